@@ -135,7 +135,7 @@ std::vector<std::string> ConsoleLogPanel::Complete() {
 }
 
 void ConsoleLogPanel::Draw(EditorContext&, ui::Gui& gui, const ui::Rect&) {
-    m_log.Drain();
+    DrainPending();
 
     if (gui.Button("Clear")) m_log.Clear();
     gui.SameLine();
@@ -217,7 +217,7 @@ std::vector<EditorConsoleCommand> ConsoleLogPanel::ConsoleCommands() {
                  const std::string& verb = args[0];
                  // What the window lists now, after taking in the pending lines as a frame does.
                  const auto lines = [this] {
-                     m_log.Drain();
+                     DrainPending();
                      size_t shown = 0;
                      for (const app::OutputLogLine& line : m_log.ShownLines()) shown += IsShown(line) ? 1 : 0;
                      return std::to_string(m_log.ShownLines().size()) + " lines, " + std::to_string(shown) + " shown";
@@ -256,7 +256,7 @@ std::vector<EditorConsoleCommand> ConsoleLogPanel::ConsoleCommands() {
                  }
                  if (verb == "export") {
                      if (rest.size() > 1) return "usage: editor.console export [file]";
-                     m_log.Drain();
+                     DrainPending();
                      const std::string path = rest.empty() ? std::string(kExportFile) : rest[0];
                      return ExportToFile(path) ? "exported " + path : "failed to export " + path;
                  }

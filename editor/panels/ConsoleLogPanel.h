@@ -4,6 +4,7 @@
 // developer-console commands with Tab completion. It owns the log model the
 // log hook feeds for as long as the editor lives.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,9 @@
 #include "editor/shell/EditorPanel.h"
 
 namespace zorv::editor {
+
+// One line of the window: text, local time stamp, level and channel.
+using ConsoleLogEntry = app::OutputLogLine;
 
 class ConsoleLogPanel : public EditorPanel {
 public:
@@ -32,6 +36,13 @@ public:
     std::vector<EditorConsoleCommand> ConsoleCommands() override;
 
     app::OutputLog& Model() { return m_log; }
+
+    // Queues one line for the next frame; any thread (the log hook calls it through the model).
+    void Append(uint8_t level, std::string text, uint8_t channel) { m_log.Append(level, std::move(text), channel); }
+    // Main thread, first thing in every Draw: moves the queued lines to the
+    // shown list (the newest kMaxLines kept) and asks for a scroll to the end
+    // when auto-scroll is on and something arrived.
+    void DrainPending() { m_log.Drain(); }
 
     // Whether a line passes the level switches; and whether it is listed (also the channel switches and the search text).
     bool PassesLevel(const app::OutputLogLine& line) const;

@@ -13,7 +13,7 @@ using core::LogLevel;
 
 void DestroyEntityCommand::Execute() {
     if (!m_entity.IsValid() || !m_world.IsAlive(m_entity)) return;
-    const nlohmann::json tree = core::SnapshotSubtree(m_world, m_entity);
+    const nlohmann::json tree = core::SnapshotSubtree(m_world, m_entity, true);
     m_tree = tree.is_null() ? std::string() : core::DumpDocument(tree, -1);
     m_parent = m_world.GetParent(m_entity);
     m_world.DestroyEntityRecursive(m_entity);

@@ -15,6 +15,7 @@
 #include "core/Log.h"
 #include "core/NumberParse.h"
 #include "editor/shell/EditorPanels.h"
+#include "editor/shell/EntityConsoleCommand.h"
 #include "editor/shell/ViewportPlacement.h"
 #include "platform/FileSystem.h"
 #include "rhi/assets/MaterialLibrary.h"
@@ -484,6 +485,15 @@ void EditorApp::RegisterConsoleCommands() {
     clipboardCommand("editor.cut", "Cut the selected entities (Ctrl+X).", &EntityClipboard::Cut);
     clipboardCommand("editor.paste", "Paste the copied entities (Ctrl+V).", &EntityClipboard::Paste);
     clipboardCommand("editor.duplicate", "Duplicate the selected entities (Ctrl+D).", &EntityClipboard::Duplicate);
+    clipboardCommand("editor.delete", "Delete the selected entities with their children (Del).", &EntityClipboard::Delete);
+    add("editor.entity",
+        "Entity edits as undoable steps: editor.entity create | set <Type>.<field> <value...> | get <Type>.<field> | "
+        "describe | types (set, get and describe act on the selection).",
+        needWorld([this](core::World& w, const Args& args) {
+            // Edits handed over earlier in this frame come first in the history.
+            DrainEditRequests(w);
+            return RunEntityConsoleCommand(w, Edits(), m_selection, args);
+        }));
     add("editor.export", "Export the selected entity as a scene file: editor.export <path>.",
         needWorld([this](core::World& w, const Args& args) {
             if (args.size() != 1) return std::string("usage: editor.export <path>");

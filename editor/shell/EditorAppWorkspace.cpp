@@ -387,7 +387,7 @@ void EditorApp::DrawGizmo(ui::Gui& gui, core::World& world, const GizmoFrameInpu
     if (!world.IsAlive(primary) || !world.HasComponent<Transform>(primary)) return;
     const Transform& t = world.GetComponent<Transform>(primary);
     glm::vec2 centre;
-    if (!WorldToViewport(m_gizmo.Pivot(), frame.viewProjection, frame.viewport, centre)) return;
+    if (!ProjectToScreen(m_gizmo.Pivot(), frame.viewProjection, frame.viewport, centre)) return;
     for (uint8_t axis = 1; axis <= 3; ++axis) {
         const glm::vec4 rgba = GizmoAxisColor(axis, m_gizmo.HoveredHandle(), m_gizmo.ActiveHandle());
         const ui::Color colour{rgba.r, rgba.g, rgba.b, rgba.a};
@@ -400,7 +400,7 @@ void EditorApp::DrawGizmo(ui::Gui& gui, core::World& world, const GizmoFrameInpu
             for (int k = 0; k <= 32; ++k) {
                 const float a = static_cast<float>(k) / 32.0f * 6.2831853f;
                 glm::vec2 p;
-                const bool visible = WorldToViewport(m_gizmo.Pivot() + (u * std::cos(a) + v * std::sin(a)) * m_gizmo.Scale(),
+                const bool visible = ProjectToScreen(m_gizmo.Pivot() + (u * std::cos(a) + v * std::sin(a)) * m_gizmo.Scale(),
                                                      frame.viewProjection, frame.viewport, p);
                 if (visible && previousVisible) gui.drawList.DrawLine({previous.x, previous.y}, {p.x, p.y}, colour, 2.0f);
                 previous = p;
@@ -409,7 +409,7 @@ void EditorApp::DrawGizmo(ui::Gui& gui, core::World& world, const GizmoFrameInpu
             continue;
         }
         glm::vec2 end;
-        if (!WorldToViewport(m_gizmo.Pivot() + direction * m_gizmo.Scale(), frame.viewProjection, frame.viewport, end)) continue;
+        if (!ProjectToScreen(m_gizmo.Pivot() + direction * m_gizmo.Scale(), frame.viewProjection, frame.viewport, end)) continue;
         gui.drawList.DrawLine({centre.x, centre.y}, {end.x, end.y}, colour, 3.0f);
         gui.drawList.FillRect({end.x - 4.0f, end.y - 4.0f, 8.0f, 8.0f}, colour);
     }

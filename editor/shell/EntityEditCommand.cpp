@@ -5,6 +5,7 @@
 #include "core/Log.h"
 #include "world/EntityJson.h"
 #include "world/EntitySnapshot.h"
+#include "world/ScenePasses.h"
 #include "world/World.h"
 
 namespace zorv::editor {
@@ -25,7 +26,7 @@ void EntityEditCommand::Apply(const std::string& state) {
         core::Log<"Editor">(LogLevel::Warning, "{}: entity {} not restored: {}", m_name, m_entity.index, error);
         return;
     }
-    core::RemoveComponentsAbsentFrom(m_world, m_entity, object);
+    core::PruneAbsentComponents(m_world, m_entity, object);
     m_world.MarkTransformDirty(m_entity);
 }
 

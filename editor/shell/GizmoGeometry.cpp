@@ -46,7 +46,7 @@ Ray ScreenToWorldRayInverse(float mouseX, float mouseY, const glm::mat4& inverse
     return ray;
 }
 
-bool WorldToViewport(const glm::vec3& point, const glm::mat4& viewProjection, const ViewportRect& viewport, glm::vec2& pixel) {
+bool ProjectToScreen(const glm::vec3& point, const glm::mat4& viewProjection, const ViewportRect& viewport, glm::vec2& pixel) {
     const glm::vec4 clip = viewProjection * glm::vec4(point, 1.0f);
     if (clip.w <= 0.0001f) return false;
     pixel.x = (clip.x / clip.w * 0.5f + 0.5f) * viewport.width + viewport.x;
@@ -54,7 +54,7 @@ bool WorldToViewport(const glm::vec3& point, const glm::mat4& viewProjection, co
     return true;
 }
 
-float DistanceToSegment(const glm::vec2& p, const glm::vec2& a, const glm::vec2& b) {
+float DistancePointToSegment2D(const glm::vec2& p, const glm::vec2& a, const glm::vec2& b) {
     const glm::vec2 ab = b - a;
     const float lengthSq = glm::dot(ab, ab);
     if (lengthSq < 0.000001f) return glm::length(p - a);

@@ -33,8 +33,8 @@ Ray ScreenToWorldRay(float mouseX, float mouseY, const glm::mat4& viewProjection
 // The same from the inverse view-projection; a singular one gives a ray that is not finite.
 Ray ScreenToWorldRayInverse(float mouseX, float mouseY, const glm::mat4& inverseViewProjection, const ViewportRect& viewport);
 // False when the point is behind the camera.
-bool WorldToViewport(const glm::vec3& point, const glm::mat4& viewProjection, const ViewportRect& viewport, glm::vec2& pixel);
-float DistanceToSegment(const glm::vec2& p, const glm::vec2& a, const glm::vec2& b);
+bool ProjectToScreen(const glm::vec3& point, const glm::mat4& viewProjection, const ViewportRect& viewport, glm::vec2& pixel);
+float DistancePointToSegment2D(const glm::vec2& p, const glm::vec2& a, const glm::vec2& b);
 // The axis-line parameter nearest the ray; 0 for (nearly) parallel lines.
 float ClosestAxisParameter(const Ray& ray, const glm::vec3& axisPoint, const glm::vec3& axisDirection);
 std::optional<glm::vec3> RayPlaneIntersect(const Ray& ray, const glm::vec3& planePoint, const glm::vec3& planeNormal);

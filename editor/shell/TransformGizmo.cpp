@@ -57,37 +57,39 @@ glm::vec3 TransformGizmo::ComputePivot(core::World& world, const EntitySelection
     return count > 0 ? sum / static_cast<float>(count) : glm::vec3(0.0f);
 }
 
-uint8_t TransformGizmo::HitTest(const GizmoSettings& settings, const Transform& primary, const GizmoFrameInput& input) const {
-    const glm::vec2 mouse(input.mouseX, input.mouseY);
+uint8_t TransformGizmo::PickAxis(const Transform& selected, const glm::vec2& mouse) const {
+    glm::vec2 centre;
+    if (!ProjectToScreen(m_pivot, m_viewProjection, m_viewport, centre)) return 0;
     float best = kHitPixels;
     uint8_t hit = 0;
-    glm::vec2 centre;
-    if (settings.mode != 1) {
-        if (!WorldToViewport(m_pivot, input.viewProjection, input.viewport, centre)) return 0;
-        for (uint8_t axis = 1; axis <= 3; ++axis) {
-            glm::vec2 end;
-            const glm::vec3 tip = m_pivot + GizmoAxisDirection(axis, primary, settings.worldSpace) * m_scale;
-            if (!WorldToViewport(tip, input.viewProjection, input.viewport, end)) continue;
-            const float d = DistanceToSegment(mouse, centre, end);
-            if (d < best) {
-                best = d;
-                hit = axis;
-            }
+    for (uint8_t axis = 1; axis <= 3; ++axis) {
+        glm::vec2 end;
+        const glm::vec3 tip = m_pivot + GizmoAxisDirection(axis, selected, m_worldSpace) * m_scale;
+        if (!ProjectToScreen(tip, m_viewProjection, m_viewport, end)) continue;
+        const float d = DistancePointToSegment2D(mouse, centre, end);
+        if (d < best) {
+            best = d;
+            hit = axis;
         }
-        return hit;
     }
+    return hit;
+}
+
+uint8_t TransformGizmo::PickRing(const Transform& selected, const glm::vec2& mouse) const {
+    float best = kHitPixels;
+    uint8_t hit = 0;
     for (uint8_t axis = 1; axis <= 3; ++axis) {
         glm::vec3 b1, b2;
-        PerpendicularBasis(GizmoAxisDirection(axis, primary, settings.worldSpace), b1, b2);
+        PerpendicularBasis(GizmoAxisDirection(axis, selected, m_worldSpace), b1, b2);
         glm::vec2 previous;
         bool previousVisible = false;
         for (int k = 0; k <= 32; ++k) {
-            const float a = static_cast<float>(k) / 32.0f * 2.0f * kPi;
+            const float a = static_cast<float>(k % 32) / 32.0f * 2.0f * kPi;
             const glm::vec3 p = m_pivot + (b1 * std::cos(a) + b2 * std::sin(a)) * m_scale;
             glm::vec2 pixel;
-            const bool visible = WorldToViewport(p, input.viewProjection, input.viewport, pixel);
+            const bool visible = ProjectToScreen(p, m_viewProjection, m_viewport, pixel);
             if (visible && previousVisible) {
-                const float d = DistanceToSegment(mouse, previous, pixel);
+                const float d = DistancePointToSegment2D(mouse, previous, pixel);
                 if (d < best) {
                     best = d;
                     hit = axis;
@@ -108,6 +110,7 @@ void TransformGizmo::Update(core::World& world, CommandHistory& history, const E
         m_previousDown = false;
     };
     if (!IsActive(world, selection, settings)) return idle();
+    SetView(settings.worldSpace, input.viewProjection, input.viewport);
     if (!m_dragging) {
         m_pivot = ComputePivot(world, selection, settings);
         m_scale = std::max(0.2f, 0.15f * glm::length(input.cameraPosition - m_pivot));
@@ -207,7 +210,8 @@ void TransformGizmo::Update(core::World& world, CommandHistory& history, const E
         return;
     }
 
-    m_hovered = inViewport ? HitTest(settings, primaryTransform, input) : 0;
+    const glm::vec2 mouse(input.mouseX, input.mouseY);
+    m_hovered = !inViewport ? 0 : settings.mode == 1 ? PickRing(primaryTransform, mouse) : PickAxis(primaryTransform, mouse);
     if (!pressed || m_hovered == 0 || !inViewport) return;
     m_dragging = true;
     m_active = m_hovered;

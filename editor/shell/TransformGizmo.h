@@ -50,6 +50,23 @@ public:
     bool IsActive(core::World& world, const EntitySelection& selection, const GizmoSettings& settings) const;
     void ResetDrag();
 
+    // The axis handle (1 X, 2 Y, 3 Z) nearest the mouse within 8 pixels in the
+    // move and scale modes, 0 for none; ties go to the lower axis. Reads the
+    // space, view-projection, viewport, pivot and size of the last update.
+    uint8_t PickAxis(const Transform& selected, const glm::vec2& mouse) const;
+    // The same for the rings of the rotate mode.
+    uint8_t PickRing(const Transform& selected, const glm::vec2& mouse) const;
+    // What the picks read; the update sets them each frame.
+    void SetView(bool worldSpace, const glm::mat4& viewProjection, const ViewportRect& viewport) {
+        m_worldSpace = worldSpace;
+        m_viewProjection = viewProjection;
+        m_viewport = viewport;
+    }
+    void SetPivot(const glm::vec3& pivot, float size) {
+        m_pivot = pivot;
+        m_scale = size;
+    }
+
     bool Dragging() const { return m_dragging; }
     uint8_t HoveredHandle() const { return m_hovered; }
     uint8_t ActiveHandle() const { return m_active; }
@@ -62,8 +79,10 @@ private:
         Transform transform;
     };
     glm::vec3 ComputePivot(core::World& world, const EntitySelection& selection, const GizmoSettings& settings) const;
-    uint8_t HitTest(const GizmoSettings& settings, const Transform& primary, const GizmoFrameInput& input) const;
 
+    bool m_worldSpace = true;
+    glm::mat4 m_viewProjection{1.0f};
+    ViewportRect m_viewport;
     bool m_dragging = false;
     uint8_t m_active = 0;
     uint8_t m_hovered = 0;

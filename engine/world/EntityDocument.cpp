@@ -10,6 +10,7 @@
 #include "world/EntitySnapshot.h"
 #include "world/JsonValues.h"
 #include "world/SceneFile.h"
+#include "world/ScenePasses.h"
 #include "world/World.h"
 
 namespace zorv::core {
@@ -28,7 +29,7 @@ bool ApplyEntityJson(World& world, EntityID entity, const json& object, const En
             return false;
         }
     }
-    RemoveComponentsAbsentFrom(world, entity, object);
+    PruneAbsentComponents(world, entity, object);
     ComponentsFromJson(world, entity, object);
 
     EntityID target{};

@@ -16,14 +16,12 @@ nlohmann::json SnapshotEntity(World& world, EntityID e);
 
 // {"entities": [root, descendants breadth first]} with file-local "id"/"parent",
 // "Replicated" zeroed. JSON null under the same condition for the root.
-nlohmann::json SnapshotSubtree(World& world, EntityID root);
+// `exact` (an undo snapshot) keeps the blank-path components and the
+// replication ids, so the restored tree is the destroyed one.
+nlohmann::json SnapshotSubtree(World& world, EntityID root, bool exact = false);
 
 // Creates the entities of a subtree document and links them; the first created
 // entity, or the null id. A malformed document creates nothing (one error line).
 EntityID InstantiateEntities(World& world, const nlohmann::json& document);
-
-// Removes each catalogue component whose key the object lacks ("Transform" is
-// never removed; a missing "RigidBody" also drops PhysicsBodyTag).
-void RemoveComponentsAbsentFrom(World& world, EntityID e, const nlohmann::json& object);
 
 }  // namespace zorv::core

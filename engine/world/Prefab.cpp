@@ -12,6 +12,7 @@
 #include "world/EntityJson.h"
 #include "world/FixedText.h"
 #include "world/SceneFile.h"
+#include "world/ScenePasses.h"
 #include "world/World.h"
 #include "world/private/EntityBatch.h"
 
@@ -80,16 +81,10 @@ bool SavePrefab(World& world, EntityID root, const std::string& path) {
 }
 
 uint32_t UpdatePrefabInstances(World& world, const std::string& path, EntityID except) {
-    // The stored text is compared over its whole width, as a cut path would be.
-    PrefabComponent wanted;
-    CopyText(wanted.path, path);
-    const bool fits = path.size() < sizeof(wanted.path);
-    std::vector<EntityID> instances;
-    world.Each<PrefabComponent>([&](EntityID e, PrefabComponent& pc) {
-        if (fits && e != except && std::memcmp(pc.path, wanted.path, sizeof pc.path) == 0) instances.push_back(e);
-    });
+    PrefabInstanceQuery query{except, path, {}};
+    CollectPrefabInstances(world, query);
     uint32_t count = 0;
-    for (EntityID e : instances)
+    for (EntityID e : query.instances)
         if (RevertPrefabInstance(world, e).IsValid()) ++count;
     if (count > 0) Log<"Core">(LogLevel::Info, "Prefab '{}': updated {} instance(s)", path, count);
     return count;

@@ -8,6 +8,7 @@
 #include "platform/FileSystem.h"
 #include "world/DocumentFiles.h"
 #include "world/EntityJson.h"
+#include "world/ScenePasses.h"
 #include "world/World.h"
 #include "world/WorldSettings.h"
 #include "world/private/EntityBatch.h"
@@ -43,11 +44,7 @@ bool SaveScene(World& world, const std::string& path, std::vector<EntityID>& wri
     doc["entities"] = json::array();
     if (world.HasResource<WorldSettings>())
         doc["worldSettings"] = WorldSettingsToJson(world.GetOrAddResource<WorldSettings>());
-    json& entities = doc["entities"];
-    for (EntityID e : CollectSceneEntities(world)) {
-        entities.push_back(EntityToJson(world, e));
-        written.push_back(e);
-    }
+    (void)AppendSceneEntitiesJson(world, doc, &written);
 
     // A scene is never written into a folder that does not exist.
     const std::string parent = std::filesystem::path(path).parent_path().string();
@@ -56,7 +53,7 @@ bool SaveScene(World& world, const std::string& path, std::vector<EntityID>& wri
         written.clear();
         return false;
     }
-    Log<"Core">(LogLevel::Info, "Scene saved to '{}' ({} entities)", path, entities.size());
+    Log<"Core">(LogLevel::Info, "Scene saved to '{}' ({} entities)", path, written.size());
     return true;
 }
 

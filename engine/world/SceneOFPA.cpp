@@ -14,6 +14,7 @@
 #include "world/DocumentFiles.h"
 #include "world/EntityJson.h"
 #include "world/SceneFile.h"
+#include "world/ScenePasses.h"
 #include "world/World.h"
 #include "world/WorldSettings.h"
 #include "world/private/EntityBatch.h"
@@ -106,7 +107,7 @@ bool IsOFPAActorFileName(const std::string& name) {
     return true;
 }
 
-void WriteOFPAActorFile(const std::string& folder, World& world, EntityID e, json& manifest, bool& failed) {
+void WriteActorFile(const std::string& folder, World& world, EntityID e, json& manifest, bool& failed) {
     const std::string name = "actor_" + std::to_string(e.index) + ".json";
     const std::string path = Join(folder, name);
     if (!WriteDocumentFile(path, EntityToJson(world, e))) {
@@ -135,7 +136,7 @@ bool SaveSceneOFPA(World& world, const std::string& folder) {
     if (world.HasResource<WorldSettings>())
         manifest["worldSettings"] = WorldSettingsToJson(world.GetOrAddResource<WorldSettings>());
     bool failed = false;
-    for (EntityID e : CollectSceneEntities(world)) WriteOFPAActorFile(actorFolder, world, e, manifest, failed);
+    WriteActorFiles(world, [&](EntityID e, const Transform&) { WriteActorFile(actorFolder, world, e, manifest, failed); });
     if (failed) {
         Log<"Core">(LogLevel::Error, "OFPA scene not saved to '{}': not every actor file was written; the previous save is kept",
                     folder);

@@ -117,16 +117,4 @@ EntityBatchResult CreateEntityBatch(World& world, const json& elements, const En
     return result;
 }
 
-std::vector<EntityID> CollectSceneEntities(World& world) {
-    const uint32_t transformId = ComponentTypeId<zorv::Transform>();
-    const uint32_t transientId = ComponentTypeId<zorv::TransientComponent>();
-    std::vector<EntityID> out;
-    for (const auto& arch : world.GetArchetypes()) {
-        if (arch->FindColumn(transformId) < 0 || arch->FindColumn(transientId) >= 0) continue;
-        const std::span<const EntityID> ids = arch->Entities();
-        out.insert(out.end(), ids.begin(), ids.end());
-    }
-    return out;
-}
-
 }  // namespace zorv::core

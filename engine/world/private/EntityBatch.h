@@ -41,8 +41,4 @@ bool ValidateEntityBatch(const nlohmann::json& elements, bool linkParents, Entit
 // (unknown ids and self-links ignored; a later equal "id" wins).
 EntityBatchResult CreateEntityBatch(World& world, const nlohmann::json& elements, const EntityBatchPlan& plan);
 
-// The entities a scene save holds: archetypes with a Transform and without the
-// transient marker, in archetype creation order, then row order.
-std::vector<EntityID> CollectSceneEntities(World& world);
-
 }  // namespace zorv::core

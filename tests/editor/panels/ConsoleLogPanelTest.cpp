@@ -7,11 +7,16 @@
 
 #include <unistd.h>
 
+#include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <set>
 #include <fstream>
 #include <sstream>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -278,6 +283,124 @@ TEST_F(ConsoleWindow, TheHookFeedsTheWindowAndTheCommandLineRunsAndCompletes) {
     EXPECT_TRUE(replied);
     EXPECT_EQ(frames::Console("editor.console run zzwindow.echo again"), "echo again");
     core::ConsoleSystem::Instance().UnregisterCommand("zzwindow.echo");
+}
+
+
+// Lines queued between two frames reach the shown list in arrival order, the
+// newest 2048 kept; the scroll request follows only what arrived.
+TEST(ConsoleLogIntake, EachDrainKeepsTheNewestLinesAndAsksForAScrollOnlyWhenSomethingArrived) {
+    constexpr size_t kCap = app::OutputLog::kMaxLines;
+    struct Case {
+        const char* name;
+        size_t shownBefore, arriving;
+        bool autoScroll;
+        size_t expectedCount;
+        std::string expectedFirst, expectedLast;
+        bool expectedScroll;
+    } cases[] = {
+        {"3000 between two frames", 0, 3000, true, kCap, "new 952", "new 2999", true},
+        {"100 onto 2000 shown", 2000, 100, true, kCap, "old 52", "new 99", true},
+        {"exactly the cap", 0, kCap, true, kCap, "new 0", "new 2047", true},
+        {"nothing arrived", 10, 0, true, 10, "old 0", "old 9", false},
+        {"auto-scroll off", 0, 5, false, 5, "new 0", "new 4", false},
+    };
+    for (const Case& c : cases) {
+        ConsoleLogPanel panel;
+        for (size_t i = 0; i < c.shownBefore; ++i) panel.Append(2, "old " + std::to_string(i), 0);
+        panel.DrainPending();
+        panel.Model().autoScroll = c.autoScroll;
+        panel.Model().scrollRequest = false;  // the user scrolled up
+        for (size_t i = 0; i < c.arriving; ++i) panel.Append(2, "new " + std::to_string(i), 0);
+        EXPECT_LE(panel.Model().PendingLines().size(), kCap) << c.name;
+        panel.DrainPending();
+        const std::vector<ConsoleLogEntry>& shown = panel.Model().ShownLines();
+        ASSERT_EQ(shown.size(), c.expectedCount) << c.name;
+        EXPECT_EQ(shown.front().text, c.expectedFirst) << c.name;
+        EXPECT_EQ(shown.back().text, c.expectedLast) << c.name;
+        EXPECT_EQ(panel.Model().scrollRequest, c.expectedScroll) << c.name;
+        EXPECT_TRUE(panel.Model().PendingLines().empty()) << c.name;
+    }
+}
+
+// Writers on many threads through the real log hook while the main thread drains.
+TEST(ConsoleLogIntake, LinesFromManyThreadsKeepTheirOrderAndNoneIsShownTwice) {
+    test::CapturedLog captured;  // starts the logger
+    struct Case {
+        int threads, linesEach;
+        bool allKept;  // below the cap every line must arrive
+    } cases[] = {{8, 200, true}, {8, 1500, false}};
+    for (const Case& c : cases) {
+        ConsoleLogPanel panel;
+        app::SetProcessOutputLog(&panel.Model());
+        std::atomic<int> running{c.threads};
+        std::vector<std::thread> writers;
+        for (int t = 0; t < c.threads; ++t) {
+            writers.emplace_back([t, &c, &running] {
+                for (int i = 0; i < c.linesEach; ++i) core::Log<"Intake">(core::LogLevel::Info, "w{} {}", t, i);
+                running.fetch_sub(1);
+            });
+        }
+        const auto check = [&] {
+            const std::vector<ConsoleLogEntry>& shown = panel.Model().ShownLines();
+            ASSERT_LE(shown.size(), app::OutputLog::kMaxLines);
+            std::map<int, int> order;
+            for (const ConsoleLogEntry& line : shown) {
+                int t = 0, i = 0;
+                if (std::sscanf(line.text.c_str(), "[Intake] w%d %d", &t, &i) != 2) continue;
+                auto [it, fresh] = order.emplace(t, i);
+                if (!fresh) {
+                    ASSERT_GT(i, it->second) << "lines of one thread stay in order";
+                    it->second = i;
+                }
+            }
+        };
+        while (running.load() > 0) {
+            panel.DrainPending();
+            check();
+        }
+        for (std::thread& w : writers) w.join();
+        panel.DrainPending();
+        check();
+        app::SetProcessOutputLog(nullptr);
+        std::set<std::string> distinct;
+        size_t intake = 0;
+        for (const ConsoleLogEntry& line : panel.Model().ShownLines()) {
+            if (line.text.rfind("[Intake] w", 0) != 0) continue;
+            ++intake;
+            EXPECT_TRUE(distinct.insert(line.text).second) << "shown twice: " << line.text;
+        }
+        if (c.allKept) {
+            EXPECT_EQ(intake, static_cast<size_t>(c.threads * c.linesEach));
+        } else {
+            EXPECT_EQ(panel.Model().ShownLines().size(), app::OutputLog::kMaxLines);
+        }
+    }
+}
+
+// Through the running editor: 3000 lines from four threads between two frames;
+// the window then lists the newest 2048 and nothing older.
+TEST_F(ConsoleWindow, ThreadsLoggingBetweenTwoFramesFillTheWindowUpToItsCap) {
+    test::CapturedLog captured;
+    auto* panel = app->Registry().FindPanelAs<ConsoleLogPanel>("Console");
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(app->ShowPanel("Console", "Details"));
+    Step();
+    std::vector<std::thread> writers;
+    for (int t = 0; t < 4; ++t)
+        writers.emplace_back([t] {
+            for (int i = 0; i < 750; ++i) core::Log<"Intake">(core::LogLevel::Info, "w{} {}", t, i);
+        });
+    for (std::thread& w : writers) w.join();
+    core::Log<"Intake">(core::LogLevel::Info, "zz last line");
+    Step();
+    const std::vector<ConsoleLogEntry>& shown = panel->Model().ShownLines();
+    ASSERT_EQ(shown.size(), app::OutputLog::kMaxLines);
+    EXPECT_EQ(shown.back().text, "[Intake] zz last line");
+    Step();  // the scroll asked for in the last frame lands in this one
+    bool listed = false;
+    for (const ui::TextCmd* t : Texts()) listed = listed || t->text.ends_with("] [Intake] zz last line");
+    EXPECT_TRUE(listed) << "auto-scroll shows the newest line";
+    EXPECT_EQ(frames::Console("editor.console lines").rfind("2048 lines, ", 0), 0u);
 }
 
 }  // namespace

@@ -148,7 +148,7 @@ TEST_F(EditorFrames, TheOutlinerCreatesAndTheViewportPicksAndDeleteUndoes) {
     app->Camera().position = {0.0f, 3.0f, -10.0f};
     const ViewportRect display{0, 0, width, height};
     glm::vec2 pixel;
-    ASSERT_TRUE(WorldToViewport({0, 0.5f, 0}, app->Camera().ViewProjection(width / height), display, pixel));
+    ASSERT_TRUE(ProjectToScreen({0, 0.5f, 0}, app->Camera().ViewProjection(width / height), display, pixel));
     ASSERT_TRUE(app->ViewportRectangle().Contains(pixel.x, pixel.y));
     ClickAt(pixel);
     const EntityID crate = Find("Crate");

@@ -6,6 +6,9 @@
 
 #include <cmath>
 
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+
 #include "editor/shell/CommandHistory.h"
 #include "editor/shell/EditorCameraState.h"
 #include "editor/shell/EntitySelection.h"
@@ -37,7 +40,7 @@ protected:
     }
     glm::vec2 Project(glm::vec3 p) const {
         glm::vec2 pixel;
-        EXPECT_TRUE(WorldToViewport(p, frame.viewProjection, frame.viewport, pixel));
+        EXPECT_TRUE(ProjectToScreen(p, frame.viewProjection, frame.viewport, pixel));
         return pixel;
     }
     void Step(glm::vec2 mouse, bool down, bool escape = false) {
@@ -133,19 +136,19 @@ TEST(GizmoGeometry, RaysProjectionsAndSnapsAgree) {
     const ViewportRect viewport{10.0f, 20.0f, 640.0f, 360.0f};
     const glm::mat4 vp = camera.ViewProjection(640.0f / 360.0f);
     glm::vec2 pixel;
-    ASSERT_TRUE(WorldToViewport({1, 0, 0}, vp, viewport, pixel));
+    ASSERT_TRUE(ProjectToScreen({1, 0, 0}, vp, viewport, pixel));
     const Ray ray = ScreenToWorldRay(pixel.x, pixel.y, vp, viewport);
     // The ray through a projected point passes through the point.
     const glm::vec3 toPoint = glm::vec3(1, 0, 0) - ray.origin;
     EXPECT_NEAR(glm::length(glm::cross(toPoint, ray.direction)) / glm::length(toPoint), 0.0f, 1e-3f);
-    EXPECT_FALSE(WorldToViewport(camera.position - camera.Forward(), vp, viewport, pixel));
+    EXPECT_FALSE(ProjectToScreen(camera.position - camera.Forward(), vp, viewport, pixel));
 
     glm::vec3 u, v;
     PerpendicularBasis({0, 1, 0}, u, v);
     EXPECT_NEAR(u.z, -1.0f, 1e-6f);
     EXPECT_EQ(GizmoAxisDirection(0, Transform{}, false), glm::vec3(0, 0, 1));
     EXPECT_EQ(GizmoAxisDirection(3, Transform{}, true), glm::vec3(0, 0, 1));
-    EXPECT_FLOAT_EQ(DistanceToSegment({3, 4}, {0, 0}, {0, 0}), 5.0f);
+    EXPECT_FLOAT_EQ(DistancePointToSegment2D({3, 4}, {0, 0}, {0, 0}), 5.0f);
     EXPECT_FLOAT_EQ(SnapValue(-0.25f, 0.5f), -0.5f);
     EXPECT_FLOAT_EQ(SnapValue(0.7f, 0.0f), 0.7f);
     EXPECT_FALSE(RayPlaneIntersect({{0, 1, 0}, {0, 1, 0}}, {0, 0, 0}, {0, 1, 0}).has_value());  // behind
@@ -173,6 +176,108 @@ TEST(GizmoAxisColours, HighlightTheDraggedOrElseTheHoveredAxis) {
         EXPECT_EQ(GizmoAxisColor(1, c.hovered, c.active), c.x) << int(c.hovered) << " " << int(c.active);
         EXPECT_EQ(GizmoAxisColor(2, c.hovered, c.active), c.y) << int(c.hovered) << " " << int(c.active);
         EXPECT_EQ(GizmoAxisColor(3, c.hovered, c.active), c.z) << int(c.hovered) << " " << int(c.active);
+    }
+}
+
+}  // namespace
+}  // namespace zorv::editor
+
+namespace zorv::editor {
+namespace {
+
+// A camera on +Z looking at the origin (or from `eye`), 800 by 600 pixels.
+struct PickView {
+    explicit PickView(glm::vec3 eye = {0, 0, 10}) {
+        const glm::mat4 proj = glm::perspective(glm::radians(60.0f), 800.0f / 600.0f, 0.1f, 100.0f);
+        viewProjection = proj * glm::lookAt(eye, glm::vec3(0), glm::vec3(0, 1, 0));
+    }
+    glm::vec2 At(glm::vec3 p) const {
+        glm::vec2 pixel{-1.0f};
+        EXPECT_TRUE(ProjectToScreen(p, viewProjection, viewport, pixel));
+        return pixel;
+    }
+    glm::mat4 viewProjection{1.0f};
+    ViewportRect viewport{0.0f, 0.0f, 800.0f, 600.0f};
+};
+
+TEST(GizmoPickAxis, TheNearestHandleWithinEightPixelsWinsAndTiesGoToTheLowerAxis) {
+    const PickView front;
+    const PickView corner({6, 8, 10});
+    const glm::vec2 c = front.At({0, 0, 0});
+    const glm::vec2 xMid = (c + front.At({1, 0, 0})) * 0.5f;
+    const glm::vec2 yMid = (c + front.At({0, 1, 0})) * 0.5f;
+    Transform turned;  // 90 degrees about Z: its X handle lies along world Y
+    turned.rotation = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 0, 1));
+    struct Case {
+        const char* name;
+        const PickView* view;
+        glm::vec3 pivot;
+        bool worldSpace;
+        Transform selected;
+        glm::vec2 mouse;
+        uint8_t expected;
+    } cases[] = {
+        {"on the pivot all three tie: X", &front, {0, 0, 0}, true, {}, c, 1},
+        {"7.9 px above the X handle", &front, {0, 0, 0}, true, {}, xMid - glm::vec2(0, 7.9f), 1},
+        {"8.0 px above the X handle is outside", &front, {0, 0, 0}, true, {}, xMid - glm::vec2(0, 8.0f), 0},
+        {"on the Y handle", &front, {0, 0, 0}, true, {}, yMid + glm::vec2(3, 0), 2},
+        // Z points at the camera: its handle is the pivot's pixel, so below the pivot it ties with X and Y.
+        {"below the pivot, Z seen end-on", &front, {0, 0, 0}, true, {}, c + glm::vec2(0, 7.9f), 1},
+        {"far from every handle", &front, {0, 0, 0}, true, {}, {100, 100}, 0},
+        {"the Z handle seen from a corner", &corner, {0, 0, 0}, true, {},
+         (corner.At({0, 0, 0}) + corner.At({0, 0, 1})) * 0.5f, 3},
+        {"local space: X of a turned entity along world Y", &front, {0, 0, 0}, false, turned, yMid, 1},
+        {"world space ignores the turn", &front, {0, 0, 0}, true, turned, yMid, 2},
+        {"pivot behind the camera", &front, {0, 0, 20}, true, {}, c, 0},
+        {"pivot on the camera plane", &front, {0, 0, 10}, true, {}, c, 0},
+    };
+    for (const Case& k : cases) {
+        TransformGizmo gizmo;
+        gizmo.SetView(k.worldSpace, k.view->viewProjection, k.view->viewport);
+        gizmo.SetPivot(k.pivot, 1.0f);
+        EXPECT_EQ(gizmo.PickAxis(k.selected, k.mouse), k.expected) << k.name;
+    }
+
+    // A tip behind the camera skips only that axis: Z crosses the camera plane, X is still picked.
+    TransformGizmo near;
+    near.SetView(true, front.viewProjection, front.viewport);
+    near.SetPivot({0, 0, 9.5f}, 1.0f);
+    glm::vec2 pivot, xTip, zTip;
+    ASSERT_TRUE(ProjectToScreen({0, 0, 9.5f}, front.viewProjection, front.viewport, pivot));
+    ASSERT_TRUE(ProjectToScreen({0.05f, 0, 9.5f}, front.viewProjection, front.viewport, xTip));
+    EXPECT_FALSE(ProjectToScreen({0, 0, 10.5f}, front.viewProjection, front.viewport, zTip));
+    EXPECT_EQ(near.PickAxis({}, xTip + glm::vec2(0, 2)), 1);
+}
+
+TEST(GizmoPickAxis, SegmentDistancesClampToTheEndsAndShortSegmentsMeasureToTheStart) {
+    struct Case {
+        glm::vec2 p, a, b;
+        float expected;
+    } cases[] = {
+        {{5, 3}, {0, 0}, {10, 0}, 3.0f},      // beside the middle
+        {{-3, 4}, {0, 0}, {10, 0}, 5.0f},     // before the start
+        {{13, 4}, {0, 0}, {10, 0}, 5.0f},     // past the end
+        {{3, 4}, {0, 0}, {0.0005f, 0}, 5.0f}, // squared length below 1e-6: the start
+        {{3, 4}, {0, 0}, {0, 0}, 5.0f},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(DistancePointToSegment2D(c.p, c.a, c.b), c.expected, 1e-4f) << c.p.x << "," << c.p.y;
+}
+
+// Move and scale modes both highlight through the same pick; a press on the
+// highlighted handle drags along it.
+TEST_F(GizmoDrag, TheHoveredHandleIsThePickAndScaleModeUsesItToo) {
+    selection.Select(a);
+    for (uint8_t mode : {uint8_t{0}, uint8_t{2}}) {
+        settings.mode = mode;
+        Step({0, 0}, false);
+        const glm::vec2 c = Project(gizmo.Pivot());
+        const glm::vec2 yMid = (c + Project(gizmo.Pivot() + glm::vec3(0, gizmo.Scale(), 0))) * 0.5f;
+        Step(yMid, false);
+        EXPECT_EQ(gizmo.HoveredHandle(), 2) << int(mode);
+        EXPECT_EQ(gizmo.HoveredHandle(), gizmo.PickAxis(world.GetComponent<Transform>(a), yMid)) << int(mode);
+        Step({5, 5}, false);
+        EXPECT_EQ(gizmo.HoveredHandle(), 0) << int(mode);
     }
 }
 

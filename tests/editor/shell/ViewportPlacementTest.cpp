@@ -63,7 +63,7 @@ TEST(ViewportPlacement, TheCursorFindsTheGroundUnderItOrTheFallback) {
         EXPECT_GT(p.z, c.camera.position.z) << "in front of the camera";
         // The point found is the one drawn under the cursor.
         glm::vec2 pixel;
-        ASSERT_TRUE(WorldToViewport(p, viewProjection, c.rect, pixel));
+        ASSERT_TRUE(ProjectToScreen(p, viewProjection, c.rect, pixel));
         EXPECT_NEAR(pixel.x, c.cursor.x, 0.5f);
         EXPECT_NEAR(pixel.y, c.cursor.y, 0.5f);
     }
@@ -117,7 +117,7 @@ TEST_F(PlacementInEditor, NewEntitiesGoWhereThePlacementPointIs) {
     EXPECT_NEAR(ground.y, 0.0f, 1e-3f);
     glm::vec2 pixel;
     const ViewportRect display{0.0f, 0.0f, width, height};
-    ASSERT_TRUE(WorldToViewport(ground, app->Camera().ViewProjection(width / height), display, pixel));
+    ASSERT_TRUE(ProjectToScreen(ground, app->Camera().ViewProjection(width / height), display, pixel));
     EXPECT_NEAR(pixel.x, cursor.x, 0.5f);
     EXPECT_NEAR(pixel.y, cursor.y, 0.5f);
 }
