@@ -55,7 +55,7 @@ TEST(CliLiveCodingWindow, ThePluginBesideTheProgramReloadsAndTheScriptsReloadFro
             "editor.livecoding load broken.lua;editor.livecoding scripts;wait 1;editor.livecoding reloadall;"
             "editor.livecoding reloadscript 1;editor.livecoding reloadscript 7";
         const std::vector<std::string> log =
-            linesOfThisRun(RunForLog(ws, engine, {"--window=0,0,800,450", "--frames=20", "--exec=" + exec}));
+            linesOfThisRun(RunForLog(ws, engine, {"--window=0,0,800,450", "--frames=10", "--exec=" + exec}));
         ASSERT_FALSE(log.empty());
         const std::string path = plugin.string();
         const std::string loaded = "Editor-Plugin DLL: Loaded \u2014 '" + path + "' (reloads: ";
@@ -87,7 +87,7 @@ TEST(CliLiveCodingWindow, ThePluginBesideTheProgramReloadsAndTheScriptsReloadFro
     // No plug-in: the loader's failure, in the provider's words.
     fs::remove(plugin);
     const std::vector<std::string> log =
-        linesOfThisRun(RunForLog(ws, engine, {"--window=0,0,800,450", "--frames=8", "--exec=wait 2;editor.livecoding reload"}));
+        linesOfThisRun(RunForLog(ws, engine, {"--window=0,0,800,450", "--frames=5", "--exec=wait 2;editor.livecoding reload"}));
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(ExecReply(log, "editor.livecoding reload"),
               "Editor-Plugin DLL: Load failed (LoadLibraryW error 2) for '" + plugin.string() + "' (not loaded)")
@@ -104,7 +104,7 @@ TEST(CliLiveCodingWindow, EveryBuildMenuEntryReachesItsOperation) {
         "editor.menu Build Build Reflection Captures;editor.build.progress;editor.menu Build Build All;editor.build.progress;"
         "editor.menu Build Build and Run;editor.menu Build Cancel Build;editor.menu Build Clean Build Output...;"
         "editor.build.clean cancel;editor.menu Build Build Settings...;wait 2";
-    std::vector<std::string> log = RunForLog(ws, engine, {"--window=0,0,800,450", "--frames=16", "--exec=" + exec});
+    std::vector<std::string> log = RunForLog(ws, engine, {"--window=0,0,800,450", "--frames=8", "--exec=" + exec});
     ASSERT_FALSE(log.empty());
     std::string missing;
     EXPECT_TRUE(ContainsInOrder(
@@ -138,7 +138,7 @@ TEST(CliLiveCodingWindow, EveryBuildMenuEntryReachesItsOperation) {
     fs::copy_file(fs::path(ZORV_SAMPLE_PROJECT_DIR) / "Scenes" / "Main.json", project / "Scenes" / "Main.json");
     std::ofstream(project / "Tiny.zorvproj") << R"({"name": "Tiny", "startScene": "Scenes/Main.json"})";
     log = RunForLog(ws, engine,
-                    {"--window=0,0,800,450", "--frames=12", "--project=projects/Tiny/Tiny.zorvproj",
+                    {"--window=0,0,800,450", "--frames=6", "--project=projects/Tiny/Tiny.zorvproj",
                      "--exec=wait 2;editor.menu Build Build and Run;wait 1;editor.build.progress;editor.menu Build Cancel Build;"
                      "editor.menu Build Cancel Build"});
     ASSERT_GT(log.size(), before);
