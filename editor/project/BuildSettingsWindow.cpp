@@ -96,6 +96,8 @@ void BuildSettingsWindow::TickBuild(EditorContext& context) {
     context.PushToast(m_progress.status, m_pipeline.stage == BuildStage::Done ? 1 : 3, 4.0f);
 }
 
+void BuildSettingsWindow::Start(EditorContext& context) { context.SetBuildReport(&m_report); }
+
 void BuildSettingsWindow::Draw(EditorContext& context, ui::Gui& gui) {
     if (buildRequested) StartRequestedBuild(context);
     TickBuild(context);
@@ -109,7 +111,7 @@ void BuildSettingsWindow::CancelBuild(EditorContext& context) {
     m_pipeline.Cancel();
     m_reportPending = false;
     context.SetStatusMessage("Build cancelled");
-    context.PushToast("Build cancelled", 2, 3.0f);
+    context.PushToast("Build cancelled", 2, 4.0f);
 }
 
 std::string BuildSettingsWindow::ProgressReport() const {
@@ -233,15 +235,12 @@ void BuildSettingsWindow::DrawWindow(EditorContext& context, ui::Gui& gui) {
 }
 
 std::vector<EditorMenuEntry> BuildSettingsWindow::MenuEntries() {
-    EditorMenuEntry settings;
-    settings.menu = "Build";
-    settings.label = "Build Settings...";
-    settings.separatorBefore = true;
-    settings.action = [this](EditorContext&) { open = true; };
-
+    // After the shell's Build Navigation Mesh, Build Reflection Captures and Build All.
     EditorMenuEntry run;
     run.menu = "Build";
     run.label = "Build and Run";
+    run.separatorBefore = true;
+    run.disabledTooltip = "Open a project to package and run it";
     run.enabled = [](EditorContext&) { return ProjectManager::Get().IsOpen(); };
     run.action = [this](EditorContext& context) {
         buildRequested = true;
@@ -252,6 +251,7 @@ std::vector<EditorMenuEntry> BuildSettingsWindow::MenuEntries() {
     EditorMenuEntry cancel;
     cancel.menu = "Build";
     cancel.label = "Cancel Build";
+    cancel.separatorBefore = true;
     cancel.enabled = [this](EditorContext&) { return m_pipeline.IsRunning(); };
     cancel.action = [this](EditorContext& context) { CancelBuild(context); };
 
@@ -259,7 +259,13 @@ std::vector<EditorMenuEntry> BuildSettingsWindow::MenuEntries() {
     clean.menu = "Build";
     clean.label = "Clean Build Output...";
     clean.action = [this](EditorContext&) { m_clean.Request(CleanFolder()); };
-    return {settings, run, cancel, clean};
+
+    EditorMenuEntry settings;
+    settings.menu = "Build";
+    settings.label = "Build Settings...";
+    settings.separatorBefore = true;
+    settings.action = [this](EditorContext&) { open = true; };
+    return {run, cancel, clean, settings};
 }
 
 std::vector<EditorConsoleCommand> BuildSettingsWindow::ConsoleCommands() {
@@ -273,9 +279,7 @@ std::vector<EditorConsoleCommand> BuildSettingsWindow::ConsoleCommands() {
             {"editor.build.cancel", "Build > Cancel Build: ends the running build and removes what it wrote.",
              [this](EditorContext& context, const std::vector<std::string>&) {
                  if (!m_pipeline.IsRunning()) return std::string("no build running");
-                 m_pipeline.Cancel();
-                 m_reportPending = false;
-                 context.SetStatusMessage("Build cancelled");
+                 CancelBuild(context);
                  return std::string("cancelled");
              }},
             {"editor.build.progress",

@@ -1,9 +1,9 @@
 #pragma once
 // Build > Build Settings...: what a build produces and the buttons that start
-// it, plus the Build menu's Build and Run and Cancel Build. Owns the editor's
-// one build pipeline, its progress model and the process-wide message log;
-// a Build press takes effect on the next frame, and the running build gets
-// one tick per frame. Main thread only.
+// it, plus the Build menu's Build and Run, Cancel Build and Clean Build
+// Output.... Owns the editor's one build pipeline and its progress model,
+// where the shell's one-step builds report too; a Build press takes effect on
+// the next frame, and the running build gets one tick per frame. Main thread only.
 
 #include <cstdint>
 #include <string>
@@ -12,6 +12,7 @@
 #include "editor/project/BuildPipeline.h"
 #include "editor/project/BuildProgress.h"
 #include "editor/project/CleanBuildOutputDialog.h"
+#include "editor/shell/BuildReport.h"
 #include "editor/shell/EditorWindow.h"
 
 namespace zorv::editor {
@@ -26,6 +27,8 @@ public:
     BuildSettingsWindow(const BuildSettingsWindow&) = delete;
     BuildSettingsWindow& operator=(const BuildSettingsWindow&) = delete;
 
+    // Offers the progress window to the shell's one-step builds.
+    void Start(EditorContext& context) override;
     // Starts a requested build, ticks a running one, then draws the window when open.
     void Draw(EditorContext& context, ui::Gui& gui) override;
     std::vector<EditorMenuEntry> MenuEntries() override;
@@ -55,6 +58,21 @@ public:
     char version[64] = "1.0.0";
 
 private:
+    // The progress model, for the shell's builds while no packaging build holds it.
+    class OneStepReport final : public BuildReport {
+    public:
+        explicit OneStepReport(BuildSettingsWindow& owner) : m_owner(owner) {}
+        void Begin(const std::string& title) override { m_owner.m_progress.Begin(title); }
+        void SetProgress(float fraction) override { m_owner.m_progress.SetProgress(fraction); }
+        void AddLogLine(const std::string& text) override { m_owner.m_progress.AddLogLine(text); }
+        void AddDetail(const std::string& text) override { m_owner.m_progress.AddDetail(text); }
+        void Finish(bool success, const std::string& status) override { m_owner.m_progress.Finish(success, status); }
+        bool Busy() const override { return m_owner.m_pipeline.IsRunning(); }
+
+    private:
+        BuildSettingsWindow& m_owner;
+    };
+
     void StartRequestedBuild(EditorContext& context);
     void TickBuild(EditorContext& context);
     void CancelBuild(EditorContext& context);
@@ -63,6 +81,7 @@ private:
     BuildPipeline m_pipeline;
     BuildProgress m_progress;
     CleanBuildOutputDialog m_clean;
+    OneStepReport m_report{*this};
     bool m_popupShown = false;
     bool m_reportPending = false;
 };

@@ -28,7 +28,7 @@ bool DllLiveCodingProvider::Reload() {
     int error = 0;
     std::string reason;
     // A fresh image each time: a rebuilt plug-in must not be shadowed by the copy before.
-    void* module = platform::LoadDynamicLibrary(m_path, error, reason, true);
+    void* module = m_copies.Load(m_path, error, reason);
     if (!module) {
         m_status = "Load failed (LoadLibraryW error " + std::to_string(error) + ") for '" + m_path + "'";
         core::Log<"Editor">(LogLevel::Warning, "DllLiveCodingProvider::Reload: LoadLibraryW({}) failed with error {} ({})", m_path,

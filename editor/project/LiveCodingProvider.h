@@ -1,11 +1,14 @@
 #pragma once
 // Live coding: the user's editor plug-in, a shared object rebuilt from their
 // project and loaded into the running editor on request. Every reload drops
-// the copy loaded before, whatever then happens.
+// the copy loaded before, whatever then happens, and maps a fresh copy of the
+// file from a private folder that goes with the provider.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "platform/DynamicLibrary.h"
 
 namespace zorv::editor {
 
@@ -49,6 +52,8 @@ public:
     bool Reload() override;
     std::string_view Status() const override { return m_status; }
     uint32_t ReloadCount() const { return m_reloadCount; }
+    // Where the loaded copies are made; empty before the first reload.
+    const std::string& CopyFolder() const { return m_copies.Folder(); }
 
 private:
     void Unload();
@@ -57,6 +62,7 @@ private:
     void* m_module = nullptr;
     std::string m_status = "Idle \u2014 press Reload to load the plugin.";
     uint32_t m_reloadCount = 0;
+    platform::LibraryCopyFolder m_copies;
 };
 
 }  // namespace zorv::editor

@@ -399,6 +399,31 @@ void EditorApp::RegisterConsoleCommands() {
         m_ejected = !m_ejected;
         return m_ejected ? "ejected" : "possessed";
     });
+    // The menus the tools fill, pressed as a click would (a disabled entry does nothing).
+    add("editor.menu", "Press an entry of a tools' menu: editor.menu <menu> <entry label> | editor.menu <menu> list.",
+        [this](const Args& args) -> std::string {
+            const std::string usage = "usage: editor.menu <menu> <entry label> | editor.menu <menu> list";
+            if (args.size() < 2) return usage;
+            const std::string& menu = args[0];
+            std::string label;
+            for (size_t i = 1; i < args.size(); ++i) label += (i > 1 ? " " : "") + args[i];
+            std::string list;
+            for (const EditorMenuEntry& entry : m_registry.MenuEntries()) {
+                if (entry.menu != menu || entry.submenu) continue;
+                const bool enabled = !entry.enabled || entry.enabled(m_context);
+                if (label == "list") {
+                    if (!list.empty()) list += entry.separatorBefore ? " | " : ", ";
+                    list += entry.label + (enabled ? "" : " (disabled)");
+                    continue;
+                }
+                if (entry.label != label) continue;
+                if (!enabled) return "disabled: " + label;
+                if (entry.action) entry.action(m_context);
+                return "pressed " + label;
+            }
+            if (label == "list") return list.empty() ? "no entries in " + menu : list;
+            return "no entry " + label + " in " + menu;
+        });
     add("editor.panel", "Show or hide an editor panel: editor.panel <name> [show|hide] | editor.panel list.",
         [this](const Args& args) -> std::string {
             if (args.empty()) return "usage: editor.panel <name> [show|hide] | editor.panel list";

@@ -17,6 +17,7 @@
 #include "editor/shell/CameraBookmarks.h"
 #include "editor/shell/CameraRequest.h"
 #include "editor/shell/CommandHistory.h"
+#include "editor/shell/BuildReport.h"
 #include "editor/shell/EditorCameraState.h"
 #include "editor/shell/EditorContext.h"
 #include "editor/shell/EditorRegistry.h"
@@ -195,8 +196,16 @@ public:
     EditorToolbar& Toolbar() { return m_toolbar; }
     GizmoSettings& Gizmo() { return m_gizmoSettings; }
     void OpenCommandPalette() { m_openCommandPalette = true; }
-    // Build All: the navigation mesh, then the reflection captures.
+    // Build All: the navigation mesh, then the reflection captures, in the progress window.
     void BuildAll(core::World& world);
+    // Build > Build Navigation Mesh: the navigation build in the progress window.
+    void BuildNavigationWithProgress(core::World& world);
+    // Build > Build Reflection Captures: asks the renderer to capture its probes again on
+    // the next frame; false (a detail in the progress window) without a renderer.
+    bool BuildReflectionCaptures();
+    void BuildReflectionCapturesWithProgress();
+    // Where the one-step builds report; not owned, null for none.
+    void SetBuildReport(BuildReport* report) { m_buildReport = report; }
 
     // Pilot mode: the viewport camera rides on an entity's Transform until ejected.
     // An invalid entity means the primary selection; false (a toast) without one.
@@ -354,6 +363,7 @@ private:
     SceneDocuments m_documents;
     EditorScripting m_scripting;
     MessageLog m_messageLog;
+    BuildReport* m_buildReport = nullptr;
 
     PlaySession m_play;
     MultiplayerPlaySettings m_mpSettings;

@@ -1,5 +1,6 @@
 // Build > Build Navigation Mesh: the level's static colliders and landscape
-// turned into the navigation grid the AI walks on, stored with the level at the next save.
+// turned into the navigation grid the AI walks on, stored with the level at the
+// next save; Build Reflection Captures and Build All beside it.
 
 #include <cstdio>
 #include <string>
@@ -60,11 +61,54 @@ std::string EditorApp::BuildNavigation(core::World& world) {
     return text;
 }
 
-void EditorApp::BuildAll(core::World& world) {
+namespace {
+// The report while no packaging build holds it, else null.
+BuildReport* Idle(BuildReport* report) { return report && !report->Busy() ? report : nullptr; }
+}  // namespace
+
+void EditorApp::BuildNavigationWithProgress(core::World& world) {
+    BuildReport* report = Idle(m_buildReport);
+    if (report) report->Begin("Building Navigation...");
     (void)BuildNavigation(world);
+    if (!report) return;
+    report->SetProgress(1.0f);
+    report->Finish(true, "Navigation built");
+}
+
+bool EditorApp::BuildReflectionCaptures() {
+    BuildReport* report = Idle(m_buildReport);
     // The captures belong to the renderer; a run without one has none to rebuild.
     core::ConsoleSystem& console = core::ConsoleSystem::Instance();
-    if (console.HasCommand("r.reflection.probe.refresh")) (void)console.Execute("r.reflection.probe.refresh");
+    if (!console.HasCommand("r.reflection.probe.refresh")) {
+        if (report) report->AddDetail("Reflection captures need the renderer (not available)");
+        core::Log<"Editor">(core::LogLevel::Warning, "Build Reflection Captures: no renderer to capture with (r.reflection.probe.refresh is missing)");
+        return false;
+    }
+    (void)console.Execute("r.reflection.probe.refresh");
+    if (report) report->AddLogLine("Reflection probes queued for re-capture on the next frame");
+    core::Log<"Editor">(core::LogLevel::Info, "Reflection probes queued for re-capture on the next frame");
+    SetStatusMessage("Reflection captures rebuilt");
+    return true;
+}
+
+void EditorApp::BuildReflectionCapturesWithProgress() {
+    BuildReport* report = Idle(m_buildReport);
+    if (report) report->Begin("Building Reflections...");
+    (void)BuildReflectionCaptures();
+    if (!report) return;
+    report->SetProgress(1.0f);
+    report->Finish(true, "Reflection captures queued");
+}
+
+void EditorApp::BuildAll(core::World& world) {
+    BuildReport* report = Idle(m_buildReport);
+    if (report) report->Begin("Building All...");
+    (void)BuildNavigation(world);
+    (void)BuildReflectionCaptures();
+    if (report) {
+        report->SetProgress(1.0f);
+        report->Finish(true, "Navigation and reflection captures built");
+    }
     core::Log<"Editor">(core::LogLevel::Info, "Navigation and reflection captures built");
     SetStatusMessage("Build All complete (navigation + reflection captures)");
 }

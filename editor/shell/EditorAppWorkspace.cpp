@@ -105,6 +105,12 @@ void EditorApp::DrawRegisteredEntries(ui::Gui& gui, std::string_view menu, std::
         const bool checked = entry.checked && entry.checked(m_context);
         if (gui.MenuItem(entry.label, entry.shortcut, checked, enabled) && entry.action) entry.action(m_context);
         if (!entry.tooltip.empty() && gui.IsItemHovered()) gui.SetTooltip(entry.tooltip);
+        // A disabled item is never hovered as a widget; the mouse over its row still asks why.
+        if (!enabled && !entry.disabledTooltip.empty()) {
+            const ui::Rect& row = gui.lastItemRect;
+            const float x = gui.input.mouseX, y = gui.input.mouseY;
+            if (x >= row.x && x < row.x + row.w && y >= row.y && y < row.y + row.h) gui.SetTooltip(entry.disabledTooltip);
+        }
     }
 }
 

@@ -80,6 +80,18 @@ std::string EditorContext::BuildNavigation() const {
     return m_app.m_world ? m_app.BuildNavigation(*m_app.m_world) : std::string("no editor");
 }
 
+void EditorContext::BuildNavigationWithProgress() const {
+    if (m_app.m_world) m_app.BuildNavigationWithProgress(*m_app.m_world);
+}
+
+void EditorContext::BuildReflectionCapturesWithProgress() const { m_app.BuildReflectionCapturesWithProgress(); }
+
+void EditorContext::BuildAll() const {
+    if (m_app.m_world) m_app.BuildAll(*m_app.m_world);
+}
+
+void EditorContext::SetBuildReport(BuildReport* report) const { m_app.SetBuildReport(report); }
+
 std::string EditorContext::SaveFileDialog(const std::string& title, const std::string& defaultName) const {
     return m_app.m_host.saveFileDialog ? m_app.m_host.saveFileDialog(title, defaultName) : std::string();
 }

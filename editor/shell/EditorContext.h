@@ -24,6 +24,7 @@ class AssetRegistry;
 
 namespace zorv::editor {
 
+class BuildReport;
 class CommandHistory;
 class EditRequestQueue;
 class EditorApp;
@@ -100,8 +101,14 @@ public:
     EntityClipboard& Clipboard() const;
     // Deletes the selected entities as one undoable step.
     void DeleteSelection() const;
-    // Build > Build Navigation Mesh; returns the report line.
+    // EditorApp::BuildNavigation; returns the report line.
     std::string BuildNavigation() const;
+    // The Build menu's Build Navigation Mesh, Build Reflection Captures and Build All, in the progress window.
+    void BuildNavigationWithProgress() const;
+    void BuildReflectionCapturesWithProgress() const;
+    void BuildAll() const;
+    // Where those report (the build tools' progress window); not owned, null for none.
+    void SetBuildReport(BuildReport* report) const;
     // A save-file dialog from the program; an empty answer is a cancel (also without one).
     std::string SaveFileDialog(const std::string& title, const std::string& defaultName) const;
     // A save (true) or open dialog for prefab files from the program; an empty answer is a cancel (also without one).

@@ -23,6 +23,7 @@ struct EditorMenuEntry {
     std::string label;
     std::string shortcut;  // shown beside the label only; the key itself is the owner's
     std::string tooltip;
+    std::string disabledTooltip;  // shown over the entry only while it is disabled
     // Where in a menu the shell draws its own items ("File": "project"; "Help": "updates"); empty: at the menu's end.
     std::string slot;
     bool separatorBefore = false;

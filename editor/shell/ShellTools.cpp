@@ -29,7 +29,11 @@ void RegisterShellTools(EditorRegistry& registry) {
         item.action = std::move(action);
         return item;
     };
-    registry.AddMenuEntry(entry("Build", "Build Navigation Mesh", [](EditorContext& context) { (void)context.BuildNavigation(); }));
+    // The build tools add Build and Run, Cancel Build, Clean Build Output... and Build Settings... after these.
+    registry.AddMenuEntry(entry("Build", "Build Navigation Mesh", [](EditorContext& context) { context.BuildNavigationWithProgress(); }));
+    registry.AddMenuEntry(
+        entry("Build", "Build Reflection Captures", [](EditorContext& context) { context.BuildReflectionCapturesWithProgress(); }));
+    registry.AddMenuEntry(entry("Build", "Build All", [](EditorContext& context) { context.BuildAll(); }));
     EditorMenuEntry localization =
         entry("Tools", "Localization Dashboard", [](EditorContext& context) { (void)context.ShowPanel("Localization Dashboard", "Console"); });
     localization.tooltip = "String tables, languages and missing translations";

@@ -1,5 +1,6 @@
 #include "scripting/ScriptEngine.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 extern "C" {
@@ -309,10 +310,12 @@ std::string ScriptEngine::GetScriptPath(uint32_t id) const {
     return it == m_impl->instances.end() ? std::string() : it->second.path;
 }
 
-std::vector<uint32_t> ScriptEngine::GetScriptIds() const {
+std::vector<uint32_t> ScriptEngine::GetLoadedScriptIds() const {
     std::vector<uint32_t> ids;
     if (!m_initialized) return ids;
     for (const auto& [id, instance] : m_impl->instances) ids.push_back(id);
+    // The map has no order of its own; ids grow with each load.
+    std::sort(ids.begin(), ids.end());
     return ids;
 }
 

@@ -83,7 +83,8 @@ public:
     void UnloadScript(uint32_t id);
     bool ReloadScript(uint32_t id);
     std::string GetScriptPath(uint32_t id) const;
-    std::vector<uint32_t> GetScriptIds() const;
+    // In load order; empty when not initialised.
+    std::vector<uint32_t> GetLoadedScriptIds() const;
 
     void CallOnCreate(uint32_t id, EntityID entity);
     void CallOnUpdate(uint32_t id, EntityID entity, double dt);

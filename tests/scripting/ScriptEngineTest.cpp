@@ -46,7 +46,7 @@ TEST_F(ScriptEngineTest, EachInstanceRunsTheChunkAndGetsItsOwnTable) {
     ASSERT_NE(b, kInvalidScriptId);
     EXPECT_NE(a, b);
     EXPECT_EQ(scripts.GetScriptPath(b), path);
-    EXPECT_EQ(scripts.GetScriptIds().size(), 2u);
+    EXPECT_EQ(scripts.GetLoadedScriptIds().size(), 2u);
     // Separate environments: each instance counted from nothing.
     const uint32_t c = Load("probe.lua", "return { OnCreate = function(e) zorv.log('n=' .. tostring(count)) end }");
     scripts.CallOnCreate(c, kNullEntity);

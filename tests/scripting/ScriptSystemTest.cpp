@@ -78,7 +78,7 @@ TEST_F(ScriptSystemTest, LifeOfAScriptComponent) {
     world.DestroyEntity(e);
     Steps(1);
     EXPECT_EQ(Count("[Lua] destroy"), 1u);
-    EXPECT_TRUE(scripts.GetScriptIds().empty());
+    EXPECT_TRUE(scripts.GetLoadedScriptIds().empty());
 }
 
 TEST_F(ScriptSystemTest, FailedScriptsAreRetriedOnlyWhenTheirFileChanges) {
@@ -165,7 +165,7 @@ TEST_F(ScriptSystemTest, ScriptsMayDestroyEntitiesWhileTheyRun) {
     }
     Steps(3);
     EXPECT_EQ(world.GetEntityCount(), 0u);
-    EXPECT_TRUE(scripts.GetScriptIds().empty());
+    EXPECT_TRUE(scripts.GetLoadedScriptIds().empty());
 }
 
 TEST_F(ScriptSystemTest, LoopingScriptsShareOneStepBudgetAndAreStoppedOnceEach) {
