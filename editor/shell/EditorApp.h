@@ -17,6 +17,7 @@
 #include "editor/shell/CameraBookmarks.h"
 #include "editor/shell/CameraRequest.h"
 #include "editor/shell/CommandHistory.h"
+#include "editor/shell/ConfirmDialog.h"
 #include "editor/shell/EditorCameraState.h"
 #include "editor/shell/EditorContext.h"
 #include "editor/shell/EditorRegistry.h"
@@ -337,6 +338,7 @@ private:
     EntityClipboard m_clipboard{m_context};
 
     SceneDocuments m_documents;
+    ConfirmDialog m_confirm;  // the one question every unsaved-changes prompt asks
     EditorScripting m_scripting;
     MessageLog m_messageLog;
 

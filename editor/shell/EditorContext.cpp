@@ -103,6 +103,8 @@ bool EditorContext::OpenAsset(const std::string& path, bool saveAfterOpen) const
 uint8_t EditorContext::UiMode() const { return m_app.m_uiMode; }
 void EditorContext::SetUiMode(uint8_t mode) const { m_app.m_uiMode = mode; }
 
+ConfirmDialog& EditorContext::Confirm() const { return m_app.m_confirm; }
+
 std::string_view EditorContext::LicenseText() const { return m_app.m_host.licenseText; }
 std::string_view EditorContext::NoticesText() const { return m_app.m_host.noticesText; }
 
