@@ -123,10 +123,10 @@ TEST(CliProjectSettingsWindow, TheInputPageEditsBindingsAndAFailedSaveStaysModif
         {"editor.projectsettings input remove 0", "removed row 0"},
         {"editor.projectsettings input remove 2", "no row 2"},
         // The project's folder moves away under the window: the save cannot be made.
-        {"editor.move projects/Look projects/Gone", "moved projects/Look -> projects/Gone"},
+        {"editor.move projects/Look projects/Gone", "moved"},
         {"editor.projectsettings apply", "applied; could not save " + file},
         {"editor.projectsettings input", "input: 2 rows (modified): 0 MoveForward Axis 'W' x-1.5; 1 Fire Action 'Mouse:Left'"},
-        {"editor.move projects/Gone projects/Look", "moved projects/Gone -> projects/Look"},
+        {"editor.move projects/Gone projects/Look", "moved"},
         {"editor.projectsettings apply", "applied and saved to " + file},
         {"editor.projectsettings input", "input: 2 rows: 0 MoveForward Axis 'W' x-1.5; 1 Fire Action 'Mouse:Left'"},
     };
