@@ -29,7 +29,39 @@ std::vector<EditorConsoleCommand> AboutDialog::ConsoleCommands() {
                  const int32_t shown = args.empty() ? None : args[0] == "notices" ? Notices : args[0] == "license" ? License : None;
                  Open(shown);
                  return "About open";
+             }},
+            {"editor.about.lines", "The lines Help > About shows above its buttons: editor.about.lines.",
+             [](EditorContext&, const std::vector<std::string>&) -> std::string {
+                 std::string reply;
+                 for (const std::string& line : HeaderLines()) reply += (reply.empty() ? "" : " | ") + line;
+                 return reply;
+             }},
+            {"editor.about.file", "Press Help > About's \"Open as Text File\" for the shown text: editor.about.file.",
+             [this](EditorContext&, const std::vector<std::string>&) -> std::string {
+                 if (!m_open || m_shown == None) return "no text is shown";
+                 const std::string path = OpenShownTextFile();
+                 return path.empty() ? std::string("not written") : "opened " + path;
              }}};
+}
+
+std::vector<std::string> AboutDialog::HeaderLines() {
+    return {"ZorvEngine",
+            std::string("Version: ") + core::BuildInfo::GetVersion(),
+            std::string("Build: ") + core::BuildInfo::GetConfiguration() + " | " + core::BuildInfo::GetCompiler(),
+            "C++20, Vulkan 1.3, SDL3",
+            // What the programs really link; the notices list every component.
+            "Built on: Vulkan 1.3, SDL3, Bullet Physics, LuaJIT, miniaudio, CPython (editor scripting)",
+            "and the other open-source components listed in the notices."};
+}
+
+std::string AboutDialog::OpenShownTextFile() {
+    const std::string path = WriteShownText();
+    if (path.empty()) return {};
+    // An absolute path already begins with its '/'.
+    if (!platform::ShellOpen((path.front() == '/' ? "file://" : "file:///") + path)) {
+        core::Log<"Editor">(core::LogLevel::Warning, "About: no handler opened {}", path);
+    }
+    return path;
 }
 
 using core::LogLevel;
@@ -60,17 +92,25 @@ void DrawMarkdown(ui::Gui& gui, std::string_view text) {
 }
 }  // namespace
 
-std::string AboutDialog::WriteShownText() const {
+std::string AboutDialog::WriteShownText() {
     if (m_shown != Notices && m_shown != License) return {};
     const char* name = m_shown == Notices ? "ZorvEngine-THIRD_PARTY_NOTICES.txt" : "ZorvEngine-LICENSE.txt";
-    std::error_code ec;
-    const std::filesystem::path folder = std::filesystem::temp_directory_path(ec);
-    const std::string path = ec ? std::string(name) : (folder / name).string();
+    // A folder of our own, not a guessable name in the shared temporary folder.
+    if (m_textFolder.empty() || !platform::IsDirectory(m_textFolder)) {
+        std::string cause;
+        m_textFolder = platform::CreatePrivateTempFolder("zorv-about-", &cause);
+        if (m_textFolder.empty()) {
+            core::Log<"Editor">(LogLevel::Error, "About: could not make a folder for {}: {}", name, cause);
+            return {};
+        }
+    }
+    const std::string path = (std::filesystem::path(m_textFolder) / name).string();
     const std::string_view text = m_shown == Notices ? m_notices : m_license;
     if (!platform::WriteFileAtomic(path, std::string(text))) {
         core::Log<"Editor">(LogLevel::Error, "About: could not write {}", path);
         return {};
     }
+    core::Log<"Editor">(LogLevel::Info, "About: wrote {} ({} bytes)", path, text.size());
     return path;
 }
 
@@ -87,15 +127,16 @@ void AboutDialog::Draw(ui::Gui& gui) {
     gui.SetNextPopupSize({760.0f, 600.0f});
     bool keep = true;
     if (gui.BeginPopupModal(kTitle, &keep, 1)) {
-        gui.Text("ZorvEngine");
+        const std::vector<std::string> lines = HeaderLines();
+        gui.Text(lines[0]);
         gui.Separator();
-        gui.Text(std::string("Version: ") + core::BuildInfo::GetVersion());
-        gui.Text(std::string("Build: ") + core::BuildInfo::GetConfiguration() + " | " + core::BuildInfo::GetCompiler());
-        gui.TextDisabled("C++20, Vulkan 1.3, SDL3");
+        gui.Text(lines[1]);
+        gui.Text(lines[2]);
+        gui.TextDisabled(lines[3]);
         gui.Spacing();
         gui.Spacing();
-        gui.TextDisabled("Built on: Vulkan 1.3, SDL3, Jolt Physics, LuaJIT, miniaudio, CPython (editor scripting)");
-        gui.TextDisabled("and the other open-source components listed in the notices.");
+        gui.TextDisabled(lines[4]);
+        gui.TextDisabled(lines[5]);
         gui.Spacing();
         if (gui.SizedButton(m_shown == Notices ? "Hide##notices" : "Third-Party Notices", {190.0f, 24.0f})) {
             m_shown = m_shown == Notices ? None : Notices;
@@ -106,12 +147,7 @@ void AboutDialog::Draw(ui::Gui& gui) {
         }
         if (m_shown != None) {
             gui.SameLine();
-            if (gui.SizedButton("Open as Text File", {160.0f, 24.0f})) {
-                const std::string path = WriteShownText();
-                if (!path.empty() && !platform::ShellOpen((path.front() == '/' ? "file://" : "file:///") + path)) {
-                    core::Log<"Editor">(LogLevel::Warning, "About: no handler opened {}", path);
-                }
-            }
+            if (gui.SizedButton("Open as Text File", {160.0f, 24.0f})) (void)OpenShownTextFile();
             gui.Spacing();
             const std::string_view text = m_shown == Notices ? m_notices : m_license;
             if (text.empty()) {

@@ -22,7 +22,7 @@ public:
     void Draw(EditorContext&, ui::Gui& gui) override { Draw(gui); }
     // Help > About ZorvEngine...
     std::vector<EditorMenuEntry> MenuEntries() override;
-    // "editor.about [notices|license]".
+    // "editor.about [notices|license]", "editor.about.lines", "editor.about.file".
     std::vector<EditorConsoleCommand> ConsoleCommands() override;
 
     enum Shown : int32_t { None = 0, Notices = 1, License = 2 };
@@ -38,8 +38,13 @@ public:
     bool IsOpen() const { return m_open; }
     int32_t ShownText() const { return m_shown; }
     void Draw(ui::Gui& gui);
-    // The shown text written to the temporary folder under its file name; empty on failure.
-    std::string WriteShownText() const;
+    // The shown text written under its file name into a private folder of the
+    // temporary folder (made once per dialog); its path, or empty on failure.
+    std::string WriteShownText();
+    // "Open as Text File": the shown text written, then opened with the system's handler; its path or empty.
+    std::string OpenShownTextFile();
+    // The box's lines above its buttons: name, version, build, language and APIs, components.
+    static std::vector<std::string> HeaderLines();
 
 private:
     bool m_open = false;
@@ -47,6 +52,7 @@ private:
     std::string_view m_license;
     std::string_view m_notices;
     int32_t m_shown = None;
+    std::string m_textFolder;
 };
 
 }  // namespace zorv::editor

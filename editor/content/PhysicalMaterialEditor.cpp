@@ -114,10 +114,7 @@ void PhysicalMaterialEditor::Draw(ui::Gui& gui) {
     gui.SameLine();
     const bool close = gui.SizedButton("Close", {60.0f, 22.0f});
     gui.End();
-    if (close) {
-        Close();
-        return;
-    }
+    if (close && RequestClose()) return;
 
     gui.Begin("##PMProps", {12.0f, 44.0f, w - 24.0f, 280.0f}, 1);
     gui.Text("Name");
@@ -171,8 +168,8 @@ std::vector<EditorConsoleCommand> PhysicalMaterialEditor::ConsoleCommands() {
                      return saved ? "saved " + Path() : std::string("not saved");
                  }
                  if (verb == "close") {
-                     Close();
-                     return "closed";
+                     if (RequestClose()) return "closed";
+                     return "unsaved changes: answer with editor.confirm <1 Save|2 Don't Save|3 Cancel|close>";
                  }
                  char* end = nullptr;
                  const float v = args.size() == 2 ? std::strtof(args[1].c_str(), &end) : 0.0f;

@@ -145,7 +145,7 @@ void BehaviorTreeEditor::DrawHeader(ui::Gui& gui) {
     gui.SameLineAt(std::max(0.0f, gui.displayWidth - 150.0f));
     if (gui.SizedButton("Save", {60.0f, 24.0f})) (void)Save();
     gui.SameLine();
-    if (gui.SizedButton("Close", {60.0f, 24.0f})) Close();
+    if (gui.SizedButton("Close", {60.0f, 24.0f})) (void)RequestClose();
     gui.End();
 }
 

@@ -14,6 +14,7 @@
 #include "core/NumberParse.h"
 #include "editor/shell/EditorContext.h"
 #include "platform/FileSystem.h"
+#include "platform/InputBinding.h"
 #include "editor/shell/ModalRequest.h"
 #include "editor/project/BuildSettingsWindow.h"
 #include "editor/project/ProjectCreation.h"
@@ -120,6 +121,43 @@ std::vector<std::string> SplitStartupCommands(std::string_view text) {
     return commands;
 }
 
+InputBindingRow ToInputBindingRow(const ProjectInputBinding& binding) {
+    InputBindingRow row;
+    CopyToBuffer(row.name, binding.name);
+    row.axis = binding.axis;
+    CopyToBuffer(row.source, binding.source);
+    row.scale = binding.scale;
+    return row;
+}
+
+namespace {
+std::vector<ProjectInputBinding> AllRows(const std::vector<InputBindingRow>& rows) {
+    std::vector<ProjectInputBinding> bindings;
+    for (const InputBindingRow& row : rows)
+        bindings.push_back({FromBuffer(row.name), row.axis, FromBuffer(row.source), row.scale});
+    return bindings;
+}
+}  // namespace
+
+std::vector<ProjectInputBinding> BindingsOfRows(const std::vector<InputBindingRow>& rows) {
+    std::vector<ProjectInputBinding> bindings = AllRows(rows);
+    std::erase_if(bindings, [](const ProjectInputBinding& b) { return b.name.empty() || b.source.empty(); });
+    return bindings;
+}
+
+bool ProjectSettingsWindow::BindingsModified() const { return AllRows(m_bindingRows) != m_savedBindings; }
+
+void ProjectSettingsWindow::AddBindingRow() {
+    InputBindingRow row;
+    CopyToBuffer(row.name, "NewAction");
+    m_bindingRows.push_back(std::move(row));
+}
+
+void ProjectSettingsWindow::ResetBindingRows() {
+    m_bindingRows.clear();
+    for (const ProjectInputBinding& binding : DefaultInputBindings()) m_bindingRows.push_back(ToInputBindingRow(binding));
+}
+
 int32_t MobileFrameRateChoice(int32_t mobileTargetFps) {
     return mobileTargetFps == 30 ? 1 : mobileTargetFps == 60 ? 2 : 0;
 }
@@ -187,14 +225,8 @@ void ProjectSettingsWindow::LoadFromProject() {
     CopyToBuffer(m_startupCommands, commands);
     m_scenes = FindProjectScenes(project.rootDir);
     m_bindingRows.clear();
-    for (const InputBinding& binding : s.inputBindings) {
-        BindingRow row;
-        CopyToBuffer(row.name, binding.name);
-        row.axis = binding.axis;
-        CopyToBuffer(row.source, binding.source);
-        row.scale = binding.scale;
-        m_bindingRows.push_back(std::move(row));
-    }
+    for (const InputBinding& binding : s.inputBindings) m_bindingRows.push_back(ToInputBindingRow(binding));
+    m_savedBindings = s.inputBindings;
     m_gravity = s.gravity;
     m_solverIterations = s.solverIterations;
     m_collisionMatrix = s.collisionMatrix;
@@ -245,9 +277,7 @@ bool ProjectSettingsWindow::Apply() {
         return false;
     }
     std::vector<InputBinding> bindings;
-    for (const BindingRow& row : m_bindingRows) {
-        InputBinding binding{FromBuffer(row.name), row.axis, FromBuffer(row.source), row.scale};
-        if (binding.name.empty() || binding.source.empty()) continue;
+    for (InputBinding binding : BindingsOfRows(m_bindingRows)) {
         if (!asset::IsValidUtf8(binding.name) || !asset::IsValidUtf8(binding.source)) {
             m_refusal = "the input binding '" + (asset::IsValidUtf8(binding.name) ? binding.name : std::string("?")) +
                         "' is not valid UTF-8";
@@ -278,6 +308,8 @@ bool ProjectSettingsWindow::Apply() {
     project.settings = std::move(s);
     const bool saved = manager.SaveProject();
     if (saved) {
+        // Until a save succeeds the rows stay modified, so Apply can be tried again.
+        m_savedBindings = AllRows(m_bindingRows);
         core::Log<"Editor">(LogLevel::Info, "Project settings saved to {}", project.projectFile);
     } else {
         core::Log<"Editor">(LogLevel::Error, "Project settings: could not save {}; the new values apply to this run only",
@@ -343,7 +375,7 @@ void ProjectSettingsWindow::Draw(ui::Gui& gui) {
                 if (!IsSettingsTabListed(tab, search) || !gui.BeginTabItem(tab.title)) continue;
                 if (tab.title == "General") DrawGeneralPage(gui);
                 else if (tab.title == "Maps & Modes") DrawMapsAndModesPage(gui);
-                else if (tab.title == "Input") DrawInputPage(gui);
+                else if (tab.title == "Input") DrawInputBindingsPage(gui);
                 else if (tab.title == "Physics") DrawPhysicsPage(gui);
                 else if (tab.title == "Rendering") DrawRenderingPage(gui);
                 else if (tab.title == "Packaging") DrawPackagingHelp(gui);
@@ -403,44 +435,65 @@ void ProjectSettingsWindow::DrawMapsAndModesPage(ui::Gui& gui) {
     gui.TextDisabled("Run before the first frame, e.g. r.ground.plane 0 / r.tonemap pbrneutral.");
 }
 
-void ProjectSettingsWindow::DrawInputPage(ui::Gui& gui) {
-    gui.Text("Input");
+void ProjectSettingsWindow::DrawInputBindingsPage(ui::Gui& gui) {
+    gui.Text("Input Bindings");
     gui.Separator();
-    gui.TextDisabled("Rows of one name form an action or an axis; sources read as key, mouse or pad bindings,");
-    gui.TextDisabled("e.g. Jump = Space, MoveForward (axis) = W with scale 1 and S with scale -1.");
+    gui.TextDisabled("Rows with the same name form one action or axis. Scripts read them with");
+    gui.TextDisabled("zorv.isActionPressed(name) / zorv.getAxis(name). Sources: W, Space, LeftShift,");
+    gui.TextDisabled("Mouse:Left, Pad:A, PadAxis:LeftY ... Axis scale -1 makes a key push negative.");
     gui.Spacing();
     size_t removed = m_bindingRows.size();
-    if (gui.BeginTable("##InputBindings", 5, 0x10)) {
+    // Borders, alternating rows, widths shared out again each frame.
+    if (gui.BeginTable("##InputBindings", 5, 19)) {
         gui.TableColumn("Name");
-        gui.TableColumn("Axis", 1, 50.0f);
+        gui.TableColumn("Kind", 1, 90.0f);
         gui.TableColumn("Source");
-        gui.TableColumn("Scale", 1, 90.0f);
+        gui.TableColumn("Scale", 1, 70.0f);
         gui.TableColumn("", 1, 30.0f);
         gui.TableHeaderRow();
+        static constexpr const char* kKinds[2] = {"Action", "Axis"};
         for (size_t i = 0; i < m_bindingRows.size(); ++i) {
-            BindingRow& row = m_bindingRows[i];
+            InputBindingRow& row = m_bindingRows[i];
             gui.PushId(static_cast<int>(i));
             gui.TableNextRow();
             (void)gui.TableNextCell();
             gui.SetNextItemWidth(-1.0f);
-            (void)gui.InputText("##bindName", MakeRoom(row.name, gui), Capacity(row.name));
+            (void)gui.InputText("##name", MakeRoom(row.name, gui), Capacity(row.name));
             (void)gui.TableNextCell();
-            (void)gui.Checkbox("##bindAxis", &row.axis);
-            (void)gui.TableNextCell();
+            int32_t kind = row.axis ? 1 : 0;
             gui.SetNextItemWidth(-1.0f);
-            (void)gui.InputText("##bindSource", MakeRoom(row.source, gui), Capacity(row.source));
+            if (gui.Combo("##kind", &kind, kKinds, 2)) row.axis = kind == 1;
             (void)gui.TableNextCell();
+            // Marked, not refused: an unknown source is written like any other.
+            const bool known = platform::ParseInputBinding(FromBuffer(row.source)).has_value();
+            if (!known) gui.PushStyleColor(static_cast<uint32_t>(ui::StyleColor::Text), {1.0f, 0.4f, 0.4f, 1.0f});
             gui.SetNextItemWidth(-1.0f);
-            (void)gui.DragFloat("##bindScale", &row.scale, 0.1f, 0.0f, 0.0f);
+            (void)gui.InputText("##src", MakeRoom(row.source, gui), Capacity(row.source));
+            if (!known) {
+                gui.PopStyleColor();
+                if (gui.IsItemHovered()) gui.SetTooltip("Unknown input source");
+            }
             (void)gui.TableNextCell();
-            if (gui.Button("X##bindRemove")) removed = i;
+            if (row.axis) {
+                gui.SetNextItemWidth(-1.0f);
+                (void)gui.DragFloat("##scale", &row.scale, 0.05f, -10.0f, 10.0f);
+            } else {
+                gui.TextDisabled("-");
+            }
+            (void)gui.TableNextCell();
+            if (gui.Button("X")) removed = i;
             gui.PopId();
         }
         gui.EndTable();
     }
     // After the table, so no row is drawn from a moved list.
     if (removed < m_bindingRows.size()) m_bindingRows.erase(m_bindingRows.begin() + static_cast<std::ptrdiff_t>(removed));
-    if (gui.Button("Add Binding")) m_bindingRows.emplace_back();
+    gui.Spacing();
+    if (gui.SizedButton("+ Add Binding", {120.0f, 24.0f})) AddBindingRow();
+    gui.SameLine();
+    if (gui.SizedButton("Reset to Defaults", {140.0f, 24.0f})) ResetBindingRows();
+    if (m_bindingRows.empty())
+        gui.TextDisabled("No bindings: a script-only game uses the defaults (WASD/arrows/pad move, Space jump, ...)");
 }
 
 void ProjectSettingsWindow::DrawPhysicsPage(ui::Gui& gui) {
@@ -518,7 +571,8 @@ std::vector<EditorMenuEntry> ProjectSettingsWindow::MenuEntries() {
 std::vector<EditorConsoleCommand> ProjectSettingsWindow::ConsoleCommands() {
     return {{"editor.projectsettings",
              "Project Settings window: editor.projectsettings [search <text>|general <field> [text]|rendering <aa 0-3> "
-             "<shadows 0-2> <mobile fps 0-2>|apply|close].",
+             "<shadows 0-2> <mobile fps 0-2>|scenes|input [list|add|reset|remove <row>|set <row> <name|kind|source|scale> "
+             "<value>]|apply|close].",
              [this](EditorContext&, const std::vector<std::string>& args) { return RunCommand(args); }}};
 }
 
@@ -563,6 +617,12 @@ std::string ProjectSettingsWindow::RunCommand(const std::vector<std::string>& ar
         Rendering() = chosen;
         return "rendering: aa " + args[1] + ", shadows " + args[2] + ", mobile fps " + args[3];
     }
+    if (verb == "input") return RunInputCommand(args);
+    if (verb == "scenes" && args.size() == 1) {
+        std::string listed;
+        for (const std::string& scene : m_scenes) listed += (listed.empty() ? "" : ", ") + scene;
+        return "scenes: " + (listed.empty() ? std::string("none") : listed);
+    }
     if (verb == "apply") {
         const bool saved = Apply();
         if (!Refusal().empty()) return "not applied: " + Refusal();
@@ -570,7 +630,62 @@ std::string ProjectSettingsWindow::RunCommand(const std::vector<std::string>& ar
                      : "applied; could not save " + projects.GetProject().projectFile;
     }
     return "usage: editor.projectsettings [search <text>|general <name|company|display|bundle|version|description> "
-           "[text]|rendering <aa 0-3> <shadows 0-2> <mobile fps 0-2>|apply|close]";
+           "[text]|rendering <aa 0-3> <shadows 0-2> <mobile fps 0-2>|scenes|input ...|apply|close]";
+}
+
+std::string ProjectSettingsWindow::RunInputCommand(const std::vector<std::string>& args) {
+    const std::string usage =
+        "usage: editor.projectsettings input [list|add|reset|remove <row>|set <row> name|source <text>|set <row> kind "
+        "action|axis|set <row> scale <-10..10>]";
+    const std::string verb = args.size() > 1 ? args[1] : "list";
+    if (verb == "list" && args.size() <= 2) {
+        std::string reply = "input: " + std::to_string(m_bindingRows.size()) + " rows" + (BindingsModified() ? " (modified)" : "");
+        for (size_t i = 0; i < m_bindingRows.size(); ++i) {
+            const InputBindingRow& row = m_bindingRows[i];
+            const std::string source = FromBuffer(row.source);
+            reply += (i == 0 ? ": " : "; ") + std::to_string(i) + " " + FromBuffer(row.name) + (row.axis ? " Axis '" : " Action '") +
+                     source + "'";
+            if (row.axis) {
+                char scale[32];
+                std::snprintf(scale, sizeof scale, " x%g", static_cast<double>(row.scale));
+                reply += scale;
+            }
+            if (!platform::ParseInputBinding(source)) reply += " (unknown source)";
+        }
+        return reply;
+    }
+    if (verb == "add" && args.size() == 2) {
+        AddBindingRow();
+        return "added row " + std::to_string(m_bindingRows.size() - 1) + " NewAction";
+    }
+    if (verb == "reset" && args.size() == 2) {
+        ResetBindingRows();
+        return "reset to the " + std::to_string(m_bindingRows.size()) + " default rows";
+    }
+    if ((verb != "remove" && verb != "set") || args.size() < 3) return usage;
+    const std::optional<size_t> index = core::ParseWhole<size_t>(args[2]);
+    if (!index || *index >= m_bindingRows.size()) return "no row " + args[2];
+    InputBindingRow& row = m_bindingRows[*index];
+    if (verb == "remove" && args.size() == 3) {
+        m_bindingRows.erase(m_bindingRows.begin() + static_cast<std::ptrdiff_t>(*index));
+        return "removed row " + args[2];
+    }
+    if (verb != "set" || args.size() < 4) return usage;
+    const std::string& field = args[3];
+    std::string text;
+    for (size_t i = 4; i < args.size(); ++i) text += (i > 4 ? " " : "") + args[i];
+    if (field == "name" || field == "source") {
+        CopyToBuffer(field == "name" ? row.name : row.source, text);
+    } else if (field == "kind" && (text == "action" || text == "axis")) {
+        row.axis = text == "axis";
+    } else if (field == "scale" && args.size() == 5) {
+        const std::optional<float> scale = core::ParseWhole<float>(text, -10.0f, 10.0f);
+        if (!scale) return usage;
+        row.scale = *scale;
+    } else {
+        return usage;
+    }
+    return "row " + args[2] + " " + field + " set";
 }
 
 }  // namespace zorv::editor

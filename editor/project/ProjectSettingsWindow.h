@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "editor/project/ProjectInputBinding.h"
 #include "editor/shell/EditorWindow.h"
 
 namespace zorv::ui {
@@ -50,13 +51,18 @@ int32_t MobileFrameRateChoice(int32_t mobileTargetFps);
 int32_t MobileTargetFpsOfChoice(int32_t choice);
 
 // One row of the Input page: an action or axis name, its source, its scale.
-// The text fields grow with their text, as the other fields do.
-struct BindingRow {
+// The text fields start at 64 and 48 bytes and grow with a longer text, as
+// the other fields do, so nothing loaded is cut.
+struct InputBindingRow {
     std::vector<char> name = std::vector<char>(64, '\0');
     bool axis = false;
-    std::vector<char> source = std::vector<char>(51, '\0');
+    std::vector<char> source = std::vector<char>(48, '\0');
     float scale = 1.0f;
 };
+
+InputBindingRow ToInputBindingRow(const ProjectInputBinding& binding);
+// The rows Apply writes: those with a name and a source, in order.
+std::vector<ProjectInputBinding> BindingsOfRows(const std::vector<InputBindingRow>& rows);
 
 // The General page's fields, in page order.
 enum class GeneralField : uint8_t { ProjectName, CompanyName, DisplayName, BundleId, Version, Description };
@@ -68,11 +74,13 @@ public:
     void Draw(EditorContext&, ui::Gui& gui) override { Draw(gui); }
     // File > Project Settings... and Edit > Project Settings....
     std::vector<EditorMenuEntry> MenuEntries() override;
-    // "editor.projectsettings [search <text>|general <field> [text]|rendering <aa> <shadows> <mobile>|apply|close]".
+    // "editor.projectsettings [search <text>|general <field> [text]|rendering <aa> <shadows> <mobile>|input ...|apply|close]".
     std::vector<EditorConsoleCommand> ConsoleCommands() override;
     // What the console command does: its menu entry, search field, General
     // fields, Rendering combo boxes and Apply button.
     std::string RunCommand(const std::vector<std::string>& args);
+    // The "input" verbs of the console command: the Input page's rows and buttons.
+    std::string RunInputCommand(const std::vector<std::string>& args);
 
     // Opens the window and fills the working copy from the open project.
     void Open();
@@ -82,7 +90,8 @@ public:
     void Draw(ui::Gui& gui);
     void DrawGeneralPage(ui::Gui& gui);
     void DrawMapsAndModesPage(ui::Gui& gui);
-    void DrawInputPage(ui::Gui& gui);
+    // The "Input" tab: the binding rows as an editable table.
+    void DrawInputBindingsPage(ui::Gui& gui);
     void DrawPhysicsPage(ui::Gui& gui);
     void DrawRenderingPage(ui::Gui& gui);
 
@@ -97,7 +106,12 @@ public:
     void SetOnApplied(std::function<void()> callback) { m_onApplied = std::move(callback); }
 
     RenderingChoices& Rendering() { return m_rendering; }
-    std::vector<BindingRow>& BindingRows() { return m_bindingRows; }
+    std::vector<InputBindingRow>& BindingRows() { return m_bindingRows; }
+    // "+ Add Binding" and "Reset to Defaults".
+    void AddBindingRow();
+    void ResetBindingRows();
+    // The rows differ from what the project held when loaded or last saved.
+    bool BindingsModified() const;
     // The text of a General field's edit buffer; what the page's field shows.
     std::string General(GeneralField field) const;
     void SetGeneral(GeneralField field, std::string_view text);
@@ -125,7 +139,8 @@ private:
     std::array<float, 3> m_gravity{0.0f, -9.81f, 0.0f};
     int32_t m_solverIterations = 6;
     std::array<uint8_t, 8> m_collisionMatrix{255, 255, 255, 255, 239, 255, 255, 255};
-    std::vector<BindingRow> m_bindingRows;
+    std::vector<InputBindingRow> m_bindingRows;
+    std::vector<ProjectInputBinding> m_savedBindings;  // the rows as loaded or last written
     RenderingChoices m_rendering;
     std::function<void()> m_onApplied;
 };

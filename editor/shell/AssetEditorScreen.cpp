@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "asset/UnsavedAssetRegistry.h"
+#include "editor/shell/ConfirmDialog.h"
 #include "editor/shell/AssetFileSavedHook.h"
 #include "core/Log.h"
 #include "editor/shell/EditorContext.h"
@@ -33,6 +34,7 @@ std::vector<platform::FileDialogFilter> KindFilter(asset::AssetType kind) {
 std::string AssetEditorScreen::DisplayName() const { return std::string(asset::GetAssetTypeInfo(m_kind).displayName); }
 
 bool AssetEditorScreen::Open(EditorContext& context, const std::string& path, bool saveAfterOpen) {
+    m_confirm = &context.Confirm();
     Open(path);
     if (saveAfterOpen && !SaveToFile(path)) return false;
     context.SetUiMode(UiMode());
@@ -131,6 +133,54 @@ void AssetEditorScreen::Close() {
     OnClose();
     m_open = false;
     m_dirty = false;
+}
+
+bool AssetEditorScreen::RequestClose() {
+    if (!m_open) return false;
+    // Without the editor's question (a screen drawn on its own) there is no one to ask.
+    if (!m_dirty || !m_confirm) {
+        Close();
+        return true;
+    }
+    const std::string name = m_path.empty() ? "The new " + DisplayName() : "'" + m_path + "'";
+    m_confirm->Open("Unsaved Changes", name + " has unsaved changes. Save them before closing?", "Save", "Don't Save",
+                    "Cancel", this);
+    m_closeAsked = true;
+    return false;
+}
+
+void AssetEditorScreen::TakeCloseAnswer() {
+    if (!m_closeAsked || !m_confirm) return;
+    // Another question took the dialog's place: this one counts as cancelled.
+    if (m_confirm->Asker() != this) {
+        m_closeAsked = false;
+        return;
+    }
+    const uint8_t answer = m_confirm->Answer();
+    if (answer == 0) return;
+    m_confirm->ClearAnswer();
+    m_closeAsked = false;
+    const std::string name = DisplayName();
+    if (answer == 1) {
+        if (!SaveToFile({})) {
+            core::Log<"Editor">(LogLevel::Warning, "{}: not saved, so the editor stays open", name);
+            return;
+        }
+        Close();
+        core::Log<"Editor">(LogLevel::Info, "{}: saved and closed", name);
+    } else if (answer == 2) {
+        MarkClean();
+        Close();
+        core::Log<"Editor">(LogLevel::Info, "{}: closed without saving; changes discarded", name);
+    } else {
+        core::Log<"Editor">(LogLevel::Info, "{}: close cancelled; the changes stay", name);
+    }
+}
+
+void AssetEditorScreen::Draw(EditorContext& context, ui::Gui& gui) {
+    m_confirm = &context.Confirm();
+    TakeCloseAnswer();
+    Draw(gui);
 }
 
 void AssetEditorScreen::MarkDirty() {

@@ -15,6 +15,8 @@ class Gui;
 
 namespace zorv::editor {
 
+class ConfirmDialog;
+
 class AssetEditorScreen : public EditorAssetEditor {
 public:
     explicit AssetEditorScreen(asset::AssetType kind) : m_kind(kind) {}
@@ -40,6 +42,13 @@ public:
     // Always asks for the path first.
     bool SaveAs();
     void Close();
+    // The screen's Close button: with unsaved changes it first asks the
+    // editor's Save / Don't Save / Cancel question and acts on the answer on a
+    // later frame (Save closes only once the document is written). True when
+    // the screen closed at once.
+    bool RequestClose();
+    // A close question of this screen is waiting for its answer.
+    bool IsCloseAsked() const { return m_closeAsked; }
     // The open and save dialogs for this kind; empty when cancelled.
     std::string PromptOpenPath() const;
     std::string PromptSavePath() const;
@@ -54,7 +63,8 @@ public:
 
     // Full-window; Close from its own button.
     virtual void Draw(ui::Gui& gui) = 0;
-    void Draw(EditorContext&, ui::Gui& gui) override { Draw(gui); }
+    // Acts on the answer to its close question first.
+    void Draw(EditorContext& context, ui::Gui& gui) override;
 
 protected:
     virtual nlohmann::json Serialize() const = 0;
@@ -70,6 +80,10 @@ private:
     bool m_open = false;
     bool m_dirty = false;
     std::string m_path;
+    ConfirmDialog* m_confirm = nullptr;  // the editor's question, known once drawn by the editor
+    bool m_closeAsked = false;
+
+    void TakeCloseAnswer();
 };
 
 }  // namespace zorv::editor

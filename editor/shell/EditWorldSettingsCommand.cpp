@@ -23,8 +23,7 @@ std::unique_ptr<EditorCommand> MakeEditWorldSettingsCommand(core::World& world, 
 }
 
 std::string WorldSettingsText(core::World& world) {
-    const WorldSettings settings = world.HasResource<WorldSettings>() ? world.GetOrAddResource<WorldSettings>() : WorldSettings{};
-    return core::WorldSettingsToJson(settings).dump();
+    return core::WorldSettingsToJson(GetWorldSettingsOrDefault(world)).dump();
 }
 
 }  // namespace zorv::editor

@@ -473,6 +473,20 @@ void EditorApp::RegisterConsoleCommands() {
             }
             return std::string(StartMultiplayerPlay(w) ? "started" : "failed");
         }));
+    add("editor.confirm",
+        "Answer the open Save / Don't Save / Cancel question as its buttons do: editor.confirm [1|2|3|close].",
+        [this](const Args& args) -> std::string {
+            if (!m_confirm.IsOpen()) return "no question is open";
+            if (args.empty()) {
+                std::string buttons = m_confirm.Label(1) + " | " + m_confirm.Label(2);
+                if (!m_confirm.Label(3).empty()) buttons += " | " + m_confirm.Label(3);
+                return m_confirm.Title() + ": " + m_confirm.Message() + " [" + buttons + "]";
+            }
+            const std::optional<long> button = args[0] == "close" ? std::optional<long>(0) : core::ParseWhole<long>(args[0], 1, 3);
+            if (args.size() != 1 || !button || !m_confirm.Press(static_cast<uint8_t>(*button)))
+                return "usage: editor.confirm [1|2|3|close]";
+            return *button == 0 ? std::string("closing the question") : "pressing " + m_confirm.Label(static_cast<uint8_t>(*button));
+        });
     add("editor.undo", "Undo the last scene edit (Ctrl+Z).", [this](const Args&) -> std::string {
         // An edit handed over earlier in this frame is the last one.
         if (m_world) DrainEditRequests(*m_world);

@@ -18,6 +18,7 @@
 #include "editor/shell/CameraRequest.h"
 #include "editor/shell/CommandHistory.h"
 #include "editor/shell/BuildReport.h"
+#include "editor/shell/ConfirmDialog.h"
 #include "editor/shell/EditorCameraState.h"
 #include "editor/shell/EditorContext.h"
 #include "editor/shell/EditorRegistry.h"
@@ -361,6 +362,7 @@ private:
     EntityClipboard m_clipboard{m_context};
 
     SceneDocuments m_documents;
+    ConfirmDialog m_confirm;  // the one question every unsaved-changes prompt asks
     EditorScripting m_scripting;
     MessageLog m_messageLog;
     BuildReport* m_buildReport = nullptr;

@@ -465,31 +465,28 @@ void EditorApp::DrawToasts(ui::Gui& gui, float width, float height) {
 }
 
 void EditorApp::DrawUnsavedChangesPrompt(ui::Gui& gui) {
-    if (m_documents.TakePromptRequest()) gui.OpenPopup("Unsaved Changes");
-    if (!m_documents.IsPromptOpen()) return;
-    gui.SetNextPopupSize({440.0f, 150.0f});
-    if (!gui.BeginPopupModal("Unsaved Changes")) return;
-    const char* reason = "continuing";
-    switch (m_documents.Pending()) {
-        case PendingSceneAction::NewScene: reason = "creating a new scene"; break;
-        case PendingSceneAction::OpenScene: reason = "opening another scene"; break;
-        case PendingSceneAction::OpenProject: reason = "opening another project"; break;
-        case PendingSceneAction::CloseEditor: reason = "closing the editor"; break;
-        case PendingSceneAction::None: break;
+    if (m_documents.TakePromptRequest()) {
+        const char* reason = "continuing";
+        switch (m_documents.Pending()) {
+            case PendingSceneAction::NewScene: reason = "creating a new scene"; break;
+            case PendingSceneAction::OpenScene: reason = "opening another scene"; break;
+            case PendingSceneAction::OpenProject: reason = "opening another project"; break;
+            case PendingSceneAction::CloseEditor: reason = "closing the editor"; break;
+            case PendingSceneAction::None: break;
+        }
+        m_confirm.Open("Unsaved Changes", std::string("The scene has unsaved changes. Save them before ") + reason + "?",
+                       "Save", "Don't Save", "Cancel", &m_documents);
     }
-    gui.TextWrapped(std::string("The scene has unsaved changes. Save them before ") + reason + "?");
-    gui.Spacing();
-    UnsavedChangesAnswer answer = UnsavedChangesAnswer::None;
-    if (gui.Button("Save")) answer = UnsavedChangesAnswer::Save;
-    gui.SameLine();
-    if (gui.Button("Don't Save")) answer = UnsavedChangesAnswer::DontSave;
-    gui.SameLine();
-    if (gui.Button("Cancel")) answer = UnsavedChangesAnswer::Cancel;
-    if (answer != UnsavedChangesAnswer::None) {
-        m_documents.SetPromptAnswer(answer);
-        gui.CloseCurrentPopup();
+    m_confirm.Draw(gui);
+    if (!m_documents.IsPromptOpen() || m_documents.PromptAnswer() != UnsavedChangesAnswer::None) return;
+    // Another question took the dialog's place: the scene's counts as cancelled.
+    if (m_confirm.Asker() != &m_documents) {
+        m_documents.SetPromptAnswer(UnsavedChangesAnswer::Cancel);
+        return;
     }
-    gui.EndPopup();
+    if (m_confirm.Answer() == 0) return;
+    m_documents.SetPromptAnswer(static_cast<UnsavedChangesAnswer>(m_confirm.Answer()));
+    m_confirm.ClearAnswer();
 }
 
 }  // namespace zorv::editor

@@ -115,6 +115,8 @@ bool EditorContext::OpenAsset(const std::string& path, bool saveAfterOpen) const
 uint8_t EditorContext::UiMode() const { return m_app.m_uiMode; }
 void EditorContext::SetUiMode(uint8_t mode) const { m_app.m_uiMode = mode; }
 
+ConfirmDialog& EditorContext::Confirm() const { return m_app.m_confirm; }
+
 std::string_view EditorContext::LicenseText() const { return m_app.m_host.licenseText; }
 MeshPreviewRequest& EditorContext::MeshPreview() const { return m_app.m_meshPreview; }
 bool EditorContext::ImportPreviewModel(const std::string& path, PreviewModel& out) const {

@@ -26,6 +26,7 @@ namespace zorv::editor {
 
 class BuildReport;
 class CommandHistory;
+class ConfirmDialog;
 class EditRequestQueue;
 class EditorApp;
 class EditorLayers;
@@ -70,6 +71,8 @@ public:
     // The camera requests, Go to Location and the view presets.
     ViewportCamera& CameraRequests() const;
     void RequestModal(EditorModal modal) const;
+    // The editor's one Save / Don't Save / Cancel question.
+    ConfirmDialog& Confirm() const;
     ProjectManager& Project() const;
     asset::AssetRegistry& Assets() const;
     EditorRegistry& Registry() const;

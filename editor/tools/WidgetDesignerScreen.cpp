@@ -41,7 +41,7 @@ void WidgetDesignerScreen::Draw(ui::Gui& gui) {
     gui.SameLineAt(gui.displayWidth - 150.0f);
     if (gui.SizedButton("Save", {60.0f, 24.0f})) (void)SaveToFile({});
     gui.SameLine();
-    if (gui.SizedButton("Close", {60.0f, 24.0f})) Close();
+    if (gui.SizedButton("Close", {60.0f, 24.0f})) (void)RequestClose();
     gui.Separator();
     for (const WidgetTreeRow& row : Rows()) {
         gui.Text(std::string(row.depth * 2, ' ') + row.name);

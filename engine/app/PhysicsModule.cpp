@@ -1,9 +1,12 @@
 #include "app/PhysicsModule.h"
 
+#include <cstdio>
+
 #include <glm/vec3.hpp>
 
 #include "app/Engine.h"
 #include "app/MeshColliderShapes.h"
+#include "core/ConsoleSystem.h"
 #include "core/Log.h"
 #include "gameplay/ShatterDestructibleManager.h"
 #include "physics/ClothSimulator.h"
@@ -64,6 +67,17 @@ bool PhysicsModule::Start(Engine& engine) {
                 return shapes->Build(w, e, body);
             });
         core::Log<"Physics">(LogLevel::Info, "Physics system initialized and registered");
+        // What the simulation really uses, after project and world overrides.
+        core::ConsoleSystem::Instance().RegisterCommand(
+            "physics.gravity", "Print the gravity the physics world simulates with.",
+            [this](const std::vector<std::string>&) -> std::string {
+                if (!m_physicsWorld || !m_physicsWorld->IsInitialized()) return "no physics world";
+                const glm::vec3 g = m_physicsWorld->GetSettings().gravity;
+                char reply[96];
+                std::snprintf(reply, sizeof(reply), "physics gravity %.2f %.2f %.2f", static_cast<double>(g.x),
+                              static_cast<double>(g.y), static_cast<double>(g.z));
+                return std::string(reply);
+            });
     } else {
         core::Log<"Physics">(LogLevel::Warning, "Physics initialization failed — continuing without physics");
     }
@@ -106,6 +120,7 @@ void PhysicsModule::Stop(Engine&) {
     // The cached shapes die with the physics world.
     physics::physics_system::SetColliderShapeProvider({});
     m_meshShapes.reset();
+    core::ConsoleSystem::Instance().UnregisterCommand("physics.gravity");
     if (m_physicsWorld) {
         // The physics world logs its own "Physics world shut down".
         m_physicsWorld->Shutdown();

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -152,6 +153,19 @@ bool CreateDirectories(std::string_view path) {
     } catch (...) {
         return false;
     }
+}
+
+std::string CreatePrivateTempFolder(std::string_view prefix, std::string* cause) {
+    std::error_code ec;
+    fs::path base = fs::temp_directory_path(ec);
+    if (ec) base = "/tmp";
+    std::string pattern = (base / (std::string(prefix) + "XXXXXX")).string();
+    // mkdtemp creates the folder exclusively with mode 0700.
+    if (!::mkdtemp(pattern.data())) {
+        if (cause) *cause = std::strerror(errno);
+        return {};
+    }
+    return pattern;
 }
 
 bool IsDirectory(std::string_view path) {

@@ -29,6 +29,10 @@ std::string GetUserDataHome();
 std::string GetUserDataRoot(std::string_view folderName);
 
 bool CreateDirectories(std::string_view path);
+// A new folder only this user can enter, under the system's temporary folder
+// ($TMPDIR, else /tmp), named `prefix` plus a unique suffix and created
+// exclusively; empty, with `cause` set, when it cannot be made.
+std::string CreatePrivateTempFolder(std::string_view prefix, std::string* cause = nullptr);
 bool IsDirectory(std::string_view path);
 bool IsRegularFile(std::string_view path);
 // True when anything (a file, folder, device, pipe) is at the path.

@@ -3,6 +3,15 @@
 #include <nlohmann/json.hpp>
 
 #include "world/JsonValues.h"
+#include "world/World.h"
+
+namespace zorv {
+
+WorldSettings GetWorldSettingsOrDefault(core::World& world) {
+    return world.HasResource<WorldSettings>() ? world.GetOrAddResource<WorldSettings>() : WorldSettings{};
+}
+
+}  // namespace zorv
 
 namespace zorv::core {
 

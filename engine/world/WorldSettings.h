@@ -31,6 +31,16 @@ struct WorldSettings {
 }  // namespace zorv
 
 namespace zorv::core {
+class World;
+}  // namespace zorv::core
+
+namespace zorv {
+// A copy of the world's settings resource; the defaults when it has none
+// (asking does not add one).
+WorldSettings GetWorldSettingsOrDefault(core::World& world);
+}  // namespace zorv
+
+namespace zorv::core {
 
 // All fourteen keys, always.
 nlohmann::json WorldSettingsToJson(const WorldSettings& settings);

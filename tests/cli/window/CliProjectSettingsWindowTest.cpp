@@ -87,4 +87,72 @@ TEST(CliProjectSettingsWindow, SearchesAppliesTheGeneralPageAndTheNextRunReadsIt
         << missing;
 }
 
+// The Input page's rows from the console: loaded from the project file, one
+// added, changed and one removed, applied; a save that fails keeps the window
+// modified and the file as it was, and the next Apply writes it.
+TEST(CliProjectSettingsWindow, TheInputPageEditsBindingsAndAFailedSaveStaysModified) {
+    Workspace ws;
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    const fs::path folder = ws.root / "projects" / "Look";
+    const std::string original =
+        R"({"name": "Look", "settings": {"inputBindings": [{"name": "Jump", "axis": false, "source": "Space", "scale": 1},
+            {"name": "MoveForward", "axis": true, "source": "W", "scale": 1}]}})";
+    // Scene choices: only those outside Saved/, Config/ and build*, and no sidecars.
+    for (const char* scene : {"Scenes/Main.json", "Scenes/Deep/b.scene", "Saved/x.json", "Config/y.json", "build/z.json",
+                              "Scenes/buildings.json", "Scenes/Main.sidecar.json", "Scenes/notes.txt"}) {
+        fs::create_directories((folder / scene).parent_path());
+        std::ofstream(folder / scene) << "{}";
+    }
+    std::ofstream(folder / "Look.zorvproj", std::ios::binary) << original;
+    const std::string file = "projects/Look/Look.zorvproj";
+    const std::string rows = "0 Jump Action 'Space'; 1 MoveForward Axis 'W' x1";
+    // {command, reply}, in this order.
+    const std::vector<std::pair<std::string, std::string>> steps = {
+        {"editor.projectsettings", "opened " + file},
+        {"editor.projectsettings scenes", "scenes: projects/Look/Scenes/Deep/b.scene, projects/Look/Scenes/Main.json"},
+        {"editor.projectsettings input", "input: 2 rows: " + rows},
+        {"editor.projectsettings input add", "added row 2 NewAction"},
+        {"editor.projectsettings input", "input: 3 rows (modified): " + rows + "; 2 NewAction Action '' (unknown source)"},
+        {"editor.projectsettings input set 2 name Fire", "row 2 name set"},
+        {"editor.projectsettings input set 2 source Mouse:Left", "row 2 source set"},
+        {"editor.projectsettings input set 1 scale -1.5", "row 1 scale set"},
+        {"editor.projectsettings input set 0 kind axis", "row 0 kind set"},
+        {"editor.projectsettings input set 0 kind action", "row 0 kind set"},
+        {"editor.projectsettings input set 1 scale 11", "usage: editor.projectsettings input [list|add|reset|remove <row>|set <row> "
+                                                          "name|source <text>|set <row> kind action|axis|set <row> scale <-10..10>]"},
+        {"editor.projectsettings input remove 0", "removed row 0"},
+        {"editor.projectsettings input remove 2", "no row 2"},
+        // The project's folder moves away under the window: the save cannot be made.
+        {"editor.move projects/Look projects/Gone", "moved"},
+        {"editor.projectsettings apply", "applied; could not save " + file},
+        {"editor.projectsettings input", "input: 2 rows (modified): 0 MoveForward Axis 'W' x-1.5; 1 Fire Action 'Mouse:Left'"},
+        {"editor.move projects/Gone projects/Look", "moved"},
+        {"editor.projectsettings apply", "applied and saved to " + file},
+        {"editor.projectsettings input", "input: 2 rows: 0 MoveForward Axis 'W' x-1.5; 1 Fire Action 'Mouse:Left'"},
+    };
+    std::string exec = "wait 2";
+    for (const auto& [command, reply] : steps) exec += ";" + command + ";wait 1";
+    RunResult r = RunProgram(program, {"--window=0,0,800,600", "--frames=70", "--project=" + file, "--exec=" + exec}, ws,
+                             ws.root, std::chrono::seconds(240));
+    ASSERT_FALSE(r.timedOut);
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
+    std::vector<std::string> expected;
+    for (const auto& [command, reply] : steps) expected.push_back("[App] --exec: " + command + " -> " + reply);
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(log, expected, &missing)) << missing << "\n" << ExecTrail(log);
+    EXPECT_TRUE(ContainsInOrder(log,
+                                {"[Editor] Project settings: could not save " + file + "; the new values apply to this run only",
+                                 "[Editor] Project settings saved to " + file},
+                                &missing))
+        << missing;
+    const nlohmann::json saved = nlohmann::json::parse(std::ifstream(folder / "Look.zorvproj"), nullptr, false);
+    ASSERT_TRUE(saved.is_object() && saved.contains("settings")) << ExecTrail(log);
+    EXPECT_EQ(saved["settings"]["inputBindings"], nlohmann::json::parse(R"([
+        {"name": "MoveForward", "axis": true, "source": "W", "scale": -1.5},
+        {"name": "Fire", "axis": false, "source": "Mouse:Left", "scale": 1.0}])"));
+    for (const auto& entry : fs::directory_iterator(folder))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+}
+
 }  // namespace

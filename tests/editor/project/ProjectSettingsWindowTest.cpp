@@ -408,10 +408,10 @@ TEST_F(ProjectSettingsWindowFrames, TheCommandSearchesAndEditsTheGeneralFields) 
         {{"general", "company"}, "general company: 'Quarnel Games'"},
         {{"general", "nickname", "x"},
          "usage: editor.projectsettings [search <text>|general <name|company|display|bundle|version|description> "
-         "[text]|rendering <aa 0-3> <shadows 0-2> <mobile fps 0-2>|apply|close]"},
+         "[text]|rendering <aa 0-3> <shadows 0-2> <mobile fps 0-2>|scenes|input ...|apply|close]"},
         {{"general"},
          "usage: editor.projectsettings [search <text>|general <name|company|display|bundle|version|description> "
-         "[text]|rendering <aa 0-3> <shadows 0-2> <mobile fps 0-2>|apply|close]"},
+         "[text]|rendering <aa 0-3> <shadows 0-2> <mobile fps 0-2>|scenes|input ...|apply|close]"},
     };
     for (const auto& [args, reply] : cases) EXPECT_EQ(panel.RunCommand(args), reply) << args.size();
     // The search is the window's own field: the frame offers only what it lists.
@@ -515,15 +515,16 @@ TEST_F(ProjectSettingsWindowFrames, TheInputPageEditsTheBindingRows) {
     ASSERT_EQ(panel.BindingRows().size(), 3u);
     ASSERT_TRUE(ClickText("Input"));
     Step();
-    EXPECT_TRUE(Shows("Add Binding"));
-    ASSERT_TRUE(ClickText("Add Binding"));
-    ASSERT_TRUE(ClickText("Add Binding"));
+    EXPECT_TRUE(Shows("+ Add Binding"));
+    ASSERT_TRUE(ClickText("+ Add Binding"));
+    ASSERT_TRUE(ClickText("+ Add Binding"));
     ASSERT_EQ(panel.BindingRows().size(), 5u);
     const auto fill = [](std::vector<char>& field, const std::string& text) {
         field.assign(text.begin(), text.end());
         field.resize(text.size() + 64, '\0');
     };
     fill(panel.BindingRows()[3].name, "Fire");  // no source: dropped
+    fill(panel.BindingRows()[4].name, "");
     fill(panel.BindingRows()[4].source, "MouseLeft");  // no name: dropped
     panel.BindingRows()[2].scale = -2.0f;
     // Remove the first row with its button (the first "X" drawn).
@@ -547,6 +548,71 @@ TEST_F(ProjectSettingsWindowFrames, TheInputPageEditsTheBindingRows) {
         {"name": "MoveForward", "axis": true, "source": "S", "scale": -2.0}])");
     EXPECT_EQ(SavedSettings()["inputBindings"], expected);
     EXPECT_EQ(ProjectManager::Get().GetProject().settings.inputBindings.size(), 2u);
+}
+
+// What the Input page shows of each row: an unknown source in red with its
+// tooltip, the scale only for an axis (kept while hidden), the defaults on
+// Reset, and the hint once the last row is removed.
+TEST_F(ProjectSettingsWindowFrames, TheInputPageMarksSourcesHidesActionScalesAndResets) {
+    OpenProject(R"({"inputBindings": [{"name": "Jump", "axis": true, "source": "Spcae", "scale": -2},
+                                      {"name": "Fire", "axis": false, "source": "Mouse:Left", "scale": 1}]})");
+    panel.Open();
+    Step();
+    ASSERT_TRUE(ClickText("Input"));
+    Step();
+    const auto text = [this](const std::string& wanted) -> const ui::TextCmd* {
+        for (const ui::TextCmd* t : Texts()) {
+            if (t->text == wanted) return t;
+        }
+        return nullptr;
+    };
+    const auto dashes = [this] {
+        int count = 0;
+        for (const ui::TextCmd* t : Texts()) count += t->text == "-" ? 1 : 0;
+        return count;
+    };
+    struct SourceCase {
+        const char* source;
+        bool red;
+    };
+    for (const SourceCase& c : {SourceCase{"Spcae", true}, SourceCase{"Mouse:Left", false}}) {
+        const ui::TextCmd* t = text(c.source);
+        ASSERT_NE(t, nullptr) << c.source;
+        const bool red = t->color.r == 1.0f && t->color.g == 0.4f && t->color.b == 0.4f && t->color.a == 1.0f;
+        EXPECT_EQ(red, c.red) << c.source;
+    }
+    const ui::TextCmd* unknown = text("Spcae");
+    MoveMouse(unknown->position.x + 2.0f, unknown->position.y + unknown->size * 0.5f);
+    Step();
+    Step();
+    EXPECT_TRUE(Shows("Unknown input source"));
+    MoveMouse(1.0f, 1.0f);
+    EXPECT_EQ(dashes(), 1) << "only the action row has no scale";
+    EXPECT_EQ(panel.RunCommand({"input", "set", "0", "kind", "action"}), "row 0 kind set");
+    Step();
+    EXPECT_EQ(dashes(), 2);
+    EXPECT_FLOAT_EQ(panel.BindingRows()[0].scale, -2.0f) << "a hidden scale keeps its value";
+    EXPECT_EQ(panel.RunCommand({"input", "set", "0", "kind", "axis"}), "row 0 kind set");
+    Step();
+    EXPECT_EQ(dashes(), 1);
+
+    ASSERT_TRUE(ClickText("Reset to Defaults"));
+    ASSERT_EQ(BindingsOfRows(panel.BindingRows()), DefaultInputBindings());
+    EXPECT_EQ(panel.BindingRows().size(), 21u);
+    EXPECT_TRUE(panel.BindingsModified());
+    while (panel.BindingRows().size() > 1) panel.BindingRows().pop_back();
+    Step();
+    EXPECT_FALSE(Shows("No bindings: a script-only game uses the defaults (WASD/arrows/pad move, Space jump, ...)"));
+    ASSERT_TRUE(ClickText("X"));
+    EXPECT_TRUE(panel.BindingRows().empty());
+    Step();
+    EXPECT_TRUE(Shows("No bindings: a script-only game uses the defaults (WASD/arrows/pad move, Space jump, ...)"));
+    // The new row starts as an action named NewAction without a source, and is not written without one.
+    ASSERT_TRUE(ClickText("+ Add Binding"));
+    ASSERT_EQ(panel.BindingRows().size(), 1u);
+    EXPECT_STREQ(panel.BindingRows()[0].name.data(), "NewAction");
+    EXPECT_FALSE(panel.BindingRows()[0].axis);
+    EXPECT_TRUE(BindingsOfRows(panel.BindingRows()).empty());
 }
 
 }  // namespace

@@ -106,12 +106,14 @@ TEST_F(EditorFrames, TheUnsavedChangesPromptGuardsANewScene) {
 
     Chord(KeyCode::N, true);
     EXPECT_EQ(app->PendingAction(), PendingSceneAction::NewScene);
+    Step();  // the question takes its measured height before it is clicked
     ASSERT_TRUE(ClickText("Cancel"));
     EXPECT_EQ(app->PendingAction(), PendingSceneAction::None);
     EXPECT_TRUE(app->IsSceneModified());
     EXPECT_TRUE(Find("Crate").IsValid());
 
     Chord(KeyCode::N, true);
+    Step();  // the question takes its measured height before it is clicked
     ASSERT_TRUE(ClickText("Don't Save"));
     EXPECT_FALSE(app->IsSceneModified());
     EXPECT_FALSE(Find("Crate").IsValid());
@@ -127,6 +129,7 @@ TEST_F(EditorFrames, ASaveAnswerThatCannotSaveKeepsTheScene) {
     ASSERT_TRUE(app->IsSceneModified());
     Chord(KeyCode::N, true);
     dialogAnswer.clear();  // the save dialog is cancelled
+    Step();  // the question takes its measured height before it is clicked
     ASSERT_TRUE(ClickText("Save"));
     EXPECT_EQ(app->StatusText(), "The scene was not saved, so nothing was discarded");
     EXPECT_EQ(app->PendingAction(), PendingSceneAction::None);
@@ -314,6 +317,7 @@ TEST_F(EditorFrames, SwitchingProjectsLoadsTheStartSceneAndAsksFirstWhenUnsaved)
     app->RequestOpenProject(world, project);
     EXPECT_EQ(app->PendingAction(), PendingSceneAction::OpenProject);
     Step();
+    Step();  // the question takes its measured height before it is clicked
     ASSERT_TRUE(ClickText("Don't Save"));
     EXPECT_EQ(app->StatusText(), "Opened project: " + project);
     EXPECT_TRUE(Find("Crate").IsValid());
@@ -350,6 +354,7 @@ TEST_F(EditorFrames, ClosingTheWindowWithUnsavedChangesAsksOnce) {
     EXPECT_EQ(app->PendingAction(), PendingSceneAction::CloseEditor);
     EXPECT_FALSE(app->QuitCheck());  // a second close while it asks opens nothing new
     Step();
+    Step();  // the question takes its measured height before it is clicked
     ASSERT_TRUE(ClickText("Don't Save"));
     EXPECT_EQ(exits, 1);
     EXPECT_FALSE(app->IsSceneModified());

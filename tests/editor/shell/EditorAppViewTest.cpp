@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -276,13 +277,28 @@ TEST_F(EditorAbout, TheTextsExpandInTurnAndAnEmptyOneSaysSo) {
     EXPECT_EQ(Console("editor.about credits"), "About open");
     EXPECT_EQ(About().ShownText(), AboutDialog::None);
     About().Open(AboutDialog::License);
+    // The system's temporary folder is this test's own for the write.
+    const char* oldTmp = std::getenv("TMPDIR");
+    const std::string savedTmp = oldTmp ? oldTmp : "";
+    ::setenv("TMPDIR", root.c_str(), 1);
     const std::string path = About().WriteShownText();
+    About().Open(AboutDialog::Notices);
+    const std::string emptyPath = About().WriteShownText();
+    if (oldTmp) ::setenv("TMPDIR", savedTmp.c_str(), 1);
+    else ::unsetenv("TMPDIR");
     ASSERT_FALSE(path.empty());
     std::ostringstream bytes;
     bytes << std::ifstream(path, std::ios::binary).rdbuf();
     EXPECT_EQ(bytes.str(), "# Licence\r\nUse it well.\n");
     EXPECT_EQ(fs::path(path).filename(), "ZorvEngine-LICENSE.txt");
-    fs::remove(path);
+    // Not a guessable name in the shared folder: a folder of its own, for this user only.
+    const fs::path folder = fs::path(path).parent_path();
+    EXPECT_EQ(folder.parent_path(), root);
+    EXPECT_NE(folder.filename().string(), "ZorvEngine-LICENSE.txt");
+    EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
+    ASSERT_FALSE(emptyPath.empty());
+    EXPECT_EQ(fs::path(emptyPath).parent_path(), folder) << "one folder per dialog";
+    EXPECT_EQ(fs::file_size(emptyPath), 0u) << "an empty text writes an empty file";
 }
 
 }  // namespace

@@ -8,7 +8,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "editor/shell/EditRequestQueue.h"
 #include "editor/shell/EditWorldSettingsCommand.h"
+#include "editor/shell/WorldSettingsPanel.h"
+#include "tests/ui/GuiTestFixture.h"
 #include "editor/shell/EditorApp.h"
 #include "tests/editor/EditorFramesFixture.h"
 #include "world/WorldSettings.h"
@@ -138,6 +141,136 @@ TEST_F(EditorWorldSettings, LayersWindowSwitchesHideAndLockALayer) {
     Step();
     EXPECT_TRUE(app->IsSceneModified());
     EXPECT_TRUE(app->Layers()[0].visible && !app->Layers()[0].locked) << "other rows untouched";
+}
+
+// The World Settings window alone over a world, frame by frame.
+class WorldSettingsWindow : public ui::test::GuiFrames {
+protected:
+    void SetUp() override {
+        GuiFrames::SetUp();
+        width = 900.0f;
+        height = 900.0f;
+    }
+    void Step() {
+        Frame([&] {
+            gui.Begin("World Settings", {0.0f, 0.0f, width, height});
+            panel.Draw(world, gui, requests);
+            gui.End();
+        });
+    }
+    size_t TakeCommands() {
+        bool modified = false;
+        taken = requests.TakeCommands(modified);
+        return taken.size();
+    }
+    bool Shows(const std::string& text) const { return FindText(text) != nullptr; }
+    void Gesture(const char* word, float to, int32_t frames) {
+        std::string why;
+        ASSERT_TRUE(panel.BeginScriptedGesture(world, word, to, frames, why)) << why;
+    }
+
+    core::World world;
+    EditRequestQueue requests;
+    WorldSettingsPanel panel;
+    std::vector<std::unique_ptr<EditorCommand>> taken;
+};
+
+TEST_F(WorldSettingsWindow, ALongDragIsLiveAndOneCommandThatUndoesToTheStart) {
+    WorldSettings start;
+    start.killZEnabled = true;
+    world.SetResource(start);
+    Step();
+    Gesture("killz.height", -50.0f, 120);  // two seconds at 60 frames a second
+    float last = start.killZ;
+    for (int frame = 0; frame < 120; ++frame) {
+        Step();
+        const float now = Settings(world).killZ;
+        ASSERT_GT(now, last) << "the world follows the drag frame by frame (" << frame << ")";
+        last = now;
+        ASSERT_TRUE(panel.IsEditInProgress());
+        ASSERT_EQ(TakeCommands(), 0u) << "nothing is recorded while the field is held";
+    }
+    EXPECT_FLOAT_EQ(Settings(world).killZ, -50.0f);
+    Step();  // let go
+    EXPECT_FALSE(panel.IsEditInProgress());
+    ASSERT_EQ(TakeCommands(), 1u);
+    EXPECT_EQ(taken[0]->GetName(), "Edit World Settings");
+    taken[0]->Undo();
+    EXPECT_EQ(Settings(world), start);
+    taken[0]->Execute();
+    EXPECT_FLOAT_EQ(Settings(world).killZ, -50.0f);
+    Step();
+    EXPECT_EQ(TakeCommands(), 0u) << "a redone state is not recorded again";
+}
+
+TEST_F(WorldSettingsWindow, AnEditThatEndsWhereItBeganRecordsNothing) {
+    Step();
+    next.mouseDown[0] = 1;  // held through both ticks
+    Gesture("overridegravity", 0.0f, 1);
+    Step();
+    EXPECT_TRUE(Settings(world).overrideGravity) << "live while held";
+    Step();
+    Gesture("overridegravity", 0.0f, 1);
+    Step();
+    Step();
+    EXPECT_TRUE(panel.IsEditInProgress());
+    next.mouseDown[0] = 0;
+    next.mouseReleased[0] = 1;
+    Step();
+    EXPECT_FALSE(panel.IsEditInProgress());
+    EXPECT_EQ(TakeCommands(), 0u);
+    EXPECT_FALSE(Settings(world).overrideGravity);
+}
+
+TEST_F(WorldSettingsWindow, AWorldWithoutSettingsShowsTheDefaultsAndGetsAWholeRecord) {
+    Step();
+    ASSERT_FALSE(world.HasResource<WorldSettings>()) << "drawing adds nothing";
+    for (const char* text : {"Gravity comes from Project Settings.", "Build Navigation stays inside these bounds.",
+                             "Ambient light comes from the weather system.",
+                             "Fog uses the renderer settings (r.fog, r.fog.density).", "Game speed while playing (1 = real time)."}) {
+        EXPECT_TRUE(Shows(text)) << text;
+    }
+    EXPECT_FALSE(Shows("Kill Z Height"));
+    std::string why;
+    EXPECT_FALSE(panel.BeginScriptedGesture(world, "gravity.y", -3.0f, 4, why));
+    EXPECT_EQ(why, "Gravity is not shown");
+    EXPECT_FALSE(panel.BeginScriptedGesture(world, "nothing", 0.0f, 4, why));
+    Gesture("timescale", 9.0f, 3);  // held to the slider's range
+    for (int i = 0; i < 4; ++i) Step();
+    ASSERT_TRUE(world.HasResource<WorldSettings>());
+    WorldSettings expected;
+    expected.timeScale = 4.0f;
+    EXPECT_EQ(Settings(world), expected);
+    EXPECT_EQ(core::WorldSettingsToJson(Settings(world)).size(), 14u);
+    ASSERT_EQ(TakeCommands(), 1u);
+    taken[0]->Undo();
+    EXPECT_EQ(Settings(world), WorldSettings{});
+}
+
+TEST_F(WorldSettingsWindow, HiddenFogValuesStayInTheRecord) {
+    WorldSettings start;
+    start.overrideFog = true;
+    start.fogEnabled = false;
+    start.fogDensity = 0.05f;
+    start.fogHeightFalloff = 1.5f;
+    world.SetResource(start);
+    Step();
+    EXPECT_TRUE(Shows("Enable Fog"));
+    EXPECT_FALSE(Shows("Density"));
+    EXPECT_FALSE(Shows("Height Falloff"));
+    Gesture("fog", 0.0f, 1);
+    Step();
+    Step();
+    EXPECT_TRUE(Shows("Density"));
+    EXPECT_FLOAT_EQ(Settings(world).fogDensity, 0.05f);
+    EXPECT_FLOAT_EQ(Settings(world).fogHeightFalloff, 1.5f);
+    Gesture("overridefog", 0.0f, 1);
+    Step();
+    Step();
+    EXPECT_TRUE(Shows("Fog uses the renderer settings (r.fog, r.fog.density)."));
+    EXPECT_TRUE(Settings(world).fogEnabled);
+    EXPECT_FLOAT_EQ(Settings(world).fogDensity, 0.05f);
+    EXPECT_EQ(TakeCommands(), 2u) << "one per tick";
 }
 
 }  // namespace
