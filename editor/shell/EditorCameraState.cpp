@@ -4,6 +4,8 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "rhi/ViewDirection.h"
+
 namespace zorv::editor {
 
 namespace {
@@ -12,9 +14,7 @@ constexpr float kNear = 0.1f;
 constexpr float kFar = 500.0f;
 }  // namespace
 
-glm::vec3 EditorCameraState::Forward() const {
-    return {std::sin(yaw) * std::cos(pitch), -std::sin(pitch), std::cos(yaw) * std::cos(pitch)};
-}
+glm::vec3 EditorCameraState::Forward() const { return rhi::ForwardFromYawPitch(yaw, pitch); }
 
 glm::mat4 EditorCameraState::ViewProjection(float aspect) const {
     const glm::mat4 view = glm::lookAtLH(position, position + Forward(), glm::vec3(0.0f, 1.0f, 0.0f));

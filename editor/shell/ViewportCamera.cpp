@@ -9,6 +9,7 @@
 #include "editor/shell/EditorContext.h"
 #include "editor/shell/EntitySelection.h"
 #include "platform/InputCodes.h"
+#include "rhi/ViewDirection.h"
 #include "ui/Gui.h"
 #include "world/Transform.h"
 #include "world/World.h"
@@ -22,9 +23,6 @@ struct PresetAngles {
 // Top stops just short of straight down, where a look-at basis has no up.
 constexpr PresetAngles kPresetAngles[4] = {{0.0f, 0.0f}, {0.0f, 1.5697963f}, {0.0f, 0.0f}, {-1.5707963f, 0.0f}};
 
-glm::vec3 ForwardOf(float yaw, float pitch) {
-    return {std::sin(yaw) * std::cos(pitch), -std::sin(pitch), std::cos(yaw) * std::cos(pitch)};
-}
 }  // namespace
 
 std::vector<EntityID> EditorEntities(core::World& world) {
@@ -125,7 +123,7 @@ void ViewportCamera::ApplyViewPreset() {
         camera.pitch = kPresetAngles[picked].pitch;
     }
     camera.target = pivot;
-    camera.position = pivot - radius * ForwardOf(camera.yaw, camera.pitch);
+    camera.position = pivot - radius * rhi::ForwardFromYawPitch(camera.yaw, camera.pitch);
     m_effectivePreset = m_pickedPreset;
 }
 

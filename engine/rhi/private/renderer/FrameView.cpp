@@ -1,4 +1,5 @@
 #include "rhi/FrameView.h"
+#include "rhi/ViewDirection.h"
 
 #include <cmath>
 
@@ -13,8 +14,7 @@ glm::mat4 FrameProjection(float fovDegrees, float aspect) {
 }
 
 FrameCamera MakeFreeFrameCamera(const FreeCamera& camera, float aspect) {
-    const glm::vec3 dir(std::sin(camera.yaw) * std::cos(camera.pitch), -std::sin(camera.pitch),
-                        std::cos(camera.yaw) * std::cos(camera.pitch));
+    const glm::vec3 dir = ForwardFromYawPitch(camera.yaw, camera.pitch);
     FrameCamera out;
     out.view = glm::lookAtLH(camera.position, camera.position + dir, glm::vec3(0.0f, 1.0f, 0.0f));
     out.projection = FrameProjection(camera.fovDegrees, aspect);
