@@ -166,7 +166,10 @@ void SourceControlPanel::Draw(EditorContext& context, ui::Gui& gui, const ui::Re
     const bool commit = gui.SizedButton("Commit Staged", {140.0f, 24.0f});
     if (!blocker.empty()) {
         gui.EndDisabled();
-        if (gui.IsItemHovered()) gui.SetTooltip(blocker);
+        // A disabled item reports no hover, so the button's own rectangle is tested.
+        const ui::Rect& r = gui.lastItemRect;
+        const float mx = gui.input.mouseX, my = gui.input.mouseY;
+        if (mx >= r.x && mx < r.x + r.w && my >= r.y && my < r.y + r.h) gui.SetTooltip(blocker);
     } else if (commit) {
         CommitStaged();
     }
