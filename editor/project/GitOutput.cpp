@@ -157,6 +157,12 @@ std::vector<GitCommitInfo> ParseGitLog(std::string_view output, std::size_t maxC
     return commits;
 }
 
+namespace {
+constexpr std::string_view kForeignRefusal = "git refuses the repository";
+}  // namespace
+
+bool IsForeignRepositoryRefusal(std::string_view shown) { return shown.starts_with(kForeignRefusal); }
+
 std::string DescribeGitFailure(std::string_view trimmedOutput) {
     constexpr std::string_view kDubious = "detected dubious ownership in repository at '";
     const size_t at = trimmedOutput.find(kDubious);
@@ -164,7 +170,7 @@ std::string DescribeGitFailure(std::string_view trimmedOutput) {
     const size_t from = at + kDubious.size();
     const size_t to = trimmedOutput.find('\'', from);
     const std::string where = to == std::string_view::npos ? std::string() : std::string(trimmedOutput.substr(from, to - from));
-    return "git refuses the repository" + (where.empty() ? std::string() : " at '" + where + "'") +
+    return std::string(kForeignRefusal) + (where.empty() ? std::string() : " at '" + where + "'") +
            ": it belongs to another user. If you trust it, add it to git's safe.directory list.";
 }
 

@@ -57,5 +57,7 @@ std::vector<std::string> MakeLiteralPathspecs(const std::vector<std::string>& pa
 // The text shown for a failed git step: git's own text, or a plain account of
 // a refusal git words for the command line (a repository of another user).
 std::string DescribeGitFailure(std::string_view trimmedOutput);
+// The text DescribeGitFailure gives for a repository git refuses as another user's.
+bool IsForeignRepositoryRefusal(std::string_view shown);
 
 }  // namespace zorv::editor

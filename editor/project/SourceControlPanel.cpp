@@ -14,6 +14,7 @@ namespace zorv::editor {
 
 namespace {
 
+constexpr ui::Color kWarning{1.0f, 0.9f, 0.3f, 1.0f};
 constexpr const char* kInstallHint = "Install git (git-scm.com) and make sure it is on PATH.";
 
 std::string DisplayPath(const GitStatusEntry& entry) {
@@ -117,6 +118,8 @@ void SourceControlPanel::Draw(EditorContext& context, ui::Gui& gui, const ui::Re
     if (!snap.status.isRepository) {
         gui.Text("This project is not in a git repository.");
         gui.TextDisabled(LocationText(m_lastDir));
+        // A repository git will not touch reads as none; say why, so the user is not left guessing.
+        if (IsForeignRepositoryRefusal(snap.lastError)) gui.TextColored(kWarning, snap.lastError);
         if (busy) gui.BeginDisabled();
         if (gui.SizedButton("Initialize Repository", {170.0f, 24.0f})) m_service.RequestInit();
         if (busy) gui.EndDisabled();
@@ -200,6 +203,7 @@ std::vector<std::string> SourceControlPanel::DescribeView(const std::string& pro
     std::vector<std::string> lines;
     if (!snap.status.isRepository) {
         lines = {"This project is not in a git repository.", LocationText(projectDir)};
+        if (IsForeignRepositoryRefusal(snap.lastError)) lines.push_back(snap.lastError);
         if (!snap.lastMessage.empty()) lines.push_back(snap.lastMessage);
         return lines;
     }

@@ -71,7 +71,7 @@ TEST(GitGuard, ArgumentsNeutraliseEveryCommandSetting) {
         EXPECT_TRUE(HasSetting(args, setting)) << setting;
     }
     for (const std::string name : {"lfs", "evil"}) {
-        for (const std::string setting : {"filter." + name + ".clean=", "filter." + name + ".smudge=", "filter." + name + ".process=",
+        for (const std::string& setting : std::vector<std::string>{"filter." + name + ".clean=", "filter." + name + ".smudge=", "filter." + name + ".process=",
                                           "filter." + name + ".required=false", "diff." + name + ".textconv=",
                                           "diff." + name + ".command="}) {
             EXPECT_TRUE(HasSetting(args, setting)) << setting;

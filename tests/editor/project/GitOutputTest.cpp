@@ -159,6 +159,8 @@ TEST(GitFailure, DubiousOwnershipGetsItsOwnMessage) {
     EXPECT_NE(shown.find("at '/home/other/Game'"), std::string::npos) << shown;
     EXPECT_NE(shown.find("belongs to another user"), std::string::npos) << shown;
     EXPECT_NE(shown.find("safe.directory"), std::string::npos) << shown;
+    EXPECT_TRUE(IsForeignRepositoryRefusal(shown));
+    EXPECT_FALSE(IsForeignRepositoryRefusal(refusal));
     EXPECT_EQ(DescribeGitFailure("fatal: not a git repository (or any of the parent directories): .git"),
               "fatal: not a git repository (or any of the parent directories): .git");
 }

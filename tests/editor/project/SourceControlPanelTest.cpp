@@ -48,7 +48,8 @@ protected:
                             "case \" $* \" in\n"
                             "  *\" --version \"*) while [ -e '" + gate.string() + "' ]; do sleep 0.01; done; echo git version 2 ;;\n"
                             "  *\" rev-parse --show-toplevel \"*) [ -e '" + (root / "norepo").string() +
-                            "' ] && { echo 'fatal: not a git repository'; exit 128; }; echo /top ;;\n"
+                            "' ] && { echo 'fatal: not a git repository'; exit 128; }; [ -e '" + (root / "foreign").string() +
+                            "' ] && { echo \"fatal: detected dubious ownership in repository at '/srv/x'\"; exit 128; }; echo /top ;;\n"
                             "  *\" status \"*) while [ -e '" + gate.string() + ".status' ]; do sleep 0.01; done; cat '" +
                             (root / "status.txt").string() + "' ;;\n"
                             "  *\" rev-parse HEAD \"*|*\" --verify HEAD \"*) echo 0123456789abcdef0123456789abcdef01234567 ;;\n"
@@ -113,6 +114,22 @@ TEST_F(SourceControlWindow, ViewsBeforePublishingWithoutGitAndOutsideARepository
     Settle();
     EXPECT_TRUE(Shows("This project is not in a git repository."));
     EXPECT_TRUE(Shows("the working directory"));
+    EXPECT_EQ(service->GetSnapshot().lastError, "fatal: not a git repository");
+    // Another user's repository reads as none too, with git's refusal said plainly.
+    fs::remove(root / "norepo");
+    WriteFile(root / "foreign", "");
+    // No Refresh button in this view: the window's console command refreshes and reports it.
+    const std::string reply = panel->ConsoleCommands().front().run(editor.Context(), {"status"});
+    EXPECT_TRUE(reply.starts_with("This project is not in a git repository. | the working directory | git refuses the repository at '/srv/x'"))
+        << reply;
+    Settle();
+    const ui::TextCmd* refusal = nullptr;
+    for (const ui::TextCmd* t : Texts()) {
+        if (IsForeignRepositoryRefusal(t->text)) refusal = t;
+    }
+    ASSERT_NE(refusal, nullptr);
+    EXPECT_NE(refusal->text.find("at '/srv/x'"), std::string::npos) << refusal->text;
+    EXPECT_TRUE(Shows("This project is not in a git repository."));
     ClickText("Initialize Repository");
     Settle();
     EXPECT_NE(Calls().find("init -q"), std::string::npos) << Calls();
