@@ -9,7 +9,9 @@
 
 #include <chrono>
 #include <filesystem>
+#include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -40,6 +42,9 @@ protected:
         std::string pattern = (fs::temp_directory_path() / "zorv_scm_panel_XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         root = pattern;
+        // Opening a project saves the recent-projects list: it goes to the test's folder.
+        if (const char* old = std::getenv("ZORV_USER_DATA_ROOT")) m_oldUserData = old;
+        ::setenv("ZORV_USER_DATA_ROOT", (root / "user").c_str(), 1);
         ProjectManager::Get().Close();  // no project: git works in the working directory
         fake = root / "git";
         gate = root / "gate";
@@ -59,6 +64,12 @@ protected:
     void TearDown() override {
         panel.reset();
         service.reset();
+        ProjectManager::Get().Close();
+        for (const std::string& path : std::vector<std::string>(ProjectManager::Get().GetRecentProjects())) {
+            if (path.starts_with(root.string())) ProjectManager::Get().RemoveRecentProject(path);
+        }
+        if (m_oldUserData) ::setenv("ZORV_USER_DATA_ROOT", m_oldUserData->c_str(), 1);
+        else ::unsetenv("ZORV_USER_DATA_ROOT");
         std::error_code ec;
         fs::remove_all(root, ec);
     }
@@ -94,6 +105,9 @@ protected:
     EditorApp editor;
     std::unique_ptr<SourceControl> service;
     std::unique_ptr<SourceControlPanel> panel;
+
+private:
+    std::optional<std::string> m_oldUserData;
 };
 
 TEST_F(SourceControlWindow, ViewsBeforePublishingWithoutGitAndOutsideARepository) {
@@ -142,6 +156,33 @@ TEST_F(SourceControlWindow, ViewsBeforePublishingWithoutGitAndOutsideARepository
     ClickText("Retry");
     Settle();
     EXPECT_EQ(service->GetGeneration(), 2u) << "Retry detects again";
+}
+
+TEST_F(SourceControlWindow, AnotherProjectIsHandedOverAtOnce) {
+    for (const char* name : {"First", "Second"}) {
+        WriteFile(root / name / (std::string(name) + ".zorvproj"), std::string(R"({"name": ")") + name + R"(", "settings": {}})");
+    }
+    ASSERT_TRUE(ProjectManager::Get().OpenProject((root / "First" / "First.zorvproj").string()));
+    Open(fake.string());
+    Settle();
+    const std::string first = ProjectManager::Get().GetProject().rootDir;
+    EXPECT_NE(Calls().find("-C " + first + " status"), std::string::npos) << Calls();
+    const std::uint64_t before = service->GetGeneration();
+
+    // The switch is queued in the next frame, held at its version check; until it is published the old state shows.
+    WriteFile(gate, "");
+    ASSERT_TRUE(ProjectManager::Get().OpenProject((root / "Second" / "Second.zorvproj").string()));
+    Draw();
+    EXPECT_TRUE(service->IsBusy());
+    EXPECT_EQ(service->GetGeneration(), before);
+    EXPECT_TRUE(Shows("Repository: /top"));
+    EXPECT_TRUE(Shows("working..."));
+    fs::remove(gate);
+    Settle();
+    const std::string second = ProjectManager::Get().GetProject().rootDir;
+    EXPECT_NE(second, first);
+    EXPECT_NE(Calls().find("-C " + second + " status"), std::string::npos) << Calls();
+    ProjectManager::Get().Close();
 }
 
 TEST_F(SourceControlWindow, RowsStagingAndTheCommitButton) {
