@@ -9,6 +9,7 @@
 #include "editor/project/MobilePreviewPanel.h"
 #include "editor/project/ProjectBrowser.h"
 #include "editor/project/ProjectSettingsWindow.h"
+#include "editor/project/SourceControlPanel.h"
 #include "editor/project/UpdateChecker.h"
 #include "editor/shell/EditorContext.h"
 #include "editor/shell/EditorRegistry.h"
@@ -29,6 +30,7 @@ EditorMenuEntry BrowserEntry(const char* label, int tab) {
 void RegisterProjectTools(EditorRegistry& registry) {
     registry.RegisterPanel(std::make_unique<LiveCodingPanel>());
     registry.RegisterPanel(std::make_unique<MobilePreviewPanel>());
+    registry.RegisterPanel(std::make_unique<SourceControlPanel>());
     auto browser = std::make_unique<ProjectBrowser>();
     ProjectBrowser* samples = browser.get();
     registry.SetProjectBrowser(std::move(browser));

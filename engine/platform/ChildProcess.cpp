@@ -27,11 +27,11 @@ ChildProcess::~ChildProcess() {
     }
 }
 
-bool ChildProcess::Start(const std::vector<std::string>& arguments) {
+bool ChildProcess::Start(const std::vector<std::string>& arguments, const std::vector<std::string>& environment) {
     if (arguments.empty() || m_pid > 0) return false;
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) return false;
-    pid_t pid = detail::SpawnProcess(arguments, fds[1]);
+    pid_t pid = detail::SpawnProcess(arguments, fds[1], environment);
     // Only the child may hold the write end, so the pipe ends with the child
     // and its descendants.
     ::close(fds[1]);
@@ -62,10 +62,16 @@ void ChildProcess::Kill() {
 
 bool ChildProcess::ReadLine(std::string& line) {
     for (;;) {
-        if (std::size_t newline = m_pending.find('\n'); newline != std::string::npos) {
+        const std::size_t newline = m_pending.find('\n');
+        if (newline != std::string::npos && (m_maxLine == 0 || newline <= m_maxLine)) {
             line.assign(m_pending, 0, newline);
             m_pending.erase(0, newline + 1);
             if (!line.empty() && line.back() == '\r') line.pop_back();
+            return true;
+        }
+        if (m_maxLine > 0 && m_pending.size() >= m_maxLine) {
+            line.assign(m_pending, 0, m_maxLine);
+            m_pending.erase(0, m_maxLine);
             return true;
         }
         if (m_outputEnded || m_outputPipe < 0) break;

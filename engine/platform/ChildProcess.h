@@ -3,6 +3,7 @@
 // which can be killed together with everything it started.
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -26,10 +27,14 @@ public:
     // in its own process group, stdin from /dev/null. No shell is involved.
     // False for an empty list, a second start, or when the pipe or process
     // cannot be created.
-    bool Start(const std::vector<std::string>& arguments);
+    // `environment` entries ("NAME=value") replace or add inherited variables.
+    bool Start(const std::vector<std::string>& arguments, const std::vector<std::string>& environment = {});
     // Blocks for the next output line (a trailing "\r" is dropped); false once
     // the output has ended and nothing is left.
     bool ReadLine(std::string& line);
+    // From now on a line that reaches `bytes` without a line feed is handed out
+    // in pieces of that size, so a child cannot make one line fill memory.
+    void LimitLineLength(std::size_t bytes) { m_maxLine = bytes; }
     // Waits for the exit and returns its code: 1 when it cannot be read or the
     // child was ended by Kill, 128 + signal for other signals, all bits set
     // when nothing was started.
@@ -50,6 +55,7 @@ private:
     std::atomic<bool> m_killRequested{false};
     std::string m_pending;
     bool m_outputEnded = false;
+    std::size_t m_maxLine = 0;  // 0: no limit
 };
 
 // Quotes one argument by the usual command-line convention (blank or quote

@@ -466,4 +466,35 @@ std::string WideToUtf8(const char16_t* text) {
     return out;
 }
 
+std::optional<std::string> WriteScratchFile(std::string_view prefix, std::string_view suffix, std::string_view contents,
+                                            std::string* why) {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string name = (tmp && *tmp == '/') ? tmp : "/tmp";
+    if (name.size() > 1 && name.back() == '/') name.pop_back();
+    name += "/";
+    name.append(prefix);
+    name += "XXXXXX";
+    name.append(suffix);
+    const int fd = ::mkostemps(name.data(), static_cast<int>(suffix.size()), O_CLOEXEC);
+    if (fd < 0) {
+        if (why) *why = std::string("cannot create a file in the temporary folder: ") + std::strerror(errno);
+        return std::nullopt;
+    }
+    size_t written = 0;
+    while (written < contents.size()) {
+        const ssize_t n = ::write(fd, contents.data() + written, contents.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        written += static_cast<size_t>(n);
+    }
+    const int writeErrno = errno;
+    const bool closed = ::close(fd) == 0;
+    if (written != contents.size() || !closed) {
+        ::unlink(name.c_str());
+        if (why) *why = std::string("cannot write '") + name + "': " + std::strerror(written != contents.size() ? writeErrno : errno);
+        return std::nullopt;
+    }
+    return name;
+}
+
 }  // namespace zorv::platform

@@ -68,6 +68,13 @@ bool CreateFileAtomic(std::string_view path, std::string_view contents);
 // (mode 0600), whatever an older file's mode or the umask.
 bool WritePrivateFileAtomic(std::string_view path, std::string_view contents);
 
+// A new file of mode 0600 under a private name (prefix, six random
+// characters, suffix) in the system's temporary folder ($TMPDIR, else /tmp),
+// created exclusively and holding `contents`. Its path, or empty with the
+// cause in `why`; nothing is left behind on failure.
+std::optional<std::string> WriteScratchFile(std::string_view prefix, std::string_view suffix, std::string_view contents,
+                                            std::string* why = nullptr);
+
 // Copies `from` over `to` through an AtomicFileWriter, with `from`'s
 // permission bits (an executable stays one) plus the owner's write bit: `to`
 // holds the old file or the whole copy, whatever happens during the copy.

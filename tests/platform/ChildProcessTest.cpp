@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -65,6 +66,31 @@ TEST(ChildProcess, OutputLinesAndExitCodes) {
         EXPECT_EQ(run.lines, c.lines);
         EXPECT_EQ(run.exitCode, c.exitCode);
     }
+}
+
+TEST(ChildProcess, EnvironmentEntriesReplaceOrAddInheritedVariables) {
+    ASSERT_NE(std::getenv("PATH"), nullptr);
+    auto child = ChildProcess::Create();
+    ASSERT_TRUE(child);
+    // HOME replaced, a new variable added, PATH still inherited (sh is found through it).
+    ASSERT_TRUE(child->Start(Sh("printf '%s|%s|%s\\n' \"$HOME\" \"$ZORV_CHILD_ONLY\" \"${PATH:+set}\"; env | grep -c '^HOME='"),
+                             {"HOME=/nowhere", "ZORV_CHILD_ONLY=a=b"}));
+    std::vector<std::string> lines;
+    for (std::string line; child->ReadLine(line);) lines.push_back(line);
+    EXPECT_EQ(child->Wait(), 0u);
+    EXPECT_EQ(lines, (std::vector<std::string>{"/nowhere|a=b|set", "1"}));
+    EXPECT_EQ(std::getenv("ZORV_CHILD_ONLY"), nullptr) << "the parent's own environment is untouched";
+}
+
+TEST(ChildProcess, LimitedLinesComeInPiecesOfTheLimit) {
+    auto child = ChildProcess::Create();
+    ASSERT_TRUE(child);
+    child->LimitLineLength(1000);
+    ASSERT_TRUE(child->Start(Sh("head -c 2500 /dev/zero | tr '\\0' a; echo; echo z")));
+    std::vector<size_t> sizes;
+    for (std::string line; child->ReadLine(line);) sizes.push_back(line.size());
+    EXPECT_EQ(child->Wait(), 0u);
+    EXPECT_EQ(sizes, (std::vector<size_t>{1000, 1000, 500, 1}));
 }
 
 TEST(ChildProcess, StartFailures) {

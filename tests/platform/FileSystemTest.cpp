@@ -610,3 +610,29 @@ TEST(ReadRegularFile, ReadsRegularFilesAndRefusesEverythingElse) {
         EXPECT_EQ(refusal, c.refusal);
     }
 }
+
+TEST(WriteScratchFile, PrivateUniqueFilesInTheTemporaryFolder) {
+    TempFolder temp;
+    ScopedEnv tmpdir("TMPDIR", temp.Path().string());
+    std::set<std::string> paths;
+    for (const std::string& contents : std::vector<std::string>{"first\n", "", std::string("a\0b", 3)}) {
+        std::string why;
+        const std::optional<std::string> path = WriteScratchFile("zorv_note_", ".txt", contents, &why);
+        ASSERT_TRUE(path) << why;
+        EXPECT_EQ(fs::path(*path).parent_path(), temp.Path());
+        const std::string name = fs::path(*path).filename().string();
+        EXPECT_TRUE(name.starts_with("zorv_note_") && name.ends_with(".txt") && name.size() == 20u) << name;
+        EXPECT_EQ(ReadFileToString(*path), contents);
+        struct stat st {};
+        ASSERT_EQ(::lstat(path->c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+        paths.insert(*path);
+    }
+    EXPECT_EQ(paths.size(), 3u);
+
+    // A temporary folder that cannot be written: no file, a cause.
+    ScopedEnv missing("TMPDIR", (temp.Path() / "absent").string());
+    std::string why;
+    EXPECT_FALSE(WriteScratchFile("zorv_note_", ".txt", "x", &why));
+    EXPECT_NE(why.find("temporary folder"), std::string::npos) << why;
+}

@@ -1,6 +1,7 @@
 #include "platform/private/Spawn.h"
 
 #include <cerrno>
+#include <string_view>
 #include <csignal>
 #include <thread>
 
@@ -13,8 +14,24 @@ extern char** environ;
 
 namespace zorv::platform::detail {
 
-pid_t SpawnProcess(const std::vector<std::string>& argv, int outputFd) {
+namespace {
+std::string_view VariableName(std::string_view entry) { return entry.substr(0, entry.find('=')); }
+}  // namespace
+
+pid_t SpawnProcess(const std::vector<std::string>& argv, int outputFd, const std::vector<std::string>& environment) {
     if (argv.empty() || argv[0].empty()) return -1;
+    // The inherited variables less those the caller replaces, then the caller's.
+    std::vector<char*> envp;
+    if (!environment.empty()) {
+        for (char** e = environ; e && *e; ++e) {
+            const std::string_view name = VariableName(*e);
+            bool replaced = false;
+            for (const std::string& own : environment) replaced = replaced || VariableName(own) == name;
+            if (!replaced) envp.push_back(*e);
+        }
+        for (const std::string& own : environment) envp.push_back(const_cast<char*>(own.c_str()));
+        envp.push_back(nullptr);
+    }
     std::vector<char*> args;
     args.reserve(argv.size() + 1);
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
@@ -45,7 +62,7 @@ pid_t SpawnProcess(const std::vector<std::string>& argv, int outputFd) {
          posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK |
                                              POSIX_SPAWN_SETSIGDEF) == 0;
     pid_t pid = -1;
-    if (ok && posix_spawnp(&pid, args[0], &actions, &attr, args.data(), environ) != 0) pid = -1;
+    if (ok && posix_spawnp(&pid, args[0], &actions, &attr, args.data(), envp.empty() ? environ : envp.data()) != 0) pid = -1;
     posix_spawnattr_destroy(&attr);
     posix_spawn_file_actions_destroy(&actions);
     return ok ? pid : -1;
