@@ -1,8 +1,11 @@
 #include "editor/content/ImportSources.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -21,18 +24,62 @@ namespace {
 // A record file of this size holds far more imports than a project has.
 constexpr std::uint64_t kMaxImportSourcesBytes = 64ull << 20;
 constexpr int kMaxImportSourcesDepth = 8;
+// Backups of damaged record files kept side by side before recording stops.
+constexpr int kMaxDamagedCopies = 100;
 
 std::string LexicalGeneric(const fs::path& path) { return path.lexically_normal().generic_string(); }
 }  // namespace
 
 std::string GetImportSourcesPath() { return ProjectManager::Get().GetSavedDirectory() + "/ImportSources.json"; }
 
-json LoadImportSources() {
-    const std::optional<std::string> text = platform::ReadRegularFile(GetImportSourcesPath(), kMaxImportSourcesBytes);
-    if (!text) return json::object();
+namespace {
+enum class SourcesFile { Missing, Read, Damaged };
+
+// The document, and whether the file was absent, read, or there but not a record
+// file (unreadable, not JSON, too deep, not an object); `cause` says which.
+SourcesFile ReadSources(json& document, std::string& cause) {
+    document = json::object();
+    const std::string path = GetImportSourcesPath();
+    if (!platform::PathExists(path)) return SourcesFile::Missing;
+    std::string refusal;
+    const std::optional<std::string> text = platform::ReadRegularFile(path, kMaxImportSourcesBytes, &refusal);
+    if (!text) {
+        cause = refusal.empty() ? "cannot be read" : refusal;
+        return SourcesFile::Damaged;
+    }
     bool tooDeep = false;
-    json document = core::ParseJsonWithinDepth(*text, kMaxImportSourcesDepth, tooDeep);
-    return document.is_object() ? document : json::object();
+    json parsed = core::ParseJsonWithinDepth(*text, kMaxImportSourcesDepth, tooDeep);
+    if (tooDeep) cause = "nested too deep";
+    else if (parsed.is_discarded()) cause = "not JSON";
+    else if (!parsed.is_object()) cause = "not a JSON object";
+    else {
+        document = std::move(parsed);
+        return SourcesFile::Read;
+    }
+    return SourcesFile::Damaged;
+}
+
+// Moves a damaged record file aside under a name not yet taken, so the next
+// record starts a new file without destroying what the old one held.
+bool KeepDamagedFile(const std::string& path, std::string& keptAs, std::string& why) {
+    const std::string stem = path.substr(0, path.size() - std::string_view(".json").size());
+    for (int n = 1; n <= kMaxDamagedCopies; ++n) {
+        keptAs = stem + (n == 1 ? std::string(".damaged") : ".damaged-" + std::to_string(n)) + ".json";
+        if (platform::PathExists(keptAs)) continue;
+        return platform::RenameNoReplace(path, keptAs, &why);
+    }
+    why = "every backup name is taken";
+    return false;
+}
+}  // namespace
+
+json LoadImportSources() {
+    json document;
+    std::string cause;
+    if (ReadSources(document, cause) == SourcesFile::Damaged)
+        core::Log<"Editor">(LogLevel::Warning, "LoadImportSources: '{}' is not a record file: {}", GetImportSourcesPath(),
+                            cause);
+    return document;
 }
 
 std::string NormalizeImportKey(const std::string& assetPath) {
@@ -51,12 +98,23 @@ std::string NormalizeImportKey(const std::string& assetPath) {
 }
 
 void RecordImportSource(const std::string& assetPath, const std::string& sourcePath) {
-    json document = LoadImportSources();
+    const std::string path = GetImportSourcesPath();
+    json document;
+    std::string cause;
+    if (ReadSources(document, cause) == SourcesFile::Damaged) {
+        std::string keptAs, why;
+        if (!KeepDamagedFile(path, keptAs, why)) {
+            core::Log<"Editor">(LogLevel::Warning, "Could not record the import source in {}", path);
+            core::Log<"Editor">(LogLevel::Warning, "RecordImportSource: '{}' is {} and cannot be moved aside: {}", path,
+                                cause, why);
+            return;
+        }
+        core::Log<"Editor">(LogLevel::Warning, "RecordImportSource: '{}' was {}; kept as '{}'", path, cause, keptAs);
+    }
     std::error_code ec;
     fs::path absolute = fs::absolute(fs::path(sourcePath), ec);
     if (ec) absolute = fs::path(sourcePath);
     document[NormalizeImportKey(assetPath)] = LexicalGeneric(absolute);
-    const std::string path = GetImportSourcesPath();
     // Serialised whole first, then written through a temporary file: a failed
     // or killed write leaves the old records as they were. Names that are not
     // UTF-8 are written with replacement characters rather than failing.
@@ -67,8 +125,15 @@ void RecordImportSource(const std::string& assetPath, const std::string& sourceP
 
 std::string GetImportSource(const std::string& assetPath) {
     const json document = LoadImportSources();
-    const json* member = core::JsonMember(document, NormalizeImportKey(assetPath));
-    return member && member->is_string() ? member->get<std::string>() : std::string();
+    const std::string key = NormalizeImportKey(assetPath);
+    const json* member = core::JsonMember(document, key);
+    if (!member) return {};
+    if (!member->is_string()) {
+        core::Log<"Editor">(LogLevel::Warning, "GetImportSource: the record of '{}' in '{}' is not a string", key,
+                            GetImportSourcesPath());
+        return {};
+    }
+    return member->get<std::string>();
 }
 
 }  // namespace zorv::editor

@@ -1,6 +1,7 @@
 #include "editor/panels/ContentBrowser.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <optional>
 #include <span>
@@ -533,7 +534,7 @@ void ContentBrowser::DrawTableView(EditorContext& context, ui::Gui& gui) {
         DrawEntryContextMenu(context, gui, *entry, path);
         gui.PopId();
         gui.TableNextCell();
-        gui.Text(entry->isDirectory ? "Folder" : ExtensionOf(entry->name));
+        gui.Text(std::string(GetAssetTypeInfo(path, entry->name, entry->isDirectory).name));
         gui.TableNextCell();
         std::error_code error;
         const std::uintmax_t size = entry->isDirectory ? 0 : fs::file_size(path, error);
@@ -1038,9 +1039,58 @@ std::string ContentBrowser::RunMenuItem(EditorContext& context, std::vector<Brow
     return "current folder " + m_currentFolder + " (" + std::to_string(m_fileCount) + " file(s))";
 }
 
+namespace {
+// Imports register project paths relative to the working folder, while the
+// browser's root may be absolute: either spelling finds the record.
+const asset::AssetRecord* FindRegistered(const std::string& path) {
+    const asset::AssetRegistry& registry = asset::AssetRegistry::Get();
+    if (const asset::AssetRecord* record = registry.FindByPath(path)) return record;
+    std::error_code error;
+    const fs::path absolute(path);
+    if (!absolute.is_absolute()) return nullptr;
+    const fs::path cwd = fs::current_path(error);
+    if (error) return nullptr;
+    const fs::path relative = absolute.lexically_relative(cwd);
+    if (relative.empty() || *relative.begin() == "..") return nullptr;
+    return registry.FindByPath(relative.generic_string());
+}
+}  // namespace
+
+AssetDisplayType GetAssetTypeInfo(const std::string& fullPath, const std::string& entryName, bool isFolder) {
+    static constexpr std::array<std::string_view, 10> kNames = {"File",   "Mesh",  "Texture", "Shader",   "Sound",
+                                                               "Anim",   "Script", "Scene",  "Material", "Skeleton"};
+    if (isFolder) return {"Folder", 0};
+    if (const asset::AssetRecord* record = FindRegistered(fullPath)) {
+        const auto number = static_cast<uint8_t>(record->type);
+        if (number != 0) return {number < kNames.size() ? kNames[number] : std::string_view("Asset"), number};
+    }
+    const size_t dot = entryName.rfind('.');
+    if (dot == std::string::npos) return {};
+    const std::string_view extension = std::string_view(entryName).substr(dot);
+    struct Row {
+        uint8_t number;
+        std::array<std::string_view, 4> extensions;
+    };
+    // Searched in this order; the first list holding the extension wins.
+    static constexpr std::array<Row, 7> kRows = {{
+        {6, {".lua", ".py"}},
+        {2, {".png", ".jpg", ".bmp", ".tga"}},
+        {1, {".obj", ".fbx", ".gltf"}},
+        {4, {".wav", ".ogg", ".mp3"}},
+        {8, {".mat", ".material"}},
+        {7, {".json", ".scene"}},
+        {3, {".vert", ".frag", ".glsl"}},
+    }};
+    for (const Row& row : kRows) {
+        for (const std::string_view candidate : row.extensions)
+            if (!candidate.empty() && candidate == extension) return {kNames[row.number], row.number};
+    }
+    return {};
+}
+
 std::string ContentBrowser::RunConsole(EditorContext& context, const std::vector<std::string>& args) {
     const std::string usage =
-        "usage: editor.content list | open <entry> | up | back | crumbs | crumb <folder> | search [text] | "
+        "usage: editor.content list | types | open <entry> | up | back | crumbs | crumb <folder> | search [text] | "
         "filter <type> | view list|grid | newfolder | kinds | create <kind> | saveall | import | getmore | select <entry> | "
         "menu | do <item> | folder <tree folder> menu | folder <tree folder> do <item> | "
         "confirm | cancel | rename <name>";
@@ -1057,6 +1107,17 @@ std::string ContentBrowser::RunConsole(EditorContext& context, const std::vector
         const std::vector<const BrowserEntry*> shown = VisibleEntries();
         std::string reply = std::to_string(shown.size()) + " shown in " + m_currentFolder + ":";
         for (const BrowserEntry* entry : shown) reply += " " + entry->name + (entry->isDirectory ? "/" : "");
+        return reply;
+    }
+    if (verb == "types") {
+        std::string reply = "types in " + m_currentFolder + ":";
+        const char* separator = " ";
+        for (const BrowserEntry* entry : VisibleEntries()) {
+            if (entry->name == "..") continue;
+            const AssetDisplayType type = GetAssetTypeInfo(m_currentFolder + entry->name, entry->name, entry->isDirectory);
+            reply += separator + entry->name + " " + std::string(type.name) + " " + std::to_string(type.number);
+            separator = ", ";
+        }
         return reply;
     }
     if (verb == "up") {

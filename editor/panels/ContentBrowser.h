@@ -33,6 +33,17 @@ struct BrowserEntry {
     bool isDirectory = false;
 };
 
+// The content browser's display type of an entry: a short name and a small number.
+struct AssetDisplayType {
+    std::string_view name = "File";
+    uint8_t number = 0;
+};
+// A folder is "Folder" (0); a registered asset takes its registry type (named
+// "Asset" beyond the known ones); else the entry name's last extension, in
+// lower case only, picks the type; anything else is "File" (0). `fullPath` is
+// the folder path followed by `entryName`.
+AssetDisplayType GetAssetTypeInfo(const std::string& fullPath, const std::string& entryName, bool isFolder);
+
 // One item of an entry's context menu; a null action draws a separator.
 struct BrowserMenuItem {
     std::string label;

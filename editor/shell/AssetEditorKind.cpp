@@ -8,12 +8,16 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/JsonRead.h"
 #include "platform/FileSystem.h"
 #include "world/SceneFile.h"
 
 namespace zorv::editor {
 
 namespace {
+
+// Deeper than any scene document nests.
+constexpr int kMaxSceneProbeDepth = 256;
 
 constexpr uint8_t Kind(AssetEditorKind kind) { return static_cast<uint8_t>(kind); }
 
@@ -93,10 +97,11 @@ AssetEditorChoice GetAssetEditorKind(const std::string& path) { return Decide(Lo
 bool IsSceneDocument(const std::string& path) {
     const std::optional<std::string> text = platform::ReadRegularFile(path, core::kMaxSceneFileBytes);
     if (!text) return false;
-    const nlohmann::json root = nlohmann::json::parse(*text, nullptr, false);
-    if (root.is_discarded() || !root.is_object()) return false;
-    const auto it = root.find("entities");
-    return it != root.end() && it->is_array();
+    // Only the top needs looking at; a hostile nesting is not built.
+    bool tooDeep = false;
+    const nlohmann::json root = core::ParseJsonWithinDepth(*text, kMaxSceneProbeDepth, tooDeep);
+    const nlohmann::json* entities = core::JsonMember(root, "entities");
+    return entities && entities->is_array();
 }
 
 }  // namespace zorv::editor

@@ -17,6 +17,7 @@ namespace zorv::editor {
 bool EditorApp::OpenAsset(const std::string& path, bool saveAfterOpen) {
     const AssetEditorChoice choice = GetAssetEditorKind(path);
     if (choice.kind == static_cast<uint8_t>(AssetEditorKind::None)) {
+        core::Log<"Editor">(core::LogLevel::Info, "OpenAsset: {}: {}", path, choice.message);
         PushToast(choice.message, 2, 4.0f);
         return false;
     }

@@ -52,6 +52,47 @@ TEST(CliAssetEditors, EditorOpenReadsWidgetPhysicalMaterialAndModelFiles) {
     EXPECT_FALSE(ContainsAny(log, "opening empty"));
 }
 
+TEST(CliAssetEditors, EditorOpenPicksTheEditorByFileTypeAndSaysWhyWhenNoneOpensIt) {
+    const fs::path box = "/usr/share/assimp/models/glTF2/BoxTextured-glTF";
+    ASSERT_TRUE(fs::exists(box)) << "assimp-testmodels is not installed (tools/bootstrap.sh installs it)";
+    Workspace ws;
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    const fs::path data = ws.root / "Data";
+    fs::create_directories(data);
+    fs::copy(box, data / "box", fs::copy_options::recursive);
+    for (const char* name : {"song.ogg", "old.mat", "Makefile", "model.xyz"}) std::ofstream(data / name) << "x";
+    std::ofstream(data / "level.json") << R"({"version": 2, "entities": []})";
+    std::ofstream(data / "notes.json") << R"({"entities": {}})";
+    struct Case {
+        const char* file;
+        const char* reply;  // what editor.open answers, then what the log says first
+        const char* line;   // null: the reply alone shows it
+    };
+    const Case cases[] = {
+        {"Data/box/BoxTextured.gltf", "opened", "[Editor] StaticMeshEditor: opened 'Data/box/BoxTextured.gltf'"},
+        {"Data/song.ogg", "not opened: ",
+         "OpenAsset: Data/song.ogg: Audio has no editor: drag the file into the viewport for a sound source"},
+        {"Data/old.mat", "not opened: ",
+         "OpenAsset: Data/old.mat: Old .mat files are not read; make a .zorvmat in the Material Editor"},
+        {"Data/Makefile", "not opened: ", "OpenAsset: Data/Makefile: No editor opens this file"},
+        {"Data/model.xyz", "not opened: ", "OpenAsset: Data/model.xyz: No editor opens .xyz files"},
+        {"Data/notes.json", "opened", nullptr},  // "entities" is no array: text
+        {"Data/level.json", "opened", nullptr},  // a scene: the level loads it
+    };
+    std::string exec = "wait 2";
+    std::vector<std::string> expected;
+    for (const Case& c : cases) {
+        exec += std::string(";editor.open ") + c.file + ";wait 1";
+        if (c.line) expected.push_back(c.line);
+        expected.push_back(std::string("[App] --exec: editor.open ") + c.file + " -> " + c.reply +
+                           (std::string(c.reply) == "opened" ? " " : "") + c.file);
+    }
+    const std::vector<std::string> log = RunForLog(ws, program, {"--window=0,0,960,540", "--frames=20", "--exec=" + exec});
+    ASSERT_FALSE(log.empty());
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(log, expected, &missing)) << missing << "\n" << ExecTrail(log, {"OpenAsset", "opened"});
+}
+
 // An uncompressed 24-bit image of w x h grey texels.
 void WriteBmp(const fs::path& path, uint32_t w, uint32_t h) {
     const std::vector<unsigned char> grey(static_cast<size_t>(w) * h * 3, 0x80);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -135,3 +136,72 @@ TEST(CliAssetImportWindow, ImportReimportAndTheInspectorsSizeMap) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every file below `root`, relative, so a test can see that nothing else appeared.
+std::vector<std::string> FilesBelow(const fs::path& root) {
+    std::vector<std::string> files;
+    if (!fs::exists(root)) return files;
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+        if (entry.is_regular_file()) files.push_back(fs::relative(entry.path(), root).generic_string());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+}  // namespace
+
+TEST(CliAssetImportWindow, ReferencesOutsideTheSourceFolderAreNeverCopiedAndADamagedRecordFileIsKept) {
+    Workspace ws;
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    ReopenWorkspaceProject(ws);
+    const fs::path incoming = ws.root / "incoming";
+    // Real files sit at every place the hostile names could reach.
+    const fs::path secret = ws.root / "outside" / "secret.png";
+    Put(secret, "secret");
+    Put(incoming / "outside" / "secret.png", "near");
+    const std::string absolute = secret.generic_string();
+    Put(incoming / "models" / "evil.gltf",
+        R"({"buffers": [{"uri": ")" + absolute + R"("}, {"uri": "../outside/secret.png"}],
+            "images": [{"uri": "C:\\outside\\secret.png"}, {"uri": "\\\\host\\share\\secret.png"},
+                       {"uri": "%2E%2E/outside/secret.png"}, {"uri": "\\outside\\secret.png"}, {"uri": 5}]})");
+    Put(incoming / "models" / "evil.obj", "mtllib ../outside/secret.png " + absolute + "\nmtllib evil.mtl\n");
+    // Registered with no type and not in the name lists: a plain file.
+    Put(incoming / "models" / "ship.glb", "glTF");
+    Put(incoming / "models" / "evil.mtl", "map_Kd " + absolute + "\nmap_Ks ..\\outside\\secret.png\nbump C:\\x\\secret.png\n");
+    // A record file that is not JSON: it must survive the imports whole.
+    Put(ws.root / "Saved" / "ImportSources.json", "{\"Assets/Old/a.png\": ");
+
+    const std::string exec =
+        "wait 3;editor.import incoming/models/evil.gltf incoming/models/evil.obj incoming/models/ship.glb to Assets/Evil;wait 2;"
+        "editor.import.dialog show;editor.import.dialog import;wait 2;editor.reimport Assets/Evil/evil.gltf;wait 1;"
+        "editor.content.folders open Assets/Evil;editor.content types;wait 1";
+    const std::vector<std::string> log = RunForLog(ws, program, {"--window=0,0,1024,576", "--frames=16", "--exec=" + exec});
+    ASSERT_FALSE(log.empty());
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(
+        log,
+        {"[App] --exec: editor.import.dialog show -> *evil.gltf, evil.obj, ship.glb | Source: incoming/models/evil.gltf",
+         "[Editor] RecordImportSource: '" + (ws.root / "Saved" / "ImportSources.json").generic_string() +
+             "' was not JSON; kept as '" + (ws.root / "Saved" / "ImportSources.damaged.json").generic_string() + "'",
+         "[Editor] Imported incoming/models/evil.gltf -> Assets/Evil/evil.gltf (1 file(s))",
+         "[Editor] Imported incoming/models/evil.obj -> Assets/Evil/evil.obj (2 file(s))",
+         "[App] --exec: editor.import.dialog import -> evil.gltf: imported | evil.obj: imported with 1 referenced file(s) | ship.glb: imported",
+         "[Editor] Imported " + (incoming / "models" / "evil.gltf").generic_string() +
+             " -> Assets/Evil/evil.gltf (1 file(s))",
+         "[App] --exec: editor.reimport Assets/Evil/evil.gltf -> Reimported evil.gltf",
+         // The browser names what landed by the display-type table.
+         "[App] --exec: editor.content types -> types in " + (ws.root / "Assets" / "Evil").generic_string() + "/: evil.gltf Mesh 1, evil.mtl File 0, evil.obj Mesh 1, ship.glb File 0"},
+        &missing))
+        << missing << "\n" << ExecTrail(log, {"Imported", "Import", "ImportSources"});
+    for (const std::string& line : log) EXPECT_EQ(line.find("Also copies"), std::string::npos) << line;
+
+    EXPECT_EQ(FilesBelow(ws.root / "Assets" / "Evil"), (std::vector<std::string>{"evil.gltf", "evil.mtl", "evil.obj", "ship.glb"}));
+    EXPECT_EQ(FilesBelow(ws.root / "outside"), std::vector<std::string>{"secret.png"});
+    EXPECT_EQ(ReadWholeFile(secret), "secret");
+    EXPECT_EQ(ReadWholeFile(ws.root / "Saved" / "ImportSources.damaged.json"), "{\"Assets/Old/a.png\": ");
+    const nlohmann::json records = nlohmann::json::parse(ReadWholeFile(ws.root / "Saved" / "ImportSources.json"), nullptr, false);
+    ASSERT_TRUE(records.is_object());
+    EXPECT_EQ(records.size(), 3u) << records.dump();
+    EXPECT_EQ(records.value("Assets/Evil/evil.gltf", ""), (incoming / "models" / "evil.gltf").generic_string());
+}

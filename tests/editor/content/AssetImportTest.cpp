@@ -95,6 +95,35 @@ TEST_F(AssetImportTest, ReferencedFilesOfGltfAndObjFollowTheRules) {
     }
 }
 
+TEST_F(AssetImportTest, RootedReferencesAreRefusedByTheirTextWhateverThePlatform) {
+    // The library finds no root name in "C:/x" or "//host/x" on Linux, so the
+    // text itself decides: every one of these leaves the source's folder.
+    const char* refused[] = {
+        "C:/art/a.png", "c:\\art\\a.png", "C:a.png",  "Z:", "a:b.png",           "//host/share/a.png", "\\\\host\\share\\a.png",
+        "\\\\?\\C:\\a.png", "//./pipe/x", "/etc/passwd", "\\etc\\passwd", "/",               "\\",
+        "..\\a.png",    "a\\..\\..\\b.png", "./../a.png", ".",            "./",                "a/..",
+        "data:image/png;base64,AA", "file:///a.png", "",
+    };
+    for (const char* reference : refused) {
+        std::vector<std::string> list;
+        AddReferencedFile(list, reference);
+        EXPECT_TRUE(list.empty()) << reference << " -> " << (list.empty() ? "" : list.front());
+    }
+    struct Kept {
+        const char* reference;
+        const char* entry;
+    };
+    const Kept kept[] = {
+        {"tex\\a.png", "tex/a.png"}, {"tex\\\\x\\..\\a.png", "tex/a.png"}, {"1:x.png", "1:x.png"},
+        {"tex/C:/a.png", "tex/C:/a.png"}, {"..a.png", "..a.png"}, {"tex/./a.png/", "tex/a.png"},
+    };
+    for (const Kept& k : kept) {
+        std::vector<std::string> list;
+        AddReferencedFile(list, k.reference);
+        EXPECT_EQ(list, Files{k.entry}) << k.reference;
+    }
+}
+
 TEST_F(AssetImportTest, HostileModelsGiveBoundedListsWithoutBlocking) {
     // A pipe named like a model would block a plain open for ever.
     fs::create_directories("src");

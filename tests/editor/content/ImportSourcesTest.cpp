@@ -58,29 +58,74 @@ TEST_F(ImportSourcesTest, RecordsAreFoundThroughAnySpellingAndWrittenSortedWitho
     EXPECT_EQ(GetImportSource("Projects/Demo/Assets/car.gltf"), "/art/v2/car.gltf");
 }
 
-TEST_F(ImportSourcesTest, DamagedOrForeignFilesReadAsEmptyAndAreReplacedByTheNextRecord) {
+TEST_F(ImportSourcesTest, ADamagedFileIsKeptAsideWholeAndTheNextRecordStartsAnew) {
     struct Case {
         const char* name;
         std::string text;
+        const char* cause;
     };
     const Case cases[] = {
-        {"an array", R"(["a"])"},
-        {"not JSON", R"({"Assets/a.png": )"},
-        {"a number value", R"({"Assets/a.png": 3})"},
-        {"an object value", R"({"Assets/a.png": {"path": "/x"}})"},
-        {"too deep", std::string(4000, '[') + std::string(4000, ']')},
+        {"an array", R"(["a"])", "not a JSON object"},
+        {"not JSON", R"({"Assets/a.png": )", "not JSON"},
+        {"too deep", std::string(4000, '[') + std::string(4000, ']'), "nested too deep"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove_all("Saved");
         fs::create_directories("Saved");
         test::WriteTextFile("Saved/ImportSources.json", c.text);
-        EXPECT_TRUE(LoadImportSources().is_object());
+        log.Clear();
+        EXPECT_TRUE(LoadImportSources().empty());
         EXPECT_EQ(GetImportSource("Assets/a.png"), "");
+        EXPECT_TRUE(log.Has(std::string("LoadImportSources: 'Saved/ImportSources.json' is not a record file: ") + c.cause))
+            << log.Dump();
         RecordImportSource("Assets/b.png", "/src/b.png");
-        const json written = json::parse(test::ReadTextFile("Saved/ImportSources.json"), nullptr, false);
-        ASSERT_TRUE(written.is_object());
+        EXPECT_EQ(test::ReadTextFile("Saved/ImportSources.damaged.json"), c.text) << "the old bytes survive";
+        EXPECT_EQ(LoadImportSources(), json({{"Assets/b.png", "/src/b.png"}}));
+        // A second damage never replaces the first backup.
+        test::WriteTextFile("Saved/ImportSources.json", "[]");
+        RecordImportSource("Assets/c.png", "/src/c.png");
+        EXPECT_EQ(test::ReadTextFile("Saved/ImportSources.damaged.json"), c.text);
+        EXPECT_EQ(test::ReadTextFile("Saved/ImportSources.damaged-2.json"), "[]");
+        EXPECT_EQ(LoadImportSources(), json({{"Assets/c.png", "/src/c.png"}}));
+    }
+}
+
+TEST_F(ImportSourcesTest, SomethingUnreadableInThePlaceOfTheFileIsMovedAsideToo) {
+    fs::create_directories("Saved/ImportSources.json/inside");
+    EXPECT_TRUE(LoadImportSources().empty());
+    EXPECT_TRUE(log.Has("is not a record file: not a regular file")) << log.Dump();
+    RecordImportSource("Assets/b.png", "/src/b.png");
+    EXPECT_TRUE(fs::is_directory("Saved/ImportSources.damaged.json/inside"));
+    EXPECT_EQ(GetImportSource("Assets/b.png"), "/src/b.png");
+}
+
+TEST_F(ImportSourcesTest, WithNoFreeBackupNameTheDamagedFileStaysAndNothingIsWritten) {
+    fs::create_directories("Saved");
+    test::WriteTextFile("Saved/ImportSources.json", "{broken");
+    test::WriteTextFile("Saved/ImportSources.damaged.json", "first");
+    for (int n = 2; n <= 100; ++n) test::WriteTextFile("Saved/ImportSources.damaged-" + std::to_string(n) + ".json", "x");
+    RecordImportSource("Assets/b.png", "/src/b.png");
+    EXPECT_EQ(test::ReadTextFile("Saved/ImportSources.json"), "{broken");
+    EXPECT_EQ(test::ReadTextFile("Saved/ImportSources.damaged.json"), "first");
+    EXPECT_TRUE(log.Has("Could not record the import source in Saved/ImportSources.json")) << log.Dump();
+    EXPECT_TRUE(log.Has("cannot be moved aside: every backup name is taken")) << log.Dump();
+}
+
+TEST_F(ImportSourcesTest, ARecordOfTheWrongTypeIsNoRecordAndTheOthersAreKept) {
+    fs::create_directories("Saved");
+    for (const char* value : {"3", R"({"path": "/x"})", "null", R"(["/x"])"}) {
+        SCOPED_TRACE(value);
+        test::WriteTextFile("Saved/ImportSources.json", std::string(R"({"Assets/a.png": )") + value + "}");
+        log.Clear();
+        EXPECT_EQ(GetImportSource("Assets/a.png"), "");
+        EXPECT_TRUE(log.Has("GetImportSource: the record of 'Assets/a.png' in 'Saved/ImportSources.json' is not a string"))
+            << log.Dump();
+        RecordImportSource("Assets/b.png", "/src/b.png");
+        const json written = LoadImportSources();
+        EXPECT_EQ(written.size(), 2u) << "a valid document is extended, not replaced";
         EXPECT_EQ(written.value("Assets/b.png", ""), "/src/b.png");
+        EXPECT_FALSE(fs::exists("Saved/ImportSources.damaged.json"));
     }
 }
 

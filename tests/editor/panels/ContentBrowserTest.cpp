@@ -421,6 +421,61 @@ TEST_F(BrowserListing, TheParentRowsMenuHoldsOnlyOpen) {
     asset::AssetRegistry::Get().Unregister(record.id);
 }
 
+TEST(ContentBrowserTypes, DisplayTypesComeFromTheRegistryFirstThenTheLowerCaseExtension) {
+    struct Case {
+        const char* name;
+        bool folder;
+        std::string_view type;
+        int number;
+    };
+    const Case unregistered[] = {
+        {"Rock.PNG", false, "File", 0},     {"rock.png", false, "Texture", 2}, {"archive.tar.gz", false, "File", 0},
+        {"Readme", false, "File", 0},       {"Meshes.old", true, "Folder", 0}, {"ship.glb", false, "File", 0},
+        {"photo.jpeg", false, "File", 0},   {"car.gltf", false, "Mesh", 1},    {"crate.obj", false, "Mesh", 1},
+        {"a.fbx", false, "Mesh", 1},        {"x.frag", false, "Shader", 3},    {"x.glsl", false, "Shader", 3},
+        {"hit.wav", false, "Sound", 4},     {"hit.flac", false, "File", 0},    {"ai.lua", false, "Script", 6},
+        {"tool.py", false, "Script", 6},    {"Main.json", false, "Scene", 7},  {"Main.scene", false, "Scene", 7},
+        {"old.mat", false, "Material", 8},  {"a.material", false, "Material", 8}, {"rock.png.bak", false, "File", 0},
+        {".lua", false, "Script", 6},       {"a.zorvmat", false, "File", 0},   {"scene.json", true, "Folder", 0},
+    };
+    for (const Case& c : unregistered) {
+        const AssetDisplayType type = GetAssetTypeInfo(std::string("Assets/Types/") + c.name, c.name, c.folder);
+        EXPECT_EQ(type.name, c.type) << c.name;
+        EXPECT_EQ(type.number, c.number) << c.name;
+    }
+    // The registry's type wins over the name, and numbers beyond the table are "Asset".
+    struct Registered {
+        const char* name;
+        asset::AssetType registryType;
+        std::string_view type;
+    };
+    const Registered registered[] = {
+        {"ship.glb", asset::AssetType::StaticMesh, "Mesh"},
+        {"photo.jpeg", asset::AssetType::Texture, "Texture"},
+        {"walk.anim", asset::AssetType::AnimationClip, "Anim"},
+        {"rig.zorvskel", asset::AssetType::Skeleton, "Skeleton"},
+        {"fall.zorvcurve", asset::AssetType::Curve, "Asset"},
+        {"rock.png", asset::AssetType::Unknown, "Texture"},
+    };
+    uint64_t id = 0x5000;
+    for (const Registered& r : registered) {
+        asset::AssetRecord record;
+        record.id = {++id, 0x77};
+        record.type = r.registryType;
+        record.projectPath = std::string("Assets/Types/") + r.name;
+        ASSERT_TRUE(asset::AssetRegistry::Get().Register(record));
+        const AssetDisplayType type = GetAssetTypeInfo(record.projectPath, r.name, false);
+        EXPECT_EQ(type.name, r.type) << r.name;
+        if (r.registryType != asset::AssetType::Unknown)
+            EXPECT_EQ(type.number, static_cast<uint8_t>(r.registryType)) << r.name;
+        // The browser's root may be absolute while imports register relative paths.
+        const std::string absolute = (std::filesystem::current_path() / record.projectPath).generic_string();
+        EXPECT_EQ(GetAssetTypeInfo(absolute, r.name, false).name, r.type) << absolute;
+        EXPECT_EQ(GetAssetTypeInfo(record.projectPath, r.name, true).name, "Folder") << "a folder is never looked up";
+        asset::AssetRegistry::Get().Unregister(record.id);
+    }
+}
+
 TEST(UniqueAssetPath, TakesTheFirstFreeNameAndFallsBackToNew) {
     test::InTemporaryFolder cwd{"unique"};
     fs::create_directories("Assets");

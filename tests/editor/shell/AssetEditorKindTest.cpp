@@ -6,9 +6,11 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "editor/shell/AssetEditorKind.h"
 
@@ -74,6 +76,56 @@ TEST_F(AssetEditorKindTest, NamesAloneDecideEverythingButPlainJson) {
         EXPECT_EQ(choice.kind, static_cast<uint8_t>(c.kind)) << c.path;
         EXPECT_EQ(choice.message, c.message) << c.path;
     }
+}
+
+TEST_F(AssetEditorKindTest, EveryExtensionOfTheTableOpensInItsEditorInEitherCase) {
+    struct Row {
+        K kind;
+        std::vector<const char*> extensions;
+    };
+    const Row rows[] = {
+        {K::Scene, {".zorvscene", ".ofpa"}},
+        {K::Text, {".lua", ".py", ".verse", ".txt", ".md", ".ini", ".csv", ".glsl", ".hlsl", ".vert", ".frag", ".comp",
+                   ".prefab", ".zorvproj", ".mtl"}},
+        {K::Texture, {".png", ".jpg", ".jpeg", ".tga", ".bmp", ".hdr", ".texsettings"}},
+        {K::StaticMesh, {".meshsettings", ".gltf", ".glb", ".obj", ".fbx"}},
+        {K::MaterialInstance, {".matinst"}},
+        {K::Curve, {".zorvcurve", ".curve"}},
+        {K::Skeleton, {".zorvskel", ".skeleton"}},
+        {K::Blackboard, {".zorvbb", ".blackboard"}},
+        {K::DataTable, {".zorvtable", ".datatable"}},
+        {K::BehaviorTree, {".zorvbt"}},
+        {K::Widget, {".zorvwidget"}},
+        {K::AnimBlueprint, {".zorvanimbp"}},
+        {K::Sequence, {".zorvseq"}},
+        {K::MaterialFunction, {".zorvmatfn"}},
+        {K::SoundCue, {".zorvcue"}},
+        {K::SynthSound, {".zorvmeta"}},
+        {K::VfxModule, {".zorvmod"}},
+        {K::VfxEmitter, {".zorvemit"}},
+        {K::VfxSystem, {".zorvvfx"}},
+        {K::PhysicalMaterial, {".zorvphysm"}},
+        {K::EditableMesh, {".zorvmesh"}},
+        {K::Material, {".zorvmat"}},
+        {K::Blueprint, {".zorvbp"}},
+    };
+    std::size_t count = 0;
+    for (const Row& row : rows) {
+        for (const char* extension : row.extensions) {
+            ++count;
+            std::string upper = extension;
+            for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            // Nothing exists at these paths: the name alone decides, and ".json" after it defers to it.
+            for (const std::string& path : {"Content/x/Asset" + std::string(extension), "Content/x/Asset" + upper,
+                                            "Content/x/Asset" + std::string(extension) + ".json"}) {
+                if (row.kind == K::Text && path.ends_with(".json")) continue;
+                const AssetEditorChoice choice = GetAssetEditorKind(path);
+                EXPECT_EQ(choice.kind, static_cast<uint8_t>(row.kind)) << path;
+                EXPECT_TRUE(choice.message.empty()) << path;
+            }
+        }
+    }
+    EXPECT_EQ(count, 48u + 4u) << "the 48 table rows and the four model types";
 }
 
 TEST_F(AssetEditorKindTest, PlainJsonIsASceneOnlyWithAnEntitiesArray) {
