@@ -236,8 +236,9 @@ void EditorApp::OpenViewportMenu(glm::vec2 mouse) {
 void EditorApp::DrawViewportMenu(core::World& world, ui::Gui& gui) {
     const ui::GuiInput& in = gui.input;
     const glm::vec2 mouse(in.mouseX, in.mouseY);
-    // A right click opens the menu; a right drag is the camera's look.
-    if (in.mousePressed[1] && m_viewportRect.Contains(mouse.x, mouse.y)) {
+    // A right click opens the menu; a right drag is the camera's look. A possessed game keeps the mouse.
+    const bool gameHasMouse = m_play.playing && !m_ejected;
+    if (in.mousePressed[1] && !gameHasMouse && m_viewportRect.Contains(mouse.x, mouse.y)) {
         m_rightPress = {true, false, mouse};
     } else if (m_rightPress.pressed) {
         const glm::vec2 moved = mouse - m_rightPress.at;
