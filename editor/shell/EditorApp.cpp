@@ -533,6 +533,51 @@ void EditorApp::RegisterConsoleCommands() {
             DrainEditRequests(w);
             return RunEntityConsoleCommand(w, Edits(), m_selection, args);
         }));
+    add("editor.viewport",
+        "Drive the level viewport: editor.viewport drop <asset|actor> <x> <y> <path|kind> | point <x> <y> | rect | "
+        "menu open <x> <y> | menu <item> (x, y in window pixels).",
+        needWorld([this](core::World& w, const Args& args) -> std::string {
+            const auto parsePoint = [&](size_t at, glm::vec2& out) {
+                if (args.size() < at + 2) return false;
+                const std::optional<float> x = core::ParseWhole<float>(args[at]), y = core::ParseWhole<float>(args[at + 1]);
+                if (!x || !y) return false;
+                out = {*x, *y};
+                return true;
+            };
+            const auto rest = [&](size_t from) {
+                std::string text;
+                for (size_t i = from; i < args.size(); ++i) text += (text.empty() ? "" : " ") + args[i];
+                return text;
+            };
+            glm::vec2 mouse(0.0f);
+            char text[128];
+            if (args.size() >= 5 && args[0] == "drop" && (args[1] == "asset" || args[1] == "actor") && parsePoint(2, mouse)) {
+                DrainEditRequests(w);
+                const bool done = DropOnViewport(w, args[1] == "asset" ? "ASSET" : "PLACE_ACTOR", rest(4), mouse);
+                return (done ? "dropped " : "nothing dropped: ") + rest(4);
+            }
+            if (args.size() == 3 && args[0] == "point" && parsePoint(1, mouse)) {
+                const glm::vec3 p = editor::PlacementPoint(m_camera, m_viewportRect, m_display, mouse);
+                std::snprintf(text, sizeof(text), "point %.3f %.3f %.3f", p.x, p.y, p.z);
+                return text;
+            }
+            if (args.size() == 1 && args[0] == "rect") {
+                const ViewportRect& r = m_viewportRect;
+                std::snprintf(text, sizeof(text), "rect %.0f %.0f %.0f %.0f", r.x, r.y, r.width, r.height);
+                return text;
+            }
+            if (args.size() == 4 && args[0] == "menu" && args[1] == "open" && parsePoint(2, mouse)) {
+                OpenViewportMenu(mouse);
+                const glm::vec3& p = m_contextMenuPoint;
+                std::snprintf(text, sizeof(text), "menu at %.3f %.3f %.3f", p.x, p.y, p.z);
+                return text;
+            }
+            if (args.size() >= 2 && args[0] == "menu") {
+                DrainEditRequests(w);
+                return RunViewportMenuItem(w, rest(1));
+            }
+            return "usage: editor.viewport drop <asset|actor> <x> <y> <path|kind> | point <x> <y> | rect | menu open <x> <y> | menu <item>";
+        }));
     add("editor.export", "Export the selected entity as a scene file: editor.export <path>.",
         needWorld([this](core::World& w, const Args& args) {
             if (args.size() != 1) return std::string("usage: editor.export <path>");

@@ -10,6 +10,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -264,6 +265,19 @@ public:
     void RequestPreferencesWindow() { m_requestedWindow = static_cast<uint8_t>(EditorUiMode::Preferences); }
     // Where a new entity goes this frame (the ground under the cursor over the viewport, else in front of the camera).
     glm::vec3 PlacementPoint() const;
+    // 5 m in front of the editor camera, never below the ground: where the Place Actors window puts things.
+    glm::vec3 SpawnPoint() const;
+    // One undo step "Place <undoLabel>": the kind spawned at `position` and selected; the null id while playing.
+    EntityID PlaceActor(core::World& world, std::string_view id, std::string_view undoLabel, const glm::vec3& position);
+    // A drag-and-drop payload ("ASSET" path or "PLACE_ACTOR" kind id) released at `mouse` (window pixels) over
+    // the viewport, as the viewport's drop target takes it. False when nothing was spawned or queued.
+    bool DropOnViewport(core::World& world, std::string_view type, const std::string& data, glm::vec2 mouse);
+    // The viewport's right-click menu: opened at `mouse` (its placement point is kept), and its items run by label
+    // (a "Place Entity" row's label, or one of ViewportMenuItems()); the reply says what was done.
+    void OpenViewportMenu(glm::vec2 mouse);
+    std::string RunViewportMenuItem(core::World& world, std::string_view item);
+    static std::span<const std::string_view> ViewportMenuItems();
+    const glm::vec3& ContextMenuPoint() const { return m_contextMenuPoint; }
     // The UI mode byte (EditorUiMode): the asset editor drawn instead of the
     // level, 0 for the level; a mode whose screen is closed shows the level.
     uint8_t UiMode() const { return m_uiMode; }
@@ -327,6 +341,8 @@ private:
     // Marks the scene modified when the edit history moved since last seen (not while playing).
     void NoteHistoryChange();
     void DrawGizmo(ui::Gui& gui, core::World& world, const GizmoFrameInput& frame);
+    void AcceptViewportDrops(core::World& world, ui::Gui& gui);
+    void DrawViewportMenu(core::World& world, ui::Gui& gui);
 
     bool m_initialized = false;
     core::World* m_world = nullptr;
@@ -347,6 +363,13 @@ private:
     bool m_fullscreenViewport = false;
     ViewportRect m_viewportRect;
     PendingMaterialDrop m_materialDrop;
+    struct RightPress {
+        bool pressed = false;
+        bool dragged = false;
+        glm::vec2 at{0.0f};
+    } m_rightPress;
+    bool m_openViewportMenu = false;
+    glm::vec3 m_contextMenuPoint{0.0f};
 
     std::string m_statusText = "Ready";
     float m_statusSecondsLeft = 0.0f;

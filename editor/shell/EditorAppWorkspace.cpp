@@ -308,6 +308,8 @@ void EditorApp::DrawViewportWindow(core::World& world, ui::Gui& gui, const ui::R
     m_viewportRect = {rect.x, rect.y, rect.w, rect.h};
     gui.Begin("Viewport", rect, kTransparent);
     RunViewport(world, gui);
+    AcceptViewportDrops(world, gui);
+    DrawViewportMenu(world, gui);
     float y = rect.y + 6.0f;
     auto line = [&](const std::string& text) {
         gui.drawList.DrawText(text, {rect.x + 8.0f, y}, gui.style.fontSize, gui.StyleColorOf(StyleColor::Text));

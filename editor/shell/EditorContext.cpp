@@ -16,6 +16,10 @@ EditRequestQueue& EditorContext::EditRequests() const { return m_app.m_editReque
 EditorLayers& EditorContext::Layers() const { return m_app.m_layers; }
 EditorCameraState& EditorContext::Camera() const { return m_app.m_camera; }
 glm::vec3 EditorContext::PlacementPoint() const { return m_app.PlacementPoint(); }
+glm::vec3 EditorContext::SpawnPoint() const { return m_app.SpawnPoint(); }
+EntityID EditorContext::PlaceActor(std::string_view id, std::string_view undoLabel, const glm::vec3& position) const {
+    return m_app.m_world ? m_app.PlaceActor(*m_app.m_world, id, undoLabel, position) : EntityID{};
+}
 void EditorContext::OpenPreferences() const { m_app.RequestPreferencesWindow(); }
 const ViewportRect& EditorContext::Viewport() const { return m_app.m_viewportRect; }
 bool EditorContext::EntityWorldBounds(const core::World& world, EntityID entity, glm::vec3& minimum,

@@ -63,6 +63,10 @@ public:
     EditorCameraState& Camera() const;
     // Where a new entity goes: the ground under the cursor over the viewport, else in front of the camera.
     glm::vec3 PlacementPoint() const;
+    // 5 m in front of the editor camera, never below the ground.
+    glm::vec3 SpawnPoint() const;
+    // One undo step "Place <undoLabel>" spawning the actor kind at `position`, selected; the null id when refused.
+    EntityID PlaceActor(std::string_view id, std::string_view undoLabel, const glm::vec3& position) const;
     void PostCameraRequest(CameraRequestKind kind, EntityID entity = {}, const glm::vec3& target = glm::vec3(0.0f)) const;
     // The scene viewport's rectangle in screen pixels, as the editor lays it out each frame.
     const ViewportRect& Viewport() const;

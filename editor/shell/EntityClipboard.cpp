@@ -1,5 +1,8 @@
 #include "editor/shell/EntityClipboard.h"
 
+#include "editor/shell/EntityDuplication.h"
+#include "editor/shell/SceneEditScope.h"
+
 #include <memory>
 
 #include <nlohmann/json.hpp>
@@ -96,11 +99,18 @@ void EntityClipboard::Duplicate(core::World& world) {
     if (m_context.IsPlaying()) return;
     const std::vector<EntityID> roots = CollectSelectedRoots(world);
     if (roots.empty()) return m_context.SetStatusMessage("Nothing to duplicate: select an entity first");
-    // The clipboard stays as it is; the copies land a metre off like a first paste.
-    auto command = std::make_unique<PasteEntitiesCommand>(world, EntriesOf(world, roots), glm::vec3(1.0f, 0.0f, 1.0f));
-    PasteEntitiesCommand& paste = *command;
-    m_context.Edits().Execute(std::move(command));
-    SelectPasted(paste.Created(), "duplicated");
+    // The clipboard stays as it is; each copy is a sibling in its original's place.
+    std::vector<EntityID> copies;
+    {
+        SceneEditScope scope(world, m_context.Edits(), "Duplicate");
+        for (EntityID root : roots) {
+            const EntityID copy = DuplicateEntity(world, root);
+            if (copy.generation == 0) continue;
+            scope.RecordCreated(copy);
+            copies.push_back(copy);
+        }
+    }
+    SelectPasted(copies, "duplicated");
 }
 
 void EntityClipboard::SelectPasted(const std::vector<EntityID>& created, std::string_view verb) {

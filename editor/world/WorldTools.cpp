@@ -5,6 +5,7 @@
 #include "editor/shell/EditorRegistry.h"
 #include "editor/world/FoliageSceneData.h"
 #include "editor/world/MergeMeshesWindow.h"
+#include "editor/world/PlaceActorsPanel.h"
 #include "editor/world/WorldStreamingPanel.h"
 
 namespace zorv::editor {
@@ -13,6 +14,7 @@ void RegisterWorldTools(EditorRegistry& registry) {
     registry.AddSceneData(std::make_unique<FoliageSceneData>());
     registry.AddWindow(std::make_unique<MergeMeshesWindow>());
     registry.RegisterPanel(std::make_unique<WorldStreamingPanel>());
+    registry.RegisterPanel(std::make_unique<PlaceActorsPanel>());
 }
 
 }  // namespace zorv::editor

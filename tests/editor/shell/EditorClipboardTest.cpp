@@ -124,7 +124,7 @@ TEST_F(EditorClipboard, DuplicateAndDeleteAreOneStepEachAndLeaveTheClipboard) {
     Console("editor.select Crate Ground");
     Chord(KeyCode::D, true);
     EXPECT_EQ(app->StatusText(), "2 entities duplicated");
-    EXPECT_EQ(app->History().GetUndoNames().front(), "Paste Entities");
+    EXPECT_EQ(app->History().GetUndoNames().front(), "Duplicate");
     EXPECT_EQ(All("Crate").size(), 2u);
     EXPECT_EQ(All("Ground").size(), 2u);
     EXPECT_EQ(app->Selection().Selected().size(), 2u);
