@@ -85,7 +85,8 @@ TEST(CliViewportSelection, BoxDragsFollowTheLayersHiddenLayersAreNotDrawnAndTheG
     // In the 640 x 360 window the viewport spans about x 0..487, y 100..230; the
     // framed cubes sit near x 205, 320 and 433 at y 170; Left's X handle runs
     // from its centre to about x 260 at y 179.
-    const std::string exec = "wait 3;editor.open Main.json;editor.frame all;wait 8;editor.layer 5 lock;" + Drag(5, 110, 480, 225) +
+    const std::string exec = "wait 3;editor.open Main.json;editor.frame all;wait 8;input.mouse nan 3;input.mouse 1e99 3;input.mouse 4 5 left sideways;"
+                             "input.mouse 4 5 6;editor.layer 5 lock;" + Drag(5, 110, 480, 225) +
                              "editor.selection;editor.layer 3 hide;" + Drag(250, 105, 480, 225) +
                              "editor.selection;editor.select Left;editor.toolbar snap;" + Drag(240, 179, 300, 179) +
                              "editor.selection;editor.layer 7 active;editor.select Marker;editor.layer assign;editor.undo;"
@@ -102,7 +103,11 @@ TEST(CliViewportSelection, BoxDragsFollowTheLayersHiddenLayersAreNotDrawnAndTheG
     EXPECT_EQ(SelectedNames(log, 2), std::set<std::string>{"Left"}) << "the gizmo drag does not start a box";
     std::string missing;
     EXPECT_TRUE(ContainsInOrder(log,
-                                {"[App] --exec: editor.layer 5 lock -> Layer 5 visible, locked",
+                                {"[App] --exec: input.mouse nan 3 -> usage: input.mouse <x> <y> [left|middle|right down|up]",
+                                 "[App] --exec: input.mouse 1e99 3 -> usage: input.mouse <x> <y> [left|middle|right down|up]",
+                                 "[App] --exec: input.mouse 4 5 left sideways -> usage: input.mouse <x> <y> [left|middle|right down|up]",
+                                 "[App] --exec: input.mouse 4 5 6 -> usage: input.mouse <x> <y> [left|middle|right down|up]",
+                                 "[App] --exec: editor.layer 5 lock -> Layer 5 visible, locked",
                                  "[App] --exec: editor.layer 3 hide -> Layer 3 hidden", "[App] --exec: editor.toolbar snap -> pressed snap",
                                  "[App] --exec: editor.layer 7 active -> Layer 7 visible, active",
                                  "[Editor] Assigned entity", "[App] --exec: editor.undo -> undone Change Layer",

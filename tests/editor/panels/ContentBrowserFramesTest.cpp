@@ -149,6 +149,50 @@ TEST_F(BrowserFrames, TheFolderTreeMenuOpensOnARightClickAndActsOnThatFolder) {
     EXPECT_EQ(FindText("Delete Folder..."), nullptr);
 }
 
+// A file dragged from the listing and released over a folder moves into it: a
+// folder of the tree or a folder row of the listing; ".." takes nothing.
+TEST_F(BrowserFrames, AFileDroppedOnAFolderMovesIntoIt) {
+    fs::create_directories("Assets/Other");
+    fs::create_directories("Assets/Models");
+    Write("Assets/crate.obj", "o crate");
+    Write("Assets/Models/rock.obj", "o rock");
+    Step();
+    Step();
+    // Press on the first text reading `what`, move over the last text reading `onto`, release.
+    const auto drag = [this](const std::string& what, const std::string& onto) {
+        const ui::TextCmd* from = FindText(what);
+        if (!from) return false;
+        MoveMouse(from->position.x + 3.0f, from->position.y + from->size * 0.5f);
+        Step();
+        Press();
+        Step();
+        next.mouseDown[0] = 1;
+        MoveMouse(from->position.x + 20.0f, from->position.y + from->size * 0.5f);
+        Step();
+        const std::vector<const ui::TextCmd*> texts = Texts();
+        const ui::TextCmd* to = nullptr;
+        for (const ui::TextCmd* t : texts) if (t->text == onto) to = t;
+        if (!to) return false;
+        MoveMouse(to->position.x + 3.0f, to->position.y + to->size * 0.5f);
+        Step();
+        Release();
+        Step();
+        Step();
+        return true;
+    };
+    ASSERT_TRUE(drag("crate.obj", "Other")) << "the tree shows Other";
+    EXPECT_TRUE(fs::exists("Assets/Other/crate.obj"));
+    EXPECT_FALSE(fs::exists("Assets/crate.obj"));
+
+    ASSERT_EQ(Console("editor.content open Models"), "current folder Assets/Models/ (1 file(s))");
+    Step();
+    ASSERT_TRUE(drag("rock.obj", "[..]"));
+    EXPECT_TRUE(fs::exists("Assets/Models/rock.obj")) << "a drop on the parent row moves nothing";
+    EXPECT_FALSE(fs::exists("Assets/rock.obj"));
+    ASSERT_TRUE(drag("rock.obj", "Models")) << "dropped on its own folder: nothing to do";
+    EXPECT_TRUE(fs::exists("Assets/Models/rock.obj"));
+}
+
 TEST_F(BrowserFrames, TheFolderTreeMenuReportsWhatItCouldNotDoAndRenamesCarryTheListing) {
     fs::create_directories("Assets/Models/Props");
     Write("Assets/Models/NewFolder", "a file where the folder would go");
