@@ -134,8 +134,8 @@ std::vector<EditorConsoleCommand> LayersPanel::ConsoleCommands() {
                  else return usage;
                  // The table is saved with the scene's level data; a command that changed nothing leaves it clean.
                  if (context.Layers().ToJson() != before) context.MarkSceneModified();
-                 return std::string(layer.name.data()) + (layer.visible ? " visible" : " hidden") + (layer.locked ? ", locked" : "") +
-                        (context.Layers().Active() == static_cast<int32_t>(*index) ? ", active" : "");
+                 if (args[1] == "active") return std::string(layer.name.data()) + " active";
+                 return std::string(layer.name.data()) + (layer.visible ? " visible" : " hidden") + (layer.locked ? ", locked" : "");
              }}};
 }
 

@@ -109,7 +109,7 @@ TEST(CliViewportSelection, BoxDragsFollowTheLayersHiddenLayersAreNotDrawnAndTheG
                                  "[App] --exec: input.mouse 4 5 6 -> usage: input.mouse <x> <y> [left|middle|right down|up]",
                                  "[App] --exec: editor.layer 5 lock -> Layer 5 visible, locked",
                                  "[App] --exec: editor.layer 3 hide -> Layer 3 hidden", "[App] --exec: editor.toolbar snap -> pressed snap",
-                                 "[App] --exec: editor.layer 7 active -> Layer 7 visible, active",
+                                 "[App] --exec: editor.layer 7 active -> Layer 7 active",
                                  "[Editor] Assigned entity", "[App] --exec: editor.undo -> undone Change Layer",
                                  "[App] --exec: editor.redo -> redone Change Layer", "[App] --exec: editor.save -> saved"},
                                 &missing))
