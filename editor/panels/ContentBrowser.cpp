@@ -748,20 +748,27 @@ void ContentBrowser::DrawDeleteConfirmation(ui::Gui& gui) {
 
 void ContentBrowser::DrawRenameDialog(ui::Gui& gui) {
     if (m_renameRequested && !gui.IsPopupOpen(kRenamePopup)) gui.OpenPopup(kRenamePopup);
-    if (!gui.BeginPopupModal(kRenamePopup)) return;
-    if (!m_renameRequested) {
+    bool open = true;
+    if (!gui.BeginPopupModal(kRenamePopup, &open)) return;
+    if (!m_renameRequested || !open) {
+        m_renameRequested = false;
         gui.CloseCurrentPopup();
         gui.EndPopup();
         return;
     }
-    gui.Text("Rename " + m_renamePath);
-    (void)gui.InputText("##RenameName", m_renameBuffer.data(), static_cast<uint32_t>(m_renameBuffer.size()));
-    if (gui.Button("Rename")) {
-        ConfirmRename(m_renameBuffer.data());
+    gui.TextDisabled(m_renamePath);
+    gui.SetNextItemWidth(std::max(gui.GetAvailableRegion().x, 120.0f));
+    const bool entered = gui.InputText("##RenameTo", m_renameBuffer.data(), static_cast<uint32_t>(m_renameBuffer.size()), 1);
+    gui.TextDisabled("Scenes, prefabs, scripts and assets that use it are updated.");
+    if (gui.SizedButton("Cancel", {90.0f, 26.0f})) {
+        m_renameRequested = false;
         gui.CloseCurrentPopup();
     }
     gui.SameLine();
-    if (gui.Button("Cancel")) {
+    if (gui.SizedButton("Rename", {100.0f, 26.0f}) || entered) {
+        m_renameBuffer.back() = '\0';
+        // An empty name closes the dialog and renames nothing.
+        if (m_renameBuffer[0] != '\0') ConfirmRename(m_renameBuffer.data());
         m_renameRequested = false;
         gui.CloseCurrentPopup();
     }

@@ -193,6 +193,47 @@ TEST_F(BrowserFrames, AFileDroppedOnAFolderMovesIntoIt) {
     EXPECT_TRUE(fs::exists("Assets/Models/rock.obj"));
 }
 
+// The rename dialog: Enter in its field renames; an empty name closes it and renames nothing.
+TEST_F(BrowserFrames, TheRenameDialogTakesEnterAndAnEmptyNameRenamesNothing) {
+    fs::create_directories("Assets/Textures");
+    Write("Assets/Textures/rock.png", "png");
+    Step();
+    const auto typeAndEnter = [this](const std::string& name) {
+        Step();
+        Step();
+        Step();
+        ASSERT_NE(FindText("Scenes, prefabs, scripts and assets that use it are updated."), nullptr);
+        const ui::TextCmd* field = FindText("Textures");
+        for (const ui::TextCmd* t : Texts())
+            if (t->text == "Textures") field = t;  // the dialog's field is drawn last
+        ASSERT_NE(field, nullptr);
+        ClickOn(*field, [this] { Step(); });
+        Key(static_cast<int>(platform::KeyCode::End));
+        Step();
+        for (int i = 0; i < 8; ++i) {
+            Key(static_cast<int>(platform::KeyCode::Backspace));
+            Step();
+        }
+        next.text = name;
+        Step();
+        Key(static_cast<int>(platform::KeyCode::Enter));
+        Step();
+        Step();
+        Step();
+    };
+    ASSERT_EQ(Console("editor.content folder Assets/Textures/ do Rename Folder..."),
+              "asks for a new name for Assets/Textures (editor.content rename <name> | cancel)");
+    typeAndEnter("");
+    EXPECT_TRUE(fs::is_directory("Assets/Textures")) << "an empty name renames nothing";
+    EXPECT_EQ(FindText("Scenes, prefabs, scripts and assets that use it are updated."), nullptr) << "and closes the dialog";
+
+    ASSERT_EQ(Console("editor.content folder Assets/Textures/ do Rename Folder..."),
+              "asks for a new name for Assets/Textures (editor.content rename <name> | cancel)");
+    typeAndEnter("Tex");
+    EXPECT_TRUE(fs::exists("Assets/Tex/rock.png"));
+    EXPECT_FALSE(fs::exists("Assets/Textures"));
+}
+
 TEST_F(BrowserFrames, TheFolderTreeMenuReportsWhatItCouldNotDoAndRenamesCarryTheListing) {
     fs::create_directories("Assets/Models/Props");
     Write("Assets/Models/NewFolder", "a file where the folder would go");
