@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <cstdio>
 #include <optional>
 #include <span>
@@ -527,6 +528,7 @@ void ContentBrowser::DrawTableView(EditorContext& context, ui::Gui& gui) {
         if (gui.Selectable((entry->isDirectory ? "[" + entry->name + "]" : entry->name) + "##row", m_selectedPath == path))
             m_selectedPath = path;
         if (gui.IsItemDoubleClicked()) ActivateEntry(*entry, path);
+        if (entry->isDirectory && entry->name != "..") FolderDropTarget(gui, path);
         if (!entry->isDirectory && gui.BeginDragDropSource()) {
             gui.SetDragDropPayload("ASSET", path.c_str(), static_cast<uint32_t>(path.size() + 1));
             gui.EndDragDropSource();
@@ -612,6 +614,7 @@ void ContentBrowser::DrawGridView(EditorContext& context, ui::Gui& gui) {
         }
         if (gui.IsItemHovered()) gui.SetTooltip(entry->name);
         if (gui.IsItemDoubleClicked()) ActivateEntry(*entry, path);
+        if (entry->isDirectory && entry->name != "..") FolderDropTarget(gui, path);
         if (!entry->isDirectory && gui.BeginDragDropSource()) {
             gui.SetDragDropPayload("ASSET", path.c_str(), static_cast<uint32_t>(path.size() + 1));
             gui.EndDragDropSource();
@@ -746,20 +749,27 @@ void ContentBrowser::DrawDeleteConfirmation(ui::Gui& gui) {
 
 void ContentBrowser::DrawRenameDialog(ui::Gui& gui) {
     if (m_renameRequested && !gui.IsPopupOpen(kRenamePopup)) gui.OpenPopup(kRenamePopup);
-    if (!gui.BeginPopupModal(kRenamePopup)) return;
-    if (!m_renameRequested) {
+    bool open = true;
+    if (!gui.BeginPopupModal(kRenamePopup, &open)) return;
+    if (!m_renameRequested || !open) {
+        m_renameRequested = false;
         gui.CloseCurrentPopup();
         gui.EndPopup();
         return;
     }
-    gui.Text("Rename " + m_renamePath);
-    (void)gui.InputText("##RenameName", m_renameBuffer.data(), static_cast<uint32_t>(m_renameBuffer.size()));
-    if (gui.Button("Rename")) {
-        ConfirmRename(m_renameBuffer.data());
+    gui.TextDisabled(m_renamePath);
+    gui.SetNextItemWidth(std::max(gui.GetAvailableRegion().x, 120.0f));
+    const bool entered = gui.InputText("##RenameTo", m_renameBuffer.data(), static_cast<uint32_t>(m_renameBuffer.size()), 1);
+    gui.TextDisabled("Scenes, prefabs, scripts and assets that use it are updated.");
+    if (gui.SizedButton("Cancel", {90.0f, 26.0f})) {
+        m_renameRequested = false;
         gui.CloseCurrentPopup();
     }
     gui.SameLine();
-    if (gui.Button("Cancel")) {
+    if (gui.SizedButton("Rename", {100.0f, 26.0f}) || entered) {
+        m_renameBuffer.back() = '\0';
+        // An empty name closes the dialog and renames nothing.
+        if (m_renameBuffer[0] != '\0') ConfirmRename(m_renameBuffer.data());
         m_renameRequested = false;
         gui.CloseCurrentPopup();
     }
@@ -889,11 +899,29 @@ void ContentBrowser::DrawPackBar(ui::Gui& gui) {
     gui.Separator();
 }
 
+void ContentBrowser::FolderDropTarget(ui::Gui& gui, const std::string& folder) {
+    if (!gui.BeginDragDropTarget()) return;
+    const ui::DragDropPayload* payload = gui.AcceptDragDropPayload("ASSET");
+    gui.EndDragDropTarget();
+    if (!payload || !payload->data) return;
+    // The payload is a path ending in a zero; one without it ends at its size.
+    const char* text = reinterpret_cast<const char*>(payload->data);
+    const std::string from(text, strnlen(text, payload->size));
+    std::string target = folder;
+    while (target.size() > 1 && target.back() == '/') target.pop_back();
+    if (from.empty() || target.empty()) return;
+    const std::string to = target + "/" + FileNameOf(from);
+    if (to == from) return;  // dropped on its own folder
+    m_moveFrom = from;
+    m_moveTo = to;
+}
+
 void ContentBrowser::DrawFolderNode(EditorContext& context, ui::Gui& gui, const ContentBrowserFolderNode& node, int depth) {
     for (const ContentBrowserFolderNode& child : node.children) {
         const std::string label = child.name + (child.packTitle.empty() ? "" : "  [" + child.packTitle + "]");
         if (depth > 0) gui.Indent(12.0f * static_cast<float>(depth));
         if (gui.Selectable(label + "##" + child.path, child.path == m_currentFolder)) (void)NavigateTo(child.path);
+        FolderDropTarget(gui, child.path);
         // The menu's items only record requests or flag a rescan, so the tree stays as drawn.
         DrawFolderContextMenu(context, gui, child.path);
         if (depth > 0) gui.Unindent(12.0f * static_cast<float>(depth));

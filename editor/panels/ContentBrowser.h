@@ -163,6 +163,8 @@ private:
     void PruneThumbnails();
     void DrawDeleteConfirmation(ui::Gui& gui);
     void DrawRenameDialog(ui::Gui& gui);
+    // The last item takes dragged "ASSET" paths: they are moved into `folder`.
+    void FolderDropTarget(ui::Gui& gui, const std::string& folder);
     std::string RunConsole(EditorContext& context, const std::vector<std::string>& args);
     void ActivateEntry(const BrowserEntry& entry, const std::string& path);
     // A folder as the window shows it: the root as the project's name, as a

@@ -394,6 +394,17 @@ void EditorApp::RegisterConsoleCommands() {
             }
             return "selected " + std::to_string(count);
         }));
+    add("editor.selection", "List the selected entities by name in selection order; the primary one is marked with '*'.",
+        needWorld([this](core::World& w, const Args&) {
+            std::string out;
+            for (EntityID e : m_selection.Selected()) {
+                if (!out.empty()) out += ", ";
+                out += w.IsAlive(e) && w.HasComponent<NameComponent>(e) ? std::string(w.GetComponent<NameComponent>(e).name)
+                                                                         : "#" + std::to_string(e.index);
+                if (e == m_selection.Primary()) out += "*";
+            }
+            return out.empty() ? std::string("nothing selected") : out;
+        }));
     add("editor.eject", "Eject from or possess the played pawn (F8).", [this](const Args&) -> std::string {
         if (!m_play.playing) return "not playing";
         m_ejected = !m_ejected;

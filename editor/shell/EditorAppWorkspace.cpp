@@ -391,8 +391,8 @@ void EditorApp::RunViewport(core::World& world, ui::Gui& gui) {
 
 void EditorApp::DrawGizmo(ui::Gui& gui, core::World& world, const GizmoFrameInput& frame) {
     if (!m_gizmo.IsActive(world, m_selection, m_gizmoSettings)) return;
-    const EntityID primary = m_selection.Primary();
-    if (!world.IsAlive(primary) || !world.HasComponent<Transform>(primary)) return;
+    const EntityID primary = PrimarySelectedEntity(world, m_selection);
+    if (!primary.IsValid()) return;
     const Transform& t = world.GetComponent<Transform>(primary);
     glm::vec2 centre;
     if (!ProjectToScreen(m_gizmo.Pivot(), frame.viewProjection, frame.viewport, centre)) return;

@@ -29,6 +29,8 @@ void EditorLayers::Reset() {
         m_layers[i].locked = false;
     }
     m_active = 0;
+    renameBuffer.fill('\0');
+    renamingRow = -1;
 }
 
 bool EditorLayers::FromJson(const nlohmann::json& document, std::string* problem) {

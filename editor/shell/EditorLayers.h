@@ -44,6 +44,14 @@ public:
     EditorLayer& operator[](uint32_t index) { return m_layers[index]; }
     const EditorLayer& operator[](uint32_t index) const { return m_layers[index]; }
     int32_t Active() const { return m_active; }
+    // Out-of-table values are ignored.
+    void SetActive(int32_t index) {
+        if (index >= 0 && index < static_cast<int32_t>(kCount)) m_active = index;
+    }
+
+    // The Layers window's name editing; not saved.
+    std::array<char, 48> renameBuffer{};
+    int32_t renamingRow = -1;
 
 private:
     std::array<EditorLayer, kCount> m_layers{};

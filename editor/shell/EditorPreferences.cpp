@@ -16,10 +16,6 @@ using nlohmann::json;
 namespace {
 constexpr uint64_t kMaxPrefsBytes = 4u << 20;
 
-void ReadClamped(const json& doc, const char* key, float& value, float lo, float hi) {
-    if (!doc.contains(key) || !doc.at(key).is_number()) return;
-    value = std::clamp(doc.at(key).get<float>(), lo, hi);
-}
 
 void ReadList(const json& doc, const char* key, std::vector<std::string>& list) {
     if (!doc.contains(key) || !doc.at(key).is_array()) return;
@@ -27,6 +23,15 @@ void ReadList(const json& doc, const char* key, std::vector<std::string>& list) 
     for (const json& item : doc.at(key)) list.push_back(item.get<std::string>());
 }
 }  // namespace
+
+void ReadClampedNumber(const json& doc, const char* key, float& value, float lo, float hi) {
+    if (!doc.is_object()) return;
+    const auto it = doc.find(key);
+    // is_number() leaves booleans out.
+    if (it == doc.end() || !it->is_number()) return;
+    // Clamped as a double: a huge number would not fit a float.
+    value = static_cast<float>(std::clamp(it->get<double>(), static_cast<double>(lo), static_cast<double>(hi)));
+}
 
 std::string EditorUserFolder() { return platform::GetUserDataRoot("Quarnel"); }
 std::string GetLayoutPrefsPath() { return EditorUserFolder() + "/editor_layout_prefs.json"; }
@@ -39,7 +44,7 @@ bool ReadEditorPreferences(std::string_view text, EditorPreferences& p) {
         if (!doc.is_object()) return true;
         auto has = [&](const char* key) { return doc.contains(key); };
         if (has("theme") && doc.at("theme").is_string()) p.theme = doc.at("theme").get<std::string>() == "Light" ? "Light" : "Dark";
-        ReadClamped(doc, "uiScale", p.uiScale, 0.5f, 2.0f);
+        ReadClampedNumber(doc, "uiScale", p.uiScale, 0.5f, 2.0f);
         if (has("showGrid")) p.showGrid = doc.at("showGrid").get<bool>();
         if (has("vpShowGrid")) p.showGrid = doc.at("vpShowGrid").get<bool>();
         if (has("showWorldAxes")) p.showWorldAxes = doc.at("showWorldAxes").get<bool>();
@@ -48,11 +53,11 @@ bool ReadEditorPreferences(std::string_view text, EditorPreferences& p) {
         if (has("vpShowStats")) p.showStats = doc.at("vpShowStats").get<bool>();
         if (has("snapEnabled")) p.snapEnabled = doc.at("snapEnabled").get<bool>();
         if (has("worldSpace")) p.worldSpace = doc.at("worldSpace").get<bool>();
-        ReadClamped(doc, "gridSnapSize", p.gridSnapSize, 0.01f, 1000.0f);
-        ReadClamped(doc, "rotationSnapDeg", p.rotationSnapDeg, 1.0f, 180.0f);
-        ReadClamped(doc, "scaleSnapInc", p.scaleSnapInc, 0.001f, 10.0f);
-        ReadClamped(doc, "cameraSpeed", p.cameraSpeed, 0.1f, 1000.0f);
-        ReadClamped(doc, "fovDeg", p.fovDeg, 10.0f, 150.0f);
+        ReadClampedNumber(doc, "gridSnapSize", p.gridSnapSize, 0.01f, 1000.0f);
+        ReadClampedNumber(doc, "rotationSnapDeg", p.rotationSnapDeg, 1.0f, 180.0f);
+        ReadClampedNumber(doc, "scaleSnapInc", p.scaleSnapInc, 0.001f, 10.0f);
+        ReadClampedNumber(doc, "cameraSpeed", p.cameraSpeed, 0.1f, 1000.0f);
+        ReadClampedNumber(doc, "fovDeg", p.fovDeg, 10.0f, 150.0f);
         if (has("vpGizmoMode")) p.gizmoMode = static_cast<uint8_t>(doc.at("vpGizmoMode").get<int64_t>());
         if (has("vpViewMode")) p.viewMode = static_cast<int32_t>(std::clamp<int64_t>(doc.at("vpViewMode").get<int64_t>(), 0, 3));
         if (has("vpVizMode")) p.vizMode = static_cast<int32_t>(std::clamp<int64_t>(doc.at("vpVizMode").get<int64_t>(), 0, 3));

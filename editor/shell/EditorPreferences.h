@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 namespace zorv::editor {
 
 struct EditorPreferences {
@@ -44,6 +46,9 @@ std::string GetDockLayoutPath();
 
 // Reads the document into `prefs`; false (with one log line) when it could
 // not be parsed or a value had the wrong type. Keys read before that stay.
+// The member `key` of an object, as a number limited to [lo, hi]; `value` is left
+// as it is when `doc` is not an object or the member is missing or not a number.
+void ReadClampedNumber(const nlohmann::json& doc, const char* key, float& value, float lo, float hi);
 bool ReadEditorPreferences(std::string_view text, EditorPreferences& prefs);
 std::string WriteEditorPreferences(const EditorPreferences& prefs);
 

@@ -99,9 +99,20 @@ std::optional<float> RayBoxDistance(const Ray& ray, const glm::vec3& boxMin, con
     return tMin > 0.0f ? tMin : tMax;
 }
 
-float SnapValue(float value, float step) {
+float SnapToStep(float value, float step) {
     if (step <= 0.0f) return value;
     return std::round(value / step) * step;
+}
+
+float GizmoWorldScale(const glm::vec3& cameraPosition, const glm::vec3& pivot) {
+    return std::max(0.15f * glm::length(cameraPosition - pivot), 0.2f);
+}
+
+glm::vec3 PointCentroid(const std::vector<glm::vec3>& points) {
+    if (points.empty()) return glm::vec3(0.0f);
+    glm::vec3 sum(0.0f);
+    for (const glm::vec3& p : points) sum += p;
+    return sum / static_cast<float>(points.size());
 }
 
 }  // namespace zorv::editor

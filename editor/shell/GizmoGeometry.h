@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -41,6 +42,11 @@ std::optional<glm::vec3> RayPlaneIntersect(const Ray& ray, const glm::vec3& plan
 // Distance along the ray to the box, when it hits (slab test).
 std::optional<float> RayBoxDistance(const Ray& ray, const glm::vec3& boxMin, const glm::vec3& boxMax);
 // value / step rounded half away from zero, times step; unchanged for step <= 0.
-float SnapValue(float value, float step);
+float SnapToStep(float value, float step);
+// The gizmo's length in world units: 0.15 of its distance from the camera, at least 0.2,
+// so it keeps about the same size on screen.
+float GizmoWorldScale(const glm::vec3& cameraPosition, const glm::vec3& pivot);
+// The mean of the points summed in order; the origin for none.
+glm::vec3 PointCentroid(const std::vector<glm::vec3>& points);
 
 }  // namespace zorv::editor

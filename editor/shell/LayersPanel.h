@@ -1,6 +1,9 @@
 #pragma once
-// The "Layers" dock window: the editor layer table (visible, locked), saved
-// with the scene's level data, and the "editor.layer" console command.
+// The "Layers" dock window: the editor layer table (visible, locked, names),
+// entity counts, the active layer and "Assign Selected to Active Layer",
+// saved with the scene's level data; and the "editor.layer" console command.
+
+#include <string>
 
 #include "editor/shell/EditorPanel.h"
 
@@ -11,6 +14,10 @@ public:
     std::string_view Name() const override { return "Layers"; }
     void Draw(EditorContext& context, ui::Gui& gui, const ui::Rect& rect) override;
     std::vector<EditorConsoleCommand> ConsoleCommands() override;
+
+    // Puts the primary selected entity on the active layer as one "Change Layer"
+    // undo entry; false (and no log line) without a live selection.
+    static bool AssignSelectedToActiveLayer(EditorContext& context, std::string* reply = nullptr);
 };
 
 }  // namespace zorv::editor

@@ -43,18 +43,20 @@ void TransformGizmo::ResetDrag() {
     m_factor = 1.0f;
 }
 
-glm::vec3 TransformGizmo::ComputePivot(core::World& world, const EntitySelection& selection, const GizmoSettings& settings) const {
+EntityID PrimarySelectedEntity(core::World& world, const EntitySelection& selection) {
+    const EntityID id = selection.Primary();
+    return id.IsValid() && HasTransform(world, id) ? id : EntityID{};
+}
+
+glm::vec3 ComputeGizmoPivot(core::World& world, const EntitySelection& selection, bool commonPivot) {
     if (selection.Empty()) return glm::vec3(0.0f);
     const EntityID primary = selection.Primary();
-    if (!settings.commonPivot && HasTransform(world, primary)) return world.GetComponent<Transform>(primary).position;
-    glm::vec3 sum(0.0f);
-    int count = 0;
+    if (!commonPivot && HasTransform(world, primary)) return world.GetComponent<Transform>(primary).position;
+    std::vector<glm::vec3> points;
     for (EntityID e : selection.Selected()) {
-        if (!HasTransform(world, e)) continue;
-        sum += world.GetComponent<Transform>(e).position;
-        ++count;
+        if (HasTransform(world, e)) points.push_back(world.GetComponent<Transform>(e).position);
     }
-    return count > 0 ? sum / static_cast<float>(count) : glm::vec3(0.0f);
+    return PointCentroid(points);
 }
 
 uint8_t TransformGizmo::PickAxis(const Transform& selected, const glm::vec2& mouse) const {
@@ -112,11 +114,11 @@ void TransformGizmo::Update(core::World& world, CommandHistory& history, const E
     if (!IsActive(world, selection, settings)) return idle();
     SetView(settings.worldSpace, input.viewProjection, input.viewport);
     if (!m_dragging) {
-        m_pivot = ComputePivot(world, selection, settings);
-        m_scale = std::max(0.2f, 0.15f * glm::length(input.cameraPosition - m_pivot));
+        m_pivot = ComputeGizmoPivot(world, selection, settings.commonPivot);
+        m_scale = GizmoWorldScale(input.cameraPosition, m_pivot);
     }
-    const EntityID primary = selection.Primary();
-    if (!HasTransform(world, primary)) return idle();
+    const EntityID primary = PrimarySelectedEntity(world, selection);
+    if (!primary.IsValid()) return idle();
     const Transform primaryTransform = world.GetComponent<Transform>(primary);
 
     const ViewportRect& area = input.area.width > 0.0f ? input.area : input.viewport;
@@ -144,7 +146,7 @@ void TransformGizmo::Update(core::World& world, CommandHistory& history, const E
         glm::quat q(1.0f, 0.0f, 0.0f, 0.0f);
         if (settings.mode == 0) {
             m_distance = ClosestAxisParameter(ray, m_startPivot, m_axis) - m_startParameter;
-            if (settings.snapEnabled) m_distance = SnapValue(m_distance, settings.translateSnap);
+            if (settings.snapEnabled) m_distance = SnapToStep(m_distance, settings.translateSnap);
         } else if (settings.mode == 1) {
             m_angle = 0.0f;
             if (const auto hit = RayPlaneIntersect(ray, m_startPivot, m_axis)) {
@@ -152,13 +154,13 @@ void TransformGizmo::Update(core::World& world, CommandHistory& history, const E
                 if (m_angle > kPi) m_angle -= 2.0f * kPi;
                 if (m_angle < -kPi) m_angle += 2.0f * kPi;
                 if (settings.snapEnabled && settings.rotateSnapDeg > 0.0f) {
-                    m_angle = SnapValue(m_angle, settings.rotateSnapDeg * kPi / 180.0f);
+                    m_angle = SnapToStep(m_angle, settings.rotateSnapDeg * kPi / 180.0f);
                 }
                 q = glm::quat(std::cos(m_angle / 2.0f), m_axis * std::sin(m_angle / 2.0f));
             }
         } else {
             m_factor = ClosestAxisParameter(ray, m_startPivot, m_axis) / std::max(1e-4f, m_startParameter);
-            if (settings.snapEnabled && settings.scaleSnap > 0.0f) m_factor = SnapValue(m_factor, settings.scaleSnap);
+            if (settings.snapEnabled && settings.scaleSnap > 0.0f) m_factor = SnapToStep(m_factor, settings.scaleSnap);
             m_factor = std::max(0.01f, m_factor);
         }
         for (const Entry& entry : m_snapshot) {

@@ -43,6 +43,13 @@ struct GizmoFrameInput {
     bool escapeDown = false;
 };
 
+// The entity the gizmo acts on: the primary selected one while it is alive and
+// has a Transform, else the null id (no gizmo).
+EntityID PrimarySelectedEntity(core::World& world, const EntitySelection& selection);
+// Origin for an empty selection; the primary's position unless the pivot is
+// common; otherwise the centroid of the selected positions.
+glm::vec3 ComputeGizmoPivot(core::World& world, const EntitySelection& selection, bool commonPivot);
+
 class TransformGizmo {
 public:
     void Update(core::World& world, CommandHistory& history, const EntitySelection& selection,
@@ -78,7 +85,6 @@ private:
         EntityID entity;
         Transform transform;
     };
-    glm::vec3 ComputePivot(core::World& world, const EntitySelection& selection, const GizmoSettings& settings) const;
 
     bool m_worldSpace = true;
     glm::mat4 m_viewProjection{1.0f};

@@ -112,19 +112,23 @@ void ViewportNavigation::ApplyClick(core::World& world, const EditorLayers& laye
     if (world.HasComponent<Transform>(hit)) camera.target = world.GetComponent<Transform>(hit).position;
 }
 
+void CollectEntitiesInScreenRect(core::World& world, const BoxSelectionInput& input) {
+    if (!input.layers || !input.result) return;
+    world.Each<MeshComponent, Transform>([&](EntityID e, MeshComponent&, Transform& t) {
+        if (!input.layers->IsEntityPickable(world, e)) return;
+        const glm::vec4 clip = input.viewProjection * glm::vec4(t.position, 1.0f);
+        if (clip.w <= 0.01f) return;  // behind or too close to the camera
+        const float x = (clip.x / clip.w * 0.5f + 0.5f) * input.viewport.width + input.viewport.x;
+        const float y = (-clip.y / clip.w * 0.5f + 0.5f) * input.viewport.height + input.viewport.y;
+        if (x >= input.minX && x <= input.maxX && y >= input.minY && y <= input.maxY) input.result->push_back(e);
+    });
+}
+
 size_t ViewportNavigation::ApplyBox(core::World& world, const EditorLayers& layers, EntitySelection& selection, const glm::mat4& viewProjection,
                                    const ViewportRect& viewport, glm::vec2 cornerA, glm::vec2 cornerB, bool shift, bool ctrl) {
     const glm::vec2 low = glm::min(cornerA, cornerB), high = glm::max(cornerA, cornerB);
     std::vector<EntityID> inside;
-    world.Each<MeshComponent, Transform>([&](EntityID e, MeshComponent&, Transform& t) {
-        if (!layers.IsEntityPickable(world, e)) return;
-        const glm::vec4 clip = viewProjection * glm::vec4(t.position, 1.0f);
-        if (clip.w <= 0.01f) return;  // behind the camera
-        const glm::vec2 ndc(clip.x / clip.w, clip.y / clip.w);
-        const glm::vec2 screen((ndc.x * 0.5f + 0.5f) * viewport.width + viewport.x,
-                               (-ndc.y * 0.5f + 0.5f) * viewport.height + viewport.y);
-        if (screen.x >= low.x && screen.x <= high.x && screen.y >= low.y && screen.y <= high.y) inside.push_back(e);
-    });
+    CollectEntitiesInScreenRect(world, {&layers, viewProjection, viewport, low.x, high.x, low.y, high.y, &inside});
     if (!shift && !ctrl) selection.Clear();
     for (EntityID e : inside) {
         if (!selection.IsSelected(e)) selection.Toggle(e);

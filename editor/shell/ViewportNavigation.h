@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
@@ -24,6 +25,20 @@ namespace zorv::editor {
 
 class EditorLayers;
 class EntitySelection;
+
+// One box-selection query: the layer table filters, the view-projection and
+// viewport map positions to window pixels, the rectangle (min <= max) keeps.
+struct BoxSelectionInput {
+    const EditorLayers* layers = nullptr;
+    glm::mat4 viewProjection{1.0f};
+    ViewportRect viewport;
+    float minX = 0.0f, maxX = 0.0f, minY = 0.0f, maxY = 0.0f;
+    std::vector<EntityID>* result = nullptr;  // appended to, never cleared
+};
+
+// Appends the pickable entities with a mesh whose position projects inside the
+// rectangle (edges included), in the world's archetype and row order.
+void CollectEntitiesInScreenRect(core::World& world, const BoxSelectionInput& input);
 
 enum class ViewportDragMode : uint8_t { None = 0, FlyLook = 1, Pan = 2, Orbit = 3, Dolly = 4 };
 

@@ -40,9 +40,37 @@ std::string DropCommand(const std::vector<std::string>& args) {
     return "dropped " + path;
 }
 
+// Window pixels as finite numbers; false on anything else.
+bool ParsePixel(const std::string& text, float& out) {
+    char* end = nullptr;
+    out = std::strtof(text.c_str(), &end);
+    return !text.empty() && end == text.c_str() + text.size() && std::isfinite(out);
+}
+
+std::string MouseCommand(const std::vector<std::string>& args) {
+    const std::string usage = "usage: input.mouse <x> <y> [left|middle|right down|up]";
+    if (args.size() != 2 && args.size() != 4) return usage;
+    float x = 0.0f, y = 0.0f;
+    if (!ParsePixel(args[0], x) || !ParsePixel(args[1], y)) return usage;
+    int button = 0;
+    bool down = false;
+    if (args.size() == 4) {
+        button = args[2] == "left" ? 1 : args[2] == "middle" ? 2 : args[2] == "right" ? 3 : 0;
+        if (button == 0 || (args[3] != "down" && args[3] != "up")) return usage;
+        down = args[3] == "down";
+    }
+    if (!platform::PushMouseEvent(x, y, button, down)) return "error: the mouse event could not be queued";
+    std::string reply = "mouse at " + args[0] + " " + args[1];
+    if (button != 0) reply += ", " + args[2] + " " + args[3];
+    return reply;
+}
+
 }  // namespace
 
 void RegisterInputKeyCommand() {
+    core::ConsoleSystem::Instance().RegisterCommand(
+        "input.mouse", "input.mouse <x> <y> [left|middle|right down|up]: the mouse moved (and a button pressed or released) there, as if by hand",
+        MouseCommand);
     core::ConsoleSystem::Instance().RegisterCommand(
         "input.key", "input.key <key> down|up: a key event as if typed (the window's event queue)", KeyCommand);
     core::ConsoleSystem::Instance().RegisterCommand(

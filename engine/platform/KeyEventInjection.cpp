@@ -30,6 +30,42 @@ bool PushKeyEvent(KeyCode key, bool down) {
     return true;
 }
 
+bool PushMouseEvent(float x, float y, int button, bool down) {
+    SDL_Window* focus = SDL_GetMouseFocus() ? SDL_GetMouseFocus() : SDL_GetKeyboardFocus();
+    const SDL_WindowID window = focus ? SDL_GetWindowID(focus) : 0;
+    // The relative motion is measured from the last injected position, as a real mouse's would be.
+    static float lastX = x, lastY = y;
+    SDL_Event motion{};
+    motion.type = SDL_EVENT_MOUSE_MOTION;
+    motion.motion.timestamp = SDL_GetTicksNS();
+    motion.motion.windowID = window;
+    motion.motion.x = x;
+    motion.motion.y = y;
+    motion.motion.xrel = x - lastX;
+    motion.motion.yrel = y - lastY;
+    lastX = x;
+    lastY = y;
+    if (!SDL_PushEvent(&motion)) {
+        std::fprintf(stderr, "[PAL] PushMouseEvent: SDL_PushEvent failed: %s\n", SDL_GetError());
+        return false;
+    }
+    if (button < 1 || button > 3) return true;
+    SDL_Event press{};
+    press.type = down ? SDL_EVENT_MOUSE_BUTTON_DOWN : SDL_EVENT_MOUSE_BUTTON_UP;
+    press.button.timestamp = SDL_GetTicksNS();
+    press.button.windowID = window;
+    press.button.button = static_cast<Uint8>(button);
+    press.button.down = down;
+    press.button.clicks = 1;
+    press.button.x = x;
+    press.button.y = y;
+    if (!SDL_PushEvent(&press)) {
+        std::fprintf(stderr, "[PAL] PushMouseEvent: SDL_PushEvent failed: %s\n", SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
 bool PushFileDropEvent(const std::string& path, float x, float y) {
     // The event carries a pointer: the text stays alive until well after the pump that reads it.
     static std::deque<std::string> texts;

@@ -11,6 +11,10 @@ namespace zorv::platform {
 
 // False, after one log line, for a key without a scancode or when SDL refuses the event.
 bool PushKeyEvent(KeyCode key, bool down);
+// The mouse moved to window pixels (x, y), then, when `button` is 1 to 3
+// (left, middle, right), that button pressed (`down`) or released there; false,
+// after one log line, when SDL refuses an event.
+bool PushMouseEvent(float x, float y, int button, bool down);
 // A file dropped at window pixels (x, y); false, after one log line, when SDL refuses the event.
 bool PushFileDropEvent(const std::string& path, float x, float y);
 

@@ -149,6 +149,91 @@ TEST_F(BrowserFrames, TheFolderTreeMenuOpensOnARightClickAndActsOnThatFolder) {
     EXPECT_EQ(FindText("Delete Folder..."), nullptr);
 }
 
+// A file dragged from the listing and released over a folder moves into it: a
+// folder of the tree or a folder row of the listing; ".." takes nothing.
+TEST_F(BrowserFrames, AFileDroppedOnAFolderMovesIntoIt) {
+    fs::create_directories("Assets/Other");
+    fs::create_directories("Assets/Models");
+    Write("Assets/crate.obj", "o crate");
+    Write("Assets/Models/rock.obj", "o rock");
+    Step();
+    Step();
+    // Press on the first text reading `what`, move over the last text reading `onto`, release.
+    const auto drag = [this](const std::string& what, const std::string& onto) {
+        const ui::TextCmd* from = FindText(what);
+        if (!from) return false;
+        MoveMouse(from->position.x + 3.0f, from->position.y + from->size * 0.5f);
+        Step();
+        Press();
+        Step();
+        next.mouseDown[0] = 1;
+        MoveMouse(from->position.x + 20.0f, from->position.y + from->size * 0.5f);
+        Step();
+        const std::vector<const ui::TextCmd*> texts = Texts();
+        const ui::TextCmd* to = nullptr;
+        for (const ui::TextCmd* t : texts) if (t->text == onto) to = t;
+        if (!to) return false;
+        MoveMouse(to->position.x + 3.0f, to->position.y + to->size * 0.5f);
+        Step();
+        Release();
+        Step();
+        Step();
+        return true;
+    };
+    ASSERT_TRUE(drag("crate.obj", "Other")) << "the tree shows Other";
+    EXPECT_TRUE(fs::exists("Assets/Other/crate.obj"));
+    EXPECT_FALSE(fs::exists("Assets/crate.obj"));
+
+    ASSERT_EQ(Console("editor.content open Models"), "current folder Assets/Models/ (1 file(s))");
+    Step();
+    ASSERT_TRUE(drag("rock.obj", "[..]"));
+    EXPECT_TRUE(fs::exists("Assets/Models/rock.obj")) << "a drop on the parent row moves nothing";
+    EXPECT_FALSE(fs::exists("Assets/rock.obj"));
+    ASSERT_TRUE(drag("rock.obj", "Models")) << "dropped on its own folder: nothing to do";
+    EXPECT_TRUE(fs::exists("Assets/Models/rock.obj"));
+}
+
+// The rename dialog: Enter in its field renames; an empty name closes it and renames nothing.
+TEST_F(BrowserFrames, TheRenameDialogTakesEnterAndAnEmptyNameRenamesNothing) {
+    fs::create_directories("Assets/Textures");
+    Write("Assets/Textures/rock.png", "png");
+    Step();
+    const auto typeAndEnter = [this](const std::string& name) {
+        Step();
+        Step();
+        Step();
+        ASSERT_NE(FindText("Scenes, prefabs, scripts and assets that use it are updated."), nullptr);
+        const ui::TextCmd* field = FindText("Textures");
+        for (const ui::TextCmd* t : Texts())
+            if (t->text == "Textures") field = t;  // the dialog's field is drawn last
+        ASSERT_NE(field, nullptr);
+        ClickOn(*field, [this] { Step(); });
+        Key(static_cast<int>(platform::KeyCode::End));
+        Step();
+        for (int i = 0; i < 8; ++i) {
+            Key(static_cast<int>(platform::KeyCode::Backspace));
+            Step();
+        }
+        next.text = name;
+        Step();
+        Key(static_cast<int>(platform::KeyCode::Enter));
+        Step();
+        Step();
+        Step();
+    };
+    ASSERT_EQ(Console("editor.content folder Assets/Textures/ do Rename Folder..."),
+              "asks for a new name for Assets/Textures (editor.content rename <name> | cancel)");
+    typeAndEnter("");
+    EXPECT_TRUE(fs::is_directory("Assets/Textures")) << "an empty name renames nothing";
+    EXPECT_EQ(FindText("Scenes, prefabs, scripts and assets that use it are updated."), nullptr) << "and closes the dialog";
+
+    ASSERT_EQ(Console("editor.content folder Assets/Textures/ do Rename Folder..."),
+              "asks for a new name for Assets/Textures (editor.content rename <name> | cancel)");
+    typeAndEnter("Tex");
+    EXPECT_TRUE(fs::exists("Assets/Tex/rock.png"));
+    EXPECT_FALSE(fs::exists("Assets/Textures"));
+}
+
 TEST_F(BrowserFrames, TheFolderTreeMenuReportsWhatItCouldNotDoAndRenamesCarryTheListing) {
     fs::create_directories("Assets/Models/Props");
     Write("Assets/Models/NewFolder", "a file where the folder would go");

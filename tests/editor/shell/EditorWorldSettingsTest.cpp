@@ -132,11 +132,11 @@ TEST_F(EditorWorldSettings, LayersWindowSwitchesHideAndLockALayer) {
     ASSERT_NE(row, nullptr);
     const float x = app->Dock().GetPanelRect("Layers").rect.x;
     const float y = row->position.y + row->size * 0.5f;
-    ClickAt({x + 8.0f + 7.0f, y});
+    ClickAt({x + 30.0f + 7.0f, y});  // the "V" column
     EXPECT_FALSE(app->Layers()[3].visible);
     EXPECT_TRUE(app->Layers()[3].locked == false) << "the visible box is not the locked box";
     EXPECT_EQ(app->Layers().VisibleMask() & (1u << 3), 0u);
-    ClickAt({x + 64.0f + 7.0f, y});
+    ClickAt({x + 54.0f + 7.0f, y});  // the "L" column
     EXPECT_TRUE(app->Layers()[3].locked);
     Step();
     EXPECT_TRUE(app->IsSceneModified());

@@ -149,8 +149,8 @@ TEST(GizmoGeometry, RaysProjectionsAndSnapsAgree) {
     EXPECT_EQ(GizmoAxisDirection(0, Transform{}, false), glm::vec3(0, 0, 1));
     EXPECT_EQ(GizmoAxisDirection(3, Transform{}, true), glm::vec3(0, 0, 1));
     EXPECT_FLOAT_EQ(DistancePointToSegment2D({3, 4}, {0, 0}, {0, 0}), 5.0f);
-    EXPECT_FLOAT_EQ(SnapValue(-0.25f, 0.5f), -0.5f);
-    EXPECT_FLOAT_EQ(SnapValue(0.7f, 0.0f), 0.7f);
+    EXPECT_FLOAT_EQ(SnapToStep(-0.25f, 0.5f), -0.5f);
+    EXPECT_FLOAT_EQ(SnapToStep(0.7f, 0.0f), 0.7f);
     EXPECT_FALSE(RayPlaneIntersect({{0, 1, 0}, {0, 1, 0}}, {0, 0, 0}, {0, 1, 0}).has_value());  // behind
     const auto box = RayBoxDistance({{0, 0, -5}, {0, 0, 1}}, {-1, -1, -1}, {1, 1, 1});
     ASSERT_TRUE(box.has_value());

@@ -1,0 +1,138 @@
+// The level viewport in the running editor, driven by injected mouse input:
+// a drag over the viewport selects exactly the meshes of visible, unlocked
+// layers; a hidden layer's entity is neither selected nor drawn while a
+// locked one stays drawn; a gizmo drag with snap on lands on the grid; and
+// putting an entity on the active layer is one "Change Layer" undo step.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/cli/CliSupport.h"
+#include "tests/cli/window/CliImage.h"
+
+namespace {
+
+using namespace zorv::test;
+using nlohmann::json;
+
+// Four cubes in a row along x; the camera frames them all. Middle is on layer 5,
+// Right on layer 3, Marker has no mesh and cannot be box-selected.
+const char* kScene = R"({"version": 2, "entities": [
+ {"id": 0, "Name": "Left", "Transform": {"position": [-2, 0, 0], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]},
+  "MeshComponent": {"meshID": 0, "materialID": 0, "visible": true, "useLightmap": false}},
+ {"id": 1, "Name": "Right", "layer": 3, "Transform": {"position": [2, 0, 0], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]},
+  "MeshComponent": {"meshID": 0, "materialID": 0, "visible": true, "useLightmap": false}},
+ {"id": 2, "Name": "Middle", "layer": 5, "Transform": {"position": [0, 0, 0], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]},
+  "MeshComponent": {"meshID": 0, "materialID": 0, "visible": true, "useLightmap": false}},
+ {"id": 3, "Name": "Marker", "Transform": {"position": [-1, 0, 0], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]}}]})";
+
+// A left-button drag in window pixels, a couple of frames per step so that each is its own frame.
+std::string Drag(int x0, int y0, int x1, int y1) {
+    std::ostringstream s;
+    s << "input.mouse " << x0 << " " << y0 << ";wait 2;input.mouse " << x0 << " " << y0 << " left down;wait 2;input.mouse "
+      << (x0 + x1) / 2 << " " << (y0 + y1) / 2 << ";wait 2;input.mouse " << x1 << " " << y1 << ";wait 2;input.mouse " << x1 << " "
+      << y1 << " left up;wait 2;";
+    return s.str();
+}
+
+// The names an "editor.selection" reply lists, the primary's '*' dropped.
+std::set<std::string> SelectedNames(const std::vector<std::string>& log, size_t occurrence) {
+    const std::string prefix = "[App] --exec: editor.selection -> ";
+    size_t seen = 0;
+    for (const std::string& line : log) {
+        if (line.rfind(prefix, 0) != 0 || seen++ != occurrence) continue;
+        std::set<std::string> names;
+        std::istringstream list(line.substr(prefix.size()));
+        for (std::string name; std::getline(list, name, ',');) {
+            name.erase(0, name.find_first_not_of(' '));
+            if (!name.empty() && name.back() == '*') name.pop_back();
+            if (name != "nothing selected") names.insert(name);
+        }
+        return names;
+    }
+    ADD_FAILURE() << "no editor.selection reply number " << occurrence;
+    return {};
+}
+
+// Pixels of the cubes' blue inside a window rectangle.
+size_t BluePixels(const Image& image, int x0, int y0, int x1, int y1) {
+    size_t blue = 0;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            const unsigned char* p = &image.rgba[(size_t(y) * image.width + x) * 4];
+            blue += p[2] > p[0] + 60;
+        }
+    }
+    return blue;
+}
+
+TEST(CliViewportSelection, BoxDragsFollowTheLayersHiddenLayersAreNotDrawnAndTheGizmoSnaps) {
+    Workspace ws;
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    ReopenWorkspaceProject(ws);
+    std::ofstream(ws.root / "Main.json") << kScene;
+    const fs::path shot = ws.root / "layers.png";
+    // In the 640 x 360 window the viewport spans about x 0..487, y 100..230; the
+    // framed cubes sit near x 205, 320 and 433 at y 170; Left's X handle runs
+    // from its centre to about x 260 at y 179.
+    const std::string exec = "wait 3;editor.open Main.json;editor.frame all;wait 8;input.mouse nan 3;input.mouse 1e99 3;input.mouse 4 5 left sideways;"
+                             "input.mouse 4 5 6;editor.layer 5 lock;" + Drag(5, 110, 480, 225) +
+                             "editor.selection;editor.layer 3 hide;" + Drag(250, 105, 480, 225) +
+                             "editor.selection;editor.select Left;editor.toolbar snap;" + Drag(240, 179, 300, 179) +
+                             "editor.selection;editor.layer 7 active;editor.select Marker;editor.layer assign;editor.undo;"
+                             "editor.redo;editor.save;editor.select;wait 3";
+    const RunResult r = RunProgram(program, {"--window=0,0,640,360", "--frames=90", "--screenshot=" + shot.string(), "--exec=" + exec},
+                                   ws, ws.root, kSlowDeviceRun);
+    ASSERT_FALSE(r.timedOut);
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
+
+    EXPECT_EQ(SelectedNames(log, 0), (std::set<std::string>{"Left", "Right"}))
+        << "the drag over the whole viewport leaves out the locked layer and the entity without a mesh\n" << ExecTrail(log);
+    EXPECT_TRUE(SelectedNames(log, 1).empty()) << "a drag over only hidden and locked entities empties the selection";
+    EXPECT_EQ(SelectedNames(log, 2), std::set<std::string>{"Left"}) << "the gizmo drag does not start a box";
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(log,
+                                {"[App] --exec: input.mouse nan 3 -> usage: input.mouse <x> <y> [left|middle|right down|up]",
+                                 "[App] --exec: input.mouse 1e99 3 -> usage: input.mouse <x> <y> [left|middle|right down|up]",
+                                 "[App] --exec: input.mouse 4 5 left sideways -> usage: input.mouse <x> <y> [left|middle|right down|up]",
+                                 "[App] --exec: input.mouse 4 5 6 -> usage: input.mouse <x> <y> [left|middle|right down|up]",
+                                 "[App] --exec: editor.layer 5 lock -> Layer 5 visible, locked",
+                                 "[App] --exec: editor.layer 3 hide -> Layer 3 hidden", "[App] --exec: editor.toolbar snap -> pressed snap",
+                                 "[App] --exec: editor.layer 7 active -> Layer 7 active",
+                                 "[Editor] Assigned entity", "[App] --exec: editor.undo -> undone Change Layer",
+                                 "[App] --exec: editor.redo -> redone Change Layer", "[App] --exec: editor.save -> saved"},
+                                &missing))
+        << missing << "\n" << ExecTrail(log, {"Assigned"});
+
+    const json scene = json::parse(std::ifstream(ws.root / "Main.json"), nullptr, false);
+    ASSERT_TRUE(scene.is_object());
+    std::map<std::string, json> byName;
+    for (const json& entity : scene["entities"]) byName[entity.value("Name", "")] = entity;
+    const double x = byName["Left"]["Transform"]["position"][0].get<double>();
+    EXPECT_GT(x, -2.0) << "the drag to the right moved Left along +x";
+    EXPECT_DOUBLE_EQ(x, std::round(x)) << "with snap on the move is a whole number of grid steps";
+    EXPECT_EQ(byName["Right"]["Transform"]["position"][0], 2.0) << "what the box could not select was not moved";
+    EXPECT_EQ(byName["Marker"].value("layer", 0), 7);
+    const json sidecar = json::parse(std::ifstream(ws.root / "Main.sidecar.json"), nullptr, false);
+    ASSERT_TRUE(sidecar.is_object());
+    EXPECT_EQ(sidecar["layers"]["active"], 7);
+
+    Image image;
+    ASSERT_TRUE(LoadImage(shot, image));
+    ASSERT_EQ(image.width, 640);
+    EXPECT_EQ(BluePixels(image, 395, 140, 480, 200), 0u) << "the hidden layer's cube is not drawn";
+    EXPECT_GT(BluePixels(image, 295, 150, 345, 190), 500u) << "the locked layer's cube is drawn";
+}
+
+}  // namespace
