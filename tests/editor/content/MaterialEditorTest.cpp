@@ -39,6 +39,7 @@ protected:
         root = fs::temp_directory_path() /
                ("zorv_matdoc_" + std::to_string(::getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(root);
+        if (!core::Logger::Instance()) ownLogger = core::Logger::Initialize((root / "Logs").string());
         listener = core::Logger::AddListener(
             [](uint8_t, const char*, const std::string& message, void* self) {
                 static_cast<MaterialDocument*>(self)->lines.push_back(message);
@@ -51,6 +52,7 @@ protected:
         platform::SetFileDialogAnswer({});
         (void)SetAssetFileSavedHook(previousHook);
         core::Logger::RemoveListener(listener);
+        if (ownLogger) core::Logger::Shutdown();
         fs::remove_all(root);
     }
     std::string Write(const std::string& name, const std::string& text) {
@@ -65,6 +67,7 @@ protected:
 
     fs::path root;
     uint32_t listener = 0;
+    bool ownLogger = false;
     AssetFileSavedHook previousHook;
     std::vector<std::string> lines;
     std::vector<std::string> saved;
@@ -93,7 +96,7 @@ TEST_F(MaterialDocument, LoadingReplacesTheGraphOnlyWhenTheFileIsAMaterial) {
         {"Deep.zorvmat", "{\"graph\": " + std::string(3000, '[') + std::string(3000, ']') + "}",
          "Material Editor: {} is not a material file"},
         {"Types.zorvmat", R"({"graph": {"nodes": [], "links": [{"from": "one"}]}})",
-         "Material Editor: {} is not a material file: link 0: \"from\" is not a number"},
+         "Material Editor: {} is not a material file: link 0: \"from\" is not an integer"},
     };
     for (const Case& c : cases) {
         const std::string path = c.text.empty() ? (root / c.name).string() : Write(c.name, c.text);
