@@ -309,7 +309,8 @@ std::vector<EditorConsoleCommand> MaterialEditor::ConsoleCommands() {
     return {{"editor.material",
              "Build and save a material graph as the Material Editor does: editor.material "
              "new|open|add|link|set|remove|undo|redo|compile|errors|save.",
-             [this](EditorContext&, const std::vector<std::string>& args) { return RunConsole(args); }}};
+             [this](EditorContext&, const std::vector<std::string>& args) { return RunConsole(args); },
+             {}}};
 }
 
 }  // namespace zorv::editor
