@@ -8,19 +8,19 @@ namespace {
 
 using Vec4 = std::array<float, 4>;
 
-struct PinSpec {
+struct PinDef {
     const char* name;
     PinType type;
 };
-struct KindSpec {
+struct KindDef {
     const char* name;
-    std::vector<PinSpec> inputs;
-    std::vector<PinSpec> outputs;
+    std::vector<PinDef> inputs;
+    std::vector<PinDef> outputs;
 };
 
 // Pin order is part of the document format: links name pins by index.
-const std::vector<KindSpec>& KindTable() {
-    static const std::vector<KindSpec> table = {
+const std::vector<KindDef>& KindTable() {
+    static const std::vector<KindDef> table = {
         {"Output",
          {{"BaseColor", PinType::Color},   {"Metallic", PinType::Float},  {"Roughness", PinType::Float},
           {"Emissive", PinType::Color},    {"AO", PinType::Float},        {"Transmission", PinType::Float},
@@ -93,9 +93,9 @@ uint32_t MaterialGraph::AddNode(MaterialNodeKind kind, float x, float y) {
     const auto v = static_cast<uint8_t>(kind);
     if (v < kMaterialNodeKindCount) {
         node.name = NodeNameOf(kind);
-        const KindSpec& spec = KindTable()[v];
-        for (const PinSpec& p : spec.inputs) node.inputs.push_back({0, p.name, 0, PinCode(p.type)});
-        for (const PinSpec& p : spec.outputs) node.outputs.push_back({0, p.name, 1, PinCode(p.type)});
+        const KindDef& def = KindTable()[v];
+        for (const PinDef& p : def.inputs) node.inputs.push_back({0, p.name, 0, PinCode(p.type)});
+        for (const PinDef& p : def.outputs) node.outputs.push_back({0, p.name, 1, PinCode(p.type)});
     }
     const uint32_t id = NodeGraph::AddNode(std::move(node));
     m_kinds[id] = kind;
