@@ -11,6 +11,7 @@
 #include "editor/content/MigrateAssetsDialog.h"
 #include "editor/shell/AssetEditorKind.h"
 #include "editor/shell/EditorRegistry.h"
+#include "editor/content/MaterialEditor.h"
 #include "editor/content/MaterialInstanceEditor.h"
 #include "editor/content/PhysicalMaterialEditor.h"
 #include "editor/content/StaticMeshEditor.h"
@@ -44,6 +45,14 @@ void RegisterContentTools(EditorRegistry& registry) {
     registry.AddConsoleCommand(MoveAssetConsoleCommand());
     registry.SetAssetMoveHandler(AssetMoveHandler());
     AddAssetEditor<StaticMeshEditor>(registry, AssetEditorKind::StaticMesh);
+    // The material document holder; its console command keeps it alive.
+    auto material = std::make_shared<MaterialEditor>();
+    for (EditorConsoleCommand& command : material->ConsoleCommands()) {
+        command.run = [material, run = std::move(command.run)](EditorContext& context, const std::vector<std::string>& args) {
+            return run(context, args);
+        };
+        registry.AddConsoleCommand(std::move(command));
+    }
     AddAssetEditor<MaterialInstanceEditor>(registry, AssetEditorKind::MaterialInstance);
     AddAssetEditor<PhysicalMaterialEditor>(registry, AssetEditorKind::PhysicalMaterial);
     AddAssetEditor<DataTableEditor>(registry, AssetEditorKind::DataTable);

@@ -1,0 +1,173 @@
+// Material documents driven from "--exec" in the running editor: a graph of a
+// tinted texture built from the console, compiled and saved over the material
+// a level's entity already shows, which then renders with the new material; a
+// graph with type errors still saves a usable document with its error list;
+// malformed documents are refused and never become the document a save writes.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+#include <stb_image_write.h>
+
+#include "tests/cli/CliSupport.h"
+#include "tests/cli/window/CliImage.h"
+
+namespace {
+
+using namespace zorv::test;
+using nlohmann::json;
+
+// Mean colour of a centred square of the screenshot, in 0..255.
+std::array<double, 3> CentreColour(const Image& image, int half) {
+    std::array<double, 3> sum{0, 0, 0};
+    int count = 0;
+    // The viewport is the upper left of the window; the framed box fills its centre.
+    const int cx = image.width * 3 / 8, cy = image.height * 2 / 5;
+    for (int y = cy - half; y < cy + half; ++y)
+        for (int x = cx - half; x < cx + half; ++x) {
+            const size_t i = (size_t(y) * image.width + x) * 4;
+            for (int c = 0; c < 3; ++c) sum[c] += image.rgba[i + c];
+            ++count;
+        }
+    for (double& s : sum) s /= count;
+    return sum;
+}
+
+json ReadJson(const fs::path& path) { return json::parse(std::ifstream(path), nullptr, false); }
+
+TEST(CliMaterialEditor, AConsoleBuiltTintedTextureSavedOverALevelsMaterialRendersAsTintTimesTexture) {
+    Workspace ws;
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    ReopenWorkspaceProject(ws);
+    fs::create_directories(ws.root / "Mats");
+    fs::create_directories(ws.root / "Textures");
+    // A yellow texture tinted magenta can only come out red.
+    std::vector<unsigned char> yellow;
+    for (int i = 0; i < 16; ++i) yellow.insert(yellow.end(), {255, 255, 0, 255});
+    ASSERT_TRUE(stbi_write_png((ws.root / "Textures" / "Yellow.png").c_str(), 4, 4, 4, yellow.data(), 4 * 4));
+    // What the box shows before the save: a blue material.
+    std::ofstream(ws.root / "Mats" / "Box.zorvmat")
+        << R"({"type": "material", "version": 1, "compiled": {"baseColor": [0, 0, 1, 1], "textures": {}}})";
+    std::ofstream(ws.root / "Level.json") << R"({"version": 2, "entities": [
+      {"id": 1, "Name": "Box", "Transform": {"position": [0, 0, 0], "rotation": [1, 0, 0, 0], "scale": [2, 2, 2]},
+       "MeshComponent": {"meshID": 0, "materialID": 0, "visible": true}, "Material": "Mats/Box.zorvmat"}]})";
+    const fs::path shot = ws.root / "box.png";
+    // Nodes: Output 1 and Constant 2 of a new material; 2 goes, then Texture 3, tint 4, Multiply 5, roughness 6.
+    const std::string exec =
+        "wait 3;editor.open Level.json;editor.select Box;editor.frame;wait 3;"
+        "editor.material new;editor.material remove 2;editor.material add Texture;editor.material add Constant;"
+        "editor.material add Multiply;editor.material add Constant 10 20;"
+        "editor.material set 3 texture Textures/Yellow.png;editor.material set 4 value 1 0 1 1;"
+        "editor.material set 6 value 0.9 0.9 0.9 1;"
+        "editor.material link 3 Color 5 A;editor.material link 4 Value 5 B;editor.material link 5 Result 1 BaseColor;"
+        "editor.material link 6 0 1 Roughness;editor.material link 1 0 5 A;editor.material compile;editor.material errors;"
+        "editor.material save Mats/Box.zorvmat;wait 6";
+    const std::vector<std::string> log =
+        RunForLog(ws, program, {"--window=0,0,1024,576", "--frames=50", "--screenshot=" + shot.string(), "--exec=" + exec});
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(ExecReply(log, "editor.material remove 2"), "removed node 2");
+    EXPECT_EQ(ExecReply(log, "editor.material add Constant 10 20"), "added Constant node 6");
+    EXPECT_EQ(ExecReply(log, "editor.material link 6 0 1 Roughness"), "linked");
+    EXPECT_EQ(ExecReply(log, "editor.material link 1 0 5 A"), "node 1 has no output 0") << "the Output node has no outputs";
+    EXPECT_EQ(ExecReply(log, "editor.material compile"),
+              "compiled: baseColor 1 0 1 1, metallic 0, roughness 0.9, albedo Textures/Yellow.png, 0 error(s)");
+    EXPECT_EQ(ExecReply(log, "editor.material errors"), "0 compile error(s)");
+    EXPECT_EQ(ExecReply(log, "editor.material save Mats/Box.zorvmat"), "saved Mats/Box.zorvmat");
+    EXPECT_TRUE(ContainsAny(log, "[Editor] Material Editor: saved Mats/Box.zorvmat (0 compile error(s))"));
+
+    const json doc = ReadJson(ws.root / "Mats" / "Box.zorvmat");
+    ASSERT_TRUE(doc.is_object());
+    EXPECT_EQ(doc["type"], "material");
+    EXPECT_FALSE(doc.contains("errors"));
+    EXPECT_EQ(doc["compiled"]["baseColor"], json({1.0, 0.0, 1.0, 1.0}));
+    EXPECT_EQ(doc["compiled"]["textures"], json({{"albedo", "Textures/Yellow.png"}}));
+    EXPECT_NEAR(doc["compiled"]["roughness"].get<double>(), 0.9, 1e-6);
+    EXPECT_EQ(doc["graph"]["nodes"].size(), 5u);
+
+    Image image;
+    ASSERT_TRUE(LoadImage(shot, image)) << shot;
+    const std::array<double, 3> c = CentreColour(image, 20);
+    EXPECT_GT(c[0], 60.0) << "lit red: the yellow texture times the magenta tint";
+    EXPECT_LT(c[1], c[0] * 0.35) << "no green: the tint took it out of the texture (" << c[0] << ", " << c[1] << ", " << c[2] << ")";
+    EXPECT_LT(c[2], c[0] * 0.35) << "no blue: the old blue material was dropped and the texture has none";
+}
+
+TEST(CliMaterialEditor, TypeErrorsStillSaveAUsableDocumentAndMalformedDocumentsAreRefused) {
+    Workspace ws;
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    ReopenWorkspaceProject(ws);
+    fs::create_directories(ws.root / "Mats");
+    struct Bad {
+        const char* file;
+        std::string text;
+        const char* warning;
+    };
+    const std::vector<Bad> bad = {
+        {"Array.zorvmat", "[1, 2]", "Material Editor: Mats/Array.zorvmat is not a material file"},
+        {"Trailing.zorvmat", R"({"graph": {}} x)", "Material Editor: Mats/Trailing.zorvmat is not a material file"},
+        {"Deep.zorvmat", std::string(5000, '[') + std::string(5000, ']'), "Material Editor: Mats/Deep.zorvmat is not a material file"},
+        {"Types.zorvmat", R"({"graph": {"nodes": [{"type": "Output"}, {"type": "Constant", "x": "left"}]}})",
+         "Material Editor: Mats/Types.zorvmat is not a material file: node 1: \"x\" is not a number"},
+    };
+    // After each refusal the editor holds a new untitled material, so a save asks for a path (cancelled here).
+    std::string exec = "wait 2;editor.material open Mats/Good.zorvmat;";
+    for (const Bad& b : bad) {
+        std::ofstream(ws.root / "Mats" / b.file) << b.text;
+        exec += std::string("editor.material open Mats/") + b.file + ";editor.material save;";
+    }
+    exec += "editor.material open Mats/Empty.zorvmat;editor.material add Texture;editor.material add Time;"
+            "editor.material set 3 texture T/a.png;"
+            "editor.material link 3 Alpha 1 Metallic;editor.material link 4 Sine 1 Emissive;editor.material errors;"
+            "editor.material undo;editor.material errors;wait 1";
+    std::ofstream(ws.root / "Mats" / "Empty.zorvmat") << "{}";
+    ws.extraEnv["ZORV_FILE_DIALOG_ANSWER"] = "";  // every save dialog is cancelled
+    const std::vector<std::string> log = RunForLog(ws, program, {"--window=0,0,1024,576", "--frames=12", "--exec=" + exec});
+    ASSERT_FALSE(log.empty()) << "the editor keeps running and ends by itself";
+    EXPECT_EQ(ExecReply(log, "editor.material open Mats/Good.zorvmat"), "material Mats/Good.zorvmat") << "a new file there";
+    for (const Bad& b : bad) {
+        EXPECT_TRUE(ContainsAny(log, std::string("[Editor] ") + b.warning)) << b.file << "\n" << ExecTrail(log, {"Material"});
+        EXPECT_EQ(ExecReply(log, std::string("editor.material open Mats/") + b.file), "material (untitled)") << b.file;
+        EXPECT_EQ(ReadWholeFile(ws.root / "Mats" / b.file), b.text) << "never written over: " << b.file;
+    }
+    EXPECT_EQ(ExecReplies(log, "editor.material save").size(), bad.size());
+    for (const std::string& reply : ExecReplies(log, "editor.material save")) EXPECT_EQ(reply, "not saved") << "cancelled dialog";
+    EXPECT_TRUE(ContainsAny(log, "[Editor] Material Editor: Mats/Empty.zorvmat has no graph; starting a new one"));
+    EXPECT_EQ(ExecReply(log, "editor.material errors"),
+              "2 compile error(s) | Metallic: a texture's Alpha output cannot drive a pin; use Color"
+              " | Emissive: Time needs per-material shaders, which the engine does not compile");
+    EXPECT_EQ(ExecReply(log, "editor.material undo"), "undo done");
+    EXPECT_EQ(ExecReply(log, "editor.material errors", 1), "1 compile error(s) | Metallic: a texture's Alpha output cannot drive a pin; use Color");
+    EXPECT_FALSE(fs::exists(ws.root / "Mats" / "Good.zorvmat")) << "nothing saved there";
+}
+
+TEST(CliMaterialEditor, AGraphWithErrorsIsSavedWithItsCompiledDescriptionAndErrorList) {
+    Workspace ws;
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    ReopenWorkspaceProject(ws);
+    const std::string exec =
+        "wait 2;editor.material new;editor.material add Fresnel;editor.material add Constant;"
+        "editor.material set 4 value 0.25 0.5 0.75 1;editor.material link 3 Result 1 Roughness;"
+        "editor.material link 4 Value 1 Normal;editor.material link 4 Value 1 Metallic;"
+        "editor.material save Mats/Broken.zorvmat;editor.material open Mats/Broken.zorvmat;editor.material errors";
+    const std::vector<std::string> log = RunForLog(ws, program, {"--window=0,0,1024,576", "--frames=10", "--exec=" + exec});
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(ExecReply(log, "editor.material save Mats/Broken.zorvmat"), "saved Mats/Broken.zorvmat");
+    const std::vector<std::string> errors = {
+        "Roughness: Fresnel needs per-material shaders, which the engine does not compile", "Normal takes a texture"};
+    const json doc = ReadJson(ws.root / "Mats" / "Broken.zorvmat");
+    ASSERT_TRUE(doc.is_object());
+    EXPECT_EQ(doc["errors"], json(errors));
+    EXPECT_NEAR(doc["compiled"]["metallic"].get<double>(), 0.25, 1e-6) << "the pins without errors compiled";
+    EXPECT_NEAR(doc["compiled"]["roughness"].get<double>(), 0.5, 1e-6) << "the error pin keeps its folded constant";
+    EXPECT_TRUE(doc["compiled"]["textures"].is_object());
+    EXPECT_EQ(ReadWholeFile(ws.root / "Mats" / "Broken.zorvmat").substr(0, 5), "{\n  \"") << "two-space indentation";
+    EXPECT_TRUE(ContainsAny(log, "[Editor] Material Editor: opened Mats/Broken.zorvmat"));
+    EXPECT_EQ(ExecReply(log, "editor.material errors"), "2 compile error(s) | " + errors[0] + " | " + errors[1])
+        << "the reopened graph compiles to the same errors";
+}
+
+}  // namespace
