@@ -77,10 +77,12 @@ TEST_F(BuildMenu, EntriesComeInOrderAndBuildAndRunWaitsForAProject) {
     EXPECT_EQ(OpenMenu(), order);
     run = FindText("Build and Run");
     ASSERT_NE(run, nullptr);
-    MoveMouse(run->position.x + 3.0f, run->position.y + run->size * 0.5f);
+    // The text record goes with the frame's draw list: keep its point, not the record.
+    const glm::vec2 enabledAt{run->position.x + 3.0f, run->position.y + run->size * 0.5f};
+    MoveMouse(enabledAt.x, enabledAt.y);
     Step();
     EXPECT_EQ(FindText("Open a project to package and run it"), nullptr);
-    ClickAt({run->position.x + 3.0f, run->position.y + run->size * 0.5f});
+    ClickAt(enabledAt);
     EXPECT_TRUE(Window().buildRequested);
     EXPECT_TRUE(Window().runAfterBuild);
     EXPECT_EQ(app->StatusText(), "Build and Run started...");
