@@ -554,11 +554,12 @@ constexpr uint32_t kMaxThumbnailsMade = 1024;
 }  // namespace
 
 uint64_t ContentBrowser::GetThumbnail(EditorContext& context, const std::string& path, int& budget) {
+    // A changed file's picture is dropped when the listing refreshes, so a drawn tile asks the disk nothing.
+    if (auto it = m_thumbnails.find(path); it != m_thumbnails.end()) return it->second.handle;
+    if (budget <= 0 || m_thumbnailsMade >= kMaxThumbnailsMade) return 0;
     std::error_code error;
     const fs::file_time_type written = fs::last_write_time(path, error);
     if (error) return 0;
-    if (auto it = m_thumbnails.find(path); it != m_thumbnails.end() && it->second.written == written) return it->second.handle;
-    if (budget <= 0 || m_thumbnailsMade >= kMaxThumbnailsMade) return 0;
     --budget;
     Thumbnail& record = m_thumbnails[path];
     record.written = written;

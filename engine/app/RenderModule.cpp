@@ -172,9 +172,15 @@ void RenderModule::Render(Engine& engine) {
     const float aspect = h > 0 ? static_cast<float>(w) / static_cast<float>(h) : 16.0f / 9.0f;
     ApplyWorldSettings(engine);
     const rhi::FreeCamera freeCamera = m_freeCameraSource ? m_freeCameraSource() : rhi::FreeCamera{};
+    // An editor screen's preview replaces the level for this frame: its mesh alone, under the level's sun.
+    const bool preview = world && m_meshPreviewSource && m_meshPreviewSource(m_meshPreview);
     if (world) {
         // Over the sun the weather wrote this frame (EffectsModule::Frame).
         rhi::CollectDirectionalLights(*world, m_renderer->settings);
+    }
+    if (preview) {
+        m_frameView = MakeMeshPreviewFrameView(m_meshPreview, static_cast<float>(w), static_cast<float>(h));
+    } else if (world) {
         rhi::ExtractFrameView(*world, freeCamera, aspect, m_frameView);
         // A gameplay camera above the resting priority (script, sequence) takes the view.
         const GameplayModule& gameplay = engine.Get<GameplayModule>();
@@ -186,10 +192,7 @@ void RenderModule::Render(Engine& engine) {
         m_frameView = rhi::FrameView{};
         m_frameView.camera = rhi::MakeFreeFrameCamera(freeCamera, aspect);
     }
-    // An editor screen's preview replaces the level for this frame: its mesh alone, under the level's sun.
-    const bool preview = world && m_meshPreviewSource && m_meshPreviewSource(m_meshPreview);
     if (preview) {
-        m_frameView = MakeMeshPreviewFrameView(m_meshPreview, static_cast<float>(w), static_cast<float>(h));
         // The level's fog would veil a model framed from a few metres; the next frame applies it again.
         m_renderer->SetFog(false, 0.0f, 0.0f);
         m_renderer->SetAssetPreview(true, m_meshPreview.meshId, m_meshPreview.tint,

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace zorv::test {
 
@@ -60,7 +61,11 @@ private:
     std::filesystem::path m_previous;
 };
 
+// Missing parent folders are made first.
 inline void WriteTextFile(const std::string& path, std::string_view text) {
+    std::error_code error;
+    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    if (!parent.empty()) std::filesystem::create_directories(parent, error);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
 }

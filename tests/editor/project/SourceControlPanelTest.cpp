@@ -19,21 +19,15 @@
 #include "editor/project/ProjectManager.h"
 #include "editor/shell/EditorApp.h"
 #include "tests/ui/GuiTestFixture.h"
+#include "tests/core/TempFolder.h"
 
 namespace zorv::editor {
 namespace {
 
 namespace fs = std::filesystem;
 
-void WriteFile(const fs::path& path, const std::string& text) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using test::ReadTextFile;
+using test::WriteTextFile;
 
 class SourceControlWindow : public ui::test::GuiFrames {
 protected:
@@ -48,8 +42,8 @@ protected:
         ProjectManager::Get().Close();  // no project: git works in the working directory
         fake = root / "git";
         gate = root / "gate";
-        WriteFile(root / "status.txt", "## main\n");
-        WriteFile(fake, "#!/bin/sh\nprintf '%s\\n' \"$*\" >> '" + (root / "calls.log").string() + "'\n" +
+        WriteTextFile(root / "status.txt", "## main\n");
+        WriteTextFile(fake, "#!/bin/sh\nprintf '%s\\n' \"$*\" >> '" + (root / "calls.log").string() + "'\n" +
                             "case \" $* \" in\n"
                             "  *\" --version \"*) while [ -e '" + gate.string() + "' ]; do sleep 0.01; done; echo git version 2 ;;\n"
                             "  *\" rev-parse --show-toplevel \"*) [ -e '" + (root / "norepo").string() +
@@ -94,7 +88,7 @@ protected:
         Draw();
     }
     bool Shows(const std::string& text) const { return FindText(text) != nullptr; }
-    std::string Calls() const { return ReadFile(root / "calls.log"); }
+    std::string Calls() const { return ReadTextFile(root / "calls.log"); }
     void ClickText(const std::string& text) {
         const ui::TextCmd* t = FindText(text);
         ASSERT_TRUE(t) << text;
@@ -112,7 +106,7 @@ private:
 
 TEST_F(SourceControlWindow, ViewsBeforePublishingWithoutGitAndOutsideARepository) {
     // Nothing published while the version check is held.
-    WriteFile(gate, "");
+    WriteTextFile(gate, "");
     Open(fake.string());
     Draw();
     EXPECT_TRUE(Shows("Reading the repository..."));
@@ -123,7 +117,7 @@ TEST_F(SourceControlWindow, ViewsBeforePublishingWithoutGitAndOutsideARepository
     EXPECT_TRUE(Shows("Repository: /top"));
     EXPECT_TRUE(Shows("No commits on this branch yet."));
 
-    WriteFile(root / "norepo", "");
+    WriteTextFile(root / "norepo", "");
     ClickText("Refresh");
     Settle();
     EXPECT_TRUE(Shows("This project is not in a git repository."));
@@ -131,7 +125,7 @@ TEST_F(SourceControlWindow, ViewsBeforePublishingWithoutGitAndOutsideARepository
     EXPECT_EQ(service->GetSnapshot().lastError, "fatal: not a git repository");
     // Another user's repository reads as none too, with git's refusal said plainly.
     fs::remove(root / "norepo");
-    WriteFile(root / "foreign", "");
+    WriteTextFile(root / "foreign", "");
     // No Refresh button in this view: the window's console command refreshes and reports it.
     const std::string reply = panel->ConsoleCommands().front().run(editor.Context(), {"status"});
     EXPECT_TRUE(reply.starts_with("This project is not in a git repository. | the working directory | git refuses the repository at '/srv/x'"))
@@ -160,7 +154,7 @@ TEST_F(SourceControlWindow, ViewsBeforePublishingWithoutGitAndOutsideARepository
 
 TEST_F(SourceControlWindow, AnotherProjectIsHandedOverAtOnce) {
     for (const char* name : {"First", "Second"}) {
-        WriteFile(root / name / (std::string(name) + ".zorvproj"), std::string(R"({"name": ")") + name + R"(", "settings": {}})");
+        WriteTextFile(root / name / (std::string(name) + ".zorvproj"), std::string(R"({"name": ")") + name + R"(", "settings": {}})");
     }
     ASSERT_TRUE(ProjectManager::Get().OpenProject((root / "First" / "First.zorvproj").string()));
     Open(fake.string());
@@ -170,7 +164,7 @@ TEST_F(SourceControlWindow, AnotherProjectIsHandedOverAtOnce) {
     const std::uint64_t before = service->GetGeneration();
 
     // The switch is queued in the next frame, held at its version check; until it is published the old state shows.
-    WriteFile(gate, "");
+    WriteTextFile(gate, "");
     ASSERT_TRUE(ProjectManager::Get().OpenProject((root / "Second" / "Second.zorvproj").string()));
     Draw();
     EXPECT_TRUE(service->IsBusy());
@@ -186,7 +180,7 @@ TEST_F(SourceControlWindow, AnotherProjectIsHandedOverAtOnce) {
 }
 
 TEST_F(SourceControlWindow, RowsStagingAndTheCommitButton) {
-    WriteFile(root / "status.txt", "## main...origin/main\n?? new file.txt\n M edited.txt\n");
+    WriteTextFile(root / "status.txt", "## main...origin/main\n?? new file.txt\n M edited.txt\n");
     Open(fake.string());
     Settle();
     EXPECT_TRUE(Shows("Branch: main   HEAD: 0123456   *"));
@@ -207,7 +201,7 @@ TEST_F(SourceControlWindow, RowsStagingAndTheCommitButton) {
     EXPECT_TRUE(Shows("Staged new file.txt"));
 
     // A staged rename is one row; unticking it unstages both paths.
-    WriteFile(root / "status.txt", "## main\nR  old.txt -> new.txt\n");
+    WriteTextFile(root / "status.txt", "## main\nR  old.txt -> new.txt\n");
     ClickText("Refresh");
     Settle();
     ASSERT_TRUE(Shows("[R ] old.txt -> new.txt"));
@@ -231,7 +225,7 @@ TEST_F(SourceControlWindow, RowsStagingAndTheCommitButton) {
     next.text = "Rename the level";
     Draw();
     EXPECT_STREQ(panel->MessageBuffer(), "Rename the level");
-    WriteFile(gate.string() + ".status", "");  // the commit's refresh waits here
+    WriteTextFile(gate.string() + ".status", "");  // the commit's refresh waits here
     ClickText("Commit Staged");
     EXPECT_STREQ(panel->MessageBuffer(), "") << "emptied before the job finished";
     EXPECT_TRUE(service->IsBusy());

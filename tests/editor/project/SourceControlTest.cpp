@@ -20,24 +20,18 @@
 
 #include "core/Log.h"
 #include "platform/ChildProcess.h"
+#include "tests/core/TempFolder.h"
 
 namespace zorv::editor {
 namespace {
 
 namespace fs = std::filesystem;
 
-void WriteFile(const fs::path& path, const std::string& text) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using test::ReadTextFile;
+using test::WriteTextFile;
 
 void WriteScript(const fs::path& path, const std::string& body) {
-    WriteFile(path, "#!/bin/sh\n" + body);
+    WriteTextFile(path, "#!/bin/sh\n" + body);
     fs::permissions(path, fs::perms::owner_all);
 }
 
@@ -51,7 +45,7 @@ protected:
         root = pattern;
         fs::create_directories(root / "home");
         fs::create_directories(root / "tmp");
-        WriteFile(root / "home" / ".gitconfig",
+        WriteTextFile(root / "home" / ".gitconfig",
                   "[user]\n\tname = Zorv Tester\n\temail = tester@example.invalid\n[init]\n\tdefaultBranch = main\n");
         SetVariable("HOME", (root / "home").string());
         SetVariable("GIT_CONFIG_GLOBAL", (root / "home" / ".gitconfig").string());
@@ -152,9 +146,9 @@ TEST_F(SourceControlTest, InitStageUnstageCommitAndHistoryWithTheSystemGit) {
     EXPECT_EQ(fs::canonical(snap.status.topDirectory), fs::canonical(repo));
 
     // "*.txt" is a file's own name: staging it must not stage every text file.
-    WriteFile(repo / "a.txt", "a\n");
-    WriteFile(repo / "docs" / "b c.txt", "b\n");
-    WriteFile(repo / "*.txt", "star\n");
+    WriteTextFile(repo / "a.txt", "a\n");
+    WriteTextFile(repo / "docs" / "b c.txt", "b\n");
+    WriteTextFile(repo / "*.txt", "star\n");
     service.RequestStage({"*.txt"}, true);
     snap = Settle(service);
     EXPECT_EQ(snap.lastMessage, "Staged *.txt");
@@ -256,13 +250,13 @@ TEST_F(SourceControlTest, AHostileRepositoryRunsNothing) {
                     {"diff.evil.textconv", "textconv"}, {"credential.helper", "credential"}};
     for (const auto& s : settings) Git(repo, {"config", s.key, trap(s.trap)});
     Git(repo, {"config", "commit.gpgSign", "true"});
-    WriteFile(repo / ".gitattributes", "*.txt filter=evil diff=evil\n");
-    WriteFile(repo / "sub" / ".gitattributes", "*.dat filter=sneaky\n");
+    WriteTextFile(repo / ".gitattributes", "*.txt filter=evil diff=evil\n");
+    WriteTextFile(repo / "sub" / ".gitattributes", "*.dat filter=sneaky\n");
     for (const char* hook : {"pre-commit", "commit-msg", "prepare-commit-msg", "post-commit", "post-index-change"}) {
         WriteScript(repo / ".git" / "hooks" / hook, "touch '" + (marks / hook).string() + "'\nexit 0\n");
     }
-    WriteFile(repo / "level.txt", "level\n");
-    WriteFile(repo / "sub" / "data.dat", "data\n");
+    WriteTextFile(repo / "level.txt", "level\n");
+    WriteTextFile(repo / "sub" / "data.dat", "data\n");
 
     {
         SourceControl service;
@@ -281,8 +275,8 @@ TEST_F(SourceControlTest, AHostileRepositoryRunsNothing) {
     EXPECT_TRUE(ran.empty()) << "ran: " << ::testing::PrintToString(ran);
 
     // Armed: plain git runs the monitor, the filters and the hooks.
-    WriteFile(repo / "level.txt", "changed\n");
-    WriteFile(repo / "sub" / "data.dat", "changed\n");
+    WriteTextFile(repo / "level.txt", "changed\n");
+    WriteTextFile(repo / "sub" / "data.dat", "changed\n");
     Git(repo, {"status"});
     Git(repo, {"add", "-A"});
     Git(repo, {"-c", "commit.gpgSign=false", "commit", "-q", "-m", "plain"});
@@ -315,7 +309,7 @@ exit 0
     // Each call's arguments after the program name, the first field being GIT_TERMINAL_PROMPT.
     std::vector<std::vector<std::string>> Calls() const {
         std::vector<std::vector<std::string>> out;
-        std::string text = ReadFile(calls);
+        std::string text = ReadTextFile(calls);
         size_t start = 0;
         while (start < text.size()) {
             size_t end = text.find('\n', start);
@@ -360,7 +354,7 @@ TEST_F(FakeGitTest, EveryCommandLineCarriesTheFixedArgumentsOverridesAndDirector
         EXPECT_EQ(snap.recentCommits[0].author, "Ann");
         ASSERT_EQ(snap.status.entries.size(), 2u);
     }
-    EXPECT_EQ(ReadFile(root / "message.txt"), "Message without line feed\n");
+    EXPECT_EQ(ReadTextFile(root / "message.txt"), "Message without line feed\n");
     EXPECT_TRUE(fs::is_empty(root / "tmp"));
 
     const std::vector<std::vector<std::string>> all = Calls();
@@ -408,7 +402,7 @@ TEST_F(FakeGitTest, RequestsThatNeedNoGitRunNone) {
     SourceControlSnapshot snap = Settle(service);
     EXPECT_EQ(snap.generation, 2u);
     EXPECT_EQ(snap.lastMessage, "Commit failed: empty commit message");
-    EXPECT_TRUE(Calls().empty()) << ReadFile(calls);
+    EXPECT_TRUE(Calls().empty()) << ReadTextFile(calls);
     EXPECT_EQ(snap.lastError, "empty commit message");
 }
 
