@@ -5,6 +5,7 @@
 #include "editor/content/AboutDialog.h"
 #include "editor/content/AssetInspectorPanel.h"
 #include "editor/content/AssetMover.h"
+#include "editor/content/BlueprintEditor.h"
 #include "editor/content/DataTableEditor.h"
 #include "editor/content/GenerateLods.h"
 #include "editor/content/ImportAssetsDialog.h"
@@ -56,6 +57,15 @@ void RegisterContentTools(EditorRegistry& registry) {
     AddAssetEditor<MaterialInstanceEditor>(registry, AssetEditorKind::MaterialInstance);
     AddAssetEditor<PhysicalMaterialEditor>(registry, AssetEditorKind::PhysicalMaterial);
     AddAssetEditor<DataTableEditor>(registry, AssetEditorKind::DataTable);
+    auto blueprint = std::make_unique<BlueprintEditor>();
+    BlueprintEditor* blueprints = blueprint.get();  // owned by the registry that keeps the menu entry
+    for (EditorConsoleCommand& command : blueprint->ConsoleCommands()) registry.AddConsoleCommand(std::move(command));
+    registry.RegisterAssetEditor(Kind(AssetEditorKind::Blueprint), std::move(blueprint));
+    EditorMenuEntry openBlueprints;
+    openBlueprints.menu = "Assets";
+    openBlueprints.label = "Blueprint Editor";
+    openBlueprints.action = [blueprints](EditorContext& context) { (void)blueprints->Open(context, std::string(), false); };
+    registry.AddMenuEntry(std::move(openBlueprints));
     auto text = std::make_unique<TextViewer>();
     for (EditorConsoleCommand& command : text->ConsoleCommands()) registry.AddConsoleCommand(std::move(command));
     registry.RegisterAssetEditor(Kind(AssetEditorKind::Text), std::move(text));

@@ -297,7 +297,8 @@ void EditorApp::HandleShortcuts(core::World& world, ui::Gui& gui) {
         if (m_play.paused) ResumePlay();
         else PausePlay();
     }
-    if (!ctrl && Pressed(gui, KeyCode::Delete)) m_clipboard.Delete(world);
+    // Only the level's workspace: an asset editor in front uses Delete on its own document.
+    if (!ctrl && Pressed(gui, KeyCode::Delete) && m_uiMode == static_cast<uint8_t>(EditorUiMode::Level)) m_clipboard.Delete(world);
     // Plain letters; W and E fly the camera while the right button is held, and
     // a possessed play session's game has the keyboard.
     if (!ctrl && !alt && !in.mouseDown[1] && (!m_play.playing || m_ejected)) {
