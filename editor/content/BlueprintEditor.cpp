@@ -210,6 +210,12 @@ void BlueprintEditor::FocusNodeAt(size_t nodeNumber) {
 
 uint32_t BlueprintEditor::AddNodeFromPalette(VScriptNodeKind kind) {
     if (!m_graph) return 0;
+    // A document with more nodes would be refused when read back.
+    if (m_graph->nodes.size() >= VScriptGraph::kMaxDocumentNodes) {
+        core::Log<"Editor">(LogLevel::Warning, "Blueprint Editor: {} not added: a blueprint holds at most {} nodes",
+                            GetNodeKindName(kind), VScriptGraph::kMaxDocumentNodes);
+        return 0;
+    }
     return m_graph->AddNode(kind, kNewNodePosition);
 }
 
@@ -273,9 +279,8 @@ void BlueprintEditor::DrawCanvas(ui::Gui& gui, const ui::Rect& rect) {
     DrawNodeGraph(gui, *m_graph, {originX, originY}, m_canvas.selectedNode);
     DrawBreakpointOverlay(gui, originX, originY);
     HandleCanvasInput(gui, rect);
-    // Keys typed into a text field belong to the field.
-    const bool typing = gui.editTargetId != 0;
-    if (m_runtime && !typing && gui.input.keyPressed[kKeyF9] && m_canvas.selectedNode != 0)
+    // Keys typed into a Details field belong to the field.
+    if (m_runtime && !m_typing && gui.input.keyPressed[kKeyF9] && m_canvas.selectedNode != 0)
         (void)ToggleBreakpointOnSelection();
     draw.DrawText(kHint, {rect.x + 8.0f, rect.y + rect.h - 18.0f}, 11.0f, {0.55f, 0.55f, 0.55f, 1.0f});
     if (m_canvas.contextMenuRequested) DrawNodePalette(gui);
@@ -284,10 +289,9 @@ void BlueprintEditor::DrawCanvas(ui::Gui& gui, const ui::Rect& rect) {
 
 void BlueprintEditor::HandleCanvasInput(ui::Gui& gui, const ui::Rect& canvas) {
     if (!m_graph) return;
-    // Delete typed into a text field must not remove the selected node.
-    const bool typing = gui.editTargetId != 0;
+    // Delete typed into a Details field (as of its last frame) must not remove the selected node.
     const uint8_t deletePressed = gui.input.keyPressed[kKeyDelete];
-    if (typing) gui.input.keyPressed[kKeyDelete] = 0;
+    if (m_typing) gui.input.keyPressed[kKeyDelete] = 0;
     UpdateNodeGraphInput(gui, *m_graph, canvas.x, canvas.y, canvas.w, canvas.h, m_canvas);
     gui.input.keyPressed[kKeyDelete] = deletePressed;
 }

@@ -83,7 +83,8 @@ public:
     void DrawDetailsPanel(ui::Gui& gui, const ui::Rect& rect);
     void DrawProblemsPanel(ui::Gui& gui, const ui::Rect& rect);
 
-    // What the palette's row does: a node of that kind at kNewNodePosition, not selected.
+    // What the palette's row does: a node of that kind at kNewNodePosition, not
+    // selected; 0 (logged) when the graph holds as many nodes as a document may.
     uint32_t AddNodeFromPalette(VScriptNodeKind kind);
     // F9: toggles the breakpoint of the selected node; NeedsSave also puts the
     // message at the front of the problem list.
@@ -141,7 +142,7 @@ private:
     std::string m_snapshot;  // compact JSON of the graph as last loaded or saved
     std::function<void(const std::string& path)> m_onSaved;
     std::function<std::string()> m_assetsFolder;  // the save dialog's first folder
-    bool m_f9Refused = false;                     // this frame's F9 asked for a save first
+    bool m_typing = false;                        // a Details text field had the keyboard last frame
 };
 
 }  // namespace zorv::editor

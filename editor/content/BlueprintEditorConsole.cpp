@@ -112,7 +112,9 @@ std::string BlueprintEditor::RunConsole(EditorContext& context, const std::vecto
         if (!kind) return "unknown node kind: " + name;
         if (!IsNodeKindRunnable(*kind)) return name + " is not in the palette (it cannot run)";
         const uint32_t id = AddNodeFromPalette(*kind);
-        if (NodeGraph::Node* node = m_graph->FindNode(id)) node->position = {x, y};
+        NodeGraph::Node* node = m_graph->FindNode(id);
+        if (!node) return "not added: a blueprint holds at most " + std::to_string(VScriptGraph::kMaxDocumentNodes) + " nodes";
+        node->position = {x, y};
         return "added " + name + " node " + std::to_string(id);
     }
     if (verb == "connect" && args.size() == 5) {

@@ -43,12 +43,15 @@ const std::string* StringValue(const VScriptGraph& graph, uint32_t node) {
 
 // A text field over a stored string; writes back only what the user changed,
 // so a longer stored text survives until it is edited.
-bool EditText(ui::Gui& gui, const char* id, const char* hint, const std::string& stored, std::string& edited) {
+// `typing` is set while the field has the keyboard.
+bool EditText(ui::Gui& gui, const char* id, const char* hint, const std::string& stored, std::string& edited, bool& typing) {
     std::array<char, kFieldChars + 1> buffer{};
     const size_t shown = std::min(stored.size(), kFieldChars);
     std::memcpy(buffer.data(), stored.data(), shown);
     gui.SetNextItemWidth(-1.0f);
-    if (!gui.InputTextWithHint(id, hint, buffer.data(), static_cast<uint32_t>(buffer.size()))) return false;
+    const bool changed = gui.InputTextWithHint(id, hint, buffer.data(), static_cast<uint32_t>(buffer.size()));
+    if (gui.editTargetId != 0 && gui.editTargetId == gui.lastItemId) typing = true;
+    if (!changed) return false;
     edited.assign(buffer.data(), strnlen(buffer.data(), buffer.size()));
     return edited != stored.substr(0, shown);
 }
@@ -133,6 +136,7 @@ void BlueprintEditor::DrawNodePalette(ui::Gui& gui) {
 
 void BlueprintEditor::DrawDetailsPanel(ui::Gui& gui, const ui::Rect& rect) {
     gui.Begin("Details##BP", rect, 0);
+    m_typing = false;
     const NodeGraph::Node* node = m_graph && m_canvas.selectedNode ? m_graph->FindNode(m_canvas.selectedNode) : nullptr;
     if (!node) {
         gui.TextDisabled("Select a node to edit it");
@@ -140,6 +144,8 @@ void BlueprintEditor::DrawDetailsPanel(ui::Gui& gui, const ui::Rect& rect) {
         return;
     }
     const uint32_t id = node->id;
+    // Each node's fields are their own, so an edit in progress never moves to another node.
+    gui.PushId(static_cast<int>(id));
     gui.Text(node->name);
     gui.Separator();
     const VScriptValue* value = m_graph->FindValue(id);
@@ -149,7 +155,7 @@ void BlueprintEditor::DrawDetailsPanel(ui::Gui& gui, const ui::Rect& rect) {
         case K::OnTrigger: gui.TextDisabled("When a body enters this entity's trigger collider."); break;
         case K::OnInput: {
             const std::string* action = StringValue(*m_graph, id);
-            if (EditText(gui, "##Action", "Input action, e.g. Jump", action ? *action : std::string(), edited))
+            if (EditText(gui, "##Action", "Input action, e.g. Jump", action ? *action : std::string(), edited, m_typing))
                 m_graph->SetValue(id, edited);
             gui.TextDisabled("Runs every frame the action is held (Project Settings > Input).");
             break;
@@ -158,7 +164,7 @@ void BlueprintEditor::DrawDetailsPanel(ui::Gui& gui, const ui::Rect& rect) {
         case K::SpawnEntity: gui.TextDisabled("Spawns the Prefab (empty: a bare entity) at Position."); break;
         case K::SetVariable:
         case K::GetVariable:
-            if (EditText(gui, "##Var", "Variable name", m_graph->GetVariableName(id), edited))
+            if (EditText(gui, "##Var", "Variable name", m_graph->GetVariableName(id), edited, m_typing))
                 m_graph->SetVariableName(id, edited);
             break;
         case K::Float: {
@@ -181,7 +187,7 @@ void BlueprintEditor::DrawDetailsPanel(ui::Gui& gui, const ui::Rect& rect) {
         }
         case K::String: {
             const std::string* text = StringValue(*m_graph, id);
-            if (EditText(gui, "##Str", "Text, a sound file or a prefab", text ? *text : std::string(), edited))
+            if (EditText(gui, "##Str", "Text, a sound file or a prefab", text ? *text : std::string(), edited, m_typing))
                 m_graph->SetValue(id, edited);
             if (gui.BeginDragDropTarget()) {
                 if (const ui::DragDropPayload* payload = gui.AcceptDragDropPayload("ASSET")) {
@@ -197,6 +203,7 @@ void BlueprintEditor::DrawDetailsPanel(ui::Gui& gui, const ui::Rect& rect) {
         }
         default: break;
     }
+    gui.PopId();
     gui.End();
 }
 

@@ -264,8 +264,19 @@ protected:
         editor.Open(std::string());
     }
     // The movement of a frame is where the mouse went since the last one.
+    // With a payload, a Content Browser stand-in offers it as an "ASSET" drag.
     void Step() {
-        Frame([&] { editor.Draw(gui); });
+        Frame([&] {
+            editor.Draw(gui);
+            if (payload.empty()) return;
+            gui.Begin("Source", {0.0f, 640.0f, 190.0f, 60.0f}, 3);
+            (void)gui.SizedButton("Drag me", {150.0f, 40.0f});
+            if (gui.BeginDragDropSource()) {
+                gui.SetDragDropPayload("ASSET", payload.c_str(), static_cast<uint32_t>(payload.size() + 1));
+                gui.EndDragDropSource();
+            }
+            gui.End();
+        });
         next.mouseDeltaX = next.mouseDeltaY = 0.0f;
     }
     void Glide(float x, float y) {
@@ -316,6 +327,7 @@ protected:
 
     ScratchFolder folder;
     BlueprintEditor editor;
+    std::string payload;
 };
 
 TEST_F(BlueprintFrames, TheHeaderPanelsAndProblemsOfANewGraphAndTheButtonsPlaceByWidth) {
@@ -456,6 +468,39 @@ TEST_F(BlueprintFrames, TheDetailsFieldsWriteTheValueTheKindTakesAndTypingDelete
     At(700.0f, 400.0f);  // over the canvas, still typing
     KeyFrame(ui::GuiKey::Delete);
     EXPECT_NE(editor.Graph()->FindNode(text), nullptr);
+
+    // An asset dropped on the field stores its path relative to the working folder.
+    const uint32_t sound = editor.AddNodeFromPalette(K::String);
+    editor.Select(sound);
+    payload = (fs::current_path() / "Sounds" / "hit.wav").string();
+    Step();
+    const ui::TextCmd* field = FindText("Text, a sound file or a prefab");
+    ASSERT_NE(field, nullptr);
+    PressAt(60.0f, 660.0f);
+    next.mouseDown[0] = 1;
+    At(field->position.x + 20.0f, field->position.y + 5.0f);
+    ReleaseAt(field->position.x + 20.0f, field->position.y + 5.0f);
+    ASSERT_NE(editor.Graph()->FindValue(sound), nullptr);
+    EXPECT_EQ(*editor.Graph()->FindValue(sound), VScriptValue(std::string("Sounds/hit.wav")));
+    payload.clear();
+
+    // A stored text longer than the field shows survives drawing untouched.
+    const std::string longText(300, 'a');
+    editor.Graph()->SetValue(sound, longText);
+    for (int i = 0; i < 3; ++i) Step();
+    EXPECT_EQ(*editor.Graph()->FindValue(sound), VScriptValue(longText));
+}
+
+TEST_F(BlueprintFrames, ThePaletteStopsAtTheNodesADocumentMayHold) {
+    for (size_t i = 0; i < VScriptGraph::kMaxDocumentNodes; ++i) ASSERT_NE(editor.AddNodeFromPalette(K::Add), 0u);
+    zorv::test::CapturedLog log;
+    EXPECT_EQ(editor.AddNodeFromPalette(K::Add), 0u);
+    EXPECT_TRUE(log.Contains("Blueprint Editor: Add not added: a blueprint holds at most 4096 nodes"));
+    const std::string path = (folder.Path() / "full.zorvbp").string();
+    ASSERT_TRUE(editor.Save(path));
+    BlueprintEditor reader;
+    ASSERT_TRUE(reader.Load(path)) << "what the editor saves it can read back";
+    EXPECT_EQ(reader.Graph()->nodes.size(), VScriptGraph::kMaxDocumentNodes);
 }
 
 TEST_F(BlueprintFrames, F9TogglesABreakpointOnlyOnASavedUnmodifiedDocumentAndTheStopIsFramed) {
