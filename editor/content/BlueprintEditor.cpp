@@ -91,6 +91,7 @@ void BlueprintEditor::Open(const std::string& path) {
     m_canvas = NodeGraphCanvasState{};
     m_canvas.pan[0] = 50.0f;
     m_canvas.pan[1] = 50.0f;
+    m_paletteShown = false;
     m_problems.clear();
     if (path.empty()) {
         if (!m_graph) NewGraph({}, false);

@@ -143,6 +143,7 @@ private:
     std::function<void(const std::string& path)> m_onSaved;
     std::function<std::string()> m_assetsFolder;  // the save dialog's first folder
     bool m_typing = false;                        // a Details text field had the keyboard last frame
+    bool m_paletteShown = false;                  // the palette popup was open in an earlier frame
 };
 
 }  // namespace zorv::editor

@@ -114,7 +114,14 @@ void BlueprintEditor::DrawMyBlueprintPanel(ui::Gui& gui, const ui::Rect& rect) {
 
 void BlueprintEditor::DrawNodePalette(ui::Gui& gui) {
     gui.OpenPopup("##BPNodePalette");
-    if (!gui.BeginPopup("##BPNodePalette")) return;
+    if (!gui.BeginPopup("##BPNodePalette")) {
+        // Shown before and closed now (Escape, a click outside): the request ends
+        // with it rather than reopening the palette under the mouse.
+        if (m_paletteShown) m_canvas.contextMenuRequested = false;
+        m_paletteShown = false;
+        return;
+    }
+    m_paletteShown = true;
     (void)gui.InputTextWithHint("##BPSearch", "Search nodes...", m_search.data(), static_cast<uint32_t>(m_search.size()));
     gui.Separator();
     const char* heading = nullptr;
@@ -128,6 +135,7 @@ void BlueprintEditor::DrawNodePalette(ui::Gui& gui) {
         if (gui.Selectable(GetNodeKindName(kind), false)) {
             (void)AddNodeFromPalette(kind);
             m_canvas.contextMenuRequested = false;
+            m_paletteShown = false;
             gui.CloseCurrentPopup();
         }
     }

@@ -363,6 +363,15 @@ TEST_F(BlueprintFrames, RightClickPaletteAddsNodesAPinDragLinksThemAndDeleteRemo
     ASSERT_TRUE(Drawn("On Update"));
     EXPECT_TRUE(Drawn("Flow"));
     EXPECT_FALSE(Drawn("Get Entity Component")) << "kinds that cannot run are not offered";
+    // Escape closes it without a node; the next right click opens it again.
+    KeyFrame(ui::GuiKey::Escape);
+    Step();
+    EXPECT_FALSE(editor.PaletteRequested());
+    EXPECT_FALSE(Drawn("Flow"));
+    PressAt(800.0f, 400.0f, 1);
+    ReleaseAt(800.0f, 400.0f, 1);
+    Step();
+    ASSERT_TRUE(Drawn("On Update"));
     ClickOn(*FindText("On Update"), [&] { Step(); });
     ASSERT_EQ(editor.Graph()->nodes.size(), 1u);
     EXPECT_FALSE(editor.PaletteRequested());
