@@ -18,6 +18,7 @@
 #include "editor/shell/EditorRegistry.h"
 #include "platform/FileDialogs.h"
 #include "platform/FileSystem.h"
+#include "platform/InputCodes.h"
 #include "ui/Gui.h"
 
 namespace zorv::editor {
@@ -27,8 +28,8 @@ using nlohmann::json;
 
 namespace {
 
-constexpr int kKeyF9 = 45;
-constexpr int kKeyDelete = 54;
+constexpr int kKeyF9 = static_cast<int>(platform::KeyCode::F9);
+constexpr int kKeyDelete = ui::GuiKey::Delete;
 constexpr const char* kBadLinks = "A link connects pins of incompatible types or forms a loop";
 constexpr const char* kHint = "Click: select | Drag: move | Pin drag: connect | Del: delete | RMB: add node | F9: breakpoint";
 
