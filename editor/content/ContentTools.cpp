@@ -12,6 +12,7 @@
 #include "editor/shell/AssetEditorKind.h"
 #include "editor/shell/EditorRegistry.h"
 #include "editor/content/MaterialEditor.h"
+#include "editor/content/MaterialFunctionEditor.h"
 #include "editor/content/MaterialInstanceEditor.h"
 #include "editor/content/PhysicalMaterialEditor.h"
 #include "editor/content/StaticMeshEditor.h"
@@ -54,6 +55,7 @@ void RegisterContentTools(EditorRegistry& registry) {
         registry.AddConsoleCommand(std::move(command));
     }
     AddAssetEditor<MaterialInstanceEditor>(registry, AssetEditorKind::MaterialInstance);
+    AddAssetEditor<MaterialFunctionEditor>(registry, AssetEditorKind::MaterialFunction);
     AddAssetEditor<PhysicalMaterialEditor>(registry, AssetEditorKind::PhysicalMaterial);
     AddAssetEditor<DataTableEditor>(registry, AssetEditorKind::DataTable);
     auto text = std::make_unique<TextViewer>();
