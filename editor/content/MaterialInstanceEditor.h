@@ -66,6 +66,7 @@ public:
     void Close() { m_open = false; }
     // False, after a log line, when the file cannot be read or is not a JSON
     // object; the state is kept. Members of the wrong type are skipped (one warning).
+    // A read instance's parent is entered in the reference graph.
     bool Load(const std::string& path);
     // `path`, else the document's path, else the "Save Asset" dialog's answer;
     // false when cancelled or unwritten, with the state and the reference graph untouched.
