@@ -57,6 +57,7 @@ bool MaterialFunctionEditor::Open(EditorContext& context, const std::string& pat
     if (!AssetEditorScreen::Open(context, path, saveAfterOpen)) return false;
     if (unread && !m_deserialized) {
         AssetEditorScreen::Open(std::string());
+        context.SetStatusMessage("Could not read " + path + "; a new material function is shown");
         core::Log<"Editor">(LogLevel::Warning, "Material Function: '{}' did not load; a new, untitled function is shown", path);
     }
     return true;
@@ -240,7 +241,8 @@ std::vector<EditorConsoleCommand> MaterialFunctionEditor::ConsoleCommands() {
                      return "unsaved changes: answer with editor.confirm <1 Save|2 Don't Save|3 Cancel|close>";
                  }
                  return usage;
-             }}};
+             },
+             {}}};
 }
 
 }  // namespace zorv::editor

@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "editor/content/MaterialFunctionEditor.h"
+#include "editor/shell/NewAssetKinds.h"
 #include "platform/FileDialogs.h"
 #include "tests/core/CapturedLog.h"
 #include "tests/editor/EditorFramesFixture.h"
@@ -118,6 +119,16 @@ TEST_F(MaterialFunctionFrames, ANewFunctionShowsItsInterfaceAndBoxesAreAddedSele
     EXPECT_EQ(frames::Console("editor.matfn nodes"),
               "4 nodes, 0 links: 1 FunctionInput (90, 160); 2 FunctionOutput (420, 100); 3 FunctionInput (120, 100); "
               "4 FunctionInput (120, 100);");
+
+    // Closing with the moves unsaved asks first; "Don't Save" then closes.
+    EXPECT_EQ(frames::Console("editor.matfn close").substr(0, 15), "unsaved changes");
+    Step();
+    EXPECT_TRUE(Editor().IsOpen());
+    EXPECT_EQ(frames::Console("editor.confirm 2"), "pressing Don't Save");
+    Step();
+    Step();
+    EXPECT_FALSE(Editor().IsOpen());
+    EXPECT_EQ(FindText("FunctionInput"), nullptr) << "the level is back in front";
 }
 
 TEST_F(MaterialFunctionFrames, ADocumentIsReadBackWithItsLinksKindsPositionsAndFunctionReferences) {
@@ -188,6 +199,7 @@ TEST_F(MaterialFunctionFrames, AFileThatDoesNotReadOpensANewUntitledFunctionAndI
         EXPECT_EQ(frames::Console("editor.matfn open " + path).substr(0, 28), "opened (unsaved); 2 nodes, 0");
         EXPECT_TRUE(log.Contains(c.cause)) << log.Dump();
         EXPECT_TRUE(log.Contains("Material Function: '" + path + "' did not load; a new, untitled function is shown"));
+        EXPECT_EQ(app->StatusText(), "Could not read " + path + "; a new material function is shown");
         EXPECT_EQ(frames::Console("editor.matfn add output"), "added FunctionOutput node 3");
         const size_t asked = titles.size();
         EXPECT_EQ(frames::Console("editor.matfn save"), "not saved");
@@ -206,6 +218,28 @@ TEST_F(MaterialFunctionFrames, AFileThatDoesNotReadOpensANewUntitledFunctionAndI
     EXPECT_EQ(frames::fs::file_size(huge), (64ull << 20) + 1);
     platform::SetFileDialogAnswer({});
     EXPECT_EQ(titles.front(), "Save Material Function");
+}
+
+TEST_F(MaterialFunctionFrames, ANewMaterialFunctionAssetIsAFunctionDocumentOpenInItsEditor) {
+    int index = -1;
+    const auto kinds = GetNewAssetKinds();
+    for (size_t i = 0; i < kinds.size(); ++i)
+        if (kinds[i].displayName == std::string_view("Material Function")) index = static_cast<int>(i);
+    ASSERT_GE(index, 0);
+    EXPECT_EQ(kinds[static_cast<size_t>(index)].extension, std::string_view(".zorvmatfn"));
+    const std::string folder = (root / "Assets").string();
+    const std::string path = CreateNewAsset(app->Context(), index, folder);
+    EXPECT_EQ(path, folder + "/NewMaterialFunction.zorvmatfn");
+    EXPECT_TRUE(Editor().IsOpen());
+    EXPECT_EQ(Editor().Path(), path);
+    EXPECT_FALSE(Editor().IsDirty());
+    const json saved = json::parse(std::ifstream(path));
+    EXPECT_EQ(saved["type"], "materialFunction");
+    ASSERT_EQ(saved["nodes"].size(), 2u);
+    EXPECT_EQ(saved["nodes"][0]["type"], "FunctionInput");
+    EXPECT_EQ(saved["nodes"][1]["type"], "FunctionOutput");
+    Step();
+    EXPECT_NE(FindText("Material Function   " + path), nullptr) << "in front of the level";
 }
 
 }  // namespace
