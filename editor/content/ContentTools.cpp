@@ -13,6 +13,7 @@
 #include "editor/shell/AssetEditorKind.h"
 #include "editor/shell/EditorRegistry.h"
 #include "editor/content/MaterialEditor.h"
+#include "editor/content/MaterialFunctionEditor.h"
 #include "editor/content/MaterialInstanceEditor.h"
 #include "editor/content/PhysicalMaterialEditor.h"
 #include "editor/content/StaticMeshEditor.h"
@@ -55,6 +56,7 @@ void RegisterContentTools(EditorRegistry& registry) {
         registry.AddConsoleCommand(std::move(command));
     }
     AddAssetEditor<MaterialInstanceEditor>(registry, AssetEditorKind::MaterialInstance);
+    AddAssetEditor<MaterialFunctionEditor>(registry, AssetEditorKind::MaterialFunction);
     AddAssetEditor<PhysicalMaterialEditor>(registry, AssetEditorKind::PhysicalMaterial);
     AddAssetEditor<DataTableEditor>(registry, AssetEditorKind::DataTable);
     auto blueprint = std::make_unique<BlueprintEditor>();

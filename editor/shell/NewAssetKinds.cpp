@@ -17,11 +17,12 @@ namespace {
 using K = AssetEditorKind;
 constexpr uint8_t Kind(K kind) { return static_cast<uint8_t>(kind); }
 
-constexpr std::array<NewAssetKind, 6> kKinds = {{
+constexpr std::array<NewAssetKind, 7> kKinds = {{
     {"Scene", "NewScene", ".zorvscene", Kind(K::Scene), "Basic"},
     {"Lua Script", "NewScript", ".lua", Kind(K::Text), "Basic"},
     {"Widget", "NewWidget", ".zorvwidget", Kind(K::Widget), "Basic"},
     {"Material Instance", "NewMaterialInstance", ".matinst", Kind(K::MaterialInstance), "Materials"},
+    {"Material Function", "NewMaterialFunction", ".zorvmatfn", Kind(K::MaterialFunction), "Materials"},
     {"Physical Material", "NewPhysicalMaterial", ".zorvphysm", Kind(K::PhysicalMaterial), "Materials"},
     {"Behavior Tree", "NewBehaviorTree", ".zorvbt", Kind(K::BehaviorTree), "AI"},
 }};
