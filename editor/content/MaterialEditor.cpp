@@ -148,11 +148,15 @@ std::vector<size_t> MaterialEditor::FilterPalette(std::string_view search) {
     return shown;
 }
 
-void MaterialEditor::TakeGraph(std::unique_ptr<MaterialGraph> graph, const std::string& path) {
+void MaterialEditor::TakeGraph(std::unique_ptr<MaterialGraph> graph, const std::string& path, bool fromFile) {
     m_graph = std::move(graph);
     m_path = path;
-    m_savedSnapshot = Compact(*m_graph);
-    m_selectedNode = 0;
+    // A material never written anywhere is unsaved work from the start.
+    m_savedSnapshot = fromFile ? Compact(*m_graph) : std::string();
+    m_canvas = {};  // no selection, gesture or palette request carries over into another graph
+    m_paletteShown = false;
+    m_canvasBefore = {};
+    m_canvasBeforeText.clear();
     m_previewKey.clear();
     m_editInProgress = false;
     m_beforeEdit = {};
@@ -163,7 +167,7 @@ void MaterialEditor::TakeGraph(std::unique_ptr<MaterialGraph> graph, const std::
 void MaterialEditor::NewDocument() {
     auto graph = std::make_unique<MaterialGraph>();
     graph->CreateDefault();
-    TakeGraph(std::move(graph), {});
+    TakeGraph(std::move(graph), {}, false);
 }
 
 void MaterialEditor::Open(const std::string& path) {
@@ -180,7 +184,7 @@ void MaterialEditor::Open(const std::string& path) {
     }
     auto graph = std::make_unique<MaterialGraph>();
     graph->CreateDefault();
-    TakeGraph(std::move(graph), path);
+    TakeGraph(std::move(graph), path, false);
     core::Log<"Editor">(LogLevel::Info, "Material Editor: new material {}", path);
 }
 
@@ -226,7 +230,7 @@ bool MaterialEditor::LoadFromFile(const std::string& path) {
         graph->CreateDefault();
         core::Log<"Editor">(LogLevel::Warning, "Material Editor: {} has no graph; starting a new one", path);
     }
-    TakeGraph(std::move(graph), path);
+    TakeGraph(std::move(graph), path, true);
     core::Log<"Editor">(LogLevel::Info, "Material Editor: opened {}", path);
     return true;
 }
@@ -239,7 +243,7 @@ std::string MaterialEditor::Title() const {
 
 bool MaterialEditor::Select(uint32_t node) {
     if (node != 0 && (!m_graph || !m_graph->FindNode(node))) return false;
-    m_selectedNode = node;
+    m_canvas.selectedNode = node;
     return true;
 }
 
@@ -304,7 +308,7 @@ uint32_t MaterialEditor::AddNode(MaterialNodeKind kind, float x, float y) {
     MaterialGraphState before = m_graph->CaptureState();
     const uint32_t id = m_graph->AddNode(kind, x, y);
     Record(std::string("Add ") + MaterialNodeKindName(kind) + " Node", std::move(before));
-    m_selectedNode = id;
+    m_canvas.selectedNode = id;
     return id;
 }
 
@@ -351,7 +355,7 @@ bool MaterialEditor::RemoveNode(uint32_t node) {
     }
     MaterialGraphState before = m_graph->CaptureState();
     m_graph->RemoveNode(node);
-    if (m_selectedNode == node) m_selectedNode = 0;
+    if (m_canvas.selectedNode == node) m_canvas.selectedNode = 0;
     Record("Delete Node", std::move(before));
     return true;
 }
@@ -395,24 +399,59 @@ void MaterialEditor::DrawCanvas(ui::Gui& gui, const ui::Rect& rect) {
     // Grid lines every 32 px through the canvas origin, so a node at (0, 0) sits on a crossing.
     const ui::Color line{0.16f, 0.16f, 0.16f, 1.0f};
     constexpr float kStep = 32.0f;
-    float startX = std::fmod(m_pan[0], kStep), startY = std::fmod(m_pan[1], kStep);
+    float startX = std::fmod(m_canvas.pan[0], kStep), startY = std::fmod(m_canvas.pan[1], kStep);
     if (startX < 0.0f) startX += kStep;
     if (startY < 0.0f) startY += kStep;
     for (float x = startX; x < rect.w; x += kStep)
         gui.drawList.DrawLine({rect.x + x, rect.y}, {rect.x + x, rect.y + rect.h}, line, 1.0f);
     for (float y = startY; y < rect.h; y += kStep)
         gui.drawList.DrawLine({rect.x, rect.y + y}, {rect.x + rect.w, rect.y + y}, line, 1.0f);
+    if (m_graph) {
+        DrawNodeGraph(gui, *m_graph, {rect.x + m_canvas.pan[0], rect.y + m_canvas.pan[1]}, m_canvas.selectedNode);
+        HandleCanvasInput(gui, rect);
+    }
     gui.Text("Click: select | Drag: move | Pin drag: connect | Del: delete (Ctrl+Z to undo) | RMB: add node");
-    if (m_paletteRequested) DrawNodePalette(gui);
+    if (m_canvas.contextMenuRequested) DrawNodePalette(gui);
     gui.End();
+}
+
+void MaterialEditor::HandleCanvasInput(ui::Gui& gui, const ui::Rect& rect) {
+    // Before the canvas sees the key: its own removal would not be undoable.
+    if (gui.input.keyPressed[ui::GuiKey::Delete] && gui.editTargetId == 0 && m_canvas.selectedNode != 0 &&
+        m_graph->FindNode(m_canvas.selectedNode)) {
+        MaterialGraphState before = m_graph->CaptureState();
+        m_graph->RemoveNode(m_canvas.selectedNode);
+        m_canvas.selectedNode = 0;
+        Record("Delete material node", std::move(before));
+    }
+    const bool gestureBefore = m_canvas.draggingNode || m_canvas.pinDragActive;
+    // A click on the palette (or any popup) over the canvas is not a click on the graph.
+    if (!gestureBefore && !m_canvas.panning && gui.IsMouseOverPopup(gui.input.mouseX, gui.input.mouseY)) return;
+    if (!gestureBefore) {
+        m_canvasBefore = m_graph->CaptureState();
+        m_canvasBeforeText = Compact(*m_graph);
+    }
+    const size_t links = m_canvasBefore.links.size();
+    UpdateNodeGraphInput(gui, *m_graph, rect.x, rect.y, rect.w, rect.h, m_canvas);
+    if (m_canvas.draggingNode || m_canvas.pinDragActive || Compact(*m_graph) == m_canvasBeforeText) return;
+    const char* label = m_graph->links.size() != links ? "Connect Pins" : "Move Node";
+    m_history.Execute(std::make_unique<MaterialGraphEditCommand>(*m_graph, label, std::move(m_canvasBefore), m_graph->CaptureState()));
+    m_canvasBefore = {};
+    m_canvasBeforeText.clear();
 }
 
 void MaterialEditor::DrawNodePalette(ui::Gui& gui) {
     // Popups open at the next frame start: until this one has been seen open it is still coming.
-    if (!m_paletteShown) gui.OpenPopup(kPaletteId);
+    if (!m_paletteShown) {
+        gui.OpenPopup(kPaletteId);
+        // Tall enough for the search field and all ten rows.
+        ui::Rect& place = gui.popupState[gui.GetId(kPaletteId)];
+        place.w = 200.0f;
+        place.h = 16.0f + (gui.style.frameHeight + gui.style.itemSpacingY) * static_cast<float>(std::size(kPalette) + 2);
+    }
     if (!gui.BeginPopup(kPaletteId)) {
         if (m_paletteShown || !gui.pendingPopups.count(gui.GetId(kPaletteId))) {
-            m_paletteRequested = false;
+            m_canvas.contextMenuRequested = false;
             m_paletteShown = false;
         }
         return;
@@ -423,7 +462,7 @@ void MaterialEditor::DrawNodePalette(ui::Gui& gui) {
     for (const size_t i : FilterPalette(m_paletteSearch.data())) {
         if (!gui.Selectable(kPalette[i].text, false)) continue;
         (void)AddFromPalette(i);
-        m_paletteRequested = false;
+        m_canvas.contextMenuRequested = false;
         m_paletteShown = false;
         gui.CloseCurrentPopup();
     }
@@ -496,7 +535,7 @@ void MaterialEditor::DrawProperties(ui::Gui& gui, const ui::Rect& rect) {
         gui.PopStyleColor();
         gui.Separator();
     }
-    const GraphNode* node = m_graph && m_selectedNode != 0 ? m_graph->FindNode(m_selectedNode) : nullptr;
+    const GraphNode* node = m_graph && m_canvas.selectedNode != 0 ? m_graph->FindNode(m_canvas.selectedNode) : nullptr;
     if (!node) {
         gui.TextDisabled("Select a node to edit it");
     } else {
@@ -669,7 +708,7 @@ std::string MaterialEditor::RunConsole(EditorContext& context, const std::vector
     if (verb == "status") {
         // What the window showed in its last frame.
         std::string out = Title() + (m_open ? " | open" : " | closed") + " | " + std::to_string(m_compileErrors.size()) +
-                          " compile error(s) | selected " + std::to_string(m_selectedNode) + " | " +
+                          " compile error(s) | selected " + std::to_string(m_canvas.selectedNode) + " | " +
                           (m_previewImage != 0 ? "preview shown" : "(no preview)") + " | undo " +
                           std::to_string(m_history.UndoCount());
         if (!m_history.GetUndoNames().empty()) out += " " + m_history.GetUndoNames().front();

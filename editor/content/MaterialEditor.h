@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "editor/graphs/material/MaterialGraph.h"
+#include "editor/graphs/nodegraph/NodeGraphCanvas.h"
 #include "editor/shell/CommandHistory.h"
 #include "editor/shell/EditorAssetEditor.h"
 #include "editor/shell/EditorPanel.h"
@@ -65,7 +66,7 @@ public:
     // Replaces the graph with the material in the file; false, after a log
     // line, with the document as it was.
     bool LoadFromFile(const std::string& path);
-    // A new untitled material (Output and a white Constant).
+    // A new untitled material (Output and a white Constant); modified until saved.
     void NewDocument();
     // To `path`, else the document's path, else the save dialog's answer.
     // Compiles first; written through a temporary sibling, so a failed write
@@ -84,7 +85,7 @@ public:
     bool IsDirty() const;
     // "Material Editor - " with the file name or "(unsaved)", and " *" while modified.
     std::string Title() const;
-    uint32_t SelectedNode() const { return m_selectedNode; }
+    uint32_t SelectedNode() const { return m_canvas.selectedNode; }
     // 0 clears the selection; false for an id that names no node.
     bool Select(uint32_t node);
     CommandHistory& History() { return m_history; }
@@ -109,8 +110,10 @@ public:
     void DrawPreview(EditorContext* context, ui::Gui& gui, const ui::Rect& rect);
     void DrawProperties(ui::Gui& gui, const ui::Rect& rect);
 
-    bool PaletteRequested() const { return m_paletteRequested; }
-    void RequestPalette() { m_paletteRequested = true; }
+    // Set by a right click on the canvas; cleared when the palette closes.
+    bool PaletteRequested() const { return m_canvas.contextMenuRequested; }
+    void RequestPalette() { m_canvas.contextMenuRequested = true; }
+    const NodeGraphCanvasState& Canvas() const { return m_canvas; }
     std::string PaletteSearch() const { return m_paletteSearch.data(); }
     // The last preview rendering (kPreviewPixels square, RGBA8) and its UI texture (0: none).
     const std::vector<uint8_t>& PreviewPixels() const { return m_previewPixels; }
@@ -122,11 +125,15 @@ public:
     std::vector<EditorConsoleCommand> ConsoleCommands();
 
 private:
-    void TakeGraph(std::unique_ptr<MaterialGraph> graph, const std::string& path);
+    // `fromFile`: the graph is what the file holds, so the document starts clean.
+    void TakeGraph(std::unique_ptr<MaterialGraph> graph, const std::string& path, bool fromFile);
     void Record(const std::string& label, MaterialGraphState before);
     std::string RunConsole(EditorContext& context, const std::vector<std::string>& args);
     void DrawHeader(ui::Gui& gui, float width);
     void DrawCanvas(ui::Gui& gui, const ui::Rect& rect);
+    // Delete removes the selected node as one undo step; the canvas then moves and links,
+    // and a finished move or link becomes one undo step too.
+    void HandleCanvasInput(ui::Gui& gui, const ui::Rect& rect);
     // A value the properties panel changed; the first change of an edit takes the snapshot.
     void ApplyValueEdit(uint32_t node, const MaterialNodeData& data);
     // One undo step once no widget holds the edit any more.
@@ -135,9 +142,8 @@ private:
     std::string WritePreviewPng(const std::string& path) const;
 
     bool m_open = false;
-    std::array<float, 2> m_pan{0.0f, 0.0f};
-    uint32_t m_selectedNode = 0;
-    bool m_paletteRequested = false;
+    // Pan, selection, node and link drags and the palette request (contextMenuRequested).
+    NodeGraphCanvasState m_canvas;
     bool m_paletteShown = false;  // the popup has opened since the request
     std::array<char, kSearchBytes> m_paletteSearch{};
     std::unique_ptr<MaterialGraph> m_graph;
@@ -149,6 +155,8 @@ private:
     std::string m_previewKey;  // compact JSON of the compiled material the preview shows; emptied to rebuild
     uint64_t m_previewImage = 0;
     std::vector<uint8_t> m_previewPixels;
+    MaterialGraphState m_canvasBefore;  // the graph before the canvas gesture under way
+    std::string m_canvasBeforeText;
     bool m_editInProgress = false;
     MaterialGraphState m_beforeEdit;
     std::array<char, kTexturePathBytes> m_texturePath{};  // the path field's text for the selected node

@@ -190,7 +190,7 @@ TEST_F(MaterialDocument, EditsUndoAndRedoThroughTheEditorsHistory) {
     EXPECT_EQ(editor.Graph()->EvaluateConstants().emissive, glm::vec3(1, 0, 0));
     for (int i = 0; i < 4; ++i) editor.History().Undo();
     EXPECT_EQ(editor.Graph()->ToJson().dump(), clean);
-    EXPECT_FALSE(editor.IsDirty());
+    EXPECT_TRUE(editor.IsDirty()) << "back to a material that was never saved";
     for (int i = 0; i < 4; ++i) editor.History().Redo();
     EXPECT_EQ(editor.Graph()->FindNode(2), nullptr);
     EXPECT_EQ(editor.Graph()->EvaluateConstants().emissive, glm::vec3(1, 0, 0));
