@@ -16,6 +16,7 @@
 
 #include "editor/content/MaterialEditor.h"
 #include "editor/shell/EditorUiMode.h"
+#include "editor/shell/EditorWindow.h"
 #include "platform/FileDialogs.h"
 #include "tests/editor/EditorFramesFixture.h"
 
@@ -27,9 +28,29 @@ using frames::Console;
 using frames::EditorFrames;
 using platform::KeyCode;
 
+// What the content browser's tiles do: a drag source carrying a path (or another payload type).
+class DragSource : public EditorWindow {
+public:
+    DragSource(std::string& type, std::string& text) : m_type(type), m_text(text) {}
+    void Draw(EditorContext&, ui::Gui& gui) override {
+        gui.Begin("##TestSource", {1100.0f, 660.0f, 160.0f, 50.0f}, 3);
+        (void)gui.SizedButton("Drag me", {150.0f, 40.0f});
+        if (gui.BeginDragDropSource()) {
+            gui.SetDragDropPayload(m_type, m_text.c_str(), static_cast<uint32_t>(m_text.size() + 1));
+            gui.EndDragDropSource();
+        }
+        gui.End();
+    }
+
+private:
+    std::string& m_type;
+    std::string& m_text;
+};
+
 class MaterialWindow : public EditorFrames {
 protected:
     void SetUp() override {
+        extraTools = [this](EditorRegistry& registry) { registry.AddWindow(std::make_unique<DragSource>(payloadType, payloadText)); };
         EditorFrames::SetUp();
         platform::SetFileDialogAnswer([this](const std::string& title) -> std::optional<std::string> {
             materialDialogs.push_back(title);
@@ -81,6 +102,23 @@ protected:
     }
     bool Drawn(const std::string& text) const { return FindText(text) != nullptr; }
 
+    // Presses the source, carries the payload over `to` and lets go there.
+    void DropOn(glm::vec2 to, const std::string& type, const std::string& text) {
+        payloadType = type;
+        payloadText = text;
+        MoveMouse(1120.0f, 680.0f);
+        Step();
+        Press();
+        Step();
+        MoveMouse(to.x, to.y);
+        Step();
+        Release();
+        Step();
+        Step();
+    }
+
+    std::string payloadType = "ASSET";
+    std::string payloadText;
     std::optional<std::string> materialAnswer;
     std::vector<std::string> materialDialogs;
 };
@@ -247,6 +285,47 @@ TEST_F(MaterialWindow, CanvasGesturesAndPanelEditsAreOneUndoStepEachAndDeleteSpa
     EXPECT_TRUE(world.IsAlive(crate)) << "the level's selection is not what Delete means here";
     Chord(KeyCode::Z, true);
     EXPECT_NE(editor.Graph()->FindNode(texture), nullptr);
+}
+
+TEST_F(MaterialWindow, AnAssetDroppedOnThePathFieldBecomesTheTextureRelativeToTheCurrentFolderOneStepPerDrop) {
+    (void)Console("editor.material new");
+    ASSERT_NE(Console("editor.material add Texture 100 400").find("added Texture node 3"), std::string::npos);
+    MaterialEditor& editor = Editor();
+    Step();
+    const ui::TextCmd* hint = FindText("Drop an image here");
+    ASSERT_NE(hint, nullptr);
+    const glm::vec2 field{hint->position.x + 20.0f, hint->position.y + hint->size * 0.5f};
+    const std::string cwd = fs::current_path().generic_string();
+    struct Case {
+        std::string type, text, texture;
+    };
+    const std::vector<Case> cases = {
+        {"ASSET", cwd + "/Assets\\Textures\\rock.png", "Assets/Textures/rock.png"},
+        {"PLACE_ACTOR", "cube", "Assets/Textures/rock.png"},  // another payload type is ignored
+        {"ASSET", "/elsewhere/moss.png", "/elsewhere/moss.png"},
+    };
+    size_t steps = editor.History().UndoCount();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        DropOn(field, c.type, c.text);
+        EXPECT_EQ(editor.Graph()->GetNodeData(3).texture, c.texture);
+        if (c.type == "ASSET") ++steps;
+        EXPECT_EQ(editor.History().UndoCount(), steps) << "one undo step per drop, none for a refused one";
+    }
+    EXPECT_EQ(editor.History().GetUndoNames().front(), "Edit Material Value");
+
+    // "Browse..." the same way, and a cancelled dialog changes nothing.
+    materialAnswer = cwd + "/Assets/T/bark.png";
+    ASSERT_TRUE(ClickText("Browse..."));
+    Step();  // recorded once the button has let go
+    EXPECT_EQ(materialDialogs, std::vector<std::string>{"Choose Texture"});
+    EXPECT_EQ(editor.Graph()->GetNodeData(3).texture, "Assets/T/bark.png");
+    EXPECT_EQ(editor.History().UndoCount(), steps + 1);
+    materialAnswer = std::string();
+    ASSERT_TRUE(ClickText("Browse..."));
+    Step();
+    EXPECT_EQ(editor.Graph()->GetNodeData(3).texture, "Assets/T/bark.png");
+    EXPECT_EQ(editor.History().UndoCount(), steps + 1);
 }
 
 TEST_F(MaterialWindow, TheHeaderSavesAsWithTheExtensionAddedAndShowsErrorsAndTheCleanTitle) {
