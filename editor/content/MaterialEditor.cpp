@@ -427,13 +427,16 @@ void MaterialEditor::HandleCanvasInput(ui::Gui& gui, const ui::Rect& rect) {
     const bool gestureBefore = m_canvas.draggingNode || m_canvas.pinDragActive;
     // A click on the palette (or any popup) over the canvas is not a click on the graph.
     if (!gestureBefore && !m_canvas.panning && gui.IsMouseOverPopup(gui.input.mouseX, gui.input.mouseY)) return;
-    if (!gestureBefore) {
+    // The canvas changes the graph only in a gesture that starts with a press; the graph is copied then.
+    const bool pressed = gui.input.mousePressed[0] != 0;
+    if (!gestureBefore && pressed) {
         m_canvasBefore = m_graph->CaptureState();
         m_canvasBeforeText = Compact(*m_graph);
     }
     const size_t links = m_canvasBefore.links.size();
     UpdateNodeGraphInput(gui, *m_graph, rect.x, rect.y, rect.w, rect.h, m_canvas);
-    if (m_canvas.draggingNode || m_canvas.pinDragActive || Compact(*m_graph) == m_canvasBeforeText) return;
+    if (m_canvas.draggingNode || m_canvas.pinDragActive || !(gestureBefore || pressed)) return;
+    if (Compact(*m_graph) == m_canvasBeforeText) return;
     const char* label = m_graph->links.size() != links ? "Connect Pins" : "Move Node";
     m_history.Execute(std::make_unique<MaterialGraphEditCommand>(*m_graph, label, std::move(m_canvasBefore), m_graph->CaptureState()));
     m_canvasBefore = {};
