@@ -377,6 +377,14 @@ TEST_F(MaterialWindow, OpeningAMaterialFileShowsTheWindowAndAFileThatFailsToLoad
     Step();
     EXPECT_TRUE(Drawn("Material Editor - (unsaved) *")) << "an untitled material, never the unreadable file";
     EXPECT_EQ(Editor().Path(), "");
+
+    // A material just created (the content browser's "create") is written at once and starts clean.
+    const fs::path created = root / "Made" / "New.zorvmat";
+    ASSERT_TRUE(app->Context().OpenAsset(created.string(), true));
+    Step();
+    EXPECT_TRUE(fs::exists(created));
+    EXPECT_TRUE(Drawn("Material Editor - New.zorvmat"));
+    EXPECT_FALSE(Editor().IsDirty());
 }
 
 }  // namespace
