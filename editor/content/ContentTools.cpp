@@ -11,6 +11,7 @@
 #include "editor/content/ImportAssetsDialog.h"
 #include "editor/content/MigrateAssetsDialog.h"
 #include "editor/shell/AssetEditorKind.h"
+#include "editor/shell/EditorContext.h"
 #include "editor/shell/EditorRegistry.h"
 #include "editor/content/MaterialEditor.h"
 #include "editor/content/MaterialFunctionEditor.h"
@@ -32,11 +33,24 @@ void AddAssetEditor(EditorRegistry& registry, AssetEditorKind kind) {
     for (EditorConsoleCommand& command : editor->ConsoleCommands()) registry.AddConsoleCommand(std::move(command));
     registry.RegisterAssetEditor(Kind(kind), std::move(editor));
 }
+
+// Assets > Material Editor: a new, unnamed material in its window.
+EditorMenuEntry MaterialEditorMenuEntry() {
+    EditorMenuEntry entry;
+    entry.menu = "Assets";
+    entry.label = "Material Editor";
+    entry.separatorBefore = true;
+    entry.action = [](EditorContext& context) {
+        if (auto* editor = context.Registry().FindAssetEditorAs<MaterialEditor>(Kind(AssetEditorKind::Material))) editor->OpenNew(context);
+    };
+    return entry;
+}
 }  // namespace
 
 void RegisterContentTools(EditorRegistry& registry) {
     registry.AddWindow(std::make_unique<AboutDialog>());
     registry.AddWindow(std::make_unique<GenerateLodsWindow>());
+    registry.AddMenuEntry(MaterialEditorMenuEntry());
     registry.AddWindow(std::make_unique<MigrateAssetsDialog>());
     auto importer = std::make_unique<ImportAssetsDialog>();
     ImportAssetsDialog* dialog = importer.get();  // owned by the registry that keeps the action
@@ -47,14 +61,7 @@ void RegisterContentTools(EditorRegistry& registry) {
     registry.AddConsoleCommand(MoveAssetConsoleCommand());
     registry.SetAssetMoveHandler(AssetMoveHandler());
     AddAssetEditor<StaticMeshEditor>(registry, AssetEditorKind::StaticMesh);
-    // The material document holder; its console command keeps it alive.
-    auto material = std::make_shared<MaterialEditor>();
-    for (EditorConsoleCommand& command : material->ConsoleCommands()) {
-        command.run = [material, run = std::move(command.run)](EditorContext& context, const std::vector<std::string>& args) {
-            return run(context, args);
-        };
-        registry.AddConsoleCommand(std::move(command));
-    }
+    AddAssetEditor<MaterialEditor>(registry, AssetEditorKind::Material);
     AddAssetEditor<MaterialInstanceEditor>(registry, AssetEditorKind::MaterialInstance);
     AddAssetEditor<MaterialFunctionEditor>(registry, AssetEditorKind::MaterialFunction);
     AddAssetEditor<PhysicalMaterialEditor>(registry, AssetEditorKind::PhysicalMaterial);

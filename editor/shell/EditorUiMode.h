@@ -8,6 +8,7 @@ namespace zorv::editor {
 
 enum class EditorUiMode : uint8_t {
     Level = 0,
+    Material = 1,
     Blueprint = 2,
     ProjectBrowser = 4,
     StaticMesh = 8,
