@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 
 #include "editor/shell/ModalRequest.h"
@@ -31,8 +32,21 @@ void BuildProgress::Begin(const std::string& newTitle) {
     log.clear();
     warnings.clear();
     errors.clear();
+    subBuilds.clear();
     if (!clock) clock = &SteadySeconds;
     m_startSeconds = clock();
+}
+
+void BuildProgress::SetSubBuildProgress(std::size_t index, float fraction) {
+    if (index >= subBuilds.size()) return;
+    subBuilds[index].progress = std::isnan(fraction) ? 0.0f : std::clamp(fraction, 0.0f, 1.0f);
+}
+
+void BuildProgress::FinishSubBuild(std::size_t index, bool succeeded) {
+    if (index >= subBuilds.size()) return;
+    subBuilds[index].done = true;
+    subBuilds[index].success = succeeded;
+    subBuilds[index].progress = 1.0f;
 }
 
 void BuildProgress::Finish(bool succeeded, const std::string& text) {
@@ -103,6 +117,28 @@ void BuildProgress::Draw(ui::Gui& gui) {
     if (finished) gui.PopStyleColor();
     if (!step.empty()) gui.TextDisabled(step);
     gui.TextDisabled(ElapsedText());
+
+    if (!subBuilds.empty()) {
+        gui.Spacing();
+        gui.Text("Sub-builds:");
+        if (gui.BeginTable("##SubBuilds", 3, 0x11, {400.0f, 0.0f})) {
+            gui.TableColumn("Step");
+            gui.TableColumn("Progress", 1, 120.0f);
+            gui.TableColumn("Status", 1, 60.0f);
+            gui.TableHeaderRow();
+            for (const SubBuild& row : subBuilds) {
+                gui.TableNextRow();
+                gui.TableNextCell();
+                gui.Text(row.name);
+                gui.TableNextCell();
+                gui.ProgressBar(row.progress, {0.0f, 14.0f}, "");
+                gui.TableNextCell();
+                if (!row.done) gui.TextDisabled("...");
+                else gui.TextColored(row.success ? kGreenText : kRedText, row.success ? "Done" : "Failed");
+            }
+            gui.EndTable();
+        }
+    }
 
     gui.Spacing();
     gui.BeginChild("BuildLog", {400.0f, 150.0f}, true);

@@ -19,6 +19,14 @@ class BuildProgress {
 public:
     static constexpr std::size_t kMaxLogLines = 1024;
 
+    // One step of an operation that builds several things, with its own bar.
+    struct SubBuild {
+        std::string name;
+        float progress = 0.0f;
+        bool done = false;
+        bool success = true;
+    };
+
     BuildProgress();
 
     // Open, not finished; everything else cleared, the clock restarted.
@@ -31,6 +39,10 @@ public:
     void AddLogLine(const std::string& text);
     void AddWarning(const std::string& text) { warnings.push_back(text); }
     void AddDetail(const std::string& text) { errors.push_back(text); }
+    // Rows are addressed by their order of adding; an index past them changes nothing.
+    void AddSubBuild(const std::string& name) { subBuilds.push_back({name}); }
+    void SetSubBuildProgress(std::size_t index, float fraction);
+    void FinishSubBuild(std::size_t index, bool success);
 
     // Seconds since Begin, from `clock`; it stops counting at Finish.
     void UpdateElapsed();
@@ -60,6 +72,7 @@ public:
     std::deque<std::string> log;
     std::vector<std::string> warnings;
     std::vector<std::string> errors;
+    std::vector<SubBuild> subBuilds;
     // Seconds on a steady clock; replaceable so a test can step time.
     std::function<double()> clock;
 

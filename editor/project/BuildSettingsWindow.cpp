@@ -123,6 +123,8 @@ std::string BuildSettingsWindow::ProgressReport() const {
     text += p.finished ? (p.success ? ", finished: " : ", failed: ") + p.status : std::string(", running");
     if (p.finished && (!p.warnings.empty() || !p.errors.empty()))
         text += ", " + std::to_string(p.warnings.size()) + " warning(s), " + std::to_string(p.errors.size()) + " error(s)";
+    for (const BuildProgress::SubBuild& row : p.subBuilds)
+        text += ", " + row.name + " " + (!row.done ? std::string("...") : row.success ? std::string("Done") : std::string("Failed"));
     return text + ", " + std::to_string(p.log.size()) + " log line(s)";
 }
 

@@ -66,6 +66,8 @@ private:
         void SetProgress(float fraction) override { m_owner.m_progress.SetProgress(fraction); }
         void AddLogLine(const std::string& text) override { m_owner.m_progress.AddLogLine(text); }
         void AddDetail(const std::string& text) override { m_owner.m_progress.AddDetail(text); }
+        void AddSubBuild(const std::string& name) override { m_owner.m_progress.AddSubBuild(name); }
+        void FinishSubBuild(std::size_t index, bool success) override { m_owner.m_progress.FinishSubBuild(index, success); }
         void Finish(bool success, const std::string& status) override { m_owner.m_progress.Finish(success, status); }
         bool Busy() const override { return m_owner.m_pipeline.IsRunning(); }
 

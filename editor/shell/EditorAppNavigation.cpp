@@ -102,10 +102,19 @@ void EditorApp::BuildReflectionCapturesWithProgress() {
 
 void EditorApp::BuildAll(core::World& world) {
     BuildReport* report = Idle(m_buildReport);
-    if (report) report->Begin("Building All...");
-    (void)BuildNavigation(world);
-    (void)BuildReflectionCaptures();
     if (report) {
+        report->Begin("Building All...");
+        report->AddSubBuild("Navigation");
+        report->AddSubBuild("Reflection captures");
+    }
+    (void)BuildNavigation(world);
+    if (report) {
+        report->FinishSubBuild(0, true);
+        report->SetProgress(0.5f);
+    }
+    const bool captured = BuildReflectionCaptures();
+    if (report) {
+        report->FinishSubBuild(1, captured);
         report->SetProgress(1.0f);
         report->Finish(true, "Navigation and reflection captures built");
     }

@@ -129,7 +129,10 @@ TEST(CliLiveCodingWindow, EveryBuildMenuEntryReachesItsOperation) {
     ASSERT_EQ(progress.size(), 3u) << ExecTrail(log);
     EXPECT_TRUE(progress[0].ends_with(", finished: Navigation built, 0 log line(s)")) << progress[0];
     EXPECT_TRUE(progress[1].ends_with(", finished: Reflection captures queued, 1 log line(s)")) << progress[1];
-    EXPECT_TRUE(progress[2].ends_with(", finished: Navigation and reflection captures built, 1 log line(s)")) << progress[2];
+    // Build All shows a row for each thing it builds.
+    EXPECT_TRUE(progress[2].ends_with(", finished: Navigation and reflection captures built, Navigation Done, "
+                                      "Reflection captures Done, 1 log line(s)"))
+        << progress[2];
 
     // With a tiny project open, Build and Run starts the packaging run, and Cancel Build stops it.
     const size_t before = log.size();

@@ -108,7 +108,7 @@ TEST_F(BuildMenu, TheOneStepBuildsFinishTheProgressWindowWithSuccess) {
         ", finished: Navigation built, 0 log line(s)",
         ", finished: Reflection captures queued, 0 warning(s), 1 error(s), 0 log line(s)",
         ", finished: Reflection captures queued, 1 log line(s)",
-        ", finished: Navigation and reflection captures built, 1 log line(s)",
+        ", finished: Navigation and reflection captures built, Navigation Done, Reflection captures Done, 1 log line(s)",
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];

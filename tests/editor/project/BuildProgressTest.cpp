@@ -35,8 +35,24 @@ TEST(BuildProgressModel, LimitsClampsAndOutOfRangeRows) {
     EXPECT_TRUE(p.finished);
     EXPECT_FLOAT_EQ(p.progress, 1.0f);
 
+    // Sub-build rows: an index equal to the row count changes nothing; fractions are clamped.
+    p.AddSubBuild("Navigation");
+    p.AddSubBuild("Lighting");
+    p.SetSubBuildProgress(0, 1.5f);
+    p.SetSubBuildProgress(2, 0.5f);
+    p.FinishSubBuild(2, false);
+    p.FinishSubBuild(1, false);
+    ASSERT_EQ(p.subBuilds.size(), 2u);
+    EXPECT_FLOAT_EQ(p.subBuilds[0].progress, 1.0f);
+    EXPECT_FALSE(p.subBuilds[0].done);
+    EXPECT_TRUE(p.subBuilds[0].success) << "a row starts successful";
+    EXPECT_TRUE(p.subBuilds[1].done);
+    EXPECT_FALSE(p.subBuilds[1].success);
+    EXPECT_FLOAT_EQ(p.subBuilds[1].progress, 1.0f);
+
     p.AddWarning("w");
     p.Begin("Package");
+    EXPECT_TRUE(p.subBuilds.empty());
     EXPECT_TRUE(p.open && !p.finished && !p.cancelRequested);
     EXPECT_EQ(p.title, "Package");
     EXPECT_TRUE(p.log.empty() && p.warnings.empty() && p.status.empty());
@@ -123,6 +139,24 @@ TEST_F(BuildProgressWindow, RunningShowsStepTimesRowsAndCancel) {
     ASSERT_TRUE(ClickLastText("Cancel", [&] { Draw(); }));
     EXPECT_TRUE(progress.cancelRequested);
     EXPECT_TRUE(progress.open) << "Cancel asks; the window stays";
+}
+
+TEST_F(BuildProgressWindow, SubBuildRowsShowTheirStateAndAWindowWithoutRowsShowsNoTable) {
+    progress.Begin("Building All...");
+    Draw();
+    Draw();
+    EXPECT_FALSE(Shows("Sub-builds:"));
+    progress.AddSubBuild("Navigation");
+    progress.AddSubBuild("Reflection captures");
+    progress.AddSubBuild("Lighting");
+    progress.FinishSubBuild(0, true);
+    progress.FinishSubBuild(1, false);
+    progress.SetSubBuildProgress(2, 0.4f);
+    Draw();
+    Draw();
+    for (const char* text : {"Sub-builds:", "Step", "Progress", "Status", "Navigation", "Done", "Reflection captures",
+                             "Failed", "Lighting", "...", "40%"})
+        EXPECT_TRUE(Shows(text)) << text;
 }
 
 TEST_F(BuildProgressWindow, AFailedFinishShowsRedCountsAndErrorsUntilClose) {
