@@ -28,6 +28,8 @@ public:
     virtual void Start(EditorContext&) {}
     // Each frame before drawing while this editor is in front: hand-overs to other editors.
     virtual void Update(EditorContext&) {}
+    // Each frame, in front or not: what runs on in the background (a preview's playback).
+    virtual void Tick(EditorContext&, float /*seconds*/) {}
 };
 
 }  // namespace zorv::editor
