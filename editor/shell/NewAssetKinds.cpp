@@ -17,13 +17,14 @@ namespace {
 using K = AssetEditorKind;
 constexpr uint8_t Kind(K kind) { return static_cast<uint8_t>(kind); }
 
-constexpr std::array<NewAssetKind, 6> kKinds = {{
+constexpr std::array<NewAssetKind, 7> kKinds = {{
     {"Scene", "NewScene", ".zorvscene", Kind(K::Scene), "Basic"},
     {"Lua Script", "NewScript", ".lua", Kind(K::Text), "Basic"},
     {"Widget", "NewWidget", ".zorvwidget", Kind(K::Widget), "Basic"},
     {"Material Instance", "NewMaterialInstance", ".matinst", Kind(K::MaterialInstance), "Materials"},
     {"Physical Material", "NewPhysicalMaterial", ".zorvphysm", Kind(K::PhysicalMaterial), "Materials"},
     {"Behavior Tree", "NewBehaviorTree", ".zorvbt", Kind(K::BehaviorTree), "AI"},
+    {"Skeleton", "NewSkeleton", ".zorvskel", Kind(K::Skeleton), "Animation"},
 }};
 
 std::string FileName(const std::string& path) {
