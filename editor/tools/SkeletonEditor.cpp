@@ -329,7 +329,17 @@ void SkeletonEditor::LoadAnimBlueprint(const std::string& path) {
     bool tooDeep = false;
     const nlohmann::json document = core::ParseJsonWithinDepth(*text, 64, tooDeep);
     if (document.is_discarded()) {
-        m_animStatus = std::string("(parse failed: ") + (tooDeep ? "the document nests too deep" : "not JSON") + ")";
+        std::string why = "the document nests too deep";
+        if (!tooDeep) {
+            // Shallow enough to have been read: the parser's own message says where it failed.
+            try {
+                (void)nlohmann::json::parse(*text);
+                why = "not JSON";
+            } catch (const nlohmann::json::exception& e) {
+                why = e.what();
+            }
+        }
+        m_animStatus = "(parse failed: " + why + ")";
         return;
     }
     bool ok = true;

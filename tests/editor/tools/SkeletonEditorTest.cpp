@@ -495,15 +495,19 @@ TEST_F(SkeletonEditorTest, AnAnimationBlueprintShowsItsStateOrWhyItDidNotLoad) {
 
     struct Case {
         std::string path, status;
+        bool whole;  // else the start of it: the parser's message follows
     };
-    for (const Case& c : {Case{missing, "(could not open " + missing + ")"}, Case{broken, "(parse failed: not JSON)"},
-                          Case{"", ""}}) {
+    for (const Case& c : {Case{missing, "(could not open " + missing + ")", true},
+                          Case{broken, "(parse failed: [json.exception.parse_error.101] parse error at line 1, column 13", false},
+                          Case{"", "", true}}) {
         SCOPED_TRACE(c.path);
         editor.LoadAnimBlueprint(good);
         editor.LoadAnimBlueprint(c.path);
-        EXPECT_EQ(editor.AnimStatus(), c.status);
+        const std::string status = editor.AnimStatus();
+        if (c.whole) EXPECT_EQ(status, c.status);
+        else EXPECT_TRUE(status.rfind(c.status, 0) == 0 && status.back() == ')') << status;
         editor.Tick(0.1f);  // the earlier blueprint is gone
-        EXPECT_EQ(editor.AnimStatus(), c.status);
+        EXPECT_EQ(editor.AnimStatus(), status);
     }
 }
 
