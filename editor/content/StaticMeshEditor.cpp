@@ -10,7 +10,6 @@
 #include "core/Log.h"
 #include "core/PathDisplay.h"
 #include "editor/shell/AssetFileSavedHook.h"
-#include "editor/shell/AssetEditorKind.h"
 #include "editor/shell/EditorContext.h"
 #include "editor/shell/EditorRegistry.h"
 #include "platform/FileDialogs.h"
@@ -30,11 +29,8 @@ bool StaticMeshEditor::Open(EditorContext& context, const std::string& path, boo
 
 void StaticMeshEditor::Update(EditorContext& context) {
     if (!TakeSkeletonEditRequest()) return;
-    EditorAssetEditor* skeletons = context.Registry().FindAssetEditor(static_cast<uint8_t>(AssetEditorKind::Skeleton));
-    if (!skeletons) return;
-    // The model's own skeleton file when it has one, else a skeleton built from the model.
-    const std::string skeleton = rhi::GetSkeletonAssetPath(m_modelPath);
-    (void)skeletons->Open(context, platform::PathExists(skeleton) ? skeleton : m_modelPath, false);
+    // The model's skeleton sidecar; the skeleton editor builds it from the model while it does not exist.
+    (void)context.OpenAsset(rhi::GetSkeletonAssetPath(m_modelPath), false);
 }
 
 using core::LogLevel;

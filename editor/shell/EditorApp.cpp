@@ -203,6 +203,9 @@ void EditorApp::UpdateAndDraw(core::World& world, ui::Gui& gui) {
     m_cameraRequests.RunRequest(world);
     if (!m_play.playing) m_cameraRequests.ApplyViewPreset();
     for (const std::unique_ptr<EditorPanel>& panel : m_registry.Panels()) panel->Update(m_context);
+    for (const std::unique_ptr<EditorAssetEditor>& editor : m_registry.AssetEditors()) {
+        editor->Tick(m_context, static_cast<float>(m_frameDelta));
+    }
     HandleShortcuts(world, gui);
     CountDownStatus();
     DrawUnsavedChangesPrompt(gui);

@@ -10,6 +10,7 @@
 #include <glm/geometric.hpp>
 
 #include "core/BuildInfo.h"
+#include "editor/shell/AssetEditorKind.h"
 #include "editor/shell/EditorApp.h"
 #include "editor/shell/EditorPanels.h"
 #include "editor/shell/EntityEditCommand.h"
@@ -274,6 +275,12 @@ void EditorApp::DrawWindowMenu(ui::Gui& gui) {
             if (gui.MenuItem(item->panel, {}, m_dock.HasPanel(item->panel))) TogglePanel(item->panel, item->anchor);
         }
         if (section.title == "Utility" && gui.MenuItem("Command Palette", "Ctrl+Shift+P")) m_openCommandPalette = true;
+        if (section.title == "Animation" && gui.MenuItem("Skeleton Editor")) {
+            // An empty editor in front; a document comes from its Import or a double-click.
+            if (EditorAssetEditor* skeletons = m_registry.FindAssetEditor(static_cast<uint8_t>(AssetEditorKind::Skeleton))) {
+                (void)skeletons->Open(m_context, "", false);
+            }
+        }
         gui.EndMenu();
     }
     gui.EndMenu();

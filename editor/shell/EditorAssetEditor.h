@@ -31,6 +31,8 @@ public:
     virtual void Update(EditorContext&) {}
     // Where Undo and Redo go while this editor is in front; null: the scene's history.
     virtual CommandHistory* EditHistory() { return nullptr; }
+    // Each frame, in front or not: what runs on in the background (a preview's playback).
+    virtual void Tick(EditorContext&, float /*seconds*/) {}
 };
 
 }  // namespace zorv::editor

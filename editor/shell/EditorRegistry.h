@@ -51,6 +51,7 @@ public:
     EditorAssetEditor* AssetEditorForMode(uint8_t mode) const;
 
     const std::vector<std::unique_ptr<EditorPanel>>& Panels() const { return m_panels; }
+    const std::vector<std::unique_ptr<EditorAssetEditor>>& AssetEditors() const { return m_assetEditors; }
     const std::vector<std::unique_ptr<EditorWindow>>& Windows() const { return m_windows; }
     template <class T>
     T* FindWindowAs() const {

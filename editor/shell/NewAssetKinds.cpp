@@ -25,6 +25,7 @@ constexpr std::array<NewAssetKind, 7> kKinds = {{
     {"Material Function", "NewMaterialFunction", ".zorvmatfn", Kind(K::MaterialFunction), "Materials"},
     {"Physical Material", "NewPhysicalMaterial", ".zorvphysm", Kind(K::PhysicalMaterial), "Materials"},
     {"Behavior Tree", "NewBehaviorTree", ".zorvbt", Kind(K::BehaviorTree), "AI"},
+    {"Skeleton", "NewSkeleton", ".zorvskel", Kind(K::Skeleton), "Animation"},
 }};
 
 std::string FileName(const std::string& path) {

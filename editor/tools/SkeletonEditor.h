@@ -1,84 +1,163 @@
 #pragma once
-// The skeleton editor: a skeleton asset (".zorvskel", ".skeleton") read from
-// its file or built from a model's skeleton, shown as bone rows; the preview
-// rows are the rest rows re-posed by a clip of the source model. Main thread only.
+// The skeleton editor: a skeleton document (".zorvskel", ".skeleton", or a
+// model's "<model>.zorvskel" sidecar) with its bones imported from a rigged
+// model, its sockets edited, a line preview of the bones and sockets, the
+// model's clips played on the bones and an animation blueprint's state shown.
+// Main thread only.
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "editor/shell/EditorAssetEditor.h"
+#include "editor/shell/EditorPanel.h"
 #include "editor/shell/EditorUiMode.h"
-#include "rhi/assets/ModelData.h"
+#include "editor/shell/MeshPreviewRequest.h"
 #include "rhi/assets/SkeletonAsset.h"
 
+namespace zorv::anim {
+struct AnimBlueprint;
+class AnimBlueprintInstance;
+}  // namespace zorv::anim
 namespace zorv::ui {
 class Gui;
 }
 
 namespace zorv::editor {
 
-struct SkeletonBoneRow {
-    std::array<char, 64> name{'B', 'o', 'n', 'e'};  // cut to 63 bytes, NUL-terminated
-    int32_t parent = -1;
-    std::array<float, 3> position{};
-    std::array<float, 3> rotation{};  // degrees, as the asset stores them
-
-    std::string_view Name() const;
-};
-
 class SkeletonEditor : public EditorAssetEditor {
 public:
+    struct PreviewBone {
+        std::array<char, 64> name{};  // cut to 63 bytes, NUL-terminated
+        int32_t parent = -1;
+        std::array<float, 3> position{};
+        std::array<float, 3> rotation{};  // degrees, X-Y-Z
+
+        std::string_view Name() const;
+    };
+    struct PreviewKey {
+        float time = 0.0f;
+        std::array<float, 3> position{};
+        std::array<float, 3> rotation{};
+    };
+    struct PreviewTrack {
+        int32_t bone = 0;
+        std::vector<PreviewKey> keys;  // increasing time
+    };
+    struct PreviewClip {
+        std::array<char, 48> name{};
+        float duration = 0.0f;
+        std::vector<PreviewTrack> tracks;  // one per preview bone, at most kMaxPreviewTracks
+    };
+    static constexpr size_t kMaxPreviewTracks = 256;
+    // Preview "mesh" id past the runtime's slots: the renderer draws the lines alone.
+    static constexpr uint32_t kLinesOnlyMeshId = 569;
+
+    SkeletonEditor();
+    ~SkeletonEditor() override;
+
     uint8_t UiMode() const override { return static_cast<uint8_t>(EditorUiMode::Skeleton); }
-    // The skeleton (or model) in front; `saveAfterOpen` is not used.
+    // A just-created file is written at once; false when that write fails.
     bool Open(EditorContext& context, const std::string& path, bool saveAfterOpen) override;
-    void Draw(EditorContext&, ui::Gui& gui) override { Draw(gui); }
-
-    // A model file builds the skeleton from it; anything else is read as a skeleton asset.
-    void Open(const std::string& path);
-    // False (nothing changed) when the asset cannot be read.
-    bool LoadSkeleton(const std::string& path);
-    // False with ErrorText set (and a warning) when the model gives no skeleton;
-    // the skeleton held before is kept then.
-    bool BuildFromModel(const std::string& modelPath);
-    void RebuildBoneRows();
-    // Writes the document to its path; false (logged) when it cannot be written.
-    bool Save();
-    // The posed rows: the rest rows, then the selected clip's channels at `time`.
-    void PosePreview(float time);
-    void Close() { m_open = false; }
     bool IsOpen() const override { return m_open; }
+    void Draw(EditorContext& context, ui::Gui& gui) override;
+    void Tick(EditorContext& context, float seconds) override { Tick(seconds); }
 
-    const std::string& Path() const { return m_path; }
-    const std::string& ErrorText() const { return m_error; }
-    rhi::SkeletonAsset& Skeleton() { return m_skeleton; }
-    const std::vector<SkeletonBoneRow>& RestRows() const { return m_restRows; }
-    const std::vector<SkeletonBoneRow>& PosedRows() const { return m_posedRows; }
+    // An empty path gives an empty editor; a model path opens its sidecar,
+    // imported from the model while the sidecar does not exist yet.
+    void Open(const std::string& path);
+    // False (errorText set, a warning) when the model gives no skeleton; the document is kept then.
+    bool ImportFromModel(const std::string& modelPath);
+    // False (nothing changed, a warning) when the file does not read as a skeleton document.
+    bool LoadDocument(const std::string& path);
+    // An empty path: the document's path, else the save dialog. False when cancelled or not written.
+    bool Save(const std::string& path);
+    bool IsDirty() const { return !(m_document == m_savedDocument); }
+    void Close() { m_open = false; }
+    void RebuildBones();
+
+    void BakeClips(const std::string& modelPath);
+    void UpdatePreviewPose();
+    static bool SampleTrack(const PreviewTrack& track, float time, std::array<float, 3>& position,
+                            std::array<float, 3>& rotation);
+    void Tick(float seconds);
+    void LoadAnimBlueprint(const std::string& path);
+
+    // "Socket_<n>", n from the list's size up to the first name not taken.
+    static std::string FreeSocketName(const std::vector<rhi::SkeletonSocket>& sockets);
+    // "+ Add Socket": on the selected bone, selected; false without one.
+    bool AddSocket();
+    void RemoveSelectedSocket();
+    // The preview's orbit: degrees and a wheel step, clamped as the pointer's.
+    void Orbit(float yawDelta, float pitchDelta, float wheel);
+
+    // Lines and camera of the preview in (x, y, w, h); nothing without bones or a request.
+    void DrawPreview(MeshPreviewRequest* request, float x, float y, float w, float h);
+    void DrawToolbar(ui::Gui& gui);
+    void DrawBonesPanel(ui::Gui& gui);
+    void DrawBoneNode(ui::Gui& gui, int32_t index);
+    void DrawDetails(ui::Gui& gui);
+    void DrawSocketsPanel(ui::Gui& gui);
+    void DrawClipBar(ui::Gui& gui, float x, float y, float w, float h);
+
+    // "editor.skeleton": open, select, sockets, save, clips and the pose, as the window does.
+    std::vector<EditorConsoleCommand> ConsoleCommands();
+
+    const std::string& DocumentPath() const { return m_documentPath; }
+    const std::string& DisplayName() const { return m_displayName; }
+    const std::string& ErrorText() const { return m_errorText; }
+    rhi::SkeletonAsset& Document() { return m_document; }
+    const rhi::SkeletonAsset& SavedDocument() const { return m_savedDocument; }
+    const std::vector<PreviewBone>& Bones() const { return m_bones; }
+    const std::vector<PreviewBone>& PosedBones() const { return m_posedBones; }
+    const std::vector<PreviewClip>& Clips() const { return m_clips; }
     int32_t SelectedBone() const { return m_selectedBone; }
     void SelectBone(int32_t index) { m_selectedBone = index; }
-    const std::vector<rhi::AnimationClip>& Clips() const { return m_clips; }
-    // -1 for none.
+    int32_t SelectedSocket() const { return m_selectedSocket; }
+    void SelectSocket(int32_t index) { m_selectedSocket = index; }
+    int32_t SelectedClip() const { return m_selectedClip; }
     void SelectClip(int32_t index) { m_selectedClip = index; }
-
-    void Draw(ui::Gui& gui);
+    float ClipTime() const { return m_clipTime; }
+    void SetClipTime(float t) { m_clipTime = t; }
+    bool Playing() const { return m_playing; }
+    void SetPlaying(bool on) { m_playing = on; }
+    bool Loop() const { return m_loop; }
+    void SetLoop(bool on) { m_loop = on; }
+    float PlaySpeed() const { return m_playSpeed; }
+    void SetPlaySpeed(float speed) { m_playSpeed = speed; }
+    void SetShowBones(bool on) { m_showBones = on; }
+    void SetShowSockets(bool on) { m_showSockets = on; }
+    float OrbitYaw() const { return m_orbitYaw; }
+    float OrbitPitch() const { return m_orbitPitch; }
+    float OrbitZoom() const { return m_orbitZoom; }
+    const std::string& AnimStatus() const { return m_animStatus; }
+    // The lines the last DrawPreview produced.
+    const std::vector<DebugLine>& PreviewLines() const { return m_lines; }
 
 private:
-    void LoadPreviewModel(const std::string& modelPath);
-    void TakePreviewClips(rhi::ModelData model);
-
     bool m_open = false;
-    std::string m_path;
-    std::string m_error;
-    rhi::SkeletonAsset m_skeleton;
-    std::vector<SkeletonBoneRow> m_restRows;
-    std::vector<SkeletonBoneRow> m_posedRows;
-    int32_t m_selectedBone = -1;
+    std::string m_documentPath;
+    std::string m_displayName;
+    std::string m_errorText;
+    rhi::SkeletonAsset m_document;
+    rhi::SkeletonAsset m_savedDocument;
+    float m_orbitYaw = 30.0f, m_orbitPitch = 20.0f, m_orbitZoom = 1.0f;
+    std::vector<PreviewBone> m_bones;
+    int32_t m_selectedBone = -1, m_selectedSocket = -1;
+    bool m_showBones = true, m_showSockets = true;
+    std::vector<PreviewClip> m_clips;
     int32_t m_selectedClip = -1;
-    float m_previewTime = 0.0f;
-    // From the preview model: its clips and the bone names their channels index.
-    std::vector<rhi::AnimationClip> m_clips;
-    std::vector<std::string> m_clipBoneNames;
+    std::vector<PreviewBone> m_posedBones;
+    float m_clipTime = 0.0f, m_playSpeed = 1.0f;
+    bool m_playing = false, m_loop = true;
+    std::string m_animBlueprintPath;
+    std::unique_ptr<anim::AnimBlueprint> m_animBlueprint;
+    std::unique_ptr<anim::AnimBlueprintInstance> m_animInstance;
+    std::string m_animStatus;
+    std::vector<DebugLine> m_lines;
 };
 
 }  // namespace zorv::editor

@@ -14,7 +14,9 @@ namespace zorv::editor {
 void RegisterToolsTools(EditorRegistry& registry) {
     registry.RegisterPanel(std::make_unique<MotionMatchingWindow>());
     registry.RegisterPanel(std::make_unique<EditorUtilityWidgetPanel>());
-    registry.RegisterAssetEditor(static_cast<uint8_t>(AssetEditorKind::Skeleton), std::make_unique<SkeletonEditor>());
+    auto skeleton = std::make_unique<SkeletonEditor>();
+    for (EditorConsoleCommand& command : skeleton->ConsoleCommands()) registry.AddConsoleCommand(std::move(command));
+    registry.RegisterAssetEditor(static_cast<uint8_t>(AssetEditorKind::Skeleton), std::move(skeleton));
     registry.RegisterAssetEditor(static_cast<uint8_t>(AssetEditorKind::Widget), std::make_unique<WidgetDesignerScreen>());
 }
 

@@ -9,6 +9,15 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using zorv::rhi::SkeletonAsset;
     const std::string text(reinterpret_cast<const char*>(data), size);
+    // The editor's strict reading: refused or read, and what it read is written back and read the same.
+    SkeletonAsset strict;
+    std::string why;
+    if (zorv::rhi::ParseSkeletonDocument(text, strict, why)) {
+        const std::string saved = zorv::rhi::SkeletonAssetToJson(strict);
+        SkeletonAsset reread;
+        if (!zorv::rhi::ParseSkeletonDocument(saved, reread, why)) zorv::fuzz::Broken("a saved skeleton document is refused");
+        if (zorv::rhi::SkeletonAssetToJson(reread) != saved) zorv::fuzz::Broken("a skeleton document changed through its file");
+    }
     SkeletonAsset skeleton;
     if (!zorv::rhi::ParseSkeletonAsset(text, skeleton)) return 0;
     const auto count = static_cast<int32_t>(skeleton.bones.size());

@@ -3,7 +3,9 @@
 // model's bone hierarchy in editable form with sockets attached to bones.
 
 #include <cstdint>
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -37,8 +39,22 @@ struct SkeletonAsset {
     glm::mat4 GetBoneModelMatrix(int32_t boneIndex) const;
 };
 
+// Exact comparison (a NaN equals nothing): whether a document has unsaved edits.
+bool operator==(const SkeletonBone& a, const SkeletonBone& b);
+bool operator==(const SkeletonSocket& a, const SkeletonSocket& b);
+bool operator==(const SkeletonAsset& a, const SkeletonAsset& b);
+
 std::string GetSkeletonAssetPath(const std::string& modelPath);
 bool ParseSkeletonAsset(const std::string& text, SkeletonAsset& out);
+// The editor's reading of a document it is about to edit and save back: a
+// member of the wrong type, a parent index that names no bone or more entries
+// than the limits refuse the whole document, `error` saying why; `out` is
+// left as it was then.
+inline constexpr size_t kMaxSkeletonDocumentBones = 1024;
+inline constexpr size_t kMaxSkeletonDocumentSockets = 4096;
+inline constexpr uint64_t kMaxSkeletonDocumentBytes = 16ull << 20;
+bool ParseSkeletonDocument(std::string_view text, SkeletonAsset& out, std::string& error);
+bool ReadSkeletonDocument(const std::string& path, SkeletonAsset& out, std::string& error);
 // False (and `out` untouched) when the file is missing or empty.
 bool LoadSkeletonAsset(const std::string& path, SkeletonAsset& out);
 // The model's "<path>.zorvskel", cached (also its absence) until the cache is cleared.

@@ -12,6 +12,7 @@
 #include "asset/VirtualFileSystem.h"
 #include "platform/FileSystem.h"
 #include "rhi/assets/ModelLoader.h"
+#include "core/JsonRead.h"
 #include "rhi/private/assets/JsonRead.h"
 
 namespace zorv::rhi {
@@ -108,6 +109,118 @@ bool ParseSkeletonAsset(const std::string& text, SkeletonAsset& out) {
         }
     }
     return true;
+}
+
+namespace {
+
+// Exactly three finite numbers.
+bool ReadVec3(const json& object, const char* key, glm::vec3& out, std::string& why) {
+    const json* v = core::JsonMember(object, key);
+    if (!v) return true;
+    if (!v->is_array() || v->size() != 3) {
+        why = std::string("\"") + key + "\" is not an array of three numbers";
+        return false;
+    }
+    glm::vec3 read(0.0f);
+    for (int i = 0; i < 3; ++i) {
+        if (!core::ReadJsonNumberValue((*v)[static_cast<size_t>(i)], key, read[i], &why)) return false;
+    }
+    out = read;
+    return true;
+}
+
+bool ReadArray(const json& doc, const char* key, size_t limit, const json*& out, std::string& why) {
+    out = core::JsonMember(doc, key);
+    if (!out) return true;
+    if (!out->is_array()) {
+        why = std::string("\"") + key + "\" is not an array";
+        return false;
+    }
+    if (out->size() > limit) {
+        why = std::string("\"") + key + "\" holds " + std::to_string(out->size()) + " entries, more than " +
+              std::to_string(limit);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool operator==(const SkeletonBone& a, const SkeletonBone& b) {
+    return a.name == b.name && a.parent == b.parent && a.position == b.position && a.rotation == b.rotation;
+}
+bool operator==(const SkeletonSocket& a, const SkeletonSocket& b) {
+    return a.name == b.name && a.bone == b.bone && a.position == b.position && a.rotation == b.rotation;
+}
+bool operator==(const SkeletonAsset& a, const SkeletonAsset& b) {
+    return a.source == b.source && a.bones == b.bones && a.sockets == b.sockets;
+}
+
+bool ParseSkeletonDocument(std::string_view text, SkeletonAsset& out, std::string& error) {
+    bool tooDeep = false;
+    const json doc = core::ParseJsonWithinDepth(text, 8, tooDeep);
+    if (!doc.is_object()) {
+        error = tooDeep ? "it nests too deep" : "it is not a JSON object";
+        return false;
+    }
+    SkeletonAsset read;
+    std::string type = "skeleton";
+    if (!core::ReadJsonString(doc, "type", type, &error) || !core::ReadJsonString(doc, "source", read.source, &error)) return false;
+    if (type != "skeleton") {
+        error = "its type is \"" + type.substr(0, 64) + "\", not \"skeleton\"";
+        return false;
+    }
+    const json* bones = nullptr;
+    const json* sockets = nullptr;
+    if (!ReadArray(doc, "bones", kMaxSkeletonDocumentBones, bones, error) ||
+        !ReadArray(doc, "sockets", kMaxSkeletonDocumentSockets, sockets, error)) {
+        return false;
+    }
+    const size_t boneCount = bones ? bones->size() : 0;
+    for (size_t i = 0; i < boneCount; ++i) {
+        const json& e = (*bones)[i];
+        SkeletonBone b;
+        std::string why;
+        if (!e.is_object()) why = "is not an object";
+        else if (core::ReadJsonString(e, "name", b.name, &why) && core::ReadJsonInteger(e, "parent", b.parent, &why) &&
+                 ReadVec3(e, "position", b.position, why) && ReadVec3(e, "rotation", b.rotation, why) &&
+                 (b.parent < -1 || b.parent >= static_cast<int64_t>(boneCount))) {
+            why = "parent " + std::to_string(b.parent) + " names no bone";
+        }
+        if (!why.empty()) {
+            error = "bone " + std::to_string(i) + ": " + why;
+            return false;
+        }
+        read.bones.push_back(std::move(b));
+    }
+    const size_t socketCount = sockets ? sockets->size() : 0;
+    for (size_t i = 0; i < socketCount; ++i) {
+        const json& e = (*sockets)[i];
+        SkeletonSocket s;
+        std::string why;
+        if (!e.is_object()) why = "is not an object";
+        else if (core::ReadJsonRequired(e, "name", s.name, &why) && core::ReadJsonString(e, "bone", s.bone, &why) &&
+                 ReadVec3(e, "position", s.position, why) && ReadVec3(e, "rotation", s.rotation, why) && s.name.empty()) {
+            why = "has an empty name";
+        }
+        if (!why.empty()) {
+            error = "socket " + std::to_string(i) + ": " + why;
+            return false;
+        }
+        read.sockets.push_back(std::move(s));
+    }
+    out = std::move(read);
+    return true;
+}
+
+bool ReadSkeletonDocument(const std::string& path, SkeletonAsset& out, std::string& error) {
+    std::string refusal;
+    const std::optional<std::string> text = platform::ReadRegularFile(path, kMaxSkeletonDocumentBytes, &refusal);
+    if (!text) {
+        error = refusal.empty() ? "it cannot be read" : refusal;
+        return false;
+    }
+    return ParseSkeletonDocument(*text, out, error);
 }
 
 bool LoadSkeletonAsset(const std::string& path, SkeletonAsset& out) {
