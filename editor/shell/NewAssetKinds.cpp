@@ -17,7 +17,7 @@ namespace {
 using K = AssetEditorKind;
 constexpr uint8_t Kind(K kind) { return static_cast<uint8_t>(kind); }
 
-constexpr std::array<NewAssetKind, 7> kKinds = {{
+constexpr std::array<NewAssetKind, 8> kKinds = {{
     {"Scene", "NewScene", ".zorvscene", Kind(K::Scene), "Basic"},
     {"Lua Script", "NewScript", ".lua", Kind(K::Text), "Basic"},
     {"Widget", "NewWidget", ".zorvwidget", Kind(K::Widget), "Basic"},
