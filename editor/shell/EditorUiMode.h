@@ -10,6 +10,7 @@ enum class EditorUiMode : uint8_t {
     Level = 0,
     ProjectBrowser = 4,
     StaticMesh = 8,
+    Curve = 9,
     MaterialInstance = 11,
     Skeleton = 12,
     DataTable = 14,

@@ -4,6 +4,7 @@
 
 #include "editor/shell/AssetEditorKind.h"
 #include "editor/shell/EditorRegistry.h"
+#include "editor/tools/CurveEditor.h"
 #include "editor/tools/EditorUtilityWidgetPanel.h"
 #include "editor/tools/MotionMatchingWindow.h"
 #include "editor/tools/SkeletonEditor.h"
@@ -16,6 +17,9 @@ void RegisterToolsTools(EditorRegistry& registry) {
     registry.RegisterPanel(std::make_unique<EditorUtilityWidgetPanel>());
     registry.RegisterAssetEditor(static_cast<uint8_t>(AssetEditorKind::Skeleton), std::make_unique<SkeletonEditor>());
     registry.RegisterAssetEditor(static_cast<uint8_t>(AssetEditorKind::Widget), std::make_unique<WidgetDesignerScreen>());
+    auto curves = std::make_unique<CurveEditor>();
+    for (EditorConsoleCommand& command : curves->ConsoleCommands()) registry.AddConsoleCommand(std::move(command));
+    registry.RegisterAssetEditor(static_cast<uint8_t>(AssetEditorKind::Curve), std::move(curves));
 }
 
 }  // namespace zorv::editor
