@@ -177,7 +177,7 @@ bool MaterialInstanceEditor::Load(const std::string& path) {
 
 void MaterialInstanceEditor::DeclareReferences() const {
     const std::string parent = Parent();
-    AssetReferenceGraph::Get().SetReferences(core::MakeCwdRelativePath(m_path),
+    AssetReferenceGraph::Instance().SetReferences(core::MakeCwdRelativePath(m_path),
                                              parent.empty() ? std::vector<std::string>() : std::vector<std::string>{parent});
 }
 
