@@ -17,13 +17,16 @@ namespace {
 using K = AssetEditorKind;
 constexpr uint8_t Kind(K kind) { return static_cast<uint8_t>(kind); }
 
-constexpr std::array<NewAssetKind, 6> kKinds = {{
-    {"Scene", "NewScene", ".zorvscene", Kind(K::Scene), "Basic"},
+// Only kinds whose editor can write a new file of its kind are offered.
+constexpr std::array<NewAssetKind, 8> kKinds = {{
     {"Lua Script", "NewScript", ".lua", Kind(K::Text), "Basic"},
-    {"Widget", "NewWidget", ".zorvwidget", Kind(K::Widget), "Basic"},
+    {"Scene", "NewScene", ".zorvscene", Kind(K::Scene), "Basic"},
+    {"Data Table", "NewDataTable", ".zorvtable", Kind(K::DataTable), "Basic"},
+    {"Curve", "NewCurve", ".zorvcurve", Kind(K::Curve), "Basic"},
     {"Material Instance", "NewMaterialInstance", ".matinst", Kind(K::MaterialInstance), "Materials"},
     {"Physical Material", "NewPhysicalMaterial", ".zorvphysm", Kind(K::PhysicalMaterial), "Materials"},
     {"Behavior Tree", "NewBehaviorTree", ".zorvbt", Kind(K::BehaviorTree), "AI"},
+    {"UI Widget", "NewWidget", ".zorvwidget", Kind(K::Widget), "UI"},
 }};
 
 std::string FileName(const std::string& path) {

@@ -230,7 +230,8 @@ bool CurveEditor::AddKey(size_t curve, const CurveKey& key) {
     std::vector<CurveKey>& keys = m_curves[curve].keys;
     if (keys.size() >= kMaxKeysPerCurve) return false;
     const auto at = std::upper_bound(keys.begin(), keys.end(), key.time, [](float t, const CurveKey& k) { return t < k.time; });
-    m_selectedKey = static_cast<int32_t>(keys.insert(at, key) - keys.begin());
+    const auto inserted = keys.insert(at, key);
+    m_selectedKey = static_cast<int32_t>(inserted - keys.begin());
     m_selectedCurve = static_cast<int32_t>(curve);
     return true;
 }
