@@ -159,7 +159,6 @@ bool MaterialEditor::Save(const std::string& path) {
     m_path = target;
     m_savedSnapshot = Compact(*m_graph);
     m_previewText.clear();
-    NotifyAssetFileSaved(target);
     const size_t errors = doc.contains("errors") ? doc["errors"].size() : 0;
     core::Log<"Editor">(LogLevel::Info, "Material Editor: saved {} ({} compile error(s))", target, errors);
     return true;

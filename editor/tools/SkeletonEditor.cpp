@@ -9,6 +9,8 @@
 #include <glm/gtx/euler_angles.hpp>
 
 #include "core/Log.h"
+#include "core/PathDisplay.h"
+#include "editor/content/AssetReferenceGraph.h"
 #include "editor/shell/EditorContext.h"
 #include "rhi/assets/ModelLoader.h"
 #include "ui/Gui.h"
@@ -117,6 +119,10 @@ bool SkeletonEditor::Save() {
     }
     core::Log<"Editor">(LogLevel::Info, "Skeleton: saved '{}' ({} bones, {} sockets)", m_path, m_skeleton.bones.size(),
                         m_skeleton.sockets.size());
+    // The model the skeleton was built from is what it refers to.
+    AssetReferenceGraph::Instance().SetReferences(
+        core::MakeCwdRelativePath(m_path),
+        m_skeleton.source.empty() ? std::vector<std::string>() : std::vector<std::string>{m_skeleton.source});
     return true;
 }
 

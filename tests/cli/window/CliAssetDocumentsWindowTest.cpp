@@ -108,8 +108,11 @@ TEST(CliAssetDocuments, ACurveMadeInTheEditorIsSampledByLuaInPlay) {
         "wait 2;editor.curve open Assets/broken.zorvcurve;editor.curve open;editor.curve name 0 Speed;"
         "editor.curve key 0 2 20 Linear;editor.curve eval 0 1.5;editor.curve save Assets/speed.zorvcurve;editor.curve close;"
         "editor.move Assets/speed.zorvcurve Assets/Curves/speed.zorvcurve;wait 1;editor.open Main.json;editor.play;wait 2;" +
-        sample + ";lua return zorv.evalCurve('Assets/Curves/speed.zorvcurve', 9, 'Speed');editor.stop";
-    const std::vector<std::string> log = RunForLog(ws, program, {"--window=0,0,960,540", "--frames=20", "--exec=" + exec});
+        sample + ";lua return zorv.evalCurve('Assets/Curves/speed.zorvcurve', 9, 'Speed');editor.stop;"
+        // Edited and saved again, the run-time reads the new document.
+        "editor.curve open Assets/Curves/speed.zorvcurve;editor.curve key 0 3 40 Linear;editor.curve save;editor.curve close;"
+        "wait 1;editor.play;wait 1;lua return zorv.evalCurve('Assets/Curves/speed.zorvcurve', 9, 'Speed');editor.stop";
+    const std::vector<std::string> log = RunForLog(ws, program, {"--window=0,0,960,540", "--frames=28", "--exec=" + exec});
     ASSERT_FALSE(log.empty());
     std::string missing;
     EXPECT_TRUE(ContainsInOrder(log,
@@ -124,6 +127,11 @@ TEST(CliAssetDocuments, ACurveMadeInTheEditorIsSampledByLuaInPlay) {
                                  "[App] --exec: editor.play -> playing",
                                  "[App] --exec: " + sample + " -> 10",
                                  "[App] --exec: lua return zorv.evalCurve('Assets/Curves/speed.zorvcurve', 9, 'Speed') -> 20",
+                                 "[App] --exec: editor.stop -> stopped",
+                                 "[App] --exec: editor.curve open Assets/Curves/speed.zorvcurve -> opened Assets/Curves/speed.zorvcurve "
+                                 "(1 curves)",
+                                 "[App] --exec: editor.curve save -> saved Assets/Curves/speed.zorvcurve",
+                                 "[App] --exec: lua return zorv.evalCurve('Assets/Curves/speed.zorvcurve', 9, 'Speed') -> 40",
                                  "[App] --exec: editor.stop -> stopped"},
                                 &missing))
         << missing << "\n" << ExecTrail(log, {"Curve", "Moved"});

@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "asset/CurveDocument.h"
+#include "editor/shell/AssetFileSavedHook.h"
 #include "editor/tools/CurveEditor.h"
 #include "platform/FileDialogs.h"
 #include "tests/core/CapturedLog.h"
@@ -39,8 +40,12 @@ protected:
             titles.push_back(title);
             return answer;
         });
+        previousHook = SetAssetFileSavedHook([this](const std::string& path) { written.push_back(path); });
     }
-    void TearDown() override { platform::SetFileDialogAnswer({}); }
+    void TearDown() override {
+        platform::SetFileDialogAnswer({});
+        (void)SetAssetFileSavedHook(previousHook);
+    }
     std::string Write(const std::string& name, const std::string& text) {
         const std::string path = (dir.Path() / name).string();
         std::ofstream(path, std::ios::binary) << text;
@@ -51,6 +56,9 @@ protected:
     test::CapturedLog log;
     std::string answer;
     std::vector<std::string> titles;
+    // What the editor was told was written, so the run-time drops its copy.
+    std::vector<std::string> written;
+    AssetFileSavedHook previousHook;
     CurveEditor editor;
 };
 
@@ -65,11 +73,13 @@ TEST_F(CurveEditorTest, ANewDocumentAsksWhereOnceAndThenSavesToTheSamePath) {
     EXPECT_EQ(titles, std::vector<std::string>{"Save Asset"});
     EXPECT_TRUE(editor.Path().empty());
     EXPECT_TRUE(fs::is_empty(dir.Path()));
+    EXPECT_TRUE(written.empty());
 
     answer = (dir.Path() / "Speed.curve").string();
     ASSERT_TRUE(editor.SaveDocument(""));
     EXPECT_EQ(editor.Path(), answer);
     EXPECT_TRUE(log.Contains("Curve: saved to '" + answer + "'"));
+    EXPECT_EQ(written, std::vector<std::string>{answer});
 
     // Known now: the next save does not ask, and a given path wins over it.
     answer = (dir.Path() / "Elsewhere.curve").string();
@@ -136,6 +146,7 @@ TEST_F(CurveEditorTest, AFailedWriteKeepsThePathAndReportsIt) {
     EXPECT_FALSE(editor.SaveDocument(blocked));
     EXPECT_EQ(editor.Path(), first);
     EXPECT_TRUE(log.Contains("Curve: failed to open '" + blocked + "' for write"));
+    EXPECT_EQ(written, std::vector<std::string>{first});
 }
 
 TEST_F(CurveEditorTest, MissingMembersTakeTheirDefaults) {

@@ -11,6 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/PathDisplay.h"
+#include "editor/content/AssetReferenceGraph.h"
 #include "editor/tools/SkeletonEditor.h"
 #include "tests/core/CapturedLog.h"
 #include "tests/core/TempFolder.h"
@@ -180,6 +182,23 @@ TEST_F(SkeletonEditorTest, SavingWritesTheDocumentToItsPathOrSaysItCannot) {
     EXPECT_FALSE(editor.Save());
     EXPECT_TRUE(log.Has("Skeleton: could not write '" + path + "'")) << log.Dump();
     EXPECT_TRUE(fs::is_directory(path));
+}
+
+TEST_F(SkeletonEditorTest, SavingRecordsTheSourceModelAsTheSkeletonsReference) {
+    AssetReferenceGraph& graph = AssetReferenceGraph::Instance();
+    graph.Clear();
+    const std::string path = Write("rig.zorvskel", {{"source", "Models/rig.fbx"}, {"bones", json::array({{{"name", "Root"}}})}});
+    const std::string key = core::MakeCwdRelativePath(path);
+    SkeletonEditor editor;
+    ASSERT_TRUE(editor.LoadSkeleton(path));
+    ASSERT_EQ(editor.Skeleton().source, "Models/rig.fbx");
+    ASSERT_TRUE(editor.Save());
+    EXPECT_EQ(graph.GetReferences(key), std::vector<std::string>{"Models/rig.fbx"});
+    EXPECT_EQ(graph.GetReferencers("Models/rig.fbx"), std::vector<std::string>{key});
+    // A skeleton without a source refers to nothing.
+    editor.Skeleton().source.clear();
+    ASSERT_TRUE(editor.Save());
+    EXPECT_TRUE(graph.GetAllAssets().empty());
 }
 
 TEST_F(SkeletonEditorTest, ASourceOutsideTheProjectIsNotLoadedForThePreview) {
