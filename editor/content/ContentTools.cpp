@@ -5,13 +5,16 @@
 #include "editor/content/AboutDialog.h"
 #include "editor/content/AssetInspectorPanel.h"
 #include "editor/content/AssetMover.h"
+#include "editor/content/BlueprintEditor.h"
 #include "editor/content/DataTableEditor.h"
 #include "editor/content/GenerateLods.h"
 #include "editor/content/ImportAssetsDialog.h"
 #include "editor/content/MigrateAssetsDialog.h"
 #include "editor/shell/AssetEditorKind.h"
+#include "editor/shell/EditorContext.h"
 #include "editor/shell/EditorRegistry.h"
 #include "editor/content/MaterialEditor.h"
+#include "editor/content/MaterialFunctionEditor.h"
 #include "editor/content/MaterialInstanceEditor.h"
 #include "editor/content/PhysicalMaterialEditor.h"
 #include "editor/content/StaticMeshEditor.h"
@@ -30,11 +33,24 @@ void AddAssetEditor(EditorRegistry& registry, AssetEditorKind kind) {
     for (EditorConsoleCommand& command : editor->ConsoleCommands()) registry.AddConsoleCommand(std::move(command));
     registry.RegisterAssetEditor(Kind(kind), std::move(editor));
 }
+
+// Assets > Material Editor: a new, unnamed material in its window.
+EditorMenuEntry MaterialEditorMenuEntry() {
+    EditorMenuEntry entry;
+    entry.menu = "Assets";
+    entry.label = "Material Editor";
+    entry.separatorBefore = true;
+    entry.action = [](EditorContext& context) {
+        if (auto* editor = context.Registry().FindAssetEditorAs<MaterialEditor>(Kind(AssetEditorKind::Material))) editor->OpenNew(context);
+    };
+    return entry;
+}
 }  // namespace
 
 void RegisterContentTools(EditorRegistry& registry) {
     registry.AddWindow(std::make_unique<AboutDialog>());
     registry.AddWindow(std::make_unique<GenerateLodsWindow>());
+    registry.AddMenuEntry(MaterialEditorMenuEntry());
     registry.AddWindow(std::make_unique<MigrateAssetsDialog>());
     auto importer = std::make_unique<ImportAssetsDialog>();
     ImportAssetsDialog* dialog = importer.get();  // owned by the registry that keeps the action
@@ -45,17 +61,20 @@ void RegisterContentTools(EditorRegistry& registry) {
     registry.AddConsoleCommand(MoveAssetConsoleCommand());
     registry.SetAssetMoveHandler(AssetMoveHandler());
     AddAssetEditor<StaticMeshEditor>(registry, AssetEditorKind::StaticMesh);
-    // The material document holder; its console command keeps it alive.
-    auto material = std::make_shared<MaterialEditor>();
-    for (EditorConsoleCommand& command : material->ConsoleCommands()) {
-        command.run = [material, run = std::move(command.run)](EditorContext& context, const std::vector<std::string>& args) {
-            return run(context, args);
-        };
-        registry.AddConsoleCommand(std::move(command));
-    }
+    AddAssetEditor<MaterialEditor>(registry, AssetEditorKind::Material);
     AddAssetEditor<MaterialInstanceEditor>(registry, AssetEditorKind::MaterialInstance);
+    AddAssetEditor<MaterialFunctionEditor>(registry, AssetEditorKind::MaterialFunction);
     AddAssetEditor<PhysicalMaterialEditor>(registry, AssetEditorKind::PhysicalMaterial);
     AddAssetEditor<DataTableEditor>(registry, AssetEditorKind::DataTable);
+    auto blueprint = std::make_unique<BlueprintEditor>();
+    BlueprintEditor* blueprints = blueprint.get();  // owned by the registry that keeps the menu entry
+    for (EditorConsoleCommand& command : blueprint->ConsoleCommands()) registry.AddConsoleCommand(std::move(command));
+    registry.RegisterAssetEditor(Kind(AssetEditorKind::Blueprint), std::move(blueprint));
+    EditorMenuEntry openBlueprints;
+    openBlueprints.menu = "Assets";
+    openBlueprints.label = "Blueprint Editor";
+    openBlueprints.action = [blueprints](EditorContext& context) { (void)blueprints->Open(context, std::string(), false); };
+    registry.AddMenuEntry(std::move(openBlueprints));
     auto text = std::make_unique<TextViewer>();
     for (EditorConsoleCommand& command : text->ConsoleCommands()) registry.AddConsoleCommand(std::move(command));
     registry.RegisterAssetEditor(Kind(AssetEditorKind::Text), std::move(text));

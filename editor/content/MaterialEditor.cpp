@@ -1,20 +1,31 @@
 #include "editor/content/MaterialEditor.h"
 
+#include <stb_image_write.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 
 #include <nlohmann/json.hpp>
 
 #include "core/JsonRead.h"
 #include "core/Log.h"
-#include "editor/content/LoggedJsonFile.h"
+#include "core/PathDisplay.h"
 #include "editor/graphs/material/MaterialGraphEditCommand.h"
+#include "editor/graphs/thumbnail/ModelThumbnail.h"
+#include "editor/project/ProjectManager.h"
 #include "editor/shell/AssetFileSavedHook.h"
 #include "editor/shell/ConsoleWords.h"
+#include "editor/shell/EditorContext.h"
+#include "platform/FileDialogs.h"
 #include "platform/FileSystem.h"
 #include "rhi/assets/MaterialLibrary.h"
+#include "rhi/assets/MeshData.h"
+#include "rhi/assets/ModelData.h"
+#include "ui/GuiStyle.h"
 
 namespace zorv::editor {
 
@@ -26,8 +37,26 @@ namespace {
 // A graph document nests four levels; anything far deeper is hostile.
 constexpr int kMaxJsonDepth = 64;
 
+constexpr MaterialEditor::PaletteEntry kPalette[] = {
+    {"Output", MaterialNodeKind::Output},   {"Constant", MaterialNodeKind::Constant},
+    {"Texture", MaterialNodeKind::Texture}, {"Add", MaterialNodeKind::Add},
+    {"Multiply", MaterialNodeKind::Multiply}, {"Lerp", MaterialNodeKind::Lerp},
+    {"Normal", MaterialNodeKind::WorldNormal}, {"UV", MaterialNodeKind::TexCoord},
+    {"Time", MaterialNodeKind::Time},       {"Fresnel", MaterialNodeKind::Fresnel},
+};
+
+constexpr const char* kPaletteId = "##MatNodePalette";
+const std::vector<platform::FileDialogFilter> kMaterialFilter = {{"Material", "*.zorvmat"}};
+
 std::string Compact(const MaterialGraph& graph) {
     return graph.ToJson().dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+std::string Lower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
 }
 
 bool ParseIndex(const std::string& text, uint32_t& out) {
@@ -67,21 +96,78 @@ std::string Numbers(const float* f, size_t n) {
     return out;
 }
 
+std::string FileName(const std::string& path) {
+    const size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// A chosen name without an extension gets ".zorvmat"; one with any extension is kept.
+std::string WithMaterialExtension(const std::string& path) {
+    const std::string name = FileName(path);
+    const size_t dot = name.rfind('.');
+    return dot == std::string::npos || dot == 0 ? path + ".zorvmat" : path;
+}
+
+std::string DialogFolder() {
+    ProjectManager& projects = ProjectManager::Get();
+    return projects.IsOpen() ? projects.GetAssetsDir() : std::string(".");
+}
+
+// The compiled material as a document stores it; the preview's key is its compact text.
+rhi::MaterialRecord RecordOf(const MaterialParamsComponent& params, const std::array<std::string, kMaterialSlotCount>& textures) {
+    rhi::MaterialRecord record;
+    record.params = params;
+    for (uint32_t s = 0; s < kMaterialSlotCount; ++s) record.texturePaths[s] = textures[s];
+    return record;
+}
+
+// A drag payload's path: up to its terminating zero, never past the bytes given.
+std::string PayloadPath(const ui::DragDropPayload& payload) {
+    if (!payload.data || payload.size == 0) return {};
+    const char* text = reinterpret_cast<const char*>(payload.data);
+    const size_t length = ::strnlen(text, std::min<size_t>(payload.size, MaterialEditor::kTexturePathBytes - 1));
+    std::string path(text, length);
+    std::replace(path.begin(), path.end(), '\\', '/');
+    return path;
+}
+
+void AppendBytes(void* context, void* data, int size) {
+    auto* out = static_cast<std::string*>(context);
+    out->append(static_cast<const char*>(data), static_cast<size_t>(size));
+}
+
 }  // namespace
 
-void MaterialEditor::TakeGraph(std::unique_ptr<MaterialGraph> graph, const std::string& path) {
+std::span<const MaterialEditor::PaletteEntry> MaterialEditor::PaletteEntries() { return kPalette; }
+
+std::vector<size_t> MaterialEditor::FilterPalette(std::string_view search) {
+    const std::string needle = Lower(search);
+    std::vector<size_t> shown;
+    for (size_t i = 0; i < std::size(kPalette); ++i)
+        if (needle.empty() || Lower(kPalette[i].text).find(needle) != std::string::npos) shown.push_back(i);
+    return shown;
+}
+
+void MaterialEditor::TakeGraph(std::unique_ptr<MaterialGraph> graph, const std::string& path, bool fromFile) {
     m_graph = std::move(graph);
     m_path = path;
-    m_savedSnapshot = Compact(*m_graph);
-    m_selectedNode = 0;
-    m_previewText.clear();
+    // A material never written anywhere is unsaved work from the start.
+    m_savedSnapshot = fromFile ? Compact(*m_graph) : std::string();
+    m_canvas = {};  // no selection, gesture or palette request carries over into another graph
+    m_paletteShown = false;
+    m_canvasBefore = {};
+    m_canvasBeforeText.clear();
+    m_previewKey.clear();
+    m_editInProgress = false;
+    m_beforeEdit = {};
+    m_texturePathNode = 0;
     m_history.Clear();  // the old commands point into the graph just replaced
 }
 
 void MaterialEditor::NewDocument() {
     auto graph = std::make_unique<MaterialGraph>();
     graph->CreateDefault();
-    TakeGraph(std::move(graph), {});
+    TakeGraph(std::move(graph), {}, false);
 }
 
 void MaterialEditor::Open(const std::string& path) {
@@ -98,8 +184,22 @@ void MaterialEditor::Open(const std::string& path) {
     }
     auto graph = std::make_unique<MaterialGraph>();
     graph->CreateDefault();
-    TakeGraph(std::move(graph), path);
+    TakeGraph(std::move(graph), path, false);
     core::Log<"Editor">(LogLevel::Info, "Material Editor: new material {}", path);
+}
+
+bool MaterialEditor::Open(EditorContext& context, const std::string& path, bool saveAfterOpen) {
+    Open(path);
+    if (saveAfterOpen && !Save(path)) return false;
+    m_open = true;
+    context.SetUiMode(UiMode());
+    return true;
+}
+
+void MaterialEditor::OpenNew(EditorContext& context) {
+    NewDocument();
+    m_open = true;
+    context.SetUiMode(UiMode());
 }
 
 bool MaterialEditor::LoadFromFile(const std::string& path) {
@@ -130,19 +230,29 @@ bool MaterialEditor::LoadFromFile(const std::string& path) {
         graph->CreateDefault();
         core::Log<"Editor">(LogLevel::Warning, "Material Editor: {} has no graph; starting a new one", path);
     }
-    TakeGraph(std::move(graph), path);
+    TakeGraph(std::move(graph), path, true);
     core::Log<"Editor">(LogLevel::Info, "Material Editor: opened {}", path);
     return true;
 }
 
 bool MaterialEditor::IsDirty() const { return m_graph && Compact(*m_graph) != m_savedSnapshot; }
 
+std::string MaterialEditor::Title() const {
+    return "Material Editor - " + (m_path.empty() ? std::string("(unsaved)") : FileName(m_path)) + (IsDirty() ? " *" : "");
+}
+
+bool MaterialEditor::Select(uint32_t node) {
+    if (node != 0 && (!m_graph || !m_graph->FindNode(node))) return false;
+    m_canvas.selectedNode = node;
+    return true;
+}
+
 json MaterialEditor::BuildDocument() const {
     const MaterialCompileResult compiled = m_graph->CompileMaterial();
-    rhi::MaterialRecord record;
-    record.params = compiled.params;
-    for (uint32_t s = 0; s < kMaterialSlotCount; ++s) record.texturePaths[s] = compiled.textures[s];
-    json doc = {{"type", "material"}, {"version", 1}, {"graph", m_graph->ToJson()}, {"compiled", rhi::MaterialToJson(record)}};
+    json doc = {{"type", "material"},
+                {"version", 1},
+                {"graph", m_graph->ToJson()},
+                {"compiled", rhi::MaterialToJson(RecordOf(compiled.params, compiled.textures))}};
     if (!compiled.errors.empty()) doc["errors"] = compiled.errors;
     return doc;
 }
@@ -152,16 +262,41 @@ bool MaterialEditor::Save(const std::string& path) {
         core::Log<"Editor">(LogLevel::Warning, "Material Editor: nothing to save (no material is open)");
         return false;
     }
-    const std::string target = ChooseAssetSavePath(path, m_path, "Materials", "*.zorvmat", "NewMaterial.zorvmat");
-    if (target.empty()) return false;
+    std::string target = path.empty() ? m_path : path;
+    if (target.empty()) {
+        target = platform::ShowSaveFileDialog(kMaterialFilter, DialogFolder(), "Save Material", "NewMaterial.zorvmat");
+        if (target.empty()) return false;
+        target = WithMaterialExtension(target);
+    }
     const json doc = BuildDocument();
-    if (!WriteTextFileLogged(target, doc, "Material Editor")) return false;
+    // The whole text first: nothing is written when it cannot be made.
+    std::string text;
+    try {
+        text = doc.dump(2, ' ', false, json::error_handler_t::replace);
+    } catch (const std::exception&) {
+        text.clear();
+    }
+    const size_t slash = target.find_last_of('/');
+    const std::string folder = slash == std::string::npos || slash == 0 ? std::string() : target.substr(0, slash);
+    if (text.empty() || (!folder.empty() && !platform::CreateDirectories(folder)) || !platform::WriteFileAtomic(target, text)) {
+        core::Log<"Editor">(LogLevel::Error, "Material Editor: could not write {}", target);
+        return false;
+    }
     m_path = target;
     m_savedSnapshot = Compact(*m_graph);
-    m_previewText.clear();
+    NotifyAssetFileSaved(target);
     const size_t errors = doc.contains("errors") ? doc["errors"].size() : 0;
-    core::Log<"Editor">(LogLevel::Info, "Material Editor: saved {} ({} compile error(s))", target, errors);
+    const std::string suffix = errors == 0 ? std::string() : " (" + std::to_string(errors) + " compile error(s))";
+    core::Log<"Editor">(LogLevel::Info, "Material saved to {}{}", target, suffix);
     return true;
+}
+
+bool MaterialEditor::SaveAs() {
+    if (!m_graph) return false;
+    const std::string chosen =
+        platform::ShowSaveFileDialog(kMaterialFilter, DialogFolder(), "Save Material As", "NewMaterial.zorvmat");
+    if (chosen.empty()) return false;
+    return Save(WithMaterialExtension(chosen));
 }
 
 void MaterialEditor::Record(const std::string& label, MaterialGraphState before) {
@@ -173,8 +308,13 @@ uint32_t MaterialEditor::AddNode(MaterialNodeKind kind, float x, float y) {
     MaterialGraphState before = m_graph->CaptureState();
     const uint32_t id = m_graph->AddNode(kind, x, y);
     Record(std::string("Add ") + MaterialNodeKindName(kind) + " Node", std::move(before));
-    m_selectedNode = id;
+    m_canvas.selectedNode = id;
     return id;
+}
+
+uint32_t MaterialEditor::AddFromPalette(size_t entry) {
+    if (!m_graph || entry >= std::size(kPalette)) return 0;
+    return AddNode(kPalette[entry].kind, 100.0f, 100.0f);
 }
 
 bool MaterialEditor::Connect(uint32_t fromNode, uint32_t fromPinIndex, uint32_t toNode, uint32_t toPinIndex) {
@@ -215,25 +355,283 @@ bool MaterialEditor::RemoveNode(uint32_t node) {
     }
     MaterialGraphState before = m_graph->CaptureState();
     m_graph->RemoveNode(node);
-    if (m_selectedNode == node) m_selectedNode = 0;
+    if (m_canvas.selectedNode == node) m_canvas.selectedNode = 0;
     Record("Delete Node", std::move(before));
     return true;
 }
 
-std::string MaterialEditor::RunConsole(const std::vector<std::string>& args) {
+void MaterialEditor::RefreshCompiled() {
+    if (!m_graph) return;
+    MaterialCompileResult result = m_graph->CompileMaterial();
+    m_compiledParams = result.params;
+    m_compiledTextures = std::move(result.textures);
+    m_compileErrors = std::move(result.errors);
+}
+
+void MaterialEditor::Draw(EditorContext& context, ui::Gui& gui) {
+    if (!m_open) return;
+    const float width = gui.displayWidth, height = gui.displayHeight;
+    const float canvasWidth = std::max(0.0f, width - kColumnWidth);
+    DrawHeader(gui, width);
+    // Every frame, so the preview and the error list follow each edit at once.
+    RefreshCompiled();
+    DrawCanvas(gui, {0.0f, kHeaderHeight, canvasWidth, std::max(0.0f, height - kHeaderHeight)});
+    DrawPreview(&context, gui, {canvasWidth, kHeaderHeight, kColumnWidth, kPreviewHeight});
+    const float propertiesTop = kHeaderHeight + kPreviewHeight;
+    DrawProperties(gui, {canvasWidth, propertiesTop, kColumnWidth, std::max(0.0f, height - propertiesTop)});
+}
+
+void MaterialEditor::DrawHeader(ui::Gui& gui, float width) {
+    gui.Begin("##MatEditorHeader", {0.0f, 0.0f, width, kHeaderHeight}, 1 | 2);
+    gui.Text(Title());
+    gui.SameLineAt(std::max(320.0f, width - kColumnWidth));
+    if (gui.SizedButton("Save", {70.0f, 24.0f})) (void)Save({});
+    gui.SameLine();
+    if (gui.SizedButton("Save As...", {90.0f, 24.0f})) (void)SaveAs();
+    gui.SameLine();
+    if (gui.SizedButton("Close", {60.0f, 24.0f})) Close();
+    gui.End();
+}
+
+void MaterialEditor::DrawCanvas(ui::Gui& gui, const ui::Rect& rect) {
+    gui.Begin("##MatCanvas", rect, 1 | 2 | 8);
+    gui.drawList.FillRect(rect, {0.12f, 0.12f, 0.12f, 1.0f});
+    // Grid lines every 32 px through the canvas origin, so a node at (0, 0) sits on a crossing.
+    const ui::Color line{0.16f, 0.16f, 0.16f, 1.0f};
+    constexpr float kStep = 32.0f;
+    float startX = std::fmod(m_canvas.pan[0], kStep), startY = std::fmod(m_canvas.pan[1], kStep);
+    if (startX < 0.0f) startX += kStep;
+    if (startY < 0.0f) startY += kStep;
+    for (float x = startX; x < rect.w; x += kStep)
+        gui.drawList.DrawLine({rect.x + x, rect.y}, {rect.x + x, rect.y + rect.h}, line, 1.0f);
+    for (float y = startY; y < rect.h; y += kStep)
+        gui.drawList.DrawLine({rect.x, rect.y + y}, {rect.x + rect.w, rect.y + y}, line, 1.0f);
+    if (m_graph) {
+        DrawNodeGraph(gui, *m_graph, {rect.x + m_canvas.pan[0], rect.y + m_canvas.pan[1]}, m_canvas.selectedNode);
+        HandleCanvasInput(gui, rect);
+    }
+    gui.Text("Click: select | Drag: move | Pin drag: connect | Del: delete (Ctrl+Z to undo) | RMB: add node");
+    if (m_canvas.contextMenuRequested) DrawNodePalette(gui);
+    gui.End();
+}
+
+void MaterialEditor::HandleCanvasInput(ui::Gui& gui, const ui::Rect& rect) {
+    // Before the canvas sees the key: its own removal would not be undoable.
+    if (gui.input.keyPressed[ui::GuiKey::Delete] && gui.editTargetId == 0 && m_canvas.selectedNode != 0 &&
+        m_graph->FindNode(m_canvas.selectedNode)) {
+        MaterialGraphState before = m_graph->CaptureState();
+        m_graph->RemoveNode(m_canvas.selectedNode);
+        m_canvas.selectedNode = 0;
+        Record("Delete material node", std::move(before));
+    }
+    const bool gestureBefore = m_canvas.draggingNode || m_canvas.pinDragActive;
+    // A click on the palette (or any popup) over the canvas is not a click on the graph.
+    if (!gestureBefore && !m_canvas.panning && gui.IsMouseOverPopup(gui.input.mouseX, gui.input.mouseY)) return;
+    // The canvas changes the graph only in a gesture that starts with a press; the graph is copied then.
+    const bool pressed = gui.input.mousePressed[0] != 0;
+    if (!gestureBefore && pressed) {
+        m_canvasBefore = m_graph->CaptureState();
+        m_canvasBeforeText = Compact(*m_graph);
+    }
+    const size_t links = m_canvasBefore.links.size();
+    UpdateNodeGraphInput(gui, *m_graph, rect.x, rect.y, rect.w, rect.h, m_canvas);
+    if (m_canvas.draggingNode || m_canvas.pinDragActive || !(gestureBefore || pressed)) return;
+    if (Compact(*m_graph) == m_canvasBeforeText) return;
+    const char* label = m_graph->links.size() != links ? "Connect Pins" : "Move Node";
+    m_history.Execute(std::make_unique<MaterialGraphEditCommand>(*m_graph, label, std::move(m_canvasBefore), m_graph->CaptureState()));
+    m_canvasBefore = {};
+    m_canvasBeforeText.clear();
+}
+
+void MaterialEditor::DrawNodePalette(ui::Gui& gui) {
+    // Popups open at the next frame start: until this one has been seen open it is still coming.
+    if (!m_paletteShown) {
+        gui.OpenPopup(kPaletteId);
+        // Tall enough for the search field and all ten rows.
+        ui::Rect& place = gui.popupState[gui.GetId(kPaletteId)];
+        place.w = 200.0f;
+        place.h = 16.0f + (gui.style.frameHeight + gui.style.itemSpacingY) * static_cast<float>(std::size(kPalette) + 2);
+    }
+    if (!gui.BeginPopup(kPaletteId)) {
+        if (m_paletteShown || !gui.pendingPopups.count(gui.GetId(kPaletteId))) {
+            m_canvas.contextMenuRequested = false;
+            m_paletteShown = false;
+        }
+        return;
+    }
+    m_paletteShown = true;
+    gui.InputTextWithHint("##PaletteSearch", "Search nodes...", m_paletteSearch.data(), static_cast<uint32_t>(m_paletteSearch.size()));
+    gui.Separator();
+    for (const size_t i : FilterPalette(m_paletteSearch.data())) {
+        if (!gui.Selectable(kPalette[i].text, false)) continue;
+        (void)AddFromPalette(i);
+        m_canvas.contextMenuRequested = false;
+        m_paletteShown = false;
+        gui.CloseCurrentPopup();
+    }
+    gui.EndPopup();
+}
+
+void MaterialEditor::DrawPreview(EditorContext* context, ui::Gui& gui, const ui::Rect& rect) {
+    gui.Begin("Preview", rect, 0);
+    const std::string key =
+        rhi::MaterialToJson(RecordOf(m_compiledParams, m_compiledTextures)).dump(-1, ' ', false, json::error_handler_t::replace);
+    // Each rebuild makes a texture the renderer keeps; while a value is being
+    // dragged or typed the picture waits for the edit to end.
+    if (key != m_previewKey && !m_editInProgress) {
+        m_previewKey = key;
+        rhi::ModelData model;
+        rhi::ModelMesh sphere;
+        sphere.mesh = rhi::MeshData::CreateSphere(48, 24, 0.5f);
+        for (rhi::Vertex& v : sphere.mesh.vertices) {
+            v.texCoord.x *= m_compiledParams.uvScale.x;
+            v.texCoord.y *= m_compiledParams.uvScale.y;
+        }
+        sphere.materialIndex = 0;
+        model.meshes.push_back(std::move(sphere));
+        rhi::ModelMaterial material;
+        material.baseColor = m_compiledParams.baseColor;
+        material.metallic = 0.0f;
+        material.roughness = 0.5f;
+        material.albedoTexture = m_compiledTextures[static_cast<size_t>(MaterialTextureSlot::Albedo)];
+        model.materials.push_back(std::move(material));
+        model.loaded = true;
+        m_previewPixels = RenderModelThumbnail(model, kPreviewPixels);
+        m_previewImage = 0;
+        if (!m_previewPixels.empty() && context) m_previewImage = context->CreateUiTexture(m_previewPixels, kPreviewPixels, kPreviewPixels);
+    }
+    if (m_previewImage != 0) {
+        const float side = std::max(64.0f, std::min(rect.h - 70.0f, rect.w - 24.0f));
+        gui.Image(m_previewImage, {side, side}, {1.0f, 1.0f, 1.0f, 1.0f});
+    } else {
+        gui.TextDisabled("(no preview)");
+    }
+    char line[96];
+    std::snprintf(line, sizeof(line), "Metallic %.2f  Roughness %.2f", static_cast<double>(m_compiledParams.metallic),
+                  static_cast<double>(m_compiledParams.roughness));
+    gui.Text(line);
+    gui.End();
+}
+
+void MaterialEditor::ApplyValueEdit(uint32_t node, const MaterialNodeData& data) {
+    if (!m_editInProgress) {
+        m_beforeEdit = m_graph->CaptureState();
+        m_editInProgress = true;
+    }
+    m_graph->SetNodeData(node, data);
+}
+
+void MaterialEditor::FinishValueEdit(const ui::Gui& gui) {
+    if (!m_editInProgress || gui.activeId != 0 || gui.editTargetId != 0) return;
+    m_editInProgress = false;
+    if (!m_graph) return;
+    m_history.Execute(std::make_unique<MaterialGraphEditCommand>(*m_graph, "Edit Material Value", std::move(m_beforeEdit),
+                                                                 m_graph->CaptureState()));
+    m_beforeEdit = {};
+}
+
+void MaterialEditor::DrawProperties(ui::Gui& gui, const ui::Rect& rect) {
+    gui.Begin("Properties##MatProps", rect, 0);
+    if (!m_compileErrors.empty()) {
+        gui.PushStyleColor(static_cast<uint32_t>(ui::StyleColor::Text), {1.0f, 0.45f, 0.4f, 1.0f});
+        for (const std::string& error : m_compileErrors) gui.TextWrapped(error);
+        gui.PopStyleColor();
+        gui.Separator();
+    }
+    const GraphNode* node = m_graph && m_canvas.selectedNode != 0 ? m_graph->FindNode(m_canvas.selectedNode) : nullptr;
+    if (!node) {
+        gui.TextDisabled("Select a node to edit it");
+    } else {
+        const uint32_t id = node->id;
+        gui.Text(node->name);
+        gui.Separator();
+        const MaterialNodeKind kind = m_graph->GetNodeKind(id);
+        MaterialNodeData data = m_graph->GetNodeData(id);
+        bool changed = false;
+        if (kind == MaterialNodeKind::Output) {
+            gui.TextDisabled("Unconnected pins use their defaults.");
+        } else if (kind == MaterialNodeKind::Constant) {
+            changed = gui.ColorEdit4("Value", data.value.data());
+            gui.TextDisabled("A number pin (Metallic, Roughness...) uses the first channel.");
+        } else if (kind == MaterialNodeKind::Texture) {
+            // The field keeps its own text while it is typed in; otherwise it shows the node's path.
+            const uint32_t fieldId = gui.GetId("##TexPath");
+            if (m_texturePathNode != id || gui.editTargetId != fieldId) {
+                std::snprintf(m_texturePath.data(), m_texturePath.size(), "%s", data.texture.c_str());
+                m_texturePathNode = id;
+            }
+            gui.SetNextItemWidth(gui.GetAvailableRegion().x);
+            if (gui.InputTextWithHint("##TexPath", "Drop an image here", m_texturePath.data(), static_cast<uint32_t>(m_texturePath.size()))) {
+                data.texture = m_texturePath.data();
+                changed = true;
+            }
+            if (gui.BeginDragDropTarget()) {
+                if (const ui::DragDropPayload* payload = gui.AcceptDragDropPayload("ASSET")) {
+                    const std::string dropped = PayloadPath(*payload);
+                    if (!dropped.empty()) {
+                        data.texture = core::MakeCwdRelativePath(dropped);
+                        changed = true;
+                    }
+                }
+                gui.EndDragDropTarget();
+            }
+            if (gui.Button("Browse...")) {
+                const std::string chosen =
+                    platform::ShowOpenFileDialog({{"Images", "*.png;*.jpg;*.jpeg;*.tga;*.bmp;*.hdr"}}, "", "Choose Texture");
+                if (!chosen.empty()) {
+                    data.texture = core::MakeCwdRelativePath(chosen);
+                    changed = true;
+                }
+            }
+            changed |= gui.DragFloat2("Tiling", data.tiling.data(), 0.05f, 0.01f, 1000.0f);
+            gui.TextDisabled("Connect Color to BaseColor, Emissive, Normal, ORM or AO.");
+        }
+        if (changed) {
+            if (data.texture.size() >= kTexturePathBytes) data.texture.resize(kTexturePathBytes - 1);
+            ApplyValueEdit(id, data);
+        }
+    }
+    FinishValueEdit(gui);
+    gui.End();
+}
+
+std::string MaterialEditor::WritePreviewPng(const std::string& path) const {
+    if (m_previewPixels.size() != static_cast<size_t>(kPreviewPixels) * kPreviewPixels * 4) return "(no preview)";
+    std::string png;
+    const int size = static_cast<int>(kPreviewPixels);
+    if (!stbi_write_png_to_func(AppendBytes, &png, size, size, 4, m_previewPixels.data(), size * 4) ||
+        !platform::WriteFileAtomic(path, png)) {
+        core::Log<"Editor">(LogLevel::Error, "Material Editor: could not write {}", path);
+        return "preview not written to " + path;
+    }
+    return "preview written to " + path;
+}
+
+std::string MaterialEditor::RunConsole(EditorContext& context, const std::vector<std::string>& args) {
     const char* usage =
-        "usage: editor.material new | open <path> | add <kind> [x y] | link <node> <pin> <node> <pin> | "
-        "set <node> value <r> <g> <b> <a> | set <node> texture <path> | set <node> tiling <u> <v> | remove <node> | "
-        "undo | redo | compile | errors | save [path]";
+        "usage: editor.material new | open <path> | add <kind> [x y] | palette <entry> | search [text] | select <node> | "
+        "link <node> <pin> <node> <pin> | set <node> value <r> <g> <b> <a> | set <node> texture <path> | "
+        "set <node> tiling <u> <v> | remove <node> | undo | redo | compile | errors | status | preview [png] | "
+        "save [path] | saveas | close";
     if (args.empty()) return usage;
     const std::string& verb = args[0];
     if (verb == "new") {
-        NewDocument();
+        OpenNew(context);
         return "new material (untitled)";
     }
     if (verb == "open") {
-        Open(JoinConsoleWords(args, 1));
+        (void)Open(context, JoinConsoleWords(args, 1), false);
         return "material " + (m_path.empty() ? std::string("(untitled)") : m_path);
+    }
+    if (verb == "close") {
+        Close();
+        return "closed";
+    }
+    if (verb == "search") {
+        std::snprintf(m_paletteSearch.data(), m_paletteSearch.size(), "%s", JoinConsoleWords(args, 1).c_str());
+        std::string out = "palette:";
+        for (const size_t i : FilterPalette(m_paletteSearch.data())) out += std::string(" ") + kPalette[i].text;
+        return out;
     }
     if (!m_graph) return "no material is open: editor.material new | open <path>";
     if (verb == "add" && (args.size() == 2 || args.size() == 4)) {
@@ -243,6 +641,18 @@ std::string MaterialEditor::RunConsole(const std::vector<std::string>& args) {
         if (args.size() == 4 && (!ParseFloat(args[2], x) || !ParseFloat(args[3], y))) return usage;
         const uint32_t id = AddNode(kind, x, y);
         return "added " + args[1] + " node " + std::to_string(id);
+    }
+    if (verb == "palette" && args.size() == 2) {
+        for (size_t i = 0; i < std::size(kPalette); ++i) {
+            if (Lower(kPalette[i].text) != Lower(args[1])) continue;
+            return "added " + std::string(kPalette[i].text) + " node " + std::to_string(AddFromPalette(i));
+        }
+        return "no palette entry " + args[1];
+    }
+    if (verb == "select" && args.size() == 2) {
+        uint32_t node = 0;
+        if (!ParseIndex(args[1], node) || !Select(node)) return "no such node: " + args[1];
+        return node == 0 ? std::string("selection cleared") : "selected node " + args[1];
     }
     if (verb == "link" && args.size() == 5) {
         uint32_t from = 0, to = 0, fromPin = 0, toPin = 0;
@@ -267,6 +677,7 @@ std::string MaterialEditor::RunConsole(const std::vector<std::string>& args) {
                 if (!ParseFloat(args[3 + i], data.tiling[i])) return usage;
         } else if (field == "texture") {
             data.texture = JoinConsoleWords(args, 3);
+            if (data.texture.size() >= kTexturePathBytes) return "texture path longer than " + std::to_string(kTexturePathBytes - 1);
         } else {
             return usage;
         }
@@ -297,18 +708,35 @@ std::string MaterialEditor::RunConsole(const std::vector<std::string>& args) {
             if (!r.textures[s].empty()) out += ", " + std::string(rhi::kMaterialTextureSlotNames[s]) + " " + r.textures[s];
         return out + ", " + std::to_string(r.errors.size()) + " error(s)";
     }
+    if (verb == "status") {
+        // What the window showed in its last frame.
+        std::string out = Title() + (m_open ? " | open" : " | closed") + " | " + std::to_string(m_compileErrors.size()) +
+                          " compile error(s) | selected " + std::to_string(m_canvas.selectedNode) + " | " +
+                          (m_previewImage != 0 ? "preview shown" : "(no preview)") + " | undo " +
+                          std::to_string(m_history.UndoCount());
+        if (!m_history.GetUndoNames().empty()) out += " " + m_history.GetUndoNames().front();
+        return out;
+    }
+    if (verb == "preview") {
+        const std::string path = JoinConsoleWords(args, 1);
+        if (!path.empty()) return WritePreviewPng(path);
+        if (m_previewPixels.empty()) return "(no preview)";
+        return std::string("preview ") + std::to_string(kPreviewPixels) + "x" + std::to_string(kPreviewPixels) +
+               (m_previewImage != 0 ? " shown" : " rendered, no texture");
+    }
     if (verb == "save") {
         const std::string path = JoinConsoleWords(args, 1);
         return Save(path) ? "saved " + m_path : std::string("not saved");
     }
+    if (verb == "saveas" && args.size() == 1) return SaveAs() ? "saved " + m_path : std::string("not saved");
     return usage;
 }
 
 std::vector<EditorConsoleCommand> MaterialEditor::ConsoleCommands() {
     return {{"editor.material",
-             "Build and save a material graph as the Material Editor does: editor.material "
-             "new|open|add|link|set|remove|undo|redo|compile|errors|save.",
-             [this](EditorContext&, const std::vector<std::string>& args) { return RunConsole(args); },
+             "Build and save a material graph in the Material Editor window: editor.material "
+             "new|open|add|palette|search|select|link|set|remove|undo|redo|compile|errors|status|preview|save|saveas|close.",
+             [this](EditorContext& context, const std::vector<std::string>& args) { return RunConsole(context, args); },
              {}}};
 }
 

@@ -2,17 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "core/JsonRead.h"
 #include "core/Log.h"
 #include "core/PathDisplay.h"
 #include "editor/content/AssetReferenceGraph.h"
+#include "editor/content/LoggedJsonFile.h"
 #include "editor/shell/ConsoleWords.h"
 #include "editor/shell/AssetFileSavedHook.h"
 #include "editor/shell/EditorContext.h"
@@ -24,12 +25,6 @@
 #include "world/World.h"
 
 namespace zorv::editor {
-
-void MaterialInstanceEditor::Start(EditorContext& context) {
-    SetSaveDialog([&context](const std::string& title, const std::string& defaultName) {
-        return context.SaveFileDialog(title, defaultName);
-    });
-}
 
 bool MaterialInstanceEditor::Open(EditorContext& context, const std::string& path, bool saveAfterOpen) {
     Open(path);
@@ -101,27 +96,46 @@ bool OverrideFlag(const json& entry) {
     return flag != entry.end() && flag->is_boolean() && flag->get<bool>();
 }
 
-// Vectors take their value only with exactly their number of components.
-void ReadVectorOverride(const json& document, const char* name, bool& flag, float* value, size_t count) {
+// Flag and value of one parameter; a value of the wrong shape leaves the old one
+// and, like any other member of the wrong type, is named in `skipped`.
+void ReadOverride(const json& document, const char* name, bool& flag, float* value, size_t count, std::vector<std::string>* skipped) {
+    const auto skip = [&](const std::string& what) {
+        if (skipped) skipped->push_back(what);
+    };
+    if (document.is_object()) {
+        if (const auto overrides = document.find("overrides"); overrides != document.end() && overrides->is_object()) {
+            if (const auto e = overrides->find(name); e != overrides->end() && !e->is_object()) skip(name);
+        }
+    }
     const json* entry = OverrideEntry(document, name);
     if (!entry) return;
     flag = OverrideFlag(*entry);
+    if (const auto f = entry->find("override"); f != entry->end() && !f->is_boolean()) skip(std::string(name) + ".override");
     const auto v = entry->find("value");
-    if (v == entry->end() || !v->is_array() || v->size() != count) return;
-    for (const json& component : *v) {
-        if (!component.is_number()) return;
+    if (v == entry->end()) return;
+    if (count == 1) {
+        if (v->is_number()) value[0] = core::JsonToFloat(*v);
+        else skip(std::string(name) + ".value");
+        return;
     }
-    for (size_t i = 0; i < count; ++i) value[i] = (*v)[i].get<float>();
+    bool fits = v->is_array() && v->size() == count;
+    for (size_t i = 0; fits && i < count; ++i) fits = (*v)[i].is_number();
+    if (!fits) {
+        skip(std::string(name) + ".value");
+        return;
+    }
+    for (size_t i = 0; i < count; ++i) value[i] = core::JsonToFloat((*v)[i]);
+}
+
+void CopyParent(const std::string& text, std::array<char, 256>& parent) {
+    parent.fill('\0');
+    std::memcpy(parent.data(), text.data(), std::min(text.size(), parent.size() - 1));
 }
 
 }  // namespace
 
 void ReadFloatOverride(const json& document, const char* name, bool& flag, float& value) {
-    const json* entry = OverrideEntry(document, name);
-    if (!entry) return;
-    flag = OverrideFlag(*entry);
-    const auto v = entry->find("value");
-    if (v != entry->end() && v->is_number()) value = static_cast<float>(v->get<double>());
+    ReadOverride(document, name, flag, &value, 1, nullptr);
 }
 
 std::string MaterialInstanceEditor::Parent() const { return std::string(m_parent.data(), strnlen(m_parent.data(), m_parent.size())); }
@@ -131,45 +145,35 @@ void MaterialInstanceEditor::Open(const std::string& path) {
     m_path = path;
     m_parent.fill('\0');
     m_overrides = MaterialInstanceOverrides{};
-    if (!path.empty() && platform::PathExists(path)) (void)Load(path);
-    core::Log<"Editor">(LogLevel::Info, "MaterialInstanceEditor: opened '{}'", path.empty() ? std::string("(new)") : path);
+    if (!path.empty() && platform::PathExists(path) && !Load(path)) {
+        // A new instance bound to the unread file would replace it on the next Save.
+        m_path.clear();
+        core::Log<"Editor">(LogLevel::Warning, "MaterialInstanceEditor: '{}' did not load; a new instance is shown instead", path);
+    }
+    core::Log<"Editor">(LogLevel::Info, "MaterialInstanceEditor: opened '{}'", m_path.empty() ? std::string("(new)") : m_path);
 }
 
 bool MaterialInstanceEditor::Load(const std::string& path) {
-    const std::optional<std::string> text = platform::ReadRegularFile(path);
-    if (!text) {
-        core::Log<"Editor">(LogLevel::Warning, "MaterialInstance: failed to open '{}' for read", path);
+    json document;
+    if (!ReadTextFileLogged(path, document, "MaterialInstance")) return false;
+    if (!document.is_object()) {
+        core::Log<"Editor">(LogLevel::Warning, "MaterialInstance: parse error '{}': not a JSON object", path);
         return false;
     }
-    json document = json::parse(*text, nullptr, false);
-    if (document.is_discarded()) {
-        core::Log<"Editor">(LogLevel::Warning, "MaterialInstance: parse error '{}': not a JSON document", path);
-        return false;
-    }
+    std::vector<std::string> skipped;
     std::string parent;
-    if (document.is_object()) {
-        if (const auto p = document.find("parent"); p != document.end() && p->is_string()) parent = p->get<std::string>();
+    if (const auto p = document.find("parent"); p != document.end()) {
+        if (p->is_string()) parent = p->get<std::string>();
+        else skipped.emplace_back("parent");
     }
-    const size_t n = std::min(parent.size(), m_parent.size() - 1);
-    m_parent.fill('\0');
-    std::memcpy(m_parent.data(), parent.data(), n);
-    MaterialInstanceOverrides& o = m_overrides;
-    ReadVectorOverride(document, "baseColor", o.baseColor.on, o.baseColor.value.data(), 4);
-    ReadFloatOverride(document, "metallic", o.metallic.on, o.metallic.value[0]);
-    ReadFloatOverride(document, "roughness", o.roughness.on, o.roughness.value[0]);
-    ReadFloatOverride(document, "ao", o.ao.on, o.ao.value[0]);
-    ReadVectorOverride(document, "emissive", o.emissive.on, o.emissive.value.data(), 3);
-    ReadFloatOverride(document, "transmission", o.transmission.on, o.transmission.value[0]);
-    ReadVectorOverride(document, "tiling", o.tiling.on, o.tiling.value.data(), 2);
-    ReadFloatOverride(document, "ior", o.ior.on, o.ior.value[0]);
-    ReadFloatOverride(document, "clearcoat", o.clearcoat.on, o.clearcoat.value[0]);
-    ReadFloatOverride(document, "thinFilmThickness", o.thinFilmThickness.on, o.thinFilmThickness.value[0]);
-    ReadFloatOverride(document, "anisotropy", o.anisotropy.on, o.anisotropy.value[0]);
-    ReadFloatOverride(document, "subsurface", o.subsurface.on, o.subsurface.value[0]);
-    ReadFloatOverride(document, "hair", o.hair.on, o.hair.value[0]);
-    ReadFloatOverride(document, "cloth", o.cloth.on, o.cloth.value[0]);
-    ReadFloatOverride(document, "eye", o.eye.on, o.eye.value[0]);
-    ReadFloatOverride(document, "dispersion", o.dispersion.on, o.dispersion.value[0]);
+    if (const auto o = document.find("overrides"); o != document.end() && !o->is_object()) skipped.emplace_back("overrides");
+    CopyParent(parent, m_parent);
+    for (const Row& row : Rows(m_overrides)) ReadOverride(document, row.key, *row.on, row.value, row.count, &skipped);
+    if (!skipped.empty()) {
+        std::string names;
+        for (const std::string& name : skipped) names += (names.empty() ? "" : ", ") + name;
+        core::Log<"Editor">(LogLevel::Warning, "MaterialInstance: '{}': ignored members of the wrong JSON type: {}", path, names);
+    }
     m_path = path;
     DeclareReferences();
     return true;
@@ -182,8 +186,8 @@ void MaterialInstanceEditor::DeclareReferences() const {
 }
 
 bool MaterialInstanceEditor::Save(const std::string& path) {
-    std::string target = !path.empty() ? path : m_path;
-    if (target.empty() && m_saveDialog) target = m_saveDialog("Save Asset", "MyMaterial.matinst");
+    const std::string target =
+        ChooseAssetSavePath(path, m_path, "Material Instance", "*.matinst;*.json", "MyMaterial.matinst");
     if (target.empty()) return false;
     json overrides = json::object();
     for (const Row& row : Rows(m_overrides)) {
@@ -197,17 +201,9 @@ bool MaterialInstanceEditor::Save(const std::string& path) {
         overrides[row.key] = json{{"override", *row.on}, {"value", value}};
     }
     const json document{{"parent", Parent()}, {"overrides", overrides}};
-    std::error_code ec;
-    const std::filesystem::path folder = std::filesystem::path(target).parent_path();
-    if (!folder.empty()) std::filesystem::create_directories(folder, ec);
-    if (!platform::WriteFileAtomic(target, document.dump(2, ' ', false, json::error_handler_t::replace))) {
-        core::Log<"Editor">(LogLevel::Error, "MaterialInstance: failed to open '{}' for write", target);
-        return false;
-    }
-    core::Log<"Editor">(LogLevel::Info, "MaterialInstance: saved to '{}'", target);
+    if (!WriteTextFileLogged(target, document, "MaterialInstance")) return false;
     m_path = target;
     DeclareReferences();
-    NotifyAssetFileSaved(target);
     return true;
 }
 
@@ -237,11 +233,11 @@ void MaterialInstanceEditor::Draw(core::World& world, ui::Gui& gui) {
     gui.SameLine();
     if (gui.SizedButton("Close", {60.0f, 24.0f})) m_open = false;
     gui.Separator();
-    if (gui.CollapsingHeader("Parent Material")) {
+    if (gui.CollapsingHeader("Parent Material", 1)) {
         (void)gui.InputText("Parent##mat", m_parent.data(), static_cast<uint32_t>(m_parent.size()));
         gui.TextDisabled("Instance inherits everything from its parent except checked overrides.");
     }
-    if (gui.CollapsingHeader("Parameter Overrides")) {
+    if (gui.CollapsingHeader("Parameter Overrides", 1)) {
         for (const Row& row : Rows(m_overrides)) {
             (void)gui.Checkbox(row.label, row.on);
             gui.SameLineAt(220.0f);
@@ -260,9 +256,28 @@ void MaterialInstanceEditor::Draw(core::World& world, ui::Gui& gui) {
     gui.End();
 }
 
+std::string MaterialInstanceEditor::Describe() {
+    std::string text = "parent '" + Parent() + "'; overrides:";
+    size_t on = 0;
+    for (const Row& row : Rows(m_overrides)) {
+        if (!*row.on) continue;
+        ++on;
+        text += " " + std::string(row.key);
+        for (size_t i = 0; i < row.count; ++i) {
+            char number[32];
+            std::snprintf(number, sizeof(number), " %g", static_cast<double>(row.value[i]));
+            text += number;
+        }
+        text += ";";
+    }
+    if (on == 0) text += " none";
+    return text;
+}
+
 std::vector<EditorConsoleCommand> MaterialInstanceEditor::ConsoleCommands() {
     const char* usage =
-        "usage: editor.matinst open [path] | parent [path] | set <parameter> <values...> | inherit <parameter> | save [path] | close";
+        "usage: editor.matinst open [path] | parent [path] | set <parameter> <values...> | inherit <parameter> | show | save [path] | "
+        "apply | close";
     return {{"editor.matinst",
              "Edit the material instance as its editor does: editor.matinst open|parent|set|inherit|save|close.",
              [this, usage](EditorContext& context, const std::vector<std::string>& args) -> std::string {
@@ -275,11 +290,21 @@ std::vector<EditorConsoleCommand> MaterialInstanceEditor::ConsoleCommands() {
                  }
                  if (!m_open) return "the material instance editor is not open";
                  if (verb == "parent") {
-                     m_parent.fill('\0');
-                     std::memcpy(m_parent.data(), rest.data(), std::min(rest.size(), m_parent.size() - 1));
+                     CopyParent(rest, m_parent);
                      return "parent set";
                  }
-                 if (verb == "save") return Save(rest) ? "saved " + m_path : std::string("not saved");
+                 if (verb == "save") {
+                     // As the window's Save: the scene then reads the written file.
+                     if (!Save(rest)) return "not saved";
+                     if (core::World* world = context.World()) Apply(*world);
+                     return "saved " + m_path;
+                 }
+                 if (verb == "apply") {
+                     if (m_path.empty()) return "not applied: the instance has no file yet";
+                     if (core::World* world = context.World()) Apply(*world);
+                     return "applied " + m_path;
+                 }
+                 if (verb == "show") return Describe();
                  if (verb == "close") {
                      m_open = false;
                      return "closed";

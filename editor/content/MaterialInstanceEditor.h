@@ -4,7 +4,6 @@
 // the editor shows instead of the level while it is open. Main thread only.
 
 #include <array>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -57,32 +56,31 @@ struct MaterialInstanceOverrides {
 class MaterialInstanceEditor : public EditorAssetEditor {
 public:
     uint8_t UiMode() const override { return static_cast<uint8_t>(EditorUiMode::MaterialInstance); }
-    // Saving a document without a path asks through the program's save dialog.
-    void Start(EditorContext& context) override;
     bool Open(EditorContext& context, const std::string& path, bool saveAfterOpen) override;
     void Draw(EditorContext& context, ui::Gui& gui) override;
 
-    // Asked for a path when a document without one is saved; empty cancels.
-    void SetSaveDialog(std::function<std::string(const std::string& title, const std::string& defaultName)> dialog) {
-        m_saveDialog = std::move(dialog);
-    }
-
-    // Resets to a new instance, then reads `path` when the file exists.
+    // Resets to a new instance, then reads `path` when the file exists; a file
+    // that does not read leaves the new instance without a path.
     void Open(const std::string& path);
     bool IsOpen() const override { return m_open; }
     void Close() { m_open = false; }
-    // False, after a log line, when the file cannot be read or is not JSON; the state is kept.
+    // False, after a log line, when the file cannot be read or is not a JSON
+    // object; the state is kept. Members of the wrong type are skipped (one warning).
+    // A read instance's parent is entered in the reference graph.
     bool Load(const std::string& path);
-    // `path`, else the document's path, else the dialog's answer; false when cancelled or unwritten.
+    // `path`, else the document's path, else the "Save Asset" dialog's answer;
+    // false when cancelled or unwritten, with the state and the reference graph untouched.
     bool Save(const std::string& path);
     // Makes the scene read the document again from its file; nothing without a path.
     void Apply(core::World& world);
     void Draw(core::World& world, ui::Gui& gui);
-    // "editor.matinst": open, set the parent and overrides, save, as the screen does.
+    // "editor.matinst": open, set the parent and overrides, save and apply, as the screen does.
     std::vector<EditorConsoleCommand> ConsoleCommands();
 
     const std::string& Path() const { return m_path; }
     std::string Parent() const;
+    // The parent and the switched-on overrides with their values, for the console.
+    std::string Describe();
     MaterialInstanceOverrides& Overrides() { return m_overrides; }
 
 private:
@@ -93,7 +91,6 @@ private:
     std::string m_path;
     std::array<char, 256> m_parent{};
     MaterialInstanceOverrides m_overrides;
-    std::function<std::string(const std::string&, const std::string&)> m_saveDialog;
 };
 
 }  // namespace zorv::editor

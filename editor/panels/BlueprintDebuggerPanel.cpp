@@ -70,7 +70,11 @@ void BlueprintDebuggerPanel::Draw(EditorContext& context, ui::Gui& gui, const ui
 void BlueprintDebuggerPanel::CarryOutShowRequest() {
     const ShowRequest request = TakeShowRequest();
     if (request.file.empty()) return;
-    // The editor has no blueprint graph editor to open the file in; the request ends here, said once.
+    if (m_showHandler) {
+        Log<"Editor">(LogLevel::Info, "Blueprint Debugger: show {} node #{}", request.file, request.node);
+        m_showHandler(request.file, request.node);
+        return;
+    }
     Log<"Editor">(LogLevel::Info, "Blueprint Debugger: show {} node #{}: no blueprint editor to open it in",
                   request.file, request.node);
 }

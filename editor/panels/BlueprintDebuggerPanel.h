@@ -5,6 +5,7 @@
 // window only reads them and calls the runtime. Main thread only.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +38,11 @@ public:
 
     // The window's body; `world` names the stopped entity and is what Continue and Step run on.
     void Draw(core::World& world, ui::Gui& gui);
+    // What "Show Node" does once the window has drawn: the editor that opens the
+    // blueprint at that node number. Without one the request is only logged.
+    void SetShowHandler(std::function<void(const std::string& file, uint32_t node)> handler) {
+        m_showHandler = std::move(handler);
+    }
     // Moves the request out, leaving none.
     ShowRequest TakeShowRequest();
     const ShowRequest& PendingShowRequest() const { return m_show; }
@@ -55,6 +61,7 @@ private:
 
     VisualScriptRuntime* m_runtime = nullptr;
     ShowRequest m_show;
+    std::function<void(const std::string& file, uint32_t node)> m_showHandler;
 };
 
 }  // namespace zorv::editor

@@ -278,10 +278,12 @@ void EditorApp::HandleShortcuts(core::World& world, ui::Gui& gui) {
     if (ctrl && !shift && Pressed(gui, KeyCode::N)) NewScene(world);
     if (ctrl && !shift && Pressed(gui, KeyCode::O)) OpenSceneDialog(world);
     if (ctrl && !shift && Pressed(gui, KeyCode::F)) FocusWorldOutliner();
-    if (ctrl && !shift && Pressed(gui, KeyCode::X)) m_clipboard.Cut(world);
+    // With an asset editor in front, the level's entity keys would change what is not shown.
+    const bool levelKeys = m_uiMode == static_cast<uint8_t>(EditorUiMode::Level);
+    if (levelKeys && ctrl && !shift && Pressed(gui, KeyCode::X)) m_clipboard.Cut(world);
     if (ctrl && !shift && Pressed(gui, KeyCode::C)) m_clipboard.Copy(world);
-    if (ctrl && !shift && Pressed(gui, KeyCode::V)) m_clipboard.Paste(world);
-    if (ctrl && !shift && Pressed(gui, KeyCode::D)) m_clipboard.Duplicate(world);
+    if (levelKeys && ctrl && !shift && Pressed(gui, KeyCode::V)) m_clipboard.Paste(world);
+    if (levelKeys && ctrl && !shift && Pressed(gui, KeyCode::D)) m_clipboard.Duplicate(world);
     if (ctrl && !shift && Pressed(gui, KeyCode::A)) {
         m_selection.Clear();
         for (EntityID e : AllEntities(world)) m_selection.Toggle(e);
@@ -297,7 +299,7 @@ void EditorApp::HandleShortcuts(core::World& world, ui::Gui& gui) {
         if (m_play.paused) ResumePlay();
         else PausePlay();
     }
-    if (!ctrl && Pressed(gui, KeyCode::Delete)) m_clipboard.Delete(world);
+    if (levelKeys && !ctrl && Pressed(gui, KeyCode::Delete)) m_clipboard.Delete(world);
     // Plain letters; W and E fly the camera while the right button is held, and
     // a possessed play session's game has the keyboard.
     if (!ctrl && !alt && !in.mouseDown[1] && (!m_play.playing || m_ejected)) {

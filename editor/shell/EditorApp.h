@@ -187,8 +187,10 @@ public:
 
     // Scene edits. The clipboard holds whole entity trees; each operation is one undoable step.
     EntityClipboard& Clipboard() { return m_clipboard; }
-    void Undo() { if (Edits().UndoCount() > 0) Edits().Undo(); }
-    void Redo() { if (Edits().RedoCount() > 0) Edits().Redo(); }
+    void Undo() { if (UndoHistory().UndoCount() > 0) UndoHistory().Undo(); }
+    void Redo() { if (UndoHistory().RedoCount() > 0) UndoHistory().Redo(); }
+    // Where Undo and Redo go: the front asset editor's own history when it keeps one, else Edits().
+    CommandHistory& UndoHistory();
     // A gizmo drag of the selection by `delta` along the world axes, recorded as one command.
     bool MoveSelection(core::World& world, const glm::vec3& delta);
     // Editor entities in slot order.

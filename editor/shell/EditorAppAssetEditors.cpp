@@ -96,6 +96,14 @@ bool EditorApp::DrawProjectBrowser(ui::Gui& gui) {
     return false;
 }
 
+CommandHistory& EditorApp::UndoHistory() {
+    EditorAssetEditor* front = m_registry.AssetEditorForMode(m_uiMode);
+    if (front && front->IsOpen()) {
+        if (CommandHistory* own = front->EditHistory()) return *own;
+    }
+    return Edits();
+}
+
 bool EditorApp::DrawAssetEditor(ui::Gui& gui) {
     if (m_uiMode == static_cast<uint8_t>(EditorUiMode::ProjectBrowser)) return DrawProjectBrowser(gui);
     if (m_uiMode == static_cast<uint8_t>(EditorUiMode::Preferences)) {

@@ -11,6 +11,7 @@ class Gui;
 
 namespace zorv::editor {
 
+class CommandHistory;
 class EditorContext;
 
 class EditorAssetEditor {
@@ -28,6 +29,8 @@ public:
     virtual void Start(EditorContext&) {}
     // Each frame before drawing while this editor is in front: hand-overs to other editors.
     virtual void Update(EditorContext&) {}
+    // Where Undo and Redo go while this editor is in front; null: the scene's history.
+    virtual CommandHistory* EditHistory() { return nullptr; }
 };
 
 }  // namespace zorv::editor

@@ -8,6 +8,8 @@ namespace zorv::editor {
 
 enum class EditorUiMode : uint8_t {
     Level = 0,
+    Material = 1,
+    Blueprint = 2,
     ProjectBrowser = 4,
     StaticMesh = 8,
     Curve = 9,
@@ -16,6 +18,7 @@ enum class EditorUiMode : uint8_t {
     DataTable = 14,
     BehaviorTree = 15,
     WidgetDesigner = 16,
+    MaterialFunction = 19,
     PhysicalMaterial = 26,
     Preferences = 27,
 };

@@ -27,6 +27,8 @@
 #include "editor/shell/SceneDocuments.h"
 #include "editor/panels/DlcManifestPanel.h"
 #include "editor/panels/BlueprintDebuggerPanel.h"
+#include "editor/content/BlueprintEditor.h"
+#include "editor/graphs/visualscript/VisualScriptRuntime.h"
 #include "editor/panels/NetworkProfilerPanel.h"
 #include "editor/panels/PixelInspectorPanel.h"
 #include "editor/panels/StatsPanel.h"
@@ -162,6 +164,14 @@ void UIModule::StartEditor(Engine& engine) {
     if (auto* debugger = m_editor->Registry().FindPanelAs<editor::BlueprintDebuggerPanel>("Blueprint Debugger")) {
         debugger->SetRuntime(engine.Get<VisualScriptModule>().Runtime());
     }
+    const uint8_t blueprints = static_cast<uint8_t>(editor::AssetEditorKind::Blueprint);
+    if (auto* blueprint = m_editor->Registry().FindAssetEditorAs<editor::BlueprintEditor>(blueprints)) {
+        blueprint->SetRuntime(engine.Get<VisualScriptModule>().Runtime());
+        // Running instances pick up the saved version; the runtime is asked for at each save.
+        blueprint->SetOnSaved([&engine](const std::string& path) {
+            if (editor::VisualScriptRuntime* runtime = engine.Get<VisualScriptModule>().Runtime()) runtime->InvalidateBlueprint(path);
+        });
+    }
     if (rhi::Renderer* renderer = engine.Get<RenderModule>().GetRenderer()) {
         const uint8_t textures = static_cast<uint8_t>(editor::AssetEditorKind::Texture);
         if (auto* texture = m_editor->Registry().FindAssetEditorAs<editor::TextureEditor>(textures)) {
@@ -207,6 +217,11 @@ void UIModule::StopEditor(Engine& engine) {
     if (rhi::Renderer* renderer = engine.Get<RenderModule>().GetRenderer()) renderer->settings.visibleLayerMask = 0xFFFFFFFFu;
     if (auto* debugger = m_editor->Registry().FindPanelAs<editor::BlueprintDebuggerPanel>("Blueprint Debugger")) {
         debugger->SetRuntime(nullptr);
+    }
+    if (auto* blueprint = m_editor->Registry().FindAssetEditorAs<editor::BlueprintEditor>(
+            static_cast<uint8_t>(editor::AssetEditorKind::Blueprint))) {
+        blueprint->SetRuntime(nullptr);
+        blueprint->SetOnSaved({});
     }
     m_editor->Shutdown();
     m_editor.reset();

@@ -66,7 +66,7 @@ void VisualScriptModule::Release() { m_runtime.reset(); }
 
 void VisualScriptModule::DocumentChanged(const std::string& path) {
     // The watch names files relative to the open project's folder, as components do.
-    if (m_runtime) m_runtime->Invalidate(path);
+    if (m_runtime) m_runtime->InvalidateBlueprint(path);
 }
 
 }  // namespace zorv::app

@@ -32,6 +32,40 @@ const NodeGraph::Pin* FindPin(const std::vector<NodeGraph::Pin>& pins, uint32_t 
 
 }  // namespace
 
+float NodeGraph::Node::Height() const {
+    const size_t rows = std::max(inputs.size(), outputs.size());
+    return kFirstRowTop + 4.0f + kRowStep * static_cast<float>(rows);
+}
+
+uint32_t NodeGraph::NodeAt(std::array<float, 2> point, std::array<float, 2> origin) const {
+    for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
+        const float left = origin[0] + it->position[0], top = origin[1] + it->position[1];
+        if (point[0] >= left && point[0] <= left + kNodeWidth && point[1] >= top && point[1] <= top + it->Height())
+            return it->id;
+    }
+    return 0;
+}
+
+NodeGraph::PinHit NodeGraph::PinAt(std::array<float, 2> point, std::array<float, 2> origin) const {
+    // The hit squares reach 4 pixels past the 10-pixel pin square: right and
+    // down for inputs, both sides and down for outputs.
+    const auto inRow = [&](float rowTop) { return point[1] >= rowTop + 4.0f && point[1] <= rowTop + 18.0f; };
+    for (const Node& node : nodes) {
+        const float left = origin[0] + node.position[0], top = origin[1] + node.position[1];
+        for (size_t i = 0; i < node.inputs.size(); ++i) {
+            const float rowTop = top + kFirstRowTop + kRowStep * static_cast<float>(i);
+            if (point[0] >= left + 2.0f && point[0] <= left + 16.0f && inRow(rowTop))
+                return {node.id, node.inputs[i].id, 0, left + 7.0f, rowTop + 9.0f};
+        }
+        for (size_t i = 0; i < node.outputs.size(); ++i) {
+            const float rowTop = top + kFirstRowTop + kRowStep * static_cast<float>(i);
+            if (point[0] >= left + 164.0f && point[0] <= left + 182.0f && inRow(rowTop))
+                return {node.id, node.outputs[i].id, 1, left + 173.0f, rowTop + 9.0f};
+        }
+    }
+    return {};
+}
+
 bool NodeGraph::CanConnect(uint8_t outputType, uint8_t inputType) const {
     return DefaultPinTypesConnect(outputType, inputType);
 }

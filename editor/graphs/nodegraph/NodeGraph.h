@@ -27,6 +27,10 @@ public:
         std::vector<Pin> inputs;
         std::vector<Pin> outputs;
         std::string subGraphAssetPath;
+
+        // Box height on the canvas: header and padding, then one 20-pixel row
+        // per pin of the longer side.
+        float Height() const;
     };
     struct Link {
         uint32_t fromNode = 0;
@@ -42,6 +46,21 @@ public:
         std::array<float, 2> size{0.0f, 0.0f};
         std::array<float, 4> color{0.0f, 0.0f, 0.0f, 0.0f};
     };
+    // The pin under a canvas point; all zero when none.
+    struct PinHit {
+        uint32_t node = 0;
+        uint32_t pin = 0;
+        uint8_t isOutput = 0;
+        float x = 0.0f;  // centre of the pin square
+        float y = 0.0f;
+    };
+
+    // Box layout on the canvas, in pixels from the node's corner.
+    static constexpr float kNodeWidth = 180.0f;
+    static constexpr float kHeaderHeight = 24.0f;
+    static constexpr float kFirstRowTop = 28.0f;
+    static constexpr float kRowStep = 20.0f;
+
     // Copies, never references, so it outlives any change to the source graph.
     struct Clipboard {
         std::vector<Node> nodes;
@@ -71,6 +90,12 @@ public:
     void RemoveNode(uint32_t id);
     void RemoveComment(uint32_t id);
     bool WouldCreateCycle(uint32_t fromNode, uint32_t toNode) const;
+    // Canvas hit tests; `origin` is the screen point of graph (0, 0). Bounds
+    // count as inside. The topmost (last) box wins; pins go first to last,
+    // inputs before outputs.
+    uint32_t NodeAt(std::array<float, 2> point, std::array<float, 2> origin) const;
+    PinHit PinAt(std::array<float, 2> point, std::array<float, 2> origin) const;
+
     // Acyclic, and every link names existing pins of compatible types.
     bool Validate() const;
 

@@ -18,10 +18,6 @@ namespace {
 
 using nlohmann::json;
 
-// Beyond these a document is refused: each link is checked against every other for cycles.
-constexpr size_t kMaxDocumentNodes = 4096;
-constexpr size_t kMaxDocumentLinks = 16384;
-
 float ToFloat(const json& v) {
     const double d = v.get<double>();
     if (std::isnan(d)) return 0.0f;
@@ -118,8 +114,8 @@ std::optional<VScriptGraph> VScriptGraph::FromJson(const json& doc, std::string*
     if (nodesIt == doc.end()) return graph;
     if (!nodesIt->is_array()) return Fail(error, "\"nodes\" is not an array"), std::nullopt;
     const json& jnodes = *nodesIt;
-    if (jnodes.size() > kMaxDocumentNodes) {
-        Fail(error, fmt::format("too many nodes ({}, at most {})", jnodes.size(), kMaxDocumentNodes));
+    if (jnodes.size() > VScriptGraph::kMaxDocumentNodes) {
+        Fail(error, fmt::format("too many nodes ({}, at most {})", jnodes.size(), VScriptGraph::kMaxDocumentNodes));
         return std::nullopt;
     }
     const json* jlinks = nullptr;
@@ -127,8 +123,8 @@ std::optional<VScriptGraph> VScriptGraph::FromJson(const json& doc, std::string*
         if (!it->is_array()) return Fail(error, "\"links\" is not an array"), std::nullopt;
         jlinks = &*it;
     }
-    if (jlinks && jlinks->size() > kMaxDocumentLinks) {
-        Fail(error, fmt::format("too many links ({}, at most {})", jlinks->size(), kMaxDocumentLinks));
+    if (jlinks && jlinks->size() > VScriptGraph::kMaxDocumentLinks) {
+        Fail(error, fmt::format("too many links ({}, at most {})", jlinks->size(), VScriptGraph::kMaxDocumentLinks));
         return std::nullopt;
     }
 

@@ -3,6 +3,7 @@
 // kind, value and variable name. Built in memory, from a document, or by the
 // editor; shared read-only by every instance that runs it.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -19,6 +20,10 @@ namespace zorv::editor {
 
 class VScriptGraph : public NodeGraph {
 public:
+    // Beyond these a document is refused: each link is checked against every other for cycles.
+    static constexpr size_t kMaxDocumentNodes = 4096;
+    static constexpr size_t kMaxDocumentLinks = 16384;
+
     // A node of the catalogue's kind with its pins; never fails.
     uint32_t AddNode(VScriptNodeKind kind, std::array<float, 2> position);
     using NodeGraph::AddNode;

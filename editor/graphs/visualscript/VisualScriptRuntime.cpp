@@ -1,5 +1,6 @@
 #include "editor/graphs/visualscript/VisualScriptRuntime.h"
 
+#include <iterator>
 #include <limits>
 
 #include <nlohmann/json.hpp>
@@ -92,14 +93,18 @@ std::shared_ptr<const VScriptGraph> VisualScriptRuntime::GetGraph(const std::str
     return shared;
 }
 
-void VisualScriptRuntime::Invalidate(const std::string& path) {
+void VisualScriptRuntime::InvalidateBlueprint(const std::string& path) {
     if (path.empty()) {
         m_graphCache.clear();
         m_failedPaths.clear();
         return;
     }
-    m_graphCache.erase(path);
-    m_failedPaths.erase(path);
+    // The editor may name the file differently from the components (another
+    // relative form, other letter case): every spelling of it is forgotten.
+    for (auto it = m_graphCache.begin(); it != m_graphCache.end();)
+        it = SamePath(it->first, path) ? m_graphCache.erase(it) : std::next(it);
+    for (auto it = m_failedPaths.begin(); it != m_failedPaths.end();)
+        it = SamePath(it->first, path) ? m_failedPaths.erase(it) : std::next(it);
 }
 
 uint32_t VisualScriptRuntime::AddInstance(std::unique_ptr<VScriptGraph> graph) {

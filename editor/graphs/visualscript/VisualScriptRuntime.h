@@ -127,8 +127,9 @@ public:
     // The cached graph of a document, read through the virtual file system on
     // first use; empty (logged once) when it does not load.
     std::shared_ptr<const VScriptGraph> GetGraph(const std::string& path);
-    // Forgets a document (an empty path: every document); its instances are remade next step.
-    void Invalidate(const std::string& path);
+    // Forgets a document under any spelling of its path (an empty path: every
+    // document); its instances are remade next step.
+    void InvalidateBlueprint(const std::string& path);
     // A graph built in code; entities run it through a BlueprintComponent with an empty path and this index.
     uint32_t AddInstance(std::unique_ptr<VScriptGraph> graph);
 
@@ -146,6 +147,8 @@ public:
     // Abandons every stopped chain.
     void ClearBreak();
     const DebugState& GetDebugState() const { return m_debug; }
+    // Stopped in that document (any spelling of its path).
+    bool IsPausedIn(const std::string& path) const { return m_debug.paused && SamePath(m_debug.path, path); }
 
     size_t InstanceCount() const { return m_instances.size(); }
     const Instance* GetInstance(size_t index) const {

@@ -1,7 +1,8 @@
 // The Blueprint Debugger window in the running editor, driven from "--exec":
 // a breakpoint on a blueprint the level runs stops it in play-in-editor, the
 // window's command reports the stop with the node and the variables, steps,
-// continues to the next breakpoint, removes them all and lets it run on.
+// continues to the next breakpoint, opens the Blueprint Editor at a stop's
+// node, removes them all and lets it run on.
 
 #include <gtest/gtest.h>
 
@@ -50,7 +51,8 @@ TEST(CliBlueprintDebugger, ABreakpointStopsThePlayedLevelsBlueprintAndTheWindowS
          "[App] --exec: editor.bpdebug continue -> stopped: " + at + "3 Print Log; variables: opened=2.5; 2 breakpoints",
          "[App] --exec: editor.bpdebug list -> door.zorvbp node #0, door.zorvbp node #3",
          "[App] --exec: editor.bpdebug show 1 -> show Blueprints/door.zorvbp node #3",
-         "[Editor] Blueprint Debugger: show Blueprints/door.zorvbp node #3: no blueprint editor to open it in",
+         "[Editor] Blueprint Debugger: show Blueprints/door.zorvbp node #3",
+         "[Editor] Blueprint Editor: opened Blueprints/door.zorvbp",
          "[App] --exec: editor.bpdebug remove 0 -> removed door.zorvbp node #0; 1 breakpoints",
          "[App] --exec: editor.bpdebug removeall -> stopped: " + at + "3 Print Log; variables: opened=2.5; 0 breakpoints",
          "[Scripting] [VisualScript] door tick", "[App] --exec: editor.bpdebug continue -> running; 0 breakpoints",

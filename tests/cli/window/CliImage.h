@@ -40,6 +40,28 @@ inline double DifferingShare(const Image& a, const Image& b, int tolerance) {
     return a.rgba.empty() ? 0.0 : double(differing) / double(a.rgba.size() / 4);
 }
 
+// The same share within a rectangle of both images (clipped to them), for a
+// baseline that only speaks for one region of the window, such as the level viewport.
+inline double DifferingShareIn(const Image& a, const Image& b, int x, int y, int w, int h, int tolerance) {
+    if (a.width != b.width || a.height != b.height) return 1.0;
+    const int x0 = std::max(0, x), y0 = std::max(0, y);
+    const int x1 = std::min(a.width, x + w), y1 = std::min(a.height, y + h);
+    if (x1 <= x0 || y1 <= y0) return 0.0;
+    std::size_t differing = 0;
+    for (int row = y0; row < y1; ++row) {
+        for (int col = x0; col < x1; ++col) {
+            const std::size_t i = (std::size_t(row) * a.width + std::size_t(col)) * 4;
+            for (int c = 0; c < 3; ++c) {
+                if (std::abs(int(a.rgba[i + c]) - int(b.rgba[i + c])) > tolerance) {
+                    ++differing;
+                    break;
+                }
+            }
+        }
+    }
+    return double(differing) / double(std::size_t(x1 - x0) * std::size_t(y1 - y0));
+}
+
 // The editor's status bar: its message stays three seconds of real time, so a
 // run's last frame may or may not still show it. Copies the baseline's bottom
 // rows over the image's, leaving that strip out of a comparison.

@@ -37,6 +37,12 @@ std::array<double, 3> CentreColour(const Image& image, int half) {
     return sum;
 }
 
+bool EndsAny(const std::vector<std::string>& lines, const std::string& text) {
+    for (const std::string& line : lines)
+        if (line.ends_with(text)) return true;
+    return false;
+}
+
 json ReadJson(const fs::path& path) { return json::parse(std::ifstream(path), nullptr, false); }
 
 TEST(CliMaterialEditor, AConsoleBuiltTintedTextureSavedOverALevelsMaterialRendersAsTintTimesTexture) {
@@ -65,7 +71,7 @@ TEST(CliMaterialEditor, AConsoleBuiltTintedTextureSavedOverALevelsMaterialRender
         "editor.material set 6 value 0.9 0.9 0.9 1;"
         "editor.material link 3 Color 5 A;editor.material link 4 Value 5 B;editor.material link 5 Result 1 BaseColor;"
         "editor.material link 6 0 1 Roughness;editor.material link 1 0 5 A;editor.material compile;editor.material errors;"
-        "editor.material save Mats/Box.zorvmat;wait 6";
+        "editor.material save Mats/Box.zorvmat;editor.material close;wait 6";
     const std::vector<std::string> log =
         RunForLog(ws, program, {"--window=0,0,1024,576", "--frames=50", "--screenshot=" + shot.string(), "--exec=" + exec});
     ASSERT_FALSE(log.empty());
@@ -77,7 +83,7 @@ TEST(CliMaterialEditor, AConsoleBuiltTintedTextureSavedOverALevelsMaterialRender
               "compiled: baseColor 1 0 1 1, metallic 0, roughness 0.9, albedo Textures/Yellow.png, 0 error(s)");
     EXPECT_EQ(ExecReply(log, "editor.material errors"), "0 compile error(s)");
     EXPECT_EQ(ExecReply(log, "editor.material save Mats/Box.zorvmat"), "saved Mats/Box.zorvmat");
-    EXPECT_TRUE(ContainsAny(log, "[Editor] Material Editor: saved Mats/Box.zorvmat (0 compile error(s))"));
+    EXPECT_TRUE(EndsAny(log, "[Editor] Material saved to Mats/Box.zorvmat")) << "no error count without errors";
 
     const json doc = ReadJson(ws.root / "Mats" / "Box.zorvmat");
     ASSERT_TRUE(doc.is_object());
@@ -168,6 +174,136 @@ TEST(CliMaterialEditor, AGraphWithErrorsIsSavedWithItsCompiledDescriptionAndErro
     EXPECT_TRUE(ContainsAny(log, "[Editor] Material Editor: opened Mats/Broken.zorvmat"));
     EXPECT_EQ(ExecReply(log, "editor.material errors"), "2 compile error(s) | " + errors[0] + " | " + errors[1])
         << "the reopened graph compiles to the same errors";
+}
+
+// A two-colour checker: the preview and the level must both show the texture, not a flat colour.
+void WriteChecker(const fs::path& path) {
+    std::vector<unsigned char> pixels;
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) {
+            const bool yellow = ((x / 2) + (y / 2)) % 2 == 0;
+            pixels.insert(pixels.end(), {255, 255, static_cast<unsigned char>(yellow ? 0 : 255), 255});
+        }
+    ASSERT_TRUE(stbi_write_png(path.c_str(), 4, 4, 4, pixels.data(), 4 * 4));
+}
+
+TEST(CliMaterialEditor, AGraphBuiltInTheWindowPreviewsOnTheSphereAndTheLevelDrawsWhatItSaved) {
+    Workspace ws;
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    ReopenWorkspaceProject(ws);
+    fs::create_directories(ws.root / "Mats");
+    fs::create_directories(ws.root / "Textures");
+    WriteChecker(ws.root / "Textures" / "Check.png");
+    std::ofstream(ws.root / "Mats" / "Box.zorvmat")
+        << R"({"type": "material", "version": 1, "compiled": {"baseColor": [0, 0, 1, 1], "textures": {}}})";
+    std::ofstream(ws.root / "Level.json") << R"({"version": 2, "entities": [
+      {"id": 1, "Name": "Box", "Transform": {"position": [0, 0, 0], "rotation": [1, 0, 0, 0], "scale": [2, 2, 2]},
+       "MeshComponent": {"meshID": 0, "materialID": 0, "visible": true}, "Material": "Mats/Box.zorvmat"}]})";
+    const fs::path shot = ws.root / "level.png";
+    const fs::path preview = ws.root / "preview.png";
+    // The material opens from the level's file as a double click in the content browser does; nodes
+    // from the palette: Texture 3, Multiply 4, Constant 5 (tint), Constant 6 (roughness).
+    const std::string exec =
+        "wait 3;editor.open Level.json;editor.select Box;editor.frame;wait 3;editor.open Mats/Box.zorvmat;wait 1;"
+        "editor.material status;editor.material remove 2;editor.material palette Texture;editor.material palette Multiply;"
+        "editor.material palette Constant;editor.material palette Constant;editor.material palette Function;"
+        "editor.material set 3 texture Textures/Check.png;editor.material set 3 tiling 2 2;"
+        "editor.material set 5 value 1 0.5 0.5 1;editor.material set 6 value 0.8 0.8 0.8 1;"
+        "editor.material link 3 Color 4 A;editor.material link 5 Value 4 B;editor.material link 4 Result 1 BaseColor;"
+        "editor.material link 6 Value 1 Roughness;editor.material select 4;wait 2;"
+        "editor.material status;editor.material preview;editor.material preview " + preview.string() + ";"
+        "editor.material save;wait 1;editor.material status;editor.material close;wait 6";
+    const std::vector<std::string> log =
+        RunForLog(ws, program, {"--window=0,0,1024,576", "--frames=60", "--screenshot=" + shot.string(), "--exec=" + exec});
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(ExecReply(log, "editor.open Mats/Box.zorvmat"), "opened Mats/Box.zorvmat") << ExecTrail(log, {"Material"});
+    EXPECT_TRUE(ContainsAny(log, "[Editor] Material Editor: Mats/Box.zorvmat has no graph; starting a new one"));
+    EXPECT_EQ(ExecReply(log, "editor.material status"),
+              "Material Editor - Box.zorvmat | open | 0 compile error(s) | selected 0 | preview shown | undo 0")
+        << "a document without a graph opens clean, bound to its file, in the window";
+    EXPECT_EQ(ExecReply(log, "editor.material palette Texture"), "added Texture node 3");
+    EXPECT_EQ(ExecReply(log, "editor.material palette Constant", 1), "added Constant node 6");
+    EXPECT_EQ(ExecReply(log, "editor.material palette Function"), "no palette entry Function") << "functions are not offered";
+    EXPECT_EQ(ExecReply(log, "editor.material status", 1),
+              "Material Editor - Box.zorvmat * | open | 0 compile error(s) | selected 4 | preview shown | undo 13 Connect Pins");
+    EXPECT_EQ(ExecReply(log, "editor.material preview"), "preview 160x160 shown");
+    EXPECT_EQ(ExecReply(log, "editor.material save"), "saved Mats/Box.zorvmat");
+    EXPECT_TRUE(EndsAny(log, "[Editor] Material saved to Mats/Box.zorvmat"));
+    EXPECT_EQ(ExecReply(log, "editor.material status", 2),
+              "Material Editor - Box.zorvmat | open | 0 compile error(s) | selected 4 | preview shown | undo 13 Connect Pins");
+
+    const json doc = ReadJson(ws.root / "Mats" / "Box.zorvmat");
+    ASSERT_TRUE(doc.is_object());
+    EXPECT_EQ(doc["compiled"]["textures"], json({{"albedo", "Textures/Check.png"}}));
+    EXPECT_EQ(doc["compiled"]["baseColor"], json({1.0, 0.5, 0.5, 1.0}));
+    EXPECT_NEAR(doc["compiled"]["roughness"].get<double>(), 0.8, 1e-6);
+
+    // The preview is drawn on the CPU: the same picture on every device.
+    Image picture, baseline;
+    ASSERT_TRUE(LoadImage(preview, picture)) << preview;
+    ASSERT_TRUE(LoadImage(fs::path(ZORV_TEST_FIXTURES) / "editor" / "material_preview_sphere.png", baseline));
+    ASSERT_EQ(picture.width, 160);
+    ASSERT_EQ(picture.height, 160);
+    EXPECT_EQ(picture.rgba, baseline.rgba) << "the sphere with the checker times the pink tint";
+    // Both checker colours on the sphere, times the tint: orange (no blue) and pink (some blue); the
+    // corners are the background.
+    int orange = 0, pink = 0;
+    for (size_t i = 0; i < picture.rgba.size(); i += 4) {
+        const int r = picture.rgba[i], g = picture.rgba[i + 1], b = picture.rgba[i + 2];
+        if (r > 120 && g > b + 40 && b < 20) ++orange;
+        if (r > 120 && b > 60 && std::abs(g - b) < 12) ++pink;
+    }
+    EXPECT_GT(orange, 800) << "the texture's yellow squares, tinted";
+    EXPECT_GT(pink, 800) << "its white squares, tinted";
+    EXPECT_EQ(std::vector<unsigned char>(picture.rgba.begin(), picture.rgba.begin() + 4), (std::vector<unsigned char>{30, 30, 36, 255}));
+
+    Image image;
+    ASSERT_TRUE(LoadImage(shot, image)) << shot;
+    // The framed box fills the middle of the viewport (the upper left of the window): both tinted
+    // checker colours must be on it, which neither the old blue material nor an untinted texture gives.
+    int warm = 0, rosy = 0, total = 0;
+    for (int y = image.height * 32 / 100; y < image.height * 55 / 100; ++y)
+        for (int x = image.width * 33 / 100; x < image.width * 66 / 100; ++x, ++total) {
+            const unsigned char* p = &image.rgba[(size_t(y) * image.width + x) * 4];
+            if (p[0] > p[2] + 40 && p[1] > p[2] + 25) ++warm;
+            if (p[2] > p[1] + 15 && p[0] > p[1] + 10) ++rosy;
+        }
+    EXPECT_GT(warm, total / 20) << "the yellow squares times the tint (" << warm << " of " << total << ")";
+    EXPECT_GT(rosy, total / 20) << "the white squares times the tint (" << rosy << " of " << total << ")";
+}
+
+TEST(CliMaterialEditor, ATypeErrorIsShownInTheWindowAndNeitherSaveNorPreviewStops) {
+    Workspace ws;
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    ReopenWorkspaceProject(ws);
+    fs::create_directories(ws.root / "Textures");
+    WriteChecker(ws.root / "Textures" / "Check.png");
+    // Two textures multiplied: the engine's fixed material cannot take it.
+    const std::string exec =
+        "wait 2;editor.material new;editor.material remove 2;editor.material palette Texture;editor.material palette Texture;"
+        "editor.material palette Multiply;editor.material palette Constant;editor.material set 3 texture Textures/Check.png;"
+        "editor.material set 4 texture Textures/Check.png;editor.material link 3 Color 5 A;editor.material link 4 Color 5 B;"
+        "editor.material link 5 Result 1 BaseColor;editor.material set 6 value 0.25 0.25 0.25 1;"
+        "editor.material link 6 Value 1 Metallic;wait 2;editor.material status;editor.material errors;editor.material preview;"
+        "editor.material saveas;wait 1;editor.material status";
+    ws.extraEnv["ZORV_FILE_DIALOG_ANSWER"] = "Mats/Broken";
+    const std::vector<std::string> log = RunForLog(ws, program, {"--window=0,0,1024,576", "--frames=14", "--exec=" + exec});
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(ExecReply(log, "editor.material status"),
+              "Material Editor - (unsaved) * | open | 1 compile error(s) | selected 6 | preview shown | undo 12 Connect Pins")
+        << ExecTrail(log, {"Editor", "Material", "frame"});
+    EXPECT_EQ(ExecReply(log, "editor.material errors"), "1 compile error(s) | BaseColor: multiplying two textures needs "
+                                                        "per-material shaders, which the engine does not compile");
+    EXPECT_EQ(ExecReply(log, "editor.material preview"), "preview 160x160 shown");
+    EXPECT_EQ(ExecReply(log, "editor.material saveas"), "saved Mats/Broken.zorvmat") << "the extension is added";
+    EXPECT_TRUE(EndsAny(log, "[Editor] Material saved to Mats/Broken.zorvmat (1 compile error(s))"));
+    EXPECT_EQ(ExecReply(log, "editor.material status", 1),
+              "Material Editor - Broken.zorvmat | open | 1 compile error(s) | selected 6 | preview shown | undo 12 Connect Pins");
+    const json doc = ReadJson(ws.root / "Mats" / "Broken.zorvmat");
+    ASSERT_TRUE(doc.is_object());
+    EXPECT_EQ(doc["errors"].size(), 1u);
+    EXPECT_EQ(doc["compiled"]["textures"], json::object()) << "the refused texture is in no slot";
+    EXPECT_NEAR(doc["compiled"]["metallic"].get<double>(), 0.25, 1e-6) << "the other pins compiled";
 }
 
 }  // namespace

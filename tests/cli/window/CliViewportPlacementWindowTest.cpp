@@ -185,6 +185,10 @@ TEST_F(ViewportRun, DroppedCubeIsDrawnUnderTheDropPoint) {
     EXPECT_LT(changed, 20000u) << "only the cube changed";
     EXPECT_NEAR(sumX / double(changed), 390.0, 25.0) << "drawn where it was dropped";
     EXPECT_NEAR(sumY / double(changed), 300.0, 25.0) << "drawn where it was dropped";
+
+    Image baseline;
+    ASSERT_TRUE(LoadImage(fs::path(ZORV_TEST_FIXTURES) / "editor" / "viewport_placed_cube.png", baseline));
+    EXPECT_LT(DifferingShareIn(b, baseline, x0, y0, x1 - x0, y1 - y0, 24), 0.005) << "the viewport as the baseline shows it";
 }
 
 }  // namespace

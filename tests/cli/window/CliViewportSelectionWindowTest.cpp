@@ -36,6 +36,9 @@ const char* kScene = R"({"version": 2, "entities": [
   "MeshComponent": {"meshID": 0, "materialID": 0, "visible": true, "useLightmap": false}},
  {"id": 3, "Name": "Marker", "Transform": {"position": [-1, 0, 0], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]}}]})";
 
+// The level viewport's rectangle in the 640 x 360 window.
+constexpr int kViewportX = 0, kViewportY = 100, kViewportW = 487, kViewportH = 130;
+
 // A left-button drag in window pixels, a couple of frames per step so that each is its own frame.
 std::string Drag(int x0, int y0, int x1, int y1) {
     std::ostringstream s;
@@ -133,6 +136,32 @@ TEST(CliViewportSelection, BoxDragsFollowTheLayersHiddenLayersAreNotDrawnAndTheG
     ASSERT_EQ(image.width, 640);
     EXPECT_EQ(BluePixels(image, 395, 140, 480, 200), 0u) << "the hidden layer's cube is not drawn";
     EXPECT_GT(BluePixels(image, 295, 150, 345, 190), 500u) << "the locked layer's cube is drawn";
+
+    // The viewport after the edits: the snapped cube moved, the hidden one gone.
+    Image baseline;
+    ASSERT_TRUE(LoadImage(fs::path(ZORV_TEST_FIXTURES) / "editor" / "viewport_layers_snap.png", baseline));
+    EXPECT_LT(DifferingShareIn(image, baseline, kViewportX, kViewportY, kViewportW, kViewportH, 24), 0.005);
+}
+
+// A box over the row selects its cubes, and the viewport draws them selected.
+TEST(CliViewportSelection, TheBoxSelectionIsDrawnOnTheSelectedCubes) {
+    Workspace ws;
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    ReopenWorkspaceProject(ws);
+    std::ofstream(ws.root / "Main.json") << kScene;
+    const fs::path shot = ws.root / "box.png";
+    const std::string exec = "wait 3;editor.open Main.json;editor.frame all;wait 8;" + Drag(5, 110, 380, 225) + "editor.selection;wait 3";
+    const RunResult r = RunProgram(program, {"--window=0,0,640,360", "--frames=40", "--screenshot=" + shot.string(), "--exec=" + exec},
+                                   ws, ws.root, kSlowDeviceRun);
+    ASSERT_FALSE(r.timedOut);
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
+    EXPECT_EQ(SelectedNames(log, 0), (std::set<std::string>{"Left", "Middle"})) << ExecTrail(log);
+
+    Image image, baseline;
+    ASSERT_TRUE(LoadImage(shot, image));
+    ASSERT_TRUE(LoadImage(fs::path(ZORV_TEST_FIXTURES) / "editor" / "viewport_box_selection.png", baseline));
+    EXPECT_LT(DifferingShareIn(image, baseline, kViewportX, kViewportY, kViewportW, kViewportH, 24), 0.005);
 }
 
 }  // namespace

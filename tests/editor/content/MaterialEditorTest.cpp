@@ -190,13 +190,97 @@ TEST_F(MaterialDocument, EditsUndoAndRedoThroughTheEditorsHistory) {
     EXPECT_EQ(editor.Graph()->EvaluateConstants().emissive, glm::vec3(1, 0, 0));
     for (int i = 0; i < 4; ++i) editor.History().Undo();
     EXPECT_EQ(editor.Graph()->ToJson().dump(), clean);
-    EXPECT_FALSE(editor.IsDirty());
+    EXPECT_TRUE(editor.IsDirty()) << "back to a material that was never saved";
     for (int i = 0; i < 4; ++i) editor.History().Redo();
     EXPECT_EQ(editor.Graph()->FindNode(2), nullptr);
     EXPECT_EQ(editor.Graph()->EvaluateConstants().emissive, glm::vec3(1, 0, 0));
     EXPECT_FALSE(editor.RemoveNode(2)) << "already gone";
     editor.NewDocument();
     EXPECT_EQ(editor.History().UndoCount(), 0u) << "a new document starts a new history";
+}
+
+TEST_F(MaterialDocument, AnUntitledSaveAsksWhereAndAddsTheExtensionOnlyWhenTheNameHasNone) {
+    struct Case {
+        std::string answer;
+        std::string written;  // empty: nothing is written
+    };
+    const std::vector<Case> cases = {
+        {(root / "m" / "Foo").string(), (root / "m" / "Foo.zorvmat").string()},
+        {(root / "m" / "Foo.json").string(), (root / "m" / "Foo.json").string()},
+        {(root / ".hidden").string(), (root / ".hidden.zorvmat").string()},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        std::vector<std::string> titles;
+        platform::SetFileDialogAnswer([&](const std::string& title) -> std::optional<std::string> {
+            titles.push_back(title);
+            return c.answer;
+        });
+        editor.NewDocument();
+        lines.clear();
+        EXPECT_EQ(editor.Save(), !c.written.empty());
+        EXPECT_EQ(titles, std::vector<std::string>{"Save Material"});
+        EXPECT_EQ(editor.Path(), c.written);
+        EXPECT_EQ(editor.IsDirty(), c.written.empty()) << "a new material stays unsaved work until written";
+        if (!c.written.empty()) {
+            EXPECT_TRUE(fs::exists(c.written));
+            EXPECT_TRUE(Logged("Material saved to " + c.written)) << "no suffix without errors";
+        } else {
+            EXPECT_TRUE(lines.empty()) << "a cancelled dialog logs nothing";
+        }
+    }
+    // Save As asks even with a path, under its own title.
+    std::vector<std::string> titles;
+    platform::SetFileDialogAnswer([&](const std::string& title) -> std::optional<std::string> {
+        titles.push_back(title);
+        return (root / "Other").string();
+    });
+    ASSERT_TRUE(editor.Save((root / "First.zorvmat").string()));
+    ASSERT_TRUE(editor.SaveAs());
+    EXPECT_EQ(titles, std::vector<std::string>{"Save Material As"});
+    EXPECT_EQ(editor.Path(), (root / "Other.zorvmat").string());
+}
+
+TEST_F(MaterialDocument, ASaveWithErrorsCountsThemInItsLogLineAndAnUnwritableTargetChangesNothing) {
+    editor.NewDocument();
+    const uint32_t a = editor.AddNode(K::Constant, 0, 0);
+    const uint32_t fresnel = editor.AddNode(K::Fresnel, 0, 0);
+    ASSERT_TRUE(editor.Connect(a, 0, 1, 15));         // a Constant on Normal
+    ASSERT_TRUE(editor.Connect(fresnel, 0, 1, 2));    // Fresnel on Roughness
+    const std::string path = (root / "Two.zorvmat").string();
+    ASSERT_TRUE(editor.Save(path));
+    EXPECT_TRUE(Logged("Material saved to " + path + " (2 compile error(s))"));
+    EXPECT_EQ(json::parse(ReadAll(path))["errors"].size(), 2u);
+
+    ASSERT_TRUE(editor.RemoveNode(fresnel));
+    const std::string blocked = (root / "Two.zorvmat" / "Inside.zorvmat").string();
+    EXPECT_FALSE(editor.Save(blocked));
+    EXPECT_TRUE(Logged("Material Editor: could not write " + blocked));
+    EXPECT_EQ(editor.Path(), path);
+    EXPECT_TRUE(editor.IsDirty());
+}
+
+TEST(MaterialPalette, TheSearchMatchesAnyPartOfAnEntryIgnoringCase) {
+    const auto names = [](const std::string& search) {
+        std::vector<std::string> out;
+        for (const size_t i : MaterialEditor::FilterPalette(search)) out.push_back(MaterialEditor::PaletteEntries()[i].text);
+        return out;
+    };
+    struct Case {
+        const char* search;
+        std::vector<std::string> shown;
+    };
+    const std::vector<Case> cases = {
+        {"", {"Output", "Constant", "Texture", "Add", "Multiply", "Lerp", "Normal", "UV", "Time", "Fresnel"}},
+        {"FRES", {"Fresnel"}},
+        {"l", {"Multiply", "Lerp", "Normal", "Fresnel"}},
+        {"t", {"Output", "Constant", "Texture", "Multiply", "Time"}},
+        {"function", {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(names(c.search), c.shown) << c.search;
+    EXPECT_EQ(MaterialEditor::PaletteEntries()[6].kind, K::WorldNormal) << "\"Normal\" adds the world normal";
+    EXPECT_EQ(MaterialEditor::PaletteEntries()[7].kind, K::TexCoord);
 }
 
 }  // namespace

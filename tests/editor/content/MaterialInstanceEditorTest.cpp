@@ -5,12 +5,17 @@
 
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "core/PathDisplay.h"
+#include "editor/content/AssetReferenceGraph.h"
 #include "editor/content/MaterialInstanceEditor.h"
+#include "platform/FileDialogs.h"
 #include "rhi/assets/MaterialLibrary.h"
+#include "tests/core/CapturedLog.h"
 #include "tests/editor/EditorFramesFixture.h"
 
 namespace zorv::editor {
@@ -103,16 +108,23 @@ TEST_F(MaterialInstanceFrames, OpenedFromTheConsoleItTakesTheWorkspacesPlaceAndS
 }
 
 TEST_F(MaterialInstanceFrames, ANewInstanceAsksForAPathAndACancelSavesNothing) {
-    AssetEditor<MaterialInstanceEditor>(AssetEditorKind::MaterialInstance).Open("");
-    EXPECT_EQ(AssetEditor<MaterialInstanceEditor>(AssetEditorKind::MaterialInstance).Path(), "");
-    dialogAnswer = "";
-    EXPECT_FALSE(AssetEditor<MaterialInstanceEditor>(AssetEditorKind::MaterialInstance).Save(""));
-    ASSERT_FALSE(dialogTitles.empty());
-    EXPECT_EQ(dialogTitles.back(), "Save Asset");
-    dialogAnswer = (root / "Materials" / "New.matinst").string();
-    EXPECT_TRUE(AssetEditor<MaterialInstanceEditor>(AssetEditorKind::MaterialInstance).Save(""));
-    EXPECT_EQ(AssetEditor<MaterialInstanceEditor>(AssetEditorKind::MaterialInstance).Path(), dialogAnswer);
-    EXPECT_TRUE(frames::fs::exists(dialogAnswer));
+    std::vector<std::string> titles;
+    std::string answer;
+    platform::SetFileDialogAnswer([&](const std::string& title) -> std::optional<std::string> {
+        titles.push_back(title);
+        return answer;
+    });
+    MaterialInstanceEditor& editor = AssetEditor<MaterialInstanceEditor>(AssetEditorKind::MaterialInstance);
+    editor.Open("");
+    EXPECT_EQ(editor.Path(), "");
+    EXPECT_FALSE(editor.Save(""));
+    ASSERT_FALSE(titles.empty());
+    EXPECT_EQ(titles.back(), "Save Asset");
+    answer = (root / "Materials" / "New.matinst").string();
+    EXPECT_TRUE(editor.Save(""));
+    EXPECT_EQ(editor.Path(), answer);
+    EXPECT_TRUE(frames::fs::exists(answer));
+    platform::SetFileDialogAnswer({});
 }
 
 TEST_F(MaterialInstanceFrames, ConsoleEditsAreSavedAsTheOverridesTheRendererApplies) {
@@ -151,6 +163,120 @@ TEST_F(MaterialInstanceFrames, ConsoleEditsAreSavedAsTheOverridesTheRendererAppl
     EXPECT_FLOAT_EQ(record.params.baseColor.g, 0.0f);
     EXPECT_FLOAT_EQ(record.params.ior, 1.5f);
     EXPECT_FLOAT_EQ(record.params.clearcoat, 0.0f);
+}
+
+TEST_F(MaterialInstanceFrames, ANewInstanceSavesEveryEntryAndRecordsItsParentAndAnUncheckedRowKeepsItsValue) {
+    const std::string path = (root / "Rock.matinst").string();
+    const std::string key = core::MakeCwdRelativePath(path);
+    const std::string parent = "Assets/Materials/Rock.zorvmat";
+    MaterialInstanceEditor& editor = AssetEditor<MaterialInstanceEditor>(AssetEditorKind::MaterialInstance);
+    EXPECT_EQ(frames::Console("editor.matinst open"), "opened (new)");
+    EXPECT_EQ(frames::Console("editor.matinst parent " + parent), "parent set");
+    EXPECT_EQ(frames::Console("editor.matinst set roughness 0.25"), "override set");
+    EXPECT_EQ(frames::Console("editor.matinst save " + path), "saved " + path);
+    json saved = json::parse(std::ifstream(path));
+    ASSERT_EQ(saved["overrides"].size(), 16u);
+    for (const auto& [name, entry] : saved["overrides"].items()) {
+        EXPECT_EQ(entry["override"], name == "roughness") << name;
+        EXPECT_TRUE(entry.contains("value")) << name;
+    }
+    EXPECT_EQ(saved["overrides"]["baseColor"]["value"], json({0.800000011920929, 0.800000011920929, 0.800000011920929, 1.0}));
+    EXPECT_EQ(saved["overrides"]["tiling"]["value"], json({1.0, 1.0}));
+    EXPECT_EQ(saved["parent"], parent);
+    EXPECT_EQ(AssetReferenceGraph::Instance().GetReferences(key), std::vector<std::string>{parent});
+
+    // The row's checkbox off: the window shows "(inherited)" and the file keeps the value.
+    Step();
+    EXPECT_EQ(FindText("(inherited)") != nullptr, true);
+    const size_t inheritedBefore = [&] {
+        size_t n = 0;
+        for (const ui::TextCmd* t : Texts()) n += t->text == "(inherited)";
+        return n;
+    }();
+    EXPECT_EQ(inheritedBefore, 15u);
+    ASSERT_TRUE(ClickText("Roughness"));
+    EXPECT_FALSE(editor.Overrides().roughness.on);
+    size_t inherited = 0;
+    for (const ui::TextCmd* t : Texts()) inherited += t->text == "(inherited)";
+    EXPECT_EQ(inherited, 16u);
+    ASSERT_TRUE(ClickText("Save"));
+    saved = json::parse(std::ifstream(path));
+    EXPECT_EQ(saved["overrides"]["roughness"]["override"], false);
+    EXPECT_FLOAT_EQ(saved["overrides"]["roughness"]["value"].get<float>(), 0.25f);
+
+    // Without a parent the old edge goes.
+    EXPECT_EQ(frames::Console("editor.matinst parent"), "parent set");
+    EXPECT_EQ(frames::Console("editor.matinst save"), "saved " + path);
+    EXPECT_TRUE(AssetReferenceGraph::Instance().GetReferences(key).empty());
+    EXPECT_TRUE(AssetReferenceGraph::Instance().GetReferencers(parent).empty());
+
+    // A write that fails changes neither the instance nor the graph.
+    EXPECT_EQ(frames::Console("editor.matinst parent " + parent), "parent set");
+    const std::string blocked = (root / "Blocked.matinst").string();
+    frames::fs::create_directories(blocked);
+    EXPECT_EQ(frames::Console("editor.matinst save " + blocked), "not saved");
+    EXPECT_EQ(editor.Path(), path);
+    EXPECT_TRUE(AssetReferenceGraph::Instance().GetReferences(core::MakeCwdRelativePath(blocked)).empty());
+    EXPECT_TRUE(AssetReferenceGraph::Instance().GetReferences(key).empty());
+}
+
+TEST_F(MaterialInstanceFrames, LoadingTakesWhatHasTheRightShapeAndAFileThatDoesNotReadIsNeverBoundToTheInstance) {
+    struct Case {
+        const char* name;
+        std::string text;
+        bool loads;
+        std::string parent;
+        bool metallicOn;
+        float metallic;
+        float baseRed;
+        const char* warning;  // empty: none
+    };
+    const std::string longParent(300, 'p');
+    const Case cases[] = {
+        {"flag-only", R"({"overrides": {"metallic": {"override": true}}})", true, "", true, 0.0f, 0.8f, ""},
+        {"short-colour", R"({"overrides": {"baseColor": {"override": true, "value": [1, 0, 0]}, "metallic": {"value": 1}}})", true,
+         "", false, 1.0f, 0.8f, "ignored members of the wrong JSON type: baseColor.value"},
+        {"long-parent", R"({"parent": ")" + longParent + R"("})", true, longParent.substr(0, 255), false, 0.0f, 0.8f, ""},
+        {"types", R"({"parent": 5, "overrides": {"metallic": {"override": 1, "value": "0.5"}, "ao": 3}})", true, "", false, 0.0f,
+         0.8f, "ignored members of the wrong JSON type: parent, metallic.override, metallic.value, ao"},
+        {"overrides-array", R"({"parent": "P.zorvmat", "overrides": [1]})", true, "P.zorvmat", false, 0.0f, 0.8f,
+         "ignored members of the wrong JSON type: overrides"},
+        {"array", "[1, 2]", false, "", false, 0.0f, 0.8f, "parse error '@': not a JSON object"},
+        {"text", "not json", false, "", false, 0.0f, 0.8f, "parse error '@': "},
+        {"deep", std::string(20000, '[') + std::string(20000, ']'), false, "", false, 0.0f, 0.8f, "parse error '@': nested too deep"},
+        {"folder", "", false, "", false, 0.0f, 0.8f, "failed to open '@' for read"},
+    };
+    MaterialInstanceEditor& editor = AssetEditor<MaterialInstanceEditor>(AssetEditorKind::MaterialInstance);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = (root / (std::string(c.name) + ".matinst")).string();
+        if (std::string(c.name) == "folder") frames::fs::create_directories(path);
+        else std::ofstream(path) << c.text;
+        test::CapturedLog log;
+        EXPECT_EQ(frames::Console("editor.matinst open " + path), "opened " + (c.loads ? path : std::string("(new)")));
+        EXPECT_EQ(editor.Path(), c.loads ? path : "");
+        EXPECT_EQ(editor.Parent(), c.parent);
+        EXPECT_EQ(editor.Overrides().metallic.on, c.metallicOn);
+        EXPECT_FLOAT_EQ(editor.Overrides().metallic.value[0], c.metallic);
+        EXPECT_FLOAT_EQ(editor.Overrides().baseColor.value[0], c.baseRed);
+        std::string warning = c.warning;
+        if (const size_t at = warning.find('@'); at != std::string::npos) warning.replace(at, 1, path);
+        if (!warning.empty()) EXPECT_TRUE(log.Contains(warning)) << log.Dump();
+        if (c.loads) continue;
+        EXPECT_TRUE(log.Contains("MaterialInstanceEditor: '" + path + "' did not load; a new instance is shown instead"));
+        // The new instance asks where to go; cancelled, the file stays as it was.
+        platform::SetFileDialogAnswer([](const std::string&) { return std::optional<std::string>(std::string()); });
+        EXPECT_EQ(frames::Console("editor.matinst save"), "not saved");
+        platform::SetFileDialogAnswer({});
+        if (!frames::fs::is_directory(path)) {
+            std::ifstream in(path, std::ios::binary);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.text);
+        }
+    }
+    // A reloaded flag-only entry saves the default it kept.
+    EXPECT_EQ(frames::Console("editor.matinst open " + (root / "flag-only.matinst").string()),
+              "opened " + (root / "flag-only.matinst").string());
+    EXPECT_EQ(frames::Console("editor.matinst show"), "parent ''; overrides: metallic 0;");
 }
 
 }  // namespace

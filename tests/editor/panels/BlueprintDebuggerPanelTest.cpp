@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/content/BlueprintEditor.h"
 #include "editor/graphs/visualscript/VisualScriptRuntime.h"
 #include "editor/panels/BlueprintDebuggerPanel.h"
 #include "tests/core/CapturedLog.h"
@@ -235,8 +236,16 @@ TEST_F(DebuggerWindow, TheConsoleCommandStepsContinuesRemovesAndTheShowRequestIs
     };
     for (const Row& r : rows) EXPECT_EQ(frames::Console(r.line), r.reply) << r.line;
     Step();
-    EXPECT_TRUE(log.Contains("Blueprint Debugger: show " + path + " node #4: no blueprint editor to open it in"));
+    EXPECT_TRUE(log.Contains("Blueprint Debugger: show " + path + " node #4"));
     EXPECT_TRUE(panel->PendingShowRequest().file.empty()) << "carried out after the draw";
+    // The Blueprint Editor comes to the front on that file with node #4 selected.
+    auto& blueprints = AssetEditor<BlueprintEditor>(AssetEditorKind::Blueprint);
+    EXPECT_EQ(app->UiMode(), static_cast<uint8_t>(EditorUiMode::Blueprint));
+    EXPECT_TRUE(blueprints.IsOpen());
+    EXPECT_EQ(blueprints.Path(), path);
+    ASSERT_NE(blueprints.Graph(), nullptr);
+    ASSERT_GT(blueprints.Graph()->nodes.size(), 4u);
+    EXPECT_EQ(blueprints.SelectedNode(), blueprints.Graph()->nodes[4].id);
     EXPECT_TRUE(log.Contains("[VisualScript] ran"));
     panel->SetRuntime(nullptr);
 }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "VisualScriptTestSupport.h"
 #include "tests/core/CapturedLog.h"
 
@@ -250,12 +252,19 @@ TEST_F(RuntimeTest, EventsFollowTheInstanceLife) {
 
     // Reload: the document is read again and the instance remade (no On Destroy, a new On Create).
     log.Clear();
-    runtime.Invalidate(path);
+    runtime.InvalidateBlueprint(path);
     runtime.Tick(world, kStep);
     EXPECT_EQ(log.Count("destroy"), 0u);
     EXPECT_EQ(log.Count("create"), 2u);
     EXPECT_NE(world.GetComponent<BlueprintComponent>(e).instanceHandle, 0u);
     EXPECT_FALSE(runtime.GetInstance(0)->graph) << "retired";
+
+    // Another spelling of the same file (as an editor may name it) reloads it too.
+    log.Clear();
+    const std::filesystem::path spelled(path);
+    runtime.InvalidateBlueprint((spelled.parent_path() / "." / spelled.filename()).string());
+    runtime.Tick(world, kStep);
+    EXPECT_EQ(log.Count("create"), 2u);
 
     // Destroyed entities get On Destroy in the retire pass.
     log.Clear();
@@ -428,7 +437,7 @@ TEST_F(RuntimeTest, DocumentsLoadOnceAndFailuresAreLoggedOnce) {
 
     // Fixed and invalidated, it loads; validation messages are warnings and the graph still runs.
     folder.Write("array.zorvbp", R"({"nodes": [{"id": 1, "type": "Add"}]})");
-    runtime.Invalidate("");
+    runtime.InvalidateBlueprint("");
     log.Clear();
     runtime.Tick(world, kStep);
     EXPECT_EQ(log.Count("Blueprint " + array + ": No event node: nothing will ever run"), 1u);

@@ -1,0 +1,321 @@
+#include "editor/content/BlueprintEditor.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <optional>
+
+#include <nlohmann/json.hpp>
+
+#include "core/JsonRead.h"
+#include "core/Log.h"
+#include "editor/graphs/visualscript/VisualScriptRuntime.h"
+#include "editor/panels/BlueprintDebuggerPanel.h"
+#include "editor/project/ProjectManager.h"
+#include "editor/shell/EditorContext.h"
+#include "editor/shell/EditorRegistry.h"
+#include "platform/FileDialogs.h"
+#include "platform/FileSystem.h"
+#include "platform/InputCodes.h"
+#include "ui/Gui.h"
+
+namespace zorv::editor {
+
+using core::LogLevel;
+using nlohmann::json;
+
+namespace {
+
+constexpr int kKeyF9 = static_cast<int>(platform::KeyCode::F9);
+constexpr int kKeyDelete = ui::GuiKey::Delete;
+constexpr const char* kBadLinks = "A link connects pins of incompatible types or forms a loop";
+constexpr const char* kHint = "Click: select | Drag: move | Pin drag: connect | Del: delete | RMB: add node | F9: breakpoint";
+
+std::string Compact(const VScriptGraph& graph) {
+    return graph.ToJson().dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+std::string FileNameOf(const std::string& path) {
+    const size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+BlueprintEditor::BlueprintEditor() = default;
+BlueprintEditor::~BlueprintEditor() = default;
+
+void BlueprintEditor::Start(EditorContext& context) {
+    m_assetsFolder = [&context]() -> std::string {
+        const ProjectManager& project = context.Project();
+        return project.IsOpen() ? project.GetAssetsDir() : std::string(".");
+    };
+    if (auto* debugger = context.Registry().FindPanelAs<BlueprintDebuggerPanel>("Blueprint Debugger")) {
+        debugger->SetShowHandler([this, &context](const std::string& file, uint32_t node) {
+            // The document already open keeps its unsaved edits.
+            if (m_graph && m_path == file) Open(std::string());
+            else Open(file);
+            context.SetUiMode(UiMode());
+            FocusNodeAt(node);
+        });
+    }
+}
+
+bool BlueprintEditor::Open(EditorContext& context, const std::string& path, bool saveAfterOpen) {
+    Open(path);
+    if (saveAfterOpen && !Save(path)) return false;
+    context.SetUiMode(UiMode());
+    return true;
+}
+
+void BlueprintEditor::Draw(EditorContext&, ui::Gui& gui) { Draw(gui); }
+
+void BlueprintEditor::NewGraph(const std::string& path, bool modified) {
+    m_graph = std::make_unique<VScriptGraph>();
+    m_path = path;
+    m_snapshot = modified ? std::string() : Compact(*m_graph);
+    m_canvas.selectedNode = 0;
+}
+
+void BlueprintEditor::TakeGraph(std::unique_ptr<VScriptGraph> graph, const std::string& path) {
+    m_graph = std::move(graph);
+    m_path = path;
+    m_snapshot = Compact(*m_graph);
+    m_canvas.selectedNode = 0;
+}
+
+void BlueprintEditor::Open(const std::string& path) {
+    m_open = true;
+    // Drags of the previous document end with it.
+    m_canvas = NodeGraphCanvasState{};
+    m_canvas.pan[0] = 50.0f;
+    m_canvas.pan[1] = 50.0f;
+    m_paletteShown = false;
+    m_problems.clear();
+    if (path.empty()) {
+        if (!m_graph) NewGraph({}, false);
+        return;
+    }
+    if (platform::PathExists(path)) {
+        if (Load(path)) return;
+        NewGraph({}, false);
+        core::Log<"Editor">(LogLevel::Warning, "Blueprint Editor: {} was not opened; started an untitled blueprint", path);
+        return;
+    }
+    NewGraph(path, true);
+    core::Log<"Editor">(LogLevel::Info, "Blueprint Editor: new blueprint {}", path);
+}
+
+bool BlueprintEditor::Load(const std::string& path) {
+    std::string refusal;
+    const std::optional<std::string> text = platform::ReadRegularFile(path, kMaxDocumentBytes, &refusal);
+    if (!text) {
+        core::Log<"Editor">(LogLevel::Warning, "Blueprint Editor: cannot open {} ({})", path,
+                            refusal.empty() ? std::string("unreadable") : refusal);
+        return false;
+    }
+    bool tooDeep = false;
+    const json doc = core::ParseJsonWithinDepth(*text, kMaxJsonDepth, tooDeep);
+    if (!doc.is_object()) {
+        core::Log<"Editor">(LogLevel::Warning, "Blueprint Editor: {} is not a blueprint file", path);
+        return false;
+    }
+    std::string why;
+    std::optional<VScriptGraph> graph = VScriptGraph::FromJson(doc, &why);
+    if (!graph) {
+        core::Log<"Editor">(LogLevel::Warning, "Blueprint Editor: {} is not a blueprint file ({})", path, why);
+        return false;
+    }
+    TakeGraph(std::make_unique<VScriptGraph>(std::move(*graph)), path);
+    core::Log<"Editor">(LogLevel::Info, "Blueprint Editor: opened {}", path);
+    return true;
+}
+
+std::string BlueprintEditor::ChooseSaveTarget(const std::string& title) {
+    std::string folder = m_assetsFolder ? m_assetsFolder() : std::string(".");
+    if (folder.empty()) folder = ".";
+    std::string chosen = platform::ShowSaveFileDialog({{"Blueprint", "*.zorvbp"}}, folder, title, "NewBlueprint.zorvbp");
+    if (chosen.empty()) return chosen;
+    if (std::filesystem::path(chosen).extension().empty()) chosen += ".zorvbp";
+    return chosen;
+}
+
+bool BlueprintEditor::Save(const std::string& path) {
+    if (!m_graph) {
+        core::Log<"Editor">(LogLevel::Warning, "Blueprint Editor: nothing to save (no blueprint is open)");
+        return false;
+    }
+    std::string target = path.empty() ? m_path : path;
+    if (target.empty()) target = ChooseSaveTarget("Save Blueprint");
+    if (target.empty()) return false;
+    std::string text;
+    try {
+        text = m_graph->ToJson().dump(2, ' ', false, json::error_handler_t::replace);
+    } catch (const std::exception& e) {
+        core::Log<"Editor">(LogLevel::Error, "Blueprint Editor: could not write {} ({})", target, e.what());
+        return false;
+    }
+    const std::string folder = std::filesystem::path(target).parent_path().generic_string();
+    if (!folder.empty()) (void)platform::CreateDirectories(folder);  // the write below reports a failure
+    if (!platform::WriteFileAtomic(target, text)) {
+        core::Log<"Editor">(LogLevel::Error, "Blueprint Editor: could not write {}", target);
+        return false;
+    }
+    m_path = target;
+    m_snapshot = Compact(*m_graph);
+    if (m_onSaved) m_onSaved(target);
+    core::Log<"Editor">(LogLevel::Info, "Blueprint saved to {}", target);
+    return true;
+}
+
+bool BlueprintEditor::SaveAs() {
+    if (!m_graph) return false;
+    const std::string target = ChooseSaveTarget("Save Blueprint As");
+    return !target.empty() && Save(target);
+}
+
+bool BlueprintEditor::IsDirty() const { return m_graph && Compact(*m_graph) != m_snapshot; }
+
+std::string BlueprintEditor::Title() const {
+    std::string title = "Blueprint Editor - " + (m_path.empty() ? std::string("(unsaved)") : FileNameOf(m_path));
+    if (IsDirty()) title += " *";
+    return title;
+}
+
+std::string BlueprintEditor::SearchText() const {
+    return std::string(m_search.data(), strnlen(m_search.data(), m_search.size()));
+}
+
+std::vector<std::string> BlueprintEditor::CheckGraph(const VScriptGraph& graph) {
+    std::vector<std::string> problems = graph.Validate();
+    if (!graph.NodeGraph::Validate()) problems.emplace_back(kBadLinks);
+    return problems;
+}
+
+void BlueprintEditor::FocusNode(uint32_t nodeId) {
+    if (!m_graph) return;
+    const NodeGraph::Node* node = m_graph->FindNode(nodeId);
+    if (!node) return;
+    const std::array<float, 2> position = node->position;
+    Open(std::string());
+    m_canvas.selectedNode = nodeId;
+    m_canvas.pan[0] = 400.0f - position[0];
+    m_canvas.pan[1] = 300.0f - position[1];
+}
+
+void BlueprintEditor::FocusNodeAt(size_t nodeNumber) {
+    if (!m_graph || nodeNumber >= m_graph->nodes.size()) return;
+    FocusNode(m_graph->nodes[nodeNumber].id);
+}
+
+uint32_t BlueprintEditor::AddNodeFromPalette(VScriptNodeKind kind) {
+    if (!m_graph) return 0;
+    // A document with more nodes would be refused when read back.
+    if (m_graph->nodes.size() >= VScriptGraph::kMaxDocumentNodes) {
+        core::Log<"Editor">(LogLevel::Warning, "Blueprint Editor: {} not added: a blueprint holds at most {} nodes",
+                            GetNodeKindName(kind), VScriptGraph::kMaxDocumentNodes);
+        return 0;
+    }
+    return m_graph->AddNode(kind, kNewNodePosition);
+}
+
+BlueprintEditor::BreakpointToggle BlueprintEditor::ToggleBreakpointOnSelection() {
+    if (!m_runtime) return BreakpointToggle::NoRuntime;
+    if (!m_graph || m_canvas.selectedNode == 0 || !m_graph->FindNode(m_canvas.selectedNode))
+        return BreakpointToggle::NoSelection;
+    if (m_path.empty() || IsDirty()) {
+        m_problems.insert(m_problems.begin(), kSaveFirstMessage);
+        return BreakpointToggle::NeedsSave;
+    }
+    bool added = false;
+    for (size_t i = 0; i < m_graph->nodes.size(); ++i) {
+        if (m_graph->nodes[i].id != m_canvas.selectedNode) continue;
+        m_runtime->ToggleBreakpoint(m_path, static_cast<int>(i));
+        added = m_runtime->HasBreakpoint(m_path, static_cast<int>(i));
+    }
+    return added ? BreakpointToggle::Added : BreakpointToggle::Removed;
+}
+
+bool BlueprintEditor::PausedHere() const {
+    return m_runtime && !m_path.empty() && m_runtime->IsPausedIn(m_path);
+}
+
+void BlueprintEditor::Draw(ui::Gui& gui) {
+    if (!m_open) return;
+    const float width = gui.displayWidth, height = gui.displayHeight;
+    DrawHeader(gui, width);
+    if (!m_graph) return;
+    m_problems = CheckGraph(*m_graph);
+    const float middle = std::max(0.0f, width - 440.0f);
+    DrawMyBlueprintPanel(gui, {0.0f, 32.0f, 200.0f, std::max(0.0f, height - 32.0f)});
+    DrawCanvas(gui, {200.0f, 32.0f, middle, std::max(0.0f, height - 152.0f)});
+    DrawDetailsPanel(gui, {width - 240.0f, 32.0f, 240.0f, std::max(0.0f, height - 32.0f)});
+    DrawProblemsPanel(gui, {200.0f, height - 120.0f, middle, 120.0f});
+}
+
+void BlueprintEditor::DrawHeader(ui::Gui& gui, float width) {
+    gui.Begin("##BPHeader", {0.0f, 0.0f, width, 32.0f}, 1 | 2);
+    gui.Text(Title());
+    gui.SameLineAt(std::max(width - 260.0f, 320.0f));
+    if (gui.SizedButton("Save", {70.0f, 24.0f})) (void)Save();
+    gui.SameLine();
+    if (gui.SizedButton("Save As...", {90.0f, 24.0f})) (void)SaveAs();
+    gui.SameLine();
+    if (gui.SizedButton("Close", {60.0f, 24.0f})) m_open = false;
+    gui.End();
+}
+
+void BlueprintEditor::DrawCanvas(ui::Gui& gui, const ui::Rect& rect) {
+    gui.Begin("##BPCanvas", rect, 1 | 8);
+    ui::UIDrawContext& draw = gui.drawList;
+    draw.FillRect(rect, {0.12f, 0.12f, 0.12f, 1.0f});
+    const ui::Color grid{0.16f, 0.16f, 0.16f, 1.0f};
+    // Lines left of or above the canvas (a negative remainder) are not drawn.
+    for (float x = std::fmod(m_canvas.pan[0], 32.0f); x < rect.w; x += 32.0f)
+        if (x >= 0.0f) draw.DrawLine({rect.x + x, rect.y}, {rect.x + x, rect.y + rect.h}, grid, 1.0f);
+    for (float y = std::fmod(m_canvas.pan[1], 32.0f); y < rect.h; y += 32.0f)
+        if (y >= 0.0f) draw.DrawLine({rect.x, rect.y + y}, {rect.x + rect.w, rect.y + y}, grid, 1.0f);
+    const float originX = rect.x + m_canvas.pan[0], originY = rect.y + m_canvas.pan[1];
+    DrawNodeGraph(gui, *m_graph, {originX, originY}, m_canvas.selectedNode);
+    DrawBreakpointOverlay(gui, originX, originY);
+    HandleCanvasInput(gui, rect);
+    // Keys typed into a Details field belong to the field.
+    if (m_runtime && !m_typing && gui.input.keyPressed[kKeyF9] && m_canvas.selectedNode != 0)
+        (void)ToggleBreakpointOnSelection();
+    draw.DrawText(kHint, {rect.x + 8.0f, rect.y + rect.h - 18.0f}, 11.0f, {0.55f, 0.55f, 0.55f, 1.0f});
+    if (m_canvas.contextMenuRequested) DrawNodePalette(gui);
+    gui.End();
+}
+
+void BlueprintEditor::HandleCanvasInput(ui::Gui& gui, const ui::Rect& canvas) {
+    if (!m_graph) return;
+    // Delete typed into a Details field (as of its last frame) must not remove the selected node.
+    const uint8_t deletePressed = gui.input.keyPressed[kKeyDelete];
+    if (m_typing) gui.input.keyPressed[kKeyDelete] = 0;
+    UpdateNodeGraphInput(gui, *m_graph, canvas.x, canvas.y, canvas.w, canvas.h, m_canvas);
+    gui.input.keyPressed[kKeyDelete] = deletePressed;
+}
+
+void BlueprintEditor::DrawBreakpointOverlay(ui::Gui& gui, float originX, float originY) {
+    if (!m_runtime || m_path.empty()) return;
+    const bool paused = PausedHere();
+    const int pausedNode = paused ? m_runtime->GetDebugState().nodeIndex : -1;
+    ui::UIDrawContext& draw = gui.drawList;
+    for (size_t i = 0; i < m_graph->nodes.size(); ++i) {
+        const NodeGraph::Node& node = m_graph->nodes[i];
+        const float x = originX + node.position[0], y = originY + node.position[1];
+        if (m_runtime->HasBreakpoint(m_path, static_cast<int>(i)))
+            draw.FillRoundedRect({x - 7.0f, y - 7.0f, 14.0f, 14.0f}, {0.9f, 0.15f, 0.15f, 1.0f}, 7.0f);
+        if (static_cast<int>(i) != pausedNode) continue;
+        const float h = node.Height();
+        const ui::Color frame{1.0f, 0.85f, 0.1f, 1.0f};
+        draw.FillRect({x - 3.0f, y - 3.0f, 186.0f, 3.0f}, frame);
+        draw.FillRect({x - 3.0f, y + h, 186.0f, 3.0f}, frame);
+        draw.FillRect({x - 3.0f, y - 3.0f, 3.0f, h + 6.0f}, frame);
+        draw.FillRect({x + 180.0f, y - 3.0f, 3.0f, h + 6.0f}, frame);
+    }
+}
+
+}  // namespace zorv::editor

@@ -1,0 +1,223 @@
+// BlueprintEditor: "editor.blueprint", which does what the window's controls
+// do (palette, pin drags, the Details fields, F9, the header's buttons) on
+// the open document, and reports the editor's state.
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+
+#include "editor/content/BlueprintEditor.h"
+#include "editor/graphs/visualscript/VisualScriptRuntime.h"
+#include "editor/shell/ConsoleWords.h"
+
+namespace zorv::editor {
+
+namespace {
+
+using K = VScriptNodeKind;
+
+constexpr const char* kUsage =
+    "usage: editor.blueprint open [path] | add <kind name> [x y] | connect <node> <output> <node> <input> | "
+    "select <node>|none | move <node> <x> <y> | set <node> value <value...> | set <node> variable <name> | "
+    "delete <node> | breakpoint | focus <node #> | save [path] | close | status";
+
+bool ParseId(const std::string& text, uint32_t& out) {
+    if (text.empty() || text.size() > 9 || text[0] == '-' || text[0] == '+') return false;
+    char* end = nullptr;
+    const unsigned long v = std::strtoul(text.c_str(), &end, 10);
+    if (*end != '\0') return false;
+    out = static_cast<uint32_t>(v);
+    return true;
+}
+
+bool ParseFloat(const std::string& text, float& out) {
+    char* end = nullptr;
+    out = std::strtof(text.c_str(), &end);
+    return !text.empty() && *end == '\0' && std::isfinite(out);
+}
+
+std::string Number(float v) {
+    char buf[32];
+    std::snprintf(buf, sizeof(buf), "%g", static_cast<double>(v));
+    return buf;
+}
+
+// A pin by its position in the list or by its name.
+bool ResolvePin(const std::vector<NodeGraph::Pin>& pins, const std::string& text, size_t& index) {
+    uint32_t n = 0;
+    if (ParseId(text, n)) {
+        index = n;
+        return index < pins.size();
+    }
+    for (size_t i = 0; i < pins.size(); ++i) {
+        if (pins[i].name == text) {
+            index = i;
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+std::string BlueprintEditor::Status() const {
+    if (!m_open) return "closed";
+    std::string out = Title();
+    if (!m_graph) return out;
+    const size_t selected = m_canvas.selectedNode;
+    out += ": " + std::to_string(m_graph->nodes.size()) + " nodes, " + std::to_string(m_graph->links.size()) +
+           " links, selected " + (selected ? std::to_string(selected) : std::string("none")) + ", view " +
+           Number(m_canvas.pan[0]) + " " + Number(m_canvas.pan[1]);
+    if (m_runtime && !m_path.empty()) {
+        std::string marks;
+        for (size_t i = 0; i < m_graph->nodes.size(); ++i)
+            if (m_runtime->HasBreakpoint(m_path, static_cast<int>(i))) marks += " #" + std::to_string(i);
+        out += ", breakpoints" + (marks.empty() ? std::string(" none") : marks);
+        if (PausedHere()) out += ", paused at #" + std::to_string(m_runtime->GetDebugState().nodeIndex);
+    }
+    const std::vector<std::string> problems = CheckGraph(*m_graph);
+    out += ", problems: ";
+    if (problems.empty()) out += "none";
+    for (size_t i = 0; i < problems.size(); ++i) out += (i ? " | " : "") + problems[i];
+    return out;
+}
+
+std::string BlueprintEditor::RunConsole(EditorContext& context, const std::vector<std::string>& args) {
+    if (args.empty()) return kUsage;
+    const std::string& verb = args[0];
+    if (verb == "open") {
+        (void)Open(context, JoinConsoleWords(args, 1), false);
+        return "opened " + (m_path.empty() ? std::string("(unsaved)") : m_path);
+    }
+    if (verb == "status") return Status();
+    if (!m_open || !m_graph) return "the blueprint editor is not open: editor.blueprint open [path]";
+    if (verb == "close") {
+        m_open = false;
+        return "closed";
+    }
+    if (verb == "save") {
+        const std::string path = JoinConsoleWords(args, 1);
+        return Save(path) ? "saved " + m_path : std::string("not saved");
+    }
+    if (verb == "add" && args.size() >= 2) {
+        // The last two words are the position when both are numbers.
+        float x = kNewNodePosition[0], y = kNewNodePosition[1];
+        size_t nameEnd = args.size();
+        if (args.size() >= 4 && ParseFloat(args[args.size() - 2], x) && ParseFloat(args.back(), y)) nameEnd -= 2;
+        else x = kNewNodePosition[0], y = kNewNodePosition[1];
+        std::vector<std::string> nameWords(args.begin() + 1, args.begin() + static_cast<std::ptrdiff_t>(nameEnd));
+        const std::string name = JoinConsoleWords(nameWords);
+        const std::optional<VScriptNodeKind> kind = VisualScriptNodeCatalog::FromDisplayName(name);
+        if (!kind) return "unknown node kind: " + name;
+        if (!IsNodeKindRunnable(*kind)) return name + " is not in the palette (it cannot run)";
+        const uint32_t id = AddNodeFromPalette(*kind);
+        NodeGraph::Node* node = m_graph->FindNode(id);
+        if (!node) return "not added: a blueprint holds at most " + std::to_string(VScriptGraph::kMaxDocumentNodes) + " nodes";
+        node->position = {x, y};
+        return "added " + name + " node " + std::to_string(id);
+    }
+    if (verb == "connect" && args.size() == 5) {
+        uint32_t from = 0, to = 0;
+        size_t fromPin = 0, toPin = 0;
+        if (!ParseId(args[1], from) || !ParseId(args[3], to)) return kUsage;
+        const NodeGraph::Node* a = m_graph->FindNode(from);
+        const NodeGraph::Node* b = m_graph->FindNode(to);
+        if (!a || !b) return "no such node";
+        if (!ResolvePin(a->outputs, args[2], fromPin)) return "node " + args[1] + " has no output " + args[2];
+        if (!ResolvePin(b->inputs, args[4], toPin)) return "node " + args[3] + " has no input " + args[4];
+        // What releasing a pin drag does: the graph's rules decide.
+        return m_graph->Connect(from, a->outputs[fromPin].id, to, b->inputs[toPin].id)
+                   ? std::string("connected")
+                   : "not connected: the pin types do not match, the link exists or it closes a loop";
+    }
+    if (verb == "select" && args.size() == 2) {
+        if (args[1] == "none") {
+            m_canvas.selectedNode = 0;
+            return "selected none";
+        }
+        uint32_t id = 0;
+        if (!ParseId(args[1], id) || !m_graph->FindNode(id)) return "no such node: " + args[1];
+        m_canvas.selectedNode = id;
+        return "selected " + args[1];
+    }
+    if (verb == "move" && args.size() == 4) {
+        uint32_t id = 0;
+        float x = 0.0f, y = 0.0f;
+        if (!ParseId(args[1], id) || !ParseFloat(args[2], x) || !ParseFloat(args[3], y)) return kUsage;
+        NodeGraph::Node* node = m_graph->FindNode(id);
+        if (!node) return "no such node: " + args[1];
+        node->position = {x, y};
+        return "moved " + args[1];
+    }
+    if (verb == "delete" && args.size() == 2) {
+        uint32_t id = 0;
+        if (!ParseId(args[1], id) || !m_graph->FindNode(id)) return "no such node: " + args[1];
+        m_graph->RemoveNode(id);
+        if (m_canvas.selectedNode == id) m_canvas.selectedNode = 0;
+        return "deleted " + args[1];
+    }
+    if (verb == "set" && args.size() >= 3) {
+        uint32_t id = 0;
+        if (!ParseId(args[1], id) || !m_graph->FindNode(id)) return "no such node: " + args[1];
+        const VScriptNodeKind kind = m_graph->GetKind(id);
+        const std::string text = JoinConsoleWords(args, 3);
+        const std::string name = GetNodeKindName(kind);
+        if (args[2] == "variable") {
+            if (kind != K::SetVariable && kind != K::GetVariable) return name + " nodes have no variable name";
+            m_graph->SetVariableName(id, text);
+            return "node " + args[1] + " variable " + text;
+        }
+        if (args[2] != "value") return kUsage;
+        switch (kind) {
+            case K::Float: {
+                float v = 0.0f;
+                if (args.size() != 4 || !ParseFloat(args[3], v)) return "a Float node takes one number";
+                m_graph->SetValue(id, v);
+                break;
+            }
+            case K::Bool:
+                if (args.size() != 4 || (args[3] != "true" && args[3] != "false")) return "a Bool node takes true or false";
+                m_graph->SetValue(id, args[3] == "true");
+                break;
+            case K::Vec3: {
+                float v[3] = {};
+                if (args.size() != 6) return "a Vec3 node takes three numbers";
+                for (size_t i = 0; i < 3; ++i)
+                    if (!ParseFloat(args[3 + i], v[i])) return "a Vec3 node takes three numbers";
+                m_graph->SetValue(id, glm::vec3(v[0], v[1], v[2]));
+                break;
+            }
+            case K::String:
+            case K::OnInput: m_graph->SetValue(id, text); break;
+            default: return name + " nodes have no value";
+        }
+        return "node " + args[1] + " value set";
+    }
+    if (verb == "breakpoint" && args.size() == 1) {
+        switch (ToggleBreakpointOnSelection()) {
+            case BreakpointToggle::NoRuntime: return "no blueprint runtime";
+            case BreakpointToggle::NoSelection: return "no node selected";
+            case BreakpointToggle::NeedsSave: return kSaveFirstMessage;
+            case BreakpointToggle::Added: return "breakpoint on";
+            case BreakpointToggle::Removed: return "breakpoint off";
+        }
+    }
+    if (verb == "focus" && args.size() == 2) {
+        uint32_t n = 0;
+        if (!ParseId(args[1], n) || n >= m_graph->nodes.size()) return "no node #" + args[1];
+        FocusNodeAt(n);
+        return "focused node #" + args[1];
+    }
+    return kUsage;
+}
+
+std::vector<EditorConsoleCommand> BlueprintEditor::ConsoleCommands() {
+    return {{"editor.blueprint",
+             "Edit a blueprint as the Blueprint Editor does: editor.blueprint "
+             "open|add|connect|select|move|set|delete|breakpoint|focus|save|close|status.",
+             [this](EditorContext& context, const std::vector<std::string>& args) { return RunConsole(context, args); },
+             {}}};
+}
+
+}  // namespace zorv::editor

@@ -1,0 +1,248 @@
+#include "editor/content/MaterialFunctionEditor.h"
+
+#include <cstdio>
+#include <unordered_map>
+
+#include <nlohmann/json.hpp>
+
+#include "core/Log.h"
+#include "editor/shell/ConsoleWords.h"
+#include "editor/shell/EditorContext.h"
+#include "platform/FileSystem.h"
+#include "ui/Gui.h"
+
+namespace zorv::editor {
+
+using core::LogLevel;
+using nlohmann::json;
+
+namespace {
+
+constexpr ui::Color kCanvasFill{0.06f, 0.07f, 0.10f, 1.0f};
+constexpr ui::Color kLinkLine{0.6f, 0.7f, 0.95f, 0.9f};
+constexpr ui::Color kTitleText{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr ui::Color kIdText{0.85f, 0.85f, 0.95f, 1.0f};
+// Where the header's buttons start, and where the canvas draws new interface nodes.
+constexpr float kButtonsX = 360.0f;
+constexpr std::array<float, 2> kNewInputAt{120.0f, 100.0f}, kNewOutputAt{320.0f, 100.0f};
+// Listed by "editor.matfn nodes" before the list is cut.
+constexpr size_t kListedNodes = 32;
+
+bool Inside(const ui::Rect& r, float x, float y) { return x >= r.x && y >= r.y && x <= r.x + r.w && y <= r.y + r.h; }
+
+}  // namespace
+
+ui::Color MaterialFunctionNodeColor(MaterialNodeKind kind) {
+    switch (kind) {
+        case MaterialNodeKind::FunctionInput: return {0.30f, 0.55f, 0.30f, 1.0f};
+        case MaterialNodeKind::FunctionOutput: return {0.45f, 0.55f, 0.85f, 1.0f};
+        case MaterialNodeKind::FunctionCall: return {0.55f, 0.45f, 0.20f, 1.0f};
+        default: return {0.40f, 0.45f, 0.55f, 1.0f};
+    }
+}
+
+const char* MaterialFunctionNodeTitle(MaterialNodeKind kind) {
+    static constexpr const char* kTitles[] = {"Output", "Constant", "Texture",       "Add",           "Multiply",
+                                              "Lerp",   "Normal",   "UV",            "Time",          "Fresnel",
+                                              "FunctionInput", "FunctionOutput", "FunctionCall"};
+    const auto index = static_cast<size_t>(kind);
+    return index < std::size(kTitles) ? kTitles[index] : "?";
+}
+
+MaterialFunctionEditor::~MaterialFunctionEditor() = default;
+
+bool MaterialFunctionEditor::Open(EditorContext& context, const std::string& path, bool saveAfterOpen) {
+    m_deserialized = false;
+    const bool unread = !path.empty() && !saveAfterOpen && platform::PathExists(path);
+    if (!AssetEditorScreen::Open(context, path, saveAfterOpen)) return false;
+    if (unread && !m_deserialized) {
+        AssetEditorScreen::Open(std::string());
+        context.SetStatusMessage("Could not read " + path + "; a new material function is shown");
+        core::Log<"Editor">(LogLevel::Warning, "Material Function: '{}' did not load; a new, untitled function is shown", path);
+    }
+    return true;
+}
+
+json MaterialFunctionEditor::Serialize() const {
+    json document = m_document ? m_document->ToJson() : json::object();
+    document["type"] = "materialFunction";
+    return document;
+}
+
+bool MaterialFunctionEditor::Deserialize(const json& document, std::string& why) {
+    if (!document.is_object()) {
+        why = "not a JSON object";
+        return false;
+    }
+    std::optional<MaterialGraph> graph = MaterialGraph::FromJson(document, &why);
+    if (!graph) return false;
+    m_document = std::make_unique<MaterialGraph>(std::move(*graph));
+    m_viewOffset = {50.0f, 50.0f};
+    m_selected = 0;
+    m_dragging = false;
+    m_deserialized = true;
+    return true;
+}
+
+void MaterialFunctionEditor::NewDocument() {
+    m_document = std::make_unique<MaterialGraph>();
+    (void)m_document->AddNode(MaterialNodeKind::FunctionInput, 60.0f, 100.0f);
+    (void)m_document->AddNode(MaterialNodeKind::FunctionOutput, 420.0f, 100.0f);
+    m_viewOffset = {50.0f, 50.0f};
+    m_selected = 0;
+    m_dragging = false;
+}
+
+uint32_t MaterialFunctionEditor::AddInput() {
+    if (!m_document) NewDocument();
+    // A graph over the reader's bound would save as a file that no longer opens.
+    if (m_document->nodes.size() >= MaterialGraph::kMaxNodes) return 0;
+    const uint32_t id = m_document->AddNode(MaterialNodeKind::FunctionInput, kNewInputAt[0], kNewInputAt[1]);
+    MarkDirty();
+    return id;
+}
+
+uint32_t MaterialFunctionEditor::AddOutput() {
+    if (!m_document) NewDocument();
+    if (m_document->nodes.size() >= MaterialGraph::kMaxNodes) return 0;
+    const uint32_t id = m_document->AddNode(MaterialNodeKind::FunctionOutput, kNewOutputAt[0], kNewOutputAt[1]);
+    MarkDirty();
+    return id;
+}
+
+uint32_t MaterialFunctionEditor::NodeAt(float x, float y) const {
+    const float ox = m_viewOffset[0], oy = m_viewOffset[1] + kHeaderHeight;
+    for (const GraphNode& node : m_document->nodes) {
+        if (Inside({ox + node.position[0], oy + node.position[1], kNodeWidth, kNodeHeight}, x, y)) return node.id;
+    }
+    return 0;
+}
+
+void MaterialFunctionEditor::HandleCanvasInput(ui::Gui& gui, const ui::Rect& canvas) {
+    const ui::GuiInput& in = gui.input;
+    const float mx = in.mouseX, my = in.mouseY;
+    // Presses on the header's buttons or on a popup above the canvas are theirs.
+    if (in.mousePressed[0] && Inside(canvas, mx, my) && !gui.IsMouseOverPopup(mx, my)) {
+        if (const uint32_t hit = NodeAt(mx, my)) {
+            m_selected = hit;
+            m_dragging = true;
+        }
+    }
+    if (in.mouseDown[0] && m_dragging && m_selected != 0 && (in.mouseDeltaX != 0.0f || in.mouseDeltaY != 0.0f)) {
+        if (GraphNode* node = m_document->FindNode(m_selected)) {
+            node->position[0] += in.mouseDeltaX;
+            node->position[1] += in.mouseDeltaY;
+            MarkDirty();
+        }
+    }
+    if (in.mouseReleased[0]) m_dragging = false;
+}
+
+void MaterialFunctionEditor::Draw(ui::Gui& gui) {
+    if (!IsOpen()) return;
+    if (!m_document) NewDocument();
+    const float w = gui.displayWidth, h = gui.displayHeight;
+    gui.Begin("##MFHdr", {0.0f, 0.0f, w, kHeaderHeight}, 1 | 2);
+    char title[160];
+    std::snprintf(title, sizeof(title), "Material Function   %s%s", Path().empty() ? "(unsaved)" : Path().c_str(),
+                  IsDirty() ? " *" : "");
+    gui.Text(title);
+    gui.SameLineAt(kButtonsX);
+    if (gui.SizedButton("Save", {60.0f, 22.0f})) (void)SaveToFile({});
+    gui.SameLine();
+    if (gui.SizedButton("Save As...", {88.0f, 22.0f})) (void)SaveAs();
+    gui.SameLine();
+    if (gui.SizedButton("Open...", {72.0f, 22.0f})) {
+        const std::string path = PromptOpenPath();
+        if (!path.empty()) (void)LoadFromFile(path);
+    }
+    gui.SameLine();
+    if (gui.SizedButton("+ Input", {72.0f, 22.0f})) (void)AddInput();
+    gui.SameLine();
+    if (gui.SizedButton("+ Output", {80.0f, 22.0f})) (void)AddOutput();
+    gui.SameLine();
+    const bool close = gui.SizedButton("Close", {60.0f, 22.0f});
+    gui.End();
+    if (close && RequestClose()) return;
+
+    const ui::Rect canvas{0.0f, kHeaderHeight, w, h > kHeaderHeight ? h - kHeaderHeight : 0.0f};
+    ui::UIDrawContext& draw = gui.drawList;
+    draw.FillRect(canvas, kCanvasFill);
+    const float ox = m_viewOffset[0], oy = m_viewOffset[1] + kHeaderHeight;
+    // Looked up once per frame: a document's links would otherwise cost nodes x links.
+    std::unordered_map<uint32_t, const GraphNode*> byId;
+    byId.reserve(m_document->nodes.size());
+    for (const GraphNode& node : m_document->nodes) byId.emplace(node.id, &node);
+    for (const GraphLink& link : m_document->links) {
+        const auto from = byId.find(link.fromNode), to = byId.find(link.toNode);
+        if (from == byId.end() || to == byId.end()) continue;
+        const GraphNode& a = *from->second;
+        const GraphNode& b = *to->second;
+        draw.DrawLine({ox + a.position[0] + kNodeWidth, oy + a.position[1] + 28.0f}, {ox + b.position[0], oy + b.position[1] + 28.0f},
+                      kLinkLine, 2.0f);
+    }
+    for (const GraphNode& node : m_document->nodes) {
+        const MaterialNodeKind kind = m_document->GetNodeKind(node.id);
+        ui::Color colour = MaterialFunctionNodeColor(kind);
+        if (node.id == m_selected) colour = {colour.r * 1.4f, colour.g * 1.4f, colour.b * 1.4f, 1.0f};
+        const float x = ox + node.position[0], y = oy + node.position[1];
+        draw.FillRoundedRect({x, y, kNodeWidth, kNodeHeight}, colour, 6.0f);
+        draw.DrawText(MaterialFunctionNodeTitle(kind), {x + 8.0f, y + 8.0f}, 14.0f, kTitleText);
+        char id[32];
+        std::snprintf(id, sizeof(id), "id=%u", node.id);
+        draw.DrawText(id, {x + 8.0f, y + 28.0f}, 12.0f, kIdText);
+    }
+    HandleCanvasInput(gui, canvas);
+}
+
+std::string MaterialFunctionEditor::DescribeNodes() const {
+    if (!m_document) return "no document";
+    std::string text = std::to_string(m_document->nodes.size()) + " nodes, " + std::to_string(m_document->links.size()) + " links:";
+    size_t listed = 0;
+    for (const GraphNode& node : m_document->nodes) {
+        if (++listed > kListedNodes) {
+            text += " ...";
+            break;
+        }
+        char line[96];
+        std::snprintf(line, sizeof(line), " %u %s (%g, %g)", node.id, MaterialFunctionNodeTitle(m_document->GetNodeKind(node.id)),
+                      static_cast<double>(node.position[0]), static_cast<double>(node.position[1]));
+        text += line;
+        if (!node.subGraphAssetPath.empty()) text += " -> " + node.subGraphAssetPath;
+        text += ";";
+    }
+    return text;
+}
+
+std::vector<EditorConsoleCommand> MaterialFunctionEditor::ConsoleCommands() {
+    const char* usage = "usage: editor.matfn open [path] | add input|output | nodes | save [path] | saveas | close";
+    return {{"editor.matfn",
+             "Edit the material function as its editor does: editor.matfn open|add|nodes|save|saveas|close.",
+             [this, usage](EditorContext& context, const std::vector<std::string>& args) -> std::string {
+                 if (args.empty()) return usage;
+                 const std::string rest = JoinConsoleWords(args, 1);
+                 const std::string& verb = args[0];
+                 if (verb == "open") {
+                     if (!Open(context, rest, false)) return "not opened";
+                     return "opened " + (Path().empty() ? std::string("(unsaved)") : Path()) + "; " + DescribeNodes();
+                 }
+                 if (!IsOpen()) return "the material function editor is not open";
+                 if (verb == "add" && args.size() == 2 && (args[1] == "input" || args[1] == "output")) {
+                     const uint32_t id = args[1] == "input" ? AddInput() : AddOutput();
+                     if (id == 0) return "not added: the function is full";
+                     return "added " + std::string(MaterialFunctionNodeTitle(m_document->GetNodeKind(id))) + " node " +
+                            std::to_string(id);
+                 }
+                 if (verb == "nodes") return DescribeNodes();
+                 if (verb == "save") return SaveToFile(rest) ? "saved " + Path() : std::string("not saved");
+                 if (verb == "saveas") return SaveAs() ? "saved " + Path() : std::string("not saved");
+                 if (verb == "close") {
+                     if (RequestClose()) return "closed";
+                     return "unsaved changes: answer with editor.confirm <1 Save|2 Don't Save|3 Cancel|close>";
+                 }
+                 return usage;
+             },
+             {}}};
+}
+
+}  // namespace zorv::editor

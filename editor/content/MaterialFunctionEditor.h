@@ -1,0 +1,72 @@
+#pragma once
+// The material-function editor: a ".zorvmatfn" document (a material graph whose
+// interface is its FunctionInput and FunctionOutput nodes) on a plain canvas of
+// boxes that are selected and moved; links come only from documents. Main thread only.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "editor/graphs/material/MaterialGraph.h"
+#include "editor/shell/AssetEditorScreen.h"
+#include "editor/shell/EditorPanel.h"
+#include "editor/shell/EditorUiMode.h"
+#include "ui/UIDrawContext.h"
+
+namespace zorv::editor {
+
+// The box colour of a node kind; kinds outside the function interface share one.
+ui::Color MaterialFunctionNodeColor(MaterialNodeKind kind);
+// The box title of a node kind; "?" for a value above the table.
+const char* MaterialFunctionNodeTitle(MaterialNodeKind kind);
+
+class MaterialFunctionEditor : public AssetEditorScreen {
+public:
+    static constexpr float kHeaderHeight = 32.0f;
+    static constexpr float kNodeWidth = 160.0f;
+    static constexpr float kNodeHeight = 56.0f;
+
+    MaterialFunctionEditor() : AssetEditorScreen(asset::AssetType::MaterialFunction) {}
+    ~MaterialFunctionEditor() override;
+
+    uint8_t UiMode() const override { return static_cast<uint8_t>(EditorUiMode::MaterialFunction); }
+    using AssetEditorScreen::Open;
+    // A file that exists but does not read leaves a new, untitled function in
+    // front: a new one bound to that path would replace the file on Save.
+    bool Open(EditorContext& context, const std::string& path, bool saveAfterOpen) override;
+    using AssetEditorScreen::Draw;
+    void Draw(ui::Gui& gui) override;
+
+    // "+ Input" and "+ Output": the new node's id; the document becomes modified.
+    uint32_t AddInput();
+    uint32_t AddOutput();
+
+    // Null until a document is created or read.
+    const MaterialGraph* Document() const { return m_document.get(); }
+    uint32_t SelectedNode() const { return m_selected; }
+    const std::array<float, 2>& ViewOffset() const { return m_viewOffset; }
+
+    // "editor.matfn": open, add interface nodes, list, save and close as the screen does.
+    std::vector<EditorConsoleCommand> ConsoleCommands();
+
+protected:
+    nlohmann::json Serialize() const override;
+    // A root that is not an object, or a graph its reader refuses, fails the load.
+    bool Deserialize(const nlohmann::json& document, std::string& why) override;
+    void NewDocument() override;
+
+private:
+    void HandleCanvasInput(ui::Gui& gui, const ui::Rect& canvas);
+    uint32_t NodeAt(float x, float y) const;
+    std::string DescribeNodes() const;
+
+    std::unique_ptr<MaterialGraph> m_document;
+    std::array<float, 2> m_viewOffset{50.0f, 50.0f};
+    uint32_t m_selected = 0;
+    bool m_dragging = false;
+    bool m_deserialized = false;  // the last Open read its file
+};
+
+}  // namespace zorv::editor
