@@ -196,7 +196,7 @@ void AssetInspectorPanel::DrawAudit(ui::Gui& gui) {
 
 AssetInspectorPanel::ReferencesView AssetInspectorPanel::BuildReferencesView() {
     ReferencesView view;
-    const AssetReferenceGraph& graph = AssetReferenceGraph::Get();
+    const AssetReferenceGraph& graph = AssetReferenceGraph::Instance();
     if (m_sortedRevision != graph.Revision()) {
         m_sortedAssets = graph.GetAllAssets();
         std::sort(m_sortedAssets.begin(), m_sortedAssets.end());
@@ -216,7 +216,7 @@ void AssetInspectorPanel::SetReferencesFocus(const std::string& path) {
 }
 
 void AssetInspectorPanel::ClearReferenceGraph() {
-    AssetReferenceGraph::Get().Clear();
+    AssetReferenceGraph::Instance().Clear();
     referencesFocus.clear();
     referencesPanning = false;
 }
@@ -269,7 +269,7 @@ void AssetInspectorPanel::DrawReferences(ui::Gui& gui) {
                 boxes[paths[r]] = {static_cast<float>(column) * 280.0f + cx - 120.0f,
                                    cy + (static_cast<float>(r) - (n - 1.0f) * 0.5f) * 60.0f - 18.0f};
         }
-        const AssetReferenceGraph& graph = AssetReferenceGraph::Get();
+        const AssetReferenceGraph& graph = AssetReferenceGraph::Instance();
         const ui::Color outgoing{0.6f, 0.7f, 0.95f, 0.9f};
         const ui::Color incoming{0.95f, 0.7f, 0.4f, 0.9f};
         for (const auto& [path, node] : view.nodes) {

@@ -142,6 +142,12 @@ unsigned RewriteQuotedReferences(std::string& text, const std::string& oldPath, 
     return count;
 }
 
+std::string RewriteStoredPath(const std::string& value, const std::string& oldPath, const std::string& newPath, bool isFolder) {
+    std::string quoted = '"' + value + '"';
+    (void)RewriteQuotedReferences(quoted, oldPath, newPath, isFolder);
+    return quoted.substr(1, quoted.size() - 2);
+}
+
 bool IsReferenceFile(const fs::path& path) {
     const std::string name = path.filename().string();
     const size_t dot = name.find_last_of('.');
@@ -326,11 +332,7 @@ bool MoveAssetPath(EditorContext& context, core::World& world, const std::string
         return false;
     }
     const std::string& newPath = result.newPath;
-    const auto rewritePath = [&](const std::string& path) {
-        std::string quoted = '"' + path + '"';
-        RewriteQuotedReferences(quoted, oldPath, newPath, isFolder);
-        return quoted.substr(1, quoted.size() - 2);
-    };
+    const auto rewritePath = [&](const std::string& path) { return RewriteStoredPath(path, oldPath, newPath, isFolder); };
 
     // The open scene: only entities whose text names the old path are touched.
     std::vector<EntityID> entities;

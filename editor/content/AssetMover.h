@@ -48,6 +48,9 @@ AssetMoveResult MoveAssetOnDisk(const std::string& from, const std::string& to, 
 // Rewrites in place every old path between two equal quote characters (and,
 // for a folder, every quoted path that starts with the folder and '/').
 unsigned RewriteQuotedReferences(std::string& text, const std::string& oldPath, const std::string& newPath, bool isFolder);
+// One stored path value as a quoted reference would be rewritten: the old path
+// itself, or (for a folder) a path under it; anything else comes back unchanged.
+std::string RewriteStoredPath(const std::string& value, const std::string& oldPath, const std::string& newPath, bool isFolder);
 // Replaces every occurrence, left to right, never inside an inserted replacement.
 unsigned ReplaceAll(std::string& text, const std::string& find, const std::string& replacement);
 

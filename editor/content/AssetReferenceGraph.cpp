@@ -8,14 +8,15 @@ namespace zorv::editor {
 
 using core::LogLevel;
 
-AssetReferenceGraph& AssetReferenceGraph::Get() {
+AssetReferenceGraph& AssetReferenceGraph::Instance() {
     static AssetReferenceGraph graph;
     return graph;
 }
 
-void AssetReferenceGraph::Unlink(const std::string& asset) {
+void AssetReferenceGraph::ClearReferences(const std::string& asset) {
     const auto it = m_references.find(asset);
     if (it == m_references.end()) return;
+    ++m_revision;
     for (const std::string& target : it->second) {
         const auto back = m_referencers.find(target);
         if (back == m_referencers.end()) continue;
@@ -25,29 +26,36 @@ void AssetReferenceGraph::Unlink(const std::string& asset) {
     m_references.erase(it);
 }
 
-void AssetReferenceGraph::SetReferences(const std::string& asset, std::vector<std::string> references) {
-    ++m_revision;
-    if (references.empty()) {
-        Unlink(asset);
+void AssetReferenceGraph::AddReference(const std::string& asset, const std::string& target) {
+    if (asset.empty() || target.empty() || asset == target) return;
+    const auto it = m_references.find(asset);
+    if (it == m_references.end() && m_references.size() >= kMaxAssets) {
+        core::Log<"Editor">(LogLevel::Warning, "AssetReferenceGraph: more than {} assets; the references of {} are not kept",
+                            kMaxAssets, asset);
         return;
     }
+    if (it != m_references.end()) {
+        if (std::find(it->second.begin(), it->second.end(), target) != it->second.end()) return;
+        if (it->second.size() >= kMaxReferencesPerAsset) {
+            core::Log<"Editor">(LogLevel::Warning, "AssetReferenceGraph: {} names more than {} assets; {} is not kept", asset,
+                                kMaxReferencesPerAsset, target);
+            return;
+        }
+    }
+    ++m_revision;
+    m_references[asset].push_back(target);
+    m_referencers[target].push_back(asset);
+}
+
+void AssetReferenceGraph::SetReferences(const std::string& asset, std::vector<std::string> references) {
+    ++m_revision;
     if (references.size() > kMaxReferencesPerAsset) {
         core::Log<"Editor">(LogLevel::Warning, "AssetReferenceGraph: {} names {} assets; the first {} are kept", asset,
                             references.size(), kMaxReferencesPerAsset);
         references.resize(kMaxReferencesPerAsset);
     }
-    if (!m_references.contains(asset) && m_references.size() >= kMaxAssets) {
-        core::Log<"Editor">(LogLevel::Warning, "AssetReferenceGraph: more than {} assets; the references of {} are not kept",
-                            kMaxAssets, asset);
-        return;
-    }
-    Unlink(asset);
-    for (const std::string& target : references) {
-        std::vector<std::string>& back = m_referencers[target];
-        // A list naming the same asset twice is still one referencer.
-        if (std::find(back.begin(), back.end(), asset) == back.end()) back.push_back(asset);
-    }
-    m_references[asset] = std::move(references);
+    ClearReferences(asset);
+    for (const std::string& target : references) AddReference(asset, target);
 }
 
 std::vector<std::string> AssetReferenceGraph::GetReferences(const std::string& asset) const {

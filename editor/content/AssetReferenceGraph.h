@@ -17,10 +17,15 @@ public:
     static constexpr std::size_t kMaxReferencesPerAsset = 4096;
     static constexpr std::size_t kMaxAssets = 100000;
 
-    static AssetReferenceGraph& Get();
+    static AssetReferenceGraph& Instance();
 
-    // Replaces the outgoing references of `asset`; an empty list removes it.
+    // Makes the list the asset's whole set of outgoing references: empty
+    // entries, the asset itself and repeats are dropped; an empty list removes it.
     void SetReferences(const std::string& asset, std::vector<std::string> references);
+    // Removes every edge leaving `asset`; edges that point at it stay.
+    void ClearReferences(const std::string& asset);
+    // One edge from `asset` to `target`; nothing for an empty end, a self-reference or a repeat.
+    void AddReference(const std::string& asset, const std::string& target);
     // A copy of the asset's references in declaration order; empty when unknown.
     std::vector<std::string> GetReferences(const std::string& asset) const;
     // A copy of the assets that name `asset`; empty when none does.
@@ -36,8 +41,6 @@ public:
     uint64_t Revision() const { return m_revision; }
 
 private:
-    void Unlink(const std::string& asset);
-
     std::unordered_map<std::string, std::vector<std::string>> m_references;
     // The reverse edges, kept with every change so an incoming walk costs no scan of the graph.
     std::unordered_map<std::string, std::vector<std::string>> m_referencers;

@@ -7,6 +7,7 @@
 
 #include "core/JsonRead.h"
 #include "core/Log.h"
+#include "editor/shell/AssetFileSavedHook.h"
 #include "platform/FileDialogs.h"
 #include "platform/FileSystem.h"
 
@@ -61,6 +62,7 @@ bool WriteTextFileLogged(const std::string& path, const json& document, const st
         return false;
     }
     core::Log<"Editor">(LogLevel::Info, "{}: saved to '{}'", tag, path);
+    NotifyAssetFileSaved(path);
     return true;
 }
 

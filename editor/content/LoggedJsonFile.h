@@ -13,7 +13,8 @@ namespace zorv::editor {
 bool ReadTextFileLogged(const std::string& path, nlohmann::json& out, const std::string& tag);
 // Creates missing parent folders; the text is built before anything is written
 // and goes through a temporary sibling and a rename, so a failed write leaves
-// the old file whole. False after "<tag>: failed to open '<path>' for write".
+// the old file whole. False after "<tag>: failed to open '<path>' for write";
+// a written file is announced to the asset-written hook.
 bool WriteTextFileLogged(const std::string& path, const nlohmann::json& document, const std::string& tag);
 // `path` when given, else `documentPath`, else the save dialog's answer
 // (filters `filterName` = `pattern` and "All Files"); empty when cancelled.

@@ -181,7 +181,7 @@ bool MaterialInstanceEditor::Load(const std::string& path) {
 
 void MaterialInstanceEditor::DeclareReferences() const {
     const std::string parent = Parent();
-    AssetReferenceGraph::Get().SetReferences(core::MakeCwdRelativePath(m_path),
+    AssetReferenceGraph::Instance().SetReferences(core::MakeCwdRelativePath(m_path),
                                              parent.empty() ? std::vector<std::string>() : std::vector<std::string>{parent});
 }
 
@@ -202,7 +202,6 @@ bool MaterialInstanceEditor::Save(const std::string& path) {
     }
     const json document{{"parent", Parent()}, {"overrides", overrides}};
     if (!WriteTextFileLogged(target, document, "MaterialInstance")) return false;
-    NotifyAssetFileSaved(target);
     m_path = target;
     DeclareReferences();
     return true;

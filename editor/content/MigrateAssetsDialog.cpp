@@ -67,7 +67,7 @@ std::string MigrateAssetsDialog::DestinationFor(const std::string& path) const {
 
 void MigrateAssetsDialog::BuildPreview() {
     preview.clear();
-    const AssetReferenceGraph& graph = AssetReferenceGraph::Get();
+    const AssetReferenceGraph& graph = AssetReferenceGraph::Instance();
     std::unordered_set<std::string> visited(sources.begin(), sources.end());
     std::vector<std::string> frontier = sources;
     while (!frontier.empty()) {

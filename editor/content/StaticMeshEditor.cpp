@@ -4,11 +4,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <filesystem>
 #include <system_error>
 
 #include "core/Log.h"
 #include "core/PathDisplay.h"
+#include "editor/content/AssetReferenceGraph.h"
 #include "editor/shell/AssetFileSavedHook.h"
 #include "editor/shell/EditorContext.h"
 #include "editor/shell/EditorRegistry.h"
@@ -82,6 +84,7 @@ bool StaticMeshEditor::ReloadMeshSettings(const std::string& modelPath) {
     rhi::InvalidateMeshSettings(modelPath);
     m_working = rhi::GetMeshSettings(modelPath);
     m_saved = m_working;
+    m_sidecarUnreadable = false;
     const std::string sidecar = rhi::GetMeshSettingsPath(modelPath);
     std::error_code ec;
     const std::filesystem::file_status status = std::filesystem::symlink_status(sidecar, ec);
@@ -89,13 +92,29 @@ bool StaticMeshEditor::ReloadMeshSettings(const std::string& modelPath) {
         core::Log<"Editor">(LogLevel::Warning, "StaticMeshEditor: cannot look for '{}': {}", sidecar, ec.message());
         return false;
     }
-    return std::filesystem::exists(status);
+    if (!std::filesystem::exists(status)) return false;
+    // The renderer takes the defaults for what it cannot read; the user is told why here.
+    const std::optional<std::string> text = platform::ReadRegularFile(sidecar);
+    rhi::MeshSettings probe;
+    std::string problem = "cannot be read";
+    if (text && text->empty()) return true;
+    if (!text || !rhi::ParseMeshSettings(*text, probe, &problem)) {
+        m_sidecarUnreadable = true;
+        core::Log<"Editor">(LogLevel::Warning, "StaticMeshEditor: '{}' {}; Save will not replace it", sidecar, problem);
+    } else if (!problem.empty()) {
+        core::Log<"Editor">(LogLevel::Warning, "StaticMeshEditor: '{}': {}; the default is used", sidecar, problem);
+    }
+    return true;
 }
 
 bool StaticMeshEditor::Save(const std::string& path) {
     const std::string target = path.empty() ? m_modelPath : path;
     if (target.empty()) return false;
     const std::string sidecar = rhi::GetMeshSettingsPath(target);
+    if (target == m_modelPath && m_sidecarUnreadable) {
+        core::Log<"Editor">(LogLevel::Warning, "StaticMesh: '{}' was not readable when opened; not overwritten", sidecar);
+        return false;
+    }
     if (!rhi::SaveMeshSettings(target, m_working)) {
         core::Log<"Editor">(LogLevel::Warning, "StaticMesh: could not write '{}'", sidecar);
         return false;
@@ -106,6 +125,9 @@ bool StaticMeshEditor::Save(const std::string& path) {
         m_reloadPreview = true;
     }
     m_savedModels.push_back(target);
+    AssetReferenceGraph::Instance().SetReferences(core::MakeCwdRelativePath(sidecar),
+                                                  m_working.material.empty() ? std::vector<std::string>()
+                                                                             : std::vector<std::string>{m_working.material});
     NotifyAssetFileSaved(sidecar);
     return true;
 }
@@ -332,7 +354,7 @@ void StaticMeshEditor::DrawModelSection(ui::Gui& gui) {
     if (gui.SizedButton("Edit Skeleton", {0.0f, 22.0f})) m_skeletonEditRequest = true;
 }
 
-void StaticMeshEditor::DrawDetails(ui::Gui& gui) {
+void StaticMeshEditor::DrawImportSettings(ui::Gui& gui) {
     if (m_modelPath.empty()) return;
     if (gui.CollapsingHeader("Import", 1)) {
         float scale = m_working.importScale;
@@ -354,14 +376,14 @@ void StaticMeshEditor::DrawDetails(ui::Gui& gui) {
         if (gui.InputText("Material##sm", m_materialBuffer, sizeof(m_materialBuffer))) m_working.material = m_materialBuffer;
         if (gui.SizedButton("Pick...", {0.0f, 22.0f})) {
             const std::string chosen =
-                platform::ShowOpenFileDialog({{"Materials", "*.zorvmat;*.mat;*.json"}, {"All Files", "*.*"}}, ".", "Pick Material");
+                platform::ShowOpenFileDialog({{"Materials", "*.zorvmat;*.matinst"}, {"All Files", "*.*"}}, ".", "Material");
             if (!chosen.empty()) m_working.material = core::MakeCwdRelativePath(chosen);
         }
         gui.SameLine();
         if (gui.SizedButton("Clear##mat", {0.0f, 22.0f})) m_working.material.clear();
         gui.TextDisabled("Used by every placement that has no Material of its own.");
     }
-    DrawLodPanel(gui);
+    DrawLodSection(gui);
     if (m_selectedSocket < 0 || static_cast<size_t>(m_selectedSocket) >= m_working.sockets.size()) return;
     if (!gui.CollapsingHeader("Selected Socket", 1)) return;
     rhi::MeshSocket& socket = m_working.sockets[static_cast<size_t>(m_selectedSocket)];
@@ -429,7 +451,7 @@ void StaticMeshEditor::Draw(EditorContext& context, ui::Gui& gui, bool fillPrevi
     }
     gui.EndChild();
     gui.SameLineAt(W - 332.0f);
-    if (gui.BeginChild("##SM_Details", {320.0f, D}, true)) DrawDetails(gui);
+    if (gui.BeginChild("##SM_Details", {320.0f, D}, true)) DrawImportSettings(gui);
     gui.EndChild();
     const float P = std::max(W - 300.0f - 320.0f - 24.0f, 1.0f);
     gui.End();
@@ -456,7 +478,7 @@ void StaticMeshEditor::DrawSocketList(ui::Gui& gui) {
     gui.TextDisabled("Games read them with zorv.getSocket(entity, name).");
 }
 
-void StaticMeshEditor::DrawLodPanel(ui::Gui& gui) {
+void StaticMeshEditor::DrawLodSection(ui::Gui& gui) {
     if (!gui.CollapsingHeader("LODs")) return;
     char line[96];
     std::snprintf(line, sizeof(line), "LOD 0: %u triangles (the model)", m_triangleCount);
@@ -578,10 +600,14 @@ std::vector<EditorConsoleCommand> StaticMeshEditor::ConsoleCommands() {
                          return usage;
                      }
                      if (m_previewMesh == kNoPreviewId) return "no preview";
-                     char text[160];
-                     std::snprintf(text, sizeof(text), "preview mesh %u, lod %d of %u, yaw %g pitch %g zoom %g, %zu lines",
+                     char text[320];
+                     std::snprintf(text, sizeof(text),
+                                   "preview mesh %u, lod %d of %u, yaw %g pitch %g zoom %g, %zu lines, bounds %g %g %g .. %g %g %g",
                                    m_previewMesh, m_previewLod, m_previewLodCount, static_cast<double>(m_yaw),
-                                   static_cast<double>(m_pitch), static_cast<double>(m_zoom), PreviewLines().size());
+                                   static_cast<double>(m_pitch), static_cast<double>(m_zoom), PreviewLines().size(),
+                                   static_cast<double>(m_previewMin.x), static_cast<double>(m_previewMin.y),
+                                   static_cast<double>(m_previewMin.z), static_cast<double>(m_previewMax.x),
+                                   static_cast<double>(m_previewMax.y), static_cast<double>(m_previewMax.z));
                      return text;
                  }
                  if (args[0] == "close") {

@@ -37,7 +37,8 @@ public:
     // an empty path opens the editor without a model.
     void Open(const std::string& path);
     // Reads the model's settings afresh into both copies; whether the sidecar
-    // exists (a file system error counts as absent, after a warning).
+    // exists (a file system error counts as absent, after a warning). A sidecar
+    // that is not a settings document is reported and not overwritten by Save.
     bool ReloadMeshSettings(const std::string& modelPath);
     // Writes the working settings to the sidecar of `path`, else of the open
     // model; false after a log line. Only a save to the model's own sidecar
@@ -52,6 +53,8 @@ public:
     // "Static Mesh Editor | <file name>", " *" at the end while the working settings differ from the saved ones.
     std::string WindowTitle() const;
     bool HasUnsavedSettings() const { return m_working != m_saved; }
+    // The sidecar exists but could not be read as settings; Save leaves it alone.
+    bool SidecarUnreadable() const { return m_sidecarUnreadable; }
     // Set by "Edit Skeleton"; the editor takes it at the next frame.
     bool TakeSkeletonEditRequest();
 
@@ -87,8 +90,9 @@ public:
     void Draw(EditorContext& context, ui::Gui& gui, bool fillPreview);
     void DrawMenuBar(ui::Gui& gui);
     void DrawModelSection(ui::Gui& gui);
-    void DrawDetails(ui::Gui& gui);
-    void DrawLodPanel(ui::Gui& gui);
+    // The details area: "Import" (scale), "Material", the LOD section and the selected socket.
+    void DrawImportSettings(ui::Gui& gui);
+    void DrawLodSection(ui::Gui& gui);
     void DrawSocketList(ui::Gui& gui);
     void DrawPreviewOverlay(ui::Gui& gui, const ui::Rect& rect);
     // The model imported with its saved settings for the preview; no preview without a renderer.
@@ -139,7 +143,8 @@ private:
     int m_previewLod = 0;
     bool m_showSockets = false, m_showBounds = false;
     float m_yaw = 30.0f, m_pitch = 20.0f, m_zoom = 1.0f;
-    char m_materialBuffer[256] = {};
+    bool m_sidecarUnreadable = false;
+    char m_materialBuffer[192] = {};
     char m_socketNameBuffer[64] = {};
     int m_socketNameFor = -2;  // the socket the name buffer was filled from
 };

@@ -286,6 +286,27 @@ bool ContentBrowser::MatchesTypeFilter(int filter, std::string_view extension, b
     return std::find(wanted.begin(), wanted.end(), extension) != wanted.end();
 }
 
+bool ContentBrowser::PassesTypeFilter(int filter, uint8_t type, bool isFolder) {
+    // Meshes, Textures, Materials, Sounds, Scripts, Scenes, Shaders.
+    static constexpr std::array<uint8_t, 8> kTypes = {0, 1, 2, 8, 4, 6, 7, 3};
+    if (filter <= 0 || isFolder || static_cast<size_t>(filter) >= kTypes.size()) return true;
+    return type == kTypes[static_cast<size_t>(filter)];
+}
+
+ui::Color ContentBrowser::TypeColor(uint8_t type, bool isFolder) {
+    if (isFolder) return {0.3f, 0.5f, 0.9f, 1.0f};
+    static constexpr std::array<ui::Color, 9> kColors = {{{0.5f, 0.5f, 0.5f, 1.0f},
+                                                          {0.2f, 0.7f, 0.6f, 1.0f},
+                                                          {0.3f, 0.7f, 0.3f, 1.0f},
+                                                          {0.4f, 0.6f, 0.9f, 1.0f},
+                                                          {0.9f, 0.5f, 0.2f, 1.0f},
+                                                          {0.9f, 0.4f, 0.6f, 1.0f},
+                                                          {0.6f, 0.3f, 0.8f, 1.0f},
+                                                          {0.8f, 0.7f, 0.2f, 1.0f},
+                                                          {0.8f, 0.3f, 0.3f, 1.0f}}};
+    return type < kColors.size() ? kColors[type] : kColors[0];
+}
+
 void ContentBrowser::SetSearchText(const std::string& text) {
     m_searchText.fill('\0');
     const size_t length = std::min(text.size(), m_searchText.size() - 1);
@@ -300,7 +321,12 @@ std::vector<const BrowserEntry*> ContentBrowser::VisibleEntries() const {
             shown.push_back(&entry);
             continue;
         }
-        if (!MatchesTypeFilter(m_typeFilter, Lower(ExtensionOf(entry.name)), entry.isDirectory)) continue;
+        // The display type decides, and the wider extension lists keep what it
+        // leaves out (".glb", upper-case extensions, the engine's own documents).
+        if (!MatchesTypeFilter(m_typeFilter, Lower(ExtensionOf(entry.name)), entry.isDirectory) &&
+            !PassesTypeFilter(m_typeFilter, GetAssetTypeInfo(m_currentFolder + entry.name, entry.name, entry.isDirectory).number,
+                              entry.isDirectory))
+            continue;
         if (!search.empty() && Lower(entry.name).find(search) == std::string::npos) continue;
         shown.push_back(&entry);
     }
@@ -600,18 +626,21 @@ void ContentBrowser::DrawGridView(EditorContext& context, ui::Gui& gui) {
         gui.PushId(path);
         const std::string label = gui.TruncateWithEllipsis(entry->name, tile - 4.0f, 0.0f);
         const uint64_t picture = entry->isDirectory ? 0 : GetThumbnail(context, path, budget);
-        // A tile with a picture shows it above its name; the others show the name alone.
-        if (gui.Selectable((entry->isDirectory ? "[" + label + "]" : picture ? std::string() : label) + "##tile",
-                           m_selectedPath == path, 0, {tile, tile}))
-            m_selectedPath = path;
-        if (picture) {
+        // A tile shows its picture, or its type's colour until it has one, above its name.
+        if (gui.Selectable("##tile", m_selectedPath == path, 0, {tile, tile})) m_selectedPath = path;
+        {
             const ui::Rect r = gui.lastItemRect;
             const float nameHeight = gui.style.fontSize + 4.0f;
             const float side = std::max(r.h - nameHeight - 4.0f, 1.0f);
-            gui.drawList.DrawImage({r.x + (r.w - side) * 0.5f, r.y + 2.0f, side, side}, picture, {0.0f, 0.0f, 1.0f, 1.0f},
-                                   {1.0f, 1.0f, 1.0f, 1.0f});
-            gui.drawList.DrawText(label, {r.x + 2.0f, r.y + r.h - nameHeight}, gui.style.fontSize,
-                                  gui.StyleColorOf(ui::StyleColor::Text));
+            const ui::Rect square{r.x + (r.w - side) * 0.5f, r.y + 2.0f, side, side};
+            if (picture) {
+                gui.drawList.DrawImage(square, picture, {0.0f, 0.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f});
+            } else {
+                const AssetDisplayType type = GetAssetTypeInfo(path, entry->name, entry->isDirectory);
+                gui.drawList.FillRect(square, TypeColor(type.number, entry->isDirectory));
+            }
+            gui.drawList.DrawText(entry->isDirectory ? "[" + label + "]" : label, {r.x + 2.0f, r.y + r.h - nameHeight},
+                                  gui.style.fontSize, gui.StyleColorOf(ui::StyleColor::Text));
         }
         if (gui.IsItemHovered()) gui.SetTooltip(entry->name);
         if (gui.IsItemDoubleClicked()) ActivateEntry(*entry, path);

@@ -18,6 +18,7 @@
 
 #include "editor/panels/ContentPackInfo.h"
 #include "editor/shell/EditorPanel.h"
+#include "ui/UIDrawContext.h"
 
 namespace zorv::editor {
 
@@ -87,6 +88,11 @@ public:
 
     // The type filter's verdict for a file extension (lower case, with its dot); folders pass every filter.
     static bool MatchesTypeFilter(int filter, std::string_view extension, bool isDirectory);
+    // The type filter's verdict for a display type number (GetAssetTypeInfo):
+    // "All", an index beyond the list and folders pass; the others pass their one type.
+    static bool PassesTypeFilter(int filter, uint8_t type, bool isFolder);
+    // A grid tile's colour for a display type number; alpha 1.
+    static ui::Color TypeColor(uint8_t type, bool isFolder);
     // The entries the views show: the type filter and the search text (case-insensitive) applied.
     std::vector<const BrowserEntry*> VisibleEntries() const;
     // The context menu of an entry; `path` is the current folder followed by its name.

@@ -12,6 +12,7 @@ enum class EditorUiMode : uint8_t {
     Blueprint = 2,
     ProjectBrowser = 4,
     StaticMesh = 8,
+    Curve = 9,
     MaterialInstance = 11,
     Skeleton = 12,
     DataTable = 14,

@@ -17,15 +17,20 @@ namespace {
 using K = AssetEditorKind;
 constexpr uint8_t Kind(K kind) { return static_cast<uint8_t>(kind); }
 
-constexpr std::array<NewAssetKind, 8> kKinds = {{
-    {"Scene", "NewScene", ".zorvscene", Kind(K::Scene), "Basic"},
+// Only kinds whose editor can write a new file of its kind are offered.
+constexpr std::array<NewAssetKind, 12> kKinds = {{
     {"Lua Script", "NewScript", ".lua", Kind(K::Text), "Basic"},
-    {"Widget", "NewWidget", ".zorvwidget", Kind(K::Widget), "Basic"},
+    {"Scene", "NewScene", ".zorvscene", Kind(K::Scene), "Basic"},
+    {"Data Table", "NewDataTable", ".zorvtable", Kind(K::DataTable), "Basic"},
+    {"Curve", "NewCurve", ".zorvcurve", Kind(K::Curve), "Basic"},
+    {"Blueprint", "NewBlueprint", ".zorvbp", Kind(K::Blueprint), "Basic"},
+    {"Material", "NewMaterial", ".zorvmat", Kind(K::Material), "Materials"},
     {"Material Instance", "NewMaterialInstance", ".matinst", Kind(K::MaterialInstance), "Materials"},
     {"Material Function", "NewMaterialFunction", ".zorvmatfn", Kind(K::MaterialFunction), "Materials"},
     {"Physical Material", "NewPhysicalMaterial", ".zorvphysm", Kind(K::PhysicalMaterial), "Materials"},
     {"Behavior Tree", "NewBehaviorTree", ".zorvbt", Kind(K::BehaviorTree), "AI"},
     {"Skeleton", "NewSkeleton", ".zorvskel", Kind(K::Skeleton), "Animation"},
+    {"UI Widget", "NewWidget", ".zorvwidget", Kind(K::Widget), "UI"},
 }};
 
 std::string FileName(const std::string& path) {

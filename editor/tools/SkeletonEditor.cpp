@@ -192,7 +192,7 @@ bool SkeletonEditor::Save(const std::string& path) {
     m_savedDocument = m_document;
     std::vector<std::string> references;
     if (!m_document.source.empty()) references.push_back(m_document.source);
-    AssetReferenceGraph::Get().SetReferences(target, std::move(references));
+    AssetReferenceGraph::Instance().SetReferences(target, std::move(references));
     NotifyAssetFileSaved(target);
     return true;
 }

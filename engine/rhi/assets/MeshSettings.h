@@ -35,8 +35,12 @@ struct MeshSettings {
 };
 
 std::string GetMeshSettingsPath(const std::string& modelPath);
+// A sidecar naming more sockets keeps the first ones.
+inline constexpr size_t kMaxMeshSockets = 1024;
 // Resets `out` to the defaults first; false when the text is not a JSON object.
-bool ParseMeshSettings(const std::string& text, MeshSettings& out);
+// A field of the wrong type keeps its default and the rest is still read;
+// `problem`, when given, receives the first such field's reason (empty when none).
+bool ParseMeshSettings(const std::string& text, MeshSettings& out, std::string* problem = nullptr);
 // Read through the virtual file system on first use; never fails (defaults).
 const MeshSettings& GetMeshSettings(const std::string& modelPath);
 // An empty path empties the whole cache.

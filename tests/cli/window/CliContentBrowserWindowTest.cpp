@@ -71,7 +71,7 @@ TEST(CliContentBrowserWindow, ListsNavigatesCreatesAndActsOnEntriesThroughTheRun
         "editor.content crumb Assets;editor.content newfolder;editor.content newfolder;"
         "editor.content create Lua Script;editor.content create Lua Script;editor.content create Scene;"
         "editor.content create Material Instance;editor.content create Physical Material;"
-        "editor.content create Behavior Tree;editor.content create Widget;wait 1;editor.assets create Lua Script;"
+        "editor.content create Behavior Tree;editor.content create UI Widget;wait 1;editor.assets create Lua Script;"
         "editor.content list;editor.assets validate;"
         "editor.panel Collections;wait 1;editor.collections new Props;"
         "editor.collections add-selected projects/Game/Assets/Models/rock.png;"
@@ -110,7 +110,7 @@ TEST(CliContentBrowserWindow, ListsNavigatesCreatesAndActsOnEntriesThroughTheRun
                      "[App] --exec: editor.content create Material Instance -> created projects/Game/Assets/NewMaterialInstance.matinst",
                      "[App] --exec: editor.content create Physical Material -> created projects/Game/Assets/NewPhysicalMaterial.zorvphysm",
                      "[App] --exec: editor.content create Behavior Tree -> created projects/Game/Assets/NewBehaviorTree.zorvbt",
-                     "[App] --exec: editor.content create Widget -> created projects/Game/Assets/NewWidget.zorvwidget",
+                     "[App] --exec: editor.content create UI Widget -> created projects/Game/Assets/NewWidget.zorvwidget",
                      "[App] --exec: editor.assets create Lua Script -> created projects/Game/Assets/NewScript_2.lua",
                      "[App] --exec: editor.assets validate -> Validation: ",
                      "[App] --exec: editor.collections new Props -> created collection Props",

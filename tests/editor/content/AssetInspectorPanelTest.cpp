@@ -202,9 +202,9 @@ protected:
         GuiFrames::SetUp();
         width = 1200.0f;
         height = 700.0f;
-        AssetReferenceGraph::Get().Clear();
+        AssetReferenceGraph::Instance().Clear();
     }
-    void TearDown() override { AssetReferenceGraph::Get().Clear(); }
+    void TearDown() override { AssetReferenceGraph::Instance().Clear(); }
     void Draw() {
         Frame([&] {
             gui.Begin("Asset Inspector", {0.0f, 0.0f, width, height}, 1 | 2);
@@ -226,7 +226,7 @@ protected:
 };
 
 TEST_F(AssetInspectorReferences, InstanceAndParentStandOnEitherSideOfTheFocus) {
-    AssetReferenceGraph::Get().SetReferences("Assets/rock.matinst", {"Assets/Stone.zorvmat"});
+    AssetReferenceGraph::Instance().SetReferences("Assets/rock.matinst", {"Assets/Stone.zorvmat"});
     Draw();
     EXPECT_EQ(panel.referencesFocus, "Assets/Stone.zorvmat") << "the first asset in byte order";
     ASSERT_NE(FindText("2 assets in graph"), nullptr);
@@ -274,16 +274,16 @@ TEST_F(AssetInspectorReferences, InstanceAndParentStandOnEitherSideOfTheFocus) {
 
     // The 100 px button may shorten its label with the test font.
     ASSERT_TRUE(ClickFirstMatching([](const ui::TextCmd& t) { return t.text.rfind("Clear Gra", 0) == 0; }, [&] { Draw(); }));
-    EXPECT_TRUE(AssetReferenceGraph::Get().GetAllAssets().empty());
+    EXPECT_TRUE(AssetReferenceGraph::Instance().GetAllAssets().empty());
     EXPECT_TRUE(panel.referencesFocus.empty());
     Draw();
     EXPECT_NE(FindText("Reference graph is empty."), nullptr);
 }
 
 TEST_F(AssetInspectorReferences, AGoneFocusFallsBackToTheFirstAssetAndTheConsoleReportsTheColumns) {
-    AssetReferenceGraph::Get().SetReferences("Assets/b.matinst", {"Assets/m.zorvmat"});
-    AssetReferenceGraph::Get().SetReferences("Assets/m.zorvmat", {"Assets/t.png"});
-    AssetReferenceGraph::Get().SetReferences("Assets/a.matinst", {"Assets/b.matinst"});
+    AssetReferenceGraph::Instance().SetReferences("Assets/b.matinst", {"Assets/m.zorvmat"});
+    AssetReferenceGraph::Instance().SetReferences("Assets/m.zorvmat", {"Assets/t.png"});
+    AssetReferenceGraph::Instance().SetReferences("Assets/a.matinst", {"Assets/b.matinst"});
     EXPECT_EQ(panel.ConsoleCommands().at(0).name, "editor.inspector");
     auto run = [&](std::vector<std::string> args) { return panel.RunCommand(args); };
     struct Case {

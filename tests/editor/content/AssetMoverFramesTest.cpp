@@ -48,7 +48,7 @@ protected:
     }
     void TearDown() override {
         platform::SetFileDialogAnswer({});
-        AssetReferenceGraph::Get().Clear();
+        AssetReferenceGraph::Instance().Clear();
         ProjectManager::Get().Close();
         fs::current_path(previous);
         EditorFrames::TearDown();

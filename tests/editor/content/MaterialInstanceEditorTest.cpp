@@ -183,7 +183,7 @@ TEST_F(MaterialInstanceFrames, ANewInstanceSavesEveryEntryAndRecordsItsParentAnd
     EXPECT_EQ(saved["overrides"]["baseColor"]["value"], json({0.800000011920929, 0.800000011920929, 0.800000011920929, 1.0}));
     EXPECT_EQ(saved["overrides"]["tiling"]["value"], json({1.0, 1.0}));
     EXPECT_EQ(saved["parent"], parent);
-    EXPECT_EQ(AssetReferenceGraph::Get().GetReferences(key), std::vector<std::string>{parent});
+    EXPECT_EQ(AssetReferenceGraph::Instance().GetReferences(key), std::vector<std::string>{parent});
 
     // The row's checkbox off: the window shows "(inherited)" and the file keeps the value.
     Step();
@@ -207,8 +207,8 @@ TEST_F(MaterialInstanceFrames, ANewInstanceSavesEveryEntryAndRecordsItsParentAnd
     // Without a parent the old edge goes.
     EXPECT_EQ(frames::Console("editor.matinst parent"), "parent set");
     EXPECT_EQ(frames::Console("editor.matinst save"), "saved " + path);
-    EXPECT_TRUE(AssetReferenceGraph::Get().GetReferences(key).empty());
-    EXPECT_TRUE(AssetReferenceGraph::Get().GetReferencers(parent).empty());
+    EXPECT_TRUE(AssetReferenceGraph::Instance().GetReferences(key).empty());
+    EXPECT_TRUE(AssetReferenceGraph::Instance().GetReferencers(parent).empty());
 
     // A write that fails changes neither the instance nor the graph.
     EXPECT_EQ(frames::Console("editor.matinst parent " + parent), "parent set");
@@ -216,8 +216,8 @@ TEST_F(MaterialInstanceFrames, ANewInstanceSavesEveryEntryAndRecordsItsParentAnd
     frames::fs::create_directories(blocked);
     EXPECT_EQ(frames::Console("editor.matinst save " + blocked), "not saved");
     EXPECT_EQ(editor.Path(), path);
-    EXPECT_TRUE(AssetReferenceGraph::Get().GetReferences(core::MakeCwdRelativePath(blocked)).empty());
-    EXPECT_TRUE(AssetReferenceGraph::Get().GetReferences(key).empty());
+    EXPECT_TRUE(AssetReferenceGraph::Instance().GetReferences(core::MakeCwdRelativePath(blocked)).empty());
+    EXPECT_TRUE(AssetReferenceGraph::Instance().GetReferences(key).empty());
 }
 
 TEST_F(MaterialInstanceFrames, LoadingTakesWhatHasTheRightShapeAndAFileThatDoesNotReadIsNeverBoundToTheInstance) {

@@ -26,10 +26,10 @@ protected:
         // One level down, so that a path climbing out ("../") still lands in the temporary folder.
         fs::create_directories("project");
         fs::current_path("project");
-        AssetReferenceGraph::Get().Clear();
+        AssetReferenceGraph::Instance().Clear();
     }
     void TearDown() override {
-        AssetReferenceGraph::Get().Clear();
+        AssetReferenceGraph::Instance().Clear();
         MoveFolder::TearDown();
     }
     std::vector<std::string> PreviewPaths() const {
@@ -47,7 +47,7 @@ protected:
 };
 
 TEST_F(MigrateAssets, PreviewFollowsReferencesOnceEachAndSortsByPath) {
-    AssetReferenceGraph& graph = AssetReferenceGraph::Get();
+    AssetReferenceGraph& graph = AssetReferenceGraph::Instance();
     graph.SetReferences("Assets/Rock.matinst", {"Assets/M/Stone.zorvmat"});
     graph.SetReferences("Assets/M/Stone.zorvmat", {"Assets/T/stone_n.png", "Assets/T/stone_d.png"});
     // A cycle, and a path reached twice.
@@ -81,7 +81,7 @@ TEST_F(MigrateAssets, PreviewFollowsReferencesOnceEachAndSortsByPath) {
 }
 
 TEST_F(MigrateAssets, CopyHonoursIncludeAndOverwriteAndCountsFailures) {
-    AssetReferenceGraph::Get().SetReferences("Assets/Rock.matinst", {"Assets/Stone.zorvmat", "Assets/a.png", "Assets/gone.png",
+    AssetReferenceGraph::Instance().SetReferences("Assets/Rock.matinst", {"Assets/Stone.zorvmat", "Assets/a.png", "Assets/gone.png",
                                                                      "../escape.png", "Assets/skip.png"});
     Write("Assets/Rock.matinst", "ROCK");
     Write("Assets/Stone.zorvmat", "STONE");
@@ -143,9 +143,9 @@ TEST_F(MigrateAssets, AMaterialInstanceDeclaresItsParentWhenReadAndWhenSaved) {
     Write("Assets/a.matinst", R"({"parent": "Assets/Stone.zorvmat", "overrides": {}})");
     MaterialInstanceEditor editor;
     editor.Open("Assets/a.matinst");
-    EXPECT_EQ(AssetReferenceGraph::Get().GetReferences("Assets/a.matinst"), std::vector<std::string>{"Assets/Stone.zorvmat"});
+    EXPECT_EQ(AssetReferenceGraph::Instance().GetReferences("Assets/a.matinst"), std::vector<std::string>{"Assets/Stone.zorvmat"});
     ASSERT_TRUE(editor.Save("Assets/b.matinst"));
-    EXPECT_EQ(AssetReferenceGraph::Get().GetReferences("Assets/b.matinst"), std::vector<std::string>{"Assets/Stone.zorvmat"});
+    EXPECT_EQ(AssetReferenceGraph::Instance().GetReferences("Assets/b.matinst"), std::vector<std::string>{"Assets/Stone.zorvmat"});
     dialog.Open({"Assets/b.matinst"});
     dialog.BuildPreview();
     EXPECT_EQ(PreviewPaths(), (std::vector<std::string>{"Assets/Stone.zorvmat", "Assets/b.matinst"}));

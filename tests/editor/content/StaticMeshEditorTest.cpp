@@ -9,11 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "core/PathDisplay.h"
+#include "editor/content/AssetReferenceGraph.h"
 #include "editor/content/StaticMeshEditor.h"
 #include "editor/shell/AssetFileSavedHook.h"
+#include "platform/FileDialogs.h"
 #include "rhi/assets/MeshSettings.h"
 #include "tests/core/CapturedLog.h"
 #include "tests/core/TempFolder.h"
+#include "tests/ui/GuiTestFixture.h"
 
 namespace zorv::editor {
 namespace {
@@ -260,6 +264,184 @@ TEST_F(StaticMeshEditorTest, ThePreviewLinesFollowItsSwitches) {
     ASSERT_EQ(lines.size(), 18u);
     EXPECT_LT(glm::length(lines[0].to - lines[0].from), glm::length(lines[3].to - lines[3].from));
     EXPECT_EQ(lines[0].color, glm::vec4(1.0f, 0.3f, 0.3f, 1.0f));
+}
+
+// A sidecar the editor cannot read as settings is reported when the model
+// opens and is not replaced by Save; one with a bad field is reported and
+// may be saved, the field then taking its default.
+TEST_F(StaticMeshEditorTest, AMalformedSidecarIsReportedAndAnUnreadableOneIsNotOverwritten) {
+    std::string manySockets = R"({"sockets": [)";
+    for (size_t i = 0; i <= rhi::kMaxMeshSockets; ++i) manySockets += (i ? "," : "") + std::string(R"({"name": "s"})");
+    manySockets += "]}";
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* message;
+        bool unreadable;
+    };
+    const Case cases[] = {
+        {"not JSON", "{\"importScale\": ", "is not JSON; Save will not replace it", true},
+        {"an array", "[1, 2]", "is not a JSON object; Save will not replace it", true},
+        {"too deep", std::string(100, '[') + std::string(100, ']'), "nests too deep", true},
+        {"a text scale", R"({"importScale": "2"})", "\"importScale\" is not a number above 0; the default is used", false},
+        {"a number material", R"({"material": 3})", "\"material\" is not a string", false},
+        {"sockets as an object", R"({"sockets": {}})", "\"sockets\" is not an array", false},
+        {"too many sockets", manySockets, "more than 1024 sockets", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        log.Clear();
+        { std::ofstream(sidecar, std::ios::binary | std::ios::trunc) << c.text; }
+        StaticMeshEditor editor;
+        editor.Open(model);
+        EXPECT_TRUE(log.Has("StaticMeshEditor: '" + sidecar + "'")) << log.Dump();
+        EXPECT_TRUE(log.Has(c.message)) << log.Dump();
+        EXPECT_EQ(editor.SidecarUnreadable(), c.unreadable);
+        EXPECT_LE(editor.WorkingSettings().sockets.size(), rhi::kMaxMeshSockets);
+        editor.WorkingSettings().importScale = 4.0f;
+        EXPECT_EQ(editor.Save({}), !c.unreadable);
+        std::ifstream in(sidecar, std::ios::binary);
+        const std::string now((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (c.unreadable) EXPECT_EQ(now, c.text);
+        else EXPECT_FLOAT_EQ(rhi::GetMeshSettings(model).importScale, 4.0f);
+    }
+}
+
+TEST_F(StaticMeshEditorTest, SavingRecordsTheMaterialAsTheSidecarsReference) {
+    AssetReferenceGraph& graph = AssetReferenceGraph::Instance();
+    graph.Clear();
+    const std::string key = core::MakeCwdRelativePath(sidecar);
+    StaticMeshEditor editor;
+    editor.Open(model);
+    editor.WorkingSettings().material = "Assets/Stone.zorvmat";
+    ASSERT_TRUE(editor.Save({}));
+    EXPECT_EQ(graph.GetReferences(key), std::vector<std::string>{"Assets/Stone.zorvmat"});
+    EXPECT_EQ(graph.GetReferencers("Assets/Stone.zorvmat"), std::vector<std::string>{key});
+    editor.WorkingSettings().material.clear();
+    ASSERT_TRUE(editor.Save({}));
+    EXPECT_TRUE(graph.GetAllAssets().empty());
+}
+
+// The details area drawn as the editor draws it each frame, over a model of
+// 100 x 180 x 50 units.
+class ImportSettingsFrames : public ui::test::GuiFrames {
+protected:
+    void SetUp() override {
+        GuiFrames::SetUp();
+        std::ofstream(model) << "v -50 0 -25\nv 50 0 -25\nv 50 180 25\nv -50 180 25\nf 1 2 3\nf 1 3 4\n";
+        platform::SetFileDialogAnswer([this](const std::string& title) -> std::optional<std::string> {
+            titles.push_back(title);
+            return answer;
+        });
+    }
+    void TearDown() override {
+        platform::SetFileDialogAnswer({});
+        rhi::InvalidateMeshSettings({});
+    }
+    void Step() {
+        Frame([this] {
+            gui.Begin("##Details", {0.0f, 0.0f, width, height}, 1 | 2 | 4);
+            editor.DrawImportSettings(gui);
+            gui.End();
+        });
+    }
+    bool Click(std::string_view label) { return ClickLastText(label, [this] { Step(); }); }
+    bool Shown(std::string_view text) {
+        Step();
+        return FindText(text) != nullptr;
+    }
+    rhi::MeshSettings& Settings() { return editor.WorkingSettings(); }
+
+    test::TempFolder dir{"import_settings"};
+    test::CapturedLog log;
+    std::string model = (dir.Path() / "Tall.obj").string();
+    std::string answer;
+    std::vector<std::string> titles;
+    StaticMeshEditor editor;
+};
+
+TEST_F(ImportSettingsFrames, NothingIsDrawnWithoutAModel) {
+    Step();
+    EXPECT_TRUE(Texts().empty());
+    editor.Open(std::string());
+    EXPECT_FALSE(Shown("Import"));
+}
+
+TEST_F(ImportSettingsFrames, TheSizeFollowsTheScaleThatTheButtonsAndTheDragSet) {
+    editor.Open(model);
+    ASSERT_TRUE(editor.IsLoaded()) << log.Dump();
+    Settings().importScale = 0.01f;
+    EXPECT_TRUE(Shown("Size: 1.000 x 1.800 x 0.500 m"));
+    ASSERT_TRUE(Click("1.0"));
+    EXPECT_FLOAT_EQ(Settings().importScale, 1.0f);
+    EXPECT_TRUE(Shown("Size: 100.000 x 180.000 x 50.000 m"));
+    ASSERT_TRUE(Click("cm -> m (0.01)"));
+    EXPECT_FLOAT_EQ(Settings().importScale, 0.01f);
+
+    // Dragged far to the left the field stops at its lower limit, which is stored; 0 never is.
+    Step();
+    const ui::TextCmd* label = FindText("Import Scale");
+    ASSERT_NE(label, nullptr);
+    const float y = label->position.y + label->size * 0.5f;
+    MoveMouse(width * 0.7f, y);
+    Step();
+    Press();
+    Step();
+    next.mouseDeltaX = -2000.0f;
+    for (int i = 0; i < 4; ++i) Step();
+    next.mouseDeltaX = 0.0f;
+    Release();
+    Step();
+    EXPECT_FLOAT_EQ(Settings().importScale, 0.0001f);
+}
+
+TEST_F(ImportSettingsFrames, TheSelectedSocketSectionKeepsANameThatIsNeverEmpty) {
+    editor.Open(model);
+    EXPECT_FALSE(Shown("Selected Socket"));
+    editor.AddSocket();
+    EXPECT_TRUE(Shown("Selected Socket"));
+    const std::string before = Settings().sockets[0].name;
+    ASSERT_TRUE(Click(before));
+    next.ctrl = 1;
+    Key(ui::GuiKey::A);
+    Step();
+    next.ctrl = 0;
+    Key(ui::GuiKey::Backspace);
+    Step();
+    Step();
+    EXPECT_EQ(Settings().sockets[0].name, before);
+    next.ctrl = 1;
+    Key(ui::GuiKey::A);
+    Step();
+    next.ctrl = 0;
+    next.text = "Grip";
+    Step();
+    EXPECT_EQ(Settings().sockets[0].name, "Grip");
+    // A selection past the end of the list draws no section.
+    Settings().sockets.clear();
+    EXPECT_FALSE(Shown("Selected Socket"));
+}
+
+TEST_F(ImportSettingsFrames, TheMaterialFieldShowsAtMost191CharactersAndPicksRelativePaths) {
+    editor.Open(model);
+    const std::string longPath = "Assets/" + std::string(250, 'm') + ".zorvmat";
+    Settings().material = longPath;
+    Step();
+    EXPECT_NE(FindText(longPath.substr(0, 191)), nullptr);
+    Step();
+    EXPECT_EQ(Settings().material, longPath);
+
+    answer = (dir.Path() / "Mats" / "Stone.matinst").string();
+    ASSERT_TRUE(Click("Pick..."));
+    EXPECT_EQ(titles, std::vector<std::string>{"Material"});
+    EXPECT_EQ(Settings().material, core::MakeCwdRelativePath(answer));
+    ASSERT_TRUE(Click("Clear##mat") || Click("Clear"));
+    EXPECT_TRUE(Settings().material.empty());
+    // A cancelled pick keeps what was there.
+    Settings().material = "Assets/Kept.zorvmat";
+    answer.clear();
+    ASSERT_TRUE(Click("Pick..."));
+    EXPECT_EQ(Settings().material, "Assets/Kept.zorvmat");
 }
 
 }  // namespace

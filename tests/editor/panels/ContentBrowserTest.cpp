@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -346,6 +347,57 @@ TEST_F(BrowserListing, TypeFilterAndSearchNarrowTheFilesButKeepFoldersAndThePare
         browser.SetSearchText(c.search);
         EXPECT_EQ(Shown(), c.shown);
     }
+}
+
+// Each filter passes one display type; what the registry calls a mesh is a
+// mesh whatever its name, and "All", folders and an unknown index pass.
+TEST_F(BrowserListing, TheTypeFilterFollowsTheDisplayTypeAndEachTypeHasItsColour) {
+    struct Case {
+        int filter;
+        uint8_t passes;
+    };
+    const Case cases[] = {{1, 1}, {2, 2}, {3, 8}, {4, 4}, {5, 6}, {6, 7}, {7, 3}};
+    for (const Case& c : cases) {
+        for (uint8_t type = 0; type <= 10; ++type) {
+            SCOPED_TRACE(std::to_string(c.filter) + " / " + std::to_string(type));
+            EXPECT_EQ(ContentBrowser::PassesTypeFilter(c.filter, type, false), type == c.passes);
+            EXPECT_TRUE(ContentBrowser::PassesTypeFilter(c.filter, type, true));
+            EXPECT_TRUE(ContentBrowser::PassesTypeFilter(0, type, false));
+            EXPECT_TRUE(ContentBrowser::PassesTypeFilter(8, type, false));
+        }
+    }
+    struct Colour {
+        uint8_t type;
+        bool folder;
+        ui::Color rgba;
+    };
+    const Colour colours[] = {
+        {0, true, {0.3f, 0.5f, 0.9f, 1.0f}},  {7, true, {0.3f, 0.5f, 0.9f, 1.0f}},  {1, false, {0.2f, 0.7f, 0.6f, 1.0f}},
+        {2, false, {0.3f, 0.7f, 0.3f, 1.0f}}, {3, false, {0.4f, 0.6f, 0.9f, 1.0f}}, {4, false, {0.9f, 0.5f, 0.2f, 1.0f}},
+        {5, false, {0.9f, 0.4f, 0.6f, 1.0f}}, {6, false, {0.6f, 0.3f, 0.8f, 1.0f}}, {7, false, {0.8f, 0.7f, 0.2f, 1.0f}},
+        {8, false, {0.8f, 0.3f, 0.3f, 1.0f}}, {0, false, {0.5f, 0.5f, 0.5f, 1.0f}}, {9, false, {0.5f, 0.5f, 0.5f, 1.0f}},
+        {200, false, {0.5f, 0.5f, 0.5f, 1.0f}},
+    };
+    for (const Colour& c : colours) {
+        SCOPED_TRACE(std::to_string(c.type) + (c.folder ? " folder" : ""));
+        const ui::Color got = ContentBrowser::TypeColor(c.type, c.folder);
+        EXPECT_EQ((std::array<float, 4>{got.r, got.g, got.b, got.a}), (std::array<float, 4>{c.rgba.r, c.rgba.g, c.rgba.b, c.rgba.a}));
+    }
+
+    fs::create_directories("Assets/Level");
+    for (const char* file : {"Assets/Level/hull.part", "Assets/Level/Main.json", "Assets/Level/notes.txt"}) Write(file, "x");
+    asset::AssetRecord record;
+    record.id = {0x6001, 0x77};
+    record.type = asset::AssetType::StaticMesh;
+    record.projectPath = "Assets/Level/hull.part";
+    ASSERT_TRUE(asset::AssetRegistry::Get().Register(record));
+    ASSERT_TRUE(browser.NavigateTo("Assets/Level/"));
+    browser.Refresh();
+    browser.SetTypeFilter(1);
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"..", "hull.part"}));
+    browser.SetTypeFilter(6);
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"..", "Main.json"}));
+    asset::AssetRegistry::Get().Unregister(record.id);
 }
 
 TEST_F(BrowserListing, ParentFolderNeverLeavesTheRoot) {

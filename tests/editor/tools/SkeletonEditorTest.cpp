@@ -201,7 +201,7 @@ TEST_F(SkeletonEditorTest, OpeningFindsTheSidecarTheModelOrANewDocument) {
     });
     ASSERT_TRUE(editor.Save(""));
     EXPECT_FALSE(editor.IsDirty());
-    EXPECT_EQ(AssetReferenceGraph::Get().GetReferences(rig + ".zorvskel"), std::vector<std::string>{rig});
+    EXPECT_EQ(AssetReferenceGraph::Instance().GetReferences(rig + ".zorvskel"), std::vector<std::string>{rig});
     editor.Open(rig);
     EXPECT_FALSE(editor.IsDirty());
     EXPECT_EQ(editor.Document().source, rig);
@@ -271,7 +271,7 @@ TEST_F(SkeletonEditorTest, SavingRecordsTheDocumentAndTheRuntimeSeesTheNewSocket
     ASSERT_TRUE(editor.Save(""));
     EXPECT_FALSE(editor.IsDirty());
     EXPECT_TRUE(log.Has("Skeleton: saved '" + path + "' (2 bones, 1 sockets)")) << log.Dump();
-    EXPECT_EQ(AssetReferenceGraph::Get().GetReferences(path), std::vector<std::string>{"hero.glb"});
+    EXPECT_EQ(AssetReferenceGraph::Instance().GetReferences(path), std::vector<std::string>{"hero.glb"});
     const rhi::SkeletonAsset* runtime = rhi::GetSkeletonAsset(model);
     ASSERT_NE(runtime, nullptr);
     const rhi::SkeletonSocket* grip = runtime->FindSocket("grip");

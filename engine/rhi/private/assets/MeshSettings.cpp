@@ -1,6 +1,7 @@
 #include "rhi/assets/MeshSettings.h"
 
 #include <algorithm>
+#include <cmath>
 #include <mutex>
 #include <unordered_map>
 
@@ -37,28 +38,53 @@ const MeshSocket* MeshSettings::FindSocket(const std::string& name) const {
 
 std::string GetMeshSettingsPath(const std::string& modelPath) { return modelPath + ".meshsettings"; }
 
-bool ParseMeshSettings(const std::string& text, MeshSettings& out) {
+bool ParseMeshSettings(const std::string& text, MeshSettings& out, std::string* problem) {
     out = MeshSettings{};
-    const json doc = json::parse(text, nullptr, false);
-    if (!doc.is_object()) return false;
+    if (problem) problem->clear();
+    auto note = [problem](std::string why) {
+        if (problem && problem->empty()) *problem = std::move(why);
+    };
+    bool tooDeep = false;
+    // Far deeper than a sidecar nests; a hostile nesting is never built.
+    const json doc = core::ParseJsonWithinDepth(text, 64, tooDeep);
+    if (!doc.is_object()) {
+        note(doc.is_discarded() ? (tooDeep ? "nests too deep" : "is not JSON") : "is not a JSON object");
+        return false;
+    }
 
-    if (const json* v = json_read::Member(doc, "importScale"); v && v->is_number()) {
-        const double d = v->get<double>();
+    if (const json* v = json_read::Member(doc, "importScale"); v) {
+        const double d = v->is_number() ? v->get<double>() : 0.0;
         const float f = static_cast<float>(d);
         if (d > 0.0 && f > 0.0f && std::isfinite(f)) out.importScale = f;
+        else note("\"importScale\" is not a number above 0");
     }
-    if (const json* v = json_read::Member(doc, "material"); v && v->is_string()) out.material = v->get<std::string>();
+    if (const json* v = json_read::Member(doc, "material"); v) {
+        if (v->is_string()) out.material = v->get<std::string>();
+        else note("\"material\" is not a string");
+    }
+    if (const json* v = json_read::Member(doc, "sockets"); v && !v->is_array()) note("\"sockets\" is not an array");
     if (const json* v = json_read::Member(doc, "sockets"); v && v->is_array()) {
         for (const json& e : *v) {
-            if (!e.is_object()) continue;
+            if (out.sockets.size() >= kMaxMeshSockets) {
+                note("more than " + std::to_string(kMaxMeshSockets) + " sockets; the rest are dropped");
+                break;
+            }
+            if (!e.is_object()) {
+                note("a socket is not an object");
+                continue;
+            }
             MeshSocket s;
             s.name = json_read::StringOr(json_read::Member(e, "name"));
-            if (s.name.empty()) continue;  // also a name that is not a string
+            if (s.name.empty()) {  // also a name that is not a string
+                note("a socket has no name");
+                continue;
+            }
             s.position = json_read::Vec3OrZero(json_read::Member(e, "position"));
             s.rotation = json_read::Vec3OrZero(json_read::Member(e, "rotation"));
             out.sockets.push_back(std::move(s));
         }
     }
+    if (const json* v = json_read::Member(doc, "lods"); v && !v->is_array()) note("\"lods\" is not an array");
     if (const json* v = json_read::Member(doc, "lods"); v && v->is_array()) {
         for (const json& e : *v) {
             if (out.lods.size() >= 3) break;

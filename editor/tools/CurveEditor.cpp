@@ -1,0 +1,433 @@
+#include "editor/tools/CurveEditor.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <nlohmann/json.hpp>
+
+#include "core/JsonRead.h"
+#include "core/Log.h"
+#include "editor/content/LoggedJsonFile.h"
+#include "editor/shell/EditorContext.h"
+#include "platform/FileSystem.h"
+#include "ui/Gui.h"
+
+namespace zorv::editor {
+
+using core::LogLevel;
+using nlohmann::json;
+
+namespace {
+
+constexpr std::array<float, 4> kDefaultColor{0.3f, 0.8f, 0.3f, 1.0f};
+const char* const kTypeNames[] = {"Float", "Vec3", "Color"};
+const char* const kInterpNames[] = {"Linear", "Constant", "Cubic"};
+
+// One curve object; false with `why` when a member has the wrong type or there are too many keys.
+bool ReadCurve(const json& object, EditorCurve& curve, std::string& why) {
+    if (!object.is_object()) {
+        why = "a curve is not an object";
+        return false;
+    }
+    std::string name;
+    if (!core::ReadJsonString(object, "name", name, &why)) return false;
+    curve.SetName(name);
+    // Any colour but four numbers is the default one.
+    curve.color = kDefaultColor;
+    if (const json* color = core::JsonMember(object, "color"); color && color->is_array() && color->size() == 4) {
+        std::array<float, 4> read{};
+        bool numbers = true;
+        for (size_t i = 0; i < 4 && numbers; ++i) numbers = core::ReadJsonNumberValue((*color)[i], "color", read[i], nullptr);
+        if (numbers) curve.color = read;
+    }
+    if (!core::ReadJsonBool(object, "visible", curve.visible, &why)) return false;
+    const json* keys = core::JsonMember(object, "keys");
+    if (!keys) return true;
+    if (!keys->is_array()) {
+        why = "\"keys\" is not an array";
+        return false;
+    }
+    if (keys->size() > CurveEditor::kMaxKeysPerCurve) {
+        why = "a curve has " + std::to_string(keys->size()) + " keys, more than " + std::to_string(CurveEditor::kMaxKeysPerCurve);
+        return false;
+    }
+    curve.keys.reserve(keys->size());
+    for (const json& k : *keys) {
+        if (!k.is_object()) {
+            why = "a key is not an object";
+            return false;
+        }
+        CurveKey key;
+        int32_t interp = 2;
+        if (!core::ReadJsonNumber(k, "time", key.time, &why) || !core::ReadJsonNumber(k, "value", key.value, &why) ||
+            !core::ReadJsonNumber(k, "in", key.in, &why) || !core::ReadJsonNumber(k, "out", key.out, &why) ||
+            !core::ReadJsonInteger(k, "interp", interp, &why))
+            return false;
+        // As the run-time reader: every other number shapes a cubic segment.
+        key.interp = interp >= 0 && interp <= 2 ? static_cast<CurveInterp>(interp) : CurveInterp::Cubic;
+        curve.keys.push_back(key);
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string_view EditorCurve::Name() const { return std::string_view(name.data(), strnlen(name.data(), name.size())); }
+
+void EditorCurve::SetName(std::string_view text) {
+    name.fill('\0');
+    std::memcpy(name.data(), text.data(), std::min(text.size(), name.size() - 1));
+}
+
+float EditorCurve::Evaluate(float time) const {
+    if (keys.empty()) return 0.0f;
+    if (time <= keys.front().time) return keys.front().value;
+    if (time >= keys.back().time) return keys.back().value;
+    for (size_t k = 0; k + 1 < keys.size(); ++k) {
+        const CurveKey& a = keys[k];
+        const CurveKey& b = keys[k + 1];
+        if (time < a.time || time > b.time) continue;
+        const float span = b.time - a.time;
+        if (!(span > 0.0f)) return a.value;
+        const float u = (time - a.time) / span;
+        switch (a.interp) {
+            case CurveInterp::Constant: return a.value;
+            case CurveInterp::Linear: return a.value + (b.value - a.value) * u;
+            case CurveInterp::Cubic: {
+                const float u2 = u * u, u3 = u2 * u;
+                return (2 * u3 - 3 * u2 + 1) * a.value + (u3 - 2 * u2 + u) * span * a.out + (3 * u2 - 2 * u3) * b.value +
+                       (u3 - u2) * span * b.in;
+            }
+        }
+        return a.value;
+    }
+    // Keys out of time order enclose no time: the last value, as past the end.
+    return keys.back().value;
+}
+
+bool CurveEditor::Open(EditorContext& context, const std::string& path, bool saveAfterOpen) {
+    Open(path);
+    context.SetUiMode(UiMode());
+    return !saveAfterOpen || SaveDocument(path);
+}
+
+void CurveEditor::Open(const std::string& path) {
+    m_open = true;
+    m_path = path;
+    bool loaded = false;
+    if (!path.empty() && platform::PathExists(path)) {
+        loaded = LoadFromFile(path);
+        // Not bound to a file it could not read, so Save cannot write over it.
+        if (!loaded) m_path.clear();
+    }
+    if (!loaded && m_curves.empty()) ResetToDefaultCurve();
+    FrameAll();
+    core::Log<"Editor">(LogLevel::Info, "CurveEditor: opened '{}'", path.empty() ? std::string("(new)") : path);
+}
+
+bool CurveEditor::LoadFromFile(const std::string& path) {
+    json root;
+    if (!ReadTextFileLogged(path, root, "Curve")) return false;
+    // Everything is read before the document changes.
+    uint32_t type = 0;
+    std::string why;
+    std::vector<EditorCurve> curves;
+    bool ok = root.is_object() || (why = "the root is not an object", false);
+    ok = ok && core::ReadJsonInteger(root, "type", type, &why);
+    if (ok && type > 2) {
+        why = "\"type\" is not 0, 1 or 2";
+        ok = false;
+    }
+    const json* list = ok ? core::JsonMember(root, "curves") : nullptr;
+    if (ok && list && !list->is_array()) {
+        why = "\"curves\" is not an array";
+        ok = false;
+    }
+    if (ok && list && list->size() > kMaxCurves) {
+        why = std::to_string(list->size()) + " curves, more than " + std::to_string(kMaxCurves);
+        ok = false;
+    }
+    if (ok && list) {
+        for (const json& element : *list) {
+            EditorCurve curve;
+            if (!(ok = ReadCurve(element, curve, why))) break;
+            curves.push_back(std::move(curve));
+        }
+    }
+    if (!ok) {
+        core::Log<"Editor">(LogLevel::Warning, "Curve: '{}' is not a curve document: {}", path, why);
+        return false;
+    }
+    m_type = static_cast<CurveType>(type);
+    m_curves = std::move(curves);
+    if (m_curves.empty()) ResetToDefaultCurve();
+    m_path = path;
+    m_selectedCurve = 0;
+    m_selectedKey = -1;
+    FrameAll();
+    return true;
+}
+
+void CurveEditor::ResetToDefaultCurve() {
+    m_curves.clear();
+    EditorCurve curve;
+    curve.SetName("Curve0");
+    curve.color = {0.3f, 0.85f, 0.3f, 1.0f};
+    curve.keys = {{0.0f, 0.0f, 0.0f, 1.0f, CurveInterp::Cubic},
+                  {0.5f, 1.0f, 0.0f, 0.0f, CurveInterp::Cubic},
+                  {1.0f, 0.0f, -1.0f, 0.0f, CurveInterp::Cubic}};
+    m_curves.push_back(std::move(curve));
+    m_selectedCurve = 0;
+    m_selectedKey = -1;
+}
+
+json CurveEditor::ToJson() const {
+    json curves = json::array();
+    for (const EditorCurve& curve : m_curves) {
+        json keys = json::array();
+        for (const CurveKey& key : curve.keys)
+            keys.push_back({{"time", core::FloatToJson(key.time)},
+                            {"value", core::FloatToJson(key.value)},
+                            {"in", core::FloatToJson(key.in)},
+                            {"out", core::FloatToJson(key.out)},
+                            {"interp", static_cast<unsigned>(key.interp)}});
+        json color = json::array();
+        for (float c : curve.color) color.push_back(core::FloatToJson(c));
+        curves.push_back({{"name", std::string(curve.Name())},
+                          {"color", std::move(color)},
+                          {"visible", curve.visible},
+                          {"keys", std::move(keys)}});
+    }
+    return {{"type", static_cast<unsigned>(m_type)}, {"curves", std::move(curves)}};
+}
+
+bool CurveEditor::SaveDocument(const std::string& path) {
+    const std::string target = ChooseAssetSavePath(path, m_path, "Curve", "*.curve;*.json", "Curve.curve");
+    if (target.empty()) return false;
+    if (!WriteTextFileLogged(target, ToJson(), "Curve")) return false;
+    m_path = target;
+    return true;
+}
+
+void CurveEditor::AddCurve() {
+    const float n = static_cast<float>(m_curves.size());
+    EditorCurve curve;
+    char name[48];
+    std::snprintf(name, sizeof(name), "Curve%zu", m_curves.size());
+    curve.SetName(name);
+    curve.color = {0.3f + 0.1f * n, 0.6f, 0.9f - 0.1f * n, 1.0f};
+    curve.keys = {{0.0f, 0.0f, 0.0f, 0.0f, CurveInterp::Cubic}, {1.0f, 1.0f, 0.0f, 0.0f, CurveInterp::Cubic}};
+    m_curves.push_back(std::move(curve));
+    m_selectedCurve = static_cast<int32_t>(m_curves.size()) - 1;
+    m_selectedKey = -1;
+}
+
+bool CurveEditor::AddKey(size_t curve, const CurveKey& key) {
+    if (curve >= m_curves.size()) return false;
+    std::vector<CurveKey>& keys = m_curves[curve].keys;
+    if (keys.size() >= kMaxKeysPerCurve) return false;
+    const auto at = std::upper_bound(keys.begin(), keys.end(), key.time, [](float t, const CurveKey& k) { return t < k.time; });
+    const auto inserted = keys.insert(at, key);
+    m_selectedKey = static_cast<int32_t>(inserted - keys.begin());
+    m_selectedCurve = static_cast<int32_t>(curve);
+    return true;
+}
+
+void CurveEditor::FrameAll() {
+    bool any = false;
+    float t0 = 0.0f, t1 = 1.0f, v0 = -1.0f, v1 = 1.0f;
+    for (const EditorCurve& curve : m_curves)
+        for (const CurveKey& key : curve.keys) {
+            if (!std::isfinite(key.time) || !std::isfinite(key.value)) continue;
+            t0 = any ? std::min(t0, key.time) : key.time;
+            t1 = any ? std::max(t1, key.time) : key.time;
+            v0 = any ? std::min(v0, key.value) : key.value;
+            v1 = any ? std::max(v1, key.value) : key.value;
+            any = true;
+        }
+    if (!any) {
+        m_view = {0.0f, 1.0f, -1.0f, 1.0f};
+        return;
+    }
+    // A flat or single key still gets a span to draw over.
+    const float dt = t1 - t0 > 1e-4f ? t1 - t0 : 1.0f;
+    const float dv = v1 - v0 > 1e-4f ? v1 - v0 : 1.0f;
+    m_view = {t0 - dt * 0.1f, t1 + dt * 0.1f, v0 - dv * 0.2f, v1 + dv * 0.2f};
+}
+
+void CurveEditor::DrawHeader(ui::Gui& gui) {
+    gui.Text("Curve Editor");
+    gui.SameLine();
+    gui.SetNextItemWidth(100.0f);
+    int32_t type = static_cast<int32_t>(m_type);
+    if (gui.Combo("##CurveType", &type, kTypeNames, 3) && type >= 0 && type <= 2) m_type = static_cast<CurveType>(type);
+    gui.SameLine();
+    if (gui.Button("Frame All")) FrameAll();
+    gui.SameLine();
+    if (gui.Button("Add Curve")) AddCurve();
+    gui.SameLine();
+    if (gui.Button("Save")) (void)SaveDocument({});
+    gui.SameLine();
+    if (gui.Button("Close")) Close();
+    gui.Separator();
+}
+
+void CurveEditor::DrawCurveList(ui::Gui& gui) {
+    gui.Text("Curves");
+    for (size_t i = 0; i < m_curves.size(); ++i) {
+        EditorCurve& curve = m_curves[i];
+        gui.PushId(static_cast<int>(i));
+        (void)gui.Checkbox("##vis", &curve.visible);
+        gui.SameLine();
+        char label[80];
+        std::snprintf(label, sizeof(label), "%s", std::string(curve.Name()).c_str());
+        if (gui.Selectable(label, static_cast<int32_t>(i) == m_selectedCurve)) {
+            m_selectedCurve = static_cast<int32_t>(i);
+            m_selectedKey = -1;
+        }
+        gui.PopId();
+    }
+}
+
+void CurveEditor::DrawKeyPanel(ui::Gui& gui) {
+    gui.Text("Selected Key");
+    const bool valid = m_selectedCurve >= 0 && static_cast<size_t>(m_selectedCurve) < m_curves.size() && m_selectedKey >= 0 &&
+                       static_cast<size_t>(m_selectedKey) < m_curves[static_cast<size_t>(m_selectedCurve)].keys.size();
+    if (!valid) {
+        gui.TextDisabled("No key selected.");
+        gui.TextWrapped("Click a key in the graph to edit, or Ctrl+Click empty space to add.");
+        return;
+    }
+    std::vector<CurveKey>& keys = m_curves[static_cast<size_t>(m_selectedCurve)].keys;
+    CurveKey& key = keys[static_cast<size_t>(m_selectedKey)];
+    (void)gui.DragFloat("Time", &key.time, 0.01f);
+    (void)gui.DragFloat("Value", &key.value, 0.01f);
+    (void)gui.DragFloat("In Tangent", &key.in, 0.05f);
+    (void)gui.DragFloat("Out Tangent", &key.out, 0.05f);
+    int32_t interp = static_cast<int32_t>(key.interp);
+    if (gui.Combo("Interp", &interp, kInterpNames, 3) && interp >= 0 && interp <= 2) key.interp = static_cast<CurveInterp>(interp);
+    if (gui.SizedButton("Delete Key", {0.0f, 24.0f})) {
+        keys.erase(keys.begin() + m_selectedKey);
+        m_selectedKey = -1;
+    }
+}
+
+void CurveEditor::DrawCurves(ui::Gui& gui, float x, float y, float w, float h) const {
+    const float t0 = m_view[0], t1 = m_view[1], v0 = m_view[2], v1 = m_view[3];
+    if (w <= 1.0f || h <= 1.0f || !(t1 > t0) || !(v1 > v0)) return;
+    auto toScreen = [&](float t, float v) {
+        return ui::Vec2{x + (t - t0) / (t1 - t0) * w, y + h - (v - v0) / (v1 - v0) * h};
+    };
+    constexpr int kSamples = 128;
+    for (const EditorCurve& curve : m_curves) {
+        if (!curve.visible || curve.keys.empty()) continue;
+        const ui::Color color{curve.color[0], curve.color[1], curve.color[2], curve.color[3]};
+        ui::Vec2 last = toScreen(t0, curve.Evaluate(t0));
+        for (int s = 1; s <= kSamples; ++s) {
+            const float t = t0 + (t1 - t0) * static_cast<float>(s) / kSamples;
+            const ui::Vec2 next = toScreen(t, std::clamp(curve.Evaluate(t), v0 - (v1 - v0), v1 + (v1 - v0)));
+            gui.drawList.DrawLine(last, next, color, 1.5f);
+            last = next;
+        }
+    }
+}
+
+void CurveEditor::Draw(EditorContext&, ui::Gui& gui) {
+    if (!m_open) return;
+    const float W = gui.displayWidth, H = gui.displayHeight;
+    gui.Begin("##CurveEditor", {0.0f, 0.0f, W, H}, 1 | 2 | 4);
+    DrawHeader(gui);
+    const float D = std::max(H - 48.0f, 1.0f);
+    if (gui.BeginChild("##CE_Left", {220.0f, D}, true)) DrawCurveList(gui);
+    gui.EndChild();
+    gui.SameLine();
+    const float G = std::max(W - 504.0f, 1.0f);
+    if (gui.BeginChild("##CE_Graph", {G, D}, true)) DrawCurves(gui, 232.0f, 44.0f, G, std::max(H - 56.0f, 1.0f));
+    gui.EndChild();
+    gui.SameLine();
+    if (gui.BeginChild("##CE_Right", {260.0f, D}, true)) DrawKeyPanel(gui);
+    gui.EndChild();
+    gui.End();
+}
+
+std::vector<EditorConsoleCommand> CurveEditor::ConsoleCommands() {
+    const char* usage =
+        "usage: editor.curve open [path] | type Float|Vec3|Color | add | name <curve> <name> | "
+        "key <curve> <time> <value> [Linear|Constant|Cubic] [in] [out] | eval <curve> <time> | save [path] | close";
+    return {{"editor.curve", "Make and save a curve document as the Curve Editor does: editor.curve open|type|add|name|key|eval|save|close.",
+             [this, usage](EditorContext& context, const std::vector<std::string>& args) -> std::string {
+                 if (args.empty()) return usage;
+                 auto number = [](const std::string& text, float& out) {
+                     char* end = nullptr;
+                     out = std::strtof(text.c_str(), &end);
+                     return !text.empty() && *end == '\0' && std::isfinite(out);
+                 };
+                 auto curveIndex = [this, &number](const std::string& text, size_t& out) {
+                     float f = 0.0f;
+                     if (!number(text, f) || f < 0.0f || f != std::floor(f) || f >= static_cast<float>(m_curves.size())) return false;
+                     out = static_cast<size_t>(f);
+                     return true;
+                 };
+                 auto rest = [&args](size_t from) {
+                     std::string text;
+                     for (size_t i = from; i < args.size(); ++i) text += (i > from ? " " : "") + args[i];
+                     return text;
+                 };
+                 if (args[0] == "open") {
+                     (void)Open(context, rest(1), false);
+                     return "opened " + (m_path.empty() ? std::string("(new)") : m_path) + " (" + std::to_string(m_curves.size()) +
+                            " curves)";
+                 }
+                 if (!m_open) return "the curve editor is not open";
+                 size_t c = 0;
+                 float a = 0.0f, b = 0.0f;
+                 if (args[0] == "type" && args.size() == 2) {
+                     for (int t = 0; t < 3; ++t)
+                         if (args[1] == kTypeNames[t]) {
+                             m_type = static_cast<CurveType>(t);
+                             return std::string("type ") + kTypeNames[t];
+                         }
+                     return "no curve type " + args[1];
+                 }
+                 if (args[0] == "add" && args.size() == 1) {
+                     AddCurve();
+                     return "added " + std::string(m_curves.back().Name());
+                 }
+                 if (args[0] == "name" && args.size() >= 3) {
+                     if (!curveIndex(args[1], c)) return "no curve " + args[1];
+                     m_curves[c].SetName(rest(2));
+                     return "named " + std::string(m_curves[c].Name());
+                 }
+                 if (args[0] == "key" && args.size() >= 4 && args.size() <= 7) {
+                     if (!curveIndex(args[1], c)) return "no curve " + args[1];
+                     CurveKey key;
+                     if (!number(args[2], key.time) || !number(args[3], key.value)) return usage;
+                     if (args.size() >= 5) {
+                         const auto name = std::find(std::begin(kInterpNames), std::end(kInterpNames), args[4]);
+                         if (name == std::end(kInterpNames)) return "no interpolation " + args[4];
+                         key.interp = static_cast<CurveInterp>(name - std::begin(kInterpNames));
+                     }
+                     if ((args.size() >= 6 && !number(args[5], key.in)) || (args.size() == 7 && !number(args[6], key.out))) return usage;
+                     if (!AddKey(c, key)) return "too many keys";
+                     return "key " + std::to_string(m_selectedKey) + " of " + std::to_string(m_curves[c].keys.size());
+                 }
+                 if (args[0] == "eval" && args.size() == 3) {
+                     if (!curveIndex(args[1], c) || !number(args[2], a)) return usage;
+                     b = m_curves[c].Evaluate(a);
+                     char text[64];
+                     std::snprintf(text, sizeof(text), "%g", static_cast<double>(b));
+                     return text;
+                 }
+                 if (args[0] == "save") return SaveDocument(rest(1)) ? "saved " + m_path : std::string("not saved");
+                 if (args[0] == "close" && args.size() == 1) {
+                     Close();
+                     return "closed";
+                 }
+                 return usage;
+             }}};
+}
+
+}  // namespace zorv::editor

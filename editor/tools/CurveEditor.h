@@ -1,0 +1,114 @@
+#pragma once
+// The curve editor: a document of named, coloured float curves of keys with
+// tangents, read and written as the JSON the run-time curve asset reads
+// (".zorvcurve", ".curve"). Main thread only.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "editor/shell/EditorAssetEditor.h"
+#include "editor/shell/EditorPanel.h"
+#include "editor/shell/EditorUiMode.h"
+
+namespace zorv::ui {
+class Gui;
+}
+
+namespace zorv::editor {
+
+// Stored, shown and saved; it does not change how the curves are held.
+enum class CurveType : uint8_t { Float = 0, Vec3 = 1, Color = 2 };
+// Shapes the segment that starts at the key.
+enum class CurveInterp : uint8_t { Linear = 0, Constant = 1, Cubic = 2 };
+
+struct CurveKey {
+    float time = 0.0f;
+    float value = 0.0f;
+    float in = 0.0f;   // slope arriving at the key
+    float out = 0.0f;  // slope leaving the key
+    CurveInterp interp = CurveInterp::Cubic;
+};
+
+struct EditorCurve {
+    std::array<char, 48> name{};  // zero-terminated, 47 characters at most
+    std::array<float, 4> color{0.3f, 0.8f, 0.3f, 1.0f};
+    bool visible = true;
+    std::vector<CurveKey> keys;  // in time order
+
+    std::string_view Name() const;
+    // Longer names are cut to 47 bytes.
+    void SetName(std::string_view text);
+    // The value at `time`: the end values outside the keys, 0 without keys.
+    float Evaluate(float time) const;
+};
+
+class CurveEditor : public EditorAssetEditor {
+public:
+    // A document that names more is refused when read: it is not one a person made.
+    static constexpr size_t kMaxCurves = 256;
+    static constexpr size_t kMaxKeysPerCurve = 65536;
+
+    uint8_t UiMode() const override { return static_cast<uint8_t>(EditorUiMode::Curve); }
+    // A new asset (`saveAfterOpen`) is written at once with the default curve.
+    bool Open(EditorContext& context, const std::string& path, bool saveAfterOpen) override;
+    void Draw(EditorContext& context, ui::Gui& gui) override;
+    bool IsOpen() const override { return m_open; }
+
+    // An empty path opens a new document; a path that cannot be read keeps the
+    // curves held so far (the default curve when there are none): under that
+    // path when no file is there yet, untitled when the file did not load.
+    void Open(const std::string& path);
+    // False, after a warning, and nothing changed when the file is not a curve document.
+    bool LoadFromFile(const std::string& path);
+    void ResetToDefaultCurve();
+    // To `path`, else the document's path, else where the save dialog says;
+    // false when cancelled or not written (the path then stays).
+    bool SaveDocument(const std::string& path);
+    // The document as written; every member of every curve and key.
+    nlohmann::json ToJson() const;
+    // "Add Curve": "Curve<n>" with two cubic keys, selected.
+    void AddCurve();
+    // A key at its place in time order; false without such a curve.
+    bool AddKey(size_t curve, const CurveKey& key);
+    // The view fitted to every key, with margins of 10 % in time and 20 % in value.
+    void FrameAll();
+    void Close() { m_open = false; }
+
+    const std::string& Path() const { return m_path; }
+    CurveType Type() const { return m_type; }
+    void SetType(CurveType type) { m_type = type; }
+    std::vector<EditorCurve>& Curves() { return m_curves; }
+    const std::vector<EditorCurve>& Curves() const { return m_curves; }
+    int32_t SelectedCurve() const { return m_selectedCurve; }
+    int32_t SelectedKey() const { return m_selectedKey; }
+    void SelectKey(int32_t curve, int32_t key) {
+        m_selectedCurve = curve;
+        m_selectedKey = key;
+    }
+    // Time minimum, time maximum, value minimum, value maximum.
+    const std::array<float, 4>& View() const { return m_view; }
+
+    void DrawHeader(ui::Gui& gui);
+    void DrawCurveList(ui::Gui& gui);
+    void DrawKeyPanel(ui::Gui& gui);
+    // "editor.curve": make, edit and save a document as the window does.
+    std::vector<EditorConsoleCommand> ConsoleCommands();
+
+private:
+    void DrawCurves(ui::Gui& gui, float x, float y, float w, float h) const;
+
+    bool m_open = false;
+    std::string m_path;
+    CurveType m_type = CurveType::Float;
+    std::vector<EditorCurve> m_curves;
+    int32_t m_selectedCurve = 0;
+    int32_t m_selectedKey = -1;
+    std::array<float, 4> m_view{0.0f, 1.0f, -1.0f, 1.0f};
+};
+
+}  // namespace zorv::editor
