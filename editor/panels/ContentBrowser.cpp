@@ -813,6 +813,7 @@ void ContentBrowser::DrawDeleteConfirmation(ui::Gui& gui) {
 void ContentBrowser::DrawRenameDialog(ui::Gui& gui) {
     if (m_renameRequested && !gui.IsPopupOpen(kRenamePopup)) gui.OpenPopup(kRenamePopup);
     bool open = true;
+    gui.SetNextPopupSize({520.0f, 0.0f});
     if (!gui.BeginPopupModal(kRenamePopup, &open)) return;
     if (!m_renameRequested || !open) {
         m_renameRequested = false;
@@ -824,6 +825,9 @@ void ContentBrowser::DrawRenameDialog(ui::Gui& gui) {
     gui.SetNextItemWidth(std::max(gui.GetAvailableRegion().x, 120.0f));
     const bool entered = gui.InputText("##RenameTo", m_renameBuffer.data(), static_cast<uint32_t>(m_renameBuffer.size()), 1);
     gui.TextDisabled("Scenes, prefabs, scripts and assets that use it are updated.");
+    gui.Spacing();
+    gui.Dummy({0.0f, 0.0f});
+    gui.SameLineAt(312.0f);
     if (gui.SizedButton("Cancel", {90.0f, 26.0f})) {
         m_renameRequested = false;
         gui.CloseCurrentPopup();
