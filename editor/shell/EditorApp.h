@@ -373,6 +373,8 @@ private:
     void AcceptViewportDrops(core::World& world, ui::Gui& gui);
     // The toolbar band and the realtime button: a press there is the widget's, not the scene's.
     bool OverViewportChrome(float x, float y) const;
+    // A play session that is not ejected has the viewport: no editor marks over it.
+    bool GameHasViewport() const { return m_play.playing && !m_ejected; }
     void DrawViewportToolbar(ui::Gui& gui, const ui::Rect& rect);
     void DrawViewportStats(core::World& world, ui::Gui& gui, const ui::Rect& rect);
     void DrawRealtimeButton(ui::Gui& gui, const ui::Rect& rect);

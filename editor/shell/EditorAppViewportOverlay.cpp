@@ -61,6 +61,7 @@ ViewportOverlayState EditorApp::ViewportOverlay() const {
 }
 
 bool EditorApp::OverViewportChrome(float x, float y) const {
+    if (GameHasViewport()) return false;
     const ViewportRect& r = m_viewportRect;
     if (!r.Contains(x, y)) return false;
     if (y < r.y + kToolbarHeight) return true;

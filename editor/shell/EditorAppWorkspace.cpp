@@ -310,10 +310,13 @@ void EditorApp::DrawViewportWindow(core::World& world, ui::Gui& gui, const ui::R
     RunViewport(world, gui);
     AcceptViewportDrops(world, gui);
     DrawViewportMenu(world, gui);
-    DrawViewportToolbar(gui, rect);
-    DrawViewportStats(world, gui, rect);
-    DrawRealtimeButton(gui, rect);
-    DrawAxisGizmo(gui, rect);
+    // A possessed play session shows the game alone: its HUD sits where the editor's marks would.
+    if (!GameHasViewport()) {
+        DrawViewportToolbar(gui, rect);
+        DrawViewportStats(world, gui, rect);
+        DrawRealtimeButton(gui, rect);
+        DrawAxisGizmo(gui, rect);
+    }
     if (m_gameView) {
         gui.End();
         return;

@@ -279,6 +279,18 @@ TEST_F(ViewportToolbar, GameViewHidesOverlaysAndStopsPickingAndTheMenuButNotDrop
     EXPECT_EQ(AxisLines().size(), 3u);
 }
 
+TEST_F(ViewportToolbar, APossessedPlaySessionShowsTheGameWithoutTheEditorsMarks) {
+    const auto marks = [&] { return ToolbarText("Grid") != nullptr || FindText("RT: ON") || TextStarting("FPS: ") || !AxisLines().empty(); };
+    ASSERT_TRUE(marks());
+    ASSERT_EQ(Console("editor.play"), "playing");
+    Step();
+    EXPECT_FALSE(marks()) << "the game's HUD has the viewport";
+    EXPECT_EQ(Console("editor.eject"), "ejected");
+    Step();
+    EXPECT_TRUE(ToolbarText("Grid") && FindText("RT: ON") && TextStarting("FPS: ") && AxisLines().size() == 3u);
+    Console("editor.stop");
+}
+
 TEST_F(ViewportToolbar, ADroppedEffectFileWithoutAManagerIsANamedEntityOnly) {
     const glm::vec2 at(rect.x + rect.width * 0.5f, rect.y + rect.height * 0.75f);
     EXPECT_EQ(Console("editor.viewport drop asset " + std::to_string(at.x) + " " + std::to_string(at.y) + " FX/fire.zorvvfx"),
