@@ -169,6 +169,8 @@ void ContentBrowser::ScanChildren(ContentBrowserFolderNode& node, int depth, std
         child.name = it->path().filename().string();
         child.path = node.path + child.name + "/";
         if (node.name == "Packs") child.packTitle = PackFolderTitle(child.path, child.name);
+        // Folders open at first sight, as the tree always showed them; a click folds one.
+        child.expandedByDefault = true;
         ScanChildren(child, depth + 1, budget);
         node.children.push_back(std::move(child));
     }
@@ -176,31 +178,30 @@ void ContentBrowser::ScanChildren(ContentBrowserFolderNode& node, int depth, std
               [](const ContentBrowserFolderNode& a, const ContentBrowserFolderNode& b) { return a.name < b.name; });
 }
 
-void ContentBrowser::FillPackInfo() {
-    // The pack of "<…>/Packs/<name>/…" below the root.
-    std::string packFolder;
-    std::string packName;
-    if (m_currentFolder.starts_with(m_rootFolder)) {
-        const std::string below = m_currentFolder.substr(m_rootFolder.size());
-        for (size_t at = 0; at < below.size();) {
-            const size_t slash = below.find('/', at);
-            if (slash == std::string::npos) break;
-            if (below.compare(at, slash - at, "Packs") == 0) {
-                const size_t next = below.find('/', slash + 1);
-                if (next != std::string::npos && next > slash + 1) {
-                    packFolder = m_rootFolder + below.substr(0, next + 1);
-                    packName = below.substr(slash + 1, next - slash - 1);
-                }
-                break;
-            }
-            at = slash + 1;
-        }
-    }
-    if (packFolder == m_packFolder && !m_refreshRequested) return;
-    m_packFolder = packFolder;
+void ContentBrowser::RefreshPackInfo() {
+    // Called whenever the listing is read again, so the banner follows the current folder.
     m_packInfo.clear();
-    ContentPackInfo info;
-    if (!packFolder.empty() && ReadContentPackInfo(packFolder, packName, info)) m_packInfo.push_back(std::move(info));
+    std::error_code error;
+    const fs::path root = fs::weakly_canonical(fs::path(m_rootFolder), error);
+    fs::path folder(m_currentFolder);
+    if (!folder.empty() && folder.filename().empty()) folder = folder.parent_path();
+    for (int level = 0; level < kMaxPackClimb && !folder.empty(); ++level) {
+        std::error_code status;
+        if (folder.parent_path().filename() == "Packs" && fs::is_regular_file(folder / "pack.json", status)) {
+            ContentPackInfo info;
+            const std::string packFolder = folder.generic_string() + "/";
+            if (ReadContentPackInfo(packFolder, folder.filename().string(), info)) {
+                info.folder = packFolder;
+                m_packInfo.push_back(std::move(info));
+            }
+            return;
+        }
+        std::error_code canonical;
+        if (!error && fs::weakly_canonical(folder, canonical) == root && !canonical) return;
+        const fs::path parent = folder.parent_path();
+        if (parent == folder) return;
+        folder = parent;
+    }
 }
 
 void ContentBrowser::ListCurrentFolder() {
@@ -231,13 +232,14 @@ void ContentBrowser::Refresh() {
         m_folderTree.name = LastSegment(m_rootFolder);
         if (m_folderTree.name.empty()) m_folderTree.name = "Assets";
         m_folderTree.path = m_rootFolder;
+        m_folderTree.expandedByDefault = true;
         ScanFolderTree(m_folderTree);
         Log<"Editor">(LogLevel::Info, "Content Browser: {} folder(s) under {}", CountNodes(m_folderTree), m_rootFolder);
     }
-    FillPackInfo();
     if (m_refreshRequested) {
         m_refreshRequested = false;
         ListCurrentFolder();
+        RefreshPackInfo();
         PruneThumbnails();
     }
 }
@@ -610,6 +612,27 @@ size_t ContentBrowser::ThumbnailCount() const {
                                              [](const auto& entry) { return entry.second.handle != 0; }));
 }
 
+std::vector<std::string> ContentBrowser::WrapName(const ui::Gui& gui, const std::string& name, float width) {
+    // File names seldom hold spaces: a line breaks after the last character that fits.
+    std::vector<std::string> lines;
+    std::string line;
+    for (size_t i = 0; i < name.size();) {
+        // One UTF-8 sequence at a time, so a line never ends inside a character.
+        size_t next = i + 1;
+        while (next < name.size() && (static_cast<unsigned char>(name[next]) & 0xC0) == 0x80) ++next;
+        const std::string candidate = line + name.substr(i, next - i);
+        if (!line.empty() && gui.CalcTextSize(candidate).x > width) {
+            lines.push_back(std::move(line));
+            line = name.substr(i, next - i);
+        } else {
+            line = candidate;
+        }
+        i = next;
+    }
+    if (!line.empty() || lines.empty()) lines.push_back(std::move(line));
+    return lines;
+}
+
 void ContentBrowser::DrawGridView(EditorContext& context, ui::Gui& gui) {
     const std::vector<const BrowserEntry*> shown = VisibleEntries();
     if (shown.empty()) {
@@ -617,31 +640,34 @@ void ContentBrowser::DrawGridView(EditorContext& context, ui::Gui& gui) {
         return;
     }
     const float tile = m_thumbnailSize;
-    const int columns = std::max(1, static_cast<int>(gui.GetAvailableRegion().x / (tile + 8.0f)));
+    const int columns = GridColumns(gui.GetAvailableRegion().x, tile);
+    // Tiles are placed by hand: a tile and the lines of its name form one column of a row.
+    const ui::Vec2 window = gui.GetWindowPos();
+    const float left = window.x + gui.style.windowPaddingX;
+    float rowTop = gui.GetCursorScreenPos().y, rowBottom = rowTop;
+    const auto placeAt = [&](float x, float y) {
+        gui.SameLineAt(x - window.x);
+        gui.SetCursorY(y - window.y);
+    };
     int column = 0;
     int budget = 1;  // at most one new picture a frame
-    for (const BrowserEntry* entry : shown) {
+    for (size_t i = 0; i < shown.size(); ++i) {
+        const BrowserEntry* entry = shown[i];
         const std::string path = m_currentFolder + entry->name;
-        if (column > 0) gui.SameLine();
-        gui.PushId(path);
-        const std::string label = gui.TruncateWithEllipsis(entry->name, tile - 4.0f, 0.0f);
-        const uint64_t picture = entry->isDirectory ? 0 : GetThumbnail(context, path, budget);
-        // A tile shows its picture, or its type's colour until it has one, above its name.
-        if (gui.Selectable("##tile", m_selectedPath == path, 0, {tile, tile})) m_selectedPath = path;
-        {
-            const ui::Rect r = gui.lastItemRect;
-            const float nameHeight = gui.style.fontSize + 4.0f;
-            const float side = std::max(r.h - nameHeight - 4.0f, 1.0f);
-            const ui::Rect square{r.x + (r.w - side) * 0.5f, r.y + 2.0f, side, side};
-            if (picture) {
-                gui.drawList.DrawImage(square, picture, {0.0f, 0.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f});
-            } else {
-                const AssetDisplayType type = GetAssetTypeInfo(path, entry->name, entry->isDirectory);
-                gui.drawList.FillRect(square, TypeColor(type.number, entry->isDirectory));
-            }
-            gui.drawList.DrawText(entry->isDirectory ? "[" + label + "]" : label, {r.x + 2.0f, r.y + r.h - nameHeight},
-                                  gui.style.fontSize, gui.StyleColorOf(ui::StyleColor::Text));
+        const AssetDisplayType type = GetAssetTypeInfo(path, entry->name, entry->isDirectory);
+        const float x = left + static_cast<float>(column) * (tile + 8.0f);
+        gui.PushId(static_cast<int>(i));
+        placeAt(x, rowTop);
+        const bool pictured = !entry->isDirectory && (path.ends_with(".zorvvfx") || IsImageFile(path));
+        const uint64_t picture = pictured ? GetThumbnail(context, path, budget) : 0;
+        bool clicked = false;
+        if (picture) {
+            clicked = gui.ImageButton("##thumb", picture, {tile, tile}, {1.0f, 1.0f, 1.0f, 1.0f});
+        } else {
+            (void)gui.ColorButton("##thumb", TypeColor(type.number, entry->isDirectory), {tile, tile});
+            clicked = gui.IsItemHovered() && gui.input.mousePressed[0];
         }
+        if (clicked) m_selectedPath = path;
         if (gui.IsItemHovered()) gui.SetTooltip(entry->name);
         if (gui.IsItemDoubleClicked()) ActivateEntry(*entry, path);
         if (entry->isDirectory && entry->name != "..") FolderDropTarget(gui, path);
@@ -650,9 +676,28 @@ void ContentBrowser::DrawGridView(EditorContext& context, ui::Gui& gui) {
             gui.EndDragDropSource();
         }
         DrawEntryContextMenu(context, gui, *entry, path);
+        if (m_selectedPath == path) {
+            const ui::Rect r{x, rowTop, tile, tile};
+            const ui::Color edge = gui.StyleColorOf(ui::StyleColor::Accent);
+            gui.drawList.DrawLine({r.x, r.y}, {r.x + r.w, r.y}, edge, 2.0f);
+            gui.drawList.DrawLine({r.x + r.w, r.y}, {r.x + r.w, r.y + r.h}, edge, 2.0f);
+            gui.drawList.DrawLine({r.x + r.w, r.y + r.h}, {r.x, r.y + r.h}, edge, 2.0f);
+            gui.drawList.DrawLine({r.x, r.y + r.h}, {r.x, r.y}, edge, 2.0f);
+        }
+        float y = rowTop + tile + 2.0f;
+        for (const std::string& line : WrapName(gui, entry->name, tile)) {
+            placeAt(x, y);
+            gui.Text(line);
+            y = gui.GetCursorScreenPos().y;
+        }
+        rowBottom = std::max(rowBottom, y);
         gui.PopId();
-        column = (column + 1) % columns;
+        if (++column >= columns || i + 1 == shown.size()) {
+            column = 0;
+            rowTop = rowBottom + 4.0f;
+        }
     }
+    gui.SetCursorY(rowBottom + 4.0f - window.y);
 }
 
 void ContentBrowser::DrawCreateItems(ui::Gui& gui, const std::function<void(int)>& choose) {
@@ -780,6 +825,7 @@ void ContentBrowser::DrawDeleteConfirmation(ui::Gui& gui) {
 void ContentBrowser::DrawRenameDialog(ui::Gui& gui) {
     if (m_renameRequested && !gui.IsPopupOpen(kRenamePopup)) gui.OpenPopup(kRenamePopup);
     bool open = true;
+    gui.SetNextPopupSize({520.0f, 0.0f});
     if (!gui.BeginPopupModal(kRenamePopup, &open)) return;
     if (!m_renameRequested || !open) {
         m_renameRequested = false;
@@ -791,6 +837,9 @@ void ContentBrowser::DrawRenameDialog(ui::Gui& gui) {
     gui.SetNextItemWidth(std::max(gui.GetAvailableRegion().x, 120.0f));
     const bool entered = gui.InputText("##RenameTo", m_renameBuffer.data(), static_cast<uint32_t>(m_renameBuffer.size()), 1);
     gui.TextDisabled("Scenes, prefabs, scripts and assets that use it are updated.");
+    gui.Spacing();
+    gui.Dummy({0.0f, 0.0f});
+    gui.SameLineAt(312.0f);
     if (gui.SizedButton("Cancel", {90.0f, 26.0f})) {
         m_renameRequested = false;
         gui.CloseCurrentPopup();
@@ -946,17 +995,23 @@ void ContentBrowser::FolderDropTarget(ui::Gui& gui, const std::string& folder) {
     m_moveTo = to;
 }
 
-void ContentBrowser::DrawFolderNode(EditorContext& context, ui::Gui& gui, const ContentBrowserFolderNode& node, int depth) {
-    for (const ContentBrowserFolderNode& child : node.children) {
-        const std::string label = child.name + (child.packTitle.empty() ? "" : "  [" + child.packTitle + "]");
-        if (depth > 0) gui.Indent(12.0f * static_cast<float>(depth));
-        if (gui.Selectable(label + "##" + child.path, child.path == m_currentFolder)) (void)NavigateTo(child.path);
-        FolderDropTarget(gui, child.path);
-        // The menu's items only record requests or flag a rescan, so the tree stays as drawn.
-        DrawFolderContextMenu(context, gui, child.path);
-        if (depth > 0) gui.Unindent(12.0f * static_cast<float>(depth));
-        DrawFolderNode(context, gui, child, depth + 1);
-    }
+void ContentBrowser::DrawFolderNode(EditorContext& context, ui::Gui& gui, const ContentBrowserFolderNode& node) {
+    // The root shows the project's name; a pack's folder carries its pack's name, the id stays the folder's.
+    const std::string name = node.path == m_rootFolder ? ShownFolder(m_rootFolder) : node.name;
+    const std::string label =
+        node.packTitle.empty() ? name + "##" + node.path : name + "  (pack: " + node.packTitle + ")##" + node.path;
+    int flags = 0;
+    if (node.children.empty()) flags |= 2;
+    if (node.path == m_currentFolder) flags |= 4;
+    if (node.expandedByDefault && !node.children.empty()) flags |= 1;
+    const bool open = gui.TreeNode(label, flags);
+    if (gui.IsItemClicked()) (void)NavigateTo(node.path);
+    FolderDropTarget(gui, node.path);
+    // The menu's items only record requests or flag a rescan, so the tree stays as drawn.
+    DrawFolderContextMenu(context, gui, node.path);
+    if (!open) return;
+    for (const ContentBrowserFolderNode& child : node.children) DrawFolderNode(context, gui, child);
+    gui.TreePop();
 }
 
 std::string ContentBrowser::ShownFolder(const std::string& folder) const {
@@ -979,9 +1034,7 @@ void ContentBrowser::Draw(EditorContext& context, ui::Gui& gui, const ui::Rect&)
     gui.BeginChild("##FolderTree", {m_folderPaneWidth, height}, true);
     gui.TextDisabled("Folders");
     gui.Separator();
-    if (gui.Selectable(ShownFolder(m_rootFolder) + "##FolderRoot", m_currentFolder == m_rootFolder)) (void)NavigateTo(m_rootFolder);
-    DrawFolderContextMenu(context, gui, m_rootFolder);
-    DrawFolderNode(context, gui, m_folderTree, 1);
+    DrawFolderNode(context, gui, m_folderTree);
     gui.EndChild();
     gui.SameLine();
     gui.BeginChild("##AssetView", {assetWidth, height}, true);

@@ -6,6 +6,7 @@
 // grid, each with its context menu. File operations asked for while the views
 // draw are recorded and carried out after them, in the same frame.
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <filesystem>
@@ -26,6 +27,7 @@ struct ContentBrowserFolderNode {
     std::string name;
     std::string path;  // the parent's path + name + "/"
     std::string packTitle;
+    bool expandedByDefault = false;  // the tree opens it at first sight
     std::vector<ContentBrowserFolderNode> children;  // by name
 };
 
@@ -58,6 +60,7 @@ public:
     static constexpr int kMaxFolderDepth = 48;
     static constexpr std::size_t kMaxFolderNodes = 20000;
     static constexpr std::size_t kMaxListedFiles = 2000;
+    static constexpr int kMaxPackClimb = 16;
     static constexpr std::array<const char*, 8> kTypeFilters = {"All",     "Meshes", "Textures", "Materials",
                                                                 "Sounds",  "Scripts", "Scenes",  "Shaders"};
 
@@ -86,6 +89,10 @@ public:
     // The toolbar's Back and Up.
     void GoUp();
 
+    // How many tiles of side `tile` (and 8 px of gap) a row of `width` holds; at least 1.
+    static int GridColumns(float width, float tile) { return std::max(1, static_cast<int>(width / (tile + 8.0f))); }
+    // A tile's name broken into lines no wider than `width` (a character that alone is wider keeps its line).
+    static std::vector<std::string> WrapName(const ui::Gui& gui, const std::string& name, float width);
     // The type filter's verdict for a file extension (lower case, with its dot); folders pass every filter.
     static bool MatchesTypeFilter(int filter, std::string_view extension, bool isDirectory);
     // The type filter's verdict for a display type number (GetAssetTypeInfo):
@@ -151,11 +158,14 @@ public:
 
 private:
     void ScanChildren(ContentBrowserFolderNode& node, int depth, std::size_t& budget);
-    void FillPackInfo();
+    // The pack holding the current folder: the nearest folder, at most 16 levels
+    // up and not above the root, whose parent is "Packs" and which holds a "pack.json".
+    void RefreshPackInfo();
     void ListCurrentFolder();
     void DrawToolbar(EditorContext& context, ui::Gui& gui);
     void DrawCreateItems(ui::Gui& gui, const std::function<void(int)>& choose);
-    void DrawFolderNode(EditorContext& context, ui::Gui& gui, const ContentBrowserFolderNode& node, int depth);
+    // One tree node (an arrow when it has children) and, while it is open, its children.
+    void DrawFolderNode(EditorContext& context, ui::Gui& gui, const ContentBrowserFolderNode& node);
     void DrawFolderContextMenu(EditorContext& context, ui::Gui& gui, const std::string& folder);
     // Runs the item labelled `label` and says what came of it, as the console shows it.
     std::string RunMenuItem(EditorContext& context, std::vector<BrowserMenuItem>& items, const std::string& label,
@@ -212,7 +222,6 @@ private:
     bool m_rescanRequested = true;
     bool m_scanCut = false;
     std::vector<ContentPackInfo> m_packInfo;
-    std::string m_packFolder;  // whose pack m_packInfo holds
     int m_typeFilter = 0;
     std::array<char, 256> m_searchText{};
     std::size_t m_fileCount = 0;

@@ -41,8 +41,8 @@ bool ReadContentPackInfo(const std::string& packFolder, const std::string& folde
     std::optional<asset::PackManifest> manifest = ReadManifest(packFolder);
     if (!manifest) return false;
     out = ContentPackInfo{};
-    out.id = manifest->id;
-    out.title = manifest->title.empty() ? folderName : manifest->title;
+    out.id = manifest->id.empty() ? folderName : manifest->id;
+    out.title = manifest->title.empty() ? out.id : manifest->title;
     out.version = manifest->version;
     out.licence = manifest->license;
     out.launcherIds = manifest->category;

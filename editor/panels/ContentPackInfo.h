@@ -9,6 +9,7 @@
 namespace zorv::editor {
 
 struct ContentPackInfo {
+    std::string folder;  // the pack's folder, "/"-separated and ending with "/"
     std::string id;
     std::string title;
     std::string version;

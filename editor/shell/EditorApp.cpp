@@ -82,6 +82,9 @@ bool EditorApp::Initialize(core::World* world, EditorHost host) {
     m_gizmoSettings.translateSnap = m_prefs.gridSnapSize;
     m_gizmoSettings.rotateSnapDeg = m_prefs.rotationSnapDeg;
     m_gizmoSettings.scaleSnap = m_prefs.scaleSnapInc;
+    // The pivot choice is not kept between runs: every run starts at the selection's centre.
+    m_gizmoSettings.commonPivot = true;
+    m_cameraRequests.SetViewPreset(static_cast<ViewPreset>(std::clamp(m_prefs.viewMode, 0, 3)));
     m_scripting.SetPythonSource(m_host.pythonEngine);
     if (m_host.registerTools) m_host.registerTools(m_registry);
     m_scripting.StartLua();
@@ -551,7 +554,7 @@ void EditorApp::RegisterConsoleCommands() {
         }));
     add("editor.viewport",
         "Drive the level viewport: editor.viewport drop <asset|actor> <x> <y> <path|kind> | point <x> <y> | rect | "
-        "menu open <x> <y> | menu <item> (x, y in window pixels).",
+        "menu open <x> <y> | menu <item> | toolbar <item> [value] | state (x, y in window pixels).",
         needWorld([this](core::World& w, const Args& args) -> std::string {
             const auto parsePoint = [&](size_t at, glm::vec2& out) {
                 if (args.size() < at + 2) return false;
@@ -577,6 +580,8 @@ void EditorApp::RegisterConsoleCommands() {
                 std::snprintf(text, sizeof(text), "point %.3f %.3f %.3f", p.x, p.y, p.z);
                 return text;
             }
+            if (!args.empty() && args[0] == "toolbar") return RunViewportToolbarItem({args.begin() + 1, args.end()});
+            if (args.size() == 1 && args[0] == "state") return DescribeViewportOverlay();
             if (args.size() == 1 && args[0] == "rect") {
                 const ViewportRect& r = m_viewportRect;
                 std::snprintf(text, sizeof(text), "rect %.0f %.0f %.0f %.0f", r.x, r.y, r.width, r.height);
@@ -592,7 +597,8 @@ void EditorApp::RegisterConsoleCommands() {
                 DrainEditRequests(w);
                 return RunViewportMenuItem(w, rest(1));
             }
-            return "usage: editor.viewport drop <asset|actor> <x> <y> <path|kind> | point <x> <y> | rect | menu open <x> <y> | menu <item>";
+            return "usage: editor.viewport drop <asset|actor> <x> <y> <path|kind> | point <x> <y> | rect | menu open <x> <y> | "
+                   "menu <item> | toolbar <item> [value] | state";
         }));
     add("editor.export", "Export the selected entity as a scene file: editor.export <path>.",
         needWorld([this](core::World& w, const Args& args) {

@@ -13,6 +13,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "editor/shell/CameraBookmarks.h"
@@ -51,6 +52,9 @@ class World;
 }
 namespace zorv::ui {
 class Gui;
+}
+namespace zorv::rhi {
+class VFXManager;
 }
 
 namespace zorv::editor {
@@ -95,11 +99,26 @@ struct EditorHost {
     std::function<bool(uint32_t meshID, glm::vec3& minimum, glm::vec3& maximum)> meshLocalBounds;
     // Imports a model for an asset editor's preview; empty (no renderer): no preview.
     std::function<bool(const std::string& path, PreviewModel& out)> importPreviewModel;
+    // The effects manager a dropped ".zorvvfx" loads into; empty, or null: none (headless).
+    std::function<rhi::VFXManager*()> vfxManager;
     // The index count of a mesh in the renderer's mesh table; 0 when unknown.
     std::function<uint32_t(uint32_t meshID)> meshIndexCount;
     // An RGBA8 picture made into a texture the UI draws; 0 when there is no renderer or it fails.
     std::function<uint64_t(const std::vector<uint8_t>& rgba, uint32_t width, uint32_t height)> createUiTexture;
 };
+
+// The level viewport's toolbar choices, as its buttons show them.
+struct ViewportOverlayState {
+    uint8_t gizmoMode = 0;
+    bool snap = false, worldSpace = true, pivotAtSelectionCentre = true;
+    bool showGrid = true, showStats = true;
+    int32_t vizMode = 0;   // kVisualizationModeNames
+    int32_t viewMode = 0;  // kViewModeNames
+    bool realtime = true, gameView = false;
+    float cameraSpeed = 10.0f, fovDegrees = 60.0f;
+};
+inline constexpr std::array<const char*, 4> kViewModeNames = {"Perspective", "Top", "Front", "Right"};
+inline constexpr std::array<const char*, 4> kVisualizationModeNames = {"Lit", "Unlit", "Wireframe", "Normals"};
 
 class EditorApp {
 public:
@@ -280,6 +299,16 @@ public:
     std::string RunViewportMenuItem(core::World& world, std::string_view item);
     static std::span<const std::string_view> ViewportMenuItems();
     const glm::vec3& ContextMenuPoint() const { return m_contextMenuPoint; }
+    // The viewport toolbar: its state, one item pressed as a click would
+    // ("editor.viewport toolbar ..."; the reply is DescribeViewportOverlay), and game view.
+    ViewportOverlayState ViewportOverlay() const;
+    std::string RunViewportToolbarItem(const std::vector<std::string>& args);
+    std::string DescribeViewportOverlay() const;
+    void ToggleGameView();
+    bool InGameView() const { return m_gameView; }
+    // Off: the scene is drawn again only when what it shows changed.
+    bool ViewportRealtime() const { return m_prefs.realtime; }
+    void SetViewMode(int32_t mode);
     // The UI mode byte (EditorUiMode): the asset editor drawn instead of the
     // level, 0 for the level; a mode whose screen is closed shows the level.
     uint8_t UiMode() const { return m_uiMode; }
@@ -344,6 +373,14 @@ private:
     void NoteHistoryChange();
     void DrawGizmo(ui::Gui& gui, core::World& world, const GizmoFrameInput& frame);
     void AcceptViewportDrops(core::World& world, ui::Gui& gui);
+    // The toolbar band and the realtime button: a press there is the widget's, not the scene's.
+    bool OverViewportChrome(float x, float y) const;
+    // A play session that is not ejected has the viewport: no editor marks over it.
+    bool GameHasViewport() const { return m_play.playing && !m_ejected; }
+    void DrawViewportToolbar(ui::Gui& gui, const ui::Rect& rect);
+    void DrawViewportStats(core::World& world, ui::Gui& gui, const ui::Rect& rect);
+    void DrawRealtimeButton(ui::Gui& gui, const ui::Rect& rect);
+    void DrawAxisGizmo(ui::Gui& gui, const ui::Rect& rect);
     void DrawViewportMenu(core::World& world, ui::Gui& gui);
 
     bool m_initialized = false;
@@ -371,6 +408,10 @@ private:
         glm::vec2 at{0.0f};
     } m_rightPress;
     bool m_openViewportMenu = false;
+    std::unordered_map<std::string, uint32_t> m_vfxSystems;  // dropped effect files and the systems they loaded as
+    bool m_gameView = false;
+    int32_t m_shownViewPreset = 0;  // the camera's view as the toolbar last saw it
+    ui::Rect m_realtimeButton;  // where the realtime button was last drawn  // hides the editor's overlays; not kept between runs
     glm::vec3 m_contextMenuPoint{0.0f};
 
     std::string m_statusText = "Ready";

@@ -11,6 +11,7 @@
 
 #include "core/Log.h"
 #include "editor/shell/ActorPlacement.h"
+#include "effects/VFXManager.h"
 #include "editor/shell/EditorApp.h"
 #include "editor/shell/SceneEditScope.h"
 #include "editor/shell/ViewportPlacement.h"
@@ -162,6 +163,23 @@ bool EditorApp::DropOnViewport(core::World& world, std::string_view type, const 
         if (Within(relative, sizeof(audio.clip))) core::CopyText(audio.clip, relative);
         else core::Log<"Editor">(LogLevel::Warning, "Viewport drop: sound path '{}' is too long to store; the source has no clip", data);
         world.AddComponent(e, audio);
+    } else if (ext == ".zorvvfx") {
+        // Without the effects manager (a headless editor) the entity keeps its name and place only.
+        if (rhi::VFXManager* vfx = m_host.vfxManager ? m_host.vfxManager() : nullptr) {
+            const uint32_t system = vfx->LoadSystem(data);
+            if (system != rhi::kNoVFXSlot) {
+                m_vfxSystems[data] = system;
+                VFXComponent effect;
+                effect.system = system;
+                effect.instance = kNoHandle32;
+                effect.active = true;
+                if (Within(relative, sizeof(effect.path))) core::CopyText(effect.path, relative);
+                else core::Log<"Editor">(LogLevel::Warning, "Viewport drop: effect path '{}' is too long to store", data);
+                world.AddComponent(e, effect);
+            } else {
+                core::Log<"Editor">(LogLevel::Warning, "Viewport drop: effect '{}' did not load; the entity has no effect", data);
+            }
+        }
     } else if (ext == ".lua") {
         ScriptComponent script;
         if (Within(relative, sizeof(script.path))) {
@@ -238,7 +256,8 @@ void EditorApp::DrawViewportMenu(core::World& world, ui::Gui& gui) {
     const glm::vec2 mouse(in.mouseX, in.mouseY);
     // A right click opens the menu; a right drag is the camera's look. A possessed game keeps the mouse.
     const bool gameHasMouse = m_play.playing && !m_ejected;
-    if (in.mousePressed[1] && !gameHasMouse && m_viewportRect.Contains(mouse.x, mouse.y)) {
+    if (in.mousePressed[1] && !gameHasMouse && !m_gameView && m_viewportRect.Contains(mouse.x, mouse.y) &&
+        !OverViewportChrome(mouse.x, mouse.y)) {
         m_rightPress = {true, false, mouse};
     } else if (m_rightPress.pressed) {
         const glm::vec2 moved = mouse - m_rightPress.at;

@@ -317,7 +317,18 @@ void EditorApp::DrawViewportWindow(core::World& world, ui::Gui& gui, const ui::R
     RunViewport(world, gui);
     AcceptViewportDrops(world, gui);
     DrawViewportMenu(world, gui);
-    float y = rect.y + 6.0f;
+    // A possessed play session shows the game alone: its HUD sits where the editor's marks would.
+    if (!GameHasViewport()) {
+        DrawViewportToolbar(gui, rect);
+        DrawViewportStats(world, gui, rect);
+        DrawRealtimeButton(gui, rect);
+        DrawAxisGizmo(gui, rect);
+    }
+    if (m_gameView) {
+        gui.End();
+        return;
+    }
+    float y = rect.y + 36.0f;
     auto line = [&](const std::string& text) {
         gui.drawList.DrawText(text, {rect.x + 8.0f, y}, gui.style.fontSize, gui.StyleColorOf(StyleColor::Text));
         y += gui.style.fontSize + 2.0f;
@@ -357,13 +368,17 @@ void EditorApp::RunViewport(core::World& world, ui::Gui& gui) {
     gizmo.mouseY = in.mouseY;
     QueueMaterialDrop(in, gizmo.viewProjection, display);
     // Alt+left orbits the camera; the gizmo only sees a plain left button.
-    gizmo.mouseDown = in.mouseDown[0] && !in.alt && m_navigation.Mode() == ViewportDragMode::None;
+    // The toolbar's buttons lie over the scene; a press on them is theirs.
+    const bool onChrome = OverViewportChrome(in.mouseX, in.mouseY);
+    gizmo.mouseDown = in.mouseDown[0] && !in.alt && m_navigation.Mode() == ViewportDragMode::None && !m_gameView &&
+                      (m_gizmo.Dragging() || !onChrome);
     gizmo.escapeDown = in.keyDown[static_cast<int>(KeyCode::Escape)] != 0;
     const bool wasDragging = m_gizmo.Dragging();
-    if (!m_play.playing || m_ejected) m_gizmo.Update(world, Edits(), m_selection, m_gizmoSettings, gizmo);
+    if ((!m_play.playing || m_ejected) && !m_gameView) m_gizmo.Update(world, Edits(), m_selection, m_gizmoSettings, gizmo);
     // A click on the scene (not on a handle, not over a widget, not starting a camera move) picks.
     const bool overViewport = m_viewportRect.Contains(in.mouseX, in.mouseY) && !gui.IsMouseOverPopup(in.mouseX, in.mouseY);
-    if (in.mousePressed[0] && !in.alt && overViewport && !wasDragging && !m_gizmo.Dragging() && gui.activeId == 0) {
+    if (in.mousePressed[0] && !in.alt && overViewport && !onChrome && !m_gameView && !wasDragging && !m_gizmo.Dragging() &&
+        gui.activeId == 0) {
         const Ray ray = ScreenToWorldRay(in.mouseX, in.mouseY, gizmo.viewProjection, display);
         ViewportNavigation::ApplyClick(world, m_layers, m_selection, m_camera, ray, in.shift != 0, in.ctrl != 0);
         m_box = {true, false, {in.mouseX, in.mouseY}, in.shift != 0, in.ctrl != 0};
@@ -393,7 +408,7 @@ void EditorApp::RunViewport(core::World& world, ui::Gui& gui) {
             m_box = {};
         }
     }
-    DrawGizmo(gui, world, gizmo);
+    if (!m_gameView) DrawGizmo(gui, world, gizmo);
 }
 
 void EditorApp::DrawGizmo(ui::Gui& gui, core::World& world, const GizmoFrameInput& frame) {

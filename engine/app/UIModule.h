@@ -89,6 +89,7 @@ private:
     using EditorPointer = std::unique_ptr<editor::EditorApp, void (*)(editor::EditorApp*)>;
     EditorPointer m_editor{nullptr, nullptr};
     std::string m_windowTitle;  // the title last given to the window
+    int32_t m_appliedVizMode = -1;  // the viewport's visualisation last handed to the renderer
     rhi::UIOverlayList m_overlay;  // read by the renderer until its EndFrame
     rhi::UIOverlayList m_canvasOverlay;
     std::array<uint8_t, 3> m_previousButtons{};

@@ -82,6 +82,8 @@ void UIModule::StartEditor(Engine& engine) {
     host.registerTools = editor::RegisterEditorSubsystems;
     host.pythonEngine = [&engine] { return engine.GetPythonInterpreter(); };
     host.sceneLoaded = [&engine](core::World& world) { engine.Get<EffectsModule>().SceneLoaded(world); };
+    // Asked on each drop: the manager lives from the effects module's start to its release.
+    host.vfxManager = [&engine] { return engine.Get<EffectsModule>().VFX(); };
     host.executablePath = platform::GetExecutablePath();
     host.savedDirectory = engine.GetSavedDirectory();
     host.samplesFolder = GetSamplesRoot();
@@ -269,8 +271,22 @@ void UIModule::DrawEditor(Engine& engine) {
         m_windowTitle = std::move(title);
         engine.GetWindow().SetTitle(m_windowTitle);
     }
+    rhi::Renderer* renderer = engine.Get<RenderModule>().GetRenderer();
+    if (!renderer) return;
     // Entities on hidden editor layers are left out of the viewport's scene.
-    if (rhi::Renderer* renderer = engine.Get<RenderModule>().GetRenderer()) renderer->settings.visibleLayerMask = m_editor->Layers().VisibleMask();
+    renderer->settings.visibleLayerMask = m_editor->Layers().VisibleMask();
+    // The viewport's visualisation reaches the renderer when it changes, so "r.wireframe" still works in between.
+    const int32_t viz = m_editor->ViewportOverlay().vizMode;
+    if (viz != m_appliedVizMode) {
+        const bool changed = m_appliedVizMode >= 0;
+        m_appliedVizMode = viz;
+        renderer->settings.wireframe = viz == 2;
+        renderer->settings.viewMode = viz == 1 ? 1u : viz == 3 ? 2u : 0u;
+        if (changed) {
+            core::Log<"Editor">(core::LogLevel::Info, "Viewport visualization: {}",
+                                editor::kVisualizationModeNames[static_cast<size_t>(std::clamp(viz, 0, 3))]);
+        }
+    }
 }
 
 }  // namespace zorv::app

@@ -132,6 +132,8 @@ bool Gui::ColorButton(std::string_view idLabel, const Color& color, Vec2 size) {
     lastItemId = id;
     lastItemHovered = hovered;
     lastItemClicked = clicked;
+    // A swatch used as a tile answers double clicks like the other buttons.
+    if (clicked) NoteClick(id);
     ItemSize(box);
     return clicked;
 }

@@ -319,7 +319,8 @@ bool Gui::TreeNode(std::string_view label, int flags) {
     if (nextOpenRequest >= 0) {
         treeOpen[id] = nextOpenRequest != 0;
         nextOpenRequest = -1;
-    } else if (state == treeOpen.end()) {
+    } else if (state == treeOpen.end() && !leaf) {
+        // A leaf keeps no state, so a node that gains children opens as it would have at first sight.
         treeOpen[id] = (flags & 1) != 0;
     }
     bool open = !leaf && treeOpen[id];

@@ -78,6 +78,7 @@ protected:
         host.savedDirectory = (root / "Saved").string();
         host.scriptValuesPath = [this] { return scriptValuesPath; };
         host.executablePath = executable;
+        host.vfxManager = vfxSource;
         host.registerTools = [this](EditorRegistry& registry) {
             RegisterEditorSubsystems(registry);
             if (extraTools) extraTools(registry);
@@ -141,6 +142,8 @@ protected:
     // What the program names as the script values file; empty: none.
     std::string scriptValuesPath;
     int exits = 0;
+    // The effects manager a dropped effect file loads into; empty: none, as headless.
+    std::function<rhi::VFXManager*()> vfxSource;
     // Tools a test adds after the editor's own, as a subsystem outside the shell would.
     std::function<void(EditorRegistry&)> extraTools;
     core::World world;

@@ -191,6 +191,13 @@ std::string LowerExtension(std::string_view path) {
     return extension;
 }
 
+bool IsImageFile(std::string_view path) {
+    static constexpr std::string_view kExtensions[] = {".png", ".jpg", ".jpeg", ".tga", ".bmp", ".hdr",
+                                                       ".gltf", ".glb", ".obj", ".fbx"};
+    const std::string extension = LowerExtension(path);
+    return std::find(std::begin(kExtensions), std::end(kExtensions), extension) != std::end(kExtensions);
+}
+
 std::vector<uint8_t> MakeFileThumbnail(const std::string& path, uint32_t size) {
     const std::string extension = LowerExtension(path);
     if (extension == ".gltf" || extension == ".glb" || extension == ".obj" || extension == ".fbx")

@@ -31,6 +31,8 @@ std::vector<uint8_t> RenderModelFileThumbnail(const std::string& path, uint32_t 
 ThumbnailImage LoadThumbnailImage(const std::string& path);
 // The extension of the path's file name with its dot, lower-cased; empty when none.
 std::string LowerExtension(std::string_view path);
+// An image or a model file, by its extension: the files a tile shows a picture of.
+bool IsImageFile(std::string_view path);
 // What the content browser shows for a file: an image's picture scaled into
 // the square over the checks, a model's rendering, else nothing.
 std::vector<uint8_t> MakeFileThumbnail(const std::string& path, uint32_t size);

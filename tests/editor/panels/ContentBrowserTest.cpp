@@ -247,7 +247,7 @@ TEST_F(ContentBrowserWindow, ThePackBarNamesThePackAndItsCreditsPopupListsThem) 
     ASSERT_NE(browser, nullptr);
     ASSERT_TRUE(app->ShowPanel("Content Browser", "Details"));
     Step();
-    EXPECT_NE(FindText("Rocks  [Rock Pack]"), nullptr) << "the Folders pane labels the pack";
+    EXPECT_NE(FindText("Rocks  (pack: Rock Pack)"), nullptr) << "the Folders pane labels the pack";
     EXPECT_EQ(FindText("Asset pack: Rock Pack 1.2.0"), nullptr) << "no bar outside a pack";
 
     ASSERT_TRUE(ClickFirstText("Meshes"));

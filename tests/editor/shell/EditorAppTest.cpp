@@ -156,7 +156,8 @@ TEST_F(EditorFrames, TheOutlinerCreatesAndTheViewportPicksAndDeleteUndoes) {
     ClickAt(pixel);
     const EntityID crate = Find("Crate");
     EXPECT_EQ(app->Selection().Primary(), crate);
-    ClickAt({app->ViewportRectangle().x + 20.0f, app->ViewportRectangle().y + 20.0f});
+    // Below the viewport's toolbar band, whose clicks are its buttons'.
+    ClickAt({app->ViewportRectangle().x + 20.0f, app->ViewportRectangle().y + 40.0f});
     EXPECT_TRUE(app->Selection().Empty());
 
     Console("editor.select Crate");

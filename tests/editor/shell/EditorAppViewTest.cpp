@@ -167,7 +167,8 @@ TEST_F(EditorView, ABoxDragSelectsWhatLiesInsideAndModifiersKeepTheRest) {
         Step();
         next.shift = 0;
     };
-    const glm::vec2 corner(rect.x + 5.0f, rect.y + 5.0f);
+    // Below the viewport's toolbar band, whose presses are its buttons'.
+    const glm::vec2 corner(rect.x + 5.0f, rect.y + 35.0f);
     const glm::vec2 farCorner(rect.x + rect.width - 5.0f, rect.y + rect.height - 5.0f);
     drag(corner, farCorner, false);
     EXPECT_EQ(app->Selection().Selected(), std::vector<EntityID>{crate}) << "the ground has no mesh to pick";

@@ -1,0 +1,288 @@
+// EditorApp: what the level viewport draws over the scene: its toolbar
+// (gizmo mode and options, grid and stats, visualisation, camera speed and
+// field of view, game view, viewpoint), the stats lines, the realtime button
+// and the world-axis gizmo. The buttons and the "editor.viewport" console
+// words go through the same setters.
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include <glm/trigonometric.hpp>
+
+#include "core/NumberParse.h"
+#include "editor/shell/EditorApp.h"
+#include "ui/Gui.h"
+#include "world/World.h"
+
+namespace zorv::editor {
+
+namespace {
+
+constexpr float kToolbarHeight = 30.0f;
+constexpr float kRealtimeWidth = 70.0f, kRealtimeHeight = 22.0f;
+constexpr float kAxisRadius = 30.0f;
+constexpr const char* kViewModeTip =
+    "Top / Front / Right point the camera down an axis (still a perspective view).\n"
+    "Right-drag to look around returns to Perspective.";
+
+void Tooltip(ui::Gui& gui, const char* text) {
+    if (gui.IsItemHovered()) gui.SetTooltip(text);
+}
+
+std::string Lower(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+}  // namespace
+
+ViewportOverlayState EditorApp::ViewportOverlay() const {
+    ViewportOverlayState state;
+    state.gizmoMode = m_gizmoSettings.mode;
+    state.snap = m_gizmoSettings.snapEnabled;
+    state.worldSpace = m_gizmoSettings.worldSpace;
+    state.pivotAtSelectionCentre = m_gizmoSettings.commonPivot;
+    state.showGrid = m_prefs.showGrid;
+    state.showStats = m_prefs.showStats;
+    state.vizMode = m_prefs.vizMode;
+    state.viewMode = m_prefs.viewMode;
+    state.realtime = m_prefs.realtime;
+    state.gameView = m_gameView;
+    state.cameraSpeed = m_prefs.cameraSpeed;
+    state.fovDegrees = m_camera.fovDegrees;
+    return state;
+}
+
+bool EditorApp::OverViewportChrome(float x, float y) const {
+    if (GameHasViewport()) return false;
+    const ViewportRect& r = m_viewportRect;
+    if (!r.Contains(x, y)) return false;
+    if (y < r.y + kToolbarHeight) return true;
+    const ui::Rect& b = m_realtimeButton;
+    return x >= b.x && x < b.x + b.w && y >= b.y && y < b.y + b.h;
+}
+
+std::string EditorApp::RunViewportToolbarItem(const std::vector<std::string>& args) {
+    const std::string usage =
+        "usage: editor.viewport toolbar move|rotate|scale|snap|space|pivot|grid|stats|game|realtime | viz <Lit|Unlit|Wireframe|Normals> | "
+        "view <Perspective|Top|Front|Right> | speed <0.5-200> | fov <20-120>";
+    if (args.empty()) return usage;
+    const std::string item = Lower(args[0]);
+    const auto pick = [&](std::span<const char* const> names, int32_t& out) {
+        if (args.size() != 2) return false;
+        for (size_t i = 0; i < names.size(); ++i) {
+            if (Lower(names[i]) != Lower(args[1])) continue;
+            out = static_cast<int32_t>(i);
+            return true;
+        }
+        return false;
+    };
+    const auto number = [&](float lo, float hi, float& out) {
+        if (args.size() != 2) return false;
+        const std::optional<float> value = core::ParseWhole<float>(args[1]);
+        if (!value || !std::isfinite(*value)) return false;
+        out = std::clamp(*value, lo, hi);
+        return true;
+    };
+    if (args.size() == 1) {
+        if (item == "move" || item == "rotate" || item == "scale") {
+            m_gizmoSettings.mode = item == "move" ? 0 : item == "rotate" ? 1 : 2;
+        } else if (item == "snap") {
+            m_gizmoSettings.snapEnabled = !m_gizmoSettings.snapEnabled;
+        } else if (item == "space") {
+            m_gizmoSettings.worldSpace = !m_gizmoSettings.worldSpace;
+        } else if (item == "pivot") {
+            m_gizmoSettings.commonPivot = !m_gizmoSettings.commonPivot;
+        } else if (item == "grid") {
+            m_prefs.showGrid = !m_prefs.showGrid;
+        } else if (item == "stats") {
+            m_prefs.showStats = !m_prefs.showStats;
+        } else if (item == "game") {
+            ToggleGameView();
+        } else if (item == "realtime") {
+            m_prefs.realtime = !m_prefs.realtime;
+        } else {
+            return usage;
+        }
+        return DescribeViewportOverlay();
+    }
+    int32_t index = 0;
+    float value = 0.0f;
+    if (item == "viz" && pick(kVisualizationModeNames, index)) m_prefs.vizMode = index;
+    else if (item == "view" && pick(kViewModeNames, index)) SetViewMode(index);
+    else if (item == "speed" && number(0.5f, 200.0f, value)) m_prefs.cameraSpeed = value;
+    else if (item == "fov" && number(20.0f, 120.0f, value)) m_camera.fovDegrees = value;
+    else return usage;
+    return DescribeViewportOverlay();
+}
+
+std::string EditorApp::DescribeViewportOverlay() const {
+    static constexpr const char* kModes[3] = {"translate", "rotate", "scale"};
+    const ViewportOverlayState s = ViewportOverlay();
+    const auto onOff = [](bool on) { return on ? "on" : "off"; };
+    char text[320];
+    std::snprintf(text, sizeof(text),
+                  "gizmo %s, snap %s, space %s, pivot %s, grid %s, stats %s, viz %s, view %s, realtime %s, game view %s, "
+                  "speed %.1f, fov %.0f",
+                  kModes[s.gizmoMode <= 2 ? s.gizmoMode : 0], onOff(s.snap), s.worldSpace ? "world" : "local",
+                  s.pivotAtSelectionCentre ? "selection center" : "each object", onOff(s.showGrid), onOff(s.showStats),
+                  kVisualizationModeNames[static_cast<size_t>(std::clamp(s.vizMode, 0, 3))],
+                  kViewModeNames[static_cast<size_t>(std::clamp(s.viewMode, 0, 3))], onOff(s.realtime), onOff(s.gameView),
+                  static_cast<double>(s.cameraSpeed), static_cast<double>(s.fovDegrees));
+    return text;
+}
+
+void EditorApp::ToggleGameView() {
+    m_gameView = !m_gameView;
+    // Game view hides the editor's marks, so a drag or menu begun before it ends here.
+    if (m_gameView) {
+        m_box = {};
+        m_rightPress = {};
+        m_openViewportMenu = false;
+    }
+}
+
+void EditorApp::SetViewMode(int32_t mode) {
+    m_prefs.viewMode = std::clamp(mode, 0, 3);
+    m_cameraRequests.SetViewPreset(static_cast<ViewPreset>(m_prefs.viewMode));
+}
+
+void EditorApp::DrawViewportToolbar(ui::Gui& gui, const ui::Rect& rect) {
+    gui.drawList.FillRect({rect.x, rect.y, rect.w, kToolbarHeight}, {0.08f, 0.08f, 0.08f, 0.8f});
+    gui.SetCursorY(4.0f);
+    constexpr float kIcon = 16.0f;
+    GizmoSettings& g = m_gizmoSettings;
+    if (gui.IconButton("##gizmo_move", 46, kIcon, g.mode == 0)) g.mode = 0;
+    Tooltip(gui, "Translate (W)");
+    gui.SameLine();
+    if (gui.IconButton("##gizmo_rotate", 47, kIcon, g.mode == 1)) g.mode = 1;
+    Tooltip(gui, "Rotate (E)");
+    gui.SameLine();
+    if (gui.IconButton("##gizmo_scale", 48, kIcon, g.mode == 2)) g.mode = 2;
+    Tooltip(gui, "Scale (R)");
+    gui.SameLine();
+    gui.Text("|");
+    gui.SameLine();
+    if (gui.IconButton("##gizmo_snap", 51, kIcon, g.snapEnabled)) g.snapEnabled = !g.snapEnabled;
+    Tooltip(gui, "Snap transforms to grid/rotate/scale steps");
+    gui.SameLine();
+    const bool world = g.worldSpace;
+    if (gui.IconButton("##gizmo_space", world ? 49 : 50, kIcon)) g.worldSpace = !g.worldSpace;
+    Tooltip(gui, world ? "Gizmo space: World (click for Local)" : "Gizmo space: Local (click for World)");
+    gui.SameLine();
+    const bool centre = g.commonPivot;
+    if (gui.IconButton("##gizmo_pivot", centre ? 55 : 56, kIcon)) g.commonPivot = !g.commonPivot;
+    Tooltip(gui, centre ? "Pivot: Selection center (click for Each object)" : "Pivot: Each object (click for Selection center)");
+    gui.SameLine();
+    (void)gui.Checkbox("Grid", &m_prefs.showGrid);
+    gui.SameLine();
+    (void)gui.Checkbox("Stats", &m_prefs.showStats);
+    gui.SameLine();
+    gui.Text("|");
+    gui.SameLine();
+    gui.SetNextItemWidth(120.0f);
+    int32_t viz = std::clamp(m_prefs.vizMode, 0, 3);
+    if (gui.Combo("##VizMode", &viz, kVisualizationModeNames.data(), 4)) m_prefs.vizMode = viz;
+    Tooltip(gui, "Visualization Mode");
+    // The speed field sits near the right edge, but never over the items before it.
+    const float after = gui.lastItemRect.x + gui.lastItemRect.w - rect.x + 8.0f;
+    gui.SameLineAt(std::max(rect.w - 420.0f, after));
+    gui.Text("Spd");
+    gui.SameLine();
+    gui.SetNextItemWidth(60.0f);
+    if (gui.DragFloat("##CamSpeed", &m_prefs.cameraSpeed, 0.5f, 0.5f, 200.0f))
+        m_prefs.cameraSpeed = std::clamp(m_prefs.cameraSpeed, 0.5f, 200.0f);
+    Tooltip(gui, "Camera fly speed (WASDQE, units/sec)");
+    gui.SameLine();
+    gui.Text("FOV");
+    gui.SameLine();
+    gui.SetNextItemWidth(50.0f);
+    if (gui.DragFloat("##CamFov", &m_camera.fovDegrees, 1.0f, 20.0f, 120.0f))
+        m_camera.fovDegrees = std::clamp(m_camera.fovDegrees, 20.0f, 120.0f);
+    Tooltip(gui, "Field of view (degrees)");
+    gui.SameLine();
+    gui.Text("|");
+    gui.SameLine();
+    const float width = std::max(gui.CalcTextSize("Game").x, gui.CalcTextSize("Editor").x) + 2.0f * gui.style.framePaddingX;
+    const bool game = m_gameView;
+    if (game) gui.PushStyleColor(static_cast<uint32_t>(ui::StyleColor::Button), {0.8f, 0.5f, 0.1f, 1.0f});
+    const bool pressed = gui.SizedButton(game ? "Editor##gv" : "Game##gv", {width, 22.0f});
+    if (game) gui.PopStyleColor();
+    Tooltip(gui, game ? "Editor View (show overlays)" : "Game View (hide editor overlays)");
+    if (pressed) ToggleGameView();
+    gui.SameLine();
+    // A right-drag returns the camera to Perspective; the combo follows the camera when its view changes.
+    const int32_t effective = static_cast<int32_t>(m_cameraRequests.EffectiveViewPreset());
+    if (effective != m_shownViewPreset) m_prefs.viewMode = m_shownViewPreset = effective;
+    gui.SetNextItemWidth(120.0f);
+    int32_t view = std::clamp(m_prefs.viewMode, 0, 3);
+    if (gui.Combo("##ViewMode", &view, kViewModeNames.data(), 4)) SetViewMode(view);
+    Tooltip(gui, kViewModeTip);
+}
+
+void EditorApp::DrawViewportStats(core::World& world, ui::Gui& gui, const ui::Rect& rect) {
+    if (!m_prefs.showStats || m_gameView) return;
+    const ui::Color colour{0.3f, 0.9f, 0.3f, 0.9f};
+    const float step = gui.style.fontSize + 2.0f;
+    float y = rect.y + rect.h - 70.0f;
+    char text[160];
+    std::snprintf(text, sizeof(text), "FPS: %.0f  (%.2f ms)", static_cast<double>(m_fpsMeter.displayFps),
+                  static_cast<double>(m_fpsMeter.displayMs));
+    gui.drawList.DrawText(text, {rect.x + 8.0f, y}, gui.style.fontSize, colour);
+    y += step;
+    const glm::vec3& p = m_camera.position;
+    std::snprintf(text, sizeof(text), "Camera: (%.1f, %.1f, %.1f)  Yaw=%.0f Pitch=%.0f", static_cast<double>(p.x),
+                  static_cast<double>(p.y), static_cast<double>(p.z), static_cast<double>(glm::degrees(m_camera.yaw)),
+                  static_cast<double>(glm::degrees(m_camera.pitch)));
+    gui.drawList.DrawText(text, {rect.x + 8.0f, y}, gui.style.fontSize, colour);
+    y += step;
+    const EntityID primary = m_selection.Primary();
+    if (primary.IsValid() && world.IsAlive(primary)) {
+        std::snprintf(text, sizeof(text), "Selected: Entity %u", primary.index);
+        gui.drawList.DrawText(text, {rect.x + 8.0f, y}, gui.style.fontSize, colour);
+    }
+}
+
+void EditorApp::DrawRealtimeButton(ui::Gui& gui, const ui::Rect& rect) {
+    // 70 px, or wider when a large font would cut the longer label; its right edge stays 10 px from the view's.
+    const float width =
+        std::max(kRealtimeWidth, gui.CalcTextSize("RT: OFF").x + 2.0f * gui.style.framePaddingX);
+    m_realtimeButton = {rect.x + rect.w - 10.0f - width, rect.y + rect.h - 28.0f, width, kRealtimeHeight};
+    gui.SameLineAt(m_realtimeButton.x - rect.x);
+    gui.SetCursorY(rect.h - 28.0f);
+    const bool on = m_prefs.realtime;
+    if (on) gui.PushStyleColor(static_cast<uint32_t>(ui::StyleColor::Button), {0.2f, 0.6f, 0.2f, 1.0f});
+    const bool pressed = gui.SizedButton(on ? "RT: ON" : "RT: OFF", {width, kRealtimeHeight});
+    if (on) gui.PopStyleColor();
+    Tooltip(gui, on ? "Realtime rendering ON (continuous)" : "Realtime rendering OFF (on-demand)");
+    if (pressed) m_prefs.realtime = !m_prefs.realtime;
+}
+
+void EditorApp::DrawAxisGizmo(ui::Gui& gui, const ui::Rect& rect) {
+    if (m_gameView) return;
+    const ui::Vec2 c{rect.x + rect.w - 50.0f, rect.y + 50.0f};
+    gui.drawList.FillRect({c.x - 34.0f, c.y - 34.0f, 68.0f, 68.0f}, {0.08f, 0.08f, 0.08f, 0.5f});
+    struct Axis {
+        glm::vec3 direction;
+        ui::Color colour;
+    };
+    static constexpr std::array<Axis, 3> kAxes = {{{{1.0f, 0.0f, 0.0f}, {0.95f, 0.35f, 0.35f, 1.0f}},
+                                                   {{0.0f, 1.0f, 0.0f}, {0.35f, 0.95f, 0.35f, 1.0f}},
+                                                   {{0.0f, 0.0f, 1.0f}, {0.35f, 0.55f, 0.95f, 1.0f}}}};
+    const float cy = std::cos(m_camera.yaw), sy = std::sin(m_camera.yaw);
+    const float cp = std::cos(m_camera.pitch), sp = std::sin(m_camera.pitch);
+    for (const Axis& axis : kAxes) {
+        const glm::vec3& a = axis.direction;
+        const ui::Vec2 end{c.x + (a.x * cy - a.z * sy) * kAxisRadius, c.y - ((a.x * sy + a.z * cy) * sp + a.y * cp) * kAxisRadius};
+        gui.drawList.DrawLine(c, end, axis.colour, 2.0f);
+    }
+}
+
+}  // namespace zorv::editor

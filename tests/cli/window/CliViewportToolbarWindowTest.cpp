@@ -1,0 +1,174 @@
+// The level viewport's toolbar and overlays in the running editor under a
+// window: its items change what the shell and the renderer use and are kept for
+// the next run, a mouse click on the realtime button toggles it, a dropped
+// effect file places an entity playing that effect, and the content browser's
+// grid shows its tiles in their type's colour on screen.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/cli/CliSupport.h"
+#include "tests/cli/window/CliImage.h"
+
+namespace {
+
+using namespace zorv::test;
+using nlohmann::json;
+
+void WriteFile(const fs::path& path, const std::string& text) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// The four numbers after "editor.viewport rect -> rect " in the log.
+bool ViewportRect(const std::vector<std::string>& log, double (&out)[4]) {
+    const std::string prefix = "editor.viewport rect -> rect ";
+    for (const std::string& line : log) {
+        const size_t at = line.find(prefix);
+        if (at == std::string::npos) continue;
+        std::istringstream in(line.substr(at + prefix.size()));
+        return static_cast<bool>(in >> out[0] >> out[1] >> out[2] >> out[3]);
+    }
+    return false;
+}
+
+class ViewportToolbarRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+        ReopenWorkspaceProject(ws);
+        scene = ws.root / "Level.json";
+        std::ofstream(scene, std::ios::binary) << R"({"version": 1, "entities": []})";
+    }
+    std::vector<std::string> Run(const std::string& exec, const std::vector<std::string>& extra = {}) {
+        std::vector<std::string> args = {"--window=0,0,1024,576", "--frames=40"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        args.push_back("--exec=wait 3;editor.open Level.json;" + exec);
+        return RunForLog(ws, program, args);
+    }
+    Workspace ws;
+    fs::path program;
+    fs::path scene;
+};
+
+TEST_F(ViewportToolbarRun, ItemsReachTheShellAndTheRendererAndAreKeptForTheNextRun) {
+    const std::vector<std::string> log = Run(
+        "editor.viewport state;r.wireframe;editor.viewport toolbar viz Wireframe;wait 2;r.wireframe;"
+        "editor.viewport toolbar viz Normals;wait 2;r.wireframe;editor.viewport toolbar snap;editor.viewport toolbar view Top;"
+        "editor.viewport toolbar speed 25;editor.viewport toolbar pivot;editor.viewport toolbar game;wait 2;"
+        "editor.viewport toolbar bogus;editor.viewport rect;editor.viewport state");
+    ASSERT_FALSE(log.empty());
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(
+        log,
+        {"[App] --exec: editor.viewport state -> gizmo translate, snap off, space world, pivot selection center, grid on, "
+         "stats on, viz Lit, view Perspective, realtime on, game view off, speed 10.0, fov 60",
+         "[App] --exec: r.wireframe -> r.wireframe = 0", "[Editor] Viewport visualization: Wireframe",
+         "[App] --exec: r.wireframe -> r.wireframe = 1", "[Editor] Viewport visualization: Normals",
+         "[App] --exec: r.wireframe -> r.wireframe = 0", "[App] --exec: editor.viewport toolbar bogus -> usage: editor.viewport toolbar",
+         "[App] --exec: editor.viewport state -> gizmo translate, snap on, space world, pivot each object, grid on, stats on, "
+         "viz Normals, view Top, realtime on, game view on, speed 25.0, fov 60"},
+        &missing))
+        << missing << "\n" << ExecTrail(log);
+
+    // What the toolbar chose comes back in the next run, all but the pivot and game view.
+    const std::vector<std::string> next = Run("editor.viewport state");
+    EXPECT_TRUE(ContainsInOrder(next,
+                                {"[App] --exec: editor.viewport state -> gizmo translate, snap on, space world, pivot selection "
+                                 "center, grid on, stats on, viz Normals, view Top, realtime on, game view off, speed 25.0, fov 60"},
+                                &missing))
+        << missing << "\n" << ExecTrail(next);
+}
+
+TEST_F(ViewportToolbarRun, AMouseClickOnTheRealtimeButtonTogglesItAndTheBandKeepsClicksFromTheScene) {
+    const std::vector<std::string> probe = Run("editor.viewport rect");
+    double r[4] = {};
+    ASSERT_TRUE(ViewportRect(probe, r)) << ExecTrail(probe);
+    // The button's right edge is 10 px inside the view's, 28 px above its bottom.
+    const int bx = int(r[0] + r[2] - 40.0), by = int(r[1] + r[3] - 17.0);
+    // A cube under the middle of the toolbar band: a click there is the band's.
+    const int tx = int(r[0] + r[2] * 0.5), ty = int(r[1] + 12.0);
+    char clicks[256];
+    std::snprintf(clicks, sizeof(clicks),
+                  "input.mouse %d %d;wait 1;input.mouse %d %d left down;wait 1;input.mouse %d %d left up;wait 2;"
+                  "input.mouse %d %d;wait 1;input.mouse %d %d left down;wait 1;input.mouse %d %d left up;wait 2;",
+                  bx, by, bx, by, bx, by, tx, ty, tx, ty, tx, ty);
+    const std::vector<std::string> log = Run("editor.viewport drop actor " + std::to_string(tx) + " " + std::to_string(ty) +
+                                             " cube;editor.selection;" + clicks + "editor.selection;editor.viewport state");
+    ASSERT_FALSE(log.empty());
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(log,
+                                {"[App] --exec: editor.selection -> Cube*", "[App] --exec: editor.selection -> Cube*",
+                                 "realtime off, game view off"},
+                                &missing))
+        << missing << "\n" << ExecTrail(log);
+}
+
+TEST_F(ViewportToolbarRun, ADroppedEffectFilePlacesAnEntityPlayingItAndABrokenOneAnEntityWithout) {
+    WriteFile(ws.root / "FX" / "fire.zorvvfx", R"({"emitters": [{"name": "Flame", "spawnRate": 20}]})");
+    WriteFile(ws.root / "FX" / "broken.zorvvfx", "{ not an effect");
+    const std::vector<std::string> log =
+        Run("editor.viewport drop asset 390 300 FX/fire.zorvvfx;editor.viewport drop asset 390 300 FX/broken.zorvvfx;"
+            "editor.undo;editor.redo;wait 3;editor.save");
+    ASSERT_FALSE(log.empty());
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(log,
+                                {"[Editor] Spawned entity 'fire' from drag-drop: FX/fire.zorvvfx",
+                                 "[Editor] Viewport drop: effect 'FX/broken.zorvvfx' did not load; the entity has no effect",
+                                 "[Editor] Spawned entity 'broken' from drag-drop: FX/broken.zorvvfx",
+                                 "[App] --exec: editor.undo -> undone Drop Asset", "[App] --exec: editor.redo -> redone Drop Asset",
+                                 "[App] --exec: editor.save -> saved"},
+                                &missing))
+        << missing << "\n" << ExecTrail(log);
+    std::map<std::string, json> byName;
+    const json saved = json::parse(std::ifstream(scene), nullptr, false);
+    ASSERT_TRUE(saved.is_object() && saved.contains("entities")) << saved.dump();
+    for (const json& e : saved["entities"]) byName[e.value("Name", "")] = e;
+    ASSERT_TRUE(byName.count("fire"));
+    EXPECT_EQ(byName["fire"]["VFX"]["path"], "FX/fire.zorvvfx");
+    EXPECT_EQ(byName["fire"]["VFX"]["active"], true);
+    EXPECT_NEAR(byName["fire"]["Transform"]["position"][1].get<double>(), 0.0, 1e-3) << "on the ground under the point";
+    ASSERT_TRUE(byName.count("broken"));
+    EXPECT_FALSE(byName["broken"].contains("VFX"));
+}
+
+// The browser's grid on screen: a script's tile in the scripts' colour (the
+// frame tests check every type's colour against the draw list).
+TEST(CliContentBrowserGridWindow, TilesAreDrawnInTheirTypesColour) {
+    Workspace ws;
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    WriteFile(ws.root / "projects" / "Game" / "Game.zorvproj", R"({"name": "Game", "settings": {}})");
+    const fs::path prefs = ws.root / "userdata" / "Quarnel";
+    WriteFile(prefs / "recent_projects.json", json::array({(ws.root / "projects/Game/Game.zorvproj").string()}).dump());
+    WriteFile(prefs / "editor_prefs.json", R"({"showLauncherOnStartup": false})");
+    // Listed before the project's own file, so its tile comes first in the narrow grid.
+    WriteFile(ws.root / "projects" / "Game" / "Door.lua", "return {}\n");
+    const fs::path shot = ws.root / "grid.png";
+    const std::vector<std::string> log =
+        RunForLog(ws, program,
+                  {"--window=0,0,1024,576", "--frames=30", "--screenshot=" + shot.string(),
+                   "--exec=wait 2;editor.panel Content Browser;editor.content view grid;editor.content list"});
+    ASSERT_TRUE(ContainsAny(log, "editor.content view grid -> view grid")) << ExecTrail(log);
+    Image image;
+    ASSERT_TRUE(LoadImage(shot, image));
+    // Pixels of a colour: the UI writes its colours as they are given.
+    const auto count = [&](int r, int g, int b) {
+        size_t n = 0;
+        for (size_t i = 0; i < image.rgba.size(); i += 4) {
+            if (std::abs(image.rgba[i] - r) <= 3 && std::abs(image.rgba[i + 1] - g) <= 3 && std::abs(image.rgba[i + 2] - b) <= 3) ++n;
+        }
+        return n;
+    };
+    const size_t tile = 70 * 70;  // most of an 80 px tile, its border and name aside
+    EXPECT_GT(count(153, 77, 204), tile) << "the script's tile";
+}
+
+}  // namespace

@@ -1,0 +1,340 @@
+// The level viewport's overlay in the editor, driven by the mouse: the
+// toolbar's buttons and what they change (the gizmo's snapping as a drag
+// shows it), the stats lines, the realtime button, the world-axis gizmo, game
+// view (no picking, menu or overlays, drops still land) and a dropped effect
+// file with and without an effects manager.
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "effects/VFXManager.h"
+#include "tests/core/TempFolder.h"
+#include "tests/editor/EditorFramesFixture.h"
+#include "world/Components.h"
+#include "world/FixedText.h"
+#include "world/Transform.h"
+
+namespace zorv::editor {
+namespace {
+
+namespace fs = std::filesystem;
+using frames::Console;
+using ui::LineCmd;
+using ui::TextCmd;
+
+class ViewportToolbar : public frames::EditorFrames {
+protected:
+    void SetUp() override {
+        frames::EditorFrames::SetUp();
+        ASSERT_TRUE(app->LoadSceneFile(world, scenePath));
+        Step();
+        rect = app->ViewportRectangle();
+        ASSERT_GT(rect.width, 300.0f);
+        ASSERT_GT(rect.height, 200.0f);
+    }
+    // Slides the mouse along the toolbar band until `tooltip` shows; the point, or none.
+    std::optional<glm::vec2> FindToolbarItem(const std::string& tooltip) {
+        for (float x = rect.x + 4.0f; x < rect.x + rect.width; x += 5.0f) {
+            MoveMouse(x, rect.y + 14.0f);
+            Step();
+            if (FindText(tooltip)) return glm::vec2(x, rect.y + 14.0f);
+        }
+        return std::nullopt;
+    }
+    bool ClickToolbarItem(const std::string& tooltip) {
+        const std::optional<glm::vec2> at = FindToolbarItem(tooltip);
+        if (!at) return false;
+        ClickAt(*at);
+        return true;
+    }
+    const TextCmd* TextStarting(const std::string& prefix) const {
+        for (const TextCmd* t : Texts())
+            if (t->text.rfind(prefix, 0) == 0) return t;
+        return nullptr;
+    }
+    // A text drawn in the toolbar's band.
+    const TextCmd* ToolbarText(const std::string& text) const {
+        for (const TextCmd* t : Texts())
+            if (t->text == text && t->position.y >= rect.y && t->position.y < rect.y + 30.0f) return t;
+        return nullptr;
+    }
+    std::vector<LineCmd> AxisLines() const {
+        const ui::Vec2 c{rect.x + rect.width - 50.0f, rect.y + 50.0f};
+        std::vector<LineCmd> lines;
+        for (const ui::DrawCommand& command : gui.drawList.commands) {
+            if (command.Kind() != ui::DrawCommandKind::Line) continue;
+            const LineCmd& line = command.As<LineCmd>();
+            if (line.thickness == 2.0f && std::abs(line.from.x - c.x) < 0.01f && std::abs(line.from.y - c.y) < 0.01f) lines.push_back(line);
+        }
+        return lines;
+    }
+    ViewportRect rect;
+};
+
+TEST_F(ViewportToolbar, EachButtonChangesWhatTheShellReadsAndShowsItsOtherState) {
+    const ViewportOverlayState start = app->ViewportOverlay();
+    EXPECT_EQ(start.gizmoMode, 0);
+    EXPECT_FALSE(start.snap);
+    EXPECT_TRUE(start.worldSpace);
+    EXPECT_TRUE(start.pivotAtSelectionCentre) << "a run starts with the pivot at the selection's centre";
+    struct Case {
+        const char* tooltip;
+        const char* afterTooltip;  // what the same button says once pressed
+        std::function<bool(const ViewportOverlayState&)> pressed;
+    } cases[] = {
+        {"Rotate (E)", "Rotate (E)", [](const ViewportOverlayState& s) { return s.gizmoMode == 1; }},
+        {"Scale (R)", "Scale (R)", [](const ViewportOverlayState& s) { return s.gizmoMode == 2; }},
+        {"Translate (W)", "Translate (W)", [](const ViewportOverlayState& s) { return s.gizmoMode == 0; }},
+        {"Snap transforms to grid/rotate/scale steps", "Snap transforms to grid/rotate/scale steps",
+         [](const ViewportOverlayState& s) { return s.snap; }},
+        {"Gizmo space: World (click for Local)", "Gizmo space: Local (click for World)",
+         [](const ViewportOverlayState& s) { return !s.worldSpace; }},
+        {"Pivot: Selection center (click for Each object)", "Pivot: Each object (click for Selection center)",
+         [](const ViewportOverlayState& s) { return !s.pivotAtSelectionCentre; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tooltip);
+        const std::optional<glm::vec2> at = FindToolbarItem(c.tooltip);
+        ASSERT_TRUE(at.has_value());
+        ClickAt(*at);
+        EXPECT_TRUE(c.pressed(app->ViewportOverlay()));
+        MoveMouse(at->x, at->y);
+        Step();
+        EXPECT_NE(FindText(c.afterTooltip), nullptr);
+    }
+    // What the gizmo reads is what the buttons set.
+    EXPECT_TRUE(app->Gizmo().snapEnabled);
+    EXPECT_FALSE(app->Gizmo().worldSpace);
+    EXPECT_FALSE(app->Gizmo().commonPivot);
+
+    ASSERT_TRUE(ClickText("Grid"));
+    EXPECT_FALSE(app->Preferences().showGrid);
+    ASSERT_TRUE(ClickText("RT: ON"));
+    EXPECT_FALSE(app->ViewportRealtime());
+    Step();
+    EXPECT_NE(FindText("RT: OFF"), nullptr);
+    EXPECT_EQ(FindText("RT: ON"), nullptr);
+    ASSERT_TRUE(ClickText("RT: OFF"));
+    EXPECT_TRUE(app->ViewportRealtime());
+
+    // The combos show the choice the console made, and the camera takes the viewpoint.
+    EXPECT_NE(Console("editor.viewport toolbar viz normals").find("viz Normals"), std::string::npos);
+    EXPECT_NE(Console("editor.viewport toolbar view top").find("view Top"), std::string::npos);
+    Step();
+    Step();
+    EXPECT_NE(FindText("Normals"), nullptr);
+    EXPECT_NE(FindText("Top"), nullptr);
+    EXPECT_EQ(app->CameraRequests().EffectiveViewPreset(), ViewPreset::Top);
+    EXPECT_NE(Console("editor.viewport toolbar fov 500").find("fov 120"), std::string::npos);
+    EXPECT_FLOAT_EQ(app->Camera().fovDegrees, 120.0f) << "the field of view is kept in its range";
+    EXPECT_EQ(Console("editor.viewport toolbar speed x").rfind("usage:", 0), 0u);
+    EXPECT_EQ(Console("editor.viewport toolbar viz Shiny").rfind("usage:", 0), 0u);
+}
+
+TEST_F(ViewportToolbar, SnapFromTheToolbarRoundsAGizmoDragToTheGridStep) {
+    const EntityID crate = Find("Crate");
+    ASSERT_TRUE(world.IsAlive(crate));
+    // The scene spans the window and the viewport shows its top: the crate goes to the ground under the view's middle.
+    const std::string point = Console("editor.viewport point " + std::to_string(rect.x + rect.width * 0.4f) + " " +
+                                      std::to_string(rect.y + rect.height * 0.6f));
+    glm::vec3 ground(0.0f);
+    ASSERT_EQ(std::sscanf(point.c_str(), "point %f %f %f", &ground.x, &ground.y, &ground.z), 3) << point;
+    world.GetComponent<Transform>(crate).position = ground;
+    world.MarkTransformDirty(crate);
+    // One drag of the X handle by `pixels`: how far the crate went along x, then undone.
+    const auto drag = [&](float pixels) {
+        Console("editor.select Crate");
+        Step();
+        // The gizmo's handles are the 3 px lines; the first is X.
+        std::optional<LineCmd> handle;
+        for (const ui::DrawCommand& command : gui.drawList.commands) {
+            if (command.Kind() == ui::DrawCommandKind::Line && command.As<LineCmd>().thickness == 3.0f) {
+                handle = command.As<LineCmd>();
+                break;
+            }
+        }
+        EXPECT_TRUE(handle.has_value());
+        if (!handle) return 0.0f;
+        const glm::vec2 from(handle->from.x, handle->from.y), to(handle->to.x, handle->to.y);
+        const glm::vec2 along = glm::normalize(to - from);
+        const glm::vec2 grip = from + (to - from) * 0.8f;
+        MoveMouse(grip.x, grip.y);
+        Step();
+        Press();
+        Step();
+        for (int i = 1; i <= 4; ++i) {
+            const glm::vec2 p = grip + along * (pixels * static_cast<float>(i) / 4.0f);
+            MoveMouse(p.x, p.y);
+            Step();
+        }
+        Release();
+        Step();
+        const float moved = world.GetComponent<Transform>(crate).position.x - ground.x;
+        Console("editor.undo");
+        return moved;
+    };
+    const float free = drag(37.0f);
+    EXPECT_GT(std::abs(free - std::round(free)), 0.01f) << "without snap the crate follows the mouse: " << free;
+    EXPECT_GT(std::abs(free), 0.5f) << "the drag moves it";
+    ASSERT_TRUE(ClickToolbarItem("Snap transforms to grid/rotate/scale steps"));
+    ASSERT_TRUE(app->Gizmo().snapEnabled);
+    const float snapped = drag(37.0f);
+    EXPECT_NEAR(snapped, std::round(snapped), 1e-3f) << "moved by whole 1 m grid steps";
+    EXPECT_GT(std::abs(snapped), 0.5f) << "and it did move";
+}
+
+TEST_F(ViewportToolbar, StatsLinesSitAboveTheBottomAndNameTheSelection) {
+    const ui::Color green{0.3f, 0.9f, 0.3f, 0.9f};
+    Console("editor.select");
+    Step();
+    const TextCmd* fps = TextStarting("FPS: ");
+    ASSERT_NE(fps, nullptr);
+    EXPECT_NE(fps->text.find(" ms)"), std::string::npos);
+    EXPECT_EQ(fps->color.r, green.r);
+    EXPECT_EQ(fps->color.a, green.a);
+    EXPECT_NEAR(fps->position.y, rect.y + rect.height - 70.0f, 0.01f);
+    EXPECT_NEAR(fps->position.x, rect.x + 8.0f, 0.01f);
+    app->Camera().position = {1.25f, 2.0f, -3.0f};
+    app->Camera().yaw = 0.5f;
+    app->Camera().pitch = -0.25f;
+    Step();
+    EXPECT_NE(FindText("Camera: (1.2, 2.0, -3.0)  Yaw=29 Pitch=-14"), nullptr) << "yaw and pitch in degrees";
+    EXPECT_EQ(TextStarting("Selected: Entity "), nullptr) << "nothing selected";
+    Console("editor.select Crate");
+    Step();
+    EXPECT_NE(FindText("Selected: Entity " + std::to_string(Find("Crate").index)), nullptr);
+
+    ASSERT_TRUE(ClickText("Stats"));
+    EXPECT_FALSE(app->Preferences().showStats);
+    Step();
+    EXPECT_EQ(TextStarting("FPS: "), nullptr);
+    EXPECT_EQ(TextStarting("Camera: ("), nullptr);
+}
+
+TEST_F(ViewportToolbar, TheAxisGizmoTurnsWithTheCamera) {
+    const ui::Vec2 c{rect.x + rect.width - 50.0f, rect.y + 50.0f};
+    struct Case {
+        float yaw, pitch;
+        ui::Vec2 x, y, z;  // where each axis ends, from the centre
+    } cases[] = {
+        {0.0f, 0.0f, {30.0f, 0.0f}, {0.0f, -30.0f}, {0.0f, 0.0f}},
+        {1.5707964f, 1.5707964f, {0.0f, -30.0f}, {0.0f, 0.0f}, {-30.0f, 0.0f}},
+    };
+    for (const Case& k : cases) {
+        app->Camera().yaw = k.yaw;
+        app->Camera().pitch = k.pitch;
+        Step();
+        const std::vector<LineCmd> lines = AxisLines();
+        ASSERT_EQ(lines.size(), 3u);
+        const ui::Vec2 ends[3] = {k.x, k.y, k.z};
+        const ui::Color colours[3] = {{0.95f, 0.35f, 0.35f, 1.0f}, {0.35f, 0.95f, 0.35f, 1.0f}, {0.35f, 0.55f, 0.95f, 1.0f}};
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_NEAR(lines[i].to.x - c.x, ends[i].x, 1e-3f);
+            EXPECT_NEAR(lines[i].to.y - c.y, ends[i].y, 1e-3f);
+            EXPECT_EQ(lines[i].color.r, colours[i].r);
+            EXPECT_EQ(lines[i].color.g, colours[i].g);
+            EXPECT_EQ(lines[i].color.b, colours[i].b);
+        }
+    }
+}
+
+TEST_F(ViewportToolbar, GameViewHidesOverlaysAndStopsPickingAndTheMenuButNotDrops) {
+    ASSERT_TRUE(ClickText("Game"));
+    ASSERT_TRUE(app->InGameView());
+    Step();
+    const TextCmd* back = ToolbarText("Editor");
+    ASSERT_NE(back, nullptr) << "the button now returns to the editor's view";
+    EXPECT_EQ(TextStarting("FPS: "), nullptr);
+    EXPECT_TRUE(AxisLines().empty());
+
+    Console("editor.select");
+    const glm::vec2 middle(rect.x + rect.width * 0.5f, rect.y + rect.height * 0.5f);
+    ClickAt(middle);  // the crate sits in the middle of the view
+    EXPECT_TRUE(app->Selection().Empty()) << "no picking in game view";
+    MoveMouse(middle.x, middle.y);
+    next.mouseDown[1] = 1;
+    next.mousePressed[1] = 1;
+    Step();
+    next.mouseDown[1] = 0;
+    next.mouseReleased[1] = 1;
+    Step();
+    Step();
+    EXPECT_FALSE(gui.IsPopupOpen("##ViewportCtx")) << "no context menu in game view";
+
+    EXPECT_EQ(Console("editor.viewport drop asset " + std::to_string(middle.x) + " " + std::to_string(middle.y) + " Models/Rock.obj"),
+              "dropped Models/Rock.obj");
+    EXPECT_TRUE(world.IsAlive(Find("Rock")));
+
+    back = ToolbarText("Editor");
+    ASSERT_NE(back, nullptr);
+    ClickAt({back->position.x + 3.0f, back->position.y + back->size * 0.5f});
+    EXPECT_FALSE(app->InGameView());
+    Step();
+    EXPECT_NE(TextStarting("FPS: "), nullptr);
+    EXPECT_EQ(AxisLines().size(), 3u);
+}
+
+TEST_F(ViewportToolbar, APossessedPlaySessionShowsTheGameWithoutTheEditorsMarks) {
+    const auto marks = [&] { return ToolbarText("Grid") != nullptr || FindText("RT: ON") || TextStarting("FPS: ") || !AxisLines().empty(); };
+    ASSERT_TRUE(marks());
+    ASSERT_EQ(Console("editor.play"), "playing");
+    Step();
+    EXPECT_FALSE(marks()) << "the game's HUD has the viewport";
+    EXPECT_EQ(Console("editor.eject"), "ejected");
+    Step();
+    EXPECT_TRUE(ToolbarText("Grid") && FindText("RT: ON") && TextStarting("FPS: ") && AxisLines().size() == 3u);
+    Console("editor.stop");
+}
+
+TEST_F(ViewportToolbar, ADroppedEffectFileWithoutAManagerIsANamedEntityOnly) {
+    const glm::vec2 at(rect.x + rect.width * 0.5f, rect.y + rect.height * 0.75f);
+    EXPECT_EQ(Console("editor.viewport drop asset " + std::to_string(at.x) + " " + std::to_string(at.y) + " FX/fire.zorvvfx"),
+              "dropped FX/fire.zorvvfx");
+    const EntityID e = Find("fire");
+    ASSERT_TRUE(world.IsAlive(e));
+    EXPECT_TRUE(world.HasComponent<Transform>(e));
+    EXPECT_FALSE(world.HasComponent<VFXComponent>(e));
+}
+
+// The same drop with the program's effects manager: a file that loads plays
+// as the entity's effect, one that does not leaves the entity without it.
+class ViewportEffectDrop : public ViewportToolbar {
+protected:
+    void SetUp() override {
+        vfxSource = [this] { return &vfx; };
+        ViewportToolbar::SetUp();
+    }
+    test::InTemporaryFolder cwd{"viewport_effects"};
+    rhi::VFXManager vfx;
+};
+
+TEST_F(ViewportEffectDrop, ALoadedEffectBecomesTheEntitysEffectAndABrokenOneDoesNot) {
+    fs::create_directories("FX");
+    std::ofstream("FX/fire.zorvvfx") << R"({"emitters": [{"name": "Flame"}]})";
+    std::ofstream("FX/broken.zorvvfx") << "{ not json";
+    const glm::vec2 at(rect.x + rect.width * 0.5f, rect.y + rect.height * 0.75f);
+    const std::string where = std::to_string(at.x) + " " + std::to_string(at.y) + " ";
+    EXPECT_EQ(Console("editor.viewport drop asset " + where + "FX/fire.zorvvfx"), "dropped FX/fire.zorvvfx");
+    const EntityID fire = Find("fire");
+    ASSERT_TRUE(world.IsAlive(fire));
+    ASSERT_TRUE(world.HasComponent<VFXComponent>(fire));
+    const VFXComponent& effect = world.GetComponent<VFXComponent>(fire);
+    EXPECT_EQ(core::TextOf(effect.path), "FX/fire.zorvvfx");
+    EXPECT_NE(effect.system, rhi::kNoVFXSlot);
+    EXPECT_EQ(vfx.GetSystemPath(effect.system), "FX/fire.zorvvfx");
+    EXPECT_TRUE(effect.active);
+    EXPECT_EQ(app->History().GetUndoNames().front(), "Drop Asset");
+
+    EXPECT_EQ(Console("editor.viewport drop asset " + where + "FX/broken.zorvvfx"), "dropped FX/broken.zorvvfx");
+    const EntityID broken = Find("broken");
+    ASSERT_TRUE(world.IsAlive(broken));
+    EXPECT_FALSE(world.HasComponent<VFXComponent>(broken));
+}
+
+}  // namespace
+}  // namespace zorv::editor
