@@ -14,6 +14,7 @@ enum class EditorUiMode : uint8_t {
     StaticMesh = 8,
     MaterialInstance = 11,
     Skeleton = 12,
+    Blackboard = 13,
     DataTable = 14,
     BehaviorTree = 15,
     WidgetDesigner = 16,

@@ -17,7 +17,7 @@ namespace {
 using K = AssetEditorKind;
 constexpr uint8_t Kind(K kind) { return static_cast<uint8_t>(kind); }
 
-constexpr std::array<NewAssetKind, 7> kKinds = {{
+constexpr std::array<NewAssetKind, 8> kKinds = {{
     {"Scene", "NewScene", ".zorvscene", Kind(K::Scene), "Basic"},
     {"Lua Script", "NewScript", ".lua", Kind(K::Text), "Basic"},
     {"Widget", "NewWidget", ".zorvwidget", Kind(K::Widget), "Basic"},
@@ -25,6 +25,7 @@ constexpr std::array<NewAssetKind, 7> kKinds = {{
     {"Material Function", "NewMaterialFunction", ".zorvmatfn", Kind(K::MaterialFunction), "Materials"},
     {"Physical Material", "NewPhysicalMaterial", ".zorvphysm", Kind(K::PhysicalMaterial), "Materials"},
     {"Behavior Tree", "NewBehaviorTree", ".zorvbt", Kind(K::BehaviorTree), "AI"},
+    {"Blackboard", "NewBlackboard", ".zorvbb", Kind(K::Blackboard), "AI"},
 }};
 
 std::string FileName(const std::string& path) {
