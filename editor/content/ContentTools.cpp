@@ -5,6 +5,7 @@
 #include "editor/content/AboutDialog.h"
 #include "editor/content/AssetInspectorPanel.h"
 #include "editor/content/AssetMover.h"
+#include "editor/content/BlackboardEditor.h"
 #include "editor/content/BlueprintEditor.h"
 #include "editor/content/DataTableEditor.h"
 #include "editor/content/GenerateLods.h"
@@ -75,6 +76,9 @@ void RegisterContentTools(EditorRegistry& registry) {
     openBlueprints.label = "Blueprint Editor";
     openBlueprints.action = [blueprints](EditorContext& context) { (void)blueprints->Open(context, std::string(), false); };
     registry.AddMenuEntry(std::move(openBlueprints));
+    auto blackboard = std::make_unique<BlackboardEditor>();
+    registry.AddConsoleCommand(blackboard->ConsoleCommand());
+    registry.RegisterAssetEditor(Kind(AssetEditorKind::Blackboard), std::move(blackboard));
     auto text = std::make_unique<TextViewer>();
     for (EditorConsoleCommand& command : text->ConsoleCommands()) registry.AddConsoleCommand(std::move(command));
     registry.RegisterAssetEditor(Kind(AssetEditorKind::Text), std::move(text));

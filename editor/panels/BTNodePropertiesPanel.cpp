@@ -97,7 +97,7 @@ Selected SelectedOf(BehaviorTreeEditor& editor) {
     BTGraph* graph = editor.Graph();
     const uint32_t id = editor.SelectedNode();
     if (!graph || id == 0 || !graph->FindNode(id)) return {};
-    return {id, graph->GetKind(id), graph->FindParams(id)};
+    return {id, graph->GetNodeKind(id), graph->GetNodeParams(id)};
 }
 
 }  // namespace

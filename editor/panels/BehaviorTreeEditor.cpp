@@ -22,7 +22,7 @@ namespace {
 std::string Unsigned(int32_t value) { return std::to_string(static_cast<uint32_t>(std::max(value, 0))); }
 
 std::string NodeLabel(const BTGraph& graph, uint32_t id) {
-    return std::to_string(id) + " " + BTNodeKindName(graph.GetKind(id));
+    return std::to_string(id) + " " + BTNodeKindName(graph.GetNodeKind(id));
 }
 
 // A decimal id or coordinate word; false for anything else.
@@ -62,8 +62,18 @@ std::string BTNodeSummary(uint8_t kind, const BTNodeParams& p) {
 BehaviorTreeEditor::BehaviorTreeEditor() : AssetEditorScreen(asset::AssetType::BehaviorTree) {}
 BehaviorTreeEditor::~BehaviorTreeEditor() = default;
 
+namespace {
+constexpr BTPaletteEntry kPalette[] = {
+    {"Selector", 0},     {"Sequence", 1},        {"Parallel", 2},           {"Inverter", 3},
+    {"Repeater", 4},     {"Wait", 5},            {"Log Message", 6},        {"Blackboard Set", 7},
+    {"Blackboard Check", 8}, {"Custom Task", 9}, {"Move To", 10},           {"Random Point", 11},
+};
+}  // namespace
+
+std::span<const BTPaletteEntry> BTPaletteEntries() { return kPalette; }
+
 nlohmann::json BehaviorTreeEditor::Serialize() const {
-    return m_graph ? m_graph->ToJson() : BTGraph{}.ToJson();
+    return m_graph ? m_graph->ToJson() : nlohmann::json::object();
 }
 
 bool BehaviorTreeEditor::Deserialize(const nlohmann::json& document, std::string& why) {
@@ -72,14 +82,14 @@ bool BehaviorTreeEditor::Deserialize(const nlohmann::json& document, std::string
     m_graph = std::move(graph);
     m_deserialized = true;
     m_canvas = CanvasState{};
+    m_paletteShown = false;
     return true;
 }
 
 void BehaviorTreeEditor::NewDocument() {
-    m_graph = std::make_unique<BTGraph>();
+    m_graph = std::make_unique<BTGraph>(BTGraph::CreateDefault());
     m_canvas = CanvasState{};
-    // A new tree starts from a root that takes children.
-    (void)m_graph->AddBTNode(static_cast<uint8_t>(BTNodeKind::Selector), {200.0f, 60.0f});
+    m_paletteShown = false;
 }
 
 bool BehaviorTreeEditor::Open(EditorContext& context, const std::string& path, bool saveAfterOpen) {
@@ -116,7 +126,7 @@ uint32_t BehaviorTreeEditor::AddNode(uint8_t kind, std::array<float, 2> position
                       BTGraph::kMaxNodes);
         return 0;
     }
-    const uint32_t id = m_graph->AddBTNode(kind, position);
+    const uint32_t id = m_graph->AddNode(kind, position[0], position[1]);
     MarkDirty();
     return id;
 }
@@ -136,34 +146,100 @@ bool BehaviorTreeEditor::DeleteSelected() {
     return true;
 }
 
-void BehaviorTreeEditor::DrawHeader(ui::Gui& gui) {
-    gui.Begin("##BTHeader", {0.0f, 0.0f, gui.displayWidth, kHeaderHeight}, 1 | 2 | 8);
-    char title[600];
-    std::snprintf(title, sizeof(title), "Behavior Tree   %s%s", Path().empty() ? "(new)" : Path().c_str(),
+bool BehaviorTreeEditor::Validate() const {
+    if (!m_graph) return false;
+    if (m_graph->FindRoot() == 0) {
+        Log<"Editor">(LogLevel::Warning, "BT Validate: graph has zero or multiple roots");
+        return false;
+    }
+    // Validate also fails a link whose node or pin is missing; the message names the commoner cause.
+    if (!m_graph->Validate()) {
+        Log<"Editor">(LogLevel::Warning, "BT Validate: graph contains a cycle");
+        return false;
+    }
+    Log<"Editor">(LogLevel::Info, "BT Validate: OK ({} nodes)", m_graph->nodes.size());
+    return true;
+}
+
+bool BehaviorTreeEditor::BuildRuntime() const {
+    if (!m_graph) return false;
+    std::string why;
+    const std::unique_ptr<ai::BehaviorTree> tree = BTRuntimeLoader::BuildFromGraph(*m_graph, &why);
+    if (tree && tree->root) {
+        Log<"Editor">(LogLevel::Info, "BT Runtime built \u2014 root '{}'", tree->root->name);
+        return true;
+    }
+    Log<"Editor">(LogLevel::Warning, "BT Runtime build failed (no root)");
+    if (!why.empty()) Log<"Editor">(LogLevel::Warning, "BT Runtime build: {}", why);
+    return false;
+}
+
+bool BehaviorTreeEditor::PromptAndOpen() {
+    const std::string path = PromptOpenPath();
+    if (path.empty()) return false;
+    m_deserialized = false;
+    if (!LoadFromFile(path)) return false;
+    m_unreadPath.clear();
+    return true;
+}
+
+void BehaviorTreeEditor::DrawToolbar(ui::Gui& gui) {
+    char title[160];
+    std::snprintf(title, sizeof(title), "Behavior Tree   %s%s", Path().empty() ? "(unsaved)" : Path().c_str(),
                   IsDirty() ? " *" : "");
     gui.Text(title);
-    gui.SameLineAt(std::max(0.0f, gui.displayWidth - 150.0f));
-    if (gui.SizedButton("Save", {60.0f, 24.0f})) (void)Save();
+    gui.SameLine(360.0f);
+    // Never narrower than the label: a cut caption hides the command.
+    const auto width = [&gui](std::string_view label, float wanted) {
+        return std::max(wanted, gui.CalcTextSize(label).x + 2.0f * gui.style.framePaddingX);
+    };
+    if (gui.SizedButton("Save", {width("Save", 60.0f), 22.0f})) (void)Save();
     gui.SameLine();
-    if (gui.SizedButton("Close", {60.0f, 24.0f})) (void)RequestClose();
+    if (gui.SizedButton("Save As...", {width("Save As...", 88.0f), 22.0f})) {
+        // A new path is never the unread file, so the guard of Save does not apply.
+        if (SaveAs()) m_unreadPath.clear();
+    }
+    gui.SameLine();
+    if (gui.SizedButton("Open...", {width("Open...", 72.0f), 22.0f})) (void)PromptAndOpen();
+    gui.SameLine();
+    if (gui.SizedButton("Validate", {width("Validate", 76.0f), 22.0f})) (void)Validate();
+    gui.SameLine();
+    if (gui.SizedButton("Build Runtime", {width("Build Runtime", 110.0f), 22.0f})) (void)BuildRuntime();
+    gui.SameLine();
+    if (gui.SizedButton("Close", {width("Close", 60.0f), 22.0f})) (void)RequestClose();
+}
+
+void BehaviorTreeEditor::DrawHeader(ui::Gui& gui) {
+    gui.Begin("##BTHeader", {0.0f, 0.0f, gui.displayWidth, kHeaderHeight}, 1 | 2 | 8);
+    DrawToolbar(gui);
     gui.End();
 }
 
 void BehaviorTreeEditor::DrawPalette(ui::Gui& gui) {
-    if (m_canvas.contextMenuRequested) {
-        m_canvas.contextMenuRequested = false;
-        m_paletteAt = {gui.input.mouseX - m_origin[0], gui.input.mouseY - m_origin[1]};
+    if (!m_canvas.contextMenuRequested) return;
+    const uint32_t id = gui.GetId("##BTPalette");
+    if (!m_paletteShown) {
+        m_paletteShown = true;
         gui.OpenPopup("##BTPalette");
-        // Tall enough for every kind: the default popup height cuts the list.
-        const float rows = static_cast<float>(BTNodeKind::RandomPoint) + 1.0f;
-        ui::Rect& size = gui.popupState[gui.GetId("##BTPalette")];
-        size.w = 180.0f;
+        // Tall enough for the search field and every row: the default popup height cuts the list.
+        const float rows = static_cast<float>(std::size(kPalette)) + 2.0f;
+        ui::Rect& size = gui.popupState[id];
+        size.w = 200.0f;
         size.h = rows * (gui.style.frameHeight + gui.style.itemSpacingY) + 16.0f;
     }
-    if (!gui.BeginPopup("##BTPalette")) return;
-    for (uint8_t kind = 0; kind <= static_cast<uint8_t>(BTNodeKind::RandomPoint); ++kind) {
-        if (gui.MenuItem(BTNodeKindName(kind))) {
-            Select(AddNode(kind, m_paletteAt));
+    if (!gui.BeginPopup("##BTPalette")) {
+        // Dismissed, unless it only opens on the next frame.
+        if (!gui.pendingPopups.count(id)) m_canvas.contextMenuRequested = m_paletteShown = false;
+        return;
+    }
+    gui.InputTextWithHint("##BTPaletteSearch", "Search nodes...", m_paletteSearch, sizeof(m_paletteSearch));
+    gui.Separator();
+    const std::string_view search(m_paletteSearch);
+    for (const BTPaletteEntry& entry : kPalette) {
+        if (!search.empty() && std::string_view(entry.label).find(search) == std::string_view::npos) continue;
+        if (gui.Selectable(entry.label, false)) {
+            if (m_graph) Select(AddNode(entry.kind, {120.0f, 120.0f}));
+            m_canvas.contextMenuRequested = m_paletteShown = false;
             gui.CloseCurrentPopup();
         }
     }
@@ -171,7 +247,8 @@ void BehaviorTreeEditor::DrawPalette(ui::Gui& gui) {
 }
 
 void BehaviorTreeEditor::Draw(ui::Gui& gui) {
-    if (!IsOpen() || !m_graph) return;
+    if (!IsOpen()) return;
+    if (!m_graph) NewDocument();
     DrawHeader(gui);
     if (!IsOpen()) return;
     const float below = std::max(0.0f, gui.displayHeight - kHeaderHeight);
@@ -183,14 +260,19 @@ void BehaviorTreeEditor::Draw(ui::Gui& gui) {
 
 EditorConsoleCommand BehaviorTreeEditor::ConsoleCommand() {
     return {"editor.bt",
-            "The behaviour-tree editor: editor.bt open <file.zorvbt> | nodes | select <id> | props | set <field> = <value> "
-            "| add <kind#> <x> <y> | link <parent> <child> | delete | save | close.",
+            "The behaviour-tree editor: editor.bt new | open <file.zorvbt> | nodes | select <id> | props | set <field> = <value> "
+            "| add <kind#> <x> <y> | link <parent> <child> | delete | validate | build | save | saveas <file> | close.",
             [this](EditorContext& context, const std::vector<std::string>& args) -> std::string {
                 const std::string usage =
-                    "usage: editor.bt open <file> | nodes | select <id> | props | set <field> = <value> | add <kind#> <x> "
-                    "<y> | link <parent> <child> | delete | save | close";
+                    "usage: editor.bt new | open <file> | nodes | select <id> | props | set <field> = <value> | add <kind#> "
+                    "<x> <y> | link <parent> <child> | delete | validate | build | save | saveas <file> | close";
                 if (args.empty()) return usage;
                 const std::string& verb = args[0];
+                if (verb == "new") {
+                    m_unreadPath.clear();
+                    (void)Open(context, {}, false);
+                    return "new tree; " + std::to_string(m_graph ? m_graph->nodes.size() : 0) + " nodes";
+                }
                 if (verb == "open") {
                     if (args.size() < 2) return "usage: editor.bt open <file.zorvbt>";
                     const std::string path = JoinConsoleWords({args.begin() + 1, args.end()});
@@ -249,6 +331,16 @@ EditorConsoleCommand BehaviorTreeEditor::ConsoleCommand() {
                     return DeleteSelected() ? "deleted " + std::to_string(id) : "nothing selected";
                 }
                 if (verb == "save") return Save() ? "saved " + Path() : "not saved";
+                if (verb == "saveas") {
+                    if (args.size() < 2) return "usage: editor.bt saveas <file.zorvbt>";
+                    const std::string path = JoinConsoleWords({args.begin() + 1, args.end()});
+                    // Never over a file that did not load.
+                    if (path == m_unreadPath || !SaveToFile(path)) return "not saved";
+                    m_unreadPath.clear();
+                    return "saved " + Path();
+                }
+                if (verb == "validate") return Validate() ? "valid" : "not valid";
+                if (verb == "build") return BuildRuntime() ? "built" : "not built";
                 if (verb == "close") {
                     Close();
                     context.SetUiMode(static_cast<uint8_t>(EditorUiMode::Level));

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "editor/graphs/behaviortree/BTGraph.h"
@@ -69,6 +70,16 @@ public:
     PinHit PinAt(float x, float y) const;
     uint32_t NodeAt(float x, float y) const;
 
+    // The header's commands. Validate and BuildRuntime change nothing and report
+    // through log lines; the result tells the console what was logged.
+    void DrawToolbar(ui::Gui& gui);
+    void DrawPalette(ui::Gui& gui);
+    bool Validate() const;
+    bool BuildRuntime() const;
+    // The header's Open...: the open dialog, then a load of the chosen file.
+    bool PromptAndOpen();
+    char* PaletteSearch() { return m_paletteSearch; }
+
     // The edits the canvas, the add-node menu and the console share; each marks the document changed.
     uint32_t AddNode(uint8_t kind, std::array<float, 2> position);
     bool LinkNodes(uint32_t parent, uint32_t child);
@@ -84,15 +95,22 @@ protected:
 
 private:
     void DrawHeader(ui::Gui& gui);
-    void DrawPalette(ui::Gui& gui);
 
     std::unique_ptr<BTGraph> m_graph;
     CanvasState m_canvas;
     std::array<float, 2> m_origin{0.0f, 0.0f};  // canvas top-left + pan, as last drawn
-    std::array<float, 2> m_paletteAt{0.0f, 0.0f};
+    char m_paletteSearch[128] = {};
+    bool m_paletteShown = false;
     bool m_deserialized = false;
     std::string m_unreadPath;
 };
+
+// The palette's rows, in the order it lists them.
+struct BTPaletteEntry {
+    const char* label;
+    uint8_t kind;
+};
+std::span<const BTPaletteEntry> BTPaletteEntries();
 
 // The parameter summary a node shows under its kind name; empty for kinds without one.
 std::string BTNodeSummary(uint8_t kind, const BTNodeParams& params);

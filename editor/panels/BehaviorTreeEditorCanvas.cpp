@@ -101,10 +101,10 @@ void BehaviorTreeEditor::DrawGraphCanvas(ui::Gui& gui, const ui::Rect& rect) {
     }
     for (const NodeGraph::Node& node : m_graph->nodes) {
         const ui::Vec2 at = corner(node);
-        const uint8_t kind = m_graph->GetKind(node.id);
+        const uint8_t kind = m_graph->GetNodeKind(node.id);
         draw.FillRoundedRect({at.x, at.y, kNodeWidth, kNodeHeight}, NodeColour(kind, node.id == m_canvas.selectedNode), 6.0f);
         draw.DrawText(BTNodeKindName(kind), {at.x + 8.0f, at.y + 6.0f}, 14.0f, kKindText);
-        const BTNodeParams* p = m_graph->FindParams(node.id);
+        const BTNodeParams* p = m_graph->GetNodeParams(node.id);
         const std::string summary = p ? BTNodeSummary(kind, *p) : std::string();
         if (!summary.empty()) draw.DrawText(summary, {at.x + 8.0f, at.y + 26.0f}, 12.0f, kSummaryText);
         if (!node.inputs.empty()) draw.FillRoundedRect({at.x + 75.0f, at.y - 5.0f, 10.0f, 10.0f}, kHandle, 5.0f);

@@ -15,6 +15,7 @@ enum class EditorUiMode : uint8_t {
     Curve = 9,
     MaterialInstance = 11,
     Skeleton = 12,
+    Blackboard = 13,
     DataTable = 14,
     BehaviorTree = 15,
     WidgetDesigner = 16,

@@ -18,7 +18,7 @@ using K = AssetEditorKind;
 constexpr uint8_t Kind(K kind) { return static_cast<uint8_t>(kind); }
 
 // Only kinds whose editor can write a new file of its kind are offered.
-constexpr std::array<NewAssetKind, 12> kKinds = {{
+constexpr std::array<NewAssetKind, 13> kKinds = {{
     {"Lua Script", "NewScript", ".lua", Kind(K::Text), "Basic"},
     {"Scene", "NewScene", ".zorvscene", Kind(K::Scene), "Basic"},
     {"Data Table", "NewDataTable", ".zorvtable", Kind(K::DataTable), "Basic"},
@@ -29,6 +29,7 @@ constexpr std::array<NewAssetKind, 12> kKinds = {{
     {"Material Function", "NewMaterialFunction", ".zorvmatfn", Kind(K::MaterialFunction), "Materials"},
     {"Physical Material", "NewPhysicalMaterial", ".zorvphysm", Kind(K::PhysicalMaterial), "Materials"},
     {"Behavior Tree", "NewBehaviorTree", ".zorvbt", Kind(K::BehaviorTree), "AI"},
+    {"Blackboard", "NewBlackboard", ".zorvbb", Kind(K::Blackboard), "AI"},
     {"Skeleton", "NewSkeleton", ".zorvskel", Kind(K::Skeleton), "Animation"},
     {"UI Widget", "NewWidget", ".zorvwidget", Kind(K::Widget), "UI"},
 }};

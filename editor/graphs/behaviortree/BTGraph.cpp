@@ -7,7 +7,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ai/BehaviorTreeTasks.h"
 #include "core/JsonRead.h"
+#include "core/Log.h"
 
 namespace zorv::editor {
 
@@ -21,6 +23,8 @@ constexpr const char* kKindNames[] = {"Selector",       "Sequence",         "Par
 constexpr uint8_t kKindCount = static_cast<uint8_t>(sizeof(kKindNames) / sizeof(kKindNames[0]));
 // The runtime clamps counts above this; the editor keeps the same range.
 constexpr double kMaxCount = 1000.0;
+// Ids above this are refused, leaving room for the counters to grow without wrapping to 0.
+constexpr uint32_t kMaxId = 0x7FFFFFFFu;
 
 std::string Cut(std::string text) {
     if (text.size() > BTGraph::kMaxTextBytes) {
@@ -73,32 +77,48 @@ json WriteParams(const BTNodeParams& p) {
 
 const char* BTNodeKindName(uint8_t kind) { return kind < kKindCount ? kKindNames[kind] : "?"; }
 
-bool BTKindHasChildren(uint8_t kind) { return kind <= static_cast<uint8_t>(BTNodeKind::Repeater); }
+bool BTNodeKindIsLeaf(uint8_t kind) {
+    return kind >= static_cast<uint8_t>(BTNodeKind::Wait) && kind <= static_cast<uint8_t>(BTNodeKind::RandomPoint);
+}
 
-uint32_t BTGraph::AddBTNode(uint8_t kind, std::array<float, 2> position) {
+bool BTGraph::CanConnect(uint8_t, uint8_t) const { return true; }
+
+BTGraph BTGraph::CreateDefault() {
+    BTGraph graph;
+    const uint32_t root = graph.AddNode(static_cast<uint8_t>(BTNodeKind::Selector), 300.0f, 60.0f);
+    const uint32_t left = graph.AddNode(static_cast<uint8_t>(BTNodeKind::Wait), 180.0f, 220.0f);
+    const uint32_t right = graph.AddNode(static_cast<uint8_t>(BTNodeKind::Wait), 420.0f, 220.0f);
+    graph.GetNodeParams(left)->waitDuration = 1.0f;
+    graph.GetNodeParams(right)->waitDuration = 2.0f;
+    const uint32_t out = graph.FindNode(root)->outputs.front().id;
+    (void)graph.Connect(root, out, left, graph.FindNode(left)->inputs.front().id);
+    (void)graph.Connect(root, out, right, graph.FindNode(right)->inputs.front().id);
+    return graph;
+}
+
+uint32_t BTGraph::AddNode(uint8_t kind, float x, float y) {
     Node node;
-    node.id = nextNodeID;
     node.name = BTNodeKindName(kind);
-    node.position = position;
-    node.inputs.push_back(Pin{nextPinID++, "In", 0, PinCode(PinType::Any)});
-    if (BTKindHasChildren(kind)) node.outputs.push_back(Pin{nextPinID++, "Out", 1, PinCode(PinType::Any)});
-    const uint32_t id = AddNode(std::move(node));
+    node.position = {x, y};
+    node.inputs.push_back(Pin{0, "in", 0, PinCode(PinType::Any)});
+    if (!BTNodeKindIsLeaf(kind)) node.outputs.push_back(Pin{0, "out", 1, PinCode(PinType::Any)});
+    const uint32_t id = NodeGraph::AddNode(std::move(node));
     kinds[id] = kind;
     params[id] = BTNodeParams{};
     return id;
 }
 
-uint8_t BTGraph::GetKind(uint32_t nodeId) const {
+uint8_t BTGraph::GetNodeKind(uint32_t nodeId) const {
     auto it = kinds.find(nodeId);
     return it == kinds.end() ? static_cast<uint8_t>(BTNodeKind::CustomTask) : it->second;
 }
 
-BTNodeParams* BTGraph::FindParams(uint32_t nodeId) {
+BTNodeParams* BTGraph::GetNodeParams(uint32_t nodeId) {
     auto it = params.find(nodeId);
     return it == params.end() ? nullptr : &it->second;
 }
 
-const BTNodeParams* BTGraph::FindParams(uint32_t nodeId) const {
+const BTNodeParams* BTGraph::GetNodeParams(uint32_t nodeId) const {
     auto it = params.find(nodeId);
     return it == params.end() ? nullptr : &it->second;
 }
@@ -113,6 +133,18 @@ uint32_t BTGraph::ParentOf(uint32_t nodeId) const {
     for (const Link& l : links)
         if (l.toNode == nodeId) return l.fromNode;
     return 0;
+}
+
+uint32_t BTGraph::FindRoot() const {
+    std::unordered_set<uint32_t> children;
+    for (const Link& l : links) children.insert(l.toNode);
+    uint32_t root = 0;
+    for (const Node& node : nodes) {
+        if (children.count(node.id)) continue;
+        if (root != 0) return 0;
+        root = node.id;
+    }
+    return root;
 }
 
 bool BTGraph::ConnectChild(uint32_t parent, uint32_t child) {
@@ -131,19 +163,16 @@ json BTGraph::ToJson() const {
     out["nextPinID"] = nextPinID;
     json list = json::array();
     for (const Node& node : nodes) {
-        json pins = json::object();
-        json inputs = json::array(), outputs = json::array();
-        for (const Pin& pin : node.inputs) inputs.push_back(pin.id);
-        for (const Pin& pin : node.outputs) outputs.push_back(pin.id);
-        pins["inputs"] = std::move(inputs);
-        pins["outputs"] = std::move(outputs);
-        const BTNodeParams* p = FindParams(node.id);
-        list.push_back(json{{"id", node.id},
-                            {"pos", {node.position[0], node.position[1]}},
-                            {"name", node.name},
-                            {"btType", GetKind(node.id)},
-                            {"params", WriteParams(p ? *p : BTNodeParams{})},
-                            {"pins", std::move(pins)}});
+        json pins = json::array();
+        for (const Pin& pin : node.inputs) pins.push_back(json{{"id", pin.id}, {"in", true}, {"name", pin.name}});
+        for (const Pin& pin : node.outputs) pins.push_back(json{{"id", pin.id}, {"in", false}, {"name", pin.name}});
+        json entry{{"id", node.id},
+                   {"pos", {node.position[0], node.position[1]}},
+                   {"name", node.name},
+                   {"btType", GetNodeKind(node.id)},
+                   {"pins", std::move(pins)}};
+        if (const BTNodeParams* p = GetNodeParams(node.id)) entry["params"] = WriteParams(*p);
+        list.push_back(std::move(entry));
     }
     out["nodes"] = std::move(list);
     json linkList = json::array();
@@ -174,7 +203,7 @@ std::unique_ptr<BTGraph> BTGraph::FromJson(const json& document, std::string& wh
     }
 
     auto graph = std::make_unique<BTGraph>();
-    std::unordered_set<uint32_t> ids;
+    std::unordered_set<uint32_t> ids, pinIds;
     size_t index = 0;
     for (const json& element : *nodeList) {
         const std::string where = "node " + std::to_string(index++) + ": ";
@@ -190,7 +219,7 @@ std::unique_ptr<BTGraph> BTGraph::FromJson(const json& document, std::string& wh
             why = where + reason;
             return nullptr;
         }
-        if (id == 0 || id == std::numeric_limits<uint32_t>::max()) {
+        if (id == 0 || id > kMaxId) {
             why = where + "\"id\" " + std::to_string(id) + " is not a node id";
             return nullptr;
         }
@@ -220,15 +249,60 @@ std::unique_ptr<BTGraph> BTGraph::FromJson(const json& document, std::string& wh
                 return nullptr;
             }
         }
-        // Pins are made afresh from the kind: the file's own lists are not trusted.
         graph->nextNodeID = id;
-        const uint32_t made = graph->AddBTNode(static_cast<uint8_t>(type), position);
-        if (!name.empty()) graph->FindNode(made)->name = Cut(std::move(name));
+        const uint32_t made = graph->AddNode(static_cast<uint8_t>(type), position[0], position[1]);
+        Node& node = *graph->FindNode(made);
+        if (const json* pinList = core::JsonMember(element, "pins")) {
+            // The stored pins keep their ids, so links still name them.
+            if (!pinList->is_array() || pinList->size() > kMaxPinsPerNode) {
+                why = where + "\"pins\" is not a list of at most " + std::to_string(kMaxPinsPerNode) + " pins";
+                return nullptr;
+            }
+            node.inputs.clear();
+            node.outputs.clear();
+            for (const json& pinEntry : *pinList) {
+                Pin pin{0, {}, 0, PinCode(PinType::Any)};
+                bool input = true;
+                if (!pinEntry.is_object() || !core::ReadJsonRequired(pinEntry, "id", pin.id, &reason) ||
+                    !core::ReadJsonBool(pinEntry, "in", input, &reason) || !core::ReadJsonString(pinEntry, "name", pin.name, &reason)) {
+                    why = where + "pin: " + (reason.empty() ? "not an object" : reason);
+                    return nullptr;
+                }
+                if (pin.id == 0 || pin.id > kMaxId || !pinIds.insert(pin.id).second) {
+                    why = where + "pin id " + std::to_string(pin.id) + " is not a free pin id";
+                    return nullptr;
+                }
+                pin.name = Cut(std::move(pin.name));
+                pin.direction = input ? 0 : 1;
+                (input ? node.inputs : node.outputs).push_back(std::move(pin));
+            }
+        } else {
+            // Pins of the kind, numbered once every stored pin id is known.
+            for (Pin& pin : node.inputs) pin.id = 0;
+            for (Pin& pin : node.outputs) pin.id = 0;
+        }
+        if (!name.empty()) node.name = Cut(std::move(name));
         graph->params[made] = std::move(p);
     }
-    uint32_t highest = 0;
+    // Counters above every id read, whatever the document says, so no id repeats.
+    uint32_t highest = 0, highestPin = 0;
     for (uint32_t id : ids) highest = std::max(highest, id);
-    graph->nextNodeID = highest + 1;
+    for (uint32_t id : pinIds) highestPin = std::max(highestPin, id);
+    uint32_t storedNext = 0, storedPin = 0;
+    if (!core::ReadJsonInteger(document, "nextNodeID", storedNext, &why) ||
+        !core::ReadJsonInteger(document, "nextPinID", storedPin, &why))
+        return nullptr;
+    storedNext = std::min(storedNext, kMaxId);
+    storedPin = std::min(storedPin, kMaxId);
+    graph->nextNodeID = std::max(highest + 1, storedNext);
+    graph->nextPinID = highestPin + 1;
+    for (Node& node : graph->nodes) {
+        for (Pin& pin : node.inputs)
+            if (pin.id == 0) pin.id = graph->nextPinID++;
+        for (Pin& pin : node.outputs)
+            if (pin.id == 0) pin.id = graph->nextPinID++;
+    }
+    graph->nextPinID = std::max(graph->nextPinID, storedPin);
 
     // Links: one parent per node, no cycles; the parent chains are walked, never recursed.
     std::unordered_map<uint32_t, uint32_t> parentOf;
@@ -238,31 +312,50 @@ std::unique_ptr<BTGraph> BTGraph::FromJson(const json& document, std::string& wh
         auto it = byId.find(id);
         return it == byId.end() ? nullptr : it->second;
     };
+    constexpr size_t kNamedDrops = 8;
+    size_t droppedCount = 0;
     if (linkList) {
         index = 0;
         for (const json& link : *linkList) {
             const std::string where = "link " + std::to_string(index++) + ": ";
-            uint32_t from = 0, to = 0;
+            uint32_t from = 0, to = 0, fromPin = 0, toPin = 0;
             std::string reason;
             if (!link.is_object() || !core::ReadJsonRequired(link, "from", from, &reason) ||
-                !core::ReadJsonRequired(link, "to", to, &reason)) {
+                !core::ReadJsonRequired(link, "to", to, &reason) || !core::ReadJsonInteger(link, "fromPin", fromPin, &reason) ||
+                !core::ReadJsonInteger(link, "toPin", toPin, &reason)) {
                 why = where + (reason.empty() ? "not an object" : reason);
                 return nullptr;
             }
             const Node* parent = find(from);
             const Node* child = find(to);
-            if (!parent || !child || from == to || parent->outputs.empty() || parentOf.count(to)) continue;
-            bool cycle = false;
-            for (uint32_t up = from; up != 0 && !cycle;) {
-                cycle = up == to;
+            const char* dropped = nullptr;
+            if (!parent || !child) dropped = "it names a missing node";
+            else if (from == to) dropped = "it joins a node to itself";
+            else if (parent->outputs.empty() || child->inputs.empty()) dropped = "a node without that pin side";
+            else if (parentOf.count(to)) dropped = "the child has a parent already";
+            for (uint32_t up = from; !dropped && up != 0;) {
+                if (up == to) dropped = "it closes a cycle";
                 auto it = parentOf.find(up);
                 up = it == parentOf.end() ? 0 : it->second;
             }
-            if (cycle) continue;
+            if (dropped) {
+                // A few lines name the links; the rest are counted, so a hostile file cannot flood the log.
+                if (++droppedCount <= kNamedDrops)
+                    core::Log<"Editor">(core::LogLevel::Warning, "Behavior tree document: link {} ({} -> {}) dropped: {}",
+                                        index - 1, from, to, dropped);
+                continue;
+            }
+            // A stored pin id that names no pin of that side falls back to the node's first one.
+            const auto pinOr = [](const std::vector<Pin>& pins, uint32_t id) {
+                return FindPinIndex(pins, id) >= 0 ? id : pins.front().id;
+            };
             parentOf[to] = from;
-            graph->links.push_back(Link{from, parent->outputs.front().id, to, child->inputs.front().id});
+            graph->links.push_back(Link{from, pinOr(parent->outputs, fromPin), to, pinOr(child->inputs, toPin)});
         }
     }
+    if (droppedCount > kNamedDrops)
+        core::Log<"Editor">(core::LogLevel::Warning, "Behavior tree document: {} more links dropped",
+                            droppedCount - kNamedDrops);
     for (uint32_t id : ids) {
         uint32_t depth = 1;
         for (auto it = parentOf.find(id); it != parentOf.end(); it = parentOf.find(it->second)) {
@@ -273,6 +366,29 @@ std::unique_ptr<BTGraph> BTGraph::FromJson(const json& document, std::string& wh
         }
     }
     return graph;
+}
+
+std::unordered_map<std::string, BTCustomTaskFactory>& BTRuntimeLoader::CustomTasks() {
+    static std::unordered_map<std::string, BTCustomTaskFactory> tasks;
+    return tasks;
+}
+
+std::unique_ptr<ai::BehaviorTree> BTRuntimeLoader::BuildFromGraph(const BTGraph& graph, std::string* error) {
+    std::unique_ptr<ai::BehaviorTree> tree = ai::BuildBehaviorTree(graph.ToJson(), error);
+    return tree ? std::move(tree) : std::make_unique<ai::BehaviorTree>();
+}
+
+void BTRuntimeLoader::RegisterCustomTask(const std::string& taskName, BTCustomTaskFactory factory) {
+    CustomTasks()[taskName] = factory;
+    // The runtime's parameters are not passed on: the factory is given the task's name.
+    ai::RegisterBehaviorTreeTask(taskName, [factory, taskName](const nlohmann::json&) -> std::unique_ptr<ai::BehaviorTreeNode> {
+        return factory ? factory(taskName) : nullptr;
+    });
+}
+
+void BTRuntimeLoader::ClearCustomTasks() {
+    CustomTasks().clear();
+    ai::ClearBehaviorTreeTasks();
 }
 
 }  // namespace zorv::editor

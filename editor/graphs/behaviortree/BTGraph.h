@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -38,6 +39,8 @@ struct BTNodeParams {
 
 // "Selector" ... "Random Point"; "?" for any other number.
 const char* BTNodeKindName(uint8_t kind);
+// True exactly for the leaf tasks (Wait ... Random Point).
+bool BTNodeKindIsLeaf(uint8_t kind);
 
 class BTGraph : public NodeGraph {
 public:
@@ -47,15 +50,23 @@ public:
     static constexpr uint32_t kMaxDepth = 256;  // the runtime's own limit
     // Longest text parameter kept; longer ones are cut when read.
     static constexpr size_t kMaxTextBytes = 4096;
+    static constexpr size_t kMaxPinsPerNode = 16;
 
-    // A node of that kind at the position, with an input pin, and an output pin
-    // for the kinds that take children; its parameters at their defaults.
-    uint32_t AddBTNode(uint8_t kind, std::array<float, 2> position);
+    // Any output may feed any input; the other rules of Connect still hold.
+    bool CanConnect(uint8_t outputType, uint8_t inputType) const override;
+
+    // The starter tree of a new document: a Selector over two Waits (1 s and 2 s).
+    static BTGraph CreateDefault();
+
+    using NodeGraph::AddNode;
+    // A node of that kind at (x, y), with an "in" pin, and an "out" pin for the
+    // kinds that take children; its parameters at their defaults.
+    uint32_t AddNode(uint8_t kind, float x, float y);
     // The kind, 9 (Custom Task) when none is recorded.
-    uint8_t GetKind(uint32_t nodeId) const;
+    uint8_t GetNodeKind(uint32_t nodeId) const;
     // Null when the node has no record.
-    BTNodeParams* FindParams(uint32_t nodeId);
-    const BTNodeParams* FindParams(uint32_t nodeId) const;
+    BTNodeParams* GetNodeParams(uint32_t nodeId);
+    const BTNodeParams* GetNodeParams(uint32_t nodeId) const;
     // The node and every link touching it, with its kind and parameters.
     void RemoveBTNode(uint32_t nodeId);
     // Links the parent's first output to the child's first input when both
@@ -63,16 +74,31 @@ public:
     bool ConnectChild(uint32_t parent, uint32_t child);
     // 0 when the node has no parent.
     uint32_t ParentOf(uint32_t nodeId) const;
+    // The one node without a parent; 0 when there is none or more than one.
+    uint32_t FindRoot() const;
 
     nlohmann::json ToJson() const;
     // Reads everything first; null with `why` when the document is refused.
+    // Links the tree cannot hold (missing ends, a second parent, a cycle) are
+    // dropped with a log line each.
     static std::unique_ptr<BTGraph> FromJson(const nlohmann::json& document, std::string& why);
 
     std::unordered_map<uint32_t, uint8_t> kinds;
     std::unordered_map<uint32_t, BTNodeParams> params;
 };
 
-// Whether nodes of that kind take children.
-bool BTKindHasChildren(uint8_t kind);
+// Makes the task a custom-task node names; may return null.
+using BTCustomTaskFactory = std::function<std::unique_ptr<ai::BehaviorTreeNode>(const std::string& taskName)>;
+
+// The bridge to the AI runtime: the tree the graph builds, and custom tasks.
+class BTRuntimeLoader {
+public:
+    // Never null; without a root when the graph does not make one tree.
+    static std::unique_ptr<ai::BehaviorTree> BuildFromGraph(const BTGraph& graph, std::string* error = nullptr);
+    // Replaces an earlier task of that name, here and in the runtime.
+    static void RegisterCustomTask(const std::string& taskName, BTCustomTaskFactory factory);
+    static void ClearCustomTasks();
+    static std::unordered_map<std::string, BTCustomTaskFactory>& CustomTasks();
+};
 
 }  // namespace zorv::editor

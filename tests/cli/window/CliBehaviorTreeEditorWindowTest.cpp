@@ -1,7 +1,8 @@
-// The behaviour-tree editor in the running editor, driven from "--exec": a
-// tree file opens, a node is selected and a property edited, the save is read
-// back by a second open; huge, deep and broken files are reported, shown as a
-// new tree and never saved over.
+// The behaviour-tree and blackboard editors in the running editor, driven from
+// "--exec": a tree file opens, a node is selected and a property edited, the
+// save is read back by a second open; huge, deep and broken files are
+// reported, shown as a new tree and never saved over. A tree and a blackboard
+// made in the editor, saved and reopened, drive an agent in play-in-editor.
 
 #include <gtest/gtest.h>
 
@@ -70,13 +71,13 @@ TEST(CliBehaviorTreeEditor, ANodesPropertyIsEditedSavedAndReadBackAndHostileTree
          "[App] --exec: editor.bt props -> Type: Wait; Duration (s) = 4.5",
          "[App] --exec: editor.bt props -> Type: LogMessage; Message = \"on watch\"",
          "[Editor] Behavior Tree: deserialize rejected 'huge.zorvbt': the tree has 6000 nodes, more than 4096",
-         "[App] --exec: editor.bt open huge.zorvbt -> not opened: huge.zorvbt; 1 nodes",
+         "[App] --exec: editor.bt open huge.zorvbt -> not opened: huge.zorvbt; 3 nodes",
          "[Editor] Behavior Tree: not saved: 'huge.zorvbt' did not load, saving would replace it",
          "[App] --exec: editor.bt save -> not saved",
          "[Editor] Behavior Tree: deserialize rejected 'deep.zorvbt': the tree is deeper than 256 levels",
-         "[App] --exec: editor.bt open deep.zorvbt -> not opened: deep.zorvbt; 1 nodes",
+         "[App] --exec: editor.bt open deep.zorvbt -> not opened: deep.zorvbt; 3 nodes",
          "[App] --exec: editor.bt save -> not saved", "[Editor] Behavior Tree: parse failed for 'broken.zorvbt'",
-         "[App] --exec: editor.bt open broken.zorvbt -> not opened: broken.zorvbt; 1 nodes",
+         "[App] --exec: editor.bt open broken.zorvbt -> not opened: broken.zorvbt; 3 nodes",
          "[App] --exec: editor.bt save -> not saved", "[App] --exec: editor.bt close -> closed",
          "[Editor] EditorApp shut down"},
         &missing))
@@ -87,6 +88,74 @@ TEST(CliBehaviorTreeEditor, ANodesPropertyIsEditedSavedAndReadBackAndHostileTree
     EXPECT_EQ(saved["type"], "behaviorTree");
     EXPECT_DOUBLE_EQ(saved["nodes"][1]["params"]["waitDuration"].get<double>(), 4.5);
     EXPECT_EQ(saved["links"].size(), 2u);
+    for (const auto& [name, text] : hostile) EXPECT_EQ(ReadAll(ws.root / name), text) << name << " is left whole";
+}
+
+TEST(CliBehaviorTreeEditor, ATreeAndABlackboardMadeInTheEditorDriveAnAgentInPlayInEditor) {
+    Workspace ws;
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    ReopenWorkspaceProject(ws);
+    fs::create_directories(ws.root / "AI");
+    std::ofstream(ws.root / "Level.json") << R"({"version": 2, "entities": [{"id": 0, "Name": "Guard",
+      "Transform": {"position": [0, 0, 0], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]},
+      "AIController": {"behaviorTree": "AI/guard.zorvbt", "blackboard": "AI/guard.zorvbb"}}]})";
+    const std::vector<std::pair<std::string, std::string>> hostile = {
+        {"cycle.zorvbt", R"({"nodes": [{"id": 1, "btType": 1}, {"id": 2, "btType": 1}],
+                            "links": [{"from": 1, "to": 2}, {"from": 2, "to": 1}]})"},
+        {"unknown.zorvbt", R"({"nodes": [{"id": 1, "btType": 40}]})"},
+        {"typed.zorvbt", R"({"nodes": [{"id": 1, "btType": "Selector"}]})"},
+        {"typed.zorvbb", R"({"keys": [{"name": "mode", "type": 4, "value": 12}]})"},
+    };
+    for (const auto& [name, text] : hostile) std::ofstream(ws.root / name, std::ios::binary) << text;
+
+    // The blackboard says "patrol"; the tree logs only when its check of that key passes.
+    const std::string exec =
+        "wait 2;editor.blackboard new;editor.blackboard add String mode;editor.blackboard set patrol;"
+        "editor.blackboard save AI/guard.zorvbb;wait 1;editor.blackboard close;"
+        "editor.bt new;editor.bt select 2;editor.bt delete;editor.bt select 3;editor.bt delete;"
+        "editor.bt add 1 300 150;editor.bt link 1 4;"
+        "editor.bt add 8 100 300;editor.bt set Key = mode;editor.bt set Expected = patrol;editor.bt link 4 5;"
+        "editor.bt add 6 300 300;editor.bt set Message = guard on patrol;editor.bt link 4 6;"
+        "editor.bt add 5 500 300;editor.bt set Duration (s) = 30;editor.bt link 4 7;"
+        "editor.bt validate;editor.bt build;editor.bt saveas AI/guard.zorvbt;wait 1;editor.bt close;"
+        "editor.bt open AI/guard.zorvbt;editor.bt nodes;editor.blackboard open AI/guard.zorvbb;editor.blackboard keys;"
+        "editor.bt open cycle.zorvbt;editor.bt validate;editor.bt open unknown.zorvbt;editor.bt build;"
+        "editor.bt open typed.zorvbt;editor.blackboard open typed.zorvbb;editor.blackboard close;editor.bt close;"
+        "editor.open Level.json;wait 1;editor.play;wait 3;editor.stop";
+    const std::vector<std::string> log = RunForLog(ws, program, {"--window=0,0,1024,576", "--frames=24", "--exec=" + exec});
+    ASSERT_FALSE(log.empty());
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(
+        log,
+        {"[App] --exec: editor.blackboard new -> opened (new); 1 keys",
+         "[App] --exec: editor.blackboard set patrol -> set mode = \"patrol\"",
+         "[Editor] Blackboard: saved to 'AI/guard.zorvbb'",
+         "[App] --exec: editor.bt new -> new tree; 3 nodes",
+         "[App] --exec: editor.bt link 4 7 -> linked 4 -> 7",
+         "[Editor] BT Validate: OK (5 nodes)", "[Editor] BT Runtime built \u2014 root 'Selector'",
+         "[App] --exec: editor.bt saveas AI/guard.zorvbt -> saved AI/guard.zorvbt",
+         "[App] --exec: editor.bt open AI/guard.zorvbt -> opened AI/guard.zorvbt; 5 nodes",
+         "[App] --exec: editor.bt nodes -> 5 nodes, 4 links: 1 Selector; 4 Sequence (under 1); 5 Blackboard Check (under 4); "
+         "6 LogMessage (under 4); 7 Wait (under 4);",
+         "[App] --exec: editor.blackboard open AI/guard.zorvbb -> opened AI/guard.zorvbb; 2 keys",
+         "[App] --exec: editor.blackboard keys -> 2 keys: [Object] TargetActor = \"\"; [String] mode = \"patrol\";",
+         "[Editor] Behavior tree document: link 1 (2 -> 1) dropped: it closes a cycle",
+         "[Editor] BT Validate: OK (2 nodes)",
+         "[App] --exec: editor.bt open unknown.zorvbt -> opened unknown.zorvbt; 1 nodes",
+         "[Editor] BT Runtime build failed (no root)",
+         "[Editor] Behavior Tree: deserialize rejected 'typed.zorvbt': node 0: \"btType\"",
+         "[App] --exec: editor.bt open typed.zorvbt -> not opened: typed.zorvbt; 3 nodes",
+         "[Editor] Blackboard: 'typed.zorvbb' not loaded: key 0: \"value\"",
+         "[App] --exec: editor.blackboard open typed.zorvbb -> not opened: typed.zorvbb",
+         "[App] --exec: editor.play -> playing", "] guard on patrol", "[App] --exec: editor.stop -> stopped",
+         "[Editor] EditorApp shut down"},
+        &missing))
+        << missing << "\n" << ExecTrail(log, {"Behavior", "BT ", "Blackboard", "AI"});
+
+    const json tree = json::parse(ReadAll(ws.root / "AI" / "guard.zorvbt"), nullptr, false);
+    ASSERT_TRUE(tree.is_object());
+    EXPECT_EQ(tree["nodes"].size(), 5u);
+    EXPECT_EQ(tree["nodes"][2]["params"]["blackboardKey"], "mode");
     for (const auto& [name, text] : hostile) EXPECT_EQ(ReadAll(ws.root / name), text) << name << " is left whole";
 }
 

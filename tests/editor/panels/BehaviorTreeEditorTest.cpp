@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "editor/panels/BehaviorTreeEditor.h"
+#include "platform/FileDialogs.h"
 #include "tests/core/CapturedLog.h"
 #include "tests/editor/EditorFramesFixture.h"
 
@@ -159,7 +160,7 @@ TEST_F(BehaviorTreeWindow, TheMouseSelectsDragsLinksBothWaysPansAndDeletes) {
     ASSERT_TRUE(ClickText("Random Point"));
 
     ASSERT_EQ(Editor().Graph()->nodes.size(), before + 1);
-    EXPECT_EQ(Editor().Graph()->GetKind(Editor().SelectedNode()), 11u);
+    EXPECT_EQ(Editor().Graph()->GetNodeKind(Editor().SelectedNode()), 11u);
 
     // The middle button pans the view; the grid stays.
     MoveTo(900.0f, 600.0f);
@@ -206,9 +207,9 @@ TEST_F(BehaviorTreeWindow, ThePropertiesColumnEditsTheSelectedNodeWithinItsWidge
         MoveTo(1270.0f, y);
         Down();
         MoveTo(5000.0f, y);
-        EXPECT_EQ(Editor().Graph()->FindParams(s.node)->*s.field, s.high) << s.label;
+        EXPECT_EQ(Editor().Graph()->GetNodeParams(s.node)->*s.field, s.high) << s.label;
         MoveTo(900.0f, y);
-        EXPECT_EQ(Editor().Graph()->FindParams(s.node)->*s.field, s.low) << s.label;
+        EXPECT_EQ(Editor().Graph()->GetNodeParams(s.node)->*s.field, s.low) << s.label;
         Up();
     }
 
@@ -217,12 +218,12 @@ TEST_F(BehaviorTreeWindow, ThePropertiesColumnEditsTheSelectedNodeWithinItsWidge
     Step();
     const std::string shown(255, 'm');
     ASSERT_TRUE(Shows(shown)) << "cut to the field's buffer";
-    EXPECT_EQ(Editor().Graph()->FindParams(4)->logMessage, kLongMessage) << "not cut before an edit";
+    EXPECT_EQ(Editor().Graph()->GetNodeParams(4)->logMessage, kLongMessage) << "not cut before an edit";
     ASSERT_TRUE(ClickFirstText(shown));
     Step();
     Chord(platform::KeyCode::End, false);
     Chord(platform::KeyCode::Backspace, false);
-    EXPECT_EQ(Editor().Graph()->FindParams(4)->logMessage, std::string(254, 'm'));
+    EXPECT_EQ(Editor().Graph()->GetNodeParams(4)->logMessage, std::string(254, 'm'));
 
     ASSERT_EQ(Console("editor.bt save"), "saved " + treePath);
     const json saved = json::parse(ReadAll(treePath));
@@ -268,7 +269,7 @@ TEST_F(BehaviorTreeWindow, TheConsoleCommandEditsSavesAndReadsBackAndHostileFile
         {"editor.bt props", "Type: Wait; Duration (s) = 30"},
         {"editor.bt delete", "deleted 2"},
         {"editor.bt nodes", "6 nodes, 1 links: 1 Selector; 3 Parallel; 4 LogMessage; 5 Custom Task; 6 Repeater; 7 Blackboard Check (under 1);"},
-        {"editor.bt fly", "usage: editor.bt open <file> | nodes | select <id> | props | set <field> = <value> | add <kind#> <x> <y> | link <parent> <child> | delete | save | close"},
+        {"editor.bt fly", "usage: editor.bt new | open <file> | nodes | select <id> | props | set <field> = <value> | add <kind#> <x> <y> | link <parent> <child> | delete | validate | build | save | saveas <file> | close"},
     };
     for (const Row& r : rows) EXPECT_EQ(Console(r.line), r.reply) << r.line;
 
@@ -294,7 +295,7 @@ TEST_F(BehaviorTreeWindow, TheConsoleCommandEditsSavesAndReadsBackAndHostileFile
     };
     for (const Hostile& h : hostile) {
         const std::string path = Write(h.name, h.text);
-        EXPECT_EQ(Console("editor.bt open " + path), "not opened: " + path + "; 1 nodes") << h.name;
+        EXPECT_EQ(Console("editor.bt open " + path), "not opened: " + path + "; 3 nodes") << h.name;
         EXPECT_TRUE(log.Contains(h.logged)) << h.name;
         EXPECT_TRUE(log.Contains("Behavior Tree: '" + path + "' did not load; a new tree is shown")) << h.name;
         Step();
@@ -304,6 +305,114 @@ TEST_F(BehaviorTreeWindow, TheConsoleCommandEditsSavesAndReadsBackAndHostileFile
     EXPECT_EQ(Console("editor.bt close"), "closed");
     Step();
     EXPECT_EQ(app->UiMode(), static_cast<uint8_t>(EditorUiMode::Level));
+}
+
+TEST_F(BehaviorTreeWindow, TheToolbarTitlesValidatesAndBuildsTheNewTree) {
+    zorv::test::CapturedLog log;
+    EXPECT_EQ(Console("editor.bt new"), "new tree; 3 nodes");
+    Step();
+    EXPECT_TRUE(Shows("Behavior Tree   (unsaved)"));
+    for (const char* button : {"Save", "Save As...", "Open...", "Validate", "Build Runtime", "Close"})
+        EXPECT_TRUE(Shows(button)) << button << [this] {
+            std::string all;
+            for (const ui::TextCmd* t : Texts()) all += "|" + t->text;
+            return all;
+        }();
+
+    ASSERT_TRUE(ClickText("Validate"));
+    EXPECT_TRUE(log.Contains("BT Validate: OK (3 nodes)"));
+    ASSERT_TRUE(ClickText("Build Runtime"));
+    EXPECT_TRUE(log.Contains("BT Runtime built \u2014 root 'Selector'"));
+
+    // Without the Selector two Waits are left without a parent.
+    ASSERT_TRUE(Editor().Select(1));
+    ASSERT_TRUE(Editor().DeleteSelected());
+    Step();
+    EXPECT_TRUE(Shows("Behavior Tree   (unsaved) *"));
+    EXPECT_EQ(Console("editor.bt validate"), "not valid");
+    EXPECT_TRUE(log.Contains("BT Validate: graph has zero or multiple roots"));
+    EXPECT_EQ(Console("editor.bt build"), "not built");
+    EXPECT_TRUE(log.Contains("BT Runtime build failed (no root)"));
+
+    // Save As asks for a path; a cancelled dialog saves nothing. Open... reads the chosen file.
+    std::string answer;
+    std::vector<std::string> asked;
+    platform::SetFileDialogAnswer([&](const std::string& title) -> std::optional<std::string> {
+        asked.push_back(title);
+        return answer;
+    });
+    ASSERT_TRUE(ClickText("Save As..."));
+    EXPECT_TRUE(Editor().IsDirty());
+    answer = (root / "patrol.zorvbt").string();
+    ASSERT_TRUE(ClickText("Save As..."));
+    EXPECT_FALSE(Editor().IsDirty());
+    EXPECT_EQ(Editor().Path(), answer);
+    answer = Write("guard.zorvbt", Tree().dump());
+    ASSERT_TRUE(ClickText("Open..."));
+    platform::SetFileDialogAnswer({});
+    EXPECT_EQ(asked, (std::vector<std::string>{"Save Behavior Tree", "Save Behavior Tree", "Open Behavior Tree"}));
+    EXPECT_EQ(Editor().Path(), answer);
+    EXPECT_EQ(Editor().Graph()->nodes.size(), 6u);
+}
+
+TEST_F(BehaviorTreeWindow, AMalformedLinkIsReportedByValidateAndANoGraphScreenSavesAnEmptyObject) {
+    zorv::test::CapturedLog log;
+    EXPECT_EQ(Console("editor.bt new"), "new tree; 3 nodes");
+    // A link to a node that does not exist passes the root test, then fails the link test.
+    Editor().Graph()->links.push_back({1, 2, 99, 5});
+    EXPECT_EQ(Console("editor.bt validate"), "not valid");
+    EXPECT_TRUE(log.Contains("BT Validate: graph contains a cycle"));
+
+    BehaviorTreeEditor unopened;
+    const std::string path = (root / "empty.zorvbt").string();
+    ASSERT_TRUE(unopened.SaveToFile(path));
+    EXPECT_EQ(json::parse(ReadAll(path)), json::object());
+}
+
+TEST_F(BehaviorTreeWindow, ThePaletteFiltersItsRowsAndPutsTheNewNodeAt120) {
+    OpenTree();
+    const auto openPalette = [this] {
+        MoveTo(500.0f, 500.0f);
+        Down(1);
+        Up(1);
+        Step();
+    };
+    struct Row {
+        const char* search;
+        std::vector<std::string> shown, hidden;
+    };
+    const std::vector<Row> rows = {
+        // Node names on the canvas (Selector, Wait, ...) are drawn too: only palette-only labels are looked for.
+        {"Black", {"Blackboard Set", "Blackboard Check"}, {"Log Message", "Inverter", "Move To"}},
+        {"black", {}, {"Blackboard Set", "Blackboard Check", "Random Point"}},
+        {"Log M", {"Log Message"}, {"Blackboard Set", "Sequence"}},
+        {"", {"Sequence", "Log Message", "Random Point"}, {}},
+    };
+    openPalette();
+    ASSERT_TRUE(Shows("Search nodes..."));
+    for (const Row& r : rows) {
+        std::snprintf(Editor().PaletteSearch(), 128, "%s", r.search);
+        Step();
+        for (const std::string& label : r.shown) EXPECT_TRUE(Shows(label)) << r.search << ": " << label;
+        for (const std::string& label : r.hidden) EXPECT_FALSE(Shows(label)) << r.search << ": " << label;
+    }
+    std::snprintf(Editor().PaletteSearch(), 128, "%s", "Log M");
+    Step();
+    ASSERT_TRUE(ClickText("Log Message"));
+    const uint32_t added = Editor().SelectedNode();
+    ASSERT_NE(added, 0u);
+    EXPECT_EQ(Editor().Graph()->FindNode(added)->name, "LogMessage") << "the kind's name, not the label";
+    EXPECT_EQ(Editor().Graph()->FindNode(added)->position, (std::array<float, 2>{120.0f, 120.0f}));
+    EXPECT_TRUE(Editor().IsDirty());
+    Step();
+    EXPECT_FALSE(Shows("Search nodes...")) << "a click closes the palette";
+    // A dismissal clears the request: the palette does not come back by itself.
+    openPalette();
+    EXPECT_TRUE(Shows("Log Message"));
+    ClickAt({900.0f, 100.0f});
+    Step();
+    EXPECT_FALSE(Editor().Canvas().contextMenuRequested);
+    EXPECT_FALSE(Shows("Log Message"));
 }
 
 }  // namespace

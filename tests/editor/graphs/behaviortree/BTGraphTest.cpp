@@ -12,7 +12,9 @@
 
 #include "ai/BehaviorTree.h"
 #include "ai/BehaviorTreeFile.h"
+#include "ai/BehaviorTreeTasks.h"
 #include "editor/graphs/behaviortree/BTGraph.h"
+#include "tests/core/CapturedLog.h"
 
 namespace zorv::editor {
 namespace {
@@ -33,16 +35,16 @@ json Chain(size_t depth) {
 
 TEST(BTGraph, WhatItWritesTheRuntimeBuildsAndItReadsBackUnchanged) {
     BTGraph graph;
-    const uint32_t root = graph.AddBTNode(K(BTNodeKind::Sequence), {100, 0});
-    const uint32_t parallel = graph.AddBTNode(K(BTNodeKind::Parallel), {0, 100});
-    const uint32_t wait = graph.AddBTNode(K(BTNodeKind::Wait), {0, 200});
-    const uint32_t log = graph.AddBTNode(K(BTNodeKind::LogMessage), {200, 100});
-    const uint32_t set = graph.AddBTNode(K(BTNodeKind::BlackboardSet), {300, 100});
-    graph.FindParams(parallel)->successThreshold = 2;
-    graph.FindParams(wait)->waitDuration = 1.5f;
-    graph.FindParams(log)->logMessage = "say \"hi\"";
-    graph.FindParams(set)->blackboardKey = "mood";
-    graph.FindParams(set)->blackboardValue = "calm";
+    const uint32_t root = graph.AddNode(K(BTNodeKind::Sequence), 100, 0);
+    const uint32_t parallel = graph.AddNode(K(BTNodeKind::Parallel), 0, 100);
+    const uint32_t wait = graph.AddNode(K(BTNodeKind::Wait), 0, 200);
+    const uint32_t log = graph.AddNode(K(BTNodeKind::LogMessage), 200, 100);
+    const uint32_t set = graph.AddNode(K(BTNodeKind::BlackboardSet), 300, 100);
+    graph.GetNodeParams(parallel)->successThreshold = 2;
+    graph.GetNodeParams(wait)->waitDuration = 1.5f;
+    graph.GetNodeParams(log)->logMessage = "say \"hi\"";
+    graph.GetNodeParams(set)->blackboardKey = "mood";
+    graph.GetNodeParams(set)->blackboardValue = "calm";
     ASSERT_TRUE(graph.ConnectChild(root, parallel));
     ASSERT_TRUE(graph.ConnectChild(parallel, wait));
     ASSERT_TRUE(graph.ConnectChild(root, log));
@@ -70,17 +72,17 @@ TEST(BTGraph, WhatItWritesTheRuntimeBuildsAndItReadsBackUnchanged) {
     ASSERT_TRUE(back) << why;
     EXPECT_EQ(back->ToJson(), document) << "a read and a write change nothing";
     EXPECT_EQ(back->ParentOf(wait), parallel);
-    EXPECT_EQ(back->FindParams(log)->logMessage, "say \"hi\"");
-    const uint32_t added = back->AddBTNode(K(BTNodeKind::Wait), {0, 0});
+    EXPECT_EQ(back->GetNodeParams(log)->logMessage, "say \"hi\"");
+    const uint32_t added = back->AddNode(K(BTNodeKind::Wait), 0, 0);
     EXPECT_GT(added, set) << "new ids never reuse a read one";
 }
 
 TEST(BTGraph, ConnectChildKeepsOneParentNoCyclesAndLeavesWithoutChildren) {
     BTGraph g;
-    const uint32_t a = g.AddBTNode(K(BTNodeKind::Selector), {0, 0});
-    const uint32_t b = g.AddBTNode(K(BTNodeKind::Sequence), {0, 0});
-    const uint32_t c = g.AddBTNode(K(BTNodeKind::Sequence), {0, 0});
-    const uint32_t leaf = g.AddBTNode(K(BTNodeKind::Wait), {0, 0});
+    const uint32_t a = g.AddNode(K(BTNodeKind::Selector), 0, 0);
+    const uint32_t b = g.AddNode(K(BTNodeKind::Sequence), 0, 0);
+    const uint32_t c = g.AddNode(K(BTNodeKind::Sequence), 0, 0);
+    const uint32_t leaf = g.AddNode(K(BTNodeKind::Wait), 0, 0);
     EXPECT_TRUE(g.FindNode(leaf)->outputs.empty()) << "a leaf takes no children";
     struct Row {
         const char* what;
@@ -97,8 +99,8 @@ TEST(BTGraph, ConnectChildKeepsOneParentNoCyclesAndLeavesWithoutChildren) {
     g.RemoveBTNode(b);
     EXPECT_EQ(g.links.size(), 1u) << "the links touching the removed node go with it";
     EXPECT_EQ(g.ParentOf(c), 0u);
-    EXPECT_EQ(g.FindParams(b), nullptr);
-    EXPECT_EQ(g.GetKind(b), K(BTNodeKind::CustomTask)) << "no recorded kind counts as Custom Task";
+    EXPECT_EQ(g.GetNodeParams(b), nullptr);
+    EXPECT_EQ(g.GetNodeKind(b), K(BTNodeKind::CustomTask)) << "no recorded kind counts as Custom Task";
 }
 
 TEST(BTGraph, HostileDocumentsAreRefusedWithTheirCause) {
@@ -162,17 +164,149 @@ TEST(BTGraph, BadLinksAreDroppedAndValuesKeptInRange) {
     for (const NodeGraph::Link& l : g->links) kept.emplace_back(l.fromNode, l.toNode);
     // 2->1 closes a cycle, 3->4 starts at a leaf, 4->2 is 2's second parent, 1->1 is a loop, 77 is missing.
     EXPECT_EQ(kept, (std::vector<std::pair<uint32_t, uint32_t>>{{1, 2}, {2, 3}, {1, 4}, {4, 5}}));
-    EXPECT_EQ(g->FindParams(4)->repeatCount, 1000) << "clamped as the runtime clamps";
-    EXPECT_EQ(g->FindParams(5)->successThreshold, 0);
-    EXPECT_EQ(g->FindParams(5)->failureThreshold, 2) << "a fraction is truncated";
+    EXPECT_EQ(g->GetNodeParams(4)->repeatCount, 1000) << "clamped as the runtime clamps";
+    EXPECT_EQ(g->GetNodeParams(5)->successThreshold, 0);
+    EXPECT_EQ(g->GetNodeParams(5)->failureThreshold, 2) << "a fraction is truncated";
 
     const std::string longText(BTGraph::kMaxTextBytes + 10, 'm');
     const json big = {{"nodes", {{{"id", 1}, {"btType", 6}, {"params", {{"logMessage", longText}}}}}}};
     const std::unique_ptr<BTGraph> cut = BTGraph::FromJson(big, why);
     ASSERT_TRUE(cut);
-    EXPECT_EQ(cut->FindParams(1)->logMessage.size(), BTGraph::kMaxTextBytes);
+    EXPECT_EQ(cut->GetNodeParams(1)->logMessage.size(), BTGraph::kMaxTextBytes);
     EXPECT_STREQ(BTNodeKindName(11), "Random Point");
     EXPECT_STREQ(BTNodeKindName(12), "?");
+}
+
+TEST(BTGraph, TheStarterTreeAndNewNodesHaveTheirPinsIdsAndOneRoot) {
+    const BTGraph g = BTGraph::CreateDefault();
+    ASSERT_EQ(g.nodes.size(), 3u);
+    ASSERT_EQ(g.links.size(), 2u);
+    EXPECT_EQ(g.FindRoot(), 1u);
+    EXPECT_EQ(g.GetNodeKind(1), K(BTNodeKind::Selector));
+    EXPECT_EQ(g.GetNodeParams(3)->waitDuration, 2.0f);
+    EXPECT_EQ(g.links[0], (NodeGraph::Link{1, 2, 2, 3})) << "the left Wait first";
+    EXPECT_EQ(g.links[1], (NodeGraph::Link{1, 2, 3, 4}));
+    const nlohmann::json doc = g.ToJson();
+    EXPECT_EQ(doc["nextNodeID"], 4);
+    EXPECT_EQ(doc["nextPinID"], 5);
+    EXPECT_EQ(doc["nodes"][0]["pins"],
+              json::parse(R"([{"id": 1, "in": true, "name": "in"}, {"id": 2, "in": false, "name": "out"}])"));
+
+    // Kinds: leaves get only "in"; composites, decorators and unknown kinds also "out".
+    struct Row {
+        uint8_t kind;
+        const char* name;
+        bool leaf;
+    };
+    const std::vector<Row> rows = {{0, "Selector", false}, {4, "Repeater", false},   {5, "Wait", true},
+                                   {6, "LogMessage", true}, {11, "Random Point", true}, {12, "?", false}};
+    BTGraph h;
+    uint32_t lastPin = 0;
+    for (const Row& r : rows) {
+        const uint32_t id = h.AddNode(r.kind, 1.0f, 2.0f);
+        const NodeGraph::Node& n = *h.FindNode(id);
+        EXPECT_EQ(n.name, r.name);
+        EXPECT_EQ(BTNodeKindIsLeaf(r.kind), r.leaf) << r.name;
+        ASSERT_EQ(n.inputs.size(), 1u);
+        EXPECT_EQ(n.inputs[0].name, "in");
+        EXPECT_EQ(n.inputs[0].id, lastPin + 1) << r.name;
+        EXPECT_EQ(n.outputs.size(), r.leaf ? 0u : 1u) << r.name;
+        if (!r.leaf) EXPECT_EQ(n.outputs[0].name, "out");
+        lastPin = r.leaf ? n.inputs[0].id : n.outputs[0].id;
+    }
+
+    // Any pin types link; self links, duplicates and cycles are still refused.
+    BTGraph c;
+    const uint32_t a = c.AddNode(K(BTNodeKind::Sequence), 0, 0), b = c.AddNode(K(BTNodeKind::Sequence), 0, 0);
+    EXPECT_TRUE(c.CanConnect(PinCode(PinType::Bool), PinCode(PinType::Float)));
+    EXPECT_FALSE(c.Connect(a, 2, a, 1)) << "itself";
+    EXPECT_TRUE(c.Connect(a, 2, b, 3));
+    EXPECT_FALSE(c.Connect(a, 2, b, 3)) << "again";
+    EXPECT_FALSE(c.Connect(b, 4, a, 1)) << "a cycle";
+
+    // Roots: none, one, or two.
+    BTGraph empty;
+    EXPECT_EQ(empty.FindRoot(), 0u);
+    EXPECT_EQ(c.FindRoot(), a);
+    (void)c.AddNode(K(BTNodeKind::Wait), 0, 0);
+    EXPECT_EQ(c.FindRoot(), 0u) << "two parentless nodes";
+}
+
+TEST(BTGraph, StoredPinsAndCountersAreKeptAndDroppedLinksAreReported) {
+    zorv::test::CapturedLog log;
+    const json document = json::parse(R"({"nextPinID": 3, "nodes": [
+        {"id": 4, "btType": 1, "name": "Guard", "pins": [{"id": 20, "in": true, "name": "in"}, {"id": 21, "in": false, "name": "out"}]},
+        {"id": 9, "btType": 5, "pins": [{"id": 30, "name": "in"}]},
+        {"id": 10, "btType": 5}],
+      "links": [{"from": 4, "fromPin": 21, "to": 9, "toPin": 30}, {"from": 9, "to": 4}, {"from": 4, "to": 77}]})");
+    std::string why;
+    const std::unique_ptr<BTGraph> g = BTGraph::FromJson(document, why);
+    ASSERT_TRUE(g) << why;
+    EXPECT_EQ(g->FindNode(4)->name, "Guard");
+    EXPECT_EQ(g->FindNode(4)->outputs.at(0).id, 21u);
+    ASSERT_EQ(g->FindNode(9)->inputs.size(), 1u) << "a pin without \"in\" is an input";
+    EXPECT_EQ(g->FindNode(9)->inputs[0].id, 30u);
+    ASSERT_EQ(g->links.size(), 1u);
+    EXPECT_EQ(g->links[0], (NodeGraph::Link{4, 21, 9, 30}));
+    EXPECT_TRUE(log.Contains("link 1 (9 -> 4) dropped")) << "from a leaf";
+    EXPECT_TRUE(log.Contains("link 2 (4 -> 77) dropped: it names a missing node"));
+    // Counters stay above every id read, whatever the document says.
+    EXPECT_EQ(g->nextNodeID, 11u);
+    EXPECT_GT(g->nextPinID, 31u);
+    const uint32_t added = g->AddNode(K(BTNodeKind::Wait), 0, 0);
+    EXPECT_EQ(added, 11u);
+    EXPECT_GT(g->FindNode(added)->inputs[0].id, 31u);
+    EXPECT_EQ(BTGraph::FromJson(g->ToJson(), why)->ToJson(), g->ToJson());
+
+    json manyPins = {{"nodes", {{{"id", 1}, {"pins", json::array()}}}}};
+    for (size_t i = 1; i <= BTGraph::kMaxPinsPerNode + 1; ++i) manyPins["nodes"][0]["pins"].push_back({{"id", i}});
+    const std::vector<std::pair<json, std::string>> refused = {
+        {manyPins, "\"pins\" is not a list of at most 16 pins"},
+        {json::parse(R"({"nodes": [{"id": 1, "pins": [{"id": 5}]}, {"id": 2, "pins": [{"id": 5}]}]})"), "pin id 5"},
+        {json::parse(R"({"nodes": [{"id": 1, "pins": [{"id": 5, "in": "yes"}]}]})"), "\"in\""},
+        {json::parse(R"({"nodes": [{"id": 1, "pins": [7]}]})"), "pin: not an object"},
+        {json::parse(R"({"nextNodeID": "4", "nodes": []})"), "\"nextNodeID\""},
+    };
+    for (const auto& [doc, cause] : refused) {
+        EXPECT_FALSE(BTGraph::FromJson(doc, why)) << doc.dump();
+        EXPECT_NE(why.find(cause), std::string::npos) << why;
+    }
+}
+
+TEST(BTGraph, TheRuntimeBuildOrdersChildrenByXAndCallsCustomTasksByName) {
+    BTGraph g;
+    const uint32_t root = g.AddNode(K(BTNodeKind::Sequence), 0, 0);
+    const uint32_t right = g.AddNode(K(BTNodeKind::LogMessage), 300, 100);
+    const uint32_t left = g.AddNode(K(BTNodeKind::CustomTask), 100, 100);
+    g.GetNodeParams(left)->customTaskName = "Patrol";
+    ASSERT_TRUE(g.ConnectChild(root, right));
+    ASSERT_TRUE(g.ConnectChild(root, left));
+
+    std::vector<std::string> calls;
+    const auto factory = [&calls](const std::string& tag) {
+        return [&calls, tag](const std::string& name) {
+            calls.push_back(tag + ":" + name);
+            return ai::MakeActionNode(name, [](ai::BehaviorTreeContext&) { return ai::BTStatus::Success; });
+        };
+    };
+    BTRuntimeLoader::RegisterCustomTask("Patrol", factory("first"));
+    BTRuntimeLoader::RegisterCustomTask("Patrol", factory("second"));
+    EXPECT_EQ(BTRuntimeLoader::CustomTasks().size(), 1u);
+    const std::unique_ptr<ai::BehaviorTree> tree = BTRuntimeLoader::BuildFromGraph(g);
+    ASSERT_TRUE(tree && tree->root);
+    ASSERT_EQ(tree->root->children.size(), 2u);
+    EXPECT_EQ(tree->root->children[0]->name, "Patrol") << "the left child first, though linked second";
+    EXPECT_EQ(calls, std::vector<std::string>{"second:Patrol"}) << "the name, not the node's parameters";
+
+    BTRuntimeLoader::ClearCustomTasks();
+    EXPECT_TRUE(BTRuntimeLoader::CustomTasks().empty());
+    EXPECT_EQ(ai::FindBehaviorTreeTask("Patrol"), nullptr);
+    g.RemoveBTNode(root);
+    std::string why;
+    const std::unique_ptr<ai::BehaviorTree> split = BTRuntimeLoader::BuildFromGraph(g, &why);
+    ASSERT_TRUE(split);
+    EXPECT_FALSE(split->root) << "two roots build no tree";
+    EXPECT_NE(why.find("2 roots"), std::string::npos) << why;
 }
 
 }  // namespace

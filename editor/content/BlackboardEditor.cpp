@@ -1,0 +1,371 @@
+#include "editor/content/BlackboardEditor.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include <nlohmann/json.hpp>
+
+#include "core/JsonRead.h"
+#include "core/Log.h"
+#include "editor/content/LoggedJsonFile.h"
+#include "editor/shell/AssetFileSavedHook.h"
+#include "editor/shell/ConsoleWords.h"
+#include "editor/shell/EditorContext.h"
+#include "editor/shell/EditorUiMode.h"
+#include "ui/Gui.h"
+
+namespace zorv::editor {
+
+using core::Log;
+using core::LogLevel;
+using nlohmann::json;
+
+namespace {
+
+constexpr const char* kTypeNames[] = {"Bool", "Int", "Float", "Vec3", "String", "Object"};
+constexpr int32_t kTypeCount = 6;
+
+template <size_t N>
+void CopyCut(char (&out)[N], std::string_view text) {
+    const size_t n = std::min(text.size(), N - 1);
+    std::memcpy(out, text.data(), n);
+    out[n] = '\0';
+}
+
+// One key object into `key`; false with `why` for a value of the wrong JSON type.
+bool ReadKey(const json& element, BlackboardKey& key, std::string& why) {
+    if (!element.is_object()) {
+        why = "not an object";
+        return false;
+    }
+    std::string name, text;
+    uint32_t type = 0;
+    if (!core::ReadJsonString(element, "name", name, &why) || !core::ReadJsonInteger(element, "type", type, &why)) return false;
+    if (type > 255) {
+        why = "\"type\" " + std::to_string(type) + " is not a key type";
+        return false;
+    }
+    CopyCut(key.name, name);
+    key.type = static_cast<uint8_t>(type);
+    switch (static_cast<BlackboardKeyType>(key.type)) {
+        case BlackboardKeyType::Bool: return core::ReadJsonBool(element, "value", key.boolValue, &why);
+        case BlackboardKeyType::Int: return core::ReadJsonInteger(element, "value", key.intValue, &why);
+        case BlackboardKeyType::Float: return core::ReadJsonNumber(element, "value", key.floatValue, &why);
+        case BlackboardKeyType::Vec3: {
+            const json* v = core::JsonMember(element, "value");
+            if (!v || !v->is_array() || v->size() != 3) return true;  // (0, 0, 0)
+            for (size_t i = 0; i < 3; ++i)
+                if (!core::ReadJsonNumberValue((*v)[i], "value", key.vec3Value[i], &why)) return false;
+            return true;
+        }
+        case BlackboardKeyType::String:
+        case BlackboardKeyType::Object:
+            if (!core::ReadJsonString(element, "value", text, &why)) return false;
+            CopyCut(key.stringValue, text);
+            return true;
+        default: return true;  // an unknown type keeps no value
+    }
+}
+
+json WriteKey(const BlackboardKey& key) {
+    json out{{"name", std::string(key.name)}, {"type", key.type}};
+    switch (static_cast<BlackboardKeyType>(key.type)) {
+        case BlackboardKeyType::Bool: out["value"] = key.boolValue; break;
+        case BlackboardKeyType::Int: out["value"] = key.intValue; break;
+        case BlackboardKeyType::Float: out["value"] = key.floatValue; break;
+        case BlackboardKeyType::Vec3: out["value"] = {key.vec3Value[0], key.vec3Value[1], key.vec3Value[2]}; break;
+        case BlackboardKeyType::String:
+        case BlackboardKeyType::Object: out["value"] = std::string(key.stringValue); break;
+        default: break;
+    }
+    return out;
+}
+
+std::string ValueText(const BlackboardKey& key) {
+    char text[200];
+    switch (static_cast<BlackboardKeyType>(key.type)) {
+        case BlackboardKeyType::Bool: return key.boolValue ? "true" : "false";
+        case BlackboardKeyType::Int: return std::to_string(key.intValue);
+        case BlackboardKeyType::Float: std::snprintf(text, sizeof(text), "%g", static_cast<double>(key.floatValue)); return text;
+        case BlackboardKeyType::Vec3:
+            std::snprintf(text, sizeof(text), "%g %g %g", static_cast<double>(key.vec3Value[0]),
+                          static_cast<double>(key.vec3Value[1]), static_cast<double>(key.vec3Value[2]));
+            return text;
+        case BlackboardKeyType::String:
+        case BlackboardKeyType::Object: return "\"" + std::string(key.stringValue) + "\"";
+        default: return "-";
+    }
+}
+
+bool ParseFloat(const std::string& word, float& out) {
+    char* end = nullptr;
+    const float value = std::strtof(word.c_str(), &end);
+    if (word.empty() || end != word.c_str() + word.size() || !(value > -1e30f && value < 1e30f)) return false;
+    out = value;
+    return true;
+}
+
+// The console's text for a default value; false when it does not fit the type.
+bool SetValue(BlackboardKey& key, const std::vector<std::string>& words) {
+    const std::string joined = JoinConsoleWords(words);
+    switch (static_cast<BlackboardKeyType>(key.type)) {
+        case BlackboardKeyType::Bool:
+            if (joined != "true" && joined != "false") return false;
+            key.boolValue = joined == "true";
+            return true;
+        case BlackboardKeyType::Int: {
+            float value = 0.0f;
+            if (!ParseFloat(joined, value) || value != static_cast<float>(static_cast<int32_t>(value))) return false;
+            key.intValue = static_cast<int32_t>(value);
+            return true;
+        }
+        case BlackboardKeyType::Float: return ParseFloat(joined, key.floatValue);
+        case BlackboardKeyType::Vec3: {
+            float v[3];
+            if (words.size() != 3 || !ParseFloat(words[0], v[0]) || !ParseFloat(words[1], v[1]) || !ParseFloat(words[2], v[2]))
+                return false;
+            std::copy(v, v + 3, key.vec3Value);
+            return true;
+        }
+        case BlackboardKeyType::String:
+        case BlackboardKeyType::Object: CopyCut(key.stringValue, joined); return true;
+        default: return false;
+    }
+}
+
+}  // namespace
+
+const char* BlackboardKeyTypeName(uint8_t type) { return type < kTypeCount ? kTypeNames[type] : "?"; }
+
+uint8_t BlackboardEditor::UiMode() const { return static_cast<uint8_t>(EditorUiMode::Blackboard); }
+
+bool BlackboardEditor::Open(EditorContext& context, const std::string& path, bool saveAfterOpen) {
+    Open(path);
+    if (saveAfterOpen && !Save(path)) return false;
+    context.SetUiMode(UiMode());
+    context.SetStatusMessage("Opened " + (path.empty() ? std::string("(new)") : path));
+    return true;
+}
+
+void BlackboardEditor::Open(const std::string& path) {
+    open = true;
+    std::error_code error;
+    const bool exists = !path.empty() && std::filesystem::exists(std::filesystem::symlink_status(path, error));
+    if (exists) {
+        if (!Load(path)) {
+            // Never bound to a file it could not read: the next Save would replace it.
+            m_path.clear();
+            Log<"Editor">(LogLevel::Warning, "BlackboardEditor: '{}' did not load; an untitled blackboard is shown", path);
+        }
+    } else {
+        // A new document starts from its own list, not the keys shown before.
+        if (path != m_path) keys.clear();
+        m_path = path;
+        m_selected = -1;
+    }
+    if (keys.empty() && !exists) {
+        BlackboardKey target;
+        CopyCut(target.name, "TargetActor");
+        target.type = static_cast<uint8_t>(BlackboardKeyType::Object);
+        keys.push_back(target);
+    }
+    Log<"Editor">(LogLevel::Info, "BlackboardEditor: opened '{}'", path.empty() ? std::string("(new)") : path);
+}
+
+bool BlackboardEditor::Load(const std::string& path) {
+    json document;
+    if (!ReadTextFileLogged(path, document, "Blackboard")) return false;
+    std::vector<BlackboardKey> read;
+    if (const json* list = core::JsonMember(document, "keys"); list && list->is_array()) {
+        if (list->size() > kMaxKeys) {
+            Log<"Editor">(LogLevel::Warning, "Blackboard: '{}' not loaded: {} keys, more than {}", path, list->size(), kMaxKeys);
+            return false;
+        }
+        read.reserve(list->size());
+        size_t index = 0;
+        for (const json& element : *list) {
+            BlackboardKey key;
+            std::string why;
+            if (!ReadKey(element, key, why)) {
+                Log<"Editor">(LogLevel::Warning, "Blackboard: '{}' not loaded: key {}: {}", path, index, why);
+                return false;
+            }
+            read.push_back(key);
+            ++index;
+        }
+    }
+    keys = std::move(read);
+    m_path = path;
+    m_selected = -1;
+    return true;
+}
+
+bool BlackboardEditor::Save(const std::string& path) {
+    const std::string target =
+        ChooseAssetSavePath(path, m_path, "Blackboard", "*.blackboard;*.json", "Blackboard.blackboard");
+    if (target.empty()) return false;
+    json list = json::array();
+    for (const BlackboardKey& key : keys) list.push_back(WriteKey(key));
+    if (!WriteTextFileLogged(target, json{{"keys", std::move(list)}}, "Blackboard")) return false;
+    m_path = target;
+    NotifyAssetFileSaved(target);
+    return true;
+}
+
+bool BlackboardEditor::AddKey(const std::string& name, uint8_t type) {
+    if (name.empty() || keys.size() >= kMaxKeys) return false;
+    BlackboardKey key;
+    CopyCut(key.name, name);
+    key.type = type;
+    keys.push_back(key);
+    m_selected = static_cast<int32_t>(keys.size()) - 1;
+    return true;
+}
+
+bool BlackboardEditor::RemoveSelected() {
+    if (m_selected < 0 || static_cast<size_t>(m_selected) >= keys.size()) return false;
+    keys.erase(keys.begin() + m_selected);
+    if (static_cast<size_t>(m_selected) >= keys.size()) m_selected = static_cast<int32_t>(keys.size()) - 1;
+    return true;
+}
+
+void BlackboardEditor::Draw(EditorContext&, ui::Gui& gui) { DrawWindow(gui); }
+
+void BlackboardEditor::DrawWindow(ui::Gui& gui) {
+    if (!open) return;
+    gui.Begin("##BBEditor", {0.0f, 0.0f, gui.displayWidth, gui.displayHeight}, 1 | 2 | 8);
+    gui.Text("Blackboard Editor");
+    gui.SameLine();
+    gui.Text(" | ");
+    gui.SameLine();
+    gui.Text(m_path.empty() ? std::string("(new)") : m_path);
+    gui.SameLineAt(std::max(0.0f, gui.displayWidth - 180.0f));
+    if (gui.SizedButton("Save", {60.0f, 24.0f})) (void)Save({});
+    gui.SameLine();
+    if (gui.SizedButton("Close", {60.0f, 24.0f})) open = false;
+    gui.Separator();
+
+    gui.BeginChild("##BB_Keys", {320.0f, 0.0f}, true);
+    gui.Text("Keys");
+    gui.Separator();
+    gui.SetNextItemWidth(120.0f);
+    gui.InputTextWithHint("##newKey", "New key name", newKeyName, sizeof(newKeyName));
+    gui.SameLine();
+    gui.SetNextItemWidth(90.0f);
+    newKeyType = std::clamp(newKeyType, 0, kTypeCount - 1);
+    gui.Combo("##newType", &newKeyType, kTypeNames, kTypeCount);
+    gui.SameLine();
+    if (gui.SizedButton("+##Add", {40.0f, 22.0f}) && newKeyName[0] != '\0') {
+        if (AddKey(newKeyName, static_cast<uint8_t>(newKeyType))) newKeyName[0] = '\0';
+    }
+    gui.Separator();
+    char label[128];
+    for (size_t i = 0; i < keys.size(); ++i) {
+        std::snprintf(label, sizeof(label), "[%s] %s##k%u", BlackboardKeyTypeName(keys[i].type), keys[i].name,
+                      static_cast<unsigned>(i));
+        if (gui.Selectable(label, static_cast<int32_t>(i) == m_selected)) m_selected = static_cast<int32_t>(i);
+    }
+    gui.Separator();
+    if (gui.SizedButton("Remove", {0.0f, 22.0f})) (void)RemoveSelected();
+    gui.EndChild();
+
+    gui.SameLine();
+    gui.BeginChild("##BB_Details", {0.0f, 0.0f}, true);
+    if (m_selected < 0 || static_cast<size_t>(m_selected) >= keys.size()) {
+        gui.TextDisabled("Select a key on the left to edit its default value.");
+    } else {
+        BlackboardKey& key = keys[static_cast<size_t>(m_selected)];
+        gui.InputText("Name", key.name, sizeof(key.name));
+        char type[32];
+        std::snprintf(type, sizeof(type), "Type: %s", BlackboardKeyTypeName(key.type));
+        gui.TextDisabled(type);
+        gui.Separator();
+        gui.Text("Default value");
+        switch (static_cast<BlackboardKeyType>(key.type)) {
+            case BlackboardKeyType::Bool: gui.Checkbox("##bool", &key.boolValue); break;
+            case BlackboardKeyType::Int: gui.DragInt("##int", &key.intValue, 1.0f); break;
+            case BlackboardKeyType::Float: gui.DragFloat("##float", &key.floatValue, 0.1f); break;
+            case BlackboardKeyType::Vec3: gui.DragFloat3("##v3", key.vec3Value, 0.1f); break;
+            case BlackboardKeyType::String: gui.InputText("##str", key.stringValue, sizeof(key.stringValue)); break;
+            case BlackboardKeyType::Object:
+                gui.InputText("Path##obj", key.stringValue, sizeof(key.stringValue));
+                gui.TextDisabled("Object references are stored as asset paths until the asset registry exposes a picker.");
+                break;
+            default: break;
+        }
+    }
+    gui.EndChild();
+    gui.End();
+}
+
+EditorConsoleCommand BlackboardEditor::ConsoleCommand() {
+    return {"editor.blackboard",
+            "The blackboard editor: editor.blackboard new | open <file> | keys | add <type> <name> | select <index> | "
+            "set <value> | remove | save [file] | close.",
+            [this](EditorContext& context, const std::vector<std::string>& args) -> std::string {
+                const std::string usage =
+                    "usage: editor.blackboard new | open <file> | keys | add <type> <name> | select <index> | set <value> | "
+                    "remove | save [file] | close";
+                if (args.empty()) return usage;
+                const std::string& verb = args[0];
+                if (verb == "new" || verb == "open") {
+                    if (verb == "open" && args.size() < 2) return "usage: editor.blackboard open <file>";
+                    const std::string path = verb == "new" ? std::string() : JoinConsoleWords({args.begin() + 1, args.end()});
+                    if (verb == "new") {
+                        keys.clear();
+                        m_path.clear();
+                    }
+                    (void)Open(context, path, false);
+                    const bool bound = m_path == path;
+                    return (bound ? "opened " : "not opened: ") + (path.empty() ? std::string("(new)") : path) + "; " +
+                           std::to_string(keys.size()) + " keys";
+                }
+                if (!open) return "no blackboard open";
+                if (verb == "keys") {
+                    std::string list = std::to_string(keys.size()) + " keys:";
+                    for (size_t i = 0; i < keys.size() && i < 32; ++i)
+                        list += " [" + std::string(BlackboardKeyTypeName(keys[i].type)) + "] " + keys[i].name + " = " +
+                                ValueText(keys[i]) + ";";
+                    if (keys.size() > 32) list += " ...";
+                    return list;
+                }
+                if (verb == "add") {
+                    if (args.size() < 3) return "usage: editor.blackboard add <type> <name>";
+                    const auto* found = std::find(std::begin(kTypeNames), std::end(kTypeNames), args[1]);
+                    if (found == std::end(kTypeNames)) return "no key type " + args[1];
+                    const std::string name = JoinConsoleWords({args.begin() + 2, args.end()});
+                    if (!AddKey(name, static_cast<uint8_t>(found - std::begin(kTypeNames)))) return "not added";
+                    return "added [" + args[1] + "] " + keys.back().name;
+                }
+                if (verb == "select") {
+                    if (args.size() != 2 || args[1].empty() || args[1].size() > 6 ||
+                        args[1].find_first_not_of("0123456789") != std::string::npos)
+                        return "usage: editor.blackboard select <index>";
+                    SelectKey(std::stoi(args[1]));
+                    return m_selected < 0 ? "no key " + args[1] : "selected " + std::string(keys[static_cast<size_t>(m_selected)].name);
+                }
+                if (verb == "set") {
+                    if (m_selected < 0) return "no key selected";
+                    BlackboardKey& key = keys[static_cast<size_t>(m_selected)];
+                    if (args.size() < 2 || !SetValue(key, {args.begin() + 1, args.end()}))
+                        return "not a " + std::string(BlackboardKeyTypeName(key.type)) + " value";
+                    return "set " + std::string(key.name) + " = " + ValueText(key);
+                }
+                if (verb == "remove") return RemoveSelected() ? "removed; " + std::to_string(keys.size()) + " keys" : "nothing selected";
+                if (verb == "save") {
+                    const std::string path = args.size() > 1 ? JoinConsoleWords({args.begin() + 1, args.end()}) : std::string();
+                    return Save(path) ? "saved " + m_path : "not saved";
+                }
+                if (verb == "close") {
+                    open = false;
+                    context.SetUiMode(static_cast<uint8_t>(EditorUiMode::Level));
+                    return "closed";
+                }
+                return usage;
+            }};
+}
+
+}  // namespace zorv::editor
