@@ -15,6 +15,7 @@
 #include "editor/shell/EntitySelection.h"
 #include "editor/shell/GizmoGeometry.h"
 #include "rhi/PixelProbe.h"
+#include "core/ConsoleSystem.h"
 #include "tests/editor/EditorFramesFixture.h"
 #include "tests/ui/GuiTestFixture.h"
 #include "world/Components.h"
@@ -269,6 +270,10 @@ TEST_F(PixelInspectorWindow, EditorPixelLocksOpensTheWindowAndItPicksThroughTheE
     auto* panel = app->Registry().FindPanelAs<PixelInspectorPanel>("Pixel Inspector");
     ASSERT_NE(panel, nullptr);
     rhi::PixelProbe probe;
+    core::ConsoleSystem::Instance().RegisterBuiltinCommands();
+    EXPECT_NE(frames::Console("help").find("  editor.pixel \xE2\x80\x94 Pixel Inspector: inspect viewport point <u> <v> (0..1, "
+                                           "top-left origin) and lock there.\n"),
+              std::string::npos);
     EXPECT_EQ(frames::Console("editor.pixel status"), PixelInspectorPanel::kNoRenderer);
     panel->SetProbe(&probe);
     EXPECT_EQ(frames::Console("editor.pixel status"), PixelInspectorPanel::kMoveCursor);
