@@ -39,7 +39,6 @@ std::string FieldText(const char (&field)[N]) {
     return std::string(field, strnlen(field, N));
 }
 
-// A whole console word as a finite float; none for anything else.
 // A word read as a decimal number from its start; anything that is not one reads as 0.
 float ParseCoordinate(const std::string& word) {
     const float value = std::strtof(word.c_str(), nullptr);
