@@ -67,6 +67,7 @@ bool BlueprintEditor::Open(EditorContext& context, const std::string& path, bool
     Open(path);
     if (saveAfterOpen && !Save(path)) return false;
     context.SetUiMode(UiMode());
+    context.SetStatusMessage("Opened " + path);
     return true;
 }
 

@@ -233,11 +233,11 @@ void MaterialInstanceEditor::Draw(core::World& world, ui::Gui& gui) {
     gui.SameLine();
     if (gui.SizedButton("Close", {60.0f, 24.0f})) m_open = false;
     gui.Separator();
-    if (gui.CollapsingHeader("Parent Material", 1)) {
+    if (gui.CollapsingHeader("Parent Material")) {
         (void)gui.InputText("Parent##mat", m_parent.data(), static_cast<uint32_t>(m_parent.size()));
         gui.TextDisabled("Instance inherits everything from its parent except checked overrides.");
     }
-    if (gui.CollapsingHeader("Parameter Overrides", 1)) {
+    if (gui.CollapsingHeader("Parameter Overrides")) {
         for (const Row& row : Rows(m_overrides)) {
             (void)gui.Checkbox(row.label, row.on);
             gui.SameLineAt(220.0f);
@@ -245,6 +245,8 @@ void MaterialInstanceEditor::Draw(core::World& world, ui::Gui& gui) {
                 gui.TextDisabled("(inherited)");
                 continue;
             }
+            // To the window's right edge: a full row from x = 220 would run off it, and the slider's top end with it.
+            gui.SetNextItemWidth(-1.0f);
             switch (row.widget) {
                 case Widget::Color4: (void)gui.ColorEdit4(row.id, row.value); break;
                 case Widget::Color3: (void)gui.ColorEdit3(row.id, row.value); break;

@@ -23,9 +23,12 @@
 
 namespace zorv::editor {
 
-bool StaticMeshEditor::Open(EditorContext& context, const std::string& path, bool) {
+bool StaticMeshEditor::Open(EditorContext& context, const std::string& path, bool saveAfterOpen) {
     Open(path);
+    // Created: the model's settings file is written at once.
+    if (saveAfterOpen && !Save({})) return false;
     context.SetUiMode(UiMode());
+    context.SetStatusMessage("Opened " + path);
     return true;
 }
 

@@ -26,7 +26,7 @@ namespace zorv::editor {
 class StaticMeshEditor : public EditorAssetEditor {
 public:
     uint8_t UiMode() const override { return static_cast<uint8_t>(EditorUiMode::StaticMesh); }
-    // The model in front; a new model has no document to save, so `saveAfterOpen` is not used.
+    // The model in front; with `saveAfterOpen` its settings file is written first.
     bool Open(EditorContext& context, const std::string& path, bool saveAfterOpen) override;
     // Then the placed copies of a model whose sidecar was saved import it again.
     void Draw(EditorContext& context, ui::Gui& gui) override;

@@ -39,13 +39,10 @@ std::string FieldText(const char (&field)[N]) {
     return std::string(field, strnlen(field, N));
 }
 
-// A whole console word as a finite float; none for anything else.
-std::optional<float> ParseCoordinate(const std::string& word) {
-    if (word.empty() || word.size() > 32) return std::nullopt;
-    char* end = nullptr;
-    const float value = std::strtof(word.c_str(), &end);
-    if (end != word.c_str() + word.size() || !std::isfinite(value)) return std::nullopt;
-    return value;
+// A word read as a decimal number from its start; anything that is not one reads as 0.
+float ParseCoordinate(const std::string& word) {
+    const float value = std::strtof(word.c_str(), nullptr);
+    return std::isnan(value) ? 0.0f : value;
 }
 
 }  // namespace
@@ -187,8 +184,7 @@ void PixelInspectorPanel::Draw(core::World& world, ui::Gui& gui) {
 
 std::vector<EditorConsoleCommand> PixelInspectorPanel::ConsoleCommands() {
     return {{"editor.pixel",
-             "The Pixel Inspector window: editor.pixel <u> <v> locks it on that point of the viewport (0..1 each); "
-             "editor.pixel [status] prints what it reads.",
+             "Pixel Inspector: inspect viewport point <u> <v> (0..1, top-left origin) and lock there.",
              [this](EditorContext& context, const std::vector<std::string>& args) { return RunCommand(context, args); }}};
 }
 
@@ -208,18 +204,12 @@ std::string PixelInspectorPanel::Readout(core::World* world) const {
 }
 
 std::string PixelInspectorPanel::RunCommand(EditorContext& context, const std::vector<std::string>& args) {
-    if (args.empty() || (args.size() == 1 && args[0] == "status")) return Readout(context.World());
-    if (args.size() != 2) return "usage: editor.pixel <u> <v> | editor.pixel [status]";
-    const std::optional<float> u = ParseCoordinate(args[0]), v = ParseCoordinate(args[1]);
-    if (!u || !v) {
-        return "invalid coordinates '" + std::string(Utf8Prefix(args[0], 32)) + " " + std::string(Utf8Prefix(args[1], 32)) +
-               "': two numbers from 0 to 1 across and down the viewport";
-    }
-    LockPixel(*u, *v);
+    if (args.size() == 1 && args[0] == "status") return Readout(context.World());
+    if (args.size() < 2) return "usage: editor.pixel <u> <v>";
+    LockPixel(ParseCoordinate(args[0]), ParseCoordinate(args[1]));
     (void)context.ShowPanel(Name(), "Details");
-    std::string reply = Format("locked on u %.3f v %.3f", m_u, m_v);
-    if (*u != m_u || *v != m_v) reply += " (outside the viewport: moved to its edge)";
-    return reply;
+    // The words as typed, cut short only where a pasted line would flood the log.
+    return "inspecting " + std::string(Utf8Prefix(args[0], 64)) + " " + std::string(Utf8Prefix(args[1], 64));
 }
 
 }  // namespace zorv::editor

@@ -336,14 +336,16 @@ void ProjectManager::AddRecentScene(const std::string& scenePath) {
     m_current.lastOpenScene = scenePath;
 }
 
-bool ProjectManager::NoteSceneUsed(const std::string& scenePath) {
-    if (!m_isOpen || scenePath.empty()) return false;
+bool ProjectManager::RememberScene(const std::string& scenePath, bool save) {
+    if (!m_isOpen || scenePath.empty()) return true;
     std::string scene = asset::NormalizePath(scenePath);
     const std::string folder = m_current.rootDir.empty() ? std::string() : asset::NormalizePath(m_current.rootDir) + "/";
     if (!folder.empty() && scene.size() > folder.size() && scene.starts_with(folder)) scene.erase(0, folder.size());
     if (m_current.lastOpenScene != scene) m_lastSceneUnsaved = true;
     AddRecentScene(scene);
-    return m_lastSceneUnsaved;
+    // The file is rewritten once per change of its last scene, not on every scene save.
+    if (!save || !m_lastSceneUnsaved) return true;
+    return SaveProject();
 }
 
 void ProjectManager::RemapScenePaths(const std::function<std::string(const std::string&)>& map) {

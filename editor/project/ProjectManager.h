@@ -93,11 +93,13 @@ public:
     // `scenePath` goes first in the project's recent scenes (ten kept, no two
     // equal) and becomes the last open scene. Not written until the next save.
     void AddRecentScene(const std::string& scenePath);
-    // The editor opened or saved `scenePath`: it goes first in the project's
-    // recent scenes (ten kept) and becomes its last open scene, relative to the
-    // project folder when it lies inside it. True while the last open scene
-    // differs from the project file's; nothing without an open project.
-    bool NoteSceneUsed(const std::string& scenePath);
+    // The editor opened (`save` false) or saved `scenePath`: it goes first in
+    // the project's recent scenes (ten kept) and becomes its last open scene,
+    // relative to the project folder when it lies inside it. After a save the
+    // project file is rewritten when its last scene differs, so saving one
+    // scene again does not touch it. False only when that write failed (logged);
+    // nothing without an open project.
+    bool RememberScene(const std::string& scenePath, bool save);
     // Passes the start-up scene, the last open scene and every recent scene
     // through `map` (an asset moved); the file gets them at the next save.
     void RemapScenePaths(const std::function<std::string(const std::string&)>& map);

@@ -189,7 +189,7 @@ void SceneDocuments::TakeLoadedScene(core::World& world, const std::string& path
 void SceneDocuments::FinishSceneLoad(core::World& world, const std::string& path) {
     m_path = path;
     if (m_host.recentScenes) AddRecentScene(*m_host.recentScenes, path);
-    (void)ProjectManager::Get().NoteSceneUsed(path);
+    (void)ProjectManager::Get().RememberScene(path, false);
     if (m_host.registry && m_host.context) {
         for (const auto& data : m_host.registry->SceneData()) data->Load(*m_host.context, world, path);
     }
@@ -269,7 +269,7 @@ bool SceneDocuments::SaveSceneTo(core::World& world, const std::string& path) {
     if (m_host.recentScenes) AddRecentScene(*m_host.recentScenes, path);
     // The project remembers the scene it was last worked on.
     ProjectManager& project = ProjectManager::Get();
-    if (project.NoteSceneUsed(path) && !project.SaveProject()) {
+    if (!project.RememberScene(path, true)) {
         core::Log<"Editor">(LogLevel::Warning, "Scene save to {}: the project file {} was not updated", path,
                             project.GetProject().projectFile);
     }

@@ -93,6 +93,46 @@ TEST(CliMaterialInstance, AnOverrideSavedReopenedAndAppliedIsWhatTheLevelsEntity
     EXPECT_LT(c[1], c[0] * 0.35);
 }
 
+// The window's own Save button, clicked with the mouse: the edited record is
+// written and applied, and the level's entity renders with it once the editor
+// has closed.
+TEST(CliMaterialInstance, TheWindowsSaveButtonWritesTheInstanceAndTheLevelRendersIt) {
+    Workspace ws;
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    ReopenWorkspaceProject(ws);
+    fs::create_directories(ws.root / "Mats");
+    std::ofstream(ws.root / "Mats" / "Blue.zorvmat")
+        << R"({"type": "material", "version": 1, "compiled": {"baseColor": [0, 0, 1, 1], "roughness": 0.8, "textures": {}}})";
+    std::ofstream(ws.root / "Mats" / "Box.matinst") << R"({"parent": "Mats/Blue.zorvmat", "overrides": {}})";
+    std::ofstream(ws.root / "Level.json") << R"({"version": 2, "entities": [)" << Box("Box", "Mats/Box.matinst", 0.0f) << "]}";
+    const fs::path shot = ws.root / "box.png";
+    // On a window 1024 wide the Save button spans x 744 to 804 of the header line.
+    const std::string exec =
+        "wait 3;editor.open Level.json;editor.select Box;editor.frame;wait 3;"
+        "editor.matinst open Mats/Box.matinst;editor.matinst set baseColor 1 0 0 1;wait 2;"
+        "input.mouse 774 17;wait 2;input.mouse 774 17 left down;wait 2;input.mouse 774 17 left up;wait 2;"
+        "editor.matinst close;wait 6";
+    const std::vector<std::string> log =
+        RunForLog(ws, program, {"--window=0,0,1024,576", "--frames=34", "--screenshot=" + shot.string(), "--exec=" + exec});
+    ASSERT_FALSE(log.empty());
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(log,
+                                {"[App] --exec: editor.matinst set baseColor 1 0 0 1 -> override set",
+                                 "[Editor] MaterialInstance: saved to 'Mats/Box.matinst'",
+                                 "[App] --exec: editor.matinst close -> closed", "[Editor] EditorApp shut down"},
+                                &missing))
+        << missing << "\n" << ExecTrail(log, {"MaterialInstance", "Material "});
+    const json doc = json::parse(std::ifstream(ws.root / "Mats" / "Box.matinst"), nullptr, false);
+    ASSERT_TRUE(doc.is_object());
+    EXPECT_EQ(doc["overrides"]["baseColor"]["override"], true);
+
+    Image image;
+    ASSERT_TRUE(LoadImage(shot, image)) << shot;
+    const std::array<double, 3> c = MeanColour(image, image.width * 3 / 8, image.height * 2 / 5, 20);
+    EXPECT_GT(c[0], 60.0) << "lit red: the saved instance's colour";
+    EXPECT_LT(c[2], c[0] * 0.35) << "the parent's blue is overridden (" << c[0] << ", " << c[1] << ", " << c[2] << ")";
+}
+
 TEST(CliMaterialInstance, LoopingParentsAndDocumentsThatDoNotReadFailCleanlyAndAreNeverWrittenOver) {
     Workspace ws;
     const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);

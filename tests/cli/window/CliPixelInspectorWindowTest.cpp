@@ -42,8 +42,8 @@ TEST(CliPixelInspectorWindow, ItReadsTheRenderedPixelUnderALockedPointAndNamesTh
     const fs::path shot = ws.root / "pixel.png";
     // Sky at the top of the viewport, the ground at its lower left, the crate a little right of and below its middle.
     const std::string exec =
-        "wait 3;editor.panel Pixel Inspector;editor.pixel 0.5 0.05;wait 4;editor.pixel;editor.pixel 0.2 0.9;wait 4;"
-        "editor.pixel;editor.pixel 0.658 0.8;wait 4;editor.pixel;editor.pixel abc 1;editor.pixel 0.5;"
+        "wait 3;editor.panel Pixel Inspector;editor.pixel 0.5 0.05;wait 4;editor.pixel status;editor.pixel 0.2 0.9;wait 4;"
+        "editor.pixel status;editor.pixel 0.658 0.8;wait 4;editor.pixel status;editor.pixel abc 1;editor.pixel 0.5;"
         "editor.pixel 7 -3;wait 4;editor.pixel status";
     const RunResult r = RunProgram(program,
                                    {"--window=0,0,1280,720", "--scene=Main.json", "--frames=36",
@@ -56,23 +56,22 @@ TEST(CliPixelInspectorWindow, ItReadsTheRenderedPixelUnderALockedPointAndNamesTh
     EXPECT_TRUE(ContainsInOrder(
         log,
         {"[App] --exec: editor.panel Pixel Inspector -> shown Pixel Inspector",
-         "[App] --exec: editor.pixel 0.5 0.05 -> locked on u 0.500 v 0.050",
-         "[App] --exec: editor.pixel 0.2 0.9 -> locked on u 0.200 v 0.900",
-         "[App] --exec: editor.pixel 0.658 0.8 -> locked on u 0.658 v 0.800",
-         "[App] --exec: editor.pixel abc 1 -> invalid coordinates 'abc 1': two numbers from 0 to 1 across and down the "
-         "viewport",
-         "[App] --exec: editor.pixel 0.5 -> usage: editor.pixel <u> <v> | editor.pixel [status]",
-         "[App] --exec: editor.pixel 7 -3 -> locked on u 1.000 v 0.000 (outside the viewport: moved to its edge)",
+         "[App] --exec: editor.pixel 0.5 0.05 -> inspecting 0.5 0.05",
+         "[App] --exec: editor.pixel 0.2 0.9 -> inspecting 0.2 0.9",
+         "[App] --exec: editor.pixel 0.658 0.8 -> inspecting 0.658 0.8",
+         "[App] --exec: editor.pixel abc 1 -> inspecting abc 1",
+         "[App] --exec: editor.pixel 0.5 -> usage: editor.pixel <u> <v>",
+         "[App] --exec: editor.pixel 7 -3 -> inspecting 7 -3",
          "[App] --screenshot: wrote", "[Editor] EditorApp shut down"},
         &missing))
         << missing << "\n" << ExecTrail(log);
 
-    const std::vector<std::string> readings = ExecReplies(log, "editor.pixel");
-    ASSERT_EQ(readings.size(), 3u) << ExecTrail(log);
+    const std::vector<std::string> readings = ExecReplies(log, "editor.pixel status");
+    ASSERT_EQ(readings.size(), 4u) << ExecTrail(log);
     EXPECT_TRUE(readings[0].ends_with("; sky")) << readings[0];
     EXPECT_NE(readings[1].find("; entity Ground"), std::string::npos) << readings[1];
     EXPECT_NE(readings[2].find("; entity Crate"), std::string::npos) << readings[2];
-    const std::string corner = ExecReply(log, "editor.pixel status");
+    const std::string corner = readings[3];
     EXPECT_EQ(corner.rfind("pixel (", 0), 0u) << corner;
     EXPECT_NE(corner.find("at u 1.000 v 0.000 (locked)"), std::string::npos) << corner;
 

@@ -199,5 +199,39 @@ TEST_F(CliProjectBrowserSamples, SavingASceneRewritesTheProjectFileWholeAndWrite
         EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
 }
 
+// The project remembers the scenes worked on: a second scene opened and saved
+// goes first in its recent scenes and becomes its last scene, and the next run
+// of the editor comes back to it.
+TEST_F(CliProjectBrowserSamples, TheSceneSavedLastIsRememberedAndTheNextRunOpensIt) {
+    const fs::path folder = ws.root / "projects" / "Sample";
+    fs::create_directories(folder.parent_path());
+    fs::copy(ZORV_SAMPLE_PROJECT_DIR, folder, fs::copy_options::recursive);
+    fs::copy_file(folder / "Scenes" / "Main.json", folder / "Scenes" / "Arena.json");
+    const std::string project = "--project=projects/Sample/Sample.zorvproj";
+
+    RunResult r = Run("wait 3;editor.open projects/Sample/Scenes/Arena.json;wait 2;editor.save;wait 2", 14, {project});
+    ASSERT_FALSE(r.timedOut);
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    ExpectLog({"[App] --exec: editor.open projects/Sample/Scenes/Arena.json -> opened", "[Editor] Scene saved to ",
+               "[App] --exec: editor.save -> saved"},
+              ws.EngineLog());
+    const json after = json::parse(ReadWholeFile(folder / "Sample.zorvproj"), nullptr, false);
+    ASSERT_TRUE(after.is_object());
+    EXPECT_EQ(after["lastOpenScene"], "Scenes/Arena.json");
+    EXPECT_EQ(after["recentScenes"], json({"Scenes/Arena.json", "Scenes/Main.json"}));
+
+    r = Run("wait 3", 6, {project});
+    ASSERT_FALSE(r.timedOut);
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
+    std::string loaded;
+    for (const std::string& line : log)
+        if (line.starts_with("[Editor] Scene loaded from ")) loaded = line;
+    EXPECT_TRUE(loaded.ends_with("Scenes/Arena.json")) << loaded;
+    const json again = json::parse(ReadWholeFile(folder / "Sample.zorvproj"), nullptr, false);
+    ASSERT_TRUE(again.is_object());
+    EXPECT_EQ(again["recentScenes"], json({"Scenes/Arena.json", "Scenes/Main.json"}));
+}
+
 }  // namespace
 }  // namespace zorv::test

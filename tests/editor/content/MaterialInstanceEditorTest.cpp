@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -16,6 +17,7 @@
 #include "platform/FileDialogs.h"
 #include "rhi/assets/MaterialLibrary.h"
 #include "tests/core/CapturedLog.h"
+#include "world/Components.h"
 #include "tests/editor/EditorFramesFixture.h"
 
 namespace zorv::editor {
@@ -62,7 +64,48 @@ TEST(MaterialInstanceOverride, TheEntryDecidesFlagAndValueAndAnythingElseLeavesT
     EXPECT_FLOAT_EQ(value, 4.0f);
 }
 
-class MaterialInstanceFrames : public frames::EditorFrames {};
+class MaterialInstanceFrames : public frames::EditorFrames {
+protected:
+    // Both sections start closed; the UI keeps them open once clicked.
+    void OpenSections() {
+        Step();
+        if (!FindText("Base Color")) ASSERT_TRUE(ClickText("Parameter Overrides"));
+        if (!FindText("Instance inherits everything from its parent except checked overrides."))
+            ASSERT_TRUE(ClickText("Parent Material"));
+    }
+    size_t Inherited() const {
+        size_t n = 0;
+        for (const ui::TextCmd* t : Texts()) n += t->text == "(inherited)";
+        return n;
+    }
+    // The last text drawn reading `text`; null when none is.
+    const ui::TextCmd* LastText(const std::string& text) const {
+        const ui::TextCmd* found = nullptr;
+        for (const ui::TextCmd* t : Texts())
+            if (t->text == text) found = t;
+        return found;
+    }
+    // Presses on `at`, moves the mouse to each x in turn (a frame each) and lets go.
+    std::vector<float> DragFrom(const ui::TextCmd& at, const std::vector<float>& xs, const float* value) {
+        const float y = at.position.y + at.size * 0.5f;
+        MoveMouse(at.position.x + 3.0f, y);
+        Step();
+        Press();
+        Step();
+        std::vector<float> seen;
+        for (float x : xs) {
+            // As the platform reports a move: the position and the distance since the last frame.
+            next.mouseDeltaX = x - next.mouseX;
+            MoveMouse(x, y);
+            Step();
+            next.mouseDeltaX = 0.0f;
+            seen.push_back(*value);
+        }
+        Release();
+        Step();
+        return seen;
+    }
+};
 
 TEST_F(MaterialInstanceFrames, OpenedFromTheConsoleItTakesTheWorkspacesPlaceAndSavesWhatItRead) {
     const std::string path = (root / "Rock.matinst").string();
@@ -82,7 +125,7 @@ TEST_F(MaterialInstanceFrames, OpenedFromTheConsoleItTakesTheWorkspacesPlaceAndS
     EXPECT_FLOAT_EQ(o.baseColor.value[0], 0.8f);
     EXPECT_EQ(AssetEditor<MaterialInstanceEditor>(AssetEditorKind::MaterialInstance).Parent(), "Rock.zorvmat");
 
-    Step();
+    OpenSections();
     bool header = false, menu = false;
     for (const ui::TextCmd* t : Texts()) {
         header = header || t->text == "Material Instance Editor";
@@ -186,7 +229,7 @@ TEST_F(MaterialInstanceFrames, ANewInstanceSavesEveryEntryAndRecordsItsParentAnd
     EXPECT_EQ(AssetReferenceGraph::Instance().GetReferences(key), std::vector<std::string>{parent});
 
     // The row's checkbox off: the window shows "(inherited)" and the file keeps the value.
-    Step();
+    OpenSections();
     EXPECT_EQ(FindText("(inherited)") != nullptr, true);
     const size_t inheritedBefore = [&] {
         size_t n = 0;
@@ -218,6 +261,116 @@ TEST_F(MaterialInstanceFrames, ANewInstanceSavesEveryEntryAndRecordsItsParentAnd
     EXPECT_EQ(editor.Path(), path);
     EXPECT_TRUE(AssetReferenceGraph::Instance().GetReferences(core::MakeCwdRelativePath(blocked)).empty());
     EXPECT_TRUE(AssetReferenceGraph::Instance().GetReferences(key).empty());
+}
+
+// The window as the user meets it: the buttons at the display's right edge,
+// both sections closed, then every row unchecked; each slider held to its
+// range and Tiling dragged at 0.01 a pixel within its bounds; Apply and a
+// cancelled Save on what the level's entities use.
+TEST_F(MaterialInstanceFrames, TheWindowsRowsKeepTheirRangesAndApplyReachesOnlyTheInstancesEntities) {
+    MaterialInstanceEditor& editor = AssetEditor<MaterialInstanceEditor>(AssetEditorKind::MaterialInstance);
+    const auto entity = [&](const std::string& material) {
+        const EntityID e = world.CreateEntity();
+        MaterialComponent c;
+        std::snprintf(c.path, sizeof(c.path), "%s", material.c_str());
+        c.applied = true;
+        world.AddComponent(e, c);
+        return e;
+    };
+    const EntityID unnamed = entity("");
+    std::string answer;
+    platform::SetFileDialogAnswer([&](const std::string&) -> std::optional<std::string> { return answer; });
+    EXPECT_EQ(frames::Console("editor.matinst open"), "opened (new)");
+    Step();
+    ASSERT_NE(FindText("(new)"), nullptr);
+    // On a display 1280 wide the three 60-pixel buttons start at 1000.
+    const ui::TextCmd* save = FindText("Save");
+    const ui::TextCmd* apply = FindText("Apply");
+    ASSERT_NE(save, nullptr);
+    ASSERT_NE(apply, nullptr);
+    EXPECT_GE(save->position.x, 1000.0f);
+    EXPECT_LT(save->position.x, 1030.0f);
+    EXPECT_GE(apply->position.x, 1060.0f);
+    EXPECT_LT(apply->position.x, 1090.0f);
+    EXPECT_EQ(FindText("Base Color"), nullptr) << "closed until opened";
+    EXPECT_EQ(FindText("Instance inherits everything from its parent except checked overrides."), nullptr);
+    OpenSections();
+    EXPECT_EQ(Inherited(), 16u);
+    EXPECT_EQ(editor.Parent(), "");
+
+    // A cancelled save of the new instance writes nothing, and the Apply after it touches nothing.
+    ASSERT_TRUE(ClickText("Save"));
+    EXPECT_EQ(editor.Path(), "");
+    EXPECT_TRUE(world.GetComponent<MaterialComponent>(unnamed).applied);
+
+    struct SliderRow {
+        const char* label;
+        MaterialOverride<1> MaterialInstanceOverrides::*row;
+        float start, min, max;
+    };
+    const SliderRow sliders[] = {
+        {"Metallic", &MaterialInstanceOverrides::metallic, 0.0f, 0.0f, 1.0f},
+        {"Roughness", &MaterialInstanceOverrides::roughness, 0.5f, 0.0f, 1.0f},
+        {"AO", &MaterialInstanceOverrides::ao, 1.0f, 0.0f, 1.0f},
+        {"Transmission", &MaterialInstanceOverrides::transmission, 0.0f, 0.0f, 1.0f},
+        {"IOR", &MaterialInstanceOverrides::ior, 1.5f, 1.0f, 3.0f},
+        {"Clearcoat", &MaterialInstanceOverrides::clearcoat, 0.0f, 0.0f, 1.0f},
+        {"Thin-Film", &MaterialInstanceOverrides::thinFilmThickness, 0.0f, 0.0f, 1000.0f},
+        {"Anisotropy", &MaterialInstanceOverrides::anisotropy, 0.0f, 0.0f, 1.0f},
+        {"Subsurface", &MaterialInstanceOverrides::subsurface, 0.0f, 0.0f, 2.0f},
+        {"Hair", &MaterialInstanceOverrides::hair, 0.0f, 0.0f, 100.0f},
+        {"Cloth", &MaterialInstanceOverrides::cloth, 0.0f, 0.0f, 1.0f},
+        {"Eye", &MaterialInstanceOverrides::eye, 0.0f, 0.0f, 1.0f},
+        {"Dispersion", &MaterialInstanceOverrides::dispersion, 0.0f, 0.0f, 0.2f},
+    };
+    for (const SliderRow& r : sliders) {
+        MaterialOverride<1>& o = editor.Overrides().*(r.row);
+        ASSERT_TRUE(ClickText(r.label)) << r.label;
+        EXPECT_TRUE(o.on) << r.label;
+        EXPECT_EQ(Inherited(), 15u) << r.label;
+        char shown[16];
+        std::snprintf(shown, sizeof(shown), "%.2f", static_cast<double>(r.start));
+        const ui::TextCmd* value = LastText(shown);
+        ASSERT_NE(value, nullptr) << r.label << " shows " << shown;
+        // Past both ends of the track: the value stops at the row's range.
+        const std::vector<float> seen = DragFrom(*value, {-50.0f, 1400.0f}, o.value.data());
+        EXPECT_FLOAT_EQ(seen[0], r.min) << r.label;
+        EXPECT_FLOAT_EQ(seen[1], r.max) << r.label;
+        ASSERT_TRUE(ClickText(r.label)) << r.label;
+        EXPECT_FALSE(o.on) << r.label;
+        EXPECT_EQ(Inherited(), 16u) << r.label;
+        EXPECT_FLOAT_EQ(o.value[0], r.max) << r.label << ": unchecked, the record keeps its value";
+    }
+
+    MaterialOverride<2>& tiling = editor.Overrides().tiling;
+    ASSERT_TRUE(ClickText("Tiling"));
+    const ui::TextCmd* across = nullptr;
+    for (const ui::TextCmd* t : Texts())
+        if (t->text == "1.00" && (!across || t->position.x < across->position.x)) across = t;
+    ASSERT_NE(across, nullptr);
+    const float x0 = across->position.x + 3.0f;
+    const std::vector<float> seen = DragFrom(*across, {x0 + 40.0f, x0 - 960.0f, x0 + 30000.0f}, tiling.value.data());
+    EXPECT_NEAR(seen[0], 1.4f, 1e-4f);
+    EXPECT_FLOAT_EQ(seen[1], 0.01f);
+    EXPECT_FLOAT_EQ(seen[2], 100.0f);
+    EXPECT_FLOAT_EQ(tiling.value[1], 1.0f) << "the other component stays";
+
+    // Saved to a file: Save, then Apply, mark only the entities using that file for reloading.
+    const std::string path = (root / "Tile.matinst").string();
+    const EntityID user = entity(path);
+    const EntityID other = entity((root / "Other.matinst").string());
+    answer = path;
+    ASSERT_TRUE(ClickText("Save"));
+    EXPECT_EQ(editor.Path(), path);
+    EXPECT_FALSE(world.GetComponent<MaterialComponent>(user).applied);
+    EXPECT_TRUE(world.GetComponent<MaterialComponent>(other).applied);
+    EXPECT_TRUE(world.GetComponent<MaterialComponent>(unnamed).applied);
+    EXPECT_FLOAT_EQ(json::parse(std::ifstream(path))["overrides"]["tiling"]["value"][1].get<float>(), 1.0f);
+    world.GetComponent<MaterialComponent>(user).applied = true;
+    ASSERT_TRUE(ClickText("Apply"));
+    EXPECT_FALSE(world.GetComponent<MaterialComponent>(user).applied);
+    EXPECT_TRUE(world.GetComponent<MaterialComponent>(other).applied);
+    platform::SetFileDialogAnswer({});
 }
 
 TEST_F(MaterialInstanceFrames, LoadingTakesWhatHasTheRightShapeAndAFileThatDoesNotReadIsNeverBoundToTheInstance) {

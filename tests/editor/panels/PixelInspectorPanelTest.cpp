@@ -15,6 +15,7 @@
 #include "editor/shell/EntitySelection.h"
 #include "editor/shell/GizmoGeometry.h"
 #include "rhi/PixelProbe.h"
+#include "core/ConsoleSystem.h"
 #include "tests/editor/EditorFramesFixture.h"
 #include "tests/ui/GuiTestFixture.h"
 #include "world/Components.h"
@@ -269,32 +270,37 @@ TEST_F(PixelInspectorWindow, EditorPixelLocksOpensTheWindowAndItPicksThroughTheE
     auto* panel = app->Registry().FindPanelAs<PixelInspectorPanel>("Pixel Inspector");
     ASSERT_NE(panel, nullptr);
     rhi::PixelProbe probe;
-    EXPECT_EQ(frames::Console("editor.pixel"), PixelInspectorPanel::kNoRenderer);
+    core::ConsoleSystem::Instance().RegisterBuiltinCommands();
+    EXPECT_NE(frames::Console("help").find("  editor.pixel \xE2\x80\x94 Pixel Inspector: inspect viewport point <u> <v> (0..1, "
+                                           "top-left origin) and lock there.\n"),
+              std::string::npos);
+    EXPECT_EQ(frames::Console("editor.pixel status"), PixelInspectorPanel::kNoRenderer);
     panel->SetProbe(&probe);
-    EXPECT_EQ(frames::Console("editor.pixel"), PixelInspectorPanel::kMoveCursor);
+    EXPECT_EQ(frames::Console("editor.pixel status"), PixelInspectorPanel::kMoveCursor);
+    EXPECT_FALSE(panel->Locked());
     struct Case {
         const char* line;
         const char* reply;
         float u, v;
     };
     for (const Case& c : std::vector<Case>{
-             {"editor.pixel 0.25 0.75", "locked on u 0.250 v 0.750", 0.25f, 0.75f},
-             {"editor.pixel 2 -1", "locked on u 1.000 v 0.000 (outside the viewport: moved to its edge)", 1.0f, 0.0f},
-             {"editor.pixel 0.5 0.5", "locked on u 0.500 v 0.500", 0.5f, 0.5f},
-             {"editor.pixel nan 0.5", "invalid coordinates 'nan 0.5': two numbers from 0 to 1 across and down the viewport",
-              0.5f, 0.5f},
-             {"editor.pixel 1e40 0", "invalid coordinates '1e40 0': two numbers from 0 to 1 across and down the viewport",
-              0.5f, 0.5f},
-             {"editor.pixel 0.5x 0", "invalid coordinates '0.5x 0': two numbers from 0 to 1 across and down the viewport",
-              0.5f, 0.5f},
-             {"editor.pixel 1 2 3", "usage: editor.pixel <u> <v> | editor.pixel [status]", 0.5f, 0.5f}}) {
+             {"editor.pixel", "usage: editor.pixel <u> <v>", 0.5f, 0.5f},
+             {"editor.pixel 0.3", "usage: editor.pixel <u> <v>", 0.5f, 0.5f},
+             {"editor.pixel 0.25 0.75", "inspecting 0.25 0.75", 0.25f, 0.75f},
+             // Clamped to the image; the reply repeats the words as typed.
+             {"editor.pixel 1.5 -2", "inspecting 1.5 -2", 1.0f, 0.0f},
+             // Words that are not numbers read as 0; a number's leading digits count.
+             {"editor.pixel abc 0.5", "inspecting abc 0.5", 0.0f, 0.5f},
+             {"editor.pixel nan 0.5x", "inspecting nan 0.5x", 0.0f, 0.5f},
+             {"editor.pixel 1e40 -inf", "inspecting 1e40 -inf", 1.0f, 0.0f},
+             {"editor.pixel 0.5 0.5 3", "inspecting 0.5 0.5", 0.5f, 0.5f}}) {
         EXPECT_EQ(frames::Console(c.line), c.reply) << c.line;
         EXPECT_FLOAT_EQ(panel->U(), c.u) << c.line;
         EXPECT_FLOAT_EQ(panel->V(), c.v) << c.line;
     }
     EXPECT_TRUE(panel->Locked());
     EXPECT_TRUE(app->Context().IsPanelDocked("Pixel Inspector"));
-    EXPECT_EQ(frames::Console("editor.pixel"), PixelInspectorPanel::kReading);
+    EXPECT_EQ(frames::Console("editor.pixel status"), PixelInspectorPanel::kReading);
 
     // The crate (a cube mesh, its box a 1 m cube without a renderer's bounds) under the pixel.
     probe.result.valid = 1;

@@ -459,35 +459,52 @@ TEST_F(ProjectManagerTest, RecentProjectsStayUniqueNewestFirstAndAtMostTen) {
 }
 
 // The scenes the editor opens and saves: newest first, once, at most ten,
-// named from the project folder when inside it; the last one is due to the
-// project file until the project is saved.
-TEST_F(ProjectManagerTest, UsedScenesGoFirstAndTheLastOneIsDueUntilSaved) {
+// named from the project folder when inside it. A save rewrites the project
+// file only when its last scene changes; opening never writes it.
+TEST_F(ProjectManagerTest, RememberedScenesGoFirstAndTheFileIsRewrittenOncePerLastSceneSaved) {
     ProjectManager& manager = ProjectManager::Get();
-    EXPECT_FALSE(manager.NoteSceneUsed("Scenes/Any.json")) << "no project is open";
+    EXPECT_TRUE(manager.RememberScene("Scenes/Any.json", true)) << "no project is open: nothing to do";
     const std::string file = Write("Used/Game.zorvproj", kFullProject);
     ASSERT_TRUE(manager.OpenProject(file));
     const std::string folder = (s_root / "Used").string();
     struct Case {
-        std::string used;
-        bool due;
+        std::string scene;
+        bool save;
+        bool rewritten;
         std::vector<std::string> recent;
     };
     const Case cases[] = {
-        {folder + "/Scenes/Last.json", false, {"Scenes/Last.json", "Scenes/Other.json"}},
-        {folder + "/Scenes/Other.json", true, {"Scenes/Other.json", "Scenes/Last.json"}},
-        {"/elsewhere/Outside.json", true, {"/elsewhere/Outside.json", "Scenes/Other.json", "Scenes/Last.json"}},
+        {folder + "/Scenes/Last.json", false, false, {"Scenes/Last.json", "Scenes/Other.json"}},
+        {folder + "/Scenes/Other.json", false, false, {"Scenes/Other.json", "Scenes/Last.json"}},
+        {folder + "/Scenes/Other.json", true, true, {"Scenes/Other.json", "Scenes/Last.json"}},
+        {folder + "/Scenes/Other.json", true, false, {"Scenes/Other.json", "Scenes/Last.json"}},
+        {"/elsewhere/Outside.json", true, true, {"/elsewhere/Outside.json", "Scenes/Other.json", "Scenes/Last.json"}},
+        {folder + "/Scenes/Last.json", false, false, {"Scenes/Last.json", "/elsewhere/Outside.json", "Scenes/Other.json"}},
+        // Back to a scene the file does not hold as its last: due again.
+        {folder + "/Scenes/Last.json", true, true, {"Scenes/Last.json", "/elsewhere/Outside.json", "Scenes/Other.json"}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(manager.NoteSceneUsed(c.used), c.due) << c.used;
-        EXPECT_EQ(manager.GetProject().recentScenes, c.recent) << c.used;
-        EXPECT_EQ(manager.GetProject().lastOpenScene, c.recent.front()) << c.used;
+        // A second name for the file as it is: a rewrite (a new file renamed over it) parts them.
+        const fs::path before = s_root / "Used" / "before";
+        fs::remove(before);
+        fs::create_hard_link(file, before);
+        const std::string lastBefore = json::parse(ReadText(file)).value("lastOpenScene", "");
+        EXPECT_TRUE(manager.RememberScene(c.scene, c.save)) << c.scene;
+        EXPECT_EQ(fs::hard_link_count(file) == 1, c.rewritten) << c.scene << (c.save ? " saved" : " opened");
+        EXPECT_EQ(manager.GetProject().recentScenes, c.recent) << c.scene;
+        EXPECT_EQ(manager.GetProject().lastOpenScene, c.recent.front()) << c.scene;
+        EXPECT_EQ(json::parse(ReadText(file)).value("lastOpenScene", ""), c.rewritten ? c.recent.front() : lastBefore) << c.scene;
     }
-    ASSERT_TRUE(manager.SaveProject());
-    EXPECT_FALSE(manager.NoteSceneUsed("/elsewhere/Outside.json")) << "the file holds it now";
-    EXPECT_EQ(json::parse(ReadText(file)).value("lastOpenScene", ""), "/elsewhere/Outside.json");
-    for (int i = 0; i < 12; ++i) (void)manager.NoteSceneUsed(folder + "/Scenes/S" + std::to_string(i) + ".json");
+    fs::remove(s_root / "Used" / "before");
+    for (int i = 0; i < 12; ++i) (void)manager.RememberScene(folder + "/Scenes/S" + std::to_string(i) + ".json", false);
     ASSERT_EQ(manager.GetProject().recentScenes.size(), ProjectManager::kMaxRecentScenes);
     EXPECT_EQ(manager.GetProject().recentScenes.front(), "Scenes/S11.json");
+    // The folder gone: the save is reported, and the scene stays due for the next one.
+    fs::remove_all(s_root / "Used");
+    EXPECT_FALSE(manager.RememberScene(folder + "/Scenes/S0.json", true));
+    fs::create_directories(s_root / "Used");
+    EXPECT_TRUE(manager.RememberScene(folder + "/Scenes/S0.json", true));
+    EXPECT_EQ(json::parse(ReadText(file)).value("lastOpenScene", ""), "Scenes/S0.json");
 }
 
 TEST_F(ProjectManagerTest, LoadingRecentProjectsStopsAtTheFirstNonString) {

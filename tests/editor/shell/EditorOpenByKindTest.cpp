@@ -76,5 +76,53 @@ TEST_F(OpenByKind, AMaterialInstanceComesToTheFrontAndCloseBringsTheLevelBack) {
     EXPECT_EQ(app->UiMode(), 0);
 }
 
+// Each editor's open step: with the create flag the new document is written
+// where it was asked for (a text file only opens), the editor comes to the
+// front at its workspace and the status bar names the file; "editor.open"
+// then finds the written file and opens it the same way. A create whose save
+// fails leaves the workspace and the status bar as they were.
+TEST_F(OpenByKind, EachEditorOpensAtItsWorkspaceAndACreateWritesTheNewDocument) {
+    struct Case {
+        const char* name;
+        uint8_t workspace;
+        const char* written;  // the file the create writes; null: none
+    };
+    const Case cases[] = {
+        {"notes.lua", 3, nullptr},
+        {"crate.obj.meshsettings", 8, "crate.obj.meshsettings"},
+        {"items.zorvtable", 14, "items.zorvtable"},
+        {"guard.zorvbt", 15, "guard.zorvbt"},
+        {"door.zorvbp", 2, "door.zorvbp"},
+    };
+    for (const Case& c : cases) {
+        const std::string path = (root / "Made" / c.name).string();
+        fs::create_directories(root / "Made");
+        app->SetUiMode(0);
+        EXPECT_TRUE(app->OpenAsset(path, true)) << c.name;
+        EXPECT_EQ(app->UiMode(), c.workspace) << c.name;
+        EXPECT_EQ(app->StatusText(), "Opened " + path) << c.name;
+        if (!c.written) {
+            EXPECT_FALSE(fs::exists(path)) << c.name << ": a text file is never written by its open";
+            continue;
+        }
+        ASSERT_TRUE(fs::is_regular_file(root / "Made" / c.written)) << c.name;
+        app->SetUiMode(0);
+        app->SetStatusMessage("kept");
+        EXPECT_EQ(Console("editor.open " + path), "opened " + path) << c.name;
+        EXPECT_EQ(app->UiMode(), c.workspace) << c.name;
+        EXPECT_EQ(app->StatusText(), "Opened " + path) << c.name;
+
+        // A folder where the document should go: the save fails and nothing moves.
+        const std::string blocked = (root / "Blocked" / c.written).string();
+        fs::create_directories(blocked);
+        app->SetUiMode(0);
+        app->SetStatusMessage("kept");
+        EXPECT_FALSE(app->OpenAsset((root / "Blocked" / c.name).string(), true)) << c.name;
+        EXPECT_EQ(app->UiMode(), 0) << c.name;
+        EXPECT_EQ(app->StatusText(), "kept") << c.name;
+        EXPECT_TRUE(fs::is_directory(blocked)) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace zorv::editor::frames
