@@ -188,6 +188,8 @@ TEST_F(ViewportRun, DroppedCubeIsDrawnUnderTheDropPoint) {
 
     Image baseline;
     ASSERT_TRUE(LoadImage(fs::path(ZORV_TEST_FIXTURES) / "editor" / "viewport_placed_cube.png", baseline));
+    // The stats overlay's frame rate is the run's own.
+    TakeRectFrom(baseline, b, x0, 285, 260, 24);
     EXPECT_LT(DifferingShareIn(b, baseline, x0, y0, x1 - x0, y1 - y0, 24), 0.005) << "the viewport as the baseline shows it";
 }
 

@@ -163,6 +163,8 @@ TEST(CliViewportSelection, TheBoxSelectionIsDrawnOnTheSelectedCubes) {
     Image image, baseline;
     ASSERT_TRUE(LoadImage(shot, image));
     ASSERT_TRUE(LoadImage(fs::path(ZORV_TEST_FIXTURES) / "editor" / "viewport_box_selection.png", baseline));
+    // The stats overlay's frame rate is the run's own.
+    TakeRectFrom(baseline, image, 0, 155, 240, 22);
     EXPECT_LT(DifferingShareIn(image, baseline, kViewportX, kViewportY, kViewportW, kViewportH, 24), 0.005);
 }
 
