@@ -31,11 +31,7 @@ bool ParseId(const std::string& text, uint32_t& out) {
     return true;
 }
 
-bool ParseFloat(const std::string& text, float& out) {
-    char* end = nullptr;
-    out = std::strtof(text.c_str(), &end);
-    return !text.empty() && *end == '\0' && std::isfinite(out);
-}
+bool ParseFloat(const std::string& text, float& out) { return ParseConsoleFloat(text, out); }
 
 std::string Number(float v) {
     char buf[32];

@@ -68,11 +68,7 @@ bool ParseIndex(const std::string& text, uint32_t& out) {
     return true;
 }
 
-bool ParseFloat(const std::string& text, float& out) {
-    char* end = nullptr;
-    out = std::strtof(text.c_str(), &end);
-    return !text.empty() && *end == '\0' && std::isfinite(out);
-}
+bool ParseFloat(const std::string& text, float& out) { return ParseConsoleFloat(text, out); }
 
 // A pin by its index in the list or by its name.
 bool ResolvePin(const std::vector<GraphPin>& pins, const std::string& text, uint32_t& index) {

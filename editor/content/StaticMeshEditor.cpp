@@ -12,6 +12,7 @@
 #include "core/PathDisplay.h"
 #include "editor/content/AssetReferenceGraph.h"
 #include "editor/shell/AssetFileSavedHook.h"
+#include "editor/shell/ConsoleWords.h"
 #include "editor/shell/EditorContext.h"
 #include "editor/shell/EditorRegistry.h"
 #include "platform/FileDialogs.h"
@@ -517,16 +518,8 @@ std::vector<EditorConsoleCommand> StaticMeshEditor::ConsoleCommands() {
              "Edit the model's settings as the Static Mesh Editor does: editor.staticmesh open|scale|material|lod|socket|save|reimport|close.",
              [this, usage](EditorContext& context, const std::vector<std::string>& args) -> std::string {
                  if (args.empty()) return usage;
-                 auto number = [](const std::string& text, float& out) {
-                     char* end = nullptr;
-                     out = std::strtof(text.c_str(), &end);
-                     return !text.empty() && *end == '\0' && std::isfinite(out);
-                 };
-                 auto rest = [&args](size_t from) {
-                     std::string text;
-                     for (size_t i = from; i < args.size(); ++i) text += (i > from ? " " : "") + args[i];
-                     return text;
-                 };
+                 auto number = [](const std::string& text, float& out) { return ParseConsoleFloat(text, out); };
+                 auto rest = [&args](size_t from) { return JoinConsoleWords(args, from); };
                  if (args[0] == "open" && args.size() >= 2) {
                      (void)Open(context, rest(1), false);
                      char read[96];

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 
 #include "editor/shell/ModalRequest.h"
@@ -35,11 +34,6 @@ void BuildProgress::Begin(const std::string& newTitle) {
     subBuilds.clear();
     if (!clock) clock = &SteadySeconds;
     m_startSeconds = clock();
-}
-
-void BuildProgress::SetSubBuildProgress(std::size_t index, float fraction) {
-    if (index >= subBuilds.size()) return;
-    subBuilds[index].progress = std::isnan(fraction) ? 0.0f : std::clamp(fraction, 0.0f, 1.0f);
 }
 
 void BuildProgress::FinishSubBuild(std::size_t index, bool succeeded) {

@@ -41,7 +41,6 @@ public:
     void AddDetail(const std::string& text) { errors.push_back(text); }
     // Rows are addressed by their order of adding; an index past them changes nothing.
     void AddSubBuild(const std::string& name) { subBuilds.push_back({name}); }
-    void SetSubBuildProgress(std::size_t index, float fraction);
     void FinishSubBuild(std::size_t index, bool success);
 
     // Seconds since Begin, from `clock`; it stops counting at Finish.

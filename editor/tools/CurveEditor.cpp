@@ -11,6 +11,7 @@
 #include "core/JsonRead.h"
 #include "core/Log.h"
 #include "editor/content/LoggedJsonFile.h"
+#include "editor/shell/ConsoleWords.h"
 #include "editor/shell/EditorContext.h"
 #include "platform/FileSystem.h"
 #include "ui/Gui.h"
@@ -360,22 +361,14 @@ std::vector<EditorConsoleCommand> CurveEditor::ConsoleCommands() {
     return {{"editor.curve", "Make and save a curve document as the Curve Editor does: editor.curve open|type|add|name|key|eval|save|close.",
              [this, usage](EditorContext& context, const std::vector<std::string>& args) -> std::string {
                  if (args.empty()) return usage;
-                 auto number = [](const std::string& text, float& out) {
-                     char* end = nullptr;
-                     out = std::strtof(text.c_str(), &end);
-                     return !text.empty() && *end == '\0' && std::isfinite(out);
-                 };
+                 auto number = [](const std::string& text, float& out) { return ParseConsoleFloat(text, out); };
                  auto curveIndex = [this, &number](const std::string& text, size_t& out) {
                      float f = 0.0f;
                      if (!number(text, f) || f < 0.0f || f != std::floor(f) || f >= static_cast<float>(m_curves.size())) return false;
                      out = static_cast<size_t>(f);
                      return true;
                  };
-                 auto rest = [&args](size_t from) {
-                     std::string text;
-                     for (size_t i = from; i < args.size(); ++i) text += (i > from ? " " : "") + args[i];
-                     return text;
-                 };
+                 auto rest = [&args](size_t from) { return JoinConsoleWords(args, from); };
                  if (args[0] == "open") {
                      (void)Open(context, rest(1), false);
                      return "opened " + (m_path.empty() ? std::string("(new)") : m_path) + " (" + std::to_string(m_curves.size()) +

@@ -20,6 +20,7 @@
 #include "core/JsonRead.h"
 #include "core/PathDisplay.h"
 #include "editor/shell/AssetFileSavedHook.h"
+#include "editor/shell/ConsoleWords.h"
 #include "editor/shell/EditorContext.h"
 #include "editor/content/AssetReferenceGraph.h"
 #include "editor/content/LoggedJsonFile.h"
@@ -689,16 +690,8 @@ std::vector<EditorConsoleCommand> SkeletonEditor::ConsoleCommands() {
              "Edit a skeleton as the Skeleton Editor does: editor.skeleton open|import|select|socket|save|clip|time|pose|close.",
              [this, usage](EditorContext& context, const std::vector<std::string>& args) -> std::string {
                  if (args.empty()) return usage;
-                 auto number = [](const std::string& text, float& out) {
-                     char* end = nullptr;
-                     out = std::strtof(text.c_str(), &end);
-                     return !text.empty() && *end == '\0' && std::isfinite(out);
-                 };
-                 auto rest = [&args](size_t from) {
-                     std::string text;
-                     for (size_t i = from; i < args.size(); ++i) text += (i > from ? " " : "") + args[i];
-                     return text;
-                 };
+                 auto number = [](const std::string& text, float& out) { return ParseConsoleFloat(text, out); };
+                 auto rest = [&args](size_t from) { return JoinConsoleWords(args, from); };
                  auto counts = [this] {
                      return " (" + std::to_string(m_bones.size()) + " bones, " + std::to_string(m_document.sockets.size()) +
                             " sockets, " + std::to_string(m_clips.size()) + " clips)";

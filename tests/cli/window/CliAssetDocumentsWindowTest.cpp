@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/cli/CliSupport.h"
+#include "tests/cli/window/CliGameProject.h"
 #include "tests/cli/window/CliImage.h"
 
 namespace {
@@ -26,13 +27,6 @@ void WriteFile(const fs::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
-// The editor opens projects/Game without asking.
-void UseGameProject(Workspace& ws) {
-    WriteFile(ws.root / "projects" / "Game" / "Game.zorvproj", R"({"name": "Game", "settings": {}})");
-    const fs::path folder = ws.root / "userdata" / "Quarnel";
-    WriteFile(folder / "recent_projects.json", json::array({(ws.root / "projects/Game/Game.zorvproj").string()}).dump());
-    WriteFile(folder / "editor_prefs.json", R"({"showLauncherOnStartup": false})");
-}
 
 // The sidecar outlives the run: the next run imports the model at the saved scale.
 TEST(CliAssetDocuments, TheImportScaleAndMaterialAreSavedAndTheModelIsImportedAtThatScale) {

@@ -17,6 +17,7 @@
 #include "asset/DeltaPakTrust.h"
 #include "asset/PakWriter.h"
 #include "tests/cli/CliSupport.h"
+#include "tests/cli/window/CliGameProject.h"
 
 namespace {
 
@@ -28,14 +29,6 @@ void WriteFile(const fs::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
-// The editor opens projects/Game without asking, with these extra preferences.
-void UseGameProject(Workspace& ws, json prefs) {
-    WriteFile(ws.root / "projects" / "Game" / "Game.zorvproj", R"({"name": "Game", "settings": {}})");
-    const fs::path folder = ws.root / "userdata" / "Quarnel";
-    WriteFile(folder / "recent_projects.json", json::array({(ws.root / "projects/Game/Game.zorvproj").string()}).dump());
-    prefs["showLauncherOnStartup"] = false;
-    WriteFile(folder / "editor_prefs.json", prefs.dump());
-}
 
 TEST(CliContentBrowser, TheFolderTreePackBarAndCollectionsWorkThroughTheRunningEditor) {
     Workspace ws;

@@ -14,6 +14,7 @@
 #include <stb_image_write.h>
 
 #include "tests/cli/CliSupport.h"
+#include "tests/cli/window/CliGameProject.h"
 
 namespace {
 
@@ -25,13 +26,6 @@ void WriteFile(const fs::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
-// The editor opens projects/Game without asking.
-void UseGameProject(Workspace& ws) {
-    WriteFile(ws.root / "projects" / "Game" / "Game.zorvproj", R"({"name": "Game", "settings": {}})");
-    const fs::path folder = ws.root / "userdata" / "Quarnel";
-    WriteFile(folder / "recent_projects.json", json::array({(ws.root / "projects/Game/Game.zorvproj").string()}).dump());
-    WriteFile(folder / "editor_prefs.json", R"({"showLauncherOnStartup": false})");
-}
 
 // A stand-in that records its arguments like WriteArgumentRecorder, then fails.
 void WriteFailingRecorder(const fs::path& program, const fs::path& record) {

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/cli/CliSupport.h"
+#include "tests/cli/window/CliGameProject.h"
 
 namespace {
 
@@ -27,11 +28,8 @@ void WriteFile(const fs::path& path, const std::string& text) {
 TEST(CliContentFolderTreeWindow, TheTreesMenuReachesTheRealOperations) {
     Workspace ws;
     const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    UseGameProject(ws);
     const fs::path game = ws.root / "projects" / "Game";
-    WriteFile(game / "Game.zorvproj", R"({"name": "Game", "settings": {}})");
-    const fs::path prefs = ws.root / "userdata" / "Quarnel";
-    WriteFile(prefs / "recent_projects.json", json::array({(game / "Game.zorvproj").string()}).dump());
-    WriteFile(prefs / "editor_prefs.json", R"({"showLauncherOnStartup": false})");
     WriteFile(game / "Assets" / "Models" / "Props" / "crate.obj", "o crate\n");
     WriteFile(game / "Scenes" / "Main.scene", R"({"entities": [{"MeshAsset": "projects/Game/Assets/Models/Props/crate.obj"}]})");
     WriteArgumentRecorder(ws.root / "stubs" / "dbus-send", ws.root / "dbus.txt");

@@ -35,15 +35,13 @@ TEST(BuildProgressModel, LimitsClampsAndOutOfRangeRows) {
     EXPECT_TRUE(p.finished);
     EXPECT_FLOAT_EQ(p.progress, 1.0f);
 
-    // Sub-build rows: an index equal to the row count changes nothing; fractions are clamped.
+    // Sub-build rows: an index equal to the row count changes nothing.
     p.AddSubBuild("Navigation");
     p.AddSubBuild("Lighting");
-    p.SetSubBuildProgress(0, 1.5f);
-    p.SetSubBuildProgress(2, 0.5f);
     p.FinishSubBuild(2, false);
     p.FinishSubBuild(1, false);
     ASSERT_EQ(p.subBuilds.size(), 2u);
-    EXPECT_FLOAT_EQ(p.subBuilds[0].progress, 1.0f);
+    EXPECT_FLOAT_EQ(p.subBuilds[0].progress, 0.0f);
     EXPECT_FALSE(p.subBuilds[0].done);
     EXPECT_TRUE(p.subBuilds[0].success) << "a row starts successful";
     EXPECT_TRUE(p.subBuilds[1].done);
@@ -151,11 +149,10 @@ TEST_F(BuildProgressWindow, SubBuildRowsShowTheirStateAndAWindowWithoutRowsShows
     progress.AddSubBuild("Lighting");
     progress.FinishSubBuild(0, true);
     progress.FinishSubBuild(1, false);
-    progress.SetSubBuildProgress(2, 0.4f);
     Draw();
     Draw();
     for (const char* text : {"Sub-builds:", "Step", "Progress", "Status", "Navigation", "Done", "Reflection captures",
-                             "Failed", "Lighting", "...", "40%"})
+                             "Failed", "Lighting", "...", "0%"})
         EXPECT_TRUE(Shows(text)) << text;
 }
 
