@@ -49,15 +49,55 @@ bool ReadFiniteNumber(const json& value, std::string_view what, double& out, std
 
 }  // namespace
 
+namespace {
+
+// Reads the text for its nesting alone and stops at the limit, building nothing.
+// (The parser's callback form would do it in one pass, but it looks for the
+// discarded child in every closed object's parent: quadratic in an array of
+// many small objects, which a hostile file of a few megabytes turns into minutes.)
+class DepthProbe final : public nlohmann::json_sax<json> {
+public:
+    explicit DepthProbe(int maxDepth) : m_maxDepth(maxDepth) {}
+    bool TooDeep() const { return m_tooDeep; }
+
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool key(string_t&) override { return true; }
+    bool start_object(std::size_t) override { return Enter(); }
+    bool start_array(std::size_t) override { return Enter(); }
+    bool end_object() override { return Leave(); }
+    bool end_array() override { return Leave(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+private:
+    bool Enter() {
+        m_tooDeep = ++m_depth > m_maxDepth;
+        return !m_tooDeep;
+    }
+    bool Leave() {
+        --m_depth;
+        return true;
+    }
+
+    int m_maxDepth;
+    int m_depth = 0;
+    bool m_tooDeep = false;
+};
+
+}  // namespace
+
 json ParseJsonWithinDepth(std::string_view text, int maxDepth, bool& tooDeep) {
-    tooDeep = false;
-    const json::parser_callback_t depthCheck = [&tooDeep, maxDepth](int depth, json::parse_event_t event, json&) {
-        if ((event == json::parse_event_t::object_start || event == json::parse_event_t::array_start) && depth >= maxDepth)
-            tooDeep = true;
-        return !tooDeep;  // nothing below the limit is kept, so nothing deep is built
-    };
-    json document = json::parse(text, depthCheck, false);
-    return tooDeep ? json(json::value_t::discarded) : document;
+    DepthProbe probe(maxDepth);
+    (void)json::sax_parse(text, &probe);
+    tooDeep = probe.TooDeep();
+    if (tooDeep) return json(json::value_t::discarded);
+    // Not JSON: discarded, as the probe has already said nothing else.
+    return json::parse(text, nullptr, false);
 }
 
 const json* JsonMember(const json& object, std::string_view key) {

@@ -148,3 +148,48 @@ TEST(JsonRead, FloatsBeyondTheirRangeAreClamped) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string Nested(int levels) { return std::string(size_t(levels), '[') + std::string(size_t(levels), ']'); }
+
+// The limit counts levels of nesting; text that is not JSON and text too deep are both discarded.
+TEST(JsonRead, ParsingWithinADepthStopsAtTheLimitAndNowhereElse) {
+    struct Case {
+        std::string text;
+        bool discarded, tooDeep;
+    };
+    const Case cases[] = {
+        {Nested(8), false, false},
+        {Nested(9), true, true},
+        {R"({"a": {"b": [1, 2, {"c": []}]}})", false, false},
+        {R"({"a": )", true, false},
+        {"", true, false},
+        {"5", false, false},
+    };
+    for (const Case& c : cases) {
+        bool tooDeep = !c.tooDeep;
+        const json document = ParseJsonWithinDepth(c.text, 8, tooDeep);
+        EXPECT_EQ(document.is_discarded(), c.discarded) << c.text;
+        EXPECT_EQ(tooDeep, c.tooDeep) << c.text;
+    }
+    bool tooDeep = false;
+    const json kept = ParseJsonWithinDepth(R"({"a": {"b": [1, 2, {"c": []}]}})", 8, tooDeep);
+    EXPECT_EQ(kept["a"]["b"][1], 2);
+}
+
+// A wide document is read in one linear pass: hundreds of thousands of small
+// objects in one array (what a hostile curve or blueprint file holds) come back whole.
+TEST(JsonRead, AWideArrayOfSmallObjectsIsReadWhole) {
+    std::string text = "[";
+    constexpr size_t kCount = 300000;
+    for (size_t i = 0; i < kCount; ++i) text += i ? ",{}" : "{}";
+    text += "]";
+    bool tooDeep = true;
+    const json document = ParseJsonWithinDepth(text, 4, tooDeep);
+    EXPECT_FALSE(tooDeep);
+    ASSERT_TRUE(document.is_array());
+    EXPECT_EQ(document.size(), kCount);
+}
+
+}  // namespace

@@ -28,7 +28,8 @@ void WriteFile(const fs::path& path, const std::string& text) {
 }
 
 
-// The sidecar outlives the run: the next run imports the model at the saved scale.
+// The saved scale reaches the preview in the same run, and the sidecar outlives the
+// run: the next run imports the model at the saved scale.
 TEST(CliAssetDocuments, TheImportScaleAndMaterialAreSavedAndTheModelIsImportedAtThatScale) {
     Workspace ws;
     const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
@@ -38,7 +39,8 @@ TEST(CliAssetDocuments, TheImportScaleAndMaterialAreSavedAndTheModelIsImportedAt
     WriteFile(assets / "Stone.zorvmat", "{}");
     const std::string edit =
         "wait 2;editor.open Assets/plate.obj;wait 2;editor.staticmesh preview;editor.staticmesh scale 0.5;"
-        "editor.staticmesh material Assets/Stone.zorvmat;editor.staticmesh save;editor.staticmesh close;"
+        "editor.staticmesh material Assets/Stone.zorvmat;editor.staticmesh save;wait 2;editor.staticmesh preview;"
+        "editor.staticmesh close;"
         "editor.move Assets/Stone.zorvmat Assets/Materials/Stone.zorvmat";
     const std::vector<std::string> first = RunForLog(ws, program, {"--window=0,0,960,540", "--frames=8", "--exec=" + edit});
     ASSERT_FALSE(first.empty());
@@ -49,6 +51,9 @@ TEST(CliAssetDocuments, TheImportScaleAndMaterialAreSavedAndTheModelIsImportedAt
                                  "bounds 0 0 -2 .. 4 0 0",
                                  "[App] --exec: editor.staticmesh scale 0.5 -> scale set",
                                  "[Editor] StaticMesh: saved 'Assets/plate.obj.meshsettings'",
+                                 // The preview takes the saved scale at once: the mesh the frame
+                                 // being drawn had bound is replaced without pulling it from under it.
+                                 "[Rendering] MeshAsset: imported 'Assets/plate.obj' -> mesh ", "bounds 0 0 -1 .. 2 0 0",
                                  "; 1 reference(s) updated in 1 file(s)",
                                  "[App] --exec: editor.move Assets/Stone.zorvmat Assets/Materials/Stone.zorvmat -> moved",
                                  "[Editor] EditorApp shut down"},

@@ -365,8 +365,9 @@ protected:
         Step();
         const ui::TextCmd* text = Row(row);
         if (!text) return false;
-        const float y = text->position.y + text->size * 0.5f;
-        for (float x = width - 1.0f; x > text->position.x; x -= 2.0f) {
+        // Points, not the text record: the next frame replaces the draw list.
+        const float y = text->position.y + text->size * 0.5f, left = text->position.x;
+        for (float x = width - 1.0f; x > left; x -= 2.0f) {
             MoveMouse(x, y);
             Step();
             if (Row(tooltip) == nullptr) continue;

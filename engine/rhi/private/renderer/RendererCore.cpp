@@ -582,6 +582,8 @@ void RendererCore::ReleaseAll() {
         slot.timestampsWritten = false;
         slot.timerCount = 0;
     }
+    retiredMeshBuffers.clear();
+    retiredBottomLevels.clear();
     for (MeshSlot& slot : meshes) {
         slot.vertexBuffer.reset();
         slot.indexBuffer.reset();

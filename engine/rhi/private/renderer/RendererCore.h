@@ -483,6 +483,11 @@ public:
     uint32_t frameIndex = 0;
     bool frameBegun = false;
     bool recording = false;  // the frame slot's command buffer is open
+    // A mesh's buffers and bottom level replaced while a frame was being
+    // recorded: that frame may have bound them, so they live until it is done.
+    std::vector<std::unique_ptr<IRHIBuffer>> retiredMeshBuffers;
+    std::vector<std::unique_ptr<IRHIAccelerationStructure>> retiredBottomLevels;
+    void ReleaseRetiredMeshes();
     uint32_t drawCalls = 0;
     uint32_t triangles = 0;
     uint32_t vertices = 0;

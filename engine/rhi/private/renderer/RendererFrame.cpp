@@ -236,6 +236,7 @@ void RendererCore::UnregisterConsoleCommands() {
 void RendererCore::BeginFrame() {
     drawCalls = triangles = vertices = 0;
     frameBegun = false;
+    ReleaseRetiredMeshes();
     if (!initialized || !swapchain) return;
     if (renderScaleResizePending) {
         renderScaleResizePending = false;

@@ -46,6 +46,13 @@ uint32_t RendererCore::AllocateRuntimeMesh(const MeshData& mesh, bool dynamic) {
     return id;
 }
 
+void RendererCore::ReleaseRetiredMeshes() {
+    if (retiredMeshBuffers.empty() && retiredBottomLevels.empty()) return;
+    if (device) device->WaitIdle();
+    retiredMeshBuffers.clear();
+    retiredBottomLevels.clear();
+}
+
 bool RendererCore::UpdateRuntimeMesh(uint32_t meshID, const MeshData& mesh) {
     if (meshID >= kBuiltinMeshCount && meshID < nextRuntimeMesh) return UploadMesh(meshID, mesh);
     core::Log<"Rendering">(LogLevel::Warning, "UpdateRuntimeMesh: meshID {} not in runtime range [{},{})", meshID,
@@ -62,6 +69,16 @@ bool RendererCore::UploadMesh(uint32_t meshID, const MeshData& mesh) {
 
     // Buffers a frame in flight may still read are replaced only after the GPU is idle.
     if (!inPlace && slot.vertexBuffer) device->WaitIdle();
+    // The frame being recorded may have bound them already (an editor tool re-imports
+    // from the UI pass): they are kept until the next frame begins.
+    if (!inPlace && frameBegun) {
+        if (slot.vertexBuffer) retiredMeshBuffers.push_back(std::move(slot.vertexBuffer));
+        if (slot.indexBuffer) retiredMeshBuffers.push_back(std::move(slot.indexBuffer));
+        if (auto& bottom = rayTracing->blas[meshID]) {
+            core::MemoryTracker::Instance().RemoveTaggedBytes("RHI/BLAS", bottom->GetSize());
+            retiredBottomLevels.push_back(std::move(bottom));
+        }
+    }
     if (!inPlace) meshUploads->Drop(meshID);
     // The old bottom level describes the old buffers.
     if (!inPlace) rayTracing->DestroyBLAS(*this, meshID);
