@@ -8,7 +8,7 @@ CACHE=${ZORV_DEPS_CACHE:-/var/cache/zorv-deps}
 SDL3_VERSION=3.2.10
 MESA_VERSION=25.0.7   # lavapipe with ray tracing, mesh shaders and bindless, for the tests
 MESA_PREFIX="$PREFIX/mesa"
-STAMP_VERSION=13   # bump when the package lists below change
+STAMP_VERSION=14   # bump when the package lists below change
 
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
@@ -28,6 +28,7 @@ DEBIAN_PACKAGES=(
   libxtst-dev libxkbcommon-dev libwayland-dev wayland-protocols libdecor-0-dev
   libasound2-dev libpulse-dev libdrm-dev libgbm-dev libegl-dev libudev-dev libdbus-1-dev
   dpkg-dev python3-pil patchelf
+  libcgal-dev
 )
 
 # Build packages for Mesa's lavapipe (Debian 12's own LLVM 19); libllvm19 is
