@@ -464,7 +464,7 @@ std::vector<BrowserMenuItem> ContentBrowser::EntryMenuItems(const BrowserEntry& 
     separator();
     items.push_back({"Copy Path", [path](EditorContext&) { (void)platform::SetClipboardText(path); }});
     if (const asset::AssetRecord* record = asset::AssetRegistry::Get().FindByPath(path)) {
-        const std::string id = asset::AssetIdToString(record->id);
+        const std::string id = asset::AssetId::ToString(record->id);
         items.push_back({"Copy UUID", [id](EditorContext&) { (void)platform::SetClipboardText(id); }});
     }
     items.push_back({"Find References", [this, path](EditorContext&) { m_findReferencesPath = path; }});
@@ -571,7 +571,7 @@ void ContentBrowser::DrawTableView(EditorContext& context, ui::Gui& gui) {
         gui.Text(entry->isDirectory || error ? std::string() : FormatByteSize(static_cast<uint64_t>(size)));
         gui.TableNextCell();
         const asset::AssetRecord* record = entry->isDirectory ? nullptr : asset::AssetRegistry::Get().FindByPath(path);
-        gui.TextDisabled(record ? asset::AssetIdToString(record->id) : std::string());
+        gui.TextDisabled(record ? asset::AssetId::ToString(record->id) : std::string());
     }
     gui.EndTable();
 }

@@ -26,7 +26,7 @@ std::vector<EditorConsoleCommand> MessageLogPanel::ConsoleCommands() {
                  for (size_t i = log.Entries().size() - added; i < log.Entries().size(); ++i) {
                      const MessageLogEntry& entry = log.Entries()[i];
                      if (!reply.empty()) reply += "; ";
-                     reply += std::string(MessageLog::SeverityName(static_cast<uint8_t>(entry.severity))) + " " + entry.text;
+                     reply += std::string(MessageSeverityTag(static_cast<uint8_t>(entry.severity))) + " " + entry.text;
                  }
                  return reply;
              }}};

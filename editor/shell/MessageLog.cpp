@@ -53,7 +53,7 @@ void MessageLog::Clear() {
     selected = -1;
 }
 
-const char* MessageLog::SeverityName(uint8_t severity) {
+const char* MessageSeverityTag(uint8_t severity) {
     static const char* const kNames[] = {"INFO", "WARN", "ERR"};
     return severity < 3 ? kNames[severity] : "?";
 }
@@ -100,7 +100,7 @@ void MessageLog::Draw(core::World& world, ui::Gui& gui) {
     for (const MessageLogEntry& entry : m_entries) {
         if (!Shows(entry)) continue;
         const uint8_t severity = static_cast<uint8_t>(entry.severity);
-        std::snprintf(line, sizeof(line), "[%-5s] [%-18s] %s", SeverityName(severity),
+        std::snprintf(line, sizeof(line), "[%-5s] [%-18s] %s", MessageSeverityTag(severity),
                       CategoryName(static_cast<uint8_t>(entry.category)), entry.text.c_str());
         gui.TextColored(SeverityColor(severity), line);
         if (!entry.location.empty()) {

@@ -37,6 +37,9 @@ struct MessageLogEntry {
     double time = 0.0;
 };
 
+// "INFO", "WARN", "ERR" for severities 0-2, "?" for any other; static text.
+const char* MessageSeverityTag(uint8_t severity);
+
 class MessageLog {
 public:
     static constexpr std::size_t kMaxEntries = 2048;
@@ -61,7 +64,6 @@ public:
     static void RunMapCheck(core::World& world);
 
     // "INFO", "WARN", "ERR", else "?"; the category's name, else "?".
-    static const char* SeverityName(uint8_t severity);
     static const char* CategoryName(uint8_t category);
 
     int32_t selected = -1;

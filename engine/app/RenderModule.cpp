@@ -203,6 +203,7 @@ void RenderModule::Render(Engine& engine) {
         // Cells streamed in while editing would be saved with the scene.
         if (world && !engine.Get<UIModule>().EditingOutsidePlay()) streaming.Tick(*world, m_frameView.camera.position);
         AppendClothAndRopeLines(physics.GetClothSimulator(), physics.GetRopeSimulator(), m_renderer->DebugLines());
+        if (world && m_worldLinesSource) m_worldLinesSource(*world, m_renderer->DebugLines());
         engine.GetLandscape().SubmitToRenderer(*m_renderer, m_frameView);
     }
     if (world) m_renderer->DrawScene(m_frameView);

@@ -68,6 +68,10 @@ public:
     // An editor screen's mesh shown in place of the level for a frame; the source
     // answers false when none is asked for.
     void SetMeshPreviewSource(std::function<bool(MeshPreviewView&)> source) { m_meshPreviewSource = std::move(source); }
+    // Lines the editor adds over the level each frame (its light gizmos); not over a preview.
+    void SetWorldLinesSource(std::function<void(core::World&, std::vector<DebugLine>&)> source) {
+        m_worldLinesSource = std::move(source);
+    }
     // A model imported as a placement would import it, for a preview; false
     // without a renderer or when it does not import.
     bool ImportPreviewModel(const std::string& path, rhi::ImportedModelMesh& out);
@@ -97,6 +101,7 @@ private:
     std::function<void(rhi::Renderer&)> m_overlayStep;
     std::function<rhi::FreeCamera()> m_freeCameraSource;
     std::function<bool(MeshPreviewView&)> m_meshPreviewSource;
+    std::function<void(core::World&, std::vector<DebugLine>&)> m_worldLinesSource;
     MeshPreviewView m_meshPreview;  // the source's answer, kept for its line list
     WorldSettingsOverrides m_worldOverrides;
     std::function<void(core::World&, rhi::Renderer&)> m_digitalHumanFeed;

@@ -37,6 +37,7 @@
 #include "editor/project/UpdateChecker.h"
 #include "editor/project/ProjectManager.h"
 #include "editor/project/ProjectSettingsWindow.h"
+#include "editor/world/LightGizmoLines.h"
 #include "editor/world/WorldStreamingPanel.h"
 #include "editor/world/WorldStreamingStatus.h"
 #include "net/NetworkStartup.h"
@@ -187,6 +188,11 @@ void UIModule::StartEditor(Engine& engine) {
         const editor::EditorCameraState& camera = editor->Camera();
         return rhi::FreeCamera{camera.position, camera.yaw, camera.pitch, camera.fovDegrees};
     });
+    engine.Get<RenderModule>().SetWorldLinesSource([editor](core::World& world, std::vector<DebugLine>& out) {
+        if (!editor->Preferences().showLightGizmos) return;
+        editor::CollectLightGizmoLines(world, editor::LightGizmoSettings{}, out);
+        editor::CollectStormVolumeGizmoLines(world, out);
+    });
     engine.Get<RenderModule>().SetMeshPreviewSource([editor](MeshPreviewView& out) {
         const editor::MeshPreviewRequest& request = editor->MeshPreview();
         if (!request.enabled || request.meshId == editor::kNoPreviewId) return false;
@@ -216,6 +222,7 @@ void UIModule::StopEditor(Engine& engine) {
     engine.Get<ProjectModule>().SetSceneOpenedHook({});
     engine.Get<RenderModule>().SetFreeCameraSource({});
     engine.Get<RenderModule>().SetMeshPreviewSource({});
+    engine.Get<RenderModule>().SetWorldLinesSource({});
     if (rhi::Renderer* renderer = engine.Get<RenderModule>().GetRenderer()) renderer->settings.visibleLayerMask = 0xFFFFFFFFu;
     if (auto* debugger = m_editor->Registry().FindPanelAs<editor::BlueprintDebuggerPanel>("Blueprint Debugger")) {
         debugger->SetRuntime(nullptr);

@@ -50,22 +50,23 @@ std::string Devices(Engine& engine) {
 
 std::string Mic(Engine& engine, const Args& args) {
     audio::VoiceChat* voice = engine.Get<VoiceModule>().GetVoiceChat();
+    if (!voice) return kNoAudio;
+    if (args.empty()) return voice->microphone.IsOpen() ? "on: " + voice->GetMicrophoneName() : "off";
+    const bool on = args[0] == "on" || args[0] == "1";
     VoiceControl* control = engine.Get<VoiceModule>().GetVoiceControl();
-    if (!voice || !control) return kNoAudio;
-    if (!args.empty()) {
-        const bool on = args[0] == "on" || args[0] == "1";
-        control->SetEnabled(on);
-        if (on) {
-            std::string name;
-            for (size_t i = 1; i < args.size(); ++i) name += (i > 1 ? " " : "") + args[i];
-            core::CVarRegistry::Instance().SetFromString("voice.Device", name);
-        }
-        // Applies at once rather than at the next frame.
-        control->Update(0.0f, platform::Input::Instance(), true);
+    if (!control) return kNoAudio;
+    if (on) control->SetAllowed(true);
+    if (args.size() > 1) {
+        std::string name;
+        for (size_t i = 1; i < args.size(); ++i) name += (i > 1 ? " " : "") + args[i];
+        core::CVarRegistry::Instance().SetFromString("voice.Device", name);
     }
-    if (voice->microphone.IsOpen()) return "mic on (" + voice->GetMicrophoneName() + ")";
-    if (!control->IsAllowed()) return "mic off (this game does not use voice chat)";
-    return control->IsEnabled() ? "mic off (could not open; see the log)" : "mic off";
+    control->SetEnabled(on);
+    // Applies at once rather than at the next frame.
+    control->Update(0.0f, platform::Input::Instance(), true);
+    if (!on) return "microphone off";
+    return voice->microphone.IsOpen() ? "microphone on: " + voice->GetMicrophoneName()
+                                      : "no microphone could be opened";
 }
 
 std::string Loopback(Engine& engine, const Args& args) {
@@ -141,14 +142,16 @@ std::string Channels(Engine& engine, const Args& args) {
 std::string Mute(Engine& engine, const Args& args) {
     VoiceSession* session = engine.Get<VoiceModule>().GetVoiceSession();
     if (!session) return kNoSession;
-    if (args.empty()) return "Usage: voice.mute <speaker id> [0|1]";
+    constexpr const char* kUsage = "usage: voice.mute <speaker id> [0|1]";
+    if (args.empty()) return kUsage;
+    // The whole word must be a speaker id: a prefix read would mute speaker 0 for "abc".
     std::string refusal;
     const std::optional<uint32_t> id = core::ParseArgument<uint32_t>(
         "voice.mute: speaker id", args[0], 0, std::numeric_limits<uint32_t>::max(), refusal);
-    if (!id) return refusal;
+    if (!id) return refusal + "; " + kUsage;
     const bool muted = args.size() < 2 || args[1] != "0";
     session->SetPeerMuted(*id, muted);
-    return (muted ? "muted " : "unmuted ") + std::to_string(*id);
+    return (muted ? "muted " : "unmuted ") + args[0];
 }
 
 std::string Net(Engine& engine) {

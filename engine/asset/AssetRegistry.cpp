@@ -23,7 +23,7 @@ AssetId NewAssetId() {
     return id;
 }
 
-std::string AssetIdToString(const AssetId& id) {
+std::string AssetId::ToString(const AssetId& id) {
     return fmt::format("{:016x}-{:016x}", id.first, id.second);
 }
 
@@ -34,7 +34,7 @@ AssetRegistry& AssetRegistry::Get() {
 
 bool AssetRegistry::Register(const AssetRecord& record) {
     if (m_byId.count(record.id)) {
-        core::Log<"Asset">(LogLevel::Warning, "Asset already registered: {}", AssetIdToString(record.id));
+        core::Log<"Asset">(LogLevel::Warning, "Asset already registered: {}", AssetId::ToString(record.id));
         return false;
     }
     auto index = static_cast<std::uint32_t>(m_records.size());
@@ -42,7 +42,7 @@ bool AssetRegistry::Register(const AssetRecord& record) {
     m_byId[record.id] = index;
     if (!record.sourcePath.empty()) m_byPath[record.sourcePath] = index;
     if (!record.projectPath.empty()) m_byPath[record.projectPath] = index;
-    core::Log<"Asset">(LogLevel::Info, "Registered asset: {} ({})", record.name, AssetIdToString(record.id));
+    core::Log<"Asset">(LogLevel::Info, "Registered asset: {} ({})", record.name, AssetId::ToString(record.id));
     return true;
 }
 
@@ -63,7 +63,7 @@ void AssetRegistry::Unregister(const AssetId& id) {
     }
     m_records.pop_back();
     m_byId.erase(id);
-    core::Log<"Asset">(LogLevel::Info, "Unregistered asset: {}", AssetIdToString(id));
+    core::Log<"Asset">(LogLevel::Info, "Unregistered asset: {}", AssetId::ToString(id));
 }
 
 void AssetRegistry::Clear() {

@@ -17,6 +17,8 @@ struct AssetId {
     std::uint64_t second = 0;
     bool operator==(const AssetId&) const = default;
     bool IsNone() const { return first == 0 && second == 0; }
+    // 16 lower-case hex digits of `first`, "-", 16 of `second`.
+    static std::string ToString(const AssetId& id);
 };
 
 struct AssetIdHash {
@@ -25,8 +27,6 @@ struct AssetIdHash {
 
 // Two draws of this thread's mt19937_64, seeded once from std::random_device.
 AssetId NewAssetId();
-// 16 lower-case hex digits of `first`, "-", 16 of `second`.
-std::string AssetIdToString(const AssetId& id);
 
 struct AssetRecord {
     AssetId id;

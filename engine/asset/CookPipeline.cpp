@@ -122,7 +122,7 @@ CookResult CookPipeline::CookAll(std::string_view sourceRoot, std::string_view o
             } else {
                 ++result.failed;
                 core::Log<"Asset">(LogLevel::Warning, "CookPipeline: failed to cook '{}' ({})", record->name,
-                                   AssetIdToString(record->id));
+                                   AssetId::ToString(record->id));
             }
         }
     }
@@ -133,7 +133,7 @@ CookResult CookPipeline::CookAll(std::string_view sourceRoot, std::string_view o
 }
 
 bool CookPipeline::CookAsset(const AssetId& id) {
-    const std::string idText = AssetIdToString(id);
+    const std::string idText = AssetId::ToString(id);
     core::Log<"Asset">(LogLevel::Info, "CookPipeline: cooking asset {}", idText);
     const AssetRecord* record = AssetRegistry::Get().Find(id);
     if (!record) {

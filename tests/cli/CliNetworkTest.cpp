@@ -227,7 +227,8 @@ TEST(CliNetwork, VoiceFromOneClientReachesTheOtherThroughTheServerRelay) {
     ASSERT_TRUE(listener.WaitFor("Connected to server, assigned playerID=")) << listener.Output();
     Process talker(ws, engine,
                    with({"--frames=330", "--exec=voice.Allowed 1;voice.Enabled 1;voice.mode open;wait 120;"
-                                         "voice.inject 2 440;wait 200;voice.status"}),
+                                         "voice.inject 2 440;voice.mute 12 0;voice.mute 12 00;"
+                                         "voice.mute abc;voice.mute;wait 200;voice.status"}),
                    "talker");
     EXPECT_EQ(talker.Wait(std::chrono::seconds(60)), 0);
     const std::string talked = talker.Output();
@@ -235,6 +236,12 @@ TEST(CliNetwork, VoiceFromOneClientReachesTheOtherThroughTheServerRelay) {
     EXPECT_NE(talked.find("Voice: microphone 'NULL Capture Device' open (16000 Hz mono)"), std::string::npos)
         << talked;
     ASSERT_NE(talked.find("--exec: voice.status -> mic on"), std::string::npos) << talked;
+    // Only the exact word 0 unmutes; a speaker id is a whole number or the usage.
+    for (const char* reply : {"--exec: voice.mute 12 0 -> unmuted 12", "--exec: voice.mute 12 00 -> muted 12",
+                              "--exec: voice.mute -> usage: voice.mute <speaker id> [0|1]"})
+        EXPECT_NE(talked.find(reply), std::string::npos) << reply << "\n" << talked;
+    EXPECT_NE(talked.find("--exec: voice.mute abc -> "), std::string::npos) << talked;
+    EXPECT_EQ(talked.find("--exec: voice.mute abc -> muted"), std::string::npos) << talked;
     // Two seconds of tone are 100 frames, then the open mic's 20-frame hangover.
     const long long sent = NumberAfter(talked, "\\| captured [0-9]+ sent");
     EXPECT_GE(sent, 100);

@@ -92,13 +92,14 @@ std::vector<Case> Cases() {
         {"VoiceCommandsDriveVoiceChatOnASilentMicrophone",
          Program::Engine,
          {"--headless", "--frames=40",
-          "--exec=voice.status;voice.mode OPEN;voice.mode open;voice.threshold -30;voice.gain 2;voice.channels all;"
+          "--exec=voice.status;voice.mic;voice.mic yes;voice.mode OPEN;voice.mode open;voice.threshold -30;voice.gain 2;voice.channels all;"
           "voice.loopback yes;voice.loopback on 30;voice.inject 20 1000;voice.inject -2;voice.ptt 1;voice.ptt;voice.mute 3;"
-          "voice.mic on;wait 20;voice.status;voice.devices"},
+          "voice.mic on;wait 20;voice.status;voice.mic;voice.devices"},
          0,
          LogAt::EngineSaved,
          {"[App] --exec: voice.status -> mic off (), push-to-talk, loopback off, level -96.0 dB, transmitting no | "
           "captured 0 sent 0 (0 bytes, 0.0 kbit/s) received 0 played 0 concealed 0 speakers 0 dropped 0",
+          "[App] --exec: voice.mic -> off", "[App] --exec: voice.mic yes -> microphone off",
           "[App] --exec: voice.mode OPEN -> push-to-talk", "[App] --exec: voice.mode open -> open mic",
           "[App] --exec: voice.threshold -30 -> threshold -30", "[App] --exec: voice.gain 2 -> gain 2",
           "[App] --exec: voice.channels all -> voice: no network session",
@@ -108,8 +109,9 @@ std::vector<Case> Cases() {
           "[App] --exec: voice.ptt -> released",
           "[App] --exec: voice.mute 3 -> voice: no network session",
           "[Audio] Voice: microphone 'NULL Capture Device' open (16000 Hz mono)",
-          "[App] --exec: voice.mic on -> mic on (NULL Capture Device)",
+          "[App] --exec: voice.mic on -> microphone on: NULL Capture Device",
           "[App] --exec: voice.status -> mic on (NULL Capture Device), open mic, loopback on,",
+          "[App] --exec: voice.mic -> on: NULL Capture Device",
           "[App] --exec: voice.devices -> NULL Capture Device  (default)", "[Audio] Voice: microphone closed"}},
         {"TotalsCountTheFramesThatRan",
          Program::Engine,

@@ -77,7 +77,7 @@ TEST_F(MessageLogTest, TheFiltersHideBySeverityCategoryAndTextInAnyCase) {
     // A severity or category outside the switches is never hidden by them.
     log.showInfo = log.showError = false;
     EXPECT_TRUE(log.Shows(odd));
-    EXPECT_STREQ(MessageLog::SeverityName(7), "?");
+    EXPECT_STREQ(MessageSeverityTag(7), "?");
     EXPECT_STREQ(MessageLog::CategoryName(9), "?");
     EXPECT_STREQ(MessageLog::CategoryName(1), "Blueprint Compile");
 }
