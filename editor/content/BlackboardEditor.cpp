@@ -15,6 +15,7 @@
 #include "editor/shell/ConsoleWords.h"
 #include "editor/shell/EditorContext.h"
 #include "editor/shell/EditorUiMode.h"
+#include "editor/shell/FixedBuffer.h"
 #include "ui/Gui.h"
 
 namespace zorv::editor {
@@ -27,13 +28,6 @@ namespace {
 
 constexpr const char* kTypeNames[] = {"Bool", "Int", "Float", "Vec3", "String", "Object"};
 constexpr int32_t kTypeCount = 6;
-
-template <size_t N>
-void CopyCut(char (&out)[N], std::string_view text) {
-    const size_t n = std::min(text.size(), N - 1);
-    std::memcpy(out, text.data(), n);
-    out[n] = '\0';
-}
 
 // One key object into `key`; false with `why` for a value of the wrong JSON type.
 bool ReadKey(const json& element, BlackboardKey& key, std::string& why) {
@@ -48,7 +42,7 @@ bool ReadKey(const json& element, BlackboardKey& key, std::string& why) {
         why = "\"type\" " + std::to_string(type) + " is not a key type";
         return false;
     }
-    CopyCut(key.name, name);
+    CopyToFixedBuffer(key.name, name);
     key.type = static_cast<uint8_t>(type);
     switch (static_cast<BlackboardKeyType>(key.type)) {
         case BlackboardKeyType::Bool: return core::ReadJsonBool(element, "value", key.boolValue, &why);
@@ -64,7 +58,7 @@ bool ReadKey(const json& element, BlackboardKey& key, std::string& why) {
         case BlackboardKeyType::String:
         case BlackboardKeyType::Object:
             if (!core::ReadJsonString(element, "value", text, &why)) return false;
-            CopyCut(key.stringValue, text);
+            CopyToFixedBuffer(key.stringValue, text);
             return true;
         default: return true;  // an unknown type keeps no value
     }
@@ -131,7 +125,7 @@ bool SetValue(BlackboardKey& key, const std::vector<std::string>& words) {
             return true;
         }
         case BlackboardKeyType::String:
-        case BlackboardKeyType::Object: CopyCut(key.stringValue, joined); return true;
+        case BlackboardKeyType::Object: CopyToFixedBuffer(key.stringValue, joined); return true;
         default: return false;
     }
 }
@@ -168,7 +162,7 @@ void BlackboardEditor::Open(const std::string& path) {
     }
     if (keys.empty() && !exists) {
         BlackboardKey target;
-        CopyCut(target.name, "TargetActor");
+        CopyToFixedBuffer(target.name, "TargetActor");
         target.type = static_cast<uint8_t>(BlackboardKeyType::Object);
         keys.push_back(target);
     }
@@ -218,7 +212,7 @@ bool BlackboardEditor::Save(const std::string& path) {
 bool BlackboardEditor::AddKey(const std::string& name, uint8_t type) {
     if (name.empty() || keys.size() >= kMaxKeys) return false;
     BlackboardKey key;
-    CopyCut(key.name, name);
+    CopyToFixedBuffer(key.name, name);
     key.type = type;
     keys.push_back(key);
     m_selected = static_cast<int32_t>(keys.size()) - 1;

@@ -13,6 +13,7 @@
 #include "core/Log.h"
 #include "editor/content/LoggedJsonFile.h"
 #include "editor/shell/EditorContext.h"
+#include "editor/shell/FixedBuffer.h"
 #include "platform/FileDialogs.h"
 #include "platform/FileSystem.h"
 #include "ui/Gui.h"
@@ -25,17 +26,6 @@ using nlohmann::json;
 namespace {
 
 constexpr const char* kTypeNames[] = {"String", "Int", "Float", "Bool"};
-
-template <size_t N>
-void SetText(std::array<char, N>& field, const std::string& text) {
-    field.fill('\0');
-    std::memcpy(field.data(), text.data(), std::min(text.size(), N - 1));
-}
-
-template <size_t N>
-std::string TextOf(const std::array<char, N>& field) {
-    return std::string(field.data(), strnlen(field.data(), N));
-}
 
 std::string StringMember(const json& element) {
     if (!element.is_object()) return {};
@@ -72,7 +62,7 @@ std::string CsvField(const std::string& text) {
     return text.find_first_of(",\"\r\n") == std::string::npos ? text : Quote(text);
 }
 
-const char* DataTableEditor::GetTypeName(uint8_t type) { return type < 4 ? kTypeNames[type] : "?"; }
+const char* DataTableColumnTypeName(uint8_t type) { return type < 4 ? kTypeNames[type] : "?"; }
 
 bool DataTableEditor::Open(EditorContext& context, const std::string& path, bool saveAfterOpen) {
     Open(path);
@@ -121,7 +111,7 @@ void DataTableEditor::ReadTable(const json& document) {
                 break;
             }
             DataTableColumn column;
-            SetText(column.name, StringMember(element));
+            CopyToFixedBuffer(column.name, StringMember(element));
             const json* type = element.is_object() ? core::JsonMember(element, "type") : nullptr;
             if (type && type->is_number()) column.type = static_cast<uint8_t>(ToInt(*type));
             m_columns.push_back(column);
@@ -135,7 +125,7 @@ void DataTableEditor::ReadTable(const json& document) {
                 break;
             }
             DataTableRow row;
-            SetText(row.name, StringMember(element));
+            CopyToFixedBuffer(row.name, StringMember(element));
             row.cells.resize(m_columns.size());
             const json* cells = element.is_object() ? core::JsonMember(element, "cells") : nullptr;
             if (cells && cells->is_array()) {
@@ -145,7 +135,7 @@ void DataTableEditor::ReadTable(const json& document) {
                     DataTableCell& cell = row.cells[i];
                     switch (static_cast<DataTableColumnType>(m_columns[i].type)) {
                         case DataTableColumnType::String:
-                            if (value.is_string()) SetText(cell.text, value.get<std::string>());
+                            if (value.is_string()) CopyToFixedBuffer(cell.text, value.get<std::string>());
                             break;
                         case DataTableColumnType::Int:
                             if (value.is_number()) cell.i = ToInt(value);
@@ -170,7 +160,7 @@ void DataTableEditor::ReadTable(const json& document) {
 
 json DataTableEditor::ToJson() const {
     json columns = json::array();
-    for (const DataTableColumn& column : m_columns) columns.push_back({{"name", TextOf(column.name)}, {"type", column.type}});
+    for (const DataTableColumn& column : m_columns) columns.push_back({{"name", FixedBufferText(column.name)}, {"type", column.type}});
     json rows = json::array();
     for (const DataTableRow& row : m_rows) {
         json cells = json::array();
@@ -178,13 +168,13 @@ json DataTableEditor::ToJson() const {
         for (size_t i = 0; i < n; ++i) {
             const DataTableCell& cell = row.cells[i];
             switch (static_cast<DataTableColumnType>(m_columns[i].type)) {
-                case DataTableColumnType::String: cells.push_back(TextOf(cell.text)); break;
+                case DataTableColumnType::String: cells.push_back(FixedBufferText(cell.text)); break;
                 case DataTableColumnType::Int: cells.push_back(cell.i); break;
                 case DataTableColumnType::Float: cells.push_back(core::FloatToJson(cell.f)); break;
                 case DataTableColumnType::Bool: cells.push_back(cell.b); break;
             }
         }
-        rows.push_back({{"name", TextOf(row.name)}, {"cells", std::move(cells)}});
+        rows.push_back({{"name", FixedBufferText(row.name)}, {"cells", std::move(cells)}});
     }
     return {{"columns", std::move(columns)}, {"rows", std::move(rows)}};
 }
@@ -199,15 +189,15 @@ bool DataTableEditor::Save(const std::string& path) {
 
 bool DataTableEditor::ExportCsv(const std::string& path) const {
     std::string text = "Name";
-    for (const DataTableColumn& column : m_columns) text += "," + CsvField(TextOf(column.name));
+    for (const DataTableColumn& column : m_columns) text += "," + CsvField(FixedBufferText(column.name));
     text += '\n';
     for (const DataTableRow& row : m_rows) {
-        text += Quote(TextOf(row.name));
+        text += Quote(FixedBufferText(row.name));
         const size_t n = std::min(m_columns.size(), row.cells.size());
         for (size_t i = 0; i < n; ++i) {
             const DataTableCell& cell = row.cells[i];
             switch (static_cast<DataTableColumnType>(m_columns[i].type)) {
-                case DataTableColumnType::String: text += "," + Quote(TextOf(cell.text)); break;
+                case DataTableColumnType::String: text += "," + Quote(FixedBufferText(cell.text)); break;
                 case DataTableColumnType::Int: text += "," + std::to_string(cell.i); break;
                 case DataTableColumnType::Float: text += "," + FormatFloat(cell.f); break;
                 case DataTableColumnType::Bool: text += cell.b ? ",true" : ",false"; break;
@@ -234,7 +224,7 @@ void DataTableEditor::PadRowCells() {
 bool DataTableEditor::AddColumn(const std::string& name, uint8_t type) {
     if (name.empty() || m_columns.size() >= kMaxColumns || (m_columns.size() + 1) * m_rows.size() > kMaxCells) return false;
     DataTableColumn column;
-    SetText(column.name, name);
+    CopyToFixedBuffer(column.name, name);
     column.type = type;
     m_columns.push_back(column);
     PadRowCells();
@@ -253,7 +243,7 @@ bool DataTableEditor::DeleteColumn(size_t index) {
 bool DataTableEditor::AddRow(const std::string& name) {
     if (name.empty() || (m_rows.size() + 1) * std::max<size_t>(m_columns.size(), 1) > kMaxCells) return false;
     DataTableRow row;
-    SetText(row.name, name);
+    CopyToFixedBuffer(row.name, name);
     row.cells.resize(m_columns.size());
     m_rows.push_back(std::move(row));
     return true;
@@ -266,7 +256,7 @@ bool DataTableEditor::SetCell(size_t row, size_t column, const std::string& valu
     char* end = nullptr;
     errno = 0;
     switch (static_cast<DataTableColumnType>(m_columns[column].type)) {
-        case DataTableColumnType::String: SetText(cell.text, value); return true;
+        case DataTableColumnType::String: CopyToFixedBuffer(cell.text, value); return true;
         case DataTableColumnType::Int: {
             const long long v = std::strtoll(begin, &end, 10);
             if (value.empty() || *end != '\0' || errno == ERANGE || v < INT32_MIN || v > INT32_MAX) return false;
@@ -317,7 +307,7 @@ void DataTableEditor::Draw(ui::Gui& gui) {
         (void)gui.Combo("##newColType", &m_newColumnType, kTypeNames, 4);
         gui.SameLine();
         if (gui.SizedButton("+##AddCol", {40.0f, 22.0f}) && m_newColumnName[0] != '\0') {
-            (void)AddColumn(TextOf(m_newColumnName), static_cast<uint8_t>(std::clamp(m_newColumnType, 0, 3)));
+            (void)AddColumn(FixedBufferText(m_newColumnName), static_cast<uint8_t>(std::clamp(m_newColumnType, 0, 3)));
             m_newColumnName.fill('\0');
         }
         for (size_t i = 0; i < m_columns.size(); ++i) {
@@ -326,7 +316,7 @@ void DataTableEditor::Draw(ui::Gui& gui) {
             (void)gui.InputText("Name", column.name.data(), static_cast<uint32_t>(column.name.size()));
             gui.SameLineAt(220.0f);
             char type[32];
-            std::snprintf(type, sizeof(type), "Type: %s", GetTypeName(column.type));
+            std::snprintf(type, sizeof(type), "Type: %s", DataTableColumnTypeName(column.type));
             gui.TextDisabled(type);
             gui.SameLine();
             const bool remove = gui.SizedButton("x##delCol", {24.0f, 18.0f});
@@ -344,14 +334,14 @@ void DataTableEditor::Draw(ui::Gui& gui) {
     gui.SetNextItemWidth(160.0f);
     (void)gui.InputTextWithHint("##newRow", "Row name", m_newRowName.data(), static_cast<uint32_t>(m_newRowName.size()));
     gui.SameLine();
-    if (gui.SizedButton("+ Row", {60.0f, 22.0f}) && m_newRowName[0] != '\0' && AddRow(TextOf(m_newRowName))) {
+    if (gui.SizedButton("+ Row", {60.0f, 22.0f}) && m_newRowName[0] != '\0' && AddRow(FixedBufferText(m_newRowName))) {
         m_newRowName.fill('\0');
     }
     gui.Separator();
     gui.Text("Name");
     for (size_t j = 0; j < m_columns.size(); ++j) {
         gui.SameLineAt(120.0f + 140.0f * static_cast<float>(j));
-        gui.Text(TextOf(m_columns[j].name));
+        gui.Text(FixedBufferText(m_columns[j].name));
     }
     gui.Separator();
     for (size_t r = 0; r < m_rows.size(); ++r) {

@@ -17,6 +17,8 @@
 namespace zorv::editor {
 
 enum class DataTableColumnType : uint8_t { String = 0, Int = 1, Float = 2, Bool = 3 };
+// "String", "Int", "Float", "Bool"; "?" for any other value. Static text.
+const char* DataTableColumnTypeName(uint8_t type);
 
 struct DataTableColumn {
     std::array<char, 48> name{};
@@ -57,7 +59,6 @@ public:
     bool Save(const std::string& path);
     bool ExportCsv(const std::string& path) const;
     void PadRowCells();
-    static const char* GetTypeName(uint8_t type);
 
     // The edits the screen's buttons make; false when refused (empty name, bad index).
     bool AddColumn(const std::string& name, uint8_t type);

@@ -15,6 +15,7 @@
 #include "editor/project/ProjectManager.h"
 #include "editor/shell/EditorContext.h"
 #include "editor/shell/EditorRegistry.h"
+#include "editor/shell/FixedBuffer.h"
 #include "editor/shell/ModalRequest.h"
 #include "platform/FileDialogs.h"
 #include "ui/Gui.h"
@@ -32,12 +33,6 @@ std::string LastSegment(const std::string& path) {
     while (trimmed.size() > 1 && (trimmed.back() == '/' || trimmed.back() == '\\')) trimmed.pop_back();
     const std::size_t slash = trimmed.find_last_of("/\\");
     return slash == std::string::npos ? trimmed : trimmed.substr(slash + 1);
-}
-
-void CopyInto(char* buffer, std::size_t capacity, const std::string& text) {
-    const std::size_t n = std::min(text.size(), capacity - 1);
-    std::memcpy(buffer, text.data(), n);
-    buffer[n] = '\0';
 }
 
 // The file dialog's filters, in the order the user sees them.
@@ -197,13 +192,13 @@ void ImportAssetsDialog::DrawModal(ui::Gui& gui, asset::AssetRegistry& registry)
         gui.Spacing();
         gui.Text("Name in project:");
         char name[256];
-        CopyInto(name, sizeof(name), entry.nameInProject);
+        CopyToFixedBuffer(name, entry.nameInProject);
         gui.SetNextItemWidth(-1.0f);
         if (gui.InputText("##FileName", name, sizeof(name))) entry.nameInProject = name;
     }
     gui.Text("Destination folder:");
     char folder[512];
-    CopyInto(folder, sizeof(folder), destinationFolder);
+    CopyToFixedBuffer(folder, destinationFolder);
     gui.SetNextItemWidth(-1.0f);
     if (gui.InputText("##DestFolder", folder, sizeof(folder))) destinationFolder = folder;
     gui.Checkbox("Replace existing files", &replaceExisting);

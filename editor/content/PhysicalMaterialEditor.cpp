@@ -10,6 +10,7 @@
 
 #include "editor/shell/ConsoleWords.h"
 #include "editor/shell/EditorContext.h"
+#include "editor/shell/FixedBuffer.h"
 #include "physics/PhysicalMaterialRegistry.h"
 #include "ui/Gui.h"
 
@@ -18,17 +19,6 @@ namespace zorv::editor {
 namespace {
 
 constexpr float kMaxFriction = 2.0f, kMaxDensity = 20000.0f;
-
-template <size_t N>
-void CopyToField(const std::string& text, std::array<char, N>& field) {
-    field.fill('\0');
-    std::memcpy(field.data(), text.data(), std::min(text.size(), N - 1));
-}
-
-template <size_t N>
-std::string FieldText(const std::array<char, N>& field) {
-    return std::string(field.data(), strnlen(field.data(), N));
-}
 
 
 }  // namespace
@@ -54,8 +44,8 @@ void PhysicalMaterialEditor::NewDocument() {
 }
 
 void PhysicalMaterialEditor::OnOpened() {
-    CopyToField(m_document.name, m_name);
-    CopyToField(m_document.surfaceTag, m_tag);
+    CopyToFixedBuffer(m_name, m_document.name);
+    CopyToFixedBuffer(m_tag, m_document.surfaceTag);
     StoreInRegistry();
 }
 
@@ -69,14 +59,14 @@ bool PhysicalMaterialEditor::Save() { return SaveToFile({}); }
 bool PhysicalMaterialEditor::SaveAs() { return AssetEditorScreen::SaveAs(); }
 
 void PhysicalMaterialEditor::SetName(const std::string& name) {
-    CopyToField(name, m_name);
-    m_document.name = FieldText(m_name);
+    CopyToFixedBuffer(m_name, name);
+    m_document.name = FixedBufferText(m_name);
     MarkDirty();
 }
 
 void PhysicalMaterialEditor::SetSurfaceTag(const std::string& tag) {
-    CopyToField(tag, m_tag);
-    m_document.surfaceTag = FieldText(m_tag);
+    CopyToFixedBuffer(m_tag, tag);
+    m_document.surfaceTag = FixedBufferText(m_tag);
     MarkDirty();
 }
 
@@ -118,9 +108,9 @@ void PhysicalMaterialEditor::Draw(ui::Gui& gui) {
 
     gui.Begin("##PMProps", {12.0f, 44.0f, w - 24.0f, 280.0f}, 1);
     gui.Text("Name");
-    if (gui.InputText("##PMName", m_name.data(), static_cast<uint32_t>(m_name.size()))) SetName(FieldText(m_name));
+    if (gui.InputText("##PMName", m_name.data(), static_cast<uint32_t>(m_name.size()))) SetName(FixedBufferText(m_name));
     gui.Text("Surface Tag");
-    if (gui.InputText("##PMTag", m_tag.data(), static_cast<uint32_t>(m_tag.size()))) SetSurfaceTag(FieldText(m_tag));
+    if (gui.InputText("##PMTag", m_tag.data(), static_cast<uint32_t>(m_tag.size()))) SetSurfaceTag(FixedBufferText(m_tag));
     gui.Spacing();
     float value = m_document.friction;
     if (gui.SliderFloat("Friction", &value, 0.0f, kMaxFriction)) SetFriction(value);

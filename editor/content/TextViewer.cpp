@@ -12,6 +12,7 @@
 #include "editor/shell/AssetFileSavedHook.h"
 #include "editor/shell/EditorContext.h"
 #include "editor/shell/EditorPrefsFile.h"
+#include "editor/shell/FixedBuffer.h"
 #include "platform/FileSystem.h"
 #include "platform/InputCodes.h"
 #include "platform/Shell.h"
@@ -44,13 +45,6 @@ constexpr ui::Color kKey{0.6f, 0.8f, 0.9f, 1.0f};
 template <size_t N>
 bool InList(std::string_view word, const char* const (&list)[N]) {
     return std::any_of(std::begin(list), std::end(list), [&](const char* k) { return word == k; });
-}
-
-// Cut at the buffer's capacity less one, as every editor field is.
-template <size_t N>
-void CopyToBuffer(std::array<char, N>& buffer, const std::string& text) {
-    buffer.fill('\0');
-    std::memcpy(buffer.data(), text.data(), std::min(text.size(), N - 1));
 }
 
 bool Pressed(const ui::GuiInput& input, KeyCode key) { return input.keyPressed[static_cast<int>(key)] != 0; }
@@ -158,8 +152,8 @@ ui::Color TextViewer::LineColor(const std::string& line) const {
     return kDefault;
 }
 
-void TextViewer::SetFindText(const std::string& text) { CopyToBuffer(m_findText, text); }
-void TextViewer::SetReplaceText(const std::string& text) { CopyToBuffer(m_replaceText, text); }
+void TextViewer::SetFindText(const std::string& text) { CopyToFixedBuffer(m_findText, text); }
+void TextViewer::SetReplaceText(const std::string& text) { CopyToFixedBuffer(m_replaceText, text); }
 
 void TextViewer::SetCursor(uint32_t line, int32_t column) {
     m_cursorLine = std::min<uint32_t>(line, static_cast<uint32_t>(m_lines.size() - 1));

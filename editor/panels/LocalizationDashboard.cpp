@@ -9,6 +9,7 @@
 #include "asset/StringTable.h"
 #include "core/Log.h"
 #include "editor/shell/ConsolePath.h"
+#include "editor/shell/FixedBuffer.h"
 #include "ui/Gui.h"
 
 namespace zorv::editor {
@@ -17,12 +18,6 @@ using asset::StringTable;
 using core::LocaleSystem;
 
 namespace {
-
-void CopyInto(char* field, std::size_t capacity, std::string_view text) {
-    std::memset(field, 0, capacity);
-    const std::size_t kept = std::min(text.size(), capacity - 1);
-    if (kept > 0) std::memcpy(field, text.data(), kept);
-}
 
 std::string Percent(float fraction) {
     char text[16];
@@ -60,8 +55,8 @@ LocalizationDashboard::~LocalizationDashboard() {
     for (const std::unique_ptr<StringTable>& table : m_loaded) LocaleSystem::Instance().UnregisterTable(table.get());
 }
 
-void LocalizationDashboard::SetFilter(std::string_view filter) { CopyInto(m_filter, sizeof(m_filter), filter); }
-void LocalizationDashboard::SetNewLocale(std::string_view locale) { CopyInto(m_newLocale, sizeof(m_newLocale), locale); }
+void LocalizationDashboard::SetFilter(std::string_view filter) { CopyToFixedBuffer(m_filter, filter); }
+void LocalizationDashboard::SetNewLocale(std::string_view locale) { CopyToFixedBuffer(m_newLocale, locale); }
 
 bool LocalizationDashboard::AddLocale(StringTable& table, const std::string& locale) {
     if (const std::string why = asset::LocaleNameRefusal(locale); !why.empty()) {
@@ -116,7 +111,7 @@ void LocalizationDashboard::Draw(EditorContext&, ui::Gui& gui, const ui::Rect&) 
     gui.SameLine(360.0f);
 
     char active[64];
-    CopyInto(active, sizeof(active), locales.GetActiveLocale());
+    CopyToFixedBuffer(active, locales.GetActiveLocale());
     gui.SetNextItemWidth(120.0f);
     if (gui.InputText("##locActive", active, sizeof(active))) {
         if (const std::string why = ActiveLocaleRefusal(active); why.empty())

@@ -7,6 +7,7 @@
 #include "editor/panels/ConsoleText.h"
 #include "editor/shell/EditorContext.h"
 #include "editor/shell/EditorScripting.h"
+#include "editor/shell/FixedBuffer.h"
 #include "scripting/ScriptEngine.h"
 #include "ui/Gui.h"
 
@@ -21,8 +22,7 @@ constexpr ui::Color kErrorColour{0.95f, 0.35f, 0.35f, 1.0f};
 void ScriptConsolePanel::Start(EditorContext& context) { SetScriptHost(context.Scripting().Lua()); }
 
 void ScriptConsolePanel::SetInput(std::string_view text) {
-    m_input.fill('\0');
-    std::memcpy(m_input.data(), text.data(), std::min(text.size(), kInputBytes - 1));
+    CopyToFixedBuffer(m_input, text);
 }
 
 void ScriptConsolePanel::AddOutput(std::string_view text, bool isError, bool isCommand) {

@@ -12,6 +12,7 @@
 #include "diagnostics/Telemetry.h"
 #include "editor/shell/ConsolePath.h"
 #include "editor/panels/ConsoleText.h"
+#include "editor/shell/FixedBuffer.h"
 #include "ui/Gui.h"
 
 namespace zorv::editor {
@@ -24,13 +25,6 @@ namespace {
 constexpr int kOpenByDefault = 1;
 // The newest events an "events" reply lists.
 constexpr std::size_t kListedEvents = 16;
-
-// Byte cut into a zero-terminated field of `capacity` bytes.
-void CopyInto(char* field, std::size_t capacity, std::string_view text) {
-    std::memset(field, 0, capacity);
-    const std::size_t kept = std::min(text.size(), capacity - 1);
-    if (kept > 0) std::memcpy(field, text.data(), kept);
-}
 
 std::string Cut(std::string_view text, std::size_t capacity) {
     return std::string(text.substr(0, std::min(text.size(), capacity - 1)));
@@ -121,8 +115,8 @@ bool TelemetryPanel::Flush() { return Telemetry::Get().Flush(m_flushPath); }
 
 void TelemetryPanel::SetProbeUid(std::string_view uid) { m_probeUid = Cut(uid, kProbeBytes); }
 void TelemetryPanel::SetProbeExperiment(std::string_view experiment) { m_probeExperiment = Cut(experiment, kProbeBytes); }
-void TelemetryPanel::SetCategory(std::string_view category) { CopyInto(m_category, sizeof(m_category), category); }
-void TelemetryPanel::SetFlushPath(std::string_view path) { CopyInto(m_flushPath, sizeof(m_flushPath), path); }
+void TelemetryPanel::SetCategory(std::string_view category) { CopyToFixedBuffer(m_category, category); }
+void TelemetryPanel::SetFlushPath(std::string_view path) { CopyToFixedBuffer(m_flushPath, path); }
 
 void TelemetryPanel::Draw(EditorContext&, ui::Gui& gui, const ui::Rect&) {
     const TelemetryPanelSnapshot snapshot = TakeSnapshot();
@@ -184,10 +178,10 @@ void TelemetryPanel::Draw(EditorContext&, ui::Gui& gui, const ui::Rect&) {
         }
         gui.Separator();
         char uid[kProbeBytes];
-        CopyInto(uid, sizeof(uid), m_probeUid);
+        CopyToFixedBuffer(uid, m_probeUid);
         if (gui.InputText("Probe uid", uid, sizeof(uid))) m_probeUid = uid;
         char experiment[kProbeBytes];
-        CopyInto(experiment, sizeof(experiment), m_probeExperiment);
+        CopyToFixedBuffer(experiment, m_probeExperiment);
         if (gui.InputText("Probe experiment", experiment, sizeof(experiment))) m_probeExperiment = experiment;
         if (gui.Button("Assign variant")) (void)AssignVariant();
         if (!snapshot.lastAssignedVariant.empty()) {

@@ -10,6 +10,7 @@
 #include "editor/shell/ConsolePath.h"
 #include "editor/panels/ConsoleText.h"
 #include "editor/shell/EditorContext.h"
+#include "editor/shell/FixedBuffer.h"
 #include "platform/FileSystem.h"
 #include "ui/Gui.h"
 #include "verse/VerseCompileSource.h"
@@ -57,9 +58,7 @@ void VerseEditorPanel::SetDiagnostics(const std::vector<std::string>& messages, 
 }
 
 void VerseEditorPanel::SetSource(std::string_view text) {
-    m_source.fill('\0');
-    const size_t kept = std::min(text.size(), kSourceBytes - 1);
-    if (kept > 0) std::memcpy(m_source.data(), text.data(), kept);
+    CopyToFixedBuffer(m_source, text);
 }
 
 bool VerseEditorPanel::LoadSourceFile(const std::string& path, std::string& why) {

@@ -7,6 +7,7 @@
 
 #include "ai/Perception.h"
 #include "editor/panels/ConsoleText.h"
+#include "editor/shell/FixedBuffer.h"
 #include "platform/Time.h"
 #include "ui/Gui.h"
 #include "ui/GuiStyle.h"
@@ -79,9 +80,7 @@ void VisualLogger::SetCategoryEnabled(uint8_t category, bool on) {
 }
 
 void VisualLogger::SetMessageFilter(std::string_view text) {
-    const size_t n = std::min(text.size(), sizeof(m_messageFilter) - 1);
-    std::memcpy(m_messageFilter, text.data(), n);
-    m_messageFilter[n] = '\0';
+    CopyToFixedBuffer(m_messageFilter, text);
 }
 
 std::string_view VisualLogger::MessageFilter() const { return std::string_view(m_messageFilter, strnlen(m_messageFilter, sizeof(m_messageFilter))); }

@@ -10,6 +10,7 @@
 #include "editor/project/ProjectManager.h"
 #include "editor/shell/ConsolePath.h"
 #include "editor/shell/EditorContext.h"
+#include "editor/shell/FixedBuffer.h"
 #include "editor/shell/ModalRequest.h"
 #include "platform/FileSystem.h"
 #include "ui/Gui.h"
@@ -22,12 +23,6 @@ using core::LogLevel;
 namespace {
 constexpr const char* kTitle = "Build Settings";
 constexpr const char* kDefaultOutput = "Build/";
-
-void CopyInto(char* buffer, size_t capacity, const std::string& text) {
-    const size_t n = std::min(text.size(), capacity - 1);
-    std::memcpy(buffer, text.data(), n);
-    buffer[n] = '\0';
-}
 
 // The project folder's "Packs" when it is a real folder, not a link.
 bool HasPacksFolder(const ProjectInfo& project) {
@@ -201,7 +196,7 @@ void BuildSettingsWindow::DrawWindow(EditorContext& context, ui::Gui& gui) {
     gui.SameLine();
     if (gui.SizedButton("Browse##OutDir", {80.0f, 24.0f})) {
         const std::string chosen = context.FolderDialog("Select Output Directory");
-        if (!chosen.empty()) CopyInto(outputDir, sizeof(outputDir), chosen);
+        if (!chosen.empty()) CopyToFixedBuffer(outputDir, chosen);
     }
     if (projectOpen && std::strcmp(outputDir, kDefaultOutput) == 0)
         gui.TextDisabled("Left at Build/: the game goes to dist/<ProjectName> like the command line.");

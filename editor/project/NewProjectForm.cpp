@@ -7,16 +7,12 @@
 
 #include "editor/project/OptionHint.h"
 #include "editor/project/ProjectManager.h"
+#include "editor/shell/FixedBuffer.h"
 #include "ui/Gui.h"
 
 namespace zorv::editor {
 
 namespace {
-template <size_t N>
-std::string FromBuffer(const std::array<char, N>& buffer) {
-    return std::string(buffer.data(), strnlen(buffer.data(), N));
-}
-
 std::string TargetFolder(const std::string& location, const std::string& name) {
     return location.empty() ? name : location + "/" + name;
 }
@@ -27,17 +23,9 @@ void NewProjectForm::SetSamples(std::vector<NewProjectSample> samples) {
     if (m_starter > static_cast<int32_t>(m_samples.size())) m_starter = 0;
 }
 
-void NewProjectForm::SetName(const std::string& name) {
-    const size_t n = std::min(name.size(), m_name.size() - 1);
-    std::memcpy(m_name.data(), name.data(), n);
-    m_name[n] = '\0';
-}
+void NewProjectForm::SetName(const std::string& name) { CopyToFixedBuffer(m_name, name); }
 
-void NewProjectForm::SetLocation(const std::string& location) {
-    const size_t n = std::min(location.size(), m_location.size() - 1);
-    std::memcpy(m_location.data(), location.data(), n);
-    m_location[n] = '\0';
-}
+void NewProjectForm::SetLocation(const std::string& location) { CopyToFixedBuffer(m_location, location); }
 
 int32_t NewProjectForm::SampleStarter(const std::string& name) const {
     for (size_t i = 0; i < m_samples.size(); ++i) {
@@ -64,7 +52,7 @@ void NewProjectForm::Draw(ui::Gui& gui, const std::function<std::string(const st
             SetLocation(NormalizeProjectPath(folder));
         }
     }
-    gui.TextDisabled("Creates " + TargetFolder(NormalizeProjectPath(FromBuffer(m_location)), FromBuffer(m_name)) + "/");
+    gui.TextDisabled("Creates " + TargetFolder(NormalizeProjectPath(FixedBufferText(m_location)), FixedBufferText(m_name)) + "/");
     gui.Spacing();
     gui.Text("Start from");
     if (gui.RadioButton("Blank", m_starter == 0)) m_starter = 0;
@@ -83,8 +71,8 @@ void NewProjectForm::Draw(ui::Gui& gui, const std::function<std::string(const st
 }
 
 void NewProjectForm::Create(std::string& status) {
-    const std::string name = FromBuffer(m_name);
-    const std::string typed = FromBuffer(m_location);
+    const std::string name = FixedBufferText(m_name);
+    const std::string typed = FixedBufferText(m_location);
     const std::string target = TargetFolder(NormalizeProjectPath(typed), name);
     if (!IsValidProjectName(name)) {
         status = kProjectNameRule;

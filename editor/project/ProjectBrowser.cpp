@@ -17,6 +17,7 @@
 #include "editor/project/UpdatePreferences.h"
 #include "editor/shell/EditorContext.h"
 #include "editor/shell/EditorPrefsFile.h"
+#include "editor/shell/FixedBuffer.h"
 #include "platform/FileDialogs.h"
 #include "platform/MouseCursor.h"
 #include "platform/Shell.h"
@@ -28,18 +29,6 @@ namespace fs = std::filesystem;
 
 namespace {
 constexpr ui::Color kStatusColor{1.0f, 0.75f, 0.35f, 1.0f};
-
-template <size_t N>
-std::string FromBuffer(const std::array<char, N>& buffer) {
-    return std::string(buffer.data(), strnlen(buffer.data(), N));
-}
-
-template <size_t N>
-void ToBuffer(std::array<char, N>& buffer, const std::string& text) {
-    const size_t n = std::min(text.size(), N - 1);
-    std::memcpy(buffer.data(), text.data(), n);
-    buffer[n] = '\0';
-}
 
 // Anything but "not found" counts as missing too: such a path is never opened.
 bool PathExists(const std::string& path) {
@@ -112,7 +101,7 @@ void ProjectBrowser::Open(int tab, bool startedWithoutProject) {
     }
     if (const auto editor = prefs.find("externalEditor"); editor != prefs.end() && editor->is_string()) {
         m_externalEditor = editor->get<std::string>().substr(0, m_externalEditorField.size() - 1);
-        ToBuffer(m_externalEditorField, m_externalEditor);
+        CopyToFixedBuffer(m_externalEditorField, m_externalEditor);
     }
     RefreshSamples();
 }
@@ -250,13 +239,13 @@ void ProjectBrowser::DrawOpenTab(ui::Gui& gui) {
     if (gui.SizedButton("Browse...", {110.0f, 24.0f})) {
         const std::string chosen =
             platform::ShowOpenFileDialog({{"ZorvEngine Project", "*.zorvproj"}, {"All Files", "*.*"}}, ".", "Open Project");
-        if (!chosen.empty()) ToBuffer(m_openPath, chosen);
+        if (!chosen.empty()) CopyToFixedBuffer(m_openPath, chosen);
         // Without a desktop dialog the field is the way in.
         else if (platform::LastFileDialogFailed()) m_status = "No file dialog could be shown: type the project file's path and press Open";
     }
     gui.SameLine();
     if (gui.SizedButton("Open", {110.0f, 24.0f})) {
-        const std::string path = FromBuffer(m_openPath);
+        const std::string path = FixedBufferText(m_openPath);
         if (path.empty()) {
             m_status = "Type or browse to a .zorvproj file first";
         } else if (PathExists(path)) {
@@ -333,7 +322,7 @@ void ProjectBrowser::DrawSettingsPage(ui::Gui& gui) {
     (void)gui.Checkbox("Show this launcher when the editor starts without a project", &m_showAtStartup);
     (void)gui.Checkbox("Check for updates automatically (a minute after start-up, then daily)", &m_autoCheckUpdates);
     if (gui.SizedButton("Save Settings", {150.0f, 26.0f})) {
-        m_externalEditor = FromBuffer(m_externalEditorField);
+        m_externalEditor = FixedBufferText(m_externalEditorField);
         const bool saved = EditEditorPrefs([this](nlohmann::json& prefs) {
                                prefs["externalEditor"] = m_externalEditor;
                                prefs["showLauncherOnStartup"] = m_showAtStartup;

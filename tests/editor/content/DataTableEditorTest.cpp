@@ -85,7 +85,7 @@ TEST_F(DataTableEditorTest, ReadingTakesEachCellByItsColumnsTypeAndCutsLongTexts
     ASSERT_EQ(columns.size(), 7u);
     EXPECT_EQ(Text(columns[4].name), std::string(47, 'n'));
     EXPECT_EQ(columns[4].type, 9);
-    EXPECT_STREQ(DataTableEditor::GetTypeName(columns[4].type), "?");
+    EXPECT_STREQ(DataTableColumnTypeName(columns[4].type), "?");
     EXPECT_EQ(Text(columns[5].name), "");
     EXPECT_EQ(columns[5].type, 0);  // a type that is not a number reads as String
     const auto& rows = editor.Rows();
