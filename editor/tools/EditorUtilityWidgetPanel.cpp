@@ -8,6 +8,7 @@
 #include "core/ConsoleSystem.h"
 #include "core/Log.h"
 #include "editor/shell/EditorContext.h"
+#include "editor/world/WidgetHitTest.h"
 #include "platform/FileSystem.h"
 #include "screens/ControlWidgets.h"
 #include "screens/WidgetInstantiation.h"
@@ -169,8 +170,12 @@ void EditorUtilityWidgetPanel::Draw(ui::Gui& gui, const ui::Rect& content) {
         m_tree.Draw(gui.drawList);
         const float mx = gui.input.mouseX, my = gui.input.mouseY;
         const bool inside = mx >= area.x && my >= area.y && mx < area.x + area.w && my < area.y + area.h;
-        if (inside && gui.input.mouseReleased[0]) {
-            if (ui::Widget* hit = m_tree.HitTest(mx, my); hit && hit->AsButton()) RunAction(hit->name);
+        if (inside && gui.input.mousePressed[0]) {
+            ui::Widget* hit = WidgetHitTest(mx, my, *root);
+            if (ui::ButtonWidget* button = hit ? hit->AsButton() : nullptr) {
+                button->Click();
+                RunAction(hit->name);
+            }
         }
     }
     gui.SetCursorY(area.y - content.y + area.h);
