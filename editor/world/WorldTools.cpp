@@ -6,6 +6,7 @@
 #include "editor/world/FoliageSceneData.h"
 #include "editor/world/MergeMeshesWindow.h"
 #include "editor/world/PlaceActorsPanel.h"
+#include "editor/world/TakeRecorder.h"
 #include "editor/world/WorldStreamingPanel.h"
 
 namespace zorv::editor {
@@ -15,6 +16,7 @@ void RegisterWorldTools(EditorRegistry& registry) {
     registry.AddWindow(std::make_unique<MergeMeshesWindow>());
     registry.RegisterPanel(std::make_unique<WorldStreamingPanel>());
     registry.RegisterPanel(std::make_unique<PlaceActorsPanel>());
+    registry.RegisterPanel(std::make_unique<TakeRecorder>());
 }
 
 }  // namespace zorv::editor
