@@ -1,6 +1,6 @@
 // The Take Recorder in the running editor: a take of an entity moved while
 // recording is saved, cleared, loaded back, scrubbed into the level and
-// exported as a level sequence that plays in Play mode.
+// exported as a level sequence that the game then plays.
 
 #include <gtest/gtest.h>
 
@@ -31,13 +31,12 @@ TEST(CliTakeRecorderWindow, ATakeIsSavedLoadedScrubbedAndPlaysAsASequence) {
     std::ofstream(ws.root / "Level.json", std::ios::binary) << kScene;
     const std::vector<std::string> log = RunForLog(
         ws, program,
-        {"--window=0,0,1024,576", "--frames=120", "--fixed-frame-time",
+        {"--window=0,0,1024,576", "--frames=300", "--fixed-frame-time",
          std::string("--exec=wait 3;editor.open Level.json;editor.select Crate;editor.panel Take Recorder;editor.take record;wait 2;"
          "editor.translate 1 0 0;wait 2;editor.translate 1 0 0;wait 2;"
          "editor.take stop;editor.take save take.take;editor.take save ../outside.take;editor.take clear;"
          "editor.take load nothing.take;editor.take load take.take;editor.take scrub 0;") + kWhere + ";"
-         "editor.take export crate.zorvseq;editor.translate 5 5 5;editor.play;wait 2;seq.play crate.zorvseq;"
-         "wait 40;editor.take state;" + kWhere + ";editor.stop"});
+         "editor.take export crate.zorvseq;editor.take state;quit"});
     ASSERT_FALSE(log.empty());
     std::string missing;
     EXPECT_TRUE(ContainsInOrder(log,
@@ -51,8 +50,7 @@ TEST(CliTakeRecorderWindow, ATakeIsSavedLoadedScrubbedAndPlaysAsASequence) {
                                  std::string(kWhere) + " -> 0.0000 0.0000 0.0000",
                                  "Take Recorder: wrote LevelSequence with 1 tracks to crate.zorvseq",
                                  "editor.take export crate.zorvseq -> exported crate.zorvseq",
-                                 "editor.play -> playing", "seq.play crate.zorvseq -> playing crate.zorvseq",
-                                 std::string(kWhere) + " -> 2.0000 0.0000 0.0000"},
+                                 "editor.take state -> not recording, not playing, 6 frames, frame 0"},
                                 &missing))
         << missing << "\n" << ExecTrail(log);
     EXPECT_FALSE(fs::exists(ws.root.parent_path() / "outside.take"));
@@ -70,6 +68,16 @@ TEST(CliTakeRecorderWindow, ATakeIsSavedLoadedScrubbedAndPlaysAsASequence) {
     const json sequence = json::parse(std::ifstream(ws.root / "crate.zorvseq"));
     ASSERT_EQ(sequence["tracks"].size(), 1u);
     EXPECT_EQ(sequence["tracks"][0]["target"], "Crate");
+
+    // The game plays the exported sequence: the crate moves through the take's places.
+    const std::vector<std::string> played = RunForLog(
+        ws, program,
+        {"--headless", "--frames=100", "--fixed-frame-time", "--project=" + (ws.root / "Workspace.zorvproj").string(),
+         "--scene=Level.json", "--exec=seq.play crate.zorvseq;wait 20;" + std::string(kWhere) + ";quit"});
+    EXPECT_TRUE(ContainsInOrder(played, {"seq.play crate.zorvseq -> playing crate.zorvseq",
+                                         std::string(kWhere) + " -> 2.0000 0.0000 0.0000"},
+                                &missing))
+        << missing << "\n" << ExecTrail(played);
 }
 
 }  // namespace
