@@ -5,7 +5,10 @@
 #include "editor/shell/EditorRegistry.h"
 #include "editor/world/FoliageSceneData.h"
 #include "editor/world/MergeMeshesWindow.h"
+#include "editor/world/PcgGraphPanel.h"
+#include "editor/world/PcgSceneData.h"
 #include "editor/world/PlaceActorsPanel.h"
+#include "editor/world/ProceduralPlacement.h"
 #include "editor/world/WorldStreamingPanel.h"
 
 namespace zorv::editor {
@@ -15,6 +18,9 @@ void RegisterWorldTools(EditorRegistry& registry) {
     registry.AddWindow(std::make_unique<MergeMeshesWindow>());
     registry.RegisterPanel(std::make_unique<WorldStreamingPanel>());
     registry.RegisterPanel(std::make_unique<PlaceActorsPanel>());
+    auto placement = std::make_shared<ProceduralPlacement>();
+    registry.AddSceneData(std::make_unique<PcgSceneData>(placement));
+    registry.RegisterPanel(std::make_unique<PcgGraphPanel>(placement));
 }
 
 }  // namespace zorv::editor
