@@ -1,5 +1,7 @@
 #include "editor/world/PcgGraph.h"
 
+#include <iterator>
+
 #include <nlohmann/json.hpp>
 
 #include "core/JsonRead.h"

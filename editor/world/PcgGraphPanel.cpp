@@ -65,14 +65,17 @@ std::string PcgGraphPanel::SpawnToScene(EditorContext& context, core::World& wor
     return Format("Spawned %u placements", count);
 }
 
-std::string PcgGraphPanel::Clear(core::World& world) {
+std::string PcgGraphPanel::Clear(EditorContext& context, core::World& world) {
     if (!m_placement) return "PCG graph not initialised.";
+    // Removed spawns are a change the next save should carry.
+    if (!m_placement->Spawned().empty()) context.MarkSceneModified();
     m_placement->ClearProceduralSpawns(world);
     return "Spawns cleared";
 }
 
-std::string PcgGraphPanel::ResetGraph(core::World& world) {
+std::string PcgGraphPanel::ResetGraph(EditorContext& context, core::World& world) {
     if (!m_placement) return "PCG graph not initialised.";
+    if (!m_placement->Spawned().empty()) context.MarkSceneModified();
     m_placement->ResetPcgGraph(world);
     FollowGraph();
     return "Graph reset";
@@ -100,8 +103,8 @@ std::vector<EditorConsoleCommand> PcgGraphPanel::ConsoleCommands() {
                  core::World* world = context.World();
                  if (world == nullptr) return "editor.pcg: no world";
                  if (verb == "spawn") return SpawnToScene(context, *world);
-                 if (verb == "clear") return Clear(*world);
-                 if (verb == "reset") return ResetGraph(*world);
+                 if (verb == "clear") return Clear(context, *world);
+                 if (verb == "reset") return ResetGraph(context, *world);
                  return usage;
              },
              {}}};
@@ -231,8 +234,8 @@ void PcgGraphPanel::DrawActions(EditorContext& context, ui::Gui& gui) {
     core::World* world = context.World();
     if (gui.SizedButton("Spawn To Scene", {130.0f, 22.0f}) && world) (void)SpawnToScene(context, *world);
     gui.SameLine();
-    if (gui.SizedButton("Clear", {80.0f, 22.0f}) && world) (void)Clear(*world);
-    if (gui.SizedButton("Reset Graph", {130.0f, 22.0f}) && world) (void)ResetGraph(*world);
+    if (gui.SizedButton("Clear", {80.0f, 22.0f}) && world) (void)Clear(context, *world);
+    if (gui.SizedButton("Reset Graph", {130.0f, 22.0f}) && world) (void)ResetGraph(context, *world);
 }
 
 }  // namespace zorv::editor

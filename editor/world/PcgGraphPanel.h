@@ -35,8 +35,8 @@ public:
     // The buttons' actions; each returns the line the console shows.
     std::string Evaluate();
     std::string SpawnToScene(EditorContext& context, core::World& world);
-    std::string Clear(core::World& world);
-    std::string ResetGraph(core::World& world);
+    std::string Clear(EditorContext& context, core::World& world);
+    std::string ResetGraph(EditorContext& context, core::World& world);
     std::string Status() const;
 
     uint32_t SelectedNode() const { return m_selectedNode; }

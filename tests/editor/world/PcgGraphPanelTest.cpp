@@ -100,10 +100,13 @@ TEST_F(PcgPanelFrames, ButtonsEvaluateSpawnOneGenerationClearAndReset) {
         EXPECT_TRUE(world.HasComponent<MaterialParamsComponent>(e));
     }
 
-    // One removed by hand: Clear skips it and still empties the list.
+    // One removed by hand: Clear skips it and still empties the list, and the removal is a change to save.
+    ASSERT_TRUE(app->SaveScene(world));
+    EXPECT_FALSE(app->IsSceneModified());
     world.DestroyEntity(spawned[3]);
     ASSERT_TRUE(ClickText("Clear"));
     EXPECT_TRUE(Spawns().empty());
+    EXPECT_TRUE(app->IsSceneModified());
     Step();
     EXPECT_TRUE(Shows("Nodes: 4   Links: 3   Spawned: 0"));
     EXPECT_NE(Find("Crate"), EntityID{}) << "the scene's own entities stay";
