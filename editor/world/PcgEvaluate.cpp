@@ -94,16 +94,28 @@ std::vector<PcgPlacement> PcgTransformRandomizer(const std::vector<PcgPlacement>
     return out;
 }
 
-std::vector<PcgPlacement> EvaluatePcgNode(const PcgGraph& graph, uint32_t id, uint32_t depth) {
+std::vector<PcgPlacement> EvaluatePcgNode(const PcgGraph& graph, uint32_t id, uint32_t depth, size_t& budget) {
     if (depth > kPcgMaxDepth) return {};
     const PcgNodeParams* p = graph.FindParams(id);
     if (p == nullptr) return {};
+    const auto pay = [&](size_t steps) {
+        if (steps > budget) {
+            budget = 0;
+            return false;
+        }
+        budget -= steps;
+        return true;
+    };
     const auto upstream = [&]() -> std::vector<PcgPlacement> {
         const uint32_t up = graph.UpstreamNode(id, 0);
-        return up == 0 ? std::vector<PcgPlacement>{} : EvaluatePcgNode(graph, up, depth + 1);
+        std::vector<PcgPlacement> in = up == 0 ? std::vector<PcgPlacement>{} : EvaluatePcgNode(graph, up, depth + 1, budget);
+        if (!pay(in.size())) in.clear();
+        return in;
     };
     switch (static_cast<PcgNodeKind>(p->type)) {
-        case PcgNodeKind::Source: return PcgSource(*p);
+        case PcgNodeKind::Source:
+            if (!pay(std::min(p->seedCount, kPcgMaxSeedCount))) return {};
+            return PcgSource(*p);
         case PcgNodeKind::DensityFilter: return PcgDensityFilter(upstream(), *p);
         case PcgNodeKind::TransformRandomizer: return PcgTransformRandomizer(upstream(), *p);
         case PcgNodeKind::Output: {
@@ -115,18 +127,33 @@ std::vector<PcgPlacement> EvaluatePcgNode(const PcgGraph& graph, uint32_t id, ui
     return {};
 }
 
+std::vector<PcgPlacement> EvaluatePcgNode(const PcgGraph& graph, uint32_t id, uint32_t depth) {
+    size_t budget = kPcgMaxPointSteps;
+    return EvaluatePcgNode(graph, id, depth, budget);
+}
+
 std::vector<PcgPlacement> EvaluatePcgGraph(const PcgGraph& graph) {
     std::vector<PcgPlacement> out;
-    size_t dropped = 0;
+    size_t dropped = 0, budget = kPcgMaxPointSteps;
+    bool stopped = false;
     for (const NodeGraph::Node& node : graph.nodes) {
         if (graph.GetNodeKind(node.id) != static_cast<uint8_t>(PcgNodeKind::Output)) continue;
-        std::vector<PcgPlacement> part = EvaluatePcgNode(graph, node.id, 0);
+        if (budget == 0) {
+            stopped = true;
+            break;
+        }
+        std::vector<PcgPlacement> part = EvaluatePcgNode(graph, node.id, 0, budget);
+        stopped = stopped || budget == 0;
         const size_t room = kPcgMaxPlacements - out.size();
         if (part.size() > room) {
             dropped += part.size() - room;
             part.resize(room);
         }
         out.insert(out.end(), std::make_move_iterator(part.begin()), std::make_move_iterator(part.end()));
+    }
+    if (stopped) {
+        core::Log<"Editor">(core::LogLevel::Warning, "PCG: evaluation stopped after {} point steps; later Outputs yield nothing",
+                            kPcgMaxPointSteps);
     }
     if (dropped > 0) {
         core::Log<"Editor">(core::LogLevel::Warning, "PCG: {} placements beyond the first {} were dropped", dropped,

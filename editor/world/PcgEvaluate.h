@@ -23,6 +23,10 @@ struct PcgPlacement {
 inline constexpr uint32_t kPcgMaxDepth = 64;
 // At most this many placements come out of one evaluation of a graph.
 inline constexpr size_t kPcgMaxPlacements = 65536;
+// Points one evaluation may make or pass through its nodes, all visits
+// together: a graph of many Outputs over long chains stops there instead of
+// stalling the frame. Six full chains of the largest Source fit.
+inline constexpr size_t kPcgMaxPointSteps = 4000000;
 
 // In [0, 1]; wraps in 32-bit arithmetic.
 float PcgLatticeHash(int32_t ix, int32_t iy);
@@ -35,7 +39,10 @@ std::vector<PcgPlacement> PcgDensityFilter(const std::vector<PcgPlacement>& in, 
 std::vector<PcgPlacement> PcgTransformRandomizer(const std::vector<PcgPlacement>& in, const PcgNodeParams& params);
 
 std::vector<PcgPlacement> EvaluatePcgNode(const PcgGraph& graph, uint32_t id, uint32_t depth);
-// Every Output node's placements, in node order, at most kPcgMaxPlacements.
+// The same, spending `budget` point steps; a visit it cannot pay for yields nothing and empties it.
+std::vector<PcgPlacement> EvaluatePcgNode(const PcgGraph& graph, uint32_t id, uint32_t depth, size_t& budget);
+// Every Output node's placements, in node order, at most kPcgMaxPlacements
+// within kPcgMaxPointSteps (either bound reached is logged).
 std::vector<PcgPlacement> EvaluatePcgGraph(const PcgGraph& graph);
 
 }  // namespace zorv::editor

@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "editor/world/PcgEvaluate.h"
+#include "tests/core/CapturedLog.h"
 
 namespace zorv::editor {
 namespace {
@@ -210,6 +211,26 @@ TEST(PcgEvaluate, ManyOutputsAreCutAtThePlacementBound) {
     PcgNodeParams huge;
     huge.seedCount = 4000000000u;  // set by code, not through a document
     EXPECT_EQ(PcgSource(huge).size(), kPcgMaxSeedCount);
+}
+
+TEST(PcgEvaluate, ManyOutputsOverALongChainStopAtTheStepBound) {
+    // Source (10000 points) -> 62 randomizers, read by 190 Outputs: one chain costs 640000 steps, so six complete.
+    std::vector<uint8_t> kinds{Kind(PcgNodeKind::Source)};
+    kinds.insert(kinds.end(), 62, Kind(PcgNodeKind::TransformRandomizer));
+    kinds.push_back(Kind(PcgNodeKind::Output));
+    PcgGraph g = Chain(kinds);
+    g.FindParams(1)->seedCount = kPcgMaxSeedCount;
+    const uint32_t last = g.nodes[g.nodes.size() - 2].id;
+    while (g.nodes.size() < kPcgMaxNodes) {
+        const uint32_t id = g.AddNodeOfKind(Kind(PcgNodeKind::Output), {0, 0});
+        g.links.push_back({last, g.FindNode(last)->outputs[0].id, id, g.FindNode(id)->inputs[0].id});
+    }
+    test::CapturedLog log;
+    EXPECT_EQ(EvaluatePcgGraph(g).size(), 6u * kPcgMaxSeedCount);
+    EXPECT_EQ(log.Count("PCG: evaluation stopped after 4000000 point steps; later Outputs yield nothing"), 1u);
+    size_t budget = 100;
+    EXPECT_TRUE(EvaluatePcgNode(g, g.nodes.back().id, 0, budget).empty());
+    EXPECT_EQ(budget, 0u);
 }
 
 }  // namespace
