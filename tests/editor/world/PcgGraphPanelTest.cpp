@@ -202,6 +202,20 @@ TEST_F(PcgPanelFrames, ControlsWriteOnlyWhatTheyChange) {
     ASSERT_EQ(panel->SelectedNode(), 4u);
     EXPECT_TRUE(Shows("Assets/Tree.gltf"));
     EXPECT_TRUE(Shows("Visualisation uses kMeshTreeFoliage today."));
+    Graph().FindParams(1)->seedCount = 64;
+    (void)Console("editor.pcg spawn");
+    ASSERT_FALSE(Spawns().empty());
+    EXPECT_EQ(world.GetComponent<MeshComponent>(Spawns().front()).meshID, 7u);
+
+    // Emptied in the field, the mesh name is empty and the spawns take the tree foliage.
+    ASSERT_TRUE(ClickFirstText("Assets/Tree.gltf"));
+    Step();
+    Chord(platform::KeyCode::End, false);
+    for (size_t i = 0; i < std::string("Assets/Tree.gltf").size(); ++i) Chord(platform::KeyCode::Backspace, false);
+    EXPECT_EQ(Graph().FindParams(4)->meshPath, "");
+    (void)Console("editor.pcg spawn");
+    ASSERT_FALSE(Spawns().empty());
+    EXPECT_EQ(world.GetComponent<MeshComponent>(Spawns().front()).meshID, 8u);
 }
 
 TEST_F(PcgPanelFrames, TheGraphAndItsSpawnsTravelWithTheScene) {
