@@ -5,7 +5,10 @@
 #include "editor/shell/EditorRegistry.h"
 #include "editor/world/FoliageSceneData.h"
 #include "editor/world/MergeMeshesWindow.h"
+#include "editor/world/PcgGraphPanel.h"
+#include "editor/world/PcgSceneData.h"
 #include "editor/world/PlaceActorsPanel.h"
+#include "editor/world/ProceduralPlacement.h"
 #include "editor/world/TakeRecorder.h"
 #include "editor/world/WorldStreamingPanel.h"
 
@@ -17,6 +20,9 @@ void RegisterWorldTools(EditorRegistry& registry) {
     registry.RegisterPanel(std::make_unique<WorldStreamingPanel>());
     registry.RegisterPanel(std::make_unique<PlaceActorsPanel>());
     registry.RegisterPanel(std::make_unique<TakeRecorder>());
+    auto placement = std::make_shared<ProceduralPlacement>();
+    registry.AddSceneData(std::make_unique<PcgSceneData>(placement));
+    registry.RegisterPanel(std::make_unique<PcgGraphPanel>(placement));
 }
 
 }  // namespace zorv::editor

@@ -1,6 +1,6 @@
 #pragma once
 // Registers the world tools: the level's foliage and its console commands,
-// Merge Meshes and the World Streaming window.
+// Merge Meshes, the World Streaming window and the procedural placement graph.
 
 namespace zorv::editor {
 

@@ -80,6 +80,16 @@ uint32_t NodeGraph::AddNode(Node node) {
     return nodes.back().id;
 }
 
+uint32_t NodeGraph::UpstreamNode(uint32_t id, size_t inputIndex) const {
+    const Node* node = FindNode(id);
+    if (node == nullptr || inputIndex >= node->inputs.size()) return 0;
+    const uint32_t pin = node->inputs[inputIndex].id;
+    for (const Link& l : links) {
+        if (l.toNode == id && l.toPin == pin) return l.fromNode;
+    }
+    return 0;
+}
+
 uint32_t NodeGraph::AddComment(Comment comment) {
     comment.id = nextCommentID++;
     comments.push_back(std::move(comment));

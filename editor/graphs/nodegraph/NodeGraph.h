@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,8 @@ public:
     virtual bool CanConnect(uint8_t outputType, uint8_t inputType) const;
 
     uint32_t AddNode(Node node);
+    // Draws a pin id for builders that make their pins before the node.
+    uint32_t NextPinId() { return nextPinID++; }
     uint32_t AddComment(Comment comment);
     Node* FindNode(uint32_t id);
     const Node* FindNode(uint32_t id) const;
@@ -90,6 +93,9 @@ public:
     void RemoveNode(uint32_t id);
     void RemoveComment(uint32_t id);
     bool WouldCreateCycle(uint32_t fromNode, uint32_t toNode) const;
+    // The node feeding input pin `inputIndex` of `id` through the first link
+    // into that pin; 0 when the node, the pin or the link is missing.
+    uint32_t UpstreamNode(uint32_t id, size_t inputIndex) const;
     // Canvas hit tests; `origin` is the screen point of graph (0, 0). Bounds
     // count as inside. The topmost (last) box wins; pins go first to last,
     // inputs before outputs.
