@@ -1,9 +1,7 @@
 // The city game in a window on the software device: started through g.start
 // with a small crowd and TAA off, the captured frame shows the city with its
-// traffic and pedestrians and the HUD over it, against the device's baseline:
-// the HUD closely where it stands over still parts of the frame, the rest by
-// region and colour (the fixed steps follow the wall clock, so the street's
-// traffic and people are not at the same places from run to run).
+// traffic and pedestrians and the HUD over it, against the device's baseline.
+// Every frame simulates one fixed step, so the frame is the same from run to run.
 
 #include <gtest/gtest.h>
 
@@ -64,7 +62,8 @@ TEST(PellmoorHudRender, TheCityWithTrafficPeopleAndTheHudOverIt) {
     const fs::path shot = ws.root / "pellmoor_city_hud.png";
     const RunResult r = RunProgram(program,
                                    {"--game", "--project=" + (folder / "PellmoorSlice.zorvproj").string(),
-                                    "--window=0,0,640,360", "--peds=48", "--frames=24", "--exec=r.taa 0;g.start",
+                                    "--window=0,0,640,360", "--peds=48", "--frames=24", "--fixed-frame-time",
+                                    "--exec=r.taa 0;g.start",
                                     "--screenshot=" + shot.string()},
                                    ws, ws.root, std::chrono::seconds(240));
     ASSERT_FALSE(r.timedOut);
@@ -109,9 +108,8 @@ TEST(PellmoorHudRender, TheCityWithTrafficPeopleAndTheHudOverIt) {
     ASSERT_EQ(image.height, baseline.height);
     // The HUD within the harness's 0.5%.
     EXPECT_LE(PercentDiffering(image, baseline, kHudRegions), 0.5);
-    // The city: the traffic, the people and the sun's shadows move at a
-    // wall-clock pace, so only a broken or missing scene is told apart here.
-    EXPECT_LE(PercentDiffering(image, baseline, kWholeFrame), 25.0);
+    // The city with its traffic and people, a little looser for the edges of moving things.
+    EXPECT_LE(PercentDiffering(image, baseline, kWholeFrame), 2.0);
 }
 
 }  // namespace
