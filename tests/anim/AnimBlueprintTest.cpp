@@ -72,7 +72,7 @@ TEST(AnimBlueprintTest, DocumentsReadWithTheirDefaultsAndWrongTypesAreRefused) {
     EXPECT_FLOAT_EQ(bp.btNodes[0].clipSpeed, 1.0f);
     EXPECT_TRUE(bp.btNodes[0].clipLooping);
     EXPECT_FLOAT_EQ(bp.btNodes[0].children[0].t, 0.5f);
-    EXPECT_EQ(bp.FindNode(3), &bp.btNodes[0]);
+    EXPECT_EQ(bp.FindBTNode(3), &bp.btNodes[0]);
     EXPECT_EQ(bp.FindState("a"), nullptr);
 
     for (const char* bad : {R"({"entryState": 5})", R"({"states": [5]})", R"({"params": [{"fdef": "x"}]})",
@@ -262,7 +262,7 @@ TEST(AnimBlueprintTest, WrittenDocumentsReadBackEqualAndTheDefaultHasOneOfEach) 
     AnimBlueprint bp = def;
     bp.params.push_back({"Jump", 1, 0.5f, true, -3});
     bp.states[0].transitions.push_back({"Air", 0.35f, {{"Jump", 4, 0.0f, 7, true}}});
-    bp.AddNode({0, 1, "", 1.0f, true, "Speed", {{1, 0.25f}}});
+    bp.AddBTNode({0, 1, "", 1.0f, true, "Speed", {{1, 0.25f}}});
     bool ok = false;
     const AnimBlueprint back = AnimBlueprint::FromJson(json::parse(bp.ToJson().dump()), &ok);
     ASSERT_TRUE(ok);
