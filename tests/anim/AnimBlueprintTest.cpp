@@ -77,8 +77,10 @@ TEST(AnimBlueprintTest, DocumentsReadWithTheirDefaultsAndWrongTypesAreRefused) {
 
     for (const char* bad : {R"({"entryState": 5})", R"({"states": [5]})", R"({"params": [{"fdef": "x"}]})",
                             R"({"btNodes": [{"children": [{"t": "far"}]}]})", "[]"}) {
-        AnimBlueprint::FromJson(json::parse(bad), &ok);
+        std::string why;
+        AnimBlueprint::FromJson(json::parse(bad), &ok, &why);
         EXPECT_FALSE(ok) << bad;
+        EXPECT_EQ(why.rfind("a value of the wrong type: ", 0), 0u) << why;
     }
 
     // Numbers beyond a member's range read without undefined conversions: floats clamp.
@@ -241,11 +243,14 @@ TEST(AnimBlueprintTest, DocumentsWithCyclesOrEscapingClipPathsAreRefusedAtLoad) 
     for (const Case& c : cases) {
         test::CapturedLog log;
         bool ok = !c.ok;
-        const AnimBlueprint bp = AnimBlueprint::FromJson(json::parse(c.doc), &ok);
+        std::string why;
+        const AnimBlueprint bp = AnimBlueprint::FromJson(json::parse(c.doc), &ok, &why);
         EXPECT_EQ(ok, c.ok) << c.doc;
         if (!c.ok) {
             EXPECT_TRUE(bp.btNodes.empty());
             EXPECT_TRUE(log.Contains(c.message)) << log.Dump();
+            // The caller is told the same cause the warning gives.
+            EXPECT_NE(why.find(c.message), std::string::npos) << why;
         }
     }
 }
