@@ -15,6 +15,7 @@
 
 #include "anim/AnimBlueprint.h"
 #include "editor/shell/EditorUiMode.h"
+#include "editor/shell/NewAssetKinds.h"
 #include "editor/tools/AnimBlueprintEditorScreen.h"
 #include "platform/FileDialogs.h"
 #include "tests/core/CapturedLog.h"
@@ -406,6 +407,37 @@ TEST_F(AnimBlueprintFrames, RefusedDocumentsKeepTheHeldOneAndAreNeverOverwritten
         }
     }
     EXPECT_TRUE(log.Contains("Animation Blueprint: path '../x.zorvanimbp' refused: "));
+}
+
+TEST_F(AnimBlueprintFrames, TheAssetsMenuAndANewAssetBringPosekitToTheFront) {
+    Step();
+    ASSERT_TRUE(ClickFirstText("Assets"));
+    ASSERT_TRUE(ClickText("Posekit (Anim Blueprint)"));
+    Step();
+    EXPECT_EQ(app->UiMode(), static_cast<uint8_t>(EditorUiMode::AnimBlueprint));
+    EXPECT_TRUE(Drawn("Anim Blueprint   (unsaved)"));
+    ASSERT_TRUE(ClickText("Close"));
+    Step();
+    EXPECT_EQ(app->UiMode(), static_cast<uint8_t>(EditorUiMode::Level));
+
+    // The new-asset row writes the default blueprint, which the runtime reads, and opens it.
+    int index = -1;
+    const auto kinds = GetNewAssetKinds();
+    for (size_t i = 0; i < kinds.size(); ++i)
+        if (kinds[i].displayName == "Animation Blueprint") index = static_cast<int>(i);
+    ASSERT_GE(index, 0);
+    EXPECT_EQ(kinds[static_cast<size_t>(index)].extension, ".zorvanimbp");
+    EXPECT_EQ(kinds[static_cast<size_t>(index)].category, "Animation");
+    const std::string path = CreateNewAsset(app->Context(), index, (root / "Assets").string());
+    ASSERT_EQ(path, (root / "Assets" / "NewAnimBlueprint.zorvanimbp").string());
+    EXPECT_EQ(app->UiMode(), static_cast<uint8_t>(EditorUiMode::AnimBlueprint));
+    EXPECT_EQ(Screen().Path(), path);
+    bool ok = false;
+    const anim::AnimBlueprint written = anim::AnimBlueprint::FromJson(json::parse(ReadAll(path)), &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(written.entryState, "Idle");
+    ASSERT_EQ(written.btNodes.size(), 1u);
+    EXPECT_EQ(written.btNodes[0].clipPath, "Assets/Anim/Idle.zorvanim");
 }
 
 }  // namespace
