@@ -48,7 +48,8 @@ std::vector<EditorConsoleCommand> AnimBlueprintEditorScreen::ConsoleCommands() {
     return {{"editor.animbp",
              "Edit the animation blueprint as Posekit does: editor.animbp open|load|save|close|show|tree|state|link|"
              "transition|crossfade|rule|node|param.",
-             [this](EditorContext& context, const std::vector<std::string>& args) { return RunCommand(context, args); }}};
+             [this](EditorContext& context, const std::vector<std::string>& args) { return RunCommand(context, args); },
+             {}}};
 }
 
 std::string AnimBlueprintEditorScreen::RunCommand(EditorContext& context, const std::vector<std::string>& args) {

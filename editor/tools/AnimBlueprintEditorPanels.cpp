@@ -1,6 +1,7 @@
 // The panels of the animation blueprint editor: the state machine canvas, the
 // blend tree of the selected state, the properties column and the rules popup.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
