@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/JsonRead.h"
 #include "core/Log.h"
 #include "ui/Gui.h"
 
@@ -45,7 +46,7 @@ bool AnimBlueprintEditorScreen::Deserialize(const json& document, std::string& w
             const json& v = it.value();
             // Two non-numbers are skipped like any other shape.
             if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) continue;
-            m_statePositions[it.key()] = {v[0].get<float>(), v[1].get<float>()};
+            m_statePositions[it.key()] = {core::JsonToFloat(v[0]), core::JsonToFloat(v[1])};
         }
     }
     m_selectedState = m_document->states.empty() ? std::string() : m_document->states.front().name;

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -315,6 +316,8 @@ TEST_F(AnimBlueprintFrames, LayoutPositionsAreReadWhereWellFormedAndSavedForEver
         {"absent", nullptr, 0, false},
         {"mixed shapes", json{{"Idle", {10, 20}}, {"Run", {5}}, {"Jump", "x"}, {"Fly", {"a", "b"}}}, 1, true},
         {"an array", json::array({json::array({"Idle", 3})}), 0, false},
+        // Numbers past a float's range are held at its ends rather than converted undefined.
+        {"out of range", json{{"Idle", {1e300, -1e300}}}, 1, false},
         {"a number", 7, 0, false},
     };
     int n = 0;
@@ -328,6 +331,10 @@ TEST_F(AnimBlueprintFrames, LayoutPositionsAreReadWhereWellFormedAndSavedForEver
         EXPECT_FALSE(Screen().IsDirty());
         EXPECT_EQ(Screen().SelectedState(), "Idle");
         EXPECT_EQ(Screen().StatePositions().size(), c.stored);
+        if (std::string(c.what) == "out of range") {
+            EXPECT_EQ(Screen().StatePositions().at("Idle").x, std::numeric_limits<float>::max());
+            EXPECT_EQ(Screen().StatePositions().at("Idle").y, std::numeric_limits<float>::lowest());
+        }
         if (c.idleAt10_20) {
             EXPECT_FLOAT_EQ(Screen().StatePositions().at("Idle").x, 10.0f);
             EXPECT_FLOAT_EQ(Screen().StatePositions().at("Idle").y, 20.0f);
