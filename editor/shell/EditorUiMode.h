@@ -19,6 +19,7 @@ enum class EditorUiMode : uint8_t {
     DataTable = 14,
     BehaviorTree = 15,
     WidgetDesigner = 16,
+    AnimBlueprint = 17,
     MaterialFunction = 19,
     PhysicalMaterial = 26,
     Preferences = 27,

@@ -3,7 +3,9 @@
 #include <memory>
 
 #include "editor/shell/AssetEditorKind.h"
+#include "editor/shell/EditorContext.h"
 #include "editor/shell/EditorRegistry.h"
+#include "editor/tools/AnimBlueprintEditorScreen.h"
 #include "editor/tools/CurveEditor.h"
 #include "editor/tools/EditorUtilityWidgetPanel.h"
 #include "editor/tools/MotionMatchingWindow.h"
@@ -22,6 +24,15 @@ void RegisterToolsTools(EditorRegistry& registry) {
     auto curves = std::make_unique<CurveEditor>();
     for (EditorConsoleCommand& command : curves->ConsoleCommands()) registry.AddConsoleCommand(std::move(command));
     registry.RegisterAssetEditor(static_cast<uint8_t>(AssetEditorKind::Curve), std::move(curves));
+    auto posekit = std::make_unique<AnimBlueprintEditorScreen>();
+    AnimBlueprintEditorScreen* blueprints = posekit.get();  // owned by the registry that keeps the menu entry
+    for (EditorConsoleCommand& command : posekit->ConsoleCommands()) registry.AddConsoleCommand(std::move(command));
+    registry.RegisterAssetEditor(static_cast<uint8_t>(AssetEditorKind::AnimBlueprint), std::move(posekit));
+    EditorMenuEntry openPosekit;
+    openPosekit.menu = "Assets";
+    openPosekit.label = "Posekit (Anim Blueprint)";
+    openPosekit.action = [blueprints](EditorContext& context) { (void)blueprints->Open(context, std::string(), false); };
+    registry.AddMenuEntry(std::move(openPosekit));
 }
 
 }  // namespace zorv::editor

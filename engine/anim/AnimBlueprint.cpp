@@ -257,48 +257,39 @@ bool ClipPathConfined(const std::string& clipPath) {
 
 }  // namespace
 
-AnimBlueprint AnimBlueprint::FromJson(const json& document, bool* ok) {
+AnimBlueprint AnimBlueprint::FromJson(const json& document, bool* ok, std::string* why) {
     if (ok) *ok = false;
-    if (const std::string bound = FirstBoundExceeded(document); !bound.empty()) {
-        core::Log<"Animation">(core::LogLevel::Warning, "Anim Blueprint load: refused: {}", bound);
-        return {};
-    }
+    const auto refuse = [why](std::string cause, bool warn) {
+        if (warn) core::Log<"Animation">(core::LogLevel::Warning, "Anim Blueprint load: {}", cause);
+        if (why) *why = std::move(cause);
+        return AnimBlueprint{};
+    };
+    if (const std::string bound = FirstBoundExceeded(document); !bound.empty()) return refuse("refused: " + bound, true);
     AnimBlueprint bp;
     try {
         bp = Read(document);
-    } catch (const json::exception&) {
-        return {};
+    } catch (const json::exception& e) {
+        return refuse(std::string("a value of the wrong type: ") + e.what(), false);
     }
     // Read as unsigned, so a negative count arrives here as a huge one.
     for (size_t i = 0; i < bp.postProcessOps.size(); ++i) {
-        if (bp.postProcessOps[i].op.iterations > kMaxChainIterations) {
-            core::Log<"Animation">(core::LogLevel::Warning,
-                                   "Anim Blueprint load: refused: operation {} asks {} iterations (at most {})", i,
-                                   bp.postProcessOps[i].op.iterations, kMaxChainIterations);
-            return {};
-        }
+        if (bp.postProcessOps[i].op.iterations > kMaxChainIterations)
+            return refuse("refused: operation " + std::to_string(i) + " asks " +
+                              std::to_string(bp.postProcessOps[i].op.iterations) + " iterations (at most " +
+                              std::to_string(kMaxChainIterations) + ")",
+                          true);
     }
     for (const AnimBlueprintOverlay& o : bp.overlays) {
-        if (!ClipPathConfined(o.clipPath)) {
-            core::Log<"Animation">(core::LogLevel::Warning,
-                                   "Anim Blueprint load: overlay '{}' refused: clip path '{}' leaves the project root",
-                                   o.name, o.clipPath);
-            return {};
-        }
+        if (!ClipPathConfined(o.clipPath))
+            return refuse("overlay '" + o.name + "' refused: clip path '" + o.clipPath + "' leaves the project root", true);
     }
     for (const AnimBTNode& n : bp.btNodes) {
-        if (!ClipPathConfined(n.clipPath)) {
-            core::Log<"Animation">(core::LogLevel::Warning,
-                                   "Anim Blueprint load: node {} refused: clip path '{}' leaves the project root", n.id,
-                                   n.clipPath);
-            return {};
-        }
+        if (!ClipPathConfined(n.clipPath))
+            return refuse("node " + std::to_string(n.id) + " refused: clip path '" + n.clipPath + "' leaves the project root",
+                          true);
     }
-    if (const uint32_t node = bp.FindCycle()) {
-        core::Log<"Animation">(core::LogLevel::Warning, "Anim Blueprint load: blend tree refused: node {} is its own descendant",
-                               node);
-        return {};
-    }
+    if (const uint32_t node = bp.FindCycle())
+        return refuse("blend tree refused: node " + std::to_string(node) + " is its own descendant", true);
     if (ok) *ok = true;
     return bp;
 }
@@ -400,7 +391,7 @@ AnimBlueprint AnimBlueprint::MakeDefault() {
     AnimBTNode idle;
     idle.type = static_cast<uint8_t>(AnimBTNodeType::ClipPlayer);
     idle.clipPath = "Assets/Anim/Idle.zorvanim";
-    const uint32_t id = bp.AddNode(std::move(idle));
+    const uint32_t id = bp.AddBTNode(std::move(idle));
     AnimBlueprintState state;
     state.name = "Idle";
     state.rootBT = id;
@@ -409,7 +400,7 @@ AnimBlueprint AnimBlueprint::MakeDefault() {
     return bp;
 }
 
-uint32_t AnimBlueprint::AddNode(AnimBTNode node) {
+uint32_t AnimBlueprint::AddBTNode(AnimBTNode node) {
     node.id = nextBTID++;
     btNodes.push_back(std::move(node));
     return btNodes.back().id;
@@ -420,7 +411,7 @@ AnimBlueprintState& AnimBlueprint::AddState(AnimBlueprintState state) {
     return states.back();
 }
 
-const AnimBTNode* AnimBlueprint::FindNode(uint32_t id) const {
+const AnimBTNode* AnimBlueprint::FindBTNode(uint32_t id) const {
     for (const AnimBTNode& n : btNodes)
         if (n.id == id) return &n;
     return nullptr;

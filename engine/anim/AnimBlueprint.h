@@ -102,8 +102,9 @@ struct AnimBlueprint {
 
     // A document whose values have the wrong JSON type, whose blend tree has a cycle or
     // whose clip paths leave the project root is refused as a whole (with a warning for
-    // the last two): `ok` (when given) becomes false and the result is an empty blueprint.
-    static AnimBlueprint FromJson(const nlohmann::json& document, bool* ok = nullptr);
+    // the last two): `ok` (when given) becomes false, `why` (when given) names the cause
+    // and the result is an empty blueprint.
+    static AnimBlueprint FromJson(const nlohmann::json& document, bool* ok = nullptr, std::string* why = nullptr);
     // Every key, defaults and empty arrays included; "type" is "animBlueprint".
     nlohmann::json ToJson() const;
     // One Float "Speed", one ClipPlayer node and its state "Idle" as the entry.
@@ -111,9 +112,9 @@ struct AnimBlueprint {
     // The id of a node that is its own descendant, or 0 when the tree is acyclic.
     uint32_t FindCycle() const;
 
-    uint32_t AddNode(AnimBTNode node);
+    uint32_t AddBTNode(AnimBTNode node);
     AnimBlueprintState& AddState(AnimBlueprintState state);
-    const AnimBTNode* FindNode(uint32_t id) const;
+    const AnimBTNode* FindBTNode(uint32_t id) const;
     const AnimBlueprintParam* FindParam(const std::string& name) const;
     const AnimBlueprintState* FindState(const std::string& name) const;
     const AnimBlueprintOverlay* FindOverlay(const std::string& name) const;

@@ -170,7 +170,7 @@ void AnimBlueprintInstance::EvaluateNode(uint32_t id, float dt, Pose& out, uint3
     } restore{m_active, activeMark};
 
     while (id != 0) {
-        const AnimBTNode* node = blueprint->FindNode(id);
+        const AnimBTNode* node = blueprint->FindBTNode(id);
         const bool cycle = std::find(m_active.begin(), m_active.end(), id) != m_active.end();
         if (!node || cycle || depth > kMaxTreeDepth) {
             EmptyPose(out);

@@ -72,13 +72,15 @@ TEST(AnimBlueprintTest, DocumentsReadWithTheirDefaultsAndWrongTypesAreRefused) {
     EXPECT_FLOAT_EQ(bp.btNodes[0].clipSpeed, 1.0f);
     EXPECT_TRUE(bp.btNodes[0].clipLooping);
     EXPECT_FLOAT_EQ(bp.btNodes[0].children[0].t, 0.5f);
-    EXPECT_EQ(bp.FindNode(3), &bp.btNodes[0]);
+    EXPECT_EQ(bp.FindBTNode(3), &bp.btNodes[0]);
     EXPECT_EQ(bp.FindState("a"), nullptr);
 
     for (const char* bad : {R"({"entryState": 5})", R"({"states": [5]})", R"({"params": [{"fdef": "x"}]})",
                             R"({"btNodes": [{"children": [{"t": "far"}]}]})", "[]"}) {
-        AnimBlueprint::FromJson(json::parse(bad), &ok);
+        std::string why;
+        AnimBlueprint::FromJson(json::parse(bad), &ok, &why);
         EXPECT_FALSE(ok) << bad;
+        EXPECT_EQ(why.rfind("a value of the wrong type: ", 0), 0u) << why;
     }
 
     // Numbers beyond a member's range read without undefined conversions: floats clamp.
@@ -241,11 +243,14 @@ TEST(AnimBlueprintTest, DocumentsWithCyclesOrEscapingClipPathsAreRefusedAtLoad) 
     for (const Case& c : cases) {
         test::CapturedLog log;
         bool ok = !c.ok;
-        const AnimBlueprint bp = AnimBlueprint::FromJson(json::parse(c.doc), &ok);
+        std::string why;
+        const AnimBlueprint bp = AnimBlueprint::FromJson(json::parse(c.doc), &ok, &why);
         EXPECT_EQ(ok, c.ok) << c.doc;
         if (!c.ok) {
             EXPECT_TRUE(bp.btNodes.empty());
             EXPECT_TRUE(log.Contains(c.message)) << log.Dump();
+            // The caller is told the same cause the warning gives.
+            EXPECT_NE(why.find(c.message), std::string::npos) << why;
         }
     }
 }
@@ -262,7 +267,7 @@ TEST(AnimBlueprintTest, WrittenDocumentsReadBackEqualAndTheDefaultHasOneOfEach) 
     AnimBlueprint bp = def;
     bp.params.push_back({"Jump", 1, 0.5f, true, -3});
     bp.states[0].transitions.push_back({"Air", 0.35f, {{"Jump", 4, 0.0f, 7, true}}});
-    bp.AddNode({0, 1, "", 1.0f, true, "Speed", {{1, 0.25f}}});
+    bp.AddBTNode({0, 1, "", 1.0f, true, "Speed", {{1, 0.25f}}});
     bool ok = false;
     const AnimBlueprint back = AnimBlueprint::FromJson(json::parse(bp.ToJson().dump()), &ok);
     ASSERT_TRUE(ok);

@@ -49,7 +49,7 @@ TEST(CliAssetEditors, EditorOpenReadsWidgetPhysicalMaterialAndModelFiles) {
                                  "[Editor] EditorApp shut down"},
                                 &missing))
         << missing;
-    EXPECT_FALSE(ContainsAny(log, "opening empty"));
+    EXPECT_FALSE(ContainsAny(log, "opening an untitled document"));
 }
 
 TEST(CliAssetEditors, EditorOpenPicksTheEditorByFileTypeAndSaysWhyWhenNoneOpensIt) {

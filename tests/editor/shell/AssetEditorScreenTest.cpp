@@ -80,12 +80,12 @@ protected:
     test::CapturedLog log;
 };
 
-TEST_F(AssetEditorScreenTest, OpenLoadsAGoodFileAndStartsEmptyAtThePathOtherwise) {
+TEST_F(AssetEditorScreenTest, OpenLoadsAGoodFileStartsEmptyAtAMissingPathAndUntitledAfterAFailedLoad) {
     struct Case {
         std::string path;
         int value;          // the document after Open
         bool loaded;        // "Curve loaded: <path>"
-        bool warned;        // "failed to load ..., opening empty"
+        bool warned;        // "failed to load ..., opening an untitled document"
         std::string cause;  // the load's own error line, when it failed
     };
     const std::string r = root.string();
@@ -105,12 +105,13 @@ TEST_F(AssetEditorScreenTest, OpenLoadsAGoodFileAndStartsEmptyAtThePathOtherwise
         screen.Open(c.path);
         EXPECT_TRUE(screen.IsOpen());
         EXPECT_FALSE(screen.IsDirty());
-        EXPECT_EQ(screen.Path(), c.path);
+        // A file that failed to load is never the document's path: Save would overwrite it.
+        EXPECT_EQ(screen.Path(), c.warned ? std::string() : c.path);
         EXPECT_EQ(screen.value, c.value);
         EXPECT_EQ(screen.opened, 1);
         EXPECT_EQ(screen.created, c.loaded ? 0 : 1);
         EXPECT_EQ(log.Has("Curve loaded: " + c.path), c.loaded) << log.Dump();
-        EXPECT_EQ(log.Has("AssetEditorScreen: failed to load '" + c.path + "', opening empty"), c.warned) << log.Dump();
+        EXPECT_EQ(log.Has("AssetEditorScreen: failed to load '" + c.path + "', opening an untitled document"), c.warned) << log.Dump();
         if (!c.cause.empty()) {
             EXPECT_TRUE(log.Has(c.cause)) << log.Dump();
         }

@@ -1,0 +1,122 @@
+#pragma once
+// Posekit, the animation blueprint editor: one ".zorvanimbp" document (the file the
+// runtime plays) with its state machine, blend trees, parameters and transition
+// rules, plus the editor's state positions under "__editor_layout". Main thread only.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "anim/AnimBlueprint.h"
+#include "editor/shell/AssetEditorScreen.h"
+#include "editor/shell/EditorPanel.h"
+#include "editor/shell/EditorUiMode.h"
+
+namespace zorv::editor {
+
+struct AnimStatePos {
+    float x = 0.0f, y = 0.0f;
+};
+
+// One row of the blend tree listing: a node id in listing order.
+struct AnimBlendListing {
+    std::vector<uint32_t> ids;
+    // A child that leads back to a node on its own branch: the node and the child id (0: none).
+    uint32_t cycleNode = 0, cycleChild = 0;
+    bool truncated = false;  // stopped at kMaxListed
+};
+
+class AnimBlueprintEditorScreen : public AssetEditorScreen {
+public:
+    // A tree whose shared branches repeat past this is not listed further.
+    static constexpr size_t kMaxListed = 512;
+    static constexpr size_t kNameCapacity = 64;   // text fields: 63 characters
+    static constexpr size_t kClipCapacity = 256;  // the clip path: 255 characters
+
+    AnimBlueprintEditorScreen() : AssetEditorScreen(asset::AssetType::AnimationBlueprint) {}
+    ~AnimBlueprintEditorScreen() override;
+
+    uint8_t UiMode() const override { return static_cast<uint8_t>(EditorUiMode::AnimBlueprint); }
+    using AssetEditorScreen::Draw;
+    void Draw(ui::Gui& gui) override;
+
+    void DrawStateMachine(ui::Gui& gui, float x, float y, float w, float h);
+    void DrawBlendTree(ui::Gui& gui, float x, float y, float w, float h);
+    void DrawProperties(ui::Gui& gui, float x, float y, float w, float h);
+    void DrawRulesPopup(ui::Gui& gui);
+
+    // The stored canvas position of a state; a state met first gets the next slot of the row.
+    AnimStatePos& StatePosition(const std::string& name);
+    // The first state in document order whose box holds the canvas point (window pixels).
+    std::string StateAt(float px, float py) const;
+    // The nodes reachable from `root`, each before its children; a cycle is cut and named.
+    AnimBlendListing ListBlendTree(uint32_t root) const;
+
+    // The edits the panels make, each marking the document dirty.
+    std::string AddState();
+    // A transition from `source` to `target` (crossfade 0.2 s, no rules), as a finished Shift-drag makes it.
+    bool LinkStates(const std::string& source, const std::string& target);
+    // The add button of a blend node kind (0 to 4) for the selected state; the new id, or 0.
+    uint32_t AddBlendNode(uint8_t kind);
+    void RenameSelectedState(const std::string& name);
+    void SetSelectedAsEntry();
+    bool RemoveTransition(size_t index);
+    bool OpenRules(size_t transition);
+    void AddParam();
+    bool RemoveParam(size_t index);
+
+    const anim::AnimBlueprint* Document() const { return m_document.get(); }
+    anim::AnimBlueprint* MutableDocument() { return m_document.get(); }
+    const std::string& SelectedState() const { return m_selectedState; }
+    void SelectState(const std::string& name) { m_selectedState = name; }
+    uint32_t SelectedBlendNode() const { return m_selectedBlendNode; }
+    void SelectBlendNode(uint32_t id) { m_selectedBlendNode = id; }
+    bool RulesPopupOpen() const { return m_rulesPopupOpen; }
+    const std::string& RulesState() const { return m_rulesState; }
+    int32_t RulesTransition() const { return m_rulesTransition; }
+    const std::unordered_map<std::string, AnimStatePos>& StatePositions() const { return m_statePositions; }
+    AnimStatePos StateMachinePan() const { return m_smPan; }
+    AnimStatePos BlendTreePan() const { return m_btPan; }
+    bool Linking() const { return m_linking; }
+    bool MovingState() const { return m_movingState; }
+
+    // "editor.animbp": open, edit and save the document as the screen's panels do.
+    std::vector<EditorConsoleCommand> ConsoleCommands();
+
+protected:
+    nlohmann::json Serialize() const override;
+    // A document the runtime would refuse (wrong JSON types, a cycle, a clip outside
+    // the project) is refused here too, so the document held stays as it was.
+    bool Deserialize(const nlohmann::json& document, std::string& why) override;
+    void NewDocument() override;
+
+private:
+    anim::AnimBlueprintTransition* RulesTarget();
+    // Logged once for each distinct cycle while the listing keeps meeting it.
+    void ReportCycle(const AnimBlendListing& listing);
+    std::string RunCommand(EditorContext& context, const std::vector<std::string>& args);
+
+    std::unique_ptr<anim::AnimBlueprint> m_document;
+    std::string m_selectedState;
+    uint32_t m_selectedBlendNode = 0;
+    bool m_rulesPopupOpen = false;
+    std::string m_rulesState;
+    int32_t m_rulesTransition = -1;
+    std::unordered_map<std::string, AnimStatePos> m_statePositions;
+    AnimStatePos m_smPan, m_btPan;
+    float m_smX = 0.0f, m_smY = 0.0f;  // the canvas panel's top-left corner, as last drawn
+    bool m_smPanning = false, m_btPanning = false;
+    bool m_movingState = false;
+    std::string m_movedState;
+    bool m_linking = false;
+    std::string m_linkSource;
+    // The popup was seen open: a later frame without it means it was dismissed.
+    bool m_rulesPopupShown = false;
+    uint64_t m_reportedCycle = 0;
+};
+
+}  // namespace zorv::editor
