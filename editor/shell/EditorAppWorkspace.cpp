@@ -12,6 +12,7 @@
 #include "core/BuildInfo.h"
 #include "editor/shell/AssetEditorKind.h"
 #include "editor/shell/EditorApp.h"
+#include "editor/shell/ModesPanel.h"
 #include "editor/shell/EditorPanels.h"
 #include "editor/shell/EntityEditCommand.h"
 #include "editor/project/ProjectManager.h"
@@ -377,8 +378,11 @@ void EditorApp::RunViewport(core::World& world, ui::Gui& gui) {
     if ((!m_play.playing || m_ejected) && !m_gameView) m_gizmo.Update(world, Edits(), m_selection, m_gizmoSettings, gizmo);
     // A click on the scene (not on a handle, not over a widget, not starting a camera move) picks.
     const bool overViewport = m_viewportRect.Contains(in.mouseX, in.mouseY) && !gui.IsMouseOverPopup(in.mouseX, in.mouseY);
+    // In landscape mode a drag over the scene brushes the terrain (the Landscape window) instead.
+    const ModesPanel* modes = m_registry.FindPanelAs<ModesPanel>("Modes");
+    const bool brushing = modes && modes->ToolMode() == static_cast<uint8_t>(EditorToolMode::Landscape);
     if (in.mousePressed[0] && !in.alt && overViewport && !onChrome && !m_gameView && !wasDragging && !m_gizmo.Dragging() &&
-        gui.activeId == 0) {
+        gui.activeId == 0 && !brushing) {
         const Ray ray = ScreenToWorldRay(in.mouseX, in.mouseY, gizmo.viewProjection, display);
         ViewportNavigation::ApplyClick(world, m_layers, m_selection, m_camera, ray, in.shift != 0, in.ctrl != 0);
         m_box = {true, false, {in.mouseX, in.mouseY}, in.shift != 0, in.ctrl != 0};

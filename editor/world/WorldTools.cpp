@@ -3,7 +3,10 @@
 #include <memory>
 
 #include "editor/shell/EditorRegistry.h"
+#include "editor/world/EditorLandscape.h"
 #include "editor/world/FoliageSceneData.h"
+#include "editor/world/LandscapeSceneData.h"
+#include "editor/world/LandscapeTool.h"
 #include "editor/world/MergeMeshesWindow.h"
 #include "editor/world/PcgGraphPanel.h"
 #include "editor/world/PcgSceneData.h"
@@ -23,6 +26,9 @@ void RegisterWorldTools(EditorRegistry& registry) {
     auto placement = std::make_shared<ProceduralPlacement>();
     registry.AddSceneData(std::make_unique<PcgSceneData>(placement));
     registry.RegisterPanel(std::make_unique<PcgGraphPanel>(placement));
+    auto landscape = std::make_shared<EditorLandscape>();
+    registry.AddSceneData(std::make_unique<LandscapeSceneData>(landscape));
+    registry.RegisterPanel(std::make_unique<LandscapeTool>(landscape));
 }
 
 }  // namespace zorv::editor

@@ -11,6 +11,7 @@
 #include "app/EngineNetwork.h"
 #include "app/UIModule.h"
 #include "app/GameplayModule.h"
+#include "app/SceneLandscape.h"
 #include "app/ScreensModule.h"
 #include "app/StreamingModule.h"
 
@@ -243,6 +244,9 @@ void Engine::FollowEditorPlayState(bool playing) {
     }
     // Cells streamed in during play went with the played world; editing streams none.
     Get<StreamingModule>().ForgetCells();
+    // The edited landscape collides only while playing, with the heights it has when play starts.
+    if (playing) m_landscape->RebuildCollision(GetPhysicsWorld());
+    else m_landscape->RemoveCollision(GetPhysicsWorld());
     m_editorWasPlaying = playing;
 }
 

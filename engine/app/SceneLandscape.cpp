@@ -15,6 +15,7 @@
 #include "world/Components.h"
 #include "world/DocumentFiles.h"
 #include "world/SceneFile.h"
+#include "world/SceneOFPA.h"
 
 namespace zorv::app {
 
@@ -26,6 +27,12 @@ SceneLandscape::~SceneLandscape() = default;
 void SceneLandscape::LoadFromScene(const std::string& path, physics::PhysicsWorld* physicsWorld) {
     nlohmann::json scene;
     if (!core::LoadJsonDocument(path, scene, core::kMaxSceneFileBytes)) scene = nullptr;
+    if (scene.is_object() && !core::JsonMember(scene, "landscape")) {
+        nlohmann::json sidecar;
+        const nlohmann::json* landscape = nullptr;
+        if (core::ReadSceneSidecar(path, sidecar)) landscape = core::JsonMember(sidecar, "landscape");
+        if (landscape) scene["landscape"] = *landscape;
+    }
     LoadFromDocument(scene, physicsWorld);
 }
 
@@ -65,10 +72,29 @@ void SceneLandscape::SubmitToRenderer(rhi::Renderer& renderer, rhi::FrameView& v
     view.terrain = present ? &m_terrainMesh : nullptr;
 }
 
-void SceneLandscape::RebuildCollision(physics::PhysicsWorld* physicsWorld) {
+void SceneLandscape::SetHeightmap(const rhi::Heightmap* heightmap) {
+    if (!heightmap || heightmap->cellsX < 2 || heightmap->cellsZ < 2) {
+        const bool had = m_heightmap != nullptr;
+        m_heightmap.reset();
+        m_terrainMesh = rhi::MeshData{};
+        m_splatDirty = had;
+        return;
+    }
+    if (m_heightmap) *m_heightmap = *heightmap;
+    else m_heightmap = std::make_unique<rhi::Heightmap>(*heightmap);
+    m_terrainMesh = m_heightmap->BuildMesh();
+    m_splatDirty = true;
+}
+
+void SceneLandscape::RemoveCollision(physics::PhysicsWorld* physicsWorld) {
     if (!physicsWorld || !physicsWorld->IsInitialized()) return;
     if (m_bodyId != kNoBody) physicsWorld->RemoveBody(m_bodyId);
     m_bodyId = kNoBody;
+}
+
+void SceneLandscape::RebuildCollision(physics::PhysicsWorld* physicsWorld) {
+    if (!physicsWorld || !physicsWorld->IsInitialized()) return;
+    RemoveCollision(physicsWorld);
     if (!m_heightmap || m_heightmap->cellsX <= 1 || m_heightmap->cellsZ <= 1) return;
     uint32_t side = std::max(m_heightmap->cellsX, m_heightmap->cellsZ);
     side += side & 1u;

@@ -27,11 +27,18 @@ public:
     ~SceneLandscape();
 
     // Drops the current landscape, takes the scene document's "landscape"
-    // member when it has one of at least 2 x 2 cells, and rebuilds the collision.
+    // member (else its side document's, where the editor keeps it) when it
+    // has one of at least 2 x 2 cells, and rebuilds the collision.
     void LoadFromScene(const std::string& path, physics::PhysicsWorld* physicsWorld);
     void LoadFromDocument(const nlohmann::json& scene, physics::PhysicsWorld* physicsWorld);
+    // The editor's landscape as it is edited: a copy of `heightmap` (none: no
+    // landscape) with its terrain mesh and splat map rebuilt; the collision is
+    // left for the next rebuild.
+    void SetHeightmap(const rhi::Heightmap* heightmap);
     // Replaces the height-field body with one from the current heightmap (none: only removes it).
     void RebuildCollision(physics::PhysicsWorld* physicsWorld);
+    // Only removes the height-field body.
+    void RemoveCollision(physics::PhysicsWorld* physicsWorld);
     // The physics world is going away with its bodies.
     void ForgetCollision() { m_bodyId = kNoBody; }
 

@@ -14,6 +14,7 @@
 #include "app/EngineNetwork.h"
 #include "app/ProjectModule.h"
 #include "app/RenderModule.h"
+#include "app/SceneLandscape.h"
 #include "app/StreamingModule.h"
 #include "app/VisualScriptModule.h"
 #include "app/WorkspaceLayout.h"
@@ -37,6 +38,8 @@
 #include "editor/project/UpdateChecker.h"
 #include "editor/project/ProjectManager.h"
 #include "editor/project/ProjectSettingsWindow.h"
+#include "editor/world/EditorLandscape.h"
+#include "editor/world/LandscapeTool.h"
 #include "editor/world/LightGizmoLines.h"
 #include "editor/world/WorldStreamingPanel.h"
 #include "editor/world/WorldStreamingStatus.h"
@@ -183,6 +186,9 @@ void UIModule::StartEditor(Engine& engine) {
                                        [renderer](uint32_t id) { return renderer->TextureHandle(id); }});
         }
     }
+    if (auto* landscape = m_editor->Registry().FindPanelAs<editor::LandscapeTool>("Landscape")) {
+        landscape->Landscape()->SetPublisher([&engine](const rhi::Heightmap* heightmap) { engine.GetLandscape().SetHeightmap(heightmap); });
+    }
     editor::EditorApp* editor = m_editor.get();
     engine.Get<RenderModule>().SetFreeCameraSource([editor] {
         const editor::EditorCameraState& camera = editor->Camera();
@@ -223,6 +229,7 @@ void UIModule::StopEditor(Engine& engine) {
     engine.Get<RenderModule>().SetFreeCameraSource({});
     engine.Get<RenderModule>().SetMeshPreviewSource({});
     engine.Get<RenderModule>().SetWorldLinesSource({});
+    if (auto* landscape = m_editor->Registry().FindPanelAs<editor::LandscapeTool>("Landscape")) landscape->Landscape()->SetPublisher({});
     if (rhi::Renderer* renderer = engine.Get<RenderModule>().GetRenderer()) renderer->settings.visibleLayerMask = 0xFFFFFFFFu;
     if (auto* debugger = m_editor->Registry().FindPanelAs<editor::BlueprintDebuggerPanel>("Blueprint Debugger")) {
         debugger->SetRuntime(nullptr);

@@ -57,4 +57,27 @@ TEST_F(SceneLandscapeTest, WithoutPhysicsTheLandscapeIsStillKept) {
     EXPECT_EQ(landscape.GetBodyId(), 0xFFFFFFFFu);
 }
 
+// The editor hands its edited landscape over: mesh and splat map follow, the
+// collision waits for the next rebuild (Play), and none takes it away.
+TEST_F(SceneLandscapeTest, AnEditedHeightmapIsShownAndCollidesOnlyAfterARebuild) {
+    zorv::rhi::Heightmap edited;
+    edited.Resize(8, 8, 2.0f, 0.0f);
+    edited.SetHeight(3, 3, 5.0f);
+    landscape.SetHeightmap(&edited);
+    ASSERT_NE(landscape.GetHeightmap(), nullptr);
+    EXPECT_FLOAT_EQ(landscape.GetHeightmap()->GetHeight(3, 3), 5.0f);
+    EXPECT_FALSE(landscape.GetTerrainMesh().vertices.empty());
+    EXPECT_TRUE(landscape.IsSplatMapDirty());
+    EXPECT_EQ(landscape.GetBodyId(), 0xFFFFFFFFu);
+    landscape.RebuildCollision(&physics);
+    EXPECT_NE(landscape.GetBodyId(), 0xFFFFFFFFu);
+    landscape.RemoveCollision(&physics);
+    EXPECT_EQ(landscape.GetBodyId(), 0xFFFFFFFFu);
+    landscape.ClearSplatMapDirty();
+    landscape.SetHeightmap(nullptr);
+    EXPECT_EQ(landscape.GetHeightmap(), nullptr);
+    EXPECT_TRUE(landscape.GetTerrainMesh().vertices.empty());
+    EXPECT_TRUE(landscape.IsSplatMapDirty()) << "the renderer must drop the terrain it drew";
+}
+
 }  // namespace

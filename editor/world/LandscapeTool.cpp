@@ -1,0 +1,188 @@
+#include "editor/world/LandscapeTool.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "core/NumberParse.h"
+#include "editor/shell/EditorCameraState.h"
+#include "editor/shell/EditorContext.h"
+#include "editor/shell/EditorRegistry.h"
+#include "editor/shell/GizmoGeometry.h"
+#include "editor/shell/ModesPanel.h"
+#include "editor/world/EditorLandscape.h"
+#include "ui/Gui.h"
+
+namespace zorv::editor {
+namespace {
+
+constexpr ui::Color kActive{0.29f, 0.56f, 1.0f, 1.0f};
+constexpr uint32_t kButtonColour = 13;
+constexpr const char* kKinds[4] = {"Raise", "Lower", "Flatten", "Smooth"};
+
+// A button drawn in the active colour when it is the current choice.
+bool ChoiceButton(ui::Gui& gui, const char* label, bool current, float width) {
+    if (current) gui.PushStyleColor(kButtonColour, kActive);
+    const bool clicked = gui.SizedButton(label, {width, 22.0f});
+    if (current) gui.PopStyleColor(1);
+    return clicked;
+}
+
+bool InLandscapeMode(EditorContext& context) {
+    const ModesPanel* modes = context.Registry().FindPanelAs<ModesPanel>("Modes");
+    return modes && modes->ToolMode() == static_cast<uint8_t>(EditorToolMode::Landscape);
+}
+
+}  // namespace
+
+void LandscapeTool::Draw(EditorContext&, ui::Gui& gui, const ui::Rect&) { DrawPanel(gui); }
+
+void LandscapeTool::DrawPanel(ui::Gui& gui) {
+    if (!m_landscape) {
+        gui.TextDisabled("Landscape system not initialised.");
+        return;
+    }
+    rhi::Heightmap& map = m_landscape->Heightmap();
+    LandscapeBrush& brush = m_landscape->Brush();
+    gui.Text("Landscape Sculpt");
+    char line[96];
+    std::snprintf(line, sizeof(line), "Heightmap: %u x %u cells @ %.2fm", map.cellsX, map.cellsZ, static_cast<double>(map.cellSize));
+    gui.TextDisabled(line);
+    gui.TextDisabled("LMB drag = sculpt   |   strength is per-second");
+    gui.Separator();
+    gui.Text("Mode");
+    if (ChoiceButton(gui, "Sculpt", brush.mode == LandscapeBrush::Sculpt, 86.0f)) brush.mode = LandscapeBrush::Sculpt;
+    gui.SameLine();
+    if (ChoiceButton(gui, "Paint", brush.mode == LandscapeBrush::Paint, 86.0f)) brush.mode = LandscapeBrush::Paint;
+    gui.Spacing();
+    gui.Separator();
+    if (brush.mode == LandscapeBrush::Paint) {
+        gui.Text("Layer");
+        for (uint32_t layer = 0; layer < 4; ++layer) {
+            if (layer > 0) gui.SameLine();
+            const std::string label = "L" + std::to_string(layer);
+            if (ChoiceButton(gui, label.c_str(), brush.paintLayer == layer, 44.0f)) brush.paintLayer = layer;
+        }
+        gui.Spacing();
+        gui.Separator();
+        gui.Text("Brush");
+        (void)gui.SliderFloat("Radius", &brush.radius, 0.5f, 50.0f);
+        (void)gui.SliderFloat("Paint Strength", &brush.paintStrength, 0.25f, 16.0f);
+        gui.TextDisabled("Painting renormalises the other 3 layers");
+        gui.TextDisabled("so the per-cell weight sum stays 1.");
+    } else {
+        gui.Text("Brush Kind");
+        for (uint8_t kind = 0; kind < 4; ++kind) {
+            if (kind > 0) gui.SameLine();
+            if (ChoiceButton(gui, kKinds[kind], brush.kind == kind, 86.0f)) brush.kind = kind;
+        }
+        gui.Spacing();
+        gui.Separator();
+        gui.Text("Brush");
+        (void)gui.SliderFloat("Radius", &brush.radius, 0.5f, 50.0f);
+        (void)gui.SliderFloat("Strength", &brush.strength, 0.5f, 50.0f);
+        if (brush.kind == rhi::Heightmap::Flatten) (void)gui.SliderFloat("Flatten Target", &brush.flattenTarget, -50.0f, 50.0f);
+    }
+    gui.Separator();
+    if (gui.SizedButton("Reset Landscape", {180.0f, 22.0f})) m_landscape->Flatten();
+}
+
+void LandscapeTool::DrawViewportOverlay(EditorContext& context, ui::Gui& gui, float, float) {
+    if (!m_landscape || context.IsPlaying() || !InLandscapeMode(context)) return;
+    const ui::GuiInput& in = gui.input;
+    const ViewportRect& viewport = context.Viewport();
+    if (!in.mouseDown[0] || in.alt || gui.activeId != 0 || !viewport.Contains(in.mouseX, in.mouseY) ||
+        gui.IsMouseOverPopup(in.mouseX, in.mouseY) || viewport.height <= 0.0f)
+        return;
+    const glm::mat4 viewProjection = context.Camera().ViewProjection(viewport.width / viewport.height);
+    const Ray ray = ScreenToWorldRay(in.mouseX, in.mouseY, viewProjection, viewport);
+    if (m_landscape->Brush().Stroke(m_landscape->Heightmap(), ray.origin, ray.direction, true,
+                                    static_cast<float>(context.FrameDelta()))) {
+        m_landscape->Edited();
+        context.MarkLevelDataModified();
+    }
+}
+
+std::string LandscapeTool::Describe() const {
+    const LandscapeBrush& b = m_landscape->Brush();
+    const rhi::Heightmap& map = m_landscape->Heightmap();
+    const float highest = map.heights.empty() ? 0.0f : *std::max_element(map.heights.begin(), map.heights.end());
+    char text[240];
+    std::snprintf(text, sizeof(text),
+                  "%s %s, radius %.2f, strength %.2f, target %.2f, layer %u, paint %.2f; %u x %u cells @ %.2fm, highest %.2f%s",
+                  b.mode == LandscapeBrush::Paint ? "paint" : "sculpt", kKinds[std::min<uint8_t>(b.kind, 3)],
+                  static_cast<double>(b.radius), static_cast<double>(b.strength), static_cast<double>(b.flattenTarget),
+                  b.paintLayer, static_cast<double>(b.paintStrength), map.cellsX, map.cellsZ,
+                  static_cast<double>(map.cellSize), static_cast<double>(highest), m_landscape->InUse() ? "" : " (flat, unused)");
+    return text;
+}
+
+std::vector<EditorConsoleCommand> LandscapeTool::ConsoleCommands() {
+    const std::string usage =
+        "usage: editor.landscape state | sculpt | paint | kind raise|lower|flatten|smooth | radius|strength|target|paintstrength <n> | "
+        "layer <0-3> | stroke <x> <z> [seconds] | height <x> <z> | reset";
+    return {{"editor.landscape", "The Landscape window: " + usage.substr(7),
+             [this, usage](EditorContext& context, const std::vector<std::string>& args) -> std::string {
+                 if (!m_landscape || args.empty()) return usage;
+                 LandscapeBrush& brush = m_landscape->Brush();
+                 const std::string& word = args[0];
+                 const auto number = [&](size_t i) -> std::optional<float> {
+                     if (i >= args.size()) return std::nullopt;
+                     return core::ParseWhole<float>(args[i], -1.0e6f, 1.0e6f);
+                 };
+                 if (args.size() == 1) {
+                     if (word == "sculpt") brush.mode = LandscapeBrush::Sculpt;
+                     else if (word == "paint") brush.mode = LandscapeBrush::Paint;
+                     else if (word == "reset") m_landscape->Flatten();
+                     else if (word != "state") return usage;
+                     return Describe();
+                 }
+                 if (word == "kind" && args.size() == 2) {
+                     static constexpr const char* kWords[4] = {"raise", "lower", "flatten", "smooth"};
+                     const auto* kind = std::find_if(std::begin(kWords), std::end(kWords),
+                                                     [&](const char* w) { return args[1] == w; });
+                     if (kind == std::end(kWords)) return usage;
+                     brush.kind = static_cast<uint8_t>(kind - std::begin(kWords));
+                     return Describe();
+                 }
+                 if (word == "layer" && args.size() == 2) {
+                     const std::optional<uint32_t> layer = core::ParseWhole<uint32_t>(args[1], 0, 3);
+                     if (!layer) return usage;
+                     brush.paintLayer = *layer;
+                     return Describe();
+                 }
+                 const std::optional<float> value = number(1);
+                 if (args.size() == 2 && value) {
+                     // The panel's slider ranges.
+                     if (word == "radius") brush.radius = std::clamp(*value, 0.5f, 50.0f);
+                     else if (word == "strength") brush.strength = std::clamp(*value, 0.5f, 50.0f);
+                     else if (word == "target") brush.flattenTarget = std::clamp(*value, -50.0f, 50.0f);
+                     else if (word == "paintstrength") brush.paintStrength = std::clamp(*value, 0.25f, 16.0f);
+                     else return usage;
+                     return Describe();
+                 }
+                 const std::optional<float> z = number(2);
+                 if (word == "height" && args.size() == 3 && value && z) {
+                     char text[48];
+                     std::snprintf(text, sizeof(text), "%.3f",
+                                   static_cast<double>(m_landscape->Heightmap().SampleHeight(*value, *z)));
+                     return text;
+                 }
+                 if (word == "stroke" && (args.size() == 3 || args.size() == 4) && value && z) {
+                     float seconds = static_cast<float>(context.FrameDelta());
+                     if (args.size() == 4) {
+                         const std::optional<float> given = core::ParseWhole<float>(args[3], 0.0f, 10.0f);
+                         if (!given) return usage;
+                         seconds = *given;
+                     }
+                     brush.StrokeAt(m_landscape->Heightmap(), *value, *z, seconds);
+                     m_landscape->Edited();
+                     context.MarkLevelDataModified();
+                     return Describe();
+                 }
+                 return usage;
+             }}};
+}
+
+}  // namespace zorv::editor

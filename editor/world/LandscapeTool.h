@@ -1,0 +1,37 @@
+#pragma once
+// The "Landscape" dock window: sculpt or paint, the brush kind and settings,
+// and Reset Landscape. While the viewport is in landscape mode, each frame of
+// left-button dragging over it is one brush stroke step. "editor.landscape"
+// drives the same settings and strokes from the console.
+
+#include <memory>
+
+#include "editor/shell/EditorPanel.h"
+
+namespace zorv::core {
+class World;
+}
+
+namespace zorv::editor {
+
+class EditorLandscape;
+
+class LandscapeTool final : public EditorPanel {
+public:
+    explicit LandscapeTool(std::shared_ptr<EditorLandscape> landscape) : m_landscape(std::move(landscape)) {}
+
+    std::string_view Name() const override { return "Landscape"; }
+    void Draw(EditorContext& context, ui::Gui& gui, const ui::Rect& rect) override;
+    void DrawViewportOverlay(EditorContext& context, ui::Gui& gui, float x, float y) override;
+    std::vector<EditorConsoleCommand> ConsoleCommands() override;
+
+    void DrawPanel(ui::Gui& gui);
+    EditorLandscape* Landscape() const { return m_landscape.get(); }
+
+private:
+    std::string Describe() const;
+
+    std::shared_ptr<EditorLandscape> m_landscape;
+};
+
+}  // namespace zorv::editor
