@@ -378,9 +378,10 @@ void EditorApp::RunViewport(core::World& world, ui::Gui& gui) {
     if ((!m_play.playing || m_ejected) && !m_gameView) m_gizmo.Update(world, Edits(), m_selection, m_gizmoSettings, gizmo);
     // A click on the scene (not on a handle, not over a widget, not starting a camera move) picks.
     const bool overViewport = m_viewportRect.Contains(in.mouseX, in.mouseY) && !gui.IsMouseOverPopup(in.mouseX, in.mouseY);
-    // In landscape mode a drag over the scene brushes the terrain (the Landscape window) instead.
+    // In landscape and foliage mode a drag over the scene brushes (the Landscape and Foliage windows) instead.
     const ModesPanel* modes = m_registry.FindPanelAs<ModesPanel>("Modes");
-    const bool brushing = modes && modes->ToolMode() == static_cast<uint8_t>(EditorToolMode::Landscape);
+    const bool brushing = modes && (modes->ToolMode() == static_cast<uint8_t>(EditorToolMode::Landscape) ||
+                                    modes->ToolMode() == static_cast<uint8_t>(EditorToolMode::Foliage));
     if (in.mousePressed[0] && !in.alt && overViewport && !onChrome && !m_gameView && !wasDragging && !m_gizmo.Dragging() &&
         gui.activeId == 0 && !brushing) {
         const Ray ray = ScreenToWorldRay(in.mouseX, in.mouseY, gizmo.viewProjection, display);

@@ -19,7 +19,8 @@ bool ToFloat(const std::string& text, float& out) {
 
 }  // namespace
 
-std::vector<EditorConsoleCommand> FoliageCommands(rhi::FoliageDB& db, std::function<void(EditorContext&)> changed) {
+std::vector<EditorConsoleCommand> FoliageCommands(rhi::FoliageDB& db, std::function<const rhi::Heightmap*()> ground,
+                                                  std::function<void(EditorContext&)> changed) {
     std::vector<EditorConsoleCommand> commands;
     auto add = [&](const char* name, const char* help, std::function<std::string(EditorContext&, const Args&)> handler) {
         commands.push_back({name, help, std::move(handler)});
@@ -35,7 +36,7 @@ std::vector<EditorConsoleCommand> FoliageCommands(rhi::FoliageDB& db, std::funct
         });
     add("editor.foliage.paint",
         "Paint foliage: editor.foliage.paint <type> <x> <z> <radius> <density> [minScale maxScale offset].",
-        [&db, changed](EditorContext& context, const Args& args) -> std::string {
+        [&db, ground, changed](EditorContext& context, const Args& args) -> std::string {
             const char* usage = "usage: editor.foliage.paint <type> <x> <z> <radius> <density> [minScale maxScale offset]";
             if (args.size() != 5 && args.size() != 8) return usage;
             float v[8] = {0, 0, 0, 0, 0, 1, 1, 0};
@@ -43,7 +44,7 @@ std::vector<EditorConsoleCommand> FoliageCommands(rhi::FoliageDB& db, std::funct
                 if (!ToFloat(args[i], v[i])) return usage;
             }
             if (v[0] < 0.0f || v[0] != float(uint32_t(v[0]))) return usage;
-            const uint32_t placed = db.Paint(uint32_t(v[0]), v[1], v[2], v[3], v[4], v[5], v[6], v[7], nullptr);
+            const uint32_t placed = db.Paint(uint32_t(v[0]), v[1], v[2], v[3], v[4], v[5], v[6], v[7], ground ? ground() : nullptr);
             if (placed > 0 && changed) changed(context);
             return "painted " + std::to_string(placed) + " (" + std::to_string(db.instances.size()) + " instances)";
         });

@@ -1,6 +1,6 @@
 #pragma once
-// Console commands over the editor's foliage database, for foliage painting
-// before a painter panel exists: types, brush strokes and clearing.
+// Console commands over the editor's foliage database: types, brush strokes
+// and clearing, as the Foliage window does them.
 
 #include <functional>
 #include <vector>
@@ -9,12 +9,15 @@
 
 namespace zorv::rhi {
 class FoliageDB;
+class Heightmap;
 }
 
 namespace zorv::editor {
 
-// "editor.foliage.type", ".paint", ".erase" and ".clear" over `db`; `changed`
-// runs after every stroke that changed the database.
-std::vector<EditorConsoleCommand> FoliageCommands(rhi::FoliageDB& db, std::function<void(EditorContext&)> changed);
+// "editor.foliage.type", ".paint", ".erase" and ".clear" over `db`; painted
+// instances stand on `ground` (none: at their offset); `changed` runs after
+// every stroke that changed the database.
+std::vector<EditorConsoleCommand> FoliageCommands(rhi::FoliageDB& db, std::function<const rhi::Heightmap*()> ground,
+                                                  std::function<void(EditorContext&)> changed);
 
 }  // namespace zorv::editor

@@ -2,22 +2,30 @@
 
 #include "editor/shell/EditorContext.h"
 #include "editor/world/FoliageCommands.h"
-#include "editor/world/FoliageEntities.h"
+#include "editor/world/EditorFoliage.h"
+#include "editor/world/EditorLandscape.h"
 #include "editor/world/SceneFoliage.h"
 
 namespace zorv::editor {
 
 void FoliageSceneData::Load(EditorContext&, core::World& world, const std::string& scenePath) {
-    if (LoadSceneFoliage(scenePath, m_foliage)) (void)RebuildFoliageEntities(world, m_foliage);
+    m_foliage->ForgetEntities(world);
+    (void)LoadSceneFoliage(scenePath, m_foliage->Database());
+    (void)m_foliage->SyncInstanceEntities(world);
 }
 
-bool FoliageSceneData::Save(EditorContext&, const std::string& scenePath) { return SaveSceneFoliage(scenePath, m_foliage); }
+bool FoliageSceneData::Save(EditorContext&, const std::string& scenePath) {
+    return SaveSceneFoliage(scenePath, m_foliage->Database());
+}
 
 std::vector<EditorConsoleCommand> FoliageSceneData::ConsoleCommands() {
-    return FoliageCommands(m_foliage, [this](EditorContext& context) {
-        context.MarkLevelDataModified();
-        if (core::World* world = context.World()) (void)RebuildFoliageEntities(*world, m_foliage);
-    });
+    return FoliageCommands(
+        m_foliage->Database(),
+        [this]() -> const rhi::Heightmap* { return m_landscape && m_landscape->InUse() ? &m_landscape->Heightmap() : nullptr; },
+        [this](EditorContext& context) {
+            context.MarkLevelDataModified();
+            if (core::World* world = context.World()) (void)m_foliage->SyncInstanceEntities(*world);
+        });
 }
 
 }  // namespace zorv::editor

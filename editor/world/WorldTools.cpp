@@ -3,8 +3,10 @@
 #include <memory>
 
 #include "editor/shell/EditorRegistry.h"
+#include "editor/world/EditorFoliage.h"
 #include "editor/world/EditorLandscape.h"
 #include "editor/world/FoliageSceneData.h"
+#include "editor/world/FoliageTool.h"
 #include "editor/world/LandscapeSceneData.h"
 #include "editor/world/LandscapeTool.h"
 #include "editor/world/MergeMeshesWindow.h"
@@ -18,7 +20,6 @@
 namespace zorv::editor {
 
 void RegisterWorldTools(EditorRegistry& registry) {
-    registry.AddSceneData(std::make_unique<FoliageSceneData>());
     registry.AddWindow(std::make_unique<MergeMeshesWindow>());
     registry.RegisterPanel(std::make_unique<WorldStreamingPanel>());
     registry.RegisterPanel(std::make_unique<PlaceActorsPanel>());
@@ -29,6 +30,9 @@ void RegisterWorldTools(EditorRegistry& registry) {
     auto landscape = std::make_shared<EditorLandscape>();
     registry.AddSceneData(std::make_unique<LandscapeSceneData>(landscape));
     registry.RegisterPanel(std::make_unique<LandscapeTool>(landscape));
+    auto foliage = std::make_shared<EditorFoliage>();
+    registry.AddSceneData(std::make_unique<FoliageSceneData>(foliage, landscape));
+    registry.RegisterPanel(std::make_unique<FoliageTool>(foliage, landscape));
 }
 
 }  // namespace zorv::editor

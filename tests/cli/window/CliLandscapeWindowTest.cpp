@@ -99,4 +99,22 @@ TEST_F(LandscapeRun, ADragOverTheViewportInLandscapeModeBrushesTheTerrain) {
     EXPECT_TRUE(raised) << ExecTrail(log);
 }
 
+// The Foliage window's brush in foliage mode: a drag paints instances shown
+// as "foliage:" entities, a Shift-drag on the same spot erases them.
+TEST_F(LandscapeRun, AFoliageDragPaintsAndAShiftDragErases) {
+    const std::string first = "lua return zorv.findEntity('foliage:0') ~= nil";
+    const std::vector<std::string> log = RunForLog(
+        ws, program,
+        {"--window=0,0,1024,576", "--frames=200", "--fixed-frame-time",
+         "--exec=wait 3;editor.open Level.json;editor.panel Foliage;editor.mode foliage;editor.foliage.type Grass;" + first +
+             ";input.mouse 390 240;wait 1;input.mouse 390 240 left down;wait 8;input.mouse 390 240 left up;wait 2;" + first +
+             ";input.key LeftShift down;wait 1;input.mouse 390 240 left down;wait 8;input.mouse 390 240 left up;"
+             "input.key LeftShift up;wait 2;" + first + ";quit"});
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(log, {"editor.mode foliage -> mode Foliage", "editor.foliage.type Grass -> foliage type 0: Grass",
+                                      first + " -> false", first + " -> true", first + " -> false"},
+                                &missing))
+        << missing << "\n" << ExecTrail(log);
+}
+
 }  // namespace

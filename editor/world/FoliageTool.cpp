@@ -1,0 +1,120 @@
+#include "editor/world/FoliageTool.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "editor/shell/EditorCameraState.h"
+#include "editor/shell/EditorContext.h"
+#include "editor/shell/EditorRegistry.h"
+#include "editor/shell/FixedBuffer.h"
+#include "editor/shell/GizmoGeometry.h"
+#include "editor/shell/ModesPanel.h"
+#include "editor/world/EditorFoliage.h"
+#include "editor/world/EditorLandscape.h"
+#include "ui/Gui.h"
+
+namespace zorv::editor {
+namespace {
+
+constexpr ui::Color kActive{0.29f, 0.56f, 1.0f, 1.0f};
+constexpr uint32_t kButtonColour = 13;
+
+}  // namespace
+
+void FoliageTool::Changed(EditorContext& context) {
+    context.MarkLevelDataModified();
+    if (core::World* world = context.World()) (void)m_foliage->SyncInstanceEntities(*world);
+}
+
+void FoliageTool::Update(EditorContext& context) {
+    // Instances that came some other way (a load, a script) get their entities.
+    core::World* world = context.World();
+    if (m_foliage && world && m_foliage->EntityCount() != std::min<size_t>(m_foliage->Database().instances.size(), kMaxFoliageEntities)) {
+        (void)m_foliage->SyncInstanceEntities(*world);
+    }
+}
+
+void FoliageTool::Draw(EditorContext& context, ui::Gui& gui, const ui::Rect&) {
+    if (DrawPanel(gui)) Changed(context);
+}
+
+bool FoliageTool::DrawPanel(ui::Gui& gui) {
+    if (!m_foliage) {
+        gui.TextDisabled("Foliage system not initialised.");
+        return false;
+    }
+    rhi::FoliageDB& db = m_foliage->Database();
+    FoliageBrush& brush = m_foliage->Brush();
+    bool changed = false;
+    gui.Text("Foliage Painter");
+    char line[96];
+    std::snprintf(line, sizeof(line), "Instances: %u   Types: %u", static_cast<unsigned>(db.instances.size()),
+                  static_cast<unsigned>(db.types.size()));
+    gui.TextDisabled(line);
+    gui.TextDisabled("LMB drag = paint   |   Shift+LMB drag = erase");
+    gui.Separator();
+    gui.Text("Brush");
+    (void)gui.SliderFloat("Radius", &brush.radius, 0.25f, 50.0f);
+    (void)gui.SliderFloat("Density / m^2", &brush.density, 0.0f, 5.0f);
+    (void)gui.SliderFloat("Scale Min", &brush.scaleMin, 0.05f, 5.0f);
+    (void)gui.SliderFloat("Scale Max", &brush.scaleMax, 0.05f, 5.0f);
+    brush.scaleMax = std::max(brush.scaleMax, brush.scaleMin);
+    (void)gui.SliderFloat("Surface Offset", &brush.surfaceOffset, -1.0f, 1.0f);
+    gui.Separator();
+    gui.Text("Active Type");
+    if (db.types.empty()) {
+        gui.TextDisabled("No types defined \xE2\x80\x94 add one below.");
+    } else {
+        for (uint32_t i = 0; i < db.types.size(); ++i) {
+            gui.PushId(static_cast<int>(i));
+            const bool active = brush.activeType == i;
+            if (active) gui.PushStyleColor(kButtonColour, kActive);
+            if (gui.SizedButton(db.types[i].name, {180.0f, 22.0f})) brush.activeType = i;
+            if (active) gui.PopStyleColor(1);
+            gui.SameLine();
+            gui.TextDisabled(db.types[i].mesh);
+            gui.PopId();
+        }
+    }
+    if (brush.activeType >= db.types.size()) brush.activeType = 0;
+    gui.Separator();
+    gui.Text("Add Type");
+    (void)gui.InputText("Name", m_newName, kNameBytes);
+    (void)gui.InputText("Mesh Path", m_newMesh, kMeshBytes);
+    (void)gui.SliderFloat("Align To Surface", &m_newAlign, 0.0f, 1.0f);
+    if (gui.SizedButton("Add Type", {100.0f, 22.0f}) && m_newName[0] != '\0') {
+        brush.activeType = db.AddType({FixedBufferText(m_newName, kNameBytes), FixedBufferText(m_newMesh, kMeshBytes), "", m_newAlign});
+        CopyToFixedBuffer(m_newName, "");
+        CopyToFixedBuffer(m_newMesh, "");
+    }
+    gui.Separator();
+    if (gui.SizedButton("Clear All Instances", {180.0f, 22.0f}) && !db.instances.empty()) {
+        db.ClearInstances();
+        changed = true;
+    }
+    return changed;
+}
+
+void FoliageTool::DrawViewportOverlay(EditorContext& context, ui::Gui& gui, float, float) {
+    if (!m_foliage || context.IsPlaying()) return;
+    const ModesPanel* modes = context.Registry().FindPanelAs<ModesPanel>("Modes");
+    if (!modes || modes->ToolMode() != static_cast<uint8_t>(EditorToolMode::Foliage)) return;
+    const ui::GuiInput& in = gui.input;
+    const ViewportRect& viewport = context.Viewport();
+    const bool held = in.mouseDown[0] && !in.alt && gui.activeId == 0 && viewport.Contains(in.mouseX, in.mouseY) &&
+                      !gui.IsMouseOverPopup(in.mouseX, in.mouseY) && viewport.height > 0.0f;
+    glm::vec3 origin(0.0f), direction(0.0f, -1.0f, 0.0f);
+    if (held) {
+        const Ray ray = ScreenToWorldRay(in.mouseX, in.mouseY, context.Camera().ViewProjection(viewport.width / viewport.height), viewport);
+        origin = ray.origin;
+        direction = ray.direction;
+    }
+    const rhi::Heightmap* ground = m_landscape && m_landscape->InUse() ? &m_landscape->Heightmap() : nullptr;
+    // Called every frame so the pacing counts the time between drags too.
+    if (m_foliage->Brush().Stroke(m_foliage->Database(), origin, direction, held, in.shift, static_cast<float>(context.FrameDelta()),
+                                  ground) != 0) {
+        Changed(context);
+    }
+}
+
+}  // namespace zorv::editor

@@ -1,0 +1,41 @@
+#pragma once
+// The "Foliage" dock window: the brush, the active foliage type, new types and
+// Clear All Instances. While the viewport is in foliage mode, left-button
+// dragging over it paints and Shift + dragging erases.
+
+#include <memory>
+
+#include "editor/shell/EditorPanel.h"
+
+namespace zorv::editor {
+
+class EditorFoliage;
+class EditorLandscape;
+
+class FoliageTool final : public EditorPanel {
+public:
+    static constexpr size_t kNameBytes = 64;
+    static constexpr size_t kMeshBytes = 256;
+
+    FoliageTool(std::shared_ptr<EditorFoliage> foliage, std::shared_ptr<EditorLandscape> landscape)
+        : m_foliage(std::move(foliage)), m_landscape(std::move(landscape)) {}
+
+    std::string_view Name() const override { return "Foliage"; }
+    void Update(EditorContext& context) override;
+    void Draw(EditorContext& context, ui::Gui& gui, const ui::Rect& rect) override;
+    void DrawViewportOverlay(EditorContext& context, ui::Gui& gui, float x, float y) override;
+
+    // The window's body; true when the database changed.
+    bool DrawPanel(ui::Gui& gui);
+
+private:
+    void Changed(EditorContext& context);
+
+    std::shared_ptr<EditorFoliage> m_foliage;
+    std::shared_ptr<EditorLandscape> m_landscape;
+    char m_newName[kNameBytes] = {};
+    char m_newMesh[kMeshBytes] = {};
+    float m_newAlign = 1.0f;
+};
+
+}  // namespace zorv::editor
