@@ -44,12 +44,15 @@ bool AssetEditorScreen::Open(EditorContext& context, const std::string& path, bo
 
 void AssetEditorScreen::Open(const std::string& path) {
     m_open = true;
+    std::string bound = path;
     if (!path.empty() && platform::PathExists(path)) {
         if (LoadFromFile(path)) return;
-        core::Log<"Editor">(LogLevel::Warning, "AssetEditorScreen: failed to load '{}', opening empty", path);
+        // Not bound to the file it could not read, so a Save cannot write over it.
+        core::Log<"Editor">(LogLevel::Warning, "AssetEditorScreen: failed to load '{}', opening an untitled document", path);
+        bound.clear();
     }
-    if (!m_path.empty() && m_path != path) UnsavedAssetRegistry::Get().Unmark(m_path);
-    m_path = path;
+    if (!m_path.empty() && m_path != bound) UnsavedAssetRegistry::Get().Unmark(m_path);
+    m_path = bound;
     NewDocument();
     MarkClean();
     OnOpened();

@@ -11,6 +11,7 @@ enum class EditorUiMode : uint8_t {
     Material = 1,
     Blueprint = 2,
     ProjectBrowser = 4,
+    AudioMixer = 7,
     StaticMesh = 8,
     Curve = 9,
     MaterialInstance = 11,
@@ -20,6 +21,8 @@ enum class EditorUiMode : uint8_t {
     BehaviorTree = 15,
     WidgetDesigner = 16,
     MaterialFunction = 19,
+    SoundCue = 20,
+    SynthSounds = 21,
     PhysicalMaterial = 26,
     Preferences = 27,
 };

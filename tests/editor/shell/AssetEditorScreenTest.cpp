@@ -80,12 +80,12 @@ protected:
     test::CapturedLog log;
 };
 
-TEST_F(AssetEditorScreenTest, OpenLoadsAGoodFileAndStartsEmptyAtThePathOtherwise) {
+TEST_F(AssetEditorScreenTest, OpenLoadsAGoodFileAndStartsEmptyAtThePathOrUntitledOtherwise) {
     struct Case {
         std::string path;
         int value;          // the document after Open
         bool loaded;        // "Curve loaded: <path>"
-        bool warned;        // "failed to load ..., opening empty"
+        bool warned;        // "failed to load ..., opening an untitled document": not bound to the file
         std::string cause;  // the load's own error line, when it failed
     };
     const std::string r = root.string();
@@ -105,15 +105,38 @@ TEST_F(AssetEditorScreenTest, OpenLoadsAGoodFileAndStartsEmptyAtThePathOtherwise
         screen.Open(c.path);
         EXPECT_TRUE(screen.IsOpen());
         EXPECT_FALSE(screen.IsDirty());
-        EXPECT_EQ(screen.Path(), c.path);
+        EXPECT_EQ(screen.Path(), c.warned ? std::string() : c.path);
         EXPECT_EQ(screen.value, c.value);
         EXPECT_EQ(screen.opened, 1);
         EXPECT_EQ(screen.created, c.loaded ? 0 : 1);
         EXPECT_EQ(log.Has("Curve loaded: " + c.path), c.loaded) << log.Dump();
-        EXPECT_EQ(log.Has("AssetEditorScreen: failed to load '" + c.path + "', opening empty"), c.warned) << log.Dump();
+        EXPECT_EQ(log.Has("AssetEditorScreen: failed to load '" + c.path + "', opening an untitled document"), c.warned)
+            << log.Dump();
         if (!c.cause.empty()) {
             EXPECT_TRUE(log.Has(c.cause)) << log.Dump();
         }
+    }
+}
+
+TEST_F(AssetEditorScreenTest, AFileThatFailedToOpenIsNeverWrittenByTheNextSave) {
+    for (const char* name : {"broken.curve", "rejected.curve"}) {
+        SCOPED_TRACE(name);
+        const fs::path path = root / name;
+        const std::string before = ReadAll(path);
+        NumberScreen screen;
+        screen.Open(path.string());
+        screen.value = 5;
+        screen.MarkDirty();
+        std::vector<std::string> asked;
+        platform::SetFileDialogAnswer([&](const std::string& title) -> std::optional<std::string> {
+            asked.push_back(title);
+            return std::string();  // cancelled
+        });
+        EXPECT_FALSE(screen.SaveToFile({}));
+        platform::SetFileDialogAnswer({});
+        EXPECT_EQ(asked, std::vector<std::string>{"Save Curve"});
+        EXPECT_EQ(ReadAll(path), before);
+        EXPECT_TRUE(screen.IsDirty());
     }
 }
 
