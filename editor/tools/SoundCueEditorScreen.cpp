@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <unordered_map>
 
 #include <nlohmann/json.hpp>
 
@@ -133,10 +134,15 @@ void SoundCueEditorScreen::DrawCanvas(ui::Gui& gui, const ui::Rect& area) {
     SoundCueGraph& cue = *m_model.Document();
     DrawAudioCanvasBackground(gui, area);
     const ui::Vec2 o{area.x + m_canvasOffset.x, area.y + m_canvasOffset.y};
+    // Looked up once per frame: a large cue would otherwise search the list for every link.
+    std::unordered_map<uint32_t, const SoundCueNode*> byId;
+    byId.reserve(cue.nodes.size());
+    for (const SoundCueNode& node : cue.nodes) byId.emplace(node.id, &node);
     for (const SoundCueNode& parent : cue.nodes) {
         for (const SoundCueChild& link : parent.children) {
-            const SoundCueNode* child = cue.FindNode(link.id);
-            if (!child) continue;
+            const auto found = byId.find(link.id);
+            if (found == byId.end()) continue;
+            const SoundCueNode* child = found->second;
             DrawAudioLink(gui, {o.x + parent.x + kAudioNodeWidth * 0.5f, o.y + parent.y + kAudioNodeHeight},
                           {o.x + child->x + kAudioNodeWidth * 0.5f, o.y + child->y});
         }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <unordered_map>
 
 #include <nlohmann/json.hpp>
 
@@ -123,11 +124,15 @@ void SynthSoundsEditorScreen::DrawCanvas(ui::Gui& gui, const ui::Rect& area) {
     SynthSoundGraph& graph = *m_model.Document();
     DrawAudioCanvasBackground(gui, area);
     const ui::Vec2 o{area.x + m_canvasOffset.x, area.y + m_canvasOffset.y};
+    std::unordered_map<uint32_t, const SynthSoundNode*> byId;  // the first node of each id, as FindNode
+    byId.reserve(graph.nodes.size());
+    for (const SynthSoundNode& node : graph.nodes) byId.emplace(node.id, &node);
     for (const SynthSoundNode& node : graph.nodes) {
         const uint32_t inputs[2] = {node.inA, node.inB};
         for (int i = 0; i < 2; ++i) {
-            const SynthSoundNode* source = inputs[i] ? graph.FindNode(inputs[i]) : nullptr;
-            if (!source) continue;
+            const auto found = inputs[i] ? byId.find(inputs[i]) : byId.end();
+            if (found == byId.end()) continue;
+            const SynthSoundNode* source = found->second;
             DrawAudioLink(gui, {o.x + source->x + kAudioNodeWidth, o.y + source->y + kAudioNodeHeight * 0.5f},
                           {o.x + node.x, o.y + node.y + kAudioNodeHeight * (i == 0 ? 0.35f : 0.65f)});
         }

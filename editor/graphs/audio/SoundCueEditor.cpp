@@ -24,6 +24,12 @@ bool SoundCueEditor::Deserialize(const nlohmann::json& document, std::string& wh
         why = std::to_string(graph->nodes.size()) + " nodes, more than " + std::to_string(kMaxNodes);
         return false;
     }
+    size_t links = 0;
+    for (const audio::SoundCueNode& node : graph->nodes) links += node.children.size();
+    if (links > kMaxLinks) {
+        why = std::to_string(links) + " links, more than " + std::to_string(kMaxLinks);
+        return false;
+    }
     auto owned = std::make_unique<audio::SoundCueGraph>(std::move(*graph));
     m_document.swap(owned);
     m_selectedNode = 0;

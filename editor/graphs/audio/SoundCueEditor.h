@@ -16,6 +16,8 @@ class SoundCueEditor {
 public:
     // A file naming more nodes is not one a person drew; the canvas would crawl.
     static constexpr size_t kMaxNodes = 4096;
+    // Each link is drawn every frame: a file naming more is refused too.
+    static constexpr size_t kMaxLinks = 16384;
 
     // The default cue: an Output fed by one player of "Assets/Audio/Placeholder.wav".
     void NewDocument();

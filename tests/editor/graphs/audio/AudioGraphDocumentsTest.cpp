@@ -93,6 +93,23 @@ TYPED_TEST(AudioGraphDocument, ALoopedGraphIsShownAndItsLoopNamed) {
     EXPECT_EQ(again.Serialize(), editor.Serialize());
 }
 
+TEST(SoundCueEditorDocument, ACueWithMoreLinksThanTheCanvasDrawsIsRefused) {
+    struct Case {
+        size_t links;
+        bool accepted;
+    };
+    for (const Case& c : {Case{SoundCueEditor::kMaxLinks, true}, Case{SoundCueEditor::kMaxLinks + 1, false}}) {
+        json document = json::parse(R"({"outputID": 1, "nodes": [{"id": 1, "type": 3}]})");
+        json& children = document["nodes"][0]["children"] = json::array();
+        for (size_t i = 0; i < c.links; ++i) children.push_back({{"id", 1}, {"w", 1}});
+        SoundCueEditor editor;
+        editor.NewDocument();
+        std::string why;
+        EXPECT_EQ(editor.Deserialize(document, why), c.accepted) << c.links;
+        EXPECT_EQ(editor.Document()->nodes.size(), c.accepted ? 1u : 2u);
+    }
+}
+
 TEST(SynthSoundsNodeColour, EveryKindHasItsColourAndOthersAreGrey) {
     struct Case {
         uint8_t kind;
