@@ -47,7 +47,7 @@ void AssetEditorScreen::Open(const std::string& path) {
     std::string bound = path;
     if (!path.empty() && platform::PathExists(path)) {
         if (LoadFromFile(path)) return;
-        // Bound to the file it could not read, the next Save would overwrite it.
+        // Not bound to the file it could not read, so a Save cannot write over it.
         core::Log<"Editor">(LogLevel::Warning, "AssetEditorScreen: failed to load '{}', opening an untitled document", path);
         bound.clear();
     }

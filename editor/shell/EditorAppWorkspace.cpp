@@ -284,6 +284,17 @@ void EditorApp::DrawWindowMenu(ui::Gui& gui) {
         }
         gui.EndMenu();
     }
+    // The tools' own sub-menus ("Visual Editors", "Systems"), in the order their entries came.
+    std::vector<std::string_view> slots;
+    for (const EditorMenuEntry& entry : m_registry.MenuEntries()) {
+        if (entry.menu == "Window" && !entry.slot.empty() && std::find(slots.begin(), slots.end(), entry.slot) == slots.end())
+            slots.push_back(entry.slot);
+    }
+    for (std::string_view slot : slots) {
+        if (!gui.BeginMenu(slot)) continue;
+        DrawRegisteredEntries(gui, "Window", slot);
+        gui.EndMenu();
+    }
     gui.EndMenu();
 }
 

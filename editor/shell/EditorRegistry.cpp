@@ -41,6 +41,10 @@ bool EditorRegistry::RegisterAssetEditor(uint8_t kind, std::unique_ptr<EditorAss
     return true;
 }
 
+void EditorRegistry::RegisterScreen(std::unique_ptr<EditorAssetEditor> screen) {
+    if (screen) m_assetEditors.push_back(std::move(screen));
+}
+
 void EditorRegistry::AddSceneData(std::unique_ptr<EditorSceneData> data) {
     if (!data) return;
     for (EditorConsoleCommand& command : data->ConsoleCommands()) AddConsoleCommand(std::move(command));

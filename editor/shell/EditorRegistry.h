@@ -25,6 +25,8 @@ public:
     bool RegisterPanel(std::unique_ptr<EditorPanel> panel);
     // Refused (false, one log line) for kind None or a kind taken before.
     bool RegisterAssetEditor(uint8_t kind, std::unique_ptr<EditorAssetEditor> editor);
+    // A full-window tool that opens no file kind (found by its UI mode only).
+    void RegisterScreen(std::unique_ptr<EditorAssetEditor> screen);
     // Level data saved and opened with the scene, in registration order; its commands join the others.
     void AddSceneData(std::unique_ptr<EditorSceneData> data);
     // A floating window; its menu entries and commands join the others.

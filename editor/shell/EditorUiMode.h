@@ -11,6 +11,7 @@ enum class EditorUiMode : uint8_t {
     Material = 1,
     Blueprint = 2,
     ProjectBrowser = 4,
+    AudioMixer = 7,
     StaticMesh = 8,
     Curve = 9,
     MaterialInstance = 11,
@@ -21,6 +22,8 @@ enum class EditorUiMode : uint8_t {
     WidgetDesigner = 16,
     AnimBlueprint = 17,
     MaterialFunction = 19,
+    SoundCue = 20,
+    SynthSounds = 21,
     PhysicalMaterial = 26,
     Preferences = 27,
 };

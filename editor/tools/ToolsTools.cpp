@@ -6,13 +6,39 @@
 #include "editor/shell/EditorContext.h"
 #include "editor/shell/EditorRegistry.h"
 #include "editor/tools/AnimBlueprintEditorScreen.h"
+#include "editor/tools/AudioDebugPanel.h"
+#include "editor/tools/AudioMixerScreen.h"
 #include "editor/tools/CurveEditor.h"
 #include "editor/tools/EditorUtilityWidgetPanel.h"
 #include "editor/tools/MotionMatchingWindow.h"
 #include "editor/tools/SkeletonEditor.h"
+#include "editor/tools/SoundCueEditorScreen.h"
+#include "editor/tools/SynthSoundsEditorScreen.h"
 #include "editor/tools/WidgetDesignerScreen.h"
 
 namespace zorv::editor {
+
+namespace {
+// Window > Visual Editors > <label>: the asset editor of `kind` on a new, untitled document.
+EditorMenuEntry VisualEditorEntry(const char* label, AssetEditorKind kind) {
+    EditorMenuEntry entry;
+    entry.menu = "Window";
+    entry.slot = "Visual Editors";
+    entry.label = label;
+    entry.action = [kind](EditorContext& context) {
+        if (EditorAssetEditor* editor = context.Registry().FindAssetEditor(static_cast<uint8_t>(kind))) (void)editor->Open(context, "", false);
+    };
+    return entry;
+}
+
+template <class Screen>
+void AddAudioEditor(EditorRegistry& registry, AssetEditorKind kind, const char* label) {
+    auto screen = std::make_unique<Screen>();
+    for (EditorConsoleCommand& command : screen->ConsoleCommands()) registry.AddConsoleCommand(std::move(command));
+    registry.RegisterAssetEditor(static_cast<uint8_t>(kind), std::move(screen));
+    registry.AddMenuEntry(VisualEditorEntry(label, kind));
+}
+}  // namespace
 
 void RegisterToolsTools(EditorRegistry& registry) {
     registry.RegisterPanel(std::make_unique<MotionMatchingWindow>());
@@ -33,6 +59,13 @@ void RegisterToolsTools(EditorRegistry& registry) {
     openPosekit.label = "Posekit (Anim Blueprint)";
     openPosekit.action = [blueprints](EditorContext& context) { (void)blueprints->Open(context, std::string(), false); };
     registry.AddMenuEntry(std::move(openPosekit));
+    AddAudioEditor<SoundCueEditorScreen>(registry, AssetEditorKind::SoundCue, "Sound Cue");
+    AddAudioEditor<SynthSoundsEditorScreen>(registry, AssetEditorKind::SynthSound, "SynthSounds");
+    auto mixer = std::make_unique<AudioMixerScreen>();
+    for (EditorMenuEntry& entry : mixer->MenuEntries()) registry.AddMenuEntry(std::move(entry));
+    for (EditorConsoleCommand& command : mixer->ConsoleCommands()) registry.AddConsoleCommand(std::move(command));
+    registry.RegisterScreen(std::move(mixer));
+    registry.RegisterPanel(std::make_unique<AudioDebugPanel>());
 }
 
 }  // namespace zorv::editor

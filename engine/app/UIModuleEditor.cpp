@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "app/AudioModule.h"
 #include "app/BuiltInTexts.h"
 #include "rhi/assets/MeshAssetImport.h"
 #include "app/ContentModule.h"
@@ -35,6 +36,9 @@
 #include "editor/panels/StatsPanel.h"
 #include "editor/panels/TextureStreamingPanel.h"
 #include "editor/project/ProjectBrowser.h"
+#include "editor/tools/AudioDebugPanel.h"
+#include "editor/tools/AudioMixerScreen.h"
+#include "editor/shell/EditorUiMode.h"
 #include "editor/project/UpdateChecker.h"
 #include "editor/project/ProjectManager.h"
 #include "editor/project/ProjectSettingsWindow.h"
@@ -160,6 +164,13 @@ void UIModule::StartEditor(Engine& engine) {
             net::NetworkSession* session = GetEngineNetworkSession();
             return session ? session->network.get() : nullptr;
         });
+    }
+    // The audio module starts after the editor and stops before it: asked on each use.
+    const auto audioEngine = [&engine] { return engine.Get<AudioModule>().GetAudioEngine(); };
+    if (auto* audioDebug = m_editor->Registry().FindPanelAs<editor::AudioDebugPanel>("Audio Debug")) audioDebug->SetAudioSource(audioEngine);
+    if (auto* mixer = dynamic_cast<editor::AudioMixerScreen*>(
+            m_editor->Registry().AssetEditorForMode(static_cast<uint8_t>(editor::EditorUiMode::AudioMixer)))) {
+        mixer->SetAudioSource(audioEngine);
     }
     // Asked on each use: the content module's manager lives from its start to its stop.
     if (auto* dlc = m_editor->Registry().FindPanelAs<editor::DlcManifestPanel>("DLC Manifest")) {

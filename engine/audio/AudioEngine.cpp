@@ -310,6 +310,9 @@ std::vector<AudioSoundHandle> AudioEngine::PlaySound(const std::string& path, co
                 std::optional<SoundCueGraph> parsed;
                 if (document.is_object()) parsed = SoundCueGraph::FromJson(document);
                 if (parsed) {
+                    // A cue from a mod may loop back on itself: said once, and the loop is cut when played.
+                    if (const uint32_t loop = FindSoundCueCycle(*parsed))
+                        core::Log<"Audio">(LogLevel::Warning, "Sound cue {}: node {} leads back to itself; the loop is not followed", path, loop);
                     graph = std::make_shared<const SoundCueGraph>(std::move(*parsed));
                 } else {
                     core::Log<"Audio">(LogLevel::Warning, "Sound cue {}: {}", path, "not a sound cue file");
@@ -350,8 +353,13 @@ std::shared_ptr<const std::vector<float>> AudioEngine::SynthSoundForPath(const s
         std::optional<SynthSoundGraph> graph;
         if (document.is_object()) graph = SynthSoundGraph::FromJson(document);
         if (graph) {
+            if (const uint32_t loop = FindSynthSoundCycle(*graph))
+                core::Log<"Audio">(LogLevel::Warning, "Synth sound {}: node {} reads itself through its inputs; that input is silent", path, loop);
+            bool cutShort = false;
             samples = std::make_shared<const std::vector<float>>(
-                RenderSynthSound(*graph, kSynthSoundRate, kSynthSoundSeconds));
+                RenderSynthSound(*graph, kSynthSoundRate, kSynthSoundSeconds, &cutShort));
+            if (cutShort)
+                core::Log<"Audio">(LogLevel::Warning, "Synth sound {}: too many node evaluations per sample; the rest is silent", path);
         } else {
             core::Log<"Audio">(LogLevel::Warning, "Synth sound {}: {}", path, "not a synth sound file");
         }

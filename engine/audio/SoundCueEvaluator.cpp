@@ -9,9 +9,11 @@
 namespace zorv::audio {
 namespace {
 
-// Bounds that end evaluation of a cycle: nesting depth and visits per play.
+// Bounds of one play: nesting depth, visits and sounds started. A loop is cut
+// where it closes; the bounds keep a wide shared tree from starting thousands.
 constexpr int kMaxDepth = 64;
 constexpr int kMaxVisits = 4096;
+constexpr size_t kMaxSoundsPerPlay = 256;
 
 struct Context {
     AudioEngine& engine;
@@ -22,14 +24,25 @@ struct Context {
     float gain = 1.0f;
     std::mt19937 random;
     int visitsLeft = kMaxVisits;
+    std::vector<uint32_t> path;  // the nodes being visited, outermost first
 };
+
+bool OnPath(const Context& ctx, uint32_t id) { return std::find(ctx.path.begin(), ctx.path.end(), id) != ctx.path.end(); }
 
 void Visit(Context& ctx, uint32_t id, int depth) {
     if (depth > kMaxDepth) return;
+    // Switch and Random pass on in this loop; each node they pass to joins the path until this call returns.
+    const size_t pathSize = ctx.path.size();
+    struct Restore {
+        std::vector<uint32_t>& path;
+        size_t size;
+        ~Restore() { path.resize(size); }
+    } restore{ctx.path, pathSize};
     while (true) {
-        if (id == 0 || ctx.visitsLeft-- <= 0) return;
+        if (id == 0 || ctx.visitsLeft-- <= 0 || OnPath(ctx, id)) return;
         const SoundCueNode* node = ctx.graph.FindNode(id);
         if (node == nullptr) return;
+        ctx.path.push_back(id);
         switch (node->kind) {
             case SoundCueNodeKind::Output:
             case SoundCueNodeKind::Mixer:
@@ -82,6 +95,7 @@ void Visit(Context& ctx, uint32_t id, int depth) {
                 continue;
             }
             case SoundCueNodeKind::WavPlayer: {
+                if (ctx.started.size() >= kMaxSoundsPerPlay) return;
                 // One clip per path for every play, not a new registration each time.
                 const AudioClipHandle clip = ctx.engine.ClipForPath(node->clip);
                 if (clip == 0) return;
@@ -103,7 +117,7 @@ void Visit(Context& ctx, uint32_t id, int depth) {
 std::vector<AudioSoundHandle> SoundCueEvaluator::Evaluate(AudioEngine& engine, const SoundCueGraph& graph,
                                                           const AudioPlayParams& request,
                                                           const SoundCueParams& params) {
-    Context ctx{engine, graph, request, params, {}, 1.0f, std::mt19937(std::random_device{}()), kMaxVisits};
+    Context ctx{engine, graph, request, params, {}, 1.0f, std::mt19937(std::random_device{}()), kMaxVisits, {}};
     Visit(ctx, graph.outputId, 0);
     return std::move(ctx.started);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Turns one play of a sound cue into the sounds it starts. Each play draws
-// fresh random choices; a cyclic graph ends after a bounded number of visits.
+// fresh random choices; a loop is not followed where it closes, and depth,
+// visits and sounds started per play are bounded.
 
 #include <vector>
 

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "audio/private/GraphCycle.h"
 #include "core/JsonRead.h"
 
 namespace zorv::audio {
@@ -171,6 +172,19 @@ SoundCueGraph MakeDefaultSoundCue() {
     graph.outputId = outputId;
     graph.Connect(outputId, playerId, 1.0f);
     return graph;
+}
+
+uint32_t FindSoundCueCycle(const SoundCueGraph& graph) {
+    std::vector<uint32_t> ids;
+    std::vector<std::vector<uint32_t>> links;
+    ids.reserve(graph.nodes.size());
+    links.reserve(graph.nodes.size());
+    for (const SoundCueNode& node : graph.nodes) {
+        ids.push_back(node.id);
+        std::vector<uint32_t>& to = links.emplace_back();
+        for (const SoundCueChild& child : node.children) to.push_back(child.id);
+    }
+    return detail::FindCycle(ids, links, graph.outputId);
 }
 
 }  // namespace zorv::audio

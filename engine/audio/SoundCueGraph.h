@@ -63,4 +63,9 @@ public:
 
 SoundCueGraph MakeDefaultSoundCue();
 
+// A node that reaches itself again through its children (itself as its own
+// child included), the first found from the output and then in document
+// order; 0 when the graph has no loop. A loop is never followed when played.
+uint32_t FindSoundCueCycle(const SoundCueGraph& graph);
+
 }  // namespace zorv::audio

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "audio/private/GraphCycle.h"
 #include "core/JsonRead.h"
 
 namespace zorv::audio {
@@ -29,6 +30,22 @@ bool ReadNode(const json& object, SynthSoundNode& node) {
 }
 
 }  // namespace
+
+const char* SynthSoundNodeKindName(SynthSoundNodeKind kind) {
+    switch (kind) {
+        case SynthSoundNodeKind::Output: return "Output";
+        case SynthSoundNodeKind::Sine: return "Sine";
+        case SynthSoundNodeKind::Saw: return "Saw";
+        case SynthSoundNodeKind::Square: return "Square";
+        case SynthSoundNodeKind::Noise: return "Noise";
+        case SynthSoundNodeKind::ADSR: return "ADSR";
+        case SynthSoundNodeKind::LowPass: return "LowPass";
+        case SynthSoundNodeKind::Multiply: return "Multiply";
+        case SynthSoundNodeKind::Add: return "Add";
+        case SynthSoundNodeKind::Constant: return "Constant";
+    }
+    return "?";
+}
 
 std::optional<SynthSoundGraph> SynthSoundGraph::FromJson(const json& document) {
     if (!document.is_object()) return std::nullopt;
@@ -113,6 +130,18 @@ SynthSoundGraph MakeDefaultSynthSound() {
     graph.outputId = outputId;
     graph.FindNode(outputId)->inA = sineId;
     return graph;
+}
+
+uint32_t FindSynthSoundCycle(const SynthSoundGraph& graph) {
+    std::vector<uint32_t> ids;
+    std::vector<std::vector<uint32_t>> links;
+    ids.reserve(graph.nodes.size());
+    links.reserve(graph.nodes.size());
+    for (const SynthSoundNode& node : graph.nodes) {
+        ids.push_back(node.id);
+        links.push_back({node.inA, node.inB});
+    }
+    return detail::FindCycle(ids, links, graph.outputId);
 }
 
 }  // namespace zorv::audio

@@ -24,6 +24,9 @@ enum class SynthSoundNodeKind : uint8_t {
     Constant = 9,
 };
 
+// "?" for a kind outside the table.
+const char* SynthSoundNodeKindName(SynthSoundNodeKind kind);
+
 // Every kind carries the same fields; inputs name other nodes by id (0 = none).
 struct SynthSoundNode {
     uint32_t id = 0;
@@ -56,5 +59,10 @@ public:
 
 // An Output fed by a 440 Hz sine of amplitude 0.5.
 SynthSoundGraph MakeDefaultSynthSound();
+
+// A node that reads itself again through its inputs, the first found from the
+// output and then in document order; 0 when the graph has no loop. A render
+// reads such an input as silence.
+uint32_t FindSynthSoundCycle(const SynthSoundGraph& graph);
 
 }  // namespace zorv::audio

@@ -14,25 +14,35 @@ constexpr double kPhaseWrap = 1000000.0;
 // Each input is one recursion; a document with a chain deeper than this would
 // otherwise exhaust the stack. Deeper inputs read as silence, like a cycle.
 constexpr uint32_t kMaxEvaluationDepth = 1024;
+// A node read by both inputs of the next, repeated, doubles the work at each
+// step; past this many node evaluations a sample's remaining inputs are silent.
+constexpr uint32_t kMaxEvaluationsPerSample = 256;
 
 }  // namespace
 
 SynthSoundRenderContext::SynthSoundRenderContext(const SynthSoundGraph& graph, float sampleRate)
-    : m_graph(graph), m_rate(sampleRate), m_random(kNoiseSeed), m_noise(-1.0f, 1.0f) {}
+    : m_graph(graph), m_rate(sampleRate), m_random(kNoiseSeed), m_noise(-1.0f, 1.0f) {
+    m_index.reserve(graph.nodes.size());
+    for (size_t i = 0; i < graph.nodes.size(); ++i) m_index.emplace(graph.nodes[i].id, i);
+}
 
 void SynthSoundRenderContext::BeginSample(float time) {
     m_time = time;
     m_evaluating.clear();
+    m_evaluationsLeft = kMaxEvaluationsPerSample;
 }
 
 float SynthSoundRenderContext::EvaluateNode(uint32_t id) {
     if (id == 0 || m_depth >= kMaxEvaluationDepth) return 0.0f;
-    if (!m_evaluating.insert(id).second) return 0.0f;
-    const SynthSoundNode* node = m_graph.FindNode(id);
-    if (!node) {
-        m_evaluating.erase(id);
+    if (m_evaluationsLeft == 0) {
+        m_budgetExceeded = true;
         return 0.0f;
     }
+    const auto found = m_index.find(id);
+    if (found == m_index.end()) return 0.0f;
+    if (!m_evaluating.insert(id).second) return 0.0f;
+    --m_evaluationsLeft;
+    const SynthSoundNode* node = &m_graph.nodes[found->second];
     ++m_depth;
     const float value = EvaluateKind(id, static_cast<uint32_t>(node->kind), node->a, node->b, node->susR, node->inA,
                                      node->inB);
@@ -109,12 +119,18 @@ float SynthSoundRenderContext::EvaluateKind(uint32_t id, uint32_t kind, float a,
     return 0.0f;
 }
 
-std::vector<float> RenderSynthSound(const SynthSoundGraph& graph, uint32_t sampleRate, float seconds) {
+uint32_t SynthSoundSampleCount(uint32_t sampleRate, float seconds) {
+    const double rate = sampleRate == 0 ? 44100.0 : static_cast<double>(sampleRate);
+    // Clamped before the conversion: NaN, infinities and huge values have no integer.
+    const double duration = seconds > 0.0f ? std::min(static_cast<double>(seconds), static_cast<double>(kMaxSynthSoundSeconds)) : 0.001;
+    const double wanted = std::min(rate * duration, 4294967040.0);
+    return static_cast<uint32_t>(wanted);
+}
+
+std::vector<float> RenderSynthSound(const SynthSoundGraph& graph, uint32_t sampleRate, float seconds, bool* cutShort) {
+    if (cutShort) *cutShort = false;
     const float rate = sampleRate == 0 ? 44100.0f : static_cast<float>(sampleRate);
-    const float duration = seconds > 0.0f ? seconds : 0.001f;
-    const float wanted = rate * duration;
-    // The count must fit in 32 bits.
-    const uint32_t count = wanted >= 4294967040.0f ? 0xFFFFFF00u : static_cast<uint32_t>(wanted);
+    const uint32_t count = SynthSoundSampleCount(sampleRate, seconds);
     std::vector<float> samples(count, 0.0f);
     if (graph.outputId == 0) return samples;
     SynthSoundRenderContext context(graph, rate);
@@ -122,6 +138,7 @@ std::vector<float> RenderSynthSound(const SynthSoundGraph& graph, uint32_t sampl
         context.BeginSample(static_cast<float>(i) / rate);
         samples[i] = std::clamp(context.EvaluateNode(graph.outputId), -1.0f, 1.0f);
     }
+    if (cutShort) *cutShort = context.BudgetExceeded();
     return samples;
 }
 

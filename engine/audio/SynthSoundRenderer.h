@@ -19,8 +19,11 @@ public:
     SynthSoundRenderContext(const SynthSoundGraph& graph, float sampleRate);
 
     void BeginSample(float time);
-    // 0 for id 0, a missing node, an unknown kind or a node reached again through a cycle.
+    // 0 for id 0, a missing node, an unknown kind, a node reached again through
+    // a cycle, or once the sample has used up its evaluations.
     float EvaluateNode(uint32_t id);
+    // Some sample ran out of evaluations (a wide shared graph); its rest read as silence.
+    bool BudgetExceeded() const { return m_budgetExceeded; }
 
 private:
     struct FilterState {
@@ -31,9 +34,12 @@ private:
     float EvaluateKind(uint32_t id, uint32_t kind, float a, float b, float susR, uint32_t inA, uint32_t inB);
 
     const SynthSoundGraph& m_graph;
+    std::unordered_map<uint32_t, size_t> m_index;  // id -> first node with it
     float m_rate;
     float m_time = 0.0f;
     uint32_t m_depth = 0;
+    uint32_t m_evaluationsLeft = 0;
+    bool m_budgetExceeded = false;
     std::unordered_map<uint32_t, double> m_phases;
     std::unordered_map<uint32_t, FilterState> m_filters;
     std::unordered_set<uint32_t> m_evaluating;
@@ -41,7 +47,13 @@ private:
     std::uniform_real_distribution<float> m_noise;
 };
 
-// Rate 0 means 44100; a duration of 0 or less means 1 ms.
-std::vector<float> RenderSynthSound(const SynthSoundGraph& graph, uint32_t sampleRate, float seconds);
+// The longest render, in seconds: a duration beyond it is cut to it.
+inline constexpr float kMaxSynthSoundSeconds = 60.0f;
+
+// Rate 0 means 44100; a duration of 0 or less (or NaN) means 1 ms.
+uint32_t SynthSoundSampleCount(uint32_t sampleRate, float seconds);
+// `cutShort`, when given, tells whether some sample ran out of evaluations.
+std::vector<float> RenderSynthSound(const SynthSoundGraph& graph, uint32_t sampleRate, float seconds,
+                                    bool* cutShort = nullptr);
 
 }  // namespace zorv::audio

@@ -278,5 +278,70 @@ TEST_F(SoundCueEvalTest, CycleEndsAndCueFilesPlayByPath) {
     EXPECT_NEAR(RenderPeak(engine, 4410), 10 * 0.25f, 0.05f);
 }
 
+TEST(SoundCueGraph, LoopsAreFoundFromTheOutputAndAnywhereElse) {
+    struct Case {
+        const char* name;
+        std::vector<std::vector<uint32_t>> children;  // of nodes 1.. in order; node 1 is the output
+        uint32_t loop;
+    };
+    const Case cases[] = {
+        {"a tree", {{2, 3}, {}, {}}, 0},
+        {"a node as its own child", {{2}, {2}}, 2},
+        {"a loop through two nodes", {{2}, {3}, {2}}, 2},
+        {"a shared child is no loop", {{2, 3}, {4}, {4}, {}}, 0},
+        {"a loop the output does not reach", {{}, {3}, {2}}, 2},
+        {"children naming no node", {{7, 0}}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SoundCueGraph graph;
+        for (size_t i = 0; i < c.children.size(); ++i) graph.AddNode(Node(i == 0 ? SoundCueNodeKind::Output : SoundCueNodeKind::Mixer));
+        for (size_t i = 0; i < c.children.size(); ++i)
+            for (uint32_t child : c.children[i]) graph.nodes[i].children.push_back({child, 1.0f});
+        EXPECT_EQ(FindSoundCueCycle(graph), c.loop);
+    }
+}
+
+TEST_F(SoundCueEvalTest, LoopsAreCutWhereTheyCloseAndWideTreesStartABoundedNumber) {
+    // A mixer that is its own child, beside a player: the player starts once, not once per lap.
+    SoundCueGraph self;
+    const uint32_t out = self.AddNode(Node(SoundCueNodeKind::Output));
+    const uint32_t mixer = self.AddNode(Node(SoundCueNodeKind::Mixer));
+    const uint32_t player = self.AddNode(Player(clipA, 0.5f));
+    self.nodes[0].children = {{mixer, 1.0f}};
+    self.nodes[1].children = {{mixer, 1.0f}, {player, 1.0f}, {mixer, 1.0f}};
+    EXPECT_EQ(Run(self).size(), 1u);
+
+    // A switch passing back to its own parent: the loop closes at the parent.
+    SoundCueGraph back;
+    const uint32_t o = back.AddNode(Node(SoundCueNodeKind::Output));
+    const uint32_t m = back.AddNode(Node(SoundCueNodeKind::Mixer));
+    const uint32_t s = back.AddNode(Node(SoundCueNodeKind::Switch));
+    const uint32_t p = back.AddNode(Player(clipA, 0.5f));
+    back.nodes[0].children = {{m, 1.0f}};
+    back.nodes[1].children = {{s, 1.0f}, {p, 1.0f}};
+    back.nodes[2].children = {{m, 1.0f}};
+    EXPECT_EQ(Run(back).size(), 1u);
+
+    // Twelve levels of mixers naming the next one twice reach 4096 players.
+    SoundCueGraph wide;
+    uint32_t parent = wide.AddNode(Node(SoundCueNodeKind::Output));
+    for (int level = 0; level < 12; ++level) {
+        const uint32_t next = wide.AddNode(Node(SoundCueNodeKind::Mixer));
+        wide.FindNode(parent)->children = {{next, 1.0f}, {next, 1.0f}};
+        parent = next;
+    }
+    const uint32_t leaf = wide.AddNode(Player(clipA, 0.01f));
+    wide.FindNode(parent)->children = {{leaf, 1.0f}};
+    EXPECT_EQ(FindSoundCueCycle(wide), 0u);
+    EXPECT_EQ(Run(wide).size(), 256u);
+
+    // A looping cue file from a mod plays and is reported once, naming the node.
+    const std::string path = folder / "Loop.zorvcue";
+    test::WriteTextFile(path, self.ToJson().dump());
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(engine.PlaySound(path, FlatParams(AudioBus::SFX), {}).size(), 1u);
+    EXPECT_EQ(log.Count("Sound cue " + path + ": node 2 leads back to itself; the loop is not followed"), 1u) << log.Dump();
+}
+
 }  // namespace
 }  // namespace zorv::audio

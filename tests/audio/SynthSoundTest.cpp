@@ -2,6 +2,9 @@
 // playing a document through the engine.
 
 #include <cmath>
+#include <limits>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -178,6 +181,67 @@ TEST(SynthSoundGraph, RemovingNodesAndTheDocumentRoundTrip) {
     }
 }
 
+TEST(SynthSoundGraph, SampleCountsOfHostileDurationsAreClampedBeforeConversion) {
+    struct Case {
+        uint32_t rate;
+        float seconds;
+        uint32_t count;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const Case cases[] = {
+        {44100, nan, 44},         // NaN counts as no duration: the 1 ms floor
+        {44100, -inf, 44},
+        {44100, inf, 44100 * 60},  // beyond the longest render: cut to it
+        {44100, 1e30f, 44100 * 60},
+        {0xFFFFFFFFu, 60.0f, 4294967040u},  // never past what 32 bits hold
+        {44100, 1.0f, 44100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rate << " Hz, " << c.seconds << " s");
+        EXPECT_EQ(SynthSoundSampleCount(c.rate, c.seconds), c.count);
+    }
+    EXPECT_EQ(RenderSynthSound(MakeDefaultSynthSound(), 100, inf).size(), 6000u);
+}
+
+TEST(SynthSoundGraph, LoopsAreFoundAndWideSharedGraphsEndWithinTheirBudget) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<uint32_t, uint32_t>> inputs;  // inA, inB of nodes 2.. in order (node 1 is the output, reading 2)
+        uint32_t loop;
+    };
+    const Case cases[] = {
+        {"a chain", {{3, 0}, {0, 0}}, 0},
+        {"a node reading itself", {{2, 0}}, 2},
+        {"a loop through the second input", {{0, 3}, {0, 2}}, 2},
+        {"a shared input is no loop", {{3, 3}, {0, 0}}, 0},
+        {"a loop away from the output", {{0, 0}, {4, 0}, {3, 0}}, 3},
+        {"inputs naming no node", {{99, 0}}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SynthSoundGraph graph;
+        const uint32_t output = graph.AddNode(Node(SynthSoundNodeKind::Output, 0.0f, 0.0f, 2));
+        for (const auto& [inA, inB] : c.inputs) graph.AddNode(Node(SynthSoundNodeKind::Add, 0.0f, 0.0f, inA, inB));
+        ASSERT_EQ(output, 1u);
+        EXPECT_EQ(FindSynthSoundCycle(graph), c.loop);
+        bool cutShort = true;
+        EXPECT_EQ(RenderSynthSound(graph, 100, 0.1f, &cutShort).size(), 10u);
+        EXPECT_FALSE(cutShort);
+    }
+
+    // Each Add reads the one before on both inputs: 2^depth evaluations a sample
+    // without a budget. It ends, says so, and keeps the samples it could make.
+    OutputGraph wide;
+    uint32_t last = wide.graph.AddNode(Node(SynthSoundNodeKind::Constant, 0.001f));
+    for (int i = 0; i < 60; ++i) last = wide.graph.AddNode(Node(SynthSoundNodeKind::Add, 0.0f, 0.0f, last, last));
+    wide.graph.FindNode(wide.output)->inA = last;
+    EXPECT_EQ(FindSynthSoundCycle(wide.graph), 0u);
+    bool cutShort = false;
+    EXPECT_EQ(RenderSynthSound(wide.graph, 44100, 1.0f, &cutShort).size(), 44100u);
+    EXPECT_TRUE(cutShort);
+}
+
 TEST(SynthSoundGraph, DocumentsPlayThroughTheEngineRenderedOncePerPath) {
     test::CapturedLog log;
     test::TempFolder folder{"audio_synth"};
@@ -196,6 +260,14 @@ TEST(SynthSoundGraph, DocumentsPlayThroughTheEngineRenderedOncePerPath) {
     EXPECT_EQ(log.Count("not a synth sound file"), 1u);
     EXPECT_TRUE(engine.PlaySound(folder / "Missing.zorvmeta", test::FlatParams(AudioBus::SFX), {}).empty());
     EXPECT_EQ(log.Count("Synth sound " + (folder / "Missing.zorvmeta") + ": not found"), 1u);
+
+    // A mod's graph reading itself plays (the loop silent) and is reported once, by node.
+    SynthSoundGraph looped = MakeDefaultSynthSound();
+    looped.FindNode(2)->inB = 1;  // the sine's amplitude reads the output, which reads the sine
+    const std::string loop = folder / "Loop.zorvmeta";
+    test::WriteTextFile(loop, looped.ToJson().dump());
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(engine.PlaySound(loop, test::FlatParams(AudioBus::SFX), {}).size(), 1u);
+    EXPECT_EQ(log.Count("Synth sound " + loop + ": node 1 reads itself through its inputs; that input is silent"), 1u) << log.Dump();
 }
 
 }  // namespace

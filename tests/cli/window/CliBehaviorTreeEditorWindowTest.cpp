@@ -31,6 +31,7 @@ TEST(CliBehaviorTreeEditor, ANodesPropertyIsEditedSavedAndReadBackAndHostileTree
     Workspace ws;
     const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
     ReopenWorkspaceProject(ws);
+    ws.extraEnv["ZORV_FILE_DIALOG_ANSWER"] = "";  // every save dialog is cancelled
     std::ofstream(ws.root / "guard.zorvbt") << R"({"type": "behaviorTree", "nodes": [
         {"id": 1, "btType": 1, "pos": [200, 40]},
         {"id": 2, "btType": 5, "pos": [100, 200], "params": {"waitDuration": 1.0}},
@@ -72,7 +73,7 @@ TEST(CliBehaviorTreeEditor, ANodesPropertyIsEditedSavedAndReadBackAndHostileTree
          "[App] --exec: editor.bt props -> Type: LogMessage; Message = \"on watch\"",
          "[Editor] Behavior Tree: deserialize rejected 'huge.zorvbt': the tree has 6000 nodes, more than 4096",
          "[App] --exec: editor.bt open huge.zorvbt -> not opened: huge.zorvbt; 3 nodes",
-         "[Editor] Behavior Tree: not saved: 'huge.zorvbt' did not load, saving would replace it",
+         // The new tree shown is untitled: its save asks for a path (cancelled), never the file that did not load.
          "[App] --exec: editor.bt save -> not saved",
          "[Editor] Behavior Tree: deserialize rejected 'deep.zorvbt': the tree is deeper than 256 levels",
          "[App] --exec: editor.bt open deep.zorvbt -> not opened: deep.zorvbt; 3 nodes",

@@ -118,6 +118,28 @@ TEST_F(AssetEditorScreenTest, OpenLoadsAGoodFileStartsEmptyAtAMissingPathAndUnti
     }
 }
 
+TEST_F(AssetEditorScreenTest, AFileThatFailedToOpenIsNeverWrittenByTheNextSave) {
+    for (const char* name : {"broken.curve", "rejected.curve"}) {
+        SCOPED_TRACE(name);
+        const fs::path path = root / name;
+        const std::string before = ReadAll(path);
+        NumberScreen screen;
+        screen.Open(path.string());
+        screen.value = 5;
+        screen.MarkDirty();
+        std::vector<std::string> asked;
+        platform::SetFileDialogAnswer([&](const std::string& title) -> std::optional<std::string> {
+            asked.push_back(title);
+            return std::string();  // cancelled
+        });
+        EXPECT_FALSE(screen.SaveToFile({}));
+        platform::SetFileDialogAnswer({});
+        EXPECT_EQ(asked, std::vector<std::string>{"Save Curve"});
+        EXPECT_EQ(ReadAll(path), before);
+        EXPECT_TRUE(screen.IsDirty());
+    }
+}
+
 TEST_F(AssetEditorScreenTest, AFailedLoadLeavesTheOpenDocumentAsItWas) {
     NumberScreen screen;
     screen.Open((root / "good.curve").string());

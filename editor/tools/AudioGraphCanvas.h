@@ -1,0 +1,56 @@
+#pragma once
+// What the sound cue and SynthSounds screens share: their header row of file
+// commands, the canvas background, node boxes, links and the node under the
+// mouse. Drawn straight into the Gui's draw list; main thread only.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ui/UIDrawContext.h"
+
+namespace zorv::ui {
+class Gui;
+}
+
+namespace zorv::editor {
+
+class AssetEditorScreen;
+
+inline constexpr float kAudioNodeWidth = 160.0f;
+inline constexpr float kAudioNodeHeight = 56.0f;
+inline constexpr float kAudioHeaderHeight = 32.0f;
+inline constexpr float kAudioPropsWidth = 280.0f;
+inline constexpr ui::Color kAudioDimText{0.55f, 0.55f, 0.6f, 1.0f};
+
+enum class AudioHeaderAction : uint8_t { None, AddNode, Render };
+
+// The header window `windowId` with "<title>   <path or (unsaved)>[ *]" and the
+// Save, Save As..., Open..., + Node, [Render 1s] and Close buttons; the file
+// buttons act on `screen`, the others are returned.
+AudioHeaderAction DrawAudioEditorHeader(ui::Gui& gui, AssetEditorScreen& screen, std::string_view windowId,
+                                        std::string_view title, float width, bool renderButton);
+// The canvas area below the header, left of the properties column.
+ui::Rect AudioCanvasArea(float width, float height);
+void DrawAudioCanvasBackground(ui::Gui& gui, const ui::Rect& area);
+void DrawAudioLink(ui::Gui& gui, ui::Vec2 from, ui::Vec2 to);
+// A node box at `at` in `colour` (brighter when selected) with its title and detail line.
+void DrawAudioNodeBox(ui::Gui& gui, ui::Vec2 at, const std::array<float, 3>& colour, bool selected,
+                      const std::string& title, const std::string& detail);
+
+// The first node (in document order) whose box, edges included, holds the point; 0 for none.
+template <class Node>
+uint32_t AudioNodeAt(const std::vector<Node>& nodes, ui::Vec2 origin, float x, float y) {
+    for (const Node& node : nodes) {
+        const float left = origin.x + node.x, top = origin.y + node.y;
+        if (x >= left && x <= left + kAudioNodeWidth && y >= top && y <= top + kAudioNodeHeight) return node.id;
+    }
+    return 0;
+}
+
+// "%u" of a console word naming a node id; false for anything else.
+bool ParseAudioNodeId(const std::string& text, uint32_t& id);
+
+}  // namespace zorv::editor

@@ -1,0 +1,362 @@
+#include "editor/tools/SoundCueEditorScreen.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <unordered_map>
+
+#include <nlohmann/json.hpp>
+
+#include "core/Log.h"
+#include "editor/shell/ConsoleWords.h"
+#include "editor/shell/EditorContext.h"
+#include "editor/tools/AudioGraphCanvas.h"
+#include "ui/Gui.h"
+
+namespace zorv::editor {
+
+using audio::SoundCueChild;
+using audio::SoundCueGraph;
+using audio::SoundCueNode;
+using audio::SoundCueNodeKind;
+using core::LogLevel;
+
+namespace {
+
+constexpr const char* kPaletteNames[7] = {"Output", "Wav Player", "Random", "Mixer", "Switch", "Attenuation", "DistanceCrossfade"};
+
+std::array<float, 3> KindColour(SoundCueNodeKind kind) {
+    switch (kind) {
+        case SoundCueNodeKind::Output: return {0.45f, 0.55f, 0.85f};
+        case SoundCueNodeKind::WavPlayer: return {0.3f, 0.55f, 0.3f};
+        case SoundCueNodeKind::Random: return {0.55f, 0.3f, 0.3f};
+        case SoundCueNodeKind::Mixer: return {0.4f, 0.5f, 0.55f};
+        case SoundCueNodeKind::Switch: return {0.55f, 0.45f, 0.2f};
+        case SoundCueNodeKind::Attenuation: return {0.45f, 0.4f, 0.55f};
+        case SoundCueNodeKind::DistanceCrossfade: return {0.5f, 0.3f, 0.55f};
+    }
+    return {0.3f, 0.3f, 0.3f};
+}
+
+std::string DetailLine(const SoundCueNode& node) {
+    char text[80];
+    switch (node.kind) {
+        case SoundCueNodeKind::WavPlayer: std::snprintf(text, sizeof(text), "%s", node.clip.c_str()); break;
+        case SoundCueNodeKind::Switch:
+        case SoundCueNodeKind::DistanceCrossfade: std::snprintf(text, sizeof(text), "param: %s", node.param.c_str()); break;
+        case SoundCueNodeKind::Attenuation: std::snprintf(text, sizeof(text), "att=%.2f", static_cast<double>(node.att)); break;
+        default: std::snprintf(text, sizeof(text), "%u children", static_cast<unsigned>(node.children.size())); break;
+    }
+    return text;
+}
+
+// A text field over a string member: the buffer holds at most `capacity` - 1 bytes.
+bool EditString(ui::Gui& gui, const char* label, std::string& value, size_t capacity) {
+    std::vector<char> buffer(capacity, '\0');
+    std::memcpy(buffer.data(), value.data(), std::min(value.size(), capacity - 1));
+    if (!gui.InputText(label, buffer.data(), static_cast<uint32_t>(capacity))) return false;
+    value.assign(buffer.data(), strnlen(buffer.data(), capacity));
+    return true;
+}
+
+}  // namespace
+
+nlohmann::json SoundCueEditorScreen::Serialize() const { return m_model.Serialize(); }
+
+bool SoundCueEditorScreen::Deserialize(const nlohmann::json& document, std::string& why) { return m_model.Deserialize(document, why); }
+
+void SoundCueEditorScreen::NewDocument() { m_model.NewDocument(); }
+
+void SoundCueEditorScreen::OnOpened() {
+    if (const uint32_t loop = m_model.LoopNode())
+        core::Log<"Editor">(LogLevel::Warning, "SoundCueEditor: node {} of '{}' leads back to itself; when played the loop is not followed",
+                            loop, Path().empty() ? std::string("(unsaved)") : Path());
+}
+
+uint32_t SoundCueEditorScreen::AddPaletteNode(SoundCueNodeKind kind) {
+    SoundCueGraph* cue = m_model.Document();
+    if (!cue) return 0;
+    SoundCueNode node;
+    node.kind = kind;
+    node.x = 100.0f;
+    node.y = 100.0f;
+    const uint32_t id = cue->AddNode(std::move(node));
+    MarkDirty();
+    return id;
+}
+
+std::vector<std::string> SoundCueEditorScreen::PaletteRows() const {
+    std::vector<std::string> rows;
+    const std::string_view search(m_paletteSearch.data());
+    for (const char* name : kPaletteNames)
+        if (search.empty() || std::string_view(name).find(search) != std::string_view::npos) rows.emplace_back(name);
+    return rows;
+}
+
+std::string SoundCueEditorScreen::Describe() const {
+    const SoundCueGraph* cue = m_model.Document();
+    if (!cue) return "no document";
+    std::string out = "output " + std::to_string(cue->outputId) + ", next " + std::to_string(cue->nextId);
+    for (const SoundCueNode& node : cue->nodes) {
+        char line[96];
+        std::snprintf(line, sizeof(line), "; %u %s (%g,%g)", node.id, audio::SoundCueNodeKindName(node.kind),
+                      static_cast<double>(node.x), static_cast<double>(node.y));
+        out += line;
+        if (!node.children.empty()) {
+            out += " ->";
+            for (const SoundCueChild& child : node.children) {
+                std::snprintf(line, sizeof(line), " %u@%g", child.id, static_cast<double>(child.weight));
+                out += line;
+            }
+        }
+    }
+    return out;
+}
+
+void SoundCueEditorScreen::Draw(ui::Gui& gui) {
+    if (!IsOpen()) return;
+    if (!m_model.Document()) NewDocument();
+    const float W = gui.displayWidth, H = gui.displayHeight;
+    if (DrawAudioEditorHeader(gui, *this, "##CueHdr", "Sound Cue", W, false) == AudioHeaderAction::AddNode) {
+        m_paletteOpen = true;
+        m_paletteAsked = true;
+    }
+    // The header's Open... may have failed and Close may have closed the screen.
+    if (!IsOpen() || !m_model.Document()) return;
+    const ui::Rect area = AudioCanvasArea(W, H);
+    DrawCanvas(gui, area);
+    DrawProperties(gui, W, H);
+    DrawPalette(gui);
+}
+
+void SoundCueEditorScreen::DrawCanvas(ui::Gui& gui, const ui::Rect& area) {
+    SoundCueGraph& cue = *m_model.Document();
+    DrawAudioCanvasBackground(gui, area);
+    const ui::Vec2 o{area.x + m_canvasOffset.x, area.y + m_canvasOffset.y};
+    // Looked up once per frame: a large cue would otherwise search the list for every link.
+    std::unordered_map<uint32_t, const SoundCueNode*> byId;
+    byId.reserve(cue.nodes.size());
+    for (const SoundCueNode& node : cue.nodes) byId.emplace(node.id, &node);
+    for (const SoundCueNode& parent : cue.nodes) {
+        for (const SoundCueChild& link : parent.children) {
+            const auto found = byId.find(link.id);
+            if (found == byId.end()) continue;
+            const SoundCueNode* child = found->second;
+            DrawAudioLink(gui, {o.x + parent.x + kAudioNodeWidth * 0.5f, o.y + parent.y + kAudioNodeHeight},
+                          {o.x + child->x + kAudioNodeWidth * 0.5f, o.y + child->y});
+        }
+    }
+    for (const SoundCueNode& node : cue.nodes) {
+        DrawAudioNodeBox(gui, {o.x + node.x, o.y + node.y}, KindColour(node.kind), node.id == m_model.SelectedNode(),
+                         audio::SoundCueNodeKindName(node.kind), DetailLine(node));
+    }
+    const ui::GuiInput& in = gui.input;
+    const bool inside = in.mouseX >= area.x && in.mouseX < area.x + area.w && in.mouseY >= area.y && in.mouseY < area.y + area.h;
+    if (in.mousePressed[0] && inside && !gui.IsMouseOverPopup(in.mouseX, in.mouseY)) {
+        m_model.SelectNode(AudioNodeAt(cue.nodes, o, in.mouseX, in.mouseY));
+        m_draggingNode = m_model.SelectedNode() != 0;
+    } else if (in.mouseDown[0] && m_draggingNode) {
+        if (SoundCueNode* node = cue.FindNode(m_model.SelectedNode()); node && (in.mouseDeltaX != 0.0f || in.mouseDeltaY != 0.0f)) {
+            node->x += in.mouseDeltaX;
+            node->y += in.mouseDeltaY;
+            MarkDirty();
+        }
+    }
+    if (!in.mouseDown[0]) m_draggingNode = false;
+}
+
+void SoundCueEditorScreen::DrawProperties(ui::Gui& gui, float W, float H) {
+    SoundCueGraph& cue = *m_model.Document();
+    gui.Begin("##CueProps", {W - kAudioPropsWidth, kAudioHeaderHeight, kAudioPropsWidth, std::max(H - kAudioHeaderHeight, 1.0f)}, 1 | 2);
+    gui.Text("Properties");
+    gui.Separator();
+    SoundCueNode* node = cue.FindNode(m_model.SelectedNode());
+    if (!node) {
+        gui.TextColored(kAudioDimText, "(no node selected)");
+        gui.End();
+        return;
+    }
+    char text[160];
+    std::snprintf(text, sizeof(text), "Type: %s   ID: %u", audio::SoundCueNodeKindName(node->kind), node->id);
+    gui.Text(text);
+    gui.Separator();
+    bool changed = false;
+    switch (node->kind) {
+        case SoundCueNodeKind::WavPlayer:
+            changed |= EditString(gui, "Clip path", node->clip, 256);
+            changed |= gui.SliderFloat("Volume", &node->volume, 0.0f, 2.0f);
+            changed |= gui.SliderFloat("Pitch", &node->pitch, 0.5f, 2.0f);
+            changed |= gui.Checkbox("Spatialized", &node->spatial);
+            changed |= gui.Checkbox("Looping", &node->loop);
+            break;
+        case SoundCueNodeKind::Switch:
+        case SoundCueNodeKind::DistanceCrossfade: changed |= EditString(gui, "Parameter", node->param, 64); break;
+        case SoundCueNodeKind::Attenuation: changed |= gui.SliderFloat("Attenuation", &node->att, 0.0f, 1.0f); break;
+        default: gui.TextColored(kAudioDimText, "(no fields)"); break;
+    }
+    gui.Separator();
+    gui.Text("Children:");
+    for (size_t i = 0; i < node->children.size(); ++i) {
+        SoundCueChild& child = node->children[i];
+        int32_t id = static_cast<int32_t>(child.id);
+        std::snprintf(text, sizeof(text), "id##cid%zu", i);
+        if (gui.DragInt(text, &id, 1.0f)) {
+            child.id = static_cast<uint32_t>(id);
+            changed = true;
+        }
+        gui.SameLine();
+        std::snprintf(text, sizeof(text), "w##cw%zu", i);
+        changed |= gui.DragFloat(text, &child.weight, 0.05f);
+        gui.SameLine();
+        std::snprintf(text, sizeof(text), "X##cx%zu", i);
+        if (gui.Button(text)) {
+            node->children.erase(node->children.begin() + static_cast<std::ptrdiff_t>(i));
+            changed = true;
+            break;
+        }
+    }
+    if (gui.Button("+ child")) {
+        node->children.push_back({0, 1.0f});
+        changed = true;
+    }
+    gui.Separator();
+    if (gui.SizedButton("Set as Output", {130.0f, 22.0f})) {
+        cue.outputId = node->id;
+        changed = true;
+    }
+    if (changed) MarkDirty();
+    gui.End();
+}
+
+void SoundCueEditorScreen::DrawPalette(ui::Gui& gui) {
+    if (!m_paletteOpen) return;
+    if (m_paletteAsked) {
+        gui.OpenPopup("##CuePalette");
+        m_paletteAsked = false;
+        return;  // open from the next frame
+    }
+    if (!gui.BeginPopup("##CuePalette")) {
+        m_paletteOpen = false;
+        return;
+    }
+    (void)gui.InputTextWithHint("##s", "Search...", m_paletteSearch.data(), static_cast<uint32_t>(m_paletteSearch.size()));
+    gui.Separator();
+    const std::string_view search(m_paletteSearch.data());
+    for (uint8_t kind = 0; kind < 7; ++kind) {
+        const std::string_view name(kPaletteNames[kind]);
+        if (!search.empty() && name.find(search) == std::string_view::npos) continue;
+        if (gui.Selectable(name, false)) {
+            (void)AddPaletteNode(static_cast<SoundCueNodeKind>(kind));
+            m_paletteOpen = false;
+            gui.CloseCurrentPopup();
+        }
+    }
+    gui.EndPopup();
+}
+
+std::vector<EditorConsoleCommand> SoundCueEditorScreen::ConsoleCommands() {
+    const char* usage =
+        "usage: editor.soundcue open [path] | add <kind> | select <id> | set clip|volume|pitch|spatial|loop|att|param <value> | "
+        "child <id> [weight] | unchild <index> | output | move <id> <x> <y> | search [text] | show | save [path] | close";
+    return {{"editor.soundcue", "Make and save a sound cue as the Sound Cue editor does: editor.soundcue open|add|select|set|child|output|save|close.",
+             [this, usage](EditorContext& context, const std::vector<std::string>& args) -> std::string {
+                 if (args.empty()) return usage;
+                 if (args[0] == "open") {
+                     (void)Open(context, JoinConsoleWords(args, 1), false);
+                     const SoundCueGraph* cue = m_model.Document();
+                     return "opened " + (Path().empty() ? std::string("(new)") : Path()) + " (" +
+                            std::to_string(cue ? cue->nodes.size() : 0) + " nodes)";
+                 }
+                 if (!IsOpen() || !m_model.Document()) return "the sound cue editor is not open";
+                 SoundCueGraph& cue = *m_model.Document();
+                 SoundCueNode* node = cue.FindNode(m_model.SelectedNode());
+                 float number = 0.0f;
+                 uint32_t id = 0;
+                 if (args[0] == "add" && args.size() >= 2) {
+                     const std::string name = JoinConsoleWords(args, 1);
+                     for (uint8_t kind = 0; kind < 7; ++kind) {
+                         if (name == kPaletteNames[kind] || name == audio::SoundCueNodeKindName(static_cast<SoundCueNodeKind>(kind)))
+                             return "added node " + std::to_string(AddPaletteNode(static_cast<SoundCueNodeKind>(kind)));
+                     }
+                     return "no node kind " + name;
+                 }
+                 if (args[0] == "select" && args.size() == 2 && ParseAudioNodeId(args[1], id)) {
+                     m_model.SelectNode(cue.FindNode(id) ? id : 0);
+                     return m_model.SelectedNode() ? "selected " + args[1] : std::string("no node ") + args[1];
+                 }
+                 if (args[0] == "move" && args.size() == 4 && ParseAudioNodeId(args[1], id)) {
+                     SoundCueNode* moved = cue.FindNode(id);
+                     float x = 0.0f, y = 0.0f;
+                     if (!moved || !ParseConsoleFloat(args[2], x) || !ParseConsoleFloat(args[3], y) || !std::isfinite(x) || !std::isfinite(y))
+                         return usage;
+                     moved->x = x;
+                     moved->y = y;
+                     MarkDirty();
+                     return "moved " + args[1];
+                 }
+                 if (args[0] == "search") {
+                     const std::string text = JoinConsoleWords(args, 1);
+                     m_paletteSearch.fill('\0');
+                     std::memcpy(m_paletteSearch.data(), text.data(), std::min(text.size(), m_paletteSearch.size() - 1));
+                     std::string rows;
+                     for (const std::string& row : PaletteRows()) rows += (rows.empty() ? "" : ", ") + row;
+                     return rows.empty() ? std::string("(no rows)") : rows;
+                 }
+                 if (args[0] == "show") return Describe();
+                 if (args[0] == "save") return SaveToFile(JoinConsoleWords(args, 1)) ? "saved " + Path() : std::string("not saved");
+                 if (args[0] == "close" && args.size() == 1) {
+                     Close();
+                     return "closed";
+                 }
+                 if (!node) return "no node selected";
+                 if (args[0] == "set" && args.size() >= 3) {
+                     const std::string& field = args[1];
+                     const std::string value = JoinConsoleWords(args, 2);
+                     const bool isNumber = ParseConsoleFloat(value, number) && std::isfinite(number);
+                     if (field == "clip" && node->kind == SoundCueNodeKind::WavPlayer) {
+                         node->clip = value.substr(0, 255);
+                     } else if (field == "volume" && node->kind == SoundCueNodeKind::WavPlayer && isNumber) {
+                         node->volume = std::clamp(number, 0.0f, 2.0f);
+                     } else if (field == "pitch" && node->kind == SoundCueNodeKind::WavPlayer && isNumber) {
+                         node->pitch = std::clamp(number, 0.5f, 2.0f);
+                     } else if ((field == "spatial" || field == "loop") && node->kind == SoundCueNodeKind::WavPlayer &&
+                                (value == "on" || value == "off")) {
+                         (field == "spatial" ? node->spatial : node->loop) = value == "on";
+                     } else if (field == "att" && node->kind == SoundCueNodeKind::Attenuation && isNumber) {
+                         node->att = std::clamp(number, 0.0f, 1.0f);
+                     } else if (field == "param" &&
+                                (node->kind == SoundCueNodeKind::Switch || node->kind == SoundCueNodeKind::DistanceCrossfade)) {
+                         node->param = value.substr(0, 63);
+                     } else {
+                         return "a " + std::string(audio::SoundCueNodeKindName(node->kind)) + " has no field " + field + " taking " + value;
+                     }
+                     MarkDirty();
+                     return "set " + field;
+                 }
+                 if (args[0] == "child" && (args.size() == 2 || args.size() == 3) && ParseAudioNodeId(args[1], id)) {
+                     float weight = 1.0f;
+                     if (args.size() == 3 && (!ParseConsoleFloat(args[2], weight) || !std::isfinite(weight))) return usage;
+                     node->children.push_back({id, weight});
+                     MarkDirty();
+                     const uint32_t loop = m_model.LoopNode();
+                     return "child " + args[1] + " of " + std::to_string(node->id) +
+                            (loop ? "; node " + std::to_string(loop) + " now leads back to itself" : std::string());
+                 }
+                 if (args[0] == "unchild" && args.size() == 2 && ParseAudioNodeId(args[1], id)) {
+                     if (id >= node->children.size()) return "no child " + args[1];
+                     node->children.erase(node->children.begin() + id);
+                     MarkDirty();
+                     return "removed child " + args[1];
+                 }
+                 if (args[0] == "output" && args.size() == 1) {
+                     cue.outputId = node->id;
+                     MarkDirty();
+                     return "output " + std::to_string(node->id);
+                 }
+                 return usage;
+             },
+             {}}};
+}
+
+}  // namespace zorv::editor
