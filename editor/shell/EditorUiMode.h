@@ -22,6 +22,7 @@ enum class EditorUiMode : uint8_t {
     MaterialFunction = 19,
     PhysicalMaterial = 26,
     Preferences = 27,
+    MeshModeling = 29,
 };
 
 }  // namespace zorv::editor
