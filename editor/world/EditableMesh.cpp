@@ -404,8 +404,9 @@ EditableMesh EditableMesh::FromMeshData(const rhi::MeshData& data) {
         mesh.AddVertex(out);
     }
     mesh.ReserveFaces(static_cast<uint32_t>(data.indices.size() / 3));
+    // The renderer's triangles run the other way round (clockwise seen from the front).
     for (size_t i = 0; i + 3 <= data.indices.size(); i += 3) {
-        mesh.AddFace({data.indices[i], data.indices[i + 1], data.indices[i + 2]});
+        mesh.AddFace({data.indices[i], data.indices[i + 2], data.indices[i + 1]});
     }
     return mesh;
 }
@@ -426,7 +427,7 @@ rhi::MeshData EditableMesh::ToMeshData(const EditableMesh& mesh) {
         data.vertices.push_back(out);
     }
     data.indices.reserve(mesh.m_faces.size() * 3);
-    for (const Face& f : mesh.m_faces) data.indices.insert(data.indices.end(), {f.a, f.b, f.c});
+    for (const Face& f : mesh.m_faces) data.indices.insert(data.indices.end(), {f.a, f.c, f.b});
     return data;
 }
 

@@ -99,6 +99,8 @@ public:
     static EditableMesh Plane(float width, float depth, uint32_t segmentsX, uint32_t segmentsZ);
     static EditableMesh Sphere(float radius, uint32_t rings);
     static EditableMesh Cylinder(float radius, float height, uint32_t segments, bool caps);
+    // Both conversions swap each triangle's last two corners: the renderer's
+    // triangles run clockwise seen from the front, this mesh's anticlockwise.
     static EditableMesh FromMeshData(const rhi::MeshData& data);
     static rhi::MeshData ToMeshData(const EditableMesh& mesh);
 

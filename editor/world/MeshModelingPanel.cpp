@@ -14,6 +14,7 @@
 #include "editor/shell/EditorScripting.h"
 #include "editor/world/EditMeshLua.h"
 #include "editor/world/EditMeshPlacement.h"
+#include "platform/FileSystem.h"
 #include "rhi/assets/MeshData.h"
 #include "scripting/ScriptEngine.h"
 #include "ui/Gui.h"
@@ -51,6 +52,18 @@ void MeshModelingPanel::Start(EditorContext& context) {
     (void)lua->ShareGlobal("geometry");
 }
 
+bool MeshModelingPanel::Open(EditorContext& context, const std::string& path, bool saveAfterOpen) {
+    m_deserialized = false;
+    const bool unread = !path.empty() && !saveAfterOpen && platform::PathExists(path);
+    if (!AssetEditorScreen::Open(context, path, saveAfterOpen)) return false;
+    if (unread && !m_deserialized) {
+        AssetEditorScreen::Open(std::string());
+        context.SetStatusMessage("Could not read " + path + "; a new mesh is shown");
+        core::Log<"Editor">(LogLevel::Warning, "Mesh Modeling: '{}' did not load; a new, untitled mesh is shown", path);
+    }
+    return true;
+}
+
 nlohmann::json MeshModelingPanel::Serialize() const {
     return m_mesh ? EditableMesh::ToJson(*m_mesh) : nlohmann::json::object();
 }
@@ -65,6 +78,7 @@ bool MeshModelingPanel::Deserialize(const nlohmann::json& document, std::string&
     if (!problems.empty()) core::Log<"Editor">(LogLevel::Warning, "Mesh Modeling: {}: {}", Path().empty() ? "document" : Path(), problems);
     m_vertexSelection.clear();
     m_faceSelection.clear();
+    m_deserialized = true;
     return true;
 }
 

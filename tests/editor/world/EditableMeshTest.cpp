@@ -195,6 +195,9 @@ TEST(EditableMesh, RendererConversionRoundTripsAndIgnoresTrailingIndices) {
     const EditableMesh m = EditableMesh::FromMeshData(data);
     EXPECT_EQ(m.FaceCount(), (data.indices.size() - 2) / 3);
     EXPECT_FLOAT_EQ(m.Vertices()[5].b, 0.3f);
+    EXPECT_NEAR(m.SignedVolume(), 1.0, 1e-5) << "the renderer's cube faces outward once converted";
+    const rhi::MeshData box = EditableMesh::ToMeshData(EditableMesh::Box(1, 1, 1));
+    EXPECT_EQ(box.indices[1], 1u) << "wound the renderer's way round";
     const EditableMesh back = EditableMesh::FromMeshData(EditableMesh::ToMeshData(m));
     EXPECT_EQ(EditableMesh::ToJson(back), EditableMesh::ToJson(m));
     EXPECT_EQ(EditableMesh::ToMeshData(m).vertices[0].tangent, glm::vec3(1, 0, 0));
