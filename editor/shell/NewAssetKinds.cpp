@@ -18,7 +18,7 @@ using K = AssetEditorKind;
 constexpr uint8_t Kind(K kind) { return static_cast<uint8_t>(kind); }
 
 // Only kinds whose editor can write a new file of its kind are offered.
-constexpr std::array<NewAssetKind, 13> kKinds = {{
+constexpr std::array<NewAssetKind, 14> kKinds = {{
     {"Lua Script", "NewScript", ".lua", Kind(K::Text), "Basic"},
     {"Scene", "NewScene", ".zorvscene", Kind(K::Scene), "Basic"},
     {"Data Table", "NewDataTable", ".zorvtable", Kind(K::DataTable), "Basic"},
@@ -32,6 +32,7 @@ constexpr std::array<NewAssetKind, 13> kKinds = {{
     {"Blackboard", "NewBlackboard", ".zorvbb", Kind(K::Blackboard), "AI"},
     {"Skeleton", "NewSkeleton", ".zorvskel", Kind(K::Skeleton), "Animation"},
     {"UI Widget", "NewWidget", ".zorvwidget", Kind(K::Widget), "UI"},
+    {"Editable Mesh", "NewMesh", ".zorvmesh", Kind(K::EditableMesh), "Modeling"},
 }};
 
 std::string FileName(const std::string& path) {
