@@ -192,6 +192,8 @@ int AssignToEntity(lua_State* L) {
     return 1;
 }
 
+int ReadOnly(lua_State* L) { return luaL_error(L, "geometry is read-only"); }
+
 int Collect(lua_State* L) {
     auto* handle = static_cast<Handle*>(luaL_checkudata(L, 1, kMeta));
     delete handle->mesh;
@@ -226,8 +228,17 @@ void RegisterEditMeshLua(lua_State* L) {
         {"assignToEntity", AssignToEntity},
         {nullptr, nullptr},
     };
-    lua_newtable(L);
+    // Scripts share the table: they see it through a read-only proxy, so none can change it for the others.
+    lua_newtable(L);  // the proxy
+    lua_newtable(L);  // its metatable
+    lua_newtable(L);  // the functions
     luaL_register(L, nullptr, functions);
+    lua_setfield(L, -2, "__index");
+    lua_pushcfunction(L, ReadOnly);
+    lua_setfield(L, -2, "__newindex");
+    lua_pushliteral(L, "locked");
+    lua_setfield(L, -2, "__metatable");
+    lua_setmetatable(L, -2);
     lua_setglobal(L, "geometry");
 }
 

@@ -172,6 +172,19 @@ TEST_F(MeshModelingFrames, TheSavedDocumentIsWhatOpensAgainAndBadFacesAreDropped
     EXPECT_EQ(ReadFile(broken), "{\"verts\": [");
 }
 
+TEST_F(MeshModelingFrames, ANewEditableMeshAssetIsWrittenAndShownAtOnce) {
+    const std::string reply = Console("editor.assets create Editable Mesh");
+    ASSERT_EQ(reply.rfind("created ", 0), 0u) << reply;
+    const std::string path = reply.substr(8);
+    EXPECT_TRUE(path.ends_with("NewMesh.zorvmesh")) << path;
+    EXPECT_EQ(Panel().Path(), path);
+    EXPECT_TRUE(Panel().IsOpen());
+    const json document = json::parse(ReadFile(path), nullptr, false);
+    ASSERT_TRUE(document.is_object());
+    EXPECT_EQ(document["verts"].size(), 24u) << "the unit cube";
+    EXPECT_EQ(document["faces"].size(), 12u);
+}
+
 TEST_F(MeshModelingFrames, TheGeometryTableBuildsEditsAndPlacesMeshes) {
     auto lua = [](const std::string& code) { return Console("editor.lua " + code); };
     struct Case {
@@ -208,6 +221,7 @@ TEST_F(MeshModelingFrames, TheGeometryTableBuildsEditsAndPlacesMeshes) {
         {"local b = geometry.box(1, 1, 1); getmetatable(b).__gc(b); return b:vertexCount()", "invalid EditableMesh handle"},
         {"return geometry.vertexCount({})", "zorv.geometry.editmesh expected"},
         {"return geometry.box('a', 1, 1)", "number expected"},
+        {"geometry.box = nil", "geometry is read-only"},
     };
     for (const Case& c : errors) {
         SCOPED_TRACE(c.code);
