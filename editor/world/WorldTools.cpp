@@ -5,6 +5,7 @@
 #include "editor/shell/AssetEditorKind.h"
 #include "editor/shell/EditorContext.h"
 #include "editor/shell/EditorRegistry.h"
+#include "editor/world/CollisionGeneratorWindow.h"
 #include "editor/world/FoliageSceneData.h"
 #include "editor/world/MergeMeshesWindow.h"
 #include "editor/world/MeshModelingPanel.h"
@@ -36,6 +37,7 @@ EditorMenuEntry MeshModelingMenuEntry() {
 void RegisterWorldTools(EditorRegistry& registry) {
     registry.AddSceneData(std::make_unique<FoliageSceneData>());
     registry.AddWindow(std::make_unique<MergeMeshesWindow>());
+    registry.AddWindow(std::make_unique<CollisionGeneratorWindow>());
     registry.RegisterPanel(std::make_unique<WorldStreamingPanel>());
     registry.RegisterPanel(std::make_unique<PlaceActorsPanel>());
     auto meshModeling = std::make_unique<MeshModelingPanel>();

@@ -2,11 +2,15 @@
 // gets a pillar, a tunnel and a cut by solid geometry, a degenerate box is
 // refused with its status, the document is saved and opens again as saved,
 // and the placed mesh is drawn in the level viewport; an editor script builds
-// and places meshes through the geometry table.
+// and places meshes through the geometry table. The collision generator fits
+// colliders to built-in meshes.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -131,6 +135,51 @@ TEST(CliMeshModeling, BooleansSaveReopenAndThePlacedMeshIsDrawnAndAScriptBuildsM
     ASSERT_EQ(withMesh.height, without.height);
     // The pillar stands some 30 by 60 pixels; the frame-rate line alone changes far fewer.
     EXPECT_GT(ViewportDifference(withMesh, without), 600u) << "the placed meshes are not drawn";
+}
+
+}  // namespace
+
+namespace {
+
+// Tools > Collision Generator on built-in meshes, whose boxes come from the
+// renderer: the fitted colliders are in the saved scene.
+TEST(CliCollisionGenerator, BuiltInMeshesGetFittedCollidersThatTheSavedSceneHolds) {
+    Workspace ws;
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    ReopenWorkspaceProject(ws);
+    std::ofstream(ws.root / "Colliders.json", std::ios::binary) << R"({"version": 2, "entities": [
+  {"id": 0, "Name": "Crate", "Transform": {"position": [0, 1, 0], "rotation": [1, 0, 0, 0], "scale": [2, -1, 3]},
+   "MeshComponent": {"meshID": 0, "materialID": 0, "visible": true, "useLightmap": true}},
+  {"id": 1, "Name": "Ball", "Transform": {"position": [3, 1, 0], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]},
+   "MeshComponent": {"meshID": 2, "materialID": 0, "visible": true, "useLightmap": true}}]})";
+    const std::string exec =
+        "wait 2;editor.open Colliders.json;editor.select Crate;editor.tool collision box;editor.tool collision hull;"
+        "editor.select Ball;editor.tool collision sphere;editor.save;wait 1";
+    const std::vector<std::string> log = RunForLog(ws, program, {"--window=0,0,960,540", "--frames=12", "--exec=" + exec});
+    ASSERT_FALSE(log.empty());
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(log,
+                                {"[App] --exec: editor.tool collision box -> 1 collider(s) generated",
+                                 "[App] --exec: editor.tool collision hull -> 0 collider(s) generated",
+                                 "[App] --exec: editor.tool collision sphere -> 1 collider(s) generated",
+                                 "[App] --exec: editor.save -> saved"},
+                                &missing))
+        << missing << "\n" << ExecTrail(log);
+    const json scene = json::parse(ReadWholeFile(ws.root / "Colliders.json"), nullptr, false);
+    ASSERT_TRUE(scene.is_object());
+    std::map<std::string, json> byName;
+    for (const json& entity : scene["entities"]) byName[entity.value("Name", "")] = entity;
+    ASSERT_TRUE(byName["Crate"].contains("RigidBody")) << byName["Crate"].dump();
+    const json& box = byName["Crate"]["RigidBody"]["shape"];
+    EXPECT_EQ(box["type"], 1);
+    ASSERT_EQ(box["half"].size(), 3u);
+    EXPECT_NEAR(box["half"][0].get<double>(), 1.0, 1e-4);
+    EXPECT_NEAR(box["half"][1].get<double>(), 0.5, 1e-4) << "the mirrored axis counts by its size";
+    EXPECT_NEAR(box["half"][2].get<double>(), 1.5, 1e-4);
+    EXPECT_EQ(byName["Crate"]["RigidBody"]["motionType"], 0);
+    ASSERT_TRUE(byName["Ball"].contains("RigidBody")) << byName["Ball"].dump();
+    EXPECT_EQ(byName["Ball"]["RigidBody"]["shape"]["type"], 0);
+    EXPECT_NEAR(byName["Ball"]["RigidBody"]["shape"]["radius"].get<double>(), 0.5, 0.05);
 }
 
 }  // namespace
