@@ -86,6 +86,18 @@ TEST_F(MeshModelingFrames, ANewDocumentIsTheUnitCubeAndThePrimitiveButtonsReplac
     }
 }
 
+TEST_F(MeshModelingFrames, WindowVisualEditorsMeshModelingShowsTheEditor) {
+    Step();
+    ASSERT_TRUE(ClickText("Window"));
+    const ui::TextCmd* item = FindText("Visual Editors");
+    ASSERT_NE(item, nullptr);
+    MoveMouse(item->position.x + 3.0f, item->position.y + item->size * 0.5f);
+    ASSERT_TRUE(ClickText("Mesh Modeling"));
+    EXPECT_TRUE(Panel().IsOpen());
+    Step();
+    EXPECT_NE(FindText("Mesh Modeling   (unsaved)"), nullptr);
+}
+
 TEST_F(MeshModelingFrames, ToolsActOnTheSelectionOrOnEverything) {
     (void)Console("editor.meshmodel open");
     test::CapturedLog log;
