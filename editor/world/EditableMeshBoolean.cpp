@@ -34,8 +34,8 @@ using Solid = CGAL::Surface_mesh<Point>;
 using Nef = CGAL::Nef_polyhedron_3<Kernel>;
 namespace PMP = CGAL::Polygon_mesh_processing;
 
-// Corefinement time grows fast with the face count; editor meshes stay well below this.
-constexpr size_t kMaxBooleanFaces = 200000;
+// Exact corefinement takes seconds past this many faces; one edit must not stall the editor.
+constexpr size_t kMaxBooleanFaces = 20000;
 // Positions weld on a 0.0001 grid; beyond this the grid cell no longer fits 32 bits.
 constexpr double kMaxWeldCoordinate = 2.0e5;
 

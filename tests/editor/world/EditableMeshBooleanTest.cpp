@@ -125,6 +125,7 @@ TEST(EditableMeshBoolean, InputsThatBoundNoVolumeAreRefusedAndTheMeshIsKept) {
     fin.AddVertex(MakeEditableVertex(2.0f, 0.0f, -0.5f, 0, 0, 1, 0, 0));
     fin.AddFace({24, 25, 26});
     fin.AddFace({24, 26, 25});
+    const EditableMesh huge = EditableMesh::Sphere(1.0f, 128);  // 65536 faces
 
     struct Case {
         const char* name;
@@ -135,6 +136,7 @@ TEST(EditableMeshBoolean, InputsThatBoundNoVolumeAreRefusedAndTheMeshIsKept) {
         {"single triangle", triangle, Status::NotClosed}, {"box without a face", open, Status::NotClosed},
         {"face past the vertices", badIndex, Status::BadIndex}, {"NaN coordinate", nan, Status::NonFinite},
         {"self-intersecting", crossing, Status::SelfIntersecting}, {"fin on an edge", fin, Status::NotManifold},
+        {"too many faces", huge, Status::TooLarge},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
