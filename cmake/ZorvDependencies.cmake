@@ -57,3 +57,8 @@ find_package(OpenSSL REQUIRED)
 if(NOT TARGET astcenc::astcenc-static)
   find_package(astcenc REQUIRED CONFIG)
 endif()
+# Solid geometry for the editor's mesh modelling (CGAL 5.5, header-only, on GMP and MPFR).
+if(NOT TARGET CGAL::CGAL)
+  set(CGAL_DO_NOT_WARN_ABOUT_CMAKE_BUILD_TYPE TRUE)
+  find_package(CGAL REQUIRED CONFIG)
+endif()

@@ -22,6 +22,10 @@ EntityID EditorContext::PlaceActor(std::string_view id, std::string_view undoLab
 }
 void EditorContext::OpenPreferences() const { m_app.RequestPreferencesWindow(); }
 const ViewportRect& EditorContext::Viewport() const { return m_app.m_viewportRect; }
+bool EditorContext::MeshLocalBounds(uint32_t meshID, glm::vec3& minimum, glm::vec3& maximum) const {
+    return m_app.m_host.meshLocalBounds && m_app.m_host.meshLocalBounds(meshID, minimum, maximum);
+}
+
 bool EditorContext::EntityWorldBounds(const core::World& world, EntityID entity, glm::vec3& minimum,
                                       glm::vec3& maximum) const {
     return m_app.GetEntityWorldBounds(world, entity, minimum, maximum);

@@ -70,6 +70,8 @@ public:
     void PostCameraRequest(CameraRequestKind kind, EntityID entity = {}, const glm::vec3& target = glm::vec3(0.0f)) const;
     // The scene viewport's rectangle in screen pixels, as the editor lays it out each frame.
     const ViewportRect& Viewport() const;
+    // A renderer mesh's box in its own space; false without a renderer or for an unknown id.
+    bool MeshLocalBounds(uint32_t meshID, glm::vec3& minimum, glm::vec3& maximum) const;
     // EditorApp::GetEntityWorldBounds.
     bool EntityWorldBounds(const core::World& world, EntityID entity, glm::vec3& minimum, glm::vec3& maximum) const;
     // The camera requests, Go to Location and the view presets.

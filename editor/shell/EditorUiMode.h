@@ -26,6 +26,7 @@ enum class EditorUiMode : uint8_t {
     SynthSounds = 21,
     PhysicalMaterial = 26,
     Preferences = 27,
+    MeshModeling = 29,
 };
 
 }  // namespace zorv::editor

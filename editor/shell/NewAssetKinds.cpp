@@ -18,7 +18,7 @@ using K = AssetEditorKind;
 constexpr uint8_t Kind(K kind) { return static_cast<uint8_t>(kind); }
 
 // Only kinds whose editor can write a new file of its kind are offered.
-constexpr std::array<NewAssetKind, 16> kKinds = {{
+constexpr std::array<NewAssetKind, 17> kKinds = {{
     {"Lua Script", "NewScript", ".lua", Kind(K::Text), "Basic"},
     {"Scene", "NewScene", ".zorvscene", Kind(K::Scene), "Basic"},
     {"Data Table", "NewDataTable", ".zorvtable", Kind(K::DataTable), "Basic"},
@@ -35,6 +35,7 @@ constexpr std::array<NewAssetKind, 16> kKinds = {{
     {"UI Widget", "NewWidget", ".zorvwidget", Kind(K::Widget), "UI"},
     {"Sound Cue", "NewSoundCue", ".zorvcue", Kind(K::SoundCue), "Audio"},
     {"SynthSounds", "NewSynthSounds", ".zorvmeta", Kind(K::SynthSound), "Audio"},
+    {"Editable Mesh", "NewMesh", ".zorvmesh", Kind(K::EditableMesh), "Modeling"},
 }};
 
 std::string FileName(const std::string& path) {

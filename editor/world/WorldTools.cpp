@@ -2,7 +2,10 @@
 
 #include <memory>
 
+#include "editor/shell/AssetEditorKind.h"
+#include "editor/shell/EditorContext.h"
 #include "editor/shell/EditorRegistry.h"
+#include "editor/world/CollisionGeneratorWindow.h"
 #include "editor/world/EditorFoliage.h"
 #include "editor/world/EditorLandscape.h"
 #include "editor/world/FoliageSceneData.h"
@@ -10,6 +13,7 @@
 #include "editor/world/LandscapeSceneData.h"
 #include "editor/world/LandscapeTool.h"
 #include "editor/world/MergeMeshesWindow.h"
+#include "editor/world/MeshModelingPanel.h"
 #include "editor/world/PcgGraphPanel.h"
 #include "editor/world/PcgSceneData.h"
 #include "editor/world/PlaceActorsPanel.h"
@@ -19,8 +23,28 @@
 
 namespace zorv::editor {
 
+namespace {
+constexpr uint8_t kMeshModelingKind = static_cast<uint8_t>(AssetEditorKind::EditableMesh);
+
+// Window > Visual Editors > Mesh Modeling: the open document, else a new untitled one.
+EditorMenuEntry MeshModelingMenuEntry() {
+    EditorMenuEntry entry;
+    entry.menu = "Window";
+    entry.slot = "Visual Editors";
+    entry.label = "Mesh Modeling";
+    entry.action = [](EditorContext& context) {
+        auto* panel = context.Registry().FindAssetEditorAs<MeshModelingPanel>(kMeshModelingKind);
+        if (!panel) return;
+        if (panel->IsOpen()) context.SetUiMode(panel->UiMode());
+        else (void)panel->Open(context, std::string(), false);
+    };
+    return entry;
+}
+}  // namespace
+
 void RegisterWorldTools(EditorRegistry& registry) {
     registry.AddWindow(std::make_unique<MergeMeshesWindow>());
+    registry.AddWindow(std::make_unique<CollisionGeneratorWindow>());
     registry.RegisterPanel(std::make_unique<WorldStreamingPanel>());
     registry.RegisterPanel(std::make_unique<PlaceActorsPanel>());
     registry.RegisterPanel(std::make_unique<TakeRecorder>());
@@ -33,6 +57,10 @@ void RegisterWorldTools(EditorRegistry& registry) {
     auto foliage = std::make_shared<EditorFoliage>();
     registry.AddSceneData(std::make_unique<FoliageSceneData>(foliage, landscape));
     registry.RegisterPanel(std::make_unique<FoliageTool>(foliage, landscape));
+    auto meshModeling = std::make_unique<MeshModelingPanel>();
+    for (EditorConsoleCommand& command : meshModeling->ConsoleCommands()) registry.AddConsoleCommand(std::move(command));
+    registry.RegisterAssetEditor(kMeshModelingKind, std::move(meshModeling));
+    registry.AddMenuEntry(MeshModelingMenuEntry());
 }
 
 }  // namespace zorv::editor

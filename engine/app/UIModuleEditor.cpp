@@ -42,6 +42,7 @@
 #include "editor/project/UpdateChecker.h"
 #include "editor/project/ProjectManager.h"
 #include "editor/project/ProjectSettingsWindow.h"
+#include "editor/world/EditMeshPlacement.h"
 #include "editor/world/EditorLandscape.h"
 #include "editor/world/LandscapeTool.h"
 #include "editor/world/LightGizmoLines.h"
@@ -125,6 +126,16 @@ void UIModule::StartEditor(Engine& engine) {
         editor::ProjectManager& projects = editor::ProjectManager::Get();
         return projects.IsOpen() ? projects.GetProject().projectFile : std::string();
     };
+    // The editor's scripts place their meshes in the engine's world, uploaded to its renderer.
+    geometry::SetEditMeshWorld(engine.GetWorld());
+    if (engine.Get<RenderModule>().GetRenderer()) {
+        geometry::SetEditMeshRenderer([&engine](const rhi::MeshData& mesh) {
+            rhi::Renderer* renderer = engine.Get<RenderModule>().GetRenderer();
+            return renderer ? renderer->AllocateRuntimeMesh(mesh, false) : 0xFFFFFFFFu;
+        });
+    } else {
+        geometry::SetEditMeshRenderer({});
+    }
     // Before the editor starts: a project it reopens may already save files.
     (void)editor::SetAssetFileSavedHook([&engine](const std::string& path) { engine.OnAssetFileChanged(path); });
     if (m_editor->Initialize(engine.GetWorld(), std::move(host))) m_editor->NoticeLastCrash();
@@ -237,6 +248,8 @@ void UIModule::OpenFirstEditorProject(Engine& engine) {
 void UIModule::StopEditor(Engine& engine) {
     if (!m_editor) return;
     engine.Get<ProjectModule>().SetSceneOpenedHook({});
+    geometry::SetEditMeshWorld(nullptr);
+    geometry::SetEditMeshRenderer({});
     engine.Get<RenderModule>().SetFreeCameraSource({});
     engine.Get<RenderModule>().SetMeshPreviewSource({});
     engine.Get<RenderModule>().SetWorldLinesSource({});

@@ -372,6 +372,24 @@ void ScriptEngine::CallOnTrigger(uint32_t id, EntityID self, EntityID other, boo
     CallCallback(id, enter ? "OnTriggerEnter" : "OnTriggerExit", pair, 2, nullptr);
 }
 
+bool ScriptEngine::ShareGlobal(const char* name) {
+    if (!m_initialized || !name) return false;
+    lua_State* L = m_impl->state;
+    lua_getglobal(L, name);
+    if (lua_isnil(L, -1)) {
+        lua_pop(L, 1);
+        return false;
+    }
+    lua_pushvalue(L, -1);
+    sandbox::ShareWithEnvironments(L, name);
+    // The console's environment was made at start-up.
+    lua_rawgeti(L, LUA_REGISTRYINDEX, m_impl->consoleEnvRef);
+    lua_insert(L, -2);
+    lua_setfield(L, -2, name);
+    lua_pop(L, 1);
+    return true;
+}
+
 bool ScriptEngine::EvalConsole(std::string_view code, std::string& out) {
     out.clear();
     if (!m_initialized) {

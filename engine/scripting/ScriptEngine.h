@@ -97,6 +97,10 @@ public:
     void EndStep();
     bool StepSpent() const;
 
+    // The state's global `name` (set by the host after Initialize) is seen by the
+    // console and by every script loaded from now on; false when there is none.
+    bool ShareGlobal(const char* name);
+
     // Runs a console line in the console's own environment; `out` gets the results or the error.
     bool EvalConsole(std::string_view code, std::string& out);
 

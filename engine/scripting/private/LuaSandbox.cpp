@@ -25,6 +25,7 @@ constexpr const char* kTemplateKey = "zorv.sandboxTemplate";
 constexpr const char* kApiKey = "zorv.api";
 constexpr const char* kApiMetaKey = "zorv.apiMeta";
 constexpr const char* kEnvMetaKey = "zorv.envMeta";
+constexpr const char* kSharedKey = "zorv.sharedGlobals";
 
 // Allowlisted base functions; everything else of the base library stays out.
 constexpr const char* kBaseNames[] = {
@@ -429,10 +430,34 @@ void PushNewEnvironment(lua_State* L) {
     lua_setmetatable(L, -2);
     lua_setfield(L, env, "zorv");
 
+    lua_getfield(L, LUA_REGISTRYINDEX, kSharedKey);
+    if (lua_istable(L, -1)) {
+        lua_pushnil(L);
+        while (lua_next(L, -2) != 0) {
+            lua_pushvalue(L, -2);
+            lua_insert(L, -2);
+            lua_rawset(L, env);
+        }
+    }
+    lua_pop(L, 1);
+
     lua_pushvalue(L, env);
     lua_setfield(L, env, "_G");
     lua_getfield(L, LUA_REGISTRYINDEX, kEnvMetaKey);
     lua_setmetatable(L, env);
+}
+
+void ShareWithEnvironments(lua_State* L, const char* name) {
+    lua_getfield(L, LUA_REGISTRYINDEX, kSharedKey);
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        lua_newtable(L);
+        lua_pushvalue(L, -1);
+        lua_setfield(L, LUA_REGISTRYINDEX, kSharedKey);
+    }
+    lua_insert(L, -2);
+    lua_setfield(L, -2, name);
+    lua_pop(L, 1);
 }
 
 void* Allocate(void* ud, void* block, size_t oldSize, size_t newSize) {

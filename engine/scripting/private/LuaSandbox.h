@@ -56,6 +56,9 @@ void Prepare(lua_State* L, Budget* budget);
 void SetApiTable(lua_State* L);
 // Pushes a new script environment.
 void PushNewEnvironment(lua_State* L);
+// Every environment made from now on also holds the value on top of the stack
+// (popped) under `name`; the host's own tables (the editor's "geometry").
+void ShareWithEnvironments(lua_State* L, const char* name);
 // Starts and ends the fixed step whose calls share stepLimit and stepSeconds.
 void BeginStep(lua_State* L);
 void EndStep(lua_State* L);

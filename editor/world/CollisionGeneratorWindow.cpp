@@ -1,0 +1,84 @@
+#include "editor/world/CollisionGeneratorWindow.h"
+
+#include <string>
+
+#include "editor/shell/EditorContext.h"
+#include "editor/shell/EntitySelection.h"
+#include "editor/world/CollisionGenerator.h"
+#include "ui/Gui.h"
+
+namespace zorv::editor {
+
+namespace {
+constexpr const char* kTitle = "Collision Generator";
+constexpr const char* kUsage = "usage: editor.tool collision <box|sphere|hull|exact>";
+constexpr const char* kItems[] = {"Box (fit to mesh)", "Sphere (fit to mesh)", "Convex Hull (model)", "Exact Triangles (static)"};
+constexpr const char* kWords[] = {"box", "sphere", "hull", "exact"};
+}  // namespace
+
+int32_t CollisionGeneratorWindow::Run(EditorContext& context, int32_t kind) {
+    m_open = true;
+    m_popupShown = false;
+    core::World* world = context.World();
+    if (!world) {
+        m_progress.Begin(kTitle);
+        m_progress.Finish(false, "No scene is open");
+        return 0;
+    }
+    return GenerateColliders(context, m_progress, *world, kind);
+}
+
+std::vector<EditorMenuEntry> CollisionGeneratorWindow::MenuEntries() {
+    EditorMenuEntry entry;
+    entry.menu = "Tools";
+    entry.label = kTitle;
+    entry.enabled = [](EditorContext& context) { return context.Selection().Primary().IsValid(); };
+    entry.submenu = [this](EditorContext& context, ui::Gui& gui) {
+        for (int32_t kind = 0; kind < 4; ++kind) {
+            if (gui.MenuItem(kItems[kind])) (void)Run(context, kind);
+        }
+    };
+    return {entry};
+}
+
+std::vector<EditorConsoleCommand> CollisionGeneratorWindow::ConsoleCommands() {
+    return {{"editor.tool", "Run a Tools menu operation on the selection: editor.tool collision <box|sphere|hull|exact>.",
+             [this](EditorContext& context, const std::vector<std::string>& args) -> std::string {
+                 if (args.size() != 2 || args[0] != "collision") return kUsage;
+                 for (int32_t kind = 0; kind < 4; ++kind) {
+                     if (args[1] != kWords[kind]) continue;
+                     (void)Run(context, kind);
+                     return m_progress.status;
+                 }
+                 return kUsage;
+             },
+             "collision"}};
+}
+
+void CollisionGeneratorWindow::Draw(EditorContext&, ui::Gui& gui) {
+    if (!m_open) return;
+    if (!m_popupShown) {
+        gui.OpenPopup(kTitle);
+        m_popupShown = true;
+    }
+    gui.SetNextPopupSize({520.0f, 360.0f});
+    bool keep = true;
+    if (gui.BeginPopupModal(kTitle, &keep, 1)) {
+        gui.ProgressBar(m_progress.progress, {gui.GetAvailableRegion().x, 18.0f}, m_progress.finished ? "Done" : "");
+        gui.TextWrapped(m_progress.status);
+        if (!m_progress.log.empty() || !m_progress.errors.empty()) {
+            gui.BeginChild("##CollisionReport", {gui.GetAvailableRegion().x, 220.0f}, true);
+            for (const std::string& line : m_progress.log) gui.TextWrapped(line);
+            for (const std::string& line : m_progress.errors) gui.TextDisabled(line);
+            gui.EndChild();
+        }
+        if (gui.SizedButton("Close", {80.0f, 26.0f})) {
+            m_open = false;
+            gui.CloseCurrentPopup();
+        }
+        gui.EndPopup();
+    }
+    if (!keep) m_open = false;
+}
+
+}  // namespace zorv::editor

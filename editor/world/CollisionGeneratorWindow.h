@@ -1,0 +1,29 @@
+#pragma once
+// Tools > Collision Generator and "editor.tool collision <box|sphere|hull|exact>":
+// fits colliders to the selection and shows the report in a box until closed. Main thread only.
+
+#include <vector>
+
+#include "editor/project/BuildProgress.h"
+#include "editor/shell/EditorWindow.h"
+
+namespace zorv::editor {
+
+class CollisionGeneratorWindow : public EditorWindow {
+public:
+    void Draw(EditorContext& context, ui::Gui& gui) override;
+    std::vector<EditorMenuEntry> MenuEntries() override;
+    std::vector<EditorConsoleCommand> ConsoleCommands() override;
+
+    // The generator with the report opened; the number of colliders written.
+    int32_t Run(EditorContext& context, int32_t kind);
+    const BuildProgress& Progress() const { return m_progress; }
+    bool IsOpen() const { return m_open; }
+
+private:
+    BuildProgress m_progress;
+    bool m_open = false;
+    bool m_popupShown = false;
+};
+
+}  // namespace zorv::editor

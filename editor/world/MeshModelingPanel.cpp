@@ -1,0 +1,433 @@
+#include "editor/world/MeshModelingPanel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include <nlohmann/json.hpp>
+
+#include "core/Log.h"
+#include "editor/shell/ConsolePath.h"
+#include "editor/shell/ConsoleWords.h"
+#include "editor/shell/EditorContext.h"
+#include "editor/shell/EditorScripting.h"
+#include "editor/world/EditMeshLua.h"
+#include "editor/world/EditMeshPlacement.h"
+#include "platform/FileSystem.h"
+#include "rhi/assets/MeshData.h"
+#include "scripting/ScriptEngine.h"
+#include "ui/Gui.h"
+
+namespace zorv::editor {
+
+using core::LogLevel;
+using geometry::EditableMesh;
+using geometry::IndexSet;
+
+namespace {
+
+bool ParseFloat(const std::string& text, float& out) {
+    char* end = nullptr;
+    const float v = std::strtof(text.c_str(), &end);
+    if (text.empty() || *end != '\0' || !std::isfinite(v)) return false;
+    out = v;
+    return true;
+}
+
+bool ParseIndex(const std::string& text, uint32_t& out) {
+    if (text.empty() || text.size() > 10 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+    const unsigned long long v = std::strtoull(text.c_str(), nullptr, 10);
+    if (v > 0xFFFFFFFFull) return false;
+    out = static_cast<uint32_t>(v);
+    return true;
+}
+
+}  // namespace
+
+void MeshModelingPanel::Start(EditorContext& context) {
+    scripting::ScriptEngine* lua = context.Scripting().Lua();
+    if (!lua) return;  // the engine logged that it did not start
+    geometry::RegisterEditMeshLua(lua->GetState());
+    (void)lua->ShareGlobal("geometry");
+}
+
+bool MeshModelingPanel::Open(EditorContext& context, const std::string& path, bool saveAfterOpen) {
+    m_deserialized = false;
+    const bool unread = !path.empty() && !saveAfterOpen && platform::PathExists(path);
+    if (!AssetEditorScreen::Open(context, path, saveAfterOpen)) return false;
+    if (unread && !m_deserialized) {
+        AssetEditorScreen::Open(std::string());
+        context.SetStatusMessage("Could not read " + path + "; a new mesh is shown");
+        core::Log<"Editor">(LogLevel::Warning, "Mesh Modeling: '{}' did not load; a new, untitled mesh is shown", path);
+    }
+    return true;
+}
+
+nlohmann::json MeshModelingPanel::Serialize() const {
+    return m_mesh ? EditableMesh::ToJson(*m_mesh) : nlohmann::json::object();
+}
+
+bool MeshModelingPanel::Deserialize(const nlohmann::json& document, std::string& why) {
+    if (!document.is_object()) {
+        why = "not a JSON object";
+        return false;
+    }
+    std::string problems;
+    m_mesh = EditableMesh::FromJson(document, &problems);
+    if (!problems.empty()) core::Log<"Editor">(LogLevel::Warning, "Mesh Modeling: {}: {}", Path().empty() ? "document" : Path(), problems);
+    m_vertexSelection.clear();
+    m_faceSelection.clear();
+    m_deserialized = true;
+    return true;
+}
+
+void MeshModelingPanel::NewDocument() {
+    m_mesh = EditableMesh::FromMeshData(rhi::MeshData::CreateCube(1.0f));
+    m_vertexSelection.clear();
+    m_faceSelection.clear();
+}
+
+void MeshModelingPanel::SetSmoothWeight(float weight) { m_smoothWeight = std::clamp(weight, 0.0f, 1.0f); }
+
+void MeshModelingPanel::SetSmoothIterations(int32_t iterations) {
+    m_smoothIterations = std::clamp(iterations, kMinSmoothIterations, kMaxSmoothIterations);
+}
+
+void MeshModelingPanel::ReplaceWithPrimitive(Primitive primitive) {
+    rhi::MeshData data;
+    switch (primitive) {
+        case Primitive::Cube: data = rhi::MeshData::CreateCube(1.0f); break;
+        case Primitive::Sphere: data = rhi::MeshData::CreateSphere(16, 12, 0.5f); break;
+        case Primitive::Plane: data = rhi::MeshData::CreatePlane(1.0f, 1.0f, 4, 4); break;
+        case Primitive::Cylinder: data = rhi::MeshData::CreateCylinder(0.5f, 1.0f, 16); break;
+    }
+    m_mesh = EditableMesh::FromMeshData(data);
+    ClearSelection();
+    MarkDirty();
+}
+
+void MeshModelingPanel::ClearSelection() {
+    m_vertexSelection.clear();
+    m_faceSelection.clear();
+}
+
+void MeshModelingPanel::SelectAllFaces() {
+    if (!m_mesh) return;
+    for (uint32_t i = 0; i < m_mesh->FaceCount(); ++i) m_faceSelection.insert(i);
+}
+
+void MeshModelingPanel::SelectAllVertices() {
+    if (!m_mesh) return;
+    for (uint32_t i = 0; i < m_mesh->VertexCount(); ++i) m_vertexSelection.insert(i);
+}
+
+void MeshModelingPanel::ToggleVertex(uint32_t index) {
+    if (!m_mesh || index >= m_mesh->VertexCount()) return;
+    if (!m_vertexSelection.erase(index)) m_vertexSelection.insert(index);
+}
+
+void MeshModelingPanel::ToggleFace(uint32_t index) {
+    if (!m_mesh || index >= m_mesh->FaceCount()) return;
+    if (!m_faceSelection.erase(index)) m_faceSelection.insert(index);
+}
+
+void MeshModelingPanel::RunTool(Tool tool) {
+    if (!m_mesh) return;
+    switch (tool) {
+        case Tool::Extrude: {
+            if (m_faceSelection.empty()) {
+                core::Log<"Editor">(LogLevel::Warning, "Extrude: no faces selected");
+                return;
+            }
+            const std::vector<uint32_t> created = m_mesh->ExtrudeFaces(m_faceSelection, m_extrudeDistance);
+            m_vertexSelection = IndexSet(created.begin(), created.end());
+            break;
+        }
+        case Tool::Subdivide:
+            m_mesh->SubdivideFaces(m_faceSelection);
+            ClearSelection();
+            break;
+        case Tool::Smooth: {
+            IndexSet vertices = m_vertexSelection;
+            if (vertices.empty()) {
+                for (uint32_t i = 0; i < m_mesh->VertexCount(); ++i) vertices.insert(i);
+            }
+            m_mesh->SmoothVertices(vertices, m_smoothWeight, static_cast<uint32_t>(std::max(m_smoothIterations, 1)));
+            break;
+        }
+        case Tool::FlipNormals: m_mesh->FlipFaces(m_faceSelection); break;
+        default: return;
+    }
+    MarkDirty();
+}
+
+EditableMesh::BooleanStatus MeshModelingPanel::RunBoolean(const EditableMesh& other, EditableMesh::BooleanOp op) {
+    if (!m_mesh) NewDocument();
+    const EditableMesh::BooleanStatus status = m_mesh->Boolean(other, op);
+    if (status != EditableMesh::BooleanStatus::Ok) return status;
+    ClearSelection();
+    MarkDirty();
+    return status;
+}
+
+bool MeshModelingPanel::Save() { return SaveToFile({}); }
+
+bool MeshModelingPanel::SaveAs() { return AssetEditorScreen::SaveAs(); }
+
+void MeshModelingPanel::Draw(ui::Gui& gui) {
+    if (!IsOpen()) return;
+    if (!m_mesh) NewDocument();
+    const float w = gui.displayWidth, h = gui.displayHeight;
+    gui.Begin("##MMHdr", {0.0f, 0.0f, w, 32.0f}, 1 | 2);
+    char title[512];
+    std::snprintf(title, sizeof(title), "Mesh Modeling   %s%s", Path().empty() ? "(unsaved)" : Path().c_str(), IsDirty() ? " *" : "");
+    gui.Text(title);
+    gui.SameLineAt(360.0f);
+    if (gui.SizedButton("Save", {60.0f, 22.0f})) (void)Save();
+    gui.SameLine();
+    if (gui.SizedButton("Save As...", {88.0f, 22.0f})) (void)SaveAs();
+    gui.SameLine();
+    if (gui.SizedButton("Open...", {72.0f, 22.0f})) {
+        const std::string path = PromptOpenPath();
+        if (!path.empty()) (void)LoadFromFile(path);
+    }
+    gui.SameLine();
+    const bool close = gui.SizedButton("Close", {60.0f, 22.0f});
+    gui.End();
+    if (close) {
+        Close();
+        return;
+    }
+    DrawSide(gui, h - 32.0f);
+    DrawStats(gui, 280.0f, w - 280.0f, h - 32.0f);
+}
+
+void MeshModelingPanel::DrawSide(ui::Gui& gui, float height) {
+    gui.Begin("##MMSide", {0.0f, 32.0f, 280.0f, height}, 1 | 2);
+    gui.Text("Replace mesh with primitive:");
+    if (gui.SizedButton("Cube", {64.0f, 22.0f})) ReplaceWithPrimitive(Primitive::Cube);
+    gui.SameLine();
+    if (gui.SizedButton("Sphere", {64.0f, 22.0f})) ReplaceWithPrimitive(Primitive::Sphere);
+    gui.SameLine();
+    if (gui.SizedButton("Plane", {64.0f, 22.0f})) ReplaceWithPrimitive(Primitive::Plane);
+    gui.SameLine();
+    if (gui.SizedButton("Cylinder", {72.0f, 22.0f})) ReplaceWithPrimitive(Primitive::Cylinder);
+    gui.Separator();
+    gui.Text("Selection mode");
+    if (gui.SizedButton(m_mode == 0 ? "[V] Vertex" : "Vertex", {110.0f, 22.0f})) m_mode = 0;
+    gui.SameLine();
+    if (gui.SizedButton(m_mode == 1 ? "[F] Face" : "Face", {110.0f, 22.0f})) m_mode = 1;
+    if (gui.SizedButton("Select All", {120.0f, 22.0f})) {
+        if (m_mode == 1) SelectAllFaces();
+        else SelectAllVertices();
+    }
+    gui.SameLine();
+    if (gui.SizedButton("Clear", {80.0f, 22.0f})) ClearSelection();
+    gui.Separator();
+    gui.Text("Tools");
+    (void)gui.DragFloat("Extrude distance", &m_extrudeDistance, 0.05f);
+    if (!std::isfinite(m_extrudeDistance)) m_extrudeDistance = 0.5f;
+    if (gui.SizedButton("Extrude (selected faces)", {220.0f, 24.0f})) RunTool(Tool::Extrude);
+    if (gui.SizedButton("Subdivide (sel or all)", {220.0f, 24.0f})) RunTool(Tool::Subdivide);
+    float weight = m_smoothWeight;
+    if (gui.SliderFloat("Smooth weight", &weight, 0.0f, 1.0f)) SetSmoothWeight(weight);
+    int32_t iterations = m_smoothIterations;
+    if (gui.SliderInt("Smooth iterations", &iterations, kMinSmoothIterations, kMaxSmoothIterations)) SetSmoothIterations(iterations);
+    if (gui.SizedButton("Smooth (sel or all)", {220.0f, 24.0f})) RunTool(Tool::Smooth);
+    if (gui.SizedButton("Flip Normals", {220.0f, 24.0f})) RunTool(Tool::FlipNormals);
+    gui.End();
+}
+
+void MeshModelingPanel::DrawStats(ui::Gui& gui, float x, float width, float height) {
+    gui.Begin("##MMStats", {x, 32.0f, width, height}, 1 | 2);
+    gui.Text("Mesh");
+    char line[160];
+    std::snprintf(line, sizeof(line), "%u vertices    %u faces    selected: %u verts / %u faces", m_mesh->VertexCount(),
+                  m_mesh->FaceCount(), static_cast<unsigned>(m_vertexSelection.size()),
+                  static_cast<unsigned>(m_faceSelection.size()));
+    gui.TextDisabled(line);
+    gui.Separator();
+    const bool faces = m_mode == 1;
+    const uint32_t count = faces ? m_mesh->FaceCount() : m_mesh->VertexCount();
+    const uint32_t shown = std::min(count, kMaxRows);
+    if (gui.BeginTable(faces ? "##MMFaces" : "##MMVerts", 5)) {
+        gui.TableColumn("Sel");
+        gui.TableColumn("ID");
+        gui.TableColumn(faces ? "V0" : "X");
+        gui.TableColumn(faces ? "V1" : "Y");
+        gui.TableColumn(faces ? "V2" : "Z");
+        gui.TableHeaderRow();
+        char cell[48];
+        for (uint32_t i = 0; i < shown; ++i) {
+            gui.TableNextRow();
+            gui.TableNextCell();
+            bool selected = faces ? m_faceSelection.count(i) != 0 : m_vertexSelection.count(i) != 0;
+            std::snprintf(cell, sizeof(cell), faces ? "##sf%u" : "##sv%u", i);
+            if (gui.Checkbox(cell, &selected)) {
+                if (faces) ToggleFace(i);
+                else ToggleVertex(i);
+            }
+            gui.TableNextCell();
+            std::snprintf(cell, sizeof(cell), "%u", i);
+            gui.Text(cell);
+            if (faces) {
+                const EditableMesh::Face& f = m_mesh->Faces()[i];
+                for (uint32_t v : {f.a, f.b, f.c}) {
+                    gui.TableNextCell();
+                    std::snprintf(cell, sizeof(cell), "%u", v);
+                    gui.Text(cell);
+                }
+            } else {
+                const EditableMesh::Vertex& v = m_mesh->Vertices()[i];
+                for (float c : {v.px, v.py, v.pz}) {
+                    gui.TableNextCell();
+                    std::snprintf(cell, sizeof(cell), "%.3f", static_cast<double>(c));
+                    gui.Text(cell);
+                }
+            }
+        }
+        gui.EndTable();
+    }
+    if (count > kMaxRows) gui.TextDisabled(faces ? "(only first 256 faces shown)" : "(only first 256 verts shown)");
+    gui.End();
+}
+
+std::string MeshModelingPanel::Stats() const {
+    if (!m_mesh) return "no mesh";
+    char text[256];
+    float lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
+    (void)m_mesh->Bounds(lo, hi);
+    std::snprintf(text, sizeof(text), "%u vertices, %u faces, selected %u verts / %u faces, volume %.4f, bounds %.3f %.3f %.3f .. %.3f %.3f %.3f",
+                  m_mesh->VertexCount(), m_mesh->FaceCount(), static_cast<unsigned>(m_vertexSelection.size()),
+                  static_cast<unsigned>(m_faceSelection.size()), m_mesh->SignedVolume(), static_cast<double>(lo[0]),
+                  static_cast<double>(lo[1]), static_cast<double>(lo[2]), static_cast<double>(hi[0]),
+                  static_cast<double>(hi[1]), static_cast<double>(hi[2]));
+    return text;
+}
+
+std::vector<EditorConsoleCommand> MeshModelingPanel::ConsoleCommands() {
+    const std::string usage =
+        "usage: editor.meshmodel open [path] | primitive cube|sphere|plane|cylinder | mode vertex|face | "
+        "select all|clear|vert <i...>|face <i...> | extrude [distance] | subdivide | smooth [weight iterations] | flip | "
+        "boolean union|subtract|intersect box <sx sy sz> [<dx dy dz>] | stats | place | save [path] | close";
+    return {{"editor.meshmodel",
+             "Edit the editable mesh as the Mesh Modeling editor does: editor.meshmodel "
+             "open|primitive|mode|select|extrude|subdivide|smooth|flip|boolean|stats|place|save|close.",
+             [this, usage](EditorContext& context, const std::vector<std::string>& args) -> std::string {
+                 if (args.empty()) return usage;
+                 const std::string& verb = args[0];
+                 if (verb == "open") {
+                     const std::string path = JoinConsoleWords(args, 1);
+                     if (!path.empty()) {
+                         if (const std::string why = ConsolePathRefusal(path); !why.empty()) return "refused: " + why;
+                     }
+                     (void)Open(context, path, false);
+                     if (!m_mesh) NewDocument();
+                     return "opened " + (Path().empty() ? std::string("(unsaved)") : Path()) + ": " + Stats();
+                 }
+                 if (!IsOpen()) return "the Mesh Modeling editor is not open";
+                 if (!m_mesh) NewDocument();
+                 if (verb == "primitive" && args.size() == 2) {
+                     static const std::pair<const char*, Primitive> kinds[] = {
+                         {"cube", Primitive::Cube}, {"sphere", Primitive::Sphere}, {"plane", Primitive::Plane}, {"cylinder", Primitive::Cylinder}};
+                     for (const auto& [name, kind] : kinds) {
+                         if (args[1] != name) continue;
+                         ReplaceWithPrimitive(kind);
+                         return std::string(name) + ": " + Stats();
+                     }
+                     return usage;
+                 }
+                 if (verb == "mode" && args.size() == 2 && (args[1] == "vertex" || args[1] == "face")) {
+                     m_mode = args[1] == "face" ? 1 : 0;
+                     return "mode " + args[1];
+                 }
+                 if (verb == "select" && args.size() >= 2) {
+                     if (args[1] == "all" && args.size() == 2) {
+                         if (m_mode == 1) SelectAllFaces();
+                         else SelectAllVertices();
+                     } else if (args[1] == "clear" && args.size() == 2) {
+                         ClearSelection();
+                     } else if ((args[1] == "vert" || args[1] == "face") && args.size() >= 3) {
+                         for (size_t i = 2; i < args.size(); ++i) {
+                             uint32_t index = 0;
+                             if (!ParseIndex(args[i], index)) return usage;
+                             const bool selected = args[1] == "face" ? m_faceSelection.count(index) : m_vertexSelection.count(index);
+                             if (!selected) args[1] == "face" ? ToggleFace(index) : ToggleVertex(index);
+                         }
+                     } else {
+                         return usage;
+                     }
+                     return "selected: " + Stats();
+                 }
+                 if (verb == "extrude" && args.size() <= 2) {
+                     float distance = m_extrudeDistance;
+                     if (args.size() == 2 && !ParseFloat(args[1], distance)) return usage;
+                     m_extrudeDistance = distance;
+                     const bool any = !m_faceSelection.empty();
+                     RunTool(Tool::Extrude);
+                     return (any ? "extruded: " : "nothing extruded: ") + Stats();
+                 }
+                 if (verb == "subdivide" && args.size() == 1) {
+                     RunTool(Tool::Subdivide);
+                     return "subdivided: " + Stats();
+                 }
+                 if (verb == "smooth" && (args.size() == 1 || args.size() == 3)) {
+                     if (args.size() == 3) {
+                         float weight = 0.0f, iterations = 0.0f;
+                         if (!ParseFloat(args[1], weight) || !ParseFloat(args[2], iterations)) return usage;
+                         SetSmoothWeight(weight);
+                         SetSmoothIterations(static_cast<int32_t>(std::clamp(iterations, -1.0f, 1000.0f)));
+                     }
+                     RunTool(Tool::Smooth);
+                     return "smoothed (" + std::to_string(m_smoothIterations) + " iterations): " + Stats();
+                 }
+                 if (verb == "flip" && args.size() == 1) {
+                     RunTool(Tool::FlipNormals);
+                     return "flipped: " + Stats();
+                 }
+                 if (verb == "boolean" && (args.size() == 6 || args.size() == 9) && args[2] == "box") {
+                     static const std::pair<const char*, EditableMesh::BooleanOp> ops[] = {
+                         {"union", EditableMesh::BooleanOp::Union},
+                         {"subtract", EditableMesh::BooleanOp::Subtract},
+                         {"intersect", EditableMesh::BooleanOp::Intersect}};
+                     const auto* op = std::find_if(std::begin(ops), std::end(ops), [&](const auto& o) { return args[1] == o.first; });
+                     float v[6] = {0, 0, 0, 0, 0, 0};
+                     for (size_t i = 3; i < args.size(); ++i) {
+                         if (!ParseFloat(args[i], v[i - 3])) return usage;
+                     }
+                     if (op == std::end(ops)) return usage;
+                     EditableMesh box = EditableMesh::Box(v[0], v[1], v[2]);
+                     IndexSet all;
+                     for (uint32_t i = 0; i < box.VertexCount(); ++i) all.insert(i);
+                     (void)box.TranslateVertices(all, v[3], v[4], v[5]);
+                     const EditableMesh::BooleanStatus status = RunBoolean(box, op->second);
+                     if (status != EditableMesh::BooleanStatus::Ok) {
+                         return "boolean " + args[1] + " refused: status " + std::to_string(static_cast<int>(status)) + " (" +
+                                EditableMesh::BooleanStatusText(status) + "); " + Stats();
+                     }
+                     return "boolean " + args[1] + ": " + Stats();
+                 }
+                 if (verb == "stats" && args.size() == 1) return Stats();
+                 if (verb == "place" && args.size() == 1) {
+                     const std::optional<geometry::PlacedEditMesh> placed = geometry::PlaceEditableMesh(*m_mesh);
+                     if (!placed) return "not placed";
+                     return "placed entity " + std::to_string(placed->entityIndex) + " with mesh " + std::to_string(placed->meshId);
+                 }
+                 if (verb == "save") {
+                     const std::string path = JoinConsoleWords(args, 1);
+                     if (!path.empty()) {
+                         if (const std::string why = ConsolePathRefusal(path); !why.empty()) return "refused: " + why;
+                     }
+                     const bool saved = path.empty() ? Save() : SaveToFile(path);
+                     return saved ? "saved " + Path() : std::string("not saved");
+                 }
+                 if (verb == "close" && args.size() == 1) {
+                     Close();
+                     return "closed";
+                 }
+                 return usage;
+             }}};
+}
+
+}  // namespace zorv::editor

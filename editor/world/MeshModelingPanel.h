@@ -1,0 +1,85 @@
+#pragma once
+// The Mesh Modeling editor: one ".zorvmesh" editable-mesh document, its
+// primitives, selections and modelling tools. Main thread only.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "editor/shell/AssetEditorScreen.h"
+#include "editor/shell/EditorPanel.h"
+#include "editor/shell/EditorUiMode.h"
+#include "editor/world/EditableMesh.h"
+
+namespace zorv::editor {
+
+class MeshModelingPanel : public AssetEditorScreen {
+public:
+    enum class Tool : uint8_t { Extrude = 1, Subdivide = 2, Smooth = 3, FlipNormals = 4 };
+    enum class Primitive : uint8_t { Cube, Sphere, Plane, Cylinder };
+    static constexpr uint32_t kMaxRows = 256;
+    static constexpr int32_t kMinSmoothIterations = 1, kMaxSmoothIterations = 16;
+
+    MeshModelingPanel() : AssetEditorScreen(asset::AssetType::StaticMesh) {}
+
+    uint8_t UiMode() const override { return static_cast<uint8_t>(EditorUiMode::MeshModeling); }
+    using AssetEditorScreen::Draw;
+    void Draw(ui::Gui& gui) override;
+    // A file that does not load opens an untitled document, never one bound to
+    // the file (its next save would overwrite what could not be read).
+    bool Open(EditorContext& context, const std::string& path, bool saveAfterOpen) override;
+    using AssetEditorScreen::Open;
+    // Once the editor's Lua engine runs: the `geometry` table goes into it.
+    void Start(EditorContext& context) override;
+
+    // The mesh is built by the first document (or draw); null before.
+    const geometry::EditableMesh* Mesh() const { return m_mesh ? &*m_mesh : nullptr; }
+    const geometry::IndexSet& VertexSelection() const { return m_vertexSelection; }
+    const geometry::IndexSet& FaceSelection() const { return m_faceSelection; }
+    uint8_t SelectionMode() const { return m_mode; }
+    void SetSelectionMode(uint8_t mode) { m_mode = mode == 1 ? 1 : 0; }
+    float ExtrudeDistance() const { return m_extrudeDistance; }
+    void SetExtrudeDistance(float distance) { m_extrudeDistance = distance; }
+    float SmoothWeight() const { return m_smoothWeight; }
+    void SetSmoothWeight(float weight);
+    int32_t SmoothIterations() const { return m_smoothIterations; }
+    void SetSmoothIterations(int32_t iterations);
+
+    void ReplaceWithPrimitive(Primitive primitive);
+    void RunTool(Tool tool);
+    void ClearSelection();
+    void SelectAllFaces();
+    void SelectAllVertices();
+    // The row checkboxes: out-of-range indices are ignored.
+    void ToggleVertex(uint32_t index);
+    void ToggleFace(uint32_t index);
+    // Combines the mesh with `other`; a refusal leaves the mesh and selections as they were.
+    geometry::EditableMesh::BooleanStatus RunBoolean(const geometry::EditableMesh& other, geometry::EditableMesh::BooleanOp op);
+
+    bool Save();
+    bool SaveAs();
+
+    // "editor.meshmodel": open, edit, combine, place and save as the editor does.
+    std::vector<EditorConsoleCommand> ConsoleCommands();
+
+protected:
+    nlohmann::json Serialize() const override;
+    bool Deserialize(const nlohmann::json& document, std::string& why) override;
+    void NewDocument() override;
+
+private:
+    void DrawSide(ui::Gui& gui, float height);
+    void DrawStats(ui::Gui& gui, float x, float width, float height);
+    std::string Stats() const;
+
+    std::optional<geometry::EditableMesh> m_mesh;
+    uint8_t m_mode = 0;  // 0 vertex, 1 face
+    geometry::IndexSet m_vertexSelection, m_faceSelection;
+    float m_extrudeDistance = 0.5f;
+    float m_smoothWeight = 0.5f;
+    int32_t m_smoothIterations = 4;
+    bool m_deserialized = false;
+};
+
+}  // namespace zorv::editor
