@@ -41,7 +41,8 @@ TEST_F(EditorFrames, ASaveCarriesTheLevelDataSidecarAlong) {
     EXPECT_STREQ(app->Layers()[3].name.data(), "Props");
     const std::string copy = (root / "copy.json").string();
     ASSERT_TRUE(app->SaveSceneTo(world, copy));
-    const nlohmann::json written = ReadJson(root / "copy.sidecar.json");
+    nlohmann::json written = ReadJson(root / "copy.sidecar.json");
+    written.erase("pcg");  // the placement graph's own section, written by its tool
     EXPECT_EQ(written, nlohmann::json::parse(R"({"version": 1, "navmesh": {"cells": [1, 2, 3]}, "layers": {"active": 3,
         "layers": [{"id": 3, "name": "Props", "visible": false, "locked": false}]}})"));
 
@@ -49,7 +50,9 @@ TEST_F(EditorFrames, ASaveCarriesTheLevelDataSidecarAlong) {
     Console("editor.new");
     EXPECT_TRUE(app->Layers()[3].visible);
     ASSERT_TRUE(app->SaveSceneTo(world, (root / "fresh.json").string()));
-    EXPECT_EQ(ReadJson(root / "fresh.sidecar.json"), nlohmann::json::parse(R"({"version": 1, "layers": {"active": 0, "layers": []}})"));
+    nlohmann::json fresh = ReadJson(root / "fresh.sidecar.json");
+    fresh.erase("pcg");
+    EXPECT_EQ(fresh, nlohmann::json::parse(R"({"version": 1, "layers": {"active": 0, "layers": []}})"));
 }
 
 TEST_F(EditorFrames, ASaveWhoseSidecarCannotBeWrittenStaysModified) {

@@ -19,7 +19,7 @@ namespace {
 
 class RecorderPanel : public EditorPanel {
 public:
-    explicit RecorderPanel(std::string name = "Take Recorder") : m_name(std::move(name)) {}
+    explicit RecorderPanel(std::string name = "Bookmarks") : m_name(std::move(name)) {}
     std::string_view Name() const override { return m_name; }
     void Draw(EditorContext& context, ui::Gui& gui, const ui::Rect& rect) override {
         ++draws;
@@ -56,7 +56,7 @@ protected:
             recorder = panel.get();
             registered = registry.RegisterPanel(std::move(panel));
             refusedTwice = !registry.RegisterPanel(std::make_unique<RecorderPanel>());
-            refusedUnknown = !registry.RegisterPanel(std::make_unique<RecorderPanel>("take recorder"));
+            refusedUnknown = !registry.RegisterPanel(std::make_unique<RecorderPanel>("bookmarks"));
             refusedShellName = !registry.RegisterPanel(std::make_unique<RecorderPanel>("World Outliner"));
         };
         EditorFrames::SetUp();
@@ -75,19 +75,19 @@ protected:
 
 TEST_F(PanelRegistry, AnOutsidePanelIsDrawnInItsDockWindowAndOpenedByNameAndFromTheWindowMenu) {
     ASSERT_TRUE(registered);
-    ASSERT_EQ(app->Registry().FindPanel("Take Recorder"), recorder);
-    EXPECT_EQ(Console("editor.panel Take Recorder hide"), "hidden Take Recorder");
+    ASSERT_EQ(app->Registry().FindPanel("Bookmarks"), recorder);
+    EXPECT_EQ(Console("editor.panel Bookmarks hide"), "hidden Bookmarks");
     Step();
     EXPECT_EQ(recorder->draws, 0);
     EXPECT_EQ(Console("test.recorder"), "not docked after 0 draws");
 
     // "editor.panel" docks it; the next frame draws its body inside the dock rectangle.
-    EXPECT_EQ(Console("editor.panel Take Recorder"), "shown Take Recorder");
+    EXPECT_EQ(Console("editor.panel Bookmarks"), "shown Bookmarks");
     app->SetStatusMessage("hello");
     Step();
     EXPECT_EQ(recorder->draws, 1);
     EXPECT_TRUE(Drawn("Recorder body: hello"));
-    const ui::DockPanelRect rect = app->Dock().GetPanelRect("Take Recorder");
+    const ui::DockPanelRect rect = app->Dock().GetPanelRect("Bookmarks");
     ASSERT_TRUE(rect.found && rect.active);
     EXPECT_EQ(recorder->lastRect.x, rect.rect.x);
     EXPECT_EQ(recorder->lastRect.w, rect.rect.w);
@@ -96,15 +96,15 @@ TEST_F(PanelRegistry, AnOutsidePanelIsDrawnInItsDockWindowAndOpenedByNameAndFrom
     // The Window menu lists it under Utility; its entry closes it, and a second opens it again.
     ASSERT_TRUE(ClickText("Window"));
     ASSERT_TRUE(ClickText("Utility"));
-    ASSERT_TRUE(ClickText("Take Recorder"));
-    EXPECT_FALSE(app->Dock().HasPanel("Take Recorder"));
+    ASSERT_TRUE(ClickText("Bookmarks"));
+    EXPECT_FALSE(app->Dock().HasPanel("Bookmarks"));
     const int before = recorder->draws;
     Step();
     EXPECT_EQ(recorder->draws, before);
     ASSERT_TRUE(ClickText("Window"));
     ASSERT_TRUE(ClickText("Utility"));
-    ASSERT_TRUE(ClickText("Take Recorder"));
-    EXPECT_TRUE(app->Dock().HasPanel("Take Recorder"));
+    ASSERT_TRUE(ClickText("Bookmarks"));
+    EXPECT_TRUE(app->Dock().HasPanel("Bookmarks"));
     Step();
     EXPECT_GT(recorder->draws, before);
 
@@ -118,11 +118,11 @@ TEST_F(PanelRegistry, UnknownAndRepeatedNamesAreRefusedWithALogLine) {
     EXPECT_TRUE(refusedTwice);
     EXPECT_TRUE(refusedUnknown);
     EXPECT_TRUE(refusedShellName);
-    EXPECT_TRUE(log.Has("EditorRegistry: panel 'Take Recorder' not registered: registered before"));
-    EXPECT_TRUE(log.Has("EditorRegistry: panel 'take recorder' not registered: not a known panel name"));
+    EXPECT_TRUE(log.Has("EditorRegistry: panel 'Bookmarks' not registered: registered before"));
+    EXPECT_TRUE(log.Has("EditorRegistry: panel 'bookmarks' not registered: not a known panel name"));
     EXPECT_TRUE(log.Has("EditorRegistry: panel 'World Outliner' not registered: registered before"));
     // The refused panel's command was not added, so the first one's reply stands.
-    EXPECT_EQ(Console("test.recorder"), std::string(app->Dock().HasPanel("Take Recorder") ? "docked" : "not docked") +
+    EXPECT_EQ(Console("test.recorder"), std::string(app->Dock().HasPanel("Bookmarks") ? "docked" : "not docked") +
                                             " after 0 draws");
     // A window without a registered panel still shows its name.
     EXPECT_EQ(Console("editor.panel Bookmarks"), "shown Bookmarks");
