@@ -44,12 +44,15 @@ bool AssetEditorScreen::Open(EditorContext& context, const std::string& path, bo
 
 void AssetEditorScreen::Open(const std::string& path) {
     m_open = true;
+    std::string documentPath = path;
     if (!path.empty() && platform::PathExists(path)) {
         if (LoadFromFile(path)) return;
         core::Log<"Editor">(LogLevel::Warning, "AssetEditorScreen: failed to load '{}', opening empty", path);
+        // Untitled: bound to the unreadable file, the next Save would overwrite it.
+        documentPath.clear();
     }
-    if (!m_path.empty() && m_path != path) UnsavedAssetRegistry::Get().Unmark(m_path);
-    m_path = path;
+    if (!m_path.empty() && m_path != documentPath) UnsavedAssetRegistry::Get().Unmark(m_path);
+    m_path = documentPath;
     NewDocument();
     MarkClean();
     OnOpened();

@@ -25,8 +25,8 @@ public:
     AssetEditorScreen& operator=(const AssetEditorScreen&) = delete;
 
     // Marks the screen open. An entry at the path is loaded; when nothing is
-    // there, or the load fails, a new document starts at that path (none for
-    // an empty path).
+    // there a new document starts at that path (none for an empty path); when
+    // the load fails the new document is untitled, so no Save overwrites the file.
     void Open(const std::string& path);
     // Opens `path`; with `saveAfterOpen` saves it there first, and a failed save
     // leaves the UI mode and the status text as they were (false). Then this

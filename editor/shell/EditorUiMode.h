@@ -20,6 +20,9 @@ enum class EditorUiMode : uint8_t {
     BehaviorTree = 15,
     WidgetDesigner = 16,
     MaterialFunction = 19,
+    VfxModule = 22,
+    VfxEmitter = 23,
+    VfxSystem = 24,
     PhysicalMaterial = 26,
     Preferences = 27,
 };

@@ -8,9 +8,20 @@
 #include "editor/tools/EditorUtilityWidgetPanel.h"
 #include "editor/tools/MotionMatchingWindow.h"
 #include "editor/tools/SkeletonEditor.h"
+#include "editor/tools/VFXEmitterEditorScreen.h"
+#include "editor/tools/VFXModuleEditorScreen.h"
+#include "editor/tools/VFXSystemEditorScreen.h"
 #include "editor/tools/WidgetDesignerScreen.h"
 
 namespace zorv::editor {
+
+namespace {
+template <class Screen>
+void RegisterWithCommands(EditorRegistry& registry, AssetEditorKind kind, std::unique_ptr<Screen> screen) {
+    for (EditorConsoleCommand& command : screen->ConsoleCommands()) registry.AddConsoleCommand(std::move(command));
+    registry.RegisterAssetEditor(static_cast<uint8_t>(kind), std::move(screen));
+}
+}  // namespace
 
 void RegisterToolsTools(EditorRegistry& registry) {
     registry.RegisterPanel(std::make_unique<MotionMatchingWindow>());
@@ -22,6 +33,9 @@ void RegisterToolsTools(EditorRegistry& registry) {
     auto curves = std::make_unique<CurveEditor>();
     for (EditorConsoleCommand& command : curves->ConsoleCommands()) registry.AddConsoleCommand(std::move(command));
     registry.RegisterAssetEditor(static_cast<uint8_t>(AssetEditorKind::Curve), std::move(curves));
+    RegisterWithCommands(registry, AssetEditorKind::VfxModule, std::make_unique<VFXModuleEditorScreen>());
+    RegisterWithCommands(registry, AssetEditorKind::VfxEmitter, std::make_unique<VFXEmitterEditorScreen>());
+    RegisterWithCommands(registry, AssetEditorKind::VfxSystem, std::make_unique<VFXSystemEditorScreen>());
 }
 
 }  // namespace zorv::editor

@@ -80,7 +80,7 @@ protected:
     test::CapturedLog log;
 };
 
-TEST_F(AssetEditorScreenTest, OpenLoadsAGoodFileAndStartsEmptyAtThePathOtherwise) {
+TEST_F(AssetEditorScreenTest, OpenLoadsAGoodFileAndStartsEmptyOtherwiseUntitledWhenTheFileDidNotLoad) {
     struct Case {
         std::string path;
         int value;          // the document after Open
@@ -105,7 +105,8 @@ TEST_F(AssetEditorScreenTest, OpenLoadsAGoodFileAndStartsEmptyAtThePathOtherwise
         screen.Open(c.path);
         EXPECT_TRUE(screen.IsOpen());
         EXPECT_FALSE(screen.IsDirty());
-        EXPECT_EQ(screen.Path(), c.path);
+        // A file that is there but did not load is never the new document's path.
+        EXPECT_EQ(screen.Path(), c.warned ? std::string() : c.path);
         EXPECT_EQ(screen.value, c.value);
         EXPECT_EQ(screen.opened, 1);
         EXPECT_EQ(screen.created, c.loaded ? 0 : 1);
