@@ -8,6 +8,7 @@
 #include "editor/tools/EditorUtilityWidgetPanel.h"
 #include "editor/tools/MotionMatchingWindow.h"
 #include "editor/tools/SkeletonEditor.h"
+#include "editor/tools/VFXDebuggerPanel.h"
 #include "editor/tools/VFXEmitterEditorScreen.h"
 #include "editor/tools/VFXModuleEditorScreen.h"
 #include "editor/tools/VFXSystemEditorScreen.h"
@@ -26,6 +27,7 @@ void RegisterWithCommands(EditorRegistry& registry, AssetEditorKind kind, std::u
 void RegisterToolsTools(EditorRegistry& registry) {
     registry.RegisterPanel(std::make_unique<MotionMatchingWindow>());
     registry.RegisterPanel(std::make_unique<EditorUtilityWidgetPanel>());
+    registry.RegisterPanel(std::make_unique<VFXDebuggerPanel>());
     auto skeleton = std::make_unique<SkeletonEditor>();
     for (EditorConsoleCommand& command : skeleton->ConsoleCommands()) registry.AddConsoleCommand(std::move(command));
     registry.RegisterAssetEditor(static_cast<uint8_t>(AssetEditorKind::Skeleton), std::move(skeleton));

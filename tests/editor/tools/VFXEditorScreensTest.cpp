@@ -204,11 +204,20 @@ TEST_F(VFXFrames, ASavedSystemIsWhatTheRuntimeLoadsAndPlays) {
 TEST_F(VFXFrames, AFileThatDoesNotLoadOpensUntitledAndIsNeverOverwritten) {
     struct Case {
         const char* name;
-        const char* text;
+        std::string text;
         const char* command;
         const char* cause;
     };
+    // One emitter past the ceiling: each would get a pool of its own.
+    std::string crowd = R"({"emitters": [)";
+    for (size_t i = 0; i <= rhi::kMaxVFXSystemEmitters; ++i) crowd += i ? ", {}" : "{}";
+    crowd += "]}";
+    std::string keys = R"({"type": 17, "keyTimes": [0)";
+    for (size_t i = 0; i < rhi::kMaxVFXModuleKeys; ++i) keys += ", 0";
+    keys += "]}";
     const Case cases[] = {
+        {"crowd.zorvvfx", crowd, "editor.vfx", "': \"emitters\": more than 64 emitters"},
+        {"keys.zorvmod", keys, "editor.vfxmod", "': \"keyTimes\": more than 256 keys"},
         {"broken.zorvvfx", "{ \"emitters\": [", "editor.vfx", "Particle System: parse failed for '"},
         {"typed.zorvvfx", R"({"emitters": [{"name": "A", "spawnRate": "fast"}]})", "editor.vfx",
          "Particle System: deserialize rejected '"},
@@ -222,6 +231,7 @@ TEST_F(VFXFrames, AFileThatDoesNotLoadOpensUntitledAndIsNeverOverwritten) {
         log.Clear();
         EXPECT_EQ(Console(std::string(c.command) + " open " + path).rfind("opened (unsaved)", 0), 0u);
         EXPECT_TRUE(log.Has(c.cause)) << log.Dump();
+        EXPECT_TRUE(log.Has(c.name)) << log.Dump();
         answer.clear();
         const std::string reply = Console(std::string(c.command) + " save");
         EXPECT_NE(reply.find("not saved"), std::string::npos) << reply;
