@@ -1,6 +1,7 @@
 #include "editor/tools/VFXDocumentEdits.h"
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 
 #include <nlohmann/json.hpp>

@@ -1,5 +1,7 @@
 #include "editor/tools/VFXModuleEditorScreen.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "editor/shell/ConsoleWords.h"

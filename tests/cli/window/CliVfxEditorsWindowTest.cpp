@@ -68,7 +68,9 @@ TEST_F(VfxEditorsRun, EachEditorSavesItsDocumentAndTheSavedSystemPlaysInTheLevel
         "input.mouse 700 420 left up", "wait 1", "editor.vfx preview",
         "editor.vfx save", "editor.vfx close", "wait 2",
         "editor.viewport drop asset 390 300 FX/Fire.zorvvfx", "editor.play", "wait 5", "fx.stats", "wait 20", "fx.stats",
-        "editor.stop", "quit"};
+        // The Particle Debugger sees the level's system and pauses it through its owner.
+        "editor.panel Particle Debugger show", "editor.vfxdebug list", "editor.vfxdebug pause 0", "wait 3",
+        "editor.vfxdebug list", "editor.stop", "quit"};
     const std::vector<std::string> log =
         RunForLog(ws, program, {"--window=0,0,1024,576", "--frames=220", "--exec=" + Join(commands)});
     ASSERT_FALSE(log.empty());
@@ -121,6 +123,12 @@ TEST_F(VfxEditorsRun, EachEditorSavesItsDocumentAndTheSavedSystemPlaysInTheLevel
     EXPECT_GE(NumberBefore(first, " alive; trails"), 20) << first;  // the burst at least
     EXPECT_GT(NumberBefore(second, " alive; trails"), NumberBefore(first, " alive; trails")) << second;
     EXPECT_GT(NumberBefore(second, " sprite(s)"), 0) << second;
+
+    const std::string listed = ExecReply(log, "editor.vfxdebug list", 0);
+    EXPECT_EQ(listed.rfind("0: Fire - FX/Fire.zorvvfx (", 0), 0u) << listed;
+    EXPECT_EQ(ExecReply(log, "editor.vfxdebug pause 0"), "paused 0");
+    const std::string paused = ExecReply(log, "editor.vfxdebug list", 1);
+    EXPECT_NE(paused.find(" alive, paused)"), std::string::npos) << paused;
 }
 
 // The preview of the default system, paused after a fixed number of frames:
