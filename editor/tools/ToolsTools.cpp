@@ -4,6 +4,7 @@
 
 #include "editor/shell/AssetEditorKind.h"
 #include "editor/shell/EditorRegistry.h"
+#include "editor/shell/ThumbnailMakers.h"
 #include "editor/tools/CurveEditor.h"
 #include "editor/tools/EditorUtilityWidgetPanel.h"
 #include "editor/tools/MotionMatchingWindow.h"
@@ -12,6 +13,7 @@
 #include "editor/tools/VFXEmitterEditorScreen.h"
 #include "editor/tools/VFXModuleEditorScreen.h"
 #include "editor/tools/VFXSystemEditorScreen.h"
+#include "editor/tools/VFXThumbnail.h"
 #include "editor/tools/WidgetDesignerScreen.h"
 
 namespace zorv::editor {
@@ -38,6 +40,7 @@ void RegisterToolsTools(EditorRegistry& registry) {
     RegisterWithCommands(registry, AssetEditorKind::VfxModule, std::make_unique<VFXModuleEditorScreen>());
     RegisterWithCommands(registry, AssetEditorKind::VfxEmitter, std::make_unique<VFXEmitterEditorScreen>());
     RegisterWithCommands(registry, AssetEditorKind::VfxSystem, std::make_unique<VFXSystemEditorScreen>());
+    RegisterThumbnailMaker(".zorvvfx", BakeVFXThumbnailFromFile);
 }
 
 }  // namespace zorv::editor

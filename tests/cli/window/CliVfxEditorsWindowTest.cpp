@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/cli/CliSupport.h"
+#include "tests/cli/window/CliGameProject.h"
 #include "tests/cli/window/CliImage.h"
 
 namespace {
@@ -169,6 +170,29 @@ TEST_F(VfxEditorsRun, ThePausedPreviewOfTheDefaultSystemMatchesItsBaseline) {
     ASSERT_EQ(baseline.width, image.width);
     ASSERT_EQ(baseline.height, image.height);
     EXPECT_LT(DifferingShareIn(image, baseline, x0, y0, w, h, 24), 0.01);
+}
+
+// The content browser's grid: a system file gets a baked picture, a broken
+// one and a system named with an upper-case extension get none.
+TEST(CliVfxThumbnailsWindow, TheGridShowsABakedPictureOfASystemFile) {
+    Workspace ws;
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    UseGameProject(ws);
+    const fs::path fx = ws.root / "projects/Game/Assets/FX";
+    fs::create_directories(fx);
+    std::ofstream(fx / "sparks.zorvvfx", std::ios::binary) << R"({"type": "vfxSystem", "emitters": [{"name": "S", "spawnRate": 40}]})";
+    std::ofstream(fx / "broken.zorvvfx", std::ios::binary) << "{ nope";
+    std::ofstream(fx / "LOUD.ZORVVFX", std::ios::binary) << R"({"emitters": [{"name": "L"}]})";
+    const std::string exec =
+        "wait 2;editor.panel Content Browser;editor.content.folders open Assets/FX;editor.content view grid;wait 6;"
+        "editor.content thumbnails";
+    const std::vector<std::string> log = RunForLog(ws, program, {"--window=0,0,1024,576", "--frames=14", "--exec=" + exec});
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(ExecReply(log, "editor.content thumbnails"), "1 thumbnail(s) in projects/Game/Assets/FX/")
+        << ExecTrail(log, {"Content Browser", "Thumbnail"});
+    size_t warnings = 0;
+    for (const std::string& line : log) warnings += line.find("BakeVFXThumbnailFromFile: JSON parse failed for '") != std::string::npos;
+    EXPECT_EQ(warnings, 1u) << "tried once, not every frame";
 }
 
 }  // namespace
