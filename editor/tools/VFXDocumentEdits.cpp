@@ -71,12 +71,12 @@ std::string SetVFXEmitterField(rhi::VFXEmitterDef& emitter, const std::vector<st
     std::string why;
     std::optional<rhi::VFXEmitterDef> read = rhi::ParseVFXEmitter(record, &why);
     if (!read) return why;
-    if (key == "maxParticles") {
-        float wanted = 0.0f;
-        (void)ParseConsoleFloat(words[from + 1], wanted);
+    // Counts clamp as their fields do, from the typed number (the reader wraps negatives).
+    float wanted = 0.0f;
+    if (key == "maxParticles" && ParseConsoleFloat(words[from + 1], wanted))
         read->maxParticles = ClampVFXMaxParticles(static_cast<int64_t>(std::clamp(wanted, -1.0f, 1.0e9f)));
-    }
-    if (key == "ribbonTrailLength") read->ribbonTrailLength = std::clamp<uint32_t>(read->ribbonTrailLength, 2, 64);
+    if (key == "ribbonTrailLength" && ParseConsoleFloat(words[from + 1], wanted))
+        read->ribbonTrailLength = static_cast<uint32_t>(std::clamp(wanted, 2.0f, 64.0f));
     emitter = std::move(*read);
     return {};
 }

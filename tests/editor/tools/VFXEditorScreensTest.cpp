@@ -143,7 +143,12 @@ TEST_F(VFXFrames, ParticleCountEditsRestartThePreviewOthersDoNotAndResetKeepsThe
         // Each re-bind starts a fresh manager: the old pools are gone.
         EXPECT_EQ(screen.PreviewParticles()->PoolCount(), 1u);
     }
+    for (const Case& c : {Case{"-3", 2}, Case{"70", 64}, Case{"12", 12}}) {
+        EXPECT_EQ(Console(std::string("editor.vfx emitter set ribbonTrailLength ") + c.value), "set ribbonTrailLength");
+        EXPECT_EQ(screen.Document()->emitters[0].ribbonTrailLength, c.stored) << c.value;
+    }
     EXPECT_EQ(Console("editor.vfx emitter set spawnRate many"), "editor.vfx: give spawnRate a number (or numbers)");
+    EXPECT_EQ(Console("editor.vfx emitter set spawnRate 1e40"), "editor.vfx: give spawnRate a number (or numbers)");
     EXPECT_EQ(Console("editor.vfx emitter set colour 1"), "editor.vfx: no emitter field colour");
 
     screen.MarkClean();
