@@ -283,6 +283,8 @@ void EditorApp::DrawWindowMenu(ui::Gui& gui) {
         }
         gui.EndMenu();
     }
+    // The tools' own sub-menus ("Visual Editors").
+    DrawRegisteredEntries(gui, "Window");
     gui.EndMenu();
 }
 

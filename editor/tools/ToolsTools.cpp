@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "editor/shell/AssetEditorKind.h"
+#include "editor/shell/EditorPanel.h"
 #include "editor/shell/EditorRegistry.h"
 #include "editor/shell/ThumbnailMakers.h"
 #include "editor/tools/CurveEditor.h"
@@ -15,6 +16,7 @@
 #include "editor/tools/VFXSystemEditorScreen.h"
 #include "editor/tools/VFXThumbnail.h"
 #include "editor/tools/WidgetDesignerScreen.h"
+#include "ui/Gui.h"
 
 namespace zorv::editor {
 
@@ -37,9 +39,23 @@ void RegisterToolsTools(EditorRegistry& registry) {
     auto curves = std::make_unique<CurveEditor>();
     for (EditorConsoleCommand& command : curves->ConsoleCommands()) registry.AddConsoleCommand(std::move(command));
     registry.RegisterAssetEditor(static_cast<uint8_t>(AssetEditorKind::Curve), std::move(curves));
-    RegisterWithCommands(registry, AssetEditorKind::VfxModule, std::make_unique<VFXModuleEditorScreen>());
-    RegisterWithCommands(registry, AssetEditorKind::VfxEmitter, std::make_unique<VFXEmitterEditorScreen>());
-    RegisterWithCommands(registry, AssetEditorKind::VfxSystem, std::make_unique<VFXSystemEditorScreen>());
+    auto vfxModule = std::make_unique<VFXModuleEditorScreen>();
+    auto vfxEmitter = std::make_unique<VFXEmitterEditorScreen>();
+    auto vfxSystem = std::make_unique<VFXSystemEditorScreen>();
+    // The registry keeps the screens for the editor's life, so the menu may hold them.
+    EditorMenuEntry visual;
+    visual.menu = "Window";
+    visual.label = "Visual Editors";
+    visual.submenu = [m = vfxModule.get(), e = vfxEmitter.get(), s = vfxSystem.get()](EditorContext& context, ui::Gui& gui) {
+        // Each opens its editor on a new untitled document.
+        if (gui.MenuItem("VFX Module")) (void)m->Open(context, "", false);
+        if (gui.MenuItem("VFX Emitter")) (void)e->Open(context, "", false);
+        if (gui.MenuItem("VFX System")) (void)s->Open(context, "", false);
+    };
+    registry.AddMenuEntry(std::move(visual));
+    RegisterWithCommands(registry, AssetEditorKind::VfxModule, std::move(vfxModule));
+    RegisterWithCommands(registry, AssetEditorKind::VfxEmitter, std::move(vfxEmitter));
+    RegisterWithCommands(registry, AssetEditorKind::VfxSystem, std::move(vfxSystem));
     RegisterThumbnailMaker(".zorvvfx", BakeVFXThumbnailFromFile);
 }
 

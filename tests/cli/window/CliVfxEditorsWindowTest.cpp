@@ -68,12 +68,13 @@ TEST_F(VfxEditorsRun, EachEditorSavesItsDocumentAndTheSavedSystemPlaysInTheLevel
         "input.mouse 600 420", "wait 1", "input.mouse 600 420 left down", "wait 1", "input.mouse 700 420", "wait 1",
         "input.mouse 700 420 left up", "wait 1", "editor.vfx preview",
         "editor.vfx save", "editor.vfx close", "wait 2",
-        "editor.viewport drop asset 390 300 FX/Fire.zorvvfx", "editor.play", "wait 5", "fx.stats", "wait 20", "fx.stats",
+        "editor.viewport drop asset 390 300 FX/Fire.zorvvfx", "editor.play", "wait 30", "fx.stats", "wait 20", "fx.stats",
         // The Particle Debugger sees the level's system and pauses it through its owner.
         "editor.panel Particle Debugger show", "editor.vfxdebug list", "editor.vfxdebug pause 0", "wait 3",
         "editor.vfxdebug list", "editor.stop", "quit"};
     const std::vector<std::string> log =
-        RunForLog(ws, program, {"--window=0,0,1024,576", "--frames=220", "--exec=" + Join(commands)});
+        // One simulation step per frame, so the counts after a number of frames do not depend on the machine's speed.
+        RunForLog(ws, program, {"--window=0,0,1024,576", "--frames=250", "--fixed-frame-time", "--exec=" + Join(commands)});
     ASSERT_FALSE(log.empty());
     std::string missing;
     EXPECT_TRUE(ContainsInOrder(

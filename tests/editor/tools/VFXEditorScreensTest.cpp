@@ -350,6 +350,28 @@ TEST_F(VFXFrames, TheModuleEditorStartsOnAnUpwardVelocityAndKeepsItsSlotsAcrossK
     EXPECT_EQ(app->UiMode(), static_cast<uint8_t>(EditorUiMode::Level));
 }
 
+TEST_F(VFXFrames, TheWindowMenuOpensEachEditorOnANewUntitledDocument) {
+    struct Case {
+        const char* entry;
+        EditorUiMode mode;
+        const char* title;
+    };
+    for (const Case& c : {Case{"VFX Module", EditorUiMode::VfxModule, "VFX Module   (unsaved)"},
+                          Case{"VFX Emitter", EditorUiMode::VfxEmitter, "VFX Emitter   (unsaved)"},
+                          Case{"VFX System", EditorUiMode::VfxSystem, "VFX System   (unsaved)"}}) {
+        SCOPED_TRACE(c.entry);
+        ASSERT_TRUE(ClickText("Window"));
+        ASSERT_TRUE(ClickText("Visual Editors"));
+        ASSERT_TRUE(ClickText(c.entry));
+        Step();
+        EXPECT_EQ(app->UiMode(), static_cast<uint8_t>(c.mode));
+        EXPECT_NE(FindText(c.title), nullptr);
+        ASSERT_TRUE(ClickText("Close"));
+        Step();
+        EXPECT_EQ(app->UiMode(), static_cast<uint8_t>(EditorUiMode::Level));
+    }
+}
+
 TEST_F(VFXFrames, NewEffectsAssetsOpenTheirEditorsAndAreWrittenAtOnce) {
     const std::string folder = (root / "Content").string();
     struct Case {
