@@ -19,6 +19,7 @@
 #include "editor/panels/ConsoleText.h"
 #include "editor/shell/EditorContext.h"
 #include "editor/shell/NewAssetKinds.h"
+#include "editor/shell/ThumbnailMakers.h"
 #include "editor/shell/SceneDocuments.h"
 #include "editor/shell/UniqueAssetPath.h"
 #include "platform/Clipboard.h"
@@ -592,7 +593,9 @@ uint64_t ContentBrowser::GetThumbnail(EditorContext& context, const std::string&
     Thumbnail& record = m_thumbnails[path];
     record.written = written;
     record.handle = 0;
-    const std::vector<uint8_t> pixels = MakeFileThumbnail(path, kThumbnailPixels);
+    // Kinds the tools picture themselves (".zorvvfx") come first; images and models are the browser's own.
+    const std::vector<uint8_t> pixels =
+        HasThumbnailMaker(path) ? MakeRegisteredThumbnail(path, kThumbnailPixels) : MakeFileThumbnail(path, kThumbnailPixels);
     if (pixels.empty()) return 0;  // remembered as having none until the file changes
     ++m_thumbnailsMade;
     record.handle = context.CreateUiTexture(pixels, kThumbnailPixels, kThumbnailPixels);

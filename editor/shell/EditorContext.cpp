@@ -10,6 +10,8 @@
 namespace zorv::editor {
 
 core::World* EditorContext::World() const { return m_app.m_world; }
+
+rhi::VFXManager* EditorContext::VfxManager() const { return m_app.m_host.vfxManager ? m_app.m_host.vfxManager() : nullptr; }
 EntitySelection& EditorContext::Selection() const { return m_app.m_selection; }
 CommandHistory& EditorContext::Edits() const { return m_app.Edits(); }
 EditRequestQueue& EditorContext::EditRequests() const { return m_app.m_editRequests; }

@@ -18,6 +18,9 @@
 namespace zorv::core {
 class World;
 }
+namespace zorv::rhi {
+class VFXManager;
+}
 namespace zorv::asset {
 class AssetRegistry;
 }
@@ -55,6 +58,8 @@ public:
     // The edited world; null before the editor started.
     core::World* World() const;
     EntitySelection& Selection() const;
+    // The effects manager of the running engine; null without one (headless).
+    rhi::VFXManager* VfxManager() const;
     // The history edits go to: the scene's, or the play session's while playing.
     CommandHistory& Edits() const;
     // Where windows hand over their commands and clipboard actions; drained at the start of each frame.

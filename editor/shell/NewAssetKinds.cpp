@@ -18,7 +18,7 @@ using K = AssetEditorKind;
 constexpr uint8_t Kind(K kind) { return static_cast<uint8_t>(kind); }
 
 // Only kinds whose editor can write a new file of its kind are offered.
-constexpr std::array<NewAssetKind, 17> kKinds = {{
+constexpr std::array<NewAssetKind, 20> kKinds = {{
     {"Lua Script", "NewScript", ".lua", Kind(K::Text), "Basic"},
     {"Scene", "NewScene", ".zorvscene", Kind(K::Scene), "Basic"},
     {"Data Table", "NewDataTable", ".zorvtable", Kind(K::DataTable), "Basic"},
@@ -28,6 +28,9 @@ constexpr std::array<NewAssetKind, 17> kKinds = {{
     {"Material Instance", "NewMaterialInstance", ".matinst", Kind(K::MaterialInstance), "Materials"},
     {"Material Function", "NewMaterialFunction", ".zorvmatfn", Kind(K::MaterialFunction), "Materials"},
     {"Physical Material", "NewPhysicalMaterial", ".zorvphysm", Kind(K::PhysicalMaterial), "Materials"},
+    {"Particle System", "NewParticleSystem", ".zorvvfx", Kind(K::VfxSystem), "Effects"},
+    {"Particle Emitter", "NewEmitter", ".zorvemit", Kind(K::VfxEmitter), "Effects"},
+    {"Particle Module", "NewModule", ".zorvmod", Kind(K::VfxModule), "Effects"},
     {"Behavior Tree", "NewBehaviorTree", ".zorvbt", Kind(K::BehaviorTree), "AI"},
     {"Blackboard", "NewBlackboard", ".zorvbb", Kind(K::Blackboard), "AI"},
     {"Animation Blueprint", "NewAnimBlueprint", ".zorvanimbp", Kind(K::AnimBlueprint), "Animation"},

@@ -4,7 +4,9 @@
 
 #include "editor/shell/AssetEditorKind.h"
 #include "editor/shell/EditorContext.h"
+#include "editor/shell/EditorPanel.h"
 #include "editor/shell/EditorRegistry.h"
+#include "editor/shell/ThumbnailMakers.h"
 #include "editor/tools/AnimBlueprintEditorScreen.h"
 #include "editor/tools/AudioDebugPanel.h"
 #include "editor/tools/AudioMixerScreen.h"
@@ -14,6 +16,11 @@
 #include "editor/tools/SkeletonEditor.h"
 #include "editor/tools/SoundCueEditorScreen.h"
 #include "editor/tools/SynthSoundsEditorScreen.h"
+#include "editor/tools/VFXDebuggerPanel.h"
+#include "editor/tools/VFXEmitterEditorScreen.h"
+#include "editor/tools/VFXModuleEditorScreen.h"
+#include "editor/tools/VFXSystemEditorScreen.h"
+#include "editor/tools/VFXThumbnail.h"
 #include "editor/tools/WidgetDesignerScreen.h"
 
 namespace zorv::editor {
@@ -32,17 +39,19 @@ EditorMenuEntry VisualEditorEntry(const char* label, AssetEditorKind kind) {
 }
 
 template <class Screen>
-void AddAudioEditor(EditorRegistry& registry, AssetEditorKind kind, const char* label) {
+void AddVisualEditor(EditorRegistry& registry, AssetEditorKind kind, const char* label) {
     auto screen = std::make_unique<Screen>();
     for (EditorConsoleCommand& command : screen->ConsoleCommands()) registry.AddConsoleCommand(std::move(command));
     registry.RegisterAssetEditor(static_cast<uint8_t>(kind), std::move(screen));
     registry.AddMenuEntry(VisualEditorEntry(label, kind));
 }
+
 }  // namespace
 
 void RegisterToolsTools(EditorRegistry& registry) {
     registry.RegisterPanel(std::make_unique<MotionMatchingWindow>());
     registry.RegisterPanel(std::make_unique<EditorUtilityWidgetPanel>());
+    registry.RegisterPanel(std::make_unique<VFXDebuggerPanel>());
     auto skeleton = std::make_unique<SkeletonEditor>();
     for (EditorConsoleCommand& command : skeleton->ConsoleCommands()) registry.AddConsoleCommand(std::move(command));
     registry.RegisterAssetEditor(static_cast<uint8_t>(AssetEditorKind::Skeleton), std::move(skeleton));
@@ -59,13 +68,17 @@ void RegisterToolsTools(EditorRegistry& registry) {
     openPosekit.label = "Posekit (Anim Blueprint)";
     openPosekit.action = [blueprints](EditorContext& context) { (void)blueprints->Open(context, std::string(), false); };
     registry.AddMenuEntry(std::move(openPosekit));
-    AddAudioEditor<SoundCueEditorScreen>(registry, AssetEditorKind::SoundCue, "Sound Cue");
-    AddAudioEditor<SynthSoundsEditorScreen>(registry, AssetEditorKind::SynthSound, "SynthSounds");
+    AddVisualEditor<SoundCueEditorScreen>(registry, AssetEditorKind::SoundCue, "Sound Cue");
+    AddVisualEditor<SynthSoundsEditorScreen>(registry, AssetEditorKind::SynthSound, "SynthSounds");
     auto mixer = std::make_unique<AudioMixerScreen>();
     for (EditorMenuEntry& entry : mixer->MenuEntries()) registry.AddMenuEntry(std::move(entry));
     for (EditorConsoleCommand& command : mixer->ConsoleCommands()) registry.AddConsoleCommand(std::move(command));
     registry.RegisterScreen(std::move(mixer));
     registry.RegisterPanel(std::make_unique<AudioDebugPanel>());
+    AddVisualEditor<VFXModuleEditorScreen>(registry, AssetEditorKind::VfxModule, "VFX Module");
+    AddVisualEditor<VFXEmitterEditorScreen>(registry, AssetEditorKind::VfxEmitter, "VFX Emitter");
+    AddVisualEditor<VFXSystemEditorScreen>(registry, AssetEditorKind::VfxSystem, "VFX System");
+    RegisterThumbnailMaker(".zorvvfx", BakeVFXThumbnailFromFile);
 }
 
 }  // namespace zorv::editor

@@ -86,10 +86,16 @@ void RegisterStatsCommand(EffectsModule& effects, Engine& engine) {
             }
             const size_t decals = effects.Decals() ? effects.Decals()->decals.size() : 0;
             const uint32_t instances = effects.VFX() ? effects.VFX()->GetInstanceCount() : 0;
+            // VFX instances keep pools of their own, apart from the particle manager's.
+            uint32_t vfxAlive = 0;
+            if (const rhi::VFXManager* vfx = effects.VFX()) {
+                for (const rhi::VFXManager::InstanceSlot& slot : vfx->Instances())
+                    if (slot.alive && slot.runtime) vfxAlive += slot.runtime->GetAliveCount();
+            }
             const uint32_t trails = effects.Trails() ? effects.Trails()->TrailCount() : 0;
             std::string text = "particles: " + std::to_string(pools) + " pool(s), " + std::to_string(alive) +
                                " alive; decals: " + std::to_string(decals) + "; vfx: " + std::to_string(instances) +
-                               " instance(s); trails: " + std::to_string(trails);
+                               " instance(s), " + std::to_string(vfxAlive) + " alive; trails: " + std::to_string(trails);
             if (const rhi::Renderer* renderer = engine.GetRenderer()) {
                 const rhi::EffectsDrawList& draws = renderer->EffectDraws();
                 text += "; drawn: " + std::to_string(draws.spriteVertices.size() / 6) + " sprite(s), " +

@@ -116,6 +116,10 @@ struct Reader {
         m.scalarA = 1.0f;
         m.scalarB = 0.0f;
         if (!Number(o, "scalarA", m.scalarA) || !Number(o, "scalarB", m.scalarB)) return false;
+        for (const char* key : {"keyTimes", "keyValues"}) {
+            if (auto it = o.find(key); it != o.end() && it->is_array() && it->size() > kMaxVFXModuleKeys)
+                return Fail(Quoted(key), "more than " + std::to_string(kMaxVFXModuleKeys) + " keys");
+        }
         if (auto it = o.find("keyTimes"); it != o.end() && it->is_array()) {
             for (const json& e : *it) {
                 if (e.is_boolean()) {
@@ -149,6 +153,8 @@ struct Reader {
         if (auto it = o.find("pos"); it != o.end() && !VectorValue<2>(*it, e.pos, glm::vec2(0.0f), Quoted("pos")))
             return false;
         if (auto it = o.find("modules"); it != o.end() && it->is_array()) {
+            if (it->size() > kMaxVFXEmitterModules)
+                return Fail(Quoted("modules"), "more than " + std::to_string(kMaxVFXEmitterModules) + " modules");
             for (size_t i = 0; i < it->size(); ++i) {
                 VFXModule m;
                 if (!Module((*it)[i], m)) {
@@ -181,6 +187,8 @@ struct Reader {
         if (!o.is_object()) return Fail("", std::string("cannot use value() with ") + o.type_name());
         if (!Number(o, "duration", s.duration) || !Boolean(o, "loop", s.loop)) return false;
         if (auto it = o.find("emitters"); it != o.end() && it->is_array()) {
+            if (it->size() > kMaxVFXSystemEmitters)
+                return Fail(Quoted("emitters"), "more than " + std::to_string(kMaxVFXSystemEmitters) + " emitters");
             for (size_t i = 0; i < it->size(); ++i) {
                 VFXEmitterDef e;
                 if (!Emitter((*it)[i], e)) {

@@ -50,6 +50,11 @@ inline constexpr uint8_t Light = 4;
 // One emitter's pool is allocated whole when an instance binds, so files may
 // not ask for more than this; larger values are clamped with a warning.
 inline constexpr uint32_t kMaxVFXEmitterParticles = 65536;
+// Every emitter gets a pool and every module runs per particle, so a file may
+// not list more than these; a longer list refuses the document.
+inline constexpr size_t kMaxVFXSystemEmitters = 64;
+inline constexpr size_t kMaxVFXEmitterModules = 64;
+inline constexpr size_t kMaxVFXModuleKeys = 256;
 
 struct VFXModule {
     uint8_t type = VFXModuleType::InitialVelocity;

@@ -164,7 +164,7 @@ TEST_F(EffectsSceneTest, StatsCommandCountsWhatTheEffectsHold) {
     Emitter(8);
     engine.Get<zorv::app::EffectsModule>().BindSceneEmitters(*world);
     EXPECT_EQ(console.Execute("fx.trail.point 0 0 1 0"), "trail 0: 1 point(s)");
-    EXPECT_EQ(console.Execute("fx.stats"), "particles: 1 pool(s), 0 alive; decals: 0; vfx: 0 instance(s); trails: 1");
+    EXPECT_EQ(console.Execute("fx.stats"), "particles: 1 pool(s), 0 alive; decals: 0; vfx: 0 instance(s), 0 alive; trails: 1");
 }
 
 // Three points: two segments of six vertices, u from the newest point (0) to the oldest (1).

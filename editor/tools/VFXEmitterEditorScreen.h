@@ -1,0 +1,51 @@
+#pragma once
+// The VFX emitter editor: one particle emitter kept as its own ".zorvemit"
+// document, its settings, renderer and module stack (the one VFX editor that
+// reorders modules). Main thread only.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "editor/shell/AssetEditorScreen.h"
+#include "editor/shell/EditorPanel.h"
+#include "editor/shell/EditorUiMode.h"
+#include "effects/VFXAsset.h"
+
+namespace zorv::editor {
+
+class VFXEmitterEditorScreen : public AssetEditorScreen {
+public:
+    VFXEmitterEditorScreen() : AssetEditorScreen(asset::AssetType::ParticleEmitter) {}
+
+    const rhi::VFXEmitterDef* Document() const { return m_document.get(); }
+    int32_t SelectedModule() const { return m_selectedModule; }
+    uint8_t UiMode() const override { return static_cast<uint8_t>(EditorUiMode::VfxEmitter); }
+    using AssetEditorScreen::Draw;
+    void Draw(ui::Gui& gui) override;
+
+    // The module rows' actions; each marks the document dirty only when it changes the list.
+    void AddModule();
+    void SelectModule(int32_t index);
+    // `by` -1 moves the module up, +1 down; the selection keeps its row.
+    bool MoveModule(int32_t index, int32_t by);
+    bool DeleteModule(int32_t index);
+
+    // "editor.vfxemit": open, edit, save and close as the screen's widgets do.
+    std::vector<EditorConsoleCommand> ConsoleCommands();
+
+protected:
+    nlohmann::json Serialize() const override;
+    bool Deserialize(const nlohmann::json& document, std::string& why) override;
+    void NewDocument() override;
+
+private:
+    void DrawFields(ui::Gui& gui);
+    void DrawModuleProperties(ui::Gui& gui);
+
+    std::unique_ptr<rhi::VFXEmitterDef> m_document;
+    int32_t m_selectedModule = -1;
+};
+
+}  // namespace zorv::editor

@@ -1,0 +1,38 @@
+#pragma once
+// The VFX module editor: one particle module kept as its own ".zorvmod"
+// document, its kind and the parameters of that kind. Main thread only.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "editor/shell/AssetEditorScreen.h"
+#include "editor/shell/EditorPanel.h"
+#include "editor/shell/EditorUiMode.h"
+#include "effects/VFXAsset.h"
+
+namespace zorv::editor {
+
+class VFXModuleEditorScreen : public AssetEditorScreen {
+public:
+    VFXModuleEditorScreen() : AssetEditorScreen(asset::AssetType::ParticleModule) {}
+
+    // Null until the first new or loaded document.
+    const rhi::VFXModule* Document() const { return m_document.get(); }
+    uint8_t UiMode() const override { return static_cast<uint8_t>(EditorUiMode::VfxModule); }
+    using AssetEditorScreen::Draw;
+    void Draw(ui::Gui& gui) override;
+
+    // "editor.vfxmod": open, edit, save and close as the screen's widgets do.
+    std::vector<EditorConsoleCommand> ConsoleCommands();
+
+protected:
+    nlohmann::json Serialize() const override;
+    bool Deserialize(const nlohmann::json& document, std::string& why) override;
+    void NewDocument() override;
+
+private:
+    std::unique_ptr<rhi::VFXModule> m_document;
+};
+
+}  // namespace zorv::editor

@@ -1,0 +1,34 @@
+#include "editor/tools/VFXScreenHeader.h"
+
+#include <cstdio>
+#include <string>
+
+#include "editor/shell/AssetEditorScreen.h"
+#include "ui/Gui.h"
+
+namespace zorv::editor {
+
+bool DrawVFXScreenHeader(ui::Gui& gui, AssetEditorScreen& screen, std::string_view windowId, std::string_view title,
+                         float buttonsX, const std::function<void()>& ownButtons) {
+    gui.Begin(windowId, {0.0f, 0.0f, gui.displayWidth, 32.0f}, 1 | 2);
+    char text[160];
+    std::snprintf(text, sizeof(text), "%.*s   %s%s", static_cast<int>(title.size()), title.data(),
+                  screen.Path().empty() ? "(unsaved)" : screen.Path().c_str(), screen.IsDirty() ? " *" : "");
+    gui.Text(text);
+    gui.SameLineAt(buttonsX);
+    if (gui.SizedButton("Save", {60.0f, 22.0f})) (void)screen.SaveToFile({});
+    gui.SameLine();
+    if (gui.SizedButton("Save As...", {88.0f, 22.0f})) (void)screen.SaveAs();
+    gui.SameLine();
+    if (gui.SizedButton("Open...", {72.0f, 22.0f})) {
+        const std::string path = screen.PromptOpenPath();
+        if (!path.empty()) (void)screen.LoadFromFile(path);
+    }
+    if (ownButtons) ownButtons();
+    gui.SameLine();
+    const bool close = gui.SizedButton("Close", {60.0f, 22.0f});
+    gui.End();
+    return close && screen.RequestClose();
+}
+
+}  // namespace zorv::editor

@@ -1,0 +1,336 @@
+#include "editor/tools/VFXSystemEditorScreen.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include <nlohmann/json.hpp>
+
+#include "editor/shell/ConsoleWords.h"
+#include "editor/tools/VFXDocumentEdits.h"
+#include "editor/tools/VFXPreviewViewport.h"
+#include "editor/tools/VFXPropertyPanels.h"
+#include "editor/tools/VFXScreenHeader.h"
+#include "ui/Gui.h"
+
+namespace zorv::editor {
+
+namespace {
+constexpr float kPreviewStep = 1.0f / 60.0f;
+constexpr float kPreviewHeight = 320.0f;
+bool ValidIndex(int32_t index, size_t count) { return index >= 0 && static_cast<size_t>(index) < count; }
+}  // namespace
+
+VFXSystemEditorScreen::VFXSystemEditorScreen() : AssetEditorScreen(asset::AssetType::ParticleSystem) {}
+
+VFXSystemEditorScreen::~VFXSystemEditorScreen() = default;
+
+nlohmann::json VFXSystemEditorScreen::Serialize() const {
+    return m_document ? rhi::VFXSystemToJson(*m_document) : nlohmann::json::object();
+}
+
+bool VFXSystemEditorScreen::Deserialize(const nlohmann::json& document, std::string& why) {
+    std::optional<rhi::VFXSystemAsset> system = rhi::ParseVFXSystem(document, &why);
+    if (!system) return false;
+    m_document = std::make_unique<rhi::VFXSystemAsset>(std::move(*system));
+    RecreatePreview();
+    return true;
+}
+
+void VFXSystemEditorScreen::NewDocument() {
+    m_document = std::make_unique<rhi::VFXSystemAsset>(rhi::MakeDefaultVFXSystem());
+    RecreatePreview();
+}
+
+void VFXSystemEditorScreen::RecreatePreview() {
+    m_instance = std::make_unique<rhi::VFXSystemRuntime>();
+    Rebind();
+    m_selectedEmitter = m_document->emitters.empty() ? -1 : 0;
+    m_selectedModule = -1;
+}
+
+void VFXSystemEditorScreen::Rebind() {
+    if (!m_instance) return;
+    // Bind before the old manager goes: the instance never points at freed pools.
+    auto particles = std::make_unique<rhi::ParticleManager>();
+    m_instance->Bind(m_document.get(), particles.get());
+    m_particles = std::move(particles);
+}
+
+void VFXSystemEditorScreen::ResetView() {
+    m_camera = OrbitCamera{};
+    m_orbitDragging = false;
+}
+
+rhi::VFXEmitterDef* VFXSystemEditorScreen::Selected() {
+    if (!m_document || !ValidIndex(m_selectedEmitter, m_document->emitters.size())) return nullptr;
+    return &m_document->emitters[static_cast<size_t>(m_selectedEmitter)];
+}
+
+void VFXSystemEditorScreen::AddEmitter() {
+    if (!m_document) return;
+    rhi::VFXEmitterDef e;
+    e.name = "Emitter" + std::to_string(m_document->emitters.size() + 1);
+    e.maxParticles = 256;
+    e.spawnRate = 20.0f;
+    e.defaultLifetime = 1.0f;
+    m_document->emitters.push_back(std::move(e));
+    Rebind();
+    m_selectedEmitter = static_cast<int32_t>(m_document->emitters.size()) - 1;
+    m_selectedModule = -1;
+    MarkDirty();
+}
+
+void VFXSystemEditorScreen::SelectEmitter(int32_t index) {
+    if (!m_document || !ValidIndex(index, m_document->emitters.size())) return;
+    m_selectedEmitter = index;
+    m_selectedModule = -1;
+}
+
+bool VFXSystemEditorScreen::DeleteEmitter(int32_t index) {
+    if (!m_document || !ValidIndex(index, m_document->emitters.size())) return false;
+    m_document->emitters.erase(m_document->emitters.begin() + index);
+    const int32_t count = static_cast<int32_t>(m_document->emitters.size());
+    if (m_selectedEmitter >= count) m_selectedEmitter = count - 1;
+    if (m_selectedEmitter < 0 || !Selected() || !ValidIndex(m_selectedModule, Selected()->modules.size()))
+        m_selectedModule = -1;
+    Rebind();
+    MarkDirty();
+    return true;
+}
+
+void VFXSystemEditorScreen::AddModule() {
+    rhi::VFXEmitterDef* e = Selected();
+    if (!e) return;
+    rhi::VFXModule module;
+    module.type = rhi::VFXModuleType::AddVelocity;
+    e->modules.push_back(module);
+    m_selectedModule = static_cast<int32_t>(e->modules.size()) - 1;
+    MarkDirty();
+}
+
+void VFXSystemEditorScreen::SelectModule(int32_t index) {
+    const rhi::VFXEmitterDef* e = Selected();
+    if (e && ValidIndex(index, e->modules.size())) m_selectedModule = index;
+}
+
+bool VFXSystemEditorScreen::DeleteModule(int32_t index) {
+    rhi::VFXEmitterDef* e = Selected();
+    if (!e || !ValidIndex(index, e->modules.size())) return false;
+    e->modules.erase(e->modules.begin() + index);
+    const int32_t count = static_cast<int32_t>(e->modules.size());
+    if (m_selectedModule >= count) m_selectedModule = count - 1;
+    MarkDirty();
+    return true;
+}
+
+void VFXSystemEditorScreen::TogglePause() {
+    if (m_instance) m_instance->paused = !m_instance->paused;
+}
+
+void VFXSystemEditorScreen::ResetPreview() {
+    if (m_instance) m_instance->Reset();
+}
+
+void VFXSystemEditorScreen::Draw(ui::Gui& gui) {
+    if (!IsOpen()) return;
+    if (!m_document) NewDocument();
+    if (m_instance) m_instance->Update(kPreviewStep, glm::vec3(0.0f));
+    const float W = gui.displayWidth, H = gui.displayHeight;
+    const float D = std::max(H - 32.0f - kPreviewHeight, 120.0f);
+    const bool closed = DrawVFXScreenHeader(gui, *this, "##VFXSysHdr", "VFX System", 380.0f, [this, &gui] {
+        if (m_instance) {
+            gui.SameLine();
+            if (gui.SizedButton(m_instance->paused ? "Resume" : "Pause", {76.0f, 22.0f})) TogglePause();
+        }
+        gui.SameLine();
+        if (gui.SizedButton("Reset", {60.0f, 22.0f})) ResetPreview();
+        gui.SameLine();
+        if (gui.SizedButton("Reset View", {88.0f, 22.0f})) ResetView();
+    });
+    if (closed) return;
+    DrawEmitterList(gui, std::max(H - 32.0f, 1.0f));
+    DrawDetails(gui, std::max(W - 240.0f, 1.0f), D);
+    const ui::Rect preview{240.0f, 32.0f + D, std::max(W - 240.0f, 1.0f), kPreviewHeight};
+    gui.Begin("##VFXSysPreview", preview, 1 | 2);
+    m_previewDrawn = DrawVFXPreviewViewport(gui, preview, m_camera, m_orbitDragging, m_particles.get(), m_instance.get(),
+                                            m_document.get());
+    gui.End();
+}
+
+void VFXSystemEditorScreen::DrawEmitterList(ui::Gui& gui, float height) {
+    gui.Begin("##VFXSysList", {0.0f, 32.0f, 240.0f, height}, 2 | ui::Gui::kWindowScrolls);
+    gui.Text("Emitters");
+    gui.SameLine();
+    if (gui.Button("+ Emitter")) AddEmitter();
+    char label[160];
+    for (int32_t i = 0; i < static_cast<int32_t>(m_document->emitters.size()); ++i) {
+        const uint32_t alive = m_instance ? m_instance->GetEmitterAliveCount(static_cast<uint32_t>(i)) : 0u;
+        std::snprintf(label, sizeof(label), "%s  (%u alive)##e%d", m_document->emitters[static_cast<size_t>(i)].name.c_str(),
+                      alive, i);
+        if (gui.Selectable(label, i == m_selectedEmitter)) SelectEmitter(i);
+        gui.SameLine();
+        std::snprintf(label, sizeof(label), "X##er%d", i);
+        if (gui.Button(label)) {
+            (void)DeleteEmitter(i);
+            break;
+        }
+    }
+    gui.Separator();
+    if (m_instance) {
+        std::snprintf(label, sizeof(label), "Total alive: %u  /  Time: %.2fs", m_instance->GetAliveCount(),
+                      static_cast<double>(m_instance->elapsed));
+        gui.TextDisabled(label);
+    }
+    gui.End();
+}
+
+void VFXSystemEditorScreen::DrawDetails(ui::Gui& gui, float width, float height) {
+    gui.Begin("##VFXSysDetail", {240.0f, 32.0f, width, height}, 2 | ui::Gui::kWindowScrolls);
+    rhi::VFXEmitterDef* e = Selected();
+    if (!e) {
+        gui.TextDisabled("(no emitter selected)");
+        gui.End();
+        return;
+    }
+    const VFXChanged dirty = [this] { MarkDirty(); };
+    gui.Text(e->name);
+    gui.Separator();
+    DrawVFXEmitterSettings(gui, *e, dirty, [this] { Rebind(); });
+    gui.Separator();
+    DrawVFXRendererProperties(gui, *e, dirty);
+    gui.Separator();
+    gui.Text("Modules");
+    gui.SameLine();
+    if (gui.Button("+ Module")) AddModule();
+    char label[96];
+    for (int32_t i = 0; i < static_cast<int32_t>(e->modules.size()); ++i) {
+        std::snprintf(label, sizeof(label), "%d. %s##sm%d", i, rhi::VFXModuleTypeName(e->modules[static_cast<size_t>(i)].type), i);
+        if (gui.Selectable(label, i == m_selectedModule)) SelectModule(i);
+        gui.SameLine();
+        std::snprintf(label, sizeof(label), "X##smr%d", i);
+        if (gui.Button(label)) {
+            (void)DeleteModule(i);
+            break;
+        }
+    }
+    if (ValidIndex(m_selectedModule, e->modules.size())) {
+        gui.Separator();
+        rhi::VFXModule& module = e->modules[static_cast<size_t>(m_selectedModule)];
+        DrawVFXModuleTypeCombo(gui, module, dirty);
+        DrawVFXModuleProperties(gui, module, dirty);
+    }
+    gui.End();
+}
+
+std::vector<EditorConsoleCommand> VFXSystemEditorScreen::ConsoleCommands() {
+    const char* usage =
+        "usage: editor.vfx open [path] | emitter add | emitter select|delete <n> | emitter set <field> <value...> | "
+        "module add | module select|delete <n> | module type <kind> | module set <field> <value...> | pause | resume | "
+        "reset | resetview | preview | show | save [path] | close";
+    return {{"editor.vfx",
+             "Edit a particle system as the VFX System editor does: editor.vfx open|emitter|module|pause|resume|reset|preview|save|close.",
+             [this, usage](EditorContext& context, const std::vector<std::string>& args) -> std::string {
+                 if (args.empty()) return usage;
+                 const std::string& verb = args[0];
+                 auto describe = [this] {
+                     return " (" + std::to_string(m_document->emitters.size()) + " emitters, selected " +
+                            std::to_string(m_selectedEmitter) + ", module " + std::to_string(m_selectedModule) + ")";
+                 };
+                 if (verb == "open") {
+                     (void)Open(context, JoinConsoleWords(args, 1), false);
+                     return "opened " + (Path().empty() ? std::string("(unsaved)") : Path()) + describe();
+                 }
+                 if (!IsOpen() || !m_document) return "editor.vfx: the VFX system editor is not open";
+                 float n = -1.0f;
+                 const bool numbered = args.size() == 3 && ParseConsoleFloat(args[2], n);
+                 const int32_t index = static_cast<int32_t>(std::clamp(n, -1.0f, 1.0e6f));
+                 if (verb == "show") return Serialize().dump();
+                 if (verb == "emitter" && args.size() >= 2) {
+                     const std::string& what = args[1];
+                     if (what == "add") {
+                         AddEmitter();
+                         return "added" + describe();
+                     }
+                     if (what == "select" && numbered) {
+                         SelectEmitter(index);
+                         return "selected" + describe();
+                     }
+                     if (what == "delete" && numbered) {
+                         const bool deleted = DeleteEmitter(index);
+                         return (deleted ? "deleted" : "unchanged") + describe();
+                     }
+                     if (what == "set") {
+                         rhi::VFXEmitterDef* e = Selected();
+                         if (!e) return "editor.vfx: select an emitter first";
+                         const std::string refused = SetVFXEmitterField(*e, args, 2);
+                         if (!refused.empty()) return "editor.vfx: " + refused;
+                         // As the field's edit: the preview restarts on its new pools.
+                         if (args[2] == "maxParticles") Rebind();
+                         MarkDirty();
+                         return "set " + args[2];
+                     }
+                     return usage;
+                 }
+                 if (verb == "module" && args.size() >= 2) {
+                     const std::string& what = args[1];
+                     if (!Selected()) return "editor.vfx: select an emitter first";
+                     if (what == "add") {
+                         AddModule();
+                         return "added" + describe();
+                     }
+                     if (what == "select" && numbered) {
+                         SelectModule(index);
+                         return "selected" + describe();
+                     }
+                     if (what == "delete" && numbered) {
+                         const bool deleted = DeleteModule(index);
+                         return (deleted ? "deleted" : "unchanged") + describe();
+                     }
+                     if (!ValidIndex(m_selectedModule, Selected()->modules.size())) return "editor.vfx: select a module first";
+                     rhi::VFXModule& module = Selected()->modules[static_cast<size_t>(m_selectedModule)];
+                     if (what == "type" && numbered && n >= 0.0f && n <= 22.0f) {
+                         module.type = static_cast<uint8_t>(n);
+                         MarkDirty();
+                         return std::string("type ") + rhi::VFXModuleTypeName(module.type);
+                     }
+                     if (what == "set") {
+                         const std::string refused = SetVFXModuleField(module, args, 2);
+                         if (!refused.empty()) return "editor.vfx: " + refused;
+                         MarkDirty();
+                         return "set " + args[2];
+                     }
+                     return usage;
+                 }
+                 if (verb == "pause" || verb == "resume") {
+                     if (m_instance && m_instance->paused != (verb == "pause")) TogglePause();
+                     return verb == "pause" ? "paused" : "resumed";
+                 }
+                 if (verb == "reset") {
+                     ResetPreview();
+                     return "preview reset";
+                 }
+                 if (verb == "resetview") {
+                     ResetView();
+                     return "view reset";
+                 }
+                 if (verb == "preview") {
+                     char text[200];
+                     std::snprintf(text, sizeof(text), "alive %u, drawn %u, time %.2f, %s, yaw %.2f pitch %.2f dist %.2f",
+                                   m_instance ? m_instance->GetAliveCount() : 0u, m_previewDrawn,
+                                   m_instance ? static_cast<double>(m_instance->elapsed) : 0.0,
+                                   m_instance && m_instance->paused ? "paused" : "running", static_cast<double>(m_camera.yaw),
+                                   static_cast<double>(m_camera.pitch), static_cast<double>(m_camera.distance));
+                     return text;
+                 }
+                 if (verb == "save") {
+                     return SaveToFile(JoinConsoleWords(args, 1)) ? "saved " + Path() : std::string("editor.vfx: not saved");
+                 }
+                 if (verb == "close") {
+                     if (RequestClose()) return "closed";
+                     return "unsaved changes: answer with editor.confirm <1 Save|2 Don't Save|3 Cancel|close>";
+                 }
+                 return usage;
+             }}};
+}
+
+}  // namespace zorv::editor
