@@ -9,6 +9,7 @@
 #include "editor/content/BlueprintEditor.h"
 #include "editor/content/DataTableEditor.h"
 #include "editor/content/GenerateLods.h"
+#include "editor/content/TextureAtlasGenerator.h"
 #include "editor/content/ImportAssetsDialog.h"
 #include "editor/content/MigrateAssetsDialog.h"
 #include "editor/shell/AssetEditorKind.h"
@@ -51,6 +52,7 @@ EditorMenuEntry MaterialEditorMenuEntry() {
 void RegisterContentTools(EditorRegistry& registry) {
     registry.AddWindow(std::make_unique<AboutDialog>());
     registry.AddWindow(std::make_unique<GenerateLodsWindow>());
+    registry.AddWindow(std::make_unique<TextureAtlasWindow>());
     registry.AddMenuEntry(MaterialEditorMenuEntry());
     registry.AddWindow(std::make_unique<MigrateAssetsDialog>());
     auto importer = std::make_unique<ImportAssetsDialog>();

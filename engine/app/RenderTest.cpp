@@ -11,13 +11,13 @@
 #include <glm/gtc/quaternion.hpp>
 #include <nlohmann/json.hpp>
 #include <stb_image.h>
-#include <stb_image_write.h>
 
 #include "core/Log.h"
 #include "platform/FileSystem.h"
 #include "platform/Time.h"
 #include "rhi/Renderer.h"
 #include "rhi/SceneExtraction.h"
+#include "rhi/assets/ImageLoader.h"
 #include "world/FixedText.h"
 #include "world/Components.h"
 #include "world/World.h"
@@ -303,13 +303,7 @@ RenderTestResult CompareRenderTestImages(const std::string& name, const std::vec
     if (!diffPath.empty()) {
         std::error_code ec;
         fs::create_directories(fs::path(diffPath).parent_path(), ec);
-        std::string encoded;
-        const int ok = stbi_write_png_to_func(
-            [](void* context, void* data, int size) {
-                static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));
-            },
-            &encoded, static_cast<int>(width), static_cast<int>(height), 4, diff.data(), static_cast<int>(width * 4));
-        if (!ok || !platform::WriteFileAtomic(diffPath, encoded)) {
+        if (!rhi::SaveImagePNG(diffPath, width, height, 4, diff.data(), static_cast<size_t>(width) * 4)) {
             core::Log<"App">(LogLevel::Warning, "render-test: diff image not written to {}", diffPath);
         }
     }

@@ -2,6 +2,7 @@
 // Every source image reaches the engine as 8-bit RGBA through this loader:
 // the virtual file system first, then the plain disk path.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -12,6 +13,10 @@ namespace zorv::rhi {
 // `channels` always receives 4. Release the pixels with FreeImage.
 uint8_t* LoadImageRGBA8(const std::string& path, int& width, int& height, int& channels);
 void FreeImage(uint8_t* pixels);
+// Encodes 8-bit pixels (`channels` 1 to 4, rows from the top, `stride` bytes
+// apart) as a PNG and replaces the file whole; false when either step fails.
+bool SaveImagePNG(const std::string& path, uint32_t width, uint32_t height, int channels, const uint8_t* pixels,
+                  size_t stride);
 
 // Whether encoded image bytes decode (the whole image, not only the header);
 // on failure the reason says why. Logs nothing.

@@ -6,9 +6,11 @@
 #include <assimp/Importer.hpp>
 #include <assimp/scene.h>
 #include <stb_image.h>
+#include <stb_image_write.h>
 
 #include "asset/VirtualFileSystem.h"
 #include "core/Log.h"
+#include "platform/FileSystem.h"
 #include "rhi/private/assets/VfsIOSystem.h"
 
 namespace zorv::rhi {
@@ -159,6 +161,19 @@ bool ProbeImage(std::string_view bytes, int& width, int& height, std::string* re
     width = d.width;
     height = d.height;
     return true;
+}
+
+bool SaveImagePNG(const std::string& path, uint32_t width, uint32_t height, int channels, const uint8_t* pixels,
+                  size_t stride) {
+    if (!pixels || width == 0 || height == 0 || channels < 1 || channels > 4 || width > 1u << 15 || height > 1u << 15)
+        return false;
+    std::string encoded;
+    const int ok = stbi_write_png_to_func(
+        [](void* context, void* data, int size) {
+            static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));
+        },
+        &encoded, static_cast<int>(width), static_cast<int>(height), channels, pixels, static_cast<int>(stride));
+    return ok && platform::WriteFileAtomic(path, encoded);
 }
 
 }  // namespace zorv::rhi

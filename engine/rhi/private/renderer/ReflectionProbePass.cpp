@@ -2,6 +2,7 @@
 // and the r.reflection.probe.* commands.
 
 #include "rhi/private/renderer/CommandNumbers.h"
+#include "rhi/assets/ImageLoader.h"
 #include "rhi/private/renderer/ReflectionProbePass.h"
 
 #include <algorithm>
@@ -11,7 +12,6 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/packing.hpp>
-#include <stb_image_write.h>
 
 #include "core/ConsoleSystem.h"
 #include "core/Log.h"
@@ -558,13 +558,7 @@ bool ReflectionProbePass::DumpFace(RendererCore& r, uint32_t probe, uint32_t fac
         }
         pixels[i + 3] = 255;
     }
-    std::string encoded;
-    const int ok = stbi_write_png_to_func(
-        [](void* context, void* data, int bytes) {
-            static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(bytes));
-        },
-        &encoded, static_cast<int>(size), static_cast<int>(size), 4, pixels.data(), static_cast<int>(size * 4));
-    if (!ok || !platform::WriteFileAtomic(path, encoded)) {
+    if (!SaveImagePNG(path, size, size, 4, pixels.data(), static_cast<size_t>(size) * 4)) {
         core::Log<"Rendering">(LogLevel::Error, "CaptureProbeFaceToPNG: stbi_write_png failed for {}", path);
         return false;
     }

@@ -5,10 +5,10 @@
 #include <string>
 
 #include <glm/gtc/matrix_inverse.hpp>
-#include <stb_image_write.h>
 
 #include "core/Log.h"
 #include "platform/FileSystem.h"
+#include "rhi/assets/ImageLoader.h"
 #include "rhi/private/renderer/RendererCore.h"
 #include "rhi/private/renderer/ReflectionProbePass.h"
 #include "rhi/private/renderer/RendererGpu.h"
@@ -150,13 +150,7 @@ bool RendererCore::CaptureSwapchainToPNG(const std::string& path, const glm::vec
         for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
     }
 
-    std::string encoded;
-    const int ok = stbi_write_png_to_func(
-        [](void* context, void* data, int size) {
-            static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));
-        },
-        &encoded, static_cast<int>(W), static_cast<int>(H), 4, pixels.data(), static_cast<int>(W * 4));
-    if (!ok || !platform::WriteFileAtomic(path, encoded)) {
+    if (!SaveImagePNG(path, W, H, 4, pixels.data(), static_cast<size_t>(W) * 4)) {
         core::Log<"Rendering">(LogLevel::Error, "CaptureSwapchainToPNG: stbi_write_png failed for {}", path);
         return false;
     }

@@ -1,0 +1,108 @@
+#include "editor/content/TextureAtlasGenerator.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+#include "core/Log.h"
+#include "core/PathDisplay.h"
+#include "editor/content/TextureAtlasPacker.h"
+#include "editor/panels/ContentBrowser.h"
+#include "editor/shell/AssetFileSavedHook.h"
+#include "editor/shell/ConsolePath.h"
+#include "editor/shell/EditorContext.h"
+#include "editor/shell/EditorRegistry.h"
+
+namespace zorv::editor {
+namespace {
+
+namespace fs = std::filesystem;
+using core::LogLevel;
+
+constexpr uint32_t kPadding = 2;
+constexpr uint32_t kMaximumSize = 4096;
+
+bool AcceptedImage(const fs::path& file) {
+    std::string extension = file.extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (extension != ".png" && extension != ".jpg" && extension != ".jpeg" && extension != ".tga" && extension != ".bmp")
+        return false;
+    // Earlier outputs are never packed again.
+    const std::string stem = file.stem().string();
+    return stem.size() <= 5 || !stem.ends_with("_atlas");
+}
+
+}  // namespace
+
+std::string GenerateTextureAtlas(const std::string& folder, BuildProgress& progress) {
+    progress.Begin("Texture Atlas Generator");
+    std::vector<std::string> images;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code fileError;
+        if (!it->is_regular_file(fileError) || !AcceptedImage(it->path())) continue;
+        images.push_back(core::MakeCwdRelativePath(it->path().string()));
+    }
+    std::sort(images.begin(), images.end());
+
+    std::string name = fs::path(folder).filename().string();
+    if (name.empty()) name = "Textures";
+    const std::string base = (fs::path(folder) / (name + "_atlas")).string();
+    asset::TextureAtlas atlas;
+    std::vector<std::string> messages;
+    const bool packed = !images.empty() && PackTextureAtlas(images, base, atlas, &messages, kPadding, kMaximumSize);
+    for (const std::string& message : messages) progress.AddDetail(message);
+    if (!packed) {
+        progress.Finish(false, images.empty() ? "No images in " + folder : std::string("The atlas was not written"));
+        return {};
+    }
+    const std::string jsonPath = core::MakeCwdRelativePath(base + ".atlas.json");
+    char summary[300];
+    std::snprintf(summary, sizeof(summary), "Packed %zu images into %s (%u x %u); widgets use \"%s#<image name>\"",
+                  atlas.sprites.size(), (base + ".png").c_str(), atlas.width, atlas.height, jsonPath.c_str());
+    progress.AddLogLine(summary);
+    progress.SetProgress(1.0f);
+    progress.Finish(true, summary);
+    NotifyAssetFileSaved(jsonPath);
+    core::Log<"Editor">(LogLevel::Info, "{}", summary);
+    return jsonPath;
+}
+
+std::string TextureAtlasWindow::Run(EditorContext& context, const std::string& folder) {
+    std::string chosen = folder;
+    if (chosen.empty()) {
+        if (ContentBrowser* browser = context.Registry().FindPanelAs<ContentBrowser>("Content Browser")) chosen = browser->CurrentAssetFolder();
+    }
+    const std::string json = GenerateTextureAtlas(chosen, m_progress);
+    if (!json.empty()) context.SetStatusMessage(m_progress.status);
+    return json;
+}
+
+void TextureAtlasWindow::Draw(EditorContext&, ui::Gui& gui) { m_progress.Draw(gui); }
+
+std::vector<EditorMenuEntry> TextureAtlasWindow::MenuEntries() {
+    EditorMenuEntry entry;
+    entry.menu = "Tools";
+    entry.label = "Texture Atlas Generator";
+    entry.tooltip = "Pack the images of the Content Browser folder into one atlas";
+    entry.action = [this](EditorContext& context) { (void)Run(context, std::string()); };
+    return {std::move(entry)};
+}
+
+std::vector<EditorConsoleCommand> TextureAtlasWindow::ConsoleCommands() {
+    return {{"editor.tool", "Pack a folder's images into an atlas: editor.tool atlas [folder] (Tools > Texture Atlas Generator).",
+             [this](EditorContext& context, const std::vector<std::string>& args) -> std::string {
+                 if (args.empty() || args.size() > 2 || args[0] != "atlas") return "usage: editor.tool atlas [folder]";
+                 // The atlas is written into the folder: a typed one stays inside the current folder.
+                 if (args.size() == 2) {
+                     if (const std::string refusal = ConsolePathRefusal(args[1]); !refusal.empty()) return refusal;
+                 }
+                 const std::string json = Run(context, args.size() == 2 ? args[1] : std::string());
+                 return json.empty() ? "atlas failed" : "atlas " + json;
+             },
+             "atlas"}};
+}
+
+}  // namespace zorv::editor
