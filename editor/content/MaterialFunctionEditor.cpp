@@ -236,10 +236,7 @@ std::vector<EditorConsoleCommand> MaterialFunctionEditor::ConsoleCommands() {
                  if (verb == "nodes") return DescribeNodes();
                  if (verb == "save") return SaveToFile(rest) ? "saved " + Path() : std::string("not saved");
                  if (verb == "saveas") return SaveAs() ? "saved " + Path() : std::string("not saved");
-                 if (verb == "close") {
-                     if (RequestClose()) return "closed";
-                     return "unsaved changes: answer with editor.confirm <1 Save|2 Don't Save|3 Cancel|close>";
-                 }
+                 if (verb == "close") return RequestCloseReply();
                  return usage;
              },
              {}}};

@@ -157,10 +157,7 @@ std::vector<EditorConsoleCommand> PhysicalMaterialEditor::ConsoleCommands() {
                      const bool saved = rest.empty() ? Save() : SaveToFile(rest);
                      return saved ? "saved " + Path() : std::string("not saved");
                  }
-                 if (verb == "close") {
-                     if (RequestClose()) return "closed";
-                     return "unsaved changes: answer with editor.confirm <1 Save|2 Don't Save|3 Cancel|close>";
-                 }
+                 if (verb == "close") return RequestCloseReply();
                  char* end = nullptr;
                  const float v = args.size() == 2 ? std::strtof(args[1].c_str(), &end) : 0.0f;
                  if (args.size() != 2 || args[1].empty() || *end != '\0' || !std::isfinite(v)) return usage;

@@ -138,6 +138,11 @@ void AssetEditorScreen::Close() {
     m_dirty = false;
 }
 
+std::string AssetEditorScreen::RequestCloseReply() {
+    if (RequestClose()) return "closed";
+    return "unsaved changes: answer with editor.confirm <1 Save|2 Don't Save|3 Cancel|close>";
+}
+
 bool AssetEditorScreen::RequestClose() {
     if (!m_open) return false;
     // Without the editor's question (a screen drawn on its own) there is no one to ask.

@@ -47,6 +47,8 @@ public:
     // later frame (Save closes only once the document is written). True when
     // the screen closed at once.
     bool RequestClose();
+    // RequestClose for a console command: "closed", or how to answer the question.
+    std::string RequestCloseReply();
     // A close question of this screen is waiting for its answer.
     bool IsCloseAsked() const { return m_closeAsked; }
     // The open and save dialogs for this kind; empty when cancelled.

@@ -83,10 +83,7 @@ std::string AnimBlueprintEditorScreen::RunCommand(EditorContext& context, const 
         }
         return SaveToFile(rest) ? "saved " + Path() : std::string("editor.animbp: not saved");
     }
-    if (verb == "close") {
-        if (RequestClose()) return "closed";
-        return "unsaved changes: answer with editor.confirm <1 Save|2 Don't Save|3 Cancel|close>";
-    }
+    if (verb == "close") return RequestCloseReply();
     if (verb == "show") return Describe(bp) + (IsDirty() ? " *" : "");
     if (verb == "tree") {
         const anim::AnimBlueprintState* s = bp.FindState(m_selectedState);

@@ -73,10 +73,7 @@ std::vector<EditorConsoleCommand> VFXModuleEditorScreen::ConsoleCommands() {
                      const std::string path = JoinConsoleWords(args, 1);
                      return SaveToFile(path) ? "saved " + Path() : std::string("editor.vfxmod: not saved");
                  }
-                 if (verb == "close") {
-                     if (RequestClose()) return "closed";
-                     return "unsaved changes: answer with editor.confirm <1 Save|2 Don't Save|3 Cancel|close>";
-                 }
+                 if (verb == "close") return RequestCloseReply();
                  return usage;
              }}};
 }

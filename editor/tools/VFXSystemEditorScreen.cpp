@@ -325,10 +325,7 @@ std::vector<EditorConsoleCommand> VFXSystemEditorScreen::ConsoleCommands() {
                  if (verb == "save") {
                      return SaveToFile(JoinConsoleWords(args, 1)) ? "saved " + Path() : std::string("editor.vfx: not saved");
                  }
-                 if (verb == "close") {
-                     if (RequestClose()) return "closed";
-                     return "unsaved changes: answer with editor.confirm <1 Save|2 Don't Save|3 Cancel|close>";
-                 }
+                 if (verb == "close") return RequestCloseReply();
                  return usage;
              }}};
 }

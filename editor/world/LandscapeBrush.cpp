@@ -39,7 +39,6 @@ bool TerrainRayHit(const rhi::Heightmap& heightmap, const glm::vec3& origin, con
 void LandscapeBrush::StrokeAt(rhi::Heightmap& heightmap, float x, float z, float dt) {
     if (mode == Paint) {
         heightmap.PaintLayer(std::min(paintLayer, 3u), x, z, radius, paintStrength, dt);
-        splatChanged = true;
     } else {
         heightmap.Sculpt(kind, x, z, radius, strength, dt, flattenTarget);
     }

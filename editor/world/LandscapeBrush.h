@@ -23,18 +23,12 @@ struct LandscapeBrush {
     float flattenTarget = 0.0f;
     uint32_t paintLayer = 0;
     float paintStrength = 4.0f;
-    bool splatChanged = false;
 
     // One frame of brushing: nothing unless the button is held and the ray
     // meets the terrain; true when the heightmap changed.
     bool Stroke(rhi::Heightmap& heightmap, const glm::vec3& origin, const glm::vec3& direction, bool leftHeld, float dt);
     // The same at a point of the terrain's plane (x, z).
     void StrokeAt(rhi::Heightmap& heightmap, float x, float z, float dt);
-    bool TakeSplatChanged() {
-        const bool changed = splatChanged;
-        splatChanged = false;
-        return changed;
-    }
 };
 
 // Where the ray meets the terrain: marched in steps of 0.5 of the ray's

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 
 #include "world/World.h"
 #include "world/Components.h"
+#include "world/EachWithoutTransform.h"
 #include "world/Transform.h"
 
 namespace zorv::editor {
@@ -27,16 +27,7 @@ void Across(const glm::vec3& n, glm::vec3& u, glm::vec3& w) {
 template <typename C, typename WithTransform, typename Without>
 void EachLight(core::World& world, WithTransform&& with, Without&& without) {
     world.Each<Transform, C>([&](EntityID, Transform& t, C& light) { with(t, light); });
-    const uint32_t transformId = core::ComponentTypeId<Transform>();
-    const uint32_t componentId = core::ComponentTypeId<C>();
-    for (const std::unique_ptr<core::Archetype>& archetype : world.GetArchetypes()) {
-        core::Archetype& arch = *archetype;
-        const int32_t column = arch.FindColumn(componentId);
-        if (column < 0 || arch.FindColumn(transformId) >= 0) continue;
-        for (uint32_t row = 0; row < arch.GetEntityCount(); ++row) {
-            without(*static_cast<const C*>(arch.ComponentPtr(static_cast<uint32_t>(column), row)));
-        }
-    }
+    core::EachWithoutTransform<C>(world, without);
 }
 
 }  // namespace

@@ -60,8 +60,6 @@ TEST(LandscapeBrush, AStepActsOnlyWhileHeldAndScalesWithTheFrameTime) {
     brush.StrokeAt(map, 10, 10, 0.25f);
     EXPECT_NEAR(map.GetLayerWeight(5, 5, 2), 1.0f, 1e-4f);
     EXPECT_NEAR(map.GetLayerWeight(5, 5, 0), 0.0f, 1e-4f);
-    EXPECT_TRUE(brush.TakeSplatChanged());
-    EXPECT_FALSE(brush.TakeSplatChanged());
 }
 
 TEST(EditorLandscape, OnlyABrushedOrLoadedLandscapeIsHandedToTheProgram) {

@@ -7,6 +7,7 @@
 #include "world/Archetype.h"
 #include "world/ComponentTypeId.h"
 #include "world/DigitalHumanComponents.h"
+#include "world/EachWithoutTransform.h"
 #include "world/World.h"
 
 namespace zorv::rhi {
@@ -56,21 +57,6 @@ private:
     std::unordered_map<uint32_t, WorldPose> m_cache;
 };
 
-// Entities that have component C and no Transform, archetypes in the world's order, rows in order.
-template <typename C, typename F>
-void EachWithoutTransform(core::World& world, F&& fn) {
-    const uint32_t transformId = core::ComponentTypeId<Transform>();
-    const uint32_t componentId = core::ComponentTypeId<C>();
-    for (const std::unique_ptr<core::Archetype>& archetype : world.GetArchetypes()) {
-        core::Archetype& arch = *archetype;
-        const int32_t column = arch.FindColumn(componentId);
-        if (column < 0 || arch.FindColumn(transformId) >= 0) continue;
-        for (uint32_t row = 0; row < arch.GetEntityCount(); ++row) {
-            fn(*static_cast<const C*>(arch.ComponentPtr(static_cast<uint32_t>(column), row)));
-        }
-    }
-}
-
 }  // namespace
 
 void CollectDirectionalLights(core::World& world, RendererSettings& sun) {
@@ -83,7 +69,7 @@ void CollectDirectionalLights(core::World& world, RendererSettings& sun) {
     };
     // A sun set by hand (r.sun) stays where it was put.
     if (sun.sunPinned) return;
-    EachWithoutTransform<DirectionalLightComponent>(
+    core::EachWithoutTransform<DirectionalLightComponent>(
         world, [&](const DirectionalLightComponent& light) { take(light, light.direction); });
     PoseResolver poses(world);
     world.Each<Transform, DirectionalLightComponent>([&](EntityID e, Transform& t, DirectionalLightComponent& light) {
@@ -136,9 +122,9 @@ void ExtractFrameView(core::World& world, const FreeCamera& freeCamera, float as
         out.areaLights.push_back(area);
     });
     // Lights without a Transform are already in world space (an area light sits at the origin, on the world axes).
-    EachWithoutTransform<PointLightComponent>(world, [&](const PointLightComponent& light) { out.pointLights.push_back(light); });
-    EachWithoutTransform<SpotLightComponent>(world, [&](const SpotLightComponent& light) { out.spotLights.push_back(light); });
-    EachWithoutTransform<AreaLightComponent>(world, [&](const AreaLightComponent& light) {
+    core::EachWithoutTransform<PointLightComponent>(world, [&](const PointLightComponent& light) { out.pointLights.push_back(light); });
+    core::EachWithoutTransform<SpotLightComponent>(world, [&](const SpotLightComponent& light) { out.spotLights.push_back(light); });
+    core::EachWithoutTransform<AreaLightComponent>(world, [&](const AreaLightComponent& light) {
         FrameAreaLight area;
         area.light = light;
         out.areaLights.push_back(area);
