@@ -293,6 +293,8 @@ TEST_F(BehaviorTreeWindow, TheConsoleCommandEditsSavesAndReadsBackAndHostileFile
         {"wrong.zorvbt", R"({"nodes": [{"id": 1, "params": {"radius": "far"}}]})", "\"radius\""},
         {"nested.zorvbt", std::string(100000, '[') + std::string(100000, ']'), "no \"nodes\" list"},
     };
+    // The shown tree is untitled, so Save asks for a path: the dialog is cancelled.
+    platform::SetFileDialogAnswer([](const std::string&) -> std::optional<std::string> { return std::string(); });
     for (const Hostile& h : hostile) {
         const std::string path = Write(h.name, h.text);
         EXPECT_EQ(Console("editor.bt open " + path), "not opened: " + path + "; 3 nodes") << h.name;
@@ -302,6 +304,7 @@ TEST_F(BehaviorTreeWindow, TheConsoleCommandEditsSavesAndReadsBackAndHostileFile
         EXPECT_EQ(Console("editor.bt save"), "not saved") << h.name;
         EXPECT_EQ(ReadAll(path), h.text) << h.name << " is left as it was";
     }
+    platform::SetFileDialogAnswer({});
     EXPECT_EQ(Console("editor.bt close"), "closed");
     Step();
     EXPECT_EQ(app->UiMode(), static_cast<uint8_t>(EditorUiMode::Level));
