@@ -159,6 +159,25 @@ TEST_F(EditorClipboard, EmptySelectionOrClipboardOnlySaySo) {
     EXPECT_EQ(All("Crate").size(), 1u);
 }
 
+// A selected entity without a Transform is not cut: it cannot be put back in its
+// place, so it stays, whole, and the clipboard and the history are as they were.
+TEST_F(EditorClipboard, AnEntityWithoutAPlacementIsNotCut) {
+    const EntityID loose = world.CreateEntity();
+    NameComponent n;
+    std::strncpy(n.name, "Loose", sizeof(n.name) - 1);
+    world.AddComponent(loose, n);
+    world.AddComponent(loose, MeshComponent{});
+    app->Selection().Select(loose);
+    const size_t undo = app->History().UndoCount();
+    Chord(KeyCode::X, true);
+    EXPECT_EQ(app->StatusText(), "Nothing to cut: select an entity first");
+    ASSERT_TRUE(world.IsAlive(loose));
+    EXPECT_TRUE(world.HasComponent<MeshComponent>(loose));
+    EXPECT_EQ(app->History().UndoCount(), undo);
+    Chord(KeyCode::V, true);
+    EXPECT_EQ(app->StatusText(), "Nothing to paste: cut or copy an entity first");
+}
+
 TEST_F(EditorClipboard, TheEditMenuRunsTheOperations) {
     Console("editor.select Crate");
     ASSERT_TRUE(ClickText("Edit"));
