@@ -9,11 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "ui/Gui.h"
 #include "ui/UIDrawContext.h"
-
-namespace zorv::ui {
-class Gui;
-}
 
 namespace zorv::editor {
 
@@ -48,6 +45,31 @@ uint32_t AudioNodeAt(const std::vector<Node>& nodes, ui::Vec2 origin, float x, f
         if (x >= left && x <= left + kAudioNodeWidth && y >= top && y <= top + kAudioNodeHeight) return node.id;
     }
     return 0;
+}
+
+// One frame of the canvas's left button: a press inside `area` (not over a
+// popup) selects the node under it, or none, and starts dragging it; holding
+// the button moves the dragged node. True when a node moved.
+template <class Node, class Model>
+bool UpdateAudioNodeDrag(ui::Gui& gui, const ui::Rect& area, ui::Vec2 origin, std::vector<Node>& nodes, Model& model,
+                         bool& dragging) {
+    const ui::GuiInput& in = gui.input;
+    const bool inside = in.mouseX >= area.x && in.mouseX < area.x + area.w && in.mouseY >= area.y && in.mouseY < area.y + area.h;
+    bool moved = false;
+    if (in.mousePressed[0] && inside && !gui.IsMouseOverPopup(in.mouseX, in.mouseY)) {
+        model.SelectNode(AudioNodeAt(nodes, origin, in.mouseX, in.mouseY));
+        dragging = model.SelectedNode() != 0;
+    } else if (in.mouseDown[0] && dragging && (in.mouseDeltaX != 0.0f || in.mouseDeltaY != 0.0f)) {
+        for (Node& node : nodes) {
+            if (node.id != model.SelectedNode()) continue;
+            node.x += in.mouseDeltaX;
+            node.y += in.mouseDeltaY;
+            moved = true;
+            break;
+        }
+    }
+    if (!in.mouseDown[0]) dragging = false;
+    return moved;
 }
 
 // "%u" of a console word naming a node id; false for anything else.

@@ -143,19 +143,7 @@ void SynthSoundsEditorScreen::DrawCanvas(ui::Gui& gui, const ui::Rect& area) {
         DrawAudioNodeBox(gui, {o.x + node.x, o.y + node.y}, KindColour(node.kind), node.id == m_model.SelectedNode(),
                          KindName(node.kind), detail);
     }
-    const ui::GuiInput& in = gui.input;
-    const bool inside = in.mouseX >= area.x && in.mouseX < area.x + area.w && in.mouseY >= area.y && in.mouseY < area.y + area.h;
-    if (in.mousePressed[0] && inside && !gui.IsMouseOverPopup(in.mouseX, in.mouseY)) {
-        m_model.SelectNode(AudioNodeAt(graph.nodes, o, in.mouseX, in.mouseY));
-        m_draggingNode = m_model.SelectedNode() != 0;
-    } else if (in.mouseDown[0] && m_draggingNode) {
-        if (SynthSoundNode* node = graph.FindNode(m_model.SelectedNode()); node && (in.mouseDeltaX != 0.0f || in.mouseDeltaY != 0.0f)) {
-            node->x += in.mouseDeltaX;
-            node->y += in.mouseDeltaY;
-            MarkDirty();
-        }
-    }
-    if (!in.mouseDown[0]) m_draggingNode = false;
+    if (UpdateAudioNodeDrag(gui, area, o, graph.nodes, m_model, m_draggingNode)) MarkDirty();
 }
 
 void SynthSoundsEditorScreen::DrawProperties(ui::Gui& gui, float W, float H) {
