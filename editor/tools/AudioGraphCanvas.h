@@ -72,6 +72,18 @@ bool UpdateAudioNodeDrag(ui::Gui& gui, const ui::Rect& area, ui::Vec2 origin, st
     return moved;
 }
 
+// The palette popup's entries whose name holds `search` (case-sensitive), as
+// selectables; the kind chosen this frame, or -1.
+template <class NameOf>
+int DrawAudioPaletteEntries(ui::Gui& gui, std::string_view search, uint8_t kindCount, NameOf nameOf) {
+    for (uint8_t kind = 0; kind < kindCount; ++kind) {
+        const std::string_view name(nameOf(kind));
+        if (!search.empty() && name.find(search) == std::string_view::npos) continue;
+        if (gui.Selectable(name, false)) return kind;
+    }
+    return -1;
+}
+
 // "%u" of a console word naming a node id; false for anything else.
 bool ParseAudioNodeId(const std::string& text, uint32_t& id);
 

@@ -231,14 +231,11 @@ void SoundCueEditorScreen::DrawPalette(ui::Gui& gui) {
     (void)gui.InputTextWithHint("##s", "Search...", m_paletteSearch.data(), static_cast<uint32_t>(m_paletteSearch.size()));
     gui.Separator();
     const std::string_view search(m_paletteSearch.data());
-    for (uint8_t kind = 0; kind < 7; ++kind) {
-        const std::string_view name(kPaletteNames[kind]);
-        if (!search.empty() && name.find(search) == std::string_view::npos) continue;
-        if (gui.Selectable(name, false)) {
-            (void)AddPaletteNode(static_cast<SoundCueNodeKind>(kind));
-            m_paletteOpen = false;
-            gui.CloseCurrentPopup();
-        }
+    const int kind = DrawAudioPaletteEntries(gui, search, 7, [](uint8_t k) { return kPaletteNames[k]; });
+    if (kind >= 0) {
+        (void)AddPaletteNode(static_cast<SoundCueNodeKind>(kind));
+        m_paletteOpen = false;
+        gui.CloseCurrentPopup();
     }
     gui.EndPopup();
 }

@@ -196,14 +196,12 @@ void SynthSoundsEditorScreen::DrawPalette(ui::Gui& gui) {
     (void)gui.InputTextWithHint("##s", "Search...", m_paletteSearch.data(), static_cast<uint32_t>(m_paletteSearch.size()));
     gui.Separator();
     const std::string_view search(m_paletteSearch.data());
-    for (uint8_t kind = 0; kind < kKindCount; ++kind) {
-        const std::string_view name(KindName(static_cast<SynthSoundNodeKind>(kind)));
-        if (!search.empty() && name.find(search) == std::string_view::npos) continue;
-        if (gui.Selectable(name, false)) {
-            (void)AddPaletteNode(static_cast<SynthSoundNodeKind>(kind));
-            m_paletteOpen = false;
-            gui.CloseCurrentPopup();
-        }
+    const int kind = DrawAudioPaletteEntries(gui, search, kKindCount,
+                                             [](uint8_t k) { return KindName(static_cast<SynthSoundNodeKind>(k)); });
+    if (kind >= 0) {
+        (void)AddPaletteNode(static_cast<SynthSoundNodeKind>(kind));
+        m_paletteOpen = false;
+        gui.CloseCurrentPopup();
     }
     gui.EndPopup();
 }

@@ -26,8 +26,10 @@ using core::LogLevel;
 
 // A take is at most kMaxFrames frames; a file from elsewhere may still list
 // huge frames, so the whole document and the entries it may hold are bounded.
-constexpr uint64_t kMaxTakeBytes = 256ull << 20;
-constexpr size_t kMaxTakeEntries = 4'000'000;
+// The parsed document takes several times its size, so the file is held to
+// the 64 MiB of every other editor document.
+constexpr uint64_t kMaxTakeBytes = 64ull << 20;
+constexpr size_t kMaxTakeEntries = 1'000'000;
 constexpr int kMaxTakeDepth = 8;
 
 const std::vector<platform::FileDialogFilter>& TakeFilters() {
