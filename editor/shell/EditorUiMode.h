@@ -29,7 +29,7 @@ enum class EditorUiMode : uint8_t {
     VfxSystem = 24,
     PhysicalMaterial = 26,
     Preferences = 27,
-    MeshModeling = 29,
+    MeshModeling = 25,
 };
 
 }  // namespace zorv::editor
