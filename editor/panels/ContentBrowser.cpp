@@ -1,6 +1,7 @@
 #include "editor/panels/ContentBrowser.h"
 
 #include <algorithm>
+#include <charconv>
 #include <array>
 #include <cstring>
 #include <cstdio>
@@ -1386,6 +1387,24 @@ std::vector<EditorConsoleCommand> ContentBrowser::ConsoleCommands() {
                             const int index = KindIndexByName(name);
                             if (index < 0) return "no asset kind " + name + " (" + KindList() + ")";
                             m_menuCreateKindIndex = index;
+                            Update(context);
+                            return m_lastMessage;
+                        }});
+    commands.push_back({"editor.create", "Create a new asset by its kind number: editor.create [kind] (no kind lists them).",
+                        [this](EditorContext& context, const std::vector<std::string>& args) -> std::string {
+                            const std::span<const NewAssetKind> kinds = GetNewAssetKinds();
+                            if (args.empty()) {
+                                std::string list;
+                                for (size_t i = 0; i < kinds.size(); ++i)
+                                    list += (i ? ", " : "") + std::to_string(i) + " " + std::string(kinds[i].displayName);
+                                return list;
+                            }
+                            const std::string& word = args[0];
+                            size_t index = 0;
+                            const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), index);
+                            if (error != std::errc() || end != word.data() + word.size() || index >= kinds.size())
+                                return "unknown kind " + word;
+                            m_menuCreateKindIndex = static_cast<int>(index);
                             Update(context);
                             return m_lastMessage;
                         }});

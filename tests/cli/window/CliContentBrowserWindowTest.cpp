@@ -66,7 +66,7 @@ TEST(CliContentBrowserWindow, ListsNavigatesCreatesAndActsOnEntriesThroughTheRun
         "editor.content create Lua Script;editor.content create Lua Script;editor.content create Scene;"
         "editor.content create Material Instance;editor.content create Physical Material;"
         "editor.content create Behavior Tree;editor.content create UI Widget;wait 1;editor.assets create Lua Script;"
-        "editor.content list;editor.assets validate;"
+        "editor.create 2;editor.create 99;editor.content list;editor.assets validate;"
         "editor.panel Collections;wait 1;editor.collections new Props;"
         "editor.collections add-selected projects/Game/Assets/Models/rock.png;"
         "editor.collections add-selected projects/Game/Assets/Models/rock.png;editor.collections list;"
@@ -106,6 +106,8 @@ TEST(CliContentBrowserWindow, ListsNavigatesCreatesAndActsOnEntriesThroughTheRun
                      "[App] --exec: editor.content create Behavior Tree -> created projects/Game/Assets/NewBehaviorTree.zorvbt",
                      "[App] --exec: editor.content create UI Widget -> created projects/Game/Assets/NewWidget.zorvwidget",
                      "[App] --exec: editor.assets create Lua Script -> created projects/Game/Assets/NewScript_2.lua",
+                     "[App] --exec: editor.create 2 -> created projects/Game/Assets/NewDataTable.zorvtable",
+                     "[App] --exec: editor.create 99 -> unknown kind 99",
                      "[App] --exec: editor.assets validate -> Validation: ",
                      "[App] --exec: editor.collections new Props -> created collection Props",
                      "[App] --exec: editor.collections list -> 1 collection(s): Props (2) [unsaved]",

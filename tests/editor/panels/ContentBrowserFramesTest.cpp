@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -68,6 +69,24 @@ TEST_F(BrowserFrames, EveryKindIsCreatedUnderAFreeNameWithItsFirstContents) {
     EXPECT_EQ(script.substr(0, script.find('\n')), "-- NewScript_1");
     // The browser lists and selects what it made.
     EXPECT_NE(Console("editor.content list").find(" NewScript_1.lua"), std::string::npos);
+}
+
+TEST_F(BrowserFrames, CreateByKindNumberListsTheTableAndRefusesNumbersPastIt) {
+    const std::span<const NewAssetKind> kinds = GetNewAssetKinds();
+    const std::string list = Console("editor.create");
+    EXPECT_EQ(list.rfind("0 Lua Script, 1 Scene, 2 Data Table, ", 0), 0u) << list;
+    EXPECT_NE(list.find(", 6 Material Instance, "), std::string::npos);
+    const std::string last = std::to_string(kinds.size() - 1) + " " + std::string(kinds.back().displayName);
+    EXPECT_EQ(list.substr(list.size() - last.size()), last);
+
+    EXPECT_EQ(Console("editor.create 6"), "created Assets/NewMaterialInstance.matinst");
+    EXPECT_TRUE(fs::exists("Assets/NewMaterialInstance.matinst"));
+    for (const std::string word : {std::to_string(kinds.size()), std::string("99999999999999999999"), std::string("-1"),
+                                   std::string("6x"), std::string("abc")}) {
+        SCOPED_TRACE(word);
+        EXPECT_EQ(Console("editor.create " + word), "unknown kind " + word);
+    }
+    EXPECT_FALSE(fs::exists("Assets/NewMaterialInstance_1.matinst")) << "a refusal creates nothing";
 }
 
 TEST_F(BrowserFrames, CreationIntoAFolderThatCannotBeMadeIsReportedOnce) {
