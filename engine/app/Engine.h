@@ -133,6 +133,9 @@ public:
     bool IsSimulatingThisFrame() const { return m_simulatingThisFrame; }
     // "--screenshot": the frame that reaches the "--frames" limit captures.
     const std::string& GetScreenshotPath() const { return m_screenshotPath; }
+    // Whether this frame's render phase runs: always, unless the editor draws on
+    // demand and nothing (input, a command, a capture) asked for a frame.
+    bool FrameWantsRender(bool active);
     bool IsFrameLimitFrame() const { return m_frameLimit > 0 && m_loopFrameCounter == m_frameLimit; }
     SimulationClock& GetSimulationClock() { return m_clock; }
     uint64_t GetTotalSteps() const { return m_totalSteps; }
@@ -258,6 +261,10 @@ private:
     uint64_t m_loopFrameCounter = 0;
     double m_startTime = 0.0;
     bool m_simulatingThisFrame = false;
+    // Drawing on demand (the editor's Realtime off): frames since the last input
+    // or command, and the frames drawn and skipped.
+    uint32_t m_quietFrames = 0;
+    uint64_t m_framesDrawn = 0, m_framesSkipped = 0;
     bool m_editorWasPlaying = false;
     bool m_simulationPaused = false;
     bool m_scriptPaused = false;

@@ -112,7 +112,8 @@ void Engine::MainLoop() {
 }
 
 bool Engine::RunFrame() {
-    if (m_exec.IsDue(m_framesCompleted)) m_exec.Run(m_framesCompleted);
+    const bool commands = m_exec.IsDue(m_framesCompleted);
+    if (commands) m_exec.Run(m_framesCompleted);
 
     if (platform::IsShutdownSignalled()) {
         core::Log<"App">(LogLevel::Info, "Shutdown requested by signal (Ctrl+C / SIGTERM / console close)");
@@ -167,6 +168,8 @@ bool Engine::RunFrame() {
         if (!m_headless) m_touchInput.Update(in, GetGameViewportRect(), m_touchControls, true, now * 1000.0);
         in.EndFrame();
     }
+    const bool active = commands || (m_windowCreated && m_window.EventsLastPumped() > 0) ||
+                        platform::Input::Instance().AnyKeyOrButtonHeld();
 
     if (!m_headless && m_windowCreated && m_window.IsMinimized()) {
         platform::SleepMilliseconds(10);
@@ -209,7 +212,11 @@ bool Engine::RunFrame() {
 
     Zone render("Phase 6: Render");
     const double renderStart = platform::GetTimeSeconds();
-    for (const auto& module : m_modules) module->Render(*this);
+    if (FrameWantsRender(active)) {
+        for (const auto& module : m_modules) module->Render(*this);
+    } else {
+        platform::SleepMilliseconds(8);  // nothing is presented, so nothing else paces an idle editor
+    }
     const double renderEnd = platform::GetTimeSeconds();
     asset::HotReloadSystem::Get().Poll();
     core::FrameAllocator::Instance().Reset();
@@ -229,6 +236,18 @@ bool Engine::RunFrame() {
     for (const auto& module : m_modules) module->EndFrame(*this, frameStart, delta);
     render.Close();
     return !m_quit;
+}
+
+bool Engine::FrameWantsRender(bool active) {
+    // An immediate-mode UI settles a few frames after what changed it (a
+    // press, then its release, then the window it opened).
+    constexpr uint32_t kSettleFrames = 4;
+    m_quietFrames = active ? 0 : std::min<uint32_t>(m_quietFrames + 1, kSettleFrames);
+    UIModule& ui = Get<UIModule>();
+    const bool capture = (!m_screenshotPath.empty() && IsFrameLimitFrame()) || ui.EditorThumbnailPending();
+    const bool draw = !ui.EditorRendersOnDemand() || m_quietFrames < kSettleFrames || capture || m_framesDrawn == 0;
+    ++(draw ? m_framesDrawn : m_framesSkipped);
+    return draw;
 }
 
 void Engine::FollowEditorPlayState(bool playing) {

@@ -37,6 +37,8 @@ void Engine::RunStopStage(StopStage stage) {
 void Engine::Shutdown() {
     core::Log<"App">(LogLevel::Info, "Engine shutting down...");
     core::Log<"App">(LogLevel::Info, "  Total ticks: {}  Total frames: {}", m_totalSteps, m_framesCompleted);
+    if (m_framesSkipped > 0)
+        core::Log<"App">(LogLevel::Info, "  Drawn on demand: {} of {} frames drawn", m_framesDrawn, m_framesDrawn + m_framesSkipped);
 
     for (const auto& module : m_modules) module->FinishPrepare(*this);
     for (auto it = m_modules.rbegin(); it != m_modules.rend(); ++it) (*it)->Drain(*this);

@@ -46,6 +46,7 @@ bool UIModule::Start(Engine& engine) {
 bool UIModule::EditorAllowsSimulation() { return true; }
 bool UIModule::EditorIsPlaying() const { return false; }
 bool UIModule::EditingOutsidePlay() const { return false; }
+bool UIModule::EditorRendersOnDemand() const { return false; }
 std::optional<ViewportRect> UIModule::EditorViewport() const { return std::nullopt; }
 bool UIModule::EditorThumbnailPending() const { return false; }
 std::string UIModule::TakeEditorThumbnail() { return {}; }

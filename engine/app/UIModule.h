@@ -54,6 +54,9 @@ public:
     // An editor that is not playing: the game's own screens (HUD, menus,
     // console) neither show nor take their keys, and nothing streams in.
     bool EditingOutsidePlay() const;
+    // The editor's Realtime switch is off and it is not playing: frames are
+    // drawn only when something asks for one (false without an editor).
+    bool EditorRendersOnDemand() const;
     // The editor's scene viewport in window pixels; none without an editor.
     std::optional<ViewportRect> EditorViewport() const;
     // The project thumbnail a save asked for, waiting for the next rendered

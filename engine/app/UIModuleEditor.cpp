@@ -276,6 +276,7 @@ void UIModule::BindEditorTextureStreamer(rhi::TextureStreamer* streamer) {
 bool UIModule::EditorAllowsSimulation() { return !m_editor || m_editor->AllowsSimulation(); }
 bool UIModule::EditorIsPlaying() const { return m_editor && m_editor->IsPlaying(); }
 bool UIModule::EditingOutsidePlay() const { return m_editor && !m_editor->IsPlaying(); }
+bool UIModule::EditorRendersOnDemand() const { return m_editor && !m_editor->IsPlaying() && !m_editor->ViewportRealtime(); }
 std::optional<ViewportRect> UIModule::EditorViewport() const {
     if (!m_editor) return std::nullopt;
     const editor::ViewportRect& rect = m_editor->ViewportRectangle();

@@ -299,6 +299,11 @@ float Input::GetAxis(std::string_view name) const {
     return it == m_axisValues.end() ? 0.0f : it->second;
 }
 
+bool Input::AnyKeyOrButtonHeld() const {
+    const auto held = [](bool down) { return down; };
+    return std::any_of(m_keys.begin(), m_keys.end(), held) || std::any_of(m_mouseButtons.begin(), m_mouseButtons.end(), held);
+}
+
 bool Input::IsKeyDown(KeyCode key) const { return !m_blocked && IsKeyDownUnblocked(key); }
 
 bool Input::IsMouseButtonDown(MouseButton button) const { return !m_blocked && IsMouseButtonDownUnblocked(button); }

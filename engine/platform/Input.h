@@ -80,6 +80,8 @@ public:
     float GetAxis(std::string_view name) const;
 
     bool IsKeyDown(KeyCode key) const;
+    // Any key or mouse button held, blocked or not.
+    bool AnyKeyOrButtonHeld() const;
     bool IsMouseButtonDown(MouseButton button) const;
     bool IsGamepadButtonDown(GamepadButton button) const;
     float GetGamepadAxis(GamepadAxis axis) const;

@@ -83,7 +83,9 @@ void Window::Destroy() {
 
 bool Window::PumpEvents() {
     SDL_Event event;
+    m_eventsLastPumped = 0;
     while (SDL_PollEvent(&event)) {
+        ++m_eventsLastPumped;
         if (m_eventCallback) m_eventCallback(event);
         HandleWindowEvent(event);
     }

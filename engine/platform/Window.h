@@ -40,6 +40,8 @@ public:
     // Drains the SDL event queue, handing each event to the callback before
     // the window state reacts to it. False once closing has been requested.
     bool PumpEvents();
+    // How many events the last PumpEvents took; an editor drawing on demand redraws after any.
+    uint32_t EventsLastPumped() const { return m_eventsLastPumped; }
     // Keeps the window responsive during long blocking work on SDL's main
     // thread: pumps at most once per 100 ms, dispatching nothing.
     static void PumpEventsThrottled();
@@ -84,6 +86,7 @@ private:
     std::int32_t m_pixelHeight = 0;
     bool m_minimized = false;
     bool m_closeRequested = false;
+    uint32_t m_eventsLastPumped = 0;
     bool m_vulkanCapable = false;
     bool m_relativeMouse = false;
     bool m_fullscreen = false;

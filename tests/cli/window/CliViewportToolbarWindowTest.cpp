@@ -112,6 +112,46 @@ TEST_F(ViewportToolbarRun, AMouseClickOnTheRealtimeButtonTogglesItAndTheBandKeep
         << missing << "\n" << ExecTrail(log);
 }
 
+// "Drawn on demand: N of M frames drawn", or -1 when every frame was drawn.
+long DrawnOnDemand(const std::vector<std::string>& log, long& total) {
+    const std::string prefix = "Drawn on demand: ";
+    for (const std::string& line : log) {
+        const size_t at = line.find(prefix);
+        if (at == std::string::npos) continue;
+        long drawn = -1;
+        if (std::sscanf(line.c_str() + at + prefix.size(), "%ld of %ld", &drawn, &total) == 2) return drawn;
+    }
+    return -1;
+}
+
+TEST_F(ViewportToolbarRun, WithRealtimeOffFramesAreDrawnOnlyAfterInputAndTheLastShowsTheScene) {
+    const fs::path shots[2] = {ws.root / "realtime.png", ws.root / "on_demand.png"};
+    std::vector<std::string> logs[2];
+    for (int off = 0; off < 2; ++off) {
+        // Quiet stretches, then a mouse move, then quiet again up to the captured last frame.
+        const std::string exec = std::string("wait 3;editor.open Level.json;editor.viewport drop actor 500 300 cube;") +
+                                 (off ? "editor.viewport toolbar realtime;" : "") +
+                                 "wait 25;input.mouse 300 200;wait 25;editor.viewport state";
+        logs[off] = RunForLog(ws, program, {"--window=0,0,1024,576", "--frames=80", "--screenshot=" + shots[off].string(),
+                                            "--exec=" + exec});
+        ASSERT_FALSE(logs[off].empty());
+    }
+    long total = 0;
+    EXPECT_EQ(DrawnOnDemand(logs[0], total), -1) << "realtime draws every frame";
+    EXPECT_TRUE(ContainsAny(logs[1], "realtime off")) << ExecTrail(logs[1]);
+    const long drawn = DrawnOnDemand(logs[1], total);
+    EXPECT_EQ(total, 80);
+    // Start-up and the commands, the mouse move and the capture: each a few settling frames.
+    EXPECT_GE(drawn, 3);
+    EXPECT_LE(drawn, 30) << "the quiet stretches are not drawn";
+
+    // What is on screen at the end is the scene as a realtime run shows it, the button's label aside.
+    Image realtime, onDemand;
+    ASSERT_TRUE(LoadImage(shots[0], realtime));
+    ASSERT_TRUE(LoadImage(shots[1], onDemand));
+    EXPECT_LT(DifferingShare(realtime, onDemand, 8), 0.01);
+}
+
 TEST_F(ViewportToolbarRun, ADroppedEffectFilePlacesAnEntityPlayingItAndABrokenOneAnEntityWithout) {
     WriteFile(ws.root / "FX" / "fire.zorvvfx", R"({"emitters": [{"name": "Flame", "spawnRate": 20}]})");
     WriteFile(ws.root / "FX" / "broken.zorvvfx", "{ not an effect");
