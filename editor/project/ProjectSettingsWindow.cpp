@@ -13,6 +13,7 @@
 #include "core/Log.h"
 #include "core/NumberParse.h"
 #include "editor/shell/EditorContext.h"
+#include "editor/shell/EditorUiMode.h"
 #include "platform/FileSystem.h"
 #include "platform/InputBinding.h"
 #include "editor/shell/ModalRequest.h"
@@ -317,6 +318,20 @@ bool ProjectSettingsWindow::Apply() {
     }
     if (m_onApplied) m_onApplied();
     return saved;
+}
+
+void ProjectSettingsWindow::Draw(EditorContext& context, ui::Gui& gui) {
+    constexpr auto kScreen = static_cast<uint8_t>(EditorUiMode::ProjectSettings);
+    if (m_open && !m_screenShown) {
+        m_previousMode = context.UiMode() == kScreen ? 0 : context.UiMode();
+        context.SetUiMode(kScreen);
+        m_screenShown = true;
+    }
+    Draw(gui);
+    if (!m_open && m_screenShown) {
+        m_screenShown = false;
+        if (context.UiMode() == kScreen) context.SetUiMode(m_previousMode);
+    }
 }
 
 void ProjectSettingsWindow::Draw(ui::Gui& gui) {

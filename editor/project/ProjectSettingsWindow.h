@@ -71,7 +71,9 @@ class ProjectSettingsWindow : public EditorWindow {
 public:
     ProjectSettingsWindow();
 
-    void Draw(EditorContext&, ui::Gui& gui) override { Draw(gui); }
+    // While the window is open the editor shows screen 5 (the workspace inert
+    // behind it); closing hands back the screen it came from.
+    void Draw(EditorContext& context, ui::Gui& gui) override;
     // File > Project Settings... and Edit > Project Settings....
     std::vector<EditorMenuEntry> MenuEntries() override;
     // "editor.projectsettings [search <text>|general <field> [text]|rendering <aa> <shadows> <mobile>|input ...|apply|close]".
@@ -127,6 +129,8 @@ private:
 
     bool m_open = false;
     bool m_popupShown = false;  // the popup has been drawn since it was opened
+    bool m_screenShown = false;  // the editor shows screen 5 for this window
+    uint8_t m_previousMode = 0;  // the screen in front before it
     std::array<char, 128> m_search{};
     // The General page: project name, company, display name, bundle id, version, description.
     std::array<std::vector<char>, 6> m_general;

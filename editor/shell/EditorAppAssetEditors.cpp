@@ -106,6 +106,8 @@ CommandHistory& EditorApp::UndoHistory() {
 
 bool EditorApp::DrawAssetEditor(ui::Gui& gui) {
     if (m_uiMode == static_cast<uint8_t>(EditorUiMode::ProjectBrowser)) return DrawProjectBrowser(gui);
+    // Project Settings draws itself over the workspace, which stays behind it.
+    if (m_uiMode == static_cast<uint8_t>(EditorUiMode::ProjectSettings)) return false;
     if (m_uiMode == static_cast<uint8_t>(EditorUiMode::Preferences)) {
         DrawPreferencesWindow(gui);
         return true;

@@ -11,6 +11,7 @@ enum class EditorUiMode : uint8_t {
     Material = 1,
     Blueprint = 2,
     ProjectBrowser = 4,
+    ProjectSettings = 5,
     AudioMixer = 7,
     StaticMesh = 8,
     Curve = 9,

@@ -292,8 +292,11 @@ TEST_F(ProjectMenuFrames, FileMenuEntriesOpenTheProjectWindows) {
     Step();  // the window shows from the frame after the one that opened it
     Step();
     EXPECT_TRUE(ShowsText("No project is open."));
+    EXPECT_EQ(app->UiMode(), 5) << "Project Settings is the screen in front";
     ASSERT_TRUE(ClickText("Close"));
     EXPECT_FALSE(settings->IsOpen());
+    Step();
+    EXPECT_EQ(app->UiMode(), 0) << "closing hands back the workspace";
 
     ASSERT_TRUE(ClickText("File"));
     ASSERT_TRUE(ClickText("New Project..."));
@@ -306,6 +309,19 @@ TEST_F(ProjectMenuFrames, FileMenuEntriesOpenTheProjectWindows) {
     EXPECT_FALSE(browser->IsOpen());
     Step();
     EXPECT_EQ(app->UiMode(), 0);
+}
+
+// Opened over another full-window screen, Project Settings gives it back on close.
+TEST_F(ProjectMenuFrames, ClosingProjectSettingsReturnsToTheScreenItWasOpenedFrom) {
+    app->RequestPreferencesWindow();
+    Step();
+    ASSERT_EQ(app->UiMode(), 27);
+    EXPECT_EQ(frames::Console("editor.projectsettings"), "opened (no project is open)");
+    Step();
+    EXPECT_EQ(app->UiMode(), 5);
+    EXPECT_EQ(frames::Console("editor.projectsettings close"), "closed");
+    Step();
+    EXPECT_EQ(app->UiMode(), 27);
 }
 
 }  // namespace
