@@ -207,7 +207,7 @@ bool MaterialInstanceEditor::Save(const std::string& path) {
     return true;
 }
 
-void MaterialInstanceEditor::Apply(core::World& world) {
+void MaterialInstanceEditor::ApplyToScene(core::World& world) {
     if (m_path.empty()) return;
     world.Each<MaterialComponent>([&](EntityID, MaterialComponent& c) {
         if (core::TextOf(c.path) == m_path) c.applied = false;
@@ -226,10 +226,10 @@ void MaterialInstanceEditor::Draw(core::World& world, ui::Gui& gui) {
     gui.SameLineAt(gui.displayWidth - 280.0f);
     if (gui.SizedButton("Save", {60.0f, 24.0f})) {
         (void)Save({});
-        Apply(world);
+        ApplyToScene(world);
     }
     gui.SameLine();
-    if (gui.SizedButton("Apply", {60.0f, 24.0f})) Apply(world);
+    if (gui.SizedButton("Apply", {60.0f, 24.0f})) ApplyToScene(world);
     gui.SameLine();
     if (gui.SizedButton("Close", {60.0f, 24.0f})) m_open = false;
     gui.Separator();
@@ -298,12 +298,12 @@ std::vector<EditorConsoleCommand> MaterialInstanceEditor::ConsoleCommands() {
                  if (verb == "save") {
                      // As the window's Save: the scene then reads the written file.
                      if (!Save(rest)) return "not saved";
-                     if (core::World* world = context.World()) Apply(*world);
+                     if (core::World* world = context.World()) ApplyToScene(*world);
                      return "saved " + m_path;
                  }
                  if (verb == "apply") {
                      if (m_path.empty()) return "not applied: the instance has no file yet";
-                     if (core::World* world = context.World()) Apply(*world);
+                     if (core::World* world = context.World()) ApplyToScene(*world);
                      return "applied " + m_path;
                  }
                  if (verb == "show") return Describe();

@@ -72,7 +72,7 @@ public:
     // false when cancelled or unwritten, with the state and the reference graph untouched.
     bool Save(const std::string& path);
     // Makes the scene read the document again from its file; nothing without a path.
-    void Apply(core::World& world);
+    void ApplyToScene(core::World& world);
     void Draw(core::World& world, ui::Gui& gui);
     // "editor.matinst": open, set the parent and overrides, save and apply, as the screen does.
     std::vector<EditorConsoleCommand> ConsoleCommands();
