@@ -5,6 +5,7 @@
 #include "editor/shell/MessageLog.h"
 
 #include <algorithm>
+#include <strings.h>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -401,6 +402,16 @@ void EditorApp::RegisterConsoleCommands() {
                 });
             }
             return "selected " + std::to_string(count);
+        }));
+    add("editor.selecttype", "Edit > Select All by Type: editor.selecttype <Lights|Meshes|Cameras|Audio>.",
+        needWorld([this](core::World& w, const Args& args) -> std::string {
+            static constexpr const char* kTypes[4] = {"Lights", "Meshes", "Cameras", "Audio"};
+            const auto type = std::find_if(std::begin(kTypes), std::end(kTypes), [&](const char* name) {
+                return args.size() == 1 && ::strcasecmp(args[0].c_str(), name) == 0;
+            });
+            if (type == std::end(kTypes)) return "usage: editor.selecttype <Lights|Meshes|Cameras|Audio>";
+            SelectAllByType(w, static_cast<int>(type - std::begin(kTypes)));
+            return "selected " + std::to_string(m_selection.Selected().size()) + " " + *type;
         }));
     add("editor.selection", "List the selected entities by name in selection order; the primary one is marked with '*'.",
         needWorld([this](core::World& w, const Args&) {

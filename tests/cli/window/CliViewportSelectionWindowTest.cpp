@@ -169,3 +169,42 @@ TEST(CliViewportSelection, TheBoxSelectionIsDrawnOnTheSelectedCubes) {
 }
 
 }  // namespace
+
+namespace {
+
+// Edit > Select All by Type over a level of every light kind: only point and
+// directional lights count as lights, and each choice replaces the selection.
+TEST(CliViewportSelection, SelectAllByTypeCountsTheLevelsLightsAndMeshes) {
+    Workspace ws;
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    ReopenWorkspaceProject(ws);
+    std::ofstream(ws.root / "Lights.json") << R"({"version": 2, "entities": [
+ {"id": 0, "Name": "Crate", "Transform": {"position": [0, 0, 0], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]},
+  "MeshComponent": {"meshID": 0, "materialID": 0, "visible": true, "useLightmap": false}},
+ {"id": 1, "Name": "Sun", "Transform": {"position": [0, 5, 0], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]},
+  "DirectionalLight": {"direction": [0, -1, 0], "color": [1, 1, 1], "intensity": 1}},
+ {"id": 2, "Name": "Lamp", "Transform": {"position": [2, 1, 0], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]},
+  "PointLight": {"position": [2, 1, 0], "color": [1, 1, 1], "intensity": 1, "radius": 4}},
+ {"id": 3, "Name": "Spot", "Transform": {"position": [-2, 1, 0], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]},
+  "SpotLight": {"position": [-2, 1, 0], "direction": [0, -1, 0], "color": [1, 1, 1], "intensity": 1,
+                "innerConeAngle": 20, "outerConeAngle": 30, "range": 5}}]})";
+    const std::vector<std::string> log = RunForLog(
+        ws, program,
+        {"--window=0,0,640,360", "--frames=30",
+         "--exec=wait 3;editor.open Lights.json;editor.select Spot;editor.selecttype Lights;editor.selection;"
+         "editor.selecttype meshes;editor.selection;editor.selecttype Cameras;editor.selection;editor.selecttype Decals"});
+    ASSERT_FALSE(log.empty());
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(log,
+                                {"[App] --exec: editor.selecttype Lights -> selected 2 Lights",
+                                 "[App] --exec: editor.selection -> Lamp, Sun*",
+                                 "[App] --exec: editor.selecttype meshes -> selected 1 Meshes",
+                                 "[App] --exec: editor.selection -> Crate*",
+                                 "[App] --exec: editor.selecttype Cameras -> selected 0 Cameras",
+                                 "[App] --exec: editor.selection -> nothing selected",
+                                 "[App] --exec: editor.selecttype Decals -> usage: editor.selecttype <Lights|Meshes|Cameras|Audio>"},
+                                &missing))
+        << missing << "\n" << ExecTrail(log, {"Lights.json"});
+}
+
+}  // namespace
