@@ -327,6 +327,9 @@ private:
 
     void RegisterConsoleCommands();
     void UnregisterConsoleCommands();
+    // BuildNavigation with what came of it; `text` is its report.
+    enum class NavigationOutcome : uint8_t { Built, NoColliders, NothingWalkable };
+    NavigationOutcome BuildNavigationGrid(core::World& world, std::string& text);
     void SavePreferences();
     void HandleShortcuts(core::World& world, ui::Gui& gui);
     void CountDownStatus();

@@ -16,7 +16,19 @@
 
 namespace zorv::editor {
 
+namespace {
+// The report while no packaging build holds it, else null.
+BuildReport* Idle(BuildReport* report) { return report && !report->Busy() ? report : nullptr; }
+}  // namespace
+
 std::string EditorApp::BuildNavigation(core::World& world) {
+    std::string text;
+    (void)BuildNavigationGrid(world, text);
+    return text;
+}
+
+EditorApp::NavigationOutcome EditorApp::BuildNavigationGrid(core::World& world, std::string& text) {
+    BuildReport* report = Idle(m_buildReport);
     ai::NavigationGeometry geometry;
     (void)ai::AddStaticColliders(world, geometry);
     nlohmann::json extras = nlohmann::json::object();
@@ -35,11 +47,12 @@ std::string EditorApp::BuildNavigation(core::World& world) {
         // Nothing stale stays walkable after a build that found nothing.
         extras.erase("navmesh");
         m_documents.SetLevelExtras(extras.empty() ? std::string() : extras.dump());
-        const std::string status = "Navigation: nothing to build (no static colliders)";
-        core::Log<"Editor">(core::LogLevel::Info,
-                            "Navigation: no static colliders to walk on (give floors a collider: Tools > Collision Generator)");
-        SetStatusMessage(status);
-        return status;
+        const std::string line = "Navigation: no static colliders to walk on (give floors a collider: Tools > Collision Generator)";
+        if (report) report->AddLogLine(line);
+        core::Log<"Editor">(core::LogLevel::Info, "{}", line);
+        text = "Navigation: nothing to build (no static colliders)";
+        SetStatusMessage(text);
+        return NavigationOutcome::NoColliders;
     }
     if (geometry.truncated)
         core::Log<"Editor">(core::LogLevel::Warning, "Navigation: the level passes {} triangles; the rest is left out",
@@ -52,27 +65,25 @@ std::string EditorApp::BuildNavigation(core::World& world) {
     else extras["navmesh"] = grid.ToJson();
     m_documents.SetLevelExtras(extras.empty() ? std::string() : extras.dump());
     m_documents.SetModified(true);
-    char text[160];
-    std::snprintf(text, sizeof(text), "Built NavMesh: %u walkable cells (%.2f m) from %u meshes, %zu triangles",
+    char line[160];
+    std::snprintf(line, sizeof(line), "Built NavMesh: %u walkable cells (%.2f m) from %u meshes, %zu triangles",
                   static_cast<unsigned>(grid.polygons.size()), static_cast<double>(grid.cellSize), geometry.meshCount,
                   geometry.indices.size() / 3);
+    text = line;
+    if (report) report->AddLogLine(text);
     SetStatusMessage(text);
     core::Log<"Editor">(core::LogLevel::Info, "{}", text);
-    return text;
+    return grid.polygons.empty() ? NavigationOutcome::NothingWalkable : NavigationOutcome::Built;
 }
-
-namespace {
-// The report while no packaging build holds it, else null.
-BuildReport* Idle(BuildReport* report) { return report && !report->Busy() ? report : nullptr; }
-}  // namespace
 
 void EditorApp::BuildNavigationWithProgress(core::World& world) {
     BuildReport* report = Idle(m_buildReport);
     if (report) report->Begin("Building Navigation...");
-    (void)BuildNavigation(world);
+    std::string text;
+    const bool built = BuildNavigationGrid(world, text) == NavigationOutcome::Built;
     if (!report) return;
     report->SetProgress(1.0f);
-    report->Finish(true, "Navigation built");
+    report->Finish(built, built ? std::string("Navigation built") : text);
 }
 
 bool EditorApp::BuildReflectionCaptures() {
@@ -107,19 +118,28 @@ void EditorApp::BuildAll(core::World& world) {
         report->AddSubBuild("Navigation");
         report->AddSubBuild("Reflection captures");
     }
-    (void)BuildNavigation(world);
+    std::string navigation;
+    const NavigationOutcome outcome = BuildNavigationGrid(world, navigation);
+    const bool navigated = outcome == NavigationOutcome::Built;
     if (report) {
-        report->FinishSubBuild(0, true);
+        report->FinishSubBuild(0, navigated);
         report->SetProgress(0.5f);
     }
     const bool captured = BuildReflectionCaptures();
+    // What was not built is named: a Build All that made no grid is no success.
+    std::string missing;
+    if (!navigated)
+        missing = outcome == NavigationOutcome::NoColliders ? "navigation (no static colliders)" : "navigation (no walkable cells)";
+    if (!captured) missing += std::string(missing.empty() ? "" : "; ") + "reflection captures (no renderer)";
+    const std::string status = missing.empty() ? std::string("Navigation and reflection captures built")
+                                               : "Build All incomplete, not built: " + missing;
     if (report) {
         report->FinishSubBuild(1, captured);
         report->SetProgress(1.0f);
-        report->Finish(true, "Navigation and reflection captures built");
+        report->Finish(missing.empty(), status);
     }
-    core::Log<"Editor">(core::LogLevel::Info, "Navigation and reflection captures built");
-    SetStatusMessage("Build All complete (navigation + reflection captures)");
+    core::Log<"Editor">(missing.empty() ? core::LogLevel::Info : core::LogLevel::Warning, "{}", status);
+    SetStatusMessage(missing.empty() ? std::string("Build All complete (navigation + reflection captures)") : status);
 }
 
 }  // namespace zorv::editor

@@ -77,4 +77,35 @@ TEST(CliEditorNavigation, AModelColliderWithoutAModelIsWalkedOnAsItsBuiltInShape
     EXPECT_TRUE(reply.ends_with(" from 1 meshes, 2 triangles")) << reply;
 }
 
+// Build All over a level with a floor builds the grid and the captures; over an
+// empty level it finishes as a failure naming the grid it could not build.
+TEST(CliEditorNavigation, BuildAllSucceedsOverAFloorAndNamesTheMissingGridOverAnEmptyLevel) {
+    Workspace ws;
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    std::ofstream(ws.root / "Main.json") << kScene;
+    std::ofstream(ws.root / "Empty.json") << R"({"version": 2, "entities": []})";
+    const std::vector<std::string> log = RunForLog(
+        ws, program,
+        {"--window=0,0,640,360", "--frames=20",
+         "--exec=wait 3;editor.open Main.json;editor.menu Build Build All;editor.build.progress;"
+         "editor.save;editor.open Empty.json;wait 2;editor.menu Build Build All;editor.build.progress"});
+    ASSERT_FALSE(log.empty());
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(log,
+                                {"[Editor] Built NavMesh: 324 walkable cells (0.50 m) from 1 meshes, 12 triangles",
+                                 "[Editor] Navigation and reflection captures built",
+                                 "[Editor] Navigation: no static colliders to walk on",
+                                 "[Editor] Build All incomplete, not built: navigation (no static colliders)"},
+                                &missing))
+        << missing << "\n" << ExecTrail(log);
+    const std::vector<std::string> progress = ExecReplies(log, "editor.build.progress");
+    ASSERT_EQ(progress.size(), 2u) << ExecTrail(log);
+    EXPECT_TRUE(progress[0].ends_with(", finished: Navigation and reflection captures built, Navigation Done, "
+                                      "Reflection captures Done, 2 log line(s)"))
+        << progress[0];
+    EXPECT_TRUE(progress[1].ends_with(", failed: Build All incomplete, not built: navigation (no static colliders), "
+                                      "Navigation Failed, Reflection captures Done, 2 log line(s)"))
+        << progress[1];
+}
+
 }  // namespace

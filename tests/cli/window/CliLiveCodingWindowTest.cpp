@@ -117,7 +117,8 @@ TEST(CliLiveCodingWindow, EveryBuildMenuEntryReachesItsOperation) {
          "[Editor] Reflection probes queued for re-capture on the next frame",
          "[App] --exec: editor.menu Build Build Reflection Captures -> pressed Build Reflection Captures",
          "[App] --exec: editor.build.progress -> Building Reflections...: 100%",
-         "[Editor] Navigation and reflection captures built", "[App] --exec: editor.menu Build Build All -> pressed Build All",
+         "[Editor] Build All incomplete, not built: navigation (no static colliders)",
+         "[App] --exec: editor.menu Build Build All -> pressed Build All",
          "[App] --exec: editor.build.progress -> Building All...: 100%",
          "[App] --exec: editor.menu Build Build and Run -> disabled: Build and Run",
          "[App] --exec: editor.menu Build Cancel Build -> disabled: Cancel Build",
@@ -127,11 +128,11 @@ TEST(CliLiveCodingWindow, EveryBuildMenuEntryReachesItsOperation) {
         << missing << "\n" << ExecTrail(log);
     const std::vector<std::string> progress = ExecReplies(log, "editor.build.progress");
     ASSERT_EQ(progress.size(), 3u) << ExecTrail(log);
-    EXPECT_TRUE(progress[0].ends_with(", finished: Navigation built, 0 log line(s)")) << progress[0];
+    EXPECT_TRUE(progress[0].ends_with(", failed: Navigation: nothing to build (no static colliders), 1 log line(s)")) << progress[0];
     EXPECT_TRUE(progress[1].ends_with(", finished: Reflection captures queued, 1 log line(s)")) << progress[1];
-    // Build All shows a row for each thing it builds.
-    EXPECT_TRUE(progress[2].ends_with(", finished: Navigation and reflection captures built, Navigation Done, "
-                                      "Reflection captures Done, 1 log line(s)"))
+    // Build All shows a row for each thing it builds, and names what it could not.
+    EXPECT_TRUE(progress[2].ends_with(", failed: Build All incomplete, not built: navigation (no static colliders), "
+                                      "Navigation Failed, Reflection captures Done, 2 log line(s)"))
         << progress[2];
 
     // With a tiny project open, Build and Run starts the packaging run, and Cancel Build stops it.

@@ -90,48 +90,69 @@ TEST_F(BuildMenu, EntriesComeInOrderAndBuildAndRunWaitsForAProject) {
     EXPECT_EQ(Console("editor.menu Build Nothing Here"), "no entry Nothing Here in Build");
 }
 
-TEST_F(BuildMenu, TheOneStepBuildsFinishTheProgressWindowWithSuccess) {
+TEST_F(BuildMenu, TheOneStepBuildsFinishTheProgressWindowAndNameWhatWasNotBuilt) {
+    ASSERT_TRUE(app->LoadSceneFile(world, scenePath));
     int refreshes = 0;
     struct Case {
         const char* entry;
         bool renderer;
+        bool collider;  // the crate is a static collider to walk on
+        bool success;
         std::string report;  // editor.build.progress afterwards, from its start
+        const char* end;     // ... and its end
         const char* status;
     };
     const Case cases[] = {
-        {"Build Navigation Mesh", false, "Building Navigation...: 100%, Elapsed: ", "Navigation: nothing to build (no static colliders)"},
-        {"Build Reflection Captures", false, "Building Reflections...: 100%, Elapsed: ", nullptr},
-        {"Build Reflection Captures", true, "Building Reflections...: 100%, Elapsed: ", "Reflection captures rebuilt"},
-        {"Build All", true, "Building All...: 100%, Elapsed: ", "Build All complete (navigation + reflection captures)"},
+        {"Build Navigation Mesh", false, false, false, "Building Navigation...: 100%, Elapsed: ",
+         ", failed: Navigation: nothing to build (no static colliders), 1 log line(s)",
+         "Navigation: nothing to build (no static colliders)"},
+        {"Build Reflection Captures", false, false, true, "Building Reflections...: 100%, Elapsed: ",
+         ", finished: Reflection captures queued, 0 warning(s), 1 error(s), 0 log line(s)", nullptr},
+        {"Build All", false, false, false, "Building All...: 100%, Elapsed: ",
+         ", failed: Build All incomplete, not built: navigation (no static colliders); reflection captures (no renderer), "
+         "0 warning(s), 1 error(s), Navigation Failed, Reflection captures Failed, 1 log line(s)",
+         "Build All incomplete, not built: navigation (no static colliders); reflection captures (no renderer)"},
+        {"Build Reflection Captures", true, false, true, "Building Reflections...: 100%, Elapsed: ",
+         ", finished: Reflection captures queued, 1 log line(s)", "Reflection captures rebuilt"},
+        {"Build All", true, false, false, "Building All...: 100%, Elapsed: ",
+         ", failed: Build All incomplete, not built: navigation (no static colliders), Navigation Failed, "
+         "Reflection captures Done, 2 log line(s)",
+         "Build All incomplete, not built: navigation (no static colliders)"},
+        {"Build Navigation Mesh", true, true, true, "Building Navigation...: 100%, Elapsed: ",
+         ", finished: Navigation built, 1 log line(s)", nullptr},
+        {"Build All", true, true, true, "Building All...: 100%, Elapsed: ",
+         ", finished: Navigation and reflection captures built, Navigation Done, Reflection captures Done, 2 log line(s)",
+         "Build All complete (navigation + reflection captures)"},
     };
-    const std::string ends[] = {
-        ", finished: Navigation built, 0 log line(s)",
-        ", finished: Reflection captures queued, 0 warning(s), 1 error(s), 0 log line(s)",
-        ", finished: Reflection captures queued, 1 log line(s)",
-        ", finished: Navigation and reflection captures built, Navigation Done, Reflection captures Done, 1 log line(s)",
-    };
-    for (size_t i = 0; i < std::size(cases); ++i) {
-        const Case& c = cases[i];
-        SCOPED_TRACE(c.entry);
-        if (c.renderer)
+    bool registered = false;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.entry) + (c.renderer ? " with a renderer" : "") + (c.collider ? " over a collider" : ""));
+        if (c.renderer && !registered) {
+            registered = true;
             core::ConsoleSystem::Instance().RegisterCommand("r.reflection.probe.refresh", "test stand-in",
                                                              [&refreshes](const std::vector<std::string>&) {
                                                                  ++refreshes;
                                                                  return std::string();
                                                              });
+        }
+        if (c.collider && !world.HasComponent<RigidBodyComponent>(Find("Crate"))) {
+            RigidBodyComponent body;
+            body.shape.type = shape_type::Box;
+            body.shape.half = glm::vec3(2.0f, 0.5f, 2.0f);
+            world.AddComponent(Find("Crate"), body);
+        }
         const int before = refreshes;
         EXPECT_EQ(Console(std::string("editor.menu Build ") + c.entry), std::string("pressed ") + c.entry);
         const std::string report = Console("editor.build.progress");
         EXPECT_EQ(report.rfind(c.report, 0), 0u) << report;
-        EXPECT_TRUE(report.ends_with(ends[i])) << report;
-        EXPECT_TRUE(Window().Progress().finished && Window().Progress().success);
+        EXPECT_TRUE(report.ends_with(c.end)) << report;
+        EXPECT_TRUE(Window().Progress().finished);
+        EXPECT_EQ(Window().Progress().success, c.success);
         if (c.status) {
             EXPECT_EQ(app->StatusText(), c.status);
         }
-        EXPECT_EQ(refreshes - before, c.renderer ? 1 : 0);
-        if (!c.renderer) {
-            EXPECT_EQ(Window().Progress().errors.size(), std::string(c.entry) == "Build Reflection Captures" ? 1u : 0u);
-        }
+        const bool refreshed = c.renderer && std::string(c.entry) != "Build Navigation Mesh";
+        EXPECT_EQ(refreshes - before, refreshed ? 1 : 0);
     }
     // The menu click is the same entry.
     ASSERT_TRUE(ClickText("Build"));

@@ -209,8 +209,10 @@ TEST_F(Toolbar, SaveBuildAndPaletteButtons) {
 
     test::CapturedLog log;
     ASSERT_TRUE(Click("##tb_build"));
-    EXPECT_EQ(app->StatusText(), "Build All complete (navigation + reflection captures)");
-    EXPECT_TRUE(log.Has("Navigation and reflection captures built"));
+    // Nothing here to walk on and no renderer: Build All says what it could not build.
+    const std::string incomplete = "Build All incomplete, not built: navigation (no static colliders); reflection captures (no renderer)";
+    EXPECT_EQ(app->StatusText(), incomplete);
+    EXPECT_TRUE(log.Has(incomplete));
 
     ASSERT_TRUE(Click("##tb_search"));
     Step();  // a popup asked for opens at the next frame
