@@ -4,6 +4,7 @@
 
 #include "editor/content/AboutDialog.h"
 #include "editor/content/AssetInspectorPanel.h"
+#include "editor/content/FindInGraphsPanel.h"
 #include "editor/content/AssetMover.h"
 #include "editor/content/BlackboardEditor.h"
 #include "editor/content/BlueprintEditor.h"
@@ -61,6 +62,7 @@ void RegisterContentTools(EditorRegistry& registry) {
     registry.SetAssetAction("import", [dialog](EditorContext&, const std::string& folder) { return dialog->ShowImportAssetDialog(folder); });
     registry.SetAssetAction("reimport", [](EditorContext& context, const std::string& path) { return ReimportAndReport(context, path); });
     registry.RegisterPanel(std::make_unique<AssetInspectorPanel>());
+    registry.RegisterPanel(std::make_unique<FindInGraphsPanel>());
     registry.AddConsoleCommand(MoveAssetConsoleCommand());
     registry.SetAssetMoveHandler(AssetMoveHandler());
     AddAssetEditor<StaticMeshEditor>(registry, AssetEditorKind::StaticMesh);

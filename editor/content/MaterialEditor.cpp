@@ -237,6 +237,15 @@ std::string MaterialEditor::Title() const {
     return "Material Editor - " + (m_path.empty() ? std::string("(unsaved)") : FileName(m_path)) + (IsDirty() ? " *" : "");
 }
 
+void MaterialEditor::FocusNode(uint32_t nodeId) {
+    const NodeGraph::Node* node = m_graph ? m_graph->FindNode(nodeId) : nullptr;
+    if (!node) return;
+    const std::array<float, 2> position = node->position;
+    Open(std::string());
+    m_canvas.selectedNode = nodeId;
+    m_canvas.pan = {400.0f - position[0], 300.0f - position[1]};
+}
+
 bool MaterialEditor::Select(uint32_t node) {
     if (node != 0 && (!m_graph || !m_graph->FindNode(node))) return false;
     m_canvas.selectedNode = node;

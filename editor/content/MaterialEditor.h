@@ -88,6 +88,8 @@ public:
     uint32_t SelectedNode() const { return m_canvas.selectedNode; }
     // 0 clears the selection; false for an id that names no node.
     bool Select(uint32_t node);
+    // Shows the open graph with the node selected at (400, 300) of the view; an id that names no node does nothing.
+    void FocusNode(uint32_t nodeId);
     CommandHistory& History() { return m_history; }
 
     // Undoable edits; each false (with a log line) when it changes nothing.
