@@ -300,6 +300,8 @@ void CurveEditor::DrawCurveList(ui::Gui& gui) {
     for (size_t i = 0; i < m_curves.size(); ++i) {
         EditorCurve& curve = m_curves[i];
         gui.PushId(static_cast<int>(i));
+        // A box without a caption would take the whole row and hide the name beside it.
+        gui.SetNextItemWidth(22.0f);
         (void)gui.Checkbox("##vis", &curve.visible);
         gui.SameLine();
         char label[80];
@@ -534,7 +536,8 @@ void CurveEditor::DrawGraph(ui::Gui& gui, const ui::Rect& r) {
 void CurveEditor::Draw(EditorContext&, ui::Gui& gui) {
     if (!m_open) return;
     const float W = gui.displayWidth, H = gui.displayHeight;
-    gui.Begin("##CurveEditor", {0.0f, 0.0f, W, H}, 1 | 2 | 4);
+    // No title bar, no border; its own background, so the level never shows through.
+    gui.Begin("##CurveEditor", {0.0f, 0.0f, W, H}, 1 | 2);
     DrawHeader(gui);
     const float D = std::max(H - 48.0f, 1.0f);
     if (gui.BeginChild("##CE_Left", {220.0f, D}, true)) DrawCurveList(gui);

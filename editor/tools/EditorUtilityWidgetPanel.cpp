@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/ConsoleSystem.h"
+#include "core/JsonRead.h"
 #include "core/Log.h"
 #include "core/PathDisplay.h"
 #include "editor/project/ProjectManager.h"
@@ -114,9 +115,12 @@ bool EditorUtilityWidgetPanel::LoadWidget(const std::string& path) {
         if (!refusal.empty()) core::Log<"Editor">(LogLevel::Warning, "EditorUtilityWidget load failed: {}: {}", path, refusal);
         return false;
     }
-    const nlohmann::json document = nlohmann::json::parse(*text, nullptr, false);
+    // A widget level is an object and its children array; the limit leaves room for the members around them.
+    bool tooDeep = false;
+    const nlohmann::json document = core::ParseJsonWithinDepth(*text, 2 * static_cast<int>(ui::kMaxWidgetFileDepth) + 16, tooDeep);
     if (document.is_discarded() || !document.is_object()) {
-        core::Log<"Editor">(LogLevel::Warning, "EditorUtilityWidget load failed: {}: not a widget file", path);
+        core::Log<"Editor">(LogLevel::Warning, "EditorUtilityWidget load failed: {}: {}", path,
+                            tooDeep ? "nested too deep" : "not a widget file");
         return false;
     }
     std::string error;

@@ -80,11 +80,14 @@ TEST_F(UtilityWidget, ButtonActionsAreCollectedParentFirstAndTheLastOfANameWins)
 TEST_F(UtilityWidget, AFileThatCannotBeReadOrBuiltKeepsTheLoadedWidget) {
     const std::string good = Write("good.zorvwidget", json{{"type", "widget"}, {"root", Button("Go", "echo go")}}.dump());
     ASSERT_TRUE(panel.LoadWidget(good));
+    // Nested far past any widget tree, in a member the reader never looks at.
+    const std::string deep = R"({"root": {"name": "Root", "kind": 0}, "x": )" + std::string(200000, '[') + std::string(200000, ']') + "}";
     const struct {
         const char* file;
         const char* text;
         bool logged;
     } cases[] = {
+        {"deep.zorvwidget", deep.c_str(), true},
         {"missing.zorvwidget", nullptr, false},
         {"broken.zorvwidget", "{ not json", true},
         {"wrongtype.zorvwidget", R"({"root": {"name": 5}})", true},
