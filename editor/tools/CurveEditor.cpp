@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 #include <nlohmann/json.hpp>
 
@@ -152,9 +153,16 @@ bool CurveEditor::LoadFromFile(const std::string& path) {
         ok = false;
     }
     if (ok && list) {
+        size_t keys = 0;
         for (const json& element : *list) {
             EditorCurve curve;
             if (!(ok = ReadCurve(element, curve, why))) break;
+            keys += curve.keys.size();
+            if (keys > kMaxKeys) {
+                why = std::to_string(keys) + " keys or more, more than " + std::to_string(kMaxKeys) + " in all";
+                ok = false;
+                break;
+            }
             curves.push_back(std::move(curve));
         }
     }
@@ -213,7 +221,9 @@ bool CurveEditor::SaveDocument(const std::string& path) {
     return true;
 }
 
-void CurveEditor::AddCurve() {
+bool CurveEditor::AddCurve() {
+    // The reader refuses more: a document the editor saves must open again.
+    if (m_curves.size() >= kMaxCurves) return false;
     const float n = static_cast<float>(m_curves.size());
     EditorCurve curve;
     char name[48];
@@ -223,13 +233,13 @@ void CurveEditor::AddCurve() {
     curve.keys = {{0.0f, 0.0f, 0.0f, 0.0f, CurveInterp::Cubic}, {1.0f, 1.0f, 0.0f, 0.0f, CurveInterp::Cubic}};
     m_curves.push_back(std::move(curve));
     m_selectedCurve = static_cast<int32_t>(m_curves.size()) - 1;
-    m_selectedKey = -1;
+    return true;
 }
 
 bool CurveEditor::AddKey(size_t curve, const CurveKey& key) {
     if (curve >= m_curves.size()) return false;
     std::vector<CurveKey>& keys = m_curves[curve].keys;
-    if (keys.size() >= kMaxKeysPerCurve) return false;
+    if (keys.size() >= kMaxKeysPerCurve || KeyCount() >= kMaxKeys) return false;
     const auto at = std::upper_bound(keys.begin(), keys.end(), key.time, [](float t, const CurveKey& k) { return t < k.time; });
     const auto inserted = keys.insert(at, key);
     m_selectedKey = static_cast<int32_t>(inserted - keys.begin());
@@ -239,40 +249,49 @@ bool CurveEditor::AddKey(size_t curve, const CurveKey& key) {
 
 void CurveEditor::FrameAll() {
     bool any = false;
-    float t0 = 0.0f, t1 = 1.0f, v0 = -1.0f, v1 = 1.0f;
+    // In double: keys near the float limits would overflow a span in float.
+    double t0 = 0.0, t1 = 1.0, v0 = -1.0, v1 = 1.0;
     for (const EditorCurve& curve : m_curves)
         for (const CurveKey& key : curve.keys) {
             if (!std::isfinite(key.time) || !std::isfinite(key.value)) continue;
-            t0 = any ? std::min(t0, key.time) : key.time;
-            t1 = any ? std::max(t1, key.time) : key.time;
-            v0 = any ? std::min(v0, key.value) : key.value;
-            v1 = any ? std::max(v1, key.value) : key.value;
+            t0 = any ? std::min<double>(t0, key.time) : key.time;
+            t1 = any ? std::max<double>(t1, key.time) : key.time;
+            v0 = any ? std::min<double>(v0, key.value) : key.value;
+            v1 = any ? std::max<double>(v1, key.value) : key.value;
             any = true;
         }
     if (!any) {
         m_view = {0.0f, 1.0f, -1.0f, 1.0f};
         return;
     }
-    // A flat or single key still gets a span to draw over.
-    const float dt = t1 - t0 > 1e-4f ? t1 - t0 : 1.0f;
-    const float dv = v1 - v0 > 1e-4f ? v1 - v0 : 1.0f;
-    m_view = {t0 - dt * 0.1f, t1 + dt * 0.1f, v0 - dv * 0.2f, v1 + dv * 0.2f};
+    if (!(t1 - t0 > 0.0)) t0 = 0.0, t1 = 1.0;
+    if (!(v1 - v0 > 0.0)) v0 = -1.0, v1 = 1.0;
+    const double dt = t1 - t0, dv = v1 - v0;
+    // Margins beyond the float range are cut; a span too narrow for floats to tell apart gets the default.
+    constexpr double kLargest = std::numeric_limits<float>::max() / 4.0;
+    std::array<float, 4> view{static_cast<float>(std::max(t0 - dt * 0.1, -kLargest)), static_cast<float>(std::min(t1 + dt * 0.1, kLargest)),
+                              static_cast<float>(std::max(v0 - dv * 0.2, -kLargest)), static_cast<float>(std::min(v1 + dv * 0.2, kLargest))};
+    if (!(view[1] > view[0])) view[0] = 0.0f, view[1] = 1.0f;
+    if (!(view[3] > view[2])) view[2] = -1.0f, view[3] = 1.0f;
+    m_view = view;
 }
 
 void CurveEditor::DrawHeader(ui::Gui& gui) {
     gui.Text("Curve Editor");
     gui.SameLine();
-    gui.SetNextItemWidth(100.0f);
+    gui.Text(" | ");
+    gui.SameLine();
+    gui.SetNextItemWidth(90.0f);
     int32_t type = static_cast<int32_t>(m_type);
     if (gui.Combo("##CurveType", &type, kTypeNames, 3) && type >= 0 && type <= 2) m_type = static_cast<CurveType>(type);
     gui.SameLine();
-    if (gui.Button("Frame All")) FrameAll();
+    if (gui.SizedButton("Frame All", {80.0f, 24.0f})) FrameAll();
     gui.SameLine();
-    if (gui.Button("Add Curve")) AddCurve();
+    if (gui.SizedButton("Add Curve", {90.0f, 24.0f})) AddCurve();
+    gui.SameLineAt(std::max(gui.displayWidth - 180.0f, 0.0f));
+    if (gui.SizedButton("Save", {60.0f, 24.0f})) (void)SaveDocument({});
     gui.SameLine();
-    if (gui.Button("Save")) (void)SaveDocument({});
-    gui.SameLine();
-    if (gui.Button("Close")) Close();
+    if (gui.SizedButton("Close", {60.0f, 24.0f})) Close();
     gui.Separator();
 }
 
@@ -281,6 +300,8 @@ void CurveEditor::DrawCurveList(ui::Gui& gui) {
     for (size_t i = 0; i < m_curves.size(); ++i) {
         EditorCurve& curve = m_curves[i];
         gui.PushId(static_cast<int>(i));
+        // A box without a caption would take the whole row and hide the name beside it.
+        gui.SetNextItemWidth(22.0f);
         (void)gui.Checkbox("##vis", &curve.visible);
         gui.SameLine();
         char label[80];
@@ -316,37 +337,214 @@ void CurveEditor::DrawKeyPanel(ui::Gui& gui) {
     }
 }
 
-void CurveEditor::DrawCurves(ui::Gui& gui, float x, float y, float w, float h) const {
+namespace {
+
+constexpr ui::Color kGraphBackground{0.1f, 0.1f, 0.12f, 1.0f};
+constexpr ui::Color kGridMajor{0.35f, 0.35f, 0.38f, 1.0f};
+constexpr ui::Color kGridMinor{0.2f, 0.2f, 0.22f, 1.0f};
+constexpr ui::Color kLabel{0.7f, 0.7f, 0.7f, 1.0f};
+constexpr ui::Color kSelectedKey{1.0f, 1.0f, 0.2f, 1.0f};
+constexpr ui::Color kHandleLine{0.85f, 0.85f, 0.35f, 0.8f};
+constexpr ui::Color kHandle{0.95f, 0.95f, 0.45f, 1.0f};
+constexpr int kCurveSegments = 200;
+
+// A point far off the graph is drawn at a bounded distance: NaN as 0, then
+// clamped, so no huge or undefined coordinate reaches the draw list.
+float Bounded(float v, float lo, float hi) { return std::isnan(v) ? std::clamp(0.0f, lo, hi) : std::clamp(v, lo, hi); }
+
+ui::Vec2 BoundedPoint(ui::Vec2 p, const ui::Rect& r) {
+    const float mx = r.w * 4.0f + 64.0f, my = r.h * 4.0f + 64.0f;
+    return {Bounded(p.x, r.x - mx, r.x + r.w + mx), Bounded(p.y, r.y - my, r.y + r.h + my)};
+}
+
+float Distance2(ui::Vec2 a, ui::Vec2 b) { return (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y); }
+
+void FillSquare(ui::Gui& gui, ui::Vec2 centre, float half, const ui::Color& color) {
+    gui.drawList.FillRect({centre.x - half, centre.y - half, half * 2.0f, half * 2.0f}, color);
+}
+
+std::string Label(const char* format, float value) {
+    char text[48];
+    std::snprintf(text, sizeof(text), format, static_cast<double>(value));
+    return text;
+}
+
+}  // namespace
+
+ui::Vec2 CurveEditor::CurveToScreen(float time, float value, const ui::Rect& r) const {
     const float t0 = m_view[0], t1 = m_view[1], v0 = m_view[2], v1 = m_view[3];
-    if (w <= 1.0f || h <= 1.0f || !(t1 > t0) || !(v1 > v0)) return;
-    auto toScreen = [&](float t, float v) {
-        return ui::Vec2{x + (t - t0) / (t1 - t0) * w, y + h - (v - v0) / (v1 - v0) * h};
-    };
-    constexpr int kSamples = 128;
-    for (const EditorCurve& curve : m_curves) {
+    return {r.x + (time - t0) / (t1 - t0) * r.w, r.y + r.h - (value - v0) / (v1 - v0) * r.h};
+}
+
+ui::Vec2 CurveEditor::ScreenToCurve(ui::Vec2 point, const ui::Rect& r) const {
+    const float t0 = m_view[0], t1 = m_view[1], v0 = m_view[2], v1 = m_view[3];
+    return {(point.x - r.x) / r.w * (t1 - t0) + t0, (1.0f - (point.y - r.y) / r.h) * (v1 - v0) + v0};
+}
+
+CurveKey* CurveEditor::SelectedKeyPtr() {
+    if (m_selectedCurve < 0 || static_cast<size_t>(m_selectedCurve) >= m_curves.size() || m_selectedKey < 0) return nullptr;
+    std::vector<CurveKey>& keys = m_curves[static_cast<size_t>(m_selectedCurve)].keys;
+    return static_cast<size_t>(m_selectedKey) < keys.size() ? &keys[static_cast<size_t>(m_selectedKey)] : nullptr;
+}
+
+bool CurveEditor::HandlesShown() {
+    const CurveKey* key = SelectedKeyPtr();
+    return key && key->interp == CurveInterp::Cubic;
+}
+
+size_t CurveEditor::KeyCount() const {
+    size_t count = 0;
+    for (const EditorCurve& curve : m_curves) count += curve.keys.size();
+    return count;
+}
+
+void CurveEditor::SortSelectedCurve() {
+    if (m_selectedCurve < 0 || static_cast<size_t>(m_selectedCurve) >= m_curves.size()) return;
+    std::vector<CurveKey>& keys = m_curves[static_cast<size_t>(m_selectedCurve)].keys;
+    std::vector<size_t> order(keys.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    // NaN cannot enter a key, but a comparison that is not a strict order must never reach the sort.
+    std::stable_sort(order.begin(), order.end(), [&keys](size_t a, size_t b) { return keys[a].time < keys[b].time; });
+    std::vector<CurveKey> sorted;
+    sorted.reserve(keys.size());
+    int32_t selected = -1;
+    for (size_t i = 0; i < order.size(); ++i) {
+        if (static_cast<int64_t>(order[i]) == m_selectedKey) selected = static_cast<int32_t>(i);
+        sorted.push_back(keys[order[i]]);
+    }
+    std::copy(sorted.begin(), sorted.end(), keys.begin());
+    m_selectedKey = selected;
+}
+
+void CurveEditor::DrawCurves(ui::Gui& gui, const ui::Rect& r) const {
+    const float t0 = m_view[0], t1 = m_view[1];
+    for (size_t c = 0; c < m_curves.size(); ++c) {
+        const EditorCurve& curve = m_curves[c];
         if (!curve.visible || curve.keys.empty()) continue;
         const ui::Color color{curve.color[0], curve.color[1], curve.color[2], curve.color[3]};
-        ui::Vec2 last = toScreen(t0, curve.Evaluate(t0));
-        for (int s = 1; s <= kSamples; ++s) {
-            const float t = t0 + (t1 - t0) * static_cast<float>(s) / kSamples;
-            const ui::Vec2 next = toScreen(t, std::clamp(curve.Evaluate(t), v0 - (v1 - v0), v1 + (v1 - v0)));
-            gui.drawList.DrawLine(last, next, color, 1.5f);
+        ui::Vec2 last = BoundedPoint(CurveToScreen(t0, curve.Evaluate(t0), r), r);
+        for (int s = 1; s <= kCurveSegments; ++s) {
+            const float t = t0 + (t1 - t0) * static_cast<float>(s) / kCurveSegments;
+            const ui::Vec2 next = BoundedPoint(CurveToScreen(t, curve.Evaluate(t), r), r);
+            gui.drawList.DrawLine(last, next, color, 2.0f);
             last = next;
         }
+        for (size_t k = 0; k < curve.keys.size(); ++k) {
+            const ui::Vec2 p = BoundedPoint(CurveToScreen(curve.keys[k].time, curve.keys[k].value, r), r);
+            const bool selected = static_cast<int64_t>(c) == m_selectedCurve && static_cast<int64_t>(k) == m_selectedKey;
+            FillSquare(gui, p, selected ? 5.0f : 3.5f, selected ? kSelectedKey : color);
+        }
     }
+}
+
+void CurveEditor::UpdateGraphMouse(ui::Gui& gui, const ui::Rect& r) {
+    const ui::Vec2 mouse{gui.input.mouseX, gui.input.mouseY};
+    const bool inside = mouse.x >= r.x && mouse.y >= r.y && mouse.x < r.x + r.w && mouse.y < r.y + r.h;
+    const bool curveSelected = m_selectedCurve >= 0 && static_cast<size_t>(m_selectedCurve) < m_curves.size();
+    const float d = (m_view[1] - m_view[0]) * 0.05f;
+    if (gui.input.mousePressed[0] && inside && curveSelected && !gui.IsMouseOverPopup(mouse.x, mouse.y)) {
+        bool hit = false;
+        if (HandlesShown()) {
+            const CurveKey& key = *SelectedKeyPtr();
+            if (Distance2(mouse, CurveToScreen(key.time - d, key.value - d * key.in, r)) < 36.0f) {
+                m_dragMode = CurveDrag::InHandle;
+                hit = true;
+            } else if (Distance2(mouse, CurveToScreen(key.time + d, key.value + d * key.out, r)) < 36.0f) {
+                m_dragMode = CurveDrag::OutHandle;
+                hit = true;
+            }
+        }
+        std::vector<CurveKey>& keys = m_curves[static_cast<size_t>(m_selectedCurve)].keys;
+        for (size_t k = 0; !hit && k < keys.size(); ++k) {
+            if (Distance2(mouse, CurveToScreen(keys[k].time, keys[k].value, r)) < 49.0f) {
+                m_selectedKey = static_cast<int32_t>(k);
+                m_dragMode = CurveDrag::Key;
+                hit = true;
+            }
+        }
+        if (!hit) {
+            if (gui.input.ctrl && keys.size() < kMaxKeysPerCurve && KeyCount() < kMaxKeys) {
+                const ui::Vec2 at = ScreenToCurve(mouse, r);
+                keys.push_back({at.x, at.y, 0.0f, 0.0f, CurveInterp::Cubic});
+                m_selectedKey = -1;
+                SortSelectedCurve();
+            }
+            m_selectedKey = -1;
+        }
+    }
+    if (m_dragMode == CurveDrag::None) return;
+    CurveKey* key = SelectedKeyPtr();
+    if (gui.input.mouseDown[0] && key) {
+        const ui::Vec2 at = ScreenToCurve(mouse, r);
+        // The mouse may lie outside the window: the key still gets a finite place.
+        constexpr float kFar = 1e30f;
+        const float mt = Bounded(at.x, -kFar, kFar), mv = Bounded(at.y, -kFar, kFar);
+        switch (m_dragMode) {
+            case CurveDrag::Key:
+                key->time = mt;
+                key->value = mv;
+                break;
+            // Across or onto the key's own time the slope is undefined: left as it was.
+            case CurveDrag::InHandle:
+                if (key->time - mt > 0.0001f) key->in = Bounded((key->value - mv) / (key->time - mt), -kFar, kFar);
+                break;
+            case CurveDrag::OutHandle:
+                if (mt - key->time > 0.0001f) key->out = Bounded((mv - key->value) / (mt - key->time), -kFar, kFar);
+                break;
+            case CurveDrag::None: break;
+        }
+        return;
+    }
+    if (m_dragMode == CurveDrag::Key) SortSelectedCurve();
+    m_dragMode = CurveDrag::None;
+}
+
+void CurveEditor::DrawGraph(ui::Gui& gui, const ui::Rect& r) {
+    gui.drawList.FillRect(r, kGraphBackground);
+    for (int i = 0; i <= 10; ++i) {
+        const float x = r.x + static_cast<float>(i) * r.w / 10.0f;
+        gui.drawList.DrawLine({x, r.y}, {x, r.y + r.h}, i % 5 == 0 ? kGridMajor : kGridMinor, 1.0f);
+    }
+    for (int j = 0; j <= 8; ++j) {
+        const float y = r.y + static_cast<float>(j) * r.h / 8.0f;
+        gui.drawList.DrawLine({r.x, y}, {r.x + r.w, y}, j == 4 ? kGridMajor : kGridMinor, 1.0f);
+    }
+    gui.drawList.DrawText(Label("t=%.2f", m_view[0]), {r.x + 4.0f, r.y + r.h - 16.0f}, 12.0f, kLabel);
+    gui.drawList.DrawText(Label("t=%.2f", m_view[1]), {r.x + r.w - 52.0f, r.y + r.h - 16.0f}, 12.0f, kLabel);
+    gui.drawList.DrawText(Label("v=%.2f", m_view[3]), {r.x + 4.0f, r.y + 2.0f}, 12.0f, kLabel);
+    gui.drawList.DrawText(Label("v=%.2f", m_view[2]), {r.x + 4.0f, r.y + r.h - 30.0f}, 12.0f, kLabel);
+    // The view is always finite with positive spans (FrameAll); a rectangle too small maps nothing.
+    if (r.w < 1.0f || r.h < 1.0f || !(m_view[1] > m_view[0]) || !(m_view[3] > m_view[2])) {
+        m_dragMode = CurveDrag::None;
+        return;
+    }
+    DrawCurves(gui, r);
+    if (HandlesShown()) {
+        const CurveKey& key = *SelectedKeyPtr();
+        const float d = (m_view[1] - m_view[0]) * 0.05f;
+        const ui::Vec2 at = BoundedPoint(CurveToScreen(key.time, key.value, r), r);
+        const ui::Vec2 in = BoundedPoint(CurveToScreen(key.time - d, key.value - d * key.in, r), r);
+        const ui::Vec2 out = BoundedPoint(CurveToScreen(key.time + d, key.value + d * key.out, r), r);
+        gui.drawList.DrawLine(at, in, kHandleLine, 1.5f);
+        gui.drawList.DrawLine(at, out, kHandleLine, 1.5f);
+        FillSquare(gui, in, 4.0f, kHandle);
+        FillSquare(gui, out, 4.0f, kHandle);
+    }
+    UpdateGraphMouse(gui, r);
 }
 
 void CurveEditor::Draw(EditorContext&, ui::Gui& gui) {
     if (!m_open) return;
     const float W = gui.displayWidth, H = gui.displayHeight;
-    gui.Begin("##CurveEditor", {0.0f, 0.0f, W, H}, 1 | 2 | 4);
+    // No title bar, no border; its own background, so the level never shows through.
+    gui.Begin("##CurveEditor", {0.0f, 0.0f, W, H}, 1 | 2);
     DrawHeader(gui);
     const float D = std::max(H - 48.0f, 1.0f);
     if (gui.BeginChild("##CE_Left", {220.0f, D}, true)) DrawCurveList(gui);
     gui.EndChild();
     gui.SameLine();
     const float G = std::max(W - 504.0f, 1.0f);
-    if (gui.BeginChild("##CE_Graph", {G, D}, true)) DrawCurves(gui, 232.0f, 44.0f, G, std::max(H - 56.0f, 1.0f));
+    if (gui.BeginChild("##CE_Graph", {G, D}, true)) DrawGraph(gui, {232.0f, 44.0f, G, std::max(H - 56.0f, 1.0f)});
     gui.EndChild();
     gui.SameLine();
     if (gui.BeginChild("##CE_Right", {260.0f, D}, true)) DrawKeyPanel(gui);
@@ -357,8 +555,8 @@ void CurveEditor::Draw(EditorContext&, ui::Gui& gui) {
 std::vector<EditorConsoleCommand> CurveEditor::ConsoleCommands() {
     const char* usage =
         "usage: editor.curve open [path] | type Float|Vec3|Color | add | name <curve> <name> | "
-        "key <curve> <time> <value> [Linear|Constant|Cubic] [in] [out] | eval <curve> <time> | save [path] | close";
-    return {{"editor.curve", "Make and save a curve document as the Curve Editor does: editor.curve open|type|add|name|key|eval|save|close.",
+        "key <curve> <time> <value> [Linear|Constant|Cubic] [in] [out] | keys <curve> | eval <curve> <time> | save [path] | close";
+    return {{"editor.curve", "Make and save a curve document as the Curve Editor does: editor.curve open|type|add|name|key|keys|eval|save|close.",
              [this, usage](EditorContext& context, const std::vector<std::string>& args) -> std::string {
                  if (args.empty()) return usage;
                  auto number = [](const std::string& text, float& out) { return ParseConsoleFloat(text, out); };
@@ -386,7 +584,7 @@ std::vector<EditorConsoleCommand> CurveEditor::ConsoleCommands() {
                      return "no curve type " + args[1];
                  }
                  if (args[0] == "add" && args.size() == 1) {
-                     AddCurve();
+                     if (!AddCurve()) return "too many curves";
                      return "added " + std::string(m_curves.back().Name());
                  }
                  if (args[0] == "name" && args.size() >= 3) {
@@ -406,6 +604,23 @@ std::vector<EditorConsoleCommand> CurveEditor::ConsoleCommands() {
                      if ((args.size() >= 6 && !number(args[5], key.in)) || (args.size() == 7 && !number(args[6], key.out))) return usage;
                      if (!AddKey(c, key)) return "too many keys";
                      return "key " + std::to_string(m_selectedKey) + " of " + std::to_string(m_curves[c].keys.size());
+                 }
+                 if (args[0] == "keys" && args.size() == 2) {
+                     if (!curveIndex(args[1], c)) return "no curve " + args[1];
+                     // What the graph and the key panel show, for a console user or a script to check.
+                     std::string text = std::to_string(m_curves[c].keys.size()) + " keys";
+                     constexpr size_t kListed = 32;
+                     for (size_t k = 0; k < m_curves[c].keys.size() && k < kListed; ++k) {
+                         const CurveKey& key = m_curves[c].keys[k];
+                         char item[160];
+                         std::snprintf(item, sizeof(item), "%s(%.3f, %.3f, in %.3f, out %.3f, %s)", k ? " " : ": ",
+                                       static_cast<double>(key.time), static_cast<double>(key.value), static_cast<double>(key.in),
+                                       static_cast<double>(key.out), kInterpNames[static_cast<size_t>(key.interp) % 3]);
+                         text += item;
+                     }
+                     if (m_curves[c].keys.size() > kListed) text += " ...";
+                     if (static_cast<size_t>(m_selectedCurve) == c && m_selectedKey >= 0) text += "; selected " + std::to_string(m_selectedKey);
+                     return text;
                  }
                  if (args[0] == "eval" && args.size() == 3) {
                      if (!curveIndex(args[1], c) || !number(args[2], a)) return usage;

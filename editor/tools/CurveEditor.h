@@ -17,7 +17,9 @@
 
 namespace zorv::ui {
 class Gui;
-}
+struct Rect;
+struct Vec2;
+}  // namespace zorv::ui
 
 namespace zorv::editor {
 
@@ -47,11 +49,16 @@ struct EditorCurve {
     float Evaluate(float time) const;
 };
 
+// What a press in the graph grabbed, held until the button is released.
+enum class CurveDrag : uint8_t { None = 0, Key = 1, InHandle = 2, OutHandle = 3 };
+
 class CurveEditor : public EditorAssetEditor {
 public:
     // A document that names more is refused when read: it is not one a person made.
     static constexpr size_t kMaxCurves = 256;
     static constexpr size_t kMaxKeysPerCurve = 65536;
+    // Every key is drawn every frame: the whole document is bounded as well.
+    static constexpr size_t kMaxKeys = 65536;
 
     uint8_t UiMode() const override { return static_cast<uint8_t>(EditorUiMode::Curve); }
     // A new asset (`saveAfterOpen`) is written at once with the default curve.
@@ -71,8 +78,8 @@ public:
     bool SaveDocument(const std::string& path);
     // The document as written; every member of every curve and key.
     nlohmann::json ToJson() const;
-    // "Add Curve": "Curve<n>" with two cubic keys, selected.
-    void AddCurve();
+    // "Add Curve": "Curve<n>" with two cubic keys, selected; false at the curve limit.
+    bool AddCurve();
     // A key at its place in time order; false without such a curve.
     bool AddKey(size_t curve, const CurveKey& key);
     // The view fitted to every key, with margins of 10 % in time and 20 % in value.
@@ -92,6 +99,14 @@ public:
     }
     // Time minimum, time maximum, value minimum, value maximum.
     const std::array<float, 4>& View() const { return m_view; }
+    CurveDrag DragMode() const { return m_dragMode; }
+
+    // Curve space to the graph rectangle `r` and back, values growing upwards.
+    ui::Vec2 CurveToScreen(float time, float value, const ui::Rect& r) const;
+    ui::Vec2 ScreenToCurve(ui::Vec2 point, const ui::Rect& r) const;
+    // The plotted curves over `r`, and the mouse: picking and dragging keys
+    // and tangent handles of the selected curve, Ctrl+Click adding a key.
+    void DrawGraph(ui::Gui& gui, const ui::Rect& r);
 
     void DrawHeader(ui::Gui& gui);
     void DrawCurveList(ui::Gui& gui);
@@ -100,7 +115,14 @@ public:
     std::vector<EditorConsoleCommand> ConsoleCommands();
 
 private:
-    void DrawCurves(ui::Gui& gui, float x, float y, float w, float h) const;
+    void DrawCurves(ui::Gui& gui, const ui::Rect& r) const;
+    void UpdateGraphMouse(ui::Gui& gui, const ui::Rect& r);
+    // The selected key when there is one; its handles show when it is cubic.
+    CurveKey* SelectedKeyPtr();
+    bool HandlesShown();
+    // The selected curve's keys in time order, the selection following the key it named.
+    void SortSelectedCurve();
+    size_t KeyCount() const;
 
     bool m_open = false;
     std::string m_path;
@@ -109,6 +131,7 @@ private:
     int32_t m_selectedCurve = 0;
     int32_t m_selectedKey = -1;
     std::array<float, 4> m_view{0.0f, 1.0f, -1.0f, 1.0f};
+    CurveDrag m_dragMode = CurveDrag::None;
 };
 
 }  // namespace zorv::editor

@@ -1,12 +1,20 @@
 #include "editor/tools/EditorUtilityWidgetPanel.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
 #include <optional>
 
 #include <nlohmann/json.hpp>
 
 #include "core/ConsoleSystem.h"
+#include "core/JsonRead.h"
 #include "core/Log.h"
+#include "core/PathDisplay.h"
+#include "editor/project/ProjectManager.h"
+#include "platform/FileDialogs.h"
 #include "editor/shell/EditorContext.h"
 #include "editor/world/WidgetHitTest.h"
 #include "platform/FileSystem.h"
@@ -16,11 +24,60 @@
 
 namespace zorv::editor {
 
+namespace {
+
+// The file's real place, links followed; its lexical normal form when it is not there.
+std::string CanonicalPath(const std::string& path) {
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    if (ec) return {};
+    const std::filesystem::path real = std::filesystem::weakly_canonical(absolute, ec);
+    return (ec ? absolute.lexically_normal() : real).generic_string();
+}
+
+std::string OutsideMessage(const std::string& path) {
+    return "'" + path +
+           "' lies outside the project: its buttons run console commands. Confirm them by clicking a button in the "
+           "Editor Utility Widget panel, or allow the file with: editor.utility allow " +
+           path;
+}
+
+}  // namespace
+
+bool EditorUtilityWidgetPanel::IsTrusted(const std::string& path) const {
+    if (path.empty()) return false;
+    const std::string file = CanonicalPath(path);
+    if (file.empty()) return false;
+    if (m_allowed.count(file)) return true;
+    const std::string project = CanonicalPath(GetProjectRootRelativePath().empty() ? "." : GetProjectRootRelativePath());
+    return !project.empty() && core::IsPathInside(file, project);
+}
+
+void EditorUtilityWidgetPanel::Allow(const std::string& path) {
+    const std::string file = CanonicalPath(path);
+    if (!file.empty()) m_allowed.insert(file);
+}
+
 std::vector<EditorConsoleCommand> EditorUtilityWidgetPanel::ConsoleCommands() {
-    return {{"editor.utility", "Editor Utility Widget: editor.utility <file.zorvwidget> [button to click].",
+    return {{"editor.utility",
+             "Editor Utility Widget: editor.utility <file.zorvwidget> [button to click] | click <button> | allow <file.zorvwidget>.",
              [this](EditorContext& context, const std::vector<std::string>& args) -> std::string {
-                 if (args.empty()) return "usage: editor.utility <file.zorvwidget> [button to click]";
+                 const std::string usage = "usage: editor.utility <file.zorvwidget> [button to click] | click <button> | allow <file.zorvwidget>";
+                 if (args.empty()) return usage;
+                 if (args[0] == "allow" && args.size() == 2) {
+                     Allow(args[1]);
+                     return "allowed " + args[1];
+                 }
+                 if (args[0] == "click" && args.size() == 2) {
+                     if (!Root()) return "no widget loaded";
+                     if (!IsTrusted(m_path)) return OutsideMessage(m_path);
+                     if (!ClickButton(args[1])) return "no widget " + args[1] + " in " + m_path;
+                     return m_status;
+                 }
+                 if (args.size() > 2) return usage;
                  const std::string& path = args[0];
+                 // From the console (a script, a command line) nothing can be asked: outside the project, refused.
+                 if (!IsTrusted(path)) return OutsideMessage(path);
                  if (m_path != path && !LoadWidget(path)) return "could not load " + path;
                  (void)context.ShowPanel("Editor Utility Widget", "Details");
                  if (args.size() < 2) return "loaded " + path;
@@ -58,9 +115,12 @@ bool EditorUtilityWidgetPanel::LoadWidget(const std::string& path) {
         if (!refusal.empty()) core::Log<"Editor">(LogLevel::Warning, "EditorUtilityWidget load failed: {}: {}", path, refusal);
         return false;
     }
-    const nlohmann::json document = nlohmann::json::parse(*text, nullptr, false);
+    // A widget level is an object and its children array; the limit leaves room for the members around them.
+    bool tooDeep = false;
+    const nlohmann::json document = core::ParseJsonWithinDepth(*text, 2 * static_cast<int>(ui::kMaxWidgetFileDepth) + 16, tooDeep);
     if (document.is_discarded() || !document.is_object()) {
-        core::Log<"Editor">(LogLevel::Warning, "EditorUtilityWidget load failed: {}: not a widget file", path);
+        core::Log<"Editor">(LogLevel::Warning, "EditorUtilityWidget load failed: {}: {}", path,
+                            tooDeep ? "nested too deep" : "not a widget file");
         return false;
     }
     std::string error;
@@ -77,6 +137,8 @@ bool EditorUtilityWidgetPanel::LoadWidget(const std::string& path) {
     m_document = std::move(asset);
     m_path = path;
     m_tree.SetRoot(std::move(built.root));
+    m_bindings = std::move(built.bindings);
+    m_pendingConfirm.clear();
     m_actions.clear();
     if (m_document->root) CollectButtonActions(*m_document->root);
     m_status.clear();
@@ -150,36 +212,130 @@ void OffsetWidgetTree(ui::Widget& node, float dx, float dy) {
     }
 }
 
-void EditorUtilityWidgetPanel::Draw(ui::Gui& gui, const ui::Rect& content) {
-    if (gui.SizedButton("Reload", {80.0f, 22.0f}) && !m_path.empty() && !LoadWidget(m_path)) {
-        m_status = "could not load " + m_path;
-    }
-    if (m_path.empty()) {
-        gui.TextDisabled("No widget loaded (editor.utility <path>)");
+void EditorUtilityWidgetPanel::Close() {
+    m_document.reset();
+    m_tree.SetRoot(nullptr);
+    m_bindings.clear();
+    m_path.clear();
+    m_pendingConfirm.clear();
+}
+
+bool EditorUtilityWidgetPanel::ClickButton(const std::string& name) {
+    if (!m_tree.root || !m_tree.root->FindChild(name)) return false;
+    RunAction(name);
+    return true;
+}
+
+void EditorUtilityWidgetPanel::ClickDrawnButton(const std::string& name) {
+    if (!ActionOf(name).empty() && !IsTrusted(m_path)) {
+        m_pendingConfirm = name;
         return;
     }
+    RunAction(name);
+}
+
+namespace {
+constexpr const char* kConfirmPopup = "Run commands from outside the project?";
+}  // namespace
+
+void EditorUtilityWidgetPanel::DrawConfirmation(ui::Gui& gui) {
+    if (!m_pendingConfirm.empty() && !gui.IsPopupOpen(kConfirmPopup)) gui.OpenPopup(kConfirmPopup);
+    if (!gui.BeginPopupModal(kConfirmPopup)) return;
+    if (m_pendingConfirm.empty()) {
+        gui.CloseCurrentPopup();
+        gui.EndPopup();
+        return;
+    }
+    const std::string action = ActionOf(m_pendingConfirm);
+    gui.Text(m_path + " lies outside the project.");
+    gui.Text("Its button " + m_pendingConfirm + " runs:");
+    // Each console line as it will run, so the user sees what is asked of the editor.
+    constexpr size_t kShownLines = 16;
+    size_t start = 0, shown = 0;
+    while (start <= action.size() && shown < kShownLines) {
+        size_t end = action.find(';', start);
+        if (end == std::string::npos) end = action.size();
+        const std::string line = action.substr(start, end - start);
+        start = end + 1;
+        if (line.empty()) continue;
+        gui.TextDisabled("  " + line);
+        ++shown;
+    }
+    if (start <= action.size()) gui.TextDisabled("  ...");
+    if (gui.Button("Run")) {
+        const std::string name = std::move(m_pendingConfirm);
+        m_pendingConfirm.clear();
+        Allow(m_path);
+        gui.CloseCurrentPopup();
+        RunAction(name);
+    }
     gui.SameLine();
-    gui.TextDisabled(m_path);
-    constexpr float kToolbar = 30.0f, kStatusLine = 22.0f;
-    const ui::Rect area{content.x, content.y + kToolbar, content.w, std::max(0.0f, content.h - kToolbar - kStatusLine)};
-    if (ui::Widget* root = m_tree.root.get()) {
-        m_tree.Layout(area.w, area.h);
-        // The layout places the root at its own origin; one move puts the whole tree in the window.
-        const float dx = area.x - root->bounds.x, dy = area.y - root->bounds.y;
-        if (dx != 0.0f || dy != 0.0f) OffsetWidgetTree(*root, dx, dy);
-        m_tree.Draw(gui.drawList);
-        const float mx = gui.input.mouseX, my = gui.input.mouseY;
-        const bool inside = mx >= area.x && my >= area.y && mx < area.x + area.w && my < area.y + area.h;
-        if (inside && gui.input.mousePressed[0]) {
-            ui::Widget* hit = WidgetHitTest(mx, my, *root);
-            if (ui::ButtonWidget* button = hit ? hit->AsButton() : nullptr) {
-                button->Click();
-                RunAction(hit->name);
-            }
+    if (gui.Button("Cancel")) {
+        m_pendingConfirm.clear();
+        gui.CloseCurrentPopup();
+    }
+    gui.EndPopup();
+}
+
+void EditorUtilityWidgetPanel::DrawEmpty(ui::Gui& gui) {
+    gui.Text("Editor Utility Widget");
+    gui.Separator();
+    gui.TextDisabled("No widget loaded.");
+    gui.Spacing();
+    if (gui.SizedButton("Load Widget...", {140.0f, 24.0f})) {
+        const std::string chosen = platform::ShowOpenFileDialog({{"Widget", "*.zorvwidget"}, {"All Files", "*.*"}}, "Assets/",
+                                                                "Open Editor Utility Widget");
+        if (!chosen.empty() && !LoadWidget(chosen)) m_status = "could not load " + chosen;
+    }
+    gui.TextWrapped(
+        "Shows a .zorvwidget (UI Widget Designer) as an editor tool. A button's On Click action runs as console commands, "
+        "e.g. \"editor.tool nav;editor.save\" or \"lua print('hi')\".");
+    if (!m_status.empty()) gui.TextDisabled(m_status);
+}
+
+void EditorUtilityWidgetPanel::DrawLoaded(ui::Gui& gui, const ui::Rect& content) {
+    char title[260];
+    std::snprintf(title, sizeof(title), "Widget: %s", m_path.c_str());
+    gui.Text(title);
+    gui.SameLineAt(420.0f);
+    if (gui.SizedButton("Reload", {70.0f, 22.0f}) && !LoadWidget(m_path)) m_status = "could not load " + m_path;
+    gui.SameLine();
+    if (gui.SizedButton("Close", {70.0f, 22.0f})) Close();
+    gui.Separator();
+    // No source is bound in this panel: every placeholder reads as empty.
+    if (!m_bindings.empty() && m_tree.root) ui::ApplyBindings(m_bindings, {});
+    ui::Widget* root = m_tree.root.get();
+    if (!root || !m_document) return;
+    const ui::Vec2 corner = gui.GetCursorScreenPos();
+    // A hostile design size must not reserve an unbounded area.
+    const auto side = [](float v) { return std::isfinite(v) ? std::min(std::max(v, 1.0f), 16384.0f) : 1.0f; };
+    const float w = side(m_document->designWidth), h = side(m_document->designHeight);
+    gui.Dummy({w, h});
+    const float mx = gui.input.mouseX, my = gui.input.mouseY;
+    const bool hovered = mx >= corner.x && my >= corner.y && mx < corner.x + w && my < corner.y + h &&
+                         !gui.IsMouseOverPopup(mx, my) && mx >= content.x && my >= content.y && mx < content.x + content.w &&
+                         my < content.y + content.h;
+    root->Layout({corner.x, corner.y, w, h});
+    // The layout may place the root elsewhere: the whole tree moves so the root sits at the corner.
+    const float dx = corner.x - root->bounds.x, dy = corner.y - root->bounds.y;
+    if (dx != 0.0f || dy != 0.0f) OffsetWidgetTree(*root, dx, dy);
+    m_tree.Draw(gui.drawList);
+    if (hovered && gui.input.mousePressed[0]) {
+        ui::Widget* hit = WidgetHitTest(mx, my, *root);
+        if (ui::ButtonWidget* button = hit ? hit->AsButton() : nullptr) {
+            button->Click();
+            ClickDrawnButton(hit->name);
         }
     }
-    gui.SetCursorY(area.y - content.y + area.h);
     if (!m_status.empty()) gui.TextDisabled(m_status);
+}
+
+void EditorUtilityWidgetPanel::Draw(ui::Gui& gui, const ui::Rect& content) {
+    if (m_document && m_tree.root)
+        DrawLoaded(gui, content);
+    else
+        DrawEmpty(gui);
+    DrawConfirmation(gui);
 }
 
 }  // namespace zorv::editor

@@ -7,9 +7,12 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "editor/shell/EditorPanel.h"
 #include "screens/WidgetAsset.h"
+#include "screens/WidgetInstantiation.h"
 #include "screens/WidgetTree.h"
 
 namespace zorv::ui {
@@ -23,7 +26,8 @@ class EditorUtilityWidgetPanel : public EditorPanel {
 public:
     std::string_view Name() const override { return "Editor Utility Widget"; }
     void Draw(EditorContext&, ui::Gui& gui, const ui::Rect& rect) override { Draw(gui, rect); }
-    // "editor.utility <file.zorvwidget> [button to click]".
+    // "editor.utility <file.zorvwidget> [button to click]", "editor.utility click
+    // <button>" and "editor.utility allow <file.zorvwidget>".
     std::vector<EditorConsoleCommand> ConsoleCommands() override;
     // Registers the editor's native actions against the context.
     void Start(EditorContext& context) override;
@@ -31,8 +35,20 @@ public:
     // True when the file was read and its tree built. A missing file is the
     // caller's to report; a malformed one logs once and keeps the old tree.
     bool LoadWidget(const std::string& path);
-    // The window body inside `content`: Reload, the widget, the status line.
+    // The window body: the loaded widget at its design size under Reload and
+    // Close, or the Load Widget button.
     void Draw(ui::Gui& gui, const ui::Rect& content);
+    // Frees the widget and forgets its path.
+    void Close();
+    // A button among the root's children by name: runs its action; false without one.
+    bool ClickButton(const std::string& name);
+
+    // A widget file is content: its buttons' console lines run without asking
+    // only when it lies inside the project (links followed) or was allowed.
+    bool IsTrusted(const std::string& path) const;
+    void Allow(const std::string& path);
+    // The button whose action waits for the user's confirmation, or empty.
+    const std::string& PendingConfirmation() const { return m_pendingConfirm; }
 
     const std::string& Path() const { return m_path; }
     const std::string& Status() const { return m_status; }
@@ -51,10 +67,20 @@ public:
 
 private:
     void CollectButtonActions(const ui::WidgetDesc& node);
+    // Clicks count only inside `content`, the panel's own window.
+    void DrawLoaded(ui::Gui& gui, const ui::Rect& content);
+    void DrawEmpty(ui::Gui& gui);
+    void DrawConfirmation(ui::Gui& gui);
+    // Runs the button's action when the file is trusted; else asks first.
+    void ClickDrawnButton(const std::string& name);
 
     std::optional<ui::WidgetAsset> m_document;
     std::string m_path;
     ui::WidgetTree m_tree;
+    std::vector<ui::WidgetBinding> m_bindings;  // into m_tree
+    // Canonical paths of files outside the project whose actions the user allowed.
+    std::unordered_set<std::string> m_allowed;
+    std::string m_pendingConfirm;
     std::unordered_map<std::string, std::string> m_actions;  // button name -> action
     std::unordered_map<std::string, std::function<void()>> m_nativeActions;
     std::string m_status;

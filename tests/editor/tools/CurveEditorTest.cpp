@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <limits>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -183,6 +185,11 @@ TEST_F(CurveEditorTest, AMalformedDocumentIsRefusedWithItsReasonAndChangesNothin
     std::string manyCurves = R"({"curves": [)";
     for (size_t i = 0; i <= CurveEditor::kMaxCurves; ++i) manyCurves += i ? ",{}" : "{}";
     manyCurves += "]}";
+    // Two curves each within its own limit, over the document's together.
+    std::string half = "[";
+    for (size_t i = 0; i <= CurveEditor::kMaxKeys / 2; ++i) half += i ? ",{}" : "{}";
+    half += "]";
+    const std::string manyKeysInAll = R"({"curves": [{"keys": )" + half + R"(}, {"keys": )" + half + "}]}";
     struct Case {
         const char* what;
         std::string text;
@@ -203,6 +210,8 @@ TEST_F(CurveEditorTest, AMalformedDocumentIsRefusedWithItsReasonAndChangesNothin
         {"a fractional interp", R"({"curves": [{"keys": [{"interp": 1.5}]}]})", "\"interp\""},
         {"too many keys", manyKeys, "keys, more than 65536"},
         {"too many curves", manyCurves, "curves, more than 256"},
+        {"too many keys in all", manyKeysInAll, "more than 65536 in all"},
+        {"nested too deep", std::string(100000, '[') + std::string(100000, ']'), "nested too deep"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -268,6 +277,59 @@ TEST_F(CurveEditorTest, TheRuntimeEvaluatesASavedDocumentAsTheEditorDoes) {
     }
     EXPECT_FLOAT_EQ(curve.Evaluate(0.5f), 5.0f);   // linear
     EXPECT_FLOAT_EQ(curve.Evaluate(1.25f), 10.0f);  // constant
+}
+
+}  // namespace
+}  // namespace zorv::editor
+
+namespace zorv::editor {
+namespace {
+
+// Hand-computed values of the three segment kinds, sampled by the editor's
+// curve and by the run-time reader of the same saved document.
+TEST_F(CurveEditorTest, KeysEvaluateAsConstantLinearAndCubicHermiteSegments) {
+    using I = CurveInterp;
+    struct Case {
+        const char* what;
+        std::vector<CurveKey> keys;
+        float time, value;
+        // The run-time reader puts the keys in time order first.
+        float runtimeValue = std::numeric_limits<float>::quiet_NaN();
+    };
+    const Case cases[] = {
+        {"no keys", {}, 3.0f, 0.0f},
+        {"one key, before", {{2, 5, 0, 0, I::Cubic}}, -4.0f, 5.0f},
+        {"one key, after", {{2, 5, 0, 0, I::Cubic}}, 9.0f, 5.0f},
+        {"linear quarter", {{0, 0, 0, 0, I::Linear}, {1, 10, 0, 0, I::Linear}}, 0.25f, 2.5f},
+        {"constant holds", {{0, 0, 0, 0, I::Constant}, {1, 10, 0, 0, I::Linear}}, 0.99f, 0.0f},
+        {"constant at the next key", {{0, 0, 0, 0, I::Constant}, {1, 10, 0, 0, I::Linear}}, 1.0f, 10.0f},
+        {"flat cubic half-way", {{0, 0, 0, 0, I::Cubic}, {1, 10, 0, 0, I::Cubic}}, 0.5f, 5.0f},
+        {"flat cubic quarter", {{0, 0, 0, 0, I::Cubic}, {1, 10, 0, 0, I::Cubic}}, 0.25f, 1.5625f},
+        // d = 2, u = 0.5: 0.125 * 2 * out(2) + 0.5 * 4 - 0.125 * 2 * in(0) = 2.5
+        {"cubic out-slope over a long segment", {{0, 0, 0, 2, I::Cubic}, {2, 4, 0, 0, I::Cubic}}, 1.0f, 2.5f},
+        // d = 2, u = 0.25: h00 0.84375 * 1 + h10 0.140625 * 2 * 1 + h01 0.15625 * 3 + h11 -0.046875 * 2 * -4 = 1.96875
+        {"cubic with both slopes", {{1, 1, 0, 1, I::Cubic}, {3, 3, -4, 0, I::Cubic}}, 1.5f, 1.96875f},
+        {"the segment's own mode", {{0, 0, 0, 0, I::Linear}, {1, 10, 0, 0, I::Constant}, {2, 20, 0, 0, I::Linear}}, 1.5f, 10.0f},
+        {"equal times, at them", {{1, 3, 0, 0, I::Linear}, {1, 7, 0, 0, I::Linear}}, 1.0f, 3.0f},
+        {"equal times, after", {{1, 3, 0, 0, I::Linear}, {1, 7, 0, 0, I::Linear}}, 1.5f, 7.0f},
+        {"out of order", {{0, 0, 0, 0, I::Linear}, {2, 2, 0, 0, I::Linear}, {1, 8, 0, 0, I::Linear}}, 1.5f, 8.0f, 5.0f},
+    };
+    editor.Open("");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        editor.Curves().clear();
+        ASSERT_TRUE(editor.AddCurve());
+        editor.Curves()[0].SetName("C");
+        editor.Curves()[0].keys = c.keys;
+        EXPECT_NEAR(editor.Curves()[0].Evaluate(c.time), c.value, 1e-5f);
+        const std::string path = (dir.Path() / "eval.zorvcurve").string();
+        ASSERT_TRUE(editor.SaveDocument(path));
+        const std::string text = ReadAll(path);
+        bool ok = false;
+        const asset::CurveDocument runtime = asset::ParseCurveDocument(reinterpret_cast<const uint8_t*>(text.data()), text.size(), &ok);
+        ASSERT_TRUE(ok);
+        EXPECT_NEAR(runtime.Evaluate(c.time, "C"), std::isnan(c.runtimeValue) ? c.value : c.runtimeValue, 1e-5f);
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <vector>
 #include <fstream>
 #include <string>
@@ -14,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/ConsoleSystem.h"
+#include "platform/FileDialogs.h"
 #include "editor/tools/EditorUtilityWidgetPanel.h"
 #include "screens/Widget.h"
 #include "tests/core/CapturedLog.h"
@@ -78,11 +80,14 @@ TEST_F(UtilityWidget, ButtonActionsAreCollectedParentFirstAndTheLastOfANameWins)
 TEST_F(UtilityWidget, AFileThatCannotBeReadOrBuiltKeepsTheLoadedWidget) {
     const std::string good = Write("good.zorvwidget", json{{"type", "widget"}, {"root", Button("Go", "echo go")}}.dump());
     ASSERT_TRUE(panel.LoadWidget(good));
+    // Nested far past any widget tree, in a member the reader never looks at.
+    const std::string deep = R"({"root": {"name": "Root", "kind": 0}, "x": )" + std::string(200000, '[') + std::string(200000, ']') + "}";
     const struct {
         const char* file;
         const char* text;
         bool logged;
     } cases[] = {
+        {"deep.zorvwidget", deep.c_str(), true},
         {"missing.zorvwidget", nullptr, false},
         {"broken.zorvwidget", "{ not json", true},
         {"wrongtype.zorvwidget", R"({"root": {"name": 5}})", true},
@@ -244,6 +249,12 @@ TEST_F(UtilityWidgetInEditor, ButtonsRunTheEditorsNativeActionsAndConsoleLines) 
     std::ofstream(path) << json{{"root", widget}}.dump();
     Step();
     test::CapturedLog captured;
+    // The test's folder lies outside the project: the console refuses it until it is allowed.
+    EXPECT_EQ(frames::Console("editor.utility " + path + " Stats"),
+              "'" + path + "' lies outside the project: its buttons run console commands. Confirm them by clicking a button in "
+              "the Editor Utility Widget panel, or allow the file with: editor.utility allow " + path);
+    EXPECT_FALSE(captured.Has("Utility widget Stats"));
+    EXPECT_EQ(frames::Console("editor.utility allow " + path), "allowed " + path);
     EXPECT_EQ(frames::Console("editor.utility " + path + " Stats"),
               "loaded " + path + ": stat.fps -> stat fps ON | stat.unit -> stat unit ON");
     EXPECT_TRUE(captured.Has("Utility widget Stats: stat.fps -> stat fps ON | stat.unit -> stat unit ON"));
@@ -259,6 +270,106 @@ TEST_F(UtilityWidgetInEditor, ButtonsRunTheEditorsNativeActionsAndConsoleLines) 
     auto* panel = app->Registry().FindPanelAs<EditorUtilityWidgetPanel>("Editor Utility Widget");
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->Status(), "Prefs: Editor.OpenPreferences");
+}
+
+// A widget file from outside the project, chosen with "Load Widget...": its
+// buttons ask before their console lines first run, showing them; once
+// confirmed the file runs as one inside the project does.
+TEST_F(UtilityWidgetInEditor, AFileFromOutsideTheProjectShowsItsCommandsAndAsksFirst) {
+    core::ConsoleSystem& console = core::ConsoleSystem::Instance();
+    int runs = 0;
+    console.RegisterCommand("utility.test.count", "", [&](const std::vector<std::string>&) { return std::to_string(++runs); });
+    const std::string path = (root / "outside.zorvwidget").string();
+    json go = Button("Go", "utility.test.count;utility.test.count");
+    go["buttonText"] = "Count Twice";
+    json idle = Button("Idle", "");
+    idle["buttonText"] = "Idle Button";
+    idle["bounds"] = {0, 40, 80, 24};
+    std::ofstream(path) << json{{"designWidth", 300}, {"designHeight", 120},
+                                {"root", {{"name", "Root"}, {"kind", 0}, {"bounds", {0, 0, 300, 120}}, {"children", {go, idle}}}}}
+                               .dump();
+    platform::SetFileDialogAnswer([&path](const std::string& title) -> std::optional<std::string> {
+        return title == "Open Editor Utility Widget" ? std::optional<std::string>(path) : std::nullopt;
+    });
+    ASSERT_TRUE(app->ShowPanel("Editor Utility Widget", "Details"));
+    Step();
+    EXPECT_NE(FindText("No widget loaded."), nullptr);
+    ASSERT_TRUE(ClickText("Load Widget..."));
+    platform::SetFileDialogAnswer({});
+    Step();
+    ASSERT_NE(FindText("Widget: " + path), nullptr);
+    auto* panel = app->Registry().FindPanelAs<EditorUtilityWidgetPanel>("Editor Utility Widget");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->IsTrusted(path));
+
+    // Cancelled: nothing runs, and the console cannot click past the question either.
+    ASSERT_TRUE(ClickText("Count Twice"));
+    EXPECT_EQ(panel->PendingConfirmation(), "Go");
+    Step();
+    EXPECT_NE(FindText("Run commands from outside the project?"), nullptr);
+    EXPECT_NE(FindText("  utility.test.count"), nullptr);
+    ASSERT_TRUE(ClickText("Cancel"));
+    Step();
+    EXPECT_EQ(runs, 0);
+    EXPECT_TRUE(panel->PendingConfirmation().empty());
+    EXPECT_EQ(frames::Console("editor.utility click Go").rfind("'" + path + "' lies outside the project", 0), 0u);
+    EXPECT_EQ(runs, 0);
+    // A button without an action has nothing to ask about.
+    ASSERT_TRUE(ClickText("Idle Button"));
+    EXPECT_EQ(panel->Status(), "Idle: no action");
+
+    // Confirmed: both lines run, and later clicks, drawn or from the console, no longer ask.
+    ASSERT_TRUE(ClickText("Count Twice"));
+    Step();
+    ASSERT_TRUE(ClickText("Run"));
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(panel->Status(), "utility.test.count -> 1 | utility.test.count -> 2");
+    ASSERT_TRUE(ClickText("Count Twice"));
+    EXPECT_EQ(runs, 4);
+    EXPECT_TRUE(panel->PendingConfirmation().empty());
+    EXPECT_EQ(frames::Console("editor.utility click Go"), "utility.test.count -> 5 | utility.test.count -> 6");
+    EXPECT_EQ(frames::Console("editor.utility click Nobody"), "no widget Nobody in " + path);
+    // "Close" empties the panel.
+    ASSERT_TRUE(ClickText("Close"));
+    Step();
+    EXPECT_NE(FindText("No widget loaded."), nullptr);
+    EXPECT_EQ(frames::Console("editor.utility click Go"), "no widget loaded");
+    console.UnregisterCommand("utility.test.count");
+}
+
+// Whether a path lies inside the project (the working folder here, as no
+// project is open): by its real place, so "../" and links cannot step out.
+TEST_F(UtilityWidget, OnlyFilesInsideTheProjectAreTrustedWhateverTheirPathsSpelling) {
+    const fs::path project = folder / "Project";
+    fs::create_directories(project / "Assets");
+    fs::create_directories(folder / "Elsewhere");
+    std::ofstream(project / "Assets" / "tool.zorvwidget") << "{}";
+    std::ofstream(folder / "Elsewhere" / "tool.zorvwidget") << "{}";
+    fs::create_directory_symlink(folder / "Elsewhere", project / "Assets" / "Linked");
+    const fs::path before = fs::current_path();
+    fs::current_path(project);
+    const struct {
+        std::string path;
+        bool trusted;
+    } cases[] = {
+        {"Assets/tool.zorvwidget", true},
+        {"./Assets/../Assets/tool.zorvwidget", true},
+        {(project / "Assets" / "tool.zorvwidget").string(), true},
+        {"Assets/missing.zorvwidget", true},
+        {"../Elsewhere/tool.zorvwidget", false},
+        {"Assets/../../Elsewhere/tool.zorvwidget", false},
+        {(folder / "Elsewhere" / "tool.zorvwidget").string(), false},
+        {"Assets/Linked/tool.zorvwidget", false},
+        {"/etc/passwd", false},
+        {"", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(panel.IsTrusted(c.path), c.trusted) << c.path;
+    // Allowed once, by any spelling of the same file.
+    panel.Allow("../Elsewhere/tool.zorvwidget");
+    EXPECT_TRUE(panel.IsTrusted((folder / "Elsewhere" / "tool.zorvwidget").string()));
+    EXPECT_TRUE(panel.IsTrusted("Assets/Linked/tool.zorvwidget"));
+    EXPECT_FALSE(panel.IsTrusted("../Elsewhere/other.zorvwidget"));
+    fs::current_path(before);
 }
 
 TEST(UtilityWidgetTree, OffsetMovesEveryNodeAndKeepsItsSize) {
