@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "editor/shell/OrbitCamera.h"
+#include "editor/shell/PreviewOrbitCamera.h"
 #include "effects/ParticleManager.h"
 #include "effects/VFXAsset.h"
 #include "effects/VFXSystemRuntime.h"
@@ -34,7 +34,7 @@ glm::vec4 VFXRendererPreviewTint(uint8_t renderer) {
     }
 }
 
-uint32_t DrawVFXPreviewViewport(ui::Gui& gui, const ui::Rect& r, OrbitCamera& camera, bool& orbitDragging,
+uint32_t DrawVFXPreviewViewport(ui::Gui& gui, const ui::Rect& r, PreviewOrbitCamera& camera, bool& orbitDragging,
                                 const rhi::ParticleManager* particles, const rhi::VFXSystemRuntime* instance,
                                 const rhi::VFXSystemAsset* system) {
     ui::UIDrawContext& draw = gui.drawList;
@@ -48,20 +48,20 @@ uint32_t DrawVFXPreviewViewport(ui::Gui& gui, const ui::Rect& r, OrbitCamera& ca
     } else if (orbitDragging && (in.mouseDeltaX != 0.0f || in.mouseDeltaY != 0.0f)) {
         camera.Orbit(in.mouseDeltaX, in.mouseDeltaY, 200.0f);
     }
-    if (over && in.mouseWheel != 0.0f) camera.Zoom(in.mouseWheel, 0.85f);
+    if (over && in.mouseWheel != 0.0f) camera.Dolly(in.mouseWheel, 0.85f);
 
     const float aspect = r.h > 0.0f ? r.w / r.h : 1.0f;
     const glm::mat4 viewProjection = camera.ProjectionMatrix(aspect) * camera.ViewMatrix();
     const glm::vec2 size(r.w, r.h);
     auto project = [&](const glm::vec3& p) {
-        ViewportPoint v = ProjectToViewport(p, viewProjection, size);
+        ViewportPoint v = ProjectToScreen(p, viewProjection, size);
         v.x += r.x;
         v.y += r.y;
         return v;
     };
 
     draw.PushClipRect(r);
-    for (const GroundGridLine& line : MakeGroundGridLines(2.0f, 10)) {
+    for (const GroundGridLine& line : BuildPreviewGrid(2.0f, 10)) {
         const ViewportPoint a = project(line.from), b = project(line.to);
         if (a.visible && b.visible) draw.DrawLine({a.x, a.y}, {b.x, b.y}, {0.18f, 0.18f, 0.22f, 1.0f}, 1.0f);
     }

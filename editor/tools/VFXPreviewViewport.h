@@ -20,14 +20,14 @@ struct Rect;
 
 namespace zorv::editor {
 
-struct OrbitCamera;
+struct PreviewOrbitCamera;
 
 // RGBA multipliers of a renderer kind's particles in the preview.
 glm::vec4 VFXRendererPreviewTint(uint8_t renderer);
 
 // Either the manager or the instance may be null (no particles then). Returns
 // the number of particles drawn.
-uint32_t DrawVFXPreviewViewport(ui::Gui& gui, const ui::Rect& viewport, OrbitCamera& camera, bool& orbitDragging,
+uint32_t DrawVFXPreviewViewport(ui::Gui& gui, const ui::Rect& viewport, PreviewOrbitCamera& camera, bool& orbitDragging,
                                 const rhi::ParticleManager* particles, const rhi::VFXSystemRuntime* instance,
                                 const rhi::VFXSystemAsset* system);
 

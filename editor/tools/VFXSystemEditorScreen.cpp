@@ -57,7 +57,7 @@ void VFXSystemEditorScreen::Rebind() {
 }
 
 void VFXSystemEditorScreen::ResetView() {
-    m_camera = OrbitCamera{};
+    m_camera = PreviewOrbitCamera{};
     m_orbitDragging = false;
 }
 

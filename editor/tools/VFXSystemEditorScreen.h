@@ -11,7 +11,7 @@
 #include "editor/shell/AssetEditorScreen.h"
 #include "editor/shell/EditorPanel.h"
 #include "editor/shell/EditorUiMode.h"
-#include "editor/shell/OrbitCamera.h"
+#include "editor/shell/PreviewOrbitCamera.h"
 #include "effects/ParticleManager.h"
 #include "effects/VFXAsset.h"
 #include "effects/VFXSystemRuntime.h"
@@ -28,7 +28,7 @@ public:
     const rhi::ParticleManager* PreviewParticles() const { return m_particles.get(); }
     int32_t SelectedEmitter() const { return m_selectedEmitter; }
     int32_t SelectedModule() const { return m_selectedModule; }
-    const OrbitCamera& PreviewCamera() const { return m_camera; }
+    const PreviewOrbitCamera& PreviewCamera() const { return m_camera; }
     // Particles the last drawn frame's preview showed.
     uint32_t PreviewDrawn() const { return m_previewDrawn; }
     uint8_t UiMode() const override { return static_cast<uint8_t>(EditorUiMode::VfxSystem); }
@@ -67,7 +67,7 @@ private:
     std::unique_ptr<rhi::VFXSystemRuntime> m_instance;
     int32_t m_selectedEmitter = -1;
     int32_t m_selectedModule = -1;
-    OrbitCamera m_camera;
+    PreviewOrbitCamera m_camera;
     bool m_orbitDragging = false;
     uint32_t m_previewDrawn = 0;
 };

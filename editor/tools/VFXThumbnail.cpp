@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/Log.h"
-#include "editor/shell/OrbitCamera.h"
+#include "editor/shell/PreviewOrbitCamera.h"
 #include "editor/tools/VFXPreviewViewport.h"
 #include "effects/ParticleManager.h"
 #include "effects/VFXAsset.h"
@@ -90,18 +90,18 @@ std::vector<uint8_t> BakeVFXThumbnail(const rhi::VFXSystemAsset& system, uint32_
     if (side == 0 || side > kMaxSide) return {};
     const int32_t S = static_cast<int32_t>(side);
     ThumbnailCanvas canvas(S, {0.07f, 0.07f, 0.09f});
-    const OrbitCamera camera;
+    const PreviewOrbitCamera camera;
     const glm::mat4 viewProjection = camera.ProjectionMatrix(1.0f) * camera.ViewMatrix();
     const glm::vec2 size(static_cast<float>(S));
-    for (const GroundGridLine& line : MakeGroundGridLines(2.0f, 10)) {
-        const ViewportPoint a = ProjectToViewport(line.from, viewProjection, size);
-        const ViewportPoint b = ProjectToViewport(line.to, viewProjection, size);
+    for (const GroundGridLine& line : BuildPreviewGrid(2.0f, 10)) {
+        const ViewportPoint a = ProjectToScreen(line.from, viewProjection, size);
+        const ViewportPoint b = ProjectToScreen(line.to, viewProjection, size);
         if (a.visible && b.visible) canvas.DrawLine(a.x, a.y, b.x, b.y, {0.18f, 0.18f, 0.22f}, 1.0f);
     }
-    const ViewportPoint origin = ProjectToViewport(glm::vec3(0.0f), viewProjection, size);
+    const ViewportPoint origin = ProjectToScreen(glm::vec3(0.0f), viewProjection, size);
     if (origin.visible) {
-        const ViewportPoint x = ProjectToViewport({2.0f, 0.0f, 0.0f}, viewProjection, size);
-        const ViewportPoint z = ProjectToViewport({0.0f, 0.0f, 2.0f}, viewProjection, size);
+        const ViewportPoint x = ProjectToScreen({2.0f, 0.0f, 0.0f}, viewProjection, size);
+        const ViewportPoint z = ProjectToScreen({0.0f, 0.0f, 2.0f}, viewProjection, size);
         if (x.visible) canvas.DrawLine(origin.x, origin.y, x.x, x.y, {0.85f, 0.3f, 0.3f}, 1.0f);
         if (z.visible) canvas.DrawLine(origin.x, origin.y, z.x, z.y, {0.3f, 0.55f, 0.95f}, 1.0f);
     }
@@ -124,7 +124,7 @@ std::vector<uint8_t> BakeVFXThumbnail(const rhi::VFXSystemAsset& system, uint32_
         if (pool >= particles.PoolCount()) continue;
         for (const rhi::Particle& p : particles.GetPool(pool).particles) {
             if (!p.alive) continue;
-            const ViewportPoint v = ProjectToViewport(p.position, viewProjection, size);
+            const ViewportPoint v = ProjectToScreen(p.position, viewProjection, size);
             if (!v.visible) continue;
             float diameter = focal * p.size / std::max(glm::length(p.position - eye), 0.001f);
             if (!(diameter <= largest)) diameter = largest;

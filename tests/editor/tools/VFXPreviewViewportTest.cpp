@@ -7,7 +7,7 @@
 #include <cmath>
 #include <vector>
 
-#include "editor/shell/OrbitCamera.h"
+#include "editor/shell/PreviewOrbitCamera.h"
 #include "editor/tools/VFXPreviewViewport.h"
 #include "effects/ParticleManager.h"
 #include "effects/VFXAsset.h"
@@ -62,53 +62,53 @@ protected:
         for (const ui::DrawCommand& c : gui.drawList.commands) n += c.Kind() == ui::DrawCommandKind::Line;
         return n;
     }
-    OrbitCamera camera;
+    PreviewOrbitCamera camera;
     bool dragging = false;
     rhi::VFXSystemAsset system;
     rhi::ParticleManager particles;
     rhi::VFXSystemRuntime instance;
 };
 
-TEST(OrbitCamera, ClampsAfterEveryChangeAndMapsDepthFromNearToFar) {
-    OrbitCamera camera;
+TEST(PreviewOrbitCamera, ClampsAfterEveryChangeAndMapsDepthFromNearToFar) {
+    PreviewOrbitCamera camera;
     camera.Orbit(0.0f, 100000.0f, 0.0f);  // sensitivity 0 is 200
     EXPECT_FLOAT_EQ(camera.pitch, 1.5607964f);
     camera.Orbit(0.0f, -1.0e9f, 200.0f);
     EXPECT_FLOAT_EQ(camera.pitch, -1.5607964f);
-    camera.Zoom(1.0f, 0.85f);
+    camera.Dolly(1.0f, 0.85f);
     EXPECT_FLOAT_EQ(camera.distance, 4.0f * 0.85f);
-    camera.Zoom(-1.0f, 2.0f);  // a factor outside (0, 1) is 0.85
+    camera.Dolly(-1.0f, 2.0f);  // a factor outside (0, 1) is 0.85
     EXPECT_NEAR(camera.distance, 4.0f, 1e-5f);
-    camera.Zoom(100.0f, 0.85f);
+    camera.Dolly(100.0f, 0.85f);
     EXPECT_FLOAT_EQ(camera.distance, 0.5f);
-    camera.Zoom(-1000.0f, 0.85f);
+    camera.Dolly(-1000.0f, 0.85f);
     EXPECT_FLOAT_EQ(camera.distance, 50.0f);
     camera.yaw = std::nanf("");
     camera.Clamp();
     EXPECT_TRUE(std::isfinite(camera.yaw));
 
-    const OrbitCamera fresh;
+    const PreviewOrbitCamera fresh;
     const glm::mat4 vp = fresh.ProjectionMatrix(1.0f) * fresh.ViewMatrix();
     const glm::vec3 eye = fresh.EyePosition();
     const glm::vec3 forward = glm::normalize(fresh.target - eye);
-    const ViewportPoint nearPoint = ProjectToViewport(eye + forward * fresh.nearPlane, vp, {100.0f, 100.0f});
-    const ViewportPoint farPoint = ProjectToViewport(eye + forward * fresh.farPlane, vp, {100.0f, 100.0f});
-    const ViewportPoint centre = ProjectToViewport(fresh.target, vp, {100.0f, 100.0f});
+    const ViewportPoint nearPoint = ProjectToScreen(eye + forward * fresh.nearPlane, vp, {100.0f, 100.0f});
+    const ViewportPoint farPoint = ProjectToScreen(eye + forward * fresh.farPlane, vp, {100.0f, 100.0f});
+    const ViewportPoint centre = ProjectToScreen(fresh.target, vp, {100.0f, 100.0f});
     EXPECT_NEAR(nearPoint.depth, 0.0f, 1e-4f);
     EXPECT_NEAR(farPoint.depth, 1.0f, 1e-4f);
     EXPECT_NEAR(centre.x, 50.0f, 1e-3f);
     EXPECT_NEAR(centre.y, 50.0f, 1e-3f);
     EXPECT_TRUE(centre.visible);
     // Up in the world is up on screen (screen y grows downwards).
-    EXPECT_LT(ProjectToViewport(fresh.target + glm::vec3(0.0f, 0.5f, 0.0f), vp, {100.0f, 100.0f}).y, 50.0f);
-    EXPECT_FALSE(ProjectToViewport(eye - forward, vp, {100.0f, 100.0f}).visible);
+    EXPECT_LT(ProjectToScreen(fresh.target + glm::vec3(0.0f, 0.5f, 0.0f), vp, {100.0f, 100.0f}).y, 50.0f);
+    EXPECT_FALSE(ProjectToScreen(eye - forward, vp, {100.0f, 100.0f}).visible);
 
-    const std::vector<GroundGridLine> grid = MakeGroundGridLines(2.0f, 10);
+    const std::vector<GroundGridLine> grid = BuildPreviewGrid(2.0f, 10);
     ASSERT_EQ(grid.size(), 22u);
     EXPECT_EQ(grid[0].from, glm::vec3(-2.0f, 0.0f, -2.0f));
     EXPECT_EQ(grid[10].to, glm::vec3(2.0f, 0.0f, 2.0f));
     EXPECT_EQ(grid[11].to, glm::vec3(-2.0f, 0.0f, 2.0f));
-    EXPECT_EQ(MakeGroundGridLines(0.0f, 0).size(), 4u);
+    EXPECT_EQ(BuildPreviewGrid(0.0f, 0).size(), 4u);
 }
 
 TEST_F(VFXPreview, WithoutAnInstanceItShowsTheGridAxesAndAZeroReadout) {
@@ -141,7 +141,7 @@ TEST_F(VFXPreview, OnlyADragThatBeganInsideOrbitsAndTheWheelZoomsOverIt) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        camera = OrbitCamera{};
+        camera = PreviewOrbitCamera{};
         dragging = false;
         next = {};
         for (const Step& s : c.steps) {

@@ -9,7 +9,7 @@
 
 namespace zorv::editor {
 
-struct OrbitCamera {
+struct PreviewOrbitCamera {
     glm::vec3 target{0.0f, 0.5f, 0.0f};
     float yaw = 0.6f;    // radians
     float pitch = 0.4f;  // radians
@@ -24,7 +24,7 @@ struct OrbitCamera {
     // A sensitivity of 0 or less is 200 pixels per radian.
     void Orbit(float dx, float dy, float sensitivity);
     // One wheel step scales the distance by `factor` (outside (0, 1): 0.85).
-    void Zoom(float wheel, float factor);
+    void Dolly(float wheel, float factor);
     glm::mat4 ViewMatrix() const;
     // Screen y points down and depth runs 0..1 from the near to the far plane.
     glm::mat4 ProjectionMatrix(float aspect) const;
@@ -36,7 +36,7 @@ struct GroundGridLine {
 };
 
 // cells + 1 lines along X, then cells + 1 along Z, on y = 0 from -e to e.
-std::vector<GroundGridLine> MakeGroundGridLines(float halfExtent, int cells);
+std::vector<GroundGridLine> BuildPreviewGrid(float halfExtent, int cells);
 
 struct ViewportPoint {
     float x = 0.0f, y = 0.0f, depth = 0.0f;
@@ -45,6 +45,6 @@ struct ViewportPoint {
 
 // Pixels relative to the viewport's top-left corner; visible in front of the
 // camera with depth in 0..1 (points off the sides count as visible).
-ViewportPoint ProjectToViewport(const glm::vec3& point, const glm::mat4& viewProjection, const glm::vec2& size);
+ViewportPoint ProjectToScreen(const glm::vec3& point, const glm::mat4& viewProjection, const glm::vec2& size);
 
 }  // namespace zorv::editor

@@ -1,4 +1,4 @@
-#include "editor/shell/OrbitCamera.h"
+#include "editor/shell/PreviewOrbitCamera.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,7 +11,7 @@ namespace {
 constexpr float kPitchLimit = 1.5607964f;
 }
 
-void OrbitCamera::Clamp() {
+void PreviewOrbitCamera::Clamp() {
     // NaN from a hostile drag would otherwise stick forever.
     if (!std::isfinite(yaw)) yaw = 0.6f;  // unbounded, so infinity too
     if (std::isnan(pitch)) pitch = 0.4f;
@@ -24,27 +24,27 @@ void OrbitCamera::Clamp() {
     if (!(farPlane > nearPlane)) farPlane = nearPlane + 1.0f;
 }
 
-glm::vec3 OrbitCamera::EyePosition() const {
+glm::vec3 PreviewOrbitCamera::EyePosition() const {
     return target + distance * glm::vec3(std::sin(yaw) * std::cos(pitch), std::sin(pitch), std::cos(yaw) * std::cos(pitch));
 }
 
-void OrbitCamera::Orbit(float dx, float dy, float sensitivity) {
+void PreviewOrbitCamera::Orbit(float dx, float dy, float sensitivity) {
     if (sensitivity <= 0.0f) sensitivity = 200.0f;
     yaw -= dx / sensitivity;
     pitch += dy / sensitivity;
     Clamp();
 }
 
-void OrbitCamera::Zoom(float wheel, float factor) {
+void PreviewOrbitCamera::Dolly(float wheel, float factor) {
     if (wheel == 0.0f) return;
     if (!(factor > 0.0f && factor < 1.0f)) factor = 0.85f;
     distance *= wheel > 0.0f ? std::pow(factor, wheel) : std::pow(1.0f / factor, -wheel);
     Clamp();
 }
 
-glm::mat4 OrbitCamera::ViewMatrix() const { return glm::lookAt(EyePosition(), target, glm::vec3(0.0f, 1.0f, 0.0f)); }
+glm::mat4 PreviewOrbitCamera::ViewMatrix() const { return glm::lookAt(EyePosition(), target, glm::vec3(0.0f, 1.0f, 0.0f)); }
 
-glm::mat4 OrbitCamera::ProjectionMatrix(float aspect) const {
+glm::mat4 PreviewOrbitCamera::ProjectionMatrix(float aspect) const {
     if (aspect <= 0.0f) aspect = 1.0f;
     const float t = std::tan(glm::radians(fovDegrees) * 0.5f);
     const float n = nearPlane, f = farPlane;
@@ -57,7 +57,7 @@ glm::mat4 OrbitCamera::ProjectionMatrix(float aspect) const {
     return p;
 }
 
-std::vector<GroundGridLine> MakeGroundGridLines(float halfExtent, int cells) {
+std::vector<GroundGridLine> BuildPreviewGrid(float halfExtent, int cells) {
     const float e = halfExtent > 0.0f ? halfExtent : 1.0f;
     const int n = cells > 0 ? std::min(cells, 1000) : 1;
     std::vector<GroundGridLine> lines;
@@ -73,7 +73,7 @@ std::vector<GroundGridLine> MakeGroundGridLines(float halfExtent, int cells) {
     return lines;
 }
 
-ViewportPoint ProjectToViewport(const glm::vec3& point, const glm::mat4& viewProjection, const glm::vec2& size) {
+ViewportPoint ProjectToScreen(const glm::vec3& point, const glm::mat4& viewProjection, const glm::vec2& size) {
     const glm::vec4 clip = viewProjection * glm::vec4(point, 1.0f);
     ViewportPoint out;
     if (!(clip.w > 0.0001f)) return out;
