@@ -19,6 +19,7 @@
 #include "editor/shell/AssetFileSavedHook.h"
 #include "editor/tools/CurveEditor.h"
 #include "platform/FileDialogs.h"
+#include "ui/Gui.h"
 #include "tests/core/CapturedLog.h"
 #include "tests/core/TempFolder.h"
 
@@ -329,6 +330,25 @@ TEST_F(CurveEditorTest, KeysEvaluateAsConstantLinearAndCubicHermiteSegments) {
         const asset::CurveDocument runtime = asset::ParseCurveDocument(reinterpret_cast<const uint8_t*>(text.data()), text.size(), &ok);
         ASSERT_TRUE(ok);
         EXPECT_NEAR(runtime.Evaluate(c.time, "C"), std::isnan(c.runtimeValue) ? c.value : c.runtimeValue, 1e-5f);
+    }
+}
+
+// Screen y grows downwards and value upwards: the graph's top edge is the
+// value maximum, its left edge the time minimum, and the two mappings agree.
+TEST(CurveEditorMapping, ScreenPointsMapToCurveSpaceAndBack) {
+    CurveEditor editor;  // the view of a new editor: time 0..1, value -1..1
+    const ui::Rect graph{100.0f, 50.0f, 200.0f, 100.0f};
+    struct Case {
+        ui::Vec2 screen;
+        float time, value;
+    };
+    for (const Case& c : {Case{{200.0f, 100.0f}, 0.5f, 0.0f}, Case{{100.0f, 50.0f}, 0.0f, 1.0f}, Case{{300.0f, 150.0f}, 1.0f, -1.0f}}) {
+        const ui::Vec2 curve = editor.ScreenToCurve(c.screen, graph);
+        EXPECT_FLOAT_EQ(curve.x, c.time);
+        EXPECT_FLOAT_EQ(curve.y, c.value);
+        const ui::Vec2 back = editor.CurveToScreen(c.time, c.value, graph);
+        EXPECT_FLOAT_EQ(back.x, c.screen.x);
+        EXPECT_FLOAT_EQ(back.y, c.screen.y);
     }
 }
 
