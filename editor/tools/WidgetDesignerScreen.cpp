@@ -730,7 +730,8 @@ std::vector<EditorConsoleCommand> WidgetDesignerScreen::ConsoleCommands() {
                  if (verb == "save") return SaveToFile(JoinConsoleWords(args, 1)) ? "saved " + Path() : std::string("not saved");
                  if (verb == "close" && args.size() == 1) return RequestCloseReply();
                  return usage;
-             }}};
+             },
+             {}}};
 }
 
 }  // namespace zorv::editor

@@ -323,6 +323,33 @@ TEST_F(WidgetDesignerFrames, SaveAsksForAPathAndTheRuntimeLayerPlaysTheSavedButt
     EXPECT_FALSE(layer.ConsumeClick("Play")) << "once per click";
 }
 
+TEST_F(WidgetDesignerFrames, OpenReplacesTheDocumentOnlyWithAFileThatLoads) {
+    const std::string good = Write("good.zorvwidget", R"({"type": "widget", "root": {"name": "Menu", "kind": 0}})");
+    const std::string bad = Write("bad.zorvwidget", R"({"root": {"name": 5}})");
+    ASSERT_NE(Screen().AddChild({}, 6), nullptr);
+    struct Case {
+        std::string chosen;  // empty: the dialog is cancelled
+        const char* rootName;
+        bool dirty;
+    };
+    const Case cases[] = {{"", "Root", true}, {bad, "Root", true}, {good, "Menu", false}};
+    for (const Case& c : cases) {
+        dialogPath = c.chosen;
+        ASSERT_TRUE(ClickText("Open..."));
+        EXPECT_EQ(Root().name, c.rootName) << c.chosen;
+        EXPECT_EQ(Screen().IsDirty(), c.dirty) << c.chosen;
+        EXPECT_EQ(Screen().Path(), c.dirty ? std::string() : good);
+    }
+    EXPECT_EQ(dialogTitles.back(), "Open UI Widget");
+
+    // A long path is cut in the title line at 159 characters.
+    const std::string deep = (root / std::string(200, 'w')).string() + ".zorvwidget";
+    ASSERT_TRUE(Screen().SaveToFile(deep));
+    Step();
+    const std::string title = ("Widget Designer   " + deep).substr(0, 159);
+    EXPECT_NE(FindText(title), nullptr);
+}
+
 TEST_F(WidgetDesignerFrames, HostileFilesOpenAsAnUntitledDocumentAndTheRuntimeRefusesThem) {
     std::string deep = R"({"root": )";
     for (int i = 0; i < 20000; ++i) deep += R"({"children": [)";
