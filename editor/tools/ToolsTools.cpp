@@ -55,7 +55,7 @@ void RegisterToolsTools(EditorRegistry& registry) {
     auto skeleton = std::make_unique<SkeletonEditor>();
     for (EditorConsoleCommand& command : skeleton->ConsoleCommands()) registry.AddConsoleCommand(std::move(command));
     registry.RegisterAssetEditor(static_cast<uint8_t>(AssetEditorKind::Skeleton), std::move(skeleton));
-    registry.RegisterAssetEditor(static_cast<uint8_t>(AssetEditorKind::Widget), std::make_unique<WidgetDesignerScreen>());
+    AddVisualEditor<WidgetDesignerScreen>(registry, AssetEditorKind::Widget, "UI Widget Designer");
     auto curves = std::make_unique<CurveEditor>();
     for (EditorConsoleCommand& command : curves->ConsoleCommands()) registry.AddConsoleCommand(std::move(command));
     registry.RegisterAssetEditor(static_cast<uint8_t>(AssetEditorKind::Curve), std::move(curves));

@@ -1,5 +1,6 @@
 #include "screens/WidgetAsset.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <limits>
@@ -104,9 +105,11 @@ Color ReadColor(const Json& node, const char* key, const Color& fallback) {
 Json FourJson(const std::array<float, 4>& v) { return Json::array({v[0], v[1], v[2], v[3]}); }
 Json ColorJson(const Color& c) { return Json::array({c.r, c.g, c.b, c.a}); }
 
-std::unique_ptr<WidgetDesc> ReadNode(const Json& node, uint32_t depth) {
+std::unique_ptr<WidgetDesc> ReadNode(const Json& node, uint32_t depth, size_t& count) {
     if (depth > kMaxWidgetFileDepth)
         throw ReadError("widgets nested deeper than " + std::to_string(kMaxWidgetFileDepth) + " levels");
+    if (++count > kMaxWidgetFileNodes)
+        throw ReadError("more than " + std::to_string(kMaxWidgetFileNodes) + " widgets");
     RequireObject(node);
     auto d = std::make_unique<WidgetDesc>();
     d->name = ReadString(node, "name", "Widget");
@@ -176,8 +179,8 @@ std::unique_ptr<WidgetDesc> ReadNode(const Json& node, uint32_t depth) {
         }
     }
     if (const auto it = node.find("children"); it != node.end() && it->is_array()) {
-        d->children.reserve(it->size());
-        for (const Json& child : *it) d->children.push_back(ReadNode(child, depth + 1));
+        d->children.reserve(std::min<size_t>(it->size(), kMaxWidgetFileNodes));
+        for (const Json& child : *it) d->children.push_back(ReadNode(child, depth + 1, count));
     }
     return d;
 }
@@ -261,7 +264,8 @@ Json WriteNode(const WidgetDesc& d) {
 
 std::unique_ptr<WidgetDesc> WidgetDesc::FromJson(const nlohmann::json& node, std::string* error) {
     try {
-        return ReadNode(node, 0);
+        size_t count = 0;
+        return ReadNode(node, 0, count);
     } catch (const std::exception& e) {
         if (error) *error = e.what();
         return nullptr;
@@ -320,7 +324,8 @@ std::optional<WidgetAsset> WidgetAsset::FromJson(const nlohmann::json& document,
         WidgetAsset asset;
         asset.designWidth = ReadFloat(document, "designWidth", 1920.0f);
         asset.designHeight = ReadFloat(document, "designHeight", 1080.0f);
-        if (const auto it = document.find("root"); it != document.end()) asset.root = ReadNode(*it, 0);
+        size_t count = 0;
+        if (const auto it = document.find("root"); it != document.end()) asset.root = ReadNode(*it, 0, count);
         return asset;
     } catch (const std::exception& e) {
         if (error) *error = e.what();

@@ -3,6 +3,7 @@
 // node carrying the values of every kind, of which only its own kind's are used.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -18,6 +19,8 @@ namespace zorv::ui {
 
 // Deeper trees are refused: a hostile file must not run the reader out of stack.
 inline constexpr uint32_t kMaxWidgetFileDepth = 128;
+// More nodes are refused too: a small file of empty children must not exhaust memory.
+inline constexpr size_t kMaxWidgetFileNodes = 65536;
 
 struct WidgetDesc {
     std::string name = "Widget";
@@ -58,7 +61,8 @@ struct WidgetDesc {
     std::vector<std::unique_ptr<WidgetDesc>> children;
 
     // Null with the cause in `error` when the node or a field has the wrong
-    // JSON type, or the tree is nested deeper than kMaxWidgetFileDepth.
+    // JSON type, the tree is nested deeper than kMaxWidgetFileDepth or holds
+    // more than kMaxWidgetFileNodes nodes.
     static std::unique_ptr<WidgetDesc> FromJson(const nlohmann::json& node, std::string* error = nullptr);
     nlohmann::json ToJson() const;
     std::unique_ptr<WidgetDesc> Clone() const;

@@ -13,14 +13,37 @@ namespace zorv::ui {
 
 using core::LogLevel;
 
+namespace {
+// A file of the most widgets, every field written out, stays well below these.
+constexpr uint64_t kMaxWidgetFileBytes = 64ull << 20;
+constexpr size_t kMaxWidgetFileValues = kMaxWidgetFileNodes * 64;
+}  // namespace
+
 bool WidgetLayer::Show(const std::string& path) {
     if (m_entries.count(path) && m_entries[path]) return true;
-    const std::optional<asset::ByteVector> bytes = asset::VirtualFileSystem::Get().ReadFile(path);
-    if (!bytes) {
+    if (!asset::VirtualFileSystem::Get().Exists(path)) {
         core::Log<"Asset">(LogLevel::Warning, "Widget {}: {}", path, "not found");
         return false;
     }
-    const nlohmann::json document = nlohmann::json::parse(bytes->begin(), bytes->end(), nullptr, false);
+    const std::optional<asset::ByteVector> bytes = asset::VirtualFileSystem::Get().ReadFile(path, kMaxWidgetFileBytes);
+    if (!bytes) {
+        core::Log<"Asset">(LogLevel::Warning, "Widget {}: {}", path, "cannot be read");
+        return false;
+    }
+    // Past the budget the parser keeps nothing more: a small file of many tiny
+    // values must not grow into gigabytes of document before the reader's own bounds.
+    size_t values = 0;
+    const nlohmann::json::parser_callback_t budget = [&values](int, nlohmann::json::parse_event_t event, nlohmann::json&) {
+        if (event != nlohmann::json::parse_event_t::key && event != nlohmann::json::parse_event_t::object_end &&
+            event != nlohmann::json::parse_event_t::array_end)
+            ++values;
+        return values <= kMaxWidgetFileValues;
+    };
+    const nlohmann::json document = nlohmann::json::parse(bytes->begin(), bytes->end(), budget, false);
+    if (values > kMaxWidgetFileValues) {
+        core::Log<"Asset">(LogLevel::Warning, "Widget {}: more than {} values", path, kMaxWidgetFileValues);
+        return false;
+    }
     if (!document.is_object()) {
         core::Log<"Asset">(LogLevel::Warning, "Widget {}: {}", path, "not a widget file");
         return false;

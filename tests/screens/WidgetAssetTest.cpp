@@ -2,6 +2,7 @@
 
 #include <cfloat>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -256,6 +257,20 @@ TEST(WidgetAsset, OutOfRangeNumbersAndDeepNestingStaySafe) {
     fine += "{}";
     for (uint32_t i = 0; i < kMaxWidgetFileDepth; ++i) fine += "]}";
     EXPECT_TRUE(WidgetDesc::FromJson(Json::parse(fine)));
+
+    // So is a flat file of more nodes than the limit, which would otherwise
+    // take hundreds of bytes of memory for every three of the file; the limit itself reads.
+    auto flat = [](size_t nodes) {
+        Json children = Json::array();
+        for (size_t i = 1; i < nodes; ++i) children.push_back(Json::object());
+        return Json{{"root", {{"children", std::move(children)}}}};
+    };
+    error.clear();
+    EXPECT_FALSE(WidgetAsset::FromJson(flat(kMaxWidgetFileNodes + 1), &error));
+    EXPECT_NE(error.find("more than 65536 widgets"), std::string::npos) << error;
+    const std::optional<WidgetAsset> full = WidgetAsset::FromJson(flat(kMaxWidgetFileNodes));
+    ASSERT_TRUE(full);
+    EXPECT_EQ(full->root->children.size(), kMaxWidgetFileNodes - 1);
 }
 
 }  // namespace

@@ -87,6 +87,12 @@ TEST_F(WidgetLayerTest, BrokenFilesAreRefusedWithAWarning) {
     deep += "}";
     EXPECT_FALSE(layer.Show(Write("deep.zorvwidget", deep)));
     EXPECT_NE(Warnings().back().find("nested deeper than"), std::string::npos);
+    // So is a file of more values than any widget file holds, before it is built into a document.
+    std::string flood = R"({"root": {"name": "Root"}, "pad": [0)";
+    for (size_t i = 0; i < kMaxWidgetFileNodes * 64; ++i) flood += ",0";
+    flood += "]}";
+    EXPECT_FALSE(layer.Show(Write("flood.zorvwidget", flood)));
+    EXPECT_NE(Warnings().back().find("more than 4194304 values"), std::string::npos) << Warnings().back();
     EXPECT_EQ(layer.Order(), std::vector<std::string>{good});
 }
 
