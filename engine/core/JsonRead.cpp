@@ -55,26 +55,31 @@ namespace {
 // (The parser's callback form would do it in one pass, but it looks for the
 // discarded child in every closed object's parent: quadratic in an array of
 // many small objects, which a hostile file of a few megabytes turns into minutes.)
-class DepthProbe final : public nlohmann::json_sax<json> {
+class BoundsProbe final : public nlohmann::json_sax<json> {
 public:
-    explicit DepthProbe(int maxDepth) : m_maxDepth(maxDepth) {}
+    BoundsProbe(int maxDepth, std::size_t maxValues) : m_maxDepth(maxDepth), m_maxValues(maxValues) {}
     bool TooDeep() const { return m_tooDeep; }
+    bool TooMany() const { return m_tooMany; }
 
-    bool null() override { return true; }
-    bool boolean(bool) override { return true; }
-    bool number_integer(number_integer_t) override { return true; }
-    bool number_unsigned(number_unsigned_t) override { return true; }
-    bool number_float(number_float_t, const string_t&) override { return true; }
-    bool string(string_t&) override { return true; }
-    bool binary(binary_t&) override { return true; }
+    bool null() override { return Count(); }
+    bool boolean(bool) override { return Count(); }
+    bool number_integer(number_integer_t) override { return Count(); }
+    bool number_unsigned(number_unsigned_t) override { return Count(); }
+    bool number_float(number_float_t, const string_t&) override { return Count(); }
+    bool string(string_t&) override { return Count(); }
+    bool binary(binary_t&) override { return Count(); }
     bool key(string_t&) override { return true; }
-    bool start_object(std::size_t) override { return Enter(); }
-    bool start_array(std::size_t) override { return Enter(); }
+    bool start_object(std::size_t) override { return Count() && Enter(); }
+    bool start_array(std::size_t) override { return Count() && Enter(); }
     bool end_object() override { return Leave(); }
     bool end_array() override { return Leave(); }
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
 
 private:
+    bool Count() {
+        m_tooMany = ++m_values > m_maxValues;
+        return !m_tooMany;
+    }
     bool Enter() {
         m_tooDeep = ++m_depth > m_maxDepth;
         return !m_tooDeep;
@@ -85,19 +90,28 @@ private:
     }
 
     int m_maxDepth;
+    std::size_t m_maxValues;
     int m_depth = 0;
+    std::size_t m_values = 0;
     bool m_tooDeep = false;
+    bool m_tooMany = false;
 };
 
 }  // namespace
 
-json ParseJsonWithinDepth(std::string_view text, int maxDepth, bool& tooDeep) {
-    DepthProbe probe(maxDepth);
+json ParseJsonWithinBounds(std::string_view text, int maxDepth, std::size_t maxValues, bool& tooDeep, bool& tooMany) {
+    BoundsProbe probe(maxDepth, maxValues);
     (void)json::sax_parse(text, &probe);
     tooDeep = probe.TooDeep();
-    if (tooDeep) return json(json::value_t::discarded);
+    tooMany = probe.TooMany();
+    if (tooDeep || tooMany) return json(json::value_t::discarded);
     // Not JSON: discarded, as the probe has already said nothing else.
     return json::parse(text, nullptr, false);
+}
+
+json ParseJsonWithinDepth(std::string_view text, int maxDepth, bool& tooDeep) {
+    bool tooMany = false;
+    return ParseJsonWithinBounds(text, maxDepth, std::numeric_limits<std::size_t>::max(), tooDeep, tooMany);
 }
 
 const json* JsonMember(const json& object, std::string_view key) {

@@ -4,6 +4,7 @@
 // type or out of range leaves it too and is refused with a reason. Nothing
 // here throws, except the two scene scalars below, as documented.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -17,6 +18,10 @@ namespace zorv::core {
 // than `maxDepth` levels deep are never built. Discarded when the text is not
 // JSON or nests too deep (`tooDeep` says which).
 nlohmann::json ParseJsonWithinDepth(std::string_view text, int maxDepth, bool& tooDeep);
+// The same with the values counted too: a text of more than `maxValues`
+// values (objects and arrays count, keys do not) is refused before anything
+// is built, with `tooMany` set.
+nlohmann::json ParseJsonWithinBounds(std::string_view text, int maxDepth, std::size_t maxValues, bool& tooDeep, bool& tooMany);
 
 // The member of an object; null when `object` is not an object or has no such key.
 const nlohmann::json* JsonMember(const nlohmann::json& object, std::string_view key);

@@ -52,30 +52,6 @@ bool ReadStats(const json& j, FrameStats& s) {
            InTraceRange(s.pres, false);
 }
 
-// Counts a document's values without building it; stops past the bound.
-struct ValueCounter final : nlohmann::json_sax<json> {
-    size_t values = 0;
-    bool tooMany = false;
-    bool Count() {
-        if (++values <= kMaxTraceValues) return true;
-        tooMany = true;
-        return false;
-    }
-    bool null() override { return Count(); }
-    bool boolean(bool) override { return Count(); }
-    bool number_integer(number_integer_t) override { return Count(); }
-    bool number_unsigned(number_unsigned_t) override { return Count(); }
-    bool number_float(number_float_t, const string_t&) override { return Count(); }
-    bool string(string_t&) override { return Count(); }
-    bool binary(binary_t&) override { return Count(); }
-    bool start_object(std::size_t) override { return Count(); }
-    bool key(string_t&) override { return true; }
-    bool end_object() override { return true; }
-    bool start_array(std::size_t) override { return Count(); }
-    bool end_array() override { return true; }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
-};
-
 // The reason a parsed document is not a trace, or empty when it is one.
 std::string TraceRefusal(const json& root) {
     if (!root.is_object()) return "its root is not an object";
@@ -193,13 +169,12 @@ bool Profiler::LoadTrace(const std::string& path, std::vector<ProfileZone>& zone
     }
     // Counted before the document is built, so a file of countless tiny values
     // is refused without the memory its document would take.
-    ValueCounter counter;
-    const bool wellFormed = json::sax_parse(*text, &counter, json::input_format_t::json, true, false);
-    if (counter.tooMany) {
+    bool tooDeep = false, tooMany = false;
+    json root = ParseJsonWithinBounds(*text, std::numeric_limits<int>::max(), kMaxTraceValues, tooDeep, tooMany);
+    if (tooMany) {
         Log<"Core">(LogLevel::Error, "Profiler::LoadTrace: '{}' refused (more than {} values)", path, kMaxTraceValues);
         return false;
     }
-    json root = wellFormed ? json::parse(*text, nullptr, false, false) : json(json::value_t::discarded);
     if (root.is_discarded()) {
         Log<"Core">(LogLevel::Error, "Profiler::LoadTrace: '{}' is not valid JSON (cut short or malformed)", path);
         return false;

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "asset/VirtualFileSystem.h"
+#include "core/JsonRead.h"
 #include "core/Log.h"
 #include "screens/ContentWidgets.h"
 #include "screens/ControlWidgets.h"
@@ -30,18 +31,15 @@ bool WidgetLayer::Show(const std::string& path) {
         core::Log<"Asset">(LogLevel::Warning, "Widget {}: {}", path, "cannot be read");
         return false;
     }
-    // Past the budget the parser keeps nothing more: a small file of many tiny
+    // Counted and measured before anything is built: a small file of many tiny
     // values must not grow into gigabytes of document before the reader's own bounds.
-    size_t values = 0;
-    const nlohmann::json::parser_callback_t budget = [&values](int, nlohmann::json::parse_event_t event, nlohmann::json&) {
-        if (event != nlohmann::json::parse_event_t::key && event != nlohmann::json::parse_event_t::object_end &&
-            event != nlohmann::json::parse_event_t::array_end)
-            ++values;
-        return values <= kMaxWidgetFileValues;
-    };
-    const nlohmann::json document = nlohmann::json::parse(bytes->begin(), bytes->end(), budget, false);
-    if (values > kMaxWidgetFileValues) {
-        core::Log<"Asset">(LogLevel::Warning, "Widget {}: more than {} values", path, kMaxWidgetFileValues);
+    bool tooDeep = false, tooMany = false;
+    const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+    const nlohmann::json document =
+        core::ParseJsonWithinBounds(text, 2 * static_cast<int>(kMaxWidgetFileDepth) + 16, kMaxWidgetFileValues, tooDeep, tooMany);
+    if (tooDeep || tooMany) {
+        core::Log<"Asset">(LogLevel::Warning, "Widget {}: {}", path,
+                           tooMany ? "more than " + std::to_string(kMaxWidgetFileValues) + " values" : std::string("nested too deep"));
         return false;
     }
     if (!document.is_object()) {

@@ -192,4 +192,28 @@ TEST(JsonRead, AWideArrayOfSmallObjectsIsReadWhole) {
     EXPECT_EQ(document.size(), kCount);
 }
 
+// Values are counted before the document is built; keys are not values, and
+// objects and arrays are.
+TEST(JsonRead, ValuesPastTheBoundAreRefusedBeforeTheDocumentIsBuilt) {
+    struct Case {
+        const char* text;
+        size_t maxValues;
+        bool tooMany;
+    };
+    const Case cases[] = {
+        {R"([1, 2, 3])", 4, false},         // the array and its three numbers
+        {R"([1, 2, 3])", 3, true},
+        {R"({"a": 1, "b": "x"})", 3, false},  // the object and two values; keys are free
+        {R"({"a": {"b": null}})", 2, true},
+        {"not json", 100, false},
+    };
+    for (const Case& c : cases) {
+        bool tooDeep = true, tooMany = !c.tooMany;
+        const json document = ParseJsonWithinBounds(c.text, 8, c.maxValues, tooDeep, tooMany);
+        EXPECT_EQ(tooMany, c.tooMany) << c.text;
+        EXPECT_FALSE(tooDeep) << c.text;
+        if (c.tooMany) EXPECT_TRUE(document.is_discarded()) << c.text;
+    }
+}
+
 }  // namespace
