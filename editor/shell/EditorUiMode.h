@@ -29,6 +29,7 @@ enum class EditorUiMode : uint8_t {
     VfxSystem = 24,
     PhysicalMaterial = 26,
     Preferences = 27,
+    Sequencer = 28,
     MeshModeling = 29,
 };
 
