@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/Log.h"
+#include "editor/shell/ConsolePath.h"
 #include "editor/shell/ConsoleWords.h"
 #include "editor/shell/EditorContext.h"
 #include "editor/shell/FixedBuffer.h"
@@ -283,16 +285,23 @@ void SequencerScreen::DrawTransport(ui::Gui& gui, const ui::Rect& area) {
     gui.Text(TimeText());
 
     gui.Spacing();
+    // Captions before the fields: a field's own label shares its width and would be cut.
     float duration = sequence.duration;
-    gui.SetNextItemWidth(110.0f);
-    if (gui.DragFloat("Duration (s)", &duration, 0.1f)) SetDuration(duration);
+    gui.Text("Duration (s)");
     gui.SameLine();
     gui.SetNextItemWidth(80.0f);
+    if (gui.DragFloat("##Duration (s)", &duration, 0.1f)) SetDuration(duration);
+    gui.SameLine();
+    gui.Text("FPS");
+    gui.SameLine();
+    gui.SetNextItemWidth(70.0f);
     float fps = sequence.fps;
-    if (gui.DragFloat("FPS", &fps, 1.0f)) SetFps(fps);
+    if (gui.DragFloat("##FPS", &fps, 1.0f)) SetFps(fps);
+    gui.SameLine();
+    gui.Text("Zoom (px/s)");
     gui.SameLine();
     gui.SetNextItemWidth(160.0f);
-    (void)gui.SliderFloat("Zoom (px/s)", &m_pixelsPerSecond, 10.0f, 400.0f);
+    (void)gui.SliderFloat("##Zoom (px/s)", &m_pixelsPerSecond, 10.0f, 400.0f);
     m_pixelsPerSecond = std::clamp(m_pixelsPerSecond, 10.0f, 400.0f);
     gui.End();
 }
@@ -578,10 +587,18 @@ std::vector<EditorConsoleCommand> SequencerScreen::ConsoleCommands() {
              [this, usage](EditorContext& context, const std::vector<std::string>& args) -> std::string {
                  if (args.empty()) return usage;
                  const std::string& verb = args[0];
+                 // Paths typed at the console stay inside the project folder.
+                 const std::string path = JoinConsoleWords(args, 1);
+                 if ((verb == "open" || verb == "save") && !path.empty()) {
+                     if (const std::string why = ConsolePathRefusal(path); !why.empty()) {
+                         core::Log<"Editor">(core::LogLevel::Warning, "Level Sequence: path '{}' refused: {}", path, why);
+                         return "editor.sequencer: refused '" + path + "': " + why;
+                     }
+                 }
                  if (verb == "open" || verb == "new") {
                      if (verb == "new" && args.size() != 1) return usage;
                      m_world = context.World();
-                     (void)Open(context, verb == "new" ? std::string() : JoinConsoleWords(args, 1), false);
+                     (void)Open(context, verb == "new" ? std::string() : path, false);
                      return "opened " + (Path().empty() ? std::string("(unsaved)") : Path()) + " (" + Describe() + ")";
                  }
                  if (!IsOpen() || !m_document) return "the sequencer is not open";
@@ -633,7 +650,7 @@ std::vector<EditorConsoleCommand> SequencerScreen::ConsoleCommands() {
                  } else if (verb == "loop" && args.size() == 2 && (args[1] == "on" || args[1] == "off")) m_preview.loop = args[1] == "on";
                  else if (verb == "step" && numeric && std::fabs(number) <= 1.0e6f) m_preview.StepFrames(static_cast<int>(number));
                  else if (verb == "scrub" && numeric) m_preview.Seek(number);
-                 else if (verb == "save") return SaveToFile(JoinConsoleWords(args, 1)) ? "saved " + Path() : std::string("not saved");
+                 else if (verb == "save") return SaveToFile(path) ? "saved " + Path() : std::string("not saved");
                  else if (verb == "close" && args.size() == 1) return RequestCloseReply();
                  else return usage;
                  return Describe();

@@ -36,6 +36,9 @@ protected:
     // The screen's dialogs answer from `openAnswer` and `dialogAnswer` and note their titles.
     void SetUp() override {
         EditorFrames::SetUp();
+        // Paths typed at the console are taken inside the current folder only.
+        previous = fs::current_path();
+        fs::current_path(root);
         platform::SetFileDialogAnswer([this](const std::string& title) -> std::optional<std::string> {
             dialogTitles.push_back(title);
             return title.rfind("Open", 0) == 0 ? openAnswer : dialogAnswer;
@@ -43,8 +46,10 @@ protected:
     }
     void TearDown() override {
         platform::SetFileDialogAnswer({});
+        fs::current_path(previous);
         EditorFrames::TearDown();
     }
+    fs::path previous;
     SequencerScreen& Screen() { return AssetEditor<SequencerScreen>(AssetEditorKind::Sequence); }
     void Steps(int n) {
         for (int i = 0; i < n; ++i) Step();
@@ -170,7 +175,9 @@ TEST_F(SequencerFrames, TheWindowMenuOpensANewSequenceAndAKeyedTrackMovesTheCrat
     EXPECT_EQ(screen.SelectedItem(), 0);
 
     // Saved, the runtime's reader gets the same keys and its player puts the crate on them.
-    const std::string path = (root / "slide.zorvseq").string();
+    const std::string path = "slide.zorvseq";
+    EXPECT_EQ(Console("editor.sequencer save ../slide.zorvseq").rfind("editor.sequencer: refused '../slide.zorvseq': ", 0), 0u);
+    EXPECT_FALSE(fs::exists(root.parent_path() / "slide.zorvseq"));
     EXPECT_EQ(Console("editor.sequencer save " + path), "saved " + path);
     Step();
     EXPECT_FALSE(screen.IsDirty());
@@ -215,7 +222,9 @@ TEST_F(SequencerFrames, ThePropertiesPanelShowsTheFieldsOfEachKindAndDeletesEntr
         EXPECT_TRUE(Drawn("Name"));
         EXPECT_TRUE(Drawn("Target Entity"));
         EXPECT_FALSE(Drawn(c.removeButton));
-        if (*c.bare) EXPECT_TRUE(Drawn(c.bare));
+        if (*c.bare) {
+            EXPECT_TRUE(Drawn(c.bare));
+        }
         // Beyond the end: at the duration, a section ending a second past it.
         EXPECT_EQ(Console("editor.sequencer addkey 9"), "added item 0 to track " + index);
         Step();
@@ -263,14 +272,17 @@ TEST_F(SequencerFrames, LengthsAreHeldToWhatTheClockAndTheRulerCanWalk) {
     };
     for (const Case& c : cases) {
         const std::string reply = Console(c.command);
-        if (c.reply) EXPECT_EQ(reply, c.reply) << c.command;
-        else EXPECT_EQ(reply.rfind("usage: editor.sequencer", 0), 0u) << c.command << " -> " << reply;
+        if (c.reply) {
+            EXPECT_EQ(reply, c.reply) << c.command;
+        } else {
+            EXPECT_EQ(reply.rfind("usage: editor.sequencer", 0), 0u) << c.command << " -> " << reply;
+        }
     }
 
     // A file asking for 1e30 s loads clamped, says so, and draws only the seconds on screen.
     Write("huge.zorvseq", R"({"type": "levelSequence", "duration": 1e30, "fps": 60,
         "tracks": [{"type": 0, "name": "Slide", "target": "Crate", "keys": [{"t": 0, "p": [1, 0, 0]}, {"t": 1e30, "p": [9, 0, 0]}]}]})");
-    const std::string path = (root / "huge.zorvseq").string();
+    const std::string path = "huge.zorvseq";
     EXPECT_EQ(Console("editor.sequencer open " + path).rfind("opened " + path + " (1 tracks, 0.00s / 86400.00s (frame 0/5184000)", 0), 0u);
     EXPECT_TRUE(log.Has("duration 1e+30 s out of range, clamped to 86400 s")) << log.Dump();
     Steps(3);
@@ -293,8 +305,8 @@ TEST_F(SequencerFrames, LengthsAreHeldToWhatTheClockAndTheRulerCanWalk) {
 TEST_F(SequencerFrames, AFileThatDoesNotLoadNeverBindsItsPath) {
     Write("broken.zorvseq", R"({"duration": "long"})");
     Write("good.zorvseq", R"({"duration": 2, "tracks": [{"type": 3, "name": "Cues", "keys": [{"t": 1, "n": "go"}]}]})");
-    const std::string broken = (root / "broken.zorvseq").string();
-    const std::string good = (root / "good.zorvseq").string();
+    const std::string broken = "broken.zorvseq";
+    const std::string good = "good.zorvseq";
 
     // Opened directly: an untitled document, so a Save cannot write over the file.
     EXPECT_EQ(Console("editor.sequencer open " + broken).rfind("opened (unsaved) (0 tracks", 0), 0u);
@@ -327,6 +339,20 @@ TEST_F(SequencerFrames, AFileThatDoesNotLoadNeverBindsItsPath) {
     EXPECT_EQ(dialogTitles.back(), "Save Level Sequence");
     EXPECT_TRUE(screen.Path().empty());
     EXPECT_TRUE(screen.IsDirty());
+
+    // Closed, the screen is neither drawn nor ticked; the player keeps its state for the next opening.
+    EXPECT_EQ(Console("editor.sequencer new").rfind("opened (unsaved) (0 tracks", 0), 0u);
+    EXPECT_EQ(Console("editor.sequencer play"), "0 tracks, 0.00s / 5.00s (frame 0/150), playing, looping, selected -1/-1");
+    Steps(6);
+    const float time = screen.Preview().time;
+    EXPECT_NEAR(time, 0.1f, 1e-4f);
+    EXPECT_EQ(Console("editor.sequencer close"), "closed");
+    Steps(6);
+    EXPECT_EQ(screen.Preview().time, time);
+    EXPECT_TRUE(screen.Preview().playing);
+    EXPECT_EQ(app->UiMode(), static_cast<uint8_t>(EditorUiMode::Level));
+    for (const ui::TextCmd* t : Texts()) EXPECT_EQ(t->text.rfind("Sequencer   ", 0), std::string::npos) << t->text;
+    EXPECT_EQ(Console("editor.sequencer state"), "the sequencer is not open");
 }
 
 }  // namespace
