@@ -284,7 +284,7 @@ void EditorApp::DrawWindowMenu(ui::Gui& gui) {
         }
         gui.EndMenu();
     }
-    // The tools' own entries at the top of the menu, then their sub-menus
+    // The tools' own entries after the sections, then their sub-menus
     // ("Visual Editors", "Systems"), in the order their entries came.
     DrawRegisteredEntries(gui, "Window", {});
     std::vector<std::string_view> slots;

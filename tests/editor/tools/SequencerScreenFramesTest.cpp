@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "editor/shell/NewAssetKinds.h"
 #include "editor/tools/SequencerScreen.h"
 #include "gameplay/SequencePlayer.h"
 #include "platform/FileDialogs.h"
@@ -353,6 +354,37 @@ TEST_F(SequencerFrames, AFileThatDoesNotLoadNeverBindsItsPath) {
     EXPECT_EQ(app->UiMode(), static_cast<uint8_t>(EditorUiMode::Level));
     for (const ui::TextCmd* t : Texts()) EXPECT_EQ(t->text.rfind("Sequencer   ", 0), std::string::npos) << t->text;
     EXPECT_EQ(Console("editor.sequencer state"), "the sequencer is not open");
+}
+
+// The new-asset row beside the skeleton's writes an empty sequence, the one the runtime reads, and opens it.
+TEST_F(SequencerFrames, TheNewAssetRowWritesAnEmptySequenceAndOpensIt) {
+    int index = -1, skeleton = -1;
+    const auto kinds = GetNewAssetKinds();
+    for (size_t i = 0; i < kinds.size(); ++i) {
+        if (kinds[i].displayName == std::string_view("Level Sequence")) index = static_cast<int>(i);
+        if (kinds[i].displayName == std::string_view("Skeleton")) skeleton = static_cast<int>(i);
+    }
+    ASSERT_GE(index, 0);
+    EXPECT_EQ(index, skeleton + 1);
+    const NewAssetKind& kind = kinds[static_cast<size_t>(index)];
+    EXPECT_EQ(kind.defaultName, std::string_view("NewSequence"));
+    EXPECT_EQ(kind.extension, std::string_view(".zorvseq"));
+    EXPECT_EQ(kind.assetType, static_cast<uint8_t>(AssetEditorKind::Sequence));
+    EXPECT_EQ(kind.category, std::string_view("Animation"));
+    const std::string path = CreateNewAsset(app->Context(), index, (root / "Assets").string());
+    ASSERT_EQ(path, (root / "Assets" / "NewSequence.zorvseq").string());
+    EXPECT_EQ(app->UiMode(), static_cast<uint8_t>(EditorUiMode::Sequencer));
+    EXPECT_EQ(Screen().Path(), path);
+    EXPECT_FALSE(Screen().IsDirty());
+    std::ifstream in(path, std::ios::binary);
+    const json written = json::parse(in, nullptr, false);
+    ASSERT_TRUE(written.is_object());
+    EXPECT_EQ(written["type"], "levelSequence");
+    const std::optional<LevelSequence> read = LevelSequence::FromJson(written);
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->duration, 5.0f);
+    EXPECT_EQ(read->fps, 30.0f);
+    EXPECT_TRUE(read->tracks.empty());
 }
 
 }  // namespace
