@@ -85,7 +85,9 @@ protected:
 TEST_F(SequencerFrames, TheWindowMenuOpensANewSequenceAndAKeyedTrackMovesTheCrate) {
     ASSERT_EQ(Console("editor.open " + scenePath), "opened " + scenePath);
     ASSERT_TRUE(Find("Crate").IsValid());
-    EXPECT_EQ(Console("editor.menu Window Sequencer (Level Sequence)"), "pressed Sequencer (Level Sequence)");
+    // The entry sits in the Window menu itself, after its sections.
+    ASSERT_TRUE(ClickText("Window"));
+    ASSERT_TRUE(ClickText("Sequencer (Level Sequence)"));
     Step();
     SequencerScreen& screen = Screen();
     EXPECT_EQ(app->UiMode(), static_cast<uint8_t>(EditorUiMode::Sequencer));
@@ -193,6 +195,12 @@ TEST_F(SequencerFrames, TheWindowMenuOpensANewSequenceAndAKeyedTrackMovesTheCrat
     player.Seek(5.0f);
     player.Tick(0.0f, world);
     EXPECT_NEAR(CratePosition().x, 8.0f, 1e-4f);
+
+    // Saved, Close returns to the level at once.
+    ASSERT_TRUE(ClickText("Close"));
+    Step();
+    EXPECT_FALSE(screen.IsOpen());
+    EXPECT_EQ(app->UiMode(), static_cast<uint8_t>(EditorUiMode::Level));
 }
 
 TEST_F(SequencerFrames, ThePropertiesPanelShowsTheFieldsOfEachKindAndDeletesEntries) {
