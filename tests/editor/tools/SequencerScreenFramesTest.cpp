@@ -262,6 +262,22 @@ TEST_F(SequencerFrames, ThePropertiesPanelShowsTheFieldsOfEachKindAndDeletesEntr
     EXPECT_EQ(tracks[2].kind, 3);
     EXPECT_EQ(Console("editor.sequencer deltrack 2"),
               "deleted track 2 (4 tracks, 0.00s / 5.00s (frame 0/150), stopped, looping, selected -1/-1, modified)");
+
+    // A section is picked by a click inside it; one whose end lies before its start is drawn but never picked.
+    EXPECT_EQ(Console("editor.sequencer addtrack Audio"), "added track 4");
+    EXPECT_EQ(Console("editor.sequencer select 4"), "selected 4/-1");
+    EXPECT_EQ(Console("editor.sequencer addkey 1"), "added item 0 to track 4");
+    EXPECT_EQ(Console("editor.sequencer select 4"), "selected 4/-1");
+    ClickAt(RowAt(4, 1.5f));
+    EXPECT_EQ(screen.SelectedTrack(), 4);
+    EXPECT_EQ(screen.SelectedItem(), 0);
+    EXPECT_TRUE(Drawn("Delete section"));
+    EXPECT_EQ(Console("editor.sequencer set end 0.5"), "set end");
+    EXPECT_EQ(Console("editor.sequencer select 4"), "selected 4/-1");
+    ClickAt(RowAt(4, 1.0f));
+    ClickAt(RowAt(4, 0.75f));
+    EXPECT_EQ(screen.SelectedItem(), -1);
+    EXPECT_FALSE(screen.IsDraggingKey());
 }
 
 TEST_F(SequencerFrames, LengthsAreHeldToWhatTheClockAndTheRulerCanWalk) {
