@@ -284,7 +284,9 @@ void EditorApp::DrawWindowMenu(ui::Gui& gui) {
         }
         gui.EndMenu();
     }
-    // The tools' own sub-menus ("Visual Editors", "Systems"), in the order their entries came.
+    // The tools' own entries after the sections, then their sub-menus
+    // ("Visual Editors", "Systems"), in the order their entries came.
+    DrawRegisteredEntries(gui, "Window", {});
     std::vector<std::string_view> slots;
     for (const EditorMenuEntry& entry : m_registry.MenuEntries()) {
         if (entry.menu == "Window" && !entry.slot.empty() && std::find(slots.begin(), slots.end(), entry.slot) == slots.end())

@@ -22,15 +22,16 @@ enum class EditorUiMode : uint8_t {
     BehaviorTree = 15,
     WidgetDesigner = 16,
     AnimBlueprint = 17,
+    Sequencer = 18,
     MaterialFunction = 19,
     SoundCue = 20,
     SynthSounds = 21,
     VfxModule = 22,
     VfxEmitter = 23,
     VfxSystem = 24,
+    MeshModeling = 25,
     PhysicalMaterial = 26,
     Preferences = 27,
-    MeshModeling = 25,
 };
 
 }  // namespace zorv::editor

@@ -18,7 +18,7 @@ using K = AssetEditorKind;
 constexpr uint8_t Kind(K kind) { return static_cast<uint8_t>(kind); }
 
 // Only kinds whose editor can write a new file of its kind are offered.
-constexpr std::array<NewAssetKind, 20> kKinds = {{
+constexpr std::array<NewAssetKind, 21> kKinds = {{
     {"Lua Script", "NewScript", ".lua", Kind(K::Text), "Basic"},
     {"Scene", "NewScene", ".zorvscene", Kind(K::Scene), "Basic"},
     {"Data Table", "NewDataTable", ".zorvtable", Kind(K::DataTable), "Basic"},
@@ -35,6 +35,7 @@ constexpr std::array<NewAssetKind, 20> kKinds = {{
     {"Blackboard", "NewBlackboard", ".zorvbb", Kind(K::Blackboard), "AI"},
     {"Animation Blueprint", "NewAnimBlueprint", ".zorvanimbp", Kind(K::AnimBlueprint), "Animation"},
     {"Skeleton", "NewSkeleton", ".zorvskel", Kind(K::Skeleton), "Animation"},
+    {"Level Sequence", "NewSequence", ".zorvseq", Kind(K::Sequence), "Animation"},
     {"UI Widget", "NewWidget", ".zorvwidget", Kind(K::Widget), "UI"},
     {"Sound Cue", "NewSoundCue", ".zorvcue", Kind(K::SoundCue), "Audio"},
     {"SynthSounds", "NewSynthSounds", ".zorvmeta", Kind(K::SynthSound), "Audio"},

@@ -13,6 +13,7 @@
 #include "editor/tools/CurveEditor.h"
 #include "editor/tools/EditorUtilityWidgetPanel.h"
 #include "editor/tools/MotionMatchingWindow.h"
+#include "editor/tools/SequencerScreen.h"
 #include "editor/tools/SkeletonEditor.h"
 #include "editor/tools/SoundCueEditorScreen.h"
 #include "editor/tools/SynthSoundsEditorScreen.h"
@@ -79,6 +80,15 @@ void RegisterToolsTools(EditorRegistry& registry) {
     AddVisualEditor<VFXEmitterEditorScreen>(registry, AssetEditorKind::VfxEmitter, "VFX Emitter");
     AddVisualEditor<VFXSystemEditorScreen>(registry, AssetEditorKind::VfxSystem, "VFX System");
     RegisterThumbnailMaker(".zorvvfx", BakeVFXThumbnailFromFile);
+    auto sequencer = std::make_unique<SequencerScreen>();
+    SequencerScreen* sequences = sequencer.get();  // owned by the registry that keeps the menu entry
+    for (EditorConsoleCommand& command : sequencer->ConsoleCommands()) registry.AddConsoleCommand(std::move(command));
+    registry.RegisterAssetEditor(static_cast<uint8_t>(AssetEditorKind::Sequence), std::move(sequencer));
+    EditorMenuEntry openSequencer;
+    openSequencer.menu = "Window";
+    openSequencer.label = "Sequencer (Level Sequence)";
+    openSequencer.action = [sequences](EditorContext& context) { (void)sequences->Open(context, std::string(), false); };
+    registry.AddMenuEntry(std::move(openSequencer));
 }
 
 }  // namespace zorv::editor

@@ -1,5 +1,6 @@
 #include "gameplay/LevelSequence.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -7,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/JsonRead.h"
+#include "core/Log.h"
 
 namespace zorv::gameplay {
 
@@ -15,6 +17,23 @@ using nlohmann::json;
 const char* SequenceTrackTypeName(uint8_t kind) {
     static const char* const kNames[] = {"Transform", "Property", "Audio", "Event", "CameraCut", "Subsequence"};
     return kind < 6 ? kNames[kind] : "?";
+}
+
+float ClampSequenceDuration(float seconds) {
+    if (!(seconds > 0.0f)) return kMinSequenceDuration;
+    return std::min(seconds, kMaxSequenceDuration);
+}
+
+float ClampSequenceFps(float fps) {
+    if (!(fps > 1.0f)) return kDefaultSequenceFps;
+    return std::min(fps, kMaxSequenceFps);
+}
+
+uint32_t SequenceFrameAt(float seconds, float fps) {
+    const double frame = std::max(static_cast<double>(seconds), 0.0) * static_cast<double>(fps) + 0.5;
+    if (!(frame >= 0.0)) return 0;  // NaN time or rate
+    if (frame >= 4294967295.0) return std::numeric_limits<uint32_t>::max();
+    return static_cast<uint32_t>(frame);
 }
 
 namespace {
@@ -139,12 +158,22 @@ bool FindSegment(const std::vector<Key>& keys, float time, size_t& index, float&
 
 }  // namespace
 
-std::optional<LevelSequence> LevelSequence::FromJson(const json& root, std::string* error) {
+std::optional<LevelSequence> LevelSequence::FromJson(const json& root, std::string* error, std::string_view source) {
     try {
         RequireObject(root, "sequence root");
         LevelSequence sequence;
-        sequence.duration = JsonNumberOr(root, "duration", 5.0f);
-        sequence.fps = JsonNumberOr(root, "fps", 30.0f);
+        const float duration = JsonNumberOr(root, "duration", 5.0f);
+        const float fps = JsonNumberOr(root, "fps", 30.0f);
+        // A file from anywhere (a mod's) may ask for lengths no clock or ruler can walk.
+        sequence.duration = ClampSequenceDuration(duration);
+        sequence.fps = ClampSequenceFps(fps);
+        const std::string_view name = source.empty() ? std::string_view("(document)") : source;
+        if (sequence.duration != duration)
+            core::Log<"Gameplay">(core::LogLevel::Warning, "Sequence {}: duration {:g} s out of range, clamped to {:g} s", name,
+                                  static_cast<double>(duration), static_cast<double>(sequence.duration));
+        if (sequence.fps != fps)
+            core::Log<"Gameplay">(core::LogLevel::Warning, "Sequence {}: frame rate {:g} out of range, set to {:g}", name,
+                                  static_cast<double>(fps), static_cast<double>(sequence.fps));
         if (const auto it = root.find("tracks"); it != root.end() && it->is_array())
             for (const json& t : *it) sequence.tracks.push_back(ReadTrack(t));
         return sequence;

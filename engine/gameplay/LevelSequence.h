@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -26,6 +27,22 @@ enum class SequenceTrackType : uint8_t {
 
 // "Transform" ... "Subsequence"; "?" for any other value.
 const char* SequenceTrackTypeName(uint8_t kind);
+
+// What a sequence may hold: a day of playback at up to 1000 frames a second.
+// Beyond these the ruler, the frame numbers and the float clock stop making sense.
+inline constexpr float kMaxSequenceDuration = 86400.0f;
+inline constexpr float kMinSequenceDuration = 0.001f;
+inline constexpr float kMaxSequenceFps = 1000.0f;
+inline constexpr float kDefaultSequenceFps = 30.0f;
+
+// A duration above 0 kept (at most kMaxSequenceDuration), any other value
+// (zero, negative, NaN) the shortest one.
+float ClampSequenceDuration(float seconds);
+// A rate above 1 kept (at most kMaxSequenceFps), any other value 30.
+float ClampSequenceFps(float fps);
+// The frame shown at `seconds`: the integer part of max(t, 0) x fps + 0.5,
+// held to the 32-bit range; NaN is frame 0.
+uint32_t SequenceFrameAt(float seconds, float fps);
 
 struct SequenceTransformKey {
     float time = 0.0f;
@@ -83,7 +100,9 @@ public:
 
     // Missing members take their defaults; a root that is not an object, or a
     // member of the wrong JSON type, gives no sequence (the cause in `error`).
-    static std::optional<LevelSequence> FromJson(const nlohmann::json& root, std::string* error = nullptr);
+    // A duration or frame rate out of range is clamped with a warning naming `source`.
+    static std::optional<LevelSequence> FromJson(const nlohmann::json& root, std::string* error = nullptr,
+                                                 std::string_view source = {});
     nlohmann::json ToJson() const;
     uint32_t AddTrack(SequenceTrack track);
 

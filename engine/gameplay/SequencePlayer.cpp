@@ -21,13 +21,15 @@ void SequencePlayer::SetSequence(const LevelSequence* s) {
 
 void SequencePlayer::Seek(float seconds) {
     if (!sequence) return;
-    time = std::clamp(seconds, 0.0f, std::max(sequence->duration, 0.0f));
+    // NaN compares false everywhere and would stick in the clock: it seeks to the start.
+    time = std::isnan(seconds) ? 0.0f : std::clamp(seconds, 0.0f, std::max(sequence->duration, 0.0f));
     ResetPlaybackState();
 }
 
 void SequencePlayer::StepFrames(int frames) {
     if (!sequence) return;
-    Seek(time + static_cast<float>(frames) / sequence->fps);
+    // A rate set in code may be zero or NaN; a step is then a frame of the default rate.
+    Seek(time + static_cast<float>(frames) / ClampSequenceFps(sequence->fps));
 }
 
 void SequencePlayer::ResetPlaybackState() {

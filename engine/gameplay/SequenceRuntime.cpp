@@ -28,7 +28,7 @@ const LevelSequence* SequenceRuntime::LoadSequence(const std::string& path, bool
         const nlohmann::json doc = nlohmann::json::parse(bytes->begin(), bytes->end(), nullptr, false, false);
         // A document with members of the wrong type is as unusable as one that is not JSON.
         if (!doc.is_discarded() && doc.is_object()) {
-            if (std::optional<LevelSequence> sequence = LevelSequence::FromJson(doc)) {
+            if (std::optional<LevelSequence> sequence = LevelSequence::FromJson(doc, nullptr, path)) {
                 auto owned = std::make_unique<LevelSequence>(std::move(*sequence));
                 const LevelSequence* result = owned.get();
                 sequences.emplace(path, std::move(owned));

@@ -304,6 +304,33 @@ TEST_F(DemoCinematic, TestPauseInfoAndResume) {
     EXPECT_EQ(engine.GetWorld()->GetEntityCount(), 1u);
 }
 
+// A destroyed demo cube is made again, as the first one was; a live one is reused.
+TEST_F(DemoCinematic, ADestroyedCubeIsMadeAgainAtTheStart) {
+    const std::string playing = "seq.test: playing 3s demo (CineCube slides 0->6 on X, 'midpoint' event @1.5s)";
+    ASSERT_EQ(Run("seq.test"), playing);
+    const zorv::EntityID first = FindCube();
+    ASSERT_TRUE(first.IsValid());
+    engine.Get<zorv::app::GameplayModule>().FixedStep(engine, 0.5);
+    EXPECT_NEAR(CubeX(), 1.0f, 1e-4f);
+    engine.GetWorld()->DestroyEntity(first);
+    ASSERT_EQ(Run("seq.test"), playing);
+    const zorv::EntityID second = FindCube();
+    ASSERT_TRUE(second.IsValid());
+    EXPECT_NE(second, first);
+    EXPECT_EQ(engine.GetWorld()->GetEntityCount(), 1u);
+    const zorv::Transform& t = engine.GetWorld()->GetComponent<zorv::Transform>(second);
+    EXPECT_EQ(t.position, glm::vec3(0.0f, 2.0f, 0.0f));
+    EXPECT_EQ(t.scale, glm::vec3(1.0f));
+    const zorv::MeshComponent& mesh = engine.GetWorld()->GetComponent<zorv::MeshComponent>(second);
+    EXPECT_EQ(mesh.meshID, 0u);
+    EXPECT_EQ(mesh.materialID, 0u);
+    EXPECT_TRUE(mesh.visible);
+    EXPECT_TRUE(mesh.useLightmap);
+    // Played on the new cube from the start.
+    engine.Get<zorv::app::GameplayModule>().FixedStep(engine, 0.5);
+    EXPECT_NEAR(CubeX(), 1.0f, 1e-4f);
+}
+
 // "seq.play <file> [loop]": only "loop" and "1" ask for a looping player.
 TEST_F(DemoCinematic, PlayLoopsOnlyForLoopOrOne) {
     const std::filesystem::path file =

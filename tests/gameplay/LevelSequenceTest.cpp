@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "gameplay/LevelSequence.h"
+#include "tests/core/CapturedLog.h"
 
 namespace {
 
@@ -38,10 +39,10 @@ TEST(LevelSequence, LenientReadingTakesDefaults) {
     EXPECT_EQ(s.tracks[0].kind, 9);
     EXPECT_STREQ(SequenceTrackTypeName(9), "?");
     EXPECT_EQ(s.tracks[1].kind, 0);
-    // Beyond the float range clamps: an infinity would be saved as null and never load again.
+    // Beyond the playable range clamps: an infinity would be saved as null and never load again.
     const LevelSequence huge = Read(R"({"duration": 1e300, "fps": -1e300})");
-    EXPECT_EQ(huge.duration, std::numeric_limits<float>::max());
-    EXPECT_EQ(huge.fps, std::numeric_limits<float>::lowest());
+    EXPECT_EQ(huge.duration, zorv::gameplay::kMaxSequenceDuration);
+    EXPECT_EQ(huge.fps, zorv::gameplay::kDefaultSequenceFps);
     EXPECT_TRUE(LevelSequence::FromJson(nlohmann::json::parse(huge.ToJson().dump())));
     EXPECT_TRUE(s.tracks[2].audioSections.empty());
     ASSERT_EQ(s.tracks[3].audioSections.size(), 1u);
@@ -136,6 +137,65 @@ TEST(LevelSequence, SamplingClampsAndBlends) {
     t.propertyKeys = {{0.0f, 10.0f}, {1.0f, 10.0f}, {1.0f, 50.0f}, {2.0f, 30.0f}};
     EXPECT_EQ(t.SampleProperty(1.0f), 10.0f);  // two keys at one time: the earlier one
     EXPECT_NEAR(t.SampleProperty(1.5f), 40.0f, 1e-5f);
+}
+
+}  // namespace
+
+namespace {
+
+using zorv::gameplay::ClampSequenceDuration;
+using zorv::gameplay::ClampSequenceFps;
+using zorv::gameplay::SequenceFrameAt;
+
+// A hostile file's lengths are held to what the clock and the ruler can walk, and the log says so.
+TEST(LevelSequence, OutOfRangeLengthsAreClampedOnReadWithAWarning) {
+    struct Case {
+        const char* text;
+        float duration;
+        float fps;
+        const char* warning;  // empty: none
+    };
+    const Case cases[] = {
+        {R"({"duration": 1e30})", zorv::gameplay::kMaxSequenceDuration, 30.0f, "duration 1e+30 s out of range, clamped to 86400 s"},
+        {R"({"duration": 0})", zorv::gameplay::kMinSequenceDuration, 30.0f, "duration 0 s out of range"},
+        {R"({"duration": -4, "fps": 0.5})", zorv::gameplay::kMinSequenceDuration, 30.0f, "frame rate 0.5 out of range, set to 30"},
+        {R"({"fps": 1e9})", 5.0f, zorv::gameplay::kMaxSequenceFps, "frame rate 1e+09 out of range, set to 1000"},
+        {R"({"duration": 86400, "fps": 1000})", 86400.0f, 1000.0f, ""},
+    };
+    for (const Case& c : cases) {
+        zorv::test::CapturedLog log;
+        std::optional<LevelSequence> s = LevelSequence::FromJson(json::parse(c.text), nullptr, "mod.zorvseq");
+        ASSERT_TRUE(s.has_value()) << c.text;
+        EXPECT_EQ(s->duration, c.duration) << c.text;
+        EXPECT_EQ(s->fps, c.fps) << c.text;
+        if (*c.warning) {
+            EXPECT_TRUE(log.Has(std::string("Sequence mod.zorvseq: ") + c.warning)) << c.text << "\n" << log.Dump();
+        } else {
+            EXPECT_FALSE(log.Has("out of range")) << log.Dump();
+        }
+    }
+}
+
+TEST(LevelSequence, LengthRulesAndFrameNumbersHoldForEveryFloat) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_EQ(ClampSequenceDuration(2.5f), 2.5f);
+    EXPECT_EQ(ClampSequenceDuration(nan), 0.001f);
+    EXPECT_EQ(ClampSequenceDuration(inf), 86400.0f);
+    EXPECT_EQ(ClampSequenceDuration(-inf), 0.001f);
+    EXPECT_EQ(ClampSequenceFps(1.0f), 30.0f);
+    EXPECT_EQ(ClampSequenceFps(nan), 30.0f);
+    EXPECT_EQ(ClampSequenceFps(24.0f), 24.0f);
+    struct Case {
+        float seconds, fps;
+        uint32_t frame;
+    };
+    const Case cases[] = {
+        {1.25f, 30.0f, 38u},  // 37.5 rounds half up
+        {5.0f, 30.0f, 150u},   {-3.0f, 30.0f, 0u},      {nan, 30.0f, 0u},
+        {1.0f, nan, 0u},       {inf, 30.0f, 4294967295u}, {1e30f, 1000.0f, 4294967295u},
+    };
+    for (const Case& c : cases) EXPECT_EQ(SequenceFrameAt(c.seconds, c.fps), c.frame) << c.seconds << " at " << c.fps;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -197,6 +198,13 @@ TEST(SequencePlayer, SeekAndStepClampAndWithoutSequenceDoNothing) {
     p.Seek(9.0f);
     EXPECT_EQ(p.time, 2.0f);
     p.Seek(0.0f);
+    p.StepFrames(3);
+    EXPECT_NEAR(p.time, 0.1f, 1e-6f);
+    // A NaN time would stick: every later comparison fails. It seeks to the start.
+    p.Seek(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ(p.time, 0.0f);
+    // A rate set to 0 in code steps by a frame of the default rate instead of to infinity.
+    s.fps = 0.0f;
     p.StepFrames(3);
     EXPECT_NEAR(p.time, 0.1f, 1e-6f);
 }
