@@ -36,9 +36,9 @@ constexpr std::array<NewAssetKind, 21> kKinds = {{
     {"Animation Blueprint", "NewAnimBlueprint", ".zorvanimbp", Kind(K::AnimBlueprint), "Animation"},
     {"Skeleton", "NewSkeleton", ".zorvskel", Kind(K::Skeleton), "Animation"},
     {"Level Sequence", "NewSequence", ".zorvseq", Kind(K::Sequence), "Animation"},
-    {"UI Widget", "NewWidget", ".zorvwidget", Kind(K::Widget), "UI"},
     {"Sound Cue", "NewSoundCue", ".zorvcue", Kind(K::SoundCue), "Audio"},
     {"SynthSounds", "NewSynthSounds", ".zorvmeta", Kind(K::SynthSound), "Audio"},
+    {"UI Widget", "NewWidget", ".zorvwidget", Kind(K::Widget), "UI"},
     {"Editable Mesh", "NewMesh", ".zorvmesh", Kind(K::EditableMesh), "Modeling"},
 }};
 

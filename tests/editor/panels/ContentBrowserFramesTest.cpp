@@ -79,6 +79,15 @@ TEST_F(BrowserFrames, CreateByKindNumberListsTheTableAndRefusesNumbersPastIt) {
     const std::string last = std::to_string(kinds.size() - 1) + " " + std::string(kinds.back().displayName);
     EXPECT_EQ(list.substr(list.size() - last.size()), last);
 
+    // Twenty-one rows in eight groups, each group's rows together.
+    ASSERT_EQ(kinds.size(), 21u);
+    EXPECT_EQ(kinds[16].displayName, "Level Sequence");
+    EXPECT_EQ(kinds[20].displayName, "Editable Mesh");
+    std::vector<std::string> groups;
+    for (const NewAssetKind& kind : kinds)
+        if (groups.empty() || groups.back() != kind.category) groups.emplace_back(kind.category);
+    EXPECT_EQ(groups, (std::vector<std::string>{"Basic", "Materials", "Effects", "AI", "Animation", "Audio", "UI", "Modeling"}));
+
     EXPECT_EQ(Console("editor.create 6"), "created Assets/NewMaterialInstance.matinst");
     EXPECT_TRUE(fs::exists("Assets/NewMaterialInstance.matinst"));
     for (const std::string word : {std::to_string(kinds.size()), std::string("99999999999999999999"), std::string("-1"),
