@@ -92,8 +92,14 @@ void TraceViewerPanel::FitView() {
 }
 
 void TraceViewerPanel::ZoomAt(double x, double wheelSteps) {
+    const double factor = std::pow(1.2, wheelSteps);
+    // A step that is not a number (or overflows) is no zoom at all.
+    if (!(factor > 0.0) || !std::isfinite(factor) || !std::isfinite(x)) return;
     const double before = XToTime(x);
-    pixelsPerMs = ClampPixelsPerMs(pixelsPerMs * std::pow(1.2, wheelSteps));
+    const double scale = ClampPixelsPerMs(pixelsPerMs * factor);
+    // At a limit the view stays exactly where it is.
+    if (scale == pixelsPerMs) return;
+    pixelsPerMs = scale;
     // The time under x stays under x.
     viewCentre = before - (x - timelineWidth / 2.0) / pixelsPerMs;
 }

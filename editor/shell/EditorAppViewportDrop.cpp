@@ -123,10 +123,8 @@ bool EditorApp::DropOnViewport(core::World& world, std::string_view type, const 
         core::Log<"Editor">(LogLevel::Warning, "Viewport drop: '{}' refused while a play session has the world", data);
         return false;
     }
-    const glm::vec3 fallback(m_camera.position.x, 0.0f, m_camera.position.z);
-    // The scene is drawn across the whole window; only a point over the viewport window picks the ground.
-    const glm::vec3 at = m_viewportRect.Contains(mouse.x, mouse.y) ? ScreenPointToGround(mouse, m_display, inverse, 0.0f, fallback)
-                                                                   : fallback;
+    // The ground under a point over the viewport window, else the point in front of the camera.
+    const glm::vec3 at = editor::PlacementPoint(m_camera, m_viewportRect, m_display, mouse);
     SceneEditScope scope(world, Edits(), "Drop Asset");
     if (ext == ".prefab") {
         const EntityID root = core::InstantiatePrefab(world, relative);

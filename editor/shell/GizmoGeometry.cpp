@@ -84,7 +84,7 @@ std::optional<glm::vec3> RayPlaneIntersect(const Ray& ray, const glm::vec3& plan
 std::optional<float> RayBoxDistance(const Ray& ray, const glm::vec3& boxMin, const glm::vec3& boxMax) {
     float tMin = -std::numeric_limits<float>::infinity(), tMax = std::numeric_limits<float>::infinity();
     for (int i = 0; i < 3; ++i) {
-        if (std::fabs(ray.direction[i]) < 1e-12f) {
+        if (!(std::fabs(ray.direction[i]) >= 1e-6f)) {
             if (ray.origin[i] < boxMin[i] || ray.origin[i] > boxMax[i]) return std::nullopt;
             continue;
         }
@@ -96,7 +96,8 @@ std::optional<float> RayBoxDistance(const Ray& ray, const glm::vec3& boxMin, con
         if (tMin > tMax) return std::nullopt;
     }
     if (tMax < 0.0f) return std::nullopt;
-    return tMin > 0.0f ? tMin : tMax;
+    // From inside, the box is where the ray already is: a pick looks past it.
+    return tMin > 0.0f ? tMin : 0.0f;
 }
 
 float SnapToStep(float value, float step) {

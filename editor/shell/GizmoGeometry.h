@@ -39,7 +39,8 @@ float DistancePointToSegment2D(const glm::vec2& p, const glm::vec2& a, const glm
 // The axis-line parameter nearest the ray; 0 for (nearly) parallel lines.
 float ClosestAxisParameter(const Ray& ray, const glm::vec3& axisPoint, const glm::vec3& axisDirection);
 std::optional<glm::vec3> RayPlaneIntersect(const Ray& ray, const glm::vec3& planePoint, const glm::vec3& planeNormal);
-// Distance along the ray to the box, when it hits (slab test).
+// Distance along the ray to where it enters the box (slab test); 0 when the
+// ray starts inside it, none when it misses or the box lies behind.
 std::optional<float> RayBoxDistance(const Ray& ray, const glm::vec3& boxMin, const glm::vec3& boxMax);
 // value / step rounded half away from zero, times step; unchanged for step <= 0.
 float SnapToStep(float value, float step);

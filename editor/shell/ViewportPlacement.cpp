@@ -8,20 +8,28 @@ namespace zorv::editor {
 
 glm::vec3 ScreenPointToGround(glm::vec2 cursor, const ViewportRect& viewport, const glm::mat4& inverseViewProjection,
                               float groundHeight, const glm::vec3& fallback) {
-    if (viewport.width <= 0.0f || viewport.height <= 0.0f) return fallback;
-    if (cursor.x < viewport.x || cursor.y < viewport.y || cursor.x > viewport.x + viewport.width ||
-        cursor.y > viewport.y + viewport.height) {
+    if (!(viewport.width > 0.0f) || !(viewport.height > 0.0f)) return fallback;
+    // The edges count as inside.
+    if (!(cursor.x >= viewport.x && cursor.y >= viewport.y && cursor.x <= viewport.x + viewport.width &&
+          cursor.y <= viewport.y + viewport.height)) {
         return fallback;
     }
-    const Ray ray = ScreenToWorldRayInverse(cursor.x, cursor.y, inverseViewProjection, viewport);
-    const glm::vec3& start = ray.origin;
-    const glm::vec3& direction = ray.direction;
-    // Parallel to the ground (or no ray at all, from a singular matrix): no point.
-    if (!(std::fabs(direction.y) >= 1e-4f)) return fallback;
-    const float t = (groundHeight - start.y) / direction.y;
+    const float u = (cursor.x - viewport.x) / viewport.width * 2.0f - 1.0f;
+    // NDC y points up in the editor camera's projection; screen y points down.
+    const float v = -((cursor.y - viewport.y) / viewport.height * 2.0f - 1.0f);
+    const glm::vec4 nearClip = inverseViewProjection * glm::vec4(u, v, 0.0f, 1.0f);
+    const glm::vec4 farClip = inverseViewProjection * glm::vec4(u, v, 1.0f, 1.0f);
+    // A singular (or broken) matrix maps the points nowhere.
+    if (!(std::fabs(nearClip.w) >= 1e-6f) || !(std::fabs(farClip.w) >= 1e-6f)) return fallback;
+    const glm::vec3 start = glm::vec3(nearClip) / nearClip.w;
+    const glm::vec3 d = glm::vec3(farClip) / farClip.w - start;
+    const float length = glm::length(d);
+    if (!(length >= 1e-6f)) return fallback;
+    // (Nearly) level with the ground: no point.
+    if (!(std::fabs(d.y) / length >= 1e-4f)) return fallback;
+    const float t = (groundHeight - start.y) / d.y;
     if (!(t >= 0.0f)) return fallback;
-    const glm::vec3 point = start + t * direction;
-    // A singular matrix gives no point at all.
+    const glm::vec3 point = start + t * d;
     if (!std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(point.z)) return fallback;
     return point;
 }

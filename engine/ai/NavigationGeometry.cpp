@@ -17,6 +17,7 @@
 #include "rhi/assets/MeshAssetImport.h"
 #include "rhi/assets/MeshData.h"
 #include "world/Components.h"
+#include "world/HierarchyComponents.h"
 #include "world/Transform.h"
 #include "world/World.h"
 
@@ -105,6 +106,10 @@ bool NavigationGeometry::AddHeightGrid(const float* heights, uint32_t cols, uint
 
 uint32_t AddStaticColliders(core::World& world, NavigationGeometry& geometry) {
     uint32_t added = 0;
+    // A child's model lies where its hierarchy puts it, not where its own Transform alone would.
+    const auto modelMatrix = [&world](EntityID e, const Transform& t) {
+        return world.HasComponent<WorldMatrixComponent>(e) ? world.GetComponent<WorldMatrixComponent>(e).matrix : t.ToMatrix();
+    };
     // Null for a model that did not load: its loader has said why, once.
     std::unordered_map<std::string, std::unique_ptr<rhi::MeshData>> models;
     // Built once per call and shape id; an empty mesh for an id without one.
@@ -135,7 +140,7 @@ uint32_t AddStaticColliders(core::World& world, NavigationGeometry& geometry) {
                 (void)rhi::BuildBuiltinShapeMesh(shape, mesh);
                 built = std::move(mesh);
             }
-            if (!built->indices.empty() && geometry.AddMesh(*built, t.ToMatrix())) ++added;
+            if (!built->indices.empty() && geometry.AddMesh(*built, modelMatrix(e, t))) ++added;
             return;
         }
         auto [it, fresh] = models.try_emplace(path);
@@ -145,7 +150,7 @@ uint32_t AddStaticColliders(core::World& world, NavigationGeometry& geometry) {
             auto mesh = std::make_unique<rhi::MeshData>();
             if (rhi::MeshAsset::LoadMeshData(path, *mesh, nullptr, nullptr, nullptr)) it->second = std::move(mesh);
         }
-        if (it->second && geometry.AddMesh(*it->second, t.ToMatrix())) ++added;
+        if (it->second && geometry.AddMesh(*it->second, modelMatrix(e, t))) ++added;
     });
     return added;
 }

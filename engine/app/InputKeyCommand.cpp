@@ -47,11 +47,20 @@ bool ParsePixel(const std::string& text, float& out) {
     return !text.empty() && end == text.c_str() + text.size() && std::isfinite(out);
 }
 
+// A wheel turn beyond this many steps in one event is no hand's.
+constexpr float kMaxWheelSteps = 100.0f;
+
 std::string MouseCommand(const std::vector<std::string>& args) {
     const std::string usage = "usage: input.mouse <x> <y> [left|middle|right down|up]";
     if (args.size() != 2 && args.size() != 4) return usage;
     float x = 0.0f, y = 0.0f;
     if (!ParsePixel(args[0], x) || !ParsePixel(args[1], y)) return usage;
+    if (args.size() == 4 && args[2] == "wheel") {
+        float steps = 0.0f;
+        if (!ParsePixel(args[3], steps) || std::fabs(steps) > kMaxWheelSteps) return usage;
+        if (!platform::PushMouseWheelEvent(x, y, steps)) return "error: the mouse event could not be queued";
+        return "mouse at " + args[0] + " " + args[1] + ", wheel " + args[3];
+    }
     int button = 0;
     bool down = false;
     if (args.size() == 4) {
@@ -69,7 +78,9 @@ std::string MouseCommand(const std::vector<std::string>& args) {
 
 void RegisterInputKeyCommand() {
     core::ConsoleSystem::Instance().RegisterCommand(
-        "input.mouse", "input.mouse <x> <y> [left|middle|right down|up]: the mouse moved (and a button pressed or released) there, as if by hand",
+        "input.mouse",
+        "input.mouse <x> <y> [left|middle|right down|up | wheel <steps>]: the mouse moved (and a button pressed or "
+        "released, or the wheel turned) there, as if by hand",
         MouseCommand);
     core::ConsoleSystem::Instance().RegisterCommand(
         "input.key", "input.key <key> down|up: a key event as if typed (the window's event queue)", KeyCommand);

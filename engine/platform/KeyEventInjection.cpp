@@ -66,6 +66,24 @@ bool PushMouseEvent(float x, float y, int button, bool down) {
     return true;
 }
 
+bool PushMouseWheelEvent(float x, float y, float steps) {
+    if (!PushMouseEvent(x, y, 0, false)) return false;
+    SDL_Window* focus = SDL_GetMouseFocus() ? SDL_GetMouseFocus() : SDL_GetKeyboardFocus();
+    SDL_Event wheel{};
+    wheel.type = SDL_EVENT_MOUSE_WHEEL;
+    wheel.wheel.timestamp = SDL_GetTicksNS();
+    wheel.wheel.windowID = focus ? SDL_GetWindowID(focus) : 0;
+    wheel.wheel.y = steps;
+    wheel.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+    wheel.wheel.mouse_x = x;
+    wheel.wheel.mouse_y = y;
+    if (!SDL_PushEvent(&wheel)) {
+        std::fprintf(stderr, "[PAL] PushMouseWheelEvent: SDL_PushEvent failed: %s\n", SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
 bool PushFileDropEvent(const std::string& path, float x, float y) {
     // The event carries a pointer: the text stays alive until well after the pump that reads it.
     static std::deque<std::string> texts;

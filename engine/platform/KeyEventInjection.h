@@ -15,6 +15,9 @@ bool PushKeyEvent(KeyCode key, bool down);
 // (left, middle, right), that button pressed (`down`) or released there; false,
 // after one log line, when SDL refuses an event.
 bool PushMouseEvent(float x, float y, int button, bool down);
+// The mouse moved to window pixels (x, y), then the wheel turned by `steps`
+// (positive away from the user); false, after one log line, when SDL refuses an event.
+bool PushMouseWheelEvent(float x, float y, float steps);
 // A file dropped at window pixels (x, y); false, after one log line, when SDL refuses the event.
 bool PushFileDropEvent(const std::string& path, float x, float y);
 

@@ -17,7 +17,9 @@
 
 #include "ai/NavigationGeometry.h"
 #include "../core/CapturedLog.h"
+#include "rhi/assets/MeshData.h"
 #include "world/Components.h"
+#include "world/HierarchyComponents.h"
 #include "world/Transform.h"
 #include "world/World.h"
 
@@ -189,6 +191,72 @@ TEST(NavigationGeometry, ModelLessCollidersBringTheirBuiltInShape) {
     }
     EXPECT_FLOAT_EQ(minX, -12.0f);
     EXPECT_FLOAT_EQ(maxX, 12.0f);
+}
+
+// One model appended: its points in world space, its triangles wound as its
+// normals face, broken triples dropped and a trailing partial one ignored.
+TEST(NavigationGeometry, AModelIsAppendedInWorldSpaceWoundAsItsNormalsFace) {
+    // A floor quad facing up, wound clockwise from above (against its normals) in the first triangle.
+    rhi::MeshData quad;
+    for (const glm::vec3 p : {glm::vec3(0, 0, 0), glm::vec3(1, 0, 0), glm::vec3(1, 0, 1), glm::vec3(0, 0, 1)}) {
+        rhi::Vertex v;
+        v.position = p;
+        v.normal = {0, 1, 0};
+        quad.vertices.push_back(v);
+    }
+    const glm::mat4 moved = glm::translate(glm::mat4(1.0f), glm::vec3(10, 2, 0));
+    const glm::mat4 mirrored = glm::scale(glm::mat4(1.0f), glm::vec3(-1, 1, 1));
+    const struct {
+        const char* name;
+        std::vector<uint32_t> indices;
+        glm::mat4 matrix;
+        std::vector<uint32_t> appended;  // after the one point already there
+    } cases[] = {
+        {"wound with its normals", {0, 2, 1}, glm::mat4(1.0f), {1, 3, 2}},
+        {"wound against them: flipped", {0, 1, 2}, glm::mat4(1.0f), {1, 3, 2}},
+        {"moved keeps the order", {0, 2, 1}, moved, {1, 3, 2}},
+        {"mirrored: the winding turns, so it is flipped back", {0, 2, 1}, mirrored, {1, 2, 3}},
+        {"seven indices: two triangles, the seventh ignored", {0, 2, 1, 0, 3, 2, 1}, glm::mat4(1.0f), {1, 3, 2, 1, 4, 3}},
+        {"an index equal to the vertex count drops its triangle", {0, 2, 4, 0, 3, 2}, glm::mat4(1.0f), {1, 4, 3}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        NavigationGeometry g;
+        g.points.push_back({0, 0, 0});
+        quad.indices = c.indices;
+        ASSERT_TRUE(g.AddMesh(quad, c.matrix));
+        EXPECT_EQ(g.meshCount, 1u);
+        ASSERT_EQ(g.points.size(), 5u);
+        for (size_t i = 0; i < 4; ++i) EXPECT_EQ(g.points[i + 1], glm::vec3(c.matrix * glm::vec4(quad.vertices[i].position, 1.0f)));
+        EXPECT_EQ(g.indices, c.appended);
+        for (size_t t = 0; t < g.indices.size() / 3; ++t) EXPECT_GT(Normal(g, t).y, 0.9f) << "faces up";
+    }
+}
+
+// A collider placed through its hierarchy gives its model there.
+TEST(NavigationGeometry, AColliderWithAWorldMatrixIsPlacedByIt) {
+    core::World world;
+    const EntityID e = world.CreateEntity();
+    Transform t;
+    t.position = {1, 0, 0};
+    world.AddComponent(e, t);
+    RigidBodyComponent rb;
+    rb.shape.type = shape_type::Exact;
+    world.AddComponent(e, rb);
+    MeshComponent mesh;
+    mesh.meshID = 1;  // the plane
+    world.AddComponent(e, mesh);
+    NavigationGeometry alone;
+    EXPECT_EQ(AddStaticColliders(world, alone), 1u);
+    world.AddComponent(e, WorldMatrixComponent{glm::translate(glm::mat4(1.0f), glm::vec3(0, 7, 40))});
+    NavigationGeometry placed;
+    EXPECT_EQ(AddStaticColliders(world, placed), 1u);
+    ASSERT_EQ(placed.points.size(), alone.points.size());
+    for (size_t i = 0; i < placed.points.size(); ++i) {
+        EXPECT_FLOAT_EQ(placed.points[i].y, 7.0f);
+        EXPECT_FLOAT_EQ(placed.points[i].z, alone.points[i].z + 40.0f);
+        EXPECT_FLOAT_EQ(placed.points[i].x, alone.points[i].x - 1.0f);
+    }
 }
 
 }  // namespace

@@ -237,3 +237,39 @@ TEST(MotionDebugRegistryTest, IdsCountUpAndEveryChangeIsCounted) {
 
 }  // namespace
 }  // namespace zorv::anim
+
+namespace zorv::anim {
+namespace {
+
+// What the motion matching panel holds before its first build: nothing built,
+// no clips, an empty skeleton and the default feature weights.
+TEST(MotionLibrary, ANewLibraryIsEmptyAndNotBuilt) {
+    const MotionLibrary library;
+    EXPECT_FALSE(library.loaded);
+    EXPECT_EQ(library.loadMs, 0.0);
+    EXPECT_TRUE(library.clips.empty());
+    EXPECT_TRUE(library.traversalClips.empty());
+    EXPECT_TRUE(library.database.entries.empty());
+    EXPECT_EQ(library.database.ClipCount(), 0u);
+    EXPECT_EQ(library.database.leftFootBone, -1);
+    EXPECT_EQ(library.database.rightFootBone, -1);
+    EXPECT_EQ(library.database.hipBone, -1);
+    EXPECT_EQ(library.skeleton.boneCount, 0u);
+    for (uint32_t i = 0; i < rhi::kMaxBones; ++i) {
+        const rhi::Bone& bone = library.skeleton.bones[i];
+        ASSERT_TRUE(bone.Name().empty() && bone.parent == -1 && bone.position == glm::vec3(0.0f) &&
+                    bone.rotation == glm::quat(1.0f, 0.0f, 0.0f, 0.0f) && bone.scale == glm::vec3(1.0f))
+            << i;
+        ASSERT_EQ(library.skeleton.inverseBindMatrices[i], glm::mat4(0.0f)) << i;
+    }
+    const FeatureWeights& w = library.database.weights;
+    EXPECT_EQ(w.footPosition, 1.0f);
+    EXPECT_EQ(w.footVelocity, 0.5f);
+    EXPECT_EQ(w.hipVelocity, 1.0f);
+    EXPECT_EQ(w.trajectory, 2.0f);
+    EXPECT_EQ(w.facing, 1.5f);
+    EXPECT_EQ(library.settings.weights.trajectory, 2.0f);
+}
+
+}  // namespace
+}  // namespace zorv::anim

@@ -52,6 +52,20 @@ TEST_F(EngineCommands, RepliesWithoutAWorld) {
     for (const auto& [line, reply] : cases) EXPECT_EQ(Run(line), reply) << line;
 }
 
+// The gradient's first refusals come before it looks at the casters; none changes the world.
+TEST_F(EngineCommands, TheGrassGradientNeedsAWorldThenARenderer) {
+    EXPECT_EQ(Run("r.vsm.testcaster.grassgradient 1"), "no ECS world");
+    GiveWorld();
+    EXPECT_EQ(Run("r.vsm.testcaster.grassgradient 1"), "no renderer");
+    EXPECT_EQ(Run("r.vsm.testcaster.add 0 1 0"), "r.vsm.testcaster.add (0.00, 1.00, 0.00) mesh=0 (total casters = 1)");
+    for (const char* line : {"r.vsm.testcaster.grassgradient", "r.vsm.testcaster.grassgradient 0"})
+        EXPECT_EQ(Run(line), "no renderer") << line;
+    EXPECT_EQ(engine.GetWorld()->GetEntityCount(), 1u);
+    const zorv::EntityID caster = engine.GetWorld()->GetEntity(0);
+    EXPECT_FALSE(engine.GetWorld()->HasComponent<zorv::MaterialParamsComponent>(caster)) << "a refusal adds nothing";
+    EXPECT_EQ(Run("r.vsm.testcaster.add clear"), "r.vsm.testcaster.add cleared (1 removed)");
+}
+
 TEST_F(EngineCommands, FrameStatsIntervals) {
     const std::vector<std::tuple<std::string, std::string, double>> cases = {
         {"stat.frames", "frame stats every 5.000000 s", 5.0},

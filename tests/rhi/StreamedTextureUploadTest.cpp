@@ -6,6 +6,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
+#include <array>
+#include <vector>
 
 #include "RhiTestSupport.h"
 #include "StreamingTestSupport.h"
@@ -68,6 +71,75 @@ TEST(MakeTestMipChain, FullChainWithItsColours) {
     EXPECT_FALSE(MakeTestMipChain(0, 8, 1, 0).has_value());
     EXPECT_FALSE(MakeTestMipChain(8, 8, 5, 0).has_value());
     EXPECT_FALSE(MakeTestMipChain(8, 8, 0, 0).has_value());
+}
+
+// Sizes, offsets (smallest level first) and level colours of chains of several shapes.
+TEST(MakeTestMipChain, LevelsSizesAndOffsetsOfEachShape) {
+    struct Level {
+        uint32_t width, height, offset, size;
+    };
+    const struct {
+        uint32_t width, height, format, count;
+        std::vector<Level> levels;
+    } cases[] = {
+        {32, 32, 1, 0,
+         {{32, 32, 1364, 4096}, {16, 16, 340, 1024}, {8, 8, 84, 256}, {4, 4, 20, 64}, {2, 2, 4, 16}, {1, 1, 0, 4}}},
+        {8, 2, 1, 0, {{8, 2, 28, 64}, {4, 1, 12, 16}, {2, 1, 4, 8}, {1, 1, 0, 4}}},
+        {2, 2, 2, 4, {{2, 2, 12, 16}, {1, 1, 8, 4}, {1, 1, 4, 4}, {1, 1, 0, 4}}},  // past the chain: 1 x 1 levels
+        {16, 16, 4, 1, {{16, 16, 0, 1024}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " format " << c.format << " count " << c.count);
+        const auto t = MakeTestMipChain(c.width, c.height, c.format, c.count);
+        ASSERT_TRUE(t.has_value());
+        EXPECT_EQ(t->width, c.width);
+        EXPECT_EQ(t->height, c.height);
+        EXPECT_EQ(t->format, c.format);
+        ASSERT_EQ(t->mips.size(), c.levels.size());
+        uint32_t total = 0;
+        for (size_t i = 0; i < c.levels.size(); ++i) {
+            const StreamableMip& m = t->mips[i];
+            EXPECT_EQ(m.offset, c.levels[i].offset) << i;
+            EXPECT_EQ(m.width, c.levels[i].width) << i;
+            EXPECT_EQ(m.height, c.levels[i].height) << i;
+            EXPECT_EQ(m.size, c.levels[i].size) << i;
+            total += m.size;
+        }
+        EXPECT_EQ(t->pixels.size(), total);
+        EXPECT_EQ(t->mips[0].offset + t->mips[0].size, total) << "level 0 ends the buffer";
+    }
+    const auto chain = MakeTestMipChain(32, 32, 1, 0);
+    ASSERT_TRUE(chain.has_value());
+    EXPECT_EQ(chain->pixels.size(), 5460u);
+    const auto every = [&](uint32_t level, std::array<uint8_t, 4> rgba) {
+        const StreamableMip& m = chain->mips[level];
+        for (uint32_t k = 0; k < m.size; k += 4)
+            if (!std::equal(rgba.begin(), rgba.end(), chain->pixels.begin() + m.offset + k)) return false;
+        return true;
+    };
+    EXPECT_TRUE(every(0, {40, 80, 200, 255}));
+    EXPECT_TRUE(every(5, {190, 80, 200, 255}));
+    // The red channel wraps: level 7 is 250, level 8 is 24.
+    const auto deep = MakeTestMipChain(256, 256, 1, 0);
+    ASSERT_TRUE(deep.has_value());
+    ASSERT_EQ(deep->mips.size(), 9u);
+    EXPECT_EQ(deep->pixels[deep->mips[7].offset], 250);
+    EXPECT_EQ(deep->pixels[deep->mips[8].offset], 24);
+}
+
+TEST(MakeTestMipChain, RefusesWhatCannotBeBuiltAndKeepsNothing) {
+    LogCapture log;
+    const struct {
+        uint32_t width, height, format, count;
+    } refused[] = {
+        {0, 8, 1, 0}, {8, 0, 1, 0}, {8, 8, 0, 0}, {8, 8, 5, 0},
+        {8, 8, 1, kMaxTestMipLevels + 1}, {0xFFFFFFFFu, 1, 1, 1},  // past the count bound; 16 GiB in 32 bits
+        {65536, 65536, 1, 1},
+    };
+    for (const auto& c : refused)
+        EXPECT_FALSE(MakeTestMipChain(c.width, c.height, c.format, c.count).has_value())
+            << c.width << "x" << c.height << " format " << c.format << " count " << c.count;
+    EXPECT_EQ(MakeTestMipChain(1, 1, 3, kMaxTestMipLevels)->mips.size(), kMaxTestMipLevels);
 }
 
 TEST_F(StreamUpload, DeliveredLevelBecomesTheTexturesGpuTextureInItsOwnFormat) {

@@ -10,8 +10,11 @@
 
 namespace zorv::rhi {
 
-// mipCount 0 gives the full chain down to 1 x 1; a larger count is cut to the full
-// chain. Empty for a zero size or a format a ZTEX file does not accept.
+inline constexpr uint32_t kMaxTestMipLevels = 64;
+
+// mipCount 0 gives the full chain down to 1 x 1; levels past the full chain are
+// 1 x 1 too. Empty for a zero size, a format a ZTEX file does not accept, a
+// count above kMaxTestMipLevels or pixel bytes beyond 32 bits.
 std::optional<StreamableTexture> MakeTestMipChain(uint32_t width, uint32_t height, uint32_t format, uint32_t mipCount);
 
 }  // namespace zorv::rhi

@@ -68,6 +68,9 @@ TEST(CliRayTracingScene, TracedCapturesMatchTheirBaselines) {
                                  "[App]   [rt_raster_shadows_ao] PASS (maxDelta="},
                                 &missing))
         << missing;
+    // A render test runs the renderer alone: no editor and no game screens.
+    EXPECT_TRUE(ContainsAny(log, "[App] --render-test mode: editor + screen manager skipped"));
+    EXPECT_FALSE(ContainsAny(log, "Screen manager initialized"));
     const bool structures = ContainsAny(log, "[Rendering] TLAS online (max 256 instances, ");
     if (!OnSystemDevice()) EXPECT_TRUE(structures) << "the rich device has acceleration structures";
     EXPECT_EQ(ContainsAny(log, "[Rendering] BLAS built for mesh 0 (12 prims, "), structures);

@@ -138,4 +138,38 @@ TEST(CliTraceViewer, TheWindowDrawsSavesReplaysAndRefusesBrokenTraces) {
     EXPECT_GT(paused.bars, live.bars) << status[3];
 }
 
+double PixelsPerMs(const std::string& reply) {
+    static const std::regex pattern(R"( ppm=([0-9.]+) )");
+    std::smatch m;
+    return std::regex_search(reply, m, pattern) ? std::stod(m[1]) : -1.0;
+}
+
+// The mouse wheel over the zone timeline zooms it by 1.2 a step, about the mouse;
+// the wheel elsewhere leaves it alone.
+TEST(CliTraceViewer, TheWheelOverTheTimelineZoomsItByStepsOfOnePointTwo) {
+    Workspace ws;
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    ReopenWorkspaceProject(ws);
+    const fs::path shot = ws.root / "trace.png";
+    const std::string exec =
+        "wait 2;editor.panel Trace Viewer;wait 3;editor.trace status;input.mouse 1100 575 wheel 1;wait 2;editor.trace status;"
+        "input.mouse 5 5 wheel 1;wait 2;editor.trace status;input.mouse 1100 575 wheel -2;wait 2;editor.trace status;"
+        "input.mouse 1100 575 wheel nan;input.mouse 1100 575 wheel 500;wait 2;editor.trace status;wait 1";
+    const std::vector<std::string> log = RunForLog(
+        ws, program, {"--window=0,0,1280,720", "--frames=24", "--fixed-frame-time", "--screenshot=" + shot.string(), "--exec=" + exec});
+    ASSERT_FALSE(log.empty());
+    const std::vector<std::string> status = ExecReplies(log, "editor.trace status");
+    ASSERT_EQ(status.size(), 5u) << ExecTrail(log, {"Trace"});
+    std::vector<double> ppm;
+    for (const std::string& s : status) ppm.push_back(PixelsPerMs(s));
+    ASSERT_GT(ppm[0], 0.0) << status[0];
+    EXPECT_NEAR(ppm[1] / ppm[0], 1.2, 1e-3) << status[0] << "\n" << status[1];
+    EXPECT_EQ(ppm[2], ppm[1]) << "the wheel off the timeline does not zoom it";
+    EXPECT_NEAR(ppm[3] / ppm[2], 1.0 / 1.44, 1e-3) << status[3];
+    // A turn that is no number, or more than a hand gives, is refused and zooms nothing.
+    for (const char* turn : {"input.mouse 1100 575 wheel nan", "input.mouse 1100 575 wheel 500"})
+        EXPECT_EQ(ExecReply(log, turn), "usage: input.mouse <x> <y> [left|middle|right down|up]") << turn;
+    EXPECT_EQ(ppm[4], ppm[3]);
+}
+
 }  // namespace

@@ -168,6 +168,37 @@ TEST(CliViewportSelection, TheBoxSelectionIsDrawnOnTheSelectedCubes) {
     EXPECT_LT(DifferingShareIn(image, baseline, kViewportX, kViewportY, kViewportW, kViewportH, 24), 0.005);
 }
 
+// A left click without a drag, a few frames per step.
+std::string Click(int x, int y) {
+    std::ostringstream s;
+    s << "input.mouse " << x << " " << y << ";wait 2;input.mouse " << x << " " << y << " left down;wait 2;input.mouse " << x
+      << " " << y << " left up;wait 2;";
+    return s.str();
+}
+
+// A click picks the cube under the mouse unless its layer is hidden or locked;
+// a click on nothing pickable clears the selection.
+TEST(CliViewportSelection, AClickPicksTheCubeUnderTheMouseOnAPickableLayer) {
+    Workspace ws;
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    ReopenWorkspaceProject(ws);
+    std::ofstream(ws.root / "Main.json") << kScene;
+    // The framed cubes sit near x 205 (Left), 320 (Middle, layer 5) and 433 (Right, layer 3) at y 170.
+    const std::string exec = "wait 3;editor.open Main.json;editor.frame all;wait 8;" + Click(433, 170) + "editor.selection;" +
+                             Click(205, 170) + "editor.selection;editor.layer 5 lock;" + Click(320, 170) +
+                             "editor.selection;editor.select Left;editor.layer 3 hide;" + Click(433, 170) +
+                             "editor.selection;editor.layer 3 show;" + Click(433, 170) + "editor.selection;wait 2";
+    const RunResult r = RunProgram(program, {"--window=0,0,640,360", "--frames=90", "--exec=" + exec}, ws, ws.root, kSlowDeviceRun);
+    ASSERT_FALSE(r.timedOut);
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
+    EXPECT_EQ(SelectedNames(log, 0), std::set<std::string>{"Right"}) << ExecTrail(log);
+    EXPECT_EQ(SelectedNames(log, 1), std::set<std::string>{"Left"});
+    EXPECT_TRUE(SelectedNames(log, 2).empty()) << "the locked layer's cube is passed over";
+    EXPECT_TRUE(SelectedNames(log, 3).empty()) << "the hidden layer's cube is passed over";
+    EXPECT_EQ(SelectedNames(log, 4), std::set<std::string>{"Right"}) << "shown again, it is picked";
+}
+
 }  // namespace
 
 namespace {

@@ -419,4 +419,35 @@ TEST(CliWindow, SceneEffectsPlayAndARefusedFileIsReportedOnce) {
               1);
 }
 
+// The grass gradient on the newest test caster: its refusals in their order,
+// "0" alone switching it off, and the caster's other material values kept.
+TEST(CliWindow, TheGrassGradientGoesOnTheNewestLiveCaster) {
+    Workspace ws;
+    const Rendered r = RunEngine(
+        ws, {"--window=0,0,320,240", "--frames=3",
+             "--exec=r.vsm.testcaster.grassgradient 1;r.vsm.testcaster.add 0 1 0;r.vsm.testcaster.grassgradient;"
+             "r.vsm.testcaster.detailalbedo 1 4;r.vsm.testcaster.grassgradient 1;r.vsm.testcaster.detailalbedo 0;"
+             "r.vsm.testcaster.grassgradient 0 1;r.vsm.testcaster.grassgradient off;r.vsm.testcaster.grassgradient 00;"
+             "r.vsm.testcaster.add 2 1 0 0;r.vsm.testcaster.grassgradient 1;create_entity probe;destroy_entity 1;"
+             "r.vsm.testcaster.grassgradient 1;r.vsm.testcaster.add clear;r.vsm.testcaster.grassgradient 1"});
+    ASSERT_EQ(r.result.exitCode, 0) << r.result.out << r.result.err;
+    std::string missing;
+    const std::string name = "r.vsm.testcaster.grassgradient";
+    EXPECT_TRUE(ContainsInOrder(
+        r.log,
+        {name + " 1 -> " + name + ": no caster to set", "-> r.vsm.testcaster.add (0.00, 1.00, 0.00) mesh=0 (total casters = 1)",
+         name + " -> usage: " + name + " <0|1>", "-> r.vsm.testcaster.detailalbedo = checker (tiling 4.0)",
+         name + " 1 -> " + name + " = on",
+         // The gradient changed the albedo texture only: the detail tiling set before stays.
+         "-> r.vsm.testcaster.detailalbedo = none (tiling 4.0)", name + " 0 1 -> " + name + " = off",
+         name + " off -> " + name + " = on", name + " 00 -> " + name + " = on",
+         "-> r.vsm.testcaster.add (2.00, 1.00, 0.00) mesh=0 (total casters = 2)", name + " 1 -> " + name + " = on",
+         // The two casters are the world's first entities: index 1 is the newest.
+         "create_entity probe -> Created entity 2", "destroy_entity 1 -> Entity destroyed",
+         name + " 1 -> " + name + ": last caster not alive", "-> r.vsm.testcaster.add cleared (1 removed)",
+         name + " 1 -> " + name + ": no caster to set"},
+        &missing))
+        << missing;
+}
+
 }  // namespace

@@ -198,7 +198,16 @@ TEST(TextViewer, ColoursLinesByTheFirstRuleThatMatches) {
         EXPECT_TRUE(got.r == c.color.r && got.g == c.color.g && got.b == c.color.b && got.a == 1.0f) << c.path << ": " << c.line;
     }
     EXPECT_EQ(TextViewer::DetectSyntax("shaders/sky.comp"), TextViewer::kSyntaxShader);
-    EXPECT_EQ(TextViewer::DetectSyntax("a.b/lua"), TextViewer::kSyntaxPlain);
+    // Everything after the path's last dot is the extension, case and all; without a dot the whole path.
+    const std::pair<const char*, uint8_t> languages[] = {
+        {"a.b/lua", TextViewer::kSyntaxPlain},       {"lua", TextViewer::kSyntaxLua},
+        {"scripts/door.lua", TextViewer::kSyntaxLua}, {"fx/sky.frag", TextViewer::kSyntaxShader},
+        {"a.hlsl", TextViewer::kSyntaxShader},        {"a.glsl", TextViewer::kSyntaxShader},
+        {"a.vert", TextViewer::kSyntaxShader},        {"archive.tar.json", TextViewer::kSyntaxJson},
+        {"DATA.JSON", TextViewer::kSyntaxPlain},      {"a.Lua", TextViewer::kSyntaxPlain},
+        {"trailing.", TextViewer::kSyntaxPlain},      {"", TextViewer::kSyntaxPlain},
+    };
+    for (const auto& [path, language] : languages) EXPECT_EQ(TextViewer::DetectSyntax(path), language) << path;
 }
 
 TEST(TextViewer, SavesThatWouldLoseTheFileAreRefusedAndKeepTheDocumentModified) {

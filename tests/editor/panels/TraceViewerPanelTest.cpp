@@ -105,6 +105,44 @@ TEST(TraceViewerPanel, FitZoomAndPanKeepTheViewWithinItsBounds) {
     for (const Case& c : cases) EXPECT_EQ(TraceViewerPanel::ClampPixelsPerMs(c.in), c.out) << c.in;
 }
 
+// Wheel steps about a point of the timeline: the time there stays there, the
+// limits hold the whole view still, and steps that are no number change nothing.
+TEST(TraceViewerPanel, WheelStepsZoomAboutTheMouseWithinTheLimits) {
+    const double w = TraceViewerPanel::kTimelineWidth;
+    const struct {
+        const char* name;
+        double scale, x, steps;
+        double scaleAfter;
+        bool viewStill;  // neither scale nor centre changes
+    } cases[] = {
+        {"in about the middle", 10.0, w / 2.0, 1.0, 12.0, false},
+        {"out about the left edge", 10.0, 0.0, -1.0, 10.0 / 1.2, false},
+        {"in about the right edge", 10.0, w, 2.0, 14.4, false},
+        {"past the upper limit", 1e6, 100.0, 1.0, 1e6, true},
+        {"past the lower limit", 0.001, 100.0, -1.0, 0.001, true},
+        {"up to the upper limit", 9e5, 100.0, 1.0, 1e6, false},
+        {"no number", 10.0, 100.0, std::nan(""), 10.0, true},
+        {"an overflowing step", 10.0, 100.0, 1e6, 10.0, true},
+        {"a mouse at no number", 10.0, std::nan(""), 1.0, 10.0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TraceViewerPanel panel(nullptr);
+        panel.pixelsPerMs = c.scale;
+        panel.viewCentre = 3.25;
+        const double before = panel.XToTime(c.x);
+        panel.ZoomAt(c.x, c.steps);
+        EXPECT_NEAR(panel.pixelsPerMs, c.scaleAfter, c.scaleAfter * 1e-12);
+        if (c.viewStill) {
+            EXPECT_EQ(panel.pixelsPerMs, c.scale);
+            EXPECT_EQ(panel.viewCentre, 3.25);
+            continue;
+        }
+        EXPECT_NEAR(panel.XToTime(c.x), before, 1e-9) << "the time under the mouse stays";
+        if (c.x == w / 2.0) EXPECT_DOUBLE_EQ(panel.viewCentre, 3.25);
+    }
+}
+
 class TraceViewerFrames : public ui::test::GuiFrames {
 protected:
     void SetUp() override {

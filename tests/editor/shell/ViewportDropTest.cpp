@@ -2,10 +2,12 @@
 // drop shares: what each kind of file spawns, where, under which name, and
 // that each drop is one "Drop Asset" step (a failed prefab none).
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <string>
 
+#include "editor/shell/EditorCameraState.h"
 #include "tests/editor/EditorFramesFixture.h"
 #include "world/Components.h"
 #include "world/FixedText.h"
@@ -99,6 +101,41 @@ TEST_F(ViewportDrop, APrefabLandsAtThePointWithItsChildrenAndABrokenOneRecordsNo
     Console("editor.undo");
     EXPECT_FALSE(world.IsAlive(tower));
     EXPECT_FALSE(world.IsAlive(flag)) << "the whole prefab goes in one step";
+}
+
+// Off the viewport (or looking at the sky) an asset lands 5 m in front of the
+// camera, never below the ground, as a placed actor does.
+TEST_F(ViewportDrop, AnAssetWithNoGroundUnderItLandsInFrontOfTheCamera) {
+    EditorCameraState& camera = app->Camera();
+    const struct {
+        const char* name;
+        glm::vec3 position;
+        float pitch;
+        bool overViewport;
+    } cases[] = {
+        {"off the viewport", {2.0f, 3.0f, -4.0f}, 0.3f, false},
+        {"at the sky", {2.0f, 3.0f, -4.0f}, -1.2f, true},
+        {"off the viewport, looking down from low", {1.0f, 0.5f, 0.0f}, 1.4f, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        camera.position = c.position;
+        camera.yaw = 0.0f;
+        camera.pitch = c.pitch;
+        const ViewportRect& r = app->ViewportRectangle();
+        const glm::vec2 point = c.overViewport ? glm::vec2(r.x + r.width * 0.5f, r.y + 2.0f) : glm::vec2(r.x - 5.0f, r.y - 5.0f);
+        ASSERT_EQ(Console("editor.viewport drop asset " + std::to_string(point.x) + " " + std::to_string(point.y) + " Docs/far"),
+                  "dropped Docs/far");
+        const EntityID e = app->Selection().Primary();
+        ASSERT_TRUE(world.IsAlive(e));
+        glm::vec3 expected = c.position + 5.0f * camera.Forward();
+        expected.y = std::max(expected.y, 0.0f);
+        const glm::vec3 p = world.GetComponent<Transform>(e).position;
+        EXPECT_NEAR(p.x, expected.x, 1e-4f);
+        EXPECT_NEAR(p.y, expected.y, 1e-4f);
+        EXPECT_NEAR(p.z, expected.z, 1e-4f);
+        Console("editor.undo");
+    }
 }
 
 TEST_F(ViewportDrop, MalformedCommandsAndEmptyPayloadsSpawnNothing) {

@@ -50,6 +50,12 @@ TEST(ViewportPlacement, TheCursorFindsTheGroundUnderItOrTheFallback) {
         {"left of the viewport", down, {200.0f, 0.0f, 800.0f, 720.0f}, {100.0f, 360.0f}, false},
         {"zero width", down, {0.0f, 0.0f, 0.0f, 720.0f}, {0.0f, 0.0f}, false},
         {"negative height", down, {0.0f, 0.0f, 1280.0f, -5.0f}, {640.0f, 0.0f}, false},
+        {"the right edge", down, kDisplay, {1280.0f, 600.0f}, true},
+        {"the bottom edge", down, kDisplay, {640.0f, 720.0f}, true},
+        {"one pixel right of the viewport", down, kDisplay, {1281.0f, 600.0f}, false},
+        {"one pixel below the viewport", down, kDisplay, {640.0f, 721.0f}, false},
+        {"straight down", Camera({3.0f, 20.0f, -2.0f}, 0.0f, 1.5f), kDisplay, {900.0f, 200.0f}, true},
+        {"under the ground looking further down", Camera({0.0f, -3.0f, 0.0f}, 0.0f, 0.5f), kDisplay, {640.0f, 360.0f}, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -2,13 +2,21 @@
 
 #include <algorithm>
 
+#include "core/Log.h"
+
 namespace zorv::rhi {
 
 std::optional<StreamableTexture> MakeTestMipChain(uint32_t width, uint32_t height, uint32_t format, uint32_t mipCount) {
     if (width == 0 || height == 0 || StreamableBytesPerPixel(format) == 0) return std::nullopt;
     uint32_t fullChain = 1;
     for (uint32_t side = std::max(width, height); side > 1; side /= 2) ++fullChain;
-    const uint32_t count = mipCount == 0 ? fullChain : std::min(mipCount, fullChain);
+    // Past the full chain the levels stay 1 x 1; the count is held to what a chain of 32-bit sides can need.
+    if (mipCount > kMaxTestMipLevels) {
+        core::Log<"Rendering">(core::LogLevel::Warning, "Test mip chain: {} levels asked, at most {}", mipCount,
+                               kMaxTestMipLevels);
+        return std::nullopt;
+    }
+    const uint32_t count = mipCount == 0 ? fullChain : mipCount;
 
     StreamableTexture t;
     t.width = width;
