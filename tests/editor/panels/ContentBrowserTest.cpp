@@ -255,7 +255,7 @@ TEST_F(ContentBrowserWindow, ThePackBarNamesThePackAndItsCreditsPopupListsThem) 
     Step();
     EXPECT_NE(FindText("Asset pack: Rock Pack 1.2.0"), nullptr);
     EXPECT_NE(FindText("CC0 (public domain)  -  by Ann Vale"), nullptr);
-    EXPECT_NE(FindText("boulder.mesh"), nullptr);
+    EXPECT_NE(FindText("  boulder.mesh"), nullptr) << "a file row of the table";
     ASSERT_TRUE(ClickText("Credits"));
     Step();
     for (const char* line : {"Rock Pack (rock-pack)", "Licence: CC0 (public domain)", "Meshes/*: Ann Vale - CC0 (public domain)",
@@ -285,7 +285,7 @@ TEST_F(ContentBrowserWindow, AProjectInTheWorkingFolderShowsAsItsNameNotAsAnAbso
     ASSERT_TRUE(browser->NavigateTo(absolute + "Assets/"));
     Step();
     EXPECT_NE(FindText("MyGame/Assets/"), nullptr);
-    EXPECT_NE(FindText("readme.txt"), nullptr);
+    EXPECT_NE(FindText("  readme.txt"), nullptr) << "a file row of the table";
     ProjectManager::Get().Close();
 }
 
