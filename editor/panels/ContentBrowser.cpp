@@ -591,7 +591,7 @@ void ContentBrowser::DrawTableView(EditorContext& context, ui::Gui& gui) {
         gui.TextDisabled("(empty directory)");
     }
     // A click on a folder changes the listing, so it is carried out after the rows are drawn.
-    const BrowserEntry* activated = nullptr;
+    std::optional<BrowserEntry> activated;
     std::string activatedPath;
     for (const ContentTableRow& row : TableRows()) {
         const BrowserEntry& entry = *row.entry;
@@ -600,7 +600,7 @@ void ContentBrowser::DrawTableView(EditorContext& context, ui::Gui& gui) {
         gui.PushId(row.path);
         if (gui.Selectable(row.name + "##row", m_selectedPath == row.path)) {
             if (entry.isDirectory) {
-                activated = &entry;
+                activated = entry;
                 activatedPath = row.path;
             } else {
                 m_selectedPath = row.path;
