@@ -1,6 +1,7 @@
 #include "editor/content/TextViewer.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -84,15 +85,24 @@ uint8_t TextViewer::DetectSyntax(const std::string& path) {
 
 void TextViewer::LoadFile() {
     m_lines.clear();
+    errno = 0;
     m_placeholder = false;
     std::string refusal;
+    // The size is checked before anything is read, so an oversized file costs no memory.
     const std::optional<std::string> text = platform::ReadRegularFile(m_path, kMaxFileBytes, &refusal);
     if (!text) {
+        const int error = errno;
         m_placeholder = true;
         if (refusal.starts_with("larger than")) {
             m_lines = {"(File too large to display \u2014 over 10 MB)", "(Use an external editor for this file)"};
+            core::Log<"Editor">(LogLevel::Warning, "TextViewer: not showing '{}': it is {}; use an external editor", m_path,
+                                refusal);
         } else {
             m_lines = {"(Failed to open file)"};
+            core::Log<"Editor">(LogLevel::Warning, "TextViewer: could not open '{}': {}", m_path,
+                                !refusal.empty() ? refusal
+                                : error != 0     ? std::string(std::strerror(error))
+                                                 : std::string("it cannot be read"));
         }
         return;
     }

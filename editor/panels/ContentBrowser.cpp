@@ -538,44 +538,92 @@ void ContentBrowser::ActivateEntry(const BrowserEntry& entry, const std::string&
     else m_openPath = path;
 }
 
-void ContentBrowser::DrawTableView(EditorContext& context, ui::Gui& gui) {
-    const std::vector<const BrowserEntry*> shown = VisibleEntries();
-    if (shown.empty()) {
-        gui.TextDisabled("(empty directory)");
-        return;
+namespace {
+const asset::AssetRecord* FindRegistered(const std::string& path);
+}  // namespace
+
+std::string ContentBrowser::FormatTableSize(uint64_t bytes) {
+    char text[48];
+    if (bytes >= (1ull << 20)) std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(bytes) / 1048576.0);
+    else if (bytes < 1024) std::snprintf(text, sizeof text, "%llu B", static_cast<unsigned long long>(bytes));
+    else std::snprintf(text, sizeof text, "%.1f KB", static_cast<double>(bytes) / 1024.0);
+    return text;
+}
+
+std::string ContentBrowser::ShortAssetId(uint64_t first, uint64_t second) {
+    if (first == 0 && second == 0) return {};
+    return asset::AssetId::ToString({first, second}).substr(0, 8) + "...";
+}
+
+std::vector<ContentTableRow> ContentBrowser::TableRows() const {
+    std::vector<ContentTableRow> rows;
+    for (const BrowserEntry* entry : VisibleEntries()) {
+        ContentTableRow row;
+        row.entry = entry;
+        row.path = m_currentFolder + entry->name;
+        row.name = (entry->isDirectory ? "> " : "  ") + entry->name;
+        row.type = std::string(GetAssetTypeInfo(row.path, entry->name, entry->isDirectory).name);
+        if (const asset::AssetRecord* record = entry->isDirectory ? nullptr : FindRegistered(row.path)) {
+            // An unknown size is kept as the largest value, which no file has.
+            if (record->sizeBytes != 0 && record->sizeBytes != UINT64_MAX) row.size = FormatTableSize(record->sizeBytes);
+            row.uuid = ShortAssetId(record->id.first, record->id.second);
+        }
+        rows.push_back(std::move(row));
     }
-    if (!gui.BeginTable("##AssetTable", 4)) return;
+    return rows;
+}
+
+void ContentBrowser::DrawTableView(EditorContext& context, ui::Gui& gui) {
+    // 1 borders, 2 alternate rows, 0x10 widths shared out again each frame.
+    const ui::Vec2 avail = gui.GetAvailableRegion();
+    if (!gui.BeginTable("##ContentTable", 4, 0x13, {0.0f, avail.y})) return;
+    // In a narrow pane the fixed columns shrink alike, so the name column is never squeezed out.
+    constexpr float kFixed = 70.0f + 80.0f + 100.0f, kMinName = 100.0f;
+    const float scale = avail.x >= kFixed + kMinName ? 1.0f : std::max(avail.x, 0.0f) / (kFixed + kMinName);
     gui.TableColumn("Name");
-    gui.TableColumn("Type");
-    gui.TableColumn("Size");
-    gui.TableColumn("UUID");
+    gui.TableColumn("Type", 1, 70.0f * scale);
+    gui.TableColumn("Size", 1, 80.0f * scale);
+    gui.TableColumn("UUID", 1, 100.0f * scale);
     gui.TableHeaderRow();
-    for (const BrowserEntry* entry : shown) {
-        const std::string path = m_currentFolder + entry->name;
+    if (m_entries.empty()) {
         gui.TableNextRow();
         gui.TableNextCell();
-        gui.PushId(path);
-        if (gui.Selectable((entry->isDirectory ? "[" + entry->name + "]" : entry->name) + "##row", m_selectedPath == path))
-            m_selectedPath = path;
-        if (gui.IsItemDoubleClicked()) ActivateEntry(*entry, path);
-        if (entry->isDirectory && entry->name != "..") FolderDropTarget(gui, path);
-        if (!entry->isDirectory && gui.BeginDragDropSource()) {
-            gui.SetDragDropPayload("ASSET", path.c_str(), static_cast<uint32_t>(path.size() + 1));
+        gui.TextDisabled("(empty directory)");
+    }
+    // A click on a folder changes the listing, so it is carried out after the rows are drawn.
+    std::optional<BrowserEntry> activated;
+    std::string activatedPath;
+    for (const ContentTableRow& row : TableRows()) {
+        const BrowserEntry& entry = *row.entry;
+        gui.TableNextRow();
+        gui.TableNextCell();
+        gui.PushId(row.path);
+        if (gui.Selectable(row.name + "##row", m_selectedPath == row.path)) {
+            if (entry.isDirectory) {
+                activated = entry;
+                activatedPath = row.path;
+            } else {
+                m_selectedPath = row.path;
+            }
+        }
+        if (!entry.isDirectory && gui.IsItemDoubleClicked()) m_openPath = row.path;
+        if (entry.isDirectory && entry.name != "..") FolderDropTarget(gui, row.path);
+        if (!entry.isDirectory && gui.BeginDragDropSource()) {
+            // The payload carries the path's terminating zero.
+            gui.SetDragDropPayload("ASSET", row.path.c_str(), static_cast<uint32_t>(row.path.size() + 1));
             gui.EndDragDropSource();
         }
-        DrawEntryContextMenu(context, gui, *entry, path);
+        DrawEntryContextMenu(context, gui, entry, row.path);
         gui.PopId();
         gui.TableNextCell();
-        gui.Text(std::string(GetAssetTypeInfo(path, entry->name, entry->isDirectory).name));
+        gui.TextDisabled(row.type);
         gui.TableNextCell();
-        std::error_code error;
-        const std::uintmax_t size = entry->isDirectory ? 0 : fs::file_size(path, error);
-        gui.Text(entry->isDirectory || error ? std::string() : FormatByteSize(static_cast<uint64_t>(size)));
+        gui.Text(row.size);
         gui.TableNextCell();
-        const asset::AssetRecord* record = entry->isDirectory ? nullptr : asset::AssetRegistry::Get().FindByPath(path);
-        gui.TextDisabled(record ? asset::AssetId::ToString(record->id) : std::string());
+        gui.TextDisabled(row.uuid);
     }
     gui.EndTable();
+    if (activated) ActivateEntry(*activated, activatedPath);
 }
 
 namespace {
@@ -1205,7 +1253,7 @@ AssetDisplayType GetAssetTypeInfo(const std::string& fullPath, const std::string
 
 std::string ContentBrowser::RunConsole(EditorContext& context, const std::vector<std::string>& args) {
     const std::string usage =
-        "usage: editor.content list | types | open <entry> | up | back | crumbs | crumb <folder> | search [text] | "
+        "usage: editor.content list | table | types | open <entry> | up | back | crumbs | crumb <folder> | search [text] | "
         "filter <type> | view list|grid | newfolder | kinds | create <kind> | saveall | import | getmore | select <entry> | "
         "menu | do <item> | folder <tree folder> menu | folder <tree folder> do <item> | "
         "confirm | cancel | rename <name>";
@@ -1222,6 +1270,14 @@ std::string ContentBrowser::RunConsole(EditorContext& context, const std::vector
         const std::vector<const BrowserEntry*> shown = VisibleEntries();
         std::string reply = std::to_string(shown.size()) + " shown in " + m_currentFolder + ":";
         for (const BrowserEntry* entry : shown) reply += " " + entry->name + (entry->isDirectory ? "/" : "");
+        return reply;
+    }
+    if (verb == "table") {
+        // The table view's cells, row by row, as it draws them.
+        const std::vector<ContentTableRow> rows = TableRows();
+        std::string reply = std::to_string(rows.size()) + " row(s) in " + m_currentFolder + " | Name, Type, Size, UUID";
+        if (m_entries.empty()) reply += " | (empty directory)";
+        for (const ContentTableRow& row : rows) reply += " | " + row.name + ", " + row.type + ", " + row.size + ", " + row.uuid;
         return reply;
     }
     if (verb == "types") {

@@ -47,6 +47,16 @@ struct AssetDisplayType {
 // the folder path followed by `entryName`.
 AssetDisplayType GetAssetTypeInfo(const std::string& fullPath, const std::string& entryName, bool isFolder);
 
+// One row of the browser's table view: the texts of its four cells.
+struct ContentTableRow {
+    const BrowserEntry* entry = nullptr;
+    std::string path;  // the current folder followed by the entry's name
+    std::string name;  // "> " and the name for a folder, "  " and the name for a file
+    std::string type;
+    std::string size;  // empty for a folder and a file the registry has no size for
+    std::string uuid;  // the first 8 hex digits and "..."; empty without a registered id
+};
+
 // One item of an entry's context menu; a null action draws a separator.
 struct BrowserMenuItem {
     std::string label;
@@ -102,6 +112,12 @@ public:
     static ui::Color TypeColor(uint8_t type, bool isFolder);
     // The entries the views show: the type filter and the search text (case-insensitive) applied.
     std::vector<const BrowserEntry*> VisibleEntries() const;
+    // The table view's rows, in listing order, as VisibleEntries gives them.
+    std::vector<ContentTableRow> TableRows() const;
+    // The table's Size cell: "%llu B" below 1 KB, "%.1f KB" below 1 MB, else "%.1f MB".
+    static std::string FormatTableSize(uint64_t bytes);
+    // The table's UUID cell for an id's two halves: its first 8 hex digits and "..."; empty for the nil id.
+    static std::string ShortAssetId(uint64_t first, uint64_t second);
     // The context menu of an entry; `path` is the current folder followed by its name.
     std::vector<BrowserMenuItem> EntryMenuItems(const BrowserEntry& entry, const std::string& path);
     void DrawEntryContextMenu(EditorContext& context, ui::Gui& gui, const BrowserEntry& entry, const std::string& path);
@@ -147,6 +163,7 @@ public:
     float FolderPaneWidth() const { return m_folderPaneWidth; }
     bool DeleteRequested() const { return m_deleteRequested; }
     const std::string& DeletePath() const { return m_deletePath; }
+    bool DeleteIsFolder() const { return m_deleteIsFolder; }
     bool RenameRequested() const { return m_renameRequested; }
     const std::string& RenamePath() const { return m_renamePath; }
 

@@ -41,8 +41,7 @@ void EditorApp::DrawShortcutsWindow(ui::Gui& gui) {
         gui.OpenPopup("Keyboard Shortcuts");
         m_openShortcuts = false;
     }
-    float height = std::max(gui.displayHeight - 220.0f, 160.0f);
-    if (m_shortcutsListHeight > 0.0f) height = std::min(height, m_shortcutsListHeight);
+    const float height = ShortcutListHeight(gui.displayHeight, m_shortcutsListHeight);
     // The box is placed once, from this first height: the list's plus the rows under it.
     gui.SetNextPopupSize({600.0f, height + 100.0f});
     bool open = true;

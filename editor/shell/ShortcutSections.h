@@ -2,6 +2,7 @@
 // The editor's keyboard-shortcut reference, shown by its "Keyboard Shortcuts"
 // window. It documents the shortcuts; it binds nothing.
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 
@@ -74,5 +75,12 @@ inline constexpr std::array<ShortcutSection, 7> ShortcutSections = {{
     {"Text fields", ShortcutRows.data() + 35, ShortcutRows.data() + 40},
     {"Console and text viewer", ShortcutRows.data() + 40, ShortcutRows.data() + 44},
 }};
+
+// The list's height: the display less room for the window's frame, never
+// below 160, and no taller than the content measured last frame (0: none yet).
+inline float ShortcutListHeight(float displayHeight, float measured) {
+    const float limit = std::max(displayHeight - 220.0f, 160.0f);
+    return measured > 0.0f ? std::min(limit, measured) : limit;
+}
 
 }  // namespace zorv::editor

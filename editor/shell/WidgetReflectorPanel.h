@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "editor/shell/EditorPanel.h"
 
@@ -20,7 +21,12 @@ public:
     void Draw(EditorContext&, ui::Gui& gui, const ui::Rect&) override { Draw(gui); }
     void Draw(ui::Gui& gui);
 
+    // "editor.reflector": the lines the window drew last, pick mode on as its checkbox, unpin.
+    std::vector<EditorConsoleCommand> ConsoleCommands() override;
+
     bool PickMode() const { return m_pickMode; }
+    // The texts of the last Draw, in drawing order.
+    const std::vector<std::string>& Shown() const { return m_shown; }
     uint32_t PinnedId() const { return m_pinnedId; }
 
 private:
@@ -28,7 +34,8 @@ private:
     uint32_t m_pinnedId = 0;
     std::string m_pinnedLabel;
     std::string m_pinnedType;
-    bool m_armed = false;  // pick mode has seen the left button up, so the press that ticked the box never pins
+    bool m_armed = false;
+    std::vector<std::string> m_shown;  // pick mode has seen the left button up, so the press that ticked the box never pins
 };
 
 }  // namespace zorv::editor

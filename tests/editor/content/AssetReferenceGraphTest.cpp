@@ -84,6 +84,25 @@ TEST(AssetReferenceGraph, EmptySelfAndRepeatedEntriesMakeNoEdge) {
     EXPECT_TRUE(graph.GetAllAssets().empty());
 }
 
+// Assets that are only referenced come after every asset that references;
+// paths are compared byte for byte, so case and slash direction make new assets.
+TEST(AssetReferenceGraph, ReferencedOnlyAssetsComeLastAndPathsAreComparedByteForByte) {
+    AssetReferenceGraph graph;
+    graph.SetReferences("Meshes/rock.obj.meshsettings", {"Materials/Stone.zorvmat", "materials/stone.zorvmat"});
+    graph.SetReferences("Meshes\\cliff.obj.meshsettings", {"Materials\\Stone.zorvmat", "Materials/Stone.zorvmat"});
+    const Paths all = graph.GetAllAssets();
+    ASSERT_EQ(all.size(), 5u);
+    EXPECT_EQ(Sorted(Paths(all.begin(), all.begin() + 2)),
+              (Paths{"Meshes/rock.obj.meshsettings", "Meshes\\cliff.obj.meshsettings"}));
+    EXPECT_EQ(Sorted(Paths(all.begin() + 2, all.end())),
+              (Paths{"Materials/Stone.zorvmat", "Materials\\Stone.zorvmat", "materials/stone.zorvmat"}));
+    EXPECT_EQ(Sorted(graph.GetReferencers("Materials/Stone.zorvmat")),
+              (Paths{"Meshes/rock.obj.meshsettings", "Meshes\\cliff.obj.meshsettings"}));
+    EXPECT_EQ(graph.GetReferencers("materials/stone.zorvmat"), Paths{"Meshes/rock.obj.meshsettings"});
+    EXPECT_TRUE(graph.GetReferencers("Materials/Stone.zorvmat ").empty());
+    ExpectConsistent(graph);
+}
+
 TEST(AssetReferenceGraph, TheProcessHasOneGraph) {
     EXPECT_EQ(&AssetReferenceGraph::Instance(), &AssetReferenceGraph::Instance());
 }

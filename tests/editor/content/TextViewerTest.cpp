@@ -86,6 +86,74 @@ TEST(TextViewer, ReadsLinesAndWritesThemBackWithoutAFinalNewline) {
     EXPECT_EQ(viewer.StatusText(), "Ln 1, Col 1 | Plain Text | 1 lines | Saved");
 }
 
+TEST(TextViewer, TheSizeDecidesBetweenLoadingWarningAndRefusing) {
+    test::TempFolder folder("text_viewer_sizes");
+    constexpr uint64_t kMiB = 1ull << 20;
+    struct Case {
+        uint64_t bytes;
+        bool shown;
+        bool warned;
+    };
+    const Case cases[] = {
+        {kMiB, true, false},
+        {kMiB + 1, true, true},
+        {10 * kMiB, true, true},
+        {10 * kMiB + 1, false, false},
+    };
+    for (const Case& c : cases) {
+        const std::string path = folder / "sized.txt";
+        {
+            // Lines of 63 bytes and a line feed, the last one cut short: it keeps its partial line.
+            std::string text(static_cast<size_t>(c.bytes), 'a');
+            for (size_t i = 63; i < text.size(); i += 64) text[i] = '\n';
+            Write(path, text);
+        }
+        test::CapturedLog log;
+        TextViewer viewer;
+        viewer.Open(path);
+        EXPECT_EQ(viewer.IsPlaceholder(), !c.shown) << c.bytes;
+        EXPECT_EQ(log.Has("Large file opened: sized.txt"), c.warned) << c.bytes << "\n" << log.Dump();
+        if (c.shown) {
+            EXPECT_EQ(viewer.Lines().size(), (c.bytes + 63) / 64) << c.bytes;
+            EXPECT_EQ(viewer.Lines().back(), std::string(c.bytes % 64 ? c.bytes % 64 : 63, 'a')) << c.bytes;
+        } else {
+            EXPECT_EQ(viewer.Lines(), (std::vector<std::string>{"(File too large to display \u2014 over 10 MB)",
+                                                                 "(Use an external editor for this file)"}));
+            EXPECT_TRUE(log.Has("TextViewer: not showing '" + path + "': it is larger than 10485760 bytes")) << log.Dump();
+        }
+    }
+    {
+        test::CapturedLog log;
+        TextViewer viewer;
+        viewer.Open(folder / "big.txt.missing");
+        EXPECT_TRUE(log.Has("TextViewer: could not open '" + (folder / "big.txt.missing") + "': No such file or directory"))
+            << log.Dump();
+        viewer.Open(folder.Path().string());
+        EXPECT_TRUE(log.Has("TextViewer: could not open '" + folder.Path().string() + "': not a regular file")) << log.Dump();
+        EXPECT_EQ(viewer.Lines(), std::vector<std::string>{"(Failed to open file)"});
+    }
+}
+
+TEST(TextViewer, BytesThatAreNotUtf8AreKeptAsTheyAre) {
+    test::TempFolder folder("text_viewer_bytes");
+    const std::string path = folder / "odd.lua";
+    const std::string bytes = std::string("\xff\xfe-- \xc3\n\x80\x00z\n\xe2\x82", 13);
+    Write(path, bytes);
+    TextViewer viewer;
+    viewer.Open(path);
+    ASSERT_FALSE(viewer.IsPlaceholder());
+    EXPECT_EQ(viewer.Lines(), (std::vector<std::string>{"\xff\xfe-- \xc3", std::string("\x80\x00z", 3), "\xe2\x82"}));
+    // The caret walks the broken sequences byte by byte and typing lands between them.
+    viewer.SetCursor(2, 1);
+    Press(viewer, KeyCode::Right);
+    ui::GuiInput typed;
+    typed.text = "!";
+    viewer.HandleInput(typed);
+    EXPECT_EQ(viewer.Lines()[2], "\xe2\x82!");
+    ASSERT_TRUE(viewer.Save());
+    EXPECT_EQ(ReadAll(path), bytes + "!");
+}
+
 TEST(TextViewer, KeysEditBytesAndTheEdgesChangeNothing) {
     test::TempFolder folder("text_viewer_keys");
     const std::string path = folder / "keys.txt";

@@ -208,17 +208,44 @@ TEST_F(BrowserFrames, AFileDroppedOnAFolderMovesIntoIt) {
         Step();
         return true;
     };
-    ASSERT_TRUE(drag("crate.obj", "Other")) << "the tree shows Other";
+    ASSERT_TRUE(drag("  crate.obj", "Other")) << "the tree shows Other";
     EXPECT_TRUE(fs::exists("Assets/Other/crate.obj"));
     EXPECT_FALSE(fs::exists("Assets/crate.obj"));
 
     ASSERT_EQ(Console("editor.content open Models"), "current folder Assets/Models/ (1 file(s))");
     Step();
-    ASSERT_TRUE(drag("rock.obj", "[..]"));
+    ASSERT_TRUE(drag("  rock.obj", "> .."));
     EXPECT_TRUE(fs::exists("Assets/Models/rock.obj")) << "a drop on the parent row moves nothing";
     EXPECT_FALSE(fs::exists("Assets/rock.obj"));
-    ASSERT_TRUE(drag("rock.obj", "Models")) << "dropped on its own folder: nothing to do";
+    ASSERT_TRUE(drag("  rock.obj", "Models")) << "dropped on its own folder: nothing to do";
     EXPECT_TRUE(fs::exists("Assets/Models/rock.obj"));
+}
+
+// The table view as drawn: an empty folder shows its one dim row, the header
+// names the columns, a click on a folder row enters it, one on a file selects it.
+TEST_F(BrowserFrames, TheTableViewEntersAFolderOnAClickAndSelectsAFile) {
+    Step();
+    Step();
+    EXPECT_NE(FindText("(empty directory)"), nullptr);
+    EXPECT_EQ(Console("editor.content table"), "0 row(s) in Assets/ | Name, Type, Size, UUID | (empty directory)");
+    fs::create_directories("Assets/Props");
+    Write("Assets/Props/crate.lua", "return {}");
+    Write("Assets/rock.obj", "o rock");
+    ASSERT_EQ(Console("editor.content up"), "current folder Assets/ (1 file(s))") << "Up at the root lists it again";
+    EXPECT_EQ(Console("editor.content table"),
+              "2 row(s) in Assets/ | Name, Type, Size, UUID | > Props, Folder, ,  |   rock.obj, Mesh, , ");
+    Step();
+    Step();
+    for (const char* text : {"Name", "Type", "Size", "UUID", "> Props", "  rock.obj", "Mesh", "Folder"})
+        EXPECT_NE(FindText(text), nullptr) << text;
+    EXPECT_EQ(FindText("(empty directory)"), nullptr);
+    ASSERT_TRUE(ClickFirstText("  rock.obj"));
+    EXPECT_EQ(Console("editor.content list"), "2 shown in Assets/: Props/ rock.obj");
+    EXPECT_EQ(Console("editor.content menu").rfind("menu of Assets/rock.obj:", 0), 0u) << Console("editor.content menu");
+    ASSERT_TRUE(ClickFirstText("> Props"));
+    Step();
+    EXPECT_EQ(Console("editor.content table"),
+              "2 row(s) in Assets/Props/ | Name, Type, Size, UUID | > .., Folder, ,  |   crate.lua, Script, , ");
 }
 
 // The rename dialog: Enter in its field renames; an empty name closes it and renames nothing.

@@ -255,7 +255,7 @@ TEST_F(ContentBrowserWindow, ThePackBarNamesThePackAndItsCreditsPopupListsThem) 
     Step();
     EXPECT_NE(FindText("Asset pack: Rock Pack 1.2.0"), nullptr);
     EXPECT_NE(FindText("CC0 (public domain)  -  by Ann Vale"), nullptr);
-    EXPECT_NE(FindText("boulder.mesh"), nullptr);
+    EXPECT_NE(FindText("  boulder.mesh"), nullptr) << "a file row of the table";
     ASSERT_TRUE(ClickText("Credits"));
     Step();
     for (const char* line : {"Rock Pack (rock-pack)", "Licence: CC0 (public domain)", "Meshes/*: Ann Vale - CC0 (public domain)",
@@ -285,7 +285,7 @@ TEST_F(ContentBrowserWindow, AProjectInTheWorkingFolderShowsAsItsNameNotAsAnAbso
     ASSERT_TRUE(browser->NavigateTo(absolute + "Assets/"));
     Step();
     EXPECT_NE(FindText("MyGame/Assets/"), nullptr);
-    EXPECT_NE(FindText("readme.txt"), nullptr);
+    EXPECT_NE(FindText("  readme.txt"), nullptr) << "a file row of the table";
     ProjectManager::Get().Close();
 }
 
@@ -443,6 +443,94 @@ TEST_F(BrowserListing, DeletionIsRefusedOutsideTheRootAndOnParentRows) {
     EXPECT_TRUE(fs::exists("Assets/Models/rock.png"));
     browser.StartDelete("Assets/Models/rock.png", false);
     EXPECT_EQ(browser.ConfirmDelete(), "deleted Assets/Models/rock.png");
+}
+
+// The table's cells: a folder marked "> ", the registry's size and id for a
+// registered file, nothing for a file it does not know, and the unit edges.
+TEST_F(BrowserListing, TableRowsShowTheRegistrysSizeAndIdOnlyForRegisteredFiles) {
+    fs::create_directories("Assets/Level/Props");
+    for (const char* file : {"Assets/Level/rock.obj", "Assets/Level/Stone.mat", "Assets/Level/loose.png", "Assets/Level/empty.obj"})
+        Write(file, "x");
+    asset::AssetRecord rock;
+    rock.id = {0x0123456789abcdefull, 42};
+    rock.projectPath = "Assets/Level/rock.obj";
+    rock.sizeBytes = 1024;
+    asset::AssetRecord stone;
+    stone.id = {0xfedcba9876543210ull, 1};
+    stone.type = asset::AssetType::Material;
+    stone.projectPath = "Assets/Level/Stone.mat";
+    stone.sizeBytes = 1048576;
+    asset::AssetRecord empty;
+    empty.id = {0x1111222233334444ull, 7};
+    empty.projectPath = "Assets/Level/empty.obj";
+    empty.sizeBytes = 0;
+    asset::AssetRegistry& registry = asset::AssetRegistry::Get();
+    for (const asset::AssetRecord* record : {&rock, &stone, &empty}) ASSERT_TRUE(registry.Register(*record));
+    ASSERT_TRUE(browser.NavigateTo("Assets/Level/"));
+    browser.Refresh();
+    std::vector<std::string> cells;
+    for (const ContentTableRow& row : browser.TableRows())
+        cells.push_back(row.name + "|" + row.type + "|" + row.size + "|" + row.uuid);
+    EXPECT_EQ(cells, (std::vector<std::string>{"> ..|Folder||", "> Props|Folder||", "  Stone.mat|Material|1.0 MB|fedcba98...",
+                                               "  empty.obj|Mesh||11112222...", "  loose.png|Texture||",
+                                               "  rock.obj|Mesh|1.0 KB|01234567..."}));
+    browser.SetTypeFilter(3);
+    cells.clear();
+    for (const ContentTableRow& row : browser.TableRows()) cells.push_back(row.name);
+    EXPECT_EQ(cells, (std::vector<std::string>{"> ..", "> Props", "  Stone.mat"}));
+    for (const asset::AssetRecord* record : {&rock, &stone, &empty}) registry.Unregister(record->id);
+
+    struct Size {
+        uint64_t bytes;
+        const char* text;
+    };
+    const Size sizes[] = {{0, "0 B"},           {1023, "1023 B"},         {1024, "1.0 KB"},
+                          {1048575, "1024.0 KB"}, {1048576, "1.0 MB"}, {5ull << 40, "5242880.0 MB"}};
+    for (const Size& size : sizes) EXPECT_EQ(ContentBrowser::FormatTableSize(size.bytes), size.text) << size.bytes;
+    EXPECT_EQ(ContentBrowser::ShortAssetId(0, 0), "");
+    EXPECT_EQ(ContentBrowser::ShortAssetId(0, 1), "00000000...");
+}
+
+// After a rename or move the current folder and the selection follow what
+// lay under the moved path; a sibling whose name only begins the same does not.
+TEST_F(BrowserListing, AMoveCarriesTheCurrentFolderAndTheSelectionThatLayUnderIt) {
+    struct Case {
+        const char* current;
+        const char* selected;
+        const char* from;
+        const char* to;
+        bool folder;
+        const char* currentAfter;
+        const char* selectedAfter;
+    };
+    const Case cases[] = {
+        {"Assets/Old/", "Assets/Old/a.png", "Assets/Old", "Assets/New", true, "Assets/New/", "Assets/New/a.png"},
+        {"Assets/Old/Deep/", "Assets/Old/Deep", "Assets/Old", "Assets/New", true, "Assets/New/Deep/", "Assets/New/Deep"},
+        {"Assets/Older/", "Assets/Older/a.png", "Assets/Old", "Assets/New", true, "Assets/Older/", "Assets/Older/a.png"},
+        {"Assets/", "Assets/a.png", "Assets/a.png", "Assets/b.png", false, "Assets/", "Assets/b.png"},
+        {"Assets/", "Assets/a.png.bak", "Assets/a.png", "Assets/b.png", false, "Assets/", "Assets/a.png.bak"},
+        {"Assets/old/", "Assets/old/a.png", "Assets/Old", "Assets/New", true, "Assets/old/", "Assets/old/a.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.current) + " " + c.from);
+        ASSERT_TRUE(browser.NavigateTo(c.current));
+        browser.Select(c.selected);
+        browser.OnAssetPathMoved(c.from, c.to, c.folder);
+        EXPECT_EQ(browser.CurrentFolder(), c.currentAfter);
+        EXPECT_EQ(browser.SelectedPath(), c.selectedAfter);
+        EXPECT_TRUE(browser.RescanRequested());
+    }
+}
+
+TEST_F(BrowserListing, ALaterDeleteRequestReplacesTheEarlierOne) {
+    browser.StartDelete("Assets/One", true);
+    browser.StartDelete("Assets/Two", true);
+    EXPECT_TRUE(browser.DeleteRequested());
+    EXPECT_EQ(browser.DeletePath(), "Assets/Two");
+    EXPECT_TRUE(browser.DeleteIsFolder());
+    browser.StartDelete("Assets/three.png", false);
+    EXPECT_EQ(browser.DeletePath(), "Assets/three.png");
+    EXPECT_FALSE(browser.DeleteIsFolder());
 }
 
 TEST_F(BrowserListing, TheParentRowsMenuHoldsOnlyOpen) {

@@ -115,6 +115,10 @@ TEST_F(WidgetReflectorFrames, PickModePinsOnTheNextSeparatePressOverAnItem) {
     ASSERT_EQ(panel.PinnedId(), gui.GetId("Go"));
     Step();
     EXPECT_TRUE(Shows("Pinned: Button \"Go\"  " + Hex(gui.GetId("Go")) + "  (active)"));
+    // What the console reads is what was drawn.
+    ASSERT_FALSE(panel.Shown().empty());
+    EXPECT_EQ(panel.Shown().front(), "Pinned: Button \"Go\"  " + Hex(gui.GetId("Go")) + "  (active)");
+    EXPECT_EQ(panel.Shown().back(), "  Btns: L1 R0 M0");
     Release();
     MoveMouse(plain.x + 2, plain.y + 4);
     Step();

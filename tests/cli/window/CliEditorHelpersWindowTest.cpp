@@ -1,0 +1,181 @@
+// Editor helpers in the running editor, driven from "--exec": the reference
+// graph of a material two meshes use, the text viewer opening a file and
+// refusing one over its size limit, the content browser's table view with its
+// kind filter, and the Widget Reflector naming the widget under the mouse.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tests/cli/CliSupport.h"
+#include "tests/cli/window/CliGameProject.h"
+
+namespace {
+
+using namespace zorv::test;
+
+void WriteFile(const fs::path& path, const std::string& text) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+const char* const kQuad = "v 0 0 0\nv 1 0 0\nv 1 0 1\nf 1 2 3\n";
+
+// Both meshes' saves record the material; the material's neighbourhood lists
+// both as referencers, and a re-save naming another material takes one away.
+TEST(CliEditorHelpers, AMaterialUsedByTwoMeshesListsBothAsReferencers) {
+    Workspace ws;
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    const fs::path data = ws.root / "Data";
+    WriteFile(data / "rock.obj", kQuad);
+    WriteFile(data / "cliff.obj", kQuad);
+    WriteFile(data / "Stone.zorvmat", "{}");
+    WriteFile(data / "Moss.zorvmat", "{}");
+    const std::string exec =
+        "wait 2;editor.open Data/rock.obj;editor.staticmesh material Data/Stone.zorvmat;editor.staticmesh save;"
+        "editor.open Data/cliff.obj;editor.staticmesh material Data/Stone.zorvmat;editor.staticmesh save;"
+        "editor.panel Asset Inspector;editor.inspector tab References;wait 1;"
+        "editor.inspector references focus Data/Stone.zorvmat;wait 1;"
+        "editor.staticmesh material Data/Moss.zorvmat;editor.staticmesh save;"
+        "editor.inspector references focus Data/Stone.zorvmat;wait 1;"
+        "editor.inspector references focus Data/cliff.obj.meshsettings;wait 1";
+    const std::vector<std::string> log = RunForLog(ws, program, {"--window=0,0,960,540", "--frames=16", "--exec=" + exec});
+    ASSERT_FALSE(log.empty());
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(
+        log,
+        {"[Editor] StaticMesh: saved 'Data/rock.obj.meshsettings'", "[Editor] StaticMesh: saved 'Data/cliff.obj.meshsettings'",
+         "[App] --exec: editor.inspector references focus Data/Stone.zorvmat -> 3 assets in graph; focus Data/Stone.zorvmat "
+         "| -1: Data/cliff.obj.meshsettings Data/rock.obj.meshsettings | 0: Data/Stone.zorvmat",
+         "[App] --exec: editor.inspector references focus Data/Stone.zorvmat -> 4 assets in graph; focus Data/Stone.zorvmat "
+         "| -1: Data/rock.obj.meshsettings | 0: Data/Stone.zorvmat",
+         "[App] --exec: editor.inspector references focus Data/cliff.obj.meshsettings -> 4 assets in graph; focus "
+         "Data/cliff.obj.meshsettings | 0: Data/cliff.obj.meshsettings | 1: Data/Moss.zorvmat",
+         "[Editor] EditorApp shut down"},
+        &missing))
+        << missing << "\n" << ExecTrail(log, {"inspector", "StaticMesh"});
+}
+
+// A file is shown as its lines; one over 10 MB is refused with a message and
+// never read, and a folder or bytes that are not UTF-8 do not stop the editor.
+TEST(CliEditorHelpers, TheTextViewerOpensAFileAndRefusesOneOverTheLimit) {
+    Workspace ws;
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    const fs::path data = ws.root / "Data";
+    WriteFile(data / "notes.txt", "first\nsecond\nthird\n");
+    WriteFile(data / "odd.txt", std::string("\xff\xfe\xc3\n\x80", 5));
+    {
+        std::ofstream big(data / "huge.txt", std::ios::binary);
+        big.seekp((10 << 20));
+        big.put('x');
+    }
+    fs::create_directories(data / "folder.txt");
+    const std::string exec =
+        "wait 2;editor.open Data/notes.txt;wait 1;editor.text status;editor.text find third;"
+        "editor.open Data/huge.txt;wait 1;editor.text status;editor.text type x;editor.text save;"
+        "editor.open Data/folder.txt;wait 1;editor.text status;"
+        "editor.open Data/odd.txt;wait 1;editor.text status;wait 1";
+    const std::vector<std::string> log = RunForLog(ws, program, {"--window=0,0,960,540", "--frames=16", "--exec=" + exec});
+    ASSERT_FALSE(log.empty());
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(
+        log,
+        {"[App] --exec: editor.open Data/notes.txt -> opened Data/notes.txt",
+         "[App] --exec: editor.text status -> Ln 1, Col 1 | Plain Text | 3 lines | Saved",
+         "[App] --exec: editor.text find third -> found on line 3",
+         "[Editor] TextViewer: not showing 'Data/huge.txt': it is larger than 10485760 bytes; use an external editor",
+         "[App] --exec: editor.text status -> Ln 1, Col 1 | Plain Text | 2 lines | Saved",
+         "[Editor] TextViewer: 'Data/huge.txt' was not read; not saving over it",
+         "[Editor] TextViewer: could not open 'Data/folder.txt': not a regular file",
+         "[App] --exec: editor.text status -> Ln 1, Col 1 | Plain Text | 1 lines | Saved",
+         "[App] --exec: editor.text status -> Ln 1, Col 1 | Plain Text | 2 lines | Saved", "[Editor] EditorApp shut down"},
+        &missing))
+        << missing << "\n" << ExecTrail(log, {"TextViewer", "editor.text", "editor.open"});
+    EXPECT_EQ(fs::file_size(data / "huge.txt"), (10u << 20) + 1);
+}
+
+// The table lists the folder's entries with their type cells and, for the
+// imported model the registry knows, its size and id; the kind filter keeps
+// folders and the one kind, the search its matches.
+TEST(CliEditorHelpers, TheContentBrowsersTableListsEntriesWithTheirColumnsAndKindFilter) {
+    Workspace ws;
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    const fs::path models = ws.root / "Assets" / "Models";
+    std::string crate = kQuad;
+    crate += "#" + std::string(2047 - crate.size(), 'x') + "\n";
+    WriteFile(ws.root / "incoming" / "crate.obj", crate);
+    WriteFile(models / "rock.obj", kQuad);
+    WriteFile(models / "Stone.zorvmat", "{}");
+    WriteFile(models / "door.lua", "return {}\n");
+    fs::create_directories(models / "Props");
+    const std::string exec =
+        "wait 2;editor.import incoming/crate.obj to Assets/Models;editor.import.dialog import;wait 1;"
+        "editor.panel Content Browser;wait 2;editor.content view list;editor.content open Models;wait 1;"
+        "editor.content table;editor.content filter Materials;wait 1;editor.content table;editor.content filter Meshes;"
+        "editor.content search ROCK;wait 1;editor.content table;editor.content search;editor.content filter All;"
+        "editor.content open Props;wait 1;editor.content table;wait 1";
+    const std::vector<std::string> log = RunForLog(ws, program, {"--window=0,0,1024,576", "--frames=16", "--exec=" + exec});
+    ASSERT_FALSE(log.empty());
+    const std::string head = "[App] --exec: editor.content table -> ";
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(
+        log,
+        {head + "6 row(s) in Assets/Models/ | Name, Type, Size, UUID | ",
+         head + "3 row(s) in Assets/Models/ | Name, Type, Size, UUID | > .., Folder, ,  | > Props, Folder, ,  |   "
+                "Stone.zorvmat, File, , ",
+         head + "2 row(s) in Assets/Models/ | Name, Type, Size, UUID | > .., Folder, ,  |   rock.obj, Mesh, , ",
+         head + "1 row(s) in Assets/Models/Props/ | Name, Type, Size, UUID | > .., Folder, , ", "[Editor] EditorApp shut down"},
+        &missing))
+        << missing << "\n" << ExecTrail(log, {"editor.content", "Import"});
+    // Every entry in listing order; the imported model has the registry's size and the first 8 hex digits of its id.
+    const std::regex all(
+        "6 row\\(s\\) in Assets/Models/ \\| Name, Type, Size, UUID \\| > \\.\\., Folder, ,  \\| > Props, Folder, ,  \\|   "
+        "Stone\\.zorvmat, File, ,  \\|   crate\\.obj, Mesh, 2\\.0 KB, [0-9a-f]{8}\\.\\.\\. \\|   door\\.lua, Script, ,  \\|   "
+        "rock\\.obj, Mesh, , $");
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&](const std::string& line) { return std::regex_search(line, all); }))
+        << ExecTrail(log, {"editor.content table"});
+}
+
+// The reflector names the menu bar's item under the mouse; in pick mode the
+// next press pins it, and the pin stays after the mouse moves away.
+TEST(CliEditorHelpers, TheWidgetReflectorNamesTheHoveredWidgetAndPinsAPickedOne) {
+    Workspace ws;
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    UseGameProject(ws);
+    const std::string exec =
+        "wait 2;editor.panel Widget Reflector;wait 2;input.mouse 20 10;wait 2;editor.reflector;"
+        "editor.reflector pick;wait 2;input.mouse 20 10 left down;wait 2;input.mouse 20 10 left up;wait 2;"
+        "input.mouse 500 300;wait 2;editor.reflector;wait 1";
+    const std::vector<std::string> log = RunForLog(ws, program, {"--window=0,0,1024,576", "--frames=16", "--exec=" + exec});
+    ASSERT_FALSE(log.empty());
+    std::string missing;
+    // The menu bar's "File" records its label but no kind, so the pin shows "?".
+    EXPECT_TRUE(ContainsInOrder(log,
+                                {"[App] --exec: editor.reflector -> inspecting |Hovered widget |  Type:   (unknown) |  Label:  File",
+                                 "[App] --exec: editor.reflector pick -> pick mode on: the next click pins its target",
+                                 "[App] --exec: editor.reflector -> inspecting |Pinned: ? \"File\"  0x",
+                                 "[Editor] EditorApp shut down"},
+                                &missing))
+        << missing << "\n" << ExecTrail(log, {"editor.reflector"});
+    const std::regex hovered(
+        "inspecting \\|Hovered widget \\|  Type:   \\(unknown\\) \\|  Label:  File \\|  ID:     (0x[0-9A-F]{8}) \\|  State:  "
+        "hovered  \\|Last item \\|  Rect:    \\([0-9]+, [0-9]+\\)  [0-9]+ x [0-9]+ \\|  Hovered: (yes|no) \\|Mouse \\|  Pos: "
+        "\\(20, 10\\) \\|  Btns: L0 R0 M0$");
+    const std::regex pinned(
+        "inspecting \\|Pinned: \\? \"File\"  (0x[0-9A-F]{8}) \\|Hovered widget \\|  \\(none\\) \\|Last item .*\\|Mouse \\|  "
+        "Pos: \\(500, 300\\) \\|  Btns: L0 R0 M0$");
+    std::string hoveredId, pinnedId;
+    for (const std::string& line : log) {
+        std::smatch m;
+        if (std::regex_search(line, m, hovered)) hoveredId = m[1];
+        if (std::regex_search(line, m, pinned)) pinnedId = m[1];
+    }
+    EXPECT_FALSE(hoveredId.empty()) << ExecTrail(log, {"editor.reflector"});
+    EXPECT_EQ(pinnedId, hoveredId) << "the pin is the item that was under the mouse";
+}
+
+}  // namespace
