@@ -27,11 +27,11 @@
 namespace zorv::editor {
 
 namespace {
-// Window > Visual Editors > <label>: the asset editor of `kind` on a new, untitled document.
-EditorMenuEntry VisualEditorEntry(const char* label, AssetEditorKind kind) {
+// <menu> (> <slot>) > <label>: the asset editor of `kind` on a new, untitled document.
+EditorMenuEntry OpenEditorEntry(const char* menu, const char* slot, const char* label, AssetEditorKind kind) {
     EditorMenuEntry entry;
-    entry.menu = "Window";
-    entry.slot = "Visual Editors";
+    entry.menu = menu;
+    entry.slot = slot;
     entry.label = label;
     entry.action = [kind](EditorContext& context) {
         if (EditorAssetEditor* editor = context.Registry().FindAssetEditor(static_cast<uint8_t>(kind))) (void)editor->Open(context, "", false);
@@ -39,12 +39,18 @@ EditorMenuEntry VisualEditorEntry(const char* label, AssetEditorKind kind) {
     return entry;
 }
 
+// The screen with its console commands, and the menu entry that opens it.
 template <class Screen>
-void AddVisualEditor(EditorRegistry& registry, AssetEditorKind kind, const char* label) {
+void AddOpenableEditor(EditorRegistry& registry, AssetEditorKind kind, const char* menu, const char* slot, const char* label) {
     auto screen = std::make_unique<Screen>();
     for (EditorConsoleCommand& command : screen->ConsoleCommands()) registry.AddConsoleCommand(std::move(command));
     registry.RegisterAssetEditor(static_cast<uint8_t>(kind), std::move(screen));
-    registry.AddMenuEntry(VisualEditorEntry(label, kind));
+    registry.AddMenuEntry(OpenEditorEntry(menu, slot, label, kind));
+}
+
+template <class Screen>
+void AddVisualEditor(EditorRegistry& registry, AssetEditorKind kind, const char* label) {
+    AddOpenableEditor<Screen>(registry, kind, "Window", "Visual Editors", label);
 }
 
 }  // namespace
@@ -60,15 +66,7 @@ void RegisterToolsTools(EditorRegistry& registry) {
     auto curves = std::make_unique<CurveEditor>();
     for (EditorConsoleCommand& command : curves->ConsoleCommands()) registry.AddConsoleCommand(std::move(command));
     registry.RegisterAssetEditor(static_cast<uint8_t>(AssetEditorKind::Curve), std::move(curves));
-    auto posekit = std::make_unique<AnimBlueprintEditorScreen>();
-    AnimBlueprintEditorScreen* blueprints = posekit.get();  // owned by the registry that keeps the menu entry
-    for (EditorConsoleCommand& command : posekit->ConsoleCommands()) registry.AddConsoleCommand(std::move(command));
-    registry.RegisterAssetEditor(static_cast<uint8_t>(AssetEditorKind::AnimBlueprint), std::move(posekit));
-    EditorMenuEntry openPosekit;
-    openPosekit.menu = "Assets";
-    openPosekit.label = "Posekit (Anim Blueprint)";
-    openPosekit.action = [blueprints](EditorContext& context) { (void)blueprints->Open(context, std::string(), false); };
-    registry.AddMenuEntry(std::move(openPosekit));
+    AddOpenableEditor<AnimBlueprintEditorScreen>(registry, AssetEditorKind::AnimBlueprint, "Assets", "", "Posekit (Anim Blueprint)");
     AddVisualEditor<SoundCueEditorScreen>(registry, AssetEditorKind::SoundCue, "Sound Cue");
     AddVisualEditor<SynthSoundsEditorScreen>(registry, AssetEditorKind::SynthSound, "SynthSounds");
     auto mixer = std::make_unique<AudioMixerScreen>();
@@ -80,15 +78,7 @@ void RegisterToolsTools(EditorRegistry& registry) {
     AddVisualEditor<VFXEmitterEditorScreen>(registry, AssetEditorKind::VfxEmitter, "VFX Emitter");
     AddVisualEditor<VFXSystemEditorScreen>(registry, AssetEditorKind::VfxSystem, "VFX System");
     RegisterThumbnailMaker(".zorvvfx", BakeVFXThumbnailFromFile);
-    auto sequencer = std::make_unique<SequencerScreen>();
-    SequencerScreen* sequences = sequencer.get();  // owned by the registry that keeps the menu entry
-    for (EditorConsoleCommand& command : sequencer->ConsoleCommands()) registry.AddConsoleCommand(std::move(command));
-    registry.RegisterAssetEditor(static_cast<uint8_t>(AssetEditorKind::Sequence), std::move(sequencer));
-    EditorMenuEntry openSequencer;
-    openSequencer.menu = "Window";
-    openSequencer.label = "Sequencer (Level Sequence)";
-    openSequencer.action = [sequences](EditorContext& context) { (void)sequences->Open(context, std::string(), false); };
-    registry.AddMenuEntry(std::move(openSequencer));
+    AddOpenableEditor<SequencerScreen>(registry, AssetEditorKind::Sequence, "Window", "", "Sequencer (Level Sequence)");
 }
 
 }  // namespace zorv::editor

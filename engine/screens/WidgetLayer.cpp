@@ -39,7 +39,8 @@ bool WidgetLayer::Show(const std::string& path) {
         core::ParseJsonWithinBounds(text, 2 * static_cast<int>(kMaxWidgetFileDepth) + 16, kMaxWidgetFileValues, tooDeep, tooMany);
     if (tooDeep || tooMany) {
         core::Log<"Asset">(LogLevel::Warning, "Widget {}: {}", path,
-                           tooMany ? "more than " + std::to_string(kMaxWidgetFileValues) + " values" : std::string("nested too deep"));
+                           tooMany ? "more than " + std::to_string(kMaxWidgetFileValues) + " values"
+                                   : "widgets nested deeper than " + std::to_string(kMaxWidgetFileDepth) + " levels");
         return false;
     }
     if (!document.is_object()) {

@@ -109,6 +109,20 @@ protected:
         ClickAt({t->position.x + 3.0f, t->position.y + t->size * 0.5f});
         return true;
     }
+    // A press at `from`, a frame with the mouse moved by `by` while held, and the release.
+    void Drag(glm::vec2 from, glm::vec2 by) {
+        MoveMouse(from.x, from.y);
+        Step();
+        Press();
+        Step();
+        MoveMouse(from.x + by.x, from.y + by.y);
+        next.mouseDeltaX = by.x;
+        next.mouseDeltaY = by.y;
+        Step();
+        next.mouseDeltaX = next.mouseDeltaY = 0.0f;
+        Release();
+        Step();
+    }
     void ClickAt(glm::vec2 p) {
         MoveMouse(p.x, p.y);
         Step();

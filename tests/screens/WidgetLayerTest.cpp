@@ -86,7 +86,7 @@ TEST_F(WidgetLayerTest, BrokenFilesAreRefusedWithAWarning) {
     for (int i = 0; i < 3000; ++i) deep += "]}";
     deep += "}";
     EXPECT_FALSE(layer.Show(Write("deep.zorvwidget", deep)));
-    EXPECT_NE(Warnings().back().find("nested too deep"), std::string::npos);
+    EXPECT_NE(Warnings().back().find("nested deeper than"), std::string::npos);
     // So is a file of more values than any widget file holds, before it is built into a document.
     std::string flood = R"({"root": {"name": "Root"}, "pad": [0)";
     for (size_t i = 0; i < kMaxWidgetFileNodes * 64; ++i) flood += ",0";

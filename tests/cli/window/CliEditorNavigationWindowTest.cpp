@@ -108,4 +108,20 @@ TEST(CliEditorNavigation, BuildAllSucceedsOverAFloorAndNamesTheMissingGridOverAn
         << progress[1];
 }
 
+// The demo game's level, opened in the editor: its static ground is walked on.
+TEST(CliEditorNavigation, TheDemoLevelOpenedInTheEditorBuildsAGrid) {
+    Workspace ws;
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    const fs::path folder = ws.root / "projects" / "DemoGame";
+    fs::create_directories(folder);
+    fs::copy(ZORV_DEMO_PROJECT_DIR, folder, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    const std::vector<std::string> log =
+        RunForLog(ws, program,
+                  {"--window=0,0,640,360", "--frames=20", "--project=" + (folder / "DemoGame.zorvproj").string(),
+                   "--exec=wait 3;editor.build.navigation"});
+    ASSERT_FALSE(log.empty());
+    const std::string reply = ExecReply(log, "editor.build.navigation");
+    EXPECT_TRUE(reply.starts_with("Built NavMesh: ")) << reply << "\n" << ExecTrail(log);
+}
+
 }  // namespace

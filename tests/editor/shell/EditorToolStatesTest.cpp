@@ -12,6 +12,10 @@
 #include "editor/project/MobilePreviewPanel.h"
 #include "editor/shell/EditorUiMode.h"
 #include "editor/tools/MotionMatchingWindow.h"
+#include "editor/tools/SequencerScreen.h"
+#include "editor/tools/SoundCueEditorScreen.h"
+#include "editor/tools/SynthSoundsEditorScreen.h"
+#include "editor/tools/VFXSystemEditorScreen.h"
 #include "editor/world/MeshModelingPanel.h"
 #include "tests/editor/EditorFramesFixture.h"
 
@@ -97,6 +101,38 @@ TEST_F(FreshEditorTools, TheDockWindowsShowTheirFirstValues) {
     auto& saves = Panel<SaveGamesPanel>("Save Inspector");
     EXPECT_STREQ(saves.SaveName(), "slot1");
     EXPECT_STREQ(saves.NewKey(), "");
+}
+
+// The graph, sequence and effects screens: closed, with their screen numbers,
+// kind codes and first selections.
+TEST_F(FreshEditorTools, TheSequenceAudioAndEffectsScreensStartClosedWithNothingSelected) {
+    auto& sequencer = AssetEditor<SequencerScreen>(AssetEditorKind::Sequence);
+    auto& cue = AssetEditor<SoundCueEditorScreen>(AssetEditorKind::SoundCue);
+    auto& synth = AssetEditor<SynthSoundsEditorScreen>(AssetEditorKind::SynthSound);
+    auto& vfx = AssetEditor<VFXSystemEditorScreen>(AssetEditorKind::VfxSystem);
+    struct Row {
+        const char* name;
+        AssetEditorScreen* screen;
+        int mode, kind;
+    };
+    const Row rows[] = {{"sequencer", &sequencer, 18, 15}, {"sound cue", &cue, 20, 17}, {"synth sounds", &synth, 21, 18},
+                        {"vfx system", &vfx, 24, 21}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_FALSE(row.screen->IsOpen());
+        EXPECT_FALSE(row.screen->IsDirty());
+        EXPECT_TRUE(row.screen->Path().empty());
+        EXPECT_EQ(row.screen->UiMode(), row.mode);
+        EXPECT_EQ(static_cast<int>(row.screen->Kind()), row.kind);
+    }
+    EXPECT_EQ(sequencer.SelectedTrack(), -1);
+    EXPECT_EQ(vfx.SelectedEmitter(), -1);
+    EXPECT_EQ(vfx.SelectedModule(), -1);
+    const PreviewOrbitCamera& camera = vfx.PreviewCamera();
+    EXPECT_FLOAT_EQ(camera.yaw, 0.6f);
+    EXPECT_FLOAT_EQ(camera.pitch, 0.4f);
+    EXPECT_FLOAT_EQ(camera.distance, 4.0f);
+    EXPECT_FLOAT_EQ(camera.fovDegrees, 50.0f);
 }
 
 }  // namespace

@@ -36,20 +36,6 @@ protected:
         text << in.rdbuf();
         return json::parse(text.str(), nullptr, false);
     }
-    // A press at `from`, a frame with the mouse moved by `by` while held, and the release.
-    void Drag(glm::vec2 from, glm::vec2 by) {
-        MoveMouse(from.x, from.y);
-        Step();
-        Press();
-        Step();
-        MoveMouse(from.x + by.x, from.y + by.y);
-        next.mouseDeltaX = by.x;
-        next.mouseDeltaY = by.y;
-        Step();
-        next.mouseDeltaX = next.mouseDeltaY = 0.0f;
-        Release();
-        Step();
-    }
     void StartAudio() {
         audio::AudioEngineConfig config;
         config.noDevice = true;

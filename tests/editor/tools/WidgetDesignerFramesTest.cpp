@@ -47,20 +47,6 @@ protected:
     }
     WidgetDesignerScreen& Screen() { return AssetEditor<WidgetDesignerScreen>(AssetEditorKind::Widget); }
     ui::WidgetDesc& Root() { return *Screen().Document()->root; }
-    // A press at `from`, a frame held at `from + by`, and the release.
-    void Drag(glm::vec2 from, glm::vec2 by) {
-        MoveMouse(from.x, from.y);
-        Step();
-        Press();
-        Step();
-        MoveMouse(from.x + by.x, from.y + by.y);
-        next.mouseDeltaX = by.x;
-        next.mouseDeltaY = by.y;
-        Step();
-        next.mouseDeltaX = next.mouseDeltaY = 0.0f;
-        Release();
-        Step();
-    }
     // Drawn in the hierarchy window, left of x 240.
     size_t CountRowTexts(const std::string& text) {
         size_t n = 0;
