@@ -8,6 +8,7 @@
 #include "app/AudioModule.h"
 #include "app/Engine.h"
 #include "app/ProjectModule.h"
+#include "asset/VirtualFileSystem.h"
 #include "audio/AudioEngine.h"
 #include "audio/MusicPlayer.h"
 #include "editor/project/ProjectManager.h"
@@ -70,6 +71,8 @@ protected:
     void TearDown() override {
         engine.Get<zorv::app::ProjectModule>().Stop(engine);
         ProjectManager::Get().Close();
+        // An opened project roots the process's file system in its folder; later tests read from theirs.
+        zorv::asset::VirtualFileSystem::Get().SetLooseRoot({});
     }
     std::string Project(const std::string& file, const std::string& module) {
         const std::string path = dir / file;
