@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <limits>
 #include <optional>
 #include <string>
@@ -44,15 +43,9 @@ std::string Load(const Engine& engine, const Args& args) {
 
 std::string Saves() {
     const std::vector<gameplay::SaveSlotInfo> slots = gameplay::SaveSystem::Get().ListSlots();
-    if (slots.empty()) return "no save slots";
-    std::string out = std::to_string(slots.size()) + " save slot" + (slots.size() == 1 ? "" : "s") + ":";
-    for (const gameplay::SaveSlotInfo& slot : slots) {
-        const std::time_t when = static_cast<std::time_t>(slot.timestamp);
-        std::tm utc{};
-        char stamp[32] = "?";
-        if (gmtime_r(&when, &utc)) std::strftime(stamp, sizeof(stamp), "%Y-%m-%d %H:%M", &utc);
-        out += "\n  " + std::string(slot.name) + "  " + stamp;
-    }
+    if (slots.empty()) return "no saves";
+    std::string out = "save slots:";
+    for (const gameplay::SaveSlotInfo& slot : slots) out += " " + std::string(slot.name);
     return out;
 }
 

@@ -40,13 +40,13 @@ TEST(CliGameplay, SaveLoadListAndDeleteSlots) {
         {"[App] Save system live: '", "[App] --exec: save first -> saved 'first' (2 entities)",
          "[App] --exec: stat.entities -> Entities: 3", "[Gameplay] Game loaded from slot 'first'",
          "[App] --exec: load first -> loaded 'first' (2 entities)", "[App] --exec: stat.entities -> Entities: 2",
-         "[App] --exec: saves -> 1 save slot:", "  first  ",
+         "[App] --exec: saves -> save slots: first",
          "[Gameplay] LoadFromSlot: refused save slot name '../outside': contains a path separator",
          "[App] --exec: load ../outside -> load failed (no such save?): ../outside",
          "[App] --exec: load missing -> load failed (no such save?): missing",
          "[Gameplay] SaveToSlot: refused save slot name 'bad:name': contains ':'",
          "[App] --exec: save bad:name -> save failed: bad:name", "[App] --exec: savedel first -> deleted 'first'",
-         "[App] --exec: savedel first -> no such save: first", "[App] --exec: saves -> no save slots"},
+         "[App] --exec: savedel first -> no such save: first", "[App] --exec: saves -> no saves"},
         &missing))
         << "missing or out of order: " << missing;
     // The slot was written beside the program's Saved folder and is gone again, with no temporary left.
@@ -115,6 +115,63 @@ TEST(CliGameplay, DemoCinematicAndWorldStreamingCommands) {
                                  "<cellDir> [cellSize] [ring])"},
                                 &missing))
         << "missing or out of order: " << missing;
+}
+
+// The save, data-table and sequence commands as a table of lines and their
+// exact replies: good input, bad input and the missing pieces.
+TEST(CliGameplay, SaveDataTableAndSequenceCommandsAnswerAsDocumented) {
+    Workspace ws;
+    struct Row {
+        const char* line;
+        const char* reply;
+    };
+    const Row rows[] = {
+        {"saves", "no saves"},
+        {"save", "usage: save <slot>"},
+        {"create_entity Hero", nullptr},
+        {"save alpha", "saved 'alpha' (1 entities)"},
+        {"saves", "save slots: alpha"},
+        {"datatable", "data tables:\n  weapons: 3 rows\n"},
+        {"datatable list", "data tables:\n  weapons: 3 rows\n"},
+        {"datatable DUMP weapons", "data tables:\n  weapons: 3 rows\n"},  // sub-command words are case-sensitive
+        {"datatable dump", "usage: datatable dump <name>"},
+        {"datatable dump armour", "no such table: armour"},
+        // Rows in the table's own (hash) order; the three keys are checked below.
+        {"datatable dump weapons", "table 'weapons' columns: key damage range automatic\nrows: "},
+        {"datatable get weapons", "usage: datatable get <name> <row> <col>"},
+        {"datatable get armour a b", "no such table: armour"},
+        {"datatable get weapons bow damage", "no such row: bow"},
+        {"datatable get weapons pistol damage", "weapons[pistol].damage = 15 (i=0, b=0)"},
+        {"datatable get weapons rifle automatic", "weapons[rifle].automatic = 0 (i=0, b=1)"},
+        {"seq.info", "no active sequence (seq.test first)"},
+    };
+    std::string exec;
+    for (const Row& row : rows) exec += std::string(row.line) + ";";
+    const EngineRun run = RunEngine(ws, exec + "quit");
+    ASSERT_FALSE(run.result.timedOut) << run.result.out;
+    EXPECT_EQ(run.result.exitCode, 0) << run.result.err;
+    std::vector<std::string> replies;
+    for (const Row& row : rows) {
+        if (!row.reply) continue;
+        const std::string prefix = std::string("[App] --exec: ") + row.line + " -> ";
+        replies.push_back(prefix + row.reply);
+    }
+    // Replies of several lines are logged as one message; compare whole texts.
+    const std::string all = [&] {
+        std::string text;
+        for (const std::string& line : run.log) text += line + "\n";
+        return text;
+    }();
+    const size_t dump = all.find("columns: key damage range automatic\nrows: ");
+    ASSERT_NE(dump, std::string::npos) << all;
+    const std::string keys = all.substr(dump, all.find('\n', all.find("rows: ", dump)) - dump);
+    for (const char* key : {" pistol", " rifle", " shotgun"}) EXPECT_NE(keys.find(key), std::string::npos) << keys;
+    size_t at = 0;
+    for (const std::string& reply : replies) {
+        const size_t found = all.find(reply, at);
+        EXPECT_NE(found, std::string::npos) << reply << "\n" << ExecTrail(run.log);
+        if (found != std::string::npos) at = found + reply.size();
+    }
 }
 
 }  // namespace

@@ -157,9 +157,10 @@ inline std::vector<HostileCase> SaveCases() {
                {folder + "shape.sav", R"({"entities": {"Transform": {}}})"}};
     c.prepare = [folder](Workspace& ws) { fs::create_symlink("/etc/passwd", ws.root / (folder + "passwd.sav")); };
     c.args = {"--headless", "--frames=3", "--exec=create_entity Hero;save good;saves;load garbage"};
-    c.logInOrder = {"[App] --exec: save good -> saved 'good' (1 entities)", "[App] --exec: saves -> 1 save slot:",
-                    "  good  ", "[App] --exec: load garbage -> load failed (no such save?): garbage"};
-    c.logAbsent = {"  garbage  ", "  passwd  "};
+    c.logInOrder = {"[App] --exec: save good -> saved 'good' (1 entities)", "[App] --exec: saves -> save slots: good",
+                    "[App] --exec: load garbage -> load failed (no such save?): garbage"};
+    // Only the loadable slot is listed: nothing follows its name on the reply line.
+    c.logAbsent = {"saves -> save slots: good ", "saves -> save slots: garbage", "saves -> save slots: passwd"};
     c.check = [folder](Workspace& ws, const RunResult&) {
         const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
         for (const char* name : {"garbage", "empty", "text", "shape", "passwd"}) {
