@@ -9,6 +9,7 @@
 #include "asset/UnsavedAssetRegistry.h"
 #include "editor/shell/ConfirmDialog.h"
 #include "editor/shell/AssetFileSavedHook.h"
+#include "core/JsonRead.h"
 #include "core/Log.h"
 #include "editor/shell/EditorContext.h"
 #include "platform/AtomicFileWriter.h"
@@ -21,8 +22,12 @@ using core::LogLevel;
 using nlohmann::json;
 
 namespace {
-// Asset documents are small; anything larger is not one.
+// Asset documents are small; anything larger is not one. A document is
+// measured before it is built, so a file of countless values or a deep nest
+// costs no more than its reading.
 constexpr uint64_t kMaxDocumentBytes = 64ull << 20;
+constexpr int kMaxDocumentDepth = 512;
+constexpr std::size_t kMaxDocumentValues = 8u << 20;
 
 std::vector<platform::FileDialogFilter> KindFilter(asset::AssetType kind) {
     const asset::AssetTypeInfo& info = asset::GetAssetTypeInfo(kind);
@@ -66,9 +71,13 @@ bool AssetEditorScreen::LoadFromFile(const std::string& path) {
         core::Log<"Editor">(LogLevel::Error, "{}: cannot open '{}' for read{}", name, path, refusal.empty() ? "" : " (" + refusal + ")");
         return false;
     }
-    const json document = json::parse(*text, nullptr, false);
+    bool tooDeep = false, tooMany = false;
+    const json document = core::ParseJsonWithinBounds(*text, kMaxDocumentDepth, kMaxDocumentValues, tooDeep, tooMany);
     if (document.is_discarded()) {
-        core::Log<"Editor">(LogLevel::Error, "{}: parse failed for '{}': {}", name, path, "not a JSON document");
+        core::Log<"Editor">(LogLevel::Error, "{}: parse failed for '{}': {}", name, path,
+                            tooDeep   ? "nested deeper than " + std::to_string(kMaxDocumentDepth) + " levels"
+                            : tooMany ? "more than " + std::to_string(kMaxDocumentValues) + " values"
+                                      : std::string("not a JSON document"));
         return false;
     }
     std::string why;

@@ -1,11 +1,14 @@
 #include "gameplay/SequenceRuntime.h"
 
+#include <cstdint>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "asset/VirtualFileSystem.h"
+#include "core/JsonRead.h"
 #include "core/Log.h"
 #include "world/Components.h"
 #include "world/FixedText.h"
@@ -23,9 +26,17 @@ const LevelSequence* SequenceRuntime::LoadSequence(const std::string& path, bool
         return nullptr;
     }
     const char* cause = "not found";
-    if (const auto bytes = asset::VirtualFileSystem::Get().ReadFile(path)) {
+    // A sequence from a mod is hostile: its size, nesting and value count are bounded before it is built.
+    constexpr std::uint64_t kMaxSequenceBytes = 64ull << 20;
+    constexpr int kMaxSequenceDepth = 64;
+    constexpr std::size_t kMaxSequenceValues = 8u << 20;
+    if (const auto bytes = asset::VirtualFileSystem::Get().ReadFile(path, kMaxSequenceBytes)) {
         cause = "not a sequence file";
-        const nlohmann::json doc = nlohmann::json::parse(bytes->begin(), bytes->end(), nullptr, false, false);
+        bool tooDeep = false, tooMany = false;
+        const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+        const nlohmann::json doc = core::ParseJsonWithinBounds(text, kMaxSequenceDepth, kMaxSequenceValues, tooDeep, tooMany);
+        if (tooDeep) cause = "nested too deep";
+        if (tooMany) cause = "too many values";
         // A document with members of the wrong type is as unusable as one that is not JSON.
         if (!doc.is_discarded() && doc.is_object()) {
             if (std::optional<LevelSequence> sequence = LevelSequence::FromJson(doc, nullptr, path)) {

@@ -174,4 +174,29 @@ TEST(CliGameplay, SaveDataTableAndSequenceCommandsAnswerAsDocumented) {
     }
 }
 
+// Hostile sequence files from a mod: a deep nest and a flood of values are
+// refused before they are built, and the game goes on.
+TEST(CliGameplay, HostileSequenceFilesAreRefusedUnbuilt) {
+    Workspace ws;
+    std::string deep(200000, '[');
+    deep += std::string(200000, ']');
+    std::ofstream(ws.root / "deep.zorvseq") << deep;
+    std::string flood = R"({"duration": 1, "tracks": [], "pad": [0)";
+    for (int i = 0; i < (9 << 20); ++i) flood += ",0";
+    flood += "]}";
+    std::ofstream(ws.root / "flood.zorvseq") << flood;
+    const EngineRun run = RunEngine(ws, "seq.play deep.zorvseq;seq.play flood.zorvseq;stat.entities;quit");
+    ASSERT_FALSE(run.result.timedOut) << run.result.out;
+    EXPECT_EQ(run.result.exitCode, 0) << run.result.err;
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(run.log,
+                                {"[Gameplay] Sequence deep.zorvseq: nested too deep",
+                                 "[App] --exec: seq.play deep.zorvseq -> cannot load deep.zorvseq",
+                                 "[Gameplay] Sequence flood.zorvseq: too many values",
+                                 "[App] --exec: seq.play flood.zorvseq -> cannot load flood.zorvseq",
+                                 "[App] --exec: stat.entities -> Entities: "},
+                                &missing))
+        << missing << "\n" << ExecTrail(run.log, {"Sequence"});
+}
+
 }  // namespace

@@ -137,7 +137,8 @@ TEST_F(WidgetDesignerRun, HostileWidgetFilesAreRefusedByTheDesignerAndTheGame) {
         EXPECT_EQ(ExecReply(log, "editor.widget state", i).rfind("path (unsaved); design 1920x1080; 2 widgets;", 0), 0u)
             << ExecReply(log, "editor.widget state", i);
     }
-    EXPECT_TRUE(ContainsAny(log, "UI Widget: deserialize rejected 'UI/Deep.zorvwidget': widgets nested deeper than 128 levels"));
+    // A nest this deep is refused before the document is built.
+    EXPECT_TRUE(ContainsAny(log, "UI Widget: parse failed for 'UI/Deep.zorvwidget': nested deeper than 512 levels"));
     EXPECT_TRUE(ContainsAny(log, "UI Widget: deserialize rejected 'UI/Many.zorvwidget': more than 65536 widgets"));
     EXPECT_TRUE(ContainsAny(log, "UI Widget: deserialize rejected 'UI/Types.zorvwidget': type must be string, but is array"));
 

@@ -184,7 +184,7 @@ TEST_F(MaterialFunctionFrames, AFileThatDoesNotReadOpensANewUntitledFunctionAndI
         {"kind.zorvmatfn", R"({"nodes": [{"type": 12}]})", "\"type\" is not a string"},
         {"links.zorvmatfn", R"({"nodes": [], "links": [{"from": "a"}]})", "link 0"},
         {"many.zorvmatfn", tooMany, "more than 4096 nodes"},
-        {"deep.zorvmatfn", std::string(100000, '[') + std::string(100000, ']'), "deserialize rejected"},
+        {"deep.zorvmatfn", std::string(100000, '[') + std::string(100000, ']'), "nested deeper than 512 levels"},
     };
     std::vector<std::string> titles;
     platform::SetFileDialogAnswer([&](const std::string& title) -> std::optional<std::string> {

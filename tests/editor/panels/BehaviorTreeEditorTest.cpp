@@ -291,7 +291,7 @@ TEST_F(BehaviorTreeWindow, TheConsoleCommandEditsSavesAndReadsBackAndHostileFile
         {"deep.zorvbt", deep.dump(), "the tree is deeper than 256 levels"},
         {"cut.zorvbt", R"({"nodes": [{"id": 1, )", "parse failed"},
         {"wrong.zorvbt", R"({"nodes": [{"id": 1, "params": {"radius": "far"}}]})", "\"radius\""},
-        {"nested.zorvbt", std::string(100000, '[') + std::string(100000, ']'), "no \"nodes\" list"},
+        {"nested.zorvbt", std::string(100000, '[') + std::string(100000, ']'), "nested deeper than 512 levels"},
     };
     // The shown tree is untitled, so Save asks for a path: the dialog is cancelled.
     platform::SetFileDialogAnswer([](const std::string&) -> std::optional<std::string> { return std::string(); });
