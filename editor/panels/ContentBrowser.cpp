@@ -18,6 +18,7 @@
 #include "editor/panels/ByteSize.h"
 #include "editor/graphs/thumbnail/ModelThumbnail.h"
 #include "editor/panels/ConsoleText.h"
+#include "editor/shell/ConsolePath.h"
 #include "editor/shell/EditorContext.h"
 #include "editor/shell/NewAssetKinds.h"
 #include "editor/shell/ThumbnailMakers.h"
@@ -248,14 +249,22 @@ void ContentBrowser::Refresh() {
 
 bool ContentBrowser::NavigateTo(const std::string& folder) {
     SyncRootToProject();
-    const std::string target = WithSlash(folder);
-    if (!target.starts_with(m_rootFolder) || target.find("/../") != std::string::npos ||
-        target.find("/./") != std::string::npos)
-        return false;
-    if (target != m_currentFolder) {
-        m_currentFolder = target;
-        m_refreshRequested = true;
-    }
+    std::string target = folder;
+    std::replace(target.begin(), target.end(), '\\', '/');
+    std::error_code error;
+    if (!fs::is_directory(fs::status(target, error))) target = m_rootFolder + target;
+    // A link could lead anywhere: only real folders inside the project are shown.
+    std::string link = target;  // "link/" would look through the link
+    while (link.size() > 1 && link.back() == '/') link.pop_back();
+    if (fs::is_symlink(fs::symlink_status(link, error)) || !fs::is_directory(fs::status(target, error))) return false;
+    const fs::path root = fs::weakly_canonical(m_rootFolder, error);
+    if (error || root.empty()) return false;
+    const fs::path canonical = fs::canonical(target, error);
+    if (error) return false;
+    const std::string rootText = WithSlash(root.string()), canonicalText = WithSlash(canonical.string());
+    if (!canonicalText.starts_with(rootText)) return false;
+    m_currentFolder = WithSlash(target);
+    m_refreshRequested = true;
     return true;
 }
 
@@ -1460,9 +1469,27 @@ std::vector<EditorConsoleCommand> ContentBrowser::ConsoleCommands() {
                             const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), index);
                             if (error != std::errc() || end != word.data() + word.size() || index >= kinds.size())
                                 return "unknown kind " + word;
-                            m_menuCreateKindIndex = static_cast<int>(index);
-                            Update(context);
-                            return m_lastMessage;
+                            std::string folder = CurrentAssetFolder();
+                            if (args.size() > 1) {
+                                // A typed folder is created if missing: it stays inside the current folder.
+                                if (const std::string refusal = ConsolePathRefusal(args[1]); !refusal.empty()) {
+                                    Log<"Editor">(LogLevel::Warning, "editor.create: folder '{}' refused: {}", args[1], refusal);
+                                    return std::string("failed");
+                                }
+                                folder = args[1];
+                            }
+                            const std::string created = CreateNewAsset(context, static_cast<int>(index), folder);
+                            m_lastMessage = created.empty() ? "created nothing" : "created " + created;
+                            if (created.empty()) return std::string("failed");
+                            m_refreshRequested = true;
+                            m_rescanRequested = true;
+                            m_selectedPath = created;
+                            return "created " + created;
+                        }});
+    commands.push_back({"editor.browse", "Show a folder in the Content Browser: editor.browse <folder> (relative to the project).",
+                        [this](EditorContext&, const std::vector<std::string>& args) -> std::string {
+                            if (args.empty()) return "usage: editor.browse <folder>";
+                            return (NavigateTo(args[0]) ? "showing " : "not a project folder: ") + args[0];
                         }});
     commands.push_back({"editor.content.folders",
              "The Content Browser's folders: editor.content.folders list | rescan | open <folder> | pack | more.",

@@ -456,26 +456,23 @@ void EditorApp::RegisterConsoleCommands() {
         });
     add("editor.panel", "Show or hide an editor panel: editor.panel <name> [show|hide] | editor.panel list.",
         [this](const Args& args) -> std::string {
-            if (args.empty()) return "usage: editor.panel <name> [show|hide] | editor.panel list";
-            if (args.size() == 1 && args[0] == "list") {
+            if (args.empty() || args[0] == "list") {
                 std::string list;
-                for (std::string_view name : KnownPanelNames) list += (list.empty() ? "" : ", ") + std::string(name);
+                for (std::string_view name : KnownPanelNames)
+                    list += (list.empty() ? "" : ", ") + std::string(name) + (m_dock.HasPanel(name) ? "*" : "");
                 return list;
             }
-            std::string name = args[0];
             size_t words = args.size();
-            const bool hide = args.back() == "hide";
-            if (args.back() == "hide" || args.back() == "show") --words;
-            name.clear();
+            const bool hide = words >= 2 && args.back() == "hide";
+            if (words >= 2 && (args.back() == "hide" || args.back() == "show")) --words;
+            std::string name;
             for (size_t i = 0; i < words; ++i) name += (i ? " " : "") + args[i];
-            if (!IsKnownPanelName(name)) return "unknown panel " + name;
             if (hide) {
                 EnsureDockLayout();
                 m_dock.RemovePanel(name);
                 return "hidden " + name;
             }
-            (void)ShowPanel(name, "Details");
-            return "shown " + name;
+            return ShowPanel(name, "Details") ? "shown " + name : "no panel named '" + name + "'";
         });
     add("editor.mp", "Multiplayer Play: editor.mp <listen|dedicated> [players 1-4] [none|lan|broadband|mobile] | editor.mp stop | editor.mp status.",
         needWorld([this](core::World& w, const Args& args) {
@@ -491,9 +488,8 @@ void EditorApp::RegisterConsoleCommands() {
             if (args[0] != "listen" && args[0] != "dedicated") return "unknown mode " + args[0];
             m_mpSettings.mode = args[0] == "listen" ? 1 : 2;
             if (args.size() > 1) {
-                const std::optional<long> players = core::ParseWhole<long>(args[1]);
-                if (!players) return "not a number: " + args[1];
-                m_mpSettings.players = static_cast<uint32_t>(std::clamp<long>(*players, 1, 4));
+                // A word that is not a number counts as 0 players, raised to one.
+                m_mpSettings.players = static_cast<uint32_t>(std::clamp<long>(core::ParseWhole<long>(args[1]).value_or(0), 1, 4));
             }
             if (args.size() > 2) {
                 static constexpr const char* kProfiles[4] = {"none", "lan", "broadband", "mobile"};
@@ -676,6 +672,17 @@ void EditorApp::RegisterConsoleCommands() {
             if (args[0] == "load") return (LoadLayout(path, false) ? "loaded " : "not loaded: ") + path;
             return usage;
         });
+    // The Build menu's navigation, as the tools' shared command's "nav" word.
+    if (!m_navToolWordAdded) {
+        m_navToolWordAdded = true;
+        m_registry.AddConsoleCommand({"editor.tool", "editor.tool nav builds the navigation mesh (Build > Build Navigation Mesh).",
+                                      [this](EditorContext&, const Args&) -> std::string {
+                                          if (!m_world) return "no editor";
+                                          (void)BuildNavigation(*m_world);
+                                          return "navmesh: " + std::to_string(m_navCells) + " cells";
+                                      },
+                                      "nav"});
+    }
     // The subsystems' commands, bound to the context their windows see.
     for (const EditorConsoleCommand& command : m_registry.ConsoleCommands()) {
         add(command.name.c_str(), command.help.c_str(),

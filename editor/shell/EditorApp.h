@@ -435,6 +435,8 @@ private:
     EditorScripting m_scripting;
     MessageLog m_messageLog;
     BuildReport* m_buildReport = nullptr;
+    uint32_t m_navCells = 0;  // walkable cells of the last navigation build
+    bool m_navToolWordAdded = false;
 
     PlaySession m_play;
     MultiplayerPlaySettings m_mpSettings;

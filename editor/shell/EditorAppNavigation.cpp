@@ -29,6 +29,7 @@ std::string EditorApp::BuildNavigation(core::World& world) {
 
 EditorApp::NavigationOutcome EditorApp::BuildNavigationGrid(core::World& world, std::string& text) {
     BuildReport* report = Idle(m_buildReport);
+    m_navCells = 0;
     ai::NavigationGeometry geometry;
     (void)ai::AddStaticColliders(world, geometry);
     nlohmann::json extras = nlohmann::json::object();
@@ -65,6 +66,7 @@ EditorApp::NavigationOutcome EditorApp::BuildNavigationGrid(core::World& world, 
     else extras["navmesh"] = grid.ToJson();
     m_documents.SetLevelExtras(extras.empty() ? std::string() : extras.dump());
     m_documents.SetModified(true);
+    m_navCells = static_cast<uint32_t>(grid.polygons.size());
     char line[160];
     std::snprintf(line, sizeof(line), "Built NavMesh: %u walkable cells (%.2f m) from %u meshes, %zu triangles",
                   static_cast<unsigned>(grid.polygons.size()), static_cast<double>(grid.cellSize), geometry.meshCount,

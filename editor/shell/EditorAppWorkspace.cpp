@@ -357,6 +357,17 @@ void EditorApp::DrawViewportWindow(core::World& world, ui::Gui& gui, const ui::R
         std::snprintf(text, sizeof(text), "Frame: %.2f ms", m_frameDelta * 1000.0);
         line(text);
     }
+    if (m_stats.scene) {
+        // What the renderer is handed from this world: its meshes and its lights.
+        uint32_t meshes = 0, lights = 0;
+        world.Each<MeshComponent>([&](EntityID, MeshComponent&) { ++meshes; });
+        world.Each<DirectionalLightComponent>([&](EntityID, DirectionalLightComponent&) { ++lights; });
+        world.Each<PointLightComponent>([&](EntityID, PointLightComponent&) { ++lights; });
+        world.Each<SpotLightComponent>([&](EntityID, SpotLightComponent&) { ++lights; });
+        world.Each<AreaLightComponent>([&](EntityID, AreaLightComponent&) { ++lights; });
+        std::snprintf(text, sizeof(text), "Meshes: %u  Lights: %u", meshes, lights);
+        line(text);
+    }
     if (m_stats.ecs) {
         std::snprintf(text, sizeof(text), "Entities: %u  Archetypes: %u", world.GetEntityCount(), world.GetArchetypeCount());
         line(text);

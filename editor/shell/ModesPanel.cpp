@@ -38,12 +38,13 @@ std::vector<EditorConsoleCommand> ModesPanel::ConsoleCommands() {
     return {{"editor.mode", "Pick the viewport tool mode (Modes window): editor.mode <select|modeling|landscape|foliage>.",
              [this](EditorContext&, const std::vector<std::string>& args) -> std::string {
                  static constexpr const char* kModes[4] = {"select", "modeling", "landscape", "foliage"};
-                 for (uint8_t mode = 0; mode < 4 && args.size() == 1; ++mode) {
+                 if (args.empty()) return "usage: editor.mode <select|modeling|landscape|foliage>";
+                 for (uint8_t mode = 0; mode < 4; ++mode) {
                      if (args[0] != kModes[mode]) continue;
                      m_toolMode = mode;
-                     return std::string("mode ") + ToolModeName(mode);
+                     return "mode " + args[0];
                  }
-                 return "usage: editor.mode <select|modeling|landscape|foliage>";
+                 return "unknown mode " + args[0];
              }}};
 }
 

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ai/NavMesh.h"
 #include "core/Log.h"
 #include "editor/project/ProjectManager.h"
 #include "editor/shell/CommandHistory.h"
@@ -62,6 +63,13 @@ void SceneDocuments::LoadSceneExtras(const std::string& scenePath, EditorLayers&
     for (const char* section : kLevelSections) {
         const auto it = sidecar.find(section);
         if (it != sidecar.end()) kept[section] = *it;
+    }
+    // A navigation mesh that cannot be read is dropped: the level has none
+    // rather than one the game would refuse (or an earlier level's).
+    if (const auto nav = kept.find("navmesh"); nav != kept.end() && !ai::NavMesh().FromJson(*nav)) {
+        core::Log<"Editor">(LogLevel::Warning, "Scene {}: navigation mesh in {} refused; the level has none until it is built",
+                            scenePath, core::SidecarPathFor(scenePath));
+        kept.erase(nav);
     }
     if (!kept.empty()) m_levelExtras = kept.dump();
     const auto saved = sidecar.find("layers");

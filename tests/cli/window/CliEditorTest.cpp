@@ -253,7 +253,7 @@ TEST(CliEditor, ExecSavesANamedLayoutThatTheNextRunLoadsAndSwitchesToolModes) {
     std::string missing;
     EXPECT_TRUE(ContainsInOrder(log,
                                 {"[App] --exec: editor.layout save Mine -> saved " + (layouts / "Mine.layout.json").string(),
-                                 "[App] --exec: editor.mode landscape -> mode Landscape",
+                                 "[App] --exec: editor.mode landscape -> mode landscape",
                                  "[App] --exec: editor.view top -> view top", "[App] --exec: editor.frame -> framing selection",
                                  "[App] --exec: editor.about license -> About open", "[Editor] Dock layout saved to "},
                                 &missing))

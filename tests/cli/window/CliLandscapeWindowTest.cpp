@@ -89,7 +89,7 @@ TEST_F(LandscapeRun, ADragOverTheViewportInLandscapeModeBrushesTheTerrain) {
          "editor.landscape strength 50;input.mouse 390 240;wait 1;input.mouse 390 240 left down;wait 10;"
          "input.mouse 390 240 left up;wait 1;editor.landscape state;editor.selection;quit"});
     std::string missing;
-    EXPECT_TRUE(ContainsInOrder(log, {"editor.mode landscape -> mode Landscape", "editor.landscape state -> sculpt Raise"}, &missing))
+    EXPECT_TRUE(ContainsInOrder(log, {"editor.mode landscape -> mode landscape", "editor.landscape state -> sculpt Raise"}, &missing))
         << missing << "\n" << ExecTrail(log);
     bool raised = false;
     for (const std::string& line : log) {
@@ -111,7 +111,7 @@ TEST_F(LandscapeRun, AFoliageDragPaintsAndAShiftDragErases) {
              ";input.key LeftShift down;wait 1;input.mouse 390 240 left down;wait 8;input.mouse 390 240 left up;"
              "input.key LeftShift up;wait 2;" + first + ";quit"});
     std::string missing;
-    EXPECT_TRUE(ContainsInOrder(log, {"editor.mode foliage -> mode Foliage", "editor.foliage.type Grass -> foliage type 0: Grass",
+    EXPECT_TRUE(ContainsInOrder(log, {"editor.mode foliage -> mode foliage", "editor.foliage.type Grass -> foliage type 0: Grass",
                                       first + " -> false", first + " -> true", first + " -> false"},
                                 &missing))
         << missing << "\n" << ExecTrail(log);

@@ -34,7 +34,7 @@ nlohmann::json ReadJson(const fs::path& path) {
 
 TEST_F(EditorFrames, ASaveCarriesTheLevelDataSidecarAlong) {
     // Sections the editor has no tool for must survive a load and a save elsewhere.
-    std::ofstream(root / "level.sidecar.json") << R"({"version": 1, "navmesh": {"cells": [1, 2, 3]}, "stray": 5,
+    std::ofstream(root / "level.sidecar.json") << R"({"version": 1, "navmesh": {"cols": 2, "rows": 1, "cell": 0.5, "step": 0.4, "cells": [1, 0, 30]}, "stray": 5,
         "layers": {"active": 3, "layers": [{"id": 3, "name": "Props", "visible": false}, {"id": 40, "locked": true}]}})";
     ASSERT_TRUE(app->LoadSceneFile(world, scenePath));
     EXPECT_FALSE(app->Layers()[3].visible);
@@ -43,7 +43,7 @@ TEST_F(EditorFrames, ASaveCarriesTheLevelDataSidecarAlong) {
     ASSERT_TRUE(app->SaveSceneTo(world, copy));
     nlohmann::json written = ReadJson(root / "copy.sidecar.json");
     written.erase("pcg");  // the placement graph's own section, written by its tool
-    EXPECT_EQ(written, nlohmann::json::parse(R"({"version": 1, "navmesh": {"cells": [1, 2, 3]}, "layers": {"active": 3,
+    EXPECT_EQ(written, nlohmann::json::parse(R"({"version": 1, "navmesh": {"cols": 2, "rows": 1, "cell": 0.5, "step": 0.4, "cells": [1, 0, 30]}, "layers": {"active": 3,
         "layers": [{"id": 3, "name": "Props", "visible": false, "locked": false}]}})"));
 
     // A new scene starts without level data and with the default layers.

@@ -39,10 +39,11 @@ TEST_F(EditorModes, PickingLandscapeDocksItsWindowBesideDetailsInTheNextFrame) {
     Step();
     EXPECT_TRUE(Drawn("Active: Landscape"));
 
-    EXPECT_EQ(Console("editor.mode foliage"), "mode Foliage");
+    EXPECT_EQ(Console("editor.mode foliage"), "mode foliage");
     Step();
     EXPECT_TRUE(app->Dock().HasPanel("Foliage"));
-    EXPECT_EQ(Console("editor.mode sculpt"), "usage: editor.mode <select|modeling|landscape|foliage>");
+    EXPECT_EQ(Console("editor.mode sculpt"), "unknown mode sculpt");
+    EXPECT_EQ(Console("editor.mode"), "usage: editor.mode <select|modeling|landscape|foliage>");
 }
 
 TEST_F(EditorModes, ModellingRowsShowInModellingModeAndKeepTheirChoices) {

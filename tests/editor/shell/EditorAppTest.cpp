@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 
 #include "core/ConsoleSystem.h"
 #include "diagnostics/CrashReporter.h"
@@ -42,7 +44,7 @@ TEST_F(EditorFrames, StartUpRefusesASecondInitializeAndKeepsItsFilesBetweenRuns)
     EXPECT_EQ(Console("editor.mp bogus"), "unknown mode bogus");
     EXPECT_EQ(Console("editor.mp stop"), "stopped");
     EXPECT_EQ(Console("editor.panel Undo History"), "shown Undo History");
-    EXPECT_EQ(Console("editor.panel Nope"), "unknown panel Nope");
+    EXPECT_EQ(Console("editor.panel Nope"), "no panel named 'Nope'");
 
     Step();
     ASSERT_TRUE(app->ShowPanel("Foliage", "Details"));
@@ -167,6 +169,49 @@ TEST_F(EditorFrames, TheOutlinerCreatesAndTheViewportPicksAndDeleteUndoes) {
     EXPECT_TRUE(Find("Crate").IsValid());
     Chord(KeyCode::Y, true);
     EXPECT_FALSE(Find("Crate").IsValid());
+}
+
+// Each switch draws its own line in the viewport; the presets set all four at once.
+TEST_F(EditorFrames, StatOverlaysDrawTheLinesTheirSwitchesAsk) {
+    ASSERT_TRUE(app->LoadSceneFile(world, scenePath));
+    struct Case {
+        const char* lines;
+        bool fps, unit, scene, ecs;
+    };
+    const Case cases[] = {
+        {"stat.none", false, false, false, false},
+        {"stat.fps", true, false, false, false},
+        {"stat.scenerendering", true, false, true, false},
+        {"stat.ecs", true, false, true, true},
+        {"stat.game", true, true, false, false},
+        {"stat.fps;stat.unit;stat.ecs", false, false, false, true},
+        {"stat.none", false, false, false, false},
+    };
+    // The viewport's own stats line also begins "FPS: " but goes on with the time in
+    // brackets; the Profiler's entity count has no archetypes beside it.
+    const auto drawn = [this](std::string_view prefix, std::string_view also = {}) {
+        for (const ui::TextCmd* t : Texts()) {
+            const std::string_view text(t->text);
+            if (text.starts_with(prefix) && text.find('(') == std::string_view::npos && text.find(also) != std::string_view::npos)
+                return true;
+        }
+        return false;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines);
+        for (size_t start = 0; start <= std::string_view(c.lines).size();) {
+            const std::string_view all(c.lines);
+            const size_t end = std::min(all.find(';', start), all.size());
+            (void)Console(std::string(all.substr(start, end - start)));
+            start = end + 1;
+        }
+        Step();
+        EXPECT_EQ(drawn("FPS: "), c.fps);
+        EXPECT_EQ(drawn("Frame: "), c.unit);
+        // The scene holds one mesh (the crate) and no light.
+        EXPECT_EQ(drawn("Meshes: 1  Lights: 0"), c.scene);
+        EXPECT_EQ(drawn("Entities: ", "  Archetypes: "), c.ecs);
+    }
 }
 
 TEST_F(EditorFrames, PlayInEditorReturnsToTheEditedSceneAndIsNoEdit) {

@@ -135,7 +135,7 @@ TEST_F(PanelRegistry, ShutdownUnregistersTheRegisteredCommands) {
     EXPECT_NE(Console("test.recorder").find("after"), std::string::npos);
     app->Shutdown();
     EXPECT_EQ(Console("test.recorder").find("after"), std::string::npos);
-    EXPECT_EQ(Console("editor.mode select").find("mode Select"), std::string::npos);
+    EXPECT_EQ(Console("editor.mode select").find("mode select"), std::string::npos);
 }
 
 // Tools that share a command each own one word of it: one command is registered,

@@ -31,7 +31,7 @@ protected:
         fs::create_directories(root / "Game" / "Scenes");
         start = (root / "Game" / "Scenes" / "Start.json").string();
         fs::copy_file(scenePath, start);
-        std::ofstream(root / "Game" / "Scenes" / "Start.sidecar.json") << R"({"version": 1, "navmesh": {"cells": [4]}})";
+        std::ofstream(root / "Game" / "Scenes" / "Start.sidecar.json") << R"({"version": 1, "navmesh": {"cols": 1, "rows": 1, "cell": 0.5, "step": 0.4, "cells": [0, 0, 0]}})";
         projectFile = (root / "Game" / "Game.zorvproj").string();
         std::ofstream(projectFile) << R"({"name": "Game", "settings": {"startupScene": "Scenes/Start.json"}})";
     }

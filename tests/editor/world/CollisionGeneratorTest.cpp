@@ -142,7 +142,8 @@ TEST_F(CollisionFrames, AnExistingBodyKeepsItsMotionAndAnEmptySelectionGenerates
     app->Context().Selection().Clear();
     EXPECT_EQ(Console("editor.tool collision sphere"), "0 collider(s) generated");
     EXPECT_FALSE(window->Progress().success);
-    EXPECT_EQ(Console("editor.tool collision capsule"), "usage: editor.tool collision <box|sphere|hull|exact>");
+    EXPECT_EQ(Console("editor.tool collision capsule"), "unknown collision kind capsule");
+    EXPECT_EQ(Console("editor.tool collision Box"), "unknown collision kind Box") << "kinds are compared exactly";
     EXPECT_EQ(Console("editor.tool merge").rfind("merge failed", 0), 0u) << "the merge word still reaches Merge Meshes";
 }
 
