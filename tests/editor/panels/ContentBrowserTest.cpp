@@ -156,6 +156,40 @@ TEST_F(BrowserFolders, TheRootFollowsTheOpenProject) {
     EXPECT_TRUE(browser.RescanRequested());
 }
 
+// Only real folders inside the root are shown: named from the working folder,
+// from the root or absolutely; links, files, missing folders and climbs out are refused.
+TEST_F(BrowserFolders, NavigateToShowsOnlyRealFoldersInsideTheRoot) {
+    fs::create_directories("Assets/Models/Props");
+    fs::create_directories("Elsewhere");
+    Write("Assets/readme.txt", "r");
+    fs::create_directory_symlink(fs::absolute("Assets/Models"), "Assets/Shortcut");
+    const std::string absolute = fs::absolute("Assets/Models").string();
+    struct Case {
+        std::string folder;
+        bool shown;
+        std::string current;  // the current folder afterwards
+    };
+    const Case cases[] = {
+        {"Assets/Models", true, "Assets/Models/"},
+        {"Models/Props", true, "Assets/Models/Props/"},  // relative to the root
+        {"Assets\\Models\\Props\\", true, "Assets/Models/Props/"},
+        {absolute, true, absolute + "/"},
+        {"Assets/Missing", false, absolute + "/"},
+        {"Elsewhere", false, absolute + "/"},
+        {"Assets/../Elsewhere", false, absolute + "/"},
+        {"Assets/Models/../..", false, absolute + "/"},
+        {"Assets/Shortcut", false, absolute + "/"},
+        {"Assets/Shortcut/", false, absolute + "/"},
+        {"Assets/readme.txt", false, absolute + "/"},
+        {"", true, "Assets/"},  // the root itself
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        EXPECT_EQ(browser.NavigateTo(c.folder), c.shown);
+        EXPECT_EQ(browser.CurrentFolder(), c.current);
+    }
+}
+
 TEST(LicenceNames, KnownIdsHaveWordsAndOthersShowAsThemselves) {
     const std::pair<const char*, const char*> cases[] = {
         {"zorvengine-content-1.0", "ZorvEngine Content License"},
@@ -315,8 +349,8 @@ TEST_F(BrowserListing, FoldersComeFirstThenByteOrderWithTheParentRowBelowTheRoot
     browser.Refresh();
     EXPECT_EQ(Names(), (std::vector<std::string>{"!old/", "../", ".hidden/", "Props/", ".gitignore", "B", "a", "rock.PNG"}));
     // A folder that went away lists nothing, not even "..".
-    fs::remove_all("Assets/Models");
     ASSERT_TRUE(browser.NavigateTo("Assets/Models/Props/"));
+    fs::remove_all("Assets/Models");
     browser.Refresh();
     EXPECT_TRUE(Names().empty());
 }
@@ -415,6 +449,7 @@ TEST_F(BrowserListing, ParentFolderNeverLeavesTheRoot) {
         {"/Models/x/", "/Models/"},
     };
     for (const Case& c : cases) EXPECT_EQ(browser.ParentFolder(c.path), c.parent) << c.path;
+    fs::create_directories("Assets/Models/Props");
     ASSERT_TRUE(browser.NavigateTo("Assets/Models/Props/"));
     browser.GoUp();
     EXPECT_EQ(browser.CurrentFolder(), "Assets/Models/");
@@ -513,6 +548,7 @@ TEST_F(BrowserListing, AMoveCarriesTheCurrentFolderAndTheSelectionThatLayUnderIt
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.current) + " " + c.from);
+        fs::create_directories(c.current);
         ASSERT_TRUE(browser.NavigateTo(c.current));
         browser.Select(c.selected);
         browser.OnAssetPathMoved(c.from, c.to, c.folder);
