@@ -79,7 +79,7 @@ TEST(CliGameplayDebugWindows, TheVisualLoggerRecordsThePlayedLevelsAIAndTheDebug
     EXPECT_EQ(fewer, box.substr(0, box.find(" | ")) + " | Perc: Detected  sight=20 hear=15") << fewer;
 }
 
-// The player moved far below the level while playing falls to its death: the recorder logs it as a Gameplay event.
+// The player placed below the level falls to its death in play: the recorder logs it as a Gameplay event.
 TEST(CliGameplayDebugWindows, TheVisualLoggerRecordsThePlayersDeathInPlay) {
     Workspace ws;
     const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
@@ -87,10 +87,10 @@ TEST(CliGameplayDebugWindows, TheVisualLoggerRecordsThePlayersDeathInPlay) {
     fs::create_directories(folder);
     fs::copy(ZORV_DEMO_PROJECT_DIR, folder, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     const std::string exec =
-        "wait 3;editor.panel Visual Logger;editor.vlog record;editor.play;wait 3;editor.vlog category AI off;"
-        "editor.vlog list;editor.select Player;editor.details position 0 -50 0;wait 3;editor.vlog list;editor.vlog stop;"
-        "editor.stop";
-    const std::vector<std::string> log = RunForLog(ws, program, {"--window=0,0,800,450", "--max-fps=20", "--frames=24",
+        "wait 3;editor.panel Visual Logger;editor.vlog category AI off;editor.select Player;editor.details position 0 -15 0;"
+        "editor.vlog record;editor.play;wait 2;editor.vlog list;wait 150;editor.vlog list;editor.vlog stop;editor.stop";
+    // Fixed frame times: the fall takes the same frames on every machine.
+    const std::vector<std::string> log = RunForLog(ws, program, {"--window=0,0,800,450", "--fixed-frame-time", "--frames=200",
                                     "--project=" + (folder / "DemoGame.zorvproj").string(), "--exec=" + exec});
     ASSERT_FALSE(log.empty());
     std::string missing;
