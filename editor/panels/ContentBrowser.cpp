@@ -25,6 +25,7 @@
 #include "editor/shell/SceneDocuments.h"
 #include "editor/shell/UniqueAssetPath.h"
 #include "platform/Clipboard.h"
+#include "platform/RecycleBin.h"
 #include "platform/Shell.h"
 #include "editor/project/ProjectManager.h"
 #include "editor/project/ZorvdeckLauncher.h"
@@ -388,18 +389,26 @@ std::string ContentBrowser::ConfirmDelete() {
     std::error_code error;
     const fs::file_status status = fs::symlink_status(path, error);
     if (!fs::exists(status)) return "nothing to delete at " + path;
+    const bool bin = platform::CanMoveToRecycleBin();
     // A folder goes with its contents only when it was asked for as one; a link goes alone.
-    if (folder && fs::is_directory(status)) fs::remove_all(path, error);
-    else if (!fs::is_directory(status)) fs::remove(path, error);
-    else error = std::make_error_code(std::errc::is_a_directory);
+    if (!folder && fs::is_directory(status)) error = std::make_error_code(std::errc::is_a_directory);
+    else if (bin && !platform::MoveToRecycleBin(path)) error = std::make_error_code(std::errc::io_error);
+    else if (!bin && folder && fs::is_directory(status)) fs::remove_all(path, error);
+    else if (!bin) fs::remove(path, error);
     m_refreshRequested = true;
     m_rescanRequested = true;
     if (error) {
-        Log<"Editor">(LogLevel::Error, "Content Browser: failed to delete {}: {}", path, error.message());
+        Log<"Editor">(LogLevel::Warning, "Could not delete {}: {}", path, error.message());
         return "failed to delete " + path + ": " + error.message();
     }
     if (m_selectedPath == path || m_selectedPath.starts_with(path + "/")) m_selectedPath.clear();
-    Log<"Editor">(LogLevel::Info, "Content Browser: deleted {}", path);
+    if (folder) {
+        // The view never stays inside what is gone: it moves to the deleted folder's parent.
+        std::string inside = path;
+        if (!inside.ends_with('/')) inside += '/';
+        if (m_currentFolder.starts_with(inside)) m_currentFolder = ParentFolder(inside);
+    }
+    Log<"Editor">(LogLevel::Info, "Deleted {}{}", path, bin ? " (to the Recycle Bin)" : "");
     return "deleted " + path;
 }
 
@@ -863,21 +872,30 @@ void ContentBrowser::DrawToolbar(EditorContext&, ui::Gui& gui) {
 
 void ContentBrowser::DrawDeleteConfirmation(ui::Gui& gui) {
     if (m_deleteRequested && !gui.IsPopupOpen(kDeletePopup)) gui.OpenPopup(kDeletePopup);
-    if (!gui.BeginPopupModal(kDeletePopup)) return;
-    if (!m_deleteRequested) {  // answered from the console
+    bool open = true;
+    gui.SetNextPopupSize({520.0f, 0.0f});
+    if (!gui.BeginPopupModal(kDeletePopup, &open)) return;
+    if (!m_deleteRequested || !open) {  // answered from the console, or closed from its title bar
+        m_deleteRequested = false;
         gui.CloseCurrentPopup();
         gui.EndPopup();
         return;
     }
-    gui.Text(m_deleteIsFolder ? "Delete the folder " + m_deletePath + " and everything in it?" : "Delete " + m_deletePath + "?");
-    gui.TextDisabled("This cannot be undone.");
-    if (gui.Button("Delete")) {
-        m_lastMessage = ConfirmDelete();
+    const bool bin = platform::CanMoveToRecycleBin();
+    gui.TextWrapped(m_deleteIsFolder ? "Delete the folder " + m_deletePath + " and everything in it?"
+                                     : "Delete " + m_deletePath + "?");
+    gui.TextDisabled(bin ? "It goes to the Recycle Bin, where you can restore it." : "This cannot be undone.");
+    gui.TextDisabled("Scenes and other assets that use it are not changed.");
+    gui.Spacing();
+    gui.Dummy({1.0f, 1.0f});
+    gui.SameLineAt(292.0f);
+    if (gui.SizedButton("Cancel", {90.0f, 26.0f})) {
+        m_deleteRequested = false;
         gui.CloseCurrentPopup();
     }
     gui.SameLine();
-    if (gui.Button("Cancel")) {
-        m_deleteRequested = false;
+    if (gui.SizedButton(bin ? "Move to Bin" : "Delete", {120.0f, 26.0f})) {
+        m_lastMessage = ConfirmDelete();
         gui.CloseCurrentPopup();
     }
     gui.EndPopup();

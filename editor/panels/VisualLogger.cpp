@@ -8,6 +8,7 @@
 #include "ai/Perception.h"
 #include "editor/panels/ConsoleText.h"
 #include "editor/shell/FixedBuffer.h"
+#include "gameplay/LifeState.h"
 #include "platform/Time.h"
 #include "ui/Gui.h"
 #include "ui/GuiStyle.h"
@@ -189,6 +190,16 @@ void VisualLogger::CapturePerception(core::World& world) {
         if (first || it->second == perception.awareness) return;
         it->second = perception.awareness;
         Append(e.index, kAI, std::string("Awareness \xE2\x86\x92 ") + ai::AwarenessName(perception.awareness));
+    });
+}
+
+void VisualLogger::CaptureLifeState(core::World& world) {
+    if (!m_recording) return;
+    world.Each<LifeStateComponent>([&](EntityID e, LifeStateComponent& life) {
+        const auto [it, first] = m_lastAlive.try_emplace(e.index, life.alive);
+        if (first || it->second == life.alive) return;
+        it->second = life.alive;
+        Append(e.index, kGameplay, life.alive ? "Respawned" : "Died");
     });
 }
 

@@ -55,6 +55,9 @@ public:
     void Draw(core::World* world, ui::Gui& gui);
     // Once a frame: logs each perceiving entity's awareness change (AI). Nothing while not recording.
     void CapturePerception(core::World& world);
+    // Once a frame: logs "Died" and "Respawned" (Gameplay) when an entity's life state flips.
+    // An entity seen for the first time is only remembered. Nothing while not recording.
+    void CaptureLifeState(core::World& world);
 
     // What the Record and Clear buttons do.
     void SetRecording(bool on);
@@ -105,6 +108,8 @@ private:
     float m_timeCursor = 0.0f;
     // The awareness last seen per entity index while recording.
     std::unordered_map<uint32_t, uint8_t> m_lastAwareness;
+    // The alive flag last seen per entity index while recording.
+    std::unordered_map<uint32_t, bool> m_lastAlive;
     Clock m_clock = nullptr;
 };
 

@@ -26,7 +26,10 @@ int CategoryIndex(const std::string& name) {
 void VisualLoggerPanel::Start(EditorContext&) { VisualLogger::SetCurrent(&m_logger); }
 
 void VisualLoggerPanel::Update(EditorContext& context) {
-    if (core::World* world = context.World()) m_logger.CapturePerception(*world);
+    if (core::World* world = context.World()) {
+        m_logger.CapturePerception(*world);
+        m_logger.CaptureLifeState(*world);
+    }
 }
 
 void VisualLoggerPanel::Draw(EditorContext& context, ui::Gui& gui, const ui::Rect&) { m_logger.Draw(context.World(), gui); }

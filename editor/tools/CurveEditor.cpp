@@ -260,7 +260,8 @@ void CurveEditor::FrameAll() {
             v1 = any ? std::max<double>(v1, key.value) : key.value;
             any = true;
         }
-    if (!any) {
+    // Without curves the view is the bare default; curves without keys frame it with margins.
+    if (m_curves.empty()) {
         m_view = {0.0f, 1.0f, -1.0f, 1.0f};
         return;
     }

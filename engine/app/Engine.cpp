@@ -91,6 +91,11 @@ Engine::Engine() : m_landscape(std::make_unique<SceneLandscape>()) {
 
 Engine::~Engine() = default;
 
+bool Engine::IsTouchControlsVisible() const {
+    const ScreensModule* screens = Find<ScreensModule>();
+    return TouchControlsVisible(m_touchControls, screens ? screens->Manager() : nullptr);
+}
+
 bool Engine::ShowSettingsMenu(bool push) { return Get<ScreensModule>().ShowSettingsMenu(push); }
 bool Engine::ShowVoiceMenu(bool push) {
     return Get<ScreensModule>().ShowVoiceMenu(Get<VoiceModule>().GetVoiceControl(), push);

@@ -125,6 +125,8 @@ public:
     bool ShowSettingsMenu(bool push);
     // The voice chat menu, likewise; false without screens or voice settings.
     bool ShowVoiceMenu(bool push);
+    // The on-screen touch controls show this frame: "--touch-controls" and the HUD on top.
+    bool IsTouchControlsVisible() const;
     platform::Window& GetWindow() { return m_window; }
     bool IsWindowCreated() const { return m_windowCreated; }
     // When the renderer cannot start, the window goes with it.

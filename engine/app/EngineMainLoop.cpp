@@ -164,8 +164,8 @@ bool Engine::RunFrame() {
             }
             m_window.ClearCloseRequested();  // the editor asks about unsaved changes first
         }
-        // No screen manager yet: the game view stands for the HUD the controls show on.
-        if (!m_headless) m_touchInput.Update(in, GetGameViewportRect(), m_touchControls, true, now * 1000.0);
+        if (!m_headless)
+            m_touchInput.Update(in, GetGameViewportRect(), m_touchControls, IsTouchControlsVisible(), now * 1000.0);
         in.EndFrame();
     }
     const bool active = commands || (m_windowCreated && m_window.EventsLastPumped() > 0) ||

@@ -5,8 +5,15 @@
 #include "platform/MobileHostState.h"
 #include "platform/NativeTouchQueue.h"
 #include "platform/TouchCanvasMapping.h"
+#include "screens/HUDScreen.h"
+#include "screens/ScreenManager.h"
 
 namespace zorv::app {
+
+bool TouchControlsVisible(bool touchControls, const screens::ScreenManager* manager) {
+    const screens::Screen* top = touchControls && manager ? manager->GetTopScreen() : nullptr;
+    return top && top->id == screens::kHudScreenId;
+}
 
 void TouchInputRouter::Update(platform::Input& input, const ViewportRect& viewport, bool touchControls,
                               bool overlayActive, double nowMs) {

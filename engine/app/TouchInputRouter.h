@@ -8,8 +8,14 @@
 namespace zorv::platform {
 class Input;
 }
+namespace zorv::screens {
+class ScreenManager;
+}
 
 namespace zorv::app {
+
+// "--touch-controls" and the HUD on top: the controls never show over a menu, nor without screens.
+bool TouchControlsVisible(bool touchControls, const screens::ScreenManager* manager);
 
 class TouchInputRouter {
 public:

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "gameplay/LifeState.h"
+
 namespace zorv::game {
 
 struct BobbingComponent {
@@ -23,10 +25,7 @@ struct GroundTag { uint8_t value = 0; };
 struct NpcTag { uint8_t value = 0; };
 struct PhysicsBoxTag { uint8_t value = 0; };
 
-struct LifeStateComponent {
-    bool alive = true;
-    float timer = 0.0f;
-};
+using LifeStateComponent = zorv::LifeStateComponent;
 
 struct CrowdAgentComponent {
     int32_t agent = -1;  // crowd agent index, -1 none

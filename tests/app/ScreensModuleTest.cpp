@@ -4,6 +4,7 @@
 
 #include "app/Engine.h"
 #include "app/ScreensModule.h"
+#include "app/TouchInputRouter.h"
 #include "app/UIModule.h"
 #include "platform/Input.h"
 #include "screens/DevConsoleScreen.h"
@@ -55,6 +56,21 @@ TEST_F(ScreensModuleTest, StartUpRegistersTheGameScreensAndPushesTheHud) {
     EXPECT_EQ(Top(), screens::kHudScreenId);
     EXPECT_EQ(manager->StackDepth(), 1u);
     EXPECT_TRUE(log.Contains("Screen manager initialized (HUD active, 8 screens registered)"));
+}
+
+// The on-screen controls follow the screen on top: the HUD only, with the option on.
+TEST_F(ScreensModuleTest, TouchControlsShowOnlyOverTheHudWithTheOptionOn) {
+    EXPECT_FALSE(TouchControlsVisible(true, nullptr)) << "no screens";
+    EXPECT_FALSE(TouchControlsVisible(false, manager)) << "option off over the HUD";
+    EXPECT_TRUE(TouchControlsVisible(true, manager));
+    ASSERT_TRUE(screens.ShowSettingsMenu(true));
+    EXPECT_FALSE(TouchControlsVisible(true, manager)) << "a menu on top";
+    Frame();
+    Tap(KeyCode::Escape);
+    ASSERT_EQ(Top(), screens::kHudScreenId);
+    EXPECT_TRUE(TouchControlsVisible(true, manager)) << "back on the HUD";
+    manager->PopScreen();
+    EXPECT_FALSE(TouchControlsVisible(true, manager)) << "an empty stack";
 }
 
 TEST_F(ScreensModuleTest, TheGraveKeyTogglesTheConsoleOncePerPress) {

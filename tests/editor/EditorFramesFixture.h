@@ -11,6 +11,7 @@
 #include <functional>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,9 @@ protected:
                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(root);
         ::setenv("ZORV_USER_DATA_ROOT", root.c_str(), 1);
+        // Deleted assets go to the Recycle Bin: this test's own.
+        if (const char* data = std::getenv("XDG_DATA_HOME")) previousDataHome = data;
+        ::setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
         scenePath = (root / "level.json").string();
         std::ofstream(scenePath) << kScene;
         StartEditor();
@@ -52,6 +56,8 @@ protected:
     void TearDown() override {
         app.reset();
         ::unsetenv("ZORV_USER_DATA_ROOT");
+        if (previousDataHome) ::setenv("XDG_DATA_HOME", previousDataHome->c_str(), 1);
+        else ::unsetenv("XDG_DATA_HOME");
         fs::remove_all(root);
     }
     void StartEditor() {
@@ -147,6 +153,7 @@ protected:
     }
 
     fs::path root;
+    std::optional<std::string> previousDataHome;
     std::string scenePath;
     std::string dialogAnswer;
     std::string openAnswer;

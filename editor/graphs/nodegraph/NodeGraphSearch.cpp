@@ -9,7 +9,8 @@ char FoldAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A'
 }  // namespace
 
 bool ContainsIgnoringAsciiCase(std::string_view text, std::string_view query) {
-    if (text.size() < query.size()) return false;
+    // An empty query would match everything: it matches nothing instead.
+    if (query.empty() || text.size() < query.size()) return false;
     const auto same = [](char a, char b) { return FoldAscii(a) == FoldAscii(b); };
     return std::search(text.begin(), text.end(), query.begin(), query.end(), same) != text.end();
 }

@@ -24,7 +24,7 @@ struct GraphSearchOptions {
     bool comments = false;
 };
 
-// True when `text` holds `query`, ASCII letters compared without case (others exactly).
+// True when `text` holds `query`, ASCII letters compared without case (others exactly); never for an empty query.
 bool ContainsIgnoringAsciiCase(std::string_view text, std::string_view query);
 
 // Appends one result per matching node (its name first, then its input and

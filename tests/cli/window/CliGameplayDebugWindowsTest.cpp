@@ -79,4 +79,31 @@ TEST(CliGameplayDebugWindows, TheVisualLoggerRecordsThePlayedLevelsAIAndTheDebug
     EXPECT_EQ(fewer, box.substr(0, box.find(" | ")) + " | Perc: Detected  sight=20 hear=15") << fewer;
 }
 
+// The player placed below the level falls to its death in play: the recorder logs it as a Gameplay event.
+TEST(CliGameplayDebugWindows, TheVisualLoggerRecordsThePlayersDeathInPlay) {
+    Workspace ws;
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    const fs::path folder = ws.root / "projects" / "DemoGame";
+    fs::create_directories(folder);
+    fs::copy(ZORV_DEMO_PROJECT_DIR, folder, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    const std::string exec =
+        "wait 3;editor.panel Visual Logger;editor.vlog category AI off;editor.select Player;editor.details position 0 -15 0;"
+        "editor.vlog record;editor.play;wait 2;editor.vlog list;wait 150;editor.vlog list;editor.vlog stop;editor.stop";
+    // Fixed frame times: the fall takes the same frames on every machine.
+    const std::vector<std::string> log = RunForLog(ws, program, {"--window=0,0,800,450", "--fixed-frame-time", "--frames=200",
+                                    "--project=" + (folder / "DemoGame.zorvproj").string(), "--exec=" + exec});
+    ASSERT_FALSE(log.empty());
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(log,
+                                {"[App] --exec: editor.vlog record -> recording", "[App] --exec: editor.play -> playing",
+                                 "[App] Player died (fell off the world)", "[App] --exec: editor.stop -> stopped"},
+                                &missing))
+        << missing;
+    EXPECT_EQ(ExecReply(log, "editor.vlog list").rfind("0 of ", 0), 0u) << "nobody died before the move";
+    const std::string listed = ExecReply(log, "editor.vlog list", 1);
+    EXPECT_EQ(listed.rfind("1 of ", 0), 0u) << listed;
+    EXPECT_NE(listed.find("s] [Gameplay] E"), std::string::npos) << listed;
+    EXPECT_TRUE(listed.ends_with(" \xE2\x80\x94 Died")) << listed;
+}
+
 }  // namespace

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,8 +47,17 @@ const ContentBrowserFolderNode* Child(const ContentBrowserFolderNode& node, cons
 
 class BrowserFolders : public ::testing::Test {
 protected:
-    void SetUp() override { scratch.Enter("zorv_browser_"); }
-    void TearDown() override { scratch.Leave(); }
+    void SetUp() override {
+        scratch.Enter("zorv_browser_");
+        // Deleted items go to the Recycle Bin: one inside the scratch folder.
+        if (const char* data = std::getenv("XDG_DATA_HOME")) previousDataHome = data;
+        ::setenv("XDG_DATA_HOME", (fs::current_path() / "data").c_str(), 1);
+    }
+    void TearDown() override {
+        if (previousDataHome) ::setenv("XDG_DATA_HOME", previousDataHome->c_str(), 1);
+        else ::unsetenv("XDG_DATA_HOME");
+        scratch.Leave();
+    }
     ContentBrowserFolderNode Scan(const std::string& path) {
         ContentBrowserFolderNode node;
         node.name = fs::path(path).filename().string();
@@ -55,6 +66,7 @@ protected:
         return node;
     }
     test::ProjectScratchFolder scratch;
+    std::optional<std::string> previousDataHome;
     ContentBrowser browser;
 };
 
@@ -302,6 +314,62 @@ TEST_F(ContentBrowserWindow, ThePackBarNamesThePackAndItsCreditsPopupListsThem) 
     EXPECT_NE(FindText("Asset pack: Plain Pack 1.2.0"), nullptr);
     EXPECT_NE(FindText("CC0 (public domain)"), nullptr) << "without an author only the licence shows";
     EXPECT_EQ(frames::Console("editor.content.folders pack"), "Asset pack: Plain Pack 1.2.0 | CC0 (public domain) | credits:");
+}
+
+// The confirmation drawn over the browser and answered with its buttons: the
+// item goes to this test's Recycle Bin, the selection and the view follow.
+TEST_F(ContentBrowserWindow, DeletionAsksThenMovesTheItemToTheRecycleBinAndTheViewFollows) {
+    auto* browser = app->Registry().FindPanelAs<ContentBrowser>("Content Browser");
+    ASSERT_NE(browser, nullptr);
+    ASSERT_TRUE(app->ShowPanel("Content Browser", "Details"));
+    const fs::path trash = root / "data" / "Trash" / "files";
+    struct Case {
+        const char* item;
+        bool folder;
+        const char* showing;   // the folder the browser shows before
+        const char* selected;  // the selection before
+        const char* question;
+        const char* button;  // "Cancel" leaves everything
+        const char* showingAfter;
+        const char* selectedAfter;
+    };
+    const std::vector<Case> cases = {
+        {"Assets/Props/chair.txt", false, "Assets/Props/", "Assets/Props/chair.txt", "Delete Assets/Props/chair.txt?",
+         "Move to Bin", "Assets/Props/", ""},
+        {"Assets/Props/lamp.txt", false, "Assets/Props/", "Assets/Props/desk.txt", "Delete Assets/Props/lamp.txt?",
+         "Move to Bin", "Assets/Props/", "Assets/Props/desk.txt"},
+        {"Assets/Props/Old", true, "Assets/Props/Old/Deep/", "", "Delete the folder Assets/Props/Old and everything in it?",
+         "Move to Bin", "Assets/Props/", ""},
+        {"Assets/Props/desk.txt", false, "Assets/Props/", "Assets/Props/desk.txt", "Delete Assets/Props/desk.txt?", "Cancel",
+         "Assets/Props/", "Assets/Props/desk.txt"},
+        {"Assets/Props", true, "Assets/Props/", "", "Delete the folder Assets/Props and everything in it?", "Move to Bin",
+         "Assets/", ""},
+    };
+    Write("Assets/Props/chair.txt", "c");
+    Write("Assets/Props/lamp.txt", "l");
+    Write("Assets/Props/desk.txt", "d");
+    Write("Assets/Props/Old/Deep/crate.txt", "o");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        ASSERT_TRUE(browser->NavigateTo(c.showing));
+        browser->Select(c.selected);
+        browser->StartDelete(c.item, c.folder);
+        Step();
+        Step();
+        EXPECT_NE(FindText(c.question), nullptr);
+        EXPECT_NE(FindText("It goes to the Recycle Bin, where you can restore it."), nullptr);
+        EXPECT_NE(FindText("Scenes and other assets that use it are not changed."), nullptr);
+        ASSERT_TRUE(ClickText(c.button));
+        Step();
+        const bool cancelled = std::string(c.button) == "Cancel";
+        EXPECT_EQ(fs::exists(c.item), cancelled);
+        EXPECT_EQ(fs::exists(trash / fs::path(c.item).filename()), !cancelled);
+        EXPECT_EQ(browser->CurrentFolder(), c.showingAfter);
+        EXPECT_EQ(browser->SelectedPath(), c.selectedAfter);
+        EXPECT_FALSE(browser->DeleteRequested());
+        EXPECT_EQ(FindText(c.question), nullptr) << "the dialog closed";
+    }
+    EXPECT_TRUE(fs::exists(trash / "Old" / "Deep" / "crate.txt")) << "a folder goes with its contents";
 }
 
 TEST_F(ContentBrowserWindow, AProjectInTheWorkingFolderShowsAsItsNameNotAsAnAbsolutePath) {

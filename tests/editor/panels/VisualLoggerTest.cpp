@@ -9,6 +9,7 @@
 
 #include "ai/Perception.h"
 #include "editor/panels/VisualLogger.h"
+#include "gameplay/LifeState.h"
 #include "tests/ui/GuiTestFixture.h"
 #include "world/World.h"
 
@@ -224,6 +225,53 @@ TEST_F(VisualLoggerModel, CaptureLogsAwarenessChangesAfterTheFirstSightingWhileR
     logger.CapturePerception(world);
     ASSERT_EQ(logger.Events().size(), before + 1);
     EXPECT_EQ(logger.Events().back().entity, other.index);
+}
+
+TEST_F(VisualLoggerModel, LifeStateWatcherLogsDeathsAndRespawnsAfterTheFirstSighting) {
+    core::World world;
+    const EntityID hero = world.CreateEntity();
+    world.AddComponent(hero, LifeStateComponent{true, 0.0f});
+    const EntityID corpse = world.CreateEntity();
+    world.AddComponent(corpse, LifeStateComponent{false, 0.0f});
+
+    // Not recording: nothing remembered, so a death before the recording is a first sighting later.
+    world.GetComponent<LifeStateComponent>(hero).alive = false;
+    logger.CaptureLifeState(world);
+    world.GetComponent<LifeStateComponent>(hero).alive = true;
+    logger.SetRecording(true);
+    logger.CaptureLifeState(world);
+    EXPECT_TRUE(logger.Events().empty()) << "first sightings (alive and dead) only store the flag";
+
+    struct Step {
+        EntityID entity;
+        bool alive;
+        const char* logged;  // null: nothing
+    };
+    const std::vector<Step> steps = {{hero, false, "Died"},      {hero, false, nullptr}, {hero, true, "Respawned"},
+                                     {corpse, true, "Respawned"}, {hero, true, nullptr},  {corpse, false, "Died"}};
+    for (const Step& step : steps) {
+        const size_t before = logger.Events().size();
+        world.GetComponent<LifeStateComponent>(step.entity).alive = step.alive;
+        logger.CaptureLifeState(world);
+        if (!step.logged) {
+            EXPECT_EQ(logger.Events().size(), before) << step.entity.index << " " << step.alive;
+            continue;
+        }
+        ASSERT_EQ(logger.Events().size(), before + 1) << step.logged;
+        EXPECT_EQ(logger.Events().back().message, step.logged);
+        EXPECT_EQ(logger.Events().back().entity, step.entity.index);
+        EXPECT_EQ(logger.Events().back().category, VisualLogger::kGameplay);
+    }
+    // Stopped: flips are neither logged nor remembered.
+    logger.SetRecording(false);
+    world.GetComponent<LifeStateComponent>(hero).alive = false;
+    const size_t before = logger.Events().size();
+    logger.CaptureLifeState(world);
+    EXPECT_EQ(logger.Events().size(), before);
+    logger.SetRecording(true);
+    logger.CaptureLifeState(world);
+    ASSERT_EQ(logger.Events().size(), before + 1) << "the flip made while stopped is seen against the flag kept before";
+    EXPECT_EQ(logger.Events().back().message, "Died");
 }
 
 // The window drawn and clicked over a logger of the test's own.

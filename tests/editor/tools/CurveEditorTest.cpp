@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -335,6 +337,33 @@ TEST_F(CurveEditorTest, KeysEvaluateAsConstantLinearAndCubicHermiteSegments) {
 
 // Screen y grows downwards and value upwards: the graph's top edge is the
 // value maximum, its left edge the time minimum, and the two mappings agree.
+TEST(CurveEditorFraming, FrameAllFitsEveryKeyWithMarginsAndFallsBackOnEmptySpans) {
+    struct Case {
+        const char* name;
+        std::vector<std::vector<CurveKey>> curves;
+        std::array<float, 4> view;
+    };
+    const std::vector<Case> cases = {
+        {"no curves", {}, {0.0f, 1.0f, -1.0f, 1.0f}},
+        {"a curve without keys", {{}}, {-0.1f, 1.1f, -1.4f, 1.4f}},
+        {"one key: both spans empty", {{{2.0f, 5.0f}}}, {-0.1f, 1.1f, -1.4f, 1.4f}},
+        {"keys over two curves", {{{0.0f, 0.0f}}, {{10.0f, 5.0f}, {4.0f, -5.0f}}}, {-1.0f, 11.0f, -7.0f, 7.0f}},
+        {"equal values: the value span falls back alone", {{{1.0f, 3.0f}, {3.0f, 3.0f}}}, {0.8f, 3.2f, -1.4f, 1.4f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CurveEditor editor;
+        editor.Curves().clear();
+        for (const std::vector<CurveKey>& keys : c.curves) {
+            EditorCurve curve;
+            curve.keys = keys;
+            editor.Curves().push_back(curve);
+        }
+        editor.FrameAll();
+        for (size_t i = 0; i < 4; ++i) EXPECT_NEAR(editor.View()[i], c.view[i], 1e-5f) << i;
+    }
+}
+
 TEST(CurveEditorMapping, ScreenPointsMapToCurveSpaceAndBack) {
     CurveEditor editor;  // the view of a new editor: time 0..1, value -1..1
     const ui::Rect graph{100.0f, 50.0f, 200.0f, 100.0f};

@@ -64,6 +64,7 @@ TEST_F(GraphSearch, NodesThenPinsThenCommentsEachAtMostOnce) {
         {"caf\xc3\xa9", false, false, {{accent, "Caf\xc3\xa9 Sign", "node name"}}},
         {"CAF\xc3\x89", false, false, {}},  // only ASCII letters fold
         {"Print Log and more", true, true, {}},  // longer than every text
+        {"", true, true, {}},                    // empty: no text matches
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.query) + (c.pins ? " +pins" : "") + (c.comments ? " +comments" : ""));
