@@ -231,10 +231,20 @@ bool LoadRenderTestConfig(const std::string& path, RenderTestConfig& config, std
             error = "scenarios array missing";
             return false;
         }
+        // A negative count would wrap to four billion frames: the run would never end.
+        constexpr int32_t kMaxWarmupFrames = 10000;
+        const auto warmupInRange = [&](int32_t frames, const std::string& where) {
+            if (frames >= 0 && frames <= kMaxWarmupFrames) return true;
+            error = where + "warmupFrames " + std::to_string(frames) + " out of range (0 to " +
+                    std::to_string(kMaxWarmupFrames) + ")";
+            return false;
+        };
+        if (!warmupInRange(config.warmupFrames, "")) return false;
         for (const nlohmann::json& element : doc["scenarios"]) {
             RenderTestScenario s;
             if (element.is_object()) ReadScenario(element, base, s);
             if (s.screenshotName.empty()) s.screenshotName = s.name + ".png";
+            if (!warmupInRange(s.warmupFrames, "scenario '" + s.name + "': ")) return false;
             config.scenarios.push_back(std::move(s));
         }
     } catch (const std::exception& e) {

@@ -110,6 +110,10 @@ TEST(RenderTestConfig, RefusesBrokenFiles) {
         {R"({"scenarios": [{"commands": [1]}]})", "type must be string"},
         {R"({"scenarios": [{"models": [{"path": "a.glb", "scale": "big"}]}]})", "type must be number"},
         {R"({"scenarios": [{"models": [{"path": 7}]}]})", "type must be string"},
+        // Counts that would run for ever.
+        {R"({"warmupFrames": -1, "scenarios": []})", "warmupFrames -1 out of range (0 to 10000)"},
+        {R"({"scenarios": [{"name": "a", "warmupFrames": -8}]})", "scenario 'a': warmupFrames -8 out of range (0 to 10000)"},
+        {R"({"scenarios": [{"warmupFrames": 10001}]})", "scenario '': warmupFrames 10001 out of range"},
     };
     for (const Case& c : cases) {
         const std::string path = dir / "bad.json";
