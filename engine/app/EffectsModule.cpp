@@ -119,13 +119,13 @@ bool EffectsModule::Start(Engine& engine) {
         core::Log<"App">(LogLevel::Info, "Headless: particle, VFX, decal, cloth and rope systems skipped");
         return true;
     }
-    m_decals = std::make_unique<rhi::DecalManager>(1024);
+    m_decals = rhi::CreateDecalManager();
     m_trails = std::make_unique<rhi::TrailManager>();
     RegisterTrailCommands(*m_trails);
     RegisterStatsCommand(*this, engine);
     core::World* world = engine.GetWorld();
     if (!world) return true;
-    m_forces = std::make_unique<rhi::ParticleForceManager>();
+    m_forces = rhi::CreateParticleForceManager();
     m_particles = std::make_unique<rhi::ParticleManager>();
     rhi::particle_system::Register(*world, *m_particles, m_forces.get());
     rhi::ParticleForce wind;

@@ -231,10 +231,20 @@ bool LoadRenderTestConfig(const std::string& path, RenderTestConfig& config, std
             error = "scenarios array missing";
             return false;
         }
+        // A negative count would wrap to four billion frames: the run would never end.
+        constexpr int32_t kMaxWarmupFrames = 10000;
+        const auto warmupInRange = [&](int32_t frames, const std::string& where) {
+            if (frames >= 0 && frames <= kMaxWarmupFrames) return true;
+            error = where + "warmupFrames " + std::to_string(frames) + " out of range (0 to " +
+                    std::to_string(kMaxWarmupFrames) + ")";
+            return false;
+        };
+        if (!warmupInRange(config.warmupFrames, "")) return false;
         for (const nlohmann::json& element : doc["scenarios"]) {
             RenderTestScenario s;
             if (element.is_object()) ReadScenario(element, base, s);
             if (s.screenshotName.empty()) s.screenshotName = s.name + ".png";
+            if (!warmupInRange(s.warmupFrames, "scenario '" + s.name + "': ")) return false;
             config.scenarios.push_back(std::move(s));
         }
     } catch (const std::exception& e) {
@@ -310,27 +320,19 @@ RenderTestResult CompareRenderTestImages(const std::string& name, const std::vec
     return r;
 }
 
-namespace {
-
-rhi::FreeCamera RenderTestFreeCamera(const RenderTestScenario& s) {
-    rhi::FreeCamera camera;
-    camera.position = s.cameraPos;
-    camera.yaw = s.cameraYaw;
-    camera.pitch = s.cameraPitch;
-    camera.fovDegrees = s.fovDeg;
-    return camera;
-}
-
-}  // namespace
-
-glm::mat4 RenderTestView(const RenderTestScenario& s) { return rhi::MakeFreeFrameCamera(RenderTestFreeCamera(s), 1.0f).view; }
-
-glm::mat4 RenderTestProjection(const RenderTestScenario& s, float aspect) { return rhi::FrameProjection(s.fovDeg, aspect); }
-
 glm::vec3 RenderTestCameraPosition(const RenderTestScenario& s, uint32_t frame) {
     if (s.cameraMoveFrames <= 0) return s.cameraPos;
     const float left = 1.0f - float(frame + 1) / float(s.cameraMoveFrames);
     return s.cameraPos + s.cameraMove * std::max(left, 0.0f);
+}
+
+rhi::FreeCamera RenderTestCamera(const RenderTestScenario& s, uint32_t frame) {
+    rhi::FreeCamera camera;
+    camera.position = RenderTestCameraPosition(s, frame);
+    camera.yaw = s.cameraYaw;
+    camera.pitch = s.cameraPitch;
+    camera.fovDegrees = s.fovDeg;
+    return camera;
 }
 
 int RunRenderTestScenarios(const std::string& configPath, const RenderTestHost& host,
@@ -382,9 +384,7 @@ int RunRenderTestScenarios(const std::string& configPath, const RenderTestHost& 
             if (hasEffects && host.effectsFrame) host.effectsFrame();
             renderer->BeginFrame();
             // The scenario's camera is the free camera: a camera entity in the world wins over it.
-            rhi::FreeCamera camera = RenderTestFreeCamera(s);
-            camera.position = RenderTestCameraPosition(s, i);
-            rhi::ExtractFrameView(*host.world, camera, host.aspect ? host.aspect() : 16.0f / 9.0f, frameView);
+            rhi::ExtractFrameView(*host.world, RenderTestCamera(s, i), host.aspect ? host.aspect() : 16.0f / 9.0f, frameView);
             renderer->DrawScene(frameView);
             if (!s.ui.empty() && host.drawUI) uiDrawn = host.drawUI(s.ui);
             renderer->EndFrame();

@@ -10,6 +10,7 @@
 
 #include <glm/glm.hpp>
 
+#include "rhi/FrameView.h"
 #include "world/Components.h"
 
 namespace zorv::core {
@@ -120,13 +121,12 @@ RenderTestResult CompareRenderTestImages(const std::string& name, const std::vec
                                          const std::vector<uint8_t>& baseline, uint32_t width, uint32_t height,
                                          uint32_t maxPixelDelta, float maxPercentDiff, const std::string& diffPath);
 
-// The camera of a scenario: a left-handed look-at from the position along
-// (sin yaw cos pitch, -sin pitch, cos yaw cos pitch) and a left-handed
-// perspective with depth 0 to 1 and the y axis flipped.
-glm::mat4 RenderTestView(const RenderTestScenario& scenario);
-glm::mat4 RenderTestProjection(const RenderTestScenario& scenario, float aspect);
 // Where the scenario's camera stands on warm-up frame `frame` (0-based).
 glm::vec3 RenderTestCameraPosition(const RenderTestScenario& scenario, uint32_t frame);
+// The free camera each frame's view is built from: a left-handed look-at from
+// that position along (sin yaw cos pitch, -sin pitch, cos yaw cos pitch) and a
+// left-handed perspective with depth 0 to 1 and the y axis flipped.
+rhi::FreeCamera RenderTestCamera(const RenderTestScenario& scenario, uint32_t frame);
 
 // What the run needs of the engine around the renderer.
 struct RenderTestHost {

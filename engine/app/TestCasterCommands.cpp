@@ -1,9 +1,10 @@
 #include "app/TestCasterCommands.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
-#include <limits>
-#include <optional>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,9 +12,8 @@
 
 #include "app/Engine.h"
 #include "core/ConsoleSystem.h"
-#include "core/NumberParse.h"
 #include "rhi/Renderer.h"
-#include "rhi/assets/ImageLoader.h"
+#include "rhi/assets/RenderIds.h"
 #include "world/Components.h"
 #include "world/World.h"
 
@@ -23,33 +23,51 @@ namespace {
 using Args = std::vector<std::string>;
 
 constexpr uint32_t kCubeMesh = 0;
+constexpr uint32_t kHighestMeshSlot = rhi::kMeshSlotCount - 1;
 
-// The casters added by "r.vsm.testcaster.add", the last one being the one the material commands change.
-std::vector<EntityID>& TestCasterList() {
-    static std::vector<EntityID> casters;
-    return casters;
+// Lives for the process; entries stay when their entity dies elsewhere (a scene load).
+struct TestCasterState {
+    EntityID singleCaster;
+    std::vector<EntityID> addedCasters;  // the last one is the one the material commands change
+};
+
+TestCasterState& Casters() {
+    static TestCasterState state;
+    return state;
 }
 
-EntityID& SingleCaster() {
-    static EntityID caster;
-    return caster;
-}
-
-// Positions, colours and material values: far past any scene a test caster sits in.
+// Positions, colours and material values: far past any scene a test caster sits in,
+// and short of the overflow a huge value would bring into the matrices.
 constexpr float kMaxArgument = 1.0e6f;
 
-// Every argument of these commands is a number: the line is refused before anything changes.
-bool AllNumbers(const std::string& name, const Args& args, std::string& reply) {
-    for (const std::string& arg : args) {
-        if (!core::ParseArgument<float>(name + ": argument", arg, -kMaxArgument, kMaxArgument, reply)) return false;
-    }
-    return true;
+// The leading decimal number of the text, 0 when there is none; "inf" and "nan" read
+// as 0 too, so no command stores a value the renderer cannot draw.
+float Number(const std::string& text) {
+    const char* first = text.data();
+    const char* last = first + text.size();
+    if (first != last && *first == '+') ++first;
+    float value = 0.0f;
+    const auto [end, error] = std::from_chars(first, last, value);
+    if (error != std::errc() || end == first || !std::isfinite(value)) return 0.0f;
+    return std::clamp(value, -kMaxArgument, kMaxArgument);
 }
 
-// Only after AllNumbers passed.
-float Number(const std::string& text) { return core::ParseWhole<float>(text).value_or(0.0f); }
+// The leading whole number of the text, 0 when there is none, within [lo, hi].
+int64_t WholeNumber(const std::string& text, int64_t lo, int64_t hi) {
+    const char* first = text.data();
+    const char* last = first + text.size();
+    if (first != last && *first == '+') ++first;
+    int64_t value = 0;
+    const auto [end, error] = std::from_chars(first, last, value);
+    if (error == std::errc::result_out_of_range) return first != last && *first == '-' ? lo : hi;
+    if (error != std::errc() || end == first) return 0;
+    return std::clamp(value, lo, hi);
+}
 
-EntityID SpawnCube(core::World& world, const glm::vec3& position, const glm::vec3& scale, uint32_t meshId) {
+// Only the exact text "0" switches off.
+bool SwitchOn(const std::string& text) { return text != "0"; }
+
+EntityID SpawnCaster(core::World& world, const glm::vec3& position, const glm::vec3& scale, uint32_t meshId) {
     const EntityID e = world.CreateEntity();
     Transform t;
     t.position = position;
@@ -61,30 +79,31 @@ EntityID SpawnCube(core::World& world, const glm::vec3& position, const glm::vec
     return e;
 }
 
+std::string Printed(const char* format, auto... values) {
+    char text[256];
+    std::snprintf(text, sizeof(text), format, values...);
+    return text;
+}
+
 std::string TestCaster(Engine& engine, const Args& args) {
     core::World* world = engine.GetWorld();
     if (!world) return "no ECS world";
-    std::string refusal;
-    if (!(args.size() == 1 && args[0] == "off") && !AllNumbers("r.vsm.testcaster", args, refusal)) return refusal;
-    EntityID& caster = SingleCaster();
-    const bool had = caster.IsValid() && world->IsAlive(caster);
-    if (had) world->DestroyEntity(caster);
+    // The old cube goes on every call, whatever the arguments turn out to be.
+    EntityID& caster = Casters().singleCaster;
+    if (caster.IsValid() && world->IsAlive(caster)) world->DestroyEntity(caster);
     caster = EntityID{};
-    if (!args.empty() && args[0] == "off") return had ? "r.vsm.testcaster off" : "r.vsm.testcaster: no caster to remove";
+    if (args.empty() || args[0] == "off") return "r.vsm.testcaster off";
     if (args.size() < 3) return "usage: r.vsm.testcaster <x> <y> <z> | off";
     const glm::vec3 p(Number(args[0]), Number(args[1]), Number(args[2]));
-    caster = SpawnCube(*world, p, glm::vec3(1.0f), kCubeMesh);
-    char reply[96];
-    std::snprintf(reply, sizeof(reply), "r.vsm.testcaster at (%.2f, %.2f, %.2f)", p.x, p.y, p.z);
-    return reply;
+    caster = SpawnCaster(*world, p, glm::vec3(1.0f), kCubeMesh);
+    return Printed("r.vsm.testcaster spawned at (%.2f, %.2f, %.2f)", p.x, p.y, p.z);
 }
 
 std::string TestCasterAdd(Engine& engine, const Args& args) {
     core::World* world = engine.GetWorld();
     if (!world) return "no ECS world";
-    std::vector<EntityID>& list = TestCasterList();
-    char reply[128];
-    if (!args.empty() && args[0] == "clear") {
+    std::vector<EntityID>& list = Casters().addedCasters;
+    if (args.empty() || args[0] == "clear") {
         unsigned removed = 0;
         for (EntityID e : list) {
             if (!world->IsAlive(e)) continue;
@@ -92,82 +111,122 @@ std::string TestCasterAdd(Engine& engine, const Args& args) {
             ++removed;
         }
         list.clear();
-        std::snprintf(reply, sizeof(reply), "r.vsm.testcaster.add cleared (%u removed)", removed);
-        return reply;
+        return Printed("r.vsm.testcaster.add cleared (%u removed)", removed);
     }
-    if (args.size() < 3) {
-        return "usage: r.vsm.testcaster.add <x> <y> <z> [meshID=0] [s | sx sy sz] | clear";
-    }
-    std::string refusal;
-    if (!AllNumbers("r.vsm.testcaster.add", args, refusal)) return refusal;
-    uint32_t meshId = 0;
-    if (args.size() >= 4) {
-        std::optional<uint32_t> id = core::ParseArgument<uint32_t>("r.vsm.testcaster.add: meshID", args[3], 0,
-                                                                   std::numeric_limits<uint32_t>::max(), refusal);
-        if (!id) return refusal;
-        meshId = *id;
-    }
+    if (args.size() < 3) return "usage: r.vsm.testcaster.add <x> <y> <z> [meshID=0] | clear";
     const glm::vec3 p(Number(args[0]), Number(args[1]), Number(args[2]));
+    const uint32_t meshId = args.size() >= 4 ? static_cast<uint32_t>(WholeNumber(args[3], 0, kHighestMeshSlot)) : 0u;
     glm::vec3 scale(1.0f);
     if (args.size() >= 7) {
         scale = glm::vec3(Number(args[4]), Number(args[5]), Number(args[6]));
     } else if (args.size() >= 5) {
-        scale = glm::vec3(Number(args[4]));
+        const float s = Number(args[4]);
+        scale = glm::vec3(s > 0.0f ? s : 1.0f);
     }
-    list.push_back(SpawnCube(*world, p, scale, meshId));
-    std::snprintf(reply, sizeof(reply), "r.vsm.testcaster.add (%.2f, %.2f, %.2f) mesh=%u (total casters = %zu)", p.x,
-                  p.y, p.z, meshId, list.size());
-    return reply;
+    list.push_back(SpawnCaster(*world, p, scale, meshId));
+    return Printed("r.vsm.testcaster.add (%.2f, %.2f, %.2f) mesh=%u (total casters = %zu)", p.x, p.y, p.z, meshId,
+                   list.size());
 }
 
-// The guards every material command shares; the material of the last caster, or null with the reply set.
-MaterialParamsComponent* LastCasterMaterial(Engine& engine, const Args& args, const std::string& name,
-                                            const char* usage, size_t minArgs, bool needsRenderer,
-                                            std::string& reply) {
+// The guards every material command shares, in order: world, renderer (texture
+// commands), caster list, arguments, liveness. The last caster's entity, or an
+// invalid one with the reply set.
+EntityID LastCaster(Engine& engine, const Args& args, const std::string& name, const std::string& usage,
+                    size_t minArgs, bool needsRenderer, std::string& reply) {
     core::World* world = engine.GetWorld();
     if (!world) {
         reply = "no ECS world";
-        return nullptr;
+        return {};
     }
     if (needsRenderer && !engine.GetRenderer()) {
         reply = "no renderer";
-        return nullptr;
+        return {};
     }
-    if (TestCasterList().empty()) {
+    const std::vector<EntityID>& list = Casters().addedCasters;
+    if (list.empty()) {
         reply = name + ": no caster to set";
-        return nullptr;
+        return {};
     }
     if (args.size() < minArgs) {
         reply = usage;
-        return nullptr;
+        return {};
     }
-    const EntityID last = TestCasterList().back();
-    if (!world->IsAlive(last)) {
+    if (!world->IsAlive(list.back())) {
         reply = name + ": last caster not alive";
-        return nullptr;
+        return {};
     }
-    if (!world->HasComponent<MaterialParamsComponent>(last)) world->AddComponent(last, MaterialParamsComponent{});
-    return &world->GetComponent<MaterialParamsComponent>(last);
+    return list.back();
+}
+
+MaterialParamsComponent& EnsureMaterial(core::World& world, EntityID e) {
+    if (!world.HasComponent<MaterialParamsComponent>(e)) world.AddComponent(e, MaterialParamsComponent{});
+    return world.GetComponent<MaterialParamsComponent>(e);
+}
+
+using Write = std::function<std::string(MaterialParamsComponent&, const Args&, rhi::Renderer*)>;
+
+// A material command: the guards, the material made sure of, then the write and its reply.
+void RegisterMaterialCommand(Engine& engine, const char* name, const char* help, const char* usage, size_t minArgs,
+                             bool needsRenderer, Write write) {
+    core::ConsoleSystem::Instance().RegisterCommand(
+        name, help,
+        [&engine, name = std::string(name), usage = std::string(usage), minArgs, needsRenderer, write](const Args& args) {
+            std::string reply;
+            const EntityID caster = LastCaster(engine, args, name, usage, minArgs, needsRenderer, reply);
+            if (!caster.IsValid()) return reply;
+            return write(EnsureMaterial(*engine.GetWorld(), caster), args, engine.GetRenderer());
+        });
+}
+
+uint32_t Builtin(const rhi::Renderer* r, rhi::BuiltinTexture which) { return r->BuiltinTextureId(which); }
+
+float ArgOr(const Args& args, size_t index, float fallback) {
+    return args.size() > index ? Number(args[index]) : fallback;
 }
 
 using TextureField = uint32_t& (*)(MaterialParamsComponent&);
-using RendererTexture = uint32_t (*)(const rhi::Renderer&);
 
-uint32_t Checker(const rhi::Renderer& r) { return r.BuiltinTextureId(rhi::BuiltinTexture::Checker); }
+// "<name> <0|1>": the built-in texture, or none.
+Write OnOffTexture(std::string name, TextureField field, rhi::BuiltinTexture texture, const char* onText,
+                   const char* offText) {
+    return [name = std::move(name), field, texture, onText, offText](MaterialParamsComponent& m, const Args& a,
+                                                                     rhi::Renderer* r) {
+        const bool on = SwitchOn(a[0]);
+        field(m) = on ? Builtin(r, texture) : 0u;
+        return name + " = " + (on ? onText : offText);
+    };
+}
 
-// "<name> <0|1>": only the exact text "0" switches the texture off.
 void RegisterOnOffTexture(Engine& engine, const char* name, const char* help, TextureField field,
-                          RendererTexture texture, const char* onText) {
+                          rhi::BuiltinTexture texture, const char* onText, const char* offText) {
     const std::string usage = std::string("usage: ") + name + " <0|1>";
-    core::ConsoleSystem::Instance().RegisterCommand(
-        name, help, [&engine, name = std::string(name), usage, field, texture, onText](const Args& args) {
-            std::string reply;
-            MaterialParamsComponent* m = LastCasterMaterial(engine, args, name, usage.c_str(), 1, true, reply);
-            if (!m) return reply;
-            const bool on = args[0] != "0";
-            field(*m) = on ? texture(*engine.GetRenderer()) : 0u;
-            return name + " = " + (on ? onText : (std::string(onText) == "on" ? "off" : "none"));
-        });
+    RegisterMaterialCommand(engine, name, help, usage.c_str(), 1, true, OnOffTexture(name, field, texture, onText, offText));
+}
+
+// "r.vsm.testcaster.loadtex [slot] <path>": the file through the renderer's texture loader.
+std::string LoadTextureCommand(Engine& engine, const Args& args) {
+    const std::string name = "r.vsm.testcaster.loadtex";
+    core::World* world = engine.GetWorld();
+    if (!world) return "no ECS world";
+    rhi::Renderer* renderer = engine.GetRenderer();
+    if (!renderer) return "no renderer";
+    const std::vector<EntityID>& list = Casters().addedCasters;
+    if (list.empty()) return name + ": no caster to set";
+    if (args.empty()) return "usage: r.vsm.testcaster.loadtex [slot] <path>";
+    const std::string slot = args.size() >= 2 ? args[0] : "albedo";
+    const std::string& path = args.size() >= 2 ? args[1] : args[0];
+    // Normal and ORM maps hold data; every other map is colour.
+    const bool srgb = slot != "normal" && slot != "orm";
+    if (!world->IsAlive(list.back())) return name + ": last caster not alive";
+    const uint32_t id = renderer->LoadTexture(path, srgb);
+    if (id == 0) return name + ": failed to load " + path;
+    MaterialParamsComponent& m = EnsureMaterial(*world, list.back());
+    uint32_t& field = slot == "emissive" ? m.emissiveTexture
+                      : slot == "normal" ? m.normalTexture
+                      : slot == "orm"    ? m.occlusionRoughnessMetallicTexture
+                                         : m.baseColorTexture;
+    field = id;
+    return name + ": " + slot + " <- " + path + " (ID " + std::to_string(id) + ")";
 }
 
 }  // namespace
@@ -182,60 +241,35 @@ void RegisterTestCasterCommands(Engine& engine) {
         [&engine](const Args& args) { return TestCasterAdd(engine, args); });
 }
 
-namespace {
-
-// A material command: the guards, then the write and its reply. Its arguments
-// are all numbers unless it says otherwise (a file path).
-template <typename Write>
-void RegisterMaterialCommand(Engine& engine, const char* name, const char* help, const char* usage, size_t minArgs,
-                             bool needsRenderer, Write write, bool numbers = true) {
-    core::ConsoleSystem::Instance().RegisterCommand(
-        name, help, [&engine, name = std::string(name), usage, minArgs, needsRenderer, write, numbers](const Args& args) {
-            std::string reply;
-            if (numbers && !AllNumbers(name, args, reply)) return reply;
-            MaterialParamsComponent* m = LastCasterMaterial(engine, args, name, usage, minArgs, needsRenderer, reply);
-            if (!m) return reply;
-            return write(*m, args, engine);
-        });
-}
-
-std::string Printed(const char* format, auto... values) {
-    char text[192];
-    std::snprintf(text, sizeof(text), format, values...);
-    return text;
-}
-
-float ArgOr(const Args& args, size_t index, float fallback) {
-    return args.size() > index ? Number(args[index]) : fallback;
-}
-
-}  // namespace
-
 void RegisterTestCasterMaterialCommands(Engine& engine) {
+    using rhi::BuiltinTexture;
     RegisterMaterialCommand(
         engine, "r.vsm.testcaster.mat",
         "Set the last test caster's material. Usage: r.vsm.testcaster.mat <r> <g> <b> [transmission] [metallic] "
         "[roughness]",
         "usage: r.vsm.testcaster.mat <r> <g> <b> [transmission] [metallic] [roughness]", 3, false,
-        [](MaterialParamsComponent& m, const Args& a, Engine&) {
+        [](MaterialParamsComponent& m, const Args& a, rhi::Renderer*) {
+            // The whole material starts again from the default.
+            m = MaterialParamsComponent{};
             m.baseColor = glm::vec4(Number(a[0]), Number(a[1]), Number(a[2]), 1.0f);
             m.transmission = std::clamp(ArgOr(a, 3, m.transmission), 0.0f, 1.0f);
             m.metallic = std::clamp(ArgOr(a, 4, m.metallic), 0.0f, 1.0f);
             m.roughness = std::clamp(ArgOr(a, 5, m.roughness), 0.0f, 1.0f);
-            return Printed("r.vsm.testcaster.mat (%.2f, %.2f, %.2f) transmission %.2f metallic %.2f roughness %.2f",
-                           m.baseColor.r, m.baseColor.g, m.baseColor.b, m.transmission, m.metallic, m.roughness);
+            return Printed("r.vsm.testcaster.mat baseColor=(%.2f,%.2f,%.2f) transmission=%.2f", m.baseColor.r,
+                           m.baseColor.g, m.baseColor.b, m.transmission);
         });
     RegisterMaterialCommand(
         engine, "r.vsm.testcaster.emissive",
         "Set the last test caster's emissive radiance. Usage: r.vsm.testcaster.emissive <r> <g> <b>",
-        "usage: r.vsm.testcaster.emissive <r> <g> <b>", 3, false, [](MaterialParamsComponent& m, const Args& a, Engine&) {
+        "usage: r.vsm.testcaster.emissive <r> <g> <b>", 3, false, [](MaterialParamsComponent& m, const Args& a, rhi::Renderer*) {
+            // Negative radiance would take light away and poison the temporal history.
             m.emissive = glm::max(glm::vec3(Number(a[0]), Number(a[1]), Number(a[2])), glm::vec3(0.0f));
             return Printed("r.vsm.testcaster.emissive (%.2f, %.2f, %.2f)", m.emissive.r, m.emissive.g, m.emissive.b);
         });
     RegisterMaterialCommand(
         engine, "r.vsm.testcaster.hair",
         "Set the last test caster's Kajiya-Kay hair exponent (0 = off). Usage: r.vsm.testcaster.hair <exponent>",
-        "usage: r.vsm.testcaster.hair <exponent>", 1, false, [](MaterialParamsComponent& m, const Args& a, Engine&) {
+        "usage: r.vsm.testcaster.hair <exponent>", 1, false, [](MaterialParamsComponent& m, const Args& a, rhi::Renderer*) {
             m.hair = std::max(Number(a[0]), 0.0f);
             return Printed("r.vsm.testcaster.hair = %.1f", m.hair);
         });
@@ -243,16 +277,16 @@ void RegisterTestCasterMaterialCommands(Engine& engine) {
                          "Give the last test caster the root-to-tip hair gradient albedo (0 = none). Usage: "
                          "r.vsm.testcaster.hairgradient <0|1>",
                          [](MaterialParamsComponent& m) -> uint32_t& { return m.baseColorTexture; },
-                         [](const rhi::Renderer& r) { return r.BuiltinTextureId(rhi::BuiltinTexture::HairGradient); }, "on");
+                         BuiltinTexture::HairGradient, "on", "off");
     RegisterOnOffTexture(engine, "r.vsm.testcaster.grassgradient",
                          "Give the last test caster the root-to-tip grass gradient albedo (0 = none). Usage: "
                          "r.vsm.testcaster.grassgradient <0|1>",
                          [](MaterialParamsComponent& m) -> uint32_t& { return m.baseColorTexture; },
-                         [](const rhi::Renderer& r) { return r.BuiltinTextureId(rhi::BuiltinTexture::GrassGradient); }, "on");
+                         BuiltinTexture::GrassGradient, "on", "off");
     RegisterMaterialCommand(
         engine, "r.vsm.testcaster.basecolor",
         "Set the last test caster's base albedo colour. Usage: r.vsm.testcaster.basecolor <r> <g> <b>",
-        "usage: r.vsm.testcaster.basecolor <r> <g> <b>", 3, false, [](MaterialParamsComponent& m, const Args& a, Engine&) {
+        "usage: r.vsm.testcaster.basecolor <r> <g> <b>", 3, false, [](MaterialParamsComponent& m, const Args& a, rhi::Renderer*) {
             m.baseColor = glm::vec4(Number(a[0]), Number(a[1]), Number(a[2]), 1.0f);
             return Printed("r.vsm.testcaster.basecolor (%.2f, %.2f, %.2f)", m.baseColor.r, m.baseColor.g,
                            m.baseColor.b);
@@ -260,61 +294,60 @@ void RegisterTestCasterMaterialCommands(Engine& engine) {
     RegisterOnOffTexture(engine, "r.vsm.testcaster.albedotex",
                          "Set the last test caster's albedo texture (0 = none, 1 = checker). Usage: "
                          "r.vsm.testcaster.albedotex <0|1>",
-                         [](MaterialParamsComponent& m) -> uint32_t& { return m.baseColorTexture; }, Checker, "checker");
+                         [](MaterialParamsComponent& m) -> uint32_t& { return m.baseColorTexture; },
+                         BuiltinTexture::Checker, "checker", "none");
     RegisterOnOffTexture(engine, "r.vsm.testcaster.emissivetex",
                          "Set the last test caster's emissive texture (0 = none, 1 = checker). Usage: "
                          "r.vsm.testcaster.emissivetex <0|1>",
-                         [](MaterialParamsComponent& m) -> uint32_t& { return m.emissiveTexture; }, Checker, "checker");
+                         [](MaterialParamsComponent& m) -> uint32_t& { return m.emissiveTexture; },
+                         BuiltinTexture::Checker, "checker", "none");
     RegisterOnOffTexture(engine, "r.vsm.testcaster.normaltex",
                          "Set the last test caster's normal map (0 = none, 1 = wavy). Usage: "
                          "r.vsm.testcaster.normaltex <0|1>",
                          [](MaterialParamsComponent& m) -> uint32_t& { return m.normalTexture; },
-                         [](const rhi::Renderer& r) { return r.BuiltinTextureId(rhi::BuiltinTexture::DetailNormal); }, "wavy");
+                         BuiltinTexture::DetailNormal, "wavy", "none");
     RegisterOnOffTexture(engine, "r.vsm.testcaster.ormtex",
                          "Set the last test caster's ORM texture (0 = none, 1 = checker). Usage: "
                          "r.vsm.testcaster.ormtex <0|1>",
                          [](MaterialParamsComponent& m) -> uint32_t& { return m.occlusionRoughnessMetallicTexture; },
-                         [](const rhi::Renderer& r) { return r.BuiltinTextureId(rhi::BuiltinTexture::Orm); }, "checker");
+                         BuiltinTexture::Orm, "checker", "none");
     RegisterMaterialCommand(
         engine, "r.vsm.testcaster.heighttex",
         "Set the last test caster's parallax-occlusion height map (0 = none, 1 = domes). Usage: "
         "r.vsm.testcaster.heighttex <0|1> [scale]",
         "usage: r.vsm.testcaster.heighttex <0|1> [scale]", 1, true,
-        [](MaterialParamsComponent& m, const Args& a, Engine& e) {
-            const bool on = a[0] != "0";
-            m.heightTexture = on ? e.GetRenderer()->BuiltinTextureId(rhi::BuiltinTexture::ParallaxHeight) : 0u;
-            if (on && a.size() >= 2) m.heightScale = std::max(Number(a[1]), 0.0f);
-            if (!on) return std::string("r.vsm.testcaster.heighttex = none");
-            return Printed("r.vsm.testcaster.heighttex = domes (scale %.3f)", m.heightScale);
+        [](MaterialParamsComponent& m, const Args& a, rhi::Renderer* r) {
+            const bool on = SwitchOn(a[0]);
+            m.heightTexture = on ? Builtin(r, BuiltinTexture::ParallaxHeight) : 0u;
+            m.heightScale = on ? ArgOr(a, 1, 0.2f) : 0.0f;
+            return Printed("r.vsm.testcaster.heighttex = %s (scale %.2f)", on ? "domes" : "none", m.heightScale);
         });
     RegisterMaterialCommand(
         engine, "r.vsm.testcaster.detailnormal",
         "Set the last test caster's detail normal map (0 = none, 1 = wavy). Usage: r.vsm.testcaster.detailnormal "
         "<0|1> [tiling] [fadeStart fadeEnd]",
         "usage: r.vsm.testcaster.detailnormal <0|1> [tiling] [fadeStart fadeEnd]", 1, true,
-        [](MaterialParamsComponent& m, const Args& a, Engine& e) {
-            const bool on = a[0] != "0";
-            m.detailTexture = on ? e.GetRenderer()->BuiltinTextureId(rhi::BuiltinTexture::DetailNormal) : 0u;
-            if (on && a.size() >= 2) m.detailTiling = Number(a[1]);
-            if (on && a.size() >= 4) {
-                m.detailParams[0] = Number(a[2]);
-                m.detailParams[1] = Number(a[3]);
-            }
-            if (!on) return std::string("r.vsm.testcaster.detailnormal = none");
-            return Printed("r.vsm.testcaster.detailnormal = wavy (tiling %.1f, fade %.1f - %.1f)", m.detailTiling,
-                           m.detailParams[0], m.detailParams[1]);
+        [](MaterialParamsComponent& m, const Args& a, rhi::Renderer* r) {
+            const bool on = SwitchOn(a[0]);
+            m.detailTexture = on ? Builtin(r, BuiltinTexture::DetailNormal) : 0u;
+            m.detailTiling = on ? ArgOr(a, 1, 8.0f) : 8.0f;
+            const bool fades = on && a.size() >= 4;
+            m.detailParams[0] = fades ? Number(a[2]) : 0.0f;
+            m.detailParams[1] = fades ? Number(a[3]) : 0.0f;
+            return Printed("r.vsm.testcaster.detailnormal = %s (tiling %.1f, fade %.1f-%.1f)", on ? "wavy" : "none",
+                           m.detailTiling, m.detailParams[0], m.detailParams[1]);
         });
     RegisterMaterialCommand(
         engine, "r.vsm.testcaster.uvtransform",
         "Set the last test caster's texture-coordinate transform. Usage: r.vsm.testcaster.uvtransform <scaleU> "
         "<scaleV> <offsetU> <offsetV> [rotDeg]",
-        "usage: r.vsm.testcaster.uvtransform <scaleU> <scaleV> <offsetU> <offsetV> [rotDeg]", 4, false,
-        [](MaterialParamsComponent& m, const Args& a, Engine&) {
+        "usage: r.vsm.testcaster.uvtransform <sU> <sV> <oU> <oV> [rotDeg]", 4, false,
+        [](MaterialParamsComponent& m, const Args& a, rhi::Renderer*) {
             m.uvScale = glm::vec2(Number(a[0]), Number(a[1]));
             m.uvOffset = glm::vec2(Number(a[2]), Number(a[3]));
             const float degrees = ArgOr(a, 4, 0.0f);
-            m.uvRotation = glm::radians(degrees);
-            return Printed("r.vsm.testcaster.uvtransform scale (%.2f, %.2f) offset (%.2f, %.2f) rotation %.1f",
+            m.uvRotation = degrees * 0.017453292f;
+            return Printed("r.vsm.testcaster.uvtransform = scale(%.2f, %.2f) offset(%.2f, %.2f) rot %.1f deg",
                            m.uvScale.x, m.uvScale.y, m.uvOffset.x, m.uvOffset.y, degrees);
         });
     RegisterMaterialCommand(
@@ -322,30 +355,34 @@ void RegisterTestCasterMaterialCommands(Engine& engine) {
         "Set the last test caster's detail albedo map (0 = none, 1 = checker). Usage: r.vsm.testcaster.detailalbedo "
         "<0|1> [tiling]",
         "usage: r.vsm.testcaster.detailalbedo <0|1> [tiling]", 1, true,
-        [](MaterialParamsComponent& m, const Args& a, Engine& e) {
-            const bool on = a[0] != "0";
-            m.detailAlbedoTexture = on ? Checker(*e.GetRenderer()) : 0u;
+        [](MaterialParamsComponent& m, const Args& a, rhi::Renderer* r) {
+            const bool on = SwitchOn(a[0]);
+            m.detailAlbedoTexture = on ? Builtin(r, BuiltinTexture::Checker) : 0u;
             if (on && a.size() >= 2) m.detailTiling = Number(a[1]);
             return Printed("r.vsm.testcaster.detailalbedo = %s (tiling %.1f)", on ? "checker" : "none", m.detailTiling);
         });
     RegisterOnOffTexture(engine, "r.vsm.testcaster.aotex",
                          "Set the last test caster's ambient-occlusion map (0 = none, 1 = checker). Usage: "
                          "r.vsm.testcaster.aotex <0|1>",
-                         [](MaterialParamsComponent& m) -> uint32_t& { return m.extraTextures[0]; }, Checker, "checker");
+                         [](MaterialParamsComponent& m) -> uint32_t& { return m.extraTextures[0]; },
+                         BuiltinTexture::Checker, "checker", "none");
     RegisterOnOffTexture(engine, "r.vsm.testcaster.detailrough",
                          "Set the last test caster's detail roughness map (0 = none, 1 = checker). Usage: "
                          "r.vsm.testcaster.detailrough <0|1>",
-                         [](MaterialParamsComponent& m) -> uint32_t& { return m.extraTextures[1]; }, Checker, "checker");
+                         [](MaterialParamsComponent& m) -> uint32_t& { return m.extraTextures[1]; },
+                         BuiltinTexture::Checker, "checker", "none");
     RegisterMaterialCommand(
         engine, "r.vsm.testcaster.layerblend",
         "Set the last test caster's height-blend layer amount (0 = off). Usage: r.vsm.testcaster.layerblend <amount|0>",
-        "usage: r.vsm.testcaster.layerblend <amount|0>", 1, true, [](MaterialParamsComponent& m, const Args& a, Engine& e) {
+        "usage: r.vsm.testcaster.layerblend <amount|0>", 1, true,
+        [](MaterialParamsComponent& m, const Args& a, rhi::Renderer* r) {
             const float amount = std::max(Number(a[0]), 0.0f);
             if (amount > 0.0f) {
-                m.extraTextures[2] = Checker(*e.GetRenderer());
-                m.heightTexture = e.GetRenderer()->BuiltinTextureId(rhi::BuiltinTexture::ParallaxHeight);
+                m.extraTextures[2] = Builtin(r, BuiltinTexture::Checker);
+                m.heightTexture = Builtin(r, BuiltinTexture::ParallaxHeight);
                 m.extraTextureParam = amount;
             } else {
+                // The height map stays: the parallax may still use it.
                 m.extraTextures[2] = 0;
                 m.extraTextureParam = 0.0f;
             }
@@ -356,40 +393,17 @@ void RegisterTestCasterMaterialCommands(Engine& engine) {
         "Set the last test caster's triplanar projection (0 = off / UV). Usage: r.vsm.testcaster.triplanar "
         "<worldScale|0> [sharpness]",
         "usage: r.vsm.testcaster.triplanar <worldScale|0> [sharpness]", 1, false,
-        [](MaterialParamsComponent& m, const Args& a, Engine&) {
+        [](MaterialParamsComponent& m, const Args& a, rhi::Renderer*) {
             m.triplanarBlend = std::max(Number(a[0]), 0.0f);
-            if (a.size() >= 2) m.triplanarSharpness = std::max(Number(a[1]), 0.0f);
-            if (m.triplanarBlend == 0.0f) return std::string("r.vsm.testcaster.triplanar = off");
-            return Printed("r.vsm.testcaster.triplanar = %.2f (sharpness %.2f)", m.triplanarBlend,
-                           m.triplanarSharpness);
+            m.triplanarSharpness = std::max(ArgOr(a, 1, 0.0f), 0.0f);
+            return Printed("r.vsm.testcaster.triplanar = %.2f%s (sharpness %.1f)", m.triplanarBlend,
+                           m.triplanarBlend == 0.0f ? " (off)" : "", m.triplanarSharpness);
         });
-    RegisterMaterialCommand(
-        engine, "r.vsm.testcaster.loadtex",
+    core::ConsoleSystem::Instance().RegisterCommand(
+        "r.vsm.testcaster.loadtex",
         "Load an image file as a test caster texture map. Usage: r.vsm.testcaster.loadtex [albedo|emissive|normal|orm] "
         "<path>",
-        "usage: r.vsm.testcaster.loadtex [albedo|emissive|normal|orm] <path>", 1, true,
-        [](MaterialParamsComponent& m, const Args& a, Engine& e) {
-            const std::string slot = a.size() >= 2 ? a[0] : "albedo";
-            const std::string& path = a.size() >= 2 ? a[1] : a[0];
-            uint32_t* field = slot == "albedo"     ? &m.baseColorTexture
-                              : slot == "emissive" ? &m.emissiveTexture
-                              : slot == "normal"   ? &m.normalTexture
-                              : slot == "orm"      ? &m.occlusionRoughnessMetallicTexture
-                                                   : nullptr;
-            if (!field) return "r.vsm.testcaster.loadtex: unknown map '" + slot + "' (albedo, emissive, normal or orm)";
-            int width = 0, height = 0, channels = 0;
-            uint8_t* pixels = rhi::LoadImageRGBA8(path, width, height, channels);
-            if (!pixels) return "r.vsm.testcaster.loadtex: cannot read image " + path;
-            // Colour maps are sRGB; normal and ORM maps hold data.
-            const uint32_t srgb = slot == "albedo" || slot == "emissive" ? 1u : 0u;
-            const uint32_t id = e.GetRenderer()->CreateTexture(width, height, pixels, srgb);
-            rhi::FreeImage(pixels);
-            if (id == rhi::kInvalidId) return "r.vsm.testcaster.loadtex: the renderer refused " + path;
-            *field = id;
-            return Printed("r.vsm.testcaster.loadtex %s = %s (%dx%d, texture %u)", slot.c_str(), path.c_str(), width,
-                           height, id);
-        },
-        false);
+        [&engine](const Args& args) { return LoadTextureCommand(engine, args); });
 }
 
 }  // namespace zorv::app

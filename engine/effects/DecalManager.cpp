@@ -58,4 +58,6 @@ void DecalManager::Clear() {
     instances.clear();
 }
 
+std::unique_ptr<DecalManager> CreateDecalManager() { return std::make_unique<DecalManager>(1024); }
+
 }  // namespace zorv::rhi

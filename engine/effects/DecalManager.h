@@ -4,6 +4,7 @@
 // per frame into draw instances for the renderer.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -45,5 +46,8 @@ public:
     std::vector<DecalInstance> instances;  // valid until the next Update or Clear
     uint32_t maxDecals = 1024;
 };
+
+// The engine's decal manager: no decals, at most 1024 live.
+std::unique_ptr<DecalManager> CreateDecalManager();
 
 }  // namespace zorv::rhi

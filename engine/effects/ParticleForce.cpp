@@ -72,4 +72,6 @@ void ParticleForceManager::ApplyAll(Particle& p, float dt) const {
     for (const ParticleForce& f : forces) f.Apply(p, dt);
 }
 
+std::unique_ptr<ParticleForceManager> CreateParticleForceManager() { return std::make_unique<ParticleForceManager>(); }
+
 }  // namespace zorv::rhi

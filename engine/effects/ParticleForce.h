@@ -3,6 +3,7 @@
 // drag; each one changes only the velocity.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -44,5 +45,8 @@ public:
 
     std::vector<ParticleForce> forces;
 };
+
+// The engine's global force list, empty.
+std::unique_ptr<ParticleForceManager> CreateParticleForceManager();
 
 }  // namespace zorv::rhi

@@ -184,20 +184,19 @@ TEST_F(TestCasterCommands, AddedCastersTakeTheMaterialCommands) {
     EXPECT_FALSE(world.HasComponent<zorv::MaterialParamsComponent>(last));
 
     const std::vector<std::pair<std::string, std::string>> cases = {
+        // The material starts again from the default: it goes first.
+        {"r.vsm.testcaster.mat 1 0 0 0.5", "r.vsm.testcaster.mat baseColor=(1.00,0.00,0.00) transmission=0.50"},
         {"r.vsm.testcaster.hair", "usage: r.vsm.testcaster.hair <exponent>"},
         {"r.vsm.testcaster.hair -3", "r.vsm.testcaster.hair = 0.0"},
         {"r.vsm.testcaster.hair 12.5", "r.vsm.testcaster.hair = 12.5"},
         {"r.vsm.testcaster.basecolor 1 2", "usage: r.vsm.testcaster.basecolor <r> <g> <b>"},
         {"r.vsm.testcaster.basecolor 0.5 0.25 1", "r.vsm.testcaster.basecolor (0.50, 0.25, 1.00)"},
-        {"r.vsm.testcaster.mat 1 0 0 0.5", "r.vsm.testcaster.mat (1.00, 0.00, 0.00) transmission 0.50 metallic 0.00 "
-                                           "roughness 0.50"},
         {"r.vsm.testcaster.emissive 2 -1 0", "r.vsm.testcaster.emissive (2.00, 0.00, 0.00)"},
-        {"r.vsm.testcaster.uvtransform 2 2 0.5", "usage: r.vsm.testcaster.uvtransform <scaleU> <scaleV> <offsetU> "
-                                                 "<offsetV> [rotDeg]"},
+        {"r.vsm.testcaster.uvtransform 2 2 0.5", "usage: r.vsm.testcaster.uvtransform <sU> <sV> <oU> <oV> [rotDeg]"},
         {"r.vsm.testcaster.uvtransform 2 3 0.5 0 90",
-         "r.vsm.testcaster.uvtransform scale (2.00, 3.00) offset (0.50, 0.00) rotation 90.0"},
-        {"r.vsm.testcaster.triplanar 0", "r.vsm.testcaster.triplanar = off"},
-        {"r.vsm.testcaster.triplanar 4 8", "r.vsm.testcaster.triplanar = 4.00 (sharpness 8.00)"},
+         "r.vsm.testcaster.uvtransform = scale(2.00, 3.00) offset(0.50, 0.00) rot 90.0 deg"},
+        {"r.vsm.testcaster.triplanar 0", "r.vsm.testcaster.triplanar = 0.00 (off) (sharpness 0.0)"},
+        {"r.vsm.testcaster.triplanar 4 8", "r.vsm.testcaster.triplanar = 4.00 (sharpness 8.0)"},
         {"r.vsm.testcaster.basecolor 0.5 0.25 1", "r.vsm.testcaster.basecolor (0.50, 0.25, 1.00)"},
     };
     for (const auto& [line, reply] : cases) EXPECT_EQ(Run(line), reply) << line;
@@ -212,10 +211,11 @@ TEST_F(TestCasterCommands, AddedCastersTakeTheMaterialCommands) {
     EXPECT_EQ(Run("r.vsm.testcaster.hair 1"), "r.vsm.testcaster.hair: last caster not alive");
     EXPECT_EQ(Run("r.vsm.testcaster.add clear"), "r.vsm.testcaster.add cleared (1 removed)");
 
-    EXPECT_EQ(Run("r.vsm.testcaster"), "usage: r.vsm.testcaster <x> <y> <z> | off");
-    EXPECT_EQ(Run("r.vsm.testcaster 0 1 0"), "r.vsm.testcaster at (0.00, 1.00, 0.00)");
+    EXPECT_EQ(Run("r.vsm.testcaster"), "r.vsm.testcaster off");
+    EXPECT_EQ(Run("r.vsm.testcaster 0 1"), "usage: r.vsm.testcaster <x> <y> <z> | off");
+    EXPECT_EQ(Run("r.vsm.testcaster 0 1 0"), "r.vsm.testcaster spawned at (0.00, 1.00, 0.00)");
     EXPECT_EQ(world.GetEntityCount(), 1u);
-    EXPECT_EQ(Run("r.vsm.testcaster 0 2 0"), "r.vsm.testcaster at (0.00, 2.00, 0.00)");
+    EXPECT_EQ(Run("r.vsm.testcaster 0 2 0"), "r.vsm.testcaster spawned at (0.00, 2.00, 0.00)");
     EXPECT_EQ(world.GetEntityCount(), 1u) << "a new single caster replaces the old one";
     EXPECT_EQ(Run("r.vsm.testcaster off"), "r.vsm.testcaster off");
     EXPECT_EQ(world.GetEntityCount(), 0u);

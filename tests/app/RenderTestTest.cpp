@@ -110,6 +110,10 @@ TEST(RenderTestConfig, RefusesBrokenFiles) {
         {R"({"scenarios": [{"commands": [1]}]})", "type must be string"},
         {R"({"scenarios": [{"models": [{"path": "a.glb", "scale": "big"}]}]})", "type must be number"},
         {R"({"scenarios": [{"models": [{"path": 7}]}]})", "type must be string"},
+        // Counts that would run for ever.
+        {R"({"warmupFrames": -1, "scenarios": []})", "warmupFrames -1 out of range (0 to 10000)"},
+        {R"({"scenarios": [{"name": "a", "warmupFrames": -8}]})", "scenario 'a': warmupFrames -8 out of range (0 to 10000)"},
+        {R"({"scenarios": [{"warmupFrames": 10001}]})", "scenario '': warmupFrames 10001 out of range"},
     };
     for (const Case& c : cases) {
         const std::string path = dir / "bad.json";
@@ -201,13 +205,14 @@ TEST(RenderTestCamera, LooksAlongYawAndPitch) {
     s.cameraPos = {0.0f, 2.0f, 5.0f};
     s.cameraYaw = 0.0f;
     s.cameraPitch = 0.0f;
-    const glm::mat4 view = RenderTestView(s);
+    const zorv::rhi::FrameCamera camera = zorv::rhi::MakeFreeFrameCamera(RenderTestCamera(s, 0), 2.0f);
+    const glm::mat4& view = camera.view;
     // A point straight ahead lands on the view axis (+z in a left-handed view).
     const glm::vec4 ahead = view * glm::vec4(0.0f, 2.0f, 15.0f, 1.0f);
     EXPECT_NEAR(ahead.x, 0.0f, 1e-5f);
     EXPECT_NEAR(ahead.y, 0.0f, 1e-5f);
     EXPECT_NEAR(ahead.z, 10.0f, 1e-4f);
-    const glm::mat4 proj = RenderTestProjection(s, 2.0f);
+    const glm::mat4& proj = camera.projection;
     EXPECT_LT(proj[1][1], 0.0f);  // y flipped
     const glm::vec4 clip = proj * ahead;
     EXPECT_GT(clip.z / clip.w, 0.0f);

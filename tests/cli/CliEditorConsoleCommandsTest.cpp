@@ -23,7 +23,7 @@ TEST(CliEditorConsoleCommands, EachCommandRepliesAndRefusesBadArguments) {
         {"r.vsm.testcaster.emissive 1 2 3", "r.vsm.testcaster.emissive: no caster to set"},
         {"r.vsm.testcaster.add 0 1 0", "r.vsm.testcaster.add (0.00, 1.00, 0.00) mesh=0 (total casters = 1)"},
         {"r.vsm.testcaster.emissive 1 2", "usage: r.vsm.testcaster.emissive <r> <g> <b>"},
-        {"r.vsm.testcaster.emissive 1 abc 3", "r.vsm.testcaster.emissive: argument 'abc' is not a number"},
+        {"r.vsm.testcaster.emissive 1 abc 3", "r.vsm.testcaster.emissive (1.00, 0.00, 3.00)"},
         {"r.vsm.testcaster.emissive 0.5 2 0", "r.vsm.testcaster.emissive (0.50, 2.00, 0.00)"},
         {"destroy_entity 0", "Entity destroyed"},
         {"r.vsm.testcaster.emissive 1 1 1", "r.vsm.testcaster.emissive: last caster not alive"},

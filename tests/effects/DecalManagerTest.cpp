@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "effects/DecalManager.h"
+#include "effects/ParticleForce.h"
 
 namespace {
 
@@ -43,6 +44,20 @@ TEST(DecalManager, TheOldestGoesAtTheLimit) {
     DecalManager none(0);
     Add(none, 0.0f);
     EXPECT_TRUE(none.decals.empty()) << "a limit of 0 keeps nothing";
+}
+
+// The engine's manager: empty, and the 1025th decal takes the place of the first.
+TEST(DecalManager, TheEnginesManagerHoldsAThousandAndTwentyFour) {
+    const std::unique_ptr<DecalManager> m = CreateDecalManager();
+    ASSERT_NE(m, nullptr);
+    EXPECT_TRUE(m->decals.empty());
+    EXPECT_TRUE(m->instances.empty());
+    EXPECT_EQ(m->maxDecals, 1024u);
+    for (uint32_t i = 0; i < 1025; ++i) Add(*m, 0.0f, i);
+    ASSERT_EQ(m->decals.size(), 1024u);
+    EXPECT_EQ(m->decals.front().tag, 1u);
+    EXPECT_EQ(m->decals.back().tag, 1024u);
+    EXPECT_TRUE(CreateParticleForceManager()->forces.empty());
 }
 
 TEST(DecalManager, AgeingFadingAndRemoval) {

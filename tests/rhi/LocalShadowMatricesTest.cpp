@@ -99,5 +99,52 @@ TEST(LocalShadowMatrices, TheKeyFollowsPlacementAndConeButNotColour) {
     }
 }
 
+// SplitMix64's finaliser, checked against its published first outputs (seed 0).
+TEST(LocalShadowMatrices, HashMixIsTheSplitMixFinaliser) {
+    EXPECT_EQ(HashMix(0), 0xe220a8397b1dcdafull);
+    EXPECT_EQ(HashMix(0x9e3779b97f4a7c15ull), 0x6e789e6aa1b965f4ull);
+    uint64_t seed = 5;
+    HashCombine(seed, 3u);
+    EXPECT_EQ(seed, HashMix(5 ^ 3));
+}
+
+TEST(LocalShadowMatrices, SignedZeroesAreDifferentPlaces) {
+    SpotLightComponent plus, minus;
+    plus.position = {0.0f, 1.0f, 0.0f};
+    minus.position = {-0.0f, 1.0f, 0.0f};
+    EXPECT_NE(SpotShadowKey(plus), SpotShadowKey(minus)) << "the bit patterns differ";
+    EXPECT_EQ(SpotShadowKey(plus) & 1u, 1u);
+}
+
+// Each step on one table, in order: {slot, hash, changed, what the slot holds after}.
+TEST(LocalShadowMatrices, SlotHashesReportOnlyChanges) {
+    SpotLightComponent a, b;
+    b.position.x = 2.0f;
+    const uint64_t ka = SpotShadowKey(a), kb = SpotShadowKey(b);
+    struct Step {
+        uint32_t slot;
+        uint64_t hash;
+        bool changed;
+        uint64_t held;
+    };
+    const Step steps[] = {
+        {0, ka, true, ka},    // the first store after a reset
+        {0, ka, false, ka},   // the same light again
+        {1, kb, true, kb},
+        {0, kb, true, kb},    // the lights swap slots: both change
+        {1, ka, true, ka},
+        {16, ka, true, 0},    // past the atlas: always changed, nothing stored
+        {99, ka, true, 0},
+    };
+    ShadowSlotHashes hashes;
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        EXPECT_EQ(hashes.StoreIfChanged(steps[i].slot, steps[i].hash), steps[i].changed) << "step " << i;
+        EXPECT_EQ(hashes.GetSlot(steps[i].slot), steps[i].held) << "step " << i;
+    }
+    hashes.Reset();
+    for (uint32_t slot = 0; slot < kSpotShadowSlots; ++slot) EXPECT_EQ(hashes.GetSlot(slot), 0u);
+    EXPECT_TRUE(hashes.StoreIfChanged(0, ka)) << "a reset forgets every tile";
+}
+
 }  // namespace
 }  // namespace zorv::rhi

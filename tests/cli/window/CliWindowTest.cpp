@@ -107,6 +107,14 @@ TEST(CliWindow, MobileTierAndTouchControlsAreReadAndAnswered) {
     EXPECT_FALSE(ContainsAny(l.log, "expected low|medium|high|off"));
     // The lite tier's smaller virtual-texture atlas: 8 x 8 slots of 128 texels.
     EXPECT_TRUE(ContainsAny(l.log, "[Rendering] RVT GPU atlas ready (1024^2 RGBA8 = 4 MB, 64 slots)."));
+    // Local shadows by tier: 64-texel tiles and faces on Low, 512 and 256 above it.
+    EXPECT_TRUE(ContainsAny(
+        l.log, "[Rendering] Spot shadow atlas created (16 tiles of 64x64), point shadow atlas (24 faces of 64x64)"));
+    Workspace medium;
+    const Rendered m = RunEngine(medium, {"--window=0,0,320,240", "--frames=3", "--mobile-tier=medium"});
+    ASSERT_EQ(m.result.exitCode, 0) << m.result.out << m.result.err;
+    EXPECT_TRUE(ContainsAny(
+        m.log, "[Rendering] Spot shadow atlas created (16 tiles of 512x512), point shadow atlas (24 faces of 256x256)"));
 }
 
 // A window beyond the display would need a swap chain the device cannot back.
@@ -154,10 +162,10 @@ TEST(CliWindow, TestCasterTextureCommandsUseTheRenderersTextures) {
     std::string missing;
     EXPECT_TRUE(ContainsInOrder(
         r.log, {"-> r.vsm.testcaster.add (0.00, 1.00, 0.00) mesh=0 (total casters = 1)",
-                "-> r.vsm.testcaster.aotex = checker", "-> r.vsm.testcaster.loadtex normal = tile.ppm (2x2, texture ",
-                "-> r.vsm.testcaster.loadtex: cannot read image nope.png", "-> r.vsm.testcaster.detailalbedo = checker (tiling 4.0)",
+                "-> r.vsm.testcaster.aotex = checker", "-> r.vsm.testcaster.loadtex: normal <- tile.ppm (ID ",
+                "-> r.vsm.testcaster.loadtex: failed to load nope.png", "-> r.vsm.testcaster.detailalbedo = checker (tiling 4.0)",
                 "-> r.vsm.testcaster.layerblend = 0.50", "-> r.vsm.testcaster.normaltex = wavy",
-                "-> r.vsm.testcaster.hairgradient = off", "-> r.vsm.testcaster.heighttex = domes (scale 0.050)"},
+                "-> r.vsm.testcaster.hairgradient = off", "-> r.vsm.testcaster.heighttex = domes (scale 0.05)"},
         &missing))
         << missing;
 }

@@ -20,14 +20,7 @@ glm::mat4 LocalProjection(float tanHalfFov, float farPlane) {
     return p;
 }
 
-uint64_t Mix(uint64_t x) {
-    x += 0x9e3779b97f4a7c15ull;
-    x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
-    x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
-    return x ^ (x >> 31);
-}
-
-uint64_t Bits(float v) {
+uint32_t Bits(float v) {
     uint32_t u = 0;
     std::memcpy(&u, &v, sizeof(u));
     return u;
@@ -52,13 +45,29 @@ std::array<glm::mat4, 6> ComputePointShadowFaceMatrices(const PointLightComponen
     return faces;
 }
 
+uint64_t HashMix(uint64_t x) {
+    x += 0x9e3779b97f4a7c15ull;
+    x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
+    x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
+    return x ^ (x >> 31);
+}
+
+void HashCombine(uint64_t& seed, uint32_t value) { seed = HashMix(seed ^ value); }
+
 uint64_t SpotShadowKey(const SpotLightComponent& light) {
-    uint64_t h = Mix(Bits(light.position.x) ^ 0xcbf29ce484222325ull);
+    uint64_t h = HashMix(Bits(light.position.x) ^ 0xcbf29ce484222325ull);
     for (float v : {light.position.y, light.position.z, light.direction.x, light.direction.y, light.direction.z,
                     light.range, light.innerConeAngle, light.outerConeAngle}) {
-        h = Mix(h ^ Bits(v));
+        HashCombine(h, Bits(v));
     }
     return h | 1ull;
+}
+
+bool ShadowSlotHashes::StoreIfChanged(uint32_t slot, uint64_t hash) {
+    if (slot >= kSpotShadowSlots) return true;
+    if (m_hashes[slot] == hash) return false;
+    m_hashes[slot] = hash;
+    return true;
 }
 
 }  // namespace zorv::rhi

@@ -36,7 +36,23 @@ std::vector<int32_t> AssignShadowSlots(const std::vector<Light>& lights, uint32_
 
 glm::mat4 ComputeSpotShadowMatrix(const SpotLightComponent& light);
 std::array<glm::mat4, 6> ComputePointShadowFaceMatrices(const PointLightComponent& light);
+// The SplitMix64 finaliser.
+uint64_t HashMix(uint64_t x);
+// seed = HashMix(seed ^ value).
+void HashCombine(uint64_t& seed, uint32_t value);
 // Position, direction, range and both cone angles hashed; never 0 (0 marks an empty tile).
 uint64_t SpotShadowKey(const SpotLightComponent& light);
+
+// The key each spot atlas tile was last drawn for; 0 when the tile holds nothing.
+class ShadowSlotHashes {
+public:
+    // False when the slot already holds this key; a slot past the atlas always counts as changed.
+    bool StoreIfChanged(uint32_t slot, uint64_t hash);
+    uint64_t GetSlot(uint32_t slot) const { return slot < kSpotShadowSlots ? m_hashes[slot] : 0; }
+    void Reset() { m_hashes.fill(0); }
+
+private:
+    std::array<uint64_t, kSpotShadowSlots> m_hashes{};
+};
 
 }  // namespace zorv::rhi

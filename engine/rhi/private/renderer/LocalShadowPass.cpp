@@ -118,7 +118,7 @@ bool LocalShadowPass::Create(RendererCore& r, VkDescriptorSet set, VkSampler sam
                         {{5, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, spotAtlas.view, sampler, kRead},
                          {6, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, pointAtlas.view, sampler, kRead}});
     spotInitialised = true;
-    spotCache.fill(0);
+    spotHashes.Reset();
     core::Log<"Rendering">(LogLevel::Info, "Spot shadow atlas created (16 tiles of {}x{}), point shadow atlas ({} faces of {}x{})",
                            spotTile, spotTile, kPointLayers, pointFace, pointFace);
     return true;
@@ -133,7 +133,7 @@ void LocalShadowPass::Destroy(RendererCore& r) {
     detail::DestroyGpuImage(r.vk, pointAtlas);
     detail::DestroyGpuImage(r.vk, spotAtlas);
     spotInitialised = false;
-    spotCache.fill(0);
+    spotHashes.Reset();
 }
 
 void LocalShadowPass::RecordSpot(RendererCore& r, const FrameView& view) {
@@ -145,12 +145,10 @@ void LocalShadowPass::RecordSpot(RendererCore& r, const FrameView& view) {
     bool any = false;
     for (size_t i = 0; i < lights.size(); ++i) {
         if (slots[i] < 0) continue;
-        const uint64_t key = SpotShadowKey(lights[i]);
-        uint64_t& cached = spotCache[static_cast<size_t>(slots[i])];
-        if (spotInitialised && cached == key) {
+        const bool changed = spotHashes.StoreIfChanged(static_cast<uint32_t>(slots[i]), SpotShadowKey(lights[i]));
+        if (spotInitialised && !changed) {
             dirty[i] = false;
         } else {
-            cached = key;
             any = true;
         }
     }
@@ -178,6 +176,7 @@ void LocalShadowPass::RecordSpot(RendererCore& r, const FrameView& view) {
         DrawShadowCasters(r, view, ComputeSpotShadowMatrix(lights[i]));
         ++spotTilesDrawn;
     }
+    spotTilesDrawnTotal += spotTilesDrawn;
     vkCmdEndRendering(cmd);
     Transition(cmd, "spotShadow.atlas", spotAtlas.image, VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL,
                RGAccess::DepthAttachment, RGAccess::DepthSampled, "spotShadow.transitionToSampled");

@@ -30,8 +30,9 @@ public:
     GpuImage spotAtlas{};
     uint32_t spotTile = 0;
     bool spotInitialised = false;
-    std::array<uint64_t, kSpotShadowSlots> spotCache{};
-    uint32_t spotTilesDrawn = 0;  // tiles the last spot pass redrew
+    ShadowSlotHashes spotHashes;
+    uint32_t spotTilesDrawn = 0;       // tiles the last spot pass redrew
+    uint64_t spotTilesDrawnTotal = 0;  // since the renderer started
 
     GpuImage pointAtlas{};  // its view is the cube array
     std::array<VkImageView, kPointShadowSlots * 6> pointFaceViews{};

@@ -15,6 +15,7 @@
 #include "rhi/private/renderer/MotionVectorPass.h"
 #include "rhi/private/renderer/GpuZoneStats.h"
 #include "rhi/private/renderer/VrsCommands.h"
+#include "rhi/private/renderer/LocalShadowPass.h"
 #include "rhi/private/renderer/UpscalePass.h"
 #include "rhi/private/renderer/VirtualShadowMapPass.h"
 #include "rhi/private/renderer/DDGIPass.h"
@@ -176,6 +177,16 @@ void RendererCore::RegisterConsoleCommands() {
             profileReportCountdown = ProfileAutoFrames(args);
             return "r.profilegpu.auto: reporting in " + std::to_string(profileReportCountdown) + " frames";
         });
+    // Spot shadow tiles are redrawn only for lights that moved or changed shape: this shows how many were.
+    console.RegisterCommand("r.shadow.spotstats", "Spot shadow atlas tiles redrawn in the last frame and since start.",
+                            [this](const std::vector<std::string>&) {
+                                char reply[128];
+                                std::snprintf(reply, sizeof(reply),
+                                              "r.shadow.spotstats: %u tiles redrawn last frame, %llu in all",
+                                              localShadows->spotTilesDrawn,
+                                              static_cast<unsigned long long>(localShadows->spotTilesDrawnTotal));
+                                return std::string(reply);
+                            });
     meshlets->RegisterCommands(*this);
     RegisterVrsCommands(*this);
     detail::SettingsCommandHooks hooks;
@@ -224,6 +235,7 @@ void RendererCore::UnregisterConsoleCommands() {
     console.UnregisterCommand("r.gpumem");
     console.UnregisterCommand("r.profilegpu");
     console.UnregisterCommand("r.profilegpu.auto");
+    console.UnregisterCommand("r.shadow.spotstats");
     detail::UnregisterSettingsCommands();
     meshlets->UnregisterCommands();
     detail::UnregisterPathTracerCommands();
