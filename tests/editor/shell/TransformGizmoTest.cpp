@@ -286,8 +286,8 @@ TEST(GizmoPickRing, TheNearestRingOutlineWithinEightPixelsWins) {
         EXPECT_EQ(gizmo.PickRing(k.selected, k.mouse), k.expected) << k.name;
     }
 
-    // Straddling the camera plane: the rings' points behind it break them, the
-    // Z ring in front is still picked and nothing is picked from the broken pieces' mirror images.
+    // Straddling the camera plane: the X and Y rings lose the segments that
+    // touch points behind it; the Z ring, wholly in front, is still picked.
     TransformGizmo near;
     near.SetView(true, front.viewProjection, front.viewport);
     near.SetPivot({0, 0, 9.5f}, 1.0f);
