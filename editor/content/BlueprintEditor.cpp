@@ -11,6 +11,7 @@
 
 #include "core/JsonRead.h"
 #include "core/Log.h"
+#include "editor/graphs/visualscript/StarterScriptGraph.h"
 #include "editor/graphs/visualscript/VisualScriptRuntime.h"
 #include "editor/panels/BlueprintDebuggerPanel.h"
 #include "editor/project/ProjectManager.h"
@@ -74,7 +75,8 @@ bool BlueprintEditor::Open(EditorContext& context, const std::string& path, bool
 void BlueprintEditor::Draw(EditorContext&, ui::Gui& gui) { Draw(gui); }
 
 void BlueprintEditor::NewGraph(const std::string& path, bool modified) {
-    m_graph = std::make_unique<VScriptGraph>();
+    // Not an empty canvas: a small working example to start from.
+    m_graph = MakeStarterScriptGraph();
     m_path = path;
     m_snapshot = modified ? std::string() : Compact(*m_graph);
     m_canvas.selectedNode = 0;

@@ -54,8 +54,9 @@ public:
 
     // Opens the editor. An existing file is loaded; when that fails the editor
     // starts an untitled graph, so no Save can overwrite the file it could not
-    // read. A missing file starts an empty graph at that path (modified until
-    // saved). An empty path keeps the current graph, or starts an untitled one.
+    // read. A missing file starts a graph at that path (modified until saved).
+    // An empty path keeps the current graph, or starts an untitled one. Every
+    // graph started here is the starter graph (MakeStarterScriptGraph).
     void Open(const std::string& path);
     // Replaces the graph with the blueprint in the file; false, after a log
     // line, with everything as it was.

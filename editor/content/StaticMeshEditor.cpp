@@ -338,12 +338,12 @@ void StaticMeshEditor::DrawMenuBar(ui::Gui& gui) {
     gui.Separator();
 }
 
-void StaticMeshEditor::DrawModelSection(ui::Gui& gui) {
+void StaticMeshEditor::DrawModelSummary(ui::Gui& gui) {
     gui.Text("Model");
     if (m_modelPath.empty()) return;
     gui.TextDisabled(m_modelPath);
     if (!m_loaded) return;
-    char line[160];
+    char line[128];
     std::snprintf(line, sizeof(line), "%u vertices, %u triangles", m_vertexCount, m_triangleCount);
     gui.Text(line);
     std::snprintf(line, sizeof(line), "%u mesh%s, %zu material%s", m_meshCount, m_meshCount == 1 ? "" : "es",
@@ -449,7 +449,7 @@ void StaticMeshEditor::Draw(EditorContext& context, ui::Gui& gui, bool fillPrevi
     gui.drawList.FillRect({W - 332.0f, 40.0f, 332.0f, D}, panel);
     gui.SetCursorY(40.0f);
     if (gui.BeginChild("##SM_Left", {300.0f, D}, true)) {
-        DrawModelSection(gui);
+        DrawModelSummary(gui);
         gui.Separator();
         DrawSocketList(gui);
     }

@@ -89,7 +89,9 @@ public:
     // mesh-preview record shows once the model imported.
     void Draw(EditorContext& context, ui::Gui& gui, bool fillPreview);
     void DrawMenuBar(ui::Gui& gui);
-    void DrawModelSection(ui::Gui& gui);
+    // The top of the left column: the file, its size, meshes and materials, and
+    // for a rigged model its skeleton, clips and "Edit Skeleton".
+    void DrawModelSummary(ui::Gui& gui);
     // The details area: "Import" (scale), "Material", the LOD section and the selected socket.
     void DrawImportSettings(ui::Gui& gui);
     void DrawLodSection(ui::Gui& gui);

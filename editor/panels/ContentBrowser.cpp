@@ -1057,6 +1057,23 @@ void ContentBrowser::DrawPackBar(ui::Gui& gui) {
     gui.Separator();
 }
 
+std::optional<std::pair<std::string, std::string>> ContentBrowser::FolderDropMove(const std::string& source,
+                                                                                 const std::string& folder) {
+    const auto forward = [](std::string text) {
+        std::replace(text.begin(), text.end(), '\\', '/');
+        return text;
+    };
+    std::string target = forward(folder);
+    while (target.size() > 1 && target.back() == '/') target.pop_back();
+    const fs::path from(forward(source));
+    // A path ending in a separator names a folder's inside, not a file to move.
+    const std::string name = from.filename().string();
+    if (name.empty() || name == "." || name == ".." || target.empty()) return std::nullopt;
+    // Element by element, so "Assets//Models" and "Assets/Models" are one folder.
+    if (from.parent_path().lexically_normal() == fs::path(target).lexically_normal()) return std::nullopt;
+    return std::make_pair(source, target + "/" + name);
+}
+
 void ContentBrowser::FolderDropTarget(ui::Gui& gui, const std::string& folder) {
     if (!gui.BeginDragDropTarget()) return;
     const ui::DragDropPayload* payload = gui.AcceptDragDropPayload("ASSET");
@@ -1065,13 +1082,11 @@ void ContentBrowser::FolderDropTarget(ui::Gui& gui, const std::string& folder) {
     // The payload is a path ending in a zero; one without it ends at its size.
     const char* text = reinterpret_cast<const char*>(payload->data);
     const std::string from(text, strnlen(text, payload->size));
-    std::string target = folder;
-    while (target.size() > 1 && target.back() == '/') target.pop_back();
-    if (from.empty() || target.empty()) return;
-    const std::string to = target + "/" + FileNameOf(from);
-    if (to == from) return;  // dropped on its own folder
-    m_moveFrom = from;
-    m_moveTo = to;
+    if (from.empty()) return;
+    if (const auto move = FolderDropMove(from, folder)) {
+        m_moveFrom = move->first;
+        m_moveTo = move->second;
+    }
 }
 
 void ContentBrowser::DrawFolderNode(EditorContext& context, ui::Gui& gui, const ContentBrowserFolderNode& node) {

@@ -12,7 +12,9 @@
 #include <filesystem>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -127,6 +129,10 @@ public:
     // "New Folder" of the tree: folder + "NewFolder" (an existing one is reused); empty when it failed.
     std::string CreateFolderIn(const std::string& folder);
     void StartRename(const std::string& path);
+    // The move an asset dropped on `folder` asks for: {source, destination}; none
+    // when the source names no file or already lies in that folder ('/' and '\\'
+    // both separate, a trailing separator of the folder is dropped).
+    static std::optional<std::pair<std::string, std::string>> FolderDropMove(const std::string& source, const std::string& folder);
     void StartDelete(const std::string& path, bool isFolder);
     // The confirmation's Delete button: deletes deletePath (a folder with its contents).
     std::string ConfirmDelete();

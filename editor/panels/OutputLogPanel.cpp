@@ -53,6 +53,18 @@ ui::Color LogLevelColor(uint8_t level) {
     }
 }
 
+void OutputLogLevelToggle(ui::Gui& gui, std::array<bool, 6>& levelShown, uint8_t level) {
+    if (level >= levelShown.size()) return;
+    char label[32];
+    std::snprintf(label, sizeof(label), "%s##lvl%d", core::LogLevelShortName(level), level);
+    // The colour is chosen before the click, and restored right after the button.
+    const bool coloured = levelShown[level];
+    if (coloured) gui.PushStyleColor(static_cast<uint32_t>(ui::StyleColor::Button), LogLevelColor(level));
+    if (gui.SizedButton(label, {50.0f, 22.0f})) levelShown[level] = !levelShown[level];
+    if (coloured) gui.PopStyleColor(1);
+    gui.SameLine();
+}
+
 OutputLogPanel::OutputLogPanel() {
     m_shown.reserve(1024);
     m_listener = core::Logger::AddListener(&Capture, this);
@@ -165,17 +177,7 @@ void OutputLogPanel::Draw(EditorContext&, ui::Gui& gui, const ui::Rect&) {
     gui.SetNextItemWidth(220.0f);
     gui.InputTextWithHint("##OutLogFilter", "Filter text...", m_filter, sizeof(m_filter));
     gui.SameLine();
-    const uint32_t buttonSlot = static_cast<uint32_t>(ui::StyleColor::Button);
-    for (uint8_t level = 0; level < 6; ++level) {
-        char label[32];
-        std::snprintf(label, sizeof(label), "%s##lvl%d", core::LogLevelShortName(level), level);
-        // The colour is chosen before the click, and restored right after the button.
-        const bool coloured = m_levelShown[level];
-        if (coloured) gui.PushStyleColor(buttonSlot, LogLevelColor(level));
-        if (gui.SizedButton(label, {50.0f, 22.0f})) m_levelShown[level] = !m_levelShown[level];
-        if (coloured) gui.PopStyleColor();
-        gui.SameLine();
-    }
+    for (uint8_t level = 0; level < 6; ++level) OutputLogLevelToggle(gui, m_levelShown, level);
 
     if (gui.CollapsingHeader("Categories", 0)) {
         for (size_t i = 0; i < m_categories.size(); ++i) {

@@ -15,6 +15,10 @@
 #include "editor/shell/EditorPanel.h"
 #include "ui/GuiStyle.h"
 
+namespace zorv::ui {
+class Gui;
+}
+
 namespace zorv::editor {
 
 struct OutputLogEntry {
@@ -31,6 +35,10 @@ struct OutputLogCategory {
 
 // The level's line and toggle colour; white for a level above 5.
 ui::Color LogLevelColor(uint8_t level);
+
+// One button of the level filter row: in the level's colour while the level is
+// shown, a click flips its flag, and the next item follows on the same line.
+void OutputLogLevelToggle(ui::Gui& gui, std::array<bool, 6>& levelShown, uint8_t level);
 
 class OutputLogPanel : public EditorPanel {
 public:

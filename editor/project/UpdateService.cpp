@@ -11,6 +11,7 @@
 #include "core/BuildInfo.h"
 #include "core/Log.h"
 #include "core/Sha256.h"
+#include "editor/project/CheckSchedule.h"
 #include "editor/project/UpdatePreferences.h"
 #include "editor/project/UpdateVersion.h"
 #include "editor/project/ZorvdeckLauncher.h"
@@ -130,12 +131,7 @@ void RunDownload(std::shared_ptr<UpdateState> state, DownloadJob job) {
     options.maxBodyBytes = job.maxBytes;
     const bool allow = job.allowLoopbackHttp;
     options.checkRedirect = [allow](const std::string& address) { return ValidateUpdateAddress(address, allow); };
-    UpdateState* shared = state.get();
-    const auto progress = [shared](uint64_t received, uint64_t total) {
-        shared->bytesReceived = received;
-        if (total != 0) shared->bytesTotal = total;
-        return !shared->cancelRequested;
-    };
+    const platform::HttpProgressCallback progress = MakeDownloadProgress(*state);
     const platform::HttpResult result = platform::HttpDownloadToDescriptor(job.release.url, job.fd, progress, options);
     std::string failure;
     if (!result.ok) {
@@ -206,6 +202,16 @@ std::string CheckReleaseSignature(const std::string& version, const std::string&
     if (crypto_sign_verify_detached(signature, reinterpret_cast<const unsigned char*>(message.data()), message.size(), key) != 0)
         return "the signature does not match";
     return {};
+}
+
+platform::HttpProgressCallback MakeDownloadProgress(UpdateState& state) {
+    // The download thread's only link to the window while bytes arrive: atomics, no lock.
+    UpdateState* shared = &state;
+    return [shared](uint64_t received, uint64_t total) {
+        shared->bytesReceived.store(received);
+        if (total != 0) shared->bytesTotal.store(total);
+        return !shared->cancelRequested.load();
+    };
 }
 
 std::string InstallerFileName(const std::string& version) { return "ZorvEngine-" + version + "-Setup.exe"; }
@@ -297,14 +303,17 @@ void UpdateService::CheckNow() {
 void UpdateService::Tick(double now) {
     if (!m_autoCheckEnabled || m_installedByLauncher) return;
     if (m_nextCheckTime >= 0.0 && now < m_nextCheckTime) return;
-    constexpr double kFirstDelay = 60.0;
-    constexpr double kInterval = 86400.0;
-    if (!IsAutoCheckEnabled() || m_nextCheckTime < 0.0) {
-        // Off: the preference is read again in a minute. First call: the first delay.
-        m_nextCheckTime = now + kFirstDelay;
+    // Read each time it is due, so a choice saved in the launcher counts from its next turn.
+    const CheckSchedule schedule = MakeCheckSchedule(true, IsAutoCheckEnabled());
+    if (!schedule.active) {
+        m_nextCheckTime = now + kInactiveRecheckSeconds;
         return;
     }
-    m_nextCheckTime = now + kInterval;
+    if (m_nextCheckTime < 0.0) {
+        m_nextCheckTime = now + schedule.initialDelay;
+        return;
+    }
+    m_nextCheckTime = now + schedule.interval;
     const UpdateStatus status = GetStatus();
     if (status != UpdateStatus::Checking && status != UpdateStatus::Downloading && status != UpdateStatus::ReadyToInstall) CheckNow();
 }

@@ -57,6 +57,12 @@ inline constexpr uint64_t kMaxInstallerBytes = 4ull << 30;
 inline constexpr int kMaxDownloadRedirects = 5;
 // How long shutting down waits for a worker to stop.
 inline constexpr int kWorkerStopSeconds = 5;
+// While automatic checks are off, the preference is read again this often.
+inline constexpr double kInactiveRecheckSeconds = 60.0;
+
+// The download's progress callable: publishes the byte counts (a total of 0
+// keeps the last one) and answers false once a cancel has been asked for.
+platform::HttpProgressCallback MakeDownloadProgress(UpdateState& state);
 
 // The public key (64 hexadecimal digits) release installers are signed with.
 const char* BuiltInSigningKey();

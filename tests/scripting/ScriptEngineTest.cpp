@@ -84,6 +84,52 @@ TEST_F(ScriptEngineTest, CallbacksReceiveEntitiesAndRepeatedErrorsAreLoggedOnce)
     EXPECT_EQ(Count("[Lua] enter 4294967297 4294967298"), 1u);
 }
 
+// A callback error is logged when it differs from the instance's last one,
+// whichever callback raised it; each instance keeps its own. A released
+// instance is forgotten: releasing again or calling it does nothing.
+TEST_F(ScriptEngineTest, CallbackErrorsAreLoggedOncePerChangeAndPerInstance) {
+    const std::string path = Write("fails.lua", R"(
+        local T = {}
+        function T.OnCreate(e) error('A', 0) end
+        function T.OnUpdate(e, dt) error(dt > 1 and 'B' or 'A', 0) end
+        function T.OnDestroy(e) zorv.log('destroyed') end
+        return T)");
+    const uint32_t first = scripts.LoadScript(path);
+    ASSERT_NE(first, kInvalidScriptId);
+    const struct {
+        double dt;  // < 0: OnCreate
+        size_t createLines, updateLines;
+    } steps[] = {
+        {-1.0, 1, 0},  // A from OnCreate
+        {0.0, 1, 0},   // the same A from OnUpdate: the callback's name does not count
+        {0.0, 1, 0},
+        {2.0, 1, 1},   // B
+        {0.0, 1, 2},   // A again after B
+        {2.0, 1, 3},
+    };
+    for (const auto& step : steps) {
+        if (step.dt < 0.0) scripts.CallOnCreate(first, kNullEntity);
+        else scripts.CallOnUpdate(first, kNullEntity, step.dt);
+        EXPECT_EQ(Count("OnCreate error in '" + path + "': A"), step.createLines) << step.dt;
+        EXPECT_EQ(Count("OnUpdate error in '" + path + "': "), step.updateLines) << step.dt;
+    }
+    const uint32_t second = scripts.LoadScript(path);
+    ASSERT_NE(second, kInvalidScriptId);
+    scripts.CallOnUpdate(second, kNullEntity, 2.0);
+    EXPECT_EQ(Count("OnUpdate error in '" + path + "': B"), 3u) << "the other instance's same message is its own line";
+
+    scripts.UnloadScript(first);
+    scripts.UnloadScript(first);
+    scripts.CallOnDestroy(first, kNullEntity);
+    EXPECT_EQ(Count("[Lua] destroyed"), 0u) << "a released instance has no callbacks left";
+    scripts.CallOnDestroy(second, kNullEntity);
+    EXPECT_EQ(Count("[Lua] destroyed"), 1u) << "releasing one instance leaves the other";
+    const uint32_t tableless = Load("seven.lua", "return 7");
+    ASSERT_NE(tableless, kInvalidScriptId);
+    scripts.UnloadScript(tableless);
+    EXPECT_EQ(scripts.GetLoadedScriptIds(), std::vector<uint32_t>{second});
+}
+
 TEST_F(ScriptEngineTest, SyntaxErrorsAreNotCachedAndFailedTopLevelCodeIsRecompiled) {
     const std::string path = Write("broken.lua", "return {");
     EXPECT_EQ(scripts.LoadScript(path), kInvalidScriptId);

@@ -22,13 +22,15 @@ using namespace zorv::test;
 // centred 37 below the corner, 7 in from the left (input) and 173 (output).
 constexpr const char* kBuild =
     "wait 2;editor.open Level.json;editor.blueprint open Blueprints/door.zorvbp;editor.blueprint status;"
+    // The new file's starter graph (nodes 1 to 3) goes first: the blueprint is built on an empty canvas.
+    "editor.blueprint delete 1;editor.blueprint delete 2;editor.blueprint delete 3;editor.blueprint status;"
     "editor.blueprint add On Update;editor.blueprint add Print Log 400 100;editor.blueprint add String 150 250;"
     "editor.blueprint add Get Entity Component;editor.blueprint add Teleport;"
     // The exec link by dragging from On Update's output to Print Log's input.
     "wait 2;input.mouse 573 219;wait 2;input.mouse 573 219 left down;wait 2;input.mouse 620 230;wait 2;"
     "input.mouse 657 219;wait 2;input.mouse 657 219 left up;wait 2;"
-    "editor.blueprint connect 3 0 2 Message;editor.blueprint connect 2 0 1 0;editor.blueprint set 3 value door tick;"
-    "editor.blueprint set 1 value 4;"
+    "editor.blueprint connect 6 0 5 Message;editor.blueprint connect 5 0 4 0;editor.blueprint set 6 value door tick;"
+    "editor.blueprint set 4 value 4;"
     // Select Print Log by its header, then F9 before and after saving.
     "input.mouse 720 190;wait 2;input.mouse 720 190 left down;wait 2;input.mouse 720 190 left up;wait 2;"
     "input.key F9 down;wait 2;input.key F9 up;wait 1;editor.blueprint status;editor.blueprint save;"
@@ -61,33 +63,37 @@ TEST(CliBlueprintEditor, ABlueprintBuiltInTheEditorStopsAtItsF9BreakpointInPlayA
         log,
         {"[Editor] Blueprint Editor: new blueprint Blueprints/door.zorvbp",
          bp + "open Blueprints/door.zorvbp -> opened Blueprints/door.zorvbp",
+         bp + "status -> Blueprint Editor - door.zorvbp *: 3 nodes, 2 links, selected none, view 50 50, breakpoints none, "
+              "problems: none",
+         bp + "delete 1 -> deleted 1", bp + "delete 3 -> deleted 3",
          bp + "status -> Blueprint Editor - door.zorvbp *: 0 nodes, 0 links, selected none, view 50 50, breakpoints none, "
               "problems: none",
-         bp + "add On Update -> added On Update node 1", bp + "add Print Log 400 100 -> added Print Log node 2",
-         bp + "add String 150 250 -> added String node 3",
+         bp + "add On Update -> added On Update node 4", bp + "add Print Log 400 100 -> added Print Log node 5",
+         bp + "add String 150 250 -> added String node 6",
          bp + "add Get Entity Component -> Get Entity Component is not in the palette (it cannot run)",
-         bp + "add Teleport -> unknown node kind: Teleport", bp + "connect 3 0 2 Message -> connected",
-         bp + "connect 2 0 1 0 -> node 1 has no input 0", bp + "set 3 value door tick -> node 3 value set",
-         bp + "set 1 value 4 -> On Update nodes have no value",
+         bp + "add Teleport -> unknown node kind: Teleport", bp + "connect 6 0 5 Message -> connected",
+         bp + "connect 5 0 4 0 -> node 4 has no input 0", bp + "set 6 value door tick -> node 6 value set",
+         bp + "set 4 value 4 -> On Update nodes have no value",
          // F9 on the modified document only asks for a save.
-         bp + "status -> Blueprint Editor - door.zorvbp *: 3 nodes, 2 links, selected 2, view 50 50, breakpoints none, "
+         bp + "status -> Blueprint Editor - door.zorvbp *: 3 nodes, 2 links, selected 5, view 50 50, breakpoints none, "
               "problems: none",
          "[Editor] Blueprint saved to Blueprints/door.zorvbp", bp + "save -> saved Blueprints/door.zorvbp",
-         bp + "status -> Blueprint Editor - door.zorvbp: 3 nodes, 2 links, selected 2, view 50 50, breakpoints #1, "
+         bp + "status -> Blueprint Editor - door.zorvbp: 3 nodes, 2 links, selected 5, view 50 50, breakpoints #1, "
               "problems: none",
          "[App] --exec: editor.play -> playing", "[Scripting] Blueprint Blueprints/door.zorvbp stopped at node 1 (Print Log)",
          "[App] --exec: editor.bp -> " + stopped,
-         bp + "status -> Blueprint Editor - door.zorvbp: 3 nodes, 2 links, selected 2, view 50 50, breakpoints #1, "
+         bp + "status -> Blueprint Editor - door.zorvbp: 3 nodes, 2 links, selected 5, view 50 50, breakpoints #1, "
               "paused at #1, problems: none",
          "[Scripting] [VisualScript] door tick", bp + "breakpoint -> breakpoint off",
          "[App] --exec: editor.bp continue -> running", "[Scripting] [VisualScript] door tick",
          bp + "breakpoint -> breakpoint on", bp + "close -> closed",
          "[Editor] Blueprint Debugger: show Blueprints/door.zorvbp node #1",
-         bp + "status -> Blueprint Editor - door.zorvbp: 3 nodes, 2 links, selected 2, view 0 200, breakpoints #1",
+         bp + "status -> Blueprint Editor - door.zorvbp: 3 nodes, 2 links, selected 5, view 0 200, breakpoints #1",
          bp + "breakpoint -> breakpoint off", "[App] --exec: editor.stop -> stopped",
          "[Editor] Blueprint Editor: NotBlueprint.zorvbp is not a blueprint file (\"nodes\" is not an array)",
          bp + "open NotBlueprint.zorvbp -> opened (unsaved)",
-         bp + "status -> Blueprint Editor - (unsaved): 0 nodes, 0 links", "[Editor] EditorApp shut down"},
+         // Refused: an untitled starter graph, not the file's content.
+         bp + "status -> Blueprint Editor - (unsaved): 3 nodes, 2 links", "[Editor] EditorApp shut down"},
         &missing))
         << missing << "\n" << ExecTrail(log, {"Blueprint", "VisualScript"});
     // The saved document is the one the runtime ran; the refused one is untouched.

@@ -20,7 +20,9 @@ TEST(CliFindInBlueprints, FindsNodesAndPinsOfTheOpenGraphsAndGoFocusesTheNode) {
     const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
     ReopenWorkspaceProject(ws);
     const std::string exec =
-        "wait 2;editor.blueprint open Blueprints/door.zorvbp;editor.blueprint add On Update;"
+        // The new file's starter graph (nodes 1 to 3) goes first, so only the added nodes are found.
+        "wait 2;editor.blueprint open Blueprints/door.zorvbp;editor.blueprint delete 1;editor.blueprint delete 2;"
+        "editor.blueprint delete 3;editor.blueprint add On Update;"
         "editor.blueprint add Print Log 400 100;editor.blueprint close;editor.material new;editor.material close;wait 1;"
         "editor.panel Find in Blueprints;wait 2;editor.findbp find PRINT;editor.findbp find message;editor.findbp pins on;"
         "editor.findbp find message;editor.findbp go 0;wait 2;editor.blueprint status;editor.findbp go 7;"
@@ -36,7 +38,7 @@ TEST(CliFindInBlueprints, FindsNodesAndPinsOfTheOpenGraphsAndGoFocusesTheNode) {
                                  find + "go 0 -> went to row 0 (Blueprint Editor)",
                                  // Print Log sits at (400, 100): the view moves it to (400, 300).
                                  "[App] --exec: editor.blueprint status -> Blueprint Editor - door.zorvbp *: 2 nodes, 0 links, "
-                                 "selected 2, view 0 200",
+                                 "selected 5, view 0 200",
                                  find + "go 7 -> no result row 7", find + "find output -> 1 results: 0 Material Editor | ",
                                  find + "clear -> cleared", find + "list -> 0 results"},
                                 &missing))

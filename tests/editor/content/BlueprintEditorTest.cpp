@@ -17,6 +17,7 @@
 #include "editor/content/BlueprintEditor.h"
 #include "editor/graphs/visualscript/VisualScriptRuntime.h"
 #include "platform/FileDialogs.h"
+#include "editor/graphs/visualscript/StarterScriptGraph.h"
 #include "tests/editor/EditorFramesFixture.h"
 #include "tests/core/CapturedLog.h"
 #include "tests/editor/graphs/visualscript/VisualScriptTestSupport.h"
@@ -29,6 +30,12 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 using test::K;
 using test::ScratchFolder;
+
+// What every new blueprint starts with.
+json StarterDocument() { return MakeStarterScriptGraph()->ToJson(); }
+
+// Tests that build a graph node by node start from an empty canvas instead.
+void StartEmpty(BlueprintEditor& editor) { *editor.Graph() = VScriptGraph{}; }
 
 std::string ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -60,6 +67,7 @@ protected:
 
 TEST_F(BlueprintDocument, ASavedDocumentIsSortedIndentedAndReadsBackWithTheSameNodesValuesAndLinks) {
     editor.Open(std::string());
+    StartEmpty(editor);
     VScriptGraph& g = *editor.Graph();
     const uint32_t update = editor.AddNodeFromPalette(K::OnUpdate);
     const uint32_t set = editor.AddNodeFromPalette(K::SetVariable);
@@ -109,7 +117,7 @@ TEST_F(BlueprintDocument, OpenBindsAMissingPathKeepsTheCurrentGraphForAnEmptyOne
     editor.Open(fresh);
     EXPECT_TRUE(editor.IsOpen());
     EXPECT_EQ(editor.Path(), fresh);
-    EXPECT_TRUE(editor.Graph()->nodes.empty());
+    EXPECT_EQ(editor.Graph()->ToJson(), StarterDocument()) << "a new file starts with the starter graph";
     EXPECT_TRUE(editor.IsDirty()) << "a file that does not exist yet counts as modified";
     EXPECT_EQ(editor.Title(), "Blueprint Editor - fresh.zorvbp *");
     ASSERT_TRUE(editor.Save());
@@ -120,13 +128,15 @@ TEST_F(BlueprintDocument, OpenBindsAMissingPathKeepsTheCurrentGraphForAnEmptyOne
     editor.Close();
     editor.Open(std::string());
     EXPECT_EQ(editor.Path(), fresh) << "an empty path keeps the document";
-    EXPECT_EQ(editor.Graph()->nodes.size(), 1u);
+    EXPECT_EQ(editor.Graph()->nodes.size(), 4u) << "the starter's three and the added one";
+    EXPECT_NE(editor.Graph()->FindNode(node), nullptr);
     EXPECT_EQ(editor.SelectedNode(), 0u);
     EXPECT_EQ(editor.ViewOffset(), (std::array<float, 2>{50.0f, 50.0f}));
 
     BlueprintEditor untitled;
     untitled.Open(std::string());
     EXPECT_EQ(untitled.Path(), "");
+    EXPECT_EQ(untitled.Graph()->ToJson(), StarterDocument()) << "no file and no graph: the starter graph";
     EXPECT_FALSE(untitled.IsDirty());
     EXPECT_EQ(untitled.Title(), "Blueprint Editor - (unsaved)");
 }
@@ -164,7 +174,7 @@ TEST_F(BlueprintDocument, AFileThatIsNotABlueprintOpensUntitledAndIsNeverOverwri
         EXPECT_TRUE(e.IsOpen());
         ASSERT_NE(e.Graph(), nullptr);
         EXPECT_EQ(e.Path(), "") << "never bound to the file it could not read";
-        EXPECT_TRUE(e.Graph()->nodes.empty());
+        EXPECT_EQ(e.Graph()->ToJson(), StarterDocument()) << "the starter graph, not the file's";
         EXPECT_TRUE(log.Contains("Blueprint Editor: " + path + " is not a blueprint file"));
         EXPECT_TRUE(log.Contains(c.logged));
         EXPECT_TRUE(log.Contains("Blueprint Editor: " + path + " was not opened; started an untitled blueprint"));
@@ -182,7 +192,7 @@ TEST_F(BlueprintDocument, AFileThatIsNotABlueprintOpensUntitledAndIsNeverOverwri
     EXPECT_FALSE(editor.Load(Path("absent.zorvbp")));
     EXPECT_TRUE(log.Contains("Blueprint Editor: cannot open " + Path("absent.zorvbp")));
     EXPECT_EQ(editor.Path(), good);
-    EXPECT_EQ(editor.Graph()->nodes.size(), 1u);
+    EXPECT_EQ(editor.Graph()->nodes.size(), 4u) << "the starter's three and the added one";
     EXPECT_FALSE(editor.IsDirty());
 }
 
@@ -330,11 +340,27 @@ protected:
     std::string payload;
 };
 
+// A blueprint file that does not exist yet opens on the starter graph: its
+// three nodes on the canvas, On Create listed as what runs, nothing to fix.
+TEST_F(BlueprintFrames, ANewBlueprintFileOpensOnTheStarterGraph) {
+    StartEmpty(editor);
+    Step();
+    EXPECT_TRUE(Drawn("(none: nothing runs)")) << "an empty canvas, for contrast";
+    editor.Open((folder.Path() / "fresh.zorvbp").string());
+    Step();
+    for (const char* title : {"On Create", "Print Log", "String", "Message"}) EXPECT_NE(LastText(title), nullptr) << title;
+    EXPECT_FALSE(Drawn("(none: nothing runs)"));
+    EXPECT_TRUE(Drawn("No problems: this blueprint can run"));
+    EXPECT_TRUE(Drawn("Blueprint Editor - fresh.zorvbp *"));
+    EXPECT_EQ(editor.Graph()->ToJson(), StarterDocument());
+}
+
 TEST_F(BlueprintFrames, TheHeaderPanelsAndProblemsOfANewGraphAndTheButtonsPlaceByWidth) {
     Step();
     EXPECT_TRUE(Drawn("Blueprint Editor - (unsaved)"));
     EXPECT_TRUE(Drawn("No problems: this blueprint can run"));
-    EXPECT_TRUE(Drawn("(none: nothing runs)"));
+    EXPECT_FALSE(Drawn("(none: nothing runs)")) << "the starter graph's On Create runs";
+    EXPECT_NE(LastText("On Create"), nullptr);
     EXPECT_TRUE(Drawn("Select a node to edit it"));
     struct Width {
         float width, saveX;
@@ -355,6 +381,7 @@ TEST_F(BlueprintFrames, TheHeaderPanelsAndProblemsOfANewGraphAndTheButtonsPlaceB
 }
 
 TEST_F(BlueprintFrames, RightClickPaletteAddsNodesAPinDragLinksThemAndDeleteRemovesTheSelected) {
+    StartEmpty(editor);
     Step();
     PressAt(800.0f, 400.0f, 1);
     ReleaseAt(800.0f, 400.0f, 1);
@@ -412,6 +439,7 @@ TEST_F(BlueprintFrames, RightClickPaletteAddsNodesAPinDragLinksThemAndDeleteRemo
 // Two palette nodes land on one spot, the second on top: its box wins a
 // press, while pins are looked up from the first node on.
 TEST_F(BlueprintFrames, OnStackedNodesTheLaterBoxAndTheEarlierPinAreHitAndPinEdgesHoldThroughTheEditor) {
+    StartEmpty(editor);
     const uint32_t first = editor.AddNodeFromPalette(K::PrintLog);
     const uint32_t second = editor.AddNodeFromPalette(K::PrintLog);
     const auto c = Corner(first);
@@ -501,6 +529,7 @@ TEST_F(BlueprintFrames, TheDetailsFieldsWriteTheValueTheKindTakesAndTypingDelete
 }
 
 TEST_F(BlueprintFrames, ThePaletteStopsAtTheNodesADocumentMayHold) {
+    StartEmpty(editor);
     for (size_t i = 0; i < VScriptGraph::kMaxDocumentNodes; ++i) ASSERT_NE(editor.AddNodeFromPalette(K::Add), 0u);
     zorv::test::CapturedLog log;
     EXPECT_EQ(editor.AddNodeFromPalette(K::Add), 0u);
@@ -513,6 +542,7 @@ TEST_F(BlueprintFrames, ThePaletteStopsAtTheNodesADocumentMayHold) {
 }
 
 TEST_F(BlueprintFrames, F9TogglesABreakpointOnlyOnASavedUnmodifiedDocumentAndTheStopIsFramed) {
+    StartEmpty(editor);
     VisualScriptRuntime runtime;
     const uint32_t update = editor.AddNodeFromPalette(K::OnUpdate);
     const uint32_t print = editor.AddNodeFromPalette(K::PrintLog);
@@ -565,6 +595,7 @@ TEST_F(BlueprintFrames, F9TogglesABreakpointOnlyOnASavedUnmodifiedDocumentAndThe
 }
 
 TEST_F(BlueprintFrames, FocusPutsTheNodeAt400By300OfTheCanvasAndUnknownNodesChangeNothing) {
+    StartEmpty(editor);
     const uint32_t a = editor.AddNodeFromPalette(K::OnCreate);
     const uint32_t b = editor.AddNodeFromPalette(K::Branch);
     editor.Graph()->FindNode(b)->position = {100.0f, 50.0f};

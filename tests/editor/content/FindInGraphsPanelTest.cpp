@@ -31,22 +31,24 @@ TEST_F(FindInGraphsFrames, RowsGoToTheirNodeAndAStaleRowDoesNothing) {
                        "Persisted graphs land in Phases 4-7."),
               nullptr);
 
+    // The new file's starter graph holds a Print Log (node 2) before the one added.
     Panel().SetQuery("print");
     ASSERT_TRUE(ClickText("Find"));
-    ASSERT_EQ(Panel().Results().size(), 1u);
+    ASSERT_EQ(Panel().Results().size(), 2u);
+    EXPECT_EQ(Panel().Results()[0].nodeId, 2u);
     Step();
-    EXPECT_NE(FindText("1 results"), nullptr);
+    EXPECT_NE(FindText("2 results"), nullptr);
     EXPECT_NE(FindText("Print Log"), nullptr);
-    ASSERT_TRUE(ClickText("Go"));
+    ASSERT_TRUE(ClickText("Go"));  // the last row's
     EXPECT_EQ(app->UiMode(), static_cast<uint8_t>(EditorUiMode::Blueprint));
-    EXPECT_EQ(Blueprints().SelectedNode(), Panel().Results()[0].nodeId);
+    EXPECT_EQ(Blueprints().SelectedNode(), Panel().Results()[1].nodeId);
 
-    // The node goes; the row stays until the next search, and its Go changes nothing.
+    // The first row's node goes; the row stays until the next search, and its Go changes nothing.
     ASSERT_EQ(Console("editor.blueprint delete 2"), "deleted 2");
     Console("editor.blueprint close");
     Step();
     ASSERT_EQ(app->UiMode(), static_cast<uint8_t>(EditorUiMode::Level));
-    ASSERT_EQ(Panel().Results().size(), 1u);
+    ASSERT_EQ(Panel().Results().size(), 2u);
     EXPECT_EQ(Console("editor.findbp go 0"), "went to row 0 (Blueprint Editor)");
     EXPECT_EQ(app->UiMode(), static_cast<uint8_t>(EditorUiMode::Level));
     ASSERT_TRUE(ClickText("Clear"));

@@ -444,5 +444,41 @@ TEST_F(ImportSettingsFrames, TheMaterialFieldShowsAtMost191CharactersAndPicksRel
     EXPECT_EQ(Settings().material, "Assets/Kept.zorvmat");
 }
 
+// The "Model" summary as drawn: only the heading without a model, the path
+// too for one that did not load, then the counts with their plural forms and
+// each material indented by two spaces in the dim colour; no skeleton line,
+// clips or button for a model without bones.
+TEST_F(ImportSettingsFrames, TheModelSummaryShowsWhatTheModelHolds) {
+    const auto summary = [this] {
+        Frame([this] {
+            gui.Begin("##SM_Left", {0.0f, 0.0f, width, height}, 1 | 2 | 4);
+            editor.DrawModelSummary(gui);
+            gui.End();
+        });
+        std::vector<std::string> lines;
+        for (const ui::TextCmd* t : Texts()) lines.push_back(t->text);
+        return lines;
+    };
+    EXPECT_EQ(summary(), (std::vector<std::string>{"Model"}));
+    const std::string missing = (dir.Path() / "missing.obj").string();
+    editor.Open(missing);
+    EXPECT_EQ(summary(), (std::vector<std::string>{"Model", missing}));
+    const std::string two = (dir.Path() / "Two.obj").string();
+    std::ofstream(two) << "o A\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\no B\nv 0 0 1\nv 1 0 1\nv 0 1 1\nf 4 5 6\n";
+    editor.Open(two);
+    const std::vector<std::string> lines = summary();
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "Model");
+    EXPECT_EQ(lines[1], two);
+    EXPECT_EQ(lines[2], std::to_string(editor.VertexCount()) + " vertices, " + std::to_string(editor.TriangleCount()) + " triangles");
+    EXPECT_EQ(lines[3], "2 meshes, 1 material");
+    EXPECT_EQ(lines.size(), 5u) << "one material line and no skeleton";
+    if (lines.size() == 5u) EXPECT_TRUE(lines[4].starts_with("  ") && lines[4][2] != ' ') << lines[4];
+    const ui::TextCmd* material = Texts().back();
+    const ui::Color dim = gui.style[ui::StyleColor::TextDisabled];
+    EXPECT_TRUE(material->color.r == dim.r && material->color.g == dim.g && material->color.b == dim.b);
+    EXPECT_EQ(FindText("Edit Skeleton"), nullptr);
+}
+
 }  // namespace
 }  // namespace zorv::editor

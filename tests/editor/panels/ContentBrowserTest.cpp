@@ -9,6 +9,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "asset/AssetRegistry.h"
@@ -772,6 +773,32 @@ TEST(QuotedReferences, OnlyTheExactQuotedPathOrAQuotedPathInsideTheFolderCounts)
         {"\"", "", false, 0},
     };
     for (const Case& c : cases) EXPECT_EQ(CountQuotedReferences(c.text, c.path, c.folder), c.count) << c.text;
+}
+
+// What a drop of an asset on a folder asks for: a move into it, unless the
+// asset lies there already (either separator, a trailing one) or names no file.
+TEST(ContentBrowserFolderDrop, ADropAsksToMoveIntoTheFolderUnlessTheAssetIsThere) {
+    using Move = std::optional<std::pair<std::string, std::string>>;
+    const struct {
+        const char* source;
+        const char* folder;
+        Move move;
+    } cases[] = {
+        {"Assets/Textures/rock.png", "Assets/Models", Move{{"Assets/Textures/rock.png", "Assets/Models/rock.png"}}},
+        {"Assets/Textures/rock.png", "Assets/Models/", Move{{"Assets/Textures/rock.png", "Assets/Models/rock.png"}}},
+        {"Assets/Models/crate.json", "Assets/Models", std::nullopt},
+        {"Assets/Models/crate.json", "Assets\\Models", std::nullopt},
+        {"Assets/Models/crate.json", "Assets/Models/", std::nullopt},
+        {"Assets/Models/crate.json", "Assets//Models", std::nullopt},
+        {"Assets/Models/", "Assets/Other", std::nullopt},
+        {"Assets/Models/..", "Assets/Other", std::nullopt},
+        {"Assets/Models", "Assets/Other", Move{{"Assets/Models", "Assets/Other/Models"}}},
+        {"Assets/rock.png", "", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.source) + " onto " + c.folder);
+        EXPECT_EQ(ContentBrowser::FolderDropMove(c.source, c.folder), c.move);
+    }
 }
 
 }  // namespace

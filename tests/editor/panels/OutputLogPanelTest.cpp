@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "editor/panels/OutputLogPanel.h"
 #include "tests/core/CapturedLog.h"
 #include "tests/editor/EditorFramesFixture.h"
+#include "tests/ui/GuiTestFixture.h"
 
 namespace zorv::editor {
 namespace {
@@ -116,6 +119,88 @@ TEST(OutputLogPanel, IllFormedBytesAreReplacedWhenCaptured) {
     ASSERT_EQ(panel.Entries().size(), 1u);
     EXPECT_EQ(panel.Entries()[0].category, "Cat\xEF\xBF\xBD");
     EXPECT_EQ(panel.Entries()[0].message, "m\xEF\xBF\xBD(");
+}
+
+// The level toggles alone: a shown level's face is its colour, a hidden one's
+// the style's button colour; a click flips that level only; the colour stack
+// is as deep after the row as before, also in the frame of the click.
+bool SameColourSlot(const ui::Gui& gui, const ui::Color& c) {
+    const ui::Color& now = gui.style[ui::StyleColor::Button];
+    return now.r == c.r && now.g == c.g && now.b == c.b && now.a == c.a;
+}
+
+class LevelToggleRow : public ui::test::GuiFrames {
+protected:
+    std::array<bool, 6> shown{false, true, true, true, true, true};
+    std::array<ui::Rect, 6> buttons{};
+    size_t depthAfter = 99;
+    void Row() {
+        Frame([&] {
+            gui.Begin("Levels", {0.0f, 0.0f, 600.0f, 100.0f}, 3);
+            for (uint8_t level = 0; level < 6; ++level) {
+                OutputLogLevelToggle(gui, shown, level);
+                buttons[level] = gui.lastItemRect;
+            }
+            depthAfter = gui.colorStack.size();
+            gui.End();
+        });
+    }
+    // The face drawn over a button's rectangle: none for a transparent colour.
+    std::optional<ui::Color> Face(uint8_t level) const {
+        const ui::Rect& b = buttons[level];
+        for (auto& c : gui.drawList.commands) {
+            if (c.Kind() != ui::DrawCommandKind::FillRoundedRect) continue;
+            const auto& r = c.As<ui::FillRoundedRectCmd>();
+            if (r.rect.x == b.x && r.rect.y == b.y && r.rect.w == b.w && r.rect.h == b.h) return r.color;
+        }
+        return std::nullopt;
+    }
+    bool FaceIs(uint8_t level, const ui::Color& colour) const {
+        const std::optional<ui::Color> face = Face(level);
+        if (colour.a <= 0.0f) return !face;
+        return face && face->r == colour.r && face->g == colour.g && face->b == colour.b && face->a == colour.a;
+    }
+};
+
+TEST_F(LevelToggleRow, ShownLevelsWearTheirColourAndAClickFlipsOnlyThatLevel) {
+    MoveMouse(700.0f, 300.0f);  // away from every button
+    Row();
+    const ui::Color plain = gui.style[ui::StyleColor::Button];
+    EXPECT_EQ(depthAfter, 0u);
+    for (uint8_t level = 0; level < 6; ++level) {
+        SCOPED_TRACE(int(level));
+        EXPECT_EQ(buttons[level].w, 50.0f);
+        EXPECT_EQ(buttons[level].h, 22.0f);
+        EXPECT_TRUE(FaceIs(level, shown[level] ? LogLevelColor(level) : plain));
+        if (level > 0) {
+            EXPECT_EQ(buttons[level].y, buttons[0].y) << "one line";
+            EXPECT_GT(buttons[level].x, buttons[level - 1].x);
+        }
+    }
+    // Names that fit the 50 pixels are drawn whole (longer ones are cut to fit).
+    for (const char* name : {"DBG", "INFO", "ERR"}) EXPECT_NE(FindText(name), nullptr) << name;
+    for (const ui::TextCmd* t : Texts()) EXPECT_EQ(t->text.find("##"), std::string::npos) << "only the name before ## is shown";
+
+    for (uint8_t level : {uint8_t{0}, uint8_t{3}, uint8_t{5}}) {
+        SCOPED_TRACE(int(level));
+        const std::array<bool, 6> before = shown;
+        const ui::Rect r = buttons[level];
+        MoveMouse(r.x + 25.0f, r.y + 11.0f);
+        Row();
+        Press();
+        Row();
+        EXPECT_EQ(depthAfter, 0u);
+        Release();
+        Row();
+        EXPECT_EQ(depthAfter, 0u) << "the frame of the click pops what it pushed";
+        std::array<bool, 6> expected = before;
+        expected[level] = !expected[level];
+        EXPECT_EQ(shown, expected);
+        MoveMouse(700.0f, 300.0f);
+        Row();
+        EXPECT_TRUE(FaceIs(level, shown[level] ? LogLevelColor(level) : plain));
+        EXPECT_TRUE(SameColourSlot(gui, plain)) << "the style's button colour is back";
+    }
 }
 
 // The window in the editor: the counts line, a Verbose line hidden until its

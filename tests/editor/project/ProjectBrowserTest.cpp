@@ -389,6 +389,24 @@ TEST_F(BrowserFrames, ShowAtStartupWritesThePreferenceEachTimeKeepingTheOtherKey
     EXPECT_FALSE(browser.IsOpen());
 }
 
+// A preferences file that cannot be written (a folder stands in its place):
+// the status line says so and the box keeps the user's new value.
+TEST_F(BrowserFrames, AStartupPreferenceThatCannotBeSavedIsReportedOnTheStatusLine) {
+    width = 1280.0f;
+    height = 720.0f;
+    fs::create_directories(GetEditorPrefsPath());
+    browser.Open(0, true);
+    ASSERT_TRUE(browser.ShowAtStartup()) << "an unreadable file reads as the default";
+    ASSERT_TRUE(Click("Show at startup"));
+    EXPECT_EQ(browser.Status(), "Could not save the startup preference");
+    EXPECT_FALSE(browser.ShowAtStartup());
+    Draw();
+    EXPECT_TRUE(Shows("Could not save the startup preference"));
+    EXPECT_TRUE(fs::is_directory(GetEditorPrefsPath())) << "nothing was put in its place";
+    ASSERT_TRUE(Click("Show at startup"));
+    EXPECT_EQ(browser.Status(), "Could not save the startup preference");
+}
+
 // The Settings page shows what the preferences hold (the update choice from its
 // own section, true when missing or not a boolean) and Save writes all three back.
 TEST_F(BrowserFrames, TheSettingsPageEditsTheExternalEditorTheLauncherAndTheAutomaticUpdateCheck) {

@@ -19,6 +19,7 @@
 
 #include "../../platform/PlatformTestSupport.h"
 #include "LocalUpdateServer.h"
+#include "editor/project/CheckSchedule.h"
 #include "editor/project/UpdateDialog.h"
 #include "editor/project/UpdatePreferences.h"
 #include "editor/project/UpdateService.h"
@@ -367,6 +368,55 @@ TEST_F(UpdateDownloadTest, CancellingOrShuttingDownStopsTheDownload) {
     EXPECT_TRUE(fs::is_empty(m_downloads));
 }
 
+// The progress callable alone, as the download thread calls it: each call
+// publishes what arrived, a total of 0 keeps the last one, a cancel answers false.
+TEST(UpdateProgressRelay, PublishesTheCountsAndCarriesTheCancelBack) {
+    UpdateState state;
+    state.bytesTotal = 999;  // what the feed announced
+    const platform::HttpProgressCallback progress = MakeDownloadProgress(state);
+    const struct {
+        uint64_t received, total;
+        bool cancelBefore;
+        uint64_t shownReceived, shownTotal;
+        bool goOn;
+    } calls[] = {
+        {0, 0, false, 0, 999, true},        // before the transfer: the feed's size stays
+        {100, 5000, false, 100, 5000, true},  // the server's size replaces it
+        {2000, 0, false, 2000, 5000, true},   // no total: the last one stays
+        {4000, 0, true, 4000, 5000, false},   // cancelled: the count still lands
+        {4500, 6000, true, 4500, 6000, false},
+    };
+    for (const auto& c : calls) {
+        SCOPED_TRACE(c.received);
+        if (c.cancelBefore) state.cancelRequested = true;
+        EXPECT_EQ(progress(c.received, c.total), c.goOn);
+        EXPECT_EQ(state.bytesReceived.load(), c.shownReceived);
+        EXPECT_EQ(state.bytesTotal.load(), c.shownTotal);
+    }
+}
+
+// A cancel asked for before the transfer starts stops it at the first call:
+// nothing is written and the download fails as cancelled.
+TEST_F(UpdateDownloadTest, ACancelBeforeTheTransferStopsItAtTheFirstCall) {
+    UpdateState state;
+    state.cancelRequested = true;
+    std::vector<uint64_t> seen;
+    const platform::HttpProgressCallback relay = MakeDownloadProgress(state);
+    const std::string path = *m_work / "early.bin";
+    const platform::HttpResult result = platform::HttpDownloadToFile(
+        s_server->Url("/setup.bin"), path,
+        [&](uint64_t received, uint64_t total) {
+            seen.push_back(received);
+            return relay(received, total);
+        });
+    EXPECT_FALSE(result.ok);
+    EXPECT_NE(result.error.find("Cancelled"), std::string::npos) << result.error;
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0], 0u);
+    EXPECT_EQ(state.bytesReceived.load(), 0u);
+    EXPECT_FALSE(fs::exists(path));
+}
+
 TEST_F(UpdateDownloadTest, PreferenceWritersNeverLoseEachOthersKeys) {
     // The update worker and the main thread rewrite the same file at once.
     constexpr int kRounds = 40;
@@ -476,6 +526,24 @@ TEST(UpdateSchedule, AutomaticChecksComeAMinuteAfterStartThenDaily) {
             ASSERT_TRUE(service.WaitForWorkers(30));
             EXPECT_EQ(fetches, checks) << "at " << now << " preference " << c.preference << " launcher " << c.launcher;
         }
+    }
+}
+
+TEST(UpdateSchedule, OnlyBothFlagsMakeAnActiveScheduleOfAMinuteThenADay) {
+    const struct {
+        bool enabled, autoCheck, active;
+        double initialDelay, interval;
+    } cases[] = {
+        {true, true, true, 60.0, 86400.0},
+        {true, false, false, 0.0, 0.0},
+        {false, true, false, 0.0, 0.0},
+        {false, false, false, 0.0, 0.0},
+    };
+    for (const auto& c : cases) {
+        const CheckSchedule schedule = MakeCheckSchedule(c.enabled, c.autoCheck);
+        EXPECT_EQ(schedule.active, c.active) << c.enabled << c.autoCheck;
+        EXPECT_EQ(schedule.initialDelay, c.initialDelay);
+        EXPECT_EQ(schedule.interval, c.interval);
     }
 }
 

@@ -28,6 +28,9 @@ TEST(SceneDocuments, RecentScenesPutTheNewestFirstWithoutRepeatsAndKeepTen) {
         {"a repeat moves to the front", {"a", "b", "c"}, "c", {"c", "a", "b"}},
         {"the oldest of ten drops", ten, "new", tenAfter},
         {"a repeat in a full list drops none", ten, "s9", {"s9", "s0", "s1", "s2", "s3", "s4", "s5", "s6", "s7", "s8"}},
+        {"another letter case is another scene", {"Maps/a.json"}, "maps/A.json", {"maps/A.json", "Maps/a.json"}},
+        {"another slash is another scene", {"Maps/a.json"}, "Maps\\a.json", {"Maps\\a.json", "Maps/a.json"}},
+        {"an empty path is kept like any other", {"a"}, "", {"", "a"}},
     };
     for (const Case& c : cases) {
         std::vector<std::string> list = c.before;

@@ -249,6 +249,53 @@ TEST(GizmoPickAxis, TheNearestHandleWithinEightPixelsWinsAndTiesGoToTheLowerAxis
     EXPECT_EQ(near.PickAxis({}, xTip + glm::vec2(0, 2)), 1);
 }
 
+// Rings of the rotate mode seen from the front: Z's is a circle, X's and Y's
+// are edge-on lines through the pivot. A ring is picked within 8 pixels of its
+// outline; a tie goes to the lower axis; rings behind the camera are not seen.
+TEST(GizmoPickRing, TheNearestRingOutlineWithinEightPixelsWins) {
+    const PickView front;
+    const glm::vec2 c = front.At({0, 0, 0});
+    // A sample point of the Z ring (an eighth of a turn) and the way out of the circle there.
+    const glm::vec2 zVertex = front.At({-std::sqrt(0.5f), -std::sqrt(0.5f), 0});
+    const glm::vec2 out = glm::normalize(zVertex - c);
+    Transform turned;  // 90 degrees about Z: its X ring lies where the world Y ring does
+    turned.rotation = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 0, 1));
+    struct Case {
+        const char* name;
+        glm::vec3 pivot;
+        bool worldSpace;
+        Transform selected;
+        glm::vec2 mouse;
+        uint8_t expected;
+    } cases[] = {
+        {"on the X ring's outline", {0, 0, 0}, true, {}, front.At({0, 0.5f, 0}), 1},
+        {"on the Z circle only", {0, 0, 0}, true, {}, zVertex, 3},
+        {"7.9 px outside the Z circle", {0, 0, 0}, true, {}, zVertex + out * 7.9f, 3},
+        {"8 px outside the Z circle", {0, 0, 0}, true, {}, zVertex + out * 8.0f, 0},
+        {"on the edge-on Y ring", {0, 0, 0}, true, {}, front.At({0.5f, 0, 0}), 2},
+        {"on the edge-on X ring", {0, 0, 0}, true, {}, front.At({0, -0.5f, 0}) + glm::vec2(5, 0), 1},
+        {"far from every ring", {0, 0, 0}, true, {}, {100, 100}, 0},
+        {"local space: the turned X ring lies along world X", {0, 0, 0}, false, turned, front.At({0.5f, 0, 0}), 1},
+        {"world space ignores the turn", {0, 0, 0}, true, turned, front.At({0.5f, 0, 0}), 2},
+        {"rings behind the camera", {0, 0, 20}, true, {}, c, 0},
+    };
+    for (const Case& k : cases) {
+        TransformGizmo gizmo;
+        gizmo.SetView(k.worldSpace, front.viewProjection, front.viewport);
+        gizmo.SetPivot(k.pivot, 1.0f);
+        EXPECT_EQ(gizmo.PickRing(k.selected, k.mouse), k.expected) << k.name;
+    }
+
+    // Straddling the camera plane: the X and Y rings lose the segments that
+    // touch points behind it; the Z ring, wholly in front, is still picked.
+    TransformGizmo near;
+    near.SetView(true, front.viewProjection, front.viewport);
+    near.SetPivot({0, 0, 9.5f}, 1.0f);
+    glm::vec2 zPoint;
+    ASSERT_TRUE(ProjectToScreen({-std::sqrt(0.5f), -std::sqrt(0.5f), 9.5f}, front.viewProjection, front.viewport, zPoint));
+    EXPECT_EQ(near.PickRing({}, zPoint), 3);
+}
+
 TEST(GizmoPickAxis, SegmentDistancesClampToTheEndsAndShortSegmentsMeasureToTheStart) {
     struct Case {
         glm::vec2 p, a, b;
@@ -279,6 +326,36 @@ TEST_F(GizmoDrag, TheHoveredHandleIsThePickAndScaleModeUsesItToo) {
         Step({5, 5}, false);
         EXPECT_EQ(gizmo.HoveredHandle(), 0) << int(mode);
     }
+}
+
+// Rotate mode hovers through the ring pick; a press on the hovered Y ring
+// and a drag along it turns the entity about Y only, as one undo step.
+TEST_F(GizmoDrag, InRotateModeTheHoveredRingIsThePickAndADragTurnsAboutItsAxis) {
+    selection.Select(a);
+    settings.mode = 1;
+    Step({0, 0}, false);
+    const glm::vec3 pivot = gizmo.Pivot();
+    const float r = gizmo.Scale();
+    const float d = std::sqrt(0.5f);
+    const glm::vec2 onY = Project(pivot + r * glm::vec3(d, 0, d));  // on the Y ring only
+    Step(onY, false);
+    EXPECT_EQ(gizmo.HoveredHandle(), 2);
+    EXPECT_EQ(gizmo.HoveredHandle(), gizmo.PickRing(world.GetComponent<Transform>(a), onY));
+    EXPECT_EQ(gizmo.PickAxis(world.GetComponent<Transform>(a), onY), 0) << "not the move handles' pick";
+    Step(onY, true);
+    ASSERT_TRUE(gizmo.Dragging());
+    EXPECT_EQ(gizmo.ActiveHandle(), 2);
+    Step(Project(pivot + r * glm::vec3(d, 0, -d)), true);  // a quarter turn along the ring
+    Step(Project(pivot + r * glm::vec3(d, 0, -d)), false);
+    const glm::quat turned = world.GetComponent<Transform>(a).rotation;
+    EXPECT_GT(std::fabs(glm::angle(turned)), 0.5f);
+    const glm::vec3 axis = glm::axis(turned);
+    EXPECT_NEAR(std::fabs(axis.y), 1.0f, 1e-3f) << "about Y only";
+    EXPECT_EQ(history.UndoCount(), 1u);
+    history.Undo();
+    EXPECT_NEAR(glm::angle(world.GetComponent<Transform>(a).rotation), 0.0f, 1e-4f);
+    Step({5, 5}, false);
+    EXPECT_EQ(gizmo.HoveredHandle(), 0);
 }
 
 }  // namespace
