@@ -349,6 +349,7 @@ void World::RunSystems(double step) {
         std::erase_if(m_systems, [](const SystemDescriptor& s) { return !s.update; });
         m_systemsRemoved = false;
     }
+    m_deferred.Playback(*this);
 }
 
 uint32_t World::RemoveSystem(const std::string& name) {
