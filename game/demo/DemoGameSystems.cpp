@@ -86,10 +86,13 @@ struct DemoSystems {
         world.Each<Transform, CollectibleTag>([&](EntityID e, Transform& t, CollectibleTag&) {
             if (glm::distance(t.position, p) < kPickupReach) collected.push_back(e);
         });
+        // Collected once this step's systems are done; the score follows the removal.
         for (EntityID e : collected) {
-            world.DestroyEntity(e);
-            game.AddScore(100);
-            Log<"App">(LogLevel::Info, "Collected item! Score: {}", game.GetScore());
+            world.Deferred().RecordDestroy(e);
+            world.Deferred().RecordCall([&game] {
+                game.AddScore(100);
+                Log<"App">(LogLevel::Info, "Collected item! Score: {}", game.GetScore());
+            });
         }
     }
 

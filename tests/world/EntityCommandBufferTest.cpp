@@ -118,4 +118,19 @@ TEST(EntityCommandBuffer, TheWorldsStepAppliesWhatItsSystemsDeferred) {
     EXPECT_EQ(w.GetEntityCount(), 0u);
 }
 
+// Clearing the world drops what was deferred for its entities: a slot reused
+// by the next scene is not touched, and no recorded call runs on it.
+TEST(EntityCommandBuffer, DestroyingEveryEntityDropsWhatWasDeferred) {
+    World w;
+    (void)w.CreateEntity();
+    bool ran = false;
+    w.Deferred().RecordCreate();
+    w.Deferred().RecordCall([&ran] { ran = true; });
+    EXPECT_EQ(w.DestroyAllEntities(), 1u);
+    EXPECT_TRUE(w.Deferred().Empty());
+    w.RunSystems(1.0 / 60.0);
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(w.GetEntityCount(), 0u);
+}
+
 }  // namespace
