@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/ContentModule.h"
+#include "app/EngineNetwork.h"
 #include "app/Engine.h"
 #include "app/FramePacingModule.h"
 #include "app/ExperimentCommand.h"
@@ -16,6 +17,7 @@
 #include "app/OnlineCommand.h"
 #include "app/PhysicsTestCommands.h"
 #include "app/SaveLoadScreenHooks.h"
+#include "app/ScreensModule.h"
 #include "app/TestCasterCommands.h"
 #include "app/UIModule.h"
 #include "app/VoiceCommands.h"
@@ -26,7 +28,9 @@
 #include "core/ConsoleSystem.h"
 #include "core/NumberParse.h"
 #include "diagnostics/Telemetry.h"
+#include "net/NetworkStartup.h"
 #include "physics/PhysicsWorld.h"
+#include "screens/ScreenManager.h"
 #include "world/Components.h"
 #include "world/FixedText.h"
 #include "world/World.h"
@@ -163,6 +167,9 @@ void Engine::RegisterEngineCommands() {
     console.RegisterCommand("editor.prefs", "Open Edit > Editor Preferences.", [this](const Args&) -> std::string {
         return Get<UIModule>().OpenEditorPreferences() ? "Editor Preferences open" : "no editor";
     });
+    // The editor puts its own "editor.about" in place of this one while it runs.
+    console.RegisterCommand("editor.about", "Open Help > About: editor.about [notices|license].",
+                            [](const Args&) -> std::string { return "no editor"; });
     RegisterTestCasterCommands(*this);
     RegisterFractureTestCommand(*this);
     RegisterShatterTestCommand(*this);
@@ -172,8 +179,14 @@ void Engine::RegisterEngineCommands() {
     RegisterSaveLoadScreenCommand(*this);  // answers "no screen manager" until the screens start
     RegisterTestCasterMaterialCommands(*this);
     RegisterVoiceCommands(*this);
-    asset::RegisterLocalizationCommand();
+    // The top screen is entered again so it rebuilds its texts in the new locale.
+    asset::RegisterLocalizationCommand([this] {
+        const screens::ScreenManager* manager = Get<ScreensModule>().Manager();
+        if (screens::Screen* top = manager ? manager->GetTopScreen() : nullptr) top->OnEnter();
+    });
     asset::RegisterDataTableCommand();
+    // Registered without a session too: they answer "no network session" then.
+    net::RegisterNetworkCommands(GetEngineNetworkSession, [this] { return GetWorld(); });
 }
 
 }  // namespace zorv::app

@@ -1,5 +1,7 @@
 #include "app/PhysicsTestCommands.h"
 
+#include <algorithm>
+#include <limits>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -60,10 +62,12 @@ std::string FractureTest(Engine& engine, const Args& args) {
     if (!clear) {
         if (!at) return refusal;
         if (args.size() >= 4) {
-            const std::optional<uint32_t> count =
-                core::ParseArgument<uint32_t>("r.fracture.test: count", args[3], 1, kMaxPieces, refusal);
+            // Fewer than one piece is raised to one; more than the bound are cut to it.
+            const std::optional<long long> count = core::ParseArgument<long long>(
+                "r.fracture.test: count", args[3], std::numeric_limits<long long>::lowest(),
+                std::numeric_limits<long long>::max(), refusal);
             if (!count) return refusal;
-            params.pieceCount = *count;
+            params.pieceCount = static_cast<uint32_t>(std::clamp<long long>(*count, 1, kMaxPieces));
         } else {
             params.pieceCount = 24u;
         }

@@ -157,18 +157,17 @@ std::string Mute(Engine& engine, const Args& args) {
 std::string Net(Engine& engine) {
     VoiceSession* session = engine.Get<VoiceModule>().GetVoiceSession();
     if (!session) return kNoSession;
-    std::string talking;
-    for (uint32_t id : session->GetTalkingPeers(0.3f)) talking += (talking.empty() ? "" : ",") + std::to_string(id);
     char line[512];
-    std::snprintf(line, sizeof line, "talking [%s] sent %llu bytes %llu received %llu muted %llu", talking.c_str(),
+    std::snprintf(line, sizeof line, "sent %llu (%llu bytes), received %llu, muted %llu, talking:",
                   static_cast<unsigned long long>(session->FramesSent()),
                   static_cast<unsigned long long>(session->BytesSent()),
                   static_cast<unsigned long long>(session->FramesReceived()),
                   static_cast<unsigned long long>(session->FramesMuted()));
     std::string out = line;
+    for (uint32_t id : session->GetTalkingPeers(0.3f)) out += " " + std::to_string(id);
     if (const net::VoiceRelay* relay = session->GetRelay()) {
         std::snprintf(line, sizeof line,
-                      " | relay in %llu out %llu bytes %llu dropped unknown %llu malformed %llu rate %llu players %zu",
+                      " | relay: in %llu out %llu (%llu bytes), dropped unknown %llu malformed %llu rate %llu, players %zu",
                       static_cast<unsigned long long>(relay->framesIn),
                       static_cast<unsigned long long>(relay->framesOut),
                       static_cast<unsigned long long>(relay->bytesOut),

@@ -9,12 +9,13 @@
 
 namespace zorv::asset {
 
-std::string RunLocalizationCommand(const std::vector<std::string>& args) {
+std::string RunLocalizationCommand(const std::vector<std::string>& args, const std::function<void()>& localeSet) {
     core::LocaleSystem& locales = core::LocaleSystem::Instance();
     const std::string word = args.empty() ? std::string() : args[0];
     if (word == "set") {
         if (args.size() < 2) return "usage: loc set <locale>";
         locales.SetActiveLocale(args[1]);
+        if (localeSet) localeSet();
         return "active locale = " + args[1];
     }
     if (word == "lookup") {
@@ -42,10 +43,10 @@ std::string RunLocalizationCommand(const std::vector<std::string>& args) {
     return reply;
 }
 
-void RegisterLocalizationCommand() {
+void RegisterLocalizationCommand(std::function<void()> localeSet) {
     core::ConsoleSystem::Instance().RegisterCommand("loc", "Localization. Usage: loc | locales | set <locale> | lookup <key>",
-                                                     [](const std::vector<std::string>& args) {
-                                                         return RunLocalizationCommand(args);
+                                                     [localeSet](const std::vector<std::string>& args) {
+                                                         return RunLocalizationCommand(args, localeSet);
                                                      });
 }
 

@@ -2,13 +2,16 @@
 // The console command "loc": the active locale with each table's
 // completeness, the known locales, switching the locale and looking keys up.
 
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace zorv::asset {
 
-std::string RunLocalizationCommand(const std::vector<std::string>& args);
+// `localeSet` runs after "set" has switched the locale, so visible text can follow.
+std::string RunLocalizationCommand(const std::vector<std::string>& args,
+                                   const std::function<void()>& localeSet = {});
 // Registers "loc" with the process-wide console.
-void RegisterLocalizationCommand();
+void RegisterLocalizationCommand(std::function<void()> localeSet = {});
 
 }  // namespace zorv::asset

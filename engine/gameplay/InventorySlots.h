@@ -21,9 +21,19 @@ struct InventorySlots {
     uint32_t AddItem(uint32_t itemId, uint32_t amount);
     // Exchanges two slots in use (item, count and capacity); false when either is not.
     bool SwapSlots(uint32_t a, uint32_t b);
+    // Null for a slot not in use.
+    InventorySlot* GetSlot(uint32_t index);
+    const InventorySlot* GetSlot(uint32_t index) const;
+    InventorySlot* GetActiveSlot() { return GetSlot(activeSlot); }
+    // True once the slots holding the item add up to quantity; item 0 is never held.
+    bool HasItem(uint32_t itemId, uint32_t quantity) const;
+    // Takes from the last slots in use first; returns how many were taken.
+    // An emptied slot loses its item and keeps its capacity.
+    uint32_t RemoveItem(uint32_t itemId, uint32_t quantity);
 
     InventorySlot slots[kMaxSlots] = {};
     uint32_t slotCount = 0;  // leading slots in use, at most kMaxSlots
+    uint32_t activeSlot = 0;
 };
 
 }  // namespace zorv::gameplay

@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <cstdio>
+#include <functional>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -22,12 +24,70 @@ namespace zorv::net {
 
 namespace {
 
-// Entities spawned by net.reptest that circle their start position.
-struct RepTestMover {
-    float originX = 0.0f;
-    float originZ = 0.0f;
+// Test entities that circle the centre of their grid cell.
+struct ReplicationTestMover {
     float phase = 0.0f;
+    float centerX = 0.0f;
+    float centerY = 0.0f;
+    float centerZ = 0.0f;
 };
+
+constexpr const char* kMoverSystem = "NetRepTestMover";
+// Bounds what one typed count may create.
+constexpr long kMaxRepTestEntities = 100000;
+
+bool HasSystem(const core::World& world, const char* name) {
+    for (const core::SystemDescriptor& system : world.GetSystems())
+        if (system.name == name && system.update) return true;
+    return false;
+}
+
+void AddMoverSystem(core::World& world) {
+    auto time = std::make_shared<double>(0.0);
+    world.AddSystem({kMoverSystem, 0, 0, [time](core::World& w, double dt) {
+                         *time += dt;
+                         w.Each<ReplicationTestMover, Transform>([&](EntityID, ReplicationTestMover& m, Transform& t) {
+                             const float angle = static_cast<float>(*time + m.phase);
+                             t.position = {std::sin(angle) + m.centerX, m.centerY, std::cos(angle) + m.centerZ};
+                         });
+                     }});
+}
+
+std::string RepTest(NetworkSession* session, core::World* world, const std::vector<std::string>& args) {
+    if (!session || !session->network || !session->replication || !world) return "no network session";
+    if (session->network->GetRole() != NetworkRole::Server) return "net.reptest: server only";
+    std::string refusal;
+    long count = 100;
+    if (!args.empty()) {
+        const std::optional<long> read = core::ParseArgument<long>(
+            "net.reptest: count", args[0], std::numeric_limits<long>::min(), std::numeric_limits<long>::max(),
+            refusal);
+        if (!read) return refusal;
+        count = std::clamp(*read, 0L, kMaxRepTestEntities);
+    }
+    double fraction = 0.0;
+    if (args.size() > 1) {
+        const std::optional<double> read = core::ParseArgument<double>(
+            "net.reptest: moving fraction", args[1], std::numeric_limits<double>::lowest(),
+            std::numeric_limits<double>::max(), refusal);
+        if (!read) return refusal;
+        fraction = std::clamp(*read, 0.0, 1.0);
+    }
+    const long moving = std::lround(fraction * static_cast<double>(count));
+    // Once per world: a world made later gets its own mover.
+    if (moving > 0 && !HasSystem(*world, kMoverSystem)) AddMoverSystem(*world);
+    for (long i = 0; i < count; ++i) {
+        const EntityID e = world->CreateEntity();
+        Transform t;
+        t.position = {static_cast<float>(i % 32), 0.0f, static_cast<float>(i / 32)};
+        world->AddComponent<Transform>(e, t);
+        world->AddComponent<ReplicatedComponent>(e, {session->replication->nextNetId++});
+        if (i < moving)
+            world->AddComponent<ReplicationTestMover>(
+                e, {static_cast<float>(i) * 0.37f, t.position.x, t.position.y, t.position.z});
+    }
+    return fmt::format("spawned {} replicated entities ({} moving)", count, moving);
+}
 
 }  // namespace
 
@@ -35,12 +95,15 @@ std::string FormatNetworkStatus(const NetworkSession* session) {
     if (!session || !session->network) return "no network session";
     const NetworkManager& n = *session->network;
     const UdpTransport* t = session->transport;
-    const char* role = n.GetRole() == NetworkRole::Server ? "server" : n.GetRole() == NetworkRole::Client ? "client" : "none";
-    std::string out = fmt::format("role={} transport={} encrypted=yes", role,
-                                  n.GetTransport() ? n.TransportName() : "none");
+    const bool server = n.GetRole() == NetworkRole::Server;
+    const char* role = server ? "server" : n.GetRole() == NetworkRole::Client ? "client" : "none";
+    std::string out = fmt::format("role={} transport={}", role, n.GetTransport() ? n.TransportName() : "unknown");
     if (t) {
-        if (n.GetRole() == NetworkRole::Client)
-            out += fmt::format(" serverKey={} ({})", t->HasServerKey() ? KeyToHex(t->ServerKey()) : "-",
+        out += " encrypted=yes";
+        if (server)
+            out += " serverKey=" + KeyToHex(t->PublicKey());
+        else if (t->HasServerKey())
+            out += fmt::format(" serverKey={} ({})", KeyToHex(t->ServerKey()),
                                t->HasPinnedServerKey() ? "pinned" : "unpinned");
         out += fmt::format(" rejectedDatagrams={} datagrams={}/{} sendFailures={}", t->RejectedDatagrams(),
                            t->DatagramsSent(), t->DatagramsReceived(), t->SendFailures());
@@ -51,76 +114,43 @@ std::string FormatNetworkStatus(const NetworkSession* session) {
     }
     out += fmt::format(" connections={}", n.GetConnectedCount());
     if (n.IsReconnecting()) out += fmt::format(" RECONNECTING attempt {}", n.GetReconnectAttempt());
-    out += fmt::format(" session={} snapshotRate={}/s replication={} sent={}B recv={}B", n.GetSessionGeneration(),
-                       n.GetConfig().tickRate, n.GetConfig().deltaReplication ? "delta" : "full", n.BytesSent(),
-                       n.BytesReceived());
+    out += fmt::format(" session={}", n.GetSessionGeneration());
+    if (server)
+        out += fmt::format(" snapshotRate={}/s replication={}", n.GetConfig().tickRate,
+                           n.GetConfig().deltaReplication ? "delta" : "full");
+    out += fmt::format(" sent={}B recv={}B", n.BytesSent(), n.BytesReceived());
     if (const ReplicationManager* r = session->replication.get())
         out += fmt::format("\n  replication: snapshots out={} ({} entities, last {}) in={} ({} entities, last {}) "
                            "deltas={} bytesOut={} deltasApplied={}",
                            r->snapshotsOut, r->entitiesOut, r->lastEntitiesOut, r->snapshotsIn, r->entitiesIn,
                            r->lastEntitiesIn, r->deltasOut, r->bytesOut, r->deltasApplied);
     for (const Connection& c : n.GetConnections())
-        out += fmt::format("\n  conn {} player {} ping {:.1f}ms", c.id, c.playerId, c.rttMs);
+        out += fmt::format("\n  conn {} player {} ping {:f}ms", c.id, static_cast<int>(c.playerId), c.rttMs);
     if (t)
-        for (const PeerChannelStats& s : t->GetChannelStats())
-            out += fmt::format("\n  channel {}: rtt {:.1f}ms resendAfter {:.0f}ms resends {} pending {}", s.connectionId,
-                               s.rttMs, s.resendIntervalMs, s.resends, s.unacked);
+        for (const PeerChannelStats& s : t->GetChannelStats()) {
+            char line[128];
+            std::snprintf(line, sizeof(line), "\n  channel %u: rtt %.1fms resendAfter %.0fms resends %llu pending %llu",
+                          static_cast<unsigned>(s.connectionId), static_cast<double>(s.rttMs),
+                          static_cast<double>(s.resendIntervalMs), static_cast<unsigned long long>(s.resends),
+                          static_cast<unsigned long long>(s.unacked));
+            out += line;
+        }
     return out;
 }
 
-void RegisterNetworkCommands(NetworkSession& session, core::World& world) {
+void RegisterNetworkCommands(std::function<NetworkSession*()> session, std::function<core::World*()> world) {
     core::ConsoleSystem& console = core::ConsoleSystem::Instance();
     console.RegisterCommand("net.status", "Network session status: role, connections, ping, traffic.",
-                            [&session](const std::vector<std::string>&) { return FormatNetworkStatus(&session); });
+                            [session](const std::vector<std::string>&) { return FormatNetworkStatus(session()); });
     console.RegisterCommand("net.profile", "Network CPU profile since boot (start with --net-profile).",
                             [](const std::vector<std::string>&) -> std::string {
                                 if (!IsNetProfilerEnabled()) return "net.profile: start with --net-profile";
                                 return FormatNetProfileReport(-1.0);
                             });
-    auto moverAdded = std::make_shared<bool>(false);
-    console.RegisterCommand(
-        "net.reptest", "net.reptest <count> - server only: spawn <count> replicated Transform entities.",
-        [&session, &world, moverAdded](const std::vector<std::string>& args) -> std::string {
-            if (!session.network || session.network->GetRole() != NetworkRole::Server || !session.replication)
-                return "net.reptest: server only";
-            std::string refusal;
-            long count = 100;
-            if (!args.empty()) {
-                const std::optional<long> read = core::ParseArgument<long>(
-                    "net.reptest: count", args[0], std::numeric_limits<long>::min(), std::numeric_limits<long>::max(),
-                    refusal);
-                if (!read) return refusal;
-                count = std::clamp(*read, 0L, 100000L);
-            }
-            double fraction = 0.0;
-            if (args.size() > 1) {
-                const std::optional<double> read = core::ParseArgument<double>(
-                    "net.reptest: moving fraction", args[1], std::numeric_limits<double>::lowest(),
-                    std::numeric_limits<double>::max(), refusal);
-                if (!read) return refusal;
-                fraction = std::clamp(*read, 0.0, 1.0);
-            }
-            const long movers = std::lround(fraction * static_cast<double>(count));
-            for (long i = 0; i < count; ++i) {
-                const EntityID e = world.CreateEntity();
-                Transform t;
-                t.position = {static_cast<float>(i % 32), 0.0f, static_cast<float>(i / 32)};
-                world.AddComponent<Transform>(e, t);
-                world.AddComponent<ReplicatedComponent>(e, {session.replication->nextNetId++});
-                if (i < movers) world.AddComponent<RepTestMover>(e, {t.position.x, t.position.z, 0.0f});
-            }
-            if (movers > 0 && !*moverAdded) {
-                *moverAdded = true;
-                world.AddSystem({"NetRepTestMover", 1, 0, [](core::World& w, double dt) {
-                                     w.Each<RepTestMover, Transform>([dt](EntityID, RepTestMover& m, Transform& t) {
-                                         m.phase += static_cast<float>(dt);
-                                         t.position.x = m.originX + std::cos(m.phase);
-                                         t.position.z = m.originZ + std::sin(m.phase);
-                                     });
-                                 }});
-            }
-            return fmt::format("net.reptest: spawned {} replicated entities ({} moving)", count, movers);
-        });
+    console.RegisterCommand("net.reptest", "net.reptest <count> - server only: spawn <count> replicated Transform entities.",
+                            [session, world](const std::vector<std::string>& args) {
+                                return RepTest(session(), world(), args);
+                            });
 }
 
 }  // namespace zorv::net

@@ -137,7 +137,6 @@ bool StartNetworkSession(const NetworkStartOptions& options, const std::string& 
     session.replication->RegisterType<Transform>("Transform");
     session.rpc = std::make_unique<RPCManager>();
     network_system::Register(world, *session.network, session.replication.get(), session.rpc.get(), false);
-    RegisterNetworkCommands(session, world);
     RegisterTestRPC(session);
     return true;
 }

@@ -4,6 +4,7 @@
 // manager, replication and RPC managers registered with the world, and the
 // session's orderly stop with its summary lines.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -58,8 +59,9 @@ bool StartNetworkSession(const NetworkStartOptions& options, const std::string& 
 // Summary lines, the profile report, the orderly leave, then the objects go.
 void StopNetworkSession(NetworkSession& session);
 
-// "net.status", "net.profile" and "net.reptest" over the session.
-void RegisterNetworkCommands(NetworkSession& session, core::World& world);
+// "net.status", "net.profile" and "net.reptest", asking for the session and the
+// world on every call: either may be absent ("no network session").
+void RegisterNetworkCommands(std::function<NetworkSession*()> session, std::function<core::World*()> world);
 std::string FormatNetworkStatus(const NetworkSession* session);
 
 }  // namespace zorv::net

@@ -51,9 +51,9 @@ const InventoryItemDef* InventoryScreen::FindItem(uint32_t id) const {
 }
 
 bool InventoryScreen::SlotHoldsItem(int32_t slot) const {
-    return displayedInventory && slot >= 0 && static_cast<uint32_t>(slot) < displayedInventory->slotCount &&
-           static_cast<uint32_t>(slot) < gameplay::InventorySlots::kMaxSlots &&
-           displayedInventory->slots[slot].itemId != 0;
+    const gameplay::InventorySlot* held =
+        displayedInventory && slot >= 0 ? displayedInventory->GetSlot(static_cast<uint32_t>(slot)) : nullptr;
+    return held && held->itemId != 0;
 }
 
 void InventoryScreen::OnEnter() {
@@ -218,7 +218,7 @@ void InventoryScreen::RefreshGhost() {
 void InventoryScreen::Update(double) {
     if (!displayedInventory || selectedSlot < 0 || !m_itemName || !m_itemDesc) return;
     if (SlotHoldsItem(selectedSlot)) {
-        const gameplay::InventorySlot& slot = displayedInventory->slots[selectedSlot];
+        const gameplay::InventorySlot& slot = *displayedInventory->GetSlot(static_cast<uint32_t>(selectedSlot));
         if (const InventoryItemDef* def = FindItem(slot.itemId)) {
             m_itemName->text = def->name;
             char details[256];

@@ -41,6 +41,8 @@ uint32_t World::DestroyAllEntities() {
         if (e.IsValid()) live.push_back(e);
     }
     for (EntityID e : live) DestroyEntity(e);
+    // What was deferred for the entities just gone must not reach the next ones.
+    m_deferred.Clear();
     return static_cast<uint32_t>(live.size());
 }
 
@@ -349,6 +351,7 @@ void World::RunSystems(double step) {
         std::erase_if(m_systems, [](const SystemDescriptor& s) { return !s.update; });
         m_systemsRemoved = false;
     }
+    m_deferred.Playback(*this);
 }
 
 uint32_t World::RemoveSystem(const std::string& name) {

@@ -14,6 +14,7 @@
 #include "world/Archetype.h"
 #include "world/ByteStream.h"
 #include "world/ComponentTypeId.h"
+#include "world/EntityCommandBuffer.h"
 #include "world/EntityAllocator.h"
 #include "world/EntityID.h"
 #include "world/HierarchyComponents.h"
@@ -106,7 +107,10 @@ public:
     void AddSystem(SystemDescriptor system);
     // Removes every system of that name; the count removed. Safe from inside a running system.
     uint32_t RemoveSystem(const std::string& name);
+    // Runs the systems, then plays back what they deferred.
     void RunSystems(double step);
+    // Changes systems record while they walk the world; applied after the last system of the step.
+    EntityCommandBuffer& Deferred() { return m_deferred; }
     const std::vector<SystemDescriptor>& GetSystems() const { return m_systems; }
 
     template <typename T>
@@ -193,6 +197,7 @@ private:
     bool m_runningSystems = false;
     bool m_systemsRemoved = false;
     bool m_systemsSorted = false;
+    EntityCommandBuffer m_deferred;
     std::unordered_map<uint32_t, std::vector<EntityID>, EntityIndexHash> m_children;
 
     std::vector<ComponentInfo> m_scratchSignature;  // reused when a move is first taken

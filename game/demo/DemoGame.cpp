@@ -69,8 +69,8 @@ void DemoGame::Shutdown() {
     core::World* world = m_context.world;
     // The world and the event bus outlive this module: nothing of it may be called afterwards.
     if (world)
-        for (const std::string& name : m_systemNames) world->RemoveSystem(name);
-    m_systemNames.clear();
+        for (uint32_t i = 0; i < m_systemNames.count; ++i) world->RemoveSystem(m_systemNames.slots[i]);
+    m_systemNames = {};
     if (m_damageSubscription != 0) core::EventBus::Instance().Unsubscribe(m_damageSubscription);
     m_damageSubscription = 0;
     UnregisterEnemyTasks();

@@ -10,6 +10,7 @@
 
 #include "ai/CrowdSimulation.h"
 #include "ai/NavMesh.h"
+#include "core/FixedNameSet.h"
 #include "game/GameModule.h"
 #include "game/demo/DemoWeatherSchedule.h"
 #include "gameplay/AbilityManager.h"
@@ -59,7 +60,9 @@ public:
     // "Fireball: Ready | Dash: 2s": whole seconds rounded up.
     std::string BuildStatusText() const;
     // The names of the world systems this module added; empty after Shutdown.
-    const std::vector<std::string>& GetInstalledSystems() const { return m_systemNames; }
+    std::vector<std::string> GetInstalledSystems() const {
+        return {m_systemNames.slots, m_systemNames.slots + m_systemNames.count};
+    }
 
     // Quick save and load through the Saved folder; false after one ERR line.
     bool QuickSave();
@@ -134,7 +137,8 @@ private:
     // Actions are edges of a frame: only the frame's first fixed step acts on them.
     bool m_frameStepTaken = false;
 
-    std::vector<std::string> m_systemNames;
+    // What Shutdown removes from the world again.
+    core::FixedNameSet m_systemNames;
     uint64_t m_damageSubscription = 0;
     bool m_inputContextAdded = false;
     int64_t m_cloth = -1;  // index in the context's cloth simulator, -1 none

@@ -86,10 +86,13 @@ struct DemoSystems {
         world.Each<Transform, CollectibleTag>([&](EntityID e, Transform& t, CollectibleTag&) {
             if (glm::distance(t.position, p) < kPickupReach) collected.push_back(e);
         });
+        // Collected once this step's systems are done; the score follows the removal.
         for (EntityID e : collected) {
-            world.DestroyEntity(e);
-            game.AddScore(100);
-            Log<"App">(LogLevel::Info, "Collected item! Score: {}", game.GetScore());
+            world.Deferred().RecordDestroy(e);
+            world.Deferred().RecordCall([&game] {
+                game.AddScore(100);
+                Log<"App">(LogLevel::Info, "Collected item! Score: {}", game.GetScore());
+            });
         }
     }
 
@@ -150,7 +153,6 @@ struct DemoSystems {
         if (fireballs.empty()) return;
         world.Each<Transform, EnemyTag, CharacterComponent>(
             [&](EntityID e, Transform& t, EnemyTag&, CharacterComponent&) { enemies.push_back({e, t.position}); });
-        std::vector<EntityID> spent;
         for (const Projectile& f : fireballs) {
             for (const Enemy& enemy : enemies) {
                 if (!world.IsAlive(enemy.entity) || !world.HasComponent<CharacterComponent>(enemy.entity)) continue;
@@ -160,22 +162,26 @@ struct DemoSystems {
                 gameplay::ApplyDamage(world, f.owner, enemy.entity, f.damage, 1, f.at, dir);
                 gameplay::ApplyKnockback(world, enemy.entity, dir, 8.0f);
                 (void)gameplay::ApplyStatusEffect(world, enemy.entity, 1, f.damage, f.owner);
-                spent.push_back(f.entity);
+                // Gone after this step's systems; one that hit two enemies is destroyed once.
+                world.Deferred().RecordDestroy(f.entity);
                 if (world.IsAlive(enemy.entity) && world.HasComponent<CharacterComponent>(enemy.entity))
                     world.GetComponent<CharacterComponent>(enemy.entity).health -= f.damage;
                 game.NoteFireballHit(enemy.entity);
             }
         }
-        for (EntityID e : spent)
-            if (world.IsAlive(e)) world.DestroyEntity(e);
     }
 };
 
 void DemoGame::RegisterGameSystems(core::World& world) {
     auto add = [this, &world](const char* name, uint8_t phase, int32_t priority,
                               std::function<void(core::World&, double)> update) {
+        // A system Shutdown could not find again would outlive this module.
+        m_systemNames.Add(name);
+        if (!m_systemNames.Contains(name)) {
+            Log<"App">(LogLevel::Error, "Demo game: system '{}' not added: no room to track it", name);
+            return;
+        }
         world.AddSystem(core::SystemDescriptor{name, phase, priority, std::move(update)});
-        m_systemNames.emplace_back(name);
     };
     add("CollectibleRotation", 1, 10, [](core::World& w, double dt) { DemoSystems::Rotation(w, dt); });
     add("CollectibleBobbing", 1, 11, [this](core::World& w, double dt) { DemoSystems::Bobbing(*this, w, dt); });
@@ -193,7 +199,7 @@ void DemoGame::RegisterGameSystems(core::World& world) {
         });
     add("DamageResponse", 2, 5, [this](core::World& w, double) { DemoSystems::DamageResponse(*this, w); });
     add("FireballImpact", 2, 10, [this](core::World& w, double) { DemoSystems::FireballImpact(*this, w); });
-    Log<"App">(LogLevel::Info, "  {} game systems registered", m_systemNames.size());
+    Log<"App">(LogLevel::Info, "  {} game systems registered", m_systemNames.count);
 }
 
 }  // namespace zorv::game

@@ -48,6 +48,9 @@ TEST_F(EngineCommands, RepliesWithoutAWorld) {
         {"seq.test", "no world / sequence player"}, {"seq.pause", "no sequence player"},
         {"seq.pause now please", "no sequence player"}, {"seq.info", "no active sequence (seq.test first)"},
         {"seq.scrub 1", "no active sequence"},
+        {"net.status", "no network session"},     {"net.reptest 5 1", "no network session"},
+        {"voice.net", "voice: no network session"}, {"editor.about license", "no editor"},
+        {"dlc.mount extra patch.zdelta", "no DLC mount manager"},
     };
     for (const auto& [line, reply] : cases) EXPECT_EQ(Run(line), reply) << line;
 }

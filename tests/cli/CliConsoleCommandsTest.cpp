@@ -60,6 +60,9 @@ const std::vector<std::pair<std::string, std::string>> kStartupCommands = {
      "<id> | ach.progress <id> <n>"},
     {"loc", "Localization. Usage: loc | locales | set <locale> | lookup <key>"},
     {"datatable", "Inspect runtime data tables. Usage: datatable | dump <name> | get <name> <row> <col>"},
+    {"net.status", "Network session status: role, connections, ping, traffic."},
+    {"net.profile", "Network CPU profile since boot (start with --net-profile)."},
+    {"net.reptest", "net.reptest <count> - server only: spawn <count> replicated Transform entities."},
     {"telemetry", "Telemetry. Usage: telemetry | enable | disable | event <name> [category] | flush"},
     {"experiment", "A/B experiments. Usage: experiment | variant <name> | assign <name> <uid>"},
     {"save", "Save the current world to a slot. Usage: save <slot>"},
@@ -70,6 +73,7 @@ const std::vector<std::pair<std::string, std::string>> kStartupCommands = {
     {"dlc.unmount", "Unmount a DLC delta. Usage: dlc.unmount <label>"},
     {"dlc.list", "List mounted DLC deltas."},
     {"editor.prefs", "Open Edit > Editor Preferences."},
+    {"editor.about", "Open Help > About: editor.about [notices|license]."},
     {"seq.test", "Build + play a demo cinematic (a named cube slides 0->6 on X over 3s)."},
     {"seq.play", "Play a .zorvseq (seq.play <file> [loop]); no file resumes seq.test."},
     {"seq.pause", "Pause the active cinematic."},
@@ -134,7 +138,7 @@ TEST(CliConsoleCommands, StartupCountsAndListsEveryCommandWithItsHelp) {
     const std::vector<std::string> lines = ws.LogMessages(ws.EngineLog());
     EXPECT_TRUE(ContainsAny(lines, "[Core] Console commands registered (" + std::to_string(kStartupCommands.size()) +
                                        " total)"));
-    ASSERT_EQ(kStartupCommands.size(), 73u);
+    ASSERT_EQ(kStartupCommands.size(), 77u);
     const std::string log = ReadWholeFile(ws.EngineLog());
     for (const auto& [name, help] : kStartupCommands) {
         EXPECT_NE(log.find("\n  " + name + " \xE2\x80\x94 " + help + "\n"), std::string::npos) << name;
@@ -147,7 +151,7 @@ TEST(CliConsoleCommands, DedicatedServerRegistersTheSameStartupCommands) {
     const fs::path program = ws.Install(ZORV_SERVER_EXE);
     ASSERT_EQ(RunProgram(program, {FreeServerPortOption(), "--frames=1", "--exec=input.key A down"}, ws, ws.root).exitCode, 0);
     const std::vector<std::string> lines = ws.LogMessages(ws.EngineLog());
-    EXPECT_TRUE(ContainsAny(lines, "[Core] Console commands registered (73 total)"));
+    EXPECT_TRUE(ContainsAny(lines, "[Core] Console commands registered (77 total)"));
     EXPECT_TRUE(ContainsAny(lines, "--exec: input.key A down -> Unknown command: input.key"));
 }
 

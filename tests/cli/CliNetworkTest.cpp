@@ -280,7 +280,7 @@ TEST(CliNetwork, VoiceFromOneClientReachesTheOtherThroughTheServerRelay) {
     // Decoded (not concealed) frames carry the talker's voice.
     EXPECT_GE(heard.played - heard.concealed, sent * 9 / 10) << heard.status;
     EXPECT_NE(heard.status.find("speakers 1"), std::string::npos) << heard.status;
-    EXPECT_NE(heard.net.find("--exec: voice.net -> talking [] sent 0 bytes 0 received " + std::to_string(heard.received)),
+    EXPECT_NE(heard.net.find("--exec: voice.net -> sent 0 (0 bytes), received " + std::to_string(heard.received) + ","),
               std::string::npos)
         << heard.net;
     EXPECT_EQ(host.Stop(), 0);

@@ -1,10 +1,16 @@
 #include "net/NetworkStartup.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "core/ConsoleSystem.h"
 #include "net/NetworkManager.h"
+#include "net/ReplicationManager.h"
+#include "net/ServerIdentity.h"
 #include "net/UdpTransport.h"
+#include "world/Components.h"
 #include "tests/core/CapturedLog.h"
 #include "tests/platform/PlatformTestSupport.h"
 #include "world/World.h"
@@ -17,7 +23,11 @@ protected:
     bool Start(const NetworkStartOptions& options) {
         return StartNetworkSession(options, folder.Path().string(), folder / "known_servers.txt", world, session);
     }
+    void SetUp() override {
+        RegisterNetworkCommands([this] { return &session; }, [this] { return &world; });
+    }
     void TearDown() override { StopNetworkSession(session); }
+    std::string Run(const std::string& line) { return core::ConsoleSystem::Instance().Execute(line); }
 
     test::CapturedLog log;
     test::TempFolder folder;
@@ -93,7 +103,64 @@ TEST_F(NetworkStartupTest, ListenServerRegistersCommandsAndStopsCleanly) {
     StopNetworkSession(session);
     EXPECT_EQ(log.Count("Network manager shut down"), 1u);
     EXPECT_EQ(core::ConsoleSystem::Instance().Execute("net.status"), "no network session");
-    EXPECT_EQ(core::ConsoleSystem::Instance().Execute("net.reptest"), "net.reptest: server only");
+    EXPECT_EQ(core::ConsoleSystem::Instance().Execute("net.reptest"), "no network session");
+}
+
+TEST_F(NetworkStartupTest, RepTestSpawnsAGridAndMovesTheRequestedShare) {
+    NetworkStartOptions options;
+    options.listen = true;
+    platform::SocketHandle probe = platform::OpenUdpSocket();
+    ASSERT_TRUE(platform::BindUdpSocket(probe, 0));
+    options.port = std::to_string(platform::GetLocalPort(probe).value_or(0));
+    platform::CloseSocket(probe);
+    ASSERT_TRUE(Start(options));
+    const std::string status = Run("net.status");
+    // A server shows its own key and its snapshot settings.
+    EXPECT_NE(status.find(" serverKey=" + KeyToHex(session.transport->PublicKey()) + " rejectedDatagrams="),
+              std::string::npos)
+        << status;
+    EXPECT_NE(status.find(" snapshotRate=30/s replication=delta sent="), std::string::npos) << status;
+    EXPECT_EQ(status.find("SIMULATED"), std::string::npos) << status;
+
+    struct Case {
+        std::string line, reply;
+        uint32_t created;
+    } cases[] = {
+        {"net.reptest 0", "spawned 0 replicated entities (0 moving)", 0},
+        {"net.reptest -5", "spawned 0 replicated entities (0 moving)", 0},
+        {"net.reptest 10 0.25", "spawned 10 replicated entities (3 moving)", 10},  // 2.5 rounds away from zero
+        {"net.reptest 10 7", "spawned 10 replicated entities (10 moving)", 10},
+        {"net.reptest 10 -1", "spawned 10 replicated entities (0 moving)", 10},
+        {"net.reptest 33", "spawned 33 replicated entities (0 moving)", 33},
+    };
+    for (const Case& c : cases) {
+        const uint32_t before = world.GetEntityCount();
+        EXPECT_EQ(Run(c.line), c.reply) << c.line;
+        EXPECT_EQ(world.GetEntityCount() - before, c.created) << c.line;
+    }
+    // The 33rd entity of the last call sits at the start of the second row, and ids count on.
+    const EntityID last = world.GetEntity(world.GetSlotCount() - 1);
+    EXPECT_EQ(world.GetComponent<Transform>(last).position, glm::vec3(0.0f, 0.0f, 1.0f));
+    EXPECT_EQ(world.GetComponent<ReplicatedComponent>(last).networkId + 1, session.replication->nextNetId);
+
+    auto movers = [&] {
+        return std::count_if(world.GetSystems().begin(), world.GetSystems().end(),
+                             [](const core::SystemDescriptor& d) { return d.name == "NetRepTestMover"; });
+    };
+    EXPECT_EQ(movers(), 1);
+    EXPECT_EQ(Run("net.reptest 5 1"), "spawned 5 replicated entities (5 moving)");
+    EXPECT_EQ(movers(), 1);
+    // The fifth moving entity of that call has phase 4 x 0.37 and circles (4, 0, 0).
+    const EntityID fifth = world.GetEntity(world.GetSlotCount() - 1);
+    world.RunSystems(0.5);
+    const glm::vec3 p = world.GetComponent<Transform>(fifth).position;
+    EXPECT_NEAR(p.x, 4.0f + std::sin(0.5f + 1.48f), 1e-5f);
+    EXPECT_EQ(p.y, 0.0f);
+    EXPECT_NEAR(p.z, std::cos(0.5f + 1.48f), 1e-5f);
+    // A malformed count spawns nothing.
+    const uint32_t before = world.GetEntityCount();
+    EXPECT_EQ(Run("net.reptest abc"), "net.reptest: count 'abc' is not a whole number");
+    EXPECT_EQ(world.GetEntityCount(), before);
 }
 
 }  // namespace
