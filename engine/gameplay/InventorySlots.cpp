@@ -41,30 +41,4 @@ const InventorySlot* InventorySlots::GetSlot(uint32_t index) const {
     return index < std::min(slotCount, kMaxSlots) ? &slots[index] : nullptr;
 }
 
-bool InventorySlots::HasItem(uint32_t itemId, uint32_t quantity) const {
-    if (itemId == 0) return false;
-    const uint32_t used = std::min(slotCount, kMaxSlots);
-    uint64_t held = 0;  // 32 full slots overflow 32 bits
-    for (uint32_t i = 0; i < used; ++i) {
-        if (slots[i].itemId != itemId) continue;
-        held += slots[i].count;
-        if (held >= quantity) return true;
-    }
-    return false;
-}
-
-uint32_t InventorySlots::RemoveItem(uint32_t itemId, uint32_t quantity) {
-    if (itemId == 0 || quantity == 0) return 0;
-    uint32_t remaining = quantity;
-    for (uint32_t i = std::min(slotCount, kMaxSlots); i-- > 0 && remaining > 0;) {
-        InventorySlot& s = slots[i];
-        if (s.itemId != itemId || s.count == 0) continue;
-        const uint32_t taken = std::min(s.count, remaining);
-        s.count -= taken;
-        remaining -= taken;
-        if (s.count == 0) s.itemId = 0;
-    }
-    return quantity - remaining;
-}
-
 }  // namespace zorv::gameplay

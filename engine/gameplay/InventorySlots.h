@@ -24,16 +24,9 @@ struct InventorySlots {
     // Null for a slot not in use.
     InventorySlot* GetSlot(uint32_t index);
     const InventorySlot* GetSlot(uint32_t index) const;
-    InventorySlot* GetActiveSlot() { return GetSlot(activeSlot); }
-    // True once the slots holding the item add up to quantity; item 0 is never held.
-    bool HasItem(uint32_t itemId, uint32_t quantity) const;
-    // Takes from the last slots in use first; returns how many were taken.
-    // An emptied slot loses its item and keeps its capacity.
-    uint32_t RemoveItem(uint32_t itemId, uint32_t quantity);
 
     InventorySlot slots[kMaxSlots] = {};
     uint32_t slotCount = 0;  // leading slots in use, at most kMaxSlots
-    uint32_t activeSlot = 0;
 };
 
 }  // namespace zorv::gameplay

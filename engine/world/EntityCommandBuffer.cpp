@@ -6,8 +6,6 @@
 
 namespace zorv::core {
 
-void EntityCommandBuffer::RecordCreate() { m_commands.push_back({EntityCommandKind::Create, EntityID{}, {}}); }
-
 void EntityCommandBuffer::RecordDestroy(EntityID entity) {
     m_commands.push_back({EntityCommandKind::Destroy, entity, {}});
 }
@@ -22,9 +20,6 @@ void EntityCommandBuffer::Playback(World& world) {
     m_commands.clear();
     for (EntityCommand& command : commands) {
         switch (command.kind) {
-            case EntityCommandKind::Create:
-                (void)world.CreateEntity();
-                break;
             case EntityCommandKind::Destroy:
                 // Destroyed earlier, or the slot reused by a newer generation: nothing to do.
                 if (world.IsAlive(command.entity)) world.DestroyEntity(command.entity);

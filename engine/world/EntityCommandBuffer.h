@@ -13,17 +13,18 @@ namespace zorv::core {
 
 class World;
 
-enum class EntityCommandKind : uint8_t { Create = 0, Destroy = 1, Call = 2 };
+// A bare create is not offered: its entity could not be reached afterwards, so
+// code that creates records a Call that keeps the id.
+enum class EntityCommandKind : uint8_t { Destroy = 1, Call = 2 };
 
 struct EntityCommand {
-    EntityCommandKind kind = EntityCommandKind::Create;
+    EntityCommandKind kind = EntityCommandKind::Call;
     EntityID entity;              // Destroy only
     std::function<void()> call;   // Call only
 };
 
 class EntityCommandBuffer {
 public:
-    void RecordCreate();
     void RecordDestroy(EntityID entity);
     // An empty callable is kept and skipped at playback.
     void RecordCall(std::function<void()> call);

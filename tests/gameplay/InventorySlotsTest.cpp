@@ -48,60 +48,12 @@ TEST(InventorySlots, SwapExchangesWholeSlotsInUse) {
     EXPECT_EQ(bag.AddItem(7, 10), 2u);
 }
 
-
-TEST(InventorySlots, HasItemSumsSlotsInUse) {
-    InventorySlots bag = Bag({{7, 3, 5}, {9, 2, 5}, {7, 4, 5}});
-    bag.slots[3] = {7, 50, 50};  // beyond slotCount: never counted
-    struct Case {
-        uint32_t item, quantity;
-        bool held;
-    } cases[] = {
-        {7, 7, true}, {7, 8, false}, {7, 0, true}, {9, 2, true}, {9, 3, false}, {5, 0, false}, {0, 0, false},
-    };
-    for (const Case& c : cases) EXPECT_EQ(bag.HasItem(c.item, c.quantity), c.held) << c.item << " x" << c.quantity;
-    // Counts whose sum passes 32 bits still reach a large quantity.
-    EXPECT_TRUE(Bag({{3, 0xFFFFFFF0u, UINT32_MAX}, {3, 0x20u, UINT32_MAX}}).HasItem(3, UINT32_MAX));
-}
-
-TEST(InventorySlots, RemoveTakesFromTheLastSlotsFirst) {
-    struct Case {
-        const char* name;
-        InventorySlots bag;
-        uint32_t item, quantity, removed;
-        InventorySlot after[3];
-    } cases[] = {
-        {"5 of 3+4", Bag({{7, 3, 5}, {9, 1, 5}, {7, 4, 5}}), 7, 5, 5, {{7, 2, 5}, {9, 1, 5}, {0, 0, 5}}},
-        {"10 of 6", Bag({{7, 2, 5}, {7, 4, 6}, {9, 1, 5}}), 7, 10, 6, {{0, 0, 5}, {0, 0, 6}, {9, 1, 5}}},
-        {"item absent", Bag({{7, 2, 5}}), 8, 1, 0, {{7, 2, 5}}},
-        {"quantity 0", Bag({{7, 2, 5}}), 7, 0, 0, {{7, 2, 5}}},
-        {"item 0", Bag({{0, 0, 5}}), 0, 1, 0, {{0, 0, 5}}},
-        {"count 0 slot skipped", Bag({{7, 0, 5}, {7, 1, 5}}), 7, 3, 1, {{7, 0, 5}, {0, 0, 5}}},
-    };
-    for (Case& c : cases) {
-        EXPECT_EQ(c.bag.RemoveItem(c.item, c.quantity), c.removed) << c.name;
-        for (uint32_t i = 0; i < c.bag.slotCount; ++i) {
-            EXPECT_EQ(c.bag.slots[i].itemId, c.after[i].itemId) << c.name << " slot " << i;
-            EXPECT_EQ(c.bag.slots[i].count, c.after[i].count) << c.name << " slot " << i;
-            EXPECT_EQ(c.bag.slots[i].capacity, c.after[i].capacity) << c.name << " slot " << i;
-        }
-    }
-    // Slots beyond slotCount are never touched.
-    InventorySlots bag = Bag({{7, 1, 5}});
-    bag.slots[1] = {7, 9, 9};
-    EXPECT_EQ(bag.RemoveItem(7, 5), 1u);
-    EXPECT_EQ(bag.slots[1].count, 9u);
-}
-
 TEST(InventorySlots, SlotAccessStopsAtTheSlotsInUse) {
     InventorySlots bag = Bag({{7, 3, 5}, {9, 1, 5}});
     ASSERT_NE(bag.GetSlot(1), nullptr);
     EXPECT_EQ(bag.GetSlot(1)->itemId, 9u);
     EXPECT_EQ(bag.GetSlot(2), nullptr);
     EXPECT_EQ(bag.GetSlot(UINT32_MAX), nullptr);
-    bag.activeSlot = 1;
-    EXPECT_EQ(bag.GetActiveSlot(), &bag.slots[1]);
-    bag.activeSlot = 2;
-    EXPECT_EQ(bag.GetActiveSlot(), nullptr);
     EXPECT_FALSE(bag.SwapSlots(0, bag.slotCount));
     bag.slotCount = 40;  // a corrupt count is held to the array
     EXPECT_EQ(bag.GetSlot(32), nullptr);
