@@ -96,8 +96,13 @@ bool OverrideFlag(const json& entry) {
     return flag != entry.end() && flag->is_boolean() && flag->get<bool>();
 }
 
-// Flag and value of one parameter; a value of the wrong shape leaves the old one
-// and, like any other member of the wrong type, is named in `skipped`.
+void CopyParent(const std::string& text, std::array<char, 256>& parent) {
+    parent.fill('\0');
+    std::memcpy(parent.data(), text.data(), std::min(text.size(), parent.size() - 1));
+}
+
+}  // namespace
+
 void ReadOverride(const json& document, const char* name, bool& flag, float* value, size_t count, std::vector<std::string>* skipped) {
     const auto skip = [&](const std::string& what) {
         if (skipped) skipped->push_back(what);
@@ -127,16 +132,6 @@ void ReadOverride(const json& document, const char* name, bool& flag, float* val
     for (size_t i = 0; i < count; ++i) value[i] = core::JsonToFloat((*v)[i]);
 }
 
-void CopyParent(const std::string& text, std::array<char, 256>& parent) {
-    parent.fill('\0');
-    std::memcpy(parent.data(), text.data(), std::min(text.size(), parent.size() - 1));
-}
-
-}  // namespace
-
-void ReadFloatOverride(const json& document, const char* name, bool& flag, float& value) {
-    ReadOverride(document, name, flag, &value, 1, nullptr);
-}
 
 std::string MaterialInstanceEditor::Parent() const { return std::string(m_parent.data(), strnlen(m_parent.data(), m_parent.size())); }
 

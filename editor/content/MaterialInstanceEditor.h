@@ -22,11 +22,13 @@ class Gui;
 
 namespace zorv::editor {
 
-// The override of one scalar parameter: "overrides".<name> {"override", "value"}.
+// The override of one parameter of `count` floats: "overrides".<name> {"override", "value"}.
 // Flag and value keep what they held where the document has no such entry; an
 // entry that is not an object counts as none, an "override" that is not a
-// boolean as absent (false), and a "value" that is not a number is skipped.
-void ReadFloatOverride(const nlohmann::json& document, const char* name, bool& flag, float& value);
+// boolean as absent (false), and a "value" of the wrong shape keeps the old one.
+// Members of the wrong type are named in `skipped` when it is given.
+void ReadOverride(const nlohmann::json& document, const char* name, bool& flag, float* value, size_t count,
+                  std::vector<std::string>* skipped);
 
 template <size_t N>
 struct MaterialOverride {

@@ -52,14 +52,14 @@ TEST(MaterialInstanceOverride, TheEntryDecidesFlagAndValueAndAnythingElseLeavesT
     for (const Case& c : cases) {
         bool flag = false;
         float value = 7.0f;
-        ReadFloatOverride(json::parse(c.document), "ior", flag, value);
+        ReadOverride(json::parse(c.document), "ior", flag, &value, 1, nullptr);
         EXPECT_EQ(flag, c.flag) << c.document;
         EXPECT_FLOAT_EQ(value, c.value) << c.document;
     }
     // A flag already set stays set when the document has nothing for it.
     bool flag = true;
     float value = 4.0f;
-    ReadFloatOverride(json::parse(R"({"overrides": {}})"), "ior", flag, value);
+    ReadOverride(json::parse(R"({"overrides": {}})"), "ior", flag, &value, 1, nullptr);
     EXPECT_TRUE(flag);
     EXPECT_FLOAT_EQ(value, 4.0f);
 }
