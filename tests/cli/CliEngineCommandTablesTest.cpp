@@ -170,7 +170,8 @@ TEST(CliEngineCommandTables, PhysicsTestsBreakAndDetonateReplacingTheirLastObjec
     ExpectReplies(RunRows(ws, rows), rows);
 }
 
-TEST(CliEngineCommandTables, DlcMountTakesAnUnsignedDeltaOnceAndRefusesBrokenOnes) {
+// The About window is the editor's: without one its command says so.
+TEST(CliEngineCommandTables, DlcMountTakesAnUnsignedDeltaOnceAndAboutNeedsTheEditor) {
     Workspace ws;
     zorv::asset::DeltaPak delta;
     delta.parentId = "game.pak";
@@ -192,6 +193,8 @@ TEST(CliEngineCommandTables, DlcMountTakesAnUnsignedDeltaOnceAndRefusesBrokenOne
         {"dlc.mount extra " + patch, "mounted 'extra' (2 entries)"},
         {"dlc.mount extra " + patch, "mount failed (label already mounted?): extra"},
         {"dlc.list", "mounted DLC (1): extra"},
+        {"editor.about", "no editor"},
+        {"editor.about license", "no editor"},
     };
     const CommandRun run = RunRows(ws, rows);
     ExpectReplies(run, rows);
