@@ -391,15 +391,17 @@ std::string ContentBrowser::ConfirmDelete() {
     if (!fs::exists(status)) return "nothing to delete at " + path;
     const bool bin = platform::CanMoveToRecycleBin();
     // A folder goes with its contents only when it was asked for as one; a link goes alone.
-    if (!folder && fs::is_directory(status)) error = std::make_error_code(std::errc::is_a_directory);
-    else if (bin && !platform::MoveToRecycleBin(path)) error = std::make_error_code(std::errc::io_error);
+    std::string cause;
+    if (!folder && fs::is_directory(status)) cause = std::make_error_code(std::errc::is_a_directory).message();
+    else if (bin && !platform::MoveToRecycleBin(path)) cause = "it could not be moved to the Recycle Bin";
     else if (!bin && folder && fs::is_directory(status)) fs::remove_all(path, error);
     else if (!bin) fs::remove(path, error);
+    if (error) cause = error.message();
     m_refreshRequested = true;
     m_rescanRequested = true;
-    if (error) {
-        Log<"Editor">(LogLevel::Warning, "Could not delete {}: {}", path, error.message());
-        return "failed to delete " + path + ": " + error.message();
+    if (!cause.empty()) {
+        Log<"Editor">(LogLevel::Warning, "Could not delete {}: {}", path, cause);
+        return "failed to delete " + path + ": " + cause;
     }
     if (m_selectedPath == path || m_selectedPath.starts_with(path + "/")) m_selectedPath.clear();
     if (folder) {

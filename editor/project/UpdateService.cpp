@@ -304,7 +304,7 @@ void UpdateService::Tick(double now) {
     if (!m_autoCheckEnabled || m_installedByLauncher) return;
     if (m_nextCheckTime >= 0.0 && now < m_nextCheckTime) return;
     // Read each time it is due, so a choice saved in the launcher counts from its next turn.
-    const CheckSchedule schedule = MakeCheckSchedule(true, IsAutoCheckEnabled());
+    const CheckSchedule schedule = MakeCheckSchedule(m_autoCheckEnabled, IsAutoCheckEnabled());
     if (!schedule.active) {
         m_nextCheckTime = now + kInactiveRecheckSeconds;
         return;

@@ -15,6 +15,7 @@ void EntityCommandBuffer::RecordCall(std::function<void()> call) {
 }
 
 void EntityCommandBuffer::Playback(World& world) {
+    if (m_commands.empty()) return;  // the usual step: nothing deferred
     // Taken out first: a Call may record into this buffer while the list is walked.
     std::vector<EntityCommand> commands = std::move(m_commands);
     m_commands.clear();
