@@ -12,7 +12,10 @@ target_include_directories(zorv_verse_vm PUBLIC ${ZORV_ROOT}/engine ${ZORV_ROOT}
 # GCC's global common-subexpression pass and cross-jumping merge the threaded
 # dispatch's indirect jumps back into one, and it copies a computed goto into
 # each handler only when the jump's block is short; its manual advises turning
-# the first off for them, and the others keep one jump per handler.
+# the first off for them, and the others keep one jump per handler. The
+# straight-line vectoriser packs a call's frame fields into 16-byte loads and
+# stores; mixed with the handlers' 8-byte accesses to the same fields they
+# defeat store forwarding, and every call and return stalled on it.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-  set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/private/VerseVM.cpp PROPERTIES COMPILE_OPTIONS "-fno-gcse;-fno-crossjumping;--param=max-goto-duplication-insns=40")
+  set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/private/VerseVM.cpp PROPERTIES COMPILE_OPTIONS "-fno-gcse;-fno-crossjumping;--param=max-goto-duplication-insns=40;-fno-tree-slp-vectorize")
 endif()
