@@ -57,8 +57,8 @@ public:
     int32_t FieldSlot(uint32_t classIndex, std::string_view name) const;
 
 private:
-    // What the dispatch loop knows of the running chunk beyond its hot
-    // registers; saved and restored whole around a verse call.
+    // What the dispatch loop knows of a running chunk beyond its hot
+    // registers; it stays in the frame's slot while the frame runs.
     struct FrameState {
         const Chunk* chunk;
         const uint8_t* code;
@@ -69,7 +69,8 @@ private:
         size_t localsAt;    // its first local's slot there; kEntryLocals: the locals vector handed to Execute
         size_t localCount;
     };
-    // A caller suspended while a verse call it made runs in the same loop.
+    // An execution or a verse call running in the same loop; pc and ops are
+    // written when it calls, and read when the call returns.
     struct Frame {
         FrameState state;
         size_t pc;
@@ -83,7 +84,8 @@ private:
     uint32_t depth_ = 0;
     // Operands, and the locals of nested calls below each one's operands.
     std::unique_ptr<ValueStack> stack_;
-    // One per nested call; the depth limit bounds them.
+    // One per execution and per nested call; the depth limit bounds them.
+    static constexpr size_t kFrameSlots = kMaxCallDepth + 1;
     std::unique_ptr<Frame[]> frames_;
     size_t frameCount_ = 0;
     // Dispatch plans of the program's chunks: [0] main, [1 + i] function i.

@@ -246,7 +246,7 @@ VM::VM(const Program* program, const NativeRegistry* natives, uint64_t stepBudge
       program(program),
       natives(natives),
       stack_(std::make_unique<ValueStack>()),
-      frames_(std::make_unique<Frame[]>(kMaxCallDepth)) {}
+      frames_(std::make_unique<Frame[]>(kFrameSlots)) {}
 
 VM::~VM() = default;
 
@@ -336,25 +336,30 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
     // The entry chunk's plan; one of its own when it is not a program chunk or
     // its locals vector is shorter than it asks.
     std::unique_ptr<detail::DispatchPlan> ownPlan;
-    // The running frame: the state a call saves, and the hot values below.
-    FrameState cur{&entryChunk, entryChunk.code.data(), entryChunk.code.size(), entryChunk.constants.data(),
-                   nullptr,     stack.size(),          kEntryLocals,            entryLocals.size()};
+    // The running frame's state lives in its slot of frames_, so a call
+    // fills the next slot and a return steps back to the caller's, with
+    // nothing copied either way. Each execution takes a slot of its own, so
+    // a native that runs verse leaves its caller's alone.
+    if (frameCount_ >= kFrameSlots) return ErrorAt(entryChunk, 0, kDepthMessage);
+    FrameState* cur = &frames_[frameCount_++].state;
+    *cur = FrameState{&entryChunk, entryChunk.code.data(), entryChunk.code.size(), entryChunk.constants.data(),
+                      nullptr,     stack.size(),          kEntryLocals,            entryLocals.size()};
     if (program) {
         const Chunk* functions = program->functions.data();
         if (&entryChunk == &program->main) {
-            cur.plan = PlanOf(0, entryChunk, entryLocals.size());
+            cur->plan = PlanOf(0, entryChunk, entryLocals.size());
         } else if (std::less_equal<const Chunk*>()(functions, &entryChunk) &&
                    std::less<const Chunk*>()(&entryChunk, functions + program->functions.size())) {
-            cur.plan = PlanOf(static_cast<size_t>(&entryChunk - functions) + 1, entryChunk, entryLocals.size());
+            cur->plan = PlanOf(static_cast<size_t>(&entryChunk - functions) + 1, entryChunk, entryLocals.size());
         }
     }
-    if (!cur.plan) {
+    if (!cur->plan) {
         ownPlan = std::make_unique<detail::DispatchPlan>();
         detail::BuildDispatchPlan(entryChunk, std::min<size_t>(entryChunk.localCount, entryLocals.size()), *ownPlan);
-        cur.plan = ownPlan.get();
+        cur->plan = ownPlan.get();
     }
 
-    const uint32_t* ops = cur.plan->entries.data();
+    const uint32_t* ops = cur->plan->entries.data();
     uint32_t entry = 0;
     size_t pc = 0;
     Value* locals = entryLocals.data();
@@ -365,10 +370,10 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
     Value* bottom = nullptr;
     Value* limit = nullptr;
     auto height = [&] { return static_cast<size_t>(sp - bottom); };
-    auto coldHeight = [&] { return stack.size() - cur.base; };
+    auto coldHeight = [&] { return stack.size() - cur->base; };
     // A nested frame's locals move when the value stack grows (a push, a call,
     // or a native that runs verse): VM_IN finds them again.
-    auto refreshLocals = [&] { locals = cur.localsAt == kEntryLocals ? entryLocals.data() : stack.data() + cur.localsAt; };
+    auto refreshLocals = [&] { locals = cur->localsAt == kEntryLocals ? entryLocals.data() : stack.data() + cur->localsAt; };
 
     // The count lives in a register here and goes back to the member before
     // anything that can leave this execution or read it: natives (which may
@@ -393,13 +398,13 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
     do {                                                                    \
         if (!cold) stack.SetSize(static_cast<size_t>(sp - stack.data()));  \
         stepsExecuted = steps;                                              \
-        return ErrorAt(*cur.chunk, pc, __VA_ARGS__);                            \
+        return ErrorAt(*cur->chunk, pc, __VA_ARGS__);                            \
     } while (0)
 #define VM_IN()                                 \
     do {                                        \
         Value* const first = stack.data();      \
         sp = first + stack.size();              \
-        bottom = first + cur.base;              \
+        bottom = first + cur->base;              \
         limit = first + stack.capacity();       \
         refreshLocals();                        \
     } while (0)
@@ -458,31 +463,31 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
         --sp;                        \
         ValueStack::Release(*sp);    \
     } while (0)
-#define VM_U16_AT(at) static_cast<uint16_t>(cur.code[at] | (cur.code[(at) + 1] << 8))
+#define VM_U16_AT(at) static_cast<uint16_t>(cur->code[at] | (cur->code[(at) + 1] << 8))
     // A target past the end is the end.
 #define VM_JUMP(target)                                 \
     do {                                                \
         const size_t to = (target);                     \
-        pc = to < cur.size ? to : cur.size;                     \
+        pc = to < cur->size ? to : cur->size;                     \
     } while (0)
     // Operands are decoded by each handler, which knows its shape.
 #define VM_U16()                                             \
     do {                                                     \
-        if (pc + 2 > cur.size) {                                 \
-            pc = cur.size;                                       \
+        if (pc + 2 > cur->size) {                                 \
+            pc = cur->size;                                       \
             VM_FAIL("truncated instruction");                \
         }                                                    \
-        operand = static_cast<uint16_t>(cur.code[pc] | (cur.code[pc + 1] << 8)); \
+        operand = static_cast<uint16_t>(cur->code[pc] | (cur->code[pc + 1] << 8)); \
         pc += 2;                                             \
     } while (0)
 #define VM_U16_U8()                                          \
     do {                                                     \
-        if (pc + 3 > cur.size) {                                 \
-            pc = cur.size;                                       \
+        if (pc + 3 > cur->size) {                                 \
+            pc = cur->size;                                       \
             VM_FAIL("truncated instruction");                \
         }                                                    \
-        operand = static_cast<uint16_t>(cur.code[pc] | (cur.code[pc + 1] << 8)); \
-        argCount = cur.code[pc + 2];                             \
+        operand = static_cast<uint16_t>(cur->code[pc] | (cur->code[pc + 1] << 8)); \
+        argCount = cur->code[pc + 2];                             \
         pc += 3;                                             \
     } while (0)
 
@@ -591,21 +596,21 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
 #endif
             VM_CASE(PushConst) : {
                 VM_U16();
-                if (operand >= cur.chunk->constants.size()) VM_FAIL("bad constant index");
-                const Value& c = cur.chunk->constants[operand];
+                if (operand >= cur->chunk->constants.size()) VM_FAIL("bad constant index");
+                const Value& c = cur->chunk->constants[operand];
                 // PushConst k with an Int operation on an Int top: run both at once.
-                if (c.kind == ValueKind::Int && sp != bottom && sp[-1].kind == ValueKind::Int && pc < cur.size &&
+                if (c.kind == ValueKind::Int && sp != bottom && sp[-1].kind == ValueKind::Int && pc < cur->size &&
                     budget - steps > StringWork(c)) {
                     Value& top = sp[-1];
                     int64_t r = 0;
                     bool order = false;
-                    if (IntBinary(cur.code[pc], top.intValue, c.intValue, r)) {
+                    if (IntBinary(cur->code[pc], top.intValue, c.intValue, r)) {
                         steps += StringWork(c) + 1;
                         ++pc;
                         top.intValue = r;
                         // ...and the StoreLocal after it.
-                        if (pc + 3 <= cur.size && cur.code[pc] == static_cast<uint8_t>(OpCode::StoreLocal) &&
-                            steps < budget && VM_U16_AT(pc + 1) < cur.localCount) {
+                        if (pc + 3 <= cur->size && cur->code[pc] == static_cast<uint8_t>(OpCode::StoreLocal) &&
+                            steps < budget && VM_U16_AT(pc + 1) < cur->localCount) {
                             ++steps;
                             Value& dst = locals[VM_U16_AT(pc + 1)];
                             pc += 3;
@@ -614,11 +619,11 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
                         }
                         VM_NEXT();
                     }
-                    if (IntOrder(cur.code[pc], top.intValue, c.intValue, order)) {
+                    if (IntOrder(cur->code[pc], top.intValue, c.intValue, order)) {
                         steps += StringWork(c) + 1;
                         ++pc;
                         // ...and the JumpIfFalse after it.
-                        if (pc + 3 <= cur.size && cur.code[pc] == static_cast<uint8_t>(OpCode::JumpIfFalse) &&
+                        if (pc + 3 <= cur->size && cur->code[pc] == static_cast<uint8_t>(OpCode::JumpIfFalse) &&
                             steps < budget) {
                             ++steps;
                             const uint16_t target = VM_U16_AT(pc + 1);
@@ -647,32 +652,32 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
             VM_NEXT();
             VM_CASE(LoadLocal) : {
                 VM_U16();
-                if (operand >= cur.localCount) VM_FAIL("bad local slot");
+                if (operand >= cur->localCount) VM_FAIL("bad local slot");
                 VM_RESERVE();
                 const Value& lhs = locals[operand];
                 // LoadLocal, then LoadLocal or PushConst, then an Int operation
                 // (and the StoreLocal or JumpIfFalse after it): run at once when
                 // the budget covers all of them and nothing in them can fail.
-                if (lhs.kind == ValueKind::Int && pc + 4 <= cur.size) {
-                    const uint8_t second = cur.code[pc];
+                if (lhs.kind == ValueKind::Int && pc + 4 <= cur->size) {
+                    const uint8_t second = cur->code[pc];
                     const uint16_t k = VM_U16_AT(pc + 1);
                     const Value* rhs = nullptr;
                     if (second == static_cast<uint8_t>(OpCode::PushConst)) {
-                        if (k < cur.chunk->constants.size()) rhs = &cur.chunk->constants[k];
+                        if (k < cur->chunk->constants.size()) rhs = &cur->chunk->constants[k];
                     } else if (second == static_cast<uint8_t>(OpCode::LoadLocal)) {
-                        if (k < cur.localCount) rhs = &locals[k];
+                        if (k < cur->localCount) rhs = &locals[k];
                     }
                     if (rhs && rhs->kind == ValueKind::Int) {
                         const uint64_t work = StringWork(lhs) + StringWork(*rhs);
-                        const uint8_t third = cur.code[pc + 3];
+                        const uint8_t third = cur->code[pc + 3];
                         int64_t r = 0;
                         bool order = false;
                         if (budget - steps >= work + 2) {
                             if (IntBinary(third, lhs.intValue, rhs->intValue, r)) {
                                 steps += work + 2;
                                 pc += 4;
-                                if (pc + 3 <= cur.size && cur.code[pc] == static_cast<uint8_t>(OpCode::StoreLocal) &&
-                                    steps < budget && VM_U16_AT(pc + 1) < cur.localCount) {
+                                if (pc + 3 <= cur->size && cur->code[pc] == static_cast<uint8_t>(OpCode::StoreLocal) &&
+                                    steps < budget && VM_U16_AT(pc + 1) < cur->localCount) {
                                     Value& dst = locals[VM_U16_AT(pc + 1)];
                                     ++steps;
                                     pc += 3;
@@ -686,7 +691,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
                             if (IntOrder(third, lhs.intValue, rhs->intValue, order)) {
                                 steps += work + 2;
                                 pc += 4;
-                                if (pc + 3 <= cur.size && cur.code[pc] == static_cast<uint8_t>(OpCode::JumpIfFalse) &&
+                                if (pc + 3 <= cur->size && cur->code[pc] == static_cast<uint8_t>(OpCode::JumpIfFalse) &&
                                     steps < budget) {
                                     ++steps;
                                     const uint16_t target = VM_U16_AT(pc + 1);
@@ -707,7 +712,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
             VM_CASE(StoreLocal) : {
                 VM_U16();
                 if (height() == 0) VM_FAIL("stack underflow on StoreLocal");
-                if (operand >= cur.localCount) VM_FAIL("bad local slot");
+                if (operand >= cur->localCount) VM_FAIL("bad local slot");
                 MoveInto(locals[operand], sp[-1]);
                 VM_POP();
                 VM_NEXT();
@@ -779,7 +784,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
                 const bool r = Order(static_cast<OpCode>(VM_BYTE), left, right);
                 VM_POP();
                 // A JumpIfFalse right after takes the result without a push.
-                if (pc + 3 <= cur.size && cur.code[pc] == static_cast<uint8_t>(OpCode::JumpIfFalse) && steps < budget) {
+                if (pc + 3 <= cur->size && cur->code[pc] == static_cast<uint8_t>(OpCode::JumpIfFalse) && steps < budget) {
                     ++steps;
                     const uint16_t target = VM_U16_AT(pc + 1);
                     pc += 3;
@@ -822,9 +827,9 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
             VM_CASE(GetField) : {
                 VM_U16();
                 VM_COLD();
-                if (operand >= cur.chunk->constants.size()) VM_FAIL("bad field-name constant");
+                if (operand >= cur->chunk->constants.size()) VM_FAIL("bad field-name constant");
                 if (coldHeight() == 0) VM_FAIL("stack underflow on GetField");
-                const std::string& name = ConstantName(*cur.chunk, operand);
+                const std::string& name = ConstantName(*cur->chunk, operand);
                 Value& target = stack.back();
                 if (target.kind == ValueKind::Array && target.items) {
                     if (name != "Length") VM_FAIL("arrays have no field", &name);
@@ -859,9 +864,9 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
             VM_CASE(SetField) : {
                 VM_U16();
                 VM_COLD();
-                if (operand >= cur.chunk->constants.size()) VM_FAIL("bad field-name constant");
+                if (operand >= cur->chunk->constants.size()) VM_FAIL("bad field-name constant");
                 if (coldHeight() < 2) VM_FAIL("stack underflow on SetField");
-                const std::string& name = ConstantName(*cur.chunk, operand);
+                const std::string& name = ConstantName(*cur->chunk, operand);
                 Value& value = stack.back();
                 const Value& target = stack[stack.size() - 2];
                 if (target.kind != ValueKind::Object || !target.items) {
@@ -1028,7 +1033,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
                             Value result = fn(args);
                             stack.push_back(std::move(result));
                         } catch (const NativeError& e) {
-                            return ErrorAt(*cur.chunk, pc, e.what());
+                            return ErrorAt(*cur->chunk, pc, e.what());
                         }
                         refreshLocals();
                         steps += StringWork(stack.back());
@@ -1039,9 +1044,9 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
             }
             VM_CASE(CallMethod) : {
                 VM_U16_U8();
-                if (operand >= cur.chunk->constants.size()) VM_FAIL("bad method-name constant");
+                if (operand >= cur->chunk->constants.size()) VM_FAIL("bad method-name constant");
                 if (height() < size_t{argCount} + 1) VM_FAIL("stack underflow on CallMethod");
-                const std::string& name = ConstantName(*cur.chunk, operand);
+                const std::string& name = ConstantName(*cur->chunk, operand);
                 const Value& receiver = sp[-static_cast<std::ptrdiff_t>(argCount) - 1];
                 if (receiver.kind != ValueKind::Object) VM_FAIL("method call on a non-object value");
                 const MethodInfo* method = nullptr;
@@ -1107,21 +1112,21 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
                 // Offsets from pc: the second load at 2, GetField at 5, the
                 // value at 8, the operation at 11, SetField at 12, Pop at 15.
                 const Value& object = locals[VM_U16_AT(pc)];
-                const Value& value = cur.code[pc + 8] == static_cast<uint8_t>(OpCode::LoadLocal)
+                const Value& value = cur->code[pc + 8] == static_cast<uint8_t>(OpCode::LoadLocal)
                                          ? locals[VM_U16_AT(pc + 9)]
-                                         : cur.constants[VM_U16_AT(pc + 9)];
+                                         : cur->constants[VM_U16_AT(pc + 9)];
                 if (object.kind == ValueKind::Object && object.items && value.kind == ValueKind::Int &&
                     budget - steps >= 6) {
-                    detail::SiteCache& site = cur.plan->sites[entry >> detail::kEntryIndexShift];
+                    detail::SiteCache& site = cur->plan->sites[entry >> detail::kEntryIndexShift];
                     if (site.classIndex != object.classIndex) {
-                        const int32_t slot = FieldSlot(object.classIndex, ConstantName(*cur.chunk, VM_U16_AT(pc + 6)));
+                        const int32_t slot = FieldSlot(object.classIndex, ConstantName(*cur->chunk, VM_U16_AT(pc + 6)));
                         if (slot >= 0) site = {object.classIndex, static_cast<uint32_t>(slot)};
                     }
                     if (site.classIndex == object.classIndex && site.index < object.items->size()) {
                         Value& field = (*object.items)[site.index];
                         if (field.kind == ValueKind::Int) {
                             int64_t r = 0;
-                            IntBinary(cur.code[pc + 11], field.intValue, value.intValue, r);
+                            IntBinary(cur->code[pc + 11], field.intValue, value.intValue, r);
                             field.intValue = r;
                             steps += 6;
                             pc += 16;
@@ -1133,8 +1138,8 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
             }
             VM_FUSED(kPlanCall) : {
             planned_call:
-                const detail::CallSite& site = cur.plan->calls[entry >> detail::kEntryIndexShift];
-                const size_t args = cur.code[pc + 2];
+                const detail::CallSite& site = cur->plan->calls[entry >> detail::kEntryIndexShift];
+                const size_t args = cur->code[pc + 2];
                 if (site.run == planRun_ && site.program == program && bottom + args <= sp && depth_ < kMaxCallDepth) {
                     pc += 3;
                     callee = site.callee;
@@ -1165,7 +1170,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
 #define VM_PAIR_OF(name, first, second_constant, n, expr, ending)                                        \
     case (first) + (n):                                                                                   \
     VM_PAIR_LABEL(name, n) {                                                                              \
-        const detail::IntRun& run = cur.plan->runs[entry >> detail::kEntryIndexShift];                        \
+        const detail::IntRun& run = cur->plan->runs[entry >> detail::kEntryIndexShift];                        \
         const Value& x = *reinterpret_cast<const Value*>(reinterpret_cast<const char*>(locals) +          \
                                                          run.loads[0].offset);                            \
         uint8_t kinds = static_cast<uint8_t>(x.kind);                                                     \
@@ -1240,7 +1245,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
 #define VM_STEP_TEST(n, second_constant, compare)                                                        \
     case detail::kPlanStepTest + (n):                                                                     \
     VM_STEP_LABEL(n) {                                                                                    \
-        const detail::IntRun* const runs = cur.plan->runs.data();                                         \
+        const detail::IntRun* const runs = cur->plan->runs.data();                                         \
         const detail::IntRun& run = runs[entry >> detail::kEntryIndexShift];                              \
         const Value& x = *reinterpret_cast<const Value*>(reinterpret_cast<const char*>(locals) +          \
                                                          run.loads[0].offset);                            \
@@ -1280,7 +1285,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
 #undef VM_STEP_TEST
 #undef VM_STEP_LABEL
             VM_FUSED(kPlanIntRun) : {
-                const detail::IntRun& run = cur.plan->runs[entry >> detail::kEntryIndexShift];
+                const detail::IntRun& run = cur->plan->runs[entry >> detail::kEntryIndexShift];
                 int64_t value = 0;
                 if (budget - steps < run.instructions - 1u || !EvalIntRun(run, locals, value)) {
                     VM_PLAIN();
@@ -1302,9 +1307,9 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
             VM_FUSED(kPlanLocalGetField) : {
                 const Value& object = locals[VM_U16_AT(pc)];
                 if (object.kind == ValueKind::Object && object.items && steps < budget) {
-                    detail::SiteCache& site = cur.plan->sites[entry >> detail::kEntryIndexShift];
+                    detail::SiteCache& site = cur->plan->sites[entry >> detail::kEntryIndexShift];
                     if (site.classIndex != object.classIndex) {
-                        const int32_t slot = FieldSlot(object.classIndex, ConstantName(*cur.chunk, VM_U16_AT(pc + 3)));
+                        const int32_t slot = FieldSlot(object.classIndex, ConstantName(*cur->chunk, VM_U16_AT(pc + 3)));
                         if (slot >= 0) site = {object.classIndex, static_cast<uint32_t>(slot)};
                     }
                     if (site.classIndex == object.classIndex && site.index < object.items->size()) {
@@ -1321,9 +1326,9 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
             VM_FUSED(kPlanSetFieldPop) : {
                 if (height() >= 2 && steps < budget) {
                     const Value& target = sp[-2];
-                    detail::SiteCache& site = cur.plan->sites[entry >> detail::kEntryIndexShift];
+                    detail::SiteCache& site = cur->plan->sites[entry >> detail::kEntryIndexShift];
                     if (target.kind == ValueKind::Object && target.items && site.classIndex != target.classIndex) {
-                        const int32_t slot = FieldSlot(target.classIndex, ConstantName(*cur.chunk, VM_U16_AT(pc)));
+                        const int32_t slot = FieldSlot(target.classIndex, ConstantName(*cur->chunk, VM_U16_AT(pc)));
                         if (slot >= 0) site = {target.classIndex, static_cast<uint32_t>(slot)};
                     }
                     if (target.kind == ValueKind::Object && target.items && site.classIndex == target.classIndex &&
@@ -1346,7 +1351,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
                     size_t count = container.items->size();
                     if (container.kind == ValueKind::Map) count /= 2;
                     bool order = false;
-                    IntOrder(cur.code[pc + 6], index.intValue, static_cast<int64_t>(count), order);
+                    IntOrder(cur->code[pc + 6], index.intValue, static_cast<int64_t>(count), order);
                     steps += 4;
                     if (order) pc += 10;
                     else VM_JUMP(VM_U16_AT(pc + 8));
@@ -1380,7 +1385,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
                 const Value& right = locals[VM_U16_AT(pc)];
                 if (sp != bottom && sp[-1].kind == ValueKind::Int && right.kind == ValueKind::Int && steps < budget) {
                     int64_t r = 0;
-                    IntBinary(cur.code[pc + 2], sp[-1].intValue, right.intValue, r);
+                    IntBinary(cur->code[pc + 2], sp[-1].intValue, right.intValue, r);
                     sp[-1].intValue = r;
                     ++steps;
                     pc += 3;
@@ -1394,7 +1399,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
                 if (budget - steps < 1 || budget - steps - 1 < work) VM_PLAIN();
                 steps += 1 + work;
                 pc += 3;
-                if (cur.localsAt != kEntryLocals) {
+                if (cur->localsAt != kEntryLocals) {
                     // A nested frame's result goes straight to its first local,
                     // where the caller takes it; the rest of the frame goes.
                     if (slot != 0) MoveInto(locals[0], locals[slot]);
@@ -1405,19 +1410,19 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
                 VM_RESERVE();
                 Value& result = locals[slot];
                 // A nested frame's locals go with it, so its result moves out.
-                if (cur.localsAt == kEntryLocals) *sp = result;
+                if (cur->localsAt == kEntryLocals) *sp = result;
                 else MoveInto(*sp, result);
                 ++sp;
                 goto leave_frame;
             }
             VM_FUSED(kPlanCallMethod) : {
-                const size_t args = cur.code[pc + 2];
+                const size_t args = cur->code[pc + 2];
                 if (program && height() >= args + 1 && depth_ < kMaxCallDepth) {
                     const Value& receiver = sp[-static_cast<std::ptrdiff_t>(args) - 1];
-                    detail::SiteCache& site = cur.plan->sites[entry >> detail::kEntryIndexShift];
+                    detail::SiteCache& site = cur->plan->sites[entry >> detail::kEntryIndexShift];
                     if (receiver.kind == ValueKind::Object && site.classIndex != receiver.classIndex &&
                         receiver.classIndex < program->classes.size()) {
-                        const std::string& name = ConstantName(*cur.chunk, VM_U16_AT(pc));
+                        const std::string& name = ConstantName(*cur->chunk, VM_U16_AT(pc));
                         for (const MethodInfo& m : program->classes[receiver.classIndex].methods) {
                             if (SameName(m.name, name)) {
                                 if (m.functionIndex < program->functions.size()) {
@@ -1459,7 +1464,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
         while (sp != bottom) VM_POP();
         VM_PUSH_SCALAR(ValueKind::Void, 0, false);
     leave_frame:
-        if (frameCount_ == guard.framesBase) {
+        if (frameCount_ == guard.framesBase + 1) {
             ExecResult result;
             MoveInto(result.value, sp[-1]);
             VM_OUT();
@@ -1469,7 +1474,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
         {
             // The callee's value takes the place of its first local, where its
             // arguments were; its other locals go.
-            Value* const frame = stack.data() + cur.localsAt;
+            Value* const frame = stack.data() + cur->localsAt;
             if (frame != sp - 1) {
                 MoveInto(*frame, sp[-1]);
                 while (sp != frame + 1) VM_POP();
@@ -1477,12 +1482,13 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
         }
     resume_caller:
         {
-            const Frame& caller = frames_[--frameCount_];
+            --frameCount_;
             --depth_;
-            cur = caller.state;
+            Frame& caller = frames_[frameCount_ - 1];
+            cur = &caller.state;
             pc = caller.pc;
             ops = caller.ops;
-            bottom = stack.data() + cur.base;
+            bottom = stack.data() + cur->base;
             refreshLocals();
         }
         VM_NEXT();
@@ -1506,13 +1512,13 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
         // A planned Call site remembers all of it for the rest of the run; the
         // plans were the program's before, so PlanOf kept the caller's.
         if ((entry & 0xff) == detail::kPlanCall && planned) {
-            cur.plan->calls[entry >> detail::kEntryIndexShift] =
+            cur->plan->calls[entry >> detail::kEntryIndexShift] =
                 detail::CallSite{planRun_, program, callee, calleePlan, calleeIndex, static_cast<uint32_t>(calleeSlots)};
         }
     }
     enter_planned: {
         // Each frame is one level of depth_, which stays below the array's size.
-        if (frameCount_ >= kMaxCallDepth) VM_FAIL(kDepthMessage);
+        if (frameCount_ >= kFrameSlots) VM_FAIL(kDepthMessage);
         // The arguments on the stack become the callee's first locals and the
         // rest start Void above them; its operands start past its locals.
         const size_t fresh = calleeSlots - calleeArgs;
@@ -1520,23 +1526,23 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
         Value* const calleeLocals = sp - calleeArgs;
         for (size_t i = 0; i < fresh; ++i) SetScalar(sp[i], ValueKind::Void, 0, false);
         sp += fresh;
-        Frame& saved = frames_[frameCount_++];
-        saved.state = cur;
+        Frame& saved = frames_[frameCount_ - 1];
         saved.pc = pc;
         saved.ops = ops;
+        cur = &frames_[frameCount_++].state;
         ++depth_;
-        cur.chunk = callee;
-        cur.code = cur.chunk->code.data();
-        cur.size = cur.chunk->code.size();
+        cur->chunk = callee;
+        cur->code = cur->chunk->code.data();
+        cur->size = cur->chunk->code.size();
         pc = 0;
-        cur.localsAt = static_cast<size_t>(calleeLocals - stack.data());
-        cur.base = cur.localsAt + calleeSlots;
+        cur->localsAt = static_cast<size_t>(calleeLocals - stack.data());
+        cur->base = cur->localsAt + calleeSlots;
         bottom = sp;
-        cur.localCount = calleeSlots;
+        cur->localCount = calleeSlots;
         locals = calleeLocals;
-        cur.plan = calleePlan;
-        ops = cur.plan->entries.data();
-        cur.constants = cur.chunk->constants.data();
+        cur->plan = calleePlan;
+        ops = cur->plan->entries.data();
+        cur->constants = cur->chunk->constants.data();
         VM_NEXT();
     }
     } catch (const std::bad_alloc&) {

@@ -522,6 +522,38 @@ TEST(VerseVM, AThrowingNativeLeavesTheMachineUsable) {
 namespace zorv::verse {
 namespace {
 
+// A native may run verse on the machine that called it: the inner execution
+// works above the caller's frames, and the caller resumes where it was with its
+// locals and operands intact.
+TEST(VerseVM, ANativeThatRunsVerseLeavesItsCallersFramesIntact) {
+    NativeRegistry natives;
+    VM* machine = nullptr;
+    natives.Register("Again", {"int"}, "int", [&machine](const std::vector<Value>& args) {
+        const ExecResult inner = machine->Call("twice", {Value::MakeInt(args.at(0).intValue)});
+        return inner.ok ? inner.value : Value::MakeInt(-1);
+    });
+    Program program;
+    const uint32_t twice = AddFunction(program, "twice", 1, 1);
+    Assembler(program.functions[twice]).Op(OpCode::LoadLocal, 0).Int(2).Op(OpCode::Mul).Op(OpCode::Return);
+    // outer(n) = n * 100 + Again(n + 1) + n, with n and the product live across the native
+    const uint32_t outer = AddFunction(program, "outer", 1, 1);
+    Assembler(program.functions[outer])
+        .Op(OpCode::LoadLocal, 0).Int(100).Op(OpCode::Mul)
+        .Op(OpCode::LoadLocal, 0).Int(1).Op(OpCode::Add).Call(OpCode::CallNative, 0, 1)
+        .Op(OpCode::Add).Op(OpCode::LoadLocal, 0).Op(OpCode::Add).Op(OpCode::Return);
+    Assembler(program.main).Int(3).Call(OpCode::Call, outer, 1).Int(7).Call(OpCode::Call, outer, 1)
+        .Op(OpCode::NewArray, 2).Op(OpCode::Return);
+    VM vm(&program, &natives);
+    machine = &vm;
+    const ExecResult r = vm.RunMain();
+    ASSERT_TRUE(r.ok) << r.error;
+    ASSERT_EQ(r.value.items->size(), 2u);
+    EXPECT_EQ((*r.value.items)[0].intValue, 300 + 8 + 3);
+    EXPECT_EQ((*r.value.items)[1].intValue, 700 + 16 + 7);
+    // and the machine runs on from the top level afterwards
+    EXPECT_EQ(vm.Call("outer", {Value::MakeInt(1)}).value.intValue, 100 + 4 + 1);
+}
+
 // Calls at one depth reuse their slots: each call still starts with every slot
 // the arguments do not fill at Void.
 TEST(VerseVM, EveryCallStartsWithVoidLocals) {
