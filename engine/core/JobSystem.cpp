@@ -113,7 +113,7 @@ JobSystem& JobSystem::Instance() {
     return system;
 }
 
-JobCounterRef JobSystem::MakeCounter(int32_t count) { return MakePooledCounter(count); }
+JobCounterRef JobSystem::MakeCounter(int32_t count) { return JobCounterRef::Adopt(NewPooledCounter(count, 1)); }
 
 uint32_t JobSystem::DefaultWorkerCount(uint32_t hardwareThreads) {
     return hardwareThreads > 1 ? hardwareThreads - 1 : 1;
@@ -201,10 +201,11 @@ uint32_t JobSystem::CallerQueue() const {
     return t_queueIndex < m_queues.size() ? t_queueIndex : 0;
 }
 
-size_t JobSystem::Push(uint32_t queueIndex, Job job) {
+size_t JobSystem::Push(uint32_t queueIndex, std::function<void()>&& work, JobCounterRef&& counter,
+                       JobCounterRef&& dependency) {
     JobQueue& queue = *m_queues[queueIndex];
     std::lock_guard lock(queue.mutex);
-    queue.jobs.push_back(std::move(job));
+    queue.jobs.emplace_back(std::move(work), std::move(counter), std::move(dependency));
     const size_t queued = queue.jobs.size();
     // The count needs no fence of its own: a pusher that leaves the waking to
     // a worker already up relies on the empty-to-queued flag (stored
@@ -307,14 +308,18 @@ void JobSystem::WakeForQueuedJobs() {
 }
 
 JobCounterRef JobSystem::Submit(std::function<void()> work, JobCounterRef dependency) {
-    JobCounterRef counter = MakeCounter(1);
+    // One handle for the caller and one for the job, so queueing the job
+    // copies no handle.
+    JobCounter* made = NewPooledCounter(1, 2);
+    JobCounterRef counter = JobCounterRef::Adopt(made);
+    JobCounterRef forJob = JobCounterRef::Adopt(made);
     if (!m_started) {
         // No workers to hand it to: run it here when it may run at all.
         if (!IsDone(dependency)) {
             Log<"Jobs">(LogLevel::Error, "JobSystem::Submit: not started and the dependency is not done; job dropped");
             return counter;
         }
-        Job job{std::move(work), counter, {}};
+        Job job{std::move(work), std::move(forJob), {}};
         Run(job);
         return counter;
     }
@@ -323,7 +328,7 @@ JobCounterRef JobSystem::Submit(std::function<void()> work, JobCounterRef depend
     // system call, the jobs between are reached by the workers already up
     // (each wakes more as it takes one), and the submitter runs what is left
     // when it waits.
-    const size_t queued = Push(CallerQueue(), Job{std::move(work), counter, std::move(dependency)});
+    const size_t queued = Push(CallerQueue(), std::move(work), std::move(forJob), std::move(dependency));
     if (queued == 1 || queued % kSubmitsPerWake == 0) WakeForSubmit();
     return counter;
 }
@@ -363,7 +368,8 @@ void JobSystem::ParallelForChunks(uint32_t begin, uint32_t end, uint32_t chunkSi
     // woken here find work at once, and they wake the others as they take it.
     uint32_t g = 0;
     for (; g < chunks && g < m; ++g) {
-        Push((g + 1) % m, chunkJob(g));
+        Job job = chunkJob(g);
+        Push((g + 1) % m, std::move(job.work), std::move(job.counter), std::move(job.dependency));
         if (g == 0) Wake(std::min(chunks, kWakeFanOut));
     }
     // The rest go out in rounds of up to kChunksPerLock chunks per queue, one

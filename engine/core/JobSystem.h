@@ -8,6 +8,7 @@
 // wait on dependencies.
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -18,12 +19,81 @@
 
 namespace zorv::core {
 
-// Count of unfinished jobs; done at zero or below. Always shared through JobCounterRef.
-struct JobCounter {
-    explicit JobCounter(int32_t initial) : count(initial) {}
+class JobCounterRef;
+
+// Count of unfinished jobs; done at zero or below. Always shared through
+// JobCounterRef. The counter counts its handles itself: every job holds one,
+// and a general shared pointer would cost each job a second locked increment
+// and a virtual release.
+class JobCounter {
+public:
+    JobCounter(const JobCounter&) = delete;
+    JobCounter& operator=(const JobCounter&) = delete;
+
     std::atomic<int32_t> count;
+
+protected:
+    // Frees the block the counter lives in once the last handle goes.
+    using Destroy = void (*)(JobCounter*);
+    JobCounter(int32_t initial, uint32_t handles, Destroy destroy)
+        : count(initial), m_handles(handles), m_destroy(destroy) {}
+    ~JobCounter() = default;
+
+private:
+    friend class JobCounterRef;
+    std::atomic<uint32_t> m_handles;
+    Destroy m_destroy;
 };
-using JobCounterRef = std::shared_ptr<JobCounter>;
+
+// A shared handle to a JobCounter; empty handles are done counters.
+class JobCounterRef {
+public:
+    JobCounterRef() = default;
+    JobCounterRef(std::nullptr_t) {}
+    JobCounterRef(const JobCounterRef& other) : m_counter(other.m_counter) {
+        if (m_counter) m_counter->m_handles.fetch_add(1, std::memory_order_relaxed);
+    }
+    JobCounterRef(JobCounterRef&& other) noexcept : m_counter(std::exchange(other.m_counter, nullptr)) {}
+    JobCounterRef& operator=(const JobCounterRef& other) {
+        JobCounterRef(other).swap(*this);
+        return *this;
+    }
+    JobCounterRef& operator=(JobCounterRef&& other) noexcept {
+        JobCounterRef(std::move(other)).swap(*this);
+        return *this;
+    }
+    ~JobCounterRef() { Release(); }
+
+    // Takes over one of the handles the counter was made with.
+    static JobCounterRef Adopt(JobCounter* counter) {
+        JobCounterRef ref;
+        ref.m_counter = counter;
+        return ref;
+    }
+
+    JobCounter* get() const { return m_counter; }
+    JobCounter* operator->() const { return m_counter; }
+    JobCounter& operator*() const { return *m_counter; }
+    explicit operator bool() const { return m_counter != nullptr; }
+    // Handles to the counter, this one included; 0 when empty.
+    uint32_t use_count() const { return m_counter ? m_counter->m_handles.load(std::memory_order_acquire) : 0; }
+    void reset() { JobCounterRef().swap(*this); }
+    void swap(JobCounterRef& other) noexcept { std::swap(m_counter, other.m_counter); }
+    friend bool operator==(const JobCounterRef& a, const JobCounterRef& b) { return a.m_counter == b.m_counter; }
+
+private:
+    void Release() {
+        if (!m_counter) return;
+        // The last handle needs no locked subtract: no other handle is left to
+        // copy from, so the count cannot rise meanwhile.
+        if (m_counter->m_handles.load(std::memory_order_acquire) == 1 ||
+            m_counter->m_handles.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            m_counter->m_destroy(m_counter);
+        m_counter = nullptr;
+    }
+
+    JobCounter* m_counter = nullptr;
+};
 
 class JobSystem {
 public:
@@ -59,14 +129,13 @@ public:
     JobCounterRef ParallelFor(uint32_t begin, uint32_t end, uint32_t chunkSize, Body&& body,
                               JobCounterRef dependency = {}) {
         using BodyType = std::decay_t<Body>;
-        struct State {
-            explicit State(Body&& b) : body(std::forward<Body>(b)) {}
-            JobCounter counter{0};
+        struct State final : JobCounter {
+            explicit State(Body&& b) : JobCounter(0, 1, &Free), body(std::forward<Body>(b)) {}
+            static void Free(JobCounter* counter) { delete static_cast<State*>(counter); }
             const BodyType body;
         };
-        auto state = std::make_shared<State>(std::forward<Body>(body));
-        const BodyType* shared = &state->body;
-        JobCounterRef counter(state, &state->counter);
+        JobCounterRef counter = JobCounterRef::Adopt(new State(std::forward<Body>(body)));
+        const BodyType* shared = &static_cast<State*>(counter.get())->body;
         ParallelForChunks(
             begin, end, chunkSize, counter,
             [shared](uint32_t first, uint32_t last) -> std::function<void()> {
@@ -113,7 +182,9 @@ private:
     // rooted at worker 1.
     void StartChildWorkers(uint32_t workerIndex);
     // Returns how many jobs the queue holds with this one.
-    size_t Push(uint32_t queueIndex, Job job);
+    // The job is built in its slot, so queueing it moves each member once.
+    size_t Push(uint32_t queueIndex, std::function<void()>&& work, JobCounterRef&& counter,
+                JobCounterRef&& dependency);
     void PushAll(uint32_t queueIndex, std::vector<Job>& jobs);
     bool TakeNewest(JobQueue& queue, Job& job);
     bool TakeOldest(JobQueue& queue, Job& job);

@@ -124,33 +124,35 @@ TEST_F(JobSystemTest, ParallelForChunksKeepTheCounterAndBodyUntilTheLastIsGone) 
     // holding handles of its own; none may let go early or keep anything after.
     constexpr uint32_t kItems = 300;
     ASSERT_TRUE(jobs.Start(3));
+    // The body lives in the counter's block, so its token goes exactly when the counter does.
     JobCounterRef gate = JobSystem::MakeCounter(1);
-    std::weak_ptr<zorv::core::JobCounter> gateSeen = gate;
     auto token = std::make_shared<int>(7);
     std::weak_ptr<int> tokenSeen = token;
     std::vector<std::atomic<int>> visits(kItems);
     JobCounterRef done =
         jobs.ParallelFor(0, kItems, 1, [&visits, token](uint32_t i) { visits[i].fetch_add(*token == 7 ? 1 : 100); }, gate);
     token.reset();
-    std::weak_ptr<zorv::core::JobCounter> doneSeen = done;
+    EXPECT_EQ(done.use_count(), kItems + 1) << "every chunk holds the counter";
+    EXPECT_EQ(gate.use_count(), kItems + 1) << "every chunk holds its dependency";
     done.reset();  // only the queued chunks hold the counter now
-    EXPECT_FALSE(doneSeen.expired());
     EXPECT_FALSE(tokenSeen.expired()) << "the body lives as long as a chunk may run it";
 
     gate->count = 0;
-    gate.reset();
-    ASSERT_TRUE(PollUntil([&] { return doneSeen.expired(); })) << "a chunk kept the counter after running";
+    ASSERT_TRUE(PollUntil([&] { return tokenSeen.expired(); })) << "a chunk kept the counter after running";
     for (uint32_t i = 0; i < kItems; ++i) EXPECT_EQ(visits[i].load(), 1) << "index " << i;
-    EXPECT_TRUE(tokenSeen.expired());
-    EXPECT_TRUE(gateSeen.expired()) << "a chunk kept its dependency after running";
+    EXPECT_EQ(gate.use_count(), 1) << "a chunk kept its dependency after running";
 
     // Chunks that Shutdown drops count down and let go as well.
     zorv::test::CapturedLog log;
     JobCounterRef never = JobSystem::MakeCounter(1);
-    JobCounterRef dropped = jobs.ParallelFor(0, kItems, 1, [&visits](uint32_t i) { visits[i].fetch_add(1); }, never);
-    std::weak_ptr<zorv::core::JobCounter> droppedSeen = dropped;
+    auto droppedToken = std::make_shared<int>(0);
+    std::weak_ptr<int> droppedSeen = droppedToken;
+    JobCounterRef dropped = jobs.ParallelFor(
+        0, kItems, 1, [&visits, droppedToken](uint32_t i) { visits[i].fetch_add(1); }, never);
+    droppedToken.reset();
     jobs.Shutdown();
     EXPECT_TRUE(JobSystem::IsDone(dropped));
+    EXPECT_EQ(dropped.use_count(), 1) << "dropped chunks kept the counter";
     dropped.reset();
     EXPECT_TRUE(droppedSeen.expired());
     EXPECT_EQ(never.use_count(), 1) << "dropped chunks kept their dependency";

@@ -57,37 +57,30 @@ private:
     uint32_t m_count = 0;
 };
 
-template <typename T>
-struct CounterAllocator {
-    using value_type = T;
-    CounterAllocator() = default;
-    template <typename U>
-    CounterAllocator(const CounterAllocator<U>&) {}
+using Blocks = CounterBlocks<sizeof(JobCounter)>;
 
-    T* allocate(size_t n) {
-        auto* blocks = CounterBlocks<sizeof(T)>::ForThisThread();
-        if (n != 1 || !blocks) return static_cast<T*>(::operator new(n * sizeof(T)));
-        return static_cast<T*>(blocks->Take());
-    }
-    void deallocate(T* p, size_t n) {
-        auto* blocks = CounterBlocks<sizeof(T)>::ForThisThread();
+// A counter made here goes back to the free list of the thread that lets it go.
+class PooledCounter final : public JobCounter {
+public:
+    PooledCounter(int32_t count, uint32_t handles) : JobCounter(count, handles, &Free) {}
+
+private:
+    static void Free(JobCounter* counter) {
+        static_cast<PooledCounter*>(counter)->~PooledCounter();
+        Blocks* blocks = Blocks::ForThisThread();
         // Blocks come from ::operator new whichever way they were made.
-        if (n != 1 || !blocks) {
-            ::operator delete(p);
-            return;
-        }
-        blocks->Give(p);
-    }
-    template <typename U>
-    bool operator==(const CounterAllocator<U>&) const {
-        return true;
+        if (blocks) blocks->Give(counter);
+        else ::operator delete(counter);
     }
 };
+static_assert(sizeof(PooledCounter) == sizeof(JobCounter));
 
 }  // namespace
 
-JobCounterRef MakePooledCounter(int32_t count) {
-    return std::allocate_shared<JobCounter>(CounterAllocator<JobCounter>{}, count);
+JobCounter* NewPooledCounter(int32_t count, uint32_t handles) {
+    Blocks* blocks = Blocks::ForThisThread();
+    void* memory = blocks ? blocks->Take() : ::operator new(sizeof(JobCounter));
+    return new (memory) PooledCounter(count, handles);
 }
 
 }  // namespace zorv::core

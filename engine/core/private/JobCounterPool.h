@@ -8,6 +8,7 @@
 
 namespace zorv::core {
 
-JobCounterRef MakePooledCounter(int32_t count);
+// A counter with `handles` handles for the caller to adopt.
+JobCounter* NewPooledCounter(int32_t count, uint32_t handles);
 
 }  // namespace zorv::core

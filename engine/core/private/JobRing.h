@@ -1,58 +1,87 @@
 #pragma once
 // A double-ended queue of jobs in one ring that keeps its slots: a stream of
 // pushes and pops allocates nothing once the ring has grown to the stream's
-// depth (std::deque allocates and frees a block every few jobs).
+// depth (std::deque allocates and frees a block every few jobs). Only the
+// slots between head and head + count hold a constructed value, so a push
+// builds its value in place and a pop moves it out and leaves raw storage,
+// with no empty value assigned over or destroyed on either side.
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <utility>
-#include <vector>
 
 namespace zorv::core::detail {
 
 template <typename T>
 class JobRing {
 public:
+    JobRing() = default;
+    JobRing(const JobRing&) = delete;
+    JobRing& operator=(const JobRing&) = delete;
+    ~JobRing() {
+        clear();
+        Free(m_slots);
+    }
+
     bool empty() const { return m_count == 0; }
     size_t size() const { return m_count; }
     T& front() { return m_slots[m_head]; }
     T& back() { return m_slots[Index(m_count - 1)]; }
     T& operator[](size_t i) { return m_slots[Index(i)]; }
 
-    void push_back(T&& value) {
-        if (m_count == m_slots.size()) Grow();
-        m_slots[Index(m_count)] = std::move(value);
+    void push_back(T&& value) { emplace_back(std::move(value)); }
+    template <typename... Args>
+    void emplace_back(Args&&... args) {
+        if (m_count == m_capacity) Grow();
+        ::new (static_cast<void*>(m_slots + Index(m_count))) T{std::forward<Args>(args)...};
         ++m_count;
     }
-    // The oldest or newest moved straight into `out`, with no temporary
-    // between (each move of a job costs about as much as the rest of a pop).
-    // The slot is moved from, so it holds nothing the job owned.
+    // The oldest or newest moved straight into `out`, whose old value goes.
     void take_back_into(T& out) {
-        out = std::move(back());
+        MoveOut(back(), out);
         --m_count;
     }
     void take_front_into(T& out) {
-        out = std::move(front());
+        MoveOut(front(), out);
         m_head = Index(1);
         --m_count;
     }
     void clear() {
-        for (size_t i = 0; i < m_count; ++i) (*this)[i] = T{};
+        for (size_t i = 0; i < m_count; ++i) (*this)[i].~T();
         m_head = 0;
         m_count = 0;
     }
 
 private:
-    size_t Index(size_t i) const { return (m_head + i) & (m_slots.size() - 1); }
+    static void MoveOut(T& slot, T& out) {
+        out.~T();
+        ::new (static_cast<void*>(&out)) T(std::move(slot));
+        slot.~T();
+    }
+    static T* Allocate(size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), std::align_val_t{alignof(T)})); }
+    static void Free(T* p) {
+        if (p) ::operator delete(p, std::align_val_t{alignof(T)});
+    }
+    size_t Index(size_t i) const { return (m_head + i) & (m_capacity - 1); }
     void Grow() {
         // Power-of-two sizes, so an index wraps with a mask.
-        std::vector<T> grown(m_slots.empty() ? 64 : m_slots.size() * 2);
-        for (size_t i = 0; i < m_count; ++i) grown[i] = std::move((*this)[i]);
-        m_slots.swap(grown);
+        const size_t capacity = m_capacity == 0 ? 64 : m_capacity * 2;
+        T* grown = Allocate(capacity);
+        for (size_t i = 0; i < m_count; ++i) {
+            T& from = (*this)[i];
+            ::new (static_cast<void*>(grown + i)) T(std::move(from));
+            from.~T();
+        }
+        Free(m_slots);
+        m_slots = grown;
+        m_capacity = capacity;
         m_head = 0;
     }
 
-    std::vector<T> m_slots;
+    T* m_slots = nullptr;
+    size_t m_capacity = 0;
     size_t m_head = 0;
     size_t m_count = 0;
 };
