@@ -113,7 +113,7 @@ JobSystem& JobSystem::Instance() {
     return system;
 }
 
-JobCounterRef JobSystem::MakeCounter(int32_t count) { return JobCounterRef::Adopt(NewPooledCounter(count, 1)); }
+JobCounterRef JobSystem::MakeCounter(int32_t count) { return JobCounterRef::Adopt(NewPooledCounter(count)); }
 
 uint32_t JobSystem::DefaultWorkerCount(uint32_t hardwareThreads) {
     return hardwareThreads > 1 ? hardwareThreads - 1 : 1;
@@ -308,11 +308,10 @@ void JobSystem::WakeForQueuedJobs() {
 }
 
 JobCounterRef JobSystem::Submit(std::function<void()> work, JobCounterRef dependency) {
-    // One handle for the caller and one for the job, so queueing the job
-    // copies no handle.
-    JobCounter* made = NewPooledCounter(1, 2);
-    JobCounterRef counter = JobCounterRef::Adopt(made);
-    JobCounterRef forJob = JobCounterRef::Adopt(made);
+    // One handle for the caller and one for the job, both counted before
+    // any other thread can see the counter.
+    JobCounterRef counter = MakeCounter(1);
+    JobCounterRef forJob = counter.AnotherWhileUnshared();
     if (!m_started) {
         // No workers to hand it to: run it here when it may run at all.
         if (!IsDone(dependency)) {

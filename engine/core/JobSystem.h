@@ -73,7 +73,6 @@ public:
 
     JobCounter* get() const { return m_counter; }
     JobCounter* operator->() const { return m_counter; }
-    JobCounter& operator*() const { return *m_counter; }
     explicit operator bool() const { return m_counter != nullptr; }
     // Handles to the counter, this one included; 0 when empty.
     uint32_t use_count() const { return m_counter ? m_counter->m_handles.load(std::memory_order_acquire) : 0; }
@@ -82,6 +81,14 @@ public:
     friend bool operator==(const JobCounterRef& a, const JobCounterRef& b) { return a.m_counter == b.m_counter; }
 
 private:
+    friend class JobSystem;
+    // Another handle to a counter no other thread can reach yet, counted
+    // without a locked add.
+    JobCounterRef AnotherWhileUnshared() const {
+        m_counter->m_handles.store(m_counter->m_handles.load(std::memory_order_relaxed) + 1,
+                                   std::memory_order_relaxed);
+        return Adopt(m_counter);
+    }
     void Release() {
         if (!m_counter) return;
         // The last handle needs no locked subtract: no other handle is left to

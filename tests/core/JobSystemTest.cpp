@@ -62,6 +62,51 @@ TEST(JobSystemDefaults, CountersAndEmptyHandles) {
     EXPECT_FALSE(JobSystem::IsDone(JobSystem::MakeCounter(1)));
 }
 
+TEST(JobSystemDefaults, CounterHandlesCountCopiesMovesAndResets) {
+    JobCounterRef a = JobSystem::MakeCounter(3);
+    EXPECT_EQ(a.use_count(), 1u);
+    JobCounterRef b = a;
+    EXPECT_EQ(a.use_count(), 2u);
+    JobCounterRef c = std::move(b);
+    EXPECT_FALSE(b);
+    EXPECT_EQ(a.use_count(), 2u);
+    c = c;  // a self-assignment keeps the handle
+    EXPECT_EQ(a.use_count(), 2u);
+    b = a;
+    b = JobCounterRef{};
+    EXPECT_EQ(a.use_count(), 2u);
+    c->count = 1;
+    EXPECT_EQ(a->count.load(), 1) << "every handle reaches the one counter";
+    c.reset();
+    EXPECT_EQ(a.use_count(), 1u);
+    EXPECT_EQ(c.use_count(), 0u);
+}
+
+TEST_F(JobSystemTest, CounterHandlesCopiedAndDroppedOnManyThreadsFreeTheCounterOnce) {
+    // The body lives in the counter's block: its token goes when the last
+    // handle does, once, whichever thread drops it.
+    ASSERT_TRUE(jobs.Start(3));
+    for (int round = 0; round < 50; ++round) {
+        auto token = std::make_shared<int>(round);
+        std::weak_ptr<int> tokenSeen = token;
+        JobCounterRef done = jobs.ParallelFor(0, 64, 1, [token](uint32_t) {});
+        token.reset();
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 4; ++t) {
+            threads.emplace_back([copy = done] {
+                for (int i = 0; i < 1000; ++i) {
+                    JobCounterRef again = copy;
+                    JobCounterRef moved = std::move(again);
+                }
+            });
+        }
+        jobs.Wait(done);
+        done.reset();
+        for (auto& t : threads) t.join();
+        ASSERT_TRUE(PollUntil([&] { return tokenSeen.expired(); })) << "round " << round;
+    }
+}
+
 TEST_F(JobSystemTest, StartShutdownLifecycle) {
     jobs.Shutdown();  // before Start: nothing
     EXPECT_FALSE(jobs.IsStarted());

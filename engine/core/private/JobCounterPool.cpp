@@ -62,7 +62,7 @@ using Blocks = CounterBlocks<sizeof(JobCounter)>;
 // A counter made here goes back to the free list of the thread that lets it go.
 class PooledCounter final : public JobCounter {
 public:
-    PooledCounter(int32_t count, uint32_t handles) : JobCounter(count, handles, &Free) {}
+    explicit PooledCounter(int32_t count) : JobCounter(count, 1, &Free) {}
 
 private:
     static void Free(JobCounter* counter) {
@@ -77,10 +77,10 @@ static_assert(sizeof(PooledCounter) == sizeof(JobCounter));
 
 }  // namespace
 
-JobCounter* NewPooledCounter(int32_t count, uint32_t handles) {
+JobCounter* NewPooledCounter(int32_t count) {
     Blocks* blocks = Blocks::ForThisThread();
     void* memory = blocks ? blocks->Take() : ::operator new(sizeof(JobCounter));
-    return new (memory) PooledCounter(count, handles);
+    return new (memory) PooledCounter(count);
 }
 
 }  // namespace zorv::core

@@ -8,7 +8,7 @@
 
 namespace zorv::core {
 
-// A counter with `handles` handles for the caller to adopt.
-JobCounter* NewPooledCounter(int32_t count, uint32_t handles);
+// A counter with one handle, for the caller to adopt.
+JobCounter* NewPooledCounter(int32_t count);
 
 }  // namespace zorv::core
