@@ -19,8 +19,6 @@
 
 namespace zorv::core {
 
-class JobCounterRef;
-
 // Count of unfinished jobs; done at zero or below. Always shared through
 // JobCounterRef. The counter counts its handles itself: every job holds one,
 // and a general shared pointer would cost each job a second locked increment
@@ -64,13 +62,6 @@ public:
     }
     ~JobCounterRef() { Release(); }
 
-    // Takes over one of the handles the counter was made with.
-    static JobCounterRef Adopt(JobCounter* counter) {
-        JobCounterRef ref;
-        ref.m_counter = counter;
-        return ref;
-    }
-
     JobCounter* get() const { return m_counter; }
     JobCounter* operator->() const { return m_counter; }
     explicit operator bool() const { return m_counter != nullptr; }
@@ -78,10 +69,15 @@ public:
     uint32_t use_count() const { return m_counter ? m_counter->m_handles.load(std::memory_order_acquire) : 0; }
     void reset() { JobCounterRef().swap(*this); }
     void swap(JobCounterRef& other) noexcept { std::swap(m_counter, other.m_counter); }
-    friend bool operator==(const JobCounterRef& a, const JobCounterRef& b) { return a.m_counter == b.m_counter; }
 
 private:
     friend class JobSystem;
+    // Takes over one of the handles the counter was made with.
+    static JobCounterRef Adopt(JobCounter* counter) {
+        JobCounterRef ref;
+        ref.m_counter = counter;
+        return ref;
+    }
     // Another handle to a counter no other thread can reach yet, counted
     // without a locked add.
     JobCounterRef AnotherWhileUnshared() const {
