@@ -8,14 +8,17 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <new>
+#include <type_traits>
 #include <utility>
 
 namespace zorv::core::detail {
 
 template <typename T>
 class JobRing {
+    // A pop destroys the holder's old value before moving into it.
+    static_assert(std::is_nothrow_move_constructible_v<T>, "a slot's value must move without throwing");
+
 public:
     JobRing() = default;
     JobRing(const JobRing&) = delete;
