@@ -67,8 +67,8 @@ FluidSurfaceMesh MarchingCubes(std::span<const float> field, uint32_t nx, uint32
                             t = 0.0f;
                         }
                     }
-                    const glm::vec3 pa(float(points[a][0]), float(points[a][1]), float(points[a][2]));
-                    const glm::vec3 pb(float(points[b][0]), float(points[b][1]), float(points[b][2]));
+                    const glm::vec3 pa{float(points[a][0]), float(points[a][1]), float(points[a][2])};
+                    const glm::vec3 pb{float(points[b][0]), float(points[b][1]), float(points[b][2])};
                     const glm::vec3 A = pa * cellSize, B = pb * cellSize;
                     edgePos[e] = A + (B - A) * t;
                     const glm::vec3 ga = FieldGradient(field, nx, ny, nz, points[a][0], points[a][1], points[a][2]);
