@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "anim/Pose.h"
+#include "core/ThreadScratch.h"
 #include "editor/tools/MotionMatchingPanel.h"
 #include "editor/tools/PanelText.h"
 #include "ui/Gui.h"
@@ -68,7 +69,10 @@ ClipPreview MotionMatchingPanel::ComputePreview() const {
     const anim::AnimClip& clip = lib.clips[static_cast<size_t>(m_selectedClip)];
     // Per thread, so drawing needs no pose storage; reset to the bind pose so that
     // bones this clip leaves alone do not keep another clip's values.
-    thread_local anim::Pose local, model;
+    struct Scratch {
+        anim::Pose local, model;
+    };
+    auto& [local, model] = core::ThreadScratch<Scratch>();
     anim::SetBindPose(local, lib.skeleton);
     anim::SampleClipPose(clip, m_previewTime, local);
     anim::LocalToModel(local, lib.skeleton, model);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/ThreadScratch.h"
+
 namespace zorv::anim {
 
 uint32_t ClipLayerStack::AddLayer(const std::string& name, uint8_t mode) {
@@ -31,7 +33,10 @@ void ClipLayerStack::SetWeight(uint32_t index, float weight) {
 }
 
 void ClipLayerStack::Evaluate(float dt, Pose& pose) {
-    thread_local Pose scratch;
+    struct Scratch {
+        Pose pose;
+    };
+    Pose& scratch = core::ThreadScratch<Scratch>().pose;
     bool first = true;
     for (ClipLayer& layer : m_layers) {
         if (!layer.clip || layer.weight < 0.001f) continue;

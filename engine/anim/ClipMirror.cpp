@@ -1,6 +1,7 @@
 #include "anim/ClipMirror.h"
 
 #include "anim/HipFrame.h"
+#include "core/ThreadScratch.h"
 
 namespace zorv::anim {
 
@@ -109,7 +110,10 @@ AnimClip MakeMirroredClip(const AnimClip& source, const rhi::Skeleton& skeleton,
     for (uint32_t i = 0; i < n; ++i) bind[i] = ComputeBindModelTransform(skeleton, static_cast<int>(i));
     const std::vector<float> times = BuildSampleTimes(source.duration, rate);
     std::vector<rhi::AnimationChannel> tracks(n);
-    thread_local Pose local, model, mirrored;
+    struct Scratch {
+        Pose local, model, mirrored;
+    };
+    auto& [local, model, mirrored] = core::ThreadScratch<Scratch>();
     for (const float t : times) {
         SampleModelPose(source, skeleton, t, local, model);
         for (uint32_t i = 0; i < n; ++i) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/ThreadScratch.h"
+
 namespace zorv::anim {
 
 namespace {
@@ -92,7 +94,10 @@ void ClipStateMachine::Evaluate(Pose& pose) const {
         if (cur->clip) SampleClipPose(*cur->clip, m_currentTime, pose);
         return;
     }
-    thread_local Pose a, b;
+    struct Scratch {
+        Pose a, b;
+    };
+    auto& [a, b] = core::ThreadScratch<Scratch>();
     a = pose;
     if (cur->clip) SampleClipPose(*cur->clip, m_currentTime, a);
     b = pose;

@@ -6,6 +6,7 @@
 #include "anim/ClipLimits.h"
 #include "anim/MotionDatabase.h"
 #include "core/Log.h"
+#include "core/ThreadScratch.h"
 
 namespace zorv::anim {
 
@@ -13,10 +14,6 @@ namespace {
 struct Scratch {
     Pose local, model;
 };
-Scratch& ThreadScratch() {
-    thread_local Scratch s;
-    return s;
-}
 const rhi::Skeleton& NoBones() {
     static const rhi::Skeleton empty;
     return empty;
@@ -90,7 +87,7 @@ void MotionDatabase::SampleEntries(const std::vector<const AnimClip*>& list) {
 
 BoneSample MotionDatabase::ReadBones(const Pose& pose) const {
     if (skeleton) {
-        Pose& model = ThreadScratch().model;
+        Pose& model = core::ThreadScratch<Scratch>().model;
         model.count = pose.count;
         LocalToModel(pose, *skeleton, model);
         return {BoneOf(model, leftFootBone), BoneOf(model, rightFootBone), BoneOf(model, hipBone)};
@@ -99,7 +96,7 @@ BoneSample MotionDatabase::ReadBones(const Pose& pose) const {
 }
 
 BoneSample MotionDatabase::SampleBones(const AnimClip& clip, float time) const {
-    Pose& p = ThreadScratch().local;
+    Pose& p = core::ThreadScratch<Scratch>().local;
     if (skeleton) {
         SetBindPose(p, *skeleton);
     } else {

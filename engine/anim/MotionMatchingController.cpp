@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "anim/MotionLibrary.h"
+#include "core/ThreadScratch.h"
 
 namespace zorv::anim {
 
@@ -104,7 +105,10 @@ void MotionMatchingController::Update(float dt, Pose& out) {
         if (c->duration > 0.0f && currentTime >= c->duration)
             currentTime = c->looping ? std::fmod(currentTime, c->duration) : c->duration;
     }
-    thread_local Pose sampled;
+    struct Scratch {
+        Pose pose;
+    };
+    Pose& sampled = core::ThreadScratch<Scratch>().pose;
     SampleClipPose(currentClip, currentTime, sampled);
     out = sampled;
     float largest = 0.0f;
@@ -169,7 +173,10 @@ void MotionMatchingController::Search() {
 
 void MotionMatchingController::TransitionTo(uint32_t clip, float time) {
     if (hasPreviousPose) {
-        thread_local Pose a, b;
+        struct Scratch {
+            Pose a, b;
+        };
+        auto& [a, b] = core::ThreadScratch<Scratch>();
         SampleClipPose(clip, time, a);
         SampleClipPose(clip, std::max(time - lastFrameTime, 0.0f), b);
         const uint32_t n = std::min({a.count, currentPose.count, rhi::kMaxBones});

@@ -6,6 +6,8 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "core/ThreadScratch.h"
+
 namespace zorv::anim {
 
 void SetIdentityPose(Pose& pose) {
@@ -138,7 +140,10 @@ void LocalToModel(const Pose& local, const rhi::Skeleton& skeleton, Pose& model)
 }
 
 void ComputeInverseBindMatrices(rhi::Skeleton& skeleton) {
-    thread_local glm::mat4 global[rhi::kMaxBones];
+    struct Scratch {
+        glm::mat4 global[rhi::kMaxBones];
+    };
+    glm::mat4* global = core::ThreadScratch<Scratch>().global;
     const uint32_t n = std::min(skeleton.boneCount, rhi::kMaxBones);
     for (uint32_t i = 0; i < n; ++i) {
         const rhi::Bone& b = skeleton.bones[i];
@@ -283,7 +288,10 @@ void DecaySpringDamper(glm::vec3& x, glm::vec3& v, float halflife, float dt) {
 }
 
 void ComputeSkinningMatrices(const Pose& pose, const rhi::Skeleton& skeleton, glm::mat4* out) {
-    thread_local glm::mat4 model[rhi::kMaxBones];
+    struct Scratch {
+        glm::mat4 model[rhi::kMaxBones];
+    };
+    glm::mat4* model = core::ThreadScratch<Scratch>().model;
     const uint32_t n = std::min({pose.count, skeleton.boneCount, rhi::kMaxBones});
     for (uint32_t i = 0; i < n; ++i) {
         const Transform& t = pose.bones[i];

@@ -6,6 +6,7 @@
 #include "anim/ClipLimits.h"
 #include "anim/HipFrame.h"
 #include "core/Log.h"
+#include "core/ThreadScratch.h"
 
 namespace zorv::anim {
 
@@ -16,7 +17,10 @@ bool ExtractRootMotion(AnimClip& clip, const rhi::Skeleton& skeleton, const Root
         return false;
     }
     if (!CheckClipDuration(clip, "ExtractRootMotion")) return false;
-    thread_local Pose local, model;
+    struct Scratch {
+        Pose local, model;
+    };
+    auto& [local, model] = core::ThreadScratch<Scratch>();
     const std::vector<float> times = BuildSampleTimes(clip.duration, s.sampleRate);
     const size_t n = times.size();
     const float r = s.sampleRate > 1.0f ? s.sampleRate : 60.0f;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/ThreadScratch.h"
+
 namespace zorv::anim {
 
 namespace {
@@ -61,7 +63,10 @@ void SimpleMotionMatcher::Update(float dt, Pose& out) {
         searchTimer = searchInterval;
         forceSearch = false;
     }
-    thread_local Pose pose;
+    struct Scratch {
+        Pose pose;
+    };
+    Pose& pose = core::ThreadScratch<Scratch>().pose;
     SetIdentityPose(pose);
     if (skeleton) SetBindPose(pose, *skeleton);
     else pose.count = std::min(boneCount, rhi::kMaxBones);

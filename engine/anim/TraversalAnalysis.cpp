@@ -6,6 +6,7 @@
 #include "anim/ClipLimits.h"
 #include "anim/HipFrame.h"
 #include "core/Log.h"
+#include "core/ThreadScratch.h"
 
 namespace zorv::anim {
 
@@ -44,7 +45,10 @@ std::vector<TraversalClip> AnalyzeTraversalClips(const MotionDatabase& db, const
     for (int s = 0; s < 2; ++s)
         for (int k = 0; k < 2; ++k)
             if (sideBones[s][k] >= 0) rest[s][k] = ComputeBindModelTransform(sk, sideBones[s][k]).position.y;
-    thread_local Pose local, model;
+    struct Scratch {
+        Pose local, model;
+    };
+    auto& [local, model] = core::ThreadScratch<Scratch>();
     for (size_t ci = 0; ci < db.clips.size(); ++ci) {
         const AnimClip* clip = db.clips[ci];
         if (!clip || !HasTag(*clip, "traversal") || clip->rootMotion.empty()) continue;
