@@ -8,7 +8,10 @@
 namespace zorv::app {
 
 PythonModule::PythonModule() = default;
-PythonModule::~PythonModule() { WaitForStart(); }
+PythonModule::~PythonModule() {
+    WaitForStart();
+    WaitForStop();
+}
 
 std::string RunPythonConsoleCommand(scripting::PythonEngine* python, const std::vector<std::string>& args) {
     if (!python || !python->IsInitialized()) return "python unavailable";
@@ -44,6 +47,13 @@ void PythonModule::WaitForStart() {
     m_starting = {};
 }
 
+void PythonModule::WaitForStop() {
+    if (!m_stopping) return;
+    core::JobSystem::Instance().Wait(m_stopping);
+    m_stopping = {};
+    m_python.reset();
+}
+
 bool PythonModule::Start(Engine& engine) {
     FinishPrepare(engine);
     if (!m_python) m_python = std::make_unique<scripting::PythonEngine>();
@@ -71,6 +81,16 @@ void PythonModule::Stop(Engine& engine) {
     if (!m_python) return;
     core::ConsoleSystem::Instance().UnregisterCommand("python");
     engine.SetPythonInterpreter(nullptr);
+    // Ending the interpreter frees every Python object, a few milliseconds:
+    // a worker does it beside the rest of the shutdown, and the job system's
+    // own end waits for it. Nothing after this stage reaches Python.
+    core::JobSystem& jobs = core::JobSystem::Instance();
+    if (jobs.IsStarted()) {
+        m_python->HandOverShutdown();
+        scripting::PythonEngine* python = m_python.get();
+        m_stopping = jobs.Submit([python] { python->Shutdown(); });
+        return;
+    }
     m_python->Shutdown();
     m_python.reset();
 }

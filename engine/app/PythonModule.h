@@ -32,9 +32,11 @@ public:
 
 private:
     void WaitForStart();
+    void WaitForStop();
 
     std::unique_ptr<scripting::PythonEngine> m_python;
     core::JobCounterRef m_starting;  // the worker starting m_python's interpreter
+    core::JobCounterRef m_stopping;  // the worker ending it
 };
 
 // Lets the engine make this module at start-up (the engine program's main calls it).

@@ -92,6 +92,15 @@ INSTANTIATE_TEST_SUITE_P(
                     "[App] --exec: python import quarnel -> ok",
                     "[Scripting] [Lua] walked to 0.333"},
                    {"Shutdown requested"}},
+        // The interpreter ends beside the rest of the shutdown, on a worker:
+        // what a script left to run at exit still runs, before the workers stop.
+        ScriptCase{"PythonExitHandlersRunBeforeTheWorkersStop", ZORV_ENGINE_EXE,
+                   {"--exec=python __import__('atexit').register(lambda: __import__('quarnel').log('python at exit'))"},
+                   {"[App] --exec: python __import__('atexit').register(lambda: __import__('quarnel').log('python at "
+                    "exit')) -> ok",
+                    "[App] Engine shutting down...", "[Scripting] python at exit", "[Jobs] Job system shut down",
+                    "[App] Engine shutdown complete"},
+                   {"Script error"}},
         // The packaged runtime runs scripts but has no Lua console and no Python.
         ScriptCase{"RuntimeHasNoConsoleLanguages", ZORV_RUNTIME_EXE, {"--exec=lua 1+1;python 1"},
                    {"[App] --exec: lua 1+1 -> Unknown command: lua", "[App] --exec: python 1 -> Unknown command: python",

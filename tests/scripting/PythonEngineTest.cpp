@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <string>
 #include <thread>
 
 #include "scripting/python/PythonEngine.h"
@@ -15,6 +19,7 @@
 namespace zorv::test {
 namespace {
 
+namespace fs = std::filesystem;
 using scripting::PythonEngine;
 using scripting::PythonExecResult;
 
@@ -179,6 +184,50 @@ TEST(PythonEngineEarlyStartTest, AnotherThreadStartsTheInterpreterTheCallerUses)
     PythonEngine again;
     ASSERT_TRUE(again.Initialize()) << "an interpreter ended from this thread can start again";
     EXPECT_EQ(again.ExecString("print('again')").out, "again\n");
+}
+
+// The engine program ends the interpreter on a worker: the hand-over unbinds
+// the world at once and gives up the lock, and the worker's end still runs
+// what Python runs at exit. Without the hand-over the worker would wait for
+// the lock for ever.
+TEST(PythonEngineEarlyStartTest, AnotherThreadEndsTheInterpreterAfterTheHandOver) {
+    const fs::path dir = fs::temp_directory_path() / ("zorv_python_end_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path marker = dir / "at_exit.txt";
+    core::World world;
+    {
+        PythonEngine engine;
+        ASSERT_TRUE(engine.Initialize());
+        PythonEngine::SetWorld(&world);
+        const PythonExecResult run = engine.ExecString(
+            "import atexit, quarnel\n"
+            "def bye():\n"
+            "    try:\n"
+            "        quarnel.world().entity_count()\n"
+            "        seen = 'bound'\n"
+            "    except Exception:\n"
+            "        seen = 'unbound'\n"
+            "    with open(r'" + marker.string() + "', 'w') as f:\n"
+            "        f.write(seen)\n"
+            "atexit.register(bye)\n"
+            "print(quarnel.world().entity_count())");
+        ASSERT_TRUE(run.ok) << run.error;
+        EXPECT_EQ(run.out, "0\n");
+        engine.HandOverShutdown();
+        std::thread ender([&engine] { engine.Shutdown(); });
+        ender.join();
+        EXPECT_FALSE(engine.IsInitialized());
+    }
+    std::ifstream in(marker);
+    std::string seen;
+    std::getline(in, seen);
+    EXPECT_EQ(seen, "unbound") << "the exit handler ran, after the world was let go";
+    PythonEngine again;
+    ASSERT_TRUE(again.Initialize()) << "an interpreter ended on another thread can start again here";
+    EXPECT_EQ(again.ExecString("print('again')").out, "again\n");
+    again.Shutdown();
+    std::error_code ec;
+    fs::remove_all(dir, ec);
 }
 
 }  // namespace

@@ -168,6 +168,14 @@ bool PythonEngine::RunInterpreter() {
     return true;
 }
 
+void PythonEngine::HandOverShutdown() {
+    if (!m_initialised) return;
+    BoundWorld() = nullptr;
+    if (m_lockReleased) return;
+    (void)PyEval_SaveThread();
+    m_lockReleased = true;
+}
+
 void PythonEngine::Shutdown() {
     if (!m_initialised) return;
     // Started early but never taken over: this thread ends the interpreter.

@@ -2,7 +2,8 @@
 // The embedded CPython interpreter and its engine module `quarnel`. Started
 // without Python's signal handlers (the engine keeps its own) and without the
 // working directory on sys.path. One per process; main thread only, except
-// RunEarlyStart, which may run on another thread.
+// RunEarlyStart, and Shutdown after HandOverShutdown, which may run on another
+// thread.
 
 #include <memory>
 #include <string>
@@ -35,6 +36,10 @@ public:
     void BeginEarlyStart();
     void RunEarlyStart();
     void Shutdown();
+    // Lets another thread end the interpreter: unbinds the world and gives up
+    // Python's lock, so nothing here touches either afterwards. Shutdown, on
+    // the thread that ends it, then takes the lock.
+    void HandOverShutdown();
     bool IsInitialized() const override { return m_initialised; }
 
     // The world quarnel.world() hands out; null unbinds. Process-wide.
