@@ -23,6 +23,11 @@ using namespace detail;
 
 namespace {
 
+// Bullet writes every entry of its manifold and algorithm pools when the
+// world is made (10,240 manifolds are 9 MB), so the pools start at most this
+// large; contacts past them come from the heap, as past any pool size.
+constexpr uint32_t kMaxPrefilledPool = 1024;
+
 // Friction is the geometric mean of the two bodies' values, restitution the larger one.
 btScalar CombineFriction(const btCollisionObject* a, const btCollisionObject* b) {
     return std::sqrt(std::max<btScalar>(0, a->getFriction() * b->getFriction()));
@@ -83,9 +88,9 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& ownerWorld, const PhysicsWorldSettings& s
     // Bullet grows its pools past these sizes instead of dropping pairs; they only pre-size them.
     btDefaultCollisionConstructionInfo info;
     info.m_defaultMaxPersistentManifoldPoolSize =
-        static_cast<int>(std::clamp<uint32_t>(settings.maxContactConstraints, 64u, 65536u));
+        static_cast<int>(std::clamp<uint32_t>(settings.maxContactConstraints, 64u, kMaxPrefilledPool));
     info.m_defaultMaxCollisionAlgorithmPoolSize =
-        static_cast<int>(std::clamp<uint32_t>(settings.maxBodyPairs, 64u, 65536u));
+        static_cast<int>(std::clamp<uint32_t>(settings.maxBodyPairs, 64u, kMaxPrefilledPool));
     collisionConfig = std::make_unique<btDefaultCollisionConfiguration>(info);
     dispatcher = std::make_unique<LayerFilterDispatcher>(collisionConfig.get(), this);
     broadphase = std::make_unique<btDbvtBroadphase>();

@@ -2,6 +2,7 @@
 
 #include <cfenv>
 #include <cmath>
+#include <vector>
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -90,6 +91,23 @@ TEST_F(PhysicsStepTest, BoxFallsAndRestsOnTheGround) {
     EXPECT_NEAR(p.x, 0.0f, 0.01f);
     EXPECT_NEAR(p.z, 0.0f, 0.01f);
     EXPECT_LT(glm::length(world.GetLinearVelocity(box)), 0.05f);
+}
+
+// More boxes rest on the ground than the contact pools start with: the
+// contacts past them come from the heap, and every box still lands.
+TEST_F(PhysicsStepTest, MoreContactsThanThePoolsStartWithStillHold) {
+    AddGround(30.0f);
+    constexpr int kBoxes = 1200;  // a 40 by 30 grid, 1.5 m apart
+    std::vector<uint32_t> boxes;
+    for (int i = 0; i < kBoxes; ++i) {
+        const glm::vec3 at{-29.0f + 1.5f * static_cast<float>(i % 40), 0.6f, -22.0f + 1.5f * static_cast<float>(i / 40)};
+        boxes.push_back(world.AddBody(BoxBody(motion_type::Dynamic, glm::vec3(0.5f)), at, kIdentity));
+        ASSERT_NE(boxes.back(), kInvalidId);
+    }
+    StepN(120);
+    int resting = 0;
+    for (uint32_t box : boxes) resting += std::abs(Position(box).y - 0.5f) < 0.05f ? 1 : 0;
+    EXPECT_EQ(resting, kBoxes);
 }
 
 // Drops a ball whose bottom starts 5 m above the ground and returns the height its
