@@ -214,6 +214,8 @@ TEST(PythonEngineEarlyStartTest, AnotherThreadEndsTheInterpreterAfterTheHandOver
         ASSERT_TRUE(run.ok) << run.error;
         EXPECT_EQ(run.out, "0\n");
         engine.HandOverShutdown();
+        EXPECT_FALSE(engine.IsInitialized()) << "the interpreter is the other thread's from here";
+        EXPECT_EQ(engine.ExecString("print(1)").error, "PythonEngine not initialised.");
         std::thread ender([&engine] { engine.Shutdown(); });
         ender.join();
         EXPECT_FALSE(engine.IsInitialized());

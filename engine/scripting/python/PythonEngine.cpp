@@ -169,7 +169,8 @@ bool PythonEngine::RunInterpreter() {
 }
 
 void PythonEngine::HandOverShutdown() {
-    if (!m_initialised) return;
+    if (m_handedOver || !m_initialised) return;
+    m_handedOver = true;
     BoundWorld() = nullptr;
     if (m_lockReleased) return;
     (void)PyEval_SaveThread();
@@ -188,7 +189,7 @@ void PythonEngine::Shutdown() {
 
 PythonExecResult PythonEngine::ExecString(const std::string& code) {
     PythonExecResult result;
-    if (!m_initialised) {
+    if (!IsInitialized()) {
         result.ok = false;
         result.error = "PythonEngine not initialised.";
         return result;

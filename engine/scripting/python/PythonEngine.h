@@ -40,7 +40,8 @@ public:
     // Python's lock, so nothing here touches either afterwards. Shutdown, on
     // the thread that ends it, then takes the lock.
     void HandOverShutdown();
-    bool IsInitialized() const override { return m_initialised; }
+    // False from the hand-over on: the interpreter is then another thread's to end.
+    bool IsInitialized() const override { return !m_handedOver && m_initialised; }
 
     // The world quarnel.world() hands out; null unbinds. Process-wide.
     static void SetWorld(core::World* world);
@@ -61,6 +62,7 @@ private:
     bool m_earlyResult = false;
     bool m_earlyRan = false;
     bool m_lockReleased = false;  // the early start's thread let go of Python's lock
+    bool m_handedOver = false;    // HandOverShutdown ran; read and written by its caller's thread only
     std::vector<std::pair<core::LogLevel, std::string>> m_notes;  // held while started early
 };
 
