@@ -78,7 +78,7 @@ void InstallPythonModule() {
 
 void PythonModule::Stop(Engine& engine) {
     FinishPrepare(engine);
-    if (!m_python) return;
+    if (!m_python || m_stopping) return;  // a second stop must not end it twice
     core::ConsoleSystem::Instance().UnregisterCommand("python");
     engine.SetPythonInterpreter(nullptr);
     // Ending the interpreter frees every Python object, a few milliseconds:

@@ -219,6 +219,9 @@ TEST(PythonEngineEarlyStartTest, AnotherThreadEndsTheInterpreterAfterTheHandOver
         std::thread ender([&engine] { engine.Shutdown(); });
         ender.join();
         EXPECT_FALSE(engine.IsInitialized());
+        ASSERT_TRUE(engine.Initialize()) << "the same engine starts a new interpreter after another thread ended the last";
+        EXPECT_EQ(engine.ExecString("print('mine again')").out, "mine again\n");
+        engine.Shutdown();
     }
     std::ifstream in(marker);
     std::string seen;

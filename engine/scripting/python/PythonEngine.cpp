@@ -165,6 +165,7 @@ bool PythonEngine::RunInterpreter() {
         return false;
     }
     m_initialised = true;
+    m_handedOver = false;  // a new interpreter is this engine's again
     return true;
 }
 

@@ -61,7 +61,7 @@ private:
     bool m_startedEarly = false;
     bool m_earlyResult = false;
     bool m_earlyRan = false;
-    bool m_lockReleased = false;  // the early start's thread let go of Python's lock
+    bool m_lockReleased = false;  // the thread holding Python's lock let go (early start or hand-over)
     bool m_handedOver = false;    // HandOverShutdown ran; read and written by its caller's thread only
     std::vector<std::pair<core::LogLevel, std::string>> m_notes;  // held while started early
 };
