@@ -16,6 +16,7 @@
 #include "RendererTestSupport.h"
 #include "core/ConsoleSystem.h"
 #include "core/MemoryTracker.h"
+#include "platform/ProcessInfo.h"
 #include "rhi/RendererAssetHost.h"
 #include "rhi/private/renderer/BloomPass.h"
 #include "rhi/private/renderer/ClusteredLightGrid.h"
@@ -244,6 +245,24 @@ TEST_F(RendererTest, FramesPassSynchronizationValidation) {
     for (const std::string& m : RendererEnvironment::Get().ValidationProblems()) {
         EXPECT_EQ(m.find("SYNC-HAZARD"), std::string::npos) << m;
     }
+}
+
+// Frames of the same world reuse what the first ones built: a driver that
+// rebuilt the scene's fragment stage at every draw (Mesa 22's lavapipe, while a
+// branch of it read uniforms alone) grew by megabytes a frame without end.
+TEST_F(RendererTest, RepeatedFramesDoNotGrowTheProcess) {
+    ASSERT_TRUE(InitRenderer());
+    core::World world;
+    FillShowcase(world);
+    for (int i = 0; i < 10; ++i) DrawFrame(world);
+    renderer->device->WaitIdle();
+    const uint64_t before = platform::GetWorkingSetBytes();
+    ASSERT_GT(before, 0u);
+    for (int i = 0; i < 60; ++i) DrawFrame(world);
+    renderer->device->WaitIdle();
+    const uint64_t after = platform::GetWorkingSetBytes();
+    EXPECT_LT(after, before + 48ull * 1024 * 1024) << "grew from " << before / (1024 * 1024) << " MB to "
+                                                   << after / (1024 * 1024) << " MB over 60 frames";
 }
 
 TEST_F(RendererTest, SceneChangesReachTheImage) {

@@ -21,6 +21,7 @@ layout(location = 0) out vec4 outColor;
 layout(location = 1) out vec4 outNormal;
 
 void main() {
+    gBranchOpaque = int(gl_FragCoord.z > 2.0);
     vec4 texColor = texture(baseColorTex, fragTexCoord);
     vec3 albedo = texColor.rgb * fragColor.rgb;
     const float metallic = 0.0;
@@ -33,7 +34,7 @@ void main() {
     vec3 Lo = CookTorranceBRDF(N, V, normalize(scene.sunDirection), albedo, metallic, roughness, F0) *
               scene.sunColor * scene.sunIntensity * shadow;
 
-    for (int i = 0; i < scene.pointLightCount; ++i) {
+    for (int i = 0; i < scene.pointLightCount + gBranchOpaque; ++i) {
         PointLightData light = pointLights.lights[i];
         vec3 toLight = light.positionAndRadius.xyz - fragWorldPos;
         float d = length(toLight);
@@ -45,7 +46,7 @@ void main() {
               light.colorAndIntensity.w * att;
     }
 
-    for (int i = 0; i < scene.spotLightCount; ++i) {
+    for (int i = 0; i < scene.spotLightCount + gBranchOpaque; ++i) {
         SpotLightData light = spotLights.lights[i];
         vec3 toLight = light.positionAndRange.xyz - fragWorldPos;
         float d = length(toLight);
@@ -63,13 +64,13 @@ void main() {
     vec3 F = FresnelSchlickRoughness(NoV, F0, roughness);
     vec3 kD = (vec3(1.0) - F) * (1.0 - metallic);
     // Radiant's probes (compute only, so also on this pipeline's devices) or the harmonics.
-    vec3 diffuse = scene.radiantIndirect.x > 0.5
+    vec3 diffuse = scene.radiantIndirect.x + float(gBranchOpaque) > 0.5
                        ? kD * scene.radiantIndirect.y *
                              texture(uRadiantIndirect, gl_FragCoord.xy / vec2(textureSize(uRadiantIndirect, 0))).rgb * albedo
                        : kD * EvaluateSH(N) * albedo;
 
     vec3 R = ReflectionDir(V, N);
-    vec3 specular = scene.reflectionProbeMode.x > 0.5
+    vec3 specular = scene.reflectionProbeMode.x + float(gBranchOpaque) > 0.5
                         ? ProbeSpecular(ProbeRadiance(fragWorldPos, R, roughness), F0, NoV, roughness)
                         : (textureLod(uSkyViewLUT, SkyViewUV(R), 0.0).rgb + scene.iblSpecular.rgb * scene.iblSpecular.w) *
                               F * (1.0 - roughness * roughness);

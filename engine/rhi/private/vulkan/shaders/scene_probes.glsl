@@ -7,7 +7,7 @@ layout(set = 3, binding = 1) uniform samplerCubeArray uReflectionProbes;
 layout(set = 3, binding = 2) uniform sampler2D uBRDFLUT;
 
 vec3 ProbeRadiance(vec3 P, vec3 R, float roughness) {
-    int count = clamp(int(scene.reflectionProbeMode.z + 0.5), 1, 4);
+    int count = clamp(int(scene.reflectionProbeMode.z + 0.5) + gBranchOpaque, 1, 4);
     float lod = clamp(roughness, 0.0, 1.0) * scene.reflectionProbeMode.y;
     vec3 sum = vec3(0.0);
     float total = 0.0;

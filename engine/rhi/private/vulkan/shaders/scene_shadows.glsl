@@ -48,8 +48,8 @@ float VirtualShadow(vec3 worldPos) {
 // (clip w of the camera) against the view distances where the slices end:
 // both in the same units, so a fragment samples the box that holds it.
 float ComputeShadow(vec3 worldPos) {
-    if (scene.vsmConfig.x > 0.5) return VirtualShadow(worldPos);
-    int count = scene.shadowCascadeCount;
+    if (scene.vsmConfig.x + float(gBranchOpaque) > 0.5) return VirtualShadow(worldPos);
+    int count = scene.shadowCascadeCount + gBranchOpaque;
     if (count <= 0) return 1.0;
     float viewDepth = (scene.viewProjection * vec4(worldPos, 1.0)).w;
     int cascade = count - 1;
