@@ -78,8 +78,9 @@ layout(std140, set = 1, binding = 0) uniform SceneUBO {
 // Added to the uniforms that steer a branch or a loop in a fragment stage.
 // Mesa 22's lavapipe rebuilds a fragment shader at every draw, and keeps every
 // copy, while such a condition reads uniforms alone; one term it cannot fold
-// stops that. The scene and landscape fragment stages set it from the depth,
-// which never passes 2, so it is always 0.
+// stops that. The non-bindless scene fragment stage, which such devices run,
+// sets it from the depth, which never passes 2, so it is always 0; elsewhere
+// it stays the constant 0.
 int gBranchOpaque = 0;
 
 const float PI = 3.14159265359;
