@@ -69,12 +69,18 @@ for icd in "$rich_icd" "$system_icd"; do
 done
 xvfb=(xvfb-run -a -s "-screen 0 1280x720x24 -nolisten tcp -noreset")
 
+# Each program a test starts has a home of its own, so lavapipe would compile
+# every pipeline from nothing at each start: its shader cache is kept in the
+# build folder instead, one per device, as a user's stays between runs.
+shader_cache="$root/$build/mesa-shader-cache"
+
 # Windowed tests start an X server each (tests/support/own_display.sh); this
 # one is the display any other test finds.
-VK_DRIVER_FILES="$rich_icd" ZORV_TEST_VK_DEVICE=rich "${xvfb[@]}" ctest "${ctest_args[@]}"
+VK_DRIVER_FILES="$rich_icd" ZORV_TEST_VK_DEVICE=rich MESA_SHADER_CACHE_DIR="$shader_cache/rich" \
+  "${xvfb[@]}" ctest "${ctest_args[@]}"
 
 if [ $sanitize -eq 0 ]; then
   echo "test.sh: device and renderer tests again on the system lavapipe (fallback paths)"
-  VK_DRIVER_FILES="$system_icd" ZORV_TEST_VK_DEVICE=system "${xvfb[@]}" \
+  VK_DRIVER_FILES="$system_icd" ZORV_TEST_VK_DEVICE=system MESA_SHADER_CACHE_DIR="$shader_cache/system" "${xvfb[@]}" \
     ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 300 -L gpu
 fi

@@ -109,6 +109,10 @@ public:
         for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"}) {
             if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
         }
+        // The driver's shader cache the test command shares between runs (./test.sh): each
+        // run has its own home, where the driver would otherwise start with an empty cache.
+        if (const char* value = std::getenv("MESA_SHADER_CACHE_DIR"); value && !extraEnv.contains("MESA_SHADER_CACHE_DIR"))
+            env.push_back(std::string("MESA_SHADER_CACHE_DIR=") + value);
         for (const auto& [key, value] : extraEnv) env.push_back(key + "=" + value);
         return env;
     }
