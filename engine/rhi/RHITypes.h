@@ -211,6 +211,8 @@ struct GraphicsPipelineDesc {
     uint32_t colorFormats[3] = {0, 0, 0};  // Format; 0 marks an unused slot
     uint32_t depthFormat = 0;              // Format; 0 means no depth attachment
     std::vector<VkDescriptorSetLayout> setLayouts;
+    // The fragment shader's specialisation constants: entry i gives constant_id i.
+    std::vector<uint32_t> fragmentConstants;
 };
 
 struct ComputePipelineDesc {

@@ -24,28 +24,85 @@ using core::LogLevel;
 using vulkan::RenderGraph;
 using vulkan::RGAccess;
 
+uint32_t CompositePaths(const CompositePC& pc) {
+    // The same tests the shader makes of the same values, so a variant never
+    // drops a path the parameters would take.
+    const std::pair<bool, uint32_t> paths[] = {
+        {pc.ssaoEnabled > 0.5f, kCompositePathSsao},
+        {pc.contactShadowsEnabled > 0.5f, kCompositePathContactShadows},
+        {pc.ssrEnabled > 0.5f, kCompositePathSsr},
+        {pc.fogEnabled > 0.5f, kCompositePathFog},
+        {pc.fogEnabled > 0.5f && pc.fogGodRayIntensity > 0.001f, kCompositePathGodRays},
+        {pc.aerialEnabled > 0.5f, kCompositePathAerial},
+        {pc.dofEnabled > 0.5f, kCompositePathDof},
+        {pc.motionBlurEnabled > 0.5f, kCompositePathMotionBlur},
+        {pc.chromaticAberrationEnabled > 0.5f, kCompositePathChromatic},
+        {pc.lensFlareIntensity > 0.0f, kCompositePathLensFlare},
+        {pc.fxaaEnabled > 0.5f, kCompositePathFxaa},
+        {pc.fxaaEnabled <= 0.5f && pc.renderScale < 0.999f, kCompositePathEasu},
+        {pc.vsmDebugEnabled > 0.5f, kCompositePathVsmDebug},
+        {pc.radiantSDFVizMesh > 0.5f, kCompositePathSdfViews},
+        {pc.rtAOVizEnabled > 0.5f, kCompositePathRtAOView},
+    };
+    uint32_t bits = 0;
+    for (const auto& [on, bit] : paths) bits |= on ? bit : 0u;
+    return bits;
+}
+
+std::unique_ptr<IRHIPipeline> CompositePass::BuildPipeline(RendererCore& r, IRHIShaderModule* vs, IRHIShaderModule* fs,
+                                                           uint32_t paths) const {
+    GraphicsPipelineDesc desc;
+    desc.vertexShader = vs;
+    desc.fragmentShader = fs;
+    desc.cullMode = CullMode::None;
+    desc.frontFace = FrontFace::CounterClockwise;
+    desc.colorFormats[0] = static_cast<uint32_t>(r.swapchain->GetFormat());
+    desc.setLayouts = {setLayout, paramsSetLayout};
+    desc.fragmentConstants = {paths};
+    return r.device->CreateGraphicsPipeline(desc);
+}
+
 bool CompositePass::CreatePipeline(RendererCore& r) {
     // Built aside and swapped in only when complete, so a failed rebuild keeps the old pipeline.
     auto vs = detail::CreateBuiltinShaderModule(r.device.get(), BuiltinShader::CompositeVert, ShaderStage::Vertex);
     auto fs = detail::CreateBuiltinShaderModule(r.device.get(), BuiltinShader::CompositeFrag, ShaderStage::Fragment);
     if (!vs || !fs || !r.swapchain) return false;
-    GraphicsPipelineDesc desc;
-    desc.vertexShader = vs.get();
-    desc.fragmentShader = fs.get();
-    desc.cullMode = CullMode::None;
-    desc.frontFace = FrontFace::CounterClockwise;
-    desc.colorFormats[0] = static_cast<uint32_t>(r.swapchain->GetFormat());
-    desc.setLayouts = {setLayout, paramsSetLayout};
-    std::unique_ptr<IRHIPipeline> created = r.device->CreateGraphicsPipeline(desc);
+    // The variant for the settings of the moment, which the first frame most likely uses.
+    CompositePC pc;
+    FillParameters(r, pc);
+    const uint32_t paths = CompositePaths(pc);
+    std::unique_ptr<IRHIPipeline> created = BuildPipeline(r, vs.get(), fs.get(), paths);
     if (!created) return false;
+    variants.clear();
     pipeline = std::move(created);
+    pipelinePaths = paths;
     vertexShader = std::move(vs);
     fragmentShader = std::move(fs);
     core::Log<"Rendering">(LogLevel::Info, "Composite pipeline created (HDR -> LDR + FXAA)");
     return true;
 }
 
+IRHIPipeline* CompositePass::PipelineFor(RendererCore& r, uint32_t paths) {
+    // Past the bound, one pipeline with every path serves any further mix of
+    // settings, so toggling them cannot fill memory with variants.
+    if (paths != pipelinePaths && variants.size() >= kMaxCompositeVariants) paths = kCompositeAllPaths;
+    if (paths == pipelinePaths) return pipeline.get();
+    for (const auto& [variantPaths, variant] : variants) {
+        if (variantPaths == paths) return variant ? variant.get() : pipeline.get();
+    }
+    std::unique_ptr<IRHIPipeline> built = BuildPipeline(r, vertexShader.get(), fragmentShader.get(), paths);
+    // A variant that cannot be built is not tried again: the first pipeline
+    // draws instead, without the effects it was not built with.
+    if (!built) {
+        core::Log<"Rendering">(LogLevel::Error, "Composite pipeline for effect set {:#x} not created; the first one draws",
+                               paths);
+    }
+    variants.emplace_back(paths, std::move(built));
+    return variants.back().second ? variants.back().second.get() : pipeline.get();
+}
+
 void CompositePass::DestroyPipeline() {
+    variants.clear();
     pipeline.reset();
     fragmentShader.reset();
     vertexShader.reset();
@@ -75,6 +132,57 @@ bool CompositePass::PublishVisibility(RendererCore& r) {
     if (!debugInputs.WriteVisibility(r, set)) return false;
     r.upscale->RefreshCompositeSets(r);
     return true;
+}
+
+void CompositePass::FillParameters(const RendererCore& r, CompositePC& pc) const {
+    pc.ssaoEnabled = r.settings.ssaoEnabled ? 1.0f : 0.0f;
+    pc.ssrEnabled = r.settings.ssrEnabled ? 1.0f : 0.0f;
+    pc.ssrMaxDistance = r.settings.ssrDistance;
+    pc.fogEnabled = r.settings.fogEnabled ? 1.0f : 0.0f;
+    pc.fogDensity = r.settings.fogDensity;
+    pc.fogHeightFalloff = r.settings.fogHeightFalloff;
+    pc.fogGodRayIntensity = r.settings.fogGodRays;
+    pc.dofEnabled = r.settings.dofEnabled ? 1.0f : 0.0f;
+    pc.dofFocusDistance = r.settings.dofFocus;
+    pc.dofFocusRange = r.settings.dofRange;
+    pc.motionBlurEnabled = r.settings.motionBlurEnabled ? 1.0f : 0.0f;
+    pc.chromaticAberrationEnabled = r.settings.chromaticAberrationEnabled ? 1.0f : 0.0f;
+    pc.contactShadowsEnabled = r.settings.contactShadowsEnabled ? 1.0f : 0.0f;
+    pc.colorSaturation = r.settings.gradeSaturation;
+    pc.colorContrast = r.settings.gradeContrast;
+    pc.bloomEnabled = 0.0f;
+    pc.bloomIntensity = r.settings.bloomIntensity;
+    pc.bloomThreshold = r.settings.bloomThreshold;
+    pc.bloomRadius = r.settings.bloomRadius;
+    pc.tonemapMode = r.settings.tonemapMode;
+    pc.vignetteIntensity = r.settings.vignette;
+    pc.ditherStrength = r.settings.dither;
+    pc.exposureStops = r.settings.exposure;
+    pc.fxaaEnabled = r.settings.fxaaEnabled ? 1.0f : 0.0f;
+    pc.lensFlareIntensity = r.settings.lensFlare;
+    // Sun position on screen for the god rays.
+    const glm::vec3 sun = glm::normalize(r.settings.sunDirection);
+    const glm::vec4 clip = r.cameraViewProj * glm::vec4(r.cameraPosition + sun * 100000.0f, 1.0f);
+    if (clip.w > 0.0001f) {
+        const glm::vec2 uv = glm::vec2(clip.x, clip.y) / clip.w * 0.5f + 0.5f;
+        pc.sunScreenPos = uv;
+        pc.sunOnScreen = (sun.y > 0.0f && uv.x >= 0.0f && uv.x <= 1.0f && uv.y >= 0.0f && uv.y <= 1.0f) ? 1.0f : 0.0f;
+    } else {
+        pc.sunScreenPos = glm::vec2(0.5f);
+        pc.sunOnScreen = 0.0f;
+    }
+    pc.radiantSDFVizMesh = static_cast<float>(r.settings.radiantSDFVizMesh);
+    pc.aerialEnabled = r.settings.aerialEnabled ? 1.0f : 0.0f;
+    pc.aerialMaxDistance = r.settings.aerialMaxDistance;
+    pc.vsmDebugEnabled = r.settings.vsmDebugEnabled ? 1.0f : 0.0f;
+    const bool upscaled = r.upscale && r.upscale->CompositeInputSet();
+    pc.renderScale = r.settings.compositeEasu && !upscaled ? r.settings.renderScale : 1.0f;
+    pc.rtAOVizEnabled = r.settings.rtaoEnabled && r.settings.rtaoViz ? 1.0f : 0.0f;
+    pc.preRotation = static_cast<float>(r.swapchain->GetRotation());
+    const Format format = r.swapchain->GetFormat();
+    const bool srgb = format == Format::R8G8B8A8_SRGB || format == Format::B8G8R8A8_SRGB;
+    pc.radiantCameraPos = glm::vec4(r.cameraPosition, srgb ? 0.0f : 1.0f);
+    pc.radiantInvViewProj = glm::inverse(r.cameraViewProj);
 }
 
 void CompositePass::Record(RendererCore& r) {
@@ -123,61 +231,16 @@ void CompositePass::Record(RendererCore& r) {
     }
     vkCmdSetViewport(cmd, 0, 1, &viewport);
     vkCmdSetScissor(cmd, 0, 1, &scissor);
-    cb->BindPipeline(pipeline.get());
-    const VkPipelineLayout layout = detail::PipelineLayoutHandle(pipeline.get());
+    CompositePC pc;
+    FillParameters(r, pc);
+    IRHIPipeline* variant = PipelineFor(r, CompositePaths(pc));
+    cb->BindPipeline(variant);
+    const VkPipelineLayout layout = detail::PipelineLayoutHandle(variant);
     // After the upscaler the input is its display-size output, in a mirror of this set.
     const VkDescriptorSet upscaled = r.upscale->CompositeInputSet();
     const VkDescriptorSet sets[2] = {upscaled ? upscaled : set, paramsSets[r.frameIndex]};
     vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, layout, 0, 2, sets, 0, nullptr);
 
-    CompositePC pc;
-    pc.ssaoEnabled = r.settings.ssaoEnabled ? 1.0f : 0.0f;
-    pc.ssrEnabled = r.settings.ssrEnabled ? 1.0f : 0.0f;
-    pc.ssrMaxDistance = r.settings.ssrDistance;
-    pc.fogEnabled = r.settings.fogEnabled ? 1.0f : 0.0f;
-    pc.fogDensity = r.settings.fogDensity;
-    pc.fogHeightFalloff = r.settings.fogHeightFalloff;
-    pc.fogGodRayIntensity = r.settings.fogGodRays;
-    pc.dofEnabled = r.settings.dofEnabled ? 1.0f : 0.0f;
-    pc.dofFocusDistance = r.settings.dofFocus;
-    pc.dofFocusRange = r.settings.dofRange;
-    pc.motionBlurEnabled = r.settings.motionBlurEnabled ? 1.0f : 0.0f;
-    pc.chromaticAberrationEnabled = r.settings.chromaticAberrationEnabled ? 1.0f : 0.0f;
-    pc.contactShadowsEnabled = r.settings.contactShadowsEnabled ? 1.0f : 0.0f;
-    pc.colorSaturation = r.settings.gradeSaturation;
-    pc.colorContrast = r.settings.gradeContrast;
-    pc.bloomEnabled = 0.0f;
-    pc.bloomIntensity = r.settings.bloomIntensity;
-    pc.bloomThreshold = r.settings.bloomThreshold;
-    pc.bloomRadius = r.settings.bloomRadius;
-    pc.tonemapMode = r.settings.tonemapMode;
-    pc.vignetteIntensity = r.settings.vignette;
-    pc.ditherStrength = r.settings.dither;
-    pc.exposureStops = r.settings.exposure;
-    pc.fxaaEnabled = r.settings.fxaaEnabled ? 1.0f : 0.0f;
-    pc.lensFlareIntensity = r.settings.lensFlare;
-    // Sun position on screen for the god rays.
-    const glm::vec3 sun = glm::normalize(r.settings.sunDirection);
-    const glm::vec4 clip = r.cameraViewProj * glm::vec4(r.cameraPosition + sun * 100000.0f, 1.0f);
-    if (clip.w > 0.0001f) {
-        const glm::vec2 uv = glm::vec2(clip.x, clip.y) / clip.w * 0.5f + 0.5f;
-        pc.sunScreenPos = uv;
-        pc.sunOnScreen = (sun.y > 0.0f && uv.x >= 0.0f && uv.x <= 1.0f && uv.y >= 0.0f && uv.y <= 1.0f) ? 1.0f : 0.0f;
-    } else {
-        pc.sunScreenPos = glm::vec2(0.5f);
-        pc.sunOnScreen = 0.0f;
-    }
-    pc.radiantSDFVizMesh = static_cast<float>(r.settings.radiantSDFVizMesh);
-    pc.aerialEnabled = r.settings.aerialEnabled ? 1.0f : 0.0f;
-    pc.aerialMaxDistance = r.settings.aerialMaxDistance;
-    pc.vsmDebugEnabled = r.settings.vsmDebugEnabled ? 1.0f : 0.0f;
-    pc.renderScale = r.settings.compositeEasu && !upscaled ? r.settings.renderScale : 1.0f;
-    pc.rtAOVizEnabled = r.settings.rtaoEnabled && r.settings.rtaoViz ? 1.0f : 0.0f;
-    pc.preRotation = static_cast<float>(r.swapchain->GetRotation());
-    const Format format = r.swapchain->GetFormat();
-    const bool srgb = format == Format::R8G8B8A8_SRGB || format == Format::B8G8R8A8_SRGB;
-    pc.radiantCameraPos = glm::vec4(r.cameraPosition, srgb ? 0.0f : 1.0f);
-    pc.radiantInvViewProj = glm::inverse(r.cameraViewProj);
     paramsBuffers[r.frameIndex]->UpdateData(&pc, sizeof(pc), 0);
     cb->Draw(3, 1, 0, 0);
     vkCmdEndRendering(cmd);

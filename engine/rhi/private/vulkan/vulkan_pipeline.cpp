@@ -120,7 +120,20 @@ bool VulkanGraphicsPipeline::Create(VulkanDevice* dev, const GraphicsPipelineDes
     if (desc.vertexShader) stages.push_back(Stage(VK_SHADER_STAGE_VERTEX_BIT, desc.vertexShader));
     if (desc.taskShader) stages.push_back(Stage(VK_SHADER_STAGE_TASK_BIT_EXT, desc.taskShader));
     if (desc.meshShader) stages.push_back(Stage(VK_SHADER_STAGE_MESH_BIT_EXT, desc.meshShader));
-    if (desc.fragmentShader) stages.push_back(Stage(VK_SHADER_STAGE_FRAGMENT_BIT, desc.fragmentShader));
+    std::vector<VkSpecializationMapEntry> constantEntries;
+    VkSpecializationInfo fragmentConstants{};
+    if (desc.fragmentShader) {
+        stages.push_back(Stage(VK_SHADER_STAGE_FRAGMENT_BIT, desc.fragmentShader));
+        for (uint32_t id = 0; id < desc.fragmentConstants.size(); ++id)
+            constantEntries.push_back({id, id * static_cast<uint32_t>(sizeof(uint32_t)), sizeof(uint32_t)});
+        if (!constantEntries.empty()) {
+            fragmentConstants.mapEntryCount = static_cast<uint32_t>(constantEntries.size());
+            fragmentConstants.pMapEntries = constantEntries.data();
+            fragmentConstants.dataSize = desc.fragmentConstants.size() * sizeof(uint32_t);
+            fragmentConstants.pData = desc.fragmentConstants.data();
+            stages.back().pSpecializationInfo = &fragmentConstants;
+        }
+    }
 
     std::vector<VkVertexInputBindingDescription> bindings;
     for (const VertexBindingDesc& b : desc.vertexBindings) {

@@ -67,6 +67,28 @@ layout(std140, set = 1, binding = 0) uniform CompositePC {
     mat4 radiantInvViewProj;
 } pc;
 
+// The optional paths this pipeline keeps, one bit each (the renderer's
+// CompositePaths): a variant per set of enabled effects, so a disabled effect
+// costs nothing on drivers that run both sides of a uniform branch. The
+// default keeps every path.
+layout(constant_id = 0) const uint kPaths = 0xFFFFFFFFu;
+const uint kPathSsao = 1u << 0;
+const uint kPathContactShadows = 1u << 1;
+const uint kPathSsr = 1u << 2;
+const uint kPathFog = 1u << 3;
+const uint kPathGodRays = 1u << 4;
+const uint kPathAerial = 1u << 5;
+const uint kPathDof = 1u << 6;
+const uint kPathMotionBlur = 1u << 7;
+const uint kPathChromatic = 1u << 8;
+const uint kPathLensFlare = 1u << 9;
+const uint kPathFxaa = 1u << 10;
+const uint kPathEasu = 1u << 11;
+const uint kPathVsmDebug = 1u << 12;
+const uint kPathSdfViews = 1u << 13;
+const uint kPathRtAOView = 1u << 14;
+bool Path(uint bit) { return (kPaths & bit) != 0u; }
+
 layout(location = 0) in vec2 fragUV;
 layout(location = 0) out vec4 outColor;
 
@@ -211,7 +233,7 @@ vec3 Fog(vec3 color, vec2 uv) {
     float amount = clamp(1.0 - exp(-pc.fogDensity * max(L - 5.0, 0.0)), 0.0, 1.0) *
                    exp(-pc.fogHeightFalloff * max(uv.y - 0.5, 0.0) * 10.0);
     vec3 fogColor = texture(skyViewLUT, vec2(uv.x, 0.5)).rgb;
-    if (pc.fogGodRayIntensity > 0.001 && pc.sunOnScreen > 0.5) {
+    if (Path(kPathGodRays) && pc.fogGodRayIntensity > 0.001 && pc.sunOnScreen > 0.5) {
         vec2 sunUV = clamp(pc.sunScreenPos, vec2(0.001), vec2(0.999));
         float rays = 0.0;
         for (int i = 0; i < 16; ++i) {
@@ -373,30 +395,30 @@ void main() {
     vec2 texel = 1.0 / vec2(textureSize(hdrScene, 0));
 
     vec3 color;
-    if (pc.fxaaEnabled > 0.5) color = FXAA(uv, texel);
-    else if (pc.renderScale < 0.999) color = FsrEasuLite(uv);
+    if (Path(kPathFxaa) && pc.fxaaEnabled > 0.5) color = FXAA(uv, texel);
+    else if (Path(kPathEasu) && pc.renderScale < 0.999) color = FsrEasuLite(uv);
     else color = Scene(uv);
 
-    if (pc.ssaoEnabled > 0.5) color *= ComputeSSAO(uv, texel);
-    if (pc.contactShadowsEnabled > 0.5) color *= ContactShadow(uv);
-    if (pc.ssrEnabled > 0.5) color = ScreenSpaceReflection(color, uv, texel);
-    if (pc.fogEnabled > 0.5) color = Fog(color, uv);
-    if (pc.aerialEnabled > 0.5) color = AerialPerspective(color, uv);
-    if (pc.dofEnabled > 0.5) color = DepthOfField(uv, texel);
-    if (pc.motionBlurEnabled > 0.5) {
+    if (Path(kPathSsao) && pc.ssaoEnabled > 0.5) color *= ComputeSSAO(uv, texel);
+    if (Path(kPathContactShadows) && pc.contactShadowsEnabled > 0.5) color *= ContactShadow(uv);
+    if (Path(kPathSsr) && pc.ssrEnabled > 0.5) color = ScreenSpaceReflection(color, uv, texel);
+    if (Path(kPathFog) && pc.fogEnabled > 0.5) color = Fog(color, uv);
+    if (Path(kPathAerial) && pc.aerialEnabled > 0.5) color = AerialPerspective(color, uv);
+    if (Path(kPathDof) && pc.dofEnabled > 0.5) color = DepthOfField(uv, texel);
+    if (Path(kPathMotionBlur) && pc.motionBlurEnabled > 0.5) {
         vec3 sum = color;
         for (int i = 1; i <= 8; ++i) {
             sum += Scene(clamp(uv - (uv - 0.5) * pc.motionBlurIntensity * 0.01 * float(i) / 8.0, 0.001, 0.999));
         }
         color = sum / 9.0;
     }
-    if (pc.chromaticAberrationEnabled > 0.5) {
+    if (Path(kPathChromatic) && pc.chromaticAberrationEnabled > 0.5) {
         vec2 delta = uv - 0.5;
         float o = length(delta) * pc.chromaticAberrationIntensity;
         color.r = Scene(uv + delta * o).r;
         color.b = Scene(uv - delta * o).b;
     }
-    if (pc.lensFlareIntensity > 0.0) {
+    if (Path(kPathLensFlare) && pc.lensFlareIntensity > 0.0) {
         const float weights[8] = float[8](0.197, 0.175, 0.121, 0.066, 0.028, 0.0093, 0.0024, 0.0005);
         vec3 streak = vec3(0.0);
         for (int i = -7; i <= 7; ++i) {
@@ -425,17 +447,17 @@ void main() {
     // The virtual shadow map atlas as a thumbnail in the lower right: near
     // depths dark, the cleared far plane white. Grey goes through the same
     // encoding as the picture.
-    if (pc.vsmDebugEnabled > 0.5 && all(greaterThanEqual(uv, vec2(0.74))) && all(lessThanEqual(uv, vec2(0.99)))) {
+    if (Path(kPathVsmDebug) && pc.vsmDebugEnabled > 0.5 && all(greaterThanEqual(uv, vec2(0.74))) && all(lessThanEqual(uv, vec2(0.99)))) {
         float depth = textureLod(vsmAtlas, (uv - 0.74) / 0.25, 0.0).r;
         vec3 grey = vec3(clamp((depth - 0.45) / 0.55, 0.0, 1.0));
         color = pc.radiantCameraPos.w > 0.5 ? EncodeSrgb(grey) : grey;
     }
     float viz = pc.radiantSDFVizMesh;
-    if (viz > 0.5 && all(greaterThanEqual(uv, vec2(0.01, 0.74))) && all(lessThanEqual(uv, vec2(0.26, 0.99)))) {
+    if (Path(kPathSdfViews) && viz > 0.5 && all(greaterThanEqual(uv, vec2(0.01, 0.74))) && all(lessThanEqual(uv, vec2(0.26, 0.99)))) {
         color = Encoded(DistanceSlice((uv - vec2(0.01, 0.74)) / 0.25, int(viz + 0.5)));
     }
     // Full-screen views replace the picture.
-    if (viz > 5.5) {
+    if (Path(kPathSdfViews) && viz > 5.5) {
         vec3 view;
         if (viz > 9.5) view = VisibilityColour(uv);
         else if (viz > 8.5) view = SurfaceCacheGrid(uv);
@@ -445,7 +467,7 @@ void main() {
         outColor = vec4(Encoded(view), 1.0);
         return;
     }
-    if (pc.rtAOVizEnabled > 0.5) {
+    if (Path(kPathRtAOView) && pc.rtAOVizEnabled > 0.5) {
         outColor = vec4(Encoded(vec3(textureLod(rtAOImage, uv, 0.0).r)), 1.0);
         return;
     }

@@ -1,0 +1,139 @@
+// The composite pipeline is specialised on the effects the settings turn on:
+// which paths a frame's parameters take, that a variant draws what the
+// pipeline with every path draws, and that toggling settings builds a bounded
+// number of variants.
+
+#include <cmath>
+#include <cstdint>
+
+#include "RendererTestSupport.h"
+#include "rhi/private/renderer/CompositePass.h"
+#include "rhi/private/renderer/RendererGpuTypes.h"
+#include "rhi/private/vulkan/vulkan_device.h"
+
+using namespace zorv;
+using namespace zorv::test;
+
+namespace {
+
+TEST(CompositePaths, FollowTheTestsTheShaderMakes) {
+    struct Case {
+        const char* name;
+        void (*set)(rhi::CompositePC&);
+        uint32_t wanted;
+    };
+    const Case cases[] = {
+        {"nothing on", [](rhi::CompositePC&) {}, 0u},
+        {"fxaa", [](rhi::CompositePC& pc) { pc.fxaaEnabled = 1.0f; }, rhi::kCompositePathFxaa},
+        // The upscaling path is the alternative to FXAA, not a second pass after it.
+        {"reduced scale without fxaa", [](rhi::CompositePC& pc) { pc.renderScale = 0.5f; }, rhi::kCompositePathEasu},
+        {"reduced scale with fxaa",
+         [](rhi::CompositePC& pc) {
+             pc.renderScale = 0.5f;
+             pc.fxaaEnabled = 1.0f;
+         },
+         rhi::kCompositePathFxaa},
+        // God rays are part of the fog.
+        {"god rays without fog", [](rhi::CompositePC& pc) { pc.fogGodRayIntensity = 1.0f; }, 0u},
+        {"god rays with fog",
+         [](rhi::CompositePC& pc) {
+             pc.fogEnabled = 1.0f;
+             pc.fogGodRayIntensity = 1.0f;
+         },
+         rhi::kCompositePathFog | rhi::kCompositePathGodRays},
+        {"faint god rays", [](rhi::CompositePC& pc) {
+             pc.fogEnabled = 1.0f;
+             pc.fogGodRayIntensity = 0.0005f;
+         },
+         rhi::kCompositePathFog},
+        {"lens flare", [](rhi::CompositePC& pc) { pc.lensFlareIntensity = 0.01f; }, rhi::kCompositePathLensFlare},
+        {"distance view", [](rhi::CompositePC& pc) { pc.radiantSDFVizMesh = 7.0f; }, rhi::kCompositePathSdfViews},
+        {"ssao, ssr, dof and the AO view",
+         [](rhi::CompositePC& pc) {
+             pc.ssaoEnabled = pc.ssrEnabled = pc.dofEnabled = pc.rtAOVizEnabled = 1.0f;
+         },
+         rhi::kCompositePathSsao | rhi::kCompositePathSsr | rhi::kCompositePathDof | rhi::kCompositePathRtAOView},
+    };
+    for (const Case& c : cases) {
+        rhi::CompositePC pc;
+        pc.ssaoEnabled = pc.ssrEnabled = pc.fogEnabled = pc.aerialEnabled = pc.fxaaEnabled = 0.0f;
+        pc.fogGodRayIntensity = pc.lensFlareIntensity = 0.0f;
+        pc.renderScale = 1.0f;
+        c.set(pc);
+        EXPECT_EQ(rhi::CompositePaths(pc), c.wanted) << c.name;
+    }
+}
+
+const glm::vec3 kEye{0.0f, 2.0f, -6.0f};
+const glm::vec3 kTarget{0.0f, 0.0f, 0.0f};
+
+double MeanDifference(const Image& a, const Image& b) {
+    if (a.width != b.width || a.height != b.height || a.rgba.empty()) return 1e9;
+    double sum = 0.0;
+    for (size_t i = 0; i < a.rgba.size(); ++i) sum += std::abs(int(a.rgba[i]) - int(b.rgba[i]));
+    return sum / double(a.rgba.size());
+}
+
+class CompositeVariantsTest : public RendererTest {
+protected:
+    bool Start() {
+        if (!InitRenderer()) return false;
+        // Frames compared with each other must not blend their predecessors in.
+        renderer->settings.taaEnabled = false;
+        AddShape(world, 0, {0.0f, 0.5f, 0.0f}, {0.8f, 0.4f, 0.3f, 1.0f});
+        AddShape(world, 1, {0.0f, 0.0f, 0.0f}, {0.7f, 0.7f, 0.7f, 1.0f}, 12.0f);
+        return true;
+    }
+    core::World world;
+};
+
+TEST_F(CompositeVariantsTest, AVariantDrawsWhatTheFullPipelineDrawsAndTogglingKeepsThemBounded) {
+    ASSERT_TRUE(Start());
+    const Image first = Render(world, kEye, kTarget);
+    ASSERT_FALSE(first.rgba.empty());
+
+    // Focus far behind the cube: depth of field blurs it, and turned off again
+    // the first pipeline draws the first picture.
+    renderer->settings.dofFocus = 60.0f;
+    renderer->settings.dofRange = 1.0f;
+    renderer->settings.dofEnabled = true;
+    const Image blurred = Render(world, kEye, kTarget);
+    EXPECT_GT(MeanDifference(first, blurred), 0.05);
+    renderer->settings.dofEnabled = false;
+    EXPECT_EQ(MeanDifference(first, Render(world, kEye, kTarget)), 0.0);
+
+    // Mixes of five effects: past the bound one pipeline with every path
+    // draws each new mix, and it draws what the mix's own variant draws.
+    auto setMix = [this](uint32_t mix) {
+        renderer->settings.dofEnabled = mix & 1u;
+        renderer->settings.motionBlurEnabled = mix & 2u;
+        renderer->settings.chromaticAberrationEnabled = mix & 4u;
+        renderer->settings.contactShadowsEnabled = mix & 8u;
+        renderer->settings.ssaoEnabled = mix & 16u;
+    };
+    for (uint32_t mix = 0; mix < 31; ++mix) {
+        setMix(mix);
+        Render(world, kEye, kTarget, 1);
+    }
+    setMix(31);
+    const Image byEveryPath = Render(world, kEye, kTarget);
+    EXPECT_LE(renderer->composite->variants.size(), rhi::kMaxCompositeVariants + 1);
+    size_t withEveryPath = 0;
+    for (const auto& [paths, pipeline] : renderer->composite->variants) {
+        withEveryPath += paths == rhi::kCompositeAllPaths;
+        EXPECT_NE(pipeline, nullptr);
+    }
+    EXPECT_EQ(withEveryPath, 1u);
+
+    // Made again, the pipeline is the variant of the settings of the moment.
+    renderer->device->WaitIdle();
+    ASSERT_TRUE(renderer->composite->CreatePipeline(*renderer));
+    EXPECT_TRUE(renderer->composite->variants.empty());
+    EXPECT_NE(renderer->composite->pipelinePaths, rhi::kCompositeAllPaths);
+    const Image byVariant = Render(world, kEye, kTarget);
+    // The two pipelines may round differently in the last bit.
+    EXPECT_LT(MeanDifference(byEveryPath, byVariant), 0.02);
+    EXPECT_GT(MeanDifference(first, byVariant), 0.05);
+}
+
+}  // namespace
