@@ -105,14 +105,13 @@ public:
                  {"ZORVENGINE_UPDATE_FEED", "https://127.0.0.1:1/updates/editor/stable/latest.json"}}) {
             if (!extraEnv.contains(key)) env.push_back(std::string(key) + "=" + value);
         }
-        // Sanitizer builds: the programs get the same options (and leak suppressions) as the tests.
-        for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"}) {
-            if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
+        // Passed on from the test command: in sanitizer builds the same options (and leak
+        // suppressions) as the tests, and the driver's shader cache ./test.sh shares between
+        // runs, which a run's own home would otherwise start empty.
+        for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS", "MESA_SHADER_CACHE_DIR"}) {
+            const char* value = std::getenv(name);
+            if (value && !extraEnv.contains(name)) env.push_back(std::string(name) + "=" + value);
         }
-        // The driver's shader cache the test command shares between runs (./test.sh): each
-        // run has its own home, where the driver would otherwise start with an empty cache.
-        if (const char* value = std::getenv("MESA_SHADER_CACHE_DIR"); value && !extraEnv.contains("MESA_SHADER_CACHE_DIR"))
-            env.push_back(std::string("MESA_SHADER_CACHE_DIR=") + value);
         for (const auto& [key, value] : extraEnv) env.push_back(key + "=" + value);
         return env;
     }

@@ -35,19 +35,6 @@ void FillScene(core::World& world) {
     AddShape(world, 1, {0.0f, 0.0f, 0.0f}, {0.7f, 0.7f, 0.7f, 1.0f}, 12.0f);
 }
 
-double MeanDifference(const Image& a, const Image& b, uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1) {
-    if (a.width != b.width || a.height != b.height || a.rgba.empty()) return 1e9;
-    double sum = 0.0;
-    for (uint32_t y = y0; y < y1; ++y) {
-        for (uint32_t x = x0; x < x1; ++x) {
-            for (int c = 0; c < 3; ++c) sum += std::abs(int(a.At(x, y)[c]) - int(b.At(x, y)[c]));
-        }
-    }
-    return sum / std::max(1.0, double(x1 - x0) * (y1 - y0) * 3.0);
-}
-
-double MeanDifference(const Image& a, const Image& b) { return MeanDifference(a, b, 0, 0, a.width, a.height); }
-
 struct Rgb {
     int r, g, b;
 };

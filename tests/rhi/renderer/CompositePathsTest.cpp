@@ -3,7 +3,6 @@
 // pipeline with every path draws, and that toggling settings builds a bounded
 // number of variants.
 
-#include <cmath>
 #include <cstdint>
 
 #include "RendererTestSupport.h"
@@ -66,13 +65,6 @@ TEST(CompositePaths, FollowTheTestsTheShaderMakes) {
 
 const glm::vec3 kEye{0.0f, 2.0f, -6.0f};
 const glm::vec3 kTarget{0.0f, 0.0f, 0.0f};
-
-double MeanDifference(const Image& a, const Image& b) {
-    if (a.width != b.width || a.height != b.height || a.rgba.empty()) return 1e9;
-    double sum = 0.0;
-    for (size_t i = 0; i < a.rgba.size(); ++i) sum += std::abs(int(a.rgba[i]) - int(b.rgba[i]));
-    return sum / double(a.rgba.size());
-}
 
 class CompositeVariantsTest : public RendererTest {
 protected:

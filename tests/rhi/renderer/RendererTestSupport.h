@@ -107,6 +107,21 @@ struct Image {
     }
 };
 
+// Mean absolute difference per colour channel over a rectangle; pictures of
+// different sizes, or empty ones, are as far apart as can be.
+inline double MeanDifference(const Image& a, const Image& b, uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1) {
+    if (a.width != b.width || a.height != b.height || a.rgba.empty()) return 1e9;
+    double sum = 0.0;
+    for (uint32_t y = y0; y < y1; ++y) {
+        for (uint32_t x = x0; x < x1; ++x) {
+            for (int c = 0; c < 3; ++c) sum += std::abs(int(a.At(x, y)[c]) - int(b.At(x, y)[c]));
+        }
+    }
+    return sum / std::max(1.0, double(x1 - x0) * (y1 - y0) * 3.0);
+}
+
+inline double MeanDifference(const Image& a, const Image& b) { return MeanDifference(a, b, 0, 0, a.width, a.height); }
+
 inline EntityID AddShape(core::World& world, uint32_t mesh, const glm::vec3& position, const glm::vec4& color,
                          float scale = 1.0f) {
     EntityID e = world.CreateEntity();

@@ -33,16 +33,6 @@ void FillShapes(core::World& world) {
     AddShape(world, 3, {2.0f, 0.5f, 0.0f}, {0.25f, 0.35f, 0.9f, 1.0f});
 }
 
-// Mean absolute difference per channel over the whole picture.
-double MeanDifference(const Image& a, const Image& b) {
-    if (a.rgba.size() != b.rgba.size() || a.rgba.empty()) return 1e9;
-    double sum = 0.0;
-    for (size_t i = 0; i < a.rgba.size(); i += 4) {
-        for (int c = 0; c < 3; ++c) sum += std::abs(int(a.rgba[i + c]) - int(b.rgba[i + c]));
-    }
-    return sum / (double(a.rgba.size() / 4) * 3.0);
-}
-
 // A whole image in shader-read layout copied out as 16-bit words (half floats).
 std::vector<uint16_t> ReadHalfImage(rhi::RendererCore& r, const rhi::GpuImage& image, uint32_t channels) {
     std::vector<uint16_t> words;
