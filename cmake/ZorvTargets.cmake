@@ -5,9 +5,32 @@ function(zorv_library name)
   cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  # A bundled/ folder holds a shared object of its own (zorv_bundled_library).
+  list(FILTER srcs EXCLUDE REGEX "/bundled/")
   add_library(zorv_${name} STATIC ${srcs})
   target_include_directories(zorv_${name} PUBLIC ${ZORV_ROOT}/engine ${ZORV_ROOT})
   target_link_libraries(zorv_${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+endfunction()
+
+# zorv_bundled_library(<name> USER <static library> SOURCES ... [LIBS ...])
+# A shared object, libzorv_<name>.so, that ships beside the programs and is
+# opened on first use through platform/BundledLibrary.h. It links only outside
+# libraries: engine code stays in the programs, so there is one copy of every
+# engine global. Only its extern "C" entry points are exported. The library
+# that opens it builds after it, so every program and test finds it in place.
+set(ZORV_BUNDLED_LIBRARY_DIR ${CMAKE_BINARY_DIR}/engine/app)
+function(zorv_bundled_library name)
+  cmake_parse_arguments(ARG "" "USER" "SOURCES;LIBS" ${ARGN})
+  add_library(zorv_${name} MODULE ${ARG_SOURCES})
+  target_include_directories(zorv_${name} PRIVATE ${ZORV_ROOT}/engine ${ZORV_ROOT})
+  target_link_libraries(zorv_${name} PRIVATE ${ARG_LIBS})
+  set_target_properties(zorv_${name} PROPERTIES
+    PREFIX "lib" OUTPUT_NAME zorv_${name}
+    LIBRARY_OUTPUT_DIRECTORY ${ZORV_BUNDLED_LIBRARY_DIR}
+    CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  if(ARG_USER)
+    add_dependencies(${ARG_USER} zorv_${name})
+  endif()
 endfunction()
 
 # zorv_test(<name> LIBS ... LABELS ... [SOURCES ...] [PROPERTIES <ctest property> <value> ...])

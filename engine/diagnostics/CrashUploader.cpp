@@ -1,7 +1,5 @@
 #include "diagnostics/CrashUploader.h"
 
-#include <httplib.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -12,6 +10,7 @@
 #include "diagnostics/HttpEndpoint.h"
 #include "platform/FileSystem.h"
 #include "platform/HttpUrl.h"
+#include "platform/HttpWire.h"
 #include "platform/Time.h"
 
 namespace zorv::core {
@@ -70,36 +69,34 @@ bool CrashUploader::UploadReport(const std::string& address, const CrashReportEn
                     endpoint->host);
         return false;
     }
-    const std::string dump = ReadWholeFile(report.dumpPath);
-    const std::string metadata = ReadWholeFile(report.jsonPath);
-    const std::string log = ReadWholeFile(report.logPath);
+    std::string dump = ReadWholeFile(report.dumpPath);
+    std::string metadata = ReadWholeFile(report.jsonPath);
+    std::string log = ReadWholeFile(report.logPath);
     if (dump.empty() && metadata.empty()) {
         Log<"Core">(LogLevel::Error, "CrashUploader: nothing to upload for {} (no dump, no metadata)", report.id);
         return false;
     }
 
-    std::unique_ptr<httplib::ClientImpl> client;
-    if (secure) {
-        auto ssl = std::make_unique<httplib::SSLClient>(endpoint->host, endpoint->port);
-        ssl->enable_server_certificate_verification(true);  // certificate chain and host name
-        if (!options.caCertificatesPath.empty()) ssl->set_ca_cert_path(options.caCertificatesPath.c_str());
-        if (!ssl->is_valid()) {
-            Log<"Core">(LogLevel::Error, "CrashUploader: TLS client for {} could not be created", shown);
-            return false;
-        }
-        client = std::move(ssl);
-    } else {
-        client = std::make_unique<httplib::ClientImpl>(endpoint->host, endpoint->port);
-    }
-    client->set_connection_timeout(5, 0);
-    client->set_read_timeout(15, 0);
-    client->set_write_timeout(15, 0);
-    client->set_follow_location(false);
+    platform::HttpWireRequest request;
+    request.method = "POST";
+    request.secure = secure;  // https: the certificate chain and host name are verified
+    request.host = endpoint->host;
+    request.port = endpoint->port;
+    request.target = endpoint->target;
+    request.caCertificatesPath = options.caCertificatesPath;
+    request.connectTimeoutMs = 5000;
+    request.readTimeoutMs = 15000;
+    request.writeTimeoutMs = 15000;
+    request.followLocation = false;
 
-    httplib::MultipartFormDataItems items;
-    if (!dump.empty()) items.push_back({"dump", dump, report.id + ".dmp", "application/octet-stream"});
-    else if (!log.empty()) items.push_back({"log", log, report.id + ".log", "text/plain"});
-    if (!metadata.empty()) items.push_back({"metadata", metadata, report.id + ".json", "application/json"});
+    // The files move into the request; only their sizes are shown later.
+    const std::size_t dumpBytes = dump.size();
+    const std::size_t metadataBytes = metadata.size();
+    std::vector<platform::HttpWirePart>& items = request.parts;
+    if (!dump.empty()) items.push_back({"dump", std::move(dump), report.id + ".dmp", "application/octet-stream"});
+    else if (!log.empty()) items.push_back({"log", std::move(log), report.id + ".log", "text/plain"});
+    if (!metadata.empty())
+        items.push_back({"metadata", std::move(metadata), report.id + ".json", "application/json"});
 
     const std::uint32_t attempts = options.retries + 1;
     for (std::uint32_t k = 0; k < attempts; ++k) {
@@ -108,16 +105,24 @@ bool CrashUploader::UploadReport(const std::string& address, const CrashReportEn
             Log<"Core">(LogLevel::Warning, "CrashUploader: attempt {}/{} failed, retry in {}ms", k, attempts, wait);
             platform::SleepMilliseconds(static_cast<std::int32_t>(wait));
         }
-        httplib::Result result = client->Post(endpoint->target, items);
-        if (!result) {
+        const platform::HttpWireResponse result = platform::HttpWireExchange(request);
+        if (result.error == platform::HttpWireError::TlsClientInvalid) {
+            Log<"Core">(LogLevel::Error, "CrashUploader: TLS client for {} could not be created", shown);
+            return false;
+        }
+        if (result.error == platform::HttpWireError::LibraryUnavailable) {
+            Log<"Core">(LogLevel::Error, "CrashUploader: POST to {} failed ({})", shown, result.message);
+            return false;
+        }
+        if (!result.Answered()) {
             Log<"Core">(LogLevel::Warning, "CrashUploader: POST to {} failed (error {})", shown,
-                        static_cast<int>(result.error()));
+                        static_cast<int>(result.error));
             continue;
         }
-        const int status = result->status;
+        const int status = result.status;
         if (status >= 200 && status <= 299) {
             Log<"Core">(LogLevel::Info, "CrashUploader: posted {} ({} bytes dump + {} bytes metadata) -> {}", report.id,
-                        dump.size(), metadata.size(), status);
+                        dumpBytes, metadataBytes, status);
             return true;
         }
         Log<"Core">(LogLevel::Warning, "CrashUploader: POST to {} returned HTTP {}", shown, status);

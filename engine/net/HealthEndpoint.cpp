@@ -1,12 +1,10 @@
 #include "net/HealthEndpoint.h"
 
-#include <httplib.h>
-#include <sys/socket.h>
-
 #include <cstdio>
 
 #include "core/Log.h"
 #include "net/HealthDocuments.h"
+#include "platform/HttpWire.h"
 #include "platform/SignalStack.h"
 #include "platform/Time.h"
 
@@ -23,19 +21,12 @@ constexpr const char* kIndexText =
     "  GET /status   JSON status snapshot\n"
     "  GET /metrics  Prometheus text exposition\n";
 
-// cpp-httplib's default also sets SO_REUSEPORT, which on Linux lets a second
-// server bind a port that is already serving; a taken port must fail instead.
-void ExclusiveSocketOptions(socket_t sock) {
-    int yes = 1;
-    (void)setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
-}
+// Two request threads; the port is bound without SO_REUSEPORT, so a taken
+// port fails instead of being shared. The HTTP library is opened at Start.
+std::unique_ptr<platform::HttpWireServer> MakeServer() { return std::make_unique<platform::HttpWireServer>(2); }
 
-std::unique_ptr<httplib::Server> MakeServer() {
-    auto server = std::make_unique<httplib::Server>();
-    server->set_socket_options(ExclusiveSocketOptions);
-    server->new_task_queue = [] { return new httplib::ThreadPool(2); };
-    return server;
-}
+// The bind failure's cause when the HTTP library could not be used.
+std::string Cause(const std::string& reason) { return reason.empty() ? std::string() : ": " + reason; }
 
 }  // namespace
 
@@ -44,28 +35,30 @@ HealthEndpoint::HealthEndpoint() : m_server(MakeServer()) {}
 HealthEndpoint::~HealthEndpoint() { Stop(); }
 
 void HealthEndpoint::RegisterRoutes() {
-    auto serve = [this](int status, std::string body, const char* type, httplib::Response& res) {
-        res.set_header("Cache-Control", "no-store");
+    auto serve = [](int status, std::string body, const char* type, platform::HttpWireReply& res) {
+        res.headers.emplace_back("Cache-Control", "no-store");
         res.status = status;
-        res.set_content(std::move(body), type);
+        res.body = std::move(body);
+        res.contentType = type;
     };
-    m_server->Get("/health", [this, serve](const httplib::Request&, httplib::Response& res) {
+    m_server->Get("/health", [this, serve](platform::HttpWireReply& res) {
         const double now = platform::GetTimeSeconds();
         const HealthSnapshot copy = CopySnapshot();
         const bool healthy = CheckHealth(copy, now, nullptr);
         serve(healthy ? 200 : 503, BuildHealthJson(copy, now), "application/json", res);
     });
-    m_server->Get("/status", [this, serve](const httplib::Request&, httplib::Response& res) {
+    m_server->Get("/status", [this, serve](platform::HttpWireReply& res) {
         const double now = platform::GetTimeSeconds();
         serve(200, BuildStatusDocument(CopySnapshot(), now), "application/json", res);
     });
-    m_server->Get("/metrics", [this, serve](const httplib::Request&, httplib::Response& res) {
+    m_server->Get("/metrics", [this, serve](platform::HttpWireReply& res) {
         const double now = platform::GetTimeSeconds();
         serve(200, BuildMetricsText(CopySnapshot(), now), "text/plain; version=0.0.4; charset=utf-8", res);
     });
-    m_server->Get("/", [](const httplib::Request&, httplib::Response& res) {
+    m_server->Get("/", [](platform::HttpWireReply& res) {
         res.status = 200;
-        res.set_content(kIndexText, "text/plain");
+        res.body = kIndexText;
+        res.contentType = "text/plain";
     });
 }
 
@@ -74,31 +67,27 @@ bool HealthEndpoint::Start(const std::string& host, std::uint16_t port) {
     if (m_thread.joinable()) Stop();
     RegisterRoutes();
 
-    int bound = port;
-    if (port != 0) {
-        if (!m_server->bind_to_port(host, port)) {
-            core::Log<"App">(LogLevel::Error, "HealthEndpoint: bind_to_port({}:{}) failed", host, port);
-            return false;
-        }
-    } else {
-        bound = m_server->bind_to_any_port(host);
-        if (bound <= 0) {
-            core::Log<"App">(LogLevel::Error, "HealthEndpoint: bind_to_any_port({}) failed", host);
-            return false;
-        }
+    std::string reason;
+    const std::uint16_t bound = m_server->Bind(host, port, reason);
+    if (bound == 0) {
+        if (port != 0)
+            core::Log<"App">(LogLevel::Error, "HealthEndpoint: bind_to_port({}:{}) failed{}", host, port, Cause(reason));
+        else
+            core::Log<"App">(LogLevel::Error, "HealthEndpoint: bind_to_any_port({}) failed{}", host, Cause(reason));
+        return false;
     }
 
-    m_boundPort.store(static_cast<std::uint16_t>(bound));
+    m_boundPort.store(bound);
     m_running.store(true);
     m_listenEnded.store(false);
     m_thread = std::thread([this] {
         (void)platform::EnsureSignalStack();
-        (void)m_server->listen_after_bind();
+        (void)m_server->Listen();
         m_listenEnded.store(true);
     });
     // The accept loop flags itself running as it starts, or the thread ends.
-    while (!m_server->is_running() && !m_listenEnded.load()) platform::SleepMilliseconds(1);
-    if (m_listenEnded.load() && !m_server->is_running()) {
+    while (!m_server->IsRunning() && !m_listenEnded.load()) platform::SleepMilliseconds(1);
+    if (m_listenEnded.load() && !m_server->IsRunning()) {
         core::Log<"App">(LogLevel::Error, "HealthEndpoint: listen on {}:{} ended at once", host, bound);
         Stop();
         return false;
@@ -108,7 +97,7 @@ bool HealthEndpoint::Start(const std::string& host, std::uint16_t port) {
 
 void HealthEndpoint::Stop() {
     if (!m_running.load() && !m_thread.joinable()) return;
-    m_server->stop();
+    m_server->Stop();
     if (m_thread.joinable()) m_thread.join();
     m_running.store(false);
     m_boundPort.store(0);

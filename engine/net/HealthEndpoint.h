@@ -12,8 +12,8 @@
 
 #include "net/HealthSnapshot.h"
 
-namespace httplib {
-class Server;
+namespace zorv::platform {
+class HttpWireServer;
 }
 
 namespace zorv::app {
@@ -41,7 +41,7 @@ public:
 private:
     void RegisterRoutes();
 
-    std::unique_ptr<httplib::Server> m_server;
+    std::unique_ptr<platform::HttpWireServer> m_server;
     std::thread m_thread;
     std::atomic<bool> m_listenEnded{false};
     mutable std::mutex m_mutex;

@@ -1,6 +1,5 @@
 #include "platform/HttpClient.h"
 
-#include <httplib.h>
 #include <netdb.h>
 #include <unistd.h>
 
@@ -15,6 +14,7 @@
 #include "platform/FileSystem.h"
 #include "platform/HttpProxy.h"
 #include "platform/HttpUrl.h"
+#include "platform/HttpWire.h"
 
 namespace zorv::platform {
 namespace {
@@ -60,8 +60,8 @@ bool NameResolves(const std::string& host) {
     return rc == 0;
 }
 
-std::string DescribeFailure(httplib::Error error, bool headersSeen, bool timedOut, const std::string& host) {
-    using E = httplib::Error;
+std::string DescribeFailure(HttpWireError error, bool headersSeen, bool timedOut, const std::string& host) {
+    using E = HttpWireError;
     switch (error) {
         case E::Connection:
             if (!NameResolves(host)) return StepReason(kConnecting, "the server name could not be resolved");
@@ -93,69 +93,70 @@ void Transfer(const std::string& address, const HttpRequestOptions& options, Sin
         return;
     }
     const std::int32_t timeoutMs = options.timeoutMs > 0 ? options.timeoutMs : 30000;
-    const time_t sec = timeoutMs / 1000;
-    const time_t usec = static_cast<time_t>(timeoutMs % 1000) * 1000;
 
     for (int hop = 0;; ++hop) {
-        std::unique_ptr<httplib::ClientImpl> client;
-        if (url->secure) {
-            auto ssl = std::make_unique<httplib::SSLClient>(url->host, url->port);
-            ssl->enable_server_certificate_verification(true);
-            if (!options.caCertificatesPath.empty()) ssl->set_ca_cert_path(options.caCertificatesPath.c_str());
-            if (!ssl->is_valid()) {
-                result.error = StepCode(kStartingSession, 0);
-                return;
-            }
-            client = std::move(ssl);
-        } else {
-            client = std::make_unique<httplib::ClientImpl>(url->host, url->port);
-        }
-        client->set_connection_timeout(sec, usec);
-        client->set_read_timeout(sec, usec);
-        client->set_write_timeout(sec, usec);
-        client->set_follow_location(false);
-        client->set_keep_alive(false);
-        client->set_decompress(false);
+        HttpWireRequest request;
+        request.method = "GET";
+        request.secure = url->secure;
+        request.host = url->host;
+        request.port = url->port;
+        request.target = url->target;
+        request.caCertificatesPath = options.caCertificatesPath;
+        request.connectTimeoutMs = static_cast<std::uint32_t>(timeoutMs);
+        request.readTimeoutMs = static_cast<std::uint32_t>(timeoutMs);
+        request.writeTimeoutMs = static_cast<std::uint32_t>(timeoutMs);
+        request.followLocation = false;
+        request.keepAlive = false;
+        request.decompress = false;
         if (std::optional<HttpProxy> proxy = ProxyForRequest(url->secure, url->host)) {
-            client->set_proxy(proxy->host, proxy->port);
-            if (!proxy->user.empty()) client->set_proxy_basic_auth(proxy->user, proxy->password);
+            request.proxyHost = proxy->host;
+            request.proxyPort = proxy->port;
+            request.proxyUser = proxy->user;
+            request.proxyPassword = proxy->password;
         }
 
         // Identity encoding keeps the body byte for byte and Content-Length meaningful.
-        httplib::Headers headers{{"User-Agent", options.userAgent}, {"Accept-Encoding", "identity"}};
+        request.headers = {{"User-Agent", options.userAgent}, {"Accept-Encoding", "identity"}};
         if (options.noCache) {
-            headers.emplace("Cache-Control", "no-cache");
-            headers.emplace("Pragma", "no-cache");
+            request.headers.emplace_back("Cache-Control", "no-cache");
+            request.headers.emplace_back("Pragma", "no-cache");
         }
 
         bool headersSeen = false;
         bool passBody = false;
         std::string location;
         int status = 0;
+        request.onResponse = [&](int answered, const HttpWireHeaders& answerHeaders) {
+            headersSeen = true;
+            status = answered;
+            if (IsRedirect(status)) {
+                location = HttpWireHeaderValue(answerHeaders, "Location");
+                return false;
+            }
+            if (status < 200 || status > 299) return false;
+            std::uint64_t total = 0;
+            if (HttpWireHasHeader(answerHeaders, "Content-Length")) {
+                const std::string text = HttpWireHeaderValue(answerHeaders, "Content-Length");
+                total = std::strtoull(text.c_str(), nullptr, 10);
+            }
+            passBody = true;
+            return sink.onHeaders(static_cast<std::uint32_t>(status), total);
+        };
+        request.onData = [&](const char* data, std::size_t length) { return !passBody || sink.onData(data, length); };
         const auto started = std::chrono::steady_clock::now();
-        httplib::Result res = client->Get(
-            url->target, headers,
-            [&](const httplib::Response& response) {
-                headersSeen = true;
-                status = response.status;
-                if (IsRedirect(status)) {
-                    location = response.get_header_value("Location");
-                    return false;
-                }
-                if (status < 200 || status > 299) return false;
-                std::uint64_t total = 0;
-                if (response.has_header("Content-Length")) {
-                    const std::string text = response.get_header_value("Content-Length");
-                    total = std::strtoull(text.c_str(), nullptr, 10);
-                }
-                passBody = true;
-                return sink.onHeaders(static_cast<std::uint32_t>(status), total);
-            },
-            [&](const char* data, std::size_t length) { return !passBody || sink.onData(data, length); });
+        const HttpWireResponse res = HttpWireExchange(request);
         const auto elapsedMs =
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
 
-        if (status == 0 && res) status = res->status;  // answers without a body skip the handler
+        if (res.error == HttpWireError::TlsClientInvalid) {
+            result.error = StepCode(kStartingSession, 0);
+            return;
+        }
+        if (res.error == HttpWireError::LibraryUnavailable) {
+            result.error = StepReason(kStartingSession, res.message.c_str());
+            return;
+        }
+        if (status == 0 && res.Answered()) status = res.status;  // answers without a body skip the handler
         if (status != 0) result.status = static_cast<std::uint32_t>(status);
         if (IsRedirect(status)) {
             result.status = 0;  // no final answer was received
@@ -191,10 +192,10 @@ void Transfer(const std::string& address, const HttpRequestOptions& options, Sin
             result.error = sink.stopReason;
             return;
         }
-        if (!res) {
+        if (!res.Answered()) {
             // The library reports a time-out as a plain read or connect failure.
             const bool timedOut = elapsedMs + 50 >= timeoutMs;
-            result.error = DescribeFailure(res.error(), headersSeen, timedOut, url->host);
+            result.error = DescribeFailure(res.error, headersSeen, timedOut, url->host);
             return;
         }
         result.ok = true;

@@ -1,6 +1,5 @@
 #include "online/private/HttpOnlineClient.h"
 
-#include <httplib.h>
 #include <openssl/crypto.h>
 
 #include <memory>
@@ -8,6 +7,7 @@
 
 #include "core/Log.h"
 #include "diagnostics/HttpEndpoint.h"
+#include "platform/HttpWire.h"
 
 namespace zorv::online {
 namespace {
@@ -43,11 +43,6 @@ std::string ShownAddress(std::string_view url) { return std::string(url.substr(0
 void Wipe(std::string& secret) {
     if (!secret.empty()) OPENSSL_cleanse(secret.data(), secret.size());
     secret.clear();
-}
-
-void SplitMilliseconds(std::uint32_t ms, time_t& seconds, time_t& microseconds) {
-    seconds = static_cast<time_t>(ms / 1000);
-    microseconds = static_cast<time_t>((ms % 1000) * 1000);
 }
 
 }  // namespace
@@ -106,40 +101,26 @@ HttpCallResult HttpOnlineClient::Request(std::string_view method, const std::str
     HttpCallResult result;
     if (!m_urlValid) return result;
 
-    std::unique_ptr<httplib::ClientImpl> client;
-    if (m_secure) {
-        auto ssl = std::make_unique<httplib::SSLClient>(m_host, m_port);
-        ssl->enable_server_certificate_verification(true);  // certificate chain and host name
-        if (!m_caCertificatesPath.empty()) ssl->set_ca_cert_path(m_caCertificatesPath.c_str());
-        if (!ssl->is_valid()) {
-            ReportFailure("TLS client could not be created", result);
-            return result;
-        }
-        client = std::move(ssl);
-    } else {
-        client = std::make_unique<httplib::ClientImpl>(m_host, m_port);
-    }
-    time_t seconds = 0, microseconds = 0;
-    SplitMilliseconds(m_connectTimeoutMs, seconds, microseconds);
-    client->set_connection_timeout(seconds, microseconds);
-    SplitMilliseconds(m_requestTimeoutMs, seconds, microseconds);
-    client->set_read_timeout(seconds, microseconds);
-    client->set_write_timeout(seconds, microseconds);
-    client->set_keep_alive(false);
-    client->set_follow_location(false);  // the key and the token go to the configured host only
+    platform::HttpWireRequest request;
+    request.secure = m_secure;  // https: the certificate chain and host name are verified
+    request.host = m_host;
+    request.port = m_port;
+    request.caCertificatesPath = m_caCertificatesPath;
+    request.connectTimeoutMs = m_connectTimeoutMs;
+    request.readTimeoutMs = m_requestTimeoutMs;
+    request.writeTimeoutMs = m_requestTimeoutMs;
+    request.keepAlive = false;
+    request.followLocation = false;  // the key and the token go to the configured host only
 
-    httplib::Headers headers;
-    if (!m_token.empty()) headers.emplace("Authorization", "Bearer " + m_token);
-    if (!m_apiKey.empty()) headers.emplace("X-Zorv-Api-Key", m_apiKey);
-    if (!contentHash.empty()) headers.emplace("X-Zorv-Content-Hash", contentHash);
+    if (!m_token.empty()) request.headers.emplace_back("Authorization", "Bearer " + m_token);
+    if (!m_apiKey.empty()) request.headers.emplace_back("X-Zorv-Api-Key", m_apiKey);
+    if (!contentHash.empty()) request.headers.emplace_back("X-Zorv-Content-Hash", contentHash);
 
-    httplib::Request request;
     request.method = std::string(method);
-    request.path = m_basePath + path;
-    request.headers = std::move(headers);
+    request.target = m_basePath + path;
     if (method == "PUT" || method == "POST") {
         request.body = body;
-        request.set_header("Content-Type", std::string(contentType));
+        request.contentType = std::string(contentType);
     } else if (method != "GET" && method != "DELETE") {
         ReportFailure("transport error", result);
         return result;
@@ -148,7 +129,7 @@ HttpCallResult HttpOnlineClient::Request(std::string_view method, const std::str
     // cannot make the game hold an endless body.
     std::string received;
     bool tooLarge = false;
-    request.content_receiver = [&](const char* data, std::size_t length, std::uint64_t, std::uint64_t) {
+    request.onData = [&](const char* data, std::size_t length) {
         if (length > kMaxAnswerBytes - received.size()) {
             tooLarge = true;
             return false;
@@ -156,13 +137,17 @@ HttpCallResult HttpOnlineClient::Request(std::string_view method, const std::str
         received.append(data, length);
         return true;
     };
-    httplib::Result answer = client->send(request);
+    platform::HttpWireResponse answer = platform::HttpWireExchange(request);
 
-    if (answer) {
+    if (answer.error == platform::HttpWireError::TlsClientInvalid) {
+        ReportFailure("TLS client could not be created", result);
+    } else if (answer.error == platform::HttpWireError::LibraryUnavailable) {
+        ReportFailure("transport error: " + answer.message, result);
+    } else if (answer.Answered()) {
         result.transportOk = true;
-        result.status = answer->status;
+        result.status = answer.status;
         result.body = std::move(received);
-        result.contentHash = answer->get_header_value("X-Zorv-Content-Hash");
+        result.contentHash = platform::HttpWireHeaderValue(answer.headers, "X-Zorv-Content-Hash");
     } else {
         ReportFailure(tooLarge ? "answer larger than 64 MiB" : "transport error", result);
     }
