@@ -1,6 +1,6 @@
 #pragma once
 // Model files to ModelData: the cooked "<path>.zmesh" first, else the source
-// (glTF, GLB, FBX, OBJ) through Assimp over the virtual file system.
+// (glTF, GLB, FBX, OBJ) through the bundled importer over the virtual file system.
 
 #include <string>
 

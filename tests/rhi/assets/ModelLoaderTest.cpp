@@ -14,7 +14,8 @@
 #include "rhi/assets/ImageLoader.h"
 #include "rhi/assets/ModelLoader.h"
 #include "rhi/assets/ZmshFormat.h"
-#include "rhi/private/assets/VfsIOSystem.h"
+#include "rhi/private/assets/ModelImportLibrary.h"
+#include "rhi/private/assets/bundled/CallbackIOSystem.h"
 
 namespace zorv::rhi {
 namespace {
@@ -310,7 +311,12 @@ TEST(ModelLoaderTest, TexturePathsResolveAgainstTheModelFolder) {
 }
 
 TEST(ModelLoaderTest, VfsStreamReadsWholeElementsAndSeeksInsideTheFile) {
-    VfsIOStream s(asset::ByteVector{1, 2, 3, 4, 5, 6, 7});
+    CallbackIOSystem io(VfsModelImportFiles());
+    ScratchDir dir;
+    test::WriteBytes(dir / "seven.bin", {1, 2, 3, 4, 5, 6, 7});
+    Assimp::IOStream* seven = io.Open((dir / "seven.bin").c_str(), "rb");
+    ASSERT_NE(seven, nullptr);
+    Assimp::IOStream& s = *seven;
     uint8_t buf[8] = {};
     EXPECT_EQ(s.FileSize(), 7u);
     EXPECT_EQ(s.Read(buf, 0, 3), 0u);
@@ -326,10 +332,9 @@ TEST(ModelLoaderTest, VfsStreamReadsWholeElementsAndSeeksInsideTheFile) {
     EXPECT_EQ(s.Seek(1, aiOrigin_CUR), aiReturn_SUCCESS);
     EXPECT_EQ(s.Tell(), 5u);
     EXPECT_EQ(s.Write(buf, 1, 1), 0u);
+    io.Close(seven);
 
-    VfsIOSystem io;
     EXPECT_EQ(io.Open("/nonexistent/file.bin", "rb"), nullptr);
-    ScratchDir dir;
     test::WriteFile(dir / "f.bin", "abc");
     EXPECT_TRUE(io.Exists((dir / "f.bin").c_str()));
     EXPECT_EQ(io.Open((dir / "f.bin").c_str(), "wb"), nullptr);  // read-only

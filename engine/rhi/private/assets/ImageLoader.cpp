@@ -3,15 +3,13 @@
 #include <cstdlib>
 #include <cstring>
 
-#include <assimp/Importer.hpp>
-#include <assimp/scene.h>
 #include <stb_image.h>
 #include <stb_image_write.h>
 
 #include "asset/VirtualFileSystem.h"
 #include "core/Log.h"
 #include "platform/FileSystem.h"
-#include "rhi/private/assets/VfsIOSystem.h"
+#include "rhi/private/assets/ModelImportLibrary.h"
 
 namespace zorv::rhi {
 
@@ -60,45 +58,45 @@ Decoded DecodeDisk(const std::string& path) {
 // raw texels (BGRA) are reordered.
 Decoded DecodeEmbedded(const std::string& modelPath, uint32_t index) {
     Decoded d;
+    ImportedImage tex;
     try {
-        Assimp::Importer importer;
-        importer.SetIOHandler(new VfsIOSystem());
-        const aiScene* scene = importer.ReadFile(modelPath, 0);
-        if (!scene) {
-            d.why = std::string("model did not load: ") + importer.GetErrorString();
-            return d;
+        std::string message;
+        switch (ImportEmbeddedImage(modelPath, index, tex, message)) {
+            case ModelImportStatus::Imported: break;
+            case ModelImportStatus::NotRead: d.why = "model did not load: " + message; return d;
+            case ModelImportStatus::NoSuchImage: d.why = "no embedded image with that index"; return d;
+            default: d.why = message; return d;
         }
-        if (index >= scene->mNumTextures || !scene->mTextures[index]) {
-            d.why = "no embedded image with that index";
-            return d;
-        }
-        const aiTexture* tex = scene->mTextures[index];
-        if (tex->mHeight == 0) return DecodeMemory(reinterpret_cast<const uint8_t*>(tex->pcData), tex->mWidth);
-        const uint64_t count = static_cast<uint64_t>(tex->mWidth) * tex->mHeight;
-        if (count > kMaxImagePixels) {
-            d.why = "image too large";
-            return d;
-        }
-        d.pixels = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(count) * 4));
-        if (!d.pixels) {
-            d.why = "out of memory";
-            return d;
-        }
-        for (uint64_t i = 0; i < count; ++i) {
-            const aiTexel& t = tex->pcData[i];
-            d.pixels[i * 4 + 0] = t.r;
-            d.pixels[i * 4 + 1] = t.g;
-            d.pixels[i * 4 + 2] = t.b;
-            d.pixels[i * 4 + 3] = t.a;
-        }
-        d.width = static_cast<int>(tex->mWidth);
-        d.height = static_cast<int>(tex->mHeight);
-        d.fileChannels = 4;
-        return d;
     } catch (const std::exception& e) {
         d.why = e.what();
         return d;
     }
+    if (tex.height == 0) return DecodeMemory(tex.bytes.data(), tex.bytes.size());
+    const uint64_t count = static_cast<uint64_t>(tex.width) * tex.height;
+    if (count > kMaxImagePixels) {
+        d.why = "image too large";
+        return d;
+    }
+    if (tex.bytes.size() != count * 4) {
+        d.why = "embedded image is truncated";
+        return d;
+    }
+    d.pixels = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(count) * 4));
+    if (!d.pixels) {
+        d.why = "out of memory";
+        return d;
+    }
+    for (uint64_t i = 0; i < count; ++i) {
+        const uint8_t* t = &tex.bytes[i * 4];
+        d.pixels[i * 4 + 0] = t[2];
+        d.pixels[i * 4 + 1] = t[1];
+        d.pixels[i * 4 + 2] = t[0];
+        d.pixels[i * 4 + 3] = t[3];
+    }
+    d.width = static_cast<int>(tex.width);
+    d.height = static_cast<int>(tex.height);
+    d.fileChannels = 4;
+    return d;
 }
 
 }  // namespace

@@ -5,38 +5,25 @@
 #include <cmath>
 #include <unordered_map>
 
-#include <assimp/Importer.hpp>
-#include <assimp/material.h>
-#include <assimp/postprocess.h>
-#include <assimp/scene.h>
-#include <glm/gtc/type_ptr.hpp>
-
 #include "asset/VirtualFileSystem.h"
 #include "core/Log.h"
 #include "rhi/assets/ImageLoader.h"
 #include "rhi/assets/MaterialLibrary.h"
 #include "rhi/assets/ZmshFormat.h"
+#include "rhi/private/assets/ImportedScene.h"
+#include "rhi/private/assets/ModelImportLibrary.h"
 #include "rhi/private/assets/QuatMath.h"
-#include "rhi/private/assets/VfsIOSystem.h"
 
 namespace zorv::rhi {
 
 namespace {
 
-// Assimp hands every format over right-handed; the engine is left-handed, so
-// z is mirrored (positions, normals, node and bone transforms, animation keys).
-// The mirror alone turns the faces the way the engine's front faces turn, so
-// the winding is not flipped as well.
-constexpr unsigned kImportFlags = aiProcess_CalcTangentSpace | aiProcess_JoinIdenticalVertices | aiProcess_Triangulate |
-                                  aiProcess_GenNormals | aiProcess_LimitBoneWeights | aiProcess_OptimizeMeshes |
-                                  aiProcess_FlipUVs | aiProcess_MakeLeftHanded;
+// The import library hands the scene over already in the engine's left-handed
+// space (see kImportFlags there), its matrices in glm's column-major order.
 
 using BoneMap = std::unordered_map<std::string, uint32_t>;
 
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
-
-// Assimp stores matrices row-major; glm is column-major.
-glm::mat4 ToGlm(const aiMatrix4x4& m) { return glm::transpose(glm::make_mat4(&m.a1)); }
 
 ModelData TryLoadCookedModel(const std::string& path) {
     std::optional<asset::ByteVector> bytes = asset::VirtualFileSystem::Get().ReadFile(path + ".zmesh");
@@ -52,44 +39,31 @@ ModelData TryLoadCookedModel(const std::string& path) {
     return {};
 }
 
-std::string TexturePath(const aiScene* scene, const aiMaterial* mat, aiTextureType type, const std::string& modelPath,
-                        const std::string& folder) {
-    aiString path;
-    if (aiGetMaterialTexture(mat, type, 0, &path) != AI_SUCCESS || path.length == 0) return {};
+std::string TexturePath(const ImportedTextureRef& texture, const std::string& modelPath, const std::string& folder) {
+    if (texture.path.empty()) return {};
     // Images inside the model file ("*0" in GLB, named blobs in FBX) are decoded from it later.
-    std::pair<const aiTexture*, int> embedded = scene->GetEmbeddedTextureAndIndex(path.C_Str());
-    if (embedded.first && embedded.second >= 0)
-        return MakeEmbeddedTextureReference(modelPath, static_cast<uint32_t>(embedded.second));
-    return ResolveTexturePath(folder, path.C_Str());
+    if (texture.embeddedIndex >= 0)
+        return MakeEmbeddedTextureReference(modelPath, static_cast<uint32_t>(texture.embeddedIndex));
+    return ResolveTexturePath(folder, texture.path);
 }
 
-ModelMaterial ExtractMaterial(const aiScene* scene, const aiMaterial* mat, const std::string& modelPath,
-                              const std::string& folder) {
+ModelMaterial ExtractMaterial(const ImportedMaterial& mat, const std::string& modelPath, const std::string& folder) {
     ModelMaterial out;
-    aiString name;
-    if (aiGetMaterialString(mat, "?mat.name", 0, 0, &name) == AI_SUCCESS) out.name = name.C_Str();
-    aiColor4D c;
-    if (aiGetMaterialColor(mat, "$clr.base", 0, 0, &c) == AI_SUCCESS ||
-        aiGetMaterialColor(mat, "$clr.diffuse", 0, 0, &c) == AI_SUCCESS)
-        out.baseColor = glm::vec4(c.r, c.g, c.b, c.a);
-    ai_real f = 0;
-    unsigned int max = 1;
-    if (aiGetMaterialFloatArray(mat, "$mat.metallicFactor", 0, 0, &f, &max) == AI_SUCCESS) out.metallic = f;
-    max = 1;
-    if (aiGetMaterialFloatArray(mat, "$mat.roughnessFactor", 0, 0, &f, &max) == AI_SUCCESS) out.roughness = f;
-    out.albedoTexture = TexturePath(scene, mat, aiTextureType_BASE_COLOR, modelPath, folder);
-    if (out.albedoTexture.empty()) out.albedoTexture = TexturePath(scene, mat, aiTextureType_DIFFUSE, modelPath, folder);
-    out.normalTexture = TexturePath(scene, mat, aiTextureType_NORMALS, modelPath, folder);
-    out.metallicRoughnessTexture = TexturePath(scene, mat, aiTextureType_METALNESS, modelPath, folder);
+    if (mat.name) out.name = *mat.name;
+    if (mat.baseColor) out.baseColor = *mat.baseColor;
+    if (mat.metallic) out.metallic = *mat.metallic;
+    if (mat.roughness) out.roughness = *mat.roughness;
+    out.albedoTexture = TexturePath(mat.baseColorTexture, modelPath, folder);
+    if (out.albedoTexture.empty()) out.albedoTexture = TexturePath(mat.diffuseTexture, modelPath, folder);
+    out.normalTexture = TexturePath(mat.normalTexture, modelPath, folder);
+    out.metallicRoughnessTexture = TexturePath(mat.metalnessTexture, modelPath, folder);
     return out;
 }
 
-void BuildSkeletonFromBones(const aiScene* scene, Skeleton& sk, BoneMap& map) {
-    for (unsigned m = 0; m < scene->mNumMeshes; ++m) {
-        const aiMesh* mesh = scene->mMeshes[m];
-        for (unsigned b = 0; b < mesh->mNumBones; ++b) {
-            const aiBone* bone = mesh->mBones[b];
-            std::string name = bone->mName.C_Str();
+void BuildSkeletonFromBones(const ImportedScene& scene, Skeleton& sk, BoneMap& map) {
+    for (const ImportedMesh& mesh : scene.meshes) {
+        for (const ImportedBone& bone : mesh.bones) {
+            std::string name = bone.name;
             if (map.count(name)) continue;
             if (sk.boneCount >= kMaxBones) {
                 core::Log<"Rendering">(core::LogLevel::Warning, "Skeleton exceeds max bones ({}), truncating", kMaxBones);
@@ -98,31 +72,30 @@ void BuildSkeletonFromBones(const aiScene* scene, Skeleton& sk, BoneMap& map) {
             const uint32_t index = sk.boneCount++;
             map.emplace(std::move(name), index);
             sk.bones[index] = Bone{};
-            sk.bones[index].SetName(bone->mName.C_Str());
-            sk.inverseBindMatrices[index] = ToGlm(bone->mOffsetMatrix);
+            sk.bones[index].SetName(bone.name);
+            sk.inverseBindMatrices[index] = bone.offset;
         }
     }
 }
 
-void BuildNodeSkeleton(const aiNode* root, Skeleton& sk, BoneMap& map) {
-    std::vector<const aiNode*> stack{root};
+void BuildNodeSkeleton(const std::vector<ImportedNode>& nodes, Skeleton& sk, BoneMap& map) {
+    std::vector<uint32_t> stack{0};
     while (!stack.empty()) {
-        const aiNode* node = stack.back();
+        const ImportedNode& node = nodes[stack.back()];
         stack.pop_back();
-        std::string name = node->mName.C_Str();
+        std::string name = node.name;
         if (!map.count(name) && sk.boneCount < kMaxBones) {
             const uint32_t index = sk.boneCount++;
             map.emplace(std::move(name), index);
             sk.bones[index] = Bone{};
-            sk.bones[index].SetName(node->mName.C_Str());
+            sk.bones[index].SetName(node.name);
             sk.inverseBindMatrices[index] = glm::mat4(1.0f);
         }
-        for (unsigned c = node->mNumChildren; c-- > 0;) stack.push_back(node->mChildren[c]);
+        for (size_t c = node.children.size(); c-- > 0;) stack.push_back(node.children[c]);
     }
 }
 
-void DecomposeLocal(const aiMatrix4x4& t, Bone& bone) {
-    const glm::mat4 m = ToGlm(t);
+void DecomposeLocal(const glm::mat4& m, Bone& bone) {
     bone.position = glm::vec3(m[3]);
     glm::mat3 r(m);
     for (int c = 0; c < 3; ++c) {
@@ -132,20 +105,21 @@ void DecomposeLocal(const aiMatrix4x4& t, Bone& bone) {
     bone.rotation = QuatFromMatrix(r);
 }
 
-void ResolveBoneHierarchy(const aiNode* root, Skeleton& sk, const BoneMap& map) {
-    std::vector<std::pair<const aiNode*, int32_t>> stack{{root, -1}};
+void ResolveBoneHierarchy(const std::vector<ImportedNode>& nodes, Skeleton& sk, const BoneMap& map) {
+    std::vector<std::pair<uint32_t, int32_t>> stack{{0, -1}};
     while (!stack.empty()) {
-        auto [node, inherited] = stack.back();
+        auto [index, inherited] = stack.back();
         stack.pop_back();
+        const ImportedNode& node = nodes[index];
         int32_t parentForChildren = inherited;
-        auto it = map.find(node->mName.C_Str());
+        auto it = map.find(node.name);
         if (it != map.end()) {
             Bone& bone = sk.bones[it->second];
             bone.parent = inherited;
-            DecomposeLocal(node->mTransformation, bone);
+            DecomposeLocal(node.transform, bone);
             parentForChildren = static_cast<int32_t>(it->second);
         }
-        for (unsigned c = node->mNumChildren; c-- > 0;) stack.push_back({node->mChildren[c], parentForChildren});
+        for (size_t c = node.children.size(); c-- > 0;) stack.push_back({node.children[c], parentForChildren});
     }
 }
 
@@ -187,48 +161,45 @@ void ReorderBonesParentsFirst(Skeleton& sk, BoneMap& map) {
     core::Log<"Rendering">(core::LogLevel::Info, "  Skeleton: reordered {} bones parents-first", n);
 }
 
-MeshData ConvertMesh(const aiMesh* mesh) {
+MeshData ConvertMesh(const ImportedMesh& mesh) {
     MeshData out;
-    out.vertices.resize(mesh->mNumVertices);
-    const bool tangents = mesh->mTangents && mesh->mBitangents;
-    for (unsigned i = 0; i < mesh->mNumVertices; ++i) {
+    const size_t count = mesh.positions.size();
+    out.vertices.resize(count);
+    const bool normals = mesh.normals.size() == count;
+    const bool texCoords = mesh.texCoords.size() == count;
+    const bool tangents = mesh.tangents.size() == count;
+    const bool colors = mesh.colors.size() == count;
+    for (size_t i = 0; i < count; ++i) {
         Vertex& v = out.vertices[i];
-        const aiVector3D& p = mesh->mVertices[i];
-        v.position = glm::vec3(p.x, p.y, p.z);
-        if (mesh->mNormals) v.normal = glm::vec3(mesh->mNormals[i].x, mesh->mNormals[i].y, mesh->mNormals[i].z);
-        if (mesh->mTextureCoords[0]) v.texCoord = glm::vec2(mesh->mTextureCoords[0][i].x, mesh->mTextureCoords[0][i].y);
-        if (tangents) v.tangent = glm::vec3(mesh->mTangents[i].x, mesh->mTangents[i].y, mesh->mTangents[i].z);
-        if (mesh->mColors[0]) {
-            const aiColor4D& c = mesh->mColors[0][i];
-            v.color = glm::vec4(c.r, c.g, c.b, c.a);
-        }
+        v.position = mesh.positions[i];
+        if (normals) v.normal = mesh.normals[i];
+        if (texCoords) v.texCoord = mesh.texCoords[i];
+        if (tangents) v.tangent = mesh.tangents[i];
+        if (colors) v.color = mesh.colors[i];
     }
-    out.indices.reserve(static_cast<size_t>(mesh->mNumFaces) * 3);
-    for (unsigned f = 0; f < mesh->mNumFaces; ++f) {
-        const aiFace& face = mesh->mFaces[f];
-        // Point and line primitives survive triangulation; the mesh keeps only whole triangles.
-        if (face.mNumIndices != 3) continue;
+    // Only whole triangles arrive; those naming a vertex the mesh lacks are dropped.
+    out.indices.reserve(mesh.triangles.size());
+    for (size_t f = 0; f + 2 < mesh.triangles.size(); f += 3) {
+        const uint32_t* face = &mesh.triangles[f];
         bool inRange = true;
-        for (unsigned k = 0; k < 3; ++k) inRange = inRange && face.mIndices[k] < mesh->mNumVertices;
+        for (unsigned k = 0; k < 3; ++k) inRange = inRange && face[k] < count;
         if (!inRange) continue;
-        out.indices.insert(out.indices.end(), {face.mIndices[0], face.mIndices[1], face.mIndices[2]});
+        out.indices.insert(out.indices.end(), {face[0], face[1], face[2]});
     }
     return out;
 }
 
-void ApplyBoneWeights(const aiMesh* mesh, const BoneMap& map, MeshData& data) {
-    for (unsigned b = 0; b < mesh->mNumBones; ++b) {
-        const aiBone* bone = mesh->mBones[b];
-        auto it = map.find(bone->mName.C_Str());
+void ApplyBoneWeights(const ImportedMesh& mesh, const BoneMap& map, MeshData& data) {
+    for (const ImportedBone& bone : mesh.bones) {
+        auto it = map.find(bone.name);
         if (it == map.end()) continue;
-        for (unsigned w = 0; w < bone->mNumWeights; ++w) {
-            const aiVertexWeight& vw = bone->mWeights[w];
-            if (vw.mVertexId >= data.vertices.size()) continue;
-            Vertex& v = data.vertices[vw.mVertexId];
+        for (const ImportedWeight& vw : bone.weights) {
+            if (vw.vertex >= data.vertices.size()) continue;
+            Vertex& v = data.vertices[vw.vertex];
             for (int k = 0; k < 4; ++k) {
                 if (v.boneWeights[k] == 0.0f) {
                     v.boneIndices[k] = it->second;
-                    v.boneWeights[k] = vw.mWeight;
+                    v.boneWeights[k] = vw.weight;
                     break;
                 }
             }
@@ -242,32 +213,33 @@ glm::vec3 SafeNormalize(const glm::vec3& v) {
 }
 
 struct ImportState {
-    const aiScene* scene;
+    const ImportedScene& scene;
     ModelData& model;
     BoneMap& map;
     bool rigid;
 };
 
 void ProcessNodes(ImportState& st) {
-    std::vector<std::pair<const aiNode*, glm::mat4>> stack{{st.scene->mRootNode, glm::mat4(1.0f)}};
+    std::vector<std::pair<uint32_t, glm::mat4>> stack{{0, glm::mat4(1.0f)}};
     while (!stack.empty()) {
-        auto [node, parentWorld] = stack.back();
+        auto [index, parentWorld] = stack.back();
         stack.pop_back();
-        const glm::mat4 world = parentWorld * ToGlm(node->mTransformation);
+        const ImportedNode& node = st.scene.nodes[index];
+        const glm::mat4 world = parentWorld * node.transform;
         int32_t nodeBone = -1;
         if (st.rigid) {
-            auto it = st.map.find(node->mName.C_Str());
+            auto it = st.map.find(node.name);
             if (it != st.map.end()) nodeBone = static_cast<int32_t>(it->second);
         }
-        for (unsigned k = 0; k < node->mNumMeshes; ++k) {
-            if (node->mMeshes[k] >= st.scene->mNumMeshes) continue;
-            const aiMesh* src = st.scene->mMeshes[node->mMeshes[k]];
+        for (uint32_t meshIndex : node.meshes) {
+            if (meshIndex >= st.scene.meshes.size()) continue;
+            const ImportedMesh& src = st.scene.meshes[meshIndex];
             ModelMesh mm;
             mm.mesh = ConvertMesh(src);
-            mm.materialIndex = src->mMaterialIndex;
-            mm.name = src->mName.C_Str();
-            mm.skinned = src->mNumBones > 0 || (st.rigid && nodeBone >= 0);
-            if (src->mNumBones > 0) {
+            mm.materialIndex = src.materialIndex;
+            mm.name = src.name;
+            mm.skinned = !src.bones.empty() || (st.rigid && nodeBone >= 0);
+            if (!src.bones.empty()) {
                 ApplyBoneWeights(src, st.map, mm.mesh);
             } else {
                 const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(world)));
@@ -289,59 +261,51 @@ void ProcessNodes(ImportState& st) {
             }
             st.model.meshes.push_back(std::move(mm));
         }
-        for (unsigned c = node->mNumChildren; c-- > 0;) stack.push_back({node->mChildren[c], world});
+        for (size_t c = node.children.size(); c-- > 0;) stack.push_back({node.children[c], world});
     }
 }
 
 // One track sampled at a time: clamped at both ends, linear between keys.
-template <typename Key, typename Value, typename Lerp>
-Value SampleTrack(const Key* keys, unsigned count, double t, Value fallback, Lerp lerp) {
+template <typename Value, typename Lerp>
+Value SampleTrack(const std::vector<ImportedKey<Value>>& keys, double t, Value fallback, Lerp lerp) {
+    const size_t count = keys.size();
     if (count == 0) return fallback;
-    if (t <= keys[0].mTime) return keys[0].mValue;
-    if (t >= keys[count - 1].mTime) return keys[count - 1].mValue;
-    unsigned lo = 0, hi = count - 1;
+    if (t <= keys[0].time) return keys[0].value;
+    if (t >= keys[count - 1].time) return keys[count - 1].value;
+    size_t lo = 0, hi = count - 1;
     while (hi - lo > 1) {
-        const unsigned mid = (lo + hi) / 2;
-        if (keys[mid].mTime <= t) lo = mid;
+        const size_t mid = (lo + hi) / 2;
+        if (keys[mid].time <= t) lo = mid;
         else hi = mid;
     }
-    const double span = keys[hi].mTime - keys[lo].mTime;
-    const float f = span > 0.0 ? static_cast<float>((t - keys[lo].mTime) / span) : 0.0f;
-    return lerp(keys[lo].mValue, keys[hi].mValue, f);
+    const double span = keys[hi].time - keys[lo].time;
+    const float f = span > 0.0 ? static_cast<float>((t - keys[lo].time) / span) : 0.0f;
+    return lerp(keys[lo].value, keys[hi].value, f);
 }
 
-glm::quat ToGlm(const aiQuaternion& q) { return glm::quat(q.w, q.x, q.y, q.z); }
-
-void ExtractAnimations(const aiScene* scene, ModelData& model, const BoneMap& map) {
+void ExtractAnimations(const ImportedScene& scene, ModelData& model, const BoneMap& map) {
     const Skeleton& sk = model.skeleton;
-    for (unsigned a = 0; a < scene->mNumAnimations; ++a) {
-        const aiAnimation* anim = scene->mAnimations[a];
+    for (size_t a = 0; a < scene.animations.size(); ++a) {
+        const ImportedAnimation& anim = scene.animations[a];
         AnimationClip clip;
-        clip.name = anim->mName.length > 0 ? std::string(anim->mName.C_Str()) : "Animation_" + std::to_string(a);
-        const double tps = anim->mTicksPerSecond > 0.0 ? anim->mTicksPerSecond : 24.0;
-        clip.duration = static_cast<float>(anim->mDuration / tps);
-        for (unsigned c = 0; c < anim->mNumChannels; ++c) {
-            const aiNodeAnim* ch = anim->mChannels[c];
-            auto it = map.find(ch->mNodeName.C_Str());
+        clip.name = anim.name ? *anim.name : "Animation_" + std::to_string(a);
+        const double tps = anim.ticksPerSecond > 0.0 ? anim.ticksPerSecond : 24.0;
+        clip.duration = static_cast<float>(anim.duration / tps);
+        for (const ImportedChannel& ch : anim.channels) {
+            auto it = map.find(ch.nodeName);
             if (it == map.end()) continue;
             const Bone& bind = sk.bones[it->second];
             // Tracks sampled at different rates are merged at the union of their key times.
             std::vector<double> times;
-            times.reserve(static_cast<size_t>(ch->mNumPositionKeys) + ch->mNumRotationKeys + ch->mNumScalingKeys);
-            for (unsigned k = 0; k < ch->mNumPositionKeys; ++k) times.push_back(ch->mPositionKeys[k].mTime);
-            for (unsigned k = 0; k < ch->mNumRotationKeys; ++k) times.push_back(ch->mRotationKeys[k].mTime);
-            for (unsigned k = 0; k < ch->mNumScalingKeys; ++k) times.push_back(ch->mScalingKeys[k].mTime);
+            times.reserve(ch.positions.size() + ch.rotations.size() + ch.scalings.size());
+            for (const auto& k : ch.positions) times.push_back(k.time);
+            for (const auto& k : ch.rotations) times.push_back(k.time);
+            for (const auto& k : ch.scalings) times.push_back(k.time);
             std::sort(times.begin(), times.end());
             times.erase(std::unique(times.begin(), times.end()), times.end());
 
-            auto lerp3 = [](const aiVector3D& x, const aiVector3D& y, float f) { return x + (y - x) * f; };
-            auto slerp = [](const aiQuaternion& x, const aiQuaternion& y, float f) {
-                const glm::quat q = ShortestArcSlerp(ToGlm(x), ToGlm(y), f);
-                return aiQuaternion(q.w, q.x, q.y, q.z);
-            };
-            const aiVector3D bindPos(bind.position.x, bind.position.y, bind.position.z);
-            const aiVector3D bindScale(bind.scale.x, bind.scale.y, bind.scale.z);
-            const aiQuaternion bindRot(bind.rotation.w, bind.rotation.x, bind.rotation.y, bind.rotation.z);
+            auto lerp3 = [](const glm::vec3& x, const glm::vec3& y, float f) { return x + (y - x) * f; };
+            auto slerp = [](const glm::quat& x, const glm::quat& y, float f) { return ShortestArcSlerp(x, y, f); };
 
             AnimationChannel out;
             out.boneIndex = it->second;
@@ -349,12 +313,9 @@ void ExtractAnimations(const aiScene* scene, ModelData& model, const BoneMap& ma
             for (double t : times) {
                 BoneKeyframe key;
                 key.time = static_cast<float>(t / tps);
-                const aiVector3D p = SampleTrack(ch->mPositionKeys, ch->mNumPositionKeys, t, bindPos, lerp3);
-                const aiQuaternion r = SampleTrack(ch->mRotationKeys, ch->mNumRotationKeys, t, bindRot, slerp);
-                const aiVector3D s = SampleTrack(ch->mScalingKeys, ch->mNumScalingKeys, t, bindScale, lerp3);
-                key.position = glm::vec3(p.x, p.y, p.z);
-                key.rotation = ToGlm(r);
-                key.scale = glm::vec3(s.x, s.y, s.z);
+                key.position = SampleTrack(ch.positions, t, bind.position, lerp3);
+                key.rotation = SampleTrack(ch.rotations, t, bind.rotation, slerp);
+                key.scale = SampleTrack(ch.scalings, t, bind.scale, lerp3);
                 out.keys.push_back(key);
             }
             clip.channels.push_back(std::move(out));
@@ -414,33 +375,31 @@ ModelData LoadModel(const std::string& path) {
     if (cooked.loaded) return cooked;
 
     try {
-        Assimp::Importer importer;
-        importer.SetIOHandler(new VfsIOSystem());
-        const aiScene* scene = importer.ReadFile(path, kImportFlags);
-        if (!scene || (scene->mFlags & AI_SCENE_FLAGS_INCOMPLETE) || !scene->mRootNode) {
-            core::Log<"Rendering">(core::LogLevel::Error, "Assimp failed to load '{}': {}", path,
-                                   importer.GetErrorString());
+        ImportedScene scene;
+        std::string message;
+        if (ImportModelScene(path, scene, message) != ModelImportStatus::Imported) {
+            core::Log<"Rendering">(core::LogLevel::Error, "Assimp failed to load '{}': {}", path, message);
             return {};
         }
         ModelData model;
         model.sourcePath = path;
         const std::string folder = GetModelFolder(path);
-        model.materials.reserve(scene->mNumMaterials);
-        for (unsigned m = 0; m < scene->mNumMaterials; ++m)
-            model.materials.push_back(ExtractMaterial(scene, scene->mMaterials[m], path, folder));
+        model.materials.reserve(scene.materials.size());
+        for (const ImportedMaterial& material : scene.materials)
+            model.materials.push_back(ExtractMaterial(material, path, folder));
 
         BoneMap map;
         bool anyBones = false;
-        for (unsigned m = 0; m < scene->mNumMeshes; ++m) anyBones = anyBones || scene->mMeshes[m]->mNumBones > 0;
+        for (const ImportedMesh& mesh : scene.meshes) anyBones = anyBones || !mesh.bones.empty();
         bool rigid = false;
         if (anyBones) {
             BuildSkeletonFromBones(scene, model.skeleton, map);
-            ResolveBoneHierarchy(scene->mRootNode, model.skeleton, map);
+            ResolveBoneHierarchy(scene.nodes, model.skeleton, map);
             core::Log<"Rendering">(core::LogLevel::Info, "  Skeleton: {} bones", model.skeleton.boneCount);
             model.hasSkeleton = true;
-        } else if (scene->mNumAnimations > 0) {
-            BuildNodeSkeleton(scene->mRootNode, model.skeleton, map);
-            ResolveBoneHierarchy(scene->mRootNode, model.skeleton, map);
+        } else if (!scene.animations.empty()) {
+            BuildNodeSkeleton(scene.nodes, model.skeleton, map);
+            ResolveBoneHierarchy(scene.nodes, model.skeleton, map);
             core::Log<"Rendering">(core::LogLevel::Info, "  Node skeleton (rigid parts): {} bones",
                                    model.skeleton.boneCount);
             model.hasSkeleton = true;
@@ -450,7 +409,7 @@ ModelData LoadModel(const std::string& path) {
 
         ImportState state{scene, model, map, rigid};
         ProcessNodes(state);
-        if (scene->mNumAnimations > 0 && !map.empty()) ExtractAnimations(scene, model, map);
+        if (!scene.animations.empty() && !map.empty()) ExtractAnimations(scene, model, map);
 
         model.loaded = true;
         core::Log<"Rendering">(core::LogLevel::Info, "Loaded model '{}': {} meshes, {} materials, {} animations", path,

@@ -1,0 +1,48 @@
+#pragma once
+// The entry points of the bundled model-import library (libzorv_model_import.so)
+// and the file callbacks it reads through. Shared by the library and the engine.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "rhi/private/assets/ImportedScene.h"
+
+namespace zorv::rhi {
+
+inline constexpr const char* kModelImportLibrary = "libzorv_model_import.so";
+// The symbols carry the version of the structures they fill: change it with any
+// of them, so a stale library beside a newer program is refused, not misread.
+inline constexpr const char* kImportSceneSymbol = "zorv_model_import_scene_v1";
+inline constexpr const char* kImportImageSymbol = "zorv_model_import_image_v1";
+
+enum class ModelImportStatus : int32_t {
+    Imported = 0,
+    NotRead = 1,      // the importer gave no usable scene; the message is its error
+    NoSuchImage = 2,  // the model has no embedded image with that index
+    Failed = 3,       // the importer threw; the message is what it said
+    Unavailable = 4,  // never from the library: it could not be opened
+};
+
+// One file's bytes, owned by the engine until `close` is called with it.
+struct ModelImportFile {
+    const uint8_t* data = nullptr;
+    size_t size = 0;
+    void* owner = nullptr;
+};
+
+// The importer's only way to files: the engine backs these with its virtual file system.
+struct ModelImportFiles {
+    bool (*exists)(const char* path);
+    bool (*open)(const char* path, ModelImportFile* file);
+    void (*close)(ModelImportFile* file);
+};
+
+// Reads the source model `path` into `scene`.
+using ModelImportSceneFn = ModelImportStatus(const ModelImportFiles* files, const char* path, ImportedScene* scene,
+                                             std::string* message) noexcept;
+// Reads embedded image `index` of the model `path` into `image`.
+using ModelImportImageFn = ModelImportStatus(const ModelImportFiles* files, const char* path, uint32_t index,
+                                             ImportedImage* image, std::string* message) noexcept;
+
+}  // namespace zorv::rhi
