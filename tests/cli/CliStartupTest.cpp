@@ -105,4 +105,21 @@ TEST(CliStartup, HeadlessStartLogsEveryStepInOrderThenRunsTheFirstFrame) {
     }
 }
 
+// HTTP and source-model import live in libraries opened on first use; a start
+// that needs neither must not map them (nor what they link), or every run pays
+// for it again. The loader's own trace of the files it opens shows it.
+TEST(CliStartup, HeadlessStartMapsNeitherTheHttpNorTheModelImportLibraries) {
+    Workspace ws;
+    const fs::path program = ws.Install(ZORV_ENGINE_EXE);
+    ws.extraEnv["LD_DEBUG"] = "files";
+    const RunResult run = RunProgram(program, {"--headless", "--frames=1"}, ws, ws.root);
+    ASSERT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, 0) << run.err.substr(0, 2000);
+    // The trace is there: the interpreter's library is mapped by every start.
+    ASSERT_NE(run.err.find("file=libpython3"), std::string::npos) << run.err.substr(0, 2000);
+    for (const char* library : {"libzorv_http.so", "libcpp-httplib", "libssl.so", "libbrotli", "libzorv_model_import.so",
+                                "libassimp", "libdraco"})
+        EXPECT_EQ(run.err.find(library), std::string::npos) << library;  // a dlopen traces the whole path
+}
+
 }  // namespace
