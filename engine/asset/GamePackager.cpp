@@ -19,6 +19,7 @@
 #include "asset/PakWriter.h"
 #include "asset/UnusedPackFiles.h"
 #include "platform/AtomicFileWriter.h"
+#include "platform/BundledLibrary.h"
 #include "platform/ChildProcess.h"
 #include "platform/FileSystem.h"
 
@@ -322,6 +323,8 @@ int PackageGame(const PackageGameOptions& options) {
             std::error_code e;
             if (d->is_regular_file(e) && IsSharedLibraryPath(d->path().string())) libraries.push_back(d->path());
         }
+        // The bundled libraries are opened on first use, so ldd never lists them.
+        for (const std::string& bundled : platform::BundledLibraryFiles()) libraries.emplace_back(bundled);
         const std::optional<std::vector<fs::path>> loaded = PrivateLibraries(runtime);
         if (!loaded) return Fail("--package: cannot list the shared libraries of '%s' (ldd failed)\n", Generic(runtime));
         libraries.insert(libraries.end(), loaded->begin(), loaded->end());

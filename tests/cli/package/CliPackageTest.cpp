@@ -58,6 +58,9 @@ TEST_F(CliPackage, PackagedFolderHoldsTheGameItsLibrariesNoticesAndLaunchers) {
     ASSERT_EQ(::stat((out / "Rock's Game.exe").c_str(), &st), 0);
     EXPECT_TRUE(st.st_mode & S_IXUSR) << "the runtime keeps its exec bits";
     ASSERT_TRUE(fs::exists(out / "libSDL3.so.0")) << "SDL3 ships beside the game";
+    // Opened on first use, so no loader listing names them: the game needs them all the same.
+    for (const char* bundled : {"libzorv_http.so", "libzorv_model_import.so"})
+        EXPECT_TRUE(fs::exists(out / bundled)) << bundled << " ships beside the game";
     EXPECT_EQ(ReadWholeFile(out / "LICENSE.txt"), "Rock licence\n");
     EXPECT_FALSE(fs::exists(out / ".cook_staging"));
     const std::string pak = ReadWholeFile(out / "Rock.pak");
