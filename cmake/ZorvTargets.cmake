@@ -57,6 +57,13 @@ function(zorv_test name)
     list(APPEND launcher ${ZORV_ROOT}/tests/support/own_display.sh)
   endif()
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${launcher}")
+  # Tests that start a program or open a window run for seconds to minutes,
+  # the rest for milliseconds: a run without timings of its own yet (a fresh
+  # build folder) starts them first, so none of the long ones is left to
+  # finish alone at the end. A cost given here stays.
+  if(("window" IN_LIST ARG_LABELS OR "cli" IN_LIST ARG_LABELS) AND NOT "COST" IN_LIST ARG_PROPERTIES)
+    list(APPEND ARG_PROPERTIES COST 30)
+  endif()
   # gtest_discover_tests flattens every list in PROPERTIES, so a label list
   # there would pair up with the wrong values. The directory property carries
   # the labels to its tests instead.
