@@ -81,6 +81,16 @@ VK_DRIVER_FILES="$rich_icd" ZORV_TEST_VK_DEVICE=rich MESA_SHADER_CACHE_DIR="$sha
 
 if [ $sanitize -eq 0 ]; then
   echo "test.sh: device and renderer tests again on the system lavapipe (fallback paths)"
-  VK_DRIVER_FILES="$system_icd" ZORV_TEST_VK_DEVICE=system MESA_SHADER_CACHE_DIR="$shader_cache/system" "${xvfb[@]}" \
-    ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 300 -L gpu
+  # Every GPU test but the windowed program ones, and those program tests whose
+  # expectations change with the device (their source reads which one it is):
+  # the other windowed program tests draw through the same renderer paths, so
+  # a second device only repeats them.
+  on_system_device() {
+    VK_DRIVER_FILES="$system_icd" ZORV_TEST_VK_DEVICE=system MESA_SHADER_CACHE_DIR="$shader_cache/system" "${xvfb[@]}" \
+      ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 300 "$@"
+  }
+  on_system_device -L gpu -LE '^(cli|app)$'
+  device_suites=$(grep -lE 'ZORV_TEST_VK_DEVICE|OnSystemDevice' tests/cli/window/*.cpp |
+    xargs grep -hoE '^TEST(_F|_P)?\([A-Za-z0-9_]+' | sed -E 's/.*\(//' | sort -u | paste -sd '|')
+  on_system_device -L '^cli$' -R "^([A-Za-z0-9_]+/)?($device_suites)\\."
 fi
