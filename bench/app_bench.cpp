@@ -163,7 +163,8 @@ void BM_StartupThroughFirstFrame(benchmark::State& state) {
     double bareTotal = 0.0;
     int64_t runs = 0;
     for (auto _ : state) {
-        // 240 Hz keeps the one pacing wait after the frame at about 4 ms.
+        // The last frame of a frame-limited run is not paced, so no wait for
+        // the next tick is timed here.
         const double e = TimeProcess({engine.string(), "--headless", "--frames=1", "--tickrate=240"}, dir);
         const double b = TimeProcess({"/bin/true"}, dir);
         if (e < 0.0 || b < 0.0) {

@@ -53,7 +53,9 @@ bool FramePacingModule::Start(Engine& engine) {
 
 void FramePacingModule::EndFrame(Engine& engine, double frameStart, double frameDelta) {
     const bool headless = engine.IsHeadless();
-    if (headless && engine.IsFramePacing()) {
+    // After a run's last frame only the shutdown follows: nothing to pace.
+    const bool pacing = engine.IsFramePacing() && !engine.IsFrameLimitFrame();
+    if (headless && pacing) {
         const double remaining = engine.GetSimulationClock().FixedStep() - (platform::GetTimeSeconds() - frameStart);
         if (remaining > 0.0) platform::PreciseSleep(remaining);
     }
@@ -61,7 +63,7 @@ void FramePacingModule::EndFrame(Engine& engine, double frameStart, double frame
     // Every frame; the check itself reads the device at most every 2 s.
     if (std::optional<FrameCapChange> change = m_thermalFrameCap.Poll(t, m_lastThermalState, m_userFrameCap, m_frameCap))
         SetFrameCap(engine, change->cap, change->reason);
-    if (!headless && engine.IsFramePacing() && m_frameCap > 0.0) {
+    if (!headless && pacing && m_frameCap > 0.0) {
         const double period = 1.0 / m_frameCap;
         if (m_nextFrameDeadline <= 0.0) m_nextFrameDeadline = frameStart;
         m_nextFrameDeadline += period;

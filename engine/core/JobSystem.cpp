@@ -356,12 +356,16 @@ void JobSystem::ParallelForChunks(uint32_t begin, uint32_t end, uint32_t chunkSi
         return;
     }
 
-    // Chunk g goes to queue (g + 1) mod m.
+    // Chunk g goes to queue (g + 1) mod m. Every chunk holds a handle to the
+    // counter and the dependency, all added before the first is queued.
     const uint32_t m = m_workerCount + 1;
+    counter.AddHandles(chunks);
+    dependency.AddHandles(chunks);
     const auto chunkJob = [&](uint32_t g) {
         const uint32_t first = static_cast<uint32_t>(begin + uint64_t(g) * chunkSize);
         const uint32_t last = static_cast<uint32_t>(std::min<uint64_t>(end, first + uint64_t(chunkSize)));
-        return Job{makeChunk(first, last), counter, dependency};
+        return Job{makeChunk(first, last), JobCounterRef::Adopt(counter.get()),
+                   JobCounterRef::Adopt(dependency.get())};
     };
     // The first chunk of every queue goes out on its own, so the workers
     // woken here find work at once, and they wake the others as they take it.

@@ -85,6 +85,12 @@ private:
                                    std::memory_order_relaxed);
         return Adopt(m_counter);
     }
+    // Handles for `count` more owners, taken in one add and handed out with
+    // Adopt: a queue of chunks would otherwise add one at a time to a line
+    // the running chunks are counting down on.
+    void AddHandles(uint32_t count) const {
+        if (m_counter) m_counter->m_handles.fetch_add(count, std::memory_order_relaxed);
+    }
     void Release() {
         if (!m_counter) return;
         // The last handle needs no locked subtract: no other handle is left to
