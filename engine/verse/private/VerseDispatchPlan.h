@@ -96,6 +96,7 @@ struct CallSite {
     DispatchPlan* plan = nullptr;
     uint32_t index = 0;  // function index
     uint32_t slots = 0;  // locals of a call from this site
+    uint32_t args = 0;   // the site's argument count, as its instruction gives it
 };
 
 struct DispatchPlan {

@@ -360,6 +360,10 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
     }
 
     const uint32_t* ops = cur->plan->entries.data();
+    // The running plan's runs and call sites, so a planned handler reaches
+    // its record in one load rather than through the frame and the plan.
+    const detail::IntRun* runs = cur->plan->runs.data();
+    detail::CallSite* calls = cur->plan->calls.data();
     uint32_t entry = 0;
     size_t pc = 0;
     Value* locals = entryLocals.data();
@@ -428,9 +432,10 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
         }                 \
     } while (0)
     // Room for n more values; a reference to a local is taken after it.
+    // Compared in bytes: the count of Values between them is a division.
 #define VM_ENSURE(n)                                                        \
     do {                                                                    \
-        if (static_cast<size_t>(limit - sp) < (n)) {                        \
+        if (static_cast<size_t>(reinterpret_cast<char*>(limit) - reinterpret_cast<char*>(sp)) < (n) * sizeof(Value)) { \
             VM_OUT();                                                       \
             while (stack.capacity() - stack.size() < (n)) stack.Grow();     \
             VM_IN();                                                        \
@@ -1095,9 +1100,16 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
                 }
                 int64_t r = 0;
                 IntBinary(VM_BYTE, sp[-2].intValue, sp[-1].intValue, r);
-                VM_POP();
                 ++steps;
                 ++pc;
+                if (cur->localsAt != kEntryLocals) {
+                    // A nested frame's result goes straight to its first local,
+                    // where the caller takes it; the rest of the frame goes.
+                    while (sp != locals + 1) VM_POP();
+                    StoreInt(locals[0], r);
+                    goto resume_caller;
+                }
+                VM_POP();
                 // The result takes the place of the frame's first stack slot.
                 if (sp - bottom > 1) {
                     if (IsScalar(*bottom)) SetScalar(*bottom, ValueKind::Int, r, false);
@@ -1138,8 +1150,8 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
             }
             VM_FUSED(kPlanCall) : {
             planned_call:
-                const detail::CallSite& site = cur->plan->calls[entry >> detail::kEntryIndexShift];
-                const size_t args = cur->code[pc + 2];
+                const detail::CallSite& site = calls[entry >> detail::kEntryIndexShift];
+                const size_t args = site.args;
                 if (site.run == planRun_ && site.program == program && bottom + args <= sp && depth_ < kMaxCallDepth) {
                     pc += 3;
                     callee = site.callee;
@@ -1170,7 +1182,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
 #define VM_PAIR_OF(name, first, second_constant, n, expr, ending)                                        \
     case (first) + (n):                                                                                   \
     VM_PAIR_LABEL(name, n) {                                                                              \
-        const detail::IntRun& run = cur->plan->runs[entry >> detail::kEntryIndexShift];                        \
+        const detail::IntRun& run = runs[entry >> detail::kEntryIndexShift];                                  \
         const Value& x = *reinterpret_cast<const Value*>(reinterpret_cast<const char*>(locals) +          \
                                                          run.loads[0].offset);                            \
         uint8_t kinds = static_cast<uint8_t>(x.kind);                                                     \
@@ -1245,7 +1257,6 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
 #define VM_STEP_TEST(n, second_constant, compare)                                                        \
     case detail::kPlanStepTest + (n):                                                                     \
     VM_STEP_LABEL(n) {                                                                                    \
-        const detail::IntRun* const runs = cur->plan->runs.data();                                         \
         const detail::IntRun& run = runs[entry >> detail::kEntryIndexShift];                              \
         const Value& x = *reinterpret_cast<const Value*>(reinterpret_cast<const char*>(locals) +          \
                                                          run.loads[0].offset);                            \
@@ -1285,7 +1296,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
 #undef VM_STEP_TEST
 #undef VM_STEP_LABEL
             VM_FUSED(kPlanIntRun) : {
-                const detail::IntRun& run = cur->plan->runs[entry >> detail::kEntryIndexShift];
+                const detail::IntRun& run = runs[entry >> detail::kEntryIndexShift];
                 int64_t value = 0;
                 if (budget - steps < run.instructions - 1u || !EvalIntRun(run, locals, value)) {
                     VM_PLAIN();
@@ -1488,6 +1499,8 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
             cur = &caller.state;
             pc = caller.pc;
             ops = caller.ops;
+            runs = cur->plan->runs.data();
+            calls = cur->plan->calls.data();
             bottom = stack.data() + cur->base;
             refreshLocals();
         }
@@ -1512,8 +1525,11 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
         // A planned Call site remembers all of it for the rest of the run; the
         // plans were the program's before, so PlanOf kept the caller's.
         if ((entry & 0xff) == detail::kPlanCall && planned) {
-            cur->plan->calls[entry >> detail::kEntryIndexShift] =
-                detail::CallSite{planRun_, program, callee, calleePlan, calleeIndex, static_cast<uint32_t>(calleeSlots)};
+            calls[entry >> detail::kEntryIndexShift] =
+                detail::CallSite{planRun_,    program,
+                                 callee,       calleePlan,
+                                 calleeIndex,  static_cast<uint32_t>(calleeSlots),
+                                 static_cast<uint32_t>(calleeArgs)};
         }
     }
     enter_planned: {
@@ -1522,10 +1538,12 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
         // The arguments on the stack become the callee's first locals and the
         // rest start Void above them; its operands start past its locals.
         const size_t fresh = calleeSlots - calleeArgs;
-        VM_ENSURE(fresh);
-        Value* const calleeLocals = sp - calleeArgs;
-        for (size_t i = 0; i < fresh; ++i) SetScalar(sp[i], ValueKind::Void, 0, false);
-        sp += fresh;
+        if (fresh) {
+            VM_ENSURE(fresh);
+            for (size_t i = 0; i < fresh; ++i) SetScalar(sp[i], ValueKind::Void, 0, false);
+            sp += fresh;
+        }
+        Value* const calleeLocals = sp - calleeSlots;
         Frame& saved = frames_[frameCount_ - 1];
         saved.pc = pc;
         saved.ops = ops;
@@ -1541,7 +1559,9 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
         cur->localCount = calleeSlots;
         locals = calleeLocals;
         cur->plan = calleePlan;
-        ops = cur->plan->entries.data();
+        ops = calleePlan->entries.data();
+        runs = calleePlan->runs.data();
+        calls = calleePlan->calls.data();
         cur->constants = cur->chunk->constants.data();
         VM_NEXT();
     }

@@ -332,6 +332,45 @@ TEST(VerseVMPlan, ArithmeticBeforeReturnCountsAsItsTwoInstructions) {
     EXPECT_TRUE(r.value.stringValue.empty());
 }
 
+// A called frame's `a + b; return` puts its result where its first local was,
+// whatever that local held (text, an array, nothing at all in a frame without
+// locals), and lets go of the rest of the frame.
+TEST(VerseVMPlan, ArithmeticBeforeReturnInACalledFrameReplacesItsFirstLocal) {
+    Program program;
+    const uint32_t one = AddFunction(program, "one", 0, 0);
+    Assembler(program.functions[one]).Int(1).Op(OpCode::Return);
+    const uint32_t two = AddFunction(program, "two", 0, 0);
+    Assembler(program.functions[two]).Call(OpCode::Call, one, 0).Call(OpCode::Call, one, 0).Op(OpCode::Add).Op(
+        OpCode::Return);
+    const uint32_t sum = AddFunction(program, "sum", 2, 2);
+    Assembler(program.functions[sum]).Call(OpCode::Call, two, 0).Call(OpCode::Call, one, 0).Op(OpCode::Add).Op(
+        OpCode::Return);
+    program.main.localCount = 1;
+    Assembler(program.main)
+        .Str("below")
+        .Str("text")
+        .Op(OpCode::LoadLocal, 0)
+        .Call(OpCode::Call, sum, 2)
+        .Op(OpCode::StoreLocal, 0)
+        .Op(OpCode::Return);
+    VM vm(&program, nullptr);
+    std::vector<Value> locals = {Value::MakeArray({Value::MakeInt(7)})};
+    const std::shared_ptr<std::vector<Value>> array = locals[0].items;
+    const ExecResult r = vm.Execute(program.main, locals);
+    ASSERT_TRUE(r.ok) << r.error;
+    // `below` stayed under the call; the text and the array that were sum's
+    // locals went with its frame.
+    EXPECT_EQ(r.value.kind, ValueKind::String);
+    EXPECT_EQ(r.value.stringValue, "below");
+    ASSERT_EQ(locals[0].kind, ValueKind::Int);
+    EXPECT_EQ(locals[0].intValue, 3);
+    EXPECT_TRUE(locals[0].stringValue.empty());
+    EXPECT_EQ(locals[0].items, nullptr);
+    EXPECT_EQ(array.use_count(), 1);
+    // main 4 + sum's 4 + two's 4 + one's 2 three times + main's StoreLocal and Return.
+    EXPECT_EQ(vm.stepsExecuted, 4u + 4u + 4u + 3u * 2u + 2u);
+}
+
 // set o.n = o.n + 5 runs as one update of an Int field, stops at each of its
 // seven instructions, and takes the general path for a Float field.
 TEST(VerseVMPlan, FieldUpdatesCountAndFallBackAsTheirInstructions) {
