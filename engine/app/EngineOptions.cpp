@@ -75,6 +75,7 @@ net::NetworkStartOptions ReadNetworkOptions(const core::CommandLine& commandLine
     if (!options.server && !options.listen) options.connect = commandLine.Get("connect");
     options.port = commandLine.Get("port");
     options.maxConnections = commandLine.Get("max-connections");
+    options.maxConnectionsPerAddress = commandLine.Get("max-connections-per-address");
     options.replication = commandLine.Get("replication");
     options.snapshotRate = commandLine.Get("snapshot-rate");
     options.netProfile = commandLine.Has("net-profile");

@@ -29,6 +29,7 @@ struct Connection {
     double lastPongAt = 0.0;
     double lastReceiveAt = 0.0;
     std::uint16_t nextPingSequence = 0;
+    std::uint32_t address = 0;  // source IPv4 address on a server, 0 when the transport does not say
 };
 
 }  // namespace zorv::net

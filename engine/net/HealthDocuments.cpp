@@ -76,6 +76,8 @@ std::string BuildHealthJson(const HealthSnapshot& snapshot, double now) {
     Json json = Json::object();
     json["connections"] = snapshot.connections;
     json["draining"] = snapshot.draining;
+    // A full server is alive and well: it stays "ok" and says it is full.
+    if (snapshot.networkEnabled && snapshot.role == "server" && snapshot.full) json["full"] = true;
     if (!healthy) json["reason"] = reason;
     json["role"] = snapshot.role;
     json["status"] = healthy ? "ok" : "unhealthy";
@@ -108,6 +110,8 @@ std::string BuildStatusDocument(const HealthSnapshot& s, double now) {
         network["port"] = s.port;
         network["connections"] = s.connections;
         network["maxConnections"] = s.maxConnections;
+        network["maxConnectionsPerAddress"] = s.maxConnectionsPerAddress;
+        if (s.role == "server") network["full"] = s.full;
         network["snapshotRate"] = s.snapshotRate;
         network["replication"] = s.deltaReplication ? "delta" : "full";
         network["encrypted"] = s.encrypted;
@@ -121,6 +125,7 @@ std::string BuildStatusDocument(const HealthSnapshot& s, double now) {
         network["sendFailures"] = s.sendFailures;
         network["rejectedDatagrams"] = s.rejectedDatagrams;
         network["refusedConnections"] = s.refusedConnections;
+        network["refusedByAddress"] = s.refusedByAddress;
         network["fragmentGroupsDropped"] = s.fragmentGroupsDropped;
         network["resends"] = s.resends;
         network["replicationStats"] = {{"deltasApplied", s.deltasApplied},
@@ -167,6 +172,10 @@ std::string BuildMetricsText(const HealthSnapshot& s, double now) {
     m.One("zorv_net_listening", "gauge", "1 when the server UDP socket is bound.", Flag(s.listening));
     m.One("zorv_net_connections", "gauge", "Connected peers.", Int(s.connections));
     m.One("zorv_net_max_connections", "gauge", "Configured player cap.", Int(s.maxConnections));
+    m.One("zorv_net_max_connections_per_address", "gauge", "Configured cap on connections from one address.",
+          Int(s.maxConnectionsPerAddress));
+    m.One("zorv_net_full", "gauge", "1 when the server would refuse the next connection (every slot or player id held).",
+          Flag(s.full));
     m.One("zorv_net_snapshot_rate_hz", "gauge", "Replication snapshots per second.", Int(s.snapshotRate));
     m.Pair("zorv_net_bytes_total", "counter", "Transport payload bytes.", "direction", "sent", Int(s.bytesSent),
            "received", Int(s.bytesReceived));
@@ -176,8 +185,10 @@ std::string BuildMetricsText(const HealthSnapshot& s, double now) {
     m.One("zorv_net_rejected_datagrams_total", "counter",
           "Datagrams refused by admission (bad magic/version, unknown peer, failed auth).", Int(s.rejectedDatagrams));
     m.One("zorv_net_refused_connections_total", "counter",
-          "Connections refused (handshake rate per address, peer limit, server full, no player ids left).",
+          "Connections refused (handshake rate per address, peer limit, server full, no player ids left, address allowance).",
           Int(s.refusedConnections));
+    m.One("zorv_net_refused_by_address_total", "counter",
+          "Connections refused because their address already held its allowance.", Int(s.refusedByAddress));
     m.One("zorv_net_fragment_groups_dropped_total", "counter",
           "Oversize-message fragment groups dropped (timeout/eviction).", Int(s.fragmentGroupsDropped));
     m.One("zorv_net_resends_total", "counter", "Reliable-channel retransmissions.", Int(s.resends));

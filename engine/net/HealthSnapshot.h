@@ -38,6 +38,8 @@ struct HealthSnapshot {
     std::uint16_t port = 0;
     std::uint32_t connections = 0;
     std::uint32_t maxConnections = 0;
+    std::uint32_t maxConnectionsPerAddress = 0;
+    bool full = false;  // a server that would refuse the next connection
     std::uint32_t snapshotRate = 0;
     bool deltaReplication = false;
     bool encrypted = false;
@@ -51,6 +53,7 @@ struct HealthSnapshot {
     std::uint64_t sendFailures = 0;
     std::uint64_t rejectedDatagrams = 0;
     std::uint64_t refusedConnections = 0;
+    std::uint64_t refusedByAddress = 0;  // of those, refused for their address's allowance
     std::uint64_t fragmentGroupsDropped = 0;
     std::uint64_t resends = 0;
     std::uint64_t snapshotsOut = 0;

@@ -35,6 +35,9 @@ public:
     // Disconnect flush first too.
     virtual void Flush() {}
     virtual std::string_view GetName() const { return "unknown"; }
+    // The connection's source IPv4 address (network order); 0 when unknown,
+    // and then the connection counts against no address.
+    virtual std::uint32_t PeerAddress(std::uint32_t connectionId) const { return 0; }
 };
 
 }  // namespace zorv::net

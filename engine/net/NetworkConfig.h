@@ -9,6 +9,9 @@ namespace zorv::net {
 
 struct NetworkConfig {
     std::uint32_t maxConnections = 32;
+    // Connections one source address may hold at once (admitted and pending):
+    // a household or a LAN party shares an address, a flood of ports does not take every slot.
+    std::uint32_t maxConnectionsPerAddress = 4;
     std::uint32_t tickRate = 30;
     float simLatency = 0.0f;  // ms
     float simLoss = 0.0f;     // fraction 0..1

@@ -21,6 +21,8 @@ void FillNetworkHealth(const NetworkSession* session, app::HealthSnapshot& s) {
     const NetworkConfig& config = network->GetConfig();
     s.connections = network->GetConnectedCount();
     s.maxConnections = config.maxConnections;
+    s.maxConnectionsPerAddress = config.maxConnectionsPerAddress;
+    s.full = network->IsFull();
     s.snapshotRate = config.tickRate;
     s.deltaReplication = config.deltaReplication;
     s.reconnecting = network->IsReconnecting();
@@ -28,6 +30,7 @@ void FillNetworkHealth(const NetworkSession* session, app::HealthSnapshot& s) {
     s.bytesSent = network->BytesSent();
     s.bytesReceived = network->BytesReceived();
     s.refusedConnections = network->RefusedConnections();
+    s.refusedByAddress = network->RefusedByAddress();
     for (const Connection& c : network->GetConnections())
         s.peers.push_back({c.id, c.playerId, c.rttMs});
 

@@ -7,6 +7,7 @@
 #include "core/Log.h"
 #include "net/NetProfiler.h"
 #include "net/NetworkEvents.h"
+#include "platform/UdpSocket.h"
 
 namespace zorv::net {
 
@@ -24,6 +25,17 @@ void PublishDisconnected(std::uint8_t playerId, const char* reason) {
 
 void PublishReconnect(std::int32_t attempt, std::int32_t max, bool succeeded, bool gaveUp) {
     core::EventBus::Instance().Publish(ReconnectEvent{attempt, max, succeeded, gaveUp});
+}
+
+// Warnings are limited per address where the transport names one, so the
+// ports of one address count as one peer; otherwise per connection.
+constexpr std::uint64_t kAddressKey = 1ull << 32;
+std::uint64_t WarningKey(std::uint32_t id, std::uint32_t address) { return address ? kAddressKey | address : id; }
+
+std::string PeerName(std::uint64_t key) {
+    if (!(key & kAddressKey)) return fmt::format("connection {}", key);
+    char text[16];
+    return fmt::format("address {}", platform::FormatIPv4(static_cast<std::uint32_t>(key), text));
 }
 
 }  // namespace
@@ -81,6 +93,7 @@ bool NetworkManager::ConnectToServer() {
     m_localPlayerId = kNoPlayerId;
     m_serverConnectionId = 1;
     m_connections.clear();
+    m_connectionsPerAddress.clear();
     AddConnection(m_serverConnectionId);
     SendControl(m_serverConnectionId, MessageType::ConnReq, true);
     Log<"Network">(LogLevel::Info, "Connecting to {}:{}{}", m_serverHost, m_serverPort,
@@ -88,12 +101,69 @@ bool NetworkManager::ConnectToServer() {
     return true;
 }
 
-Connection& NetworkManager::AddConnection(std::uint32_t id) {
+Connection& NetworkManager::AddConnection(std::uint32_t id, std::uint32_t address) {
     Connection& connection = m_connections[id];
     connection = Connection{};
     connection.id = id;
     connection.lastReceiveAt = m_now;
+    connection.address = address;
+    if (address) ++m_connectionsPerAddress[address];
     return connection;
+}
+
+void NetworkManager::EraseConnection(std::uint32_t id) {
+    auto found = m_connections.find(id);
+    if (found == m_connections.end()) return;
+    const std::uint32_t address = found->second.address;
+    m_connections.erase(found);
+    m_warnings.Forget(id, m_now);
+    if (!address) return;
+    auto held = m_connectionsPerAddress.find(address);
+    if (held != m_connectionsPerAddress.end() && --held->second == 0) {
+        m_connectionsPerAddress.erase(held);
+        m_warnings.Forget(WarningKey(id, address), m_now);
+    }
+}
+
+bool NetworkManager::AdmitPeerWarning(std::uint32_t id, std::string_view kind) {
+    const std::uint64_t key = WarningKey(id, m_transport ? m_transport->PeerAddress(id) : 0);
+    return m_warnings.Admit(key, kind, m_now, [key] { return PeerName(key); });
+}
+
+template <typename... Args>
+void NetworkManager::PeerWarning(std::uint32_t id, std::string_view kind, fmt::format_string<Args...> format,
+                                 Args&&... args) {
+    if (AdmitPeerWarning(id, kind)) Log<"Network">(LogLevel::Warning, format, std::forward<Args>(args)...);
+}
+
+Connection* NetworkManager::Admit(std::uint32_t id, bool late) {
+    if (m_connections.size() >= m_config.maxConnections) {
+        if (late)
+            PeerWarning(id, "server full", "Connection request from {} rejected: server full", id);
+        else
+            PeerWarning(id, "server full", "Peer {} rejected: server full", id);
+        RejectConnection(id);
+        return nullptr;
+    }
+    const std::uint32_t address = m_transport->PeerAddress(id);
+    if (address) {
+        auto held = m_connectionsPerAddress.find(address);
+        if (held != m_connectionsPerAddress.end() && held->second >= m_config.maxConnectionsPerAddress) {
+            char text[16];
+            PeerWarning(id, "address allowance",
+                        "Peer {} rejected: {} already holds {} connections (--max-connections-per-address={})", id,
+                        platform::FormatIPv4(address, text), held->second, m_config.maxConnectionsPerAddress);
+            ++m_refusedByAddress;
+            RejectConnection(id, DenyReason::AddressLimit);
+            return nullptr;
+        }
+    }
+    Connection& connection = AddConnection(id, address);
+    if (late)
+        Log<"Network">(LogLevel::Info, "New connection pending (late accept): {}", id);
+    else
+        Log<"Network">(LogLevel::Info, "New connection pending: {}", id);
+    return &connection;
 }
 
 void NetworkManager::Update(double dt) {
@@ -125,13 +195,7 @@ void NetworkManager::AcceptNewConnections() {
     for (std::uint32_t id = m_transport->PopNewConnection(); id != kInvalidConnectionId;
          id = m_transport->PopNewConnection()) {
         if (m_connections.contains(id)) continue;
-        if (m_connections.size() < m_config.maxConnections) {
-            AddConnection(id);
-            Log<"Network">(LogLevel::Info, "New connection pending: {}", id);
-        } else {
-            Log<"Network">(LogLevel::Warning, "Peer {} rejected: server full", id);
-            RejectConnection(id);
-        }
+        Admit(id, false);
     }
 }
 
@@ -154,7 +218,7 @@ void NetworkManager::HandleMessage(std::uint32_t id, const NetMessage& message) 
     switch (static_cast<MessageType>(message.type)) {
         case MessageType::ConnReq: HandleConnectRequest(id); return;
         case MessageType::ConnAcc: HandleConnectAccept(id, message); return;
-        case MessageType::ConnDeny: HandleConnectDenied(id); return;
+        case MessageType::ConnDeny: HandleConnectDenied(id, message); return;
         case MessageType::Disconnect: HandleDisconnect(id, "Disconnected"); return;
         case MessageType::Ping: HandlePing(id, message); return;
         case MessageType::Pong: HandlePong(id); return;
@@ -170,17 +234,9 @@ void NetworkManager::HandleMessage(std::uint32_t id, const NetMessage& message) 
 void NetworkManager::HandleConnectRequest(std::uint32_t id) {
     if (m_role != NetworkRole::Server) return;
     auto found = m_connections.find(id);
-    if (found == m_connections.end()) {
-        if (m_connections.size() >= m_config.maxConnections) {
-            Log<"Network">(LogLevel::Warning, "Connection request from {} rejected: server full", id);
-            RejectConnection(id);
-            return;
-        }
-        AddConnection(id);
-        Log<"Network">(LogLevel::Info, "New connection pending (late accept): {}", id);
-        found = m_connections.find(id);
-    }
-    Connection& connection = found->second;
+    Connection* known = found != m_connections.end() ? &found->second : Admit(id, true);
+    if (!known) return;
+    Connection& connection = *known;
     // A repeated request (a resent or duplicated ConnReq) keeps the player's id.
     if (connection.state == ConnectionState::Connected && connection.playerId != kNoPlayerId) {
         SendControl(id, MessageType::ConnAcc, true, 0, {connection.playerId});
@@ -188,8 +244,8 @@ void NetworkManager::HandleConnectRequest(std::uint32_t id) {
     }
     const std::uint8_t playerId = TakePlayerId();
     if (playerId == kNoPlayerId) {
-        Log<"Network">(LogLevel::Warning, "Connection request from {} rejected: no player ids left", id);
-        m_connections.erase(id);
+        PeerWarning(id, "no player ids", "Connection request from {} rejected: no player ids left", id);
+        EraseConnection(id);
         RejectConnection(id);
         return;
     }
@@ -235,17 +291,22 @@ void NetworkManager::HandleConnectAccept(std::uint32_t id, const NetMessage& mes
     core::EventBus::Instance().Publish(PlayerConnectedEvent{m_localPlayerId, true});
 }
 
-void NetworkManager::HandleConnectDenied(std::uint32_t id) {
+void NetworkManager::HandleConnectDenied(std::uint32_t id, const NetMessage& message) {
     if (m_role != NetworkRole::Client || id != m_serverConnectionId) return;
+    // An empty payload is a full server; a reason byte says why otherwise.
+    const bool addressLimit =
+        !message.payload.empty() && message.payload[0] == static_cast<std::uint8_t>(DenyReason::AddressLimit);
+    const char* why = addressLimit ? "too many connections from this address" : "full";
     if (m_reconnecting) {
-        Log<"Network">(LogLevel::Error, "Reconnect attempt {}/{} to {}:{} denied by the server (full) - giving up",
-                       m_reconnectAttempt, m_config.maxReconnectAttempts, m_serverHost, m_serverPort);
+        Log<"Network">(LogLevel::Error, "Reconnect attempt {}/{} to {}:{} denied by the server ({}) - giving up",
+                       m_reconnectAttempt, m_config.maxReconnectAttempts, m_serverHost, m_serverPort, why);
         PublishReconnect(m_reconnectAttempt, m_config.maxReconnectAttempts, false, true);
     } else {
-        Log<"Network">(LogLevel::Error, "Connection to {}:{} denied by the server (full)", m_serverHost, m_serverPort);
+        Log<"Network">(LogLevel::Error, "Connection to {}:{} denied by the server ({})", m_serverHost, m_serverPort,
+                       why);
         PublishDisconnected(kNoPlayerId, "Denied");
     }
-    m_connections.erase(id);
+    EraseConnection(id);
     Shutdown();
 }
 
@@ -263,7 +324,7 @@ void NetworkManager::HandleDisconnect(std::uint32_t id, const char* reason) {
         PublishDisconnected(connection.playerId, reason);
     }
     ReleasePlayerId(connection.playerId);
-    m_connections.erase(found);
+    EraseConnection(id);
     m_transport->ClosePeer(id);
     if (serverLink && m_config.maxReconnectAttempts > 0) ScheduleReconnect();
 }
@@ -279,9 +340,11 @@ void NetworkManager::HandlePong(std::uint32_t id) {
     found->second.rttMs = static_cast<float>((m_now - found->second.lastPingSentAt) * 1000.0);
 }
 
-void NetworkManager::RejectConnection(std::uint32_t id) {
+void NetworkManager::RejectConnection(std::uint32_t id, DenyReason reason) {
     ++m_refusedConnections;
-    SendControl(id, MessageType::ConnDeny, false);
+    std::vector<std::uint8_t> payload;
+    if (reason != DenyReason::Full) payload.push_back(static_cast<std::uint8_t>(reason));
+    SendControl(id, MessageType::ConnDeny, false, 0, payload);
     m_transport->ClosePeer(id);
 }
 
@@ -299,9 +362,9 @@ void NetworkManager::CheckTimeouts() {
             Log<"Network">(LogLevel::Warning, "Lost connection to server: no traffic for {:.1f}s",
                            m_config.timeoutSeconds);
         } else {
-            Log<"Network">(LogLevel::Warning, "Connection {} (player {}) timed out after {:.1f}s of silence{}", id,
-                           found->second.playerId, m_config.timeoutSeconds,
-                           found->second.state == ConnectionState::Connecting ? " (handshake never completed)" : "");
+            PeerWarning(id, "timed out", "Connection {} (player {}) timed out after {:.1f}s of silence{}", id,
+                        found->second.playerId, m_config.timeoutSeconds,
+                        found->second.state == ConnectionState::Connecting ? " (handshake never completed)" : "");
         }
         HandleDisconnect(id, "Timed out");
     }
@@ -390,6 +453,8 @@ void NetworkManager::Disconnect() {
 void NetworkManager::Shutdown() {
     if (m_transport) m_transport->Disconnect();
     m_connections.clear();
+    m_connectionsPerAddress.clear();
+    m_warnings.ForgetAll(m_now);
     m_role = NetworkRole::None;
     m_active = false;
     m_now = 0.0;
@@ -415,6 +480,12 @@ std::vector<Connection> NetworkManager::GetConnections() const {
     for (const auto& [id, connection] : m_connections) out.push_back(connection);
     std::sort(out.begin(), out.end(), [](const Connection& a, const Connection& b) { return a.id < b.id; });
     return out;
+}
+
+bool NetworkManager::IsFull() const {
+    if (m_role != NetworkRole::Server) return false;
+    // Ids 0 (the server) to 254 held: 255 means none.
+    return m_connections.size() >= m_config.maxConnections || m_playerIdsHeld.count() >= kNoPlayerId;
 }
 
 std::uint32_t NetworkManager::GetConnectedCount() const {

@@ -13,10 +13,13 @@
 #include <unordered_map>
 #include <vector>
 
+#include <fmt/core.h>
+
 #include "net/Connection.h"
 #include "net/ITransport.h"
 #include "net/NetMessage.h"
 #include "net/NetworkConfig.h"
+#include "net/PeerWarnings.h"
 
 namespace zorv::net {
 
@@ -68,8 +71,18 @@ public:
     std::uint64_t BytesReceived() const { return m_bytesReceived; }
     std::uint64_t MessagesSent() const { return m_messagesSent; }
     std::uint64_t MessagesReceived() const { return m_messagesReceived; }
-    // Connections the server turned away: full, or out of player ids.
+    // Connections the server turned away: full, out of player ids, or over their address's allowance.
     std::uint64_t RefusedConnections() const { return m_refusedConnections; }
+    // Those of them refused because their address already held its allowance.
+    std::uint64_t RefusedByAddress() const { return m_refusedByAddress; }
+    // A server that would refuse the next connection: every slot held, or no player id left.
+    bool IsFull() const;
+    // Whether a warning of `kind` that connection `id`'s messages caused is to
+    // be logged now: the first few per peer (its address where the transport
+    // names one) and kind are, the rest are counted and reported a line per interval.
+    bool AdmitPeerWarning(std::uint32_t id, std::string_view kind);
+    // Warnings the peers caused that were counted and not logged.
+    std::uint64_t DroppedWarnings() const { return m_warnings.Dropped(); }
     const std::array<std::uint64_t, kMessageKindCount>& SentByKind() const { return m_sentByKind; }
     const std::array<std::uint64_t, kMessageKindCount>& ReceivedByKind() const { return m_receivedByKind; }
 
@@ -80,11 +93,19 @@ private:
     void HandleMessage(std::uint32_t id, const NetMessage& message);
     void HandleConnectRequest(std::uint32_t id);
     void HandleConnectAccept(std::uint32_t id, const NetMessage& message);
-    void HandleConnectDenied(std::uint32_t id);
+    void HandleConnectDenied(std::uint32_t id, const NetMessage& message);
     void HandleDisconnect(std::uint32_t id, const char* reason);
     void HandlePing(std::uint32_t id, const NetMessage& message);
     void HandlePong(std::uint32_t id);
-    void RejectConnection(std::uint32_t id);
+    // Why a connection is denied; the client's message names it.
+    enum class DenyReason : std::uint8_t { Full = 0, AddressLimit = 1 };
+    void RejectConnection(std::uint32_t id, DenyReason reason = DenyReason::Full);
+    // Admits a connection the table does not know yet, or refuses it; null when refused.
+    Connection* Admit(std::uint32_t id, bool late);
+    void EraseConnection(std::uint32_t id);
+    // One warning a peer caused, limited per peer and kind.
+    template <typename... Args>
+    void PeerWarning(std::uint32_t id, std::string_view kind, fmt::format_string<Args...> format, Args&&... args);
     void CheckTimeouts();
     void ScheduleReconnect();
     void UpdateReconnect();
@@ -92,7 +113,7 @@ private:
     void SendControl(std::uint32_t id, MessageType kind, bool reliable, std::uint16_t sequence = 0,
                      const std::vector<std::uint8_t>& payload = {});
     void CountSent(const NetMessage& message, std::size_t size, std::uint64_t destinations);
-    Connection& AddConnection(std::uint32_t id);
+    Connection& AddConnection(std::uint32_t id, std::uint32_t address = 0);
     std::uint8_t TakePlayerId();
     void ReleasePlayerId(std::uint8_t playerId);
 
@@ -108,6 +129,9 @@ private:
     std::bitset<256> m_playerIdsHeld;
     std::vector<std::uint8_t> m_releasedPlayerIds;
     std::uint64_t m_refusedConnections = 0;
+    std::uint64_t m_refusedByAddress = 0;
+    std::unordered_map<std::uint32_t, std::uint32_t> m_connectionsPerAddress;
+    PeerWarnings m_warnings;
     double m_now = 0.0;
     double m_pingInterval = 1.0;
     double m_lastPingRound = 0.0;

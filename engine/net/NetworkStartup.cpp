@@ -53,6 +53,13 @@ bool StartNetworkSession(const NetworkStartOptions& options, const std::string& 
             Log<"Network">(LogLevel::Warning, "--max-connections={} out of range (1-1024); using {}",
                            *options.maxConnections, config.maxConnections);
     }
+    if (options.maxConnectionsPerAddress) {
+        if (auto value = core::ParseWhole<std::uint32_t>(*options.maxConnectionsPerAddress, 1, 1024))
+            config.maxConnectionsPerAddress = *value;
+        else
+            Log<"Network">(LogLevel::Warning, "--max-connections-per-address={} out of range (1-1024); using {}",
+                           *options.maxConnectionsPerAddress, config.maxConnectionsPerAddress);
+    }
     if (options.replication) {
         if (*options.replication == "delta")
             config.deltaReplication = true;
@@ -123,6 +130,8 @@ bool StartNetworkSession(const NetworkStartOptions& options, const std::string& 
         }
         Log<"Network">(LogLevel::Info, "{} listening on UDP {} (max {} connections)",
                        options.server ? "Dedicated server" : "Listen server", port, config.maxConnections);
+        Log<"Network">(LogLevel::Info, "At most {} connections from one address (--max-connections-per-address)",
+                       config.maxConnectionsPerAddress);
     } else {
         if (host.empty() || !session.network->Connect(host, connectPort)) {
             Log<"Network">(LogLevel::Error, "Failed to start connecting to '{}:{}'", host, connectPort);

@@ -27,6 +27,7 @@ struct NetworkStartOptions {
     std::optional<std::string> connect;
     std::optional<std::string> port;
     std::optional<std::string> maxConnections;
+    std::optional<std::string> maxConnectionsPerAddress;
     std::optional<std::string> replication;
     std::optional<std::string> snapshotRate;
     bool netProfile = false;

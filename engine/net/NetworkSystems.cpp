@@ -99,6 +99,10 @@ void Register(core::World& world, NetworkManager& network, ReplicationManager* r
         world.AddSystem({"NetworkTick", 0, -100, [&network](core::World&, double dt) { network.Update(dt); }});
     }
     if (replication) {
+        // Only a client applies payloads, and all of them come from its server.
+        replication->admitWarning = [&network](std::string_view kind) {
+            return network.AdmitPeerWarning(network.GetServerConnectionId(), kind);
+        };
         auto sendState = std::make_shared<SendState>();
         world.AddSystem({"NetworkReplicationSend", 2, 100,
                          [&network, replication, sendState](core::World& w, double dt) {
@@ -142,9 +146,14 @@ void Register(core::World& world, NetworkManager& network, ReplicationManager* r
                          }});
     }
     if (rpc) {
-        network.SetMessageHandler(MessageType::RPC, [rpc](std::uint32_t connectionId, const NetMessage& message) {
+        rpc->admitWarning = [&network](std::uint32_t connectionId, std::string_view kind) {
+            return network.AdmitPeerWarning(connectionId, kind);
+        };
+        network.SetMessageHandler(MessageType::RPC, [rpc, &network](std::uint32_t connectionId,
+                                                                   const NetMessage& message) {
             ByteReader reader(message.payload.data(), message.payload.size());
-            if (!rpc->Receive(connectionId, reader)) Log<"Network">(LogLevel::Warning, "Unknown RPC received");
+            if (!rpc->Receive(connectionId, reader) && network.AdmitPeerWarning(connectionId, "refused RPC"))
+                Log<"Network">(LogLevel::Warning, "Unknown RPC received");
         });
     }
     Log<"Network">(LogLevel::Info, "Network systems registered with ECS world (tick={}, replication={}, rpc={})", tick,

@@ -39,7 +39,7 @@ bool RPCManager::Receive(std::uint32_t connectionId, ByteReader& reader) {
     const std::uint32_t length = reader.ReadU32();
     auto found = m_byId.find(id);
     if (found == m_byId.end()) {
-        Log<"Network">(LogLevel::Warning, "Received unknown RPC id={}", id);
+        if (Admit(connectionId, "unknown RPC id")) Log<"Network">(LogLevel::Warning, "Received unknown RPC id={}", id);
         reader.Skip(length);
         return false;
     }
@@ -50,7 +50,8 @@ bool RPCManager::Receive(std::uint32_t connectionId, ByteReader& reader) {
         return true;
     }
     if (reader.Remaining() < length) {
-        Log<"Network">(LogLevel::Warning, "RPC '{}' has insufficient data (expected {} bytes)", entry.name, length);
+        if (Admit(connectionId, "short RPC arguments"))
+            Log<"Network">(LogLevel::Warning, "RPC '{}' has insufficient data (expected {} bytes)", entry.name, length);
         return false;
     }
     std::vector<std::uint8_t> copy(reader.data + reader.pos, reader.data + reader.pos + length);

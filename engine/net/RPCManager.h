@@ -39,7 +39,15 @@ public:
     const RPCEntry* FindById(std::uint32_t id) const;
     const std::vector<RPCEntry>& Entries() const { return m_entries; }
 
+    // Whether a warning a received call caused is logged (the connection
+    // manager limits them per peer and kind); none set: every one is.
+    std::function<bool(std::uint32_t connectionId, std::string_view kind)> admitWarning;
+
 private:
+    bool Admit(std::uint32_t connectionId, std::string_view kind) const {
+        return !admitWarning || admitWarning(connectionId, kind);
+    }
+
     std::vector<RPCEntry> m_entries;
     std::unordered_map<std::string, std::size_t> m_byName;
     std::unordered_map<std::uint32_t, std::size_t> m_byId;

@@ -316,11 +316,11 @@ void ReliableChannel::ReadPacket(const std::uint8_t* data, std::size_t size, dou
         if (flags & MessageFlags::kReliable) {
             m_ackPending = true;
             if (id == m_nextExpectedId) {
-                DeliverReliable(std::move(payload), fragment, out);
+                DeliverReliable(std::move(payload), fragment, now, out);
                 ++m_nextExpectedId;
                 for (auto stored = m_outOfOrder.find(m_nextExpectedId); stored != m_outOfOrder.end();
                      stored = m_outOfOrder.find(m_nextExpectedId)) {
-                    DeliverReliable(std::move(stored->second.data), stored->second.fragment, out);
+                    DeliverReliable(std::move(stored->second.data), stored->second.fragment, now, out);
                     m_outOfOrder.erase(stored);
                     ++m_nextExpectedId;
                 }
@@ -350,7 +350,11 @@ void ReliableChannel::ReadPacket(const std::uint8_t* data, std::size_t size, dou
     }
 }
 
-void ReliableChannel::DeliverReliable(Bytes&& payload, bool fragment, std::vector<Bytes>& out) {
+bool ReliableChannel::AdmitWarning(std::string_view kind, double now) {
+    return m_warnings.Admit(0, kind, now, [this] { return m_peerName; });
+}
+
+void ReliableChannel::DeliverReliable(Bytes&& payload, bool fragment, double now, std::vector<Bytes>& out) {
     if (!fragment) {
         out.push_back(std::move(payload));
         return;
@@ -362,16 +366,18 @@ void ReliableChannel::DeliverReliable(Bytes&& payload, bool fragment, std::vecto
         m_fragmentGroup = header.group;
         m_nextFragmentIndex = 0;
     } else if (header.group != m_fragmentGroup || header.index != m_nextFragmentIndex) {
-        Log<"Network">(LogLevel::Warning, "Reliable fragment out of sequence (group {} index {}); dropping message",
-                       header.group, header.index);
+        if (AdmitWarning("fragment out of sequence", now))
+            Log<"Network">(LogLevel::Warning, "Reliable fragment out of sequence (group {} index {}); dropping message",
+                           header.group, header.index);
         m_fragmentBuffer.clear();
         m_nextFragmentIndex = 0;
         return;
     }
     const std::size_t piece = payload.size() - kFragmentHeaderSize;
     if (m_fragmentBuffer.size() + piece > kMaxMessageBytes) {
-        Log<"Network">(LogLevel::Warning, "Reliable fragment group {} exceeds {} bytes; dropping message", header.group,
-                       kMaxMessageBytes);
+        if (AdmitWarning("fragment group too large", now))
+            Log<"Network">(LogLevel::Warning, "Reliable fragment group {} exceeds {} bytes; dropping message",
+                           header.group, kMaxMessageBytes);
         m_fragmentBuffer.clear();
         m_fragmentBuffer.shrink_to_fit();
         m_nextFragmentIndex = 0;

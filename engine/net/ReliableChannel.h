@@ -8,8 +8,11 @@
 #include <cstdint>
 #include <deque>
 #include <limits>
+#include <string>
 #include <unordered_map>
 #include <vector>
+
+#include "net/PeerWarnings.h"
 
 namespace zorv::net {
 
@@ -69,6 +72,11 @@ public:
     // The same, appending to a list the caller reuses.
     void ReadPacket(const std::uint8_t* data, std::size_t size, double now, std::vector<Bytes>& out);
 
+    // Names the peer in the lines that report its dropped warnings.
+    void SetPeerName(std::string name) { m_peerName = std::move(name); }
+    // Reports the warnings still counted and not logged (the peer is going).
+    void ReportDroppedWarnings(double now) { m_warnings.ForgetAll(now); }
+
     bool HasPendingSend(double now) const;
     double ResendInterval() const;
     std::uint32_t UnackedCount() const;
@@ -121,7 +129,8 @@ private:
     bool Fragment(const std::uint8_t* data, std::size_t size, std::vector<StoredEntry>& pieces);
     std::uint32_t AckBits() const;
     void AckPacket(std::uint16_t sequence, double now);
-    void DeliverReliable(Bytes&& payload, bool fragment, std::vector<Bytes>& out);
+    void DeliverReliable(Bytes&& payload, bool fragment, double now, std::vector<Bytes>& out);
+    bool AdmitWarning(std::string_view kind, double now);
     void DeliverUnreliable(Bytes&& payload, bool fragment, double now, std::vector<Bytes>& out);
     void DropAckedFront();
     // Whether a sent, unacked entry is due; scanning refreshes m_earliestSent.
@@ -179,6 +188,9 @@ private:
     std::size_t m_unreliableHeldBytes = 0;
     bool m_ackPending = false;
     std::uint32_t m_packetsSinceBuild = 0;
+    // The peer's malformed fragments cost a few lines, then a count.
+    PeerWarnings m_warnings;
+    std::string m_peerName = "a peer";
 };
 
 }  // namespace zorv::net

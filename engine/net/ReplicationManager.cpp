@@ -30,6 +30,15 @@ std::vector<ReplicatedEntity> CollectReplicated(core::World& world, const NetIdS
     return out;
 }
 
+// Entities carrying ReplicatedComponent, from the archetypes' row counts.
+std::uint64_t CountReplicated(const core::World& world) {
+    const std::uint32_t type = core::ComponentTypeId<ReplicatedComponent>();
+    std::uint64_t count = 0;
+    for (const auto& archetype : world.GetArchetypes())
+        if (archetype->FindColumn(type) >= 0) count += archetype->GetEntityCount();
+    return count;
+}
+
 // A checked plan of what a payload will do, built before the world is touched.
 struct PlannedComponent {
     std::uint32_t wireId;
@@ -162,7 +171,7 @@ void ReplicationManager::ApplySnapshot(core::World& world, ByteReader& reader) {
             const std::uint32_t wire = reader.ReadU32();
             if (wire >= types.size()) {
                 // Without lengths the rest cannot be found: what came before is applied.
-                Log<"Network">(LogLevel::Warning, "Unknown replicated component wireID={} during deserialization", wire);
+                Warn("unknown component", wire);
                 stopped = true;
                 break;
             }
@@ -178,6 +187,7 @@ void ReplicationManager::ApplySnapshot(core::World& world, ByteReader& reader) {
 
     for (const PlannedEntity& entity : plan) {
         const EntityID local = ResolveEntity(world, entity.netId);
+        if (!local.IsValid()) continue;
         for (const PlannedComponent& component : entity.components) {
             ByteReader at(reader.data, reader.size);
             at.pos = component.offset;
@@ -237,6 +247,7 @@ std::uint32_t ReplicationManager::ApplyDelta(core::World& world, ByteReader& rea
 
     for (const PlannedEntity& entity : plan) {
         const EntityID local = ResolveEntity(world, entity.netId);
+        if (!local.IsValid()) continue;
         for (const PlannedComponent& component : entity.components) {
             ByteReader at(reader.data, reader.size);
             at.pos = component.offset;
@@ -247,8 +258,9 @@ std::uint32_t ReplicationManager::ApplyDelta(core::World& world, ByteReader& rea
         const std::uint32_t netId = reader.ReadU32();
         auto found = netToLocal.find(netId);
         if (found == netToLocal.end()) continue;
-        if (world.IsAlive(found->second)) world.DestroyEntity(found->second);
+        Destroy(world, found->second);
         netToLocal.erase(found);
+        m_sceneMatched.erase(netId);
     }
     const std::uint32_t total = changedCount + removedCount;
     ++snapshotsIn;
@@ -259,32 +271,79 @@ std::uint32_t ReplicationManager::ApplyDelta(core::World& world, ByteReader& rea
 }
 
 EntityID ReplicationManager::ResolveEntity(core::World& world, std::uint32_t netId) {
-    if (auto found = netToLocal.find(netId); found != netToLocal.end() && world.IsAlive(found->second))
-        return found->second;
+    auto found = netToLocal.find(netId);
+    if (found != netToLocal.end()) {
+        if (world.IsAlive(found->second)) return found->second;
+        // Destroyed here behind the manager's back: found or made afresh below.
+        netToLocal.erase(found);
+        m_sceneMatched.erase(netId);
+    }
     if (netId >= kFirstSceneNetId) {
-        EntityID match = kNullEntity;
-        world.Each<ReplicatedComponent>([&](EntityID e, ReplicatedComponent& r) {
-            if (!match.IsValid() && r.networkId == netId) match = e;
-        });
-        if (match.IsValid()) {
+        if (const EntityID match = FindSceneEntity(world, netId); match.IsValid()) {
             netToLocal[netId] = match;
+            m_sceneMatched.insert(netId);
             return match;
         }
+    }
+    if (CreatedEntityCount() >= maxPeerEntities) {
+        ++refusedEntities;
+        Warn("entity bound", netId);
+        return kNullEntity;
     }
     const EntityID created = world.CreateEntity();
     netToLocal[netId] = created;
     world.AddComponent<ReplicatedComponent>(created, ReplicatedComponent{netId});
+    ++m_indexedCount;
     return created;
+}
+
+EntityID ReplicationManager::FindSceneEntity(core::World& world, std::uint32_t netId) {
+    // Only entities that others added or removed change the count: a flood of
+    // new ids from the peer never walks the world.
+    const std::uint64_t count = CountReplicated(world);
+    if (!m_sceneIndexBuilt || count != m_indexedCount) {
+        m_sceneIndex.clear();
+        world.Each<ReplicatedComponent>([&](EntityID e, ReplicatedComponent& r) {
+            if (r.networkId >= kFirstSceneNetId) m_sceneIndex.try_emplace(r.networkId, e);
+        });
+        m_indexedCount = count;
+        m_sceneIndexBuilt = true;
+    }
+    auto found = m_sceneIndex.find(netId);
+    if (found == m_sceneIndex.end()) return kNullEntity;
+    const EntityID e = found->second;
+    if (world.IsAlive(e) && world.HasComponent<ReplicatedComponent>(e) &&
+        world.GetComponent<ReplicatedComponent>(e).networkId == netId)
+        return e;
+    m_sceneIndex.erase(found);
+    return kNullEntity;
+}
+
+void ReplicationManager::Destroy(core::World& world, EntityID entity) {
+    if (!world.IsAlive(entity)) return;
+    if (world.HasComponent<ReplicatedComponent>(entity) && m_indexedCount > 0) --m_indexedCount;
+    world.DestroyEntity(entity);
+}
+
+void ReplicationManager::Warn(std::string_view kind, std::uint32_t value) {
+    if (admitWarning && !admitWarning(kind)) return;
+    if (kind == "unknown component")
+        Log<"Network">(LogLevel::Warning, "Unknown replicated component wireID={} during deserialization", value);
+    else
+        Log<"Network">(LogLevel::Warning,
+                       "Replicated entity {} ignored: the server's payloads have made {} entities, the most they may",
+                       value, maxPeerEntities);
 }
 
 std::uint32_t ReplicationManager::ClearReplicatedEntities(core::World& world) {
     std::uint32_t destroyed = 0;
     for (const auto& [netId, entity] : netToLocal) {
         if (!world.IsAlive(entity)) continue;
-        world.DestroyEntity(entity);
+        Destroy(world, entity);
         ++destroyed;
     }
     netToLocal.clear();
+    m_sceneMatched.clear();
     return destroyed;
 }
 

@@ -2,7 +2,8 @@
 // Turns the replicated part of a world into snapshot and per-peer delta
 // payloads on the server, and back into mirrored entities on the client.
 // Does no networking. Received payloads are checked whole before the world
-// is touched: counts that the payload's length cannot hold refuse it.
+// is touched: counts that the payload's length cannot hold refuse it, and the
+// entities the sending peer can make are bounded and found without a scan.
 
 #include <cstdint>
 #include <cstring>
@@ -21,6 +22,9 @@
 namespace zorv::net {
 
 constexpr std::uint32_t kFirstSceneNetId = kSceneNetworkIdBase;
+// Entities one peer's payloads may create: far more than a game replicates,
+// far less than the memory a flood of new ids would otherwise take.
+constexpr std::uint32_t kMaxPeerEntities = 65536;
 
 struct ReplicatedTypeInfo {
     std::uint32_t componentTypeId = 0;
@@ -47,8 +51,14 @@ public:
     // Both refuse a payload whose counts or sizes do not fit it, changing nothing.
     void ApplySnapshot(core::World& world, ByteReader& reader);
     std::uint32_t ApplyDelta(core::World& world, ByteReader& reader);
+    // The local mirror of netId, found or created; the null entity when the id
+    // is new and the peer has made its `maxPeerEntities` already.
     EntityID ResolveEntity(core::World& world, std::uint32_t netId);
     std::uint32_t ClearReplicatedEntities(core::World& world);
+    // Mirrors the peer's payloads have created that are still mapped.
+    std::uint32_t CreatedEntityCount() const {
+        return static_cast<std::uint32_t>(netToLocal.size() - m_sceneMatched.size());
+    }
 
     const std::vector<ReplicatedTypeInfo>& Types() const { return types; }
 
@@ -64,7 +74,25 @@ public:
     std::uint64_t bytesOut = 0;
     std::uint64_t deltasApplied = 0;
     std::uint64_t rejectedPayloads = 0;
+    std::uint32_t maxPeerEntities = kMaxPeerEntities;
+    std::uint64_t refusedEntities = 0;  // new ids turned away at the bound
     std::unordered_map<std::uint32_t, EntityID> netToLocal;
+    // Whether a warning the peer's payload caused is logged (the connection
+    // manager limits them per peer and kind); none set: every one is.
+    std::function<bool(std::string_view kind)> admitWarning;
+
+private:
+    EntityID FindSceneEntity(core::World& world, std::uint32_t netId);
+    void Destroy(core::World& world, EntityID entity);
+    void Warn(std::string_view kind, std::uint32_t value);
+
+    // Scene ids of the world's own entities, first in world order; rebuilt only
+    // when the count of replicated entities differs from what this manager did to it.
+    std::unordered_map<std::uint32_t, EntityID> m_sceneIndex;
+    std::uint64_t m_indexedCount = 0;
+    bool m_sceneIndexBuilt = false;
+    // Net ids mapped to scene entities rather than created (they count against no bound).
+    std::unordered_set<std::uint32_t> m_sceneMatched;
 };
 
 // Gives scene entities unique ids from kFirstSceneNetId up; returns how many changed.

@@ -28,6 +28,10 @@ std::string ShortKeyHex(const Key32& key) { return BytesToHex(key.data(), 8); }
 
 bool SameKey(const std::uint8_t* a, const Key32& b) { return sodium_memcmp(a, b.data(), b.size()) == 0; }
 
+std::uint64_t EndpointKey(std::uint32_t address, std::uint16_t port) {
+    return static_cast<std::uint64_t>(address) << 16 | port;
+}
+
 }  // namespace
 
 UdpTransport::UdpTransport()
@@ -104,6 +108,7 @@ bool UdpTransport::Connect(const std::string& host, std::uint16_t port) {
     server.port = port;
     server.connectionId = m_nextConnectionId++;
     m_peers[server.connectionId] = server;
+    m_peerByEndpoint[EndpointKey(server.address, server.port)] = server.connectionId;
     m_active = true;
     m_server = false;
     m_hasServerKey = false;
@@ -126,6 +131,8 @@ void UdpTransport::Disconnect() {
     platform::CloseSocket(m_socket);
     m_active = false;
     m_peers.clear();
+    m_peerByEndpoint.clear();
+    for (auto& [id, channel] : m_channels) channel.ReportDroppedWarnings(m_clock);
     m_channels.clear();
     m_newConnections.clear();
     m_disconnected.clear();
@@ -149,9 +156,13 @@ void UdpTransport::ClosePeer(std::uint32_t connectionId) {
                        "duplicates received",
                        connectionId, c.Rtt() * 1000.0f, c.ResendInterval() * 1000.0, c.ResendCount(), c.UnackedCount(),
                        c.DuplicateCount());
+        channel->second.ReportDroppedWarnings(m_clock);
         m_channels.erase(channel);
     }
-    m_peers.erase(connectionId);
+    if (auto peer = m_peers.find(connectionId); peer != m_peers.end()) {
+        m_peerByEndpoint.erase(EndpointKey(peer->second.address, peer->second.port));
+        m_peers.erase(peer);
+    }
     // A peer closed before anyone took it as new is no new connection any more.
     std::erase(m_newConnections, connectionId);
     m_disconnected.push_back(connectionId);
@@ -197,7 +208,10 @@ void UdpTransport::PrepareSocket() {
 
 ReliableChannel& UdpTransport::GetOrCreateChannel(std::uint32_t connectionId) {
     auto [it, created] = m_channels.try_emplace(connectionId);
-    if (created) it->second.SetMaxPacketSize(kMaxChannelPacket);
+    if (created) {
+        it->second.SetMaxPacketSize(kMaxChannelPacket);
+        it->second.SetPeerName(fmt::format("connection {}", connectionId));
+    }
     return it->second;
 }
 
@@ -409,6 +423,7 @@ std::uint32_t UdpTransport::AddPeer(std::uint32_t address, std::uint16_t port, c
     peer.session = session;
     std::memcpy(peer.handshakeKey.data(), handshakeKey, kKeySize);
     m_peers[id] = peer;
+    m_peerByEndpoint[EndpointKey(address, port)] = id;
     m_channels.erase(id);
     GetOrCreateChannel(id);
     m_newConnections.push_back(id);
@@ -417,9 +432,13 @@ std::uint32_t UdpTransport::AddPeer(std::uint32_t address, std::uint16_t port, c
 }
 
 std::uint32_t UdpTransport::FindPeerByAddress(std::uint32_t address, std::uint16_t port) const {
-    for (const auto& [id, peer] : m_peers)
-        if (peer.address == address && peer.port == port) return id;
-    return kInvalidConnectionId;
+    auto found = m_peerByEndpoint.find(EndpointKey(address, port));
+    return found == m_peerByEndpoint.end() ? kInvalidConnectionId : found->second;
+}
+
+std::uint32_t UdpTransport::PeerAddress(std::uint32_t connectionId) const {
+    auto found = m_peers.find(connectionId);
+    return found == m_peers.end() ? 0 : found->second.address;
 }
 
 std::uint32_t UdpTransport::PopNewConnection() {

@@ -64,6 +64,7 @@ public:
     void Update(double seconds) override;
     void Flush() override;
     std::string_view GetName() const override { return "udp"; }
+    std::uint32_t PeerAddress(std::uint32_t connectionId) const override;
 
     void SetSimulatedConditions(float lossFraction, float latencyMs, float jitterMs);
     void SetServerIdentity(const ServerIdentity& identity) { m_identity = identity; }
@@ -134,6 +135,8 @@ private:
     bool m_active = false;
     bool m_server = false;
     std::unordered_map<std::uint32_t, UdpPeer> m_peers;
+    // (address << 16 | port) -> connection id: each datagram finds its peer at once.
+    std::unordered_map<std::uint64_t, std::uint32_t> m_peerByEndpoint;
     std::uint32_t m_nextConnectionId = 1;
     std::vector<std::uint32_t> m_newConnections;
     std::vector<std::uint32_t> m_disconnected;

@@ -13,6 +13,7 @@
 #include "tests/cli/hostile/FileCases.h"
 #include "tests/cli/hostile/NumberCases.h"
 #include "tests/cli/hostile/PathCases.h"
+#include "tests/cli/hostile/PeerCases.h"
 #include "tests/cli/hostile/ScriptCases.h"
 #include "tests/cli/hostile/ServiceCases.h"
 #include "tests/cli/hostile/StartupCases.h"
@@ -25,7 +26,8 @@ using namespace zorv::test;
 std::vector<HostileCase> AllCases() {
     std::vector<HostileCase> all;
     for (auto list : {ScriptHostileCases, ContentHostileCases, VerseHostileCases, StartupHostileCases,
-                      NumberHostileCases, FileHostileCases, ServiceHostileCases, PathHostileCases}) {
+                      NumberHostileCases, FileHostileCases, ServiceHostileCases, PathHostileCases,
+                      PeerHostileCases}) {
         std::vector<HostileCase> part = list();
         all.insert(all.end(), part.begin(), part.end());
     }

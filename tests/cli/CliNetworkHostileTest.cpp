@@ -1,14 +1,22 @@
 // A dedicated server against hostile peers on 127.0.0.1: a peer that joins and
-// leaves without end, a replayed handshake, and a key file others can read.
-// The peers speak the protocol with the engine's own session and channel code.
+// leaves without end, a replayed handshake, a key file others can read, one
+// address opening many ports, a flood of broken calls; and a client against a
+// hostile server that names new entities without end. The peers speak the
+// protocol with the engine's own session, channel and connection code.
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <initializer_list>
+#include <memory>
 #include <optional>
 #include <regex>
 #include <string>
@@ -18,10 +26,15 @@
 
 #include "net/DatagramProtocol.h"
 #include "net/NetMessage.h"
+#include "net/NetworkManager.h"
+#include "net/PeerWarnings.h"
 #include "net/ReliableChannel.h"
+#include "net/ReplicationManager.h"
 #include "net/SecureSession.h"
 #include "net/ServerIdentity.h"
+#include "net/UdpTransport.h"
 #include "platform/UdpSocket.h"
+#include "tests/cli/CliPeakMemory.h"
 #include "tests/cli/CliPorts.h"
 #include "tests/cli/CliProcess.h"
 #include "tests/cli/CliSupport.h"
@@ -50,8 +63,18 @@ Bytes Frame(DatagramType type, const Bytes& payload) {
 // messages. It keeps the datagrams it sent so a test can send them again.
 class HandmadeClient {
 public:
-    explicit HandmadeClient(std::uint16_t serverPort) : m_serverPort(serverPort), m_socket(platform::OpenUdpSocket()) {
-        if (platform::BindUdpSocket(m_socket, 0)) m_port = platform::GetLocalPort(m_socket).value_or(0);
+    // `from` is the loopback address to send from (all of 127/8 is this host).
+    explicit HandmadeClient(std::uint16_t serverPort, const char* from = nullptr)
+        : m_serverPort(serverPort), m_socket(platform::OpenUdpSocket()) {
+        if (!from) {
+            if (platform::BindUdpSocket(m_socket, 0)) m_port = platform::GetLocalPort(m_socket).value_or(0);
+            return;
+        }
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        inet_pton(AF_INET, from, &local.sin_addr);
+        if (bind(m_socket, reinterpret_cast<sockaddr*>(&local), sizeof local) == 0)
+            m_port = platform::GetLocalPort(m_socket).value_or(0);
     }
     ~HandmadeClient() { platform::CloseSocket(m_socket); }
     HandmadeClient(const HandmadeClient&) = delete;
@@ -90,9 +113,10 @@ public:
         return datagram;
     }
     // One message on the session; returns the data datagram it sent.
-    Bytes SendMessage(MessageType kind, std::uint16_t sequence = 0) {
+    Bytes SendMessage(MessageType kind, std::uint16_t sequence = 0, const Bytes& payload = {}) {
         NetMessage message(kind);
         message.sequence = sequence;
+        message.writeBuffer = payload;
         message.Finalize();
         m_channel.QueueReliable(message.Serialize());
         const Bytes packet = m_channel.BuildPacket(0.0);
@@ -100,8 +124,36 @@ public:
         Send(datagram);
         return datagram;
     }
+    // `count` reliable messages packed into as few datagrams as they fit.
+    void SendMessages(MessageType kind, const Bytes& payload, int count) {
+        NetMessage message(kind);
+        message.writeBuffer = payload;
+        message.Finalize();
+        for (int i = 0; i < count; ++i) m_channel.QueueReliable(message.Serialize());
+        while (m_channel.HasPendingSend(0.0)) {
+            const Bytes packet = m_channel.BuildPacket(0.0);
+            Send(Frame(DatagramType::Data, m_session.Seal(packet.data(), packet.size())));
+        }
+    }
+    // Hello, handshake and a connection request: the server's answer, accept or deny.
+    std::optional<NetMessage> Join() {
+        if (!Hello()) return std::nullopt;
+        Handshake();
+        SendMessage(MessageType::ConnReq);
+        const auto deadline = Clock::now() + std::chrono::seconds(10);
+        while (Clock::now() < deadline) {
+            std::optional<NetMessage> answer = WaitForAny({MessageType::ConnAcc, MessageType::ConnDeny},
+                                                          std::chrono::milliseconds(500));
+            if (answer) return answer;
+            SendMessage(MessageType::ConnReq);  // the session's first datagrams may be lost
+        }
+        return std::nullopt;
+    }
     // Reads the session's messages until one of `kind` arrives or the time is up.
     std::optional<NetMessage> WaitFor(MessageType kind, std::chrono::milliseconds limit) {
+        return WaitForAny({kind}, limit);
+    }
+    std::optional<NetMessage> WaitForAny(std::vector<MessageType> kinds, std::chrono::milliseconds limit) {
         const auto deadline = Clock::now() + limit;
         while (Clock::now() < deadline) {
             std::optional<Bytes> got = Receive();
@@ -114,7 +166,8 @@ public:
             if (!m_session.Open(got->data() + kFrameHeaderSize, got->size() - kFrameHeaderSize, plain)) continue;
             for (const Bytes& bytes : m_channel.ReadPacket(plain, 0.0)) {
                 std::optional<NetMessage> message = NetMessage::Parse(bytes.data(), bytes.size());
-                if (message && message->type == static_cast<std::uint8_t>(kind)) return message;
+                for (MessageType kind : kinds)
+                    if (message && message->type == static_cast<std::uint8_t>(kind)) return message;
             }
         }
         return std::nullopt;
@@ -146,14 +199,134 @@ std::size_t CountOf(const std::string& text, const std::string& part) {
     return count;
 }
 
+// The value of a /metrics sample line ("name value" or "name{labels} value").
+long long MetricValue(const std::string& text, const std::string& sample) {
+    const std::size_t at = text.find("\n" + sample + " ");
+    if (at == std::string::npos) return -1;
+    return std::stoll(text.substr(at + sample.size() + 2));
+}
+
+// The counts of the "N more '<kind>' warnings ... dropped" lines, summed.
+long long ReportedDrops(const std::string& out, const std::string& kind) {
+    const std::regex line("([0-9]+) more '" + kind + "' warnings from [^\n]* dropped in the last [0-9]+ s");
+    long long total = 0;
+    for (auto it = std::sregex_iterator(out.begin(), out.end(), line); it != std::sregex_iterator(); ++it)
+        total += std::stoll((*it)[1]);
+    return total;
+}
+
+std::optional<nlohmann::json> GetJson(httplib::Client& http, const char* path) {
+    httplib::Result got = http.Get(path);
+    if (!got || got->status != 200) return std::nullopt;
+    return nlohmann::json::parse(got->body, nullptr, false);
+}
+
+// A server made of the engine's own transport and connection manager, on a
+// thread of its own: it admits its first client and sends it the given
+// deltas, reliably, then keeps the session up.
+class HostileServer {
+public:
+    explicit HostileServer(std::vector<Bytes> deltas) : m_deltas(std::move(deltas)) {
+        m_identity = ServerIdentity::Generate();
+        auto transport = std::make_unique<UdpTransport>();
+        transport->SetServerIdentity(m_identity);
+        m_transport = transport.get();
+        m_network.Initialize(NetworkConfig{}, std::move(transport));
+        if (m_network.StartServer(0)) m_port = m_transport->Port();
+        if (m_port != 0) m_thread = std::thread([this] { Run(); });
+    }
+    ~HostileServer() {
+        m_stop = true;
+        if (m_thread.joinable()) m_thread.join();
+    }
+    std::uint16_t Port() const { return m_port; }
+    std::string KeyHex() const { return KeyToHex(m_identity.publicKey); }
+    // Every delta acknowledged by the client.
+    bool Delivered() const { return m_delivered; }
+
+private:
+    void Run() {
+        auto last = Clock::now();
+        std::uint32_t client = kInvalidConnectionId;
+        for (int round = 0; !m_stop; ++round) {
+            const auto now = Clock::now();
+            m_network.Update(std::chrono::duration<double>(now - last).count());
+            last = now;
+            if (client == kInvalidConnectionId) {
+                for (const Connection& c : m_network.GetConnections()) {
+                    if (c.state != ConnectionState::Connected) continue;
+                    client = c.id;
+                    for (const Bytes& delta : m_deltas) {
+                        NetMessage message(MessageType::RepDelta);
+                        message.writeBuffer = delta;
+                        message.Finalize();
+                        m_network.SendTo(client, message, true);
+                    }
+                    m_network.Flush();
+                    break;
+                }
+            } else if (!m_delivered && round % 64 == 0) {
+                for (const PeerChannelStats& channel : m_transport->GetChannelStats())
+                    if (channel.connectionId == client && channel.unacked == 0) m_delivered = true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        m_network.Disconnect();
+    }
+
+    std::vector<Bytes> m_deltas;
+    ServerIdentity m_identity;
+    UdpTransport* m_transport = nullptr;
+    NetworkManager m_network;
+    std::uint16_t m_port = 0;
+    std::atomic<bool> m_stop{false}, m_delivered{false};
+    std::thread m_thread;
+};
+
+void PutU32(Bytes& out, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+
+// Deltas of `perDelta` entities each and nothing else: ids from `first` up,
+// round and round `distinct` of them, or each one new when `distinct` is 0.
+std::vector<Bytes> EntityDeltas(std::uint32_t first, std::uint32_t distinct, std::uint32_t perDelta,
+                                std::uint32_t deltas) {
+    std::vector<Bytes> out(deltas);
+    std::uint32_t n = 0;
+    for (Bytes& delta : out) {
+        PutU32(delta, perDelta);
+        for (std::uint32_t i = 0; i < perDelta; ++i, ++n) {
+            PutU32(delta, first + (distinct ? n % distinct : n));
+            PutU32(delta, 0);  // no components: the entity alone
+        }
+        PutU32(delta, 0);
+    }
+    return out;
+}
+
+std::vector<std::string> ServerArgs(Workspace& ws, std::uint16_t udpPort, std::uint16_t healthPort,
+                                    const std::vector<std::string>& extra) {
+    std::vector<std::string> args = {"--port=" + std::to_string(udpPort), "--health-port=" + std::to_string(healthPort),
+                                     "--server-identity=" + (ws.root / "id.key").string(), "--frames=1000000"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return args;
+}
+
 struct Server {
-    Server(Workspace& ws, std::uint16_t udpPort, std::uint16_t healthPort)
-        : process(ws, ws.Install(ZORV_SERVER_EXE),
-                  {"--port=" + std::to_string(udpPort), "--health-port=" + std::to_string(healthPort),
-                   "--server-identity=" + (ws.root / "id.key").string(), "--frames=1000000"},
-                  "server") {}
+    Server(Workspace& ws, std::uint16_t udpPort, std::uint16_t healthPort, const std::vector<std::string>& extra = {})
+        : process(ws, ws.Install(ZORV_SERVER_EXE), ServerArgs(ws, udpPort, healthPort, extra), "server") {}
     Process process;
 };
+
+// A number inside a JSON document, or -1 when the path is not there.
+long long NumberAt(const nlohmann::json& doc, std::initializer_list<const char*> path) {
+    const nlohmann::json* at = &doc;
+    for (const char* key : path) {
+        if (!at->is_object() || !at->contains(key)) return -1;
+        at = &(*at)[key];
+    }
+    return at->is_number() ? at->get<long long>() : -1;
+}
 
 TEST(CliNetworkHostile, APeerJoiningAndLeavingWithoutEndNeverUsesUpThePlayerIds) {
     Workspace ws;
@@ -287,6 +460,231 @@ TEST(CliNetworkHostile, AnIdentityFileOthersCanReadIsNamedWithItsMode) {
         else
             EXPECT_EQ(run.out.find("other users may read"), std::string::npos) << run.out;
     }
+}
+
+// A hostile server names two million entities the client has never seen,
+// as dynamic ids and as scene ids (which the client looks up among its own).
+// The client keeps at most its bound of them, finds each id without walking
+// its world, says so a few times, and runs on to its frame limit, holding no
+// more memory than for a server that names the same bound's worth of
+// entities over and over with the same traffic.
+TEST(CliNetworkHostile, AServerNamingNewEntitiesWithoutEndNeitherGrowsNorStallsTheClient) {
+    struct Case {
+        const char* name;
+        std::uint32_t firstId;
+        std::uint32_t distinct;  // ids named, round and round
+    } cases[] = {{"the same entities", 1, kMaxPeerEntities},
+                 {"new dynamic ids", 1, 0},
+                 {"new scene ids", kFirstSceneNetId, 0}};
+    constexpr std::uint32_t kPerDelta = 100000, kDeltas = 20;
+    constexpr long long kTotal = static_cast<long long>(kPerDelta) * kDeltas;
+    constexpr int kFrames = 600;
+    std::uint64_t withinBoundPeak = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Workspace ws;
+        HostileServer server(EntityDeltas(c.firstId, c.distinct, kPerDelta, kDeltas));
+        ASSERT_NE(server.Port(), 0);
+        const std::uint16_t healthPort = FreeTcpPort();
+        ASSERT_NE(healthPort, 0);
+        nlohmann::json status;
+        std::optional<nlohmann::json> health;
+        std::string metrics;
+        long long framesWhenApplied = -1, framesLater = -1;
+        const PeakRun client = RunProgramWithPeak(
+            ws.Install(ZORV_ENGINE_EXE),
+            {"--headless", "--game", "--connect=127.0.0.1:" + std::to_string(server.Port()),
+             "--server-key=" + server.KeyHex(), "--frames=" + std::to_string(kFrames),
+             "--health-port=" + std::to_string(healthPort)},
+            ws, std::chrono::seconds(240), [&](pid_t) {
+                httplib::Client http("127.0.0.1", healthPort);
+                http.set_connection_timeout(1);
+                http.set_read_timeout(5);
+                // Until every delta is applied, then until the loop has gone on past it.
+                const auto deadline = Clock::now() + std::chrono::seconds(180);
+                while (Clock::now() < deadline) {
+                    std::optional<nlohmann::json> doc = GetJson(http, "/status");
+                    if (doc && framesWhenApplied < 0 &&
+                        NumberAt(*doc, {"network", "replicationStats", "deltasApplied"}) == kDeltas) {
+                        status = *doc;
+                        framesWhenApplied = NumberAt(*doc, {"loop", "frames"});
+                    } else if (doc && framesWhenApplied >= 0 && NumberAt(*doc, {"loop", "frames"}) > framesWhenApplied) {
+                        framesLater = NumberAt(*doc, {"loop", "frames"});
+                        health = GetJson(http, "/health");
+                        if (httplib::Result got = http.Get("/metrics")) metrics = got->body;
+                        return;
+                    }
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                }
+            });
+        const std::string out = client.run.out;
+        ASSERT_FALSE(client.run.timedOut) << out.substr(out.size() > 4000 ? out.size() - 4000 : 0);
+        EXPECT_EQ(client.run.exitCode, 0) << client.run.err;
+        EXPECT_TRUE(server.Delivered());
+        EXPECT_NE(out.find("--frames limit reached (" + std::to_string(kFrames) + ")"), std::string::npos);
+        EXPECT_NE(out.find("deltasApplied=" + std::to_string(kDeltas)), std::string::npos);
+
+        // The client's own endpoint saw the loop go on after the flood.
+        ASSERT_GE(framesWhenApplied, 0) << "never applied every delta";
+        EXPECT_GT(framesLater, framesWhenApplied);
+        EXPECT_EQ(status["network"]["role"], "client");
+        EXPECT_EQ(NumberAt(status, {"network", "replicationStats", "snapshotsIn"}), kDeltas);
+        ASSERT_TRUE(health);
+        EXPECT_EQ((*health)["status"], "ok");
+        EXPECT_FALSE(health->contains("full"));
+        EXPECT_EQ(MetricValue(metrics, "zorv_replication_deltas_total{direction=\"in\"}"), kDeltas);
+        EXPECT_EQ(MetricValue(metrics, "zorv_up"), 1);
+
+        if (c.distinct != 0) {
+            // Within the bound: every entity is made, nothing is refused.
+            EXPECT_EQ(out.find("entity bound"), std::string::npos);
+            withinBoundPeak = client.peakResidentBytes;
+            continue;
+        }
+        // Two million mirrors would cost a couple of hundred megabytes more.
+        EXPECT_LT(client.peakResidentBytes, withinBoundPeak + (64ull << 20))
+            << "peak resident " << (client.peakResidentBytes >> 20) << " MiB, within the bound "
+            << (withinBoundPeak >> 20) << " MiB";
+        // A few lines, then the count: every id past the bound is either shown or counted.
+        EXPECT_EQ(CountOf(out, "ignored: the server's payloads have made 65536 entities, the most they may"),
+                  PeerWarnings::kDefaultBurst);
+        EXPECT_EQ(CountOf(out, "Further 'entity bound' warnings from address 127.0.0.1 are only counted"), 1u);
+        EXPECT_EQ(ReportedDrops(out, "entity bound"), kTotal - kMaxPeerEntities - PeerWarnings::kDefaultBurst);
+    }
+}
+
+// One address opening connection after connection from new ports holds its
+// allowance and no more; other addresses fill the server, and /health then
+// says it is full while it stays "ok". A real client from the crowded address
+// is turned away with the reason and runs on to its frame limit.
+TEST(CliNetworkHostile, OneAddressHoldsItsAllowanceAndAFullServerSaysSo) {
+    Workspace ws;
+    const std::uint16_t port = FreeUdpPort(), healthPort = FreeTcpPort();
+    ASSERT_NE(port, 0);
+    ASSERT_NE(healthPort, 0);
+    Server host(ws, port, healthPort, {"--max-connections=4", "--max-connections-per-address=2"});
+    ASSERT_TRUE(host.process.WaitFor("Dedicated server listening on UDP " + std::to_string(port)))
+        << host.process.Output();
+    EXPECT_TRUE(host.process.WaitFor("At most 2 connections from one address (--max-connections-per-address)"));
+
+    auto accepted = [](const std::optional<NetMessage>& answer) {
+        return answer && answer->type == static_cast<std::uint8_t>(MessageType::ConnAcc);
+    };
+    auto denied = [](const std::optional<NetMessage>& answer, const Bytes& reason) {
+        return answer && answer->type == static_cast<std::uint8_t>(MessageType::ConnDeny) && answer->payload == reason;
+    };
+    // Two ports of 127.0.0.1 get in; twelve more are denied for their address.
+    std::vector<std::unique_ptr<HandmadeClient>> crowd;
+    for (int i = 0; i < 14; ++i) {
+        crowd.push_back(std::make_unique<HandmadeClient>(port, "127.0.0.1"));
+        const std::optional<NetMessage> answer = crowd.back()->Join();
+        if (i < 2)
+            EXPECT_TRUE(accepted(answer)) << i << "\n" << host.process.Output();
+        else
+            EXPECT_TRUE(denied(answer, Bytes{1})) << i << "\n" << host.process.Output();
+    }
+    httplib::Client http("127.0.0.1", healthPort);
+    http.set_connection_timeout(1);
+    http.set_read_timeout(5);
+
+    // A real client from the same address: a clean refusal that names the reason.
+    RunResult refused = RunProgram(ws.Install(ZORV_ENGINE_EXE),
+                                   {"--headless", "--game", "--connect=127.0.0.1:" + std::to_string(port),
+                                    "--server-key=" + crowd[0]->ServerKeyHex(), "--frames=120"},
+                                   ws, ws.root, std::chrono::seconds(120));
+    EXPECT_EQ(refused.exitCode, 0) << refused.out;
+    EXPECT_NE(refused.out.find("denied by the server (too many connections from this address)"), std::string::npos)
+        << refused.out;
+    EXPECT_NE(refused.out.find("--frames limit reached (120)"), std::string::npos);
+
+    // Two other addresses fill the server; the next one finds it full. The two
+    // of the crowd speak first, so that silence ends none of them meanwhile.
+    for (int i = 0; i < 2; ++i) {
+        crowd[i]->SendMessage(MessageType::Ping, static_cast<std::uint16_t>(1 + i));
+        EXPECT_TRUE(crowd[i]->WaitFor(MessageType::Pong, std::chrono::seconds(10))) << host.process.Output();
+    }
+    HandmadeClient second(port, "127.0.0.2"), third(port, "127.0.0.3"), late(port, "127.0.0.4");
+    EXPECT_TRUE(accepted(second.Join())) << host.process.Output();
+    EXPECT_TRUE(accepted(third.Join())) << host.process.Output();
+    EXPECT_TRUE(denied(late.Join(), Bytes{})) << host.process.Output();
+
+    // The documents are published every half second: wait for one that shows all four.
+    nlohmann::json status;
+    const auto deadline = Clock::now() + std::chrono::seconds(30);
+    while (Clock::now() < deadline) {
+        std::optional<nlohmann::json> doc = GetJson(http, "/status");
+        if (doc && NumberAt(*doc, {"network", "connections"}) == 4) {
+            status = *doc;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_EQ(NumberAt(status, {"network", "connections"}), 4) << status.dump(2);
+    EXPECT_EQ(status["network"]["full"], true);
+    EXPECT_EQ(NumberAt(status, {"network", "maxConnectionsPerAddress"}), 2);
+    // Twelve of the crowd and the real client; the late one was refused as the server was full.
+    const long long byAddress = NumberAt(status, {"network", "refusedByAddress"});
+    EXPECT_GE(byAddress, 13);
+    EXPECT_GE(NumberAt(status, {"network", "refusedConnections"}), byAddress + 1);
+    httplib::Result health = http.Get("/health");
+    ASSERT_TRUE(health);
+    EXPECT_EQ(health->status, 200);
+    const nlohmann::json verdict = nlohmann::json::parse(health->body);
+    EXPECT_EQ(verdict["status"], "ok");
+    EXPECT_EQ(verdict["full"], true);
+    EXPECT_EQ(verdict["connections"], 4);
+    httplib::Result metrics = http.Get("/metrics");
+    ASSERT_TRUE(metrics);
+    EXPECT_EQ(MetricValue(metrics->body, "zorv_net_full"), 1);
+    EXPECT_EQ(MetricValue(metrics->body, "zorv_net_max_connections_per_address"), 2);
+    EXPECT_EQ(MetricValue(metrics->body, "zorv_net_refused_by_address_total"), byAddress);
+
+    // A dozen refusals of one address: a few lines, the rest counted.
+    const std::string out = host.process.Output();
+    EXPECT_EQ(CountOf(out, "already holds 2 connections (--max-connections-per-address=2)"),
+              PeerWarnings::kDefaultBurst)
+        << out;
+    EXPECT_EQ(CountOf(out, "Further 'address allowance' warnings from address 127.0.0.1 are only counted"), 1u);
+    EXPECT_EQ(host.process.Stop(), 0);
+    EXPECT_EQ(ReportedDrops(host.process.Output(), "address allowance"),
+              byAddress - static_cast<long long>(PeerWarnings::kDefaultBurst));
+}
+
+// An admitted peer sending nothing but broken calls: the server logs each
+// kind of warning a few times, counts the rest, reports them when the peer
+// leaves, and goes on answering.
+TEST(CliNetworkHostile, APeersBrokenCallsCostTheLogAFewLines) {
+    Workspace ws;
+    const std::uint16_t port = FreeUdpPort(), healthPort = FreeTcpPort();
+    ASSERT_NE(port, 0);
+    Server host(ws, port, healthPort);
+    ASSERT_TRUE(host.process.WaitFor("Dedicated server listening on UDP " + std::to_string(port)))
+        << host.process.Output();
+    HandmadeClient peer(port);
+    const std::optional<NetMessage> answer = peer.Join();
+    ASSERT_TRUE(answer && answer->type == static_cast<std::uint8_t>(MessageType::ConnAcc)) << host.process.Output();
+
+    Bytes unknownCall;  // an id no one registered, no arguments
+    PutU32(unknownCall, 0xBAD);
+    PutU32(unknownCall, 0);
+    constexpr int kCalls = 1000;
+    peer.SendMessages(MessageType::RPC, unknownCall, kCalls);
+    peer.SendMessage(MessageType::Ping, 9);
+    std::optional<NetMessage> pong = peer.WaitFor(MessageType::Pong, std::chrono::seconds(10));
+    ASSERT_TRUE(pong) << host.process.Output();
+    EXPECT_EQ(pong->sequence, 9);
+    peer.SendMessage(MessageType::Disconnect, 10);
+    ASSERT_TRUE(host.process.WaitFor("disconnected: Disconnected")) << host.process.Output();
+    ASSERT_TRUE(host.process.WaitFor("more 'refused RPC' warnings from address 127.0.0.1 dropped"))
+        << host.process.Output();
+
+    const std::string out = host.process.Output();
+    const std::size_t burst = PeerWarnings::kDefaultBurst;
+    EXPECT_EQ(CountOf(out, "Received unknown RPC id=2989"), burst) << out;
+    EXPECT_EQ(CountOf(out, "Unknown RPC received"), burst);
+    EXPECT_EQ(ReportedDrops(out, "unknown RPC id"), kCalls - static_cast<long long>(burst));
+    EXPECT_EQ(ReportedDrops(out, "refused RPC"), kCalls - static_cast<long long>(burst));
+    EXPECT_EQ(host.process.Stop(), 0);
 }
 
 }  // namespace

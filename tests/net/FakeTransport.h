@@ -2,6 +2,7 @@
 // A transport whose traffic a test writes and reads directly.
 
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -39,6 +40,10 @@ public:
     std::vector<ReceivedMessage> Poll() override { return std::exchange(incoming, {}); }
     std::uint32_t PopNewConnection() override { return Pop(newConnections); }
     std::uint32_t PopDisconnected() override { return Pop(disconnected); }
+    std::uint32_t PeerAddress(std::uint32_t id) const override {
+        auto found = addresses.find(id);
+        return found == addresses.end() ? 0 : found->second;
+    }
 
     void Deliver(std::uint32_t id, MessageType kind, Bytes payload = {}, std::uint16_t sequence = 0) {
         NetMessage m(kind);
@@ -54,6 +59,7 @@ public:
     std::vector<Sent> sent;
     std::vector<ReceivedMessage> incoming;
     std::vector<std::uint32_t> newConnections, disconnected, closed;
+    std::unordered_map<std::uint32_t, std::uint32_t> addresses;  // connection id -> IPv4 address
 
 private:
     static std::uint32_t Pop(std::vector<std::uint32_t>& list) {

@@ -40,6 +40,7 @@ HealthSnapshot Server() {
     s.port = 27015;
     s.connections = 2;
     s.maxConnections = 32;
+    s.maxConnectionsPerAddress = 4;
     s.snapshotRate = 30;
     s.deltaReplication = true;
     s.encrypted = true;
@@ -51,6 +52,7 @@ HealthSnapshot Server() {
     s.sendFailures = 1;
     s.rejectedDatagrams = 3;
     s.refusedConnections = 15;
+    s.refusedByAddress = 6;
     s.fragmentGroupsDropped = 4;
     s.resends = 5;
     s.snapshotsOut = 6;
@@ -136,6 +138,7 @@ TEST(HealthDocuments, ServerStatusHoldsEveryFieldInKeyOrder) {
         {"bytesSent", 10},         {"bytesReceived", 11},      {"datagramsSent", 12},
         {"datagramsReceived", 13}, {"sendFailures", 1},        {"rejectedDatagrams", 3},
         {"fragmentGroupsDropped", 4}, {"resends", 5}, {"refusedConnections", 15},
+        {"maxConnectionsPerAddress", 4}, {"full", false}, {"refusedByAddress", 6},
         {"replicationStats",
          {{"deltasApplied", 14}, {"deltasOut", 7}, {"replicationBytesOut", 8}, {"snapshotsIn", 9}, {"snapshotsOut", 6}}},
         {"peers", Json::array({{{"id", 1}, {"pingMs", 12.5}, {"playerID", 1}},
@@ -165,6 +168,32 @@ TEST(HealthDocuments, ClientHasNoKeyAndAServerWithoutPeersHasNoPingFamily) {
     EXPECT_EQ(SamplesOf(metrics, "zorv_net_peer_ping_seconds"),
               "zorv_net_peer_ping_seconds{connection=\"1\",player=\"1\"} 0.0125\n"
               "zorv_net_peer_ping_seconds{connection=\"2\",player=\"255\"} 0\n");
+}
+
+// A full server is healthy: the verdict stays "ok", only the new key tells.
+TEST(HealthDocuments, AFullServerStaysOkAndSaysItIsFull) {
+    HealthSnapshot s = Server();
+    s.full = true;
+    EXPECT_EQ(BuildHealthJson(s, kNow),
+              R"({"connections":2,"draining":false,"full":true,"role":"server","status":"ok","uptimeSec":1234567.8})");
+    const Json doc = Json::parse(BuildStatusDocument(s, kNow));
+    EXPECT_EQ(doc["status"], "ok");
+    EXPECT_EQ(doc["network"]["full"], true);
+    const std::string metrics = BuildMetricsText(s, kNow);
+    EXPECT_EQ(SamplesOf(metrics, "zorv_up"), "zorv_up 1\n");
+    EXPECT_EQ(SamplesOf(metrics, "zorv_net_full"), "zorv_net_full 1\n");
+    EXPECT_EQ(SamplesOf(metrics, "zorv_net_max_connections_per_address"), "zorv_net_max_connections_per_address 4\n");
+    EXPECT_EQ(SamplesOf(metrics, "zorv_net_refused_by_address_total"), "zorv_net_refused_by_address_total 6\n");
+
+    // Not full, and a client whatever it holds, leave the key out of /health.
+    s.full = false;
+    EXPECT_EQ(BuildHealthJson(s, kNow).find("full"), std::string::npos);
+    EXPECT_EQ(SamplesOf(BuildMetricsText(s, kNow), "zorv_net_full"), "zorv_net_full 0\n");
+    HealthSnapshot client = Server();
+    client.role = "client";
+    client.full = true;
+    EXPECT_EQ(BuildHealthJson(client, kNow).find("full"), std::string::npos);
+    EXPECT_FALSE(Json::parse(BuildStatusDocument(client, kNow))["network"].contains("full"));
 }
 
 TEST(HealthDocuments, MetricValuesAndLabelsAreWrittenAsTheFormatWants) {
@@ -209,6 +238,7 @@ TEST(HealthDocuments, PromtoolAcceptsTheExposition) {
     off.project = "quote \" and \\ back";
     HealthSnapshot lonely = Server();
     lonely.peers.clear();
+    lonely.full = true;
     for (const HealthSnapshot& s : {HealthSnapshot{}, off, Server(), lonely})
         EXPECT_EQ(PromtoolProblems(BuildMetricsText(s, kNow)), "") << BuildMetricsText(s, kNow);
 }

@@ -156,6 +156,82 @@ TEST_F(NetworkManagerTest, PlayerIdsRunningOutDenyTheRequest) {
     EXPECT_EQ(log.Count("Connection accepted: connID=256, playerID=7"), 1u);
 }
 
+// Many ports of one address: the address holds its allowance, the rest are
+// denied with a reason, whichever way they arrive; another address still gets in.
+TEST_F(NetworkManagerTest, OneAddressHoldsAtMostItsAllowance) {
+    NetworkConfig config;
+    config.maxConnections = 8;
+    config.maxConnectionsPerAddress = 2;
+    FakeTransport* t = Make(config);
+    ASSERT_TRUE(manager.StartServer(1));
+    const std::uint32_t crowd = 0x0100000A, other = 0x0200000A;  // 10.0.0.1 and 10.0.0.2
+    for (std::uint32_t id = 1; id <= 4; ++id) t->addresses[id] = crowd;
+    t->addresses[5] = other;
+    t->addresses[6] = crowd;
+    t->newConnections = {1, 2, 3};        // taken newest first: 3, 2, 1
+    t->Deliver(4, MessageType::ConnReq);  // a request ahead of its connection
+    t->Deliver(5, MessageType::ConnReq);
+    manager.Update(0.1);
+    EXPECT_EQ(manager.GetConnections().size(), 3u);
+    EXPECT_EQ(manager.GetConnectionState(5), ConnectionState::Connected);
+    EXPECT_EQ(t->closed, (std::vector<std::uint32_t>{1, 4}));
+    for (const auto& sent : t->TakeSent()) {
+        if (sent.message.type != static_cast<std::uint8_t>(MessageType::ConnDeny)) continue;
+        EXPECT_EQ(sent.message.payload, Bytes{1}) << "connection " << sent.id;
+    }
+    EXPECT_EQ(log.Count("Peer 1 rejected: 10.0.0.1 already holds 2 connections (--max-connections-per-address=2)"), 1u);
+    EXPECT_EQ(log.Count("Peer 4 rejected: 10.0.0.1 already holds 2"), 1u) << log.Dump();
+    EXPECT_EQ(manager.RefusedByAddress(), 2u);
+    EXPECT_EQ(manager.RefusedConnections(), 2u);
+    EXPECT_FALSE(manager.IsFull());
+
+    // A connection that leaves frees its address's place from the same step.
+    t->Deliver(3, MessageType::Disconnect);
+    t->Deliver(6, MessageType::ConnReq);
+    manager.Update(0.1);
+    EXPECT_EQ(manager.GetConnectionState(6), ConnectionState::Connected);
+    EXPECT_EQ(manager.RefusedByAddress(), 2u);
+}
+
+// A flood of refusals from one address costs a few lines and a count, not a line each.
+TEST_F(NetworkManagerTest, RefusalsOfOneAddressAreLoggedAFewTimesThenCounted) {
+    NetworkConfig config;
+    config.maxConnections = 1;
+    FakeTransport* t = Make(config);
+    ASSERT_TRUE(manager.StartServer(1));
+    t->Deliver(1, MessageType::ConnReq);
+    manager.Update(0.1);
+    ASSERT_EQ(manager.GetConnectedCount(), 1u);
+    EXPECT_TRUE(manager.IsFull());
+    for (std::uint32_t id = 2; id < 1002; ++id) {
+        t->addresses[id] = 0x0100000A;
+        t->Deliver(id, MessageType::ConnReq);
+    }
+    t->Deliver(5000, MessageType::ConnReq);  // another peer keeps its own few lines
+    manager.Update(0.1);
+    EXPECT_EQ(manager.RefusedConnections(), 1001u);
+    EXPECT_EQ(log.Count("rejected: server full"), PeerWarnings::kDefaultBurst + 1) << log.Dump();
+    EXPECT_EQ(log.Count("Connection request from 5000 rejected: server full"), 1u);
+    EXPECT_EQ(log.Count("Further 'server full' warnings from address 10.0.0.1 are only counted"), 1u);
+    EXPECT_EQ(manager.DroppedWarnings(), 1000u - PeerWarnings::kDefaultBurst);
+
+    // What was only counted is reported when the session ends.
+    manager.Shutdown();
+    EXPECT_EQ(log.Count("995 more 'server full' warnings from address 10.0.0.1 dropped in the last"), 1u) << log.Dump();
+}
+
+TEST_F(NetworkManagerTest, DeniedClientNamesTheServersReason) {
+    FakeTransport* t = Make();
+    ASSERT_TRUE(manager.Connect("host", 1));
+    t->Deliver(1, MessageType::ConnDeny, Bytes{1});
+    manager.Update(0.1);
+    EXPECT_FALSE(manager.IsActive());
+    EXPECT_EQ(log.Count("Connection to host:1 denied by the server (too many connections from this address)"), 1u)
+        << log.Dump();
+    Run(5.0);
+    EXPECT_EQ(t->connects, 1);
+}
+
 TEST_F(NetworkManagerTest, HandlersSeeOnlyAdmittedConnectionsAndTheirIds) {
     FakeTransport* t = Make();
     ASSERT_TRUE(manager.StartServer(1));

@@ -65,11 +65,14 @@ TEST_F(NetworkStartupTest, OutOfRangeOptionsKeepTheirDefaults) {
     options.connect = "127.0.0.1:9";  // a client binds no fixed port
     options.port = "70000";
     options.maxConnections = "0";
+    options.maxConnectionsPerAddress = "4x";
     options.replication = "partial";
     options.snapshotRate = "999";
     ASSERT_TRUE(Start(options));
     EXPECT_EQ(log.Count("--port=70000 out of range; using 27015"), 1u);
     EXPECT_EQ(log.Count("--max-connections=0 out of range (1-1024); using 32"), 1u);
+    EXPECT_EQ(log.Count("--max-connections-per-address=4x out of range (1-1024); using 4"), 1u);
+    EXPECT_EQ(session.network->GetConfig().maxConnectionsPerAddress, 4u);
     EXPECT_EQ(log.Count("--replication=partial unknown (delta|full); keeping delta"), 1u);
     EXPECT_EQ(log.Count("--snapshot-rate=999 out of range (1-240); using 30"), 1u);
 }
@@ -78,6 +81,7 @@ TEST_F(NetworkStartupTest, ListenServerRegistersCommandsAndStopsCleanly) {
     NetworkStartOptions options;
     options.listen = true;
     options.maxConnections = "4";
+    options.maxConnectionsPerAddress = "2";
     platform::SocketHandle probe = platform::OpenUdpSocket();
     ASSERT_TRUE(platform::BindUdpSocket(probe, 0));
     const std::uint16_t port = platform::GetLocalPort(probe).value_or(0);
@@ -85,6 +89,7 @@ TEST_F(NetworkStartupTest, ListenServerRegistersCommandsAndStopsCleanly) {
     options.port = std::to_string(port);
     ASSERT_TRUE(Start(options));
     EXPECT_EQ(log.Count("Listen server listening on UDP " + std::to_string(port) + " (max 4 connections)"), 1u);
+    EXPECT_EQ(log.Count("At most 2 connections from one address (--max-connections-per-address)"), 1u);
     EXPECT_EQ(log.Count("Generated server identity -> " + folder.Path().string() + "/Net/server_identity.key"), 1u);
     const std::string status = core::ConsoleSystem::Instance().Execute("net.status");
     EXPECT_EQ(status.rfind("role=server transport=udp encrypted=yes", 0), 0u) << status;

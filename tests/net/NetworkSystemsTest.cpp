@@ -173,6 +173,35 @@ TEST_F(NetworkSystemsTest, RpcDispatchKnowsTheCaller) {
     EXPECT_EQ(log.Count("Unknown RPC received"), 1u);
 }
 
+// A peer sending only broken calls: each of its warnings a few times, then
+// counted, and the counts reported when it leaves; other peers keep their own.
+TEST_F(NetworkSystemsTest, AFloodOfBrokenRpcsCostsAFewLines) {
+    FakeTransport* t = Start(true);
+    rpc.Register("Ping", 0, [](std::uint32_t, ByteReader&) {});
+    t->Deliver(4, MessageType::ConnReq);
+    t->Deliver(5, MessageType::ConnReq);
+    Bytes unknown, shortArguments;
+    for (std::uint32_t v : {99u, 0u}) for (int i = 0; i < 4; ++i) unknown.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    for (std::uint32_t v : {1u, 16u}) for (int i = 0; i < 4; ++i) shortArguments.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    for (int i = 0; i < 300; ++i) {
+        t->Deliver(4, MessageType::RPC, unknown);
+        t->Deliver(4, MessageType::RPC, shortArguments);
+    }
+    t->Deliver(5, MessageType::RPC, unknown);
+    network.Update(kStep);
+    const std::size_t burst = PeerWarnings::kDefaultBurst;
+    EXPECT_EQ(log.Count("Received unknown RPC id=99"), burst + 1) << log.Dump();
+    EXPECT_EQ(log.Count("RPC 'Ping' has insufficient data (expected 16 bytes)"), burst);
+    EXPECT_EQ(log.Count("Unknown RPC received"), burst + 1);
+    EXPECT_EQ(network.DroppedWarnings(), 2 * (300 - burst) + (600 - burst));
+
+    t->Deliver(4, MessageType::Disconnect);
+    network.Update(kStep);
+    EXPECT_EQ(log.Count("295 more 'unknown RPC id' warnings from connection 4 dropped"), 1u) << log.Dump();
+    EXPECT_EQ(log.Count("295 more 'short RPC arguments' warnings from connection 4 dropped"), 1u);
+    EXPECT_EQ(log.Count("595 more 'refused RPC' warnings from connection 4 dropped"), 1u);
+}
+
 // A server and a client over 127.0.0.1, each with its own world: the client
 // sees the server's entity appear and move, and its RPC reaches the server.
 TEST(NetworkSystemsLoopbackTest, ReplicatedEntityMovesOnTheClient) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "NetTestSupport.h"
+#include "tests/core/CapturedLog.h"
 
 namespace zorv::net {
 namespace {
@@ -216,6 +217,22 @@ TEST(ReliableChannelTest, ReliableFragmentsOutOfSequenceDropTheMessage) {
     auto got = channel.ReadPacket(MakePacket(2, 0, 0, {TestEntry{1, 2, Bytes{42}}}), 0.0);
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0], Bytes{42});
+}
+
+// A peer sending nothing but broken fragment runs: a few warnings, then a count.
+TEST(ReliableChannelTest, APeersBrokenFragmentsCostAFewLinesAndACount) {
+    test::CapturedLog log;
+    ReliableChannel channel;
+    channel.SetPeerName("connection 9");
+    for (std::uint16_t id = 0; id < 100; id += 2) {
+        const Bytes first = MakeFragment(id, 0, 3, {1}), skipped = MakeFragment(id, 2, 3, {3});
+        channel.ReadPacket(MakePacket(id, 0, 0, {{3, id, first}, {3, static_cast<std::uint16_t>(id + 1), skipped}}), 0.0);
+    }
+    EXPECT_EQ(log.Count("Reliable fragment out of sequence"), PeerWarnings::kDefaultBurst);
+    EXPECT_EQ(log.Count("Further 'fragment out of sequence' warnings from connection 9 are only counted"), 1u);
+    channel.ReportDroppedWarnings(1.0);
+    EXPECT_EQ(log.Count("45 more 'fragment out of sequence' warnings from connection 9 dropped in the last 1 s"), 1u)
+        << log.Dump();
 }
 
 TEST(ReliableChannelTest, OversizeMessagesAreRefused) {

@@ -41,6 +41,25 @@ protected:
         ByteReader reader(payload.data(), payload.size());
         client.ApplySnapshot(clientWorld, reader);
     }
+    // A delta naming each id once with a Transform at x = id % 1000 + shift, and removing `removed`.
+    std::uint32_t ApplyNames(const std::vector<std::uint32_t>& ids, const std::vector<std::uint32_t>& removed = {},
+                             float shift = 0.0f) {
+        Bytes payload;
+        PutU32(payload, static_cast<std::uint32_t>(ids.size()));
+        for (std::uint32_t id : ids) {
+            PutU32(payload, id);
+            PutU32(payload, 1);
+            PutU32(payload, 0);
+            PutU32(payload, 40);
+            const Transform t = At(static_cast<float>(id % 1000) + shift);
+            const auto* bytes = reinterpret_cast<const std::uint8_t*>(&t);
+            payload.insert(payload.end(), bytes, bytes + 40);
+        }
+        PutU32(payload, static_cast<std::uint32_t>(removed.size()));
+        for (std::uint32_t id : removed) PutU32(payload, id);
+        return ApplyDelta(payload);
+    }
+    float XOf(std::uint32_t netId) { return clientWorld.GetComponent<Transform>(client.netToLocal.at(netId)).position.x; }
 
     ReplicationManager server, client;
     core::World serverWorld, clientWorld;
@@ -239,6 +258,65 @@ TEST_F(ReplicationTest, HostilePayloadsChangeNothing) {
     PutU32(mixed, 0);
     EXPECT_EQ(ApplyDelta(mixed), 1u);
     EXPECT_EQ(clientWorld.GetComponent<Transform>(client.netToLocal.at(4)).position.x, 1.0f);
+}
+
+// The peer makes at most its bound of entities; past it new ids are ignored
+// while the ones it has keep updating, and a removal frees a place. Ids that
+// match the client's own scene entities cost none of it.
+TEST_F(ReplicationTest, APeerMakesAtMostItsBoundOfEntities) {
+    client.maxPeerEntities = 3;
+    const EntityID scene = Spawn(clientWorld, kFirstSceneNetId + 7, nullptr);
+    EXPECT_EQ(ApplyNames({1, 2, kFirstSceneNetId + 7, kFirstSceneNetId + 8, 5, 6, kFirstSceneNetId + 9}), 7u);
+    EXPECT_EQ(client.CreatedEntityCount(), 3u);
+    EXPECT_EQ(client.refusedEntities, 3u);
+    EXPECT_EQ(client.netToLocal.at(kFirstSceneNetId + 7), scene);
+    EXPECT_EQ(XOf(kFirstSceneNetId + 8), static_cast<float>((kFirstSceneNetId + 8) % 1000));
+    for (std::uint32_t ignored : {5u, 6u, kFirstSceneNetId + 9}) EXPECT_FALSE(client.netToLocal.contains(ignored));
+    EXPECT_EQ(clientWorld.GetEntityCount(), 4u);
+
+    // Known ids still apply in a payload that also names new ones.
+    EXPECT_EQ(ApplyNames({1001, 1, 1002}, {}, 0.5f), 3u);
+    EXPECT_EQ(XOf(1), 1.5f);
+    EXPECT_EQ(client.netToLocal.size(), 4u);
+    EXPECT_EQ(clientWorld.GetEntityCount(), 4u);
+
+    // A removal frees a place for the next new id.
+    ApplyNames({}, {2});
+    ApplyNames({9});
+    EXPECT_TRUE(client.netToLocal.contains(9));
+    EXPECT_EQ(client.CreatedEntityCount(), 3u);
+
+    // A new session starts the count again.
+    client.ClearReplicatedEntities(clientWorld);
+    ApplyNames({20, 21, 22});
+    EXPECT_EQ(client.CreatedEntityCount(), 3u);
+}
+
+// Scene ids are found from an index, which follows entities others add or
+// destroy between payloads.
+TEST_F(ReplicationTest, SceneIdsFollowTheWorldAsItChanges) {
+    const EntityID first = Spawn(clientWorld, kFirstSceneNetId + 1, nullptr);
+    ApplyNames({kFirstSceneNetId + 1, 5});
+    EXPECT_EQ(client.netToLocal.at(kFirstSceneNetId + 1), first);
+
+    // A scene entity loaded after the index was built is still matched.
+    const EntityID later = Spawn(clientWorld, kFirstSceneNetId + 2, nullptr);
+    ApplyNames({kFirstSceneNetId + 2});
+    EXPECT_EQ(client.netToLocal.at(kFirstSceneNetId + 2), later);
+
+    // One the game destroyed, and one whose id is taken over: the mapping
+    // follows, and the first of two equal ids in world order wins.
+    clientWorld.DestroyEntity(later);
+    ApplyNames({kFirstSceneNetId + 2});
+    const EntityID remade = client.netToLocal.at(kFirstSceneNetId + 2);
+    EXPECT_NE(remade, later);
+    EXPECT_EQ(clientWorld.GetComponent<ReplicatedComponent>(remade).networkId, kFirstSceneNetId + 2);
+    const EntityID third = Spawn(clientWorld, kFirstSceneNetId + 3, nullptr);
+    Spawn(clientWorld, kFirstSceneNetId + 3, nullptr);
+    ApplyNames({kFirstSceneNetId + 3});
+    EXPECT_EQ(client.netToLocal.at(kFirstSceneNetId + 3), third);
+    EXPECT_EQ(XOf(kFirstSceneNetId + 3), static_cast<float>((kFirstSceneNetId + 3) % 1000));
+    EXPECT_EQ(client.refusedEntities, 0u);
 }
 
 TEST_F(ReplicationTest, UnknownWireIdInASnapshotStopsThere) {

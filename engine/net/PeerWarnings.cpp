@@ -1,0 +1,71 @@
+#include "net/PeerWarnings.h"
+
+#include <functional>
+
+#include "core/Log.h"
+
+namespace zorv::net {
+
+using core::Log;
+using core::LogLevel;
+
+std::size_t PeerWarnings::KeyHash::operator()(const Key& key) const {
+    return std::hash<std::uint64_t>{}(key.peer) * 31u ^ std::hash<std::string_view>{}(key.kind);
+}
+
+PeerWarnings::Record* PeerWarnings::Find(std::uint64_t peer, std::string_view kind) {
+    auto found = m_records.find(Key{peer, kind});
+    return found == m_records.end() ? nullptr : &found->second;
+}
+
+PeerWarnings::Record* PeerWarnings::Add(std::uint64_t peer, std::string_view kind, std::string name) {
+    Record& record = m_records[Key{peer, kind}];
+    record.peerName = std::move(name);
+    return &record;
+}
+
+bool PeerWarnings::Count(std::string_view kind, Record& record, double now) {
+    if (record.shown < m_burst) {
+        ++record.shown;
+        return true;
+    }
+    if (!record.counting) {
+        record.counting = true;
+        record.windowStart = now;
+        Log<"Network">(LogLevel::Warning,
+                       "Further '{}' warnings from {} are only counted; a line every {:.0f} s says how many", kind,
+                       record.peerName, m_interval);
+    }
+    ++record.dropped;
+    ++m_droppedTotal;
+    // A clock that went back (a new session) starts the window again.
+    if (now < record.windowStart) record.windowStart = now;
+    if (now - record.windowStart >= m_interval) Report(kind, record, now);
+    return false;
+}
+
+void PeerWarnings::Report(std::string_view kind, Record& record, double now) {
+    if (record.dropped > 0)
+        Log<"Network">(LogLevel::Warning, "{} more '{}' warnings from {} dropped in the last {:.0f} s", record.dropped,
+                       kind, record.peerName, now > record.windowStart ? now - record.windowStart : 0.0);
+    record.dropped = 0;
+    record.windowStart = now;
+}
+
+void PeerWarnings::Forget(std::uint64_t peer, double now) {
+    for (auto it = m_records.begin(); it != m_records.end();) {
+        if (it->first.peer != peer) {
+            ++it;
+            continue;
+        }
+        Report(it->first.kind, it->second, now);
+        it = m_records.erase(it);
+    }
+}
+
+void PeerWarnings::ForgetAll(double now) {
+    for (auto& [key, record] : m_records) Report(key.kind, record, now);
+    m_records.clear();
+}
+
+}  // namespace zorv::net

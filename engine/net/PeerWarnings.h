@@ -1,0 +1,75 @@
+#pragma once
+// Warnings a peer's messages can cause, limited per peer and kind so that no
+// peer can flood the log: the first few are logged, the rest only counted and
+// reported as one line per interval, and once more when the peer is forgotten.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace zorv::net {
+
+class PeerWarnings {
+public:
+    static constexpr std::uint32_t kDefaultBurst = 5;
+    static constexpr double kDefaultInterval = 10.0;
+    // Peers and kinds tracked at once; beyond it every new pair shares one record per kind.
+    static constexpr std::size_t kMaxRecords = 4096;
+    static constexpr std::uint64_t kOtherPeers = ~0ull;
+
+    explicit PeerWarnings(std::uint32_t burst = kDefaultBurst, double interval = kDefaultInterval)
+        : m_burst(burst), m_interval(interval) {}
+
+    // True when this warning of `kind` from `peer` is to be logged now; false
+    // when it is only counted. `kind` is a literal naming the warning; `name`
+    // gives the peer's name for the report lines and is called only for a peer
+    // and kind not seen before.
+    template <typename NameFn>
+    bool Admit(std::uint64_t peer, std::string_view kind, double now, NameFn&& name) {
+        Record* record = Find(peer, kind);
+        if (!record) {
+            if (m_records.size() >= kMaxRecords) peer = kOtherPeers;
+            record = peer == kOtherPeers ? Find(peer, kind) : nullptr;
+            if (!record) record = Add(peer, kind, peer == kOtherPeers ? std::string("other peers") : name());
+        }
+        return Count(kind, *record, now);
+    }
+    // Reports what the peer still has counted, and forgets it (the peer is gone).
+    void Forget(std::uint64_t peer, double now);
+    void ForgetAll(double now);
+
+    // Warnings counted and not logged, over all peers, since construction.
+    std::uint64_t Dropped() const { return m_droppedTotal; }
+    std::size_t RecordCount() const { return m_records.size(); }
+
+private:
+    struct Key {
+        std::uint64_t peer;
+        std::string_view kind;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& key) const;
+    };
+    struct Record {
+        std::string peerName;
+        std::uint32_t shown = 0;
+        bool counting = false;      // past the burst: only counted from here on
+        std::uint64_t dropped = 0;  // since the last report
+        double windowStart = 0.0;
+    };
+
+    Record* Find(std::uint64_t peer, std::string_view kind);
+    Record* Add(std::uint64_t peer, std::string_view kind, std::string name);
+    bool Count(std::string_view kind, Record& record, double now);
+    void Report(std::string_view kind, Record& record, double now);
+
+    std::uint32_t m_burst;
+    double m_interval;
+    std::uint64_t m_droppedTotal = 0;
+    std::unordered_map<Key, Record, KeyHash> m_records;
+};
+
+}  // namespace zorv::net

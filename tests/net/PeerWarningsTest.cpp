@@ -1,0 +1,64 @@
+#include "net/PeerWarnings.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+
+#include "tests/core/CapturedLog.h"
+
+namespace zorv::net {
+namespace {
+
+// The counts of the "N more ... dropped" lines, summed.
+std::uint64_t ReportedDrops(test::CapturedLog& log, const std::string& kind, const std::string& peer) {
+    const std::regex line("^([0-9]+) more '" + kind + "' warnings from " + peer + " dropped in the last [0-9]+ s$");
+    std::uint64_t total = 0;
+    for (const test::CapturedLine& l : log.Lines()) {
+        std::smatch match;
+        if (std::regex_match(l.message, match, line)) total += std::stoull(match[1]);
+    }
+    return total;
+}
+
+TEST(PeerWarnings, TheFirstFewAreLoggedThenOneLinePerIntervalCountsTheRest) {
+    test::CapturedLog log;
+    PeerWarnings warnings(3, 10.0);
+    auto name = [] { return std::string("connection 1"); };
+    int admitted = 0;
+    // 100 warnings half a second apart: 3 logged, 97 counted.
+    for (int i = 0; i < 100; ++i) admitted += warnings.Admit(1, "bad thing", i * 0.5, name) ? 1 : 0;
+    EXPECT_EQ(admitted, 3);
+    EXPECT_EQ(warnings.Dropped(), 97u);
+    EXPECT_EQ(log.Count("Further 'bad thing' warnings from connection 1 are only counted"), 1u) << log.Dump();
+    // Counting began at 1.5 s: lines at 11.5, 21.5, 31.5 and 41.5 s.
+    EXPECT_EQ(log.Count("more 'bad thing' warnings from connection 1 dropped in the last 10 s"), 4u) << log.Dump();
+
+    // Another kind of the same peer, and the same kind of another, have their own few.
+    EXPECT_TRUE(warnings.Admit(1, "other thing", 50.0, name));
+    EXPECT_TRUE(warnings.Admit(2, "bad thing", 50.0, [] { return std::string("connection 2"); }));
+
+    // The peer going reports the rest: every warning is either logged or counted in a line.
+    warnings.Forget(1, 50.0);
+    EXPECT_EQ(ReportedDrops(log, "bad thing", "connection 1"), 97u) << log.Dump();
+    EXPECT_EQ(warnings.RecordCount(), 1u);
+    EXPECT_TRUE(warnings.Admit(1, "bad thing", 51.0, name)) << "a peer forgotten starts afresh";
+}
+
+TEST(PeerWarnings, PeersPastTheTableShareOneRecord) {
+    test::CapturedLog log;
+    PeerWarnings warnings(2, 10.0);
+    for (std::uint64_t peer = 0; peer < PeerWarnings::kMaxRecords; ++peer)
+        warnings.Admit(peer, "flood", 0.0, [peer] { return "peer " + std::to_string(peer); });
+    int admitted = 0;
+    for (std::uint64_t peer = PeerWarnings::kMaxRecords; peer < PeerWarnings::kMaxRecords + 1000; ++peer)
+        admitted += warnings.Admit(peer, "flood", 0.0, [] { return std::string("a named peer"); }) ? 1 : 0;
+    EXPECT_EQ(admitted, 2);
+    EXPECT_EQ(warnings.RecordCount(), PeerWarnings::kMaxRecords + 1);
+    warnings.ForgetAll(1.0);
+    EXPECT_EQ(ReportedDrops(log, "flood", "other peers"), 998u) << log.Dump();
+    EXPECT_EQ(warnings.RecordCount(), 0u);
+}
+
+}  // namespace
+}  // namespace zorv::net
