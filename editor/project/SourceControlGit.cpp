@@ -6,6 +6,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <exception>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <filesystem>
@@ -76,7 +77,9 @@ private:
 bool SourceControl::RunProcess(const std::vector<std::string>& argv, std::string& output) {
     std::unique_ptr<platform::ChildProcess> child = platform::ChildProcess::Create();
     // No prompt for credentials and git's own messages untranslated, so refusals read as expected.
-    if (!child || !child->Start(argv, {"GIT_TERMINAL_PROMPT=0", "LC_ALL=C.UTF-8", "LANGUAGE="})) {
+    std::vector<std::string> environment = {"GIT_TERMINAL_PROMPT=0", "LC_ALL=C.UTF-8", "LANGUAGE="};
+    environment.insert(environment.end(), std::begin(kGitGuardEnvironment), std::end(kGitGuardEnvironment));
+    if (!child || !child->Start(argv, environment)) {
         output = kStartFailure;
         core::Log<"Editor">(LogLevel::Warning, "SourceControl: {} - '{}' ({})", kStartFailure, m_options.gitProgram,
                             argv.size() > 1 ? argv.back() : std::string());
@@ -275,7 +278,8 @@ std::vector<GitCommitInfo> SourceControl::ReadRecentCommits(std::size_t count) {
     count = std::min(count, kMaxRecentCommits);
     if (count == 0 || !m_status.isRepository || m_status.headHash.empty()) return {};
     std::string out;
-    if (!RunGit({"log", "--no-ext-diff", "--no-textconv", "-n", std::to_string(count),
+    // No signatures: checking one runs the signing program the configuration names.
+    if (!RunGit({"log", "--no-ext-diff", "--no-textconv", "--no-show-signature", "-n", std::to_string(count),
                  "--pretty=format:%H%x01%h%x01%an%x01%cI%x01%s%x02"},
                 out)) {
         return {};

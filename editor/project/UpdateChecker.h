@@ -5,6 +5,7 @@
 // dialog from the console. Owns the editor's one update service. Main thread only.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "editor/project/UpdateDialog.h"
@@ -15,6 +16,10 @@ namespace zorv::editor {
 
 class UpdateChecker : public EditorWindow {
 public:
+    UpdateChecker() = default;
+    // Its service trusts `signingKeyHex` instead of the built-in key (tests only).
+    explicit UpdateChecker(std::string signingKeyHex) : m_service(std::move(signingKeyHex)) {}
+
     void Draw(EditorContext& context, ui::Gui& gui) override;
     std::vector<EditorMenuEntry> MenuEntries() override;
     std::vector<EditorConsoleCommand> ConsoleCommands() override;

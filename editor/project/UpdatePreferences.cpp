@@ -2,7 +2,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "editor/project/UpdateService.h"
 #include "editor/shell/EditorPreferences.h"
 #include "editor/shell/EditorPrefsFile.h"
 
@@ -47,12 +46,6 @@ bool WriteSkippedVersion(const std::string& path, const std::string& version) {
 
 bool WriteLastCheck(const std::string& path, long long secondsSinceEpoch) {
     return EditPrefsFile(path, [secondsSinceEpoch](nlohmann::json& prefs) { GetUpdatesSection(prefs)["lastCheck"] = secondsSinceEpoch; });
-}
-
-std::string ReadSigningKey(const std::string& path) {
-    const nlohmann::json prefs = ReadJsonObjectFile(path);
-    const nlohmann::json* key = UpdatesMember(prefs, "signingKey");
-    return key && key->is_string() ? key->get<std::string>() : std::string(BuiltInSigningKey());
 }
 
 }  // namespace zorv::editor::update

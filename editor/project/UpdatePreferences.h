@@ -1,7 +1,8 @@
 #pragma once
 // The update service's section of the editor preferences document:
-// "updates" with "autoCheck", "skippedVersion", "lastCheck" and
-// "signingKey" (the installers' public key; the built-in one when missing).
+// "updates" with "autoCheck", "skippedVersion" and "lastCheck". The key
+// installers are checked with is never read from here: whoever can write this
+// file could otherwise make the editor accept their program.
 
 #include <string>
 
@@ -26,7 +27,5 @@ std::string ReadSkippedVersion(const std::string& path);
 bool WriteSkippedVersion(const std::string& path, const std::string& version);
 // Sets "updates"."lastCheck" to `secondsSinceEpoch` in one locked read-modify-write.
 bool WriteLastCheck(const std::string& path, long long secondsSinceEpoch);
-// "updates"."signingKey" when it is a string, else the built-in key.
-std::string ReadSigningKey(const std::string& path);
 
 }  // namespace zorv::editor::update

@@ -241,8 +241,11 @@ bool IsLauncherInstall(const std::string& folder) {
     return marker && marker->find("Zorvdeck") != std::string::npos;
 }
 
-UpdateService::UpdateService()
+UpdateService::UpdateService() : UpdateService(BuiltInSigningKey()) {}
+
+UpdateService::UpdateService(std::string signingKeyHex)
     : m_state(std::make_shared<UpdateState>()),
+      m_signingKey(std::move(signingKeyHex)),
       m_feedUrl(GetUpdateFeedUrl()),
       m_installedBuild(IsInstallerInstall(platform::GetExecutableDirectory())),
       m_installedByLauncher(IsLauncherInstall(platform::GetExecutableDirectory())),
@@ -412,7 +415,7 @@ void UpdateService::StartDownload() {
         return;
     }
     job.currentVersion = CurrentVersion();
-    job.signingKey = ReadSigningKey(GetPrefsPath());
+    job.signingKey = m_signingKey;
     job.allowLoopbackHttp = m_allowLoopbackHttp;
     job.maxBytes = m_maxDownloadBytes;
     {
@@ -447,7 +450,7 @@ bool UpdateService::InstallDownloaded(std::string& error) {
         fd = m_state->installerFd;  // stays owned by the state; only this thread closes it now
     }
     bool digestMatched = false;
-    if (!VerifyDescriptor(fd, release, ReadSigningKey(GetPrefsPath()), digestMatched).empty()) {
+    if (!VerifyDescriptor(fd, release, m_signingKey, digestMatched).empty()) {
         error = kHashChanged;
         std::lock_guard lock(m_state->mutex);
         m_state->status = UpdateStatus::DownloadFailed;

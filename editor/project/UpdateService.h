@@ -94,6 +94,9 @@ public:
     using OpenFolder = std::function<bool(const std::string& folder)>;
 
     UpdateService();
+    // Trusts `signingKeyHex` instead of the built-in key. Only tests pass one:
+    // nothing a program reads (a file, the environment, an option) reaches it.
+    explicit UpdateService(std::string signingKeyHex);
     // Asks running workers to stop and waits for them, at most kWorkerStopSeconds.
     ~UpdateService();
     UpdateService(const UpdateService&) = delete;
@@ -152,6 +155,7 @@ private:
     void ReapWorker(std::thread& worker);
 
     std::shared_ptr<UpdateState> m_state;
+    const std::string m_signingKey;
     std::string m_feedUrl;
     std::string m_currentVersion;
     std::string m_prefsPath;

@@ -103,7 +103,7 @@ void RegisterStatsCommand(EffectsModule& effects, Engine& engine) {
                         std::to_string(draws.decals.size()) + " decal box(es)";
             }
             return text;
-        });
+        }, core::ConsoleAccess::Content);
 }
 
 }  // namespace

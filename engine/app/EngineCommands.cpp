@@ -147,23 +147,25 @@ void Engine::RegisterEngineCommands() {
     core::Telemetry::RegisterConsoleCommand(m_savedDirectory);
     RegisterExperimentCommand();
     RegisterOnlineCommand();
-    console.RegisterCommand("stat.fps", "Show FPS and frame time", [this](const Args&) { return StatFps(*this); });
+    console.RegisterCommand("stat.fps", "Show FPS and frame time", [this](const Args&) { return StatFps(*this); },
+                            core::ConsoleAccess::Content);
     console.RegisterCommand("stat.frames",
                             "Log frame-time stats every N seconds (stat.frames 5; 0 = off). Also --frame-stats[=N].",
-                            [this](const Args& args) { return StatFrames(*this, args); });
+                            [this](const Args& args) { return StatFrames(*this, args); }, core::ConsoleAccess::Content);
     console.RegisterCommand(
         "t.maxfps",
         "Frame-rate cap: t.maxfps 30 (0 = uncapped). Mobile tiers default to 30 (Low) / 60. Also --max-fps=N.",
-        [this](const Args& args) { return MaxFps(*this, args); });
-    console.RegisterCommand("stat.physics", "Show physics stats", [this](const Args&) { return StatPhysics(*this); });
+        [this](const Args& args) { return MaxFps(*this, args); }, core::ConsoleAccess::Content);
+    console.RegisterCommand("stat.physics", "Show physics stats", [this](const Args&) { return StatPhysics(*this); },
+                            core::ConsoleAccess::Content);
     console.RegisterCommand("stat.entities", "Show ECS entity/archetype count",
-                            [this](const Args&) { return StatEntities(*this); });
+                            [this](const Args&) { return StatEntities(*this); }, core::ConsoleAccess::Content);
     console.RegisterCommand("create_entity", "Create a blank entity with Transform",
                             [this](const Args& args) { return CreateEntity(*this, args); });
     console.RegisterCommand("destroy_entity", "Destroy entity by index",
                             [this](const Args& args) { return DestroyEntity(*this, args); });
     console.RegisterCommand("list_entities", "List all entities",
-                            [this](const Args&) { return ListEntities(*this); });
+                            [this](const Args&) { return ListEntities(*this); }, core::ConsoleAccess::Content);
     console.RegisterCommand("editor.prefs", "Open Edit > Editor Preferences.", [this](const Args&) -> std::string {
         return Get<UIModule>().OpenEditorPreferences() ? "Editor Preferences open" : "no editor";
     });

@@ -126,10 +126,11 @@ void RegisterGameplayCommands(Engine& engine) {
     core::ConsoleSystem& console = core::ConsoleSystem::Instance();
     Engine* e = &engine;
     console.RegisterCommand("save", "Save the current world to a slot. Usage: save <slot>",
-                            [e](const Args& args) { return Save(*e, args); });
+                            [e](const Args& args) { return Save(*e, args); }, core::ConsoleAccess::Content);
     console.RegisterCommand("load", "Load a save slot, replacing the current world. Usage: load <slot>",
-                            [e](const Args& args) { return Load(*e, args); });
-    console.RegisterCommand("saves", "List save slots.", [](const Args&) { return Saves(); });
+                            [e](const Args& args) { return Load(*e, args); }, core::ConsoleAccess::Content);
+    console.RegisterCommand("saves", "List save slots.", [](const Args&) { return Saves(); },
+                            core::ConsoleAccess::Content);
     console.RegisterCommand("savedel", "Delete a save slot. Usage: savedel <slot>",
                             [](const Args& args) { return SaveDelete(args); });
     console.RegisterCommand("seq.test", "Build + play a demo cinematic (a named cube slides 0->6 on X over 3s).",

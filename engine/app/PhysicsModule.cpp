@@ -77,7 +77,7 @@ bool PhysicsModule::Start(Engine& engine) {
                 std::snprintf(reply, sizeof(reply), "physics gravity %.2f %.2f %.2f", static_cast<double>(g.x),
                               static_cast<double>(g.y), static_cast<double>(g.z));
                 return std::string(reply);
-            });
+            }, core::ConsoleAccess::Content);
     } else {
         core::Log<"Physics">(LogLevel::Warning, "Physics initialization failed — continuing without physics");
     }

@@ -309,9 +309,17 @@ void ProjectModule::RunProjectStartupCommands() {
     if (!manager.IsOpen()) return;
     // A copy: a command may open another project.
     const std::vector<std::string> commands = manager.GetProject().settings.startupCommands;
+    core::ConsoleSystem& console = core::ConsoleSystem::Instance();
     for (const std::string& command : commands) {
         if (command.empty()) continue;
-        const std::string result = core::ConsoleSystem::Instance().Execute(command);
+        // The project is content: settings and display commands only, what a script's zorv.exec may run.
+        if (const std::string refused = console.RefusedForContent(command); !refused.empty()) {
+            core::Log<"App">(LogLevel::Warning,
+                             "project startup: {} -> refused: a project's start-up commands may not run '{}'",
+                             platform::WithoutUrlQueries(command), refused);
+            continue;
+        }
+        const std::string result = console.Execute(command);
         core::Log<"App">(LogLevel::Info, "project startup: {} -> {}", platform::WithoutUrlQueries(command), result);
     }
 }

@@ -55,7 +55,8 @@ using core::LogLevel;
 
 // Lets the CPU skinning path be seen and compared on a device with GPU skinning.
 core::ConsoleVariableBool CVarForceCpuSkinning(
-    "r.skinning.forceCpu", false, "Skin animated meshes on the CPU even where the GPU can (0/1); meshes bound afterwards");
+    "r.skinning.forceCpu", false, "Skin animated meshes on the CPU even where the GPU can (0/1); meshes bound afterwards",
+    core::CVarFlag_Content);
 
 // Runs nobody watches: a message box would wait for a click forever.
 bool IsUnattendedRun(const EngineOptions& options) {

@@ -47,7 +47,8 @@ void RegisterDlcConsoleCommands(std::function<DlcMountManager*()> manager) {
     console.RegisterCommand("dlc.unmount", "Unmount a DLC delta. Usage: dlc.unmount <label>",
                             [manager](const std::vector<std::string>& a) { return DlcUnmountCommand(manager(), a); });
     console.RegisterCommand("dlc.list", "List mounted DLC deltas.",
-                            [manager](const std::vector<std::string>& a) { return DlcListCommand(manager(), a); });
+                            [manager](const std::vector<std::string>& a) { return DlcListCommand(manager(), a); },
+                            core::ConsoleAccess::Content);
 }
 
 void UnregisterDlcConsoleCommands() {

@@ -25,11 +25,13 @@ ConsoleSystem& ConsoleSystem::Instance() {
     return instance;
 }
 
-void ConsoleSystem::RegisterCommand(std::string_view name, std::string_view help, ConsoleCommandHandler handler) {
+void ConsoleSystem::RegisterCommand(std::string_view name, std::string_view help, ConsoleCommandHandler handler,
+                                    ConsoleAccess access) {
     ConsoleCommand& command = m_commands[std::string(name)];
     command.name = std::string(name);
     command.help = std::string(help);
     command.handler = std::move(handler);
+    command.access = access;
 }
 
 void ConsoleSystem::UnregisterCommand(std::string_view name) { m_commands.erase(std::string(name)); }
@@ -92,6 +94,27 @@ std::string ConsoleSystem::Dispatch(std::string_view line) {
     return "Unknown command: " + name;
 }
 
+std::string ConsoleSystem::RefusedForContent(std::string_view line) const {
+    std::string name;
+    std::vector<std::string> args;
+    ParseLine(line, name, args);
+    if (name.empty()) return {};
+    const CVarRegistry& registry = CVarRegistry::Instance();
+    if (auto it = m_commands.find(name); it != m_commands.end()) {
+        if (it->second.access != ConsoleAccess::Content) return name;
+        // "set" is only as open as the variable it changes.
+        if (name == "set" && args.size() >= 2) {
+            const ConsoleVariable* variable = registry.Find(args[0]);
+            if (variable && !variable->AllowsContent()) return name + " " + args[0];
+        }
+        return {};
+    }
+    const ConsoleVariable* variable = registry.Find(name);
+    // Showing a value changes nothing.
+    if (variable && !args.empty() && !variable->AllowsContent()) return name;
+    return {};
+}
+
 std::vector<std::string> ConsoleSystem::GetCompletions(std::string_view prefix) const {
     std::vector<std::string> names;
     for (const auto& [name, command] : m_commands) {
@@ -119,7 +142,7 @@ void ConsoleSystem::RegisterBuiltinCommands() {
             reply += "  " + name + " \xE2\x80\x94 " + command.help + "\n";
         }
         return reply;
-    });
+    }, ConsoleAccess::Content);
 
     RegisterCommand("quit", "Exit the application", [](const std::vector<std::string>&) {
         Log<"App">(LogLevel::Info, "Quit requested via console");
@@ -135,14 +158,14 @@ void ConsoleSystem::RegisterBuiltinCommands() {
         if (!registry.SetFromString(args[0], args[1])) return "CVar not found: " + args[0];
         variable = registry.Find(args[0]);
         return variable ? VariableLine(args[0], *variable) : std::string();
-    });
+    }, ConsoleAccess::Content);
 
     RegisterCommand("get", "Get a CVar value (get <name>)", [](const std::vector<std::string>& args) {
         if (args.empty()) return std::string("Usage: get <name>");
         ConsoleVariable* variable = CVarRegistry::Instance().Find(args[0]);
         if (!variable) return "CVar not found: " + args[0];
         return VariableLine(args[0], *variable);
-    });
+    }, ConsoleAccess::Content);
 
     RegisterCommand("list_cvars", "List all registered CVars", [](const std::vector<std::string>&) {
         const auto& entries = CVarRegistry::Instance().Entries();
@@ -150,7 +173,7 @@ void ConsoleSystem::RegisterBuiltinCommands() {
         std::string reply;
         for (const auto& [name, variable] : entries) reply += "  " + VariableLine(name, *variable) + "\n";
         return reply;
-    });
+    }, ConsoleAccess::Content);
 
     RegisterCommand("stat.memory", "Show frame allocator memory usage", [](const std::vector<std::string>&) {
         const LinearAllocator* allocator = FrameAllocator::Instance().GetAllocator();
@@ -165,24 +188,24 @@ void ConsoleSystem::RegisterBuiltinCommands() {
         std::snprintf(buffer, sizeof(buffer), "Frame Allocator: %.1f / %.0f KB (%.1f%%)", usedKb, capacityKb,
                       percent);
         return std::string(buffer);
-    });
+    }, ConsoleAccess::Content);
 
     RegisterCommand("echo", "Print text to console", [](const std::vector<std::string>& args) {
         std::string reply;
         for (const std::string& arg : args) reply += arg + " ";
         return reply;
-    });
+    }, ConsoleAccess::Content);
 
     RegisterCommand("clear", "Clear the console output",
                     [](const std::vector<std::string>&) { return std::string("[clear]"); });
 
     RegisterCommand("stat.fps", "Toggle FPS display", [](const std::vector<std::string>&) {
         return std::string("FPS display toggled (use View > Show FPS in editor)");
-    });
+    }, ConsoleAccess::Content);
 
     RegisterCommand("stat.physics", "Show physics statistics", [](const std::vector<std::string>&) {
         return std::string("Physics stats: active bodies=0, contacts=0, step=0.0ms");
-    });
+    }, ConsoleAccess::Content);
 
     RegisterCommand("exec", "Execute a Lua script file: exec <path>", [](const std::vector<std::string>& args) {
         if (args.empty()) return std::string("Usage: exec <script.lua>");

@@ -2,8 +2,11 @@
 // The developer console: named commands and console-variable lines. A line is
 // words split at white space; the first names a command or a console variable.
 // The reply text is the console's only output. Main thread only.
+// Lines from content (a project's start-up commands, a script's zorv.exec) run
+// only the commands and variables their owners register for content.
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <string>
@@ -15,10 +18,18 @@ namespace zorv::core {
 
 using ConsoleCommandHandler = std::function<std::string(const std::vector<std::string>& args)>;
 
+// Who may run a command. Content, which a download or a mod brings, may run
+// settings, display commands, reports and saving the game; never what changes
+// a consent, deletes the user's data, sends data away, opens a device, runs
+// code or opens another project. A command is the user's alone unless its
+// owner registers it for content, so one added later is refused to content.
+enum class ConsoleAccess : uint8_t { UserOnly, Content };
+
 struct ConsoleCommand {
     std::string name;
     std::string help;
     ConsoleCommandHandler handler;
+    ConsoleAccess access = ConsoleAccess::UserOnly;
 };
 
 class ConsoleSystem {
@@ -27,8 +38,9 @@ public:
 
     static ConsoleSystem& Instance();
 
-    // A later registration under the same name replaces the earlier one.
-    void RegisterCommand(std::string_view name, std::string_view help, ConsoleCommandHandler handler);
+    // A later registration under the same name replaces the earlier one, its access too.
+    void RegisterCommand(std::string_view name, std::string_view help, ConsoleCommandHandler handler,
+                         ConsoleAccess access = ConsoleAccess::UserOnly);
     void UnregisterCommand(std::string_view name);
     bool HasCommand(std::string_view name) const;
 
@@ -36,6 +48,10 @@ public:
     std::string Execute(std::string_view line);
     // Runs a line without recording it.
     std::string Dispatch(std::string_view line);
+    // Empty when content may run the line; otherwise what it may not run: the
+    // command, the variable, or "set" and the variable. A name nothing is
+    // registered under runs nothing and passes.
+    std::string RefusedForContent(std::string_view line) const;
 
     // Command and console-variable names beginning with the prefix, sorted.
     std::vector<std::string> GetCompletions(std::string_view prefix) const;

@@ -19,6 +19,9 @@ enum CVarFlags : uint32_t {
     CVarFlag_None = 0,
     CVarFlag_ReadOnly = 1u << 0,  // every change request is refused
     CVarFlag_Saved = 1u << 3,     // a user setting kept in "user.ini"
+    // Content (a project's start-up commands, a script) may change it. A user
+    // setting never is: what the player chose stays the player's.
+    CVarFlag_Content = 1u << 4,
 };
 
 class ConsoleVariable {
@@ -43,6 +46,7 @@ public:
     uint32_t GetFlags() const { return m_flags; }
     bool IsReadOnly() const { return (m_flags & CVarFlag_ReadOnly) != 0; }
     bool IsSaved() const { return (m_flags & CVarFlag_Saved) != 0; }
+    bool AllowsContent() const { return (m_flags & CVarFlag_Content) != 0 && !IsSaved(); }
 
 protected:
     std::string m_name;

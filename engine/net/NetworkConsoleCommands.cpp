@@ -141,7 +141,8 @@ std::string FormatNetworkStatus(const NetworkSession* session) {
 void RegisterNetworkCommands(std::function<NetworkSession*()> session, std::function<core::World*()> world) {
     core::ConsoleSystem& console = core::ConsoleSystem::Instance();
     console.RegisterCommand("net.status", "Network session status: role, connections, ping, traffic.",
-                            [session](const std::vector<std::string>&) { return FormatNetworkStatus(session()); });
+                            [session](const std::vector<std::string>&) { return FormatNetworkStatus(session()); },
+                            core::ConsoleAccess::Content);
     console.RegisterCommand("net.profile", "Network CPU profile since boot (start with --net-profile).",
                             [](const std::vector<std::string>&) -> std::string {
                                 if (!IsNetProfilerEnabled()) return "net.profile: start with --net-profile";

@@ -40,16 +40,21 @@ protected:
         physics = physicsWorld.get();
         ASSERT_TRUE(physics->Initialize(zorv::physics::PhysicsWorldSettings{}));
         engine.SetPhysicsWorldForTesting(std::move(physicsWorld));
-        zorv::core::ConsoleSystem::Instance().RegisterCommand(
-            "test.project.echo", "echoes its arguments", [this](const std::vector<std::string>& args) {
-                ran.push_back(args.empty() ? std::string() : args.front());
-                return "echo " + (args.empty() ? std::string() : args.front());
-            });
+        // One command open to content, and one kept for the user.
+        for (const auto& [name, access] : {std::pair{"test.project.echo", zorv::core::ConsoleAccess::Content},
+                                           std::pair{"test.project.private", zorv::core::ConsoleAccess::UserOnly}}) {
+            zorv::core::ConsoleSystem::Instance().RegisterCommand(
+                name, "echoes its arguments", [this](const std::vector<std::string>& args) {
+                    ran.push_back(args.empty() ? std::string() : args.front());
+                    return "echo " + (args.empty() ? std::string() : args.front());
+                }, access);
+        }
         std::filesystem::create_directories(dir.Path() / "Scenes");
         WriteTextFile(dir / "Scenes/Start.json", kScene);
     }
     void TearDown() override {
         zorv::core::ConsoleSystem::Instance().UnregisterCommand("test.project.echo");
+        zorv::core::ConsoleSystem::Instance().UnregisterCommand("test.project.private");
         ProjectManager::Get().Close();
         physics->Shutdown();
     }
@@ -71,7 +76,7 @@ protected:
 TEST_F(EngineProject, AProjectWithoutGameModuleAppliesItsSettingsAndLoadsItsStartScene) {
     const std::string path = Project(R"({"startupScene": "Scenes/Start.json", "gravity": [0, -3, 1],
         "collisionMatrix": [254, 255, 255, 255, 239, 255, 255, 255],
-        "startupCommands": ["test.project.echo one", "", "test.project.echo two"]})");
+        "startupCommands": ["test.project.echo one", "", "test.project.private three", "test.project.echo two"]})");
     ASSERT_TRUE(engine.Get<zorv::app::ProjectModule>().OpenProject(engine, path));
     EXPECT_TRUE(ProjectManager::Get().IsOpen());
     EXPECT_EQ(log.Count("Project 'Game' opened (no gameModule set)."), 1u);
@@ -87,8 +92,11 @@ TEST_F(EngineProject, AProjectWithoutGameModuleAppliesItsSettingsAndLoadsItsStar
     // Outside the frame loop the commands wait for the loop to run them.
     EXPECT_TRUE(ran.empty());
     engine.Get<zorv::app::ProjectModule>().RunProjectStartupCommands();
-    EXPECT_EQ(ran, (std::vector<std::string>{"one", "two"}));
+    EXPECT_EQ(ran, (std::vector<std::string>{"one", "two"})) << "a command kept for the user is not run";
     EXPECT_EQ(log.Count("project startup: test.project.echo one -> echo one"), 1u);
+    EXPECT_EQ(log.Count("project startup: test.project.private three -> refused: a project's start-up commands may not "
+                        "run 'test.project.private'"),
+              1u);
     EXPECT_EQ(log.Count("project startup:  ->"), 0u);
 }
 

@@ -70,6 +70,42 @@ TEST_F(ConsoleSystemTest, RepliesOfBuiltinsAndVariableLines) {
     EXPECT_EQ(locked.Get(), 1);
 }
 
+// What content (a project's start-up commands, a script) may run: what the
+// owner of a command or variable opened to it, never a player's own setting.
+TEST_F(ConsoleSystemTest, ContentRunsOnlyWhatItsOwnerOpenedToIt) {
+    const auto reply = [](const std::vector<std::string>&) { return std::string("ran"); };
+    console.RegisterCommand("contest.open", "", reply, ConsoleAccess::Content);
+    console.RegisterCommand("contest.closed", "", reply);
+    ConsoleVariableInt setting("contest.setting", 0, "", CVarFlag_Content);
+    ConsoleVariableInt player("contest.player", 0, "", CVarFlag_Content | CVarFlag_Saved);
+    ConsoleVariableInt plain("contest.plain", 0, "");
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"contest.open 1", ""},
+        {"contest.closed", "contest.closed"},
+        {" \tcontest.closed x", "contest.closed"},
+        {"contest.setting 2", ""},
+        {"contest.plain 2", "contest.plain"},
+        {"contest.plain", ""},  // showing a value changes nothing
+        {"contest.player 1", "contest.player"},
+        {"set contest.setting 3", ""},
+        {"set contest.plain 3", "set contest.plain"},
+        {"set contest.player 1", "set contest.player"},
+        {"get contest.plain", ""},
+        {"echo hi", ""},
+        {"quit", "quit"},
+        {"exec a.lua", "exec"},
+        {"nosuch 1", ""},  // runs nothing but its reply
+        {"", ""},
+    };
+    for (const auto& [line, refused] : cases) EXPECT_EQ(console.RefusedForContent(line), refused) << line;
+
+    // Registered again without it, a command is the user's again.
+    console.RegisterCommand("contest.open", "", reply);
+    EXPECT_EQ(console.RefusedForContent("contest.open 1"), "contest.open");
+    console.UnregisterCommand("contest.open");
+    console.UnregisterCommand("contest.closed");
+}
+
 // Both do nothing in this build, so both say they failed.
 TEST_F(ConsoleSystemTest, ExecAndSpawnReportThatNothingHappened) {
     CapturedLog log;

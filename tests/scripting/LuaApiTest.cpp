@@ -405,7 +405,13 @@ TEST_F(LuaApiTest, CameraAndSequencesReachTheirHooks) {
 }
 
 TEST_F(LuaApiTest, ExecRunsOnlyAllowlistedCommands) {
-    core::ConsoleSystem::Instance().RegisterBuiltinCommands();
+    core::ConsoleSystem& console = core::ConsoleSystem::Instance();
+    console.RegisterBuiltinCommands();
+    // As the programs register them: for the user alone.
+    int ran = 0;
+    for (const char* name : {"dlc.mount", "lua"}) {
+        console.RegisterCommand(name, "", [&ran](const std::vector<std::string>&) { return std::to_string(++ran); });
+    }
     Run("zorv.log('echo: ' .. zorv.exec('echo hi'))");
     EXPECT_EQ(Count("[Lua] echo: hi"), 1u);
     for (const char* line : {"quit", "exec evil.lua", "dlc.mount x.pak", "lua os.exit()"}) {
@@ -413,6 +419,8 @@ TEST_F(LuaApiTest, ExecRunsOnlyAllowlistedCommands) {
         Run(std::string("zorv.log('reply: ' .. zorv.exec('") + line + "'))");
         EXPECT_EQ(Count("is not allowed from scripts"), 1u) << line;
     }
+    EXPECT_EQ(ran, 0);
+    for (const char* name : {"dlc.mount", "lua"}) console.UnregisterCommand(name);
 }
 
 }  // namespace

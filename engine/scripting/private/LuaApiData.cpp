@@ -18,7 +18,6 @@ extern "C" {
 #include "core/Experiments.h"
 #include "core/Log.h"
 #include "scripting/ScriptContext.h"
-#include "scripting/ScriptExecAllowlist.h"
 #include "scripting/private/LuaApi.h"
 
 namespace zorv::scripting {
@@ -33,15 +32,15 @@ int Log(lua_State* L) {
 
 int Exec(lua_State* L) {
     const std::string line = StringArg(L, 1);
-    std::string name;
-    std::vector<std::string> args;
-    core::ConsoleSystem::ParseLine(line, name, args);
     std::string reply;
-    if (!IsScriptExecAllowed(name)) {
-        core::Log<"Scripting">(core::LogLevel::Warning, "zorv.exec: '{}' refused: scripts may not run that command", name);
-        reply = "zorv.exec: '" + name + "' is not allowed from scripts";
+    // Scripts are content: the commands the console lets content run, as a project's start-up commands.
+    core::ConsoleSystem& console = core::ConsoleSystem::Instance();
+    if (const std::string refused = console.RefusedForContent(line); !refused.empty()) {
+        core::Log<"Scripting">(core::LogLevel::Warning, "zorv.exec: '{}' refused: scripts may not run that command",
+                               refused);
+        reply = "zorv.exec: '" + refused + "' is not allowed from scripts";
     } else {
-        reply = core::ConsoleSystem::Instance().Execute(line);
+        reply = console.Execute(line);
     }
     lua_pushlstring(L, reply.data(), reply.size());
     return 1;

@@ -27,6 +27,8 @@ struct HostileCase {
     int timeoutSeconds = 120;
     // Links, FIFOs, sparse files: whatever plain file contents cannot make.
     std::function<void(Workspace&)> prepare;
+    // Options only known once `prepare` has run (a port it opened), after `args`.
+    std::function<std::vector<std::string>(Workspace&)> preparedArgs;
     // Further checks on the workspace once the program has ended.
     std::function<void(Workspace&, const RunResult&)> check;
 };

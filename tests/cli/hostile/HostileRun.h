@@ -26,6 +26,9 @@ inline void RunHostileCase(const HostileCase& c, bool windowed) {
     if (c.prepare) c.prepare(ws);
     std::vector<std::string> args;
     for (const std::string& a : c.args) args.push_back(ExpandRoot(a, ws.root));
+    if (c.preparedArgs) {
+        for (const std::string& a : c.preparedArgs(ws)) args.push_back(a);
+    }
     if (c.serverPort) args.push_back(FreeServerPortOption());
     const RunResult result = RunProgram(program, args, ws, ws.root, std::chrono::seconds(c.timeoutSeconds));
     ASSERT_FALSE(result.timedOut) << c.name << " hung\n" << result.out;

@@ -62,22 +62,19 @@ inline std::vector<std::pair<std::string, std::string>> PendingCrash() {
 inline std::vector<HostileCase> CrashCases() {
     std::vector<HostileCase> rows;
     {
-        // The address comes from a project's start-up commands, written once the endpoint has its port.
+        // The user's own drain to an address with a token, given once the endpoint has its port.
         auto endpoint = std::make_shared<std::unique_ptr<CollectionEndpoint>>();
         HostileCase c;
         c.name = "CrashDrainSendsNoFragmentAndLogsNoToken";
         c.files = PendingCrash();
-        c.args = {"--headless", "--frames=3", ProjectOption("Drain")};
-        c.prepare = [endpoint](Workspace& ws) {
-            *endpoint = std::make_unique<CollectionEndpoint>();
-            const std::string url =
-                "http://127.0.0.1:" + std::to_string((*endpoint)->port) + "/crash?token=s3cret#frag";
-            fs::create_directories(ws.root / "projects/Drain");
-            std::ofstream(ws.root / "projects/Drain/Drain.zorvproj")
-                << R"({"name": "Drain", "settings": {"startupCommands": ["crash.drain )" << url << R"("]}})";
+        c.args = {"--headless", "--frames=3"};
+        c.prepare = [endpoint](Workspace&) { *endpoint = std::make_unique<CollectionEndpoint>(); };
+        c.preparedArgs = [endpoint](Workspace&) {
+            return std::vector<std::string>{"--exec=crash.drain http://127.0.0.1:" + std::to_string((*endpoint)->port) +
+                                            "/crash?token=s3cret#frag"};
         };
         c.logInOrder = {"[Core] CrashUploader: posted crash_20260101_000000_7", "[Core] Drained 1 crash report(s)",
-                        "[App] project startup: crash.drain http://127.0.0.1:",
+                        "[App] --exec: crash.drain http://127.0.0.1:",
                         "/crash -> crash.drain: posted 1 report(s) to http://127.0.0.1:"};
         c.logAbsent = {"s3cret", "#frag"};
         c.check = [endpoint](Workspace&, const RunResult&) {

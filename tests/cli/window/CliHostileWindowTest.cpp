@@ -1,6 +1,7 @@
 // Hostile content that only a rendered run meets (effects, meshes, materials,
-// animation blueprints need the renderer): the windowed rows of the hostile
-// tables, each ending with a clear message at its "--frames" limit.
+// animation blueprints need the renderer, the editor its window): the windowed
+// rows of the hostile tables, each ending with a clear message at its
+// "--frames" limit.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include "tests/cli/hostile/ContentCases.h"
 #include "tests/cli/hostile/HostileRun.h"
 #include "tests/cli/hostile/PathCases.h"
+#include "tests/cli/hostile/StartupCommandCases.h"
 
 namespace {
 
@@ -17,8 +19,10 @@ using namespace zorv::test;
 
 std::vector<HostileCase> WindowedCases() {
     std::vector<HostileCase> all = ContentWindowedHostileCases();
-    std::vector<HostileCase> paths = PathWindowedHostileCases();
-    all.insert(all.end(), paths.begin(), paths.end());
+    for (auto list : {PathWindowedHostileCases, StartupCommandWindowedHostileCases}) {
+        std::vector<HostileCase> part = list();
+        all.insert(all.end(), part.begin(), part.end());
+    }
     return all;
 }
 

@@ -1,12 +1,11 @@
 // Help > Check for Updates and the Software Update dialog in the running
 // editor, against an HTTPS update server in the test (its certificate
-// authority made here and trusted through SSL_CERT_FILE, its release signed
-// with a key made here and named in the workspace's editor preferences): a
-// signed release is offered, downloaded through redirects into the private
-// cache folder and shown there; a tampered one and an insecure feed address
-// are refused.
-
-#include <sys/stat.h>
+// authority made here and trusted through SSL_CERT_FILE): a release is
+// offered, but only the key built into the program vouches for its installer,
+// so one signed with a key the preferences name is refused; a tampered one and
+// an insecure feed address are refused too. (A release signed with a key the
+// test hands the update service is taken through to its folder in the editor
+// project tests: no program can be given another key.)
 
 #include <gtest/gtest.h>
 
@@ -14,7 +13,6 @@
 #include <fstream>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -62,15 +60,11 @@ protected:
     }
 
     // A windowed editor of an installed build (the uninstaller's marker beside
-    // it) that trusts the test's authority and key. An installed build keeps
-    // its workspace where ZORV_WORKSPACE says and its logs in the user folder.
+    // it) that trusts the test's authority. An installed build keeps its
+    // workspace where ZORV_WORKSPACE says and its logs in the user folder.
     fs::path Prepare(Workspace& ws, const std::string& feedUrl) {
         const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
         ReopenWorkspaceProject(ws);
-        const fs::path prefs = ws.root / "userdata" / "Quarnel" / "editor_prefs.json";
-        json doc = json::parse(ReadWholeFile(prefs), nullptr, false);
-        doc["updates"] = {{"signingKey", m_signer.PublicKeyHex()}};
-        std::ofstream(prefs, std::ios::binary) << doc.dump();
         std::ofstream(ws.root / "bin" / "unins000.exe") << "marker";
         EXPECT_TRUE(m_authority.WriteCaPem((ws.root / "ca.pem").string()));
         WriteArgumentRecorder(ws.root / "stubs" / "xdg-open", ws.root / "opened.txt");
@@ -95,7 +89,9 @@ protected:
     std::string m_feed;
 };
 
-TEST_F(CliSoftwareUpdate, ASignedReleaseIsDownloadedThroughRedirectsVerifiedAndItsFolderShown) {
+// Whoever can write editor_prefs.json names their own key there and signs
+// their own program with it: the release is offered, its installer refused.
+TEST_F(CliSoftwareUpdate, AKeyThePreferencesNameVouchesForNoInstaller) {
     const std::string sha = Sha256Hex(Installer());
     m_feed = json{{"version", "99.0.0"},
                   {"url", m_server->Url("/hop/2")},
@@ -105,41 +101,37 @@ TEST_F(CliSoftwareUpdate, ASignedReleaseIsDownloadedThroughRedirectsVerifiedAndI
                  .dump();
     Workspace ws;
     const fs::path program = Prepare(ws, m_server->Url("/feed.json"));
+    const fs::path prefsPath = ws.root / "userdata" / "Quarnel" / "editor_prefs.json";
+    json doc = json::parse(ReadWholeFile(prefsPath), nullptr, false);
+    doc["updates"] = {{"signingKey", m_signer.PublicKeyHex()}};
+    std::ofstream(prefsPath, std::ios::binary) << doc.dump();
     const std::vector<std::string> log =
         Run(ws, program,
             "wait 3;editor.updates;editor.update wait 60;wait 2;editor.update state;editor.update press Download && Install;"
-            "editor.update wait 60;wait 2;editor.update state;editor.update press Open Folder;wait 2;editor.update state");
+            "editor.update wait 60;wait 2;editor.update state;editor.update press Open Folder");
     ASSERT_FALSE(log.empty());
-    const fs::path folder = ws.root / "home" / ".cache" / "ZorvEngine" / "updates";
+    const std::string refusal = "The update's signature is not valid, so it won't be installed.";
     std::string missing;
     EXPECT_TRUE(ContainsInOrder(
         log,
         {"[App] --exec: editor.updates -> checking", "[Editor] Update check: feed offers 99.0.0 (this is ",
          "[App] --exec: editor.update state -> UpdateAvailable, dialog shown: ZorvEngine 99.0.0 is available. You have ",
          "[App] --exec: editor.update press Download && Install -> pressed Download && Install -> Downloading",
-         "[Editor] Update 99.0.0: downloaded and verified (" + (folder / "2").string() + ")",
-         "[App] --exec: editor.update state -> ReadyToInstall, dialog shown: ZorvEngine 99.0.0 has been downloaded and verified.",
-         "[Editor] Update 99.0.0: installer verified, its folder opened (" + (folder / "2").string() + ")",
-         "[App] --exec: editor.update press Open Folder -> pressed Open Folder",
-         // Shown, the folder closes the dialog; the download stays ready.
-         "[App] --exec: editor.update state -> ReadyToInstall, dialog hidden: "},
+         "[Editor] Update 99.0.0: download refused: " + refusal,
+         "[App] --exec: editor.update state -> DownloadFailed, dialog shown: The update couldn't be downloaded. | " + refusal +
+             " | buttons: [Retry] [Close]",
+         "[App] --exec: editor.update press Open Folder -> no button Open Folder"},
         &missing))
         << missing << "\n"
         << ExecTrail(log, {"Update"});
-    EXPECT_TRUE(ContainsInOrder(log, {". | Faster builds. | buttons: [Skip This Version] [Later] [Download && Install]"}, &missing))
-        << "the offer's notes and buttons";
-    // The status bar offers the release while it is offered and once it is downloaded.
-    EXPECT_TRUE(ContainsInOrder(log,
-                                {"[Download && Install] status bar: [Update available: ZorvEngine 99.0.0]",
-                                 "ReadyToInstall, dialog shown:", "status bar: [Update available: ZorvEngine 99.0.0]"},
+    EXPECT_TRUE(ContainsInOrder(log, {". | Faster builds. | buttons: [Skip This Version] [Later] [Download && Install] status bar: "
+                                      "[Update available: ZorvEngine 99.0.0]"},
                                 &missing))
-        << missing;
-    EXPECT_EQ(ReadWholeFile(folder / "2"), Installer());
-    struct stat info {};
-    ASSERT_EQ(::stat(folder.c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0700u);
-    EXPECT_EQ(AwaitFile(ws.root / "opened.txt"), folder.string() + "\n") << "the folder is shown; nothing is run";
-    const json prefs = json::parse(ReadWholeFile(ws.root / "userdata" / "Quarnel" / "editor_prefs.json"), nullptr, false);
+        << "the offer's notes, buttons and status bar";
+    const fs::path folder = ws.root / "home" / ".cache" / "ZorvEngine" / "updates";
+    EXPECT_TRUE(!fs::exists(folder) || fs::is_empty(folder)) << "nothing refused stays behind";
+    EXPECT_FALSE(fs::exists(ws.root / "opened.txt")) << "nothing is shown or run";
+    const json prefs = json::parse(ReadWholeFile(prefsPath), nullptr, false);
     EXPECT_TRUE(prefs["updates"]["lastCheck"].is_number_integer()) << prefs.dump();
     EXPECT_FALSE(prefs.value("showLauncherOnStartup", true)) << "the check keeps the editor's other keys";
 }

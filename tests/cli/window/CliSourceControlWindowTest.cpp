@@ -2,11 +2,14 @@
 // project folder becomes a repository through the window's Initialize, files
 // are staged, unstaged and committed, and the window's status and history
 // follow; a downloaded project whose repository would run programs from its
-// configuration, attributes and hooks runs none of them. git is the system's;
-// HOME and the global git configuration live in the test's folder.
+// configuration, attributes and hooks runs none of them, also when the window
+// reads it by itself from the saved layout. git is the system's; HOME and the
+// global git configuration live in the test's folder.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <map>
 #include <string>
@@ -160,6 +163,171 @@ TEST(CliSourceControlWindow, ADownloadedRepositoryRunsNoneOfItsPrograms) {
     std::vector<std::string> ran;
     for (const auto& entry : fs::directory_iterator(marks)) ran.push_back(entry.path().filename().string());
     EXPECT_TRUE(ran.empty()) << "ran: " << ::testing::PrintToString(ran) << "\n" << ExecTrail(log);
+}
+
+// Every configuration key git's documentation gives as naming a program, a
+// command or a helper (git-config(1), gitattributes(5)), written out here and
+// not taken from the editor; a <name> in a key is one the repository uses.
+const char* const kProgramKeys[] = {
+    "core.fsmonitor", "core.gitProxy", "core.sshCommand", "core.alternateRefsCommand", "core.askPass", "core.editor",
+    "core.pager", "sequence.editor", "alias.st", "browser.evil.cmd", "browser.evil.path", "credential.helper",
+    "credential.https://example.invalid.helper", "diff.external", "diff.evildiff.command", "diff.evildiff.textconv",
+    "diff.tool", "diff.guitool", "difftool.eviltool.cmd", "difftool.eviltool.path", "filter.evilproc.process",
+    "filter.evilclean.clean", "filter.evilclean.smudge", "gpg.program", "gpg.openpgp.program", "gpg.x509.program",
+    "gpg.ssh.program", "gpg.ssh.defaultKeyCommand", "guitool.evil.cmd", "help.browser", "web.browser", "imap.tunnel",
+    "instaweb.browser", "instaweb.httpd", "interactive.diffFilter", "man.viewer", "man.evil.cmd", "man.evil.path",
+    "merge.tool", "merge.guitool", "merge.evilmerge.driver", "mergetool.eviltool.cmd", "mergetool.eviltool.path",
+    "pager.log", "pager.status", "pager.commit", "remote.origin.receivepack", "remote.origin.uploadpack",
+    "remote.origin.vcs", "remote.origin.url", "sendemail.smtpServer", "sendemail.toCmd", "sendemail.ccCmd",
+    "submodule.evil.update", "uploadpack.packObjectsHook",
+};
+
+// githooks(5): the hooks git knows, each a trap in the folder core.hooksPath names.
+const char* const kHooks[] = {
+    "applypatch-msg", "pre-applypatch", "post-applypatch", "pre-commit", "pre-merge-commit", "prepare-commit-msg",
+    "commit-msg", "post-commit", "pre-rebase", "post-checkout", "post-merge", "pre-push", "pre-receive", "update",
+    "proc-receive", "post-receive", "post-update", "reference-transaction", "push-to-checkout", "pre-auto-gc",
+    "post-rewrite", "sendemail-validate", "fsmonitor-watchman", "p4-changelist", "p4-prepare-changelist",
+    "p4-post-changelist", "p4-pre-submit", "post-index-change",
+};
+
+std::string MarkName(std::string key) {
+    for (char& c : key) {
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-') c = '_';
+    }
+    return key;
+}
+
+// A program that leaves a mark named after what ran it, reads nothing and succeeds.
+std::string Trap(const fs::path& folder, const fs::path& marks, const std::string& what) {
+    const fs::path path = folder / MarkName(what);
+    WriteScript(path, "touch '" + (marks / MarkName(what)).string() + "'\nexit 0\n");
+    return path.string();
+}
+
+std::vector<std::string> Marks(const fs::path& marks) {
+    std::vector<std::string> ran;
+    for (const auto& entry : fs::directory_iterator(marks)) ran.push_back(entry.path().filename().string());
+    std::sort(ran.begin(), ran.end());
+    return ran;
+}
+
+// A commit on top of `parent` whose signature header is of one kind, so that
+// showing signatures runs that kind's program.
+std::string SignedCommit(const Workspace& ws, const fs::path& repo, const std::string& parent, const std::string& kind) {
+    const std::string tree = Git(ws, repo, {"rev-parse", parent + "^{tree}"});
+    const fs::path object = ws.root / "commit.txt";
+    WriteFile(object, "tree " + tree.substr(0, tree.size() - 1) + "\nparent " + parent +
+                          "\nauthor Window Tester <window@example.invalid> 1700000000 +0000"
+                          "\ncommitter Window Tester <window@example.invalid> 1700000000 +0000"
+                          "\ngpgsig -----BEGIN " + kind + "-----\n \n YWJj\n -----END " + kind + "-----\n\nSigned (" + kind + ")\n");
+    const std::string hash = Git(ws, repo, {"hash-object", "-t", "commit", "-w", object.string()});
+    return hash.substr(0, hash.size() - 1);
+}
+
+// The repository of a downloaded project arms every key above, every hook and
+// the switches that make git sign and check signatures. First the test's own
+// git shows that the traps git meets on the window's calls go off; then the
+// editor, whose layout has the Source Control window open, reads that
+// repository by itself on opening the project, and stages and commits in it
+// through the window: nothing runs.
+TEST(CliSourceControlWindow, EveryKeyThatNamesAProgramIsArmedAndNoneRuns) {
+    Workspace ws;
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    PrepareGit(ws);
+    const fs::path marks = ws.root / "marks";
+    const fs::path traps = ws.root / "traps";
+    fs::create_directories(marks);
+    fs::create_directories(traps / "hooks");
+    fs::create_directories(traps / "bin");
+    for (const char* hook : kHooks) {
+        WriteScript(traps / "hooks" / hook, "touch '" + (marks / ("hook-" + std::string(hook))).string() + "'\nexit 0\n");
+    }
+    // remote.<name>.vcs names a helper git finds on PATH as git-remote-<vcs>.
+    (void)Trap(traps / "bin", marks, "git-remote-evil");
+    ws.extraEnv["PATH"] = (traps / "bin").string() + ":/usr/bin:/bin";
+
+    const fs::path project = ws.root / "projects" / "Hostile";
+    WriteFile(project / "Hostile.zorvproj", R"({"name": "Hostile", "settings": {}})");
+    WriteFile(project / "level.txt", "level\n");
+    WriteFile(project / "data.dat", "data\n");
+    WriteFile(project / ".gitattributes", "*.txt filter=evilproc diff=evildiff merge=evilmerge\n*.dat filter=evilclean\n");
+    ASSERT_EQ(Git(ws, project, {"init", "-q"}), "");
+    Git(ws, project, {"add", "-A"});
+    Git(ws, project, {"commit", "-q", "-m", "Base"});
+    std::string head = Git(ws, project, {"rev-parse", "HEAD"});
+    head.pop_back();
+    for (const char* kind : {"PGP SIGNATURE", "SIGNED MESSAGE", "SSH SIGNATURE"}) head = SignedCommit(ws, project, head, kind);
+    Git(ws, project, {"update-ref", "refs/heads/main", head});
+    WriteFile(traps / "allowed_signers", "");
+
+    for (const char* key : kProgramKeys) {
+        const std::string k = key;
+        std::string value = Trap(traps, marks, k);
+        if (k == "alias.st" || k == "submodule.evil.update") value = "!" + value;
+        if (k == "remote.origin.vcs") value = "evil";
+        if (k == "remote.origin.url") value = "ext::" + value;
+        Git(ws, project, {"config", k, value});
+    }
+    for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
+             {"core.hooksPath", (traps / "hooks").string()}, {"log.showSignature", "true"}, {"commit.gpgSign", "true"},
+             {"gpg.format", "ssh"}, {"gpg.ssh.allowedSignersFile", (traps / "allowed_signers").string()},
+             {"protocol.allow", "always"}, {"protocol.ext.allow", "always"}}) {
+        Git(ws, project, {"config", key, value});
+    }
+    WriteFile(project / "level.txt", "level, changed\n");
+    WriteFile(project / "data.dat", "data, changed\n");
+
+    // The calls the window makes, by plain git in a copy: the traps are armed.
+    const fs::path control = ws.root / "control";
+    fs::copy(project, control, fs::copy_options::recursive);
+    Git(ws, control, {"status", "--porcelain"});
+    Git(ws, control, {"add", "data.dat"});
+    Git(ws, control, {"add", "level.txt"});
+    Git(ws, control, {"commit", "-q", "--allow-empty", "-m", "Signed"});
+    Git(ws, control, {"log", "-n", "16"});
+    const std::vector<std::string> armed = Marks(marks);
+    for (const std::vector<std::string>& any :
+         std::vector<std::vector<std::string>>{{"core.fsmonitor"}, {"filter.evilproc.process"}, {"filter.evilclean.clean"},
+                                               {"hook-pre-commit"}, {"hook-post-index-change"}, {"gpg.ssh.defaultKeyCommand"},
+                                               {"gpg.program", "gpg.openpgp.program"}, {"gpg.x509.program"}, {"gpg.ssh.program"}}) {
+        EXPECT_TRUE(std::any_of(any.begin(), any.end(), [&](const std::string& m) {
+            return std::find(armed.begin(), armed.end(), m) != armed.end();
+        })) << any[0] << " did not go off for plain git: " << ::testing::PrintToString(armed);
+    }
+    fs::remove_all(marks);
+    fs::create_directories(marks);
+
+    // The window open in an earlier run stays in the saved layout.
+    WriteFile(ws.root / "projects" / "Plain" / "Plain.zorvproj", R"({"name": "Plain", "settings": {}})");
+    std::vector<std::string> log = RunForLog(ws, program,
+                                             {"--window=0,0,960,540", "--frames=20", "--project=projects/Plain/Plain.zorvproj",
+                                              "--exec=wait 2;editor.panel Source Control;wait 3"});
+    ASSERT_TRUE(ContainsAny(log, "[Editor] Dock layout saved to ")) << ExecTrail(log);
+    ASSERT_NE(ReadWholeFile(ws.root / "userdata" / "Quarnel" / "editor_dock_layout.json").find("Source Control"), std::string::npos);
+
+    // No command reaches the window before it has read the repository by itself.
+    const std::vector<std::string> commands = {"editor.sourcecontrol history", "editor.sourcecontrol stage level.txt",
+                                               "editor.sourcecontrol stageall", "editor.sourcecontrol commit Imported",
+                                               "editor.sourcecontrol history"};
+    std::string exec = "wait 20";
+    for (const std::string& c : commands) exec += ";" + c;
+    log = RunForLog(ws, program,
+                    {"--window=0,0,960,540", "--frames=60", "--project=projects/Hostile/Hostile.zorvproj", "--exec=" + exec});
+    ASSERT_FALSE(log.empty());
+    const std::vector<std::string> ran = Marks(marks);
+    EXPECT_TRUE(ran.empty()) << "ran: " << ::testing::PrintToString(ran) << "\n" << ExecTrail(log);
+
+    const std::vector<std::string> histories = ExecReplies(log, "editor.sourcecontrol history");
+    ASSERT_EQ(histories.size(), 2u) << ExecTrail(log);
+    const auto newest = [](const std::string& history) { return history.substr(0, history.find(" | ")); };
+    EXPECT_TRUE(newest(histories[0]).ends_with("  Window Tester - Signed (SSH SIGNATURE)")) << histories[0];
+    for (const char* kind : {"PGP SIGNATURE", "SIGNED MESSAGE", "SSH SIGNATURE"}) {
+        EXPECT_NE(histories[0].find(std::string("Window Tester - Signed (") + kind + ")"), std::string::npos) << histories[0];
+    }
+    EXPECT_EQ(ExecReply(log, "editor.sourcecontrol stage level.txt"), "Staged level.txt") << ExecTrail(log);
+    EXPECT_TRUE(ExecReply(log, "editor.sourcecontrol commit Imported").starts_with("Committed ")) << ExecTrail(log);
+    EXPECT_TRUE(newest(histories[1]).ends_with("  Window Tester - Imported")) << histories[1];
 }
 
 }  // namespace

@@ -36,6 +36,7 @@ TEST(GitGuard, ConfiguredNames) {
         const char* config;
         std::vector<std::string> names;
         bool refused;
+        std::vector<std::string> sections = {};
     } cases[] = {
         {"core.fsmonitor\nfilter.evil.clean\nfilter.evil.smudge\ndiff.external\ndiff.renames\ndiff.Tool-2.textconv\n",
          {"evil", "Tool-2"}, false},
@@ -43,12 +44,21 @@ TEST(GitGuard, ConfiguredNames) {
         {"filter..clean\n", {}, false},
         {"filter.a b.clean\n", {}, true},
         {"diff.x=y.command\n", {}, true},
+        {"merge.ours.driver\nmerge.tool\n", {"ours"}, false},
+        // Tools, remotes, addresses and commands: any name "-c" can carry.
+        {"pager.log\nalias.st\ncredential.https://git.example.com/a b.helper\ncredential.helper\nremote.origin.url\n"
+         "submodule.libs/foo.update\ndifftool.my tool.cmd\ngpg.ssh.program\ngpg.format\nprotocol.ext.allow\nuser.name\n",
+         {}, false,
+         {"pager.log", "alias.st", "credential.https://git.example.com/a b", "remote.origin", "submodule.libs/foo",
+          "difftool.my tool", "gpg.ssh", "protocol.ext"}},
+        {"remote.a=b.uploadpack\n", {}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.config);
         GitDriverNames drivers;
         AddConfiguredDriverNames(c.config, drivers);
         EXPECT_EQ(drivers.names, c.names);
+        EXPECT_EQ(drivers.sections, c.sections);
         EXPECT_EQ(!drivers.refusal.empty(), c.refused) << drivers.refusal;
     }
 }
@@ -65,9 +75,12 @@ TEST(GitGuard, TooManyNamesRefuse) {
 TEST(GitGuard, ArgumentsNeutraliseEveryCommandSetting) {
     GitDriverNames drivers;
     drivers.names = {"lfs", "evil"};
+    drivers.sections = {"pager.log", "credential.https://h", "gpg.ssh"};
     const std::vector<std::string> args = GitGuardArguments(drivers);
     for (const char* setting : {"core.fsmonitor=false", "core.hooksPath=/dev/null", "core.pager=cat", "credential.helper=",
-                                "diff.external=", "commit.gpgSign=false", "core.sshCommand=false"}) {
+                                "diff.external=", "commit.gpgSign=false", "core.sshCommand=false", "gpg.x509.program=",
+                                "log.showSignature=false", "pager.log=false", "credential.https://h.helper=",
+                                "merge.evil.driver=", "protocol.file.allow=never"}) {
         EXPECT_TRUE(HasSetting(args, setting)) << setting;
     }
     for (const std::string name : {"lfs", "evil"}) {
@@ -77,9 +90,10 @@ TEST(GitGuard, ArgumentsNeutraliseEveryCommandSetting) {
             EXPECT_TRUE(HasSetting(args, setting)) << setting;
         }
     }
-    // Every argument is a "-c" pair.
+    // Every argument is a "-c" pair, each setting once (a name the configuration repeats included).
     ASSERT_EQ(args.size() % 2, 0u);
     for (size_t i = 0; i < args.size(); i += 2) EXPECT_EQ(args[i], "-c");
+    for (size_t i = 1; i < args.size(); i += 2) EXPECT_EQ(std::count(args.begin(), args.end(), args[i]), 1) << args[i];
 }
 
 }  // namespace

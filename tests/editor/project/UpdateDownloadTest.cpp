@@ -20,12 +20,16 @@
 #include "../../platform/PlatformTestSupport.h"
 #include "LocalUpdateServer.h"
 #include "editor/project/CheckSchedule.h"
+#include "editor/project/UpdateChecker.h"
 #include "editor/project/UpdateDialog.h"
 #include "editor/project/UpdatePreferences.h"
 #include "editor/project/UpdateService.h"
 #include "editor/project/ZorvdeckLauncher.h"
 #include "editor/shell/EditorApp.h"
 #include "editor/shell/EditorPrefsFile.h"
+#include "tests/core/CapturedLog.h"
+#include "tests/ui/GuiTestFixture.h"
+#include "ui/Gui.h"
 
 namespace zorv::editor::update {
 namespace {
@@ -112,25 +116,28 @@ protected:
         m_caFile = std::make_unique<ScopedEnv>("SSL_CERT_FILE", *s_folder / "ca.pem");
         m_work = std::make_unique<TempFolder>();
         m_prefs = *m_work / "editor_prefs.json";
-        std::ofstream(m_prefs) << nlohmann::json{{"updates", {{"signingKey", s_signer->PublicKeyHex()}}}}.dump();
+        std::ofstream(m_prefs) << nlohmann::json{{"updates", {{"autoCheck", false}}}}.dump();
         m_downloads = *m_work / "cache/ZorvEngine/updates";
     }
 
     // A service that trusts the test key, downloads into the test folder and
     // records what it would hand to the desktop.
     std::unique_ptr<UpdateService> MakeService() {
-        auto service = std::make_unique<UpdateService>();
-        service->SetFeedUrl(s_server->Url("/feed.json"));
-        service->SetPrefsPath(m_prefs);
-        service->SetDownloadDir(m_downloads);
-        service->SetCurrentVersion("1.7.0");
-        service->SetInstalledBuild(true);
-        service->SetInstalledByLauncher(false);
-        service->SetShellOpen([this](const std::string& target) {
+        auto service = std::make_unique<UpdateService>(s_signer->PublicKeyHex());
+        Configure(*service);
+        return service;
+    }
+    void Configure(UpdateService& service) {
+        service.SetFeedUrl(s_server->Url("/feed.json"));
+        service.SetPrefsPath(m_prefs);
+        service.SetDownloadDir(m_downloads);
+        service.SetCurrentVersion("1.7.0");
+        service.SetInstalledBuild(true);
+        service.SetInstalledByLauncher(false);
+        service.SetShellOpen([this](const std::string& target) {
             m_opened.push_back(target);
             return true;
         });
-        return service;
     }
 
     // Runs a check of the served feed to its end.
@@ -203,7 +210,7 @@ TEST_F(UpdateDownloadTest, ChecksAgainstTheHttpsFeed) {
             EXPECT_EQ(ReadAll(m_prefs), before) << "a failed check leaves the preferences alone";
         } else {
             EXPECT_TRUE(prefs["updates"]["lastCheck"].is_number_integer()) << prefs.dump();
-            EXPECT_EQ(prefs["updates"]["signingKey"], s_signer->PublicKeyHex()) << "other keys are kept";
+            EXPECT_EQ(prefs["updates"]["autoCheck"], false) << "other keys are kept";
         }
     }
 }
@@ -319,6 +326,88 @@ TEST_F(UpdateDownloadTest, AnInstallerChangedAfterItsCheckIsRefused) {
     // Retrying downloads afresh over the changed file.
     EXPECT_EQ(Download(*service), UpdateStatus::ReadyToInstall);
     EXPECT_TRUE(service->InstallDownloaded(error)) << error;
+}
+
+// The program's own key is the only one that vouches for an installer: one the
+// preferences name, as anyone who can write that file could, is not trusted.
+TEST_F(UpdateDownloadTest, OnlyTheBuiltInKeyVouchesForAnInstaller) {
+    const std::string sha = test::Sha256Hex(Installer());
+    ServeFeed(Release(s_server->Url("/setup.bin"), sha, Signature("1.8.0", sha)).dump());
+    std::ofstream(m_prefs) << nlohmann::json{{"updates", {{"signingKey", s_signer->PublicKeyHex()}}}}.dump();
+    UpdateService service;  // as the editor makes it
+    Configure(service);
+    ASSERT_EQ(Check(service), UpdateStatus::UpdateAvailable) << service.GetErrorText();
+    EXPECT_EQ(Download(service), UpdateStatus::DownloadFailed);
+    EXPECT_EQ(service.GetErrorText(), "The update's signature is not valid, so it won't be installed.");
+    EXPECT_TRUE(!fs::exists(m_downloads) || fs::is_empty(m_downloads)) << "nothing refused stays";
+    std::string error;
+    EXPECT_FALSE(service.InstallDownloaded(error));
+    EXPECT_TRUE(m_opened.empty());
+
+    // Given that key by the test, a service takes the same release: the refusal was the key's.
+    auto trusting = MakeService();
+    ASSERT_EQ(Check(*trusting), UpdateStatus::UpdateAvailable);
+    EXPECT_EQ(Download(*trusting), UpdateStatus::ReadyToInstall) << trusting->GetErrorText();
+}
+
+// The editor's Software Update window, its status bar item and its console
+// command, through a signed release's download to the folder it is shown in.
+TEST_F(UpdateDownloadTest, TheSoftwareUpdateWindowTakesASignedReleaseToItsFolder) {
+    const std::string sha = test::Sha256Hex(Installer());
+    ServeFeed(Release(s_server->Url("/hop/2"), sha, Signature("1.8.0", sha)).dump());
+    test::CapturedLog log;
+    EditorApp editor;
+    UpdateChecker checker(s_signer->PublicKeyHex());
+    Configure(checker.Service());
+    ui::Gui gui;
+    gui.font = &ui::test::TestFont();
+    const auto frames = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            gui.NewFrame(ui::GuiInput{}, 800.0f, 450.0f);
+            checker.DrawStatusBarItem(editor.Context(), gui);
+            checker.Draw(editor.Context(), gui);
+            gui.EndFrame();
+        }
+    };
+    std::vector<EditorConsoleCommand> commands = checker.ConsoleCommands();
+    const auto console = [&](const std::string& name, const std::vector<std::string>& args) {
+        for (EditorConsoleCommand& c : commands)
+            if (c.name == name) return c.run(editor.Context(), args);
+        return std::string("no command ") + name;
+    };
+    const auto waitAndState = [&] {
+        EXPECT_TRUE(console("editor.update", {"wait", "60"}).find("still running") == std::string::npos);
+        frames(2);
+        return console("editor.update", {"state"});
+    };
+
+    EXPECT_EQ(console("editor.updates", {}), "checking");
+    std::string state = waitAndState();
+    EXPECT_TRUE(state.starts_with("UpdateAvailable, dialog shown: ZorvEngine 1.8.0 is available. You have 1.7.0. |")) << state;
+    EXPECT_TRUE(state.ends_with("| Faster. | buttons: [Skip This Version] [Later] [Download && Install] status bar: "
+                                "[Update available: ZorvEngine 1.8.0]"))
+        << state;
+    EXPECT_TRUE(console("editor.update", {"press", "Download", "&&", "Install"}).starts_with("pressed Download && Install -> Downloading"));
+    state = waitAndState();
+    EXPECT_TRUE(state.starts_with("ReadyToInstall, dialog shown: ZorvEngine 1.8.0 has been downloaded and verified.")) << state;
+    EXPECT_TRUE(state.ends_with("status bar: [Update available: ZorvEngine 1.8.0]")) << state;
+    EXPECT_TRUE(m_opened.empty()) << "nothing is shown before it is asked for";
+
+    EXPECT_TRUE(console("editor.update", {"press", "Open", "Folder"}).starts_with("pressed Open Folder"));
+    frames(2);
+    // Shown, the folder closes the dialog; the download stays ready.
+    state = console("editor.update", {"state"});
+    EXPECT_TRUE(state.starts_with("ReadyToInstall, dialog hidden: ")) << state;
+    EXPECT_EQ(m_opened, std::vector<std::string>{m_downloads}) << "the folder is shown; nothing is run";
+    EXPECT_TRUE(log.Contains("Update 1.8.0: downloaded and verified (" + m_downloads + "/2)")) << log.Dump();
+    EXPECT_TRUE(log.Contains("Update 1.8.0: installer verified, its folder opened (" + m_downloads + "/2)")) << log.Dump();
+    EXPECT_EQ(ReadAll(m_downloads + "/2"), Installer());
+    struct stat folder {};
+    ASSERT_EQ(::stat(m_downloads.c_str(), &folder), 0);
+    EXPECT_EQ(folder.st_mode & 0777, 0700u);
+    const nlohmann::json prefs = ReadJsonObjectFile(m_prefs);
+    EXPECT_TRUE(prefs["updates"]["lastCheck"].is_number_integer()) << prefs.dump();
+    EXPECT_EQ(prefs["updates"]["autoCheck"], false) << "the check keeps the other keys";
 }
 
 TEST_F(UpdateDownloadTest, TheDownloadFolderMustBeThisUsersOwn) {
@@ -477,7 +566,6 @@ TEST(UpdateSignature, OnlyTheKeysSignatureOfThisVersionAndDigestPasses) {
         {"1.8.0", sha, good, BuiltInSigningKey(), false},
     };
     for (const Case& c : cases) EXPECT_EQ(CheckReleaseSignature(c.version, c.sha, c.signature, c.key).empty(), c.ok) << c.version << " " << c.key;
-    EXPECT_EQ(ReadSigningKey("/nonexistent/editor_prefs.json"), BuiltInSigningKey());
 }
 
 TEST(UpdateInstallerName, TheAddressNamesTheFileUnlessItIsUnsafe) {

@@ -194,18 +194,18 @@ void CullPass::RegisterCommands(RendererCore& r) {
     console.RegisterCommand("r.cull", "Toggle GPU compute frustum culling (0/1). Default 1.", [this](const Args& args) {
         if (!args.empty()) enabled = args[0] != "0";
         return BoolReply("r.cull", enabled);
-    });
+    }, core::ConsoleAccess::Content);
     console.RegisterCommand("r.mdi",
                             "Toggle the single multi-draw-indirect static batch (0/1). Default 1. 0 forces the "
                             "per-slot drawCount=1 loop that devices without multiDrawIndirect (Mali) always use.",
                             [&settings](const Args& args) {
                                 if (!args.empty()) settings.mdiEnabled = args[0] != "0";
                                 return BoolReply("r.mdi", settings.mdiEnabled);
-                            });
+                            }, core::ConsoleAccess::Content);
     console.RegisterCommand("r.wireframe", "Toggle scene wireframe overlay (0/1).", [&settings](const Args& args) {
         if (!args.empty()) settings.wireframe = args[0] != "0";
         return BoolReply("r.wireframe", settings.wireframe);
-    });
+    }, core::ConsoleAccess::Content);
     console.RegisterCommand(
         "r.scene.skipslot",
         "Skip the static-batch draw of one mesh slot (-1 = none, default). See r.cullstats for slot ids.",
@@ -216,17 +216,17 @@ void CullPass::RegisterCommands(RendererCore& r) {
                 settings.sceneSkipSlot = std::clamp(*value, -1, static_cast<int>(kMeshSlotCount) - 1);
             }
             return "r.scene.skipslot = " + std::to_string(settings.sceneSkipSlot);
-        });
+        }, core::ConsoleAccess::Content);
     console.RegisterCommand("r.scene.draws",
                             "Issue the static-batch scene draws (0/1, default 1). 0 measures the pass's fixed cost.",
                             [&settings](const Args& args) {
                                 if (!args.empty()) settings.sceneDrawsEnabled = args[0] != "0";
                                 return BoolReply("r.scene.draws", settings.sceneDrawsEnabled);
-                            });
+                            }, core::ConsoleAccess::Content);
     console.RegisterCommand("r.cullstats", "Toggle per-frame cull/draw stat logging (0/1).", [&settings](const Args& args) {
         if (!args.empty()) settings.cullStatsEnabled = args[0] != "0";
         return BoolReply("r.cullstats", settings.cullStatsEnabled);
-    });
+    }, core::ConsoleAccess::Content);
     commandsRegistered = true;
 }
 

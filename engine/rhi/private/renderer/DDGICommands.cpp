@@ -57,7 +57,7 @@ void RegisterDDGICommands(RendererSettings& s, std::function<void()> rebindGI) {
                                     }
                                 }
                                 return BoolReply("r.ddgi", s.ddgiEnabled);
-                            });
+                            }, core::ConsoleAccess::Content);
     console.RegisterCommand("r.ddgi.blend", "DDGI per-frame new-estimate weight [0..1] (default 0.30).",
                             [&s](const Args& args) {
                                 if (!args.empty()) {
@@ -66,7 +66,7 @@ void RegisterDDGICommands(RendererSettings& s, std::function<void()> rebindGI) {
                                     s.ddgiBlend = std::isnan(*v) ? 0.0f : std::clamp(*v, 0.0f, 1.0f);
                                 }
                                 return "r.ddgi.blend = " + Fixed(s.ddgiBlend);
-                            });
+                            }, core::ConsoleAccess::Content);
     console.RegisterCommand("r.ddgi.origin", "DDGI probe-grid origin (corner probe) <x> <y> <z>.",
                             [&s](const Args& args) {
                                 if (args.size() >= 3) {
@@ -76,7 +76,7 @@ void RegisterDDGICommands(RendererSettings& s, std::function<void()> rebindGI) {
                                     s.ddgiOrigin = glm::vec3(*x, *y, *z);
                                 }
                                 return Triple("r.ddgi.origin", s.ddgiOrigin);
-                            });
+                            }, core::ConsoleAccess::Content);
     console.RegisterCommand("r.ddgi.spacing", "DDGI probe spacing in metres: <s> uniform, or <x> <y> <z>.",
                             [&s](const Args& args) {
                                 if (!args.empty()) {
@@ -91,19 +91,19 @@ void RegisterDDGICommands(RendererSettings& s, std::function<void()> rebindGI) {
                                     s.ddgiSpacing = glm::vec3(std::max(x, 0.01f), std::max(y, 0.01f), std::max(z, 0.01f));
                                 }
                                 return Triple("r.ddgi.spacing", s.ddgiSpacing);
-                            });
+                            }, core::ConsoleAccess::Content);
     console.RegisterCommand("r.ddgi.relocate",
                             "Toggle DDGI probe relocation (nudge probes out of geometry). Default 1.",
                             [&s](const Args& args) {
                                 if (!args.empty()) s.ddgiRelocate = args[0] != "0";
                                 return BoolReply("r.ddgi.relocate", s.ddgiRelocate);
-                            });
+                            }, core::ConsoleAccess::Content);
     console.RegisterCommand("r.ddgi.glossy",
                             "Toggle glossy DDGI (probe-volume specular reflections). Default 0.",
                             [&s](const Args& args) {
                                 if (!args.empty()) s.ddgiGlossy = args[0] != "0";
                                 return BoolReply("r.ddgi.glossy", s.ddgiGlossy);
-                            });
+                            }, core::ConsoleAccess::Content);
 }
 
 void UnregisterDDGICommands() {

@@ -520,7 +520,7 @@ void GpuParticlePass::RegisterCommands(RendererCore& r) {
                                     s.curl = std::max(v, 0.0f);
                                 }
                                 return "r.particles.curl = " + Float(s.curl);
-                            });
+                            }, core::ConsoleAccess::Content);
     console.RegisterCommand("r.particles.shape", "GPU particle emitter shape: <0 point|1 sphere|2 box> [sx sy sz].",
                             [&s](const Args& args) -> std::string {
                                 const char* usage = "usage: r.particles.shape <0|1|2> [sx sy sz]";
@@ -539,7 +539,7 @@ void GpuParticlePass::RegisterCommands(RendererCore& r) {
                                     }
                                 }
                                 return "r.particles.shape = " + std::to_string(s.shape);
-                            });
+                            }, core::ConsoleAccess::Content);
     console.RegisterCommand("r.particles.attractor",
                             "GPU particle point attractor: <x y z> <strength> (+pull / -push, 0 = off).",
                             [&s](const Args& args) -> std::string {
@@ -553,7 +553,7 @@ void GpuParticlePass::RegisterCommands(RendererCore& r) {
                                 if (!ToFloat(args[3], strength)) return usage;
                                 s.attractorStrength = strength;
                                 return "r.particles.attractor set (strength " + Float(s.attractorStrength) + ")";
-                            });
+                            }, core::ConsoleAccess::Content);
     console.RegisterCommand("r.particles.cone", "GPU particle launch cone: <ax ay az> <angleDeg> <speedMin> <speedMax>.",
                             [&s](const Args& args) -> std::string {
                                 const char* usage = "usage: r.particles.cone <ax ay az> <angleDeg> <speedMin> <speedMax>";
@@ -571,21 +571,21 @@ void GpuParticlePass::RegisterCommands(RendererCore& r) {
                                 if (!ToFloat(args[5], hi)) return usage;
                                 s.speedMax = std::max(hi, s.speedMin);
                                 return "r.particles.cone set";
-                            });
+                            }, core::ConsoleAccess::Content);
     console.RegisterCommand("r.particles.stretch", "GPU particle velocity-stretch factor (0 = round billboards).",
                             [&s](const Args& args) -> std::string {
                                 float v = 0.0f;
                                 if (args.empty() || !ToFloat(args[0], v)) return "usage: r.particles.stretch <factor>";
                                 s.stretch = std::max(v, 0.0f);
                                 return "r.particles.stretch set";
-                            });
+                            }, core::ConsoleAccess::Content);
     console.RegisterCommand("r.particles.soft", "GPU particle soft-fade distance vs scene depth (0 = hard / off).",
                             [&s](const Args& args) -> std::string {
                                 float v = 0.0f;
                                 if (args.empty() || !ToFloat(args[0], v)) return "usage: r.particles.soft <range>";
                                 s.softRange = std::max(v, 0.0f);
                                 return "r.particles.soft set";
-                            });
+                            }, core::ConsoleAccess::Content);
     console.RegisterCommand("r.particles.gpu.vfx", "Apply the default VFX system asset to the GPU particle path.",
                             [this, &r](const Args&) -> std::string {
                                 if (!ready) return "GPU particles not available";

@@ -605,7 +605,7 @@ void MeshletPass::RegisterCommands(RendererCore& r) {
                                 if (!DemoCubeReady()) return Unavailable("r.meshshader_demo");
                                 if (!args.empty()) meshShaderDemoEnabled = args[0] != "0";
                                 return BoolReply("r.meshshader_demo", meshShaderDemoEnabled);
-                            });
+                            }, core::ConsoleAccess::Content);
     console.RegisterCommand(
         "r.meshlet_demo",
         "Toggle the meshlet path (0/1): task + mesh shaders write the visibility buffer and a full-screen pass "
@@ -614,7 +614,7 @@ void MeshletPass::RegisterCommands(RendererCore& r) {
             if (!ready) return Unavailable("r.meshlet_demo");
             if (!args.empty()) demoEnabled = args[0] != "0";
             return BoolReply("r.meshlet_demo", demoEnabled);
-        });
+        }, core::ConsoleAccess::Content);
     console.RegisterCommand(
         "r.meshlet.colorize",
         "Debug viz: paint each meshlet with a hash-derived color (0/1). Makes meshlet boundaries + culling visible.",
@@ -622,7 +622,7 @@ void MeshletPass::RegisterCommands(RendererCore& r) {
             if (!ready) return Unavailable("r.meshlet.colorize");
             if (!args.empty()) colorize = args[0] != "0";
             return BoolReply("r.meshlet.colorize", colorize);
-        });
+        }, core::ConsoleAccess::Content);
     console.RegisterCommand(
         "r.pom",
         "Raster parallax occlusion mapping depth scale (0/off disables). Usage: r.pom <scale|off>",
@@ -640,7 +640,7 @@ void MeshletPass::RegisterCommands(RendererCore& r) {
             if (!std::isfinite(value)) return std::string("usage: r.pom <scale|off>");
             pomDepthScale = std::max(value, 0.0f);
             return ScaleReply(pomDepthScale);
-        });
+        }, core::ConsoleAccess::Content);
     console.RegisterCommand(
         "r.pom.shadow",
         "Parallax occlusion self-shadowing toggle (0/1). Needs r.pom or a per-material height map active. Usage: "
@@ -649,7 +649,7 @@ void MeshletPass::RegisterCommands(RendererCore& r) {
             if (!ready) return Unavailable("r.pom.shadow");
             if (!args.empty()) pomShadowEnabled = args[0] != "0";
             return BoolReply("r.pom.shadow", pomShadowEnabled);
-        });
+        }, core::ConsoleAccess::Content);
     console.RegisterCommand(
         "r.meshlet.static",
         "Drive the meshlet visibility pass from the scene's static meshes (0/1). When on (and r.meshlet_demo=1), up "
@@ -659,7 +659,7 @@ void MeshletPass::RegisterCommands(RendererCore& r) {
             if (!ready) return Unavailable("r.meshlet.static");
             if (!args.empty()) staticEntities = args[0] != "0";
             return BoolReply("r.meshlet.static", staticEntities);
-        });
+        }, core::ConsoleAccess::Content);
     commandsRegistered = true;
 }
 

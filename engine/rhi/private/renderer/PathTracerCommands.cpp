@@ -199,7 +199,7 @@ void RegisterLights(core::ConsoleSystem& console, PathTracerPass& pt) {
             s.areaLightCount = 1;
             pt.ResetAccumulation();
             return "r.pt.arealight: 1 light (intensity " + Fixed(light->a0.w) + ")";
-        });
+        }, core::ConsoleAccess::Content);
     console.RegisterCommand(
         "r.pt.arealight.add", "Path-tracer: append another area light <cx cy cz> <nx ny nz> <halfW> <halfH> <intensity>.",
         [&pt, &s](const Args& args) -> std::string {
@@ -209,12 +209,12 @@ void RegisterLights(core::ConsoleSystem& console, PathTracerPass& pt) {
             s.areaLights[size_t(s.areaLightCount++)] = *light;
             pt.ResetAccumulation();
             return "r.pt.arealight.add: " + std::to_string(s.areaLightCount) + " light(s)";
-        });
+        }, core::ConsoleAccess::Content);
     console.RegisterCommand("r.pt.arealight.clear", "Path-tracer: remove all area lights.", [&pt, &s](const Args&) {
         s.areaLightCount = 0;
         pt.ResetAccumulation();
         return std::string("r.pt.arealight.clear: ok");
-    });
+    }, core::ConsoleAccess::Content);
     console.RegisterCommand("r.pt.arealight.color", "Path-tracer area light colour <r g b> (edits the last light).",
                             [&pt, &s](const Args& args) -> std::string {
                                 if (s.areaLightCount <= 0) return "r.pt.arealight.color: no light";
@@ -225,7 +225,7 @@ void RegisterLights(core::ConsoleSystem& console, PathTracerPass& pt) {
                                                  a.a2.w);
                                 pt.ResetAccumulation();
                                 return "r.pt.arealight.color set";
-                            });
+                            }, core::ConsoleAccess::Content);
 
     console.RegisterCommand("r.pt.light", "Path-tracer point light <x y z> <intensity> (replaces all), or off.",
                             [&pt, &s](const Args& args) -> std::string {
@@ -243,7 +243,7 @@ void RegisterLights(core::ConsoleSystem& console, PathTracerPass& pt) {
                                 s.pointLightCount = 1;
                                 pt.ResetAccumulation();
                                 return "r.pt.light: 1 light";
-                            });
+                            }, core::ConsoleAccess::Content);
     console.RegisterCommand("r.pt.light.add", "Path-tracer: append another point light <x y z> <intensity>.",
                             [&pt, &s](const Args& args) -> std::string {
                                 if (args.size() < 4) return "usage: r.pt.light.add <x y z intensity>";
@@ -255,12 +255,12 @@ void RegisterLights(core::ConsoleSystem& console, PathTracerPass& pt) {
                                 s.pointLights[size_t(s.pointLightCount++)] = NewPointLight(v);
                                 pt.ResetAccumulation();
                                 return "r.pt.light.add: " + std::to_string(s.pointLightCount) + " light(s)";
-                            });
+                            }, core::ConsoleAccess::Content);
     console.RegisterCommand("r.pt.light.clear", "Path-tracer: remove all point lights.", [&pt, &s](const Args&) {
         s.pointLightCount = 0;
         pt.ResetAccumulation();
         return std::string("r.pt.light.clear: ok");
-    });
+    }, core::ConsoleAccess::Content);
     console.RegisterCommand("r.pt.light.color", "Path-tracer point-light colour <r g b> (edits the last light).",
                             [&pt, &s](const Args& args) -> std::string {
                                 if (s.pointLightCount <= 0) return "r.pt.light.color: no light";
@@ -272,7 +272,7 @@ void RegisterLights(core::ConsoleSystem& console, PathTracerPass& pt) {
                                                      std::max(c[2], 0.0f), l.colRad.w);
                                 pt.ResetAccumulation();
                                 return "r.pt.light.color: ok";
-                            });
+                            }, core::ConsoleAccess::Content);
     console.RegisterCommand("r.pt.light.radius", "Path-tracer point-light radius for soft shadows (edits the last light).",
                             [&pt, &s](const Args& args) -> std::string {
                                 if (s.pointLightCount <= 0) return "r.pt.light.radius: no light";
@@ -286,7 +286,7 @@ void RegisterLights(core::ConsoleSystem& console, PathTracerPass& pt) {
                                 s.pointLights[size_t(s.pointLightCount - 1)].colRad.w = radius;
                                 pt.ResetAccumulation();
                                 return "r.pt.light.radius: ok";
-                            });
+                            }, core::ConsoleAccess::Content);
     console.RegisterCommand(
         "r.pt.light.spot", "Path-tracer spotlight cone <dx dy dz> <outerDeg> [innerDeg], or off (edits the last light).",
         [&pt, &s](const Args& args) -> std::string {
@@ -317,7 +317,7 @@ void RegisterLights(core::ConsoleSystem& console, PathTracerPass& pt) {
             }
             pt.ResetAccumulation();
             return "r.pt.light.spot: ok";
-        });
+        }, core::ConsoleAccess::Content);
 }
 
 void RegisterSpecial(core::ConsoleSystem& console, PathTracerPass& pt, PrimaryModeCapsQuery caps) {
@@ -338,7 +338,7 @@ void RegisterSpecial(core::ConsoleSystem& console, PathTracerPass& pt, PrimaryMo
             std::string reply = std::string("r.primary.mode = ") + (pt.enabled ? "1 (path-traced)" : "0 (raster)");
             if (fellBack) reply += " (requested path-traced; fell back to raster - RT caps unavailable)";
             return reply;
-        });
+        }, core::ConsoleAccess::Content);
     console.RegisterCommand("r.pt.bounces", "Path tracer max bounces per path (default 8).",
                             [&pt, &s](const Args& args) -> std::string {
                                 if (!args.empty()) {
@@ -348,7 +348,7 @@ void RegisterSpecial(core::ConsoleSystem& console, PathTracerPass& pt, PrimaryMo
                                     pt.ResetAccumulation();
                                 }
                                 return "r.pt.bounces = " + std::to_string(s.maxBounces);
-                            });
+                            }, core::ConsoleAccess::Content);
     console.RegisterCommand("r.pt.meshlight", "Toggle path-tracer mesh-emitter lights (NEE for emissive geometry). Default 0.",
                             [&pt, &s](const Args& args) {
                                 if (args.empty()) {
@@ -358,7 +358,7 @@ void RegisterSpecial(core::ConsoleSystem& console, PathTracerPass& pt, PrimaryMo
                                 s.meshLightEnabled = args[0] != "0";
                                 pt.ResetAccumulation();
                                 return ToggleReply("r.pt.meshlight", s.meshLightEnabled);
-                            });
+                            }, core::ConsoleAccess::Content);
     console.RegisterCommand("r.pt.mblur",
                             "Path-tracer camera motion-blur velocity <x y z> (world units/shutter), or off.",
                             [&pt, &s](const Args& args) -> std::string {
@@ -369,7 +369,7 @@ void RegisterSpecial(core::ConsoleSystem& console, PathTracerPass& pt, PrimaryMo
                                     pt.ResetAccumulation();
                                 }
                                 return "r.pt.mblur = " + Vec3Text(s.cameraVelocity);
-                            });
+                            }, core::ConsoleAccess::Content);
     console.RegisterCommand("r.pt.fog.color", "Path-tracer fog scattering colour <r g b> (white = neutral).",
                             [&pt, &s](const Args& args) -> std::string {
                                 if (!args.empty()) {
@@ -379,7 +379,7 @@ void RegisterSpecial(core::ConsoleSystem& console, PathTracerPass& pt, PrimaryMo
                                     pt.ResetAccumulation();
                                 }
                                 return "r.pt.fog.color = " + Vec3Text(s.fogColor);
-                            });
+                            }, core::ConsoleAccess::Content);
 }
 
 }  // namespace
@@ -401,7 +401,7 @@ void RegisterPathTracerCommands(PathTracerPass& pt, PrimaryModeCapsQuery capsAva
                 if (c.resets) pt.ResetAccumulation();
             }
             return ToggleReply(c.name, value);
-        });
+        }, core::ConsoleAccess::Content);
     }
     for (const FloatCommand& c : kFloats) {
         console.RegisterCommand(c.name, c.help, [&pt, &s, c](const Args& args) -> std::string {
@@ -420,7 +420,7 @@ void RegisterPathTracerCommands(PathTracerPass& pt, PrimaryModeCapsQuery capsAva
                 if (c.resets) pt.ResetAccumulation();
             }
             return std::string(c.name) + " = " + Fixed(value);
-        });
+        }, core::ConsoleAccess::Content);
     }
     for (const IntCommand& c : kInts) {
         console.RegisterCommand(c.name, c.help, [&pt, &s, c](const Args& args) -> std::string {
@@ -433,7 +433,7 @@ void RegisterPathTracerCommands(PathTracerPass& pt, PrimaryModeCapsQuery capsAva
                 if (c.resets) pt.ResetAccumulation();
             }
             return std::string(c.name) + " = " + std::to_string(value);
-        });
+        }, core::ConsoleAccess::Content);
     }
     RegisterSpecial(console, pt, std::move(capsAvailable));
     RegisterLights(console, pt);

@@ -120,7 +120,7 @@ void RegisterSwitch(core::ConsoleSystem& console, RendererSettings& s, const Swi
         // Off exactly for the single character "0", on for anything else.
         if (!args.empty()) s.*c.field = args[0] != "0";
         return std::string(c.name) + " = " + (s.*c.field ? "1" : "0");
-    });
+    }, core::ConsoleAccess::Content);
 }
 
 void RegisterValue(core::ConsoleSystem& console, RendererSettings& s, const Value& c) {
@@ -138,7 +138,7 @@ void RegisterValue(core::ConsoleSystem& console, RendererSettings& s, const Valu
         char text[64];
         std::snprintf(text, sizeof(text), "%s = %.3f%s", c.name, static_cast<double>(s.*c.field), c.unit);
         return std::string(text);
-    });
+    }, core::ConsoleAccess::Content);
 }
 
 void RegisterNumber(core::ConsoleSystem& console, RendererSettings& s, const Number& c) {
@@ -150,7 +150,7 @@ void RegisterNumber(core::ConsoleSystem& console, RendererSettings& s, const Num
             s.*c.field = static_cast<uint32_t>(v < c.low ? c.low : (v > c.high ? c.high : v));
         }
         return std::string(c.name) + " = " + std::to_string(s.*c.field);
-    });
+    }, core::ConsoleAccess::Content);
 }
 
 }  // namespace
@@ -167,7 +167,7 @@ void RegisterRadiantCommands(RendererSettings& settings) {
             console.RegisterCommand(c.name, c.help, [&settings, &c](const Args&) {
                 settings.*c.field = true;
                 return std::string(c.reply);
-            });
+            }, core::ConsoleAccess::Content);
         } else {
             RegisterValue(console, settings, *e.value);
         }

@@ -613,12 +613,12 @@ void ReflectionProbePass::RegisterCommands(RendererCore& r) {
                             [&s, on](const Args& args) {
                                 if (!args.empty()) s.enabled = args[0] != "0";
                                 return "r.reflection.probe = " + on(s.enabled);
-                            });
+                            }, core::ConsoleAccess::Content);
     console.RegisterCommand("r.reflection.probe.refresh", "Re-capture the reflection probe (picks up new world entities).",
                             [&s](const Args&) {
                                 s.refreshRequested = true;
                                 return std::string("Reflection probe refresh requested");
-                            });
+                            }, core::ConsoleAccess::Content);
     console.RegisterCommand("r.reflection.probe.count", "Set active reflection probe count [1..4]. Refresh to recapture.",
                             [&s](const Args& args) {
                                 if (!args.empty()) {
@@ -627,7 +627,7 @@ void ReflectionProbePass::RegisterCommands(RendererCore& r) {
                                     s.count = std::clamp(n, 1, 4);
                                 }
                                 return "r.reflection.probe.count = " + std::to_string(s.count);
-                            });
+                            }, core::ConsoleAccess::Content);
     console.RegisterCommand(
         "r.reflection.probe.dumpface",
         "Dump probe N face F to PNG. Usage: r.reflection.probe.dumpface <probe> <face> [path]",
@@ -648,7 +648,7 @@ void ReflectionProbePass::RegisterCommands(RendererCore& r) {
                             [&s, on](const Args& args) {
                                 if (!args.empty()) s.gizmo = args[0] != "0";
                                 return "r.reflection.probe.gizmo = " + on(s.gizmo);
-                            });
+                            }, core::ConsoleAccess::Content);
     console.RegisterCommand("r.reflection.probe.radius",
                             "Set probe N influence radius. Usage: r.reflection.probe.radius <i> <r>",
                             [&s](const Args& args) {
@@ -660,7 +660,7 @@ void ReflectionProbePass::RegisterCommands(RendererCore& r) {
                                 // NaN would pass max(): it takes the floor too.
                                 s.radii[static_cast<size_t>(i)] = std::isnan(radius) ? 0.001f : std::max(radius, 0.001f);
                                 return "r.reflection.probe.radius[" + std::to_string(i) + "] = " + args[1];
-                            });
+                            }, core::ConsoleAccess::Content);
     console.RegisterCommand("r.reflection.probe.pos",
                             "Set probe N world position. Usage: r.reflection.probe.pos <i> <x> <y> <z>",
                             [&s](const Args& args) {
@@ -675,7 +675,7 @@ void ReflectionProbePass::RegisterCommands(RendererCore& r) {
                                 s.positions[static_cast<size_t>(i)] = p;
                                 return "r.reflection.probe.pos[" + std::to_string(i) + "] = (" + args[1] + ", " +
                                        args[2] + ", " + args[3] + ")";
-                            });
+                            }, core::ConsoleAccess::Content);
     commandsRegistered = true;
 }
 

@@ -168,15 +168,17 @@ std::string RendererCore::BuildGPUProfileReport() const {
 void RendererCore::RegisterConsoleCommands() {
     core::ConsoleSystem& console = core::ConsoleSystem::Instance();
     console.RegisterCommand("r.gpumem", "Live Vulkan device memory by allocation site: r.gpumem [top N, default 20].",
-                            [](const std::vector<std::string>& args) { return vulkan::RunGpuMemCommand(args); });
+                            [](const std::vector<std::string>& args) { return vulkan::RunGpuMemCommand(args); },
+                            core::ConsoleAccess::Content);
     console.RegisterCommand("r.profilegpu", "Print per-pass GPU timings (last/avg/min/max ms over the last 60 frames).",
-                            [this](const std::vector<std::string>&) { return BuildGPUProfileReport(); });
+                            [this](const std::vector<std::string>&) { return BuildGPUProfileReport(); },
+                            core::ConsoleAccess::Content);
     console.RegisterCommand(
         "r.profilegpu.auto", "Log the r.profilegpu table after N frames (default 60). For headless A/B runs.",
         [this](const std::vector<std::string>& args) {
             profileReportCountdown = ProfileAutoFrames(args);
             return "r.profilegpu.auto: reporting in " + std::to_string(profileReportCountdown) + " frames";
-        });
+        }, core::ConsoleAccess::Content);
     // Spot shadow tiles are redrawn only for lights that moved or changed shape: this shows how many were.
     console.RegisterCommand("r.shadow.spotstats", "Spot shadow atlas tiles redrawn in the last frame and since start.",
                             [this](const std::vector<std::string>&) {
@@ -186,7 +188,7 @@ void RendererCore::RegisterConsoleCommands() {
                                               localShadows->spotTilesDrawn,
                                               static_cast<unsigned long long>(localShadows->spotTilesDrawnTotal));
                                 return std::string(reply);
-                            });
+                            }, core::ConsoleAccess::Content);
     meshlets->RegisterCommands(*this);
     RegisterVrsCommands(*this);
     detail::SettingsCommandHooks hooks;

@@ -190,7 +190,7 @@ void RegisterCustom(core::ConsoleSystem& console, RendererSettings& s, const Set
             if (hooks.onTaaChanged) hooks.onTaaChanged();
         }
         return BoolReply("r.taa", s.taaEnabled);
-    });
+    }, core::ConsoleAccess::Content);
     console.RegisterCommand(
         "r.debug.frustum",
         "Toggle camera-frustum wireframe debug viz. Captures the current view-projection on enable; the lines stay "
@@ -202,7 +202,7 @@ void RegisterCustom(core::ConsoleSystem& console, RendererSettings& s, const Set
                 hooks.freezeFrustum(hooks.cameraViewProj());
             }
             return BoolReply("r.debug.frustum", s.debugFrustumEnabled);
-        });
+        }, core::ConsoleAccess::Content);
     console.RegisterCommand(
         "r.ambient.mesh",
         "Flat ambient FLOOR for the standard mesh path (albedo * rgb * intensity, like the terrain shader). Fills "
@@ -229,7 +229,7 @@ void RegisterCustom(core::ConsoleSystem& console, RendererSettings& s, const Set
             }
             return "r.ambient.mesh = " + Fixed(s.ambientMeshColor.r) + " " + Fixed(s.ambientMeshColor.g) + " " +
                    Fixed(s.ambientMeshColor.b) + " (x" + Fixed(s.ambientMeshIntensity) + ")";
-        });
+        }, core::ConsoleAccess::Content);
     console.RegisterCommand(
         "r.tonemap", "Tonemap curve: aces|reinhard|agx|pbrneutral|linear (or 0-4). Default aces.", [&s](const Args& args) {
             if (!args.empty()) {
@@ -242,7 +242,7 @@ void RegisterCustom(core::ConsoleSystem& console, RendererSettings& s, const Set
                 s.tonemapMode = match->second;
             }
             return std::string("r.tonemap = ") + TonemapName(s.tonemapMode);
-        });
+        }, core::ConsoleAccess::Content);
 
     // The sun. Moving it pins it: the time of day stops writing its direction until r.sun.reset.
     console.RegisterCommand(
@@ -258,7 +258,7 @@ void RegisterCustom(core::ConsoleSystem& console, RendererSettings& s, const Set
             s.sunDirection = glm::vec3(std::cos(e) * std::cos(a), std::sin(e), std::cos(e) * std::sin(a));
             s.sunPinned = true;
             return FloatReply("r.sun.elevation", *degrees);
-        });
+        }, core::ConsoleAccess::Content);
     console.RegisterCommand("r.sun.azimuth", "Sun azimuth in degrees around Y axis (0 = +X, 90 = +Z).",
                             [&s](const Args& args) {
                                 const glm::vec3 n = Normalised(s.sunDirection);
@@ -270,7 +270,7 @@ void RegisterCustom(core::ConsoleSystem& console, RendererSettings& s, const Set
                                     glm::vec3(std::cos(a) * std::cos(e), std::sin(e), std::sin(a) * std::cos(e));
                                 s.sunPinned = true;
                                 return FloatReply("r.sun.azimuth", *degrees);
-                            });
+                            }, core::ConsoleAccess::Content);
     console.RegisterCommand(
         "r.sun.spin",
         "Rotate sun azimuth at N degrees per real-time second (0 = off). Useful for visualizing IBL/sky changes "
@@ -284,7 +284,7 @@ void RegisterCustom(core::ConsoleSystem& console, RendererSettings& s, const Set
                 if (hooks.onSunSpinChanged) hooks.onSunSpinChanged();
             }
             return FloatReply("r.sun.spin", s.sunSpinRate);
-        });
+        }, core::ConsoleAccess::Content);
     console.RegisterCommand(
         "r.sun.reset",
         "Hand sun direction back to TimeOfDay / WeatherSystem after r.sun.elevation / r.sun.azimuth / r.sun.spin "
@@ -294,7 +294,7 @@ void RegisterCustom(core::ConsoleSystem& console, RendererSettings& s, const Set
             s.sunSpinRate = 0.0f;
             if (hooks.onSunSpinChanged) hooks.onSunSpinChanged();
             return std::string("r.sun.reset = ok (TimeOfDay back in control)");
-        });
+        }, core::ConsoleAccess::Content);
     console.RegisterCommand("r.clouds", "Volumetric cloud coverage (0/off = clear sky). Usage: r.clouds <coverage|off>",
                             [&s](const Args& args) {
                                 if (args.empty()) return FloatReply("r.clouds", s.cloudCoverage);
@@ -306,7 +306,7 @@ void RegisterCustom(core::ConsoleSystem& console, RendererSettings& s, const Set
                                 if (!v) return std::string("usage: r.clouds <coverage|off>");
                                 s.cloudCoverage = std::isnan(*v) ? 0.0f : std::clamp(*v, 0.0f, 1.0f);
                                 return FloatReply("r.clouds", s.cloudCoverage);
-                            });
+                            }, core::ConsoleAccess::Content);
 
     // Material overrides for every drawn entity.
     struct Override {
@@ -332,7 +332,7 @@ void RegisterCustom(core::ConsoleSystem& console, RendererSettings& s, const Set
             if (!v) return "usage: " + name + " <0..1|off>";
             s.*o.field = std::min(*v, 1.0f);
             return Logged(FloatReply(name, s.*o.field));
-        });
+        }, core::ConsoleAccess::Content);
     }
     console.RegisterCommand("r.material.emissive", "Global emissive override: <v> | <r> <g> <b> | off.",
                             [&s](const Args& args) {
@@ -353,7 +353,7 @@ void RegisterCustom(core::ConsoleSystem& console, RendererSettings& s, const Set
                                 s.materialEmissiveOverride = glm::vec3(*r, *g, *b);
                                 s.materialEmissiveOverrideEnabled = true;
                                 return Logged(reply());
-                            });
+                            }, core::ConsoleAccess::Content);
     console.RegisterCommand("r.material.transmission", "Global transmission override [0..1], or -1/off for per-entity.",
                             [&s](const Args& args) {
                                 if (!args.empty()) {
@@ -366,7 +366,7 @@ void RegisterCustom(core::ConsoleSystem& console, RendererSettings& s, const Set
                                     }
                                 }
                                 return FloatReply("r.material.transmission", s.materialTransmission);
-                            });
+                            }, core::ConsoleAccess::Content);
     console.RegisterCommand("r.material.ior", "Global index-of-refraction override, or -1/off for per-entity.",
                             [&s](const Args& args) {
                                 if (!args.empty()) {
@@ -379,7 +379,7 @@ void RegisterCustom(core::ConsoleSystem& console, RendererSettings& s, const Set
                                     }
                                 }
                                 return FloatReply("r.material.ior", s.materialIor);
-                            });
+                            }, core::ConsoleAccess::Content);
 
     // Resolution.
     console.RegisterCommand("r.upscale",
@@ -392,7 +392,7 @@ void RegisterCustom(core::ConsoleSystem& console, RendererSettings& s, const Set
                                     s.upscaleEnabled = on;
                                 }
                                 return BoolReply("r.upscale", s.upscaleEnabled);
-                            });
+                            }, core::ConsoleAccess::Content);
     console.RegisterCommand("r.renderScale", "Render resolution scale [0.25..1.0]. 1.0 = native. Default 1.0.",
                             [&s, hooks](const Args& args) {
                                 if (!args.empty()) {
@@ -406,7 +406,7 @@ void RegisterCustom(core::ConsoleSystem& console, RendererSettings& s, const Set
                                     }
                                 }
                                 return FloatReply("r.renderScale", s.renderScale);
-                            });
+                            }, core::ConsoleAccess::Content);
     console.RegisterCommand("r.rt.gi.denoise", "Toggle the RT GI a-trous denoiser (default 1).",
                             [&s, hooks](const Args& args) {
                                 if (!args.empty()) {
@@ -418,7 +418,7 @@ void RegisterCustom(core::ConsoleSystem& console, RendererSettings& s, const Set
                                     }
                                 }
                                 return BoolReply("r.rt.gi.denoise", s.rtgiDenoiseEnabled);
-                            });
+                            }, core::ConsoleAccess::Content);
 }
 
 }  // namespace
@@ -429,7 +429,7 @@ void RegisterSettingsCommands(RendererSettings& settings, SettingsCommandHooks h
         console.RegisterCommand(b.name, b.help, [&settings, b](const Args& args) {
             if (!args.empty()) settings.*b.field = args[0] != "0";
             return BoolReply(b.name, settings.*b.field);
-        });
+        }, core::ConsoleAccess::Content);
     }
     for (const IntBinding& b : kInts) {
         console.RegisterCommand(b.name, b.help, [&settings, b](const Args& args) {
@@ -447,7 +447,7 @@ void RegisterSettingsCommands(RendererSettings& settings, SettingsCommandHooks h
                 settings.*b.field = static_cast<uint32_t>(std::clamp(value, b.minimum, b.maximum));
             }
             return std::string(b.name) + " = " + std::to_string(settings.*b.field);
-        });
+        }, core::ConsoleAccess::Content);
     }
     for (const FloatBinding& b : kFloats) {
         console.RegisterCommand(b.name, b.help, [&settings, b](const Args& args) {
@@ -457,7 +457,7 @@ void RegisterSettingsCommands(RendererSettings& settings, SettingsCommandHooks h
                 settings.*b.field = b.bound ? AtLeast(*v, *b.bound) : *v;
             }
             return FloatReply(b.name, settings.*b.field);
-        });
+        }, core::ConsoleAccess::Content);
     }
     RegisterCustom(console, settings, hooks);
 }

@@ -210,20 +210,20 @@ void RuntimeVirtualTexture::RegisterCommands(RendererSettings& settings) {
                             [this](const Args& args) {
                                 if (!args.empty()) samplingEnabled = args[0] != "0";
                                 return std::string("r.rvt.enabled = ") + (samplingEnabled ? "1" : "0");
-                            });
+                            }, core::ConsoleAccess::Content);
     console.RegisterCommand("r.lightmap.enabled",
                             "C1h: toggle baked-lightmap multiply in triangle_bindless.frag (0=fall back to "
                             "SH/Radiant/RT-GI, 1=lightmap_baker output). Default 0.",
                             [&settings](const Args& args) {
                                 if (!args.empty()) settings.lightmapEnabled = args[0] != "0";
                                 return std::string("r.lightmap.enabled = ") + (settings.lightmapEnabled ? "1" : "0");
-                            });
+                            }, core::ConsoleAccess::Content);
     console.RegisterCommand("r.rvt.stats", "Print RVT residency stats (resident / pending / free slots).",
                             [this](const Args&) {
                                 return FormatReply("r.rvt.stats: resident=%u pending=%u free=%u", cache.ResidentCount(),
                                               static_cast<uint32_t>(cache.PendingCount()),
                                               static_cast<uint32_t>(cache.FreeCount()), 0);
-                            });
+                            }, core::ConsoleAccess::Content);
     console.RegisterCommand("r.rvt.invalidate", "Invalidate the RVT cache (drops all resident pages).", [this](const Args&) {
         InvalidateAll();
         return std::string("r.rvt.invalidate: cache cleared");
@@ -242,7 +242,7 @@ void RuntimeVirtualTexture::RegisterCommands(RendererSettings& settings) {
                 visualizeInterval = *v < 0 ? 0u : static_cast<uint32_t>(std::min<int64_t>(*v, 0xFFFFFFFFll));
             }
             return "r.rvt.visualize = " + std::to_string(visualizeInterval) + " (frames per log)";
-        });
+        }, core::ConsoleAccess::Content);
     commandsRegistered = true;
 }
 

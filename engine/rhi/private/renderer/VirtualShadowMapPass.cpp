@@ -540,17 +540,17 @@ void VirtualShadowMapPass::RegisterCommands(RendererCore& r) {
                                 }
                                 if (!args.empty()) enabled = args[0] != "0";
                                 return BoolReply("r.vsm", enabled);
-                            });
+                            }, core::ConsoleAccess::Content);
     console.RegisterCommand("r.vsm.debug", "Overlay VSM atlas thumbnail in lower-right (default 0).",
                             [&debug](const Args& args) {
                                 if (!args.empty()) debug = args[0] != "0";
                                 return BoolReply("r.vsm.debug", debug);
-                            });
+                            }, core::ConsoleAccess::Content);
     console.RegisterCommand("r.vsm.stats", "Log per-tile VSM draw/cull counts each frame (default 0).",
                             [this](const Args& args) {
                                 if (!args.empty()) stats = args[0] != "0";
                                 return BoolReply("r.vsm.stats", stats);
-                            });
+                            }, core::ConsoleAccess::Content);
     console.RegisterCommand(
         "r.vsm.sparse.maxtiles",
         "Cap the number of VSM clipmap tiles kept resident (1..4). Inactive tiles get unbound; sampling them reads "
@@ -562,7 +562,7 @@ void VirtualShadowMapPass::RegisterCommands(RendererCore& r) {
                 limits.maxTiles = uint32_t(std::clamp(*v, 1, 4));
             }
             return whole("r.vsm.sparse.maxtiles = " + std::to_string(limits.maxTiles));
-        });
+        }, core::ConsoleAccess::Content);
     console.RegisterCommand(
         "r.vsm.sparse.maxdist",
         "Evict VSM tiles whose inner boundary is past <meters>. Default 1000 (no eviction since outer extent is 200 m). "
@@ -579,7 +579,7 @@ void VirtualShadowMapPass::RegisterCommands(RendererCore& r) {
             char reply[96];
             std::snprintf(reply, sizeof(reply), "r.vsm.sparse.maxdist = %.1f m", limits.maxDistance);
             return whole(reply);
-        });
+        }, core::ConsoleAccess::Content);
     console.RegisterCommand(
         "r.vsm.sparse.maxpages",
         "Per-tile page cap for sparse VSM residency. Default = pagesPerTile (no per-page eviction). Smaller caps free "
@@ -596,7 +596,7 @@ void VirtualShadowMapPass::RegisterCommands(RendererCore& r) {
             limits.maxPagesPerTile = uint32_t(std::clamp(*v, 0, int(kVSMMaxPagesPerTile)));
             std::snprintf(reply, sizeof(reply), "r.vsm.sparse.maxpages = %u", limits.maxPagesPerTile);
             return whole(reply);
-        });
+        }, core::ConsoleAccess::Content);
     commandsRegistered = true;
 }
 

@@ -54,15 +54,16 @@ std::string VrsRateCommand(const std::vector<std::string>& args, uint32_t& rateB
 void RegisterVrsCommands(RendererCore& r) {
     core::ConsoleSystem& console = core::ConsoleSystem::Instance();
     console.RegisterCommand("r.vrs", "Report attachment-VRS device support + a sample rate-map distribution.",
-                            [&r](const std::vector<std::string>&) { return VrsReport(DeviceHasVrs(r)); });
+                            [&r](const std::vector<std::string>&) { return VrsReport(DeviceHasVrs(r)); },
+                            core::ConsoleAccess::Content);
     console.RegisterCommand("r.vrs.enable", "Enable attachment-based VRS on the main mesh pass. 1 = on, 0 = off.",
                             [&r](const std::vector<std::string>& args) {
                                 return VrsEnableCommand(args, DeviceHasVrs(r), r.settings.vrsEnabled);
-                            });
+                            }, core::ConsoleAccess::Content);
     console.RegisterCommand("r.vrs.rate", "Uniform VRS rate: 0=1x1 (full), 1=2x2, 2=4x4.",
                             [&r](const std::vector<std::string>& args) {
                                 return VrsRateCommand(args, r.settings.vrsRateByte);
-                            });
+                            }, core::ConsoleAccess::Content);
 }
 
 void UnregisterVrsCommands() {
