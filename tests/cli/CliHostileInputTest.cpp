@@ -16,6 +16,7 @@
 #include "tests/cli/hostile/ScriptCases.h"
 #include "tests/cli/hostile/ServiceCases.h"
 #include "tests/cli/hostile/StartupCases.h"
+#include "tests/cli/hostile/StepBoundCases.h"
 #include "tests/cli/hostile/VerseCases.h"
 
 namespace {
@@ -25,7 +26,8 @@ using namespace zorv::test;
 std::vector<HostileCase> AllCases() {
     std::vector<HostileCase> all;
     for (auto list : {ScriptHostileCases, ContentHostileCases, VerseHostileCases, StartupHostileCases,
-                      NumberHostileCases, FileHostileCases, ServiceHostileCases, PathHostileCases}) {
+                      NumberHostileCases, FileHostileCases, ServiceHostileCases, PathHostileCases,
+                      StepBoundHostileCases}) {
         std::vector<HostileCase> part = list();
         all.insert(all.end(), part.begin(), part.end());
     }

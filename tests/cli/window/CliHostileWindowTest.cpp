@@ -10,6 +10,7 @@
 #include "tests/cli/hostile/ContentCases.h"
 #include "tests/cli/hostile/HostileRun.h"
 #include "tests/cli/hostile/PathCases.h"
+#include "tests/cli/hostile/StepBoundCases.h"
 
 namespace {
 
@@ -19,6 +20,8 @@ std::vector<HostileCase> WindowedCases() {
     std::vector<HostileCase> all = ContentWindowedHostileCases();
     std::vector<HostileCase> paths = PathWindowedHostileCases();
     all.insert(all.end(), paths.begin(), paths.end());
+    std::vector<HostileCase> steps = StepBoundWindowedHostileCases();
+    all.insert(all.end(), steps.begin(), steps.end());
     return all;
 }
 
