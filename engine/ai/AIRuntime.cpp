@@ -55,10 +55,12 @@ void AIRuntime::Invalidate(const std::string& path) {
         documents.clear();
         failedDocuments.clear();
         overBudgetDocuments.clear();
+        overStepDocuments.clear();
     } else {
         documents.erase(path);
         failedDocuments.erase(path);
         overBudgetDocuments.erase(path);
+        overStepDocuments.erase(path);
     }
     for (auto it = agents.begin(); it != agents.end();) {
         if (path.empty() || it->second.treePath == path || it->second.blackboardPath == path) {

@@ -22,6 +22,11 @@ class NavMesh;
 
 inline constexpr uint32_t kNoSlot = 0xFFFFFFFFu;
 
+// Node visits the ticks of one step may make across all agents. Each tick is
+// bounded on its own, but thousands of agents are not: once the step has spent
+// this many, the agents left wait, and the next step starts with them.
+inline constexpr uint32_t kMaxAIStepVisits = 1u << 18;
+
 struct AIAgentRecord {
     EntityID entity{};
     std::string treePath;
@@ -44,6 +49,11 @@ public:
     std::unordered_set<std::string> failedDocuments;
     // Tree documents already reported for a tick over its visit budget.
     std::unordered_set<std::string> overBudgetDocuments;
+    // Tree documents already reported for agents of a step over its visit budget.
+    std::unordered_set<std::string> overStepDocuments;
+    // Where in the step's list of active agents the next step's ticks start:
+    // past the last agent ticked when a step ran out of visits, else 0.
+    size_t nextAgent = 0;
 
     // The cached JSON object, or null (one warning per path until it is invalidated).
     // `kind` names the document in a refusal of a path that leaves the project.

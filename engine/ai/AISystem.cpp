@@ -1,5 +1,6 @@
 #include "ai/AISystem.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -49,6 +50,17 @@ void Build(AIRuntime& runtime, core::World& world, EntityID entity) {
     runtime.agents.emplace(entity, std::move(record));
 }
 
+// Names the tree of the agent whose tick spent the step's last visits: the
+// heavier a tree, the likelier it is the one.
+void ReportStepSpent(AIRuntime& runtime, EntityID lastTicked) {
+    auto it = runtime.agents.find(lastTicked);
+    if (it == runtime.agents.end() || !runtime.overStepDocuments.insert(it->second.treePath).second) return;
+    core::Log<"AI">(LogLevel::Warning,
+                    "Behavior tree {}: the agents of one step need more than {} node visits; the rest wait for the "
+                    "next step",
+                    it->second.treePath, kMaxAIStepVisits);
+}
+
 }  // namespace
 
 void Register(core::World& world, AIRuntime& runtime) {
@@ -81,13 +93,27 @@ void Tick(AIRuntime& runtime, core::World& world, float dt) {
         if (c.active) active.push_back(e);
     });
     NavMesh* nav = runtime.navMesh && !runtime.navMesh->polygons.empty() ? runtime.navMesh : nullptr;
-    for (EntityID e : active) {
+    // The step's visits are shared: it starts where the last one ran out, so
+    // no agent waits behind the same others every step.
+    const size_t count = active.size();
+    const size_t start = runtime.nextAgent < count ? runtime.nextAgent : 0;
+    runtime.nextAgent = 0;
+    uint64_t visits = 0;
+    EntityID lastTicked{};
+    for (size_t k = 0; k < count; ++k) {
+        const size_t index = (start + k) % count;
+        const EntityID e = active[index];
         if (!world.IsAlive(e)) continue;
         auto it = runtime.agents.find(e);
         if (it == runtime.agents.end()) continue;
         const AIAgentRecord& record = it->second;
         BehaviorTree* tree = runtime.GetTree(record.treeSlot);
         if (!tree) continue;
+        if (visits >= kMaxAIStepVisits) {
+            runtime.nextAgent = index;
+            ReportStepSpent(runtime, lastTicked);
+            break;
+        }
         BehaviorTreeContext context;
         context.blackboard = runtime.GetBlackboard(record.blackboardSlot);
         context.entity = e;
@@ -96,6 +122,9 @@ void Tick(AIRuntime& runtime, core::World& world, float dt) {
         context.navMesh = nav;
         context.skipGroundSnap = runtime.skipGroundSnap;
         (void)tree->Tick(context);
+        // A tick that visits nothing still cost its agent's turn.
+        visits += std::max<uint32_t>(1, kMaxBehaviorTreeTickVisits - context.visitsLeft);
+        lastTicked = e;
         if (context.visitLimitReached && runtime.overBudgetDocuments.insert(record.treePath).second)
             core::Log<"AI">(LogLevel::Warning,
                             "Behavior tree {}: one tick needs more than {} node visits; the rest waits for the next "

@@ -1,7 +1,8 @@
 #pragma once
 // "AISystem" (phase 1, priority 5): builds an agent (tree + blackboard) for
 // every entity whose AI controller names a tree, ticks the agents whose
-// controller is active, and drops agents whose entity or controller went.
+// controller is active within the step's shared visit budget, and drops agents
+// whose entity or controller went.
 
 #include "ai/AIRuntime.h"
 

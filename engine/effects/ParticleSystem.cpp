@@ -1,5 +1,6 @@
 #include "effects/ParticleSystem.h"
 
+#include <memory>
 #include <random>
 
 #include "core/Log.h"
@@ -11,17 +12,59 @@
 
 namespace zorv::rhi::particle_system {
 
+namespace {
+
+// Where the next step starts, counted in the world's order of emitters.
+struct StepState {
+    size_t next = 0;
+    bool reported = false;
+};
+
+void Step(core::World& world, ParticleManager& manager, ParticleForceManager* forces, float dt, StepState& state) {
+    const uint64_t perParticle = 1 + (forces ? forces->forces.size() : 0);
+    uint64_t work = 0;
+    const size_t start = state.next;
+    state.next = 0;
+    bool waited = false;
+    // Emitters from `start` to the end, then from the first up to `start`
+    // (all of them, when fewer are left than `start`).
+    for (const bool wrapped : {false, true}) {
+        size_t index = 0;
+        world.Each<Transform, ParticleEmitterComponent>([&](EntityID e, Transform& t, ParticleEmitterComponent& c) {
+            const size_t at = index++;
+            if (waited || (at < start) != wrapped) return;
+            if (work >= kMaxParticleStepWork) {
+                state.next = at;
+                waited = true;
+                return;
+            }
+            UpdateEmitter(manager, dt, forces, e, t, c);
+            if (c.poolIndex < manager.PoolCount()) {
+                const ParticlePool& pool = manager.GetPool(c.poolIndex);
+                work += pool.particles.size() + pool.aliveCount * perParticle;
+            }
+        });
+    }
+    if (waited && !state.reported) {
+        state.reported = true;
+        core::Log<"Rendering">(core::LogLevel::Warning,
+                               "ParticleUpdate: the emitters of one step need more than {} particle updates; the "
+                               "rest wait for the next step",
+                               kMaxParticleStepWork);
+    }
+}
+
+}  // namespace
+
 void Register(core::World& world, ParticleManager& manager, ParticleForceManager* forces) {
     core::SystemDescriptor system;
     system.name = "ParticleUpdate";
     system.phase = 1;
     system.priority = 50;
     ParticleManager* m = &manager;
-    system.update = [m, forces](core::World& w, double step) {
-        const float dt = static_cast<float>(step);
-        w.Each<Transform, ParticleEmitterComponent>([&](EntityID e, Transform& t, ParticleEmitterComponent& c) {
-            UpdateEmitter(*m, dt, forces, e, t, c);
-        });
+    auto state = std::make_shared<StepState>();
+    system.update = [m, forces, state](core::World& w, double step) {
+        Step(w, *m, forces, static_cast<float>(step), *state);
     };
     world.AddSystem(std::move(system));
     core::Log<"Rendering">(core::LogLevel::Info, "Particle system registered");

@@ -1,6 +1,7 @@
 #pragma once
 // "ParticleUpdate": spawns and integrates the pool each ParticleEmitterComponent
-// names, once per fixed step. The managers must outlive the world's systems.
+// names, once per fixed step and within the step's shared work. The managers
+// must outlive the world's systems.
 
 #include <cstdint>
 
@@ -20,6 +21,12 @@ class ParticleManager;
 class ParticleForceManager;
 
 namespace particle_system {
+
+// Work one step may spend on all emitters together: each pool slot walked
+// counts one, each particle alive after the update one more per force and one
+// for itself. Past it the emitters left wait, and the next step starts with
+// them; an emitter finishes the update it started.
+inline constexpr uint64_t kMaxParticleStepWork = 1ull << 21;
 
 void Register(core::World& world, ParticleManager& manager, ParticleForceManager* forces);
 void UpdateEmitter(ParticleManager& manager, float dt, ParticleForceManager* forces, EntityID entity,

@@ -52,6 +52,7 @@ uint32_t VFXManager::RegisterSystem(VFXSystemAsset asset) {
 
 void VFXManager::InvalidatePath(const std::string& path) {
     failedPaths.erase(path);
+    overStepSystems.erase(path);
     if (auto it = systemByPath.find(path); it != systemByPath.end()) {
         UnloadSystem(it->second);
         systemByPath.erase(path);
@@ -101,8 +102,39 @@ void VFXManager::SetInstancePosition(uint32_t instance, const glm::vec3& positio
 }
 
 void VFXManager::Tick(float dt) {
-    for (InstanceSlot& slot : instances)
-        if (slot.alive && slot.runtime) slot.runtime->Update(dt, slot.position);
+    VFXStepWork work{kMaxVFXStepWork};
+    const uint32_t count = static_cast<uint32_t>(instances.size());
+    const uint32_t start = nextInstance < count ? nextInstance : 0;
+    nextInstance = 0;
+    uint32_t lastRun = kNoVFXSlot;
+    for (uint32_t k = 0; k < count; ++k) {
+        const uint32_t i = (start + k) % count;
+        InstanceSlot& slot = instances[i];
+        if (!slot.alive || !slot.runtime) continue;
+        if (work.left == 0) {
+            nextInstance = i;
+            ReportStepSpent(lastRun);
+            return;
+        }
+        lastRun = i;
+        if (!slot.runtime->Update(dt, slot.position, work)) {
+            nextInstance = i;
+            ReportStepSpent(i);
+            return;
+        }
+    }
+}
+
+void VFXManager::ReportStepSpent(uint32_t instance) {
+    if (!InstanceAlive(instance)) return;
+    const uint32_t system = instances[instance].system;
+    std::string name = GetSystemPath(system);
+    if (name.empty()) name = "system " + std::to_string(system);
+    if (!overStepSystems.insert(name).second) return;
+    core::Log<"Rendering">(core::LogLevel::Warning,
+                           "VFX {}: the emitters of one step need more than {} particle updates; the rest wait for "
+                           "the next step",
+                           name, kMaxVFXStepWork);
 }
 
 uint32_t VFXManager::GetInstanceCount() const {

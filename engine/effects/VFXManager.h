@@ -20,6 +20,13 @@ namespace zorv::rhi {
 
 inline constexpr uint32_t kNoVFXSlot = 0xFFFFFFFFu;
 
+// Work one step may spend on all instances together (see VFXStepWork). Each
+// emitter is bounded on its own, but a system of many emitters, or many
+// systems, are not: past this the emitters left wait, and the next step starts
+// with them. An emitter finishes the update it started, so a step spends at
+// most this plus one emitter.
+inline constexpr uint64_t kMaxVFXStepWork = 1ull << 21;
+
 class VFXManager {
 public:
     struct SystemSlot : VFXSystemAsset {
@@ -43,6 +50,7 @@ public:
     uint32_t SpawnInstance(uint32_t system, const glm::vec3& position);
     void DestroyInstance(uint32_t instance);
     void SetInstancePosition(uint32_t instance, const glm::vec3& position);
+    // One step of every instance within kMaxVFXStepWork.
     void Tick(float dt);
 
     uint32_t GetInstanceCount() const;
@@ -62,12 +70,17 @@ public:
 
 private:
     bool InstanceAlive(uint32_t instance) const { return instance < instances.size() && instances[instance].alive; }
+    // Names the system of the instance whose emitters spent the step's work, once per document.
+    void ReportStepSpent(uint32_t instance);
 
     std::unordered_map<std::string, uint32_t> systemByPath;
     std::unordered_set<std::string> failedPaths;
     // Held by pointer so a bound runtime's asset never moves when a slot is added.
     std::vector<std::unique_ptr<SystemSlot>> systems;
     std::vector<InstanceSlot> instances;
+    // Where the next step starts: the instance whose emitters last waited, else 0.
+    uint32_t nextInstance = 0;
+    std::unordered_set<std::string> overStepSystems;
 };
 
 }  // namespace zorv::rhi

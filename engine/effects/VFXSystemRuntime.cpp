@@ -47,85 +47,35 @@ void VFXSystemRuntime::Bind(const VFXSystemAsset* system, ParticleManager* manag
     }
 }
 
-void VFXSystemRuntime::Update(float dt, const glm::vec3& origin) {
-    if (!asset || !particleManager || paused) return;
+void VFXSystemRuntime::Update(float dt, const glm::vec3& origin) { (void)Advance(dt, origin, nullptr); }
+
+bool VFXSystemRuntime::Update(float dt, const glm::vec3& origin, VFXStepWork& work) {
+    return Advance(dt, origin, &work);
+}
+
+bool VFXSystemRuntime::Advance(float dt, const glm::vec3& origin, VFXStepWork* work) {
+    if (!asset || !particleManager || paused) return true;
     elapsed += dt;
     std::vector<VFXSpawnRequest> requests;
     // Children asked of each emitter this step: past its capacity a request
     // could spawn nothing, so it is not kept (deaths x spawn modules is unbounded).
     std::vector<uint64_t> requested(emitterStates.size(), 0);
     const size_t emitterCount = std::min(asset->emitters.size(), emitterStates.size());
-    for (size_t i = 0; i < emitterCount; ++i) {
-        const VFXEmitterDef& E = asset->emitters[i];
-        VFXEmitterState& S = emitterStates[i];
-        ParticlePool& P = particleManager->GetPool(S.poolIndex);
-        const uint32_t L = std::clamp<uint32_t>(E.ribbonTrailLength, 1u, 64u);
-        const bool ribbon = E.renderer == VFXRendererType::Ribbon;
-        std::vector<std::vector<glm::vec3>>& emitterTrails = trails[i];
-
-        auto spawnOne = [&]() {
-            const uint32_t slot = P.FindFreeSlot();
-            if (slot == kNoParticleSlot) return false;
-            SpawnVFXParticle(*this, E, P.particles[slot], origin);
-            if (ribbon && slot < emitterTrails.size()) emitterTrails[slot].clear();
-            ++P.aliveCount;
-            return true;
-        };
-
-        if (!S.burstFired && E.spawnBurst > 0.0f) {
-            const double n = std::min<double>(E.spawnBurst, 1e9);
-            for (int64_t k = 0; k < static_cast<int64_t>(n); ++k)
-                if (!spawnOne()) break;
-            S.burstFired = true;
+    const size_t start = work && nextEmitter < emitterCount ? nextEmitter : 0;
+    nextEmitter = 0;
+    bool everyEmitter = true;
+    for (size_t k = 0; k < emitterCount; ++k) {
+        const size_t i = (start + k) % emitterCount;
+        if (work && k > 0 && work->left == 0) {
+            nextEmitter = static_cast<uint32_t>(i);
+            everyEmitter = false;
+            break;
         }
-        S.spawnAccumulator += dt * E.spawnRate;
-        while (S.spawnAccumulator >= 1.0f) {
-            S.spawnAccumulator -= 1.0f;
-            if (!spawnOne()) break;
-        }
-
-        auto request = [&](const VFXModule& m, const Particle& p) {
-            const int32_t target = m.intA;
-            if (target < 0 || static_cast<size_t>(target) >= asset->emitters.size() ||
-                static_cast<size_t>(target) == i)
-                return;
-            // Bounded before the cast: a huge count from a file must not overflow.
-            double count = std::trunc(std::clamp<double>(m.scalarA, -1e6, 1e6));
-            if (m.scalarB > 0.0f) count += std::trunc(Rand01(rng) * std::min<double>(m.scalarB, 1e6));
-            if (!(count > 0.0)) return;
-            const size_t b = static_cast<size_t>(target);
-            if (b >= emitterStates.size() ||
-                requested[b] >= particleManager->GetPool(emitterStates[b].poolIndex).particles.size())
-                return;
-            requested[b] += static_cast<uint64_t>(count);
-            requests.push_back({static_cast<uint32_t>(target), static_cast<int32_t>(count), p.position, p.color,
-                                p.velocity, m.vecA});
-        };
-
-        P.BeginFreeList();
-        for (size_t s = 0; s < P.particles.size(); ++s) {
-            Particle& p = P.particles[s];
-            if (!p.alive) {
-                P.NoteFreeSlot(static_cast<uint32_t>(s));
-                continue;
-            }
-            UpdateVFXParticle(*this, E, p, dt);
-            if (p.collidedThisFrame)
-                for (const VFXModule& m : E.modules)
-                    if (m.type == VFXModuleType::SpawnOnCollision) request(m, p);
-            if (!p.alive) {
-                for (const VFXModule& m : E.modules)
-                    if (m.type == VFXModuleType::SpawnOnDeath) request(m, p);
-                if (P.aliveCount > 0) --P.aliveCount;
-                P.NoteFreeSlot(static_cast<uint32_t>(s));
-            } else if (ribbon && s < emitterTrails.size()) {
-                std::vector<glm::vec3>& trail = emitterTrails[s];
-                if (trail.size() >= L) trail.erase(trail.begin(), trail.begin() + (trail.size() - L + 1));
-                trail.push_back(p.position);
-            }
-        }
+        const uint64_t cost = UpdateEmitter(i, dt, origin, requests, requested);
+        if (work) work->left -= std::min(work->left, cost);
     }
 
+    uint64_t cost = 0;
     for (const VFXSpawnRequest& r : requests) {
         if (r.emitterIndex >= emitterStates.size()) continue;
         const VFXEmitterDef& E = asset->emitters[r.emitterIndex];
@@ -142,8 +92,86 @@ void VFXSystemRuntime::Update(float dt, const glm::vec3& origin) {
             if (E.renderer == VFXRendererType::Ribbon && slot < trails[r.emitterIndex].size())
                 trails[r.emitterIndex][slot].clear();
             ++P.aliveCount;
+            cost += 1 + E.modules.size();
         }
     }
+    if (work) work->left -= std::min(work->left, cost);
+    return everyEmitter;
+}
+
+uint64_t VFXSystemRuntime::UpdateEmitter(size_t i, float dt, const glm::vec3& origin,
+                                         std::vector<VFXSpawnRequest>& requests, std::vector<uint64_t>& requested) {
+    const VFXEmitterDef& E = asset->emitters[i];
+    VFXEmitterState& S = emitterStates[i];
+    ParticlePool& P = particleManager->GetPool(S.poolIndex);
+    const uint32_t L = std::clamp<uint32_t>(E.ribbonTrailLength, 1u, 64u);
+    const bool ribbon = E.renderer == VFXRendererType::Ribbon;
+    std::vector<std::vector<glm::vec3>>& emitterTrails = trails[i];
+    uint64_t particles = 0;
+
+    auto spawnOne = [&]() {
+        const uint32_t slot = P.FindFreeSlot();
+        if (slot == kNoParticleSlot) return false;
+        SpawnVFXParticle(*this, E, P.particles[slot], origin);
+        if (ribbon && slot < emitterTrails.size()) emitterTrails[slot].clear();
+        ++P.aliveCount;
+        ++particles;
+        return true;
+    };
+
+    if (!S.burstFired && E.spawnBurst > 0.0f) {
+        const double n = std::min<double>(E.spawnBurst, 1e9);
+        for (int64_t k = 0; k < static_cast<int64_t>(n); ++k)
+            if (!spawnOne()) break;
+        S.burstFired = true;
+    }
+    S.spawnAccumulator += dt * E.spawnRate;
+    while (S.spawnAccumulator >= 1.0f) {
+        S.spawnAccumulator -= 1.0f;
+        if (!spawnOne()) break;
+    }
+
+    auto request = [&](const VFXModule& m, const Particle& p) {
+        const int32_t target = m.intA;
+        if (target < 0 || static_cast<size_t>(target) >= asset->emitters.size() || static_cast<size_t>(target) == i)
+            return;
+        // Bounded before the cast: a huge count from a file must not overflow.
+        double count = std::trunc(std::clamp<double>(m.scalarA, -1e6, 1e6));
+        if (m.scalarB > 0.0f) count += std::trunc(Rand01(rng) * std::min<double>(m.scalarB, 1e6));
+        if (!(count > 0.0)) return;
+        const size_t b = static_cast<size_t>(target);
+        if (b >= emitterStates.size() ||
+            requested[b] >= particleManager->GetPool(emitterStates[b].poolIndex).particles.size())
+            return;
+        requested[b] += static_cast<uint64_t>(count);
+        requests.push_back({static_cast<uint32_t>(target), static_cast<int32_t>(count), p.position, p.color,
+                            p.velocity, m.vecA});
+    };
+
+    P.BeginFreeList();
+    for (size_t s = 0; s < P.particles.size(); ++s) {
+        Particle& p = P.particles[s];
+        if (!p.alive) {
+            P.NoteFreeSlot(static_cast<uint32_t>(s));
+            continue;
+        }
+        UpdateVFXParticle(*this, E, p, dt);
+        ++particles;
+        if (p.collidedThisFrame)
+            for (const VFXModule& m : E.modules)
+                if (m.type == VFXModuleType::SpawnOnCollision) request(m, p);
+        if (!p.alive) {
+            for (const VFXModule& m : E.modules)
+                if (m.type == VFXModuleType::SpawnOnDeath) request(m, p);
+            if (P.aliveCount > 0) --P.aliveCount;
+            P.NoteFreeSlot(static_cast<uint32_t>(s));
+        } else if (ribbon && s < emitterTrails.size()) {
+            std::vector<glm::vec3>& trail = emitterTrails[s];
+            if (trail.size() >= L) trail.erase(trail.begin(), trail.begin() + (trail.size() - L + 1));
+            trail.push_back(p.position);
+        }
+    }
+    return P.particles.size() + particles * (1 + E.modules.size());
 }
 
 void VFXSystemRuntime::Reset() {

@@ -1,5 +1,5 @@
 // The AI system over a world: agent builds, the shared document cache, ticks
-// through each agent's own record, sweeps and invalidation.
+// through each agent's own record within the step's visits, sweeps and invalidation.
 
 #include <gtest/gtest.h>
 
@@ -275,6 +275,40 @@ TEST_F(AISystemTest, ATreeOverItsTickBudgetIsReportedOnceAndKeepsRunning) {
         EXPECT_EQ(runtime.GetBlackboard(C(e).blackboardSlot)->GetString("n"), std::optional<std::string>("1"));
     // Saving the document again reports it anew.
     runtime.Invalidate(Path("nested.zorvbt"));
+    Step();
+    EXPECT_EQ(log.Count(warning), 2u);
+}
+
+// A Sequence that marks "n" and then spends the rest of the tick's 4096 visits
+// in three nested Repeaters of 20: every first tick costs exactly the tick budget.
+TEST_F(AISystemTest, AgentsPastTheStepBudgetWaitTheirTurnAndTheTreeIsReportedOnce) {
+    json nodes = json::array({{{"id", 1}, {"btType", 1}},
+                              {{"id", 2}, {"btType", 7}, {"params", {{"blackboardKey", "n"}, {"blackboardValue", "1"}}}},
+                              {{"id", 6}, {"btType", 7}, {"params", {{"blackboardKey", "x"}, {"blackboardValue", "1"}}}}});
+    json links = json::array({{{"from", 1}, {"to", 2}}, {{"from", 1}, {"to", 3}}});
+    for (int id = 3; id <= 5; ++id) {
+        nodes.push_back({{"id", id}, {"btType", 4}, {"params", {{"repeatCount", 20}}}});
+        links.push_back({{"from", id}, {"to", id + 1}});
+    }
+    test::WriteTextFile(folder / "heavy.zorvbt", json{{"nodes", nodes}, {"links", links}}.dump());
+    std::vector<EntityID> agents;
+    for (int i = 0; i < 100; ++i) agents.push_back(Agent(Path("heavy.zorvbt")));
+    const auto turns = [&] {
+        size_t n = 0;
+        for (EntityID e : agents) n += runtime.GetBlackboard(C(e).blackboardSlot)->GetString("n").has_value();
+        return n;
+    };
+    const size_t perStep = kMaxAIStepVisits / kMaxBehaviorTreeTickVisits;
+    Step();
+    EXPECT_EQ(turns(), perStep);
+    // The next step starts with the agents that waited, not with the same first ones.
+    Step();
+    EXPECT_EQ(turns(), agents.size());
+    Step(3);
+    const std::string warning = "Behavior tree " + Path("heavy.zorvbt") + ": the agents of one step need more than " +
+                                std::to_string(kMaxAIStepVisits) + " node visits; the rest wait for the next step";
+    EXPECT_EQ(log.Count(warning), 1u) << log.Dump();
+    runtime.Invalidate(Path("heavy.zorvbt"));
     Step();
     EXPECT_EQ(log.Count(warning), 2u);
 }

@@ -18,6 +18,7 @@
 #include "tests/cli/hostile/ServiceCases.h"
 #include "tests/cli/hostile/StartupCases.h"
 #include "tests/cli/hostile/StartupCommandCases.h"
+#include "tests/cli/hostile/StepBoundCases.h"
 #include "tests/cli/hostile/VerseCases.h"
 
 namespace {
@@ -28,7 +29,7 @@ std::vector<HostileCase> AllCases() {
     std::vector<HostileCase> all;
     for (auto list : {ScriptHostileCases, ContentHostileCases, VerseHostileCases, StartupHostileCases,
                       NumberHostileCases, FileHostileCases, ServiceHostileCases, PathHostileCases,
-                      PeerHostileCases, StartupCommandHostileCases}) {
+                      PeerHostileCases, StartupCommandHostileCases, StepBoundHostileCases}) {
         std::vector<HostileCase> part = list();
         all.insert(all.end(), part.begin(), part.end());
     }

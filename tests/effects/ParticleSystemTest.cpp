@@ -1,5 +1,5 @@
 // The particle store and "ParticleUpdate": spawn credit, integration against
-// hand-computed steps, lifetimes, full pools and shared pools.
+// hand-computed steps, lifetimes, full pools, shared pools and the step's shared work.
 
 #include <gtest/gtest.h>
 
@@ -218,6 +218,43 @@ TEST(ParticleSystem, RegisteredSystemRunsEveryEmitterOfTheWorld) {
     for (int i = 0; i < 3; ++i) world.RunSystems(kStep);
     EXPECT_EQ(m.GetPool(0).aliveCount, 6u);
     EXPECT_EQ(m.GetPool(1).aliveCount, 6u);
+}
+
+// Twelve full pools of 4096 under 63 forces: about eight emitters spend a
+// step's work, and the next step starts with the four that waited.
+TEST(ParticleSystem, EmittersPastTheStepsWorkWaitTheirTurnAndAreReportedOnce) {
+    test::CapturedLog log;
+    core::World world;
+    ParticleManager m;
+    ParticleForceManager forces;
+    ParticleForce still;
+    still.strength = 0.0f;
+    for (int i = 0; i < 63; ++i) forces.AddForce(still);
+    particle_system::Register(world, m, &forces);
+    for (uint32_t pool = 0; pool < 12; ++pool) {
+        ParticleEmitterComponent c = FixedEmitter();
+        c.poolIndex = m.CreatePool(4096);
+        c.spawnRate = 1e9f;
+        c.lifetime = 1e9f;
+        const EntityID e = world.CreateEntity();
+        world.AddComponent<Transform>(e, Transform{});
+        world.AddComponent<ParticleEmitterComponent>(e, c);
+    }
+    const auto turns = [&] {
+        int n = 0;
+        for (uint32_t pool = 0; pool < 12; ++pool) n += m.GetPool(pool).aliveCount > 0;
+        return n;
+    };
+    world.RunSystems(kStep);
+    EXPECT_EQ(turns(), 8);
+    world.RunSystems(kStep);
+    EXPECT_EQ(turns(), 12);
+    for (int i = 0; i < 3; ++i) world.RunSystems(kStep);
+    EXPECT_EQ(log.Count("ParticleUpdate: the emitters of one step need more than " +
+                        std::to_string(particle_system::kMaxParticleStepWork) +
+                        " particle updates; the rest wait for the next step"),
+              1u)
+        << log.Dump();
 }
 
 TEST(ParticleSystem, RandomRangeStaysInItsBounds) {

@@ -1,7 +1,9 @@
 // The VFX manager: the path cache and its sticky failures, slot reuse,
-// invalidation and ticking.
+// invalidation, ticking and the step's shared work.
 
 #include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
 
 #include "asset/VirtualFileSystem.h"
 #include "effects/VFXManager.h"
@@ -144,6 +146,45 @@ TEST_F(VFXManagerTest, TickAdvancesInstancesAtTheirPositions) {
     const glm::vec3 held = pool.particles[0].position;
     manager.Tick(1.0f / 60.0f);
     EXPECT_EQ(pool.particles[0].position, held);
+}
+
+// Emitters of 4096 particles with 64 modules: a first turn spawns and moves a
+// full pool, so about four of them spend a step's work. Whether they are one
+// system's or several instances', the step's work is shared and the next step
+// starts with the emitters that waited.
+TEST_F(VFXManagerTest, EmittersPastTheStepsWorkWaitTheirTurnAndTheSystemIsReportedOnce) {
+    struct Case {
+        int emitters;
+        int instances;
+        std::vector<int> turnsAfterEachStep;  // emitters that have run at least once, over all instances
+    };
+    const Case cases[] = {{8, 1, {4, 8}}, {4, 4, {4, 8, 12, 16}}};
+    for (const Case& c : cases) {
+        nlohmann::json emitter = {{"maxParticles", 4096}, {"spawnRate", 1e9}, {"defaultLifetime", 1e9}};
+        for (int m = 0; m < 64; ++m) emitter["modules"].push_back({{"type", VFXModuleType::Gravity}});
+        nlohmann::json system = {{"emitters", nlohmann::json::array()}};
+        for (int e = 0; e < c.emitters; ++e) system["emitters"].push_back(emitter);
+        const std::string path = Write("heavy.zorvvfx", system.dump().c_str());
+        VFXManager vfx;
+        log.Clear();
+        const uint32_t loaded = vfx.LoadSystem(path);
+        ASSERT_NE(loaded, kNoVFXSlot) << log.Dump();
+        std::vector<uint32_t> instances;
+        for (int i = 0; i < c.instances; ++i) instances.push_back(vfx.SpawnInstance(loaded, {}));
+        for (size_t step = 0; step < c.turnsAfterEachStep.size(); ++step) {
+            vfx.Tick(1.0f / 60.0f);
+            int turns = 0;
+            for (uint32_t instance : instances)
+                for (int e = 0; e < c.emitters; ++e)
+                    turns += vfx.GetRuntime(instance)->GetEmitterAliveCount(static_cast<uint32_t>(e)) > 0;
+            EXPECT_EQ(turns, c.turnsAfterEachStep[step]) << c.emitters << " x " << c.instances << ", step " << step;
+        }
+        for (int step = 0; step < 4; ++step) vfx.Tick(1.0f / 60.0f);
+        EXPECT_EQ(log.Count("VFX " + path + ": the emitters of one step need more than " +
+                            std::to_string(kMaxVFXStepWork) + " particle updates; the rest wait for the next step"),
+                  1u)
+            << log.Dump();
+    }
 }
 
 }  // namespace

@@ -120,6 +120,7 @@ inline std::vector<HostileCase> ContentWindowedHostileCases() {
       {"name": "storm", "maxParticles": 65536, "spawnRate": 1e9, "defaultLifetime": 0.01}]})";
     HostileCase effect;
     effect.name = "EffectAtEveryLimitRefillsItsPoolEachStep";
+    effect.program = ZORV_RUNTIME_EXE;  // the editor steps effects only in Play; the game from its first frame
     effect.files = ProjectWith("Storm", R"("VFX": {"path": "Effects/storm.zorvvfx"})", "Effects/storm.zorvvfx", storm);
     effect.args = {ProjectOption("Storm"), "--window=0,0,320,240", "--frames=30"};
     effect.logInOrder = {"[App] VFX manager initialised + ECS bridge registered",
