@@ -193,6 +193,7 @@ int AssignToEntity(lua_State* L) {
 }
 
 int ReadOnly(lua_State* L) { return luaL_error(L, "geometry is read-only"); }
+int ReadOnlyMeta(lua_State* L) { return luaL_error(L, "the EditableMesh metatable is read-only"); }
 
 int Collect(lua_State* L) {
     auto* handle = static_cast<Handle*>(luaL_checkudata(L, 1, kMeta));
@@ -216,6 +217,18 @@ void RegisterEditMeshLua(lua_State* L) {
     lua_pushvalue(L, -1);
     lua_setfield(L, -2, "__index");
     luaL_register(L, nullptr, methods);
+    // getmetatable gives scripts a read-only view: a __gc of their own would
+    // run with the count hook off, unbounded, wherever the collector happens to run.
+    lua_newtable(L);  // the view
+    lua_newtable(L);  // its metatable
+    lua_pushvalue(L, -3);
+    lua_setfield(L, -2, "__index");
+    lua_pushcfunction(L, ReadOnlyMeta);
+    lua_setfield(L, -2, "__newindex");
+    lua_pushliteral(L, "locked");
+    lua_setfield(L, -2, "__metatable");
+    lua_setmetatable(L, -2);
+    lua_setfield(L, -2, "__metatable");
     lua_pop(L, 1);
 
     const luaL_Reg functions[] = {

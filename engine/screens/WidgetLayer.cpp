@@ -117,6 +117,29 @@ void WidgetLayer::OnAssetChanged(const std::string& path) {
     if (std::find(m_order.begin(), m_order.end(), path) != m_order.end()) Reload(path);
 }
 
+void WidgetLayer::SetBindingValue(const std::string& key, std::string value) {
+    auto it = m_bindingValues.find(key);
+    if (it == m_bindingValues.end()) {
+        if (m_bindingValues.size() >= kMaxBindingValues || key.size() > kMaxBindingValueBytes) {
+            if (!m_bindingCountReported)
+                core::Log<"App">(LogLevel::Warning, "Widget values: a new key refused ({} keys of up to {} bytes kept)",
+                                kMaxBindingValues, kMaxBindingValueBytes);
+            m_bindingCountReported = true;
+            return;
+        }
+        it = m_bindingValues.emplace(key, std::string()).first;
+    }
+    if (value.size() > kMaxBindingValueBytes) {
+        size_t end = kMaxBindingValueBytes;
+        while (end > 0 && (static_cast<unsigned char>(value[end]) & 0xC0) == 0x80) --end;
+        value.resize(end);
+        if (!m_bindingCutReported)
+            core::Log<"App">(LogLevel::Warning, "Widget values: values longer than {} bytes are cut", kMaxBindingValueBytes);
+        m_bindingCutReported = true;
+    }
+    it->second = std::move(value);
+}
+
 void WidgetLayer::Clear() {
     m_entries.clear();
     m_order.clear();

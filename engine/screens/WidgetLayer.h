@@ -47,7 +47,11 @@ public:
     void LoadImages(Widget* root);
 
     void SetImageLoader(ImageLoader loader) { m_imageLoader = std::move(loader); }
-    void SetBindingValue(const std::string& key, std::string value) { m_bindingValues[key] = std::move(value); }
+    // Scripts set these: past kMaxBindingValues keys a new one is refused, and
+    // a value is cut to kMaxBindingValueBytes, with one warning each.
+    void SetBindingValue(const std::string& key, std::string value);
+    static constexpr size_t kMaxBindingValues = 1024;
+    static constexpr size_t kMaxBindingValueBytes = 1024;
     size_t ShownCount() const { return m_order.size(); }
     const std::vector<std::string>& Order() const { return m_order; }
 
@@ -55,6 +59,8 @@ private:
     std::unordered_map<std::string, std::unique_ptr<Entry>> m_entries;
     std::vector<std::string> m_order;  // bottom to top
     std::unordered_map<std::string, std::string> m_bindingValues;
+    bool m_bindingCountReported = false;
+    bool m_bindingCutReported = false;
     std::unordered_set<std::string> m_clicked;
     BindingResolver m_resolver;
     bool m_resolverInstalled = false;

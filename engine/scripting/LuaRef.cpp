@@ -8,6 +8,7 @@ extern "C" {
 }
 
 #include "core/Log.h"
+#include "scripting/ScriptEngine.h"
 #include "scripting/private/LuaSandbox.h"
 
 namespace zorv::scripting {
@@ -55,12 +56,18 @@ bool LuaRef::IsValid() const {
 }
 
 bool LuaRef::Call(const int* args, int count, int results) const {
-    if (!IsValid()) return false;
+    if (!IsValid() || boundStrikes >= kBoundStrikes) return false;
     lua_rawgeti(state, LUA_REGISTRYINDEX, ref);
     for (int i = 0; i < count; ++i) lua_pushinteger(state, args[i]);
     if (sandbox::Call(state, count, results) != 0) {
         core::Log<"Scripting">(core::LogLevel::Error, "[Lua] menu callback: {}", sandbox::ErrorText(state));
         lua_pop(state, 1);
+        const sandbox::CallOutcome outcome = sandbox::LastCall(state);
+        if (outcome.hitBound && !outcome.starved && ++boundStrikes == kBoundStrikes) {
+            core::Log<"Scripting">(core::LogLevel::Error,
+                                   "[Lua] menu callback stopped: {} of its calls ran past their bounds; it no longer runs",
+                                   kBoundStrikes);
+        }
         return false;
     }
     return true;

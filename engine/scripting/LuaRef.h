@@ -27,12 +27,14 @@ struct LuaRef {
 
     bool IsValid() const;
     // Pushes the value and the integer arguments and calls it protected; on
-    // success the results stay on the stack for the caller to pop.
+    // success the results stay on the stack for the caller to pop. A callback
+    // whose calls ran past their bounds as often as a script may is not called again.
     bool Call(const int* args, int count, int results) const;
 
     lua_State* state = nullptr;
     int ref = -2;
     uint64_t generation = 0;
+    mutable int boundStrikes = 0;
 };
 
 // The state a coroutine belongs to (L itself for a main state).

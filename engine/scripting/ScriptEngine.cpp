@@ -14,6 +14,7 @@ extern "C" {
 #include "scripting/ScriptContext.h"
 #include "scripting/private/LuaApi.h"
 #include "scripting/private/LuaSandbox.h"
+#include "scripting/private/ScriptCreations.h"
 
 namespace zorv::scripting {
 namespace {
@@ -26,6 +27,44 @@ std::optional<std::string> ReadScriptFile(std::string_view path) {
     return std::string(reinterpret_cast<const char*>(bytes->data()), bytes->size());
 }
 
+// A call that asked for this much memory filled the state itself.
+constexpr size_t kMemoryBlameBytes = kLuaMemoryLimit / 16;
+// An instance whose calls added this much is a holder worth stopping.
+constexpr size_t kHolderBytes = kLuaMemoryLimit / 4;
+
+// Runs field `name` (argument 2) of the instance's table (argument 1) with the
+// arguments after them. Inside the protected call, so a metamethod of the
+// table that raises, loops or allocates is the callback's error.
+int CallTableField(lua_State* L) {
+    lua_pushvalue(L, 2);
+    lua_gettable(L, 1);
+    if (!lua_isfunction(L, -1)) return 0;
+    lua_replace(L, 2);
+    lua_remove(L, 1);
+    lua_call(L, lua_gettop(L) - 1, 0);
+    return 0;
+}
+
+// Replaces each argument with tostring of it, which may run a script's __tostring.
+int ToStrings(lua_State* L) {
+    const int count = lua_gettop(L);
+    lua_getglobal(L, "tostring");
+    for (int i = 1; i <= count; ++i) {
+        lua_pushvalue(L, count + 1);
+        lua_pushvalue(L, i);
+        lua_call(L, 1, 1);
+        lua_replace(L, i);
+    }
+    lua_pop(L, 1);
+    return count;
+}
+
+// Nothing in the host runs Lua unprotected; should it ever, the log says so before the state ends the program.
+int Panic(lua_State* L) {
+    core::Log<"Scripting">(LogLevel::Error, "Unprotected Lua error, the program ends: {}", sandbox::ErrorText(L));
+    return 0;
+}
+
 }  // namespace
 
 struct ScriptEngine::Impl {
@@ -34,7 +73,9 @@ struct ScriptEngine::Impl {
     std::unordered_map<uint32_t, ScriptInstance> instances;
     std::unordered_map<std::string, int> chunks;
     int consoleEnvRef = LUA_NOREF;
+    int callFieldRef = LUA_NOREF;  // CallTableField, made once
     sandbox::Budget budget;
+    ScriptCreations creations;
     bool stepSpentReported = false;
 };
 
@@ -42,10 +83,13 @@ int ScriptEngine::PrepareState(lua_State* L) {
     auto* impl = static_cast<Impl*>(lua_touserdata(L, 1));
     lua_settop(L, 0);
     sandbox::Prepare(L, &impl->budget);
+    impl->creations.Install(L, impl->budget);
     PushZorvApi(L);
     sandbox::SetApiTable(L);
     sandbox::PushNewEnvironment(L);
     impl->consoleEnvRef = luaL_ref(L, LUA_REGISTRYINDEX);
+    lua_pushcfunction(L, &CallTableField);
+    impl->callFieldRef = luaL_ref(L, LUA_REGISTRYINDEX);
     return 0;
 }
 
@@ -78,6 +122,7 @@ bool ScriptEngine::Initialize() {
         return false;
     }
     m_impl->state = L;
+    lua_atpanic(L, &Panic);
     lua_state_registry::Add(L);
     lua_pushlightuserdata(L, L);
     lua_setfield(L, LUA_REGISTRYINDEX, "zorv.mainState");
@@ -164,11 +209,40 @@ bool ScriptEngine::StepSpent() const {
     return true;
 }
 
-void ScriptEngine::StopInstance(ScriptInstance& instance) {
+void ScriptEngine::Strike(uint32_t id, ScriptInstance& instance) {
+    if (instance.stopped) return;
+    if (++instance.boundStrikes >= kBoundStrikes) StopInstance(id, instance);
+}
+
+void ScriptEngine::StrikeHolder(uint32_t caller) {
+    if (sandbox::HeldBytes(m_impl->state) < kLuaMemoryLimit / 4 * 3) return;  // garbage, now collected
+    uint32_t holder = kInvalidScriptId;
+    size_t most = kHolderBytes - 1;
+    for (const auto& [id, instance] : m_impl->instances) {
+        if (id != caller && !instance.stopped && instance.heldBytes > most) {
+            holder = id;
+            most = instance.heldBytes;
+        }
+    }
+    if (holder != kInvalidScriptId) Strike(holder, m_impl->instances.at(holder));
+}
+
+void ScriptEngine::StopInstance(uint32_t id, ScriptInstance& instance) {
     instance.stopped = true;
-    core::Log<"Scripting">(LogLevel::Error,
-                           "Script '{}' stopped: {} calls in a row ran past its bounds; its callbacks no longer run",
-                           instance.path, kBoundStrikes);
+    // What it made goes too: entities it filled the limit with must not starve the others.
+    core::World* world = GetScriptContext().world;
+    const uint32_t removed = world ? m_impl->creations.DestroyOwnedBy(id, *world) : 0;
+    if (removed > 0) {
+        core::Log<"Scripting">(LogLevel::Error,
+                               "Script '{}' stopped: {} of its calls ran past its bounds; its callbacks no longer run, "
+                               "and the {} entities it made are removed",
+                               instance.path, kBoundStrikes, removed);
+    } else {
+        core::Log<"Scripting">(LogLevel::Error,
+                               "Script '{}' stopped: {} of its calls ran past its bounds; its callbacks no longer run",
+                               instance.path, kBoundStrikes);
+    }
+    instance.heldBytes = 0;
     // What it holds goes back to the state: a script that filled memory must not starve the others.
     lua_State* L = m_impl->state;
     for (int* ref : {&instance.tableRef, &instance.envRef}) {
@@ -222,7 +296,13 @@ uint32_t ScriptEngine::RunScriptChunk(int chunkRef, const std::string& path, std
     const int envRef = luaL_ref(L, LUA_REGISTRYINDEX);
     // Functions the chunk defines while it runs keep this environment.
     lua_setfenv(L, -2);
-    if (!ProtectedCall(0, 1, error)) {
+    const uint32_t id = m_impl->nextScriptId;
+    const size_t heldBefore = sandbox::HeldBytes(L);
+    m_impl->creations.SetOwner(id);
+    const bool ran = ProtectedCall(0, 1, error);
+    m_impl->creations.SetOwner(kInvalidScriptId);
+    if (!ran) {
+        m_impl->creations.Disown(id);
         luaL_unref(L, LUA_REGISTRYINDEX, envRef);
         // A chunk whose top-level code failed is compiled again once its file changes.
         luaL_unref(L, LUA_REGISTRYINDEX, chunkRef);
@@ -236,8 +316,10 @@ uint32_t ScriptEngine::RunScriptChunk(int chunkRef, const std::string& path, std
     } else {
         lua_pop(L, 1);
     }
-    const uint32_t id = m_impl->nextScriptId++;
-    m_impl->instances[id] = ScriptInstance{path, tableRef, envRef, {}};
+    ++m_impl->nextScriptId;
+    ScriptInstance& instance = m_impl->instances[id] = ScriptInstance{path, tableRef, envRef, {}};
+    const size_t heldAfter = sandbox::HeldBytes(L);
+    instance.heldBytes = heldAfter > heldBefore ? heldAfter - heldBefore : 0;
     return id;
 }
 
@@ -289,7 +371,10 @@ bool ScriptEngine::ReloadScript(uint32_t id) {
     lua_setfenv(L, -2);
     const int base = lua_gettop(L) - 1;
     std::string error;
-    if (!ProtectedCall(0, LUA_MULTRET, error)) {
+    m_impl->creations.SetOwner(id);
+    const bool ran = ProtectedCall(0, LUA_MULTRET, error);
+    m_impl->creations.SetOwner(kInvalidScriptId);
+    if (!ran) {
         m_lastError = error;
         core::Log<"Scripting">(LogLevel::Error, "Reload of '{}' failed: {}", instance.path, error);
         return false;
@@ -326,22 +411,22 @@ void ScriptEngine::CallCallback(uint32_t id, const char* name, const EntityID* e
     if (it == m_impl->instances.end() || it->second.tableRef == LUA_NOREF || it->second.stopped) return;
     if (StepSpent()) return;
     lua_State* L = m_impl->state;
+    lua_rawgeti(L, LUA_REGISTRYINDEX, m_impl->callFieldRef);
     lua_rawgeti(L, LUA_REGISTRYINDEX, it->second.tableRef);
-    lua_getfield(L, -1, name);
-    if (!lua_isfunction(L, -1)) {
-        lua_pop(L, 2);
-        return;
-    }
+    lua_pushstring(L, name);
     for (int i = 0; i < entityCount; ++i) lua_pushnumber(L, static_cast<double>(entities[i].Value()));
-    int args = entityCount;
+    int args = 2 + entityCount;
     if (dt) {
         lua_pushnumber(L, *dt);
         ++args;
     }
     std::string error;
+    const size_t heldBefore = sandbox::HeldBytes(L);
+    m_impl->creations.SetOwner(id);
     const bool ok = ProtectedCall(args, 0, error);
-    const bool hitBound = !ok && sandbox::LastCallHitBound(L);
-    lua_pop(L, 1);
+    m_impl->creations.SetOwner(kInvalidScriptId);
+    const sandbox::CallOutcome outcome = ok ? sandbox::CallOutcome{} : sandbox::LastCall(L);
+    const size_t heldAfter = sandbox::HeldBytes(L);
     // The callback may have unloaded its own instance.
     auto again = m_impl->instances.find(id);
     if (again == m_impl->instances.end()) {
@@ -349,14 +434,24 @@ void ScriptEngine::CallCallback(uint32_t id, const char* name, const EntityID* e
         return;
     }
     ScriptInstance& instance = again->second;
-    instance.boundStrikes = hitBound ? instance.boundStrikes + 1 : 0;
+    instance.heldBytes = heldAfter > heldBefore ? instance.heldBytes + (heldAfter - heldBefore)
+                                                : instance.heldBytes - std::min(instance.heldBytes, heldBefore - heldAfter);
     if (ok) return;
     m_lastError = error;
     if (instance.lastCallbackError != error) {
         instance.lastCallbackError = error;
         core::Log<"Scripting">(LogLevel::Error, "{} error in '{}': {}", name, instance.path, error);
     }
-    if (instance.boundStrikes >= kBoundStrikes) StopInstance(instance);
+    if (!outcome.hitBound) return;
+    // Stopped where the step was all but spent before it began, or where
+    // others had filled the memory, the call did not overrun by itself.
+    const bool own = outcome.memory ? outcome.requested >= kMemoryBlameBytes || instance.heldBytes >= kHolderBytes
+                                    : !outcome.starved;
+    if (own) {
+        Strike(id, instance);
+    } else if (outcome.memory) {
+        StrikeHolder(id);
+    }
 }
 
 void ScriptEngine::CallOnCreate(uint32_t id, EntityID entity) { CallCallback(id, "OnCreate", &entity, 1, nullptr); }
@@ -416,17 +511,23 @@ bool ScriptEngine::EvalConsole(std::string_view code, std::string& out) {
         return false;
     }
     const int count = lua_gettop(L) - top;
-    lua_getglobal(L, "tostring");
-    const int tostring = lua_gettop(L);
+    if (!lua_checkstack(L, 1)) {
+        out = "too many results";
+        lua_settop(L, top);
+        return false;
+    }
+    // A result's __tostring is script code: it runs within the same bounds.
+    lua_pushcfunction(L, &ToStrings);
+    lua_insert(L, top + 1);
+    if (!ProtectedCall(count, count, error)) {
+        out = error;
+        lua_settop(L, top);
+        return false;
+    }
     for (int i = 1; i <= count; ++i) {
-        lua_pushvalue(L, tostring);
-        lua_pushvalue(L, top + i);
-        if (lua_pcall(L, 1, 1, 0) == 0) {
-            if (!out.empty()) out += '\t';
-            const char* text = lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : nullptr;
-            out += text ? text : "?";
-        }
-        lua_pop(L, 1);
+        if (!out.empty()) out += '\t';
+        const char* text = lua_type(L, top + i) == LUA_TSTRING ? lua_tostring(L, top + i) : nullptr;
+        out += text ? text : "?";
     }
     lua_settop(L, top);
     return true;

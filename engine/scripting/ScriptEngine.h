@@ -2,9 +2,10 @@
 // One LuaJIT state and the Lua scripts that run in it: each script instance
 // runs in an environment of its own built from an allowlist, sees a read-only
 // `zorv`, may load source text only, and runs within bounds (instructions and
-// time per call and per fixed step, the state's memory, native call depth);
-// an instance that keeps running past them is stopped. Failures set
-// GetLastError and log one line. Main thread only.
+// time per call and per fixed step, the state's memory with the entities its
+// scripts make, native call depth); an instance that keeps running past them
+// is stopped. Every value the engine reads from Lua is read inside a protected
+// call. Failures set GetLastError and log one line. Main thread only.
 
 #include <cstddef>
 #include <cstdint>
@@ -45,7 +46,9 @@ inline constexpr double kCallSeconds = 1.0;
 inline constexpr double kStepSeconds = 1.0;
 // Bytes the Lua state may hold while a script runs.
 inline constexpr size_t kLuaMemoryLimit = size_t{256} << 20;
-// Calls in a row that run past a bound before the instance is stopped for good.
+// Calls that run past a bound by their own doing before the instance is
+// stopped for good: counted over its whole life, whatever came between them,
+// so no pattern of overruns keeps it running.
 inline constexpr int kBoundStrikes = 3;
 
 struct ScriptInstance {
@@ -54,6 +57,9 @@ struct ScriptInstance {
     int envRef = -2;    // the instance's own environment
     std::string lastCallbackError;
     int boundStrikes = 0;
+    // What its calls added to the state's memory and entities, net: the best
+    // guess at what it holds when the memory limit is reached.
+    size_t heldBytes = 0;
     bool stopped = false;  // kept running past its bounds: no more callbacks until reloaded
 };
 
@@ -112,7 +118,12 @@ private:
     uint32_t RunScriptChunk(int chunkRef, const std::string& path, std::string& error);
     bool ProtectedCall(int args, int results, std::string& error);
     void CallCallback(uint32_t id, const char* name, const EntityID* entities, int entityCount, const double* dt);
-    void StopInstance(ScriptInstance& instance);
+    // Counts an overrun against the instance; the last one it may have stops it.
+    void Strike(uint32_t id, ScriptInstance& instance);
+    // A call found the memory limit reached without filling it: the instance
+    // that holds the most pays for it, when one holds a share that matters.
+    void StrikeHolder(uint32_t caller);
+    void StopInstance(uint32_t id, ScriptInstance& instance);
 
     std::unique_ptr<Impl> m_impl;
     std::string m_lastError;

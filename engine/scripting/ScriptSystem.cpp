@@ -260,10 +260,13 @@ void Register(core::World& world, ScriptEngine& engine, bool hotReload) {
 void Shutdown() {
     ScriptSystemState& state = State();
     if (EngineReady()) {
+        // The last calls share one step's budget too, so no number of scripts holds up the shutdown.
+        state.engine->BeginStep();
         for (const auto& [entity, script] : state.live) {
             state.engine->CallOnDestroy(script.scriptId, script.entity);
             state.engine->UnloadScript(script.scriptId);
         }
+        state.engine->EndStep();
     }
     state.live.clear();
     state.failed.clear();

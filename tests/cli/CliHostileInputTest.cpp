@@ -11,6 +11,7 @@
 #include "tests/cli/hostile/HostileRun.h"
 #include "tests/cli/hostile/ContentCases.h"
 #include "tests/cli/hostile/FileCases.h"
+#include "tests/cli/hostile/LuaHostCases.h"
 #include "tests/cli/hostile/NumberCases.h"
 #include "tests/cli/hostile/PathCases.h"
 #include "tests/cli/hostile/PeerCases.h"
@@ -29,7 +30,7 @@ std::vector<HostileCase> AllCases() {
     std::vector<HostileCase> all;
     for (auto list : {ScriptHostileCases, ContentHostileCases, VerseHostileCases, StartupHostileCases,
                       NumberHostileCases, FileHostileCases, ServiceHostileCases, PathHostileCases,
-                      PeerHostileCases, StartupCommandHostileCases, StepBoundHostileCases}) {
+                      PeerHostileCases, StartupCommandHostileCases, StepBoundHostileCases, LuaHostHostileCases}) {
         std::vector<HostileCase> part = list();
         all.insert(all.end(), part.begin(), part.end());
     }

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,6 +37,8 @@ struct RunResult {
     bool timedOut = false;
     std::string out;
     std::string err;
+    // The child's largest resident set, from the kernel's account of it at exit.
+    size_t peakMemoryBytes = 0;
 };
 
 inline std::string ReadWholeFile(const fs::path& path) {
@@ -166,11 +169,12 @@ inline pid_t Spawn(const std::vector<std::string>& argv, const Workspace& ws, co
 }
 
 // Polls for the exit until the deadline, then kills the child.
-inline int WaitForExit(pid_t pid, std::chrono::seconds limit, bool& timedOut) {
+inline int WaitForExit(pid_t pid, std::chrono::seconds limit, bool& timedOut, size_t* peakMemoryBytes = nullptr) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     int status = 0;
+    struct rusage usage {};
     while (true) {
-        const pid_t done = waitpid(pid, &status, WNOHANG);
+        const pid_t done = wait4(pid, &status, WNOHANG, &usage);
         if (done == pid) break;
         if (done < 0) return -1;
         if (std::chrono::steady_clock::now() > deadline) {
@@ -181,6 +185,8 @@ inline int WaitForExit(pid_t pid, std::chrono::seconds limit, bool& timedOut) {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+    // Linux counts it in kilobytes.
+    if (peakMemoryBytes) *peakMemoryBytes = static_cast<size_t>(usage.ru_maxrss) * 1024;
     if (WIFEXITED(status)) return WEXITSTATUS(status);
     if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
     return -1;
@@ -214,7 +220,7 @@ inline RunResult RunProgram(const fs::path& program, const std::vector<std::stri
     const pid_t pid = Spawn(argv, ws, cwd, outFile, errFile);
     if (pid < 0) return result;
     if (whileRunning) whileRunning(pid);
-    result.exitCode = WaitForExit(pid, limit, result.timedOut);
+    result.exitCode = WaitForExit(pid, limit, result.timedOut, &result.peakMemoryBytes);
     result.out = ReadWholeFile(outFile);
     result.err = ReadWholeFile(errFile);
     return result;

@@ -179,6 +179,19 @@ TEST_F(WidgetLayerTest, BoundValuesAndImagesReachTheTree) {
     layer.Draw(ctx);
     EXPECT_EQ(score->text, "Score: 120");
     EXPECT_FALSE(ctx.commands.empty());
+
+    // Scripts set the values: their keys are counted and their texts cut, each reported once.
+    for (size_t i = 0; i < WidgetLayer::kMaxBindingValues + 10; ++i) layer.SetBindingValue("k" + std::to_string(i), "v");
+    layer.SetBindingValue("Game.score", std::string(WidgetLayer::kMaxBindingValueBytes + 5, 'b'));
+    layer.Draw(ctx);
+    EXPECT_EQ(score->text, "Score: " + std::string(WidgetLayer::kMaxBindingValueBytes, 'b'));
+    size_t refused = 0, cut = 0;
+    for (const auto& line : log.Lines()) {
+        refused += line.message.find("Widget values: a new key refused") != std::string::npos;
+        cut += line.message.find("Widget values: values longer than 1024 bytes are cut") != std::string::npos;
+    }
+    EXPECT_EQ(refused, 1u);
+    EXPECT_EQ(cut, 1u);
 }
 
 }  // namespace

@@ -251,6 +251,13 @@ TEST_F(LuaApiTest, HudAndMenusReachTheirHooks) {
     Run("zorv.hudShow('radar', true)");
     EXPECT_EQ(Count("zorv.hudShow: unknown HUD element 'radar'"), 1u);
 
+    // What the engine keeps or writes of a script's text is cut: a HUD line, a log line.
+    calls.clear();
+    Run("local s = string.rep('x', 1e6) zorv.hudText(s) zorv.log(s)");
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0], "0:" + std::string(4096, 'x') + "... (1000000 bytes)");
+    EXPECT_EQ(Count("[Lua] " + std::string(4096, 'x') + "... (1000000 bytes)"), 1u);
+
     calls.clear();
     Run(R"(volume = 5
         zorv.defineMenu('pause', { title = 'Paused', info = { 'a', 3, true },

@@ -74,6 +74,22 @@ TEST_F(MenuSpecTest, FailingCallbacksAreLoggedAndTheMenuGoesOn) {
     EXPECT_EQ(Count("kaput"), 2u);
 }
 
+// A menu asks its callbacks every frame: one that runs past its bounds, now and
+// then or each time, is not asked again after its third overrun.
+TEST_F(MenuSpecTest, ACallbackThatKeepsOverrunningIsStopped) {
+    const scripting::MenuSpec spec = Parse(R"({ items = { { 'Spin', value = function()
+        calls = (calls or 0) + 1
+        if calls % 2 == 0 then while true do end end
+        return 'fine' end } } })");
+    for (int i = 0; i < 10; ++i) (void)spec.items[0].value();
+    EXPECT_EQ(Count("ran past its budget of 50 million instructions"), 3u);
+    EXPECT_EQ(Count("[Lua] menu callback stopped: 3 of its calls ran past their bounds"), 1u);
+    lua_State* L = scripts.GetState();
+    lua_getglobal(L, "calls");
+    EXPECT_EQ(lua_tonumber(L, -1), 6.0) << "not called after its third overrun";
+    lua_pop(L, 1);
+}
+
 
 // A script may hand any table: rows, info lines and texts stay within their
 // bounds (a cut never splits a UTF-8 sequence) and one warning says so.

@@ -179,19 +179,59 @@ TEST_F(ScriptEngineTest, AScriptThatKeepsRunningPastItsBoundsIsStoppedUntilItIsR
                                                "if dt > 1 then while true do end end zorv.log('tick') end }");
     const uint32_t id = scripts.LoadScript(path);
     ASSERT_NE(id, kInvalidScriptId);
-    // A call within its bounds between two that are not starts the count again.
-    for (double dt : {2.0, 2.0, 0.0, 2.0, 2.0}) scripts.CallOnUpdate(id, kNullEntity, dt);
-    EXPECT_EQ(Count("stopped: 3 calls in a row"), 0u);
+    // Calls within their bounds between those that are not change nothing: the overruns add up.
+    for (double dt : {2.0, 0.0, 0.0, 2.0, 0.0}) scripts.CallOnUpdate(id, kNullEntity, dt);
+    EXPECT_EQ(Count("stopped: 3 of its calls"), 0u);
     scripts.CallOnUpdate(id, kNullEntity, 2.0);
-    EXPECT_EQ(Count("Script '" + path + "' stopped: 3 calls in a row ran past its bounds"), 1u);
+    EXPECT_EQ(Count("Script '" + path + "' stopped: 3 of its calls ran past its bounds"), 1u);
     EXPECT_EQ(Count("OnUpdate error in '"), 1u) << "the same error is logged once";
     for (int i = 0; i < 3; ++i) scripts.CallOnUpdate(id, kNullEntity, 0.0);
-    EXPECT_EQ(Count("[Lua] tick"), 1u) << "a stopped script gets no more callbacks";
-    EXPECT_EQ(Count("stopped: 3 calls"), 1u);
+    EXPECT_EQ(Count("[Lua] tick"), 3u) << "a stopped script gets no more callbacks";
+    EXPECT_EQ(Count("stopped: 3 of its calls"), 1u);
 
     ASSERT_TRUE(scripts.ReloadScript(id));
     scripts.CallOnUpdate(id, kNullEntity, 0.0);
-    EXPECT_EQ(Count("[Lua] tick"), 2u) << "a reload brings it back";
+    EXPECT_EQ(Count("[Lua] tick"), 4u) << "a reload brings it back";
+}
+
+// The table a script returns is read inside the protected call: whatever its
+// metamethods do is that callback's error, bounded like the callback itself,
+// and the other instances go on.
+TEST_F(ScriptEngineTest, ATableWhoseMetamethodsMisbehaveFailsOnlyItsOwnCallbacks) {
+    struct Case {
+        const char* name;
+        const char* source;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"raises", "return setmetatable({}, {__index = function(t, k) error('no ' .. k, 0) end})", ": no OnUpdate"},
+        {"loops", "return setmetatable({}, {__index = function() while true do end end})",
+         "ran past its budget of 50 million instructions"},
+        {"allocates", "return setmetatable({}, {__index = function() return string.rep('x', 2^30) end})",
+         "ran past its memory limit of 256 MB"},
+        {"chains", "local m = {} m.__index = setmetatable({}, m) return setmetatable({}, m)", "loop in gettable"},
+        {"tostring", "return setmetatable({}, {__index = function() "
+                     "error(setmetatable({}, {__tostring = function() while true do end end})) end})",
+         ": error object is a table value"},
+        {"long", "return setmetatable({}, {__index = function() error(string.rep('x', 1e6), 0) end})",
+         "... (1000000 bytes)"},
+    };
+    const uint32_t good = Load("good.lua", "return { OnUpdate = function() zorv.log('good') end }");
+    ASSERT_NE(good, kInvalidScriptId);
+    size_t runs = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Write(std::string(c.name) + ".lua", c.source);
+        const uint32_t id = scripts.LoadScript(path);
+        ASSERT_NE(id, kInvalidScriptId);
+        scripts.CallOnUpdate(id, kNullEntity, 0.0);
+        scripts.CallOnUpdate(good, kNullEntity, 0.0);
+        EXPECT_EQ(Count("OnUpdate error in '" + path + "'"), 1u);
+        EXPECT_EQ(Count(c.error), 1u);
+        EXPECT_EQ(Count("[Lua] good"), ++runs);
+        EXPECT_EQ(lua_gettop(scripts.GetState()), 0);
+    }
+    for (const LoggedLine& line : lines) EXPECT_LT(line.message.size(), 2000u) << "error texts are cut";
 }
 
 TEST_F(ScriptEngineTest, ConsoleEvaluation) {
@@ -214,6 +254,10 @@ TEST_F(ScriptEngineTest, ConsoleEvaluation) {
         EXPECT_EQ(lua_gettop(scripts.GetState()), top) << c.code;
     }
     EXPECT_NE(Eval("error('bad')").find("bad"), std::string::npos);
+    // A result's __tostring runs under the console's bounds.
+    EXPECT_NE(Eval("setmetatable({}, {__tostring = function() while true do end end})").find("budget"),
+              std::string::npos);
+    EXPECT_EQ(Eval("setmetatable({}, {__tostring = function() return 'shown' end})"), "shown");
     scripting::ScriptEngine idle;
     std::string out;
     EXPECT_FALSE(idle.EvalConsole("1", out));

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -178,14 +179,113 @@ TEST_F(ScriptSystemTest, LoopingScriptsShareOneStepBudgetAndAreStoppedOnceEach) 
     Scripted(counter);
     // Two looping calls spend a step; each bad instance is stopped after three such calls.
     Steps(20);
-    EXPECT_EQ(Count("Script '" + loop + "' stopped: 3 calls in a row ran past its bounds"), 4u);
-    EXPECT_EQ(Count("Script '" + hog + "' stopped: 3 calls in a row ran past its bounds"), 1u);
+    EXPECT_EQ(Count("Script '" + loop + "' stopped: 3 of its calls ran past its bounds"), 4u);
+    EXPECT_EQ(Count("Script '" + hog + "' stopped: 3 of its calls ran past its bounds"), 1u);
     EXPECT_EQ(Count("ran past its memory limit of 256 MB"), 1u) << "one error line per instance, not per call";
     EXPECT_EQ(Count("the remaining script calls wait for the next step"), 1u);
     const size_t counted = Count("[Lua] count ");
     Steps(5);
     EXPECT_EQ(Count("[Lua] count "), counted + 5) << "the good script runs every step once the others are stopped";
     EXPECT_EQ(Eval("#string.rep('x', 1e8)"), "100000000") << "the stopped hog's memory is free again";
+}
+
+// However its overruns are spread among calls within bounds, a script is
+// stopped at its third, and the step goes on for the others meanwhile.
+TEST_F(ScriptSystemTest, OverrunsAddUpWhateverComesBetweenThem) {
+    struct Pattern {
+        const char* name;
+        const char* when;  // of the call count n
+        const char* work;
+    };
+    const Pattern patterns[] = {
+        {"alternate", "n % 2 == 0", "while true do end"},
+        {"two of three", "n % 3 ~= 0", "while true do end"},
+        {"every fifth", "n % 5 == 0", "while true do end"},
+        {"memory", "n % 2 == 1", "local s = string.rep('x', 2^29)"},
+    };
+    for (const Pattern& p : patterns) {
+        SCOPED_TRACE(p.name);
+        const std::string name(p.name);
+        // Files of their own: the engine keeps each path's compiled chunk.
+        const std::string flaky = Write(name + " flaky.lua", std::string("local n = 0 return { OnUpdate = function() n = n + 1 "
+                                                                 "if ") + p.when + " then zorv.log('overrun " + name +
+                                                         "') " + p.work + " end end }");
+        const std::string counter = Write(name + " counter.lua", "return { OnUpdate = function() zorv.log('count " + name + "') end }");
+        const EntityID bad = Scripted(flaky);
+        const EntityID good = Scripted(counter);
+        Steps(30);
+        EXPECT_EQ(Count("[Lua] overrun " + name), 3u);
+        EXPECT_EQ(Count("Script '" + flaky + "' stopped: 3 of its calls ran past its bounds"), 1u);
+        EXPECT_EQ(Count("[Lua] count " + name), 30u);
+        world.DestroyEntity(bad);
+        world.DestroyEntity(good);
+        Steps(1);
+        lines.clear();
+    }
+}
+
+// A call that finds its step all but spent by others before it begins is cut
+// short, but that is not its overrun: a script that needs a little more than
+// such a remainder is never stopped for it.
+TEST_F(ScriptSystemTest, ACallTheStepLeftLittleForIsNotCountedAgainstItsScript) {
+    const std::string hog = Write("hog.lua", "return { OnUpdate = function() while true do end end }");
+    // About 40 and 20 million instructions: within a call's budget, not within what the step has left.
+    const std::string big = Write("big.lua", "return { OnUpdate = function() for i = 1, 4e7 do end end }");
+    const std::string medium = Write("medium.lua", "n = 0 return { OnUpdate = function() for i = 1, 2e7 do end "
+                                                   "n = n + 1 zorv.log('medium ' .. n) end }");
+    Scripted(hog);
+    Scripted(big);
+    Scripted(medium);
+    Steps(6);
+    EXPECT_EQ(Count("Script '" + hog + "' stopped"), 1u);
+    EXPECT_EQ(Count("the scripts of this step ran past their budget"), 1u) << "medium was cut short";
+    EXPECT_EQ(Count("Script '" + medium + "' stopped"), 0u);
+    EXPECT_EQ(Count("[Lua] medium "), 3u) << "it runs whole once the hog is stopped";
+}
+
+// Entities a script makes are charged against the state's memory limit while
+// they live: one that makes them on most calls is refused at the limit and
+// stopped, and what it made goes with it. Entities that go give their bytes back.
+TEST_F(ScriptSystemTest, EntitiesAScriptMakesCountAgainstTheMemoryLimit) {
+    const std::string flood = Write("flood.lua", "local n = 0 return { OnUpdate = function() n = n + 1 "
+                                                 "if n % 4 ~= 0 then for i = 1, 1e6 do zorv.createEntity() end end end }");
+    const std::string counter = Write("count.lua", "return { OnUpdate = function() zorv.log('count') end }");
+    std::vector<EntityID> scripted = {Scripted(flood), Scripted(counter)};
+    constexpr uint32_t kMost = scripting::kLuaMemoryLimit / 1024 + 2;
+    for (int i = 0; i < 8; ++i) {
+        Steps(1);
+        EXPECT_LE(world.GetEntityCount(), kMost) << "step " << i;
+    }
+    EXPECT_EQ(Count("ran past its memory limit of 256 MB"), 1u);
+    EXPECT_EQ(Count("Script '" + flood + "' stopped: 3 of its calls ran past its bounds; its callbacks no longer run, "
+                    "and the "),
+              1u);
+    EXPECT_EQ(world.GetEntityCount(), 2u) << "the two scripted entities are left";
+    EXPECT_EQ(Count("[Lua] count"), 8u);
+    EXPECT_EQ(Eval("#string.rep('x', 1e8)"), "100000000") << "the limit is free again";
+
+    // 450 thousand entities made one after the other, each gone before the next:
+    // by the script itself, or by the world between its calls.
+    const std::string churn = Write("churn.lua", "return { OnUpdate = function() for i = 1, 1.5e5 do "
+                                                 "zorv.destroyEntity(zorv.createEntity()) end zorv.log('churned') end }");
+    const std::string keep = Write("keep.lua", "return { OnUpdate = function() for i = 1, 1.5e5 do zorv.createEntity() "
+                                               "end zorv.log('kept') end }");
+    for (const std::string& path : {churn, keep}) {
+        SCOPED_TRACE(path);
+        scripted.push_back(Scripted(path));
+        for (int i = 0; i < 3; ++i) {
+            Steps(1);
+            std::vector<EntityID> made;
+            world.Each<Transform>([&](EntityID x, Transform&) {
+                if (std::find(scripted.begin(), scripted.end(), x) == scripted.end()) made.push_back(x);
+            });
+            for (EntityID x : made) world.DestroyEntity(x);
+        }
+        EXPECT_EQ(Count("[Lua] churned") + Count("[Lua] kept"), path == churn ? 3u : 6u);
+        world.DestroyEntity(scripted.back());
+        Steps(1);
+    }
+    EXPECT_EQ(Count("memory limit"), 1u) << "only the flood's";
 }
 
 }  // namespace

@@ -49,6 +49,13 @@ int64_t IntegerArg(lua_State* L, int index);
 int64_t OptIntegerArg(lua_State* L, int index, int64_t fallback);
 // A string argument with its full length (zero bytes included); raises Lua's argument error otherwise.
 std::string StringArg(lua_State* L, int index);
+// Text the engine keeps or shows (HUD lines, the log): a script could
+// otherwise park its whole memory there, outside the state's limit.
+inline constexpr size_t kMaxScriptTextBytes = 4096;
+// A StringArg cut to kMaxScriptTextBytes.
+std::string TextArg(lua_State* L, int index);
+// Cuts to `limit` bytes without splitting a UTF-8 sequence, noting the length it had; true when it cut.
+bool CutText(std::string& text, size_t limit);
 std::string TrimSpaces(std::string_view text);
 
 }  // namespace zorv::scripting

@@ -19,14 +19,18 @@ extern "C" {
 #include "core/Log.h"
 #include "scripting/ScriptContext.h"
 #include "scripting/private/LuaApi.h"
+#include "scripting/private/LuaSandbox.h"
 
 namespace zorv::scripting {
 namespace {
 
 ScriptHostHooks& Hooks() { return GetScriptHostHooks(); }
 
+// A saved number is a file written whole: far more than its instructions.
+constexpr uint64_t kSaveNumberInstructions = 100'000;
+
 int Log(lua_State* L) {
-    core::Log<"Scripting">(core::LogLevel::Info, "[Lua] {}", StringArg(L, 1));
+    core::Log<"Scripting">(core::LogLevel::Info, "[Lua] {}", TextArg(L, 1));
     return 0;
 }
 
@@ -168,6 +172,7 @@ int ExperimentVariant(lua_State* L) {
 int SaveNumber(lua_State* L) {
     const std::string key = StringArg(L, 1);
     const double value = NumberArg(L, 2);
+    if (Hooks().saveNumber) sandbox::Charge(L, kSaveNumberInstructions);
     if (Hooks().saveNumber && !Hooks().saveNumber(key, value)) {
         // The key may be what was refused: only its start goes into the message.
         const std::string shown = key.substr(0, 64);

@@ -12,6 +12,8 @@ extern "C" {
 #include "core/Log.h"
 #include "scripting/ScriptContext.h"
 #include "scripting/private/LuaApi.h"
+#include "scripting/private/LuaSandbox.h"
+#include "scripting/private/ScriptCreations.h"
 #include "world/Components.h"
 #include "world/World.h"
 
@@ -28,8 +30,11 @@ int CreateEntity(lua_State* L) {
         lua_pushnil(L);
         return 1;
     }
+    ScriptCreations* creations = ScriptCreations::Of(L);
+    if (creations) creations->Reserve(L, 1);
     const EntityID entity = world->CreateEntity();
     world->AddComponent<Transform>(entity, Transform{});
+    if (creations) creations->Add(L, entity, 1, 1);
     PushEntity(L, entity);
     return 1;
 }
@@ -41,7 +46,9 @@ int IsAlive(lua_State* L) {
 
 int DestroyEntity(lua_State* L) {
     const EntityID entity = CheckEntityArg(L, 1);
-    if (entity.IsValid()) ContextWorld()->DestroyEntity(entity);
+    if (!entity.IsValid()) return 0;
+    ContextWorld()->DestroyEntity(entity);
+    if (ScriptCreations* creations = ScriptCreations::Of(L)) creations->Forget(entity);
     return 0;
 }
 
@@ -119,9 +126,12 @@ int FindEntity(lua_State* L) {
     core::World* world = ContextWorld();
     EntityID found;
     if (world) {
+        uint64_t visited = 0;
         world->Each<NameComponent>([&](EntityID e, NameComponent& name) {
+            ++visited;
             if (!found.IsValid() && NameOf(name) == wanted) found = e;
         });
+        sandbox::Charge(L, visited);
     }
     if (!found.IsValid()) {
         lua_pushnil(L);
@@ -139,11 +149,14 @@ int FindEntities(lua_State* L) {
     core::World* world = ContextWorld();
     if (!world) return 1;
     int n = 0;
+    uint64_t visited = 0;
     world->Each<NameComponent>([&](EntityID e, NameComponent& name) {
+        ++visited;
         if (NameOf(name).substr(0, prefix.size()) != prefix) return;
         PushEntity(L, e);
         lua_rawseti(L, -2, ++n);
     });
+    sandbox::Charge(L, visited);
     return 1;
 }
 

@@ -14,6 +14,8 @@ extern "C" {
 #include "scripting/ScriptContext.h"
 #include "scripting/private/LuaApi.h"
 #include "scripting/private/LuaSandbox.h"
+#include "scripting/private/ScriptCreations.h"
+#include "world/World.h"
 
 namespace zorv::scripting {
 namespace {
@@ -26,13 +28,13 @@ bool TruthArg(lua_State* L, int index) {
 }
 
 int HudText(lua_State* L) {
-    const std::string text = StringArg(L, 1);
+    const std::string text = TextArg(L, 1);
     if (Hooks().hudText) Hooks().hudText(0, text);
     return 0;
 }
 
 int HudStatus(lua_State* L) {
-    const std::string text = StringArg(L, 1);
+    const std::string text = TextArg(L, 1);
     if (Hooks().hudText) Hooks().hudText(1, text);
     return 0;
 }
@@ -59,7 +61,7 @@ int HudScore(lua_State* L) {
 }
 
 int HudScoreLabel(lua_State* L) {
-    const std::string label = StringArg(L, 1);
+    const std::string label = TextArg(L, 1);
     if (Hooks().hudScoreLabel) Hooks().hudScoreLabel(label);
     return 0;
 }
@@ -77,7 +79,7 @@ int HudShow(lua_State* L) {
 }
 
 int HudBanner(lua_State* L) {
-    const std::string text = StringArg(L, 1);
+    const std::string text = TextArg(L, 1);
     const float seconds = OptFloatArg(L, 2, 2.0f);
     if (Hooks().hudBanner) Hooks().hudBanner(text, seconds);
     return 0;
@@ -255,7 +257,13 @@ int Spawn(lua_State* L) {
     const std::string prefab = StringArg(L, 1);
     const glm::vec3 position(F(L, 2), F(L, 3), F(L, 4));
     const float yaw = OptFloatArg(L, 5, 0.0f);
+    core::World* world = GetScriptContext().world;
+    ScriptCreations* creations = world && Hooks().spawn ? ScriptCreations::Of(L) : nullptr;
+    if (creations) creations->Reserve(L, 1);
+    const uint32_t before = world ? world->GetEntityCount() : 0;
     const EntityID entity = Hooks().spawn ? Hooks().spawn(prefab, position, yaw) : kNullEntity;
+    // A prefab brings any number of entities: all of them are charged.
+    if (creations) creations->Add(L, entity, world->GetEntityCount() > before ? world->GetEntityCount() - before : 0, 1);
     if (entity.IsValid()) {
         PushEntity(L, entity);
     } else {

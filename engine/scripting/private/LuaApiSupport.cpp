@@ -17,6 +17,7 @@ extern "C" {
 #include "physics/PhysicsWorld.h"
 #include "scripting/ScriptContext.h"
 #include "scripting/private/LuaApi.h"
+#include "scripting/private/LuaSandbox.h"
 #include "world/Components.h"
 #include "world/World.h"
 
@@ -176,7 +177,25 @@ int64_t OptIntegerArg(lua_State* L, int index, int64_t fallback) {
 std::string StringArg(lua_State* L, int index) {
     size_t length = 0;
     const char* text = luaL_checklstring(L, index, &length);
+    // The copy, and whatever the engine does with the text, is work no instruction count sees.
+    sandbox::Charge(L, length / sandbox::kBytesPerInstruction);
     return std::string(text, length);
+}
+
+bool CutText(std::string& text, size_t limit) {
+    if (text.size() <= limit) return false;
+    const size_t length = text.size();
+    size_t end = limit;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    text.resize(end);
+    text += "... (" + std::to_string(length) + " bytes)";
+    return true;
+}
+
+std::string TextArg(lua_State* L, int index) {
+    std::string text = StringArg(L, index);
+    (void)CutText(text, kMaxScriptTextBytes);
+    return text;
 }
 
 std::string TrimSpaces(std::string_view text) {

@@ -68,13 +68,14 @@ void RaiseBudgetStop(lua_State* L, const Budget& budget) {
 
 void CountHook(lua_State* L, lua_Debug*) {
     Budget* budget = GetBudget(L);
-    if (!budget || budget->limit == 0) return;
+    // Outside a call from the engine nothing would catch the stop.
+    if (!budget || budget->limit == 0 || budget->calls == 0) return;
     budget->used += kHookInterval;
     if (budget->used > budget->limit) {
         budget->exhausted = true;
         RaiseBudgetStop(L, *budget);
     }
-    if (budget->deadline > 0.0 && budget->calls > 0 && platform::GetTimeSeconds() > budget->deadline) {
+    if (budget->deadline > 0.0 && platform::GetTimeSeconds() > budget->deadline) {
         budget->exhausted = true;
         budget->timedOut = true;
         RaiseBudgetStop(L, *budget);
@@ -467,10 +468,17 @@ void* Allocate(void* ud, void* block, size_t oldSize, size_t newSize) {
         budget->memory -= oldSize;
         return nullptr;
     }
-    if (newSize > oldSize && budget->calls > 0 && budget->memoryLimit != 0 &&
-        budget->memory + (newSize - oldSize) > budget->memoryLimit) {
-        budget->memoryExceeded = true;
-        return nullptr;
+    if (newSize > oldSize && budget->calls > 0) {
+        budget->requested += newSize - oldSize;
+        const auto fits = [&] {
+            return budget->memory + budget->nativeBytes + (newSize - oldSize) <= budget->memoryLimit;
+        };
+        if (budget->memoryLimit != 0 && !fits() && budget->nativeBytes > 0 && budget->reclaim)
+            budget->reclaim(budget->reclaimContext);
+        if (budget->memoryLimit != 0 && !fits()) {
+            budget->memoryExceeded = true;
+            return nullptr;
+        }
     }
     void* grown = std::realloc(block, newSize);
     if (!grown) return nullptr;
@@ -513,16 +521,21 @@ int Call(lua_State* L, int args, int results) {
         budget->stepCapped = false;
         budget->stepTimeCapped = false;
         budget->timedOut = false;
-        budget->deadline = budget->callSeconds > 0.0 ? platform::GetTimeSeconds() + budget->callSeconds : 0.0;
+        budget->requested = 0;
+        budget->starved = false;
+        const double now = platform::GetTimeSeconds();
+        budget->deadline = budget->callSeconds > 0.0 ? now + budget->callSeconds : 0.0;
         if (budget->stepActive && budget->stepLeft < budget->limit) {
             // Never 0: that would mean no limit at all.
             budget->limit = budget->stepLeft > 0 ? budget->stepLeft : 1;
             budget->stepCapped = true;
+            budget->starved = budget->limit < budget->callLimit / 2;
         }
         if (budget->stepActive && budget->stepDeadline > 0.0 &&
             (budget->deadline == 0.0 || budget->stepDeadline < budget->deadline)) {
             budget->deadline = budget->stepDeadline;
             budget->stepTimeCapped = true;
+            budget->starved = budget->starved || budget->stepDeadline - now < budget->callSeconds / 2.0;
         }
     }
     ++budget->calls;
@@ -539,9 +552,41 @@ int Call(lua_State* L, int args, int results) {
     return status;
 }
 
-bool LastCallHitBound(lua_State* L) {
+CallOutcome LastCall(lua_State* L) {
     const Budget* budget = GetBudget(L);
-    return budget && (budget->exhausted || budget->memoryExceeded);
+    if (!budget) return {};
+    return {budget->exhausted || budget->memoryExceeded, budget->memoryExceeded, budget->starved, budget->requested};
+}
+
+size_t HeldBytes(lua_State* L) {
+    const Budget* budget = GetBudget(L);
+    return budget ? budget->memory + budget->nativeBytes : 0;
+}
+
+bool NativeFits(lua_State* L, size_t bytes) {
+    const Budget* budget = GetBudget(L);
+    return !budget || budget->memoryLimit == 0 || budget->memory + budget->nativeBytes + bytes <= budget->memoryLimit;
+}
+
+void ReserveNative(lua_State* L, size_t bytes) {
+    Budget* budget = GetBudget(L);
+    if (!budget) return;
+    if (budget->calls > 0) budget->requested += bytes;
+    if (!NativeFits(L, bytes)) {
+        budget->memoryExceeded = true;
+        PushMemoryStop(L, *budget);
+        lua_error(L);
+    }
+    // Charged before it is reserved: a stop here leaves nothing reserved for what was not made.
+    Charge(L, bytes / kBytesPerInstruction);
+    budget->nativeBytes += bytes;
+}
+
+void ChargeNative(lua_State* L, size_t bytes) {
+    Budget* budget = GetBudget(L);
+    if (!budget) return;
+    budget->nativeBytes += bytes;
+    Charge(L, bytes / kBytesPerInstruction);
 }
 
 void Charge(lua_State* L, uint64_t instructions) {
@@ -572,10 +617,16 @@ int LoadText(lua_State* L, std::string_view source, const char* chunkName) {
     return luaL_loadbufferx(L, source.data(), source.size(), chunkName, "t");
 }
 
-const char* ErrorText(lua_State* L) {
+std::string ErrorText(lua_State* L) {
     const int type = lua_type(L, -1);
-    if (type == LUA_TSTRING || type == LUA_TNUMBER) return lua_tostring(L, -1);
-    return "error";
+    // Never the value's __tostring: that would run the script again, unbounded.
+    if (type != LUA_TSTRING && type != LUA_TNUMBER) return std::string("error object is a ") + lua_typename(L, type) + " value";
+    size_t length = 0;
+    const char* text = lua_tolstring(L, -1, &length);
+    if (length <= kMaxErrorTextBytes) return std::string(text, length);
+    size_t end = kMaxErrorTextBytes;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    return std::string(text, end) + "... (" + std::to_string(length) + " bytes)";
 }
 
 }  // namespace zorv::scripting::sandbox

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 struct lua_State;
@@ -42,8 +43,27 @@ struct Budget {
     size_t memory = 0;
     size_t memoryLimit = 0;
     bool memoryExceeded = false;
+    // What the state's scripts made outside Lua (world entities) and still
+    // hold, in bytes: counted against memoryLimit with the state's own.
+    size_t nativeBytes = 0;
+    // Asked to give back native bytes (forget dead entities) before memory is refused.
+    void (*reclaim)(void* context) = nullptr;
+    void* reclaimContext = nullptr;
+    // Bytes the running call asked for, granted or refused.
+    size_t requested = 0;
+    // The running call started with less than half a call's instructions or
+    // time left in its step: stopped there, it did not overrun by itself.
+    bool starved = false;
     int calls = 0;
     int nativeDepth = 0;
+};
+
+// How the last outermost call ended.
+struct CallOutcome {
+    bool hitBound = false;  // stopped by its instructions, time or memory
+    bool memory = false;    // ... by the memory limit
+    bool starved = false;
+    size_t requested = 0;
 };
 
 // Lua's allocator over a Budget (`ud`).
@@ -69,13 +89,24 @@ void GuardNativeDepth(lua_State* L, const char* name);
 // takes no more than the step has left, and turns a refused allocation into
 // the memory limit's message. Lua's status code.
 int Call(lua_State* L, int args, int results);
-// Whether the last outermost call was stopped by its instruction, step or memory bound.
-bool LastCallHitBound(lua_State* L);
+CallOutcome LastCall(lua_State* L);
+// Bytes the state holds: its own and what its scripts made outside Lua.
+size_t HeldBytes(lua_State* L);
 // Charges pattern or library work to the running call; raises once the budget is spent.
 void Charge(lua_State* L, uint64_t instructions);
+// Charges `bytes` of native work that stays (entities) to the running call:
+// their instructions now, their bytes against the memory limit until their
+// owner takes them off nativeBytes. Raises the memory limit's stop, charging
+// nothing, when they do not fit.
+void ReserveNative(lua_State* L, size_t bytes);
+// Likewise, for what exists already: charged even past the limit.
+void ChargeNative(lua_State* L, size_t bytes);
+bool NativeFits(lua_State* L, size_t bytes);
 // Compiles source text under the chunk name; bytecode is refused. Lua's status code.
 int LoadText(lua_State* L, std::string_view source, const char* chunkName);
-// The text of the error value on top of the stack ("error" when it has none).
-const char* ErrorText(lua_State* L);
+// The text of the error value on top of the stack, cut to kMaxErrorTextBytes
+// (a value that is no string or number is named by its type).
+std::string ErrorText(lua_State* L);
+inline constexpr size_t kMaxErrorTextBytes = 1024;
 
 }  // namespace zorv::scripting::sandbox

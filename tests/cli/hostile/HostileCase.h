@@ -24,6 +24,7 @@ struct HostileCase {
     std::vector<std::string> logAbsent;
     std::string log;
     bool serverPort = false;  // adds a free "--port=" for ZorvServer
+    size_t peakMemoryMB = 0;  // the most the program's peak resident memory may be; 0: not checked
     int timeoutSeconds = 120;
     // Links, FIFOs, sparse files: whatever plain file contents cannot make.
     std::function<void(Workspace&)> prepare;

@@ -40,6 +40,9 @@ inline void RunHostileCase(const HostileCase& c, bool windowed) {
     EXPECT_TRUE(ContainsInOrder(messages, c.logInOrder, &missing)) << "missing or out of order: " << missing << "\n"
                                                                     << result.out << result.err;
     for (const std::string& absent : c.logAbsent) EXPECT_FALSE(ContainsAny(messages, absent)) << absent;
+    if (c.peakMemoryMB > 0) {
+        EXPECT_LE(result.peakMemoryBytes >> 20, c.peakMemoryMB) << "peak resident memory in MB";
+    }
     if (c.check) c.check(ws, result);
 }
 

@@ -88,7 +88,7 @@ inline std::vector<HostileCase> ScriptHostileCases() {
                          {"Loop.lua", "Loop.lua", "Loop.lua", "Loop.lua", "Ok.lua"},
                          {{"Loop.lua", loop}, {"Ok.lua", Survivor(10)}}, 40,
                          {"the remaining script calls wait for the next step",
-                          "Loop.lua' stopped: 3 calls in a row ran past its bounds",
+                          "Loop.lua' stopped: 3 of its calls ran past its bounds",
                           "[Lua] still running after 10 steps"}));
     cases.back().check = [](Workspace& ws, const RunResult&) {
         size_t stopped = 0;
@@ -103,10 +103,10 @@ inline std::vector<HostileCase> ScriptHostileCases() {
                           {"Ok.lua", Survivor(10)}},
                          30,
                          {"ran past its memory limit of 256 MB",
-                          "Grow.lua' stopped: 3 calls in a row ran past its bounds",
+                          "Grow.lua' stopped: 3 of its calls ran past its bounds",
                           "[Lua] still running after 10 steps"}));
     cases.back().check = [](Workspace& ws, const RunResult&) {
-        EXPECT_TRUE(ContainsAny(ws.LogMessages(ws.EngineLog()), "Rep.lua' stopped: 3 calls in a row"));
+        EXPECT_TRUE(ContainsAny(ws.LogMessages(ws.EngineLog()), "Rep.lua' stopped: 3 of its calls"));
     };
     cases.push_back(Case("LuaNonFinitePosition", ZORV_ENGINE_EXE, {"Nan.lua"},
                          {{"Nan.lua", "local n = 0 return { OnCreate = function(e) zorv.setPosition(e, 0/0, 1/0, -1/0) "

@@ -231,6 +231,9 @@ TEST_F(MeshModelingFrames, TheGeometryTableBuildsEditsAndPlacesMeshes) {
         {"return geometry.sphere(1, -3)", "must be 0 or more"},
         {"local b = geometry.box(1, 1, 1); b:smoothAll(0.5, -1)", "must be 0 or more"},
         {"local b = geometry.box(1, 1, 1); getmetatable(b).__gc(b); return b:vertexCount()", "invalid EditableMesh handle"},
+        // A finalizer of the script's own would run with the count hook off.
+        {"getmetatable(geometry.box(1, 1, 1)).__gc = function() while true do end end",
+         "the EditableMesh metatable is read-only"},
         {"return geometry.vertexCount({})", "zorv.geometry.editmesh expected"},
         {"return geometry.box('a', 1, 1)", "number expected"},
         {"geometry.box = nil", "geometry is read-only"},

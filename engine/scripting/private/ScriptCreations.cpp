@@ -1,0 +1,103 @@
+#include "scripting/private/ScriptCreations.h"
+
+extern "C" {
+#include <lauxlib.h>
+#include <lua.h>
+}
+
+#include "scripting/ScriptContext.h"
+#include "scripting/private/LuaSandbox.h"
+#include "world/World.h"
+
+namespace zorv::scripting {
+namespace {
+
+constexpr const char* kCreationsKey = "zorv.creations";
+
+void PruneFromAllocator(void* creations) { static_cast<ScriptCreations*>(creations)->Prune(); }
+
+}  // namespace
+
+void ScriptCreations::Install(lua_State* L, sandbox::Budget& budget) {
+    m_budget = &budget;
+    budget.reclaim = &PruneFromAllocator;
+    budget.reclaimContext = this;
+    lua_pushlightuserdata(L, this);
+    lua_setfield(L, LUA_REGISTRYINDEX, kCreationsKey);
+}
+
+ScriptCreations* ScriptCreations::Of(lua_State* L) {
+    lua_getfield(L, LUA_REGISTRYINDEX, kCreationsKey);
+    auto* creations = static_cast<ScriptCreations*>(lua_touserdata(L, -1));
+    lua_pop(L, 1);
+    return creations;
+}
+
+void ScriptCreations::Reserve(lua_State* L, uint32_t count) {
+    const size_t bytes = static_cast<size_t>(count) * kScriptEntityBytes;
+    if (!sandbox::NativeFits(L, bytes)) Prune();
+    sandbox::ReserveNative(L, bytes);
+}
+
+void ScriptCreations::Add(lua_State* L, EntityID root, uint32_t count, uint32_t reserved) {
+    if (!root.IsValid() || count == 0) {
+        Release(static_cast<size_t>(reserved) * kScriptEntityBytes);
+        return;
+    }
+    Made& made = m_made[root];
+    made.owner = m_owner;
+    made.count += count;
+    made.bytes += static_cast<size_t>(count) * kScriptEntityBytes;
+    // Recorded before the rest is charged, since the charge may stop the call.
+    // Past the limit or not, they exist now: whatever asks for memory next is refused.
+    if (count > reserved) sandbox::ChargeNative(L, static_cast<size_t>(count - reserved) * kScriptEntityBytes);
+}
+
+void ScriptCreations::Forget(EntityID root) {
+    auto it = m_made.find(root);
+    if (it == m_made.end()) return;
+    Release(it->second.bytes);
+    m_made.erase(it);
+}
+
+void ScriptCreations::Prune() {
+    const core::World* world = GetScriptContext().world;
+    for (auto it = m_made.begin(); it != m_made.end();) {
+        if (world && world->IsAlive(it->first)) {
+            ++it;
+            continue;
+        }
+        Release(it->second.bytes);
+        it = m_made.erase(it);
+    }
+}
+
+uint32_t ScriptCreations::DestroyOwnedBy(uint32_t owner, core::World& world) {
+    uint32_t destroyed = 0;
+    for (auto it = m_made.begin(); it != m_made.end();) {
+        if (it->second.owner != owner) {
+            ++it;
+            continue;
+        }
+        if (world.IsAlive(it->first)) {
+            const uint32_t before = world.GetEntityCount();
+            world.DestroyEntityRecursive(it->first);
+            destroyed += before - world.GetEntityCount();
+        }
+        Release(it->second.bytes);
+        it = m_made.erase(it);
+    }
+    return destroyed;
+}
+
+void ScriptCreations::Disown(uint32_t owner) {
+    for (auto& [root, made] : m_made) {
+        if (made.owner == owner) made.owner = 0xFFFFFFFFu;
+    }
+}
+
+void ScriptCreations::Release(size_t bytes) {
+    if (m_budget) m_budget->nativeBytes -= bytes < m_budget->nativeBytes ? bytes : m_budget->nativeBytes;
+}
+
+}  // namespace zorv::scripting

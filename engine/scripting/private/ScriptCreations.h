@@ -1,0 +1,68 @@
+#pragma once
+// The world entities the scripts of one Lua state made, each under the
+// instance whose call made it: while they live their bytes count against the
+// state's memory limit, and an instance stopped for its bounds takes its own
+// with it. Main thread only.
+
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
+
+#include "world/EntityID.h"
+
+struct lua_State;
+
+namespace zorv::core {
+class World;
+}
+
+namespace zorv::scripting {
+
+namespace sandbox {
+struct Budget;
+}
+
+// What an entity a script makes is charged: far more than its rows, since
+// every system of the world walks it at every step.
+inline constexpr size_t kScriptEntityBytes = 1024;
+
+class ScriptCreations {
+public:
+    // Makes the object the one the state's API functions reach (Of), charging
+    // `budget`, which also asks it to forget the dead before it refuses memory.
+    void Install(lua_State* L, sandbox::Budget& budget);
+    // Null when the state has none (a state made outside ScriptEngine).
+    static ScriptCreations* Of(lua_State* L);
+
+    // The instance whose call runs; 0xFFFFFFFF for none (the console, a menu).
+    void SetOwner(uint32_t owner) { m_owner = owner; }
+
+    // Inside a call, before it makes `count` entities: raises the memory
+    // limit's stop when they do not fit even once the dead are forgotten.
+    void Reserve(lua_State* L, uint32_t count);
+    // Records what the running call made: `count` entities under `root`, of
+    // which `reserved` were charged by Reserve; the rest are charged now.
+    void Add(lua_State* L, EntityID root, uint32_t count, uint32_t reserved);
+    // A script destroyed an entity: its bytes come back at once if it made it.
+    void Forget(EntityID root);
+    // Forgets the entities that died, releasing their bytes.
+    void Prune();
+    // Destroys the live entities `owner` made and forgets them; how many went.
+    uint32_t DestroyOwnedBy(uint32_t owner, core::World& world);
+    // What a failed chunk made belongs to no instance.
+    void Disown(uint32_t owner);
+
+private:
+    struct Made {
+        uint32_t count = 0;
+        uint32_t owner = 0;
+        size_t bytes = 0;
+    };
+    void Release(size_t bytes);
+
+    sandbox::Budget* m_budget = nullptr;
+    std::unordered_map<EntityID, Made> m_made;
+    uint32_t m_owner = 0xFFFFFFFFu;
+};
+
+}  // namespace zorv::scripting
