@@ -34,7 +34,6 @@
 #include "net/ServerIdentity.h"
 #include "net/UdpTransport.h"
 #include "platform/UdpSocket.h"
-#include "tests/cli/CliPeakMemory.h"
 #include "tests/cli/CliPorts.h"
 #include "tests/cli/CliProcess.h"
 #include "tests/cli/CliSupport.h"
@@ -491,12 +490,12 @@ TEST(CliNetworkHostile, AServerNamingNewEntitiesWithoutEndNeitherGrowsNorStallsT
         std::optional<nlohmann::json> health;
         std::string metrics;
         long long framesWhenApplied = -1, framesLater = -1;
-        const PeakRun client = RunProgramWithPeak(
+        const RunResult client = RunProgram(
             ws.Install(ZORV_ENGINE_EXE),
             {"--headless", "--game", "--connect=127.0.0.1:" + std::to_string(server.Port()),
              "--server-key=" + server.KeyHex(), "--frames=" + std::to_string(kFrames),
              "--health-port=" + std::to_string(healthPort)},
-            ws, std::chrono::seconds(240), [&](pid_t) {
+            ws, ws.root, std::chrono::seconds(240), [&](pid_t) {
                 httplib::Client http("127.0.0.1", healthPort);
                 http.set_connection_timeout(1);
                 http.set_read_timeout(5);
@@ -517,9 +516,9 @@ TEST(CliNetworkHostile, AServerNamingNewEntitiesWithoutEndNeitherGrowsNorStallsT
                     std::this_thread::sleep_for(std::chrono::milliseconds(20));
                 }
             });
-        const std::string out = client.run.out;
-        ASSERT_FALSE(client.run.timedOut) << out.substr(out.size() > 4000 ? out.size() - 4000 : 0);
-        EXPECT_EQ(client.run.exitCode, 0) << client.run.err;
+        const std::string out = client.out;
+        ASSERT_FALSE(client.timedOut) << out.substr(out.size() > 4000 ? out.size() - 4000 : 0);
+        EXPECT_EQ(client.exitCode, 0) << client.err;
         EXPECT_TRUE(server.Delivered());
         EXPECT_NE(out.find("--frames limit reached (" + std::to_string(kFrames) + ")"), std::string::npos);
         EXPECT_NE(out.find("deltasApplied=" + std::to_string(kDeltas)), std::string::npos);
@@ -538,12 +537,12 @@ TEST(CliNetworkHostile, AServerNamingNewEntitiesWithoutEndNeitherGrowsNorStallsT
         if (c.distinct != 0) {
             // Within the bound: every entity is made, nothing is refused.
             EXPECT_EQ(out.find("entity bound"), std::string::npos);
-            withinBoundPeak = client.peakResidentBytes;
+            withinBoundPeak = client.peakMemoryBytes;
             continue;
         }
         // Two million mirrors would cost a couple of hundred megabytes more.
-        EXPECT_LT(client.peakResidentBytes, withinBoundPeak + (64ull << 20))
-            << "peak resident " << (client.peakResidentBytes >> 20) << " MiB, within the bound "
+        EXPECT_LT(client.peakMemoryBytes, withinBoundPeak + (64ull << 20))
+            << "peak resident " << (client.peakMemoryBytes >> 20) << " MiB, within the bound "
             << (withinBoundPeak >> 20) << " MiB";
         // A few lines, then the count: every id past the bound is either shown or counted.
         EXPECT_EQ(CountOf(out, "ignored: the server's payloads have made 65536 entities, the most they may"),
