@@ -14,6 +14,7 @@
 #include "tests/cli/hostile/LogLineCases.h"
 #include "tests/cli/hostile/NumberCases.h"
 #include "tests/cli/hostile/PathCases.h"
+#include "tests/cli/hostile/PythonCases.h"
 #include "tests/cli/hostile/ScriptCases.h"
 #include "tests/cli/hostile/ServiceCases.h"
 #include "tests/cli/hostile/StartupCases.h"
@@ -27,7 +28,7 @@ std::vector<HostileCase> AllCases() {
     std::vector<HostileCase> all;
     for (auto list : {ScriptHostileCases, ContentHostileCases, VerseHostileCases, StartupHostileCases,
                       NumberHostileCases, FileHostileCases, ServiceHostileCases, PathHostileCases,
-                      LogLineHostileCases}) {
+                      PythonHostileCases, LogLineHostileCases}) {
         std::vector<HostileCase> part = list();
         all.insert(all.end(), part.begin(), part.end());
     }
