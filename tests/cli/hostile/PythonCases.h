@@ -33,6 +33,15 @@ inline std::vector<HostileCase> PythonHostileCases() {
          "for _ in iter(int, 1)];"
          "python threading.Thread(target=spawn, name='spawner').start();python first.wait()",
          {"Python shutdown: not waiting for "}},
+        // Its exit handler waits on a handler lock the stuck thread holds: the
+        // end never returns and the program goes on without it.
+        {"PythonExitHandlerWaitsForALeftThread",
+         "python import logging, threading, time;"
+         "python class Stuck(logging.Handler): emit = lambda self, record: time.sleep(1e9);"
+         "python logging.getLogger().addHandler(Stuck());"
+         "python threading.Thread(target=lambda: logging.warning('stuck'), name='logger').start()",
+         {leftRunning + "'logger'",
+          "Python shutdown: the interpreter has not ended after 10 s; the program exits without waiting for it"}},
         {"PythonExitHandlerLoops",
          "python import atexit;python atexit.register(lambda: exec('while True: pass'))",
          {"Python shutdown: exit handlers stopped: they ran past their time budget of 2000 ms"}},
