@@ -1,11 +1,21 @@
 #include "app/PythonModule.h"
 
+#include <system_error>
+
 #include "app/Engine.h"
 #include "core/ConsoleSystem.h"
 #include "core/Log.h"
+#include "platform/Thread.h"
 #include "scripting/python/PythonEngine.h"
 
 namespace zorv::app {
+namespace {
+
+// Past the end's own bounds (the threads scripts left running, then its exit
+// handlers), with room for freeing every object on a slow machine.
+constexpr std::chrono::seconds kEndSeconds{10};
+
+}  // namespace
 
 PythonModule::PythonModule() = default;
 PythonModule::~PythonModule() {
@@ -48,11 +58,24 @@ void PythonModule::WaitForStart() {
 }
 
 void PythonModule::WaitForStop() {
-    if (!m_stopping) return;
-    core::JobSystem::Instance().Wait(m_stopping);
-    m_stopping = {};
-    m_python.reset();
+    if (!m_stopper.joinable()) return;
+    if (m_stopped.wait_until(m_stopDeadline) == std::future_status::ready) {
+        m_stopper.join();
+        m_python.reset();
+        return;
+    }
+    // Stuck outside Python code (a long C call, a lock a script's thread
+    // holds): the program ends without it. The thread still uses the engine,
+    // so neither is ended here.
+    core::Log<"App">(core::LogLevel::Warning,
+                     "Python shutdown: the interpreter has not ended after {} s; "
+                     "the program exits without waiting for it",
+                     static_cast<int>(kEndSeconds.count()));
+    m_stopper.detach();
+    (void)m_python.release();
 }
+
+void PythonModule::Release() { WaitForStop(); }
 
 bool PythonModule::Start(Engine& engine) {
     FinishPrepare(engine);
@@ -78,21 +101,32 @@ void InstallPythonModule() {
 
 void PythonModule::Stop(Engine& engine) {
     FinishPrepare(engine);
-    if (!m_python || m_stopping) return;  // a second stop must not end it twice
+    if (!m_python || m_stopper.joinable()) return;  // a second stop must not end it twice
     core::ConsoleSystem::Instance().UnregisterCommand("python");
     engine.SetPythonInterpreter(nullptr);
     // Ending the interpreter frees every Python object, a few milliseconds:
-    // a worker does it beside the rest of the shutdown, and the job system's
-    // own end waits for it. Nothing after this stage reaches Python.
-    core::JobSystem& jobs = core::JobSystem::Instance();
-    if (jobs.IsStarted()) {
-        m_python->HandOverShutdown();
-        scripting::PythonEngine* python = m_python.get();
-        m_stopping = jobs.Submit([python] { python->Shutdown(); });
-        return;
+    // a thread of its own does it beside the rest of the shutdown, and Release,
+    // before the workers stop, waits for it within a bound. Its own thread,
+    // not a worker, so an end that never returns stalls no worker's join.
+    // Nothing after this stage reaches Python.
+    m_python->HandOverShutdown();
+    scripting::PythonEngine* python = m_python.get();
+    std::promise<void> stopped;
+    m_stopped = stopped.get_future();
+    m_stopDeadline = std::chrono::steady_clock::now() + kEndSeconds;
+    try {
+        m_stopper = std::thread([python, stopped = std::move(stopped)]() mutable {
+            platform::SetCurrentThreadName("Python end");
+            python->Shutdown();
+            stopped.set_value();
+        });
+    } catch (const std::system_error& e) {
+        // Threads run out (a script may have started thousands): end it here.
+        core::Log<"App">(core::LogLevel::Warning, "Python shutdown: no thread to end the interpreter on ({})",
+                         e.what());
+        python->Shutdown();
+        m_python.reset();
     }
-    m_python->Shutdown();
-    m_python.reset();
 }
 
 }  // namespace zorv::app

@@ -3,8 +3,11 @@
 // server, not the packaged runtime), bound to the engine's world, and the
 // "python" console command that runs a line in it.
 
+#include <chrono>
+#include <future>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/EngineModule.h"
@@ -29,6 +32,8 @@ public:
     // Before the world: Python objects must not outlive what they point at.
     StopStage GetStopStage() const override { return StopStage::Scripts; }
     void Stop(Engine& engine) override;
+    // The interpreter's end is done, or abandoned past its bound.
+    void Release() override;
 
 private:
     void WaitForStart();
@@ -36,7 +41,9 @@ private:
 
     std::unique_ptr<scripting::PythonEngine> m_python;
     core::JobCounterRef m_starting;  // the worker starting m_python's interpreter
-    core::JobCounterRef m_stopping;  // the worker ending it
+    std::thread m_stopper;           // the thread ending it
+    std::future<void> m_stopped;     // ready once it has
+    std::chrono::steady_clock::time_point m_stopDeadline;
 };
 
 // Lets the engine make this module at start-up (the engine program's main calls it).

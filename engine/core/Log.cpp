@@ -35,6 +35,13 @@ ListenerState& Listeners() {
 // Read once per message from any thread while the main thread may set it.
 std::atomic<LogHookFn> g_hook{nullptr};
 
+// Cut on a character boundary, so a cut line is still valid UTF-8.
+std::string CutLongMessage(const std::string& message) {
+    size_t keep = kMaxLogMessageBytes;
+    while (keep > 0 && (static_cast<unsigned char>(message[keep]) & 0xC0u) == 0x80u) --keep;
+    return fmt::format("{}... [{} more bytes cut]", std::string_view(message).substr(0, keep), message.size() - keep);
+}
+
 void InstallLogger(std::shared_ptr<spdlog::logger> logger) {
     logger->set_level(spdlog::level::debug);
     logger->flush_on(spdlog::level::trace);
@@ -133,9 +140,11 @@ void Logger::NotifyListeners(uint8_t level, const char* category, const std::str
 
 void Logger::SetHook(LogHookFn hook) { g_hook.store(hook, std::memory_order_release); }
 
-void Logger::Dispatch(uint8_t level, const char* category, const std::string& message) {
+void Logger::Dispatch(uint8_t level, const char* category, const std::string& whole) {
     auto logger = Instance();
     if (!logger) return;
+    const std::string cut = whole.size() > kMaxLogMessageBytes ? CutLongMessage(whole) : std::string();
+    const std::string& message = cut.empty() ? whole : cut;
     std::string line = fmt::format("[{}] {}", category, message);
     if (LogHookFn hook = g_hook.load(std::memory_order_acquire)) hook(level, line);
     NotifyListeners(level, category, message);

@@ -24,6 +24,13 @@ enum class LogLevel : uint8_t {
     Fatal = 5,
 };
 
+// A message longer than this is cut, with a note of how much was cut, before
+// any receiver sees it: one runaway error must not flood the console or push
+// the log's history out of its rotated files. The longest lines the engine
+// writes in normal use (command listings, shader and script errors) are a few
+// kilobytes.
+inline constexpr size_t kMaxLogMessageBytes = 64 * 1024;
+
 using LogHookFn = void (*)(uint8_t level, const std::string& line);
 using LogListenerFn = void (*)(uint8_t level, const char* category, const std::string& message, void* userData);
 
@@ -46,7 +53,8 @@ public:
     static void NotifyListeners(uint8_t level, const char* category, const std::string& message);
     static void SetHook(LogHookFn hook);
 
-    // Steps after formatting: hook, listeners, then spdlog at the level.
+    // Steps after formatting: a message past kMaxLogMessageBytes is cut, then
+    // hook, listeners, then spdlog at the level.
     static void Dispatch(uint8_t level, const char* category, const std::string& message);
 };
 

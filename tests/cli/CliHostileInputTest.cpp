@@ -11,10 +11,12 @@
 #include "tests/cli/hostile/HostileRun.h"
 #include "tests/cli/hostile/ContentCases.h"
 #include "tests/cli/hostile/FileCases.h"
+#include "tests/cli/hostile/LogLineCases.h"
 #include "tests/cli/hostile/LuaHostCases.h"
 #include "tests/cli/hostile/NumberCases.h"
 #include "tests/cli/hostile/PathCases.h"
 #include "tests/cli/hostile/PeerCases.h"
+#include "tests/cli/hostile/PythonCases.h"
 #include "tests/cli/hostile/ScriptCases.h"
 #include "tests/cli/hostile/ServiceCases.h"
 #include "tests/cli/hostile/StartupCases.h"
@@ -30,7 +32,8 @@ std::vector<HostileCase> AllCases() {
     std::vector<HostileCase> all;
     for (auto list : {ScriptHostileCases, ContentHostileCases, VerseHostileCases, StartupHostileCases,
                       NumberHostileCases, FileHostileCases, ServiceHostileCases, PathHostileCases,
-                      PeerHostileCases, StartupCommandHostileCases, StepBoundHostileCases, LuaHostHostileCases}) {
+                      PeerHostileCases, StartupCommandHostileCases, StepBoundHostileCases, LuaHostHostileCases,
+                      PythonHostileCases, LogLineHostileCases}) {
         std::vector<HostileCase> part = list();
         all.insert(all.end(), part.begin(), part.end());
     }

@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "[App] --exec: python import quarnel -> ok",
                     "[Scripting] [Lua] walked to 0.333"},
                    {"Shutdown requested"}},
-        // The interpreter ends beside the rest of the shutdown, on a worker:
+        // The interpreter ends beside the rest of the shutdown, on a thread of its own:
         // what a script left to run at exit still runs, before the workers stop.
         ScriptCase{"PythonExitHandlersRunBeforeTheWorkersStop", ZORV_ENGINE_EXE,
                    {"--exec=python __import__('atexit').register(lambda: __import__('quarnel').log('python at exit'))"},

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <mutex>
@@ -143,6 +144,45 @@ TEST_F(LogTest, FormatStringKeepsItsBraceMeaningWithoutArguments) {
     ASSERT_EQ(received.listener.size(), 1u);
     EXPECT_EQ(received.listener[0].message, "set {x} and {}");
     EXPECT_EQ(received.hook[0].second, "[Core] set {x} and {}");
+}
+
+// Every receiver gets a long message cut at the same place, on a character
+// boundary, with how much was cut; a message at the limit stays whole.
+TEST_F(LogTest, LongMessagesAreCutForEveryReceiverSayingHowMuch) {
+    constexpr size_t kLimit = zorv::core::kMaxLogMessageBytes;
+    auto& sinks = Logger::Instance()->sinks();
+    sinks.erase(sinks.begin());  // keep the console quiet
+    const std::string euro = "\xE2\x82\xAC";
+    struct Case {
+        const char* name;
+        std::string message;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"at the limit", std::string(kLimit, 'a'), std::string(kLimit, 'a')},
+        {"one byte past", std::string(kLimit + 1, 'b'), std::string(kLimit, 'b') + "... [1 more bytes cut]"},
+        {"a character across the limit", std::string(kLimit - 1, 'c') + euro,
+         std::string(kLimit - 1, 'c') + "... [3 more bytes cut]"},
+        {"megabytes", std::string(8u << 20, 'd'),
+         std::string(kLimit, 'd') + "... [" + std::to_string((8u << 20) - kLimit) + " more bytes cut]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        received = Received{};
+        Log<"Verse">(LogLevel::Error, "{}", c.message);
+        ASSERT_EQ(received.listener.size(), 1u);
+        ASSERT_EQ(received.hook.size(), 1u);
+        ASSERT_EQ(received.spdlog.size(), 1u);
+        // Compared whole, reported by size and ending: the texts are too long to print.
+        const auto same = [](const std::string& got, const std::string& want) {
+            return ::testing::AssertionResult(got == want)
+                   << got.size() << " bytes ending '" << got.substr(got.size() - std::min<size_t>(got.size(), 40))
+                   << "', not " << want.size() << " bytes ending '" << want.substr(want.size() - 40) << "'";
+        };
+        EXPECT_TRUE(same(received.listener[0].message, c.expected));
+        EXPECT_TRUE(same(received.hook[0].second, "[Verse] " + c.expected));
+        EXPECT_TRUE(same(received.spdlog[0], "error|[Verse] " + c.expected));
+    }
 }
 
 TEST_F(LogTest, ListenerIdsAreSequentialNeverReusedAndZeroForEmptyCallback) {

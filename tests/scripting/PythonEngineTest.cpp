@@ -11,8 +11,10 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "scripting/python/PythonEngine.h"
+#include "tests/core/CapturedLog.h"
 #include "world/Transform.h"
 #include "world/World.h"
 
@@ -233,6 +235,57 @@ TEST(PythonEngineEarlyStartTest, AnotherThreadEndsTheInterpreterAfterTheHandOver
     again.Shutdown();
     std::error_code ec;
     fs::remove_all(dir, ec);
+}
+
+// Whatever a run left behind, the end on another thread returns: threading
+// counts this thread, which imported it, among the threads its end joins;
+// a thread still running gets a bounded wait, an exit handler a bounded run.
+TEST(PythonEngineEarlyStartTest, TheEndOnAnotherThreadReturnsWhateverARunLeft) {
+    struct Case {
+        const char* name;
+        const char* code;
+        const char* logged;  // the end's one line, if any
+    };
+    const Case cases[] = {
+        {"threading imported here", "import threading", nullptr},
+        {"logging used here", "import logging\nlogging.getLogger('game').warning('logged')", nullptr},
+        {"a thread left running",
+         "import threading, time\nthreading.Thread(target=lambda: time.sleep(1e9), name='sleeper').start()",
+         "Python shutdown: not waiting for 1 thread still running after 2000 ms: 'sleeper'"},
+        {"a thread that keeps starting threads",
+         "import threading, time\n"
+         "first = threading.Event()\n"
+         "def spawn():\n"
+         "    while True:\n"
+         "        threading.Thread(target=time.sleep, args=(1e9,), name='child').start()\n"
+         "        first.set()\n"
+         "threading.Thread(target=spawn, name='spawner').start()\n"
+         "first.wait()",
+         "Python shutdown: not waiting for "},
+        {"an exit handler that never returns", "import atexit\natexit.register(lambda: exec('while True: pass'))",
+         "Python shutdown: exit handlers stopped: they ran past their time budget of 2000 ms"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CapturedLog log;
+        PythonEngine engine;
+        ASSERT_TRUE(engine.Initialize());
+        const PythonExecResult run = engine.ExecString(c.code);
+        ASSERT_TRUE(run.ok) << run.error;
+        engine.HandOverShutdown();
+        std::thread ender([&engine] { engine.Shutdown(); });
+        ender.join();
+        EXPECT_FALSE(engine.IsInitialized());
+        std::vector<std::string> ends;
+        for (const CapturedLine& line : log.Lines())
+            if (line.message.starts_with("Python shutdown:")) ends.push_back(line.message);
+        if (!c.logged) {
+            EXPECT_TRUE(ends.empty()) << ends.front();
+            continue;
+        }
+        ASSERT_EQ(ends.size(), 1u);
+        EXPECT_EQ(ends[0].rfind(c.logged, 0), 0u) << ends[0];
+    }
 }
 
 }  // namespace

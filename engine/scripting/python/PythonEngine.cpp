@@ -60,6 +60,43 @@ int StopPastDeadline(PyObject*, PyFrameObject* frame, int what, PyObject*) {
     return -1;
 }
 
+// threading's own end joins every non-daemon thread without a bound, and
+// counts among them the thread that first imported it: usually the engine's
+// main thread, which handed the interpreter over and waits for this end. So
+// the end, on whichever thread runs it, starts no more threads, treats the
+// ones a script started as daemon threads after a bounded wait for them, and
+// lets threading wait for no thread that handed the interpreter over. Returns
+// how many were left running and the first few names.
+constexpr const char* kEndThreads = R"(
+def end_threads(seconds):
+    import sys, time
+    threading = sys.modules.get('threading')
+    if threading is None:
+        return 0, ''
+    def refuse(*args, **kwargs):
+        raise RuntimeError("can't create new thread at interpreter shutdown")
+    threading._start_new_thread = refuse
+    me = threading.get_ident()
+    main = threading.main_thread()
+    others = [t for t in threading.enumerate() if not t.daemon and t is not main and t.ident != me]
+    for thread in others:
+        thread._daemonic = True
+    deadline = time.monotonic() + seconds
+    for thread in others:
+        while thread.ident is None and time.monotonic() < deadline:
+            time.sleep(0.001)
+        if thread.ident is not None:
+            thread.join(max(0.0, deadline - time.monotonic()))
+    left = [t for t in others if t.ident is None or t.is_alive()]
+    unwaited = others + ([main] if main.ident != me else [])
+    with threading._shutdown_locks_lock:
+        threading._shutdown_locks.difference_update(getattr(t, '_tstate_lock', None) for t in unwaited)
+    return len(left), ', '.join(repr(t.name)[:80] for t in left[:8])
+)";
+
+// How long the interpreter's end waits for the threads a script left running.
+constexpr double kThreadWaitSeconds = 2.0;
+
 }  // namespace
 
 struct PythonEngine::Interpreter {
@@ -184,8 +221,33 @@ void PythonEngine::Shutdown() {
     TakeLock();
     m_startedEarly = false;
     BoundWorld() = nullptr;
+    EndThreads();
+    // What Python runs at its end (exit handlers, threading's own end) is bounded as a run is.
+    g_run = {platform::GetTimeSeconds() + kPythonRunSeconds, 0, false};
+    PyEval_SetTrace(&StopPastDeadline, nullptr);
     m_interpreter.reset();
     m_initialised = false;
+    if (g_run.expired)
+        core::Log<"Scripting">(LogLevel::Warning,
+                               "Python shutdown: exit handlers stopped: they ran past their time budget of {} ms",
+                               static_cast<int>(kPythonRunSeconds * 1000.0));
+}
+
+void PythonEngine::EndThreads() {
+    try {
+        py::dict scope;
+        py::exec(kEndThreads, scope);
+        const py::tuple left = scope["end_threads"](kThreadWaitSeconds);
+        const size_t count = left[0].cast<size_t>();
+        if (count == 0) return;
+        core::Log<"Scripting">(LogLevel::Warning,
+                               "Python shutdown: not waiting for {} thread{} still running after {} ms: {}{}", count,
+                               count == 1 ? "" : "s", static_cast<int>(kThreadWaitSeconds * 1000.0),
+                               left[1].cast<std::string>(), count > 8 ? ", ..." : "");
+    } catch (const std::exception& e) {
+        core::Log<"Scripting">(LogLevel::Warning, "Python shutdown: cannot end the threads scripts started: {}",
+                               e.what());
+    }
 }
 
 PythonExecResult PythonEngine::ExecString(const std::string& code) {

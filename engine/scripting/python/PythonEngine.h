@@ -35,6 +35,9 @@ public:
     // Initialize runs the second half itself when nothing else did.
     void BeginEarlyStart();
     void RunEarlyStart();
+    // Ends the interpreter, whatever the runs left: threads they started get a
+    // bounded wait, then are not waited for; exit handlers run within the
+    // time bound of a run. Only a call into C that never returns keeps it.
     void Shutdown();
     // Lets another thread end the interpreter: unbinds the world and gives up
     // Python's lock, so nothing here touches either afterwards. Shutdown, on
@@ -54,6 +57,7 @@ private:
     bool PrepareProcess();
     bool RunInterpreter();
     void TakeLock();
+    void EndThreads();
     void Note(core::LogLevel level, std::string text);
 
     std::unique_ptr<Interpreter> m_interpreter;

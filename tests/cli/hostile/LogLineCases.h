@@ -1,0 +1,60 @@
+#pragma once
+// Hostile-input rows for the log: content that makes the engine write one
+// enormous line (an error naming a huge identifier, a console reply of
+// megabytes) leaves a small Engine.log whose lines say how much was cut.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/Log.h"
+#include "tests/cli/hostile/HostileCase.h"
+
+namespace zorv::test {
+
+inline std::vector<HostileCase> LogLineHostileCases() {
+    // Each row writes two lines of megabytes at most: without the cut they
+    // rotate the log or fill it past a megabyte.
+    const auto smallLog = [](Workspace& ws, const RunResult&) {
+        const fs::path log = ws.EngineLog();
+        ASSERT_TRUE(fs::exists(log));
+        EXPECT_LT(fs::file_size(log), 512u * 1024u);
+        EXPECT_FALSE(fs::exists(log.parent_path() / "Engine.1.log")) << "the log rotated";
+    };
+    std::vector<HostileCase> cases;
+
+    // The verse error names the identifier: once in the verse warning, once in the command's reply.
+    HostileCase verse;
+    verse.name = "LogLineLongVerseIdentifier";
+    verse.files = {{"Long.verse", "Main(): int = {\n    return " + std::string(1000 * 1000, 'n') + "\n}\n"}};
+    verse.args = {"--headless", "--frames=3", "--exec=verse Long.verse Main"};
+    verse.logInOrder = {"[Verse] Verse script 'Long.verse' failed: ", "--exec: verse Long.verse Main -> error: ",
+                        "--frames limit reached (3)"};
+    verse.check = [smallLog](Workspace& ws, const RunResult& result) {
+        smallLog(ws, result);
+        size_t cut = 0;
+        for (const std::string& line : ws.LogMessages(ws.EngineLog()))
+            cut += line.find("Long.verse") != std::string::npos && line.ends_with(" more bytes cut]");
+        EXPECT_EQ(cut, 2u) << "both lines name the cut";
+    };
+    cases.push_back(std::move(verse));
+
+    // Fifty million characters printed at the console come back as its reply.
+    HostileCase python;
+    python.name = "LogLineLongConsoleReply";
+    const std::string command = "python print('x' * 50_000_000)";
+    python.args = {"--headless", "--frames=3", "--exec=" + command};
+    const std::string message = "--exec: " + command + " -> ";
+    const std::string cut = std::to_string(message.size() + 50'000'000 - core::kMaxLogMessageBytes);
+    python.logInOrder = {"xxxxxxxx... [" + cut + " more bytes cut]", "--frames limit reached (3)"};
+    python.check = [smallLog, message](Workspace& ws, const RunResult& result) {
+        smallLog(ws, result);
+        EXPECT_TRUE(ContainsAny(ws.LogMessages(ws.EngineLog()), "[App] " + message + "xxxxxxxx"));
+    };
+    cases.push_back(std::move(python));
+    return cases;
+}
+
+}  // namespace zorv::test
