@@ -17,7 +17,7 @@ void LandscapeSceneData::Load(EditorContext&, core::World&, const std::string& s
     nlohmann::json sidecar, scene;
     const nlohmann::json* landscape = nullptr;
     if (core::ReadSceneSidecar(scenePath, sidecar)) landscape = core::JsonMember(sidecar, "landscape");
-    if (!landscape && core::LoadJsonDocument(scenePath, scene, core::kMaxSceneFileBytes)) {
+    if (!landscape && core::LoadJsonDocument(scenePath, scene)) {
         landscape = core::JsonMember(scene, "landscape");
     }
     if (!landscape) {

@@ -26,7 +26,7 @@ SceneLandscape::~SceneLandscape() = default;
 
 void SceneLandscape::LoadFromScene(const std::string& path, physics::PhysicsWorld* physicsWorld) {
     nlohmann::json scene;
-    if (!core::LoadJsonDocument(path, scene, core::kMaxSceneFileBytes)) scene = nullptr;
+    if (!core::LoadJsonDocument(path, scene)) scene = nullptr;
     if (scene.is_object() && !core::JsonMember(scene, "landscape")) {
         nlohmann::json sidecar;
         const nlohmann::json* landscape = nullptr;
