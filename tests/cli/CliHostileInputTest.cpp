@@ -10,6 +10,7 @@
 
 #include "tests/cli/hostile/HostileRun.h"
 #include "tests/cli/hostile/ContentCases.h"
+#include "tests/cli/hostile/DocumentCases.h"
 #include "tests/cli/hostile/FileCases.h"
 #include "tests/cli/hostile/NumberCases.h"
 #include "tests/cli/hostile/PathCases.h"
@@ -25,7 +26,8 @@ using namespace zorv::test;
 std::vector<HostileCase> AllCases() {
     std::vector<HostileCase> all;
     for (auto list : {ScriptHostileCases, ContentHostileCases, VerseHostileCases, StartupHostileCases,
-                      NumberHostileCases, FileHostileCases, ServiceHostileCases, PathHostileCases}) {
+                      NumberHostileCases, FileHostileCases, ServiceHostileCases, PathHostileCases,
+                      DocumentHostileCases}) {
         std::vector<HostileCase> part = list();
         all.insert(all.end(), part.begin(), part.end());
     }

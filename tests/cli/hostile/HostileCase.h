@@ -2,6 +2,7 @@
 // One row of the hostile-input table: the files a workspace starts with, the
 // program and its options, and the lines its log and output must show.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <utility>
@@ -25,6 +26,8 @@ struct HostileCase {
     std::string log;
     bool serverPort = false;  // adds a free "--port=" for ZorvServer
     int timeoutSeconds = 120;
+    // When set, the program's peak resident memory must stay below it (PeakMegabytesAllowed of it).
+    std::uint64_t peakMegabytesBelow = 0;
     // Links, FIFOs, sparse files: whatever plain file contents cannot make.
     std::function<void(Workspace&)> prepare;
     // Further checks on the workspace once the program has ended.

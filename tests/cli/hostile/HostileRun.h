@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/cli/CliPeakMemory.h"
 #include "tests/cli/CliPorts.h"
 #include "tests/cli/CliSupport.h"
 #include "tests/cli/hostile/HostileCase.h"
@@ -27,8 +28,11 @@ inline void RunHostileCase(const HostileCase& c, bool windowed) {
     std::vector<std::string> args;
     for (const std::string& a : c.args) args.push_back(ExpandRoot(a, ws.root));
     if (c.serverPort) args.push_back(FreeServerPortOption());
-    const RunResult result = RunProgram(program, args, ws, ws.root, std::chrono::seconds(c.timeoutSeconds));
+    const MeasuredRun run = RunProgramMeasured(program, args, ws, ws.root, std::chrono::seconds(c.timeoutSeconds));
+    const RunResult& result = run.result;
     ASSERT_FALSE(result.timedOut) << c.name << " hung\n" << result.out;
+    if (c.peakMegabytesBelow)
+        EXPECT_LT(run.peakMegabytes, PeakMegabytesAllowed(c.peakMegabytesBelow)) << "peak resident memory in MB";
     EXPECT_EQ(result.exitCode, c.exitCode) << result.out << result.err;
     std::vector<std::string> messages = ws.LogMessages(c.log.empty() ? ws.EngineLog() : ws.root / c.log);
     if (windowed) ASSERT_TRUE(ContainsAny(messages, "Renderer initialized (Vulkan)")) << result.out << result.err;

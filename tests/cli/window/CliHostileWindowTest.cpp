@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/cli/hostile/ContentCases.h"
+#include "tests/cli/hostile/DocumentCases.h"
 #include "tests/cli/hostile/HostileRun.h"
 #include "tests/cli/hostile/PathCases.h"
 
@@ -17,8 +18,10 @@ using namespace zorv::test;
 
 std::vector<HostileCase> WindowedCases() {
     std::vector<HostileCase> all = ContentWindowedHostileCases();
-    std::vector<HostileCase> paths = PathWindowedHostileCases();
-    all.insert(all.end(), paths.begin(), paths.end());
+    for (auto list : {PathWindowedHostileCases, DocumentWindowedHostileCases}) {
+        std::vector<HostileCase> part = list();
+        all.insert(all.end(), part.begin(), part.end());
+    }
     return all;
 }
 
