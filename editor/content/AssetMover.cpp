@@ -23,6 +23,7 @@
 #include "editor/shell/SceneDocuments.h"
 #include "platform/FileSystem.h"
 #include "world/Components.h"
+#include "world/DocumentFiles.h"
 #include "world/EntityDocument.h"
 #include "world/EntitySnapshot.h"
 #include "world/World.h"
@@ -342,7 +343,7 @@ bool MoveAssetPath(EditorContext& context, core::World& world, const std::string
         std::string text = core::SnapshotEntity(world, entity).dump(-1, ' ', false, json::error_handler_t::replace);
         if (text.size() < oldPath.size() || text.find(oldPath) == std::string::npos) continue;
         if (RewriteQuotedReferences(text, oldPath, newPath, isFolder) == 0) continue;
-        const json object = json::parse(text, nullptr, false);
+        const json object = core::ParseSceneFragment(text);
         if (object.is_discarded()) continue;
         if (core::ApplyEntityJson(world, entity, object)) ++updatedEntities;
     }

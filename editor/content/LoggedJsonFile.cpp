@@ -27,23 +27,15 @@ bool ReadTextFileLogged(const std::string& path, json& out, const std::string& t
         core::Log<"Editor">(LogLevel::Warning, "{}: failed to open '{}' for read", tag, path);
         return false;
     }
-    bool tooDeep = false;
-    json document = core::ParseJsonWithinDepth(*text, kMaxDepth, tooDeep);
-    if (document.is_discarded()) {
-        std::string why = tooDeep ? "nested too deep" : "not JSON";
-        if (!tooDeep) {
-            // Parsed again only for the parser's own message.
-            try {
-                const json probe = json::parse(*text);
-                static_cast<void>(probe);
-            } catch (const std::exception& e) {
-                why = e.what();
-            }
-        }
+    constexpr core::DocumentBounds kBounds{.maxBytes = kMaxDocumentBytes, .maxDepth = kMaxDepth, .maxValues = 16u << 20};
+    std::string why;
+    std::optional<json> document = core::ParseJsonDocument(*text, kBounds, &why);
+    if (!document) {
+        if (why.starts_with("nested deeper")) why = "nested too deep";
         core::Log<"Editor">(LogLevel::Warning, "{}: parse error '{}': {}", tag, path, why);
         return false;
     }
-    out = std::move(document);
+    out = std::move(*document);
     return true;
 }
 

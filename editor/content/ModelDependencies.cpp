@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/JsonRead.h"
 #include "core/Log.h"
 #include "platform/FileSystem.h"
 
@@ -78,7 +79,9 @@ void Add(std::vector<std::string>& list, const std::string& raw, const std::stri
 }
 
 void ListGltf(const std::string& text, const std::string& model, std::vector<std::string>& out) {
-    const json document = json::parse(text, nullptr, false);
+    // A glTF's JSON part: its meshes, accessors and a few hundred buffers and images.
+    constexpr core::DocumentBounds kGltfBounds{.maxBytes = 64u << 20, .maxDepth = 64, .maxValues = 4u << 20};
+    const json document = core::ParseJsonDocument(text, kGltfBounds).value_or(json());
     if (!document.is_object()) return;
     for (const char* key : {"buffers", "images"}) {
         const auto it = document.find(key);

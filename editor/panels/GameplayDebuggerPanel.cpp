@@ -6,6 +6,7 @@
 #include "editor/shell/EditorContext.h"
 #include "editor/shell/EntitySelection.h"
 #include "editor/shell/SceneDocuments.h"
+#include "world/DocumentFiles.h"
 #include "world/World.h"
 
 namespace zorv::editor {
@@ -24,7 +25,7 @@ void GameplayDebuggerPanel::RefreshNavMesh(EditorContext& context) {
     m_navMesh.Clear();
     m_overlay.navMesh = nullptr;
     if (extras.empty()) return;
-    const nlohmann::json document = nlohmann::json::parse(extras, nullptr, false);
+    const nlohmann::json document = core::ParseSceneFragment(extras);
     if (!document.is_object()) return;
     const auto it = document.find("navmesh");
     if (it == document.end()) return;

@@ -11,6 +11,7 @@
 
 #include "asset/PackManifest.h"
 #include "core/BuildInfo.h"
+#include "core/JsonRead.h"
 #include "core/Log.h"
 #include "editor/project/ProjectInputBinding.h"
 #include "editor/project/ProjectManager.h"
@@ -203,7 +204,7 @@ std::string ProjectManager::CreateProjectFromSample(const std::string& name, con
         if (content) {
             (void)asset::ReplaceAllCount(*content, {oldPrefix, altPrefix}, newPrefix);
             if (projectFile) {
-                json doc = json::parse(*content, nullptr, false);
+                json doc = core::ParseJsonDocument(*content, core::kProjectFileBounds).value_or(json());
                 if (doc.is_object()) {
                     doc["name"] = name;
                     doc["recentScenes"] = json::array();

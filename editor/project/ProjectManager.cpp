@@ -6,7 +6,6 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
-#include <sstream>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
@@ -232,10 +231,13 @@ ProjectManager& ProjectManager::Get() {
 }
 
 bool ProjectManager::ReadProjectFile(const std::string& path, ProjectInfo& out) {
-    std::optional<asset::ByteVector> bytes = asset::VirtualFileSystem::Get().ReadFile(path, platform::kMaxProjectFileBytes);
+    std::optional<asset::ByteVector> bytes = asset::VirtualFileSystem::Get().ReadFile(path, core::kProjectFileBounds.maxBytes);
     if (!bytes) return false;
     try {
-        const json doc = json::parse(bytes->begin(), bytes->end(), nullptr, true, false);
+        std::string why;
+        const std::optional<json> parsed = core::ParseJsonDocument(*bytes, core::kProjectFileBounds, &why);
+        if (!parsed) throw std::runtime_error(why);
+        const json& doc = *parsed;
         if (!doc.is_object()) throw std::runtime_error(std::string("top level must be an object, not ") + doc.type_name());
         out.projectFile = path;
         out.name = "Untitled";
@@ -362,14 +364,11 @@ void ProjectManager::RemapScenePaths(const std::function<std::string(const std::
 void ProjectManager::LoadRecentProjects() {
     const std::optional<std::string> text = platform::ReadRegularFile(RecentProjectsFile(), kMaxRecentProjectsBytes);
     if (!text) return;
-    json list;
-    try {
-        std::istringstream in(*text);
-        in >> list;  // one value from the start; whatever follows it is ignored
-    } catch (const std::exception&) {
-        return;
-    }
-    if (!list.is_array()) return;
+    // One value from the start; whatever follows it is ignored.
+    constexpr core::DocumentBounds kRecentBounds{.maxBytes = kMaxRecentProjectsBytes, .maxDepth = 4, .maxValues = 4096};
+    const std::optional<json> read = core::ParseFirstJsonValue(*text, kRecentBounds);
+    if (!read || !read->is_array()) return;
+    const json& list = *read;
     m_recentProjects.clear();
     for (const json& entry : list) {
         if (!entry.is_string()) break;

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/JsonRead.h"
 #include "core/Log.h"
 #include "platform/FileSystem.h"
 
@@ -19,10 +20,9 @@ namespace fs = std::filesystem;
 
 SampleProjectPeek PeekSampleProject(const std::string& projectFile) {
     SampleProjectPeek peek;
-    const std::optional<std::string> text = platform::ReadRegularFile(projectFile, platform::kMaxProjectFileBytes);
-    if (!text) return peek;
-    const nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
-    if (!doc.is_object()) return peek;
+    const std::optional<nlohmann::json> parsed = core::ReadJsonDocumentFile(projectFile, core::kProjectFileBounds);
+    if (!parsed || !parsed->is_object()) return peek;
+    const nlohmann::json& doc = *parsed;
     const auto settings = doc.find("settings");
     if (settings == doc.end() || !settings->is_object()) return peek;
     auto textOf = [&](const char* key) {

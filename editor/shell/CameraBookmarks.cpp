@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/JsonRead.h"
 #include "core/Log.h"
 #include "editor/shell/EditorPreferences.h"
 #include "platform/FileSystem.h"
@@ -28,7 +29,15 @@ std::string GetCameraBookmarksPath() { return EditorUserFolder() + "/camera_book
 
 bool CameraBookmarks::ReadDocument(std::string_view text) {
     try {
-        const json doc = json::parse(text.begin(), text.end());
+        // Nine slots of a few numbers each.
+        constexpr core::DocumentBounds kBounds{.maxBytes = kMaxBookmarkBytes, .maxDepth = 8, .maxValues = 4096};
+        std::string why;
+        const std::optional<json> parsed = core::ParseJsonDocument(text, kBounds, &why);
+        if (!parsed) {
+            core::Log<"Editor">(LogLevel::Warning, "Camera bookmarks parse failed: {}", why);
+            return false;
+        }
+        const json& doc = *parsed;
         if (!doc.is_object() || !doc.contains("slots") || !doc.at("slots").is_array()) return true;
         const json& slots = doc.at("slots");
         const size_t n = std::min<size_t>(slots.size(), 9);

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/Log.h"
+#include "world/DocumentFiles.h"
 #include "world/EntityJson.h"
 #include "world/EntitySnapshot.h"
 #include "world/World.h"
@@ -25,7 +26,7 @@ void DestroyEntityCommand::Undo() {
     if (!m_executed) return;
     EntityID root;
     if (!m_tree.empty()) {
-        const nlohmann::json document = nlohmann::json::parse(m_tree, nullptr, false);
+        const nlohmann::json document = core::ParseSceneFragment(m_tree);
         if (!document.is_discarded()) root = core::InstantiateEntities(m_world, document);
     }
     if (!root.IsValid()) root = m_world.CreateEntity();

@@ -3,13 +3,14 @@
 #include <nlohmann/json.hpp>
 
 #include "core/Log.h"
+#include "world/DocumentFiles.h"
 #include "world/World.h"
 #include "world/WorldSettings.h"
 
 namespace zorv::editor {
 
 void EditWorldSettingsCommand::Apply(const std::string& text) {
-    const nlohmann::json document = nlohmann::json::parse(text, nullptr, false);
+    const nlohmann::json document = core::ParseSceneFragment(text);
     // A text that does not parse leaves the world as it is rather than resetting it to the defaults.
     if (document.is_discarded() || !document.is_object()) {
         core::Log<"Editor">(core::LogLevel::Warning, "Edit World Settings: settings text is not a JSON object; world left unchanged");

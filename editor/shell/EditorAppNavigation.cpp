@@ -13,6 +13,7 @@
 #include "core/Log.h"
 #include "editor/shell/EditorApp.h"
 #include "rhi/assets/Heightmap.h"
+#include "world/DocumentFiles.h"
 
 namespace zorv::editor {
 
@@ -34,7 +35,7 @@ EditorApp::NavigationOutcome EditorApp::BuildNavigationGrid(core::World& world, 
     (void)ai::AddStaticColliders(world, geometry);
     nlohmann::json extras = nlohmann::json::object();
     if (!m_documents.LevelExtras().empty()) {
-        extras = nlohmann::json::parse(m_documents.LevelExtras(), nullptr, false);
+        extras = core::ParseSceneFragment(m_documents.LevelExtras());
         if (!extras.is_object()) extras = nlohmann::json::object();
     }
     // The level's landscape is walked on as the running game walks on it.

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/JsonRead.h"
 #include "core/Log.h"
 #include "platform/FileSystem.h"
 
@@ -40,7 +41,15 @@ std::string GetDockLayoutPath() { return EditorUserFolder() + "/editor_dock_layo
 
 bool ReadEditorPreferences(std::string_view text, EditorPreferences& p) {
     try {
-        const json doc = json::parse(text.begin(), text.end());
+        // A few dozen settings and the recent lists.
+        constexpr core::DocumentBounds kBounds{.maxBytes = 4u << 20, .maxDepth = 16, .maxValues = 64u << 10};
+        std::string why;
+        const std::optional<json> parsed = core::ParseJsonDocument(text, kBounds, &why);
+        if (!parsed) {
+            core::Log<"Editor">(LogLevel::Warning, "Failed to parse editor preferences: {}", why);
+            return false;
+        }
+        const json& doc = *parsed;
         if (!doc.is_object()) return true;
         auto has = [&](const char* key) { return doc.contains(key); };
         if (has("theme") && doc.at("theme").is_string()) p.theme = doc.at("theme").get<std::string>() == "Light" ? "Light" : "Dark";

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/Log.h"
+#include "world/DocumentFiles.h"
 #include "world/EntityJson.h"
 #include "world/EntitySnapshot.h"
 #include "world/ScenePasses.h"
@@ -19,7 +20,7 @@ std::string EntityStateText(core::World& world, EntityID entity) {
 
 void EntityEditCommand::Apply(const std::string& state) {
     if (state.empty() || !m_world.IsAlive(m_entity)) return;
-    const nlohmann::json object = nlohmann::json::parse(state, nullptr, false);
+    const nlohmann::json object = core::ParseSceneFragment(state);
     if (!object.is_object()) return;
     std::string error;
     if (!core::ComponentsFromJson(m_world, m_entity, object, &error)) {

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "editor/shell/ReparentEntityCommand.h"
+#include "world/DocumentFiles.h"
 #include "world/EntityJson.h"
 #include "world/EntitySnapshot.h"
 #include "world/World.h"
@@ -30,7 +31,7 @@ void EntityTreeCommand::Swap(std::string& leaving, const std::string& arriving) 
     }
     m_current = EntityID{};
     if (arriving.empty()) return;
-    const nlohmann::json document = nlohmann::json::parse(arriving, nullptr, false);
+    const nlohmann::json document = core::ParseSceneFragment(arriving);
     if (document.is_discarded()) return;
     m_current = core::InstantiateEntities(m_world, document);
     LinkToParent(m_world, m_current, m_parent);

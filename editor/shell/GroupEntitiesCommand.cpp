@@ -4,6 +4,7 @@
 
 #include "editor/shell/EntityEditCommand.h"
 #include "editor/shell/ReparentEntityCommand.h"
+#include "world/DocumentFiles.h"
 #include "world/SceneFile.h"
 #include "world/World.h"
 
@@ -14,7 +15,7 @@ GroupEntitiesCommand::GroupEntitiesCommand(core::World& world, EntityID group, s
 
 void GroupEntitiesCommand::Execute() {
     if (m_world.IsAlive(m_group) || m_state.empty()) return;
-    const nlohmann::json object = nlohmann::json::parse(m_state, nullptr, false);
+    const nlohmann::json object = core::ParseSceneFragment(m_state);
     if (!object.is_object()) return;
     m_group = core::CreateEntityFromJson(m_world, object);
     for (const Member& member : m_members) LinkToParent(m_world, member.entity, m_group);

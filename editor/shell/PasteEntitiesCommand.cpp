@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/Log.h"
+#include "world/DocumentFiles.h"
 #include "world/EntitySnapshot.h"
 #include "world/Transform.h"
 #include "world/World.h"
@@ -15,7 +16,7 @@ void PasteEntitiesCommand::Execute() {
     m_created.clear();
     for (size_t i = 0; i < m_entries.size(); ++i) {
         const ClipboardEntry& entry = m_entries[i];
-        const nlohmann::json document = nlohmann::json::parse(entry.tree, nullptr, false);
+        const nlohmann::json document = core::ParseSceneFragment(entry.tree);
         const EntityID root = document.is_discarded() ? EntityID{} : core::InstantiateEntities(m_world, document);
         if (!root.IsValid() || !m_world.IsAlive(root)) {
             core::Log<"Editor">(LogLevel::Warning, "Paste entities: clipboard entry {} is not an entity tree; skipped", i);

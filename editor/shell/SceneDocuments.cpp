@@ -19,6 +19,7 @@
 #include "editor/shell/PlaySession.h"
 #include "platform/FileSystem.h"
 #include "world/Components.h"
+#include "world/DocumentFiles.h"
 #include "world/SceneFile.h"
 #include "world/SceneOFPA.h"
 #include "world/Transform.h"
@@ -37,7 +38,7 @@ constexpr const char* kLevelSections[] = {"landscape", "foliage", "pcg", "navmes
 bool SceneDocuments::SaveLevelSidecar(const std::string& scenePath, const EditorLayers& layers) const {
     nlohmann::json carried = nlohmann::json::object();
     if (!m_levelExtras.empty()) {
-        carried = nlohmann::json::parse(m_levelExtras, nullptr, false);
+        carried = core::ParseSceneFragment(m_levelExtras);
         if (!carried.is_object()) carried = nlohmann::json::object();
     }
     nlohmann::json document = nlohmann::json::object();

@@ -5,6 +5,7 @@
 #include "core/Log.h"
 #include "editor/shell/CommandHistory.h"
 #include "editor/shell/EntityEditCommand.h"
+#include "world/DocumentFiles.h"
 #include "world/EntityDocument.h"
 #include "world/World.h"
 
@@ -47,7 +48,7 @@ void SceneEditCommand::Apply(bool redo) {
         const Change& change = at(step);
         const std::string& target = redo ? change.after : change.before;
         if (target.empty()) continue;
-        const nlohmann::json object = nlohmann::json::parse(target, nullptr, false);
+        const nlohmann::json object = core::ParseSceneFragment(target);
         if (!core::ApplyEntityJson(m_world, change.entity, object, remap)) {
             core::Log<"Editor">(LogLevel::Warning, "{} {}: entity {} not restored: its recorded state was refused", redo ? "Redo" : "Undo",
                                 m_name, change.entity.index);

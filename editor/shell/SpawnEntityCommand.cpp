@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "editor/shell/EntityEditCommand.h"
+#include "world/DocumentFiles.h"
 #include "world/SceneFile.h"
 #include "world/World.h"
 
@@ -13,7 +14,7 @@ SpawnEntityCommand::SpawnEntityCommand(core::World& world, EntityID entity, std:
 
 void SpawnEntityCommand::Execute() {
     if (m_world.IsAlive(m_entity) || m_state.empty()) return;
-    const nlohmann::json object = nlohmann::json::parse(m_state, nullptr, false);
+    const nlohmann::json object = core::ParseSceneFragment(m_state);
     if (object.is_object()) m_entity = core::CreateEntityFromJson(m_world, object);
 }
 

@@ -327,22 +327,15 @@ void SkeletonEditor::LoadAnimBlueprint(const std::string& path) {
         m_animStatus = "(could not open " + path + ")";
         return;
     }
-    bool tooDeep = false;
-    const nlohmann::json document = core::ParseJsonWithinDepth(*text, 64, tooDeep);
-    if (document.is_discarded()) {
-        std::string why = "the document nests too deep";
-        if (!tooDeep) {
-            // Shallow enough to have been read: the parser's own message says where it failed.
-            try {
-                (void)nlohmann::json::parse(*text);
-                why = "not JSON";
-            } catch (const nlohmann::json::exception& e) {
-                why = e.what();
-            }
-        }
+    constexpr core::DocumentBounds kBounds{.maxBytes = kMaxAnimBlueprintBytes, .maxDepth = 64, .maxValues = 1u << 20};
+    std::string why;
+    const std::optional<nlohmann::json> parsed = core::ParseJsonDocument(*text, kBounds, &why);
+    if (!parsed) {
+        if (why.starts_with("nested deeper")) why = "the document nests too deep";
         m_animStatus = "(parse failed: " + why + ")";
         return;
     }
+    const nlohmann::json& document = *parsed;
     bool ok = true;
     auto blueprint = std::make_unique<anim::AnimBlueprint>(anim::AnimBlueprint::FromJson(document, &ok));
     if (!ok) {

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/JsonRead.h"
 #include "core/Log.h"
 #include "editor/shell/PreviewOrbitCamera.h"
 #include "editor/tools/VFXPreviewViewport.h"
@@ -146,12 +147,15 @@ std::vector<uint8_t> BakeVFXThumbnailFromFile(const std::string& path, uint32_t 
         core::Log<"Editor">(core::LogLevel::Warning, "BakeVFXThumbnailFromFile: cannot open '{}'", path);
         return {};
     }
-    const nlohmann::json document = nlohmann::json::parse(*text, nullptr, false);
-    if (document.is_discarded()) {
+    constexpr core::DocumentBounds kBounds{.maxBytes = kMaxSystemFileBytes, .maxDepth = 32, .maxValues = 1u << 20};
+    std::string cause;
+    const std::optional<nlohmann::json> parsed = core::ParseJsonDocument(*text, kBounds, &cause);
+    if (!parsed) {
         core::Log<"Editor">(core::LogLevel::Warning, "BakeVFXThumbnailFromFile: JSON parse failed for '{}' ({})", path,
-                            "not a JSON document");
+                            core::IsJsonSyntaxError(cause) ? std::string("not a JSON document") : cause);
         return {};
     }
+    const nlohmann::json& document = *parsed;
     std::string why;
     const std::optional<rhi::VFXSystemAsset> system = rhi::ParseVFXSystem(document, &why);
     if (!system) {

@@ -17,7 +17,7 @@ void LandscapeSceneData::Load(EditorContext&, core::World&, const std::string& s
     nlohmann::json sidecar, scene;
     const nlohmann::json* landscape = nullptr;
     if (core::ReadSceneSidecar(scenePath, sidecar)) landscape = core::JsonMember(sidecar, "landscape");
-    if (!landscape && core::LoadJsonDocument(scenePath, scene, core::kMaxSceneFileBytes)) {
+    if (!landscape && core::LoadJsonDocument(scenePath, scene)) {
         landscape = core::JsonMember(scene, "landscape");
     }
     if (!landscape) {
@@ -25,9 +25,11 @@ void LandscapeSceneData::Load(EditorContext&, core::World&, const std::string& s
         return;
     }
     bool ok = false;
-    rhi::Heightmap heightmap = rhi::Heightmap::FromJson(*landscape, &ok);
+    std::string why = "it is smaller than 2 x 2 cells";
+    rhi::Heightmap heightmap = rhi::Heightmap::FromJson(*landscape, &ok, &why);
     if (!ok || heightmap.cellsX < 2 || heightmap.cellsZ < 2) {
-        core::Log<"Editor">(LogLevel::Warning, "Scene '{}': its landscape was refused; a flat one is used", scenePath);
+        core::Log<"Editor">(LogLevel::Warning, "Scene '{}': its landscape was refused ({}); a flat one is used", scenePath,
+                            why);
         m_landscape->Reset();
         return;
     }

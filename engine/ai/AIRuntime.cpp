@@ -21,8 +21,10 @@ const nlohmann::json* AIRuntime::LoadDocument(const std::string& path, std::stri
         return nullptr;
     }
     nlohmann::json document;
-    if (!ReadJsonDocument(path, document)) {
-        core::Log<"AI">(core::LogLevel::Warning, "AI file {} is missing or not JSON", path);
+    std::string why;
+    if (!ReadJsonDocument(path, document, &why)) {
+        if (why == "not found") core::Log<"AI">(core::LogLevel::Warning, "AI file {} is missing or not JSON", path);
+        else core::Log<"AI">(core::LogLevel::Warning, "AI file {} is not read: {}", path, why);
         failedDocuments.insert(path);
         return nullptr;
     }

@@ -13,7 +13,7 @@
 #include "ai/BehaviorTreeTasks.h"
 #include "ai/Blackboard.h"
 #include "ai/MovementTasks.h"
-#include "asset/VirtualFileSystem.h"
+#include "asset/DocumentRead.h"
 #include "core/JsonRead.h"
 #include "core/Log.h"
 
@@ -25,6 +25,9 @@ using nlohmann::json;
 namespace {
 
 constexpr const char* kNotATree = "not a behavior tree file";
+
+// Tree and blackboard documents: a few hundred nodes of a few parameters each.
+constexpr core::DocumentBounds kBehaviorDocumentBounds{.maxBytes = 4u << 20, .maxDepth = 32, .maxValues = 256u << 10};
 
 // Typed lookups with a default for a missing key; a present key of the wrong kind fails.
 struct ParamReader {
@@ -141,11 +144,15 @@ std::unique_ptr<BehaviorTree> Reject(std::unique_ptr<BehaviorTree> tree, std::st
 
 }  // namespace
 
-bool ReadJsonDocument(const std::string& path, json& out) {
-    std::optional<asset::ByteVector> bytes = asset::VirtualFileSystem::Get().ReadFile(path);
-    if (!bytes) return false;
-    out = json::parse(bytes->begin(), bytes->end(), nullptr, false, false);
-    return out.is_object();
+bool ReadJsonDocument(const std::string& path, json& out, std::string* why) {
+    std::optional<json> document = asset::ReadJsonDocument(path, kBehaviorDocumentBounds, why);
+    if (!document) return false;
+    if (!document->is_object()) {
+        if (why) *why = "not a JSON object";
+        return false;
+    }
+    out = std::move(*document);
+    return true;
 }
 
 std::unique_ptr<BehaviorTreeNode> Build(uint32_t btType, const json& params, std::string* error) {

@@ -36,8 +36,10 @@ inline constexpr int64_t kMaxBehaviorTreeCount = 1000;
 // Deeper documents are refused: ticks and builds recurse once per level.
 inline constexpr uint32_t kMaxBehaviorTreeDepth = 256;
 
-// True only for a file that was read and parsed as a JSON object.
-bool ReadJsonDocument(const std::string& path, nlohmann::json& out);
+// True only for a file that was read within a tree document's bounds (4 MiB,
+// 32 levels, 262144 values) and parsed as a JSON object; otherwise `why`, when given, says why ("not found", a
+// bound it breaks, the parse error or "not a JSON object").
+bool ReadJsonDocument(const std::string& path, nlohmann::json& out, std::string* why = nullptr);
 
 // Always a tree; a rejected document gives one without a root and sets `error`.
 std::unique_ptr<BehaviorTree> BuildBehaviorTree(const nlohmann::json& document, std::string* error);

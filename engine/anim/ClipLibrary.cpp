@@ -6,6 +6,7 @@
 
 #include "anim/ClipMirror.h"
 #include "anim/RootMotion.h"
+#include "core/JsonRead.h"
 #include "core/Log.h"
 
 namespace zorv::anim {
@@ -21,7 +22,12 @@ const ClipLibraryEntry* ClipLibrary::FindEntry(const AnimClip& clip) const {
 bool ParseClipLibrary(const std::string& text, ClipLibrary& out, std::string* error) {
     out = ClipLibrary{};
     try {
-        const json doc = json::parse(text);
+        // Some hundred clips of a few tags and numbers each.
+        constexpr core::DocumentBounds kBounds{.maxBytes = 16u << 20, .maxDepth = 32, .maxValues = 1u << 20};
+        std::string why;
+        const std::optional<json> parsed = core::ParseJsonDocument(text, kBounds, &why);
+        if (!parsed) throw std::runtime_error(why);
+        const json& doc = *parsed;
         if (!doc.is_object()) throw std::runtime_error("top level must be an object");
         ClipLibrary lib;
         lib.hip = doc.value("hip", std::string());

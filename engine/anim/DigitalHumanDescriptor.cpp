@@ -106,8 +106,10 @@ bool ReadWholeTextFile(const std::string& path, std::uint64_t maxBytes, std::str
     return true;
 }
 
-std::string JsonParseMessage(const std::exception& e) {
-    std::string message = e.what();
+std::string JsonParseMessage(const std::exception& e) { return JsonParseMessage(std::string_view(e.what())); }
+
+std::string JsonParseMessage(std::string_view parseError) {
+    std::string message(parseError);
     // The library quotes the token it stopped at ("last read: '...'", "parsing '...'").
     if (const size_t at = message.find("; last read:"); at != std::string::npos) message.resize(at);
     if (const size_t at = message.find('\''); at != std::string::npos) message.resize(at);
@@ -126,13 +128,15 @@ bool LoadDigitalHumanDescriptor(const std::string& path, DigitalHumanDescriptor&
 }
 
 bool ParseDigitalHumanDescriptor(std::string_view text, DigitalHumanDescriptor& descriptor, std::string& error) {
-    json doc;
-    try {
-        doc = json::parse(text.begin(), text.end());
-    } catch (const json::exception& e) {
-        error = "json parse: " + JsonParseMessage(e);
+    constexpr core::DocumentBounds kDescriptorBounds{.maxBytes = kMaxDescriptorBytes, .maxDepth = 16,
+                                                     .maxValues = 64u << 10};
+    std::string why;
+    const std::optional<json> parsed = core::ParseJsonDocument(text, kDescriptorBounds, &why);
+    if (!parsed) {
+        error = "json parse: " + JsonParseMessage(why);
         return false;
     }
+    const json& doc = *parsed;
     if (!doc.is_object()) {
         error = "descriptor must be a JSON object";
         return false;

@@ -82,5 +82,6 @@ bool ReadWholeTextFile(const std::string& path, std::uint64_t maxBytes, std::str
 // The JSON library's parse message without the input it quotes: a file that
 // is not a document must not have its bytes echoed into replies and logs.
 std::string JsonParseMessage(const std::exception& e);
+std::string JsonParseMessage(std::string_view parseError);
 
 }  // namespace zorv::anim

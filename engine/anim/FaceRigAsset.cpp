@@ -67,13 +67,15 @@ bool LoadFaceRigAsset(const std::string& path, FaceRigAsset& asset, std::string&
 }
 
 bool ParseFaceRigAsset(std::string_view text, FaceRigAsset& asset, std::string& error) {
-    json doc;
-    try {
-        doc = json::parse(text.begin(), text.end());
-    } catch (const json::exception& e) {
-        error = "face asset JSON parse error: " + JsonParseMessage(e);
+    // Its vertex and target arrays are most of the file: a number per few bytes.
+    constexpr core::DocumentBounds kFaceBounds{.maxBytes = kMaxFaceRigBytes, .maxDepth = 8, .maxValues = 8u << 20};
+    std::string parseError;
+    const std::optional<json> parsed = core::ParseJsonDocument(text, kFaceBounds, &parseError);
+    if (!parsed) {
+        error = "face asset JSON parse error: " + JsonParseMessage(parseError);
         return false;
     }
+    const json& doc = *parsed;
     if (!doc.is_object()) return error = "face asset must be a JSON object", false;
     // Required members through the shared reader, with the asset's own messages.
     std::string name;

@@ -36,13 +36,15 @@ uint64_t LiveCaptureSubject::ApplyTo(std::unordered_map<std::string, float>& wei
 }
 
 bool DecodeLiveCaptureFrame(std::string_view text, LiveCaptureFrame& frame, std::string& error) {
-    json doc;
-    try {
-        doc = json::parse(text.begin(), text.end());
-    } catch (const json::exception& e) {
-        error = std::string("livecapture JSON parse error: ") + e.what();
+    // One frame from a capture device: a subject and some hundred named weights.
+    constexpr core::DocumentBounds kFrameBounds{.maxBytes = 1u << 20, .maxDepth = 8, .maxValues = 64u << 10};
+    std::string why;
+    const std::optional<json> parsed = core::ParseJsonDocument(text, kFrameBounds, &why);
+    if (!parsed) {
+        error = "livecapture JSON parse error: " + why;
         return false;
     }
+    const json& doc = *parsed;
     if (!doc.is_object()) return error = "livecapture frame must be a JSON object", false;
     // Required members through the shared reader, with the frame's own messages.
     std::string subject;

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "asset/PakFormat.h"
+#include "core/JsonRead.h"
 #include "rhi/assets/ModelLoader.h"
 
 namespace zorv::anim {
@@ -22,7 +23,12 @@ void RequireConfined(const std::string& key, const std::string& path) {
 bool ParseMotionLibrarySettings(const std::string& text, MotionLibrarySettings& s, std::string* error) {
     s = MotionLibrarySettings{};
     try {
-        const json doc = json::parse(text);
+        // A model, a sidecar, a few bone names and tuning numbers.
+        constexpr core::DocumentBounds kBounds{.maxBytes = 64u << 20, .maxDepth = 32, .maxValues = 1u << 20};
+        std::string why;
+        const std::optional<json> parsed = core::ParseJsonDocument(text, kBounds, &why);
+        if (!parsed) throw std::runtime_error(why);
+        const json& doc = *parsed;
         if (!doc.is_object()) throw std::runtime_error("top level must be an object");
         s.model = doc.value("model", std::string());
         if (s.model.empty()) throw std::runtime_error("\"model\" is required");

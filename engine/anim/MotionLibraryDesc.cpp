@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/JsonRead.h"
+
 namespace zorv::anim {
 namespace {
 
@@ -84,9 +86,11 @@ bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
 bool ParseMotionLibrary(std::string_view text, MotionLibraryDesc& desc, std::string& reason) {
     desc = MotionLibraryDesc{};
+    // Some thousand clips and their tags, far beyond a real library.
+    constexpr core::DocumentBounds kBounds{.maxBytes = 64u << 20, .maxDepth = 32, .maxValues = 4u << 20};
     try {
-        const json doc = json::parse(text, nullptr, true, false);
-        return ParseInto(doc, desc, reason);
+        const std::optional<json> doc = core::ParseJsonDocument(text, kBounds, &reason);
+        return doc && ParseInto(*doc, desc, reason);
     } catch (const json::exception& e) {
         reason = e.what();
         return false;

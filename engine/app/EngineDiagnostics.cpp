@@ -7,6 +7,7 @@
 #include "core/BuildInfo.h"
 #include "core/Experiments.h"
 #include "core/JobSystem.h"
+#include "core/JsonRead.h"
 #include "core/Log.h"
 #include "diagnostics/CrashReporter.h"
 #include "diagnostics/Telemetry.h"
@@ -45,8 +46,10 @@ void StartEngineTelemetry(const std::string& savedDirectory) {
                      telemetry.RingCount());
     core::Experiments::Instance().SetExposureSink(
         [](std::string_view name, std::string_view category, const std::string& properties) {
-            nlohmann::json parsed = nlohmann::json::parse(properties, nullptr, false);
-            if (parsed.is_discarded()) parsed = nlohmann::json::object();
+            // An exposure's few properties, written by the experiments themselves.
+            constexpr core::DocumentBounds kExposureBounds{.maxBytes = 64u << 10, .maxDepth = 8, .maxValues = 4096};
+            const nlohmann::json parsed =
+                core::ParseJsonDocument(properties, kExposureBounds).value_or(nlohmann::json::object());
             return core::Telemetry::Get().Record(name, category, parsed);
         });
 }

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 #include <stb_image.h>
 
+#include "core/JsonRead.h"
 #include "core/Log.h"
 #include "platform/FileSystem.h"
 #include "platform/Time.h"
@@ -207,13 +208,14 @@ bool LoadRenderTestConfig(const std::string& path, RenderTestConfig& config, std
         error = refusal.empty() ? "Could not open " + path : "Refused " + path + " (" + refusal + ")";
         return false;
     }
-    nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(*text);
-    } catch (const std::exception& e) {
-        error = std::string("JSON parse error: ") + e.what();
+    constexpr core::DocumentBounds kBounds{.maxBytes = kMaxRenderTestConfigBytes, .maxDepth = 32, .maxValues = 1u << 20};
+    std::string why;
+    std::optional<nlohmann::json> parsed = core::ParseJsonDocument(*text, kBounds, &why);
+    if (!parsed) {
+        error = std::string("JSON parse error: ") + why;
         return false;
     }
+    nlohmann::json& doc = *parsed;
     // Values of the wrong type raise inside the library: they become a failed load.
     try {
         const std::string base = fs::path(path).parent_path().string();

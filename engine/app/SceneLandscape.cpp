@@ -26,17 +26,18 @@ SceneLandscape::~SceneLandscape() = default;
 
 void SceneLandscape::LoadFromScene(const std::string& path, physics::PhysicsWorld* physicsWorld) {
     nlohmann::json scene;
-    if (!core::LoadJsonDocument(path, scene, core::kMaxSceneFileBytes)) scene = nullptr;
+    if (!core::LoadJsonDocument(path, scene)) scene = nullptr;
     if (scene.is_object() && !core::JsonMember(scene, "landscape")) {
         nlohmann::json sidecar;
         const nlohmann::json* landscape = nullptr;
         if (core::ReadSceneSidecar(path, sidecar)) landscape = core::JsonMember(sidecar, "landscape");
         if (landscape) scene["landscape"] = *landscape;
     }
-    LoadFromDocument(scene, physicsWorld);
+    LoadFromDocument(scene, physicsWorld, path);
 }
 
-void SceneLandscape::LoadFromDocument(const nlohmann::json& scene, physics::PhysicsWorld* physicsWorld) {
+void SceneLandscape::LoadFromDocument(const nlohmann::json& scene, physics::PhysicsWorld* physicsWorld,
+                                      std::string_view source) {
     m_heightmap.reset();
     m_terrainMesh = rhi::MeshData{};
     m_splatDirty = false;
@@ -47,7 +48,11 @@ void SceneLandscape::LoadFromDocument(const nlohmann::json& scene, physics::Phys
         const bool countsRead = core::ReadJsonNumber(*landscape, "cellsX", cellsX) &&
                                 core::ReadJsonNumber(*landscape, "cellsZ", cellsZ);
         bool ok = false;
-        rhi::Heightmap heightmap = rhi::Heightmap::FromJson(*landscape, &ok);
+        std::string why;
+        rhi::Heightmap heightmap = rhi::Heightmap::FromJson(*landscape, &ok, &why);
+        if (!ok)
+            core::Log<"App">(LogLevel::Warning, "Landscape of '{}' not loaded: {}", source.empty() ? "the scene" : source,
+                             why);
         if (ok && countsRead && cellsX >= 2.0 && cellsZ >= 2.0 && heightmap.cellsX > 1 && heightmap.cellsZ > 1) {
             m_terrainMesh = heightmap.BuildMesh();
             m_heightmap = std::make_unique<rhi::Heightmap>(std::move(heightmap));

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -30,7 +31,9 @@ public:
     // member (else its side document's, where the editor keeps it) when it
     // has one of at least 2 x 2 cells, and rebuilds the collision.
     void LoadFromScene(const std::string& path, physics::PhysicsWorld* physicsWorld);
-    void LoadFromDocument(const nlohmann::json& scene, physics::PhysicsWorld* physicsWorld);
+    // A landscape it refuses is logged with the cause, naming `source` (the scene's path).
+    void LoadFromDocument(const nlohmann::json& scene, physics::PhysicsWorld* physicsWorld,
+                          std::string_view source = {});
     // The editor's landscape as it is edited: a copy of `heightmap` (none: no
     // landscape) with its terrain mesh and splat map rebuilt; the collision is
     // left for the next rebuild.

@@ -23,12 +23,20 @@ float ReadNumber(const json& key, const char* member) {
 }  // namespace
 
 CurveDocument ParseCurveDocument(const uint8_t* data, size_t size, bool* ok, std::string* error) {
+    std::string why;
+    const std::optional<json> root = core::ParseJsonDocument({data, size}, kCurveDocumentBounds, &why);
+    if (root) return ParseCurveDocument(*root, ok, error);
+    if (ok) *ok = false;
+    if (error) *error = core::IsJsonSyntaxError(why) ? "not JSON" : why;
+    return CurveDocument{};
+}
+
+CurveDocument ParseCurveDocument(const json& root, bool* ok, std::string* error) {
     CurveDocument doc;
-    const json root = json::parse(data, data + size, nullptr, false, false);
     const bool valid = root.is_object() && root.contains("curves");
     if (ok) *ok = valid;
     if (!valid) {
-        if (error) *error = root.is_discarded() ? "not JSON" : root.is_object() ? "no \"curves\"" : "the root is not an object";
+        if (error) *error = root.is_object() ? "no \"curves\"" : "the root is not an object";
         return doc;
     }
     try {

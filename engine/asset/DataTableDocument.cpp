@@ -33,12 +33,20 @@ std::string ReadName(const json& object) {
 }  // namespace
 
 DataTableDocument ParseDataTableDocument(const uint8_t* data, size_t size, bool* ok, std::string* error) {
+    std::string why;
+    const std::optional<json> root = core::ParseJsonDocument({data, size}, kDataTableDocumentBounds, &why);
+    if (root) return ParseDataTableDocument(*root, ok, error);
+    if (ok) *ok = false;
+    if (error) *error = core::IsJsonSyntaxError(why) ? "not JSON" : why;
+    return DataTableDocument{};
+}
+
+DataTableDocument ParseDataTableDocument(const json& root, bool* ok, std::string* error) {
     DataTableDocument doc;
-    const json root = json::parse(data, data + size, nullptr, false, false);
     bool valid = root.is_object() && root.contains("columns");
     if (ok) *ok = valid;
     if (!root.is_object()) {
-        if (error) *error = root.is_discarded() ? "not JSON" : "the root is not an object";
+        if (error) *error = "the root is not an object";
         return doc;
     }
     if (!valid && error) *error = "no \"columns\"";

@@ -9,6 +9,10 @@
 #include <variant>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
+#include "core/DocumentBounds.h"
+
 namespace zorv::asset {
 
 enum class DataTableColumnType : uint8_t { String = 0, Int = 1, Float = 2, Bool = 3 };
@@ -35,9 +39,16 @@ struct DataTableDocument {
     std::string GetString(std::string_view row, std::string_view column) const;
 };
 
-// `ok` is true when the root is an object with "columns" and every member
-// has the kind the reader needs; `error` then says what was wrong.
+// A table of some thousand rows; its cells are plain values.
+inline constexpr core::DocumentBounds kDataTableDocumentBounds{.maxBytes = 16u << 20, .maxDepth = 16,
+                                                               .maxValues = 1u << 20};
+
+// `ok` is true when the text parses within kDataTableDocumentBounds, the root
+// is an object with "columns" and every member has the kind the reader needs;
+// `error` then says what was wrong ("not JSON", the bound broken, ...).
 DataTableDocument ParseDataTableDocument(const uint8_t* data, size_t size, bool* ok = nullptr,
                                          std::string* error = nullptr);
+// The same for a document already parsed.
+DataTableDocument ParseDataTableDocument(const nlohmann::json& root, bool* ok = nullptr, std::string* error = nullptr);
 
 }  // namespace zorv::asset

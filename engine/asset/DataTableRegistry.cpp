@@ -5,9 +5,13 @@
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <optional>
+#include <string_view>
 #include <system_error>
+#include <utility>
+
+#include "core/Log.h"
+#include "platform/FileSystem.h"
 
 namespace zorv::asset {
 namespace {
@@ -29,19 +33,32 @@ RuntimeDataValue ConvertCell(const std::string& cell) {
     return static_cast<int32_t>(value);
 }
 
-std::vector<std::string> SplitCells(const std::string& line) {
+// The first `limit` cells of a line; the rest are never looked at.
+std::vector<std::string> SplitCells(std::string_view line, size_t limit) {
     std::vector<std::string> cells;
     size_t start = 0;
-    while (start < line.size()) {
+    while (start < line.size() && cells.size() < limit) {
         const size_t comma = line.find(',', start);
-        if (comma == std::string::npos) {
-            cells.push_back(line.substr(start));
+        if (comma == std::string_view::npos) {
+            cells.emplace_back(line.substr(start));
             break;
         }
-        cells.push_back(line.substr(start, comma - start));
+        cells.emplace_back(line.substr(start, comma - start));
         start = comma + 1;
     }
     return cells;
+}
+
+// Calls `visit` with each line, its "\r" cut; false from `visit` stops.
+template <typename Visit>
+void ForEachLine(std::string_view text, Visit visit) {
+    for (size_t start = 0; start < text.size();) {
+        const size_t end = text.find('\n', start);
+        std::string_view line = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (!visit(line) || end == std::string_view::npos) break;
+        start = end + 1;
+    }
 }
 
 }  // namespace
@@ -83,23 +100,36 @@ std::vector<std::string> RuntimeDataTable::RowKeys() const {
     return keys;
 }
 
-bool ParseCsvTable(RuntimeDataTable& table, const std::string& text) {
-    if (text.empty()) return false;
-    std::vector<std::string> lines;
-    for (size_t start = 0; start < text.size();) {
-        const size_t end = text.find('\n', start);
-        std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(std::move(line));
-        if (end == std::string::npos) break;
-        start = end + 1;
-    }
-    std::vector<std::string> columns = SplitCells(lines[0]);
+bool ParseCsvTable(RuntimeDataTable& table, const std::string& text, std::string* why) {
+    auto refuse = [why](std::string cause) {
+        if (why) *why = std::move(cause);
+        return false;
+    };
+    if (text.empty()) return refuse("it is empty");
+    // Counted before anything is built: every row holds a cell for each
+    // column, so the header's width times the rows is the table's size.
+    std::string_view header;
+    size_t rows = 0;
+    bool first = true;
+    ForEachLine(text, [&](std::string_view line) {
+        if (first) header = line;
+        else if (!line.empty()) ++rows;
+        first = false;
+        return true;
+    });
+    const size_t columnCount = header.empty() ? 0 : static_cast<size_t>(std::count(header.begin(), header.end(), ',')) +
+                                                       (header.back() == ',' ? 0 : 1);
+    if (columnCount > kMaxCsvColumns) return refuse("more than " + std::to_string(kMaxCsvColumns) + " columns");
+    if (rows > kMaxCsvCells / std::max<size_t>(columnCount, 1))
+        return refuse(std::to_string(rows) + " rows of " + std::to_string(columnCount) + " columns, more than " +
+                      std::to_string(kMaxCsvCells) + " cells");
+    const std::vector<std::string> columns = SplitCells(header, kMaxCsvColumns);
+    if (columns.empty()) return refuse("it names no columns");
     table.columns = columns;
-    if (table.columns.empty()) return false;
-    for (size_t l = 1; l < lines.size(); ++l) {
-        if (lines[l].empty()) continue;
-        const std::vector<std::string> cells = SplitCells(lines[l]);
+    first = true;
+    ForEachLine(text, [&](std::string_view line) {
+        if (std::exchange(first, false) || line.empty()) return true;
+        const std::vector<std::string> cells = SplitCells(line, columns.size());
         RuntimeDataRow row;
         for (size_t i = 0; i < columns.size(); ++i) {
             const std::string cell = i < cells.size() ? cells[i] : std::string();
@@ -107,7 +137,8 @@ bool ParseCsvTable(RuntimeDataTable& table, const std::string& text) {
             else row.cells[columns[i]] = ConvertCell(cell);
         }
         table.rows[row.key] = std::move(row);
-    }
+        return true;
+    });
     return true;
 }
 
@@ -135,13 +166,15 @@ std::vector<std::string> DataTableRegistry::TableNames() const {
 }
 
 bool DataTableRegistry::LoadCsvFile(const std::string& name, const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return false;
+    std::string why;
+    const std::optional<std::string> text = platform::ReadRegularFile(path, kMaxCsvTableBytes, &why);
     RuntimeDataTable table;
     table.name = name;
-    if (!ParseCsvTable(table, text)) return false;
+    if (!text || !ParseCsvTable(table, *text, &why)) {
+        core::Log<"Asset">(core::LogLevel::Warning, "Data table {}: not loaded: {}", path,
+                           why.empty() ? std::string("cannot be read") : why);
+        return false;
+    }
     m_tables[name] = std::move(table);
     return true;
 }

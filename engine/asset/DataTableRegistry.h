@@ -4,6 +4,7 @@
 // "weapons" table. Read by table, row key and column; lookups that miss give
 // the caller's default.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -38,9 +39,16 @@ struct RuntimeDataTable {
     }
 };
 
+// A table file is read whole up to this size; its header may name this many
+// columns, and its rows times its columns may come to this many cells.
+inline constexpr std::uint64_t kMaxCsvTableBytes = 16u << 20;
+inline constexpr std::size_t kMaxCsvColumns = 1024;
+inline constexpr std::size_t kMaxCsvCells = 512u << 10;
+
 // Plain comma-separated cells, no quoting; "true"/"false", numbers with a '.'
-// as floats, other numbers as 32-bit ints, anything else as text.
-bool ParseCsvTable(RuntimeDataTable& table, const std::string& text);
+// as floats, other numbers as 32-bit ints, anything else as text. A text past
+// the bounds above is refused before a row is built; `why` says why.
+bool ParseCsvTable(RuntimeDataTable& table, const std::string& text, std::string* why = nullptr);
 
 class DataTableRegistry {
 public:
@@ -50,6 +58,8 @@ public:
     RuntimeDataTable& FindOrAdd(const std::string& name);
     std::vector<std::string> TableNames() const;
     size_t TableCount() const { return m_tables.size(); }
+    // Only a regular file of at most kMaxCsvTableBytes is read; a refused or
+    // unreadable one is said once ("Data table <path>: not loaded: <cause>").
     bool LoadCsvFile(const std::string& name, const std::string& path);
     uint32_t LoadCsvDirectory(const std::string& folder);
     void Clear() { m_tables.clear(); }

@@ -4,7 +4,7 @@
 #include <mutex>
 #include <unordered_map>
 
-#include "asset/VirtualFileSystem.h"
+#include "asset/DocumentRead.h"
 #include "core/Log.h"
 
 namespace zorv::asset {
@@ -25,18 +25,21 @@ Caches& State() {
 }
 
 template <typename Document, typename Parse>
-const Document* LoadCachedDocument(Cache<Document>& cache, const std::string& path, const char* label, Parse parse) {
+const Document* LoadCachedDocument(Cache<Document>& cache, const std::string& path, const char* label,
+                                   const core::DocumentBounds& bounds, Parse parse) {
     if (auto it = cache.find(path); it != cache.end()) return it->second.get();
     std::unique_ptr<Document> document;
-    std::string reason = "not found";
-    if (std::optional<ByteVector> bytes = VirtualFileSystem::Get().ReadFile(path)) {
+    std::string reason;
+    if (std::optional<nlohmann::json> root = ReadJsonDocument(path, bounds, &reason)) {
         bool ok = false;
         std::string error;
         // A member of the wrong kind is as unreadable as broken JSON: said
         // once and remembered, not raised at every lookup.
-        Document parsed = parse(bytes->data(), bytes->size(), &ok, &error);
+        Document parsed = parse(*root, &ok, &error);
         if (ok) document = std::make_unique<Document>(std::move(parsed));
         else reason = "not readable";
+    } else if (core::IsJsonSyntaxError(reason)) {
+        reason = "not readable";
     }
     if (!document) core::Log<"Asset">(core::LogLevel::Warning, "{} {}: {}", label, path, reason);
     const Document* result = document.get();
@@ -49,18 +52,19 @@ const Document* LoadCachedDocument(Cache<Document>& cache, const std::string& pa
 const DataTableDocument* GetDataTableDocument(const std::string& path) {
     Caches& state = State();
     std::lock_guard lock(state.mutex);
-    return LoadCachedDocument(state.tables, path, "Data table",
-                              [](const uint8_t* d, size_t n, bool* ok, std::string* e) {
-                                  return ParseDataTableDocument(d, n, ok, e);
+    return LoadCachedDocument(state.tables, path, "Data table", kDataTableDocumentBounds,
+                              [](const nlohmann::json& root, bool* ok, std::string* e) {
+                                  return ParseDataTableDocument(root, ok, e);
                               });
 }
 
 const CurveDocument* GetCurveDocument(const std::string& path) {
     Caches& state = State();
     std::lock_guard lock(state.mutex);
-    return LoadCachedDocument(state.curves, path, "Curve", [](const uint8_t* d, size_t n, bool* ok, std::string* e) {
-        return ParseCurveDocument(d, n, ok, e);
-    });
+    return LoadCachedDocument(state.curves, path, "Curve", kCurveDocumentBounds,
+                              [](const nlohmann::json& root, bool* ok, std::string* e) {
+                                  return ParseCurveDocument(root, ok, e);
+                              });
 }
 
 void InvalidateDocumentCache(const std::string& path) {

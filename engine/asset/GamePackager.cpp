@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -18,6 +17,7 @@
 #include "asset/PakSigning.h"
 #include "asset/PakWriter.h"
 #include "asset/UnusedPackFiles.h"
+#include "core/JsonRead.h"
 #include "platform/AtomicFileWriter.h"
 #include "platform/BundledLibrary.h"
 #include "platform/ChildProcess.h"
@@ -96,7 +96,8 @@ bool WriteExecutableScript(const fs::path& path, std::string_view text) {
 
 std::set<std::string> ReadRecord(const fs::path& output) {
     std::set<std::string> names;
-    std::ifstream in(output / kRecordFileName);
+    // A record of file names, one a line: sixteen megabytes hold hundreds of thousands.
+    std::istringstream in(platform::ReadRegularFile((output / kRecordFileName).string(), 16u << 20).value_or(""));
     for (std::string line; std::getline(in, line);)
         if (!line.empty() && line.find('/') == std::string::npos && line != "." && line != "..") names.insert(line);
     return names;
@@ -112,10 +113,9 @@ std::string BatchQuote(std::string_view text) {
 }
 
 std::string JsonText(const fs::path& projectFile, const char* key) {
-    std::optional<std::string> text = platform::ReadRegularFile(projectFile.string(), platform::kMaxProjectFileBytes);
-    if (!text) return {};
-    const nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
-    if (!doc.is_object()) return {};
+    const std::optional<nlohmann::json> parsed = core::ReadJsonDocumentFile(projectFile.string(), core::kProjectFileBounds);
+    if (!parsed || !parsed->is_object()) return {};
+    const nlohmann::json& doc = *parsed;
     auto settings = doc.find("settings");
     if (settings == doc.end() || !settings->is_object()) return {};
     auto value = settings->find(key);

@@ -166,11 +166,19 @@ std::uint32_t ReplaceAllCount(std::string& text, const std::vector<std::string>&
 bool ParsePackManifest(std::string_view text, PackManifest& manifest, std::vector<std::string>& problems) {
     const std::size_t before = problems.size();
     manifest = PackManifest{};
-    json doc = json::parse(text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
+    // A manifest: a title, a summary and a few lists.
+    constexpr core::DocumentBounds kManifestBounds{.maxBytes = 1u << 20, .maxDepth = 16, .maxValues = 64u << 10};
+    std::string why;
+    std::optional<json> parsed = core::ParseJsonDocument(text, kManifestBounds, &why);
+    if (!parsed && !core::IsJsonSyntaxError(why)) {
+        problems.push_back("pack.json is refused: " + why);
+        return false;
+    }
+    if (!parsed || !parsed->is_object()) {
         problems.push_back("pack.json is not a JSON object");
         return false;
     }
+    json& doc = *parsed;
 
     if (auto it = doc.find("format"); it != doc.end()) {
         if (it->is_number_integer()) {

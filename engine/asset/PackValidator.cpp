@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/JsonRead.h"
 #include "core/Log.h"
 #include "platform/FileSystem.h"
 
@@ -211,11 +212,16 @@ void CheckWithLoader(PackContext& ctx, const std::string& q, const std::string& 
         if (loaders.loadMaterial(v, &reason)) ++report.loaded;
         else AddPackError(report, q, "material does not load: " + reason);
     } else if (JsonDocuments().contains(ext)) {
-        const nlohmann::json doc = nlohmann::json::parse(bytes, nullptr, false, false);
-        if (doc.is_discarded()) {
-            AddPackError(report, q, "is not valid JSON");
+        // Any content document: a pack's files are bounded as the readers that will meet them are.
+        constexpr core::DocumentBounds kPackDocumentBounds{.maxBytes = 256u << 20, .maxDepth = 128,
+                                                           .maxValues = 16u << 20};
+        std::string why;
+        const std::optional<nlohmann::json> parsed = core::ParseJsonDocument(bytes, kPackDocumentBounds, &why);
+        if (!parsed) {
+            AddPackError(report, q, core::IsJsonSyntaxError(why) ? std::string("is not valid JSON") : "is refused: " + why);
             return;
         }
+        const nlohmann::json& doc = *parsed;
         ++report.loaded;
         if (ext == ".prefab") {
             auto it = doc.is_object() ? doc.find("entities") : doc.end();

@@ -171,6 +171,11 @@ std::uint64_t PakArchive::StoredSize(std::string_view name) const {
     return e ? e->storedSize : 0;
 }
 
+std::uint64_t PakArchive::RawSize(std::string_view name) const {
+    const PakEntry* e = Find(name);
+    return e ? e->rawSize : 0;
+}
+
 std::vector<std::string> PakArchive::ListEntries() const {
     std::vector<std::string> names;
     names.reserve(m_entries.size());

@@ -33,6 +33,8 @@ public:
     std::optional<ByteVector> ReadPakEntry(std::string_view name) const;
     std::vector<std::string> ListEntries() const;
     std::uint64_t StoredSize(std::string_view name) const;
+    // The size the table declares for the entry's content; 0 for an absent name.
+    std::uint64_t RawSize(std::string_view name) const;
     // Clears the table; path and header stay.
     void Close();
 

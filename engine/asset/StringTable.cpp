@@ -123,28 +123,6 @@ json StringTable::ToJson() const {
 
 namespace {
 
-// The deepest bracket nesting outside strings, stopping once past `limit`.
-// Counted on the text, so even a document cut short says it was too deep.
-std::size_t NestingDepth(std::string_view text, std::size_t limit) {
-    std::size_t depth = 0, deepest = 0;
-    bool inString = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (inString) {
-            if (c == '\\') ++i;
-            else if (c == '"') inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            deepest = std::max(deepest, ++depth);
-            if (deepest > limit) break;
-        } else if ((c == ']' || c == '}') && depth > 0) {
-            --depth;
-        }
-    }
-    return deepest;
-}
-
 // Distinct locale names a document names, counted up to just past `limit`, so
 // a file of countless locales is refused before a table is built from it.
 size_t DistinctLocales(const json& document, size_t limit) {
@@ -176,15 +154,17 @@ std::optional<StringTable> LoadStringTableFile(const std::string& path, std::str
         error = refusal.empty() ? std::string("cannot be read") : refusal;
         return std::nullopt;
     }
-    if (NestingDepth(*text, kMaxStringTableNesting) > kMaxStringTableNesting) {
-        error = "nested deeper than " + std::to_string(kMaxStringTableNesting) + " levels";
+    // Every entry's texts are values too: a table at its entry bound with a few locales each.
+    constexpr core::DocumentBounds kBounds{.maxBytes = kMaxStringTableFileBytes,
+                                           .maxDepth = static_cast<int>(kMaxStringTableNesting),
+                                           .maxValues = 32 * kMaxStringTableEntries};
+    std::string why;
+    const std::optional<json> parsed = core::ParseJsonDocument(*text, kBounds, &why);
+    if (!parsed) {
+        error = core::IsJsonSyntaxError(why) ? std::string("not valid JSON") : why;
         return std::nullopt;
     }
-    const json document = json::parse(*text, nullptr, false);
-    if (document.is_discarded()) {
-        error = "not valid JSON";
-        return std::nullopt;
-    }
+    const json& document = *parsed;
     if (document.is_object()) {
         const auto entries = document.find("entries");
         if (entries != document.end() && entries->is_object() && entries->size() > kMaxStringTableEntries) {

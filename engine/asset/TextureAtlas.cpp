@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "asset/VirtualFileSystem.h"
+#include "core/JsonRead.h"
 #include "core/Log.h"
 
 namespace zorv::asset {
@@ -68,8 +69,11 @@ std::string TextureAtlas::ToJson(const std::string& imageName) const {
 
 bool ParseTextureAtlas(std::string_view text, const std::string& atlasPath, TextureAtlas& atlas) {
     atlas = TextureAtlas{};
-    json doc = json::parse(text, nullptr, false, false);
-    if (doc.is_discarded() || !doc.is_object()) return false;
+    // Some thousand sprites of a name and four numbers each.
+    constexpr core::DocumentBounds kAtlasBounds{.maxBytes = 16u << 20, .maxDepth = 8, .maxValues = 1u << 20};
+    std::optional<json> parsed = core::ParseJsonDocument(text, kAtlasBounds);
+    if (!parsed || !parsed->is_object()) return false;
+    json& doc = *parsed;
     auto sprites = doc.find("sprites");
     auto image = doc.find("image");
     if (sprites == doc.end() || !sprites->is_object() || image == doc.end() || !image->is_string()) return false;

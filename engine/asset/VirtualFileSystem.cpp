@@ -89,13 +89,16 @@ bool VirtualFileSystem::AllowsScenePath(std::string_view kind, std::string_view 
     return false;
 }
 
-std::optional<ByteVector> VirtualFileSystem::ReadFile(std::string_view path, std::uint64_t maxBytes) const {
+std::optional<ByteVector> VirtualFileSystem::ReadFile(std::string_view path, std::uint64_t maxBytes,
+                                                     std::string* refusal) const {
     std::string p = NormalizePath(path);
-    auto tooLarge = [&](std::uint64_t size) {
-        if (size <= maxBytes) return false;
-        core::Log<"Asset">(core::LogLevel::Error, "VFS: refusing to read '{}': larger than {} bytes", p, maxBytes);
-        return true;
+    if (refusal) refusal->clear();
+    auto refuse = [&](std::string cause) -> std::optional<ByteVector> {
+        if (refusal) *refusal = std::move(cause);
+        else core::Log<"Asset">(core::LogLevel::Error, "VFS: refusing to read '{}': {}", p, cause);
+        return std::nullopt;
     };
+    const auto tooLarge = [&] { return "larger than " + std::to_string(maxBytes) + " bytes"; };
     DeltaLookup lookup = m_overlay.Lookup(p);
     if (lookup.result == VfsLookupResult::Removed) return std::nullopt;
     if (lookup.result == VfsLookupResult::FoundInDelta) {
@@ -104,19 +107,19 @@ std::optional<ByteVector> VirtualFileSystem::ReadFile(std::string_view path, std
             core::Log<"Asset">(core::LogLevel::Warning, "VFS: delta entry '{}' has out-of-range payload range", p);
             return std::nullopt;
         }
-        if (tooLarge(lookup.size)) return std::nullopt;
+        if (lookup.size > maxBytes) return refuse(tooLarge());
         auto begin = payload.begin() + static_cast<std::ptrdiff_t>(lookup.offset);
         return ByteVector(begin, begin + static_cast<std::ptrdiff_t>(lookup.size));
     }
     for (const MountedPak& pak : m_paks) {
         if (!pak.archive.Contains(p)) continue;
-        std::optional<ByteVector> entry = pak.archive.ReadPakEntry(p);
-        if (entry && tooLarge(entry->size())) return std::nullopt;
-        return entry;
+        // The size the table declares decides before anything is read or decompressed.
+        if (pak.archive.RawSize(p) > maxBytes) return refuse(tooLarge());
+        return pak.archive.ReadPakEntry(p);
     }
-    std::string refusal;
-    std::optional<std::string> loose = platform::ReadRegularFile(LoosePath(p), maxBytes, &refusal);
-    if (!refusal.empty()) core::Log<"Asset">(core::LogLevel::Error, "VFS: refusing to read '{}': {}", p, refusal);
+    std::string cause;
+    std::optional<std::string> loose = platform::ReadRegularFile(LoosePath(p), maxBytes, &cause);
+    if (!cause.empty()) return refuse(std::move(cause));
     if (!loose) return std::nullopt;
     return ByteVector(loose->begin(), loose->end());
 }

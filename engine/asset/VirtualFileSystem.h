@@ -31,9 +31,12 @@ public:
     bool MountPak(std::string_view path, std::int32_t priority);
     void Unmount(std::string_view mountPath);
     bool Exists(std::string_view path) const;
-    // Files larger than `maxBytes` are refused with one error line.
-    std::optional<ByteVector> ReadFile(std::string_view path,
-                                       std::uint64_t maxBytes = platform::kMaxWholeFileBytes) const;
+    // Files larger than `maxBytes` (a pak entry by the size its table
+    // declares, before anything is read) and files that are no regular file
+    // are refused with one error line, or, when `refusal` is given, with the
+    // cause put there instead for the caller's own line. Empty for a missing file.
+    std::optional<ByteVector> ReadFile(std::string_view path, std::uint64_t maxBytes = platform::kMaxWholeFileBytes,
+                                       std::string* refusal = nullptr) const;
 
     // A path the open project or one of its scenes names, below `folder` (the
     // project's folder as its file names it; empty: the loose root): it must

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "asset/DocumentRead.h"
 #include "asset/VirtualFileSystem.h"
 #include "audio/AudioGraph.h"
 #include "audio/SoundCueEvaluator.h"
@@ -73,6 +74,13 @@ std::optional<ma_attenuation_model> AttenuationModel(uint8_t selector) {
         case AudioAttenuation::None: return ma_attenuation_model_none;
     }
     return std::nullopt;
+}
+
+// Cue and synth documents: graphs of a few hundred nodes. A mod's file past
+// these is refused before anything is built from it.
+std::optional<nlohmann::json> ReadSoundDocument(const std::string& path, std::string* why) {
+    constexpr core::DocumentBounds kSoundDocumentBounds{.maxBytes = 1u << 20, .maxDepth = 32, .maxValues = 64u << 10};
+    return asset::ReadJsonDocument(path, kSoundDocumentBounds, why);
 }
 
 }  // namespace
@@ -305,10 +313,10 @@ std::vector<AudioSoundHandle> AudioEngine::PlaySound(const std::string& path, co
         auto it = m_cueCache.find(path);
         if (it == m_cueCache.end()) {
             std::shared_ptr<const SoundCueGraph> graph;
-            if (std::optional<asset::ByteVector> bytes = asset::VirtualFileSystem::Get().ReadFile(path)) {
-                nlohmann::json document = nlohmann::json::parse(bytes->begin(), bytes->end(), nullptr, false);
+            std::string why;
+            if (std::optional<nlohmann::json> document = ReadSoundDocument(path, &why)) {
                 std::optional<SoundCueGraph> parsed;
-                if (document.is_object()) parsed = SoundCueGraph::FromJson(document);
+                if (document->is_object()) parsed = SoundCueGraph::FromJson(*document);
                 if (parsed) {
                     // A cue from a mod may loop back on itself: said once, and the loop is cut when played.
                     if (const uint32_t loop = FindSoundCueCycle(*parsed))
@@ -318,7 +326,8 @@ std::vector<AudioSoundHandle> AudioEngine::PlaySound(const std::string& path, co
                     core::Log<"Audio">(LogLevel::Warning, "Sound cue {}: {}", path, "not a sound cue file");
                 }
             } else {
-                core::Log<"Audio">(LogLevel::Warning, "Sound cue {}: {}", path, "not found");
+                core::Log<"Audio">(LogLevel::Warning, "Sound cue {}: {}", path,
+                                   core::IsJsonSyntaxError(why) ? "not a sound cue file" : why);
             }
             it = m_cueCache.emplace(path, std::move(graph)).first;
         }
@@ -348,10 +357,10 @@ std::shared_ptr<const std::vector<float>> AudioEngine::SynthSoundForPath(const s
     auto it = m_synthCache.find(path);
     if (it != m_synthCache.end()) return it->second;
     std::shared_ptr<const std::vector<float>> samples;
-    if (std::optional<asset::ByteVector> bytes = asset::VirtualFileSystem::Get().ReadFile(path)) {
-        nlohmann::json document = nlohmann::json::parse(bytes->begin(), bytes->end(), nullptr, false);
+    std::string why;
+    if (std::optional<nlohmann::json> document = ReadSoundDocument(path, &why)) {
         std::optional<SynthSoundGraph> graph;
-        if (document.is_object()) graph = SynthSoundGraph::FromJson(document);
+        if (document->is_object()) graph = SynthSoundGraph::FromJson(*document);
         if (graph) {
             if (const uint32_t loop = FindSynthSoundCycle(*graph))
                 core::Log<"Audio">(LogLevel::Warning, "Synth sound {}: node {} reads itself through its inputs; that input is silent", path, loop);
@@ -364,7 +373,8 @@ std::shared_ptr<const std::vector<float>> AudioEngine::SynthSoundForPath(const s
             core::Log<"Audio">(LogLevel::Warning, "Synth sound {}: {}", path, "not a synth sound file");
         }
     } else {
-        core::Log<"Audio">(LogLevel::Warning, "Synth sound {}: {}", path, "not found");
+        core::Log<"Audio">(LogLevel::Warning, "Synth sound {}: {}", path,
+                           core::IsJsonSyntaxError(why) ? "not a synth sound file" : why);
     }
     m_synthCache.emplace(path, samples);
     return samples;

@@ -1,9 +1,11 @@
 #include "core/JsonRead.h"
 
 #include <algorithm>
-
 #include <cmath>
 #include <limits>
+#include <sstream>
+
+#include "platform/FileSystem.h"
 
 namespace zorv::core {
 namespace {
@@ -73,7 +75,11 @@ public:
     bool start_array(std::size_t) override { return Count() && Enter(); }
     bool end_object() override { return Leave(); }
     bool end_array() override { return Leave(); }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& ex) override {
+        m_error = ex.what();
+        return false;
+    }
+    const std::string& Error() const { return m_error; }
 
 private:
     bool Count() {
@@ -95,6 +101,7 @@ private:
     std::size_t m_values = 0;
     bool m_tooDeep = false;
     bool m_tooMany = false;
+    std::string m_error;
 };
 
 }  // namespace
@@ -107,6 +114,60 @@ json ParseJsonWithinBounds(std::string_view text, int maxDepth, std::size_t maxV
     if (tooDeep || tooMany) return json(json::value_t::discarded);
     // Not JSON: discarded, as the probe has already said nothing else.
     return json::parse(text, nullptr, false);
+}
+
+namespace {
+
+std::optional<json> ParseBounded(std::string_view text, const DocumentBounds& bounds, bool wholeText, std::string* why) {
+    auto refuse = [why](std::string cause) -> std::optional<json> {
+        if (why) *why = std::move(cause);
+        return std::nullopt;
+    };
+    if (text.size() > bounds.maxBytes) return refuse("larger than " + std::to_string(bounds.maxBytes) + " bytes");
+    BoundsProbe probe(bounds.maxDepth, bounds.maxValues);
+    const bool wellFormed = json::sax_parse(text, &probe, json::input_format_t::json, wholeText);
+    if (probe.TooDeep()) return refuse("nested deeper than " + std::to_string(bounds.maxDepth) + " levels");
+    if (probe.TooMany()) return refuse("more than " + std::to_string(bounds.maxValues) + " values");
+    if (!wellFormed) return refuse(probe.Error().empty() ? std::string("not JSON") : probe.Error());
+    try {
+        if (wholeText) return json::parse(text);
+        // The stream reader stops after the first value, as the probe did.
+        std::istringstream in{std::string(text)};
+        json first;
+        in >> first;
+        return first;
+    } catch (const std::exception& ex) {  // no memory for the document
+        return refuse(ex.what());
+    }
+}
+
+}  // namespace
+
+std::optional<json> ParseJsonDocument(std::string_view text, const DocumentBounds& bounds, std::string* why) {
+    return ParseBounded(text, bounds, true, why);
+}
+
+std::optional<json> ParseFirstJsonValue(std::string_view text, const DocumentBounds& bounds, std::string* why) {
+    return ParseBounded(text, bounds, false, why);
+}
+
+bool IsJsonSyntaxError(std::string_view why) {
+    return why == "not JSON" || why.starts_with("[json.exception.parse_error");
+}
+
+std::optional<json> ParseJsonDocument(std::span<const std::uint8_t> bytes, const DocumentBounds& bounds,
+                                      std::string* why) {
+    return ParseJsonDocument(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), bounds, why);
+}
+
+std::optional<json> ReadJsonDocumentFile(std::string_view path, const DocumentBounds& bounds, std::string* why) {
+    std::string refusal;
+    const std::optional<std::string> text = platform::ReadRegularFile(path, bounds.maxBytes, &refusal);
+    if (!text) {
+        if (why) *why = refusal.empty() ? std::string("cannot be read") : refusal;
+        return std::nullopt;
+    }
+    return ParseJsonDocument(*text, bounds, why);
 }
 
 json ParseJsonWithinDepth(std::string_view text, int maxDepth, bool& tooDeep) {

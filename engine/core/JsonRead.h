@@ -6,11 +6,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
 
 #include <nlohmann/json.hpp>
+
+#include "core/DocumentBounds.h"
 
 namespace zorv::core {
 
@@ -22,6 +26,28 @@ nlohmann::json ParseJsonWithinDepth(std::string_view text, int maxDepth, bool& t
 // values (objects and arrays count, keys do not) is refused before anything
 // is built, with `tooMany` set.
 nlohmann::json ParseJsonWithinBounds(std::string_view text, int maxDepth, std::size_t maxValues, bool& tooDeep, bool& tooMany);
+
+// The one parse of a document's text: the bounds are checked before anything
+// is built. Empty, with the cause in `why` when given, when the text breaks a
+// bound ("larger than N bytes", "nested deeper than N levels", "more than N
+// values") or is not JSON (the parser's own message). Never throws.
+std::optional<nlohmann::json> ParseJsonDocument(std::string_view text, const DocumentBounds& bounds,
+                                                std::string* why = nullptr);
+std::optional<nlohmann::json> ParseJsonDocument(std::span<const std::uint8_t> bytes, const DocumentBounds& bounds,
+                                                std::string* why = nullptr);
+// The same for the first value of the text alone: what follows it is not
+// looked at (files whose readers have always ignored trailing text).
+std::optional<nlohmann::json> ParseFirstJsonValue(std::string_view text, const DocumentBounds& bounds,
+                                                  std::string* why = nullptr);
+// True when a `why` of ParseJsonDocument says the text is not JSON, rather
+// than that it broke a bound or could not be read: readers that call such a
+// file "not a <kind> file" keep doing so.
+bool IsJsonSyntaxError(std::string_view why);
+// A document file read whole through platform::ReadRegularFile (a regular
+// file of at most `bounds.maxBytes`) and parsed as above. `why` also gets
+// "cannot be read" or the read's refusal ("not a regular file", ...).
+std::optional<nlohmann::json> ReadJsonDocumentFile(std::string_view path, const DocumentBounds& bounds,
+                                                   std::string* why = nullptr);
 
 // The member of an object; null when `object` is not an object or has no such key.
 const nlohmann::json* JsonMember(const nlohmann::json& object, std::string_view key);

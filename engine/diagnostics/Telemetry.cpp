@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/ConsoleSystem.h"
+#include "core/JsonRead.h"
 #include "core/Log.h"
 #include "diagnostics/TelemetryConsent.h"
 #include "platform/FileSystem.h"
@@ -58,8 +59,9 @@ std::string Telemetry::EventLine(const TelemetryEvent& event) {
     Json line = Json::object();
     line["category"] = event.category;
     line["name"] = event.name;
-    line["properties"] = Json::parse(event.properties, nullptr, false);
-    if (line["properties"].is_discarded()) line["properties"] = Json::object();
+    // Written by Record from a caller's few properties.
+    constexpr core::DocumentBounds kPropertiesBounds{.maxBytes = 1u << 20, .maxDepth = 32, .maxValues = 64u << 10};
+    line["properties"] = core::ParseJsonDocument(event.properties, kPropertiesBounds).value_or(Json::object());
     line["timestamp"] = event.timestamp / 10000000;
     return Compact(line);
 }

@@ -1,11 +1,11 @@
 #include "diagnostics/TelemetryConsent.h"
 
 #include <filesystem>
-#include <sstream>
 #include <system_error>
 
 #include <nlohmann/json.hpp>
 
+#include "core/JsonRead.h"
 #include "core/Log.h"
 #include "diagnostics/Telemetry.h"
 #include "platform/FileSystem.h"
@@ -40,16 +40,16 @@ std::optional<bool> LoadTelemetryConsent(const std::string& folder) {
                         refusal, MoveAside(path));
         return std::nullopt;
     }
-    nlohmann::json value;
-    try {
-        // The first complete value counts; what follows it is not looked at.
-        std::istringstream in(*text);
-        in >> value;
-    } catch (const std::exception& e) {
+    // The first complete value counts; what follows it is not looked at.
+    constexpr core::DocumentBounds kConsentBounds{.maxBytes = kMaxConsentFileBytes, .maxDepth = 8, .maxValues = 256};
+    std::string why;
+    const std::optional<nlohmann::json> read = core::ParseFirstJsonValue(*text, kConsentBounds, &why);
+    if (!read) {
         Log<"Core">(LogLevel::Warning, "LoadTelemetryConsent: parse '{}' failed: {} — treating as never-asked{}", path,
-                    e.what(), MoveAside(path));
+                    why, MoveAside(path));
         return std::nullopt;
     }
+    const nlohmann::json& value = *read;
     const auto type = value.is_object() ? value.find("type") : value.end();
     const auto enabled = value.is_object() ? value.find("enabled") : value.end();
     if (type == value.end() || *type != "telemetryConsent" || enabled == value.end() || !enabled->is_boolean()) {

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "asset/DocumentRead.h"
 #include "asset/VirtualFileSystem.h"
 #include "core/Log.h"
 
@@ -17,15 +18,16 @@ uint32_t VFXManager::LoadSystem(const std::string& path, bool sceneNamed) {
         failedPaths.insert(path);
         return kNoVFXSlot;
     }
-    const std::optional<asset::ByteVector> bytes = asset::VirtualFileSystem::Get().ReadFile(path);
-    std::string reason = "not found";
-    if (bytes) {
-        const nlohmann::json document =
-            nlohmann::json::parse(bytes->begin(), bytes->end(), nullptr, /*allow_exceptions=*/false);
+    // A system of a few dozen emitters and their curves.
+    constexpr core::DocumentBounds kVFXDocumentBounds{.maxBytes = 4u << 20, .maxDepth = 32, .maxValues = 256u << 10};
+    std::string reason;
+    const std::optional<nlohmann::json> document = asset::ReadJsonDocument(path, kVFXDocumentBounds, &reason);
+    if (core::IsJsonSyntaxError(reason)) reason = "not a particle system file (" + reason + ")";
+    if (document) {
         reason = "not a particle system file";
-        if (document.is_object()) {
+        if (document->is_object()) {
             std::string error;
-            if (std::optional<VFXSystemAsset> system = ParseVFXSystem(document, &error)) {
+            if (std::optional<VFXSystemAsset> system = ParseVFXSystem(*document, &error)) {
                 const uint32_t index = RegisterSystem(std::move(*system));
                 systemByPath[path] = index;
                 return index;

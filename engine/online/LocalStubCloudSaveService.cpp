@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <stdexcept>
 #include <system_error>
 
+#include "core/JsonRead.h"
 #include "core/Log.h"
 #include "core/Sha256.h"
 #include "online/IIdentityService.h"
@@ -21,6 +23,8 @@ namespace {
 constexpr std::uint64_t kMaxSlotBytes = 256ull * 1024 * 1024;
 // A slot's description is a handful of short members.
 constexpr std::uint64_t kMaxMetaBytes = 1024 * 1024;
+// A slot's description: a name, a time, a size and a hash.
+constexpr core::DocumentBounds kMetaBounds{.maxBytes = kMaxMetaBytes, .maxDepth = 8, .maxValues = 4096};
 // A listing reads at most this many descriptions, whatever lies in the folder.
 constexpr std::size_t kMaxListedSlots = 1024;
 
@@ -37,9 +41,7 @@ std::optional<CloudSaveInfo> InfoFrom(const json& document) {
 std::optional<json> ReadMeta(const std::string& path) {
     const std::optional<std::string> text = platform::ReadRegularFile(path, kMaxMetaBytes);
     if (!text) return std::nullopt;
-    json document = json::parse(*text, nullptr, false);
-    if (document.is_discarded()) return std::nullopt;
-    return document;
+    return core::ParseJsonDocument(*text, kMetaBounds);
 }
 
 }  // namespace
@@ -131,8 +133,10 @@ std::vector<CloudSaveInfo> LocalStubCloudSaveService::List() {
         const std::optional<std::string> text = platform::ReadRegularFile(path, kMaxMetaBytes);
         if (!text) continue;
         try {
-            const json document = json::parse(*text);
-            if (std::optional<CloudSaveInfo> info = InfoFrom(document); info && !info->name.empty())
+            std::string why;
+            const std::optional<json> document = core::ParseJsonDocument(*text, kMetaBounds, &why);
+            if (!document) throw std::runtime_error(why);
+            if (std::optional<CloudSaveInfo> info = InfoFrom(*document); info && !info->name.empty())
                 out.push_back(std::move(*info));
         } catch (const std::exception& e) {
             core::Log<"Core">(LogLevel::Warning, "LocalStubCloudSaveService::List: parse '{}' failed: {}", path, e.what());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/JsonRead.h"
 #include "online/IIdentityService.h"
 #include "online/private/LocalServiceStorage.h"
 #include "platform/FileSystem.h"
@@ -83,7 +84,8 @@ Presence LocalStubFriendsService::GetPresence() {
 Presence LocalStubFriendsService::ReadPresenceOf(std::string_view uid) const {
     const std::optional<std::string> text = platform::ReadRegularFile(UserFilePath(uid), local::kMaxDocumentBytes);
     if (!text) return Presence::Offline;
-    const json document = json::parse(*text, nullptr, false);
+    // Read as the user's own friends file is, first value alone.
+    const json document = core::ParseFirstJsonValue(*text, local::kDocumentBounds).value_or(json());
     if (!local::IsDocumentOf(document, "onlineFriends")) return Presence::Offline;
     const auto p = document.find("presence");
     return p != document.end() && p->is_string() ? PresenceFromString(p->get<std::string>()) : Presence::Offline;

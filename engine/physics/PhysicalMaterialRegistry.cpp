@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "asset/DocumentRead.h"
 #include "asset/VirtualFileSystem.h"
 #include "core/Log.h"
 #include "world/Components.h"
@@ -26,9 +27,13 @@ const PhysicalMaterial* PhysicalMaterialRegistry::Load(std::string_view path) {
         return nullptr;
     }
 
-    std::string why = "not found";
-    if (const auto bytes = asset::VirtualFileSystem::Get().ReadFile(key)) {
-        const nlohmann::json json = nlohmann::json::parse(bytes->begin(), bytes->end(), nullptr, false);
+    // A handful of numbers and a name.
+    constexpr core::DocumentBounds kBounds{.maxBytes = 64u << 10, .maxDepth = 8, .maxValues = 4096};
+    std::string why;
+    const std::optional<nlohmann::json> document = asset::ReadJsonDocument(key, kBounds, &why);
+    // Text that is not JSON is told apart by the material's own reader.
+    if (document || core::IsJsonSyntaxError(why)) {
+        const nlohmann::json json = document.value_or(nlohmann::json(nlohmann::json::value_t::discarded));
         if (auto material = PhysicalMaterial::TryFromJson(json, why)) {
             auto [it, inserted] = m_loaded.insert_or_assign(key, std::move(*material));
             return &it->second;

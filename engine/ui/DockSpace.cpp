@@ -280,11 +280,20 @@ void DockSpace::CreateDefaultLayout() {
 }
 
 bool DockSpace::LoadLayout(std::string_view text) {
-    nlohmann::json doc;
+    // A node and its panel list are two levels; the root sits in the document.
+    constexpr core::DocumentBounds kLayoutBounds{.maxBytes = 4u << 20, .maxDepth = 2 * kMaxDepth + 8,
+                                                 .maxValues = 64u << 10};
+    std::string why;
+    std::optional<nlohmann::json> parsed = core::ParseJsonDocument(text, kLayoutBounds, &why);
+    if (!parsed) {
+        if (core::IsJsonSyntaxError(why)) Log<"Editor">(LogLevel::Error, "DockSpace: failed to parse layout JSON");
+        else Log<"Editor">(LogLevel::Error, "DockSpace: layout refused: {}", why);
+        return false;
+    }
+    const nlohmann::json& doc = *parsed;
     ReadState state;
     std::unique_ptr<DockNode> tree;
     try {
-        doc = nlohmann::json::parse(text.begin(), text.end());
         if (!doc.is_object() || !doc.contains("root")) return false;
         tree = ReadNode(doc.at("root"), nullptr, 0, state);
     } catch (const nlohmann::json::exception&) {

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/JsonRead.h"
 #include "core/Log.h"
 #include "platform/FileSystem.h"
 #include "world/EntityJson.h"
@@ -44,16 +45,26 @@ bool WriteDocumentFile(const std::string& path, const nlohmann::json& document, 
     return platform::WriteFileAtomic(path, DumpDocument(document, indent));
 }
 
-bool LoadJsonDocument(const std::string& path, nlohmann::json& out, std::uint64_t maxBytes) {
-    std::optional<std::string> bytes = ReadDocumentFile(path, maxBytes);
+bool LoadJsonDocument(const std::string& path, nlohmann::json& out, const DocumentBounds& bounds) {
+    std::optional<std::string> bytes = ReadDocumentFile(path, bounds.maxBytes);
     if (!bytes) return false;
-    try {
-        out = nlohmann::json::parse(*bytes);
-        return true;
-    } catch (const nlohmann::json::exception& ex) {
-        Log<"Core">(LogLevel::Error, "Failed to parse JSON '{}': {}", path, ex.what());
+    std::string why;
+    std::optional<nlohmann::json> document = ParseJsonDocument(*bytes, bounds, &why);
+    if (!document) {
+        if (IsJsonSyntaxError(why)) Log<"Core">(LogLevel::Error, "Failed to parse JSON '{}': {}", path, why);
+        else Log<"Core">(LogLevel::Error, "Refusing document '{}': {}", path, why);
         return false;
     }
+    out = std::move(*document);
+    return true;
+}
+
+std::optional<nlohmann::json> ParseSceneDocumentText(std::string_view text, std::string& why) {
+    return ParseJsonDocument(text, kSceneDocumentBounds, &why);
+}
+
+nlohmann::json ParseSceneFragment(std::string_view text) {
+    return ParseJsonDocument(text, kSceneDocumentBounds).value_or(nlohmann::json(nlohmann::json::value_t::discarded));
 }
 
 }  // namespace zorv::core

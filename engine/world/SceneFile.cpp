@@ -86,13 +86,10 @@ bool CheckSceneDocument(CheckedScene& scene, std::string& why) {
 }
 
 bool ParseSceneText(std::string_view text, json& doc, std::string& why) {
-    try {
-        doc = json::parse(text);
-        return true;
-    } catch (const std::exception& ex) {  // a parse error, or no memory for the document
-        why = ex.what();
-        return false;
-    }
+    std::optional<json> parsed = ParseSceneDocumentText(text, why);
+    if (!parsed) return false;
+    doc = std::move(*parsed);
+    return true;
 }
 
 bool LoadCheckedScene(World& world, const std::string& path, CheckedScene& scene, bool clearFirst,
@@ -115,7 +112,7 @@ bool LoadCheckedScene(World& world, const std::string& path, CheckedScene& scene
 
 bool LoadSceneImpl(World& world, const std::string& path, bool clearFirst, std::vector<EntityID>* created = nullptr) {
     CheckedScene scene;
-    if (!LoadJsonDocument(path, scene.doc, kMaxSceneFileBytes)) {
+    if (!LoadJsonDocument(path, scene.doc)) {
         Log<"Core">(LogLevel::Error, "Failed to open scene file: {}", path);
         return false;
     }

@@ -8,13 +8,14 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "world/DocumentFiles.h"
 #include "world/EntityID.h"
 
 namespace zorv::core {
 
 // Room for large levels; a scene document (or one of a folder scene's files,
 // or its side document) past it is refused before it is read.
-inline constexpr std::uint64_t kMaxSceneFileBytes = 256ull << 20;
+inline constexpr std::uint64_t kMaxSceneFileBytes = kSceneDocumentBounds.maxBytes;
 
 class World;
 

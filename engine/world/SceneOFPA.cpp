@@ -54,7 +54,7 @@ std::string GenerationFolder(const std::string& folder, uint64_t generation) {
 // The generation the folder's manifest points at; 0 for none (a missing or old manifest).
 uint64_t CurrentGeneration(const std::string& folder) {
     json manifest;
-    if (!LoadJsonDocument(Join(folder, "manifest.json"), manifest, kMaxSceneFileBytes) || !manifest.is_object()) return 0;
+    if (!LoadJsonDocument(Join(folder, "manifest.json"), manifest) || !manifest.is_object()) return 0;
     auto it = manifest.find(kGenerationKey);
     return it != manifest.end() && it->is_number_unsigned() ? it->get<uint64_t>() : 0;
 }
@@ -170,7 +170,7 @@ enum class OFPAReadOutcome { Done, Failed, Switched };
 OFPAReadOutcome ReadOFPA(const std::string& folder, OFPARead& read) {
     const std::string manifestPath = Join(folder, "manifest.json");
     json manifest;
-    if (!LoadJsonDocument(manifestPath, manifest, kMaxSceneFileBytes)) {
+    if (!LoadJsonDocument(manifestPath, manifest)) {
         Log<"Core">(LogLevel::Error, "OFPA manifest not found: {}", manifestPath);
         return OFPAReadOutcome::Failed;
     }
@@ -211,7 +211,7 @@ OFPAReadOutcome ReadOFPA(const std::string& folder, OFPARead& read) {
         }
         const std::string actorPath = Join(actorFolder, name);
         json object;
-        if (!LoadJsonDocument(actorPath, object, kMaxSceneFileBytes)) {
+        if (!LoadJsonDocument(actorPath, object)) {
             if (generation != 0 && !DocumentFileExists(actorPath) && CurrentGeneration(folder) != generation)
                 return OFPAReadOutcome::Switched;
             read.warnings.push_back("OFPA actor file missing/unparseable, skipping: " + actorPath);
@@ -282,17 +282,18 @@ bool WriteSceneSidecar(const std::string& scenePath, const json& document) {
 bool ReadSceneSidecar(const std::string& scenePath, json& out) {
     const std::string path = SidecarPathFor(scenePath);
     if (!DocumentFileExists(path)) return false;
-    const std::optional<std::string> bytes = ReadDocumentFile(path, kMaxSceneFileBytes);
+    const std::optional<std::string> bytes = ReadDocumentFile(path);
     if (!bytes) return false;
     // Sidecar sections are carried over and written back, which recurses as deep as they nest.
-    bool tooDeep = false;
-    nlohmann::json document = ParseJsonWithinDepth(*bytes, kMaxSidecarDepth, tooDeep);
-    if (document.is_discarded()) {
+    static_assert(kMaxSidecarDepth == kSceneDocumentBounds.maxDepth);
+    std::string why;
+    std::optional<nlohmann::json> document = ParseSceneDocumentText(*bytes, why);
+    if (!document) {
         Log<"Core">(LogLevel::Error, "Failed to read scene sidecar '{}': {}", path,
-                    tooDeep ? "nested deeper than " + std::to_string(kMaxSidecarDepth) + " levels" : std::string("not JSON"));
+                    IsJsonSyntaxError(why) ? std::string("not JSON") : why);
         return false;
     }
-    out = std::move(document);
+    out = std::move(*document);
     return true;
 }
 

@@ -45,11 +45,11 @@ bool ConsumeInt32(std::string_view& s, int32_t& out) {
 }
 
 uint32_t CountCellEntities(const std::string& path) {
-    const std::optional<std::string> text = platform::ReadRegularFile(path, core::kMaxSceneFileBytes);
-    if (!text) return 0;
-    bool tooDeep = false;
-    const nlohmann::json document = core::ParseJsonWithinDepth(*text, kMaxCellFileDepth, tooDeep);
-    const nlohmann::json* entities = core::JsonMember(document, "entities");
+    // A cell file is a scene document, bounded as one.
+    static_assert(kMaxCellFileDepth == core::kSceneDocumentBounds.maxDepth);
+    const std::optional<nlohmann::json> document = core::ReadJsonDocumentFile(path, core::kSceneDocumentBounds);
+    if (!document) return 0;
+    const nlohmann::json* entities = core::JsonMember(*document, "entities");
     if (!entities || !entities->is_array()) return 0;
     return static_cast<uint32_t>(std::min<size_t>(entities->size(), UINT32_MAX));
 }

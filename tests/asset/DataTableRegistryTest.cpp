@@ -55,6 +55,36 @@ TEST(RuntimeDataTable, ShapeRulesAndTypedGetters) {
     EXPECT_EQ(table.FindRow("nobody"), nullptr);
 }
 
+// A table's size is its header's width times its rows, whatever the file's:
+// both are counted before a row is built.
+TEST(RuntimeDataTable, TablesPastTheirBoundsAreRefusedUnbuilt) {
+    std::string wide = "key";
+    for (size_t i = 0; i < kMaxCsvColumns; ++i) wide += ",c";
+    std::string tall = "key,a,b,c";
+    for (size_t i = 0; i <= kMaxCsvCells / 4; ++i) tall += "\nr";
+    struct Case {
+        std::string text;
+        const char* why;  // null: read
+    };
+    const Case cases[] = {
+        {wide + "\nr,1", "more than 1024 columns"},
+        {wide.substr(0, wide.size() - 2) + "\nr,1", nullptr},
+        {tall, "131073 rows of 4 columns, more than 524288 cells"},
+        {tall.substr(0, tall.size() - 2) + "\n\n\n", nullptr},
+        {"", "it is empty"},
+        {"\nrow,1\n", "it names no columns"},
+    };
+    for (const Case& c : cases) {
+        RuntimeDataTable table;
+        std::string why;
+        EXPECT_EQ(ParseCsvTable(table, c.text, &why), c.why == nullptr) << c.text.substr(0, 30);
+        if (c.why) {
+            EXPECT_EQ(why, c.why);
+            EXPECT_TRUE(table.rows.empty());
+        }
+    }
+}
+
 TEST(DataTableRegistry, LoadsTheCsvFilesOfAFolder) {
     const fs::path folder = fs::temp_directory_path() / ("zorv_tables_" + std::to_string(std::random_device{}()));
     fs::create_directories(folder / "dir.csv");

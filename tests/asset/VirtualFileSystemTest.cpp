@@ -434,6 +434,30 @@ TEST_F(VfsTest, ReadsHonourTheCallersSizeLimit) {
     }
 }
 
+// A pak entry is judged by the size its table declares, before a byte of it
+// is read or decompressed: an entry declaring more than the reader takes is
+// refused even when its stored bytes would never decode.
+TEST_F(VfsTest, PakEntriesAreRefusedByTheirDeclaredSize) {
+    const std::string path = WritePak("declared.pak", {{"in/scene.json", std::string(4000, 'x')}}, false);
+    std::string bytes = test::ReadBytes(path);
+    const size_t name = bytes.rfind("in/scene.json");
+    ASSERT_NE(name, std::string::npos);
+    const std::uint64_t declared = 4000ull * 200;  // within what LZ4 could expand 4000 bytes to
+    for (int i = 0; i < 8; ++i) bytes[name + 13 + 16 + i] = static_cast<char>(declared >> (8 * i));
+    test::WriteBytes(path, bytes);
+    ASSERT_TRUE(vfs.MountPak(path, 0));
+    std::string refusal;
+    EXPECT_FALSE(vfs.ReadFile("in/scene.json", declared - 1, &refusal).has_value());
+    EXPECT_EQ(refusal, "larger than 799999 bytes");
+    EXPECT_FALSE(log.Has("in/scene.json")) << "the caller names the refusal: " << log.Dump();
+    EXPECT_FALSE(vfs.ReadFile("in/scene.json", declared - 1).has_value());
+    EXPECT_TRUE(log.Has("VFS: refusing to read 'in/scene.json': larger than 799999 bytes")) << log.Dump();
+    EXPECT_FALSE(log.Has("LZ4")) << "never decompressed";
+    // Within the limit it is read, and its damage found.
+    EXPECT_FALSE(vfs.ReadFile("in/scene.json", declared).has_value());
+    EXPECT_TRUE(log.Has("LZ4 decompress failed for entry 'in/scene.json'")) << log.Dump();
+}
+
 TEST_F(VfsTest, ConcurrentReadsOfOnePak) {
     std::vector<std::pair<std::string, std::string>> entries;
     for (int i = 0; i < 16; ++i) entries.push_back({"f" + std::to_string(i), std::string(5000 + i, char('a' + i))});

@@ -10,6 +10,7 @@
 
 #include "tests/cli/hostile/HostileRun.h"
 #include "tests/cli/hostile/ContentCases.h"
+#include "tests/cli/hostile/DocumentCases.h"
 #include "tests/cli/hostile/FileCases.h"
 #include "tests/cli/hostile/LogLineCases.h"
 #include "tests/cli/hostile/LuaHostCases.h"
@@ -33,7 +34,7 @@ std::vector<HostileCase> AllCases() {
     for (auto list : {ScriptHostileCases, ContentHostileCases, VerseHostileCases, StartupHostileCases,
                       NumberHostileCases, FileHostileCases, ServiceHostileCases, PathHostileCases,
                       PeerHostileCases, StartupCommandHostileCases, StepBoundHostileCases, LuaHostHostileCases,
-                      PythonHostileCases, LogLineHostileCases}) {
+                      PythonHostileCases, LogLineHostileCases, DocumentHostileCases}) {
         std::vector<HostileCase> part = list();
         all.insert(all.end(), part.begin(), part.end());
     }

@@ -41,6 +41,17 @@ struct RunResult {
     size_t peakMemoryBytes = 0;
 };
 
+// What a bound on a program's memory allows in this build. The sanitizer
+// build's programs keep shadow memory and a quarantine of freed blocks beside
+// their own: there a bound allows four times as much and the quarantine.
+inline size_t PeakMegabytesAllowed(size_t megabytes) {
+#if defined(__SANITIZE_ADDRESS__)
+    return 4 * megabytes + 256;
+#else
+    return megabytes;
+#endif
+}
+
 inline std::string ReadWholeFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;

@@ -1,10 +1,13 @@
 #include "core/JsonRead.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <limits>
 #include <string>
 #include <vector>
+
+#include "tests/core/TempFolder.h"
 
 namespace {
 
@@ -214,6 +217,66 @@ TEST(JsonRead, ValuesPastTheBoundAreRefusedBeforeTheDocumentIsBuilt) {
         EXPECT_FALSE(tooDeep) << c.text;
         if (c.tooMany) EXPECT_TRUE(document.is_discarded()) << c.text;
     }
+}
+
+// The one document parse: every bound is checked before anything is built,
+// and the cause names the bound; a hundred thousand levels (a few hundred KB)
+// are refused as readily as ten.
+TEST(JsonRead, DocumentsPastTheirBoundsAreRefusedWithTheBoundBroken) {
+    const DocumentBounds bounds{.maxBytes = 400000, .maxDepth = 8, .maxValues = 20};
+    struct Case {
+        std::string text;
+        std::string why;  // empty: parsed
+    };
+    const Case cases[] = {
+        {R"({"a": [1, 2, {"b": null}]})", ""},
+        {Nested(8), ""},
+        {Nested(9), "nested deeper than 8 levels"},
+        {Nested(100000), "nested deeper than 8 levels"},
+        {R"({"cells": [[[[[[[[[[1]]]]]]]]]]})", "nested deeper than 8 levels"},
+        {"[0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0]", "more than 20 values"},  // the array and twenty numbers
+        {std::string(400001, ' ') + "1", "larger than 400000 bytes"},
+        {R"({"a": )", "[json.exception.parse_error.101] parse error at line 1, column 7"},
+        {"{} {}", "[json.exception.parse_error.101]"},
+        {"", "[json.exception.parse_error.101]"},
+    };
+    for (const Case& c : cases) {
+        std::string why = "untouched";
+        const std::optional<json> document = ParseJsonDocument(c.text, bounds, &why);
+        EXPECT_EQ(document.has_value(), c.why.empty()) << c.text.substr(0, 40);
+        if (c.why.empty()) continue;
+        EXPECT_TRUE(why.starts_with(c.why)) << c.text.substr(0, 40) << ": " << why;
+        EXPECT_EQ(IsJsonSyntaxError(why), c.why.starts_with("[json")) << why;
+    }
+    EXPECT_EQ(ParseJsonDocument(R"({"a": [1, 2]})", bounds).value()["a"][1], 2);
+}
+
+// Files whose readers take the first value leave what follows unread, within the same bounds.
+TEST(JsonRead, TheFirstValueAloneIsReadWithinTheSameBounds) {
+    const DocumentBounds bounds{.maxBytes = 1000, .maxDepth = 4, .maxValues = 100};
+    EXPECT_EQ(ParseFirstJsonValue(R"({"type": "t"} trailing text)", bounds).value()["type"], "t");
+    std::string why;
+    EXPECT_FALSE(ParseFirstJsonValue(Nested(5) + " trailing", bounds, &why));
+    EXPECT_EQ(why, "nested deeper than 4 levels");
+    EXPECT_FALSE(ParseFirstJsonValue("{\"type\": ", bounds, &why));
+    EXPECT_TRUE(IsJsonSyntaxError(why)) << why;
+}
+
+// A document file is read only when it is a regular file within the byte bound.
+TEST(JsonRead, DocumentFilesAreReadWithinTheirBounds) {
+    zorv::test::TempFolder folder("json_doc");
+    const DocumentBounds bounds{.maxBytes = 64, .maxDepth = 4, .maxValues = 100};
+    zorv::test::WriteTextFile(folder / "ok.json", R"({"a": 1})");
+    zorv::test::WriteTextFile(folder / "large.json", std::string(65, ' '));
+    ASSERT_EQ(::mkfifo((folder / "pipe.json").c_str(), 0600), 0);
+    std::string why;
+    EXPECT_EQ(ReadJsonDocumentFile(folder / "ok.json", bounds, &why).value()["a"], 1);
+    EXPECT_FALSE(ReadJsonDocumentFile(folder / "large.json", bounds, &why));
+    EXPECT_EQ(why, "larger than 64 bytes");
+    EXPECT_FALSE(ReadJsonDocumentFile(folder / "pipe.json", bounds, &why));
+    EXPECT_EQ(why, "not a regular file");
+    EXPECT_FALSE(ReadJsonDocumentFile(folder / "missing.json", bounds, &why));
+    EXPECT_EQ(why, "cannot be read");
 }
 
 }  // namespace

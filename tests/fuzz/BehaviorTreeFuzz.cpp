@@ -12,7 +12,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace zorv;
     // Read as the AI system reads: no exceptions, no comments.
-    const nlohmann::json document = nlohmann::json::parse(data, data + size, nullptr, false, false);
+    const nlohmann::json document = zorv::fuzz::ParseDocument(data, size);
     std::string error;
     const std::unique_ptr<ai::BehaviorTree> tree = ai::BuildBehaviorTree(document, &error);
     if (!tree) fuzz::Broken("the builder returned no tree");

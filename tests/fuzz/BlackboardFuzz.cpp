@@ -7,7 +7,7 @@
 #include "tests/fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const nlohmann::json document = nlohmann::json::parse(data, data + size, nullptr, false, false);
+    const nlohmann::json document = zorv::fuzz::ParseDocument(data, size);
     zorv::ai::Blackboard blackboard;
     const uint32_t stored = zorv::ai::LoadBlackboardJson(document, blackboard);
     const auto keys = document.is_object() ? document.find("keys") : document.end();

@@ -8,7 +8,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace zorv::core;
     using zorv::EntityID;
-    const nlohmann::json document = nlohmann::json::parse(data, data + size, nullptr, false);
+    const nlohmann::json document = zorv::fuzz::ParseDocument(data, size);
     if (document.is_discarded()) return 0;
     World world;
     const EntityID parent = world.CreateEntity();

@@ -15,6 +15,10 @@
 #include <string>
 #include <string_view>
 
+#include <nlohmann/json.hpp>
+
+#include "core/JsonRead.h"
+
 namespace zorv::fuzz {
 
 inline const std::filesystem::path& ScratchFolder() {
@@ -35,6 +39,14 @@ inline std::string WriteScratch(std::string_view name, const std::uint8_t* data,
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     return path;
+}
+
+// An input read as the engine reads a document of content: through the one
+// bounded parse, no deeper than its reader accepts (64 levels covers every
+// reader but the widgets'). Discarded when it is not JSON or breaks a bound.
+inline nlohmann::json ParseDocument(const std::uint8_t* data, std::size_t size, int maxDepth = 64) {
+    const core::DocumentBounds bounds{.maxBytes = 1ull << 32, .maxDepth = maxDepth, .maxValues = 64u << 20};
+    return core::ParseJsonDocument({data, size}, bounds).value_or(nlohmann::json(nlohmann::json::value_t::discarded));
 }
 
 [[noreturn]] inline void Broken(const char* what) {

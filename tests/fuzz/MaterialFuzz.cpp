@@ -7,7 +7,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using zorv::rhi::MaterialRecord;
-    const nlohmann::json document = nlohmann::json::parse(data, data + size, nullptr, false);
+    const nlohmann::json document = zorv::fuzz::ParseDocument(data, size);
     if (!document.is_object()) return 0;
     const auto compiled = document.find("compiled");
     if (compiled == document.end()) return 0;

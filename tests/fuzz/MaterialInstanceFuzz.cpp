@@ -27,7 +27,7 @@ bool Finite(zorv::MaterialParamsComponent& p) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const nlohmann::json document = nlohmann::json::parse(data, data + size, nullptr, false);
+    const nlohmann::json document = zorv::fuzz::ParseDocument(data, size);
     if (!document.is_object()) return 0;
     const auto overrides = document.find("overrides");
     if (overrides == document.end()) return 0;

@@ -5,7 +5,7 @@
 #include "tests/fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const nlohmann::json document = nlohmann::json::parse(data, data + size, nullptr, false);
+    const nlohmann::json document = zorv::fuzz::ParseDocument(data, size);
     if (document.is_discarded()) return 0;
     zorv::ai::NavMesh mesh;
     if (!mesh.FromJson(document)) return 0;

@@ -8,7 +8,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using zorv::gameplay::LevelSequence;
-    const nlohmann::json document = nlohmann::json::parse(data, data + size, nullptr, false, false);
+    const nlohmann::json document = zorv::fuzz::ParseDocument(data, size);
     if (document.is_discarded() || !document.is_object()) return 0;
     const std::optional<LevelSequence> sequence = LevelSequence::FromJson(document);
     if (!sequence) return 0;

@@ -7,7 +7,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using zorv::audio::SoundCueGraph;
-    const nlohmann::json document = nlohmann::json::parse(data, data + size, nullptr, false);
+    const nlohmann::json document = zorv::fuzz::ParseDocument(data, size);
     if (!document.is_object()) return 0;
     std::optional<SoundCueGraph> cue = SoundCueGraph::FromJson(document);
     if (!cue) return 0;

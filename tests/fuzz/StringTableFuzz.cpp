@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (void)csv.ExportCsv();
     }
 
-    const nlohmann::json document = nlohmann::json::parse(text, nullptr, false);
+    const nlohmann::json document = zorv::fuzz::ParseDocument(data, size);
     if (document.is_discarded()) return 0;
     std::string error;
     const std::optional<zorv::asset::StringTable> table = zorv::asset::StringTable::FromJson(document, error);

@@ -11,7 +11,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace zorv::audio;
-    const nlohmann::json document = nlohmann::json::parse(data, data + size, nullptr, false);
+    const nlohmann::json document = zorv::fuzz::ParseDocument(data, size);
     if (!document.is_object()) return 0;
     const std::optional<SynthSoundGraph> graph = SynthSoundGraph::FromJson(document);
     if (!graph) return 0;

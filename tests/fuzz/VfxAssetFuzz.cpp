@@ -10,7 +10,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace zorv;
-    const nlohmann::json document = nlohmann::json::parse(data, data + size, nullptr, false, false);
+    const nlohmann::json document = zorv::fuzz::ParseDocument(data, size);
     if (!document.is_object()) return 0;
     std::string error;
     (void)rhi::ParseVFXEmitter(document, &error);

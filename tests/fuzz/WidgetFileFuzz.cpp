@@ -6,7 +6,7 @@
 #include "tests/fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const nlohmann::json document = nlohmann::json::parse(data, data + size, nullptr, false);
+    const nlohmann::json document = zorv::fuzz::ParseDocument(data, size, 2 * static_cast<int>(zorv::ui::kMaxWidgetFileDepth) + 16);
     if (!document.is_object()) return 0;
     std::string error;
     const std::optional<zorv::ui::WidgetAsset> asset = zorv::ui::WidgetAsset::FromJson(document, &error);

@@ -37,6 +37,30 @@ declare -A extra=(
   [verse_source]="$fixtures/verse $fixtures/verse/run"
 )
 
+# The longest input each target is given: past its format's bounds, so the
+# refusals are reached too (nesting deeper than a reader allows, more values
+# than it counts, files larger than it reads). Without one, libFuzzer keeps to
+# the longest seed and never tries the inputs of 100 KB and more the deep and
+# wide documents need. A target not named here gets the default.
+default_max_len=1200000
+declare -A max_len=(
+  # Documents whose readers stop at 1 MiB, 64 KiB or less.
+  [sound_cue]=1100000
+  [synth_sound]=1100000
+  [pack_manifest]=1100000
+  [physical_material]=70000
+  [texture_settings]=70000
+  [telemetry_consent]=70000
+  # Packets and payloads: a datagram, a voice frame, an identity.
+  [net_datagram]=70000
+  [reliable_channel]=70000
+  [replication]=70000
+  [rpc]=70000
+  [voice_payload]=70000
+  [server_identity]=70000
+  [command_line]=70000
+)
+
 rm -rf "$generated"
 "$build/tests/fuzz/zorv_fuzz_make_seeds" "$generated" "$fixtures"
 
@@ -63,6 +87,7 @@ for ((first = 0; first < ${#targets[@]}; first += batch)); do
     for d in ${extra[$target]:-}; do [ -d "$d" ] && dirs+=("$d"); done
     ZORV_FUZZ_SCRATCH=$build/fuzz-scratch/$target \
     "$build/tests/fuzz/zorv_fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+      -max_len="${max_len[$target]:-$default_max_len}" \
       -artifact_prefix="$crashes/" -print_final_stats=1 "${dirs[@]}" >"$build/fuzz-logs/$target.log" 2>&1 &
     pids[$target]=$!
   done

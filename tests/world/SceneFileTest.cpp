@@ -183,8 +183,9 @@ TEST(SceneLoad, DeeplyNestedDocumentsFailWithoutCrashing) {
     const std::string path = dir / "deep.json";
     test::WriteAll(path, "{\"entities\": [" + std::string(200000, '[') + std::string(200000, ']') + "]}");
     World w;
-    EXPECT_TRUE(core::LoadScene(w, path));  // valid JSON: the nested element is simply not an entity
+    EXPECT_FALSE(core::LoadScene(w, path));  // refused at the parse, before anything nests
     EXPECT_EQ(w.GetEntityCount(), 0u);
+    EXPECT_TRUE(log.Contains("Refusing document '" + path + "': nested deeper than 64 levels")) << log.Dump();
 }
 
 TEST(SceneLoad, ReadsGoThroughTheDocumentHook) {

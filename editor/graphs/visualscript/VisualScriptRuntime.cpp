@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "asset/DocumentRead.h"
 #include "asset/VirtualFileSystem.h"
 #include "core/Log.h"
 #include "world/Components.h"
@@ -67,17 +68,18 @@ std::shared_ptr<const VScriptGraph> VisualScriptRuntime::GetGraph(const std::str
         m_failedPaths[path] = true;
         return nullptr;
     }
+    // A graph of some thousand nodes and their links.
+    constexpr core::DocumentBounds kBlueprintBounds{.maxBytes = 16u << 20, .maxDepth = 32, .maxValues = 1u << 20};
     std::string reason;
     std::optional<VScriptGraph> graph;
-    const std::optional<asset::ByteVector> bytes = asset::VirtualFileSystem::Get().ReadFile(path);
-    if (!bytes) {
-        reason = "not found";
+    const std::optional<nlohmann::json> doc = asset::ReadJsonDocument(path, kBlueprintBounds, &reason);
+    if (!doc) {
+        if (core::IsJsonSyntaxError(reason)) reason = "not a blueprint file";
     } else {
-        const nlohmann::json doc = nlohmann::json::parse(bytes->begin(), bytes->end(), nullptr, false, false);
         std::string error;
-        if (doc.is_discarded() || !doc.is_object()) {
+        if (!doc->is_object()) {
             reason = "not a blueprint file";
-        } else if (!(graph = VScriptGraph::FromJson(doc, &error))) {
+        } else if (!(graph = VScriptGraph::FromJson(*doc, &error))) {
             reason = "not a blueprint file (" + error + ")";
         }
     }

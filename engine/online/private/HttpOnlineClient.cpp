@@ -5,6 +5,7 @@
 #include <memory>
 #include <utility>
 
+#include "core/JsonRead.h"
 #include "core/Log.h"
 #include "diagnostics/HttpEndpoint.h"
 #include "platform/HttpWire.h"
@@ -13,6 +14,8 @@ namespace zorv::online {
 namespace {
 
 constexpr auto kProbeInterval = std::chrono::seconds(5);
+// A service's answers: lists of friends, saves, scores and their records.
+constexpr core::DocumentBounds kAnswerBounds{.maxBytes = 16u << 20, .maxDepth = 32, .maxValues = 1u << 20};
 constexpr auto kFailureReportInterval = std::chrono::seconds(5);
 constexpr std::size_t kMaxTokenBytes = 8192;
 constexpr std::size_t kMaxAnswerBytes = 64u << 20;
@@ -170,8 +173,11 @@ HttpCallResult HttpOnlineClient::Send(std::string_view method, const std::string
 std::optional<nlohmann::json> HttpOnlineClient::ParseJsonResponse(const HttpCallResult& result) {
     if (!result.transportOk || result.status < 200 || result.status > 299) return std::nullopt;
     if (result.body.empty()) return nlohmann::json::object();
-    nlohmann::json value = nlohmann::json::parse(result.body, nullptr, false);
-    if (value.is_discarded() || !(value.is_object() || value.is_array())) return std::nullopt;
+    std::string why;
+    std::optional<nlohmann::json> value = core::ParseJsonDocument(result.body, kAnswerBounds, &why);
+    if (!value && !core::IsJsonSyntaxError(why))
+        core::Log<"Core">(core::LogLevel::Warning, "HttpOnlineProvider: answer refused: {}", why);
+    if (!value || !(value->is_object() || value->is_array())) return std::nullopt;
     return value;
 }
 
@@ -226,7 +232,7 @@ bool HttpOnlineClient::Authenticate(const std::string& uid, const std::string& d
         ReportFailure("sign-in failed", result);
         return false;
     }
-    const nlohmann::json answer = nlohmann::json::parse(result.body, nullptr, false);
+    const nlohmann::json answer = core::ParseJsonDocument(result.body, kAnswerBounds).value_or(nlohmann::json());
     if (!answer.is_object()) return false;
     const auto token = answer.find("token");
     if (token == answer.end() || !token->is_string() || token->get_ref<const std::string&>().empty()) return false;

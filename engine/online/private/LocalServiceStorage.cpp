@@ -2,10 +2,10 @@
 
 #include <chrono>
 #include <filesystem>
-#include <sstream>
 #include <stdexcept>
 #include <system_error>
 
+#include "core/JsonRead.h"
 #include "core/Log.h"
 #include "platform/FileSystem.h"
 
@@ -53,13 +53,14 @@ DocumentRead ReadDocument(const std::string& path, std::string_view operation, n
         ReportDamaged(path, operation, "unreadable or too large");
         return DocumentRead::Damaged;
     }
-    try {
-        std::istringstream in(*text);
-        in >> out;  // the first complete value; what follows is not looked at
-    } catch (const std::exception& e) {
-        ReportDamaged(path, operation, e.what());
+    // The first complete value; what follows is not looked at.
+    std::string why;
+    std::optional<nlohmann::json> document = core::ParseFirstJsonValue(*text, kDocumentBounds, &why);
+    if (!document) {
+        ReportDamaged(path, operation, why);
         return DocumentRead::Damaged;
     }
+    out = std::move(*document);
     return DocumentRead::Read;
 }
 

@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/DocumentBounds.h"
+
 namespace zorv::online::local {
 
 // Injective: bytes outside [A-Za-z0-9-] become "_" and two lower-case hex
@@ -19,6 +21,9 @@ std::uint64_t NowSeconds();
 
 // The largest document a local service reads.
 inline constexpr std::uint64_t kMaxDocumentBytes = 64ull * 1024 * 1024;
+// Friends, saves, stats and the like of one user: lists of small records.
+inline constexpr core::DocumentBounds kDocumentBounds{.maxBytes = kMaxDocumentBytes, .maxDepth = 32,
+                                                      .maxValues = 4u << 20};
 
 enum class DocumentRead { Missing, Read, Damaged };
 

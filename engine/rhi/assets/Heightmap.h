@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -34,8 +35,10 @@ public:
     MeshData BuildMesh() const;
     std::vector<uint8_t> BuildSplatmapRGBA8() const;
 
-    // A value of the wrong JSON type refuses the document: `ok` false and the default grid.
-    static Heightmap FromJson(const nlohmann::json& document, bool* ok = nullptr);
+    // A value of the wrong JSON type refuses the document, and so does a grid
+    // it states (cellsX x cellsZ, a side at most kMaxHeightmapSide) that its
+    // "heights" do not fill exactly: `ok` false, the default grid, and `why`.
+    static Heightmap FromJson(const nlohmann::json& document, bool* ok = nullptr, std::string* why = nullptr);
     nlohmann::json ToJson() const;
 
     static float BrushFalloff(float distance, float radius);

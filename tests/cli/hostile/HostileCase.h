@@ -24,7 +24,8 @@ struct HostileCase {
     std::vector<std::string> logAbsent;
     std::string log;
     bool serverPort = false;  // adds a free "--port=" for ZorvServer
-    size_t peakMemoryMB = 0;  // the most the program's peak resident memory may be; 0: not checked
+    // The most the program's peak resident memory may be, in MB (PeakMegabytesAllowed of it); 0: not checked.
+    size_t peakMemoryMB = 0;
     int timeoutSeconds = 120;
     // Links, FIFOs, sparse files: whatever plain file contents cannot make.
     std::function<void(Workspace&)> prepare;

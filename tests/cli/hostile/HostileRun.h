@@ -32,6 +32,8 @@ inline void RunHostileCase(const HostileCase& c, bool windowed) {
     if (c.serverPort) args.push_back(FreeServerPortOption());
     const RunResult result = RunProgram(program, args, ws, ws.root, std::chrono::seconds(c.timeoutSeconds));
     ASSERT_FALSE(result.timedOut) << c.name << " hung\n" << result.out;
+    if (c.peakMemoryMB > 0)
+        EXPECT_LE(result.peakMemoryBytes >> 20, PeakMegabytesAllowed(c.peakMemoryMB)) << "peak resident memory in MB";
     EXPECT_EQ(result.exitCode, c.exitCode) << result.out << result.err;
     std::vector<std::string> messages = ws.LogMessages(c.log.empty() ? ws.EngineLog() : ws.root / c.log);
     if (windowed) ASSERT_TRUE(ContainsAny(messages, "Renderer initialized (Vulkan)")) << result.out << result.err;
@@ -40,9 +42,6 @@ inline void RunHostileCase(const HostileCase& c, bool windowed) {
     EXPECT_TRUE(ContainsInOrder(messages, c.logInOrder, &missing)) << "missing or out of order: " << missing << "\n"
                                                                     << result.out << result.err;
     for (const std::string& absent : c.logAbsent) EXPECT_FALSE(ContainsAny(messages, absent)) << absent;
-    if (c.peakMemoryMB > 0) {
-        EXPECT_LE(result.peakMemoryBytes >> 20, c.peakMemoryMB) << "peak resident memory in MB";
-    }
     if (c.check) c.check(ws, result);
 }
 

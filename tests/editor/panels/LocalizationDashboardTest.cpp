@@ -145,7 +145,7 @@ TEST_F(LocalizationWindow, CommandRefusesHostileNamesAndFilesAndLoadsAGoodTable)
     const fs::path previous = fs::current_path();
     fs::current_path(root);
     std::ofstream("good.zorvstr") << R"({"name":"Menu","entries":{"a":{"en-US":"A","de-DE":"A"},"b":{"en-US":"B"}}})";
-    std::ofstream("deep.zorvstr") << std::string(50000, '{');
+    std::ofstream("deep.zorvstr") << std::string(50000, '[');
     std::ofstream("broken.zorvstr") << R"({"name":"Menu",)";
     fs::create_directories(root / "sub");
     std::ofstream(root / "sub" / "t.zorvstr") << R"({"name":"Sub"})";

@@ -297,15 +297,18 @@ TEST_F(ProjectManagerTest, BrokenFilesFailAndKeepTheOpenProject) {
     }
 }
 
-// Hostile project files: deep nesting is read without running out of stack,
-// and a file past the size a project file may have is refused unread.
-TEST_F(ProjectManagerTest, DeepOrHugeFilesAreReadOrRefusedWithoutHarm) {
+// Hostile project files: deep nesting is refused at the parse, before
+// anything recurses over it, and a file past the size a project file may have
+// is refused unread. The open project stays.
+TEST_F(ProjectManagerTest, DeepOrHugeFilesAreRefusedWithoutHarm) {
     ProjectManager& manager = ProjectManager::Get();
+    ASSERT_TRUE(manager.OpenProject(Write("Hostile/Good.zorvproj", R"({"name": "Good"})")));
     const size_t depth = 200000;
     const std::string deep = R"({"name": "Deep", "settings": {"startupCommands": [)" + std::string(depth, '[') +
                              std::string(depth, ']') + R"(, "stat.fps"]}})";
-    ASSERT_TRUE(manager.OpenProject(Write("Hostile/Deep.zorvproj", deep)));
-    EXPECT_EQ(manager.GetProject().settings.startupCommands, std::vector<std::string>{"stat.fps"});
+    m_lines.clear();
+    EXPECT_FALSE(manager.OpenProject(Write("Hostile/Deep.zorvproj", deep)));
+    EXPECT_TRUE(Logged("Failed to parse project file: nested deeper than 64 levels", core::LogLevel::Error));
     const std::string unclosed = Write("Hostile/Unclosed.zorvproj", R"({"name": )" + std::string(depth, '['));
     EXPECT_FALSE(manager.OpenProject(unclosed));
     const std::string huge =
@@ -313,7 +316,7 @@ TEST_F(ProjectManagerTest, DeepOrHugeFilesAreReadOrRefusedWithoutHarm) {
     m_lines.clear();
     EXPECT_FALSE(manager.OpenProject(huge));
     EXPECT_TRUE(Logged("Failed to read project file: " + huge, core::LogLevel::Error));
-    EXPECT_EQ(manager.GetProject().name, "Deep") << "the open project stays";
+    EXPECT_EQ(manager.GetProject().name, "Good") << "the open project stays";
     fs::remove_all(s_root / "Hostile");
 }
 

@@ -43,7 +43,7 @@ TEST(HeightmapTest, DocumentsReadBackAndWrongTypesAreRefused) {
     Heightmap d = Heightmap::FromJson(json::object(), &ok);
     EXPECT_TRUE(ok);
     EXPECT_EQ(d.cellsX, 32u);
-    Heightmap h = Heightmap::FromJson(json{{"cellsX", 3}, {"cellsZ", 2}, {"cellSize", 2.0}, {"heights", {1, 2, true}},
+    Heightmap h = Heightmap::FromJson(json{{"cellsX", 3}, {"cellsZ", 2}, {"cellSize", 2.0}, {"heights", {1, 2, true, 0, 0, 0}},
                                            {"layers", {{0.5}, 7, {}, {1, 1, 1, 1, 1, 1, 1, 1}}}},
                                       &ok);
     ASSERT_TRUE(ok);
@@ -61,11 +61,35 @@ TEST(HeightmapTest, DocumentsReadBackAndWrongTypesAreRefused) {
         Heightmap::FromJson(bad, &ok);
         EXPECT_FALSE(ok) << bad.dump();
     }
-    // A hostile size is bounded instead of allocated.
-    const Heightmap huge = Heightmap::FromJson(json{{"cellsX", 1e12}, {"cellsZ", -4}}, &ok);
-    EXPECT_TRUE(ok);
-    EXPECT_EQ(huge.cellsX, kMaxHeightmapSide);
-    EXPECT_EQ(huge.cellsZ, 2u);
+}
+
+// The grid a document states is checked against the heights it carries before
+// anything is allocated: a few bytes naming millions of samples are refused.
+TEST(HeightmapTest, AStatedGridMustBeTheGridCarried) {
+    struct Case {
+        const char* name;
+        json document;
+        const char* why;  // null: read
+    };
+    const Case cases[] = {
+        {"a side beyond the largest", json{{"cellsX", 1e12}, {"cellsZ", -4}}, "\"cellsX\" is above 4096"},
+        {"the largest grid, no heights", json{{"cellsX", 4096}, {"cellsZ", 4096}},
+         "its grid of 4096 x 4096 cells needs 16777216 heights but \"heights\" holds 0"},
+        {"fewer heights than cells", json{{"cellsX", 3}, {"cellsZ", 2}, {"heights", {1, 2, 3}}},
+         "its grid of 3 x 2 cells needs 6 heights but \"heights\" holds 3"},
+        {"more heights than cells", json{{"cellsX", 2}, {"cellsZ", 2}, {"heights", {1, 2, 3, 4, 5}}},
+         "its grid of 2 x 2 cells needs 4 heights but \"heights\" holds 5"},
+        {"heights of the default grid", json{{"heights", {1, 2}}}, "its grid of 32 x 32 cells needs 1024 heights"},
+        {"a grid of 1 x 3 reads as 2 x 3", json{{"cellsX", 1}, {"cellsZ", 3}, {"heights", {1, 2, 3, 4, 5, 6}}}, nullptr},
+    };
+    for (const Case& c : cases) {
+        bool ok = !c.why;
+        std::string why;
+        const Heightmap h = Heightmap::FromJson(c.document, &ok, &why);
+        EXPECT_EQ(ok, c.why == nullptr) << c.name;
+        if (c.why) EXPECT_TRUE(why.starts_with(c.why)) << c.name << ": " << why;
+        else EXPECT_EQ(h.heights.size(), 6u) << c.name;
+    }
 }
 
 TEST(HeightmapTest, BrushesAndSampling) {

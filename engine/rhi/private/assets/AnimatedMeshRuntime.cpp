@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "asset/DocumentRead.h"
 #include "asset/VirtualFileSystem.h"
 #include "core/Log.h"
 #include "rhi/assets/ImageLoader.h"
@@ -119,13 +120,15 @@ bool TextureExists(const std::string& path) {
 const IAnimBlueprint* AnimatedMeshRuntime::Impl::LoadBlueprint(const std::string& path) {
     if (auto it = blueprints.find(path); it != blueprints.end()) return it->second.get();
     if (failedBlueprints.count(path)) return nullptr;
-    std::optional<asset::ByteVector> bytes = asset::VirtualFileSystem::Get().ReadFile(path);
-    const char* reason = "not found";
-    if (bytes) {
-        const nlohmann::json doc = nlohmann::json::parse(bytes->begin(), bytes->end(), nullptr, false);
+    // A state machine of a few dozen states and their transitions.
+    constexpr core::DocumentBounds kBlueprintBounds{.maxBytes = 4u << 20, .maxDepth = 32, .maxValues = 256u << 10};
+    std::string reason;
+    const std::optional<nlohmann::json> doc = asset::ReadJsonDocument(path, kBlueprintBounds, &reason);
+    if (core::IsJsonSyntaxError(reason)) reason = "not an animation blueprint";
+    if (doc) {
         reason = "not an animation blueprint";
-        if (doc.is_object()) {
-            if (std::unique_ptr<IAnimBlueprint> bp = driver.BlueprintFromJson(doc)) {
+        if (doc->is_object()) {
+            if (std::unique_ptr<IAnimBlueprint> bp = driver.BlueprintFromJson(*doc)) {
                 return blueprints.emplace(path, std::move(bp)).first->second.get();
             }
         }

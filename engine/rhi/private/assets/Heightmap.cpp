@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -187,16 +189,39 @@ std::vector<uint8_t> Heightmap::BuildSplatmapRGBA8() const {
     return out;
 }
 
-Heightmap Heightmap::FromJson(const json& doc, bool* ok) {
+Heightmap Heightmap::FromJson(const json& doc, bool* ok, std::string* why) {
+    auto refuse = [&](std::string cause) {
+        if (ok) *ok = false;
+        if (why) *why = std::move(cause);
+        return Heightmap{};
+    };
     try {
         if (!doc.is_object()) throw json::type_error::create(306, "cannot use value() with " + std::string(doc.type_name()), &doc);
+        // The grid a document states must be the grid it carries: its sides
+        // and its heights are checked against each other before anything is
+        // allocated for them.
+        const auto statedX = doc.find("cellsX");
+        const auto statedZ = doc.find("cellsZ");
+        const auto heights = doc.find("heights");
+        if (statedX != doc.end() || statedZ != doc.end() || heights != doc.end()) {
+            for (const auto& [key, it] : {std::pair{"cellsX", statedX}, std::pair{"cellsZ", statedZ}}) {
+                if (it != doc.end() && core::JsonToFloat(*it) > static_cast<float>(kMaxHeightmapSide))
+                    return refuse(std::string("\"") + key + "\" is above " + std::to_string(kMaxHeightmapSide));
+            }
+            const uint32_t x = std::max(SideOf(doc, "cellsX"), 2u), z = std::max(SideOf(doc, "cellsZ"), 2u);
+            const size_t samples = static_cast<size_t>(x) * z;
+            const size_t carried = heights != doc.end() && heights->is_array() ? heights->size() : 0;
+            if (carried != samples)
+                return refuse("its grid of " + std::to_string(x) + " x " + std::to_string(z) + " cells needs " +
+                              std::to_string(samples) + " heights but \"heights\" holds " + std::to_string(carried));
+        }
         Heightmap h;
         auto size = doc.find("cellSize");
         const float cell = size == doc.end() ? 1.0f : core::JsonToFloat(*size);
         h.Resize(SideOf(doc, "cellsX"), SideOf(doc, "cellsZ"), cell, 0.0f);
         const size_t n = h.heights.size();
-        if (auto it = doc.find("heights"); it != doc.end() && it->is_array()) {
-            for (size_t i = 0; i < std::min(it->size(), n); ++i) h.heights[i] = core::JsonToFloat((*it)[i]);
+        if (heights != doc.end() && heights->is_array()) {
+            for (size_t i = 0; i < std::min(heights->size(), n); ++i) h.heights[i] = core::JsonToFloat((*heights)[i]);
         }
         if (auto it = doc.find("layers"); it != doc.end() && it->is_array()) {
             for (size_t l = 0; l < 4 && l < it->size(); ++l) {
@@ -208,9 +233,8 @@ Heightmap Heightmap::FromJson(const json& doc, bool* ok) {
         }
         if (ok) *ok = true;
         return h;
-    } catch (const json::exception&) {
-        if (ok) *ok = false;
-        return Heightmap{};
+    } catch (const json::exception& e) {
+        return refuse(e.what());
     }
 }
 

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <vector>
 
+#include "asset/DocumentRead.h"
 #include "asset/VirtualFileSystem.h"
 #include "core/JsonRead.h"
 #include "core/Log.h"
@@ -136,16 +137,23 @@ void MaterialLibrary::Invalidate(const std::string& path) {
 }
 
 bool ReadMaterialJson(const std::string& path, json& doc, std::string* error) {
-    std::optional<asset::ByteVector> bytes = asset::VirtualFileSystem::Get().ReadFile(path);
-    if (!bytes) {
+    // Material graphs of a few hundred nodes, and their compiled parameters.
+    constexpr core::DocumentBounds kMaterialBounds{.maxBytes = 16u << 20, .maxDepth = 64, .maxValues = 1u << 20};
+    std::string why;
+    std::optional<json> parsed = asset::ReadJsonDocument(path, kMaterialBounds, &why);
+    if (!parsed && why == "not found") {
         if (error) *error = "not found: " + path;
         return false;
     }
-    doc = json::parse(bytes->begin(), bytes->end(), nullptr, false);
-    if (!doc.is_object()) {
+    if (!parsed && !core::IsJsonSyntaxError(why)) {
+        if (error) *error = why + ": " + path;
+        return false;
+    }
+    if (!parsed || !parsed->is_object()) {
         if (error) *error = "not a material file (bad JSON): " + path;
         return false;
     }
+    doc = std::move(*parsed);
     return true;
 }
 

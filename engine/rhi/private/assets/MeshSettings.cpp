@@ -44,13 +44,17 @@ bool ParseMeshSettings(const std::string& text, MeshSettings& out, std::string* 
     auto note = [problem](std::string why) {
         if (problem && problem->empty()) *problem = std::move(why);
     };
-    bool tooDeep = false;
-    // Far deeper than a sidecar nests; a hostile nesting is never built.
-    const json doc = core::ParseJsonWithinDepth(text, 64, tooDeep);
-    if (!doc.is_object()) {
-        note(doc.is_discarded() ? (tooDeep ? "nests too deep" : "is not JSON") : "is not a JSON object");
+    // Far deeper and larger than a sidecar of settings and per-mesh overrides; a hostile one is never built.
+    constexpr core::DocumentBounds kBounds{.maxBytes = 16u << 20, .maxDepth = 64, .maxValues = 1u << 20};
+    std::string why;
+    const std::optional<json> parsed = core::ParseJsonDocument(text, kBounds, &why);
+    if (!parsed || !parsed->is_object()) {
+        note(!parsed ? (core::IsJsonSyntaxError(why) ? std::string("is not JSON")
+                        : why.starts_with("nested deeper") ? std::string("nests too deep") : why)
+                     : std::string("is not a JSON object"));
         return false;
     }
+    const json& doc = *parsed;
 
     if (const json* v = json_read::Member(doc, "importScale"); v) {
         const double d = v->is_number() ? v->get<double>() : 0.0;
@@ -106,7 +110,10 @@ const MeshSettings& GetMeshSettings(const std::string& modelPath) {
     auto it = cache.find(modelPath);
     if (it != cache.end()) return it->second;
     MeshSettings settings;
-    std::optional<asset::ByteVector> bytes = asset::VirtualFileSystem::Get().ReadFile(GetMeshSettingsPath(modelPath));
+    // Far beyond a sidecar of a few settings and per-mesh overrides.
+    constexpr std::uint64_t kMaxMeshSettingsBytes = 16u << 20;
+    std::optional<asset::ByteVector> bytes =
+        asset::VirtualFileSystem::Get().ReadFile(GetMeshSettingsPath(modelPath), kMaxMeshSettingsBytes);
     if (bytes && !bytes->empty()) ParseMeshSettings(std::string(bytes->begin(), bytes->end()), settings);
     return cache.emplace(modelPath, std::move(settings)).first->second;
 }

@@ -67,8 +67,10 @@ std::string GetSkeletonAssetPath(const std::string& modelPath) { return modelPat
 
 bool ParseSkeletonAsset(const std::string& text, SkeletonAsset& out) {
     out = SkeletonAsset{};
-    const json doc = json::parse(text, nullptr, false);
-    if (!doc.is_object()) return false;
+    constexpr core::DocumentBounds kBounds{.maxBytes = kMaxSkeletonDocumentBytes, .maxDepth = 8, .maxValues = 1u << 20};
+    const std::optional<json> parsed = core::ParseJsonDocument(text, kBounds);
+    if (!parsed || !parsed->is_object()) return false;
+    const json& doc = *parsed;
     out.source = json_read::StringOr(json_read::Member(doc, "source"));
     if (const json* bones = json_read::Member(doc, "bones"); bones && bones->is_array()) {
         for (const json& e : *bones) {
@@ -157,12 +159,16 @@ bool operator==(const SkeletonAsset& a, const SkeletonAsset& b) {
 }
 
 bool ParseSkeletonDocument(std::string_view text, SkeletonAsset& out, std::string& error) {
-    bool tooDeep = false;
-    const json doc = core::ParseJsonWithinDepth(text, 8, tooDeep);
-    if (!doc.is_object()) {
-        error = tooDeep ? "it nests too deep" : "it is not a JSON object";
+    constexpr core::DocumentBounds kBounds{.maxBytes = kMaxSkeletonDocumentBytes, .maxDepth = 8, .maxValues = 1u << 20};
+    std::string why;
+    const std::optional<json> parsed = core::ParseJsonDocument(text, kBounds, &why);
+    if (!parsed || !parsed->is_object()) {
+        error = !parsed && why.starts_with("nested deeper") ? "it nests too deep"
+                : !parsed && !core::IsJsonSyntaxError(why) ? "it holds " + why
+                                                           : "it is not a JSON object";
         return false;
     }
+    const json& doc = *parsed;
     SkeletonAsset read;
     std::string type = "skeleton";
     if (!core::ReadJsonString(doc, "type", type, &error) || !core::ReadJsonString(doc, "source", read.source, &error)) return false;
@@ -224,7 +230,7 @@ bool ReadSkeletonDocument(const std::string& path, SkeletonAsset& out, std::stri
 }
 
 bool LoadSkeletonAsset(const std::string& path, SkeletonAsset& out) {
-    std::optional<asset::ByteVector> bytes = asset::VirtualFileSystem::Get().ReadFile(path);
+    std::optional<asset::ByteVector> bytes = asset::VirtualFileSystem::Get().ReadFile(path, kMaxSkeletonDocumentBytes);
     if (!bytes || bytes->empty()) return false;
     return ParseSkeletonAsset(std::string(bytes->begin(), bytes->end()), out);
 }

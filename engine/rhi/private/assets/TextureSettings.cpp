@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "asset/VirtualFileSystem.h"
+#include "core/JsonRead.h"
 #include "platform/FileSystem.h"
 #include "rhi/private/assets/JsonRead.h"
 
@@ -19,6 +20,9 @@ const char* const kSrgbTexts[] = {"auto", "on", "off"};
 const char* const kFilterTexts[] = {"nearest", "bilinear", "trilinear"};
 const char* const kWrapTexts[] = {"repeat", "clamp", "mirror"};
 const char* const kCompressionTexts[] = {"default", "uncompressed"};
+
+// A sidecar of a few settings.
+constexpr core::DocumentBounds kTextureSettingsBounds{.maxBytes = 64u << 10, .maxDepth = 8, .maxValues = 4096};
 
 template <size_t N>
 const char* TextOf(const char* const (&table)[N], uint8_t value) {
@@ -44,8 +48,9 @@ std::string GetTextureSettingsPath(const std::string& texturePath) { return text
 
 bool ParseTextureSettings(const std::string& text, TextureSettings& out) {
     out = TextureSettings{};
-    const json doc = json::parse(text, nullptr, false);
-    if (!doc.is_object()) return false;
+    const std::optional<json> parsed = core::ParseJsonDocument(text, kTextureSettingsBounds);
+    if (!parsed || !parsed->is_object()) return false;
+    const json& doc = *parsed;
     ReadEnum(doc, "srgb", kSrgbTexts, out.srgb);
     ReadEnum(doc, "filter", kFilterTexts, out.filter);
     ReadEnum(doc, "wrap", kWrapTexts, out.wrap);
@@ -64,7 +69,8 @@ bool ParseTextureSettings(const std::string& text, TextureSettings& out) {
 
 bool LoadTextureSettings(const std::string& texturePath, TextureSettings& out) {
     out = TextureSettings{};
-    std::optional<asset::ByteVector> bytes = asset::VirtualFileSystem::Get().ReadFile(GetTextureSettingsPath(texturePath));
+    std::optional<asset::ByteVector> bytes =
+        asset::VirtualFileSystem::Get().ReadFile(GetTextureSettingsPath(texturePath), kTextureSettingsBounds.maxBytes);
     if (!bytes || bytes->empty()) return false;
     return ParseTextureSettings(std::string(bytes->begin(), bytes->end()), out);
 }
