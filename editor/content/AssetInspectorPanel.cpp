@@ -20,7 +20,7 @@ namespace {
 // A walk stops here (logged once per walk): a folder can hold anything.
 constexpr std::size_t kMaxInspectedFiles = 200000;
 
-std::string LowerAscii(std::string text) {
+std::string LowerCased(std::string text) {
     for (char& c : text)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return text;
@@ -71,7 +71,7 @@ void AssetInspectorPanel::RebuildCache() {
         }
         AssetInspectorEntry entry;
         entry.path = WorkingFolderPath(it->path(), cwd);
-        entry.extension = LowerAscii(it->path().extension().string());
+        entry.extension = LowerCased(it->path().extension().string());
         const std::uintmax_t size = it->file_size(e);
         entry.size = e ? kUnknownSize : static_cast<uint64_t>(size);
         entries.push_back(std::move(entry));
@@ -106,9 +106,9 @@ void AssetInspectorPanel::Draw(EditorContext&, ui::Gui& gui, const ui::Rect&) {
 
 AssetInspectorPanel::SizeMapView AssetInspectorPanel::BuildSizeMapView() const {
     SizeMapView view;
-    const std::string needle = LowerAscii(filter);
+    const std::string needle = LowerCased(filter);
     for (const AssetInspectorEntry& entry : entries) {
-        if (!needle.empty() && LowerAscii(entry.path).find(needle) == std::string::npos) continue;
+        if (!needle.empty() && LowerCased(entry.path).find(needle) == std::string::npos) continue;
         view.rows.push_back(&entry);
         // An unread size is not a size: it stays out of the total.
         if (entry.size == kUnknownSize) ++view.unknown;
@@ -337,7 +337,7 @@ std::string AssetInspectorPanel::RunCommand(const std::vector<std::string>& args
     const std::string& action = args[0];
     if (action == "tab") {
         for (int tab = References; tab <= Audit; ++tab) {
-            if (LowerAscii(rest) == LowerAscii(kTabNames[tab])) {
+            if (LowerCased(rest) == LowerCased(kTabNames[tab])) {
                 m_selectTab = tab;
                 return std::string("showing ") + kTabNames[tab];
             }

@@ -94,7 +94,7 @@ std::string ValueText(const BlackboardKey& key) {
     }
 }
 
-bool ParseFloat(const std::string& word, float& out) {
+bool ParseBlackboardFloat(const std::string& word, float& out) {
     char* end = nullptr;
     const float value = std::strtof(word.c_str(), &end);
     if (word.empty() || end != word.c_str() + word.size() || !(value > -1e30f && value < 1e30f)) return false;
@@ -112,14 +112,14 @@ bool SetValue(BlackboardKey& key, const std::vector<std::string>& words) {
             return true;
         case BlackboardKeyType::Int: {
             float value = 0.0f;
-            if (!ParseFloat(joined, value) || value != static_cast<float>(static_cast<int32_t>(value))) return false;
+            if (!ParseBlackboardFloat(joined, value) || value != static_cast<float>(static_cast<int32_t>(value))) return false;
             key.intValue = static_cast<int32_t>(value);
             return true;
         }
-        case BlackboardKeyType::Float: return ParseFloat(joined, key.floatValue);
+        case BlackboardKeyType::Float: return ParseBlackboardFloat(joined, key.floatValue);
         case BlackboardKeyType::Vec3: {
             float v[3];
-            if (words.size() != 3 || !ParseFloat(words[0], v[0]) || !ParseFloat(words[1], v[1]) || !ParseFloat(words[2], v[2]))
+            if (words.size() != 3 || !ParseBlackboardFloat(words[0], v[0]) || !ParseBlackboardFloat(words[1], v[1]) || !ParseBlackboardFloat(words[2], v[2]))
                 return false;
             std::copy(v, v + 3, key.vec3Value);
             return true;

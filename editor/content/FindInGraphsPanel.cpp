@@ -16,13 +16,13 @@ namespace zorv::editor {
 
 namespace {
 
-constexpr uint8_t Kind(AssetEditorKind kind) { return static_cast<uint8_t>(kind); }
+constexpr uint8_t EditorKindNumber(AssetEditorKind kind) { return static_cast<uint8_t>(kind); }
 
 MaterialEditor* Materials(EditorContext& context) {
-    return context.Registry().FindAssetEditorAs<MaterialEditor>(Kind(AssetEditorKind::Material));
+    return context.Registry().FindAssetEditorAs<MaterialEditor>(EditorKindNumber(AssetEditorKind::Material));
 }
 BlueprintEditor* Blueprints(EditorContext& context) {
-    return context.Registry().FindAssetEditorAs<BlueprintEditor>(Kind(AssetEditorKind::Blueprint));
+    return context.Registry().FindAssetEditorAs<BlueprintEditor>(EditorKindNumber(AssetEditorKind::Blueprint));
 }
 
 }  // namespace

@@ -28,7 +28,6 @@ constexpr std::array<float, 2> kNewInputAt{120.0f, 100.0f}, kNewOutputAt{320.0f,
 // Listed by "editor.matfn nodes" before the list is cut.
 constexpr size_t kListedNodes = 32;
 
-bool Inside(const ui::Rect& r, float x, float y) { return x >= r.x && y >= r.y && x <= r.x + r.w && y <= r.y + r.h; }
 
 }  // namespace
 
@@ -113,7 +112,7 @@ uint32_t MaterialFunctionEditor::AddOutput() {
 uint32_t MaterialFunctionEditor::NodeAt(float x, float y) const {
     const float ox = m_viewOffset[0], oy = m_viewOffset[1] + kHeaderHeight;
     for (const GraphNode& node : m_document->nodes) {
-        if (Inside({ox + node.position[0], oy + node.position[1], kNodeWidth, kNodeHeight}, x, y)) return node.id;
+        if (ui::Inside({ox + node.position[0], oy + node.position[1], kNodeWidth, kNodeHeight}, x, y)) return node.id;
     }
     return 0;
 }
@@ -122,7 +121,7 @@ void MaterialFunctionEditor::HandleCanvasInput(ui::Gui& gui, const ui::Rect& can
     const ui::GuiInput& in = gui.input;
     const float mx = in.mouseX, my = in.mouseY;
     // Presses on the header's buttons or on a popup above the canvas are theirs.
-    if (in.mousePressed[0] && Inside(canvas, mx, my) && !gui.IsMouseOverPopup(mx, my)) {
+    if (in.mousePressed[0] && ui::Inside(canvas, mx, my) && !gui.IsMouseOverPopup(mx, my)) {
         if (const uint32_t hit = NodeAt(mx, my)) {
             m_selected = hit;
             m_dragging = true;

@@ -39,7 +39,6 @@ ui::Color NodeColour(uint8_t kind, bool selected) {
     return c;
 }
 
-bool Inside(const ui::Rect& r, float x, float y) { return x >= r.x && x <= r.x + r.w && y >= r.y && y <= r.y + r.h; }
 
 }  // namespace
 
@@ -58,7 +57,7 @@ uint32_t BehaviorTreeEditor::NodeAt(float x, float y) const {
     if (!m_graph) return 0;
     for (const NodeGraph::Node& node : m_graph->nodes) {
         const ui::Rect box{m_origin[0] + node.position[0], m_origin[1] + node.position[1], kNodeWidth, kNodeHeight};
-        if (Inside(box, x, y)) return node.id;
+        if (ui::Inside(box, x, y)) return node.id;
     }
     return 0;
 }
@@ -115,7 +114,7 @@ void BehaviorTreeEditor::DrawGraphCanvas(ui::Gui& gui, const ui::Rect& rect) {
     const ui::GuiInput& in = gui.input;
     const float mx = in.mouseX, my = in.mouseY;
     // Popups (the add-node menu) drawn over the canvas take their own clicks.
-    if (Inside(rect, mx, my) && !gui.IsMouseOverPopup(mx, my)) {
+    if (ui::Inside(rect, mx, my) && !gui.IsMouseOverPopup(mx, my)) {
         if (in.mousePressed[0]) {
             const PinHit pin = PinAt(mx, my);
             if (pin.node != 0) {

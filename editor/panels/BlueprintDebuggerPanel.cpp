@@ -19,7 +19,7 @@ using core::LogLevel;
 
 namespace {
 
-std::string G(float value) {
+std::string ShortFloat(float value) {
     char text[64];
     std::snprintf(text, sizeof(text), "%g", static_cast<double>(value));
     return text;
@@ -31,9 +31,9 @@ std::string BlueprintDebuggerPanel::ValueText(const VScriptValue& value) {
     return std::visit(
         [](const auto& v) -> std::string {
             using T = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<T, float>) return G(v);
+            if constexpr (std::is_same_v<T, float>) return ShortFloat(v);
             else if constexpr (std::is_same_v<T, bool>) return v ? "true" : "false";
-            else if constexpr (std::is_same_v<T, glm::vec3>) return "(" + G(v.x) + ", " + G(v.y) + ", " + G(v.z) + ")";
+            else if constexpr (std::is_same_v<T, glm::vec3>) return "(" + ShortFloat(v.x) + ", " + ShortFloat(v.y) + ", " + ShortFloat(v.z) + ")";
             else if constexpr (std::is_same_v<T, std::string>) return "\"" + v + "\"";
             else if constexpr (std::is_same_v<T, EntityID>) return "entity " + std::to_string(v.index);
             else return "?";

@@ -12,16 +12,16 @@ namespace zorv::editor {
 
 namespace {
 
-constexpr size_t kLineBytes = 160;
+constexpr size_t kNetLineBytes = 160;
 
 template <class... Args>
-std::string Format(const char* format, Args... args) {
-    char text[kLineBytes];
+std::string NetText(const char* format, Args... args) {
+    char text[kNetLineBytes];
     std::snprintf(text, sizeof(text), format, args...);
     return text;
 }
 
-unsigned long long Count(uint64_t value) { return static_cast<unsigned long long>(value); }
+unsigned long long PacketCount(uint64_t value) { return static_cast<unsigned long long>(value); }
 
 }  // namespace
 
@@ -38,22 +38,22 @@ const char* NetworkProfilerPanel::StateName(uint8_t state) {
 
 std::string NetworkProfilerPanel::HeaderLine(const net::NetworkManager& network) {
     const std::string_view transport = network.TransportName();
-    return Format("Transport: %-9.*s  Role: %-7s  Connections: %u  Running: %s", static_cast<int>(transport.size()),
+    return NetText("Transport: %-9.*s  Role: %-7s  Connections: %u  Running: %s", static_cast<int>(transport.size()),
                   transport.data(), RoleName(static_cast<uint8_t>(network.GetRole())), network.GetConnectedCount(),
                   network.IsActive() ? "yes" : "no");
 }
 
 std::vector<std::string> NetworkProfilerPanel::TrafficLines(const net::NetworkManager& network) {
-    return {Format("Sent:     %s  (%llu packets)", FormatBytes(network.BytesSent()).c_str(), Count(network.MessagesSent())),
-            Format("Received: %s  (%llu packets)", FormatBytes(network.BytesReceived()).c_str(),
-                   Count(network.MessagesReceived()))};
+    return {NetText("Sent:     %s  (%llu packets)", FormatBytes(network.BytesSent()).c_str(), PacketCount(network.MessagesSent())),
+            NetText("Received: %s  (%llu packets)", FormatBytes(network.BytesReceived()).c_str(),
+                   PacketCount(network.MessagesReceived()))};
 }
 
 std::vector<std::string> NetworkProfilerPanel::PacketTypeLines(const net::NetworkManager& network) {
     std::vector<std::string> lines = {"Type             Sent    Recv"};
     for (size_t kind = 0; kind < net::kMessageKindCount; ++kind) {
-        lines.push_back(Format("%-14s  %6llu  %6llu", net::MessageTypeName(static_cast<uint8_t>(kind)),
-                               Count(network.SentByKind()[kind]), Count(network.ReceivedByKind()[kind])));
+        lines.push_back(NetText("%-14s  %6llu  %6llu", net::MessageTypeName(static_cast<uint8_t>(kind)),
+                               PacketCount(network.SentByKind()[kind]), PacketCount(network.ReceivedByKind()[kind])));
     }
     return lines;
 }
@@ -63,7 +63,7 @@ std::vector<std::string> NetworkProfilerPanel::ConnectionLines(const net::Networ
     if (connections.empty()) return {kNoConnections};
     std::vector<std::string> lines = {"ID     Player  State        Ping(ms)"};
     for (const net::Connection& connection : connections) {
-        lines.push_back(Format("%-5u  %-6u  %-12s  %.1f", connection.id, static_cast<unsigned>(connection.playerId),
+        lines.push_back(NetText("%-5u  %-6u  %-12s  %.1f", connection.id, static_cast<unsigned>(connection.playerId),
                                StateName(static_cast<uint8_t>(connection.state)), static_cast<double>(connection.rttMs)));
     }
     return lines;

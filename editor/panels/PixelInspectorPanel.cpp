@@ -27,7 +27,7 @@ namespace {
 constexpr float kPickMargin = 0.05f;
 constexpr float kMinExtent = 0.01f;
 
-std::string Format(const char* format, auto... values) {
+std::string PixelText(const char* format, auto... values) {
     char text[256];
     std::snprintf(text, sizeof(text), format, values...);
     return text;
@@ -137,8 +137,8 @@ void PixelInspectorPanel::Draw(core::World& world, ui::Gui& gui) {
         gui.TextDisabled(kReading);
         return;
     }
-    gui.Text(Format("Pixel (%u, %u) of the scene image", r.pixelX, r.pixelY));
-    gui.Text(Format("Scene color (linear)  R %.3f  G %.3f  B %.3f   luminance %.3f", r.colorR, r.colorG, r.colorB,
+    gui.Text(PixelText("Pixel (%u, %u) of the scene image", r.pixelX, r.pixelY));
+    gui.Text(PixelText("Scene color (linear)  R %.3f  G %.3f  B %.3f   luminance %.3f", r.colorR, r.colorG, r.colorB,
                     Luminance(r.colorR, r.colorG, r.colorB)));
     gui.Dummy({48.0f, 16.0f});
     gui.drawList.FillRect(gui.lastItemRect,
@@ -147,13 +147,13 @@ void PixelInspectorPanel::Draw(core::World& world, ui::Gui& gui) {
     gui.TextDisabled("(swatch: simple tone map)");
     const glm::vec3 hitPosition(r.worldX, r.worldY, r.worldZ);
     if (r.geometryHit) {
-        gui.Text(Format("World position  (%.2f, %.2f, %.2f)   distance %.2f m", r.worldX, r.worldY, r.worldZ,
+        gui.Text(PixelText("World position  (%.2f, %.2f, %.2f)   distance %.2f m", r.worldX, r.worldY, r.worldZ,
                         glm::length(hitPosition - m_camera)));
-        gui.Text(Format("Depth  %.6f", r.depth));
+        gui.Text(PixelText("Depth  %.6f", r.depth));
     } else {
         gui.Text(kSky);
     }
-    if (r.geometryHit && r.normalValid) gui.Text(Format("Normal  (%.3f, %.3f, %.3f)", r.normalX, r.normalY, r.normalZ));
+    if (r.geometryHit && r.normalValid) gui.Text(PixelText("Normal  (%.3f, %.3f, %.3f)", r.normalX, r.normalY, r.normalZ));
     else if (r.geometryHit) gui.TextDisabled("Normal  (not a lit PBR surface)");
     gui.Separator();
 
@@ -177,7 +177,7 @@ void PixelInspectorPanel::Draw(core::World& world, ui::Gui& gui) {
     }
     if (world.HasComponent<MaterialParamsComponent>(m_picked)) {
         const MaterialParamsComponent& m = world.GetComponent<MaterialParamsComponent>(m_picked);
-        gui.Text(Format("Base color (%.2f, %.2f, %.2f)  metallic %.2f  roughness %.2f", m.baseColor.r, m.baseColor.g,
+        gui.Text(PixelText("Base color (%.2f, %.2f, %.2f)  metallic %.2f  roughness %.2f", m.baseColor.r, m.baseColor.g,
                         m.baseColor.b, m.metallic, m.roughness));
     }
 }
@@ -193,11 +193,11 @@ std::string PixelInspectorPanel::Readout(core::World* world) const {
     if (!m_hasPixel) return kMoveCursor;
     const rhi::PixelProbeResult& r = m_probe->result;
     if (!r.valid) return kReading;
-    std::string reply = Format("pixel (%u, %u) at u %.3f v %.3f%s; color %.3f %.3f %.3f luminance %.3f; ", r.pixelX,
+    std::string reply = PixelText("pixel (%u, %u) at u %.3f v %.3f%s; color %.3f %.3f %.3f luminance %.3f; ", r.pixelX,
                                r.pixelY, m_u, m_v, m_locked ? " (locked)" : "", r.colorR, r.colorG, r.colorB,
                                Luminance(r.colorR, r.colorG, r.colorB));
     if (!r.geometryHit) return reply + "sky";
-    reply += Format("world (%.2f, %.2f, %.2f) distance %.2f m; ", r.worldX, r.worldY, r.worldZ,
+    reply += PixelText("world (%.2f, %.2f, %.2f) distance %.2f m; ", r.worldX, r.worldY, r.worldZ,
                     glm::length(glm::vec3(r.worldX, r.worldY, r.worldZ) - m_camera));
     if (!world || m_picked.generation == 0 || !world->IsAlive(m_picked)) return reply + "no entity";
     return reply + "entity " + EntityLabel(*world, m_picked);

@@ -12,7 +12,7 @@ namespace zorv::editor {
 
 namespace {
 constexpr ui::Color kInputColour{0.70f, 0.85f, 1.00f, 1.00f};
-constexpr ui::Color kErrorColour{0.95f, 0.35f, 0.35f, 1.00f};
+constexpr ui::Color kPythonErrorColour{0.95f, 0.35f, 0.35f, 1.00f};
 }  // namespace
 
 void PythonConsolePanel::Update(EditorContext& context) { SetEngine(context.Scripting().Python()); }
@@ -65,7 +65,7 @@ void PythonConsolePanel::Draw(EditorContext&, ui::Gui& gui, const ui::Rect&) {
     gui.BeginChild("##pyOut", {available.x, available.y - 110.0f}, true);
     for (const Line& line : m_lines) {
         if (line.kind == kInput) DrawConsoleText(gui, &kInputColour, ">>> " + line.text);
-        else DrawConsoleText(gui, line.kind == kError ? &kErrorColour : nullptr, line.text);
+        else DrawConsoleText(gui, line.kind == kError ? &kPythonErrorColour : nullptr, line.text);
     }
     if (m_scrollToEnd) {
         gui.SetScrollHereY(1.0f);

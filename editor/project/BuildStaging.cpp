@@ -48,7 +48,7 @@ std::string Extension(const std::string& fileName) {
 }
 
 template <class... Args>
-std::string Format(const char* format, Args... args) {
+std::string StagingText(const char* format, Args... args) {
     char text[1024];
     std::snprintf(text, sizeof(text), format, args...);
     return text;
@@ -171,7 +171,7 @@ void BuildPipeline::CookAssetsStep() {
                 ++assetCount;
             }
         }
-        if (progress) progress->AddLogLine(Format("  Walked Assets/ tree: %u files", assetCount));
+        if (progress) progress->AddLogLine(StagingText("  Walked Assets/ tree: %u files", assetCount));
     }
     if (!walked && cursor < n) {
         const asset::AssetRecord& record = *assets[cursor];
@@ -186,7 +186,7 @@ void BuildPipeline::CookAssetsStep() {
                 Skip(record.sourcePath, "copy failed");
             }
         }
-        if (progress) progress->AddLogLine(Format("  Cooked: %s (%s)", record.name.c_str(), record.sourcePath.c_str()));
+        if (progress) progress->AddLogLine(StagingText("  Cooked: %s (%s)", record.name.c_str(), record.sourcePath.c_str()));
         assetCount = cursor + 1;
         if (progress) progress->SetProgress(0.1f + 0.5f * static_cast<float>(cursor + 1) / static_cast<float>(std::max(1u, n)));
         ++cursor;
@@ -198,7 +198,7 @@ void BuildPipeline::CookAssetsStep() {
         assetCount += staged;
         writtenFiles.insert(writtenFiles.end(), scan.found.begin(), scan.found.end());
         if (progress)
-            progress->AddLogLine(Format("  Cooked %u shader binaries (%zu source(s) missing .spv)", staged, scan.missing.size()));
+            progress->AddLogLine(StagingText("  Cooked %u shader binaries (%zu source(s) missing .spv)", staged, scan.missing.size()));
         core::Log<"Editor">(LogLevel::Info, "Shader cook: {} staged, {} missing", staged, scan.missing.size());
     }
     WriteManifest();
@@ -254,7 +254,7 @@ void BuildPipeline::CopyBinariesStep() {
         }
     }
     if (!exe.empty()) {
-        if (progress) progress->AddLogLine(Format("  Copied %s + %u runtime librar%s", exeName.c_str(), libraries,
+        if (progress) progress->AddLogLine(StagingText("  Copied %s + %u runtime librar%s", exeName.c_str(), libraries,
                                                   libraries == 1 ? "y" : "ies"));
         // The program's debug information: a ".debug" file beside it, else the program itself.
         const std::string debugFile = core::FindDebugFile(exe);

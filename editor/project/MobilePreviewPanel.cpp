@@ -16,7 +16,7 @@ constexpr double kMebibyte = 1048576.0;
 const char* OnOff(bool on) { return on ? "on" : "off"; }
 
 template <class... Args>
-std::string Format(const char* format, Args... args) {
+std::string PreviewText(const char* format, Args... args) {
     char text[512];
     std::snprintf(text, sizeof(text), format, args...);
     return text;
@@ -25,7 +25,7 @@ std::string Format(const char* format, Args... args) {
 }  // namespace
 
 std::string MobilePreviewSummary(const MobilePreviewReport& report) {
-    return Format("Tier: %s    Preview: %ux%u    VRAM est: %.2f MB", platform::MobileTierName(report.tier),
+    return PreviewText("Tier: %s    Preview: %ux%u    VRAM est: %.2f MB", platform::MobileTierName(report.tier),
                   report.previewWidth, report.previewHeight, static_cast<double>(report.vramBytes) / kMebibyte);
 }
 
@@ -115,19 +115,19 @@ void MobilePreviewPanel::Draw(EditorContext&, ui::Gui& gui, const ui::Rect&) {
     gui.Separator();
 
     gui.Text("Render profile");
-    gui.TextDisabled(Format("Lights: %u    Shadow casters: %u    Shadow res: %u", p.maxDynamicLights, p.maxShadowCasters,
+    gui.TextDisabled(PreviewText("Lights: %u    Shadow casters: %u    Shadow res: %u", p.maxDynamicLights, p.maxShadowCasters,
                             p.shadowResolution));
-    gui.TextDisabled(Format("Render scale: %.2f    MSAA: %ux    Particles/sys: %u", static_cast<double>(p.renderScale),
+    gui.TextDisabled(PreviewText("Render scale: %.2f    MSAA: %ux    Particles/sys: %u", static_cast<double>(p.renderScale),
                             p.msaaSamples, p.maxParticlesPerSystem));
-    gui.TextDisabled(Format("Features: Bloom %s    TAA %s    VolFog %s    SSR %s    Radiant %s    Micromesh %s    RT %s",
+    gui.TextDisabled(PreviewText("Features: Bloom %s    TAA %s    VolFog %s    SSR %s    Radiant %s    Micromesh %s    RT %s",
                             OnOff(p.bloom), OnOff(p.taa), OnOff(p.volumetricFog), OnOff(p.ssr), OnOff(p.radiant),
                             OnOff(p.micromesh), OnOff(p.rayTracing)));
     gui.Separator();
 
     gui.Text("Cook config");
-    gui.TextDisabled(Format("Max texture: %u    Color: %s    Normal: %s", c.maxTextureSize,
+    gui.TextDisabled(PreviewText("Max texture: %u    Color: %s    Normal: %s", c.maxTextureSize,
                             platform::MobileTextureFormatName(c.colorFormat), platform::MobileTextureFormatName(c.normalFormat)));
-    gui.TextDisabled(Format("Audio: %u Hz @ %u-bit    Per-texture budget: %.2f MB", c.audioSampleRate, c.audioBitsPerSample,
+    gui.TextDisabled(PreviewText("Audio: %u Hz @ %u-bit    Per-texture budget: %.2f MB", c.audioSampleRate, c.audioBitsPerSample,
                             static_cast<double>(c.perTextureBudgetBytes) / kMebibyte));
     gui.Separator();
 
@@ -138,7 +138,7 @@ void MobilePreviewPanel::Draw(EditorContext&, ui::Gui& gui, const ui::Rect&) {
         gui.TextColored(kPass, "all checks pass");
         return;
     }
-    gui.TextColored(kFailHeader, Format("%u failing checks:", failing));
+    gui.TextColored(kFailHeader, PreviewText("%u failing checks:", failing));
     for (const core::BudgetCheck& row : report.validation) {
         if (!row.passed) gui.TextColored(kFailRow, "  " + row.name + " \xE2\x80\x94 " + row.detail);
     }

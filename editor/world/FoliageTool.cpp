@@ -16,8 +16,8 @@
 namespace zorv::editor {
 namespace {
 
-constexpr ui::Color kActive{0.29f, 0.56f, 1.0f, 1.0f};
-constexpr uint32_t kButtonColour = 13;
+constexpr ui::Color kFoliageActive{0.29f, 0.56f, 1.0f, 1.0f};
+constexpr uint32_t kFoliageButtonColour = 13;
 
 }  // namespace
 
@@ -68,7 +68,7 @@ bool FoliageTool::DrawPanel(ui::Gui& gui) {
         for (uint32_t i = 0; i < db.types.size(); ++i) {
             gui.PushId(static_cast<int>(i));
             const bool active = brush.activeType == i;
-            if (active) gui.PushStyleColor(kButtonColour, kActive);
+            if (active) gui.PushStyleColor(kFoliageButtonColour, kFoliageActive);
             if (gui.SizedButton(db.types[i].name, {180.0f, 22.0f})) brush.activeType = i;
             if (active) gui.PopStyleColor(1);
             gui.SameLine();

@@ -36,7 +36,7 @@ using core::LogLevel;
 
 namespace {
 
-constexpr const char* kTitle = "Merge Meshes";
+constexpr const char* kMergeTitle = "Merge Meshes";
 
 // Detail and log lines go to the output log too, where a console run can read them.
 void AddDetail(BuildProgress& progress, const std::string& text) {
@@ -204,7 +204,7 @@ std::string CurrentAssetFolder(const EditorContext& editor) {
 void MergeMeshes(EditorContext& editor, BuildProgress& progress, EntityID& outEntity, core::World& world,
                  const std::string& outputPath) {
     outEntity = EntityID{};
-    progress.Begin(kTitle);
+    progress.Begin(kMergeTitle);
     std::vector<MergeMeshSource> sources = GatherMergeMeshSources(world, editor.Selection().Selected(), progress);
     if (sources.size() < 2) {
         Fail(progress, "Select two or more entities with models or built-in meshes");
@@ -243,7 +243,7 @@ void MergeMeshes(EditorContext& editor, BuildProgress& progress, EntityID& outEn
     }
 
     bool anyBody = false;
-    auto edit = MakeCompositeCommand(kTitle);
+    auto edit = MakeCompositeCommand(kMergeTitle);
     for (const MergeMeshSource& source : sources) {
         anyBody = anyBody || source.hadBody;
         // A source under another source went with it.
@@ -271,7 +271,7 @@ void MergeMeshes(EditorContext& editor, BuildProgress& progress, EntityID& outEn
         world.AddComponent(e, body);
         world.AddComponent(e, PhysicsBodyTag{});
     }
-    edit->Add(std::make_unique<SpawnEntityCommand>(world, e, kTitle));
+    edit->Add(std::make_unique<SpawnEntityCommand>(world, e, kMergeTitle));
     editor.Edits().Record(std::move(edit));
     editor.Selection().Select(e);
 

@@ -48,7 +48,10 @@ bool GameplayModule::Start(Engine& engine) {
                      "Extended gameplay systems registered (projectile, interaction, door, pickup, status, knockback)");
 
     gameplay::SaveSystem& saves = gameplay::SaveSystem::Get();
-    saves.SetSaveDirectory(engine.GetSavedDirectory() + "/SaveGames");
+    // An engine with no Saved folder (not initialised from a program) keeps no saves,
+    // rather than making "/SaveGames" at the root.
+    const std::string& saved = engine.GetSavedDirectory();
+    saves.SetSaveDirectory(saved.empty() ? std::string() : saved + "/SaveGames");
     saves.SetBackends(
         [](core::World& w, const std::string& path) { return core::SaveScene(w, path); },
         [](core::World& w, const std::string& path, std::string_view bytes) {

@@ -38,10 +38,6 @@ std::uint32_t U32Of(const json& object, const char* key) {
     return v < 0 || v > static_cast<std::int64_t>(UINT32_MAX) ? 0 : static_cast<std::uint32_t>(v);
 }
 
-bool EndsWith(std::string_view text, std::string_view suffix) {
-    return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
-}
-
 }  // namespace
 
 std::string TextureAtlas::ToJson(const std::string& imageName) const {
@@ -137,7 +133,7 @@ bool ParseAtlasReference(const std::string& reference, std::string& atlasPath, s
     std::size_t hash = reference.rfind('#');
     if (hash == std::string::npos) return false;
     std::string_view atlas(reference.data(), hash);
-    if (atlas.size() < kAtlasSuffix.size() || !EndsWith(atlas, kAtlasSuffix)) return false;
+    if (atlas.size() < kAtlasSuffix.size() || !atlas.ends_with(kAtlasSuffix)) return false;
     atlasPath.assign(atlas);
     spriteName = reference.substr(hash + 1);
     return !spriteName.empty();

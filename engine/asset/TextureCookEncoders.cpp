@@ -23,10 +23,6 @@ bool WriteBytesToFile(const std::string& path, const std::vector<uint8_t>& bytes
     return false;
 }
 
-bool EndsWith(std::string_view text, std::string_view suffix) {
-    return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
-}
-
 }  // namespace
 
 bool IsNormalMapPath(std::string_view path) {
@@ -37,7 +33,7 @@ bool IsNormalMapPath(std::string_view path) {
                    [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
     if (name.find("normal") != std::string::npos) return true;
     for (std::string_view suffix : {"_n", "_nrm", "_norm"}) {
-        if (name.size() > suffix.size() && EndsWith(name, suffix)) return true;
+        if (name.size() > suffix.size() && name.ends_with(suffix)) return true;
     }
     return false;
 }

@@ -9,7 +9,7 @@ namespace zorv::gameplay {
 
 namespace {
 
-void Update(core::World& world, double step) {
+void UpdateDoors(core::World& world, double step) {
     const float dt = static_cast<float>(step);
     world.Each<Transform, DoorComponent>([dt](EntityID, Transform& t, DoorComponent& door) {
         const float target = door.isOpen ? door.openAngle : 0.0f;
@@ -29,6 +29,6 @@ void Update(core::World& world, double step) {
 
 }  // namespace
 
-core::SystemDescriptor MakeDoorSystem() { return core::SystemDescriptor{"DoorSystem", 1, 66, &Update}; }
+core::SystemDescriptor MakeDoorSystem() { return core::SystemDescriptor{"DoorSystem", 1, 66, &UpdateDoors}; }
 
 }  // namespace zorv::gameplay

@@ -9,7 +9,7 @@ namespace zorv::gameplay {
 
 namespace {
 
-void Update(core::World& world, double step) {
+void UpdateInteractions(core::World& world, double step) {
     const float dt = static_cast<float>(step);
     world.Each<InteractableComponent>([dt](EntityID, InteractableComponent& i) {
         if (i.cooldownRemaining > 0.0f) {
@@ -23,7 +23,7 @@ void Update(core::World& world, double step) {
 }  // namespace
 
 core::SystemDescriptor MakeInteractionSystem() {
-    return core::SystemDescriptor{"InteractionSystem", 1, 65, &Update};
+    return core::SystemDescriptor{"InteractionSystem", 1, 65, &UpdateInteractions};
 }
 
 EntityID FindNearestInteractable(core::World& world, const glm::vec3& point, float maxRange) {

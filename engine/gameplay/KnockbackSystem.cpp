@@ -24,7 +24,7 @@ KnockbackComponent* ApplyKnockback(core::World& world, EntityID entity, const gl
 
 namespace {
 
-void Update(core::World& world, double step) {
+void UpdateKnockbacks(core::World& world, double step) {
     const float dt = static_cast<float>(step);
     std::vector<EntityID> done;
     world.Each<Transform, KnockbackComponent>([&](EntityID e, Transform& t, KnockbackComponent& k) {
@@ -46,6 +46,6 @@ void Update(core::World& world, double step) {
 
 }  // namespace
 
-core::SystemDescriptor MakeKnockbackSystem() { return core::SystemDescriptor{"KnockbackSystem", 1, 71, &Update}; }
+core::SystemDescriptor MakeKnockbackSystem() { return core::SystemDescriptor{"KnockbackSystem", 1, 71, &UpdateKnockbacks}; }
 
 }  // namespace zorv::gameplay

@@ -11,7 +11,7 @@ namespace {
 
 float g_pickupTime = 0.0f;
 
-void Update(core::World& world, double step) {
+void UpdatePickupVisuals(core::World& world, double step) {
     const float dt = static_cast<float>(step);
     g_pickupTime += dt;
     const float time = g_pickupTime;
@@ -28,7 +28,7 @@ void Update(core::World& world, double step) {
 }  // namespace
 
 core::SystemDescriptor MakePickupVisualSystem() {
-    return core::SystemDescriptor{"PickupVisualSystem", 1, 67, &Update};
+    return core::SystemDescriptor{"PickupVisualSystem", 1, 67, &UpdatePickupVisuals};
 }
 
 }  // namespace zorv::gameplay

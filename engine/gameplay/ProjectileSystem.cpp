@@ -58,7 +58,7 @@ void Move(Transform& t, ProjectileComponent& p, float dt) {
     p.distanceTraveled += glm::length(step);
 }
 
-void Update(core::World& world, double step) {
+void UpdateProjectiles(core::World& world, double step) {
     const float dt = static_cast<float>(step);
     std::vector<EntityID> ended;
     world.Each<Transform, ProjectileComponent>([&](EntityID e, Transform& t, ProjectileComponent& p) {
@@ -116,7 +116,7 @@ void Update(core::World& world, double step) {
 }  // namespace
 
 core::SystemDescriptor MakeProjectileSystem() {
-    return core::SystemDescriptor{"ProjectileSystem", 1, 55, &Update};
+    return core::SystemDescriptor{"ProjectileSystem", 1, 55, &UpdateProjectiles};
 }
 
 }  // namespace zorv::gameplay

@@ -37,7 +37,7 @@ StatusEffectComponent* ApplyStatusEffect(core::World& world, EntityID entity, ui
 
 namespace {
 
-void Update(core::World& world, double step) {
+void UpdateStatusEffects(core::World& world, double step) {
     const float dt = static_cast<float>(step);
     std::vector<EntityID> expired;
     world.Each<StatusEffectComponent>([&](EntityID e, StatusEffectComponent& s) {
@@ -63,7 +63,7 @@ void Update(core::World& world, double step) {
 }  // namespace
 
 core::SystemDescriptor MakeStatusEffectSystem() {
-    return core::SystemDescriptor{"StatusEffectSystem", 1, 70, &Update};
+    return core::SystemDescriptor{"StatusEffectSystem", 1, 70, &UpdateStatusEffects};
 }
 
 }  // namespace zorv::gameplay

@@ -10,8 +10,8 @@ namespace zorv::online {
 using nlohmann::json;
 
 namespace {
-constexpr const char* kLoad = "LocalStubAchievementsService::EnsureLoaded";
-constexpr const char* kSave = "LocalStubAchievementsService::SaveToDisk";
+constexpr const char* kAchievementsLoad = "LocalStubAchievementsService::EnsureLoaded";
+constexpr const char* kAchievementsSave = "LocalStubAchievementsService::SaveToDisk";
 }  // namespace
 
 LocalStubAchievementsService::LocalStubAchievementsService(std::string rootFolder, IIdentityService* identity)
@@ -41,8 +41,8 @@ void LocalStubAchievementsService::EnsureLoaded() {
     if (current.empty()) return;
     const std::string path = UserFilePath();
     json document;
-    if (local::ReadDocumentOf(path, kLoad, "onlineAchievements", document) != local::DocumentRead::Read) return;
-    if (!local::BelongsTo(document, path, kLoad, current)) return;
+    if (local::ReadDocumentOf(path, kAchievementsLoad, "onlineAchievements", document) != local::DocumentRead::Read) return;
+    if (!local::BelongsTo(document, path, kAchievementsLoad, current)) return;
     try {
         const json* states = local::MemberOfType(document, "states", json::value_t::array);
         if (!states) return;
@@ -56,7 +56,7 @@ void LocalStubAchievementsService::EnsureLoaded() {
             if (!state.id.empty()) m_states[state.id] = std::move(state);
         }
     } catch (const std::exception& e) {
-        local::ReportDamaged(path, kLoad, e.what());
+        local::ReportDamaged(path, kAchievementsLoad, e.what());
     }
 }
 
@@ -70,7 +70,7 @@ bool LocalStubAchievementsService::SaveToDisk() const {
         states.push_back({{"id", s->id}, {"progress", s->progress}, {"unlocked", s->unlocked}, {"unlockedAt", s->unlockedAt}});
     const json document = {{"states", std::move(states)}, {"type", "onlineAchievements"}, {"uid", m_loadedUser},
                            {"version", 1}};
-    return local::WriteDocument(UserFilePath(), document, kSave);
+    return local::WriteDocument(UserFilePath(), document, kAchievementsSave);
 }
 
 // A change counts only once it is on disk.

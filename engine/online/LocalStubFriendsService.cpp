@@ -12,8 +12,8 @@ namespace zorv::online {
 using nlohmann::json;
 
 namespace {
-constexpr const char* kLoad = "LocalStubFriendsService::EnsureLoaded";
-constexpr const char* kSave = "LocalStubFriendsService::SaveToDisk";
+constexpr const char* kFriendsLoad = "LocalStubFriendsService::EnsureLoaded";
+constexpr const char* kFriendsSave = "LocalStubFriendsService::SaveToDisk";
 }  // namespace
 
 LocalStubFriendsService::LocalStubFriendsService(std::string rootFolder, IIdentityService* identity)
@@ -32,8 +32,8 @@ void LocalStubFriendsService::EnsureLoaded() {
     if (current.empty()) return;
     const std::string path = UserFilePath(current);
     json document;
-    if (local::ReadDocumentOf(path, kLoad, "onlineFriends", document) != local::DocumentRead::Read) return;
-    if (!local::BelongsTo(document, path, kLoad, current)) return;
+    if (local::ReadDocumentOf(path, kFriendsLoad, "onlineFriends", document) != local::DocumentRead::Read) return;
+    if (!local::BelongsTo(document, path, kFriendsLoad, current)) return;
     try {
         if (const auto p = document.find("presence"); p != document.end())
             m_presence = PresenceFromString(p->get<std::string>());
@@ -46,7 +46,7 @@ void LocalStubFriendsService::EnsureLoaded() {
             if (!player.uid.empty()) m_recent.push_back(std::move(player));
         }
     } catch (const std::exception& ex) {
-        local::ReportDamaged(path, kLoad, ex.what());
+        local::ReportDamaged(path, kFriendsLoad, ex.what());
     }
 }
 
@@ -57,7 +57,7 @@ bool LocalStubFriendsService::SaveToDisk() const {
         recent.push_back({{"displayName", p.displayName}, {"lastSeen", p.lastSeen}, {"uid", p.uid}});
     const json document = {{"presence", PresenceToString(m_presence)}, {"recentPlayers", std::move(recent)},
                            {"type", "onlineFriends"}, {"uid", m_loadedUser}, {"version", 1}};
-    return local::WriteDocument(UserFilePath(m_loadedUser), document, kSave);
+    return local::WriteDocument(UserFilePath(m_loadedUser), document, kFriendsSave);
 }
 
 // A change counts only once it is on disk.

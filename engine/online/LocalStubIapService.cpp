@@ -10,8 +10,8 @@ namespace zorv::online {
 using nlohmann::json;
 
 namespace {
-constexpr const char* kLoad = "LocalStubIapService::EnsureLoaded";
-constexpr const char* kSave = "LocalStubIapService::SaveToDisk";
+constexpr const char* kIapLoad = "LocalStubIapService::EnsureLoaded";
+constexpr const char* kIapSave = "LocalStubIapService::SaveToDisk";
 }  // namespace
 
 LocalStubIapService::LocalStubIapService(std::string rootFolder, IIdentityService* identity)
@@ -41,8 +41,8 @@ void LocalStubIapService::EnsureLoaded() {
     if (current.empty()) return;
     const std::string path = UserFilePath();
     json document;
-    if (local::ReadDocumentOf(path, kLoad, "onlineIap", document) != local::DocumentRead::Read) return;
-    if (!local::BelongsTo(document, path, kLoad, current)) return;
+    if (local::ReadDocumentOf(path, kIapLoad, "onlineIap", document) != local::DocumentRead::Read) return;
+    if (!local::BelongsTo(document, path, kIapLoad, current)) return;
     try {
         // Never below 1: "tx-0" is no transaction a user was ever given.
         m_nextTxIndex = std::max<std::uint64_t>(1, document.value("nextTxIndex", std::uint64_t{1}));
@@ -55,7 +55,7 @@ void LocalStubIapService::EnsureLoaded() {
             if (!entitlement.productId.empty()) m_entitlements[entitlement.productId] = std::move(entitlement);
         }
     } catch (const std::exception& ex) {
-        local::ReportDamaged(path, kLoad, ex.what());
+        local::ReportDamaged(path, kIapLoad, ex.what());
     }
 }
 
@@ -69,7 +69,7 @@ bool LocalStubIapService::SaveToDisk() const {
         entitlements.push_back({{"lastPurchasedAt", e->lastPurchasedAt}, {"productId", e->productId}, {"quantity", e->quantity}});
     const json document = {{"entitlements", std::move(entitlements)}, {"nextTxIndex", m_nextTxIndex},
                            {"type", "onlineIap"}, {"uid", m_loadedUid}, {"version", 1}};
-    return local::WriteDocument(UserFilePath(), document, kSave);
+    return local::WriteDocument(UserFilePath(), document, kIapSave);
 }
 
 std::optional<IapTransaction> LocalStubIapService::Purchase(std::string_view productId) {

@@ -9,8 +9,8 @@ namespace zorv::online {
 using nlohmann::json;
 
 namespace {
-constexpr const char* kLoad = "LocalStubIdentityService::LoadFromDisk";
-constexpr const char* kSave = "LocalStubIdentityService::SaveToDisk";
+constexpr const char* kIdentityLoad = "LocalStubIdentityService::LoadFromDisk";
+constexpr const char* kIdentitySave = "LocalStubIdentityService::SaveToDisk";
 }  // namespace
 
 LocalStubIdentityService::LocalStubIdentityService(std::string rootFolder) : m_root(std::move(rootFolder)) {}
@@ -63,12 +63,12 @@ bool LocalStubIdentityService::RemoveFriend(std::string_view uid) {
 bool LocalStubIdentityService::LoadFromDisk() {
     const std::string path = UserFilePath();
     json document;
-    if (local::ReadDocumentOf(path, kLoad, "onlineIdentity", document) != local::DocumentRead::Read) return false;
-    if (!local::BelongsTo(document, path, kLoad, m_uid)) return false;
+    if (local::ReadDocumentOf(path, kIdentityLoad, "onlineIdentity", document) != local::DocumentRead::Read) return false;
+    if (!local::BelongsTo(document, path, kIdentityLoad, m_uid)) return false;
     const auto name = document.find("displayName");
     const auto friends = document.find("friends");
     if ((name != document.end() && !name->is_string()) || (friends != document.end() && !friends->is_array())) {
-        local::ReportDamaged(path, kLoad, "\"displayName\" is not a string or \"friends\" is not an array");
+        local::ReportDamaged(path, kIdentityLoad, "\"displayName\" is not a string or \"friends\" is not an array");
         return false;
     }
     if (name != document.end()) m_displayName = name->get<std::string>();
@@ -78,7 +78,7 @@ bool LocalStubIdentityService::LoadFromDisk() {
         const auto name = element.is_object() ? element.find("displayName") : element.end();
         if (!element.is_object() || (uid != element.end() && !uid->is_string()) ||
             (name != element.end() && !name->is_string())) {
-            local::ReportDamaged(path, kLoad, "a friend is not an object of strings");
+            local::ReportDamaged(path, kIdentityLoad, "a friend is not an object of strings");
             return false;
         }
         OnlineUser entry{uid != element.end() ? uid->get<std::string>() : "",
@@ -94,7 +94,7 @@ bool LocalStubIdentityService::SaveToDisk() const {
     for (const OnlineUser& f : m_friends) friends.push_back({{"displayName", f.displayName}, {"uid", f.uid}});
     const json document = {{"displayName", m_displayName}, {"friends", std::move(friends)}, {"type", "onlineIdentity"},
                            {"uid", m_uid},                 {"version", 1}};
-    return local::WriteDocument(UserFilePath(), document, kSave);
+    return local::WriteDocument(UserFilePath(), document, kIdentitySave);
 }
 
 }  // namespace zorv::online

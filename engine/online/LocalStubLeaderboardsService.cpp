@@ -10,8 +10,8 @@ namespace zorv::online {
 using nlohmann::json;
 
 namespace {
-constexpr const char* kLoad = "LocalStubLeaderboardsService::LoadFromDisk";
-constexpr const char* kSave = "LocalStubLeaderboardsService::SaveToDisk";
+constexpr const char* kLeaderboardsLoad = "LocalStubLeaderboardsService::LoadFromDisk";
+constexpr const char* kLeaderboardsSave = "LocalStubLeaderboardsService::SaveToDisk";
 }  // namespace
 
 LocalStubLeaderboardsService::LocalStubLeaderboardsService(std::string rootFolder, IIdentityService* identity)
@@ -108,12 +108,12 @@ std::uint32_t LocalStubLeaderboardsService::GetPlayerRank(std::string_view leade
 bool LocalStubLeaderboardsService::LoadFromDisk() {
     const std::string path = FilePath();
     json document;
-    if (local::ReadDocumentOf(path, kLoad, "onlineLeaderboards", document) != local::DocumentRead::Read) return false;
+    if (local::ReadDocumentOf(path, kLeaderboardsLoad, "onlineLeaderboards", document) != local::DocumentRead::Read) return false;
     const json* boards = nullptr;
     try {
         boards = local::MemberOfType(document, "leaderboards", json::value_t::object);
     } catch (const std::exception& e) {
-        local::ReportDamaged(path, kLoad, e.what());
+        local::ReportDamaged(path, kLeaderboardsLoad, e.what());
         return false;
     }
     if (!boards) return false;
@@ -135,7 +135,7 @@ bool LocalStubLeaderboardsService::LoadFromDisk() {
             SortEntries(board);
             m_boards[id] = std::move(board);
         } catch (const std::exception& e) {
-            local::ReportDamaged(path, kLoad, e.what());
+            local::ReportDamaged(path, kLeaderboardsLoad, e.what());
             return false;
         }
     }
@@ -151,7 +151,7 @@ bool LocalStubLeaderboardsService::SaveToDisk() const {
         boards[id] = {{"descending", board.descending}, {"displayName", board.displayName}, {"entries", std::move(entries)}};
     }
     const json document = {{"leaderboards", std::move(boards)}, {"type", "onlineLeaderboards"}, {"version", 1}};
-    return local::WriteDocument(FilePath(), document, kSave, false);
+    return local::WriteDocument(FilePath(), document, kLeaderboardsSave, false);
 }
 
 }  // namespace zorv::online

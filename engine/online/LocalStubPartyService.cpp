@@ -10,8 +10,8 @@ namespace zorv::online {
 using nlohmann::json;
 
 namespace {
-constexpr const char* kLoad = "LocalStubPartyService::LoadFromDisk";
-constexpr const char* kSave = "LocalStubPartyService::SaveToDisk";
+constexpr const char* kPartyLoad = "LocalStubPartyService::LoadFromDisk";
+constexpr const char* kPartySave = "LocalStubPartyService::SaveToDisk";
 }  // namespace
 
 LocalStubPartyService::LocalStubPartyService(std::string rootFolder, IIdentityService* identity)
@@ -149,7 +149,7 @@ std::vector<PartyMessage> LocalStubPartyService::GetPartyMessages(std::uint32_t 
 bool LocalStubPartyService::LoadFromDisk() {
     const std::string path = FilePath();
     json document;
-    if (local::ReadDocumentOf(path, kLoad, "onlineParties", document) != local::DocumentRead::Read) return false;
+    if (local::ReadDocumentOf(path, kPartyLoad, "onlineParties", document) != local::DocumentRead::Read) return false;
     try {
         m_state.nextId = document.value("nextId", std::uint64_t{1});
         if (const json* parties = local::MemberOfType(document, "parties", json::value_t::array)) {
@@ -185,7 +185,7 @@ bool LocalStubPartyService::LoadFromDisk() {
             }
         }
     } catch (const std::exception& e) {
-        local::ReportDamaged(path, kLoad, e.what());
+        local::ReportDamaged(path, kPartyLoad, e.what());
     }
     // A stored counter never hands out an id in use, nor 0.
     const std::uint64_t highest = m_state.parties.empty() ? 0 : m_state.parties.rbegin()->first;
@@ -211,7 +211,7 @@ bool LocalStubPartyService::SaveToDisk() const {
                             {"sentAt", m.sentAt}, {"text", m.text}});
     const json document = {{"invites", std::move(invites)}, {"messages", std::move(messages)}, {"nextId", m_state.nextId},
                            {"parties", std::move(parties)}, {"type", "onlineParties"}, {"version", 1}};
-    return local::WriteDocument(FilePath(), document, kSave, false);
+    return local::WriteDocument(FilePath(), document, kPartySave, false);
 }
 
 }  // namespace zorv::online

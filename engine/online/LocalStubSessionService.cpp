@@ -10,8 +10,8 @@ namespace zorv::online {
 using nlohmann::json;
 
 namespace {
-constexpr const char* kLoad = "LocalStubSessionService::LoadFromDisk";
-constexpr const char* kSave = "LocalStubSessionService::SaveToDisk";
+constexpr const char* kSessionLoad = "LocalStubSessionService::LoadFromDisk";
+constexpr const char* kSessionSave = "LocalStubSessionService::SaveToDisk";
 }  // namespace
 
 LocalStubSessionService::LocalStubSessionService(std::string rootFolder, IIdentityService* identity)
@@ -117,7 +117,7 @@ std::optional<Session> LocalStubSessionService::GetCurrentSession() const {
 bool LocalStubSessionService::LoadFromDisk() {
     const std::string path = FilePath();
     json document;
-    if (local::ReadDocumentOf(path, kLoad, "onlineSessions", document) != local::DocumentRead::Read) return false;
+    if (local::ReadDocumentOf(path, kSessionLoad, "onlineSessions", document) != local::DocumentRead::Read) return false;
     try {
         m_nextId = document.value("nextId", std::uint64_t{1});
         if (const json* sessions = local::MemberOfType(document, "sessions", json::value_t::array)) {
@@ -146,7 +146,7 @@ bool LocalStubSessionService::LoadFromDisk() {
             }
         }
     } catch (const std::exception& e) {
-        local::ReportDamaged(path, kLoad, e.what());
+        local::ReportDamaged(path, kSessionLoad, e.what());
     }
     // A stored counter never hands out an id in use, nor 0.
     const std::uint64_t highest = m_sessions.empty() ? 0 : m_sessions.rbegin()->first;
@@ -170,7 +170,7 @@ bool LocalStubSessionService::SaveToDisk() const {
         sessions.push_back({{"createdAt", s.createdAt}, {"id", s.id}, {"members", std::move(members)}, {"settings", std::move(settings)}});
     }
     const json document = {{"nextId", m_nextId}, {"sessions", std::move(sessions)}, {"type", "onlineSessions"}, {"version", 1}};
-    return local::WriteDocument(FilePath(), document, kSave, false);
+    return local::WriteDocument(FilePath(), document, kSessionSave, false);
 }
 
 }  // namespace zorv::online

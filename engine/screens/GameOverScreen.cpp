@@ -6,6 +6,7 @@
 #include "screens/ContentWidgets.h"
 #include "screens/ControlWidgets.h"
 #include "screens/LayoutWidgets.h"
+#include "screens/private/ScreenText.h"
 
 namespace zorv::screens {
 
@@ -13,12 +14,7 @@ namespace {
 
 using core::LogLevel;
 
-ui::TextWidget* AddText(ui::Widget& parent, const char* name, std::string text, float size, const ui::Color& color) {
-    auto* node = static_cast<ui::TextWidget*>(parent.AddChild(std::make_unique<ui::TextWidget>(std::move(text), name)));
-    node->textFontSize = size;
-    node->textColor = color;
-    return node;
-}
+using detail::AddText;
 
 void Notify(const std::function<void()>& callback) {
     if (std::function<void()> copy = callback) copy();

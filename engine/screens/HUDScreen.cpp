@@ -39,7 +39,7 @@ T* Attach(ui::Widget& parent, std::unique_ptr<T> node, ui::Rect rect) {
     return static_cast<T*>(parent.AddChild(std::move(node)));
 }
 
-ui::TextWidget* AddText(ui::Widget& parent, const char* name, ui::Rect rect, float size, const Color& color,
+ui::TextWidget* AddTextAt(ui::Widget& parent, const char* name, ui::Rect rect, float size, const Color& color,
                         std::string text = {}) {
     auto* t = Attach(parent, std::make_unique<ui::TextWidget>(std::move(text), name), rect);
     t->textFontSize = size;
@@ -109,9 +109,9 @@ void HUDScreen::BuildWidgetTree() {
     m_manaBar->progressBgColor = {0.02f, 0.08f, 0.2f, 1.0f};
     m_manaBar->SetValue(m_mana);
 
-    m_goldText = AddText(r, "GoldText", {20, 100, 200, 25}, 20, {1.0f, 0.85f, 0.2f, 1.0f}, "Gold: 0");
-    m_cooldownText = AddText(r, "CooldownText", {20, 128, 400, 20}, 16, {0.8f, 0.8f, 0.8f, 1.0f});
-    m_ammoText = AddText(r, "AmmoText", {1700, 1020, 200, 40}, 24, white, "Ammo: " + std::to_string(m_ammo));
+    m_goldText = AddTextAt(r, "GoldText", {20, 100, 200, 25}, 20, {1.0f, 0.85f, 0.2f, 1.0f}, "Gold: 0");
+    m_cooldownText = AddTextAt(r, "CooldownText", {20, 128, 400, 20}, 16, {0.8f, 0.8f, 0.8f, 1.0f});
+    m_ammoText = AddTextAt(r, "AmmoText", {1700, 1020, 200, 40}, 24, white, "Ammo: " + std::to_string(m_ammo));
     m_ammoText->anchor = 8;
 
     m_minimap = Attach(r, std::make_unique<ui::MinimapWidget>("MinimapPanel"), {1670, 20, 230, 230});
@@ -126,12 +126,12 @@ void HUDScreen::BuildWidgetTree() {
     m_squadNode = Attach(r, std::make_unique<ui::SquadStatusWidget>("SquadStatus"), {20, 160, 250, 180});
     m_squadNode->SetEnabled(m_squadVisible ? 1 : 0);
 
-    m_crosshair = AddText(r, "Crosshair", {950, 530, 20, 20}, 32, white, "+");
+    m_crosshair = AddTextAt(r, "Crosshair", {950, 530, 20, 20}, 32, white, "+");
     m_crosshair->anchor = 4;
-    m_banner = AddText(r, "BannerText", {160, 330, 1600, 80}, 64, {1.0f, 0.95f, 0.8f, 1.0f});
+    m_banner = AddTextAt(r, "BannerText", {160, 330, 1600, 80}, 64, {1.0f, 0.95f, 0.8f, 1.0f});
     m_banner->centered = true;
     m_banner->visibility = kHidden;
-    m_notificationText = AddText(r, "NotificationText", {660, 900, 600, 30}, 20, {1.0f, 0.9f, 0.3f, 1.0f});
+    m_notificationText = AddTextAt(r, "NotificationText", {660, 900, 600, 30}, 20, {1.0f, 0.9f, 0.3f, 1.0f});
     m_notificationText->anchor = 7;
     m_notificationText->visibility = kHidden;
 
@@ -140,27 +140,27 @@ void HUDScreen::BuildWidgetTree() {
     m_dialoguePanel->panelBorder = {0.4f, 0.4f, 0.6f, 1.0f};
     m_dialoguePanel->panelBorderThickness = 2;
     m_dialoguePanel->visibility = kHidden;
-    m_dialogueSpeaker = AddText(*m_dialoguePanel, "DialogueSpeaker", {375, 810, 400, 28}, 22, {0.9f, 0.8f, 0.3f, 1.0f});
-    m_dialogueBody = AddText(*m_dialoguePanel, "DialogueBody", {375, 845, 1170, 80}, 18, white);
-    m_dialogueChoices = AddText(*m_dialoguePanel, "DialogueChoices", {375, 940, 1170, 50}, 16, {0.6f, 0.9f, 1.0f, 1.0f});
+    m_dialogueSpeaker = AddTextAt(*m_dialoguePanel, "DialogueSpeaker", {375, 810, 400, 28}, 22, {0.9f, 0.8f, 0.3f, 1.0f});
+    m_dialogueBody = AddTextAt(*m_dialoguePanel, "DialogueBody", {375, 845, 1170, 80}, 18, white);
+    m_dialogueChoices = AddTextAt(*m_dialoguePanel, "DialogueChoices", {375, 940, 1170, 50}, 16, {0.6f, 0.9f, 1.0f, 1.0f});
 
-    m_objectiveText = AddText(r, "ObjectiveText", {360, 20, 1200, 30}, 20, {0.9f, 0.85f, 0.5f, 1.0f});
+    m_objectiveText = AddTextAt(r, "ObjectiveText", {360, 20, 1200, 30}, 20, {0.9f, 0.85f, 0.5f, 1.0f});
     m_objectiveText->centered = true;
     m_objectiveText->anchor = 1;
     m_objectiveText->visibility = kHidden;
-    m_voiceNode = AddText(r, "VoiceText", {20, 1010, 900, 30}, 22, {0.55f, 0.9f, 0.7f, 1.0f}, m_voiceText);
+    m_voiceNode = AddTextAt(r, "VoiceText", {20, 1010, 900, 30}, 22, {0.55f, 0.9f, 0.7f, 1.0f}, m_voiceText);
     m_voiceNode->anchor = 6;
     Show(m_voiceNode, !m_voiceText.empty());
 
     m_compass = Attach(r, std::make_unique<ui::CompassStripWidget>("CompassStrip"), {810, 55, 300, 22});
     m_compass->heading = m_heading;
-    m_compassText = AddText(r, "CompassText", {910, 78, 100, 18}, 13, {0.7f, 0.7f, 0.8f, 1.0f});
+    m_compassText = AddTextAt(r, "CompassText", {910, 78, 100, 18}, 13, {0.7f, 0.7f, 0.8f, 1.0f});
     m_compassText->visibility = kHidden;
-    m_interactionNode = AddText(r, "InteractionPrompt", {760, 860, 400, 30}, 22, {1.0f, 1.0f, 1.0f, 0.9f});
+    m_interactionNode = AddTextAt(r, "InteractionPrompt", {760, 860, 400, 30}, 22, {1.0f, 1.0f, 1.0f, 0.9f});
     m_interactionNode->anchor = 7;
     m_interactionNode->visibility = kHidden;
     m_damageOverlay = Attach(r, std::make_unique<ui::DamageOverlayWidget>("DamageOverlay"), {0, 0, 1920, 1080});
-    m_damageIndicator = AddText(r, "DamageIndicator", {920, 480, 80, 40}, 36, {1.0f, 0.1f, 0.1f, 0.9f});
+    m_damageIndicator = AddTextAt(r, "DamageIndicator", {920, 480, 80, 40}, 36, {1.0f, 0.1f, 0.1f, 0.9f});
     m_damageIndicator->visibility = kHidden;
     m_flash = Attach(r, std::make_unique<ui::ScreenFlashWidget>("ScreenFlash"), {0, 0, 1920, 1080});
 

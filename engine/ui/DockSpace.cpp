@@ -1,5 +1,6 @@
 // The dock tree and its layout document.
 #include "ui/DockSpace.h"
+#include "ui/private/DockNodeWalk.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,16 +19,10 @@ using core::LogLevel;
 
 namespace {
 
+using detail::ForEachNode;
+
 // Deeper documents are refused: nothing the editor writes comes near, and the reader recurses.
 constexpr int kMaxDepth = 64;
-
-template <typename F>
-void ForEachNode(DockNode* node, F&& f) {
-    if (!node) return;
-    f(node);
-    ForEachNode(node->child0.get(), f);
-    ForEachNode(node->child1.get(), f);
-}
 
 void ClampActive(DockNode* leaf) {
     const int32_t count = static_cast<int32_t>(leaf->panels.size());

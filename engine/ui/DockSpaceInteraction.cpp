@@ -6,25 +6,18 @@
 
 #include "core/Log.h"
 #include "ui/DockSpace.h"
+#include "ui/private/DockNodeWalk.h"
 #include "ui/Gui.h"
 
 namespace zorv::ui {
 
 namespace {
 
+using detail::ForEachNode;
+
 constexpr float kSplitterBand = 3.0f;
 constexpr float kMinPane = 60.0f;
 constexpr float kDragThreshold = 8.0f;
-
-bool Inside(const Rect& r, float x, float y) { return x >= r.x && x <= r.x + r.w && y >= r.y && y <= r.y + r.h; }
-
-template <typename F>
-void ForEachNode(DockNode* node, F&& f) {
-    if (!node) return;
-    f(node);
-    ForEachNode(node->child0.get(), f);
-    ForEachNode(node->child1.get(), f);
-}
 
 float SplitLine(const DockNode& n) {
     return n.split == DockSplit::LeftRight ? n.rect.x + n.ratio * n.rect.w : n.rect.y + n.ratio * n.rect.h;

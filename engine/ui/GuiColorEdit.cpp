@@ -11,7 +11,6 @@
 namespace zorv::ui {
 
 namespace {
-bool Inside(const Rect& r, float x, float y) { return x >= r.x && x <= r.x + r.w && y >= r.y && y <= r.y + r.h; }
 
 // "%.2f" whatever the C locale's decimal point.
 std::string TwoDecimals(float v) {

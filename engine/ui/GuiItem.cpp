@@ -15,7 +15,6 @@ uint32_t Fnv(uint32_t h, const void* data, size_t size) {
     return h;
 }
 
-bool Inside(const Rect& r, float x, float y) { return x >= r.x && x <= r.x + r.w && y >= r.y && y <= r.y + r.h; }
 }  // namespace
 
 uint32_t Gui::GetId(std::string_view label) {

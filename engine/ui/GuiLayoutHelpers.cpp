@@ -6,9 +6,6 @@
 
 namespace zorv::ui {
 
-namespace {
-bool Inside(const Rect& r, float x, float y) { return x >= r.x && x <= r.x + r.w && y >= r.y && y <= r.y + r.h; }
-}  // namespace
 
 bool Gui::Splitter(bool vertical, float thickness, float* size1, float* size2, float minSize1, float minSize2) {
     const uint32_t id = GetId(vertical ? "##vsplit" : "##hsplit");

@@ -11,7 +11,6 @@
 namespace zorv::ui {
 
 namespace {
-bool Inside(const Rect& r, float x, float y) { return x >= r.x && x <= r.x + r.w && y >= r.y && y <= r.y + r.h; }
 
 constexpr float kModalTitle = 30.0f;
 constexpr float kMenuMinWidth = 160.0f;

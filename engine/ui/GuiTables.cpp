@@ -9,9 +9,6 @@
 
 namespace zorv::ui {
 
-namespace {
-bool Inside(const Rect& r, float x, float y) { return x >= r.x && x <= r.x + r.w && y >= r.y && y <= r.y + r.h; }
-}  // namespace
 
 // ---- Tables ----
 

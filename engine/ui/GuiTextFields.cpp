@@ -14,7 +14,6 @@ namespace zorv::ui {
 
 namespace {
 
-bool Inside(const Rect& r, float x, float y) { return x >= r.x && x <= r.x + r.w && y >= r.y && y <= r.y + r.h; }
 bool Space(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 
 int32_t PreviousWord(const char* text, int32_t caret) {

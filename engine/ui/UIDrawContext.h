@@ -22,6 +22,9 @@ struct Rect {
     float h = 0.0f;
 };
 
+// Edges included: a point on a widget's border belongs to it.
+inline bool Inside(const Rect& r, float x, float y) { return x >= r.x && x <= r.x + r.w && y >= r.y && y <= r.y + r.h; }
+
 struct Color {
     float r = 1.0f;
     float g = 1.0f;

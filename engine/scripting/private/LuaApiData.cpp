@@ -24,7 +24,6 @@ extern "C" {
 namespace zorv::scripting {
 namespace {
 
-ScriptHostHooks& Hooks() { return GetScriptHostHooks(); }
 
 // A saved number is a file written whole: far more than its instructions.
 constexpr uint64_t kSaveNumberInstructions = 100'000;
@@ -52,7 +51,7 @@ int Exec(lua_State* L) {
 
 int DataTable(lua_State* L) {
     const std::string path = StringArg(L, 1);
-    const asset::DataTableDocument* document = Hooks().dataTableDocument ? Hooks().dataTableDocument(path) : nullptr;
+    const asset::DataTableDocument* document = GetScriptHostHooks().dataTableDocument ? GetScriptHostHooks().dataTableDocument(path) : nullptr;
     if (!document) {
         lua_pushnil(L);
         return 1;
@@ -88,13 +87,13 @@ int EvalCurve(lua_State* L) {
     const float time = FloatArg(L, 2);
     size_t length = 0;
     const char* channel = luaL_optlstring(L, 3, "", &length);
-    const asset::CurveDocument* curve = Hooks().curveDocument ? Hooks().curveDocument(path) : nullptr;
+    const asset::CurveDocument* curve = GetScriptHostHooks().curveDocument ? GetScriptHostHooks().curveDocument(path) : nullptr;
     lua_pushnumber(L, curve ? curve->Evaluate(time, std::string_view(channel, length)) : 0.0f);
     return 1;
 }
 
 const asset::RuntimeDataTable* FindTable(const std::string& name) {
-    return Hooks().findDataTable ? Hooks().findDataTable(name) : nullptr;
+    return GetScriptHostHooks().findDataTable ? GetScriptHostHooks().findDataTable(name) : nullptr;
 }
 
 // Arguments 1 and 2: table name and row key.
@@ -172,8 +171,8 @@ int ExperimentVariant(lua_State* L) {
 int SaveNumber(lua_State* L) {
     const std::string key = StringArg(L, 1);
     const double value = NumberArg(L, 2);
-    if (Hooks().saveNumber) sandbox::Charge(L, kSaveNumberInstructions);
-    if (Hooks().saveNumber && !Hooks().saveNumber(key, value)) {
+    if (GetScriptHostHooks().saveNumber) sandbox::Charge(L, kSaveNumberInstructions);
+    if (GetScriptHostHooks().saveNumber && !GetScriptHostHooks().saveNumber(key, value)) {
         // The key may be what was refused: only its start goes into the message.
         const std::string shown = key.substr(0, 64);
         return luaL_error(L, "zorv.saveNumber: '%s' refused (see the log)", shown.c_str());
@@ -184,7 +183,7 @@ int SaveNumber(lua_State* L) {
 int LoadNumber(lua_State* L) {
     const std::string key = StringArg(L, 1);
     double value = 0.0;
-    if (Hooks().loadNumber && Hooks().loadNumber(key, value)) {
+    if (GetScriptHostHooks().loadNumber && GetScriptHostHooks().loadNumber(key, value)) {
         lua_pushnumber(L, value);
     } else if (lua_gettop(L) >= 2) {
         lua_pushvalue(L, 2);
@@ -202,7 +201,7 @@ int GetSocket(lua_State* L) {
     const EntityID entity = CheckEntityArg(L, 1);
     const std::string socket = StringArg(L, 2);
     glm::vec3 point(0.0f);
-    if (!entity.IsValid() || !Hooks().getSocket || !Hooks().getSocket(entity, socket, point)) {
+    if (!entity.IsValid() || !GetScriptHostHooks().getSocket || !GetScriptHostHooks().getSocket(entity, socket, point)) {
         lua_pushnil(L);
         return 1;
     }
@@ -215,19 +214,19 @@ int GetSocket(lua_State* L) {
 int PlaySequence(lua_State* L) {
     const std::string name = StringArg(L, 1);
     const bool loop = lua_toboolean(L, 2) != 0;
-    lua_pushboolean(L, Hooks().playSequence && Hooks().playSequence(name, loop));
+    lua_pushboolean(L, GetScriptHostHooks().playSequence && GetScriptHostHooks().playSequence(name, loop));
     return 1;
 }
 
 int StopSequence(lua_State* L) {
     const std::string name = StringArg(L, 1);
-    if (Hooks().stopSequence) Hooks().stopSequence(name);
+    if (GetScriptHostHooks().stopSequence) GetScriptHostHooks().stopSequence(name);
     return 0;
 }
 
 int GetAnimState(lua_State* L) {
     const EntityID entity = CheckEntityArg(L, 1);
-    const std::string state = entity.IsValid() && Hooks().getAnimState ? Hooks().getAnimState(entity) : std::string();
+    const std::string state = entity.IsValid() && GetScriptHostHooks().getAnimState ? GetScriptHostHooks().getAnimState(entity) : std::string();
     lua_pushlstring(L, state.data(), state.size());
     return 1;
 }

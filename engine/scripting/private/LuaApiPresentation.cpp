@@ -20,7 +20,6 @@ extern "C" {
 namespace zorv::scripting {
 namespace {
 
-ScriptHostHooks& Hooks() { return GetScriptHostHooks(); }
 
 bool TruthArg(lua_State* L, int index) {
     luaL_checkany(L, index);
@@ -29,19 +28,19 @@ bool TruthArg(lua_State* L, int index) {
 
 int HudText(lua_State* L) {
     const std::string text = TextArg(L, 1);
-    if (Hooks().hudText) Hooks().hudText(0, text);
+    if (GetScriptHostHooks().hudText) GetScriptHostHooks().hudText(0, text);
     return 0;
 }
 
 int HudStatus(lua_State* L) {
     const std::string text = TextArg(L, 1);
-    if (Hooks().hudText) Hooks().hudText(1, text);
+    if (GetScriptHostHooks().hudText) GetScriptHostHooks().hudText(1, text);
     return 0;
 }
 
 int HudHealth(lua_State* L) {
     const float value = std::clamp(FloatArg(L, 1), 0.0f, 1.0f);
-    if (Hooks().hudHealth) Hooks().hudHealth(value);
+    if (GetScriptHostHooks().hudHealth) GetScriptHostHooks().hudHealth(value);
     return 0;
 }
 
@@ -56,20 +55,20 @@ int HudScore(lua_State* L) {
     } else if (value == value) {
         score = static_cast<int32_t>(value);
     }
-    if (Hooks().hudScore) Hooks().hudScore(score);
+    if (GetScriptHostHooks().hudScore) GetScriptHostHooks().hudScore(score);
     return 0;
 }
 
 int HudScoreLabel(lua_State* L) {
     const std::string label = TextArg(L, 1);
-    if (Hooks().hudScoreLabel) Hooks().hudScoreLabel(label);
+    if (GetScriptHostHooks().hudScoreLabel) GetScriptHostHooks().hudScoreLabel(label);
     return 0;
 }
 
 int HudShow(lua_State* L) {
     const std::string element = StringArg(L, 1);
     const bool visible = TruthArg(L, 2);
-    if (Hooks().hudShow && !Hooks().hudShow(element, visible)) {
+    if (GetScriptHostHooks().hudShow && !GetScriptHostHooks().hudShow(element, visible)) {
         return luaL_error(L,
                           "zorv.hudShow: unknown HUD element '%s' (health, mana, score, ammo, minimap, compass, "
                           "crosshair, voice)",
@@ -81,42 +80,41 @@ int HudShow(lua_State* L) {
 int HudBanner(lua_State* L) {
     const std::string text = TextArg(L, 1);
     const float seconds = OptFloatArg(L, 2, 2.0f);
-    if (Hooks().hudBanner) Hooks().hudBanner(text, seconds);
+    if (GetScriptHostHooks().hudBanner) GetScriptHostHooks().hudBanner(text, seconds);
     return 0;
 }
 
-float F(lua_State* L, int index) { return FloatArg(L, index); }
 
 int SetColor(lua_State* L) {
-    const float r = F(L, 2), g = F(L, 3), b = F(L, 4);
+    const float r = FloatArg(L, 2), g = FloatArg(L, 3), b = FloatArg(L, 4);
     const float a = OptFloatArg(L, 5, 1.0f);
     const EntityID entity = CheckEntityArg(L, 1);
-    if (entity.IsValid() && Hooks().setColor) Hooks().setColor(entity, r, g, b, a);
+    if (entity.IsValid() && GetScriptHostHooks().setColor) GetScriptHostHooks().setColor(entity, r, g, b, a);
     return 0;
 }
 
 int SetEmissive(lua_State* L) {
-    const float r = F(L, 2), g = F(L, 3), b = F(L, 4);
+    const float r = FloatArg(L, 2), g = FloatArg(L, 3), b = FloatArg(L, 4);
     const EntityID entity = CheckEntityArg(L, 1);
-    if (entity.IsValid() && Hooks().setEmissive) Hooks().setEmissive(entity, r, g, b);
+    if (entity.IsValid() && GetScriptHostHooks().setEmissive) GetScriptHostHooks().setEmissive(entity, r, g, b);
     return 0;
 }
 
 int SetVisible(lua_State* L) {
     const bool visible = TruthArg(L, 2);
     const EntityID entity = CheckEntityArg(L, 1);
-    if (entity.IsValid() && Hooks().setVisible) Hooks().setVisible(entity, visible);
+    if (entity.IsValid() && GetScriptHostHooks().setVisible) GetScriptHostHooks().setVisible(entity, visible);
     return 0;
 }
 
 int LoadScene(lua_State* L) {
     const std::string path = StringArg(L, 1);
-    lua_pushboolean(L, Hooks().loadScene && Hooks().loadScene(path));
+    lua_pushboolean(L, GetScriptHostHooks().loadScene && GetScriptHostHooks().loadScene(path));
     return 1;
 }
 
 int Quit(lua_State*) {
-    if (Hooks().quit) Hooks().quit();
+    if (GetScriptHostHooks().quit) GetScriptHostHooks().quit();
     return 0;
 }
 
@@ -126,16 +124,16 @@ int CanQuit(lua_State* L) {
 }
 
 int ShowWidget(lua_State* L) {
-    if (!Hooks().showWidget) {
+    if (!GetScriptHostHooks().showWidget) {
         lua_pushboolean(L, 0);
         return 1;
     }
-    lua_pushboolean(L, Hooks().showWidget(StringArg(L, 1)));
+    lua_pushboolean(L, GetScriptHostHooks().showWidget(StringArg(L, 1)));
     return 1;
 }
 
 int HideWidget(lua_State* L) {
-    if (Hooks().hideWidget) Hooks().hideWidget(StringArg(L, 1));
+    if (GetScriptHostHooks().hideWidget) GetScriptHostHooks().hideWidget(StringArg(L, 1));
     return 0;
 }
 
@@ -167,16 +165,16 @@ std::string ValueText(lua_State* L, int index) {
 int SetWidgetValue(lua_State* L) {
     const std::string name = StringArg(L, 1);
     const std::string value = ValueText(L, 2);
-    if (Hooks().setWidgetValue) Hooks().setWidgetValue(name, value);
+    if (GetScriptHostHooks().setWidgetValue) GetScriptHostHooks().setWidgetValue(name, value);
     return 0;
 }
 
 int WidgetClicked(lua_State* L) {
-    if (!Hooks().widgetClicked) {
+    if (!GetScriptHostHooks().widgetClicked) {
         lua_pushboolean(L, 0);
         return 1;
     }
-    lua_pushboolean(L, Hooks().widgetClicked(StringArg(L, 1)));
+    lua_pushboolean(L, GetScriptHostHooks().widgetClicked(StringArg(L, 1)));
     return 1;
 }
 
@@ -185,13 +183,13 @@ int DefineMenu(lua_State* L) {
     luaL_checktype(L, 2, LUA_TTABLE);
     MenuSpec spec;
     ParseMenuSpec(L, 2, "zorv.defineMenu", spec);
-    if (Hooks().defineMenu) Hooks().defineMenu(name, spec);
+    if (GetScriptHostHooks().defineMenu) GetScriptHostHooks().defineMenu(name, spec);
     return 0;
 }
 
 int ShowMenuAs(lua_State* L, bool push) {
     const std::string name = StringArg(L, 1);
-    if (Hooks().showMenu && !Hooks().showMenu(name, push)) {
+    if (GetScriptHostHooks().showMenu && !GetScriptHostHooks().showMenu(name, push)) {
         // The name comes from the script: the error line stays short.
         const std::string shown = name.substr(0, kMaxMenuTextBytes);
         return luaL_error(L, "zorv.%s: no menu named '%s' (zorv.defineMenu first)", push ? "pushMenu" : "showMenu",
@@ -204,17 +202,17 @@ int ShowMenu(lua_State* L) { return ShowMenuAs(L, false); }
 int PushMenu(lua_State* L) { return ShowMenuAs(L, true); }
 
 int PopMenu(lua_State*) {
-    if (Hooks().popMenu) Hooks().popMenu();
+    if (GetScriptHostHooks().popMenu) GetScriptHostHooks().popMenu();
     return 0;
 }
 
 int HideMenus(lua_State*) {
-    if (Hooks().hideMenus) Hooks().hideMenus();
+    if (GetScriptHostHooks().hideMenus) GetScriptHostHooks().hideMenus();
     return 0;
 }
 
 int SettingsMenu(lua_State* L) {
-    lua_pushboolean(L, Hooks().settingsMenu && Hooks().settingsMenu());
+    lua_pushboolean(L, GetScriptHostHooks().settingsMenu && GetScriptHostHooks().settingsMenu());
     return 1;
 }
 
@@ -222,46 +220,46 @@ int SettingsRows(lua_State* L) {
     luaL_checktype(L, 1, LUA_TTABLE);
     MenuSpec spec;
     ParseMenuSpec(L, 1, "zorv.settingsRows", spec);
-    if (Hooks().settingsRows) Hooks().settingsRows(spec);
+    if (GetScriptHostHooks().settingsRows) GetScriptHostHooks().settingsRows(spec);
     return 0;
 }
 
 int SetPaused(lua_State* L) {
     const bool paused = TruthArg(L, 1);
-    if (Hooks().setPaused) Hooks().setPaused(paused);
+    if (GetScriptHostHooks().setPaused) GetScriptHostHooks().setPaused(paused);
     return 0;
 }
 
 int IsPaused(lua_State* L) {
-    lua_pushboolean(L, Hooks().isPaused && Hooks().isPaused());
+    lua_pushboolean(L, GetScriptHostHooks().isPaused && GetScriptHostHooks().isPaused());
     return 1;
 }
 
 int SetFullscreen(lua_State* L) {
     const bool on = TruthArg(L, 1);
-    if (Hooks().setFullscreen) Hooks().setFullscreen(on);
+    if (GetScriptHostHooks().setFullscreen) GetScriptHostHooks().setFullscreen(on);
     return 0;
 }
 
 int IsFullscreen(lua_State* L) {
-    lua_pushboolean(L, Hooks().isFullscreen && Hooks().isFullscreen());
+    lua_pushboolean(L, GetScriptHostHooks().isFullscreen && GetScriptHostHooks().isFullscreen());
     return 1;
 }
 
 int IsHeadless(lua_State* L) {
-    lua_pushboolean(L, Hooks().isHeadless && Hooks().isHeadless());
+    lua_pushboolean(L, GetScriptHostHooks().isHeadless && GetScriptHostHooks().isHeadless());
     return 1;
 }
 
 int Spawn(lua_State* L) {
     const std::string prefab = StringArg(L, 1);
-    const glm::vec3 position(F(L, 2), F(L, 3), F(L, 4));
+    const glm::vec3 position(FloatArg(L, 2), FloatArg(L, 3), FloatArg(L, 4));
     const float yaw = OptFloatArg(L, 5, 0.0f);
     core::World* world = GetScriptContext().world;
-    ScriptCreations* creations = world && Hooks().spawn ? ScriptCreations::Of(L) : nullptr;
+    ScriptCreations* creations = world && GetScriptHostHooks().spawn ? ScriptCreations::Of(L) : nullptr;
     if (creations) creations->Reserve(L, 1);
     const uint32_t before = world ? world->GetEntityCount() : 0;
-    const EntityID entity = Hooks().spawn ? Hooks().spawn(prefab, position, yaw) : kNullEntity;
+    const EntityID entity = GetScriptHostHooks().spawn ? GetScriptHostHooks().spawn(prefab, position, yaw) : kNullEntity;
     // A prefab brings any number of entities: all of them are charged.
     if (creations) creations->Add(L, entity, world->GetEntityCount() > before ? world->GetEntityCount() - before : 0, 1);
     if (entity.IsValid()) {

@@ -15,7 +15,6 @@ extern "C" {
 namespace zorv::scripting {
 namespace {
 
-ScriptHostHooks& Hooks() { return GetScriptHostHooks(); }
 
 audio::AudioPlayParams Request(uint8_t bus, float volume, bool loop, bool spatial, const glm::vec3& position) {
     audio::AudioPlayParams params;
@@ -33,7 +32,6 @@ audio::AudioPlayParams Request(uint8_t bus, float volume, bool loop, bool spatia
     return params;
 }
 
-float F(lua_State* L, int index) { return FloatArg(L, index); }
 
 // The application's player builds the same effects-bus request.
 bool PlayEffect(const std::string& path, float volume, std::optional<glm::vec3> position) {
@@ -51,7 +49,7 @@ int PlaySound(lua_State* L) {
 
 int PlaySound3D(lua_State* L) {
     const std::string path = luaL_checkstring(L, 1);
-    const glm::vec3 position(F(L, 2), F(L, 3), F(L, 4));
+    const glm::vec3 position(FloatArg(L, 2), FloatArg(L, 3), FloatArg(L, 4));
     const float volume = OptFloatArg(L, 5, 1.0f);
     lua_pushboolean(L, PlayEffect(path, volume, position));
     return 1;
@@ -59,7 +57,7 @@ int PlaySound3D(lua_State* L) {
 
 int SetVolume(lua_State* L) {
     const char* name = luaL_checkstring(L, 1);
-    float volume = F(L, 2);
+    float volume = FloatArg(L, 2);
     const int bus = ParseBusName(name);
     if (bus < 0) return luaL_error(L, "zorv.setVolume: unknown bus '%s' (master, music, sfx, dialogue)", name);
     audio::AudioEngine* engine = GetScriptContext().audio;
@@ -123,18 +121,18 @@ int StopMusic(lua_State*) {
 int VoiceEnable(lua_State* L) {
     luaL_checkany(L, 1);
     const bool on = lua_toboolean(L, 1) != 0;
-    if (Hooks().voiceEnable) Hooks().voiceEnable(on);
+    if (GetScriptHostHooks().voiceEnable) GetScriptHostHooks().voiceEnable(on);
     return 0;
 }
 
 int VoiceEnabled(lua_State* L) {
-    lua_pushboolean(L, Hooks().voiceEnabled && Hooks().voiceEnabled());
+    lua_pushboolean(L, GetScriptHostHooks().voiceEnabled && GetScriptHostHooks().voiceEnabled());
     return 1;
 }
 
 int VoiceMode(lua_State* L) {
     const std::string mode = luaL_checkstring(L, 1);
-    if (Hooks().voiceMode && !Hooks().voiceMode(mode)) {
+    if (GetScriptHostHooks().voiceMode && !GetScriptHostHooks().voiceMode(mode)) {
         return luaL_error(L, "zorv.voiceMode: '%s' is not \"ptt\" or \"open\"", mode.c_str());
     }
     return 0;
@@ -143,31 +141,31 @@ int VoiceMode(lua_State* L) {
 int VoiceTalk(lua_State* L) {
     luaL_checkany(L, 1);
     const bool on = lua_toboolean(L, 1) != 0;
-    if (Hooks().voiceTalk) Hooks().voiceTalk(on);
+    if (GetScriptHostHooks().voiceTalk) GetScriptHostHooks().voiceTalk(on);
     return 0;
 }
 
 int VoiceChannels(lua_State* L) {
     const std::string text = luaL_checkstring(L, 1);
-    if (Hooks().voiceChannels) Hooks().voiceChannels(text);
+    if (GetScriptHostHooks().voiceChannels) GetScriptHostHooks().voiceChannels(text);
     return 0;
 }
 
 int VoiceMute(lua_State* L) {
     const int32_t peer = static_cast<int32_t>(IntegerArg(L, 1));
     const bool muted = lua_isnoneornil(L, 2) ? true : lua_toboolean(L, 2) != 0;
-    if (Hooks().voiceMute) Hooks().voiceMute(peer, muted);
+    if (GetScriptHostHooks().voiceMute) GetScriptHostHooks().voiceMute(peer, muted);
     return 0;
 }
 
 int VoiceMuted(lua_State* L) {
     const int32_t peer = static_cast<int32_t>(IntegerArg(L, 1));
-    lua_pushboolean(L, Hooks().voiceMuted && Hooks().voiceMuted(peer));
+    lua_pushboolean(L, GetScriptHostHooks().voiceMuted && GetScriptHostHooks().voiceMuted(peer));
     return 1;
 }
 
 int VoiceTalking(lua_State* L) {
-    const std::vector<uint32_t> talking = Hooks().voiceTalking ? Hooks().voiceTalking() : std::vector<uint32_t>{};
+    const std::vector<uint32_t> talking = GetScriptHostHooks().voiceTalking ? GetScriptHostHooks().voiceTalking() : std::vector<uint32_t>{};
     if (lua_isnoneornil(L, 1)) {
         lua_createtable(L, static_cast<int>(talking.size()), 0);
         for (size_t i = 0; i < talking.size(); ++i) {
@@ -184,19 +182,19 @@ int VoiceTalking(lua_State* L) {
 }
 
 int VoiceTransmitting(lua_State* L) {
-    lua_pushboolean(L, Hooks().voiceTransmitting && Hooks().voiceTransmitting());
+    lua_pushboolean(L, GetScriptHostHooks().voiceTransmitting && GetScriptHostHooks().voiceTransmitting());
     return 1;
 }
 
 int VoiceName(lua_State* L) {
     const int32_t peer = static_cast<int32_t>(IntegerArg(L, 1));
     const std::string name = luaL_checkstring(L, 2);
-    if (Hooks().voiceName) Hooks().voiceName(peer, name);
+    if (GetScriptHostHooks().voiceName) GetScriptHostHooks().voiceName(peer, name);
     return 0;
 }
 
 int VoiceMenu(lua_State* L) {
-    lua_pushboolean(L, Hooks().voiceMenu && Hooks().voiceMenu());
+    lua_pushboolean(L, GetScriptHostHooks().voiceMenu && GetScriptHostHooks().voiceMenu());
     return 1;
 }
 
@@ -205,14 +203,14 @@ int VoicePlayer(lua_State* L) {
     const int32_t player = static_cast<int32_t>(IntegerArg(L, 2));
     const int64_t team = OptIntegerArg(L, 3, 0);
     if (team < 0 || team > 255) return luaL_error(L, "zorv.voicePlayer: team must be 0-255");
-    lua_pushboolean(L, Hooks().voicePlayer && Hooks().voicePlayer(peer, player, static_cast<uint8_t>(team)));
+    lua_pushboolean(L, GetScriptHostHooks().voicePlayer && GetScriptHostHooks().voicePlayer(peer, player, static_cast<uint8_t>(team)));
     return 1;
 }
 
 int VoicePosition(lua_State* L) {
     const int32_t peer = static_cast<int32_t>(IntegerArg(L, 1));
-    const glm::vec3 position(F(L, 2), F(L, 3), F(L, 4));
-    lua_pushboolean(L, Hooks().voicePosition && Hooks().voicePosition(peer, position));
+    const glm::vec3 position(FloatArg(L, 2), FloatArg(L, 3), FloatArg(L, 4));
+    lua_pushboolean(L, GetScriptHostHooks().voicePosition && GetScriptHostHooks().voicePosition(peer, position));
     return 1;
 }
 
