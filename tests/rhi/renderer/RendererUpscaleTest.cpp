@@ -198,6 +198,13 @@ TEST_F(RendererTest, TheBrdfTableHoldsTheSplitSumIntegral) {
         EXPECT_NEAR(got.x, want.x, 0.004 + 0.002 * want.x) << "scale at " << t[0] << "," << t[1];
         EXPECT_NEAR(got.y, want.y, 0.004 + 0.002 * want.y) << "bias at " << t[0] << "," << t[1];
     }
+    // Every texel of a row, so each column gets its own N.V wherever the work is split.
+    for (uint32_t x = 0; x < rhi::kBrdfLutSize; ++x) {
+        const glm::dvec2 want = ReferenceBrdf((x + 0.5) / 512.0, (300 + 0.5) / 512.0);
+        const glm::vec2 got = at(x, 300);
+        ASSERT_NEAR(got.x, want.x, 0.004 + 0.002 * want.x) << "scale at " << x << ",300";
+        ASSERT_NEAR(got.y, want.y, 0.004 + 0.002 * want.y) << "bias at " << x << ",300";
+    }
     // A smooth surface seen head-on reflects nearly all of F0; a rough one at
     // grazing angles little; no texel reflects more than comes in.
     EXPECT_GT(at(511, 0).x, 0.9f);

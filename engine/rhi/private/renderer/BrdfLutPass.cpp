@@ -16,6 +16,8 @@ using core::LogLevel;
 namespace {
 constexpr VkImageSubresourceRange kColor{VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
 constexpr uint32_t kGroup = 8;
+// Texels of a row one invocation integrates (the shader's kRun).
+constexpr uint32_t kRun = 8;
 }  // namespace
 
 bool BrdfLutPass::Create(RendererCore& r) {
@@ -56,7 +58,7 @@ bool BrdfLutPass::Create(RendererCore& r) {
                                    VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT);
         vkCmdBindPipeline(cmd, VK_PIPELINE_BIND_POINT_COMPUTE, handle);
         vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_COMPUTE, layout, 0, 1, &set, 0, nullptr);
-        vkCmdDispatch(cmd, kBrdfLutSize / kGroup, kBrdfLutSize / kGroup, 1);
+        vkCmdDispatch(cmd, kBrdfLutSize / (kGroup * kRun), kBrdfLutSize / kGroup, 1);
         vulkan::RecordImageBarrier(cmd,
                                    {lut.image, VK_IMAGE_LAYOUT_GENERAL, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL,
                                     VK_ACCESS_SHADER_WRITE_BIT, VK_ACCESS_SHADER_READ_BIT, kColor},

@@ -109,15 +109,27 @@ bool VirtualShadowMapPass::Create(RendererCore& r, VkDescriptorSet set) {
         ok = ZORV_VK_CHECK(vkCreateImageView(vk->device, &info, nullptr, &atlasView));
         if (!ok) atlasView = VK_NULL_HANDLE;
     }
-    // Cleared to 1.0 (lit) and left readable, like the cascades.
+    // Cleared to 1.0 (lit) and left readable, like the cascades. The clear is
+    // the load of a depth pass rather than a transfer: the software device
+    // writes a sparse image's transfers texel by texel, its attachments whole.
     if (ok) {
-        ok = detail::SubmitOneTime(vk, [this](VkCommandBuffer cmd) {
-            Transition(cmd, atlas, VK_IMAGE_LAYOUT_UNDEFINED, RGAccess::None, RGAccess::TransferDestination,
+        const uint32_t size = mobile ? 16u : kVSMAtlasSize;
+        ok = detail::SubmitOneTime(vk, [this, size](VkCommandBuffer cmd) {
+            Transition(cmd, atlas, VK_IMAGE_LAYOUT_UNDEFINED, RGAccess::None, RGAccess::DepthAttachment,
                        "vsm.clearOnce");
-            const VkClearDepthStencilValue one{1.0f, 0};
-            const VkImageSubresourceRange range{VK_IMAGE_ASPECT_DEPTH_BIT, 0, 1, 0, 1};
-            vkCmdClearDepthStencilImage(cmd, atlas, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, &one, 1, &range);
-            Transition(cmd, atlas, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, RGAccess::TransferDestination,
+            VkRenderingAttachmentInfo depth{VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO};
+            depth.imageView = atlasView;
+            depth.imageLayout = VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL;
+            depth.loadOp = VK_ATTACHMENT_LOAD_OP_CLEAR;
+            depth.storeOp = VK_ATTACHMENT_STORE_OP_STORE;
+            depth.clearValue.depthStencil = {1.0f, 0};
+            VkRenderingInfo rendering{VK_STRUCTURE_TYPE_RENDERING_INFO};
+            rendering.renderArea = {{0, 0}, {size, size}};
+            rendering.layerCount = 1;
+            rendering.pDepthAttachment = &depth;
+            vkCmdBeginRendering(cmd, &rendering);
+            vkCmdEndRendering(cmd);
+            Transition(cmd, atlas, VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL, RGAccess::DepthAttachment,
                        RGAccess::FragmentSampled, "vsm.clearOnce");
         });
     }
