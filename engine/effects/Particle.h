@@ -60,12 +60,16 @@ struct ParticlePool {
     void BeginFreeList();
     void NoteFreeSlot(uint32_t slot) { freeSlots.push_back(slot); }
 
-    // Render records of the alive particles, appended in slot order.
-    void AppendBeamSegments(const glm::vec3& origin, std::vector<VFXLineSegment>& out) const;
-    void AppendMeshInstances(std::vector<VFXMeshInstance>& out) const;
-    void AppendRibbonSegments(const std::vector<std::vector<glm::vec3>>& trails,
-                              std::vector<VFXLineSegment>& out) const;
-    void AppendVFXLights(const VFXEmitterDef& emitter, std::vector<PointLightComponent>& out) const;
+    // Render records of the alive particles, appended in slot order while `out`
+    // holds fewer than `limit` (a ribbon's trail whole or not at all); false
+    // when some were left out.
+    bool AppendBeamSegments(const glm::vec3& origin, std::vector<VFXLineSegment>& out,
+                            size_t limit = SIZE_MAX) const;
+    bool AppendMeshInstances(std::vector<VFXMeshInstance>& out, size_t limit = SIZE_MAX) const;
+    bool AppendRibbonSegments(const std::vector<std::vector<glm::vec3>>& trails, std::vector<VFXLineSegment>& out,
+                              size_t limit = SIZE_MAX) const;
+    bool AppendVFXLights(const VFXEmitterDef& emitter, std::vector<PointLightComponent>& out,
+                         size_t limit = SIZE_MAX) const;
 
 private:
     // Dead slots in ascending order; entries before the cursor were taken (or
