@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/cli/hostile/ContentCases.h"
+#include "tests/cli/hostile/EffectMemoryCases.h"
 #include "tests/cli/hostile/HostileRun.h"
 #include "tests/cli/hostile/PathCases.h"
 #include "tests/cli/hostile/StartupCommandCases.h"
@@ -20,7 +21,8 @@ using namespace zorv::test;
 
 std::vector<HostileCase> WindowedCases() {
     std::vector<HostileCase> all = ContentWindowedHostileCases();
-    for (auto list : {PathWindowedHostileCases, StartupCommandWindowedHostileCases, StepBoundWindowedHostileCases}) {
+    for (auto list : {PathWindowedHostileCases, StartupCommandWindowedHostileCases, StepBoundWindowedHostileCases,
+                      EffectMemoryWindowedHostileCases}) {
         std::vector<HostileCase> part = list();
         all.insert(all.end(), part.begin(), part.end());
     }
