@@ -36,7 +36,7 @@ void WarnSpriteFallbackOnce(uint8_t kind) {
 }  // namespace
 
 void BuildEffectsDrawList(const rhi::ParticleManager* pools, const rhi::VFXManager* vfx,
-                          const rhi::VFXFrameData* records, const rhi::DecalManager* decals,
+                          rhi::VFXFrameData* records, const rhi::DecalManager* decals,
                           rhi::EffectsDrawList& out) {
     out.Clear();
     if (pools) {
@@ -47,7 +47,8 @@ void BuildEffectsDrawList(const rhi::ParticleManager* pools, const rhi::VFXManag
         out.EndSpriteBatch();
     }
     if (vfx) {
-        for (const rhi::VFXManager::InstanceSlot& slot : vfx->Instances()) {
+        for (uint32_t index = 0; index < vfx->Instances().size(); ++index) {
+            const rhi::VFXManager::InstanceSlot& slot = vfx->Instances()[index];
             if (!slot.alive || !slot.particles || !slot.runtime) continue;
             const rhi::VFXSystemAsset* system = vfx->GetSystem(slot.system);
             if (!system) continue;
@@ -65,6 +66,12 @@ void BuildEffectsDrawList(const rhi::ParticleManager* pools, const rhi::VFXManag
                 full = !AddPoolSprites(instancePools.GetPool(poolIndex), out);
             }
             out.EndSpriteBatch();
+            // No instance after this one could add a sprite: their pools are not walked.
+            if (out.SpritesFull()) {
+                if (full && records)
+                    records->ReportLeftOut(*vfx, slot.system, rhi::kSpriteVertexCapacity / 6, "sprite particles");
+                break;
+            }
         }
     }
     if (records) {

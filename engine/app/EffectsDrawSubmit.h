@@ -18,9 +18,10 @@ struct VFXFrameData;
 
 namespace zorv::app {
 
-// Any source may be null. `out` is cleared first.
+// Any source may be null. `out` is cleared first. When the frame's sprites
+// are full, the system left out is named once through `records`.
 void BuildEffectsDrawList(const rhi::ParticleManager* pools, const rhi::VFXManager* vfx,
-                          const rhi::VFXFrameData* records, const rhi::DecalManager* decals,
+                          rhi::VFXFrameData* records, const rhi::DecalManager* decals,
                           rhi::EffectsDrawList& out);
 
 // Appends every trail's ribbon facing the camera, whole trails only, as far as

@@ -13,6 +13,8 @@ class ParticleManager {
 public:
     // Appends a pool of maxParticles never-used slots and returns its index.
     uint32_t CreatePool(uint32_t maxParticles);
+    // Appends a pool with no slots yet that grows (ParticlePool::Grow) to at most maxParticles.
+    uint32_t CreateGrowingPool(uint32_t maxParticles);
     // No bound check: callers compare the index with PoolCount first.
     ParticlePool& GetPool(uint32_t index) { return pools[index]; }
     const ParticlePool& GetPool(uint32_t index) const { return pools[index]; }

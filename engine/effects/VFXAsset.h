@@ -47,9 +47,11 @@ inline constexpr uint8_t Beam = 3;
 inline constexpr uint8_t Light = 4;
 }  // namespace VFXRendererType
 
-// One emitter's pool is allocated whole when an instance binds, so files may
-// not ask for more than this; larger values are clamped with a warning.
+// The most particles one emitter's pool grows to; larger values in a file are
+// clamped with a warning.
 inline constexpr uint32_t kMaxVFXEmitterParticles = 65536;
+// The most recent positions a ribbon particle keeps (ribbonTrailLength is clamped to 1..this).
+inline constexpr uint32_t kMaxVFXTrailPoints = 64;
 // Every emitter gets a pool and every module runs per particle, so a file may
 // not list more than these; a longer list refuses the document.
 inline constexpr size_t kMaxVFXSystemEmitters = 64;

@@ -55,6 +55,7 @@ uint32_t VFXManager::RegisterSystem(VFXSystemAsset asset) {
 void VFXManager::InvalidatePath(const std::string& path) {
     failedPaths.erase(path);
     overStepSystems.erase(path);
+    overMemorySystems.erase(path);
     if (auto it = systemByPath.find(path); it != systemByPath.end()) {
         UnloadSystem(it->second);
         systemByPath.erase(path);
@@ -75,6 +76,11 @@ void VFXManager::UnloadSystem(uint32_t system) {
 
 uint32_t VFXManager::SpawnInstance(uint32_t system, const glm::vec3& position) {
     if (system >= systems.size() || !systems[system]->valid) return kNoVFXSlot;
+    // Checked before anything is made: a refused entity asks again every step.
+    if (!memory.Fits(VFXSystemRuntime::BindBytes(*systems[system]))) {
+        ReportMemory(system, "an instance of it is refused");
+        return kNoVFXSlot;
+    }
     uint32_t index = 0;
     while (index < instances.size() && instances[index].alive) ++index;
     if (index == instances.size()) instances.emplace_back();
@@ -83,7 +89,7 @@ uint32_t VFXManager::SpawnInstance(uint32_t system, const glm::vec3& position) {
     slot.position = position;
     slot.particles = std::make_unique<ParticleManager>();
     slot.runtime = std::make_unique<VFXSystemRuntime>();
-    slot.runtime->Bind(systems[system].get(), slot.particles.get());
+    (void)slot.runtime->Bind(systems[system].get(), slot.particles.get(), &memory);
     slot.alive = true;
     ++slot.generation;
     return index;
@@ -119,7 +125,9 @@ void VFXManager::Tick(float dt) {
             return;
         }
         lastRun = i;
-        if (!slot.runtime->Update(dt, slot.position, work)) {
+        const bool everyEmitter = slot.runtime->Update(dt, slot.position, work);
+        if (slot.runtime->clippedEmitter != kNoVFXEmitter && !slot.runtime->clipReported) ReportClipped(i);
+        if (!everyEmitter) {
             nextInstance = i;
             ReportStepSpent(i);
             return;
@@ -129,14 +137,35 @@ void VFXManager::Tick(float dt) {
 
 void VFXManager::ReportStepSpent(uint32_t instance) {
     if (!InstanceAlive(instance)) return;
-    const uint32_t system = instances[instance].system;
-    std::string name = GetSystemPath(system);
-    if (name.empty()) name = "system " + std::to_string(system);
+    const std::string name = SystemName(instances[instance].system);
     if (!overStepSystems.insert(name).second) return;
     core::Log<"Rendering">(core::LogLevel::Warning,
                            "VFX {}: the emitters of one step need more than {} particle updates; the rest wait for "
                            "the next step",
                            name, kMaxVFXStepWork);
+}
+
+void VFXManager::ReportClipped(uint32_t instance) {
+    VFXSystemRuntime& runtime = *instances[instance].runtime;
+    runtime.clipReported = true;
+    const uint32_t e = runtime.clippedEmitter;
+    if (!runtime.asset || e >= runtime.asset->emitters.size()) return;
+    std::string emitter = "emitter " + std::to_string(e);
+    if (!runtime.asset->emitters[e].name.empty()) emitter += " '" + runtime.asset->emitters[e].name + "'";
+    const ParticlePool& pool = instances[instance].particles->GetPool(runtime.GetEmitterPoolIndex(e));
+    ReportMemory(instances[instance].system, emitter + " stops at " + std::to_string(pool.particles.size()) + " particles");
+}
+
+void VFXManager::ReportMemory(uint32_t system, const std::string& what) {
+    const std::string name = SystemName(system);
+    if (!overMemorySystems.insert(name).second) return;
+    core::Log<"Rendering">(core::LogLevel::Warning, "VFX {}: the effects' memory limit of {:g} MB is reached; {}", name,
+                           static_cast<double>(memory.Limit()) / (1 << 20), what);
+}
+
+std::string VFXManager::SystemName(uint32_t system) const {
+    std::string name = GetSystemPath(system);
+    return name.empty() ? "system " + std::to_string(system) : name;
 }
 
 uint32_t VFXManager::GetInstanceCount() const {

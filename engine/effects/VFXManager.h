@@ -1,7 +1,9 @@
 #pragma once
 // Owner of every playing VFX system: loaded systems in numbered slots (cached by
 // path, failures remembered), instances in numbered slots with their own
-// particle pools and runtime, all advanced once per fixed step by Tick.
+// particle pools and runtime, all advanced once per fixed step by Tick. The
+// instances share one memory budget: past it a new instance is refused and a
+// pool grows no further, and the system is named once.
 
 #include <cstdint>
 #include <memory>
@@ -14,6 +16,7 @@
 
 #include "effects/ParticleManager.h"
 #include "effects/VFXAsset.h"
+#include "effects/VFXMemoryBudget.h"
 #include "effects/VFXSystemRuntime.h"
 
 namespace zorv::rhi {
@@ -42,11 +45,15 @@ public:
         uint32_t generation = 0;
     };
 
+    // Every instance's records, particles and trails are charged to one budget of memoryLimit bytes.
+    explicit VFXManager(uint64_t memoryLimit = kMaxVFXMemoryBytes) : memory(memoryLimit) {}
+
     // `sceneNamed`: the path comes from a scene, so it must stay inside the open project.
     uint32_t LoadSystem(const std::string& path, bool sceneNamed = false);
     uint32_t RegisterSystem(VFXSystemAsset asset);
     void InvalidatePath(const std::string& path);
     void UnloadSystem(uint32_t system);
+    // kNoVFXSlot also when the instance's records do not fit the memory left.
     uint32_t SpawnInstance(uint32_t system, const glm::vec3& position);
     void DestroyInstance(uint32_t instance);
     void SetInstancePosition(uint32_t instance, const glm::vec3& position);
@@ -65,6 +72,8 @@ public:
     const VFXSystemAsset* GetSystem(uint32_t system) const;
     std::string GetSystemPath(uint32_t system) const;
 
+    const VFXMemoryBudget& Memory() const { return memory; }
+
     // Read by the render extraction.
     const std::vector<InstanceSlot>& Instances() const { return instances; }
 
@@ -72,7 +81,15 @@ private:
     bool InstanceAlive(uint32_t instance) const { return instance < instances.size() && instances[instance].alive; }
     // Names the system of the instance whose emitters spent the step's work, once per document.
     void ReportStepSpent(uint32_t instance);
+    // Names the system whose instance was refused or whose emitter stopped
+    // growing at the memory limit, once per document for either.
+    void ReportMemory(uint32_t system, const std::string& what);
+    void ReportClipped(uint32_t instance);
+    // The path of a system, or "system <index>" for one registered in code.
+    std::string SystemName(uint32_t system) const;
 
+    // Before the instances, so it outlives the runtimes that give their charges back.
+    VFXMemoryBudget memory;
     std::unordered_map<std::string, uint32_t> systemByPath;
     std::unordered_set<std::string> failedPaths;
     // Held by pointer so a bound runtime's asset never moves when a slot is added.
@@ -81,6 +98,7 @@ private:
     // Where the next step starts: the instance whose emitters last waited, else 0.
     uint32_t nextInstance = 0;
     std::unordered_set<std::string> overStepSystems;
+    std::unordered_set<std::string> overMemorySystems;
 };
 
 }  // namespace zorv::rhi

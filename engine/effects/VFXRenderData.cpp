@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/Log.h"
 #include "effects/Particle.h"
 #include "effects/VFXAsset.h"
 #include "effects/VFXManager.h"
@@ -10,16 +11,31 @@
 
 namespace zorv::rhi {
 
-void ParticlePool::AppendBeamSegments(const glm::vec3& origin, std::vector<VFXLineSegment>& out) const {
-    out.reserve(out.size() + aliveCount);
-    for (const Particle& p : particles)
-        if (p.alive) out.push_back({origin, p.position, p.color});
+namespace {
+
+// Room for the records of the pool's alive particles, never past the limit.
+template <typename T>
+void ReserveFor(std::vector<T>& out, size_t records, size_t limit) {
+    out.reserve(std::min(limit, out.size() + records));
 }
 
-void ParticlePool::AppendMeshInstances(std::vector<VFXMeshInstance>& out) const {
-    out.reserve(out.size() + aliveCount);
+}  // namespace
+
+bool ParticlePool::AppendBeamSegments(const glm::vec3& origin, std::vector<VFXLineSegment>& out, size_t limit) const {
+    ReserveFor(out, aliveCount, limit);
     for (const Particle& p : particles) {
         if (!p.alive) continue;
+        if (out.size() >= limit) return false;
+        out.push_back({origin, p.position, p.color});
+    }
+    return true;
+}
+
+bool ParticlePool::AppendMeshInstances(std::vector<VFXMeshInstance>& out, size_t limit) const {
+    ReserveFor(out, aliveCount, limit);
+    for (const Particle& p : particles) {
+        if (!p.alive) continue;
+        if (out.size() >= limit) return false;
         const float s = p.size;
         float c = 1.0f, n = 0.0f;
         if (p.rotation != 0.0f) {
@@ -34,28 +50,32 @@ void ParticlePool::AppendMeshInstances(std::vector<VFXMeshInstance>& out) const 
         m.color = p.color;
         out.push_back(m);
     }
+    return true;
 }
 
-void ParticlePool::AppendRibbonSegments(const std::vector<std::vector<glm::vec3>>& trails,
-                                        std::vector<VFXLineSegment>& out) const {
-    out.reserve(out.size() + 4u * static_cast<size_t>(aliveCount));
+bool ParticlePool::AppendRibbonSegments(const std::vector<std::vector<glm::vec3>>& trails,
+                                        std::vector<VFXLineSegment>& out, size_t limit) const {
+    ReserveFor(out, 4u * static_cast<size_t>(aliveCount), limit);
     const size_t n = std::min(trails.size(), particles.size());
     for (size_t i = 0; i < n; ++i) {
         const Particle& p = particles[i];
         const std::vector<glm::vec3>& points = trails[i];
         if (!p.alive || points.size() < 2) continue;
         const size_t m = points.size();
+        if (out.size() > limit || m - 1 > limit - out.size()) return false;
         for (size_t j = 1; j < m; ++j) {
             const float k = static_cast<float>(j) / static_cast<float>(m - 1);
             out.push_back({points[j - 1], points[j], {p.color.r * k, p.color.g * k, p.color.b * k, p.color.a}});
         }
     }
+    return true;
 }
 
-void ParticlePool::AppendVFXLights(const VFXEmitterDef& e, std::vector<PointLightComponent>& out) const {
-    out.reserve(out.size() + aliveCount);
+bool ParticlePool::AppendVFXLights(const VFXEmitterDef& e, std::vector<PointLightComponent>& out, size_t limit) const {
+    ReserveFor(out, aliveCount, limit);
     for (const Particle& p : particles) {
         if (!p.alive) continue;
+        if (out.size() >= limit) return false;
         PointLightComponent l{};
         l.position = p.position;
         l.reserved = 0;
@@ -69,6 +89,7 @@ void ParticlePool::AppendVFXLights(const VFXEmitterDef& e, std::vector<PointLigh
         l.rendererSlot = -1;
         out.push_back(l);
     }
+    return true;
 }
 
 void VFXFrameData::Clear() {
@@ -78,8 +99,25 @@ void VFXFrameData::Clear() {
     lights.clear();
 }
 
+void VFXFrameData::ReportLeftOut(const VFXManager& manager, uint32_t system, size_t bound, const char* what) {
+    std::string name = manager.GetSystemPath(system);
+    if (name.empty()) name = "system " + std::to_string(system);
+    if (!namedSystems.insert(name).second) return;
+    core::Log<"Rendering">(core::LogLevel::Warning, "VFX {}: one frame draws at most {} {}; the rest are left out", name,
+                           bound, what);
+}
+
 void ExtractVFXFrameData(const VFXManager& manager, VFXFrameData& out) {
+    static const std::vector<std::vector<glm::vec3>> kNoTrails;
+    // Once a list is full the pools behind it are not walked again this frame;
+    // the first system left out is named.
+    bool segmentsFull = false, meshesFull = false, lightsFull = false;
+    auto leftOut = [&](bool& full, uint32_t system, size_t bound, const char* what) {
+        full = true;
+        out.ReportLeftOut(manager, system, bound, what);
+    };
     for (const VFXManager::InstanceSlot& slot : manager.Instances()) {
+        if (segmentsFull && meshesFull && lightsFull) break;
         if (!slot.alive || !slot.particles || !slot.runtime) continue;
         const VFXSystemAsset* system = manager.GetSystem(slot.system);
         if (!system) continue;
@@ -89,18 +127,30 @@ void ExtractVFXFrameData(const VFXManager& manager, VFXFrameData& out) {
             const ParticlePool& pool = pools.GetPool(slot.runtime->GetEmitterPoolIndex(i));
             switch (e.renderer) {
             case VFXRendererType::Mesh: {
-                pool.AppendMeshInstances(out.meshes);
+                if (meshesFull) break;
+                if (!pool.AppendMeshInstances(out.meshes, kMaxVFXFrameMeshes))
+                    leftOut(meshesFull, slot.system, kMaxVFXFrameMeshes, "mesh particles");
                 out.meshHandles.resize(out.meshes.size(), e.meshHandle);
                 break;
             }
             case VFXRendererType::Ribbon: {
-                std::vector<std::vector<glm::vec3>> trails(pool.particles.size());
-                for (uint32_t s = 0; s < trails.size(); ++s) trails[s] = slot.runtime->GetTrail(i, s);
-                pool.AppendRibbonSegments(trails, out.segments);
+                if (segmentsFull) break;
+                // The runtime's own lists, one per slot: read in place, never copied.
+                const auto& trails = i < slot.runtime->trails.size() ? slot.runtime->trails[i] : kNoTrails;
+                if (!pool.AppendRibbonSegments(trails, out.segments, kMaxVFXFrameSegments))
+                    leftOut(segmentsFull, slot.system, kMaxVFXFrameSegments, "beam and ribbon segments");
                 break;
             }
-            case VFXRendererType::Beam: pool.AppendBeamSegments(slot.position, out.segments); break;
-            case VFXRendererType::Light: pool.AppendVFXLights(e, out.lights); break;
+            case VFXRendererType::Beam:
+                if (segmentsFull) break;
+                if (!pool.AppendBeamSegments(slot.position, out.segments, kMaxVFXFrameSegments))
+                    leftOut(segmentsFull, slot.system, kMaxVFXFrameSegments, "beam and ribbon segments");
+                break;
+            case VFXRendererType::Light:
+                if (lightsFull) break;
+                if (!pool.AppendVFXLights(e, out.lights, kMaxVFXFrameLights))
+                    leftOut(lightsFull, slot.system, kMaxVFXFrameLights, "particle lights");
+                break;
             default: break;  // sprites are drawn from the pool itself
             }
         }

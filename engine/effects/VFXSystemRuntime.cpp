@@ -30,21 +30,100 @@ const std::vector<glm::vec3>& EmptyTrail() {
 
 }  // namespace
 
-void VFXSystemRuntime::Bind(const VFXSystemAsset* system, ParticleManager* manager) {
+VFXSystemRuntime::~VFXSystemRuntime() { GiveBack(); }
+
+void VFXSystemRuntime::GiveBack() {
+    memory->Give(chargedBytes);
+    chargedBytes = 0;
+}
+
+uint64_t VFXSystemRuntime::SlotBytes(const VFXEmitterDef& e) {
+    uint64_t bytes = sizeof(Particle) + sizeof(uint32_t);
+    if (e.renderer == VFXRendererType::Ribbon)
+        bytes += sizeof(std::vector<glm::vec3>) +
+                 std::clamp<uint32_t>(e.ribbonTrailLength, 1u, kMaxVFXTrailPoints) * sizeof(glm::vec3);
+    return bytes;
+}
+
+namespace {
+
+// Assets built in code never passed the reader's ceiling.
+uint32_t Capacity(const VFXEmitterDef& e) { return std::min(e.maxParticles, kMaxVFXEmitterParticles); }
+
+uint32_t FirstSlots(const VFXEmitterDef& e) { return std::min(Capacity(e), kFirstVFXPoolSlots); }
+
+}  // namespace
+
+uint64_t VFXSystemRuntime::BindBytes(const VFXSystemAsset& system) {
+    uint64_t bytes = sizeof(VFXSystemRuntime) + sizeof(ParticleManager);
+    for (const VFXEmitterDef& e : system.emitters)
+        bytes += sizeof(ParticlePool) + sizeof(VFXEmitterState) + sizeof(std::vector<std::vector<glm::vec3>>) +
+                 FirstSlots(e) * SlotBytes(e);
+    return bytes;
+}
+
+bool VFXSystemRuntime::Bind(const VFXSystemAsset* system, ParticleManager* manager, VFXMemoryBudget* budget) {
+    // The earlier bind's pools: emptied when they stay in the manager bound now,
+    // left to their owner otherwise; either way their charge goes back.
+    if (particleManager && particleManager == manager) {
+        for (const VFXEmitterState& s : emitterStates)
+            if (s.poolIndex < manager->PoolCount()) manager->GetPool(s.poolIndex).Release();
+    }
+    GiveBack();
+    memory = budget ? budget : &ownMemory;
     asset = system;
     particleManager = manager;
     emitterStates.clear();
     trails.clear();
     elapsed = 0.0f;
-    if (!asset || !particleManager) return;
+    nextEmitter = 0;
+    clippedEmitter = kNoVFXEmitter;
+    clipReported = false;
+    if (!asset || !particleManager) return true;
+    const uint64_t bytes = BindBytes(*asset);
+    if (!memory->Take(bytes)) {
+        asset = nullptr;
+        return false;
+    }
+    chargedBytes = bytes;
     trails.resize(asset->emitters.size());
     for (size_t i = 0; i < asset->emitters.size(); ++i) {
         const VFXEmitterDef& e = asset->emitters[i];
-        // Assets built in code never passed the reader's ceiling.
-        const uint32_t capacity = std::min(e.maxParticles, kMaxVFXEmitterParticles);
-        emitterStates.push_back({particleManager->CreatePool(capacity), 0.0f, false});
-        if (e.renderer == VFXRendererType::Ribbon) trails[i].resize(capacity);
+        const uint32_t pool = particleManager->CreateGrowingPool(Capacity(e));
+        particleManager->GetPool(pool).Grow(FirstSlots(e));
+        if (e.renderer == VFXRendererType::Ribbon) trails[i].resize(FirstSlots(e));
+        emitterStates.push_back({pool, 0.0f, false});
     }
+    return true;
+}
+
+bool VFXSystemRuntime::GrowPool(size_t i) {
+    const VFXEmitterDef& E = asset->emitters[i];
+    ParticlePool& P = particleManager->GetPool(emitterStates[i].poolIndex);
+    const uint32_t have = static_cast<uint32_t>(P.particles.size());
+    if (have >= P.maxSlots) return false;
+    // Doubling: a slot is moved a few times at most, however far the pool grows.
+    const uint32_t want = std::min(P.maxSlots, std::max(2 * have, kFirstVFXPoolSlots)) - have;
+    const uint64_t unit = SlotBytes(E);
+    const uint32_t got = static_cast<uint32_t>(memory->TakeUnits(want, unit));
+    if (got == 0) {
+        if (clippedEmitter == kNoVFXEmitter) clippedEmitter = static_cast<uint32_t>(i);
+        return false;
+    }
+    chargedBytes += got * unit;
+    P.Grow(have + got);
+    if (E.renderer == VFXRendererType::Ribbon) {
+        trails[i].reserve(have + got);
+        trails[i].resize(have + got);
+    }
+    return true;
+}
+
+uint32_t VFXSystemRuntime::TakeSlot(size_t i) {
+    ParticlePool& P = particleManager->GetPool(emitterStates[i].poolIndex);
+    const uint32_t slot = P.FindFreeSlot();
+    if (slot != kNoParticleSlot || !GrowPool(i)) return slot;
+    return P.FindFreeSlot();
 }
 
 void VFXSystemRuntime::Update(float dt, const glm::vec3& origin) { (void)Advance(dt, origin, nullptr); }
@@ -83,7 +162,7 @@ bool VFXSystemRuntime::Advance(float dt, const glm::vec3& origin, VFXStepWork* w
         const float k = std::clamp(r.inherit.x, 0.0f, 1.0f);
         const float v = r.inherit.y;
         for (int32_t c = 0; c < r.count; ++c) {
-            const uint32_t slot = P.FindFreeSlot();
+            const uint32_t slot = TakeSlot(r.emitterIndex);
             if (slot == kNoParticleSlot) break;
             Particle& p = P.particles[slot];
             SpawnVFXParticle(*this, E, p, r.position);
@@ -104,16 +183,15 @@ uint64_t VFXSystemRuntime::UpdateEmitter(size_t i, float dt, const glm::vec3& or
     const VFXEmitterDef& E = asset->emitters[i];
     VFXEmitterState& S = emitterStates[i];
     ParticlePool& P = particleManager->GetPool(S.poolIndex);
-    const uint32_t L = std::clamp<uint32_t>(E.ribbonTrailLength, 1u, 64u);
+    const uint32_t L = std::clamp<uint32_t>(E.ribbonTrailLength, 1u, kMaxVFXTrailPoints);
     const bool ribbon = E.renderer == VFXRendererType::Ribbon;
-    std::vector<std::vector<glm::vec3>>& emitterTrails = trails[i];
     uint64_t particles = 0;
 
     auto spawnOne = [&]() {
-        const uint32_t slot = P.FindFreeSlot();
+        const uint32_t slot = TakeSlot(i);
         if (slot == kNoParticleSlot) return false;
         SpawnVFXParticle(*this, E, P.particles[slot], origin);
-        if (ribbon && slot < emitterTrails.size()) emitterTrails[slot].clear();
+        if (ribbon && slot < trails[i].size()) trails[i][slot].clear();
         ++P.aliveCount;
         ++particles;
         return true;
@@ -140,14 +218,16 @@ uint64_t VFXSystemRuntime::UpdateEmitter(size_t i, float dt, const glm::vec3& or
         if (m.scalarB > 0.0f) count += std::trunc(Rand01(rng) * std::min<double>(m.scalarB, 1e6));
         if (!(count > 0.0)) return;
         const size_t b = static_cast<size_t>(target);
-        if (b >= emitterStates.size() ||
-            requested[b] >= particleManager->GetPool(emitterStates[b].poolIndex).particles.size())
+        if (b >= emitterStates.size() || requests.size() >= kMaxVFXStepSpawnRequests ||
+            requested[b] >= particleManager->GetPool(emitterStates[b].poolIndex).maxSlots)
             return;
         requested[b] += static_cast<uint64_t>(count);
         requests.push_back({static_cast<uint32_t>(target), static_cast<int32_t>(count), p.position, p.color,
                             p.velocity, m.vecA});
     };
 
+    // Spawns may have grown the pool (and its trails) above: look them up anew.
+    std::vector<std::vector<glm::vec3>>& emitterTrails = trails[i];
     P.BeginFreeList();
     for (size_t s = 0; s < P.particles.size(); ++s) {
         Particle& p = P.particles[s];
@@ -168,6 +248,7 @@ uint64_t VFXSystemRuntime::UpdateEmitter(size_t i, float dt, const glm::vec3& or
         } else if (ribbon && s < emitterTrails.size()) {
             std::vector<glm::vec3>& trail = emitterTrails[s];
             if (trail.size() >= L) trail.erase(trail.begin(), trail.begin() + (trail.size() - L + 1));
+            if (trail.capacity() < L) trail.reserve(L);  // exactly what the slot was charged for
             trail.push_back(p.position);
         }
     }

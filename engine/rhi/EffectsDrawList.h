@@ -55,8 +55,10 @@ struct EffectsDrawList {
     // Opens a new, empty batch.
     void BeginSpriteBatch();
     // Six vertices in the open batch; false (nothing added) when they would take
-    // it past kSpriteVerticesPerBatch or there is no open batch.
+    // it past kSpriteVerticesPerBatch, or the list past kSpriteVertexCapacity,
+    // or there is no open batch.
     bool AddSprite(const glm::vec3& center, const glm::vec4& color, float size);
+    bool SpritesFull() const { return spriteVertices.size() + 6 > kSpriteVertexCapacity; }
     // Drops the open batch when it stayed empty.
     void EndSpriteBatch();
     // Appends a whole ribbon (parallel lists of one trail); false (nothing

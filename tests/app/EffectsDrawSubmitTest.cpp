@@ -165,4 +165,25 @@ TEST(EffectsDrawSubmit, RendererKindsGoToTheirOwnLists) {
     EXPECT_EQ(list.decals[0].color, glm::vec4(0.2f, 0.3f, 0.4f, 1.0f));
 }
 
+// Five instances of a full batch each: the frame's buffer holds four and two
+// sprites of the fifth, the rest is left out, and the system is named once over two frames.
+TEST(EffectsDrawSubmit, SpritesStopAtTheFramesBufferAndTheSystemLeftOutIsNamedOnce) {
+    zorv::test::CapturedLog log;
+    VFXManager vfx;
+    VFXSystemAsset system = SystemOf({VFXRendererType::Sprite}, 10922.0f);
+    system.emitters[0].maxParticles = 10922;
+    const uint32_t sprites = vfx.RegisterSystem(std::move(system));
+    for (int i = 0; i < 5; ++i) ASSERT_NE(vfx.SpawnInstance(sprites, {}), kNoVFXSlot);
+    vfx.Tick(1.0f / 60.0f);
+    VFXFrameData records;
+    EffectsDrawList list;
+    for (int frame = 0; frame < 2; ++frame) {
+        zorv::app::BuildEffectsDrawList(nullptr, &vfx, &records, nullptr, list);
+        EXPECT_EQ(list.spriteBatches, (std::vector<uint32_t>{65532u, 65532u, 65532u, 65532u, 12u}));
+        EXPECT_EQ(list.spriteVertices.size(), 262140u);
+    }
+    EXPECT_EQ(log.Count("VFX system 0: one frame draws at most 43690 sprite particles; the rest are left out"), 1u)
+        << log.Dump();
+}
+
 }  // namespace

@@ -1,5 +1,5 @@
 // The VFX manager: the path cache and its sticky failures, slot reuse,
-// invalidation, ticking and the step's shared work.
+// invalidation, ticking, the step's shared work and the instances' shared memory.
 
 #include <gtest/gtest.h>
 
@@ -184,6 +184,45 @@ TEST_F(VFXManagerTest, EmittersPastTheStepsWorkWaitTheirTurnAndTheSystemIsReport
                             std::to_string(kMaxVFXStepWork) + " particle updates; the rest wait for the next step"),
                   1u)
             << log.Dump();
+    }
+}
+
+// Instances share one memory budget. A system of two emitters that want all
+// their particles at once grows until the budget is spent: its first emitter
+// stops, the next instance is refused. A system whose first slots alone do not
+// fit is refused at once. Either way the document is named once, and
+// destroying the instances gives the memory back.
+TEST_F(VFXManagerTest, InstancesShareOneMemoryBudgetAndTheSystemIsNamedOnce) {
+    struct Case {
+        int emitters;
+        const char* first;  // what the one line says
+        uint32_t played;    // instances that got to play
+    };
+    const Case cases[] = {{2, "emitter 0 'e' stops at ", 1}, {64, "an instance of it is refused", 0}};
+    for (const Case& c : cases) {
+        nlohmann::json system = {{"emitters", nlohmann::json::array()}};
+        for (int e = 0; e < c.emitters; ++e)
+            system["emitters"].push_back(
+                {{"name", "e"}, {"maxParticles", 65536}, {"spawnRate", 1e9}, {"defaultLifetime", 1e9}});
+        const std::string path = Write("big.zorvvfx", system.dump().c_str());
+        log.Clear();
+        VFXManager vfx(256u << 10);
+        const uint32_t loaded = vfx.LoadSystem(path);
+        ASSERT_NE(loaded, kNoVFXSlot) << log.Dump();
+        std::vector<uint32_t> played;
+        for (int step = 0; step < 4; ++step) {
+            const uint32_t instance = vfx.SpawnInstance(loaded, {});
+            if (instance != kNoVFXSlot) played.push_back(instance);
+            vfx.Tick(1.0f / 60.0f);
+            EXPECT_LE(vfx.Memory().Used(), vfx.Memory().Limit());
+        }
+        ASSERT_EQ(played.size(), c.played) << c.emitters;
+        if (!played.empty()) EXPECT_GT(vfx.GetRuntime(played[0])->GetEmitterAliveCount(0), 3000u);
+        const std::string line = "VFX " + path + ": the effects' memory limit of 0.25 MB is reached; ";
+        EXPECT_EQ(log.Count(line), 1u) << log.Dump();
+        EXPECT_EQ(log.Count(line + c.first), 1u) << log.Dump();
+        for (uint32_t instance : played) vfx.DestroyInstance(instance);
+        EXPECT_EQ(vfx.Memory().Used(), 0u);
     }
 }
 

@@ -1,5 +1,5 @@
 // Render records of VFX particles: mesh matrices, beams, ribbons and
-// lights, and their extraction from a manager's instances.
+// lights, and their extraction from a manager's instances within the frame's bounds.
 
 #include <gtest/gtest.h>
 
@@ -7,6 +7,7 @@
 #include "effects/VFXAsset.h"
 #include "effects/VFXManager.h"
 #include "effects/VFXRenderData.h"
+#include "tests/core/CapturedLog.h"
 #include "world/Components.h"
 
 namespace {
@@ -107,6 +108,53 @@ TEST(VFXRenderData, ExtractionDispatchesOnTheRendererKind) {
     frame.Clear();
     ExtractVFXFrameData(manager, frame);
     EXPECT_TRUE(frame.segments.empty() && frame.meshes.empty() && frame.lights.empty());
+}
+
+// Two instances of one emitter with more particles than a frame takes of its
+// kind: the list stops at the bound (ribbons with whole trails only), the
+// second instance adds nothing, and the system is named once over two frames.
+TEST(VFXRenderData, ExtractionStopsAtEachFrameBoundAndNamesTheSystemOnce) {
+    zorv::test::CapturedLog log;
+    struct Case {
+        uint8_t kind;
+        float particles;
+        size_t kept;
+        std::string line;
+    };
+    const std::string named = "VFX system 0: one frame draws at most ";
+    const Case cases[] = {
+        {VFXRendererType::Mesh, 20000, kMaxVFXFrameMeshes, named + "16384 mesh particles; the rest are left out"},
+        {VFXRendererType::Beam, 10000, kMaxVFXFrameSegments, named + "8192 beam and ribbon segments; the rest are left out"},
+        // Four points, three segments a trail: 2,730 whole trails.
+        {VFXRendererType::Ribbon, 5000, 8190, named + "8192 beam and ribbon segments; the rest are left out"},
+        {VFXRendererType::Light, 100, kMaxVFXFrameLights, named + "64 particle lights; the rest are left out"},
+    };
+    for (const Case& c : cases) {
+        VFXManager manager;
+        VFXSystemAsset s;
+        VFXEmitterDef e;
+        e.renderer = c.kind;
+        e.maxParticles = kMaxVFXEmitterParticles;
+        e.spawnRate = 0.0f;
+        e.spawnBurst = c.particles;
+        e.defaultLifetime = 100.0f;
+        VFXModule v;
+        v.vecA = v.vecB = {0, 1, 0};
+        e.modules = {v};
+        s.emitters.push_back(e);
+        const uint32_t system = manager.RegisterSystem(std::move(s));
+        for (int i = 0; i < 2; ++i) ASSERT_NE(manager.SpawnInstance(system, {0, 0, 0}), kNoVFXSlot);
+        for (int i = 0; i < 4; ++i) manager.Tick(0.1f);
+        log.Clear();
+        VFXFrameData frame;
+        for (int f = 0; f < 2; ++f) {
+            frame.Clear();
+            ExtractVFXFrameData(manager, frame);
+            EXPECT_EQ(frame.segments.size() + frame.meshes.size() + frame.lights.size(), c.kept) << c.line;
+            EXPECT_EQ(frame.meshHandles.size(), frame.meshes.size());
+        }
+        EXPECT_EQ(log.Count(c.line), 1u) << log.Dump();
+    }
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 // The emitter runtime: spawn credit and bursts, module steps against hand
-// computation, collisions, child spawns, inheritance and ribbon trails.
+// computation, collisions, child spawns, inheritance, ribbon trails, and pools
+// that grow as spawns need them within a memory budget.
 
 #include <gtest/gtest.h>
 
 #include "effects/ParticleManager.h"
 #include "effects/VFXAsset.h"
+#include "effects/VFXMemoryBudget.h"
 #include "effects/VFXSystemRuntime.h"
 
 namespace {
@@ -304,7 +306,101 @@ TEST(VFXSystemRuntime, BindClampsCodeBuiltCapacities) {
     VFXSystemAsset s;
     s.emitters.push_back(Emitter(0.0f, 0.0f, 0xFFFFFFFFu));
     Bound b(std::move(s));
-    EXPECT_EQ(b.Pool(0).particles.size(), kMaxVFXEmitterParticles);
+    EXPECT_EQ(b.Pool(0).maxSlots, kMaxVFXEmitterParticles);
+}
+
+// A pool starts with its first 64 slots (all of a small emitter's) and doubles
+// as spawns need more, up to the emitter's most; every slot is charged as it comes.
+TEST(VFXSystemRuntime, PoolsGrowAsTheirSpawnsNeedSlots) {
+    struct Case {
+        uint32_t capacity;
+        float burst;
+        size_t slots;  // after the burst
+    };
+    for (const Case& c : {Case{24, 100.0f, 24}, Case{1000, 0.0f, 64}, Case{1000, 100.0f, 128}, Case{1000, 1e9f, 1000},
+                          Case{0, 5.0f, 0}}) {
+        VFXSystemAsset s;
+        s.emitters.push_back(Emitter(0.0f, c.burst, c.capacity));
+        s.emitters[0].defaultLifetime = 10.0f;
+        VFXMemoryBudget memory;
+        {
+            ParticleManager particles;
+            VFXSystemRuntime runtime;
+            ASSERT_TRUE(runtime.Bind(&s, &particles, &memory));
+            runtime.Update(kStep, {0, 0, 0});
+            const ParticlePool& pool = particles.GetPool(runtime.GetEmitterPoolIndex(0));
+            EXPECT_EQ(pool.particles.size(), c.slots) << c.capacity << " " << c.burst;
+            EXPECT_EQ(pool.maxSlots, c.capacity);
+            EXPECT_EQ(runtime.GetAliveCount(), std::min(c.capacity, static_cast<uint32_t>(c.burst)));
+            const size_t grown = c.slots - std::min<size_t>(c.capacity, kFirstVFXPoolSlots);
+            EXPECT_EQ(memory.Used(), VFXSystemRuntime::BindBytes(s) + grown * VFXSystemRuntime::SlotBytes(s.emitters[0]));
+        }
+        EXPECT_EQ(memory.Used(), 0u) << "a runtime gives its charge back";
+    }
+}
+
+// A budget with room for 100 ribbon slots past the first: the emitter stops
+// there, is noted for its owner to name, and the next emitter gets no more than
+// its first slots. Binding again empties the old pools; a budget too small for
+// the records refuses the bind.
+TEST(VFXSystemRuntime, PoolsStopGrowingAtTheMemoryBudget) {
+    VFXSystemAsset s;
+    for (int i = 0; i < 2; ++i) {
+        s.emitters.push_back(Emitter(0.0f, 1e9f, kMaxVFXEmitterParticles));
+        s.emitters[i].defaultLifetime = 10.0f;
+        s.emitters[i].renderer = VFXRendererType::Ribbon;
+        s.emitters[i].ribbonTrailLength = 64;
+    }
+    const uint64_t slot = VFXSystemRuntime::SlotBytes(s.emitters[0]);
+    VFXMemoryBudget memory(VFXSystemRuntime::BindBytes(s) + 100 * slot + slot / 2);
+    {
+        ParticleManager particles;
+        VFXSystemRuntime runtime;
+        ASSERT_TRUE(runtime.Bind(&s, &particles, &memory));
+        for (int i = 0; i < 3; ++i) runtime.Update(kStep, {0, 0, 0});
+        EXPECT_EQ(runtime.GetEmitterAliveCount(0), 164u);
+        EXPECT_EQ(runtime.GetEmitterAliveCount(1), 64u);
+        EXPECT_EQ(runtime.clippedEmitter, 0u);
+        EXPECT_LE(memory.Used(), memory.Limit());
+        // A trail holds exactly what its slot was charged for.
+        ASSERT_EQ(runtime.trails[0].size(), 164u);
+        EXPECT_EQ(runtime.trails[0][163].size(), 3u);
+        EXPECT_EQ(runtime.trails[0][163].capacity(), 64u);
+
+        ASSERT_TRUE(runtime.Bind(&s, &particles, &memory));
+        EXPECT_TRUE(particles.GetPool(0).particles.empty());
+        EXPECT_EQ(memory.Used(), VFXSystemRuntime::BindBytes(s));
+        EXPECT_EQ(runtime.clippedEmitter, kNoVFXEmitter);
+    }
+    EXPECT_EQ(memory.Used(), 0u);
+
+    VFXMemoryBudget tiny(VFXSystemRuntime::BindBytes(s) - 1);
+    ParticleManager particles;
+    VFXSystemRuntime runtime;
+    EXPECT_FALSE(runtime.Bind(&s, &particles, &tiny));
+    runtime.Update(kStep, {0, 0, 0});
+    EXPECT_EQ(particles.PoolCount(), 0u);
+    EXPECT_EQ(runtime.GetAliveCount(), 0u);
+    EXPECT_EQ(tiny.Used(), 0u);
+}
+
+// Every particle of a full pool ends in its first step and asks each of two
+// other emitters for a child: one step keeps 65,536 requests, whichever emitter they are for.
+TEST(VFXSystemRuntime, ChildRequestsOfAStepAreBounded) {
+    VFXSystemAsset s;
+    s.emitters.push_back(Emitter(0.0f, 1e9f, kMaxVFXEmitterParticles));
+    s.emitters[0].defaultLifetime = 0.01f;
+    for (int32_t target : {1, 2}) {
+        VFXModule onDeath = Module(VFXModuleType::SpawnOnDeath);
+        onDeath.intA = target;
+        s.emitters[0].modules.push_back(onDeath);
+        s.emitters.push_back(Emitter(0.0f, 0.0f, kMaxVFXEmitterParticles));
+        s.emitters.back().defaultLifetime = 1e9f;
+    }
+    Bound b(std::move(s));
+    b.runtime.Update(kStep, {0, 0, 0});
+    EXPECT_EQ(b.runtime.GetEmitterAliveCount(1), 32768u);
+    EXPECT_EQ(b.runtime.GetEmitterAliveCount(2), 32768u);
 }
 
 }  // namespace

@@ -139,7 +139,7 @@ TEST_F(VFXFrames, ParticleCountEditsRestartThePreviewOthersDoNotAndResetKeepsThe
         EXPECT_EQ(Console(std::string("editor.vfx emitter set maxParticles ") + c.value), "set maxParticles");
         EXPECT_EQ(screen.Document()->emitters[0].maxParticles, c.stored) << c.value;
         EXPECT_EQ(screen.PreviewInstance()->elapsed, 0.0f) << c.value;
-        EXPECT_EQ(screen.PreviewParticles()->GetPool(screen.PreviewInstance()->GetEmitterPoolIndex(0)).particles.size(), c.stored);
+        EXPECT_EQ(screen.PreviewParticles()->GetPool(screen.PreviewInstance()->GetEmitterPoolIndex(0)).maxSlots, c.stored);
         // Each re-bind starts a fresh manager: the old pools are gone.
         EXPECT_EQ(screen.PreviewParticles()->PoolCount(), 1u);
     }
@@ -253,7 +253,7 @@ TEST_F(VFXFrames, AHugeParticleCountInAFileIsClampedBeforeAnyPoolIsMade) {
     VFXSystemEditorScreen& screen = System();
     EXPECT_EQ(screen.Document()->emitters[0].maxParticles, rhi::kMaxVFXEmitterParticles);
     Steps(3);
-    EXPECT_EQ(screen.PreviewParticles()->GetPool(screen.PreviewInstance()->GetEmitterPoolIndex(0)).particles.size(),
+    EXPECT_EQ(screen.PreviewParticles()->GetPool(screen.PreviewInstance()->GetEmitterPoolIndex(0)).maxSlots,
               rhi::kMaxVFXEmitterParticles);
 }
 

@@ -31,7 +31,10 @@ void EffectsDrawList::BeginSpriteBatch() {
 }
 
 bool EffectsDrawList::AddSprite(const glm::vec3& center, const glm::vec4& color, float size) {
-    if (spriteBatches.empty() || spriteBatches.back() + 6 > kSpriteVerticesPerBatch) return false;
+    // The frame's vertex buffer draws no more than kSpriteVertexCapacity: the list keeps no more either.
+    if (spriteBatches.empty() || spriteBatches.back() + 6 > kSpriteVerticesPerBatch ||
+        spriteVertices.size() + 6 > kSpriteVertexCapacity)
+        return false;
     for (const Corner& c : kQuad) spriteVertices.push_back({center, c.corner, c.texCoord, color, size});
     spriteBatches.back() += 6;
     return true;
