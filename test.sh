@@ -33,6 +33,9 @@ export CCACHE_BASEDIR="$root"
 export CCACHE_NOHASHDIR=1
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/zorv-ccache}
 export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-10G}
+# The precompiled headers: ccache cannot see macros or __TIME__ through them,
+# and the header is made fresh in each build folder.
+export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}
 
 jobs=$(nproc)
 if [ $fuzz -eq 1 ]; then
@@ -57,7 +60,11 @@ else
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
   labels_exclude=''
 fi
-cmake --build "$build" -j "$jobs"
+if [ $sanitize -eq 1 ]; then
+  cmake --build "$build" -j "$jobs" --target zorv_headless_tests
+else
+  cmake --build "$build" -j "$jobs"
+fi
 
 ctest_args=(--test-dir "$build" --output-on-failure -j "$jobs" --timeout 300)
 [ -n "$labels_exclude" ] && ctest_args+=(-LE "$labels_exclude")
@@ -70,9 +77,11 @@ done
 xvfb=(xvfb-run -a -s "-screen 0 1280x720x24 -nolisten tcp -noreset")
 
 # Each program a test starts has a home of its own, so lavapipe would compile
-# every pipeline from nothing at each start: its shader cache is kept in the
-# build folder instead, one per device, as a user's stays between runs.
-shader_cache="$root/$build/mesa-shader-cache"
+# every pipeline from nothing at each start: its shader cache is kept outside
+# the checkout instead, one per device, as a user's stays between runs and as
+# the compiler cache is shared by every checkout (the driver keys each entry
+# by its own build and the shader, so no stale pipeline is ever read).
+shader_cache=${ZORV_SHADER_CACHE_DIR:-$HOME/.cache/zorv-mesa-shader-cache}
 
 # Windowed tests start an X server each (tests/support/own_display.sh); this
 # one is the display any other test finds.

@@ -33,6 +33,13 @@ function(zorv_bundled_library name)
   endif()
 endfunction()
 
+# Test code is compiled lighter than the engine it tests: the engine keeps the
+# build type's optimisation and debug information, while a test file, which
+# mostly expands GoogleTest's macros, takes half the time at -Og with line
+# tables.
+set(ZORV_TEST_COMPILE_OPTIONS "$<$<NOT:$<CONFIG:Debug>>:-Og;-g1>" CACHE STRING
+    "Compile options of the test executables")
+
 # zorv_test(<name> LIBS ... LABELS ... [SOURCES ...] [PROPERTIES <ctest property> <value> ...])
 # One GoogleTest executable; its cases become ctest tests with the given labels.
 # Without SOURCES it takes every .cpp file of the current folder.
@@ -42,6 +49,13 @@ function(zorv_test name)
     file(GLOB ARG_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   endif()
   add_executable(${name} ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
+  set_property(GLOBAL APPEND PROPERTY ZORV_TEST_TARGETS ${name})
+  # The sanitizer pass runs no device or window test, so it builds only these.
+  if(NOT "gpu" IN_LIST ARG_LABELS AND NOT "window" IN_LIST ARG_LABELS)
+    set_property(GLOBAL APPEND PROPERTY ZORV_HEADLESS_TEST_TARGETS ${name})
+  endif()
+  target_compile_options(${name} PRIVATE "${ZORV_TEST_COMPILE_OPTIONS}")
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     ZORV_TEST_FIXTURES="${ZORV_ROOT}/tests/fixtures")

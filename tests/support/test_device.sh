@@ -11,4 +11,8 @@ if [ -z "${VK_DRIVER_FILES:-}" ] && [ -z "${VK_ICD_FILENAMES:-}" ] && [ -f "$ric
   export VK_DRIVER_FILES="$rich"
   export ZORV_TEST_VK_DEVICE="${ZORV_TEST_VK_DEVICE:-rich}"
 fi
+# Tests run side by side, one per core: lavapipe's default of a rasteriser
+# thread per core then costs each run a fifth more processor time in
+# hand-offs, for no faster frame. A caller's own choice stays.
+export LP_NUM_THREADS="${LP_NUM_THREADS:-2}"
 exec "$@"
