@@ -133,7 +133,7 @@ TEST(CliEngineCommandTables, NetworkAndVoiceStatusWithAndWithoutASession) {
         {"stat.entities", "Entities: 30  Archetypes: 3"},
         // A listen server relays voice; nobody talks yet.
         {"voice.net", "sent 0 (0 bytes), received 0, muted 0, talking: | relay: in 0 out 0 (0 bytes), dropped unknown "
-                      "0 malformed 0 rate 0, players 1"},
+                      "0 malformed 0 rate 0 blocked 0, players 1"},
         {"net.status", "role=server transport=udp encrypted=yes serverKey=", true},
     };
     const CommandRun run = RunRows(ws, rows, {"--headless", "--listen", "--port=" + std::to_string(FreeUdpPort())});
