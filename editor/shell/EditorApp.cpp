@@ -688,6 +688,10 @@ void EditorApp::RegisterConsoleCommands() {
         add(command.name.c_str(), command.help.c_str(),
             [this, run = command.run](const Args& args) { return run(m_context, args); });
     }
+    add("editor.prefs", "Open Edit > Editor Preferences.", [this](const Args&) {
+        RequestPreferencesWindow();
+        return std::string("Editor Preferences open");
+    });
     add("editor.new", "Start a new scene (File > New Scene).", needWorld([this](core::World& w, const Args&) {
             NewScene(w);
             return std::string(m_documents.Pending() == PendingSceneAction::NewScene ? "unsaved changes" : "new scene");

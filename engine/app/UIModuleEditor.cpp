@@ -288,11 +288,6 @@ bool UIModule::EditorThumbnailPending() const {
 std::string UIModule::TakeEditorThumbnail() { return m_editor ? m_editor->Context().Documents().TakePendingThumbnail() : std::string(); }
 bool UIModule::EditorTakesStepRequest() { return m_editor && m_editor->TakeStepRequest(); }
 bool UIModule::EditorAllowsQuit() { return !m_editor || m_editor->QuitCheck(); }
-bool UIModule::OpenEditorPreferences() {
-    if (!m_editor) return false;
-    m_editor->RequestPreferencesWindow();
-    return true;
-}
 bool UIModule::EditorNavMeshWireframe() const {
     if (!m_editor) return false;
     const auto* stats = m_editor->Registry().FindPanelAs<editor::StatsPanel>("Profiler");

@@ -48,9 +48,12 @@ TEST_F(EngineCommands, RepliesWithoutAWorld) {
         {"seq.test", "no world / sequence player"}, {"seq.pause", "no sequence player"},
         {"seq.pause now please", "no sequence player"}, {"seq.info", "no active sequence (seq.test first)"},
         {"seq.scrub 1", "no active sequence"},
-        {"net.status", "no network session"},     {"net.reptest 5 1", "no network session"},
-        {"voice.net", "voice: no network session"}, {"editor.about license", "no editor"},
+        {"voice.net", "voice: no network session"},
         {"dlc.mount extra patch.zdelta", "no DLC mount manager"},
+        // The network and editor commands come with networking and with the editor, not with these.
+        {"net.status", "Unknown command: net.status"},     {"net.reptest 5 1", "Unknown command: net.reptest"},
+        {"editor.about license", "Unknown command: editor.about"},
+        {"editor.prefs", "Unknown command: editor.prefs"},
     };
     for (const auto& [line, reply] : cases) EXPECT_EQ(Run(line), reply) << line;
 }
