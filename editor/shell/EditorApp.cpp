@@ -424,7 +424,7 @@ void EditorApp::RegisterConsoleCommands() {
             }
             return out.empty() ? std::string("nothing selected") : out;
         }));
-    add("editor.eject", "Eject from or possess the played pawn (F8).", [this](const Args&) -> std::string {
+    add("editor.eject", "Toggle Play > Eject / Possess (F8).", [this](const Args&) -> std::string {
         if (!m_play.playing) return "not playing";
         m_ejected = !m_ejected;
         return m_ejected ? "ejected" : "possessed";
@@ -675,6 +675,15 @@ void EditorApp::RegisterConsoleCommands() {
     // The Build menu's navigation, as the tools' shared command's "nav" word.
     if (!m_navToolWordAdded) {
         m_navToolWordAdded = true;
+        m_registry.DeclareSharedCommand(
+            "editor.tool",
+            "Run a Tools / Build menu item: editor.tool lods | collision <box|sphere|hull|exact> | merge [out.gltf] | nav | "
+            "atlas [folder].",
+            [this](const Args& args) -> std::string {
+                if (!m_world) return "no editor";
+                if (args.empty()) return "usage: editor.tool lods | collision <kind> | merge [out]";
+                return "unknown tool " + args[0];
+            });
         m_registry.AddConsoleCommand({"editor.tool", "editor.tool nav builds the navigation mesh (Build > Build Navigation Mesh).",
                                       [this](EditorContext&, const Args&) -> std::string {
                                           if (!m_world) return "no editor";

@@ -161,10 +161,11 @@ TEST_F(EditorCommands, ActionCommandsAndMultiplayerPlayAnswerAsDocumented) {
         {"editor.panel Output Log hide", "hidden Output Log"},
         {"editor.panel", "Output Log,", Match::Contains},
         {"editor.panel Output Log show", "shown Output Log"},
-        {"editor.tool bogus", "usage: editor.tool ", Match::Prefix},
+        {"editor.tool", "usage: editor.tool lods | collision <kind> | merge [out]"},
+        {"editor.tool bogus", "unknown tool bogus"},
         {"editor.tool collision Box", "unknown collision kind Box"},
         // Without a kind the box kind runs, here on an empty selection.
-        {"editor.tool collision", "0 collider(s) generated"},
+        {"editor.tool collision", "colliders 0"},
         {"editor.tool nav", "navmesh: ", Match::Prefix},
         {"editor.tool lods", nullptr},
         {"editor.eject", "not playing"},
