@@ -38,11 +38,10 @@ namespace {
 using Args = std::vector<std::string>;
 
 std::string StatFps(const Engine& engine) {
-    // The meter's steady figures once frames have run; before that the last frame's own time.
-    const ui::FrameRateMeter& meter = engine.GetFrameRateMeter();
-    const double frameTime = engine.GetFrameDelta();
-    const float fps = meter.started ? meter.displayFps : frameTime > 0.0 ? static_cast<float>(1.0 / frameTime) : 0.0f;
-    const float ms = meter.started ? meter.displayMs : static_cast<float>(frameTime * 1000.0);
+    // Both figures from the one measured time of the last frame, so they always agree.
+    const double frameTime = engine.GetMeasuredFrameTime();
+    const float fps = frameTime > 0.0 ? static_cast<float>(1.0 / frameTime) : 0.0f;
+    const float ms = static_cast<float>(frameTime * 1000.0);
     char buffer[128];
     std::snprintf(buffer, sizeof(buffer), "FPS: %.1f (%.2f ms)  Ticks: %llu  Frames: %llu", fps, ms,
                   static_cast<unsigned long long>(engine.GetTotalSteps()),

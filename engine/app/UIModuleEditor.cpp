@@ -297,6 +297,7 @@ bool UIModule::EditorNavMeshWireframe() const {
 void UIModule::DrawEditor(Engine& engine) {
     if (!m_editor || !engine.GetWorld()) return;
     m_editor->SetFrameDelta(engine.GetFrameDelta());
+    m_editor->SetFrameRate(engine.GetFrameRateMeter(), engine.GetMeasuredFrameTime());
     m_editor->UpdateAndDraw(*engine.GetWorld(), *m_gui);
     editor::ProjectManager& project = editor::ProjectManager::Get();
     std::string title = EditorWindowTitle(m_editor->CurrentScenePath(), m_editor->IsSceneModified(),
