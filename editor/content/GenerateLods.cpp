@@ -100,8 +100,9 @@ std::vector<EditorConsoleCommand> GenerateLodsWindow::ConsoleCommands() {
              [this](EditorContext& context, const std::vector<std::string>& args) -> std::string {
                  if (args.size() != 1 || args[0] != "lods") return "usage: editor.tool lods";
                  if (!context.World()) return "no editor";
+                 // What went wrong is told; a run that gave models their LODs is simply done.
                  Run(context);
-                 return m_progress.status;
+                 return m_progress.success ? std::string("lods done") : m_progress.status;
              },
              "lods"}};
 }

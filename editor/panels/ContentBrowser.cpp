@@ -1490,7 +1490,7 @@ std::vector<EditorConsoleCommand> ContentBrowser::ConsoleCommands() {
                             Update(context);
                             return m_lastMessage;
                         }});
-    commands.push_back({"editor.create", "Create a new asset by its kind number: editor.create [kind] (no kind lists them).",
+    commands.push_back({"editor.create", "Create an asset in its editor: editor.create <kind 0-N> [folder]. No args lists kinds.",
                         [this](EditorContext& context, const std::vector<std::string>& args) -> std::string {
                             const std::span<const NewAssetKind> kinds = GetNewAssetKinds();
                             if (args.empty()) {

@@ -49,15 +49,15 @@ const StatsPanel::Slider* FindSlider(std::string_view variable) {
 
 }  // namespace
 
-void StatsPanel::Update(EditorContext& context) { Update(static_cast<float>(context.FrameDelta())); }
+void StatsPanel::Update(EditorContext& context) { Update(static_cast<float>(context.FrameTime()), context.FrameRate()); }
 
-void StatsPanel::Update(float seconds) {
+void StatsPanel::Update(float seconds, const ui::FrameRateMeter& rate) {
     // A time that is not a number would poison the graph's scale for the next 120 frames.
     const float kept = std::isfinite(seconds) ? seconds : 0.0f;
     m_frameTimes[m_writeIndex] = kept;
     m_lastFrameTime = kept;
     m_writeIndex = (m_writeIndex + 1) % kFrameCount;
-    m_meter.Update(seconds);
+    m_meter = rate;
 }
 
 std::vector<std::string> StatsPanel::StatLines(const core::World& world) const {

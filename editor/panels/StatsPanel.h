@@ -58,8 +58,8 @@ public:
     void Draw(EditorContext& context, ui::Gui& gui, const ui::Rect& rect) override;
     std::vector<EditorConsoleCommand> ConsoleCommands() override;
 
-    // One frame of `seconds`: into the ring and the meter.
-    void Update(float seconds);
+    // One frame of `seconds` into the ring; the figures shown are the editor's, `rate`.
+    void Update(float seconds, const ui::FrameRateMeter& rate);
     void Draw(const core::World& world, ui::Gui& gui);
 
     void SetGpuTimingSource(GpuTimingSource source) { m_gpuTimings = std::move(source); }

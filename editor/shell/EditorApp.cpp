@@ -188,6 +188,7 @@ void EditorApp::CountDownStatus() {
 void EditorApp::UpdateAndDraw(core::World& world, ui::Gui& gui) {
     // The program's interpreter starts after the editor: it is looked up at the first frame.
     m_scripting.BindPython();
+    m_drawnGui = &gui;
     m_cursor = {gui.input.mouseX, gui.input.mouseY};
     m_display = {0.0f, 0.0f, gui.displayWidth, gui.displayHeight};
     if (m_requestedWindow != 0) {
@@ -424,7 +425,7 @@ void EditorApp::RegisterConsoleCommands() {
             }
             return out.empty() ? std::string("nothing selected") : out;
         }));
-    add("editor.eject", "Eject from or possess the played pawn (F8).", [this](const Args&) -> std::string {
+    add("editor.eject", "Toggle Play > Eject / Possess (F8).", [this](const Args&) -> std::string {
         if (!m_play.playing) return "not playing";
         m_ejected = !m_ejected;
         return m_ejected ? "ejected" : "possessed";
@@ -675,6 +676,15 @@ void EditorApp::RegisterConsoleCommands() {
     // The Build menu's navigation, as the tools' shared command's "nav" word.
     if (!m_navToolWordAdded) {
         m_navToolWordAdded = true;
+        m_registry.DeclareSharedCommand(
+            "editor.tool",
+            "Run a Tools / Build menu item: editor.tool lods | collision <box|sphere|hull|exact> | merge [out.gltf] | nav | "
+            "atlas [folder].",
+            [this](const Args& args) -> std::string {
+                if (!m_world) return "no editor";
+                if (args.empty()) return "usage: editor.tool lods | collision <kind> | merge [out]";
+                return "unknown tool " + args[0];
+            });
         m_registry.AddConsoleCommand({"editor.tool", "editor.tool nav builds the navigation mesh (Build > Build Navigation Mesh).",
                                       [this](EditorContext&, const Args&) -> std::string {
                                           if (!m_world) return "no editor";
@@ -688,6 +698,25 @@ void EditorApp::RegisterConsoleCommands() {
         add(command.name.c_str(), command.help.c_str(),
             [this, run = command.run](const Args& args) { return run(m_context, args); });
     }
+    // What a person reads on screen: the texts of the last frame drawn, such as the frame-rate figures.
+    add("editor.drawn", "The texts the last drawn frame shows that contain the words: editor.drawn <text>.",
+        [this](const Args& args) -> std::string {
+            if (args.empty()) return "usage: editor.drawn <text>";
+            std::string wanted;
+            for (const std::string& word : args) wanted += (wanted.empty() ? "" : " ") + word;
+            if (!m_drawnGui) return "nothing drawn yet";
+            std::string found;
+            for (const ui::DrawCommand& command : m_drawnGui->drawList.commands) {
+                if (command.Kind() != ui::DrawCommandKind::Text) continue;
+                const std::string& text = command.As<ui::TextCmd>().text;
+                if (text.find(wanted) != std::string::npos) found += (found.empty() ? "" : "; ") + text;
+            }
+            return found.empty() ? "no drawn text contains " + wanted : found;
+        });
+    add("editor.prefs", "Open Edit > Editor Preferences.", [this](const Args&) {
+        RequestPreferencesWindow();
+        return std::string("Editor Preferences open");
+    });
     add("editor.new", "Start a new scene (File > New Scene).", needWorld([this](core::World& w, const Args&) {
             NewScene(w);
             return std::string(m_documents.Pending() == PendingSceneAction::NewScene ? "unsaved changes" : "new scene");

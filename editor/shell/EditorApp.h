@@ -136,6 +136,12 @@ public:
 
     void UpdateAndDraw(core::World& world, ui::Gui& gui);
     void SetFrameDelta(double seconds) { m_frameDelta = seconds; }
+    // The engine loop's frame-rate figures and its last measured frame time: the
+    // viewport, the status bar and the Profiler all show these.
+    void SetFrameRate(const ui::FrameRateMeter& meter, double frameTime) {
+        m_fpsMeter = meter;
+        m_frameTime = frameTime;
+    }
 
     // Status bar and toasts.
     void SetStatusMessage(std::string_view text);
@@ -394,6 +400,8 @@ private:
     MeshPreviewRequest m_meshPreview;  // cleared at the start of every frame
     std::vector<std::string> m_commands;  // console commands this editor registered
     double m_frameDelta = 1.0 / 60.0;
+    double m_frameTime = 0.0;
+    const ui::Gui* m_drawnGui = nullptr;  // the one the last frame was drawn with
 
     EditorPreferences m_prefs;
     bool m_themeDirty = true;  // apply the theme and UI scale at the next frame
@@ -421,7 +429,7 @@ private:
     float m_statusSecondsLeft = 0.0f;
     double m_statusClock = -1.0;
     std::deque<EditorToast> m_toasts;
-    ui::FrameRateMeter m_fpsMeter;  // the status bar's figures
+    ui::FrameRateMeter m_fpsMeter;  // the engine's, given each frame
 
     CommandHistory m_history;
     CommandHistory m_playHistory;

@@ -32,7 +32,6 @@ namespace {
 constexpr int kNoTitleNoBorder = 1 | 2;
 constexpr int kBareWindow = 1 | 2 | 8;
 constexpr int kTransparent = 1 | 2 | 4;
-constexpr float kEditorFrameStep = 0.016666668f;
 
 void PushBackground(ui::Gui& gui, StyleColor slot) {
     gui.PushStyleColor(static_cast<uint32_t>(StyleColor::WindowBg), gui.StyleColorOf(slot));
@@ -347,14 +346,14 @@ void EditorApp::DrawViewportWindow(core::World& world, ui::Gui& gui, const ui::R
         gui.drawList.DrawText(text, {rect.x + 8.0f, y}, gui.style.fontSize, gui.StyleColorOf(StyleColor::Text));
         y += gui.style.fontSize + 2.0f;
     };
-    const float fps = m_frameDelta > 0.0 ? static_cast<float>(1.0 / m_frameDelta) : 0.0f;
+    // The loop's figures, as the status bar and the Profiler show them.
     char text[96];
     if (m_stats.fps) {
-        std::snprintf(text, sizeof(text), "FPS: %.1f", fps);
+        std::snprintf(text, sizeof(text), "FPS: %.1f", static_cast<double>(m_fpsMeter.displayFps));
         line(text);
     }
     if (m_stats.unit) {
-        std::snprintf(text, sizeof(text), "Frame: %.2f ms", m_frameDelta * 1000.0);
+        std::snprintf(text, sizeof(text), "Frame: %.2f ms", static_cast<double>(m_fpsMeter.displayMs));
         line(text);
     }
     if (m_stats.scene) {
@@ -483,8 +482,6 @@ void EditorApp::DrawStatusBar(ui::Gui& gui, float width, float height, float bar
     ProjectManager& project = ProjectManager::Get();
     gui.TextDisabled(project.IsOpen() ? project.GetProject().name : std::string("No Project"));
     gui.SameLineAt(std::max(0.0f, width - 350.0f));
-    // The editor's frame is paced at 60 Hz; the meter follows that step, not the measured time.
-    m_fpsMeter.Update(kEditorFrameStep);
     if (m_prefs.showFPS) {
         char text[64];
         std::snprintf(text, sizeof(text), "%.1f FPS | %.1f ms", m_fpsMeter.displayFps, m_fpsMeter.displayMs);

@@ -57,6 +57,8 @@ std::string EditorContext::PluginPath() const {
 
 bool EditorContext::IsPlaying() const { return m_app.m_play.playing; }
 double EditorContext::FrameDelta() const { return m_app.m_frameDelta; }
+double EditorContext::FrameTime() const { return m_app.m_frameTime; }
+const ui::FrameRateMeter& EditorContext::FrameRate() const { return m_app.m_fpsMeter; }
 
 void EditorContext::MarkSceneModified() const {
     if (!m_app.m_play.playing) m_app.m_documents.SetModified(true);

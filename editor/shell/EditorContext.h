@@ -24,6 +24,9 @@ class VFXManager;
 namespace zorv::asset {
 class AssetRegistry;
 }
+namespace zorv::ui {
+struct FrameRateMeter;
+}
 
 namespace zorv::editor {
 
@@ -97,8 +100,11 @@ public:
     // The scene document.
     SceneDocuments& Documents() const;
     bool IsPlaying() const;
-    // The duration of the frame being drawn, in seconds, as the engine's loop measured it.
+    // The duration of the frame being drawn, in seconds, as the engine's loop steps it.
     double FrameDelta() const;
+    // The loop's measured frame time and frame rate, what every frame-rate readout shows.
+    double FrameTime() const;
+    const ui::FrameRateMeter& FrameRate() const;
     // The level data changed outside the history (layers, foliage); ignored while playing.
     void MarkSceneModified() const;
     // Editor-side level data (foliage) changed: modified while playing too, as it is not the played world's.

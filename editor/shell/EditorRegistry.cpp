@@ -77,21 +77,45 @@ void EditorRegistry::AddConsoleCommand(EditorConsoleCommand command) {
     }
     const std::string name = command.name;
     std::vector<EditorConsoleCommand>& words = m_wordCommands[name];
-    const auto dispatcher = std::find_if(m_commands.begin(), m_commands.end(), [&](const auto& c) { return c.name == name; });
-    if (dispatcher == m_commands.end()) {
-        m_commands.push_back({name, command.help, [this, name](EditorContext& context, const std::vector<std::string>& args) {
-                                  const std::vector<EditorConsoleCommand>& shared = m_wordCommands[name];
-                                  for (const EditorConsoleCommand& c : shared) {
-                                      if (!args.empty() && args[0] == c.word) return c.run(context, args);
-                                  }
-                                  std::string usage = "usage: " + name;
-                                  for (size_t i = 0; i < shared.size(); ++i) usage += (i ? " | " : " ") + shared[i].word + " ...";
-                                  return usage;
-                              }});
-    } else {
+    EditorConsoleCommand* dispatcher = SharedDispatcher(name);
+    if (!dispatcher) {
+        m_commands.push_back({name, command.help, SharedRun(name)});
+    } else if (!m_unmatchedWords.count(name)) {
         dispatcher->help += " " + command.help;
     }
     words.push_back(std::move(command));
+}
+
+void EditorRegistry::DeclareSharedCommand(const std::string& name, std::string help, UnmatchedWordReply unmatched) {
+    m_unmatchedWords[name] = std::move(unmatched);
+    (void)m_wordCommands[name];
+    if (EditorConsoleCommand* dispatcher = SharedDispatcher(name)) {
+        dispatcher->help = std::move(help);
+    } else {
+        m_commands.push_back({name, std::move(help), SharedRun(name)});
+    }
+}
+
+std::function<std::string(EditorContext&, const std::vector<std::string>&)> EditorRegistry::SharedRun(const std::string& name) {
+    return [this, name](EditorContext& context, const std::vector<std::string>& args) { return RunShared(name, context, args); };
+}
+
+EditorConsoleCommand* EditorRegistry::SharedDispatcher(const std::string& name) {
+    const auto found = std::find_if(m_commands.begin(), m_commands.end(), [&](const auto& c) { return c.name == name; });
+    if (found != m_commands.end()) return &*found;
+    return nullptr;
+}
+
+std::string EditorRegistry::RunShared(const std::string& name, EditorContext& context, const std::vector<std::string>& args) {
+    const std::vector<EditorConsoleCommand>& shared = m_wordCommands[name];
+    for (const EditorConsoleCommand& c : shared) {
+        if (!args.empty() && args[0] == c.word) return c.run(context, args);
+    }
+    if (const auto declared = m_unmatchedWords.find(name); declared != m_unmatchedWords.end() && declared->second)
+        return declared->second(args);
+    std::string usage = "usage: " + name;
+    for (size_t i = 0; i < shared.size(); ++i) usage += (i ? " | " : " ") + shared[i].word + " ...";
+    return usage;
 }
 
 void EditorRegistry::Start(EditorContext& context) {

@@ -35,6 +35,10 @@ public:
     bool SetProjectBrowser(std::unique_ptr<EditorProjectBrowser> browser);
     void AddMenuEntry(EditorMenuEntry entry);
     void AddConsoleCommand(EditorConsoleCommand command);
+    // A command several tools share by their first word ("editor.tool merge"):
+    // its one help text, and the reply to a line whose first word no tool takes.
+    using UnmatchedWordReply = std::function<std::string(const std::vector<std::string>& args)>;
+    void DeclareSharedCommand(const std::string& name, std::string help, UnmatchedWordReply unmatched);
 
     // Once at start-up, after every subsystem registered: the panels, asset editors and windows.
     void Start(EditorContext& context);
@@ -83,6 +87,10 @@ public:
     }
 
 private:
+    EditorConsoleCommand* SharedDispatcher(const std::string& name);
+    std::function<std::string(EditorContext&, const std::vector<std::string>&)> SharedRun(const std::string& name);
+    std::string RunShared(const std::string& name, EditorContext& context, const std::vector<std::string>& args);
+
     struct AssetEditorSlot {
         uint8_t kind = 0;
         EditorAssetEditor* editor = nullptr;
@@ -99,6 +107,7 @@ private:
     std::vector<EditorConsoleCommand> m_commands;
     // The words of shared commands, by command name, in registration order.
     std::map<std::string, std::vector<EditorConsoleCommand>, std::less<>> m_wordCommands;
+    std::map<std::string, UnmatchedWordReply, std::less<>> m_unmatchedWords;
     AssetMoveHandler m_assetMove;
     std::map<std::string, AssetAction, std::less<>> m_assetActions;
 };

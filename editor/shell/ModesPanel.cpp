@@ -35,7 +35,7 @@ void ModesPanel::Update(EditorContext& context) {
 }
 
 std::vector<EditorConsoleCommand> ModesPanel::ConsoleCommands() {
-    return {{"editor.mode", "Pick the viewport tool mode (Modes window): editor.mode <select|modeling|landscape|foliage>.",
+    return {{"editor.mode", "Switch the editor mode: editor.mode <select|modeling|landscape|foliage>.",
              [this](EditorContext&, const std::vector<std::string>& args) -> std::string {
                  static constexpr const char* kModes[4] = {"select", "modeling", "landscape", "foliage"};
                  if (args.empty()) return "usage: editor.mode <select|modeling|landscape|foliage>";

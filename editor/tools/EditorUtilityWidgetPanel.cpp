@@ -60,7 +60,7 @@ void EditorUtilityWidgetPanel::Allow(const std::string& path) {
 
 std::vector<EditorConsoleCommand> EditorUtilityWidgetPanel::ConsoleCommands() {
     return {{"editor.utility",
-             "Editor Utility Widget: editor.utility <file.zorvwidget> [button to click] | click <button> | allow <file.zorvwidget>.",
+             "Editor Utility Widget: editor.utility <file.zorvwidget> [button to click].",
              [this](EditorContext& context, const std::vector<std::string>& args) -> std::string {
                  const std::string usage = "usage: editor.utility <file.zorvwidget> [button to click] | click <button> | allow <file.zorvwidget>";
                  if (args.empty()) return usage;
@@ -81,8 +81,8 @@ std::vector<EditorConsoleCommand> EditorUtilityWidgetPanel::ConsoleCommands() {
                  if (m_path != path && !LoadWidget(path)) return "could not load " + path;
                  (void)context.ShowPanel("Editor Utility Widget", "Details");
                  if (args.size() < 2) return "loaded " + path;
-                 RunAction(args[1]);
-                 return "loaded " + path + ": " + m_status;
+                 if (!ClickButton(args[1])) return "no button " + args[1];
+                 return m_status;
              }}};
 }
 

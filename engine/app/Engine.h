@@ -144,7 +144,10 @@ public:
     uint64_t GetFramesCompleted() const { return m_framesCompleted; }
     double GetStartTime() const { return m_startTime; }
     double GetFrameDelta() const { return m_frameDelta; }
-    // The frame loop's readable frame rate (stat.fps prints it).
+    // The last frame's duration as the loop measured it (at most 0.25 s), also
+    // with --fixed-frame-time: every frame-rate readout shows this and its meter.
+    double GetMeasuredFrameTime() const { return m_measuredFrameTime; }
+    // The measured frame times made readable (the editor's readouts show it).
     const ui::FrameRateMeter& GetFrameRateMeter() const { return m_frameRate; }
     bool IsSimulationPaused() const { return m_simulationPaused; }
     void SetSimulationPaused(bool paused) { m_simulationPaused = paused; }
@@ -161,7 +164,7 @@ public:
     void SetModeForTesting(bool headless, bool renderTest, std::string savedDirectory);
     // As a frame of that length would: the last delta and one sample of the frame-rate meter.
     void SetFrameDeltaForTesting(double delta) {
-        m_frameDelta = delta;
+        m_frameDelta = m_measuredFrameTime = delta;
         m_frameRate.Update(static_cast<float>(delta));
     }
     // Off: RunFrame never sleeps (benchmarks and tools that drive frames themselves).
@@ -254,6 +257,7 @@ private:
     // Timing.
     SimulationClock m_clock;
     double m_frameDelta = 0.0;
+    double m_measuredFrameTime = 0.0;
     ui::FrameRateMeter m_frameRate;
     double m_previousFrameTime = 0.0;
     uint64_t m_totalSteps = 0;

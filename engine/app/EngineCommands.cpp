@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "app/ContentModule.h"
-#include "app/EngineNetwork.h"
 #include "app/Engine.h"
 #include "app/FramePacingModule.h"
 #include "app/ExperimentCommand.h"
@@ -19,7 +18,6 @@
 #include "app/SaveLoadScreenHooks.h"
 #include "app/ScreensModule.h"
 #include "app/TestCasterCommands.h"
-#include "app/UIModule.h"
 #include "app/VoiceCommands.h"
 #include "asset/DataTableCommand.h"
 #include "asset/LocalizationCommand.h"
@@ -28,7 +26,6 @@
 #include "core/ConsoleSystem.h"
 #include "core/NumberParse.h"
 #include "diagnostics/Telemetry.h"
-#include "net/NetworkStartup.h"
 #include "physics/PhysicsWorld.h"
 #include "screens/ScreenManager.h"
 #include "world/Components.h"
@@ -41,11 +38,10 @@ namespace {
 using Args = std::vector<std::string>;
 
 std::string StatFps(const Engine& engine) {
-    // The meter's steady figures once frames have run; before that the last frame's own time.
-    const ui::FrameRateMeter& meter = engine.GetFrameRateMeter();
-    const double frameTime = engine.GetFrameDelta();
-    const float fps = meter.started ? meter.displayFps : frameTime > 0.0 ? static_cast<float>(1.0 / frameTime) : 0.0f;
-    const float ms = meter.started ? meter.displayMs : static_cast<float>(frameTime * 1000.0);
+    // Both figures from the one measured time of the last frame, so they always agree.
+    const double frameTime = engine.GetMeasuredFrameTime();
+    const float fps = frameTime > 0.0 ? static_cast<float>(1.0 / frameTime) : 0.0f;
+    const float ms = static_cast<float>(frameTime * 1000.0);
     char buffer[128];
     std::snprintf(buffer, sizeof(buffer), "FPS: %.1f (%.2f ms)  Ticks: %llu  Frames: %llu", fps, ms,
                   static_cast<unsigned long long>(engine.GetTotalSteps()),
@@ -144,9 +140,7 @@ std::string ListEntities(const Engine& engine) {
 
 void Engine::RegisterEngineCommands() {
     core::ConsoleSystem& console = core::ConsoleSystem::Instance();
-    core::Telemetry::RegisterConsoleCommand(m_savedDirectory);
-    RegisterExperimentCommand();
-    RegisterOnlineCommand();
+    RegisterVoiceCommands(*this);
     console.RegisterCommand("stat.fps", "Show FPS and frame time", [this](const Args&) { return StatFps(*this); },
                             core::ConsoleAccess::Content);
     console.RegisterCommand("stat.frames",
@@ -166,29 +160,24 @@ void Engine::RegisterEngineCommands() {
                             [this](const Args& args) { return DestroyEntity(*this, args); });
     console.RegisterCommand("list_entities", "List all entities",
                             [this](const Args&) { return ListEntities(*this); }, core::ConsoleAccess::Content);
-    console.RegisterCommand("editor.prefs", "Open Edit > Editor Preferences.", [this](const Args&) -> std::string {
-        return Get<UIModule>().OpenEditorPreferences() ? "Editor Preferences open" : "no editor";
-    });
-    // The editor puts its own "editor.about" in place of this one while it runs.
-    console.RegisterCommand("editor.about", "Open Help > About: editor.about [notices|license].",
-                            [](const Args&) -> std::string { return "no editor"; });
     RegisterTestCasterCommands(*this);
     RegisterFractureTestCommand(*this);
     RegisterShatterTestCommand(*this);
-    // The manager is asked on every call: it is created later in start-up.
-    asset::RegisterDlcConsoleCommands([this] { return Get<ContentModule>().DlcMounts(); });
-    RegisterGameplayCommands(*this);
-    RegisterSaveLoadScreenCommand(*this);  // answers "no screen manager" until the screens start
-    RegisterTestCasterMaterialCommands(*this);
-    RegisterVoiceCommands(*this);
+    RegisterOnlineCommand();
     // The top screen is entered again so it rebuilds its texts in the new locale.
     asset::RegisterLocalizationCommand([this] {
         const screens::ScreenManager* manager = Get<ScreensModule>().Manager();
         if (screens::Screen* top = manager ? manager->GetTopScreen() : nullptr) top->OnEnter();
     });
     asset::RegisterDataTableCommand();
-    // Registered without a session too: they answer "no network session" then.
-    net::RegisterNetworkCommands(GetEngineNetworkSession, [this] { return GetWorld(); });
+    core::Telemetry::RegisterConsoleCommand(m_savedDirectory);
+    RegisterExperimentCommand();
+    RegisterSaveCommands(*this);
+    // The manager is asked on every call: it is created later in start-up.
+    asset::RegisterDlcConsoleCommands([this] { return Get<ContentModule>().DlcMounts(); });
+    RegisterSequenceCommands(*this);
+    RegisterSaveLoadScreenCommand(*this);  // answers "no screen manager" until the screens start
+    RegisterTestCasterMaterialCommands(*this);
 }
 
 }  // namespace zorv::app

@@ -144,10 +144,10 @@ bool Engine::RunFrame() {
     }
 
     const double now = platform::GetTimeSeconds();
-    const double delta =
-        m_fixedFrameTime ? m_clock.FixedStep() : std::min(SimulationClock::kMaxFrameDelta, now - m_previousFrameTime);
+    m_measuredFrameTime = std::min(SimulationClock::kMaxFrameDelta, now - m_previousFrameTime);
+    m_frameRate.Update(static_cast<float>(m_measuredFrameTime));
+    const double delta = m_fixedFrameTime ? m_clock.FixedStep() : m_measuredFrameTime;
     m_frameDelta = delta;
-    m_frameRate.Update(static_cast<float>(delta));
     m_previousFrameTime = now;
     m_clock.AddFrameTime(delta, GetTimeScale());
     const double frameStart = now;
@@ -224,7 +224,7 @@ bool Engine::RunFrame() {
     // The editor's Trace Viewer graphs these; GPU time and draw counts are not measured yet.
     if (Get<UIModule>().GetEditor()) {
         core::FrameStats stats;
-        stats.total = delta * 1000.0;
+        stats.total = m_measuredFrameTime * 1000.0;
         stats.cpu = (platform::GetTimeSeconds() - frameStart) * 1000.0;
         stats.sim = (simulateEnd - simulateStart) * 1000.0;
         stats.rndr = (renderEnd - renderStart) * 1000.0;
@@ -233,7 +233,7 @@ bool Engine::RunFrame() {
     core::Profiler::Instance().EndFrame();
     ++m_framesCompleted;
     // Heartbeats, health samples and the pacing sleep, in list order.
-    for (const auto& module : m_modules) module->EndFrame(*this, frameStart, delta);
+    for (const auto& module : m_modules) module->EndFrame(*this, frameStart, m_measuredFrameTime);
     render.Close();
     return !m_quit;
 }

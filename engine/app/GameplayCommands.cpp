@@ -122,7 +122,7 @@ std::string SequenceInfo(const Engine& engine) {
 
 }  // namespace
 
-void RegisterGameplayCommands(Engine& engine) {
+void RegisterSaveCommands(Engine& engine) {
     core::ConsoleSystem& console = core::ConsoleSystem::Instance();
     Engine* e = &engine;
     console.RegisterCommand("save", "Save the current world to a slot. Usage: save <slot>",
@@ -133,6 +133,11 @@ void RegisterGameplayCommands(Engine& engine) {
                             core::ConsoleAccess::Content);
     console.RegisterCommand("savedel", "Delete a save slot. Usage: savedel <slot>",
                             [](const Args& args) { return SaveDelete(args); });
+}
+
+void RegisterSequenceCommands(Engine& engine) {
+    core::ConsoleSystem& console = core::ConsoleSystem::Instance();
+    Engine* e = &engine;
     console.RegisterCommand("seq.test", "Build + play a demo cinematic (a named cube slides 0->6 on X over 3s).",
                             [e](const Args&) { return SequenceTest(*e); });
     console.RegisterCommand("seq.play", "Play a .zorvseq (seq.play <file> [loop]); no file resumes seq.test.",
@@ -141,9 +146,9 @@ void RegisterGameplayCommands(Engine& engine) {
                             [e](const Args&) { return SequencePause(*e); });
     console.RegisterCommand("seq.stop", "Stop a playing .zorvseq (seq.stop <file>); no file stops seq.test.",
                             [e](const Args& args) { return SequenceStop(*e, args); });
-    console.RegisterCommand("seq.info", "Show cinematic state.", [e](const Args&) { return SequenceInfo(*e); });
     console.RegisterCommand("seq.scrub", "Scrub to a time. Usage: seq.scrub <seconds>",
                             [e](const Args& args) { return SequenceScrub(*e, args); });
+    console.RegisterCommand("seq.info", "Show cinematic state.", [e](const Args&) { return SequenceInfo(*e); });
 }
 
 }  // namespace zorv::app

@@ -1,12 +1,14 @@
 #pragma once
-// The save-game and sequence console commands: "save", "load", "saves",
-// "savedel", "seq.test", "seq.play", "seq.pause", "seq.stop" and "seq.info". Registered with the engine's start-up
-// commands; the services are looked up when a command runs.
+// The save-game console commands ("save", "load", "saves", "savedel") and the
+// sequence ones ("seq.test", "seq.play", "seq.pause", "seq.stop", "seq.scrub",
+// "seq.info"). Registered with the engine's start-up commands; the services are
+// looked up when a command runs.
 
 namespace zorv::app {
 
 class Engine;
 
-void RegisterGameplayCommands(Engine& engine);
+void RegisterSaveCommands(Engine& engine);
+void RegisterSequenceCommands(Engine& engine);
 
 }  // namespace zorv::app

@@ -2,11 +2,16 @@
 
 #include "app/Engine.h"
 #include "app/EngineNetwork.h"
+#include "net/NetworkStartup.h"
 
 namespace zorv::app {
 
 bool NetworkModule::Start(Engine& engine) {
-    return StartEngineNetwork(engine.GetOptions().network, engine.GetSavedDirectory(), *engine.GetWorld());
+    const net::NetworkStartOptions& options = engine.GetOptions().network;
+    if (!StartEngineNetwork(options, engine.GetSavedDirectory(), *engine.GetWorld())) return false;
+    // Only a networked run has the network commands; they ask for the session on every call.
+    if (options.Wanted()) net::RegisterNetworkCommands(GetEngineNetworkSession, [&engine] { return engine.GetWorld(); });
+    return true;
 }
 
 void NetworkModule::Stop(Engine&) { StopEngineNetwork(); }

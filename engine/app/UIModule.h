@@ -73,8 +73,6 @@ public:
     void BindEditorTextureStreamer(rhi::TextureStreamer* streamer);
     // The editor of an editor run; null in game, render-test and headless runs.
     editor::EditorApp* GetEditor() const { return m_editor.get(); }
-    // "editor.prefs": asks the editor for its preferences page; false without an editor.
-    bool OpenEditorPreferences();
     // An editor start without a project: the last project when the preferences
     // ask for it and it opens, else the project browser. Nothing without an editor.
     void OpenFirstEditorProject(Engine& engine);

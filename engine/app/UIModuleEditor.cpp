@@ -288,11 +288,6 @@ bool UIModule::EditorThumbnailPending() const {
 std::string UIModule::TakeEditorThumbnail() { return m_editor ? m_editor->Context().Documents().TakePendingThumbnail() : std::string(); }
 bool UIModule::EditorTakesStepRequest() { return m_editor && m_editor->TakeStepRequest(); }
 bool UIModule::EditorAllowsQuit() { return !m_editor || m_editor->QuitCheck(); }
-bool UIModule::OpenEditorPreferences() {
-    if (!m_editor) return false;
-    m_editor->RequestPreferencesWindow();
-    return true;
-}
 bool UIModule::EditorNavMeshWireframe() const {
     if (!m_editor) return false;
     const auto* stats = m_editor->Registry().FindPanelAs<editor::StatsPanel>("Profiler");
@@ -302,6 +297,7 @@ bool UIModule::EditorNavMeshWireframe() const {
 void UIModule::DrawEditor(Engine& engine) {
     if (!m_editor || !engine.GetWorld()) return;
     m_editor->SetFrameDelta(engine.GetFrameDelta());
+    m_editor->SetFrameRate(engine.GetFrameRateMeter(), engine.GetMeasuredFrameTime());
     m_editor->UpdateAndDraw(*engine.GetWorld(), *m_gui);
     editor::ProjectManager& project = editor::ProjectManager::Get();
     std::string title = EditorWindowTitle(m_editor->CurrentScenePath(), m_editor->IsSceneModified(),

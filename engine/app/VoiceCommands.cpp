@@ -167,13 +167,15 @@ std::string Net(Engine& engine) {
     for (uint32_t id : session->GetTalkingPeers(0.3f)) out += " " + std::to_string(id);
     if (const net::VoiceRelay* relay = session->GetRelay()) {
         std::snprintf(line, sizeof line,
-                      " | relay: in %llu out %llu (%llu bytes), dropped unknown %llu malformed %llu rate %llu, players %zu",
+                      " | relay: in %llu out %llu (%llu bytes), dropped unknown %llu malformed %llu rate %llu blocked %llu, "
+                      "players %zu",
                       static_cast<unsigned long long>(relay->framesIn),
                       static_cast<unsigned long long>(relay->framesOut),
                       static_cast<unsigned long long>(relay->bytesOut),
                       static_cast<unsigned long long>(relay->droppedUnknown),
                       static_cast<unsigned long long>(relay->droppedMalformed),
-                      static_cast<unsigned long long>(relay->droppedRate), relay->PeerCount());
+                      static_cast<unsigned long long>(relay->droppedRate),
+                      static_cast<unsigned long long>(relay->droppedBlocked), relay->PeerCount());
         out += line;
     }
     return out;

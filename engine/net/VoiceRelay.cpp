@@ -67,6 +67,10 @@ void VoiceRelay::OnMessage(std::uint32_t connectionId, const NetMessage& message
         return;
     }
     VoiceRelayPeer& peer = GetOrCreatePeer(connectionId);
+    if (peer.blocked) {
+        ++droppedBlocked;
+        return;
+    }
     if (peer.tokens < 1.0f) {
         ++droppedRate;
         return;
@@ -79,6 +83,10 @@ void VoiceRelay::OnMessage(std::uint32_t connectionId, const NetMessage& message
 void VoiceRelay::SubmitHostVoice(std::uint8_t channels, std::uint16_t sequence, const std::uint8_t* bytes,
                                  std::size_t size) {
     if (!m_hostSink || !bytes || size == 0 || size > kMaxVoicePayloadFrameBytes) return;
+    if (GetOrCreatePeer(kHostPeerId).blocked) {
+        ++droppedBlocked;
+        return;
+    }
     ++framesIn;
     Forward(kHostPeerId, channels, sequence, bytes, static_cast<std::uint16_t>(size));
 }
@@ -173,6 +181,13 @@ void VoiceRelay::SetPeerPosition(std::uint32_t connectionId, float x, float y, f
     peer.position[1] = y;
     peer.position[2] = z;
     peer.hasPosition = std::isfinite(x) && std::isfinite(y) && std::isfinite(z);
+}
+
+void VoiceRelay::SetPeerBlocked(std::uint32_t connectionId, bool blocked) { GetOrCreatePeer(connectionId).blocked = blocked; }
+
+bool VoiceRelay::IsPeerBlocked(std::uint32_t connectionId) const {
+    const VoiceRelayPeer* peer = FindPeer(connectionId);
+    return peer && peer->blocked;
 }
 
 void VoiceRelay::Update(float dt) {

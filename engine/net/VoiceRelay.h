@@ -32,6 +32,7 @@ struct VoiceRelayPeer {
     std::uint8_t team = 0;
     bool hasPosition = false;
     float position[3] = {0.0f, 0.0f, 0.0f};
+    bool blocked = false;  // its frames are dropped
     float tokens = 0.0f;
     std::unordered_set<std::uint32_t> mutedSpeakers;
 };
@@ -48,6 +49,9 @@ public:
     void SetHostMuted(std::uint32_t speakerId, bool muted);
     void SetPeerIdentity(std::uint32_t connectionId, std::uint32_t speakerId, std::uint8_t team);
     void SetPeerPosition(std::uint32_t connectionId, float x, float y, float z);
+    // Moderation: a blocked connection (or the host) is heard by nobody until unblocked.
+    void SetPeerBlocked(std::uint32_t connectionId, bool blocked);
+    bool IsPeerBlocked(std::uint32_t connectionId) const;
     // Refills the rate limit and forgets connections that are gone.
     void Update(float dt);
 
@@ -62,6 +66,7 @@ public:
     std::uint64_t droppedUnknown = 0;
     std::uint64_t droppedMalformed = 0;
     std::uint64_t droppedRate = 0;
+    std::uint64_t droppedBlocked = 0;
 
 private:
     VoiceRelayPeer& GetOrCreatePeer(std::uint32_t connectionId);

@@ -11,17 +11,15 @@ constexpr float kLatchSeconds = 0.25f;
 }  // namespace
 
 void FrameRateMeter::Update(float seconds) {
-    // A NaN or infinite time would poison the averages for good.
+    // A NaN or infinite time would poison the average for good.
     if (!(seconds > 0.0f) || !std::isfinite(seconds)) return;
-    const float fps = 1.0f / seconds;
     const float ms = seconds * 1000.0f;
+    smoothedMs = started ? kKeep * smoothedMs + kTake * ms : ms;
+    smoothedFps = 1000.0f / smoothedMs;
     if (!started) {
-        smoothedFps = displayFps = fps;
-        smoothedMs = displayMs = ms;
+        displayFps = smoothedFps;
+        displayMs = smoothedMs;
         started = true;
-    } else {
-        smoothedFps = kKeep * smoothedFps + kTake * fps;
-        smoothedMs = kKeep * smoothedMs + kTake * ms;
     }
     accumulated += seconds;
     if (accumulated >= kLatchSeconds) {

@@ -48,9 +48,12 @@ TEST_F(EngineCommands, RepliesWithoutAWorld) {
         {"seq.test", "no world / sequence player"}, {"seq.pause", "no sequence player"},
         {"seq.pause now please", "no sequence player"}, {"seq.info", "no active sequence (seq.test first)"},
         {"seq.scrub 1", "no active sequence"},
-        {"net.status", "no network session"},     {"net.reptest 5 1", "no network session"},
-        {"voice.net", "voice: no network session"}, {"editor.about license", "no editor"},
+        {"voice.net", "voice: no network session"},
         {"dlc.mount extra patch.zdelta", "no DLC mount manager"},
+        // The network and editor commands come with networking and with the editor, not with these.
+        {"net.status", "Unknown command: net.status"},     {"net.reptest 5 1", "Unknown command: net.reptest"},
+        {"editor.about license", "Unknown command: editor.about"},
+        {"editor.prefs", "Unknown command: editor.prefs"},
     };
     for (const auto& [line, reply] : cases) EXPECT_EQ(Run(line), reply) << line;
 }
@@ -153,16 +156,24 @@ TEST_F(EngineCommands, StatPhysicsReportsTheGravityOfAnInitialisedWorld) {
     EXPECT_EQ(Run("stat.physics"), "Physics not initialized");
 }
 
+// Both figures are the last frame's, so they agree whatever the frames before were.
 TEST_F(EngineCommands, StatFpsReportsTheLastFrame) {
-    engine.SetFrameDeltaForTesting(0.02);
-    EXPECT_EQ(Run("stat.fps"), "FPS: 50.0 (20.00 ms)  Ticks: 0  Frames: 0");
-    // Later frames reach the figures only at the meter's quarter-second latch, smoothed.
-    engine.SetFrameDeltaForTesting(0.01);
-    EXPECT_EQ(Run("stat.fps"), "FPS: 50.0 (20.00 ms)  Ticks: 0  Frames: 0");
-    for (int i = 0; i < 30; ++i) engine.SetFrameDeltaForTesting(0.01);
-    EXPECT_NE(Run("stat.fps"), "FPS: 50.0 (20.00 ms)  Ticks: 0  Frames: 0");
-    // 50 + 50 (1 - 0.9^23) at the latch after 23 frames of 0.01 s.
-    EXPECT_NEAR(engine.GetFrameRateMeter().displayFps, 95.57f, 0.6f);
+    const struct {
+        double frame;
+        const char* reply;
+    } frames[] = {
+        {0.02, "FPS: 50.0 (20.00 ms)  Ticks: 0  Frames: 0"},
+        {0.00002, "FPS: 50000.0 (0.02 ms)  Ticks: 0  Frames: 0"},
+        {0.25, "FPS: 4.0 (250.00 ms)  Ticks: 0  Frames: 0"},
+        {0.1, "FPS: 10.0 (100.00 ms)  Ticks: 0  Frames: 0"},
+    };
+    for (const auto& f : frames) {
+        engine.SetFrameDeltaForTesting(f.frame);
+        EXPECT_EQ(Run("stat.fps"), f.reply) << f.frame;
+    }
+    // The meter the editor shows took the same frames: its rate is its time's.
+    const zorv::ui::FrameRateMeter& meter = engine.GetFrameRateMeter();
+    EXPECT_NEAR(meter.displayFps * meter.displayMs, 1000.0f, 0.01f);
 }
 
 }  // namespace

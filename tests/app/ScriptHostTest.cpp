@@ -283,7 +283,8 @@ protected:
     void SetUp() override {
         ScriptHost::SetUp();
         ASSERT_TRUE(engine.Get<zorv::app::GameplayModule>().Start(engine));
-        zorv::app::RegisterGameplayCommands(engine);
+        zorv::app::RegisterSaveCommands(engine);
+        zorv::app::RegisterSequenceCommands(engine);
         ASSERT_TRUE(scripts.Initialize());
         scripts.SetWorld(engine.GetWorld());
         scripts.SetHostHooks(MakeScriptHostHooks(engine));

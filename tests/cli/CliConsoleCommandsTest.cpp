@@ -60,9 +60,6 @@ const std::vector<std::pair<std::string, std::string>> kStartupCommands = {
      "<id> | ach.progress <id> <n>"},
     {"loc", "Localization. Usage: loc | locales | set <locale> | lookup <key>"},
     {"datatable", "Inspect runtime data tables. Usage: datatable | dump <name> | get <name> <row> <col>"},
-    {"net.status", "Network session status: role, connections, ping, traffic."},
-    {"net.profile", "Network CPU profile since boot (start with --net-profile)."},
-    {"net.reptest", "net.reptest <count> - server only: spawn <count> replicated Transform entities."},
     {"telemetry", "Telemetry. Usage: telemetry | enable | disable | event <name> [category] | flush"},
     {"experiment", "A/B experiments. Usage: experiment | variant <name> | assign <name> <uid>"},
     {"save", "Save the current world to a slot. Usage: save <slot>"},
@@ -72,8 +69,6 @@ const std::vector<std::pair<std::string, std::string>> kStartupCommands = {
     {"dlc.mount", "Mount a DLC/patch delta pak. Usage: dlc.mount <label> <file>"},
     {"dlc.unmount", "Unmount a DLC delta. Usage: dlc.unmount <label>"},
     {"dlc.list", "List mounted DLC deltas."},
-    {"editor.prefs", "Open Edit > Editor Preferences."},
-    {"editor.about", "Open Help > About: editor.about [notices|license]."},
     {"seq.test", "Build + play a demo cinematic (a named cube slides 0->6 on X over 3s)."},
     {"seq.play", "Play a .zorvseq (seq.play <file> [loop]); no file resumes seq.test."},
     {"seq.pause", "Pause the active cinematic."},
@@ -138,21 +133,35 @@ TEST(CliConsoleCommands, StartupCountsAndListsEveryCommandWithItsHelp) {
     const std::vector<std::string> lines = ws.LogMessages(ws.EngineLog());
     EXPECT_TRUE(ContainsAny(lines, "[Core] Console commands registered (" + std::to_string(kStartupCommands.size()) +
                                        " total)"));
-    ASSERT_EQ(kStartupCommands.size(), 77u);
+    ASSERT_EQ(kStartupCommands.size(), 72u);
     const std::string log = ReadWholeFile(ws.EngineLog());
     for (const auto& [name, help] : kStartupCommands) {
         EXPECT_NE(log.find("\n  " + name + " \xE2\x80\x94 " + help + "\n"), std::string::npos) << name;
     }
 }
 
-// A server has the same first group; a key typed into a window it has not got is no command there.
+// A server has the same first group, then the network commands, and none of
+// the editor's; a key typed into a window it has not got is no command there.
 TEST(CliConsoleCommands, DedicatedServerRegistersTheSameStartupCommands) {
     Workspace ws;
     const fs::path program = ws.Install(ZORV_SERVER_EXE);
-    ASSERT_EQ(RunProgram(program, {FreeServerPortOption(), "--frames=1", "--exec=input.key A down"}, ws, ws.root).exitCode, 0);
+    ASSERT_EQ(RunProgram(program,
+                         {FreeServerPortOption(), "--frames=1",
+                          "--exec=input.key A down;net.profile;net.reptest 2;editor.about;editor.prefs"},
+                         ws, ws.root)
+                  .exitCode,
+              0);
     const std::vector<std::string> lines = ws.LogMessages(ws.EngineLog());
-    EXPECT_TRUE(ContainsAny(lines, "[Core] Console commands registered (77 total)"));
-    EXPECT_TRUE(ContainsAny(lines, "--exec: input.key A down -> Unknown command: input.key"));
+    EXPECT_TRUE(ContainsAny(lines, "[Core] Console commands registered (72 total)"));
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(lines,
+                                {"--exec: input.key A down -> Unknown command: input.key",
+                                 "--exec: net.profile -> net.profile: start with --net-profile",
+                                 "--exec: net.reptest 2 -> spawned 2 replicated entities (0 moving)",
+                                 "--exec: editor.about -> Unknown command: editor.about",
+                                 "--exec: editor.prefs -> Unknown command: editor.prefs"},
+                                &missing))
+        << missing;
 }
 
 TEST(CliConsoleCommands, ExperimentListsAndAssignsTheEnginesExperiment) {

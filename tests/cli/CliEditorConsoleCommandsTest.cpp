@@ -40,7 +40,8 @@ TEST(CliEditorConsoleCommands, EachCommandRepliesAndRefusesBadArguments) {
         {"save one", "saved 'one' (0 entities)"},
         {"savedel one", "deleted 'one'"},
         {"savedel one", "no such save: one"},
-        {"editor.prefs", "no editor"},
+        // The preferences command comes with the editor; a headless run has none.
+        {"editor.prefs", "Unknown command: editor.prefs"},
     };
     std::string exec;
     for (const auto& [line, reply] : cases) exec += line + ";";

@@ -109,15 +109,17 @@ TEST(CliEngineCommandTables, OnlineDrivesTheLocalProvidersSignInAndAchievements)
     ExpectReplies(RunRows(ws, rows), rows);
 }
 
-// Without a session every network command says so; a listen server reports
-// its own key and spawns the replication test grid.
+// A run without networking has no network commands and its voice says it has
+// no session; a listen server reports its own key and spawns the replication
+// test grid.
 TEST(CliEngineCommandTables, NetworkAndVoiceStatusWithAndWithoutASession) {
     {
         Workspace ws;
         const std::vector<Row> rows = {
-            {"net.status", "no network session"},
-            {"net.status extra words", "no network session"},
-            {"net.reptest 5", "no network session"},
+            {"net.status", "Unknown command: net.status"},
+            {"net.status extra words", "Unknown command: net.status"},
+            {"net.reptest 5", "Unknown command: net.reptest"},
+            {"net.profile", "Unknown command: net.profile"},
             {"voice.net", "voice: no network session"},
         };
         ExpectReplies(RunRows(ws, rows), rows);
@@ -133,7 +135,7 @@ TEST(CliEngineCommandTables, NetworkAndVoiceStatusWithAndWithoutASession) {
         {"stat.entities", "Entities: 30  Archetypes: 3"},
         // A listen server relays voice; nobody talks yet.
         {"voice.net", "sent 0 (0 bytes), received 0, muted 0, talking: | relay: in 0 out 0 (0 bytes), dropped unknown "
-                      "0 malformed 0 rate 0, players 1"},
+                      "0 malformed 0 rate 0 blocked 0, players 1"},
         {"net.status", "role=server transport=udp encrypted=yes serverKey=", true},
     };
     const CommandRun run = RunRows(ws, rows, {"--headless", "--listen", "--port=" + std::to_string(FreeUdpPort())});
@@ -170,7 +172,7 @@ TEST(CliEngineCommandTables, PhysicsTestsBreakAndDetonateReplacingTheirLastObjec
     ExpectReplies(RunRows(ws, rows), rows);
 }
 
-// The About window is the editor's: without one its command says so.
+// The About window is the editor's: without one its command is not there.
 TEST(CliEngineCommandTables, DlcMountTakesAnUnsignedDeltaOnceAndAboutNeedsTheEditor) {
     Workspace ws;
     zorv::asset::DeltaPak delta;
@@ -193,8 +195,8 @@ TEST(CliEngineCommandTables, DlcMountTakesAnUnsignedDeltaOnceAndAboutNeedsTheEdi
         {"dlc.mount extra " + patch, "mounted 'extra' (2 entries)"},
         {"dlc.mount extra " + patch, "mount failed (label already mounted?): extra"},
         {"dlc.list", "mounted DLC (1): extra"},
-        {"editor.about", "no editor"},
-        {"editor.about license", "no editor"},
+        {"editor.about", "Unknown command: editor.about"},
+        {"editor.about license", "Unknown command: editor.about"},
     };
     const CommandRun run = RunRows(ws, rows);
     ExpectReplies(run, rows);

@@ -72,7 +72,7 @@ std::vector<Case> Cases() {
                "[App]   Build: Development",
                "[Core] Frame allocator initialized (16 MB)",
                "[Core] Event system ready",
-               "[Core] Console commands registered (77 total)",
+               "[Core] Console commands registered (72 total)",
                "[Jobs] Job system initialized (",
                "[PAL] Headless mode: no window created, rendering disabled",
                "[ECS] ECS world initialized",

@@ -1,6 +1,6 @@
 // The voice relay on a server with three connected clients over a fake
 // transport: validation, routing by channel, team and distance, mutes, the
-// rate limit, the listen-server host, and the payload reader.
+// rate limit, blocked speakers, the listen-server host, and the payload reader.
 
 #include <cmath>
 #include <limits>
@@ -166,6 +166,38 @@ TEST_F(VoiceRelayTest, RateLimitAndMuteListBound) {
     relay.SetPeerIdentity(50, 5, 1);
     relay.Update(0.01f);
     EXPECT_EQ(relay.FindPeer(50), nullptr);
+}
+
+// A blocked speaker, client or host, is heard by nobody and counted; it still
+// hears others, and unblocking lets it speak again without using its tokens.
+TEST_F(VoiceRelayTest, BlockedSpeakersAreCountedAndHeardByNobody) {
+    std::vector<RelayedVoiceFrame> heard;
+    relay.SetHostSink(kHostPeerId, 0, [&](const RelayedVoiceFrame& frame) { heard.push_back(frame); });
+    const std::uint8_t opus[2] = {4, 5};
+    EXPECT_FALSE(relay.IsPeerBlocked(7));
+    EXPECT_EQ(relay.FindPeer(7), nullptr) << "asking creates no entry";
+    relay.SetPeerBlocked(1, true);
+    relay.SetPeerBlocked(kHostPeerId, true);
+    for (int i = 0; i < 30; ++i) relay.OnMessage(1, Message(ClientFrame(VoiceChannels::All, 1, 2, 2)));
+    relay.SubmitHostVoice(VoiceChannels::All, 1, opus, 2);
+    EXPECT_EQ(relay.droppedBlocked, 31u);
+    EXPECT_EQ(relay.droppedRate, 0u) << "blocked before the rate limit";
+    EXPECT_EQ(relay.framesIn, 0u);
+    EXPECT_TRUE(Delivered().empty());
+    EXPECT_TRUE(heard.empty());
+
+    relay.OnMessage(2, Message(ClientFrame(VoiceChannels::All, 2, 2, 2)));
+    EXPECT_EQ(Delivered().size(), 2u) << "a blocked client still listens";
+    EXPECT_EQ(heard.size(), 1u) << "and so does a blocked host";
+
+    relay.SetPeerBlocked(1, false);
+    relay.SetPeerBlocked(kHostPeerId, false);
+    EXPECT_FALSE(relay.IsPeerBlocked(1));
+    relay.OnMessage(1, Message(ClientFrame(VoiceChannels::All, 3, 2, 2)));
+    relay.SubmitHostVoice(VoiceChannels::All, 4, opus, 2);
+    EXPECT_EQ(relay.framesIn, 3u);
+    EXPECT_FLOAT_EQ(relay.FindPeer(1)->tokens, 24.0f);
+    EXPECT_EQ(relay.droppedBlocked, 31u);
 }
 
 TEST_F(VoiceRelayTest, ListenServerHostSpeaksAndListens) {

@@ -134,7 +134,8 @@ TEST(CliContentEditors, GenerateLodsGivesTheSelectedPlacedModelsLodListsOnce) {
         "editor.select RockA RockB Tree Bare;editor.tool lods;wait 1;editor.tool lods;wait 1";
     const std::vector<std::string> log = RunForLog(ws, program, {"--window=0,0,960,540", "--frames=10", "--exec=" + exec});
     ASSERT_FALSE(log.empty());
-    const std::string done = "2 model(s) given LODs (edit them in the Static Mesh Editor)";
+    // The console says only that it is done; the log names each model given LODs.
+    const std::string done = "lods done";
     std::string missing;
     EXPECT_TRUE(ContainsInOrder(log,
                                 {"[App] --exec: editor.tool lods -> Select placed models (entities with a Mesh Asset)",

@@ -75,6 +75,8 @@ protected:
 
 TEST_F(EditorCommands, AssetSelectionAndBreakpointCommandsAnswerAsDocumented) {
     const Row rows[] = {
+        // The editor without networking has no network commands.
+        {"net.status", "Unknown command: net.status"},
         // Nothing open yet: the empty start scene has no such names.
         // The selection lists in selection order; the last one added is the primary one.
         {"editor.select Crate", "selected 0"},
@@ -159,10 +161,11 @@ TEST_F(EditorCommands, ActionCommandsAndMultiplayerPlayAnswerAsDocumented) {
         {"editor.panel Output Log hide", "hidden Output Log"},
         {"editor.panel", "Output Log,", Match::Contains},
         {"editor.panel Output Log show", "shown Output Log"},
-        {"editor.tool bogus", "usage: editor.tool ", Match::Prefix},
+        {"editor.tool", "usage: editor.tool lods | collision <kind> | merge [out]"},
+        {"editor.tool bogus", "unknown tool bogus"},
         {"editor.tool collision Box", "unknown collision kind Box"},
         // Without a kind the box kind runs, here on an empty selection.
-        {"editor.tool collision", "0 collider(s) generated"},
+        {"editor.tool collision", "colliders 0"},
         {"editor.tool nav", "navmesh: ", Match::Prefix},
         {"editor.tool lods", nullptr},
         {"editor.eject", "not playing"},
@@ -200,11 +203,13 @@ TEST_F(EditorCommands, ActionCommandsAndMultiplayerPlayAnswerAsDocumented) {
     EXPECT_FALSE(ContainsAny(out, "started Player 2 -> ")) << "a word that is no number is one player";
 }
 
-// Without the editor (the game) the editor's commands are not there, and the
-// one the engine keeps for the preferences says so.
+// Without the editor (the game) the editor's commands are not there, the
+// preferences and About ones included.
 TEST_F(EditorCommands, TheGameHasNoEditorCommands) {
     const Row rows[] = {
-        {"editor.prefs", "no editor"},
+        {"editor.prefs", "Unknown command: editor.prefs"},
+        {"editor.about license", "Unknown command: editor.about"},
+        {"editor.tool nav", "Unknown command: editor.tool"},
         {"editor.play", "Unknown command: editor.play"},
         {"editor.select Crate", "Unknown command: editor.select"},
         {"editor.mp status", "Unknown command: editor.mp"},

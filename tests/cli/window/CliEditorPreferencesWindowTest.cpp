@@ -35,9 +35,9 @@ TEST(CliEditorPreferencesWindow, TheCommandOpensThePageAndTheFilesValuesLiveThro
     EXPECT_TRUE(ContainsInOrder(log,
                                 {"[Editor] Editor preferences loaded from " + prefs.string(), "[Editor] EditorApp initialized",
                                  "[App] --exec: editor.prefs -> Editor Preferences open",
-                                 "[App] --exec: editor.utility tool.zorvwidget Prefs -> loaded tool.zorvwidget: Prefs: Editor.OpenPreferences",
+                                 "[App] --exec: editor.utility tool.zorvwidget Prefs -> Prefs: Editor.OpenPreferences",
                                  "[Editor] Utility widget Stats: stat.fps -> stat fps ON | stat.unit -> stat unit ON",
-                                 "[App] --exec: editor.utility tool.zorvwidget Stats -> loaded tool.zorvwidget: stat.fps -> stat fps ON | "
+                                 "[App] --exec: editor.utility tool.zorvwidget Stats -> stat.fps -> stat fps ON | "
                                  "stat.unit -> stat unit ON",
                                  "[Editor] Editor preferences saved to " + prefs.string(), "[Editor] EditorApp shut down"},
                                 &missing))

@@ -159,9 +159,9 @@ TEST(CliCollisionGenerator, BuiltInMeshesGetFittedCollidersThatTheSavedSceneHold
     ASSERT_FALSE(log.empty());
     std::string missing;
     EXPECT_TRUE(ContainsInOrder(log,
-                                {"[App] --exec: editor.tool collision box -> 1 collider(s) generated",
-                                 "[App] --exec: editor.tool collision hull -> 0 collider(s) generated",
-                                 "[App] --exec: editor.tool collision sphere -> 1 collider(s) generated",
+                                {"[App] --exec: editor.tool collision box -> colliders 1",
+                                 "[App] --exec: editor.tool collision hull -> colliders 0",
+                                 "[App] --exec: editor.tool collision sphere -> colliders 1",
                                  "[App] --exec: editor.save -> saved"},
                                 &missing))
         << missing << "\n" << ExecTrail(log);

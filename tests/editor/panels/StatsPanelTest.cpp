@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <map>
 #include <optional>
@@ -15,45 +16,47 @@
 #include "core/ConsoleSystem.h"
 #include "editor/panels/StatsPanel.h"
 #include "tests/editor/EditorFramesFixture.h"
+#include "world/World.h"
 
 namespace zorv::editor {
 namespace {
 
 using rhi::GpuPassTiming;
 
-TEST(StatsPanel, TheRingTakesEveryFrameAndTheMeterLatchesAQuarterSecondApart) {
+TEST(StatsPanel, TheRingTakesEveryFrameAndTheFiguresAreTheEditors) {
     StatsPanel panel;
-    // The first frame shows at once.
-    panel.Update(0.02f);
-    EXPECT_FLOAT_EQ(panel.Meter().displayFps, 50.0f);
-    EXPECT_FLOAT_EQ(panel.Meter().displayMs, 20.0f);
+    // The figures are the ones the editor hands over, whatever the ring holds.
+    ui::FrameRateMeter rate;
+    rate.Update(0.1f);
+    panel.Update(0.02f, rate);
+    EXPECT_FLOAT_EQ(panel.Meter().displayFps, 10.0f);
+    EXPECT_FLOAT_EQ(panel.Meter().displayMs, 100.0f);
     EXPECT_EQ(panel.WriteIndex(), 1u);
-
-    // Later frames move the smoothed values; the shown ones wait for 0.25 s in all.
-    panel.Update(0.1f);
-    EXPECT_FLOAT_EQ(panel.Meter().smoothedMs, 0.9f * 20.0f + 0.1f * 100.0f);
-    EXPECT_FLOAT_EQ(panel.Meter().displayMs, 20.0f);
-    panel.Update(0.1f);
-    EXPECT_FLOAT_EQ(panel.Meter().displayMs, 20.0f) << "0.22 s accumulated";
-    panel.Update(0.04f);
-    EXPECT_NEAR(panel.Meter().displayMs, panel.Meter().smoothedMs, 1e-4f) << "0.26 s: latched";
-    EXPECT_FLOAT_EQ(panel.Meter().accumulated, 0.0f);
-
-    // Zero, negative and non-finite times enter the ring (not a number as 0) and leave the meter alone.
-    const ui::FrameRateMeter before = panel.Meter();
-    for (const float seconds : {0.0f, -0.5f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
-        panel.Update(seconds);
-        EXPECT_EQ(panel.Meter().smoothedMs, before.smoothedMs) << seconds;
-        EXPECT_EQ(panel.Meter().displayFps, before.displayFps) << seconds;
-        EXPECT_EQ(panel.Meter().accumulated, before.accumulated) << seconds;
+    for (const float seconds : {0.1f, 0.1f, 0.04f}) {
+        rate.Update(seconds);
+        panel.Update(seconds, rate);
+        EXPECT_EQ(panel.Meter().displayMs, rate.displayMs) << seconds;
+        EXPECT_EQ(panel.Meter().displayFps, rate.displayFps) << seconds;
     }
+    const core::World world;
+    const std::vector<std::string> lines = panel.StatLines(world);
+    ASSERT_GE(lines.size(), 2u);
+    char fps[32], ms[32];
+    std::snprintf(fps, sizeof fps, "FPS: %.1f", static_cast<double>(rate.displayFps));
+    std::snprintf(ms, sizeof ms, "Frame Time: %.3f ms", static_cast<double>(rate.displayMs));
+    EXPECT_EQ(lines[0], fps);
+    EXPECT_EQ(lines[1], ms);
+
+    // Zero, negative and non-finite times enter the ring (not a number as 0).
+    for (const float seconds : {0.0f, -0.5f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()})
+        panel.Update(seconds, rate);
     EXPECT_EQ(panel.WriteIndex(), 8u);
     EXPECT_FLOAT_EQ(panel.FrameTimes()[5], -0.5f);
     EXPECT_FLOAT_EQ(panel.FrameTimes()[6], 0.0f);
     EXPECT_FLOAT_EQ(panel.LastFrameTime(), 0.0f);
 
     // The graph starts at the oldest frame; the write index wraps after 120.
-    for (uint32_t i = 8; i < StatsPanel::kFrameCount + 3; ++i) panel.Update(0.001f * static_cast<float>(i));
+    for (uint32_t i = 8; i < StatsPanel::kFrameCount + 3; ++i) panel.Update(0.001f * static_cast<float>(i), rate);
     EXPECT_EQ(panel.WriteIndex(), 3u);
     const auto graph = panel.GraphValues();
     EXPECT_FLOAT_EQ(graph.front(), 40.0f) << "slot 3, the oldest frame left";

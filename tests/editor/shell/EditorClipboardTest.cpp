@@ -232,15 +232,28 @@ TEST(PasteEntitiesCommand, SkipsBrokenEntriesAndRedoPastesAgain) {
     EXPECT_EQ(world.GetEntityCount(), 2u);
 }
 
-TEST_F(EditorClipboard, TheStatusBarFrameRateFollowsTheFixedEditorStep) {
-    EXPECT_TRUE(app->FrameRate().started);
-    EXPECT_NEAR(app->FrameRate().displayFps, 60.0f, 1e-3f);
-    EXPECT_NEAR(app->FrameRate().displayMs, 16.6667f, 1e-3f);
+// The status bar, the viewport's stats line and its "stat" overlay all show the
+// frame rate the engine measured, never a rate of their own.
+TEST_F(EditorClipboard, EveryFrameRateReadoutShowsTheEnginesMeasuredFrames) {
+    EXPECT_FALSE(app->FrameRate().started) << "no frame measured yet";
+    // The first frame shows at once; the third latches the average, 231.5 ms, at 0.3 s.
+    ui::FrameRateMeter measured;
+    for (const float seconds : {0.25f, 0.1f, 0.2f}) measured.Update(seconds);
+    app->SetFrameRate(measured, 0.2);
     app->Preferences().showFPS = true;
+    app->Preferences().showStats = true;
+    Console("stat.game");
     Step();
-    bool shown = false;
-    for (const ui::TextCmd* t : Texts()) shown = shown || t->text == "60.0 FPS | 16.7 ms";
-    EXPECT_TRUE(shown);
+    Step();
+    const std::vector<std::string> readouts = {"4.3 FPS | 231.5 ms", "FPS: 4  (231.50 ms)", "FPS: 4.3", "Frame: 231.50 ms"};
+    std::string drawn;
+    for (const ui::TextCmd* t : Texts())
+        if (t->text.find("FPS") != std::string::npos || t->text.find(" ms") != std::string::npos) drawn += t->text + "; ";
+    for (const std::string& text : readouts) {
+        bool shown = false;
+        for (const ui::TextCmd* t : Texts()) shown = shown || t->text == text;
+        EXPECT_TRUE(shown) << text << " among " << drawn;
+    }
 }
 
 // The Details window: name, transform with rotation, and a section per

@@ -255,10 +255,10 @@ TEST_F(UtilityWidgetInEditor, ButtonsRunTheEditorsNativeActionsAndConsoleLines) 
               "the Editor Utility Widget panel, or allow the file with: editor.utility allow " + path);
     EXPECT_FALSE(captured.Has("Utility widget Stats"));
     EXPECT_EQ(frames::Console("editor.utility allow " + path), "allowed " + path);
-    EXPECT_EQ(frames::Console("editor.utility " + path + " Stats"),
-              "loaded " + path + ": stat.fps -> stat fps ON | stat.unit -> stat unit ON");
+    EXPECT_EQ(frames::Console("editor.utility " + path + " Stats"), "stat.fps -> stat fps ON | stat.unit -> stat unit ON");
     EXPECT_TRUE(captured.Has("Utility widget Stats: stat.fps -> stat fps ON | stat.unit -> stat unit ON"));
-    EXPECT_EQ(frames::Console("editor.utility " + path + " Log"), "loaded " + path + ": Log: Editor.ShowOutputLog");
+    EXPECT_EQ(frames::Console("editor.utility " + path + " Log"), "Log: Editor.ShowOutputLog");
+    EXPECT_EQ(frames::Console("editor.utility " + path + " Nobody"), "no button Nobody") << "the file stays loaded";
     EXPECT_TRUE(app->Dock().HasPanel("Output Log"));
     ASSERT_TRUE(app->ShowPanel("Editor Utility Widget", "Details"));
 

@@ -99,7 +99,7 @@ TEST_F(CollisionFrames, EachKindFitsTheMeshOrSaysWhyNot) {
         const EntityID e = byName.at(c.entity);
         SelectOnly(e);
         const size_t undoBefore = app->Edits().UndoCount();
-        EXPECT_EQ(Console(std::string("editor.tool collision ") + c.word), std::to_string(c.count) + " collider(s) generated");
+        EXPECT_EQ(Console(std::string("editor.tool collision ") + c.word), "colliders " + std::to_string(c.count));
         const BuildProgress& report = window->Progress();
         const std::vector<std::string> lines =
             c.count ? std::vector<std::string>(report.log.begin(), report.log.end()) : report.errors;
@@ -135,13 +135,14 @@ TEST_F(CollisionFrames, EachKindFitsTheMeshOrSaysWhyNot) {
 TEST_F(CollisionFrames, AnExistingBodyKeepsItsMotionAndAnEmptySelectionGeneratesNothing) {
     const EntityID kinematic = Make("Lift", 0, "slab.obj", {1, 1, 1}, motion_type::Kinematic);
     SelectOnly(kinematic);
-    EXPECT_EQ(Console("editor.tool collision box"), "1 collider(s) generated");
+    EXPECT_EQ(Console("editor.tool collision box"), "colliders 1");
     const RigidBodyComponent& body = world.GetComponent<RigidBodyComponent>(kinematic);
     EXPECT_EQ(body.motionType, motion_type::Kinematic);
     EXPECT_EQ(body.shape.convexShapeId, kNoHandle32) << "the cached shape is built again";
     app->Context().Selection().Clear();
-    EXPECT_EQ(Console("editor.tool collision sphere"), "0 collider(s) generated");
+    EXPECT_EQ(Console("editor.tool collision sphere"), "colliders 0");
     EXPECT_FALSE(window->Progress().success);
+    EXPECT_EQ(window->Progress().status, "0 collider(s) generated") << "the window tells the same count";
     EXPECT_EQ(Console("editor.tool collision capsule"), "unknown collision kind capsule");
     EXPECT_EQ(Console("editor.tool collision Box"), "unknown collision kind Box") << "kinds are compared exactly";
     EXPECT_EQ(Console("editor.tool merge").rfind("merge failed", 0), 0u) << "the merge word still reaches Merge Meshes";

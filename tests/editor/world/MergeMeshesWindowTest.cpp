@@ -134,11 +134,9 @@ TEST_F(MergeMeshesMenu, AFailedWriteChangesNothingAndSaysWhy) {
     EXPECT_TRUE(world.IsAlive(b));
     EXPECT_EQ(app->Selection().Selected(), (std::vector<EntityID>{a, b}));
     EXPECT_EQ(app->Edits().UndoCount(), undoBefore);
-    for (const char* line : {"editor.tool", "editor.tool melt"}) {
-        const std::string reply = Console(line);
-        EXPECT_TRUE(reply.starts_with("usage: editor.tool ")) << line << ": " << reply;
-        EXPECT_NE(reply.find("merge ..."), std::string::npos) << line << ": " << reply;
-    }
+    EXPECT_EQ(Console("editor.tool"), "usage: editor.tool lods | collision <kind> | merge [out]");
+    EXPECT_EQ(Console("editor.tool melt"), "unknown tool melt");
+    EXPECT_EQ(Console("editor.tool Merge"), "unknown tool Merge") << "tool words are compared exactly";
 }
 
 }  // namespace
