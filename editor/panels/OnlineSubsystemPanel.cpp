@@ -32,7 +32,7 @@ double SteadySeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-uint32_t Count(size_t n) { return static_cast<uint32_t>(std::min<size_t>(n, UINT32_MAX)); }
+uint32_t OnlineCount(size_t n) { return static_cast<uint32_t>(std::min<size_t>(n, UINT32_MAX)); }
 
 // Provider text is outside input: cut on a character boundary and made well-formed UTF-8.
 std::string Kept(std::string_view text) { return ValidUtf8(Utf8Prefix(text, OnlineSubsystemPanel::kKeptTextBytes)); }
@@ -69,41 +69,41 @@ void OnlineSubsystemPanel::FillSnapshot(online::IOnlineProvider& source, OnlineS
     }
     if (online::IAchievementsService* achievements = provider->GetAchievementsService()) {
         s.achievementsProvided = true;
-        s.achievementDefinitions = Count(achievements->GetDefinitions().size());
+        s.achievementDefinitions = OnlineCount(achievements->GetDefinitions().size());
         const std::vector<online::AchievementState> states = achievements->GetStates();
-        s.achievementsUnlocked = Count(static_cast<size_t>(
+        s.achievementsUnlocked = OnlineCount(static_cast<size_t>(
             std::count_if(states.begin(), states.end(), [](const online::AchievementState& a) { return a.unlocked; })));
     }
     s.leaderboardsProvided = provider->GetLeaderboardsService() != nullptr;
     s.cloudSavesProvided = provider->GetCloudSaveService() != nullptr;
     if (online::IFriendsService* friends = provider->GetFriendsService()) {
         s.friendsProvided = true;
-        s.recentPlayers = Count(friends->GetRecentPlayers(0).size());
+        s.recentPlayers = OnlineCount(friends->GetRecentPlayers(0).size());
     }
     if (online::IPartyService* parties = provider->GetPartyService()) {
         s.partiesProvided = true;
-        s.pendingInvites = Count(parties->GetPendingInvites().size());
+        s.pendingInvites = OnlineCount(parties->GetPendingInvites().size());
         if (const std::optional<online::Party> party = parties->GetCurrentParty()) {
             s.partyId = party->id;
-            s.partyMembers = Count(party->members.size());
+            s.partyMembers = OnlineCount(party->members.size());
         }
     }
     if (online::IMatchmakingService* matchmaking = provider->GetMatchmakingService()) {
         s.matchmakingProvided = true;
-        s.queuedTickets = Count(matchmaking->GetTickets().size());
+        s.queuedTickets = OnlineCount(matchmaking->GetTickets().size());
     }
     if (online::ISessionService* sessions = provider->GetSessionService()) {
         s.sessionsProvided = true;
-        s.publicSessions = Count(sessions->FindSessions({}).size());
+        s.publicSessions = OnlineCount(sessions->FindSessions({}).size());
         if (const std::optional<online::Session> session = sessions->GetCurrentSession()) {
             s.sessionId = session->id;
-            s.sessionMembers = Count(session->members.size());
+            s.sessionMembers = OnlineCount(session->members.size());
         }
     }
     if (online::IIapService* iap = provider->GetIapService()) {
         s.purchasesProvided = true;
-        s.catalogProducts = Count(iap->GetCatalog().size());
-        s.entitlements = Count(iap->GetEntitlements().size());
+        s.catalogProducts = OnlineCount(iap->GetCatalog().size());
+        s.entitlements = OnlineCount(iap->GetEntitlements().size());
     }
     if (online::IVoiceService* voice = provider->GetVoiceService()) {
         s.voiceProvided = true;
@@ -111,7 +111,7 @@ void OnlineSubsystemPanel::FillSnapshot(online::IOnlineProvider& source, OnlineS
         s.localMicMuted = voice->IsLocalMicMuted();
         s.transmitting = voice->ShouldTransmit();
         s.openMic = voice->GetMode() == online::VoiceMode::OpenMic;
-        s.voicePeers = Count(voice->GetPeers().size());
+        s.voicePeers = OnlineCount(voice->GetPeers().size());
     }
 }
 

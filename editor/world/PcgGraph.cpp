@@ -59,7 +59,7 @@ bool ArrayMember(const json& object, const char* key, const json*& out, std::str
     return true;
 }
 
-bool Refuse(std::string* why, const std::string& text) {
+bool PcgRefuse(std::string* why, const std::string& text) {
     if (why) *why = text;
     return false;
 }
@@ -69,13 +69,13 @@ bool ReadPins(const json& node, const char* key, std::vector<NodeGraph::Pin>& ou
     if (!ArrayMember(node, key, pins, why)) return false;
     if (!pins) return true;
     if (pins->size() > kPcgMaxPinsPerNode) {
-        return Refuse(why, "\"" + std::string(key) + "\" holds " + std::to_string(pins->size()) + " pins, more than " +
+        return PcgRefuse(why, "\"" + std::string(key) + "\" holds " + std::to_string(pins->size()) + " pins, more than " +
                                std::to_string(kPcgMaxPinsPerNode));
     }
     for (size_t i = 0; i < pins->size(); ++i) {
         std::string cause;
         std::optional<NodeGraph::Pin> pin = PcgGraph::PinFromJson((*pins)[i], &cause);
-        if (!pin) return Refuse(why, std::string(key) + " " + std::to_string(i) + ": " + cause);
+        if (!pin) return PcgRefuse(why, std::string(key) + " " + std::to_string(i) + ": " + cause);
         out.push_back(std::move(*pin));
     }
     return true;
@@ -112,14 +112,14 @@ json PcgNodeParams::ToJson() const {
 
 std::optional<PcgNodeParams> PcgNodeParams::FromJson(const json& value, std::string* why, std::string* warnings) {
     if (!value.is_object()) {
-        Refuse(why, "\"params\" is not an object");
+        PcgRefuse(why, "\"params\" is not an object");
         return std::nullopt;
     }
     PcgNodeParams p;
     uint32_t type = 0;
     if (!core::ReadJsonInteger(value, "type", type, why)) return std::nullopt;
     if (type > 255) {
-        Refuse(why, "\"type\" " + std::to_string(type) + " is not a node kind");
+        PcgRefuse(why, "\"type\" " + std::to_string(type) + " is not a node kind");
         return std::nullopt;
     }
     p.type = static_cast<uint8_t>(type);
@@ -154,7 +154,7 @@ json PcgGraph::PinToJson(const Pin& pin) {
 
 std::optional<NodeGraph::Pin> PcgGraph::PinFromJson(const json& value, std::string* why) {
     if (!value.is_object()) {
-        Refuse(why, "not an object");
+        PcgRefuse(why, "not an object");
         return std::nullopt;
     }
     Pin pin;
@@ -164,7 +164,7 @@ std::optional<NodeGraph::Pin> PcgGraph::PinFromJson(const json& value, std::stri
         return std::nullopt;
     }
     if (direction > 255 || type > 255) {
-        Refuse(why, "\"type\" or \"dataType\" is out of range");
+        PcgRefuse(why, "\"type\" or \"dataType\" is out of range");
         return std::nullopt;
     }
     pin.direction = static_cast<uint8_t>(direction);
@@ -267,7 +267,7 @@ json PcgGraph::ToJson() const {
 
 std::optional<PcgGraph> PcgGraph::FromJson(const json& value, std::string* why, std::string* warnings) {
     if (!value.is_object()) {
-        Refuse(why, "the graph is not an object");
+        PcgRefuse(why, "the graph is not an object");
         return std::nullopt;
     }
     PcgGraph g;
@@ -285,7 +285,7 @@ std::optional<PcgGraph> PcgGraph::FromJson(const json& value, std::string* why, 
     }
     const auto tooMany = [&](const json* list, size_t limit, const char* what) {
         if (!list || list->size() <= limit) return false;
-        Refuse(why, std::to_string(list->size()) + " " + what + ", more than " + std::to_string(limit));
+        PcgRefuse(why, std::to_string(list->size()) + " " + what + ", more than " + std::to_string(limit));
         return true;
     };
     if (tooMany(nodes, kPcgMaxNodes, "nodes") || tooMany(links, kPcgMaxLinks, "links") ||
@@ -293,7 +293,7 @@ std::optional<PcgGraph> PcgGraph::FromJson(const json& value, std::string* why, 
         return std::nullopt;
     }
     const auto element = [&](const char* what, size_t i, const std::string& cause) {
-        Refuse(why, std::string(what) + " " + std::to_string(i) + ": " + cause);
+        PcgRefuse(why, std::string(what) + " " + std::to_string(i) + ": " + cause);
         return std::nullopt;
     };
     for (size_t i = 0; nodes && i < nodes->size(); ++i) {
