@@ -155,6 +155,8 @@ bool IsJsonSyntaxError(std::string_view why) {
     return why == "not JSON" || why.starts_with("[json.exception.parse_error");
 }
 
+bool IsJsonTooDeep(std::string_view why) { return why.starts_with("nested deeper than "); }
+
 std::optional<json> ParseJsonDocument(std::span<const std::uint8_t> bytes, const DocumentBounds& bounds,
                                       std::string* why) {
     return ParseJsonDocument(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), bounds, why);

@@ -43,6 +43,9 @@ std::optional<nlohmann::json> ParseFirstJsonValue(std::string_view text, const D
 // than that it broke a bound or could not be read: readers that call such a
 // file "not a <kind> file" keep doing so.
 bool IsJsonSyntaxError(std::string_view why);
+// True when it says the text nests deeper than its bound: readers whose own
+// levels are not the text's (a widget is two) say so in their own terms.
+bool IsJsonTooDeep(std::string_view why);
 // A document file read whole through platform::ReadRegularFile (a regular
 // file of at most `bounds.maxBytes`) and parsed as above. `why` also gets
 // "cannot be read" or the read's refusal ("not a regular file", ...).
