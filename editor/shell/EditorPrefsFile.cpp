@@ -26,12 +26,18 @@ std::mutex& PrefsWriteMutex() {
     return mutex;
 }
 
-enum class PrefsFile { Missing, Read, Damaged };
+// Damaged: a file that does not read whole; Occupied: something other than a
+// file (a folder, a pipe) stands there, which no change moves or replaces.
+enum class PrefsFile { Missing, Read, Damaged, Occupied };
 
 // The document at `path` (an empty object unless read), or why what is there is not one.
 PrefsFile ReadPrefs(const std::string& path, nlohmann::json& prefs, std::string& why) {
     prefs = nlohmann::json::object();
     if (!platform::PathExists(path)) return PrefsFile::Missing;
+    if (!platform::IsRegularFile(path)) {
+        why = "not a regular file";
+        return PrefsFile::Occupied;
+    }
     std::optional<nlohmann::json> parsed = core::ReadJsonDocumentFile(path, kEditorPrefsBounds, &why);
     if (!parsed) {
         if (core::IsJsonSyntaxError(why)) why = "not JSON";
@@ -68,7 +74,7 @@ bool WritePrefsFile(const std::string& path, const nlohmann::json& prefs) {
 nlohmann::json LoadPrefsFile(const std::string& path) {
     nlohmann::json prefs;
     std::string why;
-    if (ReadPrefs(path, prefs, why) == PrefsFile::Damaged) ReportUnread(path, why);
+    if (ReadPrefs(path, prefs, why) >= PrefsFile::Damaged) ReportUnread(path, why);
     return prefs;
 }
 
@@ -78,7 +84,13 @@ bool EditPrefsFile(const std::string& path, const std::function<void(nlohmann::j
     std::lock_guard lock(PrefsWriteMutex());
     nlohmann::json prefs;
     std::string why;
-    if (ReadPrefs(path, prefs, why) == PrefsFile::Damaged) {
+    const PrefsFile read = ReadPrefs(path, prefs, why);
+    if (read == PrefsFile::Occupied) {
+        core::Log<"Editor">(core::LogLevel::Warning, "Editor preferences {} are not read ({}); the change is not saved", path,
+                            why);
+        return false;
+    }
+    if (read == PrefsFile::Damaged) {
         // Never written over: what it holds is kept beside it, and the change starts a new file.
         std::string moveWhy;
         const std::optional<std::string> keptAs = platform::KeepDamagedFile(path, kMaxDamagedCopies, &moveWhy);

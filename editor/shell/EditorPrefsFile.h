@@ -22,7 +22,8 @@ nlohmann::json LoadPrefsFile(const std::string& path);
 // goes through a temporary file and a rename (two-space indent, final
 // newline); false when it failed. A file there that does not read is never
 // written over: it is first kept beside it ("editor_prefs.damaged.json", then
-// "-2", ...), and when that fails nothing is written.
+// "-2", ...), and when that fails nothing is written; nor is anything when a
+// folder or another non-file stands at the path.
 bool EditPrefsFile(const std::string& path, const std::function<void(nlohmann::json&)>& edit);
 // EditPrefsFile on the editor preferences file.
 bool EditEditorPrefs(const std::function<void(nlohmann::json&)>& edit);
