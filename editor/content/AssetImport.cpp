@@ -24,9 +24,9 @@ using core::LogLevel;
 using nlohmann::json;
 
 namespace {
-// A glTF's JSON part; its buffers are separate files.
-constexpr std::uint64_t kMaxGltfBytes = 64ull << 20;
-constexpr int kMaxGltfDepth = 64;
+// A glTF's JSON part (its buffers are separate files): its meshes, accessors
+// and a few hundred buffers and images.
+constexpr core::DocumentBounds kGltfBounds{.maxBytes = 64ull << 20, .maxDepth = 64, .maxValues = 4u << 20};
 // Longer lines are read in part: the keywords that matter sit at the start,
 // and a value longer than any path is no file name.
 constexpr std::size_t kMaxScannedLine = 8192;
@@ -115,10 +115,8 @@ void ForEachLine(const fs::path& path, const std::function<void(std::string_view
 }
 
 void ScanGltf(const fs::path& path, std::vector<std::string>& references) {
-    const std::optional<std::string> text = platform::ReadRegularFile(path.string(), kMaxGltfBytes);
-    if (!text) return;
-    bool tooDeep = false;
-    const json root = core::ParseJsonWithinDepth(*text, kMaxGltfDepth, tooDeep);
+    // A model the importer cannot read names no files; the import says why.
+    const json root = core::ReadJsonDocumentFile(path.string(), kGltfBounds).value_or(json());
     if (!root.is_object()) return;
     for (const char* member : {"buffers", "images"}) {
         const json* list = core::JsonMember(root, member);

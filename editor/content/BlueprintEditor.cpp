@@ -113,19 +113,23 @@ void BlueprintEditor::Open(const std::string& path) {
 
 bool BlueprintEditor::Load(const std::string& path) {
     std::string refusal;
-    const std::optional<std::string> text = platform::ReadRegularFile(path, kMaxDocumentBytes, &refusal);
+    const std::optional<std::string> text = platform::ReadRegularFile(path, kDocumentBounds.maxBytes, &refusal);
     if (!text) {
         core::Log<"Editor">(LogLevel::Warning, "Blueprint Editor: cannot open {} ({})", path,
                             refusal.empty() ? std::string("unreadable") : refusal);
         return false;
     }
-    bool tooDeep = false;
-    const json doc = core::ParseJsonWithinDepth(*text, kMaxJsonDepth, tooDeep);
-    if (!doc.is_object()) {
+    std::string why;
+    const std::optional<json> parsed = core::ParseJsonDocument(*text, kDocumentBounds, &why);
+    if (!parsed && !core::IsJsonSyntaxError(why)) {
+        core::Log<"Editor">(LogLevel::Warning, "Blueprint Editor: {} is not a blueprint file ({})", path, why);
+        return false;
+    }
+    if (!parsed || !parsed->is_object()) {
         core::Log<"Editor">(LogLevel::Warning, "Blueprint Editor: {} is not a blueprint file", path);
         return false;
     }
-    std::string why;
+    const json& doc = *parsed;
     std::optional<VScriptGraph> graph = VScriptGraph::FromJson(doc, &why);
     if (!graph) {
         core::Log<"Editor">(LogLevel::Warning, "Blueprint Editor: {} is not a blueprint file ({})", path, why);

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/DocumentBounds.h"
 #include "editor/graphs/nodegraph/NodeGraphCanvas.h"
 #include "editor/graphs/visualscript/VScriptGraph.h"
 #include "editor/shell/EditorAssetEditor.h"
@@ -30,9 +31,9 @@ class VisualScriptRuntime;
 
 class BlueprintEditor : public EditorAssetEditor {
 public:
-    // Files above this are refused unread; documents nest three levels, so far deeper is hostile.
-    static constexpr uint64_t kMaxDocumentBytes = 16ull << 20;
-    static constexpr int kMaxJsonDepth = 64;
+    // Files above this are refused unread; documents nest three levels, so far
+    // deeper is hostile; a graph of some ten thousand nodes fits the values.
+    static constexpr core::DocumentBounds kDocumentBounds{.maxBytes = 16ull << 20, .maxDepth = 64, .maxValues = 1u << 20};
     // Where the palette puts every new node, in graph units.
     static constexpr std::array<float, 2> kNewNodePosition{150.0f, 100.0f};
     // F9 on an unsaved or modified document.

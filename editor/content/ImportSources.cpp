@@ -21,9 +21,8 @@ using core::LogLevel;
 using nlohmann::json;
 
 namespace {
-// A record file of this size holds far more imports than a project has.
-constexpr std::uint64_t kMaxImportSourcesBytes = 64ull << 20;
-constexpr int kMaxImportSourcesDepth = 8;
+// A record file, one string a record, of far more imports than a project has.
+constexpr core::DocumentBounds kImportSourcesBounds{.maxBytes = 64ull << 20, .maxDepth = 8, .maxValues = 256u << 10};
 // Backups of damaged record files kept side by side before recording stops.
 constexpr int kMaxDamagedCopies = 100;
 
@@ -42,35 +41,24 @@ SourcesFile ReadSources(json& document, std::string& cause) {
     const std::string path = GetImportSourcesPath();
     if (!platform::PathExists(path)) return SourcesFile::Missing;
     std::string refusal;
-    const std::optional<std::string> text = platform::ReadRegularFile(path, kMaxImportSourcesBytes, &refusal);
+    const std::optional<std::string> text = platform::ReadRegularFile(path, kImportSourcesBounds.maxBytes, &refusal);
     if (!text) {
         cause = refusal.empty() ? "cannot be read" : refusal;
         return SourcesFile::Damaged;
     }
-    bool tooDeep = false;
-    json parsed = core::ParseJsonWithinDepth(*text, kMaxImportSourcesDepth, tooDeep);
-    if (tooDeep) cause = "nested too deep";
-    else if (parsed.is_discarded()) cause = "not JSON";
-    else if (!parsed.is_object()) cause = "not a JSON object";
-    else {
-        document = std::move(parsed);
-        return SourcesFile::Read;
+    std::optional<json> parsed = core::ParseJsonDocument(*text, kImportSourcesBounds, &cause);
+    if (!parsed) {
+        if (core::IsJsonSyntaxError(cause)) cause = "not JSON";
+        return SourcesFile::Damaged;
     }
-    return SourcesFile::Damaged;
+    if (!parsed->is_object()) {
+        cause = "not a JSON object";
+        return SourcesFile::Damaged;
+    }
+    document = std::move(*parsed);
+    return SourcesFile::Read;
 }
 
-// Moves a damaged record file aside under a name not yet taken, so the next
-// record starts a new file without destroying what the old one held.
-bool KeepDamagedFile(const std::string& path, std::string& keptAs, std::string& why) {
-    const std::string stem = path.substr(0, path.size() - std::string_view(".json").size());
-    for (int n = 1; n <= kMaxDamagedCopies; ++n) {
-        keptAs = stem + (n == 1 ? std::string(".damaged") : ".damaged-" + std::to_string(n)) + ".json";
-        if (platform::PathExists(keptAs)) continue;
-        return platform::RenameNoReplace(path, keptAs, &why);
-    }
-    why = "every backup name is taken";
-    return false;
-}
 }  // namespace
 
 json LoadImportSources() {
@@ -102,14 +90,17 @@ void RecordImportSource(const std::string& assetPath, const std::string& sourceP
     json document;
     std::string cause;
     if (ReadSources(document, cause) == SourcesFile::Damaged) {
-        std::string keptAs, why;
-        if (!KeepDamagedFile(path, keptAs, why)) {
+        // Moved aside under a name not yet taken, so the next record starts a
+        // new file without destroying what the old one held.
+        std::string why;
+        const std::optional<std::string> keptAs = platform::KeepDamagedFile(path, kMaxDamagedCopies, &why);
+        if (!keptAs) {
             core::Log<"Editor">(LogLevel::Warning, "Could not record the import source in {}", path);
             core::Log<"Editor">(LogLevel::Warning, "RecordImportSource: '{}' is {} and cannot be moved aside: {}", path,
                                 cause, why);
             return;
         }
-        core::Log<"Editor">(LogLevel::Warning, "RecordImportSource: '{}' was {}; kept as '{}'", path, cause, keptAs);
+        core::Log<"Editor">(LogLevel::Warning, "RecordImportSource: '{}' was {}; kept as '{}'", path, cause, *keptAs);
     }
     std::error_code ec;
     fs::path absolute = fs::absolute(fs::path(sourcePath), ec);

@@ -34,9 +34,6 @@ using nlohmann::json;
 
 namespace {
 
-// A graph document nests four levels; anything far deeper is hostile.
-constexpr int kMaxJsonDepth = 64;
-
 constexpr MaterialEditor::PaletteEntry kPalette[] = {
     {"Output", MaterialNodeKind::Output},   {"Constant", MaterialNodeKind::Constant},
     {"Texture", MaterialNodeKind::Texture}, {"Add", MaterialNodeKind::Add},
@@ -200,18 +197,23 @@ void MaterialEditor::OpenNew(EditorContext& context) {
 
 bool MaterialEditor::LoadFromFile(const std::string& path) {
     std::string refusal;
-    const std::optional<std::string> text = platform::ReadRegularFile(path, kMaxDocumentBytes, &refusal);
+    const std::optional<std::string> text = platform::ReadRegularFile(path, kDocumentBounds.maxBytes, &refusal);
     if (!text) {
         if (refusal.empty()) core::Log<"Editor">(LogLevel::Warning, "Material Editor: cannot open {}", path);
         else core::Log<"Editor">(LogLevel::Warning, "Material Editor: cannot open {} ({})", path, refusal);
         return false;
     }
-    bool tooDeep = false;
-    const json doc = core::ParseJsonWithinDepth(*text, kMaxJsonDepth, tooDeep);
-    if (!doc.is_object()) {
+    std::string cause;
+    const std::optional<json> parsed = core::ParseJsonDocument(*text, kDocumentBounds, &cause);
+    if (!parsed && !core::IsJsonSyntaxError(cause)) {
+        core::Log<"Editor">(LogLevel::Warning, "Material Editor: {} is not a material file: {}", path, cause);
+        return false;
+    }
+    if (!parsed || !parsed->is_object()) {
         core::Log<"Editor">(LogLevel::Warning, "Material Editor: {} is not a material file", path);
         return false;
     }
+    const json& doc = *parsed;
     std::unique_ptr<MaterialGraph> graph;
     if (const json* member = core::JsonMember(doc, "graph")) {
         std::string why;

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/DocumentBounds.h"
 #include "editor/graphs/material/MaterialGraph.h"
 #include "editor/graphs/nodegraph/NodeGraphCanvas.h"
 #include "editor/shell/CommandHistory.h"
@@ -27,8 +28,9 @@ namespace zorv::editor {
 
 class MaterialEditor : public EditorAssetEditor {
 public:
-    // Files above this are refused unread.
-    static constexpr uint64_t kMaxDocumentBytes = 16ull << 20;
+    // Files above this are refused unread. A graph document nests four levels,
+    // so far deeper is hostile; a graph of some ten thousand nodes fits the values.
+    static constexpr core::DocumentBounds kDocumentBounds{.maxBytes = 16ull << 20, .maxDepth = 64, .maxValues = 1u << 20};
     // Window layout, in pixels.
     static constexpr float kHeaderHeight = 32.0f;
     static constexpr float kColumnWidth = 260.0f;

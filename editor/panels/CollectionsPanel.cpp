@@ -23,8 +23,8 @@ using core::Log;
 using core::LogLevel;
 using nlohmann::json;
 
-constexpr std::uint64_t kMaxCollectionsFileBytes = 16u << 20;
-constexpr int kMaxCollectionsDepth = 8;
+// Named lists of asset paths, one string a path.
+constexpr core::DocumentBounds kCollectionsBounds{.maxBytes = 16u << 20, .maxDepth = 8, .maxValues = 1u << 20};
 
 // Names are shown on one line and stored as JSON text: printable, bounded.
 std::string NameRefusal(const std::string& name) {
@@ -41,15 +41,22 @@ bool CollectionsPanel::LoadCollections(std::vector<AssetCollection>& list) {
     const std::string path = kCollectionsFile;
     std::error_code error;
     if (!std::filesystem::exists(path, error)) return false;
-    std::optional<std::string> text = platform::ReadRegularFile(path, kMaxCollectionsFileBytes);
-    if (!text) return false;
-    bool tooDeep = false;
-    const json doc = core::ParseJsonWithinDepth(*text, kMaxCollectionsDepth, tooDeep);
-    if (doc.is_discarded()) {
-        Log<"Editor">(LogLevel::Warning, "Failed to parse {}: {}", path,
-                      tooDeep ? "it nests deeper than 8 levels" : "it is not JSON");
+    std::string refusal;
+    std::optional<std::string> text = platform::ReadRegularFile(path, kCollectionsBounds.maxBytes, &refusal);
+    if (!text) {
+        if (!refusal.empty()) Log<"Editor">(LogLevel::Warning, "Failed to read {}: {}", path, refusal);
         return false;
     }
+    std::string why;
+    const std::optional<json> parsed = core::ParseJsonDocument(*text, kCollectionsBounds, &why);
+    if (!parsed) {
+        const std::string cause = core::IsJsonSyntaxError(why) ? "it is not JSON"
+                                  : core::IsJsonTooDeep(why)    ? "it nests deeper than 8 levels"
+                                                                : "it holds " + why;
+        Log<"Editor">(LogLevel::Warning, "Failed to parse {}: {}", path, cause);
+        return false;
+    }
+    const json& doc = *parsed;
     list.clear();
     const json* collections = core::JsonMember(doc, "collections");
     if (collections && collections->is_array()) {

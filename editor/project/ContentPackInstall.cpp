@@ -24,7 +24,6 @@ namespace {
 
 // A manifest is a few kilobytes; nothing needs it deeper or larger than this.
 constexpr std::uint64_t kMaxManifestBytes = 1u << 20;
-constexpr int kMaxJsonDepth = 64;
 // Longer scene names cannot be paths; they are not probed one '/' at a time.
 constexpr std::size_t kMaxScenePathLength = 4096;
 
@@ -79,12 +78,12 @@ private:
     }
 
     bool CheckManifest() {
+        std::string refusal;
         const std::optional<std::string> read =
-            platform::ReadRegularFile((fs::path(m_packFolder) / "pack.json").string(), kMaxManifestBytes);
-        if (!read) return Fail("No pack.json in " + m_packFolder);
-        bool tooDeep = false;
-        (void)core::ParseJsonWithinDepth(*read, kMaxJsonDepth, tooDeep);
-        if (tooDeep) return Fail("The pack's pack.json is not valid: it nests deeper than " + std::to_string(kMaxJsonDepth) + " levels");
+            platform::ReadRegularFile((fs::path(m_packFolder) / "pack.json").string(), kMaxManifestBytes, &refusal);
+        if (!read && refusal.empty()) return Fail("No pack.json in " + m_packFolder);
+        if (!read) return Fail("The pack's pack.json is not valid: pack.json is refused: " + refusal);
+        // The manifest's own parse is bounded and names the bound a file breaks.
         std::vector<std::string> problems;
         if (!asset::ParsePackManifest(*read, m_result.manifest, problems))
             return Fail("The pack's pack.json is not valid: " + (problems.empty() ? std::string("unreadable") : problems.front()));
@@ -98,11 +97,13 @@ private:
     }
 
     bool CheckProject() {
-        const std::optional<std::string> text = platform::ReadRegularFile(m_projectFile, platform::kMaxProjectFileBytes);
+        const std::optional<std::string> text = platform::ReadRegularFile(m_projectFile, core::kProjectFileBounds.maxBytes);
         if (!text) return Fail("Could not read " + m_projectFile);
-        bool tooDeep = false;
-        const nlohmann::json project = core::ParseJsonWithinDepth(*text, kMaxJsonDepth, tooDeep);
-        if (!project.is_object()) return Fail(m_projectFile + " is not a valid project file");
+        std::string why;
+        const std::optional<nlohmann::json> parsed = core::ParseJsonDocument(*text, core::kProjectFileBounds, &why);
+        if (!parsed && !core::IsJsonSyntaxError(why)) return Fail(m_projectFile + " is not a valid project file (" + why + ")");
+        if (!parsed || !parsed->is_object()) return Fail(m_projectFile + " is not a valid project file");
+        const nlohmann::json& project = *parsed;
         std::string projectVersion = core::BuildInfo::GetVersion();
         if (const nlohmann::json* v = core::JsonMember(project, "engineVersion"); v && v->is_string())
             projectVersion = v->get<std::string>();
@@ -281,9 +282,8 @@ PackInstallResult AddPackToProject(const std::string& packFolder, const std::str
 std::string GetProjectContentPrefix(const std::string& projectFile) {
     const fs::path projectFolder = fs::path(projectFile).parent_path();
     std::vector<std::string> candidates;
-    if (const std::optional<std::string> text = platform::ReadRegularFile(projectFile, platform::kMaxProjectFileBytes)) {
-        bool tooDeep = false;
-        const nlohmann::json project = core::ParseJsonWithinDepth(*text, kMaxJsonDepth, tooDeep);
+    if (const std::optional<nlohmann::json> read = core::ReadJsonDocumentFile(projectFile, core::kProjectFileBounds)) {
+        const nlohmann::json& project = *read;
         if (const nlohmann::json* settings = core::JsonMember(project, "settings"); settings && settings->is_object()) {
             if (const nlohmann::json* s = core::JsonMember(*settings, "startupScene"); s && s->is_string())
                 candidates.push_back(s->get<std::string>());

@@ -16,8 +16,9 @@ namespace {
 using nlohmann::json;
 
 constexpr const char* kDownloadPage = "https://www.zorvengine.com/download";
-// A feed is one flat object; anything nested deeper is not one.
-constexpr int kMaxFeedDepth = 16;
+// A feed is one flat object of a few members, its notes up to a few megabytes
+// (the dialog shows their start); anything larger or nested deeper is not one.
+constexpr core::DocumentBounds kFeedBounds{.maxBytes = 4u << 20, .maxDepth = 16, .maxValues = 4096};
 
 std::string StringKey(const json& doc, const char* key) {
     const auto it = doc.find(key);
@@ -32,13 +33,12 @@ std::string Lower(std::string text) {
 }  // namespace
 
 bool ParseUpdateFeed(const std::string& text, ReleaseInfo& out, std::string* error) {
-    bool tooDeep = false;
-    const json doc = core::ParseJsonWithinDepth(text, kMaxFeedDepth, tooDeep);
+    const json doc = core::ParseJsonDocument(text, kFeedBounds).value_or(json());
     auto fail = [error](const char* message) {
         if (error) *error = message;
         return false;
     };
-    if (doc.is_discarded() || !doc.is_object()) return fail("The update feed couldn't be read.");
+    if (!doc.is_object()) return fail("The update feed couldn't be read.");
     ReleaseInfo release;
     release.version = StringKey(doc, "version");
     release.date = StringKey(doc, "date");

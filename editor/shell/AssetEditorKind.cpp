@@ -9,15 +9,15 @@
 #include <nlohmann/json.hpp>
 
 #include "core/JsonRead.h"
-#include "platform/FileSystem.h"
 #include "world/SceneFile.h"
 
 namespace zorv::editor {
 
 namespace {
 
-// Deeper than any scene document nests.
-constexpr int kMaxSceneProbeDepth = 256;
+// A scene's size and values, nested deeper than any scene document does.
+constexpr core::DocumentBounds kSceneProbeBounds{.maxBytes = core::kSceneDocumentBounds.maxBytes, .maxDepth = 256,
+                                                 .maxValues = core::kSceneDocumentBounds.maxValues};
 
 constexpr uint8_t Kind(AssetEditorKind kind) { return static_cast<uint8_t>(kind); }
 
@@ -95,11 +95,8 @@ AssetEditorChoice Decide(std::string_view name, const std::string& path) {
 AssetEditorChoice GetAssetEditorKind(const std::string& path) { return Decide(LowerFileName(path), path); }
 
 bool IsSceneDocument(const std::string& path) {
-    const std::optional<std::string> text = platform::ReadRegularFile(path, core::kMaxSceneFileBytes);
-    if (!text) return false;
-    // Only the top needs looking at; a hostile nesting is not built.
-    bool tooDeep = false;
-    const nlohmann::json root = core::ParseJsonWithinDepth(*text, kMaxSceneProbeDepth, tooDeep);
+    // Only the top needs looking at; a hostile nesting or flood is not built.
+    const nlohmann::json root = core::ReadJsonDocumentFile(path, kSceneProbeBounds).value_or(nlohmann::json());
     const nlohmann::json* entities = core::JsonMember(root, "entities");
     return entities && entities->is_array();
 }

@@ -25,9 +25,7 @@ namespace {
 // Asset documents are small; anything larger is not one. A document is
 // measured before it is built, so a file of countless values or a deep nest
 // costs no more than its reading.
-constexpr uint64_t kMaxDocumentBytes = 64ull << 20;
-constexpr int kMaxDocumentDepth = 512;
-constexpr std::size_t kMaxDocumentValues = 8u << 20;
+constexpr core::DocumentBounds kDocumentBounds{.maxBytes = 64ull << 20, .maxDepth = 512, .maxValues = 8u << 20};
 
 std::vector<platform::FileDialogFilter> KindFilter(asset::AssetType kind) {
     const asset::AssetTypeInfo& info = asset::GetAssetTypeInfo(kind);
@@ -66,20 +64,19 @@ void AssetEditorScreen::Open(const std::string& path) {
 bool AssetEditorScreen::LoadFromFile(const std::string& path) {
     const std::string name = DisplayName();
     std::string refusal;
-    const std::optional<std::string> text = platform::ReadRegularFile(path, kMaxDocumentBytes, &refusal);
+    const std::optional<std::string> text = platform::ReadRegularFile(path, kDocumentBounds.maxBytes, &refusal);
     if (!text) {
         core::Log<"Editor">(LogLevel::Error, "{}: cannot open '{}' for read{}", name, path, refusal.empty() ? "" : " (" + refusal + ")");
         return false;
     }
-    bool tooDeep = false, tooMany = false;
-    const json document = core::ParseJsonWithinBounds(*text, kMaxDocumentDepth, kMaxDocumentValues, tooDeep, tooMany);
-    if (document.is_discarded()) {
+    std::string cause;
+    const std::optional<json> parsed = core::ParseJsonDocument(*text, kDocumentBounds, &cause);
+    if (!parsed) {
         core::Log<"Editor">(LogLevel::Error, "{}: parse failed for '{}': {}", name, path,
-                            tooDeep   ? "nested deeper than " + std::to_string(kMaxDocumentDepth) + " levels"
-                            : tooMany ? "more than " + std::to_string(kMaxDocumentValues) + " values"
-                                      : std::string("not a JSON document"));
+                            core::IsJsonSyntaxError(cause) ? std::string("not a JSON document") : cause);
         return false;
     }
+    const json& document = *parsed;
     std::string why;
     if (!Deserialize(document, why)) {
         core::Log<"Editor">(LogLevel::Error, "{}: deserialize rejected '{}'{}", name, path, why.empty() ? "" : ": " + why);

@@ -102,27 +102,25 @@ void EditorUtilityWidgetPanel::RegisterNativeAction(std::string name, std::funct
 using core::LogLevel;
 
 namespace {
-// A widget file is a small tree of widgets; anything larger is not one.
-constexpr uint64_t kMaxWidgetFileBytes = 16ull << 20;
 // Console lines one click runs at most.
 constexpr size_t kMaxActionLines = 64;
 }  // namespace
 
 bool EditorUtilityWidgetPanel::LoadWidget(const std::string& path) {
     std::string refusal;
-    const std::optional<std::string> text = platform::ReadRegularFile(path, kMaxWidgetFileBytes, &refusal);
+    const std::optional<std::string> text = platform::ReadRegularFile(path, ui::kWidgetDocumentBounds.maxBytes, &refusal);
     if (!text) {
         if (!refusal.empty()) core::Log<"Editor">(LogLevel::Warning, "EditorUtilityWidget load failed: {}: {}", path, refusal);
         return false;
     }
-    // A widget level is an object and its children array; the limit leaves room for the members around them.
-    bool tooDeep = false;
-    const nlohmann::json document = core::ParseJsonWithinDepth(*text, 2 * static_cast<int>(ui::kMaxWidgetFileDepth) + 16, tooDeep);
-    if (document.is_discarded() || !document.is_object()) {
+    std::string why;
+    const std::optional<nlohmann::json> parsed = core::ParseJsonDocument(*text, ui::kWidgetDocumentBounds, &why);
+    if (!parsed || !parsed->is_object()) {
         core::Log<"Editor">(LogLevel::Warning, "EditorUtilityWidget load failed: {}: {}", path,
-                            tooDeep ? "nested too deep" : "not a widget file");
+                            parsed ? std::string("not a widget file") : why);
         return false;
     }
+    const nlohmann::json& document = *parsed;
     std::string error;
     std::optional<ui::WidgetAsset> asset = ui::WidgetAsset::FromJson(document, &error);
     if (!asset) {

@@ -30,7 +30,9 @@ using core::LogLevel;
 // the 64 MiB of every other editor document.
 constexpr uint64_t kMaxTakeBytes = 64ull << 20;
 constexpr size_t kMaxTakeEntries = 1'000'000;
-constexpr int kMaxTakeDepth = 8;
+// A frame of entries of a few short arrays: sixteen values an entry.
+constexpr core::DocumentBounds kTakeDocumentBounds{.maxBytes = kMaxTakeBytes, .maxDepth = 8,
+                                                   .maxValues = kMaxTakeEntries * 16 + TakeRecorder::kMaxFrames * 4 + 16};
 
 const std::vector<platform::FileDialogFilter>& TakeFilters() {
     static const std::vector<platform::FileDialogFilter> filters{{"Take", "*.take;*.json"}, {"All Files", "*.*"}};
@@ -209,14 +211,13 @@ bool TakeRecorder::LoadTake(const std::string& path) {
         core::Log<"Editor">(LogLevel::Warning, "TakeRecorder: failed to read '{}'{}", path, refusal.empty() ? "" : " (" + refusal + ")");
         return false;
     }
-    bool tooDeep = false;
-    const json root = core::ParseJsonWithinDepth(*text, kMaxTakeDepth, tooDeep);
-    if (root.is_discarded()) {
-        core::Log<"Editor">(LogLevel::Warning, "TakeRecorder: parse error '{}': {}", path,
-                            tooDeep ? "nested too deep" : "not JSON");
+    std::string why;
+    const std::optional<json> parsed = core::ParseJsonDocument(*text, kTakeDocumentBounds, &why);
+    if (!parsed) {
+        core::Log<"Editor">(LogLevel::Warning, "TakeRecorder: parse error '{}': {}", path, why);
         return false;
     }
-    std::string why;
+    const json& root = *parsed;
     std::vector<TakeFrame> read;
     if (!ReadTake(root, read, why)) {
         core::Log<"Editor">(LogLevel::Warning, "TakeRecorder: parse error '{}': {}", path, why);

@@ -11,12 +11,19 @@
 #include <glm/vec3.hpp>
 #include <nlohmann/json_fwd.hpp>
 
+#include "ai/NavCellIndex.h"
+
 namespace zorv::ai {
 
 inline constexpr uint32_t kNoPolygon = 0xFFFFFFFFu;
 // Cell budgets: a build coarsens its cells beyond the first, a document beyond the second is refused.
 inline constexpr double kNavMeshBuildCellBudget = 250000.0;
 inline constexpr uint64_t kNavMeshFileCellLimit = 16000000;
+// Polygons a document may carry, in all and in one cell: a build's cell budget
+// at several floors a cell. Linking compares each polygon with those of the
+// cells beside it, so a cell stacked past any level would stall the load.
+inline constexpr uint64_t kNavMeshFilePolygonLimit = 1u << 20;
+inline constexpr size_t kNavMeshCellPolygonLimit = 64;
 // Cells a build's triangles may visit in all (each triangle visits its XZ range).
 inline constexpr uint64_t kNavMeshBuildCoverageBudget = 16000000;
 
@@ -55,7 +62,8 @@ public:
     uint32_t cols = 0;
     uint32_t rows = 0;
     float stepHeight = 1e9f;
-    std::vector<std::vector<uint32_t>> cellPolygons;
+    // The polygons of each cell (row-major index row * cols + col), in creation order.
+    NavCellIndex cellPolygons;
     std::vector<uint32_t> polygonCells;
 
     // ---- Build ----

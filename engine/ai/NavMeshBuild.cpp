@@ -16,7 +16,7 @@ using core::LogLevel;
 void NavMesh::Clear() {
     polygons.clear();
     polygonCells.clear();
-    cellPolygons.clear();
+    cellPolygons.Clear();
     cols = rows = 0;
     boundsMin = boundsMax = glm::vec3(0.0f);
 }
@@ -29,7 +29,6 @@ void NavMesh::ResetGrid(float originX, float originZ, uint32_t newCols, uint32_t
     rows = newRows;
     cellSize = newCellSize;
     stepHeight = newStepHeight;
-    cellPolygons.resize(static_cast<size_t>(cols) * rows);
 }
 
 void NavMesh::AddCellPolygon(uint32_t col, uint32_t row, float y) {
@@ -53,7 +52,7 @@ void NavMesh::AddCellPolygon(uint32_t col, uint32_t row, float y) {
     polygons.push_back(p);
     const uint32_t cell = col + row * cols;
     polygonCells.push_back(cell);
-    cellPolygons[static_cast<size_t>(row) * cols + col].push_back(index);
+    cellPolygons.Add(cell, index);
 }
 
 void NavMesh::LinkNeighbours() {
@@ -67,7 +66,7 @@ void NavMesh::LinkNeighbours() {
             if (c < 0 || r < 0 || c >= cols || r >= rows) continue;
             int32_t best = -1;
             float bestDiff = stepHeight + 1e-4f;
-            for (uint32_t other : cellPolygons[static_cast<size_t>(r) * cols + static_cast<size_t>(c)]) {
+            for (uint32_t other : cellPolygons.PolygonsIn(static_cast<uint32_t>(r * cols + c))) {
                 const float diff = std::fabs(polygons[other].centre.y - y);
                 if (diff <= bestDiff) {
                     bestDiff = diff;

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -29,7 +31,7 @@ std::optional<uint64_t> ReadCount(const json& doc, const char* key) {
     return std::nullopt;
 }
 
-bool Refuse(NavMesh& mesh, const char* why) {
+bool Refuse(NavMesh& mesh, std::string_view why) {
     mesh.Clear();
     core::Log<"AI">(core::LogLevel::Warning, "NavMesh document refused: {}", why);
     return false;
@@ -78,6 +80,8 @@ bool NavMesh::FromJson(const json& doc) {
     const json& cells = *cellsIt;
     for (const json& v : cells)
         if (!v.is_number()) return Refuse(*this, "\"cells\" must hold numbers only");
+    if (cells.size() / 3 > kNavMeshFilePolygonLimit)
+        return Refuse(*this, "\"cells\" holds more than " + std::to_string(kNavMeshFilePolygonLimit) + " polygons");
 
     ResetGrid(o.x, o.y, static_cast<uint32_t>(*c), static_cast<uint32_t>(*r), cell, step);
     for (size_t off = 0; off + 2 < cells.size(); off += 3) {
@@ -87,8 +91,10 @@ bool NavMesh::FromJson(const json& doc) {
         const double mm = cells[off + 2].get<double>();
         if (!(std::fabs(mm) < 9.0e18)) continue;
         const int64_t millimetres = cells[off + 2].is_number_float() ? static_cast<int64_t>(mm) : cells[off + 2].get<int64_t>();
-        AddCellPolygon(static_cast<uint32_t>(colValue), static_cast<uint32_t>(rowValue),
-                       static_cast<float>(millimetres) / 1000.0f);
+        const uint32_t col = static_cast<uint32_t>(colValue), row = static_cast<uint32_t>(rowValue);
+        if (cellPolygons.CountIn(row * cols + col) == kNavMeshCellPolygonLimit)
+            return Refuse(*this, "a cell holds more than " + std::to_string(kNavMeshCellPolygonLimit) + " polygons");
+        AddCellPolygon(col, row, static_cast<float>(millimetres) / 1000.0f);
     }
     LinkNeighbours();
     return true;

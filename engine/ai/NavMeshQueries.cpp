@@ -25,7 +25,7 @@ uint32_t NavMesh::FindPolygonAt(const glm::vec3& point, float maxHeightDelta) co
     if (!WorldToCell(point, col, row)) return kNoPolygon;
     uint32_t result = kNoPolygon;
     float limit = maxHeightDelta;
-    for (uint32_t p : cellPolygons[static_cast<size_t>(row) * cols + col]) {
+    for (uint32_t p : cellPolygons.PolygonsIn(row * cols + col)) {
         const float d = std::fabs(polygons[p].centre.y - point.y);
         if (d <= limit) {
             result = p;
@@ -47,7 +47,7 @@ uint32_t NavMesh::FindNearestPolygon(const glm::vec3& point) const {
                     if (std::max(std::abs(dr), std::abs(dc)) != r) continue;
                     const int64_t c = static_cast<int64_t>(col) + dc, w = static_cast<int64_t>(row) + dr;
                     if (c < 0 || w < 0 || c >= cols || w >= rows) continue;
-                    for (uint32_t p : cellPolygons[static_cast<size_t>(w) * cols + static_cast<size_t>(c)]) {
+                    for (uint32_t p : cellPolygons.PolygonsIn(static_cast<uint32_t>(w * cols + c))) {
                         const float d = glm::length(point - polygons[p].centre);
                         if (d < best) result = p;
                         best = std::min(best, d);

@@ -49,10 +49,6 @@ bool ReadFiniteNumber(const json& value, std::string_view what, double& out, std
     throw json::type_error::create(302, std::string("type must be number, but is ") + j.type_name(), &j);
 }
 
-}  // namespace
-
-namespace {
-
 // Reads the text for its nesting alone and stops at the limit, building nothing.
 // (The parser's callback form would do it in one pass, but it looks for the
 // discarded child in every closed object's parent: quadratic in an array of
@@ -104,20 +100,6 @@ private:
     std::string m_error;
 };
 
-}  // namespace
-
-json ParseJsonWithinBounds(std::string_view text, int maxDepth, std::size_t maxValues, bool& tooDeep, bool& tooMany) {
-    BoundsProbe probe(maxDepth, maxValues);
-    (void)json::sax_parse(text, &probe);
-    tooDeep = probe.TooDeep();
-    tooMany = probe.TooMany();
-    if (tooDeep || tooMany) return json(json::value_t::discarded);
-    // Not JSON: discarded, as the probe has already said nothing else.
-    return json::parse(text, nullptr, false);
-}
-
-namespace {
-
 std::optional<json> ParseBounded(std::string_view text, const DocumentBounds& bounds, bool wholeText, std::string* why) {
     auto refuse = [why](std::string cause) -> std::optional<json> {
         if (why) *why = std::move(cause);
@@ -155,6 +137,8 @@ bool IsJsonSyntaxError(std::string_view why) {
     return why == "not JSON" || why.starts_with("[json.exception.parse_error");
 }
 
+bool IsJsonTooDeep(std::string_view why) { return why.starts_with("nested deeper than "); }
+
 std::optional<json> ParseJsonDocument(std::span<const std::uint8_t> bytes, const DocumentBounds& bounds,
                                       std::string* why) {
     return ParseJsonDocument(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), bounds, why);
@@ -168,11 +152,6 @@ std::optional<json> ReadJsonDocumentFile(std::string_view path, const DocumentBo
         return std::nullopt;
     }
     return ParseJsonDocument(*text, bounds, why);
-}
-
-json ParseJsonWithinDepth(std::string_view text, int maxDepth, bool& tooDeep) {
-    bool tooMany = false;
-    return ParseJsonWithinBounds(text, maxDepth, std::numeric_limits<std::size_t>::max(), tooDeep, tooMany);
 }
 
 const json* JsonMember(const json& object, std::string_view key) {

@@ -18,15 +18,6 @@
 
 namespace zorv::core {
 
-// Parses text from outside with its nesting bounded: arrays and objects more
-// than `maxDepth` levels deep are never built. Discarded when the text is not
-// JSON or nests too deep (`tooDeep` says which).
-nlohmann::json ParseJsonWithinDepth(std::string_view text, int maxDepth, bool& tooDeep);
-// The same with the values counted too: a text of more than `maxValues`
-// values (objects and arrays count, keys do not) is refused before anything
-// is built, with `tooMany` set.
-nlohmann::json ParseJsonWithinBounds(std::string_view text, int maxDepth, std::size_t maxValues, bool& tooDeep, bool& tooMany);
-
 // The one parse of a document's text: the bounds are checked before anything
 // is built. Empty, with the cause in `why` when given, when the text breaks a
 // bound ("larger than N bytes", "nested deeper than N levels", "more than N
@@ -43,6 +34,9 @@ std::optional<nlohmann::json> ParseFirstJsonValue(std::string_view text, const D
 // than that it broke a bound or could not be read: readers that call such a
 // file "not a <kind> file" keep doing so.
 bool IsJsonSyntaxError(std::string_view why);
+// True when it says the text nests deeper than its bound: readers whose own
+// levels are not the text's (a widget is two) say so in their own terms.
+bool IsJsonTooDeep(std::string_view why);
 // A document file read whole through platform::ReadRegularFile (a regular
 // file of at most `bounds.maxBytes`) and parsed as above. `why` also gets
 // "cannot be read" or the read's refusal ("not a regular file", ...).

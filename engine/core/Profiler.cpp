@@ -24,6 +24,8 @@ constexpr std::uint64_t kMaxTraceFileBytes = 32ull << 20;
 constexpr size_t kMaxTraceZones = 200000;
 constexpr size_t kMaxTraceValues = kMaxTraceZones * 6 + Profiler::kHistorySize * 9 + 16;
 constexpr uint32_t kMaxTraceDepth = 1023;
+// A trace is an object of two lists of flat records.
+constexpr DocumentBounds kTraceDocumentBounds{.maxBytes = kMaxTraceFileBytes, .maxDepth = 8, .maxValues = kMaxTraceValues};
 // Zone names are short labels; a longer one is no zone of ours.
 constexpr size_t kMaxZoneNameBytes = 256;
 constexpr double kMaxTraceMs = 1e12;  // about 31 years on the steady clock
@@ -169,16 +171,16 @@ bool Profiler::LoadTrace(const std::string& path, std::vector<ProfileZone>& zone
     }
     // Counted before the document is built, so a file of countless tiny values
     // is refused without the memory its document would take.
-    bool tooDeep = false, tooMany = false;
-    json root = ParseJsonWithinBounds(*text, std::numeric_limits<int>::max(), kMaxTraceValues, tooDeep, tooMany);
-    if (tooMany) {
-        Log<"Core">(LogLevel::Error, "Profiler::LoadTrace: '{}' refused (more than {} values)", path, kMaxTraceValues);
+    std::string cause;
+    std::optional<json> parsed = ParseJsonDocument(*text, kTraceDocumentBounds, &cause);
+    if (!parsed) {
+        if (IsJsonSyntaxError(cause))
+            Log<"Core">(LogLevel::Error, "Profiler::LoadTrace: '{}' is not valid JSON (cut short or malformed)", path);
+        else
+            Log<"Core">(LogLevel::Error, "Profiler::LoadTrace: '{}' refused ({})", path, cause);
         return false;
     }
-    if (root.is_discarded()) {
-        Log<"Core">(LogLevel::Error, "Profiler::LoadTrace: '{}' is not valid JSON (cut short or malformed)", path);
-        return false;
-    }
+    const json& root = *parsed;
     if (const std::string why = TraceRefusal(root); !why.empty()) {
         Log<"Core">(LogLevel::Error, "Profiler::LoadTrace: '{}' refused ({})", path, why);
         return false;

@@ -12,23 +12,12 @@ using nlohmann::json;
 std::optional<json> ReadScriptValuesDocument(const std::string& path, std::string& problem) {
     problem.clear();
     if (!platform::PathExists(path)) return json::object();
-    std::string refusal;
-    const std::optional<std::string> text = platform::ReadRegularFile(path, kMaxScriptValuesFileBytes, &refusal);
-    if (!text) {
-        problem = refusal.empty() ? std::string("cannot be read") : refusal;
+    std::optional<json> document = core::ReadJsonDocumentFile(path, kScriptValuesDocumentBounds, &problem);
+    if (!document) {
+        if (core::IsJsonSyntaxError(problem)) problem = "not JSON";
         return std::nullopt;
     }
-    bool tooDeep = false;
-    json document = core::ParseJsonWithinDepth(*text, kMaxScriptValuesDepth, tooDeep);
-    if (tooDeep) {
-        problem = "nested deeper than " + std::to_string(kMaxScriptValuesDepth) + " levels";
-        return std::nullopt;
-    }
-    if (document.is_discarded()) {
-        problem = "not JSON";
-        return std::nullopt;
-    }
-    if (!document.is_object()) {
+    if (!document->is_object()) {
         problem = "not a JSON object";
         return std::nullopt;
     }

@@ -11,6 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/DocumentBounds.h"
+
 namespace zorv::gameplay {
 
 // A game's handful of named numbers fits far below this; a larger file is refused.
@@ -21,9 +23,14 @@ inline constexpr int kMaxScriptValuesDepth = 64;
 // the document holds this many members, is refused.
 inline constexpr std::size_t kMaxScriptValueKeyBytes = 256;
 inline constexpr std::size_t kMaxScriptValues = 1024;
+// The file's bounds. The writer's indented text takes at least four bytes a
+// value, so whatever it writes within the byte limit reads back.
+inline constexpr core::DocumentBounds kScriptValuesDocumentBounds{
+    .maxBytes = kMaxScriptValuesFileBytes, .maxDepth = kMaxScriptValuesDepth, .maxValues = 256u << 10};
 
 // An empty object when nothing is at `path`; none when something is there that
-// is not a readable object, with `problem` saying why ("not JSON", ...).
+// is not a readable object within the bounds above, with `problem` saying why
+// ("not JSON", "more than 262144 values", "larger than 1048576 bytes", ...).
 std::optional<nlohmann::json> ReadScriptValuesDocument(const std::string& path, std::string& problem);
 // Writes the document (indented by 2) atomically, creating missing folders; a
 // text over the read limit is not written. False with `problem` on failure.

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "asset/DocumentRead.h"
 #include "asset/VirtualFileSystem.h"
 #include "core/JsonRead.h"
 #include "core/Log.h"
@@ -18,6 +19,11 @@ namespace zorv::gameplay {
 
 using core::LogLevel;
 
+namespace {
+// A long take of many tracks: some hundred thousand keys of a dozen values each.
+constexpr core::DocumentBounds kSequenceDocumentBounds{.maxBytes = 64ull << 20, .maxDepth = 64, .maxValues = 8u << 20};
+}  // namespace
+
 const LevelSequence* SequenceRuntime::LoadSequence(const std::string& path, bool sceneNamed) {
     if (const auto it = sequences.find(path); it != sequences.end()) return it->second.get();
     if (failedPaths.count(path)) return nullptr;
@@ -25,27 +31,21 @@ const LevelSequence* SequenceRuntime::LoadSequence(const std::string& path, bool
         failedPaths.insert(path);
         return nullptr;
     }
-    const char* cause = "not found";
     // A sequence from a mod is hostile: its size, nesting and value count are bounded before it is built.
-    constexpr std::uint64_t kMaxSequenceBytes = 64ull << 20;
-    constexpr int kMaxSequenceDepth = 64;
-    constexpr std::size_t kMaxSequenceValues = 8u << 20;
-    if (const auto bytes = asset::VirtualFileSystem::Get().ReadFile(path, kMaxSequenceBytes)) {
-        cause = "not a sequence file";
-        bool tooDeep = false, tooMany = false;
-        const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
-        const nlohmann::json doc = core::ParseJsonWithinBounds(text, kMaxSequenceDepth, kMaxSequenceValues, tooDeep, tooMany);
-        if (tooDeep) cause = "nested too deep";
-        if (tooMany) cause = "too many values";
+    std::string cause;
+    if (const std::optional<nlohmann::json> doc = asset::ReadJsonDocument(path, kSequenceDocumentBounds, &cause)) {
         // A document with members of the wrong type is as unusable as one that is not JSON.
-        if (!doc.is_discarded() && doc.is_object()) {
-            if (std::optional<LevelSequence> sequence = LevelSequence::FromJson(doc, nullptr, path)) {
+        cause = "not a sequence file";
+        if (doc->is_object()) {
+            if (std::optional<LevelSequence> sequence = LevelSequence::FromJson(*doc, nullptr, path)) {
                 auto owned = std::make_unique<LevelSequence>(std::move(*sequence));
                 const LevelSequence* result = owned.get();
                 sequences.emplace(path, std::move(owned));
                 return result;
             }
         }
+    } else if (core::IsJsonSyntaxError(cause)) {
+        cause = "not a sequence file";
     }
     core::Log<"Gameplay">(LogLevel::Warning, "Sequence {}: {}", path, cause);
     failedPaths.insert(path);

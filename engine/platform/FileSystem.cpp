@@ -352,6 +352,26 @@ bool RenameNoReplace(std::string_view from, std::string_view to, std::string* wh
     return true;
 }
 
+std::optional<std::string> KeepDamagedFile(std::string_view path, int maxCopies, std::string* why) {
+    const std::string source(path);
+    const std::size_t slash = source.find_last_of('/');
+    const std::size_t dot = source.find_last_of('.');
+    // A leading dot names the file ("/x/.prefs"); it is no extension.
+    const bool extended = dot != std::string::npos && (slash == std::string::npos ? dot > 0 : dot > slash + 1);
+    const std::string stem = extended ? source.substr(0, dot) : source;
+    const std::string extension = extended ? source.substr(dot) : std::string();
+    for (int n = 1; n <= maxCopies; ++n) {
+        const std::string aside = stem + ".damaged" + (n == 1 ? std::string() : "-" + std::to_string(n)) + extension;
+        if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) return aside;
+        if (errno != EEXIST) {
+            if (why) *why = std::generic_category().message(errno);
+            return std::nullopt;
+        }
+    }
+    if (why) *why = "every backup name is taken";
+    return std::nullopt;
+}
+
 bool IsContainedRelativePath(std::string_view path, std::string* why) {
     auto refuse = [why](const char* cause) {
         if (why) *why = cause;

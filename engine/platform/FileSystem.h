@@ -91,6 +91,11 @@ std::string CreatePrivateFolder(std::string_view parent, std::string_view prefix
 // folder prepared whole under a private name appears at once or not at all.
 // False with the system's reason in `why` when given.
 bool RenameNoReplace(std::string_view from, std::string_view to, std::string* why = nullptr);
+// Moves a file that could not be read whole out of the way of the next write,
+// so what it held survives: beside it as "<stem>.damaged<.ext>", then
+// "<stem>.damaged-2<.ext>" and on up to `maxCopies`, never over another name.
+// The name it has now; none with the reason in `why` ("every backup name is taken").
+std::optional<std::string> KeepDamagedFile(std::string_view path, int maxCopies, std::string* why = nullptr);
 
 // A path a project or scene names ("Scenes/Main.json"): not empty, relative
 // (no leading slash, no drive), no NUL and lexically normal: no empty, "."

@@ -13,6 +13,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "core/DocumentBounds.h"
 #include "ui/UIDrawContext.h"
 
 namespace zorv::ui {
@@ -21,6 +22,11 @@ namespace zorv::ui {
 inline constexpr uint32_t kMaxWidgetFileDepth = 128;
 // More nodes are refused too: a small file of empty children must not exhaust memory.
 inline constexpr size_t kMaxWidgetFileNodes = 65536;
+// A widget file's text: a level of widgets is an object and its children
+// array, with room for the members around them; a node of every field written
+// out takes some dozens of values and under a kilobyte.
+inline constexpr core::DocumentBounds kWidgetDocumentBounds{
+    .maxBytes = 64ull << 20, .maxDepth = 2 * static_cast<int>(kMaxWidgetFileDepth) + 16, .maxValues = kMaxWidgetFileNodes * 64};
 
 struct WidgetDesc {
     std::string name = "Widget";

@@ -14,39 +14,30 @@ namespace zorv::ui {
 
 using core::LogLevel;
 
-namespace {
-// A file of the most widgets, every field written out, stays well below these.
-constexpr uint64_t kMaxWidgetFileBytes = 64ull << 20;
-constexpr size_t kMaxWidgetFileValues = kMaxWidgetFileNodes * 64;
-}  // namespace
-
 bool WidgetLayer::Show(const std::string& path) {
     if (m_entries.count(path) && m_entries[path]) return true;
     if (!asset::VirtualFileSystem::Get().Exists(path)) {
         core::Log<"Asset">(LogLevel::Warning, "Widget {}: {}", path, "not found");
         return false;
     }
-    const std::optional<asset::ByteVector> bytes = asset::VirtualFileSystem::Get().ReadFile(path, kMaxWidgetFileBytes);
+    std::string cause;
+    const std::optional<asset::ByteVector> bytes =
+        asset::VirtualFileSystem::Get().ReadFile(path, kWidgetDocumentBounds.maxBytes, &cause);
     if (!bytes) {
-        core::Log<"Asset">(LogLevel::Warning, "Widget {}: {}", path, "cannot be read");
+        core::Log<"Asset">(LogLevel::Warning, "Widget {}: {}", path, cause.empty() ? std::string("cannot be read") : cause);
         return false;
     }
     // Counted and measured before anything is built: a small file of many tiny
     // values must not grow into gigabytes of document before the reader's own bounds.
-    bool tooDeep = false, tooMany = false;
-    const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
-    const nlohmann::json document =
-        core::ParseJsonWithinBounds(text, 2 * static_cast<int>(kMaxWidgetFileDepth) + 16, kMaxWidgetFileValues, tooDeep, tooMany);
-    if (tooDeep || tooMany) {
-        core::Log<"Asset">(LogLevel::Warning, "Widget {}: {}", path,
-                           tooMany ? "more than " + std::to_string(kMaxWidgetFileValues) + " values"
-                                   : "widgets nested deeper than " + std::to_string(kMaxWidgetFileDepth) + " levels");
+    const std::optional<nlohmann::json> parsed = core::ParseJsonDocument(*bytes, kWidgetDocumentBounds, &cause);
+    if (!parsed || !parsed->is_object()) {
+        if (parsed || core::IsJsonSyntaxError(cause)) cause = "not a widget file";
+        else if (core::IsJsonTooDeep(cause))
+            cause = "widgets nested deeper than " + std::to_string(kMaxWidgetFileDepth) + " levels";
+        core::Log<"Asset">(LogLevel::Warning, "Widget {}: {}", path, cause);
         return false;
     }
-    if (!document.is_object()) {
-        core::Log<"Asset">(LogLevel::Warning, "Widget {}: {}", path, "not a widget file");
-        return false;
-    }
+    const nlohmann::json& document = *parsed;
     std::string error;
     std::optional<WidgetAsset> asset = WidgetAsset::FromJson(document, &error);
     if (!asset) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <nlohmann/json.hpp>
 
 #include "ai/NavMesh.h"
@@ -90,6 +92,58 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"origin_text", R"({"cells":[],"cols":1,"rows":1,"cell":1,"origin":["a",0]})", false, 0},
         ReadCase{"cells_text", R"({"cells":[0,"0",0],"cols":1,"rows":1,"cell":1})", false, 0}),
     [](const auto& info) { return info.param.name; });
+
+// A grid of millions of cells carrying a few polygons loads whole: its
+// polygons link and answer as in a small grid, two floors of one cell keep
+// their order, and only the cells they stand in are kept.
+TEST(NavMeshJson, ASparseGridOfManyCellsKeepsOnlyTheCellsItsPolygonsStandIn) {
+    NavMesh m;
+    ASSERT_TRUE(m.FromJson(json::parse(R"({"cell": 1, "cols": 4000, "rows": 4000, "step": 0.4,
+        "cells": [3998, 3999, 0, 3999, 3999, 0, 3999, 3999, 3000, 0, 0, 0]})")));
+    ASSERT_EQ(m.polygons.size(), 4u);
+    EXPECT_EQ(m.cellPolygons.OccupiedCells(), 3u);
+    EXPECT_EQ(m.polygons[0].neighbours[1], 1);
+    EXPECT_EQ(m.polygons[1].neighbours[0], 0);
+    EXPECT_EQ(m.polygons[2].neighbours[0], -1) << "3 m above the step";
+    EXPECT_EQ(m.FindPolygonAt({3999.5f, 2.9f, 3999.5f}, 2.0f), 2u);
+    EXPECT_EQ(m.FindPolygonAt({3999.5f, 0.1f, 3999.5f}, 2.0f), 1u);
+    EXPECT_EQ(m.FindPolygonAt({2000.5f, 0.0f, 2000.5f}, 2.0f), kNoPolygon);
+    EXPECT_EQ(m.FindNearestPolygon({10.5f, 0.0f, 10.5f}), 3u) << "beyond the rings: the full scan";
+    EXPECT_EQ(m.FindPolygonPath({3998.5f, 0.0f, 3999.5f}, {3999.5f, 0.0f, 3999.5f}), (std::vector<uint32_t>{0, 1}));
+    EXPECT_EQ(m.ToJson()["cells"], json({3998, 3999, 0, 3999, 3999, 0, 3999, 3999, 3000, 0, 0, 0}));
+    m.Clear();
+    EXPECT_EQ(m.cellPolygons.OccupiedCells(), 0u);
+    EXPECT_EQ(m.FindPolygonAt({0.5f, 0.0f, 0.5f}, 2.0f), kNoPolygon);
+}
+
+// A cell stacked past any level, or more polygons than a grid holds, is
+// refused before the polygons are linked: linking compares each with the
+// polygons beside it, so two such cells side by side would stall the load.
+TEST(NavMeshJson, PolygonsPastAGridsCountsAreRefusedBeforeTheyAreLinked) {
+    const auto cells = [](size_t polygons, uint32_t cols) {
+        json list = json::array();
+        for (size_t i = 0; i < polygons; ++i) list.insert(list.end(), {i % cols, 0, 2000 * (i / cols)});
+        return list;
+    };
+    struct Case {
+        const char* name;
+        size_t polygons;
+        uint32_t cols;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"the most floors in a cell", kNavMeshCellPolygonLimit, 1, true},
+        {"a floor more", kNavMeshCellPolygonLimit + 1, 1, false},
+        {"two cells stacked side by side", 200000, 2, false},
+        {"more polygons than a grid holds", kNavMeshFilePolygonLimit + 1, 16384, false},
+    };
+    for (const Case& c : cases) {
+        NavMesh m;
+        const bool accepted = m.FromJson({{"cell", 1}, {"cols", c.cols}, {"rows", 1}, {"cells", cells(c.polygons, c.cols)}});
+        EXPECT_EQ(accepted, c.accepted) << c.name;
+        EXPECT_EQ(m.polygons.size(), c.accepted ? c.polygons : 0u) << c.name;
+    }
+}
 
 TEST(NavMeshJson, NegativeHeightAndOriginAreRead) {
     NavMesh m;

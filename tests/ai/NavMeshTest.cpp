@@ -36,9 +36,13 @@ struct Soup {
     }
 };
 
-size_t PolygonsInCell(const NavMesh& m, uint32_t col, uint32_t row) {
-    return m.cellPolygons[static_cast<size_t>(row) * m.cols + col].size();
+// The polygons of a cell, in the order the grid lists them.
+std::vector<uint32_t> CellList(const NavMesh& m, uint32_t col, uint32_t row) {
+    const NavCellIndex::Range list = m.cellPolygons.PolygonsIn(row * m.cols + col);
+    return {list.begin(), list.end()};
 }
+
+size_t PolygonsInCell(const NavMesh& m, uint32_t col, uint32_t row) { return CellList(m, col, row).size(); }
 
 TEST(NavMeshBuild, FlatQuadGivesAnErodedBlockWithLinks) {
     Soup soup;
@@ -111,7 +115,7 @@ TEST_P(NavMeshFloors, MergeAndClearance) {
     settings.agentRadius = 0.0f;
     NavMesh mesh;
     soup.Build(mesh, settings);
-    const auto& list = mesh.cellPolygons[5 * mesh.cols + 5];
+    const std::vector<uint32_t> list = CellList(mesh, 5, 5);
     ASSERT_EQ(list.size(), GetParam().expected.size()) << GetParam().name;
     for (size_t i = 0; i < list.size(); ++i) EXPECT_FLOAT_EQ(mesh.polygons[list[i]].centre.y, GetParam().expected[i]);
 }

@@ -190,9 +190,9 @@ TEST(CliGameplay, HostileSequenceFilesAreRefusedUnbuilt) {
     EXPECT_EQ(run.result.exitCode, 0) << run.result.err;
     std::string missing;
     EXPECT_TRUE(ContainsInOrder(run.log,
-                                {"[Gameplay] Sequence deep.zorvseq: nested too deep",
+                                {"[Gameplay] Sequence deep.zorvseq: nested deeper than 64 levels",
                                  "[App] --exec: seq.play deep.zorvseq -> cannot load deep.zorvseq",
-                                 "[Gameplay] Sequence flood.zorvseq: too many values",
+                                 "[Gameplay] Sequence flood.zorvseq: more than 8388608 values",
                                  "[App] --exec: seq.play flood.zorvseq -> cannot load flood.zorvseq",
                                  "[App] --exec: stat.entities -> Entities: "},
                                 &missing))

@@ -18,6 +18,7 @@
 #include "tests/cli/hostile/PathCases.h"
 #include "tests/cli/hostile/PeerCases.h"
 #include "tests/cli/hostile/PythonCases.h"
+#include "tests/cli/hostile/ReaderCases.h"
 #include "tests/cli/hostile/ScriptCases.h"
 #include "tests/cli/hostile/ServiceCases.h"
 #include "tests/cli/hostile/StartupCases.h"
@@ -34,7 +35,7 @@ std::vector<HostileCase> AllCases() {
     for (auto list : {ScriptHostileCases, ContentHostileCases, VerseHostileCases, StartupHostileCases,
                       NumberHostileCases, FileHostileCases, ServiceHostileCases, PathHostileCases,
                       PeerHostileCases, StartupCommandHostileCases, StepBoundHostileCases, LuaHostHostileCases,
-                      PythonHostileCases, LogLineHostileCases, DocumentHostileCases}) {
+                      PythonHostileCases, LogLineHostileCases, DocumentHostileCases, ReaderHostileCases}) {
         std::vector<HostileCase> part = list();
         all.insert(all.end(), part.begin(), part.end());
     }

@@ -156,29 +156,27 @@ namespace {
 
 std::string Nested(int levels) { return std::string(size_t(levels), '[') + std::string(size_t(levels), ']'); }
 
-// The limit counts levels of nesting; text that is not JSON and text too deep are both discarded.
+// The limit counts levels of nesting; text that is not JSON and text too deep are both refused.
 TEST(JsonRead, ParsingWithinADepthStopsAtTheLimitAndNowhereElse) {
+    const DocumentBounds bounds{.maxBytes = 1000, .maxDepth = 8, .maxValues = 1000};
     struct Case {
         std::string text;
-        bool discarded, tooDeep;
+        bool parsed, tooDeep;
     };
     const Case cases[] = {
-        {Nested(8), false, false},
-        {Nested(9), true, true},
-        {R"({"a": {"b": [1, 2, {"c": []}]}})", false, false},
-        {R"({"a": )", true, false},
-        {"", true, false},
-        {"5", false, false},
+        {Nested(8), true, false},
+        {Nested(9), false, true},
+        {R"({"a": {"b": [1, 2, {"c": []}]}})", true, false},
+        {R"({"a": )", false, false},
+        {"", false, false},
+        {"5", true, false},
     };
     for (const Case& c : cases) {
-        bool tooDeep = !c.tooDeep;
-        const json document = ParseJsonWithinDepth(c.text, 8, tooDeep);
-        EXPECT_EQ(document.is_discarded(), c.discarded) << c.text;
-        EXPECT_EQ(tooDeep, c.tooDeep) << c.text;
+        std::string why;
+        EXPECT_EQ(ParseJsonDocument(c.text, bounds, &why).has_value(), c.parsed) << c.text;
+        EXPECT_EQ(IsJsonTooDeep(why), c.tooDeep) << c.text << ": " << why;
     }
-    bool tooDeep = false;
-    const json kept = ParseJsonWithinDepth(R"({"a": {"b": [1, 2, {"c": []}]}})", 8, tooDeep);
-    EXPECT_EQ(kept["a"]["b"][1], 2);
+    EXPECT_EQ(ParseJsonDocument(R"({"a": {"b": [1, 2, {"c": []}]}})", bounds).value()["a"]["b"][1], 2);
 }
 
 // A wide document is read in one linear pass: hundreds of thousands of small
@@ -188,11 +186,9 @@ TEST(JsonRead, AWideArrayOfSmallObjectsIsReadWhole) {
     constexpr size_t kCount = 300000;
     for (size_t i = 0; i < kCount; ++i) text += i ? ",{}" : "{}";
     text += "]";
-    bool tooDeep = true;
-    const json document = ParseJsonWithinDepth(text, 4, tooDeep);
-    EXPECT_FALSE(tooDeep);
-    ASSERT_TRUE(document.is_array());
-    EXPECT_EQ(document.size(), kCount);
+    const std::optional<json> document = ParseJsonDocument(text, {.maxBytes = 1u << 20, .maxDepth = 4, .maxValues = 1u << 20});
+    ASSERT_TRUE(document && document->is_array());
+    EXPECT_EQ(document->size(), kCount);
 }
 
 // Values are counted before the document is built; keys are not values, and
@@ -211,11 +207,12 @@ TEST(JsonRead, ValuesPastTheBoundAreRefusedBeforeTheDocumentIsBuilt) {
         {"not json", 100, false},
     };
     for (const Case& c : cases) {
-        bool tooDeep = true, tooMany = !c.tooMany;
-        const json document = ParseJsonWithinBounds(c.text, 8, c.maxValues, tooDeep, tooMany);
-        EXPECT_EQ(tooMany, c.tooMany) << c.text;
-        EXPECT_FALSE(tooDeep) << c.text;
-        if (c.tooMany) EXPECT_TRUE(document.is_discarded()) << c.text;
+        std::string why;
+        const std::optional<json> document =
+            ParseJsonDocument(c.text, {.maxBytes = 1000, .maxDepth = 8, .maxValues = c.maxValues}, &why);
+        EXPECT_EQ(why == "more than " + std::to_string(c.maxValues) + " values", c.tooMany) << c.text << ": " << why;
+        EXPECT_FALSE(IsJsonTooDeep(why)) << c.text;
+        if (c.tooMany) EXPECT_FALSE(document) << c.text;
     }
 }
 

@@ -252,8 +252,11 @@ TEST(Profiler, LoadTraceRefusesHugeCountsWithoutBuildingThem) {
         {"200001 zones", "{\"type\": \"zorvtrace\", \"zones\": [" + repeat("{}", 200001) + "]}", false},
         {"countless values beside the lists", "{\"type\": \"zorvtrace\", \"pad\": [" + repeat("0", 1300000) + "]}",
          false},
+        // A trace nests three levels: a nest beside its lists is no trace.
         {"deep nesting", "{\"type\": \"zorvtrace\", \"pad\": " + std::string(100000, '[') + std::string(100000, ']') + "}",
-         true},
+         false},
+        {"nesting a trace never holds", "{\"type\": \"zorvtrace\", \"pad\": [[[[[[[[1]]]]]]]]}", false},
+        {"nesting a trace may hold", "{\"type\": \"zorvtrace\", \"pad\": [[[[[[[1]]]]]]]}", true},
         {"deep nesting cut short", std::string(100000, '['), false},
     };
     for (const Case& c : cases) {

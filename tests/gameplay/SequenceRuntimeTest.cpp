@@ -28,6 +28,7 @@ const char* kSlide = R"({"type": "levelSequence", "duration": 1.0, "tracks": [
 TEST(SequenceRuntime, RefusedFilesWarnOnceUntilInvalidated) {
     TempFolder dir{"gameplay"};
     const std::string missing = dir / "missing.zorvseq";
+    const std::string deep = std::string(65, '[') + std::string(65, ']');
     struct Case {
         const char* name;
         const char* content;  // null: no file
@@ -39,6 +40,7 @@ TEST(SequenceRuntime, RefusedFilesWarnOnceUntilInvalidated) {
         {"comments.zorvseq", "{/* no */}", "not a sequence file"},
         {"typed.zorvseq", R"({"duration": "long"})", "not a sequence file"},
         {"badtrack.zorvseq", R"({"tracks": [{"type": 3, "keys": [7]}]})", "not a sequence file"},
+        {"deep.zorvseq", deep.c_str(), "nested deeper than 64 levels"},
     };
     for (const Case& c : cases) {
         CapturedLog log;

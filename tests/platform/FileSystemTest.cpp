@@ -368,6 +368,46 @@ TEST(RenameNoReplace, MovesOnlyWhenNothingIsAtTheTarget) {
     }
 }
 
+// A damaged file goes beside itself under the first free name; a name taken by
+// anything, a dangling link too, is passed over, and a dot file has no extension.
+TEST(KeepDamagedFile, MovesAsideUnderTheFirstFreeNameBesideIt) {
+    TempFolder tmp;
+    struct Case {
+        const char* name;
+        std::vector<const char*> taken;
+        const char* keptAs;
+    };
+    const std::vector<Case> cases = {
+        {"prefs.json", {}, "prefs.damaged.json"},
+        {"prefs.json", {"prefs.damaged.json"}, "prefs.damaged-2.json"},
+        {"records", {}, "records.damaged"},
+        {".settings", {}, ".settings.damaged"},
+        {"a.b.json", {"a.b.damaged.json", "a.b.damaged-2.json"}, "a.b.damaged-3.json"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(n));
+        const fs::path folder = tmp.Path() / std::to_string(n++);
+        fs::create_directory(folder);
+        Put(folder / c.name, "held");
+        for (const char* name : c.taken) fs::create_symlink("/nonexistent", folder / name);
+        std::string why;
+        EXPECT_EQ(KeepDamagedFile((folder / c.name).string(), 4, &why), (folder / c.keptAs).string()) << why;
+        EXPECT_FALSE(fs::exists(folder / c.name));
+        EXPECT_EQ(Slurp(folder / c.keptAs), "held");
+    }
+    const fs::path full = tmp.Path() / "full";
+    fs::create_directory(full);
+    Put(full / "p.json", "held");
+    for (const char* name : {"p.damaged.json", "p.damaged-2.json"}) Put(full / name, "older");
+    std::string why;
+    EXPECT_FALSE(KeepDamagedFile((full / "p.json").string(), 2, &why));
+    EXPECT_EQ(why, "every backup name is taken");
+    EXPECT_EQ(Slurp(full / "p.json"), "held");
+    EXPECT_FALSE(KeepDamagedFile((full / "missing.json").string(), 2, &why));
+    EXPECT_EQ(why, "No such file or directory");
+}
+
 TEST(ContainedPaths, LinksOutOfTheFolderAreCaught) {
     TempFolder dir;
     fs::create_directories(dir.Path() / "root" / "sub");

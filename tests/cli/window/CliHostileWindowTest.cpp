@@ -13,6 +13,7 @@
 #include "tests/cli/hostile/EffectMemoryCases.h"
 #include "tests/cli/hostile/HostileRun.h"
 #include "tests/cli/hostile/PathCases.h"
+#include "tests/cli/hostile/ReaderCases.h"
 #include "tests/cli/hostile/StartupCommandCases.h"
 #include "tests/cli/hostile/StepBoundCases.h"
 
@@ -23,7 +24,7 @@ using namespace zorv::test;
 std::vector<HostileCase> WindowedCases() {
     std::vector<HostileCase> all = ContentWindowedHostileCases();
     for (auto list : {PathWindowedHostileCases, StartupCommandWindowedHostileCases, StepBoundWindowedHostileCases,
-                      DocumentWindowedHostileCases, EffectMemoryWindowedHostileCases}) {
+                      DocumentWindowedHostileCases, EffectMemoryWindowedHostileCases, ReaderWindowedHostileCases}) {
         std::vector<HostileCase> part = list();
         all.insert(all.end(), part.begin(), part.end());
     }

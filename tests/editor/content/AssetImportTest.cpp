@@ -14,6 +14,7 @@
 #include "editor/content/AssetImport.h"
 #include "editor/content/ImportSources.h"
 #include "tests/core/CapturedLog.h"
+#include "tests/core/JsonBoundTexts.h"
 #include "tests/core/TempFolder.h"
 
 namespace zorv::editor {
@@ -67,6 +68,8 @@ TEST_F(AssetImportTest, ReferencedFilesOfGltfAndObjFollowTheRules) {
         {"not JSON", {{"src/m.gltf", R"({"images": [{"uri": "i.png"})"}}, {}},
         {"root not an object", {{"src/m.gltf", R"([{"uri": "i.png"}])"}}, {}},
         {"nesting too deep", {{"src/m.gltf", std::string(5000, '[') + std::string(5000, ']')}}, {}},
+        {"more values than a glTF holds",
+         {{"src/m.gltf", R"({"images": [{"uri": "i.png"}], "pad": )" + test::JsonArrayOfValues(4u << 20) + "}"}}, {}},
         {"glb and fbx are not followed", {{"src/m.glb", R"({"images": [{"uri": "i.png"}]})"}}, {}},
         {"no extension", {{"src/gltf", R"({"images": [{"uri": "i.png"}]})"}}, {}},
         {"a dot file has no extension", {{"src/.obj", "mtllib a.mtl\n"}, {"src/a.mtl", "map_Kd a.png\n"}}, {}},

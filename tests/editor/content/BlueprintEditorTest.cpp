@@ -20,6 +20,7 @@
 #include "editor/graphs/visualscript/StarterScriptGraph.h"
 #include "tests/editor/EditorFramesFixture.h"
 #include "tests/core/CapturedLog.h"
+#include "tests/core/JsonBoundTexts.h"
 #include "tests/editor/graphs/visualscript/VisualScriptTestSupport.h"
 #include "tests/ui/GuiTestFixture.h"
 
@@ -157,7 +158,9 @@ TEST_F(BlueprintDocument, AFileThatIsNotABlueprintOpensUntitledAndIsNeverOverwri
     const std::vector<Case> cases = {
         {"text", "not json at all", "is not a blueprint file"},
         {"array", "[1, 2, 3]", "is not a blueprint file"},
-        {"deep", deep, "is not a blueprint file"},
+        {"deep", deep, "is not a blueprint file (nested deeper than 64 levels)"},
+        {"values", zorv::test::JsonArrayOfValues(BlueprintEditor::kDocumentBounds.maxValues + 1),
+         "is not a blueprint file (more than 1048576 values)"},
         {"nodes", R"({"nodes": 5})", "\"nodes\" is not an array"},
         {"node", R"({"nodes": ["Branch"]})", "node 0 is not an object"},
         {"position", R"({"nodes": [{"type": "Branch", "x": "left"}]})", "must be numbers"},

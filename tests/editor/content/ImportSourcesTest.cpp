@@ -10,6 +10,7 @@
 
 #include "editor/content/ImportSources.h"
 #include "tests/core/CapturedLog.h"
+#include "tests/core/JsonBoundTexts.h"
 #include "tests/core/TempFolder.h"
 
 namespace zorv::editor {
@@ -67,7 +68,8 @@ TEST_F(ImportSourcesTest, ADamagedFileIsKeptAsideWholeAndTheNextRecordStartsAnew
     const Case cases[] = {
         {"an array", R"(["a"])", "not a JSON object"},
         {"not JSON", R"({"Assets/a.png": )", "not JSON"},
-        {"too deep", std::string(4000, '[') + std::string(4000, ']'), "nested too deep"},
+        {"too deep", std::string(4000, '[') + std::string(4000, ']'), "nested deeper than 8 levels"},
+        {"of more values than records", test::JsonArrayOfValues((256u << 10) + 1), "more than 262144 values"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -18,6 +18,7 @@
 #include "editor/shell/AssetFileSavedHook.h"
 #include "platform/FileDialogs.h"
 #include "rhi/assets/MaterialLibrary.h"
+#include "tests/core/JsonBoundTexts.h"
 
 namespace zorv::editor {
 namespace {
@@ -94,7 +95,9 @@ TEST_F(MaterialDocument, LoadingReplacesTheGraphOnlyWhenTheFileIsAMaterial) {
         {"Array.zorvmat", "[1, 2]", "Material Editor: {} is not a material file"},
         {"Trailing.zorvmat", R"({"graph": {}} garbage)", "Material Editor: {} is not a material file"},
         {"Deep.zorvmat", "{\"graph\": " + std::string(3000, '[') + std::string(3000, ']') + "}",
-         "Material Editor: {} is not a material file"},
+         "Material Editor: {} is not a material file: nested deeper than 64 levels"},
+        {"Wide.zorvmat", test::JsonArrayOfValues(MaterialEditor::kDocumentBounds.maxValues + 1),
+         "Material Editor: {} is not a material file: more than 1048576 values"},
         {"Types.zorvmat", R"({"graph": {"nodes": [], "links": [{"from": "one"}]}})",
          "Material Editor: {} is not a material file: link 0: \"from\" is not an integer"},
     };

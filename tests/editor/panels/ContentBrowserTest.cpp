@@ -19,6 +19,7 @@
 #include "editor/project/ProjectManager.h"
 #include "editor/shell/UniqueAssetPath.h"
 #include "tests/core/CapturedLog.h"
+#include "tests/core/JsonBoundTexts.h"
 #include "tests/core/TempFolder.h"
 #include "tests/editor/EditorFramesFixture.h"
 #include "tests/editor/ProjectScratchFolder.h"
@@ -230,6 +231,7 @@ TEST_F(CollectionsFile, ReadsWhatItCanAndKeepsTheListOnErrors) {
         const char* logged;  // empty: nothing
     };
     const std::string deep = std::string(40, '[') + std::string(40, ']');
+    const std::string flood = test::JsonArrayOfValues((1u << 20) + 1);
     const Case cases[] = {
         {"missing file", nullptr, {"Kept"}, {1}, ""},
         {"strings taken, others skipped", R"({"collections": [{"name": "Props", "assets": ["Assets/rock.mesh", 7]}]})",
@@ -238,6 +240,8 @@ TEST_F(CollectionsFile, ReadsWhatItCanAndKeepsTheListOnErrors) {
         {"root is an array", "[1, 2]", {}, {}, "Loaded 0 collection(s) from Editor/collections.json"},
         {"not JSON", "{ nope", {"Kept"}, {1}, "Failed to parse Editor/collections.json: "},
         {"too deep", deep.c_str(), {"Kept"}, {1}, "Failed to parse Editor/collections.json: it nests deeper"},
+        {"more values than collections hold", flood.c_str(), {"Kept"}, {1},
+         "Failed to parse Editor/collections.json: it holds more than 1048576 values"},
         {"element not an object", R"({"collections": [{"name": "First"}, 3, {"name": "Late"}]})", {"First"}, {0},
          "Failed to parse Editor/collections.json: a collection is not an object"},
     };

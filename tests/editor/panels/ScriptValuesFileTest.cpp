@@ -17,6 +17,7 @@
 
 #include "editor/panels/ScriptValuesFile.h"
 #include "tests/core/CapturedLog.h"
+#include "tests/core/JsonBoundTexts.h"
 
 namespace zorv::editor {
 namespace {
@@ -111,6 +112,7 @@ TEST_F(ScriptValuesFile, AFileThatIsNotAReadableObjectListsNothingAndIsNeverOver
     const std::string deep = std::string(100000, '[') + std::string(100000, ']');
     const std::string deepObject = "{\"a\": 1, \"b\": " + std::string(70, '[') + std::string(70, ']') + "}";
     const std::string huge = "{\"a\": \"" + std::string(kMaxScriptValuesFileBytes, 'x') + "\"}";
+    const std::string flood = "{\"a\": 1, \"pad\": " + test::JsonArrayOfValues(256u << 10) + "}";
     const std::vector<Case> cases = {
         {"array of numbers", "[1, 2, 3]", "not a JSON object"},
         {"number", "42", "not a JSON object"},
@@ -120,6 +122,7 @@ TEST_F(ScriptValuesFile, AFileThatIsNotAReadableObjectListsNothingAndIsNeverOver
         {"deeply nested", deep, "nested deeper than 64 levels"},
         {"nested member", deepObject, "nested deeper than 64 levels"},
         {"over the size limit", huge, "larger than"},
+        {"more values than the file holds", flood, "more than 262144 values"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -16,9 +16,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/DocumentBounds.h"
 #include "core/Sha256.h"
 #include "editor/project/ContentPackInstall.h"
 #include "tests/core/CapturedLog.h"
+#include "tests/core/JsonBoundTexts.h"
 
 namespace zorv::editor {
 namespace {
@@ -151,7 +153,12 @@ TEST_F(ContentPackInstall, RefusalsNameTheCauseAndChangeNothing) {
         {"dependency climbs out", {{"pack.json", Manifest("forestKit", R"("depends": ["../Scenes"])")}}, okProject,
          "The pack's pack.json is not valid: \"depends\" entry '../Scenes' is not another pack id"},
         {"manifest nests too deep", {{"pack.json", std::string(5000, '[') + std::string(5000, ']')}}, okProject,
-         "The pack's pack.json is not valid: it nests deeper than 64 levels"},
+         "The pack's pack.json is not valid: pack.json is refused: nested deeper than 16 levels"},
+        {"manifest larger than a manifest", {{"pack.json", Manifest("forestKit") + std::string(1u << 20, ' ')}}, okProject,
+         "The pack's pack.json is not valid: pack.json is refused: larger than 1048576 bytes"},
+        {"project of more values than a project file",
+         {{"pack.json", Manifest("forestKit")}}, test::JsonArrayOfValues(core::kProjectFileBounds.maxValues + 1),
+         "Projects/Demo/Demo.zorvproj is not a valid project file (more than 1048576 values)"},
         {"project not JSON", {{"pack.json", Manifest("forestKit")}}, "[1, 2]",
          "Projects/Demo/Demo.zorvproj is not a valid project file"},
         {"engine too old", {{"pack.json", Manifest("forestKit", R"("minEngineVersion": "1.2.0")")}},

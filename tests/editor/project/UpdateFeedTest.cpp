@@ -6,6 +6,7 @@
 
 #include "editor/project/UpdateFeed.h"
 #include "editor/project/UpdateFeedAddress.h"
+#include "tests/core/JsonBoundTexts.h"
 
 namespace zorv::editor::update {
 namespace {
@@ -37,9 +38,14 @@ TEST(UpdateFeed, KeysOfTheWrongTypeCountAsAbsentAndTheDigestIsLowerCased) {
 }
 
 TEST(UpdateFeed, BadFeedsFailWithTheirReasonAndLeaveTheRecord) {
-    const std::pair<const char*, const char*> table[] = {
+    // A valid feed but for a flood of values or a deep nest no feed holds.
+    const std::string wide = R"({"version": "1.8.0", "pad": )" + test::JsonArrayOfValues(4096) + "}";
+    const std::string deep = R"({"version": "1.8.0", "pad": )" + test::JsonNestedArrays(16) + "}";
+    const std::pair<std::string, const char*> table[] = {
         {"not json", "The update feed couldn't be read."},
         {"[1, 2]", "The update feed couldn't be read."},
+        {wide, "The update feed couldn't be read."},
+        {deep, "The update feed couldn't be read."},
         {R"({})", "The update feed has no valid version."},
         {R"({"version": "v1.8.0"})", "The update feed has no valid version."},
         {R"({"version": 1.8})", "The update feed has no valid version."},
@@ -51,8 +57,8 @@ TEST(UpdateFeed, BadFeedsFailWithTheirReasonAndLeaveTheRecord) {
         ReleaseInfo release;
         release.version = "kept";
         std::string error;
-        EXPECT_FALSE(ParseUpdateFeed(text, release, &error)) << text;
-        EXPECT_EQ(error, reason) << text;
+        EXPECT_FALSE(ParseUpdateFeed(text, release, &error)) << text.substr(0, 60);
+        EXPECT_EQ(error, reason) << text.substr(0, 60);
         EXPECT_EQ(release.version, "kept");
     }
 }

@@ -18,7 +18,9 @@
 #include "platform/FileDialogs.h"
 #include "editor/tools/EditorUtilityWidgetPanel.h"
 #include "screens/Widget.h"
+#include "screens/WidgetAsset.h"
 #include "tests/core/CapturedLog.h"
+#include "tests/core/JsonBoundTexts.h"
 #include "tests/editor/EditorFramesFixture.h"
 #include "editor/shell/EditorUiMode.h"
 
@@ -82,12 +84,16 @@ TEST_F(UtilityWidget, AFileThatCannotBeReadOrBuiltKeepsTheLoadedWidget) {
     ASSERT_TRUE(panel.LoadWidget(good));
     // Nested far past any widget tree, in a member the reader never looks at.
     const std::string deep = R"({"root": {"name": "Root", "kind": 0}, "x": )" + std::string(200000, '[') + std::string(200000, ']') + "}";
+    // And more values than a widget file holds, there too.
+    const std::string flood =
+        R"({"root": {"name": "Root", "kind": 0}, "x": )" + test::JsonArrayOfValues(ui::kWidgetDocumentBounds.maxValues) + "}";
     const struct {
         const char* file;
         const char* text;
         bool logged;
     } cases[] = {
         {"deep.zorvwidget", deep.c_str(), true},
+        {"flood.zorvwidget", flood.c_str(), true},
         {"missing.zorvwidget", nullptr, false},
         {"broken.zorvwidget", "{ not json", true},
         {"wrongtype.zorvwidget", R"({"root": {"name": 5}})", true},

@@ -16,6 +16,7 @@
 #include "editor/world/TakeRecorder.h"
 #include "editor/world/TakeSequenceExport.h"
 #include "tests/core/CapturedLog.h"
+#include "tests/core/JsonBoundTexts.h"
 #include "world/Components.h"
 #include "world/World.h"
 
@@ -152,6 +153,8 @@ TEST_F(Take, WhatIsNotATakeLeavesTheTakeAsItWas) {
     recorder.StartRecording();
     recorder.Tick(world, 0.1);
     recorder.StopRecording();
+    // More values than the most entries a take may hold, refused before they are built.
+    const std::string flood = R"({"frames": [], "pad": )" + test::JsonArrayOfValues(16014417) + "}";
     const struct {
         const char* file;
         const char* text;
@@ -166,7 +169,8 @@ TEST_F(Take, WhatIsNotATakeLeavesTheTakeAsItWas) {
         {"entries.take", R"({"frames": [{"entries": {}}]})", "\"entries\" is not an array"},
         {"id.take", R"({"frames": [{"entries": [{"id": -1}]}]})", "\"id\""},
         {"pos.take", R"({"frames": [{"entries": [{"pos": [1, "a", 3]}]}]})", "pos"},
-        {"deep.take", R"({"frames": [{"entries": [{"pos": [[[[[[[[[[1]]]]]]]]]]}]}]})", "parse error"},
+        {"deep.take", R"({"frames": [{"entries": [{"pos": [[[[[[[[[[1]]]]]]]]]]}]}]})", "nested deeper than 8 levels"},
+        {"flood.take", flood.c_str(), "more than 16014416 values"},
     };
     for (const auto& c : cases) {
         const std::string path = c.text ? Write(c.file, c.text) : (folder / c.file).string();
