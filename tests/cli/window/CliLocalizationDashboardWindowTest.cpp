@@ -30,6 +30,8 @@ TEST(CliLocalizationDashboard, TheWindowsCommandChangesTheRegisteredTablesAndRef
         "editor.loc add Menu ../x;editor.loc add Menu a/b;editor.loc add Menu /tmp;"
         "editor.loc add Menu fr-FR;editor.loc remove Menu de-DE;editor.loc remove Engine es-ES;"
         "editor.loc active fr-FR;editor.loc missing Menu;wait 1;editor.loc status;wait 1";
+    // The folder above the workspace is shared with the machine: what counts is that the run made nothing there.
+    const bool outsideBefore = fs::exists(ws.root.parent_path() / "x");
     const std::vector<std::string> log = RunForLog(ws, program, {"--window=0,0,800,450", "--frames=12", "--exec=" + exec});
     ASSERT_FALSE(log.empty());
     std::string missing;
@@ -56,7 +58,7 @@ TEST(CliLocalizationDashboard, TheWindowsCommandChangesTheRegisteredTablesAndRef
         << missing;
     EXPECT_EQ(ReadWholeFile(ws.root / "menu.zorvstr"), table) << "the dashboard changes the loaded table, not its file";
     EXPECT_FALSE(fs::exists(ws.root / "x"));
-    EXPECT_FALSE(fs::exists(ws.root.parent_path() / "x"));
+    EXPECT_EQ(fs::exists(ws.root.parent_path() / "x"), outsideBefore);
 }
 
 }  // namespace
