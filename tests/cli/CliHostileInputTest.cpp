@@ -12,6 +12,7 @@
 #include "tests/cli/hostile/ContentCases.h"
 #include "tests/cli/hostile/FileCases.h"
 #include "tests/cli/hostile/NumberCases.h"
+#include "tests/cli/hostile/OutsideCases.h"
 #include "tests/cli/hostile/PathCases.h"
 #include "tests/cli/hostile/ScriptCases.h"
 #include "tests/cli/hostile/ServiceCases.h"
@@ -25,7 +26,8 @@ using namespace zorv::test;
 std::vector<HostileCase> AllCases() {
     std::vector<HostileCase> all;
     for (auto list : {ScriptHostileCases, ContentHostileCases, VerseHostileCases, StartupHostileCases,
-                      NumberHostileCases, FileHostileCases, ServiceHostileCases, PathHostileCases}) {
+                      NumberHostileCases, FileHostileCases, ServiceHostileCases, PathHostileCases,
+                      OutsideHostileCases}) {
         std::vector<HostileCase> part = list();
         all.insert(all.end(), part.begin(), part.end());
     }

@@ -9,6 +9,7 @@
 
 #include "tests/cli/hostile/ContentCases.h"
 #include "tests/cli/hostile/HostileRun.h"
+#include "tests/cli/hostile/OutsideCases.h"
 #include "tests/cli/hostile/PathCases.h"
 
 namespace {
@@ -17,8 +18,10 @@ using namespace zorv::test;
 
 std::vector<HostileCase> WindowedCases() {
     std::vector<HostileCase> all = ContentWindowedHostileCases();
-    std::vector<HostileCase> paths = PathWindowedHostileCases();
-    all.insert(all.end(), paths.begin(), paths.end());
+    for (auto list : {PathWindowedHostileCases, OutsideWindowedHostileCases}) {
+        std::vector<HostileCase> part = list();
+        all.insert(all.end(), part.begin(), part.end());
+    }
     return all;
 }
 
