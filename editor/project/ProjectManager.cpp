@@ -294,13 +294,6 @@ bool ProjectManager::OpenProject(const std::string& path) {
     if (m_recentProjects.size() > kMaxRecentProjects) m_recentProjects.resize(kMaxRecentProjects);
     SaveRecentProjects();
     core::Log<"Editor">(LogLevel::Info, "Project '{}' opened from {}", m_current.name, m_current.rootDir);
-    // The project's Saved folder is written by the editor: a link shipped there
-    // would take those files out of the project, so it is replaced first.
-    std::string linkError;
-    for (const platform::ReplacedLink& link : platform::ReplaceLinksAt(GetSavedDirectory(), true, 100000, &linkError))
-        core::Log<"Editor">(LogLevel::Warning, "Project '{}': '{}' was a symbolic link to '{}'; replaced, so nothing is written through it",
-                            m_current.name, link.path, link.target);
-    if (!linkError.empty()) core::Log<"Editor">(LogLevel::Warning, "Project '{}': {}", m_current.name, linkError);
     return true;
 }
 

@@ -11,7 +11,6 @@
 #include <optional>
 #include <string>
 #include <system_error>
-#include <vector>
 
 #include "app/AppConsoleVariables.h"
 #include "app/Engine.h"
@@ -255,12 +254,6 @@ bool Engine::Initialize(const EngineOptions& options) {
     m_options = options;
     if (!ReadRunMode()) return false;
     ResolveSavedDirectory();
-    // Saved/ is written by the engine alone (logs, crash reports, settings,
-    // saves): a link below it, as an unpacked download may hold, would carry
-    // those writes to its target, so each is replaced before anything is written.
-    std::string savedLinkError;
-    const std::vector<platform::ReplacedLink> savedLinks =
-        platform::ReplaceLinksAt(m_savedDirectory, false, 100000, &savedLinkError);
 
     zones.Next("Startup.Logger");
     const std::string logsFolder = m_savedDirectory + "/Logs";
@@ -269,10 +262,6 @@ bool Engine::Initialize(const EngineOptions& options) {
         std::fprintf(stderr, "ZorvEngine: cannot start the log in '%s'; exiting\n", logsFolder.c_str());
         return false;
     }
-    for (const platform::ReplacedLink& link : savedLinks)
-        core::Log<"App">(LogLevel::Warning, "Saved: '{}' was a symbolic link to '{}'; replaced, so nothing is written through it",
-                         link.path, link.target);
-    if (!savedLinkError.empty()) core::Log<"App">(LogLevel::Warning, "Saved: {}", savedLinkError);
 
     FindPackagedGame();
 

@@ -101,21 +101,25 @@ inline std::vector<HostileCase> OutsideHostileCases() {
         rows.push_back(std::move(c));
     }
 
-    // Links under Saved/, as an unpacked download may hold: each is replaced
-    // at start, and what the engine writes stays in its own folder.
+    // Links under Saved/, as an unpacked download may hold, where the engine
+    // appends or makes a folder: each is replaced before it is written, and
+    // what the engine writes stays in its own folder.
     struct SavedRow {
-        std::string name, link, target;
+        std::string name, link, target, owner, outcome;
         bool folder;
         std::vector<std::string> args;
         int exitCode;
         std::string lastLine;
     };
     const SavedRow saved[] = {
-        {"SavedLogFileLinkedOut", "Logs/Engine.log", "victim.txt", false, {"--headless", "--frames=6"}, 0, limit},
-        {"SavedLogsFolderLinkedOut", "Logs", "elsewhere", true, {"--headless", "--frames=6"}, 0, limit},
+        {"SavedLogFileLinkedOut", "Logs/Engine.log", "victim.txt", "[Core] Logger::Initialize: '",
+         "the log is not written through it", false, {"--headless", "--frames=6"}, 0, limit},
+        {"SavedLogsFolderLinkedOut", "Logs", "elsewhere", "[Core] Logger::Initialize: '",
+         "the log is not written through it", true, {"--headless", "--frames=6"}, 0, limit},
         // The crash reporter makes its folder 0700 at start and writes the dumps there.
-        {"SavedCrashesLinkedOut", "Crashes", "keys", true, {"--headless", "--frames=1000", "--exec=crash.now yes"},
-         128 + SIGSEGV, "[Core] Crash reporter installed (signal handlers)"},
+        {"SavedCrashesLinkedOut", "Crashes", "keys", "[Core] CrashReporter: '", "no report is written through it", true,
+         {"--headless", "--frames=1000", "--exec=crash.now yes"}, 128 + SIGSEGV,
+         "[Core] Crash reporter installed (signal handlers)"},
     };
     for (const SavedRow& r : saved) {
         HostileCase c{.name = r.name,
@@ -140,8 +144,8 @@ inline std::vector<HostileCase> OutsideHostileCases() {
         c.check = [r](Workspace& ws, const RunResult& run) {
             const fs::path target = ws.root / r.target;
             const fs::path link = ws.root / "bin" / "Saved" / r.link;
-            LoggedOnce("[App] Saved: '" + link.generic_string() + "' was a symbolic link to '" + target.generic_string() +
-                       "'; replaced, so nothing is written through it")(ws, run);
+            LoggedOnce(r.owner)(ws, run);
+            LoggedOnce("' was a symbolic link to '" + target.generic_string() + "'; replaced, so " + r.outcome)(ws, run);
             EXPECT_FALSE(fs::is_symlink(link)) << link;
             if (r.folder) {
                 EXPECT_TRUE(fs::is_directory(link)) << link;
