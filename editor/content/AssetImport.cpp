@@ -114,7 +114,7 @@ void ForEachLine(const fs::path& path, const std::function<void(std::string_view
     }
 }
 
-void ScanGltf(const fs::path& path, std::vector<std::string>& references) {
+void ScanGltf(const fs::path& path, ReferencedFiles& found) {
     // A model the importer cannot read names no files; the import says why.
     const json root = core::ReadJsonDocumentFile(path.string(), kGltfBounds).value_or(json());
     if (!root.is_object()) return;
@@ -123,7 +123,8 @@ void ScanGltf(const fs::path& path, std::vector<std::string>& references) {
         if (!list || !list->is_array()) continue;
         for (const json& element : *list) {
             const json* uri = core::JsonMember(element, "uri");
-            if (uri && uri->is_string()) AddReferencedFile(references, PercentDecode(uri->get_ref<const std::string&>()));
+            if (uri && uri->is_string())
+                AddReferencedFile(found.files, PercentDecode(uri->get_ref<const std::string&>()), &found.refused);
         }
     }
 }
@@ -133,7 +134,23 @@ bool IsMapKeyword(const std::string& lower) {
            lower == "norm";
 }
 
-void ScanMtl(const fs::path& openPath, const std::string& name, std::vector<std::string>& references) {
+void Refuse(std::vector<RefusedFile>& refused, const std::string& path, std::string why) {
+    if (refused.size() >= kMaxReferencedFiles) return;
+    const bool known = std::any_of(refused.begin(), refused.end(), [&](const RefusedFile& r) { return r.path == path; });
+    if (!known) refused.push_back({path, std::move(why)});
+}
+
+// Whether the file the model names at `reference` lies inside its folder once
+// links are followed; a refusal moves it to the refused list.
+bool StaysBeside(const fs::path& folder, const std::string& reference, ReferencedFiles& found) {
+    std::string why;
+    const fs::path base = folder.empty() ? fs::path(".") : folder;
+    if (platform::StaysInsideFolder(base.string(), (base / reference).string(), &why)) return true;
+    Refuse(found.refused, reference, why);
+    return false;
+}
+
+void ScanMtl(const fs::path& openPath, const std::string& name, ReferencedFiles& found) {
     const std::size_t slash = name.find_last_of('/');
     const std::string folder = slash == std::string::npos ? std::string() : name.substr(0, slash);
     ForEachLine(openPath, [&](std::string_view line) {
@@ -143,20 +160,26 @@ void ScanMtl(const fs::path& openPath, const std::string& name, std::vector<std:
         if (value.empty() || value == tokens.front()) return;
         const bool rooted = (value.size() >= 2 && IsAsciiLetter(value[0]) && value[1] == ':') || value[0] == '/' ||
                             value[0] == '\\';
-        if (rooted || folder.empty()) AddReferencedFile(references, std::string(value));
-        else AddReferencedFile(references, folder + "/" + std::string(value));
+        if (rooted || folder.empty()) AddReferencedFile(found.files, std::string(value), &found.refused);
+        else AddReferencedFile(found.files, folder + "/" + std::string(value), &found.refused);
     });
 }
 
-void ScanObj(const fs::path& path, std::vector<std::string>& references) {
+void ScanObj(const fs::path& path, ReferencedFiles& found) {
     const fs::path folder = path.parent_path();
     ForEachLine(path, [&](std::string_view line) {
         if (line.size() < 6 || !line.starts_with("mtllib")) return;
         for (const std::string_view token : SplitWhitespace(line.substr(6))) {
-            const std::size_t before = references.size();
-            AddReferencedFile(references, std::string(token));
+            const std::size_t before = found.files.size();
+            AddReferencedFile(found.files, std::string(token), &found.refused);
+            if (found.files.size() == before) continue;
+            // A library a link leads out of is neither listed nor read.
+            if (!StaysBeside(folder, found.files.back(), found)) {
+                found.files.pop_back();
+                continue;
+            }
             // A new library is read at once, so its maps follow its own entry.
-            if (references.size() > before) ScanMtl(folder / references.back(), references.back(), references);
+            ScanMtl(folder / found.files.back(), found.files.back(), found);
         }
     });
 }
@@ -164,15 +187,21 @@ void ScanObj(const fs::path& path, std::vector<std::string>& references) {
 std::string SystemText(int error) { return error != 0 ? std::strerror(error) : std::string("unknown error"); }
 }  // namespace
 
-void AddReferencedFile(std::vector<std::string>& references, const std::string& reference) {
+void AddReferencedFile(std::vector<std::string>& references, const std::string& reference,
+                       std::vector<RefusedFile>* refused) {
     if (references.size() >= kMaxReferencedFiles) return;
-    if (reference.empty() || reference.starts_with("data:") || reference.find("://") != std::string::npos) return;
+    auto refuse = [&](const char* why) {
+        if (refused) Refuse(*refused, reference, why);
+    };
+    if (reference.empty() || reference.starts_with("data:")) return;
+    if (reference.find("://") != std::string::npos) return refuse("it is a remote address, not a file beside the model");
     // A NUL would cut the name short at the system call.
-    if (reference.find('\0') != std::string::npos) return;
+    if (reference.find('\0') != std::string::npos) return refuse("the name holds a NUL byte");
     std::string text = reference;
     std::replace(text.begin(), text.end(), '\\', '/');
     // A drive, a network or device prefix, or a root: not beside the source.
-    if ((text.size() >= 2 && IsAsciiLetter(text[0]) && text[1] == ':') || text[0] == '/') return;
+    if ((text.size() >= 2 && IsAsciiLetter(text[0]) && text[1] == ':') || text[0] == '/')
+        return refuse("the path is absolute");
     std::vector<std::string_view> kept;
     std::string_view rest(text);
     while (!rest.empty()) {
@@ -183,7 +212,8 @@ void AddReferencedFile(std::vector<std::string>& references, const std::string& 
         if (element == ".." && !kept.empty() && kept.back() != "..") kept.pop_back();
         else kept.push_back(element);
     }
-    if (kept.empty() || kept.front() == "..") return;
+    if (kept.empty()) return;
+    if (kept.front() == "..") return refuse("it leads out of the model's folder (\"..\")");
     std::string normal;
     for (const std::string_view element : kept) {
         if (!normal.empty()) normal += '/';
@@ -192,12 +222,22 @@ void AddReferencedFile(std::vector<std::string>& references, const std::string& 
     if (std::find(references.begin(), references.end(), normal) == references.end()) references.push_back(normal);
 }
 
-std::vector<std::string> FindReferencedFiles(const std::string& sourcePath) {
-    std::vector<std::string> references;
+ReferencedFiles ScanReferencedFiles(const std::string& sourcePath) {
+    ReferencedFiles found;
     const std::string extension = ExtensionOf(sourcePath);
-    if (extension == ".gltf") ScanGltf(fs::path(sourcePath), references);
-    else if (extension == ".obj") ScanObj(fs::path(sourcePath), references);
-    return references;
+    const fs::path source(sourcePath);
+    if (extension == ".gltf") ScanGltf(source, found);
+    else if (extension == ".obj") ScanObj(source, found);
+    // Libraries were checked before they were read; the rest are checked here.
+    std::vector<std::string> kept;
+    for (const std::string& reference : found.files)
+        if (StaysBeside(source.parent_path(), reference, found)) kept.push_back(reference);
+    found.files = std::move(kept);
+    return found;
+}
+
+std::vector<std::string> FindReferencedFiles(const std::string& sourcePath) {
+    return ScanReferencedFiles(sourcePath).files;
 }
 
 bool CopyFileIntoProject(const std::string& origin, const std::string& target, bool overwrite, ImportResult& result) {
@@ -243,7 +283,8 @@ ImportResult ImportAssetFile(const std::string& sourcePath, const std::string& d
         result.message = "The source is already this project file";
         return result;
     }
-    const std::vector<std::string> references = FindReferencedFiles(sourcePath);
+    ReferencedFiles references = ScanReferencedFiles(sourcePath);
+    result.refusedFiles = std::move(references.refused);
     if (!overwrite && destinationExists) {
         result.message = "Already exists: " + result.destination;
         return result;
@@ -258,14 +299,23 @@ ImportResult ImportAssetFile(const std::string& sourcePath, const std::string& d
         }
     }
     if (!CopyFileIntoProject(sourcePath, result.destination, overwrite, result)) return result;
-    for (const std::string& reference : references) {
+    for (const std::string& reference : references.files) {
         const fs::path origin = sourceFolder / reference;
         if (!IsRegularFile(origin)) {
             result.missingFiles.push_back(reference);
             continue;
         }
+        // Its place below the destination must not lead out of it through a link there.
+        std::string why;
+        const fs::path base = folder.empty() ? fs::path(".") : folder;
+        if (!platform::StaysInsideFolder(base.string(), (base / reference).string(), &why)) {
+            Refuse(result.refusedFiles, reference, "its place in the project " + why);
+            continue;
+        }
         if (!CopyFileIntoProject(origin.string(), Generic(folder / reference), overwrite, result)) return result;
     }
+    for (const RefusedFile& refused : result.refusedFiles)
+        core::Log<"Editor">(LogLevel::Warning, "Import of '{}' refused '{}': {}", sourcePath, refused.path, refused.why);
     RecordImportSource(result.destination, sourcePath);
     result.ok = true;
     const std::string missing = result.missingFiles.empty()

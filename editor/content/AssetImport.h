@@ -9,12 +9,27 @@
 
 namespace zorv::editor {
 
+// A file a model names that is not copied, and why: its name leads out of the
+// model's folder (a root, a drive, "..", a remote address), or a link on its
+// way there does, or its place in the project would.
+struct RefusedFile {
+    std::string path;
+    std::string why;
+};
+
 struct ImportResult {
     bool ok = false;
     std::string destination;               // folder + file name, '/' separators
     std::vector<std::string> copiedFiles;  // targets written: the chosen file first
     std::vector<std::string> missingFiles; // references with no regular file beside the source
+    std::vector<RefusedFile> refusedFiles; // references left where they are, in first-found order
     std::string message;                   // the failure; empty on success
+};
+
+// What a model names beside itself: the files it may bring along, and those refused.
+struct ReferencedFiles {
+    std::vector<std::string> files;
+    std::vector<RefusedFile> refused;
 };
 
 // Caps on what one model may name, so a hostile file cannot make the list unbounded.
@@ -27,6 +42,10 @@ ImportResult ImportAssetFile(const std::string& sourcePath, const std::string& d
 // The relative paths a ".gltf" or ".obj" names, normalised, '/' separators,
 // first-found order, no duplicates; empty for every other type.
 std::vector<std::string> FindReferencedFiles(const std::string& sourcePath);
+// The same list, with what was refused: names leading out of the source's
+// folder, and files (a material library too, which is then not read) that a
+// link leads out of it. Nothing outside the folder is opened.
+ReferencedFiles ScanReferencedFiles(const std::string& sourcePath);
 // Imports the asset again from its recorded source, into its own folder under its own name, replacing.
 ImportResult ReimportAsset(const std::string& assetPath);
 
@@ -35,7 +54,9 @@ ImportResult ReimportAsset(const std::string& assetPath);
 // temporary file and a rename. A failure sets `result.message`.
 bool CopyFileIntoProject(const std::string& origin, const std::string& target, bool overwrite, ImportResult& result);
 // Adds a reference unless it is empty, embedded data, a URL, rooted, or leads
-// out of the source's folder; normalised, and kept once.
-void AddReferencedFile(std::vector<std::string>& references, const std::string& reference);
+// out of the source's folder; normalised, and kept once. With `refused`, the
+// names that lead out are added there with the cause.
+void AddReferencedFile(std::vector<std::string>& references, const std::string& reference,
+                       std::vector<RefusedFile>* refused = nullptr);
 
 }  // namespace zorv::editor

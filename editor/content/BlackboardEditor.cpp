@@ -359,7 +359,7 @@ EditorConsoleCommand BlackboardEditor::ConsoleCommand() {
                     return "closed";
                 }
                 return usage;
-            }};
+            }, {}, {"open", "save"}};
 }
 
 }  // namespace zorv::editor

@@ -213,7 +213,7 @@ std::vector<EditorConsoleCommand> BlueprintEditor::ConsoleCommands() {
              "Edit a blueprint as the Blueprint Editor does: editor.blueprint "
              "open|add|connect|select|move|set|delete|breakpoint|focus|save|close|status.",
              [this](EditorContext& context, const std::vector<std::string>& args) { return RunConsole(context, args); },
-             {}}};
+             {}, {"open", "save"}}};
 }
 
 }  // namespace zorv::editor

@@ -420,7 +420,7 @@ std::vector<EditorConsoleCommand> DataTableEditor::ConsoleCommands() {
                      return "closed";
                  }
                  return usage;
-             }}};
+             }, {}, {"open", "save", "export"}}};
 }
 
 }  // namespace zorv::editor

@@ -13,6 +13,7 @@
 #include "editor/panels/AssetScan.h"
 #include "editor/panels/ContentBrowser.h"
 #include "editor/project/ProjectManager.h"
+#include "editor/shell/ConsolePath.h"
 #include "editor/shell/EditorContext.h"
 #include "editor/shell/EditorRegistry.h"
 #include "editor/shell/FixedBuffer.h"
@@ -66,6 +67,10 @@ std::string ResultLine(const ImportEntry& entry, const ImportResult& r) {
         line += "; missing: " + r.missingFiles.front();
         if (r.missingFiles.size() > 1) line += " and " + std::to_string(r.missingFiles.size() - 1) + " more";
     }
+    if (!r.refusedFiles.empty()) {
+        line += "; refused: " + r.refusedFiles.front().path + " (" + r.refusedFiles.front().why + ")";
+        if (r.refusedFiles.size() > 1) line += " and " + std::to_string(r.refusedFiles.size() - 1) + " more";
+    }
     return line;
 }
 
@@ -101,11 +106,20 @@ const std::vector<std::string>& ImportAssetsDialog::SelectedReferenceLines() {
     if (m_linesFor == source && !source.empty()) return m_lines;
     m_linesFor = source;
     m_lines.clear();
-    const std::vector<std::string> references = FindReferencedFiles(source);
-    if (references.empty()) return m_lines;
-    m_lines.push_back("Also copies " + std::to_string(references.size()) + " referenced file(s):");
-    for (std::size_t i = 0; i < references.size() && i < kShownReferences; ++i) m_lines.push_back("  " + references[i]);
-    if (references.size() > kShownReferences) m_lines.push_back("  ...");
+    const ReferencedFiles found = ScanReferencedFiles(source);
+    const std::vector<std::string>& references = found.files;
+    if (!references.empty()) {
+        m_lines.push_back("Also copies " + std::to_string(references.size()) + " referenced file(s):");
+        for (std::size_t i = 0; i < references.size() && i < kShownReferences; ++i) m_lines.push_back("  " + references[i]);
+        if (references.size() > kShownReferences) m_lines.push_back("  ...");
+    }
+    // What the model names outside its folder stays there; the user sees which and why.
+    if (!found.refused.empty()) {
+        m_lines.push_back("Refuses " + std::to_string(found.refused.size()) + " referenced file(s) outside its folder:");
+        for (std::size_t i = 0; i < found.refused.size() && i < kShownReferences; ++i)
+            m_lines.push_back("  " + found.refused[i].path + ": " + found.refused[i].why);
+        if (found.refused.size() > kShownReferences) m_lines.push_back("  ...");
+    }
     return m_lines;
 }
 
@@ -188,7 +202,12 @@ void ImportAssetsDialog::DrawModal(ui::Gui& gui, asset::AssetRegistry& registry)
         ImportEntry& entry = entries[static_cast<std::size_t>(selectedIndex)];
         gui.Text("Source:");
         gui.TextDisabled(entry.sourcePath);
-        for (const std::string& line : lines) gui.TextDisabled(line);
+        bool refusals = false;
+        for (const std::string& line : lines) {
+            refusals = refusals || line.starts_with("Refuses ");
+            if (refusals) gui.TextColored({1.0f, 0.7f, 0.3f, 1.0f}, line);
+            else gui.TextDisabled(line);
+        }
         gui.Spacing();
         gui.Text("Name in project:");
         char name[256];
@@ -260,6 +279,8 @@ std::vector<EditorConsoleCommand> ImportAssetsDialog::ConsoleCommands() {
             for (std::size_t i = 0; i < args.size(); ++i) {
                 if (args[i] == "to" && i + 1 < args.size()) {
                     folder = args[++i];
+                    // The sources may come from anywhere; what they become stays in the project.
+                    if (std::string refused = RefuseConsolePath("editor.import", folder); !refused.empty()) return refused;
                     continue;
                 }
                 files.push_back(args[i]);
@@ -290,6 +311,8 @@ std::vector<EditorConsoleCommand> ImportAssetsDialog::ConsoleCommands() {
                 // As typed into the 256-byte field.
                 entries[static_cast<std::size_t>(selectedIndex)].nameInProject = rest.substr(0, 255);
             } else if (action == "folder") {
+                if (std::string refused = RefuseConsolePath("editor.import.dialog", rest.substr(0, 511)); !refused.empty())
+                    return refused;
                 destinationFolder = rest.substr(0, 511);
             } else if (action == "replace") {
                 replaceExisting = rest == "on";

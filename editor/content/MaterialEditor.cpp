@@ -744,7 +744,7 @@ std::vector<EditorConsoleCommand> MaterialEditor::ConsoleCommands() {
              "Build and save a material graph in the Material Editor window: editor.material "
              "new|open|add|palette|search|select|link|set|remove|undo|redo|compile|errors|status|preview|save|saveas|close.",
              [this](EditorContext& context, const std::vector<std::string>& args) { return RunConsole(context, args); },
-             {}}};
+             {}, {"open", "save", "set * texture"}}};
 }
 
 }  // namespace zorv::editor

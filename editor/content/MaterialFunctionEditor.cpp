@@ -238,7 +238,7 @@ std::vector<EditorConsoleCommand> MaterialFunctionEditor::ConsoleCommands() {
                  if (verb == "close") return RequestCloseReply();
                  return usage;
              },
-             {}}};
+             {}, {"open", "save"}}};
 }
 
 }  // namespace zorv::editor

@@ -327,7 +327,7 @@ std::vector<EditorConsoleCommand> MaterialInstanceEditor::ConsoleCommands() {
                      return "override set";
                  }
                  return "no parameter " + args[1];
-             }}};
+             }, {}, {"open", "save"}}};
 }
 
 }  // namespace zorv::editor

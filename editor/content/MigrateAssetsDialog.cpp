@@ -276,8 +276,8 @@ std::string MigrateAssetsDialog::RunCommand(const std::vector<std::string>& args
         return std::to_string(sources.size()) + " source(s)";
     }
     if (verb == "dest" && args.size() == 2 && step == 1) {
-        // A typed folder is written into: it must lie inside the current folder.
-        const std::string refusal = ConsolePathRefusal(args[1]);
+        // Another project's folder is written into: it must lie inside the current folder.
+        const std::string refusal = ConsoleOtherProjectRefusal(args[1]);
         if (!refusal.empty()) return "destination refused: " + refusal;
         destinationRoot = args[1];
         return "destination " + destinationRoot;

@@ -174,7 +174,7 @@ std::vector<EditorConsoleCommand> PhysicalMaterialEditor::ConsoleCommands() {
                      return "density set";
                  }
                  return usage;
-             }}};
+             }, {}, {"open", "save"}}};
 }
 
 }  // namespace zorv::editor

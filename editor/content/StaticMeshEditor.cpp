@@ -611,7 +611,7 @@ std::vector<EditorConsoleCommand> StaticMeshEditor::ConsoleCommands() {
                      return "closed";
                  }
                  return usage;
-             }}};
+             }, {}, {"open", "save"}}};
 }
 
 }  // namespace zorv::editor

@@ -344,7 +344,7 @@ std::vector<EditorConsoleCommand> TextureEditor::ConsoleCommands() {
                      return "closed";
                  }
                  return std::string("editor.texture: ") + help;
-             }}};
+             }, {}, {"save"}}};
 }
 
 }  // namespace zorv::editor

@@ -347,7 +347,7 @@ EditorConsoleCommand BehaviorTreeEditor::ConsoleCommand() {
                     return "closed";
                 }
                 return usage;
-            }};
+            }, {}, {"open", "saveas"}};
 }
 
 }  // namespace zorv::editor

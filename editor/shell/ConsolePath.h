@@ -1,13 +1,24 @@
 #pragma once
-// File names typed at the console (or run from a script's console line) are
-// written only inside the current folder, also not through a linked folder on
-// the way; a dialog's choice is the user's own and is not checked here.
+// File names typed at the console (or run from a script's console line) name
+// files inside the open project, by the project's one path rule
+// (VirtualFileSystem::ResolveProjectPath): relative to the current folder,
+// inside the project folder (without a project, the current folder), and not
+// through a link that leads out. A dialog's choice is the user's own and is
+// not checked here.
 
 #include <string>
+#include <string_view>
 
 namespace zorv::editor {
 
-// Why `path` may not be written from the console, or empty when it may.
+// Why `path` may not be read or written from the console, or empty when it may.
 std::string ConsolePathRefusal(const std::string& path);
+// Why `path` may not be used as a folder of another project (Migrate's
+// destination), or empty when it may: a relative path inside the current
+// folder, with no link on the way leading out of it.
+std::string ConsoleOtherProjectRefusal(const std::string& path);
+// For a command's handler: empty when `path` may be used; else, after one
+// warning naming it, the reply "<command>: refused '<path>': <why>".
+std::string RefuseConsolePath(std::string_view command, const std::string& path);
 
 }  // namespace zorv::editor

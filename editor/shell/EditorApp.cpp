@@ -15,6 +15,7 @@
 #include "core/ConsoleSystem.h"
 #include "core/Log.h"
 #include "core/NumberParse.h"
+#include "editor/shell/ConsolePath.h"
 #include "editor/shell/EditorPanels.h"
 #include "editor/shell/EntityConsoleCommand.h"
 #include "editor/shell/ViewportPlacement.h"
@@ -374,6 +375,7 @@ void EditorApp::RegisterConsoleCommands() {
             if (args.empty()) return std::string("usage: editor.open <path>");
             std::string path;
             for (const std::string& word : args) path += (path.empty() ? "" : " ") + word;
+            if (std::string refused = RefuseConsolePath("editor.open", path); !refused.empty()) return refused;
             return (OpenPath(path) ? "opened " : "not opened: ") + path;
         }));
     add("editor.save", "Save the open scene (File > Save).", needWorld([this](core::World& w, const Args&) {
@@ -579,6 +581,9 @@ void EditorApp::RegisterConsoleCommands() {
             glm::vec2 mouse(0.0f);
             char text[128];
             if (args.size() >= 5 && args[0] == "drop" && (args[1] == "asset" || args[1] == "actor") && parsePoint(2, mouse)) {
+                if (args[1] == "asset") {
+                    if (std::string refused = RefuseConsolePath("editor.viewport", rest(4)); !refused.empty()) return refused;
+                }
                 DrainEditRequests(w);
                 const bool done = DropOnViewport(w, args[1] == "asset" ? "ASSET" : "PLACE_ACTOR", rest(4), mouse);
                 return (done ? "dropped " : "nothing dropped: ") + rest(4);
@@ -611,6 +616,7 @@ void EditorApp::RegisterConsoleCommands() {
     add("editor.export", "Export the selected entity as a scene file: editor.export <path>.",
         needWorld([this](core::World& w, const Args& args) {
             if (args.size() != 1) return std::string("usage: editor.export <path>");
+            if (std::string refused = RefuseConsolePath("editor.export", args[0]); !refused.empty()) return refused;
             return (m_documents.ExportSelection(w, m_selection.Primary(), args[0]) ? "exported " : "not exported: ") + args[0];
         }));
     add("editor.crashfolder", "Help > Open Crash Reports Folder: create the crash reports folder and show it.",
@@ -668,6 +674,10 @@ void EditorApp::RegisterConsoleCommands() {
                 return std::string("layout reset to default");
             }
             if (args.size() != 2) return usage;
+            // A name is the layouts folder's own; a typed path is written only inside the project.
+            if (args[0] == "save" && args[1].find('/') != std::string::npos) {
+                if (std::string refused = RefuseConsolePath("editor.layout", args[1]); !refused.empty()) return refused;
+            }
             const std::string path = resolve(args[1]);
             if (args[0] == "save") return (SaveLayoutAs(path) ? "saved " : "not saved: ") + LayoutFileName(path);
             if (args[0] == "load") return (LoadLayout(path, false) ? "loaded " : "not loaded: ") + path;

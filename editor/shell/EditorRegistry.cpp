@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "core/Log.h"
+#include "editor/shell/ConsolePath.h"
+#include "editor/shell/ConsoleWords.h"
 #include "editor/shell/EditorPanels.h"
 
 namespace zorv::editor {
@@ -70,7 +72,43 @@ bool EditorRegistry::SetProjectBrowser(std::unique_ptr<EditorProjectBrowser> bro
 
 void EditorRegistry::AddMenuEntry(EditorMenuEntry entry) { m_menuEntries.push_back(std::move(entry)); }
 
+namespace {
+
+// The words of `verb` ("prefab open", "set * texture": "*" is any one word) when
+// `args` begins with them and names something after them; else 0.
+size_t PathVerbLength(const std::vector<std::string>& args, const std::string& verb) {
+    std::vector<std::string> words;
+    for (size_t start = 0; start < verb.size();) {
+        const size_t end = std::min(verb.find(' ', start), verb.size());
+        if (end > start) words.push_back(verb.substr(start, end - start));
+        start = end + 1;
+    }
+    if (words.empty() || args.size() <= words.size()) return 0;
+    const auto same = [](const std::string& word, const std::string& arg) { return word == "*" || word == arg; };
+    return std::equal(words.begin(), words.end(), args.begin(), same) ? words.size() : 0;
+}
+
+// The command's paths pass the console's one path rule before its own code sees them:
+// the words after the verb as one path, and each on its own for handlers that take one.
+std::function<std::string(EditorContext&, const std::vector<std::string>&)> GuardPaths(EditorConsoleCommand& command) {
+    return [name = command.name, verbs = std::move(command.pathVerbs), run = std::move(command.run)](
+               EditorContext& context, const std::vector<std::string>& args) -> std::string {
+        for (const std::string& verb : verbs) {
+            const size_t skip = PathVerbLength(args, verb);
+            if (skip == 0) continue;
+            if (std::string refused = RefuseConsolePath(name, JoinConsoleWords(args, skip)); !refused.empty()) return refused;
+            for (size_t i = skip; i < args.size() && args.size() > skip + 1; ++i)
+                if (std::string refused = RefuseConsolePath(name, args[i]); !refused.empty()) return refused;
+            break;
+        }
+        return run(context, args);
+    };
+}
+
+}  // namespace
+
 void EditorRegistry::AddConsoleCommand(EditorConsoleCommand command) {
+    if (!command.pathVerbs.empty()) command.run = GuardPaths(command);
     if (command.word.empty()) {
         m_commands.push_back(std::move(command));
         return;

@@ -642,7 +642,7 @@ std::vector<EditorConsoleCommand> WorldOutliner::ConsoleCommands() {
                      if (args[1] == "unlink") return (UnlinkPrefab(context, e) ? "unlinked " : "not a prefab instance: ") + name;
                  }
                  return usage;
-             }}};
+             }, {}, {"prefab open", "prefab save"}}};
 }
 
 }  // namespace zorv::editor

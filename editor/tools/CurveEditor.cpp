@@ -636,7 +636,7 @@ std::vector<EditorConsoleCommand> CurveEditor::ConsoleCommands() {
                      return "closed";
                  }
                  return usage;
-             }}};
+             }, {}, {"open", "save"}}};
 }
 
 }  // namespace zorv::editor

@@ -18,8 +18,10 @@
 #include "anim/Pose.h"
 #include "core/Log.h"
 #include "core/JsonRead.h"
+#include "asset/VirtualFileSystem.h"
 #include "core/PathDisplay.h"
 #include "editor/shell/AssetFileSavedHook.h"
+#include "editor/shell/ConsolePath.h"
 #include "editor/shell/ConsoleWords.h"
 #include "editor/shell/EditorContext.h"
 #include "editor/content/AssetReferenceGraph.h"
@@ -41,14 +43,18 @@ constexpr float kRadians = 0.017453292f;
 // An animation blueprint is a small document; anything larger is not one.
 constexpr uint64_t kMaxAnimBlueprintBytes = 16ull << 20;
 
-// The source a skeleton file names is read only inside the project (a relative
-// path that does not climb out) or beside the file itself.
+// The source a skeleton file names is read only inside the project or beside
+// the file itself, by the project's one path rule (no link leading out either).
 bool SourceAllowed(const std::string& source, const std::string& skeletonPath) {
     const fs::path s = fs::path(source).lexically_normal();
-    if (s.is_relative()) return s.empty() || *s.begin() != "..";
+    if (s.is_relative()) return ConsolePathRefusal(s.generic_string()).empty();
     const fs::path folder = fs::path(skeletonPath).lexically_normal().parent_path();
     const fs::path rest = s.lexically_relative(folder);
-    return !folder.empty() && !rest.empty() && *rest.begin() != "..";
+    if (folder.empty() || rest.empty() || *rest.begin() == "..") return false;
+    std::string why;
+    return asset::VirtualFileSystem::Get()
+        .ResolveProjectPath(folder.generic_string(), rest.generic_string(), &why, asset::PathUse::File)
+        .has_value();
 }
 
 bool EndsWith(const std::string& text, std::string_view suffix) {
@@ -538,7 +544,10 @@ void SkeletonEditor::DrawToolbar(ui::Gui& gui) {
         if (!chosen.empty()) LoadAnimBlueprint(chosen);
     }
     if (save) (void)Save("");
-    if (reimport && !m_document.source.empty()) (void)ImportFromModel(m_document.source);
+    if (reimport && !m_document.source.empty()) {
+        if (SourceAllowed(m_document.source, m_documentPath)) (void)ImportFromModel(m_document.source);
+        else m_errorText = "the source lies outside the project: " + m_document.source;
+    }
     if (!m_errorText.empty() || !m_animStatus.empty()) {
         gui.Separator();
         if (!m_errorText.empty()) gui.TextColored({1.0f, 0.55f, 0.4f, 1.0f}, m_errorText);
@@ -714,6 +723,8 @@ std::vector<EditorConsoleCommand> SkeletonEditor::ConsoleCommands() {
                  }
                  if (args[0] == "reimport" && args.size() == 1) {
                      if (m_document.source.empty()) return "editor.skeleton: no source model";
+                     if (!SourceAllowed(m_document.source, m_documentPath))
+                         return "editor.skeleton: the source lies outside the project: " + m_document.source;
                      if (!ImportFromModel(m_document.source)) return "editor.skeleton: " + m_errorText;
                      return "reimported " + m_document.source + counts();
                  }
@@ -836,7 +847,7 @@ std::vector<EditorConsoleCommand> SkeletonEditor::ConsoleCommands() {
                      return "closed";
                  }
                  return usage;
-             }}};
+             }, {}, {"open", "import", "save", "animbp"}}};
 }
 
 }  // namespace zorv::editor

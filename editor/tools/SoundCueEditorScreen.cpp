@@ -341,7 +341,7 @@ std::vector<EditorConsoleCommand> SoundCueEditorScreen::ConsoleCommands() {
                  }
                  return usage;
              },
-             {}}};
+             {}, {"open", "save", "set clip"}}};
 }
 
 }  // namespace zorv::editor

@@ -279,7 +279,7 @@ std::vector<EditorConsoleCommand> SynthSoundsEditorScreen::ConsoleCommands() {
                  }
                  return usage;
              },
-             {}}};
+             {}, {"open", "save"}}};
 }
 
 }  // namespace zorv::editor

@@ -195,7 +195,7 @@ std::vector<EditorConsoleCommand> VFXEmitterEditorScreen::ConsoleCommands() {
                  }
                  if (verb == "close") return RequestCloseReply();
                  return usage;
-             }}};
+             }, {}, {"open", "save"}}};
 }
 
 }  // namespace zorv::editor

@@ -75,7 +75,7 @@ std::vector<EditorConsoleCommand> VFXModuleEditorScreen::ConsoleCommands() {
                  }
                  if (verb == "close") return RequestCloseReply();
                  return usage;
-             }}};
+             }, {}, {"open", "save"}}};
 }
 
 }  // namespace zorv::editor

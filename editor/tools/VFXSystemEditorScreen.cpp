@@ -327,7 +327,7 @@ std::vector<EditorConsoleCommand> VFXSystemEditorScreen::ConsoleCommands() {
                  }
                  if (verb == "close") return RequestCloseReply();
                  return usage;
-             }}};
+             }, {}, {"open", "save"}}};
 }
 
 }  // namespace zorv::editor

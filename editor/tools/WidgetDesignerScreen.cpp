@@ -731,7 +731,7 @@ std::vector<EditorConsoleCommand> WidgetDesignerScreen::ConsoleCommands() {
                  if (verb == "close" && args.size() == 1) return RequestCloseReply();
                  return usage;
              },
-             {}}};
+             {}, {"open", "save"}}};
 }
 
 }  // namespace zorv::editor

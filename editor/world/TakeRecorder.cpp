@@ -338,7 +338,7 @@ std::vector<EditorConsoleCommand> TakeRecorder::ConsoleCommands() {
                  if (word == "save") return SaveTake(args[1]) ? "saved " + args[1] : "not saved: " + args[1];
                  if (!world || frames.empty()) return "no take to export";
                  return ExportLevelSequence(*world, args[1]) ? "exported " + args[1] : "not exported: " + args[1];
-             }}};
+             }, {}, {"save", "load", "export"}}};
 }
 
 }  // namespace zorv::editor

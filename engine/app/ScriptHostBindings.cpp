@@ -7,6 +7,9 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <mutex>
+#include <optional>
+#include <set>
 #include <string_view>
 
 #include <cstring>
@@ -61,6 +64,21 @@ MaterialParamsComponent& MaterialOf(core::World& world, EntityID entity) {
 screens::HUDScreen* HudOf(const Engine& engine) {
     screens::ScreenManager* manager = engine.Get<ScreensModule>().Manager();
     return manager ? dynamic_cast<screens::HUDScreen*>(manager->GetScreen(screens::kHudScreenId)) : nullptr;
+}
+
+// A file a script names, by the project's one path rule; a refusal is said
+// once per function and path (a script may ask every frame), up to a bound.
+std::optional<std::string> ScriptPath(std::string_view function, const std::string& path) {
+    std::string why;
+    std::optional<std::string> name = asset::VirtualFileSystem::Get().ResolveProjectPath({}, path, &why);
+    if (name) return name;
+    static std::mutex mutex;
+    static std::set<std::string> reported;
+    constexpr size_t kMaxReported = 256;
+    std::lock_guard lock(mutex);
+    if (reported.size() < kMaxReported && reported.insert(std::string(function) + '\n' + path).second)
+        core::Log<"Scripting">(LogLevel::Warning, "{}: refusing '{}': {}", function, path, why);
+    return std::nullopt;
 }
 
 EntityID SpawnPrefab(core::World* world, const std::string& prefab, const glm::vec3& position, float yaw) {
@@ -174,7 +192,8 @@ scripting::ScriptHostHooks MakeScriptHostHooks(Engine& engine) {
     hooks.releaseCamera = [e] { e->Get<GameplayModule>().ReleaseScriptCamera(); };
     hooks.playSequence = [e](const std::string& name, bool loop) {
         gameplay::SequenceRuntime* sequences = e->Get<GameplayModule>().GetSequenceRuntime();
-        return sequences && sequences->Play(name, loop);
+        const std::optional<std::string> path = ScriptPath("zorv.playSequence", name);
+        return sequences && path && sequences->Play(*path, loop);
     };
     hooks.stopSequence = [e](const std::string& name) {
         if (gameplay::SequenceRuntime* sequences = e->Get<GameplayModule>().GetSequenceRuntime()) sequences->Stop(name);
@@ -208,7 +227,10 @@ scripting::ScriptHostHooks MakeScriptHostHooks(Engine& engine) {
         }
         return false;
     };
-    hooks.showWidget = [e](const std::string& path) { return e->Get<ScreensModule>().Layer().Show(path); };
+    hooks.showWidget = [e](const std::string& path) {
+        const std::optional<std::string> name = ScriptPath("zorv.showWidget", path);
+        return name && e->Get<ScreensModule>().Layer().Show(*name);
+    };
     hooks.hideWidget = [e](const std::string& path) { e->Get<ScreensModule>().Layer().Hide(path); };
     hooks.setWidgetValue = [e](const std::string& key, const std::string& value) {
         e->Get<ScreensModule>().Layer().SetBindingValue(key, value);
@@ -230,16 +252,19 @@ scripting::ScriptHostHooks MakeScriptHostHooks(Engine& engine) {
         world->GetComponent<MeshComponent>(entity).visible = visible;
     };
     hooks.loadScene = [e](const std::string& path) {
-        if (!asset::VirtualFileSystem::Get().Exists(path)) {
+        const std::optional<std::string> name = ScriptPath("zorv.loadScene", path);
+        if (!name) return false;
+        if (!asset::VirtualFileSystem::Get().Exists(*name)) {
             core::Log<"App">(LogLevel::Error, "zorv.loadScene: '{}' not found", path);
             return false;
         }
-        e->RequestSceneLoad(path);
+        e->RequestSceneLoad(*name);
         return true;
     };
     hooks.quit = [e] { e->RequestQuit(); };
     hooks.spawn = [e](const std::string& prefab, const glm::vec3& position, float yaw) {
-        return SpawnPrefab(e->GetWorld(), prefab, position, yaw);
+        const std::optional<std::string> path = ScriptPath("zorv.spawn", prefab);
+        return path ? SpawnPrefab(e->GetWorld(), *path, position, yaw) : kNullEntity;
     };
     hooks.mousePosition = [e] {
         if (e->IsHeadless() || !e->IsWindowCreated()) return glm::vec2(-1.0f, -1.0f);
@@ -315,8 +340,14 @@ scripting::ScriptHostHooks MakeScriptHostHooks(Engine& engine) {
         (void)core::CVarRegistry::Instance().SetFromString("voice.Mode", mode == "open" ? "1" : "0");
         return true;
     };
-    hooks.dataTableDocument = [](const std::string& path) { return asset::GetDataTableDocument(path); };
-    hooks.curveDocument = [](const std::string& path) { return asset::GetCurveDocument(path); };
+    hooks.dataTableDocument = [](const std::string& path) -> const asset::DataTableDocument* {
+        const std::optional<std::string> name = ScriptPath("zorv.dataTable", path);
+        return name ? asset::GetDataTableDocument(*name) : nullptr;
+    };
+    hooks.curveDocument = [](const std::string& path) -> const asset::CurveDocument* {
+        const std::optional<std::string> name = ScriptPath("zorv.evalCurve", path);
+        return name ? asset::GetCurveDocument(*name) : nullptr;
+    };
     hooks.findDataTable = [](const std::string& name) { return asset::DataTableRegistry::Get().Find(name); };
     AddVoiceHooks(e, hooks);
     return hooks;

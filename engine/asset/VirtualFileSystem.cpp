@@ -1,6 +1,8 @@
 #include "asset/VirtualFileSystem.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 #include "core/Log.h"
 #include "platform/FileSystem.h"
@@ -56,25 +58,53 @@ bool VirtualFileSystem::Exists(std::string_view path) const {
     return platform::IsRegularFile(LoosePath(p));
 }
 
+// A folder is looked up as a file is: under the loose root when it is there.
+std::string VirtualFileSystem::LooseFolder(const std::string& folder) const {
+    const bool relative = !folder.empty() && folder[0] != '/' && folder.find(':') == std::string::npos;
+    if (m_looseRoot.empty() || !relative) return folder;
+    std::string rooted = m_looseRoot + "/" + folder;
+    return platform::IsDirectory(rooted) || !platform::IsDirectory(folder) ? rooted : folder;
+}
+
+// A file typed with its full path: taken only when it names a place in the project folder.
+bool VirtualFileSystem::IsAbsoluteProjectFile(std::string_view path, std::string* why) const {
+    if (!platform::IsContainedRelativePath(path.substr(1), why)) return false;
+    std::error_code ec;
+    const std::filesystem::path project =
+        std::filesystem::absolute(m_looseRoot.empty() ? std::filesystem::path(".") : std::filesystem::path(m_looseRoot), ec)
+            .lexically_normal();
+    const std::filesystem::path rel = std::filesystem::path(path).lexically_relative(project);
+    if (ec || rel.empty() || *rel.begin() == "..") {
+        if (why) *why = "the path is absolute";
+        return false;
+    }
+    return true;
+}
+
 std::optional<std::string> VirtualFileSystem::ResolveProjectPath(std::string_view folder, std::string_view path,
-                                                                std::string* why) const {
-    if (!platform::IsContainedRelativePath(path, why)) return std::nullopt;
+                                                                std::string* why, PathUse use) const {
+    const bool absolute = use == PathUse::File && !path.empty() && path.front() == '/';
+    if (absolute ? !IsAbsoluteProjectFile(path, why) : !platform::IsContainedRelativePath(path, why)) return std::nullopt;
+    const std::string within = absolute ? std::string() : NormalizePath(folder);
     std::string name = NormalizePath(path);
-    if (!folder.empty()) name = NormalizePath(folder) + "/" + name;
-    DeltaLookup lookup = m_overlay.Lookup(name);
-    if (lookup.result == VfsLookupResult::FoundInDelta) return name;
-    for (const MountedPak& pak : m_paks)
-        if (pak.archive.Contains(name)) return name;
-    // On disk the file is read where LoosePath finds it; that place must stay
-    // inside the project folder, whatever links lie on the way.
-    const std::string inside = m_looseRoot.empty() ? (folder.empty() ? std::string(".") : std::string(folder))
-                                                    : m_looseRoot;
+    if (!within.empty()) name = within + "/" + name;
+    if (use == PathUse::Content) {
+        DeltaLookup lookup = m_overlay.Lookup(name);
+        if (lookup.result == VfsLookupResult::FoundInDelta) return name;
+        for (const MountedPak& pak : m_paks)
+            if (pak.archive.Contains(name)) return name;
+    }
+    // On disk the file is read (or written) where it is found; that place must
+    // stay inside the project folder, and inside `folder`, whatever links lie on the way.
+    const std::string onDisk = use == PathUse::Content ? LoosePath(name) : name;
+    const std::string project = !m_looseRoot.empty() ? m_looseRoot : (within.empty() ? std::string(".") : within);
     std::string cause;
-    if (!platform::StaysInsideFolder(inside, LoosePath(name), &cause)) {
+    if (!platform::StaysInsideFolder(project, onDisk, &cause) ||
+        (!within.empty() && !platform::StaysInsideFolder(LooseFolder(within), onDisk, &cause))) {
         if (why) *why = cause;
         return std::nullopt;
     }
-    return name;
+    return use == PathUse::Content ? name : onDisk;
 }
 
 bool VirtualFileSystem::IsScenePathAllowed(std::string_view path, std::string* why) const {

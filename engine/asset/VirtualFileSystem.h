@@ -18,6 +18,9 @@ namespace zorv::asset {
 // Every backslash becomes "/"; nothing else changes.
 std::string NormalizePath(std::string_view path);
 
+// What a resolved path is for (VirtualFileSystem::ResolveProjectPath).
+enum class PathUse : std::uint8_t { Content, File };
+
 struct MountedPak {
     PakArchive archive;
     std::int32_t priority = 0;
@@ -38,13 +41,17 @@ public:
     std::optional<ByteVector> ReadFile(std::string_view path, std::uint64_t maxBytes = platform::kMaxWholeFileBytes,
                                        std::string* refusal = nullptr) const;
 
-    // A path the open project or one of its scenes names, below `folder` (the
-    // project's folder as its file names it; empty: the loose root): it must
-    // be a normal relative path (platform::IsContainedRelativePath) and, when
-    // it is read from disk, lie inside the project folder once links are
-    // followed. The name to read it by, or empty with the cause in `why`.
-    std::optional<std::string> ResolveProjectPath(std::string_view folder, std::string_view path,
-                                                  std::string* why) const;
+    // The one rule for every path that content, a script or a console command
+    // names, below `folder` (empty: the project itself): a normal relative path
+    // (platform::IsContainedRelativePath) that, on disk, lies inside the
+    // project folder (the loose root; without one `folder`, else the current
+    // folder) and inside `folder`, once links are followed. `Content` is read
+    // through this view, so a delta or pak entry of the name answers first;
+    // `File` is a file on disk to read or write, named from the current folder
+    // as a console user types it, or by its full path when that lies in the
+    // project folder. The name to use, or empty with the cause.
+    std::optional<std::string> ResolveProjectPath(std::string_view folder, std::string_view path, std::string* why,
+                                                  PathUse use = PathUse::Content) const;
 
     // Whether a file a scene component names (`kind`: "behavior tree", "VFX"...)
     // may be read: while a project or pak is open it must resolve inside it;
@@ -66,6 +73,8 @@ public:
 
 private:
     std::string LoosePath(const std::string& path) const;
+    std::string LooseFolder(const std::string& folder) const;
+    bool IsAbsoluteProjectFile(std::string_view path, std::string* why) const;
 
     std::vector<MountedPak> m_paks;
     DeltaOverlay m_overlay;

@@ -59,6 +59,10 @@ std::shared_ptr<spdlog::logger>& Logger::Instance() {
 }
 
 bool Logger::Initialize(std::string_view logsFolder) {
+    // The log is appended to: a link planted at the folder or the file would
+    // carry every line to its target. Links there are replaced, never written through.
+    std::string linkError;
+    const std::vector<platform::ReplacedLink> links = platform::ReplaceLinksAt(logsFolder, true, 1024, &linkError);
     (void)platform::CreateDirectories(logsFolder);
     std::string path = std::string(logsFolder) + "/Engine.log";
 
@@ -71,11 +75,13 @@ bool Logger::Initialize(std::string_view logsFolder) {
         return false;
     }
 
-    std::string fileError;
+    std::string fileError = linkError;
     std::shared_ptr<spdlog::sinks::rotating_file_sink_mt> file;
     try {
-        file = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(path, kMaxLogFileBytes, kMaxRotatedFiles, false);
-        file->set_pattern(kFilePattern);
+        if (fileError.empty()) {
+            file = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(path, kMaxLogFileBytes, kMaxRotatedFiles, false);
+            file->set_pattern(kFilePattern);
+        }
     } catch (const std::exception& e) {
         fileError = e.what();
     }
@@ -84,6 +90,9 @@ bool Logger::Initialize(std::string_view logsFolder) {
     if (file) sinks.push_back(file);
     auto logger = std::make_shared<spdlog::logger>("ZorvEngine", sinks.begin(), sinks.end());
     InstallLogger(logger);
+    for (const platform::ReplacedLink& link : links)
+        Log<"Core">(LogLevel::Warning, "Logger::Initialize: '{}' was a symbolic link to '{}'; replaced, so the log is not written through it",
+                    link.path, link.target);
 
     if (!fileError.empty()) {
         Log<"Core">(LogLevel::Error, "Logger::Initialize: cannot open '{}': {} (logging to the console only)", path,

@@ -40,6 +40,7 @@ bool g_installed = false;
 
 // Everything the handler reads, fixed before it can run.
 char g_crashDirectoryText[kPathBytes] = "Saved/Crashes";
+bool g_crashFolderUsable = true;  // false: a link there could not be replaced, so nothing is written
 long g_localOffsetSeconds = 0;
 crash::ElfSymbolIndex g_symbols;
 std::mutex g_symbolsMutex;  // held while the index is built; never taken by the handler
@@ -94,15 +95,26 @@ void WriteFile(const char* suffix, const char* data, std::size_t length) {
     if (!path.Overflowed()) (void)crash::WriteWholeFileSignalSafe(g_path, data, length, g_scratch, sizeof(g_scratch));
 }
 
-// Created here, and an older folder made 0700: reports hold stack memory.
-void MakeCrashFolderPrivate(const std::string& folder) {
+// Created here, and an older folder made 0700: reports hold stack memory. A
+// link there would take the dumps, and the mode change, to its target: it is
+// replaced by a folder of the engine's own first.
+bool MakeCrashFolderPrivate(const std::string& folder) {
     namespace fs = std::filesystem;
+    std::string linkError;
+    for (const platform::ReplacedLink& link : platform::ReplaceLinksAt(folder, true, 100000, &linkError))
+        Log<"Core">(LogLevel::Warning, "CrashReporter: '{}' was a symbolic link to '{}'; replaced, so no report is written through it",
+                    link.path, link.target);
     std::error_code ec;
+    if (!linkError.empty()) {
+        Log<"Core">(LogLevel::Warning, "CrashReporter: {}; crash reports are not kept", linkError);
+        return false;
+    }
     fs::create_directories(folder, ec);
     if (!ec) fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, ec);
     if (ec)
         Log<"Core">(LogLevel::Warning, "CrashReporter: cannot make the crash folder '{}' private: {}", folder,
                     ec.message());
+    return true;
 }
 
 void OnFatalSignal(int signal, siginfo_t* info, void* context) {
@@ -127,7 +139,7 @@ void OnFatalSignal(int signal, siginfo_t* info, void* context) {
         g_record.availableRAM = MeminfoKilobytes(g_meminfo, "MemAvailable:") * 1024;
     }
 
-    (void)mkdir(g_crashDirectoryText, 0700);  // dumps hold stack memory: the owner's alone
+    if (g_crashFolderUsable) (void)mkdir(g_crashDirectoryText, 0700);  // dumps hold stack memory: the owner's alone
     timespec now{};
     (void)clock_gettime(CLOCK_REALTIME, &now);
     // Time and process id: two processes crashing in the same second keep their own files.
@@ -135,7 +147,7 @@ void OnFatalSignal(int signal, siginfo_t* info, void* context) {
     stem.Add(g_crashDirectoryText).Add("/crash_");
     crash::AppendStamp(stem, static_cast<std::int64_t>(now.tv_sec) + g_localOffsetSeconds);
     stem.AddChar('_').AddDecimal(static_cast<std::uint64_t>(getpid()));
-    if (!stem.Overflowed()) {
+    if (g_crashFolderUsable && !stem.Overflowed()) {
         FixedText text(g_text, sizeof(g_text));
         crash::BuildCrashText(text, g_record);
         WriteFile(".log", text.CStr(), text.Size());
@@ -177,7 +189,7 @@ bool CrashReporter::Install(SymbolLoading symbols) {
         const time_t now = time(nullptr);
         tm local{};
         if (localtime_r(&now, &local)) g_localOffsetSeconds = local.tm_gmtoff;
-        MakeCrashFolderPrivate(g_crashDirectory);
+        g_crashFolderUsable = MakeCrashFolderPrivate(g_crashDirectory);
         (void)platform::EnsureSignalStack();
 
         struct sigaction action {};

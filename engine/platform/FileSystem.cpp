@@ -393,25 +393,69 @@ bool IsContainedRelativePath(std::string_view path, std::string* why) {
 }
 
 bool StaysInsideFolder(std::string_view root, std::string_view path, std::string* why) {
+    auto refuse = [why](std::string cause) {
+        if (why) *why = std::move(cause);
+        return false;
+    };
     std::error_code ec;
-    const fs::path target(path);
-    if (!fs::exists(fs::symlink_status(target, ec))) return true;
+    const fs::path target = fs::absolute(fs::path(path), ec);
+    if (ec) return refuse("its real location cannot be read: " + ec.message());
+    // The part that exists with its links followed, the rest as written: a
+    // missing file below a linked folder lies where that link leads.
     const fs::path real = fs::weakly_canonical(target, ec);
-    if (ec) {
-        if (why) *why = "its real location cannot be read: " + ec.message();
-        return false;
+    if (ec) return refuse("its real location cannot be read: " + ec.message());
+    // A link to nothing on the way: writing there would make its target. Only
+    // a path that does not resolve whole can hold one.
+    std::error_code missing;
+    const bool resolves = fs::exists(fs::status(target, missing));
+    fs::path probe;
+    for (auto element = target.begin(); !resolves && element != target.end(); ++element) {
+        probe /= *element;
+        std::error_code probeError;
+        if (fs::exists(fs::status(probe, probeError))) continue;
+        if (fs::is_symlink(fs::symlink_status(probe, probeError)))
+            return refuse("it goes through a link to nothing ('" + probe.generic_string() + "')");
+        break;
     }
-    const fs::path base = fs::weakly_canonical(root.empty() ? fs::path(".") : fs::path(root), ec);
-    if (ec) {
-        if (why) *why = "the folder's real location cannot be read: " + ec.message();
-        return false;
-    }
+    const fs::path base = fs::weakly_canonical(fs::absolute(root.empty() ? fs::path(".") : fs::path(root), ec), ec);
+    if (ec) return refuse("the folder's real location cannot be read: " + ec.message());
     const fs::path rel = real.lexically_relative(base);
-    if (rel.empty() || *rel.begin() == "..") {
-        if (why) *why = "it leads outside '" + base.generic_string() + "' (to '" + real.generic_string() + "')";
-        return false;
-    }
+    if (rel.empty() || *rel.begin() == "..")
+        return refuse("it leads outside '" + base.generic_string() + "' (to '" + real.generic_string() + "')");
     return true;
+}
+
+std::vector<ReplacedLink> ReplaceLinksAt(std::string_view path, bool includeSelf, std::size_t maxEntries,
+                                         std::string* why) {
+    std::vector<ReplacedLink> replaced;
+    if (path.empty()) return replaced;
+    std::error_code ec;
+    // Found first, replaced after the walk: the walk never enters a link itself.
+    std::vector<fs::path> links;
+    const fs::path root(path);
+    // Without `includeSelf` the folder may itself be a link (a user's Saved/ on
+    // another disk): what lies below its target is walked.
+    if (includeSelf && fs::is_symlink(fs::symlink_status(root, ec))) {
+        links.push_back(root);
+    } else if (fs::is_directory(fs::status(root, ec))) {
+        std::size_t seen = 0;
+        for (fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, ec), end;
+             !ec && it != end && seen < maxEntries; it.increment(ec), ++seen) {
+            std::error_code entryError;
+            if (it->is_symlink(entryError)) links.push_back(it->path());
+        }
+    }
+    for (const fs::path& link : links) {
+        std::error_code linkError;
+        const std::string target = fs::read_symlink(link, linkError).generic_string();
+        const bool folder = fs::is_directory(fs::status(link, linkError));
+        if (!fs::remove(link, linkError) || (folder && !fs::create_directory(link, linkError))) {
+            if (why) *why = "cannot replace the link '" + link.generic_string() + "': " + linkError.message();
+            continue;
+        }
+        replaced.push_back({link.generic_string(), target});
+    }
+    return replaced;
 }
 
 std::string NormalizePath(std::string_view path) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zorv::platform {
 
@@ -102,9 +103,25 @@ std::optional<std::string> KeepDamagedFile(std::string_view path, int maxCopies,
 // or ".." element, so not "a//b", "./a", "a/" or "a/../b". Either slash
 // separates. False with the cause in `why`, when given.
 bool IsContainedRelativePath(std::string_view path, std::string* why = nullptr);
-// True when `path`, if something is there, lies inside the folder `root` once
-// links are followed (a missing path is inside). False with the cause in `why`.
+// True when `path` lies inside the folder `root` once links are followed: what
+// exists of it is resolved, so a missing file below a linked folder is where
+// that link leads, and a link to nothing on the way is refused. Relative paths
+// are taken from the current folder. False with the cause in `why`.
 bool StaysInsideFolder(std::string_view root, std::string_view path, std::string* why = nullptr);
+
+// A symbolic link found where the engine keeps its own files, and where it led.
+struct ReplacedLink {
+    std::string path;
+    std::string target;
+};
+// For folders only the engine writes in (Saved/ and its logs and crash reports):
+// every symbolic link below `path`, and `path` itself when `includeSelf`, is
+// removed, and one that led to a folder becomes an empty folder, so nothing
+// written there afterwards goes through it. At most `maxEntries` entries are
+// looked at. The links replaced, for the caller's warning; `why` names a link
+// that could not be replaced.
+std::vector<ReplacedLink> ReplaceLinksAt(std::string_view path, bool includeSelf, std::size_t maxEntries = 100000,
+                                         std::string* why = nullptr);
 
 // Backslashes become "/", trailing "/" removed while longer than one char.
 std::string NormalizePath(std::string_view path);

@@ -22,6 +22,7 @@
 #include "app/VoiceModule.h"
 #include "asset/DataTableRegistry.h"
 #include "asset/DocumentCache.h"
+#include "asset/VirtualFileSystem.h"
 #include "audio/AudioEngine.h"
 #include "core/ConsoleSystem.h"
 #include "gameplay/CameraManager.h"
@@ -44,6 +45,15 @@ using zorv::app::Engine;
 using zorv::app::MakeScriptHostHooks;
 using zorv::app::RunLuaConsoleCommand;
 
+// The temporary folder is the open project's while a test runs: scripts name files inside it.
+class ProjectRootScope {
+public:
+    explicit ProjectRootScope(const fs::path& root) { zorv::asset::VirtualFileSystem::Get().SetLooseRoot(root.string()); }
+    ~ProjectRootScope() { zorv::asset::VirtualFileSystem::Get().SetLooseRoot({}); }
+    ProjectRootScope(const ProjectRootScope&) = delete;
+    ProjectRootScope& operator=(const ProjectRootScope&) = delete;
+};
+
 class ScriptHost : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -53,6 +63,7 @@ protected:
 
     zorv::test::CapturedLog log;
     zorv::test::TempFolder dir{"script_host"};
+    ProjectRootScope project{dir.Path()};
     Engine engine;
     zorv::scripting::ScriptHostHooks hooks = MakeScriptHostHooks(engine);
 };
@@ -123,6 +134,8 @@ TEST_F(ScriptHost, HooksReachTheWorldAndTheRunState) {
 
     EXPECT_FALSE(hooks.loadScene("Scenes/Nowhere.json"));
     EXPECT_TRUE(log.Has("zorv.loadScene: 'Scenes/Nowhere.json' not found"));
+    EXPECT_FALSE(hooks.loadScene("/etc/passwd"));
+    EXPECT_TRUE(log.Has("zorv.loadScene: refusing '/etc/passwd': the path is absolute"));
     EXPECT_FALSE(engine.HasPendingSceneLoad());
     EXPECT_FALSE(hooks.spawn("Prefabs/Nothing.prefab", glm::vec3(1), 0.5f).IsValid());
 
@@ -232,8 +245,8 @@ TEST_F(ScriptHostData, RuntimeTableGettersGiveTheCellOrTheDefault) {
 }
 
 TEST_F(ScriptHostData, DataTableDocumentsAndCurvesReadFromTheirFiles) {
-    const std::string loot = dir / "Loot.zorvtable";
-    const std::string ramp = dir / "Ramp.zorvcurve";
+    const std::string loot = "Loot.zorvtable";
+    const std::string ramp = "Ramp.zorvcurve";
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"local t = zorv.dataTable('" + loot + "') local s = t.sword "
          "return s.Name, s.Count, s.Weight, s.Rare, type(s.Count)",
@@ -241,15 +254,15 @@ TEST_F(ScriptHostData, DataTableDocumentsAndCurvesReadFromTheirFiles) {
         {"local c = zorv.dataTable('" + loot + "').coin return c.Name, c.Count, c.Rare",
          "Gold coin\t9\ttrue"},  // the later row of the name wins
         {"local n = 0 for _ in pairs(zorv.dataTable('" + loot + "')) do n = n + 1 end return n", "2"},
-        {"return zorv.dataTable('" + (dir / "Missing.zorvtable") + "')", "nil"},
-        {"return zorv.dataTable('" + (dir / "Broken.zorvtable") + "')", "nil"},
+        {"return zorv.dataTable('Missing.zorvtable')", "nil"},
+        {"return zorv.dataTable('Broken.zorvtable')", "nil"},
         {"return zorv.dataTable(nil)", "error: "},
         {"return zorv.evalCurve('" + ramp + "', 0.5, 'speed')", "2.5"},
         {"return zorv.evalCurve('" + ramp + "', 5, 'speed')", "10"},
         {"return zorv.evalCurve('" + ramp + "', 1)", "5"},  // no channel: the first one
         {"return zorv.evalCurve('" + ramp + "', 0.9, 'step')", "4"},
         {"return zorv.evalCurve('" + ramp + "', 0.5, 'height')", "0"},
-        {"return zorv.evalCurve('" + (dir / "Missing.zorvcurve") + "', 0.5)", "0"},
+        {"return zorv.evalCurve('Missing.zorvcurve', 0.5)", "0"},
         {"return zorv.evalCurve('" + ramp + "', 'soon')", "error: "},
     };
     for (const auto& [code, reply] : cases) {
@@ -260,8 +273,29 @@ TEST_F(ScriptHostData, DataTableDocumentsAndCurvesReadFromTheirFiles) {
             EXPECT_EQ(got, reply) << code;
         }
     }
+    // The same documents named from outside the project are never read: by
+    // their absolute path, climbing out, or through a link that leads out.
+    zorv::test::TempFolder outside{"script_host_outside"};
+    fs::copy_file(dir / loot, outside / loot);
+    fs::copy_file(dir / ramp, outside / ramp);
+    fs::create_directory_symlink(outside.Path(), dir.Path() / "Linked");
+    const std::string absolute = outside / loot;
+    const std::vector<std::pair<std::string, std::string>> refused = {
+        {"return zorv.dataTable('" + absolute + "')", "zorv.dataTable: refusing '" + absolute + "': the path is absolute"},
+        {"return zorv.dataTable('../" + loot + "')", "zorv.dataTable: refusing '../Loot.zorvtable': the path leaves its folder"},
+        {"return zorv.dataTable('Linked/" + loot + "')", "zorv.dataTable: refusing 'Linked/Loot.zorvtable': it leads outside"},
+        {"return zorv.evalCurve('Linked/" + ramp + "', 1, 'speed')", "zorv.evalCurve: refusing 'Linked/Ramp.zorvcurve': it leads outside"},
+    };
+    for (const auto& [code, line] : refused) {
+        const std::string got = Lua(code);
+        EXPECT_TRUE(got == "nil" || got == "0") << code << " -> " << got;
+        EXPECT_TRUE(log.Has(line)) << line;
+    }
+    Lua("return zorv.dataTable('" + absolute + "')");
+    EXPECT_EQ(log.Count("refusing '" + absolute + "'"), 1u) << "said once however often a script asks";
+
     // A missing file is reported once, however often a script asks.
-    Lua("zorv.dataTable('" + (dir / "Missing.zorvtable") + "')");
+    Lua("zorv.dataTable('Missing.zorvtable')");
     EXPECT_EQ(log.Count("Missing.zorvtable: not found"), 1u);
     EXPECT_TRUE(log.Has("Broken.zorvtable: not readable"));
 
@@ -362,8 +396,8 @@ TEST_F(ScriptHostGameplay, SetCameraTakesTheViewAndReleaseCameraGivesItBack) {
 }
 
 TEST_F(ScriptHostGameplay, PlaySequenceMovesAnEntityAlongItsKeysAndStopSequenceEndsIt) {
-    const std::string slide = dir / "slide.zorvseq";
-    std::ofstream(slide) << R"({"duration": 0.5, "tracks": [
+    const std::string slide = "slide.zorvseq";
+    std::ofstream(dir / slide) << R"({"duration": 0.5, "tracks": [
         {"type": 0, "target": "Cube", "keys": [{"t": 0, "p": [0, 0, 0]}, {"t": 0.5, "p": [6, 0, 0]}]},
         {"type": 3, "keys": [{"t": 0.25, "n": "halfway"}]}]})";
     zorv::core::World& world = *engine.GetWorld();
@@ -380,7 +414,7 @@ TEST_F(ScriptHostGameplay, PlaySequenceMovesAnEntityAlongItsKeysAndStopSequenceE
     };
     const std::vector<Case> cases = {
         {"return zorv.playSequence('" + slide + "')", "true"},
-        {"return zorv.playSequence('" + (dir / "missing.zorvseq") + "', true)", "false"},
+        {"return zorv.playSequence('missing.zorvseq', true)", "false"},
     };
     for (const Case& c : cases) EXPECT_EQ(Lua(c.code), c.reply) << c.code;
     EXPECT_TRUE(sequences.IsPlaying(slide));
@@ -400,8 +434,8 @@ TEST_F(ScriptHostGameplay, PlaySequenceMovesAnEntityAlongItsKeysAndStopSequenceE
 }
 
 TEST_F(ScriptHostGameplay, ASequenceCameraCutWinsOverTheScriptCameraUntilTheSequenceEnds) {
-    const std::string cut = dir / "cut.zorvseq";
-    std::ofstream(cut) << R"({"duration": 2, "tracks": [{"type": 4, "secs": [{"a": 0, "b": 2, "cam": "Crane"}]}]})";
+    const std::string cut = "cut.zorvseq";
+    std::ofstream(dir / cut) << R"({"duration": 2, "tracks": [{"type": 4, "secs": [{"a": 0, "b": 2, "cam": "Crane"}]}]})";
     zorv::core::World& world = *engine.GetWorld();
     const EntityID crane = world.CreateEntity();
     zorv::NameComponent name;

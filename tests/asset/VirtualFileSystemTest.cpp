@@ -398,6 +398,56 @@ TEST_F(VfsTest, ProjectPathsResolveInsideTheProject) {
     EXPECT_FALSE(vfs.ResolveProjectPath("Game", "../secret.txt", &why));
 }
 
+// A console's paths are files on disk named from the current folder; a
+// folder given keeps its files inside it too (a model's, for its buffers).
+TEST_F(VfsTest, FilesAndFoldersFollowTheSameRule) {
+    namespace fs = std::filesystem;
+    const fs::path project = dir.Path() / "projects" / "Game";
+    test::WriteBytes(project / "Models" / "hero.gltf", "{}");
+    test::WriteBytes(project / "Other" / "shared.bin", "x");
+    test::WriteBytes(dir.Path() / "outside.txt", "secret");
+    fs::create_directory_symlink(project / "Other", project / "Models" / "away");
+    fs::create_directory_symlink(dir.Path(), project / "Up");
+    ASSERT_TRUE(vfs.MountPak(WritePak("game.pak", {{"outside.txt", "in the pak"}}), 0));
+    vfs.SetLooseRoot(project.string());
+    const struct {
+        std::string folder, path;
+        PathUse use;
+        std::string cause;  // empty: accepted
+    } cases[] = {
+        {"", "projects/Game/Curves/new.zorvcurve", PathUse::File, ""},
+        {"", "projects/Game/Up/outside.txt", PathUse::File, "it leads outside"},
+        // In the current folder, but not in the project.
+        {"", "outside.txt", PathUse::File, "it leads outside '" + project.generic_string() + "'"},
+        // The pak's entry answers for content, never for a file on disk.
+        {"", "outside.txt", PathUse::Content, ""},
+        {"", "../outside.txt", PathUse::File, "the path leaves its folder"},
+        // A full path is typed for a file of the project only, and its links are followed as well.
+        {"", (project / "Models" / "hero.gltf").string(), PathUse::File, ""},
+        {"", (project / "Up" / "outside.txt").string(), PathUse::File, "it leads outside"},
+        {"", (dir / "outside.txt"), PathUse::File, "the path is absolute"},
+        {"", (project / "Models" / "hero.gltf").string(), PathUse::Content, "the path is absolute"},
+        {"Models", "hero.gltf", PathUse::Content, ""},
+        // Inside the project, but a link leads out of the model's folder.
+        {"Models", "away/shared.bin", PathUse::Content, "it leads outside '" + (project / "Models").generic_string() + "'"},
+        {"", "Models/away/shared.bin", PathUse::Content, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder + " + " + c.path);
+        std::string why;
+        const std::optional<std::string> found = vfs.ResolveProjectPath(c.folder, c.path, &why, c.use);
+        EXPECT_EQ(found.has_value(), c.cause.empty()) << why;
+        if (!found) {
+            EXPECT_NE(why.find(c.cause), std::string::npos) << why;
+        }
+    }
+    // Without a project the current folder is the project.
+    vfs.SetLooseRoot({});
+    std::string why;
+    EXPECT_EQ(vfs.ResolveProjectPath({}, "outside.txt", &why, PathUse::File), std::optional<std::string>("outside.txt"));
+    EXPECT_FALSE(vfs.ResolveProjectPath({}, "projects/Game/Up/../outside.txt", &why, PathUse::File));
+}
+
 // Scene-named files follow the project rule only while a project or pak is open.
 TEST_F(VfsTest, ScenePathsStayInsideAnOpenProjectOrPak) {
     test::WriteBytes(dir.Path() / "outside.zorvbt", "{}");

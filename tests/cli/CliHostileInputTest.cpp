@@ -15,6 +15,7 @@
 #include "tests/cli/hostile/LogLineCases.h"
 #include "tests/cli/hostile/LuaHostCases.h"
 #include "tests/cli/hostile/NumberCases.h"
+#include "tests/cli/hostile/OutsideCases.h"
 #include "tests/cli/hostile/PathCases.h"
 #include "tests/cli/hostile/PeerCases.h"
 #include "tests/cli/hostile/PythonCases.h"
@@ -34,8 +35,7 @@ std::vector<HostileCase> AllCases() {
     std::vector<HostileCase> all;
     for (auto list : {ScriptHostileCases, ContentHostileCases, VerseHostileCases, StartupHostileCases,
                       NumberHostileCases, FileHostileCases, ServiceHostileCases, PathHostileCases,
-                      PeerHostileCases, StartupCommandHostileCases, StepBoundHostileCases, LuaHostHostileCases,
-                      PythonHostileCases, LogLineHostileCases, DocumentHostileCases, ReaderHostileCases}) {
+                      PeerHostileCases, StartupCommandHostileCases, StepBoundHostileCases, LuaHostHostileCases, PythonHostileCases, LogLineHostileCases, DocumentHostileCases, ReaderHostileCases, OutsideHostileCases}) {
         std::vector<HostileCase> part = list();
         all.insert(all.end(), part.begin(), part.end());
     }

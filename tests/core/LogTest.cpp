@@ -343,6 +343,41 @@ TEST_F(LogLifecycleTest, EngineLogIsAppendedOnRestartInTheFileForm) {
     EXPECT_FALSE(std::filesystem::exists(logs + "/Engine.1.log"));
 }
 
+// A link planted at the log file or its folder would take every line to its
+// target: it is replaced, with one warning naming both, and the target stays as it was.
+TEST_F(LogLifecycleTest, ALinkAtTheLogOrItsFolderIsReplacedNotAppendedTo) {
+    namespace fs = std::filesystem;
+    const fs::path away = folder.Path() / "away";
+    fs::create_directories(away);
+    zorv::test::WriteTextFile((away / "victim.txt").string(), "untouched\n");
+    struct Case {
+        const char* name;
+        fs::path logs, link, target;
+    };
+    const Case cases[] = {
+        {"the file", folder.Path() / "FileLinked", folder.Path() / "FileLinked" / "Engine.log", away / "victim.txt"},
+        {"the folder", folder.Path() / "FolderLinked", folder.Path() / "FolderLinked", away},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::create_directories(c.link.parent_path());
+        if (fs::is_directory(c.target)) fs::create_directory_symlink(c.target, c.link);
+        else fs::create_symlink(c.target, c.link);
+        received = Received{};
+        ASSERT_TRUE(Logger::Initialize(c.logs.string()));
+        Log<"Core">(LogLevel::Info, "a line for the engine's own log");
+        Logger::Shutdown();
+        EXPECT_EQ(ReadTextFile((away / "victim.txt").string()), "untouched\n");
+        EXPECT_EQ(std::distance(fs::directory_iterator(away), fs::directory_iterator()), 1) << "nothing new beside the victim";
+        EXPECT_FALSE(fs::is_symlink(c.link));
+        EXPECT_THAT(ReadTextFile((c.logs / "Engine.log").string()), ::testing::HasSubstr("a line for the engine's own log"));
+        ASSERT_FALSE(received.listener.empty());
+        EXPECT_EQ(received.listener[0].level, static_cast<uint8_t>(LogLevel::Warning));
+        EXPECT_THAT(received.listener[0].message,
+                    ::testing::HasSubstr("'" + c.link.generic_string() + "' was a symbolic link to '" + c.target.generic_string() + "'"));
+    }
+}
+
 TEST_F(LogLifecycleTest, UnopenableLogFileFallsBackToConsoleAndReportsFailure) {
     // The logs folder path is a regular file, so neither the folder nor Engine.log can be made.
     const std::string blocker = folder / "NotAFolder";

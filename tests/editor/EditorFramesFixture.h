@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "core/ConsoleSystem.h"
@@ -38,13 +39,26 @@ constexpr const char* kScene = R"({"version": 2, "entities": [
 
 class EditorFrames : public ui::test::GuiFrames {
 protected:
+    // The temporary folder is the one the editor works in, as the program
+    // works in its own: the files console commands name lie in it. Made
+    // before a test's own members, so a fixture that moves to another folder
+    // of its own works there instead.
+    EditorFrames()
+        : root(fs::temp_directory_path() / ("zorv_editor_" + std::to_string(::getpid()) + "_" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name())),
+          previousFolder(fs::current_path()) {
+        fs::create_directories(root);
+        fs::current_path(root);
+    }
+    ~EditorFrames() override {
+        std::error_code ec;
+        fs::current_path(previousFolder, ec);
+        fs::remove_all(root, ec);
+    }
     void SetUp() override {
         GuiFrames::SetUp();
         width = 1280.0f;
         height = 720.0f;
-        root = fs::temp_directory_path() / ("zorv_editor_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(root);
         ::setenv("ZORV_USER_DATA_ROOT", root.c_str(), 1);
         // Deleted assets go to the Recycle Bin: this test's own.
         if (const char* data = std::getenv("XDG_DATA_HOME")) previousDataHome = data;
@@ -58,7 +72,6 @@ protected:
         ::unsetenv("ZORV_USER_DATA_ROOT");
         if (previousDataHome) ::setenv("XDG_DATA_HOME", previousDataHome->c_str(), 1);
         else ::unsetenv("XDG_DATA_HOME");
-        fs::remove_all(root);
     }
     void StartEditor() {
         app = std::make_unique<EditorApp>();
@@ -153,6 +166,7 @@ protected:
     }
 
     fs::path root;
+    fs::path previousFolder;
     std::optional<std::string> previousDataHome;
     std::string scenePath;
     std::string dialogAnswer;

@@ -427,6 +427,78 @@ TEST(ContainedPaths, LinksOutOfTheFolderAreCaught) {
     EXPECT_FALSE(StaysInsideFolder(root, root + "/up", &why));
 }
 
+TEST(ContainedPaths, AFileNotYetMadeLiesWhereItsFoldersLead) {
+    TempFolder dir;
+    fs::create_directories(dir.Path() / "root" / "sub");
+    fs::create_directories(dir.Path() / "elsewhere");
+    fs::create_symlink(dir.Path() / "elsewhere", dir.Path() / "root" / "away");
+    fs::create_symlink("sub", dir.Path() / "root" / "near");
+    fs::create_symlink(dir.Path() / "gone", dir.Path() / "root" / "dangling");
+    const std::string root = (dir.Path() / "root").string();
+    struct Case {
+        std::string path;
+        bool inside;
+        std::string cause;
+    };
+    const Case cases[] = {
+        {"/sub/new.txt", true, ""},
+        {"/near/new/deeper.txt", true, ""},
+        {"/missing/folders/new.txt", true, ""},
+        // Written there, the file would land beside "elsewhere".
+        {"/away/new.txt", false, "(to '" + (dir.Path() / "elsewhere" / "new.txt").generic_string() + "')"},
+        {"/away/new/deeper.txt", false, "leads outside"},
+        // Writing through it would create its target outside.
+        {"/dangling", false, "a link to nothing"},
+        {"/dangling/new.txt", false, "a link to nothing"},
+    };
+    for (const Case& c : cases) {
+        std::string why;
+        EXPECT_EQ(StaysInsideFolder(root, root + c.path, &why), c.inside) << c.path << ": " << why;
+        if (!c.inside) EXPECT_NE(why.find(c.cause), std::string::npos) << c.path << ": " << why;
+    }
+    // Relative paths are the current folder's.
+    ScopedCurrentFolder here(root);
+    std::string why;
+    EXPECT_TRUE(StaysInsideFolder(".", "sub/new.txt", &why)) << why;
+    EXPECT_FALSE(StaysInsideFolder(".", "away/new.txt", &why));
+}
+
+TEST(ContainedPaths, LinksWhereTheEngineKeepsItsFilesAreReplaced) {
+    TempFolder dir;
+    const fs::path saved = dir.Path() / "Saved";
+    const fs::path away = dir.Path() / "away";
+    fs::create_directories(saved / "Logs");
+    fs::create_directories(away);
+    Put(away / "victim.txt", "untouched");
+    Put(saved / "Config.ini", "mine");
+    fs::create_symlink(away / "victim.txt", saved / "Logs" / "Engine.log");
+    fs::create_directory_symlink(away, saved / "Crashes");
+    fs::create_symlink(dir.Path() / "nothing", saved / "dangling");
+    std::string why;
+    std::vector<ReplacedLink> replaced = ReplaceLinksAt(saved.string(), false, 1000, &why);
+    EXPECT_TRUE(why.empty()) << why;
+    std::vector<std::string> names;
+    for (const ReplacedLink& link : replaced) names.push_back(fs::path(link.path).filename().string() + " -> " + link.target);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Crashes -> " + away.string(), "Engine.log -> " + (away / "victim.txt").string(),
+                                               "dangling -> " + (dir.Path() / "nothing").string()}));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(saved / "Logs" / "Engine.log")));
+    EXPECT_TRUE(fs::is_directory(fs::symlink_status(saved / "Crashes"))) << "a folder link becomes a folder";
+    EXPECT_FALSE(fs::exists(fs::symlink_status(saved / "dangling")));
+    EXPECT_EQ(Slurp(away / "victim.txt"), "untouched");
+    EXPECT_EQ(Slurp(saved / "Config.ini"), "mine") << "files are left alone";
+    EXPECT_TRUE(ReplaceLinksAt(saved.string(), false, 1000, &why).empty()) << "nothing left to replace";
+
+    // The folder itself only when asked: a user may keep Saved/ elsewhere, never Saved/Logs.
+    const fs::path logs = dir.Path() / "Logs";
+    fs::create_directory_symlink(away, logs);
+    EXPECT_TRUE(ReplaceLinksAt(logs.string(), false, 1000, &why).empty());
+    EXPECT_TRUE(fs::is_symlink(logs));
+    EXPECT_EQ(ReplaceLinksAt(logs.string(), true, 1000, &why).size(), 1u);
+    EXPECT_TRUE(fs::is_directory(fs::symlink_status(logs)));
+    EXPECT_EQ(Slurp(away / "victim.txt"), "untouched");
+}
+
 TEST(ReadFileToString, ReadsBytesOrReportsAbsence) {
     TempFolder tmp;
     const std::string bytes("a\r\nb\0c\n", 7);

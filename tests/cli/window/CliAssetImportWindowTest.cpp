@@ -186,7 +186,10 @@ TEST(CliAssetImportWindow, ReferencesOutsideTheSourceFolderAreNeverCopiedAndADam
              "' was not JSON; kept as '" + (ws.root / "Saved" / "ImportSources.damaged.json").generic_string() + "'",
          "[Editor] Imported incoming/models/evil.gltf -> Assets/Evil/evil.gltf (1 file(s))",
          "[Editor] Imported incoming/models/evil.obj -> Assets/Evil/evil.obj (2 file(s))",
-         "[App] --exec: editor.import.dialog import -> evil.gltf: imported | evil.obj: imported with 1 referenced file(s) | ship.glb: imported",
+         // Each line names the first file refused and counts the others.
+         "[App] --exec: editor.import.dialog import -> evil.gltf: imported; refused: " + absolute +
+             " (the path is absolute) and 4 more | evil.obj: imported with 1 referenced file(s); refused: "
+             "../outside/secret.png (it leads out of the model's folder (\"..\")) and 3 more | ship.glb: imported",
          "[Editor] Imported " + (incoming / "models" / "evil.gltf").generic_string() +
              " -> Assets/Evil/evil.gltf (1 file(s))",
          "[App] --exec: editor.reimport Assets/Evil/evil.gltf -> Reimported evil.gltf",

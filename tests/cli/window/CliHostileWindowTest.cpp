@@ -12,6 +12,7 @@
 #include "tests/cli/hostile/DocumentCases.h"
 #include "tests/cli/hostile/EffectMemoryCases.h"
 #include "tests/cli/hostile/HostileRun.h"
+#include "tests/cli/hostile/OutsideCases.h"
 #include "tests/cli/hostile/PathCases.h"
 #include "tests/cli/hostile/ReaderCases.h"
 #include "tests/cli/hostile/StartupCommandCases.h"
@@ -23,8 +24,7 @@ using namespace zorv::test;
 
 std::vector<HostileCase> WindowedCases() {
     std::vector<HostileCase> all = ContentWindowedHostileCases();
-    for (auto list : {PathWindowedHostileCases, StartupCommandWindowedHostileCases, StepBoundWindowedHostileCases,
-                      DocumentWindowedHostileCases, EffectMemoryWindowedHostileCases, ReaderWindowedHostileCases}) {
+    for (auto list : {PathWindowedHostileCases, StartupCommandWindowedHostileCases, StepBoundWindowedHostileCases, DocumentWindowedHostileCases, EffectMemoryWindowedHostileCases, ReaderWindowedHostileCases, OutsideWindowedHostileCases}) {
         std::vector<HostileCase> part = list();
         all.insert(all.end(), part.begin(), part.end());
     }

@@ -166,6 +166,53 @@ TEST_F(AssetImportTest, ImportCopiesTheModelWithItsReferencesAndRecordsTheSource
         EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << entry.path();
 }
 
+// What a model names outside its folder is refused with the cause, never
+// copied or read: by its name, or through a link beside the model or in the project.
+TEST_F(AssetImportTest, ReferencesLeadingOutOfTheFoldersAreRefusedAndListed) {
+    Put("outside/evil.mtl", "map_Kd stolen.png\n");
+    Put("outside/tex/a.png", "SECRET");
+    Put("src/m.obj", "mtllib lib.mtl linked.mtl\n");
+    Put("src/lib.mtl", "map_Kd tex/a.png\nmap_Ks ../up.png\nmap_Bump near.png\n");
+    Put("src/near.png", "NEAR");
+    fs::create_symlink(fs::absolute("outside/evil.mtl"), "src/linked.mtl");
+    fs::create_directory_symlink(fs::absolute("outside/tex"), "src/tex");
+
+    const ReferencedFiles found = ScanReferencedFiles("src/m.obj");
+    EXPECT_EQ(found.files, (Files{"lib.mtl", "near.png"}));
+    Files refused;
+    for (const RefusedFile& r : found.refused) refused.push_back(r.path);
+    // The linked library is not read: what it names is in neither list.
+    EXPECT_EQ(refused, (Files{"../up.png", "linked.mtl", "tex/a.png"}));
+    ASSERT_EQ(found.refused.size(), 3u);
+    EXPECT_EQ(found.refused[0].why, "it leads out of the model's folder (\"..\")");
+    EXPECT_NE(found.refused[1].why.find("it leads outside"), std::string::npos) << found.refused[1].why;
+    EXPECT_NE(found.refused[2].why.find("/outside/tex/a.png')"), std::string::npos) << found.refused[2].why;
+    EXPECT_EQ(FindReferencedFiles("src/m.obj"), found.files);
+
+    const ImportResult r = ImportAssetFile("src/m.obj", "Assets/M", "", false);
+    ASSERT_TRUE(r.ok) << r.message;
+    EXPECT_EQ(r.copiedFiles, (Files{"Assets/M/m.obj", "Assets/M/lib.mtl", "Assets/M/near.png"}));
+    EXPECT_EQ(r.refusedFiles.size(), 3u);
+    EXPECT_TRUE(log.Has("Import of 'src/m.obj' refused 'linked.mtl': it leads outside")) << log.Dump();
+    EXPECT_FALSE(fs::exists("Assets/M/tex"));
+    EXPECT_FALSE(fs::exists("Assets/M/linked.mtl"));
+
+    // A folder of the destination linked elsewhere: the file that would go there stays behind.
+    Put("src2/n.gltf", R"({"images": [{"uri": "tex/b.png"}, {"uri": "c.png"}]})");
+    Put("src2/tex/b.png", "B");
+    Put("src2/c.png", "C");
+    fs::create_directories("Assets/N");
+    fs::create_directories("elsewhere");
+    fs::create_directory_symlink(fs::absolute("elsewhere"), "Assets/N/tex");
+    const ImportResult n = ImportAssetFile("src2/n.gltf", "Assets/N", "", false);
+    ASSERT_TRUE(n.ok) << n.message;
+    EXPECT_EQ(n.copiedFiles, (Files{"Assets/N/n.gltf", "Assets/N/c.png"}));
+    ASSERT_EQ(n.refusedFiles.size(), 1u);
+    EXPECT_EQ(n.refusedFiles[0].path, "tex/b.png");
+    EXPECT_EQ(n.refusedFiles[0].why.rfind("its place in the project it leads outside", 0), 0u) << n.refusedFiles[0].why;
+    EXPECT_TRUE(fs::is_empty("elsewhere"));
+}
+
 TEST_F(AssetImportTest, ImportOutcomesAndMessages) {
     struct Case {
         const char* name;

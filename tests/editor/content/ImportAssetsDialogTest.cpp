@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -122,6 +123,34 @@ TEST_F(ImportDialogFrames, ListsWhatItCopiesRenamesOneEntryImportsAndReportsNext
     EXPECT_EQ(rock->name, "rock.zorvmat");
     EXPECT_EQ(rock->sourcePath, material);
     EXPECT_FALSE(car->id == rock->id);
+}
+
+// What a model names outside its folder is shown refused, with the cause,
+// before anything is copied; Import leaves it behind and its line says so.
+TEST_F(ImportDialogFrames, WhatAModelNamesOutsideItsFolderIsShownRefusedAndLeftBehind) {
+    Put("outside/secret.png", "SECRET");
+    Put("src/b.png", "B");
+    Put("src/car.gltf", R"({"buffers": [{"uri": "../outside/secret.png"}], "images": [{"uri": "tex/a.png"}, {"uri": "b.png"}]})");
+    fs::create_directory_symlink(fs::absolute("outside"), "src/tex");
+    EXPECT_EQ(Console("editor.import src/car.gltf to Assets/Cars/"), "Import Assets: 1 file(s) to Assets/Cars");
+    Step();
+    Step();
+    const std::string climbs = "it leads out of the model's folder (\"..\")";
+    for (const std::string& text : {std::string("Also copies 1 referenced file(s):"), std::string("  b.png"),
+                                    std::string("Refuses 2 referenced file(s) outside its folder:"),
+                                    "  ../outside/secret.png: " + climbs})
+        EXPECT_TRUE(Shows(text)) << text;
+    const std::vector<std::string> shown = Shown();
+    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(),
+                            [](const std::string& t) { return t.starts_with("  tex/a.png: it leads outside"); }));
+    ASSERT_TRUE(ClickText("Import"));
+    EXPECT_EQ(dialog->results, (std::vector<std::string>{"car.gltf: imported with 1 referenced file(s); refused: "
+                                                         "../outside/secret.png (" + climbs + ") and 1 more"}));
+    EXPECT_TRUE(fs::exists("Assets/Cars/b.png"));
+    EXPECT_FALSE(fs::exists("Assets/Cars/tex"));
+    EXPECT_FALSE(fs::exists("Assets/outside"));
+    // A destination typed at the console stays in the project.
+    EXPECT_EQ(Console("editor.import src/car.gltf to ../Cars").rfind("editor.import: refused '../Cars': ", 0), 0u);
 }
 
 TEST_F(ImportDialogFrames, FailuresAreCountedLoggedAndToldInOneErrorToast) {

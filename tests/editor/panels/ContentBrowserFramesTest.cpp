@@ -403,10 +403,13 @@ TEST_F(BrowserFrames, FindReferencesListsTheFilesThatQuoteTheAsset) {
 TEST_F(BrowserFrames, SaveAllSavesTheSceneAndSaysSoOnlyWhenItWasSaved) {
     // An untitled scene asks for a path; a cancelled dialog saves nothing.
     EXPECT_NE(Console("editor.content saveall"), "status: All saved");
-    ASSERT_EQ(Console("editor.open " + scenePath), "opened " + scenePath);
-    fs::remove(scenePath);
+    // The console opens files of the folder it works in: the scene is copied there.
+    const std::string level = (cwd.Folder() / "level.json").string();
+    fs::copy_file(scenePath, level);
+    ASSERT_EQ(Console("editor.open " + level), "opened " + level);
+    fs::remove(level);
     EXPECT_EQ(Console("editor.content saveall"), "status: All saved");
-    EXPECT_TRUE(fs::exists(scenePath));
+    EXPECT_TRUE(fs::exists(level));
 }
 
 TEST_F(BrowserFrames, TheAssetsMenuWalksReportEmptyFilesAndSizes) {

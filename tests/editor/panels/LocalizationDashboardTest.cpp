@@ -156,7 +156,8 @@ TEST_F(LocalizationWindow, CommandRefusesHostileNamesAndFilesAndLoadsAGoodTable)
         {"editor.loc", "active locale: en-US; tables: 0"},
         {"editor.loc bogus", "usage: editor.loc"},
         {"editor.loc load ../good.zorvstr", "load refused: "},
-        {"editor.loc load " + (root / "good.zorvstr").string(), "load refused: "},
+        // A full path is taken inside the project only.
+        {"editor.loc load " + (root.parent_path() / "good.zorvstr").string(), "load refused: "},
         {"editor.loc load absent.zorvstr", "not loaded: absent.zorvstr"},
         {"editor.loc load deep.zorvstr", "not loaded: deep.zorvstr"},
         {"editor.loc load broken.zorvstr", "not loaded: broken.zorvstr"},

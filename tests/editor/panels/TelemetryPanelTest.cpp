@@ -263,7 +263,8 @@ TEST_F(TelemetryWindow, CommandRunsTheWindowsActionsAndRefusesBadInput) {
         {"editor.telemetry assign zz.nothing user-9", "zz.nothing[user-9] -> (no answer)"},
         {"editor.telemetry flush a b", "usage: editor.telemetry flush [path]"},
         {"editor.telemetry flush ../outside.ndjson", "flush refused: "},
-        {"editor.telemetry flush " + (root / "abs.ndjson").string(), "flush refused: "},
+        // A full path is taken inside the project only.
+        {"editor.telemetry flush " + (root.parent_path() / "abs.ndjson").string(), "flush refused: "},
         {"editor.telemetry flush " + flushed, "flushed 1 event(s) to " + flushed},
         {"editor.telemetry flush level.json/x", "flushed 0 event(s)"},
         {"editor.telemetry drain", "Enabled: yes    Ring: 0 / 1024"},
@@ -277,7 +278,7 @@ TEST_F(TelemetryWindow, CommandRunsTheWindowsActionsAndRefusesBadInput) {
     EXPECT_FLOAT_EQ(store.GetSampleRate("ui"), 1.0f) << "clear forgets the rates";
     EXPECT_TRUE(fs::exists(root / flushed));
     EXPECT_FALSE(fs::exists(root.parent_path() / "outside.ndjson"));
-    EXPECT_FALSE(fs::exists(root / "abs.ndjson"));
+    EXPECT_FALSE(fs::exists(root.parent_path() / "abs.ndjson"));
 
     // A failed flush keeps the events and says so.
     ASSERT_TRUE(store.Record("kept", "ui", Json::object()));

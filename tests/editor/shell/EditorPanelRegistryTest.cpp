@@ -11,6 +11,7 @@
 #include "editor/shell/EditorContext.h"
 #include "editor/shell/EditorRegistry.h"
 #include "tests/core/CapturedLog.h"
+#include "tests/core/TempFolder.h"
 #include "tests/editor/EditorFramesFixture.h"
 #include "ui/Gui.h"
 
@@ -166,6 +167,46 @@ TEST_F(PanelRegistry, ToolsSharingACommandEachGetTheLinesOfTheirWord) {
     EXPECT_EQ(shared.run(context, {"melt"}), "usage: test.tool merge ... | lods ...");
     EXPECT_EQ(shared.run(context, {}), "usage: test.tool merge ... | lods ...");
     EXPECT_EQ(heard, (std::vector<std::string>{"lods lods", "merge merge out.gltf"})) << "arguments reach the tool unchanged";
+}
+
+// A command names the words after which a path follows; the registry holds
+// such a path to the project before the command's own code sees it.
+TEST_F(PanelRegistry, PathsAfterACommandsPathWordsStayInsideTheProject) {
+    // The fixture's folder lies outside this one.
+    const test::InTemporaryFolder here("registry_paths");
+    fs::create_directory_symlink(root, "Linked");
+    EditorRegistry registry;
+    std::vector<std::vector<std::string>> ran;
+    registry.AddConsoleCommand({"test.doc", "Doc.",
+                                [&ran](EditorContext&, const std::vector<std::string>& args) {
+                                    ran.push_back(args);
+                                    return std::string("ran");
+                                },
+                                {},
+                                {"open", "save", "prefab open"}});
+    const EditorConsoleCommand& command = registry.ConsoleCommands().front();
+    EditorContext& context = app->Context();
+    test::CapturedLog log;
+    const struct {
+        std::vector<std::string> args;
+        std::string reply;
+    } cases[] = {
+        {{"open", "/etc/passwd"}, "test.doc: refused '/etc/passwd': the path is absolute"},
+        {{"save", "../up.json"}, "test.doc: refused '../up.json': the path leaves its folder (\"..\")"},
+        {{"prefab", "open", "Linked/p.prefab"}, "test.doc: refused 'Linked/p.prefab': it leads outside"},
+        // Each word too, for a command that takes only the first.
+        {{"save", "ok", "/etc/passwd"}, "test.doc: refused '/etc/passwd': the path is absolute"},
+        {{"open", "Docs/a", "b.json"}, "ran"},
+        {{"open"}, "ran"},
+        {{"close", "/etc/passwd"}, "ran"},
+        {{"prefab", "apply"}, "ran"},
+    };
+    for (const auto& c : cases) {
+        const std::string reply = command.run(context, c.args);
+        EXPECT_EQ(reply.rfind(c.reply, 0), 0u) << c.args.front() << " -> " << reply;
+    }
+    EXPECT_EQ(ran.size(), 4u) << "a refused path never reaches the command";
+    EXPECT_TRUE(log.Has("test.doc: path '/etc/passwd' refused: the path is absolute")) << log.Dump();
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "screens/WidgetAsset.h"
 #include "tests/core/CapturedLog.h"
 #include "tests/core/JsonBoundTexts.h"
+#include "tests/core/TempFolder.h"
 #include "tests/editor/EditorFramesFixture.h"
 #include "editor/shell/EditorUiMode.h"
 
@@ -244,7 +245,9 @@ TEST_F(UtilityWidget, ANativeActionRunsInPlaceOfTheConsole) {
 class UtilityWidgetInEditor : public frames::EditorFrames {};
 
 TEST_F(UtilityWidgetInEditor, ButtonsRunTheEditorsNativeActionsAndConsoleLines) {
-    const std::string path = (root / "tool.zorvwidget").string();
+    // A folder of its own, outside the one the editor works in.
+    const test::TempFolder outside{"utility_outside"};
+    const std::string path = outside / "tool.zorvwidget";
     json prefs = Button("Prefs", "Editor.OpenPreferences");
     prefs["buttonText"] = "Open Prefs";
     json stats = Button("Stats", "stat.fps;;stat.unit");
@@ -255,7 +258,7 @@ TEST_F(UtilityWidgetInEditor, ButtonsRunTheEditorsNativeActionsAndConsoleLines) 
     std::ofstream(path) << json{{"root", widget}}.dump();
     Step();
     test::CapturedLog captured;
-    // The test's folder lies outside the project: the console refuses it until it is allowed.
+    // That folder lies outside the project: the console refuses it until it is allowed.
     EXPECT_EQ(frames::Console("editor.utility " + path + " Stats"),
               "'" + path + "' lies outside the project: its buttons run console commands. Confirm them by clicking a button in "
               "the Editor Utility Widget panel, or allow the file with: editor.utility allow " + path);
@@ -285,7 +288,8 @@ TEST_F(UtilityWidgetInEditor, AFileFromOutsideTheProjectShowsItsCommandsAndAsksF
     core::ConsoleSystem& console = core::ConsoleSystem::Instance();
     int runs = 0;
     console.RegisterCommand("utility.test.count", "", [&](const std::vector<std::string>&) { return std::to_string(++runs); });
-    const std::string path = (root / "outside.zorvwidget").string();
+    const test::TempFolder outside{"utility_outside"};
+    const std::string path = outside / "outside.zorvwidget";
     json go = Button("Go", "utility.test.count;utility.test.count");
     go["buttonText"] = "Count Twice";
     json idle = Button("Idle", "");

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -311,8 +312,9 @@ TEST(ModelLoaderTest, TexturePathsResolveAgainstTheModelFolder) {
 }
 
 TEST(ModelLoaderTest, VfsStreamReadsWholeElementsAndSeeksInsideTheFile) {
-    CallbackIOSystem io(VfsModelImportFiles());
     ScratchDir dir;
+    ModelImportScope scope(dir / "model.gltf");
+    CallbackIOSystem io(scope.Files());
     test::WriteBytes(dir / "seven.bin", {1, 2, 3, 4, 5, 6, 7});
     Assimp::IOStream* seven = io.Open((dir / "seven.bin").c_str(), "rb");
     ASSERT_NE(seven, nullptr);
@@ -342,6 +344,69 @@ TEST(ModelLoaderTest, VfsStreamReadsWholeElementsAndSeeksInsideTheFile) {
     ASSERT_NE(opened, nullptr);
     EXPECT_EQ(opened->FileSize(), 3u);
     io.Close(opened);
+}
+
+TEST(ModelLoaderTest, AModelReadsOnlyTheFilesBesideIt) {
+    namespace fs = std::filesystem;
+    AssetLog log;
+    ScratchDir scratch;
+    const fs::path dir = scratch.Path();
+    const fs::path models = dir / "project" / "Models";
+    fs::create_directories(models / "shared");
+    fs::create_directories(dir / "outside");
+    const std::vector<uint8_t> buffer = test::MarkerQuadBuffer();
+    // No "quad.bin" beside the models: the importer's own retry by file name finds nothing there.
+    for (const fs::path& at : {models / "near.bin", models / "shared" / "quad.bin", dir / "outside" / "quad.bin"})
+        test::WriteBytes(at.string(), buffer);
+    fs::create_symlink(dir / "outside" / "quad.bin", models / "linked.bin");
+    fs::create_directory_symlink(dir / "outside", models / "away");
+    struct Case {
+        const char* name;
+        std::string bufferUri;
+        bool loads;
+        std::string refusal;  // the log line's cause
+    };
+    std::string up;
+    for (int i = 0; i < 14; ++i) up += "../";
+    const Case cases[] = {
+        {"beside", "near.bin", true, ""},
+        {"in a subfolder", "shared/quad.bin", true, ""},
+        {"up and back in", "shared/../near.bin", true, ""},
+        {"climbing to a system file", up + "etc/passwd", false, "it lies outside the model's folder"},
+        {"one folder up", "../../outside/quad.bin", false, "it lies outside the model's folder"},
+        // The importer reads an absolute name below the model's folder: nothing there.
+        {"absolute", (dir / "outside" / "quad.bin").string(), false, ""},
+        {"a link out", "linked.bin", false, "it leads outside"},
+        {"a folder linked out", "away/quad.bin", false, "it leads outside"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path model = models / (std::string(c.name) + ".gltf");
+        std::ofstream(model) << test::MarkerGltf(c.bufferUri);
+        const ModelData loaded = LoadModel(model.string());
+        EXPECT_EQ(loaded.loaded, c.loads);
+        if (!c.refusal.empty()) {
+            const std::vector<test::CapturedLine> lines = log.Lines();
+            EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const test::CapturedLine& l) {
+                return l.message.starts_with("Model '" + model.string() + "': refusing '") &&
+                       l.message.find(c.refusal) != std::string::npos;
+            })) << log.Dump();
+        } else if (c.loads) {
+            ASSERT_EQ(loaded.meshes.size(), 1u);
+            EXPECT_EQ(loaded.meshes[0].mesh.vertices.size(), 4u);
+        }
+    }
+    // A texture is read by the same rule: one outside the folder is left out, with its name.
+    test::WriteFile((dir / "outside" / "secret.png").string(), "not an image either");
+    const fs::path textured = models / "textured.gltf";
+    std::ofstream(textured) << test::MarkerGltf("near.bin", "../../outside/secret.png");
+    const ModelData model = LoadModel(textured.string());
+    ASSERT_TRUE(model.loaded);
+    ASSERT_EQ(model.meshes.size(), 1u);
+    ASSERT_LT(model.meshes[0].materialIndex, model.materials.size());
+    const ModelMaterial& material = model.materials[model.meshes[0].materialIndex];
+    EXPECT_TRUE(material.albedoTexture.empty()) << material.albedoTexture;
+    EXPECT_TRUE(log.Has("Model '" + textured.string() + "': refusing texture '../../outside/secret.png'")) << log.Dump();
 }
 
 std::string Base64(const std::vector<uint8_t>& in) {

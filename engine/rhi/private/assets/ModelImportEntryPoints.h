@@ -13,8 +13,8 @@ namespace zorv::rhi {
 inline constexpr const char* kModelImportLibrary = "libzorv_model_import.so";
 // The symbols carry the version of the structures they fill: change it with any
 // of them, so a stale library beside a newer program is refused, not misread.
-inline constexpr const char* kImportSceneSymbol = "zorv_model_import_scene_v1";
-inline constexpr const char* kImportImageSymbol = "zorv_model_import_image_v1";
+inline constexpr const char* kImportSceneSymbol = "zorv_model_import_scene_v2";
+inline constexpr const char* kImportImageSymbol = "zorv_model_import_image_v2";
 
 enum class ModelImportStatus : int32_t {
     Imported = 0,
@@ -31,11 +31,13 @@ struct ModelImportFile {
     void* owner = nullptr;
 };
 
-// The importer's only way to files: the engine backs these with its virtual file system.
+// The importer's only way to files: the engine backs these with its virtual
+// file system, and answers only for the model and the files beside it.
 struct ModelImportFiles {
-    bool (*exists)(const char* path);
-    bool (*open)(const char* path, ModelImportFile* file);
-    void (*close)(ModelImportFile* file);
+    bool (*exists)(void* context, const char* path);
+    bool (*open)(void* context, const char* path, ModelImportFile* file);
+    void (*close)(void* context, ModelImportFile* file);
+    void* context = nullptr;  // the engine's, handed back to each call
 };
 
 // Reads the source model `path` into `scene`.

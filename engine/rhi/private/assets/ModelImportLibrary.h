@@ -1,7 +1,10 @@
 #pragma once
 // The engine's side of the bundled model-import library: opened on the first
-// source model or embedded image read, its files served by the virtual file system.
+// source model or embedded image read, its files served by the virtual file
+// system, and only those the model may name beside itself.
 
+#include <optional>
+#include <set>
 #include <string>
 
 #include "rhi/private/assets/ModelImportEntryPoints.h"
@@ -18,7 +21,33 @@ ModelImportStatus ImportModelScene(const std::string& path, ImportedScene& scene
 ModelImportStatus ImportEmbeddedImage(const std::string& path, uint32_t index, ImportedImage& image,
                                       std::string& message, const std::string& libraryFile = kModelImportLibrary);
 
-// The file callbacks over the virtual file system that both calls pass.
-const ModelImportFiles& VfsModelImportFiles();
+// A file the model at `modelPath` names (a buffer, an image, a material
+// library, a texture): it must lie in the model's folder, lexically and by the
+// project's one path rule (VirtualFileSystem::ResolveProjectPath), so no name
+// or link leads out of that folder or the project. The name to read it by, or
+// empty with the cause in `why`.
+std::optional<std::string> ResolveModelFile(const std::string& modelPath, const std::string& path, std::string* why);
+
+// The file callbacks one read of a model hands the importer: the model itself
+// and what ResolveModelFile allows, through the virtual file system. Anything
+// else is answered as absent, with one error line per name.
+class ModelImportScope {
+public:
+    explicit ModelImportScope(std::string modelPath);
+    ModelImportScope(const ModelImportScope&) = delete;
+    ModelImportScope& operator=(const ModelImportScope&) = delete;
+
+    const ModelImportFiles& Files() const { return m_files; }
+
+private:
+    std::optional<std::string> Allow(const char* path);
+    static bool Exists(void* context, const char* path);
+    static bool Open(void* context, const char* path, ModelImportFile* file);
+    static void Close(void* context, ModelImportFile* file);
+
+    std::string m_model;
+    std::set<std::string> m_refused;
+    ModelImportFiles m_files;
+};
 
 }  // namespace zorv::rhi

@@ -30,6 +30,14 @@ ModelData TryLoadCookedModel(const std::string& path) {
     if (!bytes || bytes->empty()) return {};
     std::string why;
     ModelData model = DeserializeModel(bytes->data(), bytes->size(), &why);
+    // A cooked file names its textures as the source did: beside the model only.
+    for (ModelMaterial& material : model.materials) {
+        for (std::string* texture : {&material.albedoTexture, &material.normalTexture, &material.metallicRoughnessTexture}) {
+            if (texture->empty() || ResolveModelFile(path, *texture, &why)) continue;
+            core::Log<"Rendering">(core::LogLevel::Error, "Model '{}': refusing texture '{}': {}", path, *texture, why);
+            texture->clear();
+        }
+    }
     if (model.loaded) {
         core::Log<"Rendering">(core::LogLevel::Info, "Loaded cooked model: {}.zmesh ({} meshes, {} clips)", path,
                                model.meshes.size(), model.clips.size());
@@ -44,7 +52,15 @@ std::string TexturePath(const ImportedTextureRef& texture, const std::string& mo
     // Images inside the model file ("*0" in GLB, named blobs in FBX) are decoded from it later.
     if (texture.embeddedIndex >= 0)
         return MakeEmbeddedTextureReference(modelPath, static_cast<uint32_t>(texture.embeddedIndex));
-    return ResolveTexturePath(folder, texture.path);
+    const std::string path = ResolveTexturePath(folder, texture.path);
+    // A texture is read beside the model, as its buffers are: no name or link leads out.
+    std::string why;
+    const std::optional<std::string> name = ResolveModelFile(modelPath, path, &why);
+    if (!name) {
+        core::Log<"Rendering">(core::LogLevel::Error, "Model '{}': refusing texture '{}': {}", modelPath, texture.path, why);
+        return {};
+    }
+    return path;
 }
 
 ModelMaterial ExtractMaterial(const ImportedMaterial& mat, const std::string& modelPath, const std::string& folder) {

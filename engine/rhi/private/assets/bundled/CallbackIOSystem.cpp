@@ -5,7 +5,7 @@
 
 namespace zorv::rhi {
 
-CallbackIOStream::~CallbackIOStream() { m_files.close(&m_file); }
+CallbackIOStream::~CallbackIOStream() { m_files.close(m_files.context, &m_file); }
 
 size_t CallbackIOStream::Read(void* buffer, size_t size, size_t count) {
     if (size == 0) return 0;
@@ -26,17 +26,17 @@ aiReturn CallbackIOStream::Seek(size_t offset, aiOrigin origin) {
     return aiReturn_SUCCESS;
 }
 
-bool CallbackIOSystem::Exists(const char* path) const { return path && m_files.exists(path); }
+bool CallbackIOSystem::Exists(const char* path) const { return path && m_files.exists(m_files.context, path); }
 
 Assimp::IOStream* CallbackIOSystem::Open(const char* path, const char* mode) {
     if (!path) return nullptr;
     if (mode && (std::strchr(mode, 'w') || std::strchr(mode, 'a'))) return nullptr;
     ModelImportFile file;
-    if (!m_files.open(path, &file)) return nullptr;
+    if (!m_files.open(m_files.context, path, &file)) return nullptr;
     try {
         return new CallbackIOStream(m_files, file);
     } catch (...) {
-        m_files.close(&file);
+        m_files.close(m_files.context, &file);
         throw;
     }
 }

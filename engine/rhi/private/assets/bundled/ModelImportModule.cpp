@@ -66,17 +66,17 @@ ModelImportStatus Guarded(std::string* message, Step step) noexcept {
 
 using namespace zorv::rhi;
 
-extern "C" __attribute__((visibility("default"))) ModelImportStatus zorv_model_import_scene_v1(
+extern "C" __attribute__((visibility("default"))) ModelImportStatus zorv_model_import_scene_v2(
     const ModelImportFiles* files, const char* path, ImportedScene* scene, std::string* message) noexcept {
     return Guarded(message, [&] { return ImportScene(*files, path, *scene, *message); });
 }
 
-extern "C" __attribute__((visibility("default"))) ModelImportStatus zorv_model_import_image_v1(
+extern "C" __attribute__((visibility("default"))) ModelImportStatus zorv_model_import_image_v2(
     const ModelImportFiles* files, const char* path, uint32_t index, ImportedImage* image,
     std::string* message) noexcept {
     return Guarded(message, [&] { return ImportImage(*files, path, index, *image, *message); });
 }
 
 // The engine looks the entry points up by these names and these types.
-static_assert(std::is_same_v<decltype(zorv_model_import_scene_v1), ModelImportSceneFn>);
-static_assert(std::is_same_v<decltype(zorv_model_import_image_v1), ModelImportImageFn>);
+static_assert(std::is_same_v<decltype(zorv_model_import_scene_v2), ModelImportSceneFn>);
+static_assert(std::is_same_v<decltype(zorv_model_import_image_v2), ModelImportImageFn>);
