@@ -277,7 +277,7 @@ std::string MigrateAssetsDialog::RunCommand(const std::vector<std::string>& args
     }
     if (verb == "dest" && args.size() == 2 && step == 1) {
         // Another project's folder is written into: it must lie inside the current folder.
-        const std::string refusal = ConsoleOtherProjectRefusal(args[1]);
+        const std::string refusal = ConsoleCurrentFolderRefusal(args[1]);
         if (!refusal.empty()) return "destination refused: " + refusal;
         destinationRoot = args[1];
         return "destination " + destinationRoot;

@@ -1,5 +1,7 @@
 #include "editor/panels/CollectionsPanel.h"
 
+#include "asset/VirtualFileSystem.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -128,7 +130,9 @@ std::string CollectionsPanel::AddAsset(const std::string& name, const std::strin
     auto it = std::find_if(m_collections.begin(), m_collections.end(), [&](const AssetCollection& c) { return c.name == name; });
     if (it == m_collections.end()) return "no collection named " + name;
     // An asset is a path inside the project, as the browser lists it.
-    if (std::string why = ConsolePathRefusal(asset); !why.empty()) return why;
+    std::string why;
+    if (!asset::VirtualFileSystem::Get().ResolveProjectPath({}, asset, &why))
+        return why.empty() ? "it lies outside the project folder" : why;
     if (it->assets.size() >= kMaxAssetsPerCollection) return "the collection is full";
     it->assets.push_back(asset);
     m_modified = true;

@@ -358,8 +358,8 @@ std::vector<EditorConsoleCommand> DlcManifestPanel::ConsoleCommands() {
                  if (verb == "unmount") return Unmount(m_label) ? "unmounted " + m_label : "not unmounted " + m_label;
                  if (verb == "save") {
                      if (rest.empty()) return "usage: editor.dlc save <file>";
-                     // Typed names stay inside the current folder, as other console writes do.
-                     if (std::string why = ConsolePathRefusal(rest); !why.empty()) return "refused " + rest + ": " + why;
+                     // A delta is shipped, not kept in the project: it goes inside the current folder.
+                     if (std::string why = ConsoleCurrentFolderRefusal(rest); !why.empty()) return "refused " + rest + ": " + why;
                      return (SaveDelta(rest) ? "" : "failed: ") + m_status;
                  }
                  if (verb == "status") {

@@ -18,7 +18,7 @@ std::string ConsolePathRefusal(const std::string& path) {
     return why.empty() ? "it lies outside the project folder" : why;
 }
 
-std::string ConsoleOtherProjectRefusal(const std::string& path) {
+std::string ConsoleCurrentFolderRefusal(const std::string& path) {
     std::string why;
     if (!platform::IsContainedRelativePath(path, &why)) return why.empty() ? "it is not a relative path inside the current folder" : why;
     std::error_code error;

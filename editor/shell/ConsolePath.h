@@ -13,10 +13,10 @@ namespace zorv::editor {
 
 // Why `path` may not be read or written from the console, or empty when it may.
 std::string ConsolePathRefusal(const std::string& path);
-// Why `path` may not be used as a folder of another project (Migrate's
-// destination), or empty when it may: a relative path inside the current
-// folder, with no link on the way leading out of it.
-std::string ConsoleOtherProjectRefusal(const std::string& path);
+// Why `path` may not be written as what leaves the project (Migrate's
+// destination, a DLC delta), or empty when it may: a relative path inside the
+// current folder, with no link on the way leading out of it.
+std::string ConsoleCurrentFolderRefusal(const std::string& path);
 // For a command's handler: empty when `path` may be used; else, after one
 // warning naming it, the reply "<command>: refused '<path>': <why>".
 std::string RefuseConsolePath(std::string_view command, const std::string& path);

@@ -28,6 +28,9 @@ TEST(EditorWindowTitleWindow, TheTitleNamesTheOpenSceneAndMarksUnsavedEdits) {
     const std::filesystem::path scene = dir / "Yard.json";
     std::ofstream(scene) << R"({"entities": [{"Name": "Crate", "Transform": {"position": [0.0, 0.5, 0.0],
         "rotation": [1.0, 0.0, 0.0, 0.0], "scale": [1.0, 1.0, 1.0]}, "id": 0}]})";
+    // Console paths name files from the current folder, inside it when no project is open.
+    const std::filesystem::path previousFolder = std::filesystem::current_path();
+    std::filesystem::current_path(dir.Path());
     std::vector<std::string> args = {"ZorvEngine", "--window=0,0,640,360"};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
@@ -41,7 +44,7 @@ TEST(EditorWindowTitleWindow, TheTitleNamesTheOpenSceneAndMarksUnsavedEdits) {
         ASSERT_TRUE(engine.RunFrame());
         EXPECT_EQ(engine.GetWindow().GetTitle(), "Untitled - ZorvEngine Editor");
 
-        EXPECT_EQ(console.Execute("editor.open " + scene.string()), "opened " + scene.string());
+        EXPECT_EQ(console.Execute("editor.open Yard.json"), "opened Yard.json");
         ASSERT_TRUE(engine.RunFrame());
         EXPECT_EQ(engine.GetWindow().GetTitle(), "Yard.json - ZorvEngine Editor");
 
@@ -55,6 +58,7 @@ TEST(EditorWindowTitleWindow, TheTitleNamesTheOpenSceneAndMarksUnsavedEdits) {
         EXPECT_EQ(engine.GetWindow().GetTitle(), "Yard.json - ZorvEngine Editor");
         engine.Shutdown();
     }
+    std::filesystem::current_path(previousFolder);
     if (!hadSaved) {
         std::error_code ec;
         std::filesystem::remove_all(saved, ec);

@@ -15,19 +15,14 @@ namespace zorv::test {
 
 namespace lua_host_cases {
 
+// A script row run at a fixed step, to its frame limit.
 inline HostileCase Case(std::string name, std::string program, const std::vector<std::string>& scene,
                         const std::vector<std::pair<std::string, std::string>>& scripts, int frames,
                         std::vector<std::string> logInOrder) {
-    HostileCase c;
-    c.name = std::move(name);
-    c.program = std::move(program);
-    c.files = script_cases::Project(scene, scripts);
-    c.args = {"--headless", "--fixed-frame-time", "--frames=" + std::to_string(frames), ProjectOption("Hostile")};
-    c.serverPort = c.program == ZORV_SERVER_EXE;
-    c.logInOrder = std::move(logInOrder);
-    c.logInOrder.push_back("--frames limit reached (" + std::to_string(frames) + ")");
-    c.logInOrder.push_back("[App] Engine shutdown complete");
-    c.logAbsent = {"Segmentation", "terminate called", "Unprotected Lua error"};
+    logInOrder.push_back("--frames limit reached (" + std::to_string(frames) + ")");
+    HostileCase c = script_cases::Case(std::move(name), std::move(program), scene, scripts, frames, std::move(logInOrder));
+    c.args.insert(c.args.begin() + 1, "--fixed-frame-time");
+    c.logAbsent.push_back("Unprotected Lua error");
     return c;
 }
 

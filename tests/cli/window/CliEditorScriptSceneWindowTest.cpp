@@ -94,7 +94,10 @@ TEST(CliEditorScriptScene, AFindEntitiesLoopOverABigSceneIsStoppedByTheScriptBud
     const std::vector<std::string> log = RunForLog(ws, program, {"--window=0,0,640,360", "--frames=20", "--exec=" + exec});
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(ExecReply(log, "lua return #zorv.findEntities('E1')"), "1111") << "E1, E10 to E19, E100 to E199, E1000 to E1999";
-    EXPECT_TRUE(ExecReply(log, loop).starts_with("error: script stopped: it ran past its ")) << ExecTrail(log);
+    // The call's own bound or the step's shared one, whichever the machine reaches first.
+    const std::string stopped = ExecReply(log, loop);
+    EXPECT_TRUE(std::regex_search(stopped, std::regex("^error: script stopped: (it|the scripts of this step) ran past (its|their) (budget|time limit) of ")))
+        << ExecTrail(log);
     EXPECT_EQ(ExecReply(log, "lua return 6 * 7"), "42");
 }
 

@@ -122,11 +122,13 @@ TEST(CliProjectSettingsWindow, TheInputPageEditsBindingsAndAFailedSaveStaysModif
                                                           "name|source <text>|set <row> kind action|axis|set <row> scale <-10..10>]"},
         {"editor.projectsettings input remove 0", "removed row 0"},
         {"editor.projectsettings input remove 2", "no row 2"},
-        // The project's folder moves away under the window: the save cannot be made.
-        {"editor.move projects/Look projects/Gone", "moved"},
+        // A folder takes the project file's place under the window: the save cannot be made.
+        {"editor.move projects/Look/Look.zorvproj projects/Look/Aside.zorvproj", "moved"},
+        {"editor.move projects/Look/Scenes/Deep projects/Look/Look.zorvproj", "moved"},
         {"editor.projectsettings apply", "applied; could not save " + file},
         {"editor.projectsettings input", "input: 2 rows (modified): 0 MoveForward Axis 'W' x-1.5; 1 Fire Action 'Mouse:Left'"},
-        {"editor.move projects/Gone projects/Look", "moved"},
+        {"editor.move projects/Look/Look.zorvproj projects/Look/Scenes/Deep", "moved"},
+        {"editor.move projects/Look/Aside.zorvproj projects/Look/Look.zorvproj", "moved"},
         {"editor.projectsettings apply", "applied and saved to " + file},
         {"editor.projectsettings input", "input: 2 rows: 0 MoveForward Axis 'W' x-1.5; 1 Fire Action 'Mouse:Left'"},
     };
