@@ -91,6 +91,10 @@ bool AssetEditorScreen::LoadFromFile(const std::string& path) {
 
 bool AssetEditorScreen::SaveToFile(const std::string& path) {
     const std::string name = DisplayName();
+    if (std::string why; !CanSave(why)) {
+        core::Log<"Editor">(LogLevel::Warning, "{}: not saved: {}", name, why);
+        return false;
+    }
     std::string target = path.empty() ? m_path : path;
     if (target.empty()) target = PromptSavePath();
     if (target.empty()) return false;

@@ -73,6 +73,8 @@ protected:
     // False refuses the document; `why` names the cause.
     virtual bool Deserialize(const nlohmann::json& document, std::string& why) = 0;
     virtual void NewDocument() = 0;
+    // False keeps a document its own loader would refuse off the disk; `why` names the cause.
+    virtual bool CanSave(std::string& /*why*/) const { return true; }
     virtual void OnOpened() {}
     virtual void OnClose() {}
     virtual void OnSaved() {}

@@ -81,7 +81,9 @@ std::string AnimBlueprintEditorScreen::RunCommand(EditorContext& context, const 
         if (!rest.empty()) {
             if (std::string why = refused(rest); !why.empty()) return why;
         }
-        return SaveToFile(rest) ? "saved " + Path() : std::string("editor.animbp: not saved");
+        if (SaveToFile(rest)) return "saved " + Path();
+        const std::string why = SaveRefusal();
+        return why.empty() ? std::string("editor.animbp: not saved") : "editor.animbp: not saved; " + why;
     }
     if (verb == "close") return RequestCloseReply();
     if (verb == "show") return Describe(bp) + (IsDirty() ? " *" : "");

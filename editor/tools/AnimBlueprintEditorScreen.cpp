@@ -245,6 +245,25 @@ void AnimBlueprintEditorScreen::ReportCycle(const AnimBlendListing& listing) {
                         m_selectedState, listing.cycleNode, listing.cycleChild);
 }
 
+std::string AnimBlueprintEditorScreen::SaveRefusal() const {
+    if (!m_document) return {};
+    const uint32_t looped = m_document->FindCycle();
+    if (looped == 0) return {};
+    // Named as the blend tree listing names it, on the first state whose tree meets the loop.
+    for (const anim::AnimBlueprintState& s : m_document->states) {
+        const AnimBlendListing listing = ListBlendTree(s.rootBT);
+        if (listing.cycleNode != 0)
+            return "blend tree of state '" + s.name + "' loops: node " + std::to_string(listing.cycleNode) +
+                   " names node " + std::to_string(listing.cycleChild) + " again";
+    }
+    return "blend tree loops: node " + std::to_string(looped) + " is its own descendant";
+}
+
+bool AnimBlueprintEditorScreen::CanSave(std::string& why) const {
+    why = SaveRefusal();
+    return why.empty();
+}
+
 void AnimBlueprintEditorScreen::Draw(ui::Gui& gui) {
     if (!IsOpen()) return;
     if (!m_document) NewDocument();

@@ -84,6 +84,10 @@ public:
     bool Linking() const { return m_linking; }
     bool MovingState() const { return m_movingState; }
 
+    // Why the document cannot be saved (a blend tree that loops, which its loader and the
+    // game refuse), as the listing names it; empty when it can.
+    std::string SaveRefusal() const;
+
     // "editor.animbp": open, edit and save the document as the screen's panels do.
     std::vector<EditorConsoleCommand> ConsoleCommands();
 
@@ -93,6 +97,7 @@ protected:
     // the project) is refused here too, so the document held stays as it was.
     bool Deserialize(const nlohmann::json& document, std::string& why) override;
     void NewDocument() override;
+    bool CanSave(std::string& why) const override;
 
 private:
     anim::AnimBlueprintTransition* RulesTarget();

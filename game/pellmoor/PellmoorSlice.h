@@ -272,6 +272,8 @@ private:
 
     // Shutdown topics.
     void SaveProfile();
+    // Moves a profile that did not load whole aside; when it cannot, the saves leave it alone.
+    void KeepDamagedProfile(const std::string& path);
     void StopAllLoops();
 
     // Sound: one-shots, the generators (each fills only its empty buffers) and the listener.
@@ -288,6 +290,7 @@ private:
 
     GameContext m_context;
     bool m_inputContextAdded = false;
+    bool m_profileHeldBack = false;
 
     EntityID m_player{};
     int32_t m_playerCharacter = -1;

@@ -1,8 +1,11 @@
 #include "game/pellmoor/PlayerProfile.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <locale>
 #include <sstream>
+#include <type_traits>
 
 namespace zorv::game {
 namespace {
@@ -10,19 +13,24 @@ namespace {
 constexpr int32_t kShotgunBit = 1 << 1;
 constexpr int32_t kSmgBit = 1 << 2;
 
-template <typename T>
-bool ReadValue(std::istringstream& in, T& value) {
-    T read{};
-    if (!(in >> read)) return false;
-    value = read;
-    return true;
-}
+enum class ProfileNumber { Read, OutOfRange, NotANumber };
 
-bool ReadFlag(std::istringstream& in, bool& flag) {
-    int32_t value = 0;
-    if (!ReadValue(in, value)) return false;
-    flag = value != 0;
-    return true;
+// The whole word must be the number: "12abc" or "1.5" for a count is not one.
+template <typename T>
+ProfileNumber ParseProfileNumber(std::string_view word, T& value) {
+    if (word.size() > 1 && word.front() == '+' && word[1] != '-') word.remove_prefix(1);
+    T read{};
+    const char* const end = word.data() + word.size();
+    const auto [ptr, ec] = std::from_chars(word.data(), end, read);
+    if (ptr != end) return ProfileNumber::NotANumber;
+    if (ec == std::errc::result_out_of_range) return ProfileNumber::OutOfRange;
+    if (ec != std::errc{}) return ProfileNumber::NotANumber;
+    if constexpr (std::is_floating_point_v<T>) {
+        if (std::isnan(read)) return ProfileNumber::NotANumber;
+        if (std::isinf(read)) return ProfileNumber::OutOfRange;
+    }
+    value = read;
+    return ProfileNumber::Read;
 }
 
 }  // namespace
@@ -66,59 +74,62 @@ void ClampProfileSettings(PlayerProfile& p) {
 
 ProfileReadResult ReadProfileText(std::string_view text, PlayerProfile& p) {
     std::istringstream in{std::string(text)};
-    in.imbue(std::locale::classic());
     ProfileReadResult result;
     std::string key;
     while (in >> key) {
-        const std::istringstream::pos_type valueAt = in.tellg();
+        int32_t flag = 0;
+        int32_t mask = 0;
+        std::string word;
+        const auto number = [&](auto& field) {
+            if (!(in >> word)) return false;
+            switch (ParseProfileNumber(word, field)) {
+                case ProfileNumber::Read:
+                    return true;
+                case ProfileNumber::OutOfRange:
+                    // One value that cannot be held costs only itself, not the entries after it.
+                    result.skipped.push_back({key, word});
+                    return true;
+                case ProfileNumber::NotANumber:
+                    break;
+            }
+            return false;
+        };
         bool ok = true;
         if (key == "cash") {
-            ok = ReadValue(in, p.cash);
+            ok = number(p.cash);
         } else if (key == "earnings") {
-            ok = ReadValue(in, p.earnings);
+            ok = number(p.earnings);
         } else if (key == "missions") {
-            ok = ReadValue(in, p.missionsCompleted);
+            ok = number(p.missionsCompleted);
         } else if (key == "beststreak") {
-            ok = ReadValue(in, p.bestStreak);
-        } else if (key == "rankcomplete") {
-            ok = ReadFlag(in, p.rankComplete);
-        } else if (key == "intro") {
-            ok = ReadFlag(in, p.introShown);
-        } else if (key == "inverty") {
-            ok = ReadFlag(in, p.invertLookY);
+            ok = number(p.bestStreak);
+        } else if (key == "rankcomplete" || key == "intro" || key == "inverty") {
+            bool& field = key == "rankcomplete" ? p.rankComplete : key == "intro" ? p.introShown : p.invertLookY;
+            flag = field ? 1 : 0;
+            ok = number(flag);
+            field = flag != 0;
         } else if (key == "weapons") {
-            int32_t mask = 0;
-            ok = ReadValue(in, mask);
-            if (ok) {
-                p.ownsShotgun = (mask & kShotgunBit) != 0;
-                p.ownsSmg = (mask & kSmgBit) != 0;
-            }
+            mask = 1 | (p.ownsShotgun ? kShotgunBit : 0) | (p.ownsSmg ? kSmgBit : 0);
+            ok = number(mask);
+            p.ownsShotgun = (mask & kShotgunBit) != 0;
+            p.ownsSmg = (mask & kSmgBit) != 0;
         } else if (key == "volume") {
-            ok = ReadValue(in, p.volume);
+            ok = number(p.volume);
         } else if (key == "sens") {
-            ok = ReadValue(in, p.mouseSensitivity);
+            ok = number(p.mouseSensitivity);
         } else if (key == "fov") {
-            ok = ReadValue(in, p.fieldOfView);
+            ok = number(p.fieldOfView);
         } else if (key == "exposure") {
-            ok = ReadValue(in, p.exposure);
+            ok = number(p.exposure);
         } else {
             // "version" and keys of later files: their value is skipped unread; none at the end is fine.
-            std::string ignored;
-            in >> ignored;
+            in >> word;
             continue;
         }
         if (ok) continue;
         result.complete = false;
         result.key = key;
-        // A failed extraction may have eaten part of the word: go back to name it whole.
-        in.clear();
-        in.seekg(valueAt);
-        std::string word;
-        if (in >> word) {
-            result.reason = "'" + word + "' is not a number in range";
-        } else {
-            result.reason = "the value is missing";
-        }
+        result.reason = word.empty() ? "the value is missing" : "'" + word + "' is not a number";
         break;
     }
     ClampProfileSettings(p);

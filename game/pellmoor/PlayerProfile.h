@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zorv::game {
 
@@ -24,18 +25,27 @@ struct PlayerProfile {
     float exposure = -2.0f;
 };
 
-// Why a read stopped early: the key whose value did not read, and what stood there.
+// An entry whose number does not fit its field: it keeps the value it had.
+struct ProfileSkippedEntry {
+    std::string key;
+    std::string value;
+};
+
+// Why a read stopped early: the key whose value did not read, and what stood there;
+// and the entries passed over on the way.
 struct ProfileReadResult {
     bool complete = true;
     std::string key;
     std::string reason;
+    std::vector<ProfileSkippedEntry> skipped;
 };
 
 // The thirteen lines of the file, version first.
 std::string WriteProfileText(const PlayerProfile& profile);
 
 // Fills `profile` from the text, key by key in any order; unknown keys and their values are skipped.
-// A value that is not a number stops the read there (earlier keys stay read), then the settings are clamped.
+// A number too large for its field is skipped and the read goes on; a value that is not a
+// number of its field's kind stops the read there (earlier keys stay read). Then the settings are clamped.
 ProfileReadResult ReadProfileText(std::string_view text, PlayerProfile& profile);
 
 // The file is plain ASCII words: a byte outside printable ASCII and white

@@ -148,7 +148,8 @@ TEST(CliPellmoorCommands, AProfileOfRandomBytesOrAFolderIsReportedNotLoaded) {
     const std::vector<std::string> args = {"--project=" + project.string(), "--frames=3", "--peds=0"};
 
     fs::create_directories(profile.parent_path());
-    std::ofstream(profile, std::ios::binary) << NoiseBytes(2048);
+    const std::string noise = NoiseBytes(2048);
+    std::ofstream(profile, std::ios::binary) << noise;
     std::vector<std::string> log = RunHeadless(ws, ZORV_RUNTIME_EXE, args);
     std::string missing;
     EXPECT_TRUE(ContainsInOrder(log,
@@ -159,7 +160,8 @@ TEST(CliPellmoorCommands, AProfileOfRandomBytesOrAFolderIsReportedNotLoaded) {
         << missing;
     EXPECT_TRUE(ContainsAny(log, "is not text; not a profile)"));
     EXPECT_FALSE(ContainsAny(log, "profile loaded"));
-    // The run's save puts a profile in its place.
+    // What it held is kept beside, and the run's save puts a profile in its place.
+    EXPECT_EQ(ReadWholeFile(profile.parent_path() / "profile.damaged.sav"), noise);
     EXPECT_EQ(ReadWholeFile(profile).rfind("version 1\ncash 0\n", 0), 0u);
 
     fs::remove(profile);

@@ -112,16 +112,42 @@ TEST(CliPellmoor, ARunWritesTheProfileAndTheNextRunLoadsIt) {
               "version 1\ncash 500\nearnings 6000000000\nmissions 0\nbeststreak 0\nrankcomplete 0\nintro 0\n"
               "weapons 5\nvolume 1\nsens 1\ninverty 0\nfov 100\nexposure -2\n");
 
-    // A damaged value: the read stops there with a warning naming the file and the cause; the run goes on.
+    // A number too large for its field costs only that entry, with a warning naming it.
     {
         std::ofstream edit(profile, std::ios::trunc);
-        edit << "cash 70\nmissions lots\nfov 90\n";
+        edit << "cash 99999999999\nmissions 4\nfov 90\n";
     }
+    fs::remove(ws.EngineLog());
+    r = RunProgram(engine, args, ws, ws.root);
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_TRUE(ContainsInOrder(ws.LogMessages(ws.EngineLog()),
+                                {"/Saved/PellmoorSlice/profile.sav entry 'cash' skipped: '99999999999' is out of range",
+                                 "[App] PellmoorSlice: profile loaded (cash $0, 0 earned, 4 missions, rank Rookie)"},
+                                &missing))
+        << missing;
+    EXPECT_EQ(ReadWholeFile(profile),
+              "version 1\ncash 0\nearnings 0\nmissions 4\nbeststreak 0\nrankcomplete 0\nintro 0\nweapons 1\n"
+              "volume 1\nsens 1\ninverty 0\nfov 90\nexposure -2\n");
+    EXPECT_FALSE(fs::exists(profile.parent_path() / "profile.damaged.sav"));
+
+    // A damaged value: the read stops there with a warning naming the file and the cause, the file is
+    // kept beside as it was, and the run goes on saving what loaded.
+    const std::string damaged = "cash 70\nmissions lots\nfov 90\n";
+    {
+        std::ofstream edit(profile, std::ios::trunc);
+        edit << damaged;
+    }
+    fs::remove(ws.EngineLog());
     r = RunProgram(runtime, args, ws, ws.root);
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
-    EXPECT_TRUE(ContainsAny(ws.LogMessages(ws.EngineLog()),
-                            "/Saved/PellmoorSlice/profile.sav read up to 'missions': 'lots' is not a number in range; "
-                            "later entries skipped"));
+    EXPECT_TRUE(ContainsInOrder(ws.LogMessages(ws.EngineLog()),
+                                {"/Saved/PellmoorSlice/profile.sav read up to 'missions': 'lots' is not a number; "
+                                 "later entries skipped",
+                                 "/Saved/PellmoorSlice/profile.sav did not load whole; kept as " +
+                                     (profile.parent_path() / "profile.damaged.sav").string()},
+                                &missing))
+        << missing;
+    EXPECT_EQ(ReadWholeFile(profile.parent_path() / "profile.damaged.sav"), damaged);
     const std::string saved = ReadWholeFile(profile);
     EXPECT_NE(saved.find("cash 70\n"), std::string::npos) << saved;
     EXPECT_NE(saved.find("fov 60\n"), std::string::npos) << saved;

@@ -118,4 +118,44 @@ TEST(CliAnimBlueprintEditorWindow, AnEditedBlueprintIsSavedAndPlaysOnTheLegInPla
     EXPECT_NEAR(*after, 2.5f, 0.02f);
 }
 
+// A blend tree made to loop in the editor is refused at Save with the listing the editor
+// shows, to its own path and to another, and the file on disk stays as it was.
+TEST(CliAnimBlueprintEditorWindow, SaveRefusesABlendTreeThatLoopsAndTheFileStaysAsItWas) {
+    Workspace ws;
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    fs::create_directories(ws.root / "Anims");
+    const std::string original =
+        R"({"type": "animBlueprint", "entryState": "Stand", "nextBTID": 3, "states": [{"name": "Stand", "rootBT": 1}], )"
+        R"("btNodes": [{"id": 1, "type": 1, "blendParam": "Speed", "children": [{"id": 2, "t": 0}]}, )"
+        R"({"id": 2, "type": 1, "blendParam": "Speed", "children": []}]})";
+    std::ofstream(ws.root / "Anims" / "loop.zorvanimbp") << original;
+    const std::string why = "blend tree of state 'Stand' loops: node 2 names node 1 again";
+    const std::vector<std::string> commands = {
+        "editor.open Anims/loop.zorvanimbp", "wait 1",
+        Posekit("node select 2"), Posekit("node child add"), Posekit("node child 0 id 1"), "wait 1",
+        Posekit("tree"), Posekit("save"), Posekit("save Anims/copy.zorvanimbp"),
+        Posekit("node child 0 remove"), Posekit("save Anims/fixed.zorvanimbp"), "wait 1"};
+    std::string exec;
+    for (const std::string& c : commands) exec += (exec.empty() ? "" : ";") + c;
+    const std::vector<std::string> log = RunForLog(ws, program, {"--window=0,0,960,540", "--frames=20", "--exec=" + exec});
+    ASSERT_FALSE(log.empty());
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(
+        log,
+        {"[App] --exec: editor.open Anims/loop.zorvanimbp -> opened Anims/loop.zorvanimbp",
+         "[App] --exec: " + Posekit("node child 0 id 1") + " -> node 2 set",
+         "[Editor] Animation Blueprint: " + why + ", which is not listed twice",
+         "[App] --exec: " + Posekit("tree") + " -> state Stand: BlendByFloat[1] BlendByFloat[2]; cycle: node 2 names node 1 again",
+         "[Editor] Animation Blueprint: not saved: " + why,
+         "[App] --exec: " + Posekit("save") + " -> editor.animbp: not saved; " + why,
+         "[App] --exec: " + Posekit("save Anims/copy.zorvanimbp") + " -> editor.animbp: not saved; " + why,
+         "[App] --exec: " + Posekit("save Anims/fixed.zorvanimbp") + " -> saved Anims/fixed.zorvanimbp"},
+        &missing))
+        << missing << "\n" << ExecTrail(log, {"Anim", "Editor"});
+    EXPECT_EQ(ReadWholeFile(ws.root / "Anims" / "loop.zorvanimbp"), original);
+    EXPECT_FALSE(fs::exists(ws.root / "Anims" / "copy.zorvanimbp"));
+    const json fixed = json::parse(ReadWholeFile(ws.root / "Anims" / "fixed.zorvanimbp"));
+    EXPECT_EQ(fixed["btNodes"][1]["children"], json::array());
+}
+
 }  // namespace

@@ -304,6 +304,43 @@ TEST_F(AnimBlueprintFrames, ABlendTreeWhoseChildrenLoopIsListedOnceAndTheCycleRe
     EXPECT_EQ(wide.ids.size(), AnimBlueprintEditorScreen::kMaxListed);
 }
 
+// A blend tree that loops is refused by the document's loader and the game, so Save refuses it
+// too, named as the listing names it, and the file stays as it was.
+TEST_F(AnimBlueprintFrames, SaveRefusesABlendTreeThatLoopsAndLeavesTheFileAsItWas) {
+    test::CapturedLog log;
+    const std::string original = anim::AnimBlueprint::MakeDefault().ToJson().dump();
+    const struct {
+        const char* name;
+        uint32_t root;  // of the state Idle
+        const char* why;
+    } cases[] = {
+        {"in the state's tree", 2, "blend tree of state 'Idle' loops: node 3 names node 2 again"},
+        {"in nodes no state plays", 0, "blend tree loops: node 2 is its own descendant"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Write("loop.zorvanimbp", original);
+        ASSERT_EQ(frames::Console("editor.open " + path), "opened " + path);
+        anim::AnimBlueprint& bp = *Screen().MutableDocument();
+        bp.btNodes.push_back({2, 1, "", 1.0f, true, "Speed", {{3, 0.0f}}});
+        bp.btNodes.push_back({3, 1, "", 1.0f, true, "Speed", {{2, 0.0f}}});
+        bp.states[0].rootBT = c.root;
+        Screen().MarkDirty();
+        log.Clear();
+        ASSERT_TRUE(ClickText("Save"));
+        EXPECT_EQ(log.Count(std::string("Animation Blueprint: not saved: ") + c.why), 1u) << log.Dump();
+        EXPECT_EQ(frames::Console("editor.animbp save"), std::string("editor.animbp: not saved; ") + c.why);
+        EXPECT_TRUE(Screen().IsDirty());
+        EXPECT_EQ(ReadAll(path), original);
+        // Once the loop is cut the same document saves.
+        bp.btNodes.back().children.clear();
+        EXPECT_EQ(frames::Console("editor.animbp save"), "saved " + path);
+        bool ok = false;
+        (void)anim::AnimBlueprint::FromJson(json::parse(ReadAll(path)), &ok);
+        EXPECT_TRUE(ok);
+    }
+}
+
 TEST_F(AnimBlueprintFrames, LayoutPositionsAreReadWhereWellFormedAndSavedForEveryName) {
     const json base = anim::AnimBlueprint::MakeDefault().ToJson();
     struct Case {

@@ -322,6 +322,62 @@ TEST_F(PellmoorMenus, SettingsRowsStepWithinTheirRangesAndPersistIntoTheNextSess
     EXPECT_EQ(Rows(PellmoorSlice::kTitleMenuId).front(), "Continue");
 }
 
+// A value too large for its field costs only that entry; a profile that did not load
+// whole is moved beside before the session's saves, or left alone when it cannot be.
+TEST_F(PellmoorMenus, AProfileThatDidNotLoadWholeIsNeverWrittenOver) {
+    const std::filesystem::path folder = saved.Path() / "PellmoorSlice";
+    const std::string profilePath = (folder / "profile.sav").string();
+    const struct {
+        const char* name;
+        std::string text;
+        int takenBackups;      // damaged copies already beside it
+        const char* warning;   // after the path
+        const char* keptAs;    // null: nothing moved
+        const char* savedHas;  // in the file the session ends with
+    } cases[] = {
+        {"a number too large", "cash 99999999999\nmissions 4\nfov 90\n", 0,
+         " entry 'cash' skipped: '99999999999' is out of range", nullptr, "cash 0\nearnings 0\nmissions 4\n"},
+        {"a word for a number", "cash 70\nmissions lots\nfov 90\n", 0,
+         " read up to 'missions': 'lots' is not a number; later entries skipped", "profile.damaged.sav", "cash 70\n"},
+        {"cut short", "cash 70\nmissions", 1, " read up to 'missions': the value is missing",
+         "profile.damaged-2.sav", "cash 70\n"},
+        {"not text", std::string("cash 5\0\x9c", 8), 0, " refused (byte 6 is not text; not a profile)",
+         "profile.damaged.sav", "cash 0\n"},
+        {"every backup name taken", "cash 70\nmissions lots\n", 16, " did not load whole and cannot be moved aside (",
+         nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        for (int n = 1; n <= c.takenBackups; ++n)
+            std::ofstream(folder / (n == 1 ? "profile.damaged.sav" : "profile.damaged-" + std::to_string(n) + ".sav"))
+                << "older";
+        std::ofstream(folder / "profile.sav", std::ios::binary) << c.text;
+        log.Clear();
+        Start();
+        EndSession();  // the shutdown's save
+        EXPECT_TRUE(log.Has("PellmoorSlice: profile " + profilePath + c.warning)) << log.Dump();
+        if (c.keptAs) {
+            EXPECT_TRUE(log.Has("PellmoorSlice: profile " + profilePath + " did not load whole; kept as " +
+                                (folder / c.keptAs).string()))
+                << log.Dump();
+            std::ifstream kept(folder / c.keptAs, std::ios::binary);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), c.text);
+        } else {
+            EXPECT_FALSE(log.Has("kept as")) << log.Dump();
+        }
+        if (c.savedHas) {
+            EXPECT_NE(ProfileFile().find(c.savedHas), std::string::npos) << ProfileFile();
+        } else {
+            EXPECT_EQ(ProfileFile(), c.text);
+            EXPECT_TRUE(log.Has("PellmoorSlice: profile " + profilePath +
+                                " not saved: the file that did not load is left as it is"))
+                << log.Dump();
+        }
+    }
+}
+
 TEST_F(PellmoorMenus, NewGameWipesProgressionButKeepsSettingsAndTheHintFlag) {
     WriteProfile("cash 4000 earnings 60000 missions 9 beststreak 4 rankcomplete 1 intro 1 weapons 7 fov 90 sens 2");
     Start();

@@ -1,6 +1,7 @@
 // The profile's text form: the exact lines written, and how a hand-edited or
-// damaged file reads back (any order, unknown keys skipped, bad values stop
-// the read with a reason, settings clamped).
+// damaged file reads back (any order, unknown keys skipped, a number too large
+// for its field skipped alone, values that are no number stop the read with a
+// reason, settings clamped).
 
 #include <cstdint>
 #include <limits>
@@ -51,6 +52,7 @@ struct ReadCase {
     const char* stoppedKey;
     const char* reasonHas;
     PlayerProfile expected;
+    const char* skipped = "";  // "key=value" of each entry passed over, space-separated
 };
 
 PlayerProfile With(void (*edit)(PlayerProfile&)) {
@@ -59,7 +61,7 @@ PlayerProfile With(void (*edit)(PlayerProfile&)) {
     return p;
 }
 
-TEST(PlayerProfileText, ReadsKeysInAnyOrderSkipsUnknownOnesStopsAtABadValueAndClampsSettings) {
+TEST(PlayerProfileText, ReadsKeysInAnyOrderSkipsUnknownOnesAndTooLargeNumbersStopsAtANonNumberAndClampsSettings) {
     const ReadCase cases[] = {
         {"empty file", "", true, "", "", PlayerProfile{}},
         {"cash alone", "cash 500", true, "", "", With([](PlayerProfile& p) { p.cash = 500; })},
@@ -85,8 +87,17 @@ TEST(PlayerProfileText, ReadsKeysInAnyOrderSkipsUnknownOnesStopsAtABadValueAndCl
          })},
         {"a word for a number stops the read", "cash 12 missions abc fov 90", false, "missions", "'abc'",
          With([](PlayerProfile& p) { p.cash = 12; })},
-        {"cash past 32 bits stops the read, named whole", "beststreak 2 cash 99999999999 earnings 5", false, "cash",
-         "'99999999999'", With([](PlayerProfile& p) { p.bestStreak = 2; })},
+        {"numbers too large for their field cost only themselves", "beststreak 2 cash 99999999999 fov 1e50 intro "
+         "-99999999999 earnings 5 sens 2", true, "", "", With([](PlayerProfile& p) {
+             p.bestStreak = 2;
+             p.earnings = 5;
+             p.mouseSensitivity = 2.0f;
+         }), "cash=99999999999 fov=1e50 intro=-99999999999"},
+        {"a number with letters after it stops the read", "cash 12abc missions 3", false, "cash", "'12abc'",
+         PlayerProfile{}},
+        {"a fraction for a count stops the read", "cash 4 missions 1.5 fov 90", false, "missions", "'1.5'",
+         With([](PlayerProfile& p) { p.cash = 4; })},
+        {"nan for a setting stops the read", "fov nan", false, "fov", "'nan'", PlayerProfile{}},
         {"settings read before a bad value are still clamped", "fov 500 sens x", false, "sens", "'x'",
          With([](PlayerProfile& p) { p.fieldOfView = 100.0f; })},
         {"a known key without its value", "cash 3 missions", false, "missions", "missing",
@@ -100,6 +111,9 @@ TEST(PlayerProfileText, ReadsKeysInAnyOrderSkipsUnknownOnesStopsAtABadValueAndCl
         EXPECT_EQ(result.key, c.stoppedKey);
         EXPECT_NE(result.reason.find(c.reasonHas), std::string::npos) << result.reason;
         EXPECT_EQ(WriteProfileText(read), WriteProfileText(c.expected));
+        std::string skipped;
+        for (const ProfileSkippedEntry& e : result.skipped) skipped += (skipped.empty() ? "" : " ") + e.key + "=" + e.value;
+        EXPECT_EQ(skipped, c.skipped);
     }
 }
 
