@@ -14,6 +14,7 @@
 
 #include "core/Log.h"
 #include "core/PathDisplay.h"
+#include "editor/content/AssetFiles.h"
 #include "editor/content/ModelDependencies.h"
 #include "editor/panels/ContentBrowser.h"
 #include "editor/project/ProjectManager.h"
@@ -97,22 +98,25 @@ std::string LastElement(const std::string& to) {
     return slash == std::string::npos ? to : to.substr(slash + 1);
 }
 
-void MoveCompanions(const fs::path& sourceFolder, const fs::path& targetFolder, const std::string& movedModel,
-                    const std::vector<std::string>& companions) {
-    for (const std::string& companion : companions) {
-        const fs::path source = sourceFolder / companion;
-        const fs::path target = targetFolder / companion;
+// The asset's own sidecars take its new name; its side files follow only into
+// another folder (a copy where another model still names one). A side file
+// already at its target is kept and not copied over.
+void MoveBelongingFiles(const std::vector<BelongingFile>& files, const std::string& oldPath, const std::string& newPath) {
+    const bool otherFolder = fs::path(oldPath).parent_path() != fs::path(newPath).parent_path();
+    for (const BelongingFile& file : files) {
+        if (!file.followsName && !otherFolder) continue;
+        const fs::path target = BelongingTarget(file, oldPath, newPath);
         std::error_code ec;
-        if (!fs::is_regular_file(fs::symlink_status(source, ec)) || ec) continue;
+        if (!fs::is_regular_file(fs::symlink_status(file.path, ec)) || ec) continue;
         if (Exists(target)) continue;  // one already there is neither replaced nor copied over
         fs::create_directories(target.parent_path(), ec);
         ec.clear();
-        if (IsCompanionSharedByOtherModel(sourceFolder, movedModel, companion)) {
-            fs::copy_file(source, target, fs::copy_options::none, ec);
+        if (file.shared) {
+            fs::copy_file(file.path, target, fs::copy_options::none, ec);
         } else {
-            fs::rename(source, target, ec);
+            fs::rename(file.path, target, ec);
         }
-        if (ec) core::Log<"Editor">(LogLevel::Warning, "Moving {} with its model failed: {}", source.generic_string(), ec.message());
+        if (ec) core::Log<"Editor">(LogLevel::Warning, "Moving {} with {} failed: {}", file.path, oldPath, ec.message());
     }
 }
 
@@ -258,11 +262,20 @@ AssetMoveResult MoveAssetOnDisk(const std::string& from, const std::string& to, 
         return result;
     }
 
-    const fs::path sourceFolder = fs::path(oldPath).parent_path();
-    const fs::path targetFolder = fs::path(newPath).parent_path();
-    std::vector<std::string> companions;
-    if (!isFolder && sourceFolder != targetFolder) companions = ListModelDependencies(oldPath);
+    const std::vector<BelongingFile> belonging = isFolder ? std::vector<BelongingFile>{} : ListBelongingFiles(oldPath);
+    // Settings named after the asset are never written over: another asset's would be lost.
+    for (const BelongingFile& file : belonging) {
+        if (!file.followsName) continue;
+        const std::string target = BelongingTarget(file, oldPath, newPath);
+        std::error_code ec;
+        if (Exists(target) && !(caseOnly && fs::equivalent(file.path, target, ec) && !ec)) {
+            result.error = "Already exists: " + target + " (the settings of " + fs::path(oldPath).filename().string() +
+                           " would replace it)";
+            return result;
+        }
+    }
 
+    const fs::path targetFolder = fs::path(newPath).parent_path();
     std::error_code ec;
     fs::create_directories(targetFolder.empty() ? fs::path(".") : targetFolder, ec);
     ec.clear();
@@ -287,7 +300,7 @@ AssetMoveResult MoveAssetOnDisk(const std::string& from, const std::string& to, 
         result.error = "Could not move: " + ec.message();
         return result;
     }
-    MoveCompanions(sourceFolder, targetFolder, newPath, companions);
+    MoveBelongingFiles(belonging, oldPath, newPath);
 
     // Each referring file is rewritten in memory, then replaced whole through a
     // temporary file: a failure leaves that file as it was and is reported. One

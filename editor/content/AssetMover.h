@@ -1,6 +1,6 @@
 #pragma once
 // Renaming and moving asset files and folders of the open project: the item
-// moves on disk (a model with its side files), then every quoted reference to
+// moves on disk with the files that belong to it (ListBelongingFiles), then every quoted reference to
 // its old path is rewritten in the project's text files, the open scene, the
 // editor's scene paths and the project's. Main thread only, within one frame.
 
@@ -41,8 +41,9 @@ inline constexpr int kMaxReferenceScanDepth = 64;
 
 std::string ToLowerAscii(std::string text);
 
-// Checks, moves the item and its model side files, rewrites the references in
-// the files under `scanRoot`. Nothing on disk changes when a check fails.
+// Checks, moves the item with its settings and side files, rewrites the references
+// in the files under `scanRoot`. Nothing on disk changes when a check fails; one
+// fails when the asset's settings would land on a file already there.
 AssetMoveResult MoveAssetOnDisk(const std::string& from, const std::string& to, const std::string& scanRoot);
 
 // Rewrites in place every old path between two equal quote characters (and,

@@ -12,6 +12,7 @@
 #include "editor/content/GenerateLods.h"
 #include "editor/content/TextureAtlasGenerator.h"
 #include "editor/content/ImportAssetsDialog.h"
+#include "editor/content/AssetFiles.h"
 #include "editor/content/MigrateAssetsDialog.h"
 #include "editor/shell/AssetEditorKind.h"
 #include "editor/shell/EditorContext.h"
@@ -65,6 +66,7 @@ void RegisterContentTools(EditorRegistry& registry) {
     registry.RegisterPanel(std::make_unique<FindInGraphsPanel>());
     registry.AddConsoleCommand(MoveAssetConsoleCommand());
     registry.SetAssetMoveHandler(AssetMoveHandler());
+    registry.SetAssetFilesLister([](const std::string& path) { return ListBelongingFiles(path); });
     AddAssetEditor<StaticMeshEditor>(registry, AssetEditorKind::StaticMesh);
     AddAssetEditor<MaterialEditor>(registry, AssetEditorKind::Material);
     AddAssetEditor<MaterialInstanceEditor>(registry, AssetEditorKind::MaterialInstance);

@@ -11,6 +11,7 @@
 
 #include "core/Log.h"
 #include "core/PathDisplay.h"
+#include "editor/content/AssetFiles.h"
 #include "editor/content/AssetReferenceGraph.h"
 #include "editor/project/ProjectManager.h"
 #include "editor/shell/ConsolePath.h"
@@ -79,6 +80,11 @@ void MigrateAssetsDialog::BuildPreview() {
         }
         frontier = std::move(next);
     }
+    // Each asset brings its settings and the files it names, as they lie beside it.
+    std::vector<std::string> belonging;
+    for (const std::string& path : visited)
+        for (const BelongingFile& file : ListBelongingFiles(path)) belonging.push_back(file.path);
+    visited.insert(belonging.begin(), belonging.end());
     for (const std::string& path : visited) {
         MigrateEntry entry{path, 0, true, false};
         if (Exists(path)) {

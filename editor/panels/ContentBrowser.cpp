@@ -20,6 +20,7 @@
 #include "editor/panels/ConsoleText.h"
 #include "editor/shell/ConsolePath.h"
 #include "editor/shell/EditorContext.h"
+#include "editor/shell/EditorRegistry.h"
 #include "editor/shell/NewAssetKinds.h"
 #include "editor/shell/ThumbnailMakers.h"
 #include "editor/shell/SceneDocuments.h"
@@ -370,15 +371,18 @@ void ContentBrowser::StartRename(const std::string& path) {
     m_renameRequested = true;
 }
 
-void ContentBrowser::StartDelete(const std::string& path, bool isFolder) {
+void ContentBrowser::StartDelete(const std::string& path, bool isFolder, std::vector<BelongingFile> belonging) {
     m_deletePath = path;
     m_deleteIsFolder = isFolder;
+    m_deleteBelonging = isFolder ? std::vector<BelongingFile>{} : std::move(belonging);
     m_deleteRequested = true;
 }
 
 std::string ContentBrowser::ConfirmDelete() {
     const std::string path = m_deletePath;
     const bool folder = m_deleteIsFolder;
+    const std::vector<BelongingFile> belonging = std::move(m_deleteBelonging);
+    m_deleteBelonging.clear();
     m_deleteRequested = false;
     m_deletePath.clear();
     if (path.empty()) return "nothing to delete";
@@ -403,6 +407,17 @@ std::string ContentBrowser::ConfirmDelete() {
         Log<"Editor">(LogLevel::Warning, "Could not delete {}: {}", path, cause);
         return "failed to delete " + path + ": " + cause;
     }
+    // Its settings and side files go with it; one another model names stays.
+    size_t withIt = 0;
+    for (const BelongingFile& file : belonging) {
+        if (file.shared) continue;
+        std::error_code fileError;
+        if (!fs::is_regular_file(fs::symlink_status(file.path, fileError))) continue;
+        const bool gone = bin ? platform::MoveToRecycleBin(file.path) : fs::remove(file.path, fileError);
+        if (gone) ++withIt;
+        else Log<"Editor">(LogLevel::Warning, "Could not delete {} with {}: {}", file.path, path,
+                           fileError ? fileError.message() : std::string("it could not be moved to the Recycle Bin"));
+    }
     if (m_selectedPath == path || m_selectedPath.starts_with(path + "/")) m_selectedPath.clear();
     if (folder) {
         // The view never stays inside what is gone: it moves to the deleted folder's parent.
@@ -410,8 +425,9 @@ std::string ContentBrowser::ConfirmDelete() {
         if (!inside.ends_with('/')) inside += '/';
         if (m_currentFolder.starts_with(inside)) m_currentFolder = ParentFolder(inside);
     }
-    Log<"Editor">(LogLevel::Info, "Deleted {}{}", path, bin ? " (to the Recycle Bin)" : "");
-    return "deleted " + path;
+    const std::string with = withIt > 0 ? " with " + std::to_string(withIt) + " file(s) of its own" : std::string();
+    Log<"Editor">(LogLevel::Info, "Deleted {}{}{}", path, with, bin ? " (to the Recycle Bin)" : "");
+    return "deleted " + path + with;
 }
 
 std::string ContentBrowser::CreateFolderHere() {
@@ -422,15 +438,30 @@ std::string ContentBrowser::CreateFolderHere() {
     return path;
 }
 
-std::string ContentBrowser::DuplicateFile(const std::string& path) {
+std::string ContentBrowser::DuplicateFile(const std::string& path, const std::vector<BelongingFile>& belonging, std::string* why) {
     const std::string name = FileNameOf(path);
     const std::string extension = ExtensionOf(name);
     const std::string stem = name.substr(0, name.size() - extension.size());
     const std::string copy = MakeUniqueAssetPath(FolderOf(path), stem + "_copy", extension);
     std::error_code error;
     if (Occupied(copy) || !fs::is_regular_file(fs::symlink_status(path, error))) return {};
+    // The copy's own sidecars; its side files stay shared beside it, named as they are.
+    std::vector<std::pair<std::string, std::string>> sidecars;
+    for (const BelongingFile& file : belonging) {
+        if (!file.followsName || file.relative.size() < name.size()) continue;
+        const std::string target = copy + file.relative.substr(name.size());
+        if (Occupied(target)) {
+            if (why) *why = target + " already exists";
+            Log<"Editor">(LogLevel::Warning, "Duplicate of {} refused: {} already exists", path, target);
+            return {};
+        }
+        sidecars.emplace_back(file.path, target);
+    }
     // Whole or not at all: a copy cut short by a kill leaves no half file behind.
     if (!platform::CopyFileAtomic(path, copy)) return {};
+    for (const auto& [from, to] : sidecars) {
+        if (!platform::CopyFileAtomic(from, to)) Log<"Editor">(LogLevel::Warning, "Could not copy {} to {}", from, to);
+    }
     m_refreshRequested = true;
     m_selectedPath = copy;
     return copy;
@@ -473,11 +504,15 @@ std::vector<BrowserMenuItem> ContentBrowser::EntryMenuItems(const BrowserEntry& 
                          m_moveFrom = path;
                          m_moveTo = picked + "/" + FileNameOf(path);
                      }});
-    items.push_back({"Duplicate", [this, path](EditorContext&) {
-                         const std::string copy = DuplicateFile(path);
-                         m_lastMessage = copy.empty() ? "could not duplicate " + path : "duplicated " + path + " as " + copy;
+    items.push_back({"Duplicate", [this, path](EditorContext& context) {
+                         std::string why;
+                         const std::string copy = DuplicateFile(path, context.Registry().ListAssetFiles(path), &why);
+                         m_lastMessage = !copy.empty() ? "duplicated " + path + " as " + copy
+                                                       : "could not duplicate " + path + (why.empty() ? "" : ": " + why);
                      }});
-    items.push_back({"Delete...", [this, path](EditorContext&) { StartDelete(path, false); }});
+    items.push_back({"Delete...", [this, path](EditorContext& context) {
+                         StartDelete(path, false, context.Registry().ListAssetFiles(path));
+                     }});
     separator();
     items.push_back({"Reimport", [this, path](EditorContext&) { m_reimportPath = path; }});
     items.push_back({"Show in Folder", [this, path](EditorContext&) {
@@ -886,6 +921,9 @@ void ContentBrowser::DrawDeleteConfirmation(ui::Gui& gui) {
     const bool bin = platform::CanMoveToRecycleBin();
     gui.TextWrapped(m_deleteIsFolder ? "Delete the folder " + m_deletePath + " and everything in it?"
                                      : "Delete " + m_deletePath + "?");
+    size_t ownFiles = 0;
+    for (const BelongingFile& file : m_deleteBelonging) ownFiles += file.shared ? 0 : 1;
+    if (ownFiles > 0) gui.TextDisabled("Its settings and the files it names go with it (" + std::to_string(ownFiles) + ").");
     gui.TextDisabled(bin ? "It goes to the Recycle Bin, where you can restore it." : "This cannot be undone.");
     gui.TextDisabled("Scenes and other assets that use it are not changed.");
     gui.Spacing();

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "editor/panels/ContentPackInfo.h"
+#include "editor/shell/BelongingFile.h"
 #include "editor/shell/EditorPanel.h"
 #include "ui/UIDrawContext.h"
 
@@ -133,13 +134,17 @@ public:
     // when the source names no file or already lies in that folder ('/' and '\\'
     // both separate, a trailing separator of the folder is dropped).
     static std::optional<std::pair<std::string, std::string>> FolderDropMove(const std::string& source, const std::string& folder);
-    void StartDelete(const std::string& path, bool isFolder);
-    // The confirmation's Delete button: deletes deletePath (a folder with its contents).
+    // `belonging`: the files that go with the asset (EditorRegistry::ListAssetFiles).
+    void StartDelete(const std::string& path, bool isFolder, std::vector<BelongingFile> belonging = {});
+    // The confirmation's Delete button: deletes deletePath (a folder with its contents,
+    // a file with the files that belong to it and to no other model).
     std::string ConfirmDelete();
     // "New Folder": the first free "NewFolder" name in the current folder.
     std::string CreateFolderHere();
-    // "Duplicate": "<stem>_copy<ext>" made unique beside the file; empty when it failed.
-    std::string DuplicateFile(const std::string& path);
+    // "Duplicate": "<stem>_copy<ext>" made unique beside the file, with copies of the
+    // asset's own sidecars under the new name; empty when it failed, `why` the cause.
+    std::string DuplicateFile(const std::string& path, const std::vector<BelongingFile>& belonging = {},
+                              std::string* why = nullptr);
     // The rename dialog's Rename button: records the move unless the name is refused.
     void ConfirmRename(const std::string& name);
     // The browser's folder when it lies under the project's Assets folder, else that folder; no trailing '/'.
@@ -214,6 +219,7 @@ private:
 
     std::string m_deletePath;
     bool m_deleteIsFolder = false;
+    std::vector<BelongingFile> m_deleteBelonging;
     bool m_deleteRequested = false;
     bool m_saveAllRequested = false;
     bool m_importRequested = false;  // the toolbar's Import: the import dialog for the current folder

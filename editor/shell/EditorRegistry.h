@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "editor/shell/BelongingFile.h"
 #include "editor/shell/EditorAssetEditor.h"
 #include "editor/shell/EditorPanel.h"
 #include "editor/shell/EditorProjectBrowser.h"
@@ -77,6 +78,13 @@ public:
         std::function<bool(EditorContext&, const std::string& from, const std::string& to, std::string* error)>;
     void SetAssetMoveHandler(AssetMoveHandler handler) { m_assetMove = std::move(handler); }
     const AssetMoveHandler& AssetMover() const { return m_assetMove; }
+    // The files that belong to an asset file (none for a folder); installed by the
+    // content tools, asked by the content browser's delete and duplicate.
+    using AssetFilesLister = std::function<std::vector<BelongingFile>(const std::string& assetPath)>;
+    void SetAssetFilesLister(AssetFilesLister lister) { m_assetFiles = std::move(lister); }
+    std::vector<BelongingFile> ListAssetFiles(const std::string& assetPath) const {
+        return m_assetFiles ? m_assetFiles(assetPath) : std::vector<BelongingFile>{};
+    }
     // A content tool's operation on one path that windows below it ask for by
     // name ("import" into a folder, "reimport" a file); returns what it reports.
     using AssetAction = std::function<std::string(EditorContext&, const std::string& path)>;
@@ -109,6 +117,7 @@ private:
     std::map<std::string, std::vector<EditorConsoleCommand>, std::less<>> m_wordCommands;
     std::map<std::string, UnmatchedWordReply, std::less<>> m_unmatchedWords;
     AssetMoveHandler m_assetMove;
+    AssetFilesLister m_assetFiles;
     std::map<std::string, AssetAction, std::less<>> m_assetActions;
 };
 
