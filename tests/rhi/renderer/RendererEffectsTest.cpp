@@ -92,13 +92,17 @@ TEST_F(RendererEffectsTest, SpritesLandWhereTheirCentresProjectEachBatchFromItsO
 TEST_F(RendererEffectsTest, BatchesBeyondTheFrameBufferAreDroppedWhole) {
     ASSERT_TRUE(InitRenderer());
     rhi::EffectsDrawList& list = renderer->effectDraws;
-    // Five full batches behind the camera (nothing to shade); the buffer holds four.
-    for (int b = 0; b < 5; ++b) {
+    // Four full batches behind the camera (nothing to shade); the buffer holds four.
+    for (int b = 0; b < 4; ++b) {
         list.BeginSpriteBatch();
         while (list.AddSprite({0.0f, 2.0f, -20.0f}, glm::vec4(1.0f), 0.01f)) {
         }
     }
-    list.EndSpriteBatch();
+    // AddSprite keeps the list within the buffer; a fifth full batch written
+    // into the list directly is still dropped whole by the renderer.
+    list.BeginSpriteBatch();
+    list.spriteBatches.back() = 65532;
+    list.spriteVertices.insert(list.spriteVertices.end(), 65532, list.spriteVertices.front());
     core::World world;
     (void)Render(world, kEye, kTarget, 2);
     EXPECT_EQ(renderer->effects->lastSpriteBatches, 4u);
