@@ -4,12 +4,14 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include <nlohmann/json.hpp>
 
 #include "core/JsonRead.h"
 #include "core/Log.h"
+#include "core/NumberParse.h"
 #include "editor/content/LoggedJsonFile.h"
 #include "editor/shell/AssetFileSavedHook.h"
 #include "editor/shell/ConsoleWords.h"
@@ -111,9 +113,10 @@ bool SetValue(BlackboardKey& key, const std::vector<std::string>& words) {
             key.boolValue = joined == "true";
             return true;
         case BlackboardKeyType::Int: {
-            float value = 0.0f;
-            if (!ParseBlackboardFloat(joined, value) || value != static_cast<float>(static_cast<int32_t>(value))) return false;
-            key.intValue = static_cast<int32_t>(value);
+            // Read as an integer: through a float, 16777217 would come back as 16777216.
+            const std::optional<int32_t> value = core::ParseWhole<int32_t>(joined);
+            if (!value) return false;
+            key.intValue = *value;
             return true;
         }
         case BlackboardKeyType::Float: return ParseBlackboardFloat(joined, key.floatValue);

@@ -13,6 +13,7 @@
 #include "editor/shell/AssetFileSavedHook.h"
 #include "editor/shell/EditorContext.h"
 #include "editor/shell/EditorPrefsFile.h"
+#include "editor/shell/EditorToast.h"
 #include "editor/shell/FixedBuffer.h"
 #include "platform/FileSystem.h"
 #include "platform/InputCodes.h"
@@ -68,6 +69,8 @@ void TextViewer::Open(const std::string& path) {
     m_findText.fill('\0');
     m_replaceText.fill('\0');
     m_foundLine = -1;
+    m_saveFailure.clear();
+    m_saveFailureToShow = false;
     const size_t slash = path.find_last_of("/\\");
     m_fileName = slash == std::string::npos ? path : path.substr(slash + 1);
     m_syntax = DetectSyntax(path);
@@ -123,14 +126,21 @@ void TextViewer::LoadFile() {
     }
 }
 
+void TextViewer::RefuseSave(const std::string& cause) {
+    m_saveFailure = cause;
+    m_saveFailureToShow = true;
+}
+
 bool TextViewer::Save() {
     if (m_path.empty()) return false;
     if (m_placeholder) {
         core::Log<"Editor">(LogLevel::Warning, "TextViewer: '{}' was not read; not saving over it", m_path);
+        RefuseSave("it was not read; not saving over it");
         return false;
     }
     if (platform::IsWriteProtected(m_path)) {
         core::Log<"Editor">(LogLevel::Error, "TextViewer: could not save '{}': the file or its folder is read-only", m_path);
+        RefuseSave("the file or its folder is read-only");
         return false;
     }
     std::string content;
@@ -140,9 +150,11 @@ bool TextViewer::Save() {
     }
     if (!platform::WriteFileAtomic(m_path, content)) {
         core::Log<"Editor">(LogLevel::Error, "TextViewer: could not save '{}': the write failed, the file is unchanged", m_path);
+        RefuseSave("the write failed, the file is unchanged");
         return false;
     }
     m_dirty = false;
+    m_saveFailure.clear();
     core::Log<"Editor">(LogLevel::Info, "File saved: {}", m_path);
     NotifyAssetFileSaved(m_path);
     return true;
@@ -300,7 +312,17 @@ std::string TextViewer::StatusText() const {
     std::snprintf(text, sizeof(text), "Ln %d, Col %d | %s | %zu lines | %s", static_cast<int>(m_cursorLine) + 1,
                   static_cast<int>(m_cursorColumn) + 1, kNames[m_syntax < 4 ? m_syntax : 0], m_lines.size(),
                   m_dirty ? "Modified" : "Saved");
+    if (!m_saveFailure.empty()) return std::string(text) + " | Not saved: " + m_saveFailure;
     return text;
+}
+
+void TextViewer::Draw(EditorContext& context, ui::Gui& gui) {
+    Draw(gui);
+    // Said where the user is looking, not only in the log; a key or button save shows it the frame it fails.
+    if (m_saveFailureToShow) {
+        m_saveFailureToShow = false;
+        context.PushToast("Not saved: " + m_fileName + ": " + m_saveFailure, static_cast<int>(ToastKind::Error), 6.0f);
+    }
 }
 
 void TextViewer::Draw(ui::Gui& gui) {
@@ -435,7 +457,7 @@ std::vector<EditorConsoleCommand> TextViewer::ConsoleCommands() {
                      SetReplaceText(rest);
                      return "replaced " + std::to_string(ReplaceAll());
                  } else if (verb == "save") {
-                     return Save() ? "saved " + m_path : "editor.text: not saved (see the log)";
+                     return Save() ? "saved " + m_path : "editor.text: not saved: " + m_saveFailure;
                  } else if (verb == "close") {
                      Close();
                      return "closed";

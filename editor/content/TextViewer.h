@@ -28,7 +28,8 @@ public:
     // Never saves first: the viewer only edits files that exist.
     bool Open(EditorContext& context, const std::string& path, bool saveAfterOpen) override;
     bool IsOpen() const override { return m_open; }
-    void Draw(EditorContext&, ui::Gui& gui) override { Draw(gui); }
+    // A save refused since the last frame is also said in a toast.
+    void Draw(EditorContext& context, ui::Gui& gui) override;
 
     void Open(const std::string& path);
     void LoadFile();
@@ -56,7 +57,8 @@ public:
 
     static uint8_t DetectSyntax(const std::string& path);
     ui::Color LineColor(const std::string& line) const;
-    // "Ln %d, Col %d | %s | %zu lines | %s"
+    // "Ln %d, Col %d | %s | %zu lines | %s", then " | Not saved: <cause>"
+    // while the last save failed.
     std::string StatusText() const;
 
     const std::vector<std::string>& Lines() const { return m_lines; }
@@ -74,6 +76,7 @@ public:
     std::vector<EditorConsoleCommand> ConsoleCommands();
 
 private:
+    void RefuseSave(const std::string& cause);
     void InsertText(const std::string& text);
     void SplitLine();
     void Backspace();
@@ -92,6 +95,8 @@ private:
     std::array<char, 256> m_findText{};
     std::array<char, 256> m_replaceText{};
     int32_t m_foundLine = -1;
+    std::string m_saveFailure;  // the cause of the last failed save, until a save or open
+    bool m_saveFailureToShow = false;
     uint8_t m_syntax = kSyntaxPlain;
 };
 

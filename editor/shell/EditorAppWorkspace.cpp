@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <glm/geometric.hpp>
 
@@ -44,6 +45,41 @@ ui::Color ToastColour(int kind, float alpha) {
         case 3: return {0.55f, 0.10f, 0.10f, alpha};
         default: return {0.15f, 0.15f, 0.22f, alpha};
     }
+}
+
+// The toast's text cut into lines no wider than `wrap`: at spaces, and inside a
+// word (at a character boundary) that alone is wider, so a long path stays whole on screen.
+std::vector<std::string> ToastLines(const ui::Gui& gui, const std::string& text, float wrap) {
+    const auto width = [&](const std::string& s) {
+        const float measured = gui.CalcTextSize(s).x;
+        // No font (a headless frame): a generous estimate keeps the cut.
+        return measured > 0.0f || s.empty() ? measured : 0.6f * gui.style.fontSize * static_cast<float>(s.size());
+    };
+    std::vector<std::string> lines;
+    std::string line;
+    size_t i = 0;
+    while (i < text.size()) {
+        const size_t end = std::min(text.find(' ', i), text.size());
+        const std::string word = text.substr(i, end - i);
+        i = end + 1;
+        std::string candidate = line.empty() ? word : line + " " + word;
+        if (width(candidate) <= wrap) {
+            line = std::move(candidate);
+            continue;
+        }
+        if (!line.empty()) lines.push_back(std::move(line));
+        line.clear();
+        for (size_t c = 0; c < word.size();) {
+            size_t next = c + 1;
+            while (next < word.size() && (static_cast<unsigned char>(word[next]) & 0xC0) == 0x80) ++next;
+            const std::string piece = word.substr(c, next - c);
+            if (!line.empty() && width(line + piece) > wrap) lines.push_back(std::move(line)), line.clear();
+            line += piece;
+            c = next;
+        }
+    }
+    if (!line.empty() || lines.empty()) lines.push_back(std::move(line));
+    return lines;
 }
 }  // namespace
 
@@ -504,11 +540,16 @@ void EditorApp::DrawToasts(ui::Gui& gui, float width, float height) {
             continue;
         }
         const float fade = it->secondsLeft >= 0.5f ? 1.0f : 2.0f * it->secondsLeft;
-        y -= 42.0f;
+        // As wide as fits the window, and as tall as its wrapped text.
+        const float boxWidth = std::max(std::min(320.0f, width - 24.0f), 40.0f);
+        const std::vector<std::string> lines = ToastLines(gui, it->text, boxWidth - 2.0f * gui.style.windowPaddingX - 4.0f);
+        const float boxHeight = std::max(36.0f, static_cast<float>(lines.size()) * (gui.style.fontSize + gui.style.itemSpacingY) +
+                                                    2.0f * gui.style.windowPaddingY + 8.0f);
+        y -= boxHeight + 6.0f;
         gui.PushStyleColor(static_cast<uint32_t>(StyleColor::WindowBg), ToastColour(it->kind, 0.92f * fade));
-        gui.Begin("##Toast", {width - 320.0f - 12.0f, y, 320.0f, 36.0f}, kNoTitleNoBorder);
+        gui.Begin("##Toast", {std::max(width - boxWidth - 12.0f, 0.0f), y, boxWidth, boxHeight}, kNoTitleNoBorder);
         gui.PopStyleColor();
-        gui.Text(it->text);
+        for (const std::string& line : lines) gui.Text(line);
         gui.End();
         ++it;
     }

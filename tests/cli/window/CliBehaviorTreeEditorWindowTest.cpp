@@ -160,4 +160,46 @@ TEST(CliBehaviorTreeEditor, ATreeAndABlackboardMadeInTheEditorDriveAnAgentInPlay
     for (const auto& [name, text] : hostile) EXPECT_EQ(ReadAll(ws.root / name), text) << name << " is left whole";
 }
 
+// An Int key set in the blackboard editor keeps every integer (through a float
+// 16777217 became 16777216): in the editor, in the saved file, and in the agent's
+// blackboard at play, where the tree logs only when the key reads exactly so.
+TEST(CliBehaviorTreeEditor, AnIntKeySetInTheBlackboardEditorReachesTheAgentExactly) {
+    Workspace ws;
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    ReopenWorkspaceProject(ws);
+    fs::create_directories(ws.root / "AI");
+    std::ofstream(ws.root / "Level.json") << R"({"version": 2, "entities": [{"id": 0, "Name": "Counter",
+      "Transform": {"position": [0, 0, 0], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]},
+      "AIController": {"behaviorTree": "AI/count.zorvbt", "blackboard": "AI/count.zorvbb"}}]})";
+    std::ofstream(ws.root / "AI" / "count.zorvbt") << R"({"type": "behaviorTree", "nodes": [
+        {"id": 1, "btType": 1, "pos": [200, 40]},
+        {"id": 2, "btType": 8, "pos": [100, 200], "params": {"blackboardKey": "odd", "blackboardValue": "16777217"}},
+        {"id": 3, "btType": 6, "pos": [200, 200], "params": {"logMessage": "odd reads 16777217"}},
+        {"id": 4, "btType": 5, "pos": [300, 200], "params": {"waitDuration": 30.0}}],
+      "links": [{"from": 1, "to": 2}, {"from": 1, "to": 3}, {"from": 1, "to": 4}]})";
+    const std::string exec =
+        "wait 2;editor.blackboard new;editor.blackboard add Int odd;editor.blackboard set 16777217;"
+        "editor.blackboard add Int top;editor.blackboard set 2147483648;editor.blackboard set 2147483647;"
+        "editor.blackboard save AI/count.zorvbb;wait 1;editor.blackboard close;"
+        "editor.blackboard open AI/count.zorvbb;editor.blackboard keys;editor.blackboard close;"
+        "editor.open Level.json;wait 1;editor.play;wait 3;editor.stop";
+    const std::vector<std::string> log = RunForLog(ws, program, {"--window=0,0,1024,576", "--frames=24", "--exec=" + exec});
+    ASSERT_FALSE(log.empty());
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(
+        log,
+        {"[App] --exec: editor.blackboard set 16777217 -> set odd = 16777217",
+         "[App] --exec: editor.blackboard set 2147483648 -> not a Int value",
+         "[App] --exec: editor.blackboard set 2147483647 -> set top = 2147483647",
+         "[App] --exec: editor.blackboard keys -> 3 keys: [Object] TargetActor = \"\"; [Int] odd = 16777217; [Int] top = 2147483647;",
+         "[App] --exec: editor.play -> playing", "] odd reads 16777217", "[App] --exec: editor.stop -> stopped",
+         "[Editor] EditorApp shut down"},
+        &missing))
+        << missing << "\n" << ExecTrail(log, {"Blackboard", "blackboard", "AI"});
+    const json saved = json::parse(ReadAll(ws.root / "AI" / "count.zorvbb"), nullptr, false);
+    ASSERT_TRUE(saved.is_object());
+    EXPECT_EQ(saved["keys"][1]["value"].dump(), "16777217");
+    EXPECT_EQ(saved["keys"][2]["value"].dump(), "2147483647");
+}
+
 }  // namespace

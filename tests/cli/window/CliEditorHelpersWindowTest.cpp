@@ -98,6 +98,46 @@ TEST(CliEditorHelpers, TheTextViewerOpensAFileAndRefusesOneOverTheLimit) {
     EXPECT_EQ(fs::file_size(data / "huge.txt"), (10u << 20) + 1);
 }
 
+// A save the file refuses is said on screen: in the viewer's status line and
+// in a toast that, in a narrow window, is cut into lines rather than run off it.
+TEST(CliEditorHelpers, ARefusedTextSaveIsShownInTheStatusLineAndAToast) {
+    Workspace ws;
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    const std::string name = std::string(96, 'n') + ".txt";
+    WriteFile(ws.root / "Data" / name, "old");
+    fs::permissions(ws.root / "Data" / name, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const std::string exec = "wait 2;editor.open Data/" + name +
+                             ";wait 1;editor.text type new ;editor.text save;wait 2;"
+                             "editor.drawn Not saved;editor.drawn read-only;editor.drawn nnnnnnnn;wait 1";
+    const std::vector<std::string> log = RunForLog(ws, program, {"--window=0,0,480,360", "--frames=12", "--exec=" + exec});
+    fs::permissions(ws.root / "Data" / name, fs::perms::owner_write, fs::perm_options::add);
+    ASSERT_FALSE(log.empty());
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(
+        log,
+        {"[Editor] TextViewer: could not save 'Data/" + name + "': the file or its folder is read-only",
+         "[App] --exec: editor.text save -> editor.text: not saved: the file or its folder is read-only",
+         "[Editor] EditorApp shut down"},
+        &missing))
+        << missing << "\n" << ExecTrail(log, {"TextViewer", "editor.text", "editor.drawn"});
+    const std::string saved = ExecReply(log, "editor.drawn Not saved");
+    EXPECT_NE(saved.find("| Modified | Not saved: the file or its folder is read-only"), std::string::npos) << saved;
+    EXPECT_NE(("; " + saved + "; ").find("; Not saved:; "), std::string::npos) << "the toast's first line: " << saved;
+    // The cause is on screen twice (status line and toast), and the toast's long
+    // file name is drawn over several lines rather than past the window's edge.
+    const std::string cause = ExecReply(log, "editor.drawn read-only");
+    EXPECT_NE(cause.find(";"), std::string::npos) << cause;
+    std::vector<std::string> pieces;
+    const std::string names = ExecReply(log, "editor.drawn nnnnnnnn") + "; ";
+    for (size_t at = 0, end; (end = names.find("; ", at)) != std::string::npos; at = end + 2)
+        if (!names.substr(at).starts_with("Text Viewer")) pieces.push_back(names.substr(at, end - at));
+    std::string joined;
+    for (const std::string& piece : pieces) joined += piece;
+    EXPECT_GE(pieces.size(), 2u) << names;
+    EXPECT_NE(joined.find(std::string(80, 'n')), std::string::npos) << names;
+    EXPECT_EQ(ReadWholeFile(ws.root / "Data" / name), "old");
+}
+
 // The table lists the folder's entries with their type cells and, for the
 // imported model the registry knows, its size and id; the kind filter keeps
 // folders and the one kind, the search its matches.

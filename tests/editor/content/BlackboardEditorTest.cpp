@@ -15,6 +15,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ai/BehaviorTreeFile.h"
+#include "ai/Blackboard.h"
 #include "editor/content/BlackboardEditor.h"
 #include "tests/core/CapturedLog.h"
 #include "tests/editor/EditorFramesFixture.h"
@@ -247,6 +249,42 @@ TEST_F(BlackboardWindow, TheConsoleCommandMakesSavesAndReadsBackABlackboard) {
         {"editor.blackboard close", "closed"},
     };
     for (const Row& r : rows) EXPECT_EQ(Console(r.line), r.reply) << r.line;
+}
+
+// Int values are read as integers (through a float 16777217 became 16777216 and
+// the largest overflowed), saved as JSON integers and read back exactly, by the
+// editor and by the AI runtime that starts an agent from the document.
+TEST_F(BlackboardWindow, IntKeysKeepEveryIntegerThroughSetSaveReopenAndTheRuntime) {
+    const std::string path = (root / "counts.zorvbb").string();
+    struct Row {
+        std::string line, reply;
+    };
+    const std::vector<Row> rows = {
+        {"editor.blackboard new", "opened (new); 1 keys"},
+        {"editor.blackboard add Int odd", "added [Int] odd"},
+        {"editor.blackboard set 16777217", "set odd = 16777217"},
+        {"editor.blackboard add Int top", "added [Int] top"},
+        {"editor.blackboard set 2147483648", "not a Int value"},
+        {"editor.blackboard set 1.5", "not a Int value"},
+        {"editor.blackboard set 1e3", "not a Int value"},
+        {"editor.blackboard set 2147483647", "set top = 2147483647"},
+        {"editor.blackboard add Int bottom", "added [Int] bottom"},
+        {"editor.blackboard set -2147483648", "set bottom = -2147483648"},
+        {"editor.blackboard save " + path, "saved " + path},
+        {"editor.blackboard new", "opened (new); 1 keys"},
+        {"editor.blackboard open " + path, "opened " + path + "; 4 keys"},
+        {"editor.blackboard keys",
+         "4 keys: [Object] TargetActor = \"\"; [Int] odd = 16777217; [Int] top = 2147483647; [Int] bottom = -2147483648;"},
+    };
+    for (const Row& r : rows) EXPECT_EQ(Console(r.line), r.reply) << r.line;
+
+    const json saved = json::parse(ReadAll(path));
+    for (size_t i = 1; i < 4; ++i) EXPECT_TRUE(saved["keys"][i]["value"].is_number_integer()) << saved.dump();
+    ai::Blackboard runtime;
+    EXPECT_EQ(ai::LoadBlackboardJson(saved, runtime), 4u);
+    EXPECT_EQ(runtime.GetInt("odd"), 16777217);
+    EXPECT_EQ(runtime.GetInt("top"), 2147483647);
+    EXPECT_EQ(runtime.GetInt("bottom"), -2147483647 - 1);
 }
 
 }  // namespace

@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "editor/content/TextureEditor.h"
 #include "editor/shell/AssetEditorKind.h"
@@ -50,6 +52,45 @@ TEST_F(EditorFrames, TheTextViewerIsTypedIntoSavedWithItsButtonAndClosedBackToTh
     Step();
     EXPECT_EQ(app->UiMode(), 0);
     EXPECT_EQ(Console("editor.text status"), "editor.text: no text file is open");
+}
+
+// A save the file refuses is said on screen, not only in the log: in the
+// viewer's status line and in a toast whose whole text lies inside even a narrow window.
+TEST_F(EditorFrames, ARefusedTextSaveIsShownInAToastWhoseWholeTextStaysInsideTheWindow) {
+    const fs::path file = root / ("notes_kept_read_only_by_their_owner_" + std::string(48, 'n') + ".txt");
+    std::ofstream(file, std::ios::binary) << "old";
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    width = 480.0f;
+    ASSERT_EQ(Console("editor.open " + file.string()), "opened " + file.string());
+    Step();
+    next.text = "new ";
+    Step();
+    Chord(platform::KeyCode::S, true);
+    Step();
+    fs::permissions(file, fs::perms::owner_write, fs::perm_options::add);
+    EXPECT_EQ(ReadAll(file), "old");
+    EXPECT_NE(FindText("Ln 1, Col 5 | Plain Text | 1 lines | Modified | Not saved: the file or its folder is read-only"), nullptr);
+
+    ASSERT_FALSE(app->Toasts().empty());
+    const std::string toast = app->Toasts().back().text;
+    EXPECT_EQ(toast, "Not saved: " + file.filename().string() + ": the file or its folder is read-only");
+    // The toast's lines, drawn one after another: together its whole text, each inside the window.
+    const auto bare = [](std::string text) {
+        std::erase(text, ' ');
+        return text;
+    };
+    const std::vector<const ui::TextCmd*> texts = Texts();
+    const auto first = std::find_if(texts.begin(), texts.end(), [&](const ui::TextCmd* t) {
+        return t->text.starts_with("Not saved:") && toast.starts_with(t->text);
+    });
+    ASSERT_NE(first, texts.end()) << Console("editor.drawn saved");
+    std::string shown;
+    for (auto it = first; it != texts.end() && bare(shown).size() < bare(toast).size(); ++it) {
+        shown += (*it)->text;
+        EXPECT_GE((*it)->position.x, 0.0f) << (*it)->text;
+        EXPECT_LE((*it)->position.x + gui.CalcTextSize((*it)->text, (*it)->size).x, width) << (*it)->text;
+    }
+    EXPECT_EQ(bare(shown), bare(toast));
 }
 
 // A file of very many lines draws only the rows in view, each frame.

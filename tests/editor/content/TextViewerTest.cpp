@@ -347,6 +347,7 @@ TEST(TextViewer, SavesThatWouldLoseTheFileAreRefusedAndKeepTheDocumentModified) 
         EXPECT_FALSE(viewer.Save()) << f.path;
         EXPECT_TRUE(viewer.IsDirty()) << f.path;
         EXPECT_NE(viewer.StatusText().find("Modified"), std::string::npos);
+        EXPECT_TRUE(viewer.StatusText().ends_with(std::string(" | Not saved: ") + f.message)) << viewer.StatusText();
         EXPECT_TRUE(log.Has("TextViewer: could not save '" + f.path + "': " + f.message)) << log.Dump();
         if (f.path != gone) EXPECT_EQ(ReadAll(f.path), "old");
         else EXPECT_TRUE(fs::is_directory(fs::path(gone) / "inside"));
