@@ -206,6 +206,8 @@ void EditorApp::UpdateAndDraw(core::World& world, ui::Gui& gui) {
     m_meshPreview.lines.clear();
     DrainEditRequests(world);
     NoteHistoryChange();
+    // Whatever destroyed a selected entity (a script, the console, play), the selection lets go of it.
+    (void)m_selection.DropDead(world);
     m_cameraRequests.RunRequest(world);
     if (!m_play.playing) m_cameraRequests.ApplyViewPreset();
     for (const std::unique_ptr<EditorPanel>& panel : m_registry.Panels()) panel->Update(m_context);

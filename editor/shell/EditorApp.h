@@ -212,8 +212,9 @@ public:
 
     // Scene edits. The clipboard holds whole entity trees; each operation is one undoable step.
     EntityClipboard& Clipboard() { return m_clipboard; }
-    void Undo() { if (UndoHistory().UndoCount() > 0) UndoHistory().Undo(); }
-    void Redo() { if (UndoHistory().RedoCount() > 0) UndoHistory().Redo(); }
+    // Either may destroy a selected entity: the selection lets go of it.
+    void Undo();
+    void Redo();
     // Where Undo and Redo go: the front asset editor's own history when it keeps one, else Edits().
     CommandHistory& UndoHistory();
     // A gizmo drag of the selection by `delta` along the world axes, recorded as one command.

@@ -20,6 +20,10 @@ namespace zorv::editor {
 
 using core::LogLevel;
 
+namespace {
+constexpr const char* kPlayingToast = "Playing";
+}
+
 bool EditorApp::MoveSelection(core::World& world, const glm::vec3& delta) {
     std::vector<std::pair<EntityID, Transform>> moved;
     for (EntityID e : m_selection.Selected()) {
@@ -41,6 +45,18 @@ bool EditorApp::MoveSelection(core::World& world, const glm::vec3& delta) {
     return true;
 }
 
+void EditorApp::Undo() {
+    if (UndoHistory().UndoCount() == 0) return;
+    UndoHistory().Undo();
+    if (m_world) (void)m_selection.DropDead(*m_world);
+}
+
+void EditorApp::Redo() {
+    if (UndoHistory().RedoCount() == 0) return;
+    UndoHistory().Redo();
+    if (m_world) (void)m_selection.DropDead(*m_world);
+}
+
 void EditorApp::StartPlayInEditor(core::World& world) {
     if (m_mpSettings.mode != 0) {
         if (m_multiplayer.Empty()) (void)StartMultiplayerPlay(world);
@@ -52,9 +68,10 @@ void EditorApp::StartPlayInEditor(core::World& world) {
     DrainEditRequests(world);
     NoteHistoryChange();
     m_gizmo.ResetDrag();
+    m_play.editedSelection = m_selection.Selected();
     m_play.SaveSnapshot(world);
     SetStatusMessage("Play in Editor");
-    PushToast("Playing", 0, 2.0f);
+    PushToast(kPlayingToast, 0, 2.0f);
 }
 
 void EditorApp::StopPlayInEditor(core::World& world) {
@@ -64,6 +81,10 @@ void EditorApp::StopPlayInEditor(core::World& world) {
     m_selection.Clear();
     m_gizmo.ResetDrag();
     m_playHistory.Clear();
+    // Its notice ends with the session.
+    std::erase_if(m_toasts, [](const EditorToast& toast) { return toast.text == kPlayingToast; });
+    const std::vector<EntityID> editedSelection = std::move(m_play.editedSelection);
+    m_play.editedSelection.clear();
     const std::string snapshot = m_play.snapshotPath;
     const bool hadSnapshot = m_play.snapshotWritten;
     if (!m_play.RestoreSnapshot(world)) {
@@ -77,6 +98,8 @@ void EditorApp::StopPlayInEditor(core::World& world) {
     // them, so they can still be undone. Whatever play changed is not an edit
     // of the scene, and the modified flag stays as it was.
     m_history.RemapEntities(m_play.restoredIds);
+    // The edited selection again, on the entities it came back as.
+    for (EntityID e : m_play.MapToRestored(editedSelection, world)) m_selection.Toggle(e);
     m_play.restoredIds.clear();
     m_documents.SetHistoryBaseline(m_history.ChangeCounter());
     if (m_host.sceneLoaded) m_host.sceneLoaded(world);

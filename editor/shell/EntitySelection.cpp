@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/Log.h"
+#include "world/World.h"
 
 namespace zorv::editor {
 
@@ -37,6 +38,12 @@ void EntitySelection::Toggle(EntityID entity) {
 
 bool EntitySelection::IsSelected(EntityID entity) const {
     return std::find(m_selected.begin(), m_selected.end(), entity) != m_selected.end();
+}
+
+size_t EntitySelection::DropDead(const core::World& world) {
+    const size_t dropped = std::erase_if(m_selected, [&](EntityID e) { return !world.IsAlive(e); });
+    if (!world.IsAlive(m_primary)) m_primary = m_selected.empty() ? EntityID{} : m_selected.back();
+    return dropped;
 }
 
 }  // namespace zorv::editor

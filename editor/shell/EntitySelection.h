@@ -6,6 +6,10 @@
 
 #include "world/EntityID.h"
 
+namespace zorv::core {
+class World;
+}
+
 namespace zorv::editor {
 
 class EntitySelection {
@@ -16,6 +20,9 @@ public:
     // Added (and made primary) when not selected, else removed.
     void Toggle(EntityID entity);
     bool IsSelected(EntityID entity) const;
+    // Lets go of the entities no longer alive (an undone creation, a destroy by
+    // script); the primary becomes the last one left. The number let go.
+    size_t DropDead(const core::World& world);
     EntityID Primary() const { return m_primary; }
     const std::vector<EntityID>& Selected() const { return m_selected; }
     bool Empty() const { return m_selected.empty(); }

@@ -74,6 +74,11 @@ bool PlaySession::RestoreSnapshot(core::World& world) {
                 if (world.IsAlive(e)) world.DestroyEntity(e);
             }
             world.SetResource(WorldSettings{});
+            // Each saved entity takes back its own slot, so the outliner's order is the edited one.
+            std::vector<uint32_t> places;
+            places.reserve(savedEntities.size());
+            for (EntityID e : savedEntities) places.push_back(e.index);
+            world.ReuseIndicesNext(places);
             std::vector<EntityID> created;
             restored = core::LoadScene(world, snapshotPath, created);
             // The snapshot was written from these entities, one element each.
@@ -99,6 +104,16 @@ bool PlaySession::RestoreSnapshot(core::World& world) {
     paused = false;
     stepRequested = false;
     return restored;
+}
+
+std::vector<EntityID> PlaySession::MapToRestored(const std::vector<EntityID>& edited, const core::World& world) const {
+    std::vector<EntityID> mapped;
+    for (EntityID e : edited) {
+        const auto it = restoredIds.find(e);
+        const EntityID now = it != restoredIds.end() ? it->second : e;
+        if (world.IsAlive(now) && std::find(mapped.begin(), mapped.end(), now) == mapped.end()) mapped.push_back(now);
+    }
+    return mapped;
 }
 
 void PlaySession::Pause() {

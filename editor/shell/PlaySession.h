@@ -39,6 +39,11 @@ public:
     std::vector<EntityID> savedEntities;  // what the snapshot holds, in its order
     // After a restore: each saved entity's id to the id it came back with.
     std::unordered_map<EntityID, EntityID> restoredIds;
+    // The selection when play started, given back at Stop.
+    std::vector<EntityID> editedSelection;
+
+    // The ids of the edited world that are alive after a restore, in their order.
+    std::vector<EntityID> MapToRestored(const std::vector<EntityID>& edited, const core::World& world) const;
 };
 
 }  // namespace zorv::editor

@@ -1,5 +1,8 @@
 #include "world/EntityAllocator.h"
 
+#include <algorithm>
+#include <unordered_set>
+
 #include "world/WorldAssert.h"
 
 namespace zorv::core {
@@ -30,6 +33,18 @@ void EntityAllocator::Release(EntityID id) {
     slots[id.index].alive = 0;
     freeIndices.push_back(id.index);
     --liveCount;
+}
+
+void EntityAllocator::ReuseNext(const std::vector<uint32_t>& indices) {
+    std::unordered_set<uint32_t> wanted;
+    std::vector<uint32_t> order;
+    for (uint32_t index : indices) {
+        if (index < slots.size() && !slots[index].alive && wanted.insert(index).second) order.push_back(index);
+    }
+    if (order.empty()) return;
+    std::erase_if(freeIndices, [&](uint32_t index) { return wanted.count(index) != 0; });
+    // Taken from the back: the first wanted index goes last.
+    freeIndices.insert(freeIndices.end(), order.rbegin(), order.rend());
 }
 
 }  // namespace zorv::core

@@ -18,6 +18,9 @@ class EntityAllocator {
 public:
     EntityID Allocate();
     void Release(EntityID id);
+    // The next allocations take these indices, in this order, where they are free;
+    // a world reloaded from a file keeps its entities' places this way.
+    void ReuseNext(const std::vector<uint32_t>& indices);
 
     bool IsAlive(EntityID id) const {
         return id.index < slots.size() && slots[id.index].alive && slots[id.index].generation == id.generation;

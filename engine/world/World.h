@@ -73,6 +73,8 @@ public:
         }
     }
     uint32_t DestroyAllEntities();
+    // The next CreateEntity calls take these free indices in this order.
+    void ReuseIndicesNext(const std::vector<uint32_t>& indices) { m_allocator.ReuseNext(indices); }
     const EntityLocation* GetLocation(EntityID e) const {
         return IsAlive(e) && e.index < m_locations.size() ? &m_locations[e.index] : nullptr;
     }

@@ -38,6 +38,20 @@ TEST(EntityIds, ReleasedIndicesComeBackLastInFirstOutWithHigherGeneration) {
     EXPECT_EQ(w.GetSlotCount(), 2u);
 }
 
+// Wanted indices come first in the order asked; live, unknown and repeated ones are skipped.
+TEST(EntityIds, ReuseIndicesNextHandsOutTheFreeOnesAskedForInThatOrder) {
+    World w;
+    for (int i = 0; i < 5; ++i) (void)w.CreateEntity();
+    for (uint32_t i : {0u, 1u, 3u, 4u}) w.DestroyEntity(w.GetEntity(i));
+    w.ReuseIndicesNext({3, 2, 0, 99, 3});
+    EXPECT_EQ(w.CreateEntity().index, 3u);
+    EXPECT_EQ(w.CreateEntity().index, 0u);
+    EXPECT_EQ(w.CreateEntity().index, 4u);  // then the rest, last released first
+    EXPECT_EQ(w.CreateEntity().index, 1u);
+    EXPECT_EQ(w.CreateEntity().index, 5u);
+    EXPECT_EQ(w.GetEntityCount(), 6u);
+}
+
 TEST(EntityIds, NullIdIsNeverAliveEvenWhenSlotZeroIsLive) {
     World w;
     EXPECT_FALSE(w.IsAlive(EntityID{}));

@@ -1,6 +1,6 @@
 // The editor's play controls hold the engine's frame loop: F6 pauses a
 // play-in-editor session, its fixed steps stop while frames go on, and F6
-// again resumes them.
+// again resumes them. Stop gives back the edited scene as it was.
 
 #include <gtest/gtest.h>
 
@@ -80,6 +80,53 @@ TEST(CliEditorPlayControls, AScriptsPauseEndsWithThePlaySession) {
     ASSERT_EQ(seconds.size(), 4u);
     EXPECT_EQ(seconds[1], seconds[0]) << "paused by the script: three frames and no step";
     EXPECT_GE(seconds[3], seconds[2] + 3.0 / 60.0 - 1e-9) << "the next session runs";
+}
+
+// F5 and Shift+F5 as typed: the outliner lists the scene in its edited order, the
+// edited selection is back on the restored entities, the "Playing" notice is gone,
+// and Ctrl+Z of a creation lets go of the entity it destroys.
+TEST(CliEditorPlayControls, StopGivesBackTheOrderAndSelectionAndUndoDropsTheDestroyedEntity) {
+    Workspace ws;
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    fs::copy_file(fs::path(ZORV_SAMPLE_PROJECT_DIR) / "Scenes" / "Main.json", ws.root / "Main.json");
+    fs::create_directories(ws.root / "tmp");
+    ws.extraEnv["TMPDIR"] = (ws.root / "tmp").string();
+    const std::string exec =
+        "wait 3;editor.open Main.json;wait 2;editor.outliner rows;editor.select Sun Crate;wait;"
+        "input.key F5 down;wait;input.key F5 up;wait 2;editor.drawn Playing;editor.select Ground;wait;"
+        "input.key LeftShift down;wait;input.key F5 down;wait;input.key F5 up;wait;input.key LeftShift up;wait 2;"
+        "editor.outliner rows;editor.selection;editor.drawn Entities:;editor.drawn Playing;"
+        "editor.outliner create;wait;editor.selection;"
+        "input.key LeftCtrl down;wait;input.key Z down;wait;input.key Z up;wait;input.key LeftCtrl up;wait 2;"
+        "editor.selection;editor.drawn Entities:;editor.outliner rows";
+    RunResult r = RunProgram(program, {"--window=0,0,1024,576", "--frames=60", "--exec=" + exec}, ws, ws.root,
+                             std::chrono::seconds(240));
+    ASSERT_FALSE(r.timedOut);
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
+    std::string missing;
+    ASSERT_TRUE(ContainsInOrder(log,
+                                {"[Editor] Play mode snapshot saved", "[App] --exec: editor.drawn Playing -> Playing",
+                                 "[Editor] Play mode snapshot restored", "[App] --exec: editor.outliner create -> created Entity_"},
+                                &missing))
+        << missing << "\n" << ExecTrail(log, {"Play mode"});
+    const std::vector<std::string> rows = ExecReplies(log, "editor.outliner rows");
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_NE(rows[0].find("Ground"), std::string::npos) << rows[0];
+    EXPECT_EQ(rows[1], rows[0]) << "the order after Stop";
+    EXPECT_EQ(rows[2], rows[0]) << "the undone entity is gone";
+    const std::vector<std::string> selection = ExecReplies(log, "editor.selection");
+    ASSERT_EQ(selection.size(), 3u);
+    EXPECT_EQ(selection[0], "Sun, Crate*") << "the edited selection, not the one made while playing";
+    EXPECT_TRUE(selection[1].starts_with("Entity_")) << selection[1];
+    EXPECT_EQ(selection[2], "nothing selected") << "the created entity was destroyed by the undo";
+    const std::vector<std::string> counts = ExecReplies(log, "editor.drawn Entities:");
+    ASSERT_EQ(counts.size(), 2u);
+    EXPECT_EQ(counts[0], "Entities: 4  |  Selected: 2");
+    EXPECT_EQ(counts[1], "Entities: 4");
+    const std::vector<std::string> playing = ExecReplies(log, "editor.drawn Playing");
+    ASSERT_EQ(playing.size(), 2u);
+    EXPECT_EQ(playing[1], "no drawn text contains Playing");
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "editor/shell/PlaySession.h"
 #include "tests/core/CapturedLog.h"
@@ -67,6 +69,48 @@ TEST(PlaySession, StopRestoresTheEditedWorldAndKeepsWhatScenesNeverHold) {
     EXPECT_EQ(crates, 1);
     EXPECT_EQ(projectiles, 0);
     EXPECT_FLOAT_EQ(world.GetOrAddResource<WorldSettings>().timeScale, 1.0f);
+}
+
+std::vector<std::string> NamesInSlotOrder(const core::World& world) {
+    std::vector<std::string> names;
+    for (uint32_t i = 0; i < world.GetSlotCount(); ++i) {
+        const EntityID e = world.GetEntity(i);
+        if (e.IsValid()) names.push_back(world.HasComponent<NameComponent>(e) ? world.GetComponent<NameComponent>(e).name : "-");
+    }
+    return names;
+}
+
+// The outliner lists entities in slot order: each restored entity takes back its
+// slot, whatever play destroyed or spawned, and the edited selection follows it.
+TEST(PlaySession, StopPutsEveryEntityBackInItsPlaceAndMapsTheEditedIds) {
+    core::World world;
+    const EntityID first = MakeNamed(world, "First", 1.0f);
+    const EntityID camera = MakeNamed(world, "Camera", 2.0f);
+    world.AddComponent(camera, CameraComponent{});  // another archetype: scene files group by archetype
+    const EntityID gone = MakeNamed(world, "Gone", 3.0f);
+    const EntityID third = MakeNamed(world, "Third", 4.0f);
+    const EntityID service = world.CreateEntity();  // no Transform: stays where it is
+    const EntityID last = MakeNamed(world, "Last", 5.0f);
+    world.DestroyEntity(gone);  // a hole before play
+    const std::vector<std::string> edited = NamesInSlotOrder(world);
+    ASSERT_EQ(edited, (std::vector<std::string>{"First", "Camera", "Third", "-", "Last"}));
+
+    PlaySession play;
+    play.SaveSnapshot(world);
+    world.DestroyEntity(first);  // play destroys and spawns into the freed slots
+    world.DestroyEntity(camera);
+    (void)MakeNamed(world, "Projectile", 9.0f);
+    (void)MakeNamed(world, "Spark", 9.0f);
+    (void)MakeNamed(world, "Debris", 9.0f);
+
+    ASSERT_TRUE(play.RestoreSnapshot(world));
+    EXPECT_EQ(NamesInSlotOrder(world), edited);
+    for (EntityID e : {first, camera, third, last}) {
+        ASSERT_EQ(play.restoredIds.count(e), 1u);
+        EXPECT_EQ(play.restoredIds.at(e).index, e.index);
+    }
+    const std::vector<EntityID> selection = play.MapToRestored({last, gone, service, camera, last}, world);
+    EXPECT_EQ(selection, (std::vector<EntityID>{play.restoredIds.at(last), service, play.restoredIds.at(camera)}));
 }
 
 TEST(PlaySession, ASnapshotThatCannotBeReadIsKeptAndThePlayedWorldStays) {
