@@ -45,6 +45,8 @@ TEST(EditorDetailsRender, TheDetailsWindowShowsTheSelectedEntitysSections) {
     TakeStatusBarFrom(baseline, image);
     // The content browser's path runs through the test's temporary folder, whose name differs each run.
     TakeRectFrom(baseline, image, 90, 474, 394, 32);
+    // The viewport's frame-rate line shows the frames as measured, which differ each run.
+    TakeRectFrom(baseline, image, 0, 376, 240, 20);
     EXPECT_LT(DifferingShare(image, baseline, 24), 0.005);
 }
 

@@ -96,7 +96,7 @@ TEST(CliEditorScriptScene, AFindEntitiesLoopOverABigSceneIsStoppedByTheScriptBud
     EXPECT_EQ(ExecReply(log, "lua return #zorv.findEntities('E1')"), "1111") << "E1, E10 to E19, E100 to E199, E1000 to E1999";
     // The call's own bound or the step's shared one, whichever the machine reaches first.
     const std::string stopped = ExecReply(log, loop);
-    EXPECT_TRUE(std::regex_search(stopped, std::regex("^error: script stopped: (it|the scripts of this step) ran past (its|their) (budget|time limit) of ")))
+    EXPECT_TRUE(std::regex_search(stopped, std::regex("^error: ([^ ]+:[0-9]+: )?script stopped: (it|the scripts of this step) ran past (its|their) (budget|time limit) of ")))
         << ExecTrail(log);
     EXPECT_EQ(ExecReply(log, "lua return 6 * 7"), "42");
 }
