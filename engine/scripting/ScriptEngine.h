@@ -43,7 +43,13 @@ inline constexpr uint64_t kStepInstructionBudget = 100'000'000;
 // Wall-clock backstops of one call and of one fixed step, for work that the
 // instruction count does not see.
 inline constexpr double kCallSeconds = 1.0;
+// A sanitizer build runs a step's scripts several times slower; its step
+// backstop stretches with it, so the instruction budgets decide the same steps.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr double kStepSeconds = 8.0;
+#else
 inline constexpr double kStepSeconds = 1.0;
+#endif
 // Bytes the Lua state may hold while a script runs.
 inline constexpr size_t kLuaMemoryLimit = size_t{256} << 20;
 // Calls that run past a bound by their own doing before the instance is

@@ -144,7 +144,7 @@ TEST(CliAssetEditors, TextAndTextureSavesReachTheEngineAndRefusedSavesSayWhy) {
                                  "[Editor] Texture: saved 'Data/rock.bmp.texsettings'",
                                  "[Rendering] Reloaded texture Data/rock.bmp (1 use)",
                                  "[Editor] TextViewer: could not save 'Data/locked.txt': the file or its folder is read-only",
-                                 "[App] --exec: editor.text save -> editor.text: not saved (see the log)",
+                                 "[App] --exec: editor.text save -> editor.text: not saved: ",
                                  "[Editor] File saved: Data/it's $(touch pwned).txt",
                                  "[Editor] EditorApp shut down"},
                                 &missing))

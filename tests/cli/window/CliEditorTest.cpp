@@ -95,6 +95,8 @@ TEST(CliEditor, ExecDrivesAnEditSaveUndoAndPlayAndTheEditorFilesStayForTheNextRu
     TakeStatusBarFrom(baseline, image);
     // The content browser's path runs through the test's temporary folder, whose name differs each run.
     TakeRectFrom(baseline, image, 90, 388, 300, 32);
+    // The viewport's frame-rate line shows the frames as measured, which differ each run.
+    TakeRectFrom(baseline, image, 0, 289, 240, 18);
     EXPECT_LT(DifferingShare(image, baseline, 24), 0.005);
 
     // The second run reads what the first one wrote.
