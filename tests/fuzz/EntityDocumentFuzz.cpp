@@ -2,6 +2,7 @@
 // to a live entity, then the entity's tree duplicated.
 #include <nlohmann/json.hpp>
 
+#include "tests/fuzz/FuzzSupport.h"
 #include "world/EntityDocument.h"
 #include "world/World.h"
 
