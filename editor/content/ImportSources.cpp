@@ -40,21 +40,8 @@ SourcesFile ReadSources(json& document, std::string& cause) {
     document = json::object();
     const std::string path = GetImportSourcesPath();
     if (!platform::PathExists(path)) return SourcesFile::Missing;
-    std::string refusal;
-    const std::optional<std::string> text = platform::ReadRegularFile(path, kImportSourcesBounds.maxBytes, &refusal);
-    if (!text) {
-        cause = refusal.empty() ? "cannot be read" : refusal;
-        return SourcesFile::Damaged;
-    }
-    std::optional<json> parsed = core::ParseJsonDocument(*text, kImportSourcesBounds, &cause);
-    if (!parsed) {
-        if (core::IsJsonSyntaxError(cause)) cause = "not JSON";
-        return SourcesFile::Damaged;
-    }
-    if (!parsed->is_object()) {
-        cause = "not a JSON object";
-        return SourcesFile::Damaged;
-    }
+    std::optional<json> parsed = core::ReadJsonObjectFile(path, kImportSourcesBounds, &cause);
+    if (!parsed) return SourcesFile::Damaged;
     document = std::move(*parsed);
     return SourcesFile::Read;
 }

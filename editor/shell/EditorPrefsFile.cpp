@@ -38,15 +38,8 @@ PrefsFile ReadPrefs(const std::string& path, nlohmann::json& prefs, std::string&
         why = "not a regular file";
         return PrefsFile::Occupied;
     }
-    std::optional<nlohmann::json> parsed = core::ReadJsonDocumentFile(path, kEditorPrefsBounds, &why);
-    if (!parsed) {
-        if (core::IsJsonSyntaxError(why)) why = "not JSON";
-        return PrefsFile::Damaged;
-    }
-    if (!parsed->is_object()) {
-        why = "not a JSON object";
-        return PrefsFile::Damaged;
-    }
+    std::optional<nlohmann::json> parsed = core::ReadJsonObjectFile(path, kEditorPrefsBounds, &why);
+    if (!parsed) return PrefsFile::Damaged;
     prefs = std::move(*parsed);
     return PrefsFile::Read;
 }

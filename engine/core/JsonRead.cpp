@@ -154,6 +154,19 @@ std::optional<json> ReadJsonDocumentFile(std::string_view path, const DocumentBo
     return ParseJsonDocument(*text, bounds, why);
 }
 
+std::optional<json> ReadJsonObjectFile(std::string_view path, const DocumentBounds& bounds, std::string* why) {
+    std::string cause;
+    std::optional<json> document = ReadJsonDocumentFile(path, bounds, &cause);
+    if (document && !document->is_object()) {
+        cause = "not a JSON object";
+        document.reset();
+    } else if (!document && IsJsonSyntaxError(cause)) {
+        cause = "not JSON";
+    }
+    if (!document && why) *why = cause;
+    return document;
+}
+
 const json* JsonMember(const json& object, std::string_view key) {
     if (!object.is_object()) return nullptr;
     auto it = object.find(key);

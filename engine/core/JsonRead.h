@@ -42,6 +42,10 @@ bool IsJsonTooDeep(std::string_view why);
 // "cannot be read" or the read's refusal ("not a regular file", ...).
 std::optional<nlohmann::json> ReadJsonDocumentFile(std::string_view path, const DocumentBounds& bounds,
                                                    std::string* why = nullptr);
+// The same for a file that must hold one object, as settings and records do:
+// `why` says "not JSON" for a syntax error and "not a JSON object" for another value.
+std::optional<nlohmann::json> ReadJsonObjectFile(std::string_view path, const DocumentBounds& bounds,
+                                                 std::string* why = nullptr);
 
 // The member of an object; null when `object` is not an object or has no such key.
 const nlohmann::json* JsonMember(const nlohmann::json& object, std::string_view key);

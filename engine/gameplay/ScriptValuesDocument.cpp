@@ -12,16 +12,7 @@ using nlohmann::json;
 std::optional<json> ReadScriptValuesDocument(const std::string& path, std::string& problem) {
     problem.clear();
     if (!platform::PathExists(path)) return json::object();
-    std::optional<json> document = core::ReadJsonDocumentFile(path, kScriptValuesDocumentBounds, &problem);
-    if (!document) {
-        if (core::IsJsonSyntaxError(problem)) problem = "not JSON";
-        return std::nullopt;
-    }
-    if (!document->is_object()) {
-        problem = "not a JSON object";
-        return std::nullopt;
-    }
-    return document;
+    return core::ReadJsonObjectFile(path, kScriptValuesDocumentBounds, &problem);
 }
 
 bool WriteScriptValuesDocument(const std::string& path, const json& document, std::string& problem) {
