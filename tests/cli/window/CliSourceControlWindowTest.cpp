@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/ChildProcess.h"
 #include "tests/cli/CliSupport.h"
 
 namespace {
@@ -42,18 +41,17 @@ void PrepareGit(Workspace& ws) {
     ws.extraEnv["TMPDIR"] = (ws.root / "tmp").string();
 }
 
-// The test's own plain git, with the same user and configuration.
+// The test's own plain git, with the same user and configuration, in the
+// workspace's environment alone: nothing of the test command's own (a git
+// variable of the caller's, its locale) reaches it. What git prints on its
+// standard output, for the values the test reads.
 std::string Git(const Workspace& ws, const fs::path& dir, const std::vector<std::string>& args) {
-    std::vector<std::string> argv = {"/usr/bin/git", "-C", dir.string()};
+    std::vector<std::string> argv = {"-C", dir.string()};
     argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<std::string> env = {"HOME=" + (ws.root / "home").string(),
-                                    "GIT_CONFIG_GLOBAL=" + (ws.root / "home" / ".gitconfig").string(), "GIT_CONFIG_NOSYSTEM=1"};
-    auto child = zorv::platform::ChildProcess::Create();
-    std::string out;
-    if (!child || !child->Start(argv, env)) return "not started";
-    for (std::string line; child->ReadLine(line);) out += line + "\n";
-    child->Wait();
-    return out;
+    const RunResult r = RunProgram("/usr/bin/git", argv, ws, ws.root, std::chrono::seconds(60));
+    if (r.timedOut) return "timed out";
+    if (r.exitCode < 0) return "not started";
+    return r.out;
 }
 
 std::string ExecLine(const std::vector<std::string>& commands) {
