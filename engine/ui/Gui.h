@@ -285,7 +285,8 @@ public:
 
     // ---- Drag fields, sliders and combo boxes ----
     // min == max: unbounded.
-    bool DragScalar(uint32_t id, const Rect& rect, float* value, float speed, float min, float max);
+    bool DragScalar(uint32_t id, const Rect& rect, double* value, double speed, double min, double max);
+    bool DragFloatField(uint32_t id, const Rect& rect, float* value, float speed, float min, float max);
     bool DragFloat(std::string_view label, float* value, float speed = 1.0f, float min = 0.0f, float max = 0.0f);
     bool DragInt(std::string_view label, int32_t* value, float speed = 1.0f, int32_t min = 0, int32_t max = 0);
     bool DragFloat2(std::string_view label, float* v, float speed = 1.0f, float min = 0.0f, float max = 0.0f);

@@ -12,10 +12,10 @@ namespace zorv::ui {
 
 namespace {
 
-std::string Format(float value, bool integer, int decimals) {
+std::string Format(double value, bool integer, int decimals) {
     char out[64];
     if (integer) {
-        const double r = std::round(static_cast<double>(value));
+        const double r = std::round(value);
         const auto res = std::to_chars(out, out + sizeof(out), r, std::chars_format::fixed, 0);
         return res.ec == std::errc() ? std::string(out, res.ptr) : std::string("0");
     }
@@ -24,8 +24,8 @@ std::string Format(float value, bool integer, int decimals) {
 }
 
 // Rounded to the nearest integer, halves away from zero, kept inside the int range.
-int32_t RoundToInt(float v) {
-    const double r = std::round(static_cast<double>(v));
+int32_t RoundToInt(double v) {
+    const double r = std::round(v);
     return r >= 2147483647.0 ? INT32_MAX : r <= -2147483648.0 ? INT32_MIN : static_cast<int32_t>(r);
 }
 
@@ -38,7 +38,8 @@ void Gui::RowLabel(const Rect& row, std::string_view label, bool dimmed) {
     drawList.DrawText(std::string(shown), {row.x, row.y + (style.frameHeight - style.fontSize) / 2.0f}, style.fontSize, c);
 }
 
-bool Gui::DragScalar(uint32_t id, const Rect& rect, float* v, float speed, float min, float max) {
+// The value is a double so an int32 field keeps every value exactly, typed or shown.
+bool Gui::DragScalar(uint32_t id, const Rect& rect, double* v, double speed, double min, double max) {
     const bool hovered = ItemHoverable(id, rect);
     ItemPress(id, rect);
     const bool bounded = min != max;
@@ -57,12 +58,14 @@ bool Gui::DragScalar(uint32_t id, const Rect& rect, float* v, float speed, float
     bool changed = false;
     if (dragEditActive && dragEditId == id && v) {
         auto commit = [&] {
-            float x = 0.0f;
+            double x = 0.0;
             const char* b = dragEditBuffer.data();
             const char* e = b + dragEditBuffer.size();
             if (b < e && *b == '+') ++b;
-            if (std::from_chars(b, e, x).ec != std::errc() || !std::isfinite(x)) x = 0.0f;
+            if (std::from_chars(b, e, x).ec != std::errc() || !std::isfinite(x)) x = 0.0;
             if (bounded) x = std::clamp(x, std::min(min, max), std::max(min, max));
+            // Compared as what the field holds: a typed "0.1" is the float 0.1, not the double.
+            x = intDragMode ? std::round(x) : static_cast<double>(static_cast<float>(x));
             if (x != *v) {
                 *v = x;
                 changed = true;
@@ -109,10 +112,10 @@ bool Gui::DragScalar(uint32_t id, const Rect& rect, float* v, float speed, float
     if (activeId == id) bg = style[StyleColor::FrameBgActive];
     drawList.FillRoundedRect(rect, bg, style.frameRounding);
     if (activeId == id && v) {
-        const float delta = speed * input.mouseDeltaX;
+        const double delta = speed * static_cast<double>(input.mouseDeltaX);
         *v += delta;
         if (bounded) *v = std::clamp(*v, std::min(min, max), std::max(min, max));
-        changed = delta != 0.0f;
+        changed = delta != 0.0;
     }
     if (hasFont && v) {
         const std::string text = Format(*v, intDragMode != 0, 2);
@@ -123,12 +126,19 @@ bool Gui::DragScalar(uint32_t id, const Rect& rect, float* v, float speed, float
     return changed;
 }
 
+bool Gui::DragFloatField(uint32_t id, const Rect& rect, float* v, float speed, float min, float max) {
+    double d = v ? static_cast<double>(*v) : 0.0;
+    const bool changed = DragScalar(id, rect, v ? &d : nullptr, speed, min, max);
+    if (changed && v) *v = static_cast<float>(d);
+    return changed;
+}
+
 bool Gui::DragFloat(std::string_view label, float* v, float speed, float min, float max) {
     const uint32_t id = GetId(label);
     const Rect row = NextItemRect(0.0f, style.frameHeight);
     RowLabel(row, label, true);
     const bool changed =
-        DragScalar(id, {row.x + 0.35f * row.w, row.y, 0.65f * row.w, style.frameHeight}, v, speed, min, max);
+        DragFloatField(id, {row.x + 0.35f * row.w, row.y, 0.65f * row.w, style.frameHeight}, v, speed, min, max);
     RegisterItemKind(id, "Drag");
     lastItemId = id;
     lastItemHovered = hoveredId == id;
@@ -138,11 +148,20 @@ bool Gui::DragFloat(std::string_view label, float* v, float speed, float min, fl
 }
 
 bool Gui::DragInt(std::string_view label, int32_t* v, float speed, int32_t min, int32_t max) {
+    const uint32_t id = GetId(label);
+    const Rect row = NextItemRect(0.0f, style.frameHeight);
+    RowLabel(row, label, true);
     intDragMode = 1;
-    float f = v ? static_cast<float>(*v) : 0.0f;
-    const bool changed = DragFloat(label, v ? &f : nullptr, speed, static_cast<float>(min), static_cast<float>(max));
+    double d = v ? static_cast<double>(*v) : 0.0;
+    const bool changed = DragScalar(id, {row.x + 0.35f * row.w, row.y, 0.65f * row.w, style.frameHeight}, v ? &d : nullptr,
+                              speed, min, max);
     intDragMode = 0;
-    if (changed && v) *v = RoundToInt(f);
+    if (changed && v) *v = RoundToInt(d);
+    RegisterItemKind(id, "Drag");
+    lastItemId = id;
+    lastItemHovered = hoveredId == id;
+    lastItemClicked = 0;
+    ItemSize(row);
     return changed;
 }
 
@@ -170,7 +189,7 @@ bool Gui::DragRow(std::string_view label, float* v, int n, float speed, float mi
             r.x += 14.0f;
             r.w -= 14.0f;
         }
-        changed |= DragScalar(id, r, v ? &v[i] : nullptr, speed, min, max);
+        changed |= DragFloatField(id, r, v ? &v[i] : nullptr, speed, min, max);
         x += w + s;
     }
     const uint32_t rowId = GetId(label);

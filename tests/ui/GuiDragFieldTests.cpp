@@ -116,6 +116,54 @@ TEST_F(GuiDrags, CtrlClickEditsTheValueAsTextAndEscapeKeepsTheOldValue) {
     EXPECT_FALSE(gui.dragEditActive);
 }
 
+// An int field holds every int32 exactly: shown, typed and dragged (through a
+// float, 16777217 showed and committed as 16777216).
+TEST_F(GuiDrags, AnIntFieldKeepsIntegersAboveTheFloatRangeExact) {
+    int32_t n = 16777217;
+    auto field = [&] { Row([&] { return gui.DragInt("Count", &n, 1.0f, 0, 0); }); };
+    field();
+    bool shown = false;
+    for (const TextCmd* t : Texts()) shown = shown || t->text == "16777217";
+    EXPECT_TRUE(shown);
+
+    MoveMouse(200, 15);
+    next.ctrl = 1;
+    Press();
+    field();
+    next.ctrl = 0;
+    Release();
+    EXPECT_EQ(gui.dragEditBuffer, "16777217");
+    Key(GuiKey::Enter);
+    field();
+    EXPECT_FALSE(changed) << "committing the shown text changes nothing";
+    EXPECT_EQ(n, 16777217);
+
+    next.ctrl = 1;
+    Press();
+    field();
+    next.ctrl = 0;
+    Release();
+    Key(GuiKey::Backspace);
+    field();
+    next.text = "9";
+    field();
+    Key(GuiKey::Enter);
+    field();
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(n, 16777219);
+
+    Press();
+    field();
+    next.mouseDown[0] = 1;
+    MoveBy(1);
+    field();
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(n, 16777220);
+    next.mouseDeltaX = 0;
+    Release();
+    field();
+}
+
 TEST_F(GuiDrags, ASliderFollowsTheMouseAlongItsTrackAndShowsTwoDecimals) {
     float v = 0.0f;
     auto slider = [&] { Row([&] { return gui.SliderFloat("Level", &v, 0.0f, 10.0f); }); };
