@@ -138,8 +138,8 @@ AssetChange ApplyAssetChange(const std::string& changedPath, const std::string& 
             rhi::MaterialLibrary::Instance().Invalidate(change.assetPath);
             break;
         case AssetChange::Blueprint:
-            if (!targets.runtime) return AssetChange::None;
-            targets.runtime->InvalidateBlueprint(change.assetPath);
+            if (!targets.runtime || !targets.world) return AssetChange::None;
+            targets.runtime->InvalidateBlueprint(*targets.world, change.assetPath);
             break;
         case AssetChange::Sequence:
             if (!targets.sequences) return AssetChange::None;

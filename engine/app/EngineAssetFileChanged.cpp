@@ -1,5 +1,9 @@
 // Engine: a written asset file reaches every system that loaded from it.
 
+#include <filesystem>
+#include <string>
+#include <system_error>
+
 #include "app/AIModule.h"
 #include "app/AssetFileChanges.h"
 #include "app/EffectsModule.h"
@@ -8,8 +12,23 @@
 #include "app/RenderModule.h"
 #include "app/ScreensModule.h"
 #include "app/VisualScriptModule.h"
+#include "asset/VirtualFileSystem.h"
 
 namespace zorv::app {
+namespace {
+
+// The folder the level's asset paths are relative to: the open project's, else the working directory.
+std::string AssetFileChangedRoot() {
+    const std::string& loose = asset::VirtualFileSystem::Get().GetLooseRoot();
+    std::error_code error;
+    const std::filesystem::path root = loose.empty() ? std::filesystem::current_path(error) : std::filesystem::path(loose);
+    if (error) return {};
+    std::string folder = root.lexically_normal().generic_string();
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    return folder;
+}
+
+}  // namespace
 
 void Engine::OnAssetFileChanged(const std::string& path) {
     AssetChangeTargets targets;
@@ -21,8 +40,11 @@ void Engine::OnAssetFileChanged(const std::string& path) {
     targets.ai = Find<AIModule>();
     if (ScreensModule* screens = Find<ScreensModule>()) targets.widgets = &screens->Layer();
     targets.effects = Find<EffectsModule>();
-    // Editor paths are relative to the working directory already.
-    (void)ApplyAssetChange(path, {}, targets);
+    // An editor names the file from the working directory, or whole after a save dialog;
+    // the asset is named from the project folder, as the level and the folder's watch name it.
+    std::error_code error;
+    const std::filesystem::path whole = std::filesystem::absolute(path, error);
+    (void)ApplyAssetChange(error ? path : whole.lexically_normal().generic_string(), AssetFileChangedRoot(), targets);
 }
 
 }  // namespace zorv::app

@@ -44,8 +44,10 @@ public:
     void SetGroundRay(GroundRay ray);
     // Model-space transform of a bone in the pose of the last Update.
     bool GetBoneTransform(EntityID entity, const std::string& boneName, glm::mat4& out) const;
-    // Unbinds the entities of that blueprint and forgets it; an empty path means all.
-    void InvalidateBlueprint(const std::string& path);
+    // The blueprint file changed: the entities of it are unbound, it is read again and
+    // they are bound anew at the next Update (also those that failed on the old file,
+    // which a file still refused fails again, with its log line); an empty path means all.
+    void InvalidateBlueprint(core::World& world, const std::string& path);
     // The model file changed: its skeleton, clips and merged mesh are read again and
     // the entities showing it are bound anew at the next Update (also those that
     // failed on the old file). Clips other models took from it are dropped too.

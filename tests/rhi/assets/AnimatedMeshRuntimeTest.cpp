@@ -210,7 +210,7 @@ TEST_F(AnimatedMeshRuntimeTest, SlotsGoBackToTheirModelAndLosingTheBlueprintStop
     EXPECT_EQ(world.GetComponent<MeshComponent>(d).meshID, slotB);
 
     // Editing the path rebinds; invalidating all blueprints unbinds and the next Update rebinds.
-    runtime.InvalidateBlueprint("");
+    runtime.InvalidateBlueprint(world, "");
     EXPECT_EQ(runtime.GetStateName(c), "");
     runtime.Update(world, host, 0.1f);
     EXPECT_EQ(runtime.GetStateName(c), "Idle");
@@ -253,6 +253,50 @@ TEST_F(AnimatedMeshRuntimeTest, AChangedModelIsReadAgainAndItsEntitiesRebound) {
     EXPECT_EQ(world.GetComponent<MeshComponent>(other).meshID, otherSlot);
 }
 
+// A blueprint its loader refused stays refused, also for an entity made again after
+// the failure (as Stop restores the level), until its file is reported changed: a
+// file still refused fails again with its log line, a fixed one binds them all.
+TEST_F(AnimatedMeshRuntimeTest, ARefusedBlueprintIsBoundOnceItsFixedFileIsReportedChanged) {
+    AnimatedMeshRuntime runtime(anim::GetBlueprintAnimationDriver());
+    const std::string broken = dir / "broken.zorvanimbp";
+    // The blend tree's one node names itself.
+    test::WriteFile(broken, json{{"entryState", "Idle"},
+                                 {"states", {{{"name", "Idle"}, {"rootBT", 1}}}},
+                                 {"btNodes", {{{"id", 1}, {"type", 1}, {"children", {{{"id", 1}}}}}}}}
+                                .dump());
+    const EntityID first = Spawn(model, broken);
+    const EntityID bound = Spawn(model, blueprint);
+    runtime.Update(world, host, 0.0f);
+    const std::string refused = "Anim Blueprint " + broken + ": not an animation blueprint";
+    EXPECT_EQ(log.Count(refused), 1u) << log.Dump();
+    EXPECT_TRUE(world.GetComponent<AnimBlueprintComponent>(first).resolved);  // failed flag
+    const uint32_t boundSlot = world.GetComponent<MeshComponent>(bound).meshID;
+    world.DestroyEntity(first);
+    const EntityID again = Spawn(model, broken);
+    runtime.Update(world, host, 0.0f);
+    EXPECT_TRUE(world.GetComponent<AnimBlueprintComponent>(again).resolved);
+    EXPECT_EQ(log.Count(refused), 1u);
+
+    runtime.InvalidateBlueprint(world, broken);
+    runtime.Update(world, host, 0.0f);
+    runtime.Update(world, host, 0.0f);
+    EXPECT_EQ(runtime.GetStateName(again), "");
+    EXPECT_TRUE(world.GetComponent<AnimBlueprintComponent>(again).resolved);
+    EXPECT_EQ(log.Count(refused), 2u) << "a file still refused says so once per change";
+
+    std::filesystem::copy_file(blueprint, broken, std::filesystem::copy_options::overwrite_existing);
+    runtime.Update(world, host, 0.0f);
+    EXPECT_EQ(runtime.GetStateName(again), "") << "the failure stays until the file is reported changed";
+    runtime.InvalidateBlueprint(world, broken);
+    runtime.Update(world, host, 0.1f);
+    EXPECT_EQ(runtime.GetStateName(again), "Idle") << log.Dump();
+    EXPECT_FALSE(world.GetComponent<AnimBlueprintComponent>(again).resolved);
+    EXPECT_EQ(log.Count(refused), 2u);
+    // The entity of another blueprint keeps its binding.
+    EXPECT_EQ(runtime.GetStateName(bound), "Idle");
+    EXPECT_EQ(world.GetComponent<MeshComponent>(bound).meshID, boundSlot);
+}
+
 }  // namespace
 }  // namespace zorv::rhi
 
@@ -273,7 +317,7 @@ TEST_F(AnimatedMeshRuntimeTest, MissingClipsAreReportedOncePerBlueprintUntilItCh
     const std::string line = "Anim Blueprint " + lost + ": clip 'NoSuchClip' not found, playing the reference pose";
     for (int i = 0; i < 3; ++i) runtime.Update(world, host, 0.1f);
     EXPECT_EQ(log.Count(line), 1u) << log.Dump();
-    runtime.InvalidateBlueprint(lost);
+    runtime.InvalidateBlueprint(world, lost);
     runtime.Update(world, host, 0.1f);
     EXPECT_EQ(log.Count(line), 2u);
 }

@@ -430,7 +430,7 @@ bool AnimatedMeshRuntime::GetBoneTransform(EntityID entity, const std::string& b
     return true;
 }
 
-void AnimatedMeshRuntime::InvalidateBlueprint(const std::string& path) {
+void AnimatedMeshRuntime::InvalidateBlueprint(core::World& world, const std::string& path) {
     Impl& im = *m_impl;
     for (auto it = im.bindings.begin(); it != im.bindings.end();) {
         if (path.empty() || it->second.blueprintPath == path) {
@@ -449,6 +449,9 @@ void AnimatedMeshRuntime::InvalidateBlueprint(const std::string& path) {
         im.failedBlueprints.erase(path);
         im.reportedMissing.erase(path);  // the edited blueprint may miss other names
     }
+    world.Each<AnimBlueprintComponent>([&](EntityID, AnimBlueprintComponent& bp) {
+        if (path.empty() || core::TextOf(bp.path) == path) bp.resolved = false;  // retry one that failed on the old file
+    });
 }
 
 void AnimatedMeshRuntime::InvalidateModel(core::World& world, const std::string& path) {
