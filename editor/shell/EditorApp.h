@@ -375,7 +375,7 @@ private:
     void RunPaletteLine(ui::Gui& gui, const std::string& line);
     void RunViewport(core::World& world, ui::Gui& gui);
     // A material file dropped on the viewport this frame is kept with its pick ray...
-    void QueueMaterialDrop(const ui::GuiInput& input, const glm::mat4& viewProjection, const ViewportRect& display);
+    void QueueMaterialDrop(const ui::GuiInput& input, const ViewportRect& display);
     // ...and the workspace frame applies it once, after the windows are drawn.
     void ApplyMaterialDrop(core::World& world);
     void DrainEditRequests(core::World& world);

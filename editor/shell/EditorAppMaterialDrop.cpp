@@ -10,6 +10,7 @@
 #include "core/Log.h"
 #include "editor/shell/EditorApp.h"
 #include "editor/shell/EntityEditCommand.h"
+#include "editor/shell/SceneCursor.h"
 #include "platform/FileSystem.h"
 #include "ui/Gui.h"
 #include "world/Components.h"
@@ -55,10 +56,10 @@ std::string StoredMaterialPath(const std::string& dropped, std::string& why) {
 
 }  // namespace
 
-void EditorApp::QueueMaterialDrop(const ui::GuiInput& input, const glm::mat4& viewProjection, const ViewportRect& display) {
+void EditorApp::QueueMaterialDrop(const ui::GuiInput& input, const ViewportRect& display) {
     for (const ui::GuiInput::Drop& drop : input.drops) {
         if (!m_viewportRect.Contains(drop.x, drop.y) || !IsDroppableMaterial(drop.path)) continue;
-        const Ray ray = ScreenToWorldRay(drop.x, drop.y, viewProjection, display);
+        const Ray ray = SceneCursorRay(m_camera, display, {drop.x, drop.y});
         m_materialDrop.path = drop.path;
         m_materialDrop.origin = ray.origin;
         m_materialDrop.direction = ray.direction;

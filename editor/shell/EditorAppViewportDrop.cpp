@@ -13,6 +13,7 @@
 #include "editor/shell/ActorPlacement.h"
 #include "effects/VFXManager.h"
 #include "editor/shell/EditorApp.h"
+#include "editor/shell/SceneCursor.h"
 #include "editor/shell/SceneEditScope.h"
 #include "editor/shell/ViewportPlacement.h"
 #include "platform/FileSystem.h"
@@ -106,13 +107,11 @@ bool EditorApp::DropOnViewport(core::World& world, std::string_view type, const 
     }
     const std::string ext = ExtensionOf(data);
     const std::string relative = platform::RelativeToCurrentDirectory(data);
-    const float aspect = m_display.height > 0.0f ? m_display.width / m_display.height : 1.0f;
-    const glm::mat4 inverse = glm::inverse(m_camera.ViewProjection(aspect));
     if (ext == ".zorvmat" || ext == ".matinst") {
         m_materialDrop = {};
         m_materialDrop.path = relative;
         if (m_display.width > 0.0f && m_display.height > 0.0f && m_viewportRect.Contains(mouse.x, mouse.y)) {
-            const Ray ray = ScreenToWorldRayInverse(mouse.x, mouse.y, inverse, m_display);
+            const Ray ray = SceneCursorRay(m_camera, m_display, mouse);
             m_materialDrop.origin = ray.origin;
             m_materialDrop.direction = ray.direction;
             m_materialDrop.hasRay = true;

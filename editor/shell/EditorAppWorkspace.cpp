@@ -14,6 +14,7 @@
 #include "editor/shell/AssetEditorKind.h"
 #include "editor/shell/EditorApp.h"
 #include "editor/shell/ModesPanel.h"
+#include "editor/shell/SceneCursor.h"
 #include "editor/shell/EditorPanels.h"
 #include "editor/shell/EntityEditCommand.h"
 #include "editor/project/ProjectManager.h"
@@ -418,15 +419,14 @@ void EditorApp::RunViewport(core::World& world, ui::Gui& gui) {
     m_navigation.Update(in, m_viewportRect, uiBusy, m_prefs.cameraSpeed, m_frameDelta, m_camera);
     // The scene is drawn across the whole window and the viewport window shows its part of it.
     const ViewportRect display{0.0f, 0.0f, gui.displayWidth, gui.displayHeight};
-    const float aspect = display.height > 0.0f ? display.width / display.height : 1.0f;
     GizmoFrameInput gizmo;
-    gizmo.viewProjection = m_camera.ViewProjection(aspect);
+    gizmo.viewProjection = SceneViewProjection(m_camera, display);
     gizmo.cameraPosition = m_camera.position;
     gizmo.viewport = display;
     gizmo.area = m_viewportRect;
     gizmo.mouseX = in.mouseX;
     gizmo.mouseY = in.mouseY;
-    QueueMaterialDrop(in, gizmo.viewProjection, display);
+    QueueMaterialDrop(in, display);
     // Alt+left orbits the camera; the gizmo only sees a plain left button.
     // The toolbar's buttons lie over the scene; a press on them is theirs.
     const bool onChrome = OverViewportChrome(in.mouseX, in.mouseY);
@@ -443,7 +443,7 @@ void EditorApp::RunViewport(core::World& world, ui::Gui& gui) {
                                     modes->ToolMode() == static_cast<uint8_t>(EditorToolMode::Foliage));
     if (in.mousePressed[0] && !in.alt && overViewport && !onChrome && !m_gameView && !wasDragging && !m_gizmo.Dragging() &&
         gui.activeId == 0 && !brushing) {
-        const Ray ray = ScreenToWorldRay(in.mouseX, in.mouseY, gizmo.viewProjection, display);
+        const Ray ray = SceneCursorRay(m_camera, display, {in.mouseX, in.mouseY});
         ViewportNavigation::ApplyClick(world, m_layers, m_selection, m_camera, ray, in.shift != 0, in.ctrl != 0);
         m_box = {true, false, {in.mouseX, in.mouseY}, in.shift != 0, in.ctrl != 0};
     }

@@ -5,6 +5,7 @@
 #include "asset/AssetRegistry.h"
 #include "editor/shell/EditorApp.h"
 #include "editor/project/ProjectManager.h"
+#include "editor/shell/SceneCursor.h"
 #include "platform/FileSystem.h"
 
 namespace zorv::editor {
@@ -24,6 +25,7 @@ EntityID EditorContext::PlaceActor(std::string_view id, std::string_view undoLab
 }
 void EditorContext::OpenPreferences() const { m_app.RequestPreferencesWindow(); }
 const ViewportRect& EditorContext::Viewport() const { return m_app.m_viewportRect; }
+Ray EditorContext::SceneRay(glm::vec2 cursor) const { return SceneCursorRay(m_app.m_camera, m_app.m_display, cursor); }
 bool EditorContext::MeshLocalBounds(uint32_t meshID, glm::vec3& minimum, glm::vec3& maximum) const {
     return m_app.m_host.meshLocalBounds && m_app.m_host.meshLocalBounds(meshID, minimum, maximum);
 }

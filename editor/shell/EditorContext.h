@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
 #include "editor/shell/CameraRequest.h"
@@ -48,6 +49,7 @@ struct EditorCameraState;
 struct MeshPreviewRequest;
 struct PreviewModel;
 struct ViewportRect;
+struct Ray;
 
 // The editor's modal windows a panel or menu entry may ask for; each opens next frame.
 enum class EditorModal : uint8_t { CommandPalette = 0, KeyboardShortcuts = 1 };
@@ -78,6 +80,8 @@ public:
     void PostCameraRequest(CameraRequestKind kind, EntityID entity = {}, const glm::vec3& target = glm::vec3(0.0f)) const;
     // The scene viewport's rectangle in screen pixels, as the editor lays it out each frame.
     const ViewportRect& Viewport() const;
+    // The ray through a window pixel into the scene as it is drawn (across the whole window).
+    Ray SceneRay(glm::vec2 cursor) const;
     // A renderer mesh's box in its own space; false without a renderer or for an unknown id.
     bool MeshLocalBounds(uint32_t meshID, glm::vec3& minimum, glm::vec3& maximum) const;
     // EditorApp::GetEntityWorldBounds.

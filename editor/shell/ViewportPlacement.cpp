@@ -1,10 +1,27 @@
 #include "editor/shell/ViewportPlacement.h"
 
 #include <cmath>
+#include <optional>
 
 #include "editor/shell/EditorCameraState.h"
+#include "editor/shell/SceneCursor.h"
 
 namespace zorv::editor {
+
+namespace {
+
+// Where the ray meets the ground; none when it runs (nearly) level with it, the
+// ground lies behind, or a broken matrix made the ray not finite.
+std::optional<glm::vec3> PlacementGroundHit(const Ray& ray, float groundHeight) {
+    if (!(std::fabs(ray.direction.y) >= 1e-4f)) return std::nullopt;
+    const float t = (groundHeight - ray.origin.y) / ray.direction.y;
+    if (!(t >= 0.0f)) return std::nullopt;
+    const glm::vec3 point = ray.origin + t * ray.direction;
+    if (!std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(point.z)) return std::nullopt;
+    return point;
+}
+
+}  // namespace
 
 glm::vec3 ScreenPointToGround(glm::vec2 cursor, const ViewportRect& viewport, const glm::mat4& inverseViewProjection,
                               float groundHeight, const glm::vec3& fallback) {
@@ -14,24 +31,8 @@ glm::vec3 ScreenPointToGround(glm::vec2 cursor, const ViewportRect& viewport, co
           cursor.y <= viewport.y + viewport.height)) {
         return fallback;
     }
-    const float u = (cursor.x - viewport.x) / viewport.width * 2.0f - 1.0f;
-    // NDC y points up in the editor camera's projection; screen y points down.
-    const float v = -((cursor.y - viewport.y) / viewport.height * 2.0f - 1.0f);
-    const glm::vec4 nearClip = inverseViewProjection * glm::vec4(u, v, 0.0f, 1.0f);
-    const glm::vec4 farClip = inverseViewProjection * glm::vec4(u, v, 1.0f, 1.0f);
-    // A singular (or broken) matrix maps the points nowhere.
-    if (!(std::fabs(nearClip.w) >= 1e-6f) || !(std::fabs(farClip.w) >= 1e-6f)) return fallback;
-    const glm::vec3 start = glm::vec3(nearClip) / nearClip.w;
-    const glm::vec3 d = glm::vec3(farClip) / farClip.w - start;
-    const float length = glm::length(d);
-    if (!(length >= 1e-6f)) return fallback;
-    // (Nearly) level with the ground: no point.
-    if (!(std::fabs(d.y) / length >= 1e-4f)) return fallback;
-    const float t = (groundHeight - start.y) / d.y;
-    if (!(t >= 0.0f)) return fallback;
-    const glm::vec3 point = start + t * d;
-    if (!std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(point.z)) return fallback;
-    return point;
+    const Ray ray = ScreenToWorldRayInverse(cursor.x, cursor.y, inverseViewProjection, viewport);
+    return PlacementGroundHit(ray, groundHeight).value_or(fallback);
 }
 
 glm::vec3 PlacementFallback(const EditorCameraState& camera) {
@@ -45,8 +46,7 @@ glm::vec3 PlacementPoint(const EditorCameraState& camera, const ViewportRect& vi
     const glm::vec3 fallback = PlacementFallback(camera);
     if (viewport.width <= 0.0f || viewport.height <= 0.0f || display.width <= 0.0f || display.height <= 0.0f) return fallback;
     if (!viewport.Contains(cursor.x, cursor.y)) return fallback;
-    const glm::mat4 inverse = glm::inverse(camera.ViewProjection(display.width / display.height));
-    return ScreenPointToGround(cursor, display, inverse, 0.0f, fallback);
+    return PlacementGroundHit(SceneCursorRay(camera, display, cursor), 0.0f).value_or(fallback);
 }
 
 }  // namespace zorv::editor

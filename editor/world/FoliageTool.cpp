@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "editor/shell/EditorCameraState.h"
 #include "editor/shell/EditorContext.h"
 #include "editor/shell/EditorRegistry.h"
 #include "editor/shell/FixedBuffer.h"
@@ -102,10 +101,10 @@ void FoliageTool::DrawViewportOverlay(EditorContext& context, ui::Gui& gui, floa
     const ui::GuiInput& in = gui.input;
     const ViewportRect& viewport = context.Viewport();
     const bool held = in.mouseDown[0] && !in.alt && gui.activeId == 0 && viewport.Contains(in.mouseX, in.mouseY) &&
-                      !gui.IsMouseOverPopup(in.mouseX, in.mouseY) && viewport.height > 0.0f;
+                      !gui.IsMouseOverPopup(in.mouseX, in.mouseY);
     glm::vec3 origin(0.0f), direction(0.0f, -1.0f, 0.0f);
     if (held) {
-        const Ray ray = ScreenToWorldRay(in.mouseX, in.mouseY, context.Camera().ViewProjection(viewport.width / viewport.height), viewport);
+        const Ray ray = context.SceneRay({in.mouseX, in.mouseY});
         origin = ray.origin;
         direction = ray.direction;
     }

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "core/NumberParse.h"
-#include "editor/shell/EditorCameraState.h"
 #include "editor/shell/EditorContext.h"
 #include "editor/shell/EditorRegistry.h"
 #include "editor/shell/GizmoGeometry.h"
@@ -93,10 +92,9 @@ void LandscapeTool::DrawViewportOverlay(EditorContext& context, ui::Gui& gui, fl
     const ui::GuiInput& in = gui.input;
     const ViewportRect& viewport = context.Viewport();
     if (!in.mouseDown[0] || in.alt || gui.activeId != 0 || !viewport.Contains(in.mouseX, in.mouseY) ||
-        gui.IsMouseOverPopup(in.mouseX, in.mouseY) || viewport.height <= 0.0f)
+        gui.IsMouseOverPopup(in.mouseX, in.mouseY))
         return;
-    const glm::mat4 viewProjection = context.Camera().ViewProjection(viewport.width / viewport.height);
-    const Ray ray = ScreenToWorldRay(in.mouseX, in.mouseY, viewProjection, viewport);
+    const Ray ray = context.SceneRay({in.mouseX, in.mouseY});
     if (m_landscape->Brush().Stroke(m_landscape->Heightmap(), ray.origin, ray.direction, true,
                                     static_cast<float>(context.FrameDelta()))) {
         m_landscape->Edited();

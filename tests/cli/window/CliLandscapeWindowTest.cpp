@@ -1,10 +1,13 @@
 // The Landscape window in the running editor: strokes raise the terrain, the
 // sculpted spot holds a falling crate up in Play, the landscape is saved with
 // the scene and the game loads it; a drag over the viewport in landscape mode
-// brushes where the mouse points.
+// brushes where the mouse points, under the cursor for both brushes.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -35,6 +38,17 @@ double Reply(const std::vector<std::string>& log, const std::string& command) {
         if (at != std::string::npos) std::istringstream(line.substr(at + prefix.size())) >> value;
     }
     return value;
+}
+
+// The reply after "<command> -> ", empty when the command did not reply.
+std::string ReplyText(const std::vector<std::string>& log, const std::string& command) {
+    const std::string prefix = "--exec: " + command + " -> ";
+    std::string text;
+    for (const std::string& line : log) {
+        const size_t at = line.find(prefix);
+        if (at != std::string::npos) text = line.substr(at + prefix.size());
+    }
+    return text;
 }
 
 class LandscapeRun : public ::testing::Test {
@@ -82,12 +96,13 @@ TEST_F(LandscapeRun, ASculptedSpotHoldsACrateInPlayAndTravelsWithTheScene) {
 }
 
 TEST_F(LandscapeRun, ADragOverTheViewportInLandscapeModeBrushesTheTerrain) {
+    // Right of the window's middle, where the first camera sees the landscape (it starts at x 0).
     const std::vector<std::string> log = RunForLog(
         ws, program,
         {"--window=0,0,1024,576", "--frames=200", "--fixed-frame-time",
          "--exec=wait 3;editor.open Level.json;editor.panel Landscape;editor.viewport rect;editor.mode landscape;"
-         "editor.landscape strength 50;input.mouse 390 240;wait 1;input.mouse 390 240 left down;wait 10;"
-         "input.mouse 390 240 left up;wait 1;editor.landscape state;editor.selection;quit"});
+         "editor.landscape strength 50;input.mouse 600 240;wait 1;input.mouse 600 240 left down;wait 10;"
+         "input.mouse 600 240 left up;wait 1;editor.landscape state;editor.selection;quit"});
     std::string missing;
     EXPECT_TRUE(ContainsInOrder(log, {"editor.mode landscape -> mode landscape", "editor.landscape state -> sculpt Raise"}, &missing))
         << missing << "\n" << ExecTrail(log);
@@ -115,6 +130,70 @@ TEST_F(LandscapeRun, AFoliageDragPaintsAndAShiftDragErases) {
                                       first + " -> false", first + " -> true", first + " -> false"},
                                 &missing))
         << missing << "\n" << ExecTrail(log);
+}
+
+// Both brushes act on the ground under the cursor, as the scene is drawn over
+// the whole window. The camera looks straight down from 33.8 m (the first
+// camera's distance to the ground) at the landscape's middle, so a window pixel
+// maps to the ground by the field of view alone; the viewport window is smaller
+// than the window and not centred in it, which moved the brushes off the cursor.
+TEST_F(LandscapeRun, TheBrushesActUnderTheCursor) {
+    constexpr float kWidth = 1024.0f, kHeight = 576.0f, kPixelX = 330.0f, kPixelY = 200.0f;
+    const float reach = std::tan(0.5236f) * 33.84f;  // half the view's height on the ground
+    const float expectedX = 64.0f + (kPixelX / kWidth * 2.0f - 1.0f) * reach * kWidth / kHeight;
+    const float expectedZ = 64.0f - (kPixelY / kHeight * 2.0f - 1.0f) * reach;
+    const auto at = [](float x, float y) { return std::to_string(static_cast<int>(x)) + " " + std::to_string(static_cast<int>(y)); };
+    const std::string press = "input.mouse " + at(kPixelX, kPixelY);
+    const std::string drag = press + ";wait 1;" + press + " left down;wait 8;" + press + " left up;wait 2;";
+    // Heights along a line each way through the expected point, one metre apart.
+    std::vector<std::string> acrossX, acrossZ;
+    std::string heights;
+    for (int i = -14; i <= 14; ++i) {
+        acrossX.push_back("editor.landscape height " + std::to_string(expectedX + i) + " " + std::to_string(expectedZ));
+        acrossZ.push_back("editor.landscape height " + std::to_string(expectedX) + " " + std::to_string(expectedZ + i));
+        heights += acrossX.back() + ";" + acrossZ.back() + ";";
+    }
+    // Every foliage instance: how many, and the farthest from the expected point.
+    char spread[400];
+    std::snprintf(spread, sizeof(spread),
+                  "lua local n,far=0,0 for i=0,999 do local e=zorv.findEntity('foliage:'..i) if e==nil then break end "
+                  "local x,y,z=zorv.getPosition(e) n=n+1 far=math.max(far,math.sqrt((x-%.3f)^2+(z-%.3f)^2)) end "
+                  "return string.format('%%d %%.2f',n,far)",
+                  static_cast<double>(expectedX), static_cast<double>(expectedZ));
+    const std::string point = "editor.viewport point " + at(kPixelX, kPixelY);
+    const std::vector<std::string> log = RunForLog(
+        ws, program,
+        {"--window=0,0,1024,576", "--frames=300", "--fixed-frame-time",
+         "--exec=wait 3;editor.open Level.json;editor.view top;wait 2;editor.goto 64 0 64;wait 2;editor.viewport rect;" + point +
+             ";editor.panel Foliage;editor.mode foliage;editor.foliage.type Grass;" + drag + spread +
+             ";editor.panel Landscape;editor.mode landscape;editor.landscape radius 4;editor.landscape strength 20;" + drag +
+             heights + "quit"});
+    ASSERT_FALSE(log.empty());
+    // The placement point (picked over the whole window) agrees with the camera's geometry.
+    float px = 0.0f, py = 0.0f, pz = 0.0f;
+    ASSERT_EQ(std::sscanf(ReplyText(log, point).c_str(), "point %f %f %f", &px, &py, &pz), 3) << ExecTrail(log);
+    EXPECT_NEAR(px, expectedX, 0.3f) << ExecTrail(log);
+    EXPECT_NEAR(pz, expectedZ, 0.3f) << ExecTrail(log);
+
+    int instances = 0;
+    float farthest = 1e9f;
+    ASSERT_EQ(std::sscanf(ReplyText(log, spread).c_str(), "%d %f", &instances, &farthest), 2) << ExecTrail(log);
+    EXPECT_GT(instances, 0) << ExecTrail(log);
+    // The brush's radius is 2 m.
+    EXPECT_LT(farthest, 2.6f) << instances << " instances, the farthest " << farthest << " m from the cursor\n" << ExecTrail(log);
+
+    // The raised ground's middle along each line, weighted by height.
+    const auto middle = [&](const std::vector<std::string>& line, float from) {
+        double sum = 0.0, weighted = 0.0;
+        for (size_t i = 0; i < line.size(); ++i) {
+            const double h = std::max(0.0, Reply(log, line[i]));
+            sum += h;
+            weighted += h * (from + static_cast<double>(i));
+        }
+        return sum > 0.01 ? static_cast<float>(weighted / sum) : 1e9f;
+    };
+    EXPECT_NEAR(middle(acrossX, expectedX - 14.0f), expectedX, 1.0f) << ExecTrail(log);
+    EXPECT_NEAR(middle(acrossZ, expectedZ - 14.0f), expectedZ, 1.0f) << ExecTrail(log);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The landscape brush and the editor's landscape: where a ray meets the
 // terrain, what one stroke step does, what is handed to the program, the
-// window's choices, and the landscape in the scene's side document.
+// window's choices, the brush under the cursor, and the landscape in the
+// scene's side document.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "editor/shell/EditorCameraState.h"
+#include "editor/shell/ViewportPlacement.h"
 #include "editor/world/EditorLandscape.h"
 #include "editor/world/LandscapeBrush.h"
 #include "editor/world/LandscapeSceneData.h"
@@ -24,6 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
+using frames::Console;
 
 rhi::Heightmap Flat(float height) {
     rhi::Heightmap map;
@@ -149,6 +153,43 @@ TEST_F(LandscapeWindow, TheFlattenTargetShowsOnlyForFlattenAndPaintShowsItsLayer
     EXPECT_NE(FindText("L3"), nullptr);
     EXPECT_NE(FindText("so the per-cell weight sum stays 1."), nullptr);
     EXPECT_EQ(FindText("Flatten Target"), nullptr);
+}
+
+// The scene is drawn across the whole window and the viewport window shows
+// its part of it: a press held over the viewport raises the ground drawn under
+// the cursor, not where the viewport window's own rectangle would put it.
+TEST_F(LandscapeWindow, AHeldPressRaisesTheGroundUnderTheCursor) {
+    ASSERT_EQ(Console("editor.mode landscape"), "mode landscape");
+    (void)Console("editor.landscape radius 3");
+    EditorCameraState& camera = app->Camera();
+    camera.position = {64.0f, 30.0f, 30.0f};
+    camera.yaw = 0.0f;
+    camera.pitch = 0.9f;
+    Step();
+    const ViewportRect& viewport = app->ViewportRectangle();
+    ASSERT_GT(viewport.width, 0.0f);
+    // Towards a corner, where the window and the viewport window disagree most.
+    const glm::vec2 cursor{viewport.x + viewport.width * 0.2f, viewport.y + viewport.height * 0.75f};
+    const glm::mat4 inverse = glm::inverse(camera.ViewProjection(width / height));
+    const glm::vec3 nowhere(-1.0f);
+    const glm::vec3 ground = ScreenPointToGround(cursor, {0.0f, 0.0f, width, height}, inverse, 0.0f, nowhere);
+    ASSERT_NE(ground, nowhere);
+    MoveMouse(cursor.x, cursor.y);
+    Step();
+    Press();
+    for (int i = 0; i < 4; ++i) Step();
+    Release();
+    Step();
+    const auto heightAt = [](float x, float z) {
+        return std::stof(Console("editor.landscape height " + std::to_string(x) + " " + std::to_string(z)));
+    };
+    // The falloff drops away from the centre: a centre more than 1 m off leaves a neighbour 2 m away higher.
+    const float centre = heightAt(ground.x, ground.z);
+    EXPECT_GT(centre, 0.0f);
+    const glm::vec2 steps[] = {{2.0f, 0.0f}, {-2.0f, 0.0f}, {0.0f, 2.0f}, {0.0f, -2.0f}};
+    for (const glm::vec2& step : steps) {
+        EXPECT_GE(centre, heightAt(ground.x + step.x, ground.z + step.y)) << step.x << " " << step.y;
+    }
 }
 
 }  // namespace
