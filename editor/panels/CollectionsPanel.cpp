@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/DamagedFileAside.h"
 #include "core/JsonRead.h"
 #include "core/Log.h"
 #include "editor/panels/ConsoleText.h"
@@ -39,58 +40,88 @@ std::string NameRefusal(const std::string& name) {
 
 }  // namespace
 
-bool CollectionsPanel::LoadCollections(std::vector<AssetCollection>& list) {
-    const std::string path = kCollectionsFile;
-    std::error_code error;
-    if (!std::filesystem::exists(path, error)) return false;
+namespace {
+// The file's collections, or the cause it does not read whole: a value of another
+// type is a fault, as a syntax error is, so nothing in the file is lost to a save.
+std::optional<std::vector<AssetCollection>> ReadCollectionsFile(const std::string& path, std::string& cause) {
     std::string refusal;
     std::optional<std::string> text = platform::ReadRegularFile(path, kCollectionsBounds.maxBytes, &refusal);
     if (!text) {
-        if (!refusal.empty()) Log<"Editor">(LogLevel::Warning, "Failed to read {}: {}", path, refusal);
-        return false;
+        cause = refusal.empty() ? "it cannot be read" : refusal;
+        return std::nullopt;
     }
     std::string why;
     const std::optional<json> parsed = core::ParseJsonDocument(*text, kCollectionsBounds, &why);
     if (!parsed) {
-        const std::string cause = core::IsJsonSyntaxError(why) ? "it is not JSON"
-                                  : core::IsJsonTooDeep(why)    ? "it nests deeper than 8 levels"
-                                                                : "it holds " + why;
-        Log<"Editor">(LogLevel::Warning, "Failed to parse {}: {}", path, cause);
-        return false;
+        cause = core::IsJsonSyntaxError(why) ? "it is not JSON"
+                : core::IsJsonTooDeep(why)    ? "it nests deeper than 8 levels"
+                                              : "it holds " + why;
+        return std::nullopt;
     }
     const json& doc = *parsed;
-    list.clear();
     const json* collections = core::JsonMember(doc, "collections");
-    if (collections && collections->is_array()) {
-        for (const json& element : *collections) {
-            if (!element.is_object()) {
-                Log<"Editor">(LogLevel::Warning, "Failed to parse {}: {}", path, "a collection is not an object");
-                return true;
-            }
-            if (list.size() >= kMaxCollections) {
-                Log<"Editor">(LogLevel::Warning, "{}: only the first {} collections are read", path, kMaxCollections);
-                break;
-            }
-            AssetCollection collection;
-            const json* name = core::JsonMember(element, "name");
-            if (name && name->is_string()) collection.name = name->get<std::string>();
-            const json* assets = core::JsonMember(element, "assets");
-            if (assets && assets->is_array()) {
-                for (const json& asset : *assets) {
-                    if (!asset.is_string()) continue;
-                    if (collection.assets.size() >= kMaxAssetsPerCollection) break;
-                    collection.assets.push_back(asset.get<std::string>());
-                }
-            }
-            list.push_back(std::move(collection));
+    if (!doc.is_object()) cause = "it is not a JSON object";
+    else if (collections && !collections->is_array()) cause = "\"collections\" is not a list";
+    if (!cause.empty()) return std::nullopt;
+    static const json kNoValues = json::array();
+    std::vector<AssetCollection> list;
+    for (const json& element : collections ? *collections : kNoValues) {
+        if (!element.is_object()) {
+            cause = "a collection is not an object";
+            return std::nullopt;
         }
+        if (list.size() >= CollectionsPanel::kMaxCollections) {
+            Log<"Editor">(LogLevel::Warning, "{}: only the first {} collections are read", path, CollectionsPanel::kMaxCollections);
+            break;
+        }
+        AssetCollection collection;
+        const json* name = core::JsonMember(element, "name");
+        const json* assets = core::JsonMember(element, "assets");
+        if (name && !name->is_string()) cause = "a collection's name is not a string";
+        else if (assets && !assets->is_array()) cause = "a collection's assets are not a list";
+        if (!cause.empty()) return std::nullopt;
+        if (name) collection.name = name->get<std::string>();
+        for (const json& asset : assets ? *assets : kNoValues) {
+            if (!asset.is_string()) {
+                cause = "an asset path is not a string";
+                return std::nullopt;
+            }
+            if (collection.assets.size() >= CollectionsPanel::kMaxAssetsPerCollection) break;
+            collection.assets.push_back(asset.get<std::string>());
+        }
+        list.push_back(std::move(collection));
     }
+    return list;
+}
+}  // namespace
+
+bool CollectionsPanel::LoadCollections(std::vector<AssetCollection>& list) {
+    const std::string path = kCollectionsFile;
+    std::error_code error;
+    if (!std::filesystem::exists(path, error)) return false;
+    std::string cause;
+    std::optional<std::vector<AssetCollection>> read = ReadCollectionsFile(path, cause);
+    if (!read) {
+        Log<"Editor">(LogLevel::Warning, "Failed to parse {}: {}", path, cause);
+        (void)core::SetDamagedFileAside("Collections", path, cause);
+        return false;
+    }
+    list = std::move(*read);
     Log<"Editor">(LogLevel::Info, "Loaded {} collection(s) from {}", list.size(), path);
     return true;
 }
 
 bool CollectionsPanel::SaveCollections(const std::vector<AssetCollection>& list) {
     const std::string path = kCollectionsFile;
+    // A file there that does not read (damaged since it was loaded, or it could
+    // not be moved aside then) is moved aside now or left as it is, never written over.
+    std::error_code error;
+    std::string cause;
+    if (std::filesystem::exists(path, error) && !ReadCollectionsFile(path, cause) &&
+        !core::SetDamagedFileAside("Collections", path, cause)) {
+        Log<"Editor">(LogLevel::Warning, "Failed to save collections to {}: the file there does not read", path);
+        return false;
+    }
     json collections = json::array();
     for (const AssetCollection& collection : list)
         collections.push_back({{"name", collection.name}, {"assets", collection.assets}});

@@ -31,10 +31,12 @@ public:
     void Draw(EditorContext& context, ui::Gui& gui, const ui::Rect& rect) override;
     std::vector<EditorConsoleCommand> ConsoleCommands() override;
 
-    // A missing or unreadable file leaves `list` as it is; a malformed one logs a warning.
+    // A missing file leaves `list` as it is; one that does not read whole (unreadable,
+    // malformed, a value of another type) too, and it is moved aside with a warning.
     // True when the file's list replaced `list`.
     static bool LoadCollections(std::vector<AssetCollection>& list);
-    // Atomically, creating "Editor/"; false (one log line) when it cannot be written.
+    // Atomically, creating "Editor/"; false (one log line) when it cannot be
+    // written, or a file there does not read and cannot be moved aside.
     static bool SaveCollections(const std::vector<AssetCollection>& list);
 
     const std::vector<AssetCollection>& Collections() const { return m_collections; }

@@ -12,6 +12,7 @@
 
 #include "asset/VirtualFileSystem.h"
 #include "core/BuildInfo.h"
+#include "core/DamagedFileAside.h"
 #include "core/JsonRead.h"
 #include "core/Log.h"
 #include "platform/FileSystem.h"
@@ -362,18 +363,32 @@ void ProjectManager::RemapScenePaths(const std::function<std::string(const std::
 }
 
 void ProjectManager::LoadRecentProjects() {
-    const std::optional<std::string> text = platform::ReadRegularFile(RecentProjectsFile(), kMaxRecentProjectsBytes);
-    if (!text) return;
-    // One value from the start; whatever follows it is ignored.
-    constexpr core::DocumentBounds kRecentBounds{.maxBytes = kMaxRecentProjectsBytes, .maxDepth = 4, .maxValues = 4096};
-    const std::optional<json> read = core::ParseFirstJsonValue(*text, kRecentBounds);
-    if (!read || !read->is_array()) return;
-    const json& list = *read;
-    m_recentProjects.clear();
-    for (const json& entry : list) {
-        if (!entry.is_string()) break;
-        m_recentProjects.push_back(entry.get<std::string>());
+    const std::string path = RecentProjectsFile();
+    m_recentProjectsHeldBack = false;
+    std::string refusal;
+    const std::optional<std::string> text = platform::ReadRegularFile(path, kMaxRecentProjectsBytes, &refusal);
+    if (!text && refusal.empty() && !platform::PathExists(path)) return;
+    std::string why = refusal.empty() ? std::string("it cannot be read") : refusal;
+    std::vector<std::string> read;
+    if (text) {
+        // One value from the start; whatever follows it is ignored.
+        constexpr core::DocumentBounds kRecentBounds{.maxBytes = kMaxRecentProjectsBytes, .maxDepth = 4, .maxValues = 4096};
+        const std::optional<json> list = core::ParseFirstJsonValue(*text, kRecentBounds, &why);
+        if (list && !list->is_array()) why = "not a list";
+        for (size_t i = 0; list && list->is_array() && i < list->size(); ++i) {
+            if (!(*list)[i].is_string()) {
+                why = "entry " + std::to_string(i + 1) + " is not a string";
+                break;
+            }
+            read.push_back((*list)[i].get<std::string>());
+        }
+        if (list && list->is_array() && read.size() == list->size()) {
+            m_recentProjects = std::move(read);
+            return;
+        }
     }
+    // The list is not saved over: it is kept aside, and the next opened project starts a new one.
+    m_recentProjectsHeldBack = !core::SetDamagedFileAside("Recent projects", path, why);
 }
 
 void ProjectManager::RemoveRecentProject(const std::string& path) {
@@ -383,6 +398,7 @@ void ProjectManager::RemoveRecentProject(const std::string& path) {
 
 void ProjectManager::SaveRecentProjects() {
     const std::string path = RecentProjectsFile();
+    if (m_recentProjectsHeldBack) return;
     (void)platform::WriteFileAtomic(path, json(m_recentProjects).dump(2, ' ', false, json::error_handler_t::replace));
 }
 

@@ -106,6 +106,8 @@ public:
 
     // Drops every entry equal to `path` and saves the list.
     void RemoveRecentProject(const std::string& path);
+    // A list file that does not read whole (not JSON, not a list of paths) leaves
+    // the list in memory as it is and is moved aside with a warning.
     void LoadRecentProjects();
     void SaveRecentProjects();
 
@@ -141,6 +143,8 @@ private:
     bool m_isOpen = false;
     bool m_lastSceneUnsaved = false;
     std::vector<std::string> m_recentProjects;
+    // The list's file did not read and could not be moved aside: it is not saved over.
+    bool m_recentProjectsHeldBack = false;
 };
 
 // 1 to 64 bytes: an ASCII letter, then ASCII letters, digits, '_' or '-'.

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/DamagedFileAside.h"
 #include "core/JsonRead.h"
 #include "core/Log.h"
 #include "editor/shell/EditorPreferences.h"
@@ -27,38 +28,44 @@ void ReadVec3(const json& object, const char* key, glm::vec3& out) {
 
 std::string GetCameraBookmarksPath() { return EditorUserFolder() + "/camera_bookmarks.json"; }
 
-bool CameraBookmarks::ReadDocument(std::string_view text) {
+bool CameraBookmarks::ReadDocument(std::string_view text, std::string* cause) {
+    std::string why;
     try {
         // Nine slots of a few numbers each.
         constexpr core::DocumentBounds kBounds{.maxBytes = kMaxBookmarkBytes, .maxDepth = 8, .maxValues = 4096};
-        std::string why;
         const std::optional<json> parsed = core::ParseJsonDocument(text, kBounds, &why);
-        if (!parsed) {
-            core::Log<"Editor">(LogLevel::Warning, "Camera bookmarks parse failed: {}", why);
-            return false;
-        }
-        const json& doc = *parsed;
-        if (!doc.is_object() || !doc.contains("slots") || !doc.at("slots").is_array()) return true;
-        const json& slots = doc.at("slots");
-        const size_t n = std::min<size_t>(slots.size(), 9);
-        for (size_t i = 0; i < n; ++i) {
-            m_slots[i] = CameraBookmark{};
-            const json& element = slots[i];
-            if (!element.is_object() || !element.value("valid", false)) continue;
-            CameraBookmark& b = m_slots[i];
-            b.valid = true;
-            b.name = element.value("name", "Bookmark " + std::to_string(i + 1));
-            ReadVec3(element, "pos", b.state.position);
-            ReadVec3(element, "pivot", b.state.pivot);
-            b.state.yaw = element.value("yaw", 0.0f);
-            b.state.pitch = element.value("pitch", 0.3f);
-            b.state.fovDegrees = element.value("fov", 60.0f);
+        if (parsed) {
+            const json& doc = *parsed;
+            const json* slots = core::JsonMember(doc, "slots");
+            if (!doc.is_object()) why = "not a JSON object";
+            else if (slots && !slots->is_array()) why = "\"slots\" is not a list";
+            const size_t n = why.empty() && slots ? std::min<size_t>(slots->size(), 9) : 0;
+            for (size_t i = 0; i < n && why.empty(); ++i) {
+                m_slots[i] = CameraBookmark{};
+                const json& element = (*slots)[i];
+                if (!element.is_object()) {
+                    why = "slot " + std::to_string(i + 1) + " is not an object";
+                    break;
+                }
+                if (!element.value("valid", false)) continue;
+                CameraBookmark& b = m_slots[i];
+                b.valid = true;
+                b.name = element.value("name", "Bookmark " + std::to_string(i + 1));
+                ReadVec3(element, "pos", b.state.position);
+                ReadVec3(element, "pivot", b.state.pivot);
+                b.state.yaw = element.value("yaw", 0.0f);
+                b.state.pitch = element.value("pitch", 0.3f);
+                b.state.fovDegrees = element.value("fov", 60.0f);
+            }
         }
     } catch (const json::exception& e) {
-        core::Log<"Editor">(LogLevel::Warning, "Camera bookmarks parse failed: {}", e.what());
-        return false;
+        why = e.what();
     }
-    return true;
+    if (why.empty()) return true;
+    core::Log<"Editor">(LogLevel::Warning, "Camera bookmarks parse failed: {}", why);
+    if (cause) *cause = why;
+    m_slots = {};
+    return false;
 }
 
 std::string CameraBookmarks::WriteDocument() const {
@@ -79,13 +86,21 @@ std::string CameraBookmarks::WriteDocument() const {
 bool CameraBookmarks::Load() {
     const std::string path = Path();
     if (!platform::PathExists(path)) return false;
-    const std::optional<std::string> text = platform::ReadRegularFile(path, kMaxBookmarkBytes);
-    if (!text) return false;
-    return ReadDocument(*text);
+    std::string refusal;
+    const std::optional<std::string> text = platform::ReadRegularFile(path, kMaxBookmarkBytes, &refusal);
+    std::string why = refusal.empty() ? std::string("it cannot be read") : refusal;
+    if (text && ReadDocument(*text, &why)) return true;
+    // Kept aside, never written over by the next stored bookmark.
+    m_heldBack = !core::SetDamagedFileAside("Camera bookmarks", path, why);
+    return false;
 }
 
 bool CameraBookmarks::Save() {
     const std::string path = Path();
+    if (m_heldBack) {
+        core::Log<"Editor">(LogLevel::Warning, "Camera bookmarks not written to '{}': the file there did not read", path);
+        return false;
+    }
     const std::string folder = path.substr(0, path.find_last_of('/'));
     if (!platform::CreateDirectories(folder) || !platform::WriteFileAtomic(path, WriteDocument())) {
         core::Log<"Editor">(LogLevel::Warning, "Cannot write camera bookmarks to '{}'", path);

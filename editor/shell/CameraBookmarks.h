@@ -23,14 +23,17 @@ class CameraBookmarks {
 public:
     explicit CameraBookmarks(std::string path = {}) : m_path(std::move(path)) {}
 
+    // False when there is no file or it did not read whole: then it is moved
+    // aside and the slots start empty, or, when it cannot be moved, nothing is saved.
     bool Load();
     bool Save();
     bool Store(uint32_t slot, const EditorCameraState& state, std::string name);
     bool Recall(uint32_t slot, EditorCameraState& out) const;
     void Clear(uint32_t slot);
     const CameraBookmark& Slot(uint32_t slot) const { return m_slots[(slot >= 1 && slot <= 9) ? slot - 1 : 0]; }
-    // Reads a bookmarks document into the slots; false when it did not parse.
-    bool ReadDocument(std::string_view text);
+    // Reads a bookmarks document into the slots; false, the slots empty and the
+    // cause in `cause` when given, when it did not parse or a value has another type.
+    bool ReadDocument(std::string_view text, std::string* cause = nullptr);
     std::string WriteDocument() const;
 
 private:
@@ -38,6 +41,7 @@ private:
 
     std::string m_path;
     std::array<CameraBookmark, 9> m_slots{};
+    bool m_heldBack = false;
 };
 
 }  // namespace zorv::editor

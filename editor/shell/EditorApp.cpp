@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "core/ConsoleSystem.h"
+#include "core/DamagedFileAside.h"
 #include "core/Log.h"
 #include "core/NumberParse.h"
 #include "editor/shell/ConsolePath.h"
@@ -73,7 +74,7 @@ bool EditorApp::Initialize(core::World* world, EditorHost host) {
     documentHost.play = &m_play;
     documentHost.recentScenes = &m_prefs.recentScenes;
     m_documents.SetHost(std::move(documentHost));
-    LoadEditorPreferences(GetLayoutPrefsPath(), m_prefs);
+    m_prefsHeldBack = !LoadEditorPreferences(GetLayoutPrefsPath(), m_prefs);
     // The editor's message log is the one the build and the map check report into.
     MessageLog::Install(&m_messageLog);
     m_themeDirty = true;
@@ -107,7 +108,7 @@ void EditorApp::SavePreferences() {
     m_prefs.gridSnapSize = m_gizmoSettings.translateSnap;
     m_prefs.rotationSnapDeg = m_gizmoSettings.rotateSnapDeg;
     m_prefs.scaleSnapInc = m_gizmoSettings.scaleSnap;
-    (void)SaveEditorPreferences(GetLayoutPrefsPath(), m_prefs);
+    if (!m_prefsHeldBack) (void)SaveEditorPreferences(GetLayoutPrefsPath(), m_prefs);
 }
 
 void EditorApp::Shutdown() {
@@ -115,7 +116,7 @@ void EditorApp::Shutdown() {
     if (m_play.playing && m_world) StopPlayInEditor(*m_world);
     m_multiplayer.Stop();
     SavePreferences();
-    if (m_dock.root) {
+    if (m_dock.root && !m_dockLayoutHeldBack) {
         // Named layouts are saved there; the folder is made now so its dialogs open inside it.
         (void)platform::CreateDirectories(LayoutsFolder());
         const std::string path = GetDockLayoutPath();
@@ -140,7 +141,12 @@ void EditorApp::Shutdown() {
 
 void EditorApp::EnsureDockLayout() {
     if (m_dock.root) return;
-    if (!LoadLayout(GetDockLayoutPath(), true)) m_dock.CreateDefaultLayout();
+    const std::string path = GetDockLayoutPath();
+    std::string cause;
+    if (LoadLayout(path, true, &cause)) return;
+    // The editor's own layout that does not read is kept, not saved over at exit.
+    if (!cause.empty()) m_dockLayoutHeldBack = !core::SetDamagedFileAside("Dock layout", path, cause);
+    m_dock.CreateDefaultLayout();
 }
 
 bool EditorApp::ShowPanel(std::string_view panel, std::string_view beside) {

@@ -178,8 +178,9 @@ public:
     bool SaveLayoutAs(const std::string& path);
     // Replaces the dock tree by the file's; retired and unknown windows are left
     // out. A missing, oversized or malformed file, or one that docks no known
-    // window, changes nothing and gives false (a toast unless quiet).
-    bool LoadLayout(const std::string& path, bool quiet);
+    // window, changes nothing and gives false (a toast unless quiet) with the
+    // cause in `cause` when given; a missing file leaves it empty.
+    bool LoadLayout(const std::string& path, bool quiet, std::string* cause = nullptr);
     static std::string LayoutFileName(std::string path);
     static std::string LayoutsFolder();
     // The layouts folder's layout files, sorted (subfolders are not searched).
@@ -405,6 +406,9 @@ private:
     const ui::Gui* m_drawnGui = nullptr;  // the one the last frame was drawn with
 
     EditorPreferences m_prefs;
+    // Own files that did not read and could not be moved aside: never saved over.
+    bool m_prefsHeldBack = false;
+    bool m_dockLayoutHeldBack = false;
     bool m_themeDirty = true;  // apply the theme and UI scale at the next frame
     EditorPreferencesWindow m_prefsWindow;
     uint8_t m_requestedWindow = 0;  // a UI mode to bring to the front at the next frame

@@ -57,10 +57,12 @@ bool EditorApp::SaveLayoutAs(const std::string& chosen) {
     return true;
 }
 
-bool EditorApp::LoadLayout(const std::string& path, bool quiet) {
+bool EditorApp::LoadLayout(const std::string& path, bool quiet, std::string* cause) {
     std::string refusal;
     const std::optional<std::string> text = platform::ReadRegularFile(path, kMaxLayoutBytes, &refusal);
     if (!text) {
+        if (cause && (!refusal.empty() || platform::PathExists(path)))
+            *cause = refusal.empty() ? std::string("it cannot be read") : refusal;
         // A missing file is the first run's normal case; a refused one is worth a line.
         if (!refusal.empty()) core::Log<"Editor">(LogLevel::Warning, "Dock layout {} refused: {}", path, refusal);
         if (!quiet) PushToast((refusal.empty() ? "Layout not found: " : "Not a layout file: ") + path, 3, 4.0f);
@@ -68,7 +70,8 @@ bool EditorApp::LoadLayout(const std::string& path, bool quiet) {
     }
     // Parsed and trimmed in a scratch tree first: a bad file leaves the layout in use alone.
     ui::DockSpace parsed;
-    const bool read = parsed.LoadLayout(*text) && parsed.root;
+    std::string why = "not a dock layout";
+    const bool read = parsed.LoadLayout(*text, &why) && parsed.root;
     std::vector<std::string> dropped;
     bool anyKnown = false;
     if (read) {
@@ -80,6 +83,7 @@ bool EditorApp::LoadLayout(const std::string& path, bool quiet) {
     if (!read || !anyKnown) {
         if (read) core::Log<"Editor">(LogLevel::Warning, "Dock layout {} refused: it docks no window this editor has", path);
         else core::Log<"Editor">(LogLevel::Warning, "Dock layout {} refused: not a dock layout", path);
+        if (cause) *cause = read ? "it docks no window this editor has" : why;
         if (!quiet) PushToast("Not a layout file: " + path, 3, 4.0f);
         return false;
     }

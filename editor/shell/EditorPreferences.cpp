@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/DamagedFileAside.h"
 #include "core/JsonRead.h"
 #include "core/Log.h"
 #include "platform/FileSystem.h"
@@ -23,6 +24,21 @@ void ReadList(const json& doc, const char* key, std::vector<std::string>& list) 
     list.clear();
     for (const json& item : doc.at(key)) list.push_back(item.get<std::string>());
 }
+
+// The members read leniently above (skipped when of another type) must still
+// be of their type for the file to count as read whole.
+std::string PreferencesTypeFault(const json& doc) {
+    static constexpr const char* kNumbers[] = {"uiScale",     "gridSnapSize", "rotationSnapDeg", "scaleSnapInc",
+                                               "cameraSpeed", "fovDeg",       "cbThumbnailSize"};
+    for (const char* key : kNumbers)
+        if (const json* member = core::JsonMember(doc, key); member && !member->is_number())
+            return "\"" + std::string(key) + "\" is not a number";
+    if (const json* theme = core::JsonMember(doc, "theme"); theme && !theme->is_string()) return "\"theme\" is not a string";
+    for (const char* key : {"recentScenes", "recentProjects"})
+        if (const json* list = core::JsonMember(doc, key); list && !list->is_array())
+            return "\"" + std::string(key) + "\" is not a list";
+    return {};
+}
 }  // namespace
 
 void ReadClampedNumber(const json& doc, const char* key, float& value, float lo, float hi) {
@@ -39,18 +55,19 @@ std::string GetLayoutPrefsPath() { return EditorUserFolder() + "/editor_layout_p
 std::string GetEditorPrefsPath() { return EditorUserFolder() + "/editor_prefs.json"; }
 std::string GetDockLayoutPath() { return EditorUserFolder() + "/editor_dock_layout.json"; }
 
-bool ReadEditorPreferences(std::string_view text, EditorPreferences& p) {
+bool ReadEditorPreferences(std::string_view text, EditorPreferences& p, std::string* cause) {
+    std::string why;
     try {
         // A few dozen settings and the recent lists.
         constexpr core::DocumentBounds kBounds{.maxBytes = 4u << 20, .maxDepth = 16, .maxValues = 64u << 10};
-        std::string why;
         const std::optional<json> parsed = core::ParseJsonDocument(text, kBounds, &why);
         if (!parsed) {
             core::Log<"Editor">(LogLevel::Warning, "Failed to parse editor preferences: {}", why);
+            if (cause) *cause = why;
             return false;
         }
         const json& doc = *parsed;
-        if (!doc.is_object()) return true;
+        if (!doc.is_object()) why = "not a JSON object";
         auto has = [&](const char* key) { return doc.contains(key); };
         if (has("theme") && doc.at("theme").is_string()) p.theme = doc.at("theme").get<std::string>() == "Light" ? "Light" : "Dark";
         ReadClampedNumber(doc, "uiScale", p.uiScale, 0.5f, 2.0f);
@@ -76,11 +93,14 @@ bool ReadEditorPreferences(std::string_view text, EditorPreferences& p) {
         if (has("cbThumbnailSize") && doc.at("cbThumbnailSize").is_number()) p.cbThumbnailSize = doc.at("cbThumbnailSize").get<float>();
         ReadList(doc, "recentScenes", p.recentScenes);
         ReadList(doc, "recentProjects", p.recentProjects);
+        if (why.empty()) why = PreferencesTypeFault(doc);
     } catch (const json::exception& e) {
-        core::Log<"Editor">(LogLevel::Warning, "Failed to parse editor preferences: {}", e.what());
-        return false;
+        why = e.what();
     }
-    return true;
+    if (why.empty()) return true;
+    core::Log<"Editor">(LogLevel::Warning, "Failed to parse editor preferences: {}", why);
+    if (cause) *cause = why;
+    return false;
 }
 
 std::string WriteEditorPreferences(const EditorPreferences& p) {
@@ -111,13 +131,22 @@ std::string WriteEditorPreferences(const EditorPreferences& p) {
     return doc.dump(2, ' ', false, json::error_handler_t::replace);
 }
 
-void LoadEditorPreferences(const std::string& path, EditorPreferences& prefs) {
-    const std::optional<std::string> text = platform::ReadRegularFile(path, kMaxPrefsBytes);
-    if (!text) {
+bool LoadEditorPreferences(const std::string& path, EditorPreferences& prefs) {
+    std::string refusal;
+    const std::optional<std::string> text = platform::ReadRegularFile(path, kMaxPrefsBytes, &refusal);
+    if (!text && refusal.empty() && !platform::PathExists(path)) {
         core::Log<"Editor">(LogLevel::Info, "No saved preferences found (first run)");
-        return;
+        return true;
     }
-    if (ReadEditorPreferences(*text, prefs)) core::Log<"Editor">(LogLevel::Info, "Editor preferences loaded from {}", path);
+    // Read into a copy: a file that stops part way leaves the defaults whole.
+    EditorPreferences read = prefs;
+    std::string why = refusal.empty() ? std::string("it cannot be read") : refusal;
+    if (text && ReadEditorPreferences(*text, read, &why)) {
+        prefs = std::move(read);
+        core::Log<"Editor">(LogLevel::Info, "Editor preferences loaded from {}", path);
+        return true;
+    }
+    return core::SetDamagedFileAside("Editor layout preferences", path, why);
 }
 
 bool SaveEditorPreferences(const std::string& path, const EditorPreferences& prefs) {

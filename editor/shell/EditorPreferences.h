@@ -1,8 +1,8 @@
 #pragma once
 // The editor's layout preferences ("editor_layout_prefs.json" in the per-user
 // maker folder): theme, UI scale, viewport flags, snapping, camera and the
-// recent lists. Reading stops at the first value of the wrong type and keeps
-// what was read before it; out-of-range numbers are clamped.
+// recent lists. Reading stops at the first value of the wrong type; out-of-range
+// numbers are clamped.
 
 #include <cstdint>
 #include <string>
@@ -44,16 +44,20 @@ std::string GetLayoutPrefsPath();
 std::string GetEditorPrefsPath();
 std::string GetDockLayoutPath();
 
-// Reads the document into `prefs`; false (with one log line) when it could
-// not be parsed or a value had the wrong type. Keys read before that stay.
+// Reads the document into `prefs`; false (with one log line, and the cause in
+// `cause` when given) when it could not be parsed, is not an object or a value
+// had the wrong type. Keys read before that stay.
 // The member `key` of an object, as a number limited to [lo, hi]; `value` is left
 // as it is when `doc` is not an object or the member is missing or not a number.
 void ReadClampedNumber(const nlohmann::json& doc, const char* key, float& value, float lo, float hi);
-bool ReadEditorPreferences(std::string_view text, EditorPreferences& prefs);
+bool ReadEditorPreferences(std::string_view text, EditorPreferences& prefs, std::string* cause = nullptr);
 std::string WriteEditorPreferences(const EditorPreferences& prefs);
 
-// The file forms: a missing file is a first run (Info line, defaults kept).
-void LoadEditorPreferences(const std::string& path, EditorPreferences& prefs);
+// The file forms: a missing file is a first run (Info line, defaults kept). A
+// file there that does not read whole leaves `prefs` as it was and is moved
+// aside (core::SetDamagedFileAside); false when it could not be, and then it
+// must not be saved over.
+bool LoadEditorPreferences(const std::string& path, EditorPreferences& prefs);
 // Through a temporary file and a rename; false with a Warn line on failure.
 bool SaveEditorPreferences(const std::string& path, const EditorPreferences& prefs);
 

@@ -274,30 +274,34 @@ void DockSpace::CreateDefaultLayout() {
     Log<"Editor">(LogLevel::Info, "DockSpace: default layout created");
 }
 
-bool DockSpace::LoadLayout(std::string_view text) {
+bool DockSpace::LoadLayout(std::string_view text, std::string* why) {
     // A node and its panel list are two levels; the root sits in the document.
     constexpr core::DocumentBounds kLayoutBounds{.maxBytes = 4u << 20, .maxDepth = 2 * kMaxDepth + 8,
                                                  .maxValues = 64u << 10};
-    std::string why;
-    std::optional<nlohmann::json> parsed = core::ParseJsonDocument(text, kLayoutBounds, &why);
-    if (!parsed) {
-        if (core::IsJsonSyntaxError(why)) Log<"Editor">(LogLevel::Error, "DockSpace: failed to parse layout JSON");
-        else Log<"Editor">(LogLevel::Error, "DockSpace: layout refused: {}", why);
+    std::string cause;
+    const auto refuse = [&](std::string said) {
+        if (why) *why = std::move(said);
         return false;
+    };
+    std::optional<nlohmann::json> parsed = core::ParseJsonDocument(text, kLayoutBounds, &cause);
+    if (!parsed) {
+        if (core::IsJsonSyntaxError(cause)) Log<"Editor">(LogLevel::Error, "DockSpace: failed to parse layout JSON");
+        else Log<"Editor">(LogLevel::Error, "DockSpace: layout refused: {}", cause);
+        return refuse(cause);
     }
     const nlohmann::json& doc = *parsed;
     ReadState state;
     std::unique_ptr<DockNode> tree;
     try {
-        if (!doc.is_object() || !doc.contains("root")) return false;
+        if (!doc.is_object() || !doc.contains("root")) return refuse("no \"root\" node");
         tree = ReadNode(doc.at("root"), nullptr, 0, state);
-    } catch (const nlohmann::json::exception&) {
+    } catch (const nlohmann::json::exception& e) {
         Log<"Editor">(LogLevel::Error, "DockSpace: failed to parse layout JSON");
-        return false;
+        return refuse(e.what());
     }
     if (!tree) {
         Log<"Editor">(LogLevel::Error, "DockSpace: layout refused: {}", state.error);
-        return false;
+        return refuse(state.error);
     }
     // Ids must be unique: a repeated one is given a fresh id above all others.
     // Ids so large that new ones would wrap are all renumbered from 0.

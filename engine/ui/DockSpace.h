@@ -53,8 +53,8 @@ public:
     void SplitPanel(std::string_view panel, uint8_t side, std::string_view newPanel, float keep);
     void CreateDefaultLayout();
     // A hostile document (bad JSON, bad structure) is refused with one error
-    // line and leaves the tree as it was.
-    bool LoadLayout(std::string_view text);
+    // line and leaves the tree as it was; the cause goes to `why` when given.
+    bool LoadLayout(std::string_view text, std::string* why = nullptr);
     std::string SaveLayout() const;
     DockNode* FindNodeById(uint32_t id) const;
 

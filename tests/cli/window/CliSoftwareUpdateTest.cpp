@@ -136,6 +136,39 @@ TEST_F(CliSoftwareUpdate, AKeyThePreferencesNameVouchesForNoInstaller) {
     EXPECT_FALSE(prefs.value("showLauncherOnStartup", true)) << "the check keeps the editor's other keys";
 }
 
+// The check's own save (Help > Check for Updates does the one the timer does a
+// minute after start) meets preferences with a trailing comma: they are kept
+// aside byte for byte, never rewritten from an empty record.
+TEST_F(CliSoftwareUpdate, TheCheckKeepsDamagedPreferencesAside) {
+    const std::string sha = Sha256Hex(Installer());
+    m_feed = json{{"version", "99.0.0"}, {"url", m_server->Url("/setup.bin")}, {"sha256", sha},
+                  {"signature", m_signer.Sign(SignatureText("99.0.0", sha))}}
+                 .dump();
+    Workspace ws;
+    const fs::path program = Prepare(ws, m_server->Url("/feed.json"));
+    const fs::path folder = ws.root / "userdata" / "Quarnel";
+    const std::string damaged =
+        R"({"showLauncherOnStartup": false, "externalEditor": "code", "dlcKeyPath": "/keys/dlc.key",})";
+    std::ofstream(folder / "editor_prefs.json", std::ios::binary) << damaged;
+    // On the project, as a person who chose not to see the launcher would be.
+    const RunResult r = RunProgram(program,
+                                   {"--project=" + (ws.root / "Workspace.zorvproj").string(), "--window=0,0,800,450",
+                                    "--frames=40", "--exec=wait 3;editor.updates;editor.update wait 60;wait 2"},
+                                   ws, ws.root, std::chrono::seconds(240));
+    ASSERT_FALSE(r.timedOut) << r.out;
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    const std::vector<std::string> log = ws.LogMessages(ws.root / "userdata" / "ZorvEngine" / "Saved" / "Logs" / "Engine.log");
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(log, {"[App] --exec: editor.updates -> checking", "[Editor] Update check: feed offers 99.0.0"},
+                                &missing))
+        << missing << "\n" << ExecTrail(log, {"Update", "preferences"});
+    EXPECT_TRUE(ContainsAny(log, "Editor preferences " + (folder / "editor_prefs.json").string() + " were not read ("))
+        << ExecTrail(log, {"preferences"});
+    EXPECT_EQ(ReadWholeFile(folder / "editor_prefs.damaged.json"), damaged);
+    const json prefs = json::parse(ReadWholeFile(folder / "editor_prefs.json"), nullptr, false);
+    EXPECT_TRUE(prefs["updates"]["lastCheck"].is_number_integer()) << prefs.dump();
+}
+
 TEST_F(CliSoftwareUpdate, ATamperedReleaseAndAnInsecureFeedAddressAreRefused) {
     const std::string sha = Sha256Hex(Installer());
     // Signed for another version: a valid signature that does not vouch for this release.

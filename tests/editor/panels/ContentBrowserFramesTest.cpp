@@ -456,7 +456,7 @@ TEST_F(BrowserFrames, RemovingCollectionsMovesTheSelectionToTheNewLastOrToNone) 
     EXPECT_NE(FindText("Select a collection on the left."), nullptr);
     EXPECT_NE(FindText("Collections (unsaved)"), nullptr);
     // A reload keeps the selection index; one past the end shows no collection.
-    Write("Editor/collections.json", R"({"collections": [{"name": "Only", "assets": ["Assets/a.png", 5, "Assets/a.png"]}]})");
+    Write("Editor/collections.json", R"({"collections": [{"name": "Only", "assets": ["Assets/a.png", "Assets/a.png"]}]})");
     EXPECT_EQ(Console("editor.collections reload"), "1 collection(s)");
     EXPECT_EQ(Console("editor.collections list"), "1 collection(s): Only (2)");
     EXPECT_EQ(Console("editor.collections select 0"), "selected Only");

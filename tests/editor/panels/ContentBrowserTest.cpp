@@ -20,6 +20,7 @@
 #include "editor/shell/UniqueAssetPath.h"
 #include "tests/core/CapturedLog.h"
 #include "tests/core/JsonBoundTexts.h"
+#include "tests/core/ReadOnlyFolder.h"
 #include "tests/core/TempFolder.h"
 #include "tests/editor/EditorFramesFixture.h"
 #include "tests/editor/ProjectScratchFolder.h"
@@ -234,15 +235,17 @@ TEST_F(CollectionsFile, ReadsWhatItCanAndKeepsTheListOnErrors) {
     const std::string flood = test::JsonArrayOfValues((1u << 20) + 1);
     const Case cases[] = {
         {"missing file", nullptr, {"Kept"}, {1}, ""},
-        {"strings taken, others skipped", R"({"collections": [{"name": "Props", "assets": ["Assets/rock.mesh", 7]}]})",
-         {"Props"}, {1}, "Loaded 1 collection(s) from Editor/collections.json"},
+        {"an asset of another type", R"({"collections": [{"name": "Props", "assets": ["Assets/rock.mesh", 7]}]})",
+         {"Kept"}, {1}, "Failed to parse Editor/collections.json: an asset path is not a string"},
+        {"a name of another type", R"({"collections": [{"name": 5, "assets": []}]})", {"Kept"}, {1},
+         "Failed to parse Editor/collections.json: a collection's name is not a string"},
         {"missing name", R"({"collections": [{"assets": []}]})", {""}, {0}, "Loaded 1 collection(s)"},
-        {"root is an array", "[1, 2]", {}, {}, "Loaded 0 collection(s) from Editor/collections.json"},
+        {"root is an array", "[1, 2]", {"Kept"}, {1}, "Failed to parse Editor/collections.json: it is not a JSON object"},
         {"not JSON", "{ nope", {"Kept"}, {1}, "Failed to parse Editor/collections.json: "},
         {"too deep", deep.c_str(), {"Kept"}, {1}, "Failed to parse Editor/collections.json: it nests deeper"},
         {"more values than collections hold", flood.c_str(), {"Kept"}, {1},
          "Failed to parse Editor/collections.json: it holds more than 1048576 values"},
-        {"element not an object", R"({"collections": [{"name": "First"}, 3, {"name": "Late"}]})", {"First"}, {0},
+        {"element not an object", R"({"collections": [{"name": "First"}, 3, {"name": "Late"}]})", {"Kept"}, {1},
          "Failed to parse Editor/collections.json: a collection is not an object"},
     };
     for (const Case& c : cases) {
@@ -262,7 +265,28 @@ TEST_F(CollectionsFile, ReadsWhatItCanAndKeepsTheListOnErrors) {
         EXPECT_EQ(counts, c.assetCounts);
         if (*c.logged) EXPECT_EQ(log.Count(c.logged), 1u);
         else EXPECT_EQ(log.Count("collections.json"), 0u);
+        // A file that did not read is kept aside byte for byte, and a save then writes a new one.
+        const bool damaged = c.text && c.names == std::vector<std::string>{"Kept"};
+        EXPECT_EQ(fs::exists("Editor/collections.damaged.json"), damaged);
+        if (!damaged) continue;
+        EXPECT_EQ(test::ReadTextFile("Editor/collections.damaged.json"), c.text);
+        EXPECT_TRUE(log.Has("Collections Editor/collections.json does not read whole ("));
+        ASSERT_TRUE(CollectionsPanel::SaveCollections(list));
+        EXPECT_EQ(test::ReadTextFile("Editor/collections.damaged.json"), c.text);
     }
+}
+
+// A damaged file that cannot be moved aside is not saved over.
+TEST_F(CollectionsFile, ASaveLeavesADamagedFileThatCannotBeMovedAside) {
+    Write("Editor/collections.json", R"({"collections": [{"name": "Props",}]})");
+    test::CapturedLog log;
+    {
+        test::ReadOnlyFolder locked("Editor");
+        if (!locked.Refuses()) GTEST_SKIP() << "this file system lets a read-only folder take new entries";
+        EXPECT_FALSE(CollectionsPanel::SaveCollections(kept));
+    }
+    EXPECT_EQ(test::ReadTextFile("Editor/collections.json"), R"({"collections": [{"name": "Props",}]})");
+    EXPECT_TRUE(log.Has("Failed to save collections to Editor/collections.json: the file there does not read"));
 }
 
 TEST_F(CollectionsFile, SavedCollectionsLoadBackAndTypedNamesAreChecked) {

@@ -510,16 +510,41 @@ TEST_F(ProjectManagerTest, RememberedScenesGoFirstAndTheFileIsRewrittenOncePerLa
     EXPECT_EQ(json::parse(ReadText(file)).value("lastOpenScene", ""), "Scenes/S0.json");
 }
 
-TEST_F(ProjectManagerTest, LoadingRecentProjectsStopsAtTheFirstNonString) {
+// A list that does not read whole leaves the one in memory, is kept aside byte
+// for byte and is not saved over: the next save starts a new file.
+TEST_F(ProjectManagerTest, ARecentProjectsFileThatDoesNotReadIsKeptAside) {
     ProjectManager& manager = ProjectManager::Get();
-    const std::string file = Write("userdata/Quarnel/recent_projects.json", R"(["a.zorvproj", 3, "b.zorvproj"])");
+    const fs::path folder = s_root / "userdata" / "Quarnel";
+    Write("userdata/Quarnel/recent_projects.json", R"(["a.zorvproj"])");
     manager.LoadRecentProjects();
-    EXPECT_EQ(manager.GetRecentProjects(), (std::vector<std::string>{"a.zorvproj"}));
-
-    // Not JSON: the list stays as it was.
-    Write("userdata/Quarnel/recent_projects.json", "[\"c\"");
-    manager.LoadRecentProjects();
-    EXPECT_EQ(manager.GetRecentProjects(), (std::vector<std::string>{"a.zorvproj"}));
+    ASSERT_EQ(manager.GetRecentProjects(), (std::vector<std::string>{"a.zorvproj"}));
+    struct Case {
+        const char* text;
+        const char* cause;
+    };
+    const Case cases[] = {
+        {R"(["b.zorvproj", 3, "c.zorvproj"])", "(entry 2 is not a string)"},
+        {R"(["b.zorvproj",])", "does not read whole ("},
+        {R"({"b": 1})", "(not a list)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        fs::remove(folder / "recent_projects.damaged.json");
+        Write("userdata/Quarnel/recent_projects.json", c.text);
+        m_lines.clear();
+        manager.LoadRecentProjects();
+        EXPECT_EQ(manager.GetRecentProjects(), (std::vector<std::string>{"a.zorvproj"}));
+        EXPECT_FALSE(fs::exists(folder / "recent_projects.json"));
+        EXPECT_EQ(ReadText(folder / "recent_projects.damaged.json"), c.text);
+        const std::string said = "Recent projects " + (folder / "recent_projects.json").string() + " does not read whole";
+        EXPECT_TRUE(std::any_of(m_lines.begin(), m_lines.end(), [&](const Line& line) {
+            return line.level == static_cast<uint8_t>(core::LogLevel::Warning) && line.message.starts_with(said) &&
+                   line.message.find(c.cause) != std::string::npos;
+        }));
+        manager.SaveRecentProjects();
+        EXPECT_EQ(ReadText(folder / "recent_projects.damaged.json"), c.text);
+        EXPECT_NE(ReadText(folder / "recent_projects.json").find("a.zorvproj"), std::string::npos);
+    }
 }
 
 TEST_F(ProjectManagerTest, StandardFoldersJoinTheRootOrAreBareWithoutAProject) {

@@ -1,5 +1,5 @@
 // The layout preferences document: clamping, type errors that stop the read,
-// the overriding keys, and the file written through a rename.
+// the overriding keys, the file written through a rename and one that does not read kept aside.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,8 @@
 
 #include "editor/shell/EditorPreferences.h"
 #include "tests/core/CapturedLog.h"
+#include "tests/core/ReadOnlyFolder.h"
+#include "tests/core/TempFolder.h"
 
 namespace zorv::editor {
 namespace {
@@ -31,7 +33,7 @@ const PrefsCase kCases[] = {
          EXPECT_EQ(p.theme, "Light");
          EXPECT_FLOAT_EQ(p.uiScale, 2.0f);
      }},
-    {"non-number scale ignored", R"({"uiScale": "big", "showFPS": true})", true,
+    {"non-number scale stops the read", R"({"uiScale": "big", "showFPS": true})", false,
      [](const EditorPreferences& p) {
          EXPECT_FLOAT_EQ(p.uiScale, 1.0f);
          EXPECT_TRUE(p.showFPS);
@@ -53,7 +55,7 @@ const PrefsCase kCases[] = {
          EXPECT_EQ(p.vizMode, 3);
          EXPECT_EQ(p.gizmoMode, 44);
      }},
-    {"array document loads nothing", R"([1, 2])", true, [](const EditorPreferences& p) { EXPECT_EQ(p.theme, "Dark"); }},
+    {"array document loads nothing", R"([1, 2])", false, [](const EditorPreferences& p) { EXPECT_EQ(p.theme, "Dark"); }},
     {"broken text", R"({"theme": )", false, [](const EditorPreferences& p) { EXPECT_EQ(p.theme, "Dark"); }},
 };
 
@@ -67,6 +69,31 @@ TEST(EditorPreferences, ReadsTheDocumentAsFarAsItIsWellTyped) {
         EXPECT_EQ(log.Has("Failed to parse editor preferences: "), !c.parses);
         c.check(prefs);
     }
+}
+
+// A file that does not read whole leaves the defaults whole and goes aside
+// byte for byte; a read-only folder keeps it in place and forbids the save.
+TEST(EditorPreferences, AFileThatDoesNotReadIsKeptAsideAndTheDefaultsUsed) {
+    test::TempFolder folder("layout_prefs");
+    const std::string path = folder / "editor_layout_prefs.json";
+    const std::string text = R"({"theme": "Light", "showFPS": 1})";
+    std::ofstream(path, std::ios::binary) << text;
+    test::CapturedLog log;
+    EditorPreferences prefs;
+    EXPECT_TRUE(LoadEditorPreferences(path, prefs));
+    EXPECT_EQ(prefs.theme, "Dark") << "nothing of a file that stops part way is taken";
+    EXPECT_FALSE(fs::exists(path));
+    EXPECT_EQ(test::ReadTextFile(folder / "editor_layout_prefs.damaged.json"), text);
+    EXPECT_TRUE(log.Has("Editor layout preferences " + path + " does not read whole ("));
+
+    std::ofstream(path, std::ios::binary) << text;
+    {
+        test::ReadOnlyFolder locked(folder.Path());
+        if (!locked.Refuses()) GTEST_SKIP() << "this file system lets a read-only folder take new entries";
+        EXPECT_FALSE(LoadEditorPreferences(path, prefs)) << "kept in place: the caller must not save over it";
+    }
+    EXPECT_EQ(test::ReadTextFile(path), text);
+    EXPECT_TRUE(log.Has("it will not be written"));
 }
 
 TEST(EditorPreferences, SaveAndLoadRoundTripWithoutTheOverridingKeys) {

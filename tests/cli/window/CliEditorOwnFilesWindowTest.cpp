@@ -1,0 +1,96 @@
+// The files the editor rewrites by itself (its layout preferences, the dock
+// layout, the recent projects, the camera bookmarks, the project's collections):
+// one that does not read whole is kept aside byte for byte with a warning that
+// names it and its cause, the editor runs on its defaults, and its next write
+// starts a new file instead of going over the old one.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/cli/CliSupport.h"
+
+namespace {
+
+using namespace zorv::test;
+
+struct OwnFile {
+    const char* what;      // how the warning names it
+    const char* relative;  // below the workspace
+    std::string trailingComma;
+    std::string wrongType;
+};
+
+TEST(CliEditorOwnFiles, AFileThatDoesNotReadIsKeptAsideAndANewOneWritten) {
+    const std::string project = "PROJECT";  // replaced by the workspace's project file
+    const std::vector<OwnFile> files = {
+        {"Editor layout preferences", "userdata/Quarnel/editor_layout_prefs.json", R"({"theme": "Light",})",
+         R"({"theme": "Light", "showGrid": "yes"})"},
+        {"Dock layout", "userdata/Quarnel/editor_dock_layout.json", R"({"root": {"id": 0, "panels": ["Viewport"],}})",
+         R"({"root": {"id": 0, "split": 0, "panels": [7]}})"},
+        {"Recent projects", "userdata/Quarnel/recent_projects.json", R"(["PROJECT",])", R"(["PROJECT", 3])"},
+        {"Camera bookmarks", "userdata/Quarnel/camera_bookmarks.json", R"({"slots": [{"valid": true,}]})",
+         R"({"slots": [{"valid": "yes"}]})"},
+        {"Collections", "Editor/collections.json", R"({"collections": [{"name": "Old",}]})",
+         R"({"collections": [{"name": "Old", "assets": "Assets/a.png"}]})"},
+    };
+    for (const bool trailingComma : {true, false}) {
+        SCOPED_TRACE(trailingComma ? "a trailing comma" : "a member of another type");
+        Workspace ws;
+        const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+        ReopenWorkspaceProject(ws);
+        const std::string projectFile = (ws.root / "Workspace.zorvproj").string();
+        std::vector<std::string> damaged;
+        for (const OwnFile& file : files) {
+            std::string text = trailingComma ? file.trailingComma : file.wrongType;
+            if (const size_t at = text.find(project); at != std::string::npos) text.replace(at, project.size(), projectFile);
+            fs::create_directories((ws.root / file.relative).parent_path());
+            std::ofstream(ws.root / file.relative, std::ios::binary) << text;
+            damaged.push_back(text);
+        }
+        // Opening the project rewrites the recent list; the Collections window's save
+        // and Ctrl+Shift+3 write theirs; leaving writes the preferences and the layout.
+        const std::string exec =
+            "wait 3;editor.panel Collections show;editor.collections new Props;editor.collections save;wait;"
+            "input.key LeftCtrl down;wait;input.key LeftShift down;wait;input.key Num3 down;wait;input.key Num3 up;wait;"
+            "input.key LeftShift up;wait;input.key LeftCtrl up;wait 2;editor.drawn Camera bookmark 3 stored;"
+            "editor.drawn Props";
+        const std::vector<std::string> log = RunForLog(
+            ws, program, {"--project=" + projectFile, "--window=0,0,1024,576", "--frames=40", "--exec=" + exec});
+        ASSERT_FALSE(log.empty());
+        EXPECT_EQ(ExecReply(log, "editor.collections save"), "saved Editor/collections.json") << ExecTrail(log);
+        EXPECT_EQ(ExecReply(log, "editor.drawn Camera bookmark 3 stored"), "Camera bookmark 3 stored") << ExecTrail(log);
+        EXPECT_NE(ExecReply(log, "editor.drawn Props"), "no drawn text contains Props") << ExecTrail(log);
+        for (size_t i = 0; i < files.size(); ++i) {
+            const OwnFile& file = files[i];
+            SCOPED_TRACE(file.relative);
+            const fs::path path = ws.root / file.relative;
+            const fs::path aside = path.parent_path() / (path.stem().string() + ".damaged.json");
+            EXPECT_EQ(ReadWholeFile(aside), damaged[i]) << "the old bytes are kept aside as they were";
+            const std::string warning = std::string(file.what) + " " +
+                                        (file.relative == std::string("Editor/collections.json") ? file.relative : path.string()) +
+                                        " does not read whole (";
+            const std::string keptAs = "; kept as " + (file.relative == std::string("Editor/collections.json")
+                                                            ? std::string("Editor/collections.damaged.json")
+                                                            : aside.string());
+            EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&](const std::string& line) {
+                return line.find(warning) != std::string::npos && line.find(keptAs) != std::string::npos;
+            })) << warning << "\n" << ExecTrail(log, {"does not read whole"});
+            const nlohmann::json rewritten = nlohmann::json::parse(ReadWholeFile(path), nullptr, false);
+            EXPECT_FALSE(rewritten.is_discarded()) << "the editor's next write made a new file whole";
+        }
+        const nlohmann::json recent =
+            nlohmann::json::parse(ReadWholeFile(ws.root / "userdata/Quarnel/recent_projects.json"), nullptr, false);
+        ASSERT_TRUE(recent.is_array());
+        EXPECT_EQ(recent.size(), 1u) << "a new list of the project just opened";
+        EXPECT_NE(ReadWholeFile(ws.root / "userdata/Quarnel/editor_dock_layout.json").find("\"Collections\""), std::string::npos)
+            << "the layout left behind is this run's";
+    }
+}
+
+}  // namespace
