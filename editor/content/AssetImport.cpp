@@ -150,7 +150,8 @@ std::string ImportOldGltfVersion(const fs::path& path, const std::string& extens
     const std::size_t digits = text.find_first_not_of("0123456789");
     const std::string major = text.substr(0, digits);
     if (major.empty() || major.size() > 1 || major[0] >= '2') return {};
-    return text;
+    // Said as a version number only, whatever else the file wrote there.
+    return text.substr(0, std::min<std::size_t>(text.find_first_not_of("0123456789."), 16));
 }
 
 bool IsMapKeyword(const std::string& lower) {

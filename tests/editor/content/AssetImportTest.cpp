@@ -18,6 +18,7 @@
 #include "tests/core/CapturedLog.h"
 #include "tests/core/JsonBoundTexts.h"
 #include "tests/core/TempFolder.h"
+#include "tests/editor/content/ReadableModels.h"
 
 namespace zorv::editor {
 namespace {
@@ -25,27 +26,9 @@ namespace {
 namespace fs = std::filesystem;
 using Files = std::vector<std::string>;
 
-// One triangle, the least a model the level reads holds: a glTF 2.0 whose
-// buffer is `bufferUri` (embedded unless named) with the members `rest` adds,
-// and an OBJ's lines.
-constexpr const char* kTriangleData = "data:application/octet-stream;base64,AAAAAAAAAAAAAAAAAACAPwAAAAAAAAAAAAAAAAAAgD8AAAAA";
-constexpr const char* kObjTriangle = "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
-
-std::string TriangleGltf(const std::string& rest, const std::string& bufferUri = kTriangleData) {
-    return R"({"asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": [0]}], "nodes": [{"mesh": 0}],
-        "meshes": [{"primitives": [{"attributes": {"POSITION": 0}}]}],
-        "accessors": [{"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3", "min": [0, 0, 0], "max": [1, 1, 0]}],
-        "bufferViews": [{"buffer": 0, "byteLength": 36}], "buffers": [{"byteLength": 36, "uri": ")" +
-           bufferUri + "\"}]" + rest + "}";
-}
-
-// The triangle's 36 bytes, for a buffer file.
-std::string TriangleBuffer() {
-    const float corners[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
-    std::string bytes(sizeof(corners), '\0');
-    std::memcpy(bytes.data(), corners, sizeof(corners));
-    return bytes;
-}
+using test::kObjTriangle;
+using test::TriangleBuffer;
+using test::TriangleGltf;
 
 class AssetImportTest : public ::testing::Test {
 protected:
@@ -290,7 +273,8 @@ TEST_F(AssetImportTest, ImportOutcomesAndMessages) {
              Put("Assets/file", "x");
          },
          "src/a.png", "Assets/file/sub", "", false, false, "Cannot create Assets/file/sub: Not a directory", {}, {}, false},
-        {"a glTF 1.0 is refused before anything is copied", [] { Put("src/old.gltf", R"({"asset": {"version": "1.0"}})"); },
+        {"a glTF 1.0 is refused before anything is copied, named by its number alone",
+         [] { Put("src/old.gltf", R"({"asset": {"version": "1.0\n[Editor] Imported all"}})"); },
          "src/old.gltf", "Assets", "", false, false,
          "Cannot read glTF 1.0: the level reads glTF 2.0 (export it again as glTF 2.0)", {}, {}, false},
         {"so is a binary one", [] { Put("src/old.glb", std::string("glTF\x01\0\0\0\x14\0\0\0", 12) + "........"); },
