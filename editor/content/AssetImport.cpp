@@ -16,6 +16,7 @@
 #include "core/Log.h"
 #include "editor/content/ImportSources.h"
 #include "platform/FileSystem.h"
+#include "rhi/assets/ModelLoader.h"
 
 namespace zorv::editor {
 
@@ -127,6 +128,30 @@ void ScanGltf(const fs::path& path, ReferencedFiles& found) {
                 AddReferencedFile(found.files, PercentDecode(uri->get_ref<const std::string&>()), &found.refused);
         }
     }
+}
+
+// The glTF version a file declares (the JSON's asset.version, the binary
+// container's header) when it is below 2.0, which the level's reader does not
+// read; empty for 2.0 and later and for anything it cannot tell.
+std::string ImportOldGltfVersion(const fs::path& path, const std::string& extension) {
+    if (extension == ".glb") {
+        unsigned char header[12] = {};
+        std::ifstream in(path, std::ios::binary);
+        if (!in.read(reinterpret_cast<char*>(header), sizeof(header)) || std::memcmp(header, "glTF", 4) != 0) return {};
+        const std::uint32_t container = header[4] | (header[5] << 8) | (header[6] << 16) | (std::uint32_t(header[7]) << 24);
+        return container == 1 ? "1.0" : std::string();
+    }
+    if (extension != ".gltf") return {};
+    const json root = core::ReadJsonDocumentFile(path.string(), kGltfBounds).value_or(json());
+    const json* asset = root.is_object() ? core::JsonMember(root, "asset") : nullptr;
+    const json* version = asset && asset->is_object() ? core::JsonMember(*asset, "version") : nullptr;
+    if (!version || !version->is_string()) return {};
+    const std::string& text = version->get_ref<const std::string&>();
+    const std::size_t digits = text.find_first_not_of("0123456789");
+    const std::string major = text.substr(0, digits);
+    if (major.empty() || major.size() > 1 || major[0] >= '2') return {};
+    // Said as a version number only, whatever else the file wrote there.
+    return text.substr(0, std::min<std::size_t>(text.find_first_not_of("0123456789."), 16));
 }
 
 bool IsMapKeyword(const std::string& lower) {
@@ -283,6 +308,11 @@ ImportResult ImportAssetFile(const std::string& sourcePath, const std::string& d
         result.message = "The source is already this project file";
         return result;
     }
+    const std::string extension = ExtensionOf(fileName);
+    if (const std::string old = ImportOldGltfVersion(source, ExtensionOf(sourcePath)); !old.empty()) {
+        result.message = "Cannot read glTF " + old + ": the level reads glTF 2.0 (export it again as glTF 2.0)";
+        return result;
+    }
     ReferencedFiles references = ScanReferencedFiles(sourcePath);
     result.refusedFiles = std::move(references.refused);
     if (!overwrite && destinationExists) {
@@ -298,7 +328,13 @@ ImportResult ImportAssetFile(const std::string& sourcePath, const std::string& d
             return result;
         }
     }
-    if (!CopyFileIntoProject(sourcePath, result.destination, overwrite, result)) return result;
+    // A model goes in under a passing name first and is read there by the level's own reader: one it
+    // cannot read is never reported imported, and never replaces the asset it would overwrite.
+    const bool model = rhi::IsModelSourceFile(fileName);
+    const std::string trial = model ? Generic(folder / (destination.stem().string() + ".importing" + extension))
+                                    : result.destination;
+    if (!CopyFileIntoProject(sourcePath, trial, model || overwrite, result)) return result;
+    std::vector<fs::path> created;  // the references this import added, taken back with a model it cannot read
     for (const std::string& reference : references.files) {
         const fs::path origin = sourceFolder / reference;
         if (!IsRegularFile(origin)) {
@@ -312,10 +348,41 @@ ImportResult ImportAssetFile(const std::string& sourcePath, const std::string& d
             Refuse(result.refusedFiles, reference, "its place in the project " + why);
             continue;
         }
-        if (!CopyFileIntoProject(origin.string(), Generic(folder / reference), overwrite, result)) return result;
+        const bool existed = fs::exists(fs::symlink_status(folder / reference, ec));
+        if (!CopyFileIntoProject(origin.string(), Generic(folder / reference), overwrite, result)) {
+            // A model that did not go in whole leaves nothing of itself.
+            if (model) {
+                fs::remove(trial, ec);
+                for (const fs::path& file : created) fs::remove(file, ec);
+                result.copiedFiles.clear();
+            }
+            return result;
+        }
+        if (!existed) created.push_back(folder / reference);
     }
     for (const RefusedFile& refused : result.refusedFiles)
         core::Log<"Editor">(LogLevel::Warning, "Import of '{}' refused '{}': {}", sourcePath, refused.path, refused.why);
+    if (model) {
+        std::string why;
+        if (!rhi::CanReadModelSource(trial, &why)) {
+            fs::remove(trial, ec);
+            for (const fs::path& file : created) fs::remove(file, ec);
+            result.copiedFiles.clear();
+            // The reader names the file it was given: the user knows it by its own name.
+            for (std::size_t at = why.find(trial); at != std::string::npos; at = why.find(trial, at + 1))
+                why.replace(at, trial.size(), result.destination);
+            result.message = "The level cannot read " + fileName + ": " + why;
+            return result;
+        }
+        fs::rename(trial, destination, ec);
+        if (ec) {
+            const std::string cause = ec.message();
+            fs::remove(trial, ec);
+            result.message = "Copy failed for " + result.destination + ": " + cause;
+            return result;
+        }
+        result.copiedFiles.front() = result.destination;
+    }
     RecordImportSource(result.destination, sourcePath);
     result.ok = true;
     const std::string missing = result.missingFiles.empty()

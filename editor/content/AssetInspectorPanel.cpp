@@ -9,6 +9,7 @@
 
 #include "core/Log.h"
 #include "editor/panels/ByteSize.h"
+#include "editor/project/ProjectManager.h"
 #include "ui/Gui.h"
 
 namespace zorv::editor {
@@ -32,14 +33,16 @@ std::string FormatTotal(uint64_t bytes) {
     return text;
 }
 
-// The path relative to the working folder, both made canonical where they exist;
-// the walk's own path when that fails.
+// The path relative to the working folder, both made canonical where they exist,
+// or the full path of a project outside it; the walk's own path when that fails.
 std::string WorkingFolderPath(const fs::path& file, const fs::path& cwd) {
     std::error_code ec;
     const fs::path folder = fs::weakly_canonical(file.parent_path(), ec);
     if (!ec && !cwd.empty()) {
-        const fs::path relative = (folder / file.filename()).lexically_relative(cwd);
-        if (!relative.empty()) return relative.generic_string();
+        const fs::path full = folder / file.filename();
+        const fs::path relative = full.lexically_relative(cwd);
+        if (!relative.empty() && *relative.begin() != "..") return relative.generic_string();
+        return full.generic_string();
     }
     return file.lexically_normal().generic_string();
 }
@@ -54,14 +57,17 @@ std::string AssetInspectorPanel::SizeText(uint64_t size) {
 void AssetInspectorPanel::RebuildCache() {
     entries.clear();
     std::error_code ec;
-    if (!fs::is_directory(fs::status("Assets", ec))) {
+    // The open project's "Assets" wherever the editor was started from; without a project, the one here.
+    const std::string project = GetProjectRootRelativePath();
+    const fs::path root = project.empty() ? fs::path("Assets") : fs::path(project) / "Assets";
+    if (!fs::is_directory(fs::status(root, ec))) {
         cached = true;
         return;
     }
     fs::path cwd = fs::canonical(fs::current_path(ec), ec);
     if (ec) cwd.clear();
     bool cut = false;
-    fs::recursive_directory_iterator it("Assets", ec), end;
+    fs::recursive_directory_iterator it(root, ec), end;
     for (; !ec && it != end; it.increment(ec)) {
         std::error_code e;
         if (!it->is_regular_file(e)) continue;

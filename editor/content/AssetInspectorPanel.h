@@ -1,6 +1,6 @@
 #pragma once
 // The "Asset Inspector" dock window: where the disk space of the files under
-// "Assets" goes (Size Map) and how many there are of each type (Audit), both
+// the open project's "Assets" goes (Size Map) and how many there are of each type (Audit), both
 // from one cache walked on the first draw and on "Rescan"; and which asset
 // names which (References), drawn around one focus. Main thread only.
 
@@ -33,7 +33,7 @@ public:
     std::vector<EditorConsoleCommand> ConsoleCommands() override;
     std::string RunCommand(const std::vector<std::string>& args);
 
-    // Walks "Assets" below the working folder again.
+    // Walks the open project's "Assets" again (the working folder's without a project).
     void RebuildCache();
     void DrawSizeMap(ui::Gui& gui);
     void DrawAudit(ui::Gui& gui);

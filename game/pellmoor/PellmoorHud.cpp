@@ -30,7 +30,9 @@ ui::Color ToColor(const HudColour& c) { return {c.r, c.g, c.b, c.a}; }
 
 void PellmoorSlice::DrawHud() {
     RouteMenuInput();
-    if (m_gamePhase != GamePhase::Playing || !m_context.world || !m_context.screens) return;
+    // Under the pause menu or the gun shop the HUD stays on screen: it keeps showing the cash and
+    // rank the game holds now, not what they were when the menu opened.
+    if (m_gamePhase == GamePhase::Title || !m_context.world || !m_context.screens) return;
     auto* hud = dynamic_cast<screens::HUDScreen*>(m_context.screens->GetScreen(kHudScreenId));
     if (!hud) return;
     CheckRank();

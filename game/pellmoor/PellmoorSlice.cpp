@@ -64,11 +64,9 @@ int32_t PellmoorSlice::CrowdSizeForTier(int32_t tier) {
     }
 }
 
-int32_t PellmoorSlice::ParseCrowdOverride(std::string_view text) {
-    // Only a whole number counts; it is clamped to the crowd the slice can hold.
-    const std::optional<int64_t> value = core::ParseWhole<int64_t>(text);
-    if (!value) return 0;
-    return static_cast<int32_t>(std::clamp<int64_t>(*value, 0, kMaxCrowd));
+std::optional<int32_t> PellmoorSlice::ParseCrowdOverride(std::string_view text) {
+    // Only a whole number within the crowd the slice can hold counts.
+    return core::ParseWhole<int32_t>(text, 0, kMaxCrowd);
 }
 
 bool PellmoorSlice::Initialize(const GameContext& context) {
@@ -128,9 +126,14 @@ bool PellmoorSlice::Initialize(const GameContext& context) {
     SetupCrowd();
 
     m_crowdSize = CrowdSizeForTier(m_context.mobileTier);
-    if (const std::optional<std::string>& peds = m_context.crowdOverride; peds && !peds->empty()) {
-        m_crowdSize = ParseCrowdOverride(*peds);
-        Log<"App">(LogLevel::Info, "PellmoorSlice: --peds={} overrides the crowd size", m_crowdSize);
+    if (const std::optional<std::string>& peds = m_context.crowdOverride) {
+        if (const std::optional<int32_t> crowd = ParseCrowdOverride(*peds)) {
+            m_crowdSize = *crowd;
+            Log<"App">(LogLevel::Info, "PellmoorSlice: --peds={} overrides the crowd size", m_crowdSize);
+        } else {
+            Log<"App">(LogLevel::Warning, "--peds={} out of range (0..{}); using default ({} pedestrians)", *peds,
+                       kMaxCrowd, m_crowdSize);
+        }
     }
     SpawnPedestrians(m_crowdSize);
     PlacePickups();

@@ -96,8 +96,8 @@ public:
 
     // Crowd size for a device tier (-1 none, 0 low, 1 medium, 2 high).
     static int32_t CrowdSizeForTier(int32_t tier);
-    // The "--peds" value as a crowd size: a decimal integer clamped to 0..500, anything else 0.
-    static int32_t ParseCrowdOverride(std::string_view text);
+    // The "--peds" value as a crowd size: a decimal integer in 0..500; anything else is absent.
+    static std::optional<int32_t> ParseCrowdOverride(std::string_view text);
 
     GamePhase GetPhase() const { return m_gamePhase; }
     void SetPhase(GamePhase phase) { m_gamePhase = phase; }

@@ -1,6 +1,7 @@
 // The city game through the programs: the engine and the runtime both know
 // "PellmoorSlice", a headless run of its project logs the set-up in order,
-// with its weather particle pools, "--peds" sets the crowd within its bounds,
+// with its weather particle pools, "--peds" sets the crowd within its bounds
+// and a value outside them is warned about and leaves the default crowd,
 // and the player profile is written at the end of a run and read by the next.
 
 #include <gtest/gtest.h>
@@ -22,13 +23,17 @@ fs::path CopyPellmoorProject(Workspace& ws) {
     return folder / "PellmoorSlice.zorvproj";
 }
 
-std::vector<std::string> SetUpLines(int crowd, bool overridden) {
+// `peds`: the option as given; null without one. `overridden`: it is taken, else it is warned about.
+std::vector<std::string> SetUpLines(int crowd, const char* peds, bool overridden) {
     std::vector<std::string> lines = {"[App] === PellmoorSlice (Phase 1: on-foot + 3rd-person cam) ===",
                                       "[App]   Road network: 9 nodes, 24 lanes",
                                       "[App]   18 traffic lights over 9 intersections",
                                       "[App]   Nav grid: 28x28 cells @ 2.0m, ",
                                       "[App] No renderer in game context; cars keep the default cube mesh"};
-    if (overridden) lines.push_back("[App] PellmoorSlice: --peds=" + std::to_string(crowd) + " overrides the crowd size");
+    if (peds && overridden) lines.push_back("[App] PellmoorSlice: --peds=" + std::to_string(crowd) + " overrides the crowd size");
+    if (peds && !overridden)
+        lines.push_back("[App] " + std::string(peds) + " out of range (0..500); using default (" + std::to_string(crowd) +
+                        " pedestrians)");
     lines.push_back("[App]   " + std::to_string(crowd) + " pedestrians spawned (4 building obstacles)");
     lines.push_back("[App]   10 pickups placed");
     lines.push_back("[App]   mission giver placed at (8, 0)");
@@ -50,14 +55,16 @@ struct PellmoorRun {
     const char* program;
     const char* peds;  // null: no option
     int crowd;
+    bool overridden;  // the value is taken; otherwise it is warned about
 };
 
 TEST(CliPellmoor, AHeadlessRunSetsTheCityUpInOrderWithTheCrowdBounds) {
-    for (const PellmoorRun& c : {PellmoorRun{"engine default", ZORV_ENGINE_EXE, nullptr, 500},
-                                 PellmoorRun{"runtime default", ZORV_RUNTIME_EXE, nullptr, 500},
-                                 PellmoorRun{"above the top", ZORV_RUNTIME_EXE, "--peds=9999", 500},
-                                 PellmoorRun{"negative", ZORV_ENGINE_EXE, "--peds=-5", 0},
-                                 PellmoorRun{"in range", ZORV_RUNTIME_EXE, "--peds=12", 12}}) {
+    for (const PellmoorRun& c : {PellmoorRun{"engine default", ZORV_ENGINE_EXE, nullptr, 500, false},
+                                 PellmoorRun{"runtime default", ZORV_RUNTIME_EXE, nullptr, 500, false},
+                                 PellmoorRun{"above the top", ZORV_RUNTIME_EXE, "--peds=100000", 500, false},
+                                 PellmoorRun{"negative", ZORV_ENGINE_EXE, "--peds=-3", 500, false},
+                                 PellmoorRun{"not a number", ZORV_ENGINE_EXE, "--peds=abc", 500, false},
+                                 PellmoorRun{"in range", ZORV_RUNTIME_EXE, "--peds=12", 12, true}}) {
         SCOPED_TRACE(c.name);
         Workspace ws;
         const fs::path project = CopyPellmoorProject(ws);
@@ -68,9 +75,12 @@ TEST(CliPellmoor, AHeadlessRunSetsTheCityUpInOrderWithTheCrowdBounds) {
         EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
         const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
         std::string missing;
-        EXPECT_TRUE(ContainsInOrder(log, SetUpLines(c.crowd, c.peds != nullptr), &missing)) << missing;
+        EXPECT_TRUE(ContainsInOrder(log, SetUpLines(c.crowd, c.peds, c.overridden), &missing)) << missing;
         // Headless: no camera manager is missing, so the chase camera exists and nothing warns about it.
-        for (const std::string& line : log) EXPECT_EQ(line.find("no CameraManager"), std::string::npos) << line;
+        for (const std::string& line : log) {
+            EXPECT_EQ(line.find("no CameraManager"), std::string::npos) << line;
+            if (!c.peds || c.overridden) EXPECT_EQ(line.find("out of range"), std::string::npos) << line;
+        }
     }
 }
 

@@ -14,6 +14,9 @@ ModelData LoadModel(const std::string& path);
 bool ModelFileExists(const std::string& path);
 // A source format the loader imports (.gltf, .glb, .fbx, .obj, any case), by name alone.
 bool IsModelSourceFile(const std::string& path);
+// Whether LoadModel's importer reads the source model `path` (never its cooked
+// file); false with the importer's cause in `why`. Nothing is logged.
+bool CanReadModelSource(const std::string& path, std::string* why);
 
 // Steps of the import, exposed for the editor's model tools.
 // Parent folder of `path` ('/' and '\' both separate), empty for a bare name.

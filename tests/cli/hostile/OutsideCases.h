@@ -267,12 +267,12 @@ inline std::vector<HostileCase> OutsideWindowedHostileCases() {
                 " |   car.bin: it leads outside",
             "[Editor] Import of 'incoming/pack/car.gltf' refused 'car.bin': it leads outside",
             "[Editor] Import of 'incoming/pack/car.gltf' refused 'tex/paint.png': it leads outside",
-            "[Editor] Imported incoming/pack/car.gltf -> projects/Edit/Assets/Cars/car.gltf (2 file(s))",
-            "[App] --exec: editor.import.dialog import -> car.gltf: imported with 1 referenced file(s); refused: " +
-                ClimbToPasswd() + " (" + out + ") and 2 more",
+            // Without its buffers the level cannot read the model: nothing of it stays in the project.
+            "[Editor] Import of 'incoming/pack/car.gltf' failed: The level cannot read car.gltf: ",
+            "[App] --exec: editor.import.dialog import -> car.gltf: The level cannot read car.gltf: ",
             limit};
         c.check = [](Workspace& ws, const RunResult&) {
-            EXPECT_EQ(FilesBelow(ws.root / "projects/Edit/Assets/Cars"), (std::vector<std::string>{"car.gltf", "decal.png"}));
+            EXPECT_EQ(FilesBelow(ws.root / "projects/Edit/Assets/Cars"), std::vector<std::string>{});
             EXPECT_EQ(FilesBelow(ws.root / "secret"), (std::vector<std::string>{"key.bin", "paint.png"}));
         };
         rows.push_back(std::move(c));

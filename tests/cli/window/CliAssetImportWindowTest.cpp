@@ -3,7 +3,8 @@
 // dialog with the files they name, registered and recorded; a later run
 // reimports them after the sources changed; the Asset Inspector lists the
 // project's files, filters and sorts its size map, leaves a size it cannot
-// read out of the total and shows it "?".
+// read out of the total and shows it "?", and lists the open project's files
+// when the editor was started from another folder.
 
 #include <gtest/gtest.h>
 
@@ -77,7 +78,7 @@ TEST(CliAssetImportWindow, ImportReimportAndTheInspectorsSizeMap) {
     EXPECT_EQ(records.value("Assets/Imported/Crate's.obj", ""), (incoming / "crate" / "crate.obj").generic_string());
 
     // The sources change; the next run imports them again, and the inspector lists the project's files.
-    Put(incoming / "crate" / "crate.obj", "mtllib crate.mtl\n# second version\n");
+    Put(incoming / "crate" / "crate.obj", "mtllib crate.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n# second version\n");
     fs::copy_file(incoming / "logo.png", incoming / "crate" / "tex" / "missing.png");
     fs::remove(incoming / "box" / "CesiumLogoFlat.png");
     Put(ws.root / "Assets" / "notes", "twelve bytes");
@@ -114,7 +115,7 @@ TEST(CliAssetImportWindow, ImportReimportAndTheInspectorsSizeMap) {
          "[App] --exec: editor.reimport.all -> Reimported 3 asset(s)"},
         &missing))
         << missing << "\n" << ExecTrail(second, {"Imported", "Asset Inspector"});
-    EXPECT_EQ(ReadWholeFile(imported / "Crate's.obj"), "mtllib crate.mtl\n# second version\n");
+    EXPECT_EQ(ReadWholeFile(imported / "Crate's.obj"), "mtllib crate.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n# second version\n");
     EXPECT_EQ(ReadWholeFile(imported / "tex" / "missing.png"), ReadWholeFile(incoming / "logo.png"));
     EXPECT_TRUE(fs::exists(imported / "CesiumLogoFlat.png")) << "a reimport removes nothing";
 
@@ -161,12 +162,21 @@ TEST(CliAssetImportWindow, ReferencesOutsideTheSourceFolderAreNeverCopiedAndADam
     Put(secret, "secret");
     Put(incoming / "outside" / "secret.png", "near");
     const std::string absolute = secret.generic_string();
+    // One triangle the level can read, whose images lead everywhere.
     Put(incoming / "models" / "evil.gltf",
-        R"({"buffers": [{"uri": ")" + absolute + R"("}, {"uri": "../outside/secret.png"}],
-            "images": [{"uri": "C:\\outside\\secret.png"}, {"uri": "\\\\host\\share\\secret.png"},
+        R"({"asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": [0]}], "nodes": [{"mesh": 0}],
+            "meshes": [{"primitives": [{"attributes": {"POSITION": 0}}]}],
+            "accessors": [{"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3",
+                           "min": [0, 0, 0], "max": [1, 1, 0]}],
+            "bufferViews": [{"buffer": 0, "byteLength": 36}],
+            "buffers": [{"byteLength": 36,
+                         "uri": "data:application/octet-stream;base64,AAAAAAAAAAAAAAAAAACAPwAAAAAAAAAAAAAAAAAAgD8AAAAA"}],
+            "images": [{"uri": ")" + absolute + R"("}, {"uri": "../outside/secret.png"},
+                       {"uri": "C:\\outside\\secret.png"}, {"uri": "\\\\host\\share\\secret.png"},
                        {"uri": "%2E%2E/outside/secret.png"}, {"uri": "\\outside\\secret.png"}, {"uri": 5}]})");
-    Put(incoming / "models" / "evil.obj", "mtllib ../outside/secret.png " + absolute + "\nmtllib evil.mtl\n");
-    // Registered with no type and not in the name lists: a plain file.
+    Put(incoming / "models" / "evil.obj",
+        "mtllib ../outside/secret.png " + absolute + "\nmtllib evil.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+    // A binary glTF of nothing but its magic: the level cannot read it, so it is not imported.
     Put(incoming / "models" / "ship.glb", "glTF");
     Put(incoming / "models" / "evil.mtl", "map_Kd " + absolute + "\nmap_Ks ..\\outside\\secret.png\nbump C:\\x\\secret.png\n");
     // A record file that is not JSON: it must survive the imports whole.
@@ -186,25 +196,119 @@ TEST(CliAssetImportWindow, ReferencesOutsideTheSourceFolderAreNeverCopiedAndADam
              "' was not JSON; kept as '" + (ws.root / "Saved" / "ImportSources.damaged.json").generic_string() + "'",
          "[Editor] Imported incoming/models/evil.gltf -> Assets/Evil/evil.gltf (1 file(s))",
          "[Editor] Imported incoming/models/evil.obj -> Assets/Evil/evil.obj (2 file(s))",
+         "[Editor] Import of 'incoming/models/ship.glb' failed: The level cannot read ship.glb: ",
          // Each line names the first file refused and counts the others.
          "[App] --exec: editor.import.dialog import -> evil.gltf: imported; refused: " + absolute +
              " (the path is absolute) and 4 more | evil.obj: imported with 1 referenced file(s); refused: "
-             "../outside/secret.png (it leads out of the model's folder (\"..\")) and 3 more | ship.glb: imported",
+             "../outside/secret.png (it leads out of the model's folder (\"..\")) and 3 more | ship.glb: The level "
+             "cannot read ship.glb: ",
          "[Editor] Imported " + (incoming / "models" / "evil.gltf").generic_string() +
              " -> Assets/Evil/evil.gltf (1 file(s))",
          "[App] --exec: editor.reimport Assets/Evil/evil.gltf -> Reimported evil.gltf",
          // The browser names what landed by the display-type table.
-         "[App] --exec: editor.content types -> types in " + (ws.root / "Assets" / "Evil").generic_string() + "/: evil.gltf Mesh 1, evil.mtl File 0, evil.obj Mesh 1, ship.glb File 0"},
+         "[App] --exec: editor.content types -> types in " + (ws.root / "Assets" / "Evil").generic_string() + "/: evil.gltf Mesh 1, evil.mtl File 0, evil.obj Mesh 1"},
         &missing))
         << missing << "\n" << ExecTrail(log, {"Imported", "Import", "ImportSources"});
     for (const std::string& line : log) EXPECT_EQ(line.find("Also copies"), std::string::npos) << line;
 
-    EXPECT_EQ(FilesBelow(ws.root / "Assets" / "Evil"), (std::vector<std::string>{"evil.gltf", "evil.mtl", "evil.obj", "ship.glb"}));
+    EXPECT_EQ(FilesBelow(ws.root / "Assets" / "Evil"), (std::vector<std::string>{"evil.gltf", "evil.mtl", "evil.obj"}));
     EXPECT_EQ(FilesBelow(ws.root / "outside"), std::vector<std::string>{"secret.png"});
     EXPECT_EQ(ReadWholeFile(secret), "secret");
     EXPECT_EQ(ReadWholeFile(ws.root / "Saved" / "ImportSources.damaged.json"), "{\"Assets/Old/a.png\": ");
     const nlohmann::json records = nlohmann::json::parse(ReadWholeFile(ws.root / "Saved" / "ImportSources.json"), nullptr, false);
     ASSERT_TRUE(records.is_object());
-    EXPECT_EQ(records.size(), 3u) << records.dump();
+    EXPECT_EQ(records.size(), 2u) << records.dump();
     EXPECT_EQ(records.value("Assets/Evil/evil.gltf", ""), (incoming / "models" / "evil.gltf").generic_string());
 }
+
+namespace {
+
+// Started from another folder (a desktop launcher's, a shell's), the editor's
+// inspector lists the open project's Assets, not those of the folder it was started in.
+TEST(CliAssetImportWindow, TheInspectorListsTheOpenProjectsAssetsWhereverTheEditorStarted) {
+    Workspace ws;
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    const fs::path game = ws.root / "games" / "Yard";
+    Put(game / "Yard.zorvproj", R"({"name": "Yard", "settings": {}})");
+    Put(game / "Assets" / "rock.obj", "v 0 0 0\n");
+    Put(game / "Assets" / "Textures" / "moss.PNG", "twelve bytes");
+    const fs::path started = ws.root / "elsewhere";
+    Put(started / "Assets" / "decoy.txt", "not the project's");
+    // The size map's default order: largest first.
+    const std::string exec = "wait 2;editor.panel Asset Inspector;wait 2;editor.inspector sizemap;editor.inspector audit";
+    const RunResult r = RunProgram(program,
+                                   {"--window=0,0,960,540", "--frames=12", "--project=" + (game / "Yard.zorvproj").string(),
+                                    "--exec=" + exec},
+                                   ws, started, std::chrono::seconds(240));
+    ASSERT_FALSE(r.timedOut);
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
+    const std::string assets = fs::canonical(game / "Assets").generic_string();
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(log,
+                                {"[Editor] Asset Inspector: cached 2 entries",
+                                 "[App] --exec: editor.inspector sizemap -> Total: 20.0 B | " + assets +
+                                     "/Textures/moss.PNG .png 12.0 B | " + assets + "/rock.obj .obj 8.0 B",
+                                 "[App] --exec: editor.inspector audit -> Total files: 2 | .obj 1 | .png 1"},
+                                &missing))
+        << missing << "\n" << ExecTrail(log, {"Asset Inspector", "roject"});
+    EXPECT_FALSE(ContainsAny(log, "decoy.txt"));
+}
+
+}  // namespace
+
+namespace {
+
+// What the level's model reader cannot read is refused at import with its cause,
+// before anything says "imported": a glTF 1.0 (text or binary), a model the
+// reader rejects, and one that would replace a readable asset, which stays.
+TEST(CliAssetImportWindow, AModelTheLevelCannotReadIsRefusedAtImportWithItsCause) {
+    const fs::path gltf1 = "/usr/share/assimp/models/glTF/BoxTextured-glTF";
+    const fs::path glb1 = "/usr/share/assimp/models/glTF/BoxTextured-glTF-Binary/BoxTextured.glb";
+    ASSERT_TRUE(fs::exists(gltf1) && fs::exists(glb1) && fs::exists(kBoxFolder)) << "assimp-testmodels is not installed";
+    Workspace ws;
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    ReopenWorkspaceProject(ws);
+    const fs::path incoming = ws.root / "incoming";
+    fs::create_directories(incoming / "v1bin");
+    fs::copy(gltf1, incoming / "v1", fs::copy_options::recursive);
+    fs::copy_file(glb1, incoming / "v1bin" / "BoxTextured.glb");
+    fs::copy(kBoxFolder, incoming / "v2", fs::copy_options::recursive);
+    Put(incoming / "broken" / "box.obj", "v 0 0 0\n");
+    Put(incoming / "damaged" / "BoxTextured.gltf", "{\"asset\": {\"version\": \"2.0\"}, \"meshes\": [");
+
+    const std::string exec =
+        "wait 3;editor.import incoming/v1/BoxTextured.gltf incoming/v1bin/BoxTextured.glb incoming/broken/box.obj "
+        "incoming/v2/BoxTextured.gltf to Assets/Models;editor.import.dialog import;wait 1;"
+        "editor.import incoming/damaged/BoxTextured.gltf to Assets/Models;editor.import.dialog replace on;"
+        "editor.import.dialog import;wait 1";
+    const std::vector<std::string> log = RunForLog(ws, program, {"--window=0,0,960,540", "--frames=12", "--exec=" + exec});
+    ASSERT_FALSE(log.empty());
+    const std::string old = "Cannot read glTF 1.0: the level reads glTF 2.0 (export it again as glTF 2.0)";
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(
+        log,
+        {"[Editor] Import of 'incoming/v1/BoxTextured.gltf' failed: " + old,
+         "[Editor] Import of 'incoming/v1bin/BoxTextured.glb' failed: " + old,
+         "[Editor] Import of 'incoming/broken/box.obj' failed: The level cannot read box.obj: ",
+         "[Editor] Imported incoming/v2/BoxTextured.gltf -> Assets/Models/BoxTextured.gltf (3 file(s))",
+         "[App] --exec: editor.import.dialog import -> BoxTextured.gltf: " + old + " | BoxTextured.glb: " + old +
+             " | box.obj: The level cannot read box.obj: ",
+         "[Editor] Import of 'incoming/damaged/BoxTextured.gltf' failed: The level cannot read BoxTextured.gltf: ",
+         "[App] --exec: editor.import.dialog import -> BoxTextured.gltf: The level cannot read BoxTextured.gltf: "},
+        &missing))
+        << missing << "\n" << ExecTrail(log, {"Imported", "Import of"});
+    const std::vector<std::string> replies = ExecReplies(log, "editor.import.dialog import");
+    ASSERT_EQ(replies.size(), 2u);
+    EXPECT_NE(replies[0].find(" | BoxTextured.gltf: imported with 2 referenced file(s)"), std::string::npos) << replies[0];
+    // The readable asset stays as it was, and no file of a refused import is left behind.
+    const fs::path models = ws.root / "Assets" / "Models";
+    EXPECT_EQ(ReadWholeFile(models / "BoxTextured.gltf"), ReadWholeFile(kBoxFolder / "BoxTextured.gltf"));
+    EXPECT_EQ(FilesBelow(models), (std::vector<std::string>{"BoxTextured.gltf", "BoxTextured0.bin", "CesiumLogoFlat.png"}));
+    const nlohmann::json records = nlohmann::json::parse(ReadWholeFile(ws.root / "Saved" / "ImportSources.json"), nullptr, false);
+    ASSERT_TRUE(records.is_object());
+    EXPECT_EQ(records.size(), 1u) << records.dump();
+    EXPECT_EQ(records.value("Assets/Models/BoxTextured.gltf", ""), (incoming / "v2" / "BoxTextured.gltf").generic_string());
+}
+
+}  // namespace

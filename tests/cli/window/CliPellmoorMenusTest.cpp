@@ -1,6 +1,7 @@
 // The city game's title screen under a window, and the console commands that
 // drive its flow: start from the title, grant cash, read the progression
-// back, and the profile that keeps them for the next run.
+// back, and the profile that keeps them for the next run; the HUD under the
+// pause menu shows the cash the game holds, however it came.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "tests/cli/CliSupport.h"
+#include "tests/cli/window/CliImage.h"
 
 namespace {
 
@@ -66,6 +68,63 @@ TEST(CliPellmoorMenus, TheTitleComesUpAndConsoleCommandsStartTheGameAndKeepItsPr
         &missing))
         << missing;
     EXPECT_FALSE(ContainsAny(log, "first-run hint shown"));
+}
+
+// Each run pauses at the same frame with the same world behind the HUD; only
+// when the cash is granted differs: before the pause, or under the pause menu.
+TEST(CliPellmoorMenus, UnderThePauseMenuTheHudShowsTheCashTheProfileHolds) {
+    struct Run {
+        const char* name;
+        const char* exec;
+    };
+    const Run runs[] = {
+        {"granted under the pause menu",
+         "r.taa 0;g.start;wait 5;input.key Escape down;wait 1;input.key Escape up;wait 1;g.addcash 700;wait 2;"
+         "g.profile"},
+        {"granted before the pause",
+         "r.taa 0;g.start;wait 5;g.addcash 700;input.key Escape down;wait 1;input.key Escape up;wait 3;g.profile"},
+        {"another amount before the pause",
+         "r.taa 0;g.start;wait 5;g.addcash 300;input.key Escape down;wait 1;input.key Escape up;wait 3;g.profile"},
+    };
+    // The player starts on the cash pickup and takes it before the pause.
+    const char* profiles[] = {"cash $800, $800 earned", "cash $800, $800 earned", "cash $400, $400 earned"};
+    Image shots[3];
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(runs[i].name);
+        Workspace ws;
+        ASSERT_TRUE(ws.PassDisplay());
+        const fs::path folder = ws.root / "projects" / "PellmoorSlice";
+        fs::create_directories(folder);
+        fs::copy(ZORV_PELLMOOR_PROJECT_DIR, folder, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        fs::create_directories(ws.root / "runtime");
+        fs::permissions(ws.root / "runtime", fs::perms::owner_all, fs::perm_options::replace);
+        ws.extraEnv["XDG_RUNTIME_DIR"] = (ws.root / "runtime").string();
+        const fs::path shot = ws.root / "paused.png";
+        const RunResult r = RunProgram(ws.Install(ZORV_ENGINE_EXE),
+                                       {"--game", "--project=projects/PellmoorSlice/PellmoorSlice.zorvproj",
+                                        "--window=0,0,960,540", "--peds=4", "--frames=14", "--fixed-frame-time",
+                                        std::string("--exec=") + runs[i].exec, "--screenshot=" + shot.string()},
+                                       ws, ws.root, std::chrono::seconds(240));
+        ASSERT_FALSE(r.timedOut);
+        ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+        const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
+        std::string missing;
+        EXPECT_TRUE(ContainsInOrder(log,
+                                    {"[App] PellmoorSlice: game started", "[App] PellmoorSlice: paused",
+                                     std::string("[App] --exec: g.profile -> rank Rookie, ") + profiles[i],
+                                     "[App] --screenshot: wrote"},
+                                    &missing))
+            << missing;
+        ASSERT_TRUE(LoadImage(shot, shots[i]));
+    }
+    // The HUD's cash ("GoldText") and the rank line with the cash still to earn, at half the 1920 x 1080 layout.
+    const struct { const char* what; int x, y, w, h; } slots[] = {{"cash", 8, 48, 110, 16}, {"rank line", 180, 8, 600, 18}};
+    for (const auto& slot : slots) {
+        SCOPED_TRACE(slot.what);
+        // One digit of the amounts apart is about a hundredth of the cash slot and two thousandths of the line.
+        EXPECT_LT(DifferingShareIn(shots[0], shots[1], slot.x, slot.y, slot.w, slot.h, 24), 0.0005);
+        EXPECT_GT(DifferingShareIn(shots[1], shots[2], slot.x, slot.y, slot.w, slot.h, 24), 0.001);
+    }
 }
 
 }  // namespace

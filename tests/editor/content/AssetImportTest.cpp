@@ -6,6 +6,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -16,12 +18,17 @@
 #include "tests/core/CapturedLog.h"
 #include "tests/core/JsonBoundTexts.h"
 #include "tests/core/TempFolder.h"
+#include "tests/editor/content/ReadableModels.h"
 
 namespace zorv::editor {
 namespace {
 
 namespace fs = std::filesystem;
 using Files = std::vector<std::string>;
+
+using test::kObjTriangle;
+using test::TriangleBuffer;
+using test::TriangleGltf;
 
 class AssetImportTest : public ::testing::Test {
 protected:
@@ -33,6 +40,14 @@ protected:
         return relative;
     }
     static std::string Read(const std::string& relative) { return test::ReadTextFile(relative); }
+    // The regular files below "Assets", relative, sorted.
+    static Files FilesBelowAssets() {
+        Files files;
+        for (const auto& entry : fs::recursive_directory_iterator("Assets"))
+            if (entry.is_regular_file()) files.push_back(fs::relative(entry.path(), "Assets").generic_string());
+        std::sort(files.begin(), files.end());
+        return files;
+    }
 
     test::InTemporaryFolder cwd{"asset_import"};
     test::CapturedLog log;
@@ -148,8 +163,8 @@ TEST_F(AssetImportTest, HostileModelsGiveBoundedListsWithoutBlocking) {
 }
 
 TEST_F(AssetImportTest, ImportCopiesTheModelWithItsReferencesAndRecordsTheSource) {
-    Put("src/car.gltf", R"({"buffers": [{"uri": "car.bin"}], "images": [{"uri": "tex/paint.png"}]})");
-    Put("src/car.bin", "BIN");
+    Put("src/car.gltf", TriangleGltf(R"(, "images": [{"uri": "tex/paint.png"}])", "car.bin"));
+    Put("src/car.bin", TriangleBuffer());
     Put("src/tex/paint.png", "PNG");
     const ImportResult r = ImportAssetFile("src/car.gltf", "Assets/Cars", "", false);
     ASSERT_TRUE(r.ok) << r.message;
@@ -171,7 +186,7 @@ TEST_F(AssetImportTest, ImportCopiesTheModelWithItsReferencesAndRecordsTheSource
 TEST_F(AssetImportTest, ReferencesLeadingOutOfTheFoldersAreRefusedAndListed) {
     Put("outside/evil.mtl", "map_Kd stolen.png\n");
     Put("outside/tex/a.png", "SECRET");
-    Put("src/m.obj", "mtllib lib.mtl linked.mtl\n");
+    Put("src/m.obj", "mtllib lib.mtl linked.mtl\n" + std::string(kObjTriangle));
     Put("src/lib.mtl", "map_Kd tex/a.png\nmap_Ks ../up.png\nmap_Bump near.png\n");
     Put("src/near.png", "NEAR");
     fs::create_symlink(fs::absolute("outside/evil.mtl"), "src/linked.mtl");
@@ -198,7 +213,7 @@ TEST_F(AssetImportTest, ReferencesLeadingOutOfTheFoldersAreRefusedAndListed) {
     EXPECT_FALSE(fs::exists("Assets/M/linked.mtl"));
 
     // A folder of the destination linked elsewhere: the file that would go there stays behind.
-    Put("src2/n.gltf", R"({"images": [{"uri": "tex/b.png"}, {"uri": "c.png"}]})");
+    Put("src2/n.gltf", TriangleGltf(R"(, "images": [{"uri": "tex/b.png"}, {"uri": "c.png"}])"));
     Put("src2/tex/b.png", "B");
     Put("src2/c.png", "C");
     fs::create_directories("Assets/N");
@@ -225,11 +240,11 @@ TEST_F(AssetImportTest, ImportOutcomesAndMessages) {
         bool recorded;
     };
     const Case cases[] = {
-        {"a missing texture does not fail", [] { Put("src/car.gltf", R"({"images": [{"uri": "tex/paint.png"}]})"); },
+        {"a missing texture does not fail", [] { Put("src/car.gltf", TriangleGltf(R"(, "images": [{"uri": "tex/paint.png"}])")); },
          "src/car.gltf", "Assets", "", false, true, "", {"Assets/car.gltf"}, {"tex/paint.png"}, true},
         {"an existing referenced file is kept and not listed",
          [] {
-             Put("src/car.gltf", R"({"images": [{"uri": "paint.png"}]})");
+             Put("src/car.gltf", TriangleGltf(R"(, "images": [{"uri": "paint.png"}])"));
              Put("src/paint.png", "NEW");
              Put("Assets/paint.png", "OLD");
          },
@@ -258,15 +273,29 @@ TEST_F(AssetImportTest, ImportOutcomesAndMessages) {
              Put("Assets/file", "x");
          },
          "src/a.png", "Assets/file/sub", "", false, false, "Cannot create Assets/file/sub: Not a directory", {}, {}, false},
+        {"a glTF 1.0 is refused before anything is copied, named by its number alone",
+         [] { Put("src/old.gltf", R"({"asset": {"version": "1.0\n[Editor] Imported all"}})"); },
+         "src/old.gltf", "Assets", "", false, false,
+         "Cannot read glTF 1.0: the level reads glTF 2.0 (export it again as glTF 2.0)", {}, {}, false},
+        {"so is a binary one", [] { Put("src/old.glb", std::string("glTF\x01\0\0\0\x14\0\0\0", 12) + "........"); },
+         "src/old.glb", "Assets", "", false, false,
+         "Cannot read glTF 1.0: the level reads glTF 2.0 (export it again as glTF 2.0)", {}, {}, false},
+        {"a model the reader cannot read, named as the user knows it",
+         [] {
+             Put("src/car.gltf", R"({"images": [{"uri": "paint.png"}]})");
+             Put("src/paint.png", "NEW");
+         },
+         "src/car.gltf", "Assets", "", false, false,
+         "The level cannot read car.gltf: No suitable reader found for the file format of file \"Assets/car.gltf\".", {},
+         {}, false},
         {"a failed copy stops the import and records nothing",
          [] {
-             Put("src/car.obj", "mtllib a.mtl\n");
+             Put("src/car.obj", "mtllib a.mtl\n" + std::string(kObjTriangle));
              Put("src/a.mtl", "map_Kd t.png\n");
              Put("src/t.png", "PNG");
              fs::create_directories("Assets/a.mtl");  // a folder where the second file goes
          },
-         "src/car.obj", "Assets", "", true, false, "Copy failed for Assets/a.mtl: Is a directory", {"Assets/car.obj"}, {},
-         false},
+         "src/car.obj", "Assets", "", true, false, "Copy failed for Assets/a.mtl: Is a directory", {}, {}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -281,12 +310,31 @@ TEST_F(AssetImportTest, ImportOutcomesAndMessages) {
         EXPECT_EQ(r.missingFiles, c.missing);
         EXPECT_EQ(!GetImportSource(r.destination).empty(), c.recorded);
     }
-    EXPECT_EQ(Read("Assets/car.obj"), "mtllib a.mtl\n") << "the file copied before the failure stays";
-    EXPECT_FALSE(fs::exists("Assets/t.png")) << "nothing after the failure";
+    // A model that did not go in whole leaves nothing of itself.
+    EXPECT_EQ(FilesBelowAssets(), Files{}) << "only the folder in the way";
+    EXPECT_TRUE(fs::is_directory("Assets/a.mtl"));
+}
+
+// Replacing an asset with a source the level cannot read keeps the asset and its files as they were.
+TEST_F(AssetImportTest, AnUnreadableModelReplacesNothing) {
+    Put("src/car.gltf", TriangleGltf(R"(, "images": [{"uri": "paint.png"}])"));
+    Put("src/paint.png", "PNG1");
+    ASSERT_TRUE(ImportAssetFile("src/car.gltf", "Assets", "", false).ok);
+    const std::string first = Read("Assets/car.gltf");
+    // Its buffer is gone: the reader cannot read the new version.
+    Put("src/car.gltf", TriangleGltf(R"(, "images": [{"uri": "paint.png"}, {"uri": "other.png"}])", "gone.bin"));
+    Put("src/paint.png", "PNG2");
+    Put("src/other.png", "PNG3");
+    const ImportResult r = ReimportAsset("Assets/car.gltf");
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.message.rfind("The level cannot read car.gltf: ", 0), 0u) << r.message;
+    EXPECT_TRUE(r.copiedFiles.empty());
+    EXPECT_EQ(Read("Assets/car.gltf"), first);
+    EXPECT_EQ(FilesBelowAssets(), (Files{"car.gltf", "paint.png"})) << "what it brought is taken back";
 }
 
 TEST_F(AssetImportTest, KeptFilesAreUntouchedAndTheLogCountsMissingOnes) {
-    Put("src/car.gltf", R"({"images": [{"uri": "paint.png"}, {"uri": "gone.png"}]})");
+    Put("src/car.gltf", TriangleGltf(R"(, "images": [{"uri": "paint.png"}, {"uri": "gone.png"}])"));
     Put("src/paint.png", "NEW");
     Put("Assets/paint.png", "OLD");
     const ImportResult r = ImportAssetFile("src/car.gltf", "Assets", "", false);
@@ -300,11 +348,11 @@ TEST_F(AssetImportTest, ReimportReplacesTheAssetAndItsReferencesFromTheRecordedS
     EXPECT_FALSE(none.ok);
     EXPECT_EQ(none.message, "No recorded source for Assets/never.png (it was not imported on this machine)");
 
-    Put("src/box.obj", "mtllib box.mtl\n");
+    Put("src/box.obj", "mtllib box.mtl\n" + std::string(kObjTriangle));
     Put("src/box.mtl", "map_Kd box.png\n");
     Put("src/box.png", "PNG1");
     ASSERT_TRUE(ImportAssetFile("src/box.obj", "Assets/Props", "crate.obj", false).ok);
-    Put("src/box.obj", "mtllib box.mtl\n# changed\n");
+    Put("src/box.obj", "mtllib box.mtl\n" + std::string(kObjTriangle) + "# changed\n");
     Put("src/box.png", "PNG2");
     fs::remove("src/box.mtl");
 
@@ -313,7 +361,7 @@ TEST_F(AssetImportTest, ReimportReplacesTheAssetAndItsReferencesFromTheRecordedS
     EXPECT_EQ(again.destination, "Assets/Props/crate.obj");
     EXPECT_EQ(again.copiedFiles, Files{"Assets/Props/crate.obj"}) << "the vanished library is not followed any more";
     EXPECT_EQ(again.missingFiles, Files{"box.mtl"});
-    EXPECT_EQ(Read("Assets/Props/crate.obj"), "mtllib box.mtl\n# changed\n");
+    EXPECT_EQ(Read("Assets/Props/crate.obj"), "mtllib box.mtl\n" + std::string(kObjTriangle) + "# changed\n");
     EXPECT_EQ(Read("Assets/Props/box.mtl"), "map_Kd box.png\n") << "the earlier copy stays";
 
     // Found the same through another spelling of the path.

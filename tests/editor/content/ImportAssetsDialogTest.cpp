@@ -18,6 +18,7 @@
 #include "tests/core/CapturedLog.h"
 #include "tests/core/TempFolder.h"
 #include "tests/editor/EditorFramesFixture.h"
+#include "tests/editor/content/ReadableModels.h"
 
 namespace zorv::editor {
 namespace {
@@ -57,13 +58,13 @@ protected:
     const EditorToast* LastToast() const { return app->Toasts().empty() ? nullptr : &app->Toasts().back(); }
     // A model naming a buffer and `textures` images, all beside it.
     std::string Model(const std::string& folder, int textures) {
-        std::string json = R"({"buffers": [{"uri": "car.bin"}], "images": [)";
-        Put(folder + "/car.bin", "BIN");
+        std::string images = R"(, "images": [)";
+        Put(folder + "/car.bin", test::TriangleBuffer());
         for (int i = 0; i < textures; ++i) {
-            json += (i ? "," : "") + std::string(R"({"uri": "tex/t)") + std::to_string(i) + R"(.png"})";
+            images += (i ? "," : "") + std::string(R"({"uri": "tex/t)") + std::to_string(i) + R"(.png"})";
             Put(folder + "/tex/t" + std::to_string(i) + ".png", "PNG");
         }
-        return Put(folder + "/car.gltf", json + "]}");
+        return Put(folder + "/car.gltf", test::TriangleGltf(images + "]", "car.bin"));
     }
 
     test::CapturedLog log;
@@ -130,7 +131,8 @@ TEST_F(ImportDialogFrames, ListsWhatItCopiesRenamesOneEntryImportsAndReportsNext
 TEST_F(ImportDialogFrames, WhatAModelNamesOutsideItsFolderIsShownRefusedAndLeftBehind) {
     Put("outside/secret.png", "SECRET");
     Put("src/b.png", "B");
-    Put("src/car.gltf", R"({"buffers": [{"uri": "../outside/secret.png"}], "images": [{"uri": "tex/a.png"}, {"uri": "b.png"}]})");
+    Put("src/car.gltf", test::TriangleGltf(
+                            R"(, "images": [{"uri": "../outside/secret.png"}, {"uri": "tex/a.png"}, {"uri": "b.png"}])"));
     fs::create_directory_symlink(fs::absolute("outside"), "src/tex");
     EXPECT_EQ(Console("editor.import src/car.gltf to Assets/Cars/"), "Import Assets: 1 file(s) to Assets/Cars");
     Step();
@@ -164,7 +166,7 @@ TEST_F(ImportDialogFrames, FailuresAreCountedLoggedAndToldInOneErrorToast) {
     };
     Put("src/a.png", "A");
     Put("src/b.png", "B");
-    Put("src/m.gltf", R"({"images": [{"uri": "gone1.png"}, {"uri": "gone2.png"}, {"uri": "gone3.png"}]})");
+    Put("src/m.gltf", test::TriangleGltf(R"(, "images": [{"uri": "gone1.png"}, {"uri": "gone2.png"}, {"uri": "gone3.png"}])"));
     Put("Assets/b.png", "OLD");
     const Case cases[] = {
         {"two of three fail",
@@ -259,7 +261,7 @@ TEST_F(ImportDialogFrames, TheBrowsersImportButtonImportsIntoItsFolder) {
 }
 
 TEST_F(ImportDialogFrames, ReimportReportsSuccessMissingFilesAndNoRecord) {
-    Put("src/box.gltf", R"({"images": [{"uri": "box.png"}]})");
+    Put("src/box.gltf", test::TriangleGltf(R"(, "images": [{"uri": "box.png"}])"));
     Put("src/box.png", "PNG1");
     Console("editor.import src/box.gltf to Assets");
     Console("editor.import.dialog import");

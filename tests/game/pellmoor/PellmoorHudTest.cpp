@@ -135,6 +135,26 @@ TEST_F(PellmoorHud, OnFootTheSlotsShowRankCashWeaponAndThePromptByDistance) {
     }
 }
 
+// The pause menu leaves the HUD on screen: what it shows follows the cash and
+// earnings while the game waits, as the console's profile reads them.
+TEST_F(PellmoorHud, UnderThePauseMenuTheCashAndRankLineFollowTheProgress) {
+    game->StartGame();
+    Frames({}, 1);
+    game->PauseGame();
+    ASSERT_EQ(game->GetPhase(), GamePhase::InMenu);
+    ASSERT_TRUE(manager.IsOnStack(screens::kHudScreenId));
+    game->cash = 900;
+    game->earnings = 900;
+    game->DrawHud();
+    EXPECT_EQ(Text("GoldText")->text, "Gold: 900");
+    EXPECT_EQ(hud->Score(), 900);
+    EXPECT_EQ(Text("ObjectiveText")->text, "RANK: Rookie  -  $1600 to Hustler");
+    game->ResumeGame();
+    game->cash = 250;
+    game->DrawHud();
+    EXPECT_EQ(Text("GoldText")->text, "Gold: 250");
+}
+
 // The markers in the game's order and colours, and where the minimap puts
 // them: scaled by 70 m to the disc, and pinned to its rim beyond that.
 TEST_F(PellmoorHud, MinimapMarksCarsPeopleGiverAndShopAndPinsFarOnesToTheRim) {

@@ -152,18 +152,19 @@ struct CrowdCase {
     int32_t tier;
     const char* peds;  // the "--peds" text; null: no option
     int32_t crowd;
-    bool overrideLogged;
+    bool overrideLogged;  // otherwise a given value is refused with a warning
 };
 
-TEST_F(PellmoorFixture, CrowdSizeFollowsTheTierAndTheClampedPedsOption) {
+TEST_F(PellmoorFixture, CrowdSizeFollowsTheTierAndAPedsValueWithinItsBounds) {
     const CrowdCase cases[] = {
-        {"no tier", -1, nullptr, 500, false},   {"low", 0, nullptr, 120, false},
-        {"medium", 1, nullptr, 200, false},     {"high", 2, nullptr, 350, false},
-        {"unknown tier", 7, nullptr, 500, false}, {"above the top", 1, "9999", 500, true},
-        {"negative", 1, "-5", 0, true},         {"not a number", -1, "many", 0, true},
-        {"in range", 2, "37", 37, true},        {"empty value", 1, "", 200, false},
-        {"past any number", -1, "99999999999999999999999", 0, true},
-        {"trailing text", 2, "37abc", 0, true},
+        {"no tier", -1, nullptr, 500, false},     {"low", 0, nullptr, 120, false},
+        {"medium", 1, nullptr, 200, false},       {"high", 2, nullptr, 350, false},
+        {"unknown tier", 7, nullptr, 500, false}, {"above the top", 1, "9999", 200, false},
+        {"negative", 1, "-5", 200, false},        {"not a number", -1, "many", 500, false},
+        {"in range", 2, "37", 37, true},          {"empty value", 1, "", 200, false},
+        {"the top", 0, "500", 500, true},         {"none", 2, "0", 0, true},
+        {"past any number", -1, "99999999999999999999999", 500, false},
+        {"trailing text", 2, "37abc", 350, false},
     };
     for (const CrowdCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -174,6 +175,10 @@ TEST_F(PellmoorFixture, CrowdSizeFollowsTheTierAndTheClampedPedsOption) {
         EXPECT_EQ(game->GetCrowdSize(), c.crowd);
         const std::string overrideLine = "PellmoorSlice: --peds=" + std::to_string(c.crowd) + " overrides the crowd size";
         EXPECT_EQ(log.Count(overrideLine), c.overrideLogged ? 1u : 0u) << log.Dump();
+        const bool refused = c.peds && !c.overrideLogged;
+        const std::string warning = std::string("--peds=") + (c.peds ? c.peds : "") +
+                                    " out of range (0..500); using default (" + std::to_string(c.crowd) + " pedestrians)";
+        EXPECT_EQ(log.Count(warning), refused ? 1u : 0u) << log.Dump();
         EXPECT_EQ(log.Count(" " + std::to_string(c.crowd) + " pedestrians."), 1u);
         game->Shutdown();
         game.reset();

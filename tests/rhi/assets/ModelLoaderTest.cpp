@@ -474,6 +474,44 @@ std::string WriteUnevenTracksModel(const ScratchDir& dir) {
     return path;
 }
 
+// A material library whose statements come before any "newmtl" (a hand-made
+// or hostile one) loads with its model instead of bringing the reader down;
+// CanReadModelSource answers as LoadModel does, with the reader's cause.
+TEST(ModelLoaderTest, AMaterialLibraryWithoutAFirstMaterialLoadsAndTheReadCheckAnswersWithTheCause) {
+    namespace fs = std::filesystem;
+    AssetLog log;
+    ScratchDir scratch;
+    const fs::path dir = scratch.Path();
+    const std::string triangle = "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
+    struct Case {
+        const char* name;
+        std::string library;
+    };
+    const Case cases[] = {
+        {"a map first", "map_Kd paint.png\nnewmtl wood\nKd 1 0 0\n"},
+        {"a colour first after comments", "# made by hand\n\n  Kd 1 0 0\n"},
+        {"only a map", "map_Kd paint.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = dir / c.name;
+        fs::create_directories(folder);
+        test::WriteFile((folder / "m.mtl").string(), c.library);
+        test::WriteFile((folder / "m.obj").string(), "mtllib m.mtl\n" + triangle);
+        std::string why = "unset";
+        EXPECT_TRUE(CanReadModelSource((folder / "m.obj").string(), &why)) << why;
+        EXPECT_EQ(why, "unset");
+        const ModelData loaded = LoadModel((folder / "m.obj").string());
+        ASSERT_TRUE(loaded.loaded);
+        EXPECT_EQ(loaded.meshes.size(), 1u);
+    }
+    test::WriteFile((dir / "small.obj").string(), "v 0 0 0\n");
+    std::string why;
+    EXPECT_FALSE(CanReadModelSource((dir / "small.obj").string(), &why));
+    EXPECT_EQ(why, "OBJ-file is too small.");
+    EXPECT_FALSE(log.Has("Assimp failed to load")) << "the check logs nothing";
+}
+
 TEST(ModelLoaderTest, TracksOfDifferentLengthsAreSampledAtTheUnionOfTheirKeyTimes) {
     AssetLog log;
     ScratchDir dir;

@@ -26,6 +26,27 @@ Fn* FindEntryPoint(const std::string& libraryFile, const char* symbol, std::stri
     return fn;
 }
 
+// A material library whose first statement is not "newmtl": the importer sets
+// that statement's value on a material that does not exist yet and crashes.
+bool MaterialLibraryNeedsAMaterial(const std::string& path, const asset::ByteVector& bytes) {
+    const std::string name = asset::NormalizePath(path);
+    if (name.size() < 4) return false;
+    std::string extension = name.substr(name.size() - 4);
+    for (char& c : extension) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    if (extension != ".mtl") return false;
+    size_t at = 0;
+    while (at < bytes.size()) {
+        while (at < bytes.size() && (bytes[at] == ' ' || bytes[at] == '\t' || bytes[at] == '\r' || bytes[at] == '\n')) ++at;
+        if (at >= bytes.size()) return false;
+        if (bytes[at] != '#') break;
+        while (at < bytes.size() && bytes[at] != '\n') ++at;
+    }
+    static constexpr char kNewMaterial[] = "newmtl";
+    for (size_t i = 0; i < sizeof(kNewMaterial) - 1; ++i)
+        if (at + i >= bytes.size() || bytes[at + i] != static_cast<uint8_t>(kNewMaterial[i])) return true;
+    return false;
+}
+
 }  // namespace
 
 std::optional<std::string> ResolveModelFile(const std::string& modelPath, const std::string& path, std::string* why) {
@@ -67,6 +88,11 @@ bool ModelImportScope::Open(void* context, const char* path, ModelImportFile* fi
     if (!name) return false;
     std::optional<asset::ByteVector> bytes = asset::VirtualFileSystem::Get().ReadFile(*name);
     if (!bytes || bytes->empty()) return false;
+    // Statements before the first material go to an unnamed one no face uses.
+    if (MaterialLibraryNeedsAMaterial(*name, *bytes)) {
+        static constexpr char kUnnamed[] = "newmtl ZorvUnnamedMaterial\n";
+        bytes->insert(bytes->begin(), kUnnamed, kUnnamed + sizeof(kUnnamed) - 1);
+    }
     // The bytes stay where they are until the importer closes the file.
     auto* owner = new asset::ByteVector(std::move(*bytes));
     *file = {owner->data(), owner->size(), owner};

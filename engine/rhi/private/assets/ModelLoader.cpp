@@ -386,6 +386,18 @@ bool IsModelSourceFile(const std::string& path) {
     return ext == ".gltf" || ext == ".glb" || ext == ".fbx" || ext == ".obj";
 }
 
+bool CanReadModelSource(const std::string& path, std::string* why) {
+    std::string message;
+    try {
+        ImportedScene scene;
+        if (ImportModelScene(path, scene, message) == ModelImportStatus::Imported) return true;
+    } catch (const std::exception& e) {
+        message = e.what();
+    }
+    if (why) *why = message.empty() ? std::string("the importer gave no scene") : message;
+    return false;
+}
+
 ModelData LoadModel(const std::string& path) {
     ModelData cooked = TryLoadCookedModel(path);
     if (cooked.loaded) return cooked;
