@@ -41,7 +41,7 @@ struct EditorConsoleCommand {
     std::function<std::string(EditorContext&, const std::vector<std::string>&)> run;
     // Non-empty: this tool's word of a command several tools share ("editor.tool merge");
     // the registry hands it the lines whose first argument is that word, arguments unchanged.
-    std::string word;
+    std::string word = {};
     // The leading words after which the rest of a line names a file ("open",
     // "save", "prefab open", "set * texture" with "*" for any one word): the
     // registry refuses such a path, with one warning, unless it lies inside
