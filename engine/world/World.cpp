@@ -41,6 +41,11 @@ uint32_t World::DestroyAllEntities() {
         if (e.IsValid()) live.push_back(e);
     }
     for (EntityID e : live) DestroyEntity(e);
+    // The slots go out again from 0 up: a world cleared and filled anew (a scene
+    // opened) lists its entities in the order they were made, not reversed.
+    std::vector<uint32_t> ascending(GetSlotCount());
+    for (uint32_t i = 0; i < GetSlotCount(); ++i) ascending[i] = i;
+    m_allocator.ReuseNext(ascending);
     // What was deferred for the entities just gone must not reach the next ones.
     m_deferred.Clear();
     return static_cast<uint32_t>(live.size());

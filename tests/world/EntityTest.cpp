@@ -101,6 +101,13 @@ TEST(EntityIds, DestroyAllEntitiesCountsLiveOnesAndFreedIndicesAreReused) {
     EXPECT_LT(again.index, 5u);
     EXPECT_GE(again.generation, 2u);
     EXPECT_FALSE(w.HasComponent<Tag>(again));
+
+    // Filled anew after a clear, the slots are taken from 0 up, so enumeration
+    // by index gives the order of creation (a reopened scene is not reversed).
+    w.DestroyAllEntities();
+    std::vector<uint32_t> indices;
+    for (int i = 0; i < 5; ++i) indices.push_back(w.CreateEntity().index);
+    EXPECT_EQ(indices, (std::vector<uint32_t>{0, 1, 2, 3, 4}));
 }
 
 TEST(EntityIds, EnumerationByIndexVisitsLiveEntitiesInOrder) {

@@ -112,7 +112,14 @@ TEST(CliEditorPlayControls, StopGivesBackTheOrderAndSelectionAndUndoDropsTheDest
         << missing << "\n" << ExecTrail(log, {"Play mode"});
     const std::vector<std::string> rows = ExecReplies(log, "editor.outliner rows");
     ASSERT_EQ(rows.size(), 3u);
-    EXPECT_NE(rows[0].find("Ground"), std::string::npos) << rows[0];
+    // Opened, the scene is listed in the file's order (it came reversed when the
+    // cleared world handed its slots out again from the top).
+    size_t at = 0;
+    for (const char* name : {"Ground", "MainCamera", "Crate", "Sun"}) {
+        const size_t found = rows[0].find(name, at);
+        ASSERT_NE(found, std::string::npos) << name << " after position " << at << " in " << rows[0];
+        at = found;
+    }
     EXPECT_EQ(rows[1], rows[0]) << "the order after Stop";
     EXPECT_EQ(rows[2], rows[0]) << "the undone entity is gone";
     const std::vector<std::string> selection = ExecReplies(log, "editor.selection");
