@@ -92,7 +92,9 @@ TEST(CliFrameRateReadouts, TheGamesStatFpsIsItsLastMeasuredFrame) {
     const double fps = std::stod(m[1]), ms = std::stod(m[2]);
     EXPECT_EQ(std::stoi(m[4]), 30) << "the frames the reply counts are the frames run";
     // One frame, not an average: its rate is its time's.
-    EXPECT_NEAR(fps * ms, 1000.0, 1.0) << reply;
+    // Within what the printed digits hold (a tenth of a frame a second, a hundredth
+    // of a millisecond): a slow frame's rate of 0.5 may be anything from 0.45 up.
+    EXPECT_NEAR(fps * ms, 1000.0, 0.05 * ms + 0.005 * fps + 0.01) << reply;
     EXPECT_GT(ms, 0.0) << reply;
 }
 
