@@ -35,33 +35,33 @@
 namespace zorv::editor {
 
 void RegisterPanelsTools(EditorRegistry& registry) {
-    registry.RegisterPanel(std::make_unique<DetailsPanel>());
-    registry.RegisterPanel(std::make_unique<MessageLogPanel>());
-    registry.RegisterPanel(std::make_unique<OutputLogPanel>());
-    registry.RegisterPanel(std::make_unique<ConsoleLogPanel>());
-    registry.RegisterPanel(std::make_unique<ScriptConsolePanel>());
-    registry.RegisterPanel(std::make_unique<PythonConsolePanel>());
-    registry.RegisterPanel(std::make_unique<TypeRegistryPanel>());
-    registry.RegisterPanel(std::make_unique<MemoryProfilerPanel>());
-    registry.RegisterPanel(std::make_unique<TraceViewerPanel>());
-    registry.RegisterPanel(std::make_unique<VisualLoggerPanel>());
-    registry.RegisterPanel(std::make_unique<GameplayDebuggerPanel>());
-    registry.RegisterPanel(std::make_unique<StatsPanel>());
-    registry.RegisterPanel(std::make_unique<NetworkProfilerPanel>());
-    registry.RegisterPanel(std::make_unique<SaveGamesPanel>());
-    registry.RegisterPanel(std::make_unique<TelemetryPanel>());
-    registry.RegisterPanel(std::make_unique<OnlineSubsystemPanel>());
-    registry.RegisterPanel(std::make_unique<VerseEditorPanel>());
-    registry.RegisterPanel(std::make_unique<LocalizationDashboard>());
-    registry.RegisterPanel(std::make_unique<ContentBrowser>());
-    registry.RegisterPanel(std::make_unique<CollectionsPanel>());
-    registry.RegisterPanel(std::make_unique<DlcManifestPanel>());
-    registry.RegisterPanel(std::make_unique<BlueprintDebuggerPanel>());
+    registry.RegisterPanel(std::make_unique<DetailsPanel>(), {WindowMenuSection::General, 20, "Details"});
+    registry.RegisterPanel(std::make_unique<MessageLogPanel>(), {WindowMenuSection::Debug, 70, "Console"});
+    registry.RegisterPanel(std::make_unique<OutputLogPanel>(), {WindowMenuSection::Debug, 80, "Console"});
+    registry.RegisterPanel(std::make_unique<ConsoleLogPanel>(), {WindowMenuSection::General, 40, "Console"});
+    registry.RegisterPanel(std::make_unique<ScriptConsolePanel>(), {WindowMenuSection::Scripting, 10, "Console"});
+    registry.RegisterPanel(std::make_unique<PythonConsolePanel>(), {WindowMenuSection::Scripting, 20, "Console"});
+    registry.RegisterPanel(std::make_unique<TypeRegistryPanel>(), {WindowMenuSection::General, 110, "Content Browser"});
+    registry.RegisterPanel(std::make_unique<MemoryProfilerPanel>(), {WindowMenuSection::Debug, 120, "Console"});
+    registry.RegisterPanel(std::make_unique<TraceViewerPanel>(), {WindowMenuSection::Debug, 20, "Console"});
+    registry.RegisterPanel(std::make_unique<VisualLoggerPanel>(), {WindowMenuSection::Debug, 50, "Console"});
+    registry.RegisterPanel(std::make_unique<GameplayDebuggerPanel>(), {WindowMenuSection::Debug, 40, "Details"});
+    registry.RegisterPanel(std::make_unique<StatsPanel>(), {WindowMenuSection::Debug, 10, "Details"});
+    registry.RegisterPanel(std::make_unique<NetworkProfilerPanel>(), {WindowMenuSection::Debug, 130, "Console"});
+    registry.RegisterPanel(std::make_unique<SaveGamesPanel>(), {WindowMenuSection::GameServices, 20, "Details"});
+    registry.RegisterPanel(std::make_unique<TelemetryPanel>(), {WindowMenuSection::GameServices, 30, "Console"});
+    registry.RegisterPanel(std::make_unique<OnlineSubsystemPanel>(), {WindowMenuSection::GameServices, 10, "Details"});
+    registry.RegisterPanel(std::make_unique<VerseEditorPanel>(), {WindowMenuSection::Scripting, 30, "Console"});
+    registry.RegisterPanel(std::make_unique<LocalizationDashboard>(), {WindowMenuSection::GameServices, 40, "Console"});
+    registry.RegisterPanel(std::make_unique<ContentBrowser>(), {WindowMenuSection::General, 30, "Content Browser"});
+    registry.RegisterPanel(std::make_unique<CollectionsPanel>(), {WindowMenuSection::General, 90, "Content Browser"});
+    registry.RegisterPanel(std::make_unique<DlcManifestPanel>(), {WindowMenuSection::GameServices, 50, "Details"});
+    registry.RegisterPanel(std::make_unique<BlueprintDebuggerPanel>(), {WindowMenuSection::Debug, 110, "Console"});
     auto behaviorTrees = std::make_unique<BehaviorTreeEditor>();
     registry.AddConsoleCommand(behaviorTrees->ConsoleCommand());
     registry.RegisterAssetEditor(static_cast<uint8_t>(AssetEditorKind::BehaviorTree), std::move(behaviorTrees));
-    registry.RegisterPanel(std::make_unique<TextureStreamingPanel>());
-    registry.RegisterPanel(std::make_unique<PixelInspectorPanel>());
+    registry.RegisterPanel(std::make_unique<TextureStreamingPanel>(), {WindowMenuSection::Debug, 140, "Details"});
+    registry.RegisterPanel(std::make_unique<PixelInspectorPanel>(), {WindowMenuSection::Debug, 100, "Details"});
     RegisterReflectedComponentTypes();
     // Created now so that the scene writer and reader carry whatever descriptors join later.
     (void)ComponentDescriptorRegistry::Instance();

@@ -28,9 +28,9 @@ EditorMenuEntry BrowserEntry(const char* label, int tab) {
 }  // namespace
 
 void RegisterProjectTools(EditorRegistry& registry) {
-    registry.RegisterPanel(std::make_unique<LiveCodingPanel>());
-    registry.RegisterPanel(std::make_unique<MobilePreviewPanel>());
-    registry.RegisterPanel(std::make_unique<SourceControlPanel>());
+    registry.RegisterPanel(std::make_unique<LiveCodingPanel>(), {WindowMenuSection::Scripting, 40, "Details"});
+    registry.RegisterPanel(std::make_unique<MobilePreviewPanel>(), {WindowMenuSection::Debug, 150, "Details"});
+    registry.RegisterPanel(std::make_unique<SourceControlPanel>(), {WindowMenuSection::Debug, 170, "Console"});
     auto browser = std::make_unique<ProjectBrowser>();
     ProjectBrowser* samples = browser.get();
     registry.SetProjectBrowser(std::move(browser));

@@ -11,14 +11,13 @@
 #include <glm/geometric.hpp>
 
 #include "core/BuildInfo.h"
-#include "editor/shell/AssetEditorKind.h"
 #include "editor/shell/EditorApp.h"
 #include "editor/shell/ModesPanel.h"
 #include "editor/shell/SceneCursor.h"
 #include "editor/shell/EditorPanels.h"
 #include "editor/shell/EntityEditCommand.h"
 #include "editor/project/ProjectManager.h"
-#include "editor/shell/WindowMenuSections.h"
+#include "editor/shell/WindowMenuPlace.h"
 #include "platform/InputCodes.h"
 #include "ui/Gui.h"
 #include "world/Components.h"
@@ -306,18 +305,15 @@ void EditorApp::DrawPlayMenu(core::World& world, ui::Gui& gui) {
 
 void EditorApp::DrawWindowMenu(ui::Gui& gui) {
     if (!gui.BeginMenu("Window")) return;
-    for (const WindowMenuSection& section : WindowMenuSections) {
-        if (!gui.BeginMenu(section.title)) continue;
-        for (const WindowMenuItem* item = section.first; item != section.end; ++item) {
-            if (gui.MenuItem(item->panel, {}, m_dock.HasPanel(item->panel))) TogglePanel(item->panel, item->anchor);
+    // The registered dock windows by submenu, then the tools' entries placed in it.
+    for (size_t section = 0; section < WindowMenuSectionTitles.size(); ++section) {
+        const std::string_view title = WindowMenuSectionTitles[section];
+        if (!gui.BeginMenu(title)) continue;
+        for (const WindowMenuItem& item : m_registry.WindowMenuItems()) {
+            if (static_cast<size_t>(item.section) != section) continue;
+            if (gui.MenuItem(item.panel, {}, m_dock.HasPanel(item.panel))) TogglePanel(item.panel, item.anchor);
         }
-        if (section.title == "Utility" && gui.MenuItem("Command Palette", "Ctrl+Shift+P")) m_openCommandPalette = true;
-        if (section.title == "Animation" && gui.MenuItem("Skeleton Editor")) {
-            // An empty editor in front; a document comes from its Import or a double-click.
-            if (EditorAssetEditor* skeletons = m_registry.FindAssetEditor(static_cast<uint8_t>(AssetEditorKind::Skeleton))) {
-                (void)skeletons->Open(m_context, "", false);
-            }
-        }
+        DrawRegisteredEntries(gui, "Window", title);
         gui.EndMenu();
     }
     // The tools' own entries after the sections, then their sub-menus
@@ -325,8 +321,10 @@ void EditorApp::DrawWindowMenu(ui::Gui& gui) {
     DrawRegisteredEntries(gui, "Window", {});
     std::vector<std::string_view> slots;
     for (const EditorMenuEntry& entry : m_registry.MenuEntries()) {
-        if (entry.menu == "Window" && !entry.slot.empty() && std::find(slots.begin(), slots.end(), entry.slot) == slots.end())
-            slots.push_back(entry.slot);
+        if (entry.menu != "Window" || entry.slot.empty() || std::find(slots.begin(), slots.end(), entry.slot) != slots.end())
+            continue;
+        const auto& sections = WindowMenuSectionTitles;
+        if (std::find(sections.begin(), sections.end(), entry.slot) == sections.end()) slots.push_back(entry.slot);
     }
     for (std::string_view slot : slots) {
         if (!gui.BeginMenu(slot)) continue;

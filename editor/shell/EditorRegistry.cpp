@@ -11,7 +11,49 @@ namespace zorv::editor {
 
 using core::LogLevel;
 
-bool EditorRegistry::RegisterPanel(std::unique_ptr<EditorPanel> panel) {
+namespace {
+
+// The KnownPanelNames entry spelled `name`, which outlives any caller's string; empty when none.
+std::string_view RegistryKnownPanelName(std::string_view name) {
+    const auto it = std::find(KnownPanelNames.begin(), KnownPanelNames.end(), name);
+    return it == KnownPanelNames.end() ? std::string_view() : *it;
+}
+
+}  // namespace
+
+bool EditorRegistry::PlaceInWindowMenu(std::string_view name, WindowMenuPlace place, bool withPanel) {
+    const std::string_view anchor = RegistryKnownPanelName(place.anchor);
+    if (anchor.empty()) {
+        core::Log<"Editor">(LogLevel::Warning, "EditorRegistry: window '{}' not registered: anchor '{}' is not a known panel name",
+                            name, place.anchor);
+        return false;
+    }
+    const auto listed = std::find_if(m_windowMenu.begin(), m_windowMenu.end(), [&](const auto& item) { return item.panel == name; });
+    if (listed != m_windowMenu.end()) {
+        // Only a panel for a window listed without one takes over its place.
+        if (!withPanel || FindPanel(name)) {
+            core::Log<"Editor">(LogLevel::Warning, "EditorRegistry: window '{}' not registered: listed before", name);
+            return false;
+        }
+        m_windowMenu.erase(listed);
+    }
+    const WindowMenuItem item{RegistryKnownPanelName(name), place.section, place.rank, anchor};
+    const auto after = std::upper_bound(m_windowMenu.begin(), m_windowMenu.end(), item, [](const auto& a, const auto& b) {
+        return a.section != b.section ? a.section < b.section : a.rank < b.rank;
+    });
+    m_windowMenu.insert(after, item);
+    return true;
+}
+
+bool EditorRegistry::ListDockWindow(std::string_view name, WindowMenuPlace place) {
+    if (!IsKnownPanelName(name)) {
+        core::Log<"Editor">(LogLevel::Warning, "EditorRegistry: window '{}' not registered: not a known panel name", name);
+        return false;
+    }
+    return PlaceInWindowMenu(name, place, false);
+}
+
+bool EditorRegistry::RegisterPanel(std::unique_ptr<EditorPanel> panel, WindowMenuPlace place) {
     if (!panel) return false;
     const std::string name(panel->Name());
     if (!IsKnownPanelName(name)) {
@@ -22,6 +64,7 @@ bool EditorRegistry::RegisterPanel(std::unique_ptr<EditorPanel> panel) {
         core::Log<"Editor">(LogLevel::Warning, "EditorRegistry: panel '{}' not registered: registered before", name);
         return false;
     }
+    if (!PlaceInWindowMenu(name, place, true)) return false;
     for (EditorMenuEntry& entry : panel->MenuEntries()) AddMenuEntry(std::move(entry));
     for (EditorConsoleCommand& command : panel->ConsoleCommands()) AddConsoleCommand(std::move(command));
     m_panels.push_back(std::move(panel));

@@ -17,13 +17,23 @@
 #include "editor/shell/EditorProjectBrowser.h"
 #include "editor/shell/EditorSceneData.h"
 #include "editor/shell/EditorWindow.h"
+#include "editor/shell/WindowMenuPlace.h"
 
 namespace zorv::editor {
 
 class EditorRegistry {
 public:
-    // Refused (false, one log line) for a name outside KnownPanelNames or one registered before.
-    bool RegisterPanel(std::unique_ptr<EditorPanel> panel);
+    // A dock window: its name is added to KnownPanelNames, its body is an EditorPanel,
+    // and its one registration line places it in the Window menu, as the shell's
+    // tools do for the undo history:
+    //     registry.RegisterPanel(std::make_unique<UndoHistoryPanel>(), {WindowMenuSection::Utility, 10, "Details"});
+    // Refused (false, one log line) for a name outside KnownPanelNames, one registered
+    // before, or an anchor outside KnownPanelNames. A panel for a window listed
+    // without one (ListDockWindow) gives it its body and takes over its place.
+    bool RegisterPanel(std::unique_ptr<EditorPanel> panel, WindowMenuPlace place);
+    // A dock window without a panel: the shell draws its body, or it shows its name.
+    // Refused (false, one log line) for an unknown name or anchor, or a window listed before.
+    bool ListDockWindow(std::string_view name, WindowMenuPlace place);
     // Refused (false, one log line) for kind None or a kind taken before.
     bool RegisterAssetEditor(uint8_t kind, std::unique_ptr<EditorAssetEditor> editor);
     // A full-window tool that opens no file kind (found by its UI mode only).
@@ -58,6 +68,9 @@ public:
     EditorAssetEditor* AssetEditorForMode(uint8_t mode) const;
 
     const std::vector<std::unique_ptr<EditorPanel>>& Panels() const { return m_panels; }
+    // The Window menu's dock windows by submenu in WindowMenuSectionTitles order,
+    // then by rank, equal ranks in registration order.
+    const std::vector<WindowMenuItem>& WindowMenuItems() const { return m_windowMenu; }
     const std::vector<std::unique_ptr<EditorAssetEditor>>& AssetEditors() const { return m_assetEditors; }
     const std::vector<std::unique_ptr<EditorWindow>>& Windows() const { return m_windows; }
     template <class T>
@@ -104,7 +117,10 @@ private:
         EditorAssetEditor* editor = nullptr;
     };
 
+    bool PlaceInWindowMenu(std::string_view name, WindowMenuPlace place, bool withPanel);
+
     std::vector<std::unique_ptr<EditorPanel>> m_panels;
+    std::vector<WindowMenuItem> m_windowMenu;
     // One editor may serve several kinds (a model and its ".meshsettings" sidecar).
     std::vector<std::unique_ptr<EditorAssetEditor>> m_assetEditors;
     std::vector<AssetEditorSlot> m_assetKinds;

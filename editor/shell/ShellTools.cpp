@@ -15,12 +15,16 @@
 namespace zorv::editor {
 
 void RegisterShellTools(EditorRegistry& registry) {
-    registry.RegisterPanel(std::make_unique<WorldOutliner>());
-    registry.RegisterPanel(std::make_unique<WorldSettingsPanel>());
-    registry.RegisterPanel(std::make_unique<LayersPanel>());
-    registry.RegisterPanel(std::make_unique<ModesPanel>());
-    registry.RegisterPanel(std::make_unique<WidgetReflectorPanel>());
-    registry.RegisterPanel(std::make_unique<UndoHistoryPanel>());
+    registry.RegisterPanel(std::make_unique<WorldOutliner>(), {WindowMenuSection::General, 10, "World Outliner"});
+    registry.RegisterPanel(std::make_unique<WorldSettingsPanel>(), {WindowMenuSection::General, 60, "Details"});
+    registry.RegisterPanel(std::make_unique<LayersPanel>(), {WindowMenuSection::General, 70, "Details"});
+    registry.RegisterPanel(std::make_unique<ModesPanel>(), {WindowMenuSection::General, 80, "World Outliner"});
+    registry.RegisterPanel(std::make_unique<WidgetReflectorPanel>(), {WindowMenuSection::Debug, 60, "Details"});
+    registry.RegisterPanel(std::make_unique<UndoHistoryPanel>(), {WindowMenuSection::Utility, 10, "Details"});
+    // The shell draws the viewport; the other two show their names until their tools come.
+    registry.ListDockWindow("Viewport", {WindowMenuSection::Viewports, 10, "Viewport"});
+    registry.ListDockWindow("Merge Actors", {WindowMenuSection::Utility, 20, "Details"});
+    registry.ListDockWindow("Bookmarks", {WindowMenuSection::Utility, 40, "Details"});
 
     const auto entry = [](const char* menu, const char* label, std::function<void(EditorContext&)> action) {
         EditorMenuEntry item;
@@ -42,8 +46,12 @@ void RegisterShellTools(EditorRegistry& registry) {
     EditorMenuEntry palette =
         entry("Tools", "Command Palette", [](EditorContext& context) { context.RequestModal(EditorModal::CommandPalette); });
     palette.shortcut = "Ctrl+Shift+P";
+    EditorMenuEntry windowPalette = palette;
+    windowPalette.menu = "Window";
+    windowPalette.slot = WindowMenuSectionTitle(WindowMenuSection::Utility);
     palette.separatorBefore = true;
     registry.AddMenuEntry(std::move(palette));
+    registry.AddMenuEntry(std::move(windowPalette));
 }
 
 }  // namespace zorv::editor

@@ -56,12 +56,13 @@ void AddVisualEditor(EditorRegistry& registry, AssetEditorKind kind, const char*
 }  // namespace
 
 void RegisterToolsTools(EditorRegistry& registry) {
-    registry.RegisterPanel(std::make_unique<MotionMatchingWindow>());
-    registry.RegisterPanel(std::make_unique<EditorUtilityWidgetPanel>());
-    registry.RegisterPanel(std::make_unique<VFXDebuggerPanel>());
+    registry.RegisterPanel(std::make_unique<MotionMatchingWindow>(), {WindowMenuSection::Animation, 10, "Details"});
+    registry.RegisterPanel(std::make_unique<EditorUtilityWidgetPanel>(), {WindowMenuSection::Debug, 160, "Details"});
+    registry.RegisterPanel(std::make_unique<VFXDebuggerPanel>(), {WindowMenuSection::Debug, 90, "Console"});
     auto skeleton = std::make_unique<SkeletonEditor>();
     for (EditorConsoleCommand& command : skeleton->ConsoleCommands()) registry.AddConsoleCommand(std::move(command));
     registry.RegisterAssetEditor(static_cast<uint8_t>(AssetEditorKind::Skeleton), std::move(skeleton));
+    registry.AddMenuEntry(OpenEditorEntry("Window", "Animation", "Skeleton Editor", AssetEditorKind::Skeleton));
     AddVisualEditor<WidgetDesignerScreen>(registry, AssetEditorKind::Widget, "UI Widget Designer");
     auto curves = std::make_unique<CurveEditor>();
     for (EditorConsoleCommand& command : curves->ConsoleCommands()) registry.AddConsoleCommand(std::move(command));
@@ -73,7 +74,7 @@ void RegisterToolsTools(EditorRegistry& registry) {
     for (EditorMenuEntry& entry : mixer->MenuEntries()) registry.AddMenuEntry(std::move(entry));
     for (EditorConsoleCommand& command : mixer->ConsoleCommands()) registry.AddConsoleCommand(std::move(command));
     registry.RegisterScreen(std::move(mixer));
-    registry.RegisterPanel(std::make_unique<AudioDebugPanel>());
+    registry.RegisterPanel(std::make_unique<AudioDebugPanel>(), {WindowMenuSection::Debug, 30, "Details"});
     AddVisualEditor<VFXModuleEditorScreen>(registry, AssetEditorKind::VfxModule, "VFX Module");
     AddVisualEditor<VFXEmitterEditorScreen>(registry, AssetEditorKind::VfxEmitter, "VFX Emitter");
     AddVisualEditor<VFXSystemEditorScreen>(registry, AssetEditorKind::VfxSystem, "VFX System");

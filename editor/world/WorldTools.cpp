@@ -45,18 +45,18 @@ EditorMenuEntry MeshModelingMenuEntry() {
 void RegisterWorldTools(EditorRegistry& registry) {
     registry.AddWindow(std::make_unique<MergeMeshesWindow>());
     registry.AddWindow(std::make_unique<CollisionGeneratorWindow>());
-    registry.RegisterPanel(std::make_unique<WorldStreamingPanel>());
-    registry.RegisterPanel(std::make_unique<PlaceActorsPanel>());
-    registry.RegisterPanel(std::make_unique<TakeRecorder>());
+    registry.RegisterPanel(std::make_unique<WorldStreamingPanel>(), {WindowMenuSection::LevelTools, 40, "Details"});
+    registry.RegisterPanel(std::make_unique<PlaceActorsPanel>(), {WindowMenuSection::General, 50, "World Outliner"});
+    registry.RegisterPanel(std::make_unique<TakeRecorder>(), {WindowMenuSection::Utility, 30, "Console"});
     auto placement = std::make_shared<ProceduralPlacement>();
     registry.AddSceneData(std::make_unique<PcgSceneData>(placement));
-    registry.RegisterPanel(std::make_unique<PcgGraphPanel>(placement));
+    registry.RegisterPanel(std::make_unique<PcgGraphPanel>(placement), {WindowMenuSection::LevelTools, 30, "Details"});
     auto landscape = std::make_shared<EditorLandscape>();
     registry.AddSceneData(std::make_unique<LandscapeSceneData>(landscape));
-    registry.RegisterPanel(std::make_unique<LandscapeTool>(landscape));
+    registry.RegisterPanel(std::make_unique<LandscapeTool>(landscape), {WindowMenuSection::LevelTools, 10, "Details"});
     auto foliage = std::make_shared<EditorFoliage>();
     registry.AddSceneData(std::make_unique<FoliageSceneData>(foliage, landscape));
-    registry.RegisterPanel(std::make_unique<FoliageTool>(foliage, landscape));
+    registry.RegisterPanel(std::make_unique<FoliageTool>(foliage, landscape), {WindowMenuSection::LevelTools, 20, "Details"});
     auto meshModeling = std::make_unique<MeshModelingPanel>();
     for (EditorConsoleCommand& command : meshModeling->ConsoleCommands()) registry.AddConsoleCommand(std::move(command));
     registry.RegisterAssetEditor(kMeshModelingKind, std::move(meshModeling));

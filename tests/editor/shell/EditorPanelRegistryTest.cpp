@@ -55,10 +55,11 @@ protected:
         extraTools = [this](EditorRegistry& registry) {
             auto panel = std::make_unique<RecorderPanel>();
             recorder = panel.get();
-            registered = registry.RegisterPanel(std::move(panel));
-            refusedTwice = !registry.RegisterPanel(std::make_unique<RecorderPanel>());
-            refusedUnknown = !registry.RegisterPanel(std::make_unique<RecorderPanel>("bookmarks"));
-            refusedShellName = !registry.RegisterPanel(std::make_unique<RecorderPanel>("World Outliner"));
+            const WindowMenuPlace place{WindowMenuSection::Utility, 40, "Details"};
+            registered = registry.RegisterPanel(std::move(panel), place);
+            refusedTwice = !registry.RegisterPanel(std::make_unique<RecorderPanel>(), place);
+            refusedUnknown = !registry.RegisterPanel(std::make_unique<RecorderPanel>("bookmarks"), place);
+            refusedShellName = !registry.RegisterPanel(std::make_unique<RecorderPanel>("World Outliner"), place);
         };
         EditorFrames::SetUp();
     }
