@@ -487,7 +487,7 @@ void EditorApp::DrawGizmo(ui::Gui& gui, core::World& world, const GizmoFrameInpu
         if (m_gizmoSettings.mode == 1) {
             glm::vec3 u, v;
             PerpendicularBasis(direction, u, v);
-            glm::vec2 previous;
+            glm::vec2 previous{0.0f};
             bool previousVisible = false;
             for (int k = 0; k <= 32; ++k) {
                 const float a = static_cast<float>(k) / 32.0f * 6.2831853f;

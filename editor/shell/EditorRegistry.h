@@ -23,7 +23,7 @@ namespace zorv::editor {
 
 class EditorRegistry {
 public:
-    // A dock window: its name is added to KnownPanelNames, its body is an EditorPanel,
+    // A dock window: its name is one of KnownPanelNames, its body is an EditorPanel,
     // and its one registration line places it in the Window menu, as the shell's
     // tools do for the undo history:
     //     registry.RegisterPanel(std::make_unique<UndoHistoryPanel>(), {WindowMenuSection::Utility, 10, "Details"});

@@ -15,24 +15,24 @@ struct HostileCase {
     std::string name;  // a test name: letters and digits only
     std::string program = ZORV_ENGINE_EXE;
     // Workspace-relative path and content of each file written before the run.
-    std::vector<std::pair<std::string, std::string>> files;
+    std::vector<std::pair<std::string, std::string>> files = {};
     // "{root}" in an option becomes the workspace folder.
-    std::vector<std::string> args;
+    std::vector<std::string> args = {};
     int exitCode = 0;
     // Searched in Engine.log (or `log`, workspace-relative), then stdout and stderr, in order.
-    std::vector<std::string> logInOrder;
-    std::vector<std::string> logAbsent;
-    std::string log;
+    std::vector<std::string> logInOrder = {};
+    std::vector<std::string> logAbsent = {};
+    std::string log = {};
     bool serverPort = false;  // adds a free "--port=" for ZorvServer
     // The most the program's peak resident memory may be, in MB (PeakMegabytesAllowed of it); 0: not checked.
     size_t peakMemoryMB = 0;
     int timeoutSeconds = 120;
     // Links, FIFOs, sparse files: whatever plain file contents cannot make.
-    std::function<void(Workspace&)> prepare;
+    std::function<void(Workspace&)> prepare = {};
     // Options only known once `prepare` has run (a port it opened), after `args`.
-    std::function<std::vector<std::string>(Workspace&)> preparedArgs;
+    std::function<std::vector<std::string>(Workspace&)> preparedArgs = {};
     // Further checks on the workspace once the program has ended.
-    std::function<void(Workspace&, const RunResult&)> check;
+    std::function<void(Workspace&, const RunResult&)> check = {};
 };
 
 inline void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.name; }
