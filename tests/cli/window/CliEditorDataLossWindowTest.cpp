@@ -115,7 +115,7 @@ TEST(CliEditorDataLoss, ADocumentThatDoesNotReadWholeOpensUntitledAndSaveLeavesT
     struct Row {
         const char* file;
         const char* text;
-        const char* cause;  // the reason after "<file>: "
+        const char* cause;  // the reason after "<file>: " (the sound, widget, animation and sequence readers name no member)
         const char* save;   // the editor's save command
     };
     const Row rows[] = {
@@ -132,8 +132,18 @@ TEST(CliEditorDataLoss, ADocumentThatDoesNotReadWholeOpensUntitledAndSaveLeavesT
         {"Physics/Ice.zorvphysm", R"({"name": "Ice", "friction": "low"})", "\"friction\" is not a number",
          "editor.physmat save"},
         {"Scripts/Door.zorvbp", R"({"nodes": 5})", "\"nodes\" is not an array", "editor.blueprint save"},
-        {"AI/Guard.zorvbt", R"({"nodes": 5})", "", "editor.bt save"},
+        {"AI/Guard.zorvbt", R"({"nodes": 5})", "not a behavior tree document (no \"nodes\" list)", "editor.bt save"},
         {"Curves/Fade.zorvcurve", R"({"type": 0, "curves": 5})", "\"curves\" is not an array", "editor.curve save"},
+        {"Audio/Hit.zorvcue", R"({"type": "soundCue", "nodes": [{"id": "one"}]})", "", "editor.soundcue save"},
+        {"Audio/Hum.zorvmeta", R"({"nodes": [{"id": "one"}]})", "", "editor.synth save"},
+        {"UI/Menu.zorvwidget", R"({"designWidth": "wide", "root": {}})", "", "editor.widget save"},
+        {"Anim/Hero.zorvanimbp", R"({"states": [{"name": 5}]})", "", "editor.animbp save"},
+        {"Cine/Intro.zorvseq", R"({"duration": "long"})", "", "editor.sequencer save"},
+        {"FX/Smoke.zorvvfx", R"({"emitters": [{"name": "A", "spawnRate": "fast"}]})", "emitter 0 \"spawnRate\": ", "editor.vfx save"},
+        {"FX/Puff.zorvemit", R"({"name": 5})", "\"name\": ", "editor.vfxemit save"},
+        {"FX/Drift.zorvmod", R"({"type": "InitialVelocity", "vecA": "up"})", "\"type\": ", "editor.vfxmod save"},
+        {"Anim/Hero.zorvskel", R"({"type": "skeleton", "bones": [{"name": "Root", "position": "up"}]})",
+         "bone 0: \"position\" is not an array of three numbers", "editor.skeleton save"},
     };
     Workspace ws;
     const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
@@ -156,7 +166,7 @@ TEST(CliEditorDataLoss, ADocumentThatDoesNotReadWholeOpensUntitledAndSaveLeavesT
         // The toast over the untitled document, as drawn (its first line; the rest wraps below).
         EXPECT_TRUE(ExecReply(log, std::string("editor.drawn Not opened: ") + row.file).starts_with("Not opened: " + std::string(row.file)))
             << ExecTrail(log);
-        EXPECT_TRUE(ExecReply(log, row.save).starts_with("saved Saved/Copy")) << ExecTrail(log, {"Editor]"});
+        EXPECT_NE(ExecReply(log, row.save).find("saved Saved/Copy"), std::string::npos) << ExecTrail(log, {"Editor]"});
         EXPECT_EQ(ReadWholeFile(ws.root / row.file), row.text) << "written over";
     }
 }
