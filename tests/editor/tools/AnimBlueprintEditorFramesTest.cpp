@@ -363,7 +363,7 @@ TEST_F(AnimBlueprintFrames, LayoutPositionsAreReadWhereWellFormedAndSavedForEver
         json doc = base;
         if (!c.layout.is_null()) doc["__editor_layout"] = c.layout;
         const std::string path = Write("layout" + std::to_string(n++) + ".zorvanimbp", doc.dump());
-        EXPECT_EQ(frames::Console("editor.open " + path).rfind("not opened: " + path + ": ", 0), 0u);
+        EXPECT_EQ(frames::Console("editor.open " + path), "opened " + path);
         EXPECT_EQ(Screen().Path(), path);
         EXPECT_FALSE(Screen().IsDirty());
         EXPECT_EQ(Screen().SelectedState(), "Idle");
