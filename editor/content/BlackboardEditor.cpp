@@ -52,7 +52,11 @@ bool ReadKey(const json& element, BlackboardKey& key, std::string& why) {
         case BlackboardKeyType::Float: return core::ReadJsonNumber(element, "value", key.floatValue, &why);
         case BlackboardKeyType::Vec3: {
             const json* v = core::JsonMember(element, "value");
-            if (!v || !v->is_array() || v->size() != 3) return true;  // (0, 0, 0)
+            if (!v) return true;  // (0, 0, 0)
+            if (!v->is_array() || v->size() != 3) {
+                why = "\"value\" is not three numbers";
+                return false;
+            }
             for (size_t i = 0; i < 3; ++i)
                 if (!core::ReadJsonNumberValue((*v)[i], "value", key.vec3Value[i], &why)) return false;
             return true;
@@ -143,6 +147,10 @@ bool BlackboardEditor::Open(EditorContext& context, const std::string& path, boo
     Open(path);
     if (saveAfterOpen && !Save(path)) return false;
     context.SetUiMode(UiMode());
+    if (!NotOpenedReason().empty()) {
+        context.SetStatusMessage("Not opened: " + NotOpenedReason());
+        return false;
+    }
     context.SetStatusMessage("Opened " + (path.empty() ? std::string("(new)") : path));
     return true;
 }
@@ -151,10 +159,12 @@ void BlackboardEditor::Open(const std::string& path) {
     open = true;
     std::error_code error;
     const bool exists = !path.empty() && std::filesystem::exists(std::filesystem::symlink_status(path, error));
+    SetNotOpenedReason({});
     if (exists) {
-        if (!Load(path)) {
+        if (std::string why; !Load(path, &why)) {
             // Never bound to a file it could not read: the next Save would replace it.
             m_path.clear();
+            SetNotOpenedReason(path + ": " + why);
             Log<"Editor">(LogLevel::Warning, "BlackboardEditor: '{}' did not load; an untitled blackboard is shown", path);
         }
     } else {
@@ -172,24 +182,28 @@ void BlackboardEditor::Open(const std::string& path) {
     Log<"Editor">(LogLevel::Info, "BlackboardEditor: opened '{}'", path.empty() ? std::string("(new)") : path);
 }
 
-bool BlackboardEditor::Load(const std::string& path) {
+bool BlackboardEditor::Load(const std::string& path, std::string* cause) {
+    const auto refuse = [&](std::string text) {
+        Log<"Editor">(LogLevel::Warning, "Blackboard: '{}' not loaded: {}", path, text);
+        if (cause) *cause = std::move(text);
+        return false;
+    };
     json document;
-    if (!ReadTextFileLogged(path, document, "Blackboard")) return false;
+    if (!ReadTextFileLogged(path, document, "Blackboard", cause)) return false;
+    if (!document.is_object()) return refuse("not a JSON object");
     std::vector<BlackboardKey> read;
-    if (const json* list = core::JsonMember(document, "keys"); list && list->is_array()) {
+    if (const json* list = core::JsonMember(document, "keys"); list && !list->is_array()) {
+        return refuse("\"keys\" is not an array");
+    } else if (list) {
         if (list->size() > kMaxKeys) {
-            Log<"Editor">(LogLevel::Warning, "Blackboard: '{}' not loaded: {} keys, more than {}", path, list->size(), kMaxKeys);
-            return false;
+            return refuse(std::to_string(list->size()) + " keys, more than " + std::to_string(kMaxKeys));
         }
         read.reserve(list->size());
         size_t index = 0;
         for (const json& element : *list) {
             BlackboardKey key;
             std::string why;
-            if (!ReadKey(element, key, why)) {
-                Log<"Editor">(LogLevel::Warning, "Blackboard: '{}' not loaded: key {}: {}", path, index, why);
-                return false;
-            }
+            if (!ReadKey(element, key, why)) return refuse("key " + std::to_string(index) + ": " + why);
             read.push_back(key);
             ++index;
         }
@@ -317,7 +331,8 @@ EditorConsoleCommand BlackboardEditor::ConsoleCommand() {
                     }
                     (void)Open(context, path, false);
                     const bool bound = m_path == path;
-                    return (bound ? "opened " : "not opened: ") + (path.empty() ? std::string("(new)") : path) + "; " +
+                    const std::string what = bound || NotOpenedReason().empty() ? path : NotOpenedReason();
+                    return (bound ? "opened " : "not opened: ") + (path.empty() ? std::string("(new)") : what) + "; " +
                            std::to_string(keys.size()) + " keys";
                 }
                 if (!open) return "no blackboard open";

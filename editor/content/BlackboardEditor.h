@@ -44,8 +44,9 @@ public:
     // missing one starts a new list, and an empty list gets "TargetActor".
     void Open(const std::string& path);
     // Replaces the keys with the file's; false (logged, keys as they were) when
-    // it cannot be read, parsed, or holds a value of the wrong JSON type.
-    bool Load(const std::string& path);
+    // it cannot be read, parsed, or holds a value of the wrong JSON type; `why`
+    // (when given) gets the cause.
+    bool Load(const std::string& path, std::string* why = nullptr);
     // `path`, else the document path, else the save dialog's; false on cancel or failure.
     bool Save(const std::string& path);
     void DrawWindow(ui::Gui& gui);

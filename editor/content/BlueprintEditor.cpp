@@ -68,6 +68,10 @@ bool BlueprintEditor::Open(EditorContext& context, const std::string& path, bool
     Open(path);
     if (saveAfterOpen && !Save(path)) return false;
     context.SetUiMode(UiMode());
+    if (!NotOpenedReason().empty()) {
+        context.SetStatusMessage("Not opened: " + NotOpenedReason());
+        return false;
+    }
     context.SetStatusMessage("Opened " + path);
     return true;
 }
@@ -97,13 +101,16 @@ void BlueprintEditor::Open(const std::string& path) {
     m_canvas.pan[1] = 50.0f;
     m_paletteShown = false;
     m_problems.clear();
+    SetNotOpenedReason({});
     if (path.empty()) {
         if (!m_graph) NewGraph({}, false);
         return;
     }
     if (platform::PathExists(path)) {
-        if (Load(path)) return;
+        std::string why;
+        if (Load(path, &why)) return;
         NewGraph({}, false);
+        SetNotOpenedReason(path + ": " + why);
         core::Log<"Editor">(LogLevel::Warning, "Blueprint Editor: {} was not opened; started an untitled blueprint", path);
         return;
     }
@@ -111,29 +118,33 @@ void BlueprintEditor::Open(const std::string& path) {
     core::Log<"Editor">(LogLevel::Info, "Blueprint Editor: new blueprint {}", path);
 }
 
-bool BlueprintEditor::Load(const std::string& path) {
+bool BlueprintEditor::Load(const std::string& path, std::string* cause) {
+    const auto refuse = [cause](std::string text) {
+        if (cause) *cause = std::move(text);
+        return false;
+    };
     std::string refusal;
     const std::optional<std::string> text = platform::ReadRegularFile(path, kDocumentBounds.maxBytes, &refusal);
     if (!text) {
         core::Log<"Editor">(LogLevel::Warning, "Blueprint Editor: cannot open {} ({})", path,
                             refusal.empty() ? std::string("unreadable") : refusal);
-        return false;
+        return refuse(refusal.empty() ? std::string("cannot be read") : refusal);
     }
     std::string why;
     const std::optional<json> parsed = core::ParseJsonDocument(*text, kDocumentBounds, &why);
     if (!parsed && !core::IsJsonSyntaxError(why)) {
         core::Log<"Editor">(LogLevel::Warning, "Blueprint Editor: {} is not a blueprint file ({})", path, why);
-        return false;
+        return refuse(why);
     }
     if (!parsed || !parsed->is_object()) {
         core::Log<"Editor">(LogLevel::Warning, "Blueprint Editor: {} is not a blueprint file", path);
-        return false;
+        return refuse("not a blueprint file");
     }
     const json& doc = *parsed;
     std::optional<VScriptGraph> graph = VScriptGraph::FromJson(doc, &why);
     if (!graph) {
         core::Log<"Editor">(LogLevel::Warning, "Blueprint Editor: {} is not a blueprint file ({})", path, why);
-        return false;
+        return refuse(why);
     }
     TakeGraph(std::make_unique<VScriptGraph>(std::move(*graph)), path);
     core::Log<"Editor">(LogLevel::Info, "Blueprint Editor: opened {}", path);

@@ -60,8 +60,8 @@ public:
     // graph started here is the starter graph (MakeStarterScriptGraph).
     void Open(const std::string& path);
     // Replaces the graph with the blueprint in the file; false, after a log
-    // line, with everything as it was.
-    bool Load(const std::string& path);
+    // line, with everything as it was and the cause in `why` (when given).
+    bool Load(const std::string& path, std::string* why = nullptr);
     // To `path`, else the document's path, else the save dialog's answer
     // (".zorvbp" added to a name without an extension). Written through a
     // temporary sibling, so a failed write leaves the old file whole and the

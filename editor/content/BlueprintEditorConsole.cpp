@@ -84,6 +84,7 @@ std::string BlueprintEditor::RunConsole(EditorContext& context, const std::vecto
     const std::string& verb = args[0];
     if (verb == "open") {
         (void)Open(context, JoinConsoleWords(args, 1), false);
+        if (!NotOpenedReason().empty()) return "not opened: " + NotOpenedReason();
         return "opened " + (m_path.empty() ? std::string("(unsaved)") : m_path);
     }
     if (verb == "status") return Status();

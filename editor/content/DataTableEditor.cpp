@@ -27,12 +27,6 @@ namespace {
 
 constexpr const char* kTypeNames[] = {"String", "Int", "Float", "Bool"};
 
-std::string StringMember(const json& element) {
-    if (!element.is_object()) return {};
-    const json* name = core::JsonMember(element, "name");
-    return name && name->is_string() ? name->get<std::string>() : std::string();
-}
-
 // Any JSON number, without an undefined conversion for one out of range.
 int32_t ToInt(const json& value) {
     if (value.is_number_integer()) return static_cast<int32_t>(core::JsonToBits(value));
@@ -68,6 +62,10 @@ bool DataTableEditor::Open(EditorContext& context, const std::string& path, bool
     Open(path);
     if (saveAfterOpen && !Save(path)) return false;
     context.SetUiMode(UiMode());
+    if (!NotOpenedReason().empty()) {
+        context.SetStatusMessage("Not opened: " + NotOpenedReason());
+        return false;
+    }
     context.SetStatusMessage("Opened " + path);
     return true;
 }
@@ -75,9 +73,13 @@ bool DataTableEditor::Open(EditorContext& context, const std::string& path, bool
 void DataTableEditor::Open(const std::string& path) {
     m_open = true;
     m_path = path;
+    SetNotOpenedReason({});
     if (!path.empty() && platform::PathExists(path)) {
         // A file that did not read stays untouched: the table held is not saved over it.
-        if (!LoadJson(path)) m_path.clear();
+        if (std::string why; !LoadJson(path, &why)) {
+            m_path.clear();
+            SetNotOpenedReason(path + ": " + why);
+        }
         PadRowCells();
         return;
     }
@@ -91,71 +93,121 @@ void DataTableEditor::Open(const std::string& path) {
     core::Log<"Editor">(LogLevel::Info, "DataTableEditor: opened '{}'", path.empty() ? std::string("(new)") : path);
 }
 
-bool DataTableEditor::LoadJson(const std::string& path) {
+bool DataTableEditor::LoadJson(const std::string& path, std::string* why) {
     json document;
-    if (!ReadTextFileLogged(path, document, "DataTable")) return false;
-    ReadTable(document);
+    if (!ReadTextFileLogged(path, document, "DataTable", why)) return false;
+    std::string cause;
+    if (!ReadTable(document, cause)) {
+        core::Log<"Editor">(LogLevel::Warning, "DataTable: '{}' not read: {}", path, cause);
+        if (why) *why = cause;
+        return false;
+    }
     m_path = path;
     return true;
 }
 
-void DataTableEditor::ReadTable(const json& document) {
-    m_columns.clear();
-    m_rows.clear();
-    if (!document.is_object()) return;
-    bool cut = false;
-    if (const json* columns = core::JsonMember(document, "columns"); columns && columns->is_array()) {
-        for (const json& element : *columns) {
-            if (m_columns.size() == kMaxColumns) {
-                cut = true;
-                break;
+namespace {
+// The table's name member: absent is empty; false for any other type.
+bool DataTableReadName(const json& element, std::string& out) {
+    const json* name = core::JsonMember(element, "name");
+    if (name && !name->is_string()) return false;
+    out = name ? name->get<std::string>() : std::string();
+    return true;
+}
+}  // namespace
+
+bool DataTableEditor::ReadTable(const json& document, std::string& why) {
+    // Read whole before the table changes: what Save writes back must be all the file held.
+    if (!document.is_object()) {
+        why = "not a JSON object";
+        return false;
+    }
+    std::vector<DataTableColumn> columns;
+    std::vector<DataTableRow> rows;
+    if (const json* list = core::JsonMember(document, "columns")) {
+        if (!list->is_array()) {
+            why = "\"columns\" is not an array";
+            return false;
+        }
+        if (list->size() > kMaxColumns) {
+            why = "more than " + std::to_string(kMaxColumns) + " columns";
+            return false;
+        }
+        for (size_t c = 0; c < list->size(); ++c) {
+            const json& element = (*list)[c];
+            const std::string where = "column " + std::to_string(c);
+            std::string name;
+            if (!element.is_object() || !DataTableReadName(element, name)) {
+                why = where + (element.is_object() ? ": \"name\" is not a string" : " is not an object");
+                return false;
             }
             DataTableColumn column;
-            CopyToFixedBuffer(column.name, StringMember(element));
-            const json* type = element.is_object() ? core::JsonMember(element, "type") : nullptr;
-            if (type && type->is_number()) column.type = static_cast<uint8_t>(ToInt(*type));
-            m_columns.push_back(column);
+            CopyToFixedBuffer(column.name, name);
+            const json* type = core::JsonMember(element, "type");
+            if (type && !type->is_number_integer()) {
+                why = where + ": \"type\" is not an integer";
+                return false;
+            }
+            if (type) column.type = static_cast<uint8_t>(ToInt(*type));
+            columns.push_back(column);
         }
     }
-    const size_t maxRows = m_columns.empty() ? kMaxCells : kMaxCells / m_columns.size();
-    if (const json* rows = core::JsonMember(document, "rows"); rows && rows->is_array()) {
-        for (const json& element : *rows) {
-            if (m_rows.size() == maxRows) {
-                cut = true;
-                break;
+    const size_t maxRows = columns.empty() ? kMaxCells : kMaxCells / columns.size();
+    if (const json* list = core::JsonMember(document, "rows")) {
+        if (!list->is_array()) {
+            why = "\"rows\" is not an array";
+            return false;
+        }
+        if (list->size() > maxRows) {
+            why = "more than " + std::to_string(kMaxCells) + " cells";
+            return false;
+        }
+        for (size_t r = 0; r < list->size(); ++r) {
+            const json& element = (*list)[r];
+            const std::string where = "row " + std::to_string(r);
+            std::string name;
+            if (!element.is_object() || !DataTableReadName(element, name)) {
+                why = where + (element.is_object() ? ": \"name\" is not a string" : " is not an object");
+                return false;
             }
             DataTableRow row;
-            CopyToFixedBuffer(row.name, StringMember(element));
-            row.cells.resize(m_columns.size());
-            const json* cells = element.is_object() ? core::JsonMember(element, "cells") : nullptr;
-            if (cells && cells->is_array()) {
-                const size_t n = std::min(m_columns.size(), cells->size());
-                for (size_t i = 0; i < n; ++i) {
-                    const json& value = (*cells)[i];
-                    DataTableCell& cell = row.cells[i];
-                    switch (static_cast<DataTableColumnType>(m_columns[i].type)) {
-                        case DataTableColumnType::String:
-                            if (value.is_string()) CopyToFixedBuffer(cell.text, value.get<std::string>());
-                            break;
-                        case DataTableColumnType::Int:
-                            if (value.is_number()) cell.i = ToInt(value);
-                            break;
-                        case DataTableColumnType::Float:
-                            if (value.is_number()) cell.f = core::JsonToFloat(value);
-                            break;
-                        case DataTableColumnType::Bool:
-                            if (value.is_boolean()) cell.b = value.get<bool>();
-                            break;
-                    }
+            CopyToFixedBuffer(row.name, name);
+            row.cells.resize(columns.size());
+            const json* cells = core::JsonMember(element, "cells");
+            if (cells && !cells->is_array()) {
+                why = where + ": \"cells\" is not an array";
+                return false;
+            }
+            const size_t n = cells ? std::min(columns.size(), cells->size()) : 0;
+            for (size_t i = 0; i < n; ++i) {
+                const json& value = (*cells)[i];
+                DataTableCell& cell = row.cells[i];
+                bool fits = true;
+                switch (static_cast<DataTableColumnType>(columns[i].type)) {
+                    case DataTableColumnType::String:
+                        if ((fits = value.is_string())) CopyToFixedBuffer(cell.text, value.get<std::string>());
+                        break;
+                    case DataTableColumnType::Int:
+                        if ((fits = value.is_number())) cell.i = ToInt(value);
+                        break;
+                    case DataTableColumnType::Float:
+                        if ((fits = value.is_number())) cell.f = core::JsonToFloat(value);
+                        break;
+                    case DataTableColumnType::Bool:
+                        if ((fits = value.is_boolean())) cell.b = value.get<bool>();
+                        break;
+                }
+                if (!fits) {
+                    why = where + ": cell " + std::to_string(i) + " is not of type " + DataTableColumnTypeName(columns[i].type);
+                    return false;
                 }
             }
-            m_rows.push_back(std::move(row));
+            rows.push_back(std::move(row));
         }
     }
-    if (cut) {
-        core::Log<"Editor">(LogLevel::Warning, "DataTable: the table has more than {} columns or {} cells; the rest is left out",
-                            kMaxColumns, kMaxCells);
-    }
+    m_columns = std::move(columns);
+    m_rows = std::move(rows);
+    return true;
 }
 
 json DataTableEditor::ToJson() const {
@@ -393,7 +445,8 @@ std::vector<EditorConsoleCommand> DataTableEditor::ConsoleCommands() {
                  const std::string& verb = args[0];
                  if (verb == "open") {
                      const std::string path = rest(1);
-                     return Open(context, path, false) ? "opened " + (path.empty() ? std::string("(new)") : path) : "not opened";
+                     if (Open(context, path, false)) return "opened " + (path.empty() ? std::string("(new)") : path);
+                     return NotOpenedReason().empty() ? "not opened" : "not opened: " + NotOpenedReason();
                  }
                  if (!m_open) return "the data table editor is not open";
                  if (verb == "addcol" && args.size() >= 3) {

@@ -53,8 +53,10 @@ public:
     // untitled); otherwise keeps the table held, bound to the path, and fills
     // in the default columns and row where there are none.
     void Open(const std::string& path);
-    // False with the table unchanged when the file cannot be read or is not JSON.
-    bool LoadJson(const std::string& path);
+    // False with the table unchanged when the file cannot be read, is not
+    // JSON or has a member of the wrong type (or more than the bounds hold);
+    // `why` (when given) gets the cause.
+    bool LoadJson(const std::string& path, std::string* why = nullptr);
     // `path`, else the document's path, else the save dialog's answer.
     bool Save(const std::string& path);
     bool ExportCsv(const std::string& path) const;
@@ -78,7 +80,8 @@ public:
     std::vector<EditorConsoleCommand> ConsoleCommands();
 
 private:
-    void ReadTable(const nlohmann::json& document);
+    // False, with the table as it was and the cause in `why`, unless every member reads.
+    bool ReadTable(const nlohmann::json& document, std::string& why);
     bool ExportWithDialog() const;
 
     bool m_open = false;

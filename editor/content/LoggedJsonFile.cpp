@@ -21,10 +21,12 @@ constexpr uint64_t kMaxDocumentBytes = 64ull << 20;
 constexpr int kMaxDepth = 256;
 }  // namespace
 
-bool ReadTextFileLogged(const std::string& path, json& out, const std::string& tag) {
-    const std::optional<std::string> text = platform::ReadRegularFile(path, kMaxDocumentBytes);
+bool ReadTextFileLogged(const std::string& path, json& out, const std::string& tag, std::string* cause) {
+    std::string refusal;
+    const std::optional<std::string> text = platform::ReadRegularFile(path, kMaxDocumentBytes, &refusal);
     if (!text) {
         core::Log<"Editor">(LogLevel::Warning, "{}: failed to open '{}' for read", tag, path);
+        if (cause) *cause = refusal.empty() ? std::string("cannot be read") : refusal;
         return false;
     }
     constexpr core::DocumentBounds kBounds{.maxBytes = kMaxDocumentBytes, .maxDepth = kMaxDepth, .maxValues = 16u << 20};
@@ -33,6 +35,7 @@ bool ReadTextFileLogged(const std::string& path, json& out, const std::string& t
     if (!document) {
         if (why.starts_with("nested deeper")) why = "nested too deep";
         core::Log<"Editor">(LogLevel::Warning, "{}: parse error '{}': {}", tag, path, why);
+        if (cause) *cause = core::IsJsonSyntaxError(why) ? "not a JSON document: " + why : why;
         return false;
     }
     out = std::move(*document);

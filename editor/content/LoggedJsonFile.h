@@ -9,8 +9,9 @@
 namespace zorv::editor {
 
 // False after "<tag>: failed to open '<path>' for read" or "<tag>: parse error '<path>': <why>".
-// Files over 64 MiB or nested over 256 levels are refused as unreadable.
-bool ReadTextFileLogged(const std::string& path, nlohmann::json& out, const std::string& tag);
+// Files over 64 MiB or nested over 256 levels are refused as unreadable;
+// `cause` (when given) gets why.
+bool ReadTextFileLogged(const std::string& path, nlohmann::json& out, const std::string& tag, std::string* cause = nullptr);
 // Creates missing parent folders; the text is built before anything is written
 // and goes through a temporary sibling and a rename, so a failed write leaves
 // the old file whole. False after "<tag>: failed to open '<path>' for write";

@@ -164,13 +164,16 @@ void MaterialEditor::NewDocument() {
 }
 
 void MaterialEditor::Open(const std::string& path) {
+    SetNotOpenedReason({});
     if (path.empty()) {
         if (!m_graph) NewDocument();
         return;
     }
     if (platform::PathExists(path)) {
-        if (!LoadFromFile(path)) {
+        std::string why;
+        if (!LoadFromFile(path, &why)) {
             NewDocument();
+            SetNotOpenedReason(path + ": " + why);
             core::Log<"Editor">(LogLevel::Warning, "Material Editor: {} was not opened; started an untitled material", path);
         }
         return;
@@ -186,41 +189,48 @@ bool MaterialEditor::Open(EditorContext& context, const std::string& path, bool 
     if (saveAfterOpen && !Save(path)) return false;
     m_open = true;
     context.SetUiMode(UiMode());
-    return true;
+    return NotOpenedReason().empty();
 }
 
 void MaterialEditor::OpenNew(EditorContext& context) {
+    SetNotOpenedReason({});
     NewDocument();
     m_open = true;
     context.SetUiMode(UiMode());
 }
 
-bool MaterialEditor::LoadFromFile(const std::string& path) {
+bool MaterialEditor::LoadFromFile(const std::string& path, std::string* why) {
+    const auto refuse = [why](std::string cause) {
+        if (why) *why = std::move(cause);
+        return false;
+    };
     std::string refusal;
     const std::optional<std::string> text = platform::ReadRegularFile(path, kDocumentBounds.maxBytes, &refusal);
     if (!text) {
         if (refusal.empty()) core::Log<"Editor">(LogLevel::Warning, "Material Editor: cannot open {}", path);
         else core::Log<"Editor">(LogLevel::Warning, "Material Editor: cannot open {} ({})", path, refusal);
-        return false;
+        return refuse(refusal.empty() ? std::string("cannot be read") : refusal);
     }
     std::string cause;
     const std::optional<json> parsed = core::ParseJsonDocument(*text, kDocumentBounds, &cause);
     if (!parsed && !core::IsJsonSyntaxError(cause)) {
         core::Log<"Editor">(LogLevel::Warning, "Material Editor: {} is not a material file: {}", path, cause);
-        return false;
+        return refuse(cause);
     }
     if (!parsed || !parsed->is_object()) {
         core::Log<"Editor">(LogLevel::Warning, "Material Editor: {} is not a material file", path);
-        return false;
+        return refuse("not a material file");
     }
     const json& doc = *parsed;
     std::unique_ptr<MaterialGraph> graph;
     if (const json* member = core::JsonMember(doc, "graph")) {
-        std::string why;
-        std::optional<MaterialGraph> read = MaterialGraph::FromJson(*member, &why);
+        std::string problem;
+        std::optional<MaterialGraph> read;
+        if (!member->is_object()) problem = "is not an object";
+        else read = MaterialGraph::FromJson(*member, &problem);
         if (!read) {
-            core::Log<"Editor">(LogLevel::Warning, "Material Editor: {} is not a material file: {}", path, why);
-            return false;
+            core::Log<"Editor">(LogLevel::Warning, "Material Editor: {} is not a material file: \"graph\": {}", path, problem);
+            return refuse("\"graph\": " + problem);
         }
         graph = std::make_unique<MaterialGraph>(std::move(*read));
     } else {
@@ -628,6 +638,7 @@ std::string MaterialEditor::RunConsole(EditorContext& context, const std::vector
     }
     if (verb == "open") {
         (void)Open(context, JoinConsoleWords(args, 1), false);
+        if (!NotOpenedReason().empty()) return "not opened: " + NotOpenedReason();
         return "material " + (m_path.empty() ? std::string("(untitled)") : m_path);
     }
     if (verb == "close") {

@@ -66,8 +66,8 @@ public:
     // could not read. A missing file starts a new material at that path.
     void Open(const std::string& path);
     // Replaces the graph with the material in the file; false, after a log
-    // line, with the document as it was.
-    bool LoadFromFile(const std::string& path);
+    // line, with the document as it was and the cause in `why` (when given).
+    bool LoadFromFile(const std::string& path, std::string* why = nullptr);
     // A new untitled material (Output and a white Constant); modified until saved.
     void NewDocument();
     // To `path`, else the document's path, else the save dialog's answer.

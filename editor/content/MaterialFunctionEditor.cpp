@@ -50,18 +50,6 @@ const char* MaterialFunctionNodeTitle(MaterialNodeKind kind) {
 
 MaterialFunctionEditor::~MaterialFunctionEditor() = default;
 
-bool MaterialFunctionEditor::Open(EditorContext& context, const std::string& path, bool saveAfterOpen) {
-    m_deserialized = false;
-    const bool unread = !path.empty() && !saveAfterOpen && platform::PathExists(path);
-    if (!AssetEditorScreen::Open(context, path, saveAfterOpen)) return false;
-    if (unread && !m_deserialized) {
-        AssetEditorScreen::Open(std::string());
-        context.SetStatusMessage("Could not read " + path + "; a new material function is shown");
-        core::Log<"Editor">(LogLevel::Warning, "Material Function: '{}' did not load; a new, untitled function is shown", path);
-    }
-    return true;
-}
-
 json MaterialFunctionEditor::Serialize() const {
     json document = m_document ? m_document->ToJson() : json::object();
     document["type"] = "materialFunction";
@@ -73,13 +61,17 @@ bool MaterialFunctionEditor::Deserialize(const json& document, std::string& why)
         why = "not a JSON object";
         return false;
     }
+    // Every function this editor writes has its nodes; without them the file is another document.
+    if (!document.contains("nodes")) {
+        why = "\"nodes\" is missing";
+        return false;
+    }
     std::optional<MaterialGraph> graph = MaterialGraph::FromJson(document, &why);
     if (!graph) return false;
     m_document = std::make_unique<MaterialGraph>(std::move(*graph));
     m_viewOffset = {50.0f, 50.0f};
     m_selected = 0;
     m_dragging = false;
-    m_deserialized = true;
     return true;
 }
 
@@ -222,7 +214,9 @@ std::vector<EditorConsoleCommand> MaterialFunctionEditor::ConsoleCommands() {
                  const std::string rest = JoinConsoleWords(args, 1);
                  const std::string& verb = args[0];
                  if (verb == "open") {
-                     if (!Open(context, rest, false)) return "not opened";
+                     if (!Open(context, rest, false)) {
+                         return NotOpenedReason().empty() ? "not opened" : "not opened: " + NotOpenedReason();
+                     }
                      return "opened " + (Path().empty() ? std::string("(unsaved)") : Path()) + "; " + DescribeNodes();
                  }
                  if (!IsOpen()) return "the material function editor is not open";

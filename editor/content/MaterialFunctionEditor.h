@@ -33,9 +33,6 @@ public:
 
     uint8_t UiMode() const override { return static_cast<uint8_t>(EditorUiMode::MaterialFunction); }
     using AssetEditorScreen::Open;
-    // A file that exists but does not read leaves a new, untitled function in
-    // front: a new one bound to that path would replace the file on Save.
-    bool Open(EditorContext& context, const std::string& path, bool saveAfterOpen) override;
     using AssetEditorScreen::Draw;
     void Draw(ui::Gui& gui) override;
 
@@ -66,7 +63,6 @@ private:
     std::array<float, 2> m_viewOffset{50.0f, 50.0f};
     uint32_t m_selected = 0;
     bool m_dragging = false;
-    bool m_deserialized = false;  // the last Open read its file
 };
 
 }  // namespace zorv::editor

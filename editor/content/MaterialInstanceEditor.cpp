@@ -30,7 +30,7 @@ bool MaterialInstanceEditor::Open(EditorContext& context, const std::string& pat
     Open(path);
     if (saveAfterOpen && !Save(path)) return false;
     context.SetUiMode(UiMode());
-    return true;
+    return NotOpenedReason().empty();
 }
 
 void MaterialInstanceEditor::Draw(EditorContext& context, ui::Gui& gui) {
@@ -140,20 +140,29 @@ void MaterialInstanceEditor::Open(const std::string& path) {
     m_path = path;
     m_parent.fill('\0');
     m_overrides = MaterialInstanceOverrides{};
-    if (!path.empty() && platform::PathExists(path) && !Load(path)) {
+    SetNotOpenedReason({});
+    std::string why;
+    if (!path.empty() && platform::PathExists(path) && !Load(path, &why)) {
         // A new instance bound to the unread file would replace it on the next Save.
         m_path.clear();
+        m_parent.fill('\0');
+        m_overrides = MaterialInstanceOverrides{};
+        SetNotOpenedReason(path + ": " + why);
         core::Log<"Editor">(LogLevel::Warning, "MaterialInstanceEditor: '{}' did not load; a new instance is shown instead", path);
     }
     core::Log<"Editor">(LogLevel::Info, "MaterialInstanceEditor: opened '{}'", m_path.empty() ? std::string("(new)") : m_path);
 }
 
-bool MaterialInstanceEditor::Load(const std::string& path) {
+bool MaterialInstanceEditor::Load(const std::string& path, std::string* why) {
+    const auto refuse = [why](std::string cause) {
+        if (why) *why = std::move(cause);
+        return false;
+    };
     json document;
-    if (!ReadTextFileLogged(path, document, "MaterialInstance")) return false;
+    if (std::string cause; !ReadTextFileLogged(path, document, "MaterialInstance", &cause)) return refuse(cause);
     if (!document.is_object()) {
         core::Log<"Editor">(LogLevel::Warning, "MaterialInstance: parse error '{}': not a JSON object", path);
-        return false;
+        return refuse("not a JSON object");
     }
     std::vector<std::string> skipped;
     std::string parent;
@@ -162,13 +171,17 @@ bool MaterialInstanceEditor::Load(const std::string& path) {
         else skipped.emplace_back("parent");
     }
     if (const auto o = document.find("overrides"); o != document.end() && !o->is_object()) skipped.emplace_back("overrides");
-    CopyParent(parent, m_parent);
-    for (const Row& row : Rows(m_overrides)) ReadOverride(document, row.key, *row.on, row.value, row.count, &skipped);
+    MaterialInstanceOverrides overrides;
+    for (const Row& row : Rows(overrides)) ReadOverride(document, row.key, *row.on, row.value, row.count, &skipped);
     if (!skipped.empty()) {
+        // What Save writes back would lose every member it could not take.
         std::string names;
         for (const std::string& name : skipped) names += (names.empty() ? "" : ", ") + name;
-        core::Log<"Editor">(LogLevel::Warning, "MaterialInstance: '{}': ignored members of the wrong JSON type: {}", path, names);
+        core::Log<"Editor">(LogLevel::Warning, "MaterialInstance: '{}' not read: members of the wrong JSON type: {}", path, names);
+        return refuse("members of the wrong JSON type: " + names);
     }
+    CopyParent(parent, m_parent);
+    m_overrides = overrides;
     m_path = path;
     DeclareReferences();
     return true;
@@ -283,6 +296,7 @@ std::vector<EditorConsoleCommand> MaterialInstanceEditor::ConsoleCommands() {
                  const std::string& verb = args[0];
                  if (verb == "open") {
                      (void)Open(context, rest, false);
+                     if (!NotOpenedReason().empty()) return "not opened: " + NotOpenedReason();
                      return "opened " + (m_path.empty() ? std::string("(new)") : m_path);
                  }
                  if (!m_open) return "the material instance editor is not open";

@@ -66,10 +66,11 @@ public:
     void Open(const std::string& path);
     bool IsOpen() const override { return m_open; }
     void Close() { m_open = false; }
-    // False, after a log line, when the file cannot be read or is not a JSON
-    // object; the state is kept. Members of the wrong type are skipped (one warning).
-    // A read instance's parent is entered in the reference graph.
-    bool Load(const std::string& path);
+    // False, after a log line, when the file cannot be read, is not a JSON
+    // object or has members of the wrong type; the state is kept and `why`
+    // (when given) names the cause. A read instance's parent is entered in the
+    // reference graph.
+    bool Load(const std::string& path, std::string* why = nullptr);
     // `path`, else the document's path, else the "Save Asset" dialog's answer;
     // false when cancelled or unwritten, with the state and the reference graph untouched.
     bool Save(const std::string& path);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
@@ -30,7 +31,10 @@ bool PhysicalMaterialEditor::Deserialize(const nlohmann::json& document, std::st
         why = "not a JSON object";
         return false;
     }
-    m_document = physics::PhysicalMaterial::FromJson(document);
+    // Strict: a member of the wrong type would be replaced by its default on Save.
+    std::optional<physics::PhysicalMaterial> read = physics::PhysicalMaterial::TryFromJson(document, why);
+    if (!read) return false;
+    m_document = std::move(*read);
     return true;
 }
 
@@ -138,6 +142,7 @@ std::vector<EditorConsoleCommand> PhysicalMaterialEditor::ConsoleCommands() {
                  const std::string& verb = args[0];
                  if (verb == "open") {
                      (void)Open(context, rest, false);
+                     if (!NotOpenedReason().empty()) return "not opened: " + NotOpenedReason();
                      char read[160];
                      std::snprintf(read, sizeof(read), " (friction %g, restitution %g, density %g)",
                                    static_cast<double>(m_document.friction), static_cast<double>(m_document.restitution),

@@ -277,7 +277,8 @@ EditorConsoleCommand BehaviorTreeEditor::ConsoleCommand() {
                     if (args.size() < 2) return "usage: editor.bt open <file.zorvbt>";
                     const std::string path = JoinConsoleWords({args.begin() + 1, args.end()});
                     const bool loaded = Open(context, path, false) && m_unreadPath.empty();
-                    return (loaded ? "opened " : "not opened: ") + path + "; " + std::to_string(m_graph->nodes.size()) +
+                    const std::string what = loaded || NotOpenedReason().empty() ? path : NotOpenedReason();
+                    return (loaded ? "opened " : "not opened: ") + what + "; " + std::to_string(m_graph->nodes.size()) +
                            " nodes";
                 }
                 if (!IsOpen() || !m_graph) return "no behavior tree open";

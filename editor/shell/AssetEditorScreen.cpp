@@ -41,17 +41,24 @@ bool AssetEditorScreen::Open(EditorContext& context, const std::string& path, bo
     Open(path);
     if (saveAfterOpen && !SaveToFile(path)) return false;
     context.SetUiMode(UiMode());
+    if (!NotOpenedReason().empty()) {
+        context.SetStatusMessage("Not opened: " + NotOpenedReason());
+        return false;
+    }
     context.SetStatusMessage("Opened " + path);
     return true;
 }
 
 void AssetEditorScreen::Open(const std::string& path) {
     m_open = true;
+    SetNotOpenedReason({});
     std::string bound = path;
     if (!path.empty() && platform::PathExists(path)) {
-        if (LoadFromFile(path)) return;
+        std::string why;
+        if (LoadFromFile(path, &why)) return;
         // Not bound to the file it could not read, so a Save cannot write over it.
         core::Log<"Editor">(LogLevel::Warning, "AssetEditorScreen: failed to load '{}', opening an untitled document", path);
+        SetNotOpenedReason(path + ": " + (why.empty() ? std::string("unreadable") : why));
         bound.clear();
     }
     if (!m_path.empty() && m_path != bound) UnsavedAssetRegistry::Get().Unmark(m_path);
@@ -61,26 +68,30 @@ void AssetEditorScreen::Open(const std::string& path) {
     OnOpened();
 }
 
-bool AssetEditorScreen::LoadFromFile(const std::string& path) {
+bool AssetEditorScreen::LoadFromFile(const std::string& path, std::string* why) {
     const std::string name = DisplayName();
+    const auto refuse = [why](std::string cause) {
+        if (why) *why = std::move(cause);
+        return false;
+    };
     std::string refusal;
     const std::optional<std::string> text = platform::ReadRegularFile(path, kDocumentBounds.maxBytes, &refusal);
     if (!text) {
         core::Log<"Editor">(LogLevel::Error, "{}: cannot open '{}' for read{}", name, path, refusal.empty() ? "" : " (" + refusal + ")");
-        return false;
+        return refuse(refusal.empty() ? std::string("cannot be read") : refusal);
     }
     std::string cause;
     const std::optional<json> parsed = core::ParseJsonDocument(*text, kDocumentBounds, &cause);
     if (!parsed) {
-        core::Log<"Editor">(LogLevel::Error, "{}: parse failed for '{}': {}", name, path,
-                            core::IsJsonSyntaxError(cause) ? std::string("not a JSON document") : cause);
-        return false;
+        const std::string shown = core::IsJsonSyntaxError(cause) ? std::string("not a JSON document") : cause;
+        core::Log<"Editor">(LogLevel::Error, "{}: parse failed for '{}': {}", name, path, shown);
+        return refuse(shown);
     }
     const json& document = *parsed;
-    std::string why;
-    if (!Deserialize(document, why)) {
-        core::Log<"Editor">(LogLevel::Error, "{}: deserialize rejected '{}'{}", name, path, why.empty() ? "" : ": " + why);
-        return false;
+    std::string rejected;
+    if (!Deserialize(document, rejected)) {
+        core::Log<"Editor">(LogLevel::Error, "{}: deserialize rejected '{}'{}", name, path, rejected.empty() ? "" : ": " + rejected);
+        return refuse(rejected.empty() ? "not a " + name + " document" : rejected);
     }
     m_path = path;
     MarkClean();

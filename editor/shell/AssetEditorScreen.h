@@ -26,14 +26,17 @@ public:
 
     // Marks the screen open. An entry at the path is loaded; when nothing is
     // there a new document starts at that path (none for an empty path); when
-    // the load fails a new untitled document starts, so Save cannot overwrite the file.
+    // the load fails a new untitled document starts, so Save cannot overwrite
+    // the file, and NotOpenedReason says why.
     void Open(const std::string& path);
     // Opens `path`; with `saveAfterOpen` saves it there first, and a failed save
     // leaves the UI mode and the status text as they were (false). Then this
-    // screen is in front with the status "Opened <path>".
+    // screen is in front with the status "Opened <path>", or "Not opened:
+    // <reason>" over the untitled document that took its place (false).
     bool Open(EditorContext& context, const std::string& path, bool saveAfterOpen) override;
-    // False, after a log line, with document, path and flags as they were.
-    bool LoadFromFile(const std::string& path);
+    // False, after a log line, with document, path and flags as they were;
+    // `why` (when given) gets the cause.
+    bool LoadFromFile(const std::string& path, std::string* why = nullptr);
     // `path`, else the document's path, else the one the save dialog gives
     // (false on cancel, no log line). Written through a temporary sibling, so
     // a failed write leaves the old file whole and the document dirty; a

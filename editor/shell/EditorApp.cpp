@@ -384,7 +384,9 @@ void EditorApp::RegisterConsoleCommands() {
             std::string path;
             for (const std::string& word : args) path += (path.empty() ? "" : " ") + word;
             if (std::string refused = RefuseConsolePath("editor.open", path); !refused.empty()) return refused;
-            return (OpenPath(path) ? "opened " : "not opened: ") + path;
+            std::string why;
+            if (OpenPath(path, &why)) return "opened " + path;
+            return "not opened: " + (why.empty() ? path : why);
         }));
     add("editor.save", "Save the open scene (File > Save).", needWorld([this](core::World& w, const Args&) {
             return std::string(SaveScene(w) ? "saved" : "not saved");

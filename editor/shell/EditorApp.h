@@ -323,10 +323,12 @@ public:
     void SetUiMode(uint8_t mode) { m_uiMode = mode; }
     // A file in the editor its kind picks (AssetEditorKind): a scene opens as
     // the level (refused while playing), an asset in its registered editor,
-    // in front. False, with a toast, when nothing opened it.
-    bool OpenAsset(const std::string& path, bool saveAfterOpen);
+    // in front. False, with a toast, when nothing opened it; an editor that
+    // showed an untitled document in its place counts as not opened, with the
+    // toast and status "Not opened: <reason>" and the reason in `why`.
+    bool OpenAsset(const std::string& path, bool saveAfterOpen, std::string* why = nullptr);
     // "editor.open": a path that is not there is a "Not found: " toast; else OpenAsset.
-    bool OpenPath(const std::string& path);
+    bool OpenPath(const std::string& path, std::string* why = nullptr);
 
 private:
     // OpenCrashFolder with the console's reply: "opened <folder>" or the status text.

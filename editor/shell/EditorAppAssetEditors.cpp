@@ -14,7 +14,7 @@
 
 namespace zorv::editor {
 
-bool EditorApp::OpenAsset(const std::string& path, bool saveAfterOpen) {
+bool EditorApp::OpenAsset(const std::string& path, bool saveAfterOpen, std::string* why) {
     const AssetEditorChoice choice = GetAssetEditorKind(path);
     if (choice.kind == static_cast<uint8_t>(AssetEditorKind::None)) {
         core::Log<"Editor">(core::LogLevel::Info, "OpenAsset: {}: {}", path, choice.message);
@@ -35,25 +35,35 @@ bool EditorApp::OpenAsset(const std::string& path, bool saveAfterOpen) {
         PushToast("No editor for " + path + " yet", 2, 4.0f);
         return false;
     }
-    return editor->Open(m_context, path, saveAfterOpen);
+    const bool opened = editor->Open(m_context, path, saveAfterOpen);
+    // A create (the save step) reports its own failure; only an open of a file there can leave it unopened.
+    if (const std::string& reason = editor->NotOpenedReason(); !saveAfterOpen && !reason.empty()) {
+        // The editor is in front on an untitled document: the file itself was not opened.
+        SetStatusMessage("Not opened: " + reason);
+        PushToast("Not opened: " + reason, 2, 6.0f);
+        if (why) *why = reason;
+        return false;
+    }
+    return opened;
 }
 
-bool EditorApp::OpenPath(const std::string& path) {
+bool EditorApp::OpenPath(const std::string& path, std::string* why) {
     if (!platform::PathExists(path)) {
         PushToast("Not found: " + path, 3, 4.0f);
         return false;
     }
     // No create-asset path hands files here yet, so nothing asks for a save after the open.
-    return OpenAsset(path, false);
+    return OpenAsset(path, false, why);
 }
 
 void EditorApp::OpenRequestedFiles() {
     for (const std::unique_ptr<EditorPanel>& panel : m_registry.Panels()) {
         const std::string path = panel->TakeOpenRequest();
         if (path.empty()) continue;
-        const bool opened = OpenPath(path);
+        std::string why;
+        const bool opened = OpenPath(path, &why);
         core::Log<"Editor">(opened ? core::LogLevel::Info : core::LogLevel::Warning, "{} asked to open {}: {}",
-                            panel->Name(), path, opened ? "opened" : "not opened");
+                            panel->Name(), path, opened ? "opened" : why.empty() ? "not opened" : "not opened: " + why);
     }
 }
 

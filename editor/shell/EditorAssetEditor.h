@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 namespace zorv::ui {
 class Gui;
@@ -33,6 +34,17 @@ public:
     virtual CommandHistory* EditHistory() { return nullptr; }
     // Each frame, in front or not: what runs on in the background (a preview's playback).
     virtual void Tick(EditorContext&, float /*seconds*/) {}
+    // Why the last Open showed an untitled document in place of the file it
+    // was given ("<file>: <cause>", the cause naming the member); empty when
+    // it took the file. Such a document is never bound to that file.
+    const std::string& NotOpenedReason() const { return m_notOpened; }
+
+protected:
+    // Each Open sets it (empty first), so a reason never outlives its open.
+    void SetNotOpenedReason(std::string reason) { m_notOpened = std::move(reason); }
+
+private:
+    std::string m_notOpened;
 };
 
 }  // namespace zorv::editor

@@ -68,6 +68,7 @@ std::string AnimBlueprintEditorScreen::RunCommand(EditorContext& context, const 
             if (std::string why = refused(rest); !why.empty()) return why;
         }
         (void)Open(context, rest, false);
+        if (!NotOpenedReason().empty()) return "not opened: " + NotOpenedReason();
         return "opened " + (Path().empty() ? std::string("(unsaved)") : Path()) + " (" + Describe(*m_document) + ")";
     }
     if (!IsOpen() || !m_document) return "editor.animbp: the animation blueprint editor is not open";

@@ -113,26 +113,31 @@ float EditorCurve::Evaluate(float time) const {
 bool CurveEditor::Open(EditorContext& context, const std::string& path, bool saveAfterOpen) {
     Open(path);
     context.SetUiMode(UiMode());
-    return !saveAfterOpen || SaveDocument(path);
+    return (!saveAfterOpen || SaveDocument(path)) && NotOpenedReason().empty();
 }
 
 void CurveEditor::Open(const std::string& path) {
     m_open = true;
     m_path = path;
+    SetNotOpenedReason({});
     bool loaded = false;
     if (!path.empty() && platform::PathExists(path)) {
-        loaded = LoadFromFile(path);
+        std::string why;
+        loaded = LoadFromFile(path, &why);
         // Not bound to a file it could not read, so Save cannot write over it.
-        if (!loaded) m_path.clear();
+        if (!loaded) {
+            m_path.clear();
+            SetNotOpenedReason(path + ": " + why);
+        }
     }
     if (!loaded && m_curves.empty()) ResetToDefaultCurve();
     FrameAll();
     core::Log<"Editor">(LogLevel::Info, "CurveEditor: opened '{}'", path.empty() ? std::string("(new)") : path);
 }
 
-bool CurveEditor::LoadFromFile(const std::string& path) {
+bool CurveEditor::LoadFromFile(const std::string& path, std::string* cause) {
     json root;
-    if (!ReadTextFileLogged(path, root, "Curve")) return false;
+    if (!ReadTextFileLogged(path, root, "Curve", cause)) return false;
     // Everything is read before the document changes.
     uint32_t type = 0;
     std::string why;
@@ -168,6 +173,7 @@ bool CurveEditor::LoadFromFile(const std::string& path) {
     }
     if (!ok) {
         core::Log<"Editor">(LogLevel::Warning, "Curve: '{}' is not a curve document: {}", path, why);
+        if (cause) *cause = why;
         return false;
     }
     m_type = static_cast<CurveType>(type);
@@ -570,6 +576,7 @@ std::vector<EditorConsoleCommand> CurveEditor::ConsoleCommands() {
                  auto rest = [&args](size_t from) { return JoinConsoleWords(args, from); };
                  if (args[0] == "open") {
                      (void)Open(context, rest(1), false);
+                     if (!NotOpenedReason().empty()) return "not opened: " + NotOpenedReason();
                      return "opened " + (m_path.empty() ? std::string("(new)") : m_path) + " (" + std::to_string(m_curves.size()) +
                             " curves)";
                  }

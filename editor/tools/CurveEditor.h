@@ -70,8 +70,9 @@ public:
     // curves held so far (the default curve when there are none): under that
     // path when no file is there yet, untitled when the file did not load.
     void Open(const std::string& path);
-    // False, after a warning, and nothing changed when the file is not a curve document.
-    bool LoadFromFile(const std::string& path);
+    // False, after a warning, and nothing changed when the file is not a curve
+    // document; `why` (when given) gets the cause.
+    bool LoadFromFile(const std::string& path, std::string* why = nullptr);
     void ResetToDefaultCurve();
     // To `path`, else the document's path, else where the save dialog says;
     // false when cancelled or not written (the path then stays).

@@ -599,6 +599,7 @@ std::vector<EditorConsoleCommand> SequencerScreen::ConsoleCommands() {
                      if (verb == "new" && args.size() != 1) return usage;
                      m_world = context.World();
                      (void)Open(context, verb == "new" ? std::string() : path, false);
+                     if (!NotOpenedReason().empty()) return "not opened: " + NotOpenedReason();
                      return "opened " + (Path().empty() ? std::string("(unsaved)") : Path()) + " (" + Describe() + ")";
                  }
                  if (!IsOpen() || !m_document) return "the sequencer is not open";

@@ -96,6 +96,10 @@ bool SkeletonEditor::Open(EditorContext& context, const std::string& path, bool 
     Open(path);
     if (saveAfterOpen && !Save(path)) return false;
     context.SetUiMode(UiMode());
+    if (!NotOpenedReason().empty()) {
+        context.SetStatusMessage("Not opened: " + NotOpenedReason());
+        return false;
+    }
     if (!path.empty()) context.SetStatusMessage("Opened " + path);
     return true;
 }
@@ -112,6 +116,7 @@ void SkeletonEditor::Open(const std::string& path) {
     m_playing = false;
     m_selectedBone = m_selectedSocket = -1;
     m_errorText.clear();
+    SetNotOpenedReason({});
     m_orbitYaw = 30.0f;
     m_orbitPitch = 20.0f;
     m_orbitZoom = 1.0f;
@@ -128,9 +133,10 @@ void SkeletonEditor::Open(const std::string& path) {
             const std::string model = m_documentPath.substr(0, m_documentPath.size() - kSuffix.size());
             if (rhi::ModelFileExists(model)) (void)ImportFromModel(model);
         }
-    } else if (!LoadDocument(m_documentPath)) {
+    } else if (std::string why; !LoadDocument(m_documentPath, &why)) {
         // Not bound to a file that is no skeleton: a Save must not replace it with this empty document.
         m_errorText = "Not a skeleton file: " + m_documentPath;
+        SetNotOpenedReason(m_documentPath + ": " + why);
         m_documentPath.clear();
         m_displayName.clear();
         return;
@@ -158,11 +164,12 @@ bool SkeletonEditor::ImportFromModel(const std::string& modelPath) {
     return true;
 }
 
-bool SkeletonEditor::LoadDocument(const std::string& path) {
+bool SkeletonEditor::LoadDocument(const std::string& path, std::string* cause) {
     rhi::SkeletonAsset read;
     std::string why;
     if (!rhi::ReadSkeletonDocument(path, read, why)) {
         core::Log<"Editor">(LogLevel::Warning, "SkeletonEditor: cannot read the skeleton {}: {}", path, why);
+        if (cause) *cause = why;
         return false;
     }
     m_savedDocument = std::move(read);

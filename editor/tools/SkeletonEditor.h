@@ -72,7 +72,7 @@ public:
     // False (errorText set, a warning) when the model gives no skeleton; the document is kept then.
     bool ImportFromModel(const std::string& modelPath);
     // False (nothing changed, a warning) when the file does not read as a skeleton document.
-    bool LoadDocument(const std::string& path);
+    bool LoadDocument(const std::string& path, std::string* why = nullptr);
     // An empty path: the document's path, else the save dialog. False when cancelled or not written.
     bool Save(const std::string& path);
     bool IsDirty() const { return !(m_document == m_savedDocument); }

@@ -249,6 +249,7 @@ std::vector<EditorConsoleCommand> SoundCueEditorScreen::ConsoleCommands() {
                  if (args.empty()) return usage;
                  if (args[0] == "open") {
                      (void)Open(context, JoinConsoleWords(args, 1), false);
+                     if (!NotOpenedReason().empty()) return "not opened: " + NotOpenedReason();
                      const SoundCueGraph* cue = m_model.Document();
                      return "opened " + (Path().empty() ? std::string("(new)") : Path()) + " (" +
                             std::to_string(cue ? cue->nodes.size() : 0) + " nodes)";

@@ -215,6 +215,7 @@ std::vector<EditorConsoleCommand> SynthSoundsEditorScreen::ConsoleCommands() {
                  if (args.empty()) return usage;
                  if (args[0] == "open") {
                      (void)Open(context, JoinConsoleWords(args, 1), false);
+                     if (!NotOpenedReason().empty()) return "not opened: " + NotOpenedReason();
                      const SynthSoundGraph* graph = m_model.Document();
                      return "opened " + (Path().empty() ? std::string("(new)") : Path()) + " (" +
                             std::to_string(graph ? graph->nodes.size() : 0) + " nodes)";

@@ -143,6 +143,7 @@ std::vector<EditorConsoleCommand> VFXEmitterEditorScreen::ConsoleCommands() {
                  };
                  if (verb == "open") {
                      (void)Open(context, JoinConsoleWords(args, 1), false);
+                     if (!NotOpenedReason().empty()) return "not opened: " + NotOpenedReason();
                      return "opened " + (Path().empty() ? std::string("(unsaved)") : Path()) + describe();
                  }
                  if (!IsOpen() || !m_document) return "editor.vfxemit: the VFX emitter editor is not open";

@@ -51,6 +51,7 @@ std::vector<EditorConsoleCommand> VFXModuleEditorScreen::ConsoleCommands() {
                  const std::string& verb = args[0];
                  if (verb == "open") {
                      (void)Open(context, JoinConsoleWords(args, 1), false);
+                     if (!NotOpenedReason().empty()) return "not opened: " + NotOpenedReason();
                      return "opened " + (Path().empty() ? std::string("(unsaved)") : Path()) + " (" +
                             rhi::VFXModuleTypeName(m_document->type) + ")";
                  }

@@ -238,6 +238,7 @@ std::vector<EditorConsoleCommand> VFXSystemEditorScreen::ConsoleCommands() {
                  };
                  if (verb == "open") {
                      (void)Open(context, JoinConsoleWords(args, 1), false);
+                     if (!NotOpenedReason().empty()) return "not opened: " + NotOpenedReason();
                      return "opened " + (Path().empty() ? std::string("(unsaved)") : Path()) + describe();
                  }
                  if (!IsOpen() || !m_document) return "editor.vfx: the VFX system editor is not open";

@@ -669,8 +669,9 @@ std::vector<EditorConsoleCommand> WidgetDesignerScreen::ConsoleCommands() {
                      if (verb == "open" && args.size() < 2) return "usage: editor.widget open <path>";
                      const std::string path = verb == "new" ? std::string() : JoinConsoleWords(args, 1);
                      (void)Open(context, path, false);
-                     return (path.empty() || Path() == path ? "opened " : "not opened: ") +
-                            (path.empty() ? std::string("(new)") : path) + "; " +
+                     const bool bound = path.empty() || Path() == path;
+                     return (bound ? "opened " : "not opened: ") +
+                            (path.empty() ? std::string("(new)") : bound || NotOpenedReason().empty() ? path : NotOpenedReason()) + "; " +
                             std::to_string(m_document && m_document->root ? CountWidgets(*m_document->root) : 0) + " widgets";
                  }
                  if (!IsOpen() || !m_document) return "the widget designer is not open";

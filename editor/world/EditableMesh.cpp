@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <string>
 #include <unordered_map>
 
 #include <nlohmann/json.hpp>
@@ -444,7 +446,9 @@ nlohmann::json EditableMesh::ToJson(const EditableMesh& mesh) {
 
 EditableMesh EditableMesh::FromJson(const nlohmann::json& document, std::string* problems) {
     EditableMesh mesh;
-    bool badNumbers = false, badIndices = false;
+    // The first entry of each kind of skip, named in `problems`.
+    std::optional<size_t> badVertex, badFace, pastVertices;
+    bool vertsNotArray = false, facesNotArray = false;
     auto finite = [](const nlohmann::json& value, float& out) {
         if (!value.is_number()) return false;
         const double d = value.get<double>();
@@ -452,16 +456,18 @@ EditableMesh EditableMesh::FromJson(const nlohmann::json& document, std::string*
         out = static_cast<float>(d);
         return true;
     };
+    if (problems) problems->clear();
     if (!document.is_object()) return mesh;
-    if (auto it = document.find("verts"); it != document.end() && it->is_array()) {
-        for (const nlohmann::json& entry : *it) {
-            if (!entry.is_array() || entry.size() < 8) continue;
+    if (auto it = document.find("verts"); it != document.end() && !it->is_array()) {
+        vertsNotArray = true;
+    } else if (it != document.end()) {
+        for (size_t e = 0; e < it->size(); ++e) {
+            const nlohmann::json& entry = (*it)[e];
             float f[12] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1};
-            const size_t n = entry.size() >= 12 ? 12 : 8;
-            bool ok = true;
-            for (size_t i = 0; i < n && ok; ++i) ok = finite(entry[i], f[i]);
+            bool ok = entry.is_array() && (entry.size() == 8 || entry.size() == 12);
+            for (size_t i = 0; ok && i < entry.size(); ++i) ok = finite(entry[i], f[i]);
             if (!ok) {
-                badNumbers = true;
+                if (!badVertex) badVertex = e;
                 continue;
             }
             Vertex v = MakeEditableVertex(f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7]);
@@ -470,21 +476,23 @@ EditableMesh EditableMesh::FromJson(const nlohmann::json& document, std::string*
             if (mesh.VertexCount() >= kMaxEditableVertices) break;
         }
     }
-    if (auto it = document.find("faces"); it != document.end() && it->is_array()) {
-        for (const nlohmann::json& entry : *it) {
-            if (!entry.is_array() || entry.size() < 3) continue;
+    if (auto it = document.find("faces"); it != document.end() && !it->is_array()) {
+        facesNotArray = true;
+    } else if (it != document.end()) {
+        for (size_t e = 0; e < it->size(); ++e) {
+            const nlohmann::json& entry = (*it)[e];
             uint32_t idx[3];
-            bool ok = true;
-            for (int i = 0; i < 3 && ok; ++i) {
+            bool ok = entry.is_array() && entry.size() == 3;
+            for (size_t i = 0; i < 3 && ok; ++i) {
                 ok = entry[i].is_number_unsigned() && entry[i].get<uint64_t>() <= std::numeric_limits<uint32_t>::max();
                 if (ok) idx[i] = static_cast<uint32_t>(entry[i].get<uint64_t>());
             }
             if (!ok) {
-                badNumbers = true;
+                if (!badFace) badFace = e;
                 continue;
             }
             if (!ValidFace({idx[0], idx[1], idx[2]}, mesh.VertexCount())) {
-                badIndices = true;
+                if (!pastVertices) pastVertices = e;
                 continue;
             }
             mesh.AddFace({idx[0], idx[1], idx[2]});
@@ -492,11 +500,14 @@ EditableMesh EditableMesh::FromJson(const nlohmann::json& document, std::string*
         }
     }
     if (problems) {
-        problems->clear();
-        if (badNumbers) *problems += "entries whose values are not finite numbers or vertex indices were skipped";
-        if (badIndices) {
-            if (!problems->empty()) *problems += "; ";
-            *problems += "faces naming vertices past the vertex count were dropped";
+        const auto add = [problems](const std::string& line) { *problems += (problems->empty() ? "" : "; ") + line; };
+        if (vertsNotArray) add("\"verts\" is not an array");
+        if (badVertex) add("\"verts\" entry " + std::to_string(*badVertex) + " is not 8 or 12 finite numbers; such entries were skipped");
+        if (facesNotArray) add("\"faces\" is not an array");
+        if (badFace) add("\"faces\" entry " + std::to_string(*badFace) + " is not 3 vertex indices; such entries were skipped");
+        if (pastVertices) {
+            add("\"faces\" entry " + std::to_string(*pastVertices) +
+                " names a vertex past the vertex count; such faces were dropped");
         }
     }
     return mesh;

@@ -105,9 +105,11 @@ public:
     static rhi::MeshData ToMeshData(const EditableMesh& mesh);
 
     static nlohmann::json ToJson(const EditableMesh& mesh);
-    // Elements of the wrong shape are skipped. A number that is not finite or
-    // an index that is no u32 skips its element; faces naming missing vertices
-    // are dropped. `problems` (when given) gets one line per kind of skip.
+    // Elements of the wrong shape are skipped: a vertex that is not 8 or 12
+    // finite numbers, a face that is not 3 u32 indices; faces naming missing
+    // vertices are dropped, and "verts" or "faces" that is not an array is
+    // taken as empty. `problems` (when given) gets one line per kind of skip,
+    // naming the member and its first such entry; empty when all was read.
     static EditableMesh FromJson(const nlohmann::json& document, std::string* problems = nullptr);
 
 private:

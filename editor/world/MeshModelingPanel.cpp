@@ -52,18 +52,6 @@ void MeshModelingPanel::Start(EditorContext& context) {
     (void)lua->ShareGlobal("geometry");
 }
 
-bool MeshModelingPanel::Open(EditorContext& context, const std::string& path, bool saveAfterOpen) {
-    m_deserialized = false;
-    const bool unread = !path.empty() && !saveAfterOpen && platform::PathExists(path);
-    if (!AssetEditorScreen::Open(context, path, saveAfterOpen)) return false;
-    if (unread && !m_deserialized) {
-        AssetEditorScreen::Open(std::string());
-        context.SetStatusMessage("Could not read " + path + "; a new mesh is shown");
-        core::Log<"Editor">(LogLevel::Warning, "Mesh Modeling: '{}' did not load; a new, untitled mesh is shown", path);
-    }
-    return true;
-}
-
 nlohmann::json MeshModelingPanel::Serialize() const {
     return m_mesh ? EditableMesh::ToJson(*m_mesh) : nlohmann::json::object();
 }
@@ -74,11 +62,15 @@ bool MeshModelingPanel::Deserialize(const nlohmann::json& document, std::string&
         return false;
     }
     std::string problems;
-    m_mesh = EditableMesh::FromJson(document, &problems);
-    if (!problems.empty()) core::Log<"Editor">(LogLevel::Warning, "Mesh Modeling: {}: {}", Path().empty() ? "document" : Path(), problems);
+    EditableMesh mesh = EditableMesh::FromJson(document, &problems);
+    // A skipped entry would be gone from the file after the next save.
+    if (!problems.empty()) {
+        why = problems;
+        return false;
+    }
+    m_mesh = std::move(mesh);
     m_vertexSelection.clear();
     m_faceSelection.clear();
-    m_deserialized = true;
     return true;
 }
 
@@ -324,6 +316,7 @@ std::vector<EditorConsoleCommand> MeshModelingPanel::ConsoleCommands() {
                      }
                      (void)Open(context, path, false);
                      if (!m_mesh) NewDocument();
+                     if (!NotOpenedReason().empty()) return "not opened: " + NotOpenedReason() + "; " + Stats();
                      return "opened " + (Path().empty() ? std::string("(unsaved)") : Path()) + ": " + Stats();
                  }
                  if (!IsOpen()) return "the Mesh Modeling editor is not open";

@@ -26,9 +26,6 @@ public:
     uint8_t UiMode() const override { return static_cast<uint8_t>(EditorUiMode::MeshModeling); }
     using AssetEditorScreen::Draw;
     void Draw(ui::Gui& gui) override;
-    // A file that does not load opens an untitled document, never one bound to
-    // the file (its next save would overwrite what could not be read).
-    bool Open(EditorContext& context, const std::string& path, bool saveAfterOpen) override;
     using AssetEditorScreen::Open;
     // Once the editor's Lua engine runs: the `geometry` table goes into it.
     void Start(EditorContext& context) override;
@@ -79,7 +76,6 @@ private:
     float m_extrudeDistance = 0.5f;
     float m_smoothWeight = 0.5f;
     int32_t m_smoothIterations = 4;
-    bool m_deserialized = false;
 };
 
 }  // namespace zorv::editor

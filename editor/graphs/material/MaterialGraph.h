@@ -122,9 +122,10 @@ public:
     MaterialPinTrace TracePin(uint32_t nodeId, uint32_t inputPinId, int depth) const;
 
     nlohmann::json ToJson() const;
-    // A value that is not an object, or has no "nodes" array, gives the empty
-    // graph. Members of the wrong JSON type, or more nodes or links than the
-    // bounds, refuse the document: nothing, with the cause in `why`.
+    // An object without "nodes" gives the empty graph. A value that is not an
+    // object, members of the wrong JSON type (a "value" not four numbers, a
+    // "tiling" not two), or more nodes or links than the bounds, refuse the
+    // document: nothing, with the cause in `why`.
     static std::optional<MaterialGraph> FromJson(const nlohmann::json& value, std::string* why = nullptr);
 
     const std::unordered_map<uint32_t, MaterialNodeKind>& Kinds() const { return m_kinds; }

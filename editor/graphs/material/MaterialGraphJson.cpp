@@ -17,10 +17,11 @@ json Floats(const float* f, size_t n) {
     return out;
 }
 
-// Exactly N numbers, else nothing (the caller keeps its default).
+// Absent (the caller keeps its default) or exactly N numbers; false for anything else.
 template <size_t N>
 bool ReadExactFloats(const json* v, std::array<float, N>& out) {
-    if (!v || !v->is_array() || v->size() != N) return false;
+    if (!v) return true;
+    if (!v->is_array() || v->size() != N) return false;
     std::array<float, N> tmp{};
     for (size_t i = 0; i < N; ++i) {
         if (!(*v)[i].is_number()) return false;
@@ -69,8 +70,16 @@ json MaterialGraph::ToJson() const {
 
 std::optional<MaterialGraph> MaterialGraph::FromJson(const json& value, std::string* why) {
     MaterialGraph graph;
+    if (!value.is_object()) {
+        Refuse(why, "the graph", "is not an object");
+        return std::nullopt;
+    }
     const json* nodesJson = core::JsonMember(value, "nodes");
-    if (!nodesJson || !nodesJson->is_array()) return graph;
+    if (!nodesJson) return graph;
+    if (!nodesJson->is_array()) {
+        Refuse(why, "\"nodes\"", "is not an array");
+        return std::nullopt;
+    }
     if (nodesJson->size() > kMaxNodes) {
         Refuse(why, "\"nodes\"", "more than " + std::to_string(kMaxNodes) + " nodes");
         return std::nullopt;
@@ -110,15 +119,25 @@ std::optional<MaterialGraph> MaterialGraph::FromJson(const json& value, std::str
             Refuse(why, where, cause);
             return std::nullopt;
         }
-        (void)ReadExactFloats(core::JsonMember(element, "value"), data.value);
-        (void)ReadExactFloats(core::JsonMember(element, "tiling"), data.tiling);
+        if (!ReadExactFloats(core::JsonMember(element, "value"), data.value)) {
+            Refuse(why, where, "\"value\" is not four numbers");
+            return std::nullopt;
+        }
+        if (!ReadExactFloats(core::JsonMember(element, "tiling"), data.tiling)) {
+            Refuse(why, where, "\"tiling\" is not two numbers");
+            return std::nullopt;
+        }
         const uint32_t id = graph.AddNode(kind, x, y);
         idMap[docId] = id;  // a repeated document id: the later node wins
         graph.m_data[id] = std::move(data);
         if (!function.empty()) graph.FindNode(id)->subGraphAssetPath = std::move(function);
     }
     const json* linksJson = core::JsonMember(value, "links");
-    if (!linksJson || !linksJson->is_array()) return graph;
+    if (!linksJson) return graph;
+    if (!linksJson->is_array()) {
+        Refuse(why, "\"links\"", "is not an array");
+        return std::nullopt;
+    }
     if (linksJson->size() > kMaxLinks) {
         Refuse(why, "\"links\"", "more than " + std::to_string(kMaxLinks) + " links");
         return std::nullopt;

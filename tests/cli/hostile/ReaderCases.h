@@ -173,7 +173,7 @@ inline std::vector<HostileCase> ReaderWindowedHostileCases() {
                   .args = {"--window=0,0,1024,576", "--frames=12",
                            "--exec=wait 2;editor.material open Mats/Wide.zorvmat;editor.material save;wait 1"},
                   .logInOrder = {"[Editor] Material Editor: Mats/Wide.zorvmat is not a material file: more than 1048576 values",
-                                 "[App] --exec: editor.material open Mats/Wide.zorvmat -> material (untitled)",
+                                 "[App] --exec: editor.material open Mats/Wide.zorvmat -> not opened: Mats/Wide.zorvmat: more than 1048576 values",
                                  "[App] --exec: editor.material save -> not saved", Limit(12)},
                   .prepare =
                       [](Workspace& ws) {

@@ -176,10 +176,10 @@ TEST_F(CliAudioEditors, AFileThatFailsToLoadOpensUntitledSoSavingCannotOverwrite
     EXPECT_TRUE(ContainsInOrder(log,
                                 {"[Editor] Sound Cue: deserialize rejected 'Data/broken.zorvcue': a member has the wrong type",
                                  "[Editor] AssetEditorScreen: failed to load 'Data/broken.zorvcue', opening an untitled document",
-                                 "[App] --exec: editor.soundcue open Data/broken.zorvcue -> opened (new) (2 nodes)",
+                                 "[App] --exec: editor.soundcue open Data/broken.zorvcue -> not opened: Data/broken.zorvcue: a member has the wrong type",
                                  "[Editor] Sound Cue saved: Data/rescued.zorvcue",
                                  "[Editor] SynthSounds: parse failed for 'Data/broken.zorvmeta'",
-                                 "[App] --exec: editor.synth open Data/broken.zorvmeta -> opened (new) (2 nodes)"},
+                                 "[App] --exec: editor.synth open Data/broken.zorvmeta -> not opened: Data/broken.zorvmeta: not a JSON document"},
                                 &missing))
         << missing << "\n" << ExecTrail(log, {"Sound", "Synth"});
     EXPECT_EQ(ReadWholeFile(ws.root / "Data" / "broken.zorvcue"), broken);

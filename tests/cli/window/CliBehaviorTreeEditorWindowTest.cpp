@@ -72,13 +72,13 @@ TEST(CliBehaviorTreeEditor, ANodesPropertyIsEditedSavedAndReadBackAndHostileTree
          "[App] --exec: editor.bt props -> Type: Wait; Duration (s) = 4.5",
          "[App] --exec: editor.bt props -> Type: LogMessage; Message = \"on watch\"",
          "[Editor] Behavior Tree: deserialize rejected 'huge.zorvbt': the tree has 6000 nodes, more than 4096",
-         "[App] --exec: editor.bt open huge.zorvbt -> not opened: huge.zorvbt; 3 nodes",
+         "[App] --exec: editor.bt open huge.zorvbt -> not opened: huge.zorvbt: the tree has 6000 nodes, more than 4096; 3 nodes",
          // The new tree shown is untitled: its save asks for a path (cancelled), never the file that did not load.
          "[App] --exec: editor.bt save -> not saved",
          "[Editor] Behavior Tree: deserialize rejected 'deep.zorvbt': the tree is deeper than 256 levels",
-         "[App] --exec: editor.bt open deep.zorvbt -> not opened: deep.zorvbt; 3 nodes",
+         "[App] --exec: editor.bt open deep.zorvbt -> not opened: deep.zorvbt: the tree is deeper than 256 levels; 3 nodes",
          "[App] --exec: editor.bt save -> not saved", "[Editor] Behavior Tree: parse failed for 'broken.zorvbt'",
-         "[App] --exec: editor.bt open broken.zorvbt -> not opened: broken.zorvbt; 3 nodes",
+         "[App] --exec: editor.bt open broken.zorvbt -> not opened: broken.zorvbt: not a JSON document; 3 nodes",
          "[App] --exec: editor.bt save -> not saved", "[App] --exec: editor.bt close -> closed",
          "[Editor] EditorApp shut down"},
         &missing))
@@ -145,9 +145,9 @@ TEST(CliBehaviorTreeEditor, ATreeAndABlackboardMadeInTheEditorDriveAnAgentInPlay
          "[App] --exec: editor.bt open unknown.zorvbt -> opened unknown.zorvbt; 1 nodes",
          "[Editor] BT Runtime build failed (no root)",
          "[Editor] Behavior Tree: deserialize rejected 'typed.zorvbt': node 0: \"btType\"",
-         "[App] --exec: editor.bt open typed.zorvbt -> not opened: typed.zorvbt; 3 nodes",
+         "[App] --exec: editor.bt open typed.zorvbt -> not opened: typed.zorvbt: node 0: \"btType\"",
          "[Editor] Blackboard: 'typed.zorvbb' not loaded: key 0: \"value\"",
-         "[App] --exec: editor.blackboard open typed.zorvbb -> not opened: typed.zorvbb",
+         "[App] --exec: editor.blackboard open typed.zorvbb -> not opened: typed.zorvbb: key 0: \"value\"",
          "[App] --exec: editor.play -> playing", "] guard on patrol", "[App] --exec: editor.stop -> stopped",
          "[Editor] EditorApp shut down"},
         &missing))

@@ -91,7 +91,7 @@ TEST(CliBlueprintEditor, ABlueprintBuiltInTheEditorStopsAtItsF9BreakpointInPlayA
          bp + "status -> Blueprint Editor - door.zorvbp: 3 nodes, 2 links, selected 5, view 0 200, breakpoints #1",
          bp + "breakpoint -> breakpoint off", "[App] --exec: editor.stop -> stopped",
          "[Editor] Blueprint Editor: NotBlueprint.zorvbp is not a blueprint file (\"nodes\" is not an array)",
-         bp + "open NotBlueprint.zorvbp -> opened (unsaved)",
+         bp + "open NotBlueprint.zorvbp -> not opened: NotBlueprint.zorvbp: \"nodes\" is not an array",
          // Refused: an untitled starter graph, not the file's content.
          bp + "status -> Blueprint Editor - (unsaved): 3 nodes, 2 links", "[Editor] EditorApp shut down"},
         &missing))

@@ -1,7 +1,8 @@
 // The editor loses no edits through the program: Project Settings' Apply
 // keeps long fields whole, a save whose sidecar cannot be written leaves the
 // scene file as it was, the history of edits made before play is there after
-// Stop, and an edit in the frame Play starts still marks the scene modified.
+// Stop, an edit in the frame Play starts still marks the scene modified, and
+// a document an asset editor cannot read whole is never saved over.
 
 #include <gtest/gtest.h>
 
@@ -104,6 +105,70 @@ TEST(CliEditorDataLoss, EditsBeforePlayStayUndoableAndModifiedAfterStop) {
                                 &missing))
         << missing;
     EXPECT_EQ(CountStarting(log, "[Editor] Scene loaded from Main.json"), 1u) << "the modified scene was reloaded";
+}
+
+// One damaged document per kind an asset editor opens, each with a single
+// member of the wrong type: the editor shows an untitled document, says the
+// file was not opened and why, and its Save asks for a new path (the dialog's
+// answer, Saved/Copy) instead of writing over the file.
+TEST(CliEditorDataLoss, ADocumentThatDoesNotReadWholeOpensUntitledAndSaveLeavesTheFile) {
+    struct Row {
+        const char* file;
+        const char* text;
+        const char* cause;  // the reason after "<file>: " (the sound, widget, animation and sequence readers name no member)
+        const char* save;   // the editor's save command
+    };
+    const Row rows[] = {
+        {"Mats/Nodes.zorvmat", R"({"type": "material", "version": 1, "graph": {"nodes": {"id": 1}}})",
+         "\"graph\": \"nodes\": is not an array", "editor.material save"},
+        {"Mats/Tint.matinst", R"({"parent": "Mats/Base.zorvmat", "overrides": {"metallic": {"override": "yes", "value": 0.5}}})",
+         "members of the wrong JSON type: metallic.override", "editor.matinst save"},
+        {"Fn/Graph.zorvmatfn", R"({"graph": 5})", "\"nodes\" is missing", "editor.matfn save"},
+        {"Meshes/Vertex.zorvmesh", R"({"type": "editableMesh", "verts": [[0, 0, "x", 0, 1, 0, 0, 0]], "faces": []})",
+         "\"verts\" entry 0 is not 8 or 12 finite numbers", "editor.meshmodel save"},
+        {"Data/Cells.datatable", R"({"columns": [{"name": "Hp", "type": 1}], "rows": [{"name": "Orc", "cells": ["many"]}]})",
+         "row 0: cell 0 is not of type Int", "editor.datatable save"},
+        {"AI/Keys.blackboard", R"({"keys": 5})", "\"keys\" is not an array", "editor.blackboard save"},
+        {"Physics/Ice.zorvphysm", R"({"name": "Ice", "friction": "low"})", "\"friction\" is not a number",
+         "editor.physmat save"},
+        {"Scripts/Door.zorvbp", R"({"nodes": 5})", "\"nodes\" is not an array", "editor.blueprint save"},
+        {"AI/Guard.zorvbt", R"({"nodes": 5})", "not a behavior tree document (no \"nodes\" list)", "editor.bt save"},
+        {"Curves/Fade.zorvcurve", R"({"type": 0, "curves": 5})", "\"curves\" is not an array", "editor.curve save"},
+        {"Audio/Hit.zorvcue", R"({"type": "soundCue", "nodes": [{"id": "one"}]})", "", "editor.soundcue save"},
+        {"Audio/Hum.zorvmeta", R"({"nodes": [{"id": "one"}]})", "", "editor.synth save"},
+        {"UI/Menu.zorvwidget", R"({"designWidth": "wide", "root": {}})", "", "editor.widget save"},
+        {"Anim/Hero.zorvanimbp", R"({"states": [{"name": 5}]})", "", "editor.animbp save"},
+        {"Cine/Intro.zorvseq", R"({"duration": "long"})", "", "editor.sequencer save"},
+        {"FX/Smoke.zorvvfx", R"({"emitters": [{"name": "A", "spawnRate": "fast"}]})", "emitter 0 \"spawnRate\": ", "editor.vfx save"},
+        {"FX/Puff.zorvemit", R"({"name": 5})", "\"name\": ", "editor.vfxemit save"},
+        {"FX/Drift.zorvmod", R"({"type": "InitialVelocity", "vecA": "up"})", "\"type\": ", "editor.vfxmod save"},
+        {"Anim/Hero.zorvskel", R"({"type": "skeleton", "bones": [{"name": "Root", "position": "up"}]})",
+         "bone 0: \"position\" is not an array of three numbers", "editor.skeleton save"},
+    };
+    Workspace ws;
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    ReopenWorkspaceProject(ws);
+    std::string exec = "wait 2;";
+    for (const Row& row : rows) {
+        fs::create_directories((ws.root / row.file).parent_path());
+        std::ofstream(ws.root / row.file, std::ios::binary) << row.text;
+        exec += std::string("editor.open ") + row.file + ";wait 2;editor.drawn Not opened: " + row.file + ";" + row.save + ";wait 1;";
+    }
+    ws.extraEnv["ZORV_FILE_DIALOG_ANSWER"] = "Saved/Copy";
+    const std::vector<std::string> log =
+        RunForLog(ws, program, {"--window=0,0,1024,576", "--frames=" + std::to_string(8 + 4 * std::size(rows)), "--exec=" + exec});
+    ASSERT_FALSE(log.empty());
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.file);
+        const std::string reason = std::string(row.file) + ": " + row.cause;
+        EXPECT_TRUE(ExecReply(log, std::string("editor.open ") + row.file).starts_with("not opened: " + reason))
+            << ExecTrail(log, {"Editor]"});
+        // The toast over the untitled document, as drawn (its first line; the rest wraps below).
+        EXPECT_TRUE(ExecReply(log, std::string("editor.drawn Not opened: ") + row.file).starts_with("Not opened: " + std::string(row.file)))
+            << ExecTrail(log);
+        EXPECT_NE(ExecReply(log, row.save).find("saved Saved/Copy"), std::string::npos) << ExecTrail(log, {"Editor]"});
+        EXPECT_EQ(ReadWholeFile(ws.root / row.file), row.text) << "written over";
+    }
 }
 
 }  // namespace

@@ -117,7 +117,7 @@ TEST(CliMaterialEditor, TypeErrorsStillSaveAUsableDocumentAndMalformedDocumentsA
         {"Trailing.zorvmat", R"({"graph": {}} x)", "Material Editor: Mats/Trailing.zorvmat is not a material file"},
         {"Deep.zorvmat", std::string(5000, '[') + std::string(5000, ']'), "Material Editor: Mats/Deep.zorvmat is not a material file"},
         {"Types.zorvmat", R"({"graph": {"nodes": [{"type": "Output"}, {"type": "Constant", "x": "left"}]}})",
-         "Material Editor: Mats/Types.zorvmat is not a material file: node 1: \"x\" is not a number"},
+         "Material Editor: Mats/Types.zorvmat is not a material file: \"graph\": node 1: \"x\" is not a number"},
     };
     // After each refusal the editor holds a new untitled material, so a save asks for a path (cancelled here).
     std::string exec = "wait 2;editor.material open Mats/Good.zorvmat;";
@@ -136,7 +136,9 @@ TEST(CliMaterialEditor, TypeErrorsStillSaveAUsableDocumentAndMalformedDocumentsA
     EXPECT_EQ(ExecReply(log, "editor.material open Mats/Good.zorvmat"), "material Mats/Good.zorvmat") << "a new file there";
     for (const Bad& b : bad) {
         EXPECT_TRUE(ContainsAny(log, std::string("[Editor] ") + b.warning)) << b.file << "\n" << ExecTrail(log, {"Material"});
-        EXPECT_EQ(ExecReply(log, std::string("editor.material open Mats/") + b.file), "material (untitled)") << b.file;
+        EXPECT_EQ(ExecReply(log, std::string("editor.material open Mats/") + b.file).rfind(std::string("not opened: Mats/") + b.file + ": ", 0),
+                  0u)
+            << b.file;
         EXPECT_EQ(ReadWholeFile(ws.root / "Mats" / b.file), b.text) << "never written over: " << b.file;
     }
     EXPECT_EQ(ExecReplies(log, "editor.material save").size(), bad.size());

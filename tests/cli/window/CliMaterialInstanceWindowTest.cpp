@@ -172,16 +172,18 @@ TEST(CliMaterialInstance, LoopingParentsAndDocumentsThatDoNotReadFailCleanlyAndA
     EXPECT_EQ(ExecReply(log, "editor.matinst show"), "parent 'Mats/B.matinst'; overrides: baseColor 0 1 0 1;");
     for (const Bad& b : bad) {
         EXPECT_TRUE(ContainsAny(log, std::string("[Editor] ") + b.warning)) << b.file << "\n" << ExecTrail(log, {"Material"});
-        EXPECT_EQ(ExecReply(log, std::string("editor.matinst open Mats/") + b.file), "opened (new)") << b.file;
+        EXPECT_EQ(ExecReply(log, std::string("editor.matinst open Mats/") + b.file).rfind(std::string("not opened: Mats/") + b.file + ": ", 0),
+                  0u)
+            << b.file;
         EXPECT_EQ(ReadWholeFile(ws.root / "Mats" / b.file), b.text) << "never written over: " << b.file;
     }
     EXPECT_TRUE(ContainsAny(log, "[Editor] MaterialInstance: failed to open 'Mats/Huge.matinst' for read"));
     EXPECT_EQ(fs::file_size(ws.root / "Mats" / "Huge.matinst"), (64ull << 20) + 1);
     const std::vector<std::string> saves = ExecReplies(log, "editor.matinst save");
     EXPECT_EQ(saves, std::vector<std::string>(bad.size() + 1, "not saved")) << "a new instance asks for a path: cancelled";
-    EXPECT_TRUE(ContainsAny(log, "[Editor] MaterialInstance: 'Mats/Types.matinst': ignored members of the wrong JSON type: parent, "
-                                 "roughness.override, roughness.value"));
-    EXPECT_EQ(ExecReply(log, "editor.matinst show", 1), "parent ''; overrides: ior 2;") << "the members of the right type are taken";
+    EXPECT_EQ(ExecReply(log, "editor.matinst open Mats/Types.matinst"),
+              "not opened: Mats/Types.matinst: members of the wrong JSON type: parent, roughness.override, roughness.value");
+    EXPECT_EQ(ExecReply(log, "editor.matinst show", 1), "parent ''; overrides: none") << "a new instance, nothing of the file";
 }
 
 TEST(CliMaterialFunction, AFunctionIsMadeGivenInterfaceNodesDraggedSavedAndReopened) {

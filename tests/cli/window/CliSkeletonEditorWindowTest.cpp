@@ -163,7 +163,7 @@ TEST(CliSkeletonEditorWindow, MalformedDocumentsAreRefusedWithTheReasonAndStayAs
         std::string missing;
         EXPECT_TRUE(ContainsInOrder(log,
                                     {"[Editor] SkeletonEditor: cannot read the skeleton " + path + ": " + c.reason,
-                                     "[App] --exec: editor.open " + path + " -> opened " + path},
+                                     "[App] --exec: editor.open " + path + " -> not opened: " + path + ": " + c.reason},
                                     &missing))
             << missing << "\n" << ExecTrail(log, {"Skeleton"});
         // The failed document is not bound to the file: Save asks for a path (none here) and writes nothing.

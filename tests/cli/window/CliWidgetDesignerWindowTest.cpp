@@ -133,7 +133,9 @@ TEST_F(WidgetDesignerRun, HostileWidgetFilesAreRefusedByTheDesignerAndTheGame) {
     ASSERT_FALSE(log.empty());
     for (size_t i = 0; i < names.size(); ++i) {
         const std::string path = "UI/" + names[i] + ".zorvwidget";
-        EXPECT_EQ(ExecReply(log, "editor.widget open " + path), "not opened: " + path + "; 2 widgets");
+        const std::string reply = ExecReply(log, "editor.widget open " + path);
+        EXPECT_EQ(reply.rfind("not opened: " + path + ": ", 0), 0u) << reply;
+        EXPECT_TRUE(reply.ends_with("; 2 widgets")) << reply;
         EXPECT_EQ(ExecReply(log, "editor.widget state", i).rfind("path (unsaved); design 1920x1080; 2 widgets;", 0), 0u)
             << ExecReply(log, "editor.widget state", i);
     }

@@ -120,9 +120,8 @@ TEST_F(BlackboardFiles, OddAndHostileDocumentsLoadAsTheySayOrFailWithTheKeysKept
         size_t keys;
     };
     const std::vector<Loads> loads = {
-        {"a top-level array", "[1, 2]", 0},
         {"no keys member", R"({"other": 1})", 0},
-        {"vec3 of two numbers", R"({"keys": [{"name": "p", "type": 3, "value": [1, 2]}]})", 1},
+        {"vec3 without a value", R"({"keys": [{"name": "p", "type": 3}]})", 1},
         {"a long text", R"({"keys": [{"name": "t", "type": 4, "value": ")" + std::string(300, 'x') + R"("}]})", 1},
     };
     for (const Loads& l : loads) {
@@ -131,10 +130,10 @@ TEST_F(BlackboardFiles, OddAndHostileDocumentsLoadAsTheySayOrFailWithTheKeysKept
         EXPECT_EQ(editor.keys.size(), l.keys) << l.what;
     }
     BlackboardEditor vec;
-    ASSERT_TRUE(vec.Load(Write("v.zorvbb", loads[2].text)));
+    ASSERT_TRUE(vec.Load(Write("v.zorvbb", loads[1].text)));
     EXPECT_EQ(vec.keys[0].vec3Value[0], 0.0f);
     BlackboardEditor text;
-    ASSERT_TRUE(text.Load(Write("t.zorvbb", loads[3].text)));
+    ASSERT_TRUE(text.Load(Write("t.zorvbb", loads[2].text)));
     EXPECT_EQ(std::strlen(text.keys[0].stringValue), 127u);
 
     json many = {{"keys", json::array()}};
@@ -150,6 +149,10 @@ TEST_F(BlackboardFiles, OddAndHostileDocumentsLoadAsTheySayOrFailWithTheKeysKept
         {"a text type", R"({"keys": [{"name": "a", "type": "Int"}]})", "\"type\""},
         {"a type too big", R"({"keys": [{"name": "a", "type": 300}]})", "\"type\" 300 is not a key type"},
         {"a key not an object", R"({"keys": [3]})", "key 0: not an object"},
+        // What Save would write back as another value: the document does not read whole.
+        {"a top-level array", "[1, 2]", "not loaded: not a JSON object"},
+        {"keys not a list", R"({"keys": {"name": "a"}})", "not loaded: \"keys\" is not an array"},
+        {"a vec3 of two numbers", R"({"keys": [{"name": "p", "type": 3, "value": [1, 2]}]})", "\"value\" is not three numbers"},
         {"a vec3 of texts", R"({"keys": [{"name": "a", "type": 3, "value": ["a", "b", "c"]}]})", "\"value\""},
         {"too many keys", many.dump(), "more than 1024"},
         {"cut short", R"({"keys": [{"name": )", "Blackboard: parse error"},

@@ -72,37 +72,63 @@ TEST_F(DataTableEditorTest, ReadingTakesEachCellByItsColumnsTypeAndCutsLongTexts
     const std::string longName(60, 'n'), longText(80, 't');
     const json document = {
         {"columns", {{{"name", "Label"}, {"type", 0}}, {{"name", "Hits"}, {"type", 1}}, {{"name", "Speed"}, {"type", 2}},
-                     {{"name", "On"}, {"type", 3}}, {{"name", longName}, {"type", 9}}, {{"type", "x"}}, 5}},
+                     {{"name", "On"}, {"type", 3}}, {{"name", longName}, {"type", 9}}, json::object()}},
         {"rows",
-         {{{"name", "A"}, {"cells", {longText, 3.9, 7, true, "kept?", 1, 2}}},
-          {{"name", 12}, {"cells", {12, "x", "y", 1}}},
+         {{{"name", "A"}, {"cells", {longText, 3.9, 7, true, "kept?", "s"}}},
           {{"name", "C"}},
-          "not a row",
           {{"name", "E"}, {"cells", {"only one"}}}}},
         {"other", 1}};
     ASSERT_TRUE(editor.LoadJson(Write("t.zorvtable", document.dump())));
     const auto& columns = editor.Columns();
-    ASSERT_EQ(columns.size(), 7u);
+    ASSERT_EQ(columns.size(), 6u);
     EXPECT_EQ(Text(columns[4].name), std::string(47, 'n'));
     EXPECT_EQ(columns[4].type, 9);
     EXPECT_STREQ(DataTableColumnTypeName(columns[4].type), "?");
     EXPECT_EQ(Text(columns[5].name), "");
-    EXPECT_EQ(columns[5].type, 0);  // a type that is not a number reads as String
+    EXPECT_EQ(columns[5].type, 0);  // no type: String
     const auto& rows = editor.Rows();
-    ASSERT_EQ(rows.size(), 5u);
+    ASSERT_EQ(rows.size(), 3u);
     for (const DataTableRow& row : rows) EXPECT_EQ(row.cells.size(), columns.size());
     EXPECT_EQ(std::string(rows[0].cells[0].text.data()), std::string(63, 't'));
     EXPECT_EQ(rows[0].cells[1].i, 3);
     EXPECT_FLOAT_EQ(rows[0].cells[2].f, 7.0f);
     EXPECT_TRUE(rows[0].cells[3].b);
-    // Kinds that do not fit the column give the zeroed cell.
-    EXPECT_EQ(Text(rows[1].name), "");
-    EXPECT_EQ(std::string(rows[1].cells[0].text.data()), "");
-    EXPECT_EQ(rows[1].cells[1].i, 0);
-    EXPECT_FLOAT_EQ(rows[1].cells[2].f, 0.0f);
-    EXPECT_FALSE(rows[1].cells[3].b);
-    EXPECT_EQ(Text(rows[3].name), "");
-    EXPECT_EQ(std::string(rows[4].cells[0].text.data()), "only one");
+    EXPECT_EQ(std::string(rows[2].cells[0].text.data()), "only one");
+}
+
+// A member of the wrong type would be written back as an empty or zero value:
+// the file is refused, named with the member, and the table stays as it was.
+TEST_F(DataTableEditorTest, AMemberOfTheWrongTypeRefusesTheFile) {
+    const struct {
+        const char* text;
+        const char* cause;
+    } cases[] = {
+        {R"([1, 2])", "not a JSON object"},
+        {R"({"columns": {"name": "Hp"}})", "\"columns\" is not an array"},
+        {R"({"columns": [5]})", "column 0 is not an object"},
+        {R"({"columns": [{"type": "x"}]})", "column 0: \"type\" is not an integer"},
+        {R"({"columns": [{"name": 3}]})", "column 0: \"name\" is not a string"},
+        {R"({"rows": 5})", "\"rows\" is not an array"},
+        {R"({"rows": ["not a row"]})", "row 0 is not an object"},
+        {R"({"rows": [{"name": 12}]})", "row 0: \"name\" is not a string"},
+        {R"({"rows": [{"name": "A", "cells": 1}]})", "row 0: \"cells\" is not an array"},
+        {R"({"columns": [{"name": "Hp", "type": 1}], "rows": [{"name": "A", "cells": ["x"]}]})", "row 0: cell 0 is not of type Int"},
+        {R"({"columns": [{"name": "On", "type": 3}], "rows": [{"name": "A"}, {"name": "B", "cells": [1]}]})",
+         "row 1: cell 0 is not of type Bool"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        editor = DataTableEditor{};
+        editor.Open("");
+        log.Clear();
+        const std::string path = Write("typed.zorvtable", c.text);
+        std::string why;
+        EXPECT_FALSE(editor.LoadJson(path, &why));
+        EXPECT_EQ(why, c.cause);
+        EXPECT_TRUE(log.Contains("DataTable: '" + path + "' not read: " + c.cause)) << log.Dump();
+        EXPECT_EQ(editor.Columns().size(), 3u) << "the table held stays";
+        EXPECT_EQ(editor.Path(), "");
+    }
 }
 
 TEST_F(DataTableEditorTest, UnreadableDocumentsLeaveTheTableAsItWas) {
@@ -117,7 +143,7 @@ TEST_F(DataTableEditorTest, UnreadableDocumentsLeaveTheTableAsItWas) {
         {"trailing garbage", R"({"columns": []} x)", "DataTable: parse error", false},
         {"comments", "// c\n{}", "DataTable: parse error", false},
         {"nested too deep", nullptr, "nested too deep", false},
-        {"an array", "[1, 2]", nullptr, true},
+        {"an array", "[1, 2]", "not read: not a JSON object", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -131,7 +157,6 @@ TEST_F(DataTableEditorTest, UnreadableDocumentsLeaveTheTableAsItWas) {
         if (c.logged) {
             EXPECT_TRUE(log.Contains(c.logged)) << log.Dump();
         }
-        // A document that is JSON but no object is an empty table.
         EXPECT_EQ(editor.Columns().size(), c.loads ? 0u : 3u);
         EXPECT_EQ(editor.Path(), c.loads ? path : "");
     }
@@ -145,16 +170,19 @@ TEST_F(DataTableEditorTest, UnreadableDocumentsLeaveTheTableAsItWas) {
     EXPECT_FALSE(editor.Columns().empty());
 }
 
-TEST_F(DataTableEditorTest, AHostileTableIsCutAtTheCellBound) {
+TEST_F(DataTableEditorTest, AHostileTableOverTheBoundsIsRefusedNotCut) {
     json columns = json::array();
     for (size_t i = 0; i < DataTableEditor::kMaxColumns + 10; ++i) columns.push_back({{"name", "c"}, {"type", 1}});
+    std::string why;
+    EXPECT_FALSE(editor.LoadJson(Write("wide.zorvtable", json{{"columns", columns}}.dump()), &why));
+    EXPECT_EQ(why, "more than 1024 columns");
+    columns.erase(columns.begin() + DataTableEditor::kMaxColumns, columns.end());
     json rows = json::array();
     const size_t wanted = DataTableEditor::kMaxCells / DataTableEditor::kMaxColumns + 5;
     for (size_t i = 0; i < wanted; ++i) rows.push_back({{"name", "r"}});
-    ASSERT_TRUE(editor.LoadJson(Write("big.zorvtable", json{{"columns", columns}, {"rows", rows}}.dump())));
-    EXPECT_EQ(editor.Columns().size(), DataTableEditor::kMaxColumns);
-    EXPECT_LE(editor.Rows().size() * editor.Columns().size(), DataTableEditor::kMaxCells);
-    EXPECT_TRUE(log.Contains("the rest is left out"));
+    EXPECT_FALSE(editor.LoadJson(Write("big.zorvtable", json{{"columns", columns}, {"rows", rows}}.dump()), &why));
+    EXPECT_EQ(why, "more than 1048576 cells");
+    EXPECT_EQ(editor.Columns().size(), 0u) << "a cut table would lose the rest on Save: nothing is taken";
 }
 
 TEST_F(DataTableEditorTest, ColumnEditsKeepEveryCellUnderItsColumn) {

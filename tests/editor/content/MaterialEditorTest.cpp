@@ -99,7 +99,8 @@ TEST_F(MaterialDocument, LoadingReplacesTheGraphOnlyWhenTheFileIsAMaterial) {
         {"Wide.zorvmat", test::JsonArrayOfValues(MaterialEditor::kDocumentBounds.maxValues + 1),
          "Material Editor: {} is not a material file: more than 1048576 values"},
         {"Types.zorvmat", R"({"graph": {"nodes": [], "links": [{"from": "one"}]}})",
-         "Material Editor: {} is not a material file: link 0: \"from\" is not an integer"},
+         "Material Editor: {} is not a material file: \"graph\": link 0: \"from\" is not an integer"},
+        {"Graph.zorvmat", R"({"graph": 5})", "Material Editor: {} is not a material file: \"graph\": is not an object"},
     };
     for (const Case& c : cases) {
         const std::string path = c.text.empty() ? (root / c.name).string() : Write(c.name, c.text);

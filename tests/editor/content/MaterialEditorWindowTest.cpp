@@ -373,7 +373,8 @@ TEST_F(MaterialWindow, OpeningAMaterialFileShowsTheWindowAndAFileThatFailsToLoad
     Step();
     EXPECT_TRUE(Drawn("Material Editor - Good.zorvmat"));
     EXPECT_TRUE(Drawn("Fresnel"));
-    ASSERT_TRUE(app->Context().OpenAsset(bad.string(), false));
+    EXPECT_FALSE(app->Context().OpenAsset(bad.string(), false)) << "the editor shows an untitled material instead";
+    EXPECT_EQ(app->StatusText(), "Not opened: " + bad.string() + ": not a material file");
     Step();
     EXPECT_TRUE(Drawn("Material Editor - (unsaved) *")) << "an untitled material, never the unreadable file";
     EXPECT_EQ(Editor().Path(), "");

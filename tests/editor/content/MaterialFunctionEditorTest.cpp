@@ -184,6 +184,8 @@ TEST_F(MaterialFunctionFrames, AFileThatDoesNotReadOpensANewUntitledFunctionAndI
         {"kind.zorvmatfn", R"({"nodes": [{"type": 12}]})", "\"type\" is not a string"},
         {"links.zorvmatfn", R"({"nodes": [], "links": [{"from": "a"}]})", "link 0"},
         {"many.zorvmatfn", tooMany, "more than 4096 nodes"},
+        {"graph.zorvmatfn", R"({"graph": 5})", "\"nodes\" is missing"},
+        {"value.zorvmatfn", R"({"nodes": [{"type": "Constant", "value": "red"}]})", "node 0: \"value\" is not four numbers"},
         {"deep.zorvmatfn", std::string(100000, '[') + std::string(100000, ']'), "nested deeper than 512 levels"},
     };
     std::vector<std::string> titles;
@@ -196,10 +198,12 @@ TEST_F(MaterialFunctionFrames, AFileThatDoesNotReadOpensANewUntitledFunctionAndI
         const std::string path = (root / c.name).string();
         std::ofstream(path) << c.text;
         test::CapturedLog log;
-        EXPECT_EQ(frames::Console("editor.matfn open " + path).substr(0, 28), "opened (unsaved); 2 nodes, 0");
+        const std::string reply = frames::Console("editor.matfn open " + path);
+        EXPECT_EQ(reply.rfind("not opened: " + path + ": ", 0), 0u) << reply;
         EXPECT_TRUE(log.Contains(c.cause)) << log.Dump();
-        EXPECT_TRUE(log.Contains("Material Function: '" + path + "' did not load; a new, untitled function is shown"));
-        EXPECT_EQ(app->StatusText(), "Could not read " + path + "; a new material function is shown");
+        EXPECT_TRUE(log.Contains("AssetEditorScreen: failed to load '" + path + "', opening an untitled document"));
+        EXPECT_EQ(app->StatusText(), "Not opened: " + reply.substr(12));
+        EXPECT_EQ(frames::Console("editor.matfn nodes").substr(0, 13), "2 nodes, 0 li") << "the new function";
         EXPECT_EQ(frames::Console("editor.matfn add output"), "added FunctionOutput node 3");
         const size_t asked = titles.size();
         EXPECT_EQ(frames::Console("editor.matfn save"), "not saved");
@@ -213,7 +217,7 @@ TEST_F(MaterialFunctionFrames, AFileThatDoesNotReadOpensANewUntitledFunctionAndI
     std::ofstream(huge) << "{";
     frames::fs::resize_file(huge, (64ull << 20) + 1);
     test::CapturedLog log;
-    EXPECT_EQ(frames::Console("editor.matfn open " + huge).substr(0, 17), "opened (unsaved);");
+    EXPECT_EQ(frames::Console("editor.matfn open " + huge).rfind("not opened: " + huge + ": ", 0), 0u);
     EXPECT_TRUE(log.Contains("cannot open '" + huge + "' for read")) << log.Dump();
     EXPECT_EQ(frames::fs::file_size(huge), (64ull << 20) + 1);
     platform::SetFileDialogAnswer({});

@@ -111,7 +111,7 @@ TEST_F(MaterialInstanceFrames, OpenedFromTheConsoleItTakesTheWorkspacesPlaceAndS
     const std::string path = (root / "Rock.matinst").string();
     std::ofstream(path) << R"({"parent": "Rock.zorvmat", "overrides": {
         "ior": {"override": true, "value": 2.5}, "hair": {"override": true}, "dispersion": {"override": false, "value": 0.1},
-        "baseColor": {"override": true, "value": [1, 0, 0]}, "uvRotation": {"override": true, "value": 1}}})";
+        "baseColor": {"override": true, "value": [1, 0, 0, 1]}, "uvRotation": {"override": true, "value": 1}}})";
     EXPECT_EQ(frames::Console("editor.open " + path), "opened " + path);
     ASSERT_TRUE(AssetEditor<MaterialInstanceEditor>(AssetEditorKind::MaterialInstance).IsOpen());
     MaterialInstanceOverrides& o = AssetEditor<MaterialInstanceEditor>(AssetEditorKind::MaterialInstance).Overrides();
@@ -121,8 +121,8 @@ TEST_F(MaterialInstanceFrames, OpenedFromTheConsoleItTakesTheWorkspacesPlaceAndS
     EXPECT_FLOAT_EQ(o.hair.value[0], 0.0f);
     EXPECT_FALSE(o.dispersion.on);
     EXPECT_FLOAT_EQ(o.dispersion.value[0], 0.1f);
-    EXPECT_TRUE(o.baseColor.on);  // three numbers: the flag is taken, the colour is not
-    EXPECT_FLOAT_EQ(o.baseColor.value[0], 0.8f);
+    EXPECT_TRUE(o.baseColor.on);
+    EXPECT_FLOAT_EQ(o.baseColor.value[0], 1.0f);
     EXPECT_EQ(AssetEditor<MaterialInstanceEditor>(AssetEditorKind::MaterialInstance).Parent(), "Rock.zorvmat");
 
     OpenSections();
@@ -373,7 +373,7 @@ TEST_F(MaterialInstanceFrames, TheWindowsRowsKeepTheirRangesAndApplyReachesOnlyT
     platform::SetFileDialogAnswer({});
 }
 
-TEST_F(MaterialInstanceFrames, LoadingTakesWhatHasTheRightShapeAndAFileThatDoesNotReadIsNeverBoundToTheInstance) {
+TEST_F(MaterialInstanceFrames, OnlyAFileThatReadsWholeIsBoundToTheInstance) {
     struct Case {
         const char* name;
         std::string text;
@@ -387,13 +387,13 @@ TEST_F(MaterialInstanceFrames, LoadingTakesWhatHasTheRightShapeAndAFileThatDoesN
     const std::string longParent(300, 'p');
     const Case cases[] = {
         {"flag-only", R"({"overrides": {"metallic": {"override": true}}})", true, "", true, 0.0f, 0.8f, ""},
-        {"short-colour", R"({"overrides": {"baseColor": {"override": true, "value": [1, 0, 0]}, "metallic": {"value": 1}}})", true,
-         "", false, 1.0f, 0.8f, "ignored members of the wrong JSON type: baseColor.value"},
+        {"short-colour", R"({"overrides": {"baseColor": {"override": true, "value": [1, 0, 0]}, "metallic": {"value": 1}}})", false,
+         "", false, 0.0f, 0.8f, "not read: members of the wrong JSON type: baseColor.value"},
         {"long-parent", R"({"parent": ")" + longParent + R"("})", true, longParent.substr(0, 255), false, 0.0f, 0.8f, ""},
-        {"types", R"({"parent": 5, "overrides": {"metallic": {"override": 1, "value": "0.5"}, "ao": 3}})", true, "", false, 0.0f,
-         0.8f, "ignored members of the wrong JSON type: parent, metallic.override, metallic.value, ao"},
-        {"overrides-array", R"({"parent": "P.zorvmat", "overrides": [1]})", true, "P.zorvmat", false, 0.0f, 0.8f,
-         "ignored members of the wrong JSON type: overrides"},
+        {"types", R"({"parent": 5, "overrides": {"metallic": {"override": 1, "value": "0.5"}, "ao": 3}})", false, "", false, 0.0f,
+         0.8f, "not read: members of the wrong JSON type: parent, metallic.override, metallic.value, ao"},
+        {"overrides-array", R"({"parent": "P.zorvmat", "overrides": [1]})", false, "", false, 0.0f, 0.8f,
+         "not read: members of the wrong JSON type: overrides"},
         {"array", "[1, 2]", false, "", false, 0.0f, 0.8f, "parse error '@': not a JSON object"},
         {"text", "not json", false, "", false, 0.0f, 0.8f, "parse error '@': "},
         {"deep", std::string(20000, '[') + std::string(20000, ']'), false, "", false, 0.0f, 0.8f, "parse error '@': nested too deep"},
@@ -406,7 +406,9 @@ TEST_F(MaterialInstanceFrames, LoadingTakesWhatHasTheRightShapeAndAFileThatDoesN
         if (std::string(c.name) == "folder") frames::fs::create_directories(path);
         else std::ofstream(path) << c.text;
         test::CapturedLog log;
-        EXPECT_EQ(frames::Console("editor.matinst open " + path), "opened " + (c.loads ? path : std::string("(new)")));
+        const std::string reply = frames::Console("editor.matinst open " + path);
+        if (c.loads) EXPECT_EQ(reply, "opened " + path);
+        else EXPECT_EQ(reply.rfind("not opened: " + path + ": ", 0), 0u) << reply;
         EXPECT_EQ(editor.Path(), c.loads ? path : "");
         EXPECT_EQ(editor.Parent(), c.parent);
         EXPECT_EQ(editor.Overrides().metallic.on, c.metallicOn);

@@ -297,7 +297,9 @@ TEST_F(BehaviorTreeWindow, TheConsoleCommandEditsSavesAndReadsBackAndHostileFile
     platform::SetFileDialogAnswer([](const std::string&) -> std::optional<std::string> { return std::string(); });
     for (const Hostile& h : hostile) {
         const std::string path = Write(h.name, h.text);
-        EXPECT_EQ(Console("editor.bt open " + path), "not opened: " + path + "; 3 nodes") << h.name;
+        const std::string reply = Console("editor.bt open " + path);
+        EXPECT_EQ(reply.rfind("not opened: " + path + ": ", 0), 0u) << reply;
+        EXPECT_TRUE(reply.ends_with("; 3 nodes")) << reply;
         EXPECT_TRUE(log.Contains(h.logged)) << h.name;
         EXPECT_TRUE(log.Contains("Behavior Tree: '" + path + "' did not load; a new tree is shown")) << h.name;
         Step();

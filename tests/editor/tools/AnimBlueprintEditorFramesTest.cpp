@@ -429,7 +429,7 @@ TEST_F(AnimBlueprintFrames, RefusedDocumentsKeepTheHeldOneAndAreNeverOverwritten
         EXPECT_EQ(Screen().Document()->states.size(), 2u);
         EXPECT_TRUE(Screen().IsDirty());
         // Opened from the editor it gives an untitled document: Save asks (cancelled here) and writes nothing.
-        EXPECT_EQ(frames::Console("editor.open " + path), "opened " + path);
+        EXPECT_EQ(frames::Console("editor.open " + path).rfind("not opened: " + path + ": ", 0), 0u);
         EXPECT_TRUE(Screen().Path().empty());
         EXPECT_EQ(Screen().Document()->states.size(), 1u);
         std::vector<std::string> asked;

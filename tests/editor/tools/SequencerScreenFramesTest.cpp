@@ -334,7 +334,7 @@ TEST_F(SequencerFrames, AFileThatDoesNotLoadNeverBindsItsPath) {
     const std::string good = "good.zorvseq";
 
     // Opened directly: an untitled document, so a Save cannot write over the file.
-    EXPECT_EQ(Console("editor.sequencer open " + broken).rfind("opened (unsaved) (0 tracks", 0), 0u);
+    EXPECT_EQ(Console("editor.sequencer open " + broken).rfind("not opened: " + broken + ": ", 0), 0u);
     EXPECT_TRUE(log.Has("Level Sequence: deserialize rejected '" + broken + "'")) << log.Dump();
     SequencerScreen& screen = Screen();
     EXPECT_TRUE(screen.Path().empty());

@@ -234,7 +234,7 @@ TEST_F(VFXFrames, AFileThatDoesNotLoadOpensUntitledAndIsNeverOverwritten) {
         const std::string path = (root / c.name).string();
         std::ofstream(path) << c.text;
         log.Clear();
-        EXPECT_EQ(Console(std::string(c.command) + " open " + path).rfind("opened (unsaved)", 0), 0u);
+        EXPECT_EQ(Console(std::string(c.command) + " open " + path).rfind("not opened: " + path + ": ", 0), 0u);
         EXPECT_TRUE(log.Has(c.cause)) << log.Dump();
         EXPECT_TRUE(log.Has(c.name)) << log.Dump();
         answer.clear();

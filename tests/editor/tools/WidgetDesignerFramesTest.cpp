@@ -359,7 +359,9 @@ TEST_F(WidgetDesignerFrames, HostileFilesOpenAsAnUntitledDocumentAndTheRuntimeRe
     };
     for (const Case& c : cases) {
         const std::string path = Write(c.name, c.text);
-        EXPECT_EQ(Console("editor.widget open " + path), "not opened: " + path + "; 2 widgets") << c.name;
+        const std::string reply = Console("editor.widget open " + path);
+        EXPECT_EQ(reply.rfind("not opened: " + path + ": ", 0), 0u) << reply;
+        EXPECT_TRUE(reply.ends_with("; 2 widgets")) << reply;
         EXPECT_TRUE(Screen().Path().empty()) << c.name << ": a Save must not write over it";
         EXPECT_TRUE(log.Contains(c.cause)) << c.name;
         Step();

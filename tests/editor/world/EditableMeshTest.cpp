@@ -212,7 +212,7 @@ TEST(EditableMesh, DocumentReaderSkipsBadEntriesAndDropsFacesPastTheVertices) {
     ASSERT_EQ(m.VertexCount(), 3u);
     EXPECT_FLOAT_EQ(m.Vertices()[0].g, 1.0f) << "eight numbers: white";
     EXPECT_FLOAT_EQ(m.Vertices()[2].g, 0.0f) << "twelve numbers: the stored colour";
-    EXPECT_EQ(FacesOf(m), (std::vector<std::array<uint32_t, 3>>{{0, 1, 2}, {2, 1, 0}}));
+    EXPECT_EQ(FacesOf(m), (std::vector<std::array<uint32_t, 3>>{{0, 1, 2}})) << "a face of four indices is skipped too";
     EXPECT_NE(problems.find("dropped"), std::string::npos) << problems;
     EXPECT_NE(problems.find("skipped"), std::string::npos) << problems;
 
@@ -221,10 +221,25 @@ TEST(EditableMesh, DocumentReaderSkipsBadEntriesAndDropsFacesPastTheVertices) {
     for (const json& v : saved["verts"]) EXPECT_EQ(v.size(), 12u);
     EXPECT_EQ(EditableMesh::ToJson(EditableMesh::FromJson(saved)), saved);
 
-    for (const char* text : {R"([])", R"({"verts": 3, "faces": {}})", R"({})"}) {
+    for (const char* text : {R"([])", R"({})", R"({"verts": [], "faces": []})"}) {
         std::string why;
         EXPECT_EQ(EditableMesh::FromJson(json::parse(text), &why).VertexCount(), 0u) << text;
         EXPECT_TRUE(why.empty()) << text;
+    }
+    // Every skip is named, with the member and its first entry, so a caller can refuse the document.
+    const struct {
+        const char* text;
+        const char* problem;
+    } skips[] = {
+        {R"({"verts": 3, "faces": {}})", "\"verts\" is not an array; \"faces\" is not an array"},
+        {R"({"verts": [[0,0,0, 0,1,0, 0,0], [0,0,0, 0,1,0, 0,0,1]]})", "\"verts\" entry 1 is not 8 or 12 finite numbers"},
+        {R"({"verts": [[0,0,0, 0,1,0, 0,0]], "faces": [[0,0,0], [0,0,0,0]]})", "\"faces\" entry 1 is not 3 vertex indices"},
+        {R"({"verts": [[0,0,0, 0,1,0, 0,0]], "faces": [[0,0,1]]})", "\"faces\" entry 0 names a vertex past the vertex count"},
+    };
+    for (const auto& skip : skips) {
+        std::string why;
+        (void)EditableMesh::FromJson(json::parse(skip.text), &why);
+        EXPECT_NE(why.find(skip.problem), std::string::npos) << skip.text << ": " << why;
     }
 }
 

@@ -151,13 +151,19 @@ TEST_F(MeshModelingFrames, BooleansReplaceTheMeshOrAreRefusedWithTheirStatus) {
     EXPECT_EQ(geometry::EditableMesh::ToJson(*Panel().Mesh()), before);
 }
 
-TEST_F(MeshModelingFrames, TheSavedDocumentIsWhatOpensAgainAndBadFacesAreDropped) {
+TEST_F(MeshModelingFrames, TheSavedDocumentIsWhatOpensAgainAndOneWithBadEntriesOpensUntitled) {
     const fs::path hand = "Hand.zorvmesh";
-    std::ofstream(hand) << R"({"verts": [[0,0,0,0,1,0,0,0], [1,0,0,0,1,0,1,0], [0,0,1,0,1,0,0,1,1,0,0,1], [1,2,3,4,5,6,7]],
-                              "faces": [[0,2,1], [0,1], [0,1,7], [4000000000,0,1]]})";
-    test::CapturedLog log;
+    std::ofstream(hand) << R"({"verts": [[0,0,0,0,1,0,0,0], [1,0,0,0,1,0,1,0], [0,0,1,0,1,0,0,1,1,0,0,1]],
+                              "faces": [[0,2,1], [0,1,7]]})";
+    const std::string refused = Console("editor.meshmodel open " + hand.string());
+    EXPECT_EQ(refused.rfind("not opened: " + hand.string() +
+                                ": \"faces\" entry 1 names a vertex past the vertex count; such faces were dropped; 24 vertices, 12 faces",
+                            0),
+              0u)
+        << refused;
+    EXPECT_TRUE(Panel().Path().empty()) << "a save of what was read would drop the face";
+    std::ofstream(hand) << R"({"verts": [[0,0,0,0,1,0,0,0], [1,0,0,0,1,0,1,0], [0,0,1,0,1,0,0,1,1,0,0,1]], "faces": [[0,2,1]]})";
     EXPECT_EQ(Console("editor.meshmodel open " + hand.string()).rfind("opened " + hand.string() + ": 3 vertices, 1 faces", 0), 0u);
-    EXPECT_TRUE(log.Contains("faces naming vertices past the vertex count were dropped")) << log.Dump();
     EXPECT_FLOAT_EQ(Panel().Mesh()->Vertices()[2].g, 0.0f);
     EXPECT_FLOAT_EQ(Panel().Mesh()->Vertices()[0].g, 1.0f);
 

@@ -65,8 +65,7 @@ TEST(MaterialGraphJson, ReadingDropsOrDefaultsWhatIsMisshapen) {
         size_t links;
     };
     const std::vector<Case> cases = {
-        {"not an object", "[1, 2]", {}, 0},
-        {"nodes not an array", R"({"nodes": {}})", {}, 0},
+        {"no nodes", R"({"version": 1})", {}, 0},
         {"misspelt kind drops the node and its links",
          R"({"nodes": [{"id": 1, "type": "Output"}, {"id": 2, "type": "Texure"}],
              "links": [{"from": 2, "fromPin": 0, "to": 1, "toPin": 0}]})",
@@ -96,11 +95,9 @@ TEST(MaterialGraphJson, ReadingDropsOrDefaultsWhatIsMisshapen) {
         EXPECT_EQ(g.links.size(), c.links) << c.name;
         if (c.links == 1 && c.kinds.size() == 3) EXPECT_EQ(g.links[0].fromNode, 3u) << c.name;
     }
-    const MaterialGraph d = Read(R"({"nodes": [{"type": "Constant", "value": [0.5, 0.5, 0.5]},
-                                               {"type": "Texture", "tiling": [2]}, {"type": "Constant", "value": [1, 2, 3, "x"]}]})");
+    const MaterialGraph d = Read(R"({"nodes": [{"type": "Constant"}, {"type": "Texture"}]})");
     EXPECT_EQ(d.GetNodeData(1).value, (std::array<float, 4>{1, 1, 1, 1}));
     EXPECT_EQ(d.GetNodeData(2).tiling, (std::array<float, 2>{1, 1}));
-    EXPECT_EQ(d.GetNodeData(3).value, (std::array<float, 4>{1, 1, 1, 1}));
 }
 
 TEST(MaterialGraphJson, MembersOfTheWrongTypeOrBeyondTheBoundsRefuseTheDocument) {
@@ -120,6 +117,13 @@ TEST(MaterialGraphJson, MembersOfTheWrongTypeOrBeyondTheBoundsRefuseTheDocument)
         {json::parse(R"({"nodes": [{"type": "Texture", "texture": ["a"]}]})"), "node 0: \"texture\""},
         {json::parse(R"({"nodes": [], "links": [{"from": "1"}]})"), "link 0: \"from\""},
         {json::parse(R"({"nodes": [], "links": [{"toPin": 0.5}]})"), "link 0: \"toPin\""},
+        // A member of another shape would be written back as its default: the document does not read whole.
+        {json::parse("[1, 2]"), "is not an object"},
+        {json::parse(R"({"nodes": {}})"), "\"nodes\": is not an array"},
+        {json::parse(R"({"nodes": [], "links": 5})"), "\"links\": is not an array"},
+        {json::parse(R"({"nodes": [{"type": "Constant", "value": [0.5, 0.5, 0.5]}]})"), "node 0: \"value\" is not four numbers"},
+        {json::parse(R"({"nodes": [{"type": "Constant", "value": [1, 2, 3, "x"]}]})"), "node 0: \"value\""},
+        {json::parse(R"({"nodes": [{"type": "Texture", "tiling": [2]}]})"), "node 0: \"tiling\" is not two numbers"},
         {many, "more than 4096 nodes"},
         {manyLinks, "more than 16384 links"},
     };
