@@ -49,6 +49,15 @@ BlueprintEditor::BlueprintEditor() = default;
 BlueprintEditor::~BlueprintEditor() = default;
 
 void BlueprintEditor::Start(EditorContext& context) {
+    m_engine = &context.Engine();
+    // Running instances pick up the saved version; the runtime is asked for at each save.
+    if (!m_onSaved && m_engine->visualScriptRuntime) {
+        m_onSaved = [engine = m_engine](const std::string& path) {
+            if (VisualScriptRuntime* runtime = engine->visualScriptRuntime ? engine->visualScriptRuntime() : nullptr) {
+                runtime->InvalidateBlueprint(path);
+            }
+        };
+    }
     m_assetsFolder = [&context]() -> std::string {
         const ProjectManager& project = context.Project();
         return project.IsOpen() ? project.GetAssetsDir() : std::string(".");
@@ -240,7 +249,7 @@ uint32_t BlueprintEditor::AddNodeFromPalette(VScriptNodeKind kind) {
 }
 
 BlueprintEditor::BreakpointToggle BlueprintEditor::ToggleBreakpointOnSelection() {
-    if (!m_runtime) return BreakpointToggle::NoRuntime;
+    if (!Runtime()) return BreakpointToggle::NoRuntime;
     if (!m_graph || m_canvas.selectedNode == 0 || !m_graph->FindNode(m_canvas.selectedNode))
         return BreakpointToggle::NoSelection;
     if (m_path.empty() || IsDirty()) {
@@ -250,14 +259,14 @@ BlueprintEditor::BreakpointToggle BlueprintEditor::ToggleBreakpointOnSelection()
     bool added = false;
     for (size_t i = 0; i < m_graph->nodes.size(); ++i) {
         if (m_graph->nodes[i].id != m_canvas.selectedNode) continue;
-        m_runtime->ToggleBreakpoint(m_path, static_cast<int>(i));
-        added = m_runtime->HasBreakpoint(m_path, static_cast<int>(i));
+        Runtime()->ToggleBreakpoint(m_path, static_cast<int>(i));
+        added = Runtime()->HasBreakpoint(m_path, static_cast<int>(i));
     }
     return added ? BreakpointToggle::Added : BreakpointToggle::Removed;
 }
 
 bool BlueprintEditor::PausedHere() const {
-    return m_runtime && !m_path.empty() && m_runtime->IsPausedIn(m_path);
+    return Runtime() && !m_path.empty() && Runtime()->IsPausedIn(m_path);
 }
 
 void BlueprintEditor::Draw(ui::Gui& gui) {
@@ -300,7 +309,7 @@ void BlueprintEditor::DrawCanvas(ui::Gui& gui, const ui::Rect& rect) {
     DrawBreakpointOverlay(gui, originX, originY);
     HandleCanvasInput(gui, rect);
     // Keys typed into a Details field belong to the field.
-    if (m_runtime && !m_typing && gui.input.keyPressed[kKeyF9] && m_canvas.selectedNode != 0)
+    if (Runtime() && !m_typing && gui.input.keyPressed[kKeyF9] && m_canvas.selectedNode != 0)
         (void)ToggleBreakpointOnSelection();
     draw.DrawText(kHint, {rect.x + 8.0f, rect.y + rect.h - 18.0f}, 11.0f, {0.55f, 0.55f, 0.55f, 1.0f});
     if (m_canvas.contextMenuRequested) DrawNodePalette(gui);
@@ -317,14 +326,14 @@ void BlueprintEditor::HandleCanvasInput(ui::Gui& gui, const ui::Rect& canvas) {
 }
 
 void BlueprintEditor::DrawBreakpointOverlay(ui::Gui& gui, float originX, float originY) {
-    if (!m_runtime || m_path.empty()) return;
+    if (!Runtime() || m_path.empty()) return;
     const bool paused = PausedHere();
-    const int pausedNode = paused ? m_runtime->GetDebugState().nodeIndex : -1;
+    const int pausedNode = paused ? Runtime()->GetDebugState().nodeIndex : -1;
     ui::UIDrawContext& draw = gui.drawList;
     for (size_t i = 0; i < m_graph->nodes.size(); ++i) {
         const NodeGraph::Node& node = m_graph->nodes[i];
         const float x = originX + node.position[0], y = originY + node.position[1];
-        if (m_runtime->HasBreakpoint(m_path, static_cast<int>(i)))
+        if (Runtime()->HasBreakpoint(m_path, static_cast<int>(i)))
             draw.FillRoundedRect({x - 7.0f, y - 7.0f, 14.0f, 14.0f}, {0.9f, 0.15f, 0.15f, 1.0f}, 7.0f);
         if (static_cast<int>(i) != pausedNode) continue;
         const float h = node.Height();

@@ -17,6 +17,7 @@
 #include "editor/graphs/nodegraph/NodeGraphCanvas.h"
 #include "editor/graphs/visualscript/VScriptGraph.h"
 #include "editor/shell/EditorAssetEditor.h"
+#include "editor/shell/EditorEngineServices.h"
 #include "editor/shell/EditorPanel.h"
 #include "editor/shell/EditorUiMode.h"
 #include "ui/UIDrawContext.h"
@@ -94,7 +95,11 @@ public:
 
     // Not owned; null: no breakpoints are shown and F9 does nothing.
     void SetRuntime(VisualScriptRuntime* runtime) { m_runtime = runtime; }
-    VisualScriptRuntime* Runtime() const { return m_runtime; }
+    // The one set, else the engine's.
+    VisualScriptRuntime* Runtime() const {
+        if (m_runtime) return m_runtime;
+        return m_engine && m_engine->visualScriptRuntime ? m_engine->visualScriptRuntime() : nullptr;
+    }
     // Called with the path after every successful save.
     void SetOnSaved(std::function<void(const std::string& path)> hook) { m_onSaved = std::move(hook); }
 
@@ -137,6 +142,7 @@ private:
     // The canvas's view offset (pan), selection, drags and palette request.
     NodeGraphCanvasState m_canvas;
     VisualScriptRuntime* m_runtime = nullptr;
+    const EditorEngineServices* m_engine = nullptr;
     std::array<char, 128> m_search{};
     std::vector<std::string> m_problems;
     std::unique_ptr<VScriptGraph> m_graph;

@@ -65,12 +65,12 @@ std::string BlueprintEditor::Status() const {
     out += ": " + std::to_string(m_graph->nodes.size()) + " nodes, " + std::to_string(m_graph->links.size()) +
            " links, selected " + (selected ? std::to_string(selected) : std::string("none")) + ", view " +
            Number(m_canvas.pan[0]) + " " + Number(m_canvas.pan[1]);
-    if (m_runtime && !m_path.empty()) {
+    if (Runtime() && !m_path.empty()) {
         std::string marks;
         for (size_t i = 0; i < m_graph->nodes.size(); ++i)
-            if (m_runtime->HasBreakpoint(m_path, static_cast<int>(i))) marks += " #" + std::to_string(i);
+            if (Runtime()->HasBreakpoint(m_path, static_cast<int>(i))) marks += " #" + std::to_string(i);
         out += ", breakpoints" + (marks.empty() ? std::string(" none") : marks);
-        if (PausedHere()) out += ", paused at #" + std::to_string(m_runtime->GetDebugState().nodeIndex);
+        if (PausedHere()) out += ", paused at #" + std::to_string(Runtime()->GetDebugState().nodeIndex);
     }
     const std::vector<std::string> problems = CheckGraph(*m_graph);
     out += ", problems: ";

@@ -9,6 +9,7 @@
 #include "core/PathDisplay.h"
 #include "editor/shell/AssetFileSavedHook.h"
 #include "editor/shell/EditorContext.h"
+#include "editor/shell/EditorEngineServices.h"
 #include "platform/FileDialogs.h"
 #include "platform/FileSystem.h"
 #include "rhi/assets/ImageLoader.h"
@@ -345,6 +346,15 @@ std::vector<EditorConsoleCommand> TextureEditor::ConsoleCommands() {
                  }
                  return std::string("editor.texture: ") + help;
              }, {}, {"save"}}};
+}
+
+// The renderer's textures, when the program has a renderer.
+void TextureEditor::Start(EditorContext& context) {
+    const EditorEngineServices* engine = &context.Engine();
+    if (m_preview.load || !engine->loadTexture) return;
+    m_preview.load = [engine](const std::string& path, bool srgb) { return engine->loadTexture ? engine->loadTexture(path, srgb) : 0u; };
+    m_preview.reload = [engine](const std::string& path) { return engine->reloadTexture ? engine->reloadTexture(path) : 0u; };
+    m_preview.handle = [engine](uint32_t id) { return engine->textureHandle ? engine->textureHandle(id) : uint64_t{0}; };
 }
 
 }  // namespace zorv::editor

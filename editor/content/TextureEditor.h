@@ -26,6 +26,7 @@ public:
     static constexpr uint32_t kNoTexture = 0xFFFFFFFFu;
 
     uint8_t UiMode() const override { return 10; }
+    void Start(EditorContext& context) override;
     // With `saveAfterOpen` the sidecar is written first; a failed write leaves the screen inactive.
     bool Open(EditorContext& context, const std::string& path, bool saveAfterOpen) override;
     bool IsOpen() const override { return m_open; }

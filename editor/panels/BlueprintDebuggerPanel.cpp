@@ -80,21 +80,21 @@ void BlueprintDebuggerPanel::CarryOutShowRequest() {
 }
 
 void BlueprintDebuggerPanel::Draw(core::World& world, ui::Gui& gui) {
-    if (!m_runtime) {
+    if (!Runtime()) {
         gui.TextDisabled("No blueprint runtime.");
         return;
     }
     // A copy: Continue and Step below change the runtime's state mid-draw.
-    const VisualScriptRuntime::DebugState state = m_runtime->GetDebugState();
+    const VisualScriptRuntime::DebugState state = Runtime()->GetDebugState();
     if (state.paused) {
         const uint32_t node = static_cast<uint32_t>(state.nodeIndex);
         gui.Text("Stopped at a breakpoint");
         gui.Text("Entity      " + EntityLabel(world, state.entity));
         gui.Text("Blueprint   " + state.path);
         gui.Text("Next node   #" + std::to_string(node) + "  " + state.nodeName + " (not run yet)");
-        if (gui.SizedButton("Continue (F5)", {120.0f, 24.0f})) m_runtime->Continue(world);
+        if (gui.SizedButton("Continue (F5)", {120.0f, 24.0f})) Runtime()->Continue(world);
         gui.SameLine();
-        if (gui.SizedButton("Step (F10)", {100.0f, 24.0f})) m_runtime->Step(world);
+        if (gui.SizedButton("Step (F10)", {100.0f, 24.0f})) Runtime()->Step(world);
         gui.SameLine();
         if (gui.SizedButton("Show Node", {100.0f, 24.0f})) m_show = ShowRequest{state.path, node};
         gui.Separator();
@@ -111,14 +111,14 @@ void BlueprintDebuggerPanel::Draw(core::World& world, ui::Gui& gui) {
 
     gui.Separator();
     // This frame's rows: the buttons below may remove entries from the runtime's list.
-    const std::vector<VisualScriptRuntime::Breakpoint> breakpoints = m_runtime->GetBreakpoints();
+    const std::vector<VisualScriptRuntime::Breakpoint> breakpoints = Runtime()->GetBreakpoints();
     gui.Text("Breakpoints (" + std::to_string(breakpoints.size()) + ")");
     if (breakpoints.empty()) {
         gui.TextDisabled("Open a blueprint, select a node and press F9.");
         return;
     }
     gui.SameLine();
-    if (gui.SizedButton("Remove All", {90.0f, 20.0f})) m_runtime->ClearBreakpoints();
+    if (gui.SizedButton("Remove All", {90.0f, 20.0f})) Runtime()->ClearBreakpoints();
     for (size_t i = 0; i < breakpoints.size(); ++i) {
         const VisualScriptRuntime::Breakpoint& bp = breakpoints[i];
         const uint32_t node = static_cast<uint32_t>(bp.nodeIndex);
@@ -127,14 +127,14 @@ void BlueprintDebuggerPanel::Draw(core::World& world, ui::Gui& gui) {
         if (gui.SizedButton("Show##bps" + std::to_string(i), {50.0f, 20.0f})) m_show = ShowRequest{bp.path, node};
         gui.SameLine();
         if (gui.SizedButton("Remove##bpr" + std::to_string(i), {64.0f, 20.0f}))
-            m_runtime->ToggleBreakpoint(bp.path, bp.nodeIndex);
+            Runtime()->ToggleBreakpoint(bp.path, bp.nodeIndex);
     }
 }
 
 std::string BlueprintDebuggerPanel::Status(const core::World* world) const {
-    if (!m_runtime) return "no blueprint runtime";
-    const VisualScriptRuntime::DebugState& state = m_runtime->GetDebugState();
-    const std::string count = std::to_string(m_runtime->GetBreakpoints().size()) + " breakpoints";
+    if (!Runtime()) return "no blueprint runtime";
+    const VisualScriptRuntime::DebugState& state = Runtime()->GetDebugState();
+    const std::string count = std::to_string(Runtime()->GetBreakpoints().size()) + " breakpoints";
     if (!state.paused) return "running; " + count;
     std::string reply = "stopped: " + (world ? EntityLabel(*world, state.entity) : std::string("?")) + " " + state.path +
                         " node #" + std::to_string(static_cast<uint32_t>(state.nodeIndex)) + " " + state.nodeName +
@@ -154,30 +154,30 @@ std::vector<EditorConsoleCommand> BlueprintDebuggerPanel::ConsoleCommands() {
                  core::World* world = context.World();
                  const std::string verb = args.empty() ? "status" : args[0];
                  if (verb == "status") return Status(world);
-                 if (!m_runtime || !world) return "no blueprint runtime";
+                 if (!Runtime() || !world) return "no blueprint runtime";
                  // A row number as the list shows it, counting from 0.
                  const auto row = [&](size_t& out) {
                      if (args.size() != 2 || args[1].empty() || args[1].size() > 9 ||
                          args[1].find_first_not_of("0123456789") != std::string::npos)
                          return false;
                      out = std::stoul(args[1]);
-                     return out < m_runtime->GetBreakpoints().size();
+                     return out < Runtime()->GetBreakpoints().size();
                  };
                  if (verb == "continue" || verb == "step") {
-                     if (!m_runtime->GetDebugState().paused) return "not stopped";
-                     if (verb == "continue") m_runtime->Continue(*world);
-                     else m_runtime->Step(*world);
+                     if (!Runtime()->GetDebugState().paused) return "not stopped";
+                     if (verb == "continue") Runtime()->Continue(*world);
+                     else Runtime()->Step(*world);
                      return Status(world);
                  }
                  if (verb == "show") {
                      if (args.size() == 1) {
-                         const VisualScriptRuntime::DebugState& state = m_runtime->GetDebugState();
+                         const VisualScriptRuntime::DebugState& state = Runtime()->GetDebugState();
                          if (!state.paused) return "not stopped";
                          m_show = ShowRequest{state.path, static_cast<uint32_t>(state.nodeIndex)};
                      } else {
                          size_t i = 0;
                          if (!row(i)) return "no breakpoint row " + args[1];
-                         const VisualScriptRuntime::Breakpoint& bp = m_runtime->GetBreakpoints()[i];
+                         const VisualScriptRuntime::Breakpoint& bp = Runtime()->GetBreakpoints()[i];
                          m_show = ShowRequest{bp.path, static_cast<uint32_t>(bp.nodeIndex)};
                      }
                      return "show " + m_show.file + " node #" + std::to_string(m_show.node);
@@ -185,18 +185,18 @@ std::vector<EditorConsoleCommand> BlueprintDebuggerPanel::ConsoleCommands() {
                  if (verb == "remove") {
                      size_t i = 0;
                      if (!row(i)) return "no breakpoint row " + (args.size() > 1 ? args[1] : std::string());
-                     const VisualScriptRuntime::Breakpoint bp = m_runtime->GetBreakpoints()[i];
-                     m_runtime->ToggleBreakpoint(bp.path, bp.nodeIndex);
+                     const VisualScriptRuntime::Breakpoint bp = Runtime()->GetBreakpoints()[i];
+                     Runtime()->ToggleBreakpoint(bp.path, bp.nodeIndex);
                      return "removed " + FileNamePart(bp.path) + " node #" + std::to_string(bp.nodeIndex) + "; " +
-                            std::to_string(m_runtime->GetBreakpoints().size()) + " breakpoints";
+                            std::to_string(Runtime()->GetBreakpoints().size()) + " breakpoints";
                  }
                  if (verb == "removeall") {
-                     m_runtime->ClearBreakpoints();
+                     Runtime()->ClearBreakpoints();
                      return Status(world);
                  }
                  if (verb == "list") {
                      std::string list;
-                     for (const VisualScriptRuntime::Breakpoint& bp : m_runtime->GetBreakpoints())
+                     for (const VisualScriptRuntime::Breakpoint& bp : Runtime()->GetBreakpoints())
                          list += (list.empty() ? "" : ", ") + FileNamePart(bp.path) + " node #" + std::to_string(bp.nodeIndex);
                      return list.empty() ? "no breakpoints" : list;
                  }

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "editor/graphs/visualscript/VScriptValue.h"
+#include "editor/shell/EditorContext.h"
+#include "editor/shell/EditorEngineServices.h"
 #include "editor/shell/EditorPanel.h"
 
 namespace zorv::core {
@@ -29,12 +31,17 @@ public:
     };
 
     std::string_view Name() const override { return "Blueprint Debugger"; }
+    void Start(EditorContext& context) override { m_engine = &context.Engine(); }
     void Draw(EditorContext& context, ui::Gui& gui, const ui::Rect& rect) override;
     std::vector<EditorConsoleCommand> ConsoleCommands() override;
 
     // The program's runtime; null leaves the window saying so.
     void SetRuntime(VisualScriptRuntime* runtime) { m_runtime = runtime; }
-    VisualScriptRuntime* Runtime() const { return m_runtime; }
+    // The one set, else the engine's.
+    VisualScriptRuntime* Runtime() const {
+        if (m_runtime) return m_runtime;
+        return m_engine && m_engine->visualScriptRuntime ? m_engine->visualScriptRuntime() : nullptr;
+    }
 
     // The window's body; `world` names the stopped entity and is what Continue and Step run on.
     void Draw(core::World& world, ui::Gui& gui);
@@ -60,6 +67,7 @@ private:
     std::string Status(const core::World* world) const;
 
     VisualScriptRuntime* m_runtime = nullptr;
+    const EditorEngineServices* m_engine = nullptr;
     ShowRequest m_show;
     std::function<void(const std::string& file, uint32_t node)> m_showHandler;
 };

@@ -17,6 +17,8 @@
 #include "editor/panels/ConsoleText.h"
 #include "editor/project/ProjectManager.h"
 #include "editor/shell/ConsolePath.h"
+#include "editor/shell/EditorContext.h"
+#include "editor/shell/EditorEngineServices.h"
 #include "editor/shell/EditorPrefsFile.h"
 #include "platform/FileDialogs.h"
 #include "platform/FileSystem.h"
@@ -373,6 +375,14 @@ std::vector<EditorConsoleCommand> DlcManifestPanel::ConsoleCommands() {
                  }
                  return usage;
              }}};
+}
+
+// Asked on each use: the content module's manager lives from its start to its stop.
+void DlcManifestPanel::Start(EditorContext& context) {
+    const EditorEngineServices* engine = &context.Engine();
+    if (!m_mountManager && engine->dlcMounts) {
+        m_mountManager = [engine]() -> asset::DlcMountManager* { return engine->dlcMounts ? engine->dlcMounts() : nullptr; };
+    }
 }
 
 }  // namespace zorv::editor

@@ -59,6 +59,7 @@ public:
     using MountManagerSource = std::function<asset::DlcMountManager*()>;
 
     std::string_view Name() const override { return "DLC Manifest"; }
+    void Start(EditorContext& context) override;
     void Draw(EditorContext& context, ui::Gui& gui, const ui::Rect& rect) override;
     std::vector<EditorConsoleCommand> ConsoleCommands() override;
 

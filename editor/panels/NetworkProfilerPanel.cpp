@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "editor/panels/ByteSize.h"
+#include "editor/shell/EditorContext.h"
+#include "editor/shell/EditorEngineServices.h"
 #include "net/Connection.h"
 #include "net/NetMessage.h"
 #include "net/NetworkManager.h"
@@ -122,6 +124,14 @@ std::string NetworkProfilerPanel::ResetStats() {
     if (!network) return std::string(kNoSession);
     network->ResetStats();
     return Summary();
+}
+
+// Read each frame: the session may start after the editor and ends before it.
+void NetworkProfilerPanel::Start(EditorContext& context) {
+    const EditorEngineServices* engine = &context.Engine();
+    if (!m_source && engine->network) {
+        m_source = [engine]() -> net::NetworkManager* { return engine->network ? engine->network() : nullptr; };
+    }
 }
 
 }  // namespace zorv::editor

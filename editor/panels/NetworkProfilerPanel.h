@@ -30,6 +30,7 @@ public:
     using NetworkSource = std::function<net::NetworkManager*()>;
 
     std::string_view Name() const override { return "Network Profiler"; }
+    void Start(EditorContext& context) override;
     void Draw(EditorContext& context, ui::Gui& gui, const ui::Rect& rect) override;
     void Draw(net::NetworkManager* const& network, ui::Gui& gui);
 

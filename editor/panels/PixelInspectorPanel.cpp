@@ -47,7 +47,13 @@ float ParseCoordinate(const std::string& word) {
 
 }  // namespace
 
+rhi::PixelProbe* PixelInspectorPanel::ActiveProbe() const {
+    if (m_probe) return m_probe;
+    return m_engine && m_engine->pixelProbe ? m_engine->pixelProbe() : nullptr;
+}
+
 void PixelInspectorPanel::Start(EditorContext& context) {
+    m_engine = &context.Engine();
     m_viewport = &context.Viewport();
     m_selection = &context.Selection();
     m_bounds = [&context](core::World& world, EntityID entity, glm::vec3& minimum, glm::vec3& maximum) {
@@ -100,7 +106,7 @@ EntityID PixelInspectorPanel::Pick(core::World& world, const glm::vec3& position
 }
 
 void PixelInspectorPanel::Draw(core::World& world, ui::Gui& gui) {
-    if (!m_probe || !m_viewport) {
+    if (!ActiveProbe() || !m_viewport) {
         gui.TextDisabled(kNoRenderer);
         return;
     }
@@ -129,10 +135,10 @@ void PixelInspectorPanel::Draw(core::World& world, ui::Gui& gui) {
         u = std::clamp((view.x + std::min(m_u * view.width, view.width - 1.0f)) / gui.displayWidth, 0.0f, 1.0f);
         v = std::clamp((view.y + std::min(m_v * view.height, view.height - 1.0f)) / gui.displayHeight, 0.0f, 1.0f);
     }
-    m_probe->request = {1, u, v};
+    ActiveProbe()->request = {1, u, v};
     gui.Separator();
 
-    const rhi::PixelProbeResult& r = m_probe->result;
+    const rhi::PixelProbeResult& r = ActiveProbe()->result;
     if (!r.valid) {
         gui.TextDisabled(kReading);
         return;
@@ -189,9 +195,9 @@ std::vector<EditorConsoleCommand> PixelInspectorPanel::ConsoleCommands() {
 }
 
 std::string PixelInspectorPanel::Readout(core::World* world) const {
-    if (!m_probe || !m_viewport) return kNoRenderer;
+    if (!ActiveProbe() || !m_viewport) return kNoRenderer;
     if (!m_hasPixel) return kMoveCursor;
-    const rhi::PixelProbeResult& r = m_probe->result;
+    const rhi::PixelProbeResult& r = ActiveProbe()->result;
     if (!r.valid) return kReading;
     std::string reply = PixelText("pixel (%u, %u) at u %.3f v %.3f%s; color %.3f %.3f %.3f luminance %.3f; ", r.pixelX,
                                r.pixelY, m_u, m_v, m_locked ? " (locked)" : "", r.colorR, r.colorG, r.colorB,

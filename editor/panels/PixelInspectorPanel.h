@@ -13,6 +13,7 @@
 
 #include <glm/vec3.hpp>
 
+#include "editor/shell/EditorEngineServices.h"
 #include "editor/shell/EditorPanel.h"
 #include "world/EntityID.h"
 
@@ -73,7 +74,10 @@ private:
     std::string RunCommand(EditorContext& context, const std::vector<std::string>& args);
     std::string Readout(core::World* world) const;
 
+    // The one set, else the renderer's.
+    rhi::PixelProbe* ActiveProbe() const;
     rhi::PixelProbe* m_probe = nullptr;
+    const EditorEngineServices* m_engine = nullptr;
     const ViewportRect* m_viewport = nullptr;
     glm::vec3 m_camera{0.0f};
     bool m_locked = false;

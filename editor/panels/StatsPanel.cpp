@@ -9,6 +9,7 @@
 #include "core/ConsoleSystem.h"
 #include "core/FrameAllocator.h"
 #include "editor/shell/EditorContext.h"
+#include "editor/shell/EditorEngineServices.h"
 #include "editor/shell/EditorRegistry.h"
 #include "editor/panels/NetworkProfilerPanel.h"
 #include "ui/Gui.h"
@@ -254,6 +255,15 @@ std::vector<EditorConsoleCommand> StatsPanel::ConsoleCommands() {
              "The Profiler and Network Profiler windows: editor.profiler stats | gpu | hideidle on|off | post | switch "
              "<variable> on|off | slider <variable> <value> | navmesh [on|off] | net [reset].",
              [this](EditorContext& context, const std::vector<std::string>& args) { return RunCommand(context, args); }}};
+}
+
+void StatsPanel::Start(EditorContext& context) {
+    const EditorEngineServices* engine = &context.Engine();
+    if (!m_gpuTimings && engine->gpuPassTimings) {
+        m_gpuTimings = [engine] { return engine->gpuPassTimings ? engine->gpuPassTimings() : std::vector<rhi::GpuPassTiming>(); };
+    }
+    // The viewport's navigation-mesh wires are this window's switch.
+    context.SetNavMeshWireframeQuery([this] { return m_navMeshWireframe; });
 }
 
 }  // namespace zorv::editor

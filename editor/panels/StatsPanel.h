@@ -55,6 +55,7 @@ public:
 
     std::string_view Name() const override { return "Profiler"; }
     void Update(EditorContext& context) override;
+    void Start(EditorContext& context) override;
     void Draw(EditorContext& context, ui::Gui& gui, const ui::Rect& rect) override;
     std::vector<EditorConsoleCommand> ConsoleCommands() override;
 

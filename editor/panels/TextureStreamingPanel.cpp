@@ -19,35 +19,35 @@ void TextureStreamingPanel::Draw(core::World&, ui::Gui& gui) { DrawBody(gui); }
 
 TextureStreamingPanel::Snapshot TextureStreamingPanel::TakeSnapshot() const {
     Snapshot s;
-    s.bound = m_streamer != nullptr;
-    if (!m_streamer) return s;
-    s.registeredTextures = static_cast<int32_t>(std::min<size_t>(m_streamer->RegisteredCount(), INT32_MAX));
-    for (const rhi::MipRequest& r : m_streamer->GetPendingRequests()) {
+    s.bound = Streamer() != nullptr;
+    if (!Streamer()) return s;
+    s.registeredTextures = static_cast<int32_t>(std::min<size_t>(Streamer()->RegisteredCount(), INT32_MAX));
+    for (const rhi::MipRequest& r : Streamer()->GetPendingRequests()) {
         s.pendingRequests.push_back(
             {static_cast<int32_t>(r.textureId), static_cast<int32_t>(r.mip), r.priority, r.sequence});
     }
     s.queued = static_cast<int32_t>(std::min<size_t>(s.pendingRequests.size(), INT32_MAX));
-    s.residentBytes = m_streamer->Residency().ResidentBytes();
-    s.cap = m_streamer->Residency().BudgetBytes();
-    for (uint32_t id : m_streamer->GetLruOrder()) s.lruRows.push_back({static_cast<int32_t>(id), m_streamer->GetResidentBytes(id)});
+    s.residentBytes = Streamer()->Residency().ResidentBytes();
+    s.cap = Streamer()->Residency().BudgetBytes();
+    for (uint32_t id : Streamer()->GetLruOrder()) s.lruRows.push_back({static_cast<int32_t>(id), Streamer()->GetResidentBytes(id)});
     return s;
 }
 
 bool TextureStreamingPanel::ApplyCap(uint64_t bytes) {
-    if (!m_streamer) return false;
-    m_streamer->Residency().SetBudgetBytes(bytes);
+    if (!Streamer()) return false;
+    Streamer()->Residency().SetBudgetBytes(bytes);
     return true;
 }
 
 uint32_t TextureStreamingPanel::PumpNow(int32_t count) {
-    if (!m_streamer || count < 1) return 0;
+    if (!Streamer() || count < 1) return 0;
     // The counters are dropped at once: the jobs finish on their own and later frames show it.
-    return static_cast<uint32_t>(m_streamer->PumpFrame(static_cast<uint32_t>(count)).size());
+    return static_cast<uint32_t>(Streamer()->PumpFrame(static_cast<uint32_t>(count)).size());
 }
 
 bool TextureStreamingPanel::ClearQueue() {
-    if (!m_streamer) return false;
-    m_streamer->ClearPendingRequests();
+    if (!Streamer()) return false;
+    Streamer()->ClearPendingRequests();
     return true;
 }
 
@@ -152,7 +152,7 @@ std::vector<EditorConsoleCommand> TextureStreamingPanel::ConsoleCommands() {
 
 std::string TextureStreamingPanel::RunCommand(const std::vector<std::string>& args) {
     const std::string usage = "usage: editor.texstream [status] | cap <bytes> | pump [count] | clear";
-    if (!m_streamer) return "no TextureStreamer bound";
+    if (!Streamer()) return "no TextureStreamer bound";
     const std::string verb = args.empty() ? std::string("status") : args[0];
     if (verb == "status" && args.size() <= 1) {
         const Snapshot s = TakeSnapshot();
@@ -190,11 +190,11 @@ std::string TextureStreamingPanel::RunCommand(const std::vector<std::string>& ar
         }
         m_openPending = true;
         if (!core::JobSystem::Instance().IsStarted()) return "job system not running: nothing started";
-        const size_t queued = m_streamer->Requests().PendingCount();
+        const size_t queued = Streamer()->Requests().PendingCount();
         return "started " + std::to_string(PumpNow(count)) + " of " + std::to_string(queued) + " queued";
     }
     if (verb == "clear" && args.size() == 1) {
-        const size_t queued = m_streamer->Requests().PendingCount();
+        const size_t queued = Streamer()->Requests().PendingCount();
         (void)ClearQueue();
         m_openPending = true;
         return "queue cleared (" + std::to_string(queued) + " dropped)";

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "editor/shell/EditorContext.h"
+#include "editor/shell/EditorEngineServices.h"
 #include "editor/shell/EditorPanel.h"
 
 namespace zorv::core {
@@ -50,11 +52,16 @@ public:
     };
 
     std::string_view Name() const override { return "Texture Streaming"; }
+    void Start(EditorContext& context) override { m_engine = &context.Engine(); }
     void Draw(EditorContext& context, ui::Gui& gui, const ui::Rect& rect) override;
     std::vector<EditorConsoleCommand> ConsoleCommands() override;
 
     void SetStreamer(rhi::TextureStreamer* streamer) { m_streamer = streamer; }
-    rhi::TextureStreamer* Streamer() const { return m_streamer; }
+    // The one set, else the engine's, asked on each use (streaming starts after the editor and stops before it).
+    rhi::TextureStreamer* Streamer() const {
+        if (m_streamer) return m_streamer;
+        return m_engine && m_engine->textureStreamer ? m_engine->textureStreamer() : nullptr;
+    }
     // The window's body; the world is not used.
     void Draw(core::World& world, ui::Gui& gui);
 
@@ -82,6 +89,7 @@ private:
     void DrawBody(ui::Gui& gui);
 
     rhi::TextureStreamer* m_streamer = nullptr;
+    const EditorEngineServices* m_engine = nullptr;
     char m_capText[kCapTextBytes] = "0";
     int32_t m_pumpBatch = 4;
     // A console action opens the section its widgets are in, as a user would have to.

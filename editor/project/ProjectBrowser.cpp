@@ -16,6 +16,7 @@
 #include "editor/project/SampleProjects.h"
 #include "editor/project/UpdatePreferences.h"
 #include "editor/shell/EditorContext.h"
+#include "editor/shell/EditorEngineServices.h"
 #include "editor/shell/EditorPrefsFile.h"
 #include "editor/shell/FixedBuffer.h"
 #include "platform/FileDialogs.h"
@@ -83,6 +84,12 @@ std::string RecentProjectLabel(const std::string& path) {
 
 void ProjectBrowser::Start(EditorContext& context) {
     if (m_installSamples.empty()) SetInstallSamplesFolder(context.SamplesFolder());
+    const EditorEngineServices* engine = &context.Engine();
+    if (!isGameModuleRegistered && engine->isGameModuleRegistered) {
+        isGameModuleRegistered = [engine](const std::string& name) {
+            return engine->isGameModuleRegistered && engine->isGameModuleRegistered(name);
+        };
+    }
 }
 
 void ProjectBrowser::Open(int tab, bool startedWithoutProject) {

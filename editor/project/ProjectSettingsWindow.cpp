@@ -13,6 +13,7 @@
 #include "core/Log.h"
 #include "core/NumberParse.h"
 #include "editor/shell/EditorContext.h"
+#include "editor/shell/EditorEngineServices.h"
 #include "editor/shell/EditorUiMode.h"
 #include "platform/FileSystem.h"
 #include "platform/InputBinding.h"
@@ -701,6 +702,16 @@ std::string ProjectSettingsWindow::RunInputCommand(const std::vector<std::string
         return usage;
     }
     return "row " + args[2] + " " + field + " set";
+}
+
+// Applied settings reach the running engine at once, as when the project opens.
+void ProjectSettingsWindow::Start(EditorContext& context) {
+    const EditorEngineServices* engine = &context.Engine();
+    if (!m_onApplied && engine->projectSettingsApplied) {
+        m_onApplied = [engine] {
+            if (engine->projectSettingsApplied) engine->projectSettingsApplied();
+        };
+    }
 }
 
 }  // namespace zorv::editor

@@ -74,6 +74,7 @@ public:
     // While the window is open the editor shows screen 5 (the workspace inert
     // behind it); closing hands back the screen it came from.
     void Draw(EditorContext& context, ui::Gui& gui) override;
+    void Start(EditorContext& context) override;
     // File > Project Settings... and Edit > Project Settings....
     std::vector<EditorMenuEntry> MenuEntries() override;
     // "editor.projectsettings [search <text>|general <field> [text]|rendering <aa> <shadows> <mobile>|input ...|apply|close]".

@@ -7,6 +7,7 @@
 #include "core/NumberParse.h"
 #include "editor/shell/ConsoleWords.h"
 #include "editor/shell/EditorContext.h"
+#include "editor/shell/EditorEngineServices.h"
 #include "ui/Gui.h"
 
 namespace zorv::editor {
@@ -127,6 +128,11 @@ std::vector<EditorConsoleCommand> UpdateChecker::ConsoleCommands() {
             return usage;
         }};
     return {updates, dialog};
+}
+
+// The program's editor checks by itself (a minute after start, then daily) unless its preferences say no.
+void UpdateChecker::Start(EditorContext& context) {
+    if (context.Engine().checkForUpdates) m_service.SetAutoCheckEnabled(true);
 }
 
 }  // namespace zorv::editor

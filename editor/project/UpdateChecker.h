@@ -21,6 +21,7 @@ public:
     explicit UpdateChecker(std::string signingKeyHex) : m_service(std::move(signingKeyHex)) {}
 
     void Draw(EditorContext& context, ui::Gui& gui) override;
+    void Start(EditorContext& context) override;
     std::vector<EditorMenuEntry> MenuEntries() override;
     std::vector<EditorConsoleCommand> ConsoleCommands() override;
     // "Update available: ZorvEngine <version>" while a release is offered or downloaded.

@@ -128,6 +128,7 @@ void EditorApp::Shutdown() {
         }
     }
     UnregisterConsoleCommands();
+    m_navMeshWireframe = {};
     // A later start registers its tools afresh.
     m_registry = EditorRegistry();
     m_scripting.Shutdown();

@@ -23,6 +23,7 @@
 #include "editor/shell/ConfirmDialog.h"
 #include "editor/shell/EditorCameraState.h"
 #include "editor/shell/EditorContext.h"
+#include "editor/shell/EditorEngineServices.h"
 #include "editor/shell/EditorRegistry.h"
 #include "editor/shell/EditRequestQueue.h"
 #include "editor/shell/EditorLayers.h"
@@ -105,6 +106,8 @@ struct EditorHost {
     std::function<uint32_t(uint32_t meshID)> meshIndexCount;
     // An RGBA8 picture made into a texture the UI draws; 0 when there is no renderer or it fails.
     std::function<uint64_t(const std::vector<uint8_t>& rgba, uint32_t width, uint32_t height)> createUiTexture;
+    // The running engine's services the windows take what they need from.
+    EditorEngineServices engine;
 };
 
 // The level viewport's toolbar choices, as its buttons show them.
@@ -316,6 +319,10 @@ public:
     bool InGameView() const { return m_gameView; }
     // Off: the scene is drawn again only when what it shows changed.
     bool ViewportRealtime() const { return m_prefs.realtime; }
+    // Before the engine's services stop: every window finds them absent from then on.
+    void ReleaseEngineServices() { m_host.engine = {}; }
+    // Whether the viewport draws the navigation mesh as wires, as the window that offers it says.
+    bool NavMeshWireframe() const { return m_navMeshWireframe && m_navMeshWireframe(); }
     void SetViewMode(int32_t mode);
     // The UI mode byte (EditorUiMode): the asset editor drawn instead of the
     // level, 0 for the level; a mode whose screen is closed shows the level.
@@ -401,6 +408,7 @@ private:
     EditorRegistry m_registry;
     EditorContext m_context{*this};
     EditorHost m_host;
+    std::function<bool()> m_navMeshWireframe;
     MeshPreviewRequest m_meshPreview;  // cleared at the start of every frame
     std::vector<std::string> m_commands;  // console commands this editor registered
     double m_frameDelta = 1.0 / 60.0;

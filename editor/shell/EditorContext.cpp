@@ -12,6 +12,8 @@ namespace zorv::editor {
 
 core::World* EditorContext::World() const { return m_app.m_world; }
 
+const EditorEngineServices& EditorContext::Engine() const { return m_app.m_host.engine; }
+void EditorContext::SetNavMeshWireframeQuery(std::function<bool()> query) const { m_app.m_navMeshWireframe = std::move(query); }
 rhi::VFXManager* EditorContext::VfxManager() const { return m_app.m_host.vfxManager ? m_app.m_host.vfxManager() : nullptr; }
 EntitySelection& EditorContext::Selection() const { return m_app.m_selection; }
 CommandHistory& EditorContext::Edits() const { return m_app.Edits(); }

@@ -1,8 +1,8 @@
 #pragma once
 // What panels and asset editors may reach of the editor: the world, the
 // selection, the history edits go to, the scene document, the project, the
-// asset registry, the edit, camera and modal request queues, toasts and the
-// status bar. Handed to every panel and asset editor; main thread only.
+// asset registry, the edit, camera and modal request queues, toasts, the
+// status bar and the running engine's services. Handed to every panel and asset editor; main thread only.
 
 #include <cstdint>
 #include <functional>
@@ -44,6 +44,7 @@ class MessageLog;
 class EntitySelection;
 class SceneDocuments;
 class ViewportCamera;
+struct EditorEngineServices;
 class ProjectManager;
 struct EditorCameraState;
 struct MeshPreviewRequest;
@@ -63,6 +64,10 @@ public:
     // The edited world; null before the editor started.
     core::World* World() const;
     EntitySelection& Selection() const;
+    // The running engine's services; each entry empty without that service (headless, tests).
+    const EditorEngineServices& Engine() const;
+    // The window that offers the viewport's navigation-mesh wires answers with this; empty: off.
+    void SetNavMeshWireframeQuery(std::function<bool()> query) const;
     // The effects manager of the running engine; null without one (headless).
     rhi::VFXManager* VfxManager() const;
     // The history edits go to: the scene's, or the play session's while playing.

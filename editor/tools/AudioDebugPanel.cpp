@@ -9,6 +9,7 @@
 #include "audio/AudioEngine.h"
 #include "editor/shell/ConsoleWords.h"
 #include "editor/shell/EditorContext.h"
+#include "editor/shell/EditorEngineServices.h"
 #include "ui/Gui.h"
 #include "world/Components.h"
 #include "world/Transform.h"
@@ -203,6 +204,14 @@ std::vector<EditorConsoleCommand> AudioDebugPanel::ConsoleCommands() {
                  return usage;
              },
              {}}};
+}
+
+// The audio module starts after the editor and stops before it: asked on each use.
+void AudioDebugPanel::Start(EditorContext& context) {
+    const EditorEngineServices* engine = &context.Engine();
+    if (!m_source && engine->audioEngine) {
+        m_source = [engine]() -> audio::AudioEngine* { return engine->audioEngine ? engine->audioEngine() : nullptr; };
+    }
 }
 
 }  // namespace zorv::editor

@@ -33,6 +33,7 @@ public:
     audio::AudioEngine* Audio() const { return m_source ? m_source() : nullptr; }
 
     std::string_view Name() const override { return "Audio Debug"; }
+    void Start(EditorContext& context) override;
     void Draw(EditorContext& context, ui::Gui& gui, const ui::Rect& rect) override;
     void Draw(core::World* world, ui::Gui& gui);
 

@@ -7,6 +7,7 @@
 #include "audio/AudioEngine.h"
 #include "editor/shell/ConsoleWords.h"
 #include "editor/shell/EditorContext.h"
+#include "editor/shell/EditorEngineServices.h"
 #include "ui/Gui.h"
 
 namespace zorv::editor {
@@ -176,6 +177,14 @@ std::vector<EditorConsoleCommand> AudioMixerScreen::ConsoleCommands() {
                  return usage;
              },
              {}}};
+}
+
+// The audio module starts after the editor and stops before it: asked on each use.
+void AudioMixerScreen::Start(EditorContext& context) {
+    const EditorEngineServices* engine = &context.Engine();
+    if (!m_source && engine->audioEngine) {
+        m_source = [engine]() -> audio::AudioEngine* { return engine->audioEngine ? engine->audioEngine() : nullptr; };
+    }
 }
 
 }  // namespace zorv::editor

@@ -28,6 +28,7 @@ public:
     audio::AudioEngine* Audio() const { return m_source ? m_source() : nullptr; }
 
     uint8_t UiMode() const override { return static_cast<uint8_t>(EditorUiMode::AudioMixer); }
+    void Start(EditorContext& context) override;
     // Window > Systems > Audio Mixer; the path is not used.
     bool Open(EditorContext& context, const std::string& path, bool saveAfterOpen) override;
     bool IsOpen() const override { return m_open; }

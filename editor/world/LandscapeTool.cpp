@@ -7,6 +7,7 @@
 
 #include "core/NumberParse.h"
 #include "editor/shell/EditorContext.h"
+#include "editor/shell/EditorEngineServices.h"
 #include "editor/shell/EditorRegistry.h"
 #include "editor/shell/GizmoGeometry.h"
 #include "editor/shell/ModesPanel.h"
@@ -181,6 +182,15 @@ std::vector<EditorConsoleCommand> LandscapeTool::ConsoleCommands() {
                  }
                  return usage;
              }}};
+}
+
+// The edited heightmap is the one the program shows.
+void LandscapeTool::Start(EditorContext& context) {
+    const EditorEngineServices* engine = &context.Engine();
+    if (!m_landscape || !engine->publishLandscape) return;
+    m_landscape->SetPublisher([engine](const rhi::Heightmap* heightmap) {
+        if (engine->publishLandscape) engine->publishLandscape(heightmap);
+    });
 }
 
 }  // namespace zorv::editor

@@ -21,6 +21,7 @@ public:
     explicit LandscapeTool(std::shared_ptr<EditorLandscape> landscape) : m_landscape(std::move(landscape)) {}
 
     std::string_view Name() const override { return "Landscape"; }
+    void Start(EditorContext& context) override;
     void Draw(EditorContext& context, ui::Gui& gui, const ui::Rect& rect) override;
     void DrawViewportOverlay(EditorContext& context, ui::Gui& gui, float x, float y) override;
     std::vector<EditorConsoleCommand> ConsoleCommands() override;

@@ -13,6 +13,7 @@
 #include "editor/project/ProjectManager.h"
 #include "editor/shell/EditorCameraState.h"
 #include "editor/shell/EditorContext.h"
+#include "editor/shell/EditorEngineServices.h"
 #include "platform/Time.h"
 #include "ui/Gui.h"
 #include "world/WorldStreamingSettings.h"
@@ -411,6 +412,19 @@ std::vector<EditorConsoleCommand> WorldStreamingPanel::ConsoleCommands() {
              "The World Streaming window: editor.streaming state | set <enabled|folder|size|radius> <value> | save | "
              "revert | newcell | open <x> <z>.",
              [this](EditorContext& context, const std::vector<std::string>& args) { return RunCommand(context, args); }}};
+}
+
+// The engine's streaming, asked on each use: it starts after the editor and stops before it.
+void WorldStreamingPanel::Start(EditorContext& context) {
+    const EditorEngineServices* engine = &context.Engine();
+    if (!m_statusSource && engine->worldStreamingStatus) {
+        m_statusSource = [engine] { return engine->worldStreamingStatus ? engine->worldStreamingStatus() : WorldStreamingStatus{}; };
+    }
+    if (!m_apply && engine->applyWorldStreaming) {
+        m_apply = [engine] {
+            if (engine->applyWorldStreaming) engine->applyWorldStreaming();
+        };
+    }
 }
 
 }  // namespace zorv::editor

@@ -45,6 +45,7 @@ public:
     };
 
     std::string_view Name() const override { return "World Streaming"; }
+    void Start(EditorContext& context) override;
     void Draw(EditorContext& context, ui::Gui& gui, const ui::Rect& rect) override;
     std::vector<EditorConsoleCommand> ConsoleCommands() override;
     std::string TakeOpenRequest() override;

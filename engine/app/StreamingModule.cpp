@@ -1,7 +1,6 @@
 #include "app/StreamingModule.h"
 
 #include "app/Engine.h"
-#include "app/UIModule.h"
 #include "core/ConsoleSystem.h"
 #include "core/Log.h"
 #include "rhi/Renderer.h"
@@ -25,8 +24,6 @@ bool StreamingModule::Start(Engine& engine) {
     m_streamedTextures = std::make_shared<rhi::TextureStreamUploadQueue>();
     if (rhi::Renderer* renderer = engine.GetRenderer()) {
         m_streamedTextureGpu = std::make_unique<rhi::RendererStreamedTextures>(*renderer);
-        // The editor starts before this module and stops after it: bound here, unbound in Stop.
-        engine.Get<UIModule>().BindEditorTextureStreamer(m_textureStreamer);
     }
 
     core::ConsoleSystem& console = core::ConsoleSystem::Instance();
@@ -44,8 +41,7 @@ bool StreamingModule::Start(Engine& engine) {
     return true;
 }
 
-void StreamingModule::Stop(Engine& engine) {
-    engine.Get<UIModule>().BindEditorTextureStreamer(nullptr);
+void StreamingModule::Stop(Engine&) {
     core::ConsoleSystem& console = core::ConsoleSystem::Instance();
     console.UnregisterCommand(WorldStreamingSubsystem::kConsoleCommand);
     console.UnregisterCommand("r.texstream.test");

@@ -53,7 +53,6 @@ std::string UIModule::TakeEditorThumbnail() { return {}; }
 bool UIModule::EditorTakesStepRequest() { return false; }
 bool UIModule::EditorAllowsQuit() { return true; }
 bool UIModule::EditorNavMeshWireframe() const { return false; }
-void UIModule::BindEditorTextureStreamer(rhi::TextureStreamer*) {}
 #endif
 
 void UIModule::Stop(Engine& engine) {

@@ -17,7 +17,6 @@
 
 namespace zorv::rhi {
 class Renderer;
-class TextureStreamer;
 }
 namespace zorv::editor {
 class EditorApp;
@@ -69,8 +68,6 @@ public:
     bool EditorAllowsQuit();
     // The editor Profiler's "NavMesh Wireframe" switch; false without an editor.
     bool EditorNavMeshWireframe() const;
-    // The Texture Streaming window's streamer (null unbinds); nothing without an editor.
-    void BindEditorTextureStreamer(rhi::TextureStreamer* streamer);
     // The editor of an editor run; null in game, render-test and headless runs.
     editor::EditorApp* GetEditor() const { return m_editor.get(); }
     // An editor start without a project: the last project when the preferences

@@ -20,33 +20,16 @@
 #include "app/VisualScriptModule.h"
 #include "app/WorkspaceLayout.h"
 #include "core/Log.h"
-#include "editor/content/TextureEditor.h"
-#include "editor/shell/AssetEditorKind.h"
 #include "editor/shell/AssetFileSavedHook.h"
 #include "editor/shell/EditorApp.h"
+#include "editor/shell/EditorEngineServices.h"
 #include "editor/EditorSubsystems.h"
 #include "editor/shell/NewSceneContent.h"
 #include "editor/shell/SceneDocuments.h"
-#include "editor/panels/DlcManifestPanel.h"
-#include "editor/panels/BlueprintDebuggerPanel.h"
-#include "editor/content/BlueprintEditor.h"
-#include "editor/graphs/visualscript/VisualScriptRuntime.h"
-#include "editor/panels/NetworkProfilerPanel.h"
-#include "editor/panels/PixelInspectorPanel.h"
-#include "editor/panels/StatsPanel.h"
-#include "editor/panels/TextureStreamingPanel.h"
 #include "editor/project/ProjectBrowser.h"
-#include "editor/tools/AudioDebugPanel.h"
-#include "editor/tools/AudioMixerScreen.h"
-#include "editor/shell/EditorUiMode.h"
-#include "editor/project/UpdateChecker.h"
 #include "editor/project/ProjectManager.h"
-#include "editor/project/ProjectSettingsWindow.h"
 #include "editor/world/EditMeshPlacement.h"
-#include "editor/world/EditorLandscape.h"
-#include "editor/world/LandscapeTool.h"
 #include "editor/world/LightGizmoLines.h"
-#include "editor/world/WorldStreamingPanel.h"
 #include "editor/world/WorldStreamingStatus.h"
 #include "net/NetworkStartup.h"
 #include "rhi/Renderer.h"
@@ -63,6 +46,42 @@ void DeleteEditor(editor::EditorApp* editor) { delete editor; }
 std::string ScenesFolder() {
     editor::ProjectManager& projects = editor::ProjectManager::Get();
     return projects.IsOpen() ? projects.GetProject().rootDir + "/Scenes" : std::string(".");
+}
+// What the engine's services offer the editor's windows. Modules that start after
+// the editor and stop before it are looked up on each call.
+editor::EditorEngineServices EditorServices(Engine& engine) {
+    editor::EditorEngineServices services;
+    // The renderer outlives the editor: it stops after the UI module.
+    if (rhi::Renderer* renderer = engine.Get<RenderModule>().GetRenderer()) {
+        services.gpuPassTimings = [renderer] { return renderer->GpuPassTimings(); };
+        services.pixelProbe = [renderer] { return &renderer->GetPixelProbe(); };
+        services.loadTexture = [renderer](const std::string& path, bool srgb) { return renderer->LoadTexture(path, srgb); };
+        services.reloadTexture = [renderer](const std::string& path) { return renderer->ReloadTexture(path); };
+        services.textureHandle = [renderer](uint32_t id) { return renderer->TextureHandle(id); };
+    }
+    services.publishLandscape = [&engine](const rhi::Heightmap* heightmap) { engine.GetLandscape().SetHeightmap(heightmap); };
+    services.audioEngine = [&engine] { return engine.Get<AudioModule>().GetAudioEngine(); };
+    services.network = []() -> net::NetworkManager* {
+        net::NetworkSession* session = GetEngineNetworkSession();
+        return session ? session->network.get() : nullptr;
+    };
+    services.worldStreamingStatus = [&engine] { return engine.GetWorldStreamingStatus(); };
+    services.applyWorldStreaming = [&engine] {
+        editor::ProjectManager& projects = editor::ProjectManager::Get();
+        StreamingModule* module = engine.Find<StreamingModule>();
+        if (module && projects.IsOpen()) module->ApplySettings(engine.GetWorld(), projects.GetProject().settings.worldStreaming);
+    };
+    // Streamed textures are shown only with a renderer to stream them to.
+    services.textureStreamer = [&engine]() -> rhi::TextureStreamer* {
+        StreamingModule* module = engine.Find<StreamingModule>();
+        return module && engine.Get<RenderModule>().GetRenderer() ? module->GetTextureStreamer() : nullptr;
+    };
+    services.dlcMounts = [&engine] { return engine.Get<ContentModule>().DlcMounts(); };
+    services.visualScriptRuntime = [&engine] { return engine.Get<VisualScriptModule>().Runtime(); };
+    services.projectSettingsApplied = [&engine] { engine.Get<ProjectModule>().ReapplyProjectSettings(engine); };
+    services.isGameModuleRegistered = [&engine](const std::string& name) { return engine.IsGameModuleRegistered(name); };
+    services.checkForUpdates = true;
+    return services;
 }
 }  // namespace
 
@@ -126,6 +145,7 @@ void UIModule::StartEditor(Engine& engine) {
         editor::ProjectManager& projects = editor::ProjectManager::Get();
         return projects.IsOpen() ? projects.GetProject().projectFile : std::string();
     };
+    host.engine = EditorServices(engine);
     // The editor's scripts place their meshes in the engine's world, uploaded to its renderer.
     geometry::SetEditMeshWorld(engine.GetWorld());
     if (engine.Get<RenderModule>().GetRenderer()) {
@@ -144,73 +164,6 @@ void UIModule::StartEditor(Engine& engine) {
     engine.Get<ProjectModule>().SetSceneOpenedHook([&engine, editor = m_editor.get()](const std::string& path) {
         if (core::World* world = engine.GetWorld()) editor->Context().Documents().TakeLoadedScene(*world, path);
     });
-    // Applied settings reach the running engine at once, as when the project opens.
-    if (auto* settings = m_editor->Registry().FindWindowAs<editor::ProjectSettingsWindow>()) {
-        settings->SetOnApplied([&engine] { engine.Get<ProjectModule>().ReapplyProjectSettings(engine); });
-    }
-    if (auto* browser = dynamic_cast<editor::ProjectBrowser*>(m_editor->Registry().ProjectBrowser())) {
-        browser->isGameModuleRegistered = [&engine](const std::string& name) { return engine.IsGameModuleRegistered(name); };
-    }
-    // Streaming starts after the editor and stops before it: both are looked up on each call.
-    if (auto* streaming = m_editor->Registry().FindPanelAs<editor::WorldStreamingPanel>("World Streaming")) {
-        streaming->SetStatusSource([&engine] { return engine.GetWorldStreamingStatus(); });
-        streaming->SetApplyCallback([&engine] {
-            editor::ProjectManager& projects = editor::ProjectManager::Get();
-            StreamingModule* module = engine.Find<StreamingModule>();
-            if (module && projects.IsOpen()) module->ApplySettings(engine.GetWorld(), projects.GetProject().settings.worldStreaming);
-        });
-    }
-    if (auto* stats = m_editor->Registry().FindPanelAs<editor::StatsPanel>("Profiler")) {
-        if (rhi::Renderer* renderer = engine.Get<RenderModule>().GetRenderer()) {
-            stats->SetGpuTimingSource([renderer] { return renderer->GpuPassTimings(); });
-        }
-    }
-    // The renderer outlives the editor: it stops after the UI module.
-    if (auto* pixel = m_editor->Registry().FindPanelAs<editor::PixelInspectorPanel>("Pixel Inspector")) {
-        if (rhi::Renderer* renderer = engine.Get<RenderModule>().GetRenderer()) pixel->SetProbe(&renderer->GetPixelProbe());
-    }
-    // Read each frame: the session may start after the editor and ends before it.
-    if (auto* network = m_editor->Registry().FindPanelAs<editor::NetworkProfilerPanel>("Network Profiler")) {
-        network->SetNetworkSource([]() -> net::NetworkManager* {
-            net::NetworkSession* session = GetEngineNetworkSession();
-            return session ? session->network.get() : nullptr;
-        });
-    }
-    // The audio module starts after the editor and stops before it: asked on each use.
-    const auto audioEngine = [&engine] { return engine.Get<AudioModule>().GetAudioEngine(); };
-    if (auto* audioDebug = m_editor->Registry().FindPanelAs<editor::AudioDebugPanel>("Audio Debug")) audioDebug->SetAudioSource(audioEngine);
-    if (auto* mixer = dynamic_cast<editor::AudioMixerScreen*>(
-            m_editor->Registry().AssetEditorForMode(static_cast<uint8_t>(editor::EditorUiMode::AudioMixer)))) {
-        mixer->SetAudioSource(audioEngine);
-    }
-    // Asked on each use: the content module's manager lives from its start to its stop.
-    if (auto* dlc = m_editor->Registry().FindPanelAs<editor::DlcManifestPanel>("DLC Manifest")) {
-        dlc->SetMountManagerSource([&engine] { return engine.Get<ContentModule>().DlcMounts(); });
-    }
-    // The editor checks for updates by itself (a minute after start, then daily) unless its preferences say no.
-    if (auto* updates = m_editor->Registry().FindWindowAs<editor::UpdateChecker>()) updates->Service().SetAutoCheckEnabled(true);
-    if (auto* debugger = m_editor->Registry().FindPanelAs<editor::BlueprintDebuggerPanel>("Blueprint Debugger")) {
-        debugger->SetRuntime(engine.Get<VisualScriptModule>().Runtime());
-    }
-    const uint8_t blueprints = static_cast<uint8_t>(editor::AssetEditorKind::Blueprint);
-    if (auto* blueprint = m_editor->Registry().FindAssetEditorAs<editor::BlueprintEditor>(blueprints)) {
-        blueprint->SetRuntime(engine.Get<VisualScriptModule>().Runtime());
-        // Running instances pick up the saved version; the runtime is asked for at each save.
-        blueprint->SetOnSaved([&engine](const std::string& path) {
-            if (editor::VisualScriptRuntime* runtime = engine.Get<VisualScriptModule>().Runtime()) runtime->InvalidateBlueprint(path);
-        });
-    }
-    if (rhi::Renderer* renderer = engine.Get<RenderModule>().GetRenderer()) {
-        const uint8_t textures = static_cast<uint8_t>(editor::AssetEditorKind::Texture);
-        if (auto* texture = m_editor->Registry().FindAssetEditorAs<editor::TextureEditor>(textures)) {
-            texture->SetPreviewSource({[renderer](const std::string& path, bool srgb) { return renderer->LoadTexture(path, srgb); },
-                                       [renderer](const std::string& path) { return renderer->ReloadTexture(path); },
-                                       [renderer](uint32_t id) { return renderer->TextureHandle(id); }});
-        }
-    }
-    if (auto* landscape = m_editor->Registry().FindPanelAs<editor::LandscapeTool>("Landscape")) {
-        landscape->Landscape()->SetPublisher([&engine](const rhi::Heightmap* heightmap) { engine.GetLandscape().SetHeightmap(heightmap); });
-    }
     editor::EditorApp* editor = m_editor.get();
     engine.Get<RenderModule>().SetFreeCameraSource([editor] {
         const editor::EditorCameraState& camera = editor->Camera();
@@ -253,24 +206,11 @@ void UIModule::StopEditor(Engine& engine) {
     engine.Get<RenderModule>().SetFreeCameraSource({});
     engine.Get<RenderModule>().SetMeshPreviewSource({});
     engine.Get<RenderModule>().SetWorldLinesSource({});
-    if (auto* landscape = m_editor->Registry().FindPanelAs<editor::LandscapeTool>("Landscape")) landscape->Landscape()->SetPublisher({});
+    m_editor->ReleaseEngineServices();
     if (rhi::Renderer* renderer = engine.Get<RenderModule>().GetRenderer()) renderer->settings.visibleLayerMask = 0xFFFFFFFFu;
-    if (auto* debugger = m_editor->Registry().FindPanelAs<editor::BlueprintDebuggerPanel>("Blueprint Debugger")) {
-        debugger->SetRuntime(nullptr);
-    }
-    if (auto* blueprint = m_editor->Registry().FindAssetEditorAs<editor::BlueprintEditor>(
-            static_cast<uint8_t>(editor::AssetEditorKind::Blueprint))) {
-        blueprint->SetRuntime(nullptr);
-        blueprint->SetOnSaved({});
-    }
     m_editor->Shutdown();
     m_editor.reset();
     (void)editor::SetAssetFileSavedHook({});
-}
-
-void UIModule::BindEditorTextureStreamer(rhi::TextureStreamer* streamer) {
-    if (!m_editor) return;
-    if (auto* panel = m_editor->Registry().FindPanelAs<editor::TextureStreamingPanel>("Texture Streaming")) panel->SetStreamer(streamer);
 }
 
 bool UIModule::EditorAllowsSimulation() { return !m_editor || m_editor->AllowsSimulation(); }
@@ -288,11 +228,7 @@ bool UIModule::EditorThumbnailPending() const {
 std::string UIModule::TakeEditorThumbnail() { return m_editor ? m_editor->Context().Documents().TakePendingThumbnail() : std::string(); }
 bool UIModule::EditorTakesStepRequest() { return m_editor && m_editor->TakeStepRequest(); }
 bool UIModule::EditorAllowsQuit() { return !m_editor || m_editor->QuitCheck(); }
-bool UIModule::EditorNavMeshWireframe() const {
-    if (!m_editor) return false;
-    const auto* stats = m_editor->Registry().FindPanelAs<editor::StatsPanel>("Profiler");
-    return stats && stats->NavMeshWireframe();
-}
+bool UIModule::EditorNavMeshWireframe() const { return m_editor && m_editor->NavMeshWireframe(); }
 
 void UIModule::DrawEditor(Engine& engine) {
     if (!m_editor || !engine.GetWorld()) return;

@@ -98,6 +98,7 @@ protected:
         host.scriptValuesPath = [this] { return scriptValuesPath; };
         host.executablePath = executable;
         host.vfxManager = vfxSource;
+        host.engine = engineServices;
         host.registerTools = [this](EditorRegistry& registry) {
             RegisterEditorSubsystems(registry);
             if (extraTools) extraTools(registry);
@@ -179,6 +180,8 @@ protected:
     int exits = 0;
     // The effects manager a dropped effect file loads into; empty: none, as headless.
     std::function<rhi::VFXManager*()> vfxSource;
+    // What the running engine offers the windows; empty: nothing, as headless.
+    EditorEngineServices engineServices;
     // Tools a test adds after the editor's own, as a subsystem outside the shell would.
     std::function<void(EditorRegistry&)> extraTools;
     core::World world;

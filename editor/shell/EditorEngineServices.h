@@ -1,0 +1,61 @@
+#pragma once
+// What the running engine offers the editor's windows: the renderer's queries,
+// audio, the network session, streaming, downloadable content, the blueprint
+// runtime and the project hooks. The engine hands the editor one set when it
+// starts it; each window takes what it needs from the editor context. Every
+// entry is asked on each use, as the services start and stop on their own;
+// an empty entry (a headless or test editor) means the service is absent.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "rhi/GpuPassTiming.h"
+
+namespace zorv::rhi {
+class Heightmap;
+struct PixelProbe;
+class TextureStreamer;
+}  // namespace zorv::rhi
+namespace zorv::audio {
+class AudioEngine;
+}
+namespace zorv::net {
+class NetworkManager;
+}
+namespace zorv::asset {
+class DlcMountManager;
+}
+
+namespace zorv::editor {
+
+struct WorldStreamingStatus;
+class VisualScriptRuntime;
+
+struct EditorEngineServices {
+    // The renderer: its GPU pass timings, the pixel probe, the textures the UI shows.
+    std::function<std::vector<rhi::GpuPassTiming>()> gpuPassTimings;
+    std::function<rhi::PixelProbe*()> pixelProbe;
+    std::function<uint32_t(const std::string& path, bool srgb)> loadTexture;  // 0 on failure
+    std::function<uint32_t(const std::string& path)> reloadTexture;          // every texture loaded from the path
+    std::function<uint64_t(uint32_t id)> textureHandle;                       // 0 for an unknown id
+    // The landscape the program shows; null: none.
+    std::function<void(const rhi::Heightmap*)> publishLandscape;
+    std::function<audio::AudioEngine*()> audioEngine;
+    // The network of the running session; null without one.
+    std::function<net::NetworkManager*()> network;
+    std::function<WorldStreamingStatus()> worldStreamingStatus;
+    // The project's world streaming settings reach the running streamer.
+    std::function<void()> applyWorldStreaming;
+    std::function<rhi::TextureStreamer*()> textureStreamer;
+    std::function<asset::DlcMountManager*()> dlcMounts;
+    std::function<VisualScriptRuntime*()> visualScriptRuntime;
+    // Applied project settings reach the running engine.
+    std::function<void()> projectSettingsApplied;
+    std::function<bool(const std::string& name)> isGameModuleRegistered;
+    // The editor checks for updates by itself unless its preferences say no.
+    bool checkForUpdates = false;
+};
+
+}  // namespace zorv::editor

@@ -1,0 +1,61 @@
+// The windows reach the running engine through the one set of services the
+// editor is started with, and find them gone once the editor releases them.
+
+#include <string>
+
+#include "editor/graphs/visualscript/VisualScriptRuntime.h"
+#include "rhi/assets/TextureStreamer.h"
+#include "tests/editor/EditorFramesFixture.h"
+
+namespace zorv::editor::frames {
+namespace {
+
+class EngineServicesEditor : public EditorFrames {
+protected:
+    void SetUp() override {
+        streamer.Register(7, "textures/rock.png", {});
+        runtime.ToggleBreakpoint("Scripts/door.bp", 3);
+        // Streaming starts after the editor: none at first.
+        engineServices.textureStreamer = [this] { return runningStreamer; };
+        engineServices.visualScriptRuntime = [this] { return &runtime; };
+        EditorFrames::SetUp();
+    }
+    rhi::TextureStreamer streamer;
+    rhi::TextureStreamer* runningStreamer = nullptr;
+    VisualScriptRuntime runtime;
+};
+
+TEST_F(EngineServicesEditor, TheWindowsUseTheEngineServicesUntilTheEditorReleasesThem) {
+    struct Row {
+        const char* command;
+        const char* withEngine;  // the reply starts with this
+        const char* released;
+    };
+    const Row rows[] = {
+        {"editor.texstream status", "registered 1;", "no TextureStreamer bound"},
+        {"editor.bpdebug status", "running; 1 breakpoints", "no blueprint runtime"},
+    };
+    Step();
+    EXPECT_EQ(Console("editor.texstream status"), "no TextureStreamer bound");
+    // Asked on each use: the streamer that starts later is the one the window shows.
+    runningStreamer = &streamer;
+    for (const Row& row : rows) EXPECT_EQ(Console(row.command).rfind(row.withEngine, 0), 0u) << Console(row.command);
+    app->ReleaseEngineServices();
+    Step();
+    for (const Row& row : rows) EXPECT_EQ(Console(row.command), row.released) << row.command;
+}
+
+TEST_F(EditorFrames, TheViewportNavMeshWiresFollowTheProfilersSwitchWhileTheEditorRuns) {
+    EXPECT_FALSE(app->NavMeshWireframe());
+    EXPECT_EQ(Console("editor.profiler navmesh on"), "NavMesh Wireframe on");
+    EXPECT_TRUE(app->NavMeshWireframe());
+    EXPECT_EQ(Console("editor.profiler navmesh off"), "NavMesh Wireframe off");
+    EXPECT_FALSE(app->NavMeshWireframe());
+    (void)Console("editor.profiler navmesh on");
+    // The window is gone with the stopped editor: nothing answers for it.
+    app->Shutdown();
+    EXPECT_FALSE(app->NavMeshWireframe());
+}
+
+}  // namespace
+}  // namespace zorv::editor::frames
