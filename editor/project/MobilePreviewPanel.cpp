@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "core/Budgets.h"
 #include "core/ConsoleSystem.h"
 #include "editor/shell/EditorContext.h"
 #include "ui/Gui.h"
@@ -132,15 +133,14 @@ void MobilePreviewPanel::Draw(EditorContext&, ui::Gui& gui, const ui::Rect&) {
     gui.Separator();
 
     gui.Text("Profile validation");
-    unsigned failing = 0;
-    for (const core::BudgetCheck& row : report.validation) failing += row.passed ? 0 : 1;
+    const unsigned failing = core::CountFailedChecks(report.validation);
     if (failing == 0) {
         gui.TextColored(kPass, "all checks pass");
         return;
     }
     gui.TextColored(kFailHeader, PreviewText("%u failing checks:", failing));
-    for (const core::BudgetCheck& row : report.validation) {
-        if (!row.passed) gui.TextColored(kFailRow, "  " + row.name + " \xE2\x80\x94 " + row.detail);
+    for (const core::BudgetCheck& row : core::CollectFailedChecks(report.validation)) {
+        gui.TextColored(kFailRow, "  " + row.name + " \xE2\x80\x94 " + row.detail);
     }
 }
 

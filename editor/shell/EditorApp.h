@@ -254,6 +254,8 @@ public:
     void StartPlayInEditor(core::World& world);
     void StopPlayInEditor(core::World& world);
     bool IsPlaying() const { return m_play.playing; }
+    // Play runs with the player ejected: the viewport camera flies free of the game.
+    bool IsPlayEjected() const { return m_play.playing && m_ejected; }
     // Whether the world simulates this frame: only in play, and not while paused,
     // so what is edited (and saved) is what the user put there.
     bool AllowsSimulation() const { return m_play.playing && !m_play.paused; }

@@ -7,6 +7,7 @@
 #include "asset/DlcMountManager.h"
 #include "asset/LocaleSystem.h"
 #include "asset/StringTable.h"
+#include "core/ConfigFile.h"
 #include "core/Log.h"
 #include "platform/FileSystem.h"
 
@@ -19,7 +20,7 @@ ContentModule::~ContentModule() = default;
 
 bool ContentModule::Start(Engine& engine) {
     // Delta paks are checked against the configured DLC key ("[dlc] publicKey") before any mount.
-    (void)asset::LoadDeltaPakPublicKeyFromConfig(platform::GetExecutableDirectory() + "/Config/engine.ini");
+    (void)asset::LoadDeltaPakPublicKeyFromConfig(core::EngineConfigPath());
     m_dlcMountManager = asset::StartDlcMountManager();
     StartLocalization(engine);
     return true;

@@ -278,7 +278,7 @@ bool Engine::Initialize(const EngineOptions& options) {
     core::Log<"Core">(LogLevel::Info, "Frame allocator initialized (16 MB)");
 
     zones.Next("Startup.Config");
-    (void)core::ApplyEngineConfig(platform::GetExecutableDirectory() + "/Config/engine.ini");
+    (void)core::ApplyEngineConfig(core::EngineConfigPath());
 
     // Console variables are named by their options, so they take the parsed command line itself.
     core::CVarRegistry::Instance().ApplyCommandLine(core::CommandLine::Instance());

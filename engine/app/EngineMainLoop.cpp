@@ -167,6 +167,8 @@ bool Engine::RunFrame() {
         if (!m_headless)
             m_touchInput.Update(in, GetGameViewportRect(), m_touchControls, IsTouchControlsVisible(), now * 1000.0);
         in.EndFrame();
+        // An ejected player's keys fly the editor camera, not the game.
+        if (Get<UIModule>().GetEditor()) in.SetBlocked(Get<UIModule>().EditorPlayEjected());
     }
     const bool active = commands || (m_windowCreated && m_window.EventsLastPumped() > 0) ||
                         platform::Input::Instance().AnyKeyOrButtonHeld();

@@ -45,6 +45,7 @@ bool UIModule::Start(Engine& engine) {
 #if defined(ZORV_RUNTIME)
 bool UIModule::EditorAllowsSimulation() { return true; }
 bool UIModule::EditorIsPlaying() const { return false; }
+bool UIModule::EditorPlayEjected() const { return false; }
 bool UIModule::EditingOutsidePlay() const { return false; }
 bool UIModule::EditorRendersOnDemand() const { return false; }
 std::optional<ViewportRect> UIModule::EditorViewport() const { return std::nullopt; }
@@ -71,19 +72,20 @@ void UIModule::Stop(Engine& engine) {
 void UIModule::ReadInput(ui::GuiInput& input) {
     const platform::Input& in = platform::Input::Instance();
     in.GetMousePosition(input.mouseX, input.mouseY);
-    in.GetMouseDelta(input.mouseDeltaX, input.mouseDeltaY);
-    input.mouseWheel = in.GetWheelDelta();
+    // The tools read the raw state: a blocked game leaves the editor its input.
+    in.GetMouseDeltaUnblocked(input.mouseDeltaX, input.mouseDeltaY);
+    input.mouseWheel = in.GetWheelDeltaUnblocked();
     constexpr platform::MouseButton kButtons[3] = {platform::MouseButton::Left, platform::MouseButton::Right,
                                                    platform::MouseButton::Middle};
     for (int b = 0; b < 3; ++b) {
-        const uint8_t down = in.IsMouseButtonDown(kButtons[b]) ? 1 : 0;
+        const uint8_t down = in.IsMouseButtonDownUnblocked(kButtons[b]) ? 1 : 0;
         input.mouseDown[b] = down;
         input.mousePressed[b] = down && !m_previousButtons[b];
         input.mouseReleased[b] = !down && m_previousButtons[b];
         m_previousButtons[b] = down;
     }
     for (int k = 1; k < platform::kKeyCodeCount; ++k) {
-        const uint8_t down = in.IsKeyDown(static_cast<platform::KeyCode>(k)) ? 1 : 0;
+        const uint8_t down = in.IsKeyDownUnblocked(static_cast<platform::KeyCode>(k)) ? 1 : 0;
         input.keyDown[k] = down;
         input.keyPressed[k] = down && !m_previousKeys[k];
         m_previousKeys[k] = down;

@@ -50,6 +50,8 @@ public:
     bool EditorAllowsSimulation();
     // An editor whose play session runs (false without an editor).
     bool EditorIsPlaying() const;
+    // An editor whose play session runs with the player ejected: the game gets no input.
+    bool EditorPlayEjected() const;
     // An editor that is not playing: the game's own screens (HUD, menus,
     // console) neither show nor take their keys, and nothing streams in.
     bool EditingOutsidePlay() const;

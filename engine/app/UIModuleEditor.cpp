@@ -215,6 +215,7 @@ void UIModule::StopEditor(Engine& engine) {
 
 bool UIModule::EditorAllowsSimulation() { return !m_editor || m_editor->AllowsSimulation(); }
 bool UIModule::EditorIsPlaying() const { return m_editor && m_editor->IsPlaying(); }
+bool UIModule::EditorPlayEjected() const { return m_editor && m_editor->IsPlayEjected(); }
 bool UIModule::EditingOutsidePlay() const { return m_editor && !m_editor->IsPlaying(); }
 bool UIModule::EditorRendersOnDemand() const { return m_editor && !m_editor->IsPlaying() && !m_editor->ViewportRealtime(); }
 std::optional<ViewportRect> UIModule::EditorViewport() const {

@@ -74,12 +74,4 @@ inline void Log(LogLevel level, fmt::format_string<Args...> format, Args&&... ar
     Logger::Dispatch(static_cast<uint8_t>(level), Category.text, message);
 }
 
-// Same, with a level given as a raw byte (values above 5 reach only the hook and listeners).
-template <LogCategory Category, typename... Args>
-inline void LogRaw(uint8_t level, fmt::format_string<Args...> format, Args&&... args) {
-    if (!Logger::Instance()) return;
-    std::string message = fmt::format(format, std::forward<Args>(args)...);
-    Logger::Dispatch(level, Category.text, message);
-}
-
 }  // namespace zorv::core

@@ -58,9 +58,4 @@ private:
     std::size_t m_maxLine = 0;  // 0: no limit
 };
 
-// Quotes one argument by the usual command-line convention (blank or quote
-// inside: enclosed in quotes, backslashes before quotes doubled). Used for
-// display and command texts only; processes always get argv vectors.
-std::string QuoteCommandLineArgument(const std::string& argument);
-
 }  // namespace zorv::platform

@@ -32,35 +32,6 @@ std::string XdgBase(const char* variable, const char* homeRelative) {
     return home + "/" + homeRelative;
 }
 
-std::uint32_t DecodeUtf8(std::string_view s, std::size_t& i) {
-    constexpr std::uint32_t kReplacement = 0xFFFD;
-    auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-    unsigned char lead = byte(i++);
-    if (lead < 0x80) return lead;
-    int extra;
-    std::uint32_t cp;
-    unsigned char lo = 0x80, hi = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) { extra = 1; cp = lead & 0x1F; }
-    else if (lead >= 0xE0 && lead <= 0xEF) {
-        extra = 2; cp = lead & 0x0F;
-        if (lead == 0xE0) lo = 0xA0;       // overlong
-        if (lead == 0xED) hi = 0x9F;       // surrogates
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        extra = 3; cp = lead & 0x07;
-        if (lead == 0xF0) lo = 0x90;       // overlong
-        if (lead == 0xF4) hi = 0x8F;       // above U+10FFFF
-    } else {
-        return kReplacement;
-    }
-    for (int k = 0; k < extra; ++k) {
-        // A bad continuation ends the sequence; the bad byte starts the next one.
-        if (i >= s.size() || byte(i) < lo || byte(i) > hi) return kReplacement;
-        cp = (cp << 6) | (byte(i++) & 0x3F);
-        lo = 0x80; hi = 0xBF;
-    }
-    return cp;
-}
-
 }  // namespace
 
 std::string GetExecutablePath() {
@@ -481,53 +452,6 @@ std::string RelativeToCurrentDirectory(const std::string& path) {
     } catch (...) {
         return path;
     }
-}
-
-std::u16string Utf8ToWide(std::string_view text) {
-    std::u16string out;
-    out.reserve(text.size());
-    std::size_t i = 0;
-    while (i < text.size()) {
-        std::uint32_t cp = DecodeUtf8(text, i);
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-        } else {
-            out.push_back(static_cast<char16_t>(cp));
-        }
-    }
-    return out;
-}
-
-std::string WideToUtf8(const char16_t* text) {
-    std::string out;
-    if (!text) return out;
-    for (const char16_t* p = text; *p; ++p) {
-        std::uint32_t cp = *p;
-        if (cp >= 0xD800 && cp <= 0xDBFF && p[1] >= 0xDC00 && p[1] <= 0xDFFF) {
-            cp = 0x10000 + ((cp - 0xD800) << 10) + (static_cast<std::uint32_t>(p[1]) - 0xDC00);
-            ++p;
-        } else if (cp >= 0xD800 && cp <= 0xDFFF) {
-            cp = 0xFFFD;  // unpaired surrogate
-        }
-        if (cp < 0x80) {
-            out.push_back(static_cast<char>(cp));
-        } else if (cp < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        } else if (cp < 0x10000) {
-            out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        }
-    }
-    return out;
 }
 
 std::optional<std::string> WriteScratchFile(std::string_view prefix, std::string_view suffix, std::string_view contents,

@@ -129,8 +129,4 @@ std::string NormalizePath(std::string_view path);
 // (or on any failure) `path` unchanged.
 std::string RelativeToCurrentDirectory(const std::string& path);
 
-// UTF-8 <-> UTF-16. Ill-formed input becomes U+FFFD, never rejected.
-std::u16string Utf8ToWide(std::string_view text);
-std::string WideToUtf8(const char16_t* text);
-
 }  // namespace zorv::platform

@@ -36,12 +36,4 @@ void ScalePointerEventForDensity(SDL_Event& event, float pixelDensity, bool rela
     }
 }
 
-Window::EventCallback MakeInputEventCallback(const Window& window, Input& input) {
-    return [&window, &input](const SDL_Event& event) {
-        SDL_Event scaled = event;
-        ScalePointerEventForDensity(scaled, window.GetPixelDensity(), window.IsRelativeMouse());
-        input.HandleEvent(scaled);
-    };
-}
-
 } // namespace zorv::platform

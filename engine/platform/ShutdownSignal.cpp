@@ -27,7 +27,6 @@ void InstallShutdownSignalHandlers() {
 }
 
 bool IsShutdownSignalled() { return g_shutdownSignalled.load(); }
-void RaiseShutdownSignal() { g_shutdownSignalled.exchange(true); }
 void ClearShutdownSignal() { g_shutdownSignalled.store(false); }
 
 void SetShutdownComplete() { g_shutdownComplete.exchange(true); }

@@ -10,8 +10,6 @@ namespace zorv::platform {
 void InstallShutdownSignalHandlers();
 
 bool IsShutdownSignalled();
-// Sets the flag as the handlers do (also usable from any thread).
-void RaiseShutdownSignal();
 void ClearShutdownSignal();
 
 // Set by the engine's teardown just before the logger stops.

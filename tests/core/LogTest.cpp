@@ -21,7 +21,6 @@
 using zorv::core::Log;
 using zorv::core::Logger;
 using zorv::core::LogLevel;
-using zorv::core::LogRaw;
 using zorv::test::ReadTextFile;
 using zorv::test::TempFolder;
 
@@ -121,7 +120,7 @@ TEST_F(LogTest, EveryLevelReachesHookAndListenersButOnlyZeroToFourReachSpdlog) {
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.level));
         received = Received{};
-        LogRaw<"Core">(c.level, "level test");
+        Logger::Dispatch(c.level, "Core", "level test");
         ASSERT_EQ(received.hook.size(), 1u);
         EXPECT_EQ(received.hook[0].first, c.level);
         ASSERT_EQ(received.listener.size(), 1u);

@@ -8,7 +8,6 @@
 #include <vector>
 
 using zorv::platform::ChildProcess;
-using zorv::platform::QuoteCommandLineArgument;
 
 namespace {
 
@@ -145,19 +144,4 @@ TEST(ChildProcess, KillAfterWaitIsHarmless) {
     EXPECT_EQ(child->Wait(), 3u);
     child->Kill();
     EXPECT_EQ(child->Wait(), 3u);
-}
-
-TEST(QuoteCommandLineArgument, Convention) {
-    const std::vector<std::pair<std::string, std::string>> cases = {
-        {"abc", "abc"},
-        {"", "\"\""},
-        {"a b", "\"a b\""},
-        {"tab\there", "\"tab\there\""},
-        {"say \"hi\"", "\"say \\\"hi\\\"\""},
-        {"a\\\"b", "\"a\\\\\\\"b\""},         // backslash before a quote doubled, plus one
-        {"dir with\\", "\"dir with\\\\\""},    // trailing backslash doubled before the close
-        {"C:\\a b\\c", "\"C:\\a b\\c\""},      // backslashes elsewhere stay single
-        {"C:\\path\\", "C:\\path\\"},          // nothing to quote: unchanged
-    };
-    for (const auto& [in, out] : cases) EXPECT_EQ(QuoteCommandLineArgument(in), out) << in;
 }

@@ -591,36 +591,6 @@ TEST(RelativeToCurrentDirectory, InsideGivesRelativeOtherwiseUnchanged) {
     for (const Case& c : cases) EXPECT_EQ(RelativeToCurrentDirectory(c.path), c.expected) << c.path;
 }
 
-TEST(TextConversion, Utf8AndUtf16RoundTripAndReplaceIllFormed) {
-    struct Case {
-        std::string utf8;
-        std::u16string utf16;
-    };
-    const std::vector<Case> wellFormed = {
-        {"", u""},
-        {"ascii", u"ascii"},
-        {"caf\xC3\xA9", u"caf\u00E9"},
-        {"\xE2\x82\xAC", u"\u20AC"},
-        {"\xF0\x9F\x98\x80", u"\U0001F600"},  // surrogate pair
-    };
-    for (const Case& c : wellFormed) {
-        EXPECT_EQ(Utf8ToWide(c.utf8), c.utf16) << c.utf8;
-        EXPECT_EQ(WideToUtf8(c.utf16.c_str()), c.utf8) << c.utf8;
-    }
-    const std::vector<std::pair<std::string, std::u16string>> illFormed = {
-        {"a\xFF" "b", u"a\uFFFDb"},
-        {"\xC3", u"\uFFFD"},                    // truncated at the end
-        {"\xC3" "a", u"\uFFFDa"},               // bad continuation
-        {"\xC0\x80", u"\uFFFD\uFFFD"},          // overlong
-        {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},  // encoded surrogate
-        {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},  // above U+10FFFF
-    };
-    for (const auto& [in, out] : illFormed) EXPECT_EQ(Utf8ToWide(in), out);
-    const char16_t lone[] = {u'x', 0xD800, u'y', 0};
-    EXPECT_EQ(WideToUtf8(lone), "x\xEF\xBF\xBDy");
-    EXPECT_EQ(WideToUtf8(nullptr), "");
-}
-
 TEST(ExecutablePath, PointsAtThisProgram) {
     std::string exe = GetExecutablePath();
     ASSERT_FALSE(exe.empty());

@@ -69,23 +69,5 @@ TEST(ScalePointerEventForDensity, ScalesPointerCoordinatesOnly) {
     EXPECT_EQ(key.key.scancode, SDL_SCANCODE_A);
 }
 
-TEST(MakeInputEventCallback, HandsEventsToInput) {
-    // Without a window the density is 1, so positions pass unscaled.
-    Window window;
-    Input input;
-    auto callback = MakeInputEventCallback(window, input);
-    input.BeginFrame();
-    callback(Motion());
-    SDL_Event key{};
-    key.type = SDL_EVENT_KEY_DOWN;
-    key.key.scancode = SDL_SCANCODE_E;
-    callback(key);
-    float x, y;
-    input.GetMousePosition(x, y);
-    EXPECT_EQ(x, 10.0f);
-    EXPECT_EQ(y, 20.0f);
-    EXPECT_TRUE(input.IsKeyDown(KeyCode::E));
-}
-
 } // namespace
 } // namespace zorv::platform

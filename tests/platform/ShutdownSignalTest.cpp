@@ -23,9 +23,6 @@ TEST(ShutdownSignal, EachTerminationSignalSetsTheFlagInsteadOfEndingTheProcess) 
         EXPECT_TRUE(IsShutdownSignalled()) << sig;
     }
     ClearShutdownSignal();
-    RaiseShutdownSignal();
-    EXPECT_TRUE(IsShutdownSignalled());
-    ClearShutdownSignal();
 
     EXPECT_FALSE(IsShutdownComplete());
     SetShutdownComplete();

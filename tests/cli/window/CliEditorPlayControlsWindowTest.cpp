@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/cli/CliSupport.h"
+#include "tests/cli/window/CliGameProject.h"
 
 namespace {
 
@@ -137,3 +138,33 @@ TEST(CliEditorPlayControls, StopGivesBackTheOrderAndSelectionAndUndoDropsTheDest
 }
 
 }  // namespace
+
+// F8 while playing: an ejected player's keys reach the editor (F8 again
+// possesses), not the game, whose actions read as up until it is possessed.
+TEST(CliEditorPlayControls, AnEjectedPlayerKeepsTheKeysFromTheGame) {
+    Workspace ws;
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    UseGameProject(ws);  // a project without input rows plays with the default bindings: Jump is Space
+    fs::copy_file(fs::path(ZORV_SAMPLE_PROJECT_DIR) / "Scenes" / "Main.json", ws.root / "projects" / "Game" / "Main.json");
+    const std::string jump = "lua return zorv.isKeyDown('Jump')";
+    const std::string f8 = "input.key F8 down;wait;input.key F8 up;wait 2;";
+    const std::string exec = "wait 3;editor.open Main.json;editor.play;wait 2;input.key Space down;wait 2;" + jump +
+                             ";" + f8 + "editor.drawn Ejected;" + jump + ";" + f8 + "editor.drawn Possessed;" + jump +
+                             ";input.key Space up;wait;editor.stop";
+    RunResult r = RunProgram(program, {"--window=0,0,1024,576", "--frames=40", "--exec=" + exec}, ws, ws.root,
+                             std::chrono::seconds(240));
+    ASSERT_FALSE(r.timedOut);
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(log,
+                                {"[App] Project input: ", "[App] --exec: editor.play -> playing",
+                                 "[App] --exec: editor.stop -> stopped"},
+                                &missing))
+        << missing << "\n" << ExecTrail(log, {"Project", "editor."});
+    EXPECT_EQ(ExecReplies(log, jump), (std::vector<std::string>{"true", "false", "true"}));
+    EXPECT_NE(ExecReply(log, "editor.drawn Ejected").find("Ejected (F8 to possess)"), std::string::npos)
+        << ExecReply(log, "editor.drawn Ejected");
+    EXPECT_NE(ExecReply(log, "editor.drawn Possessed").find("Possessed"), std::string::npos)
+        << ExecReply(log, "editor.drawn Possessed");
+}

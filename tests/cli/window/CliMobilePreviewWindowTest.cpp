@@ -20,7 +20,7 @@ TEST(CliMobilePreviewWindow, ATiersPreviewSetsTheRendererVariablesAndStoppingRes
     const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
     const std::string probe = "r.renderScale;r.upscale;r.bloom;r.taa;r.ssr;r.aerial;";
     const std::string exec = "wait 2;editor.panel Mobile Preview;wait 1;" + probe +
-                             "editor.mobile tier Low;editor.mobile preview;editor.mobile preview;wait 1;" + probe +
+                             "editor.mobile tier Low;editor.mobile preview;editor.mobile preview;wait 1;editor.drawn checks pass;" + probe +
                              "editor.mobile stop;wait 1;" + probe + "editor.mobile stop;editor.mobile tier Ultra";
     const std::vector<std::string> log = RunForLog(ws, program, {"--window=0,0,800,450", "--frames=14", "--exec=" + exec});
     ASSERT_FALSE(log.empty());
@@ -35,6 +35,9 @@ TEST(CliMobilePreviewWindow, ATiersPreviewSetsTheRendererVariablesAndStoppingRes
                                  "[App] --exec: editor.mobile tier Ultra -> no tier Ultra", "[Editor] EditorApp shut down"},
                                 &missing))
         << missing;
+    // The tier's own profile fits every budget, and the window says so.
+    EXPECT_NE(ExecReply(log, "editor.drawn checks pass").find("all checks pass"), std::string::npos)
+        << ExecReply(log, "editor.drawn checks pass");
     const std::vector<std::string> previews = ExecReplies(log, "editor.mobile preview");
     ASSERT_EQ(previews.size(), 2u);
     EXPECT_EQ(previews[0], previews[1]) << "re-applying keeps one set of saved values";

@@ -257,7 +257,11 @@ protected:
         // focus; SDL drops gamepad input of unfocused windows unless told not to.
         SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
         ASSERT_TRUE(CreateSmall());
-        window.SetEventCallback(MakeInputEventCallback(window, input));
+        window.SetEventCallback([this](const SDL_Event& event) {
+            SDL_Event scaled = event;
+            ScalePointerEventForDensity(scaled, window.GetPixelDensity(), window.IsRelativeMouse());
+            input.HandleEvent(scaled);
+        });
         auto context = std::make_shared<InputMappingContext>("Gameplay");
         const auto add = [&](const char* name, std::vector<const char*> sources) {
             InputAction action{name, {}};
