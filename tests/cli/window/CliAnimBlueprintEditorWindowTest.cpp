@@ -21,16 +21,6 @@ namespace {
 using namespace zorv::test;
 using nlohmann::json;
 
-std::string Posekit(const std::string& args) { return "editor.animbp " + args; }
-
-std::optional<float> Number(const std::string& text) {
-    try {
-        return std::stof(text);
-    } catch (...) {
-        return std::nullopt;
-    }
-}
-
 TEST(CliAnimBlueprintEditorWindow, AnEditedBlueprintIsSavedAndPlaysOnTheLegInPlayInEditor) {
     Workspace ws;
     const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);

@@ -19,16 +19,6 @@ namespace {
 
 using namespace zorv::test;
 
-std::string Posekit(const std::string& args) { return "editor.animbp " + args; }
-
-std::optional<float> Number(const std::string& text) {
-    try {
-        return std::stof(text);
-    } catch (...) {
-        return std::nullopt;
-    }
-}
-
 std::string Join(const std::vector<std::string>& commands) {
     std::string exec;
     for (const std::string& c : commands) exec += (exec.empty() ? "" : ";") + c;

@@ -15,15 +15,20 @@ namespace {
 
 using namespace zorv::test;
 
-TEST(CliPellmoorMenus, TheTitleComesUpAndConsoleCommandsStartTheGameAndKeepItsProgress) {
-    Workspace ws;
-    ASSERT_TRUE(ws.PassDisplay()) << "the windowed tests run under the test command's X server";
+// The sample's project under projects/PellmoorSlice, and a runtime folder of the workspace's own.
+void CopyPellmoor(Workspace& ws) {
     const fs::path folder = ws.root / "projects" / "PellmoorSlice";
     fs::create_directories(folder);
     fs::copy(ZORV_PELLMOOR_PROJECT_DIR, folder, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     fs::create_directories(ws.root / "runtime");
     fs::permissions(ws.root / "runtime", fs::perms::owner_all, fs::perm_options::replace);
     ws.extraEnv["XDG_RUNTIME_DIR"] = (ws.root / "runtime").string();
+}
+
+TEST(CliPellmoorMenus, TheTitleComesUpAndConsoleCommandsStartTheGameAndKeepItsProgress) {
+    Workspace ws;
+    ASSERT_TRUE(ws.PassDisplay()) << "the windowed tests run under the test command's X server";
+    CopyPellmoor(ws);
     const fs::path program = ws.Install(ZORV_ENGINE_EXE);
     const std::vector<std::string> base = {"--game", "--project=projects/PellmoorSlice/PellmoorSlice.zorvproj",
                                            "--window=0,0,320,240", "--peds=4", "--frames=200"};
@@ -93,12 +98,7 @@ TEST(CliPellmoorMenus, UnderThePauseMenuTheHudShowsTheCashTheProfileHolds) {
         SCOPED_TRACE(runs[i].name);
         Workspace ws;
         ASSERT_TRUE(ws.PassDisplay());
-        const fs::path folder = ws.root / "projects" / "PellmoorSlice";
-        fs::create_directories(folder);
-        fs::copy(ZORV_PELLMOOR_PROJECT_DIR, folder, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-        fs::create_directories(ws.root / "runtime");
-        fs::permissions(ws.root / "runtime", fs::perms::owner_all, fs::perm_options::replace);
-        ws.extraEnv["XDG_RUNTIME_DIR"] = (ws.root / "runtime").string();
+        CopyPellmoor(ws);
         const fs::path shot = ws.root / "paused.png";
         const RunResult r = RunProgram(ws.Install(ZORV_ENGINE_EXE),
                                        {"--game", "--project=projects/PellmoorSlice/PellmoorSlice.zorvproj",

@@ -5,12 +5,25 @@
 
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 namespace zorv::test {
+
+// A line of the animation-blueprint editor's console, which drives the leg's blueprint.
+inline std::string Posekit(const std::string& args) { return "editor.animbp " + args; }
+
+// A console reply read as a number (a socket height), or nothing when it is not one.
+inline std::optional<float> Number(const std::string& text) {
+    try {
+        return std::stof(text);
+    } catch (...) {
+        return std::nullopt;
+    }
+}
 
 inline std::string EncodeBase64(const std::string& bytes) {
     static const char* kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
