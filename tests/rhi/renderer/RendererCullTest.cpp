@@ -125,6 +125,11 @@ protected:
                     if (kSlots[i % 2] == slot && inst.model == BoxMatrix(kBoxes[i])) {
                         EXPECT_TRUE(drawn.insert(i).second) << kBoxes[i].name << " drawn twice";
                         found = true;
+                        // The vertex stage tiles the texture with what the instance carries.
+                        const MaterialParamsComponent* m = view.MaterialOf(view.instances[i]);
+                        const glm::vec4 uv = m ? glm::vec4(m->uvScale, m->uvOffset) : glm::vec4(1, 1, 0, 0);
+                        EXPECT_EQ(inst.uvTransform, uv) << kBoxes[i].name;
+                        EXPECT_EQ(inst.emissive.w, m ? m->uvRotation : 0.0f) << kBoxes[i].name;
                     }
                 }
                 EXPECT_TRUE(found) << "slot " << slot << " drew an instance that is none of the boxes";
@@ -162,6 +167,26 @@ TEST_F(RendererCullTest, GpuCullingKeepsExactlyTheBoxesTheCpuReferenceKeeps) {
     EXPECT_FALSE(renderer->cull->IsActive());
     const std::set<size_t> cpu = DrawnBoxes(view);
     EXPECT_EQ(cpu, expected);
+}
+
+// Each drawn instance keeps its own material's tiling, offset and turn through either cull.
+TEST_F(RendererCullTest, EveryDrawnInstanceCarriesItsMaterialsUvTransformOnBothCullPaths) {
+    ASSERT_TRUE(InitRenderer());
+    ASSERT_TRUE(renderer->cull->IsActive());
+    rhi::FrameView view = BoxView();
+    for (size_t i = 0; i < view.instances.size(); ++i) {
+        MaterialParamsComponent m;
+        m.uvScale = glm::vec2(float(i + 2), 4.0f);
+        m.uvOffset = glm::vec2(0.25f, float(i) * 0.5f);
+        m.uvRotation = i % 3 == 0 ? 0.0f : 0.1f * float(i);
+        m.emissive = glm::vec3(0.5f);
+        view.materials.push_back(m);
+        view.instances[i].materialIndex = uint32_t(i);
+    }
+    const std::set<size_t> gpu = DrawnBoxes(view);
+    EXPECT_FALSE(gpu.empty());
+    EXPECT_EQ(core::ConsoleSystem::Instance().Execute("r.cull 0"), "r.cull = 0");
+    EXPECT_EQ(DrawnBoxes(view), gpu);
 }
 
 // More candidates than the frame buffers first hold: both grow, and every box is still culled once.

@@ -94,10 +94,12 @@ struct InstanceData {
     float metallic = 0.0f;
     float roughness = 0.5f;
     uint32_t lightmapSlot = 0xFFFFFFFFu;
-    glm::vec4 emissive{0.0f};
+    glm::vec4 emissive{0.0f};  // w: the material's uv rotation (radians)
+    glm::vec4 uvTransform{1.0f, 1.0f, 0.0f, 0.0f};  // the material's uv scale (xy) and offset (zw)
 };
-static_assert(sizeof(InstanceData) == 112 && offsetof(InstanceData, textureSlot) == 80 &&
-              offsetof(InstanceData, emissive) == 96);
+// 128 bytes: the push block every device takes.
+static_assert(sizeof(InstanceData) == 128 && offsetof(InstanceData, textureSlot) == 80 &&
+              offsetof(InstanceData, emissive) == 96 && offsetof(InstanceData, uvTransform) == 112);
 
 using PushConstants = InstanceData;
 
@@ -107,7 +109,7 @@ struct Candidate {
     glm::vec4 aabbMin{0.0f};
     glm::vec4 aabbMax{0.0f};
 };
-static_assert(sizeof(Candidate) == 144);
+static_assert(sizeof(Candidate) == 160);
 
 // Vulkan's indexed indirect command.
 struct DrawIndexedIndirectCommand {

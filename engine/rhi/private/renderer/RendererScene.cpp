@@ -413,6 +413,11 @@ void RendererCore::DrawScene(const FrameView& view) {
         if (metallicOverride >= 0.0f) inst.metallic = metallicOverride;
         if (roughnessOverride >= 0.0f) inst.roughness = roughnessOverride;
         if (emissiveOverride) inst.emissive = emissiveOverrideValue;
+        // The material's tiling, offset and turn, as the meshlet path applies them.
+        if (const MaterialParamsComponent* material = view.MaterialOf(instance)) {
+            inst.uvTransform = glm::vec4(material->uvScale, material->uvOffset);
+            inst.emissive.w = material->uvRotation;
+        }
         inst.lightmapSlot = instance.useLightmap ? lightmapSlot : kInvalidId;
     };
     // The slot an instance is drawn from, or kMeshSlotCount when its layer is hidden or it has none.

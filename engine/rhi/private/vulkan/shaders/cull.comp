@@ -13,6 +13,7 @@ struct Candidate {
     float roughness;
     uint lightmapSlot;
     vec4 emissive;
+    vec4 uvTransform;
     vec4 aabbMin;
     vec4 aabbMax;
 };
@@ -25,6 +26,7 @@ struct Instance {
     float roughness;
     uint lightmapSlot;
     vec4 emissive;
+    vec4 uvTransform;
 };
 
 layout(std430, set = 0, binding = 0) readonly buffer Candidates { Candidate cands[]; };
@@ -75,5 +77,6 @@ void main() {
     o.roughness = c.roughness;
     o.lightmapSlot = c.lightmapSlot;
     o.emissive = c.emissive;
+    o.uvTransform = c.uvTransform;
     visible[pc.visibleBase + n] = o;
 }

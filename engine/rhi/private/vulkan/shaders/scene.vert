@@ -21,6 +21,7 @@ layout(push_constant) uniform PushConstants {
     float roughness;
     uint lightmapSlot;
     vec4 emissive;
+    vec4 uvTransform;
 } pc;
 
 layout(std430, set = 1, binding = 2) readonly buffer BoneMatrices { mat4 bones[]; } skinning;
@@ -45,6 +46,7 @@ void main() {
     float roughness = pc.roughness;
     uint lightmapSlot = pc.lightmapSlot;
     vec4 emissive = pc.emissive;
+    vec4 uvTransform = pc.uvTransform;
     if (gl_InstanceIndex > 0 || pc.objectColor.w < -0.5) {
         InstanceData inst = instanceBuf.instances[gl_InstanceIndex];
         model = inst.model;
@@ -54,6 +56,7 @@ void main() {
         roughness = inst.roughness;
         lightmapSlot = inst.lightmapSlot;
         emissive = inst.emissive;
+        uvTransform = inst.uvTransform;
     }
     vec4 position = vec4(inPosition, 1.0);
     vec3 normal = inNormal;
@@ -68,12 +71,12 @@ void main() {
     gl_Position = scene.viewProjection * world;
     fragWorldPos = world.xyz;
     fragWorldNormal = mat3(model) * normal;
-    fragTexCoord = inTexCoord;
+    fragTexCoord = MaterialUV(inTexCoord, uvTransform, emissive.w);
     fragColor = color * inColor;
     fragTextureSlot = textureSlot;
     fragMetallic = metallic;
     fragRoughness = roughness;
     fragLightmapUV = inLightmapUV;
     fragLightmapSlot = lightmapSlot;
-    fragEmissive = emissive;
+    fragEmissive = vec4(emissive.rgb, 0.0);
 }

@@ -31,8 +31,20 @@ struct InstanceData {
     float metallic;
     float roughness;
     uint lightmapSlot;
-    vec4 emissive;
+    vec4 emissive;     // w: the material's uv rotation (radians)
+    vec4 uvTransform;  // the material's uv scale (xy) and offset (zw)
 };
+
+// The material's uv transform, as the visibility-buffer resolve applies it.
+vec2 MaterialUV(vec2 uv, vec4 uvTransform, float rotation) {
+    vec2 t = uv * uvTransform.xy + uvTransform.zw;
+    if (rotation != 0.0) {
+        float c = cos(rotation), s = sin(rotation);
+        t -= 0.5;
+        t = vec2(c * t.x - s * t.y, s * t.x + c * t.y) + 0.5;
+    }
+    return t;
+}
 
 layout(std140, set = 1, binding = 0) uniform SceneUBO {
     mat4 viewProjection;

@@ -17,10 +17,16 @@ layout(location = 7) in vec4 inColor;
 layout(push_constant) uniform PushConstants {
     mat4 model;
     vec4 objectColor;
+    uint textureSlot;
+    float metallic;
+    float roughness;
+    uint lightmapSlot;
+    vec4 emissive;
+    vec4 uvTransform;
 } pc;
 
 layout(std430, set = 1, binding = 2) readonly buffer BoneMatrices { mat4 bones[]; } skinning;
-// The full 112-byte record: reading it at a shorter stride would take the
+// The full 128-byte record: reading it at a shorter stride would take the
 // wrong entries for every instance after the first.
 layout(std430, set = 1, binding = 3) readonly buffer Instances { InstanceData instances[]; } instanceBuf;
 
@@ -32,9 +38,13 @@ layout(location = 3) out vec4 fragColor;
 void main() {
     mat4 model = pc.model;
     vec4 color = pc.objectColor;
+    vec4 uvTransform = pc.uvTransform;
+    float uvRotation = pc.emissive.w;
     if (gl_InstanceIndex > 0 || pc.objectColor.w < -0.5) {
         model = instanceBuf.instances[gl_InstanceIndex].model;
         color = instanceBuf.instances[gl_InstanceIndex].color;
+        uvTransform = instanceBuf.instances[gl_InstanceIndex].uvTransform;
+        uvRotation = instanceBuf.instances[gl_InstanceIndex].emissive.w;
     }
     vec4 position = vec4(inPosition, 1.0);
     vec3 normal = inNormal;
@@ -49,6 +59,6 @@ void main() {
     gl_Position = scene.viewProjection * world;
     fragWorldPos = world.xyz;
     fragWorldNormal = mat3(model) * normal;
-    fragTexCoord = inTexCoord;
+    fragTexCoord = MaterialUV(inTexCoord, uvTransform, uvRotation);
     fragColor = color * inColor;
 }
