@@ -228,7 +228,8 @@ TEST(CliViewportSelection, SelectAllByTypeCountsTheLevelsLightsAndMeshes) {
     std::string missing;
     EXPECT_TRUE(ContainsInOrder(log,
                                 {"[App] --exec: editor.selecttype Lights -> selected 2 Lights",
-                                 "[App] --exec: editor.selection -> Lamp, Sun*",
+                                 // In the level's order: Sun comes before Lamp in the file.
+                                 "[App] --exec: editor.selection -> Sun, Lamp*",
                                  "[App] --exec: editor.selecttype meshes -> selected 1 Meshes",
                                  "[App] --exec: editor.selection -> Crate*",
                                  "[App] --exec: editor.selecttype Cameras -> selected 0 Cameras",
