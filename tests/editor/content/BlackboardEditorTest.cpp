@@ -1,5 +1,5 @@
 // The blackboard editor: its document read and written key by key (each type's
-// value form, cut names and texts, unknown types), hostile files refused with
+// value form, names cut when added, unknown types), hostile files refused with
 // the keys left as they were and never saved over, and its window's key list,
 // add, remove and value fields in a running editor.
 
