@@ -44,6 +44,10 @@ bool ReadKey(const json& element, BlackboardKey& key, std::string& why) {
         why = "\"type\" " + std::to_string(type) + " is not a key type";
         return false;
     }
+    if (std::string misfit = FixedBufferMisfit(key.name, name); !misfit.empty()) {
+        why = "\"name\" " + misfit;
+        return false;
+    }
     CopyToFixedBuffer(key.name, name);
     key.type = static_cast<uint8_t>(type);
     switch (static_cast<BlackboardKeyType>(key.type)) {
@@ -64,6 +68,10 @@ bool ReadKey(const json& element, BlackboardKey& key, std::string& why) {
         case BlackboardKeyType::String:
         case BlackboardKeyType::Object:
             if (!core::ReadJsonString(element, "value", text, &why)) return false;
+            if (std::string misfit = FixedBufferMisfit(key.stringValue, text); !misfit.empty()) {
+                why = "\"value\" " + misfit;
+                return false;
+            }
             CopyToFixedBuffer(key.stringValue, text);
             return true;
         default: return true;  // an unknown type keeps no value

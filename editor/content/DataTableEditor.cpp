@@ -142,6 +142,10 @@ bool DataTableEditor::ReadTable(const json& document, std::string& why) {
                 return false;
             }
             DataTableColumn column;
+            if (std::string misfit = FixedBufferMisfit(column.name, name); !misfit.empty()) {
+                why = where + ": \"name\" " + misfit;
+                return false;
+            }
             CopyToFixedBuffer(column.name, name);
             const json* type = core::JsonMember(element, "type");
             if (type && !type->is_number_integer()) {
@@ -171,6 +175,10 @@ bool DataTableEditor::ReadTable(const json& document, std::string& why) {
                 return false;
             }
             DataTableRow row;
+            if (std::string misfit = FixedBufferMisfit(row.name, name); !misfit.empty()) {
+                why = where + ": \"name\" " + misfit;
+                return false;
+            }
             CopyToFixedBuffer(row.name, name);
             row.cells.resize(columns.size());
             const json* cells = core::JsonMember(element, "cells");
@@ -178,14 +186,26 @@ bool DataTableEditor::ReadTable(const json& document, std::string& why) {
                 why = where + ": \"cells\" is not an array";
                 return false;
             }
-            const size_t n = cells ? std::min(columns.size(), cells->size()) : 0;
+            if (cells && cells->size() > columns.size()) {
+                // Save writes one cell per column: the rest would be lost.
+                why = where + ": " + std::to_string(cells->size()) + " cells for " + std::to_string(columns.size()) + " columns";
+                return false;
+            }
+            const size_t n = cells ? cells->size() : 0;
             for (size_t i = 0; i < n; ++i) {
                 const json& value = (*cells)[i];
                 DataTableCell& cell = row.cells[i];
                 bool fits = true;
                 switch (static_cast<DataTableColumnType>(columns[i].type)) {
                     case DataTableColumnType::String:
-                        if ((fits = value.is_string())) CopyToFixedBuffer(cell.text, value.get<std::string>());
+                        if ((fits = value.is_string())) {
+                            const std::string& text = value.get_ref<const std::string&>();
+                            if (std::string misfit = FixedBufferMisfit(cell.text, text); !misfit.empty()) {
+                                why = where + ": cell " + std::to_string(i) + " " + misfit;
+                                return false;
+                            }
+                            CopyToFixedBuffer(cell.text, text);
+                        }
                         break;
                     case DataTableColumnType::Int:
                         if ((fits = value.is_number())) cell.i = ToInt(value);

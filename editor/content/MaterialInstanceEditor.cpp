@@ -17,6 +17,7 @@
 #include "editor/shell/ConsoleWords.h"
 #include "editor/shell/AssetFileSavedHook.h"
 #include "editor/shell/EditorContext.h"
+#include "editor/shell/FixedBuffer.h"
 #include "platform/FileSystem.h"
 #include "rhi/assets/MaterialLibrary.h"
 #include "ui/Gui.h"
@@ -173,6 +174,10 @@ bool MaterialInstanceEditor::Load(const std::string& path, std::string* why) {
     if (const auto o = document.find("overrides"); o != document.end() && !o->is_object()) skipped.emplace_back("overrides");
     MaterialInstanceOverrides overrides;
     for (const Row& row : Rows(overrides)) ReadOverride(document, row.key, *row.on, row.value, row.count, &skipped);
+    if (std::string misfit = FixedBufferMisfit(m_parent, parent); !misfit.empty()) {
+        core::Log<"Editor">(LogLevel::Warning, "MaterialInstance: '{}' not read: \"parent\" {}", path, misfit);
+        return refuse("\"parent\" " + misfit);
+    }
     if (!skipped.empty()) {
         // What Save writes back would lose every member it could not take.
         std::string names;

@@ -23,6 +23,21 @@ void CopyToFixedBuffer(char (&buffer)[N], std::string_view text) {
     CopyToFixedBuffer(buffer, N, text);
 }
 
+// Empty when `text` fits a buffer of `size` whole; otherwise why a copy would
+// cut it ("is longer than 47 bytes", "holds a NUL character"). A reader checks
+// this first, so a document is refused rather than saved back shorter.
+std::string FixedBufferMisfit(std::size_t size, std::string_view text);
+
+template <std::size_t N>
+std::string FixedBufferMisfit(const std::array<char, N>&, std::string_view text) {
+    return FixedBufferMisfit(N, text);
+}
+
+template <std::size_t N>
+std::string FixedBufferMisfit(const char (&)[N], std::string_view text) {
+    return FixedBufferMisfit(N, text);
+}
+
 // The buffer's text up to its first NUL (or all of it without one).
 std::string FixedBufferText(const char* buffer, std::size_t size);
 

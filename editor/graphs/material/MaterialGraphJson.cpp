@@ -95,7 +95,11 @@ std::optional<MaterialGraph> MaterialGraph::FromJson(const json& value, std::str
         }
         MaterialNodeKind kind = MaterialNodeKind::Constant;
         if (const json* type = core::JsonMember(element, "type"); type && type->is_string()) {
-            if (!ParseMaterialNodeKind(type->get<std::string>(), kind)) continue;  // a kind we do not know: dropped
+            // A kind this editor does not know would be lost on Save, with its links.
+            if (!ParseMaterialNodeKind(type->get<std::string>(), kind)) {
+                Refuse(why, where, "unknown kind " + type->dump(-1, ' ', false, json::error_handler_t::replace));
+                return std::nullopt;
+            }
         } else if (type) {
             Refuse(why, where, "\"type\" is not a string");
             return std::nullopt;
@@ -104,6 +108,10 @@ std::optional<MaterialGraph> MaterialGraph::FromJson(const json& value, std::str
             uint32_t code = static_cast<uint32_t>(MaterialNodeKind::Constant);
             if (!core::ReadJsonInteger(element, key, code, &cause) || code > 255) {
                 Refuse(why, where, cause.empty() ? std::string("\"") + key + "\" is out of range" : cause);
+                return std::nullopt;
+            }
+            if (code >= kMaterialNodeKindCount) {
+                Refuse(why, where, "unknown kind " + std::to_string(code));
                 return std::nullopt;
             }
             kind = static_cast<MaterialNodeKind>(code);

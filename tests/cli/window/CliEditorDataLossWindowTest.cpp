@@ -108,13 +108,15 @@ TEST(CliEditorDataLoss, EditsBeforePlayStayUndoableAndModifiedAfterStop) {
 }
 
 // One damaged document per kind an asset editor opens, each with a single
-// member of the wrong type: the editor shows an untitled document, says the
-// file was not opened and why, and its Save asks for a new path (the dialog's
-// answer, Saved/Copy) instead of writing over the file.
+// member of the wrong type, and documents holding what the editor would drop
+// or cut (a node kind it does not know, a text past its field, more cells than
+// columns): the editor shows an untitled document, says the file was not
+// opened and why, and its Save asks for a new path (the dialog's answer,
+// Saved/Copy) instead of writing over the file.
 TEST(CliEditorDataLoss, ADocumentThatDoesNotReadWholeOpensUntitledAndSaveLeavesTheFile) {
     struct Row {
         const char* file;
-        const char* text;
+        std::string text;
         const char* cause;  // the reason after "<file>: " (the sound, widget, animation and sequence readers name no member)
         const char* save;   // the editor's save command
     };
@@ -144,6 +146,20 @@ TEST(CliEditorDataLoss, ADocumentThatDoesNotReadWholeOpensUntitledAndSaveLeavesT
         {"FX/Drift.zorvmod", R"({"type": "InitialVelocity", "vecA": "up"})", "\"type\": ", "editor.vfxmod save"},
         {"Anim/Hero.zorvskel", R"({"type": "skeleton", "bones": [{"name": "Root", "position": "up"}]})",
          "bone 0: \"position\" is not an array of three numbers", "editor.skeleton save"},
+        {"Mats/Kind.zorvmat",
+         R"({"type": "material", "version": 1, "graph": {"nodes": [{"id": 1, "type": "Output"}, {"id": 2, "type": "Foo"}],
+             "links": [{"from": 2, "fromPin": 0, "to": 1, "toPin": 0}]}})",
+         "\"graph\": node 1: unknown kind \"Foo\"", "editor.material save"},
+        {"Fn/Kind.zorvmatfn", R"({"nodes": [{"id": 1, "type": "FunctionInput"}, {"id": 2, "type": "Foo"}]})",
+         "node 1: unknown kind \"Foo\"", "editor.matfn save"},
+        {"Mats/Far.matinst", R"({"parent": ")" + std::string(256, 'p') + R"("})", "\"parent\" is longer than 255 bytes",
+         "editor.matinst save"},
+        {"Data/Name.datatable", R"({"rows": [{"name": ")" + std::string(48, 'n') + R"("}]})",
+         "row 0: \"name\" is longer than 47 bytes", "editor.datatable save"},
+        {"Data/Wide.datatable", R"({"columns": [{"name": "Hp", "type": 1}], "rows": [{"name": "Orc", "cells": [5, 6]}]})",
+         "row 0: 2 cells for 1 columns", "editor.datatable save"},
+        {"AI/Text.blackboard", R"({"keys": [{"name": "say", "type": 4, "value": ")" + std::string(128, 't') + R"("}]})",
+         "key 0: \"value\" is longer than 127 bytes", "editor.blackboard save"},
     };
     Workspace ws;
     const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);

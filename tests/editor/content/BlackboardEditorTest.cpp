@@ -1,5 +1,5 @@
 // The blackboard editor: its document read and written key by key (each type's
-// value form, cut names and texts, unknown types), hostile files refused with
+// value form, names cut when added, unknown types), hostile files refused with
 // the keys left as they were and never saved over, and its window's key list,
 // add, remove and value fields in a running editor.
 
@@ -122,7 +122,7 @@ TEST_F(BlackboardFiles, OddAndHostileDocumentsLoadAsTheySayOrFailWithTheKeysKept
     const std::vector<Loads> loads = {
         {"no keys member", R"({"other": 1})", 0},
         {"vec3 without a value", R"({"keys": [{"name": "p", "type": 3}]})", 1},
-        {"a long text", R"({"keys": [{"name": "t", "type": 4, "value": ")" + std::string(300, 'x') + R"("}]})", 1},
+        {"a text as long as its field", R"({"keys": [{"name": "t", "type": 4, "value": ")" + std::string(127, 'x') + R"("}]})", 1},
     };
     for (const Loads& l : loads) {
         BlackboardEditor editor;
@@ -155,6 +155,10 @@ TEST_F(BlackboardFiles, OddAndHostileDocumentsLoadAsTheySayOrFailWithTheKeysKept
         {"a vec3 of two numbers", R"({"keys": [{"name": "p", "type": 3, "value": [1, 2]}]})", "\"value\" is not three numbers"},
         {"a vec3 of texts", R"({"keys": [{"name": "a", "type": 3, "value": ["a", "b", "c"]}]})", "\"value\""},
         {"too many keys", many.dump(), "more than 1024"},
+        {"a text past its field", R"({"keys": [{"name": "t", "type": 4, "value": ")" + std::string(128, 'x') + R"("}]})",
+         "key 0: \"value\" is longer than 127 bytes"},
+        {"a name past its field", R"({"keys": [{"name": ")" + std::string(48, 'n') + R"(", "type": 0}]})",
+         "key 0: \"name\" is longer than 47 bytes"},
         {"cut short", R"({"keys": [{"name": )", "Blackboard: parse error"},
     };
     BlackboardEditor editor;

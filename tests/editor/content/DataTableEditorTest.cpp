@@ -68,8 +68,8 @@ TEST_F(DataTableEditorTest, OpeningANewTableGivesTheDefaultColumnsAndRowAndKeeps
     EXPECT_TRUE(log.Contains("DataTableEditor: opened '" + missing + "'"));
 }
 
-TEST_F(DataTableEditorTest, ReadingTakesEachCellByItsColumnsTypeAndCutsLongTexts) {
-    const std::string longName(60, 'n'), longText(80, 't');
+TEST_F(DataTableEditorTest, ReadingTakesEachCellByItsColumnsTypeAndTextsUpToTheirFields) {
+    const std::string longName(47, 'n'), longText(63, 't');
     const json document = {
         {"columns", {{{"name", "Label"}, {"type", 0}}, {{"name", "Hits"}, {"type", 1}}, {{"name", "Speed"}, {"type", 2}},
                      {{"name", "On"}, {"type", 3}}, {{"name", longName}, {"type", 9}}, json::object()}},
@@ -115,6 +115,16 @@ TEST_F(DataTableEditorTest, AMemberOfTheWrongTypeRefusesTheFile) {
         {R"({"columns": [{"name": "Hp", "type": 1}], "rows": [{"name": "A", "cells": ["x"]}]})", "row 0: cell 0 is not of type Int"},
         {R"({"columns": [{"name": "On", "type": 3}], "rows": [{"name": "A"}, {"name": "B", "cells": [1]}]})",
          "row 1: cell 0 is not of type Bool"},
+        // What does not fit the table would be cut or dropped on Save.
+        {R"({"columns": [{"name": "Hp", "type": 1}], "rows": [{"name": "A", "cells": [1]}, {"name": "B", "cells": [1, 2]}]})",
+         "row 1: 2 cells for 1 columns"},
+        {R"({"rows": [{"name": "A", "cells": ["x"]}]})", "row 0: 1 cells for 0 columns"},
+        {R"({"columns": [{"name": "0123456789012345678901234567890123456789012345678"}]})",
+         "column 0: \"name\" is longer than 47 bytes"},
+        {R"({"rows": [{"name": "0123456789012345678901234567890123456789012345678"}]})", "row 0: \"name\" is longer than 47 bytes"},
+        {R"({"columns": [{"name": "Tag"}], "rows": [{"name": "A", "cells": ["0123456789012345678901234567890123456789012345678901234567890123"]}]})",
+         "row 0: cell 0 is longer than 63 bytes"},
+        {R"({"columns": [{"name": "Tag"}], "rows": [{"name": "A", "cells": ["a\u0000b"]}]})", "row 0: cell 0 holds a NUL character"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -384,12 +384,14 @@ TEST_F(MaterialInstanceFrames, OnlyAFileThatReadsWholeIsBoundToTheInstance) {
         float baseRed;
         const char* warning;  // empty: none
     };
-    const std::string longParent(300, 'p');
+    const std::string fullParent(255, 'p');
     const Case cases[] = {
         {"flag-only", R"({"overrides": {"metallic": {"override": true}}})", true, "", true, 0.0f, 0.8f, ""},
         {"short-colour", R"({"overrides": {"baseColor": {"override": true, "value": [1, 0, 0]}, "metallic": {"value": 1}}})", false,
          "", false, 0.0f, 0.8f, "not read: members of the wrong JSON type: baseColor.value"},
-        {"long-parent", R"({"parent": ")" + longParent + R"("})", true, longParent.substr(0, 255), false, 0.0f, 0.8f, ""},
+        {"full-parent", R"({"parent": ")" + fullParent + R"("})", true, fullParent, false, 0.0f, 0.8f, ""},
+        {"long-parent", R"({"parent": ")" + fullParent + R"(p"})", false, "", false, 0.0f, 0.8f,
+         "not read: \"parent\" is longer than 255 bytes"},
         {"types", R"({"parent": 5, "overrides": {"metallic": {"override": 1, "value": "0.5"}, "ao": 3}})", false, "", false, 0.0f,
          0.8f, "not read: members of the wrong JSON type: parent, metallic.override, metallic.value, ao"},
         {"overrides-array", R"({"parent": "P.zorvmat", "overrides": [1]})", false, "", false, 0.0f, 0.8f,

@@ -34,5 +34,22 @@ TEST(FixedBuffer, TextOfAFieldWithoutTerminatorStopsAtItsEnd) {
     EXPECT_EQ(FixedBufferText(full), "abcd");
 }
 
+// What a reader asks before it copies: a text the field would cut is named with why.
+TEST(FixedBuffer, SaysWhyATextWouldNotFitWhole) {
+    std::array<char, 8> field{};
+    const struct {
+        std::string text;
+        const char* misfit;
+    } cases[] = {
+        {"", ""},
+        {"seven!!", ""},
+        {"eight!!!", "is longer than 7 bytes"},
+        {std::string("a\0b", 3), "holds a NUL character"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FixedBufferMisfit(field, c.text), c.misfit) << c.text;
+    char name[4];
+    EXPECT_EQ(FixedBufferMisfit(name, "abcd"), "is longer than 3 bytes");
+}
+
 }  // namespace
 }  // namespace zorv::editor

@@ -66,11 +66,6 @@ TEST(MaterialGraphJson, ReadingDropsOrDefaultsWhatIsMisshapen) {
     };
     const std::vector<Case> cases = {
         {"no nodes", R"({"version": 1})", {}, 0},
-        {"misspelt kind drops the node and its links",
-         R"({"nodes": [{"id": 1, "type": "Output"}, {"id": 2, "type": "Texure"}],
-             "links": [{"from": 2, "fromPin": 0, "to": 1, "toPin": 0}]})",
-         {K::Output},
-         0},
         {"older integer kinds",
          R"({"nodes": [{"nodeType": 2}, {"mtype": 9}, {"x": 4}, {"nodeType": 3, "mtype": 9}]})",
          {K::Texture, K::Fresnel, K::Constant, K::Add},
@@ -114,6 +109,11 @@ TEST(MaterialGraphJson, MembersOfTheWrongTypeOrBeyondTheBoundsRefuseTheDocument)
         {json::parse(R"({"nodes": [{"type": 3}]})"), "node 0: \"type\" is not a string"},
         {json::parse(R"({"nodes": [{"nodeType": 300}]})"), "node 0: \"nodeType\" is out of range"},
         {json::parse(R"({"nodes": [{"type": "Texture"}, 5]})"), "node 1: is not an object"},
+        // A kind this editor does not know would be lost on Save, and its links with it.
+        {json::parse(R"({"nodes": [{"id": 1, "type": "Output"}, {"id": 2, "type": "Texure"}],
+                         "links": [{"from": 2, "fromPin": 0, "to": 1, "toPin": 0}]})"),
+         "node 1: unknown kind \"Texure\""},
+        {json::parse(R"({"nodes": [{"nodeType": 2}, {"mtype": 13}]})"), "node 1: unknown kind 13"},
         {json::parse(R"({"nodes": [{"type": "Texture", "texture": ["a"]}]})"), "node 0: \"texture\""},
         {json::parse(R"({"nodes": [], "links": [{"from": "1"}]})"), "link 0: \"from\""},
         {json::parse(R"({"nodes": [], "links": [{"toPin": 0.5}]})"), "link 0: \"toPin\""},
