@@ -50,10 +50,6 @@ public:
     std::vector<EditorConsoleCommand> ConsoleCommands() override;
     std::string TakeOpenRequest() override;
 
-    // Installed by the application; either may stay empty.
-    void SetStatusSource(StatusSource source) { m_statusSource = std::move(source); }
-    void SetApplyCallback(std::function<void()> apply) { m_apply = std::move(apply); }
-
     // The edited settings from the open project (the folder defaults to its "Cells").
     void Revert();
     // Reverts when another project became current; false without a project.

@@ -33,11 +33,11 @@ std::string ReadWholeText(const fs::path& path) {
 class WorldStreamingWindow : public EditorFrames {
 protected:
     void SetUp() override {
+        engineServices.worldStreamingStatus = [this] { return status; };
+        engineServices.applyWorldStreaming = [this] { ++applied; };
         EditorFrames::SetUp();
         panel = app->Registry().FindPanelAs<WorldStreamingPanel>("World Streaming");
         ASSERT_NE(panel, nullptr);
-        panel->SetStatusSource([this] { return status; });
-        panel->SetApplyCallback([this] { ++applied; });
         ASSERT_TRUE(app->ShowPanel("World Streaming", "Details"));
     }
     void TearDown() override {
