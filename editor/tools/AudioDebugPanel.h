@@ -29,7 +29,6 @@ public:
 
     // The engine's audio engine once it exists, else null; asked at each use.
     using AudioSource = std::function<audio::AudioEngine*()>;
-    void SetAudioSource(AudioSource source) { m_source = std::move(source); }
     audio::AudioEngine* Audio() const { return m_source ? m_source() : nullptr; }
 
     std::string_view Name() const override { return "Audio Debug"; }

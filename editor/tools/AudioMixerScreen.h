@@ -24,7 +24,6 @@ public:
     static constexpr const char* kStripNames[4] = {"Master", "SFX", "Music", "Dialogue"};
 
     using AudioSource = std::function<audio::AudioEngine*()>;
-    void SetAudioSource(AudioSource source) { m_source = std::move(source); }
     audio::AudioEngine* Audio() const { return m_source ? m_source() : nullptr; }
 
     uint8_t UiMode() const override { return static_cast<uint8_t>(EditorUiMode::AudioMixer); }

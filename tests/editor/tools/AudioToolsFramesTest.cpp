@@ -36,18 +36,20 @@ protected:
         text << in.rdbuf();
         return json::parse(text.str(), nullptr, false);
     }
+    void SetUp() override {
+        // The audio engine starts after the editor, as the program's does.
+        engineServices.audioEngine = [this] { return audioStarted ? &engine : nullptr; };
+        EditorFrames::SetUp();
+    }
     void StartAudio() {
         audio::AudioEngineConfig config;
         config.noDevice = true;
         ASSERT_TRUE(engine.Initialize(config));
-        app->Registry().FindPanelAs<AudioDebugPanel>("Audio Debug")->SetAudioSource([this] { return &engine; });
-        Mixer().SetAudioSource([this] { return &engine; });
-    }
-    AudioMixerScreen& Mixer() {
-        return *dynamic_cast<AudioMixerScreen*>(app->Registry().AssetEditorForMode(static_cast<uint8_t>(EditorUiMode::AudioMixer)));
+        audioStarted = true;
     }
     test::CapturedLog log;
     audio::AudioEngine engine;
+    bool audioStarted = false;
 };
 
 // The canvas origin: the canvas area's corner (0, 32) and the fixed offset (50, 50).
