@@ -63,7 +63,6 @@ public:
     void Update(float seconds, const ui::FrameRateMeter& rate);
     void Draw(const core::World& world, ui::Gui& gui);
 
-    void SetGpuTimingSource(GpuTimingSource source) { m_gpuTimings = std::move(source); }
     bool HasGpuTimingSource() const { return static_cast<bool>(m_gpuTimings); }
     bool NavMeshWireframe() const { return m_navMeshWireframe; }
     void SetNavMeshWireframe(bool on) { m_navMeshWireframe = on; }

@@ -236,10 +236,18 @@ TEST_F(ProfilerWindow, TheWindowDrawsItsFiguresAndItsSwitchesRunTheirConsoleLine
     EXPECT_TRUE(frames::Console("editor.profiler stats").starts_with("FPS: "));
 }
 
-TEST_F(ProfilerWindow, GpuPassesShowTheRenderersRowsOrWhyThereAreNone) {
-    height = 1400.0f;
+// A renderer that reports the pass timings `rows`.
+class ProfilerWithRenderer : public ProfilerWindow {
+protected:
+    void SetUp() override {
+        engineServices.gpuPassTimings = [this] { return rows; };
+        ProfilerWindow::SetUp();
+    }
     std::vector<GpuPassTiming> rows;
-    Panel().SetGpuTimingSource([&rows] { return rows; });
+};
+
+TEST_F(ProfilerWithRenderer, GpuPassesShowTheRenderersRowsOrWhyThereAreNone) {
+    height = 1400.0f;
     ASSERT_TRUE(app->ShowPanel("Profiler", "Details"));
     ASSERT_TRUE(ClickText("GPU Passes"));
     EXPECT_TRUE(Drawn(StatsPanel::kNoGpuTimings));
