@@ -64,7 +64,6 @@ public:
     std::vector<EditorConsoleCommand> ConsoleCommands() override;
 
     // Asked on every use: the engine's manager, or null while there is none.
-    void SetMountManagerSource(MountManagerSource source) { m_mountManager = std::move(source); }
 
     bool LoadBefore(const std::string& pakPath, const std::string& prefix);
     bool LoadAfter(const std::string& folder);

@@ -28,6 +28,7 @@
 #include "tests/core/CapturedLog.h"
 #include "tests/core/TempFolder.h"
 #include "tests/editor/EditorFramesFixture.h"
+#include "tests/editor/EngineServicesHost.h"
 #include "tests/editor/ProjectScratchFolder.h"
 
 namespace zorv::editor {
@@ -74,16 +75,21 @@ protected:
     void SetUp() override { scratch.Enter("zorv_dlc_"); }
     void TearDown() override {
         (void)asset::SetDeltaPakPublicKey({});
+        editor.reset();
         scratch.Leave();
     }
     void OpenProject(const std::string& folder) {
         Write(fs::path(folder) / "Game.zorvproj", R"({"name": "Game", "settings": {}})");
         ASSERT_TRUE(ProjectManager::Get().OpenProject((fs::path(folder) / "Game.zorvproj").string()));
     }
+    // The panel started by an editor whose engine mounts into `manager`.
     void Bind() {
-        panel.SetMountManagerSource([this] { return &manager; });
+        EditorEngineServices engine;
+        engine.dlcMounts = [this] { return &manager; };
+        editor.Start(panel, std::move(engine));
     }
     test::ProjectScratchFolder scratch;
+    test::EngineServicesHost editor;
     DlcManifestPanel panel;
     asset::DeltaOverlay overlay;
     asset::DlcMountManager manager{&overlay};
@@ -271,14 +277,20 @@ TEST_F(DlcManifest, TheConfiguredKeysDecideWhatIsSignedAndWhatMounts) {
 // The window drawn in the editor, its buttons clicked.
 class DlcManifestWindow : public frames::EditorFrames {
 protected:
+    void SetUp() override {
+        // The engine's mount manager comes up after the editor.
+        engineServices.dlcMounts = [this] { return bound ? &manager : nullptr; };
+        EditorFrames::SetUp();
+    }
     test::InTemporaryFolder cwd{"dlc_window"};
+    asset::DeltaOverlay overlay;
+    asset::DlcMountManager manager{&overlay};
+    bool bound = false;
 };
 
 TEST_F(DlcManifestWindow, TheButtonsBuildSignAndMountAndTheWindowShowsTheOutcome) {
     auto* panel = app->Registry().FindPanelAs<DlcManifestPanel>("DLC Manifest");
     ASSERT_NE(panel, nullptr);
-    asset::DeltaOverlay overlay;
-    asset::DlcMountManager manager{&overlay};
     ASSERT_TRUE(app->ShowPanel("DLC Manifest", "Details"));
     Step();
     EXPECT_NE(FindText("Parent: parent.pak    Label: dlc.dpk    Mount manager: unbound    Mounted: 0"), nullptr);
@@ -287,7 +299,7 @@ TEST_F(DlcManifestWindow, TheButtonsBuildSignAndMountAndTheWindowShowsTheOutcome
     ASSERT_TRUE(ClickText("After: This Project"));
     EXPECT_EQ(panel->Status(), "");
 
-    panel->SetMountManagerSource([&manager] { return &manager; });
+    bound = true;
     panel->SetBefore(Files({{"A", "1"}, {"B", "2"}}));
     panel->SetAfter(Files({{"A", "11"}, {"C", "3"}}));
     ASSERT_TRUE(ClickText("Build Delta"));
@@ -312,7 +324,6 @@ TEST_F(DlcManifestWindow, TheButtonsBuildSignAndMountAndTheWindowShowsTheOutcome
     EXPECT_EQ(frames::Console("editor.dlc save ../outside.dpk").find("refused ../outside.dpk: "), 0u);
     EXPECT_EQ(frames::Console("editor.dlc save dist/patch.dpk"), "Saved dist/patch.dpk (games: dlc.mount <label> <file>)");
     EXPECT_EQ(fs::file_size("dist/patch.dpk"), panel->SignedBytes().size());
-    panel->SetMountManagerSource({});
 }
 
 }  // namespace
