@@ -34,7 +34,6 @@ public:
     void Draw(EditorContext& context, ui::Gui& gui, const ui::Rect& rect) override;
     void Draw(net::NetworkManager* const& network, ui::Gui& gui);
 
-    void SetNetworkSource(NetworkSource source) { m_source = std::move(source); }
     net::NetworkManager* Network() const { return m_source ? m_source() : nullptr; }
 
     static const char* RoleName(uint8_t role);

@@ -13,7 +13,7 @@
 #include "editor/panels/NetworkProfilerPanel.h"
 #include "net/NetworkManager.h"
 #include "tests/net/FakeTransport.h"
-#include "tests/ui/GuiTestFixture.h"
+#include "tests/editor/EditorFramesFixture.h"
 
 namespace zorv::editor {
 namespace {
@@ -51,12 +51,19 @@ TEST(NetworkProfilerPanel, BytesStepThroughTheUnitsAndNamesFallBackForUnknownVal
     }
 }
 
-class NetworkProfilerFrames : public ui::test::GuiFrames {
+// The window of a running editor whose engine's session is `network`.
+class NetworkProfilerFrames : public frames::EditorFrames {
 protected:
+    void SetUp() override {
+        engineServices.network = [this] { return network; };
+        EditorFrames::SetUp();
+        panel = app->Registry().FindPanelAs<NetworkProfilerPanel>("Network Profiler");
+        ASSERT_NE(panel, nullptr);
+    }
     void Draw() {
         Frame([&] {
             gui.Begin("Network Profiler", {0.0f, 0.0f, width, height}, 1 | 2);  // no title, as docked
-            panel.Draw(network, gui);
+            panel->Draw(network, gui);
             gui.End();
         });
     }
@@ -70,7 +77,7 @@ protected:
         return ClickFirstMatching([&](const ui::TextCmd& t) { return t.text == text; }, [this] { Draw(); });
     }
 
-    NetworkProfilerPanel panel;
+    NetworkProfilerPanel* panel = nullptr;
     net::NetworkManager* network = nullptr;
 };
 
@@ -78,8 +85,8 @@ TEST_F(NetworkProfilerFrames, WithoutASessionOnlyTheTwoNoSessionTextsAreDrawn) {
     width = 4000.0f;  // the help text on one line
     Draw();
     EXPECT_EQ(Shown(), (std::vector<std::string>{NetworkProfilerPanel::kNoSession, NetworkProfilerPanel::kNoSessionHelp}));
-    EXPECT_EQ(panel.Summary(), std::string(NetworkProfilerPanel::kNoSession) + " | " + NetworkProfilerPanel::kNoSessionHelp);
-    EXPECT_EQ(panel.ResetStats(), NetworkProfilerPanel::kNoSession);
+    EXPECT_EQ(panel->Summary(), std::string(NetworkProfilerPanel::kNoSession) + " | " + NetworkProfilerPanel::kNoSessionHelp);
+    EXPECT_EQ(panel->ResetStats(), NetworkProfilerPanel::kNoSession);
 }
 
 TEST_F(NetworkProfilerFrames, AServersCountersAndConnectionsAreShownAndResetStatsZeroesOnlyTheCounters) {
@@ -96,7 +103,6 @@ TEST_F(NetworkProfilerFrames, AServersCountersAndConnectionsAreShownAndResetStat
     manager.Update(0.1);
     ASSERT_EQ(manager.GetConnectedCount(), 2u);
     network = &manager;
-    panel.SetNetworkSource([&manager] { return &manager; });
 
     Draw();
     EXPECT_TRUE(Drawn("Transport: unknown    Role: Server   Connections: 2  Running: yes"));
@@ -138,7 +144,7 @@ TEST_F(NetworkProfilerFrames, AServersCountersAndConnectionsAreShownAndResetStat
     EXPECT_TRUE(Drawn("Transport: unknown    Role: Server   Connections: 2  Running: yes"));
 
     // The command's summary reads the same manager.
-    const std::string summary = panel.Summary();
+    const std::string summary = panel->Summary();
     EXPECT_TRUE(summary.starts_with("Transport: unknown    Role: Server   Connections: 2  Running: yes | Sent:     0.0 B"))
         << summary;
     EXPECT_NE(summary.find(" | " + rows[0]), std::string::npos) << summary;
