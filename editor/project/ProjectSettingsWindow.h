@@ -105,8 +105,6 @@ public:
     bool Apply();
     // Why the last Apply took nothing over; empty when it did.
     const std::string& Refusal() const { return m_refusal; }
-    // Runs after every Apply that had a project to write to.
-    void SetOnApplied(std::function<void()> callback) { m_onApplied = std::move(callback); }
 
     RenderingChoices& Rendering() { return m_rendering; }
     std::vector<InputBindingRow>& BindingRows() { return m_bindingRows; }

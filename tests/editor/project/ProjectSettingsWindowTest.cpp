@@ -18,6 +18,7 @@
 #include "editor/project/ProjectManager.h"
 #include "editor/project/ProjectSettingsWindow.h"
 #include "tests/editor/EditorFramesFixture.h"
+#include "tests/editor/EngineServicesHost.h"
 #include "tests/ui/GuiTestFixture.h"
 
 namespace zorv::editor {
@@ -78,10 +79,13 @@ protected:
         fs::create_directories(root / "Look" / "Scenes");
         ::setenv("ZORV_USER_DATA_ROOT", (root / "user").c_str(), 1);
         projectFile = (root / "Look" / "Look.zorvproj").string();
-        panel.SetOnApplied([this] { ++applied; });
+        EditorEngineServices engine;
+        engine.projectSettingsApplied = [this] { ++applied; };
+        editor.Start(panel, std::move(engine));
     }
     void TearDown() override {
         ProjectManager::Get().Close();
+        editor.reset();
         ::unsetenv("ZORV_USER_DATA_ROOT");
         fs::remove_all(root);
     }
@@ -121,6 +125,7 @@ protected:
 
     fs::path root;
     std::string projectFile;
+    zorv::test::EngineServicesHost editor;
     ProjectSettingsWindow panel;
     int applied = 0;
 };
