@@ -36,10 +36,7 @@ public:
     std::vector<EditorConsoleCommand> ConsoleCommands() override;
 
     // The program's runtime; null leaves the window saying so.
-    void SetRuntime(VisualScriptRuntime* runtime) { m_runtime = runtime; }
-    // The one set, else the engine's.
     VisualScriptRuntime* Runtime() const {
-        if (m_runtime) return m_runtime;
         return m_engine && m_engine->visualScriptRuntime ? m_engine->visualScriptRuntime() : nullptr;
     }
 
@@ -66,7 +63,6 @@ private:
     void CarryOutShowRequest();
     std::string Status(const core::World* world) const;
 
-    VisualScriptRuntime* m_runtime = nullptr;
     const EditorEngineServices* m_engine = nullptr;
     ShowRequest m_show;
     std::function<void(const std::string& file, uint32_t node)> m_showHandler;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "editor/panels/BlueprintDebuggerPanel.h"
 #include "tests/core/CapturedLog.h"
 #include "tests/editor/EditorFramesFixture.h"
+#include "tests/editor/EngineServicesHost.h"
 #include "tests/editor/graphs/visualscript/VisualScriptTestSupport.h"
 #include "tests/ui/GuiTestFixture.h"
 #include "world/FixedText.h"
@@ -69,7 +71,15 @@ protected:
         NameComponent name;
         core::CopyText(name.name, "Mover");
         world.AddComponent(entity, name);
-        panel.SetRuntime(&runtime);
+        // The editor that starts the panel keeps its preferences in the scratch folder.
+        ::setenv("ZORV_USER_DATA_ROOT", (folder.Path() / "user").c_str(), 1);
+        EditorEngineServices engine;
+        engine.visualScriptRuntime = [this] { return runtimeRunning ? &runtime : nullptr; };
+        editor.Start(panel, std::move(engine));
+    }
+    void TearDown() override {
+        editor.reset();
+        ::unsetenv("ZORV_USER_DATA_ROOT");
     }
     void Draw() {
         Frame([&] {
@@ -100,13 +110,15 @@ protected:
     ScratchFolder folder;
     core::World world;
     VisualScriptRuntime runtime;
+    bool runtimeRunning = true;
+    zorv::test::EngineServicesHost editor;
     BlueprintDebuggerPanel panel;
     std::string path;
     EntityID entity;
 };
 
 TEST_F(DebuggerFrames, WithoutARuntimeOnlyThatIsSaid) {
-    panel.SetRuntime(nullptr);
+    runtimeRunning = false;
     Draw();
     EXPECT_EQ(Shown(), (std::vector<std::string>{"Blueprint Debugger", "No blueprint runtime."}));
 }
@@ -193,7 +205,16 @@ TEST_F(DebuggerFrames, RowsOfSameNamedFilesStayApartAndRemoveAllKeepsThisFramesR
 }
 
 // In a running editor: the window is a dock window, its console command acts as its buttons do.
-class DebuggerWindow : public frames::EditorFrames {};
+class DebuggerWindow : public frames::EditorFrames {
+protected:
+    void SetUp() override {
+        // The program's runtime starts after the editor.
+        engineServices.visualScriptRuntime = [this] { return runtimeRunning ? &runtime : nullptr; };
+        EditorFrames::SetUp();
+    }
+    VisualScriptRuntime runtime;
+    bool runtimeRunning = false;
+};
 
 TEST_F(DebuggerWindow, TheConsoleCommandStepsContinuesRemovesAndTheShowRequestIsCarriedOut) {
     zorv::test::CapturedLog log;
@@ -209,8 +230,7 @@ TEST_F(DebuggerWindow, TheConsoleCommandStepsContinuesRemovesAndTheShowRequestIs
     b.Print(setN, 0, b.Literal(K::String, std::string("ran")));
     const std::string path = folder.Save("door.zorvbp", b.g);
     const EntityID e = SpawnScripted(world, path);
-    VisualScriptRuntime runtime;
-    panel->SetRuntime(&runtime);
+    runtimeRunning = true;
     ASSERT_TRUE(app->ShowPanel("Blueprint Debugger", "Details"));
 
     runtime.ToggleBreakpoint(path, 0);
@@ -247,7 +267,6 @@ TEST_F(DebuggerWindow, TheConsoleCommandStepsContinuesRemovesAndTheShowRequestIs
     ASSERT_GT(blueprints.Graph()->nodes.size(), 4u);
     EXPECT_EQ(blueprints.SelectedNode(), blueprints.Graph()->nodes[4].id);
     EXPECT_TRUE(log.Contains("[VisualScript] ran"));
-    panel->SetRuntime(nullptr);
 }
 
 }  // namespace
