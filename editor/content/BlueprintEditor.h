@@ -93,11 +93,8 @@ public:
     // message at the front of the problem list.
     BreakpointToggle ToggleBreakpointOnSelection();
 
-    // Not owned; null: no breakpoints are shown and F9 does nothing.
-    void SetRuntime(VisualScriptRuntime* runtime) { m_runtime = runtime; }
-    // The one set, else the engine's.
+    // The engine's; null: no breakpoints are shown and F9 does nothing.
     VisualScriptRuntime* Runtime() const {
-        if (m_runtime) return m_runtime;
         return m_engine && m_engine->visualScriptRuntime ? m_engine->visualScriptRuntime() : nullptr;
     }
     // Called with the path after every successful save.
@@ -141,7 +138,6 @@ private:
     bool m_open = false;
     // The canvas's view offset (pan), selection, drags and palette request.
     NodeGraphCanvasState m_canvas;
-    VisualScriptRuntime* m_runtime = nullptr;
     const EditorEngineServices* m_engine = nullptr;
     std::array<char, 128> m_search{};
     std::vector<std::string> m_problems;

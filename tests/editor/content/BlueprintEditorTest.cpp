@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -19,6 +20,7 @@
 #include "platform/FileDialogs.h"
 #include "editor/graphs/visualscript/StarterScriptGraph.h"
 #include "tests/editor/EditorFramesFixture.h"
+#include "tests/editor/EngineServicesHost.h"
 #include "tests/core/CapturedLog.h"
 #include "tests/core/JsonBoundTexts.h"
 #include "tests/editor/graphs/visualscript/VisualScriptTestSupport.h"
@@ -544,16 +546,34 @@ TEST_F(BlueprintFrames, ThePaletteStopsAtTheNodesADocumentMayHold) {
     EXPECT_EQ(reader.Graph()->nodes.size(), VScriptGraph::kMaxDocumentNodes);
 }
 
-TEST_F(BlueprintFrames, F9TogglesABreakpointOnlyOnASavedUnmodifiedDocumentAndTheStopIsFramed) {
-    StartEmpty(editor);
+// The editor started by an editor whose engine's blueprint runtime starts later.
+class BlueprintFramesWithRuntime : public BlueprintFrames {
+protected:
+    void SetUp() override {
+        BlueprintFrames::SetUp();
+        ::setenv("ZORV_USER_DATA_ROOT", (folder.Path() / "user").c_str(), 1);
+        EditorEngineServices engine;
+        engine.visualScriptRuntime = [this] { return runtimeRunning ? &runtime : nullptr; };
+        host.Start(editor, std::move(engine));
+    }
+    void TearDown() override {
+        host.reset();
+        ::unsetenv("ZORV_USER_DATA_ROOT");
+    }
     VisualScriptRuntime runtime;
+    bool runtimeRunning = false;
+    zorv::test::EngineServicesHost host;
+};
+
+TEST_F(BlueprintFramesWithRuntime, F9TogglesABreakpointOnlyOnASavedUnmodifiedDocumentAndTheStopIsFramed) {
+    StartEmpty(editor);
     const uint32_t update = editor.AddNodeFromPalette(K::OnUpdate);
     const uint32_t print = editor.AddNodeFromPalette(K::PrintLog);
     editor.Graph()->FindNode(print)->position = {400.0f, 100.0f};
     editor.Select(print);
     KeyFrame(45);
     EXPECT_FALSE(Drawn(BlueprintEditor::kSaveFirstMessage)) << "no runtime: F9 does nothing";
-    editor.SetRuntime(&runtime);
+    runtimeRunning = true;
     KeyFrame(45);
     EXPECT_TRUE(Drawn(BlueprintEditor::kSaveFirstMessage));
     EXPECT_TRUE(runtime.GetBreakpoints().empty());
