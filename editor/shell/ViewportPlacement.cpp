@@ -23,18 +23,6 @@ std::optional<glm::vec3> PlacementGroundHit(const Ray& ray, float groundHeight) 
 
 }  // namespace
 
-glm::vec3 ScreenPointToGround(glm::vec2 cursor, const ViewportRect& viewport, const glm::mat4& inverseViewProjection,
-                              float groundHeight, const glm::vec3& fallback) {
-    if (!(viewport.width > 0.0f) || !(viewport.height > 0.0f)) return fallback;
-    // The edges count as inside.
-    if (!(cursor.x >= viewport.x && cursor.y >= viewport.y && cursor.x <= viewport.x + viewport.width &&
-          cursor.y <= viewport.y + viewport.height)) {
-        return fallback;
-    }
-    const Ray ray = ScreenToWorldRayInverse(cursor.x, cursor.y, inverseViewProjection, viewport);
-    return PlacementGroundHit(ray, groundHeight).value_or(fallback);
-}
-
 glm::vec3 PlacementFallback(const EditorCameraState& camera) {
     glm::vec3 point = camera.position + 5.0f * camera.Forward();
     if (point.y < 0.0f) point.y = 0.0f;

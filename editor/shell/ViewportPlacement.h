@@ -10,12 +10,6 @@ namespace zorv::editor {
 
 struct EditorCameraState;
 
-// The point at `groundHeight` the cursor looks at through `inverseViewProjection`
-// (which maps `viewport`, NDC y up); `fallback` when the cursor is outside it,
-// the ray runs (nearly) level or the ground lies behind it.
-glm::vec3 ScreenPointToGround(glm::vec2 cursor, const ViewportRect& viewport, const glm::mat4& inverseViewProjection,
-                              float groundHeight, const glm::vec3& fallback);
-
 // 5 m in front of the camera, never below the ground.
 glm::vec3 PlacementFallback(const EditorCameraState& camera);
 

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <limits>
 
 #include <glm/glm.hpp>
 
@@ -29,11 +28,9 @@ EditorCameraState Camera(glm::vec3 position, float yaw, float pitch) {
 }
 
 TEST(ViewportPlacement, TheCursorFindsTheGroundUnderItOrTheFallback) {
-    const glm::vec3 fallback{7.0f, 7.0f, 7.0f};
     const EditorCameraState down = Camera({0.0f, 10.0f, -15.0f}, 0.0f, 0.5f);
     const EditorCameraState up = Camera({0.0f, 2.0f, 0.0f}, 0.0f, -0.6f);
     const EditorCameraState level = Camera({0.0f, 2.0f, 0.0f}, 0.0f, 0.0f);
-    const glm::mat4 nan(std::numeric_limits<float>::quiet_NaN());
     const struct {
         const char* name;
         EditorCameraState camera;
@@ -50,9 +47,9 @@ TEST(ViewportPlacement, TheCursorFindsTheGroundUnderItOrTheFallback) {
         {"left of the viewport", down, {200.0f, 0.0f, 800.0f, 720.0f}, {100.0f, 360.0f}, false},
         {"zero width", down, {0.0f, 0.0f, 0.0f, 720.0f}, {0.0f, 0.0f}, false},
         {"negative height", down, {0.0f, 0.0f, 1280.0f, -5.0f}, {640.0f, 0.0f}, false},
-        {"the right edge", down, kDisplay, {1280.0f, 600.0f}, true},
-        {"the bottom edge", down, kDisplay, {640.0f, 720.0f}, true},
-        {"one pixel right of the viewport", down, kDisplay, {1281.0f, 600.0f}, false},
+        {"the last pixel at the right", down, kDisplay, {1279.5f, 600.0f}, true},
+        {"the last pixel at the bottom", down, kDisplay, {640.0f, 719.5f}, true},
+        {"the right edge", down, kDisplay, {1280.0f, 600.0f}, false},
         {"one pixel below the viewport", down, kDisplay, {640.0f, 721.0f}, false},
         {"straight down", Camera({3.0f, 20.0f, -2.0f}, 0.0f, 1.5f), kDisplay, {900.0f, 200.0f}, true},
         {"under the ground looking further down", Camera({0.0f, -3.0f, 0.0f}, 0.0f, 0.5f), kDisplay, {640.0f, 360.0f}, false},
@@ -60,9 +57,9 @@ TEST(ViewportPlacement, TheCursorFindsTheGroundUnderItOrTheFallback) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const glm::mat4 viewProjection = c.camera.ViewProjection(kDisplay.width / kDisplay.height);
-        const glm::vec3 p = ScreenPointToGround(c.cursor, c.rect, glm::inverse(viewProjection), 0.0f, fallback);
+        const glm::vec3 p = PlacementPoint(c.camera, c.rect, kDisplay, c.cursor);
         if (!c.hits) {
-            EXPECT_EQ(p, fallback);
+            EXPECT_EQ(p, PlacementFallback(c.camera));
             continue;
         }
         EXPECT_NEAR(p.y, 0.0f, 1e-3f);
@@ -73,12 +70,6 @@ TEST(ViewportPlacement, TheCursorFindsTheGroundUnderItOrTheFallback) {
         EXPECT_NEAR(pixel.x, c.cursor.x, 0.5f);
         EXPECT_NEAR(pixel.y, c.cursor.y, 0.5f);
     }
-    // A matrix that maps nothing anywhere is no hit.
-    EXPECT_EQ(ScreenPointToGround({640.0f, 360.0f}, kDisplay, glm::mat4(0.0f), 0.0f, fallback), fallback);
-    EXPECT_EQ(ScreenPointToGround({640.0f, 360.0f}, kDisplay, nan, 0.0f, fallback), fallback);
-    // A raised ground is met further up the same ray.
-    const glm::mat4 inverse = glm::inverse(down.ViewProjection(kDisplay.width / kDisplay.height));
-    EXPECT_NEAR(ScreenPointToGround({640.0f, 360.0f}, kDisplay, inverse, 2.0f, fallback).y, 2.0f, 1e-3f);
 }
 
 TEST(ViewportPlacement, TheFallbackIsFiveMetresAheadAndNeverUnderground) {

@@ -170,10 +170,8 @@ TEST_F(LandscapeWindow, AHeldPressRaisesTheGroundUnderTheCursor) {
     ASSERT_GT(viewport.width, 0.0f);
     // Towards a corner, where the window and the viewport window disagree most.
     const glm::vec2 cursor{viewport.x + viewport.width * 0.2f, viewport.y + viewport.height * 0.75f};
-    const glm::mat4 inverse = glm::inverse(camera.ViewProjection(width / height));
-    const glm::vec3 nowhere(-1.0f);
-    const glm::vec3 ground = ScreenPointToGround(cursor, {0.0f, 0.0f, width, height}, inverse, 0.0f, nowhere);
-    ASSERT_NE(ground, nowhere);
+    const glm::vec3 ground = PlacementPoint(camera, viewport, {0.0f, 0.0f, width, height}, cursor);
+    ASSERT_NE(ground, PlacementFallback(camera));
     MoveMouse(cursor.x, cursor.y);
     Step();
     Press();
