@@ -335,6 +335,15 @@ ImportResult ImportAssetFile(const std::string& sourcePath, const std::string& d
                                     : result.destination;
     if (!CopyFileIntoProject(sourcePath, trial, model || overwrite, result)) return result;
     std::vector<fs::path> created;  // the references this import added, taken back with a model it cannot read
+    // The references a model's import replaces wait beside until the model reads, so one it
+    // cannot read leaves the asset it would have replaced whole, its own files included.
+    std::vector<std::pair<fs::path, fs::path>> replaced;
+    const auto takeBack = [&] {
+        fs::remove(trial, ec);
+        for (const fs::path& file : created) fs::remove(file, ec);
+        for (const auto& [file, aside] : replaced) fs::rename(aside, file, ec);
+        result.copiedFiles.clear();
+    };
     for (const std::string& reference : references.files) {
         const fs::path origin = sourceFolder / reference;
         if (!IsRegularFile(origin)) {
@@ -348,26 +357,32 @@ ImportResult ImportAssetFile(const std::string& sourcePath, const std::string& d
             Refuse(result.refusedFiles, reference, "its place in the project " + why);
             continue;
         }
-        const bool existed = fs::exists(fs::symlink_status(folder / reference, ec));
-        if (!CopyFileIntoProject(origin.string(), Generic(folder / reference), overwrite, result)) {
-            // A model that did not go in whole leaves nothing of itself.
-            if (model) {
-                fs::remove(trial, ec);
-                for (const fs::path& file : created) fs::remove(file, ec);
-                result.copiedFiles.clear();
+        const fs::path target = folder / reference;
+        const bool existed = fs::exists(fs::symlink_status(target, ec));
+        if (model && existed && overwrite && IsRegularFile(target)) {
+            fs::path aside = target;
+            aside += ".importing-old";
+            fs::rename(target, aside, ec);
+            if (ec) {
+                result.message = "Cannot replace " + Generic(target) + ": " + ec.message();
+                takeBack();
+                return result;
             }
+            replaced.emplace_back(target, aside);
+        }
+        if (!CopyFileIntoProject(origin.string(), Generic(target), overwrite, result)) {
+            // A model that did not go in whole leaves nothing of itself.
+            if (model) takeBack();
             return result;
         }
-        if (!existed) created.push_back(folder / reference);
+        if (!existed) created.push_back(target);
     }
     for (const RefusedFile& refused : result.refusedFiles)
         core::Log<"Editor">(LogLevel::Warning, "Import of '{}' refused '{}': {}", sourcePath, refused.path, refused.why);
     if (model) {
         std::string why;
         if (!rhi::CanReadModelSource(trial, &why)) {
-            fs::remove(trial, ec);
-            for (const fs::path& file : created) fs::remove(file, ec);
-            result.copiedFiles.clear();
+            takeBack();
             // The reader names the file it was given: the user knows it by its own name.
             for (std::size_t at = why.find(trial); at != std::string::npos; at = why.find(trial, at + 1))
                 why.replace(at, trial.size(), result.destination);
@@ -377,10 +392,11 @@ ImportResult ImportAssetFile(const std::string& sourcePath, const std::string& d
         fs::rename(trial, destination, ec);
         if (ec) {
             const std::string cause = ec.message();
-            fs::remove(trial, ec);
+            takeBack();
             result.message = "Copy failed for " + result.destination + ": " + cause;
             return result;
         }
+        for (const auto& [file, aside] : replaced) fs::remove(aside, ec);
         result.copiedFiles.front() = result.destination;
     }
     RecordImportSource(result.destination, sourcePath);

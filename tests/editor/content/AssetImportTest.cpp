@@ -331,6 +331,7 @@ TEST_F(AssetImportTest, AnUnreadableModelReplacesNothing) {
     EXPECT_TRUE(r.copiedFiles.empty());
     EXPECT_EQ(Read("Assets/car.gltf"), first);
     EXPECT_EQ(FilesBelowAssets(), (Files{"car.gltf", "paint.png"})) << "what it brought is taken back";
+    EXPECT_EQ(Read("Assets/paint.png"), "PNG1") << "the reference it would have replaced is the old asset's still";
 }
 
 TEST_F(AssetImportTest, KeptFilesAreUntouchedAndTheLogCountsMissingOnes) {
