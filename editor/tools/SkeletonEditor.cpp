@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <utility>
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtx/euler_angles.hpp>
@@ -404,29 +405,43 @@ void SkeletonEditor::DrawPreview(MeshPreviewRequest* request, float x, float y, 
         const int32_t parent = bones[i].parent;
         model[i] = parent >= 0 && static_cast<size_t>(parent) < i ? model[static_cast<size_t>(parent)] * local : local;
     }
+    // Sockets count in the bounds: one moved away from its bone stays in the picture.
+    std::vector<std::pair<size_t, glm::mat4>> sockets;
+    for (size_t s = 0; s < m_document.sockets.size(); ++s) {
+        const rhi::SkeletonSocket& socket = m_document.sockets[s];
+        const int32_t b = m_document.FindBone(socket.bone);
+        if (b < 0 || static_cast<size_t>(b) >= count) continue;
+        sockets.emplace_back(s, model[static_cast<size_t>(b)] * rhi::GetSkeletonLocalMatrix(socket.position, socket.rotation));
+    }
     glm::vec3 lo(model[0][3]), hi(model[0][3]);
     for (const glm::mat4& m : model) {
         lo = glm::min(lo, glm::vec3(m[3]));
         hi = glm::max(hi, glm::vec3(m[3]));
     }
+    if (m_showSockets) {
+        for (const auto& [s, m] : sockets) {
+            lo = glm::min(lo, glm::vec3(m[3]));
+            hi = glm::max(hi, glm::vec3(m[3]));
+        }
+    }
     const glm::vec3 centre = (lo + hi) * 0.5f;
     const float radius = std::max(glm::length(hi - lo) * 0.5f, 0.05f);
+    // The selected bone and the sockets come last: the lines write no depth, so the last drawn stays on top.
+    const auto boneLine = [&](size_t i) {
+        const glm::vec4 colour = static_cast<int32_t>(i) == m_selectedBone ? glm::vec4(1.0f, 0.85f, 0.2f, 1.0f)
+                                                                           : glm::vec4(0.4f, 0.85f, 1.0f, 1.0f);
+        m_lines.push_back({glm::vec3(model[static_cast<size_t>(bones[i].parent)][3]), glm::vec3(model[i][3]), colour});
+    };
+    const auto hasLine = [&](size_t i) { return bones[i].parent >= 0 && static_cast<size_t>(bones[i].parent) < count; };
     if (m_showBones) {
-        for (size_t i = 0; i < count; ++i) {
-            const int32_t p = bones[i].parent;
-            if (p < 0 || static_cast<size_t>(p) >= count) continue;
-            const glm::vec4 colour = static_cast<int32_t>(i) == m_selectedBone ? glm::vec4(1.0f, 0.85f, 0.2f, 1.0f)
-                                                                               : glm::vec4(0.4f, 0.85f, 1.0f, 1.0f);
-            m_lines.push_back({glm::vec3(model[static_cast<size_t>(p)][3]), glm::vec3(model[i][3]), colour});
-        }
+        for (size_t i = 0; i < count; ++i)
+            if (hasLine(i) && static_cast<int32_t>(i) != m_selectedBone) boneLine(i);
+        if (m_selectedBone >= 0 && static_cast<size_t>(m_selectedBone) < count && hasLine(static_cast<size_t>(m_selectedBone)))
+            boneLine(static_cast<size_t>(m_selectedBone));
     }
     if (m_showSockets) {
         static const glm::vec4 kAxes[3] = {{1.0f, 0.3f, 0.3f, 1.0f}, {0.3f, 1.0f, 0.3f, 1.0f}, {0.3f, 0.3f, 1.0f, 1.0f}};
-        for (size_t s = 0; s < m_document.sockets.size(); ++s) {
-            const rhi::SkeletonSocket& socket = m_document.sockets[s];
-            const int32_t b = m_document.FindBone(socket.bone);
-            if (b < 0 || static_cast<size_t>(b) >= count) continue;
-            const glm::mat4 m = model[static_cast<size_t>(b)] * rhi::GetSkeletonLocalMatrix(socket.position, socket.rotation);
+        for (const auto& [s, m] : sockets) {
             const glm::vec3 o(m[3]);
             const float length = radius * 0.08f * (static_cast<int32_t>(s) == m_selectedSocket ? 1.6f : 1.0f);
             for (int k = 0; k < 3; ++k) {
@@ -436,7 +451,11 @@ void SkeletonEditor::DrawPreview(MeshPreviewRequest* request, float x, float y, 
             }
         }
     }
-    const float distance = radius * 2.6f * m_orbitZoom;
+    // Far enough that the sphere around the bounds fits the narrower field of view, with a margin.
+    const float aspect = w > 0.0f && h > 0.0f ? w / h : 1.0f;
+    const float tangent = std::tan(0.3926991f);
+    const float halfFov = std::min(std::atan(tangent), std::atan(tangent * aspect));
+    const float distance = radius * 1.15f / std::sin(halfFov) * m_orbitZoom;
     const float yaw = m_orbitYaw * kRadians, pitch = m_orbitPitch * kRadians;
     const glm::vec3 eye = centre + distance * glm::vec3(std::cos(pitch) * std::sin(yaw), std::sin(pitch), std::cos(pitch) * std::cos(yaw));
     // Left-handed look-at: the forward axis points at the target.
@@ -448,8 +467,6 @@ void SkeletonEditor::DrawPreview(MeshPreviewRequest* request, float x, float y, 
     view[1] = {side.y, up.y, forward.y, 0.0f};
     view[2] = {side.z, up.z, forward.z, 0.0f};
     view[3] = {-glm::dot(side, eye), -glm::dot(up, eye), -glm::dot(forward, eye), 1.0f};
-    const float aspect = w > 0.0f && h > 0.0f ? w / h : 1.0f;
-    const float tangent = std::tan(0.3926991f);
     const float n = std::max(distance * 0.01f, 0.01f);
     const float f = distance * 10.0f + radius * 4.0f;
     glm::mat4 projection(0.0f);

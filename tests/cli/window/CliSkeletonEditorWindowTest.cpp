@@ -1,11 +1,13 @@
 // The Skeleton Editor through the windowed editor, driven from --exec: a
 // rigged model's skeleton opened from its sidecar path, its bone tree listed,
 // a socket added to a bone, moved, saved and read back, and then found by a
-// game script on a placed copy of the model; a clip poses the bones
-// differently at two times; malformed documents are refused with the reason.
+// game script on a placed copy of the model; the preview shows the whole rig
+// with the selected bone and a socket in their own colours; a clip poses the
+// bones differently at two times; malformed documents are refused with the reason.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -15,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/cli/CliSupport.h"
+#include "tests/cli/window/CliImage.h"
 
 namespace {
 
@@ -98,6 +101,54 @@ TEST(CliSkeletonEditorWindow, ASocketAddedToABoneIsSavedReadBackAndFoundByGames)
     EXPECT_NE(first, second);
     const float moved = std::sqrt((b[0] - a[0]) * (b[0] - a[0]) + (b[1] - a[1]) * (b[1] - a[1]) + (b[2] - a[2]) * (b[2] - a[2]));
     EXPECT_GT(moved, 0.0f);
+}
+
+TEST(CliSkeletonEditorWindow, ThePreviewShowsTheWholeRigWithTheSelectedBoneAndASocketInTheirColours) {
+    ASSERT_TRUE(fs::exists(kRig)) << "assimp-testmodels is not installed (tools/bootstrap.sh installs it)";
+    Workspace ws;
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    fs::create_directories(ws.root / "Data");
+    fs::copy_file(kRig, ws.root / "Data" / "hero.fbx");
+    const fs::path shot = ws.root / "preview.png";
+    const std::vector<std::string> commands = {"wait 2", Skel("open Data/hero.fbx"), "wait 1", Skel("stop"), Skel("time 0"),
+                                               Skel("select 12"), Skel("socket add"), "wait 6", Skel("preview")};
+    std::string exec;
+    for (const std::string& c : commands) exec += (exec.empty() ? "" : ";") + c;
+    const std::vector<std::string> log = RunForLog(
+        ws, program, {"--window=0,0,960,540", "--frames=24", "--fixed-frame-time", "--screenshot=" + shot.string(), "--exec=" + exec});
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(ExecReply(log, Skel("socket add")).rfind("added Socket_0 on ", 0), 0u) << ExecTrail(log, {"Skeleton"});
+
+    Image image;
+    ASSERT_TRUE(LoadImage(shot, image));
+    ASSERT_EQ(image.width, 960);
+    ASSERT_EQ(image.height, 540);
+    // The preview between the columns (x 312 to 628), below the counts line and above the clip bar.
+    const int x0 = 313, x1 = 627, y0 = 80, y1 = 470;
+    size_t selected = 0, red = 0, green = 0, lines = 0;
+    int left = x1, right = x0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const unsigned char* p = &image.rgba[(size_t(y) * image.width + size_t(x)) * 4];
+            const int r = p[0], g = p[1], b = p[2];
+            // The lines' own colours as the screen shows them (sRGB): yellow, red and green stand apart from the blue bones.
+            selected += r > b + 60 && g > b + 60;
+            red += r > g + 50 && r > b + 50;
+            green += g > r + 50 && g > b + 50;
+            if (r + g + b > 90) {
+                ++lines;
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+    EXPECT_GT(selected, 15u) << "the selected bone";
+    EXPECT_GT(red, 3u) << "the socket's X axis";
+    EXPECT_GT(green, 3u) << "the socket's Y axis";
+    // The rig spans the preview's width but stays clear of its edges.
+    ASSERT_GT(lines, 100u);
+    EXPECT_GT(left, x0 + 4);
+    EXPECT_LT(right, x1 - 4);
+    EXPECT_GT(right - left, (x1 - x0) / 3);
 }
 
 TEST(CliSkeletonEditorWindow, AClipPosesTheBonesDifferentlyAtTwoTimesAndPlaysOn) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -354,8 +355,8 @@ TEST_F(SkeletonEditorTest, ThePreviewDrawsBonesAndSocketAxesAroundTheSkeleton) {
     EXPECT_TRUE(request.enabled);
     EXPECT_EQ(request.meshId, SkeletonEditor::kLinesOnlyMeshId);
     EXPECT_TRUE(request.lines.empty());  // one bone: no line
-    // Radius 0.05, so the eye is 0.13 from the bone.
-    EXPECT_NEAR(glm::length(request.eye - glm::vec3(1, 2, 3)), 0.13f, 1e-5f);
+    // Radius 0.05 fitted into the 45-degree height of a wide view with a margin.
+    EXPECT_NEAR(glm::length(request.eye - glm::vec3(1, 2, 3)), 0.05f * 1.15f / std::sin(0.3926991f), 1e-5f);
     EXPECT_NEAR(request.projection[0][0] * 2.0f, request.projection[1][1] * -1.0f, 1e-5f);  // aspect 2
     EXPECT_EQ(request.viewProjection, request.projection * request.view);
 
@@ -395,6 +396,40 @@ TEST_F(SkeletonEditorTest, ThePreviewDrawsBonesAndSocketAxesAroundTheSkeleton) {
     for (int i = 0; i < 100; ++i) editor.Orbit(0.0f, -10.0f, 1.0f);
     EXPECT_EQ(editor.OrbitPitch(), -85.0f);
     EXPECT_EQ(editor.OrbitZoom(), 0.2f);
+}
+
+TEST_F(SkeletonEditorTest, ThePreviewFramesTheWholeRigAtAnyAspectAndDrawsTheSelectionOnTop) {
+    // A rig wider than tall, a socket moved out behind it.
+    const std::string rig = Write("wide.zorvskel", json{{"bones", json::array({{{"name", "Root"}},
+                                                                               {{"name", "Arm"}, {"parent", 0}, {"position", {4, 0, 0}}},
+                                                                               {{"name", "Hand"}, {"parent", 1}, {"position", {0, 1, 0}}}})},
+                                                        {"sockets", json::array({{{"name", "S"}, {"bone", "Root"}, {"position", {0, 0, -3}}}})}});
+    SkeletonEditor editor;
+    ASSERT_TRUE(editor.LoadDocument(rig));
+    editor.SelectBone(1);
+    const glm::vec3 points[] = {{0, 0, 0}, {4, 0, 0}, {4, 1, 0}, {0, 0, -3}};
+    for (const float aspect : {0.3f, 0.64f, 1.0f, 3.0f}) {
+        SCOPED_TRACE(aspect);
+        MeshPreviewRequest request;
+        editor.DrawPreview(&request, 0, 0, 200.0f * aspect, 200.0f);
+        float widest = 0.0f;
+        for (const glm::vec3& p : points) {
+            const glm::vec4 clip = request.viewProjection * glm::vec4(p, 1.0f);
+            ASSERT_GT(clip.w, 0.0f);
+            const float x = std::fabs(clip.x / clip.w), y = std::fabs(clip.y / clip.w);
+            EXPECT_LT(x, 0.9f);
+            EXPECT_LT(y, 0.9f);
+            widest = std::max({widest, x, y});
+        }
+        EXPECT_GT(widest, 0.4f) << "the rig fills the view";
+        // Hand's line, then the selected Arm's over it, then the socket's axes.
+        ASSERT_EQ(request.lines.size(), 5u);
+        EXPECT_EQ(request.lines[0].to, glm::vec3(4, 1, 0));
+        EXPECT_EQ(request.lines[0].color, glm::vec4(0.4f, 0.85f, 1.0f, 1.0f));
+        EXPECT_EQ(request.lines[1].to, glm::vec3(4, 0, 0));
+        EXPECT_EQ(request.lines[1].color, glm::vec4(1.0f, 0.85f, 0.2f, 1.0f));
+        EXPECT_EQ(request.lines[2].from, glm::vec3(0, 0, -3));
+    }
 }
 
 TEST_F(SkeletonEditorTest, TracksBlendTheirKeysAndPlaybackWrapsOrStops) {

@@ -301,7 +301,11 @@ void RendererCore::DrawDebugLines(const DebugLine* lines, uint32_t count) {
         box[1] = glm::vec4(t * 0.02f, 0.0f);
         box[2] = glm::vec4(u * length, 0.0f);
         box[3] = glm::vec4((line.from + line.to) * 0.5f, 1.0f);
-        const InstanceData block = MeshBlock(*this, box, line.color, textureSlot);
+        // Self-lit and unshaded: the sun and sky would wash every line towards one shade and lose its colour.
+        InstanceData block = MeshBlock(*this, box, glm::vec4(0.0f, 0.0f, 0.0f, line.color.a), textureSlot);
+        block.emissive = glm::vec4(glm::vec3(line.color), 0.0f);
+        block.metallic = 0.0f;
+        block.roughness = 1.0f;
         vkCmdPushConstants(cmd, layout, kPushStages, 0, sizeof(block), &block);
         cb->DrawIndexed(cube.indexCount, 1, 0, 0, 0);
     }
