@@ -227,7 +227,8 @@ public:
 
     // Single meshes and debug segments inside the open scene pass.
     void DrawMesh(uint32_t meshID, const glm::mat4& model, const glm::vec4& color, int32_t textureID);
-    void DrawDebugLines(const DebugLine* lines, uint32_t count);
+    // selfLit: each line shows its own colour, unshaded (asset previews).
+    void DrawDebugLines(const DebugLine* lines, uint32_t count, bool selfLit);
     uint32_t LightmapBindlessIndex() const;
     // The mesh slot to draw for an instance: its level-of-detail group's level for the
     // projected size of the group's radius at the current camera, else defaultSlot.

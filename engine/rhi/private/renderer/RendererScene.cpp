@@ -275,7 +275,7 @@ void RendererCore::DrawMesh(uint32_t meshID, const glm::mat4& model, const glm::
     vertices += slot.vertexCount;
 }
 
-void RendererCore::DrawDebugLines(const DebugLine* lines, uint32_t count) {
+void RendererCore::DrawDebugLines(const DebugLine* lines, uint32_t count, bool selfLit) {
     if (!frameBegun || !lines || count == 0 || !wireframePipeline) return;
     MeshSlot& cube = meshes[0];
     if (!cube.vertexBuffer || !cube.indexBuffer) return;
@@ -301,11 +301,14 @@ void RendererCore::DrawDebugLines(const DebugLine* lines, uint32_t count) {
         box[1] = glm::vec4(t * 0.02f, 0.0f);
         box[2] = glm::vec4(u * length, 0.0f);
         box[3] = glm::vec4((line.from + line.to) * 0.5f, 1.0f);
-        // Self-lit and unshaded: the sun and sky would wash every line towards one shade and lose its colour.
-        InstanceData block = MeshBlock(*this, box, glm::vec4(0.0f, 0.0f, 0.0f, line.color.a), textureSlot);
-        block.emissive = glm::vec4(glm::vec3(line.color), 0.0f);
-        block.metallic = 0.0f;
-        block.roughness = 1.0f;
+        InstanceData block = MeshBlock(*this, box, line.color, textureSlot);
+        if (selfLit) {
+            // Unshaded: a preview's sun and sky would wash every line towards one shade and lose its colour.
+            block.color = glm::vec4(0.0f, 0.0f, 0.0f, line.color.a);
+            block.emissive = glm::vec4(glm::vec3(line.color), 0.0f);
+            block.metallic = 0.0f;
+            block.roughness = 1.0f;
+        }
         vkCmdPushConstants(cmd, layout, kPushStages, 0, sizeof(block), &block);
         cb->DrawIndexed(cube.indexCount, 1, 0, 0, 0);
     }
@@ -363,7 +366,7 @@ void RendererCore::DrawScene(const FrameView& view) {
     // 5. Asset preview: only the preview mesh and the debug lines.
     if (previewMode) {
         if (previewMeshSlot < kMeshSlotCount) DrawMesh(previewMeshSlot, glm::mat4(1.0f), previewColor, previewTexture);
-        DrawDebugLines(debugLines.data(), static_cast<uint32_t>(debugLines.size()));
+        DrawDebugLines(debugLines.data(), static_cast<uint32_t>(debugLines.size()), true);
         debugLines.clear();
         return;
     }
@@ -732,7 +735,8 @@ void RendererCore::DrawScene(const FrameView& view) {
             }
         }
         effects->RecordDecals(*this, effectDraws);
-        DrawDebugLines(debugLines.data(), static_cast<uint32_t>(debugLines.size()));
+        // Lit like the level: effects' ribbons and beams go through here too.
+        DrawDebugLines(debugLines.data(), static_cast<uint32_t>(debugLines.size()), false);
         debugLines.clear();
         if (settings.wireframe && wireframePipeline) {
             cb->BindPipeline(wireframePipeline.get());
