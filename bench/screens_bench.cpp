@@ -9,7 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "gameplay/InventorySlots.h"
+#include "gameplay/Inventory.h"
 #include "platform/Input.h"
 #include "screens/HUDScreen.h"
 #include "screens/InventoryScreen.h"
@@ -22,8 +22,8 @@ using Clock = std::chrono::steady_clock;
 namespace screens = zorv::screens;
 
 void BM_ScreenPassWithHudAndFullInventory(benchmark::State& state) {
-    zorv::gameplay::InventorySlots bag;
-    bag.slotCount = zorv::gameplay::InventorySlots::kMaxSlots;
+    zorv::gameplay::Inventory bag;
+    bag.slotCount = zorv::gameplay::Inventory::kMaxSlots;
     for (uint32_t i = 0; i < bag.slotCount; ++i) bag.slots[i] = {1 + i % 4, 1 + i % 3, 10};
     screens::ScreenManager manager;
     (void)manager.Register(std::make_unique<screens::HUDScreen>());

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "core/Log.h"
-#include "gameplay/InventorySlots.h"
+#include "gameplay/Inventory.h"
 #include "platform/Input.h"
 #include "screens/ContentWidgets.h"
 #include "screens/ControlWidgets.h"

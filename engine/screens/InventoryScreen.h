@@ -11,7 +11,7 @@
 #include "screens/Screen.h"
 
 namespace zorv::gameplay {
-struct InventorySlots;
+struct Inventory;
 }
 namespace zorv::ui {
 class ButtonWidget;
@@ -53,8 +53,8 @@ public:
     std::function<void()> onClose;
     std::function<void(int32_t)> onUseItem;
     std::function<void(int32_t)> onDropItem;
-    const gameplay::InventorySlots* displayedInventory = nullptr;
-    gameplay::InventorySlots* editableInventory = nullptr;
+    const gameplay::Inventory* displayedInventory = nullptr;
+    gameplay::Inventory* editableInventory = nullptr;
 
 private:
     const InventoryItemDef* FindItem(uint32_t id) const;

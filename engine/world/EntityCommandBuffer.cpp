@@ -6,6 +6,8 @@
 
 namespace zorv::core {
 
+void EntityCommandBuffer::RecordCreate() { m_commands.push_back({EntityCommandKind::Create, EntityID{}, {}}); }
+
 void EntityCommandBuffer::RecordDestroy(EntityID entity) {
     m_commands.push_back({EntityCommandKind::Destroy, entity, {}});
 }
@@ -21,6 +23,9 @@ void EntityCommandBuffer::Playback(World& world) {
     m_commands.clear();
     for (EntityCommand& command : commands) {
         switch (command.kind) {
+            case EntityCommandKind::Create:
+                (void)world.CreateEntity();
+                break;
             case EntityCommandKind::Destroy:
                 // Destroyed earlier, or the slot reused by a newer generation: nothing to do.
                 if (world.IsAlive(command.entity)) world.DestroyEntity(command.entity);

@@ -13,18 +13,18 @@ namespace zorv::core {
 
 class World;
 
-// A bare create is not offered: its entity could not be reached afterwards, so
-// code that creates records a Call that keeps the id.
-enum class EntityCommandKind : uint8_t { Destroy = 1, Call = 2 };
+enum class EntityCommandKind : uint8_t { Create = 0, Destroy = 1, Call = 2 };
 
 struct EntityCommand {
-    EntityCommandKind kind = EntityCommandKind::Call;
+    EntityCommandKind kind = EntityCommandKind::Create;
     EntityID entity;              // Destroy only
     std::function<void()> call;   // Call only
 };
 
 class EntityCommandBuffer {
 public:
+    // The new entity's id is kept nowhere; code that needs it records a Call.
+    void RecordCreate();
     void RecordDestroy(EntityID entity);
     // An empty callable is kept and skipped at playback.
     void RecordCall(std::function<void()> call);

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "gameplay/InventorySlots.h"
+#include "gameplay/Inventory.h"
 #include "platform/Input.h"
 #include "screens/ContentWidgets.h"
 #include "screens/ControlWidgets.h"
@@ -84,7 +84,7 @@ protected:
     platform::Input input;
     ScreenManager manager;
     InventoryScreen* screen = nullptr;
-    gameplay::InventorySlots bag;
+    gameplay::Inventory bag;
     std::vector<std::string> events;
 };
 
@@ -157,7 +157,7 @@ TEST_F(InventoryScreenTest, DraggingSwapsSlotsOfTheEditableInventory) {
     EXPECT_TRUE(Logged("Inventory: swap slot 3 <-> 12"));
     EXPECT_EQ(bag.slots[12].itemId, 2u);
     EXPECT_EQ(bag.slots[12].count, 5u);
-    EXPECT_EQ(bag.slots[12].capacity, 10u);
+    EXPECT_EQ(bag.slots[12].maxStack, 10u);
     EXPECT_EQ(bag.slots[3].itemId, 0u);
     EXPECT_EQ(Label(12), "x5");
     EXPECT_EQ(ghost->visibility, ui::kHidden);

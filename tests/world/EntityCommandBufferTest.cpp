@@ -32,7 +32,7 @@ TEST(EntityCommandBuffer, PlaysBackInRecordedOrderAndSkipsWhatIsNoLongerAlive) {
     buffer.RecordDestroy(a);
     buffer.RecordDestroy(a);     // already destroyed by the command before
     buffer.RecordDestroy(dead);  // stale id: must not hit the reused slot
-    buffer.RecordCall([&] { (void)w.CreateEntity(); });
+    buffer.RecordCreate();
     buffer.RecordCall([&] { trail.push_back("after create: " + std::to_string(w.GetEntityCount())); });
     buffer.RecordCall({});       // empty: skipped, the rest still runs
     buffer.RecordCall([&] { trail.push_back("b alive: " + std::to_string(w.IsAlive(b))); });
@@ -59,7 +59,7 @@ TEST(EntityCommandBuffer, ClearAndDestructionReleaseCallsWithoutRunningThem) {
     {
         EntityCommandBuffer buffer;
         buffer.RecordCall([token, &runs] { ++runs; });
-        buffer.RecordCall([&w] { (void)w.CreateEntity(); });
+        buffer.RecordCreate();
         EXPECT_EQ(token.use_count(), 2);
         buffer.Clear();
         EXPECT_TRUE(buffer.Empty());
@@ -77,7 +77,7 @@ TEST(EntityCommandBuffer, ClearAndDestructionReleaseCallsWithoutRunningThem) {
 TEST(EntityCommandBuffer, RecordingFromACallKeepsTheCommandForTheNextPlayback) {
     World w;
     EntityCommandBuffer buffer;
-    buffer.RecordCall([&] { buffer.RecordCall([&] { (void)w.CreateEntity(); }); });
+    buffer.RecordCall([&] { buffer.RecordCreate(); });
     buffer.Playback(w);
     EXPECT_EQ(w.GetEntityCount(), 0u);
     EXPECT_EQ(buffer.Size(), 1u);
@@ -124,7 +124,7 @@ TEST(EntityCommandBuffer, DestroyingEveryEntityDropsWhatWasDeferred) {
     World w;
     (void)w.CreateEntity();
     bool ran = false;
-    w.Deferred().RecordCall([&w] { (void)w.CreateEntity(); });
+    w.Deferred().RecordCreate();
     w.Deferred().RecordCall([&ran] { ran = true; });
     EXPECT_EQ(w.DestroyAllEntities(), 1u);
     EXPECT_TRUE(w.Deferred().Empty());
