@@ -414,7 +414,11 @@ void EditorApp::DrawViewportWindow(core::World& world, ui::Gui& gui, const ui::R
 void EditorApp::RunViewport(core::World& world, ui::Gui& gui) {
     const ui::GuiInput& in = gui.input;
     const bool uiBusy = gui.activeId != 0;
+    const bool looking = m_navigation.Mode() == ViewportDragMode::FlyLook;
     m_navigation.Update(in, m_viewportRect, uiBusy, m_prefs.cameraSpeed, m_frameDelta, m_camera);
+    // Only on a change: a game in play may hold the pointer for its own mouse look.
+    if (looking != (m_navigation.Mode() == ViewportDragMode::FlyLook) && m_host.engine.captureMouse)
+        m_host.engine.captureMouse(!looking);
     // The scene is drawn across the whole window and the viewport window shows its part of it.
     const ViewportRect display{0.0f, 0.0f, gui.displayWidth, gui.displayHeight};
     GizmoFrameInput gizmo;

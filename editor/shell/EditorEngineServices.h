@@ -54,6 +54,8 @@ struct EditorEngineServices {
     // Applied project settings reach the running engine.
     std::function<void()> projectSettingsApplied;
     std::function<bool(const std::string& name)> isGameModuleRegistered;
+    // Mouse look holds the pointer (hidden, kept in the window, motion as deltas); empty without a window.
+    std::function<void(bool on)> captureMouse;
     // The editor checks for updates by itself unless its preferences say no.
     bool checkForUpdates = false;
 };

@@ -59,6 +59,12 @@ editor::EditorEngineServices EditorServices(Engine& engine) {
         services.reloadTexture = [renderer](const std::string& path) { return renderer->ReloadTexture(path); };
         services.textureHandle = [renderer](uint32_t id) { return renderer->TextureHandle(id); };
     }
+    if (engine.IsWindowCreated())
+        services.captureMouse = [&engine](bool on) {
+            platform::Window& window = engine.GetWindow();
+            window.SetRelativeMouseMode(on);
+            core::Log<"Editor">(core::LogLevel::Debug, "Mouse look {} the pointer", window.IsRelativeMouse() ? "holds" : "frees");
+        };
     services.publishLandscape = [&engine](const rhi::Heightmap* heightmap) { engine.GetLandscape().SetHeightmap(heightmap); };
     services.audioEngine = [&engine] { return engine.Get<AudioModule>().GetAudioEngine(); };
     services.network = []() -> net::NetworkManager* {

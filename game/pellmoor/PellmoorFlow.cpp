@@ -5,6 +5,7 @@
 #include "effects/WeatherSystem.h"
 #include "game/pellmoor/PellmoorComponents.h"
 #include "game/pellmoor/PellmoorSlice.h"
+#include "platform/Window.h"
 #include "physics/PhysicsWorld.h"
 #include "screens/ScreenManager.h"
 #include "world/Components.h"
@@ -18,6 +19,15 @@ using core::Log;
 using core::LogLevel;
 
 }  // namespace
+
+void PellmoorSlice::SetPhase(GamePhase phase) {
+    m_gamePhase = phase;
+    // Mouse look holds the pointer while playing; the menus need it back.
+    platform::Window* window = m_context.window;
+    if (!window || window->IsRelativeMouse() == (phase == GamePhase::Playing)) return;
+    window->SetRelativeMouseMode(phase == GamePhase::Playing);
+    Log<"App">(LogLevel::Debug, "PellmoorSlice: mouse look {} the pointer", window->IsRelativeMouse() ? "holds" : "frees");
+}
 
 void PellmoorSlice::StartGame() {
     SetPhase(GamePhase::Playing);

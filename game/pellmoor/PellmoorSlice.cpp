@@ -254,6 +254,7 @@ void PellmoorSlice::Shutdown() {
     console.UnregisterCommand("g.traffic");
     StopMotionPlayer();
     ReleaseMenus();
+    if (m_context.window) m_context.window->SetRelativeMouseMode(false);
     SaveProfile();
     StopAllLoops();
     // The physics world outlives the game: the cars' vehicles and bodies go with it.

@@ -100,7 +100,7 @@ public:
     static std::optional<int32_t> ParseCrowdOverride(std::string_view text);
 
     GamePhase GetPhase() const { return m_gamePhase; }
-    void SetPhase(GamePhase phase) { m_gamePhase = phase; }
+    void SetPhase(GamePhase phase);
     int32_t GetCrowdSize() const { return m_crowdSize; }
     double GetTotalTime() const { return m_totalTime; }
     float GetTitleOrbitAngle() const { return m_titleOrbitAngle; }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -125,6 +126,30 @@ TEST(CliPellmoorMenus, UnderThePauseMenuTheHudShowsTheCashTheProfileHolds) {
         EXPECT_LT(DifferingShareIn(shots[0], shots[1], slot.x, slot.y, slot.w, slot.h, 24), 0.0005);
         EXPECT_GT(DifferingShareIn(shots[1], shots[2], slot.x, slot.y, slot.w, slot.h, 24), 0.001);
     }
+}
+
+TEST(CliPellmoorMenus, PlayingHoldsThePointerForMouseLookAndThePauseMenuLetsItGo) {
+    Workspace ws;
+    ASSERT_TRUE(ws.PassDisplay());
+    CopyPellmoor(ws);
+    const RunResult r = RunProgram(ws.Install(ZORV_ENGINE_EXE),
+                                   {"--game", "--project=projects/PellmoorSlice/PellmoorSlice.zorvproj", "--window=0,0,320,240",
+                                    "--peds=4", "--frames=30", "--fixed-frame-time",
+                                    "--exec=wait 3;g.start;wait 4;input.key Escape down;wait 1;input.key Escape up;wait 4;"
+                                    "input.key Escape down;wait 1;input.key Escape up;wait 4"},
+                                   ws, ws.root, std::chrono::seconds(240));
+    ASSERT_FALSE(r.timedOut);
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_EQ(r.err.find("SDL_SetWindowRelativeMouseMode failed"), std::string::npos) << r.err;
+    const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(log,
+                                {"[App] PellmoorSlice: mouse look holds the pointer", "[App] PellmoorSlice: game started",
+                                 "[App] PellmoorSlice: mouse look frees the pointer", "[App] PellmoorSlice: paused",
+                                 "[App] PellmoorSlice: mouse look holds the pointer", "[App] PellmoorSlice: resumed"},
+                                &missing))
+        << missing;
+    EXPECT_EQ(std::count(log.begin(), log.end(), std::string("[App] PellmoorSlice: mouse look holds the pointer")), 2);
 }
 
 }  // namespace
