@@ -159,6 +159,15 @@ bool IsSharedLibraryPath(std::string_view path) {
     return true;
 }
 
+std::string PackagedEntryPrefix(const std::string& projectFolder) {
+    std::string folder = projectFolder;
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();  // "projects/Game/" names Game too
+    if (folder.empty()) return {};
+    std::error_code ec;
+    const std::string name = fs::absolute(folder, ec).lexically_normal().filename().string();
+    return name.empty() ? std::string() : name + "/";
+}
+
 std::string ShellQuote(std::string_view text) {
     std::string out = "'";
     for (char c : text) {
@@ -258,8 +267,7 @@ int PackageGame(const PackageGameOptions& options) {
     // 8. The pak. Entry names are relative, under the project folder's name:
     // the pak refuses absolute names, and the build machine's folders do not
     // belong in a shipped game.
-    const std::string prefix = projectFolder.empty() ? std::string() : fs::absolute(root, ec).lexically_normal().filename().string();
-    const std::string prefixSlash = prefix.empty() ? std::string() : prefix + "/";
+    const std::string prefixSlash = PackagedEntryPrefix(projectFolder.string());
     PakWriter pak;
     pak.compress = true;
     pak.sign = true;

@@ -33,6 +33,9 @@ int PackageGame(const PackageGameOptions& options);
 bool IsExcludedFromPackage(std::string_view relativePath);
 // A shared library name: "*.so" or "*.so.<version>".
 bool IsSharedLibraryPath(std::string_view path);
+// The folder a packaged pak stores the project's entries under ("<name>/"):
+// the project folder's own name, or empty for a project in the current folder.
+std::string PackagedEntryPrefix(const std::string& projectFolder);
 // One argument quoted for a POSIX shell: '...' with each ' written '\''.
 std::string ShellQuote(std::string_view text);
 
