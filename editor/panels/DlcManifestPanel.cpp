@@ -10,6 +10,7 @@
 
 #include "asset/DeltaPakTrust.h"
 #include "asset/DlcMountManager.h"
+#include "asset/GamePackager.h"
 #include "asset/PakArchive.h"
 #include "asset/PakSigning.h"
 #include "core/JsonRead.h"
@@ -93,10 +94,10 @@ std::string SigningKeyPath() {
 }  // namespace
 
 std::string DlcManifestPanel::ProjectPrefix() {
-    if (!ProjectManager::Get().IsOpen()) return {};
-    const std::string root = GetProjectRootRelativePath();
-    // The project is the current folder: every entry is the project's.
-    return root.empty() ? std::string() : root + "/";
+    ProjectManager& projects = ProjectManager::Get();
+    if (!projects.IsOpen()) return {};
+    // The packager's own naming, so a delta matches the pak it shipped.
+    return asset::PackagedEntryPrefix(projects.GetProject().rootDir);
 }
 
 void DlcManifestPanel::ClearPending() {
@@ -155,11 +156,9 @@ bool DlcManifestPanel::LoadAfter(const std::string& folder) {
         Log<"Editor">(LogLevel::Warning, "DLC Manifest: could not read {}: {}", folder, walk.refusal);
         return false;
     }
-    // Named as the released pak names them: from the current folder.
-    const std::string base = PathFromCurrentDirectory(folder);
-    if (!base.empty()) {
-        for (DlcFileEntry& file : walk.files) file.name = base + "/" + file.name;
-    }
+    // Named as the released pak names them: under the project folder's name.
+    const std::string base = asset::PackagedEntryPrefix(folder);
+    for (DlcFileEntry& file : walk.files) file.name = base + file.name;
     std::sort(walk.files.begin(), walk.files.end(),
               [](const DlcFileEntry& a, const DlcFileEntry& b) { return a.name < b.name; });
     const size_t count = walk.files.size();

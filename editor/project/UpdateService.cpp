@@ -17,6 +17,7 @@
 #include "editor/project/ZorvdeckLauncher.h"
 #include "editor/shell/EditorPreferences.h"
 #include "platform/FileSystem.h"
+#include "platform/InstalledCopy.h"
 #include "platform/OwnerOnlyFile.h"
 #include "platform/Shell.h"
 
@@ -230,14 +231,12 @@ std::string DefaultDownloadFolder() {
     return cache.empty() ? std::string("zorvengine-updates") : cache + "/ZorvEngine/updates";
 }
 
-bool IsInstallerInstall(const std::string& directory) {
-    return platform::PathExists((std::filesystem::path(directory) / "unins000.exe").string());
-}
+bool IsInstallerInstall(const std::string& directory) { return platform::IsInstalledProgramFolder(directory); }
 
 bool IsLauncherInstall(const std::string& folder) {
     constexpr uint64_t kMaxMarkerBytes = 64 * 1024;
     const std::optional<std::string> marker =
-        platform::ReadRegularFile((std::filesystem::path(folder) / "ZorvEngine.installed").string(), kMaxMarkerBytes);
+        platform::ReadRegularFile((std::filesystem::path(folder) / platform::kInstallMarkerFile).string(), kMaxMarkerBytes);
     return marker && marker->find("Zorvdeck") != std::string::npos;
 }
 
@@ -253,6 +252,7 @@ UpdateService::UpdateService(std::string signingKeyHex)
           return platform::ShellOpenWithArguments(program, arguments);
       }),
       m_shellOpen([](const std::string& target) { return platform::ShellOpen(target); }),
+      m_openFolder([](const std::string& folder) { return platform::OpenFolderInFileManager(folder); }),
       m_fetch([](const std::string& url, const platform::HttpRequestOptions& options) { return platform::HttpGet(url, options); }) {}
 
 UpdateService::~UpdateService() {
@@ -460,7 +460,7 @@ bool UpdateService::InstallDownloaded(std::string& error) {
     // This system has no silent installer to hand the file to: the user runs it
     // from its folder, once the editor is closed.
     const std::string folder = path.substr(0, path.find_last_of('/'));
-    if (!m_shellOpen || !m_shellOpen(folder)) {
+    if (!m_openFolder || !m_openFolder(folder)) {
         error = "The installer's folder could not be opened: " + folder;
         return false;
     }

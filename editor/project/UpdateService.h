@@ -80,8 +80,9 @@ std::string InstallerFileName(const std::string& version);
 std::string DownloadFileName(const std::string& url, const std::string& version);
 // The private per-user download folder: $XDG_CACHE_HOME/ZorvEngine/updates (or ~/.cache/...).
 std::string DefaultDownloadFolder();
-// Installed by the product's installer: anything named "unins000.exe" (its
-// uninstaller) in the folder; a status error counts as absent.
+// An installed copy, whose installer the editor downloads and checks: a
+// folder the platform calls installed (its install marker or an uninstaller,
+// and no pak). A build tree or an unpacked folder is neither.
 bool IsInstallerInstall(const std::string& directory);
 // Installed by the Zorvdeck launcher: the folder's "ZorvEngine.installed"
 // marker names "Zorvdeck" anywhere; its format is the launcher's business.
@@ -146,6 +147,8 @@ public:
     void SetLaunchProgram(LaunchProgram launch) { m_launchProgram = std::move(launch); }
     // Opens a folder or web address with the desktop (platform::ShellOpen by default).
     void SetShellOpen(OpenFolder open) { m_shellOpen = std::move(open); }
+    // Shows the verified installer's folder (platform::OpenFolderInFileManager by default).
+    void SetOpenFolder(OpenFolder open) { m_openFolder = std::move(open); }
     void SetMaxDownloadBytes(uint64_t bytes) { m_maxDownloadBytes = bytes; }
     void SetFeedUrl(std::string url) { m_feedUrl = std::move(url); }
     // Blocks until no worker runs or the time is up; true when none runs.
@@ -167,6 +170,7 @@ private:
     double m_nextCheckTime = -1.0;
     LaunchProgram m_launchProgram;
     OpenFolder m_shellOpen;
+    OpenFolder m_openFolder;
     uint64_t m_maxDownloadBytes = kMaxInstallerBytes;
     FeedFetch m_fetch;
     std::thread m_checkWorker;

@@ -6,6 +6,7 @@
 #include "core/CommandLine.h"
 #include "platform/Environment.h"
 #include "platform/FileSystem.h"
+#include "platform/InstalledCopy.h"
 
 namespace zorv::app {
 namespace {
@@ -23,11 +24,6 @@ LayoutState& State() {
     return state;
 }
 
-bool EntryExists(const fs::path& path) {
-    std::error_code ec;
-    return fs::exists(fs::symlink_status(path, ec)) && !ec;
-}
-
 std::string AbsoluteNormal(const fs::path& path) {
     std::error_code ec;
     fs::path absolute = fs::absolute(path, ec);
@@ -37,17 +33,7 @@ std::string AbsoluteNormal(const fs::path& path) {
 
 }  // namespace
 
-bool IsInstallLayout(std::string_view executableDirectory) {
-    const fs::path dir{std::string(executableDirectory)};
-    if (!EntryExists(dir / "unins000.exe") && !EntryExists(dir / "ZorvEngine.installed")) return false;
-    // A packaged game shipped beside an uninstaller is a game, not an engine install.
-    std::error_code ec;
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        if (it->path().extension().string() == ".pak") return false;
-    }
-    // An unreadable listing counts as no pak: the markers already said "installed".
-    return true;
-}
+bool IsInstallLayout(std::string_view executableDirectory) { return platform::IsInstalledProgramFolder(executableDirectory); }
 
 void MakePathOptionsAbsolute(std::string_view baseDirectory) {
     static constexpr const char* kPathOptions[] = {"project", "package",     "out",  "scene",   "screenshot",

@@ -103,15 +103,6 @@ std::set<std::string> ReadRecord(const fs::path& output) {
     return names;
 }
 
-std::string BatchQuote(std::string_view text) {
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '%') out += "%%";
-        else if (c != '"') out += c;  // Windows paths hold no quotes
-    }
-    return out + "\"";
-}
-
 std::string JsonText(const fs::path& projectFile, const char* key) {
     const std::optional<nlohmann::json> parsed = core::ReadJsonDocumentFile(projectFile.string(), core::kProjectFileBounds);
     if (!parsed || !parsed->is_object()) return {};
@@ -159,6 +150,15 @@ bool IsSharedLibraryPath(std::string_view path) {
     return true;
 }
 
+std::string PackagedEntryPrefix(const std::string& projectFolder) {
+    std::string folder = projectFolder;
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();  // "projects/Game/" names Game too
+    if (folder.empty()) return {};
+    std::error_code ec;
+    const std::string name = fs::absolute(folder, ec).lexically_normal().filename().string();
+    return name.empty() ? std::string() : name + "/";
+}
+
 std::string ShellQuote(std::string_view text) {
     std::string out = "'";
     for (char c : text) {
@@ -188,8 +188,8 @@ int PackageGame(const PackageGameOptions& options) {
     const fs::path projectFolder = projectFile.parent_path();
     const fs::path root = projectFolder.empty() ? fs::path(".") : projectFolder;
     const std::string name = projectFile.stem().string();
-    std::string exe = options.exeName.empty() ? name : options.exeName;
-    if (fs::path(exe).extension() != ".exe") exe += ".exe";
+    // A Linux program carries no extension: the name is used as given.
+    const std::string exe = options.exeName.empty() ? name : options.exeName;
 
     // 3. Folders.
     const fs::path output = options.output.empty() ? fs::path("dist") / name : fs::path(options.output);
@@ -258,8 +258,7 @@ int PackageGame(const PackageGameOptions& options) {
     // 8. The pak. Entry names are relative, under the project folder's name:
     // the pak refuses absolute names, and the build machine's folders do not
     // belong in a shipped game.
-    const std::string prefix = projectFolder.empty() ? std::string() : fs::absolute(root, ec).lexically_normal().filename().string();
-    const std::string prefixSlash = prefix.empty() ? std::string() : prefix + "/";
+    const std::string prefixSlash = PackagedEntryPrefix(projectFolder.string());
     PakWriter pak;
     pak.compress = true;
     pak.sign = true;
@@ -365,15 +364,12 @@ int PackageGame(const PackageGameOptions& options) {
     if (VerifyPakSignature(pakPath.string()) != PakSignatureStatus::Valid)
         return Fail("--package: the pak '%s' fails its signature check\n", pakPath.string());
 
-    // 17. Launchers; the project path is the one inside the pak.
+    // 17. The launcher; the project path is the one inside the pak.
     const std::string projectInPak = prefixSlash + projectFile.filename().string();
     const std::string pakName = name + ".pak";
-    const std::string bat = "@echo off\r\n" + BatchQuote(exe) + " --game " + BatchQuote("--project=" + projectInPak) +
-                            " " + BatchQuote("--pak=" + pakName) + "\r\n";
     const std::string sh = "#!/bin/sh\ncd \"$(dirname \"$0\")\" || exit 1\nexec ./" + ShellQuote(exe) + " --game " +
                            ShellQuote("--project=" + projectInPak) + " " + ShellQuote("--pak=" + pakName) + " \"$@\"\n";
-    const fs::path runBat = output / "run.bat", runSh = output / "run.sh";
-    if (!WriteFileVerified(runBat.string(), bat)) return Fail("--package: failed to write '%s'\n", runBat.string());
+    const fs::path runSh = output / "run.sh";
     if (!WriteExecutableScript(runSh, sh)) return Fail("--package: failed to write '%s'\n", runSh.string());
 
     std::string record;

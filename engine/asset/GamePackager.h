@@ -1,7 +1,7 @@
 #pragma once
 // "--package": a project cooked into a signed pak beside the runtime program,
 // its shared libraries (RPATH $ORIGIN), the licence notices, the project's
-// LICENSE.txt and README.txt, and the launchers run.sh and run.bat. Progress
+// LICENSE.txt and README.txt, and the launcher run.sh. Progress
 // goes to standard output, errors to standard error as "--package: " lines.
 
 #include <functional>
@@ -15,7 +15,7 @@ struct PackageGameOptions {
     std::string project;                    // "--package": a .zorvproj or a folder holding one
     std::string output;                     // "--out"; empty: dist/<project name>
     std::string programPath;                // argv[0]; empty skips the runtime program
-    std::string exeName;                    // "--exe-name"; empty: the project name
+    std::string exeName;                    // "--exe-name"; empty: the project name (no extension added)
     std::optional<std::string> runtimeExe;  // "--runtime-exe"
     bool skipUnusedPacks = false;           // "--package-unused-packs=skip"
     std::string_view noticesText;
@@ -33,6 +33,9 @@ int PackageGame(const PackageGameOptions& options);
 bool IsExcludedFromPackage(std::string_view relativePath);
 // A shared library name: "*.so" or "*.so.<version>".
 bool IsSharedLibraryPath(std::string_view path);
+// The folder a packaged pak stores the project's entries under ("<name>/"):
+// the project folder's own name, or empty for a project in the current folder.
+std::string PackagedEntryPrefix(const std::string& projectFolder);
 // One argument quoted for a POSIX shell: '...' with each ' written '\''.
 std::string ShellQuote(std::string_view text);
 

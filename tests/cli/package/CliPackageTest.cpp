@@ -55,7 +55,8 @@ TEST_F(CliPackage, PackagedFolderHoldsTheGameItsLibrariesNoticesAndLaunchers) {
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
     EXPECT_NE(r.out.find("Packaged 'Rock': "), std::string::npos) << r.out;
     struct stat st {};
-    ASSERT_EQ(::stat((out / "Rock's Game.exe").c_str(), &st), 0);
+    // The Linux form: the program carries no ".exe", and run.sh is its only launcher.
+    ASSERT_EQ(::stat((out / "Rock's Game").c_str(), &st), 0);
     EXPECT_TRUE(st.st_mode & S_IXUSR) << "the runtime keeps its exec bits";
     ASSERT_TRUE(fs::exists(out / "libSDL3.so.0")) << "SDL3 ships beside the game";
     // Opened on first use, so no loader listing names them: the game needs them all the same.
@@ -80,12 +81,12 @@ TEST_F(CliPackage, PackagedFolderHoldsTheGameItsLibrariesNoticesAndLaunchers) {
     EXPECT_FALSE(ReadWholeFile(out / "ZORVENGINE_LICENSE.md").empty());
 
     EXPECT_EQ(ReadWholeFile(out / "run.sh"),
-              "#!/bin/sh\ncd \"$(dirname \"$0\")\" || exit 1\nexec ./'Rock'\\''s Game.exe' --game "
+              "#!/bin/sh\ncd \"$(dirname \"$0\")\" || exit 1\nexec ./'Rock'\\''s Game' --game "
               "'--project=Rock/Rock.zorvproj' '--pak=Rock.pak' \"$@\"\n");
     ASSERT_EQ(::stat((out / "run.sh").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0755u);
-    EXPECT_EQ(ReadWholeFile(out / "run.bat"),
-              "@echo off\r\n\"Rock's Game.exe\" --game \"--project=Rock/Rock.zorvproj\" \"--pak=Rock.pak\"\r\n");
+    EXPECT_FALSE(fs::exists(out / "run.bat"));
+    EXPECT_FALSE(fs::exists(out / "Rock's Game.exe"));
 }
 
 TEST_F(CliPackage, OnlyLibrariesAnEarlierRunRecordedAreDeleted) {
@@ -202,7 +203,7 @@ TEST_F(CliPackage, FilesLandWholeAndAFailedRunsLeftoversGo) {
     for (const fs::directory_entry& e : fs::recursive_directory_iterator(out))
         EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
     struct stat st {};
-    ASSERT_EQ(::stat((out / "Rock.exe").c_str(), &st), 0);
+    ASSERT_EQ(::stat((out / "Rock").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0111, 0111u) << "the runtime keeps its exec bits";
 }
 

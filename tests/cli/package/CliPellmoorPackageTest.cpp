@@ -32,10 +32,8 @@ TEST(CliPellmoorPackage, ThePackagedGameStartsFromItsPakAndPlaysItsFrames) {
     // Only the pak holds the project now.
     fs::remove_all(project);
 
-    fs::path game;
-    for (const auto& entry : fs::directory_iterator(out))
-        if (entry.path().extension() == ".exe") game = entry.path();
-    ASSERT_FALSE(game.empty());
+    const fs::path game = out / "PellmoorSlice";
+    ASSERT_TRUE(fs::is_regular_file(game));
     const RunResult run = RunProgram(game,
                                      {"--headless", "--game", "--project=PellmoorSlice/PellmoorSlice.zorvproj",
                                       "--pak=PellmoorSlice.pak", "--frames=8", "--peds=4"},

@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "asset/DeltaPakCheck.h"
 #include "asset/DeltaPakTrust.h"
 #include "asset/PakWriter.h"
 #include "tests/cli/CliSupport.h"
@@ -184,8 +185,8 @@ TEST(CliDlcManifest, ADeltaIsBuiltSignedSavedAndMountedAsTheConfiguredKeysAllow)
         WriteFile(game / "Assets" / "a.txt", "a, second edition");
         WriteFile(game / "Assets" / "b.txt", "b");
         zorv::asset::PakWriter released;
-        for (const auto& [name, text] : {std::pair<std::string, std::string>{"projects/Game/Assets/a.txt", "a"},
-                                         {"projects/Game/Assets/gone.txt", "gone"}, {"Engine/Shaders/x.spv", "other"}})
+        for (const auto& [name, text] : {std::pair<std::string, std::string>{"Game/Assets/a.txt", "a"},
+                                         {"Game/Assets/gone.txt", "gone"}, {"Engine/Shaders/x.spv", "other"}})
             released.AddBytes(name, text.data(), text.size());
         fs::create_directories(ws.root / "dist");
         ASSERT_TRUE(zorv::asset::WritePakFile(released, (ws.root / "dist" / "released.pak").string()));
@@ -221,6 +222,46 @@ TEST(CliDlcManifest, ADeltaIsBuiltSignedSavedAndMountedAsTheConfiguredKeysAllow)
                   "Ed25519 signature does not match the configured public key: dist/tampered.dpk")
             << ExecTrail(second);
     }
+}
+
+// The editor's own packaged pak is the released game: DemoGame packaged by the
+// program, one of its files then changed, and the window's delta against that
+// pak holds that one file, under the name the pak stores it by.
+TEST(CliDlcManifest, ADeltaAgainstThePackagedDemoGameHoldsOnlyTheChangedFile) {
+    Workspace ws;
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    ws.Install(ZORV_RUNTIME_EXE);
+    const fs::path project = ws.root / "projects" / "DemoGame";
+    fs::create_directories(project.parent_path());
+    fs::copy(ZORV_DEMO_PROJECT_DIR, project, fs::copy_options::recursive);
+    const RunResult packaged =
+        RunProgram(program, {"--headless", "--package=projects/DemoGame/DemoGame.zorvproj"}, ws, ws.root, std::chrono::seconds(600));
+    ASSERT_EQ(packaged.exitCode, 0) << packaged.out << packaged.err;
+    ASSERT_TRUE(fs::is_regular_file(ws.root / "dist" / "DemoGame" / "DemoGame.pak"));
+
+    const fs::path changed = project / "AI" / "Enemy.zorvbb";
+    WriteFile(changed, ReadWholeFile(changed) + "\n");
+    const std::string exec =
+        "wait 2;editor.panel DLC Manifest;wait 1;editor.dlc before dist/DemoGame/DemoGame.pak;editor.dlc after;"
+        "editor.dlc build;editor.dlc save dist/patch.dpk";
+    const std::vector<std::string> log = RunForLog(
+        ws, program, {"--window=0,0,1024,576", "--frames=12", "--project=projects/DemoGame/DemoGame.zorvproj", "--exec=" + exec});
+    ASSERT_FALSE(log.empty());
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(log,
+                                {"editor.dlc before dist/DemoGame/DemoGame.pak -> Before: 3 project file(s) from DemoGame.pak",
+                                 "editor.dlc after -> After: 3 file(s) in ",
+                                 "editor.dlc build -> built 1 entries: add 0 modify 1 remove 0 unchanged 2",
+                                 "editor.dlc save dist/patch.dpk -> Saved dist/patch.dpk"},
+                                &missing))
+        << missing << "\n" << ExecTrail(log, {"DLC", "dlc", "Delta pak"});
+    const std::string saved = ReadWholeFile(ws.root / "dist" / "patch.dpk");
+    const zorv::asset::DeltaPakCheckReport report = zorv::asset::CheckDeltaPak(zorv::asset::ByteVector(saved.begin(), saved.end()));
+    ASSERT_TRUE(report.ok) << report.error;
+    ASSERT_EQ(report.delta.entries.size(), 1u);
+    EXPECT_EQ(report.delta.entries[0].name, "DemoGame/AI/Enemy.zorvbb");
+    EXPECT_EQ(report.delta.entries[0].kind, zorv::asset::DeltaEntryKind::Modify);
+    EXPECT_EQ(report.delta.parentId, "DemoGame.pak");
 }
 
 }  // namespace

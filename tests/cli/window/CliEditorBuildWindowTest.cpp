@@ -160,20 +160,20 @@ TEST(CliEditorBuildWindow, BuildAndRunWithTheDemoProjectPackagesItAndStartsThePa
         << out;
     EXPECT_NE(out.find("[Editor] Build finished: ok (exit 0)"), std::string::npos);
     EXPECT_TRUE(fs::is_regular_file(game / "DemoGame.pak"));
-    EXPECT_TRUE(fs::is_regular_file(game / "DemoGame.exe"));
+    EXPECT_TRUE(fs::is_regular_file(game / "DemoGame"));
 
     // The game runs in its own folder from its pak, with the project out of reach.
     const fs::path gameLog = ws.root / "userdata" / "DemoGame" / "Saved" / "Logs" / "Engine.log";
     const bool running = FileShows(gameLog, "[App] Entering main loop", std::chrono::seconds(300));
-    for (pid_t pid : ProcessesOf(game / "DemoGame.exe")) ::kill(pid, SIGTERM);
+    for (pid_t pid : ProcessesOf(game / "DemoGame")) ::kill(pid, SIGTERM);
     ASSERT_TRUE(running) << ReadWholeFile(gameLog);
     const std::vector<std::string> messages = ws.LogMessages(gameLog);
     EXPECT_TRUE(ContainsAny(messages, "[App] Mounted pak 'DemoGame.pak'"));
     EXPECT_TRUE(ContainsAny(messages, "[App] Project 'DemoGame' opened"));
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!ProcessesOf(game / "DemoGame.exe").empty() && std::chrono::steady_clock::now() < deadline)
+    while (!ProcessesOf(game / "DemoGame").empty() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    for (pid_t pid : ProcessesOf(game / "DemoGame.exe")) ::kill(pid, SIGKILL);
+    for (pid_t pid : ProcessesOf(game / "DemoGame")) ::kill(pid, SIGKILL);
 
     // What the editor packaged needs nothing of the project.
     fs::rename(project, ws.root / "moved-away");

@@ -59,13 +59,13 @@ protected:
         ASSERT_TRUE(m_server->Start());
     }
 
-    // A windowed editor of an installed build (the uninstaller's marker beside
-    // it) that trusts the test's authority. An installed build keeps its
-    // workspace where ZORV_WORKSPACE says and its logs in the user folder.
+    // A windowed editor of an installed build (the install marker an installer
+    // leaves beside it) that trusts the test's authority. An installed build
+    // keeps its workspace where ZORV_WORKSPACE says and its logs in the user folder.
     fs::path Prepare(Workspace& ws, const std::string& feedUrl) {
         const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
         ReopenWorkspaceProject(ws);
-        std::ofstream(ws.root / "bin" / "unins000.exe") << "marker";
+        std::ofstream(ws.root / "bin" / "ZorvEngine.installed") << "installedBy=ZorvEngine installer\n";
         EXPECT_TRUE(m_authority.WriteCaPem((ws.root / "ca.pem").string()));
         WriteArgumentRecorder(ws.root / "stubs" / "xdg-open", ws.root / "opened.txt");
         ws.extraEnv["SSL_CERT_FILE"] = (ws.root / "ca.pem").string();
@@ -210,10 +210,10 @@ TEST_F(CliSoftwareUpdate, ATamperedReleaseAndAnInsecureFeedAddressAreRefused) {
     }
 }
 
-// Who installed the program decides what the offer asks of the user: the
-// installer's uninstaller (here a folder of that name) downloads the release,
-// the launcher's marker names Zorvdeck, an unpacked tarball sends the user to
-// the download page.
+// Who installed the program decides what the offer asks of the user: an
+// installer's marker beside the program downloads the release, the launcher's
+// marker names Zorvdeck, and an unpacked tarball (or the build folder run.sh
+// starts the editor from) sends the user to the download page.
 TEST_F(CliSoftwareUpdate, TheProgramFolderDecidesHowAReleaseIsOffered) {
     m_feed = json{{"version", "99.0.0"}, {"url", m_server->Url("/setup.bin")}, {"sha256", Sha256Hex(Installer())}}.dump();
     struct Case {
@@ -223,8 +223,8 @@ TEST_F(CliSoftwareUpdate, TheProgramFolderDecidesHowAReleaseIsOffered) {
         std::string buttons;
     };
     const Case cases[] = {
-        {"installer", [](const fs::path& bin) { fs::create_directories(bin / "unins000.exe"); }, true,
-         "buttons: [Skip This Version] [Later] [Download && Install]"},
+        {"installer", [](const fs::path& bin) { std::ofstream(bin / "ZorvEngine.installed") << "installedBy=SomeInstaller\n"; },
+         true, "buttons: [Skip This Version] [Later] [Download && Install]"},
         {"launcher", [](const fs::path& bin) { std::ofstream(bin / "ZorvEngine.installed") << R"({"installedBy": "Zorvdeck"})"; },
          true, "buttons: [Skip This Version] [Later] [Open Zorvdeck]"},
         {"tarball", [](const fs::path&) {}, false, "buttons: [Skip This Version] [Later] [Open Download Page]"},
@@ -233,7 +233,7 @@ TEST_F(CliSoftwareUpdate, TheProgramFolderDecidesHowAReleaseIsOffered) {
         SCOPED_TRACE(c.name);
         Workspace ws;
         const fs::path program = Prepare(ws, m_server->Url("/feed.json"));
-        fs::remove(ws.root / "bin" / "unins000.exe");
+        fs::remove(ws.root / "bin" / "ZorvEngine.installed");
         c.mark(ws.root / "bin");
         const RunResult r = RunProgram(program, {"--window=0,0,800,450", "--frames=20", "--exec=wait 3;editor.updates;editor.update wait 60;wait 2;editor.update state"},
                                        ws, ws.root, std::chrono::seconds(240));

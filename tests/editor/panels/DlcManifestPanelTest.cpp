@@ -20,6 +20,7 @@
 #include "asset/DeltaPakTrust.h"
 #include "asset/DlcConsoleCommands.h"
 #include "asset/DlcMountManager.h"
+#include "asset/GamePackager.h"
 #include "asset/PakSigning.h"
 #include "asset/PakWriter.h"
 #include "editor/panels/DlcManifestPanel.h"
@@ -109,29 +110,30 @@ TEST_F(DlcManifest, TheAfterListSkipsBuildOutputAtTheTopOnlyAndFollowsNoLinks) {
     ASSERT_TRUE(panel.LoadAfter(root));
     std::vector<std::string> names;
     for (const DlcFileEntry& f : panel.AfterFiles()) names.push_back(f.name);  // sorted by the panel
-    EXPECT_EQ(names, (std::vector<std::string>{"projects/MyGame/Sub/Saved/kept.txt", "projects/MyGame/Sub/build/kept2",
-                                               "projects/MyGame/Sub/deeper/c.bin", "projects/MyGame/a.txt"}));
+    // Named as the packager stores them: under the project folder's name.
+    EXPECT_EQ(names, (std::vector<std::string>{"MyGame/Sub/Saved/kept.txt", "MyGame/Sub/build/kept2", "MyGame/Sub/deeper/c.bin",
+                                               "MyGame/a.txt"}));
     EXPECT_EQ(panel.Status(), "After: 4 file(s) in projects/MyGame");
 }
 
 TEST_F(DlcManifest, TheBeforeListKeepsTheOpenProjectsEntries) {
-    WritePak("released.pak", {{"projects/MyGame/a.txt", "1"}, {"projects/Other/b.txt", "2"}, {"top.txt", "3"}});
+    WritePak("released.pak", {{"MyGame/a.txt", "1"}, {"Other/b.txt", "2"}, {"top.txt", "3"}});
     struct Case {
         const char* name;
         const char* project;  // null: none open
         std::vector<std::string> entries;
     };
     const Case cases[] = {
-        {"no project: every entry", nullptr, {"projects/MyGame/a.txt", "projects/Other/b.txt", "top.txt"}},
-        {"project below the current folder", "projects/MyGame", {"projects/MyGame/a.txt"}},
-        {"project is the current folder", ".", {"projects/MyGame/a.txt", "projects/Other/b.txt", "top.txt"}},
+        {"no project: every entry", nullptr, {"MyGame/a.txt", "Other/b.txt", "top.txt"}},
+        {"project below the current folder", "projects/MyGame", {"MyGame/a.txt"}},
+        {"project is the current folder", ".", {"MyGame/a.txt", "Other/b.txt", "top.txt"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ProjectManager::Get().Close();
         if (c.project) OpenProject(c.project);
         std::string prefix;
-        if (c.project) prefix = GetProjectRootRelativePath().empty() ? "" : GetProjectRootRelativePath() + "/";
+        if (c.project) prefix = asset::PackagedEntryPrefix(ProjectManager::Get().GetProject().rootDir);
         ASSERT_TRUE(panel.LoadBefore("released.pak", prefix));
         EXPECT_EQ(Names(panel.BeforeFiles()), c.entries);
         EXPECT_EQ(panel.GetSnapshot().parentName, "released.pak");

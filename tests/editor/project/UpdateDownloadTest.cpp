@@ -134,8 +134,13 @@ protected:
         service.SetCurrentVersion("1.7.0");
         service.SetInstalledBuild(true);
         service.SetInstalledByLauncher(false);
+        // A folder is shown by the file manager's call; the desktop's opener is for web pages.
+        service.SetOpenFolder([this](const std::string& folder) {
+            m_opened.push_back(folder);
+            return true;
+        });
         service.SetShellOpen([this](const std::string& target) {
-            m_opened.push_back(target);
+            m_opened.push_back("desktop opener: " + target);
             return true;
         });
     }

@@ -37,19 +37,22 @@ TEST(UpdateInstallKind, TheProgramFolderSaysWhoInstalledIt) {
     struct Case {
         const char* name;
         std::vector<std::pair<std::string, std::string>> files;  // a value of "/" makes a folder
-        bool installer;
+        bool installed;  // an installed copy, whatever installed it
         bool launcher;
     };
+    // An install leaves its marker beside the program (the launcher's names
+    // Zorvdeck); a build tree or unpacked folder has none.
     const std::vector<Case> cases = {
         {"unpacked tarball", {{"ZorvEngine", "elf"}}, false, false},
         {"installer's uninstaller", {{"unins000.exe", "MZ"}}, true, false},
         {"a folder named like the uninstaller", {{"unins000.exe", "/"}}, true, false},
-        {"launcher marker as JSON", {{"ZorvEngine.installed", R"({"installedBy": "Zorvdeck", "channel": "stable"})"}}, false, true},
-        {"launcher marker as INI", {{"ZorvEngine.installed", "[install]\nby=Zorvdeck 3.1\n"}}, false, true},
-        {"empty marker", {{"ZorvEngine.installed", ""}}, false, false},
-        {"marker of another installer", {{"ZorvEngine.installed", "installedBy=SomeStore"}}, false, false},
-        {"the name is case-sensitive", {{"ZorvEngine.installed", "zorvdeck"}}, false, false},
-        {"marker that is a folder", {{"ZorvEngine.installed", "/"}}, false, false},
+        {"launcher marker as JSON", {{"ZorvEngine.installed", R"({"installedBy": "Zorvdeck", "channel": "stable"})"}}, true, true},
+        {"launcher marker as INI", {{"ZorvEngine.installed", "[install]\nby=Zorvdeck 3.1\n"}}, true, true},
+        {"empty marker", {{"ZorvEngine.installed", ""}}, true, false},
+        {"marker of another installer", {{"ZorvEngine.installed", "installedBy=SomeStore"}}, true, false},
+        {"the name is case-sensitive", {{"ZorvEngine.installed", "zorvdeck"}}, true, false},
+        {"marker that is a folder", {{"ZorvEngine.installed", "/"}}, true, false},
+        {"marker beside a pak is a packaged game", {{"ZorvEngine.installed", ""}, {"Game.pak", "pak"}}, false, false},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -60,7 +63,7 @@ TEST(UpdateInstallKind, TheProgramFolderSaysWhoInstalledIt) {
             if (bytes == "/") fs::create_directories(folder / name);
             else std::ofstream(folder / name, std::ios::binary) << bytes;
         }
-        EXPECT_EQ(IsInstallerInstall(folder.string()), c.installer);
+        EXPECT_EQ(IsInstallerInstall(folder.string()), c.installed);
         EXPECT_EQ(IsLauncherInstall(folder.string()), c.launcher);
     }
     EXPECT_FALSE(IsInstallerInstall((root / "missing").string()));
