@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace zorv::editor {
@@ -44,11 +45,15 @@ public:
     // property editor writes through its offset and size.
     bool Register(TypeRecord type);
     const TypeRecord* FindById(uint32_t typeId) const;
+    // Exact, case-sensitive; a name given to a new type moves to that type.
+    const TypeRecord* FindByName(const std::string& name) const;
     // In registration order (a replaced type keeps its place).
     const std::vector<TypeRecord>& Types() const { return m_types; }
 
 private:
     std::vector<TypeRecord> m_types;
+    std::unordered_map<uint32_t, size_t> m_indexById;
+    std::unordered_map<std::string, size_t> m_indexByName;
 };
 
 }  // namespace zorv::editor

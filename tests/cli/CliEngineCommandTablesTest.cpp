@@ -129,6 +129,7 @@ TEST(CliEngineCommandTables, NetworkAndVoiceStatusWithAndWithoutASession) {
         {"net.reptest 0", "spawned 0 replicated entities (0 moving)"},
         {"net.reptest -5", "spawned 0 replicated entities (0 moving)"},
         {"net.reptest abc", "net.reptest: count 'abc' is not a whole number"},
+        {"net.reptest 5x", "net.reptest: count '5x' is not a whole number"},
         {"net.reptest 10 0.25", "spawned 10 replicated entities (3 moving)"},
         {"net.reptest 10 7", "spawned 10 replicated entities (10 moving)"},
         {"net.reptest 10 -1", "spawned 10 replicated entities (0 moving)"},

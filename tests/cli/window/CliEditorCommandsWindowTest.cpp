@@ -96,6 +96,7 @@ TEST_F(EditorCommands, AssetSelectionAndBreakpointCommandsAnswerAsDocumented) {
         {"editor.create", "0 Lua Script, 1 Scene, 2 Data Table, ", Match::Prefix},
         {"editor.create 99", "unknown kind 99"},
         {"editor.create abc", "unknown kind abc"},
+        {"editor.create 6x", "unknown kind 6x"},
         {"editor.create 99999999999999999999", "unknown kind 99999999999999999999"},
         {"editor.create 2 Data/Tables", "created Data/Tables/NewDataTable.zorvtable"},
         {"editor.create 2 Data/Tables", "created Data/Tables/NewDataTable_1.zorvtable"},
