@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <fstream>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -82,6 +84,64 @@ TEST(CliDetailsPanel, ExecEditsTheSelectedEntitysComponentsWithUndoAndTheSavedSc
     EXPECT_EQ(saved.at("Ground")["RigidBody"], crate["RigidBody"]) << "the pasted copy";
     EXPECT_NEAR(saved.at("Ground")["MaterialParams"]["roughness"].get<double>(), 0.9, 1e-6)
         << "the ground's own material is untouched";
+}
+
+// The scene ids of replicated entities as the editor saves them: one added in
+// the Details window takes the next id above the scene's highest, a repeated
+// or missing id is replaced, a kept one stays, entities without the component
+// carry none, and saving again writes the same ids.
+TEST(CliDetailsPanel, ReplicatedEntitiesAreSavedWithUniqueStableSceneIds) {
+    Workspace ws;
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    ReopenWorkspaceProject(ws);
+    const fs::path scene = ws.root / "Main.json";
+    constexpr uint32_t kKept = 0x40000005;
+    std::ofstream(scene) << R"({"version": 2, "entities": [
+      {"id": 1, "Name": "Alpha", "Transform": {"position": [0, 0, 0], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]}},
+      {"id": 2, "Name": "Bravo", "Transform": {"position": [2, 0, 0], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]}},
+      {"id": 3, "Name": "Charlie", "Transform": {"position": [4, 0, 0], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]}},
+      {"id": 4, "Name": "Kept", "Transform": {"position": [6, 0, 0], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]},
+       "Replicated": )" << kKept << R"(},
+      {"id": 5, "Name": "Twin", "Transform": {"position": [8, 0, 0], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]},
+       "Replicated": )" << kKept << R"(},
+      {"id": 6, "Name": "Unset", "Transform": {"position": [10, 0, 0], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]},
+       "Replicated": 0}]})";
+    const std::vector<std::string> log = RunForLog(
+        ws, program,
+        {"--window=0,0,1024,576", "--frames=60",
+         "--exec=wait 3;editor.open Main.json;editor.select Alpha;editor.details add Network Replicated;"
+         "editor.select Charlie;editor.details add Network Replicated;editor.save;quit"});
+    ASSERT_FALSE(log.empty());
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(log,
+                                {"editor.details add Network Replicated -> added Network Replicated",
+                                 "editor.details add Network Replicated -> added Network Replicated", "editor.save -> saved"},
+                                &missing))
+        << missing << "\n" << ExecTrail(log);
+
+    const auto ids = [&] {
+        std::map<std::string, uint32_t> byName;
+        for (const auto& [name, entity] : SavedByName(scene))
+            if (entity.contains("Replicated")) byName[name] = entity["Replicated"].get<uint32_t>();
+        return byName;
+    };
+    const std::map<std::string, uint32_t> first = ids();
+    ASSERT_EQ(first.size(), 5u) << "Bravo has no id, the five others have one";
+    EXPECT_FALSE(first.count("Bravo"));
+    EXPECT_EQ(first.at("Kept"), kKept);
+    std::set<uint32_t> distinct;
+    for (const auto& [name, id] : first) {
+        distinct.insert(id);
+        if (name != "Kept") EXPECT_GT(id, kKept) << name << " takes an id above the scene's highest";
+    }
+    EXPECT_EQ(distinct.size(), first.size()) << "every id is the entity's own";
+
+    // Opened and saved again: the same ids.
+    fs::remove(ws.EngineLog());
+    const std::vector<std::string> again = RunForLog(
+        ws, program, {"--window=0,0,1024,576", "--frames=30", "--exec=wait 3;editor.open Main.json;editor.save;quit"});
+    ASSERT_FALSE(again.empty());
+    EXPECT_EQ(ids(), first);
 }
 
 }  // namespace
