@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <fstream>
@@ -86,10 +87,10 @@ TEST(CliDetailsPanel, ExecEditsTheSelectedEntitysComponentsWithUndoAndTheSavedSc
         << "the ground's own material is untouched";
 }
 
-// The scene ids of replicated entities as the editor saves them: one added in
-// the Details window takes the next id above the scene's highest, a repeated
-// or missing id is replaced, a kept one stays, entities without the component
-// carry none, and saving again writes the same ids.
+// The scene ids of replicated entities as the editor saves them: a save gives
+// a repeated or missing id the next one above the scene's highest and keeps
+// the others; a component added in the Details window takes the next id and
+// leaves every saved id as it was; entities without the component carry none.
 TEST(CliDetailsPanel, ReplicatedEntitiesAreSavedWithUniqueStableSceneIds) {
     Workspace ws;
     const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
@@ -106,11 +107,36 @@ TEST(CliDetailsPanel, ReplicatedEntitiesAreSavedWithUniqueStableSceneIds) {
        "Replicated": )" << kKept << R"(},
       {"id": 6, "Name": "Unset", "Transform": {"position": [10, 0, 0], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]},
        "Replicated": 0}]})";
-    const std::vector<std::string> log = RunForLog(
-        ws, program,
-        {"--window=0,0,1024,576", "--frames=60",
-         "--exec=wait 3;editor.open Main.json;editor.select Alpha;editor.details add Network Replicated;"
-         "editor.select Charlie;editor.details add Network Replicated;editor.save;quit"});
+    const auto savedIds = [&] {
+        std::map<std::string, uint32_t> byName;
+        for (const auto& [name, entity] : SavedByName(scene))
+            if (entity.contains("Replicated")) byName[name] = entity["Replicated"].get<uint32_t>();
+        return byName;
+    };
+    const auto distinct = [](const std::map<std::string, uint32_t>& ids) {
+        std::set<uint32_t> values;
+        for (const auto& [name, id] : ids) values.insert(id);
+        return values.size() == ids.size();
+    };
+
+    // Opened and saved as it is.
+    std::vector<std::string> log = RunForLog(
+        ws, program, {"--window=0,0,1024,576", "--frames=30", "--exec=wait 3;editor.open Main.json;editor.save;quit"});
+    ASSERT_FALSE(log.empty());
+    ASSERT_EQ(ExecReply(log, "editor.save"), "saved") << ExecTrail(log);
+    const std::map<std::string, uint32_t> first = savedIds();
+    ASSERT_EQ(first.size(), 3u) << "only the three replicated entities have an id";
+    EXPECT_EQ(first.at("Kept"), kKept);
+    EXPECT_GT(first.at("Twin"), kKept);
+    EXPECT_GT(first.at("Unset"), kKept);
+    EXPECT_TRUE(distinct(first));
+
+    // Two entities made replicated in the Details window, then saved.
+    fs::remove(ws.EngineLog());
+    log = RunForLog(ws, program,
+                    {"--window=0,0,1024,576", "--frames=60",
+                     "--exec=wait 3;editor.open Main.json;editor.select Alpha;editor.details add Network Replicated;"
+                     "editor.select Charlie;editor.details add Network Replicated;editor.save;quit"});
     ASSERT_FALSE(log.empty());
     std::string missing;
     EXPECT_TRUE(ContainsInOrder(log,
@@ -118,30 +144,14 @@ TEST(CliDetailsPanel, ReplicatedEntitiesAreSavedWithUniqueStableSceneIds) {
                                  "editor.details add Network Replicated -> added Network Replicated", "editor.save -> saved"},
                                 &missing))
         << missing << "\n" << ExecTrail(log);
-
-    const auto ids = [&] {
-        std::map<std::string, uint32_t> byName;
-        for (const auto& [name, entity] : SavedByName(scene))
-            if (entity.contains("Replicated")) byName[name] = entity["Replicated"].get<uint32_t>();
-        return byName;
-    };
-    const std::map<std::string, uint32_t> first = ids();
-    ASSERT_EQ(first.size(), 5u) << "Bravo has no id, the five others have one";
-    EXPECT_FALSE(first.count("Bravo"));
-    EXPECT_EQ(first.at("Kept"), kKept);
-    std::set<uint32_t> distinct;
-    for (const auto& [name, id] : first) {
-        distinct.insert(id);
-        if (name != "Kept") EXPECT_GT(id, kKept) << name << " takes an id above the scene's highest";
-    }
-    EXPECT_EQ(distinct.size(), first.size()) << "every id is the entity's own";
-
-    // Opened and saved again: the same ids.
-    fs::remove(ws.EngineLog());
-    const std::vector<std::string> again = RunForLog(
-        ws, program, {"--window=0,0,1024,576", "--frames=30", "--exec=wait 3;editor.open Main.json;editor.save;quit"});
-    ASSERT_FALSE(again.empty());
-    EXPECT_EQ(ids(), first);
+    const std::map<std::string, uint32_t> second = savedIds();
+    ASSERT_EQ(second.size(), 5u) << "Bravo still has no id";
+    EXPECT_FALSE(second.count("Bravo"));
+    for (const auto& [name, id] : first) EXPECT_EQ(second.at(name), id) << name << " keeps its saved id";
+    const uint32_t highest = std::max({first.at("Kept"), first.at("Twin"), first.at("Unset")});
+    EXPECT_GT(second.at("Alpha"), highest);
+    EXPECT_GT(second.at("Charlie"), highest);
+    EXPECT_TRUE(distinct(second));
 }
 
 }  // namespace
