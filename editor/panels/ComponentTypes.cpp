@@ -100,7 +100,8 @@ void CopyRigidBody(core::World& world, EntityID from, EntityID to) {
 
 void AddReplicated(core::World& world, EntityID entity) {
     world.AddComponent(entity, ReplicatedComponent{});
-    (void)net::AssignSceneNetworkIds(world);
+    // Only the newcomer takes an id: the others keep the ids their scene file and its players already know.
+    (void)net::AssignSceneNetIds(world);
 }
 
 template <typename T>

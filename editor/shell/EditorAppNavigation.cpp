@@ -1,5 +1,5 @@
-// Build > Build Navigation Mesh: the level's static colliders and landscape
-// turned into the navigation grid the AI walks on, stored with the level at the
+// Build > Build Navigation Mesh: the level's static colliders and its live
+// landscape turned into the navigation grid the AI walks on, stored with the level at the
 // next save; Build Reflection Captures and Build All beside it.
 
 #include <cstdio>
@@ -12,6 +12,7 @@
 #include "core/ConsoleSystem.h"
 #include "core/Log.h"
 #include "editor/shell/EditorApp.h"
+#include "editor/shell/EditorSceneData.h"
 #include "rhi/assets/Heightmap.h"
 #include "world/DocumentFiles.h"
 
@@ -38,12 +39,12 @@ EditorApp::NavigationOutcome EditorApp::BuildNavigationGrid(core::World& world, 
         extras = core::ParseSceneFragment(m_documents.LevelExtras());
         if (!extras.is_object()) extras = nlohmann::json::object();
     }
-    // The level's landscape is walked on as the running game walks on it.
-    if (const auto landscape = extras.find("landscape"); landscape != extras.end()) {
-        bool ok = false;
-        const rhi::Heightmap heights = rhi::Heightmap::FromJson(*landscape, &ok);
-        if (ok && heights.heights.size() >= static_cast<size_t>(heights.cellsX) * heights.cellsZ)
-            (void)geometry.AddHeightGrid(heights.heights.data(), heights.cellsX, heights.cellsZ, heights.cellSize);
+    // The level's landscape as it stands, sculpted but not yet saved included,
+    // is walked on as the running game walks on it.
+    for (const auto& data : m_registry.SceneData()) {
+        const rhi::Heightmap* heights = data->Landscape();
+        if (heights && heights->heights.size() >= static_cast<size_t>(heights->cellsX) * heights->cellsZ)
+            (void)geometry.AddHeightGrid(heights->heights.data(), heights->cellsX, heights->cellsZ, heights->cellSize);
     }
     if (geometry.indices.empty()) {
         // Nothing stale stays walkable after a build that found nothing.

@@ -9,6 +9,7 @@
 #include "editor/shell/DestroyEntityCommand.h"
 #include "editor/shell/EditorApp.h"
 #include "editor/shell/TransformEntityCommand.h"
+#include "net/ReplicationManager.h"
 #include "platform/ChildProcess.h"
 #include "platform/FileSystem.h"
 #include "world/SceneFile.h"
@@ -116,6 +117,8 @@ bool EditorApp::StartMultiplayerPlay(core::World& world) {
     const std::string folder = m_host.savedDirectory + "/PIE";
     (void)platform::CreateDirectories(folder);
     const std::string scene = folder + "/pie_scene.json";
+    // The server and the players load this file: its replicated entities need their scene ids.
+    (void)net::AssignSceneNetIds(world);
     if (!core::SaveScene(world, scene)) {
         PushToast("Could not write " + scene, 3, 4.0f);
         return false;

@@ -11,6 +11,9 @@
 namespace zorv::core {
 class World;
 }
+namespace zorv::rhi {
+class Heightmap;
+}
 
 namespace zorv::editor {
 
@@ -23,6 +26,9 @@ public:
     // Part of the scene's save: false fails the save (the side document is put back).
     virtual bool Save(EditorContext& context, const std::string& scenePath) = 0;
     virtual std::vector<EditorConsoleCommand> ConsoleCommands() { return {}; }
+    // The landscape this data lays in the level as it stands now, unsaved edits
+    // included (the navigation build walks on it); null: none.
+    virtual const rhi::Heightmap* Landscape() const { return nullptr; }
 };
 
 }  // namespace zorv::editor

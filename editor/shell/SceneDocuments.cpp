@@ -17,6 +17,7 @@
 #include "editor/shell/EditRequestQueue.h"
 #include "editor/shell/EntitySelection.h"
 #include "editor/shell/PlaySession.h"
+#include "net/ReplicationManager.h"
 #include "platform/FileSystem.h"
 #include "world/Components.h"
 #include "world/DocumentFiles.h"
@@ -268,6 +269,9 @@ bool SceneDocuments::SaveSceneTo(core::World& world, const std::string& path) {
         PushToast("Failed to save " + sidecar, 3, 4.0f);
         return false;
     }
+    // Each replicated entity goes out with its own scene id, so the server's
+    // and the clients' copies of the scene name it alike.
+    (void)net::AssignSceneNetIds(world);
     if (!core::SaveScene(world, path)) {
         putSidecarBack();
         SetStatus("Scene not saved to " + path);

@@ -49,4 +49,8 @@ bool LandscapeSceneData::Save(EditorContext&, const std::string& scenePath) {
     return true;
 }
 
+const rhi::Heightmap* LandscapeSceneData::Landscape() const {
+    return m_landscape->InUse() ? &m_landscape->Heightmap() : nullptr;
+}
+
 }  // namespace zorv::editor

@@ -1,5 +1,6 @@
 #include "ai/NavigationGeometry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -29,6 +30,18 @@ bool Fits(const NavigationGeometry& g, size_t triangles) {
     return g.indices.size() / 3 + triangles <= kNavigationTriangleLimit;
 }
 
+// A round collider's facets: around its axis, and from a pole to the equator.
+constexpr uint32_t kNavigationRoundSegments = 16;
+constexpr uint32_t kNavigationRoundBands = 4;
+
+// The point of the segment a-b nearest `p`.
+glm::vec3 NavigationNearestOnSegment(const glm::vec3& a, const glm::vec3& b, const glm::vec3& p) {
+    const glm::vec3 ab = b - a;
+    const float length2 = glm::dot(ab, ab);
+    if (length2 <= 0.0f) return a;
+    return a + ab * std::clamp(glm::dot(p - a, ab) / length2, 0.0f, 1.0f);
+}
+
 }  // namespace
 
 bool NavigationGeometry::AddBox(const glm::vec3& half, const glm::vec3& centre, const glm::mat4& toWorld) {
@@ -47,6 +60,57 @@ bool NavigationGeometry::AddBox(const glm::vec3& half, const glm::vec3& centre, 
     static constexpr uint32_t kFaces[36] = {2, 6, 7, 2, 7, 3,  0, 5, 4, 0, 1, 5,  0, 2, 3, 0, 3, 1,
                                             4, 5, 7, 4, 7, 6,  0, 4, 6, 0, 6, 2,  1, 3, 7, 1, 7, 5};
     for (uint32_t index : kFaces) indices.push_back(base + index);
+    ++meshCount;
+    return true;
+}
+
+bool NavigationGeometry::AddCapsule(float radius, float halfHeight, const glm::vec3& centre, const glm::mat4& toWorld) {
+    if (!(radius > 0.0f) || !std::isfinite(radius)) return false;
+    const float h = std::isfinite(halfHeight) ? std::max(halfHeight, 0.0f) : 0.0f;
+    // Rings from the top down, each half sphere's own; the equator is one ring for a sphere, two around a cylinder.
+    std::vector<glm::vec2> rings;  // (height, ring radius)
+    constexpr float kQuarterTurn = 1.57079632679f;
+    for (uint32_t i = 1; i <= kNavigationRoundBands; ++i) {
+        const float a = kQuarterTurn * static_cast<float>(i) / kNavigationRoundBands;
+        rings.emplace_back(h + radius * std::cos(a), radius * std::sin(a));
+    }
+    for (uint32_t i = h > 0.0f ? 0 : 1; i < kNavigationRoundBands; ++i) {
+        const float a = kQuarterTurn * static_cast<float>(i) / kNavigationRoundBands;
+        rings.emplace_back(-h - radius * std::sin(a), radius * std::cos(a));
+    }
+    const uint32_t ringCount = static_cast<uint32_t>(rings.size()), segments = kNavigationRoundSegments;
+    if (!Fits(*this, static_cast<size_t>(2) * segments * ringCount)) {
+        truncated = true;
+        return false;
+    }
+    const auto place = [&](const glm::vec3& local) { return glm::vec3(toWorld * glm::vec4(centre + local, 1.0f)); };
+    const uint32_t base = static_cast<uint32_t>(points.size());
+    points.push_back(place({0.0f, h + radius, 0.0f}));
+    for (const glm::vec2& ring : rings)
+        for (uint32_t s = 0; s < segments; ++s) {
+            const float a = 4.0f * kQuarterTurn * static_cast<float>(s) / segments;
+            points.push_back(place({ring.y * std::cos(a), ring.x, ring.y * std::sin(a)}));
+        }
+    const uint32_t bottom = static_cast<uint32_t>(points.size());
+    points.push_back(place({0.0f, -h - radius, 0.0f}));
+    // Each face is wound to point away from the axis, the way a floor's top points up.
+    const glm::vec3 axisTop = place({0.0f, h, 0.0f}), axisBottom = place({0.0f, -h, 0.0f});
+    const auto face = [&](uint32_t a, uint32_t b, uint32_t c) {
+        const glm::vec3 &pa = points[a], &pb = points[b], &pc = points[c];
+        const glm::vec3 middle = (pa + pb + pc) / 3.0f;
+        if (glm::dot(glm::cross(pb - pa, pc - pa), middle - NavigationNearestOnSegment(axisTop, axisBottom, middle)) < 0.0f)
+            std::swap(b, c);
+        indices.insert(indices.end(), {a, b, c});
+    };
+    const auto at = [&](uint32_t ring, uint32_t s) { return base + 1 + ring * segments + s % segments; };
+    for (uint32_t s = 0; s < segments; ++s) {
+        face(base, at(0, s), at(0, s + 1));
+        for (uint32_t ring = 0; ring + 1 < ringCount; ++ring) {
+            face(at(ring, s), at(ring + 1, s), at(ring + 1, s + 1));
+            face(at(ring, s), at(ring + 1, s + 1), at(ring, s + 1));
+        }
+        face(bottom, at(ringCount - 1, s + 1), at(ringCount - 1, s));
+    }
     ++meshCount;
     return true;
 }
@@ -116,15 +180,20 @@ uint32_t AddStaticColliders(core::World& world, NavigationGeometry& geometry) {
     std::unordered_map<uint32_t, std::optional<rhi::MeshData>> builtins;
     world.Each<Transform, RigidBodyComponent>([&](EntityID e, Transform& t, RigidBodyComponent& body) {
         if (body.motionType != motion_type::Static || body.isTrigger) return;
-        if (body.shape.type == shape_type::Box) {
+        const CollisionShape& shape = body.shape;
+        if (shape.type == shape_type::Box || shape.type == shape_type::Sphere || shape.type == shape_type::Capsule) {
             // A scene may hold a zero quaternion: that body stands unrotated.
             const float length = glm::length(t.rotation);
             const glm::quat rotation = length > 1e-6f ? t.rotation / length : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
             const glm::mat4 toWorld = glm::translate(glm::mat4(1.0f), t.position) * glm::mat4_cast(rotation);
-            if (geometry.AddBox(body.shape.half, body.shape.offset, toWorld)) ++added;
+            const bool placed = shape.type == shape_type::Box      ? geometry.AddBox(shape.half, shape.offset, toWorld)
+                                : shape.type == shape_type::Sphere ? geometry.AddCapsule(shape.radius, 0.0f, shape.offset, toWorld)
+                                                                   : geometry.AddCapsule(shape.capsuleRadius, shape.halfHeight,
+                                                                                         shape.offset, toWorld);
+            if (placed) ++added;
             return;
         }
-        if (body.shape.type != shape_type::ConvexHull && body.shape.type != shape_type::Exact) return;
+        if (shape.type != shape_type::ConvexHull && shape.type != shape_type::Exact) return;
         std::string path;
         if (world.HasComponent<MeshAssetComponent>(e)) {
             const char* text = world.GetComponent<MeshAssetComponent>(e).path;

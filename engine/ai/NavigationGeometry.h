@@ -1,6 +1,6 @@
 #pragma once
 // The triangle soup a navigation grid is built from: the level's static
-// colliders (boxes, and the models of model-shaped ones) and its landscape
+// colliders (boxes, spheres, capsules, and the models of model-shaped ones) and its landscape
 // heights in world space. Bounded: past kNavigationTriangleLimit nothing more
 // is added and the owner says so once.
 
@@ -30,6 +30,10 @@ struct NavigationGeometry {
 
     // A box of the given half extents around `centre` in the matrix's space; its top faces up.
     bool AddBox(const glm::vec3& half, const glm::vec3& centre, const glm::mat4& toWorld);
+    // A capsule around `centre` in the matrix's space: a cylinder of `halfHeight`
+    // up and down its y axis capped by half spheres of `radius` (a sphere when
+    // `halfHeight` is 0); its faces point outwards. A radius that is not positive adds nothing.
+    bool AddCapsule(float radius, float halfHeight, const glm::vec3& centre, const glm::mat4& toWorld);
     // A model in the matrix's space; each triangle is wound to face where its
     // vertex normals point, and triangles naming a missing vertex are dropped.
     bool AddMesh(const rhi::MeshData& mesh, const glm::mat4& toWorld);
@@ -39,13 +43,13 @@ struct NavigationGeometry {
     bool AddHeightGrid(const float* heights, uint32_t cols, uint32_t rows, float spacing);
 };
 
-// Every live, static, non-trigger rigid body: a box at its Transform's position
-// and rotation (a body's shape is not scaled); a convex-hull or exact shape as
+// Every live, static, non-trigger rigid body: a box, sphere or capsule at its
+// Transform's position and rotation (a body's shape is not scaled), so what
+// stands on the floor keeps the walkers out; a convex-hull or exact shape as
 // the model its MeshAssetComponent names, placed by the whole Transform (each
 // model is read once per call; one outside the open project is left out), or,
 // without a model, as the built-in shape of its MeshComponent when that shape
-// has triangles. Spheres and capsules are no floors and are left out. Returns
-// the number of colliders added.
+// has triangles. Returns the number of colliders added.
 uint32_t AddStaticColliders(core::World& world, NavigationGeometry& geometry);
 
 }  // namespace zorv::ai

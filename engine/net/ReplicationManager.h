@@ -98,7 +98,7 @@ private:
 // Gives scene entities unique ids from kFirstSceneNetId up; returns how many changed.
 std::uint32_t AssignSceneNetIds(core::World& world);
 // Numbers every replicated entity afresh from kFirstSceneNetId, in the world's
-// query order (the editor's renumbering when one is added); returns the count.
+// query order; returns the count.
 std::uint32_t AssignSceneNetworkIds(core::World& world);
 
 template <typename T>

@@ -1,4 +1,4 @@
-// The triangle soup of navigation builds: static box and model colliders in
+// The triangle soup of navigation builds: static box, sphere, capsule and model colliders in
 // world space, landscape grids (read sparser when huge) and the triangle limit.
 
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "ai/NavigationGeometry.h"
 #include "../core/CapturedLog.h"
@@ -54,7 +55,7 @@ TEST(NavigationGeometry, ABoxHasItsTopFacingUpAndItsBottomDown) {
     }
 }
 
-TEST(NavigationGeometry, OnlyStaticSolidBoxesAreLevelGeometry) {
+TEST(NavigationGeometry, OnlyStaticSolidBodiesAreLevelGeometry) {
     core::World world;
     auto body = [&](uint8_t motion, uint8_t shape, bool trigger, glm::quat rotation) {
         const EntityID e = world.CreateEntity();
@@ -76,12 +77,81 @@ TEST(NavigationGeometry, OnlyStaticSolidBoxesAreLevelGeometry) {
     body(motion_type::Kinematic, shape_type::Box, false, identity);
     body(motion_type::Static, shape_type::Box, true, identity);
     body(motion_type::Static, shape_type::Sphere, false, identity);
+    body(motion_type::Dynamic, shape_type::Sphere, false, identity);
     NavigationGeometry g;
-    EXPECT_EQ(AddStaticColliders(world, g), 1u);
-    ASSERT_EQ(g.points.size(), 8u);
-    for (const glm::vec3& p : g.points) {
-        EXPECT_FLOAT_EQ(std::abs(p.x), 1.0f);
-        EXPECT_FLOAT_EQ(std::abs(p.y - 5.0f), 1.0f);
+    EXPECT_EQ(AddStaticColliders(world, g), 2u);  // the static box and the static sphere
+    ASSERT_GT(g.points.size(), 8u);
+    for (size_t i = 0; i < 8; ++i) {
+        EXPECT_FLOAT_EQ(std::abs(g.points[i].x), 1.0f);
+        EXPECT_FLOAT_EQ(std::abs(g.points[i].y - 5.0f), 1.0f);
+    }
+}
+
+// The point of segment a-b nearest p.
+glm::vec3 NearestOnAxis(const glm::vec3& a, const glm::vec3& b, const glm::vec3& p) {
+    const glm::vec3 ab = b - a;
+    const float length2 = glm::dot(ab, ab);
+    return length2 > 0.0f ? a + ab * std::clamp(glm::dot(p - a, ab) / length2, 0.0f, 1.0f) : a;
+}
+
+// Static spheres and capsules stand in the level as closed round shapes at
+// their Transform's position and rotation (not its scale), shifted by the
+// shape's offset: every point lies one radius from the shape's axis, every
+// face points away from it (so a top faces up and a bottom down).
+TEST(NavigationGeometry, StaticSpheresAndCapsulesAreClosedRoundShapesFacingOut) {
+    struct Row {
+        const char* what;
+        uint8_t shape;
+        float radius, halfHeight;
+        glm::vec3 position, offset;
+        glm::quat rotation;
+        glm::vec3 axisA, axisB;  // the axis in world space
+    };
+    const glm::quat identity(1, 0, 0, 0);
+    const glm::quat lying = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 0, 1));  // local +y turns to -x
+    const Row rows[] = {
+        {"a sphere", shape_type::Sphere, 1.0f, 0.0f, {10, 1, 0}, {0, 0, 0}, identity, {10, 1, 0}, {10, 1, 0}},
+        {"a standing capsule", shape_type::Capsule, 0.5f, 1.0f, {0, 1.5, 0}, {0, 0, 0}, identity, {0, 0.5, 0}, {0, 2.5, 0}},
+        {"a lying capsule, offset", shape_type::Capsule, 0.5f, 1.0f, {0, 0.5, 5}, {0, 0.5, 0}, lying, {-1.5, 0.5, 5},
+         {0.5, 0.5, 5}},
+    };
+    for (const Row& row : rows) {
+        core::World world;
+        const EntityID e = world.CreateEntity();
+        Transform t;
+        t.position = row.position;
+        t.rotation = row.rotation;
+        t.scale = {3, 3, 3};
+        world.AddComponent(e, t);
+        RigidBodyComponent rb;
+        rb.shape.type = row.shape;
+        rb.shape.radius = row.radius;
+        rb.shape.capsuleRadius = row.radius;
+        rb.shape.halfHeight = row.halfHeight;
+        rb.shape.offset = row.offset;
+        world.AddComponent(e, rb);
+        NavigationGeometry g;
+        ASSERT_EQ(AddStaticColliders(world, g), 1u) << row.what;
+        ASSERT_GE(g.indices.size(), 3u * 64) << row.what;
+        float lowest = 1e9f, highest = -1e9f;
+        for (const glm::vec3& p : g.points) {
+            EXPECT_NEAR(glm::length(p - NearestOnAxis(row.axisA, row.axisB, p)), row.radius, 1e-4f) << row.what;
+            lowest = std::min(lowest, p.y);
+            highest = std::max(highest, p.y);
+        }
+        EXPECT_NEAR(lowest, std::min(row.axisA.y, row.axisB.y) - row.radius, 1e-4f) << row.what;
+        EXPECT_NEAR(highest, std::max(row.axisA.y, row.axisB.y) + row.radius, 1e-4f) << row.what;
+        int up = 0, down = 0;
+        for (size_t tri = 0; tri < g.indices.size() / 3; ++tri) {
+            const glm::vec3 middle =
+                (g.points[g.indices[3 * tri]] + g.points[g.indices[3 * tri + 1]] + g.points[g.indices[3 * tri + 2]]) / 3.0f;
+            const glm::vec3 n = Normal(g, tri);
+            EXPECT_GT(glm::dot(n, middle - NearestOnAxis(row.axisA, row.axisB, middle)), 0.0f) << row.what << " face " << tri;
+            up += n.y > 0.9f;
+            down += n.y < -0.9f;
+        }
+        EXPECT_GT(up, 0) << row.what;
+        EXPECT_GT(down, 0) << row.what;
     }
 }
 
@@ -112,12 +182,13 @@ TEST(NavigationGeometry, ModelShapedCollidersBringTheirModel) {
     body(shape_type::ConvexHull, model, {20, 1, 0});
     body(shape_type::Exact, (folder / "missing.obj").string(), {0, 0, 0});
     body(shape_type::Exact, (folder / "missing.obj").string(), {3, 0, 0});
-    body(shape_type::Capsule, model, {0, 0, 0});
+    body(shape_type::Capsule, model, {0, 0, 0});  // a capsule is its own shape, not the model it names
     test::CapturedLog log;
     NavigationGeometry g;
-    EXPECT_EQ(AddStaticColliders(world, g), 2u);
+    EXPECT_EQ(AddStaticColliders(world, g), 3u);
     EXPECT_EQ(log.Count("missing.obj"), 1u) << log.Dump();
-    ASSERT_EQ(g.indices.size(), 12u);
+    // The two quads, then the capsule's 8 rings of 16 facets each way.
+    ASSERT_EQ(g.indices.size(), 12u + 3u * 2 * 16 * 8);
     for (size_t t = 0; t < 4; ++t) EXPECT_GT(Normal(g, t).y, 0.99f) << t;
     float minX = 1e9f, maxX = -1e9f;
     for (const glm::vec3& p : g.points) {
@@ -180,10 +251,11 @@ TEST(NavigationGeometry, ModelLessCollidersBringTheirBuiltInShape) {
     body(1, shape_type::ConvexHull, {-10, 0, 0}, true);  // an empty model path counts as none
     body(5, shape_type::Exact, {0, 0, 0}, false);        // grass has no CPU mesh
     body(8, shape_type::Exact, {0, 0, 0}, false);        // nor has the tree foliage
-    body(1, shape_type::Sphere, {0, 0, 0}, false);       // not a floor
+    body(1, shape_type::Sphere, {0, 0, 0}, false);       // its own shape, not the plane it is drawn with
     NavigationGeometry g;
-    EXPECT_EQ(AddStaticColliders(world, g), 2u);
-    ASSERT_EQ(g.indices.size(), 12u);
+    EXPECT_EQ(AddStaticColliders(world, g), 3u);
+    // The two planes, then the sphere's 7 rings of 16 facets each way.
+    ASSERT_EQ(g.indices.size(), 12u + 3u * 2 * 16 * 7);
     float minX = 1e9f, maxX = -1e9f;
     for (const glm::vec3& p : g.points) {
         minX = std::min(minX, p.x);

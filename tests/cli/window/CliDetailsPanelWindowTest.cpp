@@ -6,9 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <fstream>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -82,6 +85,73 @@ TEST(CliDetailsPanel, ExecEditsTheSelectedEntitysComponentsWithUndoAndTheSavedSc
     EXPECT_EQ(saved.at("Ground")["RigidBody"], crate["RigidBody"]) << "the pasted copy";
     EXPECT_NEAR(saved.at("Ground")["MaterialParams"]["roughness"].get<double>(), 0.9, 1e-6)
         << "the ground's own material is untouched";
+}
+
+// The scene ids of replicated entities as the editor saves them: a save gives
+// a repeated or missing id the next one above the scene's highest and keeps
+// the others; a component added in the Details window takes the next id and
+// leaves every saved id as it was; entities without the component carry none.
+TEST(CliDetailsPanel, ReplicatedEntitiesAreSavedWithUniqueStableSceneIds) {
+    Workspace ws;
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    ReopenWorkspaceProject(ws);
+    const fs::path scene = ws.root / "Main.json";
+    constexpr uint32_t kKept = 0x40000005;
+    std::ofstream(scene) << R"({"version": 2, "entities": [
+      {"id": 1, "Name": "Alpha", "Transform": {"position": [0, 0, 0], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]}},
+      {"id": 2, "Name": "Bravo", "Transform": {"position": [2, 0, 0], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]}},
+      {"id": 3, "Name": "Charlie", "Transform": {"position": [4, 0, 0], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]}},
+      {"id": 4, "Name": "Kept", "Transform": {"position": [6, 0, 0], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]},
+       "Replicated": )" << kKept << R"(},
+      {"id": 5, "Name": "Twin", "Transform": {"position": [8, 0, 0], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]},
+       "Replicated": )" << kKept << R"(},
+      {"id": 6, "Name": "Unset", "Transform": {"position": [10, 0, 0], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]},
+       "Replicated": 0}]})";
+    const auto savedIds = [&] {
+        std::map<std::string, uint32_t> byName;
+        for (const auto& [name, entity] : SavedByName(scene))
+            if (entity.contains("Replicated")) byName[name] = entity["Replicated"].get<uint32_t>();
+        return byName;
+    };
+    const auto distinct = [](const std::map<std::string, uint32_t>& ids) {
+        std::set<uint32_t> values;
+        for (const auto& [name, id] : ids) values.insert(id);
+        return values.size() == ids.size();
+    };
+
+    // Opened and saved as it is.
+    std::vector<std::string> log = RunForLog(
+        ws, program, {"--window=0,0,1024,576", "--frames=30", "--exec=wait 3;editor.open Main.json;editor.save;quit"});
+    ASSERT_FALSE(log.empty());
+    ASSERT_EQ(ExecReply(log, "editor.save"), "saved") << ExecTrail(log);
+    const std::map<std::string, uint32_t> first = savedIds();
+    ASSERT_EQ(first.size(), 3u) << "only the three replicated entities have an id";
+    EXPECT_EQ(first.at("Kept"), kKept);
+    EXPECT_GT(first.at("Twin"), kKept);
+    EXPECT_GT(first.at("Unset"), kKept);
+    EXPECT_TRUE(distinct(first));
+
+    // Two entities made replicated in the Details window, then saved.
+    fs::remove(ws.EngineLog());
+    log = RunForLog(ws, program,
+                    {"--window=0,0,1024,576", "--frames=60",
+                     "--exec=wait 3;editor.open Main.json;editor.select Alpha;editor.details add Network Replicated;"
+                     "editor.select Charlie;editor.details add Network Replicated;editor.save;quit"});
+    ASSERT_FALSE(log.empty());
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(log,
+                                {"editor.details add Network Replicated -> added Network Replicated",
+                                 "editor.details add Network Replicated -> added Network Replicated", "editor.save -> saved"},
+                                &missing))
+        << missing << "\n" << ExecTrail(log);
+    const std::map<std::string, uint32_t> second = savedIds();
+    ASSERT_EQ(second.size(), 5u) << "Bravo still has no id";
+    EXPECT_FALSE(second.count("Bravo"));
+    for (const auto& [name, id] : first) EXPECT_EQ(second.at(name), id) << name << " keeps its saved id";
+    const uint32_t highest = std::max({first.at("Kept"), first.at("Twin"), first.at("Unset")});
+    EXPECT_GT(second.at("Alpha"), highest);
+    EXPECT_GT(second.at("Charlie"), highest);
+    EXPECT_TRUE(distinct(second));
 }
 
 }  // namespace

@@ -401,7 +401,8 @@ TEST(ComponentTypes, AResetCharacterHasItsFullHealthBack) {
     EXPECT_FLOAT_EQ(world.GetComponent<CharacterComponent>(e).maxHealth, 100.0f);
 }
 
-TEST(ComponentTypes, AddingAReplicatedKindRenumbersEveryReplicatedEntity) {
+// An added replicated kind takes the next scene id; the ids already held stay.
+TEST(ComponentTypes, AddingAReplicatedKindGivesOnlyTheNewcomerASceneId) {
     core::World world;
     std::vector<EntityID> entities;
     for (int i = 0; i < 3; ++i) {
@@ -413,8 +414,8 @@ TEST(ComponentTypes, AddingAReplicatedKindRenumbersEveryReplicatedEntity) {
     kind.addDefault(world, entities[0]);
     kind.addDefault(world, entities[2]);
     std::vector<uint32_t> ids;
-    world.Each<ReplicatedComponent>([&](EntityID, ReplicatedComponent& r) { ids.push_back(r.networkId); });
-    EXPECT_EQ(ids, (std::vector<uint32_t>{1u << 30, (1u << 30) + 1, (1u << 30) + 2}));
+    for (const EntityID e : entities) ids.push_back(world.GetComponent<ReplicatedComponent>(e).networkId);
+    EXPECT_EQ(ids, (std::vector<uint32_t>{1u << 30, 77u, (1u << 30) + 1}));
 }
 
 // The world keeps one physics system state per process: one physics world for the whole run.

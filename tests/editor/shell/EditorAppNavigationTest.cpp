@@ -86,5 +86,16 @@ TEST_F(EditorFrames, BuildNavigationWalksTheLevelsLandscape) {
     EXPECT_TRUE(sidecar.contains("navmesh"));
 }
 
+// A landscape sculpted since the scene opened is walked on before any save:
+// the default 64 x 64 grid, once brushed, is 7938 triangles of the build.
+TEST_F(EditorFrames, BuildNavigationWalksTheLandscapeAsSculptedNotAsSaved) {
+    ASSERT_TRUE(app->LoadSceneFile(world, scenePath));
+    Step();
+    EXPECT_EQ(Console("editor.build.navigation"), "Navigation: nothing to build (no static colliders)");
+    Console("editor.landscape stroke 20 20 0.5");
+    const std::string built = Console("editor.build.navigation");
+    EXPECT_TRUE(built.starts_with("Built NavMesh: ") && built.ends_with(" from 1 meshes, 7938 triangles")) << built;
+}
+
 }  // namespace
 }  // namespace zorv::editor
