@@ -145,7 +145,7 @@ void PhysicsStep(core::World& world, double step) {
     world.Each<RigidBodyComponent, Transform, PhysicsBodyCreatedTag>(
         [&](EntityID, RigidBodyComponent& body, Transform& transform, PhysicsBodyCreatedTag&) {
             if (body.motionType == motion_type::Dynamic && body.bodyId != kInvalidId)
-                pw.GetBodyTransform(body.bodyId, transform.position, transform.rotation);
+                pw.ReadMovedBodyTransform(body.bodyId, transform.position, transform.rotation);
         });
 }
 

@@ -181,9 +181,13 @@ void PhysicsWorld::Impl::EraseBody(uint32_t id) {
     --liveBodyCount;
 }
 
-btTransform PhysicsWorld::Impl::OriginTransform(const BodySlot& slot) const {
+void PhysicsWorld::Impl::ReadOrigin(const BodySlot& slot, glm::vec3& position, glm::quat& rotation) const {
+    // The rotation is taken out of the matrix once: OriginTransform's round trip costs a step of many bodies dearly.
     const btTransform& com = slot.body->getCenterOfMassTransform();
-    return btTransform(com.getRotation(), com.getOrigin() - quatRotate(com.getRotation(), slot.comOffset));
+    const btQuaternion q = com.getRotation();
+    const bool centred = slot.comOffset.x() == 0 && slot.comOffset.y() == 0 && slot.comOffset.z() == 0;
+    position = ToGlm(centred ? com.getOrigin() : com.getOrigin() - quatRotate(q, slot.comOffset));
+    rotation = ToGlm(q);
 }
 
 btTransform PhysicsWorld::Impl::CenterOfMassTransform(const BodySlot& slot, const btTransform& origin) const {
@@ -197,6 +201,7 @@ void PhysicsWorld::Impl::PlaceBody(BodySlot& slot, const btTransform& origin, bo
     // Equal interpolation and world transforms: a kinematic body derives no velocity from the jump.
     body->setInterpolationWorldTransform(com);
     world->updateSingleAabb(body);
+    slot.restingPoseRead = false;
     if (activate) body->activate(true);
 }
 
@@ -204,7 +209,7 @@ void PhysicsWorld::Impl::ClampVelocities() {
     btAlignedObjectArray<btRigidBody*>& moving = world->getNonStaticRigidBodies();
     for (int i = 0; i < moving.size(); ++i) {
         btRigidBody* body = moving[i];
-        if (body->isStaticOrKinematicObject()) continue;
+        if (body->isStaticOrKinematicObject() || !body->isActive()) continue;
         const btVector3& v = body->getLinearVelocity();
         const btScalar v2 = v.length2();
         if (v2 > kMaxLinearVelocity * kMaxLinearVelocity)
@@ -334,9 +339,19 @@ void PhysicsWorld::GetBodyTransform(uint32_t id, glm::vec3& position, glm::quat&
         rotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
         return;
     }
-    const btTransform t = m_impl->OriginTransform(*slot);
-    position = ToGlm(t.getOrigin());
-    rotation = ToGlm(t.getRotation());
+    m_impl->ReadOrigin(*slot, position, rotation);
+}
+
+bool PhysicsWorld::ReadMovedBodyTransform(uint32_t id, glm::vec3& position, glm::quat& rotation) {
+    if (!m_initialized) return false;
+    BodySlot* slot = m_impl->Slot(id);
+    if (!slot) return false;
+    // A sleeping body stays where it fell asleep: one read after that is enough.
+    const bool asleep = !slot->body->isActive();
+    if (asleep && slot->restingPoseRead) return false;
+    m_impl->ReadOrigin(*slot, position, rotation);
+    slot->restingPoseRead = asleep;
+    return true;
 }
 
 void PhysicsWorld::SetBodyTransform(uint32_t id, const glm::vec3& position, const glm::quat& rotation) {

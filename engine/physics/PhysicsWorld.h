@@ -41,6 +41,9 @@ public:
 
     // ---- Body accessors ----
     void GetBodyTransform(uint32_t id, glm::vec3& position, glm::quat& rotation) const;
+    // The pose when the body may have moved since the last call; false (nothing
+    // written) for a body asleep and already read, or an unknown id.
+    bool ReadMovedBodyTransform(uint32_t id, glm::vec3& position, glm::quat& rotation);
     void SetBodyTransform(uint32_t id, const glm::vec3& position, const glm::quat& rotation);
     glm::vec3 GetLinearVelocity(uint32_t id) const;
     void SetLinearVelocity(uint32_t id, const glm::vec3& velocity);

@@ -93,6 +93,30 @@ TEST_F(PhysicsStepTest, BoxFallsAndRestsOnTheGround) {
     EXPECT_LT(glm::length(world.GetLinearVelocity(box)), 0.05f);
 }
 
+// The ECS copies a body's pose out only while it can have moved: every step
+// while it is awake, once more after it falls asleep, and again once it is placed.
+TEST_F(PhysicsStepTest, AMovedPoseIsReadUntilTheBodySleepsAndAgainOnceItIsPlaced) {
+    AddGround();
+    const uint32_t box = world.AddBody(BoxBody(motion_type::Dynamic, glm::vec3(0.5f)), {0, 3, 0}, kIdentity);
+    ASSERT_NE(box, kInvalidId);
+    glm::vec3 p(0.0f);
+    glm::quat q(1.0f, 0.0f, 0.0f, 0.0f);
+    int step = 0, readsAsleep = 0;
+    for (; step < 900 && readsAsleep < 3; ++step) {
+        StepN(1);
+        const bool read = world.ReadMovedBodyTransform(box, p, q);
+        if (readsAsleep > 0 || !read) ++readsAsleep;
+        else EXPECT_EQ(p, Position(box)) << "an awake body is read every step, at step " << step;
+    }
+    ASSERT_LT(step, 900) << "the box never fell asleep";
+    EXPECT_NEAR(p.y, 0.5f, 0.02f) << "the last read is the resting pose";
+    EXPECT_FALSE(world.ReadMovedBodyTransform(box, p, q));
+    world.SetBodyTransform(box, {2, 0.5f, 0}, kIdentity);
+    ASSERT_TRUE(world.ReadMovedBodyTransform(box, p, q));
+    EXPECT_EQ(p, glm::vec3(2, 0.5f, 0));
+    EXPECT_FALSE(world.ReadMovedBodyTransform(kInvalidId, p, q));
+}
+
 // More boxes rest on the ground than the contact pools start with: the
 // contacts past them come from the heap, and every box still lands.
 TEST_F(PhysicsStepTest, MoreContactsThanThePoolsStartWithStillHold) {

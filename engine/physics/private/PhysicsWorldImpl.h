@@ -38,6 +38,7 @@ struct BodySlot {
     uint16_t layer = 0;
     uint8_t sequence = 0;
     uint8_t motionType = 0;
+    bool restingPoseRead = false;  // asleep, and its pose read since: nothing left to copy out
 };
 
 struct CharacterSlot {
@@ -122,7 +123,7 @@ struct PhysicsWorld::Impl {
     void EraseBody(uint32_t id);
 
     // The body origin's world transform from the body's centre-of-mass transform, and back.
-    btTransform OriginTransform(const detail::BodySlot& slot) const;
+    void ReadOrigin(const detail::BodySlot& slot, glm::vec3& position, glm::quat& rotation) const;
     btTransform CenterOfMassTransform(const detail::BodySlot& slot, const btTransform& origin) const;
     // Teleports a body (no velocity derived from the move) and refreshes its broad-phase box.
     void PlaceBody(detail::BodySlot& slot, const btTransform& origin, bool activate);
