@@ -57,6 +57,7 @@ TEST(CliMotionMatchedPlayer, TheProjectsMotionLibraryStartsThePlayerOrSaysWhyNot
         fs::copy(ZORV_PELLMOOR_PROJECT_DIR, folder, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
         const fs::path assets = folder / "assets";
         ASSERT_TRUE(fs::exists(assets / "ped.motionlib.json")) << "the project ships its motion library";
+        fs::remove(assets / "ped.glb");  // the project's own, which the build writes
         if (c.model) {
             biped::WriteBipedModel(assets / "ped.glb");
             biped::WriteBipedClipLibrary(assets / "ped.clips.json");
