@@ -267,7 +267,7 @@ PedLeg PedSolveLeg(const PedFrame& f, int side) {
 
 glm::quat PedSwingQuat(float forward) { return glm::angleAxis(-forward, glm::vec3(1, 0, 0)); }
 
-void PushQuat(std::vector<float>& out, const glm::quat& q) { out.insert(out.end(), {q.x, q.y, q.z, q.w}); }
+void PushPedQuat(std::vector<float>& out, const glm::quat& q) { out.insert(out.end(), {q.x, q.y, q.z, q.w}); }
 
 void AddPedSkeleton(GlbWriter& glb, std::vector<glm::vec3>& global) {
     json& doc = glb.Document();
@@ -363,7 +363,7 @@ json PedAnimation(GlbWriter& glb, const PedClip& clip) {
                                PedSwingQuat(0.3f + std::max(armLeft, 0.0f)),
                                PedSwingQuat(armRight),
                                PedSwingQuat(0.3f + std::max(armRight, 0.0f))};
-        for (size_t k = 0; k < std::size(rotated); ++k) PushQuat(rotations[k], q[k]);
+        for (size_t k = 0; k < std::size(rotated); ++k) PushPedQuat(rotations[k], q[k]);
     }
     const int input = glb.Floats(times, "SCALAR", 1);
     glb.Document()["accessors"][input]["min"] = {times.front()};
