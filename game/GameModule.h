@@ -65,6 +65,9 @@ struct GameContext {
     physics::RopeSimulator* ropes = nullptr;
     app::Engine* engine = nullptr;
     std::string savedDir;
+    // The open project's folder as it was named (from the current folder, or in a pak);
+    // the names of its content start with it.
+    std::string projectFolder;
     int32_t mobileTier = -1;  // -1 none, 0 low, 1 medium, 2 high
     std::optional<std::string> crowdOverride;  // the "--peds" text as given; absent without the option
     std::function<void()> requestQuit;

@@ -239,6 +239,7 @@ bool ProjectModule::OpenProjectImpl(Engine& engine, const std::string& path) {
     context.ropes = engine.Get<PhysicsModule>().GetRopeSimulator();
     context.engine = &engine;
     context.savedDir = engine.GetSavedDirectory();
+    context.projectFolder = project.rootDir;
     context.mobileTier = engine.Get<FramePacingModule>().GetMobileTier();
     context.crowdOverride = engine.GetOptions().peds;
     context.requestQuit = [&engine] { engine.RequestQuit(); };

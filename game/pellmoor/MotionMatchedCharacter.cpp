@@ -6,8 +6,8 @@
 
 #include "anim/HipFrame.h"
 #include "anim/MotionDebugRegistry.h"
+#include "asset/VirtualFileSystem.h"
 #include "core/Log.h"
-#include "platform/FileSystem.h"
 
 namespace zorv::game {
 namespace {
@@ -42,8 +42,9 @@ anim::LocomotionSettings LocomotionFor(const anim::MotionLibrary& library) {
 }
 
 std::string ReadLibraryText(const std::string& path) {
-    std::optional<std::string> text = platform::ReadRegularFile(path, kMaxMotionLibraryFileBytes);
-    return text ? std::move(*text) : std::string();
+    // Through the content view: the project's folder or its pak, wherever the program started.
+    std::optional<asset::ByteVector> bytes = asset::VirtualFileSystem::Get().ReadFile(path, kMaxMotionLibraryFileBytes);
+    return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
 }
 
 // The displacement that took the accumulated root from `before` to `after`, in the frame of `before`.

@@ -13,6 +13,7 @@
 #include "game/pellmoor/PellmoorComponents.h"
 #include "game/pellmoor/PellmoorSlice.h"
 #include "game/pellmoor/PropImport.h"
+#include "game/pellmoor/PropTextures.h"
 #include "game/pellmoor/RuntimeMeshSlots.h"
 #include "rhi/Renderer.h"
 #include "rhi/assets/ModelLoader.h"
@@ -26,8 +27,7 @@ namespace {
 using core::Log;
 using core::LogLevel;
 
-constexpr const char* kCarModelPaths[] = {"projects/PellmoorSlice/assets/car.glb", "projects/PellmoorSlice/assets/car.gltf",
-                                          "projects/PellmoorSlice/assets/car.obj", "projects/PellmoorSlice/assets/car.fbx"};
+constexpr const char* kCarModelFiles[] = {"car.glb", "car.gltf", "car.obj", "car.fbx"};
 
 struct CarPart {
     const char* name;
@@ -88,18 +88,20 @@ void PellmoorSlice::CreateCarMesh() {
         Log<"App">(LogLevel::Info, "Procedural car mesh: runtime id {} ({} verts, {} tris)", id, car.vertices.size(),
                    car.indices.size() / 3);
     }
-    const char* modelPath = nullptr;
-    for (const char* path : kCarModelPaths)
-        if (rhi::ModelFileExists(path)) {
+    std::string modelPath;
+    for (const char* file : kCarModelFiles) {
+        const std::string path = PellmoorAssetPath(m_context.projectFolder, file);
+        if (!path.empty() && rhi::ModelFileExists(path)) {
             modelPath = path;
             break;
         }
-    if (!modelPath)
+    }
+    if (modelPath.empty())
         Log<"App">(LogLevel::Info,
                    "No car model at projects/PellmoorSlice/assets/car.{{glb,gltf,obj,fbx}}; using the procedural car "
                    "(drop one in + `g.carmesh model`)");
     else
-        LoadCarModel(*renderer, modelPath);
+        LoadCarModel(*renderer, modelPath.c_str());
     m_activeCarMesh = m_modelCarMesh != 0 ? m_modelCarMesh : m_proceduralCarMesh;
     core::ConsoleSystem::Instance().RegisterCommand(
         "g.carmesh", "g.carmesh <model|proc> - swap the player cars between the loaded model and procedural mesh",
@@ -112,7 +114,7 @@ void PellmoorSlice::LoadCarModel(rhi::Renderer& renderer, const char* path) {
         Log<"App">(LogLevel::Warning, "Car model '{}' found but failed to load; using procedural", path);
         return;
     }
-    const std::string texture = FindModelTexture(model);
+    const std::string texture = FindModelTexture(model, m_context.projectFolder);
     const bool textured = !texture.empty();
     rhi::MeshData merged = MergeModelMeshes(model, textured);
     const CarModelFit fit = FitCarModel(merged);

@@ -75,9 +75,9 @@ void PellmoorSlice::SetupPlayerCharacter() {
     m_gpuSkinning = false;
     rhi::Renderer* renderer = m_context.renderer;
     if (!renderer) return;
-    const std::string path = std::string(kPellmoorAssetFolder) + "/ped.glb";
+    const std::string path = PellmoorAssetPath(m_context.projectFolder, "ped.glb");
     rhi::ModelData model;
-    if (rhi::ModelFileExists(path)) model = rhi::LoadModel(path);
+    if (!path.empty() && rhi::ModelFileExists(path)) model = rhi::LoadModel(path);
     std::string reason;
     if (!BuildCharacterRig(model, m_rig, reason)) {
         if (reason == "no skinned mesh")

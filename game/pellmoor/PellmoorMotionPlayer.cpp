@@ -42,10 +42,10 @@ private:
 
 void PellmoorSlice::SetupMotionPlayer() {
     StopMotionPlayer();
-    const std::string document = std::string(kPellmoorAssetFolder) + "/ped.motionlib.json";
-    auto character = std::make_unique<MotionMatchedCharacter>();
     std::string error;
-    if (!StartMotionMatchedCharacter(*character, document, "Player", error)) {
+    const std::string document = PellmoorAssetPath(m_context.projectFolder, "ped.motionlib.json", &error);
+    auto character = std::make_unique<MotionMatchedCharacter>();
+    if (document.empty() || !StartMotionMatchedCharacter(*character, document, "Player", error)) {
         Log<"App">(LogLevel::Info, "Player: no motion matching ({})", error);
         return;
     }

@@ -19,8 +19,8 @@ uint32_t PellmoorSlice::ImportProp(const std::string& name, const PropFrame& fra
     if (!renderer) return 0;
     std::string path;
     for (const char* extension : {".glb", ".gltf", ".obj", ".fbx"}) {
-        const std::string candidate = std::string(kPellmoorAssetFolder) + "/" + name + extension;
-        if (rhi::ModelFileExists(candidate)) {
+        const std::string candidate = PellmoorAssetPath(m_context.projectFolder, name + extension);
+        if (!candidate.empty() && rhi::ModelFileExists(candidate)) {
             path = candidate;
             break;
         }
@@ -31,7 +31,7 @@ uint32_t PellmoorSlice::ImportProp(const std::string& name, const PropFrame& fra
         core::Log<"App">(core::LogLevel::Warning, "Prop model '{}' found but failed to load", path);
         return 0;
     }
-    const std::string resolved = FindModelTexture(model);
+    const std::string resolved = FindModelTexture(model, m_context.projectFolder);
     rhi::MeshData mesh = MergeModelMeshes(model, !resolved.empty());
     OrientProp(mesh, frame);
     if (copy) *copy = mesh;

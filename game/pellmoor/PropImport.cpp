@@ -6,10 +6,10 @@
 
 namespace zorv::game {
 
-std::string FindModelTexture(const rhi::ModelData& model) {
+std::string FindModelTexture(const rhi::ModelData& model, std::string_view projectFolder) {
     for (const rhi::ModelMaterial& material : model.materials) {
         if (material.albedoTexture.empty()) continue;
-        std::string resolved = ResolvePropTexture(material.albedoTexture);
+        std::string resolved = ResolvePropTexture(material.albedoTexture, projectFolder);
         if (!resolved.empty()) return resolved;
     }
     return {};

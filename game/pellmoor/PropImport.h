@@ -3,14 +3,15 @@
 // and coloured, then centred, turned and scaled into the game's frame.
 
 #include <string>
+#include <string_view>
 
 #include "rhi/assets/MeshData.h"
 #include "rhi/assets/ModelData.h"
 
 namespace zorv::game {
 
-// The first material texture the file system holds, or empty.
-std::string FindModelTexture(const rhi::ModelData& model);
+// The first material texture the file system (or the project's asset folder) holds, or empty.
+std::string FindModelTexture(const rhi::ModelData& model, std::string_view projectFolder = {});
 // All meshes in order, white when textured, else coloured by their part names.
 rhi::MeshData MergeModelMeshes(const rhi::ModelData& model, bool textured);
 

@@ -1,20 +1,29 @@
 #include "game/pellmoor/PropTextures.h"
 
 #include <cctype>
+#include <optional>
 
 #include "asset/VirtualFileSystem.h"
 
 namespace zorv::game {
 
-std::string ResolvePropTexture(std::string_view path) {
+std::string PellmoorAssetPath(std::string_view projectFolder, std::string_view file, std::string* why) {
+    std::string folder(kPellmoorAssetFolder);
+    if (!projectFolder.empty()) folder = asset::NormalizePath(projectFolder) + "/" + folder;
+    std::optional<std::string> name =
+        asset::VirtualFileSystem::Get().ResolveProjectPath(folder, file, why, asset::PathUse::Content);
+    return name ? std::move(*name) : std::string();
+}
+
+std::string ResolvePropTexture(std::string_view path, std::string_view projectFolder) {
     if (path.empty()) return {};
     const asset::VirtualFileSystem& vfs = asset::VirtualFileSystem::Get();
     if (vfs.Exists(path)) return std::string(path);
     const size_t slash = path.find_last_of("/\\");
     const std::string_view file = slash == std::string_view::npos ? path : path.substr(slash + 1);
     if (file.empty()) return {};
-    std::string local = std::string(kPellmoorAssetFolder) + "/" + std::string(file);
-    return vfs.Exists(local) ? local : std::string();
+    std::string local = PellmoorAssetPath(projectFolder, file);
+    return !local.empty() && vfs.Exists(local) ? local : std::string();
 }
 
 glm::vec4 PartColorFromName(std::string_view name) {

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/cli/CliSupport.h"
+#include "tools/pedmodel/GlbWriter.h"
 
 namespace zorv::test::biped {
 
@@ -21,53 +22,12 @@ struct V3 {
     float x, y, z;
 };
 
-// A glTF binary container under construction: accessors append to one buffer.
-struct GlbBuilder {
-    json doc = {{"asset", {{"version", "2.0"}}}, {"buffers", json::array()}, {"bufferViews", json::array()},
-                {"accessors", json::array()}};
-    std::string bin;
-
-    int Accessor(const std::vector<float>& values, const char* type, int components) {
-        return Add(values.data(), values.size() * sizeof(float), 5126, values.size() / components, type);
-    }
-    int Shorts(const std::vector<uint16_t>& values, const char* type, int components) {
-        return Add(values.data(), values.size() * sizeof(uint16_t), 5123, values.size() / components, type);
-    }
-    int Add(const void* data, size_t bytes, int componentType, size_t count, const char* type) {
-        while (bin.size() % 4 != 0) bin.push_back('\0');
-        const size_t offset = bin.size();
-        bin.append(static_cast<const char*>(data), bytes);
-        doc["bufferViews"].push_back({{"buffer", 0}, {"byteOffset", offset}, {"byteLength", bytes}});
-        json accessor = {{"bufferView", doc["bufferViews"].size() - 1},
-                         {"componentType", componentType},
-                         {"count", count},
-                         {"type", type}};
-        doc["accessors"].push_back(accessor);
-        return static_cast<int>(doc["accessors"].size() - 1);
-    }
-    void Write(const fs::path& path) {
-        while (bin.size() % 4 != 0) bin.push_back('\0');
-        doc["buffers"] = json::array({{{"byteLength", bin.size()}}});
-        std::string text = doc.dump();
-        while (text.size() % 4 != 0) text.push_back(' ');
-        const auto u32 = [](std::string& out, size_t v) {
-            for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFFu));
-        };
-        std::string out = "glTF";
-        u32(out, 2);
-        u32(out, 12 + 8 + text.size() + 8 + bin.size());
-        u32(out, text.size());
-        out += "JSON" + text;
-        u32(out, bin.size());
-        out += std::string("BIN\0", 4) + bin;
-        std::ofstream(path, std::ios::binary) << out;
-    }
-};
+inline void WriteText(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 // pelvis 1 m up, two legs of thigh, calf and foot, a triangle skinned to each bone;
 // "idle" bobs the pelvis, "walk" carries it 1.4 m forward while the thighs swing.
 inline void WriteBipedModel(const fs::path& path) {
-    GlbBuilder b;
+    tools::GlbWriter b;
     const char* names[] = {"pelvis", "thigh_l", "calf_l", "foot_l", "thigh_r", "calf_r", "foot_r"};
     const V3 local[] = {{0, 1, 0},     {0.1f, 0, 0},  {0, -0.45f, 0}, {0, -0.45f, 0},
                                     {-0.1f, 0, 0}, {0, -0.45f, 0}, {0, -0.45f, 0}};
@@ -81,14 +41,14 @@ inline void WriteBipedModel(const fs::path& path) {
     nodes[4]["children"] = {5};
     nodes[5]["children"] = {6};
     nodes.push_back({{"name", "body"}, {"mesh", 0}, {"skin", 0}});
-    b.doc["nodes"] = nodes;
-    b.doc["scenes"] = json::array({{{"nodes", {0, 7}}}});
-    b.doc["scene"] = 0;
+    b.Document()["nodes"] = nodes;
+    b.Document()["scenes"] = json::array({{{"nodes", {0, 7}}}});
+    b.Document()["scene"] = 0;
 
     std::vector<float> inverseBind;
     for (const V3& g : global)
         inverseBind.insert(inverseBind.end(), {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -g.x, -g.y, -g.z, 1});
-    b.doc["skins"] = json::array({{{"joints", {0, 1, 2, 3, 4, 5, 6}}, {"inverseBindMatrices", b.Accessor(inverseBind, "MAT4", 16)}}});
+    b.Document()["skins"] = json::array({{{"joints", {0, 1, 2, 3, 4, 5, 6}}, {"inverseBindMatrices", b.Floats(inverseBind, "MAT4", 16)}}});
 
     // One small triangle per bone, weighted to it alone: a model keeps only the bones that move vertices.
     std::vector<float> points, boneWeights;
@@ -102,35 +62,35 @@ inline void WriteBipedModel(const fs::path& path) {
             corners.push_back(static_cast<uint16_t>(j * 3 + k));
         }
     }
-    const int positions = b.Accessor(points, "VEC3", 3);
-    b.doc["accessors"][positions]["min"] = {-0.2f, 0.1f, 0.0f};
-    b.doc["accessors"][positions]["max"] = {0.2f, 1.05f, 0.0f};
+    const int positions = b.Floats(points, "VEC3", 3);
+    b.Document()["accessors"][positions]["min"] = {-0.2f, 0.1f, 0.0f};
+    b.Document()["accessors"][positions]["max"] = {0.2f, 1.05f, 0.0f};
     const int joints = b.Shorts(boneIndices, "VEC4", 4);
-    const int weights = b.Accessor(boneWeights, "VEC4", 4);
+    const int weights = b.Floats(boneWeights, "VEC4", 4);
     const int indices = b.Shorts(corners, "SCALAR", 1);
-    b.doc["meshes"] = json::array(
+    b.Document()["meshes"] = json::array(
         {{{"primitives",
            json::array({{{"attributes", {{"POSITION", positions}, {"JOINTS_0", joints}, {"WEIGHTS_0", weights}}},
                          {"indices", indices}}})}}});
 
     const auto times = [&](std::vector<float> t) {
-        const int a = b.Accessor(t, "SCALAR", 1);
-        b.doc["accessors"][a]["min"] = {t.front()};
-        b.doc["accessors"][a]["max"] = {t.back()};
+        const int a = b.Floats(t, "SCALAR", 1);
+        b.Document()["accessors"][a]["min"] = {t.front()};
+        b.Document()["accessors"][a]["max"] = {t.back()};
         return a;
     };
     const float s = 0.19866933f, c = 0.98006658f;  // sin and cos of 0.2: a thigh swing of 0.4 rad
     json idle = {{"name", "idle"},
                  {"samplers", json::array({{{"input", times({0.0f, 0.5f, 1.0f})},
-                                            {"output", b.Accessor({0, 1, 0, 0, 0.98f, 0, 0, 1, 0}, "VEC3", 3)}}})},
+                                            {"output", b.Floats({0, 1, 0, 0, 0.98f, 0, 0, 1, 0}, "VEC3", 3)}}})},
                  {"channels", json::array({{{"sampler", 0}, {"target", {{"node", 0}, {"path", "translation"}}}}})}};
     const int walkTimes = times({0.0f, 0.5f, 1.0f});
     json walk = {
         {"name", "walk"},
         {"samplers",
-         json::array({{{"input", walkTimes}, {"output", b.Accessor({0, 1, 0, 0, 1, 0.7f, 0, 1, 1.4f}, "VEC3", 3)}},
-                      {{"input", walkTimes}, {"output", b.Accessor({s, 0, 0, c, -s, 0, 0, c, s, 0, 0, c}, "VEC4", 4)}},
-                      {{"input", walkTimes}, {"output", b.Accessor({-s, 0, 0, c, s, 0, 0, c, -s, 0, 0, c}, "VEC4", 4)}}})},
+         json::array({{{"input", walkTimes}, {"output", b.Floats({0, 1, 0, 0, 1, 0.7f, 0, 1, 1.4f}, "VEC3", 3)}},
+                      {{"input", walkTimes}, {"output", b.Floats({s, 0, 0, c, -s, 0, 0, c, s, 0, 0, c}, "VEC4", 4)}},
+                      {{"input", walkTimes}, {"output", b.Floats({-s, 0, 0, c, s, 0, 0, c, -s, 0, 0, c}, "VEC4", 4)}}})},
         {"channels", json::array({{{"sampler", 0}, {"target", {{"node", 0}, {"path", "translation"}}}},
                                   {{"sampler", 1}, {"target", {{"node", 1}, {"path", "rotation"}}}},
                                   {{"sampler", 2}, {"target", {{"node", 4}, {"path", "rotation"}}}}})}};
@@ -138,21 +98,19 @@ inline void WriteBipedModel(const fs::path& path) {
     json vault = {
         {"name", "vault"},
         {"samplers",
-         json::array({{{"input", times({0.0f, 2.0f})}, {"output", b.Accessor({0, 1, 0, 0, 1, 2.2f}, "VEC3", 3)}},
+         json::array({{{"input", times({0.0f, 2.0f})}, {"output", b.Floats({0, 1, 0, 0, 1, 2.2f}, "VEC3", 3)}},
                       {{"input", times({0.0f, 0.9f, 1.2f, 1.5f, 2.0f})},
-                       {"output", b.Accessor({0, -0.45f, 0, 0, -0.45f, 0, 0, -0.05f, 0, 0, -0.45f, 0, 0, -0.45f, 0},
+                       {"output", b.Floats({0, -0.45f, 0, 0, -0.45f, 0, 0, -0.05f, 0, 0, -0.45f, 0, 0, -0.45f, 0},
                                              "VEC3", 3)}},
                       {{"input", times({0.0f, 1.1f, 1.4f, 1.7f, 2.0f})},
-                       {"output", b.Accessor({0, -0.45f, 0, 0, -0.45f, 0, 0, -0.1f, 0, 0, -0.45f, 0, 0, -0.45f, 0},
+                       {"output", b.Floats({0, -0.45f, 0, 0, -0.45f, 0, 0, -0.1f, 0, 0, -0.45f, 0, 0, -0.45f, 0},
                                              "VEC3", 3)}}})},
         {"channels", json::array({{{"sampler", 0}, {"target", {{"node", 0}, {"path", "translation"}}}},
                                   {{"sampler", 1}, {"target", {{"node", 3}, {"path", "translation"}}}},
                                   {{"sampler", 2}, {"target", {{"node", 6}, {"path", "translation"}}}}})}};
-    b.doc["animations"] = json::array({idle, walk, vault});
-    b.Write(path);
+    b.Document()["animations"] = json::array({idle, walk, vault});
+    WriteText(path, b.Bytes());
 }
-
-inline void WriteText(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 inline void WriteBipedClipLibrary(const fs::path& path) {
     WriteText(path, R"({"hip": "pelvis", "clips": {"idle": {"tags": ["idle"]},)"

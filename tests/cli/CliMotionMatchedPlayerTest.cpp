@@ -57,6 +57,7 @@ TEST(CliMotionMatchedPlayer, TheProjectsMotionLibraryStartsThePlayerOrSaysWhyNot
         fs::copy(ZORV_PELLMOOR_PROJECT_DIR, folder, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
         const fs::path assets = folder / "assets";
         ASSERT_TRUE(fs::exists(assets / "ped.motionlib.json")) << "the project ships its motion library";
+        fs::remove(assets / "ped.glb");  // the project's own, which the build writes
         if (c.model) {
             biped::WriteBipedModel(assets / "ped.glb");
             biped::WriteBipedClipLibrary(assets / "ped.clips.json");
@@ -79,6 +80,34 @@ TEST(CliMotionMatchedPlayer, TheProjectsMotionLibraryStartsThePlayerOrSaysWhyNot
         EXPECT_EQ(ContainsAny(log, "Motion debug registry: 'Player' registered"), c.lines == started);
         EXPECT_TRUE(ContainsAny(log, "[App] --frames limit reached (3)"));
     }
+}
+
+// The game reads its assets only inside its project: a motion library that
+// is a link to a file elsewhere is refused, with the cause, before it is read.
+TEST(CliMotionMatchedPlayer, AMotionLibraryLinkedFromOutsideTheProjectIsRefused) {
+    Workspace ws;
+    const fs::path folder = ws.root / "projects" / "PellmoorSlice";
+    fs::create_directories(folder);
+    fs::copy(ZORV_PELLMOOR_PROJECT_DIR, folder, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    const fs::path assets = folder / "assets";
+    fs::create_directories(ws.root / "outside");
+    fs::copy_file(assets / "ped.motionlib.json", ws.root / "outside" / "ped.motionlib.json");
+    fs::copy_file(assets / "ped.glb", ws.root / "outside" / "ped.glb");
+    fs::remove(assets / "ped.motionlib.json");
+    fs::create_symlink(ws.root / "outside" / "ped.motionlib.json", assets / "ped.motionlib.json");
+
+    const RunResult r = RunProgram(ws.Install(ZORV_ENGINE_EXE),
+                                   {"--headless", "--project=projects/PellmoorSlice/PellmoorSlice.zorvproj", "--peds=0",
+                                    "--frames=3"},
+                                   ws, ws.root);
+    ASSERT_FALSE(r.timedOut);
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(log, {"[App] Player: no motion matching (it leads outside '", "[App] PellmoorSlice ready. "},
+                                &missing))
+        << missing;
+    EXPECT_FALSE(ContainsAny(log, "Motion debug registry: 'Player' registered"));
 }
 
 }  // namespace

@@ -41,6 +41,8 @@ TEST(CliPellmoorPackage, ThePackagedGameStartsFromItsPakAndPlaysItsFrames) {
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     const std::string log = run.out + run.err;
     for (const char* line : {"[App] === PellmoorSlice (Phase 1: on-foot + 3rd-person cam) ===",
+                             // The project's pedestrian, written by the build, cooked into the pak and read from it.
+                             "[Animation] Player: motion matching from PellmoorSlice/assets/ped.motionlib.json (9 clips, ",
                              "[App]   4 pedestrians spawned (4 building obstacles)",
                              "[App] Project 'PellmoorSlice' opened; game module 'PellmoorSlice' loaded",
                              "[App] --frames limit reached (8)"})

@@ -94,6 +94,8 @@ TEST(CliPellmoorCrowdWindow, PeopleAreStandInsWithoutARiggedModelAndSkinnedWithO
         const fs::path folder = ws.root / "projects" / "PellmoorSlice";
         fs::create_directories(folder);
         fs::copy(ZORV_PELLMOOR_PROJECT_DIR, folder, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        // Without the model the build writes into the project: the stand-in case.
+        fs::remove(folder / "assets" / "ped.glb");
         if (c.rigged) {
             fs::create_directories(folder / "assets");
             std::ifstream in("/usr/share/assimp/models/glTF2/simple_skin/simple_skin.gltf");
