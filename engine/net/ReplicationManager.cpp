@@ -362,10 +362,4 @@ std::uint32_t AssignSceneNetIds(core::World& world) {
     return static_cast<std::uint32_t>(todo.size());
 }
 
-std::uint32_t AssignSceneNetworkIds(core::World& world) {
-    std::uint32_t count = 0;
-    world.Each<ReplicatedComponent>([&](EntityID, ReplicatedComponent& r) { r.networkId = kFirstSceneNetId + count++; });
-    return count;
-}
-
 }  // namespace zorv::net

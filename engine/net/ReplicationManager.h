@@ -97,9 +97,6 @@ private:
 
 // Gives scene entities unique ids from kFirstSceneNetId up; returns how many changed.
 std::uint32_t AssignSceneNetIds(core::World& world);
-// Numbers every replicated entity afresh from kFirstSceneNetId, in the world's
-// query order; returns the count.
-std::uint32_t AssignSceneNetworkIds(core::World& world);
 
 template <typename T>
 void ReplicationManager::RegisterType(std::string_view name) {

@@ -189,23 +189,6 @@ TEST_F(ReplicationTest, AssignSceneNetIds) {
     EXPECT_EQ(fresh.GetComponent<ReplicatedComponent>(first).networkId, kFirstSceneNetId);
 }
 
-// The editor's renumbering: every replicated entity, kept ids and dynamic ones
-// alike, takes the next scene id in query order.
-TEST_F(ReplicationTest, AssignSceneNetworkIdsRenumbersEveryReplicatedEntity) {
-    core::World world;
-    const EntityID a = Spawn(world, kFirstSceneNetId + 7, nullptr);
-    const EntityID b = Spawn(world, 0, nullptr);
-    const EntityID c = Spawn(world, 12, nullptr);
-    world.AddComponent(world.CreateEntity(), Transform{});
-    EXPECT_EQ(AssignSceneNetworkIds(world), 3u);
-    std::vector<uint32_t> ids;
-    world.Each<ReplicatedComponent>([&](EntityID, ReplicatedComponent& r) { ids.push_back(r.networkId); });
-    EXPECT_EQ(ids, (std::vector<uint32_t>{kFirstSceneNetId, kFirstSceneNetId + 1, kFirstSceneNetId + 2}));
-    for (const EntityID e : {a, b, c}) EXPECT_GE(world.GetComponent<ReplicatedComponent>(e).networkId, kFirstSceneNetId);
-    core::World empty;
-    EXPECT_EQ(AssignSceneNetworkIds(empty), 0u);
-}
-
 // Payloads whose counts do not fit their length are refused whole: no entity
 // is created, none changed.
 TEST_F(ReplicationTest, HostilePayloadsChangeNothing) {
