@@ -23,12 +23,18 @@ ui::Vec2 BookmarkButtonSize(const ui::Gui& gui, std::string_view caption, float 
     return {std::max(width, gui.CalcTextSize(caption).x + 2.0f * gui.style.framePaddingX), height};
 }
 
+// Each column at least as wide as its title, so no title runs into the next;
+// the name column takes what is left. A window too narrow for all four cuts
+// the last column at its right edge rather than drawing columns over each other.
 BookmarkColumns BookmarkColumnsFor(const ui::Gui& gui) {
+    const float gap = 2.0f * gui.style.sameLineSpacing;
+    const auto wide = [&](std::string_view title, float least) { return std::max(least, gui.CalcTextSize(title).x + gap); };
     BookmarkColumns c;
     c.slot = gui.style.windowPaddingX;
-    c.name = c.slot + 44.0f;
-    c.store = std::max(c.name + 120.0f, gui.GetWindowWidth() - 140.0f);
-    c.recall = c.store - 80.0f;
+    c.name = c.slot + wide("Slot", 28.0f);
+    const float recall = wide("Recall", 75.0f), store = wide("Store / Clear", 130.0f);
+    c.store = std::max(c.name + wide("Name / Position", 120.0f) + recall, gui.GetWindowWidth() - gui.style.windowPaddingX - store);
+    c.recall = c.store - recall;
     return c;
 }
 }  // namespace
