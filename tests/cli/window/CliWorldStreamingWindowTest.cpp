@@ -59,11 +59,11 @@ TEST(CliWorldStreamingWindow, TheWindowEditsTheProjectsStreamingAndMakesAndOpens
          "[App] --exec: editor.streaming state -> enabled on, folder '" + cells.string() +
              "', size 100, radius 1, saved; " + running + "; camera in cell (0, -1); 1 cell file(s); (0, 0)   2 entities",
          "[App] --exec: editor.streaming newcell -> new cell " + made,
-         "[Editor] World Streaming asked to open " + made + ": opened",
+         "[Editor] World Cells asked to open " + made + ": opened",
          "[App] --exec: editor.streaming state -> enabled on, folder '" + cells.string() + "', size 100, radius 1, saved; " +
              running + "; camera in cell (2, 2); 2 cell file(s); (0, 0)   2 entities; (2, 2)   0 entities   [camera]",
          "[App] --exec: editor.streaming open 0 0 -> opening " + (cells / "cell_0_0.json").string(),
-         "[Editor] World Streaming asked to open " + (cells / "cell_0_0.json").string() + ": opened",
+         "[Editor] World Cells asked to open " + (cells / "cell_0_0.json").string() + ": opened",
          "[App] --exec: editor.streaming open 5 5 -> no cell file (5, 5) listed",
          "[App] World streaming enabled: cellDir='" + cells.string() + "' cellSize=50 ring=1",
          "[App] --exec: editor.streaming save -> Saved; streaming settings applied",
