@@ -14,6 +14,7 @@
 #include "editor/content/ImportAssetsDialog.h"
 #include "editor/content/AssetFiles.h"
 #include "editor/content/MigrateAssetsDialog.h"
+#include "editor/panels/ContentBrowser.h"
 #include "editor/shell/AssetEditorKind.h"
 #include "editor/shell/EditorContext.h"
 #include "editor/shell/EditorRegistry.h"
@@ -55,11 +56,12 @@ void RegisterContentTools(EditorRegistry& registry) {
     registry.AddWindow(std::make_unique<AboutDialog>());
     registry.AddWindow(std::make_unique<GenerateLodsWindow>());
     registry.AddWindow(std::make_unique<TextureAtlasWindow>());
-    registry.AddMenuEntry(MaterialEditorMenuEntry());
-    registry.AddWindow(std::make_unique<MigrateAssetsDialog>());
+    // The Assets menu after Create: import, the checks, the two editors, Migrate....
     auto importer = std::make_unique<ImportAssetsDialog>();
     ImportAssetsDialog* dialog = importer.get();  // owned by the registry that keeps the action
     registry.AddWindow(std::move(importer));
+    for (EditorMenuEntry& entry : ContentBrowser::AssetCheckMenuEntries()) registry.AddMenuEntry(std::move(entry));
+    registry.AddMenuEntry(MaterialEditorMenuEntry());
     registry.SetAssetAction("import", [dialog](EditorContext&, const std::string& folder) { return dialog->ShowImportAssetDialog(folder); });
     registry.SetAssetAction("reimport", [](EditorContext& context, const std::string& path) { return ReimportAndReport(context, path); });
     registry.RegisterPanel(std::make_unique<AssetInspectorPanel>(), {WindowMenuSection::General, 100, "Content Browser"});
@@ -82,6 +84,7 @@ void RegisterContentTools(EditorRegistry& registry) {
     openBlueprints.label = "Blueprint Editor";
     openBlueprints.action = [blueprints](EditorContext& context) { (void)blueprints->Open(context, std::string(), false); };
     registry.AddMenuEntry(std::move(openBlueprints));
+    registry.AddWindow(std::make_unique<MigrateAssetsDialog>());
     auto blackboard = std::make_unique<BlackboardEditor>();
     registry.AddConsoleCommand(blackboard->ConsoleCommand());
     registry.RegisterAssetEditor(Kind(AssetEditorKind::Blackboard), std::move(blackboard));

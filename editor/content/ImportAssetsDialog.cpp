@@ -250,7 +250,12 @@ std::vector<EditorMenuEntry> ImportAssetsDialog::MenuEntries() {
     EditorMenuEntry import;
     import.menu = "Assets";
     import.label = "Import Asset...";
-    import.action = [this](EditorContext& context) { (void)ShowImportAssetDialog(DefaultFolder(context)); };
+    import.separatorBefore = true;
+    // Into the browsed folder when it lies under the project's Assets, else into Assets.
+    import.action = [this](EditorContext& context) {
+        ContentBrowser* browser = Browser(context);
+        (void)ShowImportAssetDialog(browser ? browser->CurrentAssetFolder() : DefaultFolder(context));
+    };
     EditorMenuEntry selected;
     selected.menu = "Assets";
     selected.label = "Reimport Selected";

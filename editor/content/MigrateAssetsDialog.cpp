@@ -259,6 +259,7 @@ std::vector<EditorMenuEntry> MigrateAssetsDialog::MenuEntries() {
     EditorMenuEntry migrate;
     migrate.menu = "Assets";
     migrate.label = "Migrate...";
+    migrate.separatorBefore = true;
     migrate.action = [this](EditorContext&) { Open({}); };
     return {migrate};
 }

@@ -1209,6 +1209,11 @@ std::vector<EditorMenuEntry> ContentBrowser::MenuEntries() {
         DrawCreateItems(gui, [this](int index) { m_menuCreateKindIndex = index; });
     };
     entries.push_back(std::move(create));
+    return entries;
+}
+
+std::vector<EditorMenuEntry> ContentBrowser::AssetCheckMenuEntries() {
+    std::vector<EditorMenuEntry> entries;
     EditorMenuEntry validate;
     validate.menu = "Assets";
     validate.label = "Validate Assets";

@@ -84,6 +84,8 @@ public:
     // Takes a creation chosen from Assets > Create.
     void Update(EditorContext& context) override;
     std::vector<EditorMenuEntry> MenuEntries() override;
+    // Assets > Validate Assets and Audit Asset Size, registered after the import entries.
+    static std::vector<EditorMenuEntry> AssetCheckMenuEntries();
     std::vector<EditorConsoleCommand> ConsoleCommands() override;
 
     // The root follows the open project: its folder relative to the current one, else "Assets/".

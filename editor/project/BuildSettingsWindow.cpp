@@ -11,7 +11,7 @@
 #include "editor/shell/ConsolePath.h"
 #include "editor/shell/EditorContext.h"
 #include "editor/shell/FixedBuffer.h"
-#include "editor/shell/ModalRequest.h"
+#include "editor/shell/EditorUiMode.h"
 #include "platform/FileSystem.h"
 #include "ui/Gui.h"
 
@@ -129,29 +129,39 @@ std::string BuildSettingsWindow::CleanFolder() const {
 }
 
 void BuildSettingsWindow::DrawWindow(EditorContext& context, ui::Gui& gui) {
-    if (!open) {
-        // Closed from outside the window: take its popup down too.
-        if (m_popupShown && gui.BeginPopupModal(kTitle)) {
-            gui.CloseCurrentPopup();
-            gui.EndPopup();
-        }
-        m_popupShown = false;
+    constexpr auto kScreen = static_cast<uint8_t>(EditorUiMode::BuildSettings);
+    if (open && !m_screenShown) {
+        m_previousMode = context.UiMode() == kScreen ? 0 : context.UiMode();
+        context.SetUiMode(kScreen);
+        m_screenShown = true;
+    } else if (open && context.UiMode() != kScreen) {
+        // Another screen came to the front: the window steps back instead of drawing over it.
+        open = m_screenShown = false;
         return;
     }
-    if (!KeepModalRequested(gui, kTitle, m_popupShown)) {
-        open = false;
-        return;
+    if (open) DrawScreen(context, gui);
+    if (!open && m_screenShown) {
+        m_screenShown = false;
+        if (context.UiMode() == kScreen) context.SetUiMode(m_previousMode);
+    } else if (!open && context.UiMode() == kScreen) {
+        // Nothing else draws this screen: the workspace comes back.
+        context.SetUiMode(static_cast<uint8_t>(EditorUiMode::Level));
     }
-    gui.SetNextPopupSize({std::clamp(gui.displayWidth - 80.0f, 560.0f, 900.0f), std::clamp(gui.displayHeight - 80.0f, 420.0f, 640.0f)});
-    bool keepOpen = true;
-    if (!gui.BeginPopupModal(kTitle, &keepOpen)) {
-        if (!keepOpen) open = m_popupShown = false;
-        return;
-    }
-    m_popupShown = true;
+}
+
+void BuildSettingsWindow::DrawScreen(EditorContext& context, ui::Gui& gui) {
+    const float w = gui.displayWidth, h = gui.displayHeight;
     ProjectManager& manager = ProjectManager::Get();
     const bool projectOpen = manager.IsOpen();
 
+    gui.Begin("##BuildHeader", {0.0f, 0.0f, w, 32.0f}, 1 | 2);
+    gui.Text(kTitle);
+    gui.SameLineAt(w - 70.0f);
+    if (gui.SizedButton("Close", {60.0f, 24.0f})) open = false;
+    gui.End();
+
+    // Scrolls, so a small editor window still reaches every field.
+    gui.Begin("##BuildContent", {0.0f, 32.0f, w, std::max(h - 32.0f - 50.0f, 0.0f)}, 1 | ui::Gui::kWindowScrolls);
     gui.Text("Target");
     gui.Separator();
     gui.Text(std::string("Linux x64, Vulkan - ") + BuildConfigurationName(configuration) + " (this editor's own binaries)");
@@ -208,9 +218,12 @@ void BuildSettingsWindow::DrawWindow(EditorContext& context, ui::Gui& gui) {
         gui.SetNextItemWidth(-1.0f);
         gui.InputText("##ProdVersion", version, sizeof(version));
     }
-    gui.Spacing();
-    gui.Separator();
+    gui.End();
 
+    gui.Begin("##BuildButtons", {0.0f, h - 50.0f, w, 50.0f}, 1 | 2);
+    // A line start to place the buttons on: SameLineAt keeps the last item's row.
+    gui.Dummy({1.0f, 0.0f});
+    gui.SameLineAt(w - 280.0f);
     if (gui.SizedButton("Build", {120.0f, 32.0f})) {
         buildRequested = true;
         runAfterBuild = false;
@@ -222,13 +235,7 @@ void BuildSettingsWindow::DrawWindow(EditorContext& context, ui::Gui& gui) {
         runAfterBuild = projectOpen;
         core::Log<"Editor">(LogLevel::Info, "Build and Run started");
     }
-    gui.SameLine();
-    if (gui.SizedButton("Close", {90.0f, 32.0f})) keepOpen = false;
-    if (!keepOpen) {
-        gui.CloseCurrentPopup();
-        open = m_popupShown = false;
-    }
-    gui.EndPopup();
+    gui.End();
 }
 
 std::vector<EditorMenuEntry> BuildSettingsWindow::MenuEntries() {

@@ -1,6 +1,6 @@
 #pragma once
-// Build > Build Settings...: what a build produces and the buttons that start
-// it, plus the Build menu's Build and Run, Cancel Build and Clean Build
+// Build > Build Settings...: a full-window screen with what a build produces
+// and the buttons that start it, plus the Build menu's Build and Run, Cancel Build and Clean Build
 // Output.... Owns the editor's one build pipeline and its progress model,
 // where the shell's one-step builds report too; a Build press takes effect on
 // the next frame, and the running build gets one tick per frame. Main thread only.
@@ -78,13 +78,16 @@ private:
     void StartRequestedBuild(EditorContext& context);
     void TickBuild(EditorContext& context);
     void CancelBuild(EditorContext& context);
+    // Takes the front while open and hands it back when closed.
     void DrawWindow(EditorContext& context, ui::Gui& gui);
+    void DrawScreen(EditorContext& context, ui::Gui& gui);
 
     BuildPipeline m_pipeline;
     BuildProgress m_progress;
     CleanBuildOutputDialog m_clean;
     OneStepReport m_report{*this};
-    bool m_popupShown = false;
+    bool m_screenShown = false;
+    uint8_t m_previousMode = 0;
     bool m_reportPending = false;
 };
 

@@ -132,6 +132,12 @@ bool CameraBookmarks::Recall(uint32_t slot, EditorCameraState& out) const {
     return true;
 }
 
+void CameraBookmarks::Rename(uint32_t slot, std::string name) {
+    if (slot < 1 || slot > 9) return;
+    m_slots[slot - 1].name = std::move(name);
+    (void)Save();
+}
+
 void CameraBookmarks::Clear(uint32_t slot) {
     if (slot < 1 || slot > 9) return;
     m_slots[slot - 1] = CameraBookmark{};

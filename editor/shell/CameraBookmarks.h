@@ -30,6 +30,8 @@ public:
     bool Store(uint32_t slot, const EditorCameraState& state, std::string name);
     bool Recall(uint32_t slot, EditorCameraState& out) const;
     void Clear(uint32_t slot);
+    // A new name for a slot, saved; a slot outside 1 to 9 does nothing.
+    void Rename(uint32_t slot, std::string name);
     const CameraBookmark& Slot(uint32_t slot) const { return m_slots[(slot >= 1 && slot <= 9) ? slot - 1 : 0]; }
     // Reads a bookmarks document into the slots; false, the slots empty and the
     // cause in `cause` when given, when it did not parse or a value has another type.

@@ -118,6 +118,8 @@ bool EditorApp::DrawAssetEditor(ui::Gui& gui) {
     if (m_uiMode == static_cast<uint8_t>(EditorUiMode::ProjectBrowser)) return DrawProjectBrowser(gui);
     // Project Settings draws itself over the workspace, which stays behind it.
     if (m_uiMode == static_cast<uint8_t>(EditorUiMode::ProjectSettings)) return false;
+    // Build Settings draws itself in the workspace's place.
+    if (m_uiMode == static_cast<uint8_t>(EditorUiMode::BuildSettings)) return true;
     if (m_uiMode == static_cast<uint8_t>(EditorUiMode::Preferences)) {
         DrawPreferencesWindow(gui);
         return true;

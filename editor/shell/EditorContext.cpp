@@ -20,6 +20,7 @@ CommandHistory& EditorContext::Edits() const { return m_app.Edits(); }
 EditRequestQueue& EditorContext::EditRequests() const { return m_app.m_editRequests; }
 EditorLayers& EditorContext::Layers() const { return m_app.m_layers; }
 EditorCameraState& EditorContext::Camera() const { return m_app.m_camera; }
+CameraBookmarks& EditorContext::Bookmarks() const { return m_app.m_bookmarks; }
 glm::vec3 EditorContext::PlacementPoint() const { return m_app.PlacementPoint(); }
 glm::vec3 EditorContext::SpawnPoint() const { return m_app.SpawnPoint(); }
 EntityID EditorContext::PlaceActor(std::string_view id, std::string_view undoLabel, const glm::vec3& position) const {

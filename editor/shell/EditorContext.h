@@ -47,6 +47,7 @@ class ViewportCamera;
 struct EditorEngineServices;
 class ProjectManager;
 struct EditorCameraState;
+class CameraBookmarks;
 struct MeshPreviewRequest;
 struct PreviewModel;
 struct ViewportRect;
@@ -76,6 +77,8 @@ public:
     EditRequestQueue& EditRequests() const;
     EditorLayers& Layers() const;
     EditorCameraState& Camera() const;
+    // The nine camera bookmarks of the user.
+    CameraBookmarks& Bookmarks() const;
     // Where a new entity goes: the ground under the cursor over the viewport, else in front of the camera.
     glm::vec3 PlacementPoint() const;
     // 5 m in front of the editor camera, never below the ground.

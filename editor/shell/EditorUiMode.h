@@ -12,6 +12,7 @@ enum class EditorUiMode : uint8_t {
     Blueprint = 2,
     ProjectBrowser = 4,
     ProjectSettings = 5,
+    BuildSettings = 6,
     AudioMixer = 7,
     StaticMesh = 8,
     Curve = 9,

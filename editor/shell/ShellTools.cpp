@@ -3,9 +3,11 @@
 #include <functional>
 #include <memory>
 
+#include "editor/shell/CameraBookmarksPanel.h"
 #include "editor/shell/EditorContext.h"
 #include "editor/shell/EditorRegistry.h"
 #include "editor/shell/LayersPanel.h"
+#include "editor/shell/MergeActorsPanel.h"
 #include "editor/shell/ModesPanel.h"
 #include "editor/shell/UndoHistoryPanel.h"
 #include "editor/shell/WidgetReflectorPanel.h"
@@ -21,10 +23,10 @@ void RegisterShellTools(EditorRegistry& registry) {
     registry.RegisterPanel(std::make_unique<ModesPanel>(), {WindowMenuSection::General, 80, "World Outliner"});
     registry.RegisterPanel(std::make_unique<WidgetReflectorPanel>(), {WindowMenuSection::Debug, 60, "Details"});
     registry.RegisterPanel(std::make_unique<UndoHistoryPanel>(), {WindowMenuSection::Utility, 10, "Details"});
-    // The shell draws the viewport; the other two show their names until their tools come.
+    registry.RegisterPanel(std::make_unique<MergeActorsPanel>(), {WindowMenuSection::Utility, 20, "Details"});
+    registry.RegisterPanel(std::make_unique<CameraBookmarksPanel>(), {WindowMenuSection::Utility, 40, "Details"});
+    // The shell draws the viewport itself.
     registry.ListDockWindow("Viewport", {WindowMenuSection::Viewports, 10, "Viewport"});
-    registry.ListDockWindow("Merge Actors", {WindowMenuSection::Utility, 20, "Details"});
-    registry.ListDockWindow("Bookmarks", {WindowMenuSection::Utility, 40, "Details"});
 
     const auto entry = [](const char* menu, const char* label, std::function<void(EditorContext&)> action) {
         EditorMenuEntry item;

@@ -67,7 +67,7 @@ void RegisterToolsTools(EditorRegistry& registry) {
     auto curves = std::make_unique<CurveEditor>();
     for (EditorConsoleCommand& command : curves->ConsoleCommands()) registry.AddConsoleCommand(std::move(command));
     registry.RegisterAssetEditor(static_cast<uint8_t>(AssetEditorKind::Curve), std::move(curves));
-    AddOpenableEditor<AnimBlueprintEditorScreen>(registry, AssetEditorKind::AnimBlueprint, "Assets", "", "Posekit (Anim Blueprint)");
+    AddVisualEditor<AnimBlueprintEditorScreen>(registry, AssetEditorKind::AnimBlueprint, "Posekit (Anim Blueprint)");
     AddVisualEditor<SoundCueEditorScreen>(registry, AssetEditorKind::SoundCue, "Sound Cue");
     AddVisualEditor<SynthSoundsEditorScreen>(registry, AssetEditorKind::SynthSound, "SynthSounds");
     auto mixer = std::make_unique<AudioMixerScreen>();

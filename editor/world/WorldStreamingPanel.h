@@ -1,5 +1,5 @@
 #pragma once
-// The "World Streaming" dock window: the open project's streaming settings
+// The "World Cells" dock window (titled World Streaming): the open project's streaming settings
 // (edited, saved to the project and applied to the running engine), what the
 // running streaming does, the cell files of the folder in use on a map and in
 // a list, "New Cell Here" under the camera and the cell the shell opens next.
@@ -44,7 +44,7 @@ public:
         float cellPixels = 4.0f;
     };
 
-    std::string_view Name() const override { return "World Streaming"; }
+    std::string_view Name() const override { return "World Cells"; }
     void Start(EditorContext& context) override;
     void Draw(EditorContext& context, ui::Gui& gui, const ui::Rect& rect) override;
     std::vector<EditorConsoleCommand> ConsoleCommands() override;

@@ -100,6 +100,7 @@ protected:
         host.vfxManager = vfxSource;
         host.engine = engineServices;
         host.registerTools = [this](EditorRegistry& registry) {
+            if (firstTools) firstTools(registry);
             RegisterEditorSubsystems(registry);
             if (extraTools) extraTools(registry);
         };
@@ -184,6 +185,8 @@ protected:
     EditorEngineServices engineServices;
     // Tools a test adds after the editor's own, as a subsystem outside the shell would.
     std::function<void(EditorRegistry&)> extraTools;
+    // Tools a test registers before the editor's own, taking the place of the editor's window of that name.
+    std::function<void(EditorRegistry&)> firstTools;
     core::World world;
     std::unique_ptr<EditorApp> app;
 };

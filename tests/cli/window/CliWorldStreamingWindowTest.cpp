@@ -40,7 +40,7 @@ TEST(CliWorldStreamingWindow, TheWindowEditsTheProjectsStreamingAndMakesAndOpens
     const std::string made = (cells / "cell_2_2.json").string();
     const std::string blocked = (ws.root / "blocker" / "Cells" / "cell_2_2.json").string();
     const std::string exec =
-        "wait 3;editor.panel World Streaming;wait 2;editor.streaming state;"
+        "wait 3;editor.panel World Cells;wait 2;editor.streaming state;"
         "editor.goto 250 0 250;wait 2;editor.streaming newcell;wait 2;editor.streaming state;"
         "editor.streaming open 0 0;wait 2;editor.streaming open 5 5;"
         "editor.streaming set size 50;editor.streaming save;"
@@ -55,15 +55,15 @@ TEST(CliWorldStreamingWindow, TheWindowEditsTheProjectsStreamingAndMakesAndOpens
     EXPECT_TRUE(ContainsInOrder(
         log,
         {"[App] World streaming enabled: cellDir='" + cells.string() + "' cellSize=100 ring=1",
-         "[App] --exec: editor.panel World Streaming -> shown World Streaming",
+         "[App] --exec: editor.panel World Cells -> shown World Cells",
          "[App] --exec: editor.streaming state -> enabled on, folder '" + cells.string() +
              "', size 100, radius 1, saved; " + running + "; camera in cell (0, -1); 1 cell file(s); (0, 0)   2 entities",
          "[App] --exec: editor.streaming newcell -> new cell " + made,
-         "[Editor] World Streaming asked to open " + made + ": opened",
+         "[Editor] World Cells asked to open " + made + ": opened",
          "[App] --exec: editor.streaming state -> enabled on, folder '" + cells.string() + "', size 100, radius 1, saved; " +
              running + "; camera in cell (2, 2); 2 cell file(s); (0, 0)   2 entities; (2, 2)   0 entities   [camera]",
          "[App] --exec: editor.streaming open 0 0 -> opening " + (cells / "cell_0_0.json").string(),
-         "[Editor] World Streaming asked to open " + (cells / "cell_0_0.json").string() + ": opened",
+         "[Editor] World Cells asked to open " + (cells / "cell_0_0.json").string() + ": opened",
          "[App] --exec: editor.streaming open 5 5 -> no cell file (5, 5) listed",
          "[App] World streaming enabled: cellDir='" + cells.string() + "' cellSize=50 ring=1",
          "[App] --exec: editor.streaming save -> Saved; streaming settings applied",

@@ -12,6 +12,7 @@
 #include "editor/shell/MessageLog.h"
 #include "editor/project/ProjectManager.h"
 #include "editor/project/ProjectSettingsWindow.h"
+#include "editor/shell/EditorUiMode.h"
 #include "tests/editor/EditorFramesFixture.h"
 
 namespace zorv::editor {
@@ -124,6 +125,41 @@ TEST_F(BuildSettingsWindowFrames, BuildStartsOnTheNextFrameAndCancelBuildEndsIt)
     EXPECT_EQ(window.Progress().status, "Build cancelled");
     EXPECT_FALSE(fs::exists(output));
     EXPECT_EQ(frames::Console("editor.build.cancel"), "no build running");
+}
+
+TEST_F(BuildSettingsWindowFrames, BuildSettingsTakesTheWholeWindowUntilItsCloseGivesTheWorkspaceBack) {
+    Step();
+    ASSERT_TRUE(ClickText("Build"));
+    ASSERT_TRUE(ClickText("Build Settings..."));
+    Step();
+    EXPECT_TRUE(Window().open);
+    EXPECT_EQ(app->UiMode(), static_cast<uint8_t>(EditorUiMode::BuildSettings));
+    EXPECT_FALSE(Shows("File")) << "the menu bar and the docked windows are not drawn behind it";
+    EXPECT_FALSE(Shows("World Outliner"));
+    for (const char* text : {"Build Settings", "Target", "Output", "Output Directory:", "Executable Name:", "Version:",
+                             "Content (no project open)", "Package Format", "Pak Compression"})
+        EXPECT_TRUE(Shows(text)) << text;
+    // The header's Close at the right edge, the two build buttons in the bottom strip.
+    const ui::TextCmd* close = FindText("Close");
+    const ui::TextCmd* run = FindText("Build and Run");
+    ASSERT_NE(close, nullptr);
+    ASSERT_NE(run, nullptr);
+    EXPECT_GT(close->position.x, width - 70.0f);
+    EXPECT_LT(close->position.y, 32.0f);
+    EXPECT_GT(run->position.y, height - 50.0f);
+
+    // Folder output hides the compression choice and keeps its value for the pipeline.
+    Window().packageFormat = static_cast<int32_t>(PackageFormat::Folder);
+    Step();
+    EXPECT_FALSE(Shows("Pak Compression"));
+    EXPECT_EQ(Window().MakeSettings().compression, static_cast<int32_t>(BuildCompression::LZ4));
+
+    ASSERT_TRUE(ClickText("Close"));
+    Step();
+    EXPECT_FALSE(Window().open);
+    EXPECT_EQ(app->UiMode(), static_cast<uint8_t>(EditorUiMode::Level));
+    EXPECT_TRUE(Shows("File"));
+    EXPECT_FALSE(Shows("Output Directory:"));
 }
 
 TEST_F(BuildSettingsWindowFrames, TheProjectSettingsPackagingPageExplainsWhereTheGameGoes) {

@@ -51,15 +51,18 @@ private:
 
 class PanelRegistry : public EditorFrames {
 protected:
+    static constexpr WindowMenuPlace kPlace{WindowMenuSection::Utility, 40, "Details"};
     void SetUp() override {
-        extraTools = [this](EditorRegistry& registry) {
+        // Registered ahead of the editor's own Bookmarks window, which is then refused.
+        firstTools = [this](EditorRegistry& registry) {
             auto panel = std::make_unique<RecorderPanel>();
             recorder = panel.get();
-            const WindowMenuPlace place{WindowMenuSection::Utility, 40, "Details"};
-            registered = registry.RegisterPanel(std::move(panel), place);
-            refusedTwice = !registry.RegisterPanel(std::make_unique<RecorderPanel>(), place);
-            refusedUnknown = !registry.RegisterPanel(std::make_unique<RecorderPanel>("bookmarks"), place);
-            refusedShellName = !registry.RegisterPanel(std::make_unique<RecorderPanel>("World Outliner"), place);
+            registered = registry.RegisterPanel(std::move(panel), kPlace);
+            refusedTwice = !registry.RegisterPanel(std::make_unique<RecorderPanel>(), kPlace);
+            refusedUnknown = !registry.RegisterPanel(std::make_unique<RecorderPanel>("bookmarks"), kPlace);
+        };
+        extraTools = [this](EditorRegistry& registry) {
+            refusedShellName = !registry.RegisterPanel(std::make_unique<RecorderPanel>("World Outliner"), kPlace);
         };
         EditorFrames::SetUp();
     }

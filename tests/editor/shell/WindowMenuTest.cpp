@@ -44,7 +44,7 @@ constexpr ExpectedRow kExpectedRows[] = {
     {"Level Tools", "Landscape", "Details"},
     {"Level Tools", "Foliage", "Details"},
     {"Level Tools", "PCG", "Details"},
-    {"Level Tools", "World Streaming", "Details"},
+    {"Level Tools", "World Cells", "Details"},
     {"Scripting", "Script Console", "Console"},
     {"Scripting", "Python", "Console"},
     {"Scripting", "Verse", "Console"},

@@ -453,9 +453,10 @@ TEST_F(AnimBlueprintFrames, RefusedDocumentsKeepTheHeldOneAndAreNeverOverwritten
     EXPECT_TRUE(log.Contains("Animation Blueprint: path '../x.zorvanimbp' refused: "));
 }
 
-TEST_F(AnimBlueprintFrames, TheAssetsMenuAndANewAssetBringPosekitToTheFront) {
+TEST_F(AnimBlueprintFrames, TheVisualEditorsMenuAndANewAssetBringPosekitToTheFront) {
     Step();
-    ASSERT_TRUE(ClickFirstText("Assets"));
+    ASSERT_TRUE(ClickFirstText("Window"));
+    ASSERT_TRUE(ClickText("Visual Editors"));
     ASSERT_TRUE(ClickText("Posekit (Anim Blueprint)"));
     Step();
     EXPECT_EQ(app->UiMode(), static_cast<uint8_t>(EditorUiMode::AnimBlueprint));

@@ -36,9 +36,9 @@ protected:
         engineServices.worldStreamingStatus = [this] { return status; };
         engineServices.applyWorldStreaming = [this] { ++applied; };
         EditorFrames::SetUp();
-        panel = app->Registry().FindPanelAs<WorldStreamingPanel>("World Streaming");
+        panel = app->Registry().FindPanelAs<WorldStreamingPanel>("World Cells");
         ASSERT_NE(panel, nullptr);
-        ASSERT_TRUE(app->ShowPanel("World Streaming", "Details"));
+        ASSERT_TRUE(app->ShowPanel("World Cells", "Details"));
     }
     void TearDown() override {
         ProjectManager::Get().Close();

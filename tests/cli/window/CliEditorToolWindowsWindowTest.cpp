@@ -1,0 +1,159 @@
+// Editor windows opened as a person opens them, with the mouse on the menus
+// of the running editor (1280 x 720, a project open), and checked by what they
+// draw: Build Settings in place of the workspace, World Cells, Bookmarks and
+// Merge Actors from the Window menu, and the Assets menu's groups and checks.
+//
+// Where things stand at that size: the menu bar's Assets (181, 15), Build
+// (241, 15) and Window (411, 15); Build > Build Settings... (299, 249);
+// Window > Level Tools (440, 135) > World Cells (685, 226); Window > Utility
+// (423, 251) > Merge Actors (692, 284), Bookmarks (685, 342); Assets >
+// Validate Assets (232, 182), Audit Asset Size (235, 211); the Build Settings
+// header's Close (1240, 16); slot 1's Store in the Bookmarks window beside
+// Details (1248, 491).
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/cli/CliSupport.h"
+
+namespace {
+
+using namespace zorv::test;
+
+std::string Click(int x, int y) {
+    const std::string at = std::to_string(x) + " " + std::to_string(y);
+    return "input.mouse " + at + ";wait 1;input.mouse " + at + " left down;wait 1;input.mouse " + at + " left up;wait 2";
+}
+
+std::string Joined(const std::vector<std::string>& commands) {
+    std::string exec;
+    for (const std::string& c : commands) exec += (exec.empty() ? "" : ";") + c;
+    return exec;
+}
+
+// The texts one "editor.drawn" reply names.
+std::vector<std::string> DrawnTexts(const std::string& reply) {
+    std::vector<std::string> texts;
+    for (size_t start = 0; start <= reply.size();) {
+        const size_t end = std::min(reply.find("; ", start), reply.size());
+        texts.push_back(reply.substr(start, end - start));
+        start = end + 2;
+    }
+    return texts;
+}
+
+bool Names(const std::string& reply, const std::string& text) {
+    const std::vector<std::string> texts = DrawnTexts(reply);
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+class CliEditorToolWindows : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(ws.PassDisplay()) << "the windowed tests run under the test command's X server";
+        program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+        const fs::path project = ws.root / "projects" / "Crates";
+        fs::create_directories(project / "Assets");
+        std::ofstream(project / "Crates.zorvproj") << R"({"name": "Crates", "settings": {}})";
+        std::ofstream(project / "Assets" / "crate.txt") << "crate";
+        std::ofstream(project / "Assets" / "empty.txt");
+    }
+    std::vector<std::string> Run(const std::vector<std::string>& commands, int frames) {
+        return RunForLog(ws, program,
+                         {"--window=0,0,1280,720", "--frames=" + std::to_string(frames),
+                          "--project=projects/Crates/Crates.zorvproj", "--exec=" + Joined(commands)});
+    }
+
+    Workspace ws;
+    fs::path program;
+};
+
+TEST_F(CliEditorToolWindows, BuildSettingsTakesThePlaceOfTheWorkspaceUntilItsCloseIsClicked) {
+    const std::vector<std::string> log =
+        Run({"wait 2", Click(241, 15), Click(299, 249), "wait 2", "editor.drawn Build Settings", "editor.drawn Crates.zorvproj)",
+             "editor.drawn Left at Build/", "editor.drawn Build and Run", "editor.drawn World Outliner", Click(1240, 16),
+             "wait 2", "editor.drawn World Outliner", "editor.drawn Output Directory"},
+            40);
+    ASSERT_FALSE(log.empty());
+    const std::vector<std::string> outliner = ExecReplies(log, "editor.drawn World Outliner");
+    ASSERT_EQ(outliner.size(), 2u) << ExecTrail(log);
+    EXPECT_EQ(ExecReply(log, "editor.drawn Build Settings"), "Build Settings") << ExecTrail(log);
+    EXPECT_EQ(ExecReply(log, "editor.drawn Crates.zorvproj)"), "Crates  (projects/Crates/Crates.zorvproj)");
+    EXPECT_EQ(ExecReply(log, "editor.drawn Left at Build/"),
+              "Left at Build/: the game goes to dist/<ProjectName> like the command line.");
+    EXPECT_EQ(ExecReply(log, "editor.drawn Build and Run"), "Build and Run");
+    EXPECT_EQ(outliner[0], "no drawn text contains World Outliner") << "the docked windows are not drawn behind it";
+    EXPECT_TRUE(Names(outliner[1], "World Outliner")) << "Close gave the workspace back: " << outliner[1];
+    EXPECT_EQ(ExecReply(log, "editor.drawn Output Directory"), "no drawn text contains Output Directory");
+}
+
+TEST_F(CliEditorToolWindows, TheWindowMenuOpensWorldCellsBookmarksAndMergeActorsWithTheirOwnContent) {
+    const std::vector<std::string> log =
+        Run({"wait 2", "editor.panel list", Click(411, 15), Click(440, 135), Click(685, 226), "wait 2",
+             "editor.drawn Stream cells", Click(411, 15), Click(423, 251), Click(685, 342), "wait 2",
+             "editor.drawn (empty)", Click(1248, 491), "wait 2", "editor.drawn Bookmark", "editor.drawn (0.0, 10.0, -15.0)",
+             Click(411, 15), Click(423, 251), Click(692, 284), "wait 2", "editor.drawn Merg", "editor.panel list"},
+            70);
+    ASSERT_FALSE(log.empty());
+    // Every known window in its fixed order, the docked ones marked.
+    const std::vector<std::string> names = {
+        "Viewport", "World Outliner", "Details", "Content Browser", "Console", "Profiler", "Place Actors", "World Settings",
+        "Layers", "Modes", "Foliage", "Landscape", "PCG", "Online", "Save Inspector", "Telemetry", "Texture Streaming",
+        "Mobile Preview", "DLC Manifest", "Python", "Verse", "Collections", "Asset Inspector", "Audio Debug",
+        "Gameplay Debugger", "Visual Logger", "Widget Reflector", "Trace Viewer", "Memory Profiler", "Network Profiler",
+        "Undo History", "Message Log", "Output Log", "Particle Debugger", "World Cells", "Pixel Inspector",
+        "Blueprint Debugger", "Localization Dashboard", "Editor Utility Widget", "Source Control", "Class Viewer",
+        "Find in Blueprints", "Bookmarks", "Merge Actors", "Take Recorder", "Live Coding", "Script Console",
+        "Motion Matching"};
+    const std::vector<std::string> lists = ExecReplies(log, "editor.panel list");
+    ASSERT_EQ(lists.size(), 2u) << ExecTrail(log);
+    std::vector<std::string> listed;
+    for (size_t start = 0; start <= lists[1].size();) {
+        const size_t end = std::min(lists[1].find(", ", start), lists[1].size());
+        listed.push_back(lists[1].substr(start, end - start));
+        start = end + 2;
+    }
+    std::vector<std::string> plain;
+    for (std::string name : listed) {
+        if (name.ends_with('*')) name.pop_back();
+        plain.push_back(name);
+    }
+    EXPECT_EQ(plain, names);
+    for (const char* docked : {"World Cells*", "Bookmarks*", "Merge Actors*"})
+        EXPECT_NE(std::find(listed.begin(), listed.end(), docked), listed.end()) << docked << " in " << lists[1];
+    EXPECT_EQ(std::find(listed.begin(), listed.end(), "Bookmarks*") - listed.begin(), 42);
+
+    EXPECT_EQ(ExecReply(log, "editor.drawn Stream cells"), "Stream cells while the game runs") << ExecTrail(log);
+    EXPECT_EQ(DrawnTexts(ExecReply(log, "editor.drawn (empty)")).size(), 9u) << "nine empty slots";
+    // Store on slot 1 names it and shows where the camera stood.
+    EXPECT_TRUE(Names(ExecReply(log, "editor.drawn Bookmark"), "Bookmark 1")) << ExecReply(log, "editor.drawn Bookmark");
+    EXPECT_TRUE(Names(ExecReply(log, "editor.drawn (0.0, 10.0, -15.0)"), "(0.0, 10.0, -15.0)"));
+    EXPECT_TRUE(ContainsAny(log, "[Editor] Camera bookmark 1 stored at (0.0,10.0,-15.0)"));
+    const std::string merge = ExecReply(log, "editor.drawn Merg");
+    EXPECT_TRUE(Names(merge, "Merge Actors")) << merge;
+    EXPECT_NE(merge.find("Merging meshes into one is not"), std::string::npos) << merge;
+}
+
+TEST_F(CliEditorToolWindows, TheAssetsMenuGroupsItsEntriesAndItsChecksReportOnTheProject) {
+    const std::vector<std::string> log =
+        Run({"wait 2", "editor.menu Assets list", Click(181, 15), "editor.drawn Reimport", Click(232, 182), "wait 2",
+             "editor.drawn asset issues", Click(181, 15), Click(235, 211), "wait 2", "editor.drawn Audit:"},
+            40);
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(ExecReply(log, "editor.menu Assets list"),
+              "Import Asset..., Reimport Selected (disabled), Reimport All | Validate Assets, Audit Asset Size | "
+              "Material Editor, Blueprint Editor | Migrate...");
+    EXPECT_EQ(ExecReply(log, "editor.drawn Reimport"), "Reimport Selected; Reimport All") << ExecTrail(log);
+    // The empty file is the project's one issue.
+    EXPECT_TRUE(Names(ExecReply(log, "editor.drawn asset issues"), "1 asset issues found")) << ExecTrail(log);
+    EXPECT_TRUE(ContainsAny(log, "[Editor] Empty asset: "));
+    const std::string audit = ExecReply(log, "editor.drawn Audit:");
+    EXPECT_NE(audit.find("Audit: "), std::string::npos) << audit;
+    EXPECT_NE(audit.find(" files, "), std::string::npos) << audit;
+}
+
+}  // namespace
