@@ -1,7 +1,7 @@
 // The street life of every playing step: cars running people down and
 // knocking the player over, pedestrians fleeing and wandering the pavements,
-// the crowd step, bodies flying and lying, the crowd's animation, and the
-// replacement of the fallen and the strayed around the focus.
+// the crowd step held at the kerbs, bodies flying and lying, the crowd's
+// animation, and the replacement of the fallen and the strayed around the focus.
 
 #include <algorithm>
 #include <cmath>
@@ -41,6 +41,24 @@ void PellmoorSlice::RemovePedestrian(EntityID e) {
     if (world->IsAlive(e)) world->DestroyEntity(e);
     const auto it = std::find(m_pedestrians.begin(), m_pedestrians.end(), e);
     if (it != m_pedestrians.end()) m_pedestrians.erase(it);
+}
+
+void PellmoorSlice::KeepWalkersOnPavements(float dt) {
+    // The crowd's steering knows no kerbs: in a busy crowd the jostling, and the buildings' avoidance,
+    // push walkers toward the roads. The kerb stops them with their whole body on the pavement, out of
+    // the way of a car turning close past it; what they walked along it stays.
+    core::World* world = m_context.world;
+    if (!world || !(dt > 0.0f)) return;
+    for (const EntityID e : m_pedestrians) {
+        if (!world->IsAlive(e) || !world->HasComponent<PedestrianComponent>(e)) continue;
+        const int32_t agent = world->GetComponent<PedestrianComponent>(e).agent;
+        if (agent < 0 || static_cast<size_t>(agent) >= m_crowd.agents.size()) continue;
+        ai::CrowdAgent& a = m_crowd.agents[static_cast<size_t>(agent)];
+        const glm::vec3 kept = KeepOnPavement(a.position, a.radius);
+        if (kept == a.position) continue;
+        a.velocity -= (a.position - kept) / dt;
+        a.position = kept;
+    }
 }
 
 void PellmoorSlice::UpdatePedestrians(float dt) {
@@ -143,6 +161,7 @@ void PellmoorSlice::UpdatePedestrians(float dt) {
     }
 
     m_crowd.Update(dt);
+    KeepWalkersOnPavements(dt);
 
     // Bodies and animation.
     const bool animated = !m_crowdMeshes.empty();

@@ -247,6 +247,7 @@ private:
     void UpdatePlayerOnFoot(float dt);
     void UpdatePlayerModel(float dt);
     void UpdatePedestrians(float dt);
+    void KeepWalkersOnPavements(float dt);
     // One character's animation step and its skinned mesh written (GPU bones or CPU vertices).
     void UpdatePedAnimation(anim::ClipStateMachine& machine, uint32_t mesh, float dt, float speed, bool grounded,
                             bool dead, float scale, float waveWeight, float wavePhase);

@@ -84,6 +84,16 @@ float PavementDistance(const glm::vec3& p) {
     return std::hypot(q.x - p.x, q.z - p.z);
 }
 
+glm::vec3 KeepOnPavement(const glm::vec3& p, float radius) {
+    const glm::vec3 q = NearestPavementPoint(p);
+    if (!std::isfinite(p.x) || !std::isfinite(p.z)) return q;
+    const float reach = std::clamp(std::isfinite(radius) ? kPavementHalfWidth - radius : 0.0f, 0.0f, kPavementHalfWidth);
+    const float d = std::hypot(q.x - p.x, q.z - p.z);
+    if (d <= reach) return p;
+    const float k = reach / d;
+    return {q.x + (p.x - q.x) * k, p.y, q.z + (p.z - q.z) * k};
+}
+
 glm::vec3 NextPavementWaypoint(const glm::vec3& from, const glm::vec3& goal) {
     const glm::vec3 a = NearestPavementPoint(from);
     const glm::vec3 g = NearestPavementPoint(goal);

@@ -27,6 +27,10 @@ bool OnRoadNetwork(const glm::vec3& p);
 glm::vec3 NearestPavementPoint(const glm::vec3& p);
 // Horizontal distance from p to the nearest pavement's middle line.
 float PavementDistance(const glm::vec3& p);
+// Where a walker of the radius centred at p stands on a pavement: p itself when the whole body is
+// on one, else against the kerb of the nearest pavement (y kept), where a walker pushed toward the
+// road stops.
+glm::vec3 KeepOnPavement(const glm::vec3& p, float radius);
 // The next point to walk to from `from` toward `goal` along the pavements: back onto the
 // pavement first, then corner by corner, then the goal's pavement point.
 glm::vec3 NextPavementWaypoint(const glm::vec3& from, const glm::vec3& goal);

@@ -1,5 +1,6 @@
 // The street rules against hand-worked values: the throw of a hit, the
-// reach of a moving car, the distance throttles and the pavement walk.
+// reach of a moving car, the distance throttles, the pavement walk and the
+// kerb that stops a pushed walker.
 
 #include <cmath>
 #include <vector>
@@ -102,6 +103,33 @@ TEST(StreetRules, WalkersFollowThePavementsCornerByCornerToTheirGoal) {
         at = next;
     }
     EXPECT_LE(legs, 8);
+}
+
+TEST(StreetRules, AWalkerPushedOffThePavementStopsAtItsKerb) {
+    const struct {
+        const char* name;
+        glm::vec3 p;
+        float radius;
+        glm::vec3 expected;
+    } cases[] = {
+        {"wholly on the pavement", {4.5f, 0.9f, 8.0f}, 0.4f, {4.5f, 0.9f, 8.0f}},
+        {"its body over the kerb", {5.0f, 0.9f, 8.0f}, 0.4f, {4.6f, 0.9f, 8.0f}},
+        {"a step into the road", {6.5f, 0.9f, 8.0f}, 0.4f, {4.6f, 0.9f, 8.0f}},
+        {"a point walker on the kerb itself", {6.5f, 0.9f, 8.0f}, 0.0f, {5.0f, 0.9f, 8.0f}},
+        {"wider than the pavement: on its middle", {6.5f, 0.9f, 8.0f}, 2.0f, {4.1f, 0.9f, 8.0f}},
+        {"on a road's middle, its height kept", {9.0f, 0.3f, 0.5f}, 0.4f, {9.0f, 0.3f, 3.6f}},
+        {"beyond the city's corner", {40.0f, 0.9f, 30.0f}, 0.4f,
+         glm::vec3(22.1f, 0.9f, 22.1f) + 0.5f * glm::normalize(glm::vec3(17.9f, 0.0f, 7.9f))},
+        {"not a number", {std::nanf(""), 0.9f, 1.0f}, 0.4f, {-22.1f, 0.9f, -22.1f}},
+        {"infinitely far", {INFINITY, 0.9f, 1.0f}, 0.4f, {-22.1f, 0.9f, -22.1f}},
+        {"a radius not a number", {6.5f, 0.9f, 8.0f}, std::nanf(""), {4.1f, 0.9f, 8.0f}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const glm::vec3 q = KeepOnPavement(c.p, c.radius);
+        EXPECT_NEAR(glm::length(q - c.expected), 0.0f, 1e-4f);
+        EXPECT_LE(PavementDistance(q), kPavementHalfWidth + 1e-4f);
+    }
 }
 
 }  // namespace
