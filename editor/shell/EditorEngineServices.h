@@ -11,10 +11,13 @@
 #include <string>
 #include <vector>
 
+#include <glm/vec3.hpp>
+
 #include "rhi/GpuPassTiming.h"
 
 namespace zorv::rhi {
 class Heightmap;
+struct VFXSystemAsset;
 struct PixelProbe;
 class TextureStreamer;
 }  // namespace zorv::rhi
@@ -40,6 +43,8 @@ struct EditorEngineServices {
     std::function<uint32_t(const std::string& path, bool srgb)> loadTexture;  // 0 on failure
     std::function<uint32_t(const std::string& path)> reloadTexture;          // every texture loaded from the path
     std::function<uint64_t(uint32_t id)> textureHandle;                       // 0 for an unknown id
+    // The renderer's GPU particle simulation takes over a system at a world position.
+    std::function<void(const rhi::VFXSystemAsset& system, const glm::vec3& position)> applyGpuParticleSystem;
     // The landscape the program shows; null: none.
     std::function<void(const rhi::Heightmap*)> publishLandscape;
     std::function<audio::AudioEngine*()> audioEngine;

@@ -1,5 +1,8 @@
 #include "editor/tools/VFXSystemEditorScreen.h"
 
+#include "editor/shell/EditorContext.h"
+#include "editor/shell/EditorEngineServices.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -131,6 +134,8 @@ void VFXSystemEditorScreen::ResetPreview() {
     if (m_instance) m_instance->Reset();
 }
 
+void VFXSystemEditorScreen::Start(EditorContext& context) { m_engine = &context.Engine(); }
+
 void VFXSystemEditorScreen::Draw(ui::Gui& gui) {
     if (!IsOpen()) return;
     if (!m_document) NewDocument();
@@ -146,6 +151,11 @@ void VFXSystemEditorScreen::Draw(ui::Gui& gui) {
         if (gui.SizedButton("Reset", {60.0f, 22.0f})) ResetPreview();
         gui.SameLine();
         if (gui.SizedButton("Reset View", {88.0f, 22.0f})) ResetView();
+        if (m_engine && m_engine->applyGpuParticleSystem) {
+            gui.SameLine();
+            if (gui.SizedButton("GPU Preview", {110.0f, 22.0f}) && m_document)
+                m_engine->applyGpuParticleSystem(*m_document, glm::vec3(0.0f, 1.0f, 0.0f));
+        }
     });
     if (closed) return;
     DrawEmitterList(gui, std::max(H - 32.0f, 1.0f));

@@ -18,6 +18,8 @@
 
 namespace zorv::editor {
 
+struct EditorEngineServices;
+
 class VFXSystemEditorScreen : public AssetEditorScreen {
 public:
     VFXSystemEditorScreen();
@@ -34,6 +36,8 @@ public:
     uint8_t UiMode() const override { return static_cast<uint8_t>(EditorUiMode::VfxSystem); }
     using AssetEditorScreen::Draw;
     void Draw(ui::Gui& gui) override;
+    // The engine's services: "GPU Preview" hands the system to the renderer's GPU particles.
+    void Start(EditorContext& context) override;
 
     void ResetView();
     // The emitter list's and the details' actions, as their rows and buttons do them.
@@ -70,6 +74,7 @@ private:
     PreviewOrbitCamera m_camera;
     bool m_orbitDragging = false;
     uint32_t m_previewDrawn = 0;
+    const EditorEngineServices* m_engine = nullptr;
 };
 
 }  // namespace zorv::editor

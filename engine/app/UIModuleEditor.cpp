@@ -58,6 +58,9 @@ editor::EditorEngineServices EditorServices(Engine& engine) {
         services.loadTexture = [renderer](const std::string& path, bool srgb) { return renderer->LoadTexture(path, srgb); };
         services.reloadTexture = [renderer](const std::string& path) { return renderer->ReloadTexture(path); };
         services.textureHandle = [renderer](uint32_t id) { return renderer->TextureHandle(id); };
+        services.applyGpuParticleSystem = [renderer](const rhi::VFXSystemAsset& system, const glm::vec3& position) {
+            renderer->ApplyGPUParticleSystem(system, position);
+        };
     }
     if (engine.IsWindowCreated())
         services.captureMouse = [&engine](bool on) {

@@ -34,6 +34,8 @@ struct SDL_Window;
 
 namespace zorv::rhi {
 
+struct VFXSystemAsset;
+
 struct MeshData;
 class RendererCore;
 class DigitalHumanMeshStorage;
@@ -91,6 +93,9 @@ public:
     void SetAssetPreview(bool enabled, uint32_t meshID = 0, const glm::vec4& color = glm::vec4(1.0f), int32_t textureID = -1);
     // This frame's debug segments, drawn by DrawScene; the caller clears them once a frame.
     std::vector<DebugLine>& DebugLines();
+    // The GPU particle simulation runs this system's first eight emitters at the
+    // position (4096 particles in all); nothing while it is unavailable or for a system without emitters.
+    void ApplyGPUParticleSystem(const VFXSystemAsset& system, const glm::vec3& position);
     // What the effects hand over each frame (they rebuild it; the renderer only reads it).
     EffectsDrawList& EffectDraws();
     const EffectsDrawList& EffectDraws() const;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
@@ -194,6 +195,32 @@ TEST(CliVfxThumbnailsWindow, TheGridShowsABakedPictureOfASystemFile) {
     size_t warnings = 0;
     for (const std::string& line : log) warnings += line.find("BakeVFXThumbnailFromFile: JSON parse failed for '") != std::string::npos;
     EXPECT_EQ(warnings, 1u) << "tried once, not every frame";
+}
+
+// "GPU Preview" in the system editor's header hands the document to the
+// renderer's GPU particle simulation: the pool then holds each emitter's
+// particles, as many as the system asks for.
+TEST_F(VfxEditorsRun, GpuPreviewHandsTheSystemToTheRenderersGpuParticles) {
+    // In the 1024 x 576 window the header's buttons start at x 380: Save, Save As..., Open...,
+    // Pause, Reset and Reset View, then GPU Preview about x 854 to 964.
+    const std::vector<std::string> commands = {
+        "wait 3", "editor.open Level.json", "editor.vfx open FX/Jets.zorvvfx", "editor.vfx emitter add",
+        "editor.vfx save", "wait 2", "editor.drawn GPU Preview", "r.particles.gpu", "input.mouse 909 16", "wait 1",
+        "input.mouse 909 16 left down", "wait 1", "input.mouse 909 16 left up", "wait 2", "r.particles.gpu", "quit"};
+    const std::vector<std::string> log =
+        RunForLog(ws, program, {"--window=0,0,1024,576", "--frames=60", "--fixed-frame-time", "--exec=" + Join(commands)});
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(ExecReply(log, "editor.drawn GPU Preview"), "GPU Preview") << ExecTrail(log, {"vfx"});
+    const json system = ReadJson(ws.root / "FX" / "Jets.zorvvfx");
+    ASSERT_TRUE(system.is_object());
+    ASSERT_EQ(system["emitters"].size(), 2u);
+    long expected = 0;
+    for (const json& emitter : system["emitters"]) expected += emitter.value("maxParticles", 0L);
+    expected = std::min(expected, 4096L);
+    ASSERT_GT(expected, 0);
+    EXPECT_EQ(ExecReply(log, "r.particles.gpu", 0), "r.particles.gpu = 0 particle(s)");
+    EXPECT_EQ(ExecReply(log, "r.particles.gpu", 1), "r.particles.gpu = " + std::to_string(expected) + " particle(s)")
+        << ExecTrail(log, {"vfx", "particle"});
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "effects/VFXAsset.h"
+#include "rhi/private/renderer/GpuParticlePass.h"
 #include "rhi/private/renderer/RendererCore.h"
 
 namespace zorv::rhi {
@@ -37,6 +39,11 @@ void Renderer::BeginFrame() { m_core->BeginFrame(); }
 void Renderer::DrawScene(const FrameView& view) { m_core->DrawScene(view); }
 void Renderer::EndFrame() { m_core->EndFrame(); }
 std::vector<DebugLine>& Renderer::DebugLines() { return m_core->debugLines; }
+
+void Renderer::ApplyGPUParticleSystem(const VFXSystemAsset& system, const glm::vec3& position) {
+    if (!m_core->gpuParticles || system.emitters.empty()) return;
+    (void)m_core->gpuParticles->ApplyVFXSystem(*m_core, system, position);
+}
 EffectsDrawList& Renderer::EffectDraws() { return m_core->effectDraws; }
 const EffectsDrawList& Renderer::EffectDraws() const { return m_core->effectDraws; }
 glm::vec3 Renderer::CameraPosition() const { return m_core->cameraPosition; }
