@@ -15,6 +15,7 @@
 #include "editor/shell/ConsoleWords.h"
 #include "editor/shell/EditorContext.h"
 #include "editor/shell/EditorRegistry.h"
+#include "editor/shell/PreviewEditorLayout.h"
 #include "platform/FileDialogs.h"
 #include "platform/FileSystem.h"
 #include "rhi/assets/MeshAssetImport.h"
@@ -234,11 +235,7 @@ void StaticMeshEditor::ReloadPreview(EditorContext& context) {
     if (m_previewLod < 0 || static_cast<uint32_t>(m_previewLod) >= m_previewLodCount) m_previewLod = 0;
 }
 
-void StaticMeshEditor::Orbit(float yawDelta, float pitchDelta, float wheel) {
-    m_yaw += yawDelta;
-    m_pitch = std::clamp(m_pitch + pitchDelta, -85.0f, 85.0f);
-    if (std::fabs(wheel) > 0.001f) m_zoom = std::clamp(m_zoom * (1.0f - wheel * 0.1f), 0.2f, 8.0f);
-}
+void StaticMeshEditor::Orbit(float yawDelta, float pitchDelta, float wheel) { m_orbit.Orbit(yawDelta, pitchDelta, wheel); }
 
 namespace {
 struct OrbitFrame {
@@ -256,50 +253,19 @@ OrbitFrame OrbitOf(const glm::vec3& lo, const glm::vec3& hi, float zoom) {
 }  // namespace
 
 MeshPreviewRequest StaticMeshEditor::MakePreviewRequest(float x, float y, float w, float h) const {
-    const OrbitFrame orbit = OrbitOf(m_previewMin, m_previewMax, m_zoom);
-    constexpr float kRadians = 0.017453292f;
-    const float yaw = m_yaw * kRadians, pitch = m_pitch * kRadians;
-    const glm::vec3 eye = orbit.centre + orbit.distance * glm::vec3(std::sin(yaw) * std::cos(pitch), std::sin(pitch),
-                                                                    std::cos(yaw) * std::cos(pitch));
-    // Left-handed look-at: the forward axis points at the target.
-    const glm::vec3 forward = glm::normalize(orbit.centre - eye);
-    const glm::vec3 right = glm::normalize(glm::cross(glm::vec3(0.0f, 1.0f, 0.0f), forward));
-    const glm::vec3 up = glm::cross(forward, right);
-    glm::mat4 view(1.0f);
-    view[0] = {right.x, up.x, forward.x, 0.0f};
-    view[1] = {right.y, up.y, forward.y, 0.0f};
-    view[2] = {right.z, up.z, forward.z, 0.0f};
-    view[3] = {-glm::dot(right, eye), -glm::dot(up, eye), -glm::dot(forward, eye), 1.0f};
-    const float tangent = std::tan(0.3926991f);
-    const float aspect = w > 0.0f && h > 0.0f ? w / h : 1.0f;
-    const float n = std::max(orbit.distance * 0.01f, 0.01f);
-    const float f = orbit.distance * 10.0f + orbit.radius * 4.0f;
-    glm::mat4 projection(0.0f);
-    projection[0][0] = 1.0f / (tangent * aspect);
-    projection[1][1] = -1.0f / tangent;
-    projection[2][2] = f / (f - n);
-    projection[2][3] = 1.0f;
-    projection[3][2] = -(f * n) / (f - n);
-
+    const OrbitFrame orbit = OrbitOf(m_previewMin, m_previewMax, m_orbit.zoom);
     MeshPreviewRequest request;
     request.enabled = true;
     const bool lod = m_previewLod > 0 && static_cast<uint32_t>(m_previewLod) < m_previewLodCount;
     request.meshId = lod ? m_previewLods[m_previewLod] : m_previewMesh;
     request.materialId = m_previewMaterial;
-    request.x = x;
-    request.y = y;
-    request.width = w;
-    request.height = h;
-    request.view = view;
-    request.projection = projection;
-    request.viewProjection = projection * view;
-    request.eye = eye;
+    m_orbit.PlaceCamera(request, orbit.centre, orbit.radius, orbit.distance, x, y, w, h);
     return request;
 }
 
 std::vector<DebugLine> StaticMeshEditor::PreviewLines() const {
     std::vector<DebugLine> lines;
-    const float r = OrbitOf(m_previewMin, m_previewMax, m_zoom).radius;
+    const float r = OrbitOf(m_previewMin, m_previewMax, m_orbit.zoom).radius;
     if (m_showSockets) {
         for (size_t i = 0; i < m_working.sockets.size(); ++i) {
             const float length = r * 0.15f * (static_cast<int>(i) == m_selectedSocket ? 1.6f : 1.0f);
@@ -405,11 +371,7 @@ void StaticMeshEditor::DrawImportSettings(ui::Gui& gui) {
 
 void StaticMeshEditor::DrawPreviewOverlay(ui::Gui& gui, const ui::Rect& rect) {
     const ui::GuiInput& in = gui.input;
-    const bool inside = in.mouseX >= rect.x && in.mouseX < rect.x + rect.w && in.mouseY >= rect.y && in.mouseY < rect.y + rect.h;
-    if (inside && gui.hoveredId == 0 && gui.activeId == 0) {
-        if (in.mouseDown[0]) Orbit(in.mouseDeltaX * 0.4f, in.mouseDeltaY * 0.4f, 0.0f);
-        Orbit(0.0f, 0.0f, in.mouseWheel);
-    }
+    m_orbit.FollowPointer(gui, in.mouseX >= rect.x && in.mouseX < rect.x + rect.w && in.mouseY >= rect.y && in.mouseY < rect.y + rect.h);
     gui.Begin("##SM_Preview", {rect.x + 8.0f, rect.y + 8.0f, std::max(rect.w - 16.0f, 1.0f), 60.0f}, 1 | 2 | 4);
     if (m_modelPath.empty()) {
         gui.TextDisabled("No model open. Double-click a model in the Content Browser, or use Open...");
@@ -438,28 +400,14 @@ void StaticMeshEditor::Draw(EditorContext& context, ui::Gui& gui, bool fillPrevi
     if (!m_open) return;
     m_drawContext = &context;
     if (m_reloadPreview) ReloadPreview(context);
-    const float W = gui.displayWidth, H = gui.displayHeight;
-    const ui::Color panel = gui.StyleColorOf(ui::StyleColor::WindowBg);
-    // No background: the preview between the panes is the renderer's picture.
-    gui.Begin("##StaticMeshEditor", {0.0f, 0.0f, W, H}, 1 | 2 | 4);
-    gui.drawList.FillRect({0.0f, 0.0f, W, 32.0f}, panel);
-    DrawMenuBar(gui);
-    const float D = std::max(H - 40.0f - 8.0f, 1.0f);
-    gui.drawList.FillRect({0.0f, 40.0f, 312.0f, D}, panel);
-    gui.drawList.FillRect({W - 332.0f, 40.0f, 332.0f, D}, panel);
-    gui.SetCursorY(40.0f);
-    if (gui.BeginChild("##SM_Left", {300.0f, D}, true)) {
+    const auto summaryAndSockets = [&] {
         DrawModelSummary(gui);
         gui.Separator();
         DrawSocketList(gui);
-    }
-    gui.EndChild();
-    gui.SameLineAt(W - 332.0f);
-    if (gui.BeginChild("##SM_Details", {320.0f, D}, true)) DrawImportSettings(gui);
-    gui.EndChild();
-    const float P = std::max(W - 300.0f - 320.0f - 24.0f, 1.0f);
-    gui.End();
-    const ui::Rect preview{312.0f, 40.0f, P, D};
+    };
+    // No background: the preview between the panes is the renderer's picture.
+    const ui::Rect preview = DrawPreviewEditorLayout(gui, "##StaticMeshEditor", 32.0f, [&] { DrawMenuBar(gui); }, "##SM_Left",
+                                                     summaryAndSockets, "##SM_Details", [&] { DrawImportSettings(gui); });
     DrawPreviewOverlay(gui, preview);
     if (fillPreview && m_previewMesh != kNoPreviewId) {
         MeshPreviewRequest& record = context.MeshPreview();
@@ -509,17 +457,20 @@ void StaticMeshEditor::DrawLodSection(ui::Gui& gui) {
     gui.TextDisabled("A LOD is used once the model covers less than its screen size.");
 }
 
+namespace {
+constexpr const char* kStaticMeshUsage =
+    "usage: editor.staticmesh open <path> | scale <v> | material [path] | lod add|default|clear | lod remove <n> | "
+    "lod set <n> <reduction> <screen size> | socket add|remove | save [path] | reimport | close | "
+    "preview | preview lod <n> | preview orbit <yaw> <pitch> [wheel] | preview sockets|bounds on|off";
+}  // namespace
+
 std::vector<EditorConsoleCommand> StaticMeshEditor::ConsoleCommands() {
-    const char* usage =
-        "usage: editor.staticmesh open <path> | scale <v> | material [path] | lod add|default|clear | lod remove <n> | "
-        "lod set <n> <reduction> <screen size> | socket add|remove | save [path] | reimport | close | "
-        "preview | preview lod <n> | preview orbit <yaw> <pitch> [wheel] | preview sockets|bounds on|off";
     return {{"editor.staticmesh",
              "Edit the model's settings as the Static Mesh Editor does: editor.staticmesh open|scale|material|lod|socket|save|reimport|close.",
-             [this, usage](EditorContext& context, const std::vector<std::string>& args) -> std::string {
-                 if (args.empty()) return usage;
-                 auto number = [](const std::string& text, float& out) { return ParseConsoleFloat(text, out); };
+             [this](EditorContext& context, const std::vector<std::string>& args) -> std::string {
+                 if (args.empty()) return kStaticMeshUsage;
                  auto rest = [&args](size_t from) { return JoinConsoleWords(args, from); };
+                 auto number = [](const std::string& text, float& out) { return ParseConsoleFloat(text, out); };
                  if (args[0] == "open" && args.size() >= 2) {
                      (void)Open(context, rest(1), false);
                      char read[96];
@@ -593,14 +544,14 @@ std::vector<EditorConsoleCommand> StaticMeshEditor::ConsoleCommands() {
                          (args.size() == 4 || number(args[4], wheel))) {
                          Orbit(a, b, wheel);
                      } else if (args.size() != 1) {
-                         return usage;
+                         return kStaticMeshUsage;
                      }
                      if (m_previewMesh == kNoPreviewId) return "no preview";
                      char text[320];
                      std::snprintf(text, sizeof(text),
                                    "preview mesh %u, lod %d of %u, yaw %g pitch %g zoom %g, %zu lines, bounds %g %g %g .. %g %g %g",
-                                   m_previewMesh, m_previewLod, m_previewLodCount, static_cast<double>(m_yaw),
-                                   static_cast<double>(m_pitch), static_cast<double>(m_zoom), PreviewLines().size(),
+                                   m_previewMesh, m_previewLod, m_previewLodCount, static_cast<double>(m_orbit.yaw),
+                                   static_cast<double>(m_orbit.pitch), static_cast<double>(m_orbit.zoom), PreviewLines().size(),
                                    static_cast<double>(m_previewMin.x), static_cast<double>(m_previewMin.y),
                                    static_cast<double>(m_previewMin.z), static_cast<double>(m_previewMax.x),
                                    static_cast<double>(m_previewMax.y), static_cast<double>(m_previewMax.z));
@@ -610,7 +561,7 @@ std::vector<EditorConsoleCommand> StaticMeshEditor::ConsoleCommands() {
                      Close();
                      return "closed";
                  }
-                 return usage;
+                 return kStaticMeshUsage;
              }, {}, {"open", "save"}}};
 }
 

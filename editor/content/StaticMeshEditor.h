@@ -10,6 +10,7 @@
 #include "editor/shell/EditorAssetEditor.h"
 #include "editor/shell/EditorPanel.h"
 #include "editor/shell/EditorUiMode.h"
+#include "editor/shell/MeshPreviewOrbit.h"
 #include "editor/shell/MeshPreviewRequest.h"
 #include "rhi/assets/MeshSettings.h"
 
@@ -105,9 +106,9 @@ public:
     void SetShowBounds(bool show) { m_showBounds = show; }
     // Yaw and pitch in degrees, the zoom factor; clamped as the pointer would be.
     void Orbit(float yawDelta, float pitchDelta, float wheel);
-    float Yaw() const { return m_yaw; }
-    float Pitch() const { return m_pitch; }
-    float Zoom() const { return m_zoom; }
+    float Yaw() const { return m_orbit.yaw; }
+    float Pitch() const { return m_orbit.pitch; }
+    float Zoom() const { return m_orbit.zoom; }
     // The preview record for the rectangle (x, y, w, h): the orbit camera around the preview bounds.
     MeshPreviewRequest MakePreviewRequest(float x, float y, float w, float h) const;
     // Socket axes and the bounds box as the preview's switches ask.
@@ -144,7 +145,7 @@ private:
     uint32_t m_previewLodCount = 0;
     int m_previewLod = 0;
     bool m_showSockets = false, m_showBounds = false;
-    float m_yaw = 30.0f, m_pitch = 20.0f, m_zoom = 1.0f;
+    MeshPreviewOrbit m_orbit;
     bool m_sidecarUnreadable = false;
     char m_materialBuffer[192] = {};
     char m_socketNameBuffer[64] = {};

@@ -25,6 +25,7 @@
 #include "editor/shell/ConsolePath.h"
 #include "editor/shell/ConsoleWords.h"
 #include "editor/shell/EditorContext.h"
+#include "editor/shell/PreviewEditorLayout.h"
 #include "editor/content/AssetReferenceGraph.h"
 #include "editor/content/LoggedJsonFile.h"
 #include "platform/FileDialogs.h"
@@ -40,7 +41,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr float kDegrees = 57.29578f;
-constexpr float kRadians = 0.017453292f;
 // An animation blueprint is a small document; anything larger is not one.
 constexpr uint64_t kMaxAnimBlueprintBytes = 16ull << 20;
 
@@ -118,9 +118,7 @@ void SkeletonEditor::Open(const std::string& path) {
     m_selectedBone = m_selectedSocket = -1;
     m_errorText.clear();
     SetNotOpenedReason({});
-    m_orbitYaw = 30.0f;
-    m_orbitPitch = 20.0f;
-    m_orbitZoom = 1.0f;
+    m_orbit = MeshPreviewOrbit{};
     m_documentPath = path;
     if (path.empty()) {
         m_displayName.clear();
@@ -387,11 +385,7 @@ void SkeletonEditor::RemoveSelectedSocket() {
     m_selectedSocket = -1;
 }
 
-void SkeletonEditor::Orbit(float yawDelta, float pitchDelta, float wheel) {
-    m_orbitYaw += yawDelta;
-    m_orbitPitch = std::clamp(m_orbitPitch + pitchDelta, -85.0f, 85.0f);
-    if (std::fabs(wheel) > 0.001f) m_orbitZoom = std::clamp(m_orbitZoom * (1.0f - wheel * 0.1f), 0.2f, 8.0f);
-}
+void SkeletonEditor::Orbit(float yawDelta, float pitchDelta, float wheel) { m_orbit.Orbit(yawDelta, pitchDelta, wheel); }
 
 void SkeletonEditor::DrawPreview(MeshPreviewRequest* request, float x, float y, float w, float h) {
     m_lines.clear();
@@ -452,73 +446,30 @@ void SkeletonEditor::DrawPreview(MeshPreviewRequest* request, float x, float y, 
         }
     }
     // Far enough that the sphere around the bounds fits the narrower field of view, with a margin.
-    const float aspect = w > 0.0f && h > 0.0f ? w / h : 1.0f;
-    const float tangent = std::tan(0.3926991f);
-    const float halfFov = std::min(std::atan(tangent), std::atan(tangent * aspect));
-    const float distance = radius * 1.15f / std::sin(halfFov) * m_orbitZoom;
-    const float yaw = m_orbitYaw * kRadians, pitch = m_orbitPitch * kRadians;
-    const glm::vec3 eye = centre + distance * glm::vec3(std::cos(pitch) * std::sin(yaw), std::sin(pitch), std::cos(pitch) * std::cos(yaw));
-    // Left-handed look-at: the forward axis points at the target.
-    const glm::vec3 forward = glm::normalize(centre - eye);
-    const glm::vec3 side = glm::normalize(glm::cross(glm::vec3(0.0f, 1.0f, 0.0f), forward));
-    const glm::vec3 up = glm::cross(forward, side);
-    glm::mat4 view(1.0f);
-    view[0] = {side.x, up.x, forward.x, 0.0f};
-    view[1] = {side.y, up.y, forward.y, 0.0f};
-    view[2] = {side.z, up.z, forward.z, 0.0f};
-    view[3] = {-glm::dot(side, eye), -glm::dot(up, eye), -glm::dot(forward, eye), 1.0f};
-    const float n = std::max(distance * 0.01f, 0.01f);
-    const float f = distance * 10.0f + radius * 4.0f;
-    glm::mat4 projection(0.0f);
-    projection[0][0] = 1.0f / (tangent * aspect);
-    projection[1][1] = -1.0f / tangent;
-    projection[2][2] = f / (f - n);
-    projection[2][3] = 1.0f;
-    projection[3][2] = -(f * n) / (f - n);
+    const float tangent = MeshPreviewHalfFovTangent();
+    const float halfFov = std::min(std::atan(tangent), std::atan(tangent * MeshPreviewAspect(w, h)));
+    const float distance = radius * 1.15f / std::sin(halfFov) * m_orbit.zoom;
     request->enabled = true;
     request->meshId = kLinesOnlyMeshId;
     request->tint = glm::vec4(0.0f);
-    request->x = x;
-    request->y = y;
-    request->width = w;
-    request->height = h;
-    request->view = view;
-    request->projection = projection;
-    request->viewProjection = projection * view;
-    request->eye = eye;
+    m_orbit.PlaceCamera(*request, centre, radius, distance, x, y, w, h);
     request->lines = m_lines;
 }
 
 void SkeletonEditor::Draw(EditorContext& context, ui::Gui& gui) {
     if (!m_open) return;
-    const float W = gui.displayWidth, H = gui.displayHeight;
-    const ui::Color panel = gui.StyleColorOf(ui::StyleColor::WindowBg);
     // No background: the preview between the columns is the renderer's picture.
-    gui.Begin("##SkelEditor", {0.0f, 0.0f, W, H}, 1 | 2 | 4);
-    gui.drawList.FillRect({0.0f, 0.0f, W, 36.0f}, panel);
-    DrawToolbar(gui);
-    const float D = std::max(H - 48.0f, 1.0f);
-    gui.drawList.FillRect({0.0f, 40.0f, 312.0f, D}, panel);
-    gui.drawList.FillRect({W - 332.0f, 40.0f, 332.0f, D}, panel);
-    gui.SetCursorY(40.0f);
-    if (gui.BeginChild("##Skel_Left", {300.0f, D}, true)) {
-        DrawBonesPanel(gui);
-        gui.Separator();
-        DrawSocketsPanel(gui);
-    }
-    gui.EndChild();
-    gui.SameLineAt(W - 332.0f);
-    if (gui.BeginChild("##Skel_Details", {320.0f, D}, true)) DrawDetails(gui);
-    gui.EndChild();
-    gui.End();
-    const ui::Rect preview{312.0f, 40.0f, std::max(W - 644.0f, 1.0f), D};
+    const ui::Rect preview = DrawPreviewEditorLayout(
+        gui, "##SkelEditor", 36.0f, [&] { DrawToolbar(gui); }, "##Skel_Left",
+        [&] {
+            DrawBonesPanel(gui);
+            gui.Separator();
+            DrawSocketsPanel(gui);
+        },
+        "##Skel_Details", [&] { DrawDetails(gui); });
     const ui::GuiInput& in = gui.input;
-    const bool inside = in.mouseX >= preview.x && in.mouseX <= preview.x + preview.w && in.mouseY >= preview.y &&
-                        in.mouseY <= preview.y + preview.h;
-    if (inside && gui.hoveredId == 0 && gui.activeId == 0) {
-        if (in.mouseDown[0]) Orbit(in.mouseDeltaX * 0.4f, in.mouseDeltaY * 0.4f, 0.0f);
-        Orbit(0.0f, 0.0f, in.mouseWheel);
-    }
+    m_orbit.FollowPointer(gui, in.mouseX >= preview.x && in.mouseX <= preview.x + preview.w && in.mouseY >= preview.y &&
+                                   in.mouseY <= preview.y + preview.h);
     DrawPreview(&context.MeshPreview(), preview.x, preview.y, preview.w, preview.h);
     gui.Begin("##Skel_Overlay", {320.0f, 48.0f, std::max(preview.w - 16.0f, 1.0f), 24.0f}, 1 | 2 | 4);
     if (!m_documentPath.empty() || !m_bones.empty()) {
@@ -862,8 +813,8 @@ std::vector<EditorConsoleCommand> SkeletonEditor::ConsoleCommands() {
                  if (args[0] == "preview" && args.size() == 1) {
                      char text[160];
                      std::snprintf(text, sizeof(text), "preview %zu lines, yaw %g pitch %g zoom %g", m_lines.size(),
-                                   static_cast<double>(m_orbitYaw), static_cast<double>(m_orbitPitch),
-                                   static_cast<double>(m_orbitZoom));
+                                   static_cast<double>(m_orbit.yaw), static_cast<double>(m_orbit.pitch),
+                                   static_cast<double>(m_orbit.zoom));
                      return text;
                  }
                  if (args[0] == "close" && args.size() == 1) {

@@ -15,6 +15,7 @@
 #include "editor/shell/EditorAssetEditor.h"
 #include "editor/shell/EditorPanel.h"
 #include "editor/shell/EditorUiMode.h"
+#include "editor/shell/MeshPreviewOrbit.h"
 #include "editor/shell/MeshPreviewRequest.h"
 #include "rhi/assets/SkeletonAsset.h"
 
@@ -130,9 +131,9 @@ public:
     void SetPlaySpeed(float speed) { m_playSpeed = speed; }
     void SetShowBones(bool on) { m_showBones = on; }
     void SetShowSockets(bool on) { m_showSockets = on; }
-    float OrbitYaw() const { return m_orbitYaw; }
-    float OrbitPitch() const { return m_orbitPitch; }
-    float OrbitZoom() const { return m_orbitZoom; }
+    float OrbitYaw() const { return m_orbit.yaw; }
+    float OrbitPitch() const { return m_orbit.pitch; }
+    float OrbitZoom() const { return m_orbit.zoom; }
     const std::string& AnimStatus() const { return m_animStatus; }
     // The lines the last DrawPreview produced.
     const std::vector<DebugLine>& PreviewLines() const { return m_lines; }
@@ -144,7 +145,7 @@ private:
     std::string m_errorText;
     rhi::SkeletonAsset m_document;
     rhi::SkeletonAsset m_savedDocument;
-    float m_orbitYaw = 30.0f, m_orbitPitch = 20.0f, m_orbitZoom = 1.0f;
+    MeshPreviewOrbit m_orbit;
     std::vector<PreviewBone> m_bones;
     int32_t m_selectedBone = -1, m_selectedSocket = -1;
     bool m_showBones = true, m_showSockets = true;

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <unordered_map>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
@@ -23,6 +23,10 @@ using audio::SoundCueNodeKind;
 using core::LogLevel;
 
 namespace {
+
+constexpr const char* kSoundCueUsage =
+    "usage: editor.soundcue open [path] | add <kind> | select <id> | set clip|volume|pitch|spatial|loop|att|param <value> | "
+    "child <id> [weight] | unchild <index> | output | move <id> <x> <y> | search [text] | show | save [path] | close";
 
 constexpr const char* kPaletteNames[7] = {"Output", "Wav Player", "Random", "Mixer", "Switch", "Attenuation", "DistanceCrossfade"};
 
@@ -60,30 +64,53 @@ bool EditString(ui::Gui& gui, const char* label, std::string& value, size_t capa
     return true;
 }
 
-}  // namespace
-
-nlohmann::json SoundCueEditorScreen::Serialize() const { return m_model.Serialize(); }
-
-bool SoundCueEditorScreen::Deserialize(const nlohmann::json& document, std::string& why) { return m_model.Deserialize(document, why); }
-
-void SoundCueEditorScreen::NewDocument() { m_model.NewDocument(); }
-
-void SoundCueEditorScreen::OnOpened() {
-    if (const uint32_t loop = m_model.LoopNode())
-        core::Log<"Editor">(LogLevel::Warning, "SoundCueEditor: node {} of '{}' leads back to itself; when played the loop is not followed",
-                            loop, Path().empty() ? std::string("(unsaved)") : Path());
+void DrawSoundCueLinks(ui::Gui& gui, ui::Vec2 o, const SoundCueNode& parent,
+                       const AudioGraphNodeLooks<SoundCueNode>::NodeIndex& byId) {
+    for (const SoundCueChild& link : parent.children) {
+        const auto found = byId.find(link.id);
+        if (found == byId.end()) continue;
+        const SoundCueNode* child = found->second;
+        DrawAudioLink(gui, {o.x + parent.x + kAudioNodeWidth * 0.5f, o.y + parent.y + kAudioNodeHeight},
+                      {o.x + child->x + kAudioNodeWidth * 0.5f, o.y + child->y});
+    }
 }
 
+std::string DescribeSoundCueChildren(const SoundCueNode& node) {
+    if (node.children.empty()) return {};
+    std::string out = " ->";
+    char line[96];
+    for (const SoundCueChild& child : node.children) {
+        std::snprintf(line, sizeof(line), " %u@%g", child.id, static_cast<double>(child.weight));
+        out += line;
+    }
+    return out;
+}
+
+const AudioGraphScreenNames kSoundCueScreenNames{
+    "##CueHdr", "Sound Cue", "##CueProps", "##CuePalette", "the sound cue editor is not open",
+    "SoundCueEditor", "leads back to itself; when played the loop is not followed", false};
+
+const AudioGraphNodeLooks<SoundCueNode> kSoundCueLooks{
+    [](const SoundCueNode& node) { return KindColour(node.kind); },
+    [](const SoundCueNode& node) { return audio::SoundCueNodeKindName(node.kind); },
+    &DetailLine,
+    &DescribeSoundCueChildren,
+    &DrawSoundCueLinks,
+    7,
+    [](uint8_t kind) { return kPaletteNames[kind]; },
+    [](uint8_t kind) {
+        SoundCueNode node;
+        node.kind = static_cast<SoundCueNodeKind>(kind);
+        return node;
+    }};
+
+}  // namespace
+
+SoundCueEditorScreen::SoundCueEditorScreen()
+    : AudioGraphEditorScreen(asset::AssetType::SoundCue, kSoundCueScreenNames, kSoundCueLooks) {}
+
 uint32_t SoundCueEditorScreen::AddPaletteNode(SoundCueNodeKind kind) {
-    SoundCueGraph* cue = m_model.Document();
-    if (!cue) return 0;
-    SoundCueNode node;
-    node.kind = kind;
-    node.x = 100.0f;
-    node.y = 100.0f;
-    const uint32_t id = cue->AddNode(std::move(node));
-    MarkDirty();
-    return id;
+    return AddPaletteNodeOf(kSoundCueLooks.paletteNode(static_cast<uint8_t>(kind)));
 }
 
 std::vector<std::string> SoundCueEditorScreen::PaletteRows() const {
@@ -94,81 +121,10 @@ std::vector<std::string> SoundCueEditorScreen::PaletteRows() const {
     return rows;
 }
 
-std::string SoundCueEditorScreen::Describe() const {
-    const SoundCueGraph* cue = m_model.Document();
-    if (!cue) return "no document";
-    std::string out = "output " + std::to_string(cue->outputId) + ", next " + std::to_string(cue->nextId);
-    for (const SoundCueNode& node : cue->nodes) {
-        char line[96];
-        std::snprintf(line, sizeof(line), "; %u %s (%g,%g)", node.id, audio::SoundCueNodeKindName(node.kind),
-                      static_cast<double>(node.x), static_cast<double>(node.y));
-        out += line;
-        if (!node.children.empty()) {
-            out += " ->";
-            for (const SoundCueChild& child : node.children) {
-                std::snprintf(line, sizeof(line), " %u@%g", child.id, static_cast<double>(child.weight));
-                out += line;
-            }
-        }
-    }
-    return out;
-}
-
-void SoundCueEditorScreen::Draw(ui::Gui& gui) {
-    if (!IsOpen()) return;
-    if (!m_model.Document()) NewDocument();
-    const float W = gui.displayWidth, H = gui.displayHeight;
-    if (DrawAudioEditorHeader(gui, *this, "##CueHdr", "Sound Cue", W, false) == AudioHeaderAction::AddNode) {
-        m_paletteOpen = true;
-        m_paletteAsked = true;
-    }
-    // The header's Open... may have failed and Close may have closed the screen.
-    if (!IsOpen() || !m_model.Document()) return;
-    const ui::Rect area = AudioCanvasArea(W, H);
-    DrawCanvas(gui, area);
-    DrawProperties(gui, W, H);
-    DrawPalette(gui);
-}
-
-void SoundCueEditorScreen::DrawCanvas(ui::Gui& gui, const ui::Rect& area) {
-    SoundCueGraph& cue = *m_model.Document();
-    DrawAudioCanvasBackground(gui, area);
-    const ui::Vec2 o{area.x + m_canvasOffset.x, area.y + m_canvasOffset.y};
-    // Looked up once per frame: a large cue would otherwise search the list for every link.
-    std::unordered_map<uint32_t, const SoundCueNode*> byId;
-    byId.reserve(cue.nodes.size());
-    for (const SoundCueNode& node : cue.nodes) byId.emplace(node.id, &node);
-    for (const SoundCueNode& parent : cue.nodes) {
-        for (const SoundCueChild& link : parent.children) {
-            const auto found = byId.find(link.id);
-            if (found == byId.end()) continue;
-            const SoundCueNode* child = found->second;
-            DrawAudioLink(gui, {o.x + parent.x + kAudioNodeWidth * 0.5f, o.y + parent.y + kAudioNodeHeight},
-                          {o.x + child->x + kAudioNodeWidth * 0.5f, o.y + child->y});
-        }
-    }
-    for (const SoundCueNode& node : cue.nodes) {
-        DrawAudioNodeBox(gui, {o.x + node.x, o.y + node.y}, KindColour(node.kind), node.id == m_model.SelectedNode(),
-                         audio::SoundCueNodeKindName(node.kind), DetailLine(node));
-    }
-    if (UpdateAudioNodeDrag(gui, area, o, cue.nodes, m_model, m_draggingNode)) MarkDirty();
-}
-
 void SoundCueEditorScreen::DrawProperties(ui::Gui& gui, float W, float H) {
-    SoundCueGraph& cue = *m_model.Document();
-    gui.Begin("##CueProps", {W - kAudioPropsWidth, kAudioHeaderHeight, kAudioPropsWidth, std::max(H - kAudioHeaderHeight, 1.0f)}, 1 | 2);
-    gui.Text("Properties");
-    gui.Separator();
-    SoundCueNode* node = cue.FindNode(m_model.SelectedNode());
-    if (!node) {
-        gui.TextColored(kAudioDimText, "(no node selected)");
-        gui.End();
-        return;
-    }
+    SoundCueNode* node = BeginProperties(gui, W, H);
+    if (!node) return;
     char text[160];
-    std::snprintf(text, sizeof(text), "Type: %s   ID: %u", audio::SoundCueNodeKindName(node->kind), node->id);
-    gui.Text(text);
-    gui.Separator();
     bool changed = false;
     switch (node->kind) {
         case SoundCueNodeKind::WavPlayer:
@@ -208,141 +164,77 @@ void SoundCueEditorScreen::DrawProperties(ui::Gui& gui, float W, float H) {
         node->children.push_back({0, 1.0f});
         changed = true;
     }
-    gui.Separator();
-    if (gui.SizedButton("Set as Output", {130.0f, 22.0f})) {
-        cue.outputId = node->id;
-        changed = true;
-    }
-    if (changed) MarkDirty();
+    EndPropertyFields(gui, *node, changed);
     gui.End();
 }
 
-void SoundCueEditorScreen::DrawPalette(ui::Gui& gui) {
-    if (!m_paletteOpen) return;
-    if (m_paletteAsked) {
-        gui.OpenPopup("##CuePalette");
-        m_paletteAsked = false;
-        return;  // open from the next frame
-    }
-    if (!gui.BeginPopup("##CuePalette")) {
-        m_paletteOpen = false;
-        return;
-    }
-    (void)gui.InputTextWithHint("##s", "Search...", m_paletteSearch.data(), static_cast<uint32_t>(m_paletteSearch.size()));
-    gui.Separator();
-    const std::string_view search(m_paletteSearch.data());
-    const int kind = DrawAudioPaletteEntries(gui, search, 7, [](uint8_t k) { return kPaletteNames[k]; });
-    if (kind >= 0) {
-        (void)AddPaletteNode(static_cast<SoundCueNodeKind>(kind));
-        m_paletteOpen = false;
-        gui.CloseCurrentPopup();
-    }
-    gui.EndPopup();
-}
-
 std::vector<EditorConsoleCommand> SoundCueEditorScreen::ConsoleCommands() {
-    const char* usage =
-        "usage: editor.soundcue open [path] | add <kind> | select <id> | set clip|volume|pitch|spatial|loop|att|param <value> | "
-        "child <id> [weight] | unchild <index> | output | move <id> <x> <y> | search [text] | show | save [path] | close";
-    return {{"editor.soundcue", "Make and save a sound cue as the Sound Cue editor does: editor.soundcue open|add|select|set|child|output|save|close.",
-             [this, usage](EditorContext& context, const std::vector<std::string>& args) -> std::string {
-                 if (args.empty()) return usage;
-                 if (args[0] == "open") {
-                     (void)Open(context, JoinConsoleWords(args, 1), false);
-                     if (!NotOpenedReason().empty()) return "not opened: " + NotOpenedReason();
-                     const SoundCueGraph* cue = m_model.Document();
-                     return "opened " + (Path().empty() ? std::string("(new)") : Path()) + " (" +
-                            std::to_string(cue ? cue->nodes.size() : 0) + " nodes)";
-                 }
-                 if (!IsOpen() || !m_model.Document()) return "the sound cue editor is not open";
-                 SoundCueGraph& cue = *m_model.Document();
-                 SoundCueNode* node = cue.FindNode(m_model.SelectedNode());
-                 float number = 0.0f;
-                 uint32_t id = 0;
-                 if (args[0] == "add" && args.size() >= 2) {
-                     const std::string name = JoinConsoleWords(args, 1);
-                     for (uint8_t kind = 0; kind < 7; ++kind) {
-                         if (name == kPaletteNames[kind] || name == audio::SoundCueNodeKindName(static_cast<SoundCueNodeKind>(kind)))
-                             return "added node " + std::to_string(AddPaletteNode(static_cast<SoundCueNodeKind>(kind)));
-                     }
-                     return "no node kind " + name;
-                 }
-                 if (args[0] == "select" && args.size() == 2 && ParseAudioNodeId(args[1], id)) {
-                     m_model.SelectNode(cue.FindNode(id) ? id : 0);
-                     return m_model.SelectedNode() ? "selected " + args[1] : std::string("no node ") + args[1];
-                 }
-                 if (args[0] == "move" && args.size() == 4 && ParseAudioNodeId(args[1], id)) {
-                     SoundCueNode* moved = cue.FindNode(id);
-                     float x = 0.0f, y = 0.0f;
-                     if (!moved || !ParseConsoleFloat(args[2], x) || !ParseConsoleFloat(args[3], y) || !std::isfinite(x) || !std::isfinite(y))
-                         return usage;
-                     moved->x = x;
-                     moved->y = y;
-                     MarkDirty();
-                     return "moved " + args[1];
-                 }
-                 if (args[0] == "search") {
-                     const std::string text = JoinConsoleWords(args, 1);
-                     m_paletteSearch.fill('\0');
-                     std::memcpy(m_paletteSearch.data(), text.data(), std::min(text.size(), m_paletteSearch.size() - 1));
-                     std::string rows;
-                     for (const std::string& row : PaletteRows()) rows += (rows.empty() ? "" : ", ") + row;
-                     return rows.empty() ? std::string("(no rows)") : rows;
-                 }
-                 if (args[0] == "show") return Describe();
-                 if (args[0] == "save") return SaveToFile(JoinConsoleWords(args, 1)) ? "saved " + Path() : std::string("not saved");
-                 if (args[0] == "close" && args.size() == 1) {
-                     Close();
-                     return "closed";
-                 }
-                 if (!node) return "no node selected";
-                 if (args[0] == "set" && args.size() >= 3) {
-                     const std::string& field = args[1];
-                     const std::string value = JoinConsoleWords(args, 2);
-                     const bool isNumber = ParseConsoleFloat(value, number) && std::isfinite(number);
-                     if (field == "clip" && node->kind == SoundCueNodeKind::WavPlayer) {
-                         node->clip = value.substr(0, 255);
-                     } else if (field == "volume" && node->kind == SoundCueNodeKind::WavPlayer && isNumber) {
-                         node->volume = std::clamp(number, 0.0f, 2.0f);
-                     } else if (field == "pitch" && node->kind == SoundCueNodeKind::WavPlayer && isNumber) {
-                         node->pitch = std::clamp(number, 0.5f, 2.0f);
-                     } else if ((field == "spatial" || field == "loop") && node->kind == SoundCueNodeKind::WavPlayer &&
-                                (value == "on" || value == "off")) {
-                         (field == "spatial" ? node->spatial : node->loop) = value == "on";
-                     } else if (field == "att" && node->kind == SoundCueNodeKind::Attenuation && isNumber) {
-                         node->att = std::clamp(number, 0.0f, 1.0f);
-                     } else if (field == "param" &&
-                                (node->kind == SoundCueNodeKind::Switch || node->kind == SoundCueNodeKind::DistanceCrossfade)) {
-                         node->param = value.substr(0, 63);
-                     } else {
-                         return "a " + std::string(audio::SoundCueNodeKindName(node->kind)) + " has no field " + field + " taking " + value;
-                     }
-                     MarkDirty();
-                     return "set " + field;
-                 }
-                 if (args[0] == "child" && (args.size() == 2 || args.size() == 3) && ParseAudioNodeId(args[1], id)) {
-                     float weight = 1.0f;
-                     if (args.size() == 3 && (!ParseConsoleFloat(args[2], weight) || !std::isfinite(weight))) return usage;
-                     node->children.push_back({id, weight});
-                     MarkDirty();
-                     const uint32_t loop = m_model.LoopNode();
-                     return "child " + args[1] + " of " + std::to_string(node->id) +
-                            (loop ? "; node " + std::to_string(loop) + " now leads back to itself" : std::string());
-                 }
-                 if (args[0] == "unchild" && args.size() == 2 && ParseAudioNodeId(args[1], id)) {
-                     if (id >= node->children.size()) return "no child " + args[1];
-                     node->children.erase(node->children.begin() + id);
-                     MarkDirty();
-                     return "removed child " + args[1];
-                 }
-                 if (args[0] == "output" && args.size() == 1) {
-                     cue.outputId = node->id;
-                     MarkDirty();
-                     return "output " + std::to_string(node->id);
-                 }
-                 return usage;
-             },
-             {}, {"open", "save", "set clip"}}};
+    return {GraphConsoleCommand(
+        "editor.soundcue", "Make and save a sound cue as the Sound Cue editor does: editor.soundcue open|add|select|set|child|output|save|close.",
+        kSoundCueUsage, {"open", "save", "set clip"}, [this](const std::vector<std::string>& args) -> std::string {
+            SoundCueGraph& cue = *m_model.Document();
+            SoundCueNode* node = cue.FindNode(m_model.SelectedNode());
+            float number = 0.0f;
+            uint32_t id = 0;
+            if (args[0] == "add" && args.size() >= 2) {
+                const std::string name = JoinConsoleWords(args, 1);
+                for (uint8_t kind = 0; kind < 7; ++kind) {
+                    if (name == kPaletteNames[kind] || name == audio::SoundCueNodeKindName(static_cast<SoundCueNodeKind>(kind)))
+                        return "added node " + std::to_string(AddPaletteNode(static_cast<SoundCueNodeKind>(kind)));
+                }
+                return "no node kind " + name;
+            }
+            if (args[0] == "search") {
+                const std::string text = JoinConsoleWords(args, 1);
+                m_paletteSearch.fill('\0');
+                std::memcpy(m_paletteSearch.data(), text.data(), std::min(text.size(), m_paletteSearch.size() - 1));
+                std::string rows;
+                for (const std::string& row : PaletteRows()) rows += (rows.empty() ? "" : ", ") + row;
+                return rows.empty() ? std::string("(no rows)") : rows;
+            }
+            if (!node) return "no node selected";
+            if (std::optional<std::string> reply = RunOutputWord(args, *node)) return *reply;
+            if (args[0] == "set" && args.size() >= 3) {
+                const std::string& field = args[1];
+                const std::string value = JoinConsoleWords(args, 2);
+                const bool isNumber = ParseConsoleFloat(value, number) && std::isfinite(number);
+                if (field == "clip" && node->kind == SoundCueNodeKind::WavPlayer) {
+                    node->clip = value.substr(0, 255);
+                } else if (field == "volume" && node->kind == SoundCueNodeKind::WavPlayer && isNumber) {
+                    node->volume = std::clamp(number, 0.0f, 2.0f);
+                } else if (field == "pitch" && node->kind == SoundCueNodeKind::WavPlayer && isNumber) {
+                    node->pitch = std::clamp(number, 0.5f, 2.0f);
+                } else if ((field == "spatial" || field == "loop") && node->kind == SoundCueNodeKind::WavPlayer &&
+                           (value == "on" || value == "off")) {
+                    (field == "spatial" ? node->spatial : node->loop) = value == "on";
+                } else if (field == "att" && node->kind == SoundCueNodeKind::Attenuation && isNumber) {
+                    node->att = std::clamp(number, 0.0f, 1.0f);
+                } else if (field == "param" &&
+                           (node->kind == SoundCueNodeKind::Switch || node->kind == SoundCueNodeKind::DistanceCrossfade)) {
+                    node->param = value.substr(0, 63);
+                } else {
+                    return "a " + std::string(audio::SoundCueNodeKindName(node->kind)) + " has no field " + field + " taking " + value;
+                }
+                MarkDirty();
+                return "set " + field;
+            }
+            if (args[0] == "child" && (args.size() == 2 || args.size() == 3) && ParseAudioNodeId(args[1], id)) {
+                float weight = 1.0f;
+                if (args.size() == 3 && (!ParseConsoleFloat(args[2], weight) || !std::isfinite(weight))) return kSoundCueUsage;
+                node->children.push_back({id, weight});
+                MarkDirty();
+                const uint32_t loop = m_model.LoopNode();
+                return "child " + args[1] + " of " + std::to_string(node->id) +
+                       (loop ? "; node " + std::to_string(loop) + " now leads back to itself" : std::string());
+            }
+            if (args[0] == "unchild" && args.size() == 2 && ParseAudioNodeId(args[1], id)) {
+                if (id >= node->children.size()) return "no child " + args[1];
+                node->children.erase(node->children.begin() + id);
+                MarkDirty();
+                return "removed child " + args[1];
+            }
+            return kSoundCueUsage;
+        })};
 }
 
 }  // namespace zorv::editor

@@ -2,25 +2,22 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <optional>
 #include <utility>
 
 #include <nlohmann/json.hpp>
 
 #include "editor/shell/ConsoleWords.h"
 #include "editor/tools/VFXDocumentEdits.h"
+#include "editor/tools/VFXModuleList.h"
 #include "editor/tools/VFXPropertyPanels.h"
 #include "editor/tools/VFXScreenHeader.h"
 #include "ui/Gui.h"
 
 namespace zorv::editor {
 
-namespace {
-bool ValidIndex(int32_t index, size_t count) { return index >= 0 && static_cast<size_t>(index) < count; }
-}  // namespace
-
-nlohmann::json VFXEmitterEditorScreen::Serialize() const {
-    return m_document ? rhi::VFXEmitterToJson(*m_document) : nlohmann::json::object();
-}
+nlohmann::json VFXEmitterEditorScreen::Serialize() const { return m_document ? rhi::VFXEmitterToJson(*m_document) : nlohmann::json::object(); }
 
 bool VFXEmitterEditorScreen::Deserialize(const nlohmann::json& document, std::string& why) {
     std::optional<rhi::VFXEmitterDef> emitter = rhi::ParseVFXEmitter(document, &why);
@@ -41,31 +38,25 @@ void VFXEmitterEditorScreen::NewDocument() {
 
 void VFXEmitterEditorScreen::AddModule() {
     if (!m_document) return;
-    rhi::VFXModule module;
-    module.type = rhi::VFXModuleType::InitialVelocity;
-    m_document->modules.push_back(module);
-    m_selectedModule = static_cast<int32_t>(m_document->modules.size()) - 1;
+    AppendVFXModule(m_document->modules, rhi::VFXModuleType::InitialVelocity, m_selectedModule);
     MarkDirty();
 }
 
 void VFXEmitterEditorScreen::SelectModule(int32_t index) {
-    if (m_document && ValidIndex(index, m_document->modules.size())) m_selectedModule = index;
+    if (m_document && ValidVFXIndex(index, m_document->modules.size())) m_selectedModule = index;
 }
 
 bool VFXEmitterEditorScreen::MoveModule(int32_t index, int32_t by) {
-    if (!m_document || !ValidIndex(index, m_document->modules.size())) return false;
+    if (!m_document || !ValidVFXIndex(index, m_document->modules.size())) return false;
     const int32_t other = index + (by < 0 ? -1 : 1);
-    if (!ValidIndex(other, m_document->modules.size())) return false;
+    if (!ValidVFXIndex(other, m_document->modules.size())) return false;
     std::swap(m_document->modules[static_cast<size_t>(index)], m_document->modules[static_cast<size_t>(other)]);
     MarkDirty();
     return true;
 }
 
 bool VFXEmitterEditorScreen::DeleteModule(int32_t index) {
-    if (!m_document || !ValidIndex(index, m_document->modules.size())) return false;
-    m_document->modules.erase(m_document->modules.begin() + index);
-    const int32_t count = static_cast<int32_t>(m_document->modules.size());
-    if (m_selectedModule >= count) m_selectedModule = count - 1;
+    if (!m_document || !EraseVFXRow(m_document->modules, index, m_selectedModule)) return false;
     MarkDirty();
     return true;
 }
@@ -91,23 +82,11 @@ void VFXEmitterEditorScreen::DrawFields(ui::Gui& gui) {
     gui.Separator();
     gui.Text("Modules");
     if (gui.Button("+ Module")) AddModule();
-    char label[96];
-    for (int32_t i = 0; i < static_cast<int32_t>(e.modules.size()); ++i) {
-        std::snprintf(label, sizeof(label), "%d. %s##m%d", i, rhi::VFXModuleTypeName(e.modules[static_cast<size_t>(i)].type), i);
-        if (gui.Selectable(label, i == m_selectedModule)) m_selectedModule = i;
-        gui.SameLine();
-        std::snprintf(label, sizeof(label), "^##u%d", i);
-        if (gui.Button(label)) (void)MoveModule(i, -1);
-        gui.SameLine();
-        std::snprintf(label, sizeof(label), "v##d%d", i);
-        if (gui.Button(label)) (void)MoveModule(i, 1);
-        gui.SameLine();
-        std::snprintf(label, sizeof(label), "X##r%d", i);
-        if (gui.Button(label)) {
-            (void)DeleteModule(i);
-            break;
-        }
-    }
+    DrawVFXModuleRows(gui, e.modules, m_selectedModule, "m", "r", true, [this](VFXModuleRowAction action, int32_t i) {
+        if (action == VFXModuleRowAction::Select) m_selectedModule = i;
+        else if (action == VFXModuleRowAction::Delete) (void)DeleteModule(i);
+        else (void)MoveModule(i, action == VFXModuleRowAction::Up ? -1 : 1);
+    });
     gui.End();
 }
 
@@ -116,7 +95,7 @@ void VFXEmitterEditorScreen::DrawModuleProperties(ui::Gui& gui) {
     gui.Begin("##VFXEmProps", {260.0f, 32.0f, std::max(W - 260.0f, 1.0f), H}, 2 | ui::Gui::kWindowScrolls);
     gui.Text("Module Properties");
     gui.Separator();
-    if (!ValidIndex(m_selectedModule, m_document->modules.size())) {
+    if (!ValidVFXIndex(m_selectedModule, m_document->modules.size())) {
         gui.TextDisabled("(no module selected)");
     } else {
         const VFXChanged dirty = [this] { MarkDirty(); };
@@ -132,22 +111,19 @@ std::vector<EditorConsoleCommand> VFXEmitterEditorScreen::ConsoleCommands() {
     const char* usage =
         "usage: editor.vfxemit open [path] | set <field> <value...> | module add | module select|up|down|delete <n> | "
         "module type <kind> | module set <field> <value...> | show | save [path] | close";
+    const std::function<std::string()> describe = [this] {
+        return " (" + m_document->name + ", " + std::to_string(m_document->modules.size()) + " modules, selected " +
+               std::to_string(m_selectedModule) + ")";
+    };
     return {{"editor.vfxemit",
              "Edit a particle emitter as the VFX Emitter editor does: editor.vfxemit open|set|module|show|save|close.",
-             [this, usage](EditorContext& context, const std::vector<std::string>& args) -> std::string {
+             [this, usage, describe](EditorContext& context, const std::vector<std::string>& args) -> std::string {
                  if (args.empty()) return usage;
                  const std::string& verb = args[0];
-                 auto describe = [this] {
-                     return " (" + m_document->name + ", " + std::to_string(m_document->modules.size()) + " modules, selected " +
-                            std::to_string(m_selectedModule) + ")";
-                 };
-                 if (verb == "open") {
-                     (void)Open(context, JoinConsoleWords(args, 1), false);
-                     if (!NotOpenedReason().empty()) return "not opened: " + NotOpenedReason();
-                     return "opened " + (Path().empty() ? std::string("(unsaved)") : Path()) + describe();
-                 }
-                 if (!IsOpen() || !m_document) return "editor.vfxemit: the VFX emitter editor is not open";
-                 if (verb == "show") return Serialize().dump();
+                 const std::optional<std::string> fileReply = RunVFXScreenFileWords(
+                     *this, context, args, "editor.vfxemit", "VFX emitter editor", [this] { return m_document != nullptr; }, describe,
+                     [this] { return Serialize().dump(); });
+                 if (fileReply) return *fileReply;
                  if (verb == "set") {
                      const std::string refused = SetVFXEmitterField(*m_document, args, 1);
                      if (!refused.empty()) return "editor.vfxemit: " + refused;
@@ -175,26 +151,9 @@ std::vector<EditorConsoleCommand> VFXEmitterEditorScreen::ConsoleCommands() {
                          const bool deleted = DeleteModule(index);
                          return (deleted ? "deleted" : "unchanged") + describe();
                      }
-                     if (!ValidIndex(m_selectedModule, m_document->modules.size()))
-                         return "editor.vfxemit: select a module first";
-                     rhi::VFXModule& module = m_document->modules[static_cast<size_t>(m_selectedModule)];
-                     if (what == "type" && numbered && n >= 0.0f && n <= 22.0f) {
-                         module.type = static_cast<uint8_t>(n);
-                         MarkDirty();
-                         return std::string("type ") + rhi::VFXModuleTypeName(module.type);
-                     }
-                     if (what == "set") {
-                         const std::string refused = SetVFXModuleField(module, args, 2);
-                         if (!refused.empty()) return "editor.vfxemit: " + refused;
-                         MarkDirty();
-                         return "set " + args[2];
-                     }
-                     return usage;
+                     return RunVFXSelectedModuleWords(m_document->modules, m_selectedModule, args, "editor.vfxemit", usage,
+                                                      [this] { MarkDirty(); });
                  }
-                 if (verb == "save") {
-                     return SaveToFile(JoinConsoleWords(args, 1)) ? "saved " + Path() : std::string("editor.vfxemit: not saved");
-                 }
-                 if (verb == "close") return RequestCloseReply();
                  return usage;
              }, {}, {"open", "save"}}};
 }

@@ -4,7 +4,10 @@
 // screen's own buttons and Close.
 
 #include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace zorv::ui {
 class Gui;
@@ -13,10 +16,20 @@ class Gui;
 namespace zorv::editor {
 
 class AssetEditorScreen;
+class EditorContext;
 
 // Draws the header window `windowId` across the top 32 pixels. True when
 // Close was pressed and the screen closed (with unsaved edits the editor asks first).
 bool DrawVFXScreenHeader(ui::Gui& gui, AssetEditorScreen& screen, std::string_view windowId, std::string_view title,
                          float buttonsX, const std::function<void()>& ownButtons = {});
+
+// The header's actions as the words of the console command `command`: "open
+// [path]" (its reply ends in `describe`), "save [path]", "close" and "show"
+// (`show`). Before any word but open, "<command>: the <editorName> is not open"
+// while the screen has no open document. Nothing for the screen's own words.
+std::optional<std::string> RunVFXScreenFileWords(AssetEditorScreen& screen, EditorContext& context, const std::vector<std::string>& args,
+                                                 const std::string& command, const std::string& editorName,
+                                                 const std::function<bool()>& hasDocument, const std::function<std::string()>& describe,
+                                                 const std::function<std::string()>& show);
 
 }  // namespace zorv::editor

@@ -10,6 +10,7 @@
 
 #include "editor/shell/ConsoleWords.h"
 #include "editor/tools/VFXDocumentEdits.h"
+#include "editor/tools/VFXModuleList.h"
 #include "editor/tools/VFXPreviewViewport.h"
 #include "editor/tools/VFXPropertyPanels.h"
 #include "editor/tools/VFXScreenHeader.h"
@@ -20,7 +21,6 @@ namespace zorv::editor {
 namespace {
 constexpr float kPreviewStep = 1.0f / 60.0f;
 constexpr float kPreviewHeight = 320.0f;
-bool ValidIndex(int32_t index, size_t count) { return index >= 0 && static_cast<size_t>(index) < count; }
 }  // namespace
 
 VFXSystemEditorScreen::VFXSystemEditorScreen() : AssetEditorScreen(asset::AssetType::ParticleSystem) {}
@@ -65,7 +65,7 @@ void VFXSystemEditorScreen::ResetView() {
 }
 
 rhi::VFXEmitterDef* VFXSystemEditorScreen::Selected() {
-    if (!m_document || !ValidIndex(m_selectedEmitter, m_document->emitters.size())) return nullptr;
+    if (!m_document || !ValidVFXIndex(m_selectedEmitter, m_document->emitters.size())) return nullptr;
     return &m_document->emitters[static_cast<size_t>(m_selectedEmitter)];
 }
 
@@ -84,17 +84,14 @@ void VFXSystemEditorScreen::AddEmitter() {
 }
 
 void VFXSystemEditorScreen::SelectEmitter(int32_t index) {
-    if (!m_document || !ValidIndex(index, m_document->emitters.size())) return;
+    if (!m_document || !ValidVFXIndex(index, m_document->emitters.size())) return;
     m_selectedEmitter = index;
     m_selectedModule = -1;
 }
 
 bool VFXSystemEditorScreen::DeleteEmitter(int32_t index) {
-    if (!m_document || !ValidIndex(index, m_document->emitters.size())) return false;
-    m_document->emitters.erase(m_document->emitters.begin() + index);
-    const int32_t count = static_cast<int32_t>(m_document->emitters.size());
-    if (m_selectedEmitter >= count) m_selectedEmitter = count - 1;
-    if (m_selectedEmitter < 0 || !Selected() || !ValidIndex(m_selectedModule, Selected()->modules.size()))
+    if (!m_document || !EraseVFXRow(m_document->emitters, index, m_selectedEmitter)) return false;
+    if (m_selectedEmitter < 0 || !Selected() || !ValidVFXIndex(m_selectedModule, Selected()->modules.size()))
         m_selectedModule = -1;
     Rebind();
     MarkDirty();
@@ -104,24 +101,18 @@ bool VFXSystemEditorScreen::DeleteEmitter(int32_t index) {
 void VFXSystemEditorScreen::AddModule() {
     rhi::VFXEmitterDef* e = Selected();
     if (!e) return;
-    rhi::VFXModule module;
-    module.type = rhi::VFXModuleType::AddVelocity;
-    e->modules.push_back(module);
-    m_selectedModule = static_cast<int32_t>(e->modules.size()) - 1;
+    AppendVFXModule(e->modules, rhi::VFXModuleType::AddVelocity, m_selectedModule);
     MarkDirty();
 }
 
 void VFXSystemEditorScreen::SelectModule(int32_t index) {
     const rhi::VFXEmitterDef* e = Selected();
-    if (e && ValidIndex(index, e->modules.size())) m_selectedModule = index;
+    if (e && ValidVFXIndex(index, e->modules.size())) m_selectedModule = index;
 }
 
 bool VFXSystemEditorScreen::DeleteModule(int32_t index) {
     rhi::VFXEmitterDef* e = Selected();
-    if (!e || !ValidIndex(index, e->modules.size())) return false;
-    e->modules.erase(e->modules.begin() + index);
-    const int32_t count = static_cast<int32_t>(e->modules.size());
-    if (m_selectedModule >= count) m_selectedModule = count - 1;
+    if (!e || !EraseVFXRow(e->modules, index, m_selectedModule)) return false;
     MarkDirty();
     return true;
 }
@@ -212,18 +203,11 @@ void VFXSystemEditorScreen::DrawDetails(ui::Gui& gui, float width, float height)
     gui.Text("Modules");
     gui.SameLine();
     if (gui.Button("+ Module")) AddModule();
-    char label[96];
-    for (int32_t i = 0; i < static_cast<int32_t>(e->modules.size()); ++i) {
-        std::snprintf(label, sizeof(label), "%d. %s##sm%d", i, rhi::VFXModuleTypeName(e->modules[static_cast<size_t>(i)].type), i);
-        if (gui.Selectable(label, i == m_selectedModule)) SelectModule(i);
-        gui.SameLine();
-        std::snprintf(label, sizeof(label), "X##smr%d", i);
-        if (gui.Button(label)) {
-            (void)DeleteModule(i);
-            break;
-        }
-    }
-    if (ValidIndex(m_selectedModule, e->modules.size())) {
+    DrawVFXModuleRows(gui, e->modules, m_selectedModule, "sm", "smr", false, [this](VFXModuleRowAction action, int32_t i) {
+        if (action == VFXModuleRowAction::Select) SelectModule(i);
+        else if (action == VFXModuleRowAction::Delete) (void)DeleteModule(i);
+    });
+    if (ValidVFXIndex(m_selectedModule, e->modules.size())) {
         gui.Separator();
         rhi::VFXModule& module = e->modules[static_cast<size_t>(m_selectedModule)];
         DrawVFXModuleTypeCombo(gui, module, dirty);
@@ -246,16 +230,13 @@ std::vector<EditorConsoleCommand> VFXSystemEditorScreen::ConsoleCommands() {
                      return " (" + std::to_string(m_document->emitters.size()) + " emitters, selected " +
                             std::to_string(m_selectedEmitter) + ", module " + std::to_string(m_selectedModule) + ")";
                  };
-                 if (verb == "open") {
-                     (void)Open(context, JoinConsoleWords(args, 1), false);
-                     if (!NotOpenedReason().empty()) return "not opened: " + NotOpenedReason();
-                     return "opened " + (Path().empty() ? std::string("(unsaved)") : Path()) + describe();
-                 }
-                 if (!IsOpen() || !m_document) return "editor.vfx: the VFX system editor is not open";
+                 if (std::optional<std::string> reply = RunVFXScreenFileWords(*this, context, args, "editor.vfx", "VFX system editor",
+                                                                              [this] { return m_document != nullptr; }, describe,
+                                                                              [this] { return Serialize().dump(); }))
+                     return *reply;
                  float n = -1.0f;
                  const bool numbered = args.size() == 3 && ParseConsoleFloat(args[2], n);
                  const int32_t index = static_cast<int32_t>(std::clamp(n, -1.0f, 1.0e6f));
-                 if (verb == "show") return Serialize().dump();
                  if (verb == "emitter" && args.size() >= 2) {
                      const std::string& what = args[1];
                      if (what == "add") {
@@ -297,20 +278,8 @@ std::vector<EditorConsoleCommand> VFXSystemEditorScreen::ConsoleCommands() {
                          const bool deleted = DeleteModule(index);
                          return (deleted ? "deleted" : "unchanged") + describe();
                      }
-                     if (!ValidIndex(m_selectedModule, Selected()->modules.size())) return "editor.vfx: select a module first";
-                     rhi::VFXModule& module = Selected()->modules[static_cast<size_t>(m_selectedModule)];
-                     if (what == "type" && numbered && n >= 0.0f && n <= 22.0f) {
-                         module.type = static_cast<uint8_t>(n);
-                         MarkDirty();
-                         return std::string("type ") + rhi::VFXModuleTypeName(module.type);
-                     }
-                     if (what == "set") {
-                         const std::string refused = SetVFXModuleField(module, args, 2);
-                         if (!refused.empty()) return "editor.vfx: " + refused;
-                         MarkDirty();
-                         return "set " + args[2];
-                     }
-                     return usage;
+                     return RunVFXSelectedModuleWords(Selected()->modules, m_selectedModule, args, "editor.vfx", usage,
+                                                      [this] { MarkDirty(); });
                  }
                  if (verb == "pause" || verb == "resume") {
                      if (m_instance && m_instance->paused != (verb == "pause")) TogglePause();
@@ -333,10 +302,6 @@ std::vector<EditorConsoleCommand> VFXSystemEditorScreen::ConsoleCommands() {
                                    static_cast<double>(m_camera.pitch), static_cast<double>(m_camera.distance));
                      return text;
                  }
-                 if (verb == "save") {
-                     return SaveToFile(JoinConsoleWords(args, 1)) ? "saved " + Path() : std::string("editor.vfx: not saved");
-                 }
-                 if (verb == "close") return RequestCloseReply();
                  return usage;
              }, {}, {"open", "save"}}};
 }

@@ -17,15 +17,13 @@ constexpr const char* kWords[] = {"box", "sphere", "hull", "exact"};
 }  // namespace
 
 int32_t CollisionGeneratorWindow::Run(EditorContext& context, int32_t kind) {
-    m_open = true;
-    m_popupShown = false;
     core::World* world = context.World();
     if (!world) {
-        m_progress.Begin(kTitle);
-        m_progress.Finish(false, "No scene is open");
+        m_report.ShowFailure(kTitle, "No scene is open");
         return 0;
     }
-    return GenerateColliders(context, m_progress, *world, kind);
+    m_report.Show();
+    return GenerateColliders(context, m_report.Progress(), *world, kind);
 }
 
 std::vector<EditorMenuEntry> CollisionGeneratorWindow::MenuEntries() {
@@ -56,30 +54,6 @@ std::vector<EditorConsoleCommand> CollisionGeneratorWindow::ConsoleCommands() {
              "collision"}};
 }
 
-void CollisionGeneratorWindow::Draw(EditorContext&, ui::Gui& gui) {
-    if (!m_open) return;
-    if (!m_popupShown) {
-        gui.OpenPopup(kTitle);
-        m_popupShown = true;
-    }
-    gui.SetNextPopupSize({520.0f, 360.0f});
-    bool keep = true;
-    if (gui.BeginPopupModal(kTitle, &keep, 1)) {
-        gui.ProgressBar(m_progress.progress, {gui.GetAvailableRegion().x, 18.0f}, m_progress.finished ? "Done" : "");
-        gui.TextWrapped(m_progress.status);
-        if (!m_progress.log.empty() || !m_progress.errors.empty()) {
-            gui.BeginChild("##CollisionReport", {gui.GetAvailableRegion().x, 220.0f}, true);
-            for (const std::string& line : m_progress.log) gui.TextWrapped(line);
-            for (const std::string& line : m_progress.errors) gui.TextDisabled(line);
-            gui.EndChild();
-        }
-        if (gui.SizedButton("Close", {80.0f, 26.0f})) {
-            m_open = false;
-            gui.CloseCurrentPopup();
-        }
-        gui.EndPopup();
-    }
-    if (!keep) m_open = false;
-}
+void CollisionGeneratorWindow::Draw(EditorContext&, ui::Gui& gui) { m_report.Draw(gui, kTitle, "##CollisionReport"); }
 
 }  // namespace zorv::editor

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "editor/project/BuildProgress.h"
 #include "editor/shell/EditorWindow.h"
+#include "editor/world/ToolReportPopup.h"
 
 namespace zorv::editor {
 
@@ -17,13 +17,11 @@ public:
 
     // The generator with the report opened; the number of colliders written.
     int32_t Run(EditorContext& context, int32_t kind);
-    const BuildProgress& Progress() const { return m_progress; }
-    bool IsOpen() const { return m_open; }
+    const BuildProgress& Progress() const { return m_report.Progress(); }
+    bool IsOpen() const { return m_report.IsOpen(); }
 
 private:
-    BuildProgress m_progress;
-    bool m_open = false;
-    bool m_popupShown = false;
+    ToolReportPopup m_report;
 };
 
 }  // namespace zorv::editor

@@ -74,15 +74,13 @@ std::optional<std::string> ResolveMergeOutputPath(const std::string& text, std::
 
 EntityID MergeMeshesWindow::Run(EditorContext& context, const std::string& outputPath) {
     EntityID made;
-    m_open = true;
-    m_popupShown = false;
     core::World* world = context.World();
     if (!world) {
-        m_progress.Begin(kTitle);
-        m_progress.Finish(false, "No scene is open");
+        m_report.ShowFailure(kTitle, "No scene is open");
         return made;
     }
-    MergeMeshes(context, m_progress, made, *world, outputPath);
+    m_report.Show();
+    MergeMeshes(context, m_report.Progress(), made, *world, outputPath);
     return made;
 }
 
@@ -107,10 +105,7 @@ std::vector<EditorConsoleCommand> MergeMeshesWindow::ConsoleCommands() {
                      std::string why;
                      const std::optional<std::string> resolved = ResolveMergeOutputPath(text, &why);
                      if (!resolved) {
-                         m_progress.Begin(kTitle);
-                         m_progress.Finish(false, why);
-                         m_open = true;
-                         m_popupShown = false;
+                         m_report.ShowFailure(kTitle, why);
                          context.SetStatusMessage(why);
                          core::Log<"Editor">(LogLevel::Warning, "Merge Meshes: {}", why);
                          return "merge failed: " + why;
@@ -118,35 +113,11 @@ std::vector<EditorConsoleCommand> MergeMeshesWindow::ConsoleCommands() {
                      path = *resolved;
                  }
                  const EntityID made = Run(context, path);
-                 return made.IsValid() ? std::string("merged") : "merge failed: " + m_progress.status;
+                 return made.IsValid() ? std::string("merged") : "merge failed: " + m_report.Progress().status;
              },
              "merge"}};
 }
 
-void MergeMeshesWindow::Draw(EditorContext&, ui::Gui& gui) {
-    if (!m_open) return;
-    if (!m_popupShown) {
-        gui.OpenPopup(kTitle);
-        m_popupShown = true;
-    }
-    gui.SetNextPopupSize({520.0f, 360.0f});
-    bool keep = true;
-    if (gui.BeginPopupModal(kTitle, &keep, 1)) {
-        gui.ProgressBar(m_progress.progress, {gui.GetAvailableRegion().x, 18.0f}, m_progress.finished ? "Done" : "");
-        gui.TextWrapped(m_progress.status);
-        if (!m_progress.log.empty() || !m_progress.errors.empty()) {
-            gui.BeginChild("##MergeReport", {gui.GetAvailableRegion().x, 220.0f}, true);
-            for (const std::string& line : m_progress.log) gui.TextWrapped(line);
-            for (const std::string& line : m_progress.errors) gui.TextDisabled(line);
-            gui.EndChild();
-        }
-        if (gui.SizedButton("Close", {80.0f, 26.0f})) {
-            m_open = false;
-            gui.CloseCurrentPopup();
-        }
-        gui.EndPopup();
-    }
-    if (!keep) m_open = false;
-}
+void MergeMeshesWindow::Draw(EditorContext&, ui::Gui& gui) { m_report.Draw(gui, kTitle, "##MergeReport"); }
 
 }  // namespace zorv::editor

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "editor/project/BuildProgress.h"
 #include "editor/shell/EditorWindow.h"
+#include "editor/world/ToolReportPopup.h"
 #include "world/EntityID.h"
 
 namespace zorv::editor {
@@ -25,13 +25,11 @@ public:
 
     // The merge with the report opened; the new entity or the null id.
     EntityID Run(EditorContext& context, const std::string& outputPath);
-    const BuildProgress& Progress() const { return m_progress; }
-    bool IsOpen() const { return m_open; }
+    const BuildProgress& Progress() const { return m_report.Progress(); }
+    bool IsOpen() const { return m_report.IsOpen(); }
 
 private:
-    BuildProgress m_progress;
-    bool m_open = false;
-    bool m_popupShown = false;
+    ToolReportPopup m_report;
 };
 
 }  // namespace zorv::editor
