@@ -164,8 +164,11 @@ bool Engine::RunFrame() {
             }
             m_window.ClearCloseRequested();  // the editor asks about unsaved changes first
         }
-        if (!m_headless)
-            m_touchInput.Update(in, GetGameViewportRect(), m_touchControls, IsTouchControlsVisible(), now * 1000.0);
+        if (!m_headless) {
+            const ScreensModule* screens = Find<ScreensModule>();
+            m_touchInput.Update(in, GetGameViewportRect(), m_touchControls, IsTouchControlsVisible(), now * 1000.0,
+                                screens && screens->TopMenuLeavesBackToHost());
+        }
         in.EndFrame();
         // An ejected player's keys fly the editor camera, not the game.
         if (Get<UIModule>().GetEditor()) in.SetBlocked(Get<UIModule>().EditorPlayEjected());
