@@ -149,11 +149,9 @@ public:
     double GetMeasuredFrameTime() const { return m_measuredFrameTime; }
     // The measured frame times made readable (the editor's readouts show it).
     const ui::FrameRateMeter& GetFrameRateMeter() const { return m_frameRate; }
+    // A script's pause: no fixed step runs until it is lifted (a menu action or the console can).
     bool IsSimulationPaused() const { return m_simulationPaused; }
     void SetSimulationPaused(bool paused) { m_simulationPaused = paused; }
-    // A script's pause: the fixed steps still run, with a step of 0.
-    void SetScriptPaused(bool paused) { m_scriptPaused = paused; }
-    bool IsScriptPaused() const { return m_scriptPaused; }
     // While paused, the next frame runs exactly one fixed step.
     void RequestSingleStep() { m_singleStepRequested = true; }
     bool IsSingleStepRequested() const { return m_singleStepRequested; }
@@ -273,7 +271,6 @@ private:
     uint64_t m_framesDrawn = 0, m_framesSkipped = 0;
     bool m_editorWasPlaying = false;
     bool m_simulationPaused = false;
-    bool m_scriptPaused = false;
     bool m_singleStepRequested = false;
     bool m_loopRunning = false;
     bool m_quit = false;

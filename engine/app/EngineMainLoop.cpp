@@ -164,8 +164,11 @@ bool Engine::RunFrame() {
             }
             m_window.ClearCloseRequested();  // the editor asks about unsaved changes first
         }
-        if (!m_headless)
-            m_touchInput.Update(in, GetGameViewportRect(), m_touchControls, IsTouchControlsVisible(), now * 1000.0);
+        if (!m_headless) {
+            const ScreensModule* screens = Find<ScreensModule>();
+            m_touchInput.Update(in, GetGameViewportRect(), m_touchControls, IsTouchControlsVisible(), now * 1000.0,
+                                screens && screens->TopMenuLeavesBackToHost());
+        }
         in.EndFrame();
         // An ejected player's keys fly the editor camera, not the game.
         if (Get<UIModule>().GetEditor()) in.SetBlocked(Get<UIModule>().EditorPlayEjected());
@@ -255,9 +258,8 @@ bool Engine::FrameWantsRender(bool active) {
 void Engine::FollowEditorPlayState(bool playing) {
     if (playing == m_editorWasPlaying) return;
     if (m_editorWasPlaying) {
-        // The played game's pauses (the editor's and its scripts'), screens, sequences and widgets are not the edited scene's.
+        // The played game's pause, screens, sequences and widgets are not the edited scene's.
         m_simulationPaused = false;
-        m_scriptPaused = false;
         ScreensModule& screens = Get<ScreensModule>();
         if (screens::ScreenManager* manager = screens.Manager()) manager->SwitchTo(screens::kHudScreenId);
         if (gameplay::SequenceRuntime* sequences = Get<GameplayModule>().GetSequenceRuntime()) sequences->StopAll();
@@ -272,7 +274,7 @@ void Engine::FollowEditorPlayState(bool playing) {
 }
 
 void Engine::RunFixedStep() {
-    const double step = m_scriptPaused ? 0.0 : m_clock.FixedStep();
+    const double step = m_clock.FixedStep();
     if (m_world) {
         Zone zone("ECS::RunSystems");
         m_world->RunSystems(step);

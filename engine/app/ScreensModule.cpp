@@ -205,6 +205,17 @@ void ScreensModule::Back() {
     if (top && top->id != screens::kHudScreenId) m_manager->PopScreen();
 }
 
+bool ScreensModule::TopMenuLeavesBackToHost() const {
+    const screens::Screen* top = m_manager ? m_manager->GetTopScreen() : nullptr;
+    if (!top) return false;
+    for (const NamedScreen& named : m_named) {
+        if (named.id != top->id) continue;
+        const auto* menu = dynamic_cast<const screens::MenuScreen*>(top);
+        return menu && !menu->onBack;
+    }
+    return false;
+}
+
 bool ScreensModule::ShowSettingsMenu(bool push) {
     if (!m_manager || !m_settings) return false;
     uint8_t id = 0;

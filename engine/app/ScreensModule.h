@@ -66,6 +66,8 @@ public:
     screens::MenuScreen* FindOrCreateNamedMenu(const std::string& name, const char* title, float backdrop, uint8_t& id);
     // Pops the top screen unless it is the HUD.
     void Back();
+    // A named menu without a back action of its own is on top: the platform's back button leaves it to the host.
+    bool TopMenuLeavesBackToHost() const;
 
     // The widget files scripts show over the game; there is always one.
     ui::WidgetLayer& Layer() { return m_widgetLayer; }

@@ -291,8 +291,8 @@ scripting::ScriptHostHooks MakeScriptHostHooks(Engine& engine) {
         out = value;
         return true;
     };
-    hooks.setPaused = [e](bool paused) { e->SetScriptPaused(paused); };
-    hooks.isPaused = [e] { return e->IsScriptPaused(); };
+    hooks.setPaused = [e](bool paused) { e->SetSimulationPaused(paused); };
+    hooks.isPaused = [e] { return e->IsSimulationPaused(); };
     hooks.setFullscreen = [e](bool on) {
         if (!e->IsHeadless() && e->IsWindowCreated()) e->GetWindow().SetFullscreen(on);
     };

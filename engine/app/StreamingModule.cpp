@@ -34,9 +34,11 @@ bool StreamingModule::Start(Engine& engine) {
                             });
     console.RegisterCommand("r.texstream.test", rhi::kTextureStreamTestHelp,
                             [this, &engine](const std::vector<std::string>&) {
-                                return rhi::RunTextureStreamSmokeTest(m_streamedTextures, m_textureStreamer,
-                                                                      m_streamedTextureGpu.get(),
-                                                                      engine.GetSavedDirectory());
+                                return rhi::RunTextureStreamSmokeTest(
+                                    m_streamedTextures, m_textureStreamer, m_streamedTextureGpu.get(),
+                                    engine.GetSavedDirectory(), [this](uint32_t id, const std::string& path) {
+                                        return RegisterStreamableTexture(id, path);
+                                    });
                             });
     return true;
 }

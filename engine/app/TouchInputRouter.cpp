@@ -16,16 +16,19 @@ bool TouchControlsVisible(bool touchControls, const screens::ScreenManager* mana
 }
 
 void TouchInputRouter::Update(platform::Input& input, const ViewportRect& viewport, bool touchControls,
-                              bool overlayActive, double nowMs) {
+                              bool overlayActive, double nowMs, bool backToHost) {
     using platform::TouchPhase;
     if (m_escapeHeld) {
         input.SetKeyDown(platform::KeyCode::Escape, false);
         m_escapeHeld = false;
     }
-    // No menu screen hands the press to the host's back action yet: it is an Escape press.
     if (platform::ConsumeBackButtonPress()) {
-        input.SetKeyDown(platform::KeyCode::Escape, true);
-        m_escapeHeld = true;
+        if (backToHost) {
+            platform::InvokeBackHook();  // on a phone this leaves the application; with no hook the press ends here
+        } else {
+            input.SetKeyDown(platform::KeyCode::Escape, true);
+            m_escapeHeld = true;
+        }
     }
     const bool mouseIsFinger = touchControls && !m_nativeHost;
     if (!m_loggedMode) {

@@ -25,9 +25,11 @@ public:
     // Between the window's events and Input::EndFrame. `touchControls` is the
     // "--touch-controls" flag: on the desktop it also lets the mouse act as
     // finger 0; `overlayActive` says whether the controls show this frame.
+    // `backToHost`: a back press goes to the platform's back hook (a menu on
+    // top that has no back action), otherwise it is a one-frame Escape.
     // Gestures of the frame are in Input::GetFrameGestures after EndFrame.
     void Update(platform::Input& input, const ViewportRect& viewport, bool touchControls, bool overlayActive,
-                double nowMs);
+                double nowMs, bool backToHost);
     const platform::TouchControlsOverlay& Overlay() const { return m_overlay; }
 
 private:

@@ -4,6 +4,7 @@
 // proving the chain from file to GPU texture in one call.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -16,8 +17,12 @@ inline constexpr const char* kTextureStreamTestHelp =
     "Streamed-texture smoke: bake a .zorvtex, stream a mip off-thread, and upload it to a real GPU texture. Proves the "
     "streamer->GPU chain.";
 
+// Registers the baked file under the id the way the engine registers any streamed texture.
+using RegisterStreamableTextureFn = std::function<bool(uint32_t textureId, const std::string& path)>;
+
 // gpu null: there is no renderer. Returns the text to print.
 std::string RunTextureStreamSmokeTest(const std::shared_ptr<TextureStreamUploadQueue>& queue, TextureStreamer* streamer,
-                                      IStreamedTextureGpu* gpu, const std::string& savedDirectory);
+                                      IStreamedTextureGpu* gpu, const std::string& savedDirectory,
+                                      const RegisterStreamableTextureFn& registerTexture);
 
 }  // namespace zorv::rhi

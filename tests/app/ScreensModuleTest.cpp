@@ -110,6 +110,24 @@ TEST_F(ScreensModuleTest, TheSettingsMenuIsANamedScreenThatBackLeaves) {
     EXPECT_EQ(manager->StackDepth(), 0u);
 }
 
+// The platform's back button is left to the host only over a named menu that has no back action.
+TEST_F(ScreensModuleTest, BackIsTheHostsOnlyOverANamedMenuWithoutBack) {
+    EXPECT_FALSE(screens.TopMenuLeavesBackToHost()) << "the HUD";
+    uint8_t id = 0;
+    screens::MenuScreen* title = screens.FindOrCreateNamedMenu("title", "TITLE", 1.0f, id);
+    ASSERT_NE(title, nullptr);
+    manager->PushScreen(id);
+    EXPECT_TRUE(screens.TopMenuLeavesBackToHost());
+    title->SetOnBack([] {});
+    EXPECT_FALSE(screens.TopMenuLeavesBackToHost()) << "the menu goes back itself";
+    title->SetOnBack(nullptr);
+    ASSERT_TRUE(screens.ShowSettingsMenu(true));
+    EXPECT_FALSE(screens.TopMenuLeavesBackToHost()) << "the settings menu has its back action";
+    manager->PopScreen();
+    manager->PushScreen(screens::kDevConsoleScreenId);
+    EXPECT_FALSE(screens.TopMenuLeavesBackToHost()) << "a screen that is not a named menu";
+}
+
 TEST(ScreensModuleHeadless, NoScreensButTheSettingsStillApply) {
     Engine engine;
     engine.SetModeForTesting(true, false, "");

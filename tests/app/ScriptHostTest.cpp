@@ -147,7 +147,7 @@ TEST_F(ScriptHost, HooksReachTheWorldAndTheRunState) {
     EXPECT_EQ(hooks.mousePosition(), glm::vec2(-1, -1));
     hooks.setPaused(true);
     EXPECT_TRUE(hooks.isPaused());
-    EXPECT_TRUE(engine.IsScriptPaused());
+    EXPECT_TRUE(engine.IsSimulationPaused());
     EXPECT_TRUE(hooks.voiceMode("open")) << "accepted even without the voice variable";
     EXPECT_FALSE(hooks.voiceMode("OPEN"));
     // No voice session or voice control before start-up: no effect, no message.

@@ -30,10 +30,10 @@ protected:
         ctx->AddAction(platform::InputAction{"Click", {left}});
         input.AddMappingContext(ctx);
     }
-    void Frame(bool touchControls, bool active, double nowMs = 0.0) {
+    void Frame(bool touchControls, bool active, double nowMs = 0.0, bool backToHost = false) {
         input.BeginFrame();
         before();
-        router.Update(input, kCanvas, touchControls, active, nowMs);
+        router.Update(input, kCanvas, touchControls, active, nowMs, backToHost);
         input.EndFrame();
         before = [] {};
     }
@@ -52,6 +52,28 @@ TEST_F(TouchRouting, BackPressIsEscapeForOneFrameAndTheModeIsLoggedOnce) {
     EXPECT_EQ(log.Count("Touch input: overlay disabled (native touch queue)"), 1u);
 }
 
+int g_hostBacks = 0;
+
+// Over a menu without a back action the press is the host's (a phone leaves the
+// app); with no host hook, as on the desktop, it is dropped, never an Escape.
+TEST_F(TouchRouting, BackPressOverAMenuWithoutBackGoesToTheHost) {
+    g_hostBacks = 0;
+    platform::PostBackButtonPress();
+    Frame(false, false, 0.0, true);
+    EXPECT_FALSE(input.IsKeyDownUnblocked(platform::KeyCode::Escape));
+
+    platform::SetBackHook([] { ++g_hostBacks; });
+    platform::PostBackButtonPress();
+    platform::PostBackButtonPress();
+    Frame(false, false, 0.0, true);
+    EXPECT_EQ(g_hostBacks, 1) << "one press per frame";
+    EXPECT_FALSE(input.IsKeyDownUnblocked(platform::KeyCode::Escape));
+    Frame(false, false, 0.0, false);  // the second press, now over a screen that takes Escape
+    EXPECT_EQ(g_hostBacks, 1);
+    EXPECT_TRUE(input.IsKeyDownUnblocked(platform::KeyCode::Escape));
+    platform::SetBackHook(nullptr);
+}
+
 TEST_F(TouchRouting, NativeTouchesReachInputUnlessTheOverlayTakesThem) {
     platform::NativeTouchQueue::Push({1, 1690, 880, 0, 0});  // on button A
     platform::NativeTouchQueue::Push({2, 900, 500, 0, 0});   // empty canvas
@@ -67,7 +89,7 @@ TEST_F(TouchRouting, NativeTouchesReachInputUnlessTheOverlayTakesThem) {
     platform::NativeTouchQueue::Push({3, 1690, 880, 0, 200});
     platform::NativeTouchQueue::Push({4, 900, 500, 0, 200});
     input.BeginFrame();
-    phone.Update(input, kCanvas, true, true, 200);
+    phone.Update(input, kCanvas, true, true, 200, false);
     input.EndFrame();
     ASSERT_EQ(input.GetTouches().size(), 1u);  // the button's finger stays with the overlay
     EXPECT_EQ(input.GetTouches()[0].finger, 4);

@@ -1,6 +1,7 @@
 // A project's script in the headless game: the numbers it saves are in the
 // values file once the program has ended, refused keys and arguments are
-// script errors the script can catch, and a pause stops the world advancing.
+// script errors the script can catch, and a pause holds the simulation (no
+// fixed step, so no script update) until it is lifted.
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,8 @@ const char* kScene = R"({"version": 2, "entities": [
    "Transform": {"position": [0, 0, 0], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]},
    "Script": {"path": "Scripts/Keeper.lua"}}]})";
 
-// Saves, tries what must be refused, moves 1 m/s and pauses itself at step 5.
+// Saves, tries what must be refused, moves 1 m/s and pauses itself at step 5;
+// its next update is the step after the pause is lifted.
 const char* kKeeper = R"(local steps = 0
 local function try(name, f, ...)
   local ok, err = pcall(f, ...)
@@ -44,9 +46,13 @@ return {
     local x, y, z = zorv.getPosition(e)
     zorv.setPosition(e, x + dt, y, z)
     if steps == 5 then zorv.setPaused(0) end
-    if steps == 15 then zorv.log(string.format('step 15: paused %s at %.4f', tostring(zorv.isPaused()), select(1, zorv.getPosition(e)))) end
+    if steps == 6 then zorv.log(string.format('step 6: paused %s at %.4f', tostring(zorv.isPaused()), select(1, zorv.getPosition(e)))) end
   end,
 })";
+
+// The script clock in fixed steps of 1/60 s, and the pause flag, as the console reads them.
+constexpr const char* kClock = "lua return math.floor(zorv.getTime() * 60 + 0.5)";
+constexpr const char* kAsked = "lua return tostring(zorv.isPaused())";
 
 struct SaveCase {
     const char* name;
@@ -76,8 +82,12 @@ TEST_P(CliScriptSaveAndPause, SavedNumbersReachTheFileAndThePauseHoldsTheWorld) 
         fs::create_directories(values.parent_path());
         std::ofstream(values, std::ios::binary) << kept.dump();
     }
-    const RunResult result =
-        RunProgram(program, {"--headless", "--frames=30", "--project=projects/Keeper/Keeper.zorvproj"}, ws, ws.root);
+    // One step per frame: paused from frame 5, the clock holds while frames go on, then the console lifts the pause.
+    const std::string exec = std::string("wait 15;") + kClock + ";" + kAsked + ";wait 5;" + kClock + ";lua zorv.setPaused(false)";
+    const RunResult result = RunProgram(program,
+                                        {"--headless", "--fixed-frame-time", "--frames=30",
+                                         "--project=projects/Keeper/Keeper.zorvproj", "--exec=" + exec},
+                                        ws, ws.root);
     ASSERT_FALSE(result.timedOut) << result.out;
     EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
     std::string missing;
@@ -93,23 +103,32 @@ TEST_P(CliScriptSaveAndPause, SavedNumbersReachTheFileAndThePauseHoldsTheWorld) 
     EXPECT_LE(document.size(), std::max<size_t>(c.keptKeys, 2));
 }
 
-// Five steps of 1/60 s at 1 m/s, then none while paused.
-const char* kPausedLine = "[Scripting] [Lua] step 15: paused true at 0.0833";
+// Five steps of 1/60 s, then none for ten frames and more; the sixth runs only once the pause is lifted.
+const std::vector<std::string> kPausedLines = {
+    std::string("[App] --exec: ") + kClock + " -> 5", std::string("[App] --exec: ") + kAsked + " -> true",
+    std::string("[App] --exec: ") + kClock + " -> 5", "[App] --exec: lua zorv.setPaused(false)",
+    "[Scripting] [Lua] step 6: paused false at 0.1000"};
+
+std::vector<std::string> WithPause(std::vector<std::string> lines) {
+    lines.insert(lines.end(), kPausedLines.begin(), kPausedLines.end());
+    return lines;
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CliScriptSaveAndPause,
     ::testing::Values(
         SaveCase{"NewFile",
                  0,
-                 {"[Scripting] [Lua] best accepted", "[Scripting] [Lua] spelled accepted",
-                  "[Scripting] [Lua] word refused: ", "[Scripting] zorv.saveNumber: a key of 100000 bytes refused (at most 256)",
-                  "[Scripting] [Lua] long refused: ", "[Scripting] [Lua] pause without a flag refused: ", kPausedLine},
+                 WithPause({"[Scripting] [Lua] best accepted", "[Scripting] [Lua] spelled accepted",
+                            "[Scripting] [Lua] word refused: ",
+                            "[Scripting] zorv.saveNumber: a key of 100000 bytes refused (at most 256)",
+                            "[Scripting] [Lua] long refused: ", "[Scripting] [Lua] pause without a flag refused: "}),
                  {{"best", 7.5}, {"spelled", 42}, {"word", nullptr}}},
         // A file at its limit takes new values for its keys and refuses new keys.
         SaveCase{"FullFile",
                  1024,
-                 {"[Scripting] [Lua] best accepted", "[Scripting] zorv.saveNumber: 'spelled' refused: '",
-                  "[Scripting] [Lua] spelled refused: ", "[Scripting] [Lua] word refused: ", kPausedLine},
+                 WithPause({"[Scripting] [Lua] best accepted", "[Scripting] zorv.saveNumber: 'spelled' refused: '",
+                            "[Scripting] [Lua] spelled refused: ", "[Scripting] [Lua] word refused: "}),
                  {{"best", 7.5}, {"spelled", nullptr}, {"kept1023", 1023}}}),
     [](const ::testing::TestParamInfo<SaveCase>& info) { return std::string(info.param.name); });
 

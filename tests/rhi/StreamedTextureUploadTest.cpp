@@ -44,6 +44,10 @@ protected:
     std::shared_ptr<TextureStreamUploadQueue> queue = std::make_shared<TextureStreamUploadQueue>();
     TextureStreamer streamer;
     RecordingGpu gpu;
+    // The smoke test's registration, straight into this fixture's table and streamer.
+    RegisterStreamableTextureFn Registrar() {
+        return [this](uint32_t id, const std::string& path) { return RegisterStreamedTexture(queue, streamer, &gpu, id, path); };
+    }
 };
 
 }  // namespace
@@ -289,23 +293,28 @@ TEST_F(StreamUpload, ResultsOfAQueueOutlivingItsOwnerStillLand) {
 }
 
 TEST_F(StreamUpload, SmokeTestRepliesForEachState) {
-    EXPECT_EQ(RunTextureStreamSmokeTest(queue, &streamer, nullptr, dir.Path().string()), "no renderer");
+    EXPECT_EQ(RunTextureStreamSmokeTest(queue, &streamer, nullptr, dir.Path().string(), Registrar()), "no renderer");
     EXPECT_FALSE(std::filesystem::exists(dir / "StreamTest/demo.zorvtex"));
-    EXPECT_EQ(RunTextureStreamSmokeTest(nullptr, &streamer, &gpu, dir.Path().string()),
+    EXPECT_EQ(RunTextureStreamSmokeTest(nullptr, &streamer, &gpu, dir.Path().string(), Registrar()),
               "texture streaming not initialised");
-    EXPECT_EQ(RunTextureStreamSmokeTest(queue, nullptr, &gpu, dir.Path().string()), "texture streaming not initialised");
+    EXPECT_EQ(RunTextureStreamSmokeTest(queue, nullptr, &gpu, dir.Path().string(), Registrar()), "texture streaming not initialised");
 
-    const std::string reply = RunTextureStreamSmokeTest(queue, &streamer, &gpu, dir.Path().string());
+    // The engine refuses the registration: nothing is streamed.
+    const auto refuse = [](uint32_t, const std::string&) { return false; };
+    EXPECT_EQ(RunTextureStreamSmokeTest(queue, &streamer, &gpu, dir.Path().string(), refuse), "register failed");
+    EXPECT_EQ(queue->textures.count(kTextureStreamTestId), 0u);
+
+    const std::string reply = RunTextureStreamSmokeTest(queue, &streamer, &gpu, dir.Path().string(), Registrar());
     const uint32_t first = queue->textures.at(kTextureStreamTestId).gpuTexture;
     EXPECT_EQ(reply, "streamed mip 0 (32x32) -> GPU texture " + std::to_string(first) + ", resident bytes 4096");
     EXPECT_TRUE(std::filesystem::exists(dir / "StreamTest/demo.zorvtex"));
     // Again: the registration is replaced and mip 0 uploads anew, the old texture given back.
-    const std::string again = RunTextureStreamSmokeTest(queue, &streamer, &gpu, dir.Path().string());
+    const std::string again = RunTextureStreamSmokeTest(queue, &streamer, &gpu, dir.Path().string(), Registrar());
     EXPECT_NE(queue->textures.at(kTextureStreamTestId).gpuTexture, first);
     EXPECT_EQ(gpu.released, std::vector<uint32_t>{first});
     EXPECT_EQ(again.rfind("streamed mip 0 (32x32) -> GPU texture ", 0), 0u);
     EXPECT_EQ(gpu.live.size(), 1u);
 
     zorv::core::JobSystem::Instance().Shutdown();
-    EXPECT_EQ(RunTextureStreamSmokeTest(queue, &streamer, &gpu, dir.Path().string()), "job system not initialised");
+    EXPECT_EQ(RunTextureStreamSmokeTest(queue, &streamer, &gpu, dir.Path().string(), Registrar()), "job system not initialised");
 }

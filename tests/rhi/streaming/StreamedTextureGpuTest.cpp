@@ -112,6 +112,12 @@ protected:
     std::shared_ptr<TextureStreamUploadQueue> queue = std::make_shared<TextureStreamUploadQueue>();
     TextureStreamer streamer;
     std::unique_ptr<DeviceTextures> gpu;
+    // The smoke test's registration, straight into this fixture's table and streamer.
+    RegisterStreamableTextureFn Registrar() {
+        return [this](uint32_t id, const std::string& path) {
+            return RegisterStreamedTexture(queue, streamer, gpu.get(), id, path);
+        };
+    }
 };
 
 }  // namespace
@@ -161,7 +167,7 @@ TEST_F(StreamedTextureGpu, BudgetEvictionGivesTheDeviceTextureBack) {
 }
 
 TEST_F(StreamedTextureGpu, SmokeTestUploadsTheDemoTexture) {
-    const std::string reply = RunTextureStreamSmokeTest(queue, &streamer, gpu.get(), dir.Path().string());
+    const std::string reply = RunTextureStreamSmokeTest(queue, &streamer, gpu.get(), dir.Path().string(), Registrar());
     ASSERT_EQ(reply.rfind("streamed mip 0 (32x32) -> GPU texture ", 0), 0u) << reply;
     EXPECT_NE(reply.find(", resident bytes 4096"), std::string::npos);
     vulkan::VulkanTexture* texture = Resident(kTextureStreamTestId);

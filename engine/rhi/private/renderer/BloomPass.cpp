@@ -69,7 +69,6 @@ bool BloomPass::CreateTargets(RendererCore& r) {
         spec.height = std::max(1u, (r.renderHeight + div - 1) / div);
         spec.usage = VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_SAMPLED_BIT;
         spec.debugName = kNames[i];
-        spec.setObjectName = r.setObjectName;
         spec.tag = "RHI/Bloom";
         spec.trackedBytes = uint64_t(spec.width) * spec.height * 8;
         ok = detail::CreateGpuImage(r.vk, spec, mips[i]);

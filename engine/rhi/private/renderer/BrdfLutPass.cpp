@@ -30,7 +30,6 @@ bool BrdfLutPass::Create(RendererCore& r) {
         // Read back by the tests through a copy.
         spec.usage = VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_STORAGE_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT;
         spec.debugName = "BRDFLUT";
-        spec.setObjectName = r.setObjectName;
         if (!detail::CreateGpuImage(r.vk, spec, lut)) return false;
     }
     if (!sampler) {

@@ -54,7 +54,6 @@ bool CompositeDebugInputs::CreatePlaceholders(RendererCore& r) {
         spec.format = p.format;
         spec.usage = VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_SAMPLED_BIT;
         spec.debugName = p.name;
-        spec.setObjectName = r.setObjectName;
         if (!detail::CreateGpuImage(r.vk, spec, *p.image)) {
             core::Log<"Rendering">(LogLevel::Error, "Composite debug inputs: stand-in image {} creation failed",
                                    p.name);

@@ -92,7 +92,6 @@ bool DDGIPass::CreateImages(RendererCore& r) {
         // The offsets can be copied out, so where the probes moved can be inspected.
         if (row.image == &probeOffsets) spec.usage |= VK_IMAGE_USAGE_TRANSFER_SRC_BIT;
         spec.debugName = row.name;
-        spec.setObjectName = r.setObjectName;
         spec.tag = "RHI/DDGI";
         spec.trackedBytes = uint64_t(row.extent.x) * row.extent.y * 8;
         if (!detail::CreateGpuImage(r.vk, spec, *row.image)) return false;

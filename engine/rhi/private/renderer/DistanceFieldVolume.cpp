@@ -61,7 +61,6 @@ bool DistanceFieldVolume::Create(RendererCore& r) {
         spec.debugName = "RadiantMeshSDF";
         spec.tag = kTag;
         spec.trackedBytes = kRadiantMeshSDFBytes;
-        spec.setObjectName = r.setObjectName;
         if (!detail::CreateGpuImage(r.vk, spec, images[f])) {
             core::Log<"Rendering">(LogLevel::Error, "Radiant mesh SDF image {} creation failed", PrimitiveSDFName(kind));
             return false;

@@ -11,11 +11,10 @@
 #include <string>
 #include <vector>
 
-#include <glm/gtc/packing.hpp>
-
 #include "core/ConsoleSystem.h"
 #include "core/Log.h"
 #include "effects/VFXAsset.h"
+#include "rhi/private/renderer/PrimitiveShapes.h"
 #include "rhi/private/renderer/RendererGpu.h"
 #include "rhi/private/renderer/ScreenAxes.h"
 #include "rhi/private/vulkan/vulkan_device.h"
@@ -226,7 +225,6 @@ bool GpuParticlePass::CreateDepthCopy(RendererCore& r) {
     spec.usage = VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_SAMPLED_BIT;
     spec.aspect = VK_IMAGE_ASPECT_DEPTH_BIT;
     spec.debugName = "ParticleSceneDepth";
-    spec.setObjectName = r.setObjectName;
     spec.tag = "RHI/ParticleSceneDepth";
     spec.trackedBytes = static_cast<uint64_t>(spec.width) * spec.height * 4;
     if (!detail::CreateGpuImage(r.vk, spec, depthCopy)) {
@@ -307,8 +305,8 @@ GPUEmitterParams GpuParticlePass::BuildDefaultEmitter() const {
     e.speedMax = s.speedMax;
     e.emitterShape = static_cast<uint32_t>(std::max(s.shape, 0));
     e.modeFlags = (s.colorOverLife ? 1u : 0u) | (s.sizeOverLife ? 2u : 0u);
-    e.colorStart = glm::packUnorm4x8(s.colorStart);
-    e.colorEnd = glm::packUnorm4x8(s.colorEnd);
+    e.colorStart = PackColorRGBA8(s.colorStart);
+    e.colorEnd = PackColorRGBA8(s.colorEnd);
     e.sizeStart = s.sizeStart;
     e.sizeEnd = s.sizeEnd;
     e.particleStart = 0;
@@ -379,7 +377,7 @@ GPUEmitterParams GpuParticlePass::ConvertVFXEmitter(const VFXEmitterDef& emitter
     e.coneAxis = {0.0f, 1.0f, 0.0f};
     e.coneAngle = 0.0f;
     e.lifetime = std::max(emitter.defaultLifetime, 0.001f);
-    e.colorStart = e.colorEnd = glm::packUnorm4x8(glm::vec4(1.0f));
+    e.colorStart = e.colorEnd = PackColorRGBA8(glm::vec4(1.0f));
     e.sizeStart = e.sizeEnd = 0.1f;
     e.modeFlags = 2u;  // a VFX particle keeps its size unless a module changes it
     glm::vec4 initialColor(1.0f);
@@ -411,8 +409,8 @@ GPUEmitterParams GpuParticlePass::ConvertVFXEmitter(const VFXEmitterDef& emitter
         case VFXModuleType::Drag: e.drag = std::max(m.scalarA, 0.0f); break;
         case VFXModuleType::ColorOverLife:
             colorOverLife = true;
-            e.colorStart = glm::packUnorm4x8(glm::clamp(m.colorA, 0.0f, 1.0f));
-            e.colorEnd = glm::packUnorm4x8(glm::clamp(m.colorB, 0.0f, 1.0f));
+            e.colorStart = PackColorRGBA8(m.colorA);
+            e.colorEnd = PackColorRGBA8(m.colorB);
             break;
         case VFXModuleType::SizeOverLife:
             e.sizeStart = std::max(m.scalarA, 0.0f);
@@ -421,7 +419,7 @@ GPUEmitterParams GpuParticlePass::ConvertVFXEmitter(const VFXEmitterDef& emitter
         default: break;  // the GPU emitter has no counterpart
         }
     }
-    if (!colorOverLife) e.colorStart = e.colorEnd = glm::packUnorm4x8(glm::clamp(initialColor, 0.0f, 1.0f));
+    if (!colorOverLife) e.colorStart = e.colorEnd = PackColorRGBA8(initialColor);
     e.modeFlags |= 1u;
     return e;
 }

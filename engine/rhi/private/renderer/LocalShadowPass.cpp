@@ -64,7 +64,6 @@ bool LocalShadowPass::Create(RendererCore& r, VkDescriptorSet set, VkSampler sam
         spec.usage = kUsage;
         spec.aspect = VK_IMAGE_ASPECT_DEPTH_BIT;
         spec.debugName = "SpotShadowAtlas";
-        spec.setObjectName = r.setObjectName;
         ok = detail::CreateGpuImage(vk, spec, spotAtlas);
     }
     if (ok) {
@@ -77,7 +76,6 @@ bool LocalShadowPass::Create(RendererCore& r, VkDescriptorSet set, VkSampler sam
         spec.usage = kUsage;
         spec.aspect = VK_IMAGE_ASPECT_DEPTH_BIT;
         spec.debugName = "PointShadowAtlas";
-        spec.setObjectName = r.setObjectName;
         ok = detail::CreateGpuImage(vk, spec, pointAtlas);
     }
     for (uint32_t layer = 0; layer < kPointLayers && ok; ++layer) {

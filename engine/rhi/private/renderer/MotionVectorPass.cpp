@@ -44,7 +44,6 @@ bool MotionVectorPass::CreateTarget(RendererCore& r) {
     // Copied out when a test checks the vectors against the camera's motion.
     spec.usage = VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT;
     spec.debugName = "MotionVectors";
-    spec.setObjectName = r.setObjectName;
     bool ok = detail::CreateGpuImage(r.vk, spec, target);
     if (ok && !set) set = r.AllocateSet(setLayout, nullptr);
     if (!ok || !set) {

@@ -47,7 +47,6 @@ bool PathTracerPass::CreateTarget(RendererCore& r) {
     spec.usage = VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_SAMPLED_BIT |
                  VK_IMAGE_USAGE_STORAGE_BIT;
     spec.debugName = "PathTracerAccum";
-    spec.setObjectName = r.setObjectName;
     if (!detail::CreateGpuImage(r.vk, spec, accum)) {
         core::Log<"Rendering">(LogLevel::Warning, "Path tracer: accumulation target {}x{} could not be created",
                                r.renderWidth, r.renderHeight);
@@ -139,7 +138,6 @@ bool PathTracerPass::SetupEnvIS(RendererCore& r) {
         spec.height = 32;
         spec.usage = VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_STORAGE_BIT;
         spec.debugName = "PathTracerEnvCdf";
-        spec.setObjectName = r.setObjectName;
         if (!detail::CreateGpuImage(r.vk, spec, envCdf)) {
             core::Log<"Rendering">(LogLevel::Warning, "Path-tracer env-IS: CDF image could not be created");
             return false;
@@ -219,7 +217,6 @@ bool PathTracerPass::CreateDenoiseTargets(RendererCore& r) {
         spec.usage = VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_SAMPLED_BIT |
                      VK_IMAGE_USAGE_STORAGE_BIT;
         spec.debugName = names[i];
-        spec.setObjectName = r.setObjectName;
         if (!detail::CreateGpuImage(r.vk, spec, denoisePing[i])) return false;
         denoisePing[i].width = r.renderWidth;
         denoisePing[i].height = r.renderHeight;

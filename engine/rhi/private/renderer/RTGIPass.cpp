@@ -43,7 +43,6 @@ bool RTGIPass::CreateImage(RendererCore& r, GpuImage& target, const char* name, 
     spec.height = r.renderHeight;
     spec.usage = VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_STORAGE_BIT;
     spec.debugName = name;
-    spec.setObjectName = r.setObjectName;
     if (!detail::CreateGpuImage(r.vk, spec, target)) return false;
     target.width = r.renderWidth;
     target.height = r.renderHeight;

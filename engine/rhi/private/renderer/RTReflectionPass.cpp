@@ -47,7 +47,6 @@ bool RTReflectionPass::CreateTarget(RendererCore& r) {
     spec.height = r.renderHeight;
     spec.usage = VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_STORAGE_BIT;
     spec.debugName = "RTReflections";
-    spec.setObjectName = r.setObjectName;
     if (!detail::CreateGpuImage(r.vk, spec, image)) return false;
     image.width = r.renderWidth;
     image.height = r.renderHeight;

@@ -55,7 +55,6 @@ bool RTVisibilityPass::CreateTarget(RendererCore& r, RTMaskFeature& f, const cha
     spec.height = r.renderHeight;
     spec.usage = VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_STORAGE_BIT;
     spec.debugName = name;
-    spec.setObjectName = r.setObjectName;
     if (!detail::CreateGpuImage(r.vk, spec, f.image)) return false;
     f.image.width = r.renderWidth;
     f.image.height = r.renderHeight;

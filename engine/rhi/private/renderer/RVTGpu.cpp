@@ -66,7 +66,6 @@ bool RVTGpu::CreateAtlas(RendererCore& r, const RVTContext& context) {
     spec.width = spec.height = atlasSize;
     spec.usage = VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_STORAGE_BIT;
     spec.debugName = "RVTAtlas";
-    spec.setObjectName = r.setObjectName;
     spec.tag = "RHI/RVT";
     spec.trackedBytes = bytes;
     if (!detail::CreateGpuImage(vk, spec, atlas)) {
@@ -150,7 +149,6 @@ bool RVTGpu::CreateSamplerSide(RendererCore& r, const RVTContext& context) {
     spec.width = spec.height = pageTableDim;
     spec.usage = VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_SAMPLED_BIT;
     spec.debugName = "RVTPageTable";
-    spec.setObjectName = r.setObjectName;
     spec.tag = "RHI/RVT";
     spec.trackedBytes = tableBytes;
     if (!detail::CreateGpuImage(vk, spec, pageTable)) return fail("page-table image failed");
@@ -207,7 +205,6 @@ bool RVTGpu::CreateFeedbackSized(RendererCore& r, uint32_t width, uint32_t heigh
     spec.height = height;
     spec.usage = VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT;
     spec.debugName = "RVTFeedback";
-    spec.setObjectName = r.setObjectName;
     spec.tag = "RHI/RVT";
     spec.trackedBytes = bytes;
     if (!detail::CreateGpuImage(vk, spec, feedback)) {

@@ -112,7 +112,6 @@ bool RadiantGIPass::Create(RendererCore& r) {
         spec.debugName = "RadiantGlobalSDF";
         spec.tag = "RHI/RadiantGlobalSDF";
         spec.trackedBytes = uint64_t(radiant::kVolumeSize) * radiant::kVolumeSize * radiant::kVolumeSize * 4;
-        spec.setObjectName = r.setObjectName;
         if (!detail::CreateGpuImage(r.vk, spec, volume)) {
             core::Log<"Rendering">(LogLevel::Error, "Radiant global SDF volume creation failed");
             return false;
@@ -252,7 +251,6 @@ bool RadiantGIPass::CreateExtentImages(RendererCore& r) {
         spec.debugName = row.name;
         spec.tag = row.tag;
         spec.trackedBytes = uint64_t(row.extent.x) * row.extent.y * 8;
-        spec.setObjectName = r.setObjectName;
         if (!detail::CreateGpuImage(r.vk, spec, *row.image)) {
             core::Log<"Rendering">(LogLevel::Error, "Radiant {} image creation failed ({}x{})", row.name, row.extent.x,
                                    row.extent.y);

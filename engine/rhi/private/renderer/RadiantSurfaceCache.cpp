@@ -51,7 +51,6 @@ bool RadiantSurfaceCache::Create(RendererCore& r) {
         spec.debugName = "RadiantSurfaceCache";
         spec.tag = "RHI/RadiantSurfaceCache";
         spec.trackedBytes = radiant::kSurfaceCacheBytes;
-        spec.setObjectName = r.setObjectName;
         if (!detail::CreateGpuImage(r.vk, spec, atlas)) {
             core::Log<"Rendering">(LogLevel::Error, "Radiant surface cache atlas creation failed");
             return false;

@@ -105,7 +105,6 @@ bool ReflectionProbePass::Create(RendererCore& r) {
         spec.flags = VK_IMAGE_CREATE_CUBE_COMPATIBLE_BIT;
         spec.usage = VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_SAMPLED_BIT;
         spec.debugName = "probeFallbackCube";
-        spec.setObjectName = r.setObjectName;
         if (!features.imageCubeArray || !detail::CreateGpuImage(vk, spec, fallbackCube)) {
             core::Log<"Rendering">(LogLevel::Warning, "Reflection probes skipped on '{}' (no HDR cube-array support)",
                                    props.deviceName);
@@ -151,7 +150,6 @@ bool ReflectionProbePass::Create(RendererCore& r) {
     spec.usage = VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_SAMPLED_BIT |
                  VK_IMAGE_USAGE_STORAGE_BIT | VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT;
     spec.debugName = "probeCubeImage";
-    spec.setObjectName = r.setObjectName;
     spec.tag = "RHI/ReflectionProbes";
     for (uint32_t m = 0; m < kProbeMips; ++m) {
         const uint64_t side = std::max(kProbeFaceSize >> m, 1u);
@@ -176,7 +174,6 @@ bool ReflectionProbePass::Create(RendererCore& r) {
     depth.usage = VK_IMAGE_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT;
     depth.aspect = VK_IMAGE_ASPECT_DEPTH_BIT;
     depth.debugName = "probeDepthImage";
-    depth.setObjectName = r.setObjectName;
     if (!detail::CreateGpuImage(vk, depth, depthImage)) return false;
 
     // Black until the first capture, so sampling before it reads defined texels.

@@ -261,11 +261,6 @@ bool RendererCore::Initialize(SDL_Window* window, uint32_t width, uint32_t heigh
         }
         vk = created.get();
         device = std::move(created);
-        // Names only where the instance carries VK_EXT_debug_utils (validation runs).
-        setObjectName = vk->debugMessenger != VK_NULL_HANDLE
-                            ? reinterpret_cast<PFN_vkSetDebugUtilsObjectNameEXT>(
-                                  vkGetDeviceProcAddr(vk->device, "vkSetDebugUtilsObjectNameEXT"))
-                            : nullptr;
     }
 
     // 3. Swap chain.

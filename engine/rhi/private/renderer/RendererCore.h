@@ -377,7 +377,6 @@ public:
     // its Vulkan handles alike. `vk` is the same object, kept for brevity.
     std::unique_ptr<vulkan::VulkanDevice> device;  // first member with GPU objects; released last
     vulkan::VulkanDevice* vk = nullptr;
-    PFN_vkSetDebugUtilsObjectNameEXT setObjectName = nullptr;  // this device's, null without debug utils
     std::unique_ptr<IRHISwapchain> swapchain;
     vulkan::VulkanSwapchain* vkSwapchain = nullptr;
 

@@ -10,6 +10,7 @@
 #include "rhi/private/vulkan/vulkan_buffer.h"
 #include "rhi/private/vulkan/vulkan_check.h"
 #include "rhi/private/vulkan/vulkan_command_buffer.h"
+#include "rhi/private/vulkan/vulkan_debug.h"
 #include "rhi/private/vulkan/vulkan_device.h"
 #include "rhi/private/vulkan/vulkan_memory.h"
 #include "rhi/private/vulkan/vulkan_pipeline.h"
@@ -76,13 +77,9 @@ bool CreateGpuImage(vulkan::VulkanDevice* vk, const ImageSpec& spec, GpuImage& o
         vkDestroyImage(device, image.image, nullptr);
         return false;
     }
-    if (spec.debugName && spec.setObjectName) {
-        VkDebugUtilsObjectNameInfoEXT name{VK_STRUCTURE_TYPE_DEBUG_UTILS_OBJECT_NAME_INFO_EXT};
-        name.objectType = VK_OBJECT_TYPE_IMAGE;
-        name.objectHandle = reinterpret_cast<uint64_t>(image.image);
-        name.pObjectName = spec.debugName;
-        (void)spec.setObjectName(device, &name);
-    }
+    // Names only where the instance carries VK_EXT_debug_utils (validation runs).
+    if (spec.debugName && vk->debugMessenger != VK_NULL_HANDLE)
+        vulkan::SetObjectName(device, VK_OBJECT_TYPE_IMAGE, reinterpret_cast<uint64_t>(image.image), spec.debugName);
     image.width = spec.width;
     image.height = spec.height;
     image.depth = spec.depth;

@@ -35,10 +35,6 @@ struct ImageSpec {
     const char* debugName = nullptr;
     const char* tag = nullptr;      // memory-tracker tag, or none
     uint64_t trackedBytes = 0;      // added under the tag on success
-    // The device's debug-utils naming entry point (null: no names). Looked up
-    // per device by the renderer: an entry point kept from an earlier device
-    // in the process would call into a destroyed instance.
-    PFN_vkSetDebugUtilsObjectNameEXT setObjectName = nullptr;
     uint32_t mipLevels = 1;         // all in the view
 };
 

@@ -29,7 +29,6 @@ bool RendererCore::CreateDepthTarget() {
                  VK_IMAGE_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT;
     spec.aspect = VK_IMAGE_ASPECT_DEPTH_BIT;
     spec.debugName = "CameraDepth";
-    spec.setObjectName = setObjectName;
     spec.tag = "RHI/DepthTarget";
     spec.trackedBytes = static_cast<uint64_t>(renderWidth) * renderHeight * 4;
     if (!detail::CreateGpuImage(vk, spec, depthTarget)) return false;
@@ -45,7 +44,6 @@ bool RendererCore::CreateHDRTarget() {
     spec.usage = VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_SAMPLED_BIT |
                  VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT;
     spec.debugName = "HDRTarget";
-    spec.setObjectName = setObjectName;
     spec.tag = "RHI/HDRTarget";
     spec.trackedBytes = static_cast<uint64_t>(renderWidth) * renderHeight * 8;
     if (!detail::CreateGpuImage(vk, spec, hdrTarget)) return false;
@@ -107,7 +105,6 @@ bool RendererCore::CreateNormalGBuffer() {
     spec.height = renderHeight;
     spec.usage = VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT;
     spec.debugName = "NormalGBuffer";
-    spec.setObjectName = setObjectName;
     if (!detail::CreateGpuImage(vk, spec, normalGBuffer)) return false;
     detail::SamplerSpec s;
     s.filter = VK_FILTER_NEAREST;

@@ -79,7 +79,6 @@ bool ShadowPass::Create(RendererCore& r) {
                      VK_IMAGE_USAGE_TRANSFER_DST_BIT;
         spec.aspect = VK_IMAGE_ASPECT_DEPTH_BIT;
         spec.debugName = names[i].c_str();
-        spec.setObjectName = r.setObjectName;
         ok = detail::CreateGpuImage(vk, spec, cascades[i]);
     }
     if (ok) {

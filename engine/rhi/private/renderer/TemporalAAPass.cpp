@@ -79,7 +79,6 @@ bool TemporalAAPass::CreateTargets(RendererCore& r) {
         // Sampled as history, copied back into the HDR target.
         spec.usage = VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT;
         spec.debugName = kNames[i];
-        spec.setObjectName = r.setObjectName;
         ok = detail::CreateGpuImage(r.vk, spec, targets[i]);
     }
     for (VkDescriptorSet& set : sets) {

@@ -6,7 +6,8 @@
 namespace zorv::rhi {
 
 std::string RunTextureStreamSmokeTest(const std::shared_ptr<TextureStreamUploadQueue>& queue, TextureStreamer* streamer,
-                                      IStreamedTextureGpu* gpu, const std::string& savedDirectory) {
+                                      IStreamedTextureGpu* gpu, const std::string& savedDirectory,
+                                      const RegisterStreamableTextureFn& registerTexture) {
     if (!gpu) return "no renderer";
     if (!queue || !streamer) return "texture streaming not initialised";
     core::JobSystem& jobs = core::JobSystem::Instance();
@@ -17,7 +18,7 @@ std::string RunTextureStreamSmokeTest(const std::shared_ptr<TextureStreamUploadQ
         std::optional<StreamableTexture> demo = MakeTestMipChain(32, 32, 1, 0);
         if (!demo || !SaveStreamableTexture(*demo, path)) return "failed to bake demo .zorvtex";
     }
-    if (!RegisterStreamedTexture(queue, *streamer, gpu, kTextureStreamTestId, path)) return "register failed";
+    if (!registerTexture || !registerTexture(kTextureStreamTestId, path)) return "register failed";
     (void)streamer->RequestMip(kTextureStreamTestId, 0, 1.0f);
     for (const core::JobCounterRef& counter : streamer->PumpFrame(4)) jobs.Wait(counter);
     (void)UploadStreamedTextures(*queue, *streamer, *gpu);

@@ -67,7 +67,6 @@ bool UpscalePass::CreateTargets(RendererCore& r) {
         spec.height = r.displayHeight;
         spec.usage = VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_SAMPLED_BIT;
         spec.debugName = kNames[i];
-        spec.setObjectName = r.setObjectName;
         ok = detail::CreateGpuImage(r.vk, spec, targets[i]);
     }
     for (uint32_t i = 0; i < 2 && ok; ++i) {

@@ -227,7 +227,6 @@ bool VirtualShadowMapPass::CreateSparse(RendererCore& r) {
     spec.usage = VK_IMAGE_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT;
     spec.aspect = VK_IMAGE_ASPECT_DEPTH_BIT;
     spec.debugName = "VSMScratchTile";
-    spec.setObjectName = r.setObjectName;
     if (!detail::CreateGpuImage(vk, spec, scratch)) return fallBack("no scratch tile to draw the levels into");
     sparseActive = true;
     UpdateResidency(r);
@@ -247,7 +246,6 @@ bool VirtualShadowMapPass::CreateWhole(RendererCore& r) {
     spec.usage = kUsage;
     spec.aspect = VK_IMAGE_ASPECT_DEPTH_BIT;
     spec.debugName = "VSMAtlas";
-    spec.setObjectName = r.setObjectName;
     GpuImage image;
     if (!detail::CreateGpuImage(r.vk, spec, image)) return false;
     // Only the image and memory are kept; the pass makes its own view.

@@ -1,7 +1,5 @@
 #include "rhi/private/vulkan/vulkan_debug.h"
 
-#include <mutex>
-
 #include "core/Log.h"
 
 namespace zorv::rhi::vulkan {
@@ -43,8 +41,10 @@ VKAPI_ATTR VkBool32 VKAPI_CALL DebugMessengerCallback(VkDebugUtilsMessageSeverit
 
 void SetObjectName(VkDevice device, VkObjectType type, uint64_t handle, const char* name) {
     if (device == VK_NULL_HANDLE || handle == 0 || name == nullptr) return;
-    // Looked up once for the whole process, on the first naming device.
-    static PFN_vkSetDebugUtilsObjectNameEXT setName = reinterpret_cast<PFN_vkSetDebugUtilsObjectNameEXT>(
+    // Looked up on this device every time: an entry point kept from an earlier
+    // device of the process would call into a destroyed instance. Objects are
+    // named when they are made, not per frame.
+    const auto setName = reinterpret_cast<PFN_vkSetDebugUtilsObjectNameEXT>(
         vkGetDeviceProcAddr(device, "vkSetDebugUtilsObjectNameEXT"));
     if (!setName) return;
     VkDebugUtilsObjectNameInfoEXT info{VK_STRUCTURE_TYPE_DEBUG_UTILS_OBJECT_NAME_INFO_EXT};

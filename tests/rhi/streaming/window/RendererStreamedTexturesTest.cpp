@@ -51,6 +51,12 @@ protected:
     std::shared_ptr<TextureStreamUploadQueue> queue = std::make_shared<TextureStreamUploadQueue>();
     TextureStreamer streamer;
     std::unique_ptr<RendererStreamedTextures> gpu;
+    // The smoke test's registration, straight into this fixture's table and streamer.
+    RegisterStreamableTextureFn Registrar() {
+        return [this](uint32_t id, const std::string& path) {
+            return RegisterStreamedTexture(queue, streamer, gpu.get(), id, path);
+        };
+    }
 };
 
 }  // namespace
@@ -83,13 +89,13 @@ TEST_F(RendererStreaming, ReplacedLevelsLeaveTheTableAfterTheFramesInFlight) {
 }
 
 TEST_F(RendererStreaming, SmokeTestThroughTheRenderer) {
-    const std::string reply = RunTextureStreamSmokeTest(queue, &streamer, gpu.get(), dir.Path().string());
+    const std::string reply = RunTextureStreamSmokeTest(queue, &streamer, gpu.get(), dir.Path().string(), Registrar());
     ASSERT_EQ(reply.rfind("streamed mip 0 (32x32) -> GPU texture ", 0), 0u) << reply;
     const uint32_t id = queue->textures.at(kTextureStreamTestId).gpuTexture;
     EXPECT_EQ(reply, "streamed mip 0 (32x32) -> GPU texture " + std::to_string(id) + ", resident bytes 4096");
     EXPECT_EQ(Row(id).texture->GetFormat(), Format::R8G8B8A8_UNORM);
     // A second run replaces the registration and uploads again.
-    const std::string again = RunTextureStreamSmokeTest(queue, &streamer, gpu.get(), dir.Path().string());
+    const std::string again = RunTextureStreamSmokeTest(queue, &streamer, gpu.get(), dir.Path().string(), Registrar());
     EXPECT_EQ(again.rfind("streamed mip 0 (32x32) -> GPU texture ", 0), 0u) << again;
     EXPECT_NE(queue->textures.at(kTextureStreamTestId).gpuTexture, id);
     EXPECT_EQ(gpu->PendingReleases(), 1u);
