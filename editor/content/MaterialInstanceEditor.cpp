@@ -20,6 +20,7 @@
 #include "editor/shell/FixedBuffer.h"
 #include "platform/FileSystem.h"
 #include "rhi/assets/MaterialLibrary.h"
+#include "rhi/assets/MaterialOverrideReader.h"
 #include "ui/Gui.h"
 #include "world/Components.h"
 #include "world/FixedText.h"
@@ -119,6 +120,12 @@ void ReadOverride(const json& document, const char* name, bool& flag, float* val
     if (const auto f = entry->find("override"); f != entry->end() && !f->is_boolean()) skip(std::string(name) + ".override");
     const auto v = entry->find("value");
     if (v == entry->end()) return;
+    if (count == 2) {
+        bool fits = v->is_array() && v->size() == 2 && (*v)[0].is_number() && (*v)[1].is_number();
+        if (!fits) skip(std::string(name) + ".value");
+        ReadOverridePair(document, name, &flag, value);
+        return;
+    }
     if (count == 1) {
         if (v->is_number()) value[0] = core::JsonToFloat(*v);
         else skip(std::string(name) + ".value");

@@ -119,7 +119,7 @@ bool EditorApp::StartMultiplayerPlay(core::World& world) {
     const std::string scene = folder + "/pie_scene.json";
     // The server and the players load this file: its replicated entities need their scene ids.
     (void)net::AssignSceneNetIds(world);
-    if (!core::SaveScene(world, scene)) {
+    if (!core::SaveScenePath(world, scene)) {
         PushToast("Could not write " + scene, 3, 4.0f);
         return false;
     }
@@ -150,7 +150,7 @@ bool EditorApp::StartMultiplayerPlay(core::World& world) {
 bool EditorApp::PlayInNewWindow(core::World& world) {
     (void)platform::CreateDirectories(m_host.savedDirectory);
     const std::string scene = m_host.savedDirectory + "/play_in_window.json";
-    if (!core::SaveScene(world, scene) || !m_documents.SaveLevelSidecar(scene, m_layers)) {
+    if (!core::SaveScenePath(world, scene) || !m_documents.SaveLevelSidecar(scene, m_layers)) {
         PushToast("Could not write " + scene, 3, 4.0f);
         return false;
     }

@@ -19,6 +19,7 @@
 #include "editor/shell/PlaySession.h"
 #include "net/ReplicationManager.h"
 #include "platform/FileSystem.h"
+#include "rhi/assets/SceneClearing.h"
 #include "world/Components.h"
 #include "world/DocumentFiles.h"
 #include "world/SceneFile.h"
@@ -130,8 +131,7 @@ void SceneDocuments::ClearEditorState() {
 
 void SceneDocuments::ResetToNewScene(core::World& world) {
     ClearEditorState();
-    world.DestroyAllEntities();
-    world.SetResource(WorldSettings{});
+    app::ClearScene(world);
     if (m_host.fillNewScene) m_host.fillNewScene(world);
     ResetUndoBaseline();
     m_path.clear();
@@ -173,9 +173,9 @@ bool SceneDocuments::LoadSceneFile(core::World& world, const std::string& path) 
         return false;
     }
     ClearEditorState();
-    world.DestroyAllEntities();
-    world.SetResource(WorldSettings{});
-    if (!core::LoadScene(world, path)) {
+    app::ClearScene(world);
+    size_t skippedActors = 0;
+    if (!core::LoadScenePath(world, path, &skippedActors)) {
         PushToast("Failed to load " + path, 3, 4.0f);
         m_path.clear();
         ResetUndoBaseline();
@@ -184,6 +184,17 @@ bool SceneDocuments::LoadSceneFile(core::World& world, const std::string& path) 
     EditorLayers scratch;
     LoadSceneExtras(path, m_host.layers ? *m_host.layers : scratch);
     if (m_host.sceneLoaded) m_host.sceneLoaded(world);
+    if (skippedActors > 0) {
+        // Saved under its own name the folder would lose the actors that were left out.
+        m_path.clear();
+        ResetUndoBaseline();
+        m_modified = false;
+        SetStatus("Opened untitled: " + std::to_string(skippedActors) + " actor file(s) of " + path + " could not be read");
+        PushToast("Opened untitled: " + path + " is damaged", 2, 6.0f);
+        core::Log<"Editor">(LogLevel::Warning, "Scene open {}: {} actor file(s) could not be read; opened untitled so a save keeps them",
+                            path, skippedActors);
+        return false;
+    }
     FinishSceneLoad(world, path);
     return true;
 }
@@ -272,7 +283,7 @@ bool SceneDocuments::SaveSceneTo(core::World& world, const std::string& path) {
     // Each replicated entity goes out with its own scene id, so the server's
     // and the clients' copies of the scene name it alike.
     (void)net::AssignSceneNetIds(world);
-    if (!core::SaveScene(world, path)) {
+    if (!core::SaveScenePath(world, path)) {
         putSidecarBack();
         SetStatus("Scene not saved to " + path);
         PushToast("Failed to save " + path, 3, 4.0f);

@@ -22,10 +22,12 @@ void SceneEditCommand::RemapEntities(const EntityRemap& remap) {
 }
 
 void SceneEditCommand::Apply(bool redo) {
-    std::map<uint64_t, EntityID> fresh;
+    // A text names an entity by the id it had when recorded; after an earlier
+    // replay that entity lives under the id its change holds now.
+    std::map<uint64_t, EntityID> current;
     const auto lookUp = [&](EntityID id) {
-        const auto it = fresh.find(Key(id));
-        return it != fresh.end() ? it->second : id;
+        const auto it = current.find(Key(id));
+        return it != current.end() ? it->second : id;
     };
     const size_t count = m_changes.size();
     const auto at = [&](size_t step) -> Change& { return m_changes[redo ? step : count - 1 - step]; };
@@ -37,11 +39,10 @@ void SceneEditCommand::Apply(bool redo) {
             continue;
         }
         if (m_world.IsAlive(change.entity)) continue;
-        const EntityID replacement = m_world.CreateEntity();
-        fresh[Key(change.entity)] = replacement;
         // Later replays find the entity under the id it has now.
-        change.entity = replacement;
+        change.entity = m_world.CreateEntity();
     }
+    for (size_t i = 0; i < count; ++i) current[Key(m_recorded[i])] = m_changes[i].entity;
     // Parent references in the texts name recorded ids; they are mapped to the live ones.
     const core::EntityRemapFn remap = [&](EntityID id) { return lookUp(id); };
     for (size_t step = 0; step < count; ++step) {

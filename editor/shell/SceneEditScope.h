@@ -28,7 +28,9 @@ public:
     };
 
     SceneEditCommand(core::World& world, std::string name, std::vector<Change> changes)
-        : m_world(world), m_name(std::move(name)), m_changes(std::move(changes)) {}
+        : m_world(world), m_name(std::move(name)), m_changes(std::move(changes)) {
+        for (const Change& change : m_changes) m_recorded.push_back(change.entity);
+    }
 
     void Execute() override { Apply(true); }
     void Undo() override { Apply(false); }
@@ -43,6 +45,8 @@ private:
     core::World& m_world;
     std::string m_name;
     std::vector<Change> m_changes;
+    // The ids the texts name, one per change: every replay maps them to the live ones.
+    std::vector<EntityID> m_recorded;
 };
 
 class SceneEditScope {

@@ -19,12 +19,10 @@
 #include "editor/project/BuildProgress.h"
 #include "editor/project/ProjectManager.h"
 #include "editor/shell/CommandHistory.h"
-#include "editor/shell/CompositeCommand.h"
-#include "editor/shell/DestroyEntityCommand.h"
 #include "editor/shell/EditorContext.h"
 #include "editor/shell/EditorRegistry.h"
 #include "editor/shell/EntitySelection.h"
-#include "editor/shell/SpawnEntityCommand.h"
+#include "editor/shell/SceneEditScope.h"
 #include "rhi/assets/BuiltinShapeMesh.h"
 #include "rhi/assets/MeshAssetImport.h"
 #include "world/Components.h"
@@ -243,14 +241,13 @@ void MergeMeshes(EditorContext& editor, BuildProgress& progress, EntityID& outEn
     }
 
     bool anyBody = false;
-    auto edit = MakeCompositeCommand(kMergeTitle);
+    SceneEditScope edit(world, editor.Edits(), kMergeTitle);
     for (const MergeMeshSource& source : sources) {
         anyBody = anyBody || source.hadBody;
         // A source under another source went with it.
         if (!world.IsAlive(source.entity)) continue;
-        auto destroy = std::make_unique<DestroyEntityCommand>(world, source.entity);
-        destroy->Execute();
-        edit->Add(std::move(destroy));
+        edit.RecordDestroyed(source.entity);
+        world.DestroyEntityRecursive(source.entity);
     }
     const EntityID e = world.CreateEntity();
     NameComponent name;
@@ -271,8 +268,8 @@ void MergeMeshes(EditorContext& editor, BuildProgress& progress, EntityID& outEn
         world.AddComponent(e, body);
         world.AddComponent(e, PhysicsBodyTag{});
     }
-    edit->Add(std::make_unique<SpawnEntityCommand>(world, e, kMergeTitle));
-    editor.Edits().Record(std::move(edit));
+    edit.RecordCreated(e);
+    (void)edit.Commit();
     editor.Selection().Select(e);
 
     const std::string text = "Merged " + std::to_string(sources.size()) + " meshes into " + relative + " (" +

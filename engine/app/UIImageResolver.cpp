@@ -9,9 +9,8 @@ uint64_t UIImageResolver::Resolve(const std::string& reference, std::array<float
     if (!m_host.available || !m_host.available()) return 0;
     uv = {0.0f, 0.0f, 1.0f, 1.0f};
     std::string path = reference;
-    if (const size_t hash = reference.find('#'); hash != std::string::npos) {
-        const std::string atlasPath = reference.substr(0, hash);
-        const std::string sprite = reference.substr(hash + 1);
+    // Anything that is not "<file>.atlas.json#<sprite>" is a plain texture path.
+    if (std::string atlasPath, sprite; asset::ParseAtlasReference(reference, atlasPath, sprite)) {
         const asset::TextureAtlas* atlas = asset::GetTextureAtlas(atlasPath);
         if (!atlas) {
             core::Log<"Asset">(core::LogLevel::Warning, "Resolve UI image {}: atlas {} did not load", reference,

@@ -87,8 +87,9 @@ bool IsOFPAPath(const std::string& path) {
     return platform::IsDirectory(path);
 }
 
-bool LoadScenePath(World& world, const std::string& path) {
-    return IsOFPAPath(path) ? LoadSceneOFPA(world, path) : LoadScene(world, path);
+bool LoadScenePath(World& world, const std::string& path, size_t* skippedActors) {
+    if (skippedActors) *skippedActors = 0;
+    return IsOFPAPath(path) ? LoadSceneOFPA(world, path, skippedActors) : LoadScene(world, path);
 }
 
 bool SaveScenePath(World& world, const std::string& path) {
@@ -231,7 +232,8 @@ OFPAReadOutcome ReadOFPA(const std::string& folder, OFPARead& read) {
 
 }  // namespace
 
-bool LoadSceneOFPA(World& world, const std::string& folder) {
+bool LoadSceneOFPA(World& world, const std::string& folder, size_t* skippedActors) {
+    if (skippedActors) *skippedActors = 0;
     // A save finishing during the read: read the generation it switched to.
     constexpr int kAttempts = 3;
     OFPARead read;
@@ -247,6 +249,7 @@ bool LoadSceneOFPA(World& world, const std::string& folder) {
         return false;
     }
     for (const std::string& warning : read.warnings) Log<"Core">(LogLevel::Warning, "{}", warning);
+    if (skippedActors) *skippedActors = read.warnings.size();
 
     if (read.hasSettings) world.SetResource(read.settings);
     uint32_t count = 0;

@@ -4,6 +4,7 @@
 // Each save writes its actors into "generation_<n>" and switches the manifest
 // to it last; manifests without "generation" list actors beside themselves.
 
+#include <cstddef>
 #include <string>
 
 #include <nlohmann/json_fwd.hpp>
@@ -17,7 +18,9 @@ class World;
 // True when the path ends with ".ofpa" (case-sensitive) or names an existing folder.
 bool IsOFPAPath(const std::string& path);
 
-bool LoadScenePath(World& world, const std::string& path);
+// `skippedActors`, when given, counts the listed actor files of a folder scene
+// that could not be read and were left out (0 for a scene file).
+bool LoadScenePath(World& world, const std::string& path, size_t* skippedActors = nullptr);
 bool SaveScenePath(World& world, const std::string& path);
 
 // Every actor file and the manifest are written atomically; true only when all
@@ -27,7 +30,7 @@ bool SaveSceneOFPA(World& world, const std::string& folder);
 // Reads the manifest and every listed actor first; the world is only changed
 // once all of them are read. Manifest entries must be plain actor file names
 // ("actor_<digits>.json"); others are refused with a warning.
-bool LoadSceneOFPA(World& world, const std::string& folder);
+bool LoadSceneOFPA(World& world, const std::string& folder, size_t* skippedActors = nullptr);
 // The per-entity step of SaveSceneOFPA: writes the actor file and lists it in the
 // manifest's "actors"; on failure logs, sets `failed` and lists nothing.
 void WriteActorFile(const std::string& folder, World& world, EntityID e, nlohmann::json& manifest, bool& failed);

@@ -59,6 +59,9 @@ TEST_F(UIImageResolverTest, ReferencesResolveToTexturesAndRectangles) {
         {atlas + "#heart", true, {0.25f, 0.0f, 0.5f, 0.5f}},
         {atlas + "#spade", false, full},
         {(dir / "missing.atlas.json").generic_string() + "#heart", false, full},
+        // Not sprite references: a plain texture path, never an atlas lookup.
+        {atlas + "#", false, full},
+        {"logo.png#heart", false, full},
         {"broken.png", false, full},
         {"broken.png", false, full},  // not tried again
         {"", false, full},
@@ -70,7 +73,8 @@ TEST_F(UIImageResolverTest, ReferencesResolveToTexturesAndRectangles) {
         EXPECT_EQ(uv, c.uv) << c.reference;
     }
     // One load per image: the sprite shares the atlas image's entry.
-    EXPECT_EQ(loads, (std::map<std::string, int>{{"logo.png", 1}, {image, 1}, {"broken.png", 1}, {"", 1}}));
+    EXPECT_EQ(loads, (std::map<std::string, int>{
+                         {"logo.png", 1}, {image, 1}, {"broken.png", 1}, {"", 1}, {atlas + "#", 1}, {"logo.png#heart", 1}}));
     Rect uv{};
     EXPECT_EQ(resolver->Resolve(image, uv), resolver->Resolve(atlas + "#heart", uv));
 }

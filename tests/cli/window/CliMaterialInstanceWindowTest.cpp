@@ -186,6 +186,39 @@ TEST(CliMaterialInstance, LoopingParentsAndDocumentsThatDoNotReadFailCleanlyAndA
     EXPECT_EQ(ExecReply(log, "editor.matinst show", 1), "parent ''; overrides: none") << "a new instance, nothing of the file";
 }
 
+// The two-number tiling override as the editor reads it: the pair with its
+// switch, the pair kept from an entry whose switch is missing (and saved back
+// as it was), and a pair of the wrong length named instead of read.
+TEST(CliMaterialInstance, TheTilingPairIsReadWithItsSwitchAndAWrongLengthIsRefused) {
+    Workspace ws;
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    ReopenWorkspaceProject(ws);
+    fs::create_directories(ws.root / "Mats");
+    const std::string odd = R"({"overrides": {"tiling": {"override": true, "value": [1, 2, 3]}}})";
+    std::ofstream(ws.root / "Mats" / "Tiled.matinst") << R"({"overrides": {"tiling": {"override": true, "value": [2, 3]}}})";
+    std::ofstream(ws.root / "Mats" / "Kept.matinst") << R"({"overrides": {"tiling": {"value": [4, 5]}}})";
+    std::ofstream(ws.root / "Mats" / "Odd.matinst") << odd;
+    ws.extraEnv["ZORV_FILE_DIALOG_ANSWER"] = "";  // every save dialog is cancelled
+    const std::string exec =
+        "wait 3;editor.matinst open Mats/Tiled.matinst;editor.matinst show;editor.matinst open Mats/Kept.matinst;"
+        "editor.matinst show;editor.matinst save;editor.matinst open Mats/Odd.matinst;editor.matinst save;"
+        "editor.matinst close;wait 1";
+    const std::vector<std::string> log = RunForLog(ws, program, {"--window=0,0,1024,576", "--frames=10", "--exec=" + exec});
+    ASSERT_FALSE(log.empty());
+    const std::vector<std::string> shown = ExecReplies(log, "editor.matinst show");
+    ASSERT_EQ(shown.size(), 2u) << ExecTrail(log, {"Material"});
+    EXPECT_EQ(shown[0], "parent ''; overrides: tiling 2 3;");
+    EXPECT_EQ(shown[1], "parent ''; overrides: none") << "no switch: inherited";
+    EXPECT_EQ(ExecReplies(log, "editor.matinst save"), (std::vector<std::string>{"saved Mats/Kept.matinst", "not saved"}))
+        << ExecTrail(log, {"Material"});
+    const json kept = json::parse(std::ifstream(ws.root / "Mats" / "Kept.matinst"), nullptr, false);
+    ASSERT_TRUE(kept.is_object());
+    EXPECT_EQ(kept["overrides"]["tiling"], json({{"override", false}, {"value", {4.0, 5.0}}})) << "the pair was read";
+    EXPECT_EQ(ExecReply(log, "editor.matinst open Mats/Odd.matinst"),
+              "not opened: Mats/Odd.matinst: members of the wrong JSON type: tiling.value");
+    EXPECT_EQ(ReadWholeFile(ws.root / "Mats" / "Odd.matinst"), odd) << "never written over";
+}
+
 TEST(CliMaterialFunction, AFunctionIsMadeGivenInterfaceNodesDraggedSavedAndReopened) {
     Workspace ws;
     const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);

@@ -44,7 +44,9 @@ TEST(CliWidgetImages, ImageWidgetsGetTexturesFromFilesAndAtlasSprites) {
               {"name": "Logo", "kind": 5, "imageTexturePath": "UI/logo.png", "bounds": [0, 0, 64, 32]},
               {"name": "Heart", "kind": 5, "imageTexturePath": "UI/icons.atlas.json#heart", "bounds": [64, 0, 32, 32]},
               {"name": "Gone", "kind": 5, "imageTexturePath": "UI/absent.png", "bounds": [96, 0, 32, 32]},
-              {"name": "Spade", "kind": 5, "imageTexturePath": "UI/icons.atlas.json#spade", "bounds": [128, 0, 32, 32]}
+              {"name": "Spade", "kind": 5, "imageTexturePath": "UI/icons.atlas.json#spade", "bounds": [128, 0, 32, 32]},
+              {"name": "NoSprite", "kind": 5, "imageTexturePath": "UI/icons.atlas.json#", "bounds": [160, 0, 32, 32]},
+              {"name": "NotAtlas", "kind": 5, "imageTexturePath": "UI/icons.png#heart", "bounds": [192, 0, 32, 32]}
             ]}})";
     std::ofstream(folder / "Scripts" / "Menus.lua", std::ios::binary) << R"(return {
   OnCreate = function(e)
@@ -61,6 +63,11 @@ TEST(CliWidgetImages, ImageWidgetsGetTexturesFromFilesAndAtlasSprites) {
     EXPECT_TRUE(ContainsAny(log, "Widget image UI/absent.png did not load"));
     EXPECT_TRUE(ContainsAny(log, "Resolve UI image UI/icons.atlas.json#spade: atlas has no sprite 'spade'"));
     EXPECT_TRUE(ContainsAny(log, "Widget image UI/icons.atlas.json#spade did not load"));
+    // Without a sprite name, or before a file that is not an atlas, the "#" is part of a plain texture path.
+    EXPECT_TRUE(ContainsAny(log, "Widget image UI/icons.atlas.json# did not load"));
+    EXPECT_TRUE(ContainsAny(log, "Widget image UI/icons.png#heart did not load"));
+    EXPECT_FALSE(ContainsAny(log, "atlas has no sprite ''"));
+    EXPECT_FALSE(ContainsAny(log, "Texture atlas UI/icons.png:"));
     EXPECT_FALSE(ContainsAny(log, "Widget image UI/logo.png did not load"));
     EXPECT_FALSE(ContainsAny(log, "Widget image UI/icons.atlas.json#heart did not load"));
 }

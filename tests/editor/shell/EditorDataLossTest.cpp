@@ -100,9 +100,10 @@ TEST_F(EditorFrames, ASidecarThatCannotBeWrittenLeavesTheSceneFileAsItWas) {
 TEST_F(EditorFrames, ASceneThatCannotBeWrittenPutsItsSidecarBack) {
     ASSERT_TRUE(app->LoadSceneFile(world, scenePath));
     Step();
-    const fs::path blocked = root / "blocked.json";  // a folder: the scene write fails
-    fs::create_directories(blocked / "in the way");
-    const fs::path sidecar = root / "blocked.sidecar.json";
+    // An existing folder is saved as a folder scene; a folder where its manifest goes makes that write fail.
+    const fs::path blocked = root / "blocked.json";
+    fs::create_directories(blocked / "manifest.json" / "in the way");
+    const fs::path sidecar = blocked / "sidecar.json";
     for (const bool hadSidecar : {true, false}) {
         SCOPED_TRACE(hadSidecar ? "with an old sidecar" : "without a sidecar");
         const std::string old = R"({"navmesh": {"cells": 3}, "version": 1})";

@@ -1,5 +1,5 @@
-// The scene document's recent-scenes list and the unsaved-changes prompt's
-// request, answer and waiting action.
+// The scene document's recent-scenes list, the unsaved-changes prompt's
+// request, answer and waiting action, and what a new scene clears.
 
 #include <gtest/gtest.h>
 
@@ -7,6 +7,10 @@
 #include <vector>
 
 #include "editor/shell/SceneDocuments.h"
+#include "world/Components.h"
+#include "world/Transform.h"
+#include "world/World.h"
+#include "world/WorldSettings.h"
 
 namespace zorv::editor {
 namespace {
@@ -56,6 +60,32 @@ TEST(SceneDocuments, ThePromptOpensOnceAndItsAnswerClosesItAndIsTakenOnce) {
     EXPECT_FALSE(documents.IsPromptOpen());
     EXPECT_EQ(documents.TakePromptAnswer(), UnsavedChangesAnswer::None);
     EXPECT_EQ(documents.Pending(), PendingSceneAction::OpenScene) << "the waiting action is run by its owner";
+}
+
+// Entities without a Transform are never part of a scene file; whoever made
+// them still holds them after the scene is replaced.
+TEST(SceneDocuments, ANewSceneRemovesTheSceneEntitiesAndSettingsAndKeepsThoseWithoutATransform) {
+    core::World world;
+    const EntityID placed = world.CreateEntity();
+    world.AddComponent(placed, Transform{});
+    const EntityID child = world.CreateEntity();
+    world.AddComponent(child, Transform{});
+    world.SetParent(child, placed);
+    const EntityID kept = world.CreateEntity();
+    world.AddComponent(kept, NameComponent{});
+    WorldSettings changed;
+    changed.overrideGravity = true;
+    changed.gravity = {0.0f, -2.0f, 0.0f};
+    world.SetResource(changed);
+
+    SceneDocuments documents;
+    documents.NewScene(world);
+    EXPECT_FALSE(world.IsAlive(placed));
+    EXPECT_FALSE(world.IsAlive(child));
+    EXPECT_TRUE(world.IsAlive(kept));
+    ASSERT_TRUE(world.HasResource<WorldSettings>());
+    EXPECT_FALSE(world.GetOrAddResource<WorldSettings>().overrideGravity);
+    EXPECT_FLOAT_EQ(world.GetOrAddResource<WorldSettings>().gravity.y, -9.81f);
 }
 
 }  // namespace

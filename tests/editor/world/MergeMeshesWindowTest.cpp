@@ -118,6 +118,19 @@ TEST_F(MergeMeshesMenu, TheMenuItemMergesTwoCubesIntoANewFileAndUndoBringsThemBa
     ASSERT_TRUE(world.IsAlive(restoredChild));
     EXPECT_EQ(world.GetParent(restoredChild), restored);
     EXPECT_TRUE(fs::exists("Assets/Merged/MergedMesh_1.gltf")) << "the written file stays";
+
+    // Redo and undo again replay the same step on the entities as they are now.
+    app->Redo();
+    EXPECT_FALSE(world.IsAlive(Find("A")));
+    EXPECT_FALSE(world.IsAlive(Find("Child")));
+    const EntityID remerged = Find("MergedMesh_1");
+    ASSERT_TRUE(world.IsAlive(remerged));
+    EXPECT_EQ(world.GetComponent<Transform>(remerged).position, glm::vec3(1.0f, -0.5f, 0.0f));
+    app->Undo();
+    EXPECT_FALSE(world.IsAlive(Find("MergedMesh_1")));
+    ASSERT_TRUE(world.IsAlive(Find("Child")));
+    EXPECT_EQ(world.GetParent(Find("Child")), Find("A"));
+    EXPECT_EQ(world.GetComponent<Transform>(Find("B")).position, glm::vec3(2.0f, 0.0f, 0.0f));
 }
 
 TEST_F(MergeMeshesMenu, AFailedWriteChangesNothingAndSaysWhy) {

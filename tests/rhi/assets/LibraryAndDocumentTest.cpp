@@ -168,6 +168,11 @@ TEST(SceneClearingTest, DestroysPlacedEntitiesAndResetsTheSettings) {
     EXPECT_TRUE(world.IsAlive(bare));
     EXPECT_EQ(cleared, 1);
     EXPECT_EQ(world.GetOrAddResource<WorldSettings>(), WorldSettings{});
+    // The scene read next takes the freed slots from the lowest up, in file order.
+    const EntityID first = world.CreateEntity();
+    const EntityID second = world.CreateEntity();
+    EXPECT_EQ(first.index, placed.index);
+    EXPECT_EQ(second.index, child.index);
     core::World empty;
     app::ClearScene(empty);
     EXPECT_EQ(cleared, 2);
