@@ -272,9 +272,7 @@ bool Gui::BeginCombo(std::string_view label, std::string_view preview, int flags
     const float h = style.frameHeight, fs = style.fontSize;
     const Rect row = NextItemRect(0.0f, h);
     RowLabel(row, label, false);
-    // Without a label to show the field takes the whole row, as a text field does.
-    const float labelShare = VisibleLabel(label).empty() ? 0.0f : 0.35f;
-    const Rect field{row.x + labelShare * row.w, row.y, (1.0f - labelShare) * row.w, h};
+    const Rect field{row.x + 0.35f * row.w, row.y, 0.65f * row.w, h};
     const bool hovered = ItemHoverable(id, field);
     ItemPress(id, field);
     focusableIds.push_back(id);
