@@ -633,8 +633,10 @@ void ContentBrowser::DrawTableView(EditorContext& context, ui::Gui& gui) {
     const ui::Vec2 avail = gui.GetAvailableRegion();
     if (!gui.BeginTable("##ContentTable", 4, 0x13, {0.0f, avail.y})) return;
     // In a narrow pane the fixed columns shrink alike, so the name column is never squeezed out.
-    constexpr float kFixed = 70.0f + 80.0f + 100.0f, kMinName = 100.0f;
-    const float scale = avail.x >= kFixed + kMinName ? 1.0f : std::max(avail.x, 0.0f) / (kFixed + kMinName);
+    // The widths grow with the UI scale, as the words in them do.
+    const float ui = gui.uiScale * gui.dpiScale;
+    const float fixed = (70.0f + 80.0f + 100.0f) * ui, minName = 100.0f * ui;
+    const float scale = (avail.x >= fixed + minName ? 1.0f : std::max(avail.x, 0.0f) / (fixed + minName)) * ui;
     gui.TableColumn("Name");
     gui.TableColumn("Type", 1, 70.0f * scale);
     gui.TableColumn("Size", 1, 80.0f * scale);

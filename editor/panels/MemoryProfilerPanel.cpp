@@ -49,9 +49,10 @@ void MemoryProfilerPanel::Draw(EditorContext&, ui::Gui& gui, const ui::Rect&) { 
 void MemoryProfilerPanel::DrawTracker(core::MemoryTracker& tracker, ui::Gui& gui) {
     const std::vector<core::MemoryTagStats> snapshot = tracker.GetTagStats();
     gui.Text("Total live: " + FormatBytes(tracker.TotalLiveBytes()));
-    gui.SameLineAt(220.0f);
+    const float s = gui.uiScale * gui.dpiScale;
+    gui.SameLineAtOrAfter(220.0f * s);
     gui.Text("Peak: " + FormatBytes(tracker.PeakBytes()));
-    gui.SameLineAt(360.0f);
+    gui.SameLineAtOrAfter(360.0f * s);
     gui.TextDisabled("Categories: " + std::to_string(snapshot.size()));
     gui.SetNextItemWidth(220.0f);
     gui.InputTextWithHint("##memSearch", "Filter category...", filter, sizeof(filter));

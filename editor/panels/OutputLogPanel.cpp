@@ -166,7 +166,7 @@ void OutputLogPanel::Draw(EditorContext&, ui::Gui& gui, const ui::Rect&) {
     DrainPending();
 
     gui.Text(CountsText());
-    gui.SameLineAt(280.0f);
+    gui.SameLineAtOrAfter(280.0f * gui.uiScale * gui.dpiScale);
     if (gui.SizedButton("Clear", {70.0f, 22.0f})) Clear();
     gui.SameLine();
     gui.Checkbox("Auto-scroll", &autoScroll);

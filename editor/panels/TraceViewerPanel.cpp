@@ -172,7 +172,7 @@ void TraceViewerPanel::DrawSummary(ui::Gui& gui) {
 }
 
 void TraceViewerPanel::DrawControls(ui::Gui& gui) {
-    gui.SameLineAt(460.0f);
+    gui.SameLineAtOrAfter(460.0f * gui.uiScale * gui.dpiScale);
     gui.Checkbox("Enabled", &m_profiler->enabled);
     gui.SameLine();
     gui.Checkbox("Follow Latest", &followLatest);

@@ -140,15 +140,19 @@ void VerseEditorPanel::Draw(core::World& world, ui::Gui& gui) {
     gui.InputTextMultiline("##verseSrc", m_source.data(), static_cast<uint32_t>(m_source.size()),
                            {available.x, available.y * 0.45f});
 
-    if (gui.SizedButton("Check", kButtonSize)) (void)Check();
+    // The row's buttons stand as tall as its field, so the next row starts below both.
+    const float s = gui.uiScale * gui.dpiScale;
+    const ui::Vec2 button{kButtonSize.x * s, std::max(kButtonSize.y, gui.style.frameHeight)};
+    if (gui.SizedButton("Check", button)) (void)Check();
     gui.SameLine();
-    if (gui.SizedButton("Reload", kButtonSize)) (void)Reload();
+    if (gui.SizedButton("Reload", button)) (void)Reload();
     gui.SameLine();
+    gui.SetNextItemWidth(160.0f * s);
     gui.InputText("fn", m_function.data(), static_cast<uint32_t>(m_function.size()));
     gui.SameLine();
-    if (gui.SizedButton("Run", kButtonSize) && Loaded()) Run(FunctionName());
+    if (gui.SizedButton("Run", button) && Loaded()) Run(FunctionName());
     gui.SameLine();
-    if (gui.SizedButton("Clear", kButtonSize)) ClearOutput();
+    if (gui.SizedButton("Clear", button)) ClearOutput();
 
     gui.TextDisabled(StatusText());
 

@@ -120,7 +120,7 @@ std::vector<std::string> ViewportOverlayPanel::NavMeshLines(core::World& world, 
 
 void ViewportOverlayPanel::Draw(core::World& world, ui::Gui& gui, EntityID selected) {
     gui.Checkbox("Viewport Overlay", &enabled);
-    gui.SameLine(200.0f);
+    gui.SameLineAtOrAfter(200.0f * gui.uiScale * gui.dpiScale);
     gui.TextDisabled("(toggle categories below)");
     static constexpr const char* kNames[] = {"AI", "Perception", "Physics", "Nav"};
     for (uint32_t bit = 0; bit < 4; ++bit) {

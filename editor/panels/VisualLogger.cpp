@@ -149,9 +149,10 @@ void VisualLogger::Draw(core::World*, ui::Gui& gui) {
     char count[32];
     std::snprintf(count, sizeof(count), "%u events", static_cast<unsigned>(m_events.size()));
     gui.TextDisabled(count);
-    gui.SameLine(260.0f);
+    const float s = gui.uiScale * gui.dpiScale;
+    gui.SameLineAtOrAfter(260.0f * s);
 
-    gui.SetNextItemWidth(100.0f);
+    gui.SetNextItemWidth(100.0f * s);
     if (gui.DragInt("Entity (0=all)", &m_entityFilter, 1.0f, 0, 65535) && m_entityFilter < 0) m_entityFilter = 0;
     gui.SetNextItemWidth(260.0f);
     gui.InputTextWithHint("##vlSearch", "Message filter...", m_messageFilter, sizeof(m_messageFilter));

@@ -24,6 +24,7 @@
 #include "rhi/assets/MaterialLibrary.h"
 #include "platform/InputCodes.h"
 #include "ui/Gui.h"
+#include "ui/TextOverlapCheck.h"
 #include "world/Components.h"
 #include "world/World.h"
 #include "world/WorldSettings.h"
@@ -733,6 +734,18 @@ void EditorApp::RegisterConsoleCommands() {
                 if (text.find(wanted) != std::string::npos) found += (found.empty() ? "" : "; ") + text;
             }
             return found.empty() ? "no drawn text contains " + wanted : found;
+        });
+    // Words a person could not read in the last frame drawn: text over text, cut by its widget, past the edge.
+    add("editor.textclash", "Text the last drawn frame shows over other text, outside its widget or past the window.",
+        [this](const Args&) -> std::string {
+            if (!m_drawnGui || m_drawnGui->font == nullptr) return "nothing drawn yet";
+            const ui::Gui& gui = *m_drawnGui;
+            const std::vector<ui::TextClashFinding> found =
+                ui::FindTextClashes(gui.drawList, *gui.font, {0.0f, 0.0f, gui.displayWidth, gui.displayHeight});
+            if (found.empty()) return std::string("no text clashes");
+            std::string reply = std::to_string(found.size()) + " text clash(es): ";
+            for (size_t i = 0; i < found.size() && i < 40; ++i) reply += (i ? "; " : "") + ui::DescribeTextClash(found[i]);
+            return reply;
         });
     add("editor.prefs", "Open Edit > Editor Preferences.", [this](const Args&) {
         RequestPreferencesWindow();

@@ -534,7 +534,8 @@ void EditorApp::DrawStatusBar(ui::Gui& gui, float width, float height, float bar
 void EditorApp::DrawToasts(ui::Gui& gui, float width, float height) {
     // Kept out of the frame a project thumbnail is taken from, and not aged meanwhile.
     if (m_toasts.empty() || !m_documents.PendingThumbnail().empty()) return;
-    float y = height - 32.0f;
+    // Above the status bar, however tall the UI scale makes it.
+    float y = height - std::max(32.0f, gui.style.statusBarHeight + 6.0f);
     for (auto it = m_toasts.begin(); it != m_toasts.end();) {
         it->secondsLeft -= 1.0f / 60.0f;
         if (it->secondsLeft <= 0.0f) {
@@ -548,6 +549,11 @@ void EditorApp::DrawToasts(ui::Gui& gui, float width, float height) {
         const float boxHeight = std::max(36.0f, static_cast<float>(lines.size()) * (gui.style.fontSize + gui.style.itemSpacingY) +
                                                     2.0f * gui.style.windowPaddingY + 8.0f);
         y -= boxHeight + 6.0f;
+        // One that no longer fits above those below it stays unseen until room is made.
+        if (y < 0.0f) {
+            ++it;
+            continue;
+        }
         gui.PushStyleColor(static_cast<uint32_t>(StyleColor::WindowBg), ToastColour(it->kind, 0.92f * fade));
         gui.Begin("##Toast", {std::max(width - boxWidth - 12.0f, 0.0f), y, boxWidth, boxHeight}, kNoTitleNoBorder);
         gui.PopStyleColor();

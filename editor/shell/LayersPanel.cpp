@@ -62,48 +62,50 @@ bool LayersPanel::AssignSelectedToActiveLayer(EditorContext& context, std::strin
 
 void LayersPanel::Draw(EditorContext& context, ui::Gui& gui, const ui::Rect&) {
     EditorLayers& layers = context.Layers();
+    // The columns stand where they do at UI scale 1, spread as the words grow.
+    const float s = gui.uiScale * gui.dpiScale;
     const nlohmann::json before = layers.ToJson();
     gui.Text("Layers");
-    gui.SameLineAt(140.0f);
+    gui.SameLineAt(140.0f * s);
     gui.TextDisabled("V = visible, L = locked");
     gui.Separator();
     std::array<uint32_t, EditorLayers::kCount> counts{};
     if (core::World* world = context.World()) counts = CountPerLayer(*world);
     gui.Text("   ");
-    gui.SameLineAt(30.0f);
+    gui.SameLineAt(30.0f * s);
     gui.Text("V");
-    gui.SameLineAt(54.0f);
+    gui.SameLineAt(54.0f * s);
     gui.Text("L");
-    gui.SameLineAt(80.0f);
+    gui.SameLineAt(80.0f * s);
     gui.Text("Name");
-    gui.SameLineAt(200.0f);
+    gui.SameLineAt(200.0f * s);
     gui.Text("#");
     gui.Separator();
     for (uint32_t i = 0; i < EditorLayers::kCount; ++i) {
         EditorLayer& layer = layers[i];
         const int32_t row = static_cast<int32_t>(i);
         gui.PushId(row);
-        if (gui.Selectable(row == layers.Active() ? "> ##sel" : "  ##sel", row == layers.Active(), 0, {24.0f, 18.0f})) layers.SetActive(row);
-        gui.SameLineAt(30.0f);
+        if (gui.Selectable(row == layers.Active() ? "> ##sel" : "  ##sel", row == layers.Active(), 0, {24.0f * s, 18.0f})) layers.SetActive(row);
+        gui.SameLineAt(30.0f * s);
         // Label-less checkboxes would take the whole row.
-        gui.SetNextItemWidth(kBoxWidth);
+        gui.SetNextItemWidth(kBoxWidth * s);
         (void)gui.Checkbox("##vis", &layer.visible);
-        gui.SameLineAt(54.0f);
-        gui.SetNextItemWidth(kBoxWidth);
+        gui.SameLineAt(54.0f * s);
+        gui.SetNextItemWidth(kBoxWidth * s);
         (void)gui.Checkbox("##lock", &layer.locked);
-        gui.SameLineAt(80.0f);
+        gui.SameLineAt(80.0f * s);
         if (layers.renamingRow == row) {
-            gui.SetNextItemWidth(110.0f);
+            gui.SetNextItemWidth(110.0f * s);
             if (gui.InputText("##rename", layers.renameBuffer.data(), static_cast<uint32_t>(layers.renameBuffer.size()), 1)) {
                 layers.renameBuffer.back() = '\0';
                 CopyName(layer.name, layers.renameBuffer.data());
                 layers.renamingRow = -1;
             }
-        } else if (gui.Selectable(std::string(layer.name.data()) + "##name", false, 0, {110.0f, 18.0f})) {
+        } else if (gui.Selectable(std::string(layer.name.data()) + "##name", false, 0, {110.0f * s, 18.0f})) {
             layers.renamingRow = row;
             CopyName(layers.renameBuffer, layer.name.data());
         }
-        gui.SameLineAt(200.0f);
+        gui.SameLineAt(200.0f * s);
         gui.TextDisabled(std::to_string(counts[i]));
         gui.PopId();
     }

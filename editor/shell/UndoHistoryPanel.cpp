@@ -25,7 +25,7 @@ void UndoHistoryPanel::Draw(ui::Gui& gui) {
     std::snprintf(counts, sizeof(counts), "Undo: %u   Redo: %u", static_cast<unsigned>(history.UndoCount()),
                   static_cast<unsigned>(history.RedoCount()));
     gui.Text(counts);
-    gui.SameLineAt(240.0f);
+    gui.SameLineAtOrAfter(240.0f * gui.uiScale * gui.dpiScale);
     if (gui.SizedButton("Undo", {60.0f, 22.0f}) && history.UndoCount() > 0) history.Undo();
     gui.SameLine();
     if (gui.SizedButton("Redo", {60.0f, 22.0f}) && history.RedoCount() > 0) history.Redo();

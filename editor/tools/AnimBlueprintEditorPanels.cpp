@@ -356,7 +356,7 @@ void AnimBlueprintEditorScreen::DrawProperties(ui::Gui& gui, float x, float y, f
 
 void AnimBlueprintEditorScreen::DrawRulesPopup(ui::Gui& gui) {
     gui.OpenPopup("##PosekitRules");
-    gui.SetNextPopupSize({380.0f, 280.0f});
+    gui.SetNextPopupSize({380.0f * gui.uiScale * gui.dpiScale, 280.0f * gui.uiScale * gui.dpiScale});
     if (!gui.BeginPopup("##PosekitRules")) {
         // A popup opens on the frame after it is asked for; gone after it showed, it was dismissed.
         if (m_rulesPopupShown) {

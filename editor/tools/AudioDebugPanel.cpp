@@ -91,8 +91,9 @@ void AudioDebugPanel::Draw(core::World* world, ui::Gui& gui) {
     char text[96];
     std::snprintf(text, sizeof(text), "Active voices: %u", static_cast<unsigned>(audio->GetActiveSoundCount()));
     gui.Text(text);
-    gui.SameLineAt(200.0f);
-    gui.SetNextItemWidth(180.0f);
+    const float s = gui.uiScale * gui.dpiScale;
+    gui.SameLineAtOrAfter(200.0f * s);
+    gui.SetNextItemWidth(180.0f * s);
     float master = audio->GetMasterVolume();
     if (gui.SliderFloat("Master", &master, 0.0f, 1.0f)) audio->SetMasterVolume(master);
     gui.Separator();
@@ -101,24 +102,24 @@ void AudioDebugPanel::Draw(core::World* world, ui::Gui& gui) {
     for (uint8_t bus = 0; bus < 4; ++bus) {
         gui.PushId(bus);
         gui.Text(kAudioBusNames[bus]);
-        gui.SameLineAt(90.0f);
+        gui.SameLineAtOrAfter(90.0f * s);
         const bool muted = audio->IsBusMuted(bus);
         if (muted) gui.PushStyleColor(static_cast<uint32_t>(ui::StyleColor::Button), {0.7f, 0.2f, 0.2f, 1.0f});
-        if (gui.SizedButton(muted ? "M##m" : "m##m", {24.0f, 20.0f})) audio->SetBusMuted(bus, !muted);
+        if (gui.SizedButton(muted ? "M##m" : "m##m", {24.0f * s, 20.0f})) audio->SetBusMuted(bus, !muted);
         if (muted) gui.PopStyleColor();
         if (gui.IsItemHovered()) gui.SetTooltip("Mute");
         gui.SameLine();
         if (bus == 0) {
-            gui.Dummy({24.0f, 20.0f});
+            gui.Dummy({24.0f * s, 20.0f});
         } else {
             const bool soloed = audio->IsBusSoloed(bus);
             if (soloed) gui.PushStyleColor(static_cast<uint32_t>(ui::StyleColor::Button), {0.7f, 0.6f, 0.1f, 1.0f});
-            if (gui.SizedButton(soloed ? "S##s" : "s##s", {24.0f, 20.0f})) audio->SetBusSoloed(bus, !soloed);
+            if (gui.SizedButton(soloed ? "S##s" : "s##s", {24.0f * s, 20.0f})) audio->SetBusSoloed(bus, !soloed);
             if (soloed) gui.PopStyleColor();
             if (gui.IsItemHovered()) gui.SetTooltip("Solo");
         }
         gui.SameLine();
-        gui.SetNextItemWidth(220.0f);
+        gui.SetNextItemWidth(220.0f * s);
         float volume = audio->GetBusVolume(bus);
         if (gui.SliderFloat("##vol", &volume, 0.0f, 1.0f)) audio->SetBusVolume(bus, volume);
         if (audio->GetEffectiveBusVolume(bus) == 0.0f && volume > 0.0f) {

@@ -94,8 +94,9 @@ void VFXDebuggerPanel::Draw(EditorContext& context, ui::Gui& gui, const ui::Rect
         particles += slot.runtime->GetAliveCount();
     }
     gui.Text(std::to_string(used) + " systems, " + std::to_string(particles) + " particles");
-    gui.SameLineAt(220.0f);
-    gui.SetNextItemWidth(180.0f);
+    const float s = gui.uiScale * gui.dpiScale;
+    gui.SameLineAtOrAfter(220.0f * s);
+    gui.SetNextItemWidth(180.0f * s);
     (void)gui.InputTextWithHint("##NDFilter", "Filter...", m_filter.data(), static_cast<uint32_t>(m_filter.size()));
     gui.Separator();
     if (used == 0) {

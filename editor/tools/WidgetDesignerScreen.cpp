@@ -252,7 +252,8 @@ void WidgetDesignerScreen::DrawHeader(ui::Gui& gui) {
     std::snprintf(title, sizeof(title), "Widget Designer   %s%s", Path().empty() ? "(unsaved)" : Path().c_str(),
                   IsDirty() ? " *" : "");
     gui.Text(title);
-    gui.SameLineAt(360.0f);
+    // The buttons stand after the title, however long the document's path.
+    gui.SameLineAtOrAfter(360.0f * gui.uiScale * gui.dpiScale);
     if (gui.SizedButton("Save", {60.0f, 22.0f})) (void)SaveToFile({});
     gui.SameLine();
     if (gui.SizedButton("Save As...", {88.0f, 22.0f})) (void)SaveAs();

@@ -73,20 +73,20 @@ public:
         auto lineStart = [&](size_t from) {
             if (!t.centred) return t.position.x;
             float width = 0.0f;
-            for (size_t i = from; i < t.text.size() && t.text[i] != '\n'; ++i) {
-                width += scale * m_font.GetGlyph(t.text[i]).advance;
+            for (size_t i = from; i < t.text.size() && t.text[i] != '\n';) {
+                width += scale * m_font.GlyphFor(ui::Font::DecodeUtf8(t.text, i)).advance;
             }
             return t.position.x - 0.5f * width;
         };
         float penX = lineStart(0);
-        for (size_t i = 0; i < t.text.size(); ++i) {
-            const char ch = t.text[i];
+        for (size_t i = 0; i < t.text.size();) {
+            const uint32_t ch = ui::Font::DecodeUtf8(t.text, i);
             if (ch == '\n') {
                 penY += lineHeight;
-                penX = lineStart(i + 1);
+                penX = lineStart(i);
                 continue;
             }
-            const ui::Glyph& g = m_font.GetGlyph(ch);
+            const ui::Glyph& g = m_font.GlyphFor(ch);
             const float w = scale * g.width, h = scale * g.height;
             if (w > 0.0f && h > 0.0f) {
                 const float x0 = penX + scale * g.xOffset, y0 = penY + scale * g.yOffset;

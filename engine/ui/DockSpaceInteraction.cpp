@@ -197,6 +197,8 @@ void DockSpace::Update(Gui& gui, const Rect& area) {
         dl.FillRect({r.x, r.y, r.w, kTabBarHeight}, st[StyleColor::TitleBg]);
         dl.DrawLine({r.x, r.y + kTabBarHeight}, {r.x + r.w, r.y + kTabBarHeight}, st[StyleColor::Border], 1.0f);
         float t = r.x + 2.0f;
+        // Tabs past the node's width are cut at its edge, not drawn over the next node or off the window.
+        dl.PushClipRect({r.x, r.y, r.w, kTabBarHeight});
         for (size_t i = 0; i < leaf->panels.size(); ++i) {
             const float tw = TabWidth(gui, leaf->panels[i]);
             const Rect tab{t, r.y, tw, kTabBarHeight};
@@ -208,14 +210,17 @@ void DockSpace::Update(Gui& gui, const Rect& area) {
                 dl.FillRect(tab, st[StyleColor::DockTabHovered]);
             }
             if (hasFont) {
+                dl.textOwner = tab;
                 dl.DrawText(leaf->panels[i], {t + 10.0f, r.y + (kTabBarHeight - st.smallFontSize) / 2.0f}, st.smallFontSize,
                             st[active ? StyleColor::Text : StyleColor::DockTabText]);
+                dl.textOwner = {};
             }
             if (i + 1 < leaf->panels.size()) {
                 dl.DrawLine({t + tw, r.y + 4.0f}, {t + tw, r.y + 22.0f}, st[StyleColor::Border], 1.0f);
             }
             t += tw + 1.0f;
         }
+        dl.PopClipRect();
     });
     ForEachNode(root.get(), [&](DockNode* n) {
         if (n->IsLeaf()) return;

@@ -17,18 +17,8 @@ bool Font::LoadFromMemory(const uint8_t* data, size_t size, float px, uint32_t n
     pixelSize = px;
     atlasSize = n;
     // stb_truetype reads the tables unchecked; refuse what cannot be a font header.
-    if (data == nullptr || size < 12 || n < 2 || n > 16384 || !(px > 0.0f)) {
+    if (data == nullptr || size < 12 || n < 16 || n > 16384 || !(px > 0.0f)) {
         Log<"Rendering">(LogLevel::Error, "Font: stbtt_BakeFontBitmap failed (result={})", 0);
-        pixels.clear();
-        pixels.shrink_to_fit();
-        return false;
-    }
-    pixels.assign(static_cast<size_t>(n) * n, 0);
-    stbtt_bakedchar baked[kCharCount];
-    const int r = stbtt_BakeFontBitmap(data, 0, px, pixels.data(), static_cast<int>(n), static_cast<int>(n),
-                                       kFirstChar, kCharCount, baked);
-    if (r <= 0) {
-        Log<"Rendering">(LogLevel::Error, "Font: stbtt_BakeFontBitmap failed (result={})", r);
         pixels.clear();
         pixels.shrink_to_fit();
         return false;
@@ -40,6 +30,33 @@ bool Font::LoadFromMemory(const uint8_t* data, size_t size, float px, uint32_t n
         pixels.shrink_to_fit();
         return false;
     }
+    pixels.assign(static_cast<size_t>(n) * n, 0);
+    stbtt_packedchar baked[kCharCount];
+    int extraCodes[kExtraCount];
+    for (int i = 0; i < kExtraCount; ++i) extraCodes[i] = static_cast<int>(kExtraChars[i]);
+    stbtt_pack_range ranges[2]{};
+    ranges[0].font_size = px;
+    ranges[0].first_unicode_codepoint_in_range = kFirstChar;
+    ranges[0].num_chars = kAsciiCount;
+    ranges[0].chardata_for_range = baked;
+    ranges[1].font_size = px;
+    ranges[1].array_of_unicode_codepoints = extraCodes;
+    ranges[1].num_chars = kExtraCount;
+    ranges[1].chardata_for_range = baked + kAsciiCount;
+    // The last two rows and columns stay free for the white texel.
+    stbtt_pack_context pack;
+    int r = stbtt_PackBegin(&pack, pixels.data(), static_cast<int>(n) - 2, static_cast<int>(n) - 2,
+                            static_cast<int>(n), 1, nullptr);
+    if (r) {
+        r = stbtt_PackFontRanges(&pack, data, 0, ranges, 2);
+        stbtt_PackEnd(&pack);
+    }
+    if (r <= 0) {
+        Log<"Rendering">(LogLevel::Error, "Font: stbtt_BakeFontBitmap failed (result={})", r);
+        pixels.clear();
+        pixels.shrink_to_fit();
+        return false;
+    }
     const float scale = stbtt_ScaleForPixelHeight(&info, px);
     int asc = 0, desc = 0, gap = 0;
     stbtt_GetFontVMetrics(&info, &asc, &desc, &gap);
@@ -47,7 +64,7 @@ bool Font::LoadFromMemory(const uint8_t* data, size_t size, float px, uint32_t n
     lineHeight = static_cast<float>(asc - desc + gap) * scale;
     const float nf = static_cast<float>(n);
     for (int i = 0; i < kCharCount; ++i) {
-        const stbtt_bakedchar& b = baked[i];
+        const stbtt_packedchar& b = baked[i];
         Glyph& g = glyphs[i];
         g.uMin = b.x0 / nf;
         g.vMin = b.y0 / nf;
@@ -58,12 +75,19 @@ bool Font::LoadFromMemory(const uint8_t* data, size_t size, float px, uint32_t n
         g.width = static_cast<float>(b.x1 - b.x0);
         g.height = static_cast<float>(b.y1 - b.y0);
         g.advance = b.xadvance;
+        g.baked = 1;
+    }
+    for (int i = 0; i < kExtraCount; ++i) {
+        if (stbtt_FindGlyphIndex(&info, extraCodes[i]) != 0) continue;
+        Log<"Rendering">(LogLevel::Warning, "Font: no glyph for U+{:04X}; it draws as a space", extraCodes[i]);
+        glyphs[kAsciiCount + i] = glyphs[0];
+        glyphs[kAsciiCount + i].baked = 0;
     }
     for (uint32_t y = n - 2; y < n; ++y)
         for (uint32_t x = n - 2; x < n; ++x) pixels[static_cast<size_t>(y) * n + x] = 255;
     loaded = 1;
     whiteU = whiteV = (nf - 2.0f + 0.5f) / nf;
-    Log<"Rendering">(LogLevel::Info, "Font loaded: {:.0f}px, atlas {}x{}, {} rows baked", px, n, n, r);
+    Log<"Rendering">(LogLevel::Info, "Font loaded: {:.0f}px, atlas {}x{}, {} glyphs baked", px, n, n, kCharCount);
     return true;
 }
 
@@ -79,8 +103,51 @@ bool Font::LoadFromFile(const std::string& path, float px, uint32_t n) {
 
 const Glyph& Font::GetGlyph(char c) const {
     const int code = static_cast<unsigned char>(c);
-    if (code < kFirstChar || code >= kFirstChar + kCharCount) return glyphs[0];
+    if (code < kFirstChar || code >= kFirstChar + kAsciiCount) return glyphs[0];
     return glyphs[code - kFirstChar];
+}
+
+const Glyph& Font::GlyphFor(uint32_t codepoint) const {
+    if (codepoint >= static_cast<uint32_t>(kFirstChar) && codepoint < static_cast<uint32_t>(kFirstChar + kAsciiCount))
+        return glyphs[codepoint - kFirstChar];
+    for (int i = 0; i < kExtraCount; ++i) {
+        if (kExtraChars[i] == codepoint) return glyphs[kAsciiCount + i];
+    }
+    return glyphs[0];
+}
+
+bool Font::HasGlyph(uint32_t codepoint) const {
+    if (codepoint >= static_cast<uint32_t>(kFirstChar) && codepoint < static_cast<uint32_t>(kFirstChar + kAsciiCount))
+        return loaded != 0;
+    for (int i = 0; i < kExtraCount; ++i) {
+        if (kExtraChars[i] == codepoint) return loaded && glyphs[kAsciiCount + i].baked;
+    }
+    return false;
+}
+
+uint32_t Font::DecodeUtf8(std::string_view text, size_t& i) {
+    const auto byte = [&](size_t k) { return static_cast<uint8_t>(text[k]); };
+    const uint8_t lead = byte(i);
+    if (lead < 0x80) {
+        ++i;
+        return lead;
+    }
+    const int more = (lead & 0xE0) == 0xC0 ? 1 : (lead & 0xF0) == 0xE0 ? 2 : (lead & 0xF8) == 0xF0 ? 3 : -1;
+    if (more < 0 || text.size() - i <= static_cast<size_t>(more)) {
+        ++i;
+        return 0xFFFD;
+    }
+    uint32_t code = lead & (0x3Fu >> more);
+    for (int k = 1; k <= more; ++k) {
+        const uint8_t next = byte(i + static_cast<size_t>(k));
+        if ((next & 0xC0) != 0x80) {
+            ++i;
+            return 0xFFFD;
+        }
+        code = (code << 6) | (next & 0x3Fu);
+    }
+    i += static_cast<size_t>(more) + 1;
+    return code;
 }
 
 Vec2 Font::MeasureText(std::string_view text, float size) const {
@@ -88,12 +155,13 @@ Vec2 Font::MeasureText(std::string_view text, float size) const {
     const float k = size / pixelSize;
     int lines = 1;
     float width = 0.0f;
-    for (char c : text) {
+    for (size_t i = 0; i < text.size();) {
+        const uint32_t c = DecodeUtf8(text, i);
         if (c == '\n') {
             ++lines;
             width = 0.0f;
         } else {
-            width += k * GetGlyph(c).advance;
+            width += k * GlyphFor(c).advance;
         }
     }
     return {width, k * lineHeight * static_cast<float>(lines)};

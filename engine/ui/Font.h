@@ -1,5 +1,6 @@
 #pragma once
-// The UI's single font: printable ASCII baked once into a square coverage atlas.
+// The UI's single font: printable ASCII and the few other characters the engine's
+// own texts use, baked once into a square coverage atlas.
 // Text is measured from the baked advances; the renderer draws and uploads it.
 
 #include <cstddef>
@@ -17,13 +18,21 @@ struct Glyph {
     float xOffset = 0.0f, yOffset = 0.0f;
     float width = 0.0f, height = 0.0f;
     float advance = 0.0f;
+    uint8_t baked = 0;  // 0: the font has no such character
 };
 
 class Font {
 public:
     static constexpr int kFirstChar = 32;
-    static constexpr int kCharCount = 95;
+    static constexpr int kAsciiCount = 95;
+    // Beyond ASCII: the signs the engine's and editor's texts write (degree, plus-minus,
+    // squared, middle dot, times, Delta, em dash, ellipsis, arrow, play, bullet, replacement).
+    static constexpr uint32_t kExtraChars[] = {0x00B0, 0x00B1, 0x00B2, 0x00B7, 0x00D7, 0x0394,
+                                               0x2014, 0x2026, 0x2192, 0x25B6, 0x25CF, 0xFFFD};
+    static constexpr int kExtraCount = static_cast<int>(sizeof(kExtraChars) / sizeof(kExtraChars[0]));
+    static constexpr int kCharCount = kAsciiCount + kExtraCount;
 
+    // ASCII from kFirstChar first, then kExtraChars in order.
     Glyph glyphs[kCharCount]{};
     std::vector<uint8_t> pixels;
     uint32_t atlasSize = 0;
@@ -36,7 +45,13 @@ public:
 
     bool LoadFromMemory(const uint8_t* data, size_t size, float pixelSize, uint32_t atlasSize);
     bool LoadFromFile(const std::string& path, float pixelSize, uint32_t atlasSize);
+    // One byte: printable ASCII, else the space.
     const Glyph& GetGlyph(char c) const;
+    // A code point: its baked glyph, else the space.
+    const Glyph& GlyphFor(uint32_t codepoint) const;
+    bool HasGlyph(uint32_t codepoint) const;
+    // The code point starting at text[i], moving i past it; a malformed sequence is U+FFFD over one byte.
+    static uint32_t DecodeUtf8(std::string_view text, size_t& i);
     Vec2 MeasureText(std::string_view text, float size) const;
     Vec2 MeasureText(std::string_view text) const { return MeasureText(text, pixelSize); }
 };

@@ -120,6 +120,7 @@ void Gui::EndFrame() {
     if (!overlayRanges.empty()) drawList.MoveRangesToEnd(overlayRanges);
     EndFrameDragDrop();
 
+    drawList.textOwner = {};
     if (tooltipRequested && !tooltipText.empty() && font != nullptr && font->loaded) {
         const Vec2 t = CalcTextSize(tooltipText, style.fontSize);
         const float mx = input.mouseX, my = input.mouseY;

@@ -169,6 +169,8 @@ public:
     void ItemSize(const Rect& rect);
     void SameLine(float offset = 0.0f, float spacing = -1.0f);
     void SameLineAt(float x);
+    // SameLineAt(x), or just after the last item where that reaches past x: a column that never covers its row.
+    void SameLineAtOrAfter(float x);
     void Spacing();
     void Dummy(Vec2 size);
     void Indent(float width = 0.0f);
@@ -490,6 +492,8 @@ private:
     bool Clicked(uint32_t id, bool hovered) const { return hovered && input.mouseReleased[0] && activeId == id; }
     void NoteClick(uint32_t id);
     void EmitTextItem(std::string_view text, const Color& color);
+    // Text that would leave `room` (a narrow column, a field's label share) is cut at its edges.
+    void DrawTextWithin(std::string text, Vec2 at, float size, const Color& color, const Rect& room);
     void OpenPopupFrame(uint32_t id, const Rect& r, float cursorX, float cursorY, uint8_t menu, uint8_t autoHeight);
     void ClampPopup(Rect& r) const;
     void CloseMenuChain(uint32_t parent);

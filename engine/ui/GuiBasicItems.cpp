@@ -38,7 +38,8 @@ bool Gui::SizedButton(std::string_view label, Vec2 size) {
     const uint32_t id = GetId(label);
     const std::string_view shown = VisibleLabel(label);
     const float fs = style.fontSize;
-    const float height = size.y > 0.0f ? size.y : style.frameHeight;
+    // Never shorter than its words: a height given at UI scale 1 grows with the font.
+    const float height = std::max(size.y > 0.0f ? size.y : style.frameHeight, fs);
     float width = size.x;
     if (width <= 0.0f) {
         const float tw = CalcTextSize(shown, fs).x;
@@ -123,7 +124,7 @@ bool Gui::Selectable(std::string_view label, bool selected, int flags, Vec2 size
     const uint32_t id = GetId(label);
     const std::string_view shown = VisibleLabel(label);
     const float fs = style.fontSize;
-    const float height = size.y > 0.0f ? size.y : style.frameHeight;
+    const float height = std::max(size.y > 0.0f ? size.y : style.frameHeight, fs);
     const Rect r = NextItemRect(size.x, height);
     const bool hovered = ItemHoverable(id, r);
     ItemPress(id, r);
@@ -136,9 +137,10 @@ bool Gui::Selectable(std::string_view label, bool selected, int flags, Vec2 size
         drawList.FillRect(r, style[StyleColor::Selection]);
     else if (hovered)
         drawList.FillRect(r, style[StyleColor::MenuItemHovered]);
+    // A label longer than the row (a narrow table column) is cut at the row's end.
     if (font && font->loaded && !shown.empty())
-        drawList.DrawText(std::string(shown), {r.x + style.framePaddingX, r.y + (height - fs) / 2.0f}, fs,
-                          Dimmed(style[selected ? StyleColor::Text : StyleColor::TextDim]));
+        DrawTextWithin(std::string(shown), {r.x + style.framePaddingX, r.y + (height - fs) / 2.0f}, fs,
+                       Dimmed(style[selected ? StyleColor::Text : StyleColor::TextDim]), r);
     RegisterItemKind(id, "Selectable");
     lastItemHovered = hovered;
     lastItemClicked = result && disabledDepth == 0;
@@ -150,7 +152,8 @@ void Gui::EmitTextItem(std::string_view text, const Color& color) {
     const float fs = style.fontSize;
     const Vec2 t = CalcTextSize(text, fs);
     const Rect r = NextItemRect(t.x, fs + style.itemSpacingY);
-    if (font && font->loaded && !text.empty()) drawList.DrawText(std::string(text), {r.x, r.y}, fs, color);
+    // Kept to a narrower place it is given (a table cell).
+    if (font && font->loaded && !text.empty()) DrawTextWithin(std::string(text), {r.x, r.y}, fs, color, r);
     lastItemId = 0;
     ItemSize(r);
 }

@@ -35,7 +35,9 @@ void Gui::RowLabel(const Rect& row, std::string_view label, bool dimmed) {
     const std::string_view shown = VisibleLabel(label);
     if (shown.empty() || !font || !font->loaded) return;
     const Color c = dimmed ? Dimmed(style[StyleColor::TextDim]) : style[StyleColor::TextDim];
-    drawList.DrawText(std::string(shown), {row.x, row.y + (style.frameHeight - style.fontSize) / 2.0f}, style.fontSize, c);
+    // The label keeps to its share of the row, the field's start.
+    DrawTextWithin(std::string(shown), {row.x, row.y + (style.frameHeight - style.fontSize) / 2.0f}, style.fontSize, c,
+                   {row.x, row.y, 0.35f * row.w - style.framePaddingX, style.frameHeight});
 }
 
 // The value is a double so an int32 field keeps every value exactly, typed or shown.
@@ -120,8 +122,14 @@ bool Gui::DragScalar(uint32_t id, const Rect& rect, double* v, double speed, dou
     if (hasFont && v) {
         const std::string text = Format(*v, intDragMode != 0, 2);
         const float w = font->MeasureText(text, fs).x;
-        drawList.DrawText(text, {rect.x + rect.w - w - style.framePaddingX, rect.y + (rect.h - fs) / 2.0f}, fs,
-                          Dimmed(style[StyleColor::Text]));
+        // Right-aligned while it fits; a wider number starts at the field's left and the field cuts it.
+        const float x = std::max(rect.x + rect.w - w - style.framePaddingX, rect.x + style.framePaddingX);
+        const Rect owner = drawList.textOwner;
+        drawList.textOwner = rect;
+        drawList.PushClipRect(rect);
+        drawList.DrawText(text, {x, rect.y + (rect.h - fs) / 2.0f}, fs, Dimmed(style[StyleColor::Text]));
+        drawList.PopClipRect();
+        drawList.textOwner = owner;
     }
     return changed;
 }
@@ -273,8 +281,9 @@ bool Gui::BeginCombo(std::string_view label, std::string_view preview, int flags
                              style.frameRounding);
     if (focusedId == id) DrawFocusRing(field);
     if (font && font->loaded && !preview.empty()) {
-        drawList.DrawText(std::string(preview), {field.x + style.framePaddingX, field.y + (h - fs) / 2.0f}, fs,
-                          style[StyleColor::Text]);
+        // The preview stops short of the arrow.
+        DrawTextWithin(std::string(preview), {field.x + style.framePaddingX, field.y + (h - fs) / 2.0f}, fs,
+                       style[StyleColor::Text], {field.x, field.y, field.w - 16.0f, h});
     }
     const float ax = field.x + field.w - 12.0f, ay = field.y + h / 2.0f - 2.0f;
     drawList.DrawLine({ax, ay}, {ax + 4.0f, ay + 4.0f}, style[StyleColor::TextDisabled], 1.5f);

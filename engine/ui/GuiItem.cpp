@@ -62,6 +62,7 @@ Rect Gui::NextItemRect(float a, float h) {
         cellOverride = 0;
         nextItemWidth = 0.0f;
         w.sameLine = 0;
+        drawList.textOwner = cellRect;
         return cellRect;
     }
     const float n = nextItemWidth;
@@ -81,6 +82,8 @@ Rect Gui::NextItemRect(float a, float h) {
         width = n;
     else if (n < 0.0f)
         width = std::max(w.x + w.width - style.windowPaddingX - x + n, 1.0f);
+    // The text the item draws until it takes its place belongs to it.
+    drawList.textOwner = {x, y, width, h};
     return {x, y, width, h};
 }
 
@@ -90,6 +93,7 @@ void Gui::ItemSize(const Rect& rect) {
     w.lineHeight = std::max(w.lineHeight, rect.h);
     w.contentHeight = w.cursorY + w.scrollY - w.y;
     lastItemRect = rect;
+    drawList.textOwner = {};
 }
 
 void Gui::SameLine(float offset, float spacing) {
@@ -105,6 +109,11 @@ void Gui::SameLineAt(float x) {
     w.sameLine = 1;
     w.sameLineX = w.x + x;
     w.sameLineY = lastItemRect.y;
+}
+
+void Gui::SameLineAtOrAfter(float x) {
+    const float after = lastItemRect.x + lastItemRect.w + style.sameLineSpacing - CurrentWindow().x;
+    SameLineAt(std::max(x, after));
 }
 
 void Gui::Spacing() { CurrentWindow().cursorY += 2.0f * style.itemSpacingY; }
@@ -215,6 +224,8 @@ std::string Gui::TruncateWithEllipsis(std::string_view text, float maxWidth, flo
     const float e = font->MeasureText("...", size).x;
     if (maxWidth - e <= 0.0f) return "...";
     for (size_t i = text.size() - 1; i >= 1; --i) {
+        // Never inside a character's bytes.
+        if ((static_cast<uint8_t>(text[i]) & 0xC0) == 0x80) continue;
         if (font->MeasureText(text.substr(0, i), size).x <= maxWidth - e) return std::string(text.substr(0, i)) + "...";
     }
     return "...";

@@ -24,6 +24,7 @@ void Gui::ClampPopup(Rect& r) const {
 }
 
 void Gui::OpenPopupFrame(uint32_t id, const Rect& r, float cursorX, float cursorY, uint8_t menu, uint8_t autoHeight) {
+    drawList.textOwner = {};
     WindowFrame w;
     w.x = r.x;
     w.y = r.y;
@@ -63,9 +64,14 @@ void Gui::CloseCurrentPopup() {
 bool Gui::BeginPopup(std::string_view label, int) {
     const uint32_t id = GetId(label);
     seenIds.insert(id);
+    // A size asked for with SetNextPopupSize holds for this popup too, not only for modals.
+    const Vec2 asked = nextPopupSize;
+    nextPopupSize = {};
     if (!openPopups.count(id)) return false;
     auto it = popupState.find(id);
     if (it == popupState.end()) it = popupState.emplace(id, Rect{input.mouseX, input.mouseY, 0.0f, 0.0f}).first;
+    if (asked.x >= 1.0f) it->second.w = asked.x;
+    if (asked.y >= 1.0f) it->second.h = asked.y;
     Rect r{it->second.x, it->second.y, it->second.w < 1.0f ? 200.0f : it->second.w,
            it->second.h < 1.0f ? 300.0f : it->second.h};
     ClampPopup(r);
@@ -221,6 +227,7 @@ bool Gui::BeginPopupModal(std::string_view title, bool* open, int flags) {
 }
 
 void Gui::EndPopup() {
+    drawList.textOwner = {};
     // A menu (and a context popup fitted like one) takes the size its items needed this frame.
     if (!popupStack.empty() && popupStack.back().menu && windowStack.size() > 1) {
         const PopupEntry& top = popupStack.back();

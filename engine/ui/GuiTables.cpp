@@ -23,6 +23,7 @@ void Gui::LayoutTableColumns(TableState& t) {
 bool Gui::BeginTable(std::string_view idText, int32_t columns, uint32_t flags, Vec2 size) {
     if (columns < 1) return false;
     const WindowFrame& w = CurrentWindow();
+    drawList.textOwner = {};
     TableState t;
     t.id = GetId(idText);
     t.columnCount = columns;
@@ -87,8 +88,11 @@ void Gui::TableHeaderRow() {
     for (int32_t i = 0; i < t.columnCount; ++i) {
         const TableColumnState& c = t.columns[static_cast<size_t>(i)];
         if (hasFont && !c.name.empty()) {
-            drawList.DrawText(c.name, {c.x + style.framePaddingX, top + (h - style.smallFontSize) / 2.0f},
-                              style.smallFontSize, style[StyleColor::Text]);
+            // A name wider than its column is cut before the next one (and its sort mark).
+            drawList.textOwner = {c.x, top, c.width, h};
+            DrawTextWithin(c.name, {c.x + style.framePaddingX, top + (h - style.smallFontSize) / 2.0f}, style.smallFontSize,
+                           style[StyleColor::Text], {c.x, top, c.width - ((t.flags & 0x20) ? 16.0f : 0.0f), h});
+            drawList.textOwner = {};
         }
         if (t.flags & 0x20) {
             TableSortSpec& sort = sortStates[t.id];
@@ -350,8 +354,8 @@ bool Gui::TreeNode(std::string_view label, int flags) {
     }
     const std::string_view shown = VisibleLabel(label);
     if (font && font->loaded && !shown.empty()) {
-        drawList.DrawText(std::string(shown), {r.x + 16.0f, r.y + (height - style.fontSize) / 2.0f}, style.fontSize,
-                          Dimmed(style[selected ? StyleColor::Text : StyleColor::TextDim]));
+        DrawTextWithin(std::string(shown), {r.x + 16.0f, r.y + (height - style.fontSize) / 2.0f}, style.fontSize,
+                       Dimmed(style[selected ? StyleColor::Text : StyleColor::TextDim]), r);
     }
     RegisterItemKind(id, "TreeNode");
     lastItemId = id;

@@ -23,7 +23,8 @@ void Gui::TextWrapped(std::string_view text) {
     auto emit = [&] {
         if (line.empty()) return;
         const Rect r = NextItemRect(0.0f, size + style.itemSpacingY);
-        drawList.DrawText(line, {r.x, r.y}, size, color);
+        // A word wider than the whole line is cut at the line's end.
+        DrawTextWithin(line, {r.x, r.y}, size, color, r);
         lastItemId = 0;
         ItemSize(r);
         line.clear();
@@ -63,6 +64,14 @@ void Gui::TextAligned(std::string_view text, int alignment) {
     drawList.DrawText(std::string(text), {x, r.y}, size, style[StyleColor::Text]);
     lastItemId = 0;
     ItemSize(r);
+}
+
+void Gui::DrawTextWithin(std::string text, Vec2 at, float size, const Color& color, const Rect& room) {
+    const float w = font && font->loaded ? font->MeasureText(text, size).x : 0.0f;
+    const bool leaves = at.x < room.x - 0.5f || at.x + w > room.x + room.w + 0.5f || at.y + size > room.y + room.h + 1.0f;
+    if (leaves) drawList.PushClipRect(room);
+    drawList.DrawText(text, at, size, color);
+    if (leaves) drawList.PopClipRect();
 }
 
 void Gui::PushFontSize(float size) {

@@ -71,7 +71,10 @@ bool Gui::InputText(std::string_view label, char* buf, uint32_t capacity, int fl
     const Rect row = NextItemRect(0.0f, h);
     Rect field = row;
     if (!shown.empty() && shown[0] != '#') {
-        if (hasFont) drawList.DrawText(std::string(shown), {row.x, row.y + (h - fs) / 2.0f}, fs, Dimmed(style[StyleColor::TextDim]));
+        // The label keeps to its share of the row, before the field.
+        if (hasFont)
+            DrawTextWithin(std::string(shown), {row.x, row.y + (h - fs) / 2.0f}, fs, Dimmed(style[StyleColor::TextDim]),
+                           {row.x, row.y, 0.35f * row.w - style.framePaddingX, h});
         field.x = row.x + 0.35f * row.w;
         field.w = row.w * 0.65f;
     }
@@ -291,8 +294,11 @@ bool Gui::InputTextWithHint(std::string_view label, std::string_view hint, char*
     if (wasEmpty && focusedId != lastItemId && font && font->loaded && !hint.empty()) {
         const Rect r = lastItemRect;
         const float offset = (!shown.empty() && shown[0] != '#') ? 0.35f * r.w : 0.0f;
-        drawList.DrawText(std::string(hint), {r.x + offset + style.framePaddingX, r.y + (r.h - style.fontSize) / 2.0f},
-                          style.fontSize, style[StyleColor::TextDisabled]);
+        // The hint stays inside the field, whatever stands beside it.
+        drawList.textOwner = r;
+        DrawTextWithin(std::string(hint), {r.x + offset + style.framePaddingX, r.y + (r.h - style.fontSize) / 2.0f},
+                       style.fontSize, style[StyleColor::TextDisabled], {r.x + offset, r.y, r.w - offset, r.h});
+        drawList.textOwner = {};
     }
     return result;
 }
@@ -383,7 +389,9 @@ bool Gui::InputFloat(std::string_view label, float* value, float step, float fas
     float labelWidth = 0.0f;
     if (!shown.empty()) {
         labelWidth = 0.35f * item.w;
-        if (hasFont) drawList.DrawText(std::string(shown), {item.x, item.y + (h - fs) / 2.0f}, fs, style[StyleColor::TextDim]);
+        if (hasFont)
+            DrawTextWithin(std::string(shown), {item.x, item.y + (h - fs) / 2.0f}, fs, style[StyleColor::TextDim],
+                           {item.x, item.y, labelWidth - style.framePaddingX, h});
     }
     bool changed = false;
     const float button = step > 0.0f ? 20.0f : 0.0f;

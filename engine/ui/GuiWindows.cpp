@@ -14,6 +14,7 @@ bool Inside(float x, float y, float rx, float ry, float rw, float rh) {
 
 bool Gui::Begin(std::string_view title, const Rect& r, int flags) {
     const uint32_t id = GetId(title);
+    drawList.textOwner = {};
     if (!(flags & 4)) drawList.FillRect(r, style[StyleColor::WindowBg]);
     if (!(flags & 2)) {
         const Color c = style[StyleColor::Border];
@@ -56,6 +57,7 @@ bool Gui::Begin(std::string_view title, const Rect& r, int flags) {
 
 void Gui::End() {
     drawList.PopClipRect();
+    drawList.textOwner = {};
     if (windowStack.size() <= 1) return;
     const WindowFrame w = windowStack.back();
     windowStack.pop_back();
@@ -95,6 +97,7 @@ bool Gui::BeginChild(std::string_view idText, Vec2 size, bool border) {
     WindowFrame& parent = CurrentWindow();
     const uint32_t id = GetId(idText);
     seenIds.insert(id);
+    drawList.textOwner = {};
     float x, y;
     if (parent.sameLine) {
         x = parent.sameLineX;
@@ -141,6 +144,7 @@ bool Gui::BeginChild(std::string_view idText, Vec2 size, bool border) {
 }
 
 void Gui::EndChild() {
+    drawList.textOwner = {};
     if (windowStack.size() <= 1) return;
     const WindowFrame c = windowStack.back();
     const float visible = c.height;

@@ -20,11 +20,11 @@ void UIDrawContext::FillRoundedRect(const Rect& rect, const Color& color, float 
 }
 
 void UIDrawContext::DrawText(const std::string& text, Vec2 position, float size, const Color& color) {
-    commands.push_back(DrawCommand{TextCmd{text, position, size, color, 0}});
+    commands.push_back(DrawCommand{TextCmd{text, position, size, color, 0, textOwner}});
 }
 
 void UIDrawContext::DrawTextCentered(std::string text, Vec2 position, float size, const Color& color) {
-    commands.push_back(DrawCommand{TextCmd{std::move(text), position, size, color, 1}});
+    commands.push_back(DrawCommand{TextCmd{std::move(text), position, size, color, 1, textOwner}});
 }
 
 void UIDrawContext::DrawLine(Vec2 from, Vec2 to, const Color& color, float thickness) {
@@ -47,7 +47,10 @@ void UIDrawContext::PushClipRectOverride(const Rect& rect) { commands.push_back(
 
 void UIDrawContext::PopClipRect() { commands.push_back(DrawCommand{PopClipCmd{}}); }
 
-void UIDrawContext::Clear() { commands.clear(); }
+void UIDrawContext::Clear() {
+    commands.clear();
+    textOwner = {};
+}
 
 void UIDrawContext::MoveRangesToEnd(const std::vector<std::pair<uint32_t, uint32_t>>& ranges) {
     if (ranges.empty() || commands.empty()) return;

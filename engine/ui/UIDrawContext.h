@@ -52,7 +52,8 @@ enum class DrawCommandKind : uint8_t {
 
 struct FillRectCmd { Rect rect; Color color; };
 struct FillRoundedRectCmd { Rect rect; Color color; float radius = 0.0f; };
-struct TextCmd { std::string text; Vec2 position; float size = 0.0f; Color color; uint8_t centred = 0; };
+// owner: the rectangle of the widget that drew the text (empty: none known).
+struct TextCmd { std::string text; Vec2 position; float size = 0.0f; Color color; uint8_t centred = 0; Rect owner; };
 struct LineCmd { Vec2 from; Vec2 to; Color color; float thickness = 1.0f; };
 struct TrianglesCmd { std::vector<Vec2> vertices; Color color; };
 struct ImageCmd { Rect rect; uint64_t texture = 0; UVRect uv; Color tint; };
@@ -71,6 +72,8 @@ struct DrawCommand {
 class UIDrawContext {
 public:
     std::vector<DrawCommand> commands;
+    // The widget drawing now: each text drawn is recorded with it (empty: none).
+    Rect textOwner;
 
     void FillRect(const Rect& rect, const Color& color);
     void FillRoundedRect(const Rect& rect, const Color& color, float radius);

@@ -1,0 +1,37 @@
+#pragma once
+// Finds text a frame draws over other text, outside the widget that drew it, or
+// past the display's edge: what a person sees as clashing or cut-off words.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ui/Font.h"
+#include "ui/UIDrawContext.h"
+
+namespace zorv::ui {
+
+enum class TextClash : uint8_t {
+    OverOtherText = 0,
+    OutsideWidget = 1,
+    PastDisplay = 2,
+};
+
+struct TextClashFinding {
+    TextClash kind = TextClash::OverOtherText;
+    std::string text;   // the later run
+    std::string other;  // the earlier run (OverOtherText) else empty
+    Rect rect;          // the run's inked rectangle as seen
+    Rect against;       // the other run, the widget, or the display
+};
+
+// Each text line's inked rectangle, narrowed by the clips around it, against every
+// earlier line drawn under the same outermost clip (a window or a popup: windows over
+// windows hide what they cover), the rectangle of the widget that drew it (a clip
+// inside that widget keeps the text in) and the display.
+std::vector<TextClashFinding> FindTextClashes(const UIDrawContext& list, const Font& font, Rect display);
+
+// One line: `"Type" over "Name"`, `"Save" outside its widget`, `"ready" past the display`.
+std::string DescribeTextClash(const TextClashFinding& finding);
+
+}  // namespace zorv::ui

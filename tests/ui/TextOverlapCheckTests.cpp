@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/ui/GuiTestFixture.h"
+#include "ui/TextOverlapCheck.h"
+
+using namespace zorv::ui;
+using zorv::ui::test::TestFont;
+
+namespace {
+
+constexpr Rect kDisplay{0.0f, 0.0f, 400.0f, 300.0f};
+constexpr Color kInk{1, 1, 1, 1};
+
+std::vector<std::string> Described(const UIDrawContext& list) {
+    std::vector<std::string> out;
+    for (const TextClashFinding& f : FindTextClashes(list, TestFont(), kDisplay)) {
+        const std::string line = DescribeTextClash(f);
+        out.push_back(line.substr(0, line.find(" at ")));
+    }
+    return out;
+}
+
+struct TextClashCase {
+    const char* name;
+    void (*draw)(UIDrawContext&);
+    std::vector<std::string> expected;
+};
+
+}  // namespace
+
+TEST(TextOverlapCheck, FindsTextOverTextOutsideItsWidgetAndPastTheDisplay) {
+    const TextClashCase cases[] = {
+        {"two labels on one spot", [](UIDrawContext& l) {
+             l.DrawText("Name", {10, 10}, 16, kInk);
+             l.DrawText("Type", {30, 12}, 16, kInk);
+         }, {"\"Type\" over \"Name\""}},
+        {"rows a line apart", [](UIDrawContext& l) {
+             l.DrawText("Name", {10, 10}, 16, kInk);
+             l.DrawText("Type", {10, 30}, 16, kInk);
+         }, {}},
+        {"one word inside the other's trailing space", [](UIDrawContext& l) {
+             l.DrawText("Name    ", {10, 10}, 16, kInk);
+             l.DrawText("Type", {60, 10}, 16, kInk);
+         }, {}},
+        {"a drop shadow", [](UIDrawContext& l) {
+             l.DrawText("Title", {11, 11}, 16, {0, 0, 0, 1});
+             l.DrawText("Title", {10, 10}, 16, kInk);
+         }, {}},
+        {"invisible text", [](UIDrawContext& l) {
+             l.DrawText("Name", {10, 10}, 16, kInk);
+             l.DrawText("Type", {30, 12}, 16, {1, 1, 1, 0});
+         }, {}},
+        {"windows over windows", [](UIDrawContext& l) {
+             l.PushClipRect({0, 0, 200, 100});
+             l.DrawText("Name", {10, 10}, 16, kInk);
+             l.PopClipRect();
+             l.PushClipRect({0, 0, 200, 100});
+             l.DrawText("Type", {30, 12}, 16, kInk);
+             l.PopClipRect();
+         }, {}},
+        {"the second line of a text over a label", [](UIDrawContext& l) {
+             l.DrawText("first\nsecond", {10, 10}, 16, kInk);
+             l.DrawText("label", {10, 30}, 16, kInk);
+         }, {"\"label\" over \"second\""}},
+        {"centred text over its neighbour", [](UIDrawContext& l) {
+             l.DrawText("Left", {10, 10}, 16, kInk);
+             l.DrawTextCentered("Middle", {40, 10}, 16, kInk);
+         }, {"\"Middle\" over \"Left\""}},
+        {"past its widget", [](UIDrawContext& l) {
+             l.textOwner = {10, 10, 30, 20};
+             l.DrawText("Crossfade", {12, 12}, 16, kInk);
+         }, {"\"Crossfade\" outside its widget"}},
+        {"kept in by a clip inside its widget", [](UIDrawContext& l) {
+             l.textOwner = {10, 10, 30, 20};
+             l.PushClipRect({10, 10, 30, 20});
+             l.DrawText("Crossfade", {12, 12}, 16, kInk);
+             l.PopClipRect();
+         }, {}},
+        {"cut by a window narrower than its widget", [](UIDrawContext& l) {
+             l.PushClipRect({0, 0, 60, 300});
+             l.textOwner = {10, 10, 30, 20};
+             l.DrawText("Crossfade", {12, 12}, 16, kInk);
+             l.PopClipRect();
+         }, {"\"Crossfade\" outside its widget"}},
+        {"a toast past the right edge", [](UIDrawContext& l) {
+             l.DrawText("Saved the level", {360, 280}, 16, kInk);
+         }, {"\"Saved the level\" past the display"}},
+        {"scrolled out of a window", [](UIDrawContext& l) {
+             l.PushClipRect({0, 0, 400, 100});
+             l.DrawText("Row", {10, 200}, 16, kInk);
+             l.DrawText("Other", {20, 201}, 16, kInk);
+             l.PopClipRect();
+         }, {}},
+    };
+    for (const TextClashCase& c : cases) {
+        UIDrawContext list;
+        c.draw(list);
+        EXPECT_EQ(Described(list), c.expected) << c.name;
+    }
+}
+
+class TextOverlapCheckGui : public zorv::ui::test::GuiFrames {};
+
+// The UI's own widgets in a window, at both UI scales: none of their words clash.
+TEST_F(TextOverlapCheckGui, OrdinaryWidgetsDrawNoClashAtEitherScale) {
+    for (float scale : {1.0f, 2.0f}) {
+        gui.SetUiScale(scale);
+        bool tick = true;
+        float value = 1.5f;
+        char field[32] = "a name";
+        Frame([&] {
+            gui.Begin("Window", {0, 0, width, height});
+            gui.Text("Label");
+            gui.Button("Press");
+            gui.SameLine();
+            gui.Button("Another");
+            gui.Checkbox("Ticked", &tick);
+            gui.InputText("Field", field, sizeof(field));
+            gui.DragFloat("Value", &value);
+            if (gui.BeginTable("t", 2, 1)) {
+                gui.TableColumn("Name");
+                gui.TableColumn("Type");
+                gui.TableHeaderRow();
+                for (const char* row : {"Crate", "Lamp"}) {
+                    gui.TableNextRow();
+                    gui.TableNextCell();
+                    gui.Text(row);
+                    gui.TableNextCell();
+                    gui.Text("Static Mesh");
+                }
+                gui.EndTable();
+            }
+            gui.End();
+        });
+        std::string found;
+        for (const TextClashFinding& f : FindTextClashes(gui.drawList, TestFont(), {0, 0, width, height}))
+            found += DescribeTextClash(f) + "\n";
+        EXPECT_EQ(found, "") << "scale " << scale;
+    }
+}
+
+// Words placed on the spot of words before them, as a fixed column offset does.
+TEST_F(TextOverlapCheckGui, AnItemPlacedOnAnotherIsFound) {
+    Frame([&] {
+        gui.Begin("Window", {0, 0, width, height});
+        gui.Text("Keyboard Shortcuts");
+        gui.SameLineAt(40.0f);
+        gui.Text("Ctrl+S");
+        gui.End();
+    });
+    const std::vector<TextClashFinding> found = FindTextClashes(gui.drawList, TestFont(), {0, 0, width, height});
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].kind, TextClash::OverOtherText);
+    EXPECT_EQ(found[0].text, "Ctrl+S");
+    EXPECT_EQ(found[0].other, "Keyboard Shortcuts");
+}
