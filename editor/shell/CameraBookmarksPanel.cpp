@@ -73,7 +73,8 @@ void CameraBookmarksPanel::DrawNameCell(EditorContext& context, ui::Gui& gui, ui
 
 void CameraBookmarksPanel::Draw(EditorContext& context, ui::Gui& gui, const ui::Rect&) {
     gui.Text("Camera Bookmarks");
-    gui.SameLine(180.0f);
+    // At a large UI scale the title reaches past the hint's column: the hint then takes its own line.
+    if (gui.lastItemRect.x + gui.lastItemRect.w + gui.style.sameLineSpacing <= gui.GetWindowPos().x + 180.0f) gui.SameLine(180.0f);
     gui.TextDisabled("Ctrl+1..9 recall  /  Ctrl+Shift+1..9 store");
     gui.Separator();
     const BookmarkColumns columns = BookmarkColumnsFor(gui);

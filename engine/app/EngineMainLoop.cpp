@@ -6,6 +6,8 @@
 
 #include "app/Engine.h"
 #include "app/ProjectModule.h"
+#include "app/RenderModule.h"
+#include "rhi/Renderer.h"
 #include "app/AudioModule.h"
 #include "app/VoiceModule.h"
 #include "app/EngineNetwork.h"
@@ -226,13 +228,20 @@ bool Engine::RunFrame() {
     asset::HotReloadSystem::Get().Poll();
     core::FrameAllocator::Instance().Reset();
     core::EventBus::Instance().Dispatch();
-    // The editor's Trace Viewer graphs these; GPU time and draw counts are not measured yet.
+    // The editor's Trace Viewer graphs these.
     if (Get<UIModule>().GetEditor()) {
         core::FrameStats stats;
         stats.total = m_measuredFrameTime * 1000.0;
         stats.cpu = (platform::GetTimeSeconds() - frameStart) * 1000.0;
         stats.sim = (simulateEnd - simulateStart) * 1000.0;
         stats.rndr = (renderEnd - renderStart) * 1000.0;
+        if (const rhi::Renderer* renderer = Get<RenderModule>().GetRenderer()) {
+            // The GPU's time is its top-level passes' last measured times (read back a frame or two late).
+            for (const rhi::GpuPassTiming& pass : renderer->GpuPassTimings())
+                if (pass.depth == 0) stats.gpu += pass.lastMs;
+            stats.draws = renderer->FrameDrawCalls();
+            stats.tris = renderer->FrameTriangles();
+        }
         core::Profiler::Instance().SubmitFrameStats(stats);
     }
     core::Profiler::Instance().EndFrame();

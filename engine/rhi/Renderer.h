@@ -106,6 +106,9 @@ public:
     // The GPU passes of the frame read back last, in recording order; empty
     // without timestamp queries or before the first read-back.
     std::vector<GpuPassTiming> GpuPassTimings() const;
+    // The last recorded frame's draw calls and triangles (reset as each frame begins).
+    uint32_t FrameDrawCalls() const;
+    uint32_t FrameTriangles() const;
     // The scene pixel a tool asks for: EndFrame takes an active request and a
     // later frame fills the result (rhi/PixelProbe.h).
     PixelProbe& GetPixelProbe();

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <regex>
@@ -108,6 +109,17 @@ TEST(CliTraceViewer, TheWindowDrawsSavesReplaysAndRefusesBrokenTraces) {
     EXPECT_EQ(saved["type"], "zorvtrace");
     ASSERT_FALSE(saved["history"].empty());
     EXPECT_GT(saved["history"][0]["total"].get<double>(), 0.0);
+    // Each frame carries its GPU time and its draw calls and triangles.
+    double gpu = 0.0;
+    uint64_t draws = 0, tris = 0;
+    for (const auto& frame : saved["history"]) {
+        gpu = std::max(gpu, frame.value("gpu", 0.0));
+        draws = std::max<uint64_t>(draws, frame.value("draws", uint64_t{0}));
+        tris = std::max<uint64_t>(tris, frame.value("tris", uint64_t{0}));
+    }
+    EXPECT_GT(gpu, 0.0);
+    EXPECT_GT(draws, 0u);
+    EXPECT_GT(tris, 0u);
     bool phase = false;
     for (const auto& z : saved["zones"]) phase = phase || z["name"] == "Phase 1: Input";
     EXPECT_TRUE(phase) << saved.dump();

@@ -64,6 +64,10 @@ uint32_t Renderer::MeshIndexCount(uint32_t meshID) const {
     return m_core->meshes[meshID].indexCount;
 }
 void Renderer::ResetTemporalHistory() { m_core->ResetTemporalHistory(); }
+uint32_t Renderer::FrameDrawCalls() const { return m_core->drawCalls; }
+
+uint32_t Renderer::FrameTriangles() const { return m_core->triangles; }
+
 std::vector<GpuPassTiming> Renderer::GpuPassTimings() const {
     std::vector<GpuPassTiming> rows;
     if (!m_core->gpuTimingAvailable) return rows;
