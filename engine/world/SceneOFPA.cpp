@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -201,13 +202,25 @@ OFPAReadOutcome ReadOFPA(const std::string& folder, OFPARead& read) {
         }
     }
 
+    // A manifest naming more actors than a scene holds is refused before a file is read.
+    if (actors->size() > World::kMaxBinaryEntityCount) {
+        Log<"Core">(LogLevel::Error, "OFPA manifest names {} actors, more than a scene holds ({})", actors->size(),
+                    World::kMaxBinaryEntityCount);
+        return OFPAReadOutcome::Failed;
+    }
     // Read and check every actor before the world is touched.
     World scratch;
+    std::unordered_set<std::string> named;
     for (const json& entry : *actors) {
         if (!entry.is_string()) continue;
         const std::string& name = entry.get_ref<const std::string&>();
         if (!IsOFPAActorFileName(name)) {
             read.warnings.push_back("OFPA manifest entry is not an actor file name, skipping: " + name);
+            continue;
+        }
+        // One actor file is one actor: a name listed again would read and place it again.
+        if (!named.insert(name).second) {
+            read.warnings.push_back("OFPA manifest names an actor file again, skipping: " + name);
             continue;
         }
         const std::string actorPath = Join(actorFolder, name);

@@ -4,6 +4,7 @@
 #include <csignal>
 #include <filesystem>
 #include <optional>
+#include <fstream>
 #include <set>
 #include <string>
 
@@ -91,6 +92,41 @@ TEST(OFPALoad, ParentLinksAreNotReadAndSettingsAreApplied) {
     ASSERT_TRUE(core::LoadSceneOFPA(w, Fixture("ofpa/good.ofpa")));
     w.Each<NameComponent>([&](EntityID e, NameComponent&) { EXPECT_EQ(w.GetParent(e), EntityID{}); });
     EXPECT_EQ(w.GetOrAddResource<WorldSettings>().timeScale, 0.25f);
+}
+
+// A manifest from a download names one actor file over and over, or more
+// actors than a scene holds: each file is read once, and an oversized list is
+// refused before any file is read.
+TEST(OFPALoad, AnActorNamedAgainIsReadOnceAndAListLongerThanASceneIsRefused) {
+    ScratchDir dir;
+    const std::string folder = dir / "Town.ofpa";
+    {
+        World source;
+        Named(source, "only");
+        ASSERT_TRUE(core::SaveScenePath(source, folder));
+    }
+    json manifest = json::parse(test::ReadAll(folder + "/manifest.json"));
+    ASSERT_EQ(manifest["actors"].size(), 1u);
+    const std::string actor = manifest["actors"][0];
+    manifest["actors"] = json::array({actor, actor, actor, actor});
+    std::ofstream(folder + "/manifest.json", std::ios::binary | std::ios::trunc) << manifest.dump();
+    {
+        CapturedLog log;
+        World w;
+        size_t skipped = 0;
+        ASSERT_TRUE(core::LoadScenePath(w, folder, &skipped)) << log.Dump();
+        EXPECT_EQ(Names(w), std::set<std::string>{"only"});
+        EXPECT_EQ(skipped, 3u);
+        EXPECT_TRUE(log.Contains("OFPA manifest names an actor file again, skipping: " + actor)) << log.Dump();
+    }
+    manifest["actors"] = json::array();
+    for (uint32_t i = 0; i <= World::kMaxBinaryEntityCount; ++i) manifest["actors"].push_back(actor);
+    std::ofstream(folder + "/manifest.json", std::ios::binary | std::ios::trunc) << manifest.dump();
+    CapturedLog log;
+    World w;
+    EXPECT_FALSE(core::LoadScenePath(w, folder)) << log.Dump();
+    EXPECT_EQ(w.GetEntityCount(), 0u);
+    EXPECT_TRUE(log.Contains("more than a scene holds")) << log.Dump();
 }
 
 TEST(OFPASave, WritesOneFilePerActorAndAManifest) {
