@@ -168,6 +168,10 @@ TEST_F(ViewportRun, DroppedCubeIsDrawnUnderTheDropPoint) {
     ASSERT_EQ(a.height, b.height);
     // The viewport's top rows (x, y, width; the height reaches past its middle here).
     const int x0 = int(view[0]), y0 = int(view[1]), x1 = int(view[0] + view[2]), y1 = std::min(b.height - 200, y0 + 250);
+    // The stats overlay's frame rate is each run's own: on a loaded machine the
+    // two runs print different figures, which is no change the cube made.
+    constexpr int kFpsY = 285, kFpsW = 260, kFpsH = 24;
+    TakeRectFrom(a, b, x0, kFpsY, kFpsW, kFpsH);
     size_t changed = 0;
     double sumX = 0.0, sumY = 0.0;
     for (int y = y0; y < y1; ++y) {
@@ -188,8 +192,7 @@ TEST_F(ViewportRun, DroppedCubeIsDrawnUnderTheDropPoint) {
 
     Image baseline;
     ASSERT_TRUE(LoadImage(fs::path(ZORV_TEST_FIXTURES) / "editor" / "viewport_placed_cube.png", baseline));
-    // The stats overlay's frame rate is the run's own.
-    TakeRectFrom(baseline, b, x0, 285, 260, 24);
+    TakeRectFrom(baseline, b, x0, kFpsY, kFpsW, kFpsH);
     EXPECT_LT(DifferingShareIn(b, baseline, x0, y0, x1 - x0, y1 - y0, 24), 0.005) << "the viewport as the baseline shows it";
 }
 
