@@ -47,8 +47,8 @@ protected:
         std::ofstream(ws.root / "userdata" / "Quarnel" / "editor_layout_prefs.json") << "{\"uiScale\": " << GetParam() << "}";
     }
 
-    // Each screen brought up by `exec` and given frames to lay out; its frame shows the words `shows`
-    // (so the screen is really up) and no text clash.
+    // Each screen brought up by `exec` and given frames to lay out; its frame shows the words `shows`,
+    // its own and not a toast's (so the screen is really up), and no text clash.
     struct Screen {
         const char* name;
         std::string exec;
@@ -151,8 +151,8 @@ TEST_P(CliTextClashWindow, NoAssetEditorDrawsTextOverTextOrOutsideItsWidget) {
         {"Motion Matching live", "anim.motionlib Data/walk.motionlib.json _mirror live", "running characters"},
         {"Static Mesh Editor", "editor.open Data/tri.obj", "tri.obj"},
         {"Skeleton Editor with its clip bar", "editor.skeleton open Data/hero.fbx", "Speed"},
-        {"Material Editor", "editor.assets create Material", "NewMaterial.zorvmat"},
-        {"Material Instance Editor", "editor.assets create Material Instance", "NewMaterialInstance.matinst"},
+        {"Material Editor", "editor.assets create Material", "Material Editor -"},
+        {"Material Instance Editor", "editor.assets create Material Instance", "Material Instance Editor"},
         {"Material Function Editor", "editor.assets create Material Function", "Material Function"},
         {"Physical Material Editor", "editor.assets create Physical Material", "Physical Material"},
         {"Sound Cue Editor", "editor.assets create Sound Cue", "Sound Cue"},
@@ -160,18 +160,18 @@ TEST_P(CliTextClashWindow, NoAssetEditorDrawsTextOverTextOrOutsideItsWidget) {
         {"Particle Module Editor", "editor.assets create Particle Module", "VFX Module"},
         {"Particle Emitter Editor", "editor.assets create Particle Emitter", "VFX Emitter"},
         {"Particle System Editor", "editor.assets create Particle System", "VFX System"},
-        {"Widget Designer with its path beside Save", "editor.assets create UI Widget", "NewWidget.zorvwidget"},
+        {"Widget Designer with its path beside Save", "editor.assets create UI Widget", "Widget Designer"},
         {"Animation Blueprint rules popup", "editor.open Data/walk.zorvanimbp;wait 1;editor.animbp state select Stand;"
                                             "editor.animbp transition edit 0", "Crossfade"},
         {"Behavior Tree Editor", "editor.assets create Behavior Tree", "Behavior Tree"},
-        {"Blackboard Editor", "editor.assets create Blackboard", "NewBlackboard.zorvbb"},
-        {"Blueprint Editor", "editor.assets create Blueprint", "NewBlueprint.zorvbp"},
-        {"Curve Editor", "editor.assets create Curve", "Curve"},
-        {"Data Table Editor", "editor.assets create Data Table", "NewDataTable.zorvtable"},
+        {"Blackboard Editor", "editor.assets create Blackboard", "Blackboard Editor"},
+        {"Blueprint Editor", "editor.assets create Blueprint", "Blueprint Editor -"},
+        {"Curve Editor", "editor.assets create Curve", "Selected Key"},
+        {"Data Table Editor", "editor.assets create Data Table", "Data Table Editor"},
         {"Sequencer", "editor.assets create Level Sequence", "Sequencer"},
-        {"Skeleton Editor on a new skeleton", "editor.assets create Skeleton", "NewSkeleton.zorvskel"},
+        {"Skeleton Editor on a new skeleton", "editor.assets create Skeleton", "Skeleton Editor"},
         {"Mesh Modeling", "editor.assets create Editable Mesh", "Mesh Modeling"},
-        {"Text Editor", "editor.assets create Lua Script", "NewScript.lua"},
+        {"Text Editor", "editor.assets create Lua Script", "Attach to an entity"},
     };
     ExpectNoClashes(screens);
 }
@@ -188,17 +188,17 @@ TEST_P(CliTextClashWindow, NoToastPopupOrDialogDrawsTextOverTextOrOutsideItsWidg
         {"stacked toasts", "editor.open Missing/a.json;editor.open Missing/b.json;editor.open Missing/c.json", "Missing/c.json"},
         {"viewport toolbar, view label and axis gizmo", "editor.panel Viewport show", "Perspective"},
         {"World Settings", "editor.panel World Settings show", "Gravity"},
-        {"Content Browser list", "editor.panel Content Browser show;editor.content view list;editor.browse Assets", "Type"},
+        {"Content Browser list", "editor.panel Content Browser show;editor.content view list;editor.browse Assets", "UUID"},
         {"the File menu", "input.mouse " + file + ";wait 1;input.mouse " + file + " left down;wait 1;input.mouse " + file +
                               " left up", "Save Scene As"},
         {"Keyboard Shortcuts", close + "editor.shortcuts", "Ctrl+S"},
         {"Editor Preferences", close + "editor.prefs", "UI Scale"},
-        {"About", close + close + "editor.menu Help About ZorvEngine...", "ZorvEngine"},
+        {"About", close + close + "editor.menu Help About ZorvEngine...", "About ZorvEngine"},
         // As Assets > Import Asset... opens it once a file is picked.
         {"Import Asset", close + "editor.import incoming/tri.obj to Assets/Imported", "tri.obj"},
-        {"Clean Build Output", close + "editor.menu Build Clean Build Output...", "Clean"},
+        {"Clean Build Output", close + "editor.menu Build Clean Build Output...", "Clean Build Output"},
         {"Project Settings", close + "editor.menu Edit Project Settings...", "Workspace.zorvproj"},
-        {"Build Settings", close + "editor.menu Build Build Settings...", "Build"},
+        {"Build Settings", close + "editor.menu Build Build Settings...", "Output Directory:"},
         {"the save question", close + "editor.assets create Physical Material;wait 1;editor.physmat friction 0.4;editor.physmat close", "has unsaved changes"},
     };
     ExpectNoClashes(screens);
