@@ -19,6 +19,7 @@
 #include "editor/shell/EditorUiMode.h"
 #include "editor/shell/FixedBuffer.h"
 #include "ui/Gui.h"
+#include "ui/TextElide.h"
 
 namespace zorv::editor {
 
@@ -260,8 +261,11 @@ void BlackboardEditor::DrawWindow(ui::Gui& gui) {
     gui.SameLine();
     gui.Text(" | ");
     gui.SameLine();
-    gui.Text(m_path.empty() ? std::string("(new)") : m_path);
-    gui.SameLineAt(std::max(0.0f, gui.displayWidth - 180.0f));
+    // A long path gives up its middle to the buttons, not drawn under them.
+    const float buttonsX = std::max(0.0f, gui.displayWidth - 180.0f);
+    const float pathRoom = buttonsX - (gui.lastItemRect.x + gui.lastItemRect.w - gui.GetWindowPos().x) - 2.0f * gui.style.sameLineSpacing;
+    gui.Text(ui::ElideMiddle(gui, m_path.empty() ? std::string("(new)") : m_path, 0, pathRoom));
+    gui.SameLineAt(buttonsX);
     if (gui.SizedButton("Save", {60.0f, 24.0f})) (void)Save({});
     gui.SameLine();
     if (gui.SizedButton("Close", {60.0f, 24.0f})) open = false;

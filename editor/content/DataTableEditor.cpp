@@ -17,6 +17,7 @@
 #include "platform/FileDialogs.h"
 #include "platform/FileSystem.h"
 #include "ui/Gui.h"
+#include "ui/TextElide.h"
 
 namespace zorv::editor {
 
@@ -362,8 +363,11 @@ void DataTableEditor::Draw(ui::Gui& gui) {
     gui.SameLine();
     gui.Text(" | ");
     gui.SameLine();
-    gui.Text(m_path.empty() ? std::string("(new)") : m_path);
-    gui.SameLineAt(w - 260.0f);
+    // A long path gives up its middle to the buttons, not drawn under them.
+    const float buttonsX = w - 260.0f;
+    const float pathRoom = buttonsX - (gui.lastItemRect.x + gui.lastItemRect.w - gui.GetWindowPos().x) - 2.0f * gui.style.sameLineSpacing;
+    gui.Text(ui::ElideMiddle(gui, m_path.empty() ? std::string("(new)") : m_path, 0, pathRoom));
+    gui.SameLineAt(buttonsX);
     if (gui.SizedButton("Export CSV", {90.0f, 24.0f})) (void)ExportWithDialog();
     gui.SameLine();
     if (gui.SizedButton("Save", {60.0f, 24.0f})) (void)Save({});

@@ -4,12 +4,14 @@
 #include <unordered_map>
 
 #include <nlohmann/json.hpp>
+#include <cstring>
 
 #include "core/Log.h"
 #include "editor/shell/ConsoleWords.h"
 #include "editor/shell/EditorContext.h"
 #include "platform/FileSystem.h"
 #include "ui/Gui.h"
+#include "ui/TextElide.h"
 
 namespace zorv::editor {
 
@@ -137,7 +139,9 @@ void MaterialFunctionEditor::Draw(ui::Gui& gui) {
     char title[160];
     std::snprintf(title, sizeof(title), "Material Function   %s%s", Path().empty() ? "(unsaved)" : Path().c_str(),
                   IsDirty() ? " *" : "");
-    gui.Text(title);
+    // A long path gives up its middle to the buttons, not drawn under them.
+    const float titleRoom = kButtonsX - gui.style.windowPaddingX - gui.style.sameLineSpacing;
+    gui.Text(ui::ElideMiddle(gui, title, std::strlen("Material Function   "), titleRoom));
     gui.SameLineAt(kButtonsX);
     if (gui.SizedButton("Save", {60.0f, 22.0f})) (void)SaveToFile({});
     gui.SameLine();

@@ -22,6 +22,7 @@
 #include "rhi/assets/MaterialLibrary.h"
 #include "rhi/assets/MaterialOverrideReader.h"
 #include "ui/Gui.h"
+#include "ui/TextElide.h"
 #include "world/Components.h"
 #include "world/FixedText.h"
 #include "world/World.h"
@@ -242,8 +243,11 @@ void MaterialInstanceEditor::Draw(core::World& world, ui::Gui& gui) {
     gui.SameLine();
     gui.Text(" | ");
     gui.SameLine();
-    gui.Text(m_path.empty() ? std::string("(new)") : m_path);
-    gui.SameLineAt(gui.displayWidth - 280.0f);
+    // A long path gives up its middle to the buttons, not drawn under them.
+    const float buttonsX = gui.displayWidth - 280.0f;
+    const float pathRoom = buttonsX - (gui.lastItemRect.x + gui.lastItemRect.w - gui.GetWindowPos().x) - 2.0f * gui.style.sameLineSpacing;
+    gui.Text(ui::ElideMiddle(gui, m_path.empty() ? std::string("(new)") : m_path, 0, pathRoom));
+    gui.SameLineAt(buttonsX);
     if (gui.SizedButton("Save", {60.0f, 24.0f})) {
         (void)Save({});
         ApplyToScene(world);

@@ -14,6 +14,7 @@
 #include "editor/shell/FixedBuffer.h"
 #include "physics/PhysicalMaterialRegistry.h"
 #include "ui/Gui.h"
+#include "ui/TextElide.h"
 
 namespace zorv::editor {
 
@@ -95,7 +96,9 @@ void PhysicalMaterialEditor::Draw(ui::Gui& gui) {
     gui.Begin("##PMHdr", {0.0f, 0.0f, w, 32.0f}, 1 | 2);
     char title[200];
     std::snprintf(title, sizeof(title), "Physical Material   %s%s", Path().empty() ? "(unsaved)" : Path().c_str(), IsDirty() ? " *" : "");
-    gui.Text(title);
+    // A long path gives up its middle to the buttons, not drawn under them.
+    const float titleRoom = 420.0f - gui.style.windowPaddingX - gui.style.sameLineSpacing;
+    gui.Text(ui::ElideMiddle(gui, title, std::strlen("Physical Material   "), titleRoom));
     gui.SameLineAt(420.0f);
     if (gui.SizedButton("Save", {60.0f, 22.0f})) (void)Save();
     gui.SameLine();

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include <nlohmann/json.hpp>
+#include <cstring>
 
 #include "core/Log.h"
 #include "editor/panels/BTNodePropertiesPanel.h"
@@ -11,6 +12,7 @@
 #include "editor/shell/EditorContext.h"
 #include "platform/FileSystem.h"
 #include "ui/Gui.h"
+#include "ui/TextElide.h"
 
 namespace zorv::editor {
 
@@ -187,7 +189,8 @@ void BehaviorTreeEditor::DrawToolbar(ui::Gui& gui) {
     char title[160];
     std::snprintf(title, sizeof(title), "Behavior Tree   %s%s", Path().empty() ? "(unsaved)" : Path().c_str(),
                   IsDirty() ? " *" : "");
-    gui.Text(title);
+    // A long path gives up its middle to the buttons, not drawn under them.
+    gui.Text(ui::ElideMiddle(gui, title, std::strlen("Behavior Tree   "), 360.0f - gui.style.windowPaddingX - gui.style.sameLineSpacing));
     gui.SameLine(360.0f);
     // Never narrower than the label: a cut caption hides the command.
     const auto width = [&gui](std::string_view label, float wanted) {

@@ -22,6 +22,7 @@
 #include "editor/project/ProjectCreation.h"
 #include "editor/project/ProjectManager.h"
 #include "ui/Gui.h"
+#include "ui/TextElide.h"
 
 namespace zorv::editor {
 
@@ -375,8 +376,11 @@ void ProjectSettingsWindow::Draw(ui::Gui& gui) {
         const float windowWidth = gui.GetWindowWidth();
         gui.Text(project.name);
         gui.SameLine();
-        gui.TextDisabled(project.projectFile);
-        gui.SameLineAt(windowWidth - 470.0f);
+        // The file's path is cut short of the search field, however large the UI scale makes it.
+        const float searchX = windowWidth - 470.0f;
+        const float pathRoom = searchX - (gui.lastItemRect.x + gui.lastItemRect.w - gui.GetWindowPos().x) - 2.0f * gui.style.sameLineSpacing;
+        gui.TextDisabled(ui::ElideMiddle(gui, project.projectFile, 0, pathRoom));
+        gui.SameLineAt(searchX);
         gui.SetNextItemWidth(220.0f);
         (void)gui.InputTextWithHint("##SettingsSearch", "Search settings...", m_search.data(),
                                     static_cast<uint32_t>(m_search.size()));

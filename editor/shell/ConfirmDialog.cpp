@@ -1,5 +1,7 @@
 #include "editor/shell/ConfirmDialog.h"
 
+#include <algorithm>
+
 #include "editor/shell/ModalRequest.h"
 #include "ui/Gui.h"
 
@@ -48,20 +50,25 @@ void ConfirmDialog::Draw(ui::Gui& gui) {
         return;
     }
     bool keep = true;
+    // As wide as the words in it at any UI scale; the question wraps, and no button cuts its label.
+    gui.SetNextPopupSize({400.0f * gui.uiScale * gui.dpiScale, 0.0f});
+    const auto button = [&gui](const std::string& label) {
+        return ui::Vec2{std::max(kButtonSize.x, gui.CalcTextSize(label).x + 2.0f * gui.style.framePaddingX), kButtonSize.y};
+    };
     if (gui.BeginPopupModal(m_title, &keep, 1)) {
         m_wasShown = true;
-        gui.Text(m_message);
+        gui.TextWrapped(m_message);
         gui.Separator();
         gui.Spacing();
         const int scripted = m_scriptedPress;
         m_scriptedPress = -1;
         uint8_t pressed = 0;
-        if (gui.SizedButton(m_firstLabel, kButtonSize) || scripted == 1) pressed = 1;
+        if (gui.SizedButton(m_firstLabel, button(m_firstLabel)) || scripted == 1) pressed = 1;
         gui.SameLine();
-        if (gui.SizedButton(m_secondLabel, kButtonSize) || scripted == 2) pressed = 2;
+        if (gui.SizedButton(m_secondLabel, button(m_secondLabel)) || scripted == 2) pressed = 2;
         if (!m_thirdLabel.empty()) {
             gui.SameLine();
-            if (gui.SizedButton(m_thirdLabel, kButtonSize) || scripted == 3) pressed = 3;
+            if (gui.SizedButton(m_thirdLabel, button(m_thirdLabel)) || scripted == 3) pressed = 3;
         }
         if (scripted == 0) keep = false;
         if (pressed != 0) {

@@ -180,7 +180,8 @@ void AnimBlueprintEditorScreen::DrawBlendTree(ui::Gui& gui, float x, float y, fl
     char title[160];
     std::snprintf(title, sizeof(title), "Blend Tree \xE2\x80\x94 state: %s",
                   m_selectedState.empty() ? "(none selected)" : m_selectedState.c_str());
-    gui.Text(title);
+    // The title is cut short of the add buttons, however large the UI scale makes it.
+    gui.Text(gui.TruncateWithEllipsis(title, 360.0f - gui.style.windowPaddingX - gui.style.sameLineSpacing, gui.style.fontSize));
     gui.SameLineAt(360.0f);
     if (m_selectedState.empty() || !m_document || !m_document->FindState(m_selectedState)) {
         gui.End();

@@ -3,10 +3,12 @@
 #include <cstdio>
 
 #include <nlohmann/json.hpp>
+#include <cstring>
 
 #include "core/JsonRead.h"
 #include "core/Log.h"
 #include "ui/Gui.h"
+#include "ui/TextElide.h"
 
 namespace zorv::editor {
 
@@ -275,7 +277,9 @@ void AnimBlueprintEditorScreen::Draw(ui::Gui& gui) {
     char title[160];
     std::snprintf(title, sizeof(title), "Anim Blueprint   %s%s", Path().empty() ? "(unsaved)" : Path().c_str(),
                   IsDirty() ? " *" : "");
-    gui.Text(title);
+    // A long path gives up its middle to the buttons, not drawn under them.
+    const float titleRoom = 420.0f - gui.style.windowPaddingX - gui.style.sameLineSpacing;
+    gui.Text(ui::ElideMiddle(gui, title, std::strlen("Anim Blueprint   "), titleRoom));
     gui.SameLineAt(420.0f);
     if (gui.SizedButton("Save", {60.0f, 22.0f})) (void)SaveToFile({});
     gui.SameLine();

@@ -6,6 +6,7 @@
 
 #include "editor/shell/AssetEditorScreen.h"
 #include "ui/Gui.h"
+#include "ui/TextElide.h"
 
 namespace zorv::editor {
 
@@ -16,7 +17,9 @@ AudioHeaderAction DrawAudioEditorHeader(ui::Gui& gui, AssetEditorScreen& screen,
     char text[160];
     std::snprintf(text, sizeof(text), "%.*s   %s%s", static_cast<int>(title.size()), title.data(),
                   screen.Path().empty() ? "(unsaved)" : screen.Path().c_str(), screen.IsDirty() ? " *" : "");
-    gui.Text(text);
+    // A long path gives up its middle to the buttons, not drawn under them.
+    const float titleRoom = 360.0f - gui.style.windowPaddingX - gui.style.sameLineSpacing;
+    gui.Text(ui::ElideMiddle(gui, text, title.size() + 3, titleRoom));
     gui.SameLineAt(360.0f);
     if (gui.SizedButton("Save", {60.0f, 22.0f})) (void)screen.SaveToFile({});
     gui.SameLine();

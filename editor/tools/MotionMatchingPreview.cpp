@@ -128,7 +128,8 @@ void MotionMatchingPanel::DrawPreview(ui::Gui& gui, const MotionMatchingSnapshot
     static constexpr const char* kLabels[3] = {"Root path (top down)", "Front", "Side"};
     for (int k = 0; k < 3; ++k) {
         const float left = origin.x + static_cast<float>(k) * (size + 8.0f), top = origin.y + 18.0f;
-        gui.drawList.DrawText(kLabels[k], {left, origin.y}, 13.0f, kLabel);
+        // Each view's name stays over its own box, however narrow the window makes the boxes.
+        gui.drawList.DrawText(gui.TruncateWithEllipsis(kLabels[k], size, 13.0f), {left, origin.y}, 13.0f, kLabel);
         gui.drawList.FillRect({left, top, size, size}, kViewBackground);
         if (k == 0) DrawRootPathView(gui.drawList, p, left, top, size);
         else DrawSkeletonView(gui.drawList, p, left, top, size, k == 2);

@@ -644,7 +644,8 @@ void SkeletonEditor::DrawClipBar(ui::Gui& gui, float x, float y, float w, float 
     gui.SameLine();
     (void)gui.Checkbox("Loop", &m_loop);
     gui.SameLine();
-    gui.SetNextItemWidth(80.0f);
+    // Wide enough for its figure at any UI scale.
+    gui.SetNextItemWidth(80.0f * gui.uiScale * gui.dpiScale);
     (void)gui.SliderFloat("Speed", &m_playSpeed, 0.0f, 4.0f);
     const bool clip = m_selectedClip >= 0 && static_cast<size_t>(m_selectedClip) < m_clips.size();
     const float upper = clip ? std::max(0.01f, m_clips[static_cast<size_t>(m_selectedClip)].duration) : 1.0f;

@@ -6,6 +6,7 @@
 #include "editor/shell/AssetEditorScreen.h"
 #include "editor/shell/ConsoleWords.h"
 #include "ui/Gui.h"
+#include "ui/TextElide.h"
 
 namespace zorv::editor {
 
@@ -15,7 +16,9 @@ bool DrawVFXScreenHeader(ui::Gui& gui, AssetEditorScreen& screen, std::string_vi
     char text[160];
     std::snprintf(text, sizeof(text), "%.*s   %s%s", static_cast<int>(title.size()), title.data(),
                   screen.Path().empty() ? "(unsaved)" : screen.Path().c_str(), screen.IsDirty() ? " *" : "");
-    gui.Text(text);
+    // A long path gives up its middle to the buttons, not drawn under them.
+    const float titleRoom = buttonsX - gui.style.windowPaddingX - gui.style.sameLineSpacing;
+    gui.Text(ui::ElideMiddle(gui, text, title.size() + 3, titleRoom));
     gui.SameLineAt(buttonsX);
     if (gui.SizedButton("Save", {60.0f, 22.0f})) (void)screen.SaveToFile({});
     gui.SameLine();

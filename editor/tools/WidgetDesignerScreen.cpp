@@ -427,11 +427,16 @@ void WidgetDesignerScreen::DrawHierarchy(ui::Gui& gui, const Rect& rect) {
 }
 
 bool WidgetDesignerScreen::DrawHierarchyNode(ui::Gui& gui, WidgetDesc& widget, WidgetPath& path) {
-    char label[160];
-    std::snprintf(label, sizeof(label), "%s [%s]##h%p", widget.name.c_str(), ui::WidgetKindName(widget.kind),
-                  static_cast<const void*>(&widget));
-    if (gui.Selectable(label, path == m_selection)) m_selection = path;
-    gui.SameLineAt(180.0f);
+    char shown[160];
+    std::snprintf(shown, sizeof(shown), "%s [%s]", widget.name.c_str(), ui::WidgetKindName(widget.kind));
+    // The name is cut short of the row's buttons, however large the UI scale makes it.
+    constexpr float kButtonsX = 180.0f;
+    const float textLeft = gui.CurrentWindow().indent + gui.style.windowPaddingX + gui.style.framePaddingX;
+    const float room = kButtonsX - textLeft - gui.style.sameLineSpacing;
+    char id[40];
+    std::snprintf(id, sizeof(id), "##h%p", static_cast<const void*>(&widget));
+    if (gui.Selectable(gui.TruncateWithEllipsis(shown, room, gui.style.fontSize) + id, path == m_selection)) m_selection = path;
+    gui.SameLineAt(kButtonsX);
     char add[40];
     std::snprintf(add, sizeof(add), "+##add%p", static_cast<const void*>(&widget));
     if (gui.Button(add)) RequestAddChild(path);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include <nlohmann/json.hpp>
+#include <cstring>
 
 #include "core/Log.h"
 #include "editor/shell/ConsolePath.h"
@@ -18,6 +19,7 @@
 #include "rhi/assets/MeshData.h"
 #include "scripting/ScriptEngine.h"
 #include "ui/Gui.h"
+#include "ui/TextElide.h"
 
 namespace zorv::editor {
 
@@ -174,7 +176,9 @@ void MeshModelingPanel::Draw(ui::Gui& gui) {
     gui.Begin("##MMHdr", {0.0f, 0.0f, w, 32.0f}, 1 | 2);
     char title[512];
     std::snprintf(title, sizeof(title), "Mesh Modeling   %s%s", Path().empty() ? "(unsaved)" : Path().c_str(), IsDirty() ? " *" : "");
-    gui.Text(title);
+    // A long path gives up its middle to the buttons, not drawn under them.
+    const float titleRoom = 360.0f - gui.style.windowPaddingX - gui.style.sameLineSpacing;
+    gui.Text(ui::ElideMiddle(gui, title, std::strlen("Mesh Modeling   "), titleRoom));
     gui.SameLineAt(360.0f);
     if (gui.SizedButton("Save", {60.0f, 22.0f})) (void)Save();
     gui.SameLine();

@@ -1,6 +1,7 @@
-// Every dock window the editor lists, and the Keyboard Shortcuts window, opened in
-// the running editor at UI scale 1 and 2: no word of the drawn frame lies over
-// another, leaves the widget that drew it or runs past the window's edge.
+// Every dock window the editor lists, the Keyboard Shortcuts window, each asset
+// editor, the toasts, popups and dialogs, opened in the running editor at UI
+// scale 1 and 2: no word of the drawn frame lies over another, leaves the widget
+// that drew it or runs past the window's edge.
 
 #include <gtest/gtest.h>
 
@@ -44,6 +45,35 @@ protected:
         fs::create_directories(ws.root / "tmp");
         ws.extraEnv["TMPDIR"] = (ws.root / "tmp").string();
         std::ofstream(ws.root / "userdata" / "Quarnel" / "editor_layout_prefs.json") << "{\"uiScale\": " << GetParam() << "}";
+    }
+
+    // Each screen brought up by `exec` and given frames to lay out; its frame shows the words `shows`,
+    // its own and not a toast's (so the screen is really up), and no text clash.
+    struct Screen {
+        const char* name;
+        std::string exec;
+        const char* shows;
+    };
+    void ExpectNoClashes(const std::vector<Screen>& screens) {
+        std::string exec = "wait 3;editor.open Main.json;wait 2";
+        for (const Screen& screen : screens)
+            exec += ";" + screen.exec + ";wait 3;editor.textclash;editor.drawn " + screen.shows;
+        const EditorRun run = Run(exec + ";quit");
+        ASSERT_FALSE(run.result.timedOut);
+        ASSERT_EQ(run.result.exitCode, 0) << run.result.out << run.result.err;
+        std::vector<std::string> clashes, drawn;
+        const std::string check = std::string(kReply) + "editor.textclash -> ", words = std::string(kReply) + "editor.drawn ";
+        for (const std::string& line : run.log) {
+            if (line.compare(0, check.size(), check) == 0) clashes.push_back(line.substr(check.size()));
+            if (line.compare(0, words.size(), words) == 0) drawn.push_back(line.substr(line.find(" -> ") + 4));
+        }
+        ASSERT_EQ(clashes.size(), screens.size());
+        ASSERT_EQ(drawn.size(), screens.size());
+        for (size_t i = 0; i < screens.size(); ++i) {
+            EXPECT_EQ(drawn[i].rfind("no drawn text contains", 0), std::string::npos)
+                << screens[i].name << " at UI scale " << GetParam() << ": " << drawn[i];
+            EXPECT_EQ(clashes[i], "no text clashes") << screens[i].name << " at UI scale " << GetParam();
+        }
     }
 
     EditorRun Run(const std::string& exec) {
@@ -93,6 +123,85 @@ TEST_P(CliTextClashWindow, NoWindowDrawsTextOverTextOrOutsideItsWidget) {
             EXPECT_EQ(ReplyTo(run.log, "editor.panel " + windows[i] + " show"), "shown " + windows[i]);
         EXPECT_EQ(replies[i], "no text clashes") << windows[i] << " at UI scale " << scale;
     }
+}
+
+// Each asset editor on a file it reads, in the state that shows most of its words, under a long toast.
+TEST_P(CliTextClashWindow, NoAssetEditorDrawsTextOverTextOrOutsideItsWidget) {
+    const fs::path rig = "/usr/share/assimp/models/FBX/animation_with_skeleton.fbx";
+    const fs::path take = "/usr/share/assimp/models/BVH/01_01.bvh";
+    ASSERT_TRUE(fs::exists(rig) && fs::exists(take)) << "assimp-testmodels is not installed (tools/bootstrap.sh installs it)";
+    const fs::path data = ws.root / "Data";
+    fs::create_directories(data);
+    fs::copy_file(rig, data / "hero.fbx");
+    fs::copy_file(take, data / "01_01.bvh");
+    std::ofstream(data / "tri.obj") << "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
+    std::ofstream(data / "walk.motionlib.json")
+        << R"({"model": "01_01.bvh", "bones": {"leftFoot": "LeftFoot", "rightFoot": "RightFoot", "hip": "LowerBack"}})";
+    std::ofstream(data / "01_01.clips.json") << R"({"clips": {"Motion": {"mirror": true, "rootMotion": true}}})";
+    std::ofstream(data / "walk.zorvanimbp")
+        << R"({"type": "animBlueprint", "entryState": "Stand", "nextBTID": 1, "params": [{"name": "Speed", "type": 0}],)"
+        << R"( "states": [{"name": "Stand", "rootBT": 0, "transitions": [{"target": "Walk", "crossfade": 0.25,)"
+        << R"( "rules": [{"param": "Speed", "op": 0, "value": 0.5}]}]}, {"name": "Walk", "rootBT": 0}]})";
+    const std::vector<Screen> screens = {
+        // A toast that wraps over several lines, alone (the toasts run's stack would leave it no room), and
+        // over each editor after it while it lasts.
+        {"a long toast", "editor.open Missing/" + std::string(60, 'w') + ".json", "wwwww"},
+        // A dock window over the level: first, before an asset editor takes the level's place.
+        {"Motion Matching library", "anim.motionlib Data/walk.motionlib.json", "clips,"},
+        {"Motion Matching live", "anim.motionlib Data/walk.motionlib.json _mirror live", "running characters"},
+        {"Static Mesh Editor", "editor.open Data/tri.obj", "tri.obj"},
+        {"Skeleton Editor with its clip bar", "editor.skeleton open Data/hero.fbx", "Speed"},
+        {"Material Editor", "editor.assets create Material", "Material Editor -"},
+        {"Material Instance Editor", "editor.assets create Material Instance", "Material Instance Editor"},
+        {"Material Function Editor", "editor.assets create Material Function", "Material Function"},
+        {"Physical Material Editor", "editor.assets create Physical Material", "Physical Material"},
+        {"Sound Cue Editor", "editor.assets create Sound Cue", "Sound Cue"},
+        {"SynthSounds Editor", "editor.assets create SynthSounds", "SynthSounds"},
+        {"Particle Module Editor", "editor.assets create Particle Module", "VFX Module"},
+        {"Particle Emitter Editor", "editor.assets create Particle Emitter", "VFX Emitter"},
+        {"Particle System Editor", "editor.assets create Particle System", "VFX System"},
+        {"Widget Designer with its path beside Save", "editor.assets create UI Widget", "Widget Designer"},
+        {"Animation Blueprint rules popup", "editor.open Data/walk.zorvanimbp;wait 1;editor.animbp state select Stand;"
+                                            "editor.animbp transition edit 0", "Crossfade"},
+        {"Behavior Tree Editor", "editor.assets create Behavior Tree", "Behavior Tree"},
+        {"Blackboard Editor", "editor.assets create Blackboard", "Blackboard Editor"},
+        {"Blueprint Editor", "editor.assets create Blueprint", "Blueprint Editor -"},
+        {"Curve Editor", "editor.assets create Curve", "Selected Key"},
+        {"Data Table Editor", "editor.assets create Data Table", "Data Table Editor"},
+        {"Sequencer", "editor.assets create Level Sequence", "Sequencer"},
+        {"Skeleton Editor on a new skeleton", "editor.assets create Skeleton", "Skeleton Editor"},
+        {"Mesh Modeling", "editor.assets create Editable Mesh", "Mesh Modeling"},
+        {"Text Editor", "editor.assets create Lua Script", "Attach to an entity"},
+    };
+    ExpectNoClashes(screens);
+}
+
+// The shell's own overlays: toasts stacked, the viewport's bar and labels,
+// the content browser's columns, World Settings and the dialogs the menus open.
+TEST_P(CliTextClashWindow, NoToastPopupOrDialogDrawsTextOverTextOrOutsideItsWidget) {
+    fs::create_directories(ws.root / "incoming");
+    std::ofstream(ws.root / "incoming" / "tri.obj") << "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
+    // The menu bar's File, where a person clicks it at this scale.
+    const std::string file = std::to_string(static_cast<int>(20 * GetParam())) + " " + std::to_string(static_cast<int>(15 * GetParam()));
+    const std::string close = "input.key Escape down;wait 1;input.key Escape up;wait 1;";
+    const std::vector<Screen> screens = {
+        {"stacked toasts", "editor.open Missing/a.json;editor.open Missing/b.json;editor.open Missing/c.json", "Missing/c.json"},
+        {"viewport toolbar, view label and axis gizmo", "editor.panel Viewport show", "Perspective"},
+        {"World Settings", "editor.panel World Settings show", "Gravity"},
+        {"Content Browser list", "editor.panel Content Browser show;editor.content view list;editor.browse Assets", "UUID"},
+        {"the File menu", "input.mouse " + file + ";wait 1;input.mouse " + file + " left down;wait 1;input.mouse " + file +
+                              " left up", "Save Scene As"},
+        {"Keyboard Shortcuts", close + "editor.shortcuts", "Ctrl+S"},
+        {"Editor Preferences", close + "editor.prefs", "UI Scale"},
+        {"About", close + close + "editor.menu Help About ZorvEngine...", "About ZorvEngine"},
+        // As Assets > Import Asset... opens it once a file is picked.
+        {"Import Asset", close + "editor.import incoming/tri.obj to Assets/Imported", "tri.obj"},
+        {"Clean Build Output", close + "editor.menu Build Clean Build Output...", "Clean Build Output"},
+        {"Project Settings", close + "editor.menu Edit Project Settings...", "Workspace.zorvproj"},
+        {"Build Settings", close + "editor.menu Build Build Settings...", "Output Directory:"},
+        {"the save question", close + "editor.assets create Physical Material;wait 1;editor.physmat friction 0.4;editor.physmat close", "has unsaved changes"},
+    };
+    ExpectNoClashes(screens);
 }
 
 INSTANTIATE_TEST_SUITE_P(UiScale, CliTextClashWindow, ::testing::Values(1.0f, 2.0f),

@@ -1,0 +1,18 @@
+#pragma once
+// A line cut to a width in its middle: a title before a file's path keeps its
+// words and the path's end, the file's name, around "...".
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace zorv::ui {
+
+class Gui;
+
+// `text` whole where it fits in `maxWidth` at the style's font size; else its first
+// `keep` bytes, "..." and the longest end that fits. Where not even that fits, the
+// text's start with "...".
+std::string ElideMiddle(const Gui& gui, std::string_view text, size_t keep, float maxWidth);
+
+}  // namespace zorv::ui
