@@ -57,7 +57,7 @@ public:
                 return Set(at, kPlanIterStore, 0);
             }
             if (IsOp(chunk_, at + 3, OpCode::GetField) && U16(at + 3, b) && b < chunk_.constants.size()) {
-                return Site(at, kPlanLocalGetField);
+                return Site(at, IsOp(chunk_, at + 6, OpCode::Return) ? kPlanReturnField : kPlanLocalGetField);
             }
             if (IsOp(chunk_, at + 3, OpCode::Return)) return Set(at, kPlanReturnLocal, 0);
             if (Local(at + 3, b) && (IsOp(chunk_, at + 6, OpCode::Call) || IsOp(chunk_, at + 6, OpCode::CallMethod))) {

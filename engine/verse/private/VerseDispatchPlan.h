@@ -44,6 +44,7 @@ enum : uint8_t {
     kPlanArithReturn,       // Add | Sub | Mul, Return
     kPlanFieldUpdate,       // LoadLocal o, LoadLocal o, GetField k, LoadLocal v | PushConst c, Add | Sub | Mul, SetField k, Pop
     kPlanCall,              // Call f n, with the callee and its plan remembered for the run
+    kPlanReturnField,       // LoadLocal o, GetField k, Return
 };
 
 // An Int run is a chain: its first load starts the value, and each later load
@@ -80,13 +81,17 @@ struct IntRun {
     RunLoad loads[kMaxRunLoads] = {};
 };
 
-// Per site: the class seen last and the field slot or function it gave.
+struct DispatchPlan;
+
+// Per site: the class seen last and the field slot or function it gave; for a
+// method, also the callee's plan and frame slots once a call has found them.
 struct SiteCache {
     uint32_t classIndex = UINT32_MAX;
     uint32_t index = 0;
+    uint32_t slots = 0;
+    const void* program = nullptr;
+    DispatchPlan* plan = nullptr;
 };
-
-struct DispatchPlan;
 
 // Per Call site: what the machine's run `run` found the callee to be.
 struct CallSite {

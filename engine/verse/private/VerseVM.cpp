@@ -18,7 +18,8 @@ ExecResult Fail(std::string error) { return ExecResult{Value{}, false, std::move
 
 [[gnu::noinline]] void MoveValue(Value& dst, Value& src) { dst = std::move(src); }
 
-// Moves src into dst; between scalars only the scalar members are written.
+// Moves src into dst; between scalars only the scalar members are written,
+// and without text on either side only the storage moves besides them.
 [[gnu::always_inline]] inline void MoveInto(Value& dst, Value& src) {
     if (!src.items && src.stringValue.empty() && !dst.items && dst.stringValue.empty()) {
         dst.kind = src.kind;
@@ -26,6 +27,13 @@ ExecResult Fail(std::string error) { return ExecResult{Value{}, false, std::move
         dst.floatValue = src.floatValue;
         dst.logicValue = src.logicValue;
         dst.classIndex = src.classIndex;
+    } else if (src.stringValue.empty() && dst.stringValue.empty()) {
+        dst.kind = src.kind;
+        dst.intValue = src.intValue;
+        dst.floatValue = src.floatValue;
+        dst.logicValue = src.logicValue;
+        dst.classIndex = src.classIndex;
+        dst.items = std::move(src.items);
     } else {
         MoveValue(dst, src);
     }
@@ -176,41 +184,63 @@ size_t FindMapKey(const std::vector<Value>& entries, const Value& key, uint64_t&
     return v.intValue;
 }
 
-// The value of a planned Int run; false when a local it reads is not an Int
-// (Int is kind 0, so the kinds or to 0). Only the last load can compare. Each
-// later load is one switch on its operation and source together, so no step
-// tests its source or operation apart.
-static_assert(static_cast<uint8_t>(ValueKind::Int) == 0, "runs test every kind at once");
-[[gnu::always_inline]] inline bool EvalIntRun(const detail::IntRun& run, const Value* locals, int64_t& out) {
+// One later load of a run joined to the value so far: one switch on its
+// operation and source together, so no step tests its source or operation apart.
+[[gnu::always_inline]] inline int64_t JoinRunLoad(const detail::RunLoad& load, int64_t acc, const Value* locals,
+                                                  uint8_t& kinds) {
     using namespace detail;
-    uint8_t kinds = 0;
-    const RunLoad* load = run.loads;
-    int64_t acc = load->isConstant ? load->constant : RunLocal(*load, locals, kinds);
-    const RunLoad* const end = run.loads + run.loadCount;
-#define VM_RUN_STEP(op, expr)                                                  \
-    case RunStep(op, 0): {                                                     \
-        const int64_t b = RunLocal(*load, locals, kinds);                      \
-        acc = (expr);                                                          \
-        break;                                                                 \
-    }                                                                          \
-    case RunStep(op, 1): {                                                     \
-        const int64_t b = load->constant;                                      \
-        acc = (expr);                                                          \
-        break;                                                                 \
+#define VM_RUN_STEP(op, expr)                       \
+    case RunStep(op, 0): {                          \
+        const int64_t b = RunLocal(load, locals, kinds); \
+        return (expr);                              \
+    }                                               \
+    case RunStep(op, 1): {                          \
+        const int64_t b = load.constant;            \
+        return (expr);                              \
     }
-    while (++load < end) {
-        switch (load->step & 15) {
-            VM_RUN_STEP(kRunAdd, WrapAdd(acc, b))
-            VM_RUN_STEP(kRunSub, WrapSub(acc, b))
-            VM_RUN_STEP(kRunSubFrom, WrapSub(b, acc))
-            VM_RUN_STEP(kRunMul, WrapMul(acc, b))
-            VM_RUN_STEP(kRunLt, acc < b)
-            VM_RUN_STEP(kRunGt, acc > b)
-            VM_RUN_STEP(kRunLe, acc <= b)
-            VM_RUN_STEP(kRunGe, acc >= b)
-        }
+    switch (load.step & 15) {
+        VM_RUN_STEP(kRunAdd, WrapAdd(acc, b))
+        VM_RUN_STEP(kRunSub, WrapSub(acc, b))
+        VM_RUN_STEP(kRunSubFrom, WrapSub(b, acc))
+        VM_RUN_STEP(kRunMul, WrapMul(acc, b))
+        VM_RUN_STEP(kRunLt, acc < b)
+        VM_RUN_STEP(kRunGt, acc > b)
+        VM_RUN_STEP(kRunLe, acc <= b)
+        VM_RUN_STEP(kRunGe, acc >= b)
     }
 #undef VM_RUN_STEP
+    return acc;
+}
+
+// The value of a planned Int run; false when a local it reads is not an Int
+// (Int is kind 0, so the kinds or to 0). Only the last load can compare. The
+// joins are unrolled by the run's length, so each place in a run has its own
+// switch and no loop counts them.
+static_assert(static_cast<uint8_t>(ValueKind::Int) == 0, "runs test every kind at once");
+[[gnu::always_inline]] inline bool EvalIntRun(const detail::IntRun& run, const Value* locals, int64_t& out) {
+    uint8_t kinds = 0;
+    const detail::RunLoad* l = run.loads;
+    int64_t acc = l[0].isConstant ? l[0].constant : RunLocal(l[0], locals, kinds);
+    static_assert(detail::kMaxRunLoads == 5, "every run length is unrolled");
+    switch (run.loadCount) {
+        case 5:
+            acc = JoinRunLoad(l[1], acc, locals, kinds);
+            acc = JoinRunLoad(l[2], acc, locals, kinds);
+            acc = JoinRunLoad(l[3], acc, locals, kinds);
+            acc = JoinRunLoad(l[4], acc, locals, kinds);
+            break;
+        case 4:
+            acc = JoinRunLoad(l[1], acc, locals, kinds);
+            acc = JoinRunLoad(l[2], acc, locals, kinds);
+            acc = JoinRunLoad(l[3], acc, locals, kinds);
+            break;
+        case 3:
+            acc = JoinRunLoad(l[1], acc, locals, kinds);
+            acc = JoinRunLoad(l[2], acc, locals, kinds);
+            break;
+        case 2: acc = JoinRunLoad(l[1], acc, locals, kinds); break;
+        default: break;
+    }
     out = acc;
     return kinds == 0;
 }
@@ -446,12 +476,14 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
     do {                                                  \
         VM_RESERVE();                                     \
         const Value& pushed = (v);                        \
-        if (!pushed.items && pushed.stringValue.empty()) { \
+        if (pushed.stringValue.empty()) {                 \
+            /* the slot above the top holds nothing */    \
             sp->kind = pushed.kind;                       \
             sp->intValue = pushed.intValue;               \
             sp->floatValue = pushed.floatValue;           \
             sp->logicValue = pushed.logicValue;           \
             sp->classIndex = pushed.classIndex;           \
+            if (pushed.items) sp->items = pushed.items;   \
         } else {                                          \
             *sp = pushed;                                 \
         }                                                 \
@@ -534,12 +566,13 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
         &&fused_kPlanIntRun, &&fused_kPlanLocalGetField, &&fused_kPlanSetFieldPop, &&fused_kPlanLengthTest,
         &&fused_kPlanIterStore, &&fused_kPlanLocalArith, &&fused_kPlanReturnLocal, &&fused_kPlanCallMethod,
         &&fused_kPlanEnd, &&fused_kPlanLoadTwo, &&fused_kPlanArithReturn, &&fused_kPlanFieldUpdate,
-        &&fused_kPlanCall, VM_R2(&&op_Unknown), &&op_Unknown,
+        &&fused_kPlanCall, &&fused_kPlanReturnField, VM_R2(&&op_Unknown),
     };
     static_assert(kLastOpCode == 37, "the handler table lists every opcode");
     static_assert(detail::kPlanPair == 160 && detail::kPlanPairConstant == 184 && detail::kPlanStepTest == 208 &&
                       detail::kPlanIntRun == 240 &&
-                      detail::kPlanEnd == 248 && detail::kPlanCall == 252,
+                      detail::kPlanEnd == 248 && detail::kPlanCall == 252 &&
+                      detail::kPlanReturnField == 253,
                   "the handler table lists every plan");
 #undef VM_PAIR_TABLE
 #define VM_CASE(name) \
@@ -1316,6 +1349,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
                 VM_NEXT();
             }
             VM_FUSED(kPlanLocalGetField) : {
+            local_get_field:
                 const Value& object = locals[VM_U16_AT(pc)];
                 if (object.kind == ValueKind::Object && object.items && steps < budget) {
                     detail::SiteCache& site = cur->plan->sites[entry >> detail::kEntryIndexShift];
@@ -1333,6 +1367,47 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
                     }
                 }
                 VM_PLAIN();
+            }
+            VM_FUSED(kPlanReturnField) : {
+                // A called frame's result goes straight to its first local, as
+                // kPlanReturnLocal's does; an execution's own frame reads the
+                // field as usual.
+                const Value& object = locals[VM_U16_AT(pc)];
+                if (cur->localsAt == kEntryLocals || object.kind != ValueKind::Object || !object.items ||
+                    budget - steps < 2) {
+                    goto local_get_field;
+                }
+                detail::SiteCache& site = cur->plan->sites[entry >> detail::kEntryIndexShift];
+                if (site.classIndex != object.classIndex) {
+                    const int32_t slot = FieldSlot(object.classIndex, ConstantName(*cur->chunk, VM_U16_AT(pc + 3)));
+                    if (slot >= 0) site = {object.classIndex, static_cast<uint32_t>(slot)};
+                }
+                if (site.classIndex != object.classIndex || site.index >= object.items->size()) goto local_get_field;
+                const Value& field = (*object.items)[site.index];
+                const uint64_t work = StringWork(field);
+                if (budget - steps - 2 < work) goto local_get_field;
+                steps += 2 + work;
+                pc += 6;
+                Value& result = locals[0];
+                if (IsScalar(field)) {
+                    // The first local may hold the object itself: read the field before releasing it.
+                    const ValueKind kind = field.kind;
+                    const int64_t i = field.intValue;
+                    const double f = field.floatValue;
+                    const bool logic = field.logicValue;
+                    const uint32_t classIndex = field.classIndex;
+                    ValueStack::Release(result);
+                    result.kind = kind;
+                    result.intValue = i;
+                    result.floatValue = f;
+                    result.logicValue = logic;
+                    result.classIndex = classIndex;
+                } else {
+                    Value copy = field;
+                    MoveInto(result, copy);
+                }
+                while (sp != locals + 1) VM_POP();
+                goto resume_caller;
             }
             VM_FUSED(kPlanSetFieldPop) : {
                 if (height() >= 2 && steps < budget) {
@@ -1448,6 +1523,11 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
                         callee = &program->functions[site.index];
                         calleeIndex = site.index;
                         calleeArgs = args + 1;
+                        if (site.plan && site.program == program) {
+                            calleeSlots = site.slots;
+                            calleePlan = site.plan;
+                            goto enter_planned;
+                        }
                         goto enter_frame;
                     }
                 }
@@ -1530,6 +1610,14 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
                                  callee,       calleePlan,
                                  calleeIndex,  static_cast<uint32_t>(calleeSlots),
                                  static_cast<uint32_t>(calleeArgs)};
+        } else if ((entry & 0xff) == detail::kPlanCallMethod && planned) {
+            // The site's class gave this callee; a new class there forgets it.
+            detail::SiteCache& site = cur->plan->sites[entry >> detail::kEntryIndexShift];
+            if (site.index == calleeIndex) {
+                site.slots = static_cast<uint32_t>(calleeSlots);
+                site.program = program;
+                site.plan = calleePlan;
+            }
         }
     }
     enter_planned: {

@@ -272,6 +272,108 @@ TEST(VerseVMPlan, SitesSeeingSeveralClassesUseEachClassOwnSlot) {
     EXPECT_EQ(r.error, "[probe@6] object has no field 'y'");
 }
 
+// One method site meeting two classes in one run calls each class's own
+// method, with its own frame, every time; a class given another method between
+// runs is called by its new one.
+TEST(VerseVMPlan, AMethodSiteCallsTheMethodOfEachReceiverItMeets) {
+    Program program;
+    const uint32_t getA = AddFunction(program, "A.get", 2, 2);
+    const uint32_t getB = AddFunction(program, "B.get", 2, 4);
+    const uint32_t call = AddFunction(program, "call", 2, 2);
+    const uint32_t mix = AddFunction(program, "mix", 2, 2);
+    program.classes.push_back(ClassInfo{"A", {}, {MethodInfo{"get", getA}}});
+    program.classes.push_back(ClassInfo{"B", {}, {MethodInfo{"get", getB}}});
+    // A.get(v) = v + 100; B.get(v) = v * 2, with locals of its own set first.
+    Assembler(program.functions[getA]).Op(OpCode::LoadLocal, 1).Int(100).Op(OpCode::Add).Op(OpCode::Return);
+    {
+        Assembler b(program.functions[getB]);
+        b.Int(5).Op(OpCode::StoreLocal, 2).Int(6).Op(OpCode::StoreLocal, 3);
+        b.Op(OpCode::LoadLocal, 1).Int(2).Op(OpCode::Mul).Op(OpCode::Return);
+    }
+    // call(o, v) = o.get(v): the one site.
+    {
+        Assembler c(program.functions[call]);
+        c.Op(OpCode::LoadLocal, 0).Op(OpCode::LoadLocal, 1).Method("get", 1).Op(OpCode::Return);
+    }
+    // mix(p, q) = call(p, 1) * 1000 + call(q, 2) * 10 + call(p, 3)
+    {
+        Assembler m(program.functions[mix]);
+        m.Op(OpCode::LoadLocal, 0).Int(1).Call(OpCode::Call, call, 2).Int(1000).Op(OpCode::Mul);
+        m.Op(OpCode::LoadLocal, 1).Int(2).Call(OpCode::Call, call, 2).Int(10).Op(OpCode::Mul).Op(OpCode::Add);
+        m.Op(OpCode::LoadLocal, 0).Int(3).Call(OpCode::Call, call, 2).Op(OpCode::Add).Op(OpCode::Return);
+    }
+    VM vm(&program, nullptr);
+    ASSERT_TRUE(vm.RunMain().ok);
+    const Value a = Value::MakeObject(0, 0);
+    const Value b = Value::MakeObject(1, 0);
+    struct Round {
+        const Value* p;
+        const Value* q;
+        int64_t expected;
+    };
+    const Round rounds[] = {
+        {&a, &b, 101 * 1000 + 4 * 10 + 103},
+        {&b, &a, 2 * 1000 + 102 * 10 + 6},
+        {&a, &a, 101 * 1000 + 102 * 10 + 103},
+    };
+    for (const Round& round : rounds) {
+        const ExecResult r = vm.Call("mix", {*round.p, *round.q});
+        ASSERT_TRUE(r.ok) << r.error;
+        EXPECT_EQ(r.value.intValue, round.expected);
+    }
+    program.classes[0].methods[0].functionIndex = getB;
+    const ExecResult r = vm.Call("mix", {a, b});
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.value.intValue, 2 * 1000 + 4 * 10 + 6);
+}
+
+// A called frame returning a field of its first local hands over the field's
+// value, also when that local held the object's last reference; the entry's
+// own frame leaves its locals as they were.
+TEST(VerseVMPlan, AReturnedFieldOutlivesTheObjectItWasReadFrom) {
+    struct FieldCase {
+        const char* name;
+        void (*emit)(Assembler&);  // pushes the field's value
+        Value value;               // the same value, built here
+    };
+    const FieldCase cases[] = {
+        {"int", [](Assembler& a) { a.Int(7); }, Value::MakeInt(7)},
+        {"string", [](Assembler& a) { a.Str("a text"); }, Value::MakeString("a text")},
+        {"array", [](Assembler& a) { a.Int(1).Int(2).Op(OpCode::NewArray, 2); },
+         Value::MakeArray({Value::MakeInt(1), Value::MakeInt(2)})},
+    };
+    for (const FieldCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Program program;
+        const uint32_t get = AddFunction(program, "get", 1, 1);
+        program.classes.push_back(ClassInfo{"Box", {"v"}, {}});
+        Assembler(program.functions[get]).Op(OpCode::LoadLocal, 0).Field(OpCode::GetField, "v").Op(OpCode::Return);
+        {
+            // Main builds a Box and passes it on without keeping it.
+            Assembler a(program.main);
+            a.Op(OpCode::NewObject, 0);
+            c.emit(a);
+            a.Field(OpCode::SetField, "v").Call(OpCode::Call, get, 1).Op(OpCode::Return);
+        }
+        VM vm(&program, nullptr);
+        const ExecResult r = vm.RunMain();
+        ASSERT_TRUE(r.ok) << r.error;
+        EXPECT_EQ(r.value.kind, c.value.kind);
+        EXPECT_EQ(DescribeValue(r.value), DescribeValue(c.value));
+        if (c.value.kind == ValueKind::Array) {
+            EXPECT_EQ(r.value.items.use_count(), 1);
+        }
+
+        Value box = Value::MakeObject(0, 1);
+        (*box.items)[0] = c.value;
+        const ExecResult direct = vm.Call("get", {box});
+        ASSERT_TRUE(direct.ok) << direct.error;
+        EXPECT_EQ(DescribeValue(direct.value), DescribeValue(c.value));
+        EXPECT_EQ(box.items.use_count(), 1);
+        EXPECT_EQ(DescribeValue((*box.items)[0]), DescribeValue(c.value));
+    }
+}
+
 // A returned local of a nested call moves out; the entry's own locals vector
 // belongs to the caller of Execute and keeps its values.
 TEST(VerseVMPlan, ReturningALocalLeavesTheEntryLocalsAsTheyWere) {
