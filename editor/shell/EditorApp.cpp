@@ -38,10 +38,6 @@ using Args = std::vector<std::string>;
 namespace {
 bool Pressed(const ui::Gui& gui, KeyCode key) { return gui.input.keyPressed[static_cast<int>(key)] != 0; }
 
-double MonotonicSeconds() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
 std::string OnOff(const char* name, bool on) { return std::string(name) + (on ? " ON" : " OFF"); }
 }  // namespace
 
@@ -166,32 +162,12 @@ void EditorApp::FocusWorldOutliner() {
     if (EditorPanel* outliner = m_registry.FindPanel("World Outliner")) outliner->Focus();
 }
 
-void EditorApp::SetStatusMessage(std::string_view text) {
-    m_statusText = std::string(text);
-    m_statusSecondsLeft = 3.0f;
-}
-
-void EditorApp::PushToast(std::string_view text, int kind, float seconds) {
-    m_toasts.push_back({std::string(text), kind, seconds, seconds});
-    while (m_toasts.size() > 5) m_toasts.pop_front();
-}
-
 void EditorApp::RequestExit() {
     if (m_host.requestExit) {
         m_host.requestExit();
         return;
     }
     core::Log<"Editor">(LogLevel::Warning, "Exit requested, but nothing is wired to close the application");
-}
-
-void EditorApp::CountDownStatus() {
-    const double now = MonotonicSeconds();
-    if (m_statusClock < 0.0) m_statusClock = now;
-    const float elapsed = static_cast<float>(std::min(0.25, now - m_statusClock));
-    m_statusClock = now;
-    if (m_statusSecondsLeft <= 0.0f) return;
-    m_statusSecondsLeft -= elapsed;
-    if (m_statusSecondsLeft <= 0.0f) m_statusText = "Ready";
 }
 
 void EditorApp::UpdateAndDraw(core::World& world, ui::Gui& gui) {
@@ -223,7 +199,7 @@ void EditorApp::UpdateAndDraw(core::World& world, ui::Gui& gui) {
         editor->Tick(m_context, static_cast<float>(m_frameDelta));
     }
     HandleShortcuts(world, gui);
-    CountDownStatus();
+    m_toasts.CountDownStatus();
     DrawUnsavedChangesPrompt(gui);
     for (const std::unique_ptr<EditorWindow>& window : m_registry.Windows()) window->Draw(m_context, gui);
     DrawShortcutsWindow(gui);
@@ -233,7 +209,8 @@ void EditorApp::UpdateAndDraw(core::World& world, ui::Gui& gui) {
     m_documents.HandlePromptAnswer(world);
     // An open asset editor takes the place of the level's workspace.
     if (!DrawAssetEditor(gui)) DrawWorkspace(world, gui);
-    DrawToasts(gui, gui.displayWidth, gui.displayHeight);
+    // Kept out of the frame a project thumbnail is taken from, and not aged meanwhile.
+    if (m_documents.PendingThumbnail().empty()) m_toasts.DrawToasts(gui, gui.displayWidth, gui.displayHeight);
     // Last, so the camera the next frame renders with is the piloted entity's.
     FollowPilot(world);
 }
@@ -558,7 +535,7 @@ void EditorApp::RegisterConsoleCommands() {
     const auto clipboardCommand = [&](const char* name, const char* help, void (EntityClipboard::*operation)(core::World&)) {
         add(name, help, needWorld([this, operation](core::World& w, const Args&) {
                 (m_clipboard.*operation)(w);
-                return m_statusText;
+                return m_toasts.StatusText();
             }));
     };
     clipboardCommand("editor.copy", "Copy the selected entities (Ctrl+C).", &EntityClipboard::Copy);

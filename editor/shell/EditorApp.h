@@ -30,7 +30,7 @@
 #include "editor/shell/EditorPreferences.h"
 #include "editor/shell/EditorPreferencesWindow.h"
 #include "editor/shell/EditorScripting.h"
-#include "editor/shell/EditorToast.h"
+#include "editor/shell/EditorToasts.h"
 #include "editor/shell/EditorToolbar.h"
 #include "editor/shell/EditorUiMode.h"
 #include "editor/shell/EntityClipboard.h"
@@ -147,8 +147,8 @@ public:
     }
 
     // Status bar and toasts.
-    void SetStatusMessage(std::string_view text);
-    void PushToast(std::string_view text, int kind, float seconds);
+    void SetStatusMessage(std::string_view text) { m_toasts.SetStatusMessage(text); }
+    void PushToast(std::string_view text, int kind, float seconds) { m_toasts.PushToast(text, kind, seconds); }
     void RequestExit();
     // Opens an address or folder with the desktop's handler; false (status text) when it cannot.
     bool OpenLink(const std::string& address);
@@ -158,9 +158,9 @@ public:
     // Arms the notice of the newest crash report not noticed before (once per report).
     void NoticeLastCrash();
     const std::string& CrashNotice() const { return m_crashNotice; }
-    const std::string& StatusText() const { return m_statusText; }
+    const std::string& StatusText() const { return m_toasts.StatusText(); }
     const ui::FrameRateMeter& FrameRate() const { return m_fpsMeter; }
-    const std::deque<EditorToast>& Toasts() const { return m_toasts; }
+    const std::deque<EditorToast>& Toasts() const { return m_toasts.Toasts(); }
 
     // What the subsystems registered, and the context their windows are drawn with.
     EditorRegistry& Registry() { return m_registry; }
@@ -351,7 +351,6 @@ private:
     NavigationOutcome BuildNavigationGrid(core::World& world, std::string& text);
     void SavePreferences();
     void HandleShortcuts(core::World& world, ui::Gui& gui);
-    void CountDownStatus();
     void DrawWorkspace(core::World& world, ui::Gui& gui);
     // The screen of the UI mode, drawn full-window; false when the level is in front.
     bool DrawAssetEditor(ui::Gui& gui);
@@ -380,7 +379,6 @@ private:
     void OpenRequestedFiles();
     void DrawViewportWindow(core::World& world, ui::Gui& gui, const ui::Rect& rect);
     void DrawStatusBar(ui::Gui& gui, float width, float height, float barHeight);
-    void DrawToasts(ui::Gui& gui, float width, float height);
     void DrawUnsavedChangesPrompt(ui::Gui& gui);
     void DrawCommandPalette(ui::Gui& gui);
     void DrawCrashNotice(ui::Gui& gui);
@@ -442,10 +440,7 @@ private:
     ui::Rect m_realtimeButton;  // where the realtime button was last drawn  // hides the editor's overlays; not kept between runs
     glm::vec3 m_contextMenuPoint{0.0f};
 
-    std::string m_statusText = "Ready";
-    float m_statusSecondsLeft = 0.0f;
-    double m_statusClock = -1.0;
-    std::deque<EditorToast> m_toasts;
+    EditorToasts m_toasts;  // the status text and the toasts
     ui::FrameRateMeter m_fpsMeter;  // the engine's, given each frame
 
     CommandHistory m_history;

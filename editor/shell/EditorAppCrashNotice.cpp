@@ -74,7 +74,7 @@ std::string EditorApp::ShowCrashFolder() {
     if (platform::OpenFolderInFileManager(folder)) return "opened " + folder;
     core::Log<"Editor">(LogLevel::Warning, "OpenCrashFolder: could not open {}", folder);
     SetStatusMessage("Could not open " + folder);
-    return m_statusText;
+    return m_toasts.StatusText();
 }
 
 void EditorApp::DrawCrashNotice(ui::Gui& gui) {

@@ -83,7 +83,7 @@ void EditorApp::StopPlayInEditor(core::World& world) {
     m_gizmo.ResetDrag();
     m_playHistory.Clear();
     // Its notice ends with the session.
-    std::erase_if(m_toasts, [](const EditorToast& toast) { return toast.text == kPlayingToast; });
+    std::erase_if(m_toasts.Toasts(), [](const EditorToast& toast) { return toast.text == kPlayingToast; });
     const std::vector<EntityID> editedSelection = std::move(m_play.editedSelection);
     m_play.editedSelection.clear();
     const std::string snapshot = m_play.snapshotPath;

@@ -230,7 +230,7 @@ std::string EditorApp::RunViewportMenuItem(core::World& world, std::string_view 
     }
     if (item == "Paste") {
         m_clipboard.Paste(world);
-        return m_statusText;
+        return m_toasts.StatusText();
     }
     if (item == "Select All") {
         m_selection.Clear();

@@ -38,49 +38,6 @@ void PushBackground(ui::Gui& gui, StyleColor slot) {
     gui.PushStyleColor(static_cast<uint32_t>(StyleColor::WindowBg), gui.StyleColorOf(slot));
 }
 
-ui::Color ToastColour(int kind, float alpha) {
-    switch (kind) {
-        case 1: return {0.10f, 0.45f, 0.15f, alpha};
-        case 2: return {0.55f, 0.45f, 0.05f, alpha};
-        case 3: return {0.55f, 0.10f, 0.10f, alpha};
-        default: return {0.15f, 0.15f, 0.22f, alpha};
-    }
-}
-
-// The toast's text cut into lines no wider than `wrap`: at spaces, and inside a
-// word (at a character boundary) that alone is wider, so a long path stays whole on screen.
-std::vector<std::string> ToastLines(const ui::Gui& gui, const std::string& text, float wrap) {
-    const auto width = [&](const std::string& s) {
-        const float measured = gui.CalcTextSize(s).x;
-        // No font (a headless frame): a generous estimate keeps the cut.
-        return measured > 0.0f || s.empty() ? measured : 0.6f * gui.style.fontSize * static_cast<float>(s.size());
-    };
-    std::vector<std::string> lines;
-    std::string line;
-    size_t i = 0;
-    while (i < text.size()) {
-        const size_t end = std::min(text.find(' ', i), text.size());
-        const std::string word = text.substr(i, end - i);
-        i = end + 1;
-        std::string candidate = line.empty() ? word : line + " " + word;
-        if (width(candidate) <= wrap) {
-            line = std::move(candidate);
-            continue;
-        }
-        if (!line.empty()) lines.push_back(std::move(line));
-        line.clear();
-        for (size_t c = 0; c < word.size();) {
-            size_t next = c + 1;
-            while (next < word.size() && (static_cast<unsigned char>(word[next]) & 0xC0) == 0x80) ++next;
-            const std::string piece = word.substr(c, next - c);
-            if (!line.empty() && width(line + piece) > wrap) lines.push_back(std::move(line)), line.clear();
-            line += piece;
-            c = next;
-        }
-    }
-    if (!line.empty() || lines.empty()) lines.push_back(std::move(line));
-    return lines;
-}
 }  // namespace
 
 void EditorApp::DrawWorkspace(core::World& world, ui::Gui& gui) {
@@ -515,7 +472,7 @@ void EditorApp::DrawStatusBar(ui::Gui& gui, float width, float height, float bar
     PushBackground(gui, StyleColor::StatusBarBg);
     gui.Begin("##StatusBar", {0.0f, height - barHeight, width, barHeight}, kBareWindow);
     gui.PopStyleColor();
-    gui.Text(m_statusText);
+    gui.Text(m_toasts.StatusText());
     gui.SameLineAt(width * 0.4f);
     ProjectManager& project = ProjectManager::Get();
     gui.TextDisabled(project.IsOpen() ? project.GetProject().name : std::string("No Project"));
@@ -529,38 +486,6 @@ void EditorApp::DrawStatusBar(ui::Gui& gui, float width, float height, float bar
     for (const std::unique_ptr<EditorWindow>& window : m_registry.Windows()) window->DrawStatusBarItem(m_context, gui);
     gui.TextDisabled(std::string("ZorvEngine ") + core::BuildInfo::GetVersion() + " " + core::BuildInfo::GetPlatform());
     gui.End();
-}
-
-void EditorApp::DrawToasts(ui::Gui& gui, float width, float height) {
-    // Kept out of the frame a project thumbnail is taken from, and not aged meanwhile.
-    if (m_toasts.empty() || !m_documents.PendingThumbnail().empty()) return;
-    // Above the status bar, however tall the UI scale makes it.
-    float y = height - std::max(32.0f, gui.style.statusBarHeight + 6.0f);
-    for (auto it = m_toasts.begin(); it != m_toasts.end();) {
-        it->secondsLeft -= 1.0f / 60.0f;
-        if (it->secondsLeft <= 0.0f) {
-            it = m_toasts.erase(it);
-            continue;
-        }
-        const float fade = it->secondsLeft >= 0.5f ? 1.0f : 2.0f * it->secondsLeft;
-        // As wide as fits the window, and as tall as its wrapped text.
-        const float boxWidth = std::max(std::min(320.0f, width - 24.0f), 40.0f);
-        const std::vector<std::string> lines = ToastLines(gui, it->text, boxWidth - 2.0f * gui.style.windowPaddingX - 4.0f);
-        const float boxHeight = std::max(36.0f, static_cast<float>(lines.size()) * (gui.style.fontSize + gui.style.itemSpacingY) +
-                                                    2.0f * gui.style.windowPaddingY + 8.0f);
-        y -= boxHeight + 6.0f;
-        // One that no longer fits above those below it stays unseen until room is made.
-        if (y < 0.0f) {
-            ++it;
-            continue;
-        }
-        gui.PushStyleColor(static_cast<uint32_t>(StyleColor::WindowBg), ToastColour(it->kind, 0.92f * fade));
-        gui.Begin("##Toast", {std::max(width - boxWidth - 12.0f, 0.0f), y, boxWidth, boxHeight}, kNoTitleNoBorder);
-        gui.PopStyleColor();
-        for (const std::string& line : lines) gui.Text(line);
-        gui.End();
-        ++it;
-    }
 }
 
 void EditorApp::DrawUnsavedChangesPrompt(ui::Gui& gui) {

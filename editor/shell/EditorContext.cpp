@@ -148,8 +148,9 @@ uint32_t EditorContext::MeshIndexCount(uint32_t meshID) const {
 }
 std::string_view EditorContext::NoticesText() const { return m_app.m_host.noticesText; }
 
+EditorToasts& EditorContext::Toasts() const { return m_app.m_toasts; }
 void EditorContext::SetStatusMessage(std::string_view text) const { m_app.SetStatusMessage(text); }
-const std::string& EditorContext::StatusText() const { return m_app.m_statusText; }
+const std::string& EditorContext::StatusText() const { return m_app.m_toasts.StatusText(); }
 void EditorContext::PushToast(std::string_view text, int kind, float seconds) const { m_app.PushToast(text, kind, seconds); }
 
 bool EditorContext::MoveAssetPath(const std::string& from, const std::string& to, std::string* error) {

@@ -39,6 +39,7 @@ class EditorApp;
 class EditorLayers;
 class EditorRegistry;
 class EditorScripting;
+class EditorToasts;
 class EntityClipboard;
 class MessageLog;
 class EntitySelection;
@@ -175,6 +176,7 @@ public:
     std::string_view NoticesText() const;
 
     // Status bar and toasts.
+    EditorToasts& Toasts() const;
     void SetStatusMessage(std::string_view text) const;
     const std::string& StatusText() const;
     void PushToast(std::string_view text, int kind, float seconds) const;
