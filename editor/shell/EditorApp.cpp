@@ -68,7 +68,7 @@ bool EditorApp::Initialize(core::World* world, EditorHost host) {
     documentHost.editRequests = &m_editRequests;
     documentHost.registry = &m_registry;
     documentHost.context = &m_context;
-    documentHost.play = &m_play;
+    documentHost.play = &m_play.session;
     documentHost.recentScenes = &m_prefs.recentScenes;
     m_documents.SetHost(std::move(documentHost));
     m_prefsHeldBack = !LoadEditorPreferences(GetLayoutPrefsPath(), m_prefs);
@@ -110,8 +110,8 @@ void EditorApp::SavePreferences() {
 
 void EditorApp::Shutdown() {
     if (!m_initialized) return;
-    if (m_play.playing && m_world) StopPlayInEditor(*m_world);
-    m_multiplayer.Stop();
+    if (m_play.session.playing && m_world) StopPlayInEditor(*m_world);
+    m_play.multiplayer.Stop();
     SavePreferences();
     if (m_dock.root && !m_dockLayoutHeldBack) {
         // Named layouts are saved there; the folder is made now so its dialogs open inside it.
@@ -133,7 +133,7 @@ void EditorApp::Shutdown() {
     core::Log<"Editor">(LogLevel::Info, "EditorApp shut down");
     // The commands name entities of this run's world; a later start begins a history of its own.
     m_history.Clear();
-    m_playHistory.Clear();
+    m_play.history.Clear();
     m_initialized = false;
 }
 
@@ -193,7 +193,7 @@ void EditorApp::UpdateAndDraw(core::World& world, ui::Gui& gui) {
     // Whatever destroyed a selected entity (a script, the console, play), the selection lets go of it.
     (void)m_selection.DropDead(world);
     m_cameraRequests.RunRequest(world);
-    if (!m_play.playing) m_cameraRequests.ApplyViewPreset();
+    if (!m_play.session.playing) m_cameraRequests.ApplyViewPreset();
     for (const std::unique_ptr<EditorPanel>& panel : m_registry.Panels()) panel->Update(m_context);
     for (const std::unique_ptr<EditorAssetEditor>& editor : m_registry.AssetEditors()) {
         editor->Tick(m_context, static_cast<float>(m_frameDelta));
@@ -219,14 +219,14 @@ void EditorApp::NoteHistoryChange() {
     // Edits made while playing belong to the played world and are not history.
     if (m_history.ChangeCounter() != m_documents.HistoryBaseline()) {
         m_documents.SetHistoryBaseline(m_history.ChangeCounter());
-        if (!m_play.playing) m_documents.SetModified(true);
+        if (!m_play.session.playing) m_documents.SetModified(true);
     }
 }
 
 void EditorApp::DrainEditRequests(core::World& world) {
     // Selection actions are dropped while playing: they would cut from the played world.
     for (EditAction action : m_editRequests.TakeActions()) {
-        if (m_play.playing) continue;
+        if (m_play.session.playing) continue;
         switch (action) {
             case EditAction::Cut: m_clipboard.Cut(world); break;
             case EditAction::Copy: m_clipboard.Copy(world); break;
@@ -237,7 +237,7 @@ void EditorApp::DrainEditRequests(core::World& world) {
     }
     bool modified = false;
     for (std::unique_ptr<EditorCommand>& command : m_editRequests.TakeCommands(modified)) Edits().Record(std::move(command));
-    if (modified && !m_play.playing) m_documents.SetModified(true);
+    if (modified && !m_play.session.playing) m_documents.SetModified(true);
 }
 
 void EditorApp::HandleShortcuts(core::World& world, ui::Gui& gui) {
@@ -287,18 +287,18 @@ void EditorApp::HandleShortcuts(core::World& world, ui::Gui& gui) {
     if (ctrl && shift && Pressed(gui, KeyCode::A)) m_selection.Clear();
     if (!shift && Pressed(gui, KeyCode::F5)) StartPlayInEditor(world);
     if (shift && Pressed(gui, KeyCode::F5)) StopPlayInEditor(world);
-    if (m_play.playing && Pressed(gui, KeyCode::F8)) {
-        m_ejected = !m_ejected;
-        SetStatusMessage(m_ejected ? "Ejected (F8 to possess)" : "Possessed");
+    if (m_play.session.playing && Pressed(gui, KeyCode::F8)) {
+        m_play.ejected = !m_play.ejected;
+        SetStatusMessage(m_play.ejected ? "Ejected (F8 to possess)" : "Possessed");
     }
-    if (m_play.playing && Pressed(gui, KeyCode::F6)) {
-        if (m_play.paused) ResumePlay();
+    if (m_play.session.playing && Pressed(gui, KeyCode::F6)) {
+        if (m_play.session.paused) ResumePlay();
         else PausePlay();
     }
     if (levelKeys && !ctrl && Pressed(gui, KeyCode::Delete)) m_clipboard.Delete(world);
     // Plain letters; W and E fly the camera while the right button is held, and
     // a possessed play session's game has the keyboard.
-    if (!ctrl && !alt && !in.mouseDown[1] && (!m_play.playing || m_ejected)) {
+    if (!ctrl && !alt && !in.mouseDown[1] && (!m_play.session.playing || m_play.ejected)) {
         if (Pressed(gui, KeyCode::F) && m_selection.Primary().IsValid()) m_cameraRequests.PostRequest(CameraRequestKind::FrameSelection);
         if (Pressed(gui, KeyCode::G)) m_prefs.showGrid = !m_prefs.showGrid;
         if (Pressed(gui, KeyCode::W)) m_gizmoSettings.mode = 0;
@@ -351,7 +351,7 @@ void EditorApp::RegisterConsoleCommands() {
     });
     add("editor.play", "Enter play-in-editor (F5).", needWorld([this](core::World& w, const Args&) {
             StartPlayInEditor(w);
-            return std::string(m_play.playing ? "playing" : "not playing");
+            return std::string(m_play.session.playing ? "playing" : "not playing");
         }));
     add("editor.stop", "Stop play-in-editor (Shift+F5).", needWorld([this](core::World& w, const Args&) {
             StopPlayInEditor(w);
@@ -417,9 +417,9 @@ void EditorApp::RegisterConsoleCommands() {
             return out.empty() ? std::string("nothing selected") : out;
         }));
     add("editor.eject", "Toggle Play > Eject / Possess (F8).", [this](const Args&) -> std::string {
-        if (!m_play.playing) return "not playing";
-        m_ejected = !m_ejected;
-        return m_ejected ? "ejected" : "possessed";
+        if (!m_play.session.playing) return "not playing";
+        m_play.ejected = !m_play.ejected;
+        return m_play.ejected ? "ejected" : "possessed";
     });
     // The menus the tools fill, pressed as a click would (a disabled entry does nothing).
     add("editor.menu", "Press an entry of a tools' menu: editor.menu <menu> <entry label> | editor.menu <menu> list.",
@@ -469,8 +469,8 @@ void EditorApp::RegisterConsoleCommands() {
     add("editor.mp", "Multiplayer Play: editor.mp <listen|dedicated> [players 1-4] [none|lan|broadband|mobile] | editor.mp stop | editor.mp status.",
         needWorld([this](core::World& w, const Args& args) {
             if (args.empty() || args[0] == "status") {
-                std::string reply = "multiplayer: " + std::to_string(m_multiplayer.GetRunningCount()) + " running";
-                for (const std::string& line : m_multiplayer.GetStatusLines()) reply += "; " + line;
+                std::string reply = "multiplayer: " + std::to_string(m_play.multiplayer.GetRunningCount()) + " running";
+                for (const std::string& line : m_play.multiplayer.GetStatusLines()) reply += "; " + line;
                 return reply;
             }
             if (args[0] == "stop") {
@@ -478,15 +478,15 @@ void EditorApp::RegisterConsoleCommands() {
                 return std::string("stopped");
             }
             if (args[0] != "listen" && args[0] != "dedicated") return "unknown mode " + args[0];
-            m_mpSettings.mode = args[0] == "listen" ? 1 : 2;
+            m_play.multiplayerSettings.mode = args[0] == "listen" ? 1 : 2;
             if (args.size() > 1) {
                 // A word that is not a number counts as 0 players, raised to one.
-                m_mpSettings.players = static_cast<uint32_t>(std::clamp<long>(core::ParseWhole<long>(args[1]).value_or(0), 1, 4));
+                m_play.multiplayerSettings.players = static_cast<uint32_t>(std::clamp<long>(core::ParseWhole<long>(args[1]).value_or(0), 1, 4));
             }
             if (args.size() > 2) {
                 static constexpr const char* kProfiles[4] = {"none", "lan", "broadband", "mobile"};
                 for (uint8_t i = 0; i < 4; ++i) {
-                    if (args[2] == kProfiles[i]) m_mpSettings.networkPreset = i;
+                    if (args[2] == kProfiles[i]) m_play.multiplayerSettings.networkPreset = i;
                 }
             }
             return std::string(StartMultiplayerPlay(w) ? "started" : "failed");

@@ -36,10 +36,9 @@
 #include "editor/shell/EntityClipboard.h"
 #include "editor/shell/EntitySelection.h"
 #include "editor/shell/GizmoGeometry.h"
-#include "editor/shell/MultiplayerPlay.h"
 #include "editor/shell/PendingMaterialDrop.h"
-#include "editor/shell/PlaySession.h"
 #include "editor/shell/MessageLog.h"
+#include "editor/shell/PlayInEditorState.h"
 #include "editor/shell/SceneDocuments.h"
 #include "editor/shell/TransformGizmo.h"
 #include "editor/shell/MeshPreviewRequest.h"
@@ -253,30 +252,30 @@ public:
     // Play-in-editor.
     void StartPlayInEditor(core::World& world);
     void StopPlayInEditor(core::World& world);
-    bool IsPlaying() const { return m_play.playing; }
+    bool IsPlaying() const { return m_play.IsPlaying(); }
     // Play runs with the player ejected: the viewport camera flies free of the game.
-    bool IsPlayEjected() const { return m_play.playing && m_ejected; }
+    bool IsPlayEjected() const { return m_play.IsEjected(); }
     // Whether the world simulates this frame: only in play, and not while paused,
     // so what is edited (and saved) is what the user put there.
-    bool AllowsSimulation() const { return m_play.playing && !m_play.paused; }
+    bool AllowsSimulation() const { return m_play.AllowsSimulation(); }
     // The play controls: pause, resume, and one step of a paused session.
-    void PausePlay() { m_play.Pause(); }
-    void ResumePlay() { m_play.Resume(); }
-    void StepPlay() { m_play.StepFrame(); }
-    bool IsPlayPaused() const { return m_play.playing && m_play.paused; }
+    void PausePlay() { m_play.session.Pause(); }
+    void ResumePlay() { m_play.session.Resume(); }
+    void StepPlay() { m_play.session.StepFrame(); }
+    bool IsPlayPaused() const { return m_play.IsPaused(); }
     // A step asked for while paused; true once, for the frame that runs it.
-    bool TakeStepRequest() { return IsPlayPaused() && m_play.TakeSimulationStep(); }
+    bool TakeStepRequest() { return IsPlayPaused() && m_play.session.TakeSimulationStep(); }
     bool StartMultiplayerPlay(core::World& world);
     // The scene in a separate game window of this program; true once that process has started.
     bool PlayInNewWindow(core::World& world);
     void StopMultiplayerSession();
-    MultiplayerPlaySettings& MultiplayerSettings() { return m_mpSettings; }
-    const MultiplayerPlay& Multiplayer() const { return m_multiplayer; }
+    MultiplayerPlaySettings& MultiplayerSettings() { return m_play.multiplayerSettings; }
+    const MultiplayerPlay& Multiplayer() const { return m_play.multiplayer; }
 
     // The scene's history; while playing, edits go to a history of their own
     // that ends with the session, since they name entities of the played world.
     CommandHistory& History() { return m_history; }
-    CommandHistory& Edits() { return m_play.playing ? m_playHistory : m_history; }
+    CommandHistory& Edits() { return m_play.Edits(m_history); }
     EntitySelection& Selection() { return m_selection; }
     // Where windows hand over their edits; drained at the start of each frame.
     EditRequestQueue& EditRequests() { return m_editRequests; }
@@ -396,7 +395,7 @@ private:
     // The toolbar band and the realtime button: a press there is the widget's, not the scene's.
     bool OverViewportChrome(float x, float y) const;
     // A play session that is not ejected has the viewport: no editor marks over it.
-    bool GameHasViewport() const { return m_play.playing && !m_ejected; }
+    bool GameHasViewport() const { return m_play.GameHasViewport(); }
     void DrawViewportToolbar(ui::Gui& gui, const ui::Rect& rect);
     void DrawViewportStats(core::World& world, ui::Gui& gui, const ui::Rect& rect);
     void DrawRealtimeButton(ui::Gui& gui, const ui::Rect& rect);
@@ -444,7 +443,6 @@ private:
     ui::FrameRateMeter m_fpsMeter;  // the engine's, given each frame
 
     CommandHistory m_history;
-    CommandHistory m_playHistory;
     EntitySelection m_selection;
     EditRequestQueue m_editRequests;
     EditorLayers m_layers;  // reset per scene, then read from its sidecar
@@ -458,10 +456,7 @@ private:
     uint32_t m_navCells = 0;  // walkable cells of the last navigation build
     bool m_navToolWordAdded = false;
 
-    PlaySession m_play;
-    MultiplayerPlaySettings m_mpSettings;
-    MultiplayerPlay m_multiplayer;
-    bool m_ejected = false;
+    PlayInEditorState m_play;
 
     EditorCameraState m_camera;
     CameraBookmarks m_bookmarks;

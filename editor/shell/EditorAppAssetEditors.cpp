@@ -23,7 +23,7 @@ bool EditorApp::OpenAsset(const std::string& path, bool saveAfterOpen, std::stri
     }
     if (choice.kind == static_cast<uint8_t>(AssetEditorKind::Scene)) {
         if (!m_world) return false;
-        if (m_play.playing) {
+        if (m_play.session.playing) {
             PushToast("Stop play mode before opening a scene", 2, 4.0f);
             return false;
         }

@@ -82,7 +82,7 @@ bool Within(const std::string& text, size_t capacity) { return text.size() < cap
 glm::vec3 EditorApp::SpawnPoint() const { return PlacementFallback(m_camera); }
 
 EntityID EditorApp::PlaceActor(core::World& world, std::string_view id, std::string_view undoLabel, const glm::vec3& position) {
-    if (m_play.playing && !m_ejected) {
+    if (m_play.session.playing && !m_play.ejected) {
         core::Log<"Editor">(LogLevel::Warning, "Place '{}': refused while a play session has the world", id);
         SetStatusMessage("Stop playing to place actors");
         return {};
@@ -118,7 +118,7 @@ bool EditorApp::DropOnViewport(core::World& world, std::string_view type, const 
         }
         return true;
     }
-    if (m_play.playing && !m_ejected) {
+    if (m_play.session.playing && !m_play.ejected) {
         core::Log<"Editor">(LogLevel::Warning, "Viewport drop: '{}' refused while a play session has the world", data);
         return false;
     }
@@ -252,7 +252,7 @@ void EditorApp::DrawViewportMenu(core::World& world, ui::Gui& gui) {
     const ui::GuiInput& in = gui.input;
     const glm::vec2 mouse(in.mouseX, in.mouseY);
     // A right click opens the menu; a right drag is the camera's look. A possessed game keeps the mouse.
-    const bool gameHasMouse = m_play.playing && !m_ejected;
+    const bool gameHasMouse = m_play.session.playing && !m_play.ejected;
     if (in.mousePressed[1] && !gameHasMouse && !m_gameView && m_viewportRect.Contains(mouse.x, mouse.y) &&
         !OverViewportChrome(mouse.x, mouse.y)) {
         m_rightPress = {true, false, mouse};

@@ -231,30 +231,30 @@ void EditorApp::DrawViewMenu(ui::Gui& gui) {
 
 void EditorApp::DrawPlayMenu(core::World& world, ui::Gui& gui) {
     if (!gui.BeginMenu("Play")) return;
-    if (gui.MenuItem("Play in Editor", "F5", false, !m_play.playing && m_multiplayer.Empty())) StartPlayInEditor(world);
-    if (gui.MenuItem("Play in New Window", {}, false, !m_play.playing)) (void)PlayInNewWindow(world);
-    if (gui.MenuItem(m_play.paused ? "Resume" : "Pause", "F6", false, m_play.playing)) {
-        if (m_play.paused) ResumePlay();
+    if (gui.MenuItem("Play in Editor", "F5", false, !m_play.session.playing && m_play.multiplayer.Empty())) StartPlayInEditor(world);
+    if (gui.MenuItem("Play in New Window", {}, false, !m_play.session.playing)) (void)PlayInNewWindow(world);
+    if (gui.MenuItem(m_play.session.paused ? "Resume" : "Pause", "F6", false, m_play.session.playing)) {
+        if (m_play.session.paused) ResumePlay();
         else PausePlay();
     }
     if (gui.MenuItem("Step Frame", {}, false, IsPlayPaused())) StepPlay();
-    if (gui.MenuItem("Stop", "Shift+F5", false, m_play.playing || !m_multiplayer.Empty())) StopPlayInEditor(world);
+    if (gui.MenuItem("Stop", "Shift+F5", false, m_play.session.playing || !m_play.multiplayer.Empty())) StopPlayInEditor(world);
     gui.Separator();
     static constexpr const char* kModes[3] = {"Standalone (in the viewport)", "Listen Server (new windows)",
                                               "Dedicated Server (new windows)"};
     for (uint8_t mode = 0; mode < 3; ++mode) {
-        if (gui.MenuItem(kModes[mode], {}, m_mpSettings.mode == mode)) m_mpSettings.mode = mode;
+        if (gui.MenuItem(kModes[mode], {}, m_play.multiplayerSettings.mode == mode)) m_play.multiplayerSettings.mode = mode;
     }
     gui.Separator();
-    const bool networked = m_mpSettings.mode != 0;
+    const bool networked = m_play.multiplayerSettings.mode != 0;
     for (uint32_t players = 1; players <= 4; ++players) {
         const std::string label = std::to_string(players) + (players == 1 ? " Player" : " Players");
-        if (gui.MenuItem(label, {}, m_mpSettings.players == players, networked)) m_mpSettings.players = players;
+        if (gui.MenuItem(label, {}, m_play.multiplayerSettings.players == players, networked)) m_play.multiplayerSettings.players = players;
     }
     gui.Separator();
     for (uint8_t preset = 0; preset < 4; ++preset) {
-        if (gui.MenuItem(GetNetworkPresetName(preset), {}, m_mpSettings.networkPreset == preset, networked)) {
-            m_mpSettings.networkPreset = preset;
+        if (gui.MenuItem(GetNetworkPresetName(preset), {}, m_play.multiplayerSettings.networkPreset == preset, networked)) {
+            m_play.multiplayerSettings.networkPreset = preset;
         }
     }
     gui.EndMenu();
@@ -363,7 +363,7 @@ void EditorApp::DrawViewportWindow(core::World& world, ui::Gui& gui, const ui::R
         std::snprintf(text, sizeof(text), "Entities: %u  Archetypes: %u", world.GetEntityCount(), world.GetArchetypeCount());
         line(text);
     }
-    if (m_play.playing) line(m_play.paused ? "Paused" : "Playing");
+    if (m_play.session.playing) line(m_play.session.paused ? "Paused" : "Playing");
     for (const std::unique_ptr<EditorPanel>& panel : m_registry.Panels()) panel->DrawViewportOverlay(m_context, gui, rect.x, rect.y);
     gui.End();
 }
@@ -393,7 +393,7 @@ void EditorApp::RunViewport(core::World& world, ui::Gui& gui) {
                       (m_gizmo.Dragging() || !onChrome);
     gizmo.escapeDown = in.keyDown[static_cast<int>(KeyCode::Escape)] != 0;
     const bool wasDragging = m_gizmo.Dragging();
-    if ((!m_play.playing || m_ejected) && !m_gameView) m_gizmo.Update(world, Edits(), m_selection, m_gizmoSettings, gizmo);
+    if ((!m_play.session.playing || m_play.ejected) && !m_gameView) m_gizmo.Update(world, Edits(), m_selection, m_gizmoSettings, gizmo);
     // A click on the scene (not on a handle, not over a widget, not starting a camera move) picks.
     const bool overViewport = m_viewportRect.Contains(in.mouseX, in.mouseY) && !gui.IsMouseOverPopup(in.mouseX, in.mouseY);
     // In landscape and foliage mode a drag over the scene brushes (the Landscape and Foliage windows) instead.

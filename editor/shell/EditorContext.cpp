@@ -11,6 +11,7 @@
 namespace zorv::editor {
 
 core::World* EditorContext::World() const { return m_app.m_world; }
+PlayInEditorState& EditorContext::Play() const { return m_app.m_play; }
 
 const EditorEngineServices& EditorContext::Engine() const { return m_app.m_host.engine; }
 void EditorContext::SetNavMeshWireframeQuery(std::function<bool()> query) const { m_app.m_navMeshWireframe = std::move(query); }
@@ -60,13 +61,13 @@ std::string EditorContext::PluginPath() const {
     return program.substr(0, program.find_last_of('/') + 1) + "ZorvEditorPlugin.dll";
 }
 
-bool EditorContext::IsPlaying() const { return m_app.m_play.playing; }
+bool EditorContext::IsPlaying() const { return m_app.m_play.session.playing; }
 double EditorContext::FrameDelta() const { return m_app.m_frameDelta; }
 double EditorContext::FrameTime() const { return m_app.m_frameTime; }
 const ui::FrameRateMeter& EditorContext::FrameRate() const { return m_app.m_fpsMeter; }
 
 void EditorContext::MarkSceneModified() const {
-    if (!m_app.m_play.playing) m_app.m_documents.SetModified(true);
+    if (!m_app.m_play.session.playing) m_app.m_documents.SetModified(true);
 }
 
 void EditorContext::MarkLevelDataModified() const { m_app.m_documents.SetModified(true); }

@@ -39,6 +39,7 @@ class EditorApp;
 class EditorLayers;
 class EditorRegistry;
 class EditorScripting;
+class PlayInEditorState;
 class EditorToasts;
 class EntityClipboard;
 class MessageLog;
@@ -65,6 +66,8 @@ public:
 
     // The edited world; null before the editor started.
     core::World* World() const;
+    // The play session: play-in-editor, pause and step, eject and multiplayer play.
+    PlayInEditorState& Play() const;
     EntitySelection& Selection() const;
     // The running engine's services; each entry empty without that service (headless, tests).
     const EditorEngineServices& Engine() const;
