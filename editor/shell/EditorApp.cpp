@@ -62,10 +62,10 @@ bool EditorApp::Initialize(core::World* world, EditorHost host) {
     documentHost.requestExit = [this] { RequestExit(); };
     documentHost.fillNewScene = m_host.fillNewScene;
     documentHost.sceneLoaded = m_host.sceneLoaded;
-    documentHost.selection = &m_selection;
-    documentHost.layers = &m_layers;
-    documentHost.history = &m_history;
-    documentHost.editRequests = &m_editRequests;
+    documentHost.selection = &m_editing.selection;
+    documentHost.layers = &m_editing.layers;
+    documentHost.history = &m_editing.history;
+    documentHost.editRequests = &m_editing.requests;
     documentHost.registry = &m_registry;
     documentHost.context = &m_context;
     documentHost.play = &m_play.session;
@@ -132,7 +132,7 @@ void EditorApp::Shutdown() {
     if (MessageLog::Installed() == &m_messageLog) MessageLog::Install(nullptr);
     core::Log<"Editor">(LogLevel::Info, "EditorApp shut down");
     // The commands name entities of this run's world; a later start begins a history of its own.
-    m_history.Clear();
+    m_editing.history.Clear();
     m_play.history.Clear();
     m_initialized = false;
 }
@@ -191,7 +191,7 @@ void EditorApp::UpdateAndDraw(core::World& world, ui::Gui& gui) {
     DrainEditRequests(world);
     NoteHistoryChange();
     // Whatever destroyed a selected entity (a script, the console, play), the selection lets go of it.
-    (void)m_selection.DropDead(world);
+    (void)m_editing.selection.DropDead(world);
     m_cameraRequests.RunRequest(world);
     if (!m_play.session.playing) m_cameraRequests.ApplyViewPreset();
     for (const std::unique_ptr<EditorPanel>& panel : m_registry.Panels()) panel->Update(m_context);
@@ -217,26 +217,26 @@ void EditorApp::UpdateAndDraw(core::World& world, ui::Gui& gui) {
 
 void EditorApp::NoteHistoryChange() {
     // Edits made while playing belong to the played world and are not history.
-    if (m_history.ChangeCounter() != m_documents.HistoryBaseline()) {
-        m_documents.SetHistoryBaseline(m_history.ChangeCounter());
+    if (m_editing.history.ChangeCounter() != m_documents.HistoryBaseline()) {
+        m_documents.SetHistoryBaseline(m_editing.history.ChangeCounter());
         if (!m_play.session.playing) m_documents.SetModified(true);
     }
 }
 
 void EditorApp::DrainEditRequests(core::World& world) {
     // Selection actions are dropped while playing: they would cut from the played world.
-    for (EditAction action : m_editRequests.TakeActions()) {
+    for (EditAction action : m_editing.requests.TakeActions()) {
         if (m_play.session.playing) continue;
         switch (action) {
-            case EditAction::Cut: m_clipboard.Cut(world); break;
-            case EditAction::Copy: m_clipboard.Copy(world); break;
-            case EditAction::Paste: m_clipboard.Paste(world); break;
-            case EditAction::Duplicate: m_clipboard.Duplicate(world); break;
-            case EditAction::Delete: m_clipboard.Delete(world); break;
+            case EditAction::Cut: m_editing.clipboard.Cut(world); break;
+            case EditAction::Copy: m_editing.clipboard.Copy(world); break;
+            case EditAction::Paste: m_editing.clipboard.Paste(world); break;
+            case EditAction::Duplicate: m_editing.clipboard.Duplicate(world); break;
+            case EditAction::Delete: m_editing.clipboard.Delete(world); break;
         }
     }
     bool modified = false;
-    for (std::unique_ptr<EditorCommand>& command : m_editRequests.TakeCommands(modified)) Edits().Record(std::move(command));
+    for (std::unique_ptr<EditorCommand>& command : m_editing.requests.TakeCommands(modified)) Edits().Record(std::move(command));
     if (modified && !m_play.session.playing) m_documents.SetModified(true);
 }
 
@@ -276,15 +276,15 @@ void EditorApp::HandleShortcuts(core::World& world, ui::Gui& gui) {
     if (ctrl && !shift && Pressed(gui, KeyCode::F)) FocusWorldOutliner();
     // With an asset editor in front, the level's entity keys would change what is not shown.
     const bool levelKeys = m_uiMode == static_cast<uint8_t>(EditorUiMode::Level);
-    if (levelKeys && ctrl && !shift && Pressed(gui, KeyCode::X)) m_clipboard.Cut(world);
-    if (ctrl && !shift && Pressed(gui, KeyCode::C)) m_clipboard.Copy(world);
-    if (levelKeys && ctrl && !shift && Pressed(gui, KeyCode::V)) m_clipboard.Paste(world);
-    if (levelKeys && ctrl && !shift && Pressed(gui, KeyCode::D)) m_clipboard.Duplicate(world);
+    if (levelKeys && ctrl && !shift && Pressed(gui, KeyCode::X)) m_editing.clipboard.Cut(world);
+    if (ctrl && !shift && Pressed(gui, KeyCode::C)) m_editing.clipboard.Copy(world);
+    if (levelKeys && ctrl && !shift && Pressed(gui, KeyCode::V)) m_editing.clipboard.Paste(world);
+    if (levelKeys && ctrl && !shift && Pressed(gui, KeyCode::D)) m_editing.clipboard.Duplicate(world);
     if (ctrl && !shift && Pressed(gui, KeyCode::A)) {
-        m_selection.Clear();
-        for (EntityID e : AllEntities(world)) m_selection.Toggle(e);
+        m_editing.selection.Clear();
+        for (EntityID e : AllEntities(world)) m_editing.selection.Toggle(e);
     }
-    if (ctrl && shift && Pressed(gui, KeyCode::A)) m_selection.Clear();
+    if (ctrl && shift && Pressed(gui, KeyCode::A)) m_editing.selection.Clear();
     if (!shift && Pressed(gui, KeyCode::F5)) StartPlayInEditor(world);
     if (shift && Pressed(gui, KeyCode::F5)) StopPlayInEditor(world);
     if (m_play.session.playing && Pressed(gui, KeyCode::F8)) {
@@ -295,11 +295,11 @@ void EditorApp::HandleShortcuts(core::World& world, ui::Gui& gui) {
         if (m_play.session.paused) ResumePlay();
         else PausePlay();
     }
-    if (levelKeys && !ctrl && Pressed(gui, KeyCode::Delete)) m_clipboard.Delete(world);
+    if (levelKeys && !ctrl && Pressed(gui, KeyCode::Delete)) m_editing.clipboard.Delete(world);
     // Plain letters; W and E fly the camera while the right button is held, and
     // a possessed play session's game has the keyboard.
     if (!ctrl && !alt && !in.mouseDown[1] && (!m_play.session.playing || m_play.ejected)) {
-        if (Pressed(gui, KeyCode::F) && m_selection.Primary().IsValid()) m_cameraRequests.PostRequest(CameraRequestKind::FrameSelection);
+        if (Pressed(gui, KeyCode::F) && m_editing.selection.Primary().IsValid()) m_cameraRequests.PostRequest(CameraRequestKind::FrameSelection);
         if (Pressed(gui, KeyCode::G)) m_prefs.showGrid = !m_prefs.showGrid;
         if (Pressed(gui, KeyCode::W)) m_gizmoSettings.mode = 0;
         if (Pressed(gui, KeyCode::E)) m_gizmoSettings.mode = 1;
@@ -384,13 +384,13 @@ void EditorApp::RegisterConsoleCommands() {
         needWorld([this](core::World& w, const Args&) { return BuildNavigation(w); }));
     add("editor.select", "Select entities by name: editor.select <name> [name...] (no args clears).",
         needWorld([this](core::World& w, const Args& args) {
-            m_selection.Clear();
+            m_editing.selection.Clear();
             size_t count = 0;
             for (const std::string& name : args) {
                 w.Each<NameComponent>([&](EntityID e, NameComponent& n) {
                     if (name != n.name) return;
-                    if (count++ == 0) m_selection.Select(e);
-                    else m_selection.Toggle(e);
+                    if (count++ == 0) m_editing.selection.Select(e);
+                    else m_editing.selection.Toggle(e);
                 });
             }
             return "selected " + std::to_string(count);
@@ -403,16 +403,16 @@ void EditorApp::RegisterConsoleCommands() {
             });
             if (type == std::end(kTypes)) return "usage: editor.selecttype <Lights|Meshes|Cameras|Audio>";
             SelectAllByType(w, static_cast<int>(type - std::begin(kTypes)));
-            return "selected " + std::to_string(m_selection.Selected().size()) + " " + *type;
+            return "selected " + std::to_string(m_editing.selection.Selected().size()) + " " + *type;
         }));
     add("editor.selection", "List the selected entities by name in selection order; the primary one is marked with '*'.",
         needWorld([this](core::World& w, const Args&) {
             std::string out;
-            for (EntityID e : m_selection.Selected()) {
+            for (EntityID e : m_editing.selection.Selected()) {
                 if (!out.empty()) out += ", ";
                 out += w.IsAlive(e) && w.HasComponent<NameComponent>(e) ? std::string(w.GetComponent<NameComponent>(e).name)
                                                                          : "#" + std::to_string(e.index);
-                if (e == m_selection.Primary()) out += "*";
+                if (e == m_editing.selection.Primary()) out += "*";
             }
             return out.empty() ? std::string("nothing selected") : out;
         }));
@@ -534,7 +534,7 @@ void EditorApp::RegisterConsoleCommands() {
     // The Edit menu's clipboard operations; each replies with the status text it set.
     const auto clipboardCommand = [&](const char* name, const char* help, void (EntityClipboard::*operation)(core::World&)) {
         add(name, help, needWorld([this, operation](core::World& w, const Args&) {
-                (m_clipboard.*operation)(w);
+                (m_editing.clipboard.*operation)(w);
                 return m_toasts.StatusText();
             }));
     };
@@ -549,7 +549,7 @@ void EditorApp::RegisterConsoleCommands() {
         needWorld([this](core::World& w, const Args& args) {
             // Edits handed over earlier in this frame come first in the history.
             DrainEditRequests(w);
-            return RunEntityConsoleCommand(w, Edits(), m_selection, args);
+            return RunEntityConsoleCommand(w, Edits(), m_editing.selection, args);
         }));
     add("editor.viewport",
         "Drive the level viewport: editor.viewport drop <asset|actor> <x> <y> <path|kind> | point <x> <y> | rect | "
@@ -606,7 +606,7 @@ void EditorApp::RegisterConsoleCommands() {
         needWorld([this](core::World& w, const Args& args) {
             if (args.size() != 1) return std::string("usage: editor.export <path>");
             if (std::string refused = RefuseConsolePath("editor.export", args[0]); !refused.empty()) return refused;
-            return (m_documents.ExportSelection(w, m_selection.Primary(), args[0]) ? "exported " : "not exported: ") + args[0];
+            return (m_documents.ExportSelection(w, m_editing.selection.Primary(), args[0]) ? "exported " : "not exported: ") + args[0];
         }));
     add("editor.crashfolder", "Help > Open Crash Reports Folder: create the crash reports folder and show it.",
         [this](const Args&) { return ShowCrashFolder(); });
@@ -617,7 +617,7 @@ void EditorApp::RegisterConsoleCommands() {
     add("editor.frame", "Frame the camera on the selection or on everything: editor.frame [all].",
         [this](const Args& args) -> std::string {
             const bool all = !args.empty() && args[0] == "all";
-            if (!all && !m_selection.Primary().IsValid()) return "nothing selected";
+            if (!all && !m_editing.selection.Primary().IsValid()) return "nothing selected";
             m_cameraRequests.PostRequest(all ? CameraRequestKind::FrameAll : CameraRequestKind::FrameSelection);
             return all ? "framing all" : "framing selection";
         });

@@ -18,27 +18,23 @@
 
 #include "editor/shell/CameraBookmarks.h"
 #include "editor/shell/CameraRequest.h"
-#include "editor/shell/CommandHistory.h"
 #include "editor/shell/BuildReport.h"
 #include "editor/shell/ConfirmDialog.h"
 #include "editor/shell/EditorCameraState.h"
 #include "editor/shell/EditorContext.h"
 #include "editor/shell/EditorEngineServices.h"
 #include "editor/shell/EditorRegistry.h"
-#include "editor/shell/EditRequestQueue.h"
-#include "editor/shell/EditorLayers.h"
 #include "editor/shell/EditorPreferences.h"
 #include "editor/shell/EditorPreferencesWindow.h"
 #include "editor/shell/EditorScripting.h"
 #include "editor/shell/EditorToasts.h"
 #include "editor/shell/EditorToolbar.h"
 #include "editor/shell/EditorUiMode.h"
-#include "editor/shell/EntityClipboard.h"
-#include "editor/shell/EntitySelection.h"
 #include "editor/shell/GizmoGeometry.h"
 #include "editor/shell/PendingMaterialDrop.h"
 #include "editor/shell/MessageLog.h"
 #include "editor/shell/PlayInEditorState.h"
+#include "editor/shell/SceneEditing.h"
 #include "editor/shell/SceneDocuments.h"
 #include "editor/shell/TransformGizmo.h"
 #include "editor/shell/MeshPreviewRequest.h"
@@ -214,7 +210,7 @@ public:
     PendingSceneAction PendingAction() const { return m_documents.Pending(); }
 
     // Scene edits. The clipboard holds whole entity trees; each operation is one undoable step.
-    EntityClipboard& Clipboard() { return m_clipboard; }
+    EntityClipboard& Clipboard() { return m_editing.clipboard; }
     // Either may destroy a selected entity: the selection lets go of it.
     void Undo();
     void Redo();
@@ -274,12 +270,12 @@ public:
 
     // The scene's history; while playing, edits go to a history of their own
     // that ends with the session, since they name entities of the played world.
-    CommandHistory& History() { return m_history; }
-    CommandHistory& Edits() { return m_play.Edits(m_history); }
-    EntitySelection& Selection() { return m_selection; }
+    CommandHistory& History() { return m_editing.history; }
+    CommandHistory& Edits() { return m_play.Edits(m_editing.history); }
+    EntitySelection& Selection() { return m_editing.selection; }
     // Where windows hand over their edits; drained at the start of each frame.
-    EditRequestQueue& EditRequests() { return m_editRequests; }
-    EditorLayers& Layers() { return m_layers; }
+    EditRequestQueue& EditRequests() { return m_editing.requests; }
+    EditorLayers& Layers() { return m_editing.layers; }
     EditorPreferences& Preferences() { return m_prefs; }
     EditorCameraState& Camera() { return m_camera; }
     const ViewportRect& ViewportRectangle() const { return m_viewportRect; }
@@ -291,8 +287,8 @@ public:
     // The viewport camera's requests, the Go to Location dialog and the view presets.
     ViewportCamera& CameraRequests() { return m_cameraRequests; }
     // Edit > Select All by Type: 0 lights, 1 meshes, 2 cameras, 3 audio.
-    void SelectAllByType(core::World& world, int type);
-    void InvertSelection(core::World& world);
+    void SelectAllByType(core::World& world, int type) { m_editing.SelectAllByType(world, type); }
+    void InvertSelection(core::World& world) { m_editing.InvertSelection(world); }
     void OpenShortcutsWindow() { m_openShortcuts = true; }
     // Edit > Editor Preferences...: the page comes to the front at the next frame.
     void RequestPreferencesWindow() { m_requestedWindow = static_cast<uint8_t>(EditorUiMode::Preferences); }
@@ -442,11 +438,7 @@ private:
     EditorToasts m_toasts;  // the status text and the toasts
     ui::FrameRateMeter m_fpsMeter;  // the engine's, given each frame
 
-    CommandHistory m_history;
-    EntitySelection m_selection;
-    EditRequestQueue m_editRequests;
-    EditorLayers m_layers;  // reset per scene, then read from its sidecar
-    EntityClipboard m_clipboard{m_context};
+    SceneEditing m_editing{m_context};  // history, selection, edit requests, layers, clipboard
 
     SceneDocuments m_documents;
     ConfirmDialog m_confirm;  // the one question every unsaved-changes prompt asks

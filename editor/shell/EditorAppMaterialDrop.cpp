@@ -71,8 +71,8 @@ void EditorApp::ApplyMaterialDrop(core::World& world) {
     const PendingMaterialDrop drop = TakePendingMaterialDrop(m_materialDrop);
     if (drop.path.empty()) return;
     EntityID target;
-    if (drop.hasRay) target = ViewportNavigation::PickEntity(world, m_layers, Ray{drop.origin, drop.direction});
-    if (!target.IsValid() || !world.IsAlive(target)) target = m_selection.Primary();
+    if (drop.hasRay) target = ViewportNavigation::PickEntity(world, m_editing.layers, Ray{drop.origin, drop.direction});
+    if (!target.IsValid() || !world.IsAlive(target)) target = m_editing.selection.Primary();
     if (!target.IsValid() || !world.IsAlive(target)) {
         core::Log<"Editor">(LogLevel::Warning, "Material drop: no entity under the drop point or selected for '{}'",
                             drop.path);

@@ -13,7 +13,7 @@
 namespace zorv::editor {
 
 bool EditorApp::StartPilot(EntityID entity) {
-    if (!entity.IsValid()) entity = m_selection.Primary();
+    if (!entity.IsValid()) entity = m_editing.selection.Primary();
     if (!entity.IsValid()) {
         PushToast("Pilot Actor: nothing selected", 2, 4.0f);
         return false;

@@ -27,7 +27,7 @@ constexpr const char* kPlayingToast = "Playing";
 
 bool EditorApp::MoveSelection(core::World& world, const glm::vec3& delta) {
     std::vector<std::pair<EntityID, Transform>> moved;
-    for (EntityID e : m_selection.Selected()) {
+    for (EntityID e : m_editing.selection.Selected()) {
         if (world.IsAlive(e) && world.HasComponent<Transform>(e)) moved.emplace_back(e, world.GetComponent<Transform>(e));
     }
     if (moved.empty() || glm::dot(delta, delta) <= 1e-8f) return false;
@@ -49,13 +49,13 @@ bool EditorApp::MoveSelection(core::World& world, const glm::vec3& delta) {
 void EditorApp::Undo() {
     if (UndoHistory().UndoCount() == 0) return;
     UndoHistory().Undo();
-    if (m_world) (void)m_selection.DropDead(*m_world);
+    if (m_world) (void)m_editing.selection.DropDead(*m_world);
 }
 
 void EditorApp::Redo() {
     if (UndoHistory().RedoCount() == 0) return;
     UndoHistory().Redo();
-    if (m_world) (void)m_selection.DropDead(*m_world);
+    if (m_world) (void)m_editing.selection.DropDead(*m_world);
 }
 
 void EditorApp::StartPlayInEditor(core::World& world) {
@@ -69,7 +69,7 @@ void EditorApp::StartPlayInEditor(core::World& world) {
     DrainEditRequests(world);
     NoteHistoryChange();
     m_gizmo.ResetDrag();
-    m_play.session.editedSelection = m_selection.Selected();
+    m_play.session.editedSelection = m_editing.selection.Selected();
     m_play.session.SaveSnapshot(world);
     SetStatusMessage("Play in Editor");
     PushToast(kPlayingToast, 0, 2.0f);
@@ -79,7 +79,7 @@ void EditorApp::StopPlayInEditor(core::World& world) {
     StopMultiplayerSession();
     m_play.ejected = false;
     if (!m_play.session.playing) return;
-    m_selection.Clear();
+    m_editing.selection.Clear();
     m_gizmo.ResetDrag();
     m_play.history.Clear();
     // Its notice ends with the session.
@@ -98,11 +98,11 @@ void EditorApp::StopPlayInEditor(core::World& world) {
     // The restored entities have new ids: the edits made before play follow
     // them, so they can still be undone. Whatever play changed is not an edit
     // of the scene, and the modified flag stays as it was.
-    m_history.RemapEntities(m_play.session.restoredIds);
+    m_editing.history.RemapEntities(m_play.session.restoredIds);
     // The edited selection again, on the entities it came back as.
-    for (EntityID e : m_play.session.MapToRestored(editedSelection, world)) m_selection.Toggle(e);
+    for (EntityID e : m_play.session.MapToRestored(editedSelection, world)) m_editing.selection.Toggle(e);
     m_play.session.restoredIds.clear();
-    m_documents.SetHistoryBaseline(m_history.ChangeCounter());
+    m_documents.SetHistoryBaseline(m_editing.history.ChangeCounter());
     if (m_host.sceneLoaded) m_host.sceneLoaded(world);
     SetStatusMessage("Stopped");
 }
@@ -124,7 +124,7 @@ bool EditorApp::StartMultiplayerPlay(core::World& world) {
         return false;
     }
     // The players load the level data (navigation above all) from beside the scene.
-    if (!m_documents.SaveLevelSidecar(scene, m_layers)) {
+    if (!m_documents.SaveLevelSidecar(scene, m_editing.layers)) {
         PushToast("Could not write " + core::SidecarPathFor(scene), 3, 4.0f);
         return false;
     }
@@ -150,7 +150,7 @@ bool EditorApp::StartMultiplayerPlay(core::World& world) {
 bool EditorApp::PlayInNewWindow(core::World& world) {
     (void)platform::CreateDirectories(m_host.savedDirectory);
     const std::string scene = m_host.savedDirectory + "/play_in_window.json";
-    if (!core::SaveScenePath(world, scene) || !m_documents.SaveLevelSidecar(scene, m_layers)) {
+    if (!core::SaveScenePath(world, scene) || !m_documents.SaveLevelSidecar(scene, m_editing.layers)) {
         PushToast("Could not write " + scene, 3, 4.0f);
         return false;
     }

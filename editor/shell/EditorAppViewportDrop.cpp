@@ -91,7 +91,7 @@ EntityID EditorApp::PlaceActor(core::World& world, std::string_view id, std::str
     const EntityID e = SpawnActor(world, id, position);
     scope.RecordCreated(e);
     (void)scope.Commit();
-    m_selection.Select(e);
+    m_editing.selection.Select(e);
     return e;
 }
 
@@ -132,7 +132,7 @@ bool EditorApp::DropOnViewport(core::World& world, std::string_view type, const 
         world.MarkTransformDirty(root);
         scope.RecordCreated(root);
         (void)scope.Commit();
-        m_selection.Select(root);
+        m_editing.selection.Select(root);
         return true;
     }
     const std::string stem = StemOf(data);
@@ -189,7 +189,7 @@ bool EditorApp::DropOnViewport(core::World& world, std::string_view type, const 
     }
     scope.RecordCreated(e);
     (void)scope.Commit();
-    m_selection.Select(e);
+    m_editing.selection.Select(e);
     m_documents.SetModified(true);
     core::Log<"Editor">(LogLevel::Info, "Spawned entity '{}' from drag-drop: {}", core::TextOf(name.name), data);
     return true;
@@ -220,7 +220,7 @@ std::string EditorApp::RunViewportMenuItem(core::World& world, std::string_view 
         return e.IsValid() ? "placed " + std::string(row.label) : "not placed: " + std::string(row.label);
     }
     if (item == "Frame Selection") {
-        if (!m_selection.Primary().IsValid()) return "nothing selected";
+        if (!m_editing.selection.Primary().IsValid()) return "nothing selected";
         m_cameraRequests.PostRequest(CameraRequestKind::FrameSelection);
         return "framing selection";
     }
@@ -229,16 +229,16 @@ std::string EditorApp::RunViewportMenuItem(core::World& world, std::string_view 
         return "moving camera";
     }
     if (item == "Paste") {
-        m_clipboard.Paste(world);
+        m_editing.clipboard.Paste(world);
         return m_toasts.StatusText();
     }
     if (item == "Select All") {
-        m_selection.Clear();
+        m_editing.selection.Clear();
         for (uint32_t index = 0; index < world.GetSlotCount(); ++index) {
             const EntityID e = world.GetEntity(index);
-            if (e.IsValid() && world.IsAlive(e)) m_selection.Toggle(e);
+            if (e.IsValid() && world.IsAlive(e)) m_editing.selection.Toggle(e);
         }
-        return "selected " + std::to_string(m_selection.Selected().size());
+        return "selected " + std::to_string(m_editing.selection.Selected().size());
     }
     return "no viewport menu item '" + std::string(item) + "'";
 }
@@ -278,7 +278,7 @@ void EditorApp::DrawViewportMenu(core::World& world, ui::Gui& gui) {
         gui.EndMenu();
     }
     gui.Separator();
-    if (gui.MenuItem("Frame Selection", "F", false, m_selection.Primary().IsValid())) chosen = "Frame Selection";
+    if (gui.MenuItem("Frame Selection", "F", false, m_editing.selection.Primary().IsValid())) chosen = "Frame Selection";
     if (gui.MenuItem("Move Camera Here")) chosen = "Move Camera Here";
     gui.Separator();
     if (gui.MenuItem("Paste", "Ctrl+V")) chosen = "Paste";

@@ -243,7 +243,7 @@ void EditorApp::DrawViewportStats(core::World& world, ui::Gui& gui, const ui::Re
                   static_cast<double>(glm::degrees(m_camera.pitch)));
     gui.drawList.DrawText(text, {rect.x + 8.0f, y}, gui.style.fontSize, colour);
     y += step;
-    const EntityID primary = m_selection.Primary();
+    const EntityID primary = m_editing.selection.Primary();
     if (primary.IsValid() && world.IsAlive(primary)) {
         std::snprintf(text, sizeof(text), "Selected: Entity %u", primary.index);
         gui.drawList.DrawText(text, {rect.x + 8.0f, y}, gui.style.fontSize, colour);

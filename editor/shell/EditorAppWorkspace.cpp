@@ -128,7 +128,7 @@ void EditorApp::DrawFileMenu(core::World& world, ui::Gui& gui) {
     if (gui.MenuItem("Save Scene As...", "Ctrl+Shift+S")) SaveSceneAs(world);
     if (gui.MenuItem("Save All", "Ctrl+Alt+S")) SaveAll(world);
     gui.Separator();
-    if (gui.MenuItem("Export Selection...", {}, false, m_selection.Primary().IsValid())) m_documents.ExportSelectionDialog(world, m_selection.Primary());
+    if (gui.MenuItem("Export Selection...", {}, false, m_editing.selection.Primary().IsValid())) m_documents.ExportSelectionDialog(world, m_editing.selection.Primary());
     gui.Separator();
     DrawRegisteredEntries(gui, "File", "project");
     if (gui.BeginMenu("Recent Projects")) {
@@ -156,17 +156,17 @@ void EditorApp::DrawEditMenu(core::World& world, ui::Gui& gui) {
     if (gui.MenuItem(undo.empty() ? std::string("Undo") : "Undo " + undo.front(), "Ctrl+Z", false, !undo.empty())) Undo();
     if (gui.MenuItem(redo.empty() ? std::string("Redo") : "Redo " + redo.front(), "Ctrl+Y", false, !redo.empty())) Redo();
     gui.Separator();
-    if (gui.MenuItem("Cut", "Ctrl+X")) m_clipboard.Cut(world);
-    if (gui.MenuItem("Copy", "Ctrl+C")) m_clipboard.Copy(world);
-    if (gui.MenuItem("Paste", "Ctrl+V")) m_clipboard.Paste(world);
-    if (gui.MenuItem("Duplicate", "Ctrl+D")) m_clipboard.Duplicate(world);
-    if (gui.MenuItem("Delete", "Del", false, !m_selection.Empty())) m_clipboard.Delete(world);
+    if (gui.MenuItem("Cut", "Ctrl+X")) m_editing.clipboard.Cut(world);
+    if (gui.MenuItem("Copy", "Ctrl+C")) m_editing.clipboard.Copy(world);
+    if (gui.MenuItem("Paste", "Ctrl+V")) m_editing.clipboard.Paste(world);
+    if (gui.MenuItem("Duplicate", "Ctrl+D")) m_editing.clipboard.Duplicate(world);
+    if (gui.MenuItem("Delete", "Del", false, !m_editing.selection.Empty())) m_editing.clipboard.Delete(world);
     gui.Separator();
     if (gui.MenuItem("Select All", "Ctrl+A")) {
-        m_selection.Clear();
-        for (EntityID e : AllEntities(world)) m_selection.Toggle(e);
+        m_editing.selection.Clear();
+        for (EntityID e : AllEntities(world)) m_editing.selection.Toggle(e);
     }
-    if (gui.MenuItem("Deselect All", "Ctrl+Shift+A")) m_selection.Clear();
+    if (gui.MenuItem("Deselect All", "Ctrl+Shift+A")) m_editing.selection.Clear();
     if (gui.BeginMenu("Select All by Type")) {
         static constexpr const char* kTypes[4] = {"Lights", "Meshes", "Cameras", "Audio"};
         for (int type = 0; type < 4; ++type) {
@@ -193,7 +193,7 @@ void EditorApp::DrawViewMenu(ui::Gui& gui) {
     panelItem("Profiler", "Details");
     gui.Separator();
     if (gui.MenuItem("Fullscreen Viewport", "F11", m_fullscreenViewport)) m_fullscreenViewport = !m_fullscreenViewport;
-    if (gui.MenuItem("Frame Selection", "F", false, m_selection.Primary().IsValid())) m_cameraRequests.PostRequest(CameraRequestKind::FrameSelection);
+    if (gui.MenuItem("Frame Selection", "F", false, m_editing.selection.Primary().IsValid())) m_cameraRequests.PostRequest(CameraRequestKind::FrameSelection);
     if (gui.MenuItem("Frame All")) m_cameraRequests.PostRequest(CameraRequestKind::FrameAll);
     if (gui.MenuItem("Go to Location...")) m_cameraRequests.OpenGoToLocation();
     if (gui.BeginMenu("Viewpoint")) {
@@ -393,7 +393,7 @@ void EditorApp::RunViewport(core::World& world, ui::Gui& gui) {
                       (m_gizmo.Dragging() || !onChrome);
     gizmo.escapeDown = in.keyDown[static_cast<int>(KeyCode::Escape)] != 0;
     const bool wasDragging = m_gizmo.Dragging();
-    if ((!m_play.session.playing || m_play.ejected) && !m_gameView) m_gizmo.Update(world, Edits(), m_selection, m_gizmoSettings, gizmo);
+    if ((!m_play.session.playing || m_play.ejected) && !m_gameView) m_gizmo.Update(world, Edits(), m_editing.selection, m_gizmoSettings, gizmo);
     // A click on the scene (not on a handle, not over a widget, not starting a camera move) picks.
     const bool overViewport = m_viewportRect.Contains(in.mouseX, in.mouseY) && !gui.IsMouseOverPopup(in.mouseX, in.mouseY);
     // In landscape and foliage mode a drag over the scene brushes (the Landscape and Foliage windows) instead.
@@ -403,7 +403,7 @@ void EditorApp::RunViewport(core::World& world, ui::Gui& gui) {
     if (in.mousePressed[0] && !in.alt && overViewport && !onChrome && !m_gameView && !wasDragging && !m_gizmo.Dragging() &&
         gui.activeId == 0 && !brushing) {
         const Ray ray = SceneCursorRay(m_camera, display, {in.mouseX, in.mouseY});
-        ViewportNavigation::ApplyClick(world, m_layers, m_selection, m_camera, ray, in.shift != 0, in.ctrl != 0);
+        ViewportNavigation::ApplyClick(world, m_editing.layers, m_editing.selection, m_camera, ray, in.shift != 0, in.ctrl != 0);
         m_box = {true, false, {in.mouseX, in.mouseY}, in.shift != 0, in.ctrl != 0};
     }
     if (m_box.armed) {
@@ -425,7 +425,7 @@ void EditorApp::RunViewport(core::World& world, ui::Gui& gui) {
             }
         } else {
             if (m_box.dragging) {
-                (void)ViewportNavigation::ApplyBox(world, m_layers, m_selection, gizmo.viewProjection, display, m_box.start, mouse,
+                (void)ViewportNavigation::ApplyBox(world, m_editing.layers, m_editing.selection, gizmo.viewProjection, display, m_box.start, mouse,
                                                    m_box.shift, m_box.ctrl);
             }
             m_box = {};
@@ -435,8 +435,8 @@ void EditorApp::RunViewport(core::World& world, ui::Gui& gui) {
 }
 
 void EditorApp::DrawGizmo(ui::Gui& gui, core::World& world, const GizmoFrameInput& frame) {
-    if (!m_gizmo.IsActive(world, m_selection, m_gizmoSettings)) return;
-    const EntityID primary = PrimarySelectedEntity(world, m_selection);
+    if (!m_gizmo.IsActive(world, m_editing.selection, m_gizmoSettings)) return;
+    const EntityID primary = PrimarySelectedEntity(world, m_editing.selection);
     if (!primary.IsValid()) return;
     const Transform& t = world.GetComponent<Transform>(primary);
     glm::vec2 centre;

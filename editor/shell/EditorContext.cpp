@@ -11,15 +11,16 @@
 namespace zorv::editor {
 
 core::World* EditorContext::World() const { return m_app.m_world; }
+SceneEditing& EditorContext::Editing() const { return m_app.m_editing; }
 PlayInEditorState& EditorContext::Play() const { return m_app.m_play; }
 
 const EditorEngineServices& EditorContext::Engine() const { return m_app.m_host.engine; }
 void EditorContext::SetNavMeshWireframeQuery(std::function<bool()> query) const { m_app.m_navMeshWireframe = std::move(query); }
 rhi::VFXManager* EditorContext::VfxManager() const { return m_app.m_host.vfxManager ? m_app.m_host.vfxManager() : nullptr; }
-EntitySelection& EditorContext::Selection() const { return m_app.m_selection; }
+EntitySelection& EditorContext::Selection() const { return m_app.m_editing.selection; }
 CommandHistory& EditorContext::Edits() const { return m_app.Edits(); }
-EditRequestQueue& EditorContext::EditRequests() const { return m_app.m_editRequests; }
-EditorLayers& EditorContext::Layers() const { return m_app.m_layers; }
+EditRequestQueue& EditorContext::EditRequests() const { return m_app.m_editing.requests; }
+EditorLayers& EditorContext::Layers() const { return m_app.m_editing.layers; }
 EditorCameraState& EditorContext::Camera() const { return m_app.m_camera; }
 CameraBookmarks& EditorContext::Bookmarks() const { return m_app.m_bookmarks; }
 glm::vec3 EditorContext::PlacementPoint() const { return m_app.PlacementPoint(); }
@@ -73,7 +74,7 @@ void EditorContext::MarkSceneModified() const {
 void EditorContext::MarkLevelDataModified() const { m_app.m_documents.SetModified(true); }
 
 SceneDocuments& EditorContext::Documents() const { return m_app.m_documents; }
-EntityClipboard& EditorContext::Clipboard() const { return m_app.m_clipboard; }
+EntityClipboard& EditorContext::Clipboard() const { return m_app.m_editing.clipboard; }
 ViewportCamera& EditorContext::CameraRequests() const { return m_app.m_cameraRequests; }
 const std::string& EditorContext::CurrentScenePath() const { return m_app.m_documents.Path(); }
 std::vector<std::string>& EditorContext::RecentScenes() const { return m_app.m_prefs.recentScenes; }

@@ -39,6 +39,7 @@ class EditorApp;
 class EditorLayers;
 class EditorRegistry;
 class EditorScripting;
+class SceneEditing;
 class PlayInEditorState;
 class EditorToasts;
 class EntityClipboard;
@@ -66,6 +67,8 @@ public:
 
     // The edited world; null before the editor started.
     core::World* World() const;
+    // The scene's edit history, selection, edit requests, layers and clipboard.
+    SceneEditing& Editing() const;
     // The play session: play-in-editor, pause and step, eject and multiplayer play.
     PlayInEditorState& Play() const;
     EntitySelection& Selection() const;
