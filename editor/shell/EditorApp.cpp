@@ -41,7 +41,7 @@ bool Pressed(const ui::Gui& gui, KeyCode key) { return gui.input.keyPressed[stat
 std::string OnOff(const char* name, bool on) { return std::string(name) + (on ? " ON" : " OFF"); }
 }  // namespace
 
-EditorApp::EditorApp() : m_bookmarks() {}
+EditorApp::EditorApp() = default;
 
 EditorApp::~EditorApp() {
     if (m_initialized) Shutdown();
@@ -75,36 +75,21 @@ bool EditorApp::Initialize(core::World* world, EditorHost host) {
     // The editor's message log is the one the build and the map check report into.
     MessageLog::Install(&m_messageLog);
     m_themeDirty = true;
-    m_camera.fovDegrees = m_prefs.fovDeg;
-    m_gizmoSettings.mode = m_prefs.gizmoMode <= 2 ? m_prefs.gizmoMode : 0;
-    m_gizmoSettings.snapEnabled = m_prefs.snapEnabled;
-    m_gizmoSettings.worldSpace = m_prefs.worldSpace;
-    m_gizmoSettings.translateSnap = m_prefs.gridSnapSize;
-    m_gizmoSettings.rotateSnapDeg = m_prefs.rotationSnapDeg;
-    m_gizmoSettings.scaleSnap = m_prefs.scaleSnapInc;
-    // The pivot choice is not kept between runs: every run starts at the selection's centre.
-    m_gizmoSettings.commonPivot = true;
-    m_cameraRequests.SetViewPreset(static_cast<ViewPreset>(std::clamp(m_prefs.viewMode, 0, 3)));
+    m_view.TakePreferences(m_prefs);
     m_scripting.SetPythonSource(m_host.pythonEngine);
     if (m_host.registerTools) m_host.registerTools(m_registry);
     m_scripting.StartLua();
     m_registry.Start(m_context);
     RegisterConsoleCommands();
     core::Log<"Editor">(LogLevel::Info, "EditorApp initialized");
-    (void)m_bookmarks.Load();
+    (void)m_view.bookmarks.Load();
     ResetUndoBaseline();
     m_initialized = true;
     return true;
 }
 
 void EditorApp::SavePreferences() {
-    m_prefs.fovDeg = m_camera.fovDegrees;
-    m_prefs.gizmoMode = m_gizmoSettings.mode;
-    m_prefs.snapEnabled = m_gizmoSettings.snapEnabled;
-    m_prefs.worldSpace = m_gizmoSettings.worldSpace;
-    m_prefs.gridSnapSize = m_gizmoSettings.translateSnap;
-    m_prefs.rotationSnapDeg = m_gizmoSettings.rotateSnapDeg;
-    m_prefs.scaleSnapInc = m_gizmoSettings.scaleSnap;
+    m_view.KeepPreferences(m_prefs);
     if (!m_prefsHeldBack) (void)SaveEditorPreferences(GetLayoutPrefsPath(), m_prefs);
 }
 
@@ -192,8 +177,8 @@ void EditorApp::UpdateAndDraw(core::World& world, ui::Gui& gui) {
     NoteHistoryChange();
     // Whatever destroyed a selected entity (a script, the console, play), the selection lets go of it.
     (void)m_editing.selection.DropDead(world);
-    m_cameraRequests.RunRequest(world);
-    if (!m_play.session.playing) m_cameraRequests.ApplyViewPreset();
+    m_view.requests.RunRequest(world);
+    if (!m_play.session.playing) m_view.requests.ApplyViewPreset();
     for (const std::unique_ptr<EditorPanel>& panel : m_registry.Panels()) panel->Update(m_context);
     for (const std::unique_ptr<EditorAssetEditor>& editor : m_registry.AssetEditors()) {
         editor->Tick(m_context, static_cast<float>(m_frameDelta));
@@ -204,7 +189,7 @@ void EditorApp::UpdateAndDraw(core::World& world, ui::Gui& gui) {
     for (const std::unique_ptr<EditorWindow>& window : m_registry.Windows()) window->Draw(m_context, gui);
     DrawShortcutsWindow(gui);
     DrawCommandPalette(gui);
-    m_cameraRequests.DrawGoToLocation(gui);
+    m_view.requests.DrawGoToLocation(gui);
     DrawCrashNotice(gui);
     m_documents.HandlePromptAnswer(world);
     // An open asset editor takes the place of the level's workspace.
@@ -256,10 +241,10 @@ void EditorApp::HandleShortcuts(core::World& world, ui::Gui& gui) {
         if (!ctrl || !Pressed(gui, key)) continue;
         char text[64];
         if (shift) {
-            (void)m_bookmarks.Store(slot, m_camera, {});
+            (void)m_view.bookmarks.Store(slot, m_view.camera, {});
             std::snprintf(text, sizeof(text), "Camera bookmark %u stored", slot);
             PushToast(text, 1, 4.0f);
-        } else if (m_bookmarks.Recall(slot, m_camera)) {
+        } else if (m_view.bookmarks.Recall(slot, m_view.camera)) {
             std::snprintf(text, sizeof(text), "Camera bookmark %u recalled", slot);
             PushToast(text, 0, 4.0f);
         }
@@ -299,20 +284,20 @@ void EditorApp::HandleShortcuts(core::World& world, ui::Gui& gui) {
     // Plain letters; W and E fly the camera while the right button is held, and
     // a possessed play session's game has the keyboard.
     if (!ctrl && !alt && !in.mouseDown[1] && (!m_play.session.playing || m_play.ejected)) {
-        if (Pressed(gui, KeyCode::F) && m_editing.selection.Primary().IsValid()) m_cameraRequests.PostRequest(CameraRequestKind::FrameSelection);
+        if (Pressed(gui, KeyCode::F) && m_editing.selection.Primary().IsValid()) m_view.requests.PostRequest(CameraRequestKind::FrameSelection);
         if (Pressed(gui, KeyCode::G)) m_prefs.showGrid = !m_prefs.showGrid;
-        if (Pressed(gui, KeyCode::W)) m_gizmoSettings.mode = 0;
-        if (Pressed(gui, KeyCode::E)) m_gizmoSettings.mode = 1;
-        if (Pressed(gui, KeyCode::R)) m_gizmoSettings.mode = 2;
+        if (Pressed(gui, KeyCode::W)) m_view.gizmoSettings.mode = 0;
+        if (Pressed(gui, KeyCode::E)) m_view.gizmoSettings.mode = 1;
+        if (Pressed(gui, KeyCode::R)) m_view.gizmoSettings.mode = 2;
     }
 }
 
 std::vector<EntityID> EditorApp::AllEntities(core::World& world) const { return EditorEntities(world); }
 
-glm::vec3 EditorApp::PlacementPoint() const { return editor::PlacementPoint(m_camera, m_viewportRect, m_display, m_cursor); }
+glm::vec3 EditorApp::PlacementPoint() const { return editor::PlacementPoint(m_view.camera, m_viewportRect, m_display, m_cursor); }
 
 void EditorApp::DrawPreferencesWindow(ui::Gui& gui) {
-    const PreferenceFields fields{m_prefs, m_gizmoSettings, m_camera.fovDegrees, m_themeDirty};
+    const PreferenceFields fields{m_prefs, m_view.gizmoSettings, m_view.camera.fovDegrees, m_themeDirty};
     if (!m_prefsWindow.Draw(gui, fields)) return;
     SavePreferences();
     m_uiMode = static_cast<uint8_t>(EditorUiMode::Level);
@@ -578,7 +563,7 @@ void EditorApp::RegisterConsoleCommands() {
                 return (done ? "dropped " : "nothing dropped: ") + rest(4);
             }
             if (args.size() == 3 && args[0] == "point" && parsePoint(1, mouse)) {
-                const glm::vec3 p = editor::PlacementPoint(m_camera, m_viewportRect, m_display, mouse);
+                const glm::vec3 p = editor::PlacementPoint(m_view.camera, m_viewportRect, m_display, mouse);
                 std::snprintf(text, sizeof(text), "point %.3f %.3f %.3f", p.x, p.y, p.z);
                 return text;
             }
@@ -618,7 +603,7 @@ void EditorApp::RegisterConsoleCommands() {
         [this](const Args& args) -> std::string {
             const bool all = !args.empty() && args[0] == "all";
             if (!all && !m_editing.selection.Primary().IsValid()) return "nothing selected";
-            m_cameraRequests.PostRequest(all ? CameraRequestKind::FrameAll : CameraRequestKind::FrameSelection);
+            m_view.requests.PostRequest(all ? CameraRequestKind::FrameAll : CameraRequestKind::FrameSelection);
             return all ? "framing all" : "framing selection";
         });
     add("editor.goto", "Look at a world position (View > Go to Location): editor.goto <x> <y> <z>.",
@@ -631,7 +616,7 @@ void EditorApp::RegisterConsoleCommands() {
                 if (!value) return "not a number: " + word;
                 target[i] = *value;
             }
-            m_cameraRequests.PostRequest(CameraRequestKind::LookAt, {}, target);
+            m_view.requests.PostRequest(CameraRequestKind::LookAt, {}, target);
             return std::string("looking at ") + args[0] + " " + args[1] + " " + args[2];
         });
     add("editor.view", "Set the viewport camera's view: editor.view <perspective|top|front|right>.",
@@ -639,7 +624,7 @@ void EditorApp::RegisterConsoleCommands() {
             static constexpr const char* kNames[4] = {"perspective", "top", "front", "right"};
             for (uint8_t i = 0; i < 4 && args.size() == 1; ++i) {
                 if (args[0] != kNames[i]) continue;
-                m_cameraRequests.SetViewPreset(static_cast<ViewPreset>(i));
+                m_view.requests.SetViewPreset(static_cast<ViewPreset>(i));
                 return std::string("view ") + kNames[i];
             }
             return "usage: editor.view <perspective|top|front|right>";

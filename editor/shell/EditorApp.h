@@ -16,11 +16,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "editor/shell/CameraBookmarks.h"
+#include "editor/shell/CameraAndGizmo.h"
 #include "editor/shell/CameraRequest.h"
 #include "editor/shell/BuildReport.h"
 #include "editor/shell/ConfirmDialog.h"
-#include "editor/shell/EditorCameraState.h"
 #include "editor/shell/EditorContext.h"
 #include "editor/shell/EditorEngineServices.h"
 #include "editor/shell/EditorRegistry.h"
@@ -36,10 +35,7 @@
 #include "editor/shell/PlayInEditorState.h"
 #include "editor/shell/SceneEditing.h"
 #include "editor/shell/SceneDocuments.h"
-#include "editor/shell/TransformGizmo.h"
 #include "editor/shell/MeshPreviewRequest.h"
-#include "editor/shell/ViewportCamera.h"
-#include "editor/shell/ViewportNavigation.h"
 #include "ui/DockSpace.h"
 #include "ui/FrameRateMeter.h"
 
@@ -223,7 +219,7 @@ public:
 
     // The toolbar under the menu bar; its last drawn items.
     EditorToolbar& Toolbar() { return m_toolbar; }
-    GizmoSettings& Gizmo() { return m_gizmoSettings; }
+    GizmoSettings& Gizmo() { return m_view.gizmoSettings; }
     void OpenCommandPalette() { m_openCommandPalette = true; }
     // Build All: the navigation mesh, then the reflection captures, in the progress window.
     void BuildAll(core::World& world);
@@ -277,7 +273,7 @@ public:
     EditRequestQueue& EditRequests() { return m_editing.requests; }
     EditorLayers& Layers() { return m_editing.layers; }
     EditorPreferences& Preferences() { return m_prefs; }
-    EditorCameraState& Camera() { return m_camera; }
+    EditorCameraState& Camera() { return m_view.camera; }
     const ViewportRect& ViewportRectangle() const { return m_viewportRect; }
     // The entity's world box: its mesh's box through its transform when the mesh is known
     // and not flat, else a 1 m cube at its position; false when dead or without a transform.
@@ -285,7 +281,7 @@ public:
     const std::vector<std::string>& RecentScenes() const { return m_prefs.recentScenes; }
 
     // The viewport camera's requests, the Go to Location dialog and the view presets.
-    ViewportCamera& CameraRequests() { return m_cameraRequests; }
+    ViewportCamera& CameraRequests() { return m_view.requests; }
     // Edit > Select All by Type: 0 lights, 1 meshes, 2 cameras, 3 audio.
     void SelectAllByType(core::World& world, int type) { m_editing.SelectAllByType(world, type); }
     void InvertSelection(core::World& world) { m_editing.InvertSelection(world); }
@@ -431,7 +427,6 @@ private:
     bool m_openViewportMenu = false;
     std::unordered_map<std::string, uint32_t> m_vfxSystems;  // dropped effect files and the systems they loaded as
     bool m_gameView = false;
-    int32_t m_shownViewPreset = 0;  // the camera's view as the toolbar last saw it
     ui::Rect m_realtimeButton;  // where the realtime button was last drawn  // hides the editor's overlays; not kept between runs
     glm::vec3 m_contextMenuPoint{0.0f};
 
@@ -450,14 +445,10 @@ private:
 
     PlayInEditorState m_play;
 
-    EditorCameraState m_camera;
-    CameraBookmarks m_bookmarks;
-    TransformGizmo m_gizmo;
-    GizmoSettings m_gizmoSettings;
+    CameraAndGizmo m_view{m_context};
     EditorToolbar m_toolbar{*this};
     EntityID m_piloted;
     EditorCameraState m_prePilotCamera;
-    ViewportNavigation m_navigation;
     // A left drag from the scene: a box selection once it has moved a few pixels.
     struct BoxDrag {
         bool armed = false;
@@ -473,7 +464,6 @@ private:
     };
     StatOverlay m_stats;
 
-    ViewportCamera m_cameraRequests{m_context};
     uint8_t m_uiMode = 0;
     bool m_openShortcuts = false;
     float m_shortcutsListHeight = 0.0f;

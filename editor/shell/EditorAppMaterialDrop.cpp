@@ -59,7 +59,7 @@ std::string StoredMaterialPath(const std::string& dropped, std::string& why) {
 void EditorApp::QueueMaterialDrop(const ui::GuiInput& input, const ViewportRect& display) {
     for (const ui::GuiInput::Drop& drop : input.drops) {
         if (!m_viewportRect.Contains(drop.x, drop.y) || !IsDroppableMaterial(drop.path)) continue;
-        const Ray ray = SceneCursorRay(m_camera, display, {drop.x, drop.y});
+        const Ray ray = SceneCursorRay(m_view.camera, display, {drop.x, drop.y});
         m_materialDrop.path = drop.path;
         m_materialDrop.origin = ray.origin;
         m_materialDrop.direction = ray.direction;

@@ -19,7 +19,7 @@ bool EditorApp::StartPilot(EntityID entity) {
         return false;
     }
     // A second pilot keeps the camera from before the first.
-    if (!IsPiloting()) m_prePilotCamera = m_camera;
+    if (!IsPiloting()) m_prePilotCamera = m_view.camera;
     m_piloted = entity;
     PushToast("Piloting actor (Esc to eject)", 0, 4.0f);
     return true;
@@ -27,11 +27,11 @@ bool EditorApp::StartPilot(EntityID entity) {
 
 void EditorApp::EjectPilot() {
     if (!IsPiloting()) return;
-    m_camera.position = m_prePilotCamera.position;
-    m_camera.pivot = m_prePilotCamera.pivot;
-    m_camera.yaw = m_prePilotCamera.yaw;
-    m_camera.pitch = m_prePilotCamera.pitch;
-    m_camera.fovDegrees = m_prePilotCamera.fovDegrees;
+    m_view.camera.position = m_prePilotCamera.position;
+    m_view.camera.pivot = m_prePilotCamera.pivot;
+    m_view.camera.yaw = m_prePilotCamera.yaw;
+    m_view.camera.pitch = m_prePilotCamera.pitch;
+    m_view.camera.fovDegrees = m_prePilotCamera.fovDegrees;
     m_piloted = {};
     PushToast("Pilot ejected", 0, 4.0f);
 }
@@ -46,10 +46,10 @@ void EditorApp::FollowPilot(core::World& world) {
     glm::vec3 forward = t.rotation * glm::vec3(0.0f, 0.0f, 1.0f);
     const float length = glm::length(forward);
     forward = length > 0.0001f ? forward / length : glm::vec3(0.0f, 0.0f, 1.0f);
-    m_camera.position = t.position;
-    m_camera.pivot = t.position;
-    m_camera.yaw = std::atan2(forward.x, forward.z);
-    m_camera.pitch = -std::asin(std::clamp(forward.y, -1.0f, 1.0f));
+    m_view.camera.position = t.position;
+    m_view.camera.pivot = t.position;
+    m_view.camera.yaw = std::atan2(forward.x, forward.z);
+    m_view.camera.pitch = -std::asin(std::clamp(forward.y, -1.0f, 1.0f));
 }
 
 }  // namespace zorv::editor

@@ -68,7 +68,7 @@ void EditorApp::StartPlayInEditor(core::World& world) {
     // play would hide them: they are taken into the history and flag now.
     DrainEditRequests(world);
     NoteHistoryChange();
-    m_gizmo.ResetDrag();
+    m_view.gizmo.ResetDrag();
     m_play.session.editedSelection = m_editing.selection.Selected();
     m_play.session.SaveSnapshot(world);
     SetStatusMessage("Play in Editor");
@@ -80,7 +80,7 @@ void EditorApp::StopPlayInEditor(core::World& world) {
     m_play.ejected = false;
     if (!m_play.session.playing) return;
     m_editing.selection.Clear();
-    m_gizmo.ResetDrag();
+    m_view.gizmo.ResetDrag();
     m_play.history.Clear();
     // Its notice ends with the session.
     std::erase_if(m_toasts.Toasts(), [](const EditorToast& toast) { return toast.text == kPlayingToast; });

@@ -79,7 +79,7 @@ bool Within(const std::string& text, size_t capacity) { return text.size() < cap
 
 }  // namespace
 
-glm::vec3 EditorApp::SpawnPoint() const { return PlacementFallback(m_camera); }
+glm::vec3 EditorApp::SpawnPoint() const { return PlacementFallback(m_view.camera); }
 
 EntityID EditorApp::PlaceActor(core::World& world, std::string_view id, std::string_view undoLabel, const glm::vec3& position) {
     if (m_play.session.playing && !m_play.ejected) {
@@ -97,7 +97,7 @@ EntityID EditorApp::PlaceActor(core::World& world, std::string_view id, std::str
 
 bool EditorApp::DropOnViewport(core::World& world, std::string_view type, const std::string& data, glm::vec2 mouse) {
     if (type == "PLACE_ACTOR") {
-        const glm::vec3 at = editor::PlacementPoint(m_camera, m_viewportRect, m_display, mouse);
+        const glm::vec3 at = editor::PlacementPoint(m_view.camera, m_viewportRect, m_display, mouse);
         return PlaceActor(world, data, data, at).IsValid();
     }
     if (type != "ASSET") return false;
@@ -111,7 +111,7 @@ bool EditorApp::DropOnViewport(core::World& world, std::string_view type, const 
         m_materialDrop = {};
         m_materialDrop.path = relative;
         if (m_display.width > 0.0f && m_display.height > 0.0f && m_viewportRect.Contains(mouse.x, mouse.y)) {
-            const Ray ray = SceneCursorRay(m_camera, m_display, mouse);
+            const Ray ray = SceneCursorRay(m_view.camera, m_display, mouse);
             m_materialDrop.origin = ray.origin;
             m_materialDrop.direction = ray.direction;
             m_materialDrop.hasRay = true;
@@ -123,7 +123,7 @@ bool EditorApp::DropOnViewport(core::World& world, std::string_view type, const 
         return false;
     }
     // The ground under a point over the viewport window, else the point in front of the camera.
-    const glm::vec3 at = editor::PlacementPoint(m_camera, m_viewportRect, m_display, mouse);
+    const glm::vec3 at = editor::PlacementPoint(m_view.camera, m_viewportRect, m_display, mouse);
     SceneEditScope scope(world, Edits(), "Drop Asset");
     if (ext == ".prefab") {
         const EntityID root = core::InstantiatePrefab(world, relative);
@@ -221,11 +221,11 @@ std::string EditorApp::RunViewportMenuItem(core::World& world, std::string_view 
     }
     if (item == "Frame Selection") {
         if (!m_editing.selection.Primary().IsValid()) return "nothing selected";
-        m_cameraRequests.PostRequest(CameraRequestKind::FrameSelection);
+        m_view.requests.PostRequest(CameraRequestKind::FrameSelection);
         return "framing selection";
     }
     if (item == "Move Camera Here") {
-        m_cameraRequests.PostRequest(CameraRequestKind::LookAt, {}, m_contextMenuPoint);
+        m_view.requests.PostRequest(CameraRequestKind::LookAt, {}, m_contextMenuPoint);
         return "moving camera";
     }
     if (item == "Paste") {
@@ -244,7 +244,7 @@ std::string EditorApp::RunViewportMenuItem(core::World& world, std::string_view 
 }
 
 void EditorApp::OpenViewportMenu(glm::vec2 mouse) {
-    m_contextMenuPoint = editor::PlacementPoint(m_camera, m_viewportRect, m_display, mouse);
+    m_contextMenuPoint = editor::PlacementPoint(m_view.camera, m_viewportRect, m_display, mouse);
     m_openViewportMenu = true;
 }
 

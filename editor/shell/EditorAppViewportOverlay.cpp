@@ -45,10 +45,10 @@ std::string Lower(std::string text) {
 
 ViewportOverlayState EditorApp::ViewportOverlay() const {
     ViewportOverlayState state;
-    state.gizmoMode = m_gizmoSettings.mode;
-    state.snap = m_gizmoSettings.snapEnabled;
-    state.worldSpace = m_gizmoSettings.worldSpace;
-    state.pivotAtSelectionCentre = m_gizmoSettings.commonPivot;
+    state.gizmoMode = m_view.gizmoSettings.mode;
+    state.snap = m_view.gizmoSettings.snapEnabled;
+    state.worldSpace = m_view.gizmoSettings.worldSpace;
+    state.pivotAtSelectionCentre = m_view.gizmoSettings.commonPivot;
     state.showGrid = m_prefs.showGrid;
     state.showStats = m_prefs.showStats;
     state.vizMode = m_prefs.vizMode;
@@ -56,7 +56,7 @@ ViewportOverlayState EditorApp::ViewportOverlay() const {
     state.realtime = m_prefs.realtime;
     state.gameView = m_gameView;
     state.cameraSpeed = m_prefs.cameraSpeed;
-    state.fovDegrees = m_camera.fovDegrees;
+    state.fovDegrees = m_view.camera.fovDegrees;
     return state;
 }
 
@@ -93,13 +93,13 @@ std::string EditorApp::RunViewportToolbarItem(const std::vector<std::string>& ar
     };
     if (args.size() == 1) {
         if (item == "move" || item == "rotate" || item == "scale") {
-            m_gizmoSettings.mode = item == "move" ? 0 : item == "rotate" ? 1 : 2;
+            m_view.gizmoSettings.mode = item == "move" ? 0 : item == "rotate" ? 1 : 2;
         } else if (item == "snap") {
-            m_gizmoSettings.snapEnabled = !m_gizmoSettings.snapEnabled;
+            m_view.gizmoSettings.snapEnabled = !m_view.gizmoSettings.snapEnabled;
         } else if (item == "space") {
-            m_gizmoSettings.worldSpace = !m_gizmoSettings.worldSpace;
+            m_view.gizmoSettings.worldSpace = !m_view.gizmoSettings.worldSpace;
         } else if (item == "pivot") {
-            m_gizmoSettings.commonPivot = !m_gizmoSettings.commonPivot;
+            m_view.gizmoSettings.commonPivot = !m_view.gizmoSettings.commonPivot;
         } else if (item == "grid") {
             m_prefs.showGrid = !m_prefs.showGrid;
         } else if (item == "stats") {
@@ -118,7 +118,7 @@ std::string EditorApp::RunViewportToolbarItem(const std::vector<std::string>& ar
     if (item == "viz" && pick(kVisualizationModeNames, index)) m_prefs.vizMode = index;
     else if (item == "view" && pick(kViewModeNames, index)) SetViewMode(index);
     else if (item == "speed" && number(0.5f, 200.0f, value)) m_prefs.cameraSpeed = value;
-    else if (item == "fov" && number(20.0f, 120.0f, value)) m_camera.fovDegrees = value;
+    else if (item == "fov" && number(20.0f, 120.0f, value)) m_view.camera.fovDegrees = value;
     else return usage;
     return DescribeViewportOverlay();
 }
@@ -151,14 +151,14 @@ void EditorApp::ToggleGameView() {
 
 void EditorApp::SetViewMode(int32_t mode) {
     m_prefs.viewMode = std::clamp(mode, 0, 3);
-    m_cameraRequests.SetViewPreset(static_cast<ViewPreset>(m_prefs.viewMode));
+    m_view.requests.SetViewPreset(static_cast<ViewPreset>(m_prefs.viewMode));
 }
 
 void EditorApp::DrawViewportToolbar(ui::Gui& gui, const ui::Rect& rect) {
     gui.drawList.FillRect({rect.x, rect.y, rect.w, kToolbarHeight}, {0.08f, 0.08f, 0.08f, 0.8f});
     gui.SetCursorY(4.0f);
     constexpr float kIcon = 16.0f;
-    GizmoSettings& g = m_gizmoSettings;
+    GizmoSettings& g = m_view.gizmoSettings;
     if (gui.IconButton("##gizmo_move", 46, kIcon, g.mode == 0)) g.mode = 0;
     Tooltip(gui, "Translate (W)");
     gui.SameLine();
@@ -204,8 +204,8 @@ void EditorApp::DrawViewportToolbar(ui::Gui& gui, const ui::Rect& rect) {
     gui.Text("FOV");
     gui.SameLine();
     gui.SetNextItemWidth(50.0f);
-    if (gui.DragFloat("##CamFov", &m_camera.fovDegrees, 1.0f, 20.0f, 120.0f))
-        m_camera.fovDegrees = std::clamp(m_camera.fovDegrees, 20.0f, 120.0f);
+    if (gui.DragFloat("##CamFov", &m_view.camera.fovDegrees, 1.0f, 20.0f, 120.0f))
+        m_view.camera.fovDegrees = std::clamp(m_view.camera.fovDegrees, 20.0f, 120.0f);
     Tooltip(gui, "Field of view (degrees)");
     gui.SameLine();
     gui.Text("|");
@@ -219,8 +219,8 @@ void EditorApp::DrawViewportToolbar(ui::Gui& gui, const ui::Rect& rect) {
     if (pressed) ToggleGameView();
     gui.SameLine();
     // A right-drag returns the camera to Perspective; the combo follows the camera when its view changes.
-    const int32_t effective = static_cast<int32_t>(m_cameraRequests.EffectiveViewPreset());
-    if (effective != m_shownViewPreset) m_prefs.viewMode = m_shownViewPreset = effective;
+    const int32_t effective = static_cast<int32_t>(m_view.requests.EffectiveViewPreset());
+    if (effective != m_view.shownViewPreset) m_prefs.viewMode = m_view.shownViewPreset = effective;
     gui.SetNextItemWidth(120.0f);
     int32_t view = std::clamp(m_prefs.viewMode, 0, 3);
     if (gui.Combo("##ViewMode", &view, kViewModeNames.data(), 4)) SetViewMode(view);
@@ -237,10 +237,10 @@ void EditorApp::DrawViewportStats(core::World& world, ui::Gui& gui, const ui::Re
                   static_cast<double>(m_fpsMeter.displayMs));
     gui.drawList.DrawText(text, {rect.x + 8.0f, y}, gui.style.fontSize, colour);
     y += step;
-    const glm::vec3& p = m_camera.position;
+    const glm::vec3& p = m_view.camera.position;
     std::snprintf(text, sizeof(text), "Camera: (%.1f, %.1f, %.1f)  Yaw=%.0f Pitch=%.0f", static_cast<double>(p.x),
-                  static_cast<double>(p.y), static_cast<double>(p.z), static_cast<double>(glm::degrees(m_camera.yaw)),
-                  static_cast<double>(glm::degrees(m_camera.pitch)));
+                  static_cast<double>(p.y), static_cast<double>(p.z), static_cast<double>(glm::degrees(m_view.camera.yaw)),
+                  static_cast<double>(glm::degrees(m_view.camera.pitch)));
     gui.drawList.DrawText(text, {rect.x + 8.0f, y}, gui.style.fontSize, colour);
     y += step;
     const EntityID primary = m_editing.selection.Primary();
@@ -276,8 +276,8 @@ void EditorApp::DrawAxisGizmo(ui::Gui& gui, const ui::Rect& rect) {
     static constexpr std::array<Axis, 3> kAxes = {{{{1.0f, 0.0f, 0.0f}, {0.95f, 0.35f, 0.35f, 1.0f}},
                                                    {{0.0f, 1.0f, 0.0f}, {0.35f, 0.95f, 0.35f, 1.0f}},
                                                    {{0.0f, 0.0f, 1.0f}, {0.35f, 0.55f, 0.95f, 1.0f}}}};
-    const float cy = std::cos(m_camera.yaw), sy = std::sin(m_camera.yaw);
-    const float cp = std::cos(m_camera.pitch), sp = std::sin(m_camera.pitch);
+    const float cy = std::cos(m_view.camera.yaw), sy = std::sin(m_view.camera.yaw);
+    const float cp = std::cos(m_view.camera.pitch), sp = std::sin(m_view.camera.pitch);
     for (const Axis& axis : kAxes) {
         const glm::vec3& a = axis.direction;
         const ui::Vec2 end{c.x + (a.x * cy - a.z * sy) * kAxisRadius, c.y - ((a.x * sy + a.z * cy) * sp + a.y * cp) * kAxisRadius};

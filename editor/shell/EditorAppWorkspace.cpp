@@ -193,14 +193,14 @@ void EditorApp::DrawViewMenu(ui::Gui& gui) {
     panelItem("Profiler", "Details");
     gui.Separator();
     if (gui.MenuItem("Fullscreen Viewport", "F11", m_fullscreenViewport)) m_fullscreenViewport = !m_fullscreenViewport;
-    if (gui.MenuItem("Frame Selection", "F", false, m_editing.selection.Primary().IsValid())) m_cameraRequests.PostRequest(CameraRequestKind::FrameSelection);
-    if (gui.MenuItem("Frame All")) m_cameraRequests.PostRequest(CameraRequestKind::FrameAll);
-    if (gui.MenuItem("Go to Location...")) m_cameraRequests.OpenGoToLocation();
+    if (gui.MenuItem("Frame Selection", "F", false, m_editing.selection.Primary().IsValid())) m_view.requests.PostRequest(CameraRequestKind::FrameSelection);
+    if (gui.MenuItem("Frame All")) m_view.requests.PostRequest(CameraRequestKind::FrameAll);
+    if (gui.MenuItem("Go to Location...")) m_view.requests.OpenGoToLocation();
     if (gui.BeginMenu("Viewpoint")) {
         static constexpr const char* kPresets[4] = {"Perspective", "Top", "Front", "Right"};
         for (uint8_t preset = 0; preset < 4; ++preset) {
-            if (gui.MenuItem(kPresets[preset], {}, static_cast<uint8_t>(m_cameraRequests.EffectiveViewPreset()) == preset)) {
-                m_cameraRequests.SetViewPreset(static_cast<ViewPreset>(preset));
+            if (gui.MenuItem(kPresets[preset], {}, static_cast<uint8_t>(m_view.requests.EffectiveViewPreset()) == preset)) {
+                m_view.requests.SetViewPreset(static_cast<ViewPreset>(preset));
             }
         }
         gui.EndMenu();
@@ -371,16 +371,16 @@ void EditorApp::DrawViewportWindow(core::World& world, ui::Gui& gui, const ui::R
 void EditorApp::RunViewport(core::World& world, ui::Gui& gui) {
     const ui::GuiInput& in = gui.input;
     const bool uiBusy = gui.activeId != 0;
-    const bool looking = m_navigation.Mode() == ViewportDragMode::FlyLook;
-    m_navigation.Update(in, m_viewportRect, uiBusy, m_prefs.cameraSpeed, m_frameDelta, m_camera);
+    const bool looking = m_view.navigation.Mode() == ViewportDragMode::FlyLook;
+    m_view.navigation.Update(in, m_viewportRect, uiBusy, m_prefs.cameraSpeed, m_frameDelta, m_view.camera);
     // Only on a change: a game in play may hold the pointer for its own mouse look.
-    if (looking != (m_navigation.Mode() == ViewportDragMode::FlyLook) && m_host.engine.captureMouse)
+    if (looking != (m_view.navigation.Mode() == ViewportDragMode::FlyLook) && m_host.engine.captureMouse)
         m_host.engine.captureMouse(!looking);
     // The scene is drawn across the whole window and the viewport window shows its part of it.
     const ViewportRect display{0.0f, 0.0f, gui.displayWidth, gui.displayHeight};
     GizmoFrameInput gizmo;
-    gizmo.viewProjection = SceneViewProjection(m_camera, display);
-    gizmo.cameraPosition = m_camera.position;
+    gizmo.viewProjection = SceneViewProjection(m_view.camera, display);
+    gizmo.cameraPosition = m_view.camera.position;
     gizmo.viewport = display;
     gizmo.area = m_viewportRect;
     gizmo.mouseX = in.mouseX;
@@ -389,26 +389,26 @@ void EditorApp::RunViewport(core::World& world, ui::Gui& gui) {
     // Alt+left orbits the camera; the gizmo only sees a plain left button.
     // The toolbar's buttons lie over the scene; a press on them is theirs.
     const bool onChrome = OverViewportChrome(in.mouseX, in.mouseY);
-    gizmo.mouseDown = in.mouseDown[0] && !in.alt && m_navigation.Mode() == ViewportDragMode::None && !m_gameView &&
-                      (m_gizmo.Dragging() || !onChrome);
+    gizmo.mouseDown = in.mouseDown[0] && !in.alt && m_view.navigation.Mode() == ViewportDragMode::None && !m_gameView &&
+                      (m_view.gizmo.Dragging() || !onChrome);
     gizmo.escapeDown = in.keyDown[static_cast<int>(KeyCode::Escape)] != 0;
-    const bool wasDragging = m_gizmo.Dragging();
-    if ((!m_play.session.playing || m_play.ejected) && !m_gameView) m_gizmo.Update(world, Edits(), m_editing.selection, m_gizmoSettings, gizmo);
+    const bool wasDragging = m_view.gizmo.Dragging();
+    if ((!m_play.session.playing || m_play.ejected) && !m_gameView) m_view.gizmo.Update(world, Edits(), m_editing.selection, m_view.gizmoSettings, gizmo);
     // A click on the scene (not on a handle, not over a widget, not starting a camera move) picks.
     const bool overViewport = m_viewportRect.Contains(in.mouseX, in.mouseY) && !gui.IsMouseOverPopup(in.mouseX, in.mouseY);
     // In landscape and foliage mode a drag over the scene brushes (the Landscape and Foliage windows) instead.
     const ModesPanel* modes = m_registry.FindPanelAs<ModesPanel>("Modes");
     const bool brushing = modes && (modes->ToolMode() == static_cast<uint8_t>(EditorToolMode::Landscape) ||
                                     modes->ToolMode() == static_cast<uint8_t>(EditorToolMode::Foliage));
-    if (in.mousePressed[0] && !in.alt && overViewport && !onChrome && !m_gameView && !wasDragging && !m_gizmo.Dragging() &&
+    if (in.mousePressed[0] && !in.alt && overViewport && !onChrome && !m_gameView && !wasDragging && !m_view.gizmo.Dragging() &&
         gui.activeId == 0 && !brushing) {
-        const Ray ray = SceneCursorRay(m_camera, display, {in.mouseX, in.mouseY});
-        ViewportNavigation::ApplyClick(world, m_editing.layers, m_editing.selection, m_camera, ray, in.shift != 0, in.ctrl != 0);
+        const Ray ray = SceneCursorRay(m_view.camera, display, {in.mouseX, in.mouseY});
+        ViewportNavigation::ApplyClick(world, m_editing.layers, m_editing.selection, m_view.camera, ray, in.shift != 0, in.ctrl != 0);
         m_box = {true, false, {in.mouseX, in.mouseY}, in.shift != 0, in.ctrl != 0};
     }
     if (m_box.armed) {
         const glm::vec2 mouse(in.mouseX, in.mouseY);
-        if (m_gizmo.Dragging()) {
+        if (m_view.gizmo.Dragging()) {
             m_box = {};
         } else if (in.mouseDown[0]) {
             if (glm::length(mouse - m_box.start) > 4.0f) m_box.dragging = true;
@@ -435,17 +435,17 @@ void EditorApp::RunViewport(core::World& world, ui::Gui& gui) {
 }
 
 void EditorApp::DrawGizmo(ui::Gui& gui, core::World& world, const GizmoFrameInput& frame) {
-    if (!m_gizmo.IsActive(world, m_editing.selection, m_gizmoSettings)) return;
+    if (!m_view.gizmo.IsActive(world, m_editing.selection, m_view.gizmoSettings)) return;
     const EntityID primary = PrimarySelectedEntity(world, m_editing.selection);
     if (!primary.IsValid()) return;
     const Transform& t = world.GetComponent<Transform>(primary);
     glm::vec2 centre;
-    if (!ProjectToScreen(m_gizmo.Pivot(), frame.viewProjection, frame.viewport, centre)) return;
+    if (!ProjectToScreen(m_view.gizmo.Pivot(), frame.viewProjection, frame.viewport, centre)) return;
     for (uint8_t axis = 1; axis <= 3; ++axis) {
-        const glm::vec4 rgba = GizmoAxisColor(axis, m_gizmo.HoveredHandle(), m_gizmo.ActiveHandle());
+        const glm::vec4 rgba = GizmoAxisColor(axis, m_view.gizmo.HoveredHandle(), m_view.gizmo.ActiveHandle());
         const ui::Color colour{rgba.r, rgba.g, rgba.b, rgba.a};
-        const glm::vec3 direction = GizmoAxisDirection(axis, t, m_gizmoSettings.worldSpace);
-        if (m_gizmoSettings.mode == 1) {
+        const glm::vec3 direction = GizmoAxisDirection(axis, t, m_view.gizmoSettings.worldSpace);
+        if (m_view.gizmoSettings.mode == 1) {
             glm::vec3 u, v;
             PerpendicularBasis(direction, u, v);
             glm::vec2 previous{0.0f};
@@ -453,7 +453,7 @@ void EditorApp::DrawGizmo(ui::Gui& gui, core::World& world, const GizmoFrameInpu
             for (int k = 0; k <= 32; ++k) {
                 const float a = static_cast<float>(k) / 32.0f * 6.2831853f;
                 glm::vec2 p;
-                const bool visible = ProjectToScreen(m_gizmo.Pivot() + (u * std::cos(a) + v * std::sin(a)) * m_gizmo.Scale(),
+                const bool visible = ProjectToScreen(m_view.gizmo.Pivot() + (u * std::cos(a) + v * std::sin(a)) * m_view.gizmo.Scale(),
                                                      frame.viewProjection, frame.viewport, p);
                 if (visible && previousVisible) gui.drawList.DrawLine({previous.x, previous.y}, {p.x, p.y}, colour, 2.0f);
                 previous = p;
@@ -462,7 +462,7 @@ void EditorApp::DrawGizmo(ui::Gui& gui, core::World& world, const GizmoFrameInpu
             continue;
         }
         glm::vec2 end;
-        if (!ProjectToScreen(m_gizmo.Pivot() + direction * m_gizmo.Scale(), frame.viewProjection, frame.viewport, end)) continue;
+        if (!ProjectToScreen(m_view.gizmo.Pivot() + direction * m_view.gizmo.Scale(), frame.viewProjection, frame.viewport, end)) continue;
         gui.drawList.DrawLine({centre.x, centre.y}, {end.x, end.y}, colour, 3.0f);
         gui.drawList.FillRect({end.x - 4.0f, end.y - 4.0f, 8.0f, 8.0f}, colour);
     }

@@ -11,6 +11,7 @@
 namespace zorv::editor {
 
 core::World* EditorContext::World() const { return m_app.m_world; }
+CameraAndGizmo& EditorContext::View() const { return m_app.m_view; }
 SceneEditing& EditorContext::Editing() const { return m_app.m_editing; }
 PlayInEditorState& EditorContext::Play() const { return m_app.m_play; }
 
@@ -21,8 +22,8 @@ EntitySelection& EditorContext::Selection() const { return m_app.m_editing.selec
 CommandHistory& EditorContext::Edits() const { return m_app.Edits(); }
 EditRequestQueue& EditorContext::EditRequests() const { return m_app.m_editing.requests; }
 EditorLayers& EditorContext::Layers() const { return m_app.m_editing.layers; }
-EditorCameraState& EditorContext::Camera() const { return m_app.m_camera; }
-CameraBookmarks& EditorContext::Bookmarks() const { return m_app.m_bookmarks; }
+EditorCameraState& EditorContext::Camera() const { return m_app.m_view.camera; }
+CameraBookmarks& EditorContext::Bookmarks() const { return m_app.m_view.bookmarks; }
 glm::vec3 EditorContext::PlacementPoint() const { return m_app.PlacementPoint(); }
 glm::vec3 EditorContext::SpawnPoint() const { return m_app.SpawnPoint(); }
 EntityID EditorContext::PlaceActor(std::string_view id, std::string_view undoLabel, const glm::vec3& position) const {
@@ -30,7 +31,7 @@ EntityID EditorContext::PlaceActor(std::string_view id, std::string_view undoLab
 }
 void EditorContext::OpenPreferences() const { m_app.RequestPreferencesWindow(); }
 const ViewportRect& EditorContext::Viewport() const { return m_app.m_viewportRect; }
-Ray EditorContext::SceneRay(glm::vec2 cursor) const { return SceneCursorRay(m_app.m_camera, m_app.m_display, cursor); }
+Ray EditorContext::SceneRay(glm::vec2 cursor) const { return SceneCursorRay(m_app.m_view.camera, m_app.m_display, cursor); }
 bool EditorContext::MeshLocalBounds(uint32_t meshID, glm::vec3& minimum, glm::vec3& maximum) const {
     return m_app.m_host.meshLocalBounds && m_app.m_host.meshLocalBounds(meshID, minimum, maximum);
 }
@@ -75,7 +76,7 @@ void EditorContext::MarkLevelDataModified() const { m_app.m_documents.SetModifie
 
 SceneDocuments& EditorContext::Documents() const { return m_app.m_documents; }
 EntityClipboard& EditorContext::Clipboard() const { return m_app.m_editing.clipboard; }
-ViewportCamera& EditorContext::CameraRequests() const { return m_app.m_cameraRequests; }
+ViewportCamera& EditorContext::CameraRequests() const { return m_app.m_view.requests; }
 const std::string& EditorContext::CurrentScenePath() const { return m_app.m_documents.Path(); }
 std::vector<std::string>& EditorContext::RecentScenes() const { return m_app.m_prefs.recentScenes; }
 

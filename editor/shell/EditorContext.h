@@ -39,6 +39,7 @@ class EditorApp;
 class EditorLayers;
 class EditorRegistry;
 class EditorScripting;
+class CameraAndGizmo;
 class SceneEditing;
 class PlayInEditorState;
 class EditorToasts;
@@ -67,6 +68,8 @@ public:
 
     // The edited world; null before the editor started.
     core::World* World() const;
+    // The editor camera with its bookmarks, requests and navigation, and the transform gizmo.
+    CameraAndGizmo& View() const;
     // The scene's edit history, selection, edit requests, layers and clipboard.
     SceneEditing& Editing() const;
     // The play session: play-in-editor, pause and step, eject and multiplayer play.
