@@ -159,8 +159,8 @@ void EditorApp::UpdateAndDraw(core::World& world, ui::Gui& gui) {
     // The program's interpreter starts after the editor: it is looked up at the first frame.
     m_scripting.BindPython();
     m_drawnGui = &gui;
-    m_cursor = {gui.input.mouseX, gui.input.mouseY};
-    m_display = {0.0f, 0.0f, gui.displayWidth, gui.displayHeight};
+    m_input.cursor = {gui.input.mouseX, gui.input.mouseY};
+    m_viewport.SetDisplay(gui.displayWidth, gui.displayHeight);
     if (m_requestedWindow != 0) {
         m_uiMode = m_requestedWindow;
         m_requestedWindow = 0;
@@ -294,7 +294,7 @@ void EditorApp::HandleShortcuts(core::World& world, ui::Gui& gui) {
 
 std::vector<EntityID> EditorApp::AllEntities(core::World& world) const { return EditorEntities(world); }
 
-glm::vec3 EditorApp::PlacementPoint() const { return editor::PlacementPoint(m_view.camera, m_viewportRect, m_display, m_cursor); }
+glm::vec3 EditorApp::PlacementPoint() const { return editor::PlacementPoint(m_view.camera, m_viewport.rect, m_viewport.display, m_input.cursor); }
 
 void EditorApp::DrawPreferencesWindow(ui::Gui& gui) {
     const PreferenceFields fields{m_prefs, m_view.gizmoSettings, m_view.camera.fovDegrees, m_themeDirty};
@@ -318,8 +318,8 @@ void EditorApp::RegisterConsoleCommands() {
     };
     auto toggle = [this, &add](const char* name, const char* help, const char* reply, bool StatOverlay::*flag) {
         add(name, help, [this, reply, flag](const Args&) {
-            m_stats.*flag = !(m_stats.*flag);
-            return OnOff(reply, m_stats.*flag);
+            m_viewport.stats.*flag = !(m_viewport.stats.*flag);
+            return OnOff(reply, m_viewport.stats.*flag);
         });
     };
     toggle("stat.fps", "Toggle FPS overlay", "stat fps", &StatOverlay::fps);
@@ -327,11 +327,11 @@ void EditorApp::RegisterConsoleCommands() {
     toggle("stat.scenerendering", "Toggle scene-rendering stats overlay", "stat scenerendering", &StatOverlay::scene);
     toggle("stat.ecs", "Toggle ECS entity/archetype stats overlay", "stat ecs", &StatOverlay::ecs);
     add("stat.none", "Hide all stat overlays", [this](const Args&) {
-        m_stats = {};
+        m_viewport.stats = {};
         return std::string("stat none");
     });
     add("stat.game", "Show FPS + unit stats (game preset)", [this](const Args&) {
-        m_stats = {true, true, false, false};
+        m_viewport.stats = {true, true, false, false};
         return std::string("stat game");
     });
     add("editor.play", "Enter play-in-editor (F5).", needWorld([this](core::World& w, const Args&) {
@@ -563,20 +563,20 @@ void EditorApp::RegisterConsoleCommands() {
                 return (done ? "dropped " : "nothing dropped: ") + rest(4);
             }
             if (args.size() == 3 && args[0] == "point" && parsePoint(1, mouse)) {
-                const glm::vec3 p = editor::PlacementPoint(m_view.camera, m_viewportRect, m_display, mouse);
+                const glm::vec3 p = editor::PlacementPoint(m_view.camera, m_viewport.rect, m_viewport.display, mouse);
                 std::snprintf(text, sizeof(text), "point %.3f %.3f %.3f", p.x, p.y, p.z);
                 return text;
             }
             if (!args.empty() && args[0] == "toolbar") return RunViewportToolbarItem({args.begin() + 1, args.end()});
             if (args.size() == 1 && args[0] == "state") return DescribeViewportOverlay();
             if (args.size() == 1 && args[0] == "rect") {
-                const ViewportRect& r = m_viewportRect;
+                const ViewportRect& r = m_viewport.rect;
                 std::snprintf(text, sizeof(text), "rect %.0f %.0f %.0f %.0f", r.x, r.y, r.width, r.height);
                 return text;
             }
             if (args.size() == 4 && args[0] == "menu" && args[1] == "open" && parsePoint(2, mouse)) {
                 OpenViewportMenu(mouse);
-                const glm::vec3& p = m_contextMenuPoint;
+                const glm::vec3& p = m_viewport.contextMenuPoint;
                 std::snprintf(text, sizeof(text), "menu at %.3f %.3f %.3f", p.x, p.y, p.z);
                 return text;
             }

@@ -30,12 +30,13 @@
 #include "editor/shell/EditorToolbar.h"
 #include "editor/shell/EditorUiMode.h"
 #include "editor/shell/GizmoGeometry.h"
-#include "editor/shell/PendingMaterialDrop.h"
 #include "editor/shell/MessageLog.h"
 #include "editor/shell/PlayInEditorState.h"
 #include "editor/shell/SceneEditing.h"
 #include "editor/shell/SceneDocuments.h"
 #include "editor/shell/MeshPreviewRequest.h"
+#include "editor/shell/ViewportInputState.h"
+#include "editor/shell/ViewportState.h"
 #include "ui/DockSpace.h"
 #include "ui/FrameRateMeter.h"
 
@@ -238,8 +239,8 @@ public:
     bool PilotSelection() { return StartPilot({}); }
     // Puts the camera back where it was before piloting; nothing when not piloting.
     void EjectPilot();
-    bool IsPiloting() const { return m_piloted.IsValid(); }
-    EntityID PilotedEntity() const { return m_piloted; }
+    bool IsPiloting() const { return m_input.IsPiloting(); }
+    EntityID PilotedEntity() const { return m_input.piloted; }
 
     // Play-in-editor.
     void StartPlayInEditor(core::World& world);
@@ -274,7 +275,7 @@ public:
     EditorLayers& Layers() { return m_editing.layers; }
     EditorPreferences& Preferences() { return m_prefs; }
     EditorCameraState& Camera() { return m_view.camera; }
-    const ViewportRect& ViewportRectangle() const { return m_viewportRect; }
+    const ViewportRect& ViewportRectangle() const { return m_viewport.rect; }
     // The entity's world box: its mesh's box through its transform when the mesh is known
     // and not flat, else a 1 m cube at its position; false when dead or without a transform.
     bool GetEntityWorldBounds(const core::World& world, EntityID entity, glm::vec3& minimum, glm::vec3& maximum) const;
@@ -302,14 +303,14 @@ public:
     void OpenViewportMenu(glm::vec2 mouse);
     std::string RunViewportMenuItem(core::World& world, std::string_view item);
     static std::span<const std::string_view> ViewportMenuItems();
-    const glm::vec3& ContextMenuPoint() const { return m_contextMenuPoint; }
+    const glm::vec3& ContextMenuPoint() const { return m_viewport.contextMenuPoint; }
     // The viewport toolbar: its state, one item pressed as a click would
     // ("editor.viewport toolbar ..."; the reply is DescribeViewportOverlay), and game view.
     ViewportOverlayState ViewportOverlay() const;
     std::string RunViewportToolbarItem(const std::vector<std::string>& args);
     std::string DescribeViewportOverlay() const;
     void ToggleGameView();
-    bool InGameView() const { return m_gameView; }
+    bool InGameView() const { return m_viewport.gameView; }
     // Off: the scene is drawn again only when what it shows changed.
     bool ViewportRealtime() const { return m_prefs.realtime; }
     // Before the engine's services stop: every window finds them absent from then on.
@@ -334,6 +335,9 @@ private:
     // OpenCrashFolder with the console's reply: "opened <folder>" or the status text.
     std::string ShowCrashFolder();
     friend class EditorContext;
+
+    // The viewport's statistics lines, as the "stat." commands name them.
+    using StatOverlay = ViewportStatOverlay;
 
     void RegisterConsoleCommands();
     void UnregisterConsoleCommands();
@@ -413,22 +417,9 @@ private:
     bool m_themeDirty = true;  // apply the theme and UI scale at the next frame
     EditorPreferencesWindow m_prefsWindow;
     uint8_t m_requestedWindow = 0;  // a UI mode to bring to the front at the next frame
-    glm::vec2 m_cursor{0.0f};
-    ViewportRect m_display;  // what the scene is drawn across
     ui::DockSpace m_dock;
-    bool m_fullscreenViewport = false;
-    ViewportRect m_viewportRect;
-    PendingMaterialDrop m_materialDrop;
-    struct RightPress {
-        bool pressed = false;
-        bool dragged = false;
-        glm::vec2 at{0.0f};
-    } m_rightPress;
-    bool m_openViewportMenu = false;
-    std::unordered_map<std::string, uint32_t> m_vfxSystems;  // dropped effect files and the systems they loaded as
-    bool m_gameView = false;
-    ui::Rect m_realtimeButton;  // where the realtime button was last drawn  // hides the editor's overlays; not kept between runs
-    glm::vec3 m_contextMenuPoint{0.0f};
+    ViewportState m_viewport;
+    ViewportInputState m_input;  // what the mouse and keys do to the viewport, and pilot mode
 
     EditorToasts m_toasts;  // the status text and the toasts
     ui::FrameRateMeter m_fpsMeter;  // the engine's, given each frame
@@ -447,23 +438,6 @@ private:
 
     CameraAndGizmo m_view{m_context};
     EditorToolbar m_toolbar{*this};
-    EntityID m_piloted;
-    EditorCameraState m_prePilotCamera;
-    // A left drag from the scene: a box selection once it has moved a few pixels.
-    struct BoxDrag {
-        bool armed = false;
-        bool dragging = false;
-        glm::vec2 start{0.0f};
-        bool shift = false, ctrl = false;
-    };
-    BoxDrag m_box;
-
-    // The viewport's statistics lines ("stat." commands).
-    struct StatOverlay {
-        bool fps = false, unit = false, scene = false, ecs = false;
-    };
-    StatOverlay m_stats;
-
     uint8_t m_uiMode = 0;
     bool m_openShortcuts = false;
     float m_shortcutsListHeight = 0.0f;

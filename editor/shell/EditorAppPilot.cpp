@@ -18,31 +18,24 @@ bool EditorApp::StartPilot(EntityID entity) {
         PushToast("Pilot Actor: nothing selected", 2, 4.0f);
         return false;
     }
-    // A second pilot keeps the camera from before the first.
-    if (!IsPiloting()) m_prePilotCamera = m_view.camera;
-    m_piloted = entity;
+    m_input.StartPilot(entity, m_view.camera);
     PushToast("Piloting actor (Esc to eject)", 0, 4.0f);
     return true;
 }
 
 void EditorApp::EjectPilot() {
     if (!IsPiloting()) return;
-    m_view.camera.position = m_prePilotCamera.position;
-    m_view.camera.pivot = m_prePilotCamera.pivot;
-    m_view.camera.yaw = m_prePilotCamera.yaw;
-    m_view.camera.pitch = m_prePilotCamera.pitch;
-    m_view.camera.fovDegrees = m_prePilotCamera.fovDegrees;
-    m_piloted = {};
+    m_input.EjectPilot(m_view.camera);
     PushToast("Pilot ejected", 0, 4.0f);
 }
 
 void EditorApp::FollowPilot(core::World& world) {
     if (!IsPiloting()) return;
-    if (!world.IsAlive(m_piloted) || !world.HasComponent<Transform>(m_piloted)) {
+    if (!world.IsAlive(m_input.piloted) || !world.HasComponent<Transform>(m_input.piloted)) {
         EjectPilot();
         return;
     }
-    const Transform& t = world.GetComponent<Transform>(m_piloted);
+    const Transform& t = world.GetComponent<Transform>(m_input.piloted);
     glm::vec3 forward = t.rotation * glm::vec3(0.0f, 0.0f, 1.0f);
     const float length = glm::length(forward);
     forward = length > 0.0001f ? forward / length : glm::vec3(0.0f, 0.0f, 1.0f);

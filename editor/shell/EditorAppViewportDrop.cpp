@@ -97,7 +97,7 @@ EntityID EditorApp::PlaceActor(core::World& world, std::string_view id, std::str
 
 bool EditorApp::DropOnViewport(core::World& world, std::string_view type, const std::string& data, glm::vec2 mouse) {
     if (type == "PLACE_ACTOR") {
-        const glm::vec3 at = editor::PlacementPoint(m_view.camera, m_viewportRect, m_display, mouse);
+        const glm::vec3 at = editor::PlacementPoint(m_view.camera, m_viewport.rect, m_viewport.display, mouse);
         return PlaceActor(world, data, data, at).IsValid();
     }
     if (type != "ASSET") return false;
@@ -108,13 +108,13 @@ bool EditorApp::DropOnViewport(core::World& world, std::string_view type, const 
     const std::string ext = ExtensionOf(data);
     const std::string relative = platform::RelativeToCurrentDirectory(data);
     if (ext == ".zorvmat" || ext == ".matinst") {
-        m_materialDrop = {};
-        m_materialDrop.path = relative;
-        if (m_display.width > 0.0f && m_display.height > 0.0f && m_viewportRect.Contains(mouse.x, mouse.y)) {
-            const Ray ray = SceneCursorRay(m_view.camera, m_display, mouse);
-            m_materialDrop.origin = ray.origin;
-            m_materialDrop.direction = ray.direction;
-            m_materialDrop.hasRay = true;
+        m_viewport.materialDrop = {};
+        m_viewport.materialDrop.path = relative;
+        if (m_viewport.display.width > 0.0f && m_viewport.display.height > 0.0f && m_viewport.rect.Contains(mouse.x, mouse.y)) {
+            const Ray ray = SceneCursorRay(m_view.camera, m_viewport.display, mouse);
+            m_viewport.materialDrop.origin = ray.origin;
+            m_viewport.materialDrop.direction = ray.direction;
+            m_viewport.materialDrop.hasRay = true;
         }
         return true;
     }
@@ -123,7 +123,7 @@ bool EditorApp::DropOnViewport(core::World& world, std::string_view type, const 
         return false;
     }
     // The ground under a point over the viewport window, else the point in front of the camera.
-    const glm::vec3 at = editor::PlacementPoint(m_view.camera, m_viewportRect, m_display, mouse);
+    const glm::vec3 at = editor::PlacementPoint(m_view.camera, m_viewport.rect, m_viewport.display, mouse);
     SceneEditScope scope(world, Edits(), "Drop Asset");
     if (ext == ".prefab") {
         const EntityID root = core::InstantiatePrefab(world, relative);
@@ -165,7 +165,7 @@ bool EditorApp::DropOnViewport(core::World& world, std::string_view type, const 
         if (rhi::VFXManager* vfx = m_host.vfxManager ? m_host.vfxManager() : nullptr) {
             const uint32_t system = vfx->LoadSystem(data);
             if (system != rhi::kNoVFXSlot) {
-                m_vfxSystems[data] = system;
+                m_viewport.vfxSystems[data] = system;
                 VFXComponent effect;
                 effect.system = system;
                 effect.instance = kNoHandle32;
@@ -197,7 +197,7 @@ bool EditorApp::DropOnViewport(core::World& world, std::string_view type, const 
 
 void EditorApp::AcceptViewportDrops(core::World& world, ui::Gui& gui) {
     gui.lastItemId = kViewportDropItem;
-    gui.lastItemRect = {m_viewportRect.x, m_viewportRect.y, m_viewportRect.width, m_viewportRect.height};
+    gui.lastItemRect = {m_viewport.rect.x, m_viewport.rect.y, m_viewport.rect.width, m_viewport.rect.height};
     if (!gui.BeginDragDropTarget()) return;
     const glm::vec2 mouse(gui.input.mouseX, gui.input.mouseY);
     for (const char* type : {"ASSET", "PLACE_ACTOR"}) {
@@ -216,7 +216,7 @@ std::span<const std::string_view> EditorApp::ViewportMenuItems() {
 std::string EditorApp::RunViewportMenuItem(core::World& world, std::string_view item) {
     for (const MenuRow& row : kPlaceMenu) {
         if (item != row.label) continue;
-        const EntityID e = PlaceActor(world, row.id, row.label, m_contextMenuPoint);
+        const EntityID e = PlaceActor(world, row.id, row.label, m_viewport.contextMenuPoint);
         return e.IsValid() ? "placed " + std::string(row.label) : "not placed: " + std::string(row.label);
     }
     if (item == "Frame Selection") {
@@ -225,7 +225,7 @@ std::string EditorApp::RunViewportMenuItem(core::World& world, std::string_view 
         return "framing selection";
     }
     if (item == "Move Camera Here") {
-        m_view.requests.PostRequest(CameraRequestKind::LookAt, {}, m_contextMenuPoint);
+        m_view.requests.PostRequest(CameraRequestKind::LookAt, {}, m_viewport.contextMenuPoint);
         return "moving camera";
     }
     if (item == "Paste") {
@@ -244,8 +244,8 @@ std::string EditorApp::RunViewportMenuItem(core::World& world, std::string_view 
 }
 
 void EditorApp::OpenViewportMenu(glm::vec2 mouse) {
-    m_contextMenuPoint = editor::PlacementPoint(m_view.camera, m_viewportRect, m_display, mouse);
-    m_openViewportMenu = true;
+    m_viewport.contextMenuPoint = editor::PlacementPoint(m_view.camera, m_viewport.rect, m_viewport.display, mouse);
+    m_viewport.openMenu = true;
 }
 
 void EditorApp::DrawViewportMenu(core::World& world, ui::Gui& gui) {
@@ -253,20 +253,20 @@ void EditorApp::DrawViewportMenu(core::World& world, ui::Gui& gui) {
     const glm::vec2 mouse(in.mouseX, in.mouseY);
     // A right click opens the menu; a right drag is the camera's look. A possessed game keeps the mouse.
     const bool gameHasMouse = m_play.session.playing && !m_play.ejected;
-    if (in.mousePressed[1] && !gameHasMouse && !m_gameView && m_viewportRect.Contains(mouse.x, mouse.y) &&
+    if (in.mousePressed[1] && !gameHasMouse && !m_viewport.gameView && m_viewport.rect.Contains(mouse.x, mouse.y) &&
         !OverViewportChrome(mouse.x, mouse.y)) {
-        m_rightPress = {true, false, mouse};
-    } else if (m_rightPress.pressed) {
-        const glm::vec2 moved = mouse - m_rightPress.at;
-        if (glm::dot(moved, moved) > 16.0f) m_rightPress.dragged = true;
+        m_input.rightPress = {true, false, mouse};
+    } else if (m_input.rightPress.pressed) {
+        const glm::vec2 moved = mouse - m_input.rightPress.at;
+        if (glm::dot(moved, moved) > 16.0f) m_input.rightPress.dragged = true;
         if (in.mouseReleased[1]) {
-            if (!m_rightPress.dragged) OpenViewportMenu(m_rightPress.at);
-            m_rightPress = {};
+            if (!m_input.rightPress.dragged) OpenViewportMenu(m_input.rightPress.at);
+            m_input.rightPress = {};
         }
     }
-    if (m_openViewportMenu) {
+    if (m_viewport.openMenu) {
         gui.OpenPopup("##ViewportCtx");
-        m_openViewportMenu = false;
+        m_viewport.openMenu = false;
     }
     if (!gui.BeginPopup("##ViewportCtx")) return;
     std::string chosen;

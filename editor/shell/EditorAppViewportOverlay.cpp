@@ -54,7 +54,7 @@ ViewportOverlayState EditorApp::ViewportOverlay() const {
     state.vizMode = m_prefs.vizMode;
     state.viewMode = m_prefs.viewMode;
     state.realtime = m_prefs.realtime;
-    state.gameView = m_gameView;
+    state.gameView = m_viewport.gameView;
     state.cameraSpeed = m_prefs.cameraSpeed;
     state.fovDegrees = m_view.camera.fovDegrees;
     return state;
@@ -62,10 +62,10 @@ ViewportOverlayState EditorApp::ViewportOverlay() const {
 
 bool EditorApp::OverViewportChrome(float x, float y) const {
     if (GameHasViewport()) return false;
-    const ViewportRect& r = m_viewportRect;
+    const ViewportRect& r = m_viewport.rect;
     if (!r.Contains(x, y)) return false;
     if (y < r.y + kToolbarHeight) return true;
-    const ui::Rect& b = m_realtimeButton;
+    const ui::Rect& b = m_viewport.realtimeButton;
     return x >= b.x && x < b.x + b.w && y >= b.y && y < b.y + b.h;
 }
 
@@ -140,12 +140,12 @@ std::string EditorApp::DescribeViewportOverlay() const {
 }
 
 void EditorApp::ToggleGameView() {
-    m_gameView = !m_gameView;
+    m_viewport.gameView = !m_viewport.gameView;
     // Game view hides the editor's marks, so a drag or menu begun before it ends here.
-    if (m_gameView) {
-        m_box = {};
-        m_rightPress = {};
-        m_openViewportMenu = false;
+    if (m_viewport.gameView) {
+        m_input.box = {};
+        m_input.rightPress = {};
+        m_viewport.openMenu = false;
     }
 }
 
@@ -211,7 +211,7 @@ void EditorApp::DrawViewportToolbar(ui::Gui& gui, const ui::Rect& rect) {
     gui.Text("|");
     gui.SameLine();
     const float width = std::max(gui.CalcTextSize("Game").x, gui.CalcTextSize("Editor").x) + 2.0f * gui.style.framePaddingX;
-    const bool game = m_gameView;
+    const bool game = m_viewport.gameView;
     if (game) gui.PushStyleColor(static_cast<uint32_t>(ui::StyleColor::Button), {0.8f, 0.5f, 0.1f, 1.0f});
     const bool pressed = gui.SizedButton(game ? "Editor##gv" : "Game##gv", {width, 22.0f});
     if (game) gui.PopStyleColor();
@@ -228,7 +228,7 @@ void EditorApp::DrawViewportToolbar(ui::Gui& gui, const ui::Rect& rect) {
 }
 
 void EditorApp::DrawViewportStats(core::World& world, ui::Gui& gui, const ui::Rect& rect) {
-    if (!m_prefs.showStats || m_gameView) return;
+    if (!m_prefs.showStats || m_viewport.gameView) return;
     const ui::Color colour{0.3f, 0.9f, 0.3f, 0.9f};
     const float step = gui.style.fontSize + 2.0f;
     float y = rect.y + rect.h - 70.0f;
@@ -254,8 +254,8 @@ void EditorApp::DrawRealtimeButton(ui::Gui& gui, const ui::Rect& rect) {
     // 70 px, or wider when a large font would cut the longer label; its right edge stays 10 px from the view's.
     const float width =
         std::max(kRealtimeWidth, gui.CalcTextSize("RT: OFF").x + 2.0f * gui.style.framePaddingX);
-    m_realtimeButton = {rect.x + rect.w - 10.0f - width, rect.y + rect.h - 28.0f, width, kRealtimeHeight};
-    gui.SameLineAt(m_realtimeButton.x - rect.x);
+    m_viewport.realtimeButton = {rect.x + rect.w - 10.0f - width, rect.y + rect.h - 28.0f, width, kRealtimeHeight};
+    gui.SameLineAt(m_viewport.realtimeButton.x - rect.x);
     gui.SetCursorY(rect.h - 28.0f);
     const bool on = m_prefs.realtime;
     if (on) gui.PushStyleColor(static_cast<uint32_t>(ui::StyleColor::Button), {0.2f, 0.6f, 0.2f, 1.0f});
@@ -266,7 +266,7 @@ void EditorApp::DrawRealtimeButton(ui::Gui& gui, const ui::Rect& rect) {
 }
 
 void EditorApp::DrawAxisGizmo(ui::Gui& gui, const ui::Rect& rect) {
-    if (m_gameView) return;
+    if (m_viewport.gameView) return;
     const ui::Vec2 c{rect.x + rect.w - 50.0f, rect.y + 50.0f};
     gui.drawList.FillRect({c.x - 34.0f, c.y - 34.0f, 68.0f, 68.0f}, {0.08f, 0.08f, 0.08f, 0.5f});
     struct Axis {

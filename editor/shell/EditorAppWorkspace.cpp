@@ -47,13 +47,13 @@ void EditorApp::DrawWorkspace(core::World& world, ui::Gui& gui) {
     DrawMenuBar(world, gui, w, menu);
     DrawToolbar(world, gui, w, tools);
     const ui::Rect area{0.0f, menu + tools, w, std::max(0.0f, h - menu - tools - status)};
-    if (!m_fullscreenViewport) {
+    if (!m_viewport.fullscreen) {
         m_dock.Update(gui, area);
         for (std::string_view name : KnownPanelNames) DrawDockWindow(world, gui, name);
         m_dock.DrawDragOverlay(gui);
     } else {
         DrawViewportWindow(world, gui, area);
-        if (gui.input.keyPressed[static_cast<int>(KeyCode::Escape)]) m_fullscreenViewport = false;
+        if (gui.input.keyPressed[static_cast<int>(KeyCode::Escape)]) m_viewport.fullscreen = false;
     }
     OpenRequestedFiles();
     ApplyMaterialDrop(world);
@@ -192,7 +192,7 @@ void EditorApp::DrawViewMenu(ui::Gui& gui) {
     gui.Separator();
     panelItem("Profiler", "Details");
     gui.Separator();
-    if (gui.MenuItem("Fullscreen Viewport", "F11", m_fullscreenViewport)) m_fullscreenViewport = !m_fullscreenViewport;
+    if (gui.MenuItem("Fullscreen Viewport", "F11", m_viewport.fullscreen)) m_viewport.fullscreen = !m_viewport.fullscreen;
     if (gui.MenuItem("Frame Selection", "F", false, m_editing.selection.Primary().IsValid())) m_view.requests.PostRequest(CameraRequestKind::FrameSelection);
     if (gui.MenuItem("Frame All")) m_view.requests.PostRequest(CameraRequestKind::FrameAll);
     if (gui.MenuItem("Go to Location...")) m_view.requests.OpenGoToLocation();
@@ -317,7 +317,7 @@ void EditorApp::DrawDockWindow(core::World& world, ui::Gui& gui, std::string_vie
 }
 
 void EditorApp::DrawViewportWindow(core::World& world, ui::Gui& gui, const ui::Rect& rect) {
-    m_viewportRect = {rect.x, rect.y, rect.w, rect.h};
+    m_viewport.rect = {rect.x, rect.y, rect.w, rect.h};
     gui.Begin("Viewport", rect, kTransparent);
     RunViewport(world, gui);
     AcceptViewportDrops(world, gui);
@@ -329,7 +329,7 @@ void EditorApp::DrawViewportWindow(core::World& world, ui::Gui& gui, const ui::R
         DrawRealtimeButton(gui, rect);
         DrawAxisGizmo(gui, rect);
     }
-    if (m_gameView) {
+    if (m_viewport.gameView) {
         gui.End();
         return;
     }
@@ -340,15 +340,15 @@ void EditorApp::DrawViewportWindow(core::World& world, ui::Gui& gui, const ui::R
     };
     // The loop's figures, as the status bar and the Profiler show them.
     char text[96];
-    if (m_stats.fps) {
+    if (m_viewport.stats.fps) {
         std::snprintf(text, sizeof(text), "FPS: %.1f", static_cast<double>(m_fpsMeter.displayFps));
         line(text);
     }
-    if (m_stats.unit) {
+    if (m_viewport.stats.unit) {
         std::snprintf(text, sizeof(text), "Frame: %.2f ms", static_cast<double>(m_fpsMeter.displayMs));
         line(text);
     }
-    if (m_stats.scene) {
+    if (m_viewport.stats.scene) {
         // What the renderer is handed from this world: its meshes and its lights.
         uint32_t meshes = 0, lights = 0;
         world.Each<MeshComponent>([&](EntityID, MeshComponent&) { ++meshes; });
@@ -359,7 +359,7 @@ void EditorApp::DrawViewportWindow(core::World& world, ui::Gui& gui, const ui::R
         std::snprintf(text, sizeof(text), "Meshes: %u  Lights: %u", meshes, lights);
         line(text);
     }
-    if (m_stats.ecs) {
+    if (m_viewport.stats.ecs) {
         std::snprintf(text, sizeof(text), "Entities: %u  Archetypes: %u", world.GetEntityCount(), world.GetArchetypeCount());
         line(text);
     }
@@ -372,7 +372,7 @@ void EditorApp::RunViewport(core::World& world, ui::Gui& gui) {
     const ui::GuiInput& in = gui.input;
     const bool uiBusy = gui.activeId != 0;
     const bool looking = m_view.navigation.Mode() == ViewportDragMode::FlyLook;
-    m_view.navigation.Update(in, m_viewportRect, uiBusy, m_prefs.cameraSpeed, m_frameDelta, m_view.camera);
+    m_view.navigation.Update(in, m_viewport.rect, uiBusy, m_prefs.cameraSpeed, m_frameDelta, m_view.camera);
     // Only on a change: a game in play may hold the pointer for its own mouse look.
     if (looking != (m_view.navigation.Mode() == ViewportDragMode::FlyLook) && m_host.engine.captureMouse)
         m_host.engine.captureMouse(!looking);
@@ -382,38 +382,38 @@ void EditorApp::RunViewport(core::World& world, ui::Gui& gui) {
     gizmo.viewProjection = SceneViewProjection(m_view.camera, display);
     gizmo.cameraPosition = m_view.camera.position;
     gizmo.viewport = display;
-    gizmo.area = m_viewportRect;
+    gizmo.area = m_viewport.rect;
     gizmo.mouseX = in.mouseX;
     gizmo.mouseY = in.mouseY;
     QueueMaterialDrop(in, display);
     // Alt+left orbits the camera; the gizmo only sees a plain left button.
     // The toolbar's buttons lie over the scene; a press on them is theirs.
     const bool onChrome = OverViewportChrome(in.mouseX, in.mouseY);
-    gizmo.mouseDown = in.mouseDown[0] && !in.alt && m_view.navigation.Mode() == ViewportDragMode::None && !m_gameView &&
+    gizmo.mouseDown = in.mouseDown[0] && !in.alt && m_view.navigation.Mode() == ViewportDragMode::None && !m_viewport.gameView &&
                       (m_view.gizmo.Dragging() || !onChrome);
     gizmo.escapeDown = in.keyDown[static_cast<int>(KeyCode::Escape)] != 0;
     const bool wasDragging = m_view.gizmo.Dragging();
-    if ((!m_play.session.playing || m_play.ejected) && !m_gameView) m_view.gizmo.Update(world, Edits(), m_editing.selection, m_view.gizmoSettings, gizmo);
+    if ((!m_play.session.playing || m_play.ejected) && !m_viewport.gameView) m_view.gizmo.Update(world, Edits(), m_editing.selection, m_view.gizmoSettings, gizmo);
     // A click on the scene (not on a handle, not over a widget, not starting a camera move) picks.
-    const bool overViewport = m_viewportRect.Contains(in.mouseX, in.mouseY) && !gui.IsMouseOverPopup(in.mouseX, in.mouseY);
+    const bool overViewport = m_viewport.rect.Contains(in.mouseX, in.mouseY) && !gui.IsMouseOverPopup(in.mouseX, in.mouseY);
     // In landscape and foliage mode a drag over the scene brushes (the Landscape and Foliage windows) instead.
     const ModesPanel* modes = m_registry.FindPanelAs<ModesPanel>("Modes");
     const bool brushing = modes && (modes->ToolMode() == static_cast<uint8_t>(EditorToolMode::Landscape) ||
                                     modes->ToolMode() == static_cast<uint8_t>(EditorToolMode::Foliage));
-    if (in.mousePressed[0] && !in.alt && overViewport && !onChrome && !m_gameView && !wasDragging && !m_view.gizmo.Dragging() &&
+    if (in.mousePressed[0] && !in.alt && overViewport && !onChrome && !m_viewport.gameView && !wasDragging && !m_view.gizmo.Dragging() &&
         gui.activeId == 0 && !brushing) {
         const Ray ray = SceneCursorRay(m_view.camera, display, {in.mouseX, in.mouseY});
         ViewportNavigation::ApplyClick(world, m_editing.layers, m_editing.selection, m_view.camera, ray, in.shift != 0, in.ctrl != 0);
-        m_box = {true, false, {in.mouseX, in.mouseY}, in.shift != 0, in.ctrl != 0};
+        m_input.box = {true, false, {in.mouseX, in.mouseY}, in.shift != 0, in.ctrl != 0};
     }
-    if (m_box.armed) {
+    if (m_input.box.armed) {
         const glm::vec2 mouse(in.mouseX, in.mouseY);
         if (m_view.gizmo.Dragging()) {
-            m_box = {};
+            m_input.box = {};
         } else if (in.mouseDown[0]) {
-            if (glm::length(mouse - m_box.start) > 4.0f) m_box.dragging = true;
-            if (m_box.dragging) {
-                const glm::vec2 low = glm::min(mouse, m_box.start), high = glm::max(mouse, m_box.start);
+            if (glm::length(mouse - m_input.box.start) > 4.0f) m_input.box.dragging = true;
+            if (m_input.box.dragging) {
+                const glm::vec2 low = glm::min(mouse, m_input.box.start), high = glm::max(mouse, m_input.box.start);
                 ui::Color edge = gui.StyleColorOf(StyleColor::Accent);
                 ui::Color fill = edge;
                 fill.a = 0.15f;
@@ -424,14 +424,14 @@ void EditorApp::RunViewport(core::World& world, ui::Gui& gui) {
                 gui.drawList.DrawLine({low.x, high.y}, {low.x, low.y}, edge, 1.0f);
             }
         } else {
-            if (m_box.dragging) {
-                (void)ViewportNavigation::ApplyBox(world, m_editing.layers, m_editing.selection, gizmo.viewProjection, display, m_box.start, mouse,
-                                                   m_box.shift, m_box.ctrl);
+            if (m_input.box.dragging) {
+                (void)ViewportNavigation::ApplyBox(world, m_editing.layers, m_editing.selection, gizmo.viewProjection, display, m_input.box.start, mouse,
+                                                   m_input.box.shift, m_input.box.ctrl);
             }
-            m_box = {};
+            m_input.box = {};
         }
     }
-    if (!m_gameView) DrawGizmo(gui, world, gizmo);
+    if (!m_viewport.gameView) DrawGizmo(gui, world, gizmo);
 }
 
 void EditorApp::DrawGizmo(ui::Gui& gui, core::World& world, const GizmoFrameInput& frame) {

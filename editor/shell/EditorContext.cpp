@@ -30,8 +30,8 @@ EntityID EditorContext::PlaceActor(std::string_view id, std::string_view undoLab
     return m_app.m_world ? m_app.PlaceActor(*m_app.m_world, id, undoLabel, position) : EntityID{};
 }
 void EditorContext::OpenPreferences() const { m_app.RequestPreferencesWindow(); }
-const ViewportRect& EditorContext::Viewport() const { return m_app.m_viewportRect; }
-Ray EditorContext::SceneRay(glm::vec2 cursor) const { return SceneCursorRay(m_app.m_view.camera, m_app.m_display, cursor); }
+const ViewportRect& EditorContext::Viewport() const { return m_app.m_viewport.rect; }
+Ray EditorContext::SceneRay(glm::vec2 cursor) const { return SceneCursorRay(m_app.m_view.camera, m_app.m_viewport.display, cursor); }
 bool EditorContext::MeshLocalBounds(uint32_t meshID, glm::vec3& minimum, glm::vec3& maximum) const {
     return m_app.m_host.meshLocalBounds && m_app.m_host.meshLocalBounds(meshID, minimum, maximum);
 }
