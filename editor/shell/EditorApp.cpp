@@ -69,13 +69,13 @@ bool EditorApp::Initialize(core::World* world, EditorHost host) {
     documentHost.registry = &m_registry;
     documentHost.context = &m_context;
     documentHost.play = &m_play.session;
-    documentHost.recentScenes = &m_prefs.recentScenes;
+    documentHost.recentScenes = &m_settings.prefs.recentScenes;
     m_documents.SetHost(std::move(documentHost));
-    m_prefsHeldBack = !LoadEditorPreferences(GetLayoutPrefsPath(), m_prefs);
+    m_settings.LoadPreferences();
     // The editor's message log is the one the build and the map check report into.
     MessageLog::Install(&m_messageLog);
-    m_themeDirty = true;
-    m_view.TakePreferences(m_prefs);
+    m_settings.themeDirty = true;
+    m_view.TakePreferences(m_settings.prefs);
     m_scripting.SetPythonSource(m_host.pythonEngine);
     if (m_host.registerTools) m_host.registerTools(m_registry);
     m_scripting.StartLua();
@@ -89,8 +89,8 @@ bool EditorApp::Initialize(core::World* world, EditorHost host) {
 }
 
 void EditorApp::SavePreferences() {
-    m_view.KeepPreferences(m_prefs);
-    if (!m_prefsHeldBack) (void)SaveEditorPreferences(GetLayoutPrefsPath(), m_prefs);
+    m_view.KeepPreferences(m_settings.prefs);
+    m_settings.SavePreferences();
 }
 
 void EditorApp::Shutdown() {
@@ -98,12 +98,12 @@ void EditorApp::Shutdown() {
     if (m_play.session.playing && m_world) StopPlayInEditor(*m_world);
     m_play.multiplayer.Stop();
     SavePreferences();
-    if (m_dock.root && !m_dockLayoutHeldBack) {
+    if (m_settings.dock.root && !m_settings.dockLayoutHeldBack) {
         // Named layouts are saved there; the folder is made now so its dialogs open inside it.
         (void)platform::CreateDirectories(LayoutsFolder());
         const std::string path = GetDockLayoutPath();
         const std::string folder = path.substr(0, path.find_last_of('/'));
-        if (!platform::CreateDirectories(folder) || !platform::WriteFileAtomic(path, m_dock.SaveLayout())) {
+        if (!platform::CreateDirectories(folder) || !platform::WriteFileAtomic(path, m_settings.dock.SaveLayout())) {
             core::Log<"Editor">(LogLevel::Warning, "DockSpace: layout not saved to {}", path);
         } else {
             core::Log<"Editor">(LogLevel::Info, "Dock layout saved to {}", path);
@@ -123,27 +123,27 @@ void EditorApp::Shutdown() {
 }
 
 void EditorApp::EnsureDockLayout() {
-    if (m_dock.root) return;
+    if (m_settings.dock.root) return;
     const std::string path = GetDockLayoutPath();
     std::string cause;
     if (LoadLayout(path, true, &cause)) return;
     // The editor's own layout that does not read is kept, not saved over at exit.
-    if (!cause.empty()) m_dockLayoutHeldBack = !core::SetDamagedFileAside("Dock layout", path, cause);
-    m_dock.CreateDefaultLayout();
+    if (!cause.empty()) m_settings.dockLayoutHeldBack = !core::SetDamagedFileAside("Dock layout", path, cause);
+    m_settings.dock.CreateDefaultLayout();
 }
 
 bool EditorApp::ShowPanel(std::string_view panel, std::string_view beside) {
     if (!IsKnownPanelName(panel)) return false;
     EnsureDockLayout();
-    if (!m_dock.HasPanel(panel)) m_dock.AddPanel(m_dock.HasPanel(beside) ? beside : std::string_view(), panel);
-    return m_dock.ActivatePanel(panel);
+    if (!m_settings.dock.HasPanel(panel)) m_settings.dock.AddPanel(m_settings.dock.HasPanel(beside) ? beside : std::string_view(), panel);
+    return m_settings.dock.ActivatePanel(panel);
 }
 
 void EditorApp::FocusWorldOutliner() {
-    if (!m_dock.HasPanel("World Outliner")) {
-        (void)ShowPanel("World Outliner", m_dock.HasPanel("Details") ? "Details" : "Viewport");
+    if (!m_settings.dock.HasPanel("World Outliner")) {
+        (void)ShowPanel("World Outliner", m_settings.dock.HasPanel("Details") ? "Details" : "Viewport");
     }
-    (void)m_dock.ActivatePanel("World Outliner");
+    (void)m_settings.dock.ActivatePanel("World Outliner");
     if (EditorPanel* outliner = m_registry.FindPanel("World Outliner")) outliner->Focus();
 }
 
@@ -161,18 +161,8 @@ void EditorApp::UpdateAndDraw(core::World& world, ui::Gui& gui) {
     m_drawnGui = &gui;
     m_input.cursor = {gui.input.mouseX, gui.input.mouseY};
     m_viewport.SetDisplay(gui.displayWidth, gui.displayHeight);
-    if (m_requestedWindow != 0) {
-        m_uiMode = m_requestedWindow;
-        m_requestedWindow = 0;
-    }
-    if (m_themeDirty) {
-        m_themeDirty = false;
-        gui.SetTheme(m_prefs.theme);
-        gui.SetUiScale(m_prefs.uiScale);
-    }
-    // A screen asks again each frame it shows a mesh.
-    m_meshPreview.enabled = false;
-    m_meshPreview.lines.clear();
+    m_assetEditors.BeginFrame();
+    m_settings.ApplyTheme(gui);
     DrainEditRequests(world);
     NoteHistoryChange();
     // Whatever destroyed a selected entity (a script, the console, play), the selection lets go of it.
@@ -260,7 +250,7 @@ void EditorApp::HandleShortcuts(core::World& world, ui::Gui& gui) {
     if (ctrl && !shift && Pressed(gui, KeyCode::O)) OpenSceneDialog(world);
     if (ctrl && !shift && Pressed(gui, KeyCode::F)) FocusWorldOutliner();
     // With an asset editor in front, the level's entity keys would change what is not shown.
-    const bool levelKeys = m_uiMode == static_cast<uint8_t>(EditorUiMode::Level);
+    const bool levelKeys = m_assetEditors.uiMode == static_cast<uint8_t>(EditorUiMode::Level);
     if (levelKeys && ctrl && !shift && Pressed(gui, KeyCode::X)) m_editing.clipboard.Cut(world);
     if (ctrl && !shift && Pressed(gui, KeyCode::C)) m_editing.clipboard.Copy(world);
     if (levelKeys && ctrl && !shift && Pressed(gui, KeyCode::V)) m_editing.clipboard.Paste(world);
@@ -285,7 +275,7 @@ void EditorApp::HandleShortcuts(core::World& world, ui::Gui& gui) {
     // a possessed play session's game has the keyboard.
     if (!ctrl && !alt && !in.mouseDown[1] && (!m_play.session.playing || m_play.ejected)) {
         if (Pressed(gui, KeyCode::F) && m_editing.selection.Primary().IsValid()) m_view.requests.PostRequest(CameraRequestKind::FrameSelection);
-        if (Pressed(gui, KeyCode::G)) m_prefs.showGrid = !m_prefs.showGrid;
+        if (Pressed(gui, KeyCode::G)) m_settings.prefs.showGrid = !m_settings.prefs.showGrid;
         if (Pressed(gui, KeyCode::W)) m_view.gizmoSettings.mode = 0;
         if (Pressed(gui, KeyCode::E)) m_view.gizmoSettings.mode = 1;
         if (Pressed(gui, KeyCode::R)) m_view.gizmoSettings.mode = 2;
@@ -297,10 +287,10 @@ std::vector<EntityID> EditorApp::AllEntities(core::World& world) const { return 
 glm::vec3 EditorApp::PlacementPoint() const { return editor::PlacementPoint(m_view.camera, m_viewport.rect, m_viewport.display, m_input.cursor); }
 
 void EditorApp::DrawPreferencesWindow(ui::Gui& gui) {
-    const PreferenceFields fields{m_prefs, m_view.gizmoSettings, m_view.camera.fovDegrees, m_themeDirty};
-    if (!m_prefsWindow.Draw(gui, fields)) return;
+    const PreferenceFields fields{m_settings.prefs, m_view.gizmoSettings, m_view.camera.fovDegrees, m_settings.themeDirty};
+    if (!m_settings.prefsWindow.Draw(gui, fields)) return;
     SavePreferences();
-    m_uiMode = static_cast<uint8_t>(EditorUiMode::Level);
+    m_assetEditors.uiMode = static_cast<uint8_t>(EditorUiMode::Level);
 }
 
 void EditorApp::RegisterConsoleCommands() {
@@ -436,7 +426,7 @@ void EditorApp::RegisterConsoleCommands() {
             if (args.empty() || args[0] == "list") {
                 std::string list;
                 for (std::string_view name : KnownPanelNames)
-                    list += (list.empty() ? "" : ", ") + std::string(name) + (m_dock.HasPanel(name) ? "*" : "");
+                    list += (list.empty() ? "" : ", ") + std::string(name) + (m_settings.dock.HasPanel(name) ? "*" : "");
                 return list;
             }
             size_t words = args.size();
@@ -446,7 +436,7 @@ void EditorApp::RegisterConsoleCommands() {
             for (size_t i = 0; i < words; ++i) name += (i ? " " : "") + args[i];
             if (hide) {
                 EnsureDockLayout();
-                m_dock.RemovePanel(name);
+                m_settings.dock.RemovePanel(name);
                 return "hidden " + name;
             }
             return ShowPanel(name, "Details") ? "shown " + name : "no panel named '" + name + "'";
@@ -643,7 +633,7 @@ void EditorApp::RegisterConsoleCommands() {
                 return list.empty() ? std::string("no saved layouts") : list;
             }
             if (args[0] == "default") {
-                m_dock.CreateDefaultLayout();
+                m_settings.dock.CreateDefaultLayout();
                 SetStatusMessage("Layout reset to default");
                 return std::string("layout reset to default");
             }

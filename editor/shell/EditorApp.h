@@ -16,6 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "editor/shell/AssetEditorHost.h"
 #include "editor/shell/CameraAndGizmo.h"
 #include "editor/shell/CameraRequest.h"
 #include "editor/shell/BuildReport.h"
@@ -23,9 +24,8 @@
 #include "editor/shell/EditorContext.h"
 #include "editor/shell/EditorEngineServices.h"
 #include "editor/shell/EditorRegistry.h"
-#include "editor/shell/EditorPreferences.h"
-#include "editor/shell/EditorPreferencesWindow.h"
 #include "editor/shell/EditorScripting.h"
+#include "editor/shell/EditorSettings.h"
 #include "editor/shell/EditorToasts.h"
 #include "editor/shell/EditorToolbar.h"
 #include "editor/shell/EditorUiMode.h"
@@ -34,10 +34,8 @@
 #include "editor/shell/PlayInEditorState.h"
 #include "editor/shell/SceneEditing.h"
 #include "editor/shell/SceneDocuments.h"
-#include "editor/shell/MeshPreviewRequest.h"
 #include "editor/shell/ViewportInputState.h"
 #include "editor/shell/ViewportState.h"
-#include "ui/DockSpace.h"
 #include "ui/FrameRateMeter.h"
 
 namespace zorv::core {
@@ -158,7 +156,7 @@ public:
     EditorRegistry& Registry() { return m_registry; }
     EditorContext& Context() { return m_context; }
     // What an asset editor asked the renderer to show this frame.
-    const MeshPreviewRequest& MeshPreview() const { return m_meshPreview; }
+    const MeshPreviewRequest& MeshPreview() const { return m_assetEditors.meshPreview; }
     EditorScripting& Scripting() { return m_scripting; }
     MessageLog& Messages() { return m_messageLog; }
 
@@ -168,7 +166,7 @@ public:
     void FocusWorldOutliner();
     // A Window or View menu entry: closes a docked window, else docks it beside `anchor`.
     void TogglePanel(std::string_view panel, std::string_view anchor);
-    ui::DockSpace& Dock() { return m_dock; }
+    ui::DockSpace& Dock() { return m_settings.dock; }
     // Named layouts: a chosen name gets the ".layout.json" ending; failures are toasts.
     bool SaveLayoutAs(const std::string& path);
     // Replaces the dock tree by the file's; retired and unknown windows are left
@@ -273,13 +271,13 @@ public:
     // Where windows hand over their edits; drained at the start of each frame.
     EditRequestQueue& EditRequests() { return m_editing.requests; }
     EditorLayers& Layers() { return m_editing.layers; }
-    EditorPreferences& Preferences() { return m_prefs; }
+    EditorPreferences& Preferences() { return m_settings.prefs; }
     EditorCameraState& Camera() { return m_view.camera; }
     const ViewportRect& ViewportRectangle() const { return m_viewport.rect; }
     // The entity's world box: its mesh's box through its transform when the mesh is known
     // and not flat, else a 1 m cube at its position; false when dead or without a transform.
     bool GetEntityWorldBounds(const core::World& world, EntityID entity, glm::vec3& minimum, glm::vec3& maximum) const;
-    const std::vector<std::string>& RecentScenes() const { return m_prefs.recentScenes; }
+    const std::vector<std::string>& RecentScenes() const { return m_settings.prefs.recentScenes; }
 
     // The viewport camera's requests, the Go to Location dialog and the view presets.
     ViewportCamera& CameraRequests() { return m_view.requests; }
@@ -288,7 +286,7 @@ public:
     void InvertSelection(core::World& world) { m_editing.InvertSelection(world); }
     void OpenShortcutsWindow() { m_openShortcuts = true; }
     // Edit > Editor Preferences...: the page comes to the front at the next frame.
-    void RequestPreferencesWindow() { m_requestedWindow = static_cast<uint8_t>(EditorUiMode::Preferences); }
+    void RequestPreferencesWindow() { m_assetEditors.requestedWindow = static_cast<uint8_t>(EditorUiMode::Preferences); }
     // Where a new entity goes this frame (the ground under the cursor over the viewport, else in front of the camera).
     glm::vec3 PlacementPoint() const;
     // 5 m in front of the editor camera, never below the ground: where the Place Actors window puts things.
@@ -312,7 +310,7 @@ public:
     void ToggleGameView();
     bool InGameView() const { return m_viewport.gameView; }
     // Off: the scene is drawn again only when what it shows changed.
-    bool ViewportRealtime() const { return m_prefs.realtime; }
+    bool ViewportRealtime() const { return m_settings.prefs.realtime; }
     // Before the engine's services stop: every window finds them absent from then on.
     void ReleaseEngineServices() { m_host.engine = {}; }
     // Whether the viewport draws the navigation mesh as wires, as the window that offers it says.
@@ -320,8 +318,8 @@ public:
     void SetViewMode(int32_t mode);
     // The UI mode byte (EditorUiMode): the asset editor drawn instead of the
     // level, 0 for the level; a mode whose screen is closed shows the level.
-    uint8_t UiMode() const { return m_uiMode; }
-    void SetUiMode(uint8_t mode) { m_uiMode = mode; }
+    uint8_t UiMode() const { return m_assetEditors.uiMode; }
+    void SetUiMode(uint8_t mode) { m_assetEditors.uiMode = mode; }
     // A file in the editor its kind picks (AssetEditorKind): a scene opens as
     // the level (refused while playing), an asset in its registered editor,
     // in front. False, with a toast, when nothing opened it; an editor that
@@ -404,20 +402,13 @@ private:
     EditorContext m_context{*this};
     EditorHost m_host;
     std::function<bool()> m_navMeshWireframe;
-    MeshPreviewRequest m_meshPreview;  // cleared at the start of every frame
     std::vector<std::string> m_commands;  // console commands this editor registered
     double m_frameDelta = 1.0 / 60.0;
     double m_frameTime = 0.0;
     const ui::Gui* m_drawnGui = nullptr;  // the one the last frame was drawn with
 
-    EditorPreferences m_prefs;
-    // Own files that did not read and could not be moved aside: never saved over.
-    bool m_prefsHeldBack = false;
-    bool m_dockLayoutHeldBack = false;
-    bool m_themeDirty = true;  // apply the theme and UI scale at the next frame
-    EditorPreferencesWindow m_prefsWindow;
-    uint8_t m_requestedWindow = 0;  // a UI mode to bring to the front at the next frame
-    ui::DockSpace m_dock;
+    EditorSettings m_settings;  // preferences and the dock layout
+    AssetEditorHost m_assetEditors;  // the screen in front and its mesh preview
     ViewportState m_viewport;
     ViewportInputState m_input;  // what the mouse and keys do to the viewport, and pilot mode
 
@@ -438,7 +429,6 @@ private:
 
     CameraAndGizmo m_view{m_context};
     EditorToolbar m_toolbar{*this};
-    uint8_t m_uiMode = 0;
     bool m_openShortcuts = false;
     float m_shortcutsListHeight = 0.0f;
 

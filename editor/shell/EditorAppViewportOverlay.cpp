@@ -49,13 +49,13 @@ ViewportOverlayState EditorApp::ViewportOverlay() const {
     state.snap = m_view.gizmoSettings.snapEnabled;
     state.worldSpace = m_view.gizmoSettings.worldSpace;
     state.pivotAtSelectionCentre = m_view.gizmoSettings.commonPivot;
-    state.showGrid = m_prefs.showGrid;
-    state.showStats = m_prefs.showStats;
-    state.vizMode = m_prefs.vizMode;
-    state.viewMode = m_prefs.viewMode;
-    state.realtime = m_prefs.realtime;
+    state.showGrid = m_settings.prefs.showGrid;
+    state.showStats = m_settings.prefs.showStats;
+    state.vizMode = m_settings.prefs.vizMode;
+    state.viewMode = m_settings.prefs.viewMode;
+    state.realtime = m_settings.prefs.realtime;
     state.gameView = m_viewport.gameView;
-    state.cameraSpeed = m_prefs.cameraSpeed;
+    state.cameraSpeed = m_settings.prefs.cameraSpeed;
     state.fovDegrees = m_view.camera.fovDegrees;
     return state;
 }
@@ -101,13 +101,13 @@ std::string EditorApp::RunViewportToolbarItem(const std::vector<std::string>& ar
         } else if (item == "pivot") {
             m_view.gizmoSettings.commonPivot = !m_view.gizmoSettings.commonPivot;
         } else if (item == "grid") {
-            m_prefs.showGrid = !m_prefs.showGrid;
+            m_settings.prefs.showGrid = !m_settings.prefs.showGrid;
         } else if (item == "stats") {
-            m_prefs.showStats = !m_prefs.showStats;
+            m_settings.prefs.showStats = !m_settings.prefs.showStats;
         } else if (item == "game") {
             ToggleGameView();
         } else if (item == "realtime") {
-            m_prefs.realtime = !m_prefs.realtime;
+            m_settings.prefs.realtime = !m_settings.prefs.realtime;
         } else {
             return usage;
         }
@@ -115,9 +115,9 @@ std::string EditorApp::RunViewportToolbarItem(const std::vector<std::string>& ar
     }
     int32_t index = 0;
     float value = 0.0f;
-    if (item == "viz" && pick(kVisualizationModeNames, index)) m_prefs.vizMode = index;
+    if (item == "viz" && pick(kVisualizationModeNames, index)) m_settings.prefs.vizMode = index;
     else if (item == "view" && pick(kViewModeNames, index)) SetViewMode(index);
-    else if (item == "speed" && number(0.5f, 200.0f, value)) m_prefs.cameraSpeed = value;
+    else if (item == "speed" && number(0.5f, 200.0f, value)) m_settings.prefs.cameraSpeed = value;
     else if (item == "fov" && number(20.0f, 120.0f, value)) m_view.camera.fovDegrees = value;
     else return usage;
     return DescribeViewportOverlay();
@@ -150,8 +150,8 @@ void EditorApp::ToggleGameView() {
 }
 
 void EditorApp::SetViewMode(int32_t mode) {
-    m_prefs.viewMode = std::clamp(mode, 0, 3);
-    m_view.requests.SetViewPreset(static_cast<ViewPreset>(m_prefs.viewMode));
+    m_settings.prefs.viewMode = std::clamp(mode, 0, 3);
+    m_view.requests.SetViewPreset(static_cast<ViewPreset>(m_settings.prefs.viewMode));
 }
 
 void EditorApp::DrawViewportToolbar(ui::Gui& gui, const ui::Rect& rect) {
@@ -181,15 +181,15 @@ void EditorApp::DrawViewportToolbar(ui::Gui& gui, const ui::Rect& rect) {
     if (gui.IconButton("##gizmo_pivot", centre ? 55 : 56, kIcon)) g.commonPivot = !g.commonPivot;
     Tooltip(gui, centre ? "Pivot: Selection center (click for Each object)" : "Pivot: Each object (click for Selection center)");
     gui.SameLine();
-    (void)gui.Checkbox("Grid", &m_prefs.showGrid);
+    (void)gui.Checkbox("Grid", &m_settings.prefs.showGrid);
     gui.SameLine();
-    (void)gui.Checkbox("Stats", &m_prefs.showStats);
+    (void)gui.Checkbox("Stats", &m_settings.prefs.showStats);
     gui.SameLine();
     gui.Text("|");
     gui.SameLine();
     gui.SetNextItemWidth(120.0f);
-    int32_t viz = std::clamp(m_prefs.vizMode, 0, 3);
-    if (gui.Combo("##VizMode", &viz, kVisualizationModeNames.data(), 4)) m_prefs.vizMode = viz;
+    int32_t viz = std::clamp(m_settings.prefs.vizMode, 0, 3);
+    if (gui.Combo("##VizMode", &viz, kVisualizationModeNames.data(), 4)) m_settings.prefs.vizMode = viz;
     Tooltip(gui, "Visualization Mode");
     // The speed field sits near the right edge, but never over the items before it.
     const float after = gui.lastItemRect.x + gui.lastItemRect.w - rect.x + 8.0f;
@@ -197,8 +197,8 @@ void EditorApp::DrawViewportToolbar(ui::Gui& gui, const ui::Rect& rect) {
     gui.Text("Spd");
     gui.SameLine();
     gui.SetNextItemWidth(60.0f);
-    if (gui.DragFloat("##CamSpeed", &m_prefs.cameraSpeed, 0.5f, 0.5f, 200.0f))
-        m_prefs.cameraSpeed = std::clamp(m_prefs.cameraSpeed, 0.5f, 200.0f);
+    if (gui.DragFloat("##CamSpeed", &m_settings.prefs.cameraSpeed, 0.5f, 0.5f, 200.0f))
+        m_settings.prefs.cameraSpeed = std::clamp(m_settings.prefs.cameraSpeed, 0.5f, 200.0f);
     Tooltip(gui, "Camera fly speed (WASDQE, units/sec)");
     gui.SameLine();
     gui.Text("FOV");
@@ -220,15 +220,15 @@ void EditorApp::DrawViewportToolbar(ui::Gui& gui, const ui::Rect& rect) {
     gui.SameLine();
     // A right-drag returns the camera to Perspective; the combo follows the camera when its view changes.
     const int32_t effective = static_cast<int32_t>(m_view.requests.EffectiveViewPreset());
-    if (effective != m_view.shownViewPreset) m_prefs.viewMode = m_view.shownViewPreset = effective;
+    if (effective != m_view.shownViewPreset) m_settings.prefs.viewMode = m_view.shownViewPreset = effective;
     gui.SetNextItemWidth(120.0f);
-    int32_t view = std::clamp(m_prefs.viewMode, 0, 3);
+    int32_t view = std::clamp(m_settings.prefs.viewMode, 0, 3);
     if (gui.Combo("##ViewMode", &view, kViewModeNames.data(), 4)) SetViewMode(view);
     Tooltip(gui, kViewModeTip);
 }
 
 void EditorApp::DrawViewportStats(core::World& world, ui::Gui& gui, const ui::Rect& rect) {
-    if (!m_prefs.showStats || m_viewport.gameView) return;
+    if (!m_settings.prefs.showStats || m_viewport.gameView) return;
     const ui::Color colour{0.3f, 0.9f, 0.3f, 0.9f};
     const float step = gui.style.fontSize + 2.0f;
     float y = rect.y + rect.h - 70.0f;
@@ -257,12 +257,12 @@ void EditorApp::DrawRealtimeButton(ui::Gui& gui, const ui::Rect& rect) {
     m_viewport.realtimeButton = {rect.x + rect.w - 10.0f - width, rect.y + rect.h - 28.0f, width, kRealtimeHeight};
     gui.SameLineAt(m_viewport.realtimeButton.x - rect.x);
     gui.SetCursorY(rect.h - 28.0f);
-    const bool on = m_prefs.realtime;
+    const bool on = m_settings.prefs.realtime;
     if (on) gui.PushStyleColor(static_cast<uint32_t>(ui::StyleColor::Button), {0.2f, 0.6f, 0.2f, 1.0f});
     const bool pressed = gui.SizedButton(on ? "RT: ON" : "RT: OFF", {width, kRealtimeHeight});
     if (on) gui.PopStyleColor();
     Tooltip(gui, on ? "Realtime rendering ON (continuous)" : "Realtime rendering OFF (on-demand)");
-    if (pressed) m_prefs.realtime = !m_prefs.realtime;
+    if (pressed) m_settings.prefs.realtime = !m_settings.prefs.realtime;
 }
 
 void EditorApp::DrawAxisGizmo(ui::Gui& gui, const ui::Rect& rect) {

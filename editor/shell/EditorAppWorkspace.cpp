@@ -48,9 +48,9 @@ void EditorApp::DrawWorkspace(core::World& world, ui::Gui& gui) {
     DrawToolbar(world, gui, w, tools);
     const ui::Rect area{0.0f, menu + tools, w, std::max(0.0f, h - menu - tools - status)};
     if (!m_viewport.fullscreen) {
-        m_dock.Update(gui, area);
+        m_settings.dock.Update(gui, area);
         for (std::string_view name : KnownPanelNames) DrawDockWindow(world, gui, name);
-        m_dock.DrawDragOverlay(gui);
+        m_settings.dock.DrawDragOverlay(gui);
     } else {
         DrawViewportWindow(world, gui, area);
         if (gui.input.keyPressed[static_cast<int>(KeyCode::Escape)]) m_viewport.fullscreen = false;
@@ -113,8 +113,8 @@ void EditorApp::DrawFileMenu(core::World& world, ui::Gui& gui) {
     if (gui.MenuItem("New Scene", "Ctrl+N")) NewScene(world);
     if (gui.MenuItem("Open Scene...", "Ctrl+O")) OpenSceneDialog(world);
     if (gui.BeginMenu("Recent Scenes")) {
-        if (m_prefs.recentScenes.empty()) (void)gui.MenuItem("(none)", {}, false, false);
-        for (const std::string& path : m_prefs.recentScenes) {
+        if (m_settings.prefs.recentScenes.empty()) (void)gui.MenuItem("(none)", {}, false, false);
+        for (const std::string& path : m_settings.prefs.recentScenes) {
             if (gui.MenuItem(path)) {
                 const std::string chosen = path;
                 RequestOpenScene(world, chosen);
@@ -186,7 +186,7 @@ void EditorApp::DrawViewMenu(ui::Gui& gui) {
     if (!gui.BeginMenu("View")) return;
     // A panel entry closes the panel when it is docked, else docks it beside its anchor.
     const auto panelItem = [&](const char* name, std::string_view anchor) {
-        if (gui.MenuItem(name, {}, m_dock.HasPanel(name))) TogglePanel(name, anchor);
+        if (gui.MenuItem(name, {}, m_settings.dock.HasPanel(name))) TogglePanel(name, anchor);
     };
     for (const char* name : {"Viewport", "World Outliner", "Details", "Content Browser", "Console"}) panelItem(name, {});
     gui.Separator();
@@ -206,15 +206,15 @@ void EditorApp::DrawViewMenu(ui::Gui& gui) {
         gui.EndMenu();
     }
     gui.Separator();
-    if (gui.MenuItem("Show Grid", "G", m_prefs.showGrid)) m_prefs.showGrid = !m_prefs.showGrid;
-    if (gui.MenuItem("Show FPS", {}, m_prefs.showFPS)) m_prefs.showFPS = !m_prefs.showFPS;
+    if (gui.MenuItem("Show Grid", "G", m_settings.prefs.showGrid)) m_settings.prefs.showGrid = !m_settings.prefs.showGrid;
+    if (gui.MenuItem("Show FPS", {}, m_settings.prefs.showFPS)) m_settings.prefs.showFPS = !m_settings.prefs.showFPS;
     gui.Separator();
     if (gui.BeginMenu("Theme")) {
         for (const char* theme : {"Dark", "Light"}) {
-            const bool checked = std::string_view(theme) == "Dark" ? m_prefs.theme == "Dark" : m_prefs.theme != "Dark";
+            const bool checked = std::string_view(theme) == "Dark" ? m_settings.prefs.theme == "Dark" : m_settings.prefs.theme != "Dark";
             if (gui.MenuItem(theme, {}, checked)) {
-                m_prefs.theme = theme;
-                m_themeDirty = true;
+                m_settings.prefs.theme = theme;
+                m_settings.themeDirty = true;
                 SavePreferences();
             }
         }
@@ -222,7 +222,7 @@ void EditorApp::DrawViewMenu(ui::Gui& gui) {
     }
     gui.Separator();
     if (gui.MenuItem("Reset Layout")) {
-        m_dock.CreateDefaultLayout();
+        m_settings.dock.CreateDefaultLayout();
         SetStatusMessage("Layout reset to default");
     }
     DrawLayoutEntries(gui);
@@ -268,7 +268,7 @@ void EditorApp::DrawWindowMenu(ui::Gui& gui) {
         if (!gui.BeginMenu(title)) continue;
         for (const WindowMenuItem& item : m_registry.WindowMenuItems()) {
             if (static_cast<size_t>(item.section) != section) continue;
-            if (gui.MenuItem(item.panel, {}, m_dock.HasPanel(item.panel))) TogglePanel(item.panel, item.anchor);
+            if (gui.MenuItem(item.panel, {}, m_settings.dock.HasPanel(item.panel))) TogglePanel(item.panel, item.anchor);
         }
         DrawRegisteredEntries(gui, "Window", title);
         gui.EndMenu();
@@ -293,16 +293,16 @@ void EditorApp::DrawWindowMenu(ui::Gui& gui) {
 
 void EditorApp::TogglePanel(std::string_view panel, std::string_view anchor) {
     EnsureDockLayout();
-    if (m_dock.HasPanel(panel)) {
-        m_dock.RemovePanel(panel);
+    if (m_settings.dock.HasPanel(panel)) {
+        m_settings.dock.RemovePanel(panel);
         return;
     }
-    m_dock.AddPanel(m_dock.HasPanel(anchor) ? anchor : std::string_view(), panel);
-    (void)m_dock.ActivatePanel(panel);
+    m_settings.dock.AddPanel(m_settings.dock.HasPanel(anchor) ? anchor : std::string_view(), panel);
+    (void)m_settings.dock.ActivatePanel(panel);
 }
 
 void EditorApp::DrawDockWindow(core::World& world, ui::Gui& gui, std::string_view name) {
-    const ui::DockPanelRect panel = m_dock.GetPanelRect(name);
+    const ui::DockPanelRect panel = m_settings.dock.GetPanelRect(name);
     if (!panel.found || !panel.active || panel.rect.w < 1.0f || panel.rect.h < 1.0f) return;
     if (name == "Viewport") return DrawViewportWindow(world, gui, panel.rect);
     // A long body scrolls with the wheel, as a floating window's region does.
@@ -372,7 +372,7 @@ void EditorApp::RunViewport(core::World& world, ui::Gui& gui) {
     const ui::GuiInput& in = gui.input;
     const bool uiBusy = gui.activeId != 0;
     const bool looking = m_view.navigation.Mode() == ViewportDragMode::FlyLook;
-    m_view.navigation.Update(in, m_viewport.rect, uiBusy, m_prefs.cameraSpeed, m_frameDelta, m_view.camera);
+    m_view.navigation.Update(in, m_viewport.rect, uiBusy, m_settings.prefs.cameraSpeed, m_frameDelta, m_view.camera);
     // Only on a change: a game in play may hold the pointer for its own mouse look.
     if (looking != (m_view.navigation.Mode() == ViewportDragMode::FlyLook) && m_host.engine.captureMouse)
         m_host.engine.captureMouse(!looking);
@@ -477,7 +477,7 @@ void EditorApp::DrawStatusBar(ui::Gui& gui, float width, float height, float bar
     ProjectManager& project = ProjectManager::Get();
     gui.TextDisabled(project.IsOpen() ? project.GetProject().name : std::string("No Project"));
     gui.SameLineAt(std::max(0.0f, width - 350.0f));
-    if (m_prefs.showFPS) {
+    if (m_settings.prefs.showFPS) {
         char text[64];
         std::snprintf(text, sizeof(text), "%.1f FPS | %.1f ms", m_fpsMeter.displayFps, m_fpsMeter.displayMs);
         gui.Text(text);

@@ -11,6 +11,8 @@
 namespace zorv::editor {
 
 core::World* EditorContext::World() const { return m_app.m_world; }
+EditorSettings& EditorContext::Settings() const { return m_app.m_settings; }
+AssetEditorHost& EditorContext::AssetEditors() const { return m_app.m_assetEditors; }
 CameraAndGizmo& EditorContext::View() const { return m_app.m_view; }
 SceneEditing& EditorContext::Editing() const { return m_app.m_editing; }
 PlayInEditorState& EditorContext::Play() const { return m_app.m_play; }
@@ -78,7 +80,7 @@ SceneDocuments& EditorContext::Documents() const { return m_app.m_documents; }
 EntityClipboard& EditorContext::Clipboard() const { return m_app.m_editing.clipboard; }
 ViewportCamera& EditorContext::CameraRequests() const { return m_app.m_view.requests; }
 const std::string& EditorContext::CurrentScenePath() const { return m_app.m_documents.Path(); }
-std::vector<std::string>& EditorContext::RecentScenes() const { return m_app.m_prefs.recentScenes; }
+std::vector<std::string>& EditorContext::RecentScenes() const { return m_app.m_settings.prefs.recentScenes; }
 
 void EditorContext::RequestOpenScene(const std::string& path) const {
     if (m_app.m_world) m_app.RequestOpenScene(*m_app.m_world, path);
@@ -130,15 +132,15 @@ std::string EditorContext::ScriptValuesPath() const {
 }
 
 bool EditorContext::ShowPanel(std::string_view panel, std::string_view beside) const { return m_app.ShowPanel(panel, beside); }
-bool EditorContext::IsPanelDocked(std::string_view panel) const { return m_app.m_dock.HasPanel(panel); }
+bool EditorContext::IsPanelDocked(std::string_view panel) const { return m_app.m_settings.dock.HasPanel(panel); }
 bool EditorContext::OpenAsset(const std::string& path, bool saveAfterOpen) const { return m_app.OpenAsset(path, saveAfterOpen); }
-uint8_t EditorContext::UiMode() const { return m_app.m_uiMode; }
-void EditorContext::SetUiMode(uint8_t mode) const { m_app.m_uiMode = mode; }
+uint8_t EditorContext::UiMode() const { return m_app.m_assetEditors.uiMode; }
+void EditorContext::SetUiMode(uint8_t mode) const { m_app.m_assetEditors.uiMode = mode; }
 
 ConfirmDialog& EditorContext::Confirm() const { return m_app.m_confirm; }
 
 std::string_view EditorContext::LicenseText() const { return m_app.m_host.licenseText; }
-MeshPreviewRequest& EditorContext::MeshPreview() const { return m_app.m_meshPreview; }
+MeshPreviewRequest& EditorContext::MeshPreview() const { return m_app.m_assetEditors.meshPreview; }
 bool EditorContext::ImportPreviewModel(const std::string& path, PreviewModel& out) const {
     return m_app.m_host.importPreviewModel && m_app.m_host.importPreviewModel(path, out);
 }

@@ -39,6 +39,8 @@ class EditorApp;
 class EditorLayers;
 class EditorRegistry;
 class EditorScripting;
+class EditorSettings;
+class AssetEditorHost;
 class CameraAndGizmo;
 class SceneEditing;
 class PlayInEditorState;
@@ -68,6 +70,9 @@ public:
 
     // The edited world; null before the editor started.
     core::World* World() const;
+    // The preferences and the dock layout; the screen in front of the level and its mesh preview.
+    EditorSettings& Settings() const;
+    AssetEditorHost& AssetEditors() const;
     // The editor camera with its bookmarks, requests and navigation, and the transform gizmo.
     CameraAndGizmo& View() const;
     // The scene's edit history, selection, edit requests, layers and clipboard.
