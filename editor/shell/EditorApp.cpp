@@ -218,7 +218,7 @@ void EditorApp::DrainEditRequests(core::World& world) {
 void EditorApp::HandleShortcuts(core::World& world, ui::Gui& gui) {
     const ui::GuiInput& in = gui.input;
     // The palette opens from anywhere, a text field included.
-    if (in.ctrl && in.shift && Pressed(gui, KeyCode::P)) m_openCommandPalette = true;
+    if (in.ctrl && in.shift && Pressed(gui, KeyCode::P)) m_modals.openCommandPalette = true;
     const bool textActive = gui.editTargetId != 0;
     if (textActive) return;
     for (const std::unique_ptr<EditorPanel>& panel : m_registry.Panels()) panel->HandleShortcuts(m_context, gui);
@@ -294,11 +294,8 @@ void EditorApp::DrawPreferencesWindow(ui::Gui& gui) {
 }
 
 void EditorApp::RegisterConsoleCommands() {
-    core::ConsoleSystem& console = core::ConsoleSystem::Instance();
     auto add = [&](const char* name, const char* help, core::ConsoleCommandHandler handler) {
-        console.UnregisterCommand(name);
-        console.RegisterCommand(name, help, std::move(handler));
-        m_commands.emplace_back(name);
+        m_console.Add(name, help, std::move(handler));
     };
     auto needWorld = [this](auto body) {
         return [this, body](const Args& args) -> std::string {
@@ -586,7 +583,7 @@ void EditorApp::RegisterConsoleCommands() {
     add("editor.crashfolder", "Help > Open Crash Reports Folder: create the crash reports folder and show it.",
         [this](const Args&) { return ShowCrashFolder(); });
     add("editor.shortcuts", "Open Help > Keyboard Shortcuts.", [this](const Args&) -> std::string {
-        m_openShortcuts = true;
+        m_modals.openShortcuts = true;
         return "Keyboard Shortcuts open";
     });
     add("editor.frame", "Frame the camera on the selection or on everything: editor.frame [all].",
@@ -648,8 +645,8 @@ void EditorApp::RegisterConsoleCommands() {
             return usage;
         });
     // The Build menu's navigation, as the tools' shared command's "nav" word.
-    if (!m_navToolWordAdded) {
-        m_navToolWordAdded = true;
+    if (!m_console.navToolWordAdded) {
+        m_console.navToolWordAdded = true;
         m_registry.DeclareSharedCommand(
             "editor.tool",
             "Run a Tools / Build menu item: editor.tool lods | collision <box|sphere|hull|exact> | merge [out.gltf] | nav | "
@@ -710,9 +707,7 @@ void EditorApp::RegisterConsoleCommands() {
 }
 
 void EditorApp::UnregisterConsoleCommands() {
-    core::ConsoleSystem& console = core::ConsoleSystem::Instance();
-    for (const std::string& name : m_commands) console.UnregisterCommand(name);
-    m_commands.clear();
+    m_console.RemoveAll();
 }
 
 }  // namespace zorv::editor
@@ -722,27 +717,25 @@ namespace zorv::editor {
 void EditorApp::RunPaletteLine(ui::Gui& gui, const std::string& line) {
     (void)core::ConsoleSystem::Instance().Execute(line);
     SetStatusMessage("Ran: " + line);
-    m_paletteInput.fill('\0');
+    m_modals.paletteInput.fill('\0');
     gui.CloseCurrentPopup();
 }
 
 void EditorApp::DrawCommandPalette(ui::Gui& gui) {
-    if (m_openCommandPalette) {
+    if (m_modals.openCommandPalette) {
         gui.OpenPopup("Command Palette");
-        m_openCommandPalette = false;
-        m_paletteInput.fill('\0');
-        m_paletteJustOpened = true;
+        m_modals.OpenPalette();
     }
     gui.SetNextPopupSize({560.0f, 420.0f});
     bool open = true;
     if (!gui.BeginPopupModal("Command Palette", &open)) return;
     gui.SetNextItemWidth(gui.GetAvailableRegion().x);
-    const bool enter = gui.InputText("##CmdInput", m_paletteInput.data(), static_cast<uint32_t>(m_paletteInput.size()), 1);
-    if (m_paletteJustOpened) {
+    const bool enter = gui.InputText("##CmdInput", m_modals.paletteInput.data(), static_cast<uint32_t>(m_modals.paletteInput.size()), 1);
+    if (m_modals.paletteJustOpened) {
         gui.FocusLastItem();
-        m_paletteJustOpened = false;
+        m_modals.paletteJustOpened = false;
     }
-    const std::string typed = m_paletteInput.data();
+    const std::string typed = m_modals.paletteInput.data();
     std::vector<std::string> matches = core::ConsoleSystem::Instance().GetCompletions(typed);
     std::sort(matches.begin(), matches.end());
     bool ran = false;

@@ -1,7 +1,8 @@
 #pragma once
-// The editor: one object that owns the editor shell's state (workspace dock
-// tree, menus, status and toasts, scene document, command history,
-// selection, play session, camera, gizmo) and draws it inside the UI pass.
+// The editor: one object that owns the editor shell's services (settings and
+// dock layout, status and toasts, scene documents and edits, play session,
+// camera and gizmo, viewport, modal windows), joins them and draws them
+// inside the UI pass.
 // The engine creates it for editor runs, calls UpdateAndDraw once per
 // rendered frame and Shutdown before the UI and the renderer go.
 
@@ -21,8 +22,10 @@
 #include "editor/shell/CameraRequest.h"
 #include "editor/shell/BuildReport.h"
 #include "editor/shell/ConfirmDialog.h"
+#include "editor/shell/EditorConsoleCommands.h"
 #include "editor/shell/EditorContext.h"
 #include "editor/shell/EditorEngineServices.h"
+#include "editor/shell/EditorModals.h"
 #include "editor/shell/EditorRegistry.h"
 #include "editor/shell/EditorScripting.h"
 #include "editor/shell/EditorSettings.h"
@@ -147,7 +150,7 @@ public:
     void OpenCrashFolder();
     // Arms the notice of the newest crash report not noticed before (once per report).
     void NoticeLastCrash();
-    const std::string& CrashNotice() const { return m_crashNotice; }
+    const std::string& CrashNotice() const { return m_modals.crashNotice; }
     const std::string& StatusText() const { return m_toasts.StatusText(); }
     const ui::FrameRateMeter& FrameRate() const { return m_fpsMeter; }
     const std::deque<EditorToast>& Toasts() const { return m_toasts.Toasts(); }
@@ -219,7 +222,7 @@ public:
     // The toolbar under the menu bar; its last drawn items.
     EditorToolbar& Toolbar() { return m_toolbar; }
     GizmoSettings& Gizmo() { return m_view.gizmoSettings; }
-    void OpenCommandPalette() { m_openCommandPalette = true; }
+    void OpenCommandPalette() { m_modals.openCommandPalette = true; }
     // Build All: the navigation mesh, then the reflection captures, in the progress window.
     void BuildAll(core::World& world);
     // Build > Build Navigation Mesh: the navigation build in the progress window.
@@ -284,7 +287,7 @@ public:
     // Edit > Select All by Type: 0 lights, 1 meshes, 2 cameras, 3 audio.
     void SelectAllByType(core::World& world, int type) { m_editing.SelectAllByType(world, type); }
     void InvertSelection(core::World& world) { m_editing.InvertSelection(world); }
-    void OpenShortcutsWindow() { m_openShortcuts = true; }
+    void OpenShortcutsWindow() { m_modals.openShortcuts = true; }
     // Edit > Editor Preferences...: the page comes to the front at the next frame.
     void RequestPreferencesWindow() { m_assetEditors.requestedWindow = static_cast<uint8_t>(EditorUiMode::Preferences); }
     // Where a new entity goes this frame (the ground under the cursor over the viewport, else in front of the camera).
@@ -402,41 +405,31 @@ private:
     EditorContext m_context{*this};
     EditorHost m_host;
     std::function<bool()> m_navMeshWireframe;
-    std::vector<std::string> m_commands;  // console commands this editor registered
+    EditorConsoleCommands m_console;  // the console commands this editor registered
     double m_frameDelta = 1.0 / 60.0;
     double m_frameTime = 0.0;
     const ui::Gui* m_drawnGui = nullptr;  // the one the last frame was drawn with
 
     EditorSettings m_settings;  // preferences and the dock layout
     AssetEditorHost m_assetEditors;  // the screen in front and its mesh preview
-    ViewportState m_viewport;
+    ViewportState m_viewport;  // where the scene is drawn, its menu, toolbar state and drops
     ViewportInputState m_input;  // what the mouse and keys do to the viewport, and pilot mode
 
     EditorToasts m_toasts;  // the status text and the toasts
     ui::FrameRateMeter m_fpsMeter;  // the engine's, given each frame
 
     SceneEditing m_editing{m_context};  // history, selection, edit requests, layers, clipboard
-
     SceneDocuments m_documents;
     ConfirmDialog m_confirm;  // the one question every unsaved-changes prompt asks
     EditorScripting m_scripting;
     MessageLog m_messageLog;
     BuildReport* m_buildReport = nullptr;
     uint32_t m_navCells = 0;  // walkable cells of the last navigation build
-    bool m_navToolWordAdded = false;
 
     PlayInEditorState m_play;
-
     CameraAndGizmo m_view{m_context};
     EditorToolbar m_toolbar{*this};
-    bool m_openShortcuts = false;
-    float m_shortcutsListHeight = 0.0f;
-
-    std::string m_crashNotice;
-    bool m_crashNoticeRequested = false;
-    bool m_openCommandPalette = false;
-    bool m_paletteJustOpened = false;
-    std::array<char, 256> m_paletteInput{};
+    EditorModals m_modals;  // the command palette, the shortcuts window and the crash notice
 };
 
 }  // namespace zorv::editor

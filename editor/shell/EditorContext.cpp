@@ -49,8 +49,8 @@ void EditorContext::PostCameraRequest(CameraRequestKind kind, EntityID entity, c
 
 void EditorContext::RequestModal(EditorModal modal) const {
     switch (modal) {
-        case EditorModal::CommandPalette: m_app.m_openCommandPalette = true; break;
-        case EditorModal::KeyboardShortcuts: m_app.m_openShortcuts = true; break;
+        case EditorModal::CommandPalette: m_app.m_modals.openCommandPalette = true; break;
+        case EditorModal::KeyboardShortcuts: m_app.m_modals.openShortcuts = true; break;
     }
 }
 
