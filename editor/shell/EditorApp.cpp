@@ -38,14 +38,10 @@ using Args = std::vector<std::string>;
 namespace {
 bool Pressed(const ui::Gui& gui, KeyCode key) { return gui.input.keyPressed[static_cast<int>(key)] != 0; }
 
-double MonotonicSeconds() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
 std::string OnOff(const char* name, bool on) { return std::string(name) + (on ? " ON" : " OFF"); }
 }  // namespace
 
-EditorApp::EditorApp() : m_bookmarks() {}
+EditorApp::EditorApp() = default;
 
 EditorApp::~EditorApp() {
     if (m_initialized) Shutdown();
@@ -66,63 +62,48 @@ bool EditorApp::Initialize(core::World* world, EditorHost host) {
     documentHost.requestExit = [this] { RequestExit(); };
     documentHost.fillNewScene = m_host.fillNewScene;
     documentHost.sceneLoaded = m_host.sceneLoaded;
-    documentHost.selection = &m_selection;
-    documentHost.layers = &m_layers;
-    documentHost.history = &m_history;
-    documentHost.editRequests = &m_editRequests;
+    documentHost.selection = &m_editing.selection;
+    documentHost.layers = &m_editing.layers;
+    documentHost.history = &m_editing.history;
+    documentHost.editRequests = &m_editing.requests;
     documentHost.registry = &m_registry;
     documentHost.context = &m_context;
-    documentHost.play = &m_play;
-    documentHost.recentScenes = &m_prefs.recentScenes;
+    documentHost.play = &m_play.session;
+    documentHost.recentScenes = &m_settings.prefs.recentScenes;
     m_documents.SetHost(std::move(documentHost));
-    m_prefsHeldBack = !LoadEditorPreferences(GetLayoutPrefsPath(), m_prefs);
+    m_settings.LoadPreferences();
     // The editor's message log is the one the build and the map check report into.
     MessageLog::Install(&m_messageLog);
-    m_themeDirty = true;
-    m_camera.fovDegrees = m_prefs.fovDeg;
-    m_gizmoSettings.mode = m_prefs.gizmoMode <= 2 ? m_prefs.gizmoMode : 0;
-    m_gizmoSettings.snapEnabled = m_prefs.snapEnabled;
-    m_gizmoSettings.worldSpace = m_prefs.worldSpace;
-    m_gizmoSettings.translateSnap = m_prefs.gridSnapSize;
-    m_gizmoSettings.rotateSnapDeg = m_prefs.rotationSnapDeg;
-    m_gizmoSettings.scaleSnap = m_prefs.scaleSnapInc;
-    // The pivot choice is not kept between runs: every run starts at the selection's centre.
-    m_gizmoSettings.commonPivot = true;
-    m_cameraRequests.SetViewPreset(static_cast<ViewPreset>(std::clamp(m_prefs.viewMode, 0, 3)));
+    m_settings.themeDirty = true;
+    m_view.TakePreferences(m_settings.prefs);
     m_scripting.SetPythonSource(m_host.pythonEngine);
     if (m_host.registerTools) m_host.registerTools(m_registry);
     m_scripting.StartLua();
     m_registry.Start(m_context);
     RegisterConsoleCommands();
     core::Log<"Editor">(LogLevel::Info, "EditorApp initialized");
-    (void)m_bookmarks.Load();
+    (void)m_view.bookmarks.Load();
     ResetUndoBaseline();
     m_initialized = true;
     return true;
 }
 
 void EditorApp::SavePreferences() {
-    m_prefs.fovDeg = m_camera.fovDegrees;
-    m_prefs.gizmoMode = m_gizmoSettings.mode;
-    m_prefs.snapEnabled = m_gizmoSettings.snapEnabled;
-    m_prefs.worldSpace = m_gizmoSettings.worldSpace;
-    m_prefs.gridSnapSize = m_gizmoSettings.translateSnap;
-    m_prefs.rotationSnapDeg = m_gizmoSettings.rotateSnapDeg;
-    m_prefs.scaleSnapInc = m_gizmoSettings.scaleSnap;
-    if (!m_prefsHeldBack) (void)SaveEditorPreferences(GetLayoutPrefsPath(), m_prefs);
+    m_view.KeepPreferences(m_settings.prefs);
+    m_settings.SavePreferences();
 }
 
 void EditorApp::Shutdown() {
     if (!m_initialized) return;
-    if (m_play.playing && m_world) StopPlayInEditor(*m_world);
-    m_multiplayer.Stop();
+    if (m_play.session.playing && m_world) StopPlayInEditor(*m_world);
+    m_play.multiplayer.Stop();
     SavePreferences();
-    if (m_dock.root && !m_dockLayoutHeldBack) {
+    if (m_settings.dock.root && !m_settings.dockLayoutHeldBack) {
         // Named layouts are saved there; the folder is made now so its dialogs open inside it.
         (void)platform::CreateDirectories(LayoutsFolder());
         const std::string path = GetDockLayoutPath();
         const std::string folder = path.substr(0, path.find_last_of('/'));
-        if (!platform::CreateDirectories(folder) || !platform::WriteFileAtomic(path, m_dock.SaveLayout())) {
+        if (!platform::CreateDirectories(folder) || !platform::WriteFileAtomic(path, m_settings.dock.SaveLayout())) {
             core::Log<"Editor">(LogLevel::Warning, "DockSpace: layout not saved to {}", path);
         } else {
             core::Log<"Editor">(LogLevel::Info, "Dock layout saved to {}", path);
@@ -136,44 +117,34 @@ void EditorApp::Shutdown() {
     if (MessageLog::Installed() == &m_messageLog) MessageLog::Install(nullptr);
     core::Log<"Editor">(LogLevel::Info, "EditorApp shut down");
     // The commands name entities of this run's world; a later start begins a history of its own.
-    m_history.Clear();
-    m_playHistory.Clear();
+    m_editing.history.Clear();
+    m_play.history.Clear();
     m_initialized = false;
 }
 
 void EditorApp::EnsureDockLayout() {
-    if (m_dock.root) return;
+    if (m_settings.dock.root) return;
     const std::string path = GetDockLayoutPath();
     std::string cause;
     if (LoadLayout(path, true, &cause)) return;
     // The editor's own layout that does not read is kept, not saved over at exit.
-    if (!cause.empty()) m_dockLayoutHeldBack = !core::SetDamagedFileAside("Dock layout", path, cause);
-    m_dock.CreateDefaultLayout();
+    if (!cause.empty()) m_settings.dockLayoutHeldBack = !core::SetDamagedFileAside("Dock layout", path, cause);
+    m_settings.dock.CreateDefaultLayout();
 }
 
 bool EditorApp::ShowPanel(std::string_view panel, std::string_view beside) {
     if (!IsKnownPanelName(panel)) return false;
     EnsureDockLayout();
-    if (!m_dock.HasPanel(panel)) m_dock.AddPanel(m_dock.HasPanel(beside) ? beside : std::string_view(), panel);
-    return m_dock.ActivatePanel(panel);
+    if (!m_settings.dock.HasPanel(panel)) m_settings.dock.AddPanel(m_settings.dock.HasPanel(beside) ? beside : std::string_view(), panel);
+    return m_settings.dock.ActivatePanel(panel);
 }
 
 void EditorApp::FocusWorldOutliner() {
-    if (!m_dock.HasPanel("World Outliner")) {
-        (void)ShowPanel("World Outliner", m_dock.HasPanel("Details") ? "Details" : "Viewport");
+    if (!m_settings.dock.HasPanel("World Outliner")) {
+        (void)ShowPanel("World Outliner", m_settings.dock.HasPanel("Details") ? "Details" : "Viewport");
     }
-    (void)m_dock.ActivatePanel("World Outliner");
+    (void)m_settings.dock.ActivatePanel("World Outliner");
     if (EditorPanel* outliner = m_registry.FindPanel("World Outliner")) outliner->Focus();
-}
-
-void EditorApp::SetStatusMessage(std::string_view text) {
-    m_statusText = std::string(text);
-    m_statusSecondsLeft = 3.0f;
-}
-
-void EditorApp::PushToast(std::string_view text, int kind, float seconds) {
-    m_toasts.push_back({std::string(text), kind, seconds, seconds});
-    while (m_toasts.size() > 5) m_toasts.pop_front();
 }
 
 void EditorApp::RequestExit() {
@@ -184,89 +155,70 @@ void EditorApp::RequestExit() {
     core::Log<"Editor">(LogLevel::Warning, "Exit requested, but nothing is wired to close the application");
 }
 
-void EditorApp::CountDownStatus() {
-    const double now = MonotonicSeconds();
-    if (m_statusClock < 0.0) m_statusClock = now;
-    const float elapsed = static_cast<float>(std::min(0.25, now - m_statusClock));
-    m_statusClock = now;
-    if (m_statusSecondsLeft <= 0.0f) return;
-    m_statusSecondsLeft -= elapsed;
-    if (m_statusSecondsLeft <= 0.0f) m_statusText = "Ready";
-}
-
 void EditorApp::UpdateAndDraw(core::World& world, ui::Gui& gui) {
     // The program's interpreter starts after the editor: it is looked up at the first frame.
     m_scripting.BindPython();
     m_drawnGui = &gui;
-    m_cursor = {gui.input.mouseX, gui.input.mouseY};
-    m_display = {0.0f, 0.0f, gui.displayWidth, gui.displayHeight};
-    if (m_requestedWindow != 0) {
-        m_uiMode = m_requestedWindow;
-        m_requestedWindow = 0;
-    }
-    if (m_themeDirty) {
-        m_themeDirty = false;
-        gui.SetTheme(m_prefs.theme);
-        gui.SetUiScale(m_prefs.uiScale);
-    }
-    // A screen asks again each frame it shows a mesh.
-    m_meshPreview.enabled = false;
-    m_meshPreview.lines.clear();
+    m_input.cursor = {gui.input.mouseX, gui.input.mouseY};
+    m_viewport.SetDisplay(gui.displayWidth, gui.displayHeight);
+    m_assetEditors.BeginFrame();
+    m_settings.ApplyTheme(gui);
     DrainEditRequests(world);
     NoteHistoryChange();
     // Whatever destroyed a selected entity (a script, the console, play), the selection lets go of it.
-    (void)m_selection.DropDead(world);
-    m_cameraRequests.RunRequest(world);
-    if (!m_play.playing) m_cameraRequests.ApplyViewPreset();
+    (void)m_editing.selection.DropDead(world);
+    m_view.requests.RunRequest(world);
+    if (!m_play.session.playing) m_view.requests.ApplyViewPreset();
     for (const std::unique_ptr<EditorPanel>& panel : m_registry.Panels()) panel->Update(m_context);
     for (const std::unique_ptr<EditorAssetEditor>& editor : m_registry.AssetEditors()) {
         editor->Tick(m_context, static_cast<float>(m_frameDelta));
     }
     HandleShortcuts(world, gui);
-    CountDownStatus();
+    m_toasts.CountDownStatus();
     DrawUnsavedChangesPrompt(gui);
     for (const std::unique_ptr<EditorWindow>& window : m_registry.Windows()) window->Draw(m_context, gui);
     DrawShortcutsWindow(gui);
     DrawCommandPalette(gui);
-    m_cameraRequests.DrawGoToLocation(gui);
+    m_view.requests.DrawGoToLocation(gui);
     DrawCrashNotice(gui);
     m_documents.HandlePromptAnswer(world);
     // An open asset editor takes the place of the level's workspace.
     if (!DrawAssetEditor(gui)) DrawWorkspace(world, gui);
-    DrawToasts(gui, gui.displayWidth, gui.displayHeight);
+    // Kept out of the frame a project thumbnail is taken from, and not aged meanwhile.
+    if (m_documents.PendingThumbnail().empty()) m_toasts.DrawToasts(gui, gui.displayWidth, gui.displayHeight);
     // Last, so the camera the next frame renders with is the piloted entity's.
     FollowPilot(world);
 }
 
 void EditorApp::NoteHistoryChange() {
     // Edits made while playing belong to the played world and are not history.
-    if (m_history.ChangeCounter() != m_documents.HistoryBaseline()) {
-        m_documents.SetHistoryBaseline(m_history.ChangeCounter());
-        if (!m_play.playing) m_documents.SetModified(true);
+    if (m_editing.history.ChangeCounter() != m_documents.HistoryBaseline()) {
+        m_documents.SetHistoryBaseline(m_editing.history.ChangeCounter());
+        if (!m_play.session.playing) m_documents.SetModified(true);
     }
 }
 
 void EditorApp::DrainEditRequests(core::World& world) {
     // Selection actions are dropped while playing: they would cut from the played world.
-    for (EditAction action : m_editRequests.TakeActions()) {
-        if (m_play.playing) continue;
+    for (EditAction action : m_editing.requests.TakeActions()) {
+        if (m_play.session.playing) continue;
         switch (action) {
-            case EditAction::Cut: m_clipboard.Cut(world); break;
-            case EditAction::Copy: m_clipboard.Copy(world); break;
-            case EditAction::Paste: m_clipboard.Paste(world); break;
-            case EditAction::Duplicate: m_clipboard.Duplicate(world); break;
-            case EditAction::Delete: m_clipboard.Delete(world); break;
+            case EditAction::Cut: m_editing.clipboard.Cut(world); break;
+            case EditAction::Copy: m_editing.clipboard.Copy(world); break;
+            case EditAction::Paste: m_editing.clipboard.Paste(world); break;
+            case EditAction::Duplicate: m_editing.clipboard.Duplicate(world); break;
+            case EditAction::Delete: m_editing.clipboard.Delete(world); break;
         }
     }
     bool modified = false;
-    for (std::unique_ptr<EditorCommand>& command : m_editRequests.TakeCommands(modified)) Edits().Record(std::move(command));
-    if (modified && !m_play.playing) m_documents.SetModified(true);
+    for (std::unique_ptr<EditorCommand>& command : m_editing.requests.TakeCommands(modified)) Edits().Record(std::move(command));
+    if (modified && !m_play.session.playing) m_documents.SetModified(true);
 }
 
 void EditorApp::HandleShortcuts(core::World& world, ui::Gui& gui) {
     const ui::GuiInput& in = gui.input;
     // The palette opens from anywhere, a text field included.
-    if (in.ctrl && in.shift && Pressed(gui, KeyCode::P)) m_openCommandPalette = true;
+    if (in.ctrl && in.shift && Pressed(gui, KeyCode::P)) m_modals.openCommandPalette = true;
     const bool textActive = gui.editTargetId != 0;
     if (textActive) return;
     for (const std::unique_ptr<EditorPanel>& panel : m_registry.Panels()) panel->HandleShortcuts(m_context, gui);
@@ -279,10 +231,10 @@ void EditorApp::HandleShortcuts(core::World& world, ui::Gui& gui) {
         if (!ctrl || !Pressed(gui, key)) continue;
         char text[64];
         if (shift) {
-            (void)m_bookmarks.Store(slot, m_camera, {});
+            (void)m_view.bookmarks.Store(slot, m_view.camera, {});
             std::snprintf(text, sizeof(text), "Camera bookmark %u stored", slot);
             PushToast(text, 1, 4.0f);
-        } else if (m_bookmarks.Recall(slot, m_camera)) {
+        } else if (m_view.bookmarks.Recall(slot, m_view.camera)) {
             std::snprintf(text, sizeof(text), "Camera bookmark %u recalled", slot);
             PushToast(text, 0, 4.0f);
         }
@@ -298,55 +250,52 @@ void EditorApp::HandleShortcuts(core::World& world, ui::Gui& gui) {
     if (ctrl && !shift && Pressed(gui, KeyCode::O)) OpenSceneDialog(world);
     if (ctrl && !shift && Pressed(gui, KeyCode::F)) FocusWorldOutliner();
     // With an asset editor in front, the level's entity keys would change what is not shown.
-    const bool levelKeys = m_uiMode == static_cast<uint8_t>(EditorUiMode::Level);
-    if (levelKeys && ctrl && !shift && Pressed(gui, KeyCode::X)) m_clipboard.Cut(world);
-    if (ctrl && !shift && Pressed(gui, KeyCode::C)) m_clipboard.Copy(world);
-    if (levelKeys && ctrl && !shift && Pressed(gui, KeyCode::V)) m_clipboard.Paste(world);
-    if (levelKeys && ctrl && !shift && Pressed(gui, KeyCode::D)) m_clipboard.Duplicate(world);
+    const bool levelKeys = m_assetEditors.uiMode == static_cast<uint8_t>(EditorUiMode::Level);
+    if (levelKeys && ctrl && !shift && Pressed(gui, KeyCode::X)) m_editing.clipboard.Cut(world);
+    if (ctrl && !shift && Pressed(gui, KeyCode::C)) m_editing.clipboard.Copy(world);
+    if (levelKeys && ctrl && !shift && Pressed(gui, KeyCode::V)) m_editing.clipboard.Paste(world);
+    if (levelKeys && ctrl && !shift && Pressed(gui, KeyCode::D)) m_editing.clipboard.Duplicate(world);
     if (ctrl && !shift && Pressed(gui, KeyCode::A)) {
-        m_selection.Clear();
-        for (EntityID e : AllEntities(world)) m_selection.Toggle(e);
+        m_editing.selection.Clear();
+        for (EntityID e : AllEntities(world)) m_editing.selection.Toggle(e);
     }
-    if (ctrl && shift && Pressed(gui, KeyCode::A)) m_selection.Clear();
+    if (ctrl && shift && Pressed(gui, KeyCode::A)) m_editing.selection.Clear();
     if (!shift && Pressed(gui, KeyCode::F5)) StartPlayInEditor(world);
     if (shift && Pressed(gui, KeyCode::F5)) StopPlayInEditor(world);
-    if (m_play.playing && Pressed(gui, KeyCode::F8)) {
-        m_ejected = !m_ejected;
-        SetStatusMessage(m_ejected ? "Ejected (F8 to possess)" : "Possessed");
+    if (m_play.session.playing && Pressed(gui, KeyCode::F8)) {
+        m_play.ejected = !m_play.ejected;
+        SetStatusMessage(m_play.ejected ? "Ejected (F8 to possess)" : "Possessed");
     }
-    if (m_play.playing && Pressed(gui, KeyCode::F6)) {
-        if (m_play.paused) ResumePlay();
+    if (m_play.session.playing && Pressed(gui, KeyCode::F6)) {
+        if (m_play.session.paused) ResumePlay();
         else PausePlay();
     }
-    if (levelKeys && !ctrl && Pressed(gui, KeyCode::Delete)) m_clipboard.Delete(world);
+    if (levelKeys && !ctrl && Pressed(gui, KeyCode::Delete)) m_editing.clipboard.Delete(world);
     // Plain letters; W and E fly the camera while the right button is held, and
     // a possessed play session's game has the keyboard.
-    if (!ctrl && !alt && !in.mouseDown[1] && (!m_play.playing || m_ejected)) {
-        if (Pressed(gui, KeyCode::F) && m_selection.Primary().IsValid()) m_cameraRequests.PostRequest(CameraRequestKind::FrameSelection);
-        if (Pressed(gui, KeyCode::G)) m_prefs.showGrid = !m_prefs.showGrid;
-        if (Pressed(gui, KeyCode::W)) m_gizmoSettings.mode = 0;
-        if (Pressed(gui, KeyCode::E)) m_gizmoSettings.mode = 1;
-        if (Pressed(gui, KeyCode::R)) m_gizmoSettings.mode = 2;
+    if (!ctrl && !alt && !in.mouseDown[1] && (!m_play.session.playing || m_play.ejected)) {
+        if (Pressed(gui, KeyCode::F) && m_editing.selection.Primary().IsValid()) m_view.requests.PostRequest(CameraRequestKind::FrameSelection);
+        if (Pressed(gui, KeyCode::G)) m_settings.prefs.showGrid = !m_settings.prefs.showGrid;
+        if (Pressed(gui, KeyCode::W)) m_view.gizmoSettings.mode = 0;
+        if (Pressed(gui, KeyCode::E)) m_view.gizmoSettings.mode = 1;
+        if (Pressed(gui, KeyCode::R)) m_view.gizmoSettings.mode = 2;
     }
 }
 
 std::vector<EntityID> EditorApp::AllEntities(core::World& world) const { return EditorEntities(world); }
 
-glm::vec3 EditorApp::PlacementPoint() const { return editor::PlacementPoint(m_camera, m_viewportRect, m_display, m_cursor); }
+glm::vec3 EditorApp::PlacementPoint() const { return editor::PlacementPoint(m_view.camera, m_viewport.rect, m_viewport.display, m_input.cursor); }
 
 void EditorApp::DrawPreferencesWindow(ui::Gui& gui) {
-    const PreferenceFields fields{m_prefs, m_gizmoSettings, m_camera.fovDegrees, m_themeDirty};
-    if (!m_prefsWindow.Draw(gui, fields)) return;
+    const PreferenceFields fields{m_settings.prefs, m_view.gizmoSettings, m_view.camera.fovDegrees, m_settings.themeDirty};
+    if (!m_settings.prefsWindow.Draw(gui, fields)) return;
     SavePreferences();
-    m_uiMode = static_cast<uint8_t>(EditorUiMode::Level);
+    m_assetEditors.uiMode = static_cast<uint8_t>(EditorUiMode::Level);
 }
 
 void EditorApp::RegisterConsoleCommands() {
-    core::ConsoleSystem& console = core::ConsoleSystem::Instance();
     auto add = [&](const char* name, const char* help, core::ConsoleCommandHandler handler) {
-        console.UnregisterCommand(name);
-        console.RegisterCommand(name, help, std::move(handler));
-        m_commands.emplace_back(name);
+        m_console.Add(name, help, std::move(handler));
     };
     auto needWorld = [this](auto body) {
         return [this, body](const Args& args) -> std::string {
@@ -356,8 +305,8 @@ void EditorApp::RegisterConsoleCommands() {
     };
     auto toggle = [this, &add](const char* name, const char* help, const char* reply, bool StatOverlay::*flag) {
         add(name, help, [this, reply, flag](const Args&) {
-            m_stats.*flag = !(m_stats.*flag);
-            return OnOff(reply, m_stats.*flag);
+            m_viewport.stats.*flag = !(m_viewport.stats.*flag);
+            return OnOff(reply, m_viewport.stats.*flag);
         });
     };
     toggle("stat.fps", "Toggle FPS overlay", "stat fps", &StatOverlay::fps);
@@ -365,16 +314,16 @@ void EditorApp::RegisterConsoleCommands() {
     toggle("stat.scenerendering", "Toggle scene-rendering stats overlay", "stat scenerendering", &StatOverlay::scene);
     toggle("stat.ecs", "Toggle ECS entity/archetype stats overlay", "stat ecs", &StatOverlay::ecs);
     add("stat.none", "Hide all stat overlays", [this](const Args&) {
-        m_stats = {};
+        m_viewport.stats = {};
         return std::string("stat none");
     });
     add("stat.game", "Show FPS + unit stats (game preset)", [this](const Args&) {
-        m_stats = {true, true, false, false};
+        m_viewport.stats = {true, true, false, false};
         return std::string("stat game");
     });
     add("editor.play", "Enter play-in-editor (F5).", needWorld([this](core::World& w, const Args&) {
             StartPlayInEditor(w);
-            return std::string(m_play.playing ? "playing" : "not playing");
+            return std::string(m_play.session.playing ? "playing" : "not playing");
         }));
     add("editor.stop", "Stop play-in-editor (Shift+F5).", needWorld([this](core::World& w, const Args&) {
             StopPlayInEditor(w);
@@ -407,13 +356,13 @@ void EditorApp::RegisterConsoleCommands() {
         needWorld([this](core::World& w, const Args&) { return BuildNavigation(w); }));
     add("editor.select", "Select entities by name: editor.select <name> [name...] (no args clears).",
         needWorld([this](core::World& w, const Args& args) {
-            m_selection.Clear();
+            m_editing.selection.Clear();
             size_t count = 0;
             for (const std::string& name : args) {
                 w.Each<NameComponent>([&](EntityID e, NameComponent& n) {
                     if (name != n.name) return;
-                    if (count++ == 0) m_selection.Select(e);
-                    else m_selection.Toggle(e);
+                    if (count++ == 0) m_editing.selection.Select(e);
+                    else m_editing.selection.Toggle(e);
                 });
             }
             return "selected " + std::to_string(count);
@@ -426,23 +375,23 @@ void EditorApp::RegisterConsoleCommands() {
             });
             if (type == std::end(kTypes)) return "usage: editor.selecttype <Lights|Meshes|Cameras|Audio>";
             SelectAllByType(w, static_cast<int>(type - std::begin(kTypes)));
-            return "selected " + std::to_string(m_selection.Selected().size()) + " " + *type;
+            return "selected " + std::to_string(m_editing.selection.Selected().size()) + " " + *type;
         }));
     add("editor.selection", "List the selected entities by name in selection order; the primary one is marked with '*'.",
         needWorld([this](core::World& w, const Args&) {
             std::string out;
-            for (EntityID e : m_selection.Selected()) {
+            for (EntityID e : m_editing.selection.Selected()) {
                 if (!out.empty()) out += ", ";
                 out += w.IsAlive(e) && w.HasComponent<NameComponent>(e) ? std::string(w.GetComponent<NameComponent>(e).name)
                                                                          : "#" + std::to_string(e.index);
-                if (e == m_selection.Primary()) out += "*";
+                if (e == m_editing.selection.Primary()) out += "*";
             }
             return out.empty() ? std::string("nothing selected") : out;
         }));
     add("editor.eject", "Toggle Play > Eject / Possess (F8).", [this](const Args&) -> std::string {
-        if (!m_play.playing) return "not playing";
-        m_ejected = !m_ejected;
-        return m_ejected ? "ejected" : "possessed";
+        if (!m_play.session.playing) return "not playing";
+        m_play.ejected = !m_play.ejected;
+        return m_play.ejected ? "ejected" : "possessed";
     });
     // The menus the tools fill, pressed as a click would (a disabled entry does nothing).
     add("editor.menu", "Press an entry of a tools' menu: editor.menu <menu> <entry label> | editor.menu <menu> list.",
@@ -474,7 +423,7 @@ void EditorApp::RegisterConsoleCommands() {
             if (args.empty() || args[0] == "list") {
                 std::string list;
                 for (std::string_view name : KnownPanelNames)
-                    list += (list.empty() ? "" : ", ") + std::string(name) + (m_dock.HasPanel(name) ? "*" : "");
+                    list += (list.empty() ? "" : ", ") + std::string(name) + (m_settings.dock.HasPanel(name) ? "*" : "");
                 return list;
             }
             size_t words = args.size();
@@ -484,7 +433,7 @@ void EditorApp::RegisterConsoleCommands() {
             for (size_t i = 0; i < words; ++i) name += (i ? " " : "") + args[i];
             if (hide) {
                 EnsureDockLayout();
-                m_dock.RemovePanel(name);
+                m_settings.dock.RemovePanel(name);
                 return "hidden " + name;
             }
             return ShowPanel(name, "Details") ? "shown " + name : "no panel named '" + name + "'";
@@ -492,8 +441,8 @@ void EditorApp::RegisterConsoleCommands() {
     add("editor.mp", "Multiplayer Play: editor.mp <listen|dedicated> [players 1-4] [none|lan|broadband|mobile] | editor.mp stop | editor.mp status.",
         needWorld([this](core::World& w, const Args& args) {
             if (args.empty() || args[0] == "status") {
-                std::string reply = "multiplayer: " + std::to_string(m_multiplayer.GetRunningCount()) + " running";
-                for (const std::string& line : m_multiplayer.GetStatusLines()) reply += "; " + line;
+                std::string reply = "multiplayer: " + std::to_string(m_play.multiplayer.GetRunningCount()) + " running";
+                for (const std::string& line : m_play.multiplayer.GetStatusLines()) reply += "; " + line;
                 return reply;
             }
             if (args[0] == "stop") {
@@ -501,15 +450,15 @@ void EditorApp::RegisterConsoleCommands() {
                 return std::string("stopped");
             }
             if (args[0] != "listen" && args[0] != "dedicated") return "unknown mode " + args[0];
-            m_mpSettings.mode = args[0] == "listen" ? 1 : 2;
+            m_play.multiplayerSettings.mode = args[0] == "listen" ? 1 : 2;
             if (args.size() > 1) {
                 // A word that is not a number counts as 0 players, raised to one.
-                m_mpSettings.players = static_cast<uint32_t>(std::clamp<long>(core::ParseWhole<long>(args[1]).value_or(0), 1, 4));
+                m_play.multiplayerSettings.players = static_cast<uint32_t>(std::clamp<long>(core::ParseWhole<long>(args[1]).value_or(0), 1, 4));
             }
             if (args.size() > 2) {
                 static constexpr const char* kProfiles[4] = {"none", "lan", "broadband", "mobile"};
                 for (uint8_t i = 0; i < 4; ++i) {
-                    if (args[2] == kProfiles[i]) m_mpSettings.networkPreset = i;
+                    if (args[2] == kProfiles[i]) m_play.multiplayerSettings.networkPreset = i;
                 }
             }
             return std::string(StartMultiplayerPlay(w) ? "started" : "failed");
@@ -557,8 +506,8 @@ void EditorApp::RegisterConsoleCommands() {
     // The Edit menu's clipboard operations; each replies with the status text it set.
     const auto clipboardCommand = [&](const char* name, const char* help, void (EntityClipboard::*operation)(core::World&)) {
         add(name, help, needWorld([this, operation](core::World& w, const Args&) {
-                (m_clipboard.*operation)(w);
-                return m_statusText;
+                (m_editing.clipboard.*operation)(w);
+                return m_toasts.StatusText();
             }));
     };
     clipboardCommand("editor.copy", "Copy the selected entities (Ctrl+C).", &EntityClipboard::Copy);
@@ -572,7 +521,7 @@ void EditorApp::RegisterConsoleCommands() {
         needWorld([this](core::World& w, const Args& args) {
             // Edits handed over earlier in this frame come first in the history.
             DrainEditRequests(w);
-            return RunEntityConsoleCommand(w, Edits(), m_selection, args);
+            return RunEntityConsoleCommand(w, Edits(), m_editing.selection, args);
         }));
     add("editor.viewport",
         "Drive the level viewport: editor.viewport drop <asset|actor> <x> <y> <path|kind> | point <x> <y> | rect | "
@@ -601,20 +550,20 @@ void EditorApp::RegisterConsoleCommands() {
                 return (done ? "dropped " : "nothing dropped: ") + rest(4);
             }
             if (args.size() == 3 && args[0] == "point" && parsePoint(1, mouse)) {
-                const glm::vec3 p = editor::PlacementPoint(m_camera, m_viewportRect, m_display, mouse);
+                const glm::vec3 p = editor::PlacementPoint(m_view.camera, m_viewport.rect, m_viewport.display, mouse);
                 std::snprintf(text, sizeof(text), "point %.3f %.3f %.3f", p.x, p.y, p.z);
                 return text;
             }
             if (!args.empty() && args[0] == "toolbar") return RunViewportToolbarItem({args.begin() + 1, args.end()});
             if (args.size() == 1 && args[0] == "state") return DescribeViewportOverlay();
             if (args.size() == 1 && args[0] == "rect") {
-                const ViewportRect& r = m_viewportRect;
+                const ViewportRect& r = m_viewport.rect;
                 std::snprintf(text, sizeof(text), "rect %.0f %.0f %.0f %.0f", r.x, r.y, r.width, r.height);
                 return text;
             }
             if (args.size() == 4 && args[0] == "menu" && args[1] == "open" && parsePoint(2, mouse)) {
                 OpenViewportMenu(mouse);
-                const glm::vec3& p = m_contextMenuPoint;
+                const glm::vec3& p = m_viewport.contextMenuPoint;
                 std::snprintf(text, sizeof(text), "menu at %.3f %.3f %.3f", p.x, p.y, p.z);
                 return text;
             }
@@ -629,19 +578,19 @@ void EditorApp::RegisterConsoleCommands() {
         needWorld([this](core::World& w, const Args& args) {
             if (args.size() != 1) return std::string("usage: editor.export <path>");
             if (std::string refused = RefuseConsolePath("editor.export", args[0]); !refused.empty()) return refused;
-            return (m_documents.ExportSelection(w, m_selection.Primary(), args[0]) ? "exported " : "not exported: ") + args[0];
+            return (m_documents.ExportSelection(w, m_editing.selection.Primary(), args[0]) ? "exported " : "not exported: ") + args[0];
         }));
     add("editor.crashfolder", "Help > Open Crash Reports Folder: create the crash reports folder and show it.",
         [this](const Args&) { return ShowCrashFolder(); });
     add("editor.shortcuts", "Open Help > Keyboard Shortcuts.", [this](const Args&) -> std::string {
-        m_openShortcuts = true;
+        m_modals.openShortcuts = true;
         return "Keyboard Shortcuts open";
     });
     add("editor.frame", "Frame the camera on the selection or on everything: editor.frame [all].",
         [this](const Args& args) -> std::string {
             const bool all = !args.empty() && args[0] == "all";
-            if (!all && !m_selection.Primary().IsValid()) return "nothing selected";
-            m_cameraRequests.PostRequest(all ? CameraRequestKind::FrameAll : CameraRequestKind::FrameSelection);
+            if (!all && !m_editing.selection.Primary().IsValid()) return "nothing selected";
+            m_view.requests.PostRequest(all ? CameraRequestKind::FrameAll : CameraRequestKind::FrameSelection);
             return all ? "framing all" : "framing selection";
         });
     add("editor.goto", "Look at a world position (View > Go to Location): editor.goto <x> <y> <z>.",
@@ -654,7 +603,7 @@ void EditorApp::RegisterConsoleCommands() {
                 if (!value) return "not a number: " + word;
                 target[i] = *value;
             }
-            m_cameraRequests.PostRequest(CameraRequestKind::LookAt, {}, target);
+            m_view.requests.PostRequest(CameraRequestKind::LookAt, {}, target);
             return std::string("looking at ") + args[0] + " " + args[1] + " " + args[2];
         });
     add("editor.view", "Set the viewport camera's view: editor.view <perspective|top|front|right>.",
@@ -662,7 +611,7 @@ void EditorApp::RegisterConsoleCommands() {
             static constexpr const char* kNames[4] = {"perspective", "top", "front", "right"};
             for (uint8_t i = 0; i < 4 && args.size() == 1; ++i) {
                 if (args[0] != kNames[i]) continue;
-                m_cameraRequests.SetViewPreset(static_cast<ViewPreset>(i));
+                m_view.requests.SetViewPreset(static_cast<ViewPreset>(i));
                 return std::string("view ") + kNames[i];
             }
             return "usage: editor.view <perspective|top|front|right>";
@@ -681,7 +630,7 @@ void EditorApp::RegisterConsoleCommands() {
                 return list.empty() ? std::string("no saved layouts") : list;
             }
             if (args[0] == "default") {
-                m_dock.CreateDefaultLayout();
+                m_settings.dock.CreateDefaultLayout();
                 SetStatusMessage("Layout reset to default");
                 return std::string("layout reset to default");
             }
@@ -696,8 +645,8 @@ void EditorApp::RegisterConsoleCommands() {
             return usage;
         });
     // The Build menu's navigation, as the tools' shared command's "nav" word.
-    if (!m_navToolWordAdded) {
-        m_navToolWordAdded = true;
+    if (!m_console.navToolWordAdded) {
+        m_console.navToolWordAdded = true;
         m_registry.DeclareSharedCommand(
             "editor.tool",
             "Run a Tools / Build menu item: editor.tool lods | collision <box|sphere|hull|exact> | merge [out.gltf] | nav | "
@@ -758,9 +707,7 @@ void EditorApp::RegisterConsoleCommands() {
 }
 
 void EditorApp::UnregisterConsoleCommands() {
-    core::ConsoleSystem& console = core::ConsoleSystem::Instance();
-    for (const std::string& name : m_commands) console.UnregisterCommand(name);
-    m_commands.clear();
+    m_console.RemoveAll();
 }
 
 }  // namespace zorv::editor
@@ -770,27 +717,25 @@ namespace zorv::editor {
 void EditorApp::RunPaletteLine(ui::Gui& gui, const std::string& line) {
     (void)core::ConsoleSystem::Instance().Execute(line);
     SetStatusMessage("Ran: " + line);
-    m_paletteInput.fill('\0');
+    m_modals.paletteInput.fill('\0');
     gui.CloseCurrentPopup();
 }
 
 void EditorApp::DrawCommandPalette(ui::Gui& gui) {
-    if (m_openCommandPalette) {
+    if (m_modals.openCommandPalette) {
         gui.OpenPopup("Command Palette");
-        m_openCommandPalette = false;
-        m_paletteInput.fill('\0');
-        m_paletteJustOpened = true;
+        m_modals.OpenPalette();
     }
     gui.SetNextPopupSize({560.0f, 420.0f});
     bool open = true;
     if (!gui.BeginPopupModal("Command Palette", &open)) return;
     gui.SetNextItemWidth(gui.GetAvailableRegion().x);
-    const bool enter = gui.InputText("##CmdInput", m_paletteInput.data(), static_cast<uint32_t>(m_paletteInput.size()), 1);
-    if (m_paletteJustOpened) {
+    const bool enter = gui.InputText("##CmdInput", m_modals.paletteInput.data(), static_cast<uint32_t>(m_modals.paletteInput.size()), 1);
+    if (m_modals.paletteJustOpened) {
         gui.FocusLastItem();
-        m_paletteJustOpened = false;
+        m_modals.paletteJustOpened = false;
     }
-    const std::string typed = m_paletteInput.data();
+    const std::string typed = m_modals.paletteInput.data();
     std::vector<std::string> matches = core::ConsoleSystem::Instance().GetCompletions(typed);
     std::sort(matches.begin(), matches.end());
     bool ran = false;

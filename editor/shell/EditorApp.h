@@ -1,7 +1,8 @@
 #pragma once
-// The editor: one object that owns the editor shell's state (workspace dock
-// tree, menus, status and toasts, scene document, command history,
-// selection, play session, camera, gizmo) and draws it inside the UI pass.
+// The editor: one object that owns the editor shell's services (settings and
+// dock layout, status and toasts, scene documents and edits, play session,
+// camera and gizmo, viewport, modal windows), joins them and draws them
+// inside the UI pass.
 // The engine creates it for editor runs, calls UpdateAndDraw once per
 // rendered frame and Shutdown before the UI and the renderer go.
 
@@ -16,36 +17,28 @@
 #include <unordered_map>
 #include <vector>
 
-#include "editor/shell/CameraBookmarks.h"
+#include "editor/shell/AssetEditorHost.h"
+#include "editor/shell/CameraAndGizmo.h"
 #include "editor/shell/CameraRequest.h"
-#include "editor/shell/CommandHistory.h"
 #include "editor/shell/BuildReport.h"
 #include "editor/shell/ConfirmDialog.h"
-#include "editor/shell/EditorCameraState.h"
+#include "editor/shell/EditorConsoleCommands.h"
 #include "editor/shell/EditorContext.h"
 #include "editor/shell/EditorEngineServices.h"
+#include "editor/shell/EditorModals.h"
 #include "editor/shell/EditorRegistry.h"
-#include "editor/shell/EditRequestQueue.h"
-#include "editor/shell/EditorLayers.h"
-#include "editor/shell/EditorPreferences.h"
-#include "editor/shell/EditorPreferencesWindow.h"
 #include "editor/shell/EditorScripting.h"
-#include "editor/shell/EditorToast.h"
+#include "editor/shell/EditorSettings.h"
+#include "editor/shell/EditorToasts.h"
 #include "editor/shell/EditorToolbar.h"
 #include "editor/shell/EditorUiMode.h"
-#include "editor/shell/EntityClipboard.h"
-#include "editor/shell/EntitySelection.h"
 #include "editor/shell/GizmoGeometry.h"
-#include "editor/shell/MultiplayerPlay.h"
-#include "editor/shell/PendingMaterialDrop.h"
-#include "editor/shell/PlaySession.h"
 #include "editor/shell/MessageLog.h"
+#include "editor/shell/PlayInEditorState.h"
+#include "editor/shell/SceneEditing.h"
 #include "editor/shell/SceneDocuments.h"
-#include "editor/shell/TransformGizmo.h"
-#include "editor/shell/MeshPreviewRequest.h"
-#include "editor/shell/ViewportCamera.h"
-#include "editor/shell/ViewportNavigation.h"
-#include "ui/DockSpace.h"
+#include "editor/shell/ViewportInputState.h"
+#include "editor/shell/ViewportState.h"
 #include "ui/FrameRateMeter.h"
 
 namespace zorv::core {
@@ -147,8 +140,8 @@ public:
     }
 
     // Status bar and toasts.
-    void SetStatusMessage(std::string_view text);
-    void PushToast(std::string_view text, int kind, float seconds);
+    void SetStatusMessage(std::string_view text) { m_toasts.SetStatusMessage(text); }
+    void PushToast(std::string_view text, int kind, float seconds) { m_toasts.PushToast(text, kind, seconds); }
     void RequestExit();
     // Opens an address or folder with the desktop's handler; false (status text) when it cannot.
     bool OpenLink(const std::string& address);
@@ -157,16 +150,16 @@ public:
     void OpenCrashFolder();
     // Arms the notice of the newest crash report not noticed before (once per report).
     void NoticeLastCrash();
-    const std::string& CrashNotice() const { return m_crashNotice; }
-    const std::string& StatusText() const { return m_statusText; }
+    const std::string& CrashNotice() const { return m_modals.crashNotice; }
+    const std::string& StatusText() const { return m_toasts.StatusText(); }
     const ui::FrameRateMeter& FrameRate() const { return m_fpsMeter; }
-    const std::deque<EditorToast>& Toasts() const { return m_toasts; }
+    const std::deque<EditorToast>& Toasts() const { return m_toasts.Toasts(); }
 
     // What the subsystems registered, and the context their windows are drawn with.
     EditorRegistry& Registry() { return m_registry; }
     EditorContext& Context() { return m_context; }
     // What an asset editor asked the renderer to show this frame.
-    const MeshPreviewRequest& MeshPreview() const { return m_meshPreview; }
+    const MeshPreviewRequest& MeshPreview() const { return m_assetEditors.meshPreview; }
     EditorScripting& Scripting() { return m_scripting; }
     MessageLog& Messages() { return m_messageLog; }
 
@@ -176,7 +169,7 @@ public:
     void FocusWorldOutliner();
     // A Window or View menu entry: closes a docked window, else docks it beside `anchor`.
     void TogglePanel(std::string_view panel, std::string_view anchor);
-    ui::DockSpace& Dock() { return m_dock; }
+    ui::DockSpace& Dock() { return m_settings.dock; }
     // Named layouts: a chosen name gets the ".layout.json" ending; failures are toasts.
     bool SaveLayoutAs(const std::string& path);
     // Replaces the dock tree by the file's; retired and unknown windows are left
@@ -215,7 +208,7 @@ public:
     PendingSceneAction PendingAction() const { return m_documents.Pending(); }
 
     // Scene edits. The clipboard holds whole entity trees; each operation is one undoable step.
-    EntityClipboard& Clipboard() { return m_clipboard; }
+    EntityClipboard& Clipboard() { return m_editing.clipboard; }
     // Either may destroy a selected entity: the selection lets go of it.
     void Undo();
     void Redo();
@@ -228,8 +221,8 @@ public:
 
     // The toolbar under the menu bar; its last drawn items.
     EditorToolbar& Toolbar() { return m_toolbar; }
-    GizmoSettings& Gizmo() { return m_gizmoSettings; }
-    void OpenCommandPalette() { m_openCommandPalette = true; }
+    GizmoSettings& Gizmo() { return m_view.gizmoSettings; }
+    void OpenCommandPalette() { m_modals.openCommandPalette = true; }
     // Build All: the navigation mesh, then the reflection captures, in the progress window.
     void BuildAll(core::World& world);
     // Build > Build Navigation Mesh: the navigation build in the progress window.
@@ -247,56 +240,56 @@ public:
     bool PilotSelection() { return StartPilot({}); }
     // Puts the camera back where it was before piloting; nothing when not piloting.
     void EjectPilot();
-    bool IsPiloting() const { return m_piloted.IsValid(); }
-    EntityID PilotedEntity() const { return m_piloted; }
+    bool IsPiloting() const { return m_input.IsPiloting(); }
+    EntityID PilotedEntity() const { return m_input.piloted; }
 
     // Play-in-editor.
     void StartPlayInEditor(core::World& world);
     void StopPlayInEditor(core::World& world);
-    bool IsPlaying() const { return m_play.playing; }
+    bool IsPlaying() const { return m_play.IsPlaying(); }
     // Play runs with the player ejected: the viewport camera flies free of the game.
-    bool IsPlayEjected() const { return m_play.playing && m_ejected; }
+    bool IsPlayEjected() const { return m_play.IsEjected(); }
     // Whether the world simulates this frame: only in play, and not while paused,
     // so what is edited (and saved) is what the user put there.
-    bool AllowsSimulation() const { return m_play.playing && !m_play.paused; }
+    bool AllowsSimulation() const { return m_play.AllowsSimulation(); }
     // The play controls: pause, resume, and one step of a paused session.
-    void PausePlay() { m_play.Pause(); }
-    void ResumePlay() { m_play.Resume(); }
-    void StepPlay() { m_play.StepFrame(); }
-    bool IsPlayPaused() const { return m_play.playing && m_play.paused; }
+    void PausePlay() { m_play.session.Pause(); }
+    void ResumePlay() { m_play.session.Resume(); }
+    void StepPlay() { m_play.session.StepFrame(); }
+    bool IsPlayPaused() const { return m_play.IsPaused(); }
     // A step asked for while paused; true once, for the frame that runs it.
-    bool TakeStepRequest() { return IsPlayPaused() && m_play.TakeSimulationStep(); }
+    bool TakeStepRequest() { return IsPlayPaused() && m_play.session.TakeSimulationStep(); }
     bool StartMultiplayerPlay(core::World& world);
     // The scene in a separate game window of this program; true once that process has started.
     bool PlayInNewWindow(core::World& world);
     void StopMultiplayerSession();
-    MultiplayerPlaySettings& MultiplayerSettings() { return m_mpSettings; }
-    const MultiplayerPlay& Multiplayer() const { return m_multiplayer; }
+    MultiplayerPlaySettings& MultiplayerSettings() { return m_play.multiplayerSettings; }
+    const MultiplayerPlay& Multiplayer() const { return m_play.multiplayer; }
 
     // The scene's history; while playing, edits go to a history of their own
     // that ends with the session, since they name entities of the played world.
-    CommandHistory& History() { return m_history; }
-    CommandHistory& Edits() { return m_play.playing ? m_playHistory : m_history; }
-    EntitySelection& Selection() { return m_selection; }
+    CommandHistory& History() { return m_editing.history; }
+    CommandHistory& Edits() { return m_play.Edits(m_editing.history); }
+    EntitySelection& Selection() { return m_editing.selection; }
     // Where windows hand over their edits; drained at the start of each frame.
-    EditRequestQueue& EditRequests() { return m_editRequests; }
-    EditorLayers& Layers() { return m_layers; }
-    EditorPreferences& Preferences() { return m_prefs; }
-    EditorCameraState& Camera() { return m_camera; }
-    const ViewportRect& ViewportRectangle() const { return m_viewportRect; }
+    EditRequestQueue& EditRequests() { return m_editing.requests; }
+    EditorLayers& Layers() { return m_editing.layers; }
+    EditorPreferences& Preferences() { return m_settings.prefs; }
+    EditorCameraState& Camera() { return m_view.camera; }
+    const ViewportRect& ViewportRectangle() const { return m_viewport.rect; }
     // The entity's world box: its mesh's box through its transform when the mesh is known
     // and not flat, else a 1 m cube at its position; false when dead or without a transform.
     bool GetEntityWorldBounds(const core::World& world, EntityID entity, glm::vec3& minimum, glm::vec3& maximum) const;
-    const std::vector<std::string>& RecentScenes() const { return m_prefs.recentScenes; }
+    const std::vector<std::string>& RecentScenes() const { return m_settings.prefs.recentScenes; }
 
     // The viewport camera's requests, the Go to Location dialog and the view presets.
-    ViewportCamera& CameraRequests() { return m_cameraRequests; }
+    ViewportCamera& CameraRequests() { return m_view.requests; }
     // Edit > Select All by Type: 0 lights, 1 meshes, 2 cameras, 3 audio.
-    void SelectAllByType(core::World& world, int type);
-    void InvertSelection(core::World& world);
-    void OpenShortcutsWindow() { m_openShortcuts = true; }
+    void SelectAllByType(core::World& world, int type) { m_editing.SelectAllByType(world, type); }
+    void InvertSelection(core::World& world) { m_editing.InvertSelection(world); }
+    void OpenShortcutsWindow() { m_modals.openShortcuts = true; }
     // Edit > Editor Preferences...: the page comes to the front at the next frame.
-    void RequestPreferencesWindow() { m_requestedWindow = static_cast<uint8_t>(EditorUiMode::Preferences); }
+    void RequestPreferencesWindow() { m_assetEditors.requestedWindow = static_cast<uint8_t>(EditorUiMode::Preferences); }
     // Where a new entity goes this frame (the ground under the cursor over the viewport, else in front of the camera).
     glm::vec3 PlacementPoint() const;
     // 5 m in front of the editor camera, never below the ground: where the Place Actors window puts things.
@@ -311,16 +304,16 @@ public:
     void OpenViewportMenu(glm::vec2 mouse);
     std::string RunViewportMenuItem(core::World& world, std::string_view item);
     static std::span<const std::string_view> ViewportMenuItems();
-    const glm::vec3& ContextMenuPoint() const { return m_contextMenuPoint; }
+    const glm::vec3& ContextMenuPoint() const { return m_viewport.contextMenuPoint; }
     // The viewport toolbar: its state, one item pressed as a click would
     // ("editor.viewport toolbar ..."; the reply is DescribeViewportOverlay), and game view.
     ViewportOverlayState ViewportOverlay() const;
     std::string RunViewportToolbarItem(const std::vector<std::string>& args);
     std::string DescribeViewportOverlay() const;
     void ToggleGameView();
-    bool InGameView() const { return m_gameView; }
+    bool InGameView() const { return m_viewport.gameView; }
     // Off: the scene is drawn again only when what it shows changed.
-    bool ViewportRealtime() const { return m_prefs.realtime; }
+    bool ViewportRealtime() const { return m_settings.prefs.realtime; }
     // Before the engine's services stop: every window finds them absent from then on.
     void ReleaseEngineServices() { m_host.engine = {}; }
     // Whether the viewport draws the navigation mesh as wires, as the window that offers it says.
@@ -328,8 +321,8 @@ public:
     void SetViewMode(int32_t mode);
     // The UI mode byte (EditorUiMode): the asset editor drawn instead of the
     // level, 0 for the level; a mode whose screen is closed shows the level.
-    uint8_t UiMode() const { return m_uiMode; }
-    void SetUiMode(uint8_t mode) { m_uiMode = mode; }
+    uint8_t UiMode() const { return m_assetEditors.uiMode; }
+    void SetUiMode(uint8_t mode) { m_assetEditors.uiMode = mode; }
     // A file in the editor its kind picks (AssetEditorKind): a scene opens as
     // the level (refused while playing), an asset in its registered editor,
     // in front. False, with a toast, when nothing opened it; an editor that
@@ -344,6 +337,9 @@ private:
     std::string ShowCrashFolder();
     friend class EditorContext;
 
+    // The viewport's statistics lines, as the "stat." commands name them.
+    using StatOverlay = ViewportStatOverlay;
+
     void RegisterConsoleCommands();
     void UnregisterConsoleCommands();
     // BuildNavigation with what came of it; `text` is its report.
@@ -351,7 +347,6 @@ private:
     NavigationOutcome BuildNavigationGrid(core::World& world, std::string& text);
     void SavePreferences();
     void HandleShortcuts(core::World& world, ui::Gui& gui);
-    void CountDownStatus();
     void DrawWorkspace(core::World& world, ui::Gui& gui);
     // The screen of the UI mode, drawn full-window; false when the level is in front.
     bool DrawAssetEditor(ui::Gui& gui);
@@ -380,7 +375,6 @@ private:
     void OpenRequestedFiles();
     void DrawViewportWindow(core::World& world, ui::Gui& gui, const ui::Rect& rect);
     void DrawStatusBar(ui::Gui& gui, float width, float height, float barHeight);
-    void DrawToasts(ui::Gui& gui, float width, float height);
     void DrawUnsavedChangesPrompt(ui::Gui& gui);
     void DrawCommandPalette(ui::Gui& gui);
     void DrawCrashNotice(ui::Gui& gui);
@@ -398,7 +392,7 @@ private:
     // The toolbar band and the realtime button: a press there is the widget's, not the scene's.
     bool OverViewportChrome(float x, float y) const;
     // A play session that is not ejected has the viewport: no editor marks over it.
-    bool GameHasViewport() const { return m_play.playing && !m_ejected; }
+    bool GameHasViewport() const { return m_play.GameHasViewport(); }
     void DrawViewportToolbar(ui::Gui& gui, const ui::Rect& rect);
     void DrawViewportStats(core::World& world, ui::Gui& gui, const ui::Rect& rect);
     void DrawRealtimeButton(ui::Gui& gui, const ui::Rect& rect);
@@ -411,96 +405,31 @@ private:
     EditorContext m_context{*this};
     EditorHost m_host;
     std::function<bool()> m_navMeshWireframe;
-    MeshPreviewRequest m_meshPreview;  // cleared at the start of every frame
-    std::vector<std::string> m_commands;  // console commands this editor registered
+    EditorConsoleCommands m_console;  // the console commands this editor registered
     double m_frameDelta = 1.0 / 60.0;
     double m_frameTime = 0.0;
     const ui::Gui* m_drawnGui = nullptr;  // the one the last frame was drawn with
 
-    EditorPreferences m_prefs;
-    // Own files that did not read and could not be moved aside: never saved over.
-    bool m_prefsHeldBack = false;
-    bool m_dockLayoutHeldBack = false;
-    bool m_themeDirty = true;  // apply the theme and UI scale at the next frame
-    EditorPreferencesWindow m_prefsWindow;
-    uint8_t m_requestedWindow = 0;  // a UI mode to bring to the front at the next frame
-    glm::vec2 m_cursor{0.0f};
-    ViewportRect m_display;  // what the scene is drawn across
-    ui::DockSpace m_dock;
-    bool m_fullscreenViewport = false;
-    ViewportRect m_viewportRect;
-    PendingMaterialDrop m_materialDrop;
-    struct RightPress {
-        bool pressed = false;
-        bool dragged = false;
-        glm::vec2 at{0.0f};
-    } m_rightPress;
-    bool m_openViewportMenu = false;
-    std::unordered_map<std::string, uint32_t> m_vfxSystems;  // dropped effect files and the systems they loaded as
-    bool m_gameView = false;
-    int32_t m_shownViewPreset = 0;  // the camera's view as the toolbar last saw it
-    ui::Rect m_realtimeButton;  // where the realtime button was last drawn  // hides the editor's overlays; not kept between runs
-    glm::vec3 m_contextMenuPoint{0.0f};
+    EditorSettings m_settings;  // preferences and the dock layout
+    AssetEditorHost m_assetEditors;  // the screen in front and its mesh preview
+    ViewportState m_viewport;  // where the scene is drawn, its menu, toolbar state and drops
+    ViewportInputState m_input;  // what the mouse and keys do to the viewport, and pilot mode
 
-    std::string m_statusText = "Ready";
-    float m_statusSecondsLeft = 0.0f;
-    double m_statusClock = -1.0;
-    std::deque<EditorToast> m_toasts;
+    EditorToasts m_toasts;  // the status text and the toasts
     ui::FrameRateMeter m_fpsMeter;  // the engine's, given each frame
 
-    CommandHistory m_history;
-    CommandHistory m_playHistory;
-    EntitySelection m_selection;
-    EditRequestQueue m_editRequests;
-    EditorLayers m_layers;  // reset per scene, then read from its sidecar
-    EntityClipboard m_clipboard{m_context};
-
+    SceneEditing m_editing{m_context};  // history, selection, edit requests, layers, clipboard
     SceneDocuments m_documents;
     ConfirmDialog m_confirm;  // the one question every unsaved-changes prompt asks
     EditorScripting m_scripting;
     MessageLog m_messageLog;
     BuildReport* m_buildReport = nullptr;
     uint32_t m_navCells = 0;  // walkable cells of the last navigation build
-    bool m_navToolWordAdded = false;
 
-    PlaySession m_play;
-    MultiplayerPlaySettings m_mpSettings;
-    MultiplayerPlay m_multiplayer;
-    bool m_ejected = false;
-
-    EditorCameraState m_camera;
-    CameraBookmarks m_bookmarks;
-    TransformGizmo m_gizmo;
-    GizmoSettings m_gizmoSettings;
+    PlayInEditorState m_play;
+    CameraAndGizmo m_view{m_context};
     EditorToolbar m_toolbar{*this};
-    EntityID m_piloted;
-    EditorCameraState m_prePilotCamera;
-    ViewportNavigation m_navigation;
-    // A left drag from the scene: a box selection once it has moved a few pixels.
-    struct BoxDrag {
-        bool armed = false;
-        bool dragging = false;
-        glm::vec2 start{0.0f};
-        bool shift = false, ctrl = false;
-    };
-    BoxDrag m_box;
-
-    // The viewport's statistics lines ("stat." commands).
-    struct StatOverlay {
-        bool fps = false, unit = false, scene = false, ecs = false;
-    };
-    StatOverlay m_stats;
-
-    ViewportCamera m_cameraRequests{m_context};
-    uint8_t m_uiMode = 0;
-    bool m_openShortcuts = false;
-    float m_shortcutsListHeight = 0.0f;
-
-    std::string m_crashNotice;
-    bool m_crashNoticeRequested = false;
-    bool m_openCommandPalette = false;
-    bool m_paletteJustOpened = false;
-    std::array<char, 256> m_paletteInput{};
+    EditorModals m_modals;  // the command palette, the shortcuts window and the crash notice
 };
 
 }  // namespace zorv::editor

@@ -23,7 +23,7 @@ bool EditorApp::OpenAsset(const std::string& path, bool saveAfterOpen, std::stri
     }
     if (choice.kind == static_cast<uint8_t>(AssetEditorKind::Scene)) {
         if (!m_world) return false;
-        if (m_play.playing) {
+        if (m_play.session.playing) {
             PushToast("Stop play mode before opening a scene", 2, 4.0f);
             return false;
         }
@@ -71,7 +71,7 @@ bool EditorApp::OpenProjectBrowser(int tab, bool startedWithoutProject) {
     EditorProjectBrowser* browser = m_registry.ProjectBrowser();
     if (!browser) return false;
     browser->Open(tab, startedWithoutProject);
-    m_uiMode = static_cast<uint8_t>(EditorUiMode::ProjectBrowser);
+    m_assetEditors.uiMode = static_cast<uint8_t>(EditorUiMode::ProjectBrowser);
     return true;
 }
 
@@ -95,19 +95,19 @@ bool EditorApp::DrawProjectBrowser(ui::Gui& gui) {
     if (browser) {
         if (std::string path = browser->TakePendingOpen(); !path.empty()) {
             browser->Close();
-            m_uiMode = static_cast<uint8_t>(EditorUiMode::Level);
+            m_assetEditors.uiMode = static_cast<uint8_t>(EditorUiMode::Level);
             core::Log<"Editor">(core::LogLevel::Info, "Opening project: {}", path);
             m_context.RequestOpenProject(path);
             return true;
         }
     }
     if (browser && browser->IsOpen()) return true;
-    m_uiMode = static_cast<uint8_t>(EditorUiMode::Level);
+    m_assetEditors.uiMode = static_cast<uint8_t>(EditorUiMode::Level);
     return false;
 }
 
 CommandHistory& EditorApp::UndoHistory() {
-    EditorAssetEditor* front = m_registry.AssetEditorForMode(m_uiMode);
+    EditorAssetEditor* front = m_registry.AssetEditorForMode(m_assetEditors.uiMode);
     if (front && front->IsOpen()) {
         if (CommandHistory* own = front->EditHistory()) return *own;
     }
@@ -115,22 +115,22 @@ CommandHistory& EditorApp::UndoHistory() {
 }
 
 bool EditorApp::DrawAssetEditor(ui::Gui& gui) {
-    if (m_uiMode == static_cast<uint8_t>(EditorUiMode::ProjectBrowser)) return DrawProjectBrowser(gui);
+    if (m_assetEditors.uiMode == static_cast<uint8_t>(EditorUiMode::ProjectBrowser)) return DrawProjectBrowser(gui);
     // Project Settings draws itself over the workspace, which stays behind it.
-    if (m_uiMode == static_cast<uint8_t>(EditorUiMode::ProjectSettings)) return false;
+    if (m_assetEditors.uiMode == static_cast<uint8_t>(EditorUiMode::ProjectSettings)) return false;
     // Build Settings draws itself in the workspace's place.
-    if (m_uiMode == static_cast<uint8_t>(EditorUiMode::BuildSettings)) return true;
-    if (m_uiMode == static_cast<uint8_t>(EditorUiMode::Preferences)) {
+    if (m_assetEditors.uiMode == static_cast<uint8_t>(EditorUiMode::BuildSettings)) return true;
+    if (m_assetEditors.uiMode == static_cast<uint8_t>(EditorUiMode::Preferences)) {
         DrawPreferencesWindow(gui);
         return true;
     }
     // A hand-over (a model's "Edit Skeleton") may bring another editor to the front.
-    if (EditorAssetEditor* front = m_registry.AssetEditorForMode(m_uiMode)) front->Update(m_context);
-    EditorAssetEditor* front = m_registry.AssetEditorForMode(m_uiMode);
+    if (EditorAssetEditor* front = m_registry.AssetEditorForMode(m_assetEditors.uiMode)) front->Update(m_context);
+    EditorAssetEditor* front = m_registry.AssetEditorForMode(m_assetEditors.uiMode);
     // Drawn while open; a screen closed by its own button hands back at once.
     const bool drawn = front && front->IsOpen();
     if (drawn) front->Draw(m_context, gui);
-    if (!front || !front->IsOpen()) m_uiMode = static_cast<uint8_t>(EditorUiMode::Level);
+    if (!front || !front->IsOpen()) m_assetEditors.uiMode = static_cast<uint8_t>(EditorUiMode::Level);
     return drawn;
 }
 

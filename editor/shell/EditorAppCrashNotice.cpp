@@ -29,8 +29,8 @@ void EditorApp::NoticeLastCrash() {
     }
     (void)platform::WriteFileAtomic(path, newest + "\n");
     core::Log<"Editor">(LogLevel::Warning, "The previous session crashed: {}", newest);
-    m_crashNotice = newest;
-    m_crashNoticeRequested = true;
+    m_modals.crashNotice = newest;
+    m_modals.crashNoticeRequested = true;
 }
 
 bool EditorApp::OpenLink(const std::string& address) {
@@ -74,13 +74,13 @@ std::string EditorApp::ShowCrashFolder() {
     if (platform::OpenFolderInFileManager(folder)) return "opened " + folder;
     core::Log<"Editor">(LogLevel::Warning, "OpenCrashFolder: could not open {}", folder);
     SetStatusMessage("Could not open " + folder);
-    return m_statusText;
+    return m_toasts.StatusText();
 }
 
 void EditorApp::DrawCrashNotice(ui::Gui& gui) {
-    if (m_crashNotice.empty()) return;
-    if (m_crashNoticeRequested) {
-        m_crashNoticeRequested = false;
+    if (m_modals.crashNotice.empty()) return;
+    if (m_modals.crashNoticeRequested) {
+        m_modals.crashNoticeRequested = false;
         gui.OpenPopup("ZorvEngine closed unexpectedly");
     }
     gui.SetNextPopupSize({460.0f, 200.0f});
@@ -88,7 +88,7 @@ void EditorApp::DrawCrashNotice(ui::Gui& gui) {
     if (!gui.BeginPopupModal("ZorvEngine closed unexpectedly", &open)) return;
     gui.Text("The last session ended in a crash.");
     gui.Text("Its report is in the crash folder:");
-    gui.TextDisabled(m_crashNotice + ".dmp / .log");
+    gui.TextDisabled(m_modals.crashNotice + ".dmp / .log");
     gui.Text("Attach them to a bug report to help fix it.");
     gui.Spacing();
     if (gui.SizedButton("Open Crash Folder", {160.0f, 26.0f})) OpenCrashFolder();
@@ -100,7 +100,7 @@ void EditorApp::DrawCrashNotice(ui::Gui& gui) {
     if (gui.SizedButton("Dismiss", {100.0f, 26.0f})) open = false;
     if (!open) {
         gui.CloseCurrentPopup();
-        m_crashNotice.clear();
+        m_modals.crashNotice.clear();
     }
     gui.EndPopup();
 }

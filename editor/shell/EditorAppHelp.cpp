@@ -23,7 +23,7 @@ void EditorApp::DrawHelpMenu(ui::Gui& gui) {
     if (gui.MenuItem("C++ SDK Reference")) (void)OpenLink(kSdkReference);
     if (gui.MenuItem("Lua API Reference")) (void)OpenLink(kLuaReference);
     gui.Separator();
-    if (gui.MenuItem("Keyboard Shortcuts")) m_openShortcuts = true;
+    if (gui.MenuItem("Keyboard Shortcuts")) m_modals.openShortcuts = true;
     gui.Separator();
     if (gui.MenuItem("Report Bug...") && OpenLink(kSupportPage)) {
         SetStatusMessage(std::string("Opened ") + kSupportHost + " support. You are on ZorvEngine v" + core::BuildInfo::GetVersion() +
@@ -37,11 +37,11 @@ void EditorApp::DrawHelpMenu(ui::Gui& gui) {
 }
 
 void EditorApp::DrawShortcutsWindow(ui::Gui& gui) {
-    if (m_openShortcuts) {
+    if (m_modals.openShortcuts) {
         gui.OpenPopup("Keyboard Shortcuts");
-        m_openShortcuts = false;
+        m_modals.openShortcuts = false;
     }
-    const float height = ShortcutListHeight(gui.displayHeight, m_shortcutsListHeight);
+    const float height = ShortcutListHeight(gui.displayHeight, m_modals.shortcutsListHeight);
     // The box is placed once, from this first height: the list's plus the rows under it.
     const float s = gui.uiScale * gui.dpiScale;
     gui.SetNextPopupSize({600.0f * s, height + 100.0f * s});
@@ -68,7 +68,7 @@ void EditorApp::DrawShortcutsWindow(ui::Gui& gui) {
         }
         if (group + 1 < ShortcutSections.size()) gui.Spacing();
     }
-    m_shortcutsListHeight = gui.GetCursorPos().y + gui.GetScrollY() - top + gui.style.windowPaddingY;
+    m_modals.shortcutsListHeight = gui.GetCursorPos().y + gui.GetScrollY() - top + gui.style.windowPaddingY;
     gui.EndChild();
     gui.Separator();
     gui.TextDisabled("Shortcuts act when no text field has focus.");

@@ -47,7 +47,7 @@ bool EditorApp::SaveLayoutAs(const std::string& chosen) {
     const std::string path = LayoutFileName(chosen);
     EnsureDockLayout();
     const std::string folder = std::filesystem::path(path).parent_path().string();
-    if ((!folder.empty() && !platform::CreateDirectories(folder)) || !platform::WriteFileAtomic(path, m_dock.SaveLayout())) {
+    if ((!folder.empty() && !platform::CreateDirectories(folder)) || !platform::WriteFileAtomic(path, m_settings.dock.SaveLayout())) {
         core::Log<"Editor">(LogLevel::Error, "Dock layout not written to {}", path);
         PushToast("Could not write " + path, 3, 4.0f);
         return false;
@@ -87,14 +87,14 @@ bool EditorApp::LoadLayout(const std::string& path, bool quiet, std::string* cau
         if (!quiet) PushToast("Not a layout file: " + path, 3, 4.0f);
         return false;
     }
-    (void)m_dock.LoadLayout(*text);
+    (void)m_settings.dock.LoadLayout(*text);
     // Retired windows first, in their fixed order, then any other name no window has.
     for (std::string_view name : RetiredPanelNames) {
-        if (m_dock.HasPanel(name)) m_dock.RemovePanel(name);
+        if (m_settings.dock.HasPanel(name)) m_settings.dock.RemovePanel(name);
     }
     std::sort(dropped.begin(), dropped.end());
     for (const std::string& name : dropped) {
-        if (m_dock.HasPanel(name)) m_dock.RemovePanel(name);
+        if (m_settings.dock.HasPanel(name)) m_settings.dock.RemovePanel(name);
     }
     if (!dropped.empty()) core::Log<"Editor">(LogLevel::Info, "Dock layout {}: left out {} window(s) this editor does not have", path, dropped.size());
     if (!quiet) SetStatusMessage("Layout loaded: " + path);
@@ -108,7 +108,7 @@ void EditorApp::DrawLayoutEntries(ui::Gui& gui) {
     }
     if (!gui.BeginMenu("Load Layout")) return;
     if (gui.MenuItem("Default")) {
-        m_dock.CreateDefaultLayout();
+        m_settings.dock.CreateDefaultLayout();
         SetStatusMessage("Layout reset to default");
     }
     const std::vector<std::string> layouts = SavedLayouts();

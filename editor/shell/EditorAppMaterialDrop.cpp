@@ -58,21 +58,21 @@ std::string StoredMaterialPath(const std::string& dropped, std::string& why) {
 
 void EditorApp::QueueMaterialDrop(const ui::GuiInput& input, const ViewportRect& display) {
     for (const ui::GuiInput::Drop& drop : input.drops) {
-        if (!m_viewportRect.Contains(drop.x, drop.y) || !IsDroppableMaterial(drop.path)) continue;
-        const Ray ray = SceneCursorRay(m_camera, display, {drop.x, drop.y});
-        m_materialDrop.path = drop.path;
-        m_materialDrop.origin = ray.origin;
-        m_materialDrop.direction = ray.direction;
-        m_materialDrop.hasRay = true;
+        if (!m_viewport.rect.Contains(drop.x, drop.y) || !IsDroppableMaterial(drop.path)) continue;
+        const Ray ray = SceneCursorRay(m_view.camera, display, {drop.x, drop.y});
+        m_viewport.materialDrop.path = drop.path;
+        m_viewport.materialDrop.origin = ray.origin;
+        m_viewport.materialDrop.direction = ray.direction;
+        m_viewport.materialDrop.hasRay = true;
     }
 }
 
 void EditorApp::ApplyMaterialDrop(core::World& world) {
-    const PendingMaterialDrop drop = TakePendingMaterialDrop(m_materialDrop);
+    const PendingMaterialDrop drop = TakePendingMaterialDrop(m_viewport.materialDrop);
     if (drop.path.empty()) return;
     EntityID target;
-    if (drop.hasRay) target = ViewportNavigation::PickEntity(world, m_layers, Ray{drop.origin, drop.direction});
-    if (!target.IsValid() || !world.IsAlive(target)) target = m_selection.Primary();
+    if (drop.hasRay) target = ViewportNavigation::PickEntity(world, m_editing.layers, Ray{drop.origin, drop.direction});
+    if (!target.IsValid() || !world.IsAlive(target)) target = m_editing.selection.Primary();
     if (!target.IsValid() || !world.IsAlive(target)) {
         core::Log<"Editor">(LogLevel::Warning, "Material drop: no entity under the drop point or selected for '{}'",
                             drop.path);

@@ -13,43 +13,36 @@
 namespace zorv::editor {
 
 bool EditorApp::StartPilot(EntityID entity) {
-    if (!entity.IsValid()) entity = m_selection.Primary();
+    if (!entity.IsValid()) entity = m_editing.selection.Primary();
     if (!entity.IsValid()) {
         PushToast("Pilot Actor: nothing selected", 2, 4.0f);
         return false;
     }
-    // A second pilot keeps the camera from before the first.
-    if (!IsPiloting()) m_prePilotCamera = m_camera;
-    m_piloted = entity;
+    m_input.StartPilot(entity, m_view.camera);
     PushToast("Piloting actor (Esc to eject)", 0, 4.0f);
     return true;
 }
 
 void EditorApp::EjectPilot() {
     if (!IsPiloting()) return;
-    m_camera.position = m_prePilotCamera.position;
-    m_camera.pivot = m_prePilotCamera.pivot;
-    m_camera.yaw = m_prePilotCamera.yaw;
-    m_camera.pitch = m_prePilotCamera.pitch;
-    m_camera.fovDegrees = m_prePilotCamera.fovDegrees;
-    m_piloted = {};
+    m_input.EjectPilot(m_view.camera);
     PushToast("Pilot ejected", 0, 4.0f);
 }
 
 void EditorApp::FollowPilot(core::World& world) {
     if (!IsPiloting()) return;
-    if (!world.IsAlive(m_piloted) || !world.HasComponent<Transform>(m_piloted)) {
+    if (!world.IsAlive(m_input.piloted) || !world.HasComponent<Transform>(m_input.piloted)) {
         EjectPilot();
         return;
     }
-    const Transform& t = world.GetComponent<Transform>(m_piloted);
+    const Transform& t = world.GetComponent<Transform>(m_input.piloted);
     glm::vec3 forward = t.rotation * glm::vec3(0.0f, 0.0f, 1.0f);
     const float length = glm::length(forward);
     forward = length > 0.0001f ? forward / length : glm::vec3(0.0f, 0.0f, 1.0f);
-    m_camera.position = t.position;
-    m_camera.pivot = t.position;
-    m_camera.yaw = std::atan2(forward.x, forward.z);
-    m_camera.pitch = -std::asin(std::clamp(forward.y, -1.0f, 1.0f));
+    m_view.camera.position = t.position;
+    m_view.camera.pivot = t.position;
+    m_view.camera.yaw = std::atan2(forward.x, forward.z);
+    m_view.camera.pitch = -std::asin(std::clamp(forward.y, -1.0f, 1.0f));
 }
 
 }  // namespace zorv::editor

@@ -27,7 +27,7 @@ constexpr const char* kPlayingToast = "Playing";
 
 bool EditorApp::MoveSelection(core::World& world, const glm::vec3& delta) {
     std::vector<std::pair<EntityID, Transform>> moved;
-    for (EntityID e : m_selection.Selected()) {
+    for (EntityID e : m_editing.selection.Selected()) {
         if (world.IsAlive(e) && world.HasComponent<Transform>(e)) moved.emplace_back(e, world.GetComponent<Transform>(e));
     }
     if (moved.empty() || glm::dot(delta, delta) <= 1e-8f) return false;
@@ -49,46 +49,46 @@ bool EditorApp::MoveSelection(core::World& world, const glm::vec3& delta) {
 void EditorApp::Undo() {
     if (UndoHistory().UndoCount() == 0) return;
     UndoHistory().Undo();
-    if (m_world) (void)m_selection.DropDead(*m_world);
+    if (m_world) (void)m_editing.selection.DropDead(*m_world);
 }
 
 void EditorApp::Redo() {
     if (UndoHistory().RedoCount() == 0) return;
     UndoHistory().Redo();
-    if (m_world) (void)m_selection.DropDead(*m_world);
+    if (m_world) (void)m_editing.selection.DropDead(*m_world);
 }
 
 void EditorApp::StartPlayInEditor(core::World& world) {
-    if (m_mpSettings.mode != 0) {
-        if (m_multiplayer.Empty()) (void)StartMultiplayerPlay(world);
+    if (m_play.multiplayerSettings.mode != 0) {
+        if (m_play.multiplayer.Empty()) (void)StartMultiplayerPlay(world);
         return;
     }
-    if (m_play.playing) return;
+    if (m_play.session.playing) return;
     // Edits of this frame are seen by the frame update only next frame, when
     // play would hide them: they are taken into the history and flag now.
     DrainEditRequests(world);
     NoteHistoryChange();
-    m_gizmo.ResetDrag();
-    m_play.editedSelection = m_selection.Selected();
-    m_play.SaveSnapshot(world);
+    m_view.gizmo.ResetDrag();
+    m_play.session.editedSelection = m_editing.selection.Selected();
+    m_play.session.SaveSnapshot(world);
     SetStatusMessage("Play in Editor");
     PushToast(kPlayingToast, 0, 2.0f);
 }
 
 void EditorApp::StopPlayInEditor(core::World& world) {
     StopMultiplayerSession();
-    m_ejected = false;
-    if (!m_play.playing) return;
-    m_selection.Clear();
-    m_gizmo.ResetDrag();
-    m_playHistory.Clear();
+    m_play.ejected = false;
+    if (!m_play.session.playing) return;
+    m_editing.selection.Clear();
+    m_view.gizmo.ResetDrag();
+    m_play.history.Clear();
     // Its notice ends with the session.
-    std::erase_if(m_toasts, [](const EditorToast& toast) { return toast.text == kPlayingToast; });
-    const std::vector<EntityID> editedSelection = std::move(m_play.editedSelection);
-    m_play.editedSelection.clear();
-    const std::string snapshot = m_play.snapshotPath;
-    const bool hadSnapshot = m_play.snapshotWritten;
-    if (!m_play.RestoreSnapshot(world)) {
+    std::erase_if(m_toasts.Toasts(), [](const EditorToast& toast) { return toast.text == kPlayingToast; });
+    const std::vector<EntityID> editedSelection = std::move(m_play.session.editedSelection);
+    m_play.session.editedSelection.clear();
+    const std::string snapshot = m_play.session.snapshotPath;
+    const bool hadSnapshot = m_play.session.snapshotWritten;
+    if (!m_play.session.RestoreSnapshot(world)) {
         const std::string text = hadSnapshot ? "The edited scene could not be restored; its snapshot is kept at " + snapshot
                                              : std::string("Play mode had no snapshot; the played world is kept");
         PushToast(text, 3, 8.0f);
@@ -98,11 +98,11 @@ void EditorApp::StopPlayInEditor(core::World& world) {
     // The restored entities have new ids: the edits made before play follow
     // them, so they can still be undone. Whatever play changed is not an edit
     // of the scene, and the modified flag stays as it was.
-    m_history.RemapEntities(m_play.restoredIds);
+    m_editing.history.RemapEntities(m_play.session.restoredIds);
     // The edited selection again, on the entities it came back as.
-    for (EntityID e : m_play.MapToRestored(editedSelection, world)) m_selection.Toggle(e);
-    m_play.restoredIds.clear();
-    m_documents.SetHistoryBaseline(m_history.ChangeCounter());
+    for (EntityID e : m_play.session.MapToRestored(editedSelection, world)) m_editing.selection.Toggle(e);
+    m_play.session.restoredIds.clear();
+    m_documents.SetHistoryBaseline(m_editing.history.ChangeCounter());
     if (m_host.sceneLoaded) m_host.sceneLoaded(world);
     SetStatusMessage("Stopped");
 }
@@ -112,8 +112,8 @@ void EditorApp::StopPlayInEditor(core::World& world) {
 namespace zorv::editor {
 
 bool EditorApp::StartMultiplayerPlay(core::World& world) {
-    if (m_play.playing) StopPlayInEditor(world);
-    m_multiplayer.Stop();
+    if (m_play.session.playing) StopPlayInEditor(world);
+    m_play.multiplayer.Stop();
     const std::string folder = m_host.savedDirectory + "/PIE";
     (void)platform::CreateDirectories(folder);
     const std::string scene = folder + "/pie_scene.json";
@@ -124,7 +124,7 @@ bool EditorApp::StartMultiplayerPlay(core::World& world) {
         return false;
     }
     // The players load the level data (navigation above all) from beside the scene.
-    if (!m_documents.SaveLevelSidecar(scene, m_layers)) {
+    if (!m_documents.SaveLevelSidecar(scene, m_editing.layers)) {
         PushToast("Could not write " + core::SidecarPathFor(scene), 3, 4.0f);
         return false;
     }
@@ -136,13 +136,13 @@ bool EditorApp::StartMultiplayerPlay(core::World& world) {
     const std::string folderOfProgram = executable.substr(0, executable.find_last_of('/') + 1);
     const std::string serverProgram = folderOfProgram + "ZorvServer";
     const std::string server = platform::IsRegularFile(serverProgram) ? serverProgram : executable;
-    if (!m_multiplayer.Start(m_mpSettings, executable, server, m_host.projectFile ? m_host.projectFile() : std::string(), scene, folder, identity, &error)) {
+    if (!m_play.multiplayer.Start(m_play.multiplayerSettings, executable, server, m_host.projectFile ? m_host.projectFile() : std::string(), scene, folder, identity, &error)) {
         PushToast("Multiplayer Play did not start: " + error, 3, 4.0f);
         return false;
     }
-    const std::string kind = m_mpSettings.mode == 1 ? "Listen Server" : "Dedicated Server";
-    SetStatusMessage("Multiplayer Play: " + kind + ", " + std::to_string(std::clamp<uint32_t>(m_mpSettings.players, 1, 4)) +
-                     " player(s), " + GetNetworkPresetName(m_mpSettings.networkPreset) + " - logs in " + folder);
+    const std::string kind = m_play.multiplayerSettings.mode == 1 ? "Listen Server" : "Dedicated Server";
+    SetStatusMessage("Multiplayer Play: " + kind + ", " + std::to_string(std::clamp<uint32_t>(m_play.multiplayerSettings.players, 1, 4)) +
+                     " player(s), " + GetNetworkPresetName(m_play.multiplayerSettings.networkPreset) + " - logs in " + folder);
     PushToast("Multiplayer: " + kind, 0, 3.0f);
     return true;
 }
@@ -150,7 +150,7 @@ bool EditorApp::StartMultiplayerPlay(core::World& world) {
 bool EditorApp::PlayInNewWindow(core::World& world) {
     (void)platform::CreateDirectories(m_host.savedDirectory);
     const std::string scene = m_host.savedDirectory + "/play_in_window.json";
-    if (!core::SaveScenePath(world, scene) || !m_documents.SaveLevelSidecar(scene, m_layers)) {
+    if (!core::SaveScenePath(world, scene) || !m_documents.SaveLevelSidecar(scene, m_editing.layers)) {
         PushToast("Could not write " + scene, 3, 4.0f);
         return false;
     }
@@ -180,8 +180,8 @@ bool EditorApp::PlayInNewWindow(core::World& world) {
 }
 
 void EditorApp::StopMultiplayerSession() {
-    if (m_multiplayer.Empty()) return;
-    m_multiplayer.Stop();
+    if (m_play.multiplayer.Empty()) return;
+    m_play.multiplayer.Stop();
     SetStatusMessage("Multiplayer session stopped");
 }
 

@@ -79,10 +79,10 @@ bool Within(const std::string& text, size_t capacity) { return text.size() < cap
 
 }  // namespace
 
-glm::vec3 EditorApp::SpawnPoint() const { return PlacementFallback(m_camera); }
+glm::vec3 EditorApp::SpawnPoint() const { return PlacementFallback(m_view.camera); }
 
 EntityID EditorApp::PlaceActor(core::World& world, std::string_view id, std::string_view undoLabel, const glm::vec3& position) {
-    if (m_play.playing && !m_ejected) {
+    if (m_play.session.playing && !m_play.ejected) {
         core::Log<"Editor">(LogLevel::Warning, "Place '{}': refused while a play session has the world", id);
         SetStatusMessage("Stop playing to place actors");
         return {};
@@ -91,13 +91,13 @@ EntityID EditorApp::PlaceActor(core::World& world, std::string_view id, std::str
     const EntityID e = SpawnActor(world, id, position);
     scope.RecordCreated(e);
     (void)scope.Commit();
-    m_selection.Select(e);
+    m_editing.selection.Select(e);
     return e;
 }
 
 bool EditorApp::DropOnViewport(core::World& world, std::string_view type, const std::string& data, glm::vec2 mouse) {
     if (type == "PLACE_ACTOR") {
-        const glm::vec3 at = editor::PlacementPoint(m_camera, m_viewportRect, m_display, mouse);
+        const glm::vec3 at = editor::PlacementPoint(m_view.camera, m_viewport.rect, m_viewport.display, mouse);
         return PlaceActor(world, data, data, at).IsValid();
     }
     if (type != "ASSET") return false;
@@ -108,22 +108,22 @@ bool EditorApp::DropOnViewport(core::World& world, std::string_view type, const 
     const std::string ext = ExtensionOf(data);
     const std::string relative = platform::RelativeToCurrentDirectory(data);
     if (ext == ".zorvmat" || ext == ".matinst") {
-        m_materialDrop = {};
-        m_materialDrop.path = relative;
-        if (m_display.width > 0.0f && m_display.height > 0.0f && m_viewportRect.Contains(mouse.x, mouse.y)) {
-            const Ray ray = SceneCursorRay(m_camera, m_display, mouse);
-            m_materialDrop.origin = ray.origin;
-            m_materialDrop.direction = ray.direction;
-            m_materialDrop.hasRay = true;
+        m_viewport.materialDrop = {};
+        m_viewport.materialDrop.path = relative;
+        if (m_viewport.display.width > 0.0f && m_viewport.display.height > 0.0f && m_viewport.rect.Contains(mouse.x, mouse.y)) {
+            const Ray ray = SceneCursorRay(m_view.camera, m_viewport.display, mouse);
+            m_viewport.materialDrop.origin = ray.origin;
+            m_viewport.materialDrop.direction = ray.direction;
+            m_viewport.materialDrop.hasRay = true;
         }
         return true;
     }
-    if (m_play.playing && !m_ejected) {
+    if (m_play.session.playing && !m_play.ejected) {
         core::Log<"Editor">(LogLevel::Warning, "Viewport drop: '{}' refused while a play session has the world", data);
         return false;
     }
     // The ground under a point over the viewport window, else the point in front of the camera.
-    const glm::vec3 at = editor::PlacementPoint(m_camera, m_viewportRect, m_display, mouse);
+    const glm::vec3 at = editor::PlacementPoint(m_view.camera, m_viewport.rect, m_viewport.display, mouse);
     SceneEditScope scope(world, Edits(), "Drop Asset");
     if (ext == ".prefab") {
         const EntityID root = core::InstantiatePrefab(world, relative);
@@ -132,7 +132,7 @@ bool EditorApp::DropOnViewport(core::World& world, std::string_view type, const 
         world.MarkTransformDirty(root);
         scope.RecordCreated(root);
         (void)scope.Commit();
-        m_selection.Select(root);
+        m_editing.selection.Select(root);
         return true;
     }
     const std::string stem = StemOf(data);
@@ -165,7 +165,7 @@ bool EditorApp::DropOnViewport(core::World& world, std::string_view type, const 
         if (rhi::VFXManager* vfx = m_host.vfxManager ? m_host.vfxManager() : nullptr) {
             const uint32_t system = vfx->LoadSystem(data);
             if (system != rhi::kNoVFXSlot) {
-                m_vfxSystems[data] = system;
+                m_viewport.vfxSystems[data] = system;
                 VFXComponent effect;
                 effect.system = system;
                 effect.instance = kNoHandle32;
@@ -189,7 +189,7 @@ bool EditorApp::DropOnViewport(core::World& world, std::string_view type, const 
     }
     scope.RecordCreated(e);
     (void)scope.Commit();
-    m_selection.Select(e);
+    m_editing.selection.Select(e);
     m_documents.SetModified(true);
     core::Log<"Editor">(LogLevel::Info, "Spawned entity '{}' from drag-drop: {}", core::TextOf(name.name), data);
     return true;
@@ -197,7 +197,7 @@ bool EditorApp::DropOnViewport(core::World& world, std::string_view type, const 
 
 void EditorApp::AcceptViewportDrops(core::World& world, ui::Gui& gui) {
     gui.lastItemId = kViewportDropItem;
-    gui.lastItemRect = {m_viewportRect.x, m_viewportRect.y, m_viewportRect.width, m_viewportRect.height};
+    gui.lastItemRect = {m_viewport.rect.x, m_viewport.rect.y, m_viewport.rect.width, m_viewport.rect.height};
     if (!gui.BeginDragDropTarget()) return;
     const glm::vec2 mouse(gui.input.mouseX, gui.input.mouseY);
     for (const char* type : {"ASSET", "PLACE_ACTOR"}) {
@@ -216,57 +216,57 @@ std::span<const std::string_view> EditorApp::ViewportMenuItems() {
 std::string EditorApp::RunViewportMenuItem(core::World& world, std::string_view item) {
     for (const MenuRow& row : kPlaceMenu) {
         if (item != row.label) continue;
-        const EntityID e = PlaceActor(world, row.id, row.label, m_contextMenuPoint);
+        const EntityID e = PlaceActor(world, row.id, row.label, m_viewport.contextMenuPoint);
         return e.IsValid() ? "placed " + std::string(row.label) : "not placed: " + std::string(row.label);
     }
     if (item == "Frame Selection") {
-        if (!m_selection.Primary().IsValid()) return "nothing selected";
-        m_cameraRequests.PostRequest(CameraRequestKind::FrameSelection);
+        if (!m_editing.selection.Primary().IsValid()) return "nothing selected";
+        m_view.requests.PostRequest(CameraRequestKind::FrameSelection);
         return "framing selection";
     }
     if (item == "Move Camera Here") {
-        m_cameraRequests.PostRequest(CameraRequestKind::LookAt, {}, m_contextMenuPoint);
+        m_view.requests.PostRequest(CameraRequestKind::LookAt, {}, m_viewport.contextMenuPoint);
         return "moving camera";
     }
     if (item == "Paste") {
-        m_clipboard.Paste(world);
-        return m_statusText;
+        m_editing.clipboard.Paste(world);
+        return m_toasts.StatusText();
     }
     if (item == "Select All") {
-        m_selection.Clear();
+        m_editing.selection.Clear();
         for (uint32_t index = 0; index < world.GetSlotCount(); ++index) {
             const EntityID e = world.GetEntity(index);
-            if (e.IsValid() && world.IsAlive(e)) m_selection.Toggle(e);
+            if (e.IsValid() && world.IsAlive(e)) m_editing.selection.Toggle(e);
         }
-        return "selected " + std::to_string(m_selection.Selected().size());
+        return "selected " + std::to_string(m_editing.selection.Selected().size());
     }
     return "no viewport menu item '" + std::string(item) + "'";
 }
 
 void EditorApp::OpenViewportMenu(glm::vec2 mouse) {
-    m_contextMenuPoint = editor::PlacementPoint(m_camera, m_viewportRect, m_display, mouse);
-    m_openViewportMenu = true;
+    m_viewport.contextMenuPoint = editor::PlacementPoint(m_view.camera, m_viewport.rect, m_viewport.display, mouse);
+    m_viewport.openMenu = true;
 }
 
 void EditorApp::DrawViewportMenu(core::World& world, ui::Gui& gui) {
     const ui::GuiInput& in = gui.input;
     const glm::vec2 mouse(in.mouseX, in.mouseY);
     // A right click opens the menu; a right drag is the camera's look. A possessed game keeps the mouse.
-    const bool gameHasMouse = m_play.playing && !m_ejected;
-    if (in.mousePressed[1] && !gameHasMouse && !m_gameView && m_viewportRect.Contains(mouse.x, mouse.y) &&
+    const bool gameHasMouse = m_play.session.playing && !m_play.ejected;
+    if (in.mousePressed[1] && !gameHasMouse && !m_viewport.gameView && m_viewport.rect.Contains(mouse.x, mouse.y) &&
         !OverViewportChrome(mouse.x, mouse.y)) {
-        m_rightPress = {true, false, mouse};
-    } else if (m_rightPress.pressed) {
-        const glm::vec2 moved = mouse - m_rightPress.at;
-        if (glm::dot(moved, moved) > 16.0f) m_rightPress.dragged = true;
+        m_input.rightPress = {true, false, mouse};
+    } else if (m_input.rightPress.pressed) {
+        const glm::vec2 moved = mouse - m_input.rightPress.at;
+        if (glm::dot(moved, moved) > 16.0f) m_input.rightPress.dragged = true;
         if (in.mouseReleased[1]) {
-            if (!m_rightPress.dragged) OpenViewportMenu(m_rightPress.at);
-            m_rightPress = {};
+            if (!m_input.rightPress.dragged) OpenViewportMenu(m_input.rightPress.at);
+            m_input.rightPress = {};
         }
     }
-    if (m_openViewportMenu) {
+    if (m_viewport.openMenu) {
         gui.OpenPopup("##ViewportCtx");
-        m_openViewportMenu = false;
+        m_viewport.openMenu = false;
     }
     if (!gui.BeginPopup("##ViewportCtx")) return;
     std::string chosen;
@@ -278,7 +278,7 @@ void EditorApp::DrawViewportMenu(core::World& world, ui::Gui& gui) {
         gui.EndMenu();
     }
     gui.Separator();
-    if (gui.MenuItem("Frame Selection", "F", false, m_selection.Primary().IsValid())) chosen = "Frame Selection";
+    if (gui.MenuItem("Frame Selection", "F", false, m_editing.selection.Primary().IsValid())) chosen = "Frame Selection";
     if (gui.MenuItem("Move Camera Here")) chosen = "Move Camera Here";
     gui.Separator();
     if (gui.MenuItem("Paste", "Ctrl+V")) chosen = "Paste";

@@ -45,27 +45,27 @@ std::string Lower(std::string text) {
 
 ViewportOverlayState EditorApp::ViewportOverlay() const {
     ViewportOverlayState state;
-    state.gizmoMode = m_gizmoSettings.mode;
-    state.snap = m_gizmoSettings.snapEnabled;
-    state.worldSpace = m_gizmoSettings.worldSpace;
-    state.pivotAtSelectionCentre = m_gizmoSettings.commonPivot;
-    state.showGrid = m_prefs.showGrid;
-    state.showStats = m_prefs.showStats;
-    state.vizMode = m_prefs.vizMode;
-    state.viewMode = m_prefs.viewMode;
-    state.realtime = m_prefs.realtime;
-    state.gameView = m_gameView;
-    state.cameraSpeed = m_prefs.cameraSpeed;
-    state.fovDegrees = m_camera.fovDegrees;
+    state.gizmoMode = m_view.gizmoSettings.mode;
+    state.snap = m_view.gizmoSettings.snapEnabled;
+    state.worldSpace = m_view.gizmoSettings.worldSpace;
+    state.pivotAtSelectionCentre = m_view.gizmoSettings.commonPivot;
+    state.showGrid = m_settings.prefs.showGrid;
+    state.showStats = m_settings.prefs.showStats;
+    state.vizMode = m_settings.prefs.vizMode;
+    state.viewMode = m_settings.prefs.viewMode;
+    state.realtime = m_settings.prefs.realtime;
+    state.gameView = m_viewport.gameView;
+    state.cameraSpeed = m_settings.prefs.cameraSpeed;
+    state.fovDegrees = m_view.camera.fovDegrees;
     return state;
 }
 
 bool EditorApp::OverViewportChrome(float x, float y) const {
     if (GameHasViewport()) return false;
-    const ViewportRect& r = m_viewportRect;
+    const ViewportRect& r = m_viewport.rect;
     if (!r.Contains(x, y)) return false;
     if (y < r.y + kToolbarHeight) return true;
-    const ui::Rect& b = m_realtimeButton;
+    const ui::Rect& b = m_viewport.realtimeButton;
     return x >= b.x && x < b.x + b.w && y >= b.y && y < b.y + b.h;
 }
 
@@ -93,21 +93,21 @@ std::string EditorApp::RunViewportToolbarItem(const std::vector<std::string>& ar
     };
     if (args.size() == 1) {
         if (item == "move" || item == "rotate" || item == "scale") {
-            m_gizmoSettings.mode = item == "move" ? 0 : item == "rotate" ? 1 : 2;
+            m_view.gizmoSettings.mode = item == "move" ? 0 : item == "rotate" ? 1 : 2;
         } else if (item == "snap") {
-            m_gizmoSettings.snapEnabled = !m_gizmoSettings.snapEnabled;
+            m_view.gizmoSettings.snapEnabled = !m_view.gizmoSettings.snapEnabled;
         } else if (item == "space") {
-            m_gizmoSettings.worldSpace = !m_gizmoSettings.worldSpace;
+            m_view.gizmoSettings.worldSpace = !m_view.gizmoSettings.worldSpace;
         } else if (item == "pivot") {
-            m_gizmoSettings.commonPivot = !m_gizmoSettings.commonPivot;
+            m_view.gizmoSettings.commonPivot = !m_view.gizmoSettings.commonPivot;
         } else if (item == "grid") {
-            m_prefs.showGrid = !m_prefs.showGrid;
+            m_settings.prefs.showGrid = !m_settings.prefs.showGrid;
         } else if (item == "stats") {
-            m_prefs.showStats = !m_prefs.showStats;
+            m_settings.prefs.showStats = !m_settings.prefs.showStats;
         } else if (item == "game") {
             ToggleGameView();
         } else if (item == "realtime") {
-            m_prefs.realtime = !m_prefs.realtime;
+            m_settings.prefs.realtime = !m_settings.prefs.realtime;
         } else {
             return usage;
         }
@@ -115,10 +115,10 @@ std::string EditorApp::RunViewportToolbarItem(const std::vector<std::string>& ar
     }
     int32_t index = 0;
     float value = 0.0f;
-    if (item == "viz" && pick(kVisualizationModeNames, index)) m_prefs.vizMode = index;
+    if (item == "viz" && pick(kVisualizationModeNames, index)) m_settings.prefs.vizMode = index;
     else if (item == "view" && pick(kViewModeNames, index)) SetViewMode(index);
-    else if (item == "speed" && number(0.5f, 200.0f, value)) m_prefs.cameraSpeed = value;
-    else if (item == "fov" && number(20.0f, 120.0f, value)) m_camera.fovDegrees = value;
+    else if (item == "speed" && number(0.5f, 200.0f, value)) m_settings.prefs.cameraSpeed = value;
+    else if (item == "fov" && number(20.0f, 120.0f, value)) m_view.camera.fovDegrees = value;
     else return usage;
     return DescribeViewportOverlay();
 }
@@ -140,25 +140,25 @@ std::string EditorApp::DescribeViewportOverlay() const {
 }
 
 void EditorApp::ToggleGameView() {
-    m_gameView = !m_gameView;
+    m_viewport.gameView = !m_viewport.gameView;
     // Game view hides the editor's marks, so a drag or menu begun before it ends here.
-    if (m_gameView) {
-        m_box = {};
-        m_rightPress = {};
-        m_openViewportMenu = false;
+    if (m_viewport.gameView) {
+        m_input.box = {};
+        m_input.rightPress = {};
+        m_viewport.openMenu = false;
     }
 }
 
 void EditorApp::SetViewMode(int32_t mode) {
-    m_prefs.viewMode = std::clamp(mode, 0, 3);
-    m_cameraRequests.SetViewPreset(static_cast<ViewPreset>(m_prefs.viewMode));
+    m_settings.prefs.viewMode = std::clamp(mode, 0, 3);
+    m_view.requests.SetViewPreset(static_cast<ViewPreset>(m_settings.prefs.viewMode));
 }
 
 void EditorApp::DrawViewportToolbar(ui::Gui& gui, const ui::Rect& rect) {
     gui.drawList.FillRect({rect.x, rect.y, rect.w, kToolbarHeight}, {0.08f, 0.08f, 0.08f, 0.8f});
     gui.SetCursorY(4.0f);
     constexpr float kIcon = 16.0f;
-    GizmoSettings& g = m_gizmoSettings;
+    GizmoSettings& g = m_view.gizmoSettings;
     if (gui.IconButton("##gizmo_move", 46, kIcon, g.mode == 0)) g.mode = 0;
     Tooltip(gui, "Translate (W)");
     gui.SameLine();
@@ -181,15 +181,15 @@ void EditorApp::DrawViewportToolbar(ui::Gui& gui, const ui::Rect& rect) {
     if (gui.IconButton("##gizmo_pivot", centre ? 55 : 56, kIcon)) g.commonPivot = !g.commonPivot;
     Tooltip(gui, centre ? "Pivot: Selection center (click for Each object)" : "Pivot: Each object (click for Selection center)");
     gui.SameLine();
-    (void)gui.Checkbox("Grid", &m_prefs.showGrid);
+    (void)gui.Checkbox("Grid", &m_settings.prefs.showGrid);
     gui.SameLine();
-    (void)gui.Checkbox("Stats", &m_prefs.showStats);
+    (void)gui.Checkbox("Stats", &m_settings.prefs.showStats);
     gui.SameLine();
     gui.Text("|");
     gui.SameLine();
     gui.SetNextItemWidth(120.0f);
-    int32_t viz = std::clamp(m_prefs.vizMode, 0, 3);
-    if (gui.Combo("##VizMode", &viz, kVisualizationModeNames.data(), 4)) m_prefs.vizMode = viz;
+    int32_t viz = std::clamp(m_settings.prefs.vizMode, 0, 3);
+    if (gui.Combo("##VizMode", &viz, kVisualizationModeNames.data(), 4)) m_settings.prefs.vizMode = viz;
     Tooltip(gui, "Visualization Mode");
     // The speed field sits near the right edge, but never over the items before it.
     const float after = gui.lastItemRect.x + gui.lastItemRect.w - rect.x + 8.0f;
@@ -197,21 +197,21 @@ void EditorApp::DrawViewportToolbar(ui::Gui& gui, const ui::Rect& rect) {
     gui.Text("Spd");
     gui.SameLine();
     gui.SetNextItemWidth(60.0f);
-    if (gui.DragFloat("##CamSpeed", &m_prefs.cameraSpeed, 0.5f, 0.5f, 200.0f))
-        m_prefs.cameraSpeed = std::clamp(m_prefs.cameraSpeed, 0.5f, 200.0f);
+    if (gui.DragFloat("##CamSpeed", &m_settings.prefs.cameraSpeed, 0.5f, 0.5f, 200.0f))
+        m_settings.prefs.cameraSpeed = std::clamp(m_settings.prefs.cameraSpeed, 0.5f, 200.0f);
     Tooltip(gui, "Camera fly speed (WASDQE, units/sec)");
     gui.SameLine();
     gui.Text("FOV");
     gui.SameLine();
     gui.SetNextItemWidth(50.0f);
-    if (gui.DragFloat("##CamFov", &m_camera.fovDegrees, 1.0f, 20.0f, 120.0f))
-        m_camera.fovDegrees = std::clamp(m_camera.fovDegrees, 20.0f, 120.0f);
+    if (gui.DragFloat("##CamFov", &m_view.camera.fovDegrees, 1.0f, 20.0f, 120.0f))
+        m_view.camera.fovDegrees = std::clamp(m_view.camera.fovDegrees, 20.0f, 120.0f);
     Tooltip(gui, "Field of view (degrees)");
     gui.SameLine();
     gui.Text("|");
     gui.SameLine();
     const float width = std::max(gui.CalcTextSize("Game").x, gui.CalcTextSize("Editor").x) + 2.0f * gui.style.framePaddingX;
-    const bool game = m_gameView;
+    const bool game = m_viewport.gameView;
     if (game) gui.PushStyleColor(static_cast<uint32_t>(ui::StyleColor::Button), {0.8f, 0.5f, 0.1f, 1.0f});
     const bool pressed = gui.SizedButton(game ? "Editor##gv" : "Game##gv", {width, 22.0f});
     if (game) gui.PopStyleColor();
@@ -219,16 +219,16 @@ void EditorApp::DrawViewportToolbar(ui::Gui& gui, const ui::Rect& rect) {
     if (pressed) ToggleGameView();
     gui.SameLine();
     // A right-drag returns the camera to Perspective; the combo follows the camera when its view changes.
-    const int32_t effective = static_cast<int32_t>(m_cameraRequests.EffectiveViewPreset());
-    if (effective != m_shownViewPreset) m_prefs.viewMode = m_shownViewPreset = effective;
+    const int32_t effective = static_cast<int32_t>(m_view.requests.EffectiveViewPreset());
+    if (effective != m_view.shownViewPreset) m_settings.prefs.viewMode = m_view.shownViewPreset = effective;
     gui.SetNextItemWidth(120.0f);
-    int32_t view = std::clamp(m_prefs.viewMode, 0, 3);
+    int32_t view = std::clamp(m_settings.prefs.viewMode, 0, 3);
     if (gui.Combo("##ViewMode", &view, kViewModeNames.data(), 4)) SetViewMode(view);
     Tooltip(gui, kViewModeTip);
 }
 
 void EditorApp::DrawViewportStats(core::World& world, ui::Gui& gui, const ui::Rect& rect) {
-    if (!m_prefs.showStats || m_gameView) return;
+    if (!m_settings.prefs.showStats || m_viewport.gameView) return;
     const ui::Color colour{0.3f, 0.9f, 0.3f, 0.9f};
     const float step = gui.style.fontSize + 2.0f;
     float y = rect.y + rect.h - 70.0f;
@@ -237,13 +237,13 @@ void EditorApp::DrawViewportStats(core::World& world, ui::Gui& gui, const ui::Re
                   static_cast<double>(m_fpsMeter.displayMs));
     gui.drawList.DrawText(text, {rect.x + 8.0f, y}, gui.style.fontSize, colour);
     y += step;
-    const glm::vec3& p = m_camera.position;
+    const glm::vec3& p = m_view.camera.position;
     std::snprintf(text, sizeof(text), "Camera: (%.1f, %.1f, %.1f)  Yaw=%.0f Pitch=%.0f", static_cast<double>(p.x),
-                  static_cast<double>(p.y), static_cast<double>(p.z), static_cast<double>(glm::degrees(m_camera.yaw)),
-                  static_cast<double>(glm::degrees(m_camera.pitch)));
+                  static_cast<double>(p.y), static_cast<double>(p.z), static_cast<double>(glm::degrees(m_view.camera.yaw)),
+                  static_cast<double>(glm::degrees(m_view.camera.pitch)));
     gui.drawList.DrawText(text, {rect.x + 8.0f, y}, gui.style.fontSize, colour);
     y += step;
-    const EntityID primary = m_selection.Primary();
+    const EntityID primary = m_editing.selection.Primary();
     if (primary.IsValid() && world.IsAlive(primary)) {
         std::snprintf(text, sizeof(text), "Selected: Entity %u", primary.index);
         gui.drawList.DrawText(text, {rect.x + 8.0f, y}, gui.style.fontSize, colour);
@@ -254,19 +254,19 @@ void EditorApp::DrawRealtimeButton(ui::Gui& gui, const ui::Rect& rect) {
     // 70 px, or wider when a large font would cut the longer label; its right edge stays 10 px from the view's.
     const float width =
         std::max(kRealtimeWidth, gui.CalcTextSize("RT: OFF").x + 2.0f * gui.style.framePaddingX);
-    m_realtimeButton = {rect.x + rect.w - 10.0f - width, rect.y + rect.h - 28.0f, width, kRealtimeHeight};
-    gui.SameLineAt(m_realtimeButton.x - rect.x);
+    m_viewport.realtimeButton = {rect.x + rect.w - 10.0f - width, rect.y + rect.h - 28.0f, width, kRealtimeHeight};
+    gui.SameLineAt(m_viewport.realtimeButton.x - rect.x);
     gui.SetCursorY(rect.h - 28.0f);
-    const bool on = m_prefs.realtime;
+    const bool on = m_settings.prefs.realtime;
     if (on) gui.PushStyleColor(static_cast<uint32_t>(ui::StyleColor::Button), {0.2f, 0.6f, 0.2f, 1.0f});
     const bool pressed = gui.SizedButton(on ? "RT: ON" : "RT: OFF", {width, kRealtimeHeight});
     if (on) gui.PopStyleColor();
     Tooltip(gui, on ? "Realtime rendering ON (continuous)" : "Realtime rendering OFF (on-demand)");
-    if (pressed) m_prefs.realtime = !m_prefs.realtime;
+    if (pressed) m_settings.prefs.realtime = !m_settings.prefs.realtime;
 }
 
 void EditorApp::DrawAxisGizmo(ui::Gui& gui, const ui::Rect& rect) {
-    if (m_gameView) return;
+    if (m_viewport.gameView) return;
     const ui::Vec2 c{rect.x + rect.w - 50.0f, rect.y + 50.0f};
     gui.drawList.FillRect({c.x - 34.0f, c.y - 34.0f, 68.0f, 68.0f}, {0.08f, 0.08f, 0.08f, 0.5f});
     struct Axis {
@@ -276,8 +276,8 @@ void EditorApp::DrawAxisGizmo(ui::Gui& gui, const ui::Rect& rect) {
     static constexpr std::array<Axis, 3> kAxes = {{{{1.0f, 0.0f, 0.0f}, {0.95f, 0.35f, 0.35f, 1.0f}},
                                                    {{0.0f, 1.0f, 0.0f}, {0.35f, 0.95f, 0.35f, 1.0f}},
                                                    {{0.0f, 0.0f, 1.0f}, {0.35f, 0.55f, 0.95f, 1.0f}}}};
-    const float cy = std::cos(m_camera.yaw), sy = std::sin(m_camera.yaw);
-    const float cp = std::cos(m_camera.pitch), sp = std::sin(m_camera.pitch);
+    const float cy = std::cos(m_view.camera.yaw), sy = std::sin(m_view.camera.yaw);
+    const float cp = std::cos(m_view.camera.pitch), sp = std::sin(m_view.camera.pitch);
     for (const Axis& axis : kAxes) {
         const glm::vec3& a = axis.direction;
         const ui::Vec2 end{c.x + (a.x * cy - a.z * sy) * kAxisRadius, c.y - ((a.x * sy + a.z * cy) * sp + a.y * cp) * kAxisRadius};

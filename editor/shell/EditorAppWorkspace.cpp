@@ -38,49 +38,6 @@ void PushBackground(ui::Gui& gui, StyleColor slot) {
     gui.PushStyleColor(static_cast<uint32_t>(StyleColor::WindowBg), gui.StyleColorOf(slot));
 }
 
-ui::Color ToastColour(int kind, float alpha) {
-    switch (kind) {
-        case 1: return {0.10f, 0.45f, 0.15f, alpha};
-        case 2: return {0.55f, 0.45f, 0.05f, alpha};
-        case 3: return {0.55f, 0.10f, 0.10f, alpha};
-        default: return {0.15f, 0.15f, 0.22f, alpha};
-    }
-}
-
-// The toast's text cut into lines no wider than `wrap`: at spaces, and inside a
-// word (at a character boundary) that alone is wider, so a long path stays whole on screen.
-std::vector<std::string> ToastLines(const ui::Gui& gui, const std::string& text, float wrap) {
-    const auto width = [&](const std::string& s) {
-        const float measured = gui.CalcTextSize(s).x;
-        // No font (a headless frame): a generous estimate keeps the cut.
-        return measured > 0.0f || s.empty() ? measured : 0.6f * gui.style.fontSize * static_cast<float>(s.size());
-    };
-    std::vector<std::string> lines;
-    std::string line;
-    size_t i = 0;
-    while (i < text.size()) {
-        const size_t end = std::min(text.find(' ', i), text.size());
-        const std::string word = text.substr(i, end - i);
-        i = end + 1;
-        std::string candidate = line.empty() ? word : line + " " + word;
-        if (width(candidate) <= wrap) {
-            line = std::move(candidate);
-            continue;
-        }
-        if (!line.empty()) lines.push_back(std::move(line));
-        line.clear();
-        for (size_t c = 0; c < word.size();) {
-            size_t next = c + 1;
-            while (next < word.size() && (static_cast<unsigned char>(word[next]) & 0xC0) == 0x80) ++next;
-            const std::string piece = word.substr(c, next - c);
-            if (!line.empty() && width(line + piece) > wrap) lines.push_back(std::move(line)), line.clear();
-            line += piece;
-            c = next;
-        }
-    }
-    if (!line.empty() || lines.empty()) lines.push_back(std::move(line));
-    return lines;
-}
 }  // namespace
 
 void EditorApp::DrawWorkspace(core::World& world, ui::Gui& gui) {
@@ -90,13 +47,13 @@ void EditorApp::DrawWorkspace(core::World& world, ui::Gui& gui) {
     DrawMenuBar(world, gui, w, menu);
     DrawToolbar(world, gui, w, tools);
     const ui::Rect area{0.0f, menu + tools, w, std::max(0.0f, h - menu - tools - status)};
-    if (!m_fullscreenViewport) {
-        m_dock.Update(gui, area);
+    if (!m_viewport.fullscreen) {
+        m_settings.dock.Update(gui, area);
         for (std::string_view name : KnownPanelNames) DrawDockWindow(world, gui, name);
-        m_dock.DrawDragOverlay(gui);
+        m_settings.dock.DrawDragOverlay(gui);
     } else {
         DrawViewportWindow(world, gui, area);
-        if (gui.input.keyPressed[static_cast<int>(KeyCode::Escape)]) m_fullscreenViewport = false;
+        if (gui.input.keyPressed[static_cast<int>(KeyCode::Escape)]) m_viewport.fullscreen = false;
     }
     OpenRequestedFiles();
     ApplyMaterialDrop(world);
@@ -156,8 +113,8 @@ void EditorApp::DrawFileMenu(core::World& world, ui::Gui& gui) {
     if (gui.MenuItem("New Scene", "Ctrl+N")) NewScene(world);
     if (gui.MenuItem("Open Scene...", "Ctrl+O")) OpenSceneDialog(world);
     if (gui.BeginMenu("Recent Scenes")) {
-        if (m_prefs.recentScenes.empty()) (void)gui.MenuItem("(none)", {}, false, false);
-        for (const std::string& path : m_prefs.recentScenes) {
+        if (m_settings.prefs.recentScenes.empty()) (void)gui.MenuItem("(none)", {}, false, false);
+        for (const std::string& path : m_settings.prefs.recentScenes) {
             if (gui.MenuItem(path)) {
                 const std::string chosen = path;
                 RequestOpenScene(world, chosen);
@@ -171,7 +128,7 @@ void EditorApp::DrawFileMenu(core::World& world, ui::Gui& gui) {
     if (gui.MenuItem("Save Scene As...", "Ctrl+Shift+S")) SaveSceneAs(world);
     if (gui.MenuItem("Save All", "Ctrl+Alt+S")) SaveAll(world);
     gui.Separator();
-    if (gui.MenuItem("Export Selection...", {}, false, m_selection.Primary().IsValid())) m_documents.ExportSelectionDialog(world, m_selection.Primary());
+    if (gui.MenuItem("Export Selection...", {}, false, m_editing.selection.Primary().IsValid())) m_documents.ExportSelectionDialog(world, m_editing.selection.Primary());
     gui.Separator();
     DrawRegisteredEntries(gui, "File", "project");
     if (gui.BeginMenu("Recent Projects")) {
@@ -199,17 +156,17 @@ void EditorApp::DrawEditMenu(core::World& world, ui::Gui& gui) {
     if (gui.MenuItem(undo.empty() ? std::string("Undo") : "Undo " + undo.front(), "Ctrl+Z", false, !undo.empty())) Undo();
     if (gui.MenuItem(redo.empty() ? std::string("Redo") : "Redo " + redo.front(), "Ctrl+Y", false, !redo.empty())) Redo();
     gui.Separator();
-    if (gui.MenuItem("Cut", "Ctrl+X")) m_clipboard.Cut(world);
-    if (gui.MenuItem("Copy", "Ctrl+C")) m_clipboard.Copy(world);
-    if (gui.MenuItem("Paste", "Ctrl+V")) m_clipboard.Paste(world);
-    if (gui.MenuItem("Duplicate", "Ctrl+D")) m_clipboard.Duplicate(world);
-    if (gui.MenuItem("Delete", "Del", false, !m_selection.Empty())) m_clipboard.Delete(world);
+    if (gui.MenuItem("Cut", "Ctrl+X")) m_editing.clipboard.Cut(world);
+    if (gui.MenuItem("Copy", "Ctrl+C")) m_editing.clipboard.Copy(world);
+    if (gui.MenuItem("Paste", "Ctrl+V")) m_editing.clipboard.Paste(world);
+    if (gui.MenuItem("Duplicate", "Ctrl+D")) m_editing.clipboard.Duplicate(world);
+    if (gui.MenuItem("Delete", "Del", false, !m_editing.selection.Empty())) m_editing.clipboard.Delete(world);
     gui.Separator();
     if (gui.MenuItem("Select All", "Ctrl+A")) {
-        m_selection.Clear();
-        for (EntityID e : AllEntities(world)) m_selection.Toggle(e);
+        m_editing.selection.Clear();
+        for (EntityID e : AllEntities(world)) m_editing.selection.Toggle(e);
     }
-    if (gui.MenuItem("Deselect All", "Ctrl+Shift+A")) m_selection.Clear();
+    if (gui.MenuItem("Deselect All", "Ctrl+Shift+A")) m_editing.selection.Clear();
     if (gui.BeginMenu("Select All by Type")) {
         static constexpr const char* kTypes[4] = {"Lights", "Meshes", "Cameras", "Audio"};
         for (int type = 0; type < 4; ++type) {
@@ -229,35 +186,35 @@ void EditorApp::DrawViewMenu(ui::Gui& gui) {
     if (!gui.BeginMenu("View")) return;
     // A panel entry closes the panel when it is docked, else docks it beside its anchor.
     const auto panelItem = [&](const char* name, std::string_view anchor) {
-        if (gui.MenuItem(name, {}, m_dock.HasPanel(name))) TogglePanel(name, anchor);
+        if (gui.MenuItem(name, {}, m_settings.dock.HasPanel(name))) TogglePanel(name, anchor);
     };
     for (const char* name : {"Viewport", "World Outliner", "Details", "Content Browser", "Console"}) panelItem(name, {});
     gui.Separator();
     panelItem("Profiler", "Details");
     gui.Separator();
-    if (gui.MenuItem("Fullscreen Viewport", "F11", m_fullscreenViewport)) m_fullscreenViewport = !m_fullscreenViewport;
-    if (gui.MenuItem("Frame Selection", "F", false, m_selection.Primary().IsValid())) m_cameraRequests.PostRequest(CameraRequestKind::FrameSelection);
-    if (gui.MenuItem("Frame All")) m_cameraRequests.PostRequest(CameraRequestKind::FrameAll);
-    if (gui.MenuItem("Go to Location...")) m_cameraRequests.OpenGoToLocation();
+    if (gui.MenuItem("Fullscreen Viewport", "F11", m_viewport.fullscreen)) m_viewport.fullscreen = !m_viewport.fullscreen;
+    if (gui.MenuItem("Frame Selection", "F", false, m_editing.selection.Primary().IsValid())) m_view.requests.PostRequest(CameraRequestKind::FrameSelection);
+    if (gui.MenuItem("Frame All")) m_view.requests.PostRequest(CameraRequestKind::FrameAll);
+    if (gui.MenuItem("Go to Location...")) m_view.requests.OpenGoToLocation();
     if (gui.BeginMenu("Viewpoint")) {
         static constexpr const char* kPresets[4] = {"Perspective", "Top", "Front", "Right"};
         for (uint8_t preset = 0; preset < 4; ++preset) {
-            if (gui.MenuItem(kPresets[preset], {}, static_cast<uint8_t>(m_cameraRequests.EffectiveViewPreset()) == preset)) {
-                m_cameraRequests.SetViewPreset(static_cast<ViewPreset>(preset));
+            if (gui.MenuItem(kPresets[preset], {}, static_cast<uint8_t>(m_view.requests.EffectiveViewPreset()) == preset)) {
+                m_view.requests.SetViewPreset(static_cast<ViewPreset>(preset));
             }
         }
         gui.EndMenu();
     }
     gui.Separator();
-    if (gui.MenuItem("Show Grid", "G", m_prefs.showGrid)) m_prefs.showGrid = !m_prefs.showGrid;
-    if (gui.MenuItem("Show FPS", {}, m_prefs.showFPS)) m_prefs.showFPS = !m_prefs.showFPS;
+    if (gui.MenuItem("Show Grid", "G", m_settings.prefs.showGrid)) m_settings.prefs.showGrid = !m_settings.prefs.showGrid;
+    if (gui.MenuItem("Show FPS", {}, m_settings.prefs.showFPS)) m_settings.prefs.showFPS = !m_settings.prefs.showFPS;
     gui.Separator();
     if (gui.BeginMenu("Theme")) {
         for (const char* theme : {"Dark", "Light"}) {
-            const bool checked = std::string_view(theme) == "Dark" ? m_prefs.theme == "Dark" : m_prefs.theme != "Dark";
+            const bool checked = std::string_view(theme) == "Dark" ? m_settings.prefs.theme == "Dark" : m_settings.prefs.theme != "Dark";
             if (gui.MenuItem(theme, {}, checked)) {
-                m_prefs.theme = theme;
-                m_themeDirty = true;
+                m_settings.prefs.theme = theme;
+                m_settings.themeDirty = true;
                 SavePreferences();
             }
         }
@@ -265,7 +222,7 @@ void EditorApp::DrawViewMenu(ui::Gui& gui) {
     }
     gui.Separator();
     if (gui.MenuItem("Reset Layout")) {
-        m_dock.CreateDefaultLayout();
+        m_settings.dock.CreateDefaultLayout();
         SetStatusMessage("Layout reset to default");
     }
     DrawLayoutEntries(gui);
@@ -274,30 +231,30 @@ void EditorApp::DrawViewMenu(ui::Gui& gui) {
 
 void EditorApp::DrawPlayMenu(core::World& world, ui::Gui& gui) {
     if (!gui.BeginMenu("Play")) return;
-    if (gui.MenuItem("Play in Editor", "F5", false, !m_play.playing && m_multiplayer.Empty())) StartPlayInEditor(world);
-    if (gui.MenuItem("Play in New Window", {}, false, !m_play.playing)) (void)PlayInNewWindow(world);
-    if (gui.MenuItem(m_play.paused ? "Resume" : "Pause", "F6", false, m_play.playing)) {
-        if (m_play.paused) ResumePlay();
+    if (gui.MenuItem("Play in Editor", "F5", false, !m_play.session.playing && m_play.multiplayer.Empty())) StartPlayInEditor(world);
+    if (gui.MenuItem("Play in New Window", {}, false, !m_play.session.playing)) (void)PlayInNewWindow(world);
+    if (gui.MenuItem(m_play.session.paused ? "Resume" : "Pause", "F6", false, m_play.session.playing)) {
+        if (m_play.session.paused) ResumePlay();
         else PausePlay();
     }
     if (gui.MenuItem("Step Frame", {}, false, IsPlayPaused())) StepPlay();
-    if (gui.MenuItem("Stop", "Shift+F5", false, m_play.playing || !m_multiplayer.Empty())) StopPlayInEditor(world);
+    if (gui.MenuItem("Stop", "Shift+F5", false, m_play.session.playing || !m_play.multiplayer.Empty())) StopPlayInEditor(world);
     gui.Separator();
     static constexpr const char* kModes[3] = {"Standalone (in the viewport)", "Listen Server (new windows)",
                                               "Dedicated Server (new windows)"};
     for (uint8_t mode = 0; mode < 3; ++mode) {
-        if (gui.MenuItem(kModes[mode], {}, m_mpSettings.mode == mode)) m_mpSettings.mode = mode;
+        if (gui.MenuItem(kModes[mode], {}, m_play.multiplayerSettings.mode == mode)) m_play.multiplayerSettings.mode = mode;
     }
     gui.Separator();
-    const bool networked = m_mpSettings.mode != 0;
+    const bool networked = m_play.multiplayerSettings.mode != 0;
     for (uint32_t players = 1; players <= 4; ++players) {
         const std::string label = std::to_string(players) + (players == 1 ? " Player" : " Players");
-        if (gui.MenuItem(label, {}, m_mpSettings.players == players, networked)) m_mpSettings.players = players;
+        if (gui.MenuItem(label, {}, m_play.multiplayerSettings.players == players, networked)) m_play.multiplayerSettings.players = players;
     }
     gui.Separator();
     for (uint8_t preset = 0; preset < 4; ++preset) {
-        if (gui.MenuItem(GetNetworkPresetName(preset), {}, m_mpSettings.networkPreset == preset, networked)) {
-            m_mpSettings.networkPreset = preset;
+        if (gui.MenuItem(GetNetworkPresetName(preset), {}, m_play.multiplayerSettings.networkPreset == preset, networked)) {
+            m_play.multiplayerSettings.networkPreset = preset;
         }
     }
     gui.EndMenu();
@@ -311,7 +268,7 @@ void EditorApp::DrawWindowMenu(ui::Gui& gui) {
         if (!gui.BeginMenu(title)) continue;
         for (const WindowMenuItem& item : m_registry.WindowMenuItems()) {
             if (static_cast<size_t>(item.section) != section) continue;
-            if (gui.MenuItem(item.panel, {}, m_dock.HasPanel(item.panel))) TogglePanel(item.panel, item.anchor);
+            if (gui.MenuItem(item.panel, {}, m_settings.dock.HasPanel(item.panel))) TogglePanel(item.panel, item.anchor);
         }
         DrawRegisteredEntries(gui, "Window", title);
         gui.EndMenu();
@@ -336,16 +293,16 @@ void EditorApp::DrawWindowMenu(ui::Gui& gui) {
 
 void EditorApp::TogglePanel(std::string_view panel, std::string_view anchor) {
     EnsureDockLayout();
-    if (m_dock.HasPanel(panel)) {
-        m_dock.RemovePanel(panel);
+    if (m_settings.dock.HasPanel(panel)) {
+        m_settings.dock.RemovePanel(panel);
         return;
     }
-    m_dock.AddPanel(m_dock.HasPanel(anchor) ? anchor : std::string_view(), panel);
-    (void)m_dock.ActivatePanel(panel);
+    m_settings.dock.AddPanel(m_settings.dock.HasPanel(anchor) ? anchor : std::string_view(), panel);
+    (void)m_settings.dock.ActivatePanel(panel);
 }
 
 void EditorApp::DrawDockWindow(core::World& world, ui::Gui& gui, std::string_view name) {
-    const ui::DockPanelRect panel = m_dock.GetPanelRect(name);
+    const ui::DockPanelRect panel = m_settings.dock.GetPanelRect(name);
     if (!panel.found || !panel.active || panel.rect.w < 1.0f || panel.rect.h < 1.0f) return;
     if (name == "Viewport") return DrawViewportWindow(world, gui, panel.rect);
     // A long body scrolls with the wheel, as a floating window's region does.
@@ -360,7 +317,7 @@ void EditorApp::DrawDockWindow(core::World& world, ui::Gui& gui, std::string_vie
 }
 
 void EditorApp::DrawViewportWindow(core::World& world, ui::Gui& gui, const ui::Rect& rect) {
-    m_viewportRect = {rect.x, rect.y, rect.w, rect.h};
+    m_viewport.rect = {rect.x, rect.y, rect.w, rect.h};
     gui.Begin("Viewport", rect, kTransparent);
     RunViewport(world, gui);
     AcceptViewportDrops(world, gui);
@@ -372,7 +329,7 @@ void EditorApp::DrawViewportWindow(core::World& world, ui::Gui& gui, const ui::R
         DrawRealtimeButton(gui, rect);
         DrawAxisGizmo(gui, rect);
     }
-    if (m_gameView) {
+    if (m_viewport.gameView) {
         gui.End();
         return;
     }
@@ -383,15 +340,15 @@ void EditorApp::DrawViewportWindow(core::World& world, ui::Gui& gui, const ui::R
     };
     // The loop's figures, as the status bar and the Profiler show them.
     char text[96];
-    if (m_stats.fps) {
+    if (m_viewport.stats.fps) {
         std::snprintf(text, sizeof(text), "FPS: %.1f", static_cast<double>(m_fpsMeter.displayFps));
         line(text);
     }
-    if (m_stats.unit) {
+    if (m_viewport.stats.unit) {
         std::snprintf(text, sizeof(text), "Frame: %.2f ms", static_cast<double>(m_fpsMeter.displayMs));
         line(text);
     }
-    if (m_stats.scene) {
+    if (m_viewport.stats.scene) {
         // What the renderer is handed from this world: its meshes and its lights.
         uint32_t meshes = 0, lights = 0;
         world.Each<MeshComponent>([&](EntityID, MeshComponent&) { ++meshes; });
@@ -402,11 +359,11 @@ void EditorApp::DrawViewportWindow(core::World& world, ui::Gui& gui, const ui::R
         std::snprintf(text, sizeof(text), "Meshes: %u  Lights: %u", meshes, lights);
         line(text);
     }
-    if (m_stats.ecs) {
+    if (m_viewport.stats.ecs) {
         std::snprintf(text, sizeof(text), "Entities: %u  Archetypes: %u", world.GetEntityCount(), world.GetArchetypeCount());
         line(text);
     }
-    if (m_play.playing) line(m_play.paused ? "Paused" : "Playing");
+    if (m_play.session.playing) line(m_play.session.paused ? "Paused" : "Playing");
     for (const std::unique_ptr<EditorPanel>& panel : m_registry.Panels()) panel->DrawViewportOverlay(m_context, gui, rect.x, rect.y);
     gui.End();
 }
@@ -414,49 +371,49 @@ void EditorApp::DrawViewportWindow(core::World& world, ui::Gui& gui, const ui::R
 void EditorApp::RunViewport(core::World& world, ui::Gui& gui) {
     const ui::GuiInput& in = gui.input;
     const bool uiBusy = gui.activeId != 0;
-    const bool looking = m_navigation.Mode() == ViewportDragMode::FlyLook;
-    m_navigation.Update(in, m_viewportRect, uiBusy, m_prefs.cameraSpeed, m_frameDelta, m_camera);
+    const bool looking = m_view.navigation.Mode() == ViewportDragMode::FlyLook;
+    m_view.navigation.Update(in, m_viewport.rect, uiBusy, m_settings.prefs.cameraSpeed, m_frameDelta, m_view.camera);
     // Only on a change: a game in play may hold the pointer for its own mouse look.
-    if (looking != (m_navigation.Mode() == ViewportDragMode::FlyLook) && m_host.engine.captureMouse)
+    if (looking != (m_view.navigation.Mode() == ViewportDragMode::FlyLook) && m_host.engine.captureMouse)
         m_host.engine.captureMouse(!looking);
     // The scene is drawn across the whole window and the viewport window shows its part of it.
     const ViewportRect display{0.0f, 0.0f, gui.displayWidth, gui.displayHeight};
     GizmoFrameInput gizmo;
-    gizmo.viewProjection = SceneViewProjection(m_camera, display);
-    gizmo.cameraPosition = m_camera.position;
+    gizmo.viewProjection = SceneViewProjection(m_view.camera, display);
+    gizmo.cameraPosition = m_view.camera.position;
     gizmo.viewport = display;
-    gizmo.area = m_viewportRect;
+    gizmo.area = m_viewport.rect;
     gizmo.mouseX = in.mouseX;
     gizmo.mouseY = in.mouseY;
     QueueMaterialDrop(in, display);
     // Alt+left orbits the camera; the gizmo only sees a plain left button.
     // The toolbar's buttons lie over the scene; a press on them is theirs.
     const bool onChrome = OverViewportChrome(in.mouseX, in.mouseY);
-    gizmo.mouseDown = in.mouseDown[0] && !in.alt && m_navigation.Mode() == ViewportDragMode::None && !m_gameView &&
-                      (m_gizmo.Dragging() || !onChrome);
+    gizmo.mouseDown = in.mouseDown[0] && !in.alt && m_view.navigation.Mode() == ViewportDragMode::None && !m_viewport.gameView &&
+                      (m_view.gizmo.Dragging() || !onChrome);
     gizmo.escapeDown = in.keyDown[static_cast<int>(KeyCode::Escape)] != 0;
-    const bool wasDragging = m_gizmo.Dragging();
-    if ((!m_play.playing || m_ejected) && !m_gameView) m_gizmo.Update(world, Edits(), m_selection, m_gizmoSettings, gizmo);
+    const bool wasDragging = m_view.gizmo.Dragging();
+    if ((!m_play.session.playing || m_play.ejected) && !m_viewport.gameView) m_view.gizmo.Update(world, Edits(), m_editing.selection, m_view.gizmoSettings, gizmo);
     // A click on the scene (not on a handle, not over a widget, not starting a camera move) picks.
-    const bool overViewport = m_viewportRect.Contains(in.mouseX, in.mouseY) && !gui.IsMouseOverPopup(in.mouseX, in.mouseY);
+    const bool overViewport = m_viewport.rect.Contains(in.mouseX, in.mouseY) && !gui.IsMouseOverPopup(in.mouseX, in.mouseY);
     // In landscape and foliage mode a drag over the scene brushes (the Landscape and Foliage windows) instead.
     const ModesPanel* modes = m_registry.FindPanelAs<ModesPanel>("Modes");
     const bool brushing = modes && (modes->ToolMode() == static_cast<uint8_t>(EditorToolMode::Landscape) ||
                                     modes->ToolMode() == static_cast<uint8_t>(EditorToolMode::Foliage));
-    if (in.mousePressed[0] && !in.alt && overViewport && !onChrome && !m_gameView && !wasDragging && !m_gizmo.Dragging() &&
+    if (in.mousePressed[0] && !in.alt && overViewport && !onChrome && !m_viewport.gameView && !wasDragging && !m_view.gizmo.Dragging() &&
         gui.activeId == 0 && !brushing) {
-        const Ray ray = SceneCursorRay(m_camera, display, {in.mouseX, in.mouseY});
-        ViewportNavigation::ApplyClick(world, m_layers, m_selection, m_camera, ray, in.shift != 0, in.ctrl != 0);
-        m_box = {true, false, {in.mouseX, in.mouseY}, in.shift != 0, in.ctrl != 0};
+        const Ray ray = SceneCursorRay(m_view.camera, display, {in.mouseX, in.mouseY});
+        ViewportNavigation::ApplyClick(world, m_editing.layers, m_editing.selection, m_view.camera, ray, in.shift != 0, in.ctrl != 0);
+        m_input.box = {true, false, {in.mouseX, in.mouseY}, in.shift != 0, in.ctrl != 0};
     }
-    if (m_box.armed) {
+    if (m_input.box.armed) {
         const glm::vec2 mouse(in.mouseX, in.mouseY);
-        if (m_gizmo.Dragging()) {
-            m_box = {};
+        if (m_view.gizmo.Dragging()) {
+            m_input.box = {};
         } else if (in.mouseDown[0]) {
-            if (glm::length(mouse - m_box.start) > 4.0f) m_box.dragging = true;
-            if (m_box.dragging) {
-                const glm::vec2 low = glm::min(mouse, m_box.start), high = glm::max(mouse, m_box.start);
+            if (glm::length(mouse - m_input.box.start) > 4.0f) m_input.box.dragging = true;
+            if (m_input.box.dragging) {
+                const glm::vec2 low = glm::min(mouse, m_input.box.start), high = glm::max(mouse, m_input.box.start);
                 ui::Color edge = gui.StyleColorOf(StyleColor::Accent);
                 ui::Color fill = edge;
                 fill.a = 0.15f;
@@ -467,28 +424,28 @@ void EditorApp::RunViewport(core::World& world, ui::Gui& gui) {
                 gui.drawList.DrawLine({low.x, high.y}, {low.x, low.y}, edge, 1.0f);
             }
         } else {
-            if (m_box.dragging) {
-                (void)ViewportNavigation::ApplyBox(world, m_layers, m_selection, gizmo.viewProjection, display, m_box.start, mouse,
-                                                   m_box.shift, m_box.ctrl);
+            if (m_input.box.dragging) {
+                (void)ViewportNavigation::ApplyBox(world, m_editing.layers, m_editing.selection, gizmo.viewProjection, display, m_input.box.start, mouse,
+                                                   m_input.box.shift, m_input.box.ctrl);
             }
-            m_box = {};
+            m_input.box = {};
         }
     }
-    if (!m_gameView) DrawGizmo(gui, world, gizmo);
+    if (!m_viewport.gameView) DrawGizmo(gui, world, gizmo);
 }
 
 void EditorApp::DrawGizmo(ui::Gui& gui, core::World& world, const GizmoFrameInput& frame) {
-    if (!m_gizmo.IsActive(world, m_selection, m_gizmoSettings)) return;
-    const EntityID primary = PrimarySelectedEntity(world, m_selection);
+    if (!m_view.gizmo.IsActive(world, m_editing.selection, m_view.gizmoSettings)) return;
+    const EntityID primary = PrimarySelectedEntity(world, m_editing.selection);
     if (!primary.IsValid()) return;
     const Transform& t = world.GetComponent<Transform>(primary);
     glm::vec2 centre;
-    if (!ProjectToScreen(m_gizmo.Pivot(), frame.viewProjection, frame.viewport, centre)) return;
+    if (!ProjectToScreen(m_view.gizmo.Pivot(), frame.viewProjection, frame.viewport, centre)) return;
     for (uint8_t axis = 1; axis <= 3; ++axis) {
-        const glm::vec4 rgba = GizmoAxisColor(axis, m_gizmo.HoveredHandle(), m_gizmo.ActiveHandle());
+        const glm::vec4 rgba = GizmoAxisColor(axis, m_view.gizmo.HoveredHandle(), m_view.gizmo.ActiveHandle());
         const ui::Color colour{rgba.r, rgba.g, rgba.b, rgba.a};
-        const glm::vec3 direction = GizmoAxisDirection(axis, t, m_gizmoSettings.worldSpace);
-        if (m_gizmoSettings.mode == 1) {
+        const glm::vec3 direction = GizmoAxisDirection(axis, t, m_view.gizmoSettings.worldSpace);
+        if (m_view.gizmoSettings.mode == 1) {
             glm::vec3 u, v;
             PerpendicularBasis(direction, u, v);
             glm::vec2 previous{0.0f};
@@ -496,7 +453,7 @@ void EditorApp::DrawGizmo(ui::Gui& gui, core::World& world, const GizmoFrameInpu
             for (int k = 0; k <= 32; ++k) {
                 const float a = static_cast<float>(k) / 32.0f * 6.2831853f;
                 glm::vec2 p;
-                const bool visible = ProjectToScreen(m_gizmo.Pivot() + (u * std::cos(a) + v * std::sin(a)) * m_gizmo.Scale(),
+                const bool visible = ProjectToScreen(m_view.gizmo.Pivot() + (u * std::cos(a) + v * std::sin(a)) * m_view.gizmo.Scale(),
                                                      frame.viewProjection, frame.viewport, p);
                 if (visible && previousVisible) gui.drawList.DrawLine({previous.x, previous.y}, {p.x, p.y}, colour, 2.0f);
                 previous = p;
@@ -505,7 +462,7 @@ void EditorApp::DrawGizmo(ui::Gui& gui, core::World& world, const GizmoFrameInpu
             continue;
         }
         glm::vec2 end;
-        if (!ProjectToScreen(m_gizmo.Pivot() + direction * m_gizmo.Scale(), frame.viewProjection, frame.viewport, end)) continue;
+        if (!ProjectToScreen(m_view.gizmo.Pivot() + direction * m_view.gizmo.Scale(), frame.viewProjection, frame.viewport, end)) continue;
         gui.drawList.DrawLine({centre.x, centre.y}, {end.x, end.y}, colour, 3.0f);
         gui.drawList.FillRect({end.x - 4.0f, end.y - 4.0f, 8.0f, 8.0f}, colour);
     }
@@ -515,12 +472,12 @@ void EditorApp::DrawStatusBar(ui::Gui& gui, float width, float height, float bar
     PushBackground(gui, StyleColor::StatusBarBg);
     gui.Begin("##StatusBar", {0.0f, height - barHeight, width, barHeight}, kBareWindow);
     gui.PopStyleColor();
-    gui.Text(m_statusText);
+    gui.Text(m_toasts.StatusText());
     gui.SameLineAt(width * 0.4f);
     ProjectManager& project = ProjectManager::Get();
     gui.TextDisabled(project.IsOpen() ? project.GetProject().name : std::string("No Project"));
     gui.SameLineAt(std::max(0.0f, width - 350.0f));
-    if (m_prefs.showFPS) {
+    if (m_settings.prefs.showFPS) {
         char text[64];
         std::snprintf(text, sizeof(text), "%.1f FPS | %.1f ms", m_fpsMeter.displayFps, m_fpsMeter.displayMs);
         gui.Text(text);
@@ -529,38 +486,6 @@ void EditorApp::DrawStatusBar(ui::Gui& gui, float width, float height, float bar
     for (const std::unique_ptr<EditorWindow>& window : m_registry.Windows()) window->DrawStatusBarItem(m_context, gui);
     gui.TextDisabled(std::string("ZorvEngine ") + core::BuildInfo::GetVersion() + " " + core::BuildInfo::GetPlatform());
     gui.End();
-}
-
-void EditorApp::DrawToasts(ui::Gui& gui, float width, float height) {
-    // Kept out of the frame a project thumbnail is taken from, and not aged meanwhile.
-    if (m_toasts.empty() || !m_documents.PendingThumbnail().empty()) return;
-    // Above the status bar, however tall the UI scale makes it.
-    float y = height - std::max(32.0f, gui.style.statusBarHeight + 6.0f);
-    for (auto it = m_toasts.begin(); it != m_toasts.end();) {
-        it->secondsLeft -= 1.0f / 60.0f;
-        if (it->secondsLeft <= 0.0f) {
-            it = m_toasts.erase(it);
-            continue;
-        }
-        const float fade = it->secondsLeft >= 0.5f ? 1.0f : 2.0f * it->secondsLeft;
-        // As wide as fits the window, and as tall as its wrapped text.
-        const float boxWidth = std::max(std::min(320.0f, width - 24.0f), 40.0f);
-        const std::vector<std::string> lines = ToastLines(gui, it->text, boxWidth - 2.0f * gui.style.windowPaddingX - 4.0f);
-        const float boxHeight = std::max(36.0f, static_cast<float>(lines.size()) * (gui.style.fontSize + gui.style.itemSpacingY) +
-                                                    2.0f * gui.style.windowPaddingY + 8.0f);
-        y -= boxHeight + 6.0f;
-        // One that no longer fits above those below it stays unseen until room is made.
-        if (y < 0.0f) {
-            ++it;
-            continue;
-        }
-        gui.PushStyleColor(static_cast<uint32_t>(StyleColor::WindowBg), ToastColour(it->kind, 0.92f * fade));
-        gui.Begin("##Toast", {std::max(width - boxWidth - 12.0f, 0.0f), y, boxWidth, boxHeight}, kNoTitleNoBorder);
-        gui.PopStyleColor();
-        for (const std::string& line : lines) gui.Text(line);
-        gui.End();
-        ++it;
-    }
 }
 
 void EditorApp::DrawUnsavedChangesPrompt(ui::Gui& gui) {

@@ -11,24 +11,29 @@
 namespace zorv::editor {
 
 core::World* EditorContext::World() const { return m_app.m_world; }
+EditorSettings& EditorContext::Settings() const { return m_app.m_settings; }
+AssetEditorHost& EditorContext::AssetEditors() const { return m_app.m_assetEditors; }
+CameraAndGizmo& EditorContext::View() const { return m_app.m_view; }
+SceneEditing& EditorContext::Editing() const { return m_app.m_editing; }
+PlayInEditorState& EditorContext::Play() const { return m_app.m_play; }
 
 const EditorEngineServices& EditorContext::Engine() const { return m_app.m_host.engine; }
 void EditorContext::SetNavMeshWireframeQuery(std::function<bool()> query) const { m_app.m_navMeshWireframe = std::move(query); }
 rhi::VFXManager* EditorContext::VfxManager() const { return m_app.m_host.vfxManager ? m_app.m_host.vfxManager() : nullptr; }
-EntitySelection& EditorContext::Selection() const { return m_app.m_selection; }
+EntitySelection& EditorContext::Selection() const { return m_app.m_editing.selection; }
 CommandHistory& EditorContext::Edits() const { return m_app.Edits(); }
-EditRequestQueue& EditorContext::EditRequests() const { return m_app.m_editRequests; }
-EditorLayers& EditorContext::Layers() const { return m_app.m_layers; }
-EditorCameraState& EditorContext::Camera() const { return m_app.m_camera; }
-CameraBookmarks& EditorContext::Bookmarks() const { return m_app.m_bookmarks; }
+EditRequestQueue& EditorContext::EditRequests() const { return m_app.m_editing.requests; }
+EditorLayers& EditorContext::Layers() const { return m_app.m_editing.layers; }
+EditorCameraState& EditorContext::Camera() const { return m_app.m_view.camera; }
+CameraBookmarks& EditorContext::Bookmarks() const { return m_app.m_view.bookmarks; }
 glm::vec3 EditorContext::PlacementPoint() const { return m_app.PlacementPoint(); }
 glm::vec3 EditorContext::SpawnPoint() const { return m_app.SpawnPoint(); }
 EntityID EditorContext::PlaceActor(std::string_view id, std::string_view undoLabel, const glm::vec3& position) const {
     return m_app.m_world ? m_app.PlaceActor(*m_app.m_world, id, undoLabel, position) : EntityID{};
 }
 void EditorContext::OpenPreferences() const { m_app.RequestPreferencesWindow(); }
-const ViewportRect& EditorContext::Viewport() const { return m_app.m_viewportRect; }
-Ray EditorContext::SceneRay(glm::vec2 cursor) const { return SceneCursorRay(m_app.m_camera, m_app.m_display, cursor); }
+const ViewportRect& EditorContext::Viewport() const { return m_app.m_viewport.rect; }
+Ray EditorContext::SceneRay(glm::vec2 cursor) const { return SceneCursorRay(m_app.m_view.camera, m_app.m_viewport.display, cursor); }
 bool EditorContext::MeshLocalBounds(uint32_t meshID, glm::vec3& minimum, glm::vec3& maximum) const {
     return m_app.m_host.meshLocalBounds && m_app.m_host.meshLocalBounds(meshID, minimum, maximum);
 }
@@ -44,8 +49,8 @@ void EditorContext::PostCameraRequest(CameraRequestKind kind, EntityID entity, c
 
 void EditorContext::RequestModal(EditorModal modal) const {
     switch (modal) {
-        case EditorModal::CommandPalette: m_app.m_openCommandPalette = true; break;
-        case EditorModal::KeyboardShortcuts: m_app.m_openShortcuts = true; break;
+        case EditorModal::CommandPalette: m_app.m_modals.openCommandPalette = true; break;
+        case EditorModal::KeyboardShortcuts: m_app.m_modals.openShortcuts = true; break;
     }
 }
 
@@ -60,22 +65,22 @@ std::string EditorContext::PluginPath() const {
     return program.substr(0, program.find_last_of('/') + 1) + "ZorvEditorPlugin.dll";
 }
 
-bool EditorContext::IsPlaying() const { return m_app.m_play.playing; }
+bool EditorContext::IsPlaying() const { return m_app.m_play.session.playing; }
 double EditorContext::FrameDelta() const { return m_app.m_frameDelta; }
 double EditorContext::FrameTime() const { return m_app.m_frameTime; }
 const ui::FrameRateMeter& EditorContext::FrameRate() const { return m_app.m_fpsMeter; }
 
 void EditorContext::MarkSceneModified() const {
-    if (!m_app.m_play.playing) m_app.m_documents.SetModified(true);
+    if (!m_app.m_play.session.playing) m_app.m_documents.SetModified(true);
 }
 
 void EditorContext::MarkLevelDataModified() const { m_app.m_documents.SetModified(true); }
 
 SceneDocuments& EditorContext::Documents() const { return m_app.m_documents; }
-EntityClipboard& EditorContext::Clipboard() const { return m_app.m_clipboard; }
-ViewportCamera& EditorContext::CameraRequests() const { return m_app.m_cameraRequests; }
+EntityClipboard& EditorContext::Clipboard() const { return m_app.m_editing.clipboard; }
+ViewportCamera& EditorContext::CameraRequests() const { return m_app.m_view.requests; }
 const std::string& EditorContext::CurrentScenePath() const { return m_app.m_documents.Path(); }
-std::vector<std::string>& EditorContext::RecentScenes() const { return m_app.m_prefs.recentScenes; }
+std::vector<std::string>& EditorContext::RecentScenes() const { return m_app.m_settings.prefs.recentScenes; }
 
 void EditorContext::RequestOpenScene(const std::string& path) const {
     if (m_app.m_world) m_app.RequestOpenScene(*m_app.m_world, path);
@@ -127,15 +132,15 @@ std::string EditorContext::ScriptValuesPath() const {
 }
 
 bool EditorContext::ShowPanel(std::string_view panel, std::string_view beside) const { return m_app.ShowPanel(panel, beside); }
-bool EditorContext::IsPanelDocked(std::string_view panel) const { return m_app.m_dock.HasPanel(panel); }
+bool EditorContext::IsPanelDocked(std::string_view panel) const { return m_app.m_settings.dock.HasPanel(panel); }
 bool EditorContext::OpenAsset(const std::string& path, bool saveAfterOpen) const { return m_app.OpenAsset(path, saveAfterOpen); }
-uint8_t EditorContext::UiMode() const { return m_app.m_uiMode; }
-void EditorContext::SetUiMode(uint8_t mode) const { m_app.m_uiMode = mode; }
+uint8_t EditorContext::UiMode() const { return m_app.m_assetEditors.uiMode; }
+void EditorContext::SetUiMode(uint8_t mode) const { m_app.m_assetEditors.uiMode = mode; }
 
 ConfirmDialog& EditorContext::Confirm() const { return m_app.m_confirm; }
 
 std::string_view EditorContext::LicenseText() const { return m_app.m_host.licenseText; }
-MeshPreviewRequest& EditorContext::MeshPreview() const { return m_app.m_meshPreview; }
+MeshPreviewRequest& EditorContext::MeshPreview() const { return m_app.m_assetEditors.meshPreview; }
 bool EditorContext::ImportPreviewModel(const std::string& path, PreviewModel& out) const {
     return m_app.m_host.importPreviewModel && m_app.m_host.importPreviewModel(path, out);
 }
@@ -148,8 +153,9 @@ uint32_t EditorContext::MeshIndexCount(uint32_t meshID) const {
 }
 std::string_view EditorContext::NoticesText() const { return m_app.m_host.noticesText; }
 
+EditorToasts& EditorContext::Toasts() const { return m_app.m_toasts; }
 void EditorContext::SetStatusMessage(std::string_view text) const { m_app.SetStatusMessage(text); }
-const std::string& EditorContext::StatusText() const { return m_app.m_statusText; }
+const std::string& EditorContext::StatusText() const { return m_app.m_toasts.StatusText(); }
 void EditorContext::PushToast(std::string_view text, int kind, float seconds) const { m_app.PushToast(text, kind, seconds); }
 
 bool EditorContext::MoveAssetPath(const std::string& from, const std::string& to, std::string* error) {

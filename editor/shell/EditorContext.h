@@ -39,6 +39,12 @@ class EditorApp;
 class EditorLayers;
 class EditorRegistry;
 class EditorScripting;
+class EditorSettings;
+class AssetEditorHost;
+class CameraAndGizmo;
+class SceneEditing;
+class PlayInEditorState;
+class EditorToasts;
 class EntityClipboard;
 class MessageLog;
 class EntitySelection;
@@ -64,6 +70,15 @@ public:
 
     // The edited world; null before the editor started.
     core::World* World() const;
+    // The preferences and the dock layout; the screen in front of the level and its mesh preview.
+    EditorSettings& Settings() const;
+    AssetEditorHost& AssetEditors() const;
+    // The editor camera with its bookmarks, requests and navigation, and the transform gizmo.
+    CameraAndGizmo& View() const;
+    // The scene's edit history, selection, edit requests, layers and clipboard.
+    SceneEditing& Editing() const;
+    // The play session: play-in-editor, pause and step, eject and multiplayer play.
+    PlayInEditorState& Play() const;
     EntitySelection& Selection() const;
     // The running engine's services; each entry empty without that service (headless, tests).
     const EditorEngineServices& Engine() const;
@@ -175,6 +190,7 @@ public:
     std::string_view NoticesText() const;
 
     // Status bar and toasts.
+    EditorToasts& Toasts() const;
     void SetStatusMessage(std::string_view text) const;
     const std::string& StatusText() const;
     void PushToast(std::string_view text, int kind, float seconds) const;

@@ -293,6 +293,45 @@ TEST_F(EditorFrames, ToastsKeepTheNewestFiveAndAgeByDrawnFrames) {
     EXPECT_TRUE(app->Toasts().empty());
 }
 
+// What a panel reaches through its context is the editor's own state, not a copy:
+// each service changed one way is what the editor draws, lists and replies the other.
+TEST_F(EditorFrames, TheContextHandsOutTheServicesTheEditorRunsOn) {
+    ASSERT_TRUE(app->LoadSceneFile(world, scenePath));
+    EditorContext& context = app->Context();
+    context.Toasts().PushToast("Baked 4 probes", 1, 4.0f);
+    context.Toasts().SetStatusMessage("Lighting built");
+    Step();
+    EXPECT_EQ(Console("editor.drawn Baked 4 probes"), "Baked 4 probes");
+    EXPECT_EQ(Console("editor.drawn Lighting built"), "Lighting built");
+    EXPECT_EQ(app->StatusText(), "Lighting built");
+
+    context.Editing().selection.Select(Find("Crate"));
+    EXPECT_EQ(Console("editor.selection"), "Crate*");
+
+    context.View().gizmoSettings.mode = 2;
+    context.View().camera.fovDegrees = 75.0f;
+    context.Settings().prefs.showGrid = false;
+    const std::string state = Console("editor.viewport state");
+    EXPECT_EQ(state.rfind("gizmo scale, ", 0), 0u) << state;
+    EXPECT_NE(state.find("grid off"), std::string::npos) << state;
+    EXPECT_NE(state.find("fov 75"), std::string::npos) << state;
+
+    context.AssetEditors().requestedWindow = static_cast<uint8_t>(EditorUiMode::Preferences);
+    Step();
+    EXPECT_EQ(context.UiMode(), static_cast<uint8_t>(EditorUiMode::Preferences));
+    context.SetUiMode(static_cast<uint8_t>(EditorUiMode::Level));
+    Step();
+
+    ASSERT_EQ(Console("editor.play"), "playing");
+    EXPECT_TRUE(context.Play().IsPlaying());
+    EXPECT_EQ(&context.Edits(), &context.Play().history) << "edits while playing are the session's";
+    EXPECT_EQ(Console("editor.eject"), "ejected");
+    EXPECT_TRUE(context.Play().IsEjected());
+    EXPECT_EQ(Console("editor.stop"), "stopped");
+    EXPECT_FALSE(context.Play().IsPlaying());
+    EXPECT_EQ(&context.Edits(), &context.Editing().history);
+}
+
 TEST_F(EditorFrames, CameraBookmarksFollowTheCtrlDigitChords) {
     app->Camera().position = {7, 8, 9};
     Chord(KeyCode::Num3, true, true);

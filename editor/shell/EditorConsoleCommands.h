@@ -1,0 +1,26 @@
+#pragma once
+// The console commands this editor registered, so that it takes away only
+// its own when it stops. Main thread only.
+
+#include <string>
+#include <vector>
+
+#include "core/ConsoleSystem.h"
+
+namespace zorv::editor {
+
+class EditorConsoleCommands {
+public:
+    // Registers `name` (replacing one of that name) and notes it as the editor's.
+    void Add(const char* name, const char* help, core::ConsoleCommandHandler handler);
+    // Unregisters every command noted.
+    void RemoveAll();
+
+    // The Build menu's "nav" word of the tools' shared command is declared once per run.
+    bool navToolWordAdded = false;
+
+private:
+    std::vector<std::string> m_commands;
+};
+
+}  // namespace zorv::editor
