@@ -38,12 +38,17 @@ public:
 private:
     void WaitForStart();
     void WaitForStop();
+    // Starts m_python's interpreter and binds the world; false (logged) when it does not start.
+    bool StartInterpreter(Engine& engine);
+    // A headless run's interpreter, started by the first line it runs; null when it cannot start.
+    scripting::PythonEngine* StartOnFirstUse(Engine& engine);
 
     std::unique_ptr<scripting::PythonEngine> m_python;
     core::JobCounterRef m_starting;  // the worker starting m_python's interpreter
     std::thread m_stopper;           // the thread ending it
     std::future<void> m_stopped;     // ready once it has
     std::chrono::steady_clock::time_point m_stopDeadline;
+    bool m_startTried = false;  // a headless run's start on first use was tried (or the shutdown began)
 };
 
 // Lets the engine make this module at start-up (the engine program's main calls it).

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -66,7 +67,6 @@ std::vector<std::string> HeadlessStartupLines(const std::string& jobs) {
         "[Audio] Audio graph attached to engine",
         "[Scripting] Lua scripting engine initialized",
         "[Scripting] Script system registered with ECS world",
-        "[Scripting] PythonEngine initialised (CPython embedded).",
         "[App] Engine initialization complete",
     };
 }
@@ -102,7 +102,32 @@ TEST(CliStartup, HeadlessStartLogsEveryStepInOrderThenRunsTheFirstFrame) {
                                      "[App] Engine shutdown complete"},
                                     &missing))
             << c.args.back() << ": " << missing;
+        // Nothing asked for Python, so its interpreter never started.
+        EXPECT_FALSE(ContainsAny(log, "PythonEngine")) << c.args.back();
     }
+}
+
+// A headless run starts its interpreter on the first "python" line, once, and
+// later lines run in the same one; the shutdown still ends it.
+TEST(CliStartup, HeadlessRunStartsPythonOnItsFirstLine) {
+    Workspace ws;
+    const fs::path program = ws.Install(ZORV_ENGINE_EXE);
+    const RunResult run =
+        RunProgram(program, {"--headless", "--frames=2", "--exec=python answer = 6 * 7;python print(answer)"}, ws, ws.root);
+    ASSERT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(log,
+                                {"[App] Engine initialization complete",
+                                 "[Scripting] PythonEngine initialised (CPython embedded).",
+                                 "[App] --exec: python answer = 6 * 7 -> ok", "[App] --exec: python print(answer) -> 42",
+                                 "[App] Engine shutting down...", "[Jobs] Job system shut down"},
+                                &missing))
+        << missing;
+    EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                            [](const std::string& line) { return line.find("PythonEngine initialised") != std::string::npos; }),
+              1);
 }
 
 // HTTP and source-model import live in libraries opened on first use; a start
