@@ -130,10 +130,11 @@ TEST(CliStartup, HeadlessRunStartsPythonOnItsFirstLine) {
               1);
 }
 
-// HTTP and source-model import live in libraries opened on first use; a start
-// that needs neither must not map them (nor what they link), or every run pays
-// for it again. The loader's own trace of the files it opens shows it.
-TEST(CliStartup, HeadlessStartMapsNeitherTheHttpNorTheModelImportLibraries) {
+// HTTP, source-model import, SHA-256 (libcrypto) and Xlib are opened on first
+// use; a start that needs none of them must not map them (nor what they link),
+// or every run pays for it again. The loader's own trace of the files it opens
+// shows it.
+TEST(CliStartup, HeadlessStartMapsNoLibraryOpenedOnFirstUse) {
     Workspace ws;
     const fs::path program = ws.Install(ZORV_ENGINE_EXE);
     ws.extraEnv["LD_DEBUG"] = "files";
@@ -143,7 +144,7 @@ TEST(CliStartup, HeadlessStartMapsNeitherTheHttpNorTheModelImportLibraries) {
     // The trace is there: the interpreter's library is mapped by every start.
     ASSERT_NE(run.err.find("file=libpython3"), std::string::npos) << run.err.substr(0, 2000);
     for (const char* library : {"libzorv_http.so", "libcpp-httplib", "libssl.so", "libbrotli", "libzorv_model_import.so",
-                                "libassimp", "libdraco"})
+                                "libassimp", "libdraco", "libcrypto.so", "libX11.so", "libxcb.so"})
         EXPECT_EQ(run.err.find(library), std::string::npos) << library;  // a dlopen traces the whole path
 }
 
