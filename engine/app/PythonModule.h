@@ -26,7 +26,8 @@ public:
 
     // An interpreter that cannot start is logged; the engine runs on without it.
     bool Start(Engine& engine) override;
-    // Starts the interpreter early on a worker; Start logs its outcome.
+    // Starts the interpreter early on a worker; Start logs its outcome. A
+    // headless run starts it on its first "python" line instead.
     void Prepare(Engine& engine) override;
     void FinishPrepare(Engine& engine) override;
     // Before the world: Python objects must not outlive what they point at.
