@@ -2,12 +2,11 @@
 
 #include "app/Engine.h"
 #include "app/EngineDiagnostics.h"
+#include "diagnostics/CrashReporter.h"
 
 namespace zorv::app {
 
-CrashReportModule::~CrashReportModule() {
-    if (m_symbols) core::JobSystem::Instance().Wait(m_symbols);
-}
+CrashReportModule::~CrashReportModule() { StopSymbols(); }
 
 void CrashReportModule::Prepare(Engine&) {
     if (!m_symbols) m_symbols = PrepareEngineCrashSymbols();
@@ -18,8 +17,15 @@ bool CrashReportModule::Start(Engine& engine) {
     return true;
 }
 
-void CrashReportModule::FinishPrepare(Engine&) {
-    if (m_symbols) core::JobSystem::Instance().Wait(m_symbols);
+void CrashReportModule::FinishPrepare(Engine&) { StopSymbols(); }
+
+// Only the shutdown or a failed start gets here: a run that ends before the
+// symbols are read does not wait for them. A crash report from the rest of the
+// shutdown names addresses, as one from before the index was ready does.
+void CrashReportModule::StopSymbols() {
+    if (!m_symbols) return;
+    core::CrashReporter::StopLoadingSymbols();
+    core::JobSystem::Instance().Wait(m_symbols);
     m_symbols = {};
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The crash reporter's place in the engine: the symbol tables are read on a
-// worker from the prepare step on; the reporter is installed at its step and
-// the symbols are in place before the engine reports itself initialised.
+// worker from the prepare step on, beside the start and the first frames; the
+// reporter is installed at its step.
 
 #include "app/EngineModule.h"
 #include "core/JobSystem.h"
@@ -17,6 +17,8 @@ public:
     void FinishPrepare(Engine& engine) override;
 
 private:
+    void StopSymbols();
+
     core::JobCounterRef m_symbols;
 };
 

@@ -39,9 +39,11 @@ std::string RunPythonConsoleCommand(scripting::PythonEngine* python, const std::
 }
 
 // The interpreter's start is the longest step of the engine's start: it runs
-// on a worker while the main thread starts the other modules.
-void PythonModule::Prepare(Engine&) {
-    if (m_python) return;
+// on a worker while the main thread starts the other modules. A headless run
+// has no Python Console to serve, so its interpreter starts on the first
+// "python" command instead, and a run that sends none never pays for it.
+void PythonModule::Prepare(Engine& engine) {
+    if (m_python || engine.IsHeadless()) return;
     m_python = std::make_unique<scripting::PythonEngine>();
     m_python->BeginEarlyStart();
     core::JobSystem& jobs = core::JobSystem::Instance();
@@ -79,13 +81,15 @@ void PythonModule::Release() { WaitForStop(); }
 
 bool PythonModule::Start(Engine& engine) {
     FinishPrepare(engine);
-    if (!m_python) m_python = std::make_unique<scripting::PythonEngine>();
-    if (!m_python->Initialize()) {
-        core::Log<"App">(core::LogLevel::Warning, "Python scripting unavailable: the interpreter did not start");
-        m_python.reset();
+    if (engine.IsHeadless()) {
+        core::ConsoleSystem::Instance().RegisterCommand(
+            "python", "Run Python in the engine's interpreter: python <code>",
+            [this, &engine](const std::vector<std::string>& args) {
+                return RunPythonConsoleCommand(StartOnFirstUse(engine), args);
+            });
         return true;
     }
-    scripting::PythonEngine::SetWorld(engine.GetWorld());
+    if (!StartInterpreter(engine)) return true;
     scripting::PythonEngine* python = m_python.get();
     // The editor's Python Console runs in this interpreter: a process has one.
     engine.SetPythonInterpreter(python);
@@ -95,14 +99,36 @@ bool PythonModule::Start(Engine& engine) {
     return true;
 }
 
+bool PythonModule::StartInterpreter(Engine& engine) {
+    if (!m_python) m_python = std::make_unique<scripting::PythonEngine>();
+    if (!m_python->Initialize()) {
+        core::Log<"App">(core::LogLevel::Warning, "Python scripting unavailable: the interpreter did not start");
+        m_python.reset();
+        return false;
+    }
+    scripting::PythonEngine::SetWorld(engine.GetWorld());
+    return true;
+}
+
+scripting::PythonEngine* PythonModule::StartOnFirstUse(Engine& engine) {
+    // One try: an interpreter that did not start is not retried on every line.
+    if (!m_startTried && !m_stopper.joinable()) {
+        m_startTried = true;
+        (void)StartInterpreter(engine);
+    }
+    return m_python.get();
+}
+
 void InstallPythonModule() {
     Engine::SetPythonModuleFactory([]() -> std::unique_ptr<EngineModule> { return std::make_unique<PythonModule>(); });
 }
 
 void PythonModule::Stop(Engine& engine) {
     FinishPrepare(engine);
-    if (!m_python || m_stopper.joinable()) return;  // a second stop must not end it twice
+    if (m_stopper.joinable()) return;  // a second stop must not end it twice
     core::ConsoleSystem::Instance().UnregisterCommand("python");
+    m_startTried = true;  // nothing starts the interpreter once the shutdown has begun
+    if (!m_python) return;
     engine.SetPythonInterpreter(nullptr);
     // Ending the interpreter frees every Python object, a few milliseconds:
     // a thread of its own does it beside the rest of the shutdown, and Release,

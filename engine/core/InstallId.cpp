@@ -1,10 +1,11 @@
 #include "core/InstallId.h"
 
+#include <sys/random.h>
+
+#include <cerrno>
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
-
-#include <openssl/rand.h>
 
 #include "core/Log.h"
 #include "platform/FileSystem.h"
@@ -38,8 +39,13 @@ std::string LoadOrCreateInstallId(const std::string& savedDirectory) {
         Log<"App">(LogLevel::Warning, "Install id: '{}' refused ({}); a new one replaces it", path, refusal);
     }
 
+    // The kernel's generator: an id needs eight unpredictable bytes once, not a crypto library's start.
     std::uint64_t value = 0;
-    if (RAND_bytes(reinterpret_cast<unsigned char*>(&value), sizeof(value)) != 1) {
+    ssize_t got = -1;
+    do {
+        got = ::getrandom(&value, sizeof(value), 0);
+    } while (got < 0 && errno == EINTR);
+    if (got != static_cast<ssize_t>(sizeof(value))) {
         Log<"App">(LogLevel::Error, "Install id: the system random source failed; no id this run");
         return {};
     }

@@ -5,30 +5,89 @@
 #include <cerrno>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <openssl/err.h>
 #include <openssl/evp.h>
 
 #include "core/Log.h"
+#include "platform/DynamicLibrary.h"
 
 namespace zorv::core {
 namespace {
 
-// Fetched once: an implicit fetch on every Init would look the algorithm up
-// (under a lock) each time. Held until the process ends.
-const EVP_MD* Sha256Method() {
-    static const EVP_MD* method = EVP_MD_fetch(nullptr, "SHA2-256", nullptr);
-    return method;
+// libcrypto is opened on the first digest: mapping it, and its own start,
+// would cost every run, most of which hash nothing.
+constexpr const char* kCryptoLibrary = "libcrypto.so.3";
+
+struct Sha256Crypto {
+    decltype(&EVP_MD_fetch) mdFetch = nullptr;
+    decltype(&EVP_MD_CTX_new) contextNew = nullptr;
+    decltype(&EVP_MD_CTX_free) contextFree = nullptr;
+    decltype(&EVP_DigestInit_ex2) digestInit = nullptr;
+    decltype(&EVP_DigestUpdate) digestUpdate = nullptr;
+    decltype(&EVP_DigestFinal_ex) digestFinal = nullptr;
+    decltype(&EVP_Digest) digest = nullptr;
+    decltype(&ERR_get_error) errorGet = nullptr;
+    decltype(&ERR_clear_error) errorClear = nullptr;
+    decltype(&ERR_error_string_n) errorString = nullptr;
+    // Fetched once: an implicit fetch on every Init would look the algorithm up
+    // (under a lock) each time. Held until the process ends.
+    const EVP_MD* method = nullptr;
+    std::string unavailable;  // why there is none; empty when every entry point is here
+};
+
+template <class Fn>
+bool FindSha256Entry(void* library, const char* name, Fn& out, std::string& reason) {
+    out = reinterpret_cast<Fn>(platform::FindLibrarySymbol(library, name));
+    if (!out) reason = "'" + std::string(kCryptoLibrary) + "' has no entry point '" + name + "'";
+    return out != nullptr;
+}
+
+Sha256Crypto OpenSha256Crypto() {
+    Sha256Crypto c;
+    int error = 0;
+    std::string reason;
+    void* library = platform::LoadDynamicLibrary(kCryptoLibrary, error, reason);
+    if (!library) {
+        c.unavailable = "'" + std::string(kCryptoLibrary) + "' could not be loaded: " + reason;
+        return c;
+    }
+    // Never closed: the method and every context live in it.
+    const bool found = FindSha256Entry(library, "EVP_MD_fetch", c.mdFetch, reason) &&
+                       FindSha256Entry(library, "EVP_MD_CTX_new", c.contextNew, reason) &&
+                       FindSha256Entry(library, "EVP_MD_CTX_free", c.contextFree, reason) &&
+                       FindSha256Entry(library, "EVP_DigestInit_ex2", c.digestInit, reason) &&
+                       FindSha256Entry(library, "EVP_DigestUpdate", c.digestUpdate, reason) &&
+                       FindSha256Entry(library, "EVP_DigestFinal_ex", c.digestFinal, reason) &&
+                       FindSha256Entry(library, "EVP_Digest", c.digest, reason) &&
+                       FindSha256Entry(library, "ERR_get_error", c.errorGet, reason) &&
+                       FindSha256Entry(library, "ERR_clear_error", c.errorClear, reason) &&
+                       FindSha256Entry(library, "ERR_error_string_n", c.errorString, reason);
+    if (!found) {
+        c = Sha256Crypto{};
+        c.unavailable = reason;
+        return c;
+    }
+    c.method = c.mdFetch(nullptr, "SHA2-256", nullptr);
+    return c;
+}
+
+const Sha256Crypto& Crypto() {
+    static const Sha256Crypto crypto = OpenSha256Crypto();
+    return crypto;
 }
 
 // The oldest queued library error as text, and the queue emptied.
 std::string TakeCryptoError() {
-    unsigned long code = ERR_get_error();
-    ERR_clear_error();
+    const Sha256Crypto& crypto = Crypto();
+    if (!crypto.unavailable.empty()) return crypto.unavailable;
+    unsigned long code = crypto.errorGet();
+    crypto.errorClear();
     if (code == 0) return "no error detail";
     char text[256];
-    ERR_error_string_n(code, text, sizeof text);
+    crypto.errorString(code, text, sizeof text);
     return text;
 }
 
@@ -50,7 +109,7 @@ struct FileCloser {
 }  // namespace
 
 Sha256::Context::~Context() {
-    EVP_MD_CTX_free(m_ctx);
+    if (m_ctx) Crypto().contextFree(m_ctx);
 }
 
 Sha256::Context::Context(Context&& other) noexcept : m_ctx(other.m_ctx), m_running(other.m_running) {
@@ -60,7 +119,7 @@ Sha256::Context::Context(Context&& other) noexcept : m_ctx(other.m_ctx), m_runni
 
 Sha256::Context& Sha256::Context::operator=(Context&& other) noexcept {
     if (this != &other) {
-        EVP_MD_CTX_free(m_ctx);
+        if (m_ctx) Crypto().contextFree(m_ctx);
         m_ctx = other.m_ctx;
         m_running = other.m_running;
         other.m_ctx = nullptr;
@@ -71,17 +130,17 @@ Sha256::Context& Sha256::Context::operator=(Context&& other) noexcept {
 
 bool Sha256::Init(Context& context) {
     context.m_running = false;
-    const EVP_MD* method = Sha256Method();
-    if (!method) {
+    const Sha256Crypto& crypto = Crypto();
+    if (!crypto.method) {
         LogFailure("fetching the algorithm");
         return false;
     }
-    if (!context.m_ctx) context.m_ctx = EVP_MD_CTX_new();
+    if (!context.m_ctx) context.m_ctx = crypto.contextNew();
     if (!context.m_ctx) {
         LogFailure("allocating a context");
         return false;
     }
-    if (EVP_DigestInit_ex2(context.m_ctx, method, nullptr) != 1) {
+    if (crypto.digestInit(context.m_ctx, crypto.method, nullptr) != 1) {
         LogFailure("EVP_DigestInit_ex2");
         return false;
     }
@@ -95,7 +154,7 @@ bool Sha256::Update(Context& context, const void* data, std::size_t length) {
         return false;
     }
     if (length == 0) return true;
-    if (EVP_DigestUpdate(context.m_ctx, data, length) != 1) {
+    if (Crypto().digestUpdate(context.m_ctx, data, length) != 1) {
         context.m_running = false;
         LogFailure("EVP_DigestUpdate");
         return false;
@@ -108,7 +167,7 @@ bool Sha256::Finish(Context& context, Digest& out) {
     if (!context.m_running) return false;
     context.m_running = false;
     unsigned int length = 0;
-    if (EVP_DigestFinal_ex(context.m_ctx, out.data(), &length) != 1 || length != out.size()) {
+    if (Crypto().digestFinal(context.m_ctx, out.data(), &length) != 1 || length != out.size()) {
         LogFailure("EVP_DigestFinal_ex");
         out.fill(0);
         return false;
@@ -124,12 +183,12 @@ Sha256::Digest Sha256::Final(Context& context) {
 
 Sha256::Digest Sha256::Hash(const void* data, std::size_t length) {
     Digest digest{};
-    const EVP_MD* method = Sha256Method();
+    const Sha256Crypto& crypto = Crypto();
     unsigned int written = 0;
     // EVP_Digest wants a readable pointer even for no bytes.
     static const unsigned char kNothing = 0;
     if (length == 0) data = &kNothing;
-    if (!method || EVP_Digest(data, length, digest.data(), &written, method, nullptr) != 1 ||
+    if (!crypto.method || crypto.digest(data, length, digest.data(), &written, crypto.method, nullptr) != 1 ||
         written != digest.size()) {
         LogFailure("EVP_Digest");
         digest.fill(0);

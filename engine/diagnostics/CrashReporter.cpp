@@ -45,6 +45,7 @@ long g_localOffsetSeconds = 0;
 crash::ElfSymbolIndex g_symbols;
 std::mutex g_symbolsMutex;  // held while the index is built; never taken by the handler
 std::atomic<bool> g_symbolsReady{false};
+std::atomic<bool> g_symbolLoadStop{false};  // the load ahead of time is no longer wanted
 std::atomic<int> g_reporting{0};
 crash::CrashRecord g_record;
 char g_text[1024];
@@ -170,9 +171,9 @@ void OnFatalSignal(int signal, siginfo_t* info, void* context) {
     if (!info || info->si_code <= 0) (void)raise(signal);
 }
 
-void LoadSymbolsOnce() {
+void LoadSymbolsOnce(const std::atomic<bool>* stop) {
     std::lock_guard lock(g_symbolsMutex);
-    if (g_symbols.Empty()) g_symbolsReady.store(g_symbols.Load() > 0, std::memory_order_release);
+    if (g_symbols.Empty()) g_symbolsReady.store(g_symbols.Load(stop) > 0, std::memory_order_release);
 }
 
 }  // namespace
@@ -185,7 +186,7 @@ bool CrashReporter::Install(SymbolLoading symbols) {
         void* warm[4];
         (void)backtrace(warm, 4);
         crash::PrepareMinidumpWriter();
-        if (symbols == SymbolLoading::Now) LoadSymbolsOnce();
+        if (symbols == SymbolLoading::Now) LoadSymbolsOnce(nullptr);
         const time_t now = time(nullptr);
         tm local{};
         if (localtime_r(&now, &local)) g_localOffsetSeconds = local.tm_gmtoff;
@@ -239,7 +240,9 @@ bool CrashReporter::IsInstalled() {
     return g_installed;
 }
 
-void CrashReporter::LoadSymbols() { LoadSymbolsOnce(); }
+void CrashReporter::LoadSymbols() { LoadSymbolsOnce(&g_symbolLoadStop); }
+
+void CrashReporter::StopLoadingSymbols() { g_symbolLoadStop.store(true, std::memory_order_relaxed); }
 
 void CrashReporter::SetCrashDirectory(const std::string& folder) {
     std::lock_guard lock(g_mutex);
@@ -260,7 +263,7 @@ std::string CrashReporter::GetCrashDirectory() {
 std::uint64_t CrashReporter::ComputeStackFingerprint(std::uint32_t maxFrames, std::uint32_t framesToSkip,
                                                      std::uintptr_t startAddress) {
     // Outside the handler the symbols load on first use; a crash never loads them.
-    if (!g_symbolsReady.load(std::memory_order_acquire) && g_reporting.load() == 0) LoadSymbolsOnce();
+    if (!g_symbolsReady.load(std::memory_order_acquire) && g_reporting.load() == 0) LoadSymbolsOnce(nullptr);
     const bool symbolsReady = g_symbolsReady.load(std::memory_order_acquire);
     void* frames[64];
     const int captured = backtrace(frames, 64);

@@ -18,6 +18,10 @@ public:
     static bool Install(SymbolLoading symbols = SymbolLoading::Now);
     // Builds the symbol index once; safe from any thread but the handler.
     static void LoadSymbols();
+    // A LoadSymbols still running gives up and keeps nothing, and later ones
+    // do nothing: the end of a short run need not wait for the index. A
+    // fingerprint taken afterwards still loads it whole first.
+    static void StopLoadingSymbols();
     static bool IsInstalled();
 
     // Not created here; the handler creates its last level.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -66,7 +67,6 @@ std::vector<std::string> HeadlessStartupLines(const std::string& jobs) {
         "[Audio] Audio graph attached to engine",
         "[Scripting] Lua scripting engine initialized",
         "[Scripting] Script system registered with ECS world",
-        "[Scripting] PythonEngine initialised (CPython embedded).",
         "[App] Engine initialization complete",
     };
 }
@@ -102,13 +102,39 @@ TEST(CliStartup, HeadlessStartLogsEveryStepInOrderThenRunsTheFirstFrame) {
                                      "[App] Engine shutdown complete"},
                                     &missing))
             << c.args.back() << ": " << missing;
+        // Nothing asked for Python, so its interpreter never started.
+        EXPECT_FALSE(ContainsAny(log, "PythonEngine")) << c.args.back();
     }
 }
 
-// HTTP and source-model import live in libraries opened on first use; a start
-// that needs neither must not map them (nor what they link), or every run pays
-// for it again. The loader's own trace of the files it opens shows it.
-TEST(CliStartup, HeadlessStartMapsNeitherTheHttpNorTheModelImportLibraries) {
+// A headless run starts its interpreter on the first "python" line, once, and
+// later lines run in the same one; the shutdown still ends it.
+TEST(CliStartup, HeadlessRunStartsPythonOnItsFirstLine) {
+    Workspace ws;
+    const fs::path program = ws.Install(ZORV_ENGINE_EXE);
+    const RunResult run =
+        RunProgram(program, {"--headless", "--frames=2", "--exec=python answer = 6 * 7;python print(answer)"}, ws, ws.root);
+    ASSERT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(log,
+                                {"[App] Engine initialization complete",
+                                 "[Scripting] PythonEngine initialised (CPython embedded).",
+                                 "[App] --exec: python answer = 6 * 7 -> ok", "[App] --exec: python print(answer) -> 42",
+                                 "[App] Engine shutting down...", "[Jobs] Job system shut down"},
+                                &missing))
+        << missing;
+    EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                            [](const std::string& line) { return line.find("PythonEngine initialised") != std::string::npos; }),
+              1);
+}
+
+// HTTP, source-model import, SHA-256 (libcrypto) and Xlib are opened on first
+// use; a start that needs none of them must not map them (nor what they link),
+// or every run pays for it again. The loader's own trace of the files it opens
+// shows it.
+TEST(CliStartup, HeadlessStartMapsNoLibraryOpenedOnFirstUse) {
     Workspace ws;
     const fs::path program = ws.Install(ZORV_ENGINE_EXE);
     ws.extraEnv["LD_DEBUG"] = "files";
@@ -118,7 +144,7 @@ TEST(CliStartup, HeadlessStartMapsNeitherTheHttpNorTheModelImportLibraries) {
     // The trace is there: the interpreter's library is mapped by every start.
     ASSERT_NE(run.err.find("file=libpython3"), std::string::npos) << run.err.substr(0, 2000);
     for (const char* library : {"libzorv_http.so", "libcpp-httplib", "libssl.so", "libbrotli", "libzorv_model_import.so",
-                                "libassimp", "libdraco"})
+                                "libassimp", "libdraco", "libcrypto.so", "libX11.so", "libxcb.so"})
         EXPECT_EQ(run.err.find(library), std::string::npos) << library;  // a dlopen traces the whole path
 }
 

@@ -1,14 +1,18 @@
-// The symbol index built on another thread while fingerprints are taken.
+// The symbol index built on another thread while fingerprints are taken, and
+// a load given up part-way.
 
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdint>
+#include <string_view>
 #include <thread>
 
 #include "diagnostics/CrashReporter.h"
+#include "diagnostics/private/ElfSymbolIndex.h"
 
 namespace {
 
@@ -36,6 +40,26 @@ TEST(CrashReporterSymbols, LoadedLaterOnAnotherThreadGiveTheSameFingerprints) {
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// A load stopped before it ends keeps no half index (unsorted tables would
+// name the wrong functions): the index is empty and the next load reads it whole.
+__attribute__((noinline)) int IndexedFunctionForTheStopTest(int v) { return v * 3 + 1; }
+
+TEST(CrashReporterSymbols, AStoppedLoadKeepsNothingAndTheNextLoadIsWhole) {
+    const auto address = reinterpret_cast<std::uintptr_t>(&IndexedFunctionForTheStopTest) + 1;
+    zorv::core::crash::ElfSymbolIndex index;
+    std::atomic<bool> stop{true};
+    EXPECT_EQ(index.Load(&stop), 0u);
+    EXPECT_TRUE(index.Empty());
+    EXPECT_EQ(index.Lookup(address).name, nullptr);
+
+    stop = false;
+    EXPECT_GT(index.Load(&stop), 0u);
+    const zorv::core::crash::ElfSymbolIndex::Hit hit = index.Lookup(address);
+    ASSERT_NE(hit.name, nullptr);
+    EXPECT_NE(std::string_view(hit.name, hit.nameLength).find("IndexedFunctionForTheStopTest"), std::string_view::npos);
+    EXPECT_EQ(IndexedFunctionForTheStopTest(2), 7);
 }
 
 }  // namespace

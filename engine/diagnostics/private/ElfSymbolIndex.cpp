@@ -12,13 +12,25 @@
 
 namespace zorv::core::crash {
 
-ElfSymbolIndex::~ElfSymbolIndex() {
+namespace {
+
+// Symbols read between two looks at the stop flag: a few microseconds.
+constexpr std::size_t kSymbolsPerStopCheck = 4096;
+
+bool SymbolLoadStopped(const std::atomic<bool>* stop) { return stop && stop->load(std::memory_order_relaxed); }
+
+}  // namespace
+
+ElfSymbolIndex::~ElfSymbolIndex() { Release(); }
+
+void ElfSymbolIndex::Release() {
     for (Module& module : m_modules) {
         if (module.file) (void)munmap(module.file, module.fileBytes);
     }
+    m_modules.clear();
 }
 
-std::size_t ElfSymbolIndex::Load() {
+std::size_t ElfSymbolIndex::Load(const std::atomic<bool>* stop) {
     if (!m_modules.empty()) return 0;
     auto visit = [](dl_phdr_info* info, size_t, void* data) -> int {
         auto* modules = static_cast<std::vector<Module>*>(data);
@@ -39,33 +51,37 @@ std::size_t ElfSymbolIndex::Load() {
     dl_iterate_phdr(visit, &m_modules);
     std::size_t total = 0;
     for (Module& module : m_modules) {
-        ReadSymbols(module);
+        if (SymbolLoadStopped(stop) || !ReadSymbols(module, stop)) {
+            Release();
+            return 0;
+        }
         total += module.symbols.size();
     }
     return total;
 }
 
-// .symtab when the file keeps it, else .dynsym; only sized functions.
-void ElfSymbolIndex::ReadSymbols(Module& module) {
-    if (module.path.empty() || module.path[0] != '/') return;
+// .symtab when the file keeps it, else .dynsym; only sized functions. A file
+// that cannot be read leaves the module without symbols.
+bool ElfSymbolIndex::ReadSymbols(Module& module, const std::atomic<bool>* stop) {
+    if (module.path.empty() || module.path[0] != '/') return true;
     const int fd = open(module.path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return;
+    if (fd < 0) return true;
     struct stat st {};
     if (fstat(fd, &st) != 0 || st.st_size < static_cast<off_t>(sizeof(ElfW(Ehdr)))) {
         close(fd);
-        return;
+        return true;
     }
     void* map = mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
     close(fd);
-    if (map == MAP_FAILED) return;
+    if (map == MAP_FAILED) return true;
     module.file = map;
     module.fileBytes = static_cast<std::size_t>(st.st_size);
     const auto* bytes = static_cast<const std::uint8_t*>(map);
     const auto* eh = reinterpret_cast<const ElfW(Ehdr)*>(bytes);
-    if (std::memcmp(eh->e_ident, ELFMAG, SELFMAG) != 0 || eh->e_ident[EI_CLASS] != ELFCLASS64) return;
+    if (std::memcmp(eh->e_ident, ELFMAG, SELFMAG) != 0 || eh->e_ident[EI_CLASS] != ELFCLASS64) return true;
     if (eh->e_shentsize != sizeof(ElfW(Shdr)) || eh->e_shoff == 0 ||
         eh->e_shoff + std::uint64_t(eh->e_shnum) * sizeof(ElfW(Shdr)) > module.fileBytes)
-        return;
+        return true;
     const auto* sections = reinterpret_cast<const ElfW(Shdr)*>(bytes + eh->e_shoff);
     const ElfW(Shdr)* table = nullptr;
     for (int pass = 0; pass < 2 && !table; ++pass) {
@@ -74,14 +90,15 @@ void ElfSymbolIndex::ReadSymbols(Module& module) {
             if (sections[i].sh_type == wanted) table = &sections[i];
         }
     }
-    if (!table || table->sh_link >= eh->e_shnum || table->sh_entsize != sizeof(ElfW(Sym))) return;
+    if (!table || table->sh_link >= eh->e_shnum || table->sh_entsize != sizeof(ElfW(Sym))) return true;
     const ElfW(Shdr)& strings = sections[table->sh_link];
     if (table->sh_offset + table->sh_size > module.fileBytes || strings.sh_offset + strings.sh_size > module.fileBytes)
-        return;
+        return true;
     const auto* symbols = reinterpret_cast<const ElfW(Sym)*>(bytes + table->sh_offset);
     const std::size_t count = table->sh_size / sizeof(ElfW(Sym));
     const char* names = reinterpret_cast<const char*>(bytes + strings.sh_offset);
     for (std::size_t i = 0; i < count; ++i) {
+        if (i % kSymbolsPerStopCheck == 0 && SymbolLoadStopped(stop)) return false;
         const ElfW(Sym)& s = symbols[i];
         if (ELF64_ST_TYPE(s.st_info) != STT_FUNC || s.st_size == 0 || s.st_value == 0) continue;
         if (s.st_name >= strings.sh_size) continue;
@@ -89,8 +106,10 @@ void ElfSymbolIndex::ReadSymbols(Module& module) {
         if (!std::memchr(name, '\0', strings.sh_size - s.st_name) || !name[0]) continue;
         module.symbols.push_back(Symbol{static_cast<std::uintptr_t>(s.st_value), static_cast<std::uintptr_t>(s.st_size), name});
     }
+    if (SymbolLoadStopped(stop)) return false;
     std::sort(module.symbols.begin(), module.symbols.end(),
               [](const Symbol& a, const Symbol& b) { return a.value < b.value; });
+    return true;
 }
 
 ElfSymbolIndex::Hit ElfSymbolIndex::Lookup(std::uintptr_t address) const {

@@ -3,6 +3,7 @@
 // ELF symbol tables on disk. Built once outside the crash handler; lookups
 // allocate nothing and take no lock, so the handler may call them.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -17,8 +18,10 @@ public:
     ElfSymbolIndex(const ElfSymbolIndex&) = delete;
     ElfSymbolIndex& operator=(const ElfSymbolIndex&) = delete;
 
-    // Walks the loaded modules and maps their files; returns the number of symbols.
-    std::size_t Load();
+    // Walks the loaded modules and maps their files; returns the number of
+    // symbols. Once `stop` is set the load gives up and keeps nothing, so the
+    // index is empty again and a later load reads it whole.
+    std::size_t Load(const std::atomic<bool>* stop = nullptr);
     bool Empty() const { return m_modules.empty(); }
 
     struct Hit {
@@ -43,7 +46,9 @@ private:
         std::size_t fileBytes = 0;
         std::vector<Symbol> symbols;  // sorted by value
     };
-    static void ReadSymbols(Module& module);
+    // False when `stop` was set meanwhile.
+    static bool ReadSymbols(Module& module, const std::atomic<bool>* stop);
+    void Release();
 
     std::vector<Module> m_modules;
 };

@@ -1,6 +1,6 @@
 #include "online/private/HttpOnlineClient.h"
 
-#include <openssl/crypto.h>
+#include <string.h>
 
 #include <memory>
 #include <utility>
@@ -44,7 +44,7 @@ bool HasBlankOrControl(std::string_view text) {
 std::string ShownAddress(std::string_view url) { return std::string(url.substr(0, url.find_first_of("?#"))); }
 
 void Wipe(std::string& secret) {
-    if (!secret.empty()) OPENSSL_cleanse(secret.data(), secret.size());
+    if (!secret.empty()) explicit_bzero(secret.data(), secret.size());
     secret.clear();
 }
 
