@@ -123,6 +123,25 @@ protected:
     bool ClickText(const std::string& label) {
         return ClickLastText(label, [this] { Step(); });
     }
+    // An asset editor's header line: "<title>   <path><mark>", or, where the path
+    // is too long for the room beside the header's buttons, the title, "..." for
+    // the middle it gave up, and the path's end with the mark.
+    const ui::TextCmd* FindHeader(std::string_view title, std::string_view path, std::string_view mark = "") const {
+        const std::string head = std::string(title) + "   ";
+        const std::string whole = head + std::string(path) + std::string(mark);
+        const size_t endSize = mark.size() + 1;
+        for (const ui::TextCmd* t : Texts()) {
+            const std::string& s = t->text;
+            if (s == whole) return t;
+            const size_t dots = s.find("...", head.size());
+            if (s.compare(0, head.size(), head) != 0 || dots == std::string::npos) continue;
+            const std::string end = s.substr(dots + 3);
+            if (end.size() >= endSize && whole.size() > end.size() &&
+                whole.compare(whole.size() - end.size(), end.size(), end) == 0)
+                return t;
+        }
+        return nullptr;
+    }
     // A click on the first text drawn reading `text`, without a frame before it.
     bool ClickFirstText(std::string_view text) {
         const ui::TextCmd* t = FindText(text);

@@ -243,7 +243,7 @@ TEST_F(MaterialFunctionFrames, ANewMaterialFunctionAssetIsAFunctionDocumentOpenI
     EXPECT_EQ(saved["nodes"][0]["type"], "FunctionInput");
     EXPECT_EQ(saved["nodes"][1]["type"], "FunctionOutput");
     Step();
-    EXPECT_NE(FindText("Material Function   " + path), nullptr) << "in front of the level";
+    EXPECT_NE(FindHeader("Material Function", path), nullptr) << "in front of the level";
 }
 
 }  // namespace

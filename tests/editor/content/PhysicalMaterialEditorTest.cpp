@@ -50,7 +50,7 @@ TEST_F(PhysicalMaterialFrames, EditsClampToTheSlidersAndASaveIsWhatThePhysicsRea
     EXPECT_EQ(editor.Document().name, "");
     EXPECT_EQ(editor.Document().surfaceTag, "");
     Step();
-    EXPECT_NE(FindText("Physical Material   " + path), nullptr);
+    EXPECT_NE(FindHeader("Physical Material", path), nullptr);
 
     struct Case {
         const char* command;
@@ -76,7 +76,7 @@ TEST_F(PhysicalMaterialFrames, EditsClampToTheSlidersAndASaveIsWhatThePhysicsRea
     EXPECT_EQ(editor.Document().surfaceTag, std::string(63, 't'));
     EXPECT_TRUE(editor.IsDirty());
     Step();
-    EXPECT_NE(FindText("Physical Material   " + path + " *"), nullptr);
+    EXPECT_NE(FindHeader("Physical Material", path, " *"), nullptr);
 
     // The screen's own button saves.
     const size_t before = physics::PhysicalMaterialRegistry::Instance().Count();

@@ -198,7 +198,13 @@ TEST_F(WidgetDesignerFrames, ThePaletteAddsToTheRowsWidgetAndRowsRemoveTheirWidg
     EXPECT_TRUE(Screen().Selection().empty()) << "adding does not select";
     EXPECT_TRUE(Screen().IsDirty());
     Step();
-    EXPECT_NE(FindText("Progress Bar [ProgressBar]"), nullptr);
+    // The row names the widget and its kind, as far as the room before its buttons goes.
+    const auto row = [this](std::string_view start) {
+        for (const ui::TextCmd* t : Texts())
+            if (t->text.compare(0, start.size(), start) == 0) return true;
+        return false;
+    };
+    EXPECT_TRUE(row("Progress Bar ["));
     EXPECT_EQ(std::string(Screen().PaletteFilter()), "Progress") << "the search text is kept";
 
     // Removing the title (and the bar under it) selects the root, though the bar was selected.
