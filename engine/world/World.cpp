@@ -8,7 +8,27 @@ namespace zorv::core {
 
 namespace {
 const std::vector<EntityID> kNoChildren;
+
+// CopyElement, always inlined into the moves: called out of line, the call and its
+// register saves cost more than copying a component of a few dozen bytes.
+[[gnu::always_inline]] inline void WorldCopyElement(std::byte* dst, const std::byte* src, size_t size) {
+    if (size > 32 && size <= 64) {
+        std::memcpy(dst, src, 32);
+        std::memcpy(dst + size - 32, src + size - 32, 32);
+    } else if (size >= 16 && size <= 32) {
+        std::memcpy(dst, src, 16);
+        std::memcpy(dst + size - 16, src + size - 16, 16);
+    } else if (size >= 8 && size < 16) {
+        std::memcpy(dst, src, 8);
+        std::memcpy(dst + size - 8, src + size - 8, 8);
+    } else if (size >= 4 && size < 8) {
+        std::memcpy(dst, src, 4);
+        std::memcpy(dst + size - 4, src + size - 4, 4);
+    } else {
+        std::memcpy(dst, src, size);
+    }
 }
+}  // namespace
 
 // ---- Entities ----
 
@@ -144,10 +164,11 @@ inline __attribute__((always_inline)) void World::DropSourceRow(EntityLocation* 
                                                                 const uint32_t last) {
     if (row != last) {
         EntityID* const ids = source->EntityData();
-        // Read before the store below, which the compiler cannot tell apart from it.
-        const uint32_t moved = ids[last].index;
-        ids[row] = ids[last];
-        locations[moved].row = row;
+        // One 8-byte load and store: read as two halves, the index is spilled and reloaded.
+        uint64_t moved;
+        std::memcpy(&moved, ids + last, sizeof moved);
+        std::memcpy(ids + row, &moved, sizeof moved);
+        locations[static_cast<uint32_t>(moved)].row = row;
     }
     source->PopRow();
 }
@@ -162,6 +183,8 @@ inline __attribute__((always_inline)) void* World::MoveRowForAdd(EntityID e, Arc
     ZORV_WORLD_ASSERT(target->signature.size() == (source ? source->signature.size() : 0) + 1,
                       "AddComponent: edge target is not the source plus one type");
     const uint32_t newRow = target->AddRowUnwritten(e);
+    // Taken before the column stores, which the compiler cannot tell apart from the column array.
+    std::byte* const addedElement = to[addedColumn].Element(newRow);
     if (source) {
         const uint32_t row = loc.row;
         const uint32_t last = source->GetEntityCount() - 1;
@@ -173,20 +196,32 @@ inline __attribute__((always_inline)) void* World::MoveRowForAdd(EntityID e, Arc
         loc.row = newRow;
         // Both signatures are sorted: source column i lands at i, or i + 1 past the added
         // column. Each column is copied out and refilled from the last row in one pass.
+        // Both columns hold the same type, so the source's size addresses the target too.
         ComponentColumn* dst = to;
-        for (size_t i = 0; i < count; ++i, ++dst) {
-            if (i == added) ++dst;
-            const size_t size = from[i].GetElementSize();
-            ZORV_WORLD_ASSERT(target->signature[dst - to].typeId == source->signature[i].typeId,
-                              "AddComponent: target archetype lacks a source column");
-            // Both columns hold the same type, so the source's size addresses the target too.
-            MoveOutAndRefill(dst->data() + newRow * size, from[i].Element(row), from[i].Element(last), size);
+        if (row != last) {
+            for (size_t i = 0; i < count; ++i, ++dst) {
+                if (i == added) ++dst;
+                const size_t size = from[i].GetElementSize();
+                ZORV_WORLD_ASSERT(target->signature[dst - to].typeId == source->signature[i].typeId,
+                                  "AddComponent: target archetype lacks a source column");
+                MoveOutAndRefill(dst->data() + newRow * size, from[i].Element(row), from[i].Element(last), size);
+            }
+        } else {
+            // The last row needs no refill: left unwritten, its cache lines stay clean
+            // and are never written back.
+            for (size_t i = 0; i < count; ++i, ++dst) {
+                if (i == added) ++dst;
+                const size_t size = from[i].GetElementSize();
+                ZORV_WORLD_ASSERT(target->signature[dst - to].typeId == source->signature[i].typeId,
+                                  "AddComponent: target archetype lacks a source column");
+                WorldCopyElement(dst->data() + newRow * size, from[i].Element(row), size);
+            }
         }
     } else {
         loc.archetype = target;
         loc.row = newRow;
     }
-    return to[addedColumn].Element(newRow);
+    return addedElement;
 }
 
 inline __attribute__((always_inline)) void World::MoveRowForRemove(EntityID e, Archetype* const source,
@@ -219,16 +254,28 @@ inline __attribute__((always_inline)) void World::MoveRowForRemove(EntityID e, A
     // i - 1 after it.
     if (row != last) {
         ComponentColumn& dropped = from[removed];
-        CopyElement(dropped.Element(row), dropped.Element(last), dropped.GetElementSize());
+        WorldCopyElement(dropped.Element(row), dropped.Element(last), dropped.GetElementSize());
     }
     ComponentColumn* dst = to;
-    for (size_t i = 0; i < count; ++i) {
-        if (i == removed) continue;
-        const size_t size = from[i].GetElementSize();
-        ZORV_WORLD_ASSERT(source->signature[i].typeId == target->signature[dst - to].typeId,
-                          "RemoveComponent: source archetype lacks a target column");
-        MoveOutAndRefill(dst->data() + newRow * size, from[i].Element(row), from[i].Element(last), size);
-        ++dst;
+    if (row != last) {
+        for (size_t i = 0; i < count; ++i) {
+            if (i == removed) continue;
+            const size_t size = from[i].GetElementSize();
+            ZORV_WORLD_ASSERT(source->signature[i].typeId == target->signature[dst - to].typeId,
+                              "RemoveComponent: source archetype lacks a target column");
+            MoveOutAndRefill(dst->data() + newRow * size, from[i].Element(row), from[i].Element(last), size);
+            ++dst;
+        }
+    } else {
+        // As for an add: the last row is left unwritten.
+        for (size_t i = 0; i < count; ++i) {
+            if (i == removed) continue;
+            const size_t size = from[i].GetElementSize();
+            ZORV_WORLD_ASSERT(source->signature[i].typeId == target->signature[dst - to].typeId,
+                              "RemoveComponent: source archetype lacks a target column");
+            WorldCopyElement(dst->data() + newRow * size, from[i].Element(row), size);
+            ++dst;
+        }
     }
 }
 
