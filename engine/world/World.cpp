@@ -167,7 +167,7 @@ inline __attribute__((always_inline)) void World::DropSourceRow(EntityLocation* 
         // One 8-byte load and store: read as two halves, the index is spilled and reloaded.
         uint64_t moved;
         std::memcpy(&moved, ids + last, sizeof moved);
-        std::memcpy(ids + row, &moved, sizeof moved);
+        std::memcpy(static_cast<void*>(ids + row), &moved, sizeof moved);
         locations[static_cast<uint32_t>(moved)].row = row;
     }
     source->PopRow();
