@@ -9,6 +9,19 @@ namespace zorv::core {
 namespace {
 const std::vector<EntityID> kNoChildren;
 
+// An id's index and generation, taken from its 64-bit value by shifts. Read as
+// fields, the id passed in a register is stored to the stack and read back in
+// halves, and the location's address waits for that round trip.
+struct WorldIdParts {
+    uint32_t index;
+    uint32_t generation;
+};
+[[gnu::always_inline]] inline WorldIdParts WorldIdHalves(EntityID e) {
+    uint64_t value;
+    std::memcpy(&value, &e, sizeof value);
+    return {static_cast<uint32_t>(value), static_cast<uint32_t>(value >> 32)};
+}
+
 // CopyElement, always inlined into the moves: called out of line, the call and its
 // register saves cost more than copying a component of a few dozen bytes.
 [[gnu::always_inline]] inline void WorldCopyElement(std::byte* dst, const std::byte* src, size_t size) {
@@ -231,7 +244,7 @@ inline __attribute__((always_inline)) void World::MoveRowForRemove(EntityID e, A
                                                                     const uint32_t removedColumn,
                                                                     const uint32_t fromCount) {
     EntityLocation* const locations = m_locations.data();
-    EntityLocation& loc = locations[e.index];
+    EntityLocation& loc = locations[WorldIdHalves(e).index];
     const uint32_t row = loc.row;
     if (!target) {
         loc.archetype = nullptr;
@@ -332,9 +345,10 @@ void World::RemoveComponentOfType(EntityID e, const uint32_t typeId) {
     // here; a free slot (and so the null id, whose generation 0 a free slot shares)
     // holds none.
     Archetype* source = nullptr;
-    if (e.index < m_locationCount) [[likely]] {
-        const EntityLocation& loc = m_locations[e.index];
-        if (loc.generation == e.generation) source = loc.archetype;
+    const WorldIdParts id = WorldIdHalves(e);
+    if (id.index < m_locationCount) [[likely]] {
+        const EntityLocation& loc = m_locations[id.index];
+        if (loc.generation == id.generation) source = loc.archetype;
     }
     const RecentEdge recent = m_recentRemove;
     if (source == recent.source && typeId == recent.typeId) [[likely]] {
