@@ -8,7 +8,40 @@ namespace zorv::core {
 
 namespace {
 const std::vector<EntityID> kNoChildren;
+
+// An id's index and generation, taken from its 64-bit value by shifts. Read as
+// fields, the id passed in a register is stored to the stack and read back in
+// halves, and the location's address waits for that round trip.
+struct WorldIdParts {
+    uint32_t index;
+    uint32_t generation;
+};
+[[gnu::always_inline]] inline WorldIdParts WorldIdHalves(EntityID e) {
+    uint64_t value;
+    std::memcpy(&value, &e, sizeof value);
+    return {static_cast<uint32_t>(value), static_cast<uint32_t>(value >> 32)};
 }
+
+// CopyElement, always inlined into the moves: called out of line, the call and its
+// register saves cost more than copying a component of a few dozen bytes.
+[[gnu::always_inline]] inline void WorldCopyElement(std::byte* dst, const std::byte* src, size_t size) {
+    if (size > 32 && size <= 64) {
+        std::memcpy(dst, src, 32);
+        std::memcpy(dst + size - 32, src + size - 32, 32);
+    } else if (size >= 16 && size <= 32) {
+        std::memcpy(dst, src, 16);
+        std::memcpy(dst + size - 16, src + size - 16, 16);
+    } else if (size >= 8 && size < 16) {
+        std::memcpy(dst, src, 8);
+        std::memcpy(dst + size - 8, src + size - 8, 8);
+    } else if (size >= 4 && size < 8) {
+        std::memcpy(dst, src, 4);
+        std::memcpy(dst + size - 4, src + size - 4, 4);
+    } else {
+        std::memcpy(dst, src, size);
+    }
+}
+}  // namespace
 
 // ---- Entities ----
 
@@ -144,10 +177,11 @@ inline __attribute__((always_inline)) void World::DropSourceRow(EntityLocation* 
                                                                 const uint32_t last) {
     if (row != last) {
         EntityID* const ids = source->EntityData();
-        // Read before the store below, which the compiler cannot tell apart from it.
-        const uint32_t moved = ids[last].index;
-        ids[row] = ids[last];
-        locations[moved].row = row;
+        // One 8-byte load and store: read as two halves, the index is spilled and reloaded.
+        uint64_t moved;
+        std::memcpy(&moved, ids + last, sizeof moved);
+        std::memcpy(static_cast<void*>(ids + row), &moved, sizeof moved);
+        locations[static_cast<uint32_t>(moved)].row = row;
     }
     source->PopRow();
 }
@@ -162,6 +196,8 @@ inline __attribute__((always_inline)) void* World::MoveRowForAdd(EntityID e, Arc
     ZORV_WORLD_ASSERT(target->signature.size() == (source ? source->signature.size() : 0) + 1,
                       "AddComponent: edge target is not the source plus one type");
     const uint32_t newRow = target->AddRowUnwritten(e);
+    // Taken before the column stores, which the compiler cannot tell apart from the column array.
+    std::byte* const addedElement = to[addedColumn].Element(newRow);
     if (source) {
         const uint32_t row = loc.row;
         const uint32_t last = source->GetEntityCount() - 1;
@@ -173,20 +209,32 @@ inline __attribute__((always_inline)) void* World::MoveRowForAdd(EntityID e, Arc
         loc.row = newRow;
         // Both signatures are sorted: source column i lands at i, or i + 1 past the added
         // column. Each column is copied out and refilled from the last row in one pass.
+        // Both columns hold the same type, so the source's size addresses the target too.
         ComponentColumn* dst = to;
-        for (size_t i = 0; i < count; ++i, ++dst) {
-            if (i == added) ++dst;
-            const size_t size = from[i].GetElementSize();
-            ZORV_WORLD_ASSERT(target->signature[dst - to].typeId == source->signature[i].typeId,
-                              "AddComponent: target archetype lacks a source column");
-            // Both columns hold the same type, so the source's size addresses the target too.
-            MoveOutAndRefill(dst->data() + newRow * size, from[i].Element(row), from[i].Element(last), size);
+        if (row != last) {
+            for (size_t i = 0; i < count; ++i, ++dst) {
+                if (i == added) ++dst;
+                const size_t size = from[i].GetElementSize();
+                ZORV_WORLD_ASSERT(target->signature[dst - to].typeId == source->signature[i].typeId,
+                                  "AddComponent: target archetype lacks a source column");
+                MoveOutAndRefill(dst->data() + newRow * size, from[i].Element(row), from[i].Element(last), size);
+            }
+        } else {
+            // The last row needs no refill: left unwritten, its cache lines stay clean
+            // and are never written back.
+            for (size_t i = 0; i < count; ++i, ++dst) {
+                if (i == added) ++dst;
+                const size_t size = from[i].GetElementSize();
+                ZORV_WORLD_ASSERT(target->signature[dst - to].typeId == source->signature[i].typeId,
+                                  "AddComponent: target archetype lacks a source column");
+                WorldCopyElement(dst->data() + newRow * size, from[i].Element(row), size);
+            }
         }
     } else {
         loc.archetype = target;
         loc.row = newRow;
     }
-    return to[addedColumn].Element(newRow);
+    return addedElement;
 }
 
 inline __attribute__((always_inline)) void World::MoveRowForRemove(EntityID e, Archetype* const source,
@@ -196,7 +244,7 @@ inline __attribute__((always_inline)) void World::MoveRowForRemove(EntityID e, A
                                                                     const uint32_t removedColumn,
                                                                     const uint32_t fromCount) {
     EntityLocation* const locations = m_locations.data();
-    EntityLocation& loc = locations[e.index];
+    EntityLocation& loc = locations[WorldIdHalves(e).index];
     const uint32_t row = loc.row;
     if (!target) {
         loc.archetype = nullptr;
@@ -219,16 +267,28 @@ inline __attribute__((always_inline)) void World::MoveRowForRemove(EntityID e, A
     // i - 1 after it.
     if (row != last) {
         ComponentColumn& dropped = from[removed];
-        CopyElement(dropped.Element(row), dropped.Element(last), dropped.GetElementSize());
+        WorldCopyElement(dropped.Element(row), dropped.Element(last), dropped.GetElementSize());
     }
     ComponentColumn* dst = to;
-    for (size_t i = 0; i < count; ++i) {
-        if (i == removed) continue;
-        const size_t size = from[i].GetElementSize();
-        ZORV_WORLD_ASSERT(source->signature[i].typeId == target->signature[dst - to].typeId,
-                          "RemoveComponent: source archetype lacks a target column");
-        MoveOutAndRefill(dst->data() + newRow * size, from[i].Element(row), from[i].Element(last), size);
-        ++dst;
+    if (row != last) {
+        for (size_t i = 0; i < count; ++i) {
+            if (i == removed) continue;
+            const size_t size = from[i].GetElementSize();
+            ZORV_WORLD_ASSERT(source->signature[i].typeId == target->signature[dst - to].typeId,
+                              "RemoveComponent: source archetype lacks a target column");
+            MoveOutAndRefill(dst->data() + newRow * size, from[i].Element(row), from[i].Element(last), size);
+            ++dst;
+        }
+    } else {
+        // As for an add: the last row is left unwritten.
+        for (size_t i = 0; i < count; ++i) {
+            if (i == removed) continue;
+            const size_t size = from[i].GetElementSize();
+            ZORV_WORLD_ASSERT(source->signature[i].typeId == target->signature[dst - to].typeId,
+                              "RemoveComponent: source archetype lacks a target column");
+            WorldCopyElement(dst->data() + newRow * size, from[i].Element(row), size);
+            ++dst;
+        }
     }
 }
 
@@ -285,9 +345,10 @@ void World::RemoveComponentOfType(EntityID e, const uint32_t typeId) {
     // here; a free slot (and so the null id, whose generation 0 a free slot shares)
     // holds none.
     Archetype* source = nullptr;
-    if (e.index < m_locationCount) [[likely]] {
-        const EntityLocation& loc = m_locations[e.index];
-        if (loc.generation == e.generation) source = loc.archetype;
+    const WorldIdParts id = WorldIdHalves(e);
+    if (id.index < m_locationCount) [[likely]] {
+        const EntityLocation& loc = m_locations[id.index];
+        if (loc.generation == id.generation) source = loc.archetype;
     }
     const RecentEdge recent = m_recentRemove;
     if (source == recent.source && typeId == recent.typeId) [[likely]] {

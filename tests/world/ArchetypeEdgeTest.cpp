@@ -214,6 +214,58 @@ TEST(ArchetypeEdges, DestroyingEntitiesThatWereMovedIntoFreedRows) {
     EXPECT_EQ(w.GetLocation(fresh)->archetype, arch);
 }
 
+// A move out of an archetype's last row leaves that row as it is; a move out of any
+// other row refills it from the last. Both, for adds and removes and for every size
+// a row's element is copied by, keep each value on both sides of the move.
+TEST(ArchetypeEdges, MovesOutOfTheLastRowAndOutOfOthersKeepEveryValue) {
+    using Other = Blob<24>;
+    using Added = Tag<7>;
+    for (int type = 0; type < kTypeCount; ++type) {
+        WithType(type, [&]<typename T>(std::type_identity<T>) {
+            SCOPED_TRACE(testing::Message() << sizeof(T) << "-byte component");
+            World w;
+            std::vector<EntityID> e;
+            for (uint32_t i = 0; i < 4; ++i) {
+                e.push_back(w.CreateEntity());
+                w.AddComponent<T>(e[i], MakeBlob<T>(i));
+                w.AddComponent<Other>(e[i], MakeBlob<Other>(100 + i));
+            }
+            const auto check = [&](const char* step) {
+                for (uint32_t i = 0; i < 4; ++i) {
+                    SCOPED_TRACE(testing::Message() << step << ", entity " << i);
+                    if (w.HasComponent<T>(e[i])) {
+                        EXPECT_EQ(std::memcmp(&w.GetComponent<T>(e[i]), MakeBlob<T>(i).bytes, sizeof(T)), 0);
+                    }
+                    EXPECT_EQ(std::memcmp(&w.GetComponent<Other>(e[i]), MakeBlob<Other>(100 + i).bytes, 24), 0);
+                    if (w.HasComponent<Added>(e[i])) {
+                        EXPECT_EQ(w.GetComponent<Added>(e[i]).b, 50 + i);
+                    }
+                }
+                for (const auto& arch : w.GetArchetypes())
+                    for (uint32_t r = 0; r < arch->GetEntityCount(); ++r)
+                        ASSERT_EQ(w.GetLocation(arch->Entities()[r])->row, r) << step;
+            };
+            const Archetype* both = w.GetLocation(e[0])->archetype;
+            w.AddComponent<Added>(e[3], Added{53});  // the last row of {T, Other}
+            ASSERT_EQ(both->GetEntityCount(), 3u);
+            w.AddComponent<Added>(e[0], Added{50});  // row 0, refilled by e2
+            ASSERT_EQ(w.GetLocation(e[2])->row, 0u);
+            check("after the adds");
+            // e1 is the last row of {T, Other}; e3 is row 0 of the archetype with Added.
+            ASSERT_EQ(w.GetLocation(e[1])->row, 1u);
+            w.RemoveComponent<T>(e[1]);
+            w.RemoveComponent<Added>(e[3]);
+            ASSERT_EQ(w.GetLocation(e[0])->row, 0u);
+            w.RemoveComponent<T>(e[0]);  // now the only row
+            check("after the removes");
+            EXPECT_FALSE(w.HasComponent<T>(e[0]));
+            EXPECT_FALSE(w.HasComponent<T>(e[1]));
+            EXPECT_TRUE(w.HasComponent<T>(e[2]));
+            EXPECT_TRUE(w.HasComponent<T>(e[3]));
+        });
+    }
+}
+
 #ifdef NDEBUG
 // With asserts compiled out, broken preconditions must not corrupt the signatures.
 TEST(ArchetypeEdges, BrokenPreconditionsChangeNoArchetypeInReleaseBuilds) {
