@@ -1,4 +1,4 @@
-#include "editor/panels/BTNodePropertiesPanel.h"
+#include "editor/panels/ai/BTNodePropertiesPanel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "editor/panels/BehaviorTreeEditor.h"
+#include "editor/panels/ai/BehaviorTreeEditor.h"
 #include "ui/Gui.h"
 
 namespace zorv::editor {

@@ -1,4 +1,4 @@
-#include "editor/panels/BehaviorTreeEditor.h"
+#include "editor/panels/ai/BehaviorTreeEditor.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/Log.h"
-#include "editor/panels/BTNodePropertiesPanel.h"
+#include "editor/panels/ai/BTNodePropertiesPanel.h"
 #include "editor/panels/ConsoleText.h"
 #include "editor/shell/EditorContext.h"
 #include "platform/FileSystem.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <unordered_map>
 
-#include "editor/panels/BehaviorTreeEditor.h"
+#include "editor/panels/ai/BehaviorTreeEditor.h"
 #include "ui/Gui.h"
 
 namespace zorv::editor {

@@ -1,4 +1,4 @@
-#include "editor/panels/ConsoleLogPanel.h"
+#include "editor/panels/console/ConsoleLogPanel.h"
 
 #include <algorithm>
 #include <cstring>

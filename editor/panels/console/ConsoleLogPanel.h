@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "editor/panels/OutputLog.h"
+#include "editor/panels/console/OutputLog.h"
 #include "editor/shell/EditorPanel.h"
 
 namespace zorv::editor {

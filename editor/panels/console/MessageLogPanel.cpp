@@ -1,4 +1,4 @@
-#include "editor/panels/MessageLogPanel.h"
+#include "editor/panels/console/MessageLogPanel.h"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "editor/panels/OutputLog.h"
+#include "editor/panels/console/OutputLog.h"
 
 #include <cstdio>
 #include <deque>

@@ -1,4 +1,4 @@
-#include "editor/panels/OutputLogPanel.h"
+#include "editor/panels/console/OutputLogPanel.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,4 +1,4 @@
-#include "editor/panels/PythonConsolePanel.h"
+#include "editor/panels/console/PythonConsolePanel.h"
 
 #include <algorithm>
 

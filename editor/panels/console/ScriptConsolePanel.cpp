@@ -1,4 +1,4 @@
-#include "editor/panels/ScriptConsolePanel.h"
+#include "editor/panels/console/ScriptConsolePanel.h"
 
 #include <algorithm>
 #include <cstring>
@@ -15,7 +15,7 @@ namespace zorv::editor {
 
 namespace {
 constexpr ui::Color kCommandColour{0.7f, 0.85f, 1.0f, 1.0f};
-constexpr ui::Color kErrorColour{0.95f, 0.35f, 0.35f, 1.0f};
+constexpr ui::Color kScriptConsoleErrorColour{0.95f, 0.35f, 0.35f, 1.0f};
 
 }  // namespace
 
@@ -80,7 +80,7 @@ void ScriptConsolePanel::Draw(EditorContext&, ui::Gui& gui, const ui::Rect&) {
     gui.BeginChild("##scOut", {available.x, available.y - 30.0f}, true);
     for (const OutputLine& line : m_output) {
         if (line.isCommand) DrawConsoleText(gui, &kCommandColour, "> " + line.text);
-        else DrawConsoleText(gui, line.isError ? &kErrorColour : nullptr, line.text);
+        else DrawConsoleText(gui, line.isError ? &kScriptConsoleErrorColour : nullptr, line.text);
     }
     if (m_scrollToEnd) {
         gui.SetScrollHereY(1.0f);

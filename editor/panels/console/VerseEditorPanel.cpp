@@ -1,4 +1,4 @@
-#include "editor/panels/VerseEditorPanel.h"
+#include "editor/panels/console/VerseEditorPanel.h"
 
 #include <algorithm>
 #include <cinttypes>

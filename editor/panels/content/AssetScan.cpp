@@ -1,4 +1,4 @@
-#include "editor/panels/AssetScan.h"
+#include "editor/panels/content/AssetScan.h"
 
 #include <cstdio>
 #include <filesystem>

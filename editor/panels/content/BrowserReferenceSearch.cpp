@@ -1,10 +1,10 @@
-#include "editor/panels/BrowserReferenceSearch.h"
+#include "editor/panels/content/BrowserReferenceSearch.h"
 
 #include <filesystem>
 #include <optional>
 #include <system_error>
 
-#include "editor/panels/AssetScan.h"
+#include "editor/panels/content/AssetScan.h"
 #include "platform/FileSystem.h"
 
 namespace zorv::editor {

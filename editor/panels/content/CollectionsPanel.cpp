@@ -1,4 +1,4 @@
-#include "editor/panels/CollectionsPanel.h"
+#include "editor/panels/content/CollectionsPanel.h"
 
 #include "asset/VirtualFileSystem.h"
 
@@ -30,7 +30,7 @@ using nlohmann::json;
 constexpr core::DocumentBounds kCollectionsBounds{.maxBytes = 16u << 20, .maxDepth = 8, .maxValues = 1u << 20};
 
 // Names are shown on one line and stored as JSON text: printable, bounded.
-std::string NameRefusal(const std::string& name) {
+std::string CollectionNameRefusal(const std::string& name) {
     if (name.empty()) return "the name is empty";
     if (name.size() > CollectionsPanel::kMaxNameBytes) return "the name is longer than 256 bytes";
     for (unsigned char c : name)
@@ -146,7 +146,7 @@ bool CollectionsPanel::SaveCollections(const std::vector<AssetCollection>& list)
 }
 
 std::string CollectionsPanel::AddCollection(const std::string& name) {
-    if (std::string why = NameRefusal(name); !why.empty()) return why;
+    if (std::string why = CollectionNameRefusal(name); !why.empty()) return why;
     for (const AssetCollection& c : m_collections)
         if (c.name == name) return "a collection named " + name + " exists";
     if (m_collections.size() >= kMaxCollections) return "there are 4096 collections already";

@@ -1,4 +1,4 @@
-#include "editor/panels/ContentBrowser.h"
+#include "editor/panels/content/ContentBrowser.h"
 
 #include <algorithm>
 #include <charconv>
@@ -13,8 +13,8 @@
 
 #include "asset/AssetRegistry.h"
 #include "core/Log.h"
-#include "editor/panels/AssetScan.h"
-#include "editor/panels/BrowserReferenceSearch.h"
+#include "editor/panels/content/AssetScan.h"
+#include "editor/panels/content/BrowserReferenceSearch.h"
 #include "editor/panels/ByteSize.h"
 #include "editor/graphs/thumbnail/ModelThumbnail.h"
 #include "editor/panels/ConsoleText.h"

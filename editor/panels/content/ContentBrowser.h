@@ -19,7 +19,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "editor/panels/ContentPackInfo.h"
+#include "editor/panels/content/ContentPackInfo.h"
 #include "editor/shell/BelongingFile.h"
 #include "editor/shell/EditorPanel.h"
 #include "ui/UIDrawContext.h"

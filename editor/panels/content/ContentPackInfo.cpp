@@ -1,4 +1,4 @@
-#include "editor/panels/ContentPackInfo.h"
+#include "editor/panels/content/ContentPackInfo.h"
 
 #include <algorithm>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "editor/panels/DlcManifestPanel.h"
+#include "editor/panels/content/DlcManifestPanel.h"
 
 #include <algorithm>
 #include <filesystem>

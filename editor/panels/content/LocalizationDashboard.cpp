@@ -1,4 +1,4 @@
-#include "editor/panels/LocalizationDashboard.h"
+#include "editor/panels/content/LocalizationDashboard.h"
 
 #include <algorithm>
 #include <cmath>

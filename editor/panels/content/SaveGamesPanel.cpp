@@ -1,4 +1,4 @@
-#include "editor/panels/SaveGamesPanel.h"
+#include "editor/panels/content/SaveGamesPanel.h"
 
 #include <algorithm>
 #include <charconv>

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "editor/panels/ScriptValuesFile.h"
+#include "editor/panels/content/ScriptValuesFile.h"
 #include "editor/shell/EditorPanel.h"
 
 namespace zorv::core {

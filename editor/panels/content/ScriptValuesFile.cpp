@@ -1,4 +1,4 @@
-#include "editor/panels/ScriptValuesFile.h"
+#include "editor/panels/content/ScriptValuesFile.h"
 
 #include <algorithm>
 #include <cmath>

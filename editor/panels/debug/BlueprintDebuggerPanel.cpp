@@ -1,4 +1,4 @@
-#include "editor/panels/BlueprintDebuggerPanel.h"
+#include "editor/panels/debug/BlueprintDebuggerPanel.h"
 
 #include <cstdio>
 #include <cstring>

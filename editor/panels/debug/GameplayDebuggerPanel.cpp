@@ -1,4 +1,4 @@
-#include "editor/panels/GameplayDebuggerPanel.h"
+#include "editor/panels/debug/GameplayDebuggerPanel.h"
 
 #include <nlohmann/json.hpp>
 

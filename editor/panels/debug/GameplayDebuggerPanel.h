@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "ai/NavMesh.h"
-#include "editor/panels/ViewportOverlayPanel.h"
+#include "editor/panels/debug/ViewportOverlayPanel.h"
 #include "editor/shell/EditorPanel.h"
 
 namespace zorv::editor {

@@ -1,4 +1,4 @@
-#include "editor/panels/MemoryProfilerPanel.h"
+#include "editor/panels/debug/MemoryProfilerPanel.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "editor/panels/NetworkProfilerPanel.h"
+#include "editor/panels/debug/NetworkProfilerPanel.h"
 
 #include <cstdio>
 

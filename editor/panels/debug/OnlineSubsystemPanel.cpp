@@ -1,4 +1,4 @@
-#include "editor/panels/OnlineSubsystemPanel.h"
+#include "editor/panels/debug/OnlineSubsystemPanel.h"
 
 #include <algorithm>
 #include <chrono>

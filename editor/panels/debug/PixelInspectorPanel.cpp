@@ -1,4 +1,4 @@
-#include "editor/panels/PixelInspectorPanel.h"
+#include "editor/panels/debug/PixelInspectorPanel.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "editor/panels/StatsPanel.h"
+#include "editor/panels/debug/StatsPanel.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -11,7 +11,7 @@
 #include "editor/shell/EditorContext.h"
 #include "editor/shell/EditorEngineServices.h"
 #include "editor/shell/EditorRegistry.h"
-#include "editor/panels/NetworkProfilerPanel.h"
+#include "editor/panels/debug/NetworkProfilerPanel.h"
 #include "ui/Gui.h"
 #include "world/World.h"
 

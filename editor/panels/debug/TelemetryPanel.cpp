@@ -1,4 +1,4 @@
-#include "editor/panels/TelemetryPanel.h"
+#include "editor/panels/debug/TelemetryPanel.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "editor/panels/TextureStreamingPanel.h"
+#include "editor/panels/debug/TextureStreamingPanel.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "editor/panels/TraceViewerPanel.h"
+#include "editor/panels/debug/TraceViewerPanel.h"
 
 #include <algorithm>
 #include <cmath>

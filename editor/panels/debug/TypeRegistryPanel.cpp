@@ -1,4 +1,4 @@
-#include "editor/panels/TypeRegistryPanel.h"
+#include "editor/panels/debug/TypeRegistryPanel.h"
 
 #include <algorithm>
 #include <cstdio>

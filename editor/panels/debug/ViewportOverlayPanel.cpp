@@ -1,4 +1,4 @@
-#include "editor/panels/ViewportOverlayPanel.h"
+#include "editor/panels/debug/ViewportOverlayPanel.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "editor/panels/VisualLogger.h"
+#include "editor/panels/debug/VisualLogger.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "editor/panels/VisualLoggerPanel.h"
+#include "editor/panels/debug/VisualLoggerPanel.h"
 
 #include <charconv>
 #include <cmath>

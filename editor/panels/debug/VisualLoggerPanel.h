@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "editor/panels/VisualLogger.h"
+#include "editor/panels/debug/VisualLogger.h"
 #include "editor/shell/EditorPanel.h"
 
 namespace zorv::editor {

@@ -1,4 +1,4 @@
-#include "editor/panels/ComponentDescriptorRegistry.h"
+#include "editor/panels/details/ComponentDescriptorRegistry.h"
 
 #include <algorithm>
 #include <exception>

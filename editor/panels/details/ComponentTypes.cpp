@@ -1,17 +1,17 @@
-#include "editor/panels/ComponentTypes.h"
+#include "editor/panels/details/ComponentTypes.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "editor/panels/inspectors/AssetInspectors.h"
-#include "editor/panels/inspectors/AudioInspector.h"
-#include "editor/panels/inspectors/CharacterInspector.h"
-#include "editor/panels/inspectors/LightInspectors.h"
-#include "editor/panels/inspectors/ReflectedInspectors.h"
-#include "editor/panels/inspectors/RenderInspectors.h"
-#include "editor/panels/inspectors/ReplicatedInspector.h"
-#include "editor/panels/inspectors/RigidBodyInspector.h"
-#include "editor/panels/inspectors/ScriptInspector.h"
+#include "editor/panels/details/inspectors/AssetInspectors.h"
+#include "editor/panels/details/inspectors/AudioInspector.h"
+#include "editor/panels/details/inspectors/CharacterInspector.h"
+#include "editor/panels/details/inspectors/LightInspectors.h"
+#include "editor/panels/details/inspectors/ReflectedInspectors.h"
+#include "editor/panels/details/inspectors/RenderInspectors.h"
+#include "editor/panels/details/inspectors/ReplicatedInspector.h"
+#include "editor/panels/details/inspectors/RigidBodyInspector.h"
+#include "editor/panels/details/inspectors/ScriptInspector.h"
 #include "net/ReplicationManager.h"
 #include "physics/PhysicsComponents.h"
 #include "physics/PhysicsSystems.h"

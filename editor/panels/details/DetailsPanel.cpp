@@ -1,4 +1,4 @@
-#include "editor/panels/DetailsPanel.h"
+#include "editor/panels/details/DetailsPanel.h"
 
 #include <cmath>
 #include <cstdio>
@@ -10,8 +10,8 @@
 
 #include "core/Log.h"
 #include "core/NumberParse.h"
-#include "editor/panels/ComponentDescriptorRegistry.h"
-#include "editor/panels/ComponentTypes.h"
+#include "editor/panels/details/ComponentDescriptorRegistry.h"
+#include "editor/panels/details/ComponentTypes.h"
 #include "editor/shell/ConsoleWords.h"
 #include "editor/shell/CommandHistory.h"
 #include "editor/shell/EditRequestQueue.h"

@@ -1,4 +1,4 @@
-#include "editor/panels/ReflectedProperties.h"
+#include "editor/panels/details/ReflectedProperties.h"
 
 #include <algorithm>
 #include <cstring>

@@ -8,7 +8,7 @@
 #include "editor/shell/ConsolePath.h"
 #include "editor/shell/ConsoleWords.h"
 #include "editor/shell/EditorContext.h"
-#include "editor/tools/AnimBlueprintEditorScreen.h"
+#include "editor/tools/animation/AnimBlueprintEditorScreen.h"
 
 namespace zorv::editor {
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "editor/tools/AnimBlueprintEditorScreen.h"
+#include "editor/tools/animation/AnimBlueprintEditorScreen.h"
 #include "ui/Gui.h"
 
 namespace zorv::editor {

@@ -1,4 +1,4 @@
-#include "editor/tools/AnimBlueprintEditorScreen.h"
+#include "editor/tools/animation/AnimBlueprintEditorScreen.h"
 
 #include <cstdio>
 

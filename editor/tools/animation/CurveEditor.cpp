@@ -1,4 +1,4 @@
-#include "editor/tools/CurveEditor.h"
+#include "editor/tools/animation/CurveEditor.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 // MotionMatchingPanel: the "Library" tab (asset field, load and save, the
 // summary, the clip table, the preview and the asset settings).
 
-#include "editor/tools/MotionMatchingPanel.h"
-#include "editor/tools/PanelText.h"
+#include "editor/tools/animation/MotionMatchingPanel.h"
+#include "editor/tools/animation/PanelText.h"
 #include "ui/Gui.h"
 
 namespace zorv::editor {

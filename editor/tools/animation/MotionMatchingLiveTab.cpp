@@ -7,8 +7,8 @@
 #include "anim/MotionDebugRegistry.h"
 #include "anim/MotionMatchingController.h"
 #include "anim/TraversalRuntime.h"
-#include "editor/tools/MotionMatchingPanel.h"
-#include "editor/tools/PanelText.h"
+#include "editor/tools/animation/MotionMatchingPanel.h"
+#include "editor/tools/animation/PanelText.h"
 #include "ui/Gui.h"
 
 namespace zorv::editor {

@@ -1,7 +1,7 @@
 // MotionMatchingPanel: the frame entry, loading and saving the library, clip
 // selection and the per-frame snapshot.
 
-#include "editor/tools/MotionMatchingPanel.h"
+#include "editor/tools/animation/MotionMatchingPanel.h"
 
 #include <algorithm>
 #include <chrono>
@@ -10,7 +10,7 @@
 #include "anim/MotionDebugRegistry.h"
 #include "anim/MotionMatchingController.h"
 #include "core/Log.h"
-#include "editor/tools/PanelText.h"
+#include "editor/tools/animation/PanelText.h"
 #include "platform/FileSystem.h"
 #include "rhi/assets/ModelLoader.h"
 #include "ui/Gui.h"

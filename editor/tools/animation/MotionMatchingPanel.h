@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "editor/tools/MotionMatchingSnapshot.h"
+#include "editor/tools/animation/MotionMatchingSnapshot.h"
 
 namespace zorv::core {
 class World;

@@ -6,8 +6,8 @@
 
 #include "anim/Pose.h"
 #include "core/ThreadScratch.h"
-#include "editor/tools/MotionMatchingPanel.h"
-#include "editor/tools/PanelText.h"
+#include "editor/tools/animation/MotionMatchingPanel.h"
+#include "editor/tools/animation/PanelText.h"
 #include "ui/Gui.h"
 
 namespace zorv::editor {

@@ -1,4 +1,4 @@
-#include "editor/tools/MotionMatchingWindow.h"
+#include "editor/tools/animation/MotionMatchingWindow.h"
 
 #include <string>
 

@@ -3,7 +3,7 @@
 // panel, and the "anim.motionlib" console command that opens it on a library.
 
 #include "editor/shell/EditorPanel.h"
-#include "editor/tools/MotionMatchingPanel.h"
+#include "editor/tools/animation/MotionMatchingPanel.h"
 
 namespace zorv::editor {
 

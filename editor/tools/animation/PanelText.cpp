@@ -1,4 +1,4 @@
-#include "editor/tools/PanelText.h"
+#include "editor/tools/animation/PanelText.h"
 
 #include <cstdio>
 #include <optional>

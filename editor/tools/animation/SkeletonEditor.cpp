@@ -1,5 +1,5 @@
 #define GLM_ENABLE_EXPERIMENTAL  // glm/gtx/euler_angles.hpp
-#include "editor/tools/SkeletonEditor.h"
+#include "editor/tools/animation/SkeletonEditor.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "editor/tools/AudioDebugPanel.h"
+#include "editor/tools/audio/AudioDebugPanel.h"
 
 #include <algorithm>
 #include <cctype>

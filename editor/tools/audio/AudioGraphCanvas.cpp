@@ -1,4 +1,4 @@
-#include "editor/tools/AudioGraphCanvas.h"
+#include "editor/tools/audio/AudioGraphCanvas.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "editor/tools/AudioGraphEditorScreen.h"
+#include "editor/tools/audio/AudioGraphEditorScreen.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,7 +12,7 @@
 #include "editor/graphs/audio/SoundCueEditor.h"
 #include "editor/graphs/audio/SynthSoundsEditor.h"
 #include "editor/shell/ConsoleWords.h"
-#include "editor/tools/AudioGraphCanvas.h"
+#include "editor/tools/audio/AudioGraphCanvas.h"
 #include "ui/Gui.h"
 
 namespace zorv::editor {

@@ -1,4 +1,4 @@
-#include "editor/tools/AudioMixerScreen.h"
+#include "editor/tools/audio/AudioMixerScreen.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "editor/tools/SoundCueEditorScreen.h"
+#include "editor/tools/audio/SoundCueEditorScreen.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,7 +11,7 @@
 #include "core/Log.h"
 #include "editor/shell/ConsoleWords.h"
 #include "editor/shell/EditorContext.h"
-#include "editor/tools/AudioGraphCanvas.h"
+#include "editor/tools/audio/AudioGraphCanvas.h"
 #include "ui/Gui.h"
 
 namespace zorv::editor {

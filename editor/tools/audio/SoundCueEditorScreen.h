@@ -10,7 +10,7 @@
 
 #include "editor/graphs/audio/SoundCueEditor.h"
 #include "editor/shell/EditorUiMode.h"
-#include "editor/tools/AudioGraphEditorScreen.h"
+#include "editor/tools/audio/AudioGraphEditorScreen.h"
 
 namespace zorv::editor {
 

@@ -1,4 +1,4 @@
-#include "editor/tools/SynthSoundsEditorScreen.h"
+#include "editor/tools/audio/SynthSoundsEditorScreen.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,7 +13,7 @@
 #include "core/Log.h"
 #include "editor/shell/ConsoleWords.h"
 #include "editor/shell/EditorContext.h"
-#include "editor/tools/AudioGraphCanvas.h"
+#include "editor/tools/audio/AudioGraphCanvas.h"
 #include "ui/Gui.h"
 
 namespace zorv::editor {

@@ -1,4 +1,4 @@
-#include "editor/tools/VFXDebuggerPanel.h"
+#include "editor/tools/effects/VFXDebuggerPanel.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "editor/tools/VFXDocumentEdits.h"
+#include "editor/tools/effects/VFXDocumentEdits.h"
 
 #include <algorithm>
 #include <iterator>

@@ -1,4 +1,4 @@
-#include "editor/tools/VFXEmitterEditorScreen.h"
+#include "editor/tools/effects/VFXEmitterEditorScreen.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -9,9 +9,9 @@
 #include <nlohmann/json.hpp>
 
 #include "editor/shell/ConsoleWords.h"
-#include "editor/tools/VFXDocumentEdits.h"
-#include "editor/tools/VFXModuleList.h"
-#include "editor/tools/VFXPropertyPanels.h"
+#include "editor/tools/effects/VFXDocumentEdits.h"
+#include "editor/tools/effects/VFXModuleList.h"
+#include "editor/tools/effects/VFXPropertyPanels.h"
 #include "editor/tools/VFXScreenHeader.h"
 #include "ui/Gui.h"
 

@@ -1,12 +1,12 @@
-#include "editor/tools/VFXModuleEditorScreen.h"
+#include "editor/tools/effects/VFXModuleEditorScreen.h"
 
 #include <algorithm>
 
 #include <nlohmann/json.hpp>
 
 #include "editor/shell/ConsoleWords.h"
-#include "editor/tools/VFXDocumentEdits.h"
-#include "editor/tools/VFXPropertyPanels.h"
+#include "editor/tools/effects/VFXDocumentEdits.h"
+#include "editor/tools/effects/VFXPropertyPanels.h"
 #include "editor/tools/VFXScreenHeader.h"
 #include "ui/Gui.h"
 

@@ -1,9 +1,9 @@
-#include "editor/tools/VFXModuleList.h"
+#include "editor/tools/effects/VFXModuleList.h"
 
 #include <cstdio>
 
 #include "editor/shell/ConsoleWords.h"
-#include "editor/tools/VFXDocumentEdits.h"
+#include "editor/tools/effects/VFXDocumentEdits.h"
 #include "ui/Gui.h"
 
 namespace zorv::editor {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/tools/VFXPropertyPanels.h"
+#include "editor/tools/effects/VFXPropertyPanels.h"
 #include "effects/VFXAsset.h"
 
 namespace zorv::ui {

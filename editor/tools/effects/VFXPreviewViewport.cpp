@@ -1,4 +1,4 @@
-#include "editor/tools/VFXPreviewViewport.h"
+#include "editor/tools/effects/VFXPreviewViewport.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "editor/tools/VFXPropertyPanels.h"
+#include "editor/tools/effects/VFXPropertyPanels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "editor/tools/VFXDocumentEdits.h"
+#include "editor/tools/effects/VFXDocumentEdits.h"
 #include "effects/VFXAsset.h"
 #include "ui/Gui.h"
 

@@ -1,4 +1,4 @@
-#include "editor/tools/VFXSystemEditorScreen.h"
+#include "editor/tools/effects/VFXSystemEditorScreen.h"
 
 #include "editor/shell/EditorContext.h"
 #include "editor/shell/EditorEngineServices.h"
@@ -9,10 +9,10 @@
 #include <nlohmann/json.hpp>
 
 #include "editor/shell/ConsoleWords.h"
-#include "editor/tools/VFXDocumentEdits.h"
-#include "editor/tools/VFXModuleList.h"
-#include "editor/tools/VFXPreviewViewport.h"
-#include "editor/tools/VFXPropertyPanels.h"
+#include "editor/tools/effects/VFXDocumentEdits.h"
+#include "editor/tools/effects/VFXModuleList.h"
+#include "editor/tools/effects/VFXPreviewViewport.h"
+#include "editor/tools/effects/VFXPropertyPanels.h"
 #include "editor/tools/VFXScreenHeader.h"
 #include "ui/Gui.h"
 

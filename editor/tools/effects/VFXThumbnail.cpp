@@ -1,4 +1,4 @@
-#include "editor/tools/VFXThumbnail.h"
+#include "editor/tools/effects/VFXThumbnail.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +8,7 @@
 #include "core/JsonRead.h"
 #include "core/Log.h"
 #include "editor/shell/PreviewOrbitCamera.h"
-#include "editor/tools/VFXPreviewViewport.h"
+#include "editor/tools/effects/VFXPreviewViewport.h"
 #include "effects/ParticleManager.h"
 #include "effects/VFXAsset.h"
 #include "effects/VFXSystemRuntime.h"

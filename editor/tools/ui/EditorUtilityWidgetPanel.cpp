@@ -1,4 +1,4 @@
-#include "editor/tools/EditorUtilityWidgetPanel.h"
+#include "editor/tools/ui/EditorUtilityWidgetPanel.h"
 
 #include <algorithm>
 #include <cmath>

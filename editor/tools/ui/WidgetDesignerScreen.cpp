@@ -1,4 +1,4 @@
-#include "editor/tools/WidgetDesignerScreen.h"
+#include "editor/tools/ui/WidgetDesignerScreen.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "editor/panels/inspectors/AssetPathField.h"
+#include "editor/panels/details/inspectors/AssetPathField.h"
 
 #include <cstring>
 #include <string>

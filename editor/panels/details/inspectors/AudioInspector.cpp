@@ -1,7 +1,7 @@
-#include "editor/panels/inspectors/AudioInspector.h"
+#include "editor/panels/details/inspectors/AudioInspector.h"
 
-#include "editor/panels/inspectors/AssetPathField.h"
-#include "editor/panels/inspectors/InspectedComponent.h"
+#include "editor/panels/details/inspectors/AssetPathField.h"
+#include "editor/panels/details/inspectors/InspectedComponent.h"
 #include "ui/Gui.h"
 #include "world/Components.h"
 

@@ -1,4 +1,4 @@
-#include "editor/panels/inspectors/CharacterInspector.h"
+#include "editor/panels/details/inspectors/CharacterInspector.h"
 
 #include <algorithm>
 

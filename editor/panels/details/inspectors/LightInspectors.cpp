@@ -1,6 +1,6 @@
-#include "editor/panels/inspectors/LightInspectors.h"
+#include "editor/panels/details/inspectors/LightInspectors.h"
 
-#include "editor/panels/inspectors/InspectedComponent.h"
+#include "editor/panels/details/inspectors/InspectedComponent.h"
 #include "ui/Gui.h"
 #include "world/Components.h"
 

@@ -1,9 +1,9 @@
-#include "editor/panels/inspectors/ReflectedInspectors.h"
+#include "editor/panels/details/inspectors/ReflectedInspectors.h"
 
 #include <cstdint>
 #include <vector>
 
-#include "editor/panels/ReflectedProperties.h"
+#include "editor/panels/details/ReflectedProperties.h"
 #include "editor/shell/TypeRegistry.h"
 #include "world/ComponentTypeId.h"
 #include "world/Components.h"

@@ -1,10 +1,10 @@
-#include "editor/panels/inspectors/RenderInspectors.h"
+#include "editor/panels/details/inspectors/RenderInspectors.h"
 
 #include <iterator>
 #include <string>
 
-#include "editor/panels/inspectors/AssetPathField.h"
-#include "editor/panels/inspectors/InspectedComponent.h"
+#include "editor/panels/details/inspectors/AssetPathField.h"
+#include "editor/panels/details/inspectors/InspectedComponent.h"
 #include "rhi/assets/RenderIds.h"
 #include "ui/Gui.h"
 #include "world/Components.h"

@@ -1,4 +1,4 @@
-#include "editor/panels/inspectors/ReplicatedInspector.h"
+#include "editor/panels/details/inspectors/ReplicatedInspector.h"
 
 #include <string>
 

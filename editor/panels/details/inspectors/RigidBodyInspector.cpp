@@ -1,9 +1,9 @@
-#include "editor/panels/inspectors/RigidBodyInspector.h"
+#include "editor/panels/details/inspectors/RigidBodyInspector.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "editor/panels/inspectors/AssetPathField.h"
+#include "editor/panels/details/inspectors/AssetPathField.h"
 #include "physics/PhysicsSystems.h"
 #include "ui/Gui.h"
 #include "world/Components.h"

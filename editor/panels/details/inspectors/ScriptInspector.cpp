@@ -1,6 +1,6 @@
-#include "editor/panels/inspectors/ScriptInspector.h"
+#include "editor/panels/details/inspectors/ScriptInspector.h"
 
-#include "editor/panels/inspectors/AssetPathField.h"
+#include "editor/panels/details/inspectors/AssetPathField.h"
 #include "ui/Gui.h"
 #include "world/Components.h"
 #include "world/World.h"

@@ -14,7 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "editor/panels/BehaviorTreeEditor.h"
+#include "editor/panels/ai/BehaviorTreeEditor.h"
 #include "platform/FileDialogs.h"
 #include "tests/core/CapturedLog.h"
 #include "tests/editor/EditorFramesFixture.h"

@@ -22,7 +22,7 @@
 
 #include "core/ConsoleSystem.h"
 #include "core/Log.h"
-#include "editor/panels/ConsoleLogPanel.h"
+#include "editor/panels/console/ConsoleLogPanel.h"
 #include "editor/panels/ConsoleText.h"
 #include "tests/core/CapturedLog.h"
 #include "tests/core/TempFolder.h"

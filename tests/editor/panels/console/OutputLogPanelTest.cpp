@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/Log.h"
-#include "editor/panels/OutputLogPanel.h"
+#include "editor/panels/console/OutputLogPanel.h"
 #include "tests/core/CapturedLog.h"
 #include "tests/editor/EditorFramesFixture.h"
 #include "tests/ui/GuiTestFixture.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/panels/PythonConsolePanel.h"
+#include "editor/panels/console/PythonConsolePanel.h"
 #include "scripting/python/PythonInterpreter.h"
 #include "tests/core/CapturedLog.h"
 #include "tests/editor/EditorFramesFixture.h"

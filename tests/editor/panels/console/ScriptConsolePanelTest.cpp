@@ -9,7 +9,7 @@
 
 #include "core/ConsoleSystem.h"
 #include "editor/panels/ConsoleText.h"
-#include "editor/panels/ScriptConsolePanel.h"
+#include "editor/panels/console/ScriptConsolePanel.h"
 #include "scripting/ScriptEngine.h"
 #include "tests/editor/EditorFramesFixture.h"
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/panels/VerseEditorPanel.h"
+#include "editor/panels/console/VerseEditorPanel.h"
 #include "tests/core/CapturedLog.h"
 #include "tests/core/TempFolder.h"
 #include "tests/editor/EditorFramesFixture.h"

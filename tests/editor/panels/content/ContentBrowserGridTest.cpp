@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/panels/ContentBrowser.h"
+#include "editor/panels/content/ContentBrowser.h"
 #include "tests/core/TempFolder.h"
 #include "tests/editor/EditorFramesFixture.h"
 

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "asset/AssetRegistry.h"
-#include "editor/panels/BrowserReferenceSearch.h"
-#include "editor/panels/CollectionsPanel.h"
-#include "editor/panels/ContentBrowser.h"
+#include "editor/panels/content/BrowserReferenceSearch.h"
+#include "editor/panels/content/CollectionsPanel.h"
+#include "editor/panels/content/ContentBrowser.h"
 #include "editor/project/ProjectManager.h"
 #include "editor/shell/UniqueAssetPath.h"
 #include "tests/core/CapturedLog.h"

@@ -23,7 +23,7 @@
 #include "asset/GamePackager.h"
 #include "asset/PakSigning.h"
 #include "asset/PakWriter.h"
-#include "editor/panels/DlcManifestPanel.h"
+#include "editor/panels/content/DlcManifestPanel.h"
 #include "editor/project/ProjectManager.h"
 #include "editor/shell/EditorPrefsFile.h"
 #include "tests/core/CapturedLog.h"

@@ -11,7 +11,7 @@
 
 #include "asset/LocaleSystem.h"
 #include "asset/StringTable.h"
-#include "editor/panels/LocalizationDashboard.h"
+#include "editor/panels/content/LocalizationDashboard.h"
 #include "tests/core/CapturedLog.h"
 #include "tests/editor/EditorFramesFixture.h"
 

@@ -19,7 +19,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "editor/panels/SaveGamesPanel.h"
+#include "editor/panels/content/SaveGamesPanel.h"
 #include "editor/shell/EditorRegistry.h"
 #include "gameplay/SaveSystem.h"
 #include "tests/core/CapturedLog.h"

@@ -15,7 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "editor/panels/ScriptValuesFile.h"
+#include "editor/panels/content/ScriptValuesFile.h"
 #include "tests/core/CapturedLog.h"
 #include "tests/core/JsonBoundTexts.h"
 

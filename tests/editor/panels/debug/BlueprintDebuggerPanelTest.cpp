@@ -12,7 +12,7 @@
 
 #include "editor/content/BlueprintEditor.h"
 #include "editor/graphs/visualscript/VisualScriptRuntime.h"
-#include "editor/panels/BlueprintDebuggerPanel.h"
+#include "editor/panels/debug/BlueprintDebuggerPanel.h"
 #include "tests/core/CapturedLog.h"
 #include "tests/editor/EditorFramesFixture.h"
 #include "tests/editor/EngineServicesHost.h"

@@ -13,9 +13,9 @@
 
 #include "ai/NavMesh.h"
 #include "ai/Perception.h"
-#include "editor/panels/GameplayDebuggerPanel.h"
-#include "editor/panels/ViewportOverlayPanel.h"
-#include "editor/panels/VisualLoggerPanel.h"
+#include "editor/panels/debug/GameplayDebuggerPanel.h"
+#include "editor/panels/debug/ViewportOverlayPanel.h"
+#include "editor/panels/debug/VisualLoggerPanel.h"
 #include "editor/shell/EditorContext.h"
 #include "editor/shell/EditorRegistry.h"
 #include "editor/shell/SceneDocuments.h"

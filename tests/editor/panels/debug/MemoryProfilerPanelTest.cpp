@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/MemoryTracker.h"
-#include "editor/panels/MemoryProfilerPanel.h"
+#include "editor/panels/debug/MemoryProfilerPanel.h"
 #include "tests/editor/EditorFramesFixture.h"
 
 namespace zorv::editor {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "editor/panels/ByteSize.h"
-#include "editor/panels/NetworkProfilerPanel.h"
+#include "editor/panels/debug/NetworkProfilerPanel.h"
 #include "net/NetworkManager.h"
 #include "tests/net/FakeTransport.h"
 #include "tests/editor/EditorFramesFixture.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/panels/OnlineSubsystemPanel.h"
+#include "editor/panels/debug/OnlineSubsystemPanel.h"
 #include "online/IAchievementsService.h"
 #include "online/ICloudSaveService.h"
 #include "online/IFriendsService.h"

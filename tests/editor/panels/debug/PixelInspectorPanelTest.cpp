@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/panels/PixelInspectorPanel.h"
+#include "editor/panels/debug/PixelInspectorPanel.h"
 #include "editor/shell/EntitySelection.h"
 #include "editor/shell/GizmoGeometry.h"
 #include "rhi/PixelProbe.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "core/ConsoleSystem.h"
-#include "editor/panels/StatsPanel.h"
+#include "editor/panels/debug/StatsPanel.h"
 #include "tests/editor/EditorFramesFixture.h"
 #include "world/World.h"
 

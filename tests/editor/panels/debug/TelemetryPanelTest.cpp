@@ -14,7 +14,7 @@
 #include "core/Experiments.h"
 #include "diagnostics/Telemetry.h"
 #include "tests/editor/EditorFramesFixture.h"
-#include "editor/panels/TelemetryPanel.h"
+#include "editor/panels/debug/TelemetryPanel.h"
 
 namespace zorv::editor {
 namespace {

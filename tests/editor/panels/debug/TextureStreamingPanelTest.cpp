@@ -13,7 +13,7 @@
 
 #include "core/JobSystem.h"
 #include "editor/panels/ByteSize.h"
-#include "editor/panels/TextureStreamingPanel.h"
+#include "editor/panels/debug/TextureStreamingPanel.h"
 #include "rhi/assets/TextureStreamer.h"
 #include "tests/ui/GuiTestFixture.h"
 #include "world/World.h"

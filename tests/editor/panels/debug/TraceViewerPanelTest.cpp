@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "core/Profiler.h"
-#include "editor/panels/TraceViewerPanel.h"
+#include "editor/panels/debug/TraceViewerPanel.h"
 #include "platform/FileDialogs.h"
 #include "tests/core/TempFolder.h"
 #include "tests/ui/GuiTestFixture.h"

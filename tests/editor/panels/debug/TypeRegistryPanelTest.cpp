@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "editor/panels/TypeRegistryPanel.h"
+#include "editor/panels/debug/TypeRegistryPanel.h"
 #include "editor/shell/TypeRegistry.h"
 #include "tests/editor/EditorFramesFixture.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "ai/Perception.h"
-#include "editor/panels/VisualLogger.h"
+#include "editor/panels/debug/VisualLogger.h"
 #include "gameplay/LifeState.h"
 #include "tests/ui/GuiTestFixture.h"
 #include "world/World.h"

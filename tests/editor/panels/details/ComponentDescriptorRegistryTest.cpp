@@ -12,8 +12,8 @@
 #include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 
-#include "editor/panels/ComponentDescriptorRegistry.h"
-#include "editor/panels/ReflectedProperties.h"
+#include "editor/panels/details/ComponentDescriptorRegistry.h"
+#include "editor/panels/details/ReflectedProperties.h"
 #include "editor/shell/TypeRegistry.h"
 #include "tests/core/CapturedLog.h"
 #include "tests/core/TempFolder.h"

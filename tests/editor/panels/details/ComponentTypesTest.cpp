@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/panels/ComponentTypes.h"
+#include "editor/panels/details/ComponentTypes.h"
 #include "net/ReplicationManager.h"
 #include "physics/PhysicsComponents.h"
 #include "physics/PhysicsSystems.h"

@@ -15,7 +15,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "editor/panels/ComponentTypes.h"
+#include "editor/panels/details/ComponentTypes.h"
 #include "tests/editor/EditorFramesFixture.h"
 #include "ui/Gui.h"
 #include "world/Components.h"

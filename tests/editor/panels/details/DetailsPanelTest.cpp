@@ -13,9 +13,9 @@
 
 #include <glm/gtc/quaternion.hpp>
 
-#include "editor/panels/ComponentDescriptorRegistry.h"
-#include "editor/panels/ComponentTypes.h"
-#include "editor/panels/DetailsPanel.h"
+#include "editor/panels/details/ComponentDescriptorRegistry.h"
+#include "editor/panels/details/ComponentTypes.h"
+#include "editor/panels/details/DetailsPanel.h"
 #include "editor/shell/CommandHistory.h"
 #include "editor/shell/EditorLayers.h"
 #include "editor/shell/EntityEditCommand.h"

@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "editor/panels/ComponentDescriptorRegistry.h"
+#include "editor/panels/details/ComponentDescriptorRegistry.h"
 #include "editor/shell/TypeRegistry.h"
 #include "tests/editor/EditorFramesFixture.h"
 #include "world/ComponentTypeId.h"

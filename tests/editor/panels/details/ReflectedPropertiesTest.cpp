@@ -9,9 +9,9 @@
 #include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 
-#include "editor/panels/ReflectedProperties.h"
+#include "editor/panels/details/ReflectedProperties.h"
 #include "editor/shell/TypeRegistry.h"
-#include "tests/editor/panels/inspectors/InspectorFrames.h"
+#include "tests/editor/panels/details/inspectors/InspectorFrames.h"
 #include "world/ComponentTypeId.h"
 
 namespace zorv::editor::test {

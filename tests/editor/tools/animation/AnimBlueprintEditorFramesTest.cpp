@@ -17,7 +17,7 @@
 #include "anim/AnimBlueprint.h"
 #include "editor/shell/EditorUiMode.h"
 #include "editor/shell/NewAssetKinds.h"
-#include "editor/tools/AnimBlueprintEditorScreen.h"
+#include "editor/tools/animation/AnimBlueprintEditorScreen.h"
 #include "platform/FileDialogs.h"
 #include "tests/core/CapturedLog.h"
 #include "tests/editor/EditorFramesFixture.h"

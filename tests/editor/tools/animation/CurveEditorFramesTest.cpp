@@ -12,7 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "editor/tools/CurveEditor.h"
+#include "editor/tools/animation/CurveEditor.h"
 #include "tests/core/CapturedLog.h"
 #include "tests/editor/EditorFramesFixture.h"
 

@@ -19,7 +19,7 @@
 
 #include "asset/CurveDocument.h"
 #include "editor/shell/AssetFileSavedHook.h"
-#include "editor/tools/CurveEditor.h"
+#include "editor/tools/animation/CurveEditor.h"
 #include "platform/FileDialogs.h"
 #include "ui/Gui.h"
 #include "tests/core/CapturedLog.h"

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "editor/tools/MotionMatchingWindow.h"
+#include "editor/tools/animation/MotionMatchingWindow.h"
 #include "tests/editor/EditorFramesFixture.h"
-#include "tests/editor/tools/MocapLibraryFixture.h"
+#include "tests/editor/tools/animation/MocapLibraryFixture.h"
 
 namespace zorv::editor::frames {
 namespace {

@@ -14,9 +14,9 @@
 #include "anim/MotionLibrary.h"
 #include "anim/MotionMatchingController.h"
 #include "anim/TraversalRuntime.h"
-#include "editor/tools/MotionMatchingPanel.h"
-#include "editor/tools/PanelText.h"
-#include "tests/editor/tools/MocapLibraryFixture.h"
+#include "editor/tools/animation/MotionMatchingPanel.h"
+#include "editor/tools/animation/PanelText.h"
+#include "tests/editor/tools/animation/MocapLibraryFixture.h"
 #include "tests/ui/GuiTestFixture.h"
 #include "world/World.h"
 

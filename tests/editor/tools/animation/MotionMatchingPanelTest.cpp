@@ -8,9 +8,9 @@
 #include <fstream>
 
 #include "anim/MotionLibrary.h"
-#include "editor/tools/MotionMatchingPanel.h"
-#include "editor/tools/PanelText.h"
-#include "tests/editor/tools/MocapLibraryFixture.h"
+#include "editor/tools/animation/MotionMatchingPanel.h"
+#include "editor/tools/animation/PanelText.h"
+#include "tests/editor/tools/animation/MocapLibraryFixture.h"
 
 namespace zorv::editor::test {
 namespace {

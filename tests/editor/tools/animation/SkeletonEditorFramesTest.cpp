@@ -8,7 +8,7 @@
 #include <string>
 
 #include "editor/shell/EditorUiMode.h"
-#include "editor/tools/SkeletonEditor.h"
+#include "editor/tools/animation/SkeletonEditor.h"
 #include "tests/editor/EditorFramesFixture.h"
 
 namespace zorv::editor {

@@ -18,7 +18,7 @@
 
 #include "anim/AnimBlueprint.h"
 #include "editor/content/AssetReferenceGraph.h"
-#include "editor/tools/SkeletonEditor.h"
+#include "editor/tools/animation/SkeletonEditor.h"
 #include "platform/FileDialogs.h"
 #include "rhi/assets/SkeletonAsset.h"
 #include "tests/core/CapturedLog.h"

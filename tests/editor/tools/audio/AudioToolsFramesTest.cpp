@@ -15,10 +15,10 @@
 #include <nlohmann/json.hpp>
 
 #include "audio/AudioEngine.h"
-#include "editor/tools/AudioDebugPanel.h"
-#include "editor/tools/AudioMixerScreen.h"
-#include "editor/tools/SoundCueEditorScreen.h"
-#include "editor/tools/SynthSoundsEditorScreen.h"
+#include "editor/tools/audio/AudioDebugPanel.h"
+#include "editor/tools/audio/AudioMixerScreen.h"
+#include "editor/tools/audio/SoundCueEditorScreen.h"
+#include "editor/tools/audio/SynthSoundsEditorScreen.h"
 #include "platform/FileDialogs.h"
 #include "tests/core/CapturedLog.h"
 #include "tests/editor/EditorFramesFixture.h"

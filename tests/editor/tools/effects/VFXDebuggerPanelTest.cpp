@@ -8,7 +8,7 @@
 #include <string>
 
 #include "editor/shell/EntitySelection.h"
-#include "editor/tools/VFXDebuggerPanel.h"
+#include "editor/tools/effects/VFXDebuggerPanel.h"
 #include "effects/VFXManager.h"
 #include "tests/editor/EditorFramesFixture.h"
 #include "world/Components.h"

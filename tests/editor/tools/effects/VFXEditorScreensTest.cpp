@@ -12,9 +12,9 @@
 #include <nlohmann/json.hpp>
 
 #include "editor/shell/NewAssetKinds.h"
-#include "editor/tools/VFXEmitterEditorScreen.h"
-#include "editor/tools/VFXModuleEditorScreen.h"
-#include "editor/tools/VFXSystemEditorScreen.h"
+#include "editor/tools/effects/VFXEmitterEditorScreen.h"
+#include "editor/tools/effects/VFXModuleEditorScreen.h"
+#include "editor/tools/effects/VFXSystemEditorScreen.h"
 #include "effects/VFXManager.h"
 #include "platform/FileDialogs.h"
 #include "tests/core/CapturedLog.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "editor/shell/PreviewOrbitCamera.h"
-#include "editor/tools/VFXPreviewViewport.h"
+#include "editor/tools/effects/VFXPreviewViewport.h"
 #include "effects/ParticleManager.h"
 #include "effects/VFXAsset.h"
 #include "effects/VFXSystemRuntime.h"

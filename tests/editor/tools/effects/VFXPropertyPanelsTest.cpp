@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/tools/VFXPropertyPanels.h"
+#include "editor/tools/effects/VFXPropertyPanels.h"
 #include "effects/VFXAsset.h"
 #include "tests/ui/GuiTestFixture.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "editor/tools/VFXThumbnail.h"
+#include "editor/tools/effects/VFXThumbnail.h"
 #include "effects/VFXAsset.h"
 #include "tests/core/CapturedLog.h"
 

@@ -14,7 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "editor/shell/NewAssetKinds.h"
-#include "editor/tools/SequencerScreen.h"
+#include "editor/tools/sequencer/SequencerScreen.h"
 #include "gameplay/SequencePlayer.h"
 #include "platform/FileDialogs.h"
 #include "tests/core/CapturedLog.h"

@@ -16,7 +16,7 @@
 
 #include "core/ConsoleSystem.h"
 #include "platform/FileDialogs.h"
-#include "editor/tools/EditorUtilityWidgetPanel.h"
+#include "editor/tools/ui/EditorUtilityWidgetPanel.h"
 #include "screens/Widget.h"
 #include "screens/WidgetAsset.h"
 #include "tests/core/CapturedLog.h"

@@ -15,7 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "editor/tools/WidgetDesignerScreen.h"
+#include "editor/tools/ui/WidgetDesignerScreen.h"
 #include "screens/ControlWidgets.h"
 #include "screens/WidgetLayer.h"
 #include "platform/FileDialogs.h"

@@ -3,13 +3,13 @@
 
 #include <filesystem>
 
-#include "editor/panels/ReflectedProperties.h"
-#include "editor/panels/inspectors/CharacterInspector.h"
-#include "editor/panels/inspectors/ReflectedInspectors.h"
-#include "editor/panels/inspectors/ReplicatedInspector.h"
-#include "editor/panels/inspectors/ScriptInspector.h"
+#include "editor/panels/details/ReflectedProperties.h"
+#include "editor/panels/details/inspectors/CharacterInspector.h"
+#include "editor/panels/details/inspectors/ReflectedInspectors.h"
+#include "editor/panels/details/inspectors/ReplicatedInspector.h"
+#include "editor/panels/details/inspectors/ScriptInspector.h"
 #include "platform/FileSystem.h"
-#include "tests/editor/panels/inspectors/InspectorFrames.h"
+#include "tests/editor/panels/details/inspectors/InspectorFrames.h"
 #include "world/ComponentTypeId.h"
 #include "world/Components.h"
 

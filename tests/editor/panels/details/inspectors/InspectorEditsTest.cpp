@@ -7,11 +7,11 @@
 #include <functional>
 #include <string>
 
-#include "editor/panels/inspectors/AssetInspectors.h"
-#include "editor/panels/inspectors/AudioInspector.h"
-#include "editor/panels/inspectors/LightInspectors.h"
-#include "editor/panels/inspectors/RenderInspectors.h"
-#include "tests/editor/panels/inspectors/InspectorFrames.h"
+#include "editor/panels/details/inspectors/AssetInspectors.h"
+#include "editor/panels/details/inspectors/AudioInspector.h"
+#include "editor/panels/details/inspectors/LightInspectors.h"
+#include "editor/panels/details/inspectors/RenderInspectors.h"
+#include "tests/editor/panels/details/inspectors/InspectorFrames.h"
 #include "world/Components.h"
 
 namespace zorv::editor::test {

@@ -4,12 +4,12 @@
 
 #include <glm/glm.hpp>
 
-#include "editor/panels/inspectors/RigidBodyInspector.h"
+#include "editor/panels/details/inspectors/RigidBodyInspector.h"
 #include "physics/PhysicsComponents.h"
 #include "physics/PhysicsSystems.h"
 #include "physics/PhysicsWorld.h"
 #include "platform/FileSystem.h"
-#include "tests/editor/panels/inspectors/InspectorFrames.h"
+#include "tests/editor/panels/details/inspectors/InspectorFrames.h"
 #include "world/Components.h"
 
 namespace zorv::editor::test {
