@@ -16,7 +16,7 @@
 #include "core/PathDisplay.h"
 #include "editor/content/AssetFiles.h"
 #include "editor/content/ModelDependencies.h"
-#include "editor/panels/ContentBrowser.h"
+#include "editor/panels/content/ContentBrowser.h"
 #include "editor/project/ProjectManager.h"
 #include "editor/shell/ConsolePath.h"
 #include "editor/shell/EditorContext.h"

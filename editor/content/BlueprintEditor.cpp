@@ -13,7 +13,7 @@
 #include "core/Log.h"
 #include "editor/graphs/visualscript/StarterScriptGraph.h"
 #include "editor/graphs/visualscript/VisualScriptRuntime.h"
-#include "editor/panels/BlueprintDebuggerPanel.h"
+#include "editor/panels/debug/BlueprintDebuggerPanel.h"
 #include "editor/project/ProjectManager.h"
 #include "editor/shell/EditorContext.h"
 #include "editor/shell/EditorRegistry.h"

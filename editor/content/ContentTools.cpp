@@ -14,7 +14,7 @@
 #include "editor/content/ImportAssetsDialog.h"
 #include "editor/content/AssetFiles.h"
 #include "editor/content/MigrateAssetsDialog.h"
-#include "editor/panels/ContentBrowser.h"
+#include "editor/panels/content/ContentBrowser.h"
 #include "editor/shell/AssetEditorKind.h"
 #include "editor/shell/EditorContext.h"
 #include "editor/shell/EditorRegistry.h"

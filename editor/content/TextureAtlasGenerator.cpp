@@ -9,7 +9,7 @@
 #include "core/Log.h"
 #include "core/PathDisplay.h"
 #include "editor/content/TextureAtlasPacker.h"
-#include "editor/panels/ContentBrowser.h"
+#include "editor/panels/content/ContentBrowser.h"
 #include "editor/shell/AssetFileSavedHook.h"
 #include "editor/shell/ConsolePath.h"
 #include "editor/shell/EditorContext.h"

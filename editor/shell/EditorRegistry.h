@@ -2,6 +2,9 @@
 // What the editor's subsystems add to the shell: dock-window panels by name,
 // asset editors by file kind, main-menu entries and console commands. Filled
 // at editor start-up by each subsystem's registration function; main thread only.
+// A folder split by domain has one such function per domain in its
+// <Domain>Registration.cpp (editor/panels/debug/DebugRegistration.cpp), called
+// from EditorSubsystems.cpp; a new window adds one line there, as the undo history does below.
 
 #include <cstdint>
 #include <functional>

@@ -14,7 +14,7 @@
 #include "core/PathDisplay.h"
 #include "editor/content/MergedMeshGltf.h"
 #include "editor/shell/UniqueAssetPath.h"
-#include "editor/panels/ContentBrowser.h"
+#include "editor/panels/content/ContentBrowser.h"
 #include "editor/panels/VertexColorBake.h"
 #include "editor/project/BuildProgress.h"
 #include "editor/project/ProjectManager.h"

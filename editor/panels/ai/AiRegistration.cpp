@@ -1,0 +1,17 @@
+#include "editor/panels/ai/AiRegistration.h"
+
+#include <memory>
+
+#include "editor/shell/AssetEditorKind.h"
+#include "editor/shell/EditorRegistry.h"
+#include "editor/panels/ai/BehaviorTreeEditor.h"
+
+namespace zorv::editor {
+
+void RegisterBehaviorTreeEditor(EditorRegistry& registry) {
+    auto behaviorTrees = std::make_unique<BehaviorTreeEditor>();
+    registry.AddConsoleCommand(behaviorTrees->ConsoleCommand());
+    registry.RegisterAssetEditor(static_cast<uint8_t>(AssetEditorKind::BehaviorTree), std::move(behaviorTrees));
+}
+
+}  // namespace zorv::editor

@@ -1,0 +1,357 @@
+#include "editor/panels/ai/BehaviorTreeEditor.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include <nlohmann/json.hpp>
+#include <cstring>
+
+#include "core/Log.h"
+#include "editor/panels/ai/BTNodePropertiesPanel.h"
+#include "editor/panels/ConsoleText.h"
+#include "editor/shell/EditorContext.h"
+#include "platform/FileSystem.h"
+#include "ui/Gui.h"
+#include "ui/TextElide.h"
+
+namespace zorv::editor {
+
+using core::Log;
+using core::LogLevel;
+
+namespace {
+
+std::string Unsigned(int32_t value) { return std::to_string(static_cast<uint32_t>(std::max(value, 0))); }
+
+std::string NodeLabel(const BTGraph& graph, uint32_t id) {
+    return std::to_string(id) + " " + BTNodeKindName(graph.GetNodeKind(id));
+}
+
+// A decimal id or coordinate word; false for anything else.
+bool ParseUnsigned(const std::string& word, uint32_t& out) {
+    if (word.empty() || word.size() > 9 || word.find_first_not_of("0123456789") != std::string::npos) return false;
+    out = static_cast<uint32_t>(std::stoul(word));
+    return true;
+}
+
+bool ParseFloat(const std::string& word, float& out) {
+    char* end = nullptr;
+    const float value = std::strtof(word.c_str(), &end);
+    if (word.empty() || end != word.c_str() + word.size() || !(value > -1e6f && value < 1e6f)) return false;
+    out = value;
+    return true;
+}
+
+}  // namespace
+
+std::string BTNodeSummary(uint8_t kind, const BTNodeParams& p) {
+    char text[160];
+    switch (static_cast<BTNodeKind>(kind)) {
+        case BTNodeKind::Parallel:
+            return "S" + Unsigned(p.successThreshold) + "/F" + Unsigned(p.failureThreshold);
+        case BTNodeKind::Repeater: return "x" + Unsigned(p.repeatCount);
+        case BTNodeKind::Wait:
+            std::snprintf(text, sizeof(text), "%.2fs", static_cast<double>(p.waitDuration));
+            return text;
+        case BTNodeKind::LogMessage: return "\"" + p.logMessage + "\"";
+        case BTNodeKind::BlackboardSet:
+        case BTNodeKind::BlackboardCheck: return p.blackboardKey + " = " + p.blackboardValue;
+        case BTNodeKind::CustomTask: return p.customTaskName;
+        default: return {};
+    }
+}
+
+BehaviorTreeEditor::BehaviorTreeEditor() : AssetEditorScreen(asset::AssetType::BehaviorTree) {}
+BehaviorTreeEditor::~BehaviorTreeEditor() = default;
+
+namespace {
+constexpr BTPaletteEntry kPalette[] = {
+    {"Selector", 0},     {"Sequence", 1},        {"Parallel", 2},           {"Inverter", 3},
+    {"Repeater", 4},     {"Wait", 5},            {"Log Message", 6},        {"Blackboard Set", 7},
+    {"Blackboard Check", 8}, {"Custom Task", 9}, {"Move To", 10},           {"Random Point", 11},
+};
+}  // namespace
+
+std::span<const BTPaletteEntry> BTPaletteEntries() { return kPalette; }
+
+nlohmann::json BehaviorTreeEditor::Serialize() const {
+    return m_graph ? m_graph->ToJson() : nlohmann::json::object();
+}
+
+bool BehaviorTreeEditor::Deserialize(const nlohmann::json& document, std::string& why) {
+    std::unique_ptr<BTGraph> graph = BTGraph::FromJson(document, why);
+    if (!graph) return false;
+    m_graph = std::move(graph);
+    m_deserialized = true;
+    m_canvas = CanvasState{};
+    m_paletteShown = false;
+    return true;
+}
+
+void BehaviorTreeEditor::NewDocument() {
+    m_graph = std::make_unique<BTGraph>(BTGraph::CreateDefault());
+    m_canvas = CanvasState{};
+    m_paletteShown = false;
+}
+
+bool BehaviorTreeEditor::Open(EditorContext& context, const std::string& path, bool saveAfterOpen) {
+    m_deserialized = false;
+    m_unreadPath.clear();
+    const bool shown = AssetEditorScreen::Open(context, path, saveAfterOpen);
+    if (!path.empty() && platform::PathExists(path) && !m_deserialized && !saveAfterOpen) {
+        // The new tree shown in its place must never be written over the file it could not read.
+        m_unreadPath = path;
+        Log<"Editor">(LogLevel::Warning, "Behavior Tree: '{}' did not load; a new tree is shown and will not be saved over it",
+                      path);
+    }
+    return shown;
+}
+
+bool BehaviorTreeEditor::Save() {
+    if (!m_unreadPath.empty() && Path() == m_unreadPath) {
+        Log<"Editor">(LogLevel::Error, "Behavior Tree: not saved: '{}' did not load, saving would replace it", Path());
+        return false;
+    }
+    return SaveToFile({});
+}
+
+bool BehaviorTreeEditor::Select(uint32_t nodeId) {
+    const bool known = m_graph && m_graph->FindNode(nodeId);
+    m_canvas.selectedNode = known ? nodeId : 0;
+    return known;
+}
+
+uint32_t BehaviorTreeEditor::AddNode(uint8_t kind, std::array<float, 2> position) {
+    if (!m_graph) return 0;
+    if (m_graph->nodes.size() >= BTGraph::kMaxNodes) {
+        Log<"Editor">(LogLevel::Warning, "Behavior Tree: no node added to '{}': it holds {} nodes already", Path(),
+                      BTGraph::kMaxNodes);
+        return 0;
+    }
+    const uint32_t id = m_graph->AddNode(kind, position[0], position[1]);
+    MarkDirty();
+    return id;
+}
+
+bool BehaviorTreeEditor::LinkNodes(uint32_t parent, uint32_t child) {
+    if (!m_graph || !m_graph->ConnectChild(parent, child)) return false;
+    MarkDirty();
+    return true;
+}
+
+bool BehaviorTreeEditor::DeleteSelected() {
+    if (!m_graph || m_canvas.selectedNode == 0) return false;
+    m_graph->RemoveBTNode(m_canvas.selectedNode);
+    m_canvas.selectedNode = 0;
+    m_canvas.draggingNode = false;
+    MarkDirty();
+    return true;
+}
+
+bool BehaviorTreeEditor::Validate() const {
+    if (!m_graph) return false;
+    if (m_graph->FindRoot() == 0) {
+        Log<"Editor">(LogLevel::Warning, "BT Validate: graph has zero or multiple roots");
+        return false;
+    }
+    // Validate also fails a link whose node or pin is missing; the message names the commoner cause.
+    if (!m_graph->Validate()) {
+        Log<"Editor">(LogLevel::Warning, "BT Validate: graph contains a cycle");
+        return false;
+    }
+    Log<"Editor">(LogLevel::Info, "BT Validate: OK ({} nodes)", m_graph->nodes.size());
+    return true;
+}
+
+bool BehaviorTreeEditor::BuildRuntime() const {
+    if (!m_graph) return false;
+    std::string why;
+    const std::unique_ptr<ai::BehaviorTree> tree = BTRuntimeLoader::BuildFromGraph(*m_graph, &why);
+    if (tree && tree->root) {
+        Log<"Editor">(LogLevel::Info, "BT Runtime built \u2014 root '{}'", tree->root->name);
+        return true;
+    }
+    Log<"Editor">(LogLevel::Warning, "BT Runtime build failed (no root)");
+    if (!why.empty()) Log<"Editor">(LogLevel::Warning, "BT Runtime build: {}", why);
+    return false;
+}
+
+bool BehaviorTreeEditor::PromptAndOpen() {
+    const std::string path = PromptOpenPath();
+    if (path.empty()) return false;
+    m_deserialized = false;
+    if (!LoadFromFile(path)) return false;
+    m_unreadPath.clear();
+    return true;
+}
+
+void BehaviorTreeEditor::DrawToolbar(ui::Gui& gui) {
+    char title[160];
+    std::snprintf(title, sizeof(title), "Behavior Tree   %s%s", Path().empty() ? "(unsaved)" : Path().c_str(),
+                  IsDirty() ? " *" : "");
+    // A long path gives up its middle to the buttons, not drawn under them.
+    gui.Text(ui::ElideMiddle(gui, title, std::strlen("Behavior Tree   "), 360.0f - gui.style.windowPaddingX - gui.style.sameLineSpacing));
+    gui.SameLine(360.0f);
+    // Never narrower than the label: a cut caption hides the command.
+    const auto width = [&gui](std::string_view label, float wanted) {
+        return std::max(wanted, gui.CalcTextSize(label).x + 2.0f * gui.style.framePaddingX);
+    };
+    if (gui.SizedButton("Save", {width("Save", 60.0f), 22.0f})) (void)Save();
+    gui.SameLine();
+    if (gui.SizedButton("Save As...", {width("Save As...", 88.0f), 22.0f})) {
+        // A new path is never the unread file, so the guard of Save does not apply.
+        if (SaveAs()) m_unreadPath.clear();
+    }
+    gui.SameLine();
+    if (gui.SizedButton("Open...", {width("Open...", 72.0f), 22.0f})) (void)PromptAndOpen();
+    gui.SameLine();
+    if (gui.SizedButton("Validate", {width("Validate", 76.0f), 22.0f})) (void)Validate();
+    gui.SameLine();
+    if (gui.SizedButton("Build Runtime", {width("Build Runtime", 110.0f), 22.0f})) (void)BuildRuntime();
+    gui.SameLine();
+    if (gui.SizedButton("Close", {width("Close", 60.0f), 22.0f})) (void)RequestClose();
+}
+
+void BehaviorTreeEditor::DrawHeader(ui::Gui& gui) {
+    gui.Begin("##BTHeader", {0.0f, 0.0f, gui.displayWidth, kHeaderHeight}, 1 | 2 | 8);
+    DrawToolbar(gui);
+    gui.End();
+}
+
+void BehaviorTreeEditor::DrawPalette(ui::Gui& gui) {
+    if (!m_canvas.contextMenuRequested) return;
+    const uint32_t id = gui.GetId("##BTPalette");
+    if (!m_paletteShown) {
+        m_paletteShown = true;
+        gui.OpenPopup("##BTPalette");
+        // Tall enough for the search field and every row: the default popup height cuts the list.
+        const float rows = static_cast<float>(std::size(kPalette)) + 2.0f;
+        ui::Rect& size = gui.popupState[id];
+        size.w = 200.0f;
+        size.h = rows * (gui.style.frameHeight + gui.style.itemSpacingY) + 16.0f;
+    }
+    if (!gui.BeginPopup("##BTPalette")) {
+        // Dismissed, unless it only opens on the next frame.
+        if (!gui.pendingPopups.count(id)) m_canvas.contextMenuRequested = m_paletteShown = false;
+        return;
+    }
+    gui.InputTextWithHint("##BTPaletteSearch", "Search nodes...", m_paletteSearch, sizeof(m_paletteSearch));
+    gui.Separator();
+    const std::string_view search(m_paletteSearch);
+    for (const BTPaletteEntry& entry : kPalette) {
+        if (!search.empty() && std::string_view(entry.label).find(search) == std::string_view::npos) continue;
+        if (gui.Selectable(entry.label, false)) {
+            if (m_graph) Select(AddNode(entry.kind, {120.0f, 120.0f}));
+            m_canvas.contextMenuRequested = m_paletteShown = false;
+            gui.CloseCurrentPopup();
+        }
+    }
+    gui.EndPopup();
+}
+
+void BehaviorTreeEditor::Draw(ui::Gui& gui) {
+    if (!IsOpen()) return;
+    if (!m_graph) NewDocument();
+    DrawHeader(gui);
+    if (!IsOpen()) return;
+    const float below = std::max(0.0f, gui.displayHeight - kHeaderHeight);
+    const float canvasWidth = std::max(0.0f, gui.displayWidth - kPropertiesWidth);
+    DrawGraphCanvas(gui, {0.0f, kHeaderHeight, canvasWidth, below});
+    BTNodePropertiesPanel::Draw(*this, gui, {canvasWidth, kHeaderHeight, kPropertiesWidth, below});
+    DrawPalette(gui);
+}
+
+EditorConsoleCommand BehaviorTreeEditor::ConsoleCommand() {
+    return {"editor.bt",
+            "The behaviour-tree editor: editor.bt new | open <file.zorvbt> | nodes | select <id> | props | set <field> = <value> "
+            "| add <kind#> <x> <y> | link <parent> <child> | delete | validate | build | save | saveas <file> | close.",
+            [this](EditorContext& context, const std::vector<std::string>& args) -> std::string {
+                const std::string usage =
+                    "usage: editor.bt new | open <file> | nodes | select <id> | props | set <field> = <value> | add <kind#> "
+                    "<x> <y> | link <parent> <child> | delete | validate | build | save | saveas <file> | close";
+                if (args.empty()) return usage;
+                const std::string& verb = args[0];
+                if (verb == "new") {
+                    m_unreadPath.clear();
+                    (void)Open(context, {}, false);
+                    return "new tree; " + std::to_string(m_graph ? m_graph->nodes.size() : 0) + " nodes";
+                }
+                if (verb == "open") {
+                    if (args.size() < 2) return "usage: editor.bt open <file.zorvbt>";
+                    const std::string path = JoinConsoleWords({args.begin() + 1, args.end()});
+                    const bool loaded = Open(context, path, false) && m_unreadPath.empty();
+                    const std::string what = loaded || NotOpenedReason().empty() ? path : NotOpenedReason();
+                    return (loaded ? "opened " : "not opened: ") + what + "; " + std::to_string(m_graph->nodes.size()) +
+                           " nodes";
+                }
+                if (!IsOpen() || !m_graph) return "no behavior tree open";
+                if (verb == "nodes") {
+                    std::string list = std::to_string(m_graph->nodes.size()) + " nodes, " +
+                                       std::to_string(m_graph->links.size()) + " links:";
+                    size_t shown = 0;
+                    for (const NodeGraph::Node& node : m_graph->nodes) {
+                        if (++shown > 32) {
+                            list += " ...";
+                            break;
+                        }
+                        list += " " + NodeLabel(*m_graph, node.id);
+                        if (const uint32_t parent = m_graph->ParentOf(node.id)) list += " (under " + std::to_string(parent) + ")";
+                        list += ";";
+                    }
+                    return list;
+                }
+                if (verb == "select") {
+                    uint32_t id = 0;
+                    if (args.size() != 2 || !ParseUnsigned(args[1], id)) return "usage: editor.bt select <id>";
+                    return Select(id) ? "selected " + NodeLabel(*m_graph, id) : "no node " + args[1];
+                }
+                if (verb == "props") return BTNodePropertiesPanel::Describe(*this);
+                if (verb == "set") {
+                    const auto eq = std::find(args.begin() + 1, args.end(), "=");
+                    if (eq == args.end() || eq == args.begin() + 1) return "usage: editor.bt set <field> = <value>";
+                    const std::string field = JoinConsoleWords({args.begin() + 1, eq});
+                    const std::string value = JoinConsoleWords({eq + 1, args.end()});
+                    return BTNodePropertiesPanel::SetField(*this, field, value);
+                }
+                if (verb == "add") {
+                    uint32_t kind = 0;
+                    std::array<float, 2> at{0.0f, 0.0f};
+                    if (args.size() != 4 || !ParseUnsigned(args[1], kind) || kind > 255 || !ParseFloat(args[2], at[0]) ||
+                        !ParseFloat(args[3], at[1]))
+                        return "usage: editor.bt add <kind#> <x> <y>";
+                    const uint32_t id = AddNode(static_cast<uint8_t>(kind), at);
+                    if (id == 0) return "not added: the tree is full";
+                    Select(id);
+                    return "added " + NodeLabel(*m_graph, id);
+                }
+                if (verb == "link") {
+                    uint32_t parent = 0, child = 0;
+                    if (args.size() != 3 || !ParseUnsigned(args[1], parent) || !ParseUnsigned(args[2], child))
+                        return "usage: editor.bt link <parent> <child>";
+                    return LinkNodes(parent, child) ? "linked " + args[1] + " -> " + args[2] : "not linked";
+                }
+                if (verb == "delete") {
+                    const uint32_t id = m_canvas.selectedNode;
+                    return DeleteSelected() ? "deleted " + std::to_string(id) : "nothing selected";
+                }
+                if (verb == "save") return Save() ? "saved " + Path() : "not saved";
+                if (verb == "saveas") {
+                    if (args.size() < 2) return "usage: editor.bt saveas <file.zorvbt>";
+                    const std::string path = JoinConsoleWords({args.begin() + 1, args.end()});
+                    // Never over a file that did not load.
+                    if (path == m_unreadPath || !SaveToFile(path)) return "not saved";
+                    m_unreadPath.clear();
+                    return "saved " + Path();
+                }
+                if (verb == "validate") return Validate() ? "valid" : "not valid";
+                if (verb == "build") return BuildRuntime() ? "built" : "not built";
+                if (verb == "close") {
+                    Close();
+                    context.SetUiMode(static_cast<uint8_t>(EditorUiMode::Level));
+                    return "closed";
+                }
+                return usage;
+            }, {}, {"open", "saveas"}};
+}
+
+}  // namespace zorv::editor

@@ -1,0 +1,355 @@
+#include "editor/panels/content/CollectionsPanel.h"
+
+#include "asset/VirtualFileSystem.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+#include <optional>
+
+#include <nlohmann/json.hpp>
+
+#include "core/DamagedFileAside.h"
+#include "core/JsonRead.h"
+#include "core/Log.h"
+#include "editor/panels/ConsoleText.h"
+#include "editor/shell/ConsolePath.h"
+#include "editor/shell/EditorContext.h"
+#include "platform/FileSystem.h"
+#include "ui/Gui.h"
+
+namespace zorv::editor {
+namespace {
+
+using core::Log;
+using core::LogLevel;
+using nlohmann::json;
+
+// Named lists of asset paths, one string a path.
+constexpr core::DocumentBounds kCollectionsBounds{.maxBytes = 16u << 20, .maxDepth = 8, .maxValues = 1u << 20};
+
+// Names are shown on one line and stored as JSON text: printable, bounded.
+std::string CollectionNameRefusal(const std::string& name) {
+    if (name.empty()) return "the name is empty";
+    if (name.size() > CollectionsPanel::kMaxNameBytes) return "the name is longer than 256 bytes";
+    for (unsigned char c : name)
+        if (c < 0x20 || c == 0x7F) return "the name holds a control character";
+    return {};
+}
+
+}  // namespace
+
+namespace {
+// The file's collections, or the cause it does not read whole: a value of another
+// type is a fault, as a syntax error is, so nothing in the file is lost to a save.
+std::optional<std::vector<AssetCollection>> ReadCollectionsFile(const std::string& path, std::string& cause) {
+    std::string refusal;
+    std::optional<std::string> text = platform::ReadRegularFile(path, kCollectionsBounds.maxBytes, &refusal);
+    if (!text) {
+        cause = refusal.empty() ? "it cannot be read" : refusal;
+        return std::nullopt;
+    }
+    std::string why;
+    const std::optional<json> parsed = core::ParseJsonDocument(*text, kCollectionsBounds, &why);
+    if (!parsed) {
+        cause = core::IsJsonSyntaxError(why) ? "it is not JSON"
+                : core::IsJsonTooDeep(why)    ? "it nests deeper than 8 levels"
+                                              : "it holds " + why;
+        return std::nullopt;
+    }
+    const json& doc = *parsed;
+    const json* collections = core::JsonMember(doc, "collections");
+    if (!doc.is_object()) cause = "it is not a JSON object";
+    else if (collections && !collections->is_array()) cause = "\"collections\" is not a list";
+    if (!cause.empty()) return std::nullopt;
+    static const json kNoValues = json::array();
+    std::vector<AssetCollection> list;
+    for (const json& element : collections ? *collections : kNoValues) {
+        if (!element.is_object()) {
+            cause = "a collection is not an object";
+            return std::nullopt;
+        }
+        if (list.size() >= CollectionsPanel::kMaxCollections) {
+            Log<"Editor">(LogLevel::Warning, "{}: only the first {} collections are read", path, CollectionsPanel::kMaxCollections);
+            break;
+        }
+        AssetCollection collection;
+        const json* name = core::JsonMember(element, "name");
+        const json* assets = core::JsonMember(element, "assets");
+        if (name && !name->is_string()) cause = "a collection's name is not a string";
+        else if (assets && !assets->is_array()) cause = "a collection's assets are not a list";
+        if (!cause.empty()) return std::nullopt;
+        if (name) collection.name = name->get<std::string>();
+        for (const json& asset : assets ? *assets : kNoValues) {
+            if (!asset.is_string()) {
+                cause = "an asset path is not a string";
+                return std::nullopt;
+            }
+            if (collection.assets.size() >= CollectionsPanel::kMaxAssetsPerCollection) break;
+            collection.assets.push_back(asset.get<std::string>());
+        }
+        list.push_back(std::move(collection));
+    }
+    return list;
+}
+}  // namespace
+
+bool CollectionsPanel::LoadCollections(std::vector<AssetCollection>& list) {
+    const std::string path = kCollectionsFile;
+    std::error_code error;
+    if (!std::filesystem::exists(path, error)) return false;
+    std::string cause;
+    std::optional<std::vector<AssetCollection>> read = ReadCollectionsFile(path, cause);
+    if (!read) {
+        Log<"Editor">(LogLevel::Warning, "Failed to parse {}: {}", path, cause);
+        (void)core::SetDamagedFileAside("Collections", path, cause);
+        return false;
+    }
+    list = std::move(*read);
+    Log<"Editor">(LogLevel::Info, "Loaded {} collection(s) from {}", list.size(), path);
+    return true;
+}
+
+bool CollectionsPanel::SaveCollections(const std::vector<AssetCollection>& list) {
+    const std::string path = kCollectionsFile;
+    // A file there that does not read (damaged since it was loaded, or it could
+    // not be moved aside then) is moved aside now or left as it is, never written over.
+    std::error_code error;
+    std::string cause;
+    if (std::filesystem::exists(path, error) && !ReadCollectionsFile(path, cause) &&
+        !core::SetDamagedFileAside("Collections", path, cause)) {
+        Log<"Editor">(LogLevel::Warning, "Failed to save collections to {}: the file there does not read", path);
+        return false;
+    }
+    json collections = json::array();
+    for (const AssetCollection& collection : list)
+        collections.push_back({{"name", collection.name}, {"assets", collection.assets}});
+    // The whole text first: a failure here leaves the file as it was.
+    std::string text;
+    try {
+        text = json{{"collections", std::move(collections)}}.dump(2, ' ', false, json::error_handler_t::replace);
+    } catch (const std::exception& e) {
+        Log<"Editor">(LogLevel::Warning, "Failed to save collections to {}: {}", path, e.what());
+        return false;
+    }
+    if (!platform::CreateDirectories("Editor")) {
+        Log<"Editor">(LogLevel::Warning, "Failed to save collections to {}: the folder Editor could not be made", path);
+        return false;
+    }
+    if (!platform::WriteFileAtomic(path, text)) {
+        Log<"Editor">(LogLevel::Warning, "Failed to save collections to {}: the file could not be written", path);
+        return false;
+    }
+    Log<"Editor">(LogLevel::Info, "Saved {} collection(s) to {}", list.size(), path);
+    return true;
+}
+
+std::string CollectionsPanel::AddCollection(const std::string& name) {
+    if (std::string why = CollectionNameRefusal(name); !why.empty()) return why;
+    for (const AssetCollection& c : m_collections)
+        if (c.name == name) return "a collection named " + name + " exists";
+    if (m_collections.size() >= kMaxCollections) return "there are 4096 collections already";
+    m_collections.push_back({name, {}});
+    m_selectedCollection = static_cast<int>(m_collections.size()) - 1;
+    m_selectedAsset = -1;
+    m_modified = true;
+    return {};
+}
+
+std::string CollectionsPanel::AddAsset(const std::string& name, const std::string& asset) {
+    auto it = std::find_if(m_collections.begin(), m_collections.end(), [&](const AssetCollection& c) { return c.name == name; });
+    if (it == m_collections.end()) return "no collection named " + name;
+    // An asset is a path inside the project, as the browser lists it.
+    std::string why;
+    if (!asset::VirtualFileSystem::Get().ResolveProjectPath({}, asset, &why))
+        return why.empty() ? "it lies outside the project folder" : why;
+    if (it->assets.size() >= kMaxAssetsPerCollection) return "the collection is full";
+    it->assets.push_back(asset);
+    m_modified = true;
+    return {};
+}
+
+std::string CollectionsPanel::AddAssetToSelected(const std::string& asset) {
+    if (!HasSelection()) return "no collection is selected";
+    return AddAsset(m_collections[static_cast<size_t>(m_selectedCollection)].name, asset);
+}
+
+void CollectionsPanel::SelectCollection(int index) {
+    m_selectedCollection = index;
+    m_selectedAsset = -1;
+}
+
+bool CollectionsPanel::RemoveSelectedCollection() {
+    if (!HasSelection()) return false;
+    m_collections.erase(m_collections.begin() + m_selectedCollection);
+    m_selectedCollection = std::min(m_selectedCollection, static_cast<int>(m_collections.size()) - 1);
+    m_selectedAsset = -1;
+    m_modified = true;
+    return true;
+}
+
+bool CollectionsPanel::RemoveSelectedAsset() {
+    if (!HasSelection()) return false;
+    std::vector<std::string>& assets = m_collections[static_cast<size_t>(m_selectedCollection)].assets;
+    if (m_selectedAsset < 0 || static_cast<size_t>(m_selectedAsset) >= assets.size()) return false;
+    assets.erase(assets.begin() + m_selectedAsset);
+    m_selectedAsset = -1;
+    m_modified = true;
+    return true;
+}
+
+bool CollectionsPanel::Save() {
+    if (SaveCollections(m_collections)) {
+        m_modified = false;
+        m_status = "Saved " + std::string(kCollectionsFile);
+        return true;
+    }
+    m_status = "Could not write " + std::string(kCollectionsFile) + " (see the log); the changes are kept";
+    return false;
+}
+
+void CollectionsPanel::Load() {
+    if (LoadCollections(m_collections)) m_modified = false;
+    m_status.clear();
+}
+
+void CollectionsPanel::Start(EditorContext&) {
+    LoadCollections(m_collections);
+}
+
+void CollectionsPanel::Draw(EditorContext& context, ui::Gui& gui, const ui::Rect&) {
+    const float available = gui.GetAvailableRegion().x;
+    const float height = std::max(1.0f, gui.GetAvailableRegion().y);
+    const float listWidth = std::max(available * 0.4f, 140.0f);
+    gui.BeginChild("##CollList", {listWidth, height}, true);
+    gui.Text(m_modified ? "Collections (unsaved)" : "Collections");
+    gui.Separator();
+    gui.SetNextItemWidth(listWidth - 70.0f);
+    (void)gui.InputTextWithHint("##NewColl", "New name...", m_nameBuffer.data(), static_cast<uint32_t>(m_nameBuffer.size()));
+    gui.SameLine();
+    if (gui.SizedButton("+##AddColl", {50.0f, 22.0f}) && m_nameBuffer[0] != '\0') {
+        const std::string name = m_nameBuffer.data();
+        const std::string why = AddCollection(name);
+        if (why.empty()) m_nameBuffer.fill('\0');
+        else context.PushToast("Collection " + name + " refused: " + why, 2, 4.0f);
+    }
+    for (size_t i = 0; i < m_collections.size(); ++i) {
+        const AssetCollection& collection = m_collections[i];
+        const std::string label = collection.name + " (" + std::to_string(collection.assets.size()) + ")";
+        gui.PushId(static_cast<int>(i));
+        if (gui.Selectable(label.substr(0, 95) + "##coll", static_cast<int>(i) == m_selectedCollection))
+            SelectCollection(static_cast<int>(i));
+        gui.PopId();
+    }
+    gui.Separator();
+    if (gui.SizedButton("Remove##Coll", {0.0f, 22.0f})) (void)RemoveSelectedCollection();
+    gui.SameLine();
+    if (gui.SizedButton("Save##Coll", {0.0f, 22.0f}) && !Save()) context.PushToast(m_status, 3, 6.0f);
+    gui.SameLine();
+    if (gui.SizedButton("Reload##Coll", {0.0f, 22.0f})) Load();
+    if (!m_status.empty()) gui.TextDisabled(m_status);
+    gui.EndChild();
+
+    gui.SameLine();
+    const float assetsWidth = std::max(1.0f, available - listWidth - 8.0f);
+    gui.BeginChild("##CollAssets", {assetsWidth, height}, true);
+    if (!HasSelection()) {
+        gui.TextDisabled("Select a collection on the left.");
+        gui.EndChild();
+        return;
+    }
+    AssetCollection& collection = m_collections[static_cast<size_t>(m_selectedCollection)];
+    gui.Text(collection.name);
+    gui.Separator();
+    gui.SetNextItemWidth(std::max(1.0f, assetsWidth - 70.0f));
+    (void)gui.InputTextWithHint("##NewAsset", "Asset path (e.g. Assets/Meshes/Rock.obj)", m_pathBuffer.data(),
+                                static_cast<uint32_t>(m_pathBuffer.size()));
+    gui.SameLine();
+    if (gui.SizedButton("+##AddAsset", {50.0f, 22.0f}) && m_pathBuffer[0] != '\0') {
+        const std::string asset = m_pathBuffer.data();
+        const std::string why = AddAssetToSelected(asset);
+        if (why.empty()) m_pathBuffer.fill('\0');
+        else context.PushToast("Asset " + asset + " refused: " + why, 2, 4.0f);
+    }
+    for (size_t i = 0; i < collection.assets.size(); ++i) {
+        gui.PushId(static_cast<int>(i));
+        if (gui.Selectable(collection.assets[i] + "##asset", static_cast<int>(i) == m_selectedAsset))
+            m_selectedAsset = static_cast<int>(i);
+        gui.PopId();
+    }
+    if (m_selectedAsset >= 0 && static_cast<size_t>(m_selectedAsset) < collection.assets.size()) {
+        gui.Separator();
+        if (gui.SizedButton("Remove Asset", {0.0f, 22.0f})) (void)RemoveSelectedAsset();
+    }
+    gui.EndChild();
+}
+
+std::vector<EditorConsoleCommand> CollectionsPanel::ConsoleCommands() {
+    return {{"editor.collections",
+             "The Collections window: editor.collections new <name> | add <name> <asset> | select <index> | remove | "
+             "add-selected <asset> | remove-asset <index> | shown | save | reload | list.",
+             [this](EditorContext&, const std::vector<std::string>& args) -> std::string {
+                 const std::string usage = "usage: editor.collections new <name> | add <name> <asset> | select <index> | remove | "
+                                           "add-selected <asset> | remove-asset <index> | shown | save | reload | list";
+                 if (args.empty()) return usage;
+                 const std::string& verb = args[0];
+                 if (verb == "new") {
+                     if (args.size() < 2) return "usage: editor.collections new <name>";
+                     const std::string name = JoinConsoleWords({args.begin() + 1, args.end()});
+                     const std::string why = AddCollection(name);
+                     return why.empty() ? "created collection " + name : "refused collection " + name + ": " + why;
+                 }
+                 if (verb == "add") {
+                     if (args.size() != 3) return "usage: editor.collections add <name> <asset>";
+                     const std::string why = AddAsset(args[1], args[2]);
+                     return why.empty() ? "added " + args[2] + " to " + args[1] : "refused " + args[2] + ": " + why;
+                 }
+                 if (verb == "save") return Save() ? "saved " + std::string(kCollectionsFile)
+                                                   : "failed to save " + std::string(kCollectionsFile) + "; still unsaved";
+                 if (verb == "reload") {
+                     Load();
+                     return std::to_string(m_collections.size()) + " collection(s)";
+                 }
+                 if (verb == "list") {
+                     std::string reply = std::to_string(m_collections.size()) + " collection(s):";
+                     for (const AssetCollection& c : m_collections)
+                         reply += " " + c.name + " (" + std::to_string(c.assets.size()) + ")";
+                     return reply + (m_modified ? " [unsaved]" : "");
+                 }
+                 if (verb == "select" && args.size() == 2) {
+                     const int index = std::atoi(args[1].c_str());
+                     if (args[1].find_first_not_of("0123456789") != std::string::npos || index < 0 ||
+                         static_cast<size_t>(index) >= m_collections.size())
+                         return "no collection " + args[1];
+                     SelectCollection(index);
+                     return "selected " + m_collections[static_cast<size_t>(index)].name;
+                 }
+                 if (verb == "remove" && args.size() == 1) {
+                     if (!RemoveSelectedCollection()) return "no collection is selected";
+                     return "removed; selected " + (HasSelection() ? m_collections[static_cast<size_t>(m_selectedCollection)].name
+                                                                   : std::string("none"));
+                 }
+                 if (verb == "add-selected" && args.size() == 2) {
+                     const std::string why = AddAssetToSelected(args[1]);
+                     return why.empty() ? "added " + args[1] : "refused " + args[1] + ": " + why;
+                 }
+                 if (verb == "remove-asset" && args.size() == 2) {
+                     if (!HasSelection()) return "no collection is selected";
+                     const int index = std::atoi(args[1].c_str());
+                     if (args[1].find_first_not_of("0123456789") != std::string::npos) return "no asset " + args[1];
+                     m_selectedAsset = index;
+                     return RemoveSelectedAsset() ? "removed asset " + args[1] : "no asset " + args[1];
+                 }
+                 if (verb == "shown") {
+                     if (!HasSelection()) return "Select a collection on the left.";
+                     const AssetCollection& c = m_collections[static_cast<size_t>(m_selectedCollection)];
+                     std::string reply = c.name + ":";
+                     for (const std::string& asset : c.assets) reply += " " + asset;
+                     return reply;
+                 }
+                 return usage;
+             }}};
+}
+
+}  // namespace zorv::editor

@@ -1,0 +1,1615 @@
+#include "editor/panels/content/ContentBrowser.h"
+
+#include <algorithm>
+#include <charconv>
+#include <array>
+#include <cstring>
+#include <cstdio>
+#include <optional>
+#include <span>
+#include <utility>
+#include <filesystem>
+#include <system_error>
+
+#include "asset/AssetRegistry.h"
+#include "core/Log.h"
+#include "editor/panels/content/AssetScan.h"
+#include "editor/panels/content/BrowserReferenceSearch.h"
+#include "editor/panels/ByteSize.h"
+#include "editor/graphs/thumbnail/ModelThumbnail.h"
+#include "editor/panels/ConsoleText.h"
+#include "editor/shell/ConsolePath.h"
+#include "editor/shell/EditorContext.h"
+#include "editor/shell/EditorRegistry.h"
+#include "editor/shell/NewAssetKinds.h"
+#include "editor/shell/ThumbnailMakers.h"
+#include "editor/shell/SceneDocuments.h"
+#include "editor/shell/UniqueAssetPath.h"
+#include "platform/Clipboard.h"
+#include "platform/RecycleBin.h"
+#include "platform/Shell.h"
+#include "editor/project/ProjectManager.h"
+#include "editor/project/ZorvdeckLauncher.h"
+#include "platform/FileSystem.h"
+#include "ui/Gui.h"
+
+namespace zorv::editor {
+namespace {
+
+namespace fs = std::filesystem;
+using core::Log;
+using core::LogLevel;
+
+// A console reply names at most this many folders.
+constexpr std::size_t kMaxListedFolders = 200;
+
+std::string WithSlash(std::string path) {
+    std::replace(path.begin(), path.end(), '\\', '/');
+    if (!path.empty() && path.back() != '/') path += '/';
+    return path;
+}
+
+std::string LastSegment(const std::string& folder) {
+    std::string trimmed = folder;
+    while (!trimmed.empty() && trimmed.back() == '/') trimmed.pop_back();
+    const size_t slash = trimmed.find_last_of("/\\");
+    return slash == std::string::npos ? trimmed : trimmed.substr(slash + 1);
+}
+
+size_t CountNodes(const ContentBrowserFolderNode& node) {
+    size_t count = node.children.size();
+    for (const ContentBrowserFolderNode& child : node.children) count += CountNodes(child);
+    return count;
+}
+
+void ListNodes(const ContentBrowserFolderNode& node, const std::string& root, std::vector<std::string>& out) {
+    for (const ContentBrowserFolderNode& child : node.children) {
+        if (out.size() >= kMaxListedFolders) return;
+        std::string shown = child.path.starts_with(root) ? child.path.substr(root.size()) : child.path;
+        if (!child.packTitle.empty()) shown += " [" + child.packTitle + "]";
+        out.push_back(std::move(shown));
+        ListNodes(child, root, out);
+    }
+}
+
+// The tree is bounded in depth when it is scanned, so this recursion is too.
+bool TreeHolds(const ContentBrowserFolderNode& node, const std::string& folder) {
+    for (const ContentBrowserFolderNode& child : node.children) {
+        if (child.path == folder || (folder.starts_with(child.path) && TreeHolds(child, folder))) return true;
+    }
+    return false;
+}
+
+std::string PackSummary(const ContentPackInfo& pack) {
+    std::string text = "Asset pack: " + pack.title + (pack.version.empty() ? "" : " " + pack.version) + " | " +
+                       LicenceDisplayName(pack.licence) + (pack.author.empty() ? "" : "  -  by " + pack.author) +
+                       " | credits:";
+    for (const std::string& line : pack.credits) text += " " + line + ";";
+    return text;
+}
+
+std::string Lower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+// From the last '.'; none for a name whose only '.' leads it.
+std::string ExtensionOf(const std::string& name) {
+    const size_t dot = name.rfind('.');
+    return dot == std::string::npos || dot == 0 ? std::string() : name.substr(dot);
+}
+
+std::string FileNameOf(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+bool Occupied(const std::string& path) {
+    std::error_code error;
+    return fs::exists(fs::symlink_status(path, error));
+}
+
+// A name typed for a rename: one path element, no control characters.
+std::string NameRefusal(const std::string& name) {
+    if (name.empty()) return "the name is empty";
+    if (name == "." || name == "..") return "the name is not a file name";
+    for (unsigned char c : name)
+        if (c == '/' || c == '\\' || c < 0x20 || c == 0x7F) return "the name holds '/', '\\' or a control character";
+    return {};
+}
+
+constexpr const char* kDeletePopup = "Delete Asset##ContentBrowserDelete";
+constexpr const char* kRenamePopup = "Rename Asset##ContentBrowserRename";
+
+}  // namespace
+
+ContentBrowser::ContentBrowser() = default;
+
+void ContentBrowser::SyncRootToProject() {
+    std::string root = "Assets/";
+    ProjectManager& projects = ProjectManager::Get();
+    if (projects.IsOpen() && !projects.GetProject().rootDir.empty())
+        root = WithSlash(platform::RelativeToCurrentDirectory(projects.GetProject().rootDir));
+    if (root == m_rootFolder) return;
+    m_rootFolder = root;
+    m_currentFolder = root;
+    m_refreshRequested = true;
+    m_rescanRequested = true;
+}
+
+void ContentBrowser::ScanFolderTree(ContentBrowserFolderNode& node) {
+    std::size_t budget = kMaxFolderNodes;
+    m_scanCut = false;
+    ScanChildren(node, 0, budget);
+    if (m_scanCut)
+        Log<"Editor">(LogLevel::Warning, "Content Browser: the folder tree of {} was cut at {} levels or {} folders",
+                      node.path, kMaxFolderDepth, kMaxFolderNodes);
+}
+
+void ContentBrowser::ScanChildren(ContentBrowserFolderNode& node, int depth, std::size_t& budget) {
+    std::error_code error;
+    const fs::path folder(node.path);
+    if (!fs::is_directory(fs::status(folder, error)) || error) return;
+    fs::directory_iterator it(folder, fs::directory_options::skip_permission_denied, error);
+    for (const fs::directory_iterator end; !error && it != end; it.increment(error)) {
+        // A linked folder is not entered: a link back up would never end.
+        const fs::file_status status = it->symlink_status(error);
+        if (error || !fs::is_directory(status)) {
+            error.clear();
+            continue;
+        }
+        if (budget == 0 || depth >= kMaxFolderDepth) {
+            m_scanCut = true;
+            break;
+        }
+        --budget;
+        ContentBrowserFolderNode child;
+        child.name = it->path().filename().string();
+        child.path = node.path + child.name + "/";
+        if (node.name == "Packs") child.packTitle = PackFolderTitle(child.path, child.name);
+        // Folders open at first sight, as the tree always showed them; a click folds one.
+        child.expandedByDefault = true;
+        ScanChildren(child, depth + 1, budget);
+        node.children.push_back(std::move(child));
+    }
+    std::sort(node.children.begin(), node.children.end(),
+              [](const ContentBrowserFolderNode& a, const ContentBrowserFolderNode& b) { return a.name < b.name; });
+}
+
+void ContentBrowser::RefreshPackInfo() {
+    // Called whenever the listing is read again, so the banner follows the current folder.
+    m_packInfo.clear();
+    std::error_code error;
+    const fs::path root = fs::weakly_canonical(fs::path(m_rootFolder), error);
+    fs::path folder(m_currentFolder);
+    if (!folder.empty() && folder.filename().empty()) folder = folder.parent_path();
+    for (int level = 0; level < kMaxPackClimb && !folder.empty(); ++level) {
+        std::error_code status;
+        if (folder.parent_path().filename() == "Packs" && fs::is_regular_file(folder / "pack.json", status)) {
+            ContentPackInfo info;
+            const std::string packFolder = folder.generic_string() + "/";
+            if (ReadContentPackInfo(packFolder, folder.filename().string(), info)) {
+                info.folder = packFolder;
+                m_packInfo.push_back(std::move(info));
+            }
+            return;
+        }
+        std::error_code canonical;
+        if (!error && fs::weakly_canonical(folder, canonical) == root && !canonical) return;
+        const fs::path parent = folder.parent_path();
+        if (parent == folder) return;
+        folder = parent;
+    }
+}
+
+void ContentBrowser::ListCurrentFolder() {
+    m_entries.clear();
+    m_fileCount = 0;
+    std::error_code error;
+    if (!fs::is_directory(fs::path(m_currentFolder), error)) return;
+    if (m_currentFolder != m_rootFolder) m_entries.push_back({"..", true});
+    fs::directory_iterator it(fs::path(m_currentFolder), fs::directory_options::skip_permission_denied, error);
+    for (const fs::directory_iterator end; !error && it != end; it.increment(error)) {
+        if (m_entries.size() >= kMaxListedFiles) break;
+        std::error_code typeError;
+        const bool isDirectory = it->is_directory(typeError);
+        m_entries.push_back({it->path().filename().string(), isDirectory && !typeError});
+        if (!m_entries.back().isDirectory) ++m_fileCount;
+    }
+    // Folders first, then byte order of the names (".." among the folders).
+    std::sort(m_entries.begin(), m_entries.end(), [](const BrowserEntry& a, const BrowserEntry& b) {
+        if (a.isDirectory != b.isDirectory) return a.isDirectory;
+        return a.name < b.name;
+    });
+}
+
+void ContentBrowser::Refresh() {
+    if (m_rescanRequested) {
+        m_rescanRequested = false;
+        m_folderTree = ContentBrowserFolderNode{};
+        m_folderTree.name = LastSegment(m_rootFolder);
+        if (m_folderTree.name.empty()) m_folderTree.name = "Assets";
+        m_folderTree.path = m_rootFolder;
+        m_folderTree.expandedByDefault = true;
+        ScanFolderTree(m_folderTree);
+        Log<"Editor">(LogLevel::Info, "Content Browser: {} folder(s) under {}", CountNodes(m_folderTree), m_rootFolder);
+    }
+    if (m_refreshRequested) {
+        m_refreshRequested = false;
+        ListCurrentFolder();
+        RefreshPackInfo();
+        PruneThumbnails();
+    }
+}
+
+bool ContentBrowser::NavigateTo(const std::string& folder) {
+    SyncRootToProject();
+    std::string target = folder;
+    std::replace(target.begin(), target.end(), '\\', '/');
+    std::error_code error;
+    if (!fs::is_directory(fs::status(target, error))) target = m_rootFolder + target;
+    // A link could lead anywhere: only real folders inside the project are shown.
+    std::string link = target;  // "link/" would look through the link
+    while (link.size() > 1 && link.back() == '/') link.pop_back();
+    if (fs::is_symlink(fs::symlink_status(link, error)) || !fs::is_directory(fs::status(target, error))) return false;
+    const fs::path root = fs::weakly_canonical(m_rootFolder, error);
+    if (error || root.empty()) return false;
+    const fs::path canonical = fs::canonical(target, error);
+    if (error) return false;
+    const std::string rootText = WithSlash(root.string()), canonicalText = WithSlash(canonical.string());
+    if (!canonicalText.starts_with(rootText)) return false;
+    m_currentFolder = WithSlash(target);
+    m_refreshRequested = true;
+    return true;
+}
+
+std::string ContentBrowser::ParentFolder(const std::string& path) const {
+    if (path.size() <= m_rootFolder.size()) return m_rootFolder;
+    const size_t last = path.back() == '/' ? path.size() - 2 : path.size() - 1;
+    const size_t slash = path.rfind('/', last);
+    if (slash == std::string::npos || slash == 0 || slash + 1 < m_rootFolder.size()) return m_rootFolder;
+    return path.substr(0, slash + 1);
+}
+
+void ContentBrowser::GoUp() {
+    const std::string parent = ParentFolder(m_currentFolder);
+    if (parent != m_currentFolder) m_currentFolder = parent;
+    m_refreshRequested = true;
+}
+
+bool ContentBrowser::MatchesTypeFilter(int filter, std::string_view extension, bool isDirectory) {
+    if (filter <= 0 || isDirectory) return true;
+    static const std::vector<std::vector<std::string_view>> kExtensions = {
+        {},
+        {".obj", ".fbx", ".gltf", ".glb", ".zorvmesh", ".meshsettings"},
+        {".png", ".jpg", ".jpeg", ".bmp", ".tga", ".hdr", ".ktx", ".dds", ".texsettings"},
+        {".zorvmat", ".matinst", ".zorvmatfn", ".mtl", ".zorvphysm"},
+        {".wav", ".ogg", ".mp3", ".flac", ".zorvcue", ".zorvmeta"},
+        {".lua", ".py", ".verse"},
+        {".zorvscene", ".scene", ".ofpa"},
+        {".glsl", ".hlsl", ".vert", ".frag", ".comp", ".spv"},
+    };
+    if (static_cast<size_t>(filter) >= kExtensions.size()) return true;
+    const std::vector<std::string_view>& wanted = kExtensions[static_cast<size_t>(filter)];
+    return std::find(wanted.begin(), wanted.end(), extension) != wanted.end();
+}
+
+bool ContentBrowser::PassesTypeFilter(int filter, uint8_t type, bool isFolder) {
+    // Meshes, Textures, Materials, Sounds, Scripts, Scenes, Shaders.
+    static constexpr std::array<uint8_t, 8> kTypes = {0, 1, 2, 8, 4, 6, 7, 3};
+    if (filter <= 0 || isFolder || static_cast<size_t>(filter) >= kTypes.size()) return true;
+    return type == kTypes[static_cast<size_t>(filter)];
+}
+
+ui::Color ContentBrowser::TypeColor(uint8_t type, bool isFolder) {
+    if (isFolder) return {0.3f, 0.5f, 0.9f, 1.0f};
+    static constexpr std::array<ui::Color, 9> kColors = {{{0.5f, 0.5f, 0.5f, 1.0f},
+                                                          {0.2f, 0.7f, 0.6f, 1.0f},
+                                                          {0.3f, 0.7f, 0.3f, 1.0f},
+                                                          {0.4f, 0.6f, 0.9f, 1.0f},
+                                                          {0.9f, 0.5f, 0.2f, 1.0f},
+                                                          {0.9f, 0.4f, 0.6f, 1.0f},
+                                                          {0.6f, 0.3f, 0.8f, 1.0f},
+                                                          {0.8f, 0.7f, 0.2f, 1.0f},
+                                                          {0.8f, 0.3f, 0.3f, 1.0f}}};
+    return type < kColors.size() ? kColors[type] : kColors[0];
+}
+
+void ContentBrowser::SetSearchText(const std::string& text) {
+    m_searchText.fill('\0');
+    const size_t length = std::min(text.size(), m_searchText.size() - 1);
+    std::copy_n(text.begin(), length, m_searchText.begin());
+}
+
+std::vector<const BrowserEntry*> ContentBrowser::VisibleEntries() const {
+    const std::string search = Lower(m_searchText.data());
+    std::vector<const BrowserEntry*> shown;
+    for (const BrowserEntry& entry : m_entries) {
+        if (entry.name == "..") {
+            shown.push_back(&entry);
+            continue;
+        }
+        // The display type decides, and the wider extension lists keep what it
+        // leaves out (".glb", upper-case extensions, the engine's own documents).
+        if (!MatchesTypeFilter(m_typeFilter, Lower(ExtensionOf(entry.name)), entry.isDirectory) &&
+            !PassesTypeFilter(m_typeFilter, GetAssetTypeInfo(m_currentFolder + entry.name, entry.name, entry.isDirectory).number,
+                              entry.isDirectory))
+            continue;
+        if (!search.empty() && Lower(entry.name).find(search) == std::string::npos) continue;
+        shown.push_back(&entry);
+    }
+    return shown;
+}
+
+std::string ContentBrowser::DestructiveRefusal(const std::string& path) const {
+    std::string trimmed = path;
+    while (!trimmed.empty() && trimmed.back() == '/') trimmed.pop_back();
+    if (trimmed.empty() || WithSlash(trimmed) == m_rootFolder || !WithSlash(trimmed).starts_with(m_rootFolder))
+        return "it is not inside " + m_rootFolder;
+    // "..", "." or a path through them names a folder above the one listed.
+    for (size_t at = 0; at <= trimmed.size();) {
+        const size_t slash = std::min(trimmed.find('/', at), trimmed.size());
+        const std::string_view element = std::string_view(trimmed).substr(at, slash - at);
+        if (element == ".." || element == ".") return "it names a parent folder";
+        at = slash + 1;
+    }
+    return {};
+}
+
+void ContentBrowser::StartRename(const std::string& path) {
+    m_renamePath = path;
+    m_renameBuffer.fill('\0');
+    const std::string name = FileNameOf(path);
+    std::copy_n(name.begin(), std::min(name.size(), m_renameBuffer.size() - 1), m_renameBuffer.begin());
+    m_renameRequested = true;
+}
+
+void ContentBrowser::StartDelete(const std::string& path, bool isFolder, std::vector<BelongingFile> belonging) {
+    m_deletePath = path;
+    m_deleteIsFolder = isFolder;
+    m_deleteBelonging = isFolder ? std::vector<BelongingFile>{} : std::move(belonging);
+    m_deleteRequested = true;
+}
+
+std::string ContentBrowser::ConfirmDelete() {
+    const std::string path = m_deletePath;
+    const bool folder = m_deleteIsFolder;
+    const std::vector<BelongingFile> belonging = std::move(m_deleteBelonging);
+    m_deleteBelonging.clear();
+    m_deleteRequested = false;
+    m_deletePath.clear();
+    if (path.empty()) return "nothing to delete";
+    if (const std::string why = DestructiveRefusal(path); !why.empty()) {
+        Log<"Editor">(LogLevel::Warning, "Content Browser: refused to delete {}: {}", path, why);
+        return "refused to delete " + path + ": " + why;
+    }
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(path, error);
+    if (!fs::exists(status)) return "nothing to delete at " + path;
+    const bool bin = platform::CanMoveToRecycleBin();
+    // A folder goes with its contents only when it was asked for as one; a link goes alone.
+    std::string cause;
+    if (!folder && fs::is_directory(status)) cause = std::make_error_code(std::errc::is_a_directory).message();
+    else if (bin && !platform::MoveToRecycleBin(path)) cause = "it could not be moved to the Recycle Bin";
+    else if (!bin && folder && fs::is_directory(status)) fs::remove_all(path, error);
+    else if (!bin) fs::remove(path, error);
+    if (error) cause = error.message();
+    m_refreshRequested = true;
+    m_rescanRequested = true;
+    if (!cause.empty()) {
+        Log<"Editor">(LogLevel::Warning, "Could not delete {}: {}", path, cause);
+        return "failed to delete " + path + ": " + cause;
+    }
+    // Its settings and side files go with it; one another model names stays.
+    size_t withIt = 0;
+    for (const BelongingFile& file : belonging) {
+        if (file.shared) continue;
+        std::error_code fileError;
+        if (!fs::is_regular_file(fs::symlink_status(file.path, fileError))) continue;
+        const bool gone = bin ? platform::MoveToRecycleBin(file.path) : fs::remove(file.path, fileError);
+        if (gone) ++withIt;
+        else Log<"Editor">(LogLevel::Warning, "Could not delete {} with {}: {}", file.path, path,
+                           fileError ? fileError.message() : std::string("it could not be moved to the Recycle Bin"));
+    }
+    if (m_selectedPath == path || m_selectedPath.starts_with(path + "/")) m_selectedPath.clear();
+    if (folder) {
+        // The view never stays inside what is gone: it moves to the deleted folder's parent.
+        std::string inside = path;
+        if (!inside.ends_with('/')) inside += '/';
+        if (m_currentFolder.starts_with(inside)) m_currentFolder = ParentFolder(inside);
+    }
+    const std::string with = withIt > 0 ? " with " + std::to_string(withIt) + " file(s) of its own" : std::string();
+    Log<"Editor">(LogLevel::Info, "Deleted {}{}{}", path, with, bin ? " (to the Recycle Bin)" : "");
+    return "deleted " + path + with;
+}
+
+std::string ContentBrowser::CreateFolderHere() {
+    const std::string path = MakeUniqueAssetPath(m_currentFolder, "NewFolder", "");
+    (void)platform::CreateDirectories(path);
+    m_refreshRequested = true;
+    m_rescanRequested = true;
+    return path;
+}
+
+std::string ContentBrowser::DuplicateFile(const std::string& path, const std::vector<BelongingFile>& belonging, std::string* why) {
+    const std::string name = FileNameOf(path);
+    const std::string extension = ExtensionOf(name);
+    const std::string stem = name.substr(0, name.size() - extension.size());
+    const std::string copy = MakeUniqueAssetPath(FolderOf(path), stem + "_copy", extension);
+    std::error_code error;
+    if (Occupied(copy) || !fs::is_regular_file(fs::symlink_status(path, error))) return {};
+    // The copy's own sidecars; its side files stay shared beside it, named as they are.
+    std::vector<std::pair<std::string, std::string>> sidecars;
+    for (const BelongingFile& file : belonging) {
+        if (!file.followsName || file.relative.size() < name.size()) continue;
+        const std::string target = copy + file.relative.substr(name.size());
+        if (Occupied(target)) {
+            if (why) *why = target + " already exists";
+            Log<"Editor">(LogLevel::Warning, "Duplicate of {} refused: {} already exists", path, target);
+            return {};
+        }
+        sidecars.emplace_back(file.path, target);
+    }
+    // Whole or not at all: a copy cut short by a kill leaves no half file behind.
+    if (!platform::CopyFileAtomic(path, copy)) return {};
+    for (const auto& [from, to] : sidecars) {
+        if (!platform::CopyFileAtomic(from, to)) Log<"Editor">(LogLevel::Warning, "Could not copy {} to {}", from, to);
+    }
+    m_refreshRequested = true;
+    m_selectedPath = copy;
+    return copy;
+}
+
+std::vector<BrowserMenuItem> ContentBrowser::EntryMenuItems(const BrowserEntry& entry, const std::string& path) {
+    std::vector<BrowserMenuItem> items;
+    auto separator = [&items] { items.push_back({"", nullptr}); };
+    if (entry.isDirectory) {
+        const bool parent = entry.name == "..";
+        items.push_back({"Open", [this, path, parent](EditorContext&) {
+                             if (parent) GoUp();
+                             else (void)NavigateTo(path + "/");
+                         }});
+        // ".." is the folder above: nothing on it may change what lies there.
+        if (parent) return items;
+        items.push_back({"New Subfolder", [this, path](EditorContext&) {
+                             (void)platform::CreateDirectories(path + "/New");
+                             m_refreshRequested = true;
+                             m_rescanRequested = true;
+                         }});
+        separator();
+        items.push_back({"Rename...", [this, path](EditorContext&) { StartRename(path); }});
+        items.push_back({"Find References", [this, path](EditorContext&) { m_findReferencesPath = path; }});
+        items.push_back({"Delete Folder...", [this, path](EditorContext&) { StartDelete(path, true); }});
+        return items;
+    }
+    items.push_back({"Open", [this, path](EditorContext&) { m_openPath = path; }});
+    separator();
+    items.push_back({"Rename...", [this, path](EditorContext&) { StartRename(path); }});
+    items.push_back({"Move to...", [this, path](EditorContext& context) {
+                         std::string picked = context.FolderDialog("Move to Folder");
+                         if (picked.empty()) {
+                             m_lastMessage = "no folder chosen";
+                             return;
+                         }
+                         std::replace(picked.begin(), picked.end(), '\\', '/');
+                         picked = platform::RelativeToCurrentDirectory(picked);
+                         while (picked.size() > 1 && picked.back() == '/') picked.pop_back();
+                         m_moveFrom = path;
+                         m_moveTo = picked + "/" + FileNameOf(path);
+                     }});
+    items.push_back({"Duplicate", [this, path](EditorContext& context) {
+                         std::string why;
+                         const std::string copy = DuplicateFile(path, context.Registry().ListAssetFiles(path), &why);
+                         m_lastMessage = !copy.empty() ? "duplicated " + path + " as " + copy
+                                                       : "could not duplicate " + path + (why.empty() ? "" : ": " + why);
+                     }});
+    items.push_back({"Delete...", [this, path](EditorContext& context) {
+                         StartDelete(path, false, context.Registry().ListAssetFiles(path));
+                     }});
+    separator();
+    items.push_back({"Reimport", [this, path](EditorContext&) { m_reimportPath = path; }});
+    items.push_back({"Show in Folder", [this, path](EditorContext&) {
+                         m_lastMessage = platform::ShowInFileManager(path) ? "shown " + path : "could not show " + path;
+                     }});
+    separator();
+    items.push_back({"Copy Path", [path](EditorContext&) { (void)platform::SetClipboardText(path); }});
+    if (const asset::AssetRecord* record = asset::AssetRegistry::Get().FindByPath(path)) {
+        const std::string id = asset::AssetId::ToString(record->id);
+        items.push_back({"Copy UUID", [id](EditorContext&) { (void)platform::SetClipboardText(id); }});
+    }
+    items.push_back({"Find References", [this, path](EditorContext&) { m_findReferencesPath = path; }});
+    return items;
+}
+
+std::string ContentBrowser::CreateFolderIn(const std::string& folder) {
+    const std::string path = WithSlash(folder) + "NewFolder";
+    if (!platform::CreateDirectories(path) || !platform::IsDirectory(path)) {
+        Log<"Editor">(LogLevel::Warning, "Content Browser: could not create folder {}", path);
+        return {};
+    }
+    Log<"Editor">(LogLevel::Info, "Created folder: {}", path);
+    m_refreshRequested = true;
+    m_rescanRequested = true;
+    return path;
+}
+
+std::vector<BrowserMenuItem> ContentBrowser::FolderMenuItems(const std::string& folder) {
+    std::string path = folder;
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    const bool root = WithSlash(path) == m_rootFolder;
+    std::vector<BrowserMenuItem> items;
+    items.push_back({"New Folder", [this, folder](EditorContext&) {
+                         const std::string created = CreateFolderIn(folder);
+                         m_lastMessage = created.empty() ? "could not create a folder in " + folder : "created folder " + created;
+                     }});
+    // The root is the project's own folder: renaming or deleting it is not the browser's to do.
+    if (!root) {
+        items.push_back({"Rename Folder...", [this, path](EditorContext&) { StartRename(path); }});
+        items.push_back({"Delete Folder...", [this, path](EditorContext&) { StartDelete(path, true); }});
+    }
+    items.push_back({{}, {}});
+    items.push_back({"Show in Folder", [this, path](EditorContext&) {
+                         m_lastMessage = platform::ShowInFileManager(path) ? "shown " + path : "could not show " + path;
+                     }});
+    items.push_back({"Copy Path", [path](EditorContext&) { (void)platform::SetClipboardText(path); }});
+    return items;
+}
+
+void ContentBrowser::DrawFolderContextMenu(EditorContext& context, ui::Gui& gui, const std::string& folder) {
+    if (!gui.BeginPopupContextItem()) return;
+    for (BrowserMenuItem& item : FolderMenuItems(folder)) {
+        if (!item.action) {
+            gui.Separator();
+            continue;
+        }
+        if (gui.MenuItem(item.label)) item.action(context);
+    }
+    gui.EndPopup();
+}
+
+void ContentBrowser::DrawEntryContextMenu(EditorContext& context, ui::Gui& gui, const BrowserEntry& entry,
+                                          const std::string& path) {
+    if (!gui.BeginPopupContextItem()) return;
+    for (BrowserMenuItem& item : EntryMenuItems(entry, path)) {
+        if (!item.action) {
+            gui.Separator();
+            continue;
+        }
+        if (gui.MenuItem(item.label)) item.action(context);
+    }
+    gui.EndPopup();
+}
+
+void ContentBrowser::ActivateEntry(const BrowserEntry& entry, const std::string& path) {
+    if (entry.name == "..") GoUp();
+    else if (entry.isDirectory) (void)NavigateTo(path + "/");
+    else m_openPath = path;
+}
+
+namespace {
+const asset::AssetRecord* FindRegistered(const std::string& path);
+}  // namespace
+
+std::string ContentBrowser::FormatTableSize(uint64_t bytes) {
+    char text[48];
+    if (bytes >= (1ull << 20)) std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(bytes) / 1048576.0);
+    else if (bytes < 1024) std::snprintf(text, sizeof text, "%llu B", static_cast<unsigned long long>(bytes));
+    else std::snprintf(text, sizeof text, "%.1f KB", static_cast<double>(bytes) / 1024.0);
+    return text;
+}
+
+std::string ContentBrowser::ShortAssetId(uint64_t first, uint64_t second) {
+    if (first == 0 && second == 0) return {};
+    return asset::AssetId::ToString({first, second}).substr(0, 8) + "...";
+}
+
+std::vector<ContentTableRow> ContentBrowser::TableRows() const {
+    std::vector<ContentTableRow> rows;
+    for (const BrowserEntry* entry : VisibleEntries()) {
+        ContentTableRow row;
+        row.entry = entry;
+        row.path = m_currentFolder + entry->name;
+        row.name = (entry->isDirectory ? "> " : "  ") + entry->name;
+        row.type = std::string(GetAssetTypeInfo(row.path, entry->name, entry->isDirectory).name);
+        if (const asset::AssetRecord* record = entry->isDirectory ? nullptr : FindRegistered(row.path)) {
+            // An unknown size is kept as the largest value, which no file has.
+            if (record->sizeBytes != 0 && record->sizeBytes != UINT64_MAX) row.size = FormatTableSize(record->sizeBytes);
+            row.uuid = ShortAssetId(record->id.first, record->id.second);
+        }
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+void ContentBrowser::DrawTableView(EditorContext& context, ui::Gui& gui) {
+    // 1 borders, 2 alternate rows, 0x10 widths shared out again each frame.
+    const ui::Vec2 avail = gui.GetAvailableRegion();
+    if (!gui.BeginTable("##ContentTable", 4, 0x13, {0.0f, avail.y})) return;
+    // In a narrow pane the fixed columns shrink alike, so the name column is never squeezed out.
+    // The widths grow with the UI scale, as the words in them do.
+    const float ui = gui.uiScale * gui.dpiScale;
+    const float fixed = (70.0f + 80.0f + 100.0f) * ui, minName = 100.0f * ui;
+    const float scale = (avail.x >= fixed + minName ? 1.0f : std::max(avail.x, 0.0f) / (fixed + minName)) * ui;
+    gui.TableColumn("Name");
+    gui.TableColumn("Type", 1, 70.0f * scale);
+    gui.TableColumn("Size", 1, 80.0f * scale);
+    gui.TableColumn("UUID", 1, 100.0f * scale);
+    gui.TableHeaderRow();
+    if (m_entries.empty()) {
+        gui.TableNextRow();
+        gui.TableNextCell();
+        gui.TextDisabled("(empty directory)");
+    }
+    // A click on a folder changes the listing, so it is carried out after the rows are drawn.
+    std::optional<BrowserEntry> activated;
+    std::string activatedPath;
+    for (const ContentTableRow& row : TableRows()) {
+        const BrowserEntry& entry = *row.entry;
+        gui.TableNextRow();
+        gui.TableNextCell();
+        gui.PushId(row.path);
+        if (gui.Selectable(row.name + "##row", m_selectedPath == row.path)) {
+            if (entry.isDirectory) {
+                activated = entry;
+                activatedPath = row.path;
+            } else {
+                m_selectedPath = row.path;
+            }
+        }
+        if (!entry.isDirectory && gui.IsItemDoubleClicked()) m_openPath = row.path;
+        if (entry.isDirectory && entry.name != "..") FolderDropTarget(gui, row.path);
+        if (!entry.isDirectory && gui.BeginDragDropSource()) {
+            // The payload carries the path's terminating zero.
+            gui.SetDragDropPayload("ASSET", row.path.c_str(), static_cast<uint32_t>(row.path.size() + 1));
+            gui.EndDragDropSource();
+        }
+        DrawEntryContextMenu(context, gui, entry, row.path);
+        gui.PopId();
+        gui.TableNextCell();
+        gui.TextDisabled(row.type);
+        gui.TableNextCell();
+        gui.Text(row.size);
+        gui.TableNextCell();
+        gui.TextDisabled(row.uuid);
+    }
+    gui.EndTable();
+    if (activated) ActivateEntry(*activated, activatedPath);
+}
+
+namespace {
+constexpr uint32_t kThumbnailPixels = 128;  // drawn scaled to the tile size
+constexpr uint32_t kMaxThumbnailsMade = 1024;
+}  // namespace
+
+uint64_t ContentBrowser::GetThumbnail(EditorContext& context, const std::string& path, int& budget) {
+    // A changed file's picture is dropped when the listing refreshes, so a drawn tile asks the disk nothing.
+    if (auto it = m_thumbnails.find(path); it != m_thumbnails.end()) return it->second.handle;
+    if (budget <= 0 || m_thumbnailsMade >= kMaxThumbnailsMade) return 0;
+    std::error_code error;
+    const fs::file_time_type written = fs::last_write_time(path, error);
+    if (error) return 0;
+    --budget;
+    Thumbnail& record = m_thumbnails[path];
+    record.written = written;
+    record.handle = 0;
+    // Kinds the tools picture themselves (".zorvvfx") come first; images and models are the browser's own.
+    const std::vector<uint8_t> pixels =
+        HasThumbnailMaker(path) ? MakeRegisteredThumbnail(path, kThumbnailPixels) : MakeFileThumbnail(path, kThumbnailPixels);
+    if (pixels.empty()) return 0;  // remembered as having none until the file changes
+    ++m_thumbnailsMade;
+    record.handle = context.CreateUiTexture(pixels, kThumbnailPixels, kThumbnailPixels);
+    return record.handle;
+}
+
+void ContentBrowser::PruneThumbnails() {
+    for (auto it = m_thumbnails.begin(); it != m_thumbnails.end();) {
+        std::error_code error;
+        const fs::file_time_type written = fs::last_write_time(it->first, error);
+        it = error || written != it->second.written ? m_thumbnails.erase(it) : std::next(it);
+    }
+}
+
+size_t ContentBrowser::ThumbnailCount() const {
+    return static_cast<size_t>(std::count_if(m_thumbnails.begin(), m_thumbnails.end(),
+                                             [](const auto& entry) { return entry.second.handle != 0; }));
+}
+
+std::vector<std::string> ContentBrowser::WrapName(const ui::Gui& gui, const std::string& name, float width) {
+    // File names seldom hold spaces: a line breaks after the last character that fits.
+    std::vector<std::string> lines;
+    std::string line;
+    for (size_t i = 0; i < name.size();) {
+        // One UTF-8 sequence at a time, so a line never ends inside a character.
+        size_t next = i + 1;
+        while (next < name.size() && (static_cast<unsigned char>(name[next]) & 0xC0) == 0x80) ++next;
+        const std::string candidate = line + name.substr(i, next - i);
+        if (!line.empty() && gui.CalcTextSize(candidate).x > width) {
+            lines.push_back(std::move(line));
+            line = name.substr(i, next - i);
+        } else {
+            line = candidate;
+        }
+        i = next;
+    }
+    if (!line.empty() || lines.empty()) lines.push_back(std::move(line));
+    return lines;
+}
+
+void ContentBrowser::DrawGridView(EditorContext& context, ui::Gui& gui) {
+    const std::vector<const BrowserEntry*> shown = VisibleEntries();
+    if (shown.empty()) {
+        gui.TextDisabled("(empty directory)");
+        return;
+    }
+    const float tile = m_thumbnailSize;
+    const int columns = GridColumns(gui.GetAvailableRegion().x, tile);
+    // Tiles are placed by hand: a tile and the lines of its name form one column of a row.
+    const ui::Vec2 window = gui.GetWindowPos();
+    const float left = window.x + gui.style.windowPaddingX;
+    float rowTop = gui.GetCursorScreenPos().y, rowBottom = rowTop;
+    const auto placeAt = [&](float x, float y) {
+        gui.SameLineAt(x - window.x);
+        gui.SetCursorY(y - window.y);
+    };
+    int column = 0;
+    int budget = 1;  // at most one new picture a frame
+    for (size_t i = 0; i < shown.size(); ++i) {
+        const BrowserEntry* entry = shown[i];
+        const std::string path = m_currentFolder + entry->name;
+        const AssetDisplayType type = GetAssetTypeInfo(path, entry->name, entry->isDirectory);
+        const float x = left + static_cast<float>(column) * (tile + 8.0f);
+        gui.PushId(static_cast<int>(i));
+        placeAt(x, rowTop);
+        const bool pictured = !entry->isDirectory && (path.ends_with(".zorvvfx") || IsImageFile(path));
+        const uint64_t picture = pictured ? GetThumbnail(context, path, budget) : 0;
+        bool clicked = false;
+        if (picture) {
+            clicked = gui.ImageButton("##thumb", picture, {tile, tile}, {1.0f, 1.0f, 1.0f, 1.0f});
+        } else {
+            (void)gui.ColorButton("##thumb", TypeColor(type.number, entry->isDirectory), {tile, tile});
+            clicked = gui.IsItemHovered() && gui.input.mousePressed[0];
+        }
+        if (clicked) m_selectedPath = path;
+        if (gui.IsItemHovered()) gui.SetTooltip(entry->name);
+        if (gui.IsItemDoubleClicked()) ActivateEntry(*entry, path);
+        if (entry->isDirectory && entry->name != "..") FolderDropTarget(gui, path);
+        if (!entry->isDirectory && gui.BeginDragDropSource()) {
+            gui.SetDragDropPayload("ASSET", path.c_str(), static_cast<uint32_t>(path.size() + 1));
+            gui.EndDragDropSource();
+        }
+        DrawEntryContextMenu(context, gui, *entry, path);
+        if (m_selectedPath == path) {
+            const ui::Rect r{x, rowTop, tile, tile};
+            const ui::Color edge = gui.StyleColorOf(ui::StyleColor::Accent);
+            gui.drawList.DrawLine({r.x, r.y}, {r.x + r.w, r.y}, edge, 2.0f);
+            gui.drawList.DrawLine({r.x + r.w, r.y}, {r.x + r.w, r.y + r.h}, edge, 2.0f);
+            gui.drawList.DrawLine({r.x + r.w, r.y + r.h}, {r.x, r.y + r.h}, edge, 2.0f);
+            gui.drawList.DrawLine({r.x, r.y + r.h}, {r.x, r.y}, edge, 2.0f);
+        }
+        float y = rowTop + tile + 2.0f;
+        for (const std::string& line : WrapName(gui, entry->name, tile)) {
+            placeAt(x, y);
+            gui.Text(line);
+            y = gui.GetCursorScreenPos().y;
+        }
+        rowBottom = std::max(rowBottom, y);
+        gui.PopId();
+        if (++column >= columns || i + 1 == shown.size()) {
+            column = 0;
+            rowTop = rowBottom + 4.0f;
+        }
+    }
+    gui.SetCursorY(rowBottom + 4.0f - window.y);
+}
+
+void ContentBrowser::DrawCreateItems(ui::Gui& gui, const std::function<void(int)>& choose) {
+    const std::span<const NewAssetKind> kinds = GetNewAssetKinds();
+    for (size_t i = 0; i < kinds.size();) {
+        const std::string_view category = kinds[i].category;
+        size_t next = i;
+        while (next < kinds.size() && kinds[next].category == category) ++next;
+        if (gui.BeginMenu(category)) {
+            for (size_t k = i; k < next; ++k)
+                if (gui.MenuItem(kinds[k].displayName)) choose(static_cast<int>(k));
+            gui.EndMenu();
+        }
+        i = next;
+    }
+}
+
+void ContentBrowser::DrawToolbar(EditorContext&, ui::Gui& gui) {
+    constexpr float kIcon = 16.0f;
+    const bool atRoot = m_currentFolder == m_rootFolder;
+    if (atRoot) gui.BeginDisabled();
+    if (gui.IconButton("##Back", 15, kIcon)) GoUp();
+    if (atRoot) gui.EndDisabled();
+    if (gui.IsItemHovered()) gui.SetTooltip("Go Back");
+    gui.SameLine();
+    if (gui.IconButton("##Up", 13, kIcon)) GoUp();
+    if (gui.IsItemHovered()) gui.SetTooltip("Go Up");
+    gui.SameLine();
+    if (gui.IconButton("##Refresh", 23, kIcon)) {
+        m_refreshRequested = true;
+        m_rescanRequested = true;
+    }
+    if (gui.IsItemHovered()) gui.SetTooltip("Refresh");
+    gui.SameLine();
+    gui.Text("|");
+    // One button per folder of the current path, each going to that folder.
+    bool first = true;
+    for (size_t at = 0, slash; (slash = m_currentFolder.find('/', at)) != std::string::npos; at = slash + 1) {
+        if (slash == at) continue;
+        const std::string segment = m_currentFolder.substr(at, slash - at);
+        gui.SameLine();
+        if (!first) {
+            gui.Text("/");
+            gui.SameLine();
+        }
+        first = false;
+        gui.PushId(static_cast<int>(at));
+        if (gui.Button(segment.substr(0, 127) + "##crumb")) {
+            m_currentFolder = m_currentFolder.substr(0, slash + 1);
+            m_refreshRequested = true;
+            gui.PopId();
+            break;
+        }
+        gui.PopId();
+    }
+    gui.SameLine();
+    if (gui.IconButton("##Import", 14, kIcon)) m_importRequested = true;
+    if (gui.IsItemHovered()) gui.SetTooltip("Import into this folder");
+    gui.SameLine();
+    if (gui.IconButton("##Create", 9, kIcon)) gui.OpenPopup("##CreateAssetPopup");
+    if (gui.IsItemHovered()) gui.SetTooltip("Create Asset");
+    if (gui.BeginPopup("##CreateAssetPopup")) {
+        if (gui.MenuItem("New Folder")) (void)CreateFolderHere();
+        gui.Separator();
+        DrawCreateItems(gui, [this](int index) { m_createKindIndex = index; });
+        gui.EndPopup();
+    }
+    gui.SameLine();
+    if (gui.IconButton("##SaveAll", 24, kIcon)) m_saveAllRequested = true;
+    if (gui.IsItemHovered()) gui.SetTooltip("Save All");
+    gui.SameLine();
+    gui.SetNextItemWidth(200.0f);
+    (void)gui.InputTextWithHint("##Search", "Search assets...", m_searchText.data(),
+                                static_cast<uint32_t>(m_searchText.size()));
+    gui.SameLine();
+    gui.Text("|");
+    gui.SameLine();
+    if (gui.IconButton("##ListView", 41, kIcon, m_viewMode == 0)) m_viewMode = 0;
+    if (gui.IsItemHovered() && m_viewMode == 0) gui.SetTooltip("List View (active)");
+    gui.SameLine();
+    if (gui.IconButton("##GridView", 40, kIcon, m_viewMode == 1)) m_viewMode = 1;
+    if (gui.IsItemHovered() && m_viewMode == 1) gui.SetTooltip("Grid View (active)");
+    gui.SameLine();
+    gui.SetNextItemWidth(100.0f);
+    int32_t filter = m_typeFilter;
+    if (gui.Combo("##TypeFilter", &filter, kTypeFilters.data(), static_cast<int32_t>(kTypeFilters.size())))
+        m_typeFilter = filter;
+    if (gui.IsItemHovered()) gui.SetTooltip("Filter by asset type");
+    if (m_viewMode == 1) {
+        gui.SameLine();
+        gui.SetNextItemWidth(100.0f);
+        (void)gui.SliderFloat("##ThumbSize", &m_thumbnailSize, 40.0f, 160.0f);
+        if (gui.IsItemHovered()) gui.SetTooltip("Thumbnail size");
+    }
+    gui.SameLine();
+    if (gui.Button("Get more assets")) (void)GetMoreAssets();
+    if (gui.IsItemHovered())
+        gui.SetTooltip("Free models, sounds and motion capture in Zorvdeck (ZorvEngine > Assets).\n"
+                       "Add to project puts a pack in this project's Packs folder.");
+    gui.Separator();
+}
+
+void ContentBrowser::DrawDeleteConfirmation(ui::Gui& gui) {
+    if (m_deleteRequested && !gui.IsPopupOpen(kDeletePopup)) gui.OpenPopup(kDeletePopup);
+    bool open = true;
+    gui.SetNextPopupSize({520.0f, 0.0f});
+    if (!gui.BeginPopupModal(kDeletePopup, &open)) return;
+    if (!m_deleteRequested || !open) {  // answered from the console, or closed from its title bar
+        m_deleteRequested = false;
+        gui.CloseCurrentPopup();
+        gui.EndPopup();
+        return;
+    }
+    const bool bin = platform::CanMoveToRecycleBin();
+    gui.TextWrapped(m_deleteIsFolder ? "Delete the folder " + m_deletePath + " and everything in it?"
+                                     : "Delete " + m_deletePath + "?");
+    size_t ownFiles = 0;
+    for (const BelongingFile& file : m_deleteBelonging) ownFiles += file.shared ? 0 : 1;
+    if (ownFiles > 0) gui.TextDisabled("Its settings and the files it names go with it (" + std::to_string(ownFiles) + ").");
+    gui.TextDisabled(bin ? "It goes to the Recycle Bin, where you can restore it." : "This cannot be undone.");
+    gui.TextDisabled("Scenes and other assets that use it are not changed.");
+    gui.Spacing();
+    gui.Dummy({1.0f, 1.0f});
+    gui.SameLineAt(292.0f);
+    if (gui.SizedButton("Cancel", {90.0f, 26.0f})) {
+        m_deleteRequested = false;
+        gui.CloseCurrentPopup();
+    }
+    gui.SameLine();
+    if (gui.SizedButton(bin ? "Move to Bin" : "Delete", {120.0f, 26.0f})) {
+        m_lastMessage = ConfirmDelete();
+        gui.CloseCurrentPopup();
+    }
+    gui.EndPopup();
+}
+
+void ContentBrowser::DrawRenameDialog(ui::Gui& gui) {
+    if (m_renameRequested && !gui.IsPopupOpen(kRenamePopup)) gui.OpenPopup(kRenamePopup);
+    bool open = true;
+    gui.SetNextPopupSize({520.0f, 0.0f});
+    if (!gui.BeginPopupModal(kRenamePopup, &open)) return;
+    if (!m_renameRequested || !open) {
+        m_renameRequested = false;
+        gui.CloseCurrentPopup();
+        gui.EndPopup();
+        return;
+    }
+    gui.TextDisabled(m_renamePath);
+    gui.SetNextItemWidth(std::max(gui.GetAvailableRegion().x, 120.0f));
+    const bool entered = gui.InputText("##RenameTo", m_renameBuffer.data(), static_cast<uint32_t>(m_renameBuffer.size()), 1);
+    gui.TextDisabled("Scenes, prefabs, scripts and assets that use it are updated.");
+    gui.Spacing();
+    gui.Dummy({0.0f, 0.0f});
+    gui.SameLineAt(312.0f);
+    if (gui.SizedButton("Cancel", {90.0f, 26.0f})) {
+        m_renameRequested = false;
+        gui.CloseCurrentPopup();
+    }
+    gui.SameLine();
+    if (gui.SizedButton("Rename", {100.0f, 26.0f}) || entered) {
+        m_renameBuffer.back() = '\0';
+        // An empty name closes the dialog and renames nothing.
+        if (m_renameBuffer[0] != '\0') ConfirmRename(m_renameBuffer.data());
+        m_renameRequested = false;
+        gui.CloseCurrentPopup();
+    }
+    gui.EndPopup();
+}
+
+void ContentBrowser::ConfirmRename(const std::string& name) {
+    m_renameRequested = false;
+    if (const std::string why = NameRefusal(name); !why.empty()) {
+        m_lastMessage = "refused the name " + name + ": " + why;
+        return;
+    }
+    m_moveFrom = m_renamePath;
+    m_moveTo = (FolderOf(m_renamePath).empty() ? "" : FolderOf(m_renamePath) + "/") + name;
+}
+
+std::string ContentBrowser::FindReferences(const std::string& path) {
+    // Files name assets as the browser shows them or, inside a project, from its root.
+    std::vector<std::string> forms{path.starts_with("./") ? path.substr(2) : path};
+    if (m_rootFolder != "Assets/" && path.starts_with(m_rootFolder) && path.size() > m_rootFolder.size())
+        forms.push_back(path.substr(m_rootFolder.size()));
+    std::error_code error;
+    const bool folder = fs::is_directory(fs::symlink_status(path, error));
+    size_t total = 0;
+    const std::vector<FileReferences> found = FindQuotedReferences(GetProjectScanRoot(), forms, folder);
+    for (const FileReferences& file : found) {
+        Log<"Editor">(LogLevel::Info, "  {} reference(s) in {}", file.count, file.file);
+        total += file.count;
+    }
+    return std::to_string(total) + " reference(s) to " + path + " in " + std::to_string(found.size()) +
+           " file(s) (listed in the Output Log)";
+}
+
+bool ContentBrowser::GetMoreAssets() {
+    return ShowAssetsInZorvdeck(m_packInfo.empty() ? std::string() : m_packInfo.front().launcherIds);
+}
+
+void ContentBrowser::TakeRequests(EditorContext& context) {
+    if (std::exchange(m_saveAllRequested, false)) {
+        if (core::World* world = context.World()) context.Documents().SaveAll(*world);
+    }
+    if (std::exchange(m_importRequested, false)) {
+        std::string folder = m_currentFolder;
+        while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+        m_lastMessage = context.RunAssetAction("import", folder);
+    }
+    if (!m_reimportPath.empty()) m_lastMessage = context.RunAssetAction("reimport", std::exchange(m_reimportPath, {}));
+    if (!m_openPath.empty()) {
+        const std::string path = std::exchange(m_openPath, {});
+        (void)context.OpenAsset(path, false);
+    }
+    if (m_createKindIndex >= 0) {
+        const int kind = std::exchange(m_createKindIndex, -1);
+        std::string folder = m_currentFolder;
+        while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+        const std::string created = CreateNewAsset(context, kind, folder);
+        m_lastMessage = created.empty() ? "created nothing" : "created " + created;
+        if (!created.empty()) {
+            m_refreshRequested = true;
+            m_rescanRequested = true;
+            m_selectedPath = created;
+        }
+    }
+    if (!m_findReferencesPath.empty()) {
+        const std::string path = std::exchange(m_findReferencesPath, {});
+        m_lastMessage = FindReferences(path);
+        context.SetStatusMessage(m_lastMessage);
+    }
+    if (!m_moveFrom.empty()) {
+        const std::string from = std::exchange(m_moveFrom, {});
+        const std::string to = std::exchange(m_moveTo, {});
+        std::string error;
+        if (const std::string why = DestructiveRefusal(from); !why.empty()) {
+            error = why;
+        } else if (const std::string whyTo = DestructiveRefusal(to); !whyTo.empty()) {
+            error = whyTo;
+        }
+        if (!error.empty()) {
+            Log<"Editor">(LogLevel::Warning, "Content Browser: could not move {} to {}: {}", from, to, error);
+            context.PushToast("Could not move " + FileNameOf(from) + ": " + error, 3, 6.0f);
+            m_lastMessage = "could not move " + from + " to " + to + ": " + error;
+        } else if (context.MoveAssetPath(from, to, &error)) {
+            // The mover has moved the browser's folder and selection along.
+            m_lastMessage = "moved " + from + " to " + to;
+        } else {
+            m_lastMessage = "could not move " + from + " to " + to + ": " + error;
+        }
+    }
+}
+
+void ContentBrowser::OnAssetPathMoved(const std::string& from, const std::string& to, bool isFolder) {
+    m_refreshRequested = true;
+    m_rescanRequested = true;
+    if (isFolder) {
+        const std::string oldPrefix = from + "/";
+        if (m_currentFolder.starts_with(oldPrefix)) m_currentFolder = to + "/" + m_currentFolder.substr(oldPrefix.size());
+        if (m_selectedPath.starts_with(oldPrefix)) m_selectedPath = to + "/" + m_selectedPath.substr(oldPrefix.size());
+        if (m_selectedPath == from) m_selectedPath = to;
+    } else if (m_selectedPath == from) {
+        m_selectedPath = to;
+    }
+}
+
+void ContentBrowser::DrawPackBar(ui::Gui& gui) {
+    if (m_packInfo.empty()) return;
+    const ContentPackInfo& pack = m_packInfo.front();
+    gui.Text("Asset pack: " + pack.title + (pack.version.empty() ? "" : " " + pack.version));
+    gui.SameLine();
+    if (gui.Button("Credits##PackCredits")) gui.OpenPopup("##PackCreditsPopup");
+    if (gui.IsItemHovered()) gui.SetTooltip("Who made this pack's files, and its licence");
+    gui.SameLine();
+    if (gui.Button("More like this##PackMore")) (void)ShowAssetsInZorvdeck(pack.launcherIds);
+    if (gui.IsItemHovered())
+        gui.SetTooltip("Open Zorvdeck's Assets at " + (pack.launcherIds.empty() ? std::string("every pack") : pack.launcherIds));
+    gui.SameLine();
+    gui.TextDisabled(LicenceDisplayName(pack.licence) + (pack.author.empty() ? "" : "  -  by " + pack.author));
+    if (gui.BeginPopup("##PackCreditsPopup")) {
+        gui.Text(pack.title + " (" + pack.id + ")");
+        gui.TextDisabled("Licence: " + LicenceDisplayName(pack.licence));
+        gui.Separator();
+        for (const std::string& line : pack.credits) gui.Text(line);
+        gui.Separator();
+        gui.TextDisabled("Packaged games list these credits in THIRD_PARTY_NOTICES.md.");
+        gui.TextDisabled("You can change this pack's files: it is part of your project now.");
+        gui.EndPopup();
+    }
+    gui.Separator();
+}
+
+std::optional<std::pair<std::string, std::string>> ContentBrowser::FolderDropMove(const std::string& source,
+                                                                                 const std::string& folder) {
+    const auto forward = [](std::string text) {
+        std::replace(text.begin(), text.end(), '\\', '/');
+        return text;
+    };
+    std::string target = forward(folder);
+    while (target.size() > 1 && target.back() == '/') target.pop_back();
+    const fs::path from(forward(source));
+    // A path ending in a separator names a folder's inside, not a file to move.
+    const std::string name = from.filename().string();
+    if (name.empty() || name == "." || name == ".." || target.empty()) return std::nullopt;
+    // Element by element, so "Assets//Models" and "Assets/Models" are one folder.
+    if (from.parent_path().lexically_normal() == fs::path(target).lexically_normal()) return std::nullopt;
+    return std::make_pair(source, target + "/" + name);
+}
+
+void ContentBrowser::FolderDropTarget(ui::Gui& gui, const std::string& folder) {
+    if (!gui.BeginDragDropTarget()) return;
+    const ui::DragDropPayload* payload = gui.AcceptDragDropPayload("ASSET");
+    gui.EndDragDropTarget();
+    if (!payload || !payload->data) return;
+    // The payload is a path ending in a zero; one without it ends at its size.
+    const char* text = reinterpret_cast<const char*>(payload->data);
+    const std::string from(text, strnlen(text, payload->size));
+    if (from.empty()) return;
+    if (const auto move = FolderDropMove(from, folder)) {
+        m_moveFrom = move->first;
+        m_moveTo = move->second;
+    }
+}
+
+void ContentBrowser::DrawFolderNode(EditorContext& context, ui::Gui& gui, const ContentBrowserFolderNode& node) {
+    // The root shows the project's name; a pack's folder carries its pack's name, the id stays the folder's.
+    const std::string name = node.path == m_rootFolder ? ShownFolder(m_rootFolder) : node.name;
+    const std::string label =
+        node.packTitle.empty() ? name + "##" + node.path : name + "  (pack: " + node.packTitle + ")##" + node.path;
+    int flags = 0;
+    if (node.children.empty()) flags |= 2;
+    if (node.path == m_currentFolder) flags |= 4;
+    if (node.expandedByDefault && !node.children.empty()) flags |= 1;
+    const bool open = gui.TreeNode(label, flags);
+    if (gui.IsItemClicked()) (void)NavigateTo(node.path);
+    FolderDropTarget(gui, node.path);
+    // The menu's items only record requests or flag a rescan, so the tree stays as drawn.
+    DrawFolderContextMenu(context, gui, node.path);
+    if (!open) return;
+    for (const ContentBrowserFolderNode& child : node.children) DrawFolderNode(context, gui, child);
+    gui.TreePop();
+}
+
+std::string ContentBrowser::ShownFolder(const std::string& folder) const {
+    ProjectManager& projects = ProjectManager::Get();
+    if (!projects.IsOpen() || projects.GetProject().name.empty() || !folder.starts_with(m_rootFolder)) return folder;
+    return projects.GetProject().name + "/" + folder.substr(m_rootFolder.size());
+}
+
+void ContentBrowser::Draw(EditorContext& context, ui::Gui& gui, const ui::Rect&) {
+    DrawDeleteConfirmation(gui);
+    DrawRenameDialog(gui);
+    SyncRootToProject();
+    DrawToolbar(context, gui);
+    Refresh();
+    DrawPackBar(gui);
+    const ui::Vec2 available = gui.GetAvailableRegion();
+    const float height = std::max(1.0f, available.y);
+    float assetWidth = std::max(100.0f, available.x - m_folderPaneWidth - 4.0f);
+    (void)gui.Splitter(true, 4.0f, &m_folderPaneWidth, &assetWidth, 100.0f, 100.0f);
+    gui.BeginChild("##FolderTree", {m_folderPaneWidth, height}, true);
+    gui.TextDisabled("Folders");
+    gui.Separator();
+    DrawFolderNode(context, gui, m_folderTree);
+    gui.EndChild();
+    gui.SameLine();
+    gui.BeginChild("##AssetView", {assetWidth, height}, true);
+    gui.TextDisabled(ShownFolder(m_currentFolder));
+    if (m_viewMode == 1) DrawGridView(context, gui);
+    else DrawTableView(context, gui);
+    gui.EndChild();
+    // After the views: nothing on disk changes while its listing is drawn.
+    TakeRequests(context);
+}
+
+void ContentBrowser::Update(EditorContext& context) {
+    // Assets > Create goes to the project's Assets folder unless the browser is inside it.
+    if (m_menuCreateKindIndex < 0) return;
+    const int kind = std::exchange(m_menuCreateKindIndex, -1);
+    const std::string created = CreateNewAsset(context, kind, CurrentAssetFolder());
+    m_lastMessage = created.empty() ? "created nothing" : "created " + created;
+    if (created.empty()) return;
+    m_refreshRequested = true;
+    m_rescanRequested = true;
+    m_selectedPath = created;
+}
+
+std::string ContentBrowser::CurrentAssetFolder() {
+    SyncRootToProject();
+    const std::string assets = m_rootFolder == "Assets/" ? std::string("Assets/") : m_rootFolder + "Assets/";
+    std::string folder = m_currentFolder.starts_with(assets) ? m_currentFolder : assets;
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    return folder;
+}
+
+std::vector<EditorMenuEntry> ContentBrowser::MenuEntries() {
+    std::vector<EditorMenuEntry> entries;
+    EditorMenuEntry create;
+    create.menu = "Assets";
+    create.label = "Create";
+    create.submenu = [this](EditorContext&, ui::Gui& gui) {
+        DrawCreateItems(gui, [this](int index) { m_menuCreateKindIndex = index; });
+    };
+    entries.push_back(std::move(create));
+    return entries;
+}
+
+std::vector<EditorMenuEntry> ContentBrowser::AssetCheckMenuEntries() {
+    std::vector<EditorMenuEntry> entries;
+    EditorMenuEntry validate;
+    validate.menu = "Assets";
+    validate.label = "Validate Assets";
+    validate.separatorBefore = true;
+    validate.action = [](EditorContext& context) { (void)RunValidateAssets(context); };
+    entries.push_back(std::move(validate));
+    EditorMenuEntry audit;
+    audit.menu = "Assets";
+    audit.label = "Audit Asset Size";
+    audit.action = [](EditorContext& context) { (void)RunAuditAssetSize(context); };
+    entries.push_back(std::move(audit));
+    return entries;
+}
+
+std::string ContentBrowser::RunValidateAssets(EditorContext& context) {
+    const AssetValidation result = ValidateAssets(GetProjectScanRoot());
+    context.SetStatusMessage(result.status);
+    context.PushToast(result.toast, result.toastKind, 4.0f);
+    return result.status + " (toast: " + result.toast + ")";
+}
+
+std::string ContentBrowser::RunAuditAssetSize(EditorContext& context) {
+    const AssetSizeAudit result = AuditAssetSize(GetProjectScanRoot());
+    context.SetStatusMessage(result.status);
+    return result.status;
+}
+
+namespace {
+
+int KindIndexByName(const std::string& name) {
+    const std::span<const NewAssetKind> kinds = GetNewAssetKinds();
+    for (size_t i = 0; i < kinds.size(); ++i)
+        if (Lower(kinds[i].displayName) == Lower(name)) return static_cast<int>(i);
+    return -1;
+}
+
+std::string KindList() {
+    std::string text;
+    std::string_view category;
+    for (const NewAssetKind& kind : GetNewAssetKinds()) {
+        if (kind.category != category) {
+            text += (text.empty() ? "" : " | ") + std::string(kind.category) + ":";
+            category = kind.category;
+        } else {
+            text += ",";
+        }
+        text += " " + std::string(kind.displayName);
+    }
+    return text;
+}
+
+}  // namespace
+
+std::string ContentBrowser::RunMenuItem(EditorContext& context, std::vector<BrowserMenuItem>& items, const std::string& label,
+                                        const std::string& owner) {
+    auto item = std::find_if(items.begin(), items.end(), [&](const BrowserMenuItem& i) { return i.action && i.label == label; });
+    if (item == items.end()) return "no item " + label + " in the menu of " + owner;
+    m_lastMessage.clear();
+    item->action(context);
+    if (label == "Copy Path" || label == "Copy UUID") {
+        const std::optional<std::string> text = platform::GetClipboardText();
+        return text ? "clipboard: " + *text : "the clipboard could not be read";
+    }
+    if (m_deleteRequested) return "asks to delete " + m_deletePath + " (editor.content confirm | cancel)";
+    if (m_renameRequested) return "asks for a new name for " + m_renamePath + " (editor.content rename <name> | cancel)";
+    if (!m_openPath.empty()) {
+        const std::string path = std::exchange(m_openPath, {});
+        return (context.OpenAsset(path, false) ? "opened " : "could not open ") + path;
+    }
+    if (!m_moveFrom.empty() || !m_findReferencesPath.empty() || !m_reimportPath.empty()) TakeRequests(context);
+    if (!m_lastMessage.empty()) return m_lastMessage;
+    Refresh();
+    return "current folder " + m_currentFolder + " (" + std::to_string(m_fileCount) + " file(s))";
+}
+
+namespace {
+// Imports register project paths relative to the working folder, while the
+// browser's root may be absolute: either spelling finds the record.
+const asset::AssetRecord* FindRegistered(const std::string& path) {
+    const asset::AssetRegistry& registry = asset::AssetRegistry::Get();
+    if (const asset::AssetRecord* record = registry.FindByPath(path)) return record;
+    std::error_code error;
+    const fs::path absolute(path);
+    if (!absolute.is_absolute()) return nullptr;
+    const fs::path cwd = fs::current_path(error);
+    if (error) return nullptr;
+    const fs::path relative = absolute.lexically_relative(cwd);
+    if (relative.empty() || *relative.begin() == "..") return nullptr;
+    return registry.FindByPath(relative.generic_string());
+}
+}  // namespace
+
+AssetDisplayType GetAssetTypeInfo(const std::string& fullPath, const std::string& entryName, bool isFolder) {
+    static constexpr std::array<std::string_view, 10> kNames = {"File",   "Mesh",  "Texture", "Shader",   "Sound",
+                                                               "Anim",   "Script", "Scene",  "Material", "Skeleton"};
+    if (isFolder) return {"Folder", 0};
+    if (const asset::AssetRecord* record = FindRegistered(fullPath)) {
+        const auto number = static_cast<uint8_t>(record->type);
+        if (number != 0) return {number < kNames.size() ? kNames[number] : std::string_view("Asset"), number};
+    }
+    const size_t dot = entryName.rfind('.');
+    if (dot == std::string::npos) return {};
+    const std::string_view extension = std::string_view(entryName).substr(dot);
+    struct Row {
+        uint8_t number;
+        std::array<std::string_view, 4> extensions;
+    };
+    // Searched in this order; the first list holding the extension wins.
+    static constexpr std::array<Row, 7> kRows = {{
+        {6, {".lua", ".py"}},
+        {2, {".png", ".jpg", ".bmp", ".tga"}},
+        {1, {".obj", ".fbx", ".gltf"}},
+        {4, {".wav", ".ogg", ".mp3"}},
+        {8, {".mat", ".material"}},
+        {7, {".json", ".scene"}},
+        {3, {".vert", ".frag", ".glsl"}},
+    }};
+    for (const Row& row : kRows) {
+        for (const std::string_view candidate : row.extensions)
+            if (!candidate.empty() && candidate == extension) return {kNames[row.number], row.number};
+    }
+    return {};
+}
+
+std::string ContentBrowser::RunConsole(EditorContext& context, const std::vector<std::string>& args) {
+    const std::string usage =
+        "usage: editor.content list | table | types | open <entry> | up | back | crumbs | crumb <folder> | search [text] | "
+        "filter <type> | view list|grid | newfolder | kinds | create <kind> | saveall | import | getmore | select <entry> | "
+        "menu | do <item> | folder <tree folder> menu | folder <tree folder> do <item> | "
+        "confirm | cancel | rename <name>";
+    if (args.empty()) return usage;
+    const std::string& verb = args[0];
+    const std::string rest = args.size() > 1 ? JoinConsoleWords({args.begin() + 1, args.end()}) : std::string();
+    SyncRootToProject();
+    Refresh();
+    auto folderReply = [this] {
+        Refresh();
+        return "current folder " + m_currentFolder + " (" + std::to_string(m_fileCount) + " file(s))";
+    };
+    if (verb == "list") {
+        const std::vector<const BrowserEntry*> shown = VisibleEntries();
+        std::string reply = std::to_string(shown.size()) + " shown in " + m_currentFolder + ":";
+        for (const BrowserEntry* entry : shown) reply += " " + entry->name + (entry->isDirectory ? "/" : "");
+        return reply;
+    }
+    if (verb == "table") {
+        // The table view's cells, row by row, as it draws them.
+        const std::vector<ContentTableRow> rows = TableRows();
+        std::string reply = std::to_string(rows.size()) + " row(s) in " + m_currentFolder + " | Name, Type, Size, UUID";
+        if (m_entries.empty()) reply += " | (empty directory)";
+        for (const ContentTableRow& row : rows) reply += " | " + row.name + ", " + row.type + ", " + row.size + ", " + row.uuid;
+        return reply;
+    }
+    if (verb == "types") {
+        std::string reply = "types in " + m_currentFolder + ":";
+        const char* separator = " ";
+        for (const BrowserEntry* entry : VisibleEntries()) {
+            if (entry->name == "..") continue;
+            const AssetDisplayType type = GetAssetTypeInfo(m_currentFolder + entry->name, entry->name, entry->isDirectory);
+            reply += separator + entry->name + " " + std::string(type.name) + " " + std::to_string(type.number);
+            separator = ", ";
+        }
+        return reply;
+    }
+    if (verb == "up") {
+        GoUp();
+        return folderReply();
+    }
+    if (verb == "back") {
+        if (m_currentFolder == m_rootFolder) return "Go Back is disabled at the root " + m_rootFolder;
+        GoUp();
+        return folderReply();
+    }
+    if (verb == "crumbs" || verb == "crumb") {
+        std::string reply;
+        for (size_t at = 0, slash; (slash = m_currentFolder.find('/', at)) != std::string::npos; at = slash + 1) {
+            if (slash == at) continue;
+            const std::string segment = m_currentFolder.substr(at, slash - at);
+            if (verb == "crumb" && segment == rest) {
+                m_currentFolder = m_currentFolder.substr(0, slash + 1);
+                m_refreshRequested = true;
+                return folderReply();
+            }
+            reply += (reply.empty() ? "" : " / ") + segment;
+        }
+        return verb == "crumbs" ? reply : "no breadcrumb " + rest + " in " + m_currentFolder;
+    }
+    if (verb == "open") {
+        auto it = std::find_if(m_entries.begin(), m_entries.end(), [&](const BrowserEntry& e) { return e.name == rest; });
+        if (it == m_entries.end()) return "no entry " + rest + " in " + m_currentFolder;
+        const BrowserEntry entry = *it;
+        ActivateEntry(entry, m_currentFolder + entry.name);
+        if (entry.isDirectory) return folderReply();
+        const std::string path = m_openPath;
+        m_openPath.clear();
+        return (context.OpenAsset(path, false) ? "opened " : "could not open ") + path;
+    }
+    if (verb == "search") {
+        SetSearchText(rest);
+        return "search '" + std::string(m_searchText.data()) + "': " + std::to_string(VisibleEntries().size()) + " shown";
+    }
+    if (verb == "filter") {
+        for (size_t i = 0; i < kTypeFilters.size(); ++i) {
+            if (Lower(kTypeFilters[i]) != Lower(rest)) continue;
+            m_typeFilter = static_cast<int>(i);
+            return std::string("filter ") + kTypeFilters[i] + ": " + std::to_string(VisibleEntries().size()) + " shown";
+        }
+        return "no type filter " + rest;
+    }
+    if (verb == "view") {
+        if (rest != "list" && rest != "grid") return "usage: editor.content view list|grid";
+        m_viewMode = rest == "grid" ? 1 : 0;
+        char size[32];
+        std::snprintf(size, sizeof size, "%.0f", static_cast<double>(m_thumbnailSize));
+        return "view " + rest + (m_viewMode == 1 ? " (thumbnail size " + std::string(size) + ")" : std::string());
+    }
+    if (verb == "newfolder") {
+        const std::string path = CreateFolderHere();
+        Refresh();
+        return (platform::IsDirectory(path) ? "created folder " : "could not create folder ") + path;
+    }
+    if (verb == "thumbnails") {
+        // The grid makes one picture a frame; this reports how far it got.
+        return std::to_string(ThumbnailCount()) + " thumbnail(s) in " + m_currentFolder;
+    }
+    if (verb == "kinds") return KindList();
+    if (verb == "saveall") {
+        m_saveAllRequested = true;
+        TakeRequests(context);
+        return "status: " + context.StatusText();
+    }
+    if (verb == "import") {
+        m_importRequested = true;
+        TakeRequests(context);
+        return m_lastMessage;
+    }
+    if (verb == "getmore") return GetMoreAssets() ? "asked Zorvdeck for more assets" : "could not start Zorvdeck or open its page";
+    if (verb == "create") {
+        const int index = KindIndexByName(rest);
+        if (index < 0) return "no asset kind " + rest + " (" + KindList() + ")";
+        m_createKindIndex = index;
+        TakeRequests(context);
+        return m_lastMessage;
+    }
+    if (verb == "select") {
+        auto it = std::find_if(m_entries.begin(), m_entries.end(), [&](const BrowserEntry& e) { return e.name == rest; });
+        if (it == m_entries.end()) return "no entry " + rest + " in " + m_currentFolder;
+        m_selectedPath = m_currentFolder + it->name;
+        return "selected " + m_selectedPath;
+    }
+    if (verb == "menu" || verb == "do") {
+        const std::string name = FileNameOf(m_selectedPath);
+        auto it = std::find_if(m_entries.begin(), m_entries.end(), [&](const BrowserEntry& e) {
+            return e.name == name && m_currentFolder + e.name == m_selectedPath;
+        });
+        if (it == m_entries.end()) return "select an entry of " + m_currentFolder + " first";
+        const BrowserEntry entry = *it;
+        std::vector<BrowserMenuItem> items = EntryMenuItems(entry, m_selectedPath);
+        if (verb == "menu") {
+            std::string reply = "menu of " + m_selectedPath + ":";
+            for (const BrowserMenuItem& item : items) reply += item.action ? " [" + item.label + "]" : " -";
+            return reply;
+        }
+        return RunMenuItem(context, items, rest, m_selectedPath);
+    }
+    if (verb == "folder") {
+        const std::string folderUsage = "usage: editor.content folder <tree folder> menu | do <item>";
+        if (args.size() < 3) return folderUsage;
+        // The tree's folders only: the root and what its last scan found.
+        const std::string folder = WithSlash(args[1]);
+        if (folder != m_rootFolder && !TreeHolds(m_folderTree, folder)) return "no folder " + folder + " in the tree";
+        std::vector<BrowserMenuItem> items = FolderMenuItems(folder);
+        if (args[2] == "menu" && args.size() == 3) {
+            std::string reply = "menu of " + folder + ":";
+            for (const BrowserMenuItem& item : items) reply += item.action ? " [" + item.label + "]" : " -";
+            return reply;
+        }
+        if (args[2] != "do" || args.size() < 4) return folderUsage;
+        return RunMenuItem(context, items, JoinConsoleWords({args.begin() + 3, args.end()}), folder);
+    }
+    if (verb == "confirm") return m_deleteRequested ? ConfirmDelete() : "nothing asks for confirmation";
+    if (verb == "cancel") {
+        const bool asked = m_deleteRequested || m_renameRequested;
+        m_deleteRequested = false;
+        m_renameRequested = false;
+        return asked ? "cancelled" : "nothing to cancel";
+    }
+    if (verb == "rename") {
+        if (!m_renameRequested) return "nothing is being renamed";
+        m_lastMessage.clear();
+        ConfirmRename(rest);
+        TakeRequests(context);
+        return m_lastMessage;
+    }
+    return usage;
+}
+
+std::vector<EditorConsoleCommand> ContentBrowser::ConsoleCommands() {
+    std::vector<EditorConsoleCommand> commands;
+    commands.push_back({"editor.content",
+                        "The Content Browser: editor.content list | open | up | back | crumbs | crumb | search | filter | "
+                        "view | newfolder | kinds | create | saveall | import | getmore | select | menu | do | folder | confirm | cancel | rename.",
+                        [this](EditorContext& context, const std::vector<std::string>& args) {
+                            return RunConsole(context, args);
+                        }});
+    commands.push_back({"editor.assets", "The Assets menu: editor.assets create <kind> | validate | audit.",
+                        [this](EditorContext& context, const std::vector<std::string>& args) -> std::string {
+                            const std::string usage = "usage: editor.assets create <kind> | validate | audit";
+                            if (args.empty()) return usage;
+                            if (args[0] == "validate" && args.size() == 1) return RunValidateAssets(context);
+                            if (args[0] == "audit" && args.size() == 1) return RunAuditAssetSize(context);
+                            if (args[0] != "create" || args.size() < 2) return usage;
+                            const std::string name = JoinConsoleWords({args.begin() + 1, args.end()});
+                            const int index = KindIndexByName(name);
+                            if (index < 0) return "no asset kind " + name + " (" + KindList() + ")";
+                            m_menuCreateKindIndex = index;
+                            Update(context);
+                            return m_lastMessage;
+                        }});
+    commands.push_back({"editor.create", "Create an asset in its editor: editor.create <kind 0-N> [folder]. No args lists kinds.",
+                        [this](EditorContext& context, const std::vector<std::string>& args) -> std::string {
+                            const std::span<const NewAssetKind> kinds = GetNewAssetKinds();
+                            if (args.empty()) {
+                                std::string list;
+                                for (size_t i = 0; i < kinds.size(); ++i)
+                                    list += (i ? ", " : "") + std::to_string(i) + " " + std::string(kinds[i].displayName);
+                                return list;
+                            }
+                            const std::string& word = args[0];
+                            size_t index = 0;
+                            const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), index);
+                            if (error != std::errc() || end != word.data() + word.size() || index >= kinds.size())
+                                return "unknown kind " + word;
+                            std::string folder = CurrentAssetFolder();
+                            if (args.size() > 1) {
+                                // A typed folder is created if missing: it stays inside the current folder.
+                                if (const std::string refusal = ConsolePathRefusal(args[1]); !refusal.empty()) {
+                                    Log<"Editor">(LogLevel::Warning, "editor.create: folder '{}' refused: {}", args[1], refusal);
+                                    return std::string("failed");
+                                }
+                                folder = args[1];
+                            }
+                            const std::string created = CreateNewAsset(context, static_cast<int>(index), folder);
+                            m_lastMessage = created.empty() ? "created nothing" : "created " + created;
+                            if (created.empty()) return std::string("failed");
+                            m_refreshRequested = true;
+                            m_rescanRequested = true;
+                            m_selectedPath = created;
+                            return "created " + created;
+                        }});
+    commands.push_back({"editor.browse", "Show a folder in the Content Browser: editor.browse <folder> (relative to the project).",
+                        [this](EditorContext&, const std::vector<std::string>& args) -> std::string {
+                            if (args.empty()) return "usage: editor.browse <folder>";
+                            return (NavigateTo(args[0]) ? "showing " : "not a project folder: ") + args[0];
+                        }});
+    commands.push_back({"editor.content.folders",
+             "The Content Browser's folders: editor.content.folders list | rescan | open <folder> | pack | more.",
+             [this](EditorContext&, const std::vector<std::string>& args) -> std::string {
+                 const std::string usage = "usage: editor.content.folders list | rescan | open <folder> | pack | more";
+                 if (args.empty()) return usage;
+                 const std::string& verb = args[0];
+                 SyncRootToProject();
+                 if (verb == "list" || verb == "rescan") {
+                     if (args.size() != 1) return usage;
+                     if (verb == "rescan") m_rescanRequested = true;
+                     Refresh();
+                     std::vector<std::string> names;
+                     ListNodes(m_folderTree, m_rootFolder, names);
+                     std::string reply = std::to_string(CountNodes(m_folderTree)) + " folder(s) under " + m_rootFolder + ":";
+                     for (const std::string& name : names) reply += " " + name;
+                     return reply;
+                 }
+                 if (verb == "open") {
+                     if (args.size() < 2) return "usage: editor.content.folders open <folder>";
+                     const std::string folder = JoinConsoleWords({args.begin() + 1, args.end()});
+                     if (!NavigateTo(m_rootFolder + folder)) return "not a folder under " + m_rootFolder + ": " + folder;
+                     Refresh();
+                     return "current folder " + m_currentFolder + " (" + std::to_string(m_fileCount) + " file(s))";
+                 }
+                 if (verb == "more") {
+                     Refresh();
+                     if (m_packInfo.empty()) return "no pack at " + m_currentFolder;
+                     const std::string& ids = m_packInfo.front().launcherIds;
+                     const bool shown = ShowAssetsInZorvdeck(ids);
+                     return std::string(shown ? "showing" : "could not show") + " Zorvdeck's Assets at " +
+                            (ids.empty() ? std::string("every pack") : ids);
+                 }
+                 if (verb == "pack") {
+                     Refresh();
+                     return m_packInfo.empty() ? "no pack at " + m_currentFolder : PackSummary(m_packInfo.front());
+                 }
+                 return usage;
+             }});
+    return commands;
+}
+
+}  // namespace zorv::editor

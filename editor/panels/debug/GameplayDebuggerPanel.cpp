@@ -1,0 +1,96 @@
+#include "editor/panels/debug/GameplayDebuggerPanel.h"
+
+#include <nlohmann/json.hpp>
+
+#include "core/Log.h"
+#include "editor/shell/EditorContext.h"
+#include "editor/shell/EntitySelection.h"
+#include "editor/shell/SceneDocuments.h"
+#include "world/DocumentFiles.h"
+#include "world/World.h"
+
+namespace zorv::editor {
+
+namespace {
+
+constexpr const char* kCategoryNames[] = {"AI", "Perception", "Physics", "Nav"};
+
+}  // namespace
+
+void GameplayDebuggerPanel::RefreshNavMesh(EditorContext& context) {
+    const std::string& extras = context.Documents().LevelExtras();
+    if (m_navRead && extras == m_navSource) return;
+    m_navRead = true;
+    m_navSource = extras;
+    m_navMesh.Clear();
+    m_overlay.navMesh = nullptr;
+    if (extras.empty()) return;
+    const nlohmann::json document = core::ParseSceneFragment(extras);
+    if (!document.is_object()) return;
+    const auto it = document.find("navmesh");
+    if (it == document.end()) return;
+    if (!m_navMesh.FromJson(*it)) {
+        core::Log<"Editor">(core::LogLevel::Warning, "Gameplay Debugger: the level's navigation mesh was refused; none is shown");
+        return;
+    }
+    m_overlay.navMesh = &m_navMesh;
+}
+
+void GameplayDebuggerPanel::Draw(EditorContext& context, ui::Gui& gui, const ui::Rect&) {
+    core::World* world = context.World();
+    if (!world) return;
+    RefreshNavMesh(context);
+    m_overlay.Draw(*world, gui, context.Selection().Primary());
+}
+
+void GameplayDebuggerPanel::DrawViewportOverlay(EditorContext& context, ui::Gui& gui, float x, float y) {
+    core::World* world = context.World();
+    m_viewportLines.clear();
+    if (!world) return;
+    m_viewportLines = m_overlay.ViewportOverlayLines(*world, context.Selection().Primary());
+    ViewportOverlayPanel::DrawViewportBox(gui, m_viewportLines, x, y);
+}
+
+std::vector<EditorConsoleCommand> GameplayDebuggerPanel::ConsoleCommands() {
+    return {{"editor.gameplaydebugger",
+             "The Gameplay Debugger window, as its check boxes would: editor.gameplaydebugger overlay on|off | "
+             "category AI|Perception|Physics|Nav on|off | show (the selected entity's sections, all open) | "
+             "viewport (the box the viewport drew last frame).",
+             [this](EditorContext& context, const std::vector<std::string>& args) { return RunCommand(context, args); }}};
+}
+
+std::string GameplayDebuggerPanel::RunCommand(EditorContext& context, const std::vector<std::string>& args) {
+    const std::string usage =
+        "usage: editor.gameplaydebugger overlay on|off | category AI|Perception|Physics|Nav on|off | show | viewport";
+    if (args.size() == 2 && args[0] == "overlay" && (args[1] == "on" || args[1] == "off")) {
+        m_overlay.enabled = args[1] == "on";
+        return std::string("viewport overlay ") + (m_overlay.enabled ? "on" : "off");
+    }
+    if (args.size() == 3 && args[0] == "category" && (args[2] == "on" || args[2] == "off")) {
+        for (uint32_t bit = 0; bit < 4; ++bit) {
+            if (args[1] != kCategoryNames[bit]) continue;
+            if (args[2] == "on") m_overlay.categories |= 1u << bit;
+            else m_overlay.categories &= ~(1u << bit);
+            return args[1] + " " + args[2];
+        }
+        return "unknown category " + args[1];
+    }
+    if (args.size() == 1 && args[0] == "viewport") {
+        if (m_viewportLines.empty()) return std::string("no box");
+        std::string reply;
+        for (const std::string& line : m_viewportLines) reply += (reply.empty() ? "" : " | ") + line;
+        return reply;
+    }
+    if (args.size() == 1 && args[0] == "show") {
+        core::World* world = context.World();
+        if (!world) return "no level";
+        RefreshNavMesh(context);
+        std::string reply;
+        for (const std::string& line : m_overlay.Describe(*world, context.Selection().Primary()))
+            reply += (reply.empty() ? "" : " | ") + line;
+        return reply;
+    }
+    return usage;
+}
+
+}  // namespace zorv::editor

@@ -1,0 +1,269 @@
+#include "editor/panels/debug/StatsPanel.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/ConsoleSystem.h"
+#include "core/FrameAllocator.h"
+#include "editor/shell/EditorContext.h"
+#include "editor/shell/EditorEngineServices.h"
+#include "editor/shell/EditorRegistry.h"
+#include "editor/panels/debug/NetworkProfilerPanel.h"
+#include "ui/Gui.h"
+#include "world/World.h"
+
+namespace zorv::editor {
+
+namespace {
+
+constexpr size_t kLineBytes = 128;
+
+template <class... Args>
+std::string Format(const char* format, Args... args) {
+    char text[kLineBytes];
+    std::snprintf(text, sizeof(text), format, args...);
+    return text;
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += (text.empty() ? "" : " | ") + line;
+    return text;
+}
+
+const StatsPanel::Switch* FindSwitch(std::string_view variable) {
+    for (const StatsPanel::Switch& entry : StatsPanel::kPostProcessSwitches) {
+        if (variable == entry.variable) return &entry;
+    }
+    return nullptr;
+}
+
+const StatsPanel::Slider* FindSlider(std::string_view variable) {
+    for (const StatsPanel::Slider& entry : StatsPanel::kSliders) {
+        if (variable == entry.variable) return &entry;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void StatsPanel::Update(EditorContext& context) { Update(static_cast<float>(context.FrameTime()), context.FrameRate()); }
+
+void StatsPanel::Update(float seconds, const ui::FrameRateMeter& rate) {
+    // A time that is not a number would poison the graph's scale for the next 120 frames.
+    const float kept = std::isfinite(seconds) ? seconds : 0.0f;
+    m_frameTimes[m_writeIndex] = kept;
+    m_lastFrameTime = kept;
+    m_writeIndex = (m_writeIndex + 1) % kFrameCount;
+    m_meter = rate;
+}
+
+std::vector<std::string> StatsPanel::StatLines(const core::World& world) const {
+    std::vector<std::string> lines = {
+        Format("FPS: %.1f", static_cast<double>(m_meter.displayFps)),
+        Format("Frame Time: %.3f ms", static_cast<double>(m_meter.displayMs)),
+        Format("Entities: %u  Archetypes: %u", world.GetEntityCount(), world.GetArchetypeCount())};
+    if (const core::LinearAllocator* frame = core::FrameAllocator::Instance().GetAllocator()) {
+        lines.push_back(Format("Frame Alloc: %.1f / %.0f KB", static_cast<double>(frame->Used()) / 1024.0,
+                               static_cast<double>(frame->GetCapacity()) / 1024.0));
+    }
+    return lines;
+}
+
+std::array<float, StatsPanel::kFrameCount> StatsPanel::GraphValues() const {
+    std::array<float, kFrameCount> values{};
+    for (uint32_t i = 0; i < kFrameCount; ++i) values[i] = m_frameTimes[(m_writeIndex + i) % kFrameCount] * 1000.0f;
+    return values;
+}
+
+float StatsPanel::GraphScaleMax(const std::array<float, kFrameCount>& values) {
+    float largest = *std::max_element(values.begin(), values.end());
+    if (largest < 1.0f) largest = kFlatGraphMs;
+    return largest * 1.5f;
+}
+
+std::vector<std::string> StatsPanel::GpuPassLines(const std::vector<rhi::GpuPassTiming>& passes, bool hideIdle) {
+    std::vector<std::string> lines = {Format("%-22s %7s %7s %7s", "pass (ms)", "last", "avg", "max")};
+    for (const rhi::GpuPassTiming& pass : passes) {
+        if (hideIdle && pass.depth > 0 && pass.avgMs < kIdlePassMs) continue;
+        const int indent = 2 * pass.depth;
+        const int nameWidth = std::max(0, 22 - indent);
+        lines.push_back(Format("%*s%-*s %7.3f %7.3f %7.3f", indent, "", nameWidth, pass.name.c_str(),
+                               static_cast<double>(pass.lastMs), static_cast<double>(pass.avgMs),
+                               static_cast<double>(pass.maxMs)));
+    }
+    return lines;
+}
+
+std::string StatsPanel::ValueOfReply(std::string_view reply) {
+    const size_t equals = reply.find(" = ");
+    if (reply.size() < 3 || equals == std::string_view::npos) return {};
+    return std::string(reply.substr(equals + 3));
+}
+
+// Run without entering the console's history: the window reads every frame.
+std::string StatsPanel::VariableValue(std::string_view name) {
+    return ValueOfReply(core::ConsoleSystem::Instance().Dispatch(name));
+}
+
+std::optional<float> StatsPanel::SliderNumber(std::string_view value) {
+    if (value.empty()) return std::nullopt;
+    const std::string text(value);
+    char* end = nullptr;
+    errno = 0;
+    const float number = std::strtof(text.c_str(), &end);
+    if (end == text.c_str() || errno == ERANGE || !std::isfinite(number)) return std::nullopt;
+    return number;
+}
+
+std::string StatsPanel::SetSwitch(std::string_view variable, bool on) {
+    return core::ConsoleSystem::Instance().Dispatch(std::string(variable) + (on ? " 1" : " 0"));
+}
+
+std::string StatsPanel::SetSlider(std::string_view variable, float value) {
+    char number[64];
+    std::snprintf(number, sizeof(number), "%f", static_cast<double>(value));
+    return core::ConsoleSystem::Instance().Dispatch(std::string(variable) + " " + number);
+}
+
+std::vector<std::string> StatsPanel::PostProcessLines() {
+    std::vector<std::string> lines;
+    for (const Switch& entry : kPostProcessSwitches) {
+        const std::string value = VariableValue(entry.variable);
+        if (!value.empty()) lines.push_back(std::string(entry.label) + "=" + (value == "0" ? "off" : "on"));
+    }
+    for (const Slider& entry : kSliders) {
+        if (VariableValue(entry.shownWhenOn) != "1") continue;
+        const std::string value = VariableValue(entry.variable);
+        if (SliderNumber(value)) lines.push_back(std::string(entry.label) + "=" + value);
+    }
+    return lines;
+}
+
+void StatsPanel::Draw(EditorContext& context, ui::Gui& gui, const ui::Rect&) {
+    if (const core::World* world = context.World()) Draw(*world, gui);
+}
+
+void StatsPanel::Draw(const core::World& world, ui::Gui& gui) {
+    for (const std::string& line : StatLines(world)) gui.Text(line);
+
+    gui.Separator();
+    const std::array<float, kFrameCount> values = GraphValues();
+    const std::string overlay = Format("%.1f ms", static_cast<double>(m_lastFrameTime) * 1000.0);
+    gui.PlotLines("##FrameTime", values.data(), static_cast<int>(kFrameCount), 0, overlay, 0.0f, GraphScaleMax(values),
+                  {gui.GetAvailableRegion().x, 80.0f});
+    gui.Separator();
+
+    if (m_gpuTimings) {
+        DrawGpuPasses(gui);
+        gui.Separator();
+    }
+    DrawPostProcessing(gui);
+    if (gui.CollapsingHeader("Debug Visualization")) gui.Checkbox("NavMesh Wireframe", &m_navMeshWireframe);
+}
+
+void StatsPanel::DrawGpuPasses(ui::Gui& gui) {
+    if (!gui.CollapsingHeader("GPU Passes")) return;
+    const std::vector<rhi::GpuPassTiming> passes = m_gpuTimings();
+    if (passes.empty()) {
+        gui.TextDisabled(kNoGpuTimings);
+        return;
+    }
+    gui.Checkbox("Hide idle passes", &m_hideIdlePasses);
+    for (const std::string& line : GpuPassLines(passes, m_hideIdlePasses)) gui.Text(line);
+}
+
+void StatsPanel::DrawPostProcessing(ui::Gui& gui) {
+    if (!gui.CollapsingHeader("Post-Processing")) return;
+    for (const Switch& entry : kPostProcessSwitches) {
+        const std::string value = VariableValue(entry.variable);
+        if (value.empty()) continue;
+        bool on = value != "0";
+        if (gui.Checkbox(entry.label, &on)) (void)SetSwitch(entry.variable, on);
+    }
+    for (const Slider& entry : kSliders) {
+        if (VariableValue(entry.shownWhenOn) != "1") continue;
+        std::optional<float> number = SliderNumber(VariableValue(entry.variable));
+        if (!number) continue;
+        if (gui.SliderFloat(entry.label, &*number, entry.minimum, entry.maximum)) (void)SetSlider(entry.variable, *number);
+    }
+}
+
+std::string StatsPanel::RunCommand(EditorContext& context, const std::vector<std::string>& args) {
+    const std::string usage =
+        "usage: editor.profiler stats | gpu | hideidle on|off | post | switch <variable> on|off | slider <variable> "
+        "<value> | navmesh [on|off] | net [reset]";
+    if (args.empty()) return usage;
+    const std::string& verb = args[0];
+    const bool onOff = args.size() == 2 && (args[1] == "on" || args[1] == "off");
+    if (verb == "stats" && args.size() == 1) {
+        const core::World* world = context.World();
+        std::vector<std::string> lines = world ? StatLines(*world) : std::vector<std::string>{};
+        const std::array<float, kFrameCount> values = GraphValues();
+        lines.push_back(Format("graph 0-%.3f ms, last %.1f ms", static_cast<double>(GraphScaleMax(values)),
+                               static_cast<double>(m_lastFrameTime) * 1000.0));
+        return Joined(lines);
+    }
+    if (verb == "gpu" && args.size() == 1) {
+        if (!m_gpuTimings) return "no GPU timings source";
+        const std::vector<rhi::GpuPassTiming> passes = m_gpuTimings();
+        return passes.empty() ? std::string(kNoGpuTimings) : Joined(GpuPassLines(passes, m_hideIdlePasses));
+    }
+    if (verb == "hideidle" && onOff) {
+        m_hideIdlePasses = args[1] == "on";
+        return std::string("Hide idle passes ") + args[1];
+    }
+    if (verb == "post" && args.size() == 1) {
+        const std::vector<std::string> lines = PostProcessLines();
+        return lines.empty() ? "no post-processing variables" : Joined(lines);
+    }
+    if (verb == "switch" && args.size() == 3 && (args[2] == "on" || args[2] == "off")) {
+        // Only what the window offers, and only while it is drawn.
+        if (!FindSwitch(args[1])) return "no switch " + args[1];
+        if (VariableValue(args[1]).empty()) return "no variable " + args[1];
+        (void)SetSwitch(args[1], args[2] == "on");
+        return core::ConsoleSystem::Instance().Dispatch(args[1]);
+    }
+    if (verb == "slider" && args.size() == 3) {
+        const Slider* slider = FindSlider(args[1]);
+        if (!slider) return "no slider " + args[1];
+        if (VariableValue(slider->shownWhenOn) != "1" || !SliderNumber(VariableValue(slider->variable)))
+            return std::string(slider->label) + " is not shown";
+        const std::optional<float> number = SliderNumber(args[2]);
+        if (!number) return "not a number: " + args[2];
+        // A slider cannot leave its range.
+        (void)SetSlider(slider->variable, std::clamp(*number, slider->minimum, slider->maximum));
+        return core::ConsoleSystem::Instance().Dispatch(slider->variable);
+    }
+    if (verb == "navmesh" && (args.size() == 1 || onOff)) {
+        if (args.size() == 2) m_navMeshWireframe = args[1] == "on";
+        return std::string("NavMesh Wireframe ") + (m_navMeshWireframe ? "on" : "off");
+    }
+    if (verb == "net" && (args.size() == 1 || (args.size() == 2 && args[1] == "reset"))) {
+        auto* network = context.Registry().FindPanelAs<NetworkProfilerPanel>("Network Profiler");
+        if (!network) return "no Network Profiler window";
+        return args.size() == 2 ? network->ResetStats() : network->Summary();
+    }
+    return usage;
+}
+
+std::vector<EditorConsoleCommand> StatsPanel::ConsoleCommands() {
+    return {{"editor.profiler",
+             "The Profiler and Network Profiler windows: editor.profiler stats | gpu | hideidle on|off | post | switch "
+             "<variable> on|off | slider <variable> <value> | navmesh [on|off] | net [reset].",
+             [this](EditorContext& context, const std::vector<std::string>& args) { return RunCommand(context, args); }}};
+}
+
+void StatsPanel::Start(EditorContext& context) {
+    const EditorEngineServices* engine = &context.Engine();
+    if (!m_gpuTimings && engine->gpuPassTimings) {
+        m_gpuTimings = [engine] { return engine->gpuPassTimings ? engine->gpuPassTimings() : std::vector<rhi::GpuPassTiming>(); };
+    }
+    // The viewport's navigation-mesh wires are this window's switch.
+    context.SetNavMeshWireframeQuery([this] { return m_navMeshWireframe; });
+}
+
+}  // namespace zorv::editor

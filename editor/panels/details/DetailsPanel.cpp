@@ -1,0 +1,411 @@
+#include "editor/panels/details/DetailsPanel.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <optional>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "core/Log.h"
+#include "core/NumberParse.h"
+#include "editor/panels/details/ComponentDescriptorRegistry.h"
+#include "editor/panels/details/ComponentTypes.h"
+#include "editor/shell/ConsoleWords.h"
+#include "editor/shell/CommandHistory.h"
+#include "editor/shell/EditRequestQueue.h"
+#include "editor/shell/EditorContext.h"
+#include "editor/shell/EditorLayers.h"
+#include "editor/shell/EntityEditCommand.h"
+#include "editor/shell/EntitySelection.h"
+#include "ui/Gui.h"
+#include "ui/Icons.h"
+#include "world/Components.h"
+#include "world/Transform.h"
+#include "world/World.h"
+
+namespace zorv::editor {
+
+using core::LogLevel;
+
+namespace {
+
+constexpr int kEnterCommits = 1;
+constexpr int kOpenAtFirst = 1;
+constexpr uint32_t kHeaderColor = static_cast<uint32_t>(ui::StyleColor::Header);
+constexpr uint32_t kIconColor = static_cast<uint32_t>(ui::StyleColor::Text);
+constexpr float kIconSize = 14.0f;
+constexpr float kDegreesPerRadian = 57.29578f;
+constexpr float kRadiansPerDegree = 0.017453292f;
+
+ui::Color CategoryTint(const char* category) {
+    struct Tint {
+        const char* category;
+        float r, g, b;
+    };
+    static constexpr Tint kTints[] = {{"Rendering", 0.3f, 0.7f, 0.9f}, {"Lighting", 1.0f, 0.85f, 0.3f},
+                                      {"Audio", 0.5f, 0.8f, 1.0f},     {"Gameplay", 0.4f, 0.9f, 0.5f},
+                                      {"Physics", 0.9f, 0.55f, 0.3f},  {"Scripting", 0.75f, 0.5f, 1.0f}};
+    float r = 0.7f, g = 0.7f, b = 0.7f;
+    for (const Tint& t : kTints) {
+        if (std::strcmp(t.category, category) == 0) {
+            r = t.r;
+            g = t.g;
+            b = t.b;
+        }
+    }
+    return {r * 0.3f, g * 0.3f, b * 0.3f, 0.5f};
+}
+
+bool SameEntity(EntityID a, EntityID b) { return a.index == b.index && a.generation == b.generation; }
+
+// Pitch about X, yaw about Y, roll about Z (half angles), as the rotation field shows them.
+glm::quat QuatFromDegrees(const glm::vec3& degrees) {
+    const glm::vec3 half = degrees * kRadiansPerDegree * 0.5f;
+    const float cx = std::cos(half.x), sx = std::sin(half.x);
+    const float cy = std::cos(half.y), sy = std::sin(half.y);
+    const float cz = std::cos(half.z), sz = std::sin(half.z);
+    glm::quat q;
+    q.x = sx * cy * cz - cx * sy * sz;
+    q.y = cx * sy * cz + sx * cy * sz;
+    q.z = cx * cy * sz - sx * sy * cz;
+    q.w = cx * cy * cz + sx * sy * sz;
+    return q;
+}
+
+// The first row named `name` (or "#<row>") whose presence on the entity is `present`.
+std::optional<size_t> FindRow(core::World& world, EntityID entity, const std::string& name, bool present) {
+    if (name.size() > 1 && name[0] == '#') {
+        const std::optional<size_t> row = core::ParseWhole<size_t>(std::string_view(name).substr(1), 0, kComponentTypeCount - 1);
+        if (row && kComponentTypes[*row].has(world, entity) == present) return row;
+        return std::nullopt;
+    }
+    for (size_t i = 0; i < kComponentTypeCount; ++i) {
+        if (name == kComponentTypes[i].name && kComponentTypes[i].has(world, entity) == present) return i;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+void DetailsPanel::Draw(EditorContext& context, ui::Gui& gui, const ui::Rect&) {
+    core::World* world = context.World();
+    if (!world) return;
+    const EntityID e = context.Selection().Primary();
+    const bool shown = e.generation != 0 && world->IsAlive(e);
+    // The state before this frame's widgets, so that only the window's own changes open an edit.
+    const std::string before = shown && !m_edit.pending ? EntityStateText(*world, e) : std::string();
+    // A field of another window that holds the keyboard does not keep this window's edit open.
+    const bool targetSeenBefore = gui.editTargetId != 0 && gui.seenIds.count(gui.editTargetId) != 0;
+    DrawEntity(&context.Layers(), *world, shown ? e : EntityID{}, gui);
+    m_typing = gui.editTargetId != 0 && !targetSeenBefore && gui.seenIds.count(gui.editTargetId) != 0;
+    if (shown && !m_edit.pending && world->IsAlive(e) && EntityStateText(*world, e) != before) m_edit = {true, e, before};
+    FinishEdit(context, gui, shown ? e : EntityID{});
+}
+
+void DetailsPanel::FinishEdit(EditorContext& context, ui::Gui& gui, EntityID shown) {
+    if (!m_edit.pending) return;
+    const bool gestureOver = !gui.input.mouseDown[0] && gui.activeId == 0 && !m_typing;
+    if (SameEntity(m_edit.entity, shown) && !gestureOver) return;
+    core::World* world = context.World();
+    if (world && world->IsAlive(m_edit.entity)) {
+        const std::string after = EntityStateText(*world, m_edit.entity);
+        if (after != m_edit.before) {
+            context.EditRequests().PushCommand(
+                std::make_unique<EntityEditCommand>(*world, m_edit.entity, "Edit Properties", m_edit.before, after));
+        }
+    }
+    m_edit = {};
+}
+
+void DetailsPanel::DrawEntity(const EditorLayers* layers, core::World& world, EntityID entity, ui::Gui& gui) {
+    if (entity.generation == 0 || !world.IsAlive(entity)) {
+        gui.TextDisabled("No entity selected");
+        return;
+    }
+    if (!SameEntity(entity, m_nameEntity)) {
+        if (world.HasComponent<NameComponent>(entity)) {
+            std::snprintf(m_nameBuffer, sizeof(m_nameBuffer), "%.127s", world.GetComponent<NameComponent>(entity).name);
+        } else {
+            std::snprintf(m_nameBuffer, sizeof(m_nameBuffer), "Entity_%u", entity.index);
+        }
+        m_nameEntity = entity;
+    }
+    gui.SetNextItemWidth(gui.GetAvailableRegion().x - 80.0f);
+    if (gui.InputText("##EntityName", m_nameBuffer, sizeof(m_nameBuffer), kEnterCommits) &&
+        world.HasComponent<NameComponent>(entity)) {
+        NameComponent& name = world.GetComponent<NameComponent>(entity);
+        std::snprintf(name.name, sizeof(name.name), "%.63s", m_nameBuffer);
+    }
+    char id[32];
+    std::snprintf(id, sizeof(id), "ID: %u", entity.index);
+    gui.SameLine();
+    gui.TextDisabled(id);
+
+    if (world.HasComponent<PrefabComponent>(entity)) {
+        gui.TextColored({0.45f, 0.75f, 1.0f, 1.0f}, std::string("Prefab: ") + world.GetComponent<PrefabComponent>(entity).path);
+        if (gui.IsItemHovered()) gui.SetTooltip("Instance of this prefab. Outliner right-click: Apply / Revert / Unlink");
+    }
+    if (layers) {
+        const char* names[EditorLayers::kCount];
+        for (uint32_t i = 0; i < EditorLayers::kCount; ++i) names[i] = (*layers)[i].name.data();
+        const bool has = world.HasComponent<LayerComponent>(entity);
+        const uint32_t current = has ? world.GetComponent<LayerComponent>(entity).layer : 0u;
+        int32_t chosen = current < EditorLayers::kCount ? static_cast<int32_t>(current) : 0;
+        gui.SetNextItemWidth(140.0f);
+        if (gui.Combo("Layer", &chosen, names, static_cast<int32_t>(EditorLayers::kCount))) {
+            if (has) world.GetComponent<LayerComponent>(entity).layer = static_cast<uint32_t>(chosen);
+            else world.AddComponent(entity, LayerComponent{static_cast<uint32_t>(chosen)});
+        }
+    }
+    gui.Separator();
+    DrawTransform(world, entity, gui);
+    DrawSections(world, entity, gui);
+    DrawDescriptorSections(world, entity, gui);
+    gui.Separator();
+    DrawAddComponent(world, entity, gui);
+}
+
+void DetailsPanel::DrawTransform(core::World& world, EntityID entity, ui::Gui& gui) {
+    if (!world.HasComponent<Transform>(entity) || !gui.CollapsingHeader("Transform", kOpenAtFirst)) return;
+    gui.PushId("Transform");
+    Transform t = world.GetComponent<Transform>(entity);
+    bool moved = gui.DragFloat3("Position", &t.position.x, 0.1f);
+    // The angles are recomputed from the quaternion every frame; it is rebuilt only when they were edited.
+    // Adding zero shows -0 as 0.
+    glm::vec3 degrees = glm::eulerAngles(t.rotation) * kDegreesPerRadian + glm::vec3(0.0f);
+    if (gui.DragFloat3("Rotation", &degrees.x, 0.5f)) {
+        t.rotation = QuatFromDegrees(degrees);
+        moved = true;
+    }
+    moved |= gui.DragFloat3("Scale", &t.scale.x, 0.01f);
+    if (moved) {
+        world.GetComponent<Transform>(entity) = t;
+        world.MarkTransformDirty(entity);
+    }
+    gui.PopId();
+}
+
+void DetailsPanel::DrawSections(core::World& world, EntityID entity, ui::Gui& gui) {
+    int32_t pendingRemoval = -1;
+    for (size_t row = 0; row < kComponentTypeCount; ++row) {
+        const ComponentTypeEntry& kind = kComponentTypes[row];
+        if (!kind.has(world, entity)) continue;
+        // Two kinds share the title "Material": the row keeps their widgets apart.
+        gui.PushId(static_cast<int>(row));
+        gui.PushId(kind.name);
+        gui.PushStyleColor(kHeaderColor, CategoryTint(kind.category));
+        const bool open = gui.CollapsingHeader(kind.name, kOpenAtFirst);
+        gui.PopStyleColor();
+
+        char gearId[64], gearPopup[64], removeId[64];
+        std::snprintf(gearId, sizeof(gearId), "##gear_%s", kind.name);
+        std::snprintf(gearPopup, sizeof(gearPopup), "CompGear_%s", kind.name);
+        std::snprintf(removeId, sizeof(removeId), "##remove_%s", kind.name);
+        gui.SameLine(gui.GetAvailableRegion().x - 44.0f);
+        if (gui.IconButton(gearId, static_cast<uint8_t>(ui::IconId::Settings), kIconSize)) gui.OpenPopup(gearPopup);
+        if (gui.IsItemHovered()) gui.SetTooltip("Component Options");
+        if (gui.BeginPopup(gearPopup)) {
+            if (gui.MenuItem("Reset to Defaults")) ResetComponent(world, entity, row);
+            if (gui.MenuItem("Copy Component")) CopyComponent(entity, row);
+            if (gui.MenuItem("Paste Component", {}, false, m_clipboard.row >= 0 && m_clipboard.entity.generation != 0)) {
+                (void)PasteComponent(world, entity);
+            }
+            gui.Separator();
+            if (gui.MenuItem("Remove Component")) pendingRemoval = static_cast<int32_t>(row);
+            // A chosen item closes the menu itself; closing it here would shut it the frame it opens.
+            gui.EndPopup();
+        }
+        gui.SameLine();
+        gui.PushStyleColor(kIconColor, {0.8f, 0.3f, 0.3f, 1.0f});
+        const bool removeClicked = gui.IconButton(removeId, static_cast<uint8_t>(ui::IconId::Close), kIconSize);
+        gui.PopStyleColor();
+        if (removeClicked) pendingRemoval = static_cast<int32_t>(row);
+        if (gui.IsItemHovered()) gui.SetTooltip("Remove Component");
+        // A section the reset or paste above took away has nothing left to inspect.
+        if (open && kind.drawInspector && kind.has(world, entity)) kind.drawInspector(world, entity, gui);
+        gui.PopId();
+        gui.PopId();
+    }
+    // After the loop, so that every section of this frame is drawn from the same components.
+    if (pendingRemoval >= 0 && kComponentTypes[pendingRemoval].has(world, entity)) {
+        kComponentTypes[pendingRemoval].remove(world, entity);
+    }
+}
+
+void DetailsPanel::DrawAddComponent(core::World& world, EntityID entity, ui::Gui& gui) {
+    if (gui.Button("Add Component...")) gui.OpenPopup("AddComponentPopup");
+    if (!gui.BeginPopup("AddComponentPopup")) return;
+    // The list is taller than a popup: it scrolls inside it.
+    gui.BeginChild("##AddComponentList", {0.0f, 0.0f});
+    const char* lastCategory = nullptr;
+    for (size_t row = 0; row < kComponentTypeCount; ++row) {
+        const ComponentTypeEntry& kind = kComponentTypes[row];
+        if (kind.has(world, entity)) continue;
+        if (!lastCategory || std::strcmp(lastCategory, kind.category) != 0) {
+            if (lastCategory) gui.Separator();
+            gui.TextDisabled(kind.category);
+            lastCategory = kind.category;
+        }
+        gui.PushId(static_cast<int>(row));
+        const bool chosen = gui.Selectable(kind.name, false);
+        gui.PopId();
+        if (chosen) {
+            kind.addDefault(world, entity);
+            gui.CloseCurrentPopup();
+        }
+    }
+    // Registered descriptors the entity lacks, under their own headings.
+    const std::string* lastHeading = nullptr;
+    for (const ComponentDescriptor& descriptor : ComponentDescriptorRegistry::Instance()) {
+        if (!descriptor.has || descriptor.has(world, entity)) continue;
+        if (!lastHeading || *lastHeading != descriptor.category) {
+            gui.Separator();
+            gui.TextDisabled(descriptor.category);
+            lastHeading = &descriptor.category;
+        }
+        gui.PushId(descriptor.name);
+        const bool chosen = gui.Selectable(descriptor.name, false);
+        gui.PopId();
+        if (chosen) {
+            if (descriptor.add) descriptor.add(world, entity);
+            gui.CloseCurrentPopup();
+        }
+    }
+    gui.EndChild();
+    gui.EndPopup();
+}
+
+void DetailsPanel::DrawDescriptorSections(core::World& world, EntityID entity, ui::Gui& gui) {
+    const ComponentDescriptor* pending = nullptr;
+    for (const ComponentDescriptor& descriptor : ComponentDescriptorRegistry::Instance()) {
+        if (!descriptor.has || !descriptor.has(world, entity)) continue;
+        gui.PushId(descriptor.name);
+        gui.PushStyleColor(kHeaderColor, CategoryTint(descriptor.category.c_str()));
+        const bool open = gui.CollapsingHeader(descriptor.name, kOpenAtFirst);
+        gui.PopStyleColor();
+        char removeId[80];
+        std::snprintf(removeId, sizeof(removeId), "##remove_%s", descriptor.name.c_str());
+        gui.SameLine(gui.GetAvailableRegion().x - 22.0f);
+        gui.PushStyleColor(kIconColor, {0.8f, 0.3f, 0.3f, 1.0f});
+        if (gui.IconButton(removeId, static_cast<uint8_t>(ui::IconId::Close), kIconSize)) pending = &descriptor;
+        gui.PopStyleColor();
+        if (gui.IsItemHovered()) gui.SetTooltip("Remove Component");
+        if (open && descriptor.drawInspector) descriptor.drawInspector(world, entity, gui);
+        gui.PopId();
+    }
+    if (pending && pending->remove) pending->remove(world, entity);
+}
+
+void DetailsPanel::ResetComponent(core::World& world, EntityID entity, size_t row) {
+    if (row >= kComponentTypeCount || !kComponentTypes[row].has(world, entity)) return;
+    kComponentTypes[row].remove(world, entity);
+    kComponentTypes[row].addDefault(world, entity);
+}
+
+void DetailsPanel::CopyComponent(EntityID entity, size_t row) {
+    if (row >= kComponentTypeCount) return;
+    m_clipboard = {static_cast<int32_t>(row), entity};
+    core::Log<"Editor">(LogLevel::Info, "Copied {} from entity {}", kComponentTypes[row].name, entity.Value());
+}
+
+bool DetailsPanel::PasteComponent(core::World& world, EntityID entity) {
+    if (m_clipboard.row < 0 || m_clipboard.entity.generation == 0) return false;
+    const ComponentTypeEntry& kind = kComponentTypes[static_cast<size_t>(m_clipboard.row)];
+    const EntityID source = m_clipboard.entity;
+    if (!world.IsAlive(source) || !world.IsAlive(entity) || !kind.has(world, source) || SameEntity(source, entity) || !kind.copy) {
+        return false;
+    }
+    kind.copy(world, source, entity);
+    core::Log<"Editor">(LogLevel::Info, "Pasted {} onto entity {}", kind.name, entity.Value());
+    return true;
+}
+
+std::vector<EditorConsoleCommand> DetailsPanel::ConsoleCommands() {
+    return {{"editor.details",
+             "The Details window on the selected entity, as its widgets would: editor.details sections | add <kind> | "
+             "reset <kind> | copy <kind> | paste <kind> | remove <kind> | name <text> | position|rotation|scale <x> <y> <z> | "
+             "layer <0-31>. A kind is its section title or #<row>.",
+             [this](EditorContext& editor, const std::vector<std::string>& args) { return RunCommand(editor, args); }}};
+}
+
+std::string DetailsPanel::RunCommand(EditorContext& editor, const std::vector<std::string>& args) {
+    const std::string usage =
+        "usage: editor.details sections | add|reset|copy|paste|remove <kind> | name <text> | position|rotation|scale <x> <y> <z> | "
+        "layer <0-31>";
+    core::World* world = editor.World();
+    if (!world) return "no world";
+    if (args.empty()) return usage;
+    const EntityID e = editor.Selection().Primary();
+    if (e.generation == 0 || !world->IsAlive(e)) return "nothing selected";
+    const std::string& verb = args[0];
+    if (verb == "sections" && args.size() == 1) {
+        std::string list = world->HasComponent<Transform>(e) ? "Transform" : "";
+        for (const ComponentTypeEntry& kind : kComponentTypes) {
+            if (kind.has(*world, e)) list += (list.empty() ? "" : ", ") + std::string(kind.name);
+        }
+        return list.empty() ? std::string("no sections") : list;
+    }
+
+    // One gesture, one step of the history, as the window's own edits.
+    std::string reply;
+    const std::string before = EntityStateText(*world, e);
+    const std::string kindName = JoinConsoleWords(args, 1);
+    if ((verb == "add" || verb == "reset" || verb == "copy" || verb == "paste" || verb == "remove") && args.size() >= 2) {
+        const std::optional<size_t> row = FindRow(*world, e, kindName, verb != "add");
+        if (!row) return (verb == "add" ? "cannot add " : "no section ") + kindName;
+        const ComponentTypeEntry& kind = kComponentTypes[*row];
+        if (verb == "add") {
+            kind.addDefault(*world, e);
+            reply = std::string("added ") + kind.name;
+        } else if (verb == "reset") {
+            ResetComponent(*world, e, *row);
+            reply = std::string("reset ") + kind.name;
+        } else if (verb == "copy") {
+            CopyComponent(e, *row);
+            reply = std::string("copied ") + kind.name;
+        } else if (verb == "paste") {
+            const int32_t held = m_clipboard.row;
+            reply = PasteComponent(*world, e) ? std::string("pasted ") + kComponentTypes[static_cast<size_t>(held)].name
+                                              : std::string("nothing pasted");
+        } else {
+            kind.remove(*world, e);
+            reply = std::string("removed ") + kind.name;
+        }
+    } else if (verb == "name" && args.size() >= 2) {
+        if (!world->HasComponent<NameComponent>(e)) return "no name component";
+        std::snprintf(m_nameBuffer, sizeof(m_nameBuffer), "%.127s", kindName.c_str());
+        m_nameEntity = e;
+        NameComponent& name = world->GetComponent<NameComponent>(e);
+        std::snprintf(name.name, sizeof(name.name), "%.63s", m_nameBuffer);
+        reply = std::string("named ") + name.name;
+    } else if ((verb == "position" || verb == "rotation" || verb == "scale") && args.size() == 4) {
+        if (!world->HasComponent<Transform>(e)) return "no transform";
+        glm::vec3 v;
+        for (int i = 0; i < 3; ++i) {
+            const std::optional<float> value = core::ParseWhole<float>(args[1 + i]);
+            if (!value) return usage;
+            v[i] = *value;
+        }
+        Transform& t = world->GetComponent<Transform>(e);
+        if (verb == "position") t.position = v;
+        else if (verb == "rotation") t.rotation = QuatFromDegrees(v);
+        else t.scale = v;
+        world->MarkTransformDirty(e);
+        reply = verb + " set";
+    } else if (verb == "layer" && args.size() == 2) {
+        const std::optional<uint32_t> layer = core::ParseWhole<uint32_t>(args[1], 0, EditorLayers::kCount - 1);
+        if (!layer) return usage;
+        if (world->HasComponent<LayerComponent>(e)) world->GetComponent<LayerComponent>(e).layer = *layer;
+        else world->AddComponent(e, LayerComponent{*layer});
+        reply = "layer " + std::to_string(*layer);
+    } else {
+        return usage;
+    }
+    const std::string after = EntityStateText(*world, e);
+    if (after != before) editor.Edits().Record(std::make_unique<EntityEditCommand>(*world, e, "Edit Properties", before, after));
+    return reply;
+}
+
+}  // namespace zorv::editor

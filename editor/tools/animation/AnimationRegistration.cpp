@@ -1,0 +1,27 @@
+#include "editor/tools/animation/AnimationRegistration.h"
+
+#include <memory>
+
+#include "editor/shell/AssetEditorKind.h"
+#include "editor/shell/EditorRegistry.h"
+#include "editor/tools/OpenableEditor.h"
+#include "editor/tools/animation/AnimBlueprintEditorScreen.h"
+#include "editor/tools/animation/CurveEditor.h"
+#include "editor/tools/animation/MotionMatchingWindow.h"
+#include "editor/tools/animation/SkeletonEditor.h"
+
+namespace zorv::editor {
+
+void RegisterAnimationEditors(EditorRegistry& registry) {
+    registry.RegisterPanel(std::make_unique<MotionMatchingWindow>(), {WindowMenuSection::Animation, 10, "Details"});
+    auto skeleton = std::make_unique<SkeletonEditor>();
+    for (EditorConsoleCommand& command : skeleton->ConsoleCommands()) registry.AddConsoleCommand(std::move(command));
+    registry.RegisterAssetEditor(static_cast<uint8_t>(AssetEditorKind::Skeleton), std::move(skeleton));
+    registry.AddMenuEntry(OpenEditorEntry("Window", "Animation", "Skeleton Editor", AssetEditorKind::Skeleton));
+    auto curves = std::make_unique<CurveEditor>();
+    for (EditorConsoleCommand& command : curves->ConsoleCommands()) registry.AddConsoleCommand(std::move(command));
+    registry.RegisterAssetEditor(static_cast<uint8_t>(AssetEditorKind::Curve), std::move(curves));
+    AddVisualEditor<AnimBlueprintEditorScreen>(registry, AssetEditorKind::AnimBlueprint, "Posekit (Anim Blueprint)");
+}
+
+}  // namespace zorv::editor

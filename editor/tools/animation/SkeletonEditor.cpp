@@ -1,0 +1,829 @@
+#define GLM_ENABLE_EXPERIMENTAL  // glm/gtx/euler_angles.hpp
+#include "editor/tools/animation/SkeletonEditor.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <utility>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/gtx/euler_angles.hpp>
+#include <nlohmann/json.hpp>
+
+#include "anim/AnimBlueprint.h"
+#include "anim/AnimBlueprintInstance.h"
+#include "anim/Pose.h"
+#include "core/Log.h"
+#include "core/JsonRead.h"
+#include "asset/VirtualFileSystem.h"
+#include "core/PathDisplay.h"
+#include "editor/shell/AssetFileSavedHook.h"
+#include "editor/shell/ConsolePath.h"
+#include "editor/shell/ConsoleWords.h"
+#include "editor/shell/EditorContext.h"
+#include "editor/shell/PreviewEditorLayout.h"
+#include "editor/content/AssetReferenceGraph.h"
+#include "editor/content/LoggedJsonFile.h"
+#include "platform/FileDialogs.h"
+#include "platform/FileSystem.h"
+#include "rhi/assets/ModelLoader.h"
+#include "ui/Gui.h"
+
+namespace zorv::editor {
+
+using core::LogLevel;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr float kDegrees = 57.29578f;
+// An animation blueprint is a small document; anything larger is not one.
+constexpr uint64_t kMaxAnimBlueprintBytes = 16ull << 20;
+
+// The source a skeleton file names is read only inside the project or beside
+// the file itself, by the project's one path rule (no link leading out either).
+bool SourceAllowed(const std::string& source, const std::string& skeletonPath) {
+    const fs::path s = fs::path(source).lexically_normal();
+    if (s.is_relative()) return ConsolePathRefusal(s.generic_string()).empty();
+    const fs::path folder = fs::path(skeletonPath).lexically_normal().parent_path();
+    const fs::path rest = s.lexically_relative(folder);
+    if (folder.empty() || rest.empty() || *rest.begin() == "..") return false;
+    std::string why;
+    return asset::VirtualFileSystem::Get()
+        .ResolveProjectPath(folder.generic_string(), rest.generic_string(), &why, asset::PathUse::File)
+        .has_value();
+}
+
+bool EndsWith(const std::string& text, std::string_view suffix) {
+    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+// Exact, case-sensitive: "HERO.GLB" is looked for as a skeleton document.
+bool IsModelPath(const std::string& path) {
+    for (const char* ext : {".gltf", ".glb", ".fbx", ".obj"}) {
+        if (EndsWith(path, ext)) return true;
+    }
+    return false;
+}
+
+std::string FileNamePart(const std::string& path) { return fs::path(path).filename().string(); }
+
+template <size_t N>
+void CopyName(std::array<char, N>& out, std::string_view name) {
+    out.fill('\0');
+    std::memcpy(out.data(), name.data(), std::min(name.size(), N - 1));
+}
+
+glm::vec3 Vec(const std::array<float, 3>& a) { return {a[0], a[1], a[2]}; }
+
+std::array<float, 3> EulerDegrees(const glm::quat& q) {
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+    glm::extractEulerAngleXYZ(glm::mat4_cast(q), x, y, z);
+    return {x * kDegrees, y * kDegrees, z * kDegrees};
+}
+
+}  // namespace
+
+std::string_view SkeletonEditor::PreviewBone::Name() const { return {name.data(), strnlen(name.data(), name.size())}; }
+
+SkeletonEditor::SkeletonEditor() = default;
+SkeletonEditor::~SkeletonEditor() = default;
+
+bool SkeletonEditor::Open(EditorContext& context, const std::string& path, bool saveAfterOpen) {
+    Open(path);
+    if (saveAfterOpen && !Save(path)) return false;
+    context.SetUiMode(UiMode());
+    if (!NotOpenedReason().empty()) {
+        context.SetStatusMessage("Not opened: " + NotOpenedReason());
+        return false;
+    }
+    if (!path.empty()) context.SetStatusMessage("Opened " + path);
+    return true;
+}
+
+void SkeletonEditor::Open(const std::string& path) {
+    m_open = true;
+    m_savedDocument = rhi::SkeletonAsset{};
+    m_document = m_savedDocument;
+    m_bones.clear();
+    m_posedBones.clear();
+    m_clips.clear();
+    m_selectedClip = -1;
+    m_clipTime = 0.0f;
+    m_playing = false;
+    m_selectedBone = m_selectedSocket = -1;
+    m_errorText.clear();
+    SetNotOpenedReason({});
+    m_orbit = MeshPreviewOrbit{};
+    m_documentPath = path;
+    if (path.empty()) {
+        m_displayName.clear();
+        return;
+    }
+    if (IsModelPath(path)) m_documentPath = rhi::GetSkeletonAssetPath(path);
+    m_displayName = FileNamePart(m_documentPath);
+    if (!platform::PathExists(m_documentPath)) {
+        constexpr std::string_view kSuffix = ".zorvskel";
+        if (EndsWith(m_documentPath, kSuffix) && m_documentPath.size() > kSuffix.size()) {
+            const std::string model = m_documentPath.substr(0, m_documentPath.size() - kSuffix.size());
+            if (rhi::ModelFileExists(model)) (void)ImportFromModel(model);
+        }
+    } else if (std::string why; !LoadDocument(m_documentPath, &why)) {
+        // Not bound to a file that is no skeleton: a Save must not replace it with this empty document.
+        m_errorText = "Not a skeleton file: " + m_documentPath;
+        SetNotOpenedReason(m_documentPath + ": " + why);
+        m_documentPath.clear();
+        m_displayName.clear();
+        return;
+    }
+    core::Log<"Editor">(LogLevel::Info, "SkeletonEditor: opened '{}' ({} bones, {} clips)", m_documentPath, m_bones.size(),
+                        m_clips.size());
+}
+
+bool SkeletonEditor::ImportFromModel(const std::string& modelPath) {
+    rhi::SkeletonAsset built;
+    std::string error;
+    if (!rhi::BuildSkeletonAssetFromModel(modelPath, built, &error)) {
+        m_errorText = error;
+        core::Log<"Editor">(LogLevel::Warning, "SkeletonEditor: {}", m_errorText);
+        return false;
+    }
+    for (const rhi::SkeletonSocket& socket : m_document.sockets) {
+        if (built.FindBone(socket.bone) >= 0) built.sockets.push_back(socket);
+    }
+    m_document = std::move(built);
+    if (m_selectedSocket >= static_cast<int32_t>(m_document.sockets.size())) m_selectedSocket = -1;
+    m_errorText.clear();
+    RebuildBones();
+    BakeClips(modelPath);
+    return true;
+}
+
+bool SkeletonEditor::LoadDocument(const std::string& path, std::string* cause) {
+    rhi::SkeletonAsset read;
+    std::string why;
+    if (!rhi::ReadSkeletonDocument(path, read, why)) {
+        core::Log<"Editor">(LogLevel::Warning, "SkeletonEditor: cannot read the skeleton {}: {}", path, why);
+        if (cause) *cause = why;
+        return false;
+    }
+    m_savedDocument = std::move(read);
+    m_document = m_savedDocument;
+    m_documentPath = path;
+    m_displayName = FileNamePart(path);
+    if (m_selectedSocket >= static_cast<int32_t>(m_document.sockets.size())) m_selectedSocket = -1;
+    RebuildBones();
+    if (m_document.source.empty()) {
+        m_clips.clear();
+        m_selectedClip = -1;
+    } else if (SourceAllowed(m_document.source, path)) {
+        BakeClips(m_document.source);
+    } else {
+        m_clips.clear();
+        m_selectedClip = -1;
+        core::Log<"Editor">(LogLevel::Warning, "SkeletonEditor: '{}' names a source outside its project: {}", path,
+                            m_document.source);
+    }
+    return true;
+}
+
+bool SkeletonEditor::Save(const std::string& path) {
+    const std::string target = ChooseAssetSavePath(path, m_documentPath, "Skeleton", "*.zorvskel;*.skeleton", "Skeleton.zorvskel");
+    if (target.empty()) return false;
+    if (!rhi::SaveSkeletonAsset(target, m_document)) {
+        core::Log<"Editor">(LogLevel::Warning, "Skeleton: could not write '{}'", target);
+        return false;
+    }
+    core::Log<"Editor">(LogLevel::Info, "Skeleton: saved '{}' ({} bones, {} sockets)", target, m_document.bones.size(),
+                        m_document.sockets.size());
+    m_documentPath = target;
+    m_displayName = FileNamePart(target);
+    m_savedDocument = m_document;
+    std::vector<std::string> references;
+    if (!m_document.source.empty()) references.push_back(m_document.source);
+    AssetReferenceGraph::Instance().SetReferences(target, std::move(references));
+    NotifyAssetFileSaved(target);
+    return true;
+}
+
+void SkeletonEditor::RebuildBones() {
+    m_bones.clear();
+    for (const rhi::SkeletonBone& bone : m_document.bones) {
+        PreviewBone row;
+        CopyName(row.name, bone.name);
+        row.parent = bone.parent;
+        row.position = {bone.position.x, bone.position.y, bone.position.z};
+        row.rotation = {bone.rotation.x, bone.rotation.y, bone.rotation.z};
+        m_bones.push_back(row);
+    }
+    m_posedBones = m_bones;
+    if (m_selectedBone >= static_cast<int32_t>(m_bones.size())) m_selectedBone = -1;
+}
+
+void SkeletonEditor::BakeClips(const std::string& modelPath) {
+    m_clips.clear();
+    m_selectedClip = -1;
+    if (!rhi::ModelFileExists(modelPath)) return;
+    const rhi::ModelData model = rhi::LoadModel(modelPath);
+    if (!model.loaded) return;
+    const size_t count = std::min(m_bones.size(), kMaxPreviewTracks);
+    // Bind rotations as quaternions, once per bake.
+    std::vector<glm::quat> bind(count);
+    for (size_t j = 0; j < count; ++j) {
+        bind[j] = glm::quat_cast(rhi::GetSkeletonLocalMatrix(Vec(m_bones[j].position), Vec(m_bones[j].rotation)));
+    }
+    auto pose = std::make_unique<anim::Pose>();
+    for (const rhi::AnimationClip& source : model.clips) {
+        if (!(source.duration > 0.0f) || !std::isfinite(source.duration)) continue;
+        PreviewClip clip;
+        CopyName(clip.name, source.name.empty() ? std::string_view("Clip") : std::string_view(source.name));
+        clip.duration = source.duration;
+        clip.tracks.resize(count);
+        // Bounded: a clip claiming hours would otherwise bake millions of keys.
+        const int64_t a = static_cast<int64_t>(std::min(source.duration * 30.0f, 30.0f * 600.0f));
+        const int64_t samples = a + 1 > 2 ? a + 1 : 2;
+        for (size_t j = 0; j < count; ++j) {
+            clip.tracks[j].bone = static_cast<int32_t>(j);
+            clip.tracks[j].keys.reserve(static_cast<size_t>(samples));
+        }
+        anim::SetIdentityPose(*pose);
+        for (int64_t i = 0; i < samples; ++i) {
+            const float t = a + 1 > 2 ? (i == a ? source.duration : static_cast<float>(i) * source.duration / static_cast<float>(a))
+                                      : (i == 0 ? 0.0f : source.duration);
+            for (size_t j = 0; j < count; ++j) {
+                pose->bones[j].position = Vec(m_bones[j].position);
+                pose->bones[j].rotation = bind[j];
+            }
+            pose->count = static_cast<uint32_t>(count);
+            anim::SampleClipPose(source, t, *pose);
+            for (size_t j = 0; j < count; ++j) {
+                const glm::vec3& p = pose->bones[j].position;
+                clip.tracks[j].keys.push_back({t, {p.x, p.y, p.z}, EulerDegrees(pose->bones[j].rotation)});
+            }
+        }
+        m_clips.push_back(std::move(clip));
+    }
+    if (!m_clips.empty()) m_selectedClip = 0;
+}
+
+bool SkeletonEditor::SampleTrack(const PreviewTrack& track, float time, std::array<float, 3>& position,
+                                 std::array<float, 3>& rotation) {
+    const std::vector<PreviewKey>& keys = track.keys;
+    if (keys.empty()) return false;
+    for (size_t i = 0; i + 1 < keys.size(); ++i) {
+        if (!(keys[i].time <= time && time <= keys[i + 1].time)) continue;
+        const float gap = keys[i + 1].time - keys[i].time;
+        const float f = gap > 0.00001f ? (time - keys[i].time) / gap : 0.0f;
+        for (int k = 0; k < 3; ++k) {
+            position[k] = keys[i].position[k] * (1.0f - f) + keys[i + 1].position[k] * f;
+            rotation[k] = keys[i].rotation[k] * (1.0f - f) + keys[i + 1].rotation[k] * f;
+        }
+        return true;
+    }
+    position = keys.back().position;
+    rotation = keys.back().rotation;
+    return true;
+}
+
+void SkeletonEditor::UpdatePreviewPose() {
+    m_posedBones = m_bones;
+    if (m_selectedClip < 0 || static_cast<size_t>(m_selectedClip) >= m_clips.size()) return;
+    for (const PreviewTrack& track : m_clips[static_cast<size_t>(m_selectedClip)].tracks) {
+        if (track.bone < 0 || static_cast<size_t>(track.bone) >= m_posedBones.size()) continue;
+        PreviewBone& bone = m_posedBones[static_cast<size_t>(track.bone)];
+        (void)SampleTrack(track, m_clipTime, bone.position, bone.rotation);
+    }
+}
+
+void SkeletonEditor::Tick(float seconds) {
+    if (m_animInstance) {
+        auto pose = std::make_unique<anim::Pose>();
+        anim::SetIdentityPose(*pose);
+        pose->count = static_cast<uint32_t>(kMaxPreviewTracks);
+        m_animInstance->Update(seconds, *pose);
+        const std::string& current = m_animInstance->currentState;
+        if (m_animInstance->inCrossfade) m_animStatus = current + " \u2192 " + m_animInstance->targetState;
+        else m_animStatus = "State: " + (current.empty() ? std::string("(none)") : current);
+    }
+    if (!m_playing || m_selectedClip < 0 || static_cast<size_t>(m_selectedClip) >= m_clips.size()) return;
+    const float d = m_clips[static_cast<size_t>(m_selectedClip)].duration;
+    if (!(d > 0.0f)) return;
+    float t = m_clipTime + seconds * m_playSpeed;
+    if (!std::isfinite(t)) t = 0.0f;
+    if (m_loop) {
+        t = std::fmod(t, d);  // the same as repeated steps of d, without a loop a huge step could make endless
+        if (t < 0.0f) t += d;
+        if (t >= d) t = 0.0f;
+    } else if (t >= d) {
+        t = d;
+        m_playing = false;
+    } else if (t < 0.0f) {
+        t = 0.0f;
+    }
+    m_clipTime = t;
+}
+
+void SkeletonEditor::LoadAnimBlueprint(const std::string& path) {
+    m_animBlueprintPath = path;
+    m_animInstance.reset();
+    m_animBlueprint.reset();
+    m_animStatus.clear();
+    if (path.empty()) return;
+    std::string refusal;
+    const std::optional<std::string> text = platform::ReadRegularFile(path, kMaxAnimBlueprintBytes, &refusal);
+    if (!text) {
+        m_animStatus = "(could not open " + path + ")";
+        return;
+    }
+    constexpr core::DocumentBounds kBounds{.maxBytes = kMaxAnimBlueprintBytes, .maxDepth = 64, .maxValues = 1u << 20};
+    std::string why;
+    const std::optional<nlohmann::json> parsed = core::ParseJsonDocument(*text, kBounds, &why);
+    if (!parsed) {
+        if (why.starts_with("nested deeper")) why = "the document nests too deep";
+        m_animStatus = "(parse failed: " + why + ")";
+        return;
+    }
+    const nlohmann::json& document = *parsed;
+    bool ok = true;
+    auto blueprint = std::make_unique<anim::AnimBlueprint>(anim::AnimBlueprint::FromJson(document, &ok));
+    if (!ok) {
+        m_animStatus = "(parse failed: the blueprint was refused, see the Output Log)";
+        return;
+    }
+    m_animBlueprint = std::move(blueprint);
+    m_animInstance = std::make_unique<anim::AnimBlueprintInstance>();
+    m_animInstance->SetBlueprint(m_animBlueprint.get());
+    m_animStatus = "Loaded \u2014 entry: " + m_animBlueprint->entryState;
+}
+
+std::string SkeletonEditor::FreeSocketName(const std::vector<rhi::SkeletonSocket>& sockets) {
+    for (size_t n = sockets.size();; ++n) {
+        std::string candidate = "Socket_" + std::to_string(n);
+        const bool taken = std::any_of(sockets.begin(), sockets.end(),
+                                       [&](const rhi::SkeletonSocket& s) { return s.name == candidate; });
+        if (!taken) return candidate;
+    }
+}
+
+bool SkeletonEditor::AddSocket() {
+    if (m_selectedBone < 0 || static_cast<size_t>(m_selectedBone) >= m_bones.size()) return false;
+    rhi::SkeletonSocket socket;
+    socket.name = FreeSocketName(m_document.sockets);
+    socket.bone = std::string(m_bones[static_cast<size_t>(m_selectedBone)].Name());
+    m_document.sockets.push_back(std::move(socket));
+    m_selectedSocket = static_cast<int32_t>(m_document.sockets.size()) - 1;
+    return true;
+}
+
+void SkeletonEditor::RemoveSelectedSocket() {
+    if (m_selectedSocket < 0 || static_cast<size_t>(m_selectedSocket) >= m_document.sockets.size()) return;
+    m_document.sockets.erase(m_document.sockets.begin() + m_selectedSocket);
+    m_selectedSocket = -1;
+}
+
+void SkeletonEditor::Orbit(float yawDelta, float pitchDelta, float wheel) { m_orbit.Orbit(yawDelta, pitchDelta, wheel); }
+
+void SkeletonEditor::DrawPreview(MeshPreviewRequest* request, float x, float y, float w, float h) {
+    m_lines.clear();
+    if (!request || m_bones.empty()) return;
+    UpdatePreviewPose();
+    const std::vector<PreviewBone>& bones = m_posedBones.size() == m_bones.size() ? m_posedBones : m_bones;
+    const size_t count = bones.size();
+    std::vector<glm::mat4> model(count);
+    for (size_t i = 0; i < count; ++i) {
+        const glm::mat4 local = rhi::GetSkeletonLocalMatrix(Vec(bones[i].position), Vec(bones[i].rotation));
+        const int32_t parent = bones[i].parent;
+        model[i] = parent >= 0 && static_cast<size_t>(parent) < i ? model[static_cast<size_t>(parent)] * local : local;
+    }
+    // Sockets count in the bounds: one moved away from its bone stays in the picture.
+    std::vector<std::pair<size_t, glm::mat4>> sockets;
+    for (size_t s = 0; s < m_document.sockets.size(); ++s) {
+        const rhi::SkeletonSocket& socket = m_document.sockets[s];
+        const int32_t b = m_document.FindBone(socket.bone);
+        if (b < 0 || static_cast<size_t>(b) >= count) continue;
+        sockets.emplace_back(s, model[static_cast<size_t>(b)] * rhi::GetSkeletonLocalMatrix(socket.position, socket.rotation));
+    }
+    glm::vec3 lo(model[0][3]), hi(model[0][3]);
+    for (const glm::mat4& m : model) {
+        lo = glm::min(lo, glm::vec3(m[3]));
+        hi = glm::max(hi, glm::vec3(m[3]));
+    }
+    if (m_showSockets) {
+        for (const auto& [s, m] : sockets) {
+            lo = glm::min(lo, glm::vec3(m[3]));
+            hi = glm::max(hi, glm::vec3(m[3]));
+        }
+    }
+    const glm::vec3 centre = (lo + hi) * 0.5f;
+    const float radius = std::max(glm::length(hi - lo) * 0.5f, 0.05f);
+    // The selected bone and the sockets come last: the lines write no depth, so the last drawn stays on top.
+    const auto boneLine = [&](size_t i) {
+        const glm::vec4 colour = static_cast<int32_t>(i) == m_selectedBone ? glm::vec4(1.0f, 0.85f, 0.2f, 1.0f)
+                                                                           : glm::vec4(0.4f, 0.85f, 1.0f, 1.0f);
+        m_lines.push_back({glm::vec3(model[static_cast<size_t>(bones[i].parent)][3]), glm::vec3(model[i][3]), colour});
+    };
+    const auto hasLine = [&](size_t i) { return bones[i].parent >= 0 && static_cast<size_t>(bones[i].parent) < count; };
+    if (m_showBones) {
+        for (size_t i = 0; i < count; ++i)
+            if (hasLine(i) && static_cast<int32_t>(i) != m_selectedBone) boneLine(i);
+        if (m_selectedBone >= 0 && static_cast<size_t>(m_selectedBone) < count && hasLine(static_cast<size_t>(m_selectedBone)))
+            boneLine(static_cast<size_t>(m_selectedBone));
+    }
+    if (m_showSockets) {
+        static const glm::vec4 kAxes[3] = {{1.0f, 0.3f, 0.3f, 1.0f}, {0.3f, 1.0f, 0.3f, 1.0f}, {0.3f, 0.3f, 1.0f, 1.0f}};
+        for (const auto& [s, m] : sockets) {
+            const glm::vec3 o(m[3]);
+            const float length = radius * 0.08f * (static_cast<int32_t>(s) == m_selectedSocket ? 1.6f : 1.0f);
+            for (int k = 0; k < 3; ++k) {
+                const glm::vec3 axis(m[k]);
+                const float n = glm::length(axis);
+                m_lines.push_back({o, o + (n > 0.0f ? axis / n : axis) * length, kAxes[k]});
+            }
+        }
+    }
+    // Far enough that the sphere around the bounds fits the narrower field of view, with a margin.
+    const float tangent = MeshPreviewHalfFovTangent();
+    const float halfFov = std::min(std::atan(tangent), std::atan(tangent * MeshPreviewAspect(w, h)));
+    const float distance = radius * 1.15f / std::sin(halfFov) * m_orbit.zoom;
+    request->enabled = true;
+    request->meshId = kLinesOnlyMeshId;
+    request->tint = glm::vec4(0.0f);
+    m_orbit.PlaceCamera(*request, centre, radius, distance, x, y, w, h);
+    request->lines = m_lines;
+}
+
+void SkeletonEditor::Draw(EditorContext& context, ui::Gui& gui) {
+    if (!m_open) return;
+    // No background: the preview between the columns is the renderer's picture.
+    const ui::Rect preview = DrawPreviewEditorLayout(
+        gui, "##SkelEditor", 36.0f, [&] { DrawToolbar(gui); }, "##Skel_Left",
+        [&] {
+            DrawBonesPanel(gui);
+            gui.Separator();
+            DrawSocketsPanel(gui);
+        },
+        "##Skel_Details", [&] { DrawDetails(gui); });
+    const ui::GuiInput& in = gui.input;
+    m_orbit.FollowPointer(gui, in.mouseX >= preview.x && in.mouseX <= preview.x + preview.w && in.mouseY >= preview.y &&
+                                   in.mouseY <= preview.y + preview.h);
+    DrawPreview(&context.MeshPreview(), preview.x, preview.y, preview.w, preview.h);
+    gui.Begin("##Skel_Overlay", {320.0f, 48.0f, std::max(preview.w - 16.0f, 1.0f), 24.0f}, 1 | 2 | 4);
+    if (!m_documentPath.empty() || !m_bones.empty()) {
+        char line[96];
+        std::snprintf(line, sizeof(line), "Bones: %u  Sockets: %u  Clips: %u", static_cast<unsigned>(m_bones.size()),
+                      static_cast<unsigned>(m_document.sockets.size()), static_cast<unsigned>(m_clips.size()));
+        gui.TextColored({0.3f, 0.9f, 0.3f, 0.9f}, line);
+        gui.End();
+        DrawClipBar(gui, preview.x, preview.y, preview.w, preview.h);
+    } else {
+        gui.TextDisabled("No skeleton open. Import from a rigged model, or double-click a .zorvskel.");
+        gui.End();
+    }
+}
+
+void SkeletonEditor::DrawToolbar(ui::Gui& gui) {
+    gui.Text("Skeleton Editor");
+    gui.SameLine();
+    gui.Text(" | ");
+    gui.SameLine();
+    gui.Text((m_displayName.empty() ? std::string("(no skeleton)") : m_displayName) + (IsDirty() ? " *" : ""));
+    gui.SameLineAt(gui.displayWidth - 560.0f);
+    const bool import = gui.SizedButton("Import from Model...", {150.0f, 24.0f});
+    gui.SameLine();
+    const bool loadBlueprint = gui.SizedButton("Load AnimBP...", {120.0f, 24.0f});
+    gui.SameLine();
+    const bool save = gui.SizedButton("Save", {60.0f, 24.0f});
+    gui.SameLine();
+    const bool reimport = gui.SizedButton("Reimport", {80.0f, 24.0f});
+    gui.SameLine();
+    if (gui.SizedButton("Close", {60.0f, 24.0f})) Close();
+    if (import) {
+        const std::string chosen = platform::ShowOpenFileDialog({{"Rigged Models", "*.gltf;*.glb;*.fbx"}, {"All Files", "*.*"}},
+                                                                ".", "Import Skeleton");
+        if (!chosen.empty()) {
+            const std::string relative = core::MakeCwdRelativePath(chosen);
+            if (m_documentPath.empty()) {
+                m_documentPath = relative + ".zorvskel";
+                m_displayName = FileNamePart(m_documentPath);
+            }
+            (void)ImportFromModel(relative);
+        }
+    }
+    if (loadBlueprint) {
+        const std::string chosen = platform::ShowOpenFileDialog({{"Anim Blueprint", "*.zorvanimbp"}, {"All Files", "*.*"}},
+                                                                "Assets/", "Load Anim Blueprint");
+        if (!chosen.empty()) LoadAnimBlueprint(chosen);
+    }
+    if (save) (void)Save("");
+    if (reimport && !m_document.source.empty()) {
+        if (SourceAllowed(m_document.source, m_documentPath)) (void)ImportFromModel(m_document.source);
+        else m_errorText = "the source lies outside the project: " + m_document.source;
+    }
+    if (!m_errorText.empty() || !m_animStatus.empty()) {
+        gui.Separator();
+        if (!m_errorText.empty()) gui.TextColored({1.0f, 0.55f, 0.4f, 1.0f}, m_errorText);
+        if (!m_animStatus.empty()) {
+            char line[280];
+            std::snprintf(line, sizeof(line), "Anim BP: %s   |   %s", m_animBlueprintPath.c_str(), m_animStatus.c_str());
+            gui.TextDisabled(line);
+        }
+    }
+}
+
+void SkeletonEditor::DrawBonesPanel(ui::Gui& gui) {
+    gui.Text("Bones");
+    gui.Separator();
+    if (m_bones.empty()) {
+        gui.TextDisabled("No bones. Import from a rigged model.");
+        return;
+    }
+    for (size_t i = 0; i < m_bones.size(); ++i) {
+        if (m_bones[i].parent < 0) DrawBoneNode(gui, static_cast<int32_t>(i));
+    }
+    if (!m_document.source.empty()) gui.TextDisabled("From " + m_document.source);
+}
+
+void SkeletonEditor::DrawBoneNode(ui::Gui& gui, int32_t index) {
+    // Roots are drawn from the panel and children only from their parent, so a
+    // parent chain is walked once per bone; the depth is bounded by the bone count.
+    char label[96];
+    std::snprintf(label, sizeof(label), "%s##b%d", m_bones[static_cast<size_t>(index)].name.data(), index);
+    const bool hasChildren = std::any_of(m_bones.begin(), m_bones.end(), [&](const PreviewBone& b) { return b.parent == index; });
+    if (!hasChildren) {
+        if (gui.Selectable(label, m_selectedBone == index)) m_selectedBone = index;
+        return;
+    }
+    if (!gui.TreeNode(label)) return;
+    if (gui.IsItemHovered() && gui.input.mousePressed[0]) m_selectedBone = index;
+    for (size_t i = 0; i < m_bones.size(); ++i) {
+        // A bone that is its own parent would recurse for ever.
+        if (m_bones[i].parent == index && static_cast<int32_t>(i) != index) DrawBoneNode(gui, static_cast<int32_t>(i));
+    }
+    gui.TreePop();
+}
+
+void SkeletonEditor::DrawDetails(ui::Gui& gui) {
+    if (gui.CollapsingHeader("Preview")) {
+        (void)gui.Checkbox("Show Bones", &m_showBones);
+        (void)gui.Checkbox("Show Sockets", &m_showSockets);
+    }
+    if (m_selectedBone >= 0 && static_cast<size_t>(m_selectedBone) < m_bones.size() && gui.CollapsingHeader("Selected Bone")) {
+        const PreviewBone& bone = m_bones[static_cast<size_t>(m_selectedBone)];
+        gui.Text(bone.Name());
+        char line[160];
+        const bool root = bone.parent < 0 || static_cast<size_t>(bone.parent) >= m_bones.size();
+        std::snprintf(line, sizeof(line), "Parent: %s", root ? "(root)" : m_bones[static_cast<size_t>(bone.parent)].name.data());
+        gui.TextDisabled(line);
+        std::snprintf(line, sizeof(line), "Bind position: %.3f, %.3f, %.3f", bone.position[0], bone.position[1], bone.position[2]);
+        gui.TextDisabled(line);
+        std::snprintf(line, sizeof(line), "Bind rotation: %.1f, %.1f, %.1f", bone.rotation[0], bone.rotation[1], bone.rotation[2]);
+        gui.TextDisabled(line);
+        gui.TextDisabled("Bones come from the model (Reimport rereads them).");
+    }
+    if (m_selectedSocket < 0 || static_cast<size_t>(m_selectedSocket) >= m_document.sockets.size()) return;
+    if (!gui.CollapsingHeader("Selected Socket")) return;
+    rhi::SkeletonSocket& socket = m_document.sockets[static_cast<size_t>(m_selectedSocket)];
+    char name[64] = {};
+    std::memcpy(name, socket.name.data(), std::min<size_t>(socket.name.size(), 63));
+    if (gui.InputText("Name##sk", name, sizeof(name)) && name[0] != '\0') socket.name = name;
+    std::vector<const char*> items;
+    items.reserve(m_bones.size());
+    for (const PreviewBone& bone : m_bones) items.push_back(bone.name.data());
+    int32_t current = m_document.FindBone(socket.bone);
+    if (current >= static_cast<int32_t>(items.size())) current = -1;
+    if (gui.Combo("Bone##sk", &current, items.data(), static_cast<int32_t>(items.size())) && current >= 0 &&
+        static_cast<size_t>(current) < m_bones.size()) {
+        socket.bone = std::string(m_bones[static_cast<size_t>(current)].Name());
+    }
+    (void)gui.DragFloat3("Position##sk", &socket.position.x, 0.01f);
+    (void)gui.DragFloat3("Rotation##sk", &socket.rotation.x, 1.0f, -360.0f, 360.0f);
+    gui.TextDisabled("Games read it with zorv.getSocket(entity, name).");
+}
+
+void SkeletonEditor::DrawSocketsPanel(ui::Gui& gui) {
+    gui.Text("Sockets");
+    gui.Separator();
+    for (size_t i = 0; i < m_document.sockets.size(); ++i) {
+        const rhi::SkeletonSocket& socket = m_document.sockets[i];
+        const std::string label = socket.name + " @ " + socket.bone + "##sk" + std::to_string(i);
+        if (gui.Selectable(label, m_selectedSocket == static_cast<int32_t>(i))) m_selectedSocket = static_cast<int32_t>(i);
+    }
+    if (gui.SizedButton("+ Add Socket", {0.0f, 22.0f})) (void)AddSocket();
+    gui.SameLine();
+    if (gui.SizedButton("- Remove##s", {0.0f, 22.0f})) RemoveSelectedSocket();
+    const bool boneSelected = m_selectedBone >= 0 && static_cast<size_t>(m_selectedBone) < m_bones.size();
+    gui.TextDisabled(boneSelected ? "Adds to the selected bone." : "Select a bone to add a socket.");
+}
+
+void SkeletonEditor::DrawClipBar(ui::Gui& gui, float x, float y, float w, float h) {
+    gui.drawList.FillRect({x, y + h - 60.0f, w, 56.0f}, {0.08f, 0.08f, 0.1f, 0.9f});
+    gui.Begin("##Skel_ClipBar", {x + 8.0f, y + h - 56.0f, std::max(w - 16.0f, 1.0f), 52.0f}, 1 | 2 | 4);
+    if (m_clips.empty()) {
+        gui.TextDisabled("(no clips)");
+    } else {
+        std::vector<const char*> names;
+        names.reserve(m_clips.size());
+        for (const PreviewClip& clip : m_clips) names.push_back(clip.name.data());
+        gui.SetNextItemWidth(140.0f);
+        (void)gui.Combo("##animClip", &m_selectedClip, names.data(), static_cast<int32_t>(names.size()));
+    }
+    gui.SameLine();
+    const bool wasPlaying = m_playing;
+    if (wasPlaying) gui.PushStyleColor(static_cast<uint32_t>(ui::StyleColor::Button), {0.29f, 0.56f, 1.0f, 1.0f});
+    if (gui.SizedButton(wasPlaying ? "||" : "|>", {32.0f, 22.0f})) m_playing = !m_playing;
+    if (wasPlaying) gui.PopStyleColor();
+    gui.SameLine();
+    if (gui.SizedButton("[]##stop", {32.0f, 22.0f})) {
+        m_playing = false;
+        m_clipTime = 0.0f;
+    }
+    gui.SameLine();
+    (void)gui.Checkbox("Loop", &m_loop);
+    gui.SameLine();
+    // Wide enough for its figure at any UI scale.
+    gui.SetNextItemWidth(80.0f * gui.uiScale * gui.dpiScale);
+    (void)gui.SliderFloat("Speed", &m_playSpeed, 0.0f, 4.0f);
+    const bool clip = m_selectedClip >= 0 && static_cast<size_t>(m_selectedClip) < m_clips.size();
+    const float upper = clip ? std::max(0.01f, m_clips[static_cast<size_t>(m_selectedClip)].duration) : 1.0f;
+    gui.SetNextItemWidth(std::max(w - 160.0f, 1.0f));
+    if (gui.SliderFloat("##animScrub", &m_clipTime, 0.0f, upper)) m_playing = false;
+    gui.SameLine();
+    char text[64];
+    std::snprintf(text, sizeof(text), "  t = %.2f / %.2fs", m_clipTime, upper);
+    gui.TextDisabled(text);
+    gui.End();
+}
+
+std::vector<EditorConsoleCommand> SkeletonEditor::ConsoleCommands() {
+    const char* usage =
+        "usage: editor.skeleton open [path] | import <model> | reimport | bones | select <bone> | "
+        "socket add|remove | socket select <n> | socket name <name> | socket bone <bone> | socket move <x> <y> <z> | "
+        "socket rotate <x> <y> <z> | save [path] | clip <n> | time <seconds> | play | stop | tick <seconds> | "
+        "pose <bone> | animbp [path] | preview | close";
+    return {{"editor.skeleton",
+             "Edit a skeleton as the Skeleton Editor does: editor.skeleton open|import|select|socket|save|clip|time|pose|close.",
+             [this, usage](EditorContext& context, const std::vector<std::string>& args) -> std::string {
+                 if (args.empty()) return usage;
+                 auto number = [](const std::string& text, float& out) { return ParseConsoleFloat(text, out); };
+                 auto rest = [&args](size_t from) { return JoinConsoleWords(args, from); };
+                 auto counts = [this] {
+                     return " (" + std::to_string(m_bones.size()) + " bones, " + std::to_string(m_document.sockets.size()) +
+                            " sockets, " + std::to_string(m_clips.size()) + " clips)";
+                 };
+                 auto boneIndex = [this](const std::string& text) {
+                     char* end = nullptr;
+                     const long index = std::strtol(text.c_str(), &end, 10);
+                     if (!text.empty() && *end == '\0') {
+                         return index >= 0 && static_cast<size_t>(index) < m_bones.size() ? static_cast<int32_t>(index) : -1;
+                     }
+                     for (size_t i = 0; i < m_bones.size(); ++i) {
+                         if (m_bones[i].Name() == text) return static_cast<int32_t>(i);
+                     }
+                     return -1;
+                 };
+                 if (args[0] == "open") {
+                     const std::string path = rest(1);
+                     (void)Open(context, path, false);
+                     if (!m_errorText.empty()) return "editor.skeleton: " + m_errorText;
+                     return "opened " + (m_documentPath.empty() ? std::string("(no skeleton)") : m_documentPath) + counts();
+                 }
+                 if (!m_open) return "editor.skeleton: the Skeleton Editor is not open";
+                 float a = 0.0f, b = 0.0f, c = 0.0f;
+                 if (args[0] == "import" && args.size() >= 2) {
+                     if (!ImportFromModel(rest(1))) return "editor.skeleton: " + m_errorText;
+                     return "imported " + rest(1) + counts();
+                 }
+                 if (args[0] == "reimport" && args.size() == 1) {
+                     if (m_document.source.empty()) return "editor.skeleton: no source model";
+                     if (!SourceAllowed(m_document.source, m_documentPath))
+                         return "editor.skeleton: the source lies outside the project: " + m_document.source;
+                     if (!ImportFromModel(m_document.source)) return "editor.skeleton: " + m_errorText;
+                     return "reimported " + m_document.source + counts();
+                 }
+                 if (args[0] == "bones" && args.size() == 1) {
+                     std::string text = std::to_string(m_bones.size()) + " bones:";
+                     for (size_t i = 0; i < m_bones.size(); ++i) {
+                         text += " " + std::string(m_bones[i].Name()) + "(" + std::to_string(m_bones[i].parent) + ")";
+                     }
+                     return text;
+                 }
+                 if (args[0] == "select" && args.size() >= 2) {
+                     const int32_t index = boneIndex(rest(1));
+                     if (index < 0) return "editor.skeleton: no bone " + rest(1);
+                     m_selectedBone = index;
+                     return "selected bone " + std::to_string(index) + " " + std::string(m_bones[static_cast<size_t>(index)].Name());
+                 }
+                 if (args[0] == "socket" && args.size() >= 2) {
+                     if (args[1] == "add" && args.size() == 2) {
+                         if (!AddSocket()) return "editor.skeleton: select a bone to add a socket";
+                         const rhi::SkeletonSocket& s = m_document.sockets.back();
+                         return "added " + s.name + " on " + s.bone;
+                     }
+                     if (args[1] == "select" && args.size() == 3 && number(args[2], a) && a >= 0.0f &&
+                         a < static_cast<float>(m_document.sockets.size())) {
+                         m_selectedSocket = static_cast<int32_t>(a);
+                         return "selected socket " + m_document.sockets[static_cast<size_t>(a)].name;
+                     }
+                     if (m_selectedSocket < 0 || static_cast<size_t>(m_selectedSocket) >= m_document.sockets.size()) {
+                         return "editor.skeleton: no socket is selected";
+                     }
+                     rhi::SkeletonSocket& s = m_document.sockets[static_cast<size_t>(m_selectedSocket)];
+                     if (args[1] == "remove" && args.size() == 2) {
+                         const std::string name = s.name;
+                         RemoveSelectedSocket();
+                         return "removed " + name;
+                     }
+                     if (args[1] == "name" && args.size() >= 3) {
+                         s.name = rest(2).substr(0, 63);
+                         return "renamed to " + s.name;
+                     }
+                     if (args[1] == "bone" && args.size() >= 3) {
+                         const int32_t index = boneIndex(rest(2));
+                         if (index < 0) return "editor.skeleton: no bone " + rest(2);
+                         s.bone = std::string(m_bones[static_cast<size_t>(index)].Name());
+                         return s.name + " on " + s.bone;
+                     }
+                     if ((args[1] == "move" || args[1] == "rotate") && args.size() == 5 && number(args[2], a) &&
+                         number(args[3], b) && number(args[4], c)) {
+                         if (args[1] == "move") {
+                             s.position = {a, b, c};
+                         } else {
+                             s.rotation = glm::clamp(glm::vec3(a, b, c), glm::vec3(-360.0f), glm::vec3(360.0f));
+                         }
+                         char text[160];
+                         std::snprintf(text, sizeof(text), "%s at (%g, %g, %g) rotated (%g, %g, %g)", s.name.c_str(),
+                                       static_cast<double>(s.position.x), static_cast<double>(s.position.y),
+                                       static_cast<double>(s.position.z), static_cast<double>(s.rotation.x),
+                                       static_cast<double>(s.rotation.y), static_cast<double>(s.rotation.z));
+                         return text;
+                     }
+                     return usage;
+                 }
+                 if (args[0] == "save") {
+                     if (!Save(rest(1))) return "editor.skeleton: not saved";
+                     return "saved " + m_documentPath + counts();
+                 }
+                 if (args[0] == "clip" && args.size() == 2 && number(args[1], a)) {
+                     if (a < 0.0f || a >= static_cast<float>(m_clips.size())) return "editor.skeleton: no clip " + args[1];
+                     m_selectedClip = static_cast<int32_t>(a);
+                     const PreviewClip& clip = m_clips[static_cast<size_t>(a)];
+                     char text[128];
+                     std::snprintf(text, sizeof(text), "clip %s, %.3f s, %zu tracks", clip.name.data(),
+                                   static_cast<double>(clip.duration), clip.tracks.size());
+                     return text;
+                 }
+                 if (args[0] == "time" && args.size() == 2 && number(args[1], a)) {
+                     const bool clip = m_selectedClip >= 0 && static_cast<size_t>(m_selectedClip) < m_clips.size();
+                     const float upper = clip ? std::max(0.01f, m_clips[static_cast<size_t>(m_selectedClip)].duration) : 1.0f;
+                     m_clipTime = std::clamp(a, 0.0f, upper);
+                     m_playing = false;
+                     char text[48];
+                     std::snprintf(text, sizeof(text), "time %.3f", static_cast<double>(m_clipTime));
+                     return text;
+                 }
+                 if (args[0] == "play" && args.size() == 1) {
+                     m_playing = true;
+                     return "playing";
+                 }
+                 if (args[0] == "stop" && args.size() == 1) {
+                     m_playing = false;
+                     m_clipTime = 0.0f;
+                     return "stopped";
+                 }
+                 if (args[0] == "pose" && args.size() >= 2) {
+                     const int32_t index = boneIndex(rest(1));
+                     if (index < 0) return "editor.skeleton: no bone " + rest(1);
+                     UpdatePreviewPose();
+                     const PreviewBone& bone = m_posedBones[static_cast<size_t>(index)];
+                     char text[200];
+                     std::snprintf(text, sizeof(text), "%s at t=%.3f: position (%.4f, %.4f, %.4f) rotation (%.2f, %.2f, %.2f)",
+                                   bone.name.data(), static_cast<double>(m_clipTime), static_cast<double>(bone.position[0]),
+                                   static_cast<double>(bone.position[1]), static_cast<double>(bone.position[2]),
+                                   static_cast<double>(bone.rotation[0]), static_cast<double>(bone.rotation[1]),
+                                   static_cast<double>(bone.rotation[2]));
+                     return text;
+                 }
+                 if (args[0] == "animbp") {
+                     LoadAnimBlueprint(rest(1));
+                     return "anim blueprint: " + (m_animStatus.empty() ? std::string("(none)") : m_animStatus);
+                 }
+                 if (args[0] == "preview" && args.size() == 1) {
+                     char text[160];
+                     std::snprintf(text, sizeof(text), "preview %zu lines, yaw %g pitch %g zoom %g", m_lines.size(),
+                                   static_cast<double>(m_orbit.yaw), static_cast<double>(m_orbit.pitch),
+                                   static_cast<double>(m_orbit.zoom));
+                     return text;
+                 }
+                 if (args[0] == "close" && args.size() == 1) {
+                     Close();
+                     return "closed";
+                 }
+                 return usage;
+             }, {}, {"open", "import", "save", "animbp"}}};
+}
+
+}  // namespace zorv::editor

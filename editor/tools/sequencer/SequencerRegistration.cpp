@@ -1,0 +1,14 @@
+#include "editor/tools/sequencer/SequencerRegistration.h"
+
+#include "editor/shell/AssetEditorKind.h"
+#include "editor/shell/EditorRegistry.h"
+#include "editor/tools/OpenableEditor.h"
+#include "editor/tools/sequencer/SequencerScreen.h"
+
+namespace zorv::editor {
+
+void RegisterSequencerEditor(EditorRegistry& registry) {
+    AddOpenableEditor<SequencerScreen>(registry, AssetEditorKind::Sequence, "Window", "", "Sequencer (Level Sequence)");
+}
+
+}  // namespace zorv::editor

@@ -1,0 +1,18 @@
+#include "editor/tools/ui/UiRegistration.h"
+
+#include <memory>
+
+#include "editor/shell/AssetEditorKind.h"
+#include "editor/shell/EditorRegistry.h"
+#include "editor/tools/OpenableEditor.h"
+#include "editor/tools/ui/EditorUtilityWidgetPanel.h"
+#include "editor/tools/ui/WidgetDesignerScreen.h"
+
+namespace zorv::editor {
+
+void RegisterUiEditors(EditorRegistry& registry) {
+    registry.RegisterPanel(std::make_unique<EditorUtilityWidgetPanel>(), {WindowMenuSection::Debug, 160, "Details"});
+    AddVisualEditor<WidgetDesignerScreen>(registry, AssetEditorKind::Widget, "UI Widget Designer");
+}
+
+}  // namespace zorv::editor

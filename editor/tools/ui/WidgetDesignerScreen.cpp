@@ -1,0 +1,744 @@
+#include "editor/tools/ui/WidgetDesignerScreen.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include <nlohmann/json.hpp>
+
+#include "editor/shell/ConsoleWords.h"
+#include "ui/Gui.h"
+
+namespace zorv::editor {
+
+using ui::Color;
+using ui::Rect;
+using ui::Vec2;
+using ui::WidgetDesc;
+
+namespace {
+
+constexpr uint8_t kKindCount = 10;
+constexpr const char* kPaletteNames[kKindCount] = {"Panel", "Box",    "Grid",     "Text",   "Progress Bar",
+                                                   "Image", "Button", "Checkbox", "Slider", "Text Input"};
+constexpr Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr Color kSelectionColor{1.0f, 0.85f, 0.3f, 1.0f};
+constexpr float kHeaderHeight = 32.0f;
+constexpr float kHierarchyWidth = 240.0f;
+constexpr float kPropertiesWidth = 280.0f;
+
+void Outline(ui::UIDrawContext& draw, const Rect& r, const Color& color, float width) {
+    draw.DrawLine({r.x, r.y}, {r.x + r.w, r.y}, color, width);
+    draw.DrawLine({r.x + r.w, r.y}, {r.x + r.w, r.y + r.h}, color, width);
+    draw.DrawLine({r.x + r.w, r.y + r.h}, {r.x, r.y + r.h}, color, width);
+    draw.DrawLine({r.x, r.y + r.h}, {r.x, r.y}, color, width);
+}
+
+bool Finite(const Rect& r) { return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.w) && std::isfinite(r.h); }
+
+// A hostile design size (zero, negative, not a number, enormous) must not make the fit divide by zero.
+float SaneDesignSize(float v) { return std::isfinite(v) && v >= 1.0f ? std::min(v, 1.0e6f) : 1.0f; }
+
+size_t CountWidgets(const WidgetDesc& widget) {
+    size_t count = 1;
+    std::vector<const WidgetDesc*> stack{&widget};
+    while (!stack.empty()) {
+        const WidgetDesc* w = stack.back();
+        stack.pop_back();
+        for (const auto& child : w->children) {
+            if (!child) continue;
+            ++count;
+            stack.push_back(child.get());
+        }
+    }
+    return count;
+}
+
+// Copies `text` into a zero-terminated buffer, cut to its size less one.
+template <size_t N>
+void Fill(char (&buffer)[N], const std::string& text) {
+    const size_t n = std::min(text.size(), N - 1);
+    std::memcpy(buffer, text.data(), n);
+    buffer[n] = '\0';
+}
+
+bool EditText(ui::Gui& gui, const char* label, std::string& value) {
+    char buffer[256];
+    Fill(buffer, value);
+    if (!gui.InputText(label, buffer, sizeof(buffer))) return false;
+    value = buffer;
+    return true;
+}
+
+template <size_t N>
+bool EditTextSized(ui::Gui& gui, const char* label, std::string& value) {
+    char buffer[N];
+    Fill(buffer, value);
+    if (!gui.InputText(label, buffer, N)) return false;
+    value = buffer;
+    return true;
+}
+
+std::string PathText(const WidgetPath& path) {
+    if (path.empty()) return "root";
+    std::string text;
+    for (uint32_t i : path) text += (text.empty() ? "" : ".") + std::to_string(i);
+    return text;
+}
+
+// "root", or dot-separated child indices ("2.0").
+bool ParsePath(const std::string& text, WidgetPath& out) {
+    out.clear();
+    if (text == "root") return true;
+    size_t from = 0;
+    while (from <= text.size()) {
+        const size_t dot = std::min(text.find('.', from), text.size());
+        const std::string part = text.substr(from, dot - from);
+        if (part.empty() || part.size() > 6 || part.find_first_not_of("0123456789") != std::string::npos) return false;
+        out.push_back(static_cast<uint32_t>(std::stoul(part)));
+        if (out.size() > ui::kMaxWidgetFileDepth) return false;
+        from = dot + 1;
+    }
+    return true;
+}
+
+std::string Number(float v) {
+    char text[32];
+    std::snprintf(text, sizeof(text), "%g", static_cast<double>(v));
+    return text;
+}
+
+}  // namespace
+
+WidgetDesignerScreen::~WidgetDesignerScreen() = default;
+
+// ---- Document -------------------------------------------------------------
+
+nlohmann::json WidgetDesignerScreen::Serialize() const {
+    return m_document ? m_document->ToJson() : nlohmann::json::object();
+}
+
+bool WidgetDesignerScreen::Deserialize(const nlohmann::json& document, std::string& why) {
+    // A value of the wrong type refuses the file, so a Save cannot write back a document with it silently dropped.
+    std::optional<ui::WidgetAsset> read = ui::WidgetAsset::FromJson(document, &why);
+    if (!read) return false;
+    ReplaceDocument(std::make_unique<ui::WidgetAsset>(std::move(*read)));
+    return true;
+}
+
+void WidgetDesignerScreen::NewDocument() {
+    ReplaceDocument(std::make_unique<ui::WidgetAsset>(ui::WidgetAsset::CreateDefault()));
+}
+
+void WidgetDesignerScreen::ReplaceDocument(std::unique_ptr<ui::WidgetAsset> document) {
+    m_document = std::move(document);
+    m_selection.clear();
+    m_resizing = false;
+}
+
+std::vector<WidgetTreeRow> WidgetDesignerScreen::Rows() const {
+    std::vector<WidgetTreeRow> rows;
+    if (!m_document || !m_document->root) return rows;
+    std::vector<std::pair<const WidgetDesc*, uint32_t>> stack{{m_document->root.get(), 0}};
+    while (!stack.empty()) {
+        const auto [node, depth] = stack.back();
+        stack.pop_back();
+        rows.push_back({node->name, ui::WidgetKindName(node->kind), depth});
+        for (auto it = node->children.rbegin(); it != node->children.rend(); ++it) {
+            if (*it) stack.emplace_back(it->get(), depth + 1);
+        }
+    }
+    return rows;
+}
+
+WidgetDesc* WidgetDesignerScreen::FindWidget(const WidgetPath& path) const {
+    if (!m_document || !m_document->root) return nullptr;
+    WidgetDesc* widget = m_document->root.get();
+    for (uint32_t index : path) {
+        if (index >= widget->children.size() || !widget->children[index]) return nullptr;
+        widget = widget->children[index].get();
+    }
+    return widget;
+}
+
+bool WidgetDesignerScreen::RemoveWidget(const WidgetPath& path) {
+    if (path.empty()) return false;
+    WidgetDesc* parent = FindWidget(WidgetPath(path.begin(), path.end() - 1));
+    if (!parent || path.back() >= parent->children.size()) return false;
+    parent->children.erase(parent->children.begin() + path.back());
+    m_selection.clear();
+    // The drag held the removed widget, or one whose path just shifted.
+    m_resizing = false;
+    MarkDirty();
+    return true;
+}
+
+WidgetDesc* WidgetDesignerScreen::AddChild(const WidgetPath& target, uint8_t kind) {
+    WidgetDesc* parent = FindWidget(target);
+    if (!parent || kind >= kKindCount) return nullptr;
+    // What the runtime would refuse to read is not made.
+    if (target.size() + 1 > ui::kMaxWidgetFileDepth || CountWidgets(*m_document->root) >= kMaxWidgets) return nullptr;
+    auto child = std::make_unique<WidgetDesc>();
+    child->kind = kind;
+    child->name = kPaletteNames[kind];
+    child->bounds = {0.0f, 0.0f, 200.0f, 40.0f};
+    parent->children.push_back(std::move(child));
+    MarkDirty();
+    return parent->children.back().get();
+}
+
+void WidgetDesignerScreen::RequestAddChild(const WidgetPath& target) {
+    m_addChildPending = true;
+    m_addChildAsked = true;
+    m_addChildTarget = target;
+}
+
+void WidgetDesignerScreen::SetPaletteFilter(std::string_view text) {
+    m_paletteFilter.fill('\0');
+    std::memcpy(m_paletteFilter.data(), text.data(), std::min(text.size(), m_paletteFilter.size() - 1));
+}
+
+const char* WidgetDesignerScreen::PaletteName(uint8_t kind) { return kind < kKindCount ? kPaletteNames[kind] : "?"; }
+
+std::vector<uint8_t> WidgetDesignerScreen::PaletteMatches(std::string_view filter) {
+    std::vector<uint8_t> kinds;
+    for (uint8_t kind = 0; kind < kKindCount; ++kind) {
+        if (filter.empty() || std::string_view(kPaletteNames[kind]).find(filter) != std::string_view::npos) kinds.push_back(kind);
+    }
+    return kinds;
+}
+
+std::string_view WidgetDesignerScreen::BindableProperty(uint8_t kind) {
+    switch (kind) {
+        case 3:
+        case 9: return "text";
+        case 4:
+        case 8: return "value";
+        case 7: return "checked";
+        default: return {};
+    }
+}
+
+Color WidgetDesignerScreen::KindColor(uint8_t kind) {
+    static constexpr float kColors[kKindCount][3] = {
+        {0.18f, 0.2f, 0.28f}, {0.25f, 0.28f, 0.35f}, {0.3f, 0.28f, 0.35f}, {0.85f, 0.85f, 0.95f}, {0.2f, 0.55f, 0.3f},
+        {0.55f, 0.4f, 0.7f},  {0.3f, 0.4f, 0.55f},   {0.45f, 0.45f, 0.55f}, {0.55f, 0.45f, 0.3f}, {0.45f, 0.5f, 0.45f}};
+    if (kind >= kKindCount) return {0.3f, 0.3f, 0.3f, 0.85f};
+    return {kColors[kind][0], kColors[kind][1], kColors[kind][2], 0.85f};
+}
+
+// ---- Frame ----------------------------------------------------------------
+
+void WidgetDesignerScreen::Draw(ui::Gui& gui) {
+    if (!IsOpen()) return;
+    if (!m_document) NewDocument();
+    // The windows span the display: the root window's padding would leave the level showing at the edges.
+    const float W = gui.displayWidth, H = gui.displayHeight;
+    const float below = std::max(H - kHeaderHeight, 1.0f);
+    gui.Begin("##WidgetHdr", {0.0f, 0.0f, W, kHeaderHeight}, 1 | 2);
+    DrawHeader(gui);
+    gui.End();
+    // "Close" or a failed "Open..." may have ended the screen or left no document.
+    if (!IsOpen() || !m_document) return;
+    DrawHierarchy(gui, {0.0f, kHeaderHeight, kHierarchyWidth, below});
+    DrawCanvas(gui, {kHierarchyWidth, kHeaderHeight, std::max(W - kHierarchyWidth - kPropertiesWidth, 1.0f), below});
+    DrawProperties(gui, {W - kPropertiesWidth, kHeaderHeight, kPropertiesWidth, below});
+    if (m_addChildPending) DrawAddChildPopup(gui);
+}
+
+void WidgetDesignerScreen::DrawHeader(ui::Gui& gui) {
+    char title[160];
+    std::snprintf(title, sizeof(title), "Widget Designer   %s%s", Path().empty() ? "(unsaved)" : Path().c_str(),
+                  IsDirty() ? " *" : "");
+    gui.Text(title);
+    // The buttons stand after the title, however long the document's path.
+    gui.SameLineAtOrAfter(360.0f * gui.uiScale * gui.dpiScale);
+    if (gui.SizedButton("Save", {60.0f, 22.0f})) (void)SaveToFile({});
+    gui.SameLine();
+    if (gui.SizedButton("Save As...", {88.0f, 22.0f})) (void)SaveAs();
+    gui.SameLine();
+    if (gui.SizedButton("Open...", {72.0f, 22.0f})) {
+        const std::string path = PromptOpenPath();
+        if (!path.empty()) (void)LoadFromFile(path);
+    }
+    gui.SameLine();
+    // Unsaved changes get the editor's Save / Don't Save / Cancel question first.
+    if (gui.SizedButton("Close", {60.0f, 22.0f})) (void)RequestClose();
+}
+
+// ---- Canvas ---------------------------------------------------------------
+
+CanvasTransform WidgetDesignerScreen::FitCanvas(const Rect& rect, float dw, float dh) {
+    dw = SaneDesignSize(dw);
+    dh = SaneDesignSize(dh);
+    const float scale = std::max(0.05f, std::min((rect.w - 16.0f) / dw, (rect.h - 32.0f) / dh));
+    CanvasTransform t;
+    t.scaleX = t.scaleY = scale;
+    t.originX = rect.x + 8.0f + (rect.w - 16.0f - dw * scale) / 2.0f;
+    t.originY = rect.y + 24.0f + (rect.h - 32.0f - dh * scale) / 2.0f;
+    return t;
+}
+
+bool WidgetDesignerScreen::HitTest(const WidgetDesc& widget, Vec2 position, Vec2 point, WidgetPath& path) {
+    for (size_t i = widget.children.size(); i-- > 0;) {
+        const WidgetDesc* child = widget.children[i].get();
+        if (!child) continue;
+        path.push_back(static_cast<uint32_t>(i));
+        if (HitTest(*child, {position.x + child->bounds[0], position.y + child->bounds[1]}, point, path)) return true;
+        path.pop_back();
+    }
+    return point.x >= position.x && point.x <= position.x + widget.bounds[2] && point.y >= position.y &&
+           point.y <= position.y + widget.bounds[3];
+}
+
+void WidgetDesignerScreen::DrawWidgetTree(ui::UIDrawContext& draw, const WidgetDesc& widget, Vec2 position) const {
+    DrawWidget(draw, widget, position);
+    for (const auto& child : widget.children) {
+        if (child) DrawWidgetTree(draw, *child, {position.x + child->bounds[0], position.y + child->bounds[1]});
+    }
+}
+
+void WidgetDesignerScreen::DrawWidget(ui::UIDrawContext& draw, const WidgetDesc& w, Vec2 position) const {
+    if (w.visibility == 2 || w.kind >= kKindCount) return;
+    const float s = m_canvas.scaleX;
+    const Rect r{position.x * s + m_canvas.originX, position.y * s + m_canvas.originY, w.bounds[2] * s, w.bounds[3] * s};
+    if (!Finite(r)) return;
+    switch (w.kind) {
+        case 0:
+            draw.FillRect(r, w.panelBg);
+            if (w.panelBorderThickness > 0.0f) Outline(draw, r, w.panelBorder, std::min(w.panelBorderThickness, 64.0f));
+            break;
+        case 1:
+        case 2: Outline(draw, r, KindColor(w.kind), 1.0f); break;
+        case 3: draw.DrawText(w.text.empty() ? w.name : w.text, {r.x, r.y}, w.textFontSize * s, w.textColor); break;
+        case 4:
+            draw.FillRect(r, w.progressBgColor);
+            draw.FillRect({r.x, r.y, r.w * std::clamp(w.progressValue, 0.0f, 1.0f), r.h}, w.progressBarColor);
+            break;
+        case 5:
+            draw.FillRect(r, w.imageTint);
+            draw.DrawText("img", {r.x + 4.0f, r.y + 4.0f}, 12.0f * s, kWhite);
+            break;
+        case 6:
+            draw.FillRoundedRect(r, KindColor(w.kind), 4.0f);
+            draw.DrawText(w.buttonText, {r.x + 8.0f, r.y + 8.0f}, 14.0f * s, kWhite);
+            break;
+        case 7:
+            draw.FillRect({r.x, r.y, r.h, r.h}, {0.15f, 0.15f, 0.2f, 1.0f});
+            if (w.checkboxChecked) draw.FillRect({r.x + 3.0f, r.y + 3.0f, r.h - 6.0f, r.h - 6.0f}, {0.4f, 0.85f, 0.4f, 1.0f});
+            draw.DrawText(w.checkboxLabel, {r.x + r.h + 6.0f, r.y + 4.0f}, 14.0f * s, kWhite);
+            break;
+        case 8: {
+            draw.FillRect({r.x, r.y + r.h / 2.0f - 2.0f, r.w, 4.0f}, {0.25f, 0.25f, 0.3f, 1.0f});
+            float t = w.sliderMax > w.sliderMin ? (w.sliderValue - w.sliderMin) / (w.sliderMax - w.sliderMin) : 0.0f;
+            t = std::isfinite(t) ? std::clamp(t, 0.0f, 1.0f) : 0.0f;
+            draw.FillRoundedRect({r.x + r.w * t - 6.0f, r.y + r.h / 2.0f - 8.0f, 12.0f, 16.0f}, {0.85f, 0.85f, 0.95f, 1.0f}, 4.0f);
+            break;
+        }
+        case 9:
+            draw.FillRect(r, {0.1f, 0.12f, 0.16f, 1.0f});
+            draw.DrawText(w.textInputValue.empty() ? w.textInputLabel : w.textInputValue, {r.x + 6.0f, r.y + 4.0f}, 14.0f * s, kWhite);
+            break;
+        default: break;
+    }
+}
+
+bool WidgetDesignerScreen::SelectionPosition(Vec2& position) const {
+    if (!m_document || !m_document->root || !FindWidget(m_selection)) return false;
+    const WidgetDesc* w = m_document->root.get();
+    position = {w->bounds[0], w->bounds[1]};
+    for (uint32_t index : m_selection) {
+        w = w->children[index].get();
+        position.x += w->bounds[0];
+        position.y += w->bounds[1];
+    }
+    return true;
+}
+
+void WidgetDesignerScreen::DrawCanvas(ui::Gui& gui, const Rect& rect) {
+    gui.Begin("##WidgetCanvas", rect, 2);
+    const float dw = m_document ? m_document->designWidth : 1920.0f;
+    const float dh = m_document ? m_document->designHeight : 1080.0f;
+    m_canvas = FitCanvas(rect, dw, dh);
+    const float scale = m_canvas.scaleX;
+    ui::UIDrawContext& draw = gui.drawList;
+    const Rect area{m_canvas.originX, m_canvas.originY, SaneDesignSize(dw) * scale, SaneDesignSize(dh) * scale};
+    draw.FillRect(area, {0.05f, 0.06f, 0.09f, 1.0f});
+    Outline(draw, area, {0.4f, 0.4f, 0.5f, 1.0f}, 1.0f);
+    const WidgetDesc* root = m_document ? m_document->root.get() : nullptr;
+    if (root) DrawWidgetTree(draw, *root, {root->bounds[0], root->bounds[1]});
+
+    const float mx = gui.input.mouseX, my = gui.input.mouseY;
+    // A press on the add-child popup above the canvas belongs to the popup.
+    const bool pressed = gui.input.mousePressed[0] && !gui.IsMouseOverPopup(mx, my);
+    bool grabbed = false;
+    Vec2 position;
+    if (WidgetDesc* selected = FindWidget(m_selection); selected && SelectionPosition(position)) {
+        const Rect r{position.x * scale + m_canvas.originX, position.y * scale + m_canvas.originY, selected->bounds[2] * scale,
+                     selected->bounds[3] * scale};
+        if (Finite(r)) {
+            Outline(draw, r, kSelectionColor, 2.0f);
+            const Rect handle{r.x + r.w - 12.0f, r.y + r.h - 12.0f, 12.0f, 12.0f};
+            draw.FillRect(handle, kSelectionColor);
+            if (!m_resizing && pressed && mx >= handle.x && mx <= handle.x + handle.w && my >= handle.y && my <= handle.y + handle.h) {
+                m_resizing = true;
+                grabbed = true;
+                m_resizeStartMouse = {mx, my};
+                m_resizeStartBounds = selected->bounds;
+            }
+        }
+        if (m_resizing && gui.input.mouseDown[0]) {
+            selected->bounds[2] = std::max(8.0f, m_resizeStartBounds[2] + m_canvas.ToDesign(mx - m_resizeStartMouse.x));
+            selected->bounds[3] = std::max(8.0f, m_resizeStartBounds[3] + m_canvas.ToDesign(my - m_resizeStartMouse.y));
+            MarkDirty();
+        }
+    }
+    if (gui.input.mouseReleased[0]) m_resizing = false;
+    if (!m_resizing && !grabbed && pressed && mx >= rect.x && mx <= rect.x + rect.w && my >= rect.y && my <= rect.y + rect.h) {
+        WidgetPath hit;
+        const Vec2 point{m_canvas.ToDesign(mx - m_canvas.originX), m_canvas.ToDesign(my - m_canvas.originY)};
+        if (root && HitTest(*root, {root->bounds[0], root->bounds[1]}, point, hit)) {
+            m_selection = std::move(hit);
+        } else {
+            m_selection.clear();
+        }
+    }
+    // From the content's top, below the title bar: the rectangle's own height would put the line out of sight.
+    gui.SetCursorY(rect.y + rect.h - gui.GetWindowPos().y - 22.0f);
+    char status[64];
+    std::snprintf(status, sizeof(status), "Design: %.0fx%.0f  |  Scale: %.2f", static_cast<double>(dw), static_cast<double>(dh),
+                  static_cast<double>(scale));
+    gui.TextDisabled(status);
+    gui.End();
+}
+
+// ---- Hierarchy and palette --------------------------------------------------
+
+void WidgetDesignerScreen::DrawHierarchy(ui::Gui& gui, const Rect& rect) {
+    gui.Begin("##WidgetHier", rect, 2);
+    gui.Text("Hierarchy");
+    gui.Separator();
+    if (m_document && m_document->root) {
+        WidgetPath path;
+        (void)DrawHierarchyNode(gui, *m_document->root, path);
+    }
+    gui.End();
+}
+
+bool WidgetDesignerScreen::DrawHierarchyNode(ui::Gui& gui, WidgetDesc& widget, WidgetPath& path) {
+    char shown[160];
+    std::snprintf(shown, sizeof(shown), "%s [%s]", widget.name.c_str(), ui::WidgetKindName(widget.kind));
+    // The name is cut short of the row's buttons, however large the UI scale makes it.
+    constexpr float kButtonsX = 180.0f;
+    const float textLeft = gui.CurrentWindow().indent + gui.style.windowPaddingX + gui.style.framePaddingX;
+    const float room = kButtonsX - textLeft - gui.style.sameLineSpacing;
+    char id[40];
+    std::snprintf(id, sizeof(id), "##h%p", static_cast<const void*>(&widget));
+    if (gui.Selectable(gui.TruncateWithEllipsis(shown, room, gui.style.fontSize) + id, path == m_selection)) m_selection = path;
+    gui.SameLineAt(kButtonsX);
+    char add[40];
+    std::snprintf(add, sizeof(add), "+##add%p", static_cast<const void*>(&widget));
+    if (gui.Button(add)) RequestAddChild(path);
+    if (!path.empty()) {
+        gui.SameLine();
+        char remove[40];
+        std::snprintf(remove, sizeof(remove), "X##rm%p", static_cast<const void*>(&widget));
+        if (gui.Button(remove)) {
+            (void)RemoveWidget(path);
+            return true;
+        }
+    }
+    gui.Indent();
+    bool changed = false;
+    for (size_t i = 0; i < widget.children.size() && !changed; ++i) {
+        if (!widget.children[i]) continue;
+        path.push_back(static_cast<uint32_t>(i));
+        changed = DrawHierarchyNode(gui, *widget.children[i], path);
+        path.pop_back();
+    }
+    gui.Unindent();
+    return changed;
+}
+
+void WidgetDesignerScreen::DrawAddChildPopup(ui::Gui& gui) {
+    if (m_addChildAsked) {
+        gui.OpenPopup("##WidgetAddChild");
+        m_addChildAsked = false;
+        return;  // open from the next frame
+    }
+    if (!gui.BeginPopup("##WidgetAddChild")) {
+        m_addChildPending = false;
+        return;
+    }
+    (void)gui.InputTextWithHint("##WidgetPaletteSearch", "Search kinds...", m_paletteFilter.data(),
+                                static_cast<uint32_t>(m_paletteFilter.size()));
+    gui.Separator();
+    for (uint8_t kind : PaletteMatches(m_paletteFilter.data())) {
+        if (!gui.Selectable(kPaletteNames[kind], false)) continue;
+        (void)AddChild(m_addChildTarget, kind);
+        m_addChildPending = false;
+        gui.CloseCurrentPopup();
+        break;
+    }
+    gui.EndPopup();
+}
+
+// ---- Properties -------------------------------------------------------------
+
+void WidgetDesignerScreen::DrawProperties(ui::Gui& gui, const Rect& rect) {
+    gui.Begin("##WidgetProps", rect, 2);
+    gui.Text("Properties");
+    gui.Separator();
+    WidgetDesc* w = FindWidget(m_selection);
+    if (!w) {
+        gui.TextDisabled("Select a widget");
+        gui.End();
+        return;
+    }
+    if (EditTextSized<64>(gui, "Name", w->name)) MarkDirty();
+    char kind[80];
+    std::snprintf(kind, sizeof(kind), "Kind: %s", ui::WidgetKindName(w->kind));
+    gui.TextDisabled(kind);
+    gui.Separator();
+    gui.Text("Bounds");
+    bool moved = gui.DragFloat("X", &w->bounds[0], 1.0f, 0.0f, 0.0f);
+    moved |= gui.DragFloat("Y", &w->bounds[1], 1.0f, 0.0f, 0.0f);
+    moved |= gui.DragFloat("Width", &w->bounds[2], 1.0f, 0.0f, 0.0f);
+    moved |= gui.DragFloat("Height", &w->bounds[3], 1.0f, 0.0f, 0.0f);
+    if (moved) MarkDirty();
+    gui.Separator();
+    bool changed = false;
+    switch (w->kind) {
+        case 3:
+            changed |= EditText(gui, "Text", w->text);
+            changed |= gui.DragFloat("Font Size", &w->textFontSize, 0.5f, 0.0f, 0.0f);
+            break;
+        case 4: changed |= gui.SliderFloat("Value", &w->progressValue, 0.0f, 1.0f); break;
+        case 6:
+            changed |= EditTextSized<128>(gui, "Label", w->buttonText);
+            changed |= EditTextSized<128>(gui, "OnClick action", w->buttonOnClickAction);
+            break;
+        case 7:
+            changed |= EditTextSized<128>(gui, "Label", w->checkboxLabel);
+            changed |= gui.Checkbox("Checked", &w->checkboxChecked);
+            break;
+        case 8:
+            changed |= gui.DragFloat("Min", &w->sliderMin, 0.1f, 0.0f, 0.0f);
+            changed |= gui.DragFloat("Max", &w->sliderMax, 0.1f, 0.0f, 0.0f);
+            changed |= gui.SliderFloat("Value", &w->sliderValue, w->sliderMin, w->sliderMax);
+            break;
+        case 9:
+            changed |= EditTextSized<64>(gui, "Label", w->textInputLabel);
+            changed |= EditText(gui, "Default", w->textInputValue);
+            break;
+        default: break;
+    }
+    if (changed) MarkDirty();
+    gui.Separator();
+    gui.Text("Bindings");
+    gui.TextDisabled("Use the form {{ Source.field }}");
+    const std::string_view property = BindableProperty(w->kind);
+    if (property.empty()) {
+        gui.TextDisabled("(no bindable properties on this kind)");
+    } else {
+        DrawBindingField(gui, *w, property);
+    }
+    gui.End();
+}
+
+void WidgetDesignerScreen::DrawBindingField(ui::Gui& gui, WidgetDesc& widget, std::string_view property) {
+    char label[64];
+    std::snprintf(label, sizeof(label), "%.*s##bind%p", static_cast<int>(property.size()), property.data(),
+                  static_cast<const void*>(&widget));
+    const std::string key(property);
+    const auto found = widget.bindings.find(key);
+    char buffer[160];
+    Fill(buffer, found == widget.bindings.end() ? std::string() : found->second);
+    if (!gui.InputText(label, buffer, sizeof(buffer))) return;
+    if (buffer[0] == '\0') {
+        widget.bindings.erase(key);
+    } else {
+        widget.bindings[key] = buffer;
+    }
+    MarkDirty();
+}
+
+// ---- Console ------------------------------------------------------------------
+
+std::string WidgetDesignerScreen::Describe() const {
+    std::string text = "path " + (Path().empty() ? std::string("(unsaved)") : Path()) + (IsDirty() ? " *" : "");
+    if (m_document) {
+        text += "; design " + Number(m_document->designWidth) + "x" + Number(m_document->designHeight) + "; " +
+                std::to_string(m_document->root ? CountWidgets(*m_document->root) : 0) + " widgets";
+    }
+    char scale[24];
+    std::snprintf(scale, sizeof(scale), "%.4f", static_cast<double>(m_canvas.scaleX));
+    text += "; canvas " + Number(m_canvas.originX) + "," + Number(m_canvas.originY) + " scale " + scale;
+    text += "; selected " + PathText(m_selection);
+    if (const WidgetDesc* w = FindWidget(m_selection)) {
+        text += " " + w->name + " [" + ui::WidgetKindName(w->kind) + "] " + Number(w->bounds[0]) + "," + Number(w->bounds[1]) +
+                " " + Number(w->bounds[2]) + "x" + Number(w->bounds[3]);
+        Vec2 position;
+        if (SelectionPosition(position)) {
+            const float s = m_canvas.scaleX;
+            text += " at screen " + Number(position.x * s + m_canvas.originX) + "," + Number(position.y * s + m_canvas.originY) +
+                    " " + Number(w->bounds[2] * s) + "x" + Number(w->bounds[3] * s);
+        }
+    }
+    text += m_resizing ? "; resizing" : "";
+    text += m_addChildPending ? "; adding to " + PathText(m_addChildTarget) : "";
+    return text;
+}
+
+std::string WidgetDesignerScreen::SetField(WidgetDesc& w, const std::string& field, const std::string& value) {
+    float number = 0.0f;
+    const bool isNumber = ParseConsoleFloat(value, number);
+    auto numberField = [&](float& target) -> std::string {
+        if (!isNumber) return "not a number: " + value;
+        target = number;
+        return {};
+    };
+    auto textField = [&](std::string& target, size_t capacity) -> std::string {
+        target = value.substr(0, capacity - 1);
+        return {};
+    };
+    const uint8_t kind = w.kind;
+    std::string refused = "no field " + field + " on a " + ui::WidgetKindName(kind);
+    std::string error;
+    if (field == "name") {
+        error = textField(w.name, 64);
+    } else if (field == "x" || field == "y" || field == "width" || field == "height") {
+        const size_t i = field == "x" ? 0 : field == "y" ? 1 : field == "width" ? 2 : 3;
+        error = numberField(w.bounds[i]);
+    } else if (field == "bounds") {
+        std::vector<std::string> parts;
+        for (size_t from = 0; from <= value.size();) {
+            const size_t blank = std::min(value.find(' ', from), value.size());
+            parts.push_back(value.substr(from, blank - from));
+            from = blank + 1;
+        }
+        std::array<float, 4> b{};
+        if (parts.size() != 4) return "usage: editor.widget set bounds <x> <y> <width> <height>";
+        for (size_t i = 0; i < 4; ++i) {
+            if (!ParseConsoleFloat(parts[i], b[i])) return "not a number: " + parts[i];
+        }
+        w.bounds = b;
+    } else if (field == "text" && kind == 3) {
+        error = textField(w.text, 256);
+    } else if (field == "fontsize" && kind == 3) {
+        error = numberField(w.textFontSize);
+    } else if (field == "value" && kind == 4) {
+        if (!isNumber) return "not a number: " + value;
+        w.progressValue = std::clamp(number, 0.0f, 1.0f);
+    } else if (field == "label" && (kind == 6 || kind == 7 || kind == 9)) {
+        error = kind == 6 ? textField(w.buttonText, 128) : kind == 7 ? textField(w.checkboxLabel, 128) : textField(w.textInputLabel, 64);
+    } else if (field == "action" && kind == 6) {
+        error = textField(w.buttonOnClickAction, 128);
+    } else if (field == "checked" && kind == 7) {
+        if (value != "true" && value != "false") return "usage: editor.widget set checked true|false";
+        w.checkboxChecked = value == "true";
+    } else if ((field == "min" || field == "max" || field == "value") && kind == 8) {
+        if (!isNumber) return "not a number: " + value;
+        if (field == "min") w.sliderMin = number;
+        if (field == "max") w.sliderMax = number;
+        if (field == "value") w.sliderValue = w.sliderMax > w.sliderMin ? std::clamp(number, w.sliderMin, w.sliderMax) : w.sliderMin;
+    } else if (field == "default" && kind == 9) {
+        error = textField(w.textInputValue, 256);
+    } else if (field == "bind") {
+        const std::string_view property = BindableProperty(kind);
+        if (property.empty()) return "(no bindable properties on this kind)";
+        const std::string text = value.substr(0, 159);
+        if (text.empty()) {
+            w.bindings.erase(std::string(property));
+        } else {
+            w.bindings[std::string(property)] = text;
+        }
+    } else {
+        return refused;
+    }
+    if (!error.empty()) return error;
+    MarkDirty();
+    return "set " + field;
+}
+
+std::vector<EditorConsoleCommand> WidgetDesignerScreen::ConsoleCommands() {
+    const char* usage =
+        "usage: editor.widget new | open <path> | state | tree | select <root|i.j...> | add <kind> | remove | "
+        "search [text] | set name|x|y|width|height|bounds|text|fontsize|value|label|action|checked|min|max|default|bind <value> | "
+        "save [path] | close";
+    return {{"editor.widget", "Edit a UI widget as the Widget Designer does: editor.widget new|open|select|add|remove|set|save|close.",
+             [this, usage](EditorContext& context, const std::vector<std::string>& args) -> std::string {
+                 if (args.empty()) return usage;
+                 const std::string& verb = args[0];
+                 if (verb == "new" || verb == "open") {
+                     if (verb == "open" && args.size() < 2) return "usage: editor.widget open <path>";
+                     const std::string path = verb == "new" ? std::string() : JoinConsoleWords(args, 1);
+                     (void)Open(context, path, false);
+                     const bool bound = path.empty() || Path() == path;
+                     return (bound ? "opened " : "not opened: ") +
+                            (path.empty() ? std::string("(new)") : bound || NotOpenedReason().empty() ? path : NotOpenedReason()) + "; " +
+                            std::to_string(m_document && m_document->root ? CountWidgets(*m_document->root) : 0) + " widgets";
+                 }
+                 if (!IsOpen() || !m_document) return "the widget designer is not open";
+                 if (verb == "state") return Describe();
+                 if (verb == "tree") {
+                     std::string list;
+                     size_t shown = 0;
+                     for (const WidgetTreeRow& row : Rows()) {
+                         if (++shown > 64) {
+                             list += " ...";
+                             break;
+                         }
+                         list += (list.empty() ? "" : "; ") + std::string(row.depth * 2, ' ') + row.name + " [" + row.kind + "]";
+                     }
+                     return list.empty() ? std::string("(no root)") : list;
+                 }
+                 if (verb == "select" && args.size() == 2) {
+                     WidgetPath path;
+                     if (!ParsePath(args[1], path)) return usage;
+                     const WidgetDesc* w = FindWidget(path);
+                     if (!w) return "no widget at " + args[1];
+                     m_selection = std::move(path);
+                     return "selected " + w->name + " [" + ui::WidgetKindName(w->kind) + "]";
+                 }
+                 if (verb == "add" && args.size() >= 2) {
+                     const std::string name = JoinConsoleWords(args, 1);
+                     for (uint8_t kind = 0; kind < kKindCount; ++kind) {
+                         if (name != kPaletteNames[kind] && name != ui::WidgetKindName(kind)) continue;
+                         const WidgetDesc* parent = FindWidget(m_selection);
+                         if (!parent) return "no widget selected";
+                         const size_t index = parent->children.size();
+                         if (!AddChild(m_selection, kind)) return "not added: the document is full";
+                         return "added " + std::string(kPaletteNames[kind]) + " at " +
+                                PathText([&] {
+                                    WidgetPath p = m_selection;
+                                    p.push_back(static_cast<uint32_t>(index));
+                                    return p;
+                                }());
+                     }
+                     return "no widget kind " + name;
+                 }
+                 if (verb == "remove" && args.size() == 1) {
+                     const std::string at = PathText(m_selection);
+                     return RemoveWidget(m_selection) ? "removed " + at : std::string("the root cannot be removed");
+                 }
+                 if (verb == "search") {
+                     SetPaletteFilter(JoinConsoleWords(args, 1));
+                     std::string rows;
+                     for (uint8_t kind : PaletteMatches(m_paletteFilter.data())) rows += (rows.empty() ? "" : ", ") + std::string(kPaletteNames[kind]);
+                     return rows.empty() ? std::string("(no kinds)") : rows;
+                 }
+                 if (verb == "set" && args.size() >= 2) {
+                     WidgetDesc* w = FindWidget(m_selection);
+                     if (!w) return "no widget selected";
+                     return SetField(*w, args[1], JoinConsoleWords(args, 2));
+                 }
+                 if (verb == "save") return SaveToFile(JoinConsoleWords(args, 1)) ? "saved " + Path() : std::string("not saved");
+                 if (verb == "close" && args.size() == 1) return RequestCloseReply();
+                 return usage;
+             },
+             {}, {"open", "save"}}};
+}
+
+}  // namespace zorv::editor
