@@ -20,10 +20,10 @@ PlayInEditorState& EditorContext::Play() const { return m_app.m_play; }
 const EditorEngineServices& EditorContext::Engine() const { return m_app.m_host.engine; }
 void EditorContext::SetNavMeshWireframeQuery(std::function<bool()> query) const { m_app.m_navMeshWireframe = std::move(query); }
 rhi::VFXManager* EditorContext::VfxManager() const { return m_app.m_host.vfxManager ? m_app.m_host.vfxManager() : nullptr; }
-EntitySelection& EditorContext::Selection() const { return m_app.m_editing.selection; }
+EntitySelection& EditorContext::Selection() const { return Editing().selection; }
 CommandHistory& EditorContext::Edits() const { return m_app.Edits(); }
-EditRequestQueue& EditorContext::EditRequests() const { return m_app.m_editing.requests; }
-EditorLayers& EditorContext::Layers() const { return m_app.m_editing.layers; }
+EditRequestQueue& EditorContext::EditRequests() const { return Editing().requests; }
+EditorLayers& EditorContext::Layers() const { return Editing().layers; }
 EditorCameraState& EditorContext::Camera() const { return m_app.m_view.camera; }
 CameraBookmarks& EditorContext::Bookmarks() const { return m_app.m_view.bookmarks; }
 glm::vec3 EditorContext::PlacementPoint() const { return m_app.PlacementPoint(); }
