@@ -342,7 +342,7 @@ void EditorApp::DrawViewportStats(core::World& world, ui::Gui& gui, const ui::Re
     const ui::Color colour{0.3f, 0.9f, 0.3f, 0.9f};
     const float step = gui.style.fontSize + 2.0f;
     // Never over the toolbar strip where a short viewport leaves little room under it.
-    float y = std::max(rect.y + rect.h - 70.0f, rect.y + m_viewport.toolbarHeight + 6.0f);
+    float y = std::max(rect.y + rect.h - 70.0f, rect.y + m_viewport.toolbarHeight);
     char text[160];
     std::snprintf(text, sizeof(text), "FPS: %.0f  (%.2f ms)", static_cast<double>(m_fpsMeter.displayFps),
                   static_cast<double>(m_fpsMeter.displayMs));
