@@ -525,7 +525,7 @@ void EditorApp::RegisterConsoleCommands() {
         }));
     add("editor.viewport",
         "Drive the level viewport: editor.viewport drop <asset|actor> <x> <y> <path|kind> | point <x> <y> | rect | "
-        "menu open <x> <y> | menu <item> | toolbar <item> [value] | state (x, y in window pixels).",
+        "menu open <x> <y> | menu <item> | toolbar <item> [value] | state | layout (x, y in window pixels).",
         needWorld([this](core::World& w, const Args& args) -> std::string {
             const auto parsePoint = [&](size_t at, glm::vec2& out) {
                 if (args.size() < at + 2) return false;
@@ -556,6 +556,7 @@ void EditorApp::RegisterConsoleCommands() {
             }
             if (!args.empty() && args[0] == "toolbar") return RunViewportToolbarItem({args.begin() + 1, args.end()});
             if (args.size() == 1 && args[0] == "state") return DescribeViewportOverlay();
+            if (args.size() == 1 && args[0] == "layout") return DescribeViewportLayout();
             if (args.size() == 1 && args[0] == "rect") {
                 const ViewportRect& r = m_viewport.rect;
                 std::snprintf(text, sizeof(text), "rect %.0f %.0f %.0f %.0f", r.x, r.y, r.width, r.height);
@@ -572,7 +573,7 @@ void EditorApp::RegisterConsoleCommands() {
                 return RunViewportMenuItem(w, rest(1));
             }
             return "usage: editor.viewport drop <asset|actor> <x> <y> <path|kind> | point <x> <y> | rect | menu open <x> <y> | "
-                   "menu <item> | toolbar <item> [value] | state";
+                   "menu <item> | toolbar <item> [value] | state | layout";
         }));
     add("editor.export", "Export the selected entity as a scene file: editor.export <path>.",
         needWorld([this](core::World& w, const Args& args) {

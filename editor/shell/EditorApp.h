@@ -277,6 +277,9 @@ public:
     EditorPreferences& Preferences() { return m_settings.prefs; }
     EditorCameraState& Camera() { return m_view.camera; }
     const ViewportRect& ViewportRectangle() const { return m_viewport.rect; }
+    // The viewport toolbar strip's height and the axis gizmo's box, as last drawn.
+    float ViewportToolbarHeight() const { return m_viewport.toolbarHeight; }
+    const ui::Rect& AxisGizmoBox() const { return m_viewport.axisGizmoBox; }
     // The entity's world box: its mesh's box through its transform when the mesh is known
     // and not flat, else a 1 m cube at its position; false when dead or without a transform.
     bool GetEntityWorldBounds(const core::World& world, EntityID entity, glm::vec3& minimum, glm::vec3& maximum) const;
@@ -310,6 +313,8 @@ public:
     ViewportOverlayState ViewportOverlay() const;
     std::string RunViewportToolbarItem(const std::vector<std::string>& args);
     std::string DescribeViewportOverlay() const;
+    // Where the toolbar strip, each of its pieces and the axis gizmo's box were last drawn ("editor.viewport layout").
+    std::string DescribeViewportLayout() const;
     void ToggleGameView();
     bool InGameView() const { return m_viewport.gameView; }
     // Off: the scene is drawn again only when what it shows changed.

@@ -24,7 +24,6 @@ namespace zorv::editor {
 
 namespace {
 
-constexpr float kToolbarHeight = 30.0f;
 constexpr float kRealtimeWidth = 70.0f, kRealtimeHeight = 22.0f;
 constexpr float kAxisRadius = 30.0f;
 constexpr const char* kViewModeTip =
@@ -33,6 +32,54 @@ constexpr const char* kViewModeTip =
 
 void Tooltip(ui::Gui& gui, const char* text) {
     if (gui.IsItemHovered()) gui.SetTooltip(text);
+}
+
+// Where each toolbar piece goes: window-relative left edge, row, and whether it is drawn.
+struct ViewportToolbarPlan {
+    std::vector<float> x;
+    std::vector<int32_t> row;
+    std::vector<bool> shown;
+    int32_t rows = 1;
+};
+
+// Pieces left to right between `left` and `right`; one that would pass `right` starts the next row.
+// From `group` on the pieces stay on one row where they fit on one, moved right towards `anchor`.
+// A divider is left out where it would begin a row or be its last piece.
+template <size_t N, typename IsDivider>
+ViewportToolbarPlan PlanViewportToolbar(const std::array<float, N>& widths, IsDivider isDivider, size_t group, float left,
+                                        float right, float gap, float anchor) {
+    ViewportToolbarPlan plan;
+    plan.x.assign(N, left);
+    plan.row.assign(N, 0);
+    plan.shown.assign(N, true);
+    float x = left;
+    int32_t row = 0;
+    const auto newRow = [&] {
+        ++row;
+        x = left;
+    };
+    for (size_t i = 0; i < N; ++i) {
+        if (i == group) {
+            float span = 0.0f;
+            for (size_t j = group; j < N; ++j) span += widths[j] + (j > group ? gap : 0.0f);
+            // A fresh row for them only where they fit on one; else they flow on from here.
+            if (x > left && x + span > right && left + span <= right) newRow();
+            if (x + span <= right) x = std::max(x, std::min(anchor, right - span));
+        }
+        if (isDivider(i)) {
+            const float next = i + 1 < N ? gap + widths[i + 1] : 0.0f;
+            if (x <= left || x + widths[i] + next > right) {
+                plan.shown[i] = false;
+                continue;
+            }
+        }
+        if (x > left && x + widths[i] > right) newRow();
+        plan.x[i] = x;
+        plan.row[i] = row;
+        x += widths[i] + gap;
+    }
+    plan.rows = row + 1;
+    return plan;
 }
 
 std::string Lower(std::string text) {
@@ -64,7 +111,7 @@ bool EditorApp::OverViewportChrome(float x, float y) const {
     if (GameHasViewport()) return false;
     const ViewportRect& r = m_viewport.rect;
     if (!r.Contains(x, y)) return false;
-    if (y < r.y + kToolbarHeight) return true;
+    if (y < r.y + m_viewport.toolbarHeight) return true;
     const ui::Rect& b = m_viewport.realtimeButton;
     return x >= b.x && x < b.x + b.w && y >= b.y && y < b.y + b.h;
 }
@@ -155,83 +202,147 @@ void EditorApp::SetViewMode(int32_t mode) {
 }
 
 void EditorApp::DrawViewportToolbar(ui::Gui& gui, const ui::Rect& rect) {
-    gui.drawList.FillRect({rect.x, rect.y, rect.w, kToolbarHeight}, {0.08f, 0.08f, 0.08f, 0.8f});
-    gui.SetCursorY(4.0f);
-    constexpr float kIcon = 16.0f;
+    const float s = gui.uiScale * gui.dpiScale;
+    const float icon = std::round(16.0f * s), box = icon + 8.0f, gap = gui.style.sameLineSpacing;
+    const float divider = gui.CalcTextSize("|").x;
+    const float gameWidth = std::max(gui.CalcTextSize("Game").x, gui.CalcTextSize("Editor").x) + 2.0f * gui.style.framePaddingX;
+    const float comboWidth = 120.0f * s, speedWidth = 60.0f * s, fovWidth = 50.0f * s, buttonHeight = 22.0f * s;
+    // The pieces in order; the camera pieces from "speed" on sit towards the right edge where they fit.
+    enum Piece : size_t { kMove, kRotate, kScale, kBar1, kSnap, kSpace, kPivot, kGrid, kStats, kBar2, kViz, kSpeed, kFov, kBar3, kGame, kView, kCount };
+    const std::array<float, kCount> widths = {box, box, box, divider, box, box, box, gui.CalcTextSize("Grid").x + 20.0f,
+                                              gui.CalcTextSize("Stats").x + 20.0f, divider, comboWidth,
+                                              gui.CalcTextSize("Spd").x + gap + speedWidth, gui.CalcTextSize("FOV").x + gap + fovWidth,
+                                              divider, gameWidth, comboWidth};
+    const auto isBar = [](size_t i) { return i == kBar1 || i == kBar2 || i == kBar3; };
+    const ViewportToolbarPlan plan = PlanViewportToolbar(widths, isBar, kSpeed, gui.style.windowPaddingX,
+                                                         rect.w - gui.style.windowPaddingX, gap, rect.w - 420.0f * s);
+    const float pad = 4.0f * s;
+    const float rowHeight = std::max({gui.style.frameHeight, box, gui.style.fontSize + gui.style.itemSpacingY, buttonHeight});
+    m_viewport.toolbarRows = plan.rows;
+    m_viewport.toolbarHeight = static_cast<float>(plan.rows) * (rowHeight + pad);
+    m_viewport.toolbarPieces.clear();
+    gui.drawList.FillRect({rect.x, rect.y, rect.w, m_viewport.toolbarHeight}, {0.08f, 0.08f, 0.08f, 0.8f});
+
+    // Each piece starts where the plan put it; its rectangle (all it drew) is kept for the console.
+    ui::Rect first;
+    const auto place = [&](size_t piece) {
+        gui.SameLineAt(plan.x[piece]);
+        gui.SetCursorY(pad + static_cast<float>(plan.row[piece]) * (rowHeight + pad));
+    };
+    const auto keep = [&](const char* name) {
+        const ui::Rect& last = gui.lastItemRect;
+        const ui::Rect& from = first.w > 0.0f ? first : last;
+        const float x0 = std::min(from.x, last.x), y0 = std::min(from.y, last.y);
+        const float x1 = std::max(from.x + from.w, last.x + last.w), y1 = std::max(from.y + from.h, last.y + last.h);
+        m_viewport.toolbarPieces.push_back({name, {x0, y0, x1 - x0, y1 - y0}});
+        first = {};
+    };
+    const auto bar = [&](size_t piece) {
+        if (!plan.shown[piece]) return;
+        place(piece);
+        gui.Text("|");
+        keep("|");
+    };
     GizmoSettings& g = m_view.gizmoSettings;
-    if (gui.IconButton("##gizmo_move", 46, kIcon, g.mode == 0)) g.mode = 0;
+    place(kMove);
+    if (gui.IconButton("##gizmo_move", 46, icon, g.mode == 0)) g.mode = 0;
     Tooltip(gui, "Translate (W)");
-    gui.SameLine();
-    if (gui.IconButton("##gizmo_rotate", 47, kIcon, g.mode == 1)) g.mode = 1;
+    keep("move");
+    place(kRotate);
+    if (gui.IconButton("##gizmo_rotate", 47, icon, g.mode == 1)) g.mode = 1;
     Tooltip(gui, "Rotate (E)");
-    gui.SameLine();
-    if (gui.IconButton("##gizmo_scale", 48, kIcon, g.mode == 2)) g.mode = 2;
+    keep("rotate");
+    place(kScale);
+    if (gui.IconButton("##gizmo_scale", 48, icon, g.mode == 2)) g.mode = 2;
     Tooltip(gui, "Scale (R)");
-    gui.SameLine();
-    gui.Text("|");
-    gui.SameLine();
-    if (gui.IconButton("##gizmo_snap", 51, kIcon, g.snapEnabled)) g.snapEnabled = !g.snapEnabled;
+    keep("scale");
+    bar(kBar1);
+    place(kSnap);
+    if (gui.IconButton("##gizmo_snap", 51, icon, g.snapEnabled)) g.snapEnabled = !g.snapEnabled;
     Tooltip(gui, "Snap transforms to grid/rotate/scale steps");
-    gui.SameLine();
+    keep("snap");
+    place(kSpace);
     const bool world = g.worldSpace;
-    if (gui.IconButton("##gizmo_space", world ? 49 : 50, kIcon)) g.worldSpace = !g.worldSpace;
+    if (gui.IconButton("##gizmo_space", world ? 49 : 50, icon)) g.worldSpace = !g.worldSpace;
     Tooltip(gui, world ? "Gizmo space: World (click for Local)" : "Gizmo space: Local (click for World)");
-    gui.SameLine();
+    keep("space");
+    place(kPivot);
     const bool centre = g.commonPivot;
-    if (gui.IconButton("##gizmo_pivot", centre ? 55 : 56, kIcon)) g.commonPivot = !g.commonPivot;
+    if (gui.IconButton("##gizmo_pivot", centre ? 55 : 56, icon)) g.commonPivot = !g.commonPivot;
     Tooltip(gui, centre ? "Pivot: Selection center (click for Each object)" : "Pivot: Each object (click for Selection center)");
-    gui.SameLine();
+    keep("pivot");
+    place(kGrid);
     (void)gui.Checkbox("Grid", &m_settings.prefs.showGrid);
-    gui.SameLine();
+    keep("grid");
+    place(kStats);
     (void)gui.Checkbox("Stats", &m_settings.prefs.showStats);
-    gui.SameLine();
-    gui.Text("|");
-    gui.SameLine();
-    gui.SetNextItemWidth(120.0f);
+    keep("stats");
+    bar(kBar2);
+    place(kViz);
+    gui.SetNextItemWidth(comboWidth);
     int32_t viz = std::clamp(m_settings.prefs.vizMode, 0, 3);
     if (gui.Combo("##VizMode", &viz, kVisualizationModeNames.data(), 4)) m_settings.prefs.vizMode = viz;
     Tooltip(gui, "Visualization Mode");
-    // The speed field sits near the right edge, but never over the items before it.
-    const float after = gui.lastItemRect.x + gui.lastItemRect.w - rect.x + 8.0f;
-    gui.SameLineAt(std::max(rect.w - 420.0f, after));
+    keep("viz");
+    place(kSpeed);
     gui.Text("Spd");
+    first = gui.lastItemRect;
     gui.SameLine();
-    gui.SetNextItemWidth(60.0f);
+    gui.SetNextItemWidth(speedWidth);
     if (gui.DragFloat("##CamSpeed", &m_settings.prefs.cameraSpeed, 0.5f, 0.5f, 200.0f))
         m_settings.prefs.cameraSpeed = std::clamp(m_settings.prefs.cameraSpeed, 0.5f, 200.0f);
     Tooltip(gui, "Camera fly speed (WASDQE, units/sec)");
-    gui.SameLine();
+    keep("speed");
+    place(kFov);
     gui.Text("FOV");
+    first = gui.lastItemRect;
     gui.SameLine();
-    gui.SetNextItemWidth(50.0f);
+    gui.SetNextItemWidth(fovWidth);
     if (gui.DragFloat("##CamFov", &m_view.camera.fovDegrees, 1.0f, 20.0f, 120.0f))
         m_view.camera.fovDegrees = std::clamp(m_view.camera.fovDegrees, 20.0f, 120.0f);
     Tooltip(gui, "Field of view (degrees)");
-    gui.SameLine();
-    gui.Text("|");
-    gui.SameLine();
-    const float width = std::max(gui.CalcTextSize("Game").x, gui.CalcTextSize("Editor").x) + 2.0f * gui.style.framePaddingX;
+    keep("fov");
+    bar(kBar3);
+    place(kGame);
     const bool game = m_viewport.gameView;
     if (game) gui.PushStyleColor(static_cast<uint32_t>(ui::StyleColor::Button), {0.8f, 0.5f, 0.1f, 1.0f});
-    const bool pressed = gui.SizedButton(game ? "Editor##gv" : "Game##gv", {width, 22.0f});
+    const bool pressed = gui.SizedButton(game ? "Editor##gv" : "Game##gv", {gameWidth, buttonHeight});
     if (game) gui.PopStyleColor();
     Tooltip(gui, game ? "Editor View (show overlays)" : "Game View (hide editor overlays)");
+    keep("game");
     if (pressed) ToggleGameView();
-    gui.SameLine();
+    place(kView);
     // A right-drag returns the camera to Perspective; the combo follows the camera when its view changes.
     const int32_t effective = static_cast<int32_t>(m_view.requests.EffectiveViewPreset());
     if (effective != m_view.shownViewPreset) m_settings.prefs.viewMode = m_view.shownViewPreset = effective;
-    gui.SetNextItemWidth(120.0f);
+    gui.SetNextItemWidth(comboWidth);
     int32_t view = std::clamp(m_settings.prefs.viewMode, 0, 3);
     if (gui.Combo("##ViewMode", &view, kViewModeNames.data(), 4)) SetViewMode(view);
     Tooltip(gui, kViewModeTip);
+    keep("view");
+}
+
+std::string EditorApp::DescribeViewportLayout() const {
+    const auto rectText = [](const ui::Rect& r) {
+        char text[64];
+        std::snprintf(text, sizeof(text), "%.0f %.0f %.0f %.0f", static_cast<double>(r.x), static_cast<double>(r.y),
+                      static_cast<double>(r.w), static_cast<double>(r.h));
+        return std::string(text);
+    };
+    const ViewportRect& v = m_viewport.rect;
+    std::string text = "toolbar " + rectText({v.x, v.y, v.width, m_viewport.toolbarHeight}) + " rows " +
+                       std::to_string(m_viewport.toolbarRows);
+    for (const ViewportToolbarPiece& piece : m_viewport.toolbarPieces) text += "; " + piece.name + " " + rectText(piece.rect);
+    const ui::Rect& axis = m_viewport.axisGizmoBox;
+    return text + "; axis " + (axis.w > 0.0f ? rectText(axis) : std::string("none"));
 }
 
 void EditorApp::DrawViewportStats(core::World& world, ui::Gui& gui, const ui::Rect& rect) {
     if (!m_settings.prefs.showStats || m_viewport.gameView) return;
     const ui::Color colour{0.3f, 0.9f, 0.3f, 0.9f};
     const float step = gui.style.fontSize + 2.0f;
-    float y = rect.y + rect.h - 70.0f;
+    // Never over the toolbar strip where a short viewport leaves little room under it.
+    float y = std::max(rect.y + rect.h - 70.0f, rect.y + m_viewport.toolbarHeight);
     char text[160];
     std::snprintf(text, sizeof(text), "FPS: %.0f  (%.2f ms)", static_cast<double>(m_fpsMeter.displayFps),
                   static_cast<double>(m_fpsMeter.displayMs));
@@ -266,9 +377,12 @@ void EditorApp::DrawRealtimeButton(ui::Gui& gui, const ui::Rect& rect) {
 }
 
 void EditorApp::DrawAxisGizmo(ui::Gui& gui, const ui::Rect& rect) {
+    m_viewport.axisGizmoBox = {};
     if (m_viewport.gameView) return;
-    const ui::Vec2 c{rect.x + rect.w - 50.0f, rect.y + 50.0f};
-    gui.drawList.FillRect({c.x - 34.0f, c.y - 34.0f, 68.0f, 68.0f}, {0.08f, 0.08f, 0.08f, 0.5f});
+    // Its box hangs below the toolbar strip, however many rows the strip took.
+    const ui::Vec2 c{rect.x + rect.w - 50.0f, rect.y + m_viewport.toolbarHeight + 8.0f + 34.0f};
+    m_viewport.axisGizmoBox = {c.x - 34.0f, c.y - 34.0f, 68.0f, 68.0f};
+    gui.drawList.FillRect(m_viewport.axisGizmoBox, {0.08f, 0.08f, 0.08f, 0.5f});
     struct Axis {
         glm::vec3 direction;
         ui::Color colour;

@@ -323,6 +323,8 @@ void EditorApp::DrawViewportWindow(core::World& world, ui::Gui& gui, const ui::R
     AcceptViewportDrops(world, gui);
     DrawViewportMenu(world, gui);
     // A possessed play session shows the game alone: its HUD sits where the editor's marks would.
+    m_viewport.toolbarPieces.clear();
+    m_viewport.axisGizmoBox = {};
     if (!GameHasViewport()) {
         DrawViewportToolbar(gui, rect);
         DrawViewportStats(world, gui, rect);
@@ -333,7 +335,7 @@ void EditorApp::DrawViewportWindow(core::World& world, ui::Gui& gui, const ui::R
         gui.End();
         return;
     }
-    float y = rect.y + 36.0f;
+    float y = rect.y + m_viewport.toolbarHeight + 6.0f;
     auto line = [&](const std::string& text) {
         gui.drawList.DrawText(text, {rect.x + 8.0f, y}, gui.style.fontSize, gui.StyleColorOf(StyleColor::Text));
         y += gui.style.fontSize + 2.0f;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include <glm/vec3.hpp>
 
@@ -14,6 +15,13 @@
 #include "ui/UIDrawContext.h"
 
 namespace zorv::editor {
+
+// One piece of the viewport's toolbar as it was last drawn: the toolbar word it
+// answers to ("|" for a divider) and its rectangle in window pixels.
+struct ViewportToolbarPiece {
+    std::string name;
+    ui::Rect rect;
+};
 
 // The viewport's statistics lines ("stat." commands).
 struct ViewportStatOverlay {
@@ -34,6 +42,12 @@ public:
     std::unordered_map<std::string, uint32_t> vfxSystems;  // dropped effect files and the systems they loaded as
     bool gameView = false;  // hides the editor's overlays; not kept between runs
     ui::Rect realtimeButton;  // where the realtime button was last drawn
+    // The toolbar strip as last drawn: its height (its rows follow the viewport's width and the UI scale),
+    // its pieces, and the axis gizmo's box below it (empty when not drawn).
+    float toolbarHeight = 30.0f;
+    int32_t toolbarRows = 1;
+    std::vector<ViewportToolbarPiece> toolbarPieces;
+    ui::Rect axisGizmoBox;
     ViewportStatOverlay stats;
 };
 

@@ -88,11 +88,11 @@ TEST(CliViewportSelection, BoxDragsFollowTheLayersHiddenLayersAreNotDrawnAndTheG
     // In the 640 x 360 window the viewport spans about x 0..487, y 100..230; the
     // framed cubes sit near x 205, 320 and 433 at y 170; Left's X handle runs
     // from its centre to about x 260 at y 179. Boxes start below the viewport's
-    // toolbar band (its top 30 px), whose presses are its buttons'; the picture is
+    // toolbar band (its top 60 px: two rows in this narrow view), whose presses are its buttons'; the picture is
     // taken in game view, so the axis gizmo over the right cube stays out of it.
     const std::string exec = "wait 3;editor.open Main.json;editor.frame all;wait 8;input.mouse nan 3;input.mouse 1e99 3;input.mouse 4 5 left sideways;"
-                             "input.mouse 4 5 6;editor.layer 5 lock;" + Drag(5, 135, 480, 225) +
-                             "editor.selection;editor.layer 3 hide;" + Drag(250, 135, 480, 225) +
+                             "input.mouse 4 5 6;editor.layer 5 lock;" + Drag(5, 163, 480, 225) +
+                             "editor.selection;editor.layer 3 hide;" + Drag(250, 163, 480, 225) +
                              "editor.selection;editor.select Left;editor.toolbar snap;" + Drag(240, 179, 300, 179) +
                              "editor.selection;editor.layer 7 active;editor.select Marker;editor.layer assign;editor.undo;"
                              "editor.redo;editor.save;editor.select;editor.viewport toolbar game;wait 3";
@@ -152,7 +152,7 @@ TEST(CliViewportSelection, TheBoxSelectionIsDrawnOnTheSelectedCubes) {
     ReopenWorkspaceProject(ws);
     std::ofstream(ws.root / "Main.json") << kScene;
     const fs::path shot = ws.root / "box.png";
-    const std::string exec = "wait 3;editor.open Main.json;editor.frame all;wait 8;" + Drag(5, 135, 380, 225) + "editor.selection;wait 3";
+    const std::string exec = "wait 3;editor.open Main.json;editor.frame all;wait 8;" + Drag(5, 163, 380, 225) + "editor.selection;wait 3";
     const RunResult r = RunProgram(program, {"--window=0,0,640,360", "--frames=40", "--screenshot=" + shot.string(), "--exec=" + exec},
                                    ws, ws.root, kSlowDeviceRun);
     ASSERT_FALSE(r.timedOut);

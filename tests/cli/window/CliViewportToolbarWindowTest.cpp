@@ -1,11 +1,13 @@
 // The level viewport's toolbar and overlays in the running editor under a
 // window: its items change what the shell and the renderer use and are kept for
-// the next run, a mouse click on the realtime button toggles it, a dropped
+// the next run, its strip fits the viewport at any width and UI scale with the
+// axis gizmo below it, a mouse click on the realtime button toggles it, a dropped
 // effect file places an entity playing that effect, and the content browser's
 // grid shows its tiles in their type's colour on screen.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -110,6 +112,93 @@ TEST_F(ViewportToolbarRun, AMouseClickOnTheRealtimeButtonTogglesItAndTheBandKeep
                                  "realtime off, game view off"},
                                 &missing))
         << missing << "\n" << ExecTrail(log);
+}
+
+struct LaidOutPiece {
+    std::string name;
+    double x = 0, y = 0, w = 0, h = 0;
+};
+
+// "editor.viewport layout -> toolbar x y w h rows n; <piece> x y w h; ...; axis x y w h" as pieces, the strip first.
+std::vector<LaidOutPiece> ViewportLayout(const std::vector<std::string>& log) {
+    std::vector<LaidOutPiece> pieces;
+    std::istringstream list(ExecReply(log, "editor.viewport layout"));
+    for (std::string part; std::getline(list, part, ';');) {
+        std::istringstream in(part);
+        LaidOutPiece piece;
+        if (in >> piece.name >> piece.x >> piece.y >> piece.w >> piece.h) pieces.push_back(piece);
+    }
+    return pieces;
+}
+
+bool Overlap(const LaidOutPiece& a, const LaidOutPiece& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+// At both window sizes and UI scales 1 and 2 every toolbar piece lies inside the
+// viewport and its strip, the axis gizmo's box lies below the strip, and on
+// screen the gizmo's coloured axes are drawn there and nowhere in the strip.
+TEST_F(ViewportToolbarRun, TheStripFitsTheViewportAndTheAxisGizmoSitsBelowIt) {
+    struct Case {
+        int width, height;
+        const char* scale;
+    };
+    for (const Case& c : {Case{1024, 576, "1.0"}, Case{1280, 720, "1.0"}, Case{1024, 576, "2.0"}, Case{1280, 720, "2.0"}}) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " at UI scale " + c.scale);
+        WriteFile(ws.root / "userdata" / "Quarnel" / "editor_layout_prefs.json", std::string("{\"uiScale\": ") + c.scale + "}");
+        fs::remove(ws.root / "userdata" / "Quarnel" / "editor_dock_layout.json");
+        fs::remove(ws.EngineLog());  // each run's replies alone
+        const fs::path shot = ws.root / "layout.png";
+        const std::string window = "--window=0,0," + std::to_string(c.width) + "," + std::to_string(c.height);
+        const std::vector<std::string> log =
+            RunForLog(ws, program, {window, "--frames=20", "--screenshot=" + shot.string(),
+                                    "--exec=wait 3;editor.open Level.json;wait 3;editor.viewport rect;editor.viewport layout"});
+        double view[4] = {};
+        ASSERT_TRUE(ViewportRect(log, view)) << ExecTrail(log);
+        const std::vector<LaidOutPiece> pieces = ViewportLayout(log);
+        ASSERT_GE(pieces.size(), 15u) << ExecTrail(log);
+        const LaidOutPiece& strip = pieces.front();
+        const LaidOutPiece& axis = pieces.back();
+        ASSERT_EQ(strip.name, "toolbar");
+        ASSERT_EQ(axis.name, "axis");
+        std::vector<std::string> names;
+        for (size_t i = 1; i + 1 < pieces.size(); ++i) {
+            const LaidOutPiece& p = pieces[i];
+            if (p.name != "|") names.push_back(p.name);
+            EXPECT_GE(p.x, view[0]) << p.name;
+            EXPECT_LE(p.x + p.w, view[0] + view[2]) << p.name << " runs past the viewport's right edge";
+            EXPECT_GE(p.y, strip.y) << p.name;
+            EXPECT_LE(p.y + p.h, strip.y + strip.h) << p.name << " is cut by its strip";
+            EXPECT_FALSE(Overlap(p, axis)) << p.name << " lies under the axis gizmo";
+            for (size_t j = 1; j < i; ++j) EXPECT_FALSE(Overlap(p, pieces[j])) << p.name << " over " << pieces[j].name;
+        }
+        EXPECT_EQ(names, (std::vector<std::string>{"move", "rotate", "scale", "snap", "space", "pivot", "grid", "stats", "viz",
+                                                   "speed", "fov", "game", "view"}));
+        EXPECT_LE(strip.y + strip.h, view[1] + view[3]) << "the strip fits the viewport's height";
+        EXPECT_GE(axis.y, strip.y + strip.h) << "the axis gizmo hangs below the strip";
+        EXPECT_LE(axis.x + axis.w, view[0] + view[2]);
+
+        // The axes' red, green and blue (as bright as they are drawn) in a band of the picture.
+        Image image;
+        ASSERT_TRUE(LoadImage(shot, image));
+        ASSERT_EQ(image.width, c.width);
+        const auto axisPixels = [&](int x0, int y0, int x1, int y1) {
+            size_t n = 0;
+            for (int y = std::max(y0, 0); y < std::min(y1, image.height); ++y) {
+                for (int x = std::max(x0, 0); x < std::min(x1, image.width); ++x) {
+                    const unsigned char* p = &image.rgba[(size_t(y) * image.width + x) * 4];
+                    const int top = std::max({p[0], p[1], p[2]}), low = std::min({p[0], p[1], p[2]});
+                    n += top >= 200 && low <= 120;
+                }
+            }
+            return n;
+        };
+        const int right = int(view[0] + view[2]);
+        // A viewport too short for the strip and the gizmo (1024 x 576 at scale 2) cuts the gizmo, never the strip.
+        if (axis.y + axis.h <= view[1] + view[3])
+            EXPECT_GT(axisPixels(int(axis.x), int(axis.y), int(axis.x + axis.w), int(axis.y + axis.h)), 40u) << "the axes are drawn";
+        EXPECT_EQ(axisPixels(right - 120, int(strip.y), right, int(strip.y + strip.h)), 0u) << "no axis is drawn over the strip";
+    }
 }
 
 // "Drawn on demand: N of M frames drawn", or -1 when every frame was drawn.

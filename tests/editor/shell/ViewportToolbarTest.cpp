@@ -36,12 +36,14 @@ protected:
         ASSERT_GT(rect.width, 300.0f);
         ASSERT_GT(rect.height, 200.0f);
     }
-    // Slides the mouse along the toolbar band until `tooltip` shows; the point, or none.
+    // Slides the mouse along each row of the toolbar band until `tooltip` shows; the point, or none.
     std::optional<glm::vec2> FindToolbarItem(const std::string& tooltip) {
-        for (float x = rect.x + 4.0f; x < rect.x + rect.width; x += 5.0f) {
-            MoveMouse(x, rect.y + 14.0f);
-            Step();
-            if (FindText(tooltip)) return glm::vec2(x, rect.y + 14.0f);
+        for (float y = rect.y + 14.0f; y < rect.y + app->ViewportToolbarHeight(); y += 30.0f) {
+            for (float x = rect.x + 4.0f; x < rect.x + rect.width; x += 5.0f) {
+                MoveMouse(x, y);
+                Step();
+                if (FindText(tooltip)) return glm::vec2(x, y);
+            }
         }
         return std::nullopt;
     }
@@ -59,11 +61,16 @@ protected:
     // A text drawn in the toolbar's band.
     const TextCmd* ToolbarText(const std::string& text) const {
         for (const TextCmd* t : Texts())
-            if (t->text == text && t->position.y >= rect.y && t->position.y < rect.y + 30.0f) return t;
+            if (t->text == text && t->position.y >= rect.y && t->position.y < rect.y + app->ViewportToolbarHeight()) return t;
         return nullptr;
     }
+    // The axis gizmo's centre: the middle of its box, 50 px in from the view's right edge.
+    ui::Vec2 AxisCentre() const {
+        const ui::Rect& box = app->AxisGizmoBox();
+        return {rect.x + rect.width - 50.0f, box.y + box.h * 0.5f};
+    }
     std::vector<LineCmd> AxisLines() const {
-        const ui::Vec2 c{rect.x + rect.width - 50.0f, rect.y + 50.0f};
+        const ui::Vec2 c = AxisCentre();
         std::vector<LineCmd> lines;
         for (const ui::DrawCommand& command : gui.drawList.commands) {
             if (command.Kind() != ui::DrawCommandKind::Line) continue;
@@ -216,7 +223,8 @@ TEST_F(ViewportToolbar, StatsLinesSitAboveTheBottomAndNameTheSelection) {
 }
 
 TEST_F(ViewportToolbar, TheAxisGizmoTurnsWithTheCamera) {
-    const ui::Vec2 c{rect.x + rect.width - 50.0f, rect.y + 50.0f};
+    const ui::Vec2 c = AxisCentre();
+    EXPECT_EQ(c.y, rect.y + app->ViewportToolbarHeight() + 42.0f) << "just below the toolbar strip";
     struct Case {
         float yaw, pitch;
         ui::Vec2 x, y, z;  // where each axis ends, from the centre
@@ -241,6 +249,39 @@ TEST_F(ViewportToolbar, TheAxisGizmoTurnsWithTheCamera) {
             EXPECT_EQ(lines[i].color.b, colours[i].b);
         }
     }
+}
+
+// In a narrower window the strip takes a second row: the texts it draws stay
+// inside the viewport, the axis gizmo hangs below the strip, and the buttons
+// moved to the second row are found and work.
+TEST_F(ViewportToolbar, ANarrowViewportWrapsTheStripAndTheAxisGizmoHangsBelowIt) {
+    EXPECT_EQ(app->ViewportToolbarHeight(), 30.0f) << "one row in the 1280 px window";
+    width = 1024.0f;
+    height = 576.0f;
+    Step();
+    Step();
+    rect = app->ViewportRectangle();
+    const float strip = app->ViewportToolbarHeight();
+    EXPECT_EQ(strip, 60.0f);
+    size_t inBand = 0;
+    for (const TextCmd* t : Texts()) {
+        // The docked windows beside the viewport draw at these heights too.
+        if (t->position.y < rect.y || t->position.y >= rect.y + strip || t->position.x < rect.x || t->position.x >= rect.x + rect.width)
+            continue;
+        ++inBand;
+        EXPECT_LE(t->position.x + gui.CalcTextSize(t->text, t->size).x, rect.x + rect.width) << t->text;
+    }
+    EXPECT_GE(inBand, 7u) << "Grid, Stats, dividers, Lit, Spd, FOV, Game, Perspective";
+    EXPECT_GE(app->AxisGizmoBox().y, rect.y + strip);
+    EXPECT_EQ(AxisLines().size(), 3u);
+    const TextCmd* game = ToolbarText("Game");
+    ASSERT_NE(game, nullptr);
+    EXPECT_GE(game->position.y, rect.y + 30.0f) << "on the second row";
+    ASSERT_TRUE(ClickToolbarItem("Field of view (degrees)"));
+    ASSERT_TRUE(ClickText("Game"));
+    EXPECT_TRUE(app->InGameView());
+    Step();
+    EXPECT_EQ(app->AxisGizmoBox().w, 0.0f) << "no axis gizmo in game view";
 }
 
 TEST_F(ViewportToolbar, GameViewHidesOverlaysAndStopsPickingAndTheMenuButNotDrops) {
