@@ -41,13 +41,14 @@ inline constexpr uint64_t kInstructionBudget = 50'000'000;
 // VM instructions all the calls of one fixed step may run together.
 inline constexpr uint64_t kStepInstructionBudget = 100'000'000;
 // Wall-clock backstops of one call and of one fixed step, for work that the
-// instruction count does not see.
-inline constexpr double kCallSeconds = 1.0;
-// A sanitizer build runs a step's scripts several times slower; its step
-// backstop stretches with it, so the instruction budgets decide the same steps.
+// instruction count does not see. A sanitizer build runs scripts several times
+// slower; both backstops stretch with it, so the instruction budgets decide the
+// same calls and steps.
 #if defined(__SANITIZE_ADDRESS__)
+inline constexpr double kCallSeconds = 8.0;
 inline constexpr double kStepSeconds = 8.0;
 #else
+inline constexpr double kCallSeconds = 1.0;
 inline constexpr double kStepSeconds = 1.0;
 #endif
 // Bytes the Lua state may hold while a script runs.

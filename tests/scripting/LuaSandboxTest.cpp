@@ -23,6 +23,9 @@ struct Probe {
 };
 
 constexpr const char* kTimeLimit = "ran past its time limit";
+// The one call's backstop, as the build sets it.
+const std::string kCallTimeLimit =
+    "ran past its time limit of " + std::to_string(static_cast<int>(scripting::kCallSeconds * 1000.0)) + " ms";
 
 TEST_F(LuaSandboxTest, EveryEscapeProbeFailsWithItsErrorAndTheEngineKeepsRunning) {
     const Probe probes[] = {
@@ -70,7 +73,7 @@ TEST_F(LuaSandboxTest, EveryEscapeProbeFailsWithItsErrorAndTheEngineKeepsRunning
          "ran past its budget", kTimeLimit},
         // One instruction can do much work; the wall clock stops what the count does not see.
         {"comparing huge strings", "local a, b = string.rep('x', 1e7), string.rep('x', 1e7 - 1) .. 'y' "
-                                   "while true do local _ = a < b end", "ran past its time limit of 1000 ms"},
+                                   "while true do local _ = a < b end", kCallTimeLimit.c_str()},
         {"sorting a huge table", "local t = {} for i = 1, 2e6 do t[i] = -i end table.sort(t)", "ran past its budget",
          kTimeLimit},
         {"collecting garbage in a loop", "local t = {} for i = 1, 1e5 do t[i] = {} end "
