@@ -143,14 +143,7 @@ void MaterialFunctionEditor::Draw(ui::Gui& gui) {
     const float titleRoom = kButtonsX - gui.style.windowPaddingX - gui.style.sameLineSpacing;
     gui.Text(ui::ElideMiddle(gui, title, std::strlen("Material Function   "), titleRoom));
     gui.SameLineAt(kButtonsX);
-    if (gui.SizedButton("Save", {60.0f, 22.0f})) (void)SaveToFile({});
-    gui.SameLine();
-    if (gui.SizedButton("Save As...", {88.0f, 22.0f})) (void)SaveAs();
-    gui.SameLine();
-    if (gui.SizedButton("Open...", {72.0f, 22.0f})) {
-        const std::string path = PromptOpenPath();
-        if (!path.empty()) (void)LoadFromFile(path);
-    }
+    DrawFileButtons(gui);
     gui.SameLine();
     if (gui.SizedButton("+ Input", {72.0f, 22.0f})) (void)AddInput();
     gui.SameLine();

@@ -11,6 +11,7 @@
 #include "editor/shell/AssetFileSavedHook.h"
 #include "core/JsonRead.h"
 #include "core/Log.h"
+#include "ui/Gui.h"
 #include "editor/shell/EditorContext.h"
 #include "platform/AtomicFileWriter.h"
 #include "platform/FileDialogs.h"
@@ -220,6 +221,16 @@ void AssetEditorScreen::MarkDirty() {
 void AssetEditorScreen::MarkClean() {
     m_dirty = false;
     if (!m_path.empty()) UnsavedAssetRegistry::Get().Unmark(m_path);
+}
+
+void AssetEditorScreen::DrawFileButtons(ui::Gui& gui) {
+    if (gui.SizedButton("Save", {60.0f, 22.0f})) (void)SaveToFile({});
+    gui.SameLine();
+    if (gui.SizedButton("Save As...", {88.0f, 22.0f})) (void)SaveAs();
+    gui.SameLine();
+    if (gui.SizedButton("Open...", {72.0f, 22.0f})) {
+        if (const std::string path = PromptOpenPath(); !path.empty()) (void)LoadFromFile(path);
+    }
 }
 
 }  // namespace zorv::editor

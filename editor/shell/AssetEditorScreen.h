@@ -56,6 +56,9 @@ public:
     bool IsCloseAsked() const { return m_closeAsked; }
     // The open and save dialogs for this kind; empty when cancelled.
     std::string PromptOpenPath() const;
+    // The header's Save, Save As... and Open... buttons, side by side from where
+    // the line stands; Open asks for a path and reads it in place of the document.
+    void DrawFileButtons(ui::Gui& gui);
     std::string PromptSavePath() const;
 
     void MarkDirty();

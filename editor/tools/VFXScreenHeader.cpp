@@ -20,14 +20,7 @@ bool DrawVFXScreenHeader(ui::Gui& gui, AssetEditorScreen& screen, std::string_vi
     const float titleRoom = buttonsX - gui.style.windowPaddingX - gui.style.sameLineSpacing;
     gui.Text(ui::ElideMiddle(gui, text, title.size() + 3, titleRoom));
     gui.SameLineAt(buttonsX);
-    if (gui.SizedButton("Save", {60.0f, 22.0f})) (void)screen.SaveToFile({});
-    gui.SameLine();
-    if (gui.SizedButton("Save As...", {88.0f, 22.0f})) (void)screen.SaveAs();
-    gui.SameLine();
-    if (gui.SizedButton("Open...", {72.0f, 22.0f})) {
-        const std::string path = screen.PromptOpenPath();
-        if (!path.empty()) (void)screen.LoadFromFile(path);
-    }
+    screen.DrawFileButtons(gui);
     if (ownButtons) ownButtons();
     gui.SameLine();
     const bool close = gui.SizedButton("Close", {60.0f, 22.0f});

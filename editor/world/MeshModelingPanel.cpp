@@ -180,14 +180,7 @@ void MeshModelingPanel::Draw(ui::Gui& gui) {
     const float titleRoom = 360.0f - gui.style.windowPaddingX - gui.style.sameLineSpacing;
     gui.Text(ui::ElideMiddle(gui, title, std::strlen("Mesh Modeling   "), titleRoom));
     gui.SameLineAt(360.0f);
-    if (gui.SizedButton("Save", {60.0f, 22.0f})) (void)Save();
-    gui.SameLine();
-    if (gui.SizedButton("Save As...", {88.0f, 22.0f})) (void)SaveAs();
-    gui.SameLine();
-    if (gui.SizedButton("Open...", {72.0f, 22.0f})) {
-        const std::string path = PromptOpenPath();
-        if (!path.empty()) (void)LoadFromFile(path);
-    }
+    DrawFileButtons(gui);
     gui.SameLine();
     const bool close = gui.SizedButton("Close", {60.0f, 22.0f});
     gui.End();

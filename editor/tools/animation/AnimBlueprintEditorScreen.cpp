@@ -281,14 +281,7 @@ void AnimBlueprintEditorScreen::Draw(ui::Gui& gui) {
     const float titleRoom = 420.0f - gui.style.windowPaddingX - gui.style.sameLineSpacing;
     gui.Text(ui::ElideMiddle(gui, title, std::strlen("Anim Blueprint   "), titleRoom));
     gui.SameLineAt(420.0f);
-    if (gui.SizedButton("Save", {60.0f, 22.0f})) (void)SaveToFile({});
-    gui.SameLine();
-    if (gui.SizedButton("Save As...", {88.0f, 22.0f})) (void)SaveAs();
-    gui.SameLine();
-    if (gui.SizedButton("Open...", {72.0f, 22.0f})) {
-        const std::string path = PromptOpenPath();
-        if (!path.empty()) (void)LoadFromFile(path);
-    }
+    DrawFileButtons(gui);
     gui.SameLine();
     if (gui.SizedButton("Add State", {88.0f, 22.0f})) (void)AddState();
     gui.SameLine();

@@ -21,13 +21,7 @@ AudioHeaderAction DrawAudioEditorHeader(ui::Gui& gui, AssetEditorScreen& screen,
     const float titleRoom = 360.0f - gui.style.windowPaddingX - gui.style.sameLineSpacing;
     gui.Text(ui::ElideMiddle(gui, text, title.size() + 3, titleRoom));
     gui.SameLineAt(360.0f);
-    if (gui.SizedButton("Save", {60.0f, 22.0f})) (void)screen.SaveToFile({});
-    gui.SameLine();
-    if (gui.SizedButton("Save As...", {88.0f, 22.0f})) (void)screen.SaveAs();
-    gui.SameLine();
-    if (gui.SizedButton("Open...", {72.0f, 22.0f})) {
-        if (const std::string path = screen.PromptOpenPath(); !path.empty()) (void)screen.LoadFromFile(path);
-    }
+    screen.DrawFileButtons(gui);
     gui.SameLine();
     if (gui.SizedButton("+ Node", {72.0f, 22.0f})) action = AudioHeaderAction::AddNode;
     if (renderButton) {

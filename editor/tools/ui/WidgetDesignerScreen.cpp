@@ -254,14 +254,7 @@ void WidgetDesignerScreen::DrawHeader(ui::Gui& gui) {
     gui.Text(title);
     // The buttons stand after the title, however long the document's path.
     gui.SameLineAtOrAfter(360.0f * gui.uiScale * gui.dpiScale);
-    if (gui.SizedButton("Save", {60.0f, 22.0f})) (void)SaveToFile({});
-    gui.SameLine();
-    if (gui.SizedButton("Save As...", {88.0f, 22.0f})) (void)SaveAs();
-    gui.SameLine();
-    if (gui.SizedButton("Open...", {72.0f, 22.0f})) {
-        const std::string path = PromptOpenPath();
-        if (!path.empty()) (void)LoadFromFile(path);
-    }
+    DrawFileButtons(gui);
     gui.SameLine();
     // Unsaved changes get the editor's Save / Don't Save / Cancel question first.
     if (gui.SizedButton("Close", {60.0f, 22.0f})) (void)RequestClose();
