@@ -23,10 +23,16 @@ std::string ElideMiddle(const Gui& gui, std::string_view text, size_t keep, floa
     const std::string head = std::string(text.substr(0, keep)) + "...";
     const float room = maxWidth - gui.CalcTextSize(head, size).x;
     if (room > 0.0f) {
-        for (size_t from = keep + 1; from < text.size(); ++from) {
-            if (ElideInsideCharacter(text, from)) continue;
-            if (gui.CalcTextSize(text.substr(from), size).x <= room) return head + std::string(text.substr(from));
+        // An end's width only shrinks as it starts later: the first start that
+        // fits is found by halving, so a long path costs a few measures a frame.
+        size_t lo = keep + 1, hi = text.size();
+        while (lo < hi) {
+            const size_t mid = lo + (hi - lo) / 2;
+            if (gui.CalcTextSize(text.substr(mid), size).x <= room) hi = mid;
+            else lo = mid + 1;
         }
+        while (lo < text.size() && ElideInsideCharacter(text, lo)) ++lo;
+        if (lo < text.size()) return head + std::string(text.substr(lo));
     }
     return gui.TruncateWithEllipsis(text, maxWidth, size);
 }

@@ -37,6 +37,14 @@ TEST_F(TextElide, KeepsTheTitleAndThePathsEndWithinTheWidth) {
         EXPECT_EQ(shown.compare(0, c.keep + 3, line.substr(0, c.keep) + "..."), 0) << c.name << ": " << shown;
         EXPECT_TRUE(shown.ends_with("NewSoundCue.zorvcue *")) << c.name << ": " << shown;
     }
+    // A path as long as a file system allows keeps the same shape.
+    std::string deep = title;
+    while (deep.size() < 4000) deep += "nested/";
+    deep += "NewSoundCue.zorvcue";
+    const std::string shown = ElideMiddle(gui, deep, title.size(), 300.0f);
+    EXPECT_LE(gui.CalcTextSize(shown, gui.style.fontSize).x, 300.5f) << shown;
+    EXPECT_EQ(shown.compare(0, title.size() + 3, title + "..."), 0) << shown;
+    EXPECT_TRUE(shown.ends_with("NewSoundCue.zorvcue")) << shown;
 }
 
 TEST_F(TextElide, NeverCutsInsideACharacter) {
