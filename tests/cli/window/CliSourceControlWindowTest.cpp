@@ -282,7 +282,12 @@ TEST(CliSourceControlWindow, EveryKeyThatNamesAProgramIsArmedAndNoneRuns) {
     Git(ws, control, {"status", "--porcelain"});
     Git(ws, control, {"add", "data.dat"});
     Git(ws, control, {"add", "level.txt"});
-    Git(ws, control, {"commit", "-q", "--allow-empty", "-m", "Signed"});
+    // The trap process filter hangs up before its handshake, and git dies of
+    // that; a racily clean entry makes the commit's index refresh meet it
+    // before the hooks. For the commit it is swapped for one that fails its
+    // handshake without hanging up (cat echoes the client's greeting), so the
+    // hooks and signing are reached every time. The trap itself goes off on the add.
+    Git(ws, control, {"-c", "filter.evilproc.process=cat", "commit", "-q", "--allow-empty", "-m", "Signed"});
     Git(ws, control, {"log", "-n", "16"});
     const std::vector<std::string> armed = Marks(marks);
     for (const std::vector<std::string>& any :
