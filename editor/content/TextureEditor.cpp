@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "core/Log.h"
@@ -139,14 +140,24 @@ void TextureEditor::RefreshPreview() {
 }
 
 bool TextureEditor::Save(const std::string& path) {
+    // Untitled, after a sidecar it could not read: no image to save the settings of.
+    if (Path().empty()) return false;
     const std::string target = path.empty() ? Path() : path;
-    if (target.empty()) return false;
     const std::string sidecar = rhi::GetTextureSettingsPath(target);
     if (platform::IsWriteProtected(sidecar)) {
         core::Log<"Editor">(LogLevel::Warning, "Texture: could not write '{}': the file or its folder is read-only", sidecar);
         return false;
     }
     const bool own = target == Path();
+    // Another image's sidecar is replaced only when it holds settings (or nothing).
+    if (!own && platform::IsRegularFile(sidecar)) {
+        const std::optional<std::string> text = platform::ReadRegularFile(sidecar, 64u << 10);
+        rhi::TextureSettings probe;
+        if (!text || (!text->empty() && !rhi::ParseTextureSettings(*text, probe))) {
+            core::Log<"Editor">(LogLevel::Warning, "Texture: could not write '{}': it is not a texture settings document", sidecar);
+            return false;
+        }
+    }
     if (!(own ? SaveToFile(target) : rhi::SaveTextureSettings(target, m_working))) {
         core::Log<"Editor">(LogLevel::Warning, "Texture: could not write '{}'", sidecar);
         return false;
