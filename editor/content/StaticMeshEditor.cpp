@@ -25,11 +25,19 @@
 
 namespace zorv::editor {
 
+namespace {
+constexpr std::string_view kSidecarEnding = ".meshsettings";
+
+// A path that is only the ending names no model of its own.
+std::string StaticMeshModelOf(const std::string& path) {
+    if (path.size() > kSidecarEnding.size() && path.ends_with(kSidecarEnding)) return path.substr(0, path.size() - kSidecarEnding.size());
+    return path;
+}
+}  // namespace
+
 bool StaticMeshEditor::Open(EditorContext& context, const std::string& path, bool saveAfterOpen) {
-    Open(path);
     // Created: the model's settings file is written at once.
-    if (saveAfterOpen && !Save({})) return false;
-    context.SetUiMode(UiMode());
+    if (!AssetEditorScreen::Open(context, StaticMeshModelOf(path), saveAfterOpen)) return false;
     context.SetStatusMessage("Opened " + path);
     return true;
 }
@@ -37,25 +45,64 @@ bool StaticMeshEditor::Open(EditorContext& context, const std::string& path, boo
 void StaticMeshEditor::Update(EditorContext& context) {
     if (!TakeSkeletonEditRequest()) return;
     // The model's skeleton sidecar; the skeleton editor builds it from the model while it does not exist.
-    (void)context.OpenAsset(rhi::GetSkeletonAssetPath(m_modelPath), false);
+    (void)context.OpenAsset(rhi::GetSkeletonAssetPath(Path()), false);
 }
 
 using core::LogLevel;
 
-namespace {
-constexpr std::string_view kSidecarEnding = ".meshsettings";
+void StaticMeshEditor::Open(const std::string& path) { AssetEditorScreen::Open(StaticMeshModelOf(path)); }
+
+std::string StaticMeshEditor::DocumentFile(const std::string& path) const { return rhi::GetMeshSettingsPath(path); }
+
+void StaticMeshEditor::NewDocument() {
+    m_sidecarUnreadable = false;
+    // No sidecar on the disk: what the engine takes for the model.
+    if (!Path().empty()) rhi::InvalidateMeshSettings(Path());
+    m_working = Path().empty() ? rhi::MeshSettings{} : rhi::GetMeshSettings(Path());
+    m_saved = m_working;
 }
 
-void StaticMeshEditor::Open(const std::string& path) {
-    std::string modelPath = path;
-    // A path that is only the ending names no model of its own.
-    if (modelPath.size() > kSidecarEnding.size() && modelPath.ends_with(kSidecarEnding)) modelPath.resize(modelPath.size() - kSidecarEnding.size());
-    *this = StaticMeshEditor{};
-    m_open = true;
-    m_modelPath = modelPath;
+bool StaticMeshEditor::ReadDocument(const std::string& file, const std::string& bytes, std::string&) {
+    // Read afresh, so the engine's copy of the settings is too.
+    rhi::InvalidateMeshSettings(StaticMeshModelOf(file));
+    TakeMeshSettingsText(file, bytes);
+    return true;
+}
+
+bool StaticMeshEditor::WriteDocument(std::string& bytes, std::string&) const {
+    bytes = rhi::MeshSettingsToJson(m_working) + "\n";
+    return true;
+}
+
+bool StaticMeshEditor::CanSave(std::string& why) const {
+    if (!m_sidecarUnreadable) return true;
+    why = "'" + rhi::GetMeshSettingsPath(Path()) + "' was not readable when opened; not overwritten";
+    return false;
+}
+
+// Opened or loaded: the model's summary and the view afresh; the settings are already read.
+void StaticMeshEditor::OnOpened() {
+    const std::string& modelPath = Path();
+    m_loaded = false;
+    m_vertexCount = m_triangleCount = m_meshCount = m_boneCount = 0;
+    m_materialNames.clear();
+    m_clipNames.clear();
+    m_skeletonEditRequest = false;
+    m_boundsMin = m_boundsMax = glm::vec3(0.0f);
+    m_selectedSocket = -1;
+    m_savedModels.clear();
+    m_previewMesh = m_previewMaterial = kNoPreviewId;
+    m_previewMin = m_previewMax = glm::vec3(0.0f);
+    for (uint32_t& lod : m_previewLods) lod = kNoPreviewId;
+    m_previewLodCount = 0;
+    m_previewLod = 0;
+    m_showSockets = m_showBounds = false;
+    m_orbit = MeshPreviewOrbit{};
+    m_materialBuffer[0] = '\0';
+    m_socketNameBuffer[0] = '\0';
+    m_socketNameFor = -2;
     m_reloadPreview = true;
     if (modelPath.empty()) return;
-    (void)ReloadMeshSettings(modelPath);
     const rhi::ModelData model = rhi::LoadModel(modelPath);
     m_loaded = model.loaded;
     if (!m_loaded) {
@@ -85,6 +132,26 @@ void StaticMeshEditor::Open(const std::string& path) {
                         m_triangleCount);
 }
 
+void StaticMeshEditor::TakeMeshSettingsText(const std::string& sidecar, const std::optional<std::string>& text) {
+    m_working = rhi::MeshSettings{};
+    m_sidecarUnreadable = false;
+    // The renderer takes the defaults for what it cannot read; the user is told why here.
+    rhi::MeshSettings read;
+    std::string problem = "cannot be read";
+    if (text && text->empty()) {
+        m_saved = m_working;
+        return;
+    }
+    if (!text || !rhi::ParseMeshSettings(*text, read, &problem)) {
+        m_sidecarUnreadable = true;
+        core::Log<"Editor">(LogLevel::Warning, "StaticMeshEditor: '{}' {}; Save will not replace it", sidecar, problem);
+    } else {
+        m_working = read;
+        if (!problem.empty()) core::Log<"Editor">(LogLevel::Warning, "StaticMeshEditor: '{}': {}; the default is used", sidecar, problem);
+    }
+    m_saved = m_working;
+}
+
 bool StaticMeshEditor::ReloadMeshSettings(const std::string& modelPath) {
     rhi::InvalidateMeshSettings(modelPath);
     m_working = rhi::GetMeshSettings(modelPath);
@@ -98,43 +165,53 @@ bool StaticMeshEditor::ReloadMeshSettings(const std::string& modelPath) {
         return false;
     }
     if (!std::filesystem::exists(status)) return false;
-    // The renderer takes the defaults for what it cannot read; the user is told why here.
-    const std::optional<std::string> text = platform::ReadRegularFile(sidecar);
-    rhi::MeshSettings probe;
-    std::string problem = "cannot be read";
-    if (text && text->empty()) return true;
-    if (!text || !rhi::ParseMeshSettings(*text, probe, &problem)) {
-        m_sidecarUnreadable = true;
-        core::Log<"Editor">(LogLevel::Warning, "StaticMeshEditor: '{}' {}; Save will not replace it", sidecar, problem);
-    } else if (!problem.empty()) {
-        core::Log<"Editor">(LogLevel::Warning, "StaticMeshEditor: '{}': {}; the default is used", sidecar, problem);
+    const rhi::MeshSettings engine = m_working;
+    TakeMeshSettingsText(sidecar, platform::ReadRegularFile(sidecar));
+    // An unreadable sidecar leaves what the engine takes for it.
+    if (m_sidecarUnreadable) m_working = m_saved = engine;
+    return true;
+}
+
+void StaticMeshEditor::NoteMeshSettingsSaved(const std::string& modelPath) {
+    m_savedModels.push_back(modelPath);
+    AssetReferenceGraph::Instance().SetReferences(core::MakeCwdRelativePath(rhi::GetMeshSettingsPath(modelPath)),
+                                                  m_working.material.empty() ? std::vector<std::string>()
+                                                                             : std::vector<std::string>{m_working.material});
+}
+
+void StaticMeshEditor::OnSaved() {
+    core::Log<"Editor">(LogLevel::Info, "StaticMesh: saved '{}'", rhi::GetMeshSettingsPath(Path()));
+    rhi::InvalidateMeshSettings(Path());
+    m_saved = m_working;
+    m_reloadPreview = true;
+    NoteMeshSettingsSaved(Path());
+}
+
+bool StaticMeshEditor::Save(const std::string& path) {
+    const std::string target = path.empty() ? Path() : path;
+    if (target.empty()) return false;
+    const std::string sidecar = rhi::GetMeshSettingsPath(target);
+    const bool own = target == Path();
+    if (own && m_sidecarUnreadable) {
+        core::Log<"Editor">(LogLevel::Warning, "StaticMesh: '{}' was not readable when opened; not overwritten", sidecar);
+        return false;
+    }
+    if (!(own ? SaveToFile(target) : rhi::SaveMeshSettings(target, m_working))) {
+        core::Log<"Editor">(LogLevel::Warning, "StaticMesh: could not write '{}'", sidecar);
+        return false;
+    }
+    if (!own) {
+        core::Log<"Editor">(LogLevel::Info, "StaticMesh: saved '{}'", sidecar);
+        NoteMeshSettingsSaved(target);
+        NotifyAssetFileSaved(sidecar);
     }
     return true;
 }
 
-bool StaticMeshEditor::Save(const std::string& path) {
-    const std::string target = path.empty() ? m_modelPath : path;
-    if (target.empty()) return false;
-    const std::string sidecar = rhi::GetMeshSettingsPath(target);
-    if (target == m_modelPath && m_sidecarUnreadable) {
-        core::Log<"Editor">(LogLevel::Warning, "StaticMesh: '{}' was not readable when opened; not overwritten", sidecar);
-        return false;
-    }
-    if (!rhi::SaveMeshSettings(target, m_working)) {
-        core::Log<"Editor">(LogLevel::Warning, "StaticMesh: could not write '{}'", sidecar);
-        return false;
-    }
-    core::Log<"Editor">(LogLevel::Info, "StaticMesh: saved '{}'", sidecar);
-    if (target == m_modelPath) {
-        m_saved = m_working;
-        m_reloadPreview = true;
-    }
-    m_savedModels.push_back(target);
-    AssetReferenceGraph::Instance().SetReferences(core::MakeCwdRelativePath(sidecar),
-                                                  m_working.material.empty() ? std::vector<std::string>()
-                                                                             : std::vector<std::string>{m_working.material});
-    NotifyAssetFileSaved(sidecar);
-    return true;
+void StaticMeshEditor::SyncDirty() {
+    if (HasUnsavedSettings() == IsDirty()) return;
+    if (HasUnsavedSettings()) MarkDirty();
+    else MarkClean();
 }
 
 bool StaticMeshEditor::AddLod() {
@@ -176,19 +253,20 @@ uint32_t StaticMeshEditor::EstimatedLodTriangles(size_t index) const {
 }
 
 std::string StaticMeshEditor::WindowTitle() const {
-    const std::string name = m_modelPath.empty() ? std::string("(no model)") : std::filesystem::path(m_modelPath).filename().string();
+    const std::string name = Path().empty() ? std::string("(no model)") : std::filesystem::path(Path()).filename().string();
     return "Static Mesh Editor | " + name + (HasUnsavedSettings() ? " *" : "");
 }
 
 void StaticMeshEditor::Reimport() {
-    if (m_modelPath.empty()) return;
+    if (Path().empty()) return;
     const rhi::MeshSettings kept = m_working;
-    const std::string model = m_modelPath;
+    const std::string model = Path();
     std::vector<std::string> saved = std::move(m_savedModels);
     Open(model);
     m_savedModels = std::move(saved);
     m_savedModels.push_back(model);
     m_working = kept;
+    SyncDirty();
 }
 
 void StaticMeshEditor::ReimportPlacements(core::World& world) {
@@ -197,9 +275,16 @@ void StaticMeshEditor::ReimportPlacements(core::World& world) {
 }
 
 void StaticMeshEditor::Draw(EditorContext& context, ui::Gui& gui) {
-    Draw(context, gui, true);
+    m_frameContext = &context;
+    // The answer to a close question first, then Draw(gui).
+    AssetEditorScreen::Draw(context, gui);
+    m_frameContext = nullptr;
     // Before the next frame's preview import, which then reads the saved settings afresh.
     if (core::World* world = context.World()) ReimportPlacements(*world);
+}
+
+void StaticMeshEditor::Draw(ui::Gui& gui) {
+    if (m_frameContext) Draw(*m_frameContext, gui, true);
 }
 
 bool StaticMeshEditor::TakeSkeletonEditRequest() {
@@ -223,9 +308,9 @@ uint32_t StaticMeshEditor::LodTriangles(EditorContext* context, size_t index) co
 void StaticMeshEditor::ReloadPreview(EditorContext& context) {
     m_reloadPreview = false;
     m_previewMesh = kNoPreviewId;
-    if (m_modelPath.empty() || !m_loaded) return;
+    if (Path().empty() || !m_loaded) return;
     PreviewModel model;
-    if (!context.ImportPreviewModel(m_modelPath, model)) return;
+    if (!context.ImportPreviewModel(Path(), model)) return;
     m_previewMesh = model.meshId;
     m_previewMaterial = model.textureId == 0 ? kNoPreviewId : model.textureId;
     m_previewMin = model.boundsMin;
@@ -296,18 +381,21 @@ void StaticMeshEditor::DrawMenuBar(ui::Gui& gui) {
         if (!chosen.empty()) Open(core::MakeCwdRelativePath(chosen));
     }
     gui.SameLine();
-    if (gui.SizedButton("Save", {60.0f, 24.0f}) && !m_modelPath.empty()) (void)Save({});
+    if (gui.SizedButton("Save", {60.0f, 24.0f}) && !Path().empty()) (void)Save({});
     gui.SameLine();
     if (gui.SizedButton("Reimport", {0.0f, 24.0f})) Reimport();
     gui.SameLine();
-    if (gui.SizedButton("Close", {60.0f, 24.0f})) Close();
+    if (gui.SizedButton("Close", {60.0f, 24.0f})) {
+        SyncDirty();
+        (void)RequestClose();
+    }
     gui.Separator();
 }
 
 void StaticMeshEditor::DrawModelSummary(ui::Gui& gui) {
     gui.Text("Model");
-    if (m_modelPath.empty()) return;
-    gui.TextDisabled(m_modelPath);
+    if (Path().empty()) return;
+    gui.TextDisabled(Path());
     if (!m_loaded) return;
     char line[128];
     std::snprintf(line, sizeof(line), "%u vertices, %u triangles", m_vertexCount, m_triangleCount);
@@ -325,7 +413,7 @@ void StaticMeshEditor::DrawModelSummary(ui::Gui& gui) {
 }
 
 void StaticMeshEditor::DrawImportSettings(ui::Gui& gui) {
-    if (m_modelPath.empty()) return;
+    if (Path().empty()) return;
     if (gui.CollapsingHeader("Import", 1)) {
         float scale = m_working.importScale;
         if (gui.DragFloat("Import Scale", &scale, 0.001f, 0.0001f, 1000.0f) && scale > 0.0f) m_working.importScale = scale;
@@ -373,7 +461,7 @@ void StaticMeshEditor::DrawPreviewOverlay(ui::Gui& gui, const ui::Rect& rect) {
     const ui::GuiInput& in = gui.input;
     m_orbit.FollowPointer(gui, in.mouseX >= rect.x && in.mouseX < rect.x + rect.w && in.mouseY >= rect.y && in.mouseY < rect.y + rect.h);
     gui.Begin("##SM_Preview", {rect.x + 8.0f, rect.y + 8.0f, std::max(rect.w - 16.0f, 1.0f), 60.0f}, 1 | 2 | 4);
-    if (m_modelPath.empty()) {
+    if (Path().empty()) {
         gui.TextDisabled("No model open. Double-click a model in the Content Browser, or use Open...");
     } else if (!m_loaded) {
         gui.TextColored({1.0f, 0.5f, 0.4f, 1.0f}, "The model did not load (see the Output Log).");
@@ -397,7 +485,8 @@ void StaticMeshEditor::DrawPreviewOverlay(ui::Gui& gui, const ui::Rect& rect) {
 }
 
 void StaticMeshEditor::Draw(EditorContext& context, ui::Gui& gui, bool fillPreview) {
-    if (!m_open) return;
+    if (!IsOpen()) return;
+    SyncDirty();
     m_drawContext = &context;
     if (m_reloadPreview) ReloadPreview(context);
     const auto summaryAndSockets = [&] {
@@ -419,7 +508,7 @@ void StaticMeshEditor::Draw(EditorContext& context, ui::Gui& gui, bool fillPrevi
 
 void StaticMeshEditor::DrawSocketList(ui::Gui& gui) {
     gui.Text("Sockets");
-    if (m_modelPath.empty()) return;
+    if (Path().empty()) return;
     for (size_t i = 0; i < m_working.sockets.size(); ++i) {
         const std::string label = m_working.sockets[i].name + "##sock" + std::to_string(i);
         if (gui.Selectable(label, m_selectedSocket == static_cast<int>(i))) m_selectedSocket = static_cast<int>(i);
@@ -476,9 +565,9 @@ std::vector<EditorConsoleCommand> StaticMeshEditor::ConsoleCommands() {
                      char read[96];
                      std::snprintf(read, sizeof(read), " (%zu LODs, scale %g)", m_saved.lods.size(),
                                    static_cast<double>(m_saved.importScale));
-                     return "opened " + m_modelPath + read;
+                     return "opened " + Path() + read;
                  }
-                 if (!m_open || m_modelPath.empty()) return "no model is open";
+                 if (!IsOpen() || Path().empty()) return "no model is open";
                  float a = 0.0f, b = 0.0f;
                  if (args[0] == "scale" && args.size() == 2 && number(args[1], a)) {
                      if (a <= 0.0f) return "the scale must be above 0";
@@ -526,7 +615,7 @@ std::vector<EditorConsoleCommand> StaticMeshEditor::ConsoleCommands() {
                  if (args[0] == "reimport") {
                      Reimport();
                      if (core::World* world = context.World()) ReimportPlacements(*world);
-                     return "reimported " + m_modelPath;
+                     return "reimported " + Path();
                  }
                  if (args[0] == "preview") {
                      if (args.size() == 3 && (args[1] == "sockets" || args[1] == "bounds") && (args[2] == "on" || args[2] == "off")) {
@@ -558,8 +647,8 @@ std::vector<EditorConsoleCommand> StaticMeshEditor::ConsoleCommands() {
                      return text;
                  }
                  if (args[0] == "close") {
-                     Close();
-                     return "closed";
+                     SyncDirty();
+                     return RequestCloseReply();
                  }
                  return kStaticMeshUsage;
              }, {}, {"open", "save"}}};

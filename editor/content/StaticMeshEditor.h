@@ -4,10 +4,11 @@
 // copy last read or saved. Main thread only.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "editor/shell/EditorAssetEditor.h"
+#include "editor/shell/AssetEditorScreen.h"
 #include "editor/shell/EditorPanel.h"
 #include "editor/shell/EditorUiMode.h"
 #include "editor/shell/MeshPreviewOrbit.h"
@@ -24,13 +25,18 @@ struct Rect;
 
 namespace zorv::editor {
 
-class StaticMeshEditor : public EditorAssetEditor {
+// The document is the model's sidecar: Path() is the model, the file written
+// its ".meshsettings".
+class StaticMeshEditor : public AssetEditorScreen {
 public:
+    StaticMeshEditor() : AssetEditorScreen(asset::AssetType::StaticMesh) {}
     uint8_t UiMode() const override { return static_cast<uint8_t>(EditorUiMode::StaticMesh); }
     // The model in front; with `saveAfterOpen` its settings file is written first.
     bool Open(EditorContext& context, const std::string& path, bool saveAfterOpen) override;
     // Then the placed copies of a model whose sidecar was saved import it again.
     void Draw(EditorContext& context, ui::Gui& gui) override;
+    // Only within the frame's draw, which holds the context.
+    void Draw(ui::Gui& gui) override;
     // "Edit Skeleton" hands the model over to the skeleton editor.
     void Update(EditorContext& context) override;
 
@@ -43,10 +49,8 @@ public:
     bool ReloadMeshSettings(const std::string& modelPath);
     // Writes the working settings to the sidecar of `path`, else of the open
     // model; false after a log line. Only a save to the model's own sidecar
-    // makes the document clean.
+    // makes the document clean; another model's takes a copy.
     bool Save(const std::string& path);
-    void Close() { m_open = false; }
-    bool IsOpen() const override { return m_open; }
     // "Reimport": the model read again, the unsaved settings kept.
     void Reimport();
     // Placed copies of the models whose sidecars were saved import them again.
@@ -59,7 +63,7 @@ public:
     // Set by "Edit Skeleton"; the editor takes it at the next frame.
     bool TakeSkeletonEditRequest();
 
-    const std::string& ModelPath() const { return m_modelPath; }
+    const std::string& ModelPath() const { return Path(); }
     bool IsLoaded() const { return m_loaded; }
     uint32_t VertexCount() const { return m_vertexCount; }
     uint32_t TriangleCount() const { return m_triangleCount; }
@@ -119,11 +123,26 @@ public:
     // "editor.staticmesh": open, edit the settings, save, as the screen does.
     std::vector<EditorConsoleCommand> ConsoleCommands();
 
+protected:
+    bool WriteDocument(std::string& bytes, std::string& why) const override;
+    // A sidecar that is not settings still opens its model, with the defaults; Save then leaves it alone.
+    bool ReadDocument(const std::string& file, const std::string& bytes, std::string& why) override;
+    std::string DocumentFile(const std::string& path) const override;
+    bool CanSave(std::string& why) const override;
+    void NewDocument() override;
+    void OnOpened() override;
+    void OnSaved() override;
+
 private:
     bool PreviewIsCurrent() const;
+    // The settings from the sidecar's text into both copies, with its warnings.
+    void TakeMeshSettingsText(const std::string& sidecar, const std::optional<std::string>& text);
+    // The model's placements re-import, and the material is the sidecar's reference.
+    void NoteMeshSettingsSaved(const std::string& modelPath);
+    // The frame's dirty flag follows whether the working settings differ from the saved ones.
+    void SyncDirty();
 
-    bool m_open = false;
-    std::string m_modelPath;
+    EditorContext* m_frameContext = nullptr;  // the context of the frame's draw
     bool m_loaded = false;
     uint32_t m_vertexCount = 0, m_triangleCount = 0, m_meshCount = 0, m_boneCount = 0;
     std::vector<std::string> m_materialNames;

@@ -54,16 +54,20 @@ bool Pressed(const ui::GuiInput& input, KeyCode key) { return input.keyPressed[s
 }  // namespace
 
 bool TextViewer::Open(EditorContext& context, const std::string& path, bool) {
-    Open(path);
-    context.SetUiMode(UiMode());
-    context.SetStatusMessage("Opened " + path);
-    return true;
+    m_opening = path;
+    return AssetEditorScreen::Open(context, path, false);
 }
 
 void TextViewer::Open(const std::string& path) {
-    m_open = true;
-    m_path = path;
-    m_dirty = false;
+    m_opening = path;
+    AssetEditorScreen::Open(path);
+}
+
+void TextViewer::LoadFile() { Open(Path().empty() ? m_opening : Path()); }
+
+// Opened, read or not: the view afresh; the lines are already in place.
+void TextViewer::OnOpened() {
+    const std::string& path = Path().empty() ? m_opening : Path();
     m_cursorLine = 0;
     m_cursorColumn = 0;
     m_findText.fill('\0');
@@ -74,7 +78,6 @@ void TextViewer::Open(const std::string& path) {
     const size_t slash = path.find_last_of("/\\");
     m_fileName = slash == std::string::npos ? path : path.substr(slash + 1);
     m_syntax = DetectSyntax(path);
-    LoadFile();
 }
 
 uint8_t TextViewer::DetectSyntax(const std::string& path) {
@@ -86,44 +89,66 @@ uint8_t TextViewer::DetectSyntax(const std::string& path) {
     return kSyntaxPlain;
 }
 
-void TextViewer::LoadFile() {
-    m_lines.clear();
-    errno = 0;
+// Nothing read: no file at the path, or one that could not be read (then untitled).
+void TextViewer::NewDocument() {
     m_placeholder = false;
-    std::string refusal;
-    // The size is checked before anything is read, so an oversized file costs no memory.
-    const std::optional<std::string> text = platform::ReadRegularFile(m_path, kMaxFileBytes, &refusal);
-    if (!text) {
-        const int error = errno;
-        m_placeholder = true;
-        if (refusal.starts_with("larger than")) {
-            m_lines = {"(File too large to display \u2014 over 10 MB)", "(Use an external editor for this file)"};
-            core::Log<"Editor">(LogLevel::Warning, "TextViewer: not showing '{}': it is {}; use an external editor", m_path,
-                                refusal);
-        } else {
-            m_lines = {"(Failed to open file)"};
-            core::Log<"Editor">(LogLevel::Warning, "TextViewer: could not open '{}': {}", m_path,
-                                !refusal.empty() ? refusal
-                                : error != 0     ? std::string(std::strerror(error))
-                                                 : std::string("it cannot be read"));
-        }
-        return;
+    m_lines = {std::string()};
+    if (m_opening.empty()) return;
+    const std::string& reason = NotOpenedReason();
+    if (reason.empty() && Path().empty()) return;
+    m_placeholder = true;
+    const std::string cause = reason.size() > m_opening.size() + 2 ? reason.substr(m_opening.size() + 2) : std::string(std::strerror(ENOENT));
+    if (cause.starts_with("larger than")) {
+        m_lines = {"(File too large to display \u2014 over 10 MB)", "(Use an external editor for this file)"};
+        core::Log<"Editor">(LogLevel::Warning, "TextViewer: not showing '{}': it is {}; use an external editor", m_opening, cause);
+    } else {
+        m_lines = {"(Failed to open file)"};
+        core::Log<"Editor">(LogLevel::Warning, "TextViewer: could not open '{}': {}", m_opening, cause);
     }
+}
+
+bool TextViewer::ReadDocument(const std::string&, const std::string& text, std::string&) {
+    m_placeholder = false;
+    m_lines.clear();
     size_t start = 0;
-    while (start < text->size()) {
-        size_t end = text->find('\n', start);
-        if (end == std::string::npos) end = text->size();
-        std::string line = text->substr(start, end - start);
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
         // Text mode: a CR LF pair is one line break.
         if (!line.empty() && line.back() == '\r') line.pop_back();
         m_lines.push_back(std::move(line));
         start = end + 1;
     }
     if (m_lines.empty()) m_lines.emplace_back();
-    if (text->size() > kLargeFileBytes) {
-        core::Log<"Editor">(LogLevel::Warning, "Large file opened: {} ({:.1f} MB, {} lines) \u2014 editing may be slow", m_fileName,
-                            static_cast<double>(text->size()) / static_cast<double>(kLargeFileBytes), m_lines.size());
+    if (text.size() > kLargeFileBytes) {
+        const size_t slash = m_opening.find_last_of("/\\");
+        core::Log<"Editor">(LogLevel::Warning, "Large file opened: {} ({:.1f} MB, {} lines) \u2014 editing may be slow",
+                            slash == std::string::npos ? m_opening : m_opening.substr(slash + 1),
+                            static_cast<double>(text.size()) / static_cast<double>(kLargeFileBytes), m_lines.size());
     }
+    return true;
+}
+
+bool TextViewer::WriteDocument(std::string& bytes, std::string&) const {
+    bytes.clear();
+    for (size_t i = 0; i < m_lines.size(); ++i) {
+        if (i) bytes += '\n';
+        bytes += m_lines[i];
+    }
+    return true;
+}
+
+bool TextViewer::CanSave(std::string& why) const {
+    if (m_placeholder) {
+        why = "it was not read; not saving over it";
+        return false;
+    }
+    if (!Path().empty() && platform::IsWriteProtected(Path())) {
+        why = "the file or its folder is read-only";
+        return false;
+    }
+    return true;
 }
 
 void TextViewer::RefuseSave(const std::string& cause) {
@@ -132,32 +157,27 @@ void TextViewer::RefuseSave(const std::string& cause) {
 }
 
 bool TextViewer::Save() {
-    if (m_path.empty()) return false;
-    if (m_placeholder) {
-        core::Log<"Editor">(LogLevel::Warning, "TextViewer: '{}' was not read; not saving over it", m_path);
-        RefuseSave("it was not read; not saving over it");
+    if (std::string why; !CanSave(why)) {
+        if (m_placeholder) {
+            core::Log<"Editor">(LogLevel::Warning, "TextViewer: '{}' was not read; not saving over it", m_opening);
+        } else {
+            core::Log<"Editor">(LogLevel::Error, "TextViewer: could not save '{}': {}", Path(), why);
+        }
+        RefuseSave(why);
         return false;
     }
-    if (platform::IsWriteProtected(m_path)) {
-        core::Log<"Editor">(LogLevel::Error, "TextViewer: could not save '{}': the file or its folder is read-only", m_path);
-        RefuseSave("the file or its folder is read-only");
-        return false;
-    }
-    std::string content;
-    for (size_t i = 0; i < m_lines.size(); ++i) {
-        if (i) content += '\n';
-        content += m_lines[i];
-    }
-    if (!platform::WriteFileAtomic(m_path, content)) {
-        core::Log<"Editor">(LogLevel::Error, "TextViewer: could not save '{}': the write failed, the file is unchanged", m_path);
+    if (Path().empty()) return false;
+    if (!SaveToFile({})) {
+        core::Log<"Editor">(LogLevel::Error, "TextViewer: could not save '{}': the write failed, the file is unchanged", Path());
         RefuseSave("the write failed, the file is unchanged");
         return false;
     }
-    m_dirty = false;
-    m_saveFailure.clear();
-    core::Log<"Editor">(LogLevel::Info, "File saved: {}", m_path);
-    NotifyAssetFileSaved(m_path);
     return true;
+}
+
+void TextViewer::OnSaved() {
+    m_saveFailure.clear();
+    core::Log<"Editor">(LogLevel::Info, "File saved: {}", Path());
 }
 
 ui::Color TextViewer::LineColor(const std::string& line) const {
@@ -201,7 +221,7 @@ void TextViewer::Replace() {
     const size_t at = line.find(find);
     if (at == std::string::npos) return;
     line.replace(at, find.size(), m_replaceText.data());
-    m_dirty = true;
+    MarkDirty();
 }
 
 size_t TextViewer::ReplaceAll() {
@@ -215,7 +235,7 @@ size_t TextViewer::ReplaceAll() {
             ++count;
         }
     }
-    if (count > 0) m_dirty = true;
+    if (count > 0) MarkDirty();
     core::Log<"Editor">(LogLevel::Info, "Replaced {} occurrences", count);
     return count;
 }
@@ -229,9 +249,11 @@ std::string TextViewer::ExternalEditorCommand() {
 
 bool TextViewer::OpenInExternalEditor() const {
     const std::string command = ExternalEditorCommand();
-    core::Log<"Editor">(LogLevel::Info, "Opening in external editor: {} \"{}\"", command, m_path);
+    // A file too large to show is still the one handed over.
+    const std::string& path = Path().empty() ? m_opening : Path();
+    core::Log<"Editor">(LogLevel::Info, "Opening in external editor: {} \"{}\"", command, path);
     // The path is one argument of its own: no shell ever reads it.
-    return platform::StartInNewSession({command, m_path});
+    return platform::StartInNewSession({command, path});
 }
 
 void TextViewer::InsertText(const std::string& text) {
@@ -239,7 +261,7 @@ void TextViewer::InsertText(const std::string& text) {
     const size_t at = std::min<size_t>(static_cast<size_t>(std::max(m_cursorColumn, 0)), line.size());
     line.insert(at, text);
     m_cursorColumn = static_cast<int32_t>(at + text.size());
-    m_dirty = true;
+    MarkDirty();
 }
 
 void TextViewer::SplitLine() {
@@ -250,7 +272,7 @@ void TextViewer::SplitLine() {
     m_lines.insert(m_lines.begin() + m_cursorLine + 1, std::move(tail));
     ++m_cursorLine;
     m_cursorColumn = 0;
-    m_dirty = true;
+    MarkDirty();
 }
 
 void TextViewer::Backspace() {
@@ -261,7 +283,7 @@ void TextViewer::Backspace() {
         above += m_lines[m_cursorLine];
         m_lines.erase(m_lines.begin() + m_cursorLine);
         --m_cursorLine;
-        m_dirty = true;
+        MarkDirty();
         return;
     }
     std::string& line = m_lines[m_cursorLine];
@@ -269,7 +291,7 @@ void TextViewer::Backspace() {
     if (c == 0) return;
     line.erase(c - 1, 1);
     m_cursorColumn = static_cast<int32_t>(c - 1);
-    m_dirty = true;
+    MarkDirty();
 }
 
 void TextViewer::DeleteForward() {
@@ -283,7 +305,7 @@ void TextViewer::DeleteForward() {
     } else {
         return;
     }
-    m_dirty = true;
+    MarkDirty();
 }
 
 void TextViewer::HandleInput(const ui::GuiInput& input, bool chordsOnly) {
@@ -311,13 +333,14 @@ std::string TextViewer::StatusText() const {
     char text[512];
     std::snprintf(text, sizeof(text), "Ln %d, Col %d | %s | %zu lines | %s", static_cast<int>(m_cursorLine) + 1,
                   static_cast<int>(m_cursorColumn) + 1, kNames[m_syntax < 4 ? m_syntax : 0], m_lines.size(),
-                  m_dirty ? "Modified" : "Saved");
+                  IsDirty() ? "Modified" : "Saved");
     if (!m_saveFailure.empty()) return std::string(text) + " | Not saved: " + m_saveFailure;
     return text;
 }
 
 void TextViewer::Draw(EditorContext& context, ui::Gui& gui) {
-    Draw(gui);
+    // The answer to a close question first, then Draw(gui).
+    AssetEditorScreen::Draw(context, gui);
     // Said where the user is looking, not only in the log; a key or button save shows it the frame it fails.
     if (m_saveFailureToShow) {
         m_saveFailureToShow = false;
@@ -326,11 +349,11 @@ void TextViewer::Draw(EditorContext& context, ui::Gui& gui) {
 }
 
 void TextViewer::Draw(ui::Gui& gui) {
-    if (!m_open) return;
+    if (!IsOpen()) return;
     const float w = gui.displayWidth, h = gui.displayHeight;
     gui.Begin("##TextHeader", {0.0f, 0.0f, w, 32.0f}, 1 | 2);
     char title[512];
-    std::snprintf(title, sizeof(title), "Text Viewer \u2014 %s%s", m_fileName.c_str(), m_dirty ? " *" : "");
+    std::snprintf(title, sizeof(title), "Text Viewer \u2014 %s%s", m_fileName.c_str(), IsDirty() ? " *" : "");
     gui.Text(title);
     gui.SameLineAt(std::max(w - 470.0f, 200.0f));
     if (gui.SizedButton("Save (Ctrl+S)", {110.0f, 24.0f})) (void)Save();
@@ -339,7 +362,7 @@ void TextViewer::Draw(ui::Gui& gui) {
     gui.SameLine();
     if (gui.SizedButton("External Editor", {130.0f, 24.0f})) (void)OpenInExternalEditor();
     gui.SameLine();
-    if (gui.SizedButton("Close", {80.0f, 24.0f})) m_open = false;
+    if (gui.SizedButton("Close", {80.0f, 24.0f})) (void)RequestClose();
     gui.End();
 
     float top = 32.0f;
@@ -371,7 +394,7 @@ void TextViewer::Draw(ui::Gui& gui) {
 
     // What is typed into a find bar field is not typed into the document.
     HandleInput(gui.input, typingInField);
-    if (!m_open) return;
+    if (!IsOpen()) return;
 
     gui.Begin("##TextArea", {0.0f, top, w, std::max(h - 24.0f - top, 0.0f)}, 1 | 2);
     gui.BeginChild("TextContent", {0.0f, 0.0f}, false);
@@ -418,7 +441,7 @@ std::vector<EditorConsoleCommand> TextViewer::ConsoleCommands() {
         "Drive the open text viewer: editor.text type <text> | key <enter|backspace|delete|left|right|up|down|home|end> | "
         "cursor <line> <column> | find <text> | next | replace <text> | replaceall <text> | save | close | status.";
     return {{"editor.text", help, [this, help](EditorContext&, const std::vector<std::string>& args) -> std::string {
-                 if (!m_open) return "editor.text: no text file is open";
+                 if (!IsOpen()) return "editor.text: no text file is open";
                  if (args.empty() || args[0] == "status") return StatusText();
                  const std::string rest = JoinConsoleWords(args, 1);
                  const std::string& verb = args[0];
@@ -457,10 +480,9 @@ std::vector<EditorConsoleCommand> TextViewer::ConsoleCommands() {
                      SetReplaceText(rest);
                      return "replaced " + std::to_string(ReplaceAll());
                  } else if (verb == "save") {
-                     return Save() ? "saved " + m_path : "editor.text: not saved: " + m_saveFailure;
+                     return Save() ? "saved " + Path() : "editor.text: not saved: " + m_saveFailure;
                  } else if (verb == "close") {
-                     Close();
-                     return "closed";
+                     return RequestCloseReply();
                  } else {
                      return std::string("editor.text: ") + help;
                  }

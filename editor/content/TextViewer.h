@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/shell/EditorAssetEditor.h"
+#include "editor/shell/AssetEditorScreen.h"
 #include "editor/shell/EditorPanel.h"
 #include "ui/UIDrawContext.h"
 
@@ -18,26 +18,29 @@ struct GuiInput;
 
 namespace zorv::editor {
 
-class TextViewer : public EditorAssetEditor {
+// The document is the file's bytes as lines. A file that cannot be read opens
+// an untitled document showing placeholder lines, which are never saved.
+class TextViewer : public AssetEditorScreen {
 public:
     static constexpr uint8_t kSyntaxPlain = 0, kSyntaxLua = 1, kSyntaxShader = 2, kSyntaxJson = 3;
     // Files over this are not shown; over a tenth of it a warning says editing may be slow.
     static constexpr uint64_t kMaxFileBytes = 10ull << 20;
 
+    TextViewer() : AssetEditorScreen(asset::AssetType::Unknown) {}
     uint8_t UiMode() const override { return 3; }
+    std::string DisplayName() const override { return "Text File"; }
     // Never saves first: the viewer only edits files that exist.
     bool Open(EditorContext& context, const std::string& path, bool saveAfterOpen) override;
-    bool IsOpen() const override { return m_open; }
     // A save refused since the last frame is also said in a toast.
     void Draw(EditorContext& context, ui::Gui& gui) override;
 
     void Open(const std::string& path);
+    // Reads the file again in place of the lines.
     void LoadFile();
     // False (logged) when the write failed, the file is write-protected, or the
     // lines are the placeholder of a file that was not read; the document then stays dirty.
     bool Save();
-    void Close() { m_open = false; }
-    void Draw(ui::Gui& gui);
+    void Draw(ui::Gui& gui) override;
     // The frame's keys and typed text, as Draw applies them; `chordsOnly`
     // (a find bar field is being typed in) takes only Ctrl+S and Ctrl+F.
     void HandleInput(const ui::GuiInput& input, bool chordsOnly = false);
@@ -62,18 +65,25 @@ public:
     std::string StatusText() const;
 
     const std::vector<std::string>& Lines() const { return m_lines; }
-    const std::string& Path() const { return m_path; }
     uint32_t CursorLine() const { return m_cursorLine; }
     int32_t CursorColumn() const { return m_cursorColumn; }
     int32_t FoundLine() const { return m_foundLine; }
     uint8_t Syntax() const { return m_syntax; }
-    bool IsDirty() const { return m_dirty; }
     bool IsFindBarShown() const { return m_findBarShown; }
     // True while the lines stand for a file that could not be shown.
     bool IsPlaceholder() const { return m_placeholder; }
 
     // "editor.text": drives the open viewer as its buttons and keys would.
     std::vector<EditorConsoleCommand> ConsoleCommands();
+
+protected:
+    bool WriteDocument(std::string& bytes, std::string& why) const override;
+    bool ReadDocument(const std::string& file, const std::string& bytes, std::string& why) override;
+    uint64_t MaxDocumentBytes() const override { return kMaxFileBytes; }
+    bool CanSave(std::string& why) const override;
+    void NewDocument() override;
+    void OnOpened() override;
+    void OnSaved() override;
 
 private:
     void RefuseSave(const std::string& cause);
@@ -83,13 +93,11 @@ private:
     void DeleteForward();
     std::string FindText() const { return m_findText.data(); }
 
-    bool m_open = false;
-    std::string m_path;
+    std::string m_opening;  // the path of the last open, read or not
     std::string m_fileName;
     std::vector<std::string> m_lines{std::string()};
     uint32_t m_cursorLine = 0;
     int32_t m_cursorColumn = 0;
-    bool m_dirty = false;
     bool m_placeholder = false;
     bool m_findBarShown = false;
     std::array<char, 256> m_findText{};

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "core/Log.h"
@@ -30,7 +31,7 @@ constexpr uint32_t kMaxSizeValues[] = {0, 256, 512, 1024, 2048, 4096};
 constexpr const char* kFilters[] = {"Nearest (pixel art)", "Bilinear", "Trilinear"};
 constexpr const char* kWraps[] = {"Repeat", "Clamp", "Mirror"};
 
-int32_t MaxSizeIndex(uint32_t value) {
+int32_t TextureEditorMaxSizeIndex(uint32_t value) {
     for (int32_t i = 1; i < 6; ++i) {
         if (kMaxSizeValues[i] == value) return i;
     }
@@ -38,34 +39,62 @@ int32_t MaxSizeIndex(uint32_t value) {
 }
 
 // A stored byte outside a combo's entries shows as the first entry rather than reading past the list.
-bool ByteCombo(ui::Gui& gui, const char* label, uint8_t& value, const char* const* items, int32_t count) {
+bool TextureEditorByteCombo(ui::Gui& gui, const char* label, uint8_t& value, const char* const* items, int32_t count) {
     int32_t index = value < count ? value : 0;
     if (!gui.Combo(label, &index, items, count)) return false;
     value = static_cast<uint8_t>(index);
     return true;
 }
 
+std::string TextureEditorImageOf(const std::string& path) {
+    if (path.size() > kSidecarSuffix.size() && path.ends_with(kSidecarSuffix)) return path.substr(0, path.size() - kSidecarSuffix.size());
+    return path;
+}
+
 }  // namespace
 
 bool TextureEditor::Open(EditorContext& context, const std::string& path, bool saveAfterOpen) {
-    Open(path);
-    if (saveAfterOpen && !Save(path)) return false;
-    context.SetUiMode(UiMode());
+    if (!AssetEditorScreen::Open(context, TextureEditorImageOf(path), saveAfterOpen)) return false;
     context.SetStatusMessage("Opened " + path);
     return true;
 }
 
-void TextureEditor::Open(const std::string& path) {
-    m_open = true;
-    std::string image = path;
-    if (image.size() > kSidecarSuffix.size() && image.ends_with(kSidecarSuffix)) image.resize(image.size() - kSidecarSuffix.size());
-    m_imagePath = image;
+void TextureEditor::Open(const std::string& path) { AssetEditorScreen::Open(TextureEditorImageOf(path)); }
+
+std::string TextureEditor::DocumentFile(const std::string& path) const { return rhi::GetTextureSettingsPath(path); }
+
+bool TextureEditor::WriteDocument(std::string& bytes, std::string&) const {
+    bytes = rhi::TextureSettingsToJson(m_working) + "\n";
+    return true;
+}
+
+bool TextureEditor::ReadDocument(const std::string& file, const std::string& bytes, std::string& why) {
+    rhi::TextureSettings read;
+    // An empty sidecar holds nothing to lose: the defaults.
+    if (!bytes.empty() && !rhi::ParseTextureSettings(bytes, read)) {
+        why = "not a texture settings document";
+        core::Log<"Editor">(LogLevel::Warning, "TextureEditor: '{}' is {}", file, why);
+        return false;
+    }
+    m_working = m_saved = read;
+    return true;
+}
+
+void TextureEditor::NewDocument() { m_working = m_saved = rhi::TextureSettings{}; }
+
+void TextureEditor::SyncDirty() {
+    if (IsModified() == IsDirty()) return;
+    if (IsModified()) MarkDirty();
+    else MarkClean();
+}
+
+// Opened or loaded: the image's facts and the view afresh; the settings are already read.
+void TextureEditor::OnOpened() {
+    const std::string& image = Path();
     m_previewId = kNoTexture;
     m_previewHandle = 0;
     m_width = m_height = m_channels = 0;
     m_fileSize = 0;
-    m_saved = rhi::TextureSettings{};
-    m_working = m_saved;
     m_showR = m_showG = m_showB = m_showA = true;
     m_zoom = 1.0f;
     if (image.empty()) {
@@ -88,52 +117,66 @@ void TextureEditor::Open(const std::string& path) {
     } else {
         core::Log<"Editor">(LogLevel::Warning, "TextureEditor: '{}' is not a readable image", image);
     }
-    (void)rhi::LoadTextureSettings(image, m_working);
-    m_saved = m_working;
     RefreshPreview();
     core::Log<"Editor">(LogLevel::Info, "TextureEditor: opened '{}' ({}x{})", image, m_width, m_height);
+}
+
+void TextureEditor::OnSaved() {
+    core::Log<"Editor">(LogLevel::Info, "Texture: saved '{}'", rhi::GetTextureSettingsPath(Path()));
+    m_saved = m_working;
+    if (m_preview.reload) (void)m_preview.reload(Path());
+    RefreshPreview();
 }
 
 void TextureEditor::RefreshPreview() {
     m_previewId = kNoTexture;
     m_previewHandle = 0;
-    if (!m_preview.load || m_imagePath.empty()) return;
+    if (!m_preview.load || Path().empty()) return;
     // Always sRGB: the preview shows colour, whatever the setting says.
-    const uint32_t id = m_preview.load(m_imagePath, true);
+    const uint32_t id = m_preview.load(Path(), true);
     if (id == 0) return;
     m_previewId = id;
     m_previewHandle = m_preview.handle ? m_preview.handle(id) : 0;
 }
 
 bool TextureEditor::Save(const std::string& path) {
-    const std::string target = path.empty() ? m_imagePath : path;
-    if (target.empty()) return false;
+    // Untitled, after a sidecar it could not read: no image to save the settings of.
+    if (Path().empty()) return false;
+    const std::string target = path.empty() ? Path() : path;
     const std::string sidecar = rhi::GetTextureSettingsPath(target);
     if (platform::IsWriteProtected(sidecar)) {
         core::Log<"Editor">(LogLevel::Warning, "Texture: could not write '{}': the file or its folder is read-only", sidecar);
         return false;
     }
-    if (!rhi::SaveTextureSettings(target, m_working)) {
+    const bool own = target == Path();
+    // Another image's sidecar is replaced only when it holds settings (or nothing).
+    if (!own && platform::IsRegularFile(sidecar)) {
+        const std::optional<std::string> text = platform::ReadRegularFile(sidecar, 64u << 10);
+        rhi::TextureSettings probe;
+        if (!text || (!text->empty() && !rhi::ParseTextureSettings(*text, probe))) {
+            core::Log<"Editor">(LogLevel::Warning, "Texture: could not write '{}': it is not a texture settings document", sidecar);
+            return false;
+        }
+    }
+    if (!(own ? SaveToFile(target) : rhi::SaveTextureSettings(target, m_working))) {
         core::Log<"Editor">(LogLevel::Warning, "Texture: could not write '{}'", sidecar);
         return false;
     }
-    core::Log<"Editor">(LogLevel::Info, "Texture: saved '{}'", sidecar);
-    if (target == m_imagePath) {
-        m_saved = m_working;
-        if (m_preview.reload) (void)m_preview.reload(target);
-        RefreshPreview();
+    if (!own) {
+        core::Log<"Editor">(LogLevel::Info, "Texture: saved '{}'", sidecar);
+        NotifyAssetFileSaved(sidecar);
     }
-    NotifyAssetFileSaved(sidecar);
     return true;
 }
 
 void TextureEditor::Reimport() {
-    if (m_imagePath.empty()) return;
-    if (m_preview.reload) (void)m_preview.reload(m_imagePath);
+    if (Path().empty()) return;
+    if (m_preview.reload) (void)m_preview.reload(Path());
     const rhi::TextureSettings working = m_working;
-    const std::string image = m_imagePath;
-    Open(image);
+    const std::string image = Path();
+    AssetEditorScreen::Open(image);
     m_working = working;
+    SyncDirty();
 }
 
 TextureEditor::GameSize TextureEditor::SizeInGame(uint32_t width, uint32_t height, const rhi::TextureSettings& settings) {
@@ -190,16 +233,16 @@ void TextureEditor::DrawToolbar(ui::Gui& gui) {
         if (!chosen.empty()) Open(core::MakeCwdRelativePath(chosen));
     }
     gui.SameLine();
-    if (gui.SizedButton("Save", {60.0f, 24.0f}) && !m_imagePath.empty()) (void)Save({});
+    if (gui.SizedButton("Save", {60.0f, 24.0f}) && !Path().empty()) (void)Save({});
     gui.SameLine();
     if (gui.SizedButton("Reimport", {80.0f, 24.0f})) Reimport();
     gui.SameLine();
-    if (gui.SizedButton("Close", {60.0f, 24.0f})) m_open = false;
+    if (gui.SizedButton("Close", {60.0f, 24.0f})) (void)RequestClose();
     gui.Separator();
 }
 
 void TextureEditor::DrawPreview(ui::Gui& gui, float width, float height) {
-    if (m_imagePath.empty()) {
+    if (Path().empty()) {
         gui.TextDisabled("No texture open. Double-click an image in the Content Browser, or use Open...");
         return;
     }
@@ -254,35 +297,36 @@ void TextureEditor::DrawPreview(ui::Gui& gui, float width, float height) {
 }
 
 void TextureEditor::DrawDetails(ui::Gui& gui) {
-    if (m_imagePath.empty()) return;
+    if (Path().empty()) return;
     if (gui.CollapsingHeader("Info")) {
         const std::vector<std::string> lines = InfoLines();
         for (size_t i = 0; i + 1 < lines.size(); ++i) gui.Text(lines[i]);
         gui.TextDisabled(lines.back());
     }
     if (gui.CollapsingHeader("Color")) {
-        ByteCombo(gui, "Color Space", m_working.srgb, kColorSpaces, 3);
+        TextureEditorByteCombo(gui, "Color Space", m_working.srgb, kColorSpaces, 3);
         gui.TextDisabled("Auto: base color / emissive are sRGB, normal / ORM are linear.");
     }
     if (gui.CollapsingHeader("Compression")) {
-        ByteCombo(gui, "Format", m_working.compression, kFormats, 2);
+        TextureEditorByteCombo(gui, "Format", m_working.compression, kFormats, 2);
         gui.Checkbox("Generate Mipmaps", &m_working.generateMips);
-        int32_t index = MaxSizeIndex(m_working.maxSize);
+        int32_t index = TextureEditorMaxSizeIndex(m_working.maxSize);
         if (gui.Combo("Max Size", &index, kMaxSizes, 6) && index >= 0 && index < 6) m_working.maxSize = kMaxSizeValues[index];
         gui.TextDisabled("The cook applies these to packaged games.");
     }
     if (gui.CollapsingHeader("Sampling")) {
-        ByteCombo(gui, "Filter", m_working.filter, kFilters, 3);
-        ByteCombo(gui, "Wrap", m_working.wrap, kWraps, 3);
+        TextureEditorByteCombo(gui, "Filter", m_working.filter, kFilters, 3);
+        TextureEditorByteCombo(gui, "Wrap", m_working.wrap, kWraps, 3);
     }
 }
 
 void TextureEditor::Draw(ui::Gui& gui) {
-    if (!m_open) return;
+    if (!IsOpen()) return;
+    SyncDirty();
     const float w = gui.displayWidth, h = gui.displayHeight;
     gui.Begin("##TextureEditor", {0.0f, 0.0f, w, h}, 1 | 2);
     DrawToolbar(gui);
-    if (m_open) {
+    if (IsOpen()) {
         const float pw = std::max(w - 364.0f, 1.0f), ph = std::max(h - 48.0f, 1.0f);
         gui.BeginChild("##Tex_Preview", {pw, ph}, true);
         DrawPreview(gui, pw, ph);
@@ -300,7 +344,7 @@ std::vector<EditorConsoleCommand> TextureEditor::ConsoleCommands() {
         "Drive the open texture editor: editor.texture set <colorspace|format|mipmaps|maxsize|filter|wrap> <value> | "
         "save [image path] | reimport | close | info.";
     return {{"editor.texture", help, [this, help](EditorContext&, const std::vector<std::string>& args) -> std::string {
-                 if (!m_open || m_imagePath.empty()) return "editor.texture: no image is open";
+                 if (!IsOpen() || Path().empty()) return "editor.texture: no image is open";
                  auto info = [this] {
                      std::string text;
                      for (const std::string& line : InfoLines()) text += (text.empty() ? "" : "; ") + line;
@@ -331,6 +375,7 @@ std::vector<EditorConsoleCommand> TextureEditor::ConsoleCommands() {
                          if (value >= field->count) return "editor.texture: " + args[1] + " is 0 to " + std::to_string(field->count - 1);
                          *field->byte = static_cast<uint8_t>(value);
                      }
+                     SyncDirty();
                      return info();
                  }
                  if (args[0] == "save") {
@@ -341,8 +386,8 @@ std::vector<EditorConsoleCommand> TextureEditor::ConsoleCommands() {
                      return info();
                  }
                  if (args[0] == "close") {
-                     Close();
-                     return "closed";
+                     SyncDirty();
+                     return RequestCloseReply();
                  }
                  return std::string("editor.texture: ") + help;
              }, {}, {"save"}}};

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/shell/EditorAssetEditor.h"
+#include "editor/shell/AssetEditorScreen.h"
 #include "editor/shell/EditorPanel.h"
 #include "rhi/assets/TextureSettings.h"
 
@@ -21,33 +21,36 @@ struct TexturePreviewSource {
     std::function<uint64_t(uint32_t id)> handle;                       // 0 for an unknown id
 };
 
-class TextureEditor : public EditorAssetEditor {
+// The document is the image's sidecar: Path() is the image, the file written
+// its ".texsettings". A sidecar that cannot be read opens an untitled document.
+class TextureEditor : public AssetEditorScreen {
 public:
     static constexpr uint32_t kNoTexture = 0xFFFFFFFFu;
 
+    TextureEditor() : AssetEditorScreen(asset::AssetType::Texture) {}
     uint8_t UiMode() const override { return 10; }
     void Start(EditorContext& context) override;
-    // With `saveAfterOpen` the sidecar is written first; a failed write leaves the screen inactive.
+    // A sidecar's path opens its image. With `saveAfterOpen` the sidecar is
+    // written first; a failed write leaves the screen inactive.
     bool Open(EditorContext& context, const std::string& path, bool saveAfterOpen) override;
-    bool IsOpen() const override { return m_open; }
-    void Draw(EditorContext&, ui::Gui& gui) override { Draw(gui); }
+    using AssetEditorScreen::Draw;
 
     void Open(const std::string& path);
     // The working settings to the sidecar of `path`, or of the open image when
-    // empty; written whole through a temporary file. False (logged) keeps them unsaved.
+    // empty; written whole through a temporary file. Another image's sidecar
+    // takes a copy and the document stays this image's. False (logged) keeps them unsaved.
     bool Save(const std::string& path);
     // Reads the image and the sidecar again, keeping unsaved setting edits.
     void Reimport();
     void RefreshPreview();
-    void Close() { m_open = false; }
-    void Draw(ui::Gui& gui);
+    void Draw(ui::Gui& gui) override;
 
     void SetPreviewSource(TexturePreviewSource source) { m_preview = std::move(source); }
 
     rhi::TextureSettings& Working() { return m_working; }
     const rhi::TextureSettings& Saved() const { return m_saved; }
     bool IsModified() const { return !(m_working == m_saved); }
-    const std::string& ImagePath() const { return m_imagePath; }
+    const std::string& ImagePath() const { return Path(); }
     uint32_t Width() const { return m_width; }
     uint32_t Height() const { return m_height; }
     uint32_t Channels() const { return m_channels; }
@@ -67,13 +70,21 @@ public:
     // "editor.texture": the open image's settings and buttons from the console.
     std::vector<EditorConsoleCommand> ConsoleCommands();
 
+protected:
+    bool WriteDocument(std::string& bytes, std::string& why) const override;
+    bool ReadDocument(const std::string& file, const std::string& bytes, std::string& why) override;
+    std::string DocumentFile(const std::string& path) const override;
+    void NewDocument() override;
+    void OnOpened() override;
+    void OnSaved() override;
+
 private:
+    // The frame's dirty flag follows whether the working settings differ from the saved ones.
+    void SyncDirty();
     void DrawToolbar(ui::Gui& gui);
     void DrawPreview(ui::Gui& gui, float width, float height);
     void DrawDetails(ui::Gui& gui);
 
-    bool m_open = false;
-    std::string m_imagePath;
     std::string m_fileName;
     uint32_t m_width = 0, m_height = 0, m_channels = 0;
     uint64_t m_fileSize = 0;

@@ -54,7 +54,7 @@ void AssetEditorScreen::Open(const std::string& path) {
     m_open = true;
     SetNotOpenedReason({});
     std::string bound = path;
-    if (!path.empty() && platform::PathExists(path)) {
+    if (!path.empty() && platform::PathExists(DocumentFile(path))) {
         std::string why;
         if (LoadFromFile(path, &why)) return;
         // Not bound to the file it could not read, so a Save cannot write over it.
@@ -69,31 +69,57 @@ void AssetEditorScreen::Open(const std::string& path) {
     OnOpened();
 }
 
+json AssetEditorScreen::Serialize() const { return {}; }
+
+bool AssetEditorScreen::Deserialize(const json&, std::string& why) {
+    why = "not a " + DisplayName() + " document";
+    return false;
+}
+
+uint64_t AssetEditorScreen::MaxDocumentBytes() const { return kDocumentBounds.maxBytes; }
+
+bool AssetEditorScreen::WriteDocument(std::string& bytes, std::string& why) const {
+    try {
+        bytes = Serialize().dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+    } catch (const std::exception& e) {
+        why = e.what();
+        return false;
+    }
+    return true;
+}
+
+bool AssetEditorScreen::ReadDocument(const std::string& file, const std::string& bytes, std::string& why) {
+    const std::string name = DisplayName();
+    std::string cause;
+    const std::optional<json> parsed = core::ParseJsonDocument(bytes, kDocumentBounds, &cause);
+    if (!parsed) {
+        why = core::IsJsonSyntaxError(cause) ? std::string("not a JSON document") : cause;
+        core::Log<"Editor">(LogLevel::Error, "{}: parse failed for '{}': {}", name, file, why);
+        return false;
+    }
+    std::string rejected;
+    if (!Deserialize(*parsed, rejected)) {
+        core::Log<"Editor">(LogLevel::Error, "{}: deserialize rejected '{}'{}", name, file, rejected.empty() ? "" : ": " + rejected);
+        why = rejected.empty() ? "not a " + name + " document" : rejected;
+        return false;
+    }
+    return true;
+}
+
 bool AssetEditorScreen::LoadFromFile(const std::string& path, std::string* why) {
     const std::string name = DisplayName();
     const auto refuse = [why](std::string cause) {
         if (why) *why = std::move(cause);
         return false;
     };
+    const std::string file = DocumentFile(path);
     std::string refusal;
-    const std::optional<std::string> text = platform::ReadRegularFile(path, kDocumentBounds.maxBytes, &refusal);
+    const std::optional<std::string> text = platform::ReadRegularFile(file, MaxDocumentBytes(), &refusal);
     if (!text) {
-        core::Log<"Editor">(LogLevel::Error, "{}: cannot open '{}' for read{}", name, path, refusal.empty() ? "" : " (" + refusal + ")");
+        core::Log<"Editor">(LogLevel::Error, "{}: cannot open '{}' for read{}", name, file, refusal.empty() ? "" : " (" + refusal + ")");
         return refuse(refusal.empty() ? std::string("cannot be read") : refusal);
     }
-    std::string cause;
-    const std::optional<json> parsed = core::ParseJsonDocument(*text, kDocumentBounds, &cause);
-    if (!parsed) {
-        const std::string shown = core::IsJsonSyntaxError(cause) ? std::string("not a JSON document") : cause;
-        core::Log<"Editor">(LogLevel::Error, "{}: parse failed for '{}': {}", name, path, shown);
-        return refuse(shown);
-    }
-    const json& document = *parsed;
-    std::string rejected;
-    if (!Deserialize(document, rejected)) {
-        core::Log<"Editor">(LogLevel::Error, "{}: deserialize rejected '{}'{}", name, path, rejected.empty() ? "" : ": " + rejected);
-        return refuse(rejected.empty() ? "not a " + name + " document" : rejected);
-    }
+    if (std::string cause; !ReadDocument(file, *text, cause)) return refuse(cause.empty() ? "not a " + name + " document" : cause);
     m_path = path;
     MarkClean();
     OnOpened();
@@ -111,30 +137,29 @@ bool AssetEditorScreen::SaveToFile(const std::string& path) {
     if (target.empty()) target = PromptSavePath();
     if (target.empty()) return false;
     std::string text;
-    try {
-        text = Serialize().dump(2, ' ', false, json::error_handler_t::replace) + "\n";
-    } catch (const std::exception& e) {
-        core::Log<"Editor">(LogLevel::Error, "{}: serialize failed: {}", name, e.what());
+    if (std::string why; !WriteDocument(text, why)) {
+        core::Log<"Editor">(LogLevel::Error, "{}: serialize failed: {}", name, why);
         return false;
     }
-    const size_t slash = target.find_last_of('/');
-    const std::string folder = slash == std::string::npos || slash == 0 ? std::string() : target.substr(0, slash);
+    const std::string file = DocumentFile(target);
+    const size_t slash = file.find_last_of('/');
+    const std::string folder = slash == std::string::npos || slash == 0 ? std::string() : file.substr(0, slash);
     platform::AtomicFileWriter writer;
-    if ((!folder.empty() && !platform::CreateDirectories(folder)) || !writer.Open(target)) {
-        core::Log<"Editor">(LogLevel::Error, "{}: cannot open '{}' for write", name, target);
+    if ((!folder.empty() && !platform::CreateDirectories(folder)) || !writer.Open(file)) {
+        core::Log<"Editor">(LogLevel::Error, "{}: cannot open '{}' for write", name, file);
         return false;
     }
     if (!writer.Write(text) || !writer.Commit()) {
         writer.Discard();
-        core::Log<"Editor">(LogLevel::Error, "{}: write failed for '{}'", name, target);
+        core::Log<"Editor">(LogLevel::Error, "{}: write failed for '{}'", name, file);
         return false;
     }
     if (!m_path.empty() && m_path != target) UnsavedAssetRegistry::Get().Unmark(m_path);
     m_path = target;
     MarkClean();
-    core::Log<"Editor">(LogLevel::Info, "{} saved: {}", name, target);
+    core::Log<"Editor">(LogLevel::Info, "{} saved: {}", name, file);
     OnSaved();
-    NotifyAssetFileSaved(target);
+    NotifyAssetFileSaved(file);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The base of the full-window asset editors: one document at a path, open and
-// dirty flags, and reading and writing the document as JSON. Main thread only.
+// dirty flags, and reading and writing the document (JSON unless the editor
+// turns it into other bytes, or keeps it in a file beside the path). Main thread only.
 
 #include <string>
 
@@ -75,9 +76,23 @@ public:
     void Draw(EditorContext& context, ui::Gui& gui) override;
 
 protected:
-    virtual nlohmann::json Serialize() const = 0;
+    // The document as JSON and back, for the default WriteDocument and ReadDocument.
+    // An editor with its own bytes need not give them: null, and a refusal.
+    virtual nlohmann::json Serialize() const;
     // False refuses the document; `why` names the cause.
-    virtual bool Deserialize(const nlohmann::json& document, std::string& why) = 0;
+    virtual bool Deserialize(const nlohmann::json& document, std::string& why);
+    // The bytes written for the document: by default Serialize's JSON, two-space
+    // indented, with a final newline. False (`why` the cause) writes nothing.
+    virtual bool WriteDocument(std::string& bytes, std::string& why) const;
+    // The document from the bytes read from `file`: by default parsed as bounded
+    // JSON and given to Deserialize. False, after a log line naming `file`, with
+    // `why` the cause, leaves the document as it was.
+    virtual bool ReadDocument(const std::string& file, const std::string& bytes, std::string& why);
+    // The file read and written for a document at `path`: by default `path`
+    // itself; an editor of a sidecar names the sidecar. Path() stays `path`.
+    virtual std::string DocumentFile(const std::string& path) const { return path; }
+    // Files longer than this are refused unread.
+    virtual uint64_t MaxDocumentBytes() const;
     virtual void NewDocument() = 0;
     // False keeps a document its own loader would refuse off the disk; `why` names the cause.
     virtual bool CanSave(std::string& /*why*/) const { return true; }

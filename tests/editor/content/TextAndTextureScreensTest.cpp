@@ -140,5 +140,69 @@ TEST_F(EditorFrames, TheTextureEditorShowsWhatAGameGetsAndSavesTheSidecarWithIts
     EXPECT_EQ(app->UiMode(), 0);
 }
 
+// Each of these editors, closed with its own Close button while it holds an
+// edit, asks before the edit is lost: Cancel keeps it open and edited, Don't
+// Save closes it and leaves the file on the disk as it was.
+TEST_F(EditorFrames, TheTextTextureAndMeshEditorsAskBeforeAClosingDropsTheirEdits) {
+    struct Row {
+        const char* file;
+        const char* bytes;
+        const char* edit;  // a console line that edits the open document
+        std::string edited;  // drawn while the edit is unsaved
+        const char* sidecar;  // the settings file a save would write; none: the file itself
+    };
+    const Row rows[] = {
+        {"notes.txt", "first\n", "editor.text type x", "Text Viewer \u2014 notes.txt *", nullptr},
+        {"grass.png", "not really an image", "editor.texture set wrap 1", "grass.png *", ".texsettings"},
+        {"tri.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n", "editor.staticmesh scale 2",
+         "Static Mesh Editor | tri.obj *", ".meshsettings"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.file);
+        const fs::path file = root / row.file;
+        std::ofstream(file, std::ios::binary) << row.bytes;
+        ASSERT_EQ(Console("editor.open " + file.string()).rfind("opened " + file.string(), 0), 0u);
+        Step();
+        const int mode = app->UiMode();
+        EXPECT_NE(mode, 0);
+        (void)Console(row.edit);
+        Step();
+        ASSERT_NE(FindText(row.edited), nullptr) << Console("editor.drawn *");
+
+        // The question wraps into lines: the drawn words, without the spaces they broke at.
+        const auto bare = [](std::string text) {
+            std::erase(text, ' ');
+            return text;
+        };
+        const auto asked = [&] {
+            std::string drawn;
+            for (const ui::TextCmd* t : Texts()) drawn += t->text;
+            return bare(drawn).find(bare("'" + file.string() + "' has unsaved changes. Save them before closing?")) != std::string::npos;
+        };
+        ASSERT_TRUE(ClickText("Close"));
+        Step();
+        Step();
+        EXPECT_TRUE(asked());
+        ASSERT_TRUE(ClickText("Cancel"));
+        Step();
+        Step();
+        EXPECT_EQ(app->UiMode(), mode);
+        EXPECT_FALSE(asked());
+        EXPECT_NE(FindText(row.edited), nullptr) << "the edit stays";
+
+        ASSERT_TRUE(ClickText("Close"));
+        Step();
+        Step();
+        ASSERT_TRUE(ClickText("Don't Save"));
+        Step();
+        Step();
+        EXPECT_EQ(app->UiMode(), 0);
+        EXPECT_EQ(ReadAll(file), row.bytes);
+        if (row.sidecar) {
+            EXPECT_FALSE(fs::exists(file.string() + row.sidecar));
+        }
+    }
+}
+
 }  // namespace
 }  // namespace zorv::editor::frames

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -155,6 +156,49 @@ TEST(TextureEditor, SavesWriteTheSidecarWholeOrKeepTheEditsUnsaved) {
     editor.Open(image);
     EXPECT_EQ(editor.Working().filter, read.filter);
     EXPECT_FALSE(editor.IsModified());
+}
+
+// A sidecar that is not settings is kept: the editor opens untitled, so no
+// save can replace it with the defaults; an empty one holds nothing to lose.
+TEST(TextureEditor, ASidecarThatIsNotSettingsIsNeverSavedOver) {
+    test::TempFolder folder("texture_editor_unreadable");
+    const std::string image = folder / "rock.bmp", sidecar = image + ".texsettings";
+    WriteBmp(image, 8, 4);
+    test::CapturedLog log;
+    SavedPaths saved;
+    for (const char* text : {"[\"not settings\"]", "{\"maxSize\": "}) {
+        SCOPED_TRACE(text);
+        std::ofstream(sidecar, std::ios::trunc) << text;
+        TextureEditor editor;
+        editor.Open(sidecar);
+        EXPECT_TRUE(editor.IsOpen());
+        EXPECT_EQ(editor.ImagePath(), "");
+        EXPECT_EQ(editor.NotOpenedReason(), image + ": not a texture settings document");
+        EXPECT_TRUE(log.Has("TextureEditor: '" + sidecar + "' is not a texture settings document")) << log.Dump();
+        editor.Working().maxSize = 4;
+        EXPECT_FALSE(editor.Save({}));
+        EXPECT_FALSE(editor.Save(image));
+        std::ifstream in(sidecar);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), text);
+    }
+    EXPECT_TRUE(saved.paths.empty());
+    std::ofstream(sidecar, std::ios::trunc).close();
+    TextureEditor editor;
+    editor.Open(image);
+    EXPECT_EQ(editor.ImagePath(), image);
+    EXPECT_EQ(editor.Width(), 8u);
+    editor.Working().maxSize = 4;
+    EXPECT_TRUE(editor.Save({}));
+    rhi::TextureSettings read;
+    ASSERT_TRUE(rhi::LoadTextureSettings(image, read));
+    EXPECT_EQ(read.maxSize, 4u);
+    // A copy of the settings for another image keeps that image's sidecar when it is not settings.
+    const std::string other = folder / "other.bmp";
+    std::ofstream(other + ".texsettings") << "junk";
+    EXPECT_FALSE(editor.Save(other));
+    EXPECT_TRUE(log.Has("Texture: could not write '" + other + ".texsettings': it is not a texture settings document")) << log.Dump();
+    std::ifstream in(other + ".texsettings");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "junk");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -16,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "asset/UnsavedAssetRegistry.h"
+#include "core/Log.h"
 #include "editor/shell/AssetEditorScreen.h"
 #include "editor/shell/AssetFileSavedHook.h"
 #include "platform/FileDialogs.h"
@@ -227,6 +229,130 @@ TEST_F(AssetEditorScreenTest, UntitledSavesAskForAPathAndWrittenFilesAreReported
     EXPECT_EQ(screen.PromptOpenPath(), answer);
     EXPECT_EQ(titles.back(), "Open Curve");
     (void)SetAssetFileSavedHook({});
+    platform::SetFileDialogAnswer({});
+}
+
+// A plain-text note kept beside the file it describes: the editor's own bytes
+// and file in place of the JSON document at the path.
+class NoteScreen : public AssetEditorScreen {
+public:
+    NoteScreen() : AssetEditorScreen(asset::AssetType::Texture) {}
+    uint8_t UiMode() const override { return 9; }
+    void Draw(ui::Gui&) override {}
+    std::string text = "unset";
+    bool refuseWrite = false;
+
+protected:
+    bool WriteDocument(std::string& bytes, std::string& why) const override {
+        if (refuseWrite) {
+            why = "note too long";
+            return false;
+        }
+        bytes = text;
+        return true;
+    }
+    bool ReadDocument(const std::string& file, const std::string& bytes, std::string& why) override {
+        if (bytes.find('\0') != std::string::npos) {
+            why = "not text";
+            core::Log<"Editor">(core::LogLevel::Error, "Note: '{}' is not text", file);
+            return false;
+        }
+        text = bytes;
+        return true;
+    }
+    std::string DocumentFile(const std::string& path) const override { return path + ".note"; }
+    uint64_t MaxDocumentBytes() const override { return 16; }
+    void NewDocument() override { text.clear(); }
+};
+
+TEST_F(AssetEditorScreenTest, AnEditorsOwnBytesGoToItsSidecarThroughATemporarySibling) {
+    std::vector<std::string> reported;
+    (void)SetAssetFileSavedHook([&](const std::string& path) { reported.push_back(path); });
+    const fs::path image = root / "pics" / "rock.png";
+    fs::create_directories(image.parent_path());
+    std::ofstream(image) << "PNG";
+    NoteScreen screen;
+    // No note yet: a new one bound to the image, not read from it.
+    screen.Open(image.string());
+    EXPECT_EQ(screen.Path(), image.string());
+    EXPECT_TRUE(screen.NotOpenedReason().empty());
+    EXPECT_EQ(screen.text, "");
+
+    screen.text = "rough, not JSON\n";
+    screen.MarkDirty();
+    EXPECT_TRUE(screen.SaveToFile({}));
+    EXPECT_EQ(ReadAll(image.string() + ".note"), "rough, not JSON\n");
+    EXPECT_EQ(ReadAll(image), "PNG");
+    EXPECT_EQ(screen.Path(), image.string());
+    EXPECT_FALSE(screen.IsDirty());
+    EXPECT_TRUE(log.Has("Texture saved: " + image.string() + ".note")) << log.Dump();
+
+    // A refused write leaves the note whole and the document dirty.
+    screen.text = "second";
+    screen.MarkDirty();
+    screen.refuseWrite = true;
+    EXPECT_FALSE(screen.SaveToFile({}));
+    EXPECT_TRUE(log.Has("Texture: serialize failed: note too long")) << log.Dump();
+    EXPECT_EQ(ReadAll(image.string() + ".note"), "rough, not JSON\n");
+    EXPECT_TRUE(screen.IsDirty());
+    screen.refuseWrite = false;
+    EXPECT_TRUE(screen.SaveToFile({}));
+    EXPECT_EQ(reported, (std::vector<std::string>{image.string() + ".note", image.string() + ".note"}));
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(image.parent_path())) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"rock.png", "rock.png.note"})) << "no temporary file stays behind";
+
+    // Read back through the editor's own reader.
+    NoteScreen again;
+    again.Open(image.string());
+    EXPECT_EQ(again.text, "second");
+    EXPECT_EQ(again.Path(), image.string());
+    (void)SetAssetFileSavedHook({});
+}
+
+TEST_F(AssetEditorScreenTest, ANoteThatCannotBeReadOpensUntitledAndIsNeverWrittenOver) {
+    struct Case {
+        const char* name;
+        std::string bytes;  // written as the note; empty: a folder in its place
+        std::string reason;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"refused", std::string("a\0b", 3), "not text", "Note: '%' is not text"},
+        {"too large", std::string(17, 'x'), "larger than 16 bytes", "Texture: cannot open '%' for read (larger than 16 bytes)"},
+        {"folder", "", "not a regular file", "Texture: cannot open '%' for read (not a regular file)"},
+    };
+    std::optional<std::string> answer = std::string();
+    platform::SetFileDialogAnswer([&](const std::string&) { return answer; });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.Clear();
+        const std::string image = (root / (std::string(c.name) + ".png")).string(), note = image + ".note";
+        if (c.bytes.empty()) {
+            fs::create_directories(note);
+        } else {
+            std::ofstream(note, std::ios::binary) << c.bytes;
+        }
+        NoteScreen screen;
+        screen.Open(image);
+        EXPECT_TRUE(screen.IsOpen());
+        EXPECT_EQ(screen.Path(), "");
+        EXPECT_EQ(screen.text, "");
+        EXPECT_EQ(screen.NotOpenedReason(), image + ": " + c.reason);
+        std::string line = c.line;
+        line.replace(line.find('%'), 1, note);
+        EXPECT_TRUE(log.Has(line)) << log.Dump();
+        // The save asks for a path (cancelled here) rather than writing over the note.
+        screen.text = "over";
+        screen.MarkDirty();
+        EXPECT_FALSE(screen.SaveToFile({}));
+        if (!c.bytes.empty()) {
+            EXPECT_EQ(ReadAll(note), c.bytes);
+        } else {
+            EXPECT_TRUE(fs::is_directory(note));
+        }
+    }
     platform::SetFileDialogAnswer({});
 }
 
