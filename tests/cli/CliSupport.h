@@ -85,6 +85,12 @@ public:
         fs::create_directories(root / "bin");
         fs::create_directories(root / "home");
         fs::create_directories(root / "userdata");
+        // The programs' temporary files and the sound server's client folder
+        // stay in the workspace: without a runtime folder the audio library
+        // leaves a pulse-* folder in /tmp on every windowed run.
+        fs::create_directories(root / "tmp");
+        fs::create_directories(root / "runtime");
+        fs::permissions(root / "runtime", fs::perms::owner_all, fs::perm_options::replace);
     }
     ~Workspace() {
         std::error_code ec;
@@ -115,6 +121,8 @@ public:
                  {"XDG_CONFIG_HOME", (root / "home" / ".config").string()},
                  {"ZORV_USER_DATA_ROOT", (root / "userdata").string()},
                  {"PATH", "/usr/bin:/bin"},
+                 {"TMPDIR", (root / "tmp").string()},
+                 {"XDG_RUNTIME_DIR", (root / "runtime").string()},
                  // An editor left running past a minute checks for updates: at a closed local port, never the real feed.
                  {"ZORVENGINE_UPDATE_FEED", "https://127.0.0.1:1/updates/editor/stable/latest.json"}}) {
             if (!extraEnv.contains(key)) env.push_back(std::string(key) + "=" + value);
@@ -321,15 +329,12 @@ inline void ReopenWorkspaceProject(Workspace& ws) {
 inline constexpr std::chrono::seconds kSlowDeviceRun{290};
 
 // Windowed editor runs: the program installed with the test command's display,
-// Vulkan driver and loader layers, and a private XDG runtime folder.
+// Vulkan driver and loader layers.
 inline fs::path InstallWindowed(Workspace& ws, const fs::path& exe) {
     const fs::path program = ws.Install(exe);
     for (const char* name : {"DISPLAY", "XAUTHORITY", "VK_ICD_FILENAMES", "VK_DRIVER_FILES", "VK_LOADER_LAYERS_ENABLE"}) {
         if (const char* value = std::getenv(name)) ws.extraEnv[name] = value;
     }
-    fs::create_directories(ws.root / "runtime");
-    fs::permissions(ws.root / "runtime", fs::perms::owner_all, fs::perm_options::replace);
-    ws.extraEnv["XDG_RUNTIME_DIR"] = (ws.root / "runtime").string();
     return program;
 }
 

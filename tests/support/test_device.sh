@@ -15,4 +15,13 @@ fi
 # thread per core then costs each run a fifth more processor time in
 # hand-offs, for no faster frame. A caller's own choice stays.
 export LP_NUM_THREADS="${LP_NUM_THREADS:-2}"
-exec "$@"
+# Each test process gets a temporary and a runtime folder of its own, removed
+# when it ends, so what a test or a library it loads leaves behind (the sound
+# server's client folder, a program's temporary files) does not stay in /tmp.
+own=$(mktemp -d "${TMPDIR:-/tmp}/zorv-test.XXXXXX") || exit 1
+trap 'rm -rf "$own"' EXIT
+trap 'exit 143' TERM INT
+mkdir -m 700 "$own/tmp" "$own/runtime" || exit 1
+export TMPDIR="$own/tmp"
+export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$own/runtime}"
+"$@"
