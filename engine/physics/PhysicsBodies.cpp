@@ -5,6 +5,7 @@
 #include <array>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <set>
 #include <string>
 
@@ -85,28 +86,62 @@ HullBuild BuildHull(const std::vector<btVector3>& points) {
     return out;
 }
 
-std::unique_ptr<btCollisionShape> MakePrimitive(const CollisionShape& s, btScalar& volume) {
+btScalar PrimitiveVolume(const CollisionShape& s) {
     switch (s.type) {
-        case shape_type::Sphere: {
-            volume = btScalar(4) / 3 * kPi * s.radius * s.radius * s.radius;
-            return std::make_unique<btSphereShape>(s.radius);
+        case shape_type::Sphere: return btScalar(4) / 3 * kPi * s.radius * s.radius * s.radius;
+        case shape_type::Box: return 8 * s.half.x * s.half.y * s.half.z;
+        case shape_type::Capsule: {
+            const btScalar r = s.capsuleRadius, h = s.halfHeight;
+            return kPi * r * r * (2 * h) + btScalar(4) / 3 * kPi * r * r * r;
         }
+        default: return 0;
+    }
+}
+
+std::unique_ptr<btCollisionShape> MakePrimitive(const CollisionShape& s) {
+    switch (s.type) {
+        case shape_type::Sphere: return std::make_unique<btSphereShape>(s.radius);
         case shape_type::Box: {
             auto box = std::make_unique<btBoxShape>(ToBt(s.half));
             // Bullet keeps its margin inside the box; it cannot exceed the smallest half extent.
             const btScalar smallest = std::min({s.half.x, s.half.y, s.half.z});
             box->setMargin(std::clamp(smallest * btScalar(0.5), btScalar(0.001), kConvexRadius));
-            volume = 8 * s.half.x * s.half.y * s.half.z;
             return box;
         }
-        case shape_type::Capsule: {
-            const btScalar r = s.capsuleRadius, h = s.halfHeight;
-            volume = kPi * r * r * (2 * h) + btScalar(4) / 3 * kPi * r * r * r;
-            return std::make_unique<btCapsuleShape>(r, 2 * h);
-        }
-        default:
-            return nullptr;
+        case shape_type::Capsule: return std::make_unique<btCapsuleShape>(s.capsuleRadius, 2 * s.halfHeight);
+        default: return nullptr;
     }
+}
+
+uint32_t PrimitiveBits(float v) {
+    uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return bits;
+}
+
+// The shape an equal primitive already uses, or a new one. Keys whose shapes
+// are gone are swept once they outnumber the bodies, so varied debris sizes
+// do not grow the table for good.
+std::shared_ptr<btCollisionShape> SharedPrimitive(PhysicsWorld::Impl& impl, const CollisionShape& s) {
+    PrimitiveKey key;
+    key.type = s.type;
+    if (s.type == shape_type::Sphere) {
+        key.dims[0] = PrimitiveBits(s.radius);
+    } else if (s.type == shape_type::Box) {
+        key.dims[0] = PrimitiveBits(s.half.x);
+        key.dims[1] = PrimitiveBits(s.half.y);
+        key.dims[2] = PrimitiveBits(s.half.z);
+    } else {
+        key.dims[0] = PrimitiveBits(s.capsuleRadius);
+        key.dims[1] = PrimitiveBits(s.halfHeight);
+    }
+    std::weak_ptr<btCollisionShape>& known = impl.primitives[key];
+    if (std::shared_ptr<btCollisionShape> shape = known.lock()) return shape;
+    std::shared_ptr<btCollisionShape> shape = MakePrimitive(s);
+    known = shape;
+    if (impl.primitives.size() > 2 * static_cast<size_t>(impl.liveBodyCount) + 64)
+        std::erase_if(impl.primitives, [](const auto& entry) { return entry.second.expired(); });
+    return shape;
 }
 
 bool NonZero(const glm::vec3& v) { return v.x != 0.0f || v.y != 0.0f || v.z != 0.0f; }
@@ -184,7 +219,8 @@ uint32_t PhysicsWorld::AddBody(const RigidBodyComponent& rb, const glm::vec3& po
         case shape_type::Sphere:
         case shape_type::Box:
         case shape_type::Capsule:
-            slot.shape = MakePrimitive(rb.shape, volume);
+            slot.shape = SharedPrimitive(impl, rb.shape);
+            volume = PrimitiveVolume(rb.shape);
             shape = slot.shape.get();
             if (NonZero(rb.shape.offset)) slot.comOffset = ToBt(rb.shape.offset);
             break;

@@ -1,11 +1,11 @@
 #include "physics/PhysicsSystems.h"
 
-#include <unordered_map>
 #include <utility>
 
 #include "core/Log.h"
 #include "physics/PhysicalMaterialRegistry.h"
 #include "physics/PhysicsWorld.h"
+#include "physics/private/PhysicsWorldImpl.h"
 #include "world/Components.h"
 #include "world/World.h"
 
@@ -16,11 +16,35 @@ using core::LogLevel;
 
 namespace {
 
+// The entity that owns a body, kept at the body's slot index: every step
+// checks each owner, and an array walk costs far less than hash probes.
+struct BodyOwner {
+    uint32_t bodyId = kInvalidId;  // kInvalidId: the slot has no owner
+    EntityID entity;
+};
+
 struct ModuleState {
     PhysicsWorld* physicsWorld = nullptr;
-    std::unordered_map<uint32_t, EntityID> bodyEntities;
+    std::vector<BodyOwner> owners;
+    size_t ownerCount = 0;
     ColliderShapeProvider provider;
     std::vector<EntityID> processed;  // reused by every PhysicsAddBodies
+
+    BodyOwner* OwnerOf(uint32_t bodyId) {
+        const uint32_t index = bodyId & detail::kBodyIndexMask;
+        if (bodyId == kInvalidId || index >= owners.size() || owners[index].bodyId != bodyId) return nullptr;
+        return &owners[index];
+    }
+    void SetOwner(uint32_t bodyId, EntityID entity) {
+        const uint32_t index = bodyId & detail::kBodyIndexMask;
+        if (index >= owners.size()) owners.resize(static_cast<size_t>(index) + 1);
+        if (owners[index].bodyId == kInvalidId) ++ownerCount;
+        owners[index] = {bodyId, entity};
+    }
+    void ClearOwner(BodyOwner& owner) {
+        owner = BodyOwner{};
+        --ownerCount;
+    }
 };
 
 ModuleState& State() {
@@ -40,7 +64,8 @@ bool NonZero(const glm::vec3& v) { return !(v.x == 0.0f && v.y == 0.0f && v.z ==
 void Register(core::World& world, PhysicsWorld& physicsWorld) {
     ModuleState& s = State();
     s.physicsWorld = &physicsWorld;
-    s.bodyEntities.clear();
+    s.owners.clear();
+    s.ownerCount = 0;
     world.AddSystem(core::SystemDescriptor{"PhysicsAddBodies", 1, -10, &PhysicsAddBodies});
     world.AddSystem(core::SystemDescriptor{"PhysicsStep", 1, 0, &PhysicsStep});
     Log<"Physics">(LogLevel::Info, "Physics system registered with ECS world");
@@ -49,22 +74,30 @@ void Register(core::World& world, PhysicsWorld& physicsWorld) {
 void SetColliderShapeProvider(ColliderShapeProvider provider) { State().provider = std::move(provider); }
 
 EntityID EntityOfBody(uint32_t bodyId) {
-    const auto& map = State().bodyEntities;
-    const auto it = map.find(bodyId);
-    return it == map.end() ? EntityID{} : it->second;
+    const BodyOwner* owner = State().OwnerOf(bodyId);
+    return owner ? owner->entity : EntityID{};
 }
 
 void RemoveStaleBodies(core::World& world) {
     ModuleState& s = State();
-    for (auto it = s.bodyEntities.begin(); it != s.bodyEntities.end();) {
-        const auto [id, entity] = *it;
+    if (s.ownerCount == 0) return;
+    // An owner is kept while it is alive and its component still names the body.
+    // Each component names one body, so when every owner is found through its
+    // component none is stale, and the owners need no look-up of their own.
+    size_t found = 0;
+    world.Each<RigidBodyComponent>([&](EntityID e, RigidBodyComponent& body) {
+        const BodyOwner* owner = s.OwnerOf(body.bodyId);
+        if (owner && owner->entity == e) ++found;
+    });
+    if (found == s.ownerCount) return;
+    for (BodyOwner& owner : s.owners) {
+        if (owner.bodyId == kInvalidId) continue;
+        const EntityID entity = owner.entity;
         const bool keep = world.IsAlive(entity) && world.HasComponent<RigidBodyComponent>(entity) &&
-                          world.GetComponent<RigidBodyComponent>(entity).bodyId == id;
-        if (keep) {
-            ++it;
-        } else {
-            s.physicsWorld->RemoveBody(id);
-            it = s.bodyEntities.erase(it);
+                          world.GetComponent<RigidBodyComponent>(entity).bodyId == owner.bodyId;
+        if (!keep) {
+            s.physicsWorld->RemoveBody(owner.bodyId);
+            s.ClearOwner(owner);
         }
     }
 }
@@ -75,9 +108,9 @@ void DestroyBody(core::World& world, EntityID entity) {
         RigidBodyComponent& body = world.GetComponent<RigidBodyComponent>(entity);
         ModuleState& s = State();
         // Only a body this entity owns: a copied id may name another entity's.
-        if (const auto it = s.bodyEntities.find(body.bodyId); it != s.bodyEntities.end() && it->second == entity) {
-            if (s.physicsWorld) s.physicsWorld->RemoveBody(it->first);
-            s.bodyEntities.erase(it);
+        if (BodyOwner* owner = s.OwnerOf(body.bodyId); owner && owner->entity == entity) {
+            if (s.physicsWorld) s.physicsWorld->RemoveBody(owner->bodyId);
+            s.ClearOwner(*owner);
         }
         body.bodyId = kInvalidId;
     }
@@ -89,9 +122,9 @@ void CreateBody(core::World& world, EntityID entity, RigidBodyComponent& body, c
     ModuleState& s = State();
     PhysicsWorld& pw = *s.physicsWorld;
     // A rebuild: this entity's own old body goes first.
-    if (const auto it = s.bodyEntities.find(body.bodyId); it != s.bodyEntities.end() && it->second == entity) {
-        pw.RemoveBody(it->first);
-        s.bodyEntities.erase(it);
+    if (BodyOwner* owner = s.OwnerOf(body.bodyId); owner && owner->entity == entity) {
+        pw.RemoveBody(owner->bodyId);
+        s.ClearOwner(*owner);
     }
     if (body.physicalMaterial[0] != '\0') {
         PhysicalMaterialRegistry& registry = PhysicalMaterialRegistry::Instance();
@@ -108,7 +141,7 @@ void CreateBody(core::World& world, EntityID entity, RigidBodyComponent& body, c
     }
     body.bodyId = pw.AddBody(body, transform.position, transform.rotation);
     if (body.bodyId != kInvalidId) {
-        s.bodyEntities[body.bodyId] = entity;
+        s.SetOwner(body.bodyId, entity);
         // Contact events name the entities of both bodies.
         pw.SetBodyUserData(body.bodyId, entity.Value());
         if (body.motionType == motion_type::Dynamic && NonZero(body.initialVelocity))

@@ -2,6 +2,7 @@
 // forces and impulses, removal.
 
 #include <cfloat>
+#include <iterator>
 #include <vector>
 
 #include "physics/PhysicsWorld.h"
@@ -263,6 +264,56 @@ TEST_F(PhysicsBodiesTest, RemovedBodyIdGoesStaleAndCapacityIsKept) {
     EXPECT_NE(small.AddBody(BoxBody(0, glm::vec3(1)), {}, kIdentity), kInvalidId);
     EXPECT_NE(small.AddBody(BoxBody(0, glm::vec3(1)), {}, kIdentity), kInvalidId);
     EXPECT_EQ(small.AddBody(BoxBody(0, glm::vec3(1)), {}, kIdentity), kInvalidId);
+}
+
+// Bodies of equal primitive shape share one collision shape: each body must
+// still collide with its own size, and a shape must outlive the removal of
+// the body that first made it and the sweep of shapes no body uses.
+TEST_F(PhysicsBodiesTest, EqualPrimitivesShareAShapeThatKeepsEachBodysSize) {
+    RigidBodyComponent capsule;
+    capsule.shape.type = shape_type::Capsule;
+    capsule.shape.capsuleRadius = 0.3f;
+    capsule.shape.halfHeight = 0.5f;
+    RigidBodyComponent shorter = capsule;
+    shorter.shape.halfHeight = 0.2f;
+    struct Case {
+        RigidBodyComponent body;
+        float top;  // of a static body placed at y = 0
+    };
+    const Case cases[] = {
+        {BoxBody(motion_type::Static, glm::vec3(0.5f)), 0.5f},
+        {BoxBody(motion_type::Static, glm::vec3(0.5f)), 0.5f},
+        {BoxBody(motion_type::Static, {0.5f, 0.25f, 0.5f}), 0.25f},  // differs only in height
+        {SphereBody(motion_type::Static, 0.5f), 0.5f},                // same number as the boxes
+        {SphereBody(motion_type::Static, 0.3f), 0.3f},
+        {capsule, 0.8f},
+        {shorter, 0.5f},
+    };
+    std::vector<uint32_t> ids;
+    for (size_t i = 0; i < std::size(cases); ++i)
+        ids.push_back(world.AddBody(cases[i].body, {5.0f * static_cast<float>(i), 0, 0}, kIdentity));
+    auto topAt = [&](size_t i) {
+        physics::RaycastRequest ray;
+        ray.origin = {5.0f * static_cast<float>(i), 20, 0};
+        ray.direction = {0, -1, 0};
+        ray.maxDistance = 100;
+        const physics::RaycastHit hit = world.Raycast(ray);
+        return hit.hit ? hit.point.y : -1.0f;
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) EXPECT_NEAR(topAt(i), cases[i].top, 1e-3f) << "case " << i;
+
+    world.RemoveBody(ids[0]);  // the box that made the shape the second one uses
+    for (int i = 0; i < 300; ++i) {  // boxes of sizes no one else has, made and removed
+        const float h = 0.1f + 0.001f * static_cast<float>(i);
+        world.RemoveBody(world.AddBody(BoxBody(motion_type::Static, {h, h, h}), {0, -50, 0}, kIdentity));
+    }
+    EXPECT_LT(topAt(0), 0.0f);
+    for (size_t i = 1; i < std::size(cases); ++i) EXPECT_NEAR(topAt(i), cases[i].top, 1e-3f) << "case " << i;
+    // A box of the removed size again, and one falling onto it, land where their sizes say.
+    world.AddBody(cases[0].body, {0, 0, 0}, kIdentity);
+    const uint32_t falling = world.AddBody(BoxBody(motion_type::Dynamic, glm::vec3(0.5f)), {0, 3, 0}, kIdentity);
+    StepN(240);
+    EXPECT_NEAR(Position(falling).y, 1.0f, 0.03f);
 }
 
 }  // namespace

@@ -163,6 +163,32 @@ TEST_F(PhysicsSystemsTest, NewRequestRebuildsAndGoneEntitiesLoseTheirBodies) {
     EXPECT_EQ(world.GetBodyCount(), 0u);
 }
 
+// A body stays while its owner's component names it, whatever else names it.
+TEST_F(PhysicsSystemsTest, ABodyGoesWhenItsOwnersComponentStopsNamingIt) {
+    const EntityID a = Spawn(BoxBody(motion_type::Dynamic, glm::vec3(0.5f)), {0, 5, 0});
+    const EntityID b = Spawn(BoxBody(motion_type::Dynamic, glm::vec3(0.5f)), {3, 5, 0});
+    const EntityID c = Spawn(BoxBody(motion_type::Dynamic, glm::vec3(0.5f)), {6, 5, 0});
+    Run(1);
+    const uint32_t bodyA = Body(a).bodyId, bodyB = Body(b).bodyId, bodyC = Body(c).bodyId;
+    ASSERT_EQ(world.GetBodyCount(), 3u);
+
+    Body(b).bodyId = bodyA;  // b now names a's body as well: b's own body is stale
+    Run(1);
+    EXPECT_EQ(world.GetBodyCount(), 2u);
+    EXPECT_EQ(ps::EntityOfBody(bodyA), a);
+    EXPECT_EQ(ps::EntityOfBody(bodyB), EntityID{});
+    EXPECT_EQ(ps::EntityOfBody(bodyC), c);
+
+    Body(c).bodyId = kInvalidId;
+    Run(1);
+    EXPECT_EQ(world.GetBodyCount(), 1u);
+    EXPECT_EQ(ps::EntityOfBody(bodyC), EntityID{});
+    EXPECT_EQ(ps::EntityOfBody(bodyA), a);
+    Run(5);  // nothing changes: nothing more goes
+    EXPECT_EQ(world.GetBodyCount(), 1u);
+    EXPECT_LT(Pose(a).position.y, 5.0f);
+}
+
 TEST_F(PhysicsSystemsTest, DestroyBodyRemovesOnlyTheEntitysOwnBodyAndClearsItsMarks) {
     const EntityID owner = Spawn(BoxBody(motion_type::Dynamic, glm::vec3(0.5f)), {0, 5, 0});
     Run(1);

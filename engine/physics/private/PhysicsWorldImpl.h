@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include <btBulletCollisionCommon.h>
@@ -29,7 +30,7 @@ struct MeshData {
 
 struct BodySlot {
     std::unique_ptr<btRigidBody> body;         // null while the slot is free
-    std::unique_ptr<btCollisionShape> shape;   // owned primitive or hull; null for shared meshes
+    std::shared_ptr<btCollisionShape> shape;   // primitive (shared by equal ones) or hull; null for meshes
     std::shared_ptr<MeshData> mesh;            // registered mesh (shared) or height field (own)
     btVector3 comOffset{0, 0, 0};              // body origin to centre of mass, body axes
     btVector3 pendingForce{0, 0, 0};           // AddForce accumulator for the next Step
@@ -60,6 +61,20 @@ struct VehicleSlot {
     uint32_t chassisBodyId = kInvalidId;
     uint32_t wheelCount = 0;
     bool used = false;
+};
+
+// A sphere, box or capsule by its kind and the bit patterns of its dimensions.
+struct PrimitiveKey {
+    uint32_t type = 0;
+    uint32_t dims[3] = {};
+    bool operator==(const PrimitiveKey&) const = default;
+};
+struct PrimitiveKeyHash {
+    size_t operator()(const PrimitiveKey& k) const noexcept {
+        uint64_t h = 14695981039346656037ull;
+        for (uint32_t v : {k.type, k.dims[0], k.dims[1], k.dims[2]}) h = (h ^ v) * 1099511628211ull;
+        return static_cast<size_t>(h);
+    }
 };
 
 // Checks the layer matrix for every pair the broad phase found, every step.
@@ -155,6 +170,9 @@ struct PhysicsWorld::Impl {
     std::vector<detail::ConstraintSlot> constraints;
     std::vector<detail::VehicleSlot> vehicles;
     std::vector<detail::CharacterSlot> characters;
+    // Bodies of equal primitive shape share one Bullet shape, so a step over many
+    // of them reads one shape instead of one cold shape per body.
+    std::unordered_map<detail::PrimitiveKey, std::weak_ptr<btCollisionShape>, detail::PrimitiveKeyHash> primitives;
     std::vector<std::vector<btVector3>> convexHulls;
     std::vector<std::shared_ptr<detail::MeshData>> triangleMeshes;
 
