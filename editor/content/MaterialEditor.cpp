@@ -17,7 +17,6 @@
 #include "editor/graphs/material/MaterialGraphEditCommand.h"
 #include "editor/graphs/thumbnail/ModelThumbnail.h"
 #include "editor/project/ProjectManager.h"
-#include "editor/shell/AssetFileSavedHook.h"
 #include "editor/shell/ConsoleWords.h"
 #include "editor/shell/EditorContext.h"
 #include "platform/FileDialogs.h"
@@ -141,11 +140,11 @@ std::vector<size_t> MaterialEditor::FilterPalette(std::string_view search) {
     return shown;
 }
 
-void MaterialEditor::TakeGraph(std::unique_ptr<MaterialGraph> graph, const std::string& path, bool fromFile) {
+void MaterialEditor::TakeGraph(std::unique_ptr<MaterialGraph> graph, bool fromFile) {
     m_graph = std::move(graph);
-    m_path = path;
+    m_savedSnapshot = Compact(*m_graph);
     // A material never written anywhere is unsaved work from the start.
-    m_savedSnapshot = fromFile ? Compact(*m_graph) : std::string();
+    m_neverWritten = !fromFile;
     m_canvas = {};  // no selection, gesture or palette request carries over into another graph
     m_paletteShown = false;
     m_canvasBefore = {};
@@ -160,100 +159,69 @@ void MaterialEditor::TakeGraph(std::unique_ptr<MaterialGraph> graph, const std::
 void MaterialEditor::NewDocument() {
     auto graph = std::make_unique<MaterialGraph>();
     graph->CreateDefault();
-    TakeGraph(std::move(graph), {}, false);
+    TakeGraph(std::move(graph), false);
 }
 
-void MaterialEditor::Open(const std::string& path) {
-    SetNotOpenedReason({});
-    if (path.empty()) {
-        if (!m_graph) NewDocument();
-        return;
-    }
-    if (platform::PathExists(path)) {
-        std::string why;
-        if (!LoadFromFile(path, &why)) {
-            NewDocument();
-            SetNotOpenedReason(path + ": " + why);
-            core::Log<"Editor">(LogLevel::Warning, "Material Editor: {} was not opened; started an untitled material", path);
-        }
-        return;
-    }
-    auto graph = std::make_unique<MaterialGraph>();
-    graph->CreateDefault();
-    TakeGraph(std::move(graph), path, false);
-    core::Log<"Editor">(LogLevel::Info, "Material Editor: new material {}", path);
-}
-
-bool MaterialEditor::Open(EditorContext& context, const std::string& path, bool saveAfterOpen) {
-    Open(path);
-    if (saveAfterOpen && !Save(path)) return false;
-    m_open = true;
-    context.SetUiMode(UiMode());
-    return NotOpenedReason().empty();
-}
-
-void MaterialEditor::OpenNew(EditorContext& context) {
-    SetNotOpenedReason({});
-    NewDocument();
-    m_open = true;
-    context.SetUiMode(UiMode());
-}
-
-bool MaterialEditor::LoadFromFile(const std::string& path, std::string* why) {
-    const auto refuse = [why](std::string cause) {
-        if (why) *why = std::move(cause);
+bool MaterialEditor::Deserialize(const json& document, std::string& why) {
+    if (!document.is_object()) {
+        why = "not a material file";
         return false;
-    };
-    std::string refusal;
-    const std::optional<std::string> text = platform::ReadRegularFile(path, kDocumentBounds.maxBytes, &refusal);
-    if (!text) {
-        if (refusal.empty()) core::Log<"Editor">(LogLevel::Warning, "Material Editor: cannot open {}", path);
-        else core::Log<"Editor">(LogLevel::Warning, "Material Editor: cannot open {} ({})", path, refusal);
-        return refuse(refusal.empty() ? std::string("cannot be read") : refusal);
     }
-    std::string cause;
-    const std::optional<json> parsed = core::ParseJsonDocument(*text, kDocumentBounds, &cause);
-    if (!parsed && !core::IsJsonSyntaxError(cause)) {
-        core::Log<"Editor">(LogLevel::Warning, "Material Editor: {} is not a material file: {}", path, cause);
-        return refuse(cause);
-    }
-    if (!parsed || !parsed->is_object()) {
-        core::Log<"Editor">(LogLevel::Warning, "Material Editor: {} is not a material file", path);
-        return refuse("not a material file");
-    }
-    const json& doc = *parsed;
     std::unique_ptr<MaterialGraph> graph;
-    if (const json* member = core::JsonMember(doc, "graph")) {
+    const json* member = core::JsonMember(document, "graph");
+    if (member) {
         std::string problem;
         std::optional<MaterialGraph> read;
         if (!member->is_object()) problem = "is not an object";
         else read = MaterialGraph::FromJson(*member, &problem);
         if (!read) {
-            core::Log<"Editor">(LogLevel::Warning, "Material Editor: {} is not a material file: \"graph\": {}", path, problem);
-            return refuse("\"graph\": " + problem);
+            why = "\"graph\": " + problem;
+            return false;
         }
         graph = std::make_unique<MaterialGraph>(std::move(*read));
     } else {
         graph = std::make_unique<MaterialGraph>();
         graph->CreateDefault();
-        core::Log<"Editor">(LogLevel::Warning, "Material Editor: {} has no graph; starting a new one", path);
     }
-    TakeGraph(std::move(graph), path, true);
-    core::Log<"Editor">(LogLevel::Info, "Material Editor: opened {}", path);
+    TakeGraph(std::move(graph), true);
+    m_readFromFile = true;
+    m_readWithoutGraph = member == nullptr;
     return true;
 }
 
-bool MaterialEditor::IsDirty() const { return m_graph && Compact(*m_graph) != m_savedSnapshot; }
+void MaterialEditor::OnOpened() {
+    if (m_readFromFile && m_readWithoutGraph)
+        core::Log<"Editor">(LogLevel::Warning, "Material Editor: {} has no graph; starting a new one", Path());
+    if (m_readFromFile) core::Log<"Editor">(LogLevel::Info, "Material Editor: opened {}", Path());
+    else if (!Path().empty()) core::Log<"Editor">(LogLevel::Info, "Material Editor: new material {}", Path());
+    m_readFromFile = m_readWithoutGraph = false;
+    RefreshCompiled();
+    SyncDirty();
+}
+
+void MaterialEditor::OpenNew(EditorContext& context) {
+    Open(std::string());
+    context.SetUiMode(UiMode());
+}
+
+bool MaterialEditor::IsDirty() const { return m_graph && (m_neverWritten || Compact(*m_graph) != m_savedSnapshot); }
+
+void MaterialEditor::SyncDirty() {
+    // Only edits are lost by closing: a new material as it started holds none.
+    const bool dirty = m_graph && Compact(*m_graph) != m_savedSnapshot;
+    if (dirty == AssetEditorScreen::IsDirty()) return;
+    if (dirty) MarkDirty();
+    else MarkClean();
+}
 
 std::string MaterialEditor::Title() const {
-    return "Material Editor - " + (m_path.empty() ? std::string("(unsaved)") : FileName(m_path)) + (IsDirty() ? " *" : "");
+    return "Material Editor - " + (Path().empty() ? std::string("(unsaved)") : FileName(Path())) + (IsDirty() ? " *" : "");
 }
 
 void MaterialEditor::FocusNode(uint32_t nodeId) {
     const NodeGraph::Node* node = m_graph ? m_graph->FindNode(nodeId) : nullptr;
     if (!node) return;
     const std::array<float, 2> position = node->position;
-    Open(std::string());
     m_canvas.selectedNode = nodeId;
     m_canvas.pan = {400.0f - position[0], 300.0f - position[1]};
 }
@@ -274,46 +242,39 @@ json MaterialEditor::BuildDocument() const {
     return doc;
 }
 
+json MaterialEditor::Serialize() const { return BuildDocument(); }
+
+bool MaterialEditor::CanSave(std::string& why) const {
+    if (m_graph) return true;
+    why = "no material is open";
+    return false;
+}
+
+std::string MaterialEditor::PromptMaterialPath(const char* title) const {
+    const std::string chosen = platform::ShowSaveFileDialog(kMaterialFilter, DialogFolder(), title, "NewMaterial.zorvmat");
+    return chosen.empty() ? chosen : WithMaterialExtension(chosen);
+}
+
 bool MaterialEditor::Save(const std::string& path) {
-    if (!m_graph) {
-        core::Log<"Editor">(LogLevel::Warning, "Material Editor: nothing to save (no material is open)");
-        return false;
+    if (path.empty() && Path().empty() && m_graph) {
+        const std::string chosen = PromptMaterialPath("Save Material");
+        return !chosen.empty() && SaveToFile(chosen);
     }
-    std::string target = path.empty() ? m_path : path;
-    if (target.empty()) {
-        target = platform::ShowSaveFileDialog(kMaterialFilter, DialogFolder(), "Save Material", "NewMaterial.zorvmat");
-        if (target.empty()) return false;
-        target = WithMaterialExtension(target);
-    }
-    const json doc = BuildDocument();
-    // The whole text first: nothing is written when it cannot be made.
-    std::string text;
-    try {
-        text = doc.dump(2, ' ', false, json::error_handler_t::replace);
-    } catch (const std::exception&) {
-        text.clear();
-    }
-    const size_t slash = target.find_last_of('/');
-    const std::string folder = slash == std::string::npos || slash == 0 ? std::string() : target.substr(0, slash);
-    if (text.empty() || (!folder.empty() && !platform::CreateDirectories(folder)) || !platform::WriteFileAtomic(target, text)) {
-        core::Log<"Editor">(LogLevel::Error, "Material Editor: could not write {}", target);
-        return false;
-    }
-    m_path = target;
-    m_savedSnapshot = Compact(*m_graph);
-    NotifyAssetFileSaved(target);
-    const size_t errors = doc.contains("errors") ? doc["errors"].size() : 0;
-    const std::string suffix = errors == 0 ? std::string() : " (" + std::to_string(errors) + " compile error(s))";
-    core::Log<"Editor">(LogLevel::Info, "Material saved to {}{}", target, suffix);
-    return true;
+    return SaveToFile(path);
 }
 
 bool MaterialEditor::SaveAs() {
     if (!m_graph) return false;
-    const std::string chosen =
-        platform::ShowSaveFileDialog(kMaterialFilter, DialogFolder(), "Save Material As", "NewMaterial.zorvmat");
-    if (chosen.empty()) return false;
-    return Save(WithMaterialExtension(chosen));
+    const std::string chosen = PromptMaterialPath("Save Material As");
+    return !chosen.empty() && SaveToFile(chosen);
+}
+
+void MaterialEditor::OnSaved() {
+    m_savedSnapshot = Compact(*m_graph);
+    m_neverWritten = false;
+    const size_t errors = m_graph->CompileMaterial().errors.size();
+    const std::string suffix = errors == 0 ? std::string() : " (" + std::to_string(errors) + " compile error(s))";
+    core::Log<"Editor">(LogLevel::Info, "Material saved to {}{}", Path(), suffix);
 }
 
 void MaterialEditor::Record(const std::string& label, MaterialGraphState before) {
@@ -386,14 +347,20 @@ void MaterialEditor::RefreshCompiled() {
 }
 
 void MaterialEditor::Draw(EditorContext& context, ui::Gui& gui) {
-    if (!m_open) return;
+    m_context = &context;
+    AssetEditorScreen::Draw(context, gui);
+}
+
+void MaterialEditor::Draw(ui::Gui& gui) {
+    if (!IsOpen()) return;
+    SyncDirty();
     const float width = gui.displayWidth, height = gui.displayHeight;
     const float canvasWidth = std::max(0.0f, width - kColumnWidth);
     DrawHeader(gui, width);
     // Every frame, so the preview and the error list follow each edit at once.
     RefreshCompiled();
     DrawCanvas(gui, {0.0f, kHeaderHeight, canvasWidth, std::max(0.0f, height - kHeaderHeight)});
-    DrawPreview(&context, gui, {canvasWidth, kHeaderHeight, kColumnWidth, kPreviewHeight});
+    DrawPreview(m_context, gui, {canvasWidth, kHeaderHeight, kColumnWidth, kPreviewHeight});
     const float propertiesTop = kHeaderHeight + kPreviewHeight;
     DrawProperties(gui, {canvasWidth, propertiesTop, kColumnWidth, std::max(0.0f, height - propertiesTop)});
 }
@@ -406,7 +373,8 @@ void MaterialEditor::DrawHeader(ui::Gui& gui, float width) {
     gui.SameLine();
     if (gui.SizedButton("Save As...", {90.0f, 24.0f})) (void)SaveAs();
     gui.SameLine();
-    if (gui.SizedButton("Close", {60.0f, 24.0f})) Close();
+    // With unsaved changes the frame asks first; the rest of the frame is drawn either way.
+    if (gui.SizedButton("Close", {60.0f, 24.0f})) (void)RequestClose();
     gui.End();
 }
 
@@ -639,11 +607,11 @@ std::string MaterialEditor::RunConsole(EditorContext& context, const std::vector
     if (verb == "open") {
         (void)Open(context, JoinConsoleWords(args, 1), false);
         if (!NotOpenedReason().empty()) return "not opened: " + NotOpenedReason();
-        return "material " + (m_path.empty() ? std::string("(untitled)") : m_path);
+        return "material " + (Path().empty() ? std::string("(untitled)") : Path());
     }
     if (verb == "close") {
-        Close();
-        return "closed";
+        SyncDirty();
+        return RequestCloseReply();
     }
     if (verb == "search") {
         std::snprintf(m_paletteSearch.data(), m_paletteSearch.size(), "%s", JoinConsoleWords(args, 1).c_str());
@@ -728,7 +696,7 @@ std::string MaterialEditor::RunConsole(EditorContext& context, const std::vector
     }
     if (verb == "status") {
         // What the window showed in its last frame.
-        std::string out = Title() + (m_open ? " | open" : " | closed") + " | " + std::to_string(m_compileErrors.size()) +
+        std::string out = Title() + (IsOpen() ? " | open" : " | closed") + " | " + std::to_string(m_compileErrors.size()) +
                           " compile error(s) | selected " + std::to_string(m_canvas.selectedNode) + " | " +
                           (m_previewImage != 0 ? "preview shown" : "(no preview)") + " | undo " +
                           std::to_string(m_history.UndoCount());
@@ -744,9 +712,9 @@ std::string MaterialEditor::RunConsole(EditorContext& context, const std::vector
     }
     if (verb == "save") {
         const std::string path = JoinConsoleWords(args, 1);
-        return Save(path) ? "saved " + m_path : std::string("not saved");
+        return Save(path) ? "saved " + Path() : std::string("not saved");
     }
-    if (verb == "saveas" && args.size() == 1) return SaveAs() ? "saved " + m_path : std::string("not saved");
+    if (verb == "saveas" && args.size() == 1) return SaveAs() ? "saved " + Path() : std::string("not saved");
     return usage;
 }
 

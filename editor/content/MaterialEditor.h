@@ -1,11 +1,11 @@
 #pragma once
-// The material editor: one material graph, the file it came from and the
-// compact JSON it was last loaded or saved as (the document is modified while
-// the graph's JSON differs), shown as a full-window editor with a header, the
-// graph canvas, a node palette, a live preview sphere and a properties panel.
-// Edits go through the editor's own undo history, which lives and dies with
-// the graph it points into. Saving compiles the graph and writes the
-// ".zorvmat" whole. Main thread only.
+// The material editor: one material graph and the compact JSON it was last
+// loaded or saved as (the document is modified while the graph's JSON
+// differs), shown as a full-window editor with a header, the graph canvas, a
+// node palette, a live preview sphere and a properties panel. Edits go through
+// the editor's own undo history, which lives and dies with the graph it points
+// into. The asset editor frame holds the path, reads and writes the ".zorvmat"
+// and asks before closing unsaved work; saving compiles the graph. Main thread only.
 
 #include <array>
 #include <memory>
@@ -14,11 +14,10 @@
 #include <string_view>
 #include <vector>
 
-#include "core/DocumentBounds.h"
 #include "editor/graphs/material/MaterialGraph.h"
 #include "editor/graphs/nodegraph/NodeGraphCanvas.h"
 #include "editor/shell/CommandHistory.h"
-#include "editor/shell/EditorAssetEditor.h"
+#include "editor/shell/AssetEditorScreen.h"
 #include "editor/shell/EditorPanel.h"
 #include "editor/shell/EditorUiMode.h"
 #include "ui/Gui.h"
@@ -26,11 +25,8 @@
 
 namespace zorv::editor {
 
-class MaterialEditor : public EditorAssetEditor {
+class MaterialEditor : public AssetEditorScreen {
 public:
-    // Files above this are refused unread. A graph document nests four levels,
-    // so far deeper is hostile; a graph of some ten thousand nodes fits the values.
-    static constexpr core::DocumentBounds kDocumentBounds{.maxBytes = 16ull << 20, .maxDepth = 64, .maxValues = 1u << 20};
     // Window layout, in pixels.
     static constexpr float kHeaderHeight = 32.0f;
     static constexpr float kColumnWidth = 260.0f;
@@ -49,33 +45,22 @@ public:
     // search anywhere; every entry for an empty search.
     static std::vector<size_t> FilterPalette(std::string_view search);
 
+    MaterialEditor() : AssetEditorScreen(asset::AssetType::Material) {}
+
     // The full-window editor.
     uint8_t UiMode() const override { return static_cast<uint8_t>(EditorUiMode::Material); }
-    // Opens `path` (a new untitled material for an empty one) and brings the window to the front.
-    bool Open(EditorContext& context, const std::string& path, bool saveAfterOpen) override;
-    bool IsOpen() const override { return m_open; }
+    using AssetEditorScreen::Open;
+    // Keeps the context for the preview's texture, then draws through the frame.
     void Draw(EditorContext& context, ui::Gui& gui) override;
+    void Draw(ui::Gui& gui) override;
     CommandHistory* EditHistory() override { return &m_history; }
     // A new untitled material in the window, in front (the Assets menu's "Material Editor").
     void OpenNew(EditorContext& context);
-    void Close() { m_open = false; }
 
-    // Empty path: the current document stays, or a new untitled material when
-    // there is none. An existing file is loaded; when that fails the editor
-    // starts a new untitled material, so no Save can overwrite the file it
-    // could not read. A missing file starts a new material at that path.
-    void Open(const std::string& path);
-    // Replaces the graph with the material in the file; false, after a log
-    // line, with the document as it was and the cause in `why` (when given).
-    bool LoadFromFile(const std::string& path, std::string* why = nullptr);
-    // A new untitled material (Output and a white Constant); modified until saved.
-    void NewDocument();
-    // To `path`, else the document's path, else the save dialog's answer.
-    // Compiles first; written through a temporary sibling, so a failed write
-    // leaves the old file whole and the document modified. A written file is
-    // reported through NotifyAssetFileSaved, so the renderer drops its copy.
+    // SaveToFile, except that an untitled material asks under "Save Material"
+    // and a chosen name without an extension gets ".zorvmat".
     bool Save(const std::string& path = {});
-    // "Save As...": always asks for the path first; false when cancelled or unwritten.
+    // "Save As...": always asks for the path first, under its own title; false when cancelled or unwritten.
     bool SaveAs();
 
     // The full document text that Save writes: graph, compiled description, errors.
@@ -83,7 +68,8 @@ public:
 
     bool HasGraph() const { return m_graph != nullptr; }
     const MaterialGraph* Graph() const { return m_graph.get(); }
-    const std::string& Path() const { return m_path; }
+    // The graph's JSON against the copy of the last load or save, so undoing
+    // back to it is clean again; a material never written is modified too.
     bool IsDirty() const;
     // "Material Editor - " with the file name or "(unsaved)", and " *" while modified.
     std::string Title() const;
@@ -128,9 +114,24 @@ public:
     // "editor.material": drives the document and the window as a user would.
     std::vector<EditorConsoleCommand> ConsoleCommands();
 
+protected:
+    // A new untitled material (Output and a white Constant); modified until saved.
+    void NewDocument() override;
+    nlohmann::json Serialize() const override;
+    // A root that is not an object, or a "graph" its reader refuses, fails the load.
+    bool Deserialize(const nlohmann::json& document, std::string& why) override;
+    bool CanSave(std::string& why) const override;
+    void OnOpened() override;
+    void OnSaved() override;
+
 private:
     // `fromFile`: the graph is what the file holds, so the document starts clean.
-    void TakeGraph(std::unique_ptr<MaterialGraph> graph, const std::string& path, bool fromFile);
+    void TakeGraph(std::unique_ptr<MaterialGraph> graph, bool fromFile);
+    // The frame's modified flag, which the close question reads, follows the
+    // graph's comparison with its saved copy.
+    void SyncDirty();
+    // The save dialog under `title`; the extension added where the chosen name has none.
+    std::string PromptMaterialPath(const char* title) const;
     void Record(const std::string& label, MaterialGraphState before);
     std::string RunConsole(EditorContext& context, const std::vector<std::string>& args);
     void DrawHeader(ui::Gui& gui, float width);
@@ -145,14 +146,16 @@ private:
     void SetTexturePath(std::string_view path);
     std::string WritePreviewPng(const std::string& path) const;
 
-    bool m_open = false;
+    EditorContext* m_context = nullptr;  // the last frame's, for the preview's texture
+    bool m_readFromFile = false;         // the document just read came from a file
+    bool m_readWithoutGraph = false;     // ... that had no "graph"
     // Pan, selection, node and link drags and the palette request (contextMenuRequested).
     NodeGraphCanvasState m_canvas;
     bool m_paletteShown = false;  // the popup has opened since the request
     std::array<char, kSearchBytes> m_paletteSearch{};
     std::unique_ptr<MaterialGraph> m_graph;
-    std::string m_path;
-    std::string m_savedSnapshot;  // compact JSON of the graph as last loaded or saved
+    std::string m_savedSnapshot;  // compact JSON of the graph as last loaded, saved or started
+    bool m_neverWritten = false;  // the graph is in no file yet
     MaterialParamsComponent m_compiledParams{};
     std::array<std::string, kMaterialSlotCount> m_compiledTextures;
     std::vector<std::string> m_compileErrors;

@@ -15,7 +15,6 @@
 #include "editor/content/AssetReferenceGraph.h"
 #include "editor/content/LoggedJsonFile.h"
 #include "editor/shell/ConsoleWords.h"
-#include "editor/shell/AssetFileSavedHook.h"
 #include "editor/shell/EditorContext.h"
 #include "editor/shell/FixedBuffer.h"
 #include "platform/FileSystem.h"
@@ -29,15 +28,13 @@
 
 namespace zorv::editor {
 
-bool MaterialInstanceEditor::Open(EditorContext& context, const std::string& path, bool saveAfterOpen) {
-    Open(path);
-    if (saveAfterOpen && !Save(path)) return false;
-    context.SetUiMode(UiMode());
-    return NotOpenedReason().empty();
+void MaterialInstanceEditor::Draw(EditorContext& context, ui::Gui& gui) {
+    m_world = context.World();
+    AssetEditorScreen::Draw(context, gui);
 }
 
-void MaterialInstanceEditor::Draw(EditorContext& context, ui::Gui& gui) {
-    if (core::World* world = context.World()) Draw(*world, gui);
+void MaterialInstanceEditor::Draw(ui::Gui& gui) {
+    if (m_world) Draw(*m_world, gui);
 }
 
 using core::LogLevel;
@@ -144,34 +141,21 @@ void ReadOverride(const json& document, const char* name, bool& flag, float* val
 
 std::string MaterialInstanceEditor::Parent() const { return std::string(m_parent.data(), strnlen(m_parent.data(), m_parent.size())); }
 
-void MaterialInstanceEditor::Open(const std::string& path) {
-    m_open = true;
-    m_path = path;
+void MaterialInstanceEditor::NewDocument() {
     m_parent.fill('\0');
     m_overrides = MaterialInstanceOverrides{};
-    SetNotOpenedReason({});
-    std::string why;
-    if (!path.empty() && platform::PathExists(path) && !Load(path, &why)) {
-        // A new instance bound to the unread file would replace it on the next Save.
-        m_path.clear();
-        m_parent.fill('\0');
-        m_overrides = MaterialInstanceOverrides{};
-        SetNotOpenedReason(path + ": " + why);
-        core::Log<"Editor">(LogLevel::Warning, "MaterialInstanceEditor: '{}' did not load; a new instance is shown instead", path);
-    }
-    core::Log<"Editor">(LogLevel::Info, "MaterialInstanceEditor: opened '{}'", m_path.empty() ? std::string("(new)") : m_path);
 }
 
-bool MaterialInstanceEditor::Load(const std::string& path, std::string* why) {
-    const auto refuse = [why](std::string cause) {
-        if (why) *why = std::move(cause);
-        return false;
-    };
-    json document;
-    if (std::string cause; !ReadTextFileLogged(path, document, "MaterialInstance", &cause)) return refuse(cause);
+void MaterialInstanceEditor::OnOpened() {
+    // Only a read instance names a parent; a new one at a missing file has no references yet.
+    if (!Path().empty() && platform::PathExists(Path())) DeclareReferences();
+    core::Log<"Editor">(LogLevel::Info, "MaterialInstanceEditor: opened '{}'", Path().empty() ? std::string("(new)") : Path());
+}
+
+bool MaterialInstanceEditor::Deserialize(const json& document, std::string& why) {
     if (!document.is_object()) {
-        core::Log<"Editor">(LogLevel::Warning, "MaterialInstance: parse error '{}': not a JSON object", path);
-        return refuse("not a JSON object");
+        why = "not a JSON object";
+        return false;
     }
     std::vector<std::string> skipped;
     std::string parent;
@@ -183,35 +167,31 @@ bool MaterialInstanceEditor::Load(const std::string& path, std::string* why) {
     MaterialInstanceOverrides overrides;
     for (const Row& row : Rows(overrides)) ReadOverride(document, row.key, *row.on, row.value, row.count, &skipped);
     if (std::string misfit = FixedBufferMisfit(m_parent, parent); !misfit.empty()) {
-        core::Log<"Editor">(LogLevel::Warning, "MaterialInstance: '{}' not read: \"parent\" {}", path, misfit);
-        return refuse("\"parent\" " + misfit);
+        why = "\"parent\" " + misfit;
+        return false;
     }
     if (!skipped.empty()) {
         // What Save writes back would lose every member it could not take.
         std::string names;
         for (const std::string& name : skipped) names += (names.empty() ? "" : ", ") + name;
-        core::Log<"Editor">(LogLevel::Warning, "MaterialInstance: '{}' not read: members of the wrong JSON type: {}", path, names);
-        return refuse("members of the wrong JSON type: " + names);
+        why = "members of the wrong JSON type: " + names;
+        return false;
     }
     CopyParent(parent, m_parent);
     m_overrides = overrides;
-    m_path = path;
-    DeclareReferences();
     return true;
 }
 
 void MaterialInstanceEditor::DeclareReferences() const {
     const std::string parent = Parent();
-    AssetReferenceGraph::Instance().SetReferences(core::MakeCwdRelativePath(m_path),
+    AssetReferenceGraph::Instance().SetReferences(core::MakeCwdRelativePath(Path()),
                                              parent.empty() ? std::vector<std::string>() : std::vector<std::string>{parent});
 }
 
-bool MaterialInstanceEditor::Save(const std::string& path) {
-    const std::string target =
-        ChooseAssetSavePath(path, m_path, "Material Instance", "*.matinst;*.json", "MyMaterial.matinst");
-    if (target.empty()) return false;
+json MaterialInstanceEditor::Serialize() const {
+    MaterialInstanceOverrides record = m_overrides;
     json overrides = json::object();
-    for (const Row& row : Rows(m_overrides)) {
+    for (const Row& row : Rows(record)) {
         json value;
         if (row.count == 1) {
             value = static_cast<double>(row.value[0]);
@@ -221,23 +201,30 @@ bool MaterialInstanceEditor::Save(const std::string& path) {
         }
         overrides[row.key] = json{{"override", *row.on}, {"value", value}};
     }
-    const json document{{"parent", Parent()}, {"overrides", overrides}};
-    if (!WriteTextFileLogged(target, document, "MaterialInstance")) return false;
-    m_path = target;
+    return json{{"parent", Parent()}, {"overrides", overrides}};
+}
+
+bool MaterialInstanceEditor::Save(const std::string& path) {
+    const std::string target =
+        ChooseAssetSavePath(path, Path(), "Material Instance", "*.matinst;*.json", "MyMaterial.matinst");
+    return !target.empty() && SaveToFile(target);
+}
+
+void MaterialInstanceEditor::OnSaved() {
+    core::Log<"Editor">(LogLevel::Info, "MaterialInstance: saved to '{}'", Path());
     DeclareReferences();
-    return true;
 }
 
 void MaterialInstanceEditor::ApplyToScene(core::World& world) {
-    if (m_path.empty()) return;
+    if (Path().empty()) return;
     world.Each<MaterialComponent>([&](EntityID, MaterialComponent& c) {
-        if (core::TextOf(c.path) == m_path) c.applied = false;
+        if (core::TextOf(c.path) == Path()) c.applied = false;
     });
-    rhi::MaterialLibrary::Instance().Invalidate(m_path);
+    rhi::MaterialLibrary::Instance().Invalidate(Path());
 }
 
 void MaterialInstanceEditor::Draw(core::World& world, ui::Gui& gui) {
-    if (!m_open) return;
+    if (!IsOpen()) return;
     gui.Begin("##MatInstEditor", {0.0f, 0.0f, gui.displayWidth, gui.displayHeight}, 1 | 2);
     gui.Text("Material Instance Editor");
     gui.SameLine();
@@ -246,7 +233,7 @@ void MaterialInstanceEditor::Draw(core::World& world, ui::Gui& gui) {
     // A long path gives up its middle to the buttons, not drawn under them.
     const float buttonsX = gui.displayWidth - 280.0f;
     const float pathRoom = buttonsX - (gui.lastItemRect.x + gui.lastItemRect.w - gui.GetWindowPos().x) - 2.0f * gui.style.sameLineSpacing;
-    gui.Text(ui::ElideMiddle(gui, m_path.empty() ? std::string("(new)") : m_path, 0, pathRoom));
+    gui.Text(ui::ElideMiddle(gui, Path().empty() ? std::string("(new)") : Path(), 0, pathRoom));
     gui.SameLineAt(buttonsX);
     if (gui.SizedButton("Save", {60.0f, 24.0f})) {
         (void)Save({});
@@ -255,15 +242,17 @@ void MaterialInstanceEditor::Draw(core::World& world, ui::Gui& gui) {
     gui.SameLine();
     if (gui.SizedButton("Apply", {60.0f, 24.0f})) ApplyToScene(world);
     gui.SameLine();
-    if (gui.SizedButton("Close", {60.0f, 24.0f})) m_open = false;
+    // With unsaved changes the frame asks first; the rest of the frame is drawn either way.
+    if (gui.SizedButton("Close", {60.0f, 24.0f})) (void)RequestClose();
     gui.Separator();
+    bool edited = false;
     if (gui.CollapsingHeader("Parent Material")) {
-        (void)gui.InputText("Parent##mat", m_parent.data(), static_cast<uint32_t>(m_parent.size()));
+        edited |= gui.InputText("Parent##mat", m_parent.data(), static_cast<uint32_t>(m_parent.size()));
         gui.TextDisabled("Instance inherits everything from its parent except checked overrides.");
     }
     if (gui.CollapsingHeader("Parameter Overrides")) {
         for (const Row& row : Rows(m_overrides)) {
-            (void)gui.Checkbox(row.label, row.on);
+            edited |= gui.Checkbox(row.label, row.on);
             gui.SameLineAt(220.0f);
             if (!*row.on) {
                 gui.TextDisabled("(inherited)");
@@ -272,13 +261,14 @@ void MaterialInstanceEditor::Draw(core::World& world, ui::Gui& gui) {
             // To the window's right edge: a full row from x = 220 would run off it, and the slider's top end with it.
             gui.SetNextItemWidth(-1.0f);
             switch (row.widget) {
-                case Widget::Color4: (void)gui.ColorEdit4(row.id, row.value); break;
-                case Widget::Color3: (void)gui.ColorEdit3(row.id, row.value); break;
-                case Widget::Slider: (void)gui.SliderFloat(row.id, row.value, row.min, row.max); break;
-                case Widget::Drag2: (void)gui.DragFloat2(row.id, row.value, 0.01f, row.min, row.max); break;
+                case Widget::Color4: edited |= gui.ColorEdit4(row.id, row.value); break;
+                case Widget::Color3: edited |= gui.ColorEdit3(row.id, row.value); break;
+                case Widget::Slider: edited |= gui.SliderFloat(row.id, row.value, row.min, row.max); break;
+                case Widget::Drag2: edited |= gui.DragFloat2(row.id, row.value, 0.01f, row.min, row.max); break;
             }
         }
     }
+    if (edited) MarkDirty();
     gui.End();
 }
 
@@ -313,34 +303,33 @@ std::vector<EditorConsoleCommand> MaterialInstanceEditor::ConsoleCommands() {
                  if (verb == "open") {
                      (void)Open(context, rest, false);
                      if (!NotOpenedReason().empty()) return "not opened: " + NotOpenedReason();
-                     return "opened " + (m_path.empty() ? std::string("(new)") : m_path);
+                     return "opened " + (Path().empty() ? std::string("(new)") : Path());
                  }
-                 if (!m_open) return "the material instance editor is not open";
+                 if (!IsOpen()) return "the material instance editor is not open";
                  if (verb == "parent") {
                      CopyParent(rest, m_parent);
+                     MarkDirty();
                      return "parent set";
                  }
                  if (verb == "save") {
                      // As the window's Save: the scene then reads the written file.
                      if (!Save(rest)) return "not saved";
                      if (core::World* world = context.World()) ApplyToScene(*world);
-                     return "saved " + m_path;
+                     return "saved " + Path();
                  }
                  if (verb == "apply") {
-                     if (m_path.empty()) return "not applied: the instance has no file yet";
+                     if (Path().empty()) return "not applied: the instance has no file yet";
                      if (core::World* world = context.World()) ApplyToScene(*world);
-                     return "applied " + m_path;
+                     return "applied " + Path();
                  }
                  if (verb == "show") return Describe();
-                 if (verb == "close") {
-                     m_open = false;
-                     return "closed";
-                 }
+                 if (verb == "close") return RequestCloseReply();
                  if ((verb != "set" && verb != "inherit") || args.size() < 2) return usage;
                  for (const Row& row : Rows(m_overrides)) {
                      if (args[1] != row.key) continue;
                      if (verb == "inherit") {
                          *row.on = false;
+                         MarkDirty();
                          return "inherited";
                      }
                      if (args.size() != 2 + row.count) return "expected " + std::to_string(row.count) + " value(s)";
@@ -354,6 +343,7 @@ std::vector<EditorConsoleCommand> MaterialInstanceEditor::ConsoleCommands() {
                      }
                      *row.on = true;
                      std::copy(values, values + row.count, row.value);
+                     MarkDirty();
                      return "override set";
                  }
                  return "no parameter " + args[1];

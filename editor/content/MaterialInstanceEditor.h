@@ -1,7 +1,9 @@
 #pragma once
 // The material instance editor: a ".matinst" document (a parent material and
 // switched overrides of its surface parameters) in a full-window editor that
-// the editor shows instead of the level while it is open. Main thread only.
+// the editor shows instead of the level while it is open. The asset editor
+// frame holds the path, reads and writes the file and asks before closing
+// unsaved work. Main thread only.
 
 #include <array>
 #include <string>
@@ -9,7 +11,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "editor/shell/EditorAssetEditor.h"
+#include "editor/shell/AssetEditorScreen.h"
 #include "editor/shell/EditorPanel.h"
 #include "editor/shell/EditorUiMode.h"
 
@@ -55,24 +57,20 @@ struct MaterialInstanceOverrides {
     MaterialOverride<2> tiling{false, {1.0f, 1.0f}};
 };
 
-class MaterialInstanceEditor : public EditorAssetEditor {
+class MaterialInstanceEditor : public AssetEditorScreen {
 public:
-    uint8_t UiMode() const override { return static_cast<uint8_t>(EditorUiMode::MaterialInstance); }
-    bool Open(EditorContext& context, const std::string& path, bool saveAfterOpen) override;
-    void Draw(EditorContext& context, ui::Gui& gui) override;
+    MaterialInstanceEditor() : AssetEditorScreen(asset::AssetType::MaterialInstance) {}
 
-    // Resets to a new instance, then reads `path` when the file exists; a file
-    // that does not read leaves the new instance without a path.
-    void Open(const std::string& path);
-    bool IsOpen() const override { return m_open; }
-    void Close() { m_open = false; }
-    // False, after a log line, when the file cannot be read, is not a JSON
-    // object or has members of the wrong type; the state is kept and `why`
-    // (when given) names the cause. A read instance's parent is entered in the
-    // reference graph.
-    bool Load(const std::string& path, std::string* why = nullptr);
-    // `path`, else the document's path, else the "Save Asset" dialog's answer;
-    // false when cancelled or unwritten, with the state and the reference graph untouched.
+    uint8_t UiMode() const override { return static_cast<uint8_t>(EditorUiMode::MaterialInstance); }
+    using AssetEditorScreen::Open;
+    // Keeps the context's world for Save and Apply, then draws through the frame.
+    void Draw(EditorContext& context, ui::Gui& gui) override;
+    void Draw(ui::Gui& gui) override;
+
+    // SaveToFile, except that an untitled instance asks through the "Save Asset"
+    // dialog; false when cancelled or unwritten, with the state and the
+    // reference graph untouched. A written instance's parent is entered in the
+    // reference graph, as is a read one's.
     bool Save(const std::string& path);
     // Makes the scene read the document again from its file; nothing without a path.
     void ApplyToScene(core::World& world);
@@ -80,18 +78,26 @@ public:
     // "editor.matinst": open, set the parent and overrides, save and apply, as the screen does.
     std::vector<EditorConsoleCommand> ConsoleCommands();
 
-    const std::string& Path() const { return m_path; }
     std::string Parent() const;
     // The parent and the switched-on overrides with their values, for the console.
     std::string Describe();
     MaterialInstanceOverrides& Overrides() { return m_overrides; }
 
+protected:
+    nlohmann::json Serialize() const override;
+    // A root that is not an object, members of the wrong type or a parent too
+    // long for the field fail the load, naming the cause.
+    bool Deserialize(const nlohmann::json& document, std::string& why) override;
+    // A new instance: no parent, every override off at its default.
+    void NewDocument() override;
+    void OnOpened() override;
+    void OnSaved() override;
+
 private:
     // The graph of asset references learns the parent the document names.
     void DeclareReferences() const;
 
-    bool m_open = false;
-    std::string m_path;
+    core::World* m_world = nullptr;  // the last frame's
     std::array<char, 256> m_parent{};
     MaterialInstanceOverrides m_overrides;
 };

@@ -165,15 +165,15 @@ inline std::vector<HostileCase> ReaderWindowedHostileCases() {
                         EXPECT_FALSE(fs::exists(ws.root / "userdata/Quarnel/editor_prefs.damaged.json"));
                     }});
 
-    // A material of more values than a graph holds, opened in the material
-    // editor: refused unread, an untitled material instead, the file kept.
-    const std::string material = R"({"graph": {"nodes": [{"type": "Output"}]}, "pad": )" + JsonArrayOfValues(1u << 20) + "}";
+    // A material of more values than an asset document holds, opened in the
+    // material editor: refused unread, an untitled material instead, the file kept.
+    const std::string material = R"({"graph": {"nodes": [{"type": "Output"}]}, "pad": )" + JsonArrayOfValues(8u << 20) + "}";
     HostileCase c{.name = "MaterialOfMoreValuesThanAMaterialHolds",
                   .files = {{"Mats/Wide.zorvmat", material}},
                   .args = {"--window=0,0,1024,576", "--frames=12",
                            "--exec=wait 2;editor.material open Mats/Wide.zorvmat;editor.material save;wait 1"},
-                  .logInOrder = {"[Editor] Material Editor: Mats/Wide.zorvmat is not a material file: more than 1048576 values",
-                                 "[App] --exec: editor.material open Mats/Wide.zorvmat -> not opened: Mats/Wide.zorvmat: more than 1048576 values",
+                  .logInOrder = {"[Editor] Material: parse failed for 'Mats/Wide.zorvmat': more than 8388608 values",
+                                 "[App] --exec: editor.material open Mats/Wide.zorvmat -> not opened: Mats/Wide.zorvmat: more than 8388608 values",
                                  "[App] --exec: editor.material save -> not saved", Limit(12)},
                   .prepare =
                       [](Workspace& ws) {

@@ -2,7 +2,8 @@
 // tinted texture built from the console, compiled and saved over the material
 // a level's entity already shows, which then renders with the new material; a
 // graph with type errors still saves a usable document with its error list;
-// malformed documents are refused and never become the document a save writes.
+// malformed documents are refused and never become the document a save writes;
+// the header's Close asks before it drops an edited graph.
 
 #include <gtest/gtest.h>
 
@@ -113,11 +114,12 @@ TEST(CliMaterialEditor, TypeErrorsStillSaveAUsableDocumentAndMalformedDocumentsA
         const char* warning;
     };
     const std::vector<Bad> bad = {
-        {"Array.zorvmat", "[1, 2]", "Material Editor: Mats/Array.zorvmat is not a material file"},
-        {"Trailing.zorvmat", R"({"graph": {}} x)", "Material Editor: Mats/Trailing.zorvmat is not a material file"},
-        {"Deep.zorvmat", std::string(5000, '[') + std::string(5000, ']'), "Material Editor: Mats/Deep.zorvmat is not a material file"},
+        {"Array.zorvmat", "[1, 2]", "Material: deserialize rejected 'Mats/Array.zorvmat': not a material file"},
+        {"Trailing.zorvmat", R"({"graph": {}} x)", "Material: parse failed for 'Mats/Trailing.zorvmat': not a JSON document"},
+        {"Deep.zorvmat", std::string(5000, '[') + std::string(5000, ']'),
+         "Material: parse failed for 'Mats/Deep.zorvmat': nested deeper than 512 levels"},
         {"Types.zorvmat", R"({"graph": {"nodes": [{"type": "Output"}, {"type": "Constant", "x": "left"}]}})",
-         "Material Editor: Mats/Types.zorvmat is not a material file: \"graph\": node 1: \"x\" is not a number"},
+         "Material: deserialize rejected 'Mats/Types.zorvmat': \"graph\": node 1: \"x\" is not a number"},
     };
     // After each refusal the editor holds a new untitled material, so a save asks for a path (cancelled here).
     std::string exec = "wait 2;editor.material open Mats/Good.zorvmat;";
@@ -306,6 +308,36 @@ TEST(CliMaterialEditor, ATypeErrorIsShownInTheWindowAndNeitherSaveNorPreviewStop
     EXPECT_EQ(doc["errors"].size(), 1u);
     EXPECT_EQ(doc["compiled"]["textures"], json::object()) << "the refused texture is in no slot";
     EXPECT_NEAR(doc["compiled"]["metallic"].get<double>(), 0.25, 1e-6) << "the other pins compiled";
+}
+
+// The header's Close clicked with the mouse: an edited graph raises the
+// Save / Don't Save / Cancel question on screen and the window stays; Don't
+// Save closes it and leaves the file as it was.
+TEST(CliMaterialEditor, TheCloseButtonAsksBeforeAnEditedGraphIsDropped) {
+    Workspace ws;
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    ReopenWorkspaceProject(ws);
+    fs::create_directories(ws.root / "Mats");
+    const std::string text = R"({"graph": {"nodes": [{"id": 1, "type": "Output"}, {"id": 2, "type": "Constant"}]}})";
+    std::ofstream(ws.root / "Mats" / "Rock.zorvmat") << text;
+    // On a window 1024 wide the header's Close button spans x 934 to 994.
+    const std::string click = "input.mouse 964 16;wait 1;input.mouse 964 16 left down;wait 1;input.mouse 964 16 left up;wait 4;";
+    const std::string exec = "wait 3;editor.material open Mats/Rock.zorvmat;editor.material add Fresnel;wait 2;" + click +
+                             "editor.drawn has unsaved changes;editor.drawn Don't Save;editor.material status;"
+                             "editor.confirm 2;wait 2;editor.material status;editor.drawn Material Editor -;wait 1";
+    const std::vector<std::string> log = RunForLog(ws, program, {"--window=0,0,1024,576", "--frames=24", "--exec=" + exec});
+    ASSERT_FALSE(log.empty());
+    // The question wraps in its box: its first line names the file.
+    EXPECT_TRUE(ExecReply(log, "editor.drawn has unsaved changes").starts_with("'Mats/Rock.zorvmat' has unsaved changes. "))
+        << ExecTrail(log, {"Material"});
+    EXPECT_EQ(ExecReply(log, "editor.drawn Don't Save"), "Don't Save");
+    const std::vector<std::string> status = ExecReplies(log, "editor.material status");
+    ASSERT_EQ(status.size(), 2u) << ExecTrail(log, {"Material"});
+    EXPECT_NE(status[0].find("Material Editor - Rock.zorvmat * | open"), std::string::npos) << status[0];
+    EXPECT_NE(status[1].find(" | closed"), std::string::npos) << status[1];
+    EXPECT_TRUE(ContainsAny(log, "[Editor] Material: closed without saving; changes discarded"));
+    EXPECT_EQ(ExecReply(log, "editor.drawn Material Editor -"), "no drawn text contains Material Editor -") << "the level is back";
+    EXPECT_EQ(ReadWholeFile(ws.root / "Mats" / "Rock.zorvmat"), text);
 }
 
 }  // namespace

@@ -2,8 +2,9 @@
 // "--exec": an instance of a saved material given an override, saved, reopened
 // and applied, after which the level's entity using it renders with the
 // override and the reference graph names its parent; instances that loop or do
-// not read; and a material function made, given interface nodes, dragged with
-// the mouse, saved and reopened.
+// not read; the header's Close asking before an edited instance is dropped;
+// and a material function made, given interface nodes, dragged with the mouse,
+// saved and reopened.
 
 #include <gtest/gtest.h>
 
@@ -133,6 +134,39 @@ TEST(CliMaterialInstance, TheWindowsSaveButtonWritesTheInstanceAndTheLevelRender
     EXPECT_LT(c[2], c[0] * 0.35) << "the parent's blue is overridden (" << c[0] << ", " << c[1] << ", " << c[2] << ")";
 }
 
+// The header's Close clicked with the mouse: an edited instance raises the
+// Save / Don't Save / Cancel question on screen and the window stays; Save
+// writes the edit and closes it.
+TEST(CliMaterialInstance, TheCloseButtonAsksBeforeAnEditedInstanceIsDropped) {
+    Workspace ws;
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    ReopenWorkspaceProject(ws);
+    fs::create_directories(ws.root / "Mats");
+    std::ofstream(ws.root / "Mats" / "Box.matinst") << R"({"parent": "Mats/Blue.zorvmat", "overrides": {}})";
+    // On a window 1024 wide the header's Close button spans x 874 to 934.
+    const std::string click = "input.mouse 904 17;wait 1;input.mouse 904 17 left down;wait 1;input.mouse 904 17 left up;wait 4;";
+    const std::string exec = "wait 3;editor.matinst open Mats/Box.matinst;" + click + "editor.matinst show;" +
+                             "editor.matinst open Mats/Box.matinst;editor.matinst set metallic 0.5;wait 2;" + click +
+                             "editor.drawn has unsaved changes;editor.drawn Don't Save;editor.matinst show;editor.confirm 1;"
+                             "wait 2;editor.matinst show;editor.drawn Material Instance Editor;wait 1";
+    const std::vector<std::string> log = RunForLog(ws, program, {"--window=0,0,1024,576", "--frames=30", "--exec=" + exec});
+    ASSERT_FALSE(log.empty());
+    const std::vector<std::string> shown = ExecReplies(log, "editor.matinst show");
+    ASSERT_EQ(shown.size(), 3u) << ExecTrail(log, {"Material"});
+    EXPECT_EQ(shown[0], "the material instance editor is not open") << "nothing changed: closed at once";
+    // The question wraps in its box: its first line names the file.
+    EXPECT_TRUE(ExecReply(log, "editor.drawn has unsaved changes").starts_with("'Mats/Box.matinst' has unsaved changes. "))
+        << ExecTrail(log, {"Material"});
+    EXPECT_EQ(ExecReply(log, "editor.drawn Don't Save"), "Don't Save");
+    EXPECT_EQ(shown[1], "parent 'Mats/Blue.zorvmat'; overrides: metallic 0.5;") << "still open while it asks";
+    EXPECT_TRUE(ContainsAny(log, "[Editor] Material Instance: saved and closed"));
+    EXPECT_EQ(shown[2], "the material instance editor is not open");
+    EXPECT_EQ(ExecReply(log, "editor.drawn Material Instance Editor"), "no drawn text contains Material Instance Editor");
+    const json doc = json::parse(std::ifstream(ws.root / "Mats" / "Box.matinst"), nullptr, false);
+    ASSERT_TRUE(doc.is_object());
+    EXPECT_EQ(doc["overrides"]["metallic"], json({{"override", true}, {"value", 0.5}})) << "the answer Save wrote the edit";
+}
+
 TEST(CliMaterialInstance, LoopingParentsAndDocumentsThatDoNotReadFailCleanlyAndAreNeverWrittenOver) {
     Workspace ws;
     const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
@@ -147,9 +181,10 @@ TEST(CliMaterialInstance, LoopingParentsAndDocumentsThatDoNotReadFailCleanlyAndA
         const char* warning;
     };
     const std::vector<Bad> bad = {
-        {"Array.matinst", "[1, 2]", "MaterialInstance: parse error 'Mats/Array.matinst': not a JSON object"},
-        {"Text.matinst", "{\"parent\": ", "MaterialInstance: parse error 'Mats/Text.matinst': "},
-        {"Deep.matinst", std::string(5000, '[') + std::string(5000, ']'), "MaterialInstance: parse error 'Mats/Deep.matinst': nested too deep"},
+        {"Array.matinst", "[1, 2]", "Material Instance: deserialize rejected 'Mats/Array.matinst': not a JSON object"},
+        {"Text.matinst", "{\"parent\": ", "Material Instance: parse failed for 'Mats/Text.matinst': not a JSON document"},
+        {"Deep.matinst", std::string(5000, '[') + std::string(5000, ']'),
+         "Material Instance: parse failed for 'Mats/Deep.matinst': nested deeper than 512 levels"},
     };
     std::string exec = "wait 3;editor.open Level.json;wait 3;editor.matinst open Mats/A.matinst;editor.matinst show;";
     for (const Bad& b : bad) {
@@ -177,7 +212,7 @@ TEST(CliMaterialInstance, LoopingParentsAndDocumentsThatDoNotReadFailCleanlyAndA
             << b.file;
         EXPECT_EQ(ReadWholeFile(ws.root / "Mats" / b.file), b.text) << "never written over: " << b.file;
     }
-    EXPECT_TRUE(ContainsAny(log, "[Editor] MaterialInstance: failed to open 'Mats/Huge.matinst' for read"));
+    EXPECT_TRUE(ContainsAny(log, "[Editor] Material Instance: cannot open 'Mats/Huge.matinst' for read"));
     EXPECT_EQ(fs::file_size(ws.root / "Mats" / "Huge.matinst"), (64ull << 20) + 1);
     const std::vector<std::string> saves = ExecReplies(log, "editor.matinst save");
     EXPECT_EQ(saves, std::vector<std::string>(bad.size() + 1, "not saved")) << "a new instance asks for a path: cancelled";

@@ -91,16 +91,15 @@ TEST_F(MaterialDocument, LoadingReplacesTheGraphOnlyWhenTheFileIsAMaterial) {
         std::string warning;
     };
     const std::vector<Case> cases = {
-        {"Missing.zorvmat", "", "Material Editor: cannot open {}"},
-        {"Array.zorvmat", "[1, 2]", "Material Editor: {} is not a material file"},
-        {"Trailing.zorvmat", R"({"graph": {}} garbage)", "Material Editor: {} is not a material file"},
+        {"Missing.zorvmat", "", "Material: cannot open '{}' for read"},
+        {"Array.zorvmat", "[1, 2]", "Material: deserialize rejected '{}': not a material file"},
+        {"Trailing.zorvmat", R"({"graph": {}} garbage)", "Material: parse failed for '{}': not a JSON document"},
         {"Deep.zorvmat", "{\"graph\": " + std::string(3000, '[') + std::string(3000, ']') + "}",
-         "Material Editor: {} is not a material file: nested deeper than 64 levels"},
-        {"Wide.zorvmat", test::JsonArrayOfValues(MaterialEditor::kDocumentBounds.maxValues + 1),
-         "Material Editor: {} is not a material file: more than 1048576 values"},
+         "Material: parse failed for '{}': nested deeper than 512 levels"},
+        {"Wide.zorvmat", test::JsonArrayOfValues((8u << 20) + 1), "Material: parse failed for '{}': more than 8388608 values"},
         {"Types.zorvmat", R"({"graph": {"nodes": [], "links": [{"from": "one"}]}})",
-         "Material Editor: {} is not a material file: \"graph\": link 0: \"from\" is not an integer"},
-        {"Graph.zorvmat", R"({"graph": 5})", "Material Editor: {} is not a material file: \"graph\": is not an object"},
+         "Material: deserialize rejected '{}': \"graph\": link 0: \"from\" is not an integer"},
+        {"Graph.zorvmat", R"({"graph": 5})", "Material: deserialize rejected '{}': \"graph\": is not an object"},
     };
     for (const Case& c : cases) {
         const std::string path = c.text.empty() ? (root / c.name).string() : Write(c.name, c.text);
@@ -137,11 +136,11 @@ TEST_F(MaterialDocument, AFileThatFailsToOpenIsNeverTheFileTheNextSaveWrites) {
     EXPECT_EQ(editor.Path(), fresh) << "a missing file starts a new material there";
     EXPECT_FALSE(fs::exists(fresh));
     editor.Open("");
-    EXPECT_EQ(editor.Path(), fresh) << "an empty path keeps the current document";
+    EXPECT_EQ(editor.Path(), "") << "an empty path starts a new untitled material";
 }
 
 TEST_F(MaterialDocument, SavingWritesGraphCompiledAndErrorsAtomicallyAndReportsTheFile) {
-    editor.NewDocument();
+    editor.Open(std::string());
     const uint32_t tex = editor.AddNode(K::Texture, 10, 10);
     const uint32_t time = editor.AddNode(K::Time, 0, 0);
     MaterialNodeData data;
@@ -181,7 +180,7 @@ TEST_F(MaterialDocument, SavingWritesGraphCompiledAndErrorsAtomicallyAndReportsT
 }
 
 TEST_F(MaterialDocument, EditsUndoAndRedoThroughTheEditorsHistory) {
-    editor.NewDocument();
+    editor.Open(std::string());
     const std::string clean = editor.Graph()->ToJson().dump();
     const uint32_t k = editor.AddNode(K::Constant, 0, 0);
     MaterialNodeData red;
@@ -199,7 +198,7 @@ TEST_F(MaterialDocument, EditsUndoAndRedoThroughTheEditorsHistory) {
     EXPECT_EQ(editor.Graph()->FindNode(2), nullptr);
     EXPECT_EQ(editor.Graph()->EvaluateConstants().emissive, glm::vec3(1, 0, 0));
     EXPECT_FALSE(editor.RemoveNode(2)) << "already gone";
-    editor.NewDocument();
+    editor.Open(std::string());
     EXPECT_EQ(editor.History().UndoCount(), 0u) << "a new document starts a new history";
 }
 
@@ -221,7 +220,7 @@ TEST_F(MaterialDocument, AnUntitledSaveAsksWhereAndAddsTheExtensionOnlyWhenTheNa
             titles.push_back(title);
             return c.answer;
         });
-        editor.NewDocument();
+        editor.Open(std::string());
         lines.clear();
         EXPECT_EQ(editor.Save(), !c.written.empty());
         EXPECT_EQ(titles, std::vector<std::string>{"Save Material"});
@@ -247,7 +246,7 @@ TEST_F(MaterialDocument, AnUntitledSaveAsksWhereAndAddsTheExtensionOnlyWhenTheNa
 }
 
 TEST_F(MaterialDocument, ASaveWithErrorsCountsThemInItsLogLineAndAnUnwritableTargetChangesNothing) {
-    editor.NewDocument();
+    editor.Open(std::string());
     const uint32_t a = editor.AddNode(K::Constant, 0, 0);
     const uint32_t fresnel = editor.AddNode(K::Fresnel, 0, 0);
     ASSERT_TRUE(editor.Connect(a, 0, 1, 15));         // a Constant on Normal
@@ -260,7 +259,7 @@ TEST_F(MaterialDocument, ASaveWithErrorsCountsThemInItsLogLineAndAnUnwritableTar
     ASSERT_TRUE(editor.RemoveNode(fresnel));
     const std::string blocked = (root / "Two.zorvmat" / "Inside.zorvmat").string();
     EXPECT_FALSE(editor.Save(blocked));
-    EXPECT_TRUE(Logged("Material Editor: could not write " + blocked));
+    EXPECT_TRUE(Logged("Material: cannot open '" + blocked + "' for write"));
     EXPECT_EQ(editor.Path(), path);
     EXPECT_TRUE(editor.IsDirty());
 }

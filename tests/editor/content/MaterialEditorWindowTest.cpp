@@ -388,5 +388,30 @@ TEST_F(MaterialWindow, OpeningAMaterialFileShowsTheWindowAndAFileThatFailsToLoad
     EXPECT_FALSE(Editor().IsDirty());
 }
 
+TEST_F(MaterialWindow, TheCloseButtonAsksOnlyWhileTheGraphDiffersFromWhatWasLastReadOrSaved) {
+    const fs::path path = root / "Close.zorvmat";
+    std::ofstream(path) << R"({"graph": {"nodes": [{"id": 1, "type": "Output"}]}})";
+    ASSERT_TRUE(app->Context().OpenAsset(path.string(), false));
+    Step();
+    ASSERT_EQ(Console("editor.material add Fresnel"), "added Fresnel node 2");
+    Step();
+    ASSERT_TRUE(ClickText("Close"));
+    // The question opens on the next frame and shows on the one after.
+    for (int i = 0; i < 3; ++i) Step();
+    EXPECT_TRUE(Drawn("Unsaved Changes")) << "the graph differs from the file";
+    ASSERT_TRUE(ClickText("Cancel"));
+    Step();
+    Step();
+    EXPECT_TRUE(Editor().IsOpen());
+    EXPECT_FALSE(Drawn("Unsaved Changes"));
+    // Undone back to the file's graph there is nothing to lose: Close closes at once.
+    ASSERT_EQ(Console("editor.material undo"), "undo done");
+    Step();
+    ASSERT_TRUE(ClickText("Close"));
+    for (int i = 0; i < 3; ++i) Step();
+    EXPECT_FALSE(Editor().IsOpen());
+    EXPECT_FALSE(Drawn("Unsaved Changes"));
+}
+
 }  // namespace
 }  // namespace zorv::editor

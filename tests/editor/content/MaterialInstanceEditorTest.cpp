@@ -388,18 +388,18 @@ TEST_F(MaterialInstanceFrames, OnlyAFileThatReadsWholeIsBoundToTheInstance) {
     const Case cases[] = {
         {"flag-only", R"({"overrides": {"metallic": {"override": true}}})", true, "", true, 0.0f, 0.8f, ""},
         {"short-colour", R"({"overrides": {"baseColor": {"override": true, "value": [1, 0, 0]}, "metallic": {"value": 1}}})", false,
-         "", false, 0.0f, 0.8f, "not read: members of the wrong JSON type: baseColor.value"},
+         "", false, 0.0f, 0.8f, "deserialize rejected '@': members of the wrong JSON type: baseColor.value"},
         {"full-parent", R"({"parent": ")" + fullParent + R"("})", true, fullParent, false, 0.0f, 0.8f, ""},
         {"long-parent", R"({"parent": ")" + fullParent + R"(p"})", false, "", false, 0.0f, 0.8f,
-         "not read: \"parent\" is longer than 255 bytes"},
+         "deserialize rejected '@': \"parent\" is longer than 255 bytes"},
         {"types", R"({"parent": 5, "overrides": {"metallic": {"override": 1, "value": "0.5"}, "ao": 3}})", false, "", false, 0.0f,
-         0.8f, "not read: members of the wrong JSON type: parent, metallic.override, metallic.value, ao"},
+         0.8f, "deserialize rejected '@': members of the wrong JSON type: parent, metallic.override, metallic.value, ao"},
         {"overrides-array", R"({"parent": "P.zorvmat", "overrides": [1]})", false, "", false, 0.0f, 0.8f,
-         "not read: members of the wrong JSON type: overrides"},
-        {"array", "[1, 2]", false, "", false, 0.0f, 0.8f, "parse error '@': not a JSON object"},
-        {"text", "not json", false, "", false, 0.0f, 0.8f, "parse error '@': "},
-        {"deep", std::string(20000, '[') + std::string(20000, ']'), false, "", false, 0.0f, 0.8f, "parse error '@': nested too deep"},
-        {"folder", "", false, "", false, 0.0f, 0.8f, "failed to open '@' for read"},
+         "deserialize rejected '@': members of the wrong JSON type: overrides"},
+        {"array", "[1, 2]", false, "", false, 0.0f, 0.8f, "deserialize rejected '@': not a JSON object"},
+        {"text", "not json", false, "", false, 0.0f, 0.8f, "parse failed for '@': not a JSON document"},
+        {"deep", std::string(20000, '[') + std::string(20000, ']'), false, "", false, 0.0f, 0.8f, "parse failed for '@': nested deeper than 512 levels"},
+        {"folder", "", false, "", false, 0.0f, 0.8f, "cannot open '@' for read"},
     };
     MaterialInstanceEditor& editor = AssetEditor<MaterialInstanceEditor>(AssetEditorKind::MaterialInstance);
     for (const Case& c : cases) {
@@ -420,7 +420,7 @@ TEST_F(MaterialInstanceFrames, OnlyAFileThatReadsWholeIsBoundToTheInstance) {
         if (const size_t at = warning.find('@'); at != std::string::npos) warning.replace(at, 1, path);
         if (!warning.empty()) EXPECT_TRUE(log.Contains(warning)) << log.Dump();
         if (c.loads) continue;
-        EXPECT_TRUE(log.Contains("MaterialInstanceEditor: '" + path + "' did not load; a new instance is shown instead"));
+        EXPECT_TRUE(log.Contains("AssetEditorScreen: failed to load '" + path + "', opening an untitled document"));
         // The new instance asks where to go; cancelled, the file stays as it was.
         platform::SetFileDialogAnswer([](const std::string&) { return std::optional<std::string>(std::string()); });
         EXPECT_EQ(frames::Console("editor.matinst save"), "not saved");
