@@ -67,7 +67,7 @@ TEST(CliContentEditors, EachEditorSavesWhatTheEngineThenReads) {
         {"[Editor] DataTableEditor: opened 'Data/Weapons.zorvtable'",
          "[App] --exec: editor.datatable addcol Float Dmg,\"max\" -> column added",
          "[App] --exec: editor.datatable set 1 3 12.5 -> cell set",
-         "[Editor] DataTable: saved to 'Data/Weapons.zorvtable'",
+         "[Editor] Data Table saved: Data/Weapons.zorvtable",
          "[App] --exec: editor.datatable save -> saved Data/Weapons.zorvtable",
          "[Editor] DataTable: exported CSV to 'Data/Weapons.csv'",
          "[App] --exec: editor.open Data/Weapons.zorvtable -> opened Data/Weapons.zorvtable",
