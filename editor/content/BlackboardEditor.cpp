@@ -3,17 +3,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <optional>
-#include <system_error>
 
 #include <nlohmann/json.hpp>
 
 #include "core/JsonRead.h"
 #include "core/Log.h"
 #include "core/NumberParse.h"
-#include "editor/content/LoggedJsonFile.h"
-#include "editor/shell/AssetFileSavedHook.h"
 #include "editor/shell/ConsoleWords.h"
 #include "editor/shell/EditorContext.h"
 #include "editor/shell/EditorUiMode.h"
@@ -152,87 +148,54 @@ const char* BlackboardKeyTypeName(uint8_t type) { return type < kTypeCount ? kTy
 
 uint8_t BlackboardEditor::UiMode() const { return static_cast<uint8_t>(EditorUiMode::Blackboard); }
 
-bool BlackboardEditor::Open(EditorContext& context, const std::string& path, bool saveAfterOpen) {
-    Open(path);
-    if (saveAfterOpen && !Save(path)) return false;
-    context.SetUiMode(UiMode());
-    if (!NotOpenedReason().empty()) {
-        context.SetStatusMessage("Not opened: " + NotOpenedReason());
-        return false;
-    }
-    context.SetStatusMessage("Opened " + (path.empty() ? std::string("(new)") : path));
-    return true;
+void BlackboardEditor::NewDocument() {
+    keys.clear();
+    BlackboardKey target;
+    CopyToFixedBuffer(target.name, "TargetActor");
+    target.type = static_cast<uint8_t>(BlackboardKeyType::Object);
+    keys.push_back(target);
 }
 
-void BlackboardEditor::Open(const std::string& path) {
-    open = true;
-    std::error_code error;
-    const bool exists = !path.empty() && std::filesystem::exists(std::filesystem::symlink_status(path, error));
-    SetNotOpenedReason({});
-    if (exists) {
-        if (std::string why; !Load(path, &why)) {
-            // Never bound to a file it could not read: the next Save would replace it.
-            m_path.clear();
-            SetNotOpenedReason(path + ": " + why);
-            Log<"Editor">(LogLevel::Warning, "BlackboardEditor: '{}' did not load; an untitled blackboard is shown", path);
-        }
-    } else {
-        // A new document starts from its own list, not the keys shown before.
-        if (path != m_path) keys.clear();
-        m_path = path;
-        m_selected = -1;
-    }
-    if (keys.empty() && !exists) {
-        BlackboardKey target;
-        CopyToFixedBuffer(target.name, "TargetActor");
-        target.type = static_cast<uint8_t>(BlackboardKeyType::Object);
-        keys.push_back(target);
-    }
-    Log<"Editor">(LogLevel::Info, "BlackboardEditor: opened '{}'", path.empty() ? std::string("(new)") : path);
+void BlackboardEditor::OnOpened() {
+    m_selected = -1;
+    Log<"Editor">(LogLevel::Info, "BlackboardEditor: opened '{}'", Path().empty() ? std::string("(new)") : Path());
 }
 
-bool BlackboardEditor::Load(const std::string& path, std::string* cause) {
-    const auto refuse = [&](std::string text) {
-        Log<"Editor">(LogLevel::Warning, "Blackboard: '{}' not loaded: {}", path, text);
-        if (cause) *cause = std::move(text);
+bool BlackboardEditor::Deserialize(const json& document, std::string& why) {
+    if (!document.is_object()) {
+        why = "not a JSON object";
         return false;
-    };
-    json document;
-    if (!ReadTextFileLogged(path, document, "Blackboard", cause)) return false;
-    if (!document.is_object()) return refuse("not a JSON object");
+    }
     std::vector<BlackboardKey> read;
     if (const json* list = core::JsonMember(document, "keys"); list && !list->is_array()) {
-        return refuse("\"keys\" is not an array");
+        why = "\"keys\" is not an array";
+        return false;
     } else if (list) {
         if (list->size() > kMaxKeys) {
-            return refuse(std::to_string(list->size()) + " keys, more than " + std::to_string(kMaxKeys));
+            why = std::to_string(list->size()) + " keys, more than " + std::to_string(kMaxKeys);
+            return false;
         }
         read.reserve(list->size());
         size_t index = 0;
         for (const json& element : *list) {
             BlackboardKey key;
-            std::string why;
-            if (!ReadKey(element, key, why)) return refuse("key " + std::to_string(index) + ": " + why);
+            std::string cause;
+            if (!ReadKey(element, key, cause)) {
+                why = "key " + std::to_string(index) + ": " + cause;
+                return false;
+            }
             read.push_back(key);
             ++index;
         }
     }
     keys = std::move(read);
-    m_path = path;
-    m_selected = -1;
     return true;
 }
 
-bool BlackboardEditor::Save(const std::string& path) {
-    const std::string target =
-        ChooseAssetSavePath(path, m_path, "Blackboard", "*.blackboard;*.json", "Blackboard.blackboard");
-    if (target.empty()) return false;
+json BlackboardEditor::Serialize() const {
     json list = json::array();
     for (const BlackboardKey& key : keys) list.push_back(WriteKey(key));
-    if (!WriteTextFileLogged(target, json{{"keys", std::move(list)}}, "Blackboard")) return false;
-    m_path = target;
-    NotifyAssetFileSaved(target);
-    return true;
+    return json{{"keys", std::move(list)}};
 }
 
 bool BlackboardEditor::AddKey(const std::string& name, uint8_t type) {
@@ -242,6 +205,7 @@ bool BlackboardEditor::AddKey(const std::string& name, uint8_t type) {
     key.type = type;
     keys.push_back(key);
     m_selected = static_cast<int32_t>(keys.size()) - 1;
+    MarkDirty();
     return true;
 }
 
@@ -249,26 +213,26 @@ bool BlackboardEditor::RemoveSelected() {
     if (m_selected < 0 || static_cast<size_t>(m_selected) >= keys.size()) return false;
     keys.erase(keys.begin() + m_selected);
     if (static_cast<size_t>(m_selected) >= keys.size()) m_selected = static_cast<int32_t>(keys.size()) - 1;
+    MarkDirty();
     return true;
 }
 
-void BlackboardEditor::Draw(EditorContext&, ui::Gui& gui) { DrawWindow(gui); }
-
 void BlackboardEditor::DrawWindow(ui::Gui& gui) {
-    if (!open) return;
+    if (!IsOpen()) return;
     gui.Begin("##BBEditor", {0.0f, 0.0f, gui.displayWidth, gui.displayHeight}, 1 | 2 | 8);
     gui.Text("Blackboard Editor");
     gui.SameLine();
     gui.Text(" | ");
     gui.SameLine();
     // A long path gives up its middle to the buttons, not drawn under them.
-    const float buttonsX = std::max(0.0f, gui.displayWidth - 180.0f);
+    const float buttonsX = std::max(0.0f, gui.displayWidth - 320.0f);
     const float pathRoom = buttonsX - (gui.lastItemRect.x + gui.lastItemRect.w - gui.GetWindowPos().x) - 2.0f * gui.style.sameLineSpacing;
-    gui.Text(ui::ElideMiddle(gui, m_path.empty() ? std::string("(new)") : m_path, 0, pathRoom));
+    gui.Text(ui::ElideMiddle(gui, Path().empty() ? std::string("(new)") : Path(), 0, pathRoom));
     gui.SameLineAt(buttonsX);
-    if (gui.SizedButton("Save", {60.0f, 24.0f})) (void)Save({});
+    DrawFileButtons(gui);
     gui.SameLine();
-    if (gui.SizedButton("Close", {60.0f, 24.0f})) open = false;
+    // A close that asks first still draws this frame.
+    if (gui.SizedButton("Close", {60.0f, 22.0f})) (void)RequestClose();
     gui.Separator();
 
     gui.BeginChild("##BB_Keys", {320.0f, 0.0f}, true);
@@ -301,24 +265,25 @@ void BlackboardEditor::DrawWindow(ui::Gui& gui) {
         gui.TextDisabled("Select a key on the left to edit its default value.");
     } else {
         BlackboardKey& key = keys[static_cast<size_t>(m_selected)];
-        gui.InputText("Name", key.name, sizeof(key.name));
+        bool edited = gui.InputText("Name", key.name, sizeof(key.name));
         char type[32];
         std::snprintf(type, sizeof(type), "Type: %s", BlackboardKeyTypeName(key.type));
         gui.TextDisabled(type);
         gui.Separator();
         gui.Text("Default value");
         switch (static_cast<BlackboardKeyType>(key.type)) {
-            case BlackboardKeyType::Bool: gui.Checkbox("##bool", &key.boolValue); break;
-            case BlackboardKeyType::Int: gui.DragInt("##int", &key.intValue, 1.0f); break;
-            case BlackboardKeyType::Float: gui.DragFloat("##float", &key.floatValue, 0.1f); break;
-            case BlackboardKeyType::Vec3: gui.DragFloat3("##v3", key.vec3Value, 0.1f); break;
-            case BlackboardKeyType::String: gui.InputText("##str", key.stringValue, sizeof(key.stringValue)); break;
+            case BlackboardKeyType::Bool: edited |= gui.Checkbox("##bool", &key.boolValue); break;
+            case BlackboardKeyType::Int: edited |= gui.DragInt("##int", &key.intValue, 1.0f); break;
+            case BlackboardKeyType::Float: edited |= gui.DragFloat("##float", &key.floatValue, 0.1f); break;
+            case BlackboardKeyType::Vec3: edited |= gui.DragFloat3("##v3", key.vec3Value, 0.1f); break;
+            case BlackboardKeyType::String: edited |= gui.InputText("##str", key.stringValue, sizeof(key.stringValue)); break;
             case BlackboardKeyType::Object:
-                gui.InputText("Path##obj", key.stringValue, sizeof(key.stringValue));
+                edited |= gui.InputText("Path##obj", key.stringValue, sizeof(key.stringValue));
                 gui.TextDisabled("Object references are stored as asset paths until the asset registry exposes a picker.");
                 break;
             default: break;
         }
+        if (edited) MarkDirty();
     }
     gui.EndChild();
     gui.End();
@@ -337,17 +302,13 @@ EditorConsoleCommand BlackboardEditor::ConsoleCommand() {
                 if (verb == "new" || verb == "open") {
                     if (verb == "open" && args.size() < 2) return "usage: editor.blackboard open <file>";
                     const std::string path = verb == "new" ? std::string() : JoinConsoleWords({args.begin() + 1, args.end()});
-                    if (verb == "new") {
-                        keys.clear();
-                        m_path.clear();
-                    }
                     (void)Open(context, path, false);
-                    const bool bound = m_path == path;
+                    const bool bound = Path() == path;
                     const std::string what = bound || NotOpenedReason().empty() ? path : NotOpenedReason();
                     return (bound ? "opened " : "not opened: ") + (path.empty() ? std::string("(new)") : what) + "; " +
                            std::to_string(keys.size()) + " keys";
                 }
-                if (!open) return "no blackboard open";
+                if (!IsOpen()) return "no blackboard open";
                 if (verb == "keys") {
                     std::string list = std::to_string(keys.size()) + " keys:";
                     for (size_t i = 0; i < keys.size() && i < 32; ++i)
@@ -376,17 +337,18 @@ EditorConsoleCommand BlackboardEditor::ConsoleCommand() {
                     BlackboardKey& key = keys[static_cast<size_t>(m_selected)];
                     if (args.size() < 2 || !SetValue(key, {args.begin() + 1, args.end()}))
                         return "not a " + std::string(BlackboardKeyTypeName(key.type)) + " value";
+                    MarkDirty();
                     return "set " + std::string(key.name) + " = " + ValueText(key);
                 }
                 if (verb == "remove") return RemoveSelected() ? "removed; " + std::to_string(keys.size()) + " keys" : "nothing selected";
                 if (verb == "save") {
                     const std::string path = args.size() > 1 ? JoinConsoleWords({args.begin() + 1, args.end()}) : std::string();
-                    return Save(path) ? "saved " + m_path : "not saved";
+                    return SaveToFile(path) ? "saved " + Path() : "not saved";
                 }
                 if (verb == "close") {
-                    open = false;
-                    context.SetUiMode(static_cast<uint8_t>(EditorUiMode::Level));
-                    return "closed";
+                    const std::string reply = RequestCloseReply();
+                    if (!IsOpen()) context.SetUiMode(static_cast<uint8_t>(EditorUiMode::Level));
+                    return reply;
                 }
                 return usage;
             }, {}, {"open", "save"}};

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/shell/EditorAssetEditor.h"
+#include "editor/shell/AssetEditorScreen.h"
 #include "editor/shell/EditorPanel.h"
 
 namespace zorv::editor {
@@ -28,27 +28,24 @@ struct BlackboardKey {
     char stringValue[128] = {};
 };
 
-class BlackboardEditor : public EditorAssetEditor {
+class BlackboardEditor : public AssetEditorScreen {
 public:
     // Documents with more keys are refused; Add stops there too.
     static constexpr size_t kMaxKeys = 1024;
 
-    uint8_t UiMode() const override;
-    bool IsOpen() const override { return open; }
-    // Shows the document; false only when a new file could not be written.
-    bool Open(EditorContext& context, const std::string& path, bool saveAfterOpen) override;
-    void Draw(EditorContext& context, ui::Gui& gui) override;
+    BlackboardEditor() : AssetEditorScreen(asset::AssetType::Blackboard) {}
 
-    // Shows the editor on `path`: an existing file is read (one that does not
-    // load leaves an untitled document, never one bound to that file); a
-    // missing one starts a new list, and an empty list gets "TargetActor".
-    void Open(const std::string& path);
+    uint8_t UiMode() const override;
+    std::string DisplayName() const override { return "Blackboard"; }
+    using AssetEditorScreen::Draw;
+    void Draw(ui::Gui& gui) override { DrawWindow(gui); }
+
     // Replaces the keys with the file's; false (logged, keys as they were) when
     // it cannot be read, parsed, or holds a value of the wrong JSON type; `why`
     // (when given) gets the cause.
-    bool Load(const std::string& path, std::string* why = nullptr);
+    bool Load(const std::string& path, std::string* why = nullptr) { return LoadFromFile(path, why); }
     // `path`, else the document path, else the save dialog's; false on cancel or failure.
-    bool Save(const std::string& path);
+    bool Save(const std::string& path) { return SaveToFile(path); }
     void DrawWindow(ui::Gui& gui);
 
     // The edits of the window and the console: Add cuts the name to 47
@@ -57,20 +54,24 @@ public:
     bool AddKey(const std::string& name, uint8_t type);
     bool RemoveSelected();
 
-    const std::string& Path() const { return m_path; }
     int32_t SelectedKey() const { return m_selected; }
     void SelectKey(int32_t index) { m_selected = index >= 0 && static_cast<size_t>(index) < keys.size() ? index : -1; }
 
     // "editor.blackboard ...": new, open, keys, add, select, set, remove, save, close.
     EditorConsoleCommand ConsoleCommand();
 
-    bool open = false;
     std::vector<BlackboardKey> keys;
     char newKeyName[48] = {};
     int32_t newKeyType = 0;
 
+protected:
+    nlohmann::json Serialize() const override;
+    bool Deserialize(const nlohmann::json& document, std::string& why) override;
+    // A new list holds "TargetActor".
+    void NewDocument() override;
+    void OnOpened() override;
+
 private:
-    std::string m_path;
     int32_t m_selected = -1;
 };
 

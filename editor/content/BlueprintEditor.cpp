@@ -3,13 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <exception>
 #include <filesystem>
 #include <optional>
 
 #include <nlohmann/json.hpp>
 
-#include "core/JsonRead.h"
 #include "core/Log.h"
 #include "editor/graphs/visualscript/StarterScriptGraph.h"
 #include "editor/graphs/visualscript/VisualScriptRuntime.h"
@@ -45,7 +43,7 @@ std::string FileNameOf(const std::string& path) {
 
 }  // namespace
 
-BlueprintEditor::BlueprintEditor() = default;
+BlueprintEditor::BlueprintEditor() : AssetEditorScreen(asset::AssetType::Unknown) {}
 BlueprintEditor::~BlueprintEditor() = default;
 
 void BlueprintEditor::Start(EditorContext& context) {
@@ -65,7 +63,7 @@ void BlueprintEditor::Start(EditorContext& context) {
     if (auto* debugger = context.Registry().FindPanelAs<BlueprintDebuggerPanel>("Blueprint Debugger")) {
         debugger->SetShowHandler([this, &context](const std::string& file, uint32_t node) {
             // The document already open keeps its unsaved edits.
-            if (m_graph && m_path == file) Open(std::string());
+            if (m_graph && Path() == file) Open(std::string());
             else Open(file);
             context.SetUiMode(UiMode());
             FocusNodeAt(node);
@@ -74,90 +72,85 @@ void BlueprintEditor::Start(EditorContext& context) {
 }
 
 bool BlueprintEditor::Open(EditorContext& context, const std::string& path, bool saveAfterOpen) {
-    Open(path);
-    if (saveAfterOpen && !Save(path)) return false;
+    if (!path.empty() || !m_graph) return AssetEditorScreen::Open(context, path, saveAfterOpen);
+    Open(std::string());
     context.SetUiMode(UiMode());
     if (!NotOpenedReason().empty()) {
         context.SetStatusMessage("Not opened: " + NotOpenedReason());
         return false;
     }
-    context.SetStatusMessage("Opened " + path);
+    context.SetStatusMessage("Opened " + Path());
     return true;
 }
 
-void BlueprintEditor::Draw(EditorContext&, ui::Gui& gui) { Draw(gui); }
-
-void BlueprintEditor::NewGraph(const std::string& path, bool modified) {
-    // Not an empty canvas: a small working example to start from.
-    m_graph = MakeStarterScriptGraph();
-    m_path = path;
-    m_snapshot = modified ? std::string() : Compact(*m_graph);
-    m_canvas.selectedNode = 0;
-}
-
-void BlueprintEditor::TakeGraph(std::unique_ptr<VScriptGraph> graph, const std::string& path) {
-    m_graph = std::move(graph);
-    m_path = path;
-    m_snapshot = Compact(*m_graph);
-    m_canvas.selectedNode = 0;
-}
-
-void BlueprintEditor::Open(const std::string& path) {
-    m_open = true;
+void BlueprintEditor::ResetView() {
     // Drags of the previous document end with it.
     m_canvas = NodeGraphCanvasState{};
     m_canvas.pan[0] = 50.0f;
     m_canvas.pan[1] = 50.0f;
     m_paletteShown = false;
     m_problems.clear();
-    SetNotOpenedReason({});
-    if (path.empty()) {
-        if (!m_graph) NewGraph({}, false);
-        return;
-    }
-    if (platform::PathExists(path)) {
-        std::string why;
-        if (Load(path, &why)) return;
-        NewGraph({}, false);
-        SetNotOpenedReason(path + ": " + why);
-        core::Log<"Editor">(LogLevel::Warning, "Blueprint Editor: {} was not opened; started an untitled blueprint", path);
-        return;
-    }
-    NewGraph(path, true);
-    core::Log<"Editor">(LogLevel::Info, "Blueprint Editor: new blueprint {}", path);
 }
 
-bool BlueprintEditor::Load(const std::string& path, std::string* cause) {
-    const auto refuse = [cause](std::string text) {
-        if (cause) *cause = std::move(text);
+void BlueprintEditor::Open(const std::string& path) {
+    if (!path.empty() || !m_graph) {
+        AssetEditorScreen::Open(path);
+        return;
+    }
+    if (IsOpen()) {
+        SetNotOpenedReason({});
+        ResetView();
+        return;
+    }
+    // The frame opens on the document's own path while the graph held is kept,
+    // unsaved edits and all; a file that no longer reads leaves it untitled.
+    m_reopening = true;
+    AssetEditorScreen::Open(Path());
+    m_reopening = false;
+}
+
+void BlueprintEditor::NewDocument() {
+    if (m_reopening && m_graph) return;
+    // Not an empty canvas: a small working example to start from.
+    m_graph = MakeStarterScriptGraph();
+    m_snapshot = Compact(*m_graph);
+}
+
+void BlueprintEditor::OnOpened() {
+    ResetView();
+    if (!m_reopening && !Path().empty() && !platform::PathExists(Path())) {
+        // A file that does not exist yet counts as modified until its first save.
+        m_snapshot.clear();
+        core::Log<"Editor">(LogLevel::Info, "Blueprint Editor: new blueprint {}", Path());
+    }
+    SyncDirty();
+}
+
+bool BlueprintEditor::Deserialize(const json& document, std::string& why) {
+    if (m_reopening && m_graph) return true;
+    if (!document.is_object()) {
+        why = "not a blueprint file";
         return false;
-    };
-    std::string refusal;
-    const std::optional<std::string> text = platform::ReadRegularFile(path, kDocumentBounds.maxBytes, &refusal);
-    if (!text) {
-        core::Log<"Editor">(LogLevel::Warning, "Blueprint Editor: cannot open {} ({})", path,
-                            refusal.empty() ? std::string("unreadable") : refusal);
-        return refuse(refusal.empty() ? std::string("cannot be read") : refusal);
     }
-    std::string why;
-    const std::optional<json> parsed = core::ParseJsonDocument(*text, kDocumentBounds, &why);
-    if (!parsed && !core::IsJsonSyntaxError(why)) {
-        core::Log<"Editor">(LogLevel::Warning, "Blueprint Editor: {} is not a blueprint file ({})", path, why);
-        return refuse(why);
-    }
-    if (!parsed || !parsed->is_object()) {
-        core::Log<"Editor">(LogLevel::Warning, "Blueprint Editor: {} is not a blueprint file", path);
-        return refuse("not a blueprint file");
-    }
-    const json& doc = *parsed;
-    std::optional<VScriptGraph> graph = VScriptGraph::FromJson(doc, &why);
-    if (!graph) {
-        core::Log<"Editor">(LogLevel::Warning, "Blueprint Editor: {} is not a blueprint file ({})", path, why);
-        return refuse(why);
-    }
-    TakeGraph(std::make_unique<VScriptGraph>(std::move(*graph)), path);
-    core::Log<"Editor">(LogLevel::Info, "Blueprint Editor: opened {}", path);
+    std::optional<VScriptGraph> graph = VScriptGraph::FromJson(document, &why);
+    if (!graph) return false;
+    m_graph = std::make_unique<VScriptGraph>(std::move(*graph));
+    m_snapshot = Compact(*m_graph);
     return true;
+}
+
+json BlueprintEditor::Serialize() const { return m_graph ? m_graph->ToJson() : json::object(); }
+
+void BlueprintEditor::OnSaved() {
+    m_snapshot = Compact(*m_graph);
+    if (m_onSaved) m_onSaved(Path());
+}
+
+void BlueprintEditor::SyncDirty() {
+    const bool dirty = IsDirty();
+    if (dirty == AssetEditorScreen::IsDirty()) return;
+    if (dirty) MarkDirty();
+    else MarkClean();
 }
 
 std::string BlueprintEditor::ChooseSaveTarget(const std::string& title) {
@@ -174,39 +167,21 @@ bool BlueprintEditor::Save(const std::string& path) {
         core::Log<"Editor">(LogLevel::Warning, "Blueprint Editor: nothing to save (no blueprint is open)");
         return false;
     }
-    std::string target = path.empty() ? m_path : path;
+    std::string target = path.empty() ? Path() : path;
     if (target.empty()) target = ChooseSaveTarget("Save Blueprint");
-    if (target.empty()) return false;
-    std::string text;
-    try {
-        text = m_graph->ToJson().dump(2, ' ', false, json::error_handler_t::replace);
-    } catch (const std::exception& e) {
-        core::Log<"Editor">(LogLevel::Error, "Blueprint Editor: could not write {} ({})", target, e.what());
-        return false;
-    }
-    const std::string folder = std::filesystem::path(target).parent_path().generic_string();
-    if (!folder.empty()) (void)platform::CreateDirectories(folder);  // the write below reports a failure
-    if (!platform::WriteFileAtomic(target, text)) {
-        core::Log<"Editor">(LogLevel::Error, "Blueprint Editor: could not write {}", target);
-        return false;
-    }
-    m_path = target;
-    m_snapshot = Compact(*m_graph);
-    if (m_onSaved) m_onSaved(target);
-    core::Log<"Editor">(LogLevel::Info, "Blueprint saved to {}", target);
-    return true;
+    return !target.empty() && SaveToFile(target);
 }
 
 bool BlueprintEditor::SaveAs() {
     if (!m_graph) return false;
     const std::string target = ChooseSaveTarget("Save Blueprint As");
-    return !target.empty() && Save(target);
+    return !target.empty() && SaveToFile(target);
 }
 
 bool BlueprintEditor::IsDirty() const { return m_graph && Compact(*m_graph) != m_snapshot; }
 
 std::string BlueprintEditor::Title() const {
-    std::string title = "Blueprint Editor - " + (m_path.empty() ? std::string("(unsaved)") : FileNameOf(m_path));
+    std::string title = "Blueprint Editor - " + (Path().empty() ? std::string("(unsaved)") : FileNameOf(Path()));
     if (IsDirty()) title += " *";
     return title;
 }
@@ -252,25 +227,27 @@ BlueprintEditor::BreakpointToggle BlueprintEditor::ToggleBreakpointOnSelection()
     if (!Runtime()) return BreakpointToggle::NoRuntime;
     if (!m_graph || m_canvas.selectedNode == 0 || !m_graph->FindNode(m_canvas.selectedNode))
         return BreakpointToggle::NoSelection;
-    if (m_path.empty() || IsDirty()) {
+    if (Path().empty() || IsDirty()) {
         m_problems.insert(m_problems.begin(), kSaveFirstMessage);
         return BreakpointToggle::NeedsSave;
     }
     bool added = false;
     for (size_t i = 0; i < m_graph->nodes.size(); ++i) {
         if (m_graph->nodes[i].id != m_canvas.selectedNode) continue;
-        Runtime()->ToggleBreakpoint(m_path, static_cast<int>(i));
-        added = Runtime()->HasBreakpoint(m_path, static_cast<int>(i));
+        Runtime()->ToggleBreakpoint(Path(), static_cast<int>(i));
+        added = Runtime()->HasBreakpoint(Path(), static_cast<int>(i));
     }
     return added ? BreakpointToggle::Added : BreakpointToggle::Removed;
 }
 
 bool BlueprintEditor::PausedHere() const {
-    return Runtime() && !m_path.empty() && Runtime()->IsPausedIn(m_path);
+    return Runtime() && !Path().empty() && Runtime()->IsPausedIn(Path());
 }
 
 void BlueprintEditor::Draw(ui::Gui& gui) {
-    if (!m_open) return;
+    if (!IsOpen()) return;
+    // Edits of earlier frames count before the header's Close asks.
+    SyncDirty();
     const float width = gui.displayWidth, height = gui.displayHeight;
     DrawHeader(gui, width);
     if (!m_graph) return;
@@ -290,7 +267,8 @@ void BlueprintEditor::DrawHeader(ui::Gui& gui, float width) {
     gui.SameLine();
     if (gui.SizedButton("Save As...", {90.0f, 24.0f})) (void)SaveAs();
     gui.SameLine();
-    if (gui.SizedButton("Close", {60.0f, 24.0f})) m_open = false;
+    // A close that asks first still draws this frame.
+    if (gui.SizedButton("Close", {60.0f, 24.0f})) (void)RequestClose();
     gui.End();
 }
 
@@ -326,14 +304,14 @@ void BlueprintEditor::HandleCanvasInput(ui::Gui& gui, const ui::Rect& canvas) {
 }
 
 void BlueprintEditor::DrawBreakpointOverlay(ui::Gui& gui, float originX, float originY) {
-    if (!Runtime() || m_path.empty()) return;
+    if (!Runtime() || Path().empty()) return;
     const bool paused = PausedHere();
     const int pausedNode = paused ? Runtime()->GetDebugState().nodeIndex : -1;
     ui::UIDrawContext& draw = gui.drawList;
     for (size_t i = 0; i < m_graph->nodes.size(); ++i) {
         const NodeGraph::Node& node = m_graph->nodes[i];
         const float x = originX + node.position[0], y = originY + node.position[1];
-        if (Runtime()->HasBreakpoint(m_path, static_cast<int>(i)))
+        if (Runtime()->HasBreakpoint(Path(), static_cast<int>(i)))
             draw.FillRoundedRect({x - 7.0f, y - 7.0f, 14.0f, 14.0f}, {0.9f, 0.15f, 0.15f, 1.0f}, 7.0f);
         if (static_cast<int>(i) != pausedNode) continue;
         const float h = node.Height();

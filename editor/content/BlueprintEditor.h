@@ -13,10 +13,9 @@
 #include <string_view>
 #include <vector>
 
-#include "core/DocumentBounds.h"
 #include "editor/graphs/nodegraph/NodeGraphCanvas.h"
 #include "editor/graphs/visualscript/VScriptGraph.h"
-#include "editor/shell/EditorAssetEditor.h"
+#include "editor/shell/AssetEditorScreen.h"
 #include "editor/shell/EditorEngineServices.h"
 #include "editor/shell/EditorPanel.h"
 #include "editor/shell/EditorUiMode.h"
@@ -30,11 +29,8 @@ namespace zorv::editor {
 
 class VisualScriptRuntime;
 
-class BlueprintEditor : public EditorAssetEditor {
+class BlueprintEditor : public AssetEditorScreen {
 public:
-    // Files above this are refused unread; documents nest three levels, so far
-    // deeper is hostile; a graph of some ten thousand nodes fits the values.
-    static constexpr core::DocumentBounds kDocumentBounds{.maxBytes = 16ull << 20, .maxDepth = 64, .maxValues = 1u << 20};
     // Where the palette puts every new node, in graph units.
     static constexpr std::array<float, 2> kNewNodePosition{150.0f, 100.0f};
     // F9 on an unsaved or modified document.
@@ -47,12 +43,13 @@ public:
     ~BlueprintEditor() override;
 
     uint8_t UiMode() const override { return static_cast<uint8_t>(EditorUiMode::Blueprint); }
+    std::string DisplayName() const override { return "Blueprint"; }
     // Takes the project's Assets folder for the save dialog and answers the
     // Blueprint Debugger's "Show Node".
     void Start(EditorContext& context) override;
+    // An empty path with a graph held reopens on that graph, as Open(path) does.
     bool Open(EditorContext& context, const std::string& path, bool saveAfterOpen) override;
-    bool IsOpen() const override { return m_open; }
-    void Draw(EditorContext& context, ui::Gui& gui) override;
+    using AssetEditorScreen::Draw;
 
     // Opens the editor. An existing file is loaded; when that fails the editor
     // starts an untitled graph, so no Save can overwrite the file it could not
@@ -62,7 +59,7 @@ public:
     void Open(const std::string& path);
     // Replaces the graph with the blueprint in the file; false, after a log
     // line, with everything as it was and the cause in `why` (when given).
-    bool Load(const std::string& path, std::string* why = nullptr);
+    bool Load(const std::string& path, std::string* why = nullptr) { return LoadFromFile(path, why); }
     // To `path`, else the document's path, else the save dialog's answer
     // (".zorvbp" added to a name without an extension). Written through a
     // temporary sibling, so a failed write leaves the old file whole and the
@@ -70,11 +67,11 @@ public:
     bool Save(const std::string& path = {});
     // The "Save As..." dialog, then Save; false when cancelled or unwritten.
     bool SaveAs();
+    // The graph's text differs from the one last loaded or saved.
     bool IsDirty() const;
-    void Close() { m_open = false; }
 
     // One frame of the whole editor in the free region of the current window.
-    void Draw(ui::Gui& gui);
+    void Draw(ui::Gui& gui) override;
     void HandleCanvasInput(ui::Gui& gui, const ui::Rect& canvas);
     // Opens the editor on its graph with the node's corner at (400, 300) of the canvas.
     void FocusNode(uint32_t nodeId);
@@ -102,7 +99,6 @@ public:
 
     const VScriptGraph* Graph() const { return m_graph.get(); }
     VScriptGraph* Graph() { return m_graph.get(); }
-    const std::string& Path() const { return m_path; }
     uint32_t SelectedNode() const { return m_canvas.selectedNode; }
     void Select(uint32_t nodeId) { m_canvas.selectedNode = nodeId; }
     std::array<float, 2> ViewOffset() const { return {m_canvas.pan[0], m_canvas.pan[1]}; }
@@ -124,9 +120,17 @@ public:
     // "editor.blueprint": drives the editor as its window would.
     std::vector<EditorConsoleCommand> ConsoleCommands();
 
+protected:
+    nlohmann::json Serialize() const override;
+    bool Deserialize(const nlohmann::json& document, std::string& why) override;
+    void NewDocument() override;
+    void OnOpened() override;
+    void OnSaved() override;
+
 private:
-    void NewGraph(const std::string& path, bool modified);
-    void TakeGraph(std::unique_ptr<VScriptGraph> graph, const std::string& path);
+    // The frame's dirty flag follows the graph's text, which every edit changes.
+    void SyncDirty();
+    void ResetView();
     std::string ChooseSaveTarget(const std::string& title);
     void DrawHeader(ui::Gui& gui, float width);
     void DrawCanvas(ui::Gui& gui, const ui::Rect& rect);
@@ -135,19 +139,18 @@ private:
     std::string RunConsole(EditorContext& context, const std::vector<std::string>& args);
     std::string Status() const;
 
-    bool m_open = false;
     // The canvas's view offset (pan), selection, drags and palette request.
     NodeGraphCanvasState m_canvas;
     const EditorEngineServices* m_engine = nullptr;
     std::array<char, 128> m_search{};
     std::vector<std::string> m_problems;
     std::unique_ptr<VScriptGraph> m_graph;
-    std::string m_path;
     std::string m_snapshot;  // compact JSON of the graph as last loaded or saved
     std::function<void(const std::string& path)> m_onSaved;
     std::function<std::string()> m_assetsFolder;  // the save dialog's first folder
     bool m_typing = false;                        // a Details text field had the keyboard last frame
     bool m_paletteShown = false;                  // the palette popup was open in an earlier frame
+    bool m_reopening = false;                     // an open that keeps the graph held
 };
 
 }  // namespace zorv::editor

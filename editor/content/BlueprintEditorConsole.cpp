@@ -58,17 +58,17 @@ bool ResolvePin(const std::vector<NodeGraph::Pin>& pins, const std::string& text
 }  // namespace
 
 std::string BlueprintEditor::Status() const {
-    if (!m_open) return "closed";
+    if (!IsOpen()) return "closed";
     std::string out = Title();
     if (!m_graph) return out;
     const size_t selected = m_canvas.selectedNode;
     out += ": " + std::to_string(m_graph->nodes.size()) + " nodes, " + std::to_string(m_graph->links.size()) +
            " links, selected " + (selected ? std::to_string(selected) : std::string("none")) + ", view " +
            Number(m_canvas.pan[0]) + " " + Number(m_canvas.pan[1]);
-    if (Runtime() && !m_path.empty()) {
+    if (Runtime() && !Path().empty()) {
         std::string marks;
         for (size_t i = 0; i < m_graph->nodes.size(); ++i)
-            if (Runtime()->HasBreakpoint(m_path, static_cast<int>(i))) marks += " #" + std::to_string(i);
+            if (Runtime()->HasBreakpoint(Path(), static_cast<int>(i))) marks += " #" + std::to_string(i);
         out += ", breakpoints" + (marks.empty() ? std::string(" none") : marks);
         if (PausedHere()) out += ", paused at #" + std::to_string(Runtime()->GetDebugState().nodeIndex);
     }
@@ -85,17 +85,17 @@ std::string BlueprintEditor::RunConsole(EditorContext& context, const std::vecto
     if (verb == "open") {
         (void)Open(context, JoinConsoleWords(args, 1), false);
         if (!NotOpenedReason().empty()) return "not opened: " + NotOpenedReason();
-        return "opened " + (m_path.empty() ? std::string("(unsaved)") : m_path);
+        return "opened " + (Path().empty() ? std::string("(unsaved)") : Path());
     }
     if (verb == "status") return Status();
-    if (!m_open || !m_graph) return "the blueprint editor is not open: editor.blueprint open [path]";
+    if (!IsOpen() || !m_graph) return "the blueprint editor is not open: editor.blueprint open [path]";
     if (verb == "close") {
-        m_open = false;
-        return "closed";
+        SyncDirty();
+        return RequestCloseReply();
     }
     if (verb == "save") {
         const std::string path = JoinConsoleWords(args, 1);
-        return Save(path) ? "saved " + m_path : std::string("not saved");
+        return Save(path) ? "saved " + Path() : std::string("not saved");
     }
     if (verb == "add" && args.size() >= 2) {
         // The last two words are the position when both are numbers.

@@ -11,7 +11,6 @@
 
 #include "core/JsonRead.h"
 #include "core/Log.h"
-#include "editor/content/LoggedJsonFile.h"
 #include "editor/shell/EditorContext.h"
 #include "editor/shell/FixedBuffer.h"
 #include "platform/FileDialogs.h"
@@ -59,31 +58,8 @@ std::string CsvField(const std::string& text) {
 
 const char* DataTableColumnTypeName(uint8_t type) { return type < 4 ? kTypeNames[type] : "?"; }
 
-bool DataTableEditor::Open(EditorContext& context, const std::string& path, bool saveAfterOpen) {
-    Open(path);
-    if (saveAfterOpen && !Save(path)) return false;
-    context.SetUiMode(UiMode());
-    if (!NotOpenedReason().empty()) {
-        context.SetStatusMessage("Not opened: " + NotOpenedReason());
-        return false;
-    }
-    context.SetStatusMessage("Opened " + path);
-    return true;
-}
-
-void DataTableEditor::Open(const std::string& path) {
-    m_open = true;
-    m_path = path;
-    SetNotOpenedReason({});
-    if (!path.empty() && platform::PathExists(path)) {
-        // A file that did not read stays untouched: the table held is not saved over it.
-        if (std::string why; !LoadJson(path, &why)) {
-            m_path.clear();
-            SetNotOpenedReason(path + ": " + why);
-        }
-        PadRowCells();
-        return;
-    }
+void DataTableEditor::NewDocument() {
+    m_fromFile = false;
     if (m_columns.empty()) {
         (void)AddColumn("Name", static_cast<uint8_t>(DataTableColumnType::String));
         (void)AddColumn("Damage", static_cast<uint8_t>(DataTableColumnType::Float));
@@ -91,20 +67,11 @@ void DataTableEditor::Open(const std::string& path) {
     }
     if (m_rows.empty()) (void)AddRow("Row_0");
     PadRowCells();
-    core::Log<"Editor">(LogLevel::Info, "DataTableEditor: opened '{}'", path.empty() ? std::string("(new)") : path);
 }
 
-bool DataTableEditor::LoadJson(const std::string& path, std::string* why) {
-    json document;
-    if (!ReadTextFileLogged(path, document, "DataTable", why)) return false;
-    std::string cause;
-    if (!ReadTable(document, cause)) {
-        core::Log<"Editor">(LogLevel::Warning, "DataTable: '{}' not read: {}", path, cause);
-        if (why) *why = cause;
-        return false;
-    }
-    m_path = path;
-    return true;
+void DataTableEditor::OnOpened() {
+    if (m_fromFile) return;
+    core::Log<"Editor">(LogLevel::Info, "DataTableEditor: opened '{}'", Path().empty() ? std::string("(new)") : Path());
 }
 
 namespace {
@@ -117,7 +84,7 @@ bool DataTableReadName(const json& element, std::string& out) {
 }
 }  // namespace
 
-bool DataTableEditor::ReadTable(const json& document, std::string& why) {
+bool DataTableEditor::Deserialize(const json& document, std::string& why) {
     // Read whole before the table changes: what Save writes back must be all the file held.
     if (!document.is_object()) {
         why = "not a JSON object";
@@ -228,6 +195,8 @@ bool DataTableEditor::ReadTable(const json& document, std::string& why) {
     }
     m_columns = std::move(columns);
     m_rows = std::move(rows);
+    PadRowCells();
+    m_fromFile = true;
     return true;
 }
 
@@ -252,13 +221,7 @@ json DataTableEditor::ToJson() const {
     return {{"columns", std::move(columns)}, {"rows", std::move(rows)}};
 }
 
-bool DataTableEditor::Save(const std::string& path) {
-    const std::string target = ChooseAssetSavePath(path, m_path, "Data Table", "*.datatable;*.json", "Table.datatable");
-    if (target.empty()) return false;
-    if (!WriteTextFileLogged(target, ToJson(), "DataTable")) return false;
-    m_path = target;
-    return true;
-}
+json DataTableEditor::Serialize() const { return ToJson(); }
 
 bool DataTableEditor::ExportCsv(const std::string& path) const {
     std::string text = "Name";
@@ -301,6 +264,7 @@ bool DataTableEditor::AddColumn(const std::string& name, uint8_t type) {
     column.type = type;
     m_columns.push_back(column);
     PadRowCells();
+    MarkDirty();
     return true;
 }
 
@@ -310,6 +274,7 @@ bool DataTableEditor::DeleteColumn(size_t index) {
         if (row.cells.size() > index) row.cells.erase(row.cells.begin() + static_cast<std::ptrdiff_t>(index));
     }
     m_columns.erase(m_columns.begin() + static_cast<std::ptrdiff_t>(index));
+    MarkDirty();
     return true;
 }
 
@@ -319,6 +284,7 @@ bool DataTableEditor::AddRow(const std::string& name) {
     CopyToFixedBuffer(row.name, name);
     row.cells.resize(m_columns.size());
     m_rows.push_back(std::move(row));
+    MarkDirty();
     return true;
 }
 
@@ -329,25 +295,27 @@ bool DataTableEditor::SetCell(size_t row, size_t column, const std::string& valu
     char* end = nullptr;
     errno = 0;
     switch (static_cast<DataTableColumnType>(m_columns[column].type)) {
-        case DataTableColumnType::String: CopyToFixedBuffer(cell.text, value); return true;
+        case DataTableColumnType::String: CopyToFixedBuffer(cell.text, value); break;
         case DataTableColumnType::Int: {
             const long long v = std::strtoll(begin, &end, 10);
             if (value.empty() || *end != '\0' || errno == ERANGE || v < INT32_MIN || v > INT32_MAX) return false;
             cell.i = static_cast<int32_t>(v);
-            return true;
+            break;
         }
         case DataTableColumnType::Float: {
             const float v = std::strtof(begin, &end);
             if (value.empty() || *end != '\0' || !std::isfinite(v)) return false;
             cell.f = v;
-            return true;
+            break;
         }
         case DataTableColumnType::Bool:
             if (value != "true" && value != "false") return false;
             cell.b = value == "true";
-            return true;
+            break;
+        default: return false;
     }
-    return false;
+    MarkDirty();
+    return true;
 }
 
 bool DataTableEditor::ExportWithDialog() const {
@@ -356,7 +324,7 @@ bool DataTableEditor::ExportWithDialog() const {
 }
 
 void DataTableEditor::Draw(ui::Gui& gui) {
-    if (!m_open) return;
+    if (!IsOpen()) return;
     const float w = gui.displayWidth;
     gui.Begin("##DTEditor", {0.0f, 0.0f, w, gui.displayHeight}, 1 | 2);
     gui.Text("Data Table Editor");
@@ -364,15 +332,16 @@ void DataTableEditor::Draw(ui::Gui& gui) {
     gui.Text(" | ");
     gui.SameLine();
     // A long path gives up its middle to the buttons, not drawn under them.
-    const float buttonsX = w - 260.0f;
+    const float buttonsX = w - 480.0f;
     const float pathRoom = buttonsX - (gui.lastItemRect.x + gui.lastItemRect.w - gui.GetWindowPos().x) - 2.0f * gui.style.sameLineSpacing;
-    gui.Text(ui::ElideMiddle(gui, m_path.empty() ? std::string("(new)") : m_path, 0, pathRoom));
+    gui.Text(ui::ElideMiddle(gui, Path().empty() ? std::string("(new)") : Path(), 0, pathRoom));
     gui.SameLineAt(buttonsX);
-    if (gui.SizedButton("Export CSV", {90.0f, 24.0f})) (void)ExportWithDialog();
+    if (gui.SizedButton("Export CSV", {90.0f, 22.0f})) (void)ExportWithDialog();
     gui.SameLine();
-    if (gui.SizedButton("Save", {60.0f, 24.0f})) (void)Save({});
+    DrawFileButtons(gui);
     gui.SameLine();
-    if (gui.SizedButton("Close", {60.0f, 24.0f})) m_open = false;
+    // A close that asks first still draws this frame.
+    if (gui.SizedButton("Close", {60.0f, 22.0f})) (void)RequestClose();
     gui.Separator();
 
     if (gui.CollapsingHeader("Schema (Columns)")) {
@@ -389,7 +358,7 @@ void DataTableEditor::Draw(ui::Gui& gui) {
         for (size_t i = 0; i < m_columns.size(); ++i) {
             gui.PushId(static_cast<int>(i));
             DataTableColumn& column = m_columns[i];
-            (void)gui.InputText("Name", column.name.data(), static_cast<uint32_t>(column.name.size()));
+            if (gui.InputText("Name", column.name.data(), static_cast<uint32_t>(column.name.size()))) MarkDirty();
             gui.SameLineAt(220.0f);
             char type[32];
             std::snprintf(type, sizeof(type), "Type: %s", DataTableColumnTypeName(column.type));
@@ -424,20 +393,22 @@ void DataTableEditor::Draw(ui::Gui& gui) {
         DataTableRow& row = m_rows[r];
         gui.PushId(static_cast<int>(r));
         gui.SetNextItemWidth(100.0f);
-        (void)gui.InputText("##rn", row.name.data(), static_cast<uint32_t>(row.name.size()));
+        if (gui.InputText("##rn", row.name.data(), static_cast<uint32_t>(row.name.size()))) MarkDirty();
         for (size_t c = 0; c < row.cells.size() && c < m_columns.size(); ++c) {
             DataTableCell& cell = row.cells[c];
             gui.SameLineAt(120.0f + 140.0f * static_cast<float>(c));
             gui.PushId(static_cast<int>(c));
             gui.SetNextItemWidth(130.0f);
+            bool edited = false;
             switch (static_cast<DataTableColumnType>(m_columns[c].type)) {
                 case DataTableColumnType::String:
-                    (void)gui.InputText("##s", cell.text.data(), static_cast<uint32_t>(cell.text.size()));
+                    edited = gui.InputText("##s", cell.text.data(), static_cast<uint32_t>(cell.text.size()));
                     break;
-                case DataTableColumnType::Int: (void)gui.DragInt("##i", &cell.i, 1.0f); break;
-                case DataTableColumnType::Float: (void)gui.DragFloat("##f", &cell.f, 0.1f); break;
-                case DataTableColumnType::Bool: (void)gui.Checkbox("##b", &cell.b); break;
+                case DataTableColumnType::Int: edited = gui.DragInt("##i", &cell.i, 1.0f); break;
+                case DataTableColumnType::Float: edited = gui.DragFloat("##f", &cell.f, 0.1f); break;
+                case DataTableColumnType::Bool: edited = gui.Checkbox("##b", &cell.b); break;
             }
+            if (edited) MarkDirty();
             gui.PopId();
         }
         gui.PopId();
@@ -472,7 +443,7 @@ std::vector<EditorConsoleCommand> DataTableEditor::ConsoleCommands() {
                      if (Open(context, path, false)) return "opened " + (path.empty() ? std::string("(new)") : path);
                      return NotOpenedReason().empty() ? "not opened" : "not opened: " + NotOpenedReason();
                  }
-                 if (!m_open) return "the data table editor is not open";
+                 if (!IsOpen()) return "the data table editor is not open";
                  if (verb == "addcol" && args.size() >= 3) {
                      const auto* type = std::find(std::begin(kTypeNames), std::end(kTypeNames), args[1]);
                      if (type == std::end(kTypeNames)) return usage;
@@ -485,17 +456,14 @@ std::vector<EditorConsoleCommand> DataTableEditor::ConsoleCommands() {
                  if (verb == "set" && args.size() >= 3 && index(args[1], a) && index(args[2], b))
                      return SetCell(a, b, rest(3)) ? "cell set" : "not set";
                  if (verb == "save") {
-                     const bool saved = Save(rest(1));
-                     return saved ? "saved " + m_path : std::string("not saved");
+                     const bool saved = SaveToFile(rest(1));
+                     return saved ? "saved " + Path() : std::string("not saved");
                  }
                  if (verb == "export") {
                      if (args.size() == 1) return ExportWithDialog() ? "exported" : "not exported";
                      return ExportCsv(rest(1)) ? "exported " + rest(1) : "not exported";
                  }
-                 if (verb == "close") {
-                     m_open = false;
-                     return "closed";
-                 }
+                 if (verb == "close") return RequestCloseReply();
                  return usage;
              }, {}, {"open", "save", "export"}}};
 }

@@ -10,7 +10,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "editor/shell/EditorAssetEditor.h"
+#include "editor/shell/AssetEditorScreen.h"
 #include "editor/shell/EditorPanel.h"
 #include "editor/shell/EditorUiMode.h"
 
@@ -38,27 +38,23 @@ struct DataTableRow {
     std::vector<DataTableCell> cells;  // cell i belongs to column i
 };
 
-class DataTableEditor : public EditorAssetEditor {
+class DataTableEditor : public AssetEditorScreen {
 public:
     // A hostile file cannot make the table larger than this.
     static constexpr size_t kMaxColumns = 1024;
     static constexpr size_t kMaxCells = 1u << 20;
 
-    uint8_t UiMode() const override { return static_cast<uint8_t>(EditorUiMode::DataTable); }
-    bool Open(EditorContext& context, const std::string& path, bool saveAfterOpen) override;
-    bool IsOpen() const override { return m_open; }
-    void Draw(EditorContext&, ui::Gui& gui) override { Draw(gui); }
+    DataTableEditor() : AssetEditorScreen(asset::AssetType::DataTable) {}
 
-    // Loads an existing file (one that does not read leaves the table held,
-    // untitled); otherwise keeps the table held, bound to the path, and fills
-    // in the default columns and row where there are none.
-    void Open(const std::string& path);
+    uint8_t UiMode() const override { return static_cast<uint8_t>(EditorUiMode::DataTable); }
+    using AssetEditorScreen::Draw;
+
     // False with the table unchanged when the file cannot be read, is not
     // JSON or has a member of the wrong type (or more than the bounds hold);
     // `why` (when given) gets the cause.
-    bool LoadJson(const std::string& path, std::string* why = nullptr);
+    bool LoadJson(const std::string& path, std::string* why = nullptr) { return LoadFromFile(path, why); }
     // `path`, else the document's path, else the save dialog's answer.
-    bool Save(const std::string& path);
+    bool Save(const std::string& path) { return SaveToFile(path); }
     bool ExportCsv(const std::string& path) const;
     void PadRowCells();
 
@@ -68,24 +64,27 @@ public:
     bool AddRow(const std::string& name);
     // Sets cell (row, column) from text read by the column's type.
     bool SetCell(size_t row, size_t column, const std::string& value);
-    void Close() { m_open = false; }
 
-    const std::string& Path() const { return m_path; }
     const std::vector<DataTableColumn>& Columns() const { return m_columns; }
     const std::vector<DataTableRow>& Rows() const { return m_rows; }
     nlohmann::json ToJson() const;
 
-    void Draw(ui::Gui& gui);
+    void Draw(ui::Gui& gui) override;
     // "editor.datatable": open, edit, save and export as the screen's buttons do.
     std::vector<EditorConsoleCommand> ConsoleCommands();
 
-private:
+protected:
+    nlohmann::json Serialize() const override;
     // False, with the table as it was and the cause in `why`, unless every member reads.
-    bool ReadTable(const nlohmann::json& document, std::string& why);
+    bool Deserialize(const nlohmann::json& document, std::string& why) override;
+    // Keeps the table held and fills in the default columns and row where there are none.
+    void NewDocument() override;
+    void OnOpened() override;
+
+private:
     bool ExportWithDialog() const;
 
-    bool m_open = false;
-    std::string m_path;
+    bool m_fromFile = false;  // the last open read a file
     std::vector<DataTableColumn> m_columns;
     std::vector<DataTableRow> m_rows;
     std::array<char, 48> m_newColumnName{};

@@ -52,7 +52,7 @@ TEST(CliBlueprintDebugger, ABreakpointStopsThePlayedLevelsBlueprintAndTheWindowS
          "[App] --exec: editor.bpdebug list -> door.zorvbp node #0, door.zorvbp node #3",
          "[App] --exec: editor.bpdebug show 1 -> show Blueprints/door.zorvbp node #3",
          "[Editor] Blueprint Debugger: show Blueprints/door.zorvbp node #3",
-         "[Editor] Blueprint Editor: opened Blueprints/door.zorvbp",
+         "[Editor] Blueprint loaded: Blueprints/door.zorvbp",
          "[App] --exec: editor.bpdebug remove 0 -> removed door.zorvbp node #0; 1 breakpoints",
          "[App] --exec: editor.bpdebug removeall -> stopped: " + at + "3 Print Log; variables: opened=2.5; 0 breakpoints",
          "[Scripting] [VisualScript] door tick", "[App] --exec: editor.bpdebug continue -> running; 0 breakpoints",

@@ -77,7 +77,7 @@ TEST(CliBlueprintEditor, ABlueprintBuiltInTheEditorStopsAtItsF9BreakpointInPlayA
          // F9 on the modified document only asks for a save.
          bp + "status -> Blueprint Editor - door.zorvbp *: 3 nodes, 2 links, selected 5, view 50 50, breakpoints none, "
               "problems: none",
-         "[Editor] Blueprint saved to Blueprints/door.zorvbp", bp + "save -> saved Blueprints/door.zorvbp",
+         "[Editor] Blueprint saved: Blueprints/door.zorvbp", bp + "save -> saved Blueprints/door.zorvbp",
          bp + "status -> Blueprint Editor - door.zorvbp: 3 nodes, 2 links, selected 5, view 50 50, breakpoints #1, "
               "problems: none",
          "[App] --exec: editor.play -> playing", "[Scripting] Blueprint Blueprints/door.zorvbp stopped at node 1 (Print Log)",
@@ -90,7 +90,7 @@ TEST(CliBlueprintEditor, ABlueprintBuiltInTheEditorStopsAtItsF9BreakpointInPlayA
          "[Editor] Blueprint Debugger: show Blueprints/door.zorvbp node #1",
          bp + "status -> Blueprint Editor - door.zorvbp: 3 nodes, 2 links, selected 5, view 0 200, breakpoints #1",
          bp + "breakpoint -> breakpoint off", "[App] --exec: editor.stop -> stopped",
-         "[Editor] Blueprint Editor: NotBlueprint.zorvbp is not a blueprint file (\"nodes\" is not an array)",
+         "[Editor] Blueprint: deserialize rejected 'NotBlueprint.zorvbp': \"nodes\" is not an array",
          bp + "open NotBlueprint.zorvbp -> not opened: NotBlueprint.zorvbp: \"nodes\" is not an array",
          // Refused: an untitled starter graph, not the file's content.
          bp + "status -> Blueprint Editor - (unsaved): 3 nodes, 2 links", "[Editor] EditorApp shut down"},

@@ -1,7 +1,8 @@
 // The content editors through the windowed editor, driven from --exec: each
 // opens a file, edits it, saves it, and what the engine reads back is the
 // edit; Generate LODs writes LOD lists for the selected placed models; a data
-// table is exported as CSV with its awkward header names quoted.
+// table is exported as CSV with its awkward header names quoted; the blackboard,
+// data table and blueprint editors closed with the mouse on unsaved changes ask.
 
 #include <gtest/gtest.h>
 
@@ -67,7 +68,7 @@ TEST(CliContentEditors, EachEditorSavesWhatTheEngineThenReads) {
         {"[Editor] DataTableEditor: opened 'Data/Weapons.zorvtable'",
          "[App] --exec: editor.datatable addcol Float Dmg,\"max\" -> column added",
          "[App] --exec: editor.datatable set 1 3 12.5 -> cell set",
-         "[Editor] DataTable: saved to 'Data/Weapons.zorvtable'",
+         "[Editor] Data Table saved: Data/Weapons.zorvtable",
          "[App] --exec: editor.datatable save -> saved Data/Weapons.zorvtable",
          "[Editor] DataTable: exported CSV to 'Data/Weapons.csv'",
          "[App] --exec: editor.open Data/Weapons.zorvtable -> opened Data/Weapons.zorvtable",
@@ -112,6 +113,60 @@ TEST(CliContentEditors, EachEditorSavesWhatTheEngineThenReads) {
     ASSERT_EQ(settings["lods"].size(), 2u);
     EXPECT_FLOAT_EQ(settings["lods"][1]["reduction"].get<float>(), 0.2f);
     EXPECT_FLOAT_EQ(settings["lods"][1]["screenSize"].get<float>(), 0.1f);
+}
+
+// A click on the header's Close over an edit not yet written brings up the
+// Save / Don't Save / Cancel question, drawn over the editor; Don't Save, also
+// clicked, closes it and leaves nothing on disk. Where Close stands at 1024 x 576:
+// the blackboard's (968, 11), the data table's (903, 16), the blueprint's (963,
+// 16); the question's Don't Save (489, 331).
+TEST(CliContentEditors, ClosingWithUnsavedChangesAsksAndDontSaveWritesNothing) {
+    struct Editor {
+        const char* name;   // the frame's name in its log lines
+        const char* verb;   // its console command
+        const char* title;  // drawn in the header while it is open
+        const char* file;
+        std::string edit;
+        int closeX, closeY;
+    };
+    const Editor editors[] = {
+        {"Blackboard", "editor.blackboard", "Blackboard Editor", "AI/guard.zorvbb", "editor.blackboard add Int hp", 968, 11},
+        {"Data Table", "editor.datatable", "Data Table Editor", "Data/Weapons.zorvtable", "editor.datatable addrow Sword", 903, 16},
+        // A blueprint file that does not exist yet counts as an unsaved change.
+        {"Blueprint", "editor.blueprint", "Blueprint Editor -", "Blueprints/door.zorvbp", "", 963, 16},
+    };
+    const auto click = [](int x, int y) {
+        const std::string at = std::to_string(x) + " " + std::to_string(y);
+        return "input.mouse " + at + ";wait 1;input.mouse " + at + " left down;wait 1;input.mouse " + at + " left up;wait 2;";
+    };
+    Workspace ws;
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    ReopenWorkspaceProject(ws);
+    std::string exec = "wait 3;";
+    for (const Editor& e : editors) {
+        exec += std::string(e.verb) + " open " + e.file + ";" + (e.edit.empty() ? "" : e.edit + ";") + "wait 2;editor.drawn " + e.title + ";" +
+                click(e.closeX, e.closeY) + "wait 1;editor.drawn has unsaved changes;editor.drawn Don't Save;" + click(489, 331) +
+                "editor.drawn " + e.title + ";";
+    }
+    const std::vector<std::string> log = RunForLog(ws, program, {"--window=0,0,1024,576", "--frames=60", "--exec=" + exec});
+    ASSERT_FALSE(log.empty());
+    const std::vector<std::string> asked = ExecReplies(log, "editor.drawn has unsaved changes");
+    const std::vector<std::string> buttons = ExecReplies(log, "editor.drawn Don't Save");
+    ASSERT_EQ(asked.size(), std::size(editors)) << ExecTrail(log);
+    ASSERT_EQ(buttons.size(), std::size(editors)) << ExecTrail(log);
+    for (size_t i = 0; i < std::size(editors); ++i) {
+        const Editor& e = editors[i];
+        SCOPED_TRACE(e.name);
+        const std::vector<std::string> shown = ExecReplies(log, std::string("editor.drawn ") + e.title);
+        ASSERT_EQ(shown.size(), 2u) << ExecTrail(log);
+        EXPECT_EQ(shown[0].find(e.title), 0u) << "the editor was in front before the click: " << shown[0];
+        EXPECT_EQ(asked[i].rfind("'" + std::string(e.file) + "' has unsaved changes.", 0), 0u) << asked[i];
+        EXPECT_EQ(buttons[i], "Don't Save");
+        EXPECT_TRUE(ContainsAny(log, "[Editor] " + std::string(e.name) + ": closed without saving; changes discarded"))
+            << ExecTrail(log);
+        EXPECT_EQ(shown[1], "no drawn text contains " + std::string(e.title)) << "closed, the level is back";
+        EXPECT_FALSE(fs::exists(ws.root / e.file)) << "Don't Save wrote nothing";
+    }
 }
 
 TEST(CliContentEditors, GenerateLodsGivesTheSelectedPlacedModelsLodListsOnce) {

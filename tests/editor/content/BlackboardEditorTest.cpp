@@ -56,7 +56,7 @@ TEST_F(BlackboardFiles, ANewBlackboardHoldsTargetActorAndEveryTypeReadsBackAsWri
     zorv::test::CapturedLog log;
     BlackboardEditor editor;
     editor.Open("");
-    EXPECT_TRUE(editor.open);
+    EXPECT_TRUE(editor.IsOpen());
     ASSERT_EQ(editor.keys.size(), 1u);
     EXPECT_STREQ(editor.keys[0].name, "TargetActor");
     EXPECT_EQ(editor.keys[0].type, 5);
@@ -150,8 +150,8 @@ TEST_F(BlackboardFiles, OddAndHostileDocumentsLoadAsTheySayOrFailWithTheKeysKept
         {"a type too big", R"({"keys": [{"name": "a", "type": 300}]})", "\"type\" 300 is not a key type"},
         {"a key not an object", R"({"keys": [3]})", "key 0: not an object"},
         // What Save would write back as another value: the document does not read whole.
-        {"a top-level array", "[1, 2]", "not loaded: not a JSON object"},
-        {"keys not a list", R"({"keys": {"name": "a"}})", "not loaded: \"keys\" is not an array"},
+        {"a top-level array", "[1, 2]", ": not a JSON object"},
+        {"keys not a list", R"({"keys": {"name": "a"}})", ": \"keys\" is not an array"},
         {"a vec3 of two numbers", R"({"keys": [{"name": "p", "type": 3, "value": [1, 2]}]})", "\"value\" is not three numbers"},
         {"a vec3 of texts", R"({"keys": [{"name": "a", "type": 3, "value": ["a", "b", "c"]}]})", "\"value\""},
         {"too many keys", many.dump(), "more than 1024"},
@@ -159,7 +159,7 @@ TEST_F(BlackboardFiles, OddAndHostileDocumentsLoadAsTheySayOrFailWithTheKeysKept
          "key 0: \"value\" is longer than 127 bytes"},
         {"a name past its field", R"({"keys": [{"name": ")" + std::string(48, 'n') + R"(", "type": 0}]})",
          "key 0: \"name\" is longer than 47 bytes"},
-        {"cut short", R"({"keys": [{"name": )", "Blackboard: parse error"},
+        {"cut short", R"({"keys": [{"name": )", "Blackboard: parse failed"},
     };
     BlackboardEditor editor;
     editor.Open("");
@@ -171,7 +171,7 @@ TEST_F(BlackboardFiles, OddAndHostileDocumentsLoadAsTheySayOrFailWithTheKeysKept
         // An open of it is untitled: a Save never replaces the file.
         editor.Open(path);
         EXPECT_EQ(editor.Path(), "") << r.what;
-        EXPECT_TRUE(log.Contains("BlackboardEditor: '" + path + "' did not load")) << r.what;
+        EXPECT_TRUE(log.Contains("AssetEditorScreen: failed to load '" + path + "', opening an untitled document")) << r.what;
         EXPECT_EQ(ReadAll(path), r.text) << r.what;
     }
 }
@@ -256,6 +256,41 @@ TEST_F(BlackboardWindow, TheConsoleCommandMakesSavesAndReadsBackABlackboard) {
         {"editor.blackboard close", "closed"},
     };
     for (const Row& r : rows) EXPECT_EQ(Console(r.line), r.reply) << r.line;
+}
+
+// Each edit of the console and the window is an unsaved change until the next
+// save, and the header's Close then asks instead of dropping it.
+TEST_F(BlackboardWindow, EveryEditIsAnUnsavedChangeThatTheCloseAsksAbout) {
+    const std::string path = (root / "keys.zorvbb").string();
+    ASSERT_EQ(Console("editor.blackboard open " + path), "opened " + path + "; 1 keys");
+    EXPECT_FALSE(Editor().IsDirty()) << "a new document is not yet changed";
+    struct Row {
+        std::string line;
+        bool changes;
+    };
+    const std::vector<Row> rows = {
+        {"editor.blackboard add Int hp", true},  {"editor.blackboard set 4", true},  {"editor.blackboard set four", false},
+        {"editor.blackboard select 0", false},   {"editor.blackboard keys", false},  {"editor.blackboard remove", true},
+    };
+    for (const Row& r : rows) {
+        ASSERT_EQ(Console("editor.blackboard save"), "saved " + path);
+        ASSERT_FALSE(Editor().IsDirty());
+        (void)Console(r.line);
+        EXPECT_EQ(Editor().IsDirty(), r.changes) << r.line;
+    }
+    ASSERT_EQ(Console("editor.blackboard save"), "saved " + path);
+    Step();
+    std::snprintf(Editor().newKeyName, sizeof(Editor().newKeyName), "%s", "speed");
+    Step();
+    ASSERT_TRUE(ClickText("+"));
+    EXPECT_TRUE(Editor().IsDirty()) << "the window's add";
+    ASSERT_TRUE(ClickText("Close"));
+    Step();
+    EXPECT_TRUE(Editor().IsOpen());
+    EXPECT_TRUE(Editor().IsCloseAsked());
+    Step();
+    EXPECT_NE(FindText("Don't Save"), nullptr) << "the question, drawn over the editor";
+    EXPECT_EQ(json::parse(std::ifstream(path))["keys"].size(), 1u) << "nothing written by the question";
 }
 
 // Int values are read as integers (through a float 16777217 became 16777216 and

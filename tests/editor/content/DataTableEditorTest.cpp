@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -128,16 +129,16 @@ TEST_F(DataTableEditorTest, AMemberOfTheWrongTypeRefusesTheFile) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        editor = DataTableEditor{};
-        editor.Open("");
+        DataTableEditor table;
+        table.Open("");
         log.Clear();
         const std::string path = Write("typed.zorvtable", c.text);
         std::string why;
-        EXPECT_FALSE(editor.LoadJson(path, &why));
+        EXPECT_FALSE(table.LoadJson(path, &why));
         EXPECT_EQ(why, c.cause);
-        EXPECT_TRUE(log.Contains("DataTable: '" + path + "' not read: " + c.cause)) << log.Dump();
-        EXPECT_EQ(editor.Columns().size(), 3u) << "the table held stays";
-        EXPECT_EQ(editor.Path(), "");
+        EXPECT_TRUE(log.Contains("Data Table: deserialize rejected '" + path + "': " + c.cause)) << log.Dump();
+        EXPECT_EQ(table.Columns().size(), 3u) << "the table held stays";
+        EXPECT_EQ(table.Path(), "");
     }
 }
 
@@ -149,35 +150,35 @@ TEST_F(DataTableEditorTest, UnreadableDocumentsLeaveTheTableAsItWas) {
         bool loads;
     };
     const Case cases[] = {
-        {"missing", nullptr, "DataTable: failed to open", false},
-        {"trailing garbage", R"({"columns": []} x)", "DataTable: parse error", false},
-        {"comments", "// c\n{}", "DataTable: parse error", false},
-        {"nested too deep", nullptr, "nested too deep", false},
-        {"an array", "[1, 2]", "not read: not a JSON object", false},
+        {"missing", nullptr, "Data Table: cannot open", false},
+        {"trailing garbage", R"({"columns": []} x)", "Data Table: parse failed", false},
+        {"comments", "// c\n{}", "Data Table: parse failed", false},
+        {"nested too deep", nullptr, "nested deeper than", false},
+        {"an array", "[1, 2]", ": not a JSON object", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        editor = DataTableEditor{};
-        editor.Open("");
+        DataTableEditor table;
+        table.Open("");
         log.Clear();
         std::string path = dir / "absent.zorvtable";
         if (c.text) path = Write("t.zorvtable", c.text);
         if (std::string(c.name) == "nested too deep") path = Write("deep.zorvtable", std::string(100000, '[') + std::string(100000, ']'));
-        EXPECT_EQ(editor.LoadJson(path), c.loads);
+        EXPECT_EQ(table.LoadJson(path), c.loads);
         if (c.logged) {
             EXPECT_TRUE(log.Contains(c.logged)) << log.Dump();
         }
-        EXPECT_EQ(editor.Columns().size(), c.loads ? 0u : 3u);
-        EXPECT_EQ(editor.Path(), c.loads ? path : "");
+        EXPECT_EQ(table.Columns().size(), c.loads ? 0u : 3u);
+        EXPECT_EQ(table.Path(), c.loads ? path : "");
     }
 
     // Opened from the screen, a file that does not read is not bound: a save cannot replace it.
     const std::string broken = Write("broken.zorvtable", "{\"columns\": [");
-    editor = DataTableEditor{};
-    editor.Open("");
-    editor.Open(broken);
-    EXPECT_EQ(editor.Path(), "");
-    EXPECT_FALSE(editor.Columns().empty());
+    DataTableEditor table;
+    table.Open("");
+    table.Open(broken);
+    EXPECT_EQ(table.Path(), "");
+    EXPECT_FALSE(table.Columns().empty());
 }
 
 TEST_F(DataTableEditorTest, AHostileTableOverTheBoundsIsRefusedNotCut) {
@@ -235,7 +236,7 @@ TEST_F(DataTableEditorTest, ASavedTableIsWhatTheRuntimeReads) {
     const std::string path = dir / "Tables/Weapons.zorvtable";
     ASSERT_TRUE(editor.Save(path));
     EXPECT_EQ(editor.Path(), path);
-    EXPECT_TRUE(log.Contains("DataTable: saved to '" + path + "'"));
+    EXPECT_TRUE(log.Contains("Data Table saved: " + path));
 
     const json saved = json::parse(ReadAll(path));
     EXPECT_EQ(saved["rows"][1]["cells"][1].get<double>(), static_cast<double>(0.1f));
@@ -260,7 +261,9 @@ TEST_F(DataTableEditorTest, AFailedOrCancelledSaveKeepsTheOldFileAndThePath) {
     const std::string blocked = dir / "Blocked.zorvtable";
     fs::create_directory(blocked);
     EXPECT_FALSE(editor.Save(blocked));
-    EXPECT_TRUE(log.Contains("DataTable: failed to open '" + blocked + "' for write"));
+    EXPECT_TRUE(log.Contains("Data Table: cannot open '" + blocked + "' for write") ||
+                log.Contains("Data Table: write failed for '" + blocked + "'"))
+        << log.Dump();
     EXPECT_EQ(editor.Path(), path);
     EXPECT_EQ(ReadAll(path), "{\"columns\": []}");
     size_t entries = 0;
@@ -276,8 +279,38 @@ TEST_F(DataTableEditorTest, AFailedOrCancelledSaveKeepsTheOldFileAndThePath) {
         return std::string();
     });
     EXPECT_FALSE(untitled.Save({}));
-    EXPECT_EQ(asked, "Save Asset");
+    EXPECT_EQ(asked, "Save Data Table");
     EXPECT_EQ(untitled.Path(), "");
+}
+
+// What the screen's buttons and fields change is unsaved until the next save;
+// a refused edit and the CSV export change nothing.
+TEST_F(DataTableEditorTest, EachAcceptedEditIsAnUnsavedChangeUntilSaved) {
+    const std::string path = dir / "Edits.zorvtable";
+    editor.Open(path);
+    EXPECT_FALSE(editor.IsDirty()) << "a new table is not yet changed";
+    struct Row {
+        const char* what;
+        std::function<bool(DataTableEditor&)> edit;
+        bool changes;
+    };
+    const std::vector<Row> rows = {
+        {"add a column", [](DataTableEditor& t) { return t.AddColumn("Tag", 0); }, true},
+        {"add a nameless column", [](DataTableEditor& t) { return t.AddColumn("", 0); }, false},
+        {"add a row", [](DataTableEditor& t) { return t.AddRow("Axe"); }, true},
+        {"set a cell", [](DataTableEditor& t) { return t.SetCell(0, 2, "7"); }, true},
+        {"set a cell to a misfit", [](DataTableEditor& t) { return t.SetCell(0, 2, "seven"); }, false},
+        {"delete a column", [](DataTableEditor& t) { return t.DeleteColumn(3); }, true},
+        {"delete a column that is not there", [](DataTableEditor& t) { return t.DeleteColumn(9); }, false},
+        {"export", [&](DataTableEditor& t) { return t.ExportCsv(dir / "Edits.csv"); }, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        ASSERT_TRUE(editor.Save({}));
+        ASSERT_FALSE(editor.IsDirty());
+        (void)r.edit(editor);
+        EXPECT_EQ(editor.IsDirty(), r.changes);
+    }
 }
 
 TEST_F(DataTableEditorTest, CsvExportQuotesHeadersOnlyWhereNeededAndAlwaysQuotesNamesAndTexts) {

@@ -23,7 +23,10 @@ TEST_F(FindInGraphsFrames, RowsGoToTheirNodeAndAStaleRowDoesNothing) {
     Console("editor.blueprint open door.zorvbp");
     Console("editor.blueprint add On Update");
     Console("editor.blueprint add Print Log 400 100");
+    // The graph is never written: its close asks, and Don't Save keeps it only in memory.
     Console("editor.blueprint close");
+    Step();
+    Console("editor.confirm 2");
     Console("editor.panel Find in Blueprints");
     Step();
     Step();
@@ -46,6 +49,8 @@ TEST_F(FindInGraphsFrames, RowsGoToTheirNodeAndAStaleRowDoesNothing) {
     // The first row's node goes; the row stays until the next search, and its Go changes nothing.
     ASSERT_EQ(Console("editor.blueprint delete 2"), "deleted 2");
     Console("editor.blueprint close");
+    Step();
+    Console("editor.confirm 2");
     Step();
     ASSERT_EQ(app->UiMode(), static_cast<uint8_t>(EditorUiMode::Level));
     ASSERT_EQ(Panel().Results().size(), 2u);
