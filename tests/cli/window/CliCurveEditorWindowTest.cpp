@@ -53,7 +53,7 @@ TEST(CliCurveEditorWindow, KeysDraggedAndAddedWithTheMouseAreSavedAndSampledInPl
          "[App] --exec: editor.curve keys 0 -> 4 keys: (0.000, 0.000, in 0.000, out 0.000, Linear) "
          "(0.500, 5.000, in 0.000, out 0.000, Cubic) (1.500, 5.000, in 0.000, out 0.000, Linear) "
          "(2.000, 0.000, in 0.000, out 0.000, Linear)",
-         "[Editor] Curve: saved to 'Assets/speed.zorvcurve'",
+         "[Editor] Curve saved: Assets/speed.zorvcurve",
          "[App] --exec: editor.play -> playing",
          // Linear from (0, 0) to the added key, flat cubic between the two fives, linear down to (2, 0).
          "[App] --exec: " + sample("0.25") + " -> 2.500",
