@@ -30,6 +30,7 @@
 #include "platform/FileSystem.h"
 #include "rhi/assets/ModelLoader.h"
 #include "ui/Gui.h"
+#include "ui/TextElide.h"
 
 namespace zorv::editor {
 
@@ -503,8 +504,11 @@ void SkeletonEditor::DrawToolbar(ui::Gui& gui) {
     gui.Text(" | ");
     gui.SameLine();
     const std::string name = FileName();
-    gui.Text((name.empty() ? std::string("(no skeleton)") : name) + (IsDirty() ? " *" : ""));
-    gui.SameLineAt(gui.displayWidth - 740.0f);
+    const float buttons = gui.displayWidth - 740.0f;
+    // A long name gives up its middle to the buttons rather than run under them.
+    const float room = buttons - (gui.lastItemRect.x + gui.lastItemRect.w + 2.0f * gui.style.sameLineSpacing);
+    gui.Text(ui::ElideMiddle(gui, (name.empty() ? std::string("(no skeleton)") : name) + (IsDirty() ? " *" : ""), 0, room));
+    gui.SameLineAt(buttons);
     const bool import = gui.SizedButton("Import from Model...", {150.0f, 24.0f});
     gui.SameLine();
     const bool loadBlueprint = gui.SizedButton("Load AnimBP...", {120.0f, 24.0f});
