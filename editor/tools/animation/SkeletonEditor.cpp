@@ -504,7 +504,7 @@ void SkeletonEditor::DrawToolbar(ui::Gui& gui) {
     gui.Text(" | ");
     gui.SameLine();
     const std::string name = FileName();
-    const float buttons = gui.displayWidth - 740.0f;
+    const float buttons = gui.displayWidth - 700.0f;
     // A long name gives up its middle to the buttons rather than run under them.
     const float room = buttons - (gui.lastItemRect.x + gui.lastItemRect.w + 2.0f * gui.style.sameLineSpacing);
     gui.Text(ui::ElideMiddle(gui, (name.empty() ? std::string("(no skeleton)") : name) + (IsDirty() ? " *" : ""), 0, room));

@@ -228,14 +228,14 @@ TEST(CliSkeletonEditorWindow, MalformedDocumentsAreRefusedWithTheReasonAndStayAs
     EXPECT_EQ(ExecReplies(log, Skel("save")), std::vector<std::string>(4, "editor.skeleton: not saved"));
 }
 
-// At 960 x 540 the toolbar's Close button spans x 820..880, after Save, Save As..., Open... and Reimport.
+// At 960 x 540 the toolbar's Close button spans x 860..920, after Save, Save As..., Open... and Reimport.
 TEST(CliSkeletonEditorWindow, TheCloseButtonAsksAboutUnsavedChangesAndSaveWritesThemFirst) {
     Workspace ws;
     const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
     fs::create_directories(ws.root / "Data");
     std::ofstream(ws.root / "Data" / "arm.zorvskel")
         << R"({"type": "skeleton", "bones": [{"name": "Root"}, {"name": "Hand", "parent": 0, "position": [0, 1, 0]}]})";
-    const std::string close = "input.mouse 850 20;wait 1;input.mouse 850 20 left down;wait 1;input.mouse 850 20 left up;wait 3";
+    const std::string close = "input.mouse 890 20;wait 1;input.mouse 890 20 left down;wait 1;input.mouse 890 20 left up;wait 3";
     const std::string exec = "wait 2;editor.open Data/arm.zorvskel;wait 1;" + Skel("select 1") + ";" + Skel("socket add") +
                              ";wait 1;" + close + ";editor.drawn Unsaved Changes;editor.drawn Don't Save;editor.drawn Bones: 2;editor.confirm 1;wait 2;" +
                              "editor.drawn Bones: 2;" + Skel("bones");
