@@ -11,10 +11,8 @@
 
 #include "core/JsonRead.h"
 #include "core/Log.h"
-#include "editor/content/LoggedJsonFile.h"
 #include "editor/shell/ConsoleWords.h"
 #include "editor/shell/EditorContext.h"
-#include "platform/FileSystem.h"
 #include "ui/Gui.h"
 
 namespace zorv::editor {
@@ -110,37 +108,8 @@ float EditorCurve::Evaluate(float time) const {
     return keys.back().value;
 }
 
-bool CurveEditor::Open(EditorContext& context, const std::string& path, bool saveAfterOpen) {
-    Open(path);
-    context.SetUiMode(UiMode());
-    return (!saveAfterOpen || SaveDocument(path)) && NotOpenedReason().empty();
-}
-
-void CurveEditor::Open(const std::string& path) {
-    m_open = true;
-    m_path = path;
-    SetNotOpenedReason({});
-    bool loaded = false;
-    if (!path.empty() && platform::PathExists(path)) {
-        std::string why;
-        loaded = LoadFromFile(path, &why);
-        // Not bound to a file it could not read, so Save cannot write over it.
-        if (!loaded) {
-            m_path.clear();
-            SetNotOpenedReason(path + ": " + why);
-        }
-    }
-    if (!loaded && m_curves.empty()) ResetToDefaultCurve();
-    FrameAll();
-    core::Log<"Editor">(LogLevel::Info, "CurveEditor: opened '{}'", path.empty() ? std::string("(new)") : path);
-}
-
-bool CurveEditor::LoadFromFile(const std::string& path, std::string* cause) {
-    json root;
-    if (!ReadTextFileLogged(path, root, "Curve", cause)) return false;
-    // Everything is read before the document changes.
+bool CurveEditor::Deserialize(const json& root, std::string& why) {
     uint32_t type = 0;
-    std::string why;
     std::vector<EditorCurve> curves;
     bool ok = root.is_object() || (why = "the root is not an object", false);
     ok = ok && core::ReadJsonInteger(root, "type", type, &why);
@@ -171,19 +140,22 @@ bool CurveEditor::LoadFromFile(const std::string& path, std::string* cause) {
             curves.push_back(std::move(curve));
         }
     }
-    if (!ok) {
-        core::Log<"Editor">(LogLevel::Warning, "Curve: '{}' is not a curve document: {}", path, why);
-        if (cause) *cause = why;
-        return false;
-    }
+    if (!ok) return false;
     m_type = static_cast<CurveType>(type);
     m_curves = std::move(curves);
     if (m_curves.empty()) ResetToDefaultCurve();
-    m_path = path;
     m_selectedCurve = 0;
     m_selectedKey = -1;
-    FrameAll();
     return true;
+}
+
+void CurveEditor::NewDocument() {
+    if (m_curves.empty()) ResetToDefaultCurve();
+}
+
+void CurveEditor::OnOpened() {
+    FrameAll();
+    core::Log<"Editor">(LogLevel::Info, "CurveEditor: opened '{}'", Path().empty() ? std::string("(new)") : Path());
 }
 
 void CurveEditor::ResetToDefaultCurve() {
@@ -219,14 +191,6 @@ json CurveEditor::ToJson() const {
     return {{"type", static_cast<unsigned>(m_type)}, {"curves", std::move(curves)}};
 }
 
-bool CurveEditor::SaveDocument(const std::string& path) {
-    const std::string target = ChooseAssetSavePath(path, m_path, "Curve", "*.curve;*.json", "Curve.curve");
-    if (target.empty()) return false;
-    if (!WriteTextFileLogged(target, ToJson(), "Curve")) return false;
-    m_path = target;
-    return true;
-}
-
 bool CurveEditor::AddCurve() {
     // The reader refuses more: a document the editor saves must open again.
     if (m_curves.size() >= kMaxCurves) return false;
@@ -239,6 +203,7 @@ bool CurveEditor::AddCurve() {
     curve.keys = {{0.0f, 0.0f, 0.0f, 0.0f, CurveInterp::Cubic}, {1.0f, 1.0f, 0.0f, 0.0f, CurveInterp::Cubic}};
     m_curves.push_back(std::move(curve));
     m_selectedCurve = static_cast<int32_t>(m_curves.size()) - 1;
+    MarkDirty();
     return true;
 }
 
@@ -250,6 +215,7 @@ bool CurveEditor::AddKey(size_t curve, const CurveKey& key) {
     const auto inserted = keys.insert(at, key);
     m_selectedKey = static_cast<int32_t>(inserted - keys.begin());
     m_selectedCurve = static_cast<int32_t>(curve);
+    MarkDirty();
     return true;
 }
 
@@ -290,15 +256,17 @@ void CurveEditor::DrawHeader(ui::Gui& gui) {
     gui.SameLine();
     gui.SetNextItemWidth(90.0f);
     int32_t type = static_cast<int32_t>(m_type);
-    if (gui.Combo("##CurveType", &type, kTypeNames, 3) && type >= 0 && type <= 2) m_type = static_cast<CurveType>(type);
+    if (gui.Combo("##CurveType", &type, kTypeNames, 3) && type >= 0 && type <= 2 && type != static_cast<int32_t>(m_type))
+        SetType(static_cast<CurveType>(type));
     gui.SameLine();
     if (gui.SizedButton("Frame All", {80.0f, 24.0f})) FrameAll();
     gui.SameLine();
     if (gui.SizedButton("Add Curve", {90.0f, 24.0f})) AddCurve();
-    gui.SameLineAt(std::max(gui.displayWidth - 180.0f, 0.0f));
-    if (gui.SizedButton("Save", {60.0f, 24.0f})) (void)SaveDocument({});
+    gui.SameLineAt(std::max(gui.displayWidth - 360.0f, 0.0f));
+    DrawFileButtons(gui);
     gui.SameLine();
-    if (gui.SizedButton("Close", {60.0f, 24.0f})) Close();
+    // With unsaved changes this asks first; the rest of the frame still draws.
+    if (gui.SizedButton("Close", {60.0f, 24.0f})) (void)RequestClose();
     gui.Separator();
 }
 
@@ -309,7 +277,7 @@ void CurveEditor::DrawCurveList(ui::Gui& gui) {
         gui.PushId(static_cast<int>(i));
         // A box without a caption would take the whole row and hide the name beside it.
         gui.SetNextItemWidth(22.0f);
-        (void)gui.Checkbox("##vis", &curve.visible);
+        if (gui.Checkbox("##vis", &curve.visible)) MarkDirty();
         gui.SameLine();
         char label[80];
         std::snprintf(label, sizeof(label), "%s", std::string(curve.Name()).c_str());
@@ -332,15 +300,20 @@ void CurveEditor::DrawKeyPanel(ui::Gui& gui) {
     }
     std::vector<CurveKey>& keys = m_curves[static_cast<size_t>(m_selectedCurve)].keys;
     CurveKey& key = keys[static_cast<size_t>(m_selectedKey)];
-    (void)gui.DragFloat("Time", &key.time, 0.01f);
-    (void)gui.DragFloat("Value", &key.value, 0.01f);
-    (void)gui.DragFloat("In Tangent", &key.in, 0.05f);
-    (void)gui.DragFloat("Out Tangent", &key.out, 0.05f);
+    bool changed = gui.DragFloat("Time", &key.time, 0.01f);
+    changed |= gui.DragFloat("Value", &key.value, 0.01f);
+    changed |= gui.DragFloat("In Tangent", &key.in, 0.05f);
+    changed |= gui.DragFloat("Out Tangent", &key.out, 0.05f);
     int32_t interp = static_cast<int32_t>(key.interp);
-    if (gui.Combo("Interp", &interp, kInterpNames, 3) && interp >= 0 && interp <= 2) key.interp = static_cast<CurveInterp>(interp);
+    if (gui.Combo("Interp", &interp, kInterpNames, 3) && interp >= 0 && interp <= 2) {
+        key.interp = static_cast<CurveInterp>(interp);
+        changed = true;
+    }
+    if (changed) MarkDirty();
     if (gui.SizedButton("Delete Key", {0.0f, 24.0f})) {
         keys.erase(keys.begin() + m_selectedKey);
         m_selectedKey = -1;
+        MarkDirty();
     }
 }
 
@@ -475,6 +448,7 @@ void CurveEditor::UpdateGraphMouse(ui::Gui& gui, const ui::Rect& r) {
                 keys.push_back({at.x, at.y, 0.0f, 0.0f, CurveInterp::Cubic});
                 m_selectedKey = -1;
                 SortSelectedCurve();
+                MarkDirty();
             }
             m_selectedKey = -1;
         }
@@ -486,6 +460,7 @@ void CurveEditor::UpdateGraphMouse(ui::Gui& gui, const ui::Rect& r) {
         // The mouse may lie outside the window: the key still gets a finite place.
         constexpr float kFar = 1e30f;
         const float mt = Bounded(at.x, -kFar, kFar), mv = Bounded(at.y, -kFar, kFar);
+        const CurveKey before = *key;
         switch (m_dragMode) {
             case CurveDrag::Key:
                 key->time = mt;
@@ -500,6 +475,7 @@ void CurveEditor::UpdateGraphMouse(ui::Gui& gui, const ui::Rect& r) {
                 break;
             case CurveDrag::None: break;
         }
+        if (key->time != before.time || key->value != before.value || key->in != before.in || key->out != before.out) MarkDirty();
         return;
     }
     if (m_dragMode == CurveDrag::Key) SortSelectedCurve();
@@ -540,8 +516,8 @@ void CurveEditor::DrawGraph(ui::Gui& gui, const ui::Rect& r) {
     UpdateGraphMouse(gui, r);
 }
 
-void CurveEditor::Draw(EditorContext&, ui::Gui& gui) {
-    if (!m_open) return;
+void CurveEditor::Draw(ui::Gui& gui) {
+    if (!IsOpen()) return;
     const float W = gui.displayWidth, H = gui.displayHeight;
     // No title bar, no border; its own background, so the level never shows through.
     gui.Begin("##CurveEditor", {0.0f, 0.0f, W, H}, 1 | 2);
@@ -577,16 +553,16 @@ std::vector<EditorConsoleCommand> CurveEditor::ConsoleCommands() {
                  if (args[0] == "open") {
                      (void)Open(context, rest(1), false);
                      if (!NotOpenedReason().empty()) return "not opened: " + NotOpenedReason();
-                     return "opened " + (m_path.empty() ? std::string("(new)") : m_path) + " (" + std::to_string(m_curves.size()) +
+                     return "opened " + (Path().empty() ? std::string("(new)") : Path()) + " (" + std::to_string(m_curves.size()) +
                             " curves)";
                  }
-                 if (!m_open) return "the curve editor is not open";
+                 if (!IsOpen()) return "the curve editor is not open";
                  size_t c = 0;
                  float a = 0.0f, b = 0.0f;
                  if (args[0] == "type" && args.size() == 2) {
                      for (int t = 0; t < 3; ++t)
                          if (args[1] == kTypeNames[t]) {
-                             m_type = static_cast<CurveType>(t);
+                             SetType(static_cast<CurveType>(t));
                              return std::string("type ") + kTypeNames[t];
                          }
                      return "no curve type " + args[1];
@@ -598,6 +574,7 @@ std::vector<EditorConsoleCommand> CurveEditor::ConsoleCommands() {
                  if (args[0] == "name" && args.size() >= 3) {
                      if (!curveIndex(args[1], c)) return "no curve " + args[1];
                      m_curves[c].SetName(rest(2));
+                     MarkDirty();
                      return "named " + std::string(m_curves[c].Name());
                  }
                  if (args[0] == "key" && args.size() >= 4 && args.size() <= 7) {
@@ -637,11 +614,8 @@ std::vector<EditorConsoleCommand> CurveEditor::ConsoleCommands() {
                      std::snprintf(text, sizeof(text), "%g", static_cast<double>(b));
                      return text;
                  }
-                 if (args[0] == "save") return SaveDocument(rest(1)) ? "saved " + m_path : std::string("not saved");
-                 if (args[0] == "close" && args.size() == 1) {
-                     Close();
-                     return "closed";
-                 }
+                 if (args[0] == "save") return SaveToFile(rest(1)) ? "saved " + Path() : std::string("not saved");
+                 if (args[0] == "close" && args.size() == 1) return RequestCloseReply();
                  return usage;
              }, {}, {"open", "save"}}};
 }

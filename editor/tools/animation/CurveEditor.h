@@ -11,7 +11,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "editor/shell/EditorAssetEditor.h"
+#include "editor/shell/AssetEditorScreen.h"
 #include "editor/shell/EditorPanel.h"
 #include "editor/shell/EditorUiMode.h"
 
@@ -52,7 +52,7 @@ struct EditorCurve {
 // What a press in the graph grabbed, held until the button is released.
 enum class CurveDrag : uint8_t { None = 0, Key = 1, InHandle = 2, OutHandle = 3 };
 
-class CurveEditor : public EditorAssetEditor {
+class CurveEditor : public AssetEditorScreen {
 public:
     // A document that names more is refused when read: it is not one a person made.
     static constexpr size_t kMaxCurves = 256;
@@ -60,23 +60,13 @@ public:
     // Every key is drawn every frame: the whole document is bounded as well.
     static constexpr size_t kMaxKeys = 65536;
 
-    uint8_t UiMode() const override { return static_cast<uint8_t>(EditorUiMode::Curve); }
-    // A new asset (`saveAfterOpen`) is written at once with the default curve.
-    bool Open(EditorContext& context, const std::string& path, bool saveAfterOpen) override;
-    void Draw(EditorContext& context, ui::Gui& gui) override;
-    bool IsOpen() const override { return m_open; }
+    CurveEditor() : AssetEditorScreen(asset::AssetType::Curve) {}
 
-    // An empty path opens a new document; a path that cannot be read keeps the
-    // curves held so far (the default curve when there are none): under that
-    // path when no file is there yet, untitled when the file did not load.
-    void Open(const std::string& path);
-    // False, after a warning, and nothing changed when the file is not a curve
-    // document; `why` (when given) gets the cause.
-    bool LoadFromFile(const std::string& path, std::string* why = nullptr);
+    uint8_t UiMode() const override { return static_cast<uint8_t>(EditorUiMode::Curve); }
+    using AssetEditorScreen::Draw;
+    void Draw(ui::Gui& gui) override;
+
     void ResetToDefaultCurve();
-    // To `path`, else the document's path, else where the save dialog says;
-    // false when cancelled or not written (the path then stays).
-    bool SaveDocument(const std::string& path);
     // The document as written; every member of every curve and key.
     nlohmann::json ToJson() const;
     // "Add Curve": "Curve<n>" with two cubic keys, selected; false at the curve limit.
@@ -85,11 +75,12 @@ public:
     bool AddKey(size_t curve, const CurveKey& key);
     // The view fitted to every key, with margins of 10 % in time and 20 % in value.
     void FrameAll();
-    void Close() { m_open = false; }
 
-    const std::string& Path() const { return m_path; }
     CurveType Type() const { return m_type; }
-    void SetType(CurveType type) { m_type = type; }
+    void SetType(CurveType type) {
+        m_type = type;
+        MarkDirty();
+    }
     std::vector<EditorCurve>& Curves() { return m_curves; }
     const std::vector<EditorCurve>& Curves() const { return m_curves; }
     int32_t SelectedCurve() const { return m_selectedCurve; }
@@ -115,6 +106,15 @@ public:
     // "editor.curve": make, edit and save a document as the window does.
     std::vector<EditorConsoleCommand> ConsoleCommands();
 
+protected:
+    nlohmann::json Serialize() const override { return ToJson(); }
+    // Everything is read before the document changes.
+    bool Deserialize(const nlohmann::json& document, std::string& why) override;
+    // The curves held stay; without any, the default curve.
+    void NewDocument() override;
+    // Frames the view and logs the opening.
+    void OnOpened() override;
+
 private:
     void DrawCurves(ui::Gui& gui, const ui::Rect& r) const;
     void UpdateGraphMouse(ui::Gui& gui, const ui::Rect& r);
@@ -125,8 +125,6 @@ private:
     void SortSelectedCurve();
     size_t KeyCount() const;
 
-    bool m_open = false;
-    std::string m_path;
     CurveType m_type = CurveType::Float;
     std::vector<EditorCurve> m_curves;
     int32_t m_selectedCurve = 0;

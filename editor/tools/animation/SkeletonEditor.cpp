@@ -21,17 +21,16 @@
 #include "core/JsonRead.h"
 #include "asset/VirtualFileSystem.h"
 #include "core/PathDisplay.h"
-#include "editor/shell/AssetFileSavedHook.h"
 #include "editor/shell/ConsolePath.h"
 #include "editor/shell/ConsoleWords.h"
 #include "editor/shell/EditorContext.h"
 #include "editor/shell/PreviewEditorLayout.h"
 #include "editor/content/AssetReferenceGraph.h"
-#include "editor/content/LoggedJsonFile.h"
 #include "platform/FileDialogs.h"
 #include "platform/FileSystem.h"
 #include "rhi/assets/ModelLoader.h"
 #include "ui/Gui.h"
+#include "ui/TextElide.h"
 
 namespace zorv::editor {
 
@@ -90,23 +89,23 @@ std::array<float, 3> EulerDegrees(const glm::quat& q) {
 
 std::string_view SkeletonEditor::PreviewBone::Name() const { return {name.data(), strnlen(name.data(), name.size())}; }
 
-SkeletonEditor::SkeletonEditor() = default;
+SkeletonEditor::SkeletonEditor() : AssetEditorScreen(asset::AssetType::Skeleton) {}
 SkeletonEditor::~SkeletonEditor() = default;
 
 bool SkeletonEditor::Open(EditorContext& context, const std::string& path, bool saveAfterOpen) {
-    Open(path);
-    if (saveAfterOpen && !Save(path)) return false;
-    context.SetUiMode(UiMode());
-    if (!NotOpenedReason().empty()) {
-        context.SetStatusMessage("Not opened: " + NotOpenedReason());
-        return false;
-    }
-    if (!path.empty()) context.SetStatusMessage("Opened " + path);
-    return true;
+    const std::string documentPath = BeginOpen(path);
+    const bool opened = AssetEditorScreen::Open(context, documentPath, saveAfterOpen);
+    FinishOpen(documentPath);
+    return opened;
 }
 
 void SkeletonEditor::Open(const std::string& path) {
-    m_open = true;
+    const std::string documentPath = BeginOpen(path);
+    AssetEditorScreen::Open(documentPath);
+    FinishOpen(documentPath);
+}
+
+std::string SkeletonEditor::BeginOpen(const std::string& path) {
     m_savedDocument = rhi::SkeletonAsset{};
     m_document = m_savedDocument;
     m_bones.clear();
@@ -117,32 +116,87 @@ void SkeletonEditor::Open(const std::string& path) {
     m_playing = false;
     m_selectedBone = m_selectedSocket = -1;
     m_errorText.clear();
-    SetNotOpenedReason({});
     m_orbit = MeshPreviewOrbit{};
-    m_documentPath = path;
-    if (path.empty()) {
-        m_displayName.clear();
+    return IsModelPath(path) ? rhi::GetSkeletonAssetPath(path) : path;
+}
+
+void SkeletonEditor::FinishOpen(const std::string& path) {
+    if (!NotOpenedReason().empty()) {
+        m_errorText = "Not a skeleton file: " + path;
         return;
     }
-    if (IsModelPath(path)) m_documentPath = rhi::GetSkeletonAssetPath(path);
-    m_displayName = FileNamePart(m_documentPath);
-    if (!platform::PathExists(m_documentPath)) {
-        constexpr std::string_view kSuffix = ".zorvskel";
-        if (EndsWith(m_documentPath, kSuffix) && m_documentPath.size() > kSuffix.size()) {
-            const std::string model = m_documentPath.substr(0, m_documentPath.size() - kSuffix.size());
+    if (path.empty()) return;
+    core::Log<"Editor">(LogLevel::Info, "SkeletonEditor: opened '{}' ({} bones, {} clips)", Path(), m_bones.size(), m_clips.size());
+}
+
+nlohmann::json SkeletonEditor::Serialize() const {
+    // The engine's writer of the format decides its text; the frame writes it.
+    return nlohmann::json::parse(rhi::SkeletonAssetToJson(m_document));
+}
+
+bool SkeletonEditor::Deserialize(const nlohmann::json& document, std::string& why) {
+    // The engine's reader holds the format's rules and limits; it reads the text again.
+    rhi::SkeletonAsset read;
+    if (!rhi::ParseSkeletonDocument(document.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), read, why)) return false;
+    m_savedDocument = std::move(read);
+    m_document = m_savedDocument;
+    if (m_selectedSocket >= static_cast<int32_t>(m_document.sockets.size())) m_selectedSocket = -1;
+    RebuildBones();
+    return true;
+}
+
+void SkeletonEditor::NewDocument() {
+    m_savedDocument = rhi::SkeletonAsset{};
+    m_document = m_savedDocument;
+    m_selectedSocket = -1;
+    RebuildBones();
+}
+
+void SkeletonEditor::OnOpened() {
+    constexpr std::string_view kSuffix = ".zorvskel";
+    const std::string& path = Path();
+    if (!path.empty() && !platform::PathExists(path)) {
+        // A sidecar not written yet starts as its model's skeleton.
+        m_clips.clear();
+        m_selectedClip = -1;
+        if (EndsWith(path, kSuffix) && path.size() > kSuffix.size()) {
+            const std::string model = path.substr(0, path.size() - kSuffix.size());
             if (rhi::ModelFileExists(model)) (void)ImportFromModel(model);
         }
-    } else if (std::string why; !LoadDocument(m_documentPath, &why)) {
-        // Not bound to a file that is no skeleton: a Save must not replace it with this empty document.
-        m_errorText = "Not a skeleton file: " + m_documentPath;
-        SetNotOpenedReason(m_documentPath + ": " + why);
-        m_documentPath.clear();
-        m_displayName.clear();
-        return;
+    } else if (m_document.source.empty()) {
+        m_clips.clear();
+        m_selectedClip = -1;
+    } else if (SourceAllowed(m_document.source, path)) {
+        BakeClips(m_document.source);
+    } else {
+        m_clips.clear();
+        m_selectedClip = -1;
+        core::Log<"Editor">(LogLevel::Warning, "SkeletonEditor: '{}' names a source outside its project: {}", path,
+                            m_document.source);
     }
-    core::Log<"Editor">(LogLevel::Info, "SkeletonEditor: opened '{}' ({} bones, {} clips)", m_documentPath, m_bones.size(),
-                        m_clips.size());
+    SyncDirty();
 }
+
+void SkeletonEditor::OnSaved() {
+    core::Log<"Editor">(LogLevel::Info, "Skeleton: saved '{}' ({} bones, {} sockets)", Path(), m_document.bones.size(),
+                        m_document.sockets.size());
+    m_savedDocument = m_document;
+    // The runtime reads skeletons through its cache: the next read takes the new file.
+    rhi::ClearSkeletonAssetCache();
+    std::vector<std::string> references;
+    if (!m_document.source.empty()) references.push_back(m_document.source);
+    AssetReferenceGraph::Instance().SetReferences(Path(), std::move(references));
+}
+
+void SkeletonEditor::SyncDirty() {
+    if (!IsOpen()) return;
+    const bool changed = IsDirty();
+    if (changed == AssetEditorScreen::IsDirty()) return;
+    if (changed) MarkDirty();
+    else MarkClean();
+}
+
+std::string SkeletonEditor::FileName() const { return Path().empty() ? std::string() : FileNamePart(Path()); }
 
 bool SkeletonEditor::ImportFromModel(const std::string& modelPath) {
     rhi::SkeletonAsset built;
@@ -160,53 +214,6 @@ bool SkeletonEditor::ImportFromModel(const std::string& modelPath) {
     m_errorText.clear();
     RebuildBones();
     BakeClips(modelPath);
-    return true;
-}
-
-bool SkeletonEditor::LoadDocument(const std::string& path, std::string* cause) {
-    rhi::SkeletonAsset read;
-    std::string why;
-    if (!rhi::ReadSkeletonDocument(path, read, why)) {
-        core::Log<"Editor">(LogLevel::Warning, "SkeletonEditor: cannot read the skeleton {}: {}", path, why);
-        if (cause) *cause = why;
-        return false;
-    }
-    m_savedDocument = std::move(read);
-    m_document = m_savedDocument;
-    m_documentPath = path;
-    m_displayName = FileNamePart(path);
-    if (m_selectedSocket >= static_cast<int32_t>(m_document.sockets.size())) m_selectedSocket = -1;
-    RebuildBones();
-    if (m_document.source.empty()) {
-        m_clips.clear();
-        m_selectedClip = -1;
-    } else if (SourceAllowed(m_document.source, path)) {
-        BakeClips(m_document.source);
-    } else {
-        m_clips.clear();
-        m_selectedClip = -1;
-        core::Log<"Editor">(LogLevel::Warning, "SkeletonEditor: '{}' names a source outside its project: {}", path,
-                            m_document.source);
-    }
-    return true;
-}
-
-bool SkeletonEditor::Save(const std::string& path) {
-    const std::string target = ChooseAssetSavePath(path, m_documentPath, "Skeleton", "*.zorvskel;*.skeleton", "Skeleton.zorvskel");
-    if (target.empty()) return false;
-    if (!rhi::SaveSkeletonAsset(target, m_document)) {
-        core::Log<"Editor">(LogLevel::Warning, "Skeleton: could not write '{}'", target);
-        return false;
-    }
-    core::Log<"Editor">(LogLevel::Info, "Skeleton: saved '{}' ({} bones, {} sockets)", target, m_document.bones.size(),
-                        m_document.sockets.size());
-    m_documentPath = target;
-    m_displayName = FileNamePart(target);
-    m_savedDocument = m_document;
-    std::vector<std::string> references;
-    if (!m_document.source.empty()) references.push_back(m_document.source);
-    AssetReferenceGraph::Instance().SetReferences(target, std::move(references));
-    NotifyAssetFileSaved(target);
     return true;
 }
 
@@ -457,7 +464,13 @@ void SkeletonEditor::DrawPreview(MeshPreviewRequest* request, float x, float y, 
 }
 
 void SkeletonEditor::Draw(EditorContext& context, ui::Gui& gui) {
-    if (!m_open) return;
+    m_previewRequest = &context.MeshPreview();
+    AssetEditorScreen::Draw(context, gui);
+}
+
+void SkeletonEditor::Draw(ui::Gui& gui) {
+    if (!IsOpen()) return;
+    SyncDirty();
     // No background: the preview between the columns is the renderer's picture.
     const ui::Rect preview = DrawPreviewEditorLayout(
         gui, "##SkelEditor", 36.0f, [&] { DrawToolbar(gui); }, "##Skel_Left",
@@ -470,9 +483,9 @@ void SkeletonEditor::Draw(EditorContext& context, ui::Gui& gui) {
     const ui::GuiInput& in = gui.input;
     m_orbit.FollowPointer(gui, in.mouseX >= preview.x && in.mouseX <= preview.x + preview.w && in.mouseY >= preview.y &&
                                    in.mouseY <= preview.y + preview.h);
-    DrawPreview(&context.MeshPreview(), preview.x, preview.y, preview.w, preview.h);
+    DrawPreview(m_previewRequest, preview.x, preview.y, preview.w, preview.h);
     gui.Begin("##Skel_Overlay", {320.0f, 48.0f, std::max(preview.w - 16.0f, 1.0f), 24.0f}, 1 | 2 | 4);
-    if (!m_documentPath.empty() || !m_bones.empty()) {
+    if (!Path().empty() || !m_bones.empty()) {
         char line[96];
         std::snprintf(line, sizeof(line), "Bones: %u  Sockets: %u  Clips: %u", static_cast<unsigned>(m_bones.size()),
                       static_cast<unsigned>(m_document.sockets.size()), static_cast<unsigned>(m_clips.size()));
@@ -490,27 +503,36 @@ void SkeletonEditor::DrawToolbar(ui::Gui& gui) {
     gui.SameLine();
     gui.Text(" | ");
     gui.SameLine();
-    gui.Text((m_displayName.empty() ? std::string("(no skeleton)") : m_displayName) + (IsDirty() ? " *" : ""));
-    gui.SameLineAt(gui.displayWidth - 560.0f);
+    const std::string name = FileName();
+    const float buttons = gui.displayWidth - 700.0f;
+    // A long name gives up its middle to the buttons rather than run under them.
+    const float room = buttons - (gui.lastItemRect.x + gui.lastItemRect.w + 2.0f * gui.style.sameLineSpacing);
+    gui.Text(ui::ElideMiddle(gui, (name.empty() ? std::string("(no skeleton)") : name) + (IsDirty() ? " *" : ""), 0, room));
+    gui.SameLineAt(buttons);
     const bool import = gui.SizedButton("Import from Model...", {150.0f, 24.0f});
     gui.SameLine();
     const bool loadBlueprint = gui.SizedButton("Load AnimBP...", {120.0f, 24.0f});
     gui.SameLine();
-    const bool save = gui.SizedButton("Save", {60.0f, 24.0f});
+    DrawFileButtons(gui);
     gui.SameLine();
     const bool reimport = gui.SizedButton("Reimport", {80.0f, 24.0f});
     gui.SameLine();
-    if (gui.SizedButton("Close", {60.0f, 24.0f})) Close();
+    // With unsaved changes this asks first; the rest of the frame still draws.
+    if (gui.SizedButton("Close", {60.0f, 24.0f})) {
+        SyncDirty();
+        (void)RequestClose();
+    }
     if (import) {
         const std::string chosen = platform::ShowOpenFileDialog({{"Rigged Models", "*.gltf;*.glb;*.fbx"}, {"All Files", "*.*"}},
                                                                 ".", "Import Skeleton");
         if (!chosen.empty()) {
             const std::string relative = core::MakeCwdRelativePath(chosen);
-            if (m_documentPath.empty()) {
-                m_documentPath = relative + ".zorvskel";
-                m_displayName = FileNamePart(m_documentPath);
-            }
-            (void)ImportFromModel(relative);
+            // An untitled skeleton becomes the model's sidecar: a new one takes the model's bones
+            // as it opens, one already written is read first and then takes them.
+            const std::string sidecar = relative + ".zorvskel";
+            const bool fresh = Path().empty() && !platform::PathExists(sidecar);
+            if (Path().empty()) Open(sidecar);
+            if (!fresh) (void)ImportFromModel(relative);
         }
     }
     if (loadBlueprint) {
@@ -518,9 +540,8 @@ void SkeletonEditor::DrawToolbar(ui::Gui& gui) {
                                                                 "Assets/", "Load Anim Blueprint");
         if (!chosen.empty()) LoadAnimBlueprint(chosen);
     }
-    if (save) (void)Save("");
     if (reimport && !m_document.source.empty()) {
-        if (SourceAllowed(m_document.source, m_documentPath)) (void)ImportFromModel(m_document.source);
+        if (SourceAllowed(m_document.source, Path())) (void)ImportFromModel(m_document.source);
         else m_errorText = "the source lies outside the project: " + m_document.source;
     }
     if (!m_errorText.empty() || !m_animStatus.empty()) {
@@ -664,166 +685,173 @@ std::vector<EditorConsoleCommand> SkeletonEditor::ConsoleCommands() {
         "socket add|remove | socket select <n> | socket name <name> | socket bone <bone> | socket move <x> <y> <z> | "
         "socket rotate <x> <y> <z> | save [path] | clip <n> | time <seconds> | play | stop | tick <seconds> | "
         "pose <bone> | animbp [path] | preview | close";
+    const auto command = [this, usage](EditorContext& context, const std::vector<std::string>& args) -> std::string {
+        if (args.empty()) return usage;
+        auto number = [](const std::string& text, float& out) { return ParseConsoleFloat(text, out); };
+        auto rest = [&args](size_t from) { return JoinConsoleWords(args, from); };
+        auto counts = [this] {
+            return " (" + std::to_string(m_bones.size()) + " bones, " + std::to_string(m_document.sockets.size()) +
+                   " sockets, " + std::to_string(m_clips.size()) + " clips)";
+        };
+        auto boneIndex = [this](const std::string& text) {
+            char* end = nullptr;
+            const long index = std::strtol(text.c_str(), &end, 10);
+            if (!text.empty() && *end == '\0') {
+                return index >= 0 && static_cast<size_t>(index) < m_bones.size() ? static_cast<int32_t>(index) : -1;
+            }
+            for (size_t i = 0; i < m_bones.size(); ++i) {
+                if (m_bones[i].Name() == text) return static_cast<int32_t>(i);
+            }
+            return -1;
+        };
+        if (args[0] == "open") {
+            const std::string path = rest(1);
+            (void)Open(context, path, false);
+            if (!m_errorText.empty()) return "editor.skeleton: " + m_errorText;
+            return "opened " + (Path().empty() ? std::string("(no skeleton)") : Path()) + counts();
+        }
+        if (!IsOpen()) return "editor.skeleton: the Skeleton Editor is not open";
+        float a = 0.0f, b = 0.0f, c = 0.0f;
+        if (args[0] == "import" && args.size() >= 2) {
+            if (!ImportFromModel(rest(1))) return "editor.skeleton: " + m_errorText;
+            return "imported " + rest(1) + counts();
+        }
+        if (args[0] == "reimport" && args.size() == 1) {
+            if (m_document.source.empty()) return "editor.skeleton: no source model";
+            if (!SourceAllowed(m_document.source, Path()))
+                return "editor.skeleton: the source lies outside the project: " + m_document.source;
+            if (!ImportFromModel(m_document.source)) return "editor.skeleton: " + m_errorText;
+            return "reimported " + m_document.source + counts();
+        }
+        if (args[0] == "bones" && args.size() == 1) {
+            std::string text = std::to_string(m_bones.size()) + " bones:";
+            for (size_t i = 0; i < m_bones.size(); ++i) {
+                text += " " + std::string(m_bones[i].Name()) + "(" + std::to_string(m_bones[i].parent) + ")";
+            }
+            return text;
+        }
+        if (args[0] == "select" && args.size() >= 2) {
+            const int32_t index = boneIndex(rest(1));
+            if (index < 0) return "editor.skeleton: no bone " + rest(1);
+            m_selectedBone = index;
+            return "selected bone " + std::to_string(index) + " " + std::string(m_bones[static_cast<size_t>(index)].Name());
+        }
+        if (args[0] == "socket" && args.size() >= 2) {
+            if (args[1] == "add" && args.size() == 2) {
+                if (!AddSocket()) return "editor.skeleton: select a bone to add a socket";
+                const rhi::SkeletonSocket& s = m_document.sockets.back();
+                return "added " + s.name + " on " + s.bone;
+            }
+            if (args[1] == "select" && args.size() == 3 && number(args[2], a) && a >= 0.0f &&
+                a < static_cast<float>(m_document.sockets.size())) {
+                m_selectedSocket = static_cast<int32_t>(a);
+                return "selected socket " + m_document.sockets[static_cast<size_t>(a)].name;
+            }
+            if (m_selectedSocket < 0 || static_cast<size_t>(m_selectedSocket) >= m_document.sockets.size()) {
+                return "editor.skeleton: no socket is selected";
+            }
+            rhi::SkeletonSocket& s = m_document.sockets[static_cast<size_t>(m_selectedSocket)];
+            if (args[1] == "remove" && args.size() == 2) {
+                const std::string name = s.name;
+                RemoveSelectedSocket();
+                return "removed " + name;
+            }
+            if (args[1] == "name" && args.size() >= 3) {
+                s.name = rest(2).substr(0, 63);
+                return "renamed to " + s.name;
+            }
+            if (args[1] == "bone" && args.size() >= 3) {
+                const int32_t index = boneIndex(rest(2));
+                if (index < 0) return "editor.skeleton: no bone " + rest(2);
+                s.bone = std::string(m_bones[static_cast<size_t>(index)].Name());
+                return s.name + " on " + s.bone;
+            }
+            if ((args[1] == "move" || args[1] == "rotate") && args.size() == 5 && number(args[2], a) &&
+                number(args[3], b) && number(args[4], c)) {
+                if (args[1] == "move") {
+                    s.position = {a, b, c};
+                } else {
+                    s.rotation = glm::clamp(glm::vec3(a, b, c), glm::vec3(-360.0f), glm::vec3(360.0f));
+                }
+                char text[160];
+                std::snprintf(text, sizeof(text), "%s at (%g, %g, %g) rotated (%g, %g, %g)", s.name.c_str(),
+                              static_cast<double>(s.position.x), static_cast<double>(s.position.y),
+                              static_cast<double>(s.position.z), static_cast<double>(s.rotation.x),
+                              static_cast<double>(s.rotation.y), static_cast<double>(s.rotation.z));
+                return text;
+            }
+            return usage;
+        }
+        if (args[0] == "save") {
+            if (!Save(rest(1))) return "editor.skeleton: not saved";
+            return "saved " + Path() + counts();
+        }
+        if (args[0] == "clip" && args.size() == 2 && number(args[1], a)) {
+            if (a < 0.0f || a >= static_cast<float>(m_clips.size())) return "editor.skeleton: no clip " + args[1];
+            m_selectedClip = static_cast<int32_t>(a);
+            const PreviewClip& clip = m_clips[static_cast<size_t>(a)];
+            char text[128];
+            std::snprintf(text, sizeof(text), "clip %s, %.3f s, %zu tracks", clip.name.data(),
+                          static_cast<double>(clip.duration), clip.tracks.size());
+            return text;
+        }
+        if (args[0] == "time" && args.size() == 2 && number(args[1], a)) {
+            const bool clip = m_selectedClip >= 0 && static_cast<size_t>(m_selectedClip) < m_clips.size();
+            const float upper = clip ? std::max(0.01f, m_clips[static_cast<size_t>(m_selectedClip)].duration) : 1.0f;
+            m_clipTime = std::clamp(a, 0.0f, upper);
+            m_playing = false;
+            char text[48];
+            std::snprintf(text, sizeof(text), "time %.3f", static_cast<double>(m_clipTime));
+            return text;
+        }
+        if (args[0] == "play" && args.size() == 1) {
+            m_playing = true;
+            return "playing";
+        }
+        if (args[0] == "stop" && args.size() == 1) {
+            m_playing = false;
+            m_clipTime = 0.0f;
+            return "stopped";
+        }
+        if (args[0] == "pose" && args.size() >= 2) {
+            const int32_t index = boneIndex(rest(1));
+            if (index < 0) return "editor.skeleton: no bone " + rest(1);
+            UpdatePreviewPose();
+            const PreviewBone& bone = m_posedBones[static_cast<size_t>(index)];
+            char text[200];
+            std::snprintf(text, sizeof(text), "%s at t=%.3f: position (%.4f, %.4f, %.4f) rotation (%.2f, %.2f, %.2f)",
+                          bone.name.data(), static_cast<double>(m_clipTime), static_cast<double>(bone.position[0]),
+                          static_cast<double>(bone.position[1]), static_cast<double>(bone.position[2]),
+                          static_cast<double>(bone.rotation[0]), static_cast<double>(bone.rotation[1]),
+                          static_cast<double>(bone.rotation[2]));
+            return text;
+        }
+        if (args[0] == "animbp") {
+            LoadAnimBlueprint(rest(1));
+            return "anim blueprint: " + (m_animStatus.empty() ? std::string("(none)") : m_animStatus);
+        }
+        if (args[0] == "preview" && args.size() == 1) {
+            char text[160];
+            std::snprintf(text, sizeof(text), "preview %zu lines, yaw %g pitch %g zoom %g", m_lines.size(),
+                          static_cast<double>(m_orbit.yaw), static_cast<double>(m_orbit.pitch),
+                          static_cast<double>(m_orbit.zoom));
+            return text;
+        }
+        if (args[0] == "close" && args.size() == 1) {
+            SyncDirty();
+            return RequestCloseReply();
+        }
+        return usage;
+    };
     return {{"editor.skeleton",
              "Edit a skeleton as the Skeleton Editor does: editor.skeleton open|import|select|socket|save|clip|time|pose|close.",
-             [this, usage](EditorContext& context, const std::vector<std::string>& args) -> std::string {
-                 if (args.empty()) return usage;
-                 auto number = [](const std::string& text, float& out) { return ParseConsoleFloat(text, out); };
-                 auto rest = [&args](size_t from) { return JoinConsoleWords(args, from); };
-                 auto counts = [this] {
-                     return " (" + std::to_string(m_bones.size()) + " bones, " + std::to_string(m_document.sockets.size()) +
-                            " sockets, " + std::to_string(m_clips.size()) + " clips)";
-                 };
-                 auto boneIndex = [this](const std::string& text) {
-                     char* end = nullptr;
-                     const long index = std::strtol(text.c_str(), &end, 10);
-                     if (!text.empty() && *end == '\0') {
-                         return index >= 0 && static_cast<size_t>(index) < m_bones.size() ? static_cast<int32_t>(index) : -1;
-                     }
-                     for (size_t i = 0; i < m_bones.size(); ++i) {
-                         if (m_bones[i].Name() == text) return static_cast<int32_t>(i);
-                     }
-                     return -1;
-                 };
-                 if (args[0] == "open") {
-                     const std::string path = rest(1);
-                     (void)Open(context, path, false);
-                     if (!m_errorText.empty()) return "editor.skeleton: " + m_errorText;
-                     return "opened " + (m_documentPath.empty() ? std::string("(no skeleton)") : m_documentPath) + counts();
-                 }
-                 if (!m_open) return "editor.skeleton: the Skeleton Editor is not open";
-                 float a = 0.0f, b = 0.0f, c = 0.0f;
-                 if (args[0] == "import" && args.size() >= 2) {
-                     if (!ImportFromModel(rest(1))) return "editor.skeleton: " + m_errorText;
-                     return "imported " + rest(1) + counts();
-                 }
-                 if (args[0] == "reimport" && args.size() == 1) {
-                     if (m_document.source.empty()) return "editor.skeleton: no source model";
-                     if (!SourceAllowed(m_document.source, m_documentPath))
-                         return "editor.skeleton: the source lies outside the project: " + m_document.source;
-                     if (!ImportFromModel(m_document.source)) return "editor.skeleton: " + m_errorText;
-                     return "reimported " + m_document.source + counts();
-                 }
-                 if (args[0] == "bones" && args.size() == 1) {
-                     std::string text = std::to_string(m_bones.size()) + " bones:";
-                     for (size_t i = 0; i < m_bones.size(); ++i) {
-                         text += " " + std::string(m_bones[i].Name()) + "(" + std::to_string(m_bones[i].parent) + ")";
-                     }
-                     return text;
-                 }
-                 if (args[0] == "select" && args.size() >= 2) {
-                     const int32_t index = boneIndex(rest(1));
-                     if (index < 0) return "editor.skeleton: no bone " + rest(1);
-                     m_selectedBone = index;
-                     return "selected bone " + std::to_string(index) + " " + std::string(m_bones[static_cast<size_t>(index)].Name());
-                 }
-                 if (args[0] == "socket" && args.size() >= 2) {
-                     if (args[1] == "add" && args.size() == 2) {
-                         if (!AddSocket()) return "editor.skeleton: select a bone to add a socket";
-                         const rhi::SkeletonSocket& s = m_document.sockets.back();
-                         return "added " + s.name + " on " + s.bone;
-                     }
-                     if (args[1] == "select" && args.size() == 3 && number(args[2], a) && a >= 0.0f &&
-                         a < static_cast<float>(m_document.sockets.size())) {
-                         m_selectedSocket = static_cast<int32_t>(a);
-                         return "selected socket " + m_document.sockets[static_cast<size_t>(a)].name;
-                     }
-                     if (m_selectedSocket < 0 || static_cast<size_t>(m_selectedSocket) >= m_document.sockets.size()) {
-                         return "editor.skeleton: no socket is selected";
-                     }
-                     rhi::SkeletonSocket& s = m_document.sockets[static_cast<size_t>(m_selectedSocket)];
-                     if (args[1] == "remove" && args.size() == 2) {
-                         const std::string name = s.name;
-                         RemoveSelectedSocket();
-                         return "removed " + name;
-                     }
-                     if (args[1] == "name" && args.size() >= 3) {
-                         s.name = rest(2).substr(0, 63);
-                         return "renamed to " + s.name;
-                     }
-                     if (args[1] == "bone" && args.size() >= 3) {
-                         const int32_t index = boneIndex(rest(2));
-                         if (index < 0) return "editor.skeleton: no bone " + rest(2);
-                         s.bone = std::string(m_bones[static_cast<size_t>(index)].Name());
-                         return s.name + " on " + s.bone;
-                     }
-                     if ((args[1] == "move" || args[1] == "rotate") && args.size() == 5 && number(args[2], a) &&
-                         number(args[3], b) && number(args[4], c)) {
-                         if (args[1] == "move") {
-                             s.position = {a, b, c};
-                         } else {
-                             s.rotation = glm::clamp(glm::vec3(a, b, c), glm::vec3(-360.0f), glm::vec3(360.0f));
-                         }
-                         char text[160];
-                         std::snprintf(text, sizeof(text), "%s at (%g, %g, %g) rotated (%g, %g, %g)", s.name.c_str(),
-                                       static_cast<double>(s.position.x), static_cast<double>(s.position.y),
-                                       static_cast<double>(s.position.z), static_cast<double>(s.rotation.x),
-                                       static_cast<double>(s.rotation.y), static_cast<double>(s.rotation.z));
-                         return text;
-                     }
-                     return usage;
-                 }
-                 if (args[0] == "save") {
-                     if (!Save(rest(1))) return "editor.skeleton: not saved";
-                     return "saved " + m_documentPath + counts();
-                 }
-                 if (args[0] == "clip" && args.size() == 2 && number(args[1], a)) {
-                     if (a < 0.0f || a >= static_cast<float>(m_clips.size())) return "editor.skeleton: no clip " + args[1];
-                     m_selectedClip = static_cast<int32_t>(a);
-                     const PreviewClip& clip = m_clips[static_cast<size_t>(a)];
-                     char text[128];
-                     std::snprintf(text, sizeof(text), "clip %s, %.3f s, %zu tracks", clip.name.data(),
-                                   static_cast<double>(clip.duration), clip.tracks.size());
-                     return text;
-                 }
-                 if (args[0] == "time" && args.size() == 2 && number(args[1], a)) {
-                     const bool clip = m_selectedClip >= 0 && static_cast<size_t>(m_selectedClip) < m_clips.size();
-                     const float upper = clip ? std::max(0.01f, m_clips[static_cast<size_t>(m_selectedClip)].duration) : 1.0f;
-                     m_clipTime = std::clamp(a, 0.0f, upper);
-                     m_playing = false;
-                     char text[48];
-                     std::snprintf(text, sizeof(text), "time %.3f", static_cast<double>(m_clipTime));
-                     return text;
-                 }
-                 if (args[0] == "play" && args.size() == 1) {
-                     m_playing = true;
-                     return "playing";
-                 }
-                 if (args[0] == "stop" && args.size() == 1) {
-                     m_playing = false;
-                     m_clipTime = 0.0f;
-                     return "stopped";
-                 }
-                 if (args[0] == "pose" && args.size() >= 2) {
-                     const int32_t index = boneIndex(rest(1));
-                     if (index < 0) return "editor.skeleton: no bone " + rest(1);
-                     UpdatePreviewPose();
-                     const PreviewBone& bone = m_posedBones[static_cast<size_t>(index)];
-                     char text[200];
-                     std::snprintf(text, sizeof(text), "%s at t=%.3f: position (%.4f, %.4f, %.4f) rotation (%.2f, %.2f, %.2f)",
-                                   bone.name.data(), static_cast<double>(m_clipTime), static_cast<double>(bone.position[0]),
-                                   static_cast<double>(bone.position[1]), static_cast<double>(bone.position[2]),
-                                   static_cast<double>(bone.rotation[0]), static_cast<double>(bone.rotation[1]),
-                                   static_cast<double>(bone.rotation[2]));
-                     return text;
-                 }
-                 if (args[0] == "animbp") {
-                     LoadAnimBlueprint(rest(1));
-                     return "anim blueprint: " + (m_animStatus.empty() ? std::string("(none)") : m_animStatus);
-                 }
-                 if (args[0] == "preview" && args.size() == 1) {
-                     char text[160];
-                     std::snprintf(text, sizeof(text), "preview %zu lines, yaw %g pitch %g zoom %g", m_lines.size(),
-                                   static_cast<double>(m_orbit.yaw), static_cast<double>(m_orbit.pitch),
-                                   static_cast<double>(m_orbit.zoom));
-                     return text;
-                 }
-                 if (args[0] == "close" && args.size() == 1) {
-                     Close();
-                     return "closed";
-                 }
-                 return usage;
-             }, {}, {"open", "import", "save", "animbp"}}};
+             [this, command](EditorContext& context, const std::vector<std::string>& args) {
+                 std::string reply = command(context, args);
+                 // An edit made here counts as unsaved at once, not only from the next drawn frame.
+                 SyncDirty();
+                 return reply;
+             },
+             {}, {"open", "import", "save", "animbp"}}};
 }
 
 }  // namespace zorv::editor

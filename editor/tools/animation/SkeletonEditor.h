@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "editor/shell/EditorAssetEditor.h"
+#include "editor/shell/AssetEditorScreen.h"
 #include "editor/shell/EditorPanel.h"
 #include "editor/shell/EditorUiMode.h"
 #include "editor/shell/MeshPreviewOrbit.h"
@@ -29,7 +29,7 @@ class Gui;
 
 namespace zorv::editor {
 
-class SkeletonEditor : public EditorAssetEditor {
+class SkeletonEditor : public AssetEditorScreen {
 public:
     struct PreviewBone {
         std::array<char, 64> name{};  // cut to 63 bytes, NUL-terminated
@@ -63,8 +63,9 @@ public:
     uint8_t UiMode() const override { return static_cast<uint8_t>(EditorUiMode::Skeleton); }
     // A just-created file is written at once; false when that write fails.
     bool Open(EditorContext& context, const std::string& path, bool saveAfterOpen) override;
-    bool IsOpen() const override { return m_open; }
+    // Takes the editor's preview request, then draws.
     void Draw(EditorContext& context, ui::Gui& gui) override;
+    void Draw(ui::Gui& gui) override;
     void Tick(EditorContext& context, float seconds) override { Tick(seconds); }
 
     // An empty path gives an empty editor; a model path opens its sidecar,
@@ -72,12 +73,11 @@ public:
     void Open(const std::string& path);
     // False (errorText set, a warning) when the model gives no skeleton; the document is kept then.
     bool ImportFromModel(const std::string& modelPath);
-    // False (nothing changed, a warning) when the file does not read as a skeleton document.
-    bool LoadDocument(const std::string& path, std::string* why = nullptr);
-    // An empty path: the document's path, else the save dialog. False when cancelled or not written.
-    bool Save(const std::string& path);
+    // LoadFromFile and SaveToFile under the names the tool's callers know.
+    bool LoadDocument(const std::string& path, std::string* why = nullptr) { return LoadFromFile(path, why); }
+    bool Save(const std::string& path) { return SaveToFile(path); }
+    // The document differs from the one last read or written.
     bool IsDirty() const { return !(m_document == m_savedDocument); }
-    void Close() { m_open = false; }
     void RebuildBones();
 
     void BakeClips(const std::string& modelPath);
@@ -107,8 +107,8 @@ public:
     // "editor.skeleton": open, select, sockets, save, clips and the pose, as the window does.
     std::vector<EditorConsoleCommand> ConsoleCommands();
 
-    const std::string& DocumentPath() const { return m_documentPath; }
-    const std::string& DisplayName() const { return m_displayName; }
+    // The document's file name, shown in the toolbar.
+    std::string FileName() const;
     const std::string& ErrorText() const { return m_errorText; }
     rhi::SkeletonAsset& Document() { return m_document; }
     const rhi::SkeletonAsset& SavedDocument() const { return m_savedDocument; }
@@ -138,10 +138,22 @@ public:
     // The lines the last DrawPreview produced.
     const std::vector<DebugLine>& PreviewLines() const { return m_lines; }
 
+protected:
+    nlohmann::json Serialize() const override;
+    bool Deserialize(const nlohmann::json& document, std::string& why) override;
+    void NewDocument() override;
+    // A new sidecar is imported from its model; a read document bakes its source's clips.
+    void OnOpened() override;
+    void OnSaved() override;
+
 private:
-    bool m_open = false;
-    std::string m_documentPath;
-    std::string m_displayName;
+    // What every Open starts from; the document path a model path stands for.
+    std::string BeginOpen(const std::string& path);
+    void FinishOpen(const std::string& path);
+    // The frame's unsaved-changes flag follows IsDirty.
+    void SyncDirty();
+
+    MeshPreviewRequest* m_previewRequest = nullptr;  // the editor's, known once drawn by it
     std::string m_errorText;
     rhi::SkeletonAsset m_document;
     rhi::SkeletonAsset m_savedDocument;

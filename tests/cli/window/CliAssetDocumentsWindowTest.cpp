@@ -115,12 +115,12 @@ TEST(CliAssetDocuments, ACurveMadeInTheEditorIsSampledByLuaInPlay) {
     ASSERT_FALSE(log.empty());
     std::string missing;
     EXPECT_TRUE(ContainsInOrder(log,
-                                {"[Editor] Curve: 'Assets/broken.zorvcurve' is not a curve document: \"keys\" is not an array",
+                                {"[Editor] Curve: deserialize rejected 'Assets/broken.zorvcurve': \"keys\" is not an array",
                                  "[Editor] CurveEditor: opened '(new)'",
                                  "[App] --exec: editor.curve name 0 Speed -> named Speed",
                                  "[App] --exec: editor.curve key 0 2 20 Linear -> key 3 of 4",
                                  "[App] --exec: editor.curve eval 0 1.5 -> 10",
-                                 "[Editor] Curve: saved to 'Assets/speed.zorvcurve'",
+                                 "[Editor] Curve saved: Assets/speed.zorvcurve",
                                  "[App] --exec: editor.curve save Assets/speed.zorvcurve -> saved Assets/speed.zorvcurve",
                                  "[App] --exec: editor.move Assets/speed.zorvcurve Assets/Curves/speed.zorvcurve -> moved",
                                  "[App] --exec: editor.play -> playing",

@@ -53,7 +53,7 @@ TEST(CliCurveEditorWindow, KeysDraggedAndAddedWithTheMouseAreSavedAndSampledInPl
          "[App] --exec: editor.curve keys 0 -> 4 keys: (0.000, 0.000, in 0.000, out 0.000, Linear) "
          "(0.500, 5.000, in 0.000, out 0.000, Cubic) (1.500, 5.000, in 0.000, out 0.000, Linear) "
          "(2.000, 0.000, in 0.000, out 0.000, Linear)",
-         "[Editor] Curve: saved to 'Assets/speed.zorvcurve'",
+         "[Editor] Curve saved: Assets/speed.zorvcurve",
          "[App] --exec: editor.play -> playing",
          // Linear from (0, 0) to the added key, flat cubic between the two fives, linear down to (2, 0).
          "[App] --exec: " + sample("0.25") + " -> 2.500",
@@ -66,6 +66,48 @@ TEST(CliCurveEditorWindow, KeysDraggedAndAddedWithTheMouseAreSavedAndSampledInPl
         << missing << "\n" << ExecTrail(log, {"Curve"});
     // The second listing has no selection: a key added with Ctrl+Click is not selected.
     EXPECT_EQ(ExecReply(log, "editor.curve keys 0", 1).find("selected"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// A click of the left button at (x, y), a frame for each step.
+std::string ClickAt(int x, int y) {
+    const std::string at = std::to_string(x) + " " + std::to_string(y);
+    return "input.mouse " + at + ";wait 1;input.mouse " + at + " left down;wait 1;input.mouse " + at + " left up;wait 3";
+}
+
+// At 960 x 540 the header's Close button spans x 835..895 beside Save, Save As... and Open...
+TEST(CliCurveEditorWindow, TheCloseButtonAsksAboutUnsavedChangesAndActsOnTheAnswer) {
+    Workspace ws;
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    fs::create_directories(ws.root / "Assets");
+    const std::string text = R"({"curves": [{"name": "Speed", "keys": [{"time": 0, "value": 0}, {"time": 1, "value": 1}]}]})";
+    std::ofstream(ws.root / "Assets" / "speed.zorvcurve") << text;
+    const std::string close = ClickAt(865, 20);
+    const std::string exec = "wait 2;editor.open Assets/speed.zorvcurve;wait 1;editor.curve add;wait 1;" + close +
+                             ";editor.drawn Unsaved Changes;editor.drawn Don't Save;editor.confirm 3;wait 2;editor.drawn Unsaved Changes;"
+                             "editor.curve keys 1;" + close + ";editor.confirm 2;wait 2;editor.drawn Selected Key;editor.curve keys 0";
+    const std::vector<std::string> log = RunForLog(ws, program, {"--window=0,0,960,540", "--frames=40", "--exec=" + exec});
+    ASSERT_FALSE(log.empty());
+    // The question is drawn over the editor, which stays open until it is answered.
+    const std::vector<std::string> asked = ExecReplies(log, "editor.drawn Unsaved Changes");
+    ASSERT_EQ(asked.size(), 2u) << ExecTrail(log, {"Curve"});
+    EXPECT_EQ(asked[0], "Unsaved Changes") << ExecTrail(log, {"Curve"});
+    EXPECT_NE(ExecReply(log, "editor.drawn Don't Save").find("Don't Save"), std::string::npos) << ExecTrail(log, {"Curve"});
+    // Cancel keeps the editor and its added curve; Don't Save closes it and leaves the file as it was.
+    EXPECT_EQ(asked[1], "no drawn text contains Unsaved Changes");
+    EXPECT_EQ(ExecReply(log, "editor.curve keys 1"), "2 keys: (0.000, 0.000, in 0.000, out 0.000, Cubic) (1.000, 1.000, in 0.000, out 0.000, Cubic)");
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(log,
+                                {"[Editor] Curve: close cancelled; the changes stay",
+                                 "[Editor] Curve: closed without saving; changes discarded"},
+                                &missing))
+        << missing << "\n" << ExecTrail(log, {"Curve"});
+    EXPECT_EQ(ExecReply(log, "editor.drawn Selected Key"), "no drawn text contains Selected Key");
+    EXPECT_EQ(ExecReply(log, "editor.curve keys 0"), "the curve editor is not open");
+    EXPECT_EQ(ReadWholeFile(ws.root / "Assets" / "speed.zorvcurve"), text);
 }
 
 }  // namespace

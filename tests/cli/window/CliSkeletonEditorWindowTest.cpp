@@ -47,7 +47,7 @@ TEST(CliSkeletonEditorWindow, ASocketAddedToABoneIsSavedReadBackAndFoundByGames)
         "wait 1", Skel("preview"), Skel("save"), socket,
         Skel("socket move 0 2.5 0"), Skel("save"), socket,
         Skel("open Data/hero.fbx"), "wait 1", Skel("socket select 0"), Skel("socket move 0 0 0"),
-        Skel("close"), "wait 1"};
+        Skel("close"), "wait 1", "editor.confirm 2", "wait 1"};
     std::string exec;
     for (const std::string& c : commands) exec += (exec.empty() ? "" : ";") + c;
     const std::vector<std::string> log = RunForLog(ws, program, {"--window=0,0,960,540", "--frames=30", "--exec=" + exec});
@@ -65,7 +65,9 @@ TEST(CliSkeletonEditorWindow, ASocketAddedToABoneIsSavedReadBackAndFoundByGames)
          "[App] --exec: " + Skel("save") + " -> saved " + sidecar + " (13 bones, 1 sockets, 1 clips)",
          "[Editor] SkeletonEditor: opened '" + sidecar + "' (13 bones, 1 clips)",
          "[App] --exec: " + Skel("socket select 0") + " -> selected socket Grip",
-         "[App] --exec: " + Skel("close") + " -> closed"},
+         // The last move is not saved: closing asks first.
+         "[App] --exec: " + Skel("close") + " -> unsaved changes: answer with editor.confirm <1 Save|2 Don't Save|3 Cancel|close>",
+         "[Editor] Skeleton: closed without saving; changes discarded"},
         &missing))
         << missing << "\n" << ExecTrail(log, {"Skeleton"});
 
@@ -192,14 +194,17 @@ TEST(CliSkeletonEditorWindow, MalformedDocumentsAreRefusedWithTheReasonAndStayAs
     struct Case {
         const char* file;
         std::string text;
+        const char* refusal;  // the reader's log line before the path
         const char* reason;
     };
+    const char* const rejected = "Skeleton: deserialize rejected";
     const Case cases[] = {
-        {"type.zorvskel", R"({"type": "skeleton", "bones": [{"name": "Root", "position": "up"}]})",
+        {"type.zorvskel", R"({"type": "skeleton", "bones": [{"name": "Root", "position": "up"}]})", rejected,
          "bone 0: \"position\" is not an array of three numbers"},
-        {"huge.zorvskel", json{{"bones", many}}.dump(), "\"bones\" holds 5000 entries, more than 1024"},
-        {"range.skeleton", R"({"bones": [{"name": "Root"}, {"name": "Arm", "parent": 9}]})", "bone 1: parent 9 names no bone"},
-        {"text.zorvskel", "not json at all", "it is not a JSON object"},
+        {"huge.zorvskel", json{{"bones", many}}.dump(), rejected, "\"bones\" holds 5000 entries, more than 1024"},
+        {"range.skeleton", R"({"bones": [{"name": "Root"}, {"name": "Arm", "parent": 9}]})", rejected,
+         "bone 1: parent 9 names no bone"},
+        {"text.zorvskel", "not json at all", "Skeleton: parse failed for", "not a JSON document"},
     };
     std::string exec = "wait 2";
     for (const Case& c : cases) {
@@ -213,7 +218,7 @@ TEST(CliSkeletonEditorWindow, MalformedDocumentsAreRefusedWithTheReasonAndStayAs
         const std::string path = "Data/" + std::string(c.file);
         std::string missing;
         EXPECT_TRUE(ContainsInOrder(log,
-                                    {"[Editor] SkeletonEditor: cannot read the skeleton " + path + ": " + c.reason,
+                                    {"[Editor] " + std::string(c.refusal) + " '" + path + "': " + c.reason,
                                      "[App] --exec: editor.open " + path + " -> not opened: " + path + ": " + c.reason},
                                     &missing))
             << missing << "\n" << ExecTrail(log, {"Skeleton"});
@@ -221,6 +226,35 @@ TEST(CliSkeletonEditorWindow, MalformedDocumentsAreRefusedWithTheReasonAndStayAs
         EXPECT_EQ(ReadWholeFile(data / c.file), c.text);
     }
     EXPECT_EQ(ExecReplies(log, Skel("save")), std::vector<std::string>(4, "editor.skeleton: not saved"));
+}
+
+// At 960 x 540 the toolbar's Close button spans x 860..920, after Save, Save As..., Open... and Reimport.
+TEST(CliSkeletonEditorWindow, TheCloseButtonAsksAboutUnsavedChangesAndSaveWritesThemFirst) {
+    Workspace ws;
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    fs::create_directories(ws.root / "Data");
+    std::ofstream(ws.root / "Data" / "arm.zorvskel")
+        << R"({"type": "skeleton", "bones": [{"name": "Root"}, {"name": "Hand", "parent": 0, "position": [0, 1, 0]}]})";
+    const std::string close = "input.mouse 890 20;wait 1;input.mouse 890 20 left down;wait 1;input.mouse 890 20 left up;wait 3";
+    const std::string exec = "wait 2;editor.open Data/arm.zorvskel;wait 1;" + Skel("select 1") + ";" + Skel("socket add") +
+                             ";wait 1;" + close + ";editor.drawn Unsaved Changes;editor.drawn Don't Save;editor.drawn Bones: 2;editor.confirm 1;wait 2;" +
+                             "editor.drawn Bones: 2;" + Skel("bones");
+    const std::vector<std::string> log = RunForLog(ws, program, {"--window=0,0,960,540", "--frames=30", "--exec=" + exec});
+    ASSERT_FALSE(log.empty());
+    // The question is drawn over the editor, which stays open until it is answered.
+    EXPECT_EQ(ExecReply(log, "editor.drawn Unsaved Changes"), "Unsaved Changes") << ExecTrail(log, {"Skeleton"});
+    EXPECT_NE(ExecReply(log, "editor.drawn Don't Save").find("Don't Save"), std::string::npos) << ExecTrail(log, {"Skeleton"});
+    EXPECT_EQ(ExecReply(log, "editor.drawn Bones: 2", 0), "Bones: 2  Sockets: 1  Clips: 0");
+    // Save writes the socket and then closes.
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(log, {"[Editor] Skeleton: saved 'Data/arm.zorvskel' (2 bones, 1 sockets)", "[Editor] Skeleton: saved and closed"},
+                                &missing))
+        << missing << "\n" << ExecTrail(log, {"Skeleton"});
+    EXPECT_EQ(ExecReply(log, "editor.drawn Bones: 2", 1), "no drawn text contains Bones: 2");
+    EXPECT_EQ(ExecReply(log, Skel("bones")), "editor.skeleton: the Skeleton Editor is not open");
+    const json saved = json::parse(ReadWholeFile(ws.root / "Data" / "arm.zorvskel"));
+    ASSERT_EQ(saved["sockets"].size(), 1u);
+    EXPECT_EQ(saved["sockets"][0]["bone"], "Hand");
 }
 
 }  // namespace

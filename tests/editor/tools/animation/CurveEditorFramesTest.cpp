@@ -273,7 +273,7 @@ TEST_F(CurveFrames, ACurveFileOpensTheEditorWhoseButtonsEditSaveAndClose) {
     EXPECT_NE(FindText("No key selected."), nullptr);
 
     ASSERT_TRUE(ClickText("Save"));
-    EXPECT_TRUE(log.Has("Curve: saved to '" + path + "'")) << log.Dump();
+    EXPECT_TRUE(log.Has("Curve saved: " + path)) << log.Dump();
     const json saved = ReadJson(path);
     ASSERT_TRUE(saved.is_object());
     ASSERT_EQ(saved["curves"].size(), 2u);

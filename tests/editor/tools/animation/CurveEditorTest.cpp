@@ -74,27 +74,27 @@ TEST_F(CurveEditorTest, ANewDocumentAsksWhereOnceAndThenSavesToTheSamePath) {
     EXPECT_TRUE(log.Contains("CurveEditor: opened '(new)'"));
 
     // Cancelled: nothing written, still untitled.
-    EXPECT_FALSE(editor.SaveDocument(""));
-    EXPECT_EQ(titles, std::vector<std::string>{"Save Asset"});
+    EXPECT_FALSE(editor.SaveToFile(""));
+    EXPECT_EQ(titles, std::vector<std::string>{"Save Curve"});
     EXPECT_TRUE(editor.Path().empty());
     EXPECT_TRUE(fs::is_empty(dir.Path()));
     EXPECT_TRUE(written.empty());
 
     answer = (dir.Path() / "Speed.curve").string();
-    ASSERT_TRUE(editor.SaveDocument(""));
+    ASSERT_TRUE(editor.SaveToFile(""));
     EXPECT_EQ(editor.Path(), answer);
-    EXPECT_TRUE(log.Contains("Curve: saved to '" + answer + "'"));
+    EXPECT_TRUE(log.Contains("Curve saved: " + answer));
     EXPECT_EQ(written, std::vector<std::string>{answer});
 
     // Known now: the next save does not ask, and a given path wins over it.
     answer = (dir.Path() / "Elsewhere.curve").string();
     editor.AddCurve();
-    ASSERT_TRUE(editor.SaveDocument(""));
+    ASSERT_TRUE(editor.SaveToFile(""));
     EXPECT_EQ(titles.size(), 2u);
     EXPECT_EQ(json::parse(ReadAll(dir.Path() / "Speed.curve"))["curves"].size(), 2u);
     EXPECT_FALSE(fs::exists(answer));
     const std::string given = (dir.Path() / "Given.zorvcurve").string();
-    ASSERT_TRUE(editor.SaveDocument(given));
+    ASSERT_TRUE(editor.SaveToFile(given));
     EXPECT_EQ(editor.Path(), given);
     EXPECT_EQ(titles.size(), 2u);
 }
@@ -108,7 +108,7 @@ TEST_F(CurveEditorTest, TheDocumentHoldsEveryMemberInSortedOrderWithWidenedFloat
     curve.visible = false;
     curve.keys = {{0.5f, 2.0f, -1.0f, 0.25f, CurveInterp::Constant}};
     const std::string path = (dir.Path() / "doc.curve").string();
-    ASSERT_TRUE(editor.SaveDocument(path));
+    ASSERT_TRUE(editor.SaveToFile(path));
     EXPECT_EQ(ReadAll(path),
               "{\n"
               "  \"curves\": [\n"
@@ -133,11 +133,11 @@ TEST_F(CurveEditorTest, TheDocumentHoldsEveryMemberInSortedOrderWithWidenedFloat
               "    }\n"
               "  ],\n"
               "  \"type\": 2\n"
-              "}");
+              "}\n");
 
     // No curves is an empty list, not a missing one; saving changes no curve.
     editor.Curves().clear();
-    ASSERT_TRUE(editor.SaveDocument(""));
+    ASSERT_TRUE(editor.SaveToFile(""));
     EXPECT_EQ(json::parse(ReadAll(path))["curves"], json::array());
     EXPECT_TRUE(editor.Curves().empty());
 }
@@ -145,12 +145,12 @@ TEST_F(CurveEditorTest, TheDocumentHoldsEveryMemberInSortedOrderWithWidenedFloat
 TEST_F(CurveEditorTest, AFailedWriteKeepsThePathAndReportsIt) {
     editor.Open("");
     const std::string first = (dir.Path() / "a.curve").string();
-    ASSERT_TRUE(editor.SaveDocument(first));
+    ASSERT_TRUE(editor.SaveToFile(first));
     Write("file", "not a folder");
     const std::string blocked = (dir.Path() / "file" / "b.curve").string();
-    EXPECT_FALSE(editor.SaveDocument(blocked));
+    EXPECT_FALSE(editor.SaveToFile(blocked));
     EXPECT_EQ(editor.Path(), first);
-    EXPECT_TRUE(log.Contains("Curve: failed to open '" + blocked + "' for write"));
+    EXPECT_TRUE(log.Contains("Curve: cannot open '" + blocked + "' for write"));
     EXPECT_EQ(written, std::vector<std::string>{first});
 }
 
@@ -199,7 +199,7 @@ TEST_F(CurveEditorTest, AMalformedDocumentIsRefusedWithItsReasonAndChangesNothin
         const char* reason;
     };
     const Case cases[] = {
-        {"not JSON", "{\"curves\": [", "parse error"},
+        {"not JSON", "{\"curves\": [", "not a JSON document"},
         {"an array root", "[]", "the root is not an object"},
         {"a text type", R"({"type": "Float"})", "\"type\""},
         {"a type beyond Color", R"({"type": 3})", "\"type\" is not 0, 1 or 2"},
@@ -214,7 +214,7 @@ TEST_F(CurveEditorTest, AMalformedDocumentIsRefusedWithItsReasonAndChangesNothin
         {"too many keys", manyKeys, "keys, more than 65536"},
         {"too many curves", manyCurves, "curves, more than 256"},
         {"too many keys in all", manyKeysInAll, "more than 65536 in all"},
-        {"nested too deep", std::string(100000, '[') + std::string(100000, ']'), "nested too deep"},
+        {"nested too deep", std::string(100000, '[') + std::string(100000, ']'), "nested deeper than"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -244,8 +244,8 @@ TEST_F(CurveEditorTest, OpeningAPathThatCannotBeReadKeepsTheCurvesHeld) {
     editor.Open(broken);
     EXPECT_EQ(editor.Curves().size(), 2u);
     EXPECT_TRUE(editor.Path().empty());
-    EXPECT_FALSE(editor.SaveDocument(""));
-    EXPECT_EQ(titles, std::vector<std::string>{"Save Asset"});
+    EXPECT_FALSE(editor.SaveToFile(""));
+    EXPECT_EQ(titles, std::vector<std::string>{"Save Curve"});
     EXPECT_EQ(ReadAll(broken), "{");
     // The view fits the keys: time 0..1 with 10 % margins, value 0..1 with 20 %.
     EXPECT_FLOAT_EQ(editor.View()[0], -0.1f);
@@ -268,7 +268,7 @@ TEST_F(CurveEditorTest, TheRuntimeEvaluatesASavedDocumentAsTheEditorDoes) {
     ASSERT_EQ(curve.keys.size(), 4u);
     EXPECT_FLOAT_EQ(curve.keys[1].time, 1.0f);  // kept in time order
     const std::string path = (dir.Path() / "speed.zorvcurve").string();
-    ASSERT_TRUE(editor.SaveDocument(path));
+    ASSERT_TRUE(editor.SaveToFile(path));
 
     const std::string text = ReadAll(path);
     bool ok = false;
@@ -326,7 +326,7 @@ TEST_F(CurveEditorTest, KeysEvaluateAsConstantLinearAndCubicHermiteSegments) {
         editor.Curves()[0].keys = c.keys;
         EXPECT_NEAR(editor.Curves()[0].Evaluate(c.time), c.value, 1e-5f);
         const std::string path = (dir.Path() / "eval.zorvcurve").string();
-        ASSERT_TRUE(editor.SaveDocument(path));
+        ASSERT_TRUE(editor.SaveToFile(path));
         const std::string text = ReadAll(path);
         bool ok = false;
         const asset::CurveDocument runtime = asset::ParseCurveDocument(reinterpret_cast<const uint8_t*>(text.data()), text.size(), &ok);

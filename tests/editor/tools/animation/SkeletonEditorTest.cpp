@@ -96,13 +96,13 @@ TEST_F(SkeletonEditorTest, RowsFollowTheBonesAndTheSelectionOnlyWhileItNamesOne)
     EXPECT_EQ(rows[2].Name(), "");
     EXPECT_EQ(editor.PosedBones()[1].Name(), rows[1].Name());
     EXPECT_FLOAT_EQ(editor.PosedBones()[1].rotation[2], 30.0f);
-    EXPECT_EQ(editor.DisplayName(), "three.zorvskel");
+    EXPECT_EQ(editor.FileName(), "three.zorvskel");
 
     // An unreadable file changes nothing.
     const std::string missing = (dir.Path() / "missing.skeleton").string();
     EXPECT_FALSE(editor.LoadDocument(missing));
     EXPECT_EQ(editor.Bones().size(), 3u);
-    EXPECT_EQ(editor.DocumentPath(), three);
+    EXPECT_EQ(editor.Path(), three);
 }
 
 TEST_F(SkeletonEditorTest, MalformedDocumentsAreRefusedWholeWithTheReason) {
@@ -115,7 +115,7 @@ TEST_F(SkeletonEditorTest, MalformedDocumentsAreRefusedWholeWithTheReason) {
         const char* reason;
     };
     const Case cases[] = {
-        {"not JSON", "{\"bones\": [", "it is not a JSON object"},
+        {"not JSON", "{\"bones\": [", "not a JSON document"},
         {"an array", "[]", "it is not a JSON object"},
         {"another type", json{{"type", "material"}}.dump(), "its type is \"material\""},
         {"source a number", json{{"source", 3}}.dump(), "\"source\" is not a string"},
@@ -143,14 +143,16 @@ TEST_F(SkeletonEditorTest, MalformedDocumentsAreRefusedWholeWithTheReason) {
         ASSERT_TRUE(editor.LoadDocument(good));
         log.Clear();
         EXPECT_FALSE(editor.LoadDocument(path));
-        EXPECT_EQ(editor.DocumentPath(), good);
+        EXPECT_EQ(editor.Path(), good);
         EXPECT_EQ(editor.Bones().size(), 1u);
-        EXPECT_TRUE(log.Has("SkeletonEditor: cannot read the skeleton " + path + ": " + c.reason)) << log.Dump();
+        EXPECT_TRUE(log.Has("Skeleton: deserialize rejected '" + path + "': " + c.reason) ||
+                    log.Has("Skeleton: parse failed for '" + path + "': " + c.reason))
+            << log.Dump();
 
         // Opened, it leaves an untitled editor: a Save cannot replace the file with an empty document.
         editor.Open(path);
         EXPECT_EQ(editor.ErrorText(), "Not a skeleton file: " + path);
-        EXPECT_TRUE(editor.DocumentPath().empty());
+        EXPECT_TRUE(editor.Path().empty());
         EXPECT_TRUE(editor.Bones().empty());
         platform::SetFileDialogAnswer([](const std::string&) { return std::optional<std::string>(""); });
         EXPECT_FALSE(editor.Save(""));
@@ -185,7 +187,7 @@ TEST_F(SkeletonEditorTest, OpeningFindsTheSidecarTheModelOrANewDocument) {
         editor.SetPlaySpeed(2.0f);
         editor.Open(c.path);
         EXPECT_TRUE(editor.IsOpen());
-        EXPECT_EQ(editor.DocumentPath(), c.documentPath);
+        EXPECT_EQ(editor.Path(), c.documentPath);
         EXPECT_EQ(!editor.Bones().empty(), c.bones);
         EXPECT_EQ(editor.IsDirty(), c.dirty);
         EXPECT_EQ(editor.ErrorText(), c.error);
@@ -232,7 +234,7 @@ TEST_F(SkeletonEditorTest, ImportingKeepsTheSocketsOfBonesItStillHas) {
     EXPECT_EQ(editor.SelectedBone(), 1);
     EXPECT_TRUE(editor.ErrorText().empty());
     EXPECT_TRUE(editor.IsDirty());
-    EXPECT_EQ(editor.DocumentPath(), sockets);
+    EXPECT_EQ(editor.Path(), sockets);
 
     // A model without a skeleton: the error is shown and the skeleton held stays.
     const std::string plain = (dir.Path() / "Box" / "BoxTextured.gltf").string();
@@ -284,8 +286,8 @@ TEST_F(SkeletonEditorTest, SavingRecordsTheDocumentAndTheRuntimeSeesTheNewSocket
     // Saved elsewhere, the document follows; a cancelled dialog for an untitled one changes nothing.
     const std::string other = (dir.Path() / "copy.skeleton").string();
     ASSERT_TRUE(editor.Save(other));
-    EXPECT_EQ(editor.DocumentPath(), other);
-    EXPECT_EQ(editor.DisplayName(), "copy.skeleton");
+    EXPECT_EQ(editor.Path(), other);
+    EXPECT_EQ(editor.FileName(), "copy.skeleton");
     SkeletonEditor untitled;
     untitled.Open("");
     std::string asked;
@@ -294,18 +296,18 @@ TEST_F(SkeletonEditorTest, SavingRecordsTheDocumentAndTheRuntimeSeesTheNewSocket
         return std::optional<std::string>("");
     });
     EXPECT_FALSE(untitled.Save(""));
-    EXPECT_EQ(asked, "Save Asset");
-    EXPECT_TRUE(untitled.DocumentPath().empty());
+    EXPECT_EQ(asked, "Save Skeleton");
+    EXPECT_TRUE(untitled.Path().empty());
 
     // A folder where the document was: nothing written, the path and saved copy kept, and the log says so.
     editor.Document().sockets[0].name = "changed";
     fs::remove(other);
     fs::create_directory(other);
     EXPECT_FALSE(editor.Save(""));
-    EXPECT_TRUE(log.Has("Skeleton: could not write '" + other + "'")) << log.Dump();
+    EXPECT_TRUE(log.Has("Skeleton: write failed for '" + other + "'")) << log.Dump();
     EXPECT_TRUE(fs::is_directory(other));
     EXPECT_TRUE(editor.IsDirty());
-    EXPECT_EQ(editor.DocumentPath(), other);
+    EXPECT_EQ(editor.Path(), other);
 }
 
 TEST_F(SkeletonEditorTest, SocketsTakeTheFirstFreeNameAndNeedASelectedBone) {
