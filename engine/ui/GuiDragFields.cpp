@@ -272,7 +272,9 @@ bool Gui::BeginCombo(std::string_view label, std::string_view preview, int flags
     const float h = style.frameHeight, fs = style.fontSize;
     const Rect row = NextItemRect(0.0f, h);
     RowLabel(row, label, false);
-    const Rect field{row.x + 0.35f * row.w, row.y, 0.65f * row.w, h};
+    // A combo shown without a label takes the whole row: no empty strip beside it.
+    const float labelWidth = VisibleLabel(label).empty() ? 0.0f : 0.35f * row.w;
+    const Rect field{row.x + labelWidth, row.y, row.w - labelWidth, h};
     const bool hovered = ItemHoverable(id, field);
     ItemPress(id, field);
     focusableIds.push_back(id);

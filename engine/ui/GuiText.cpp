@@ -1,9 +1,32 @@
 // Text measurement, wrapped and aligned text, item-width and font-size stacks.
 #include <algorithm>
+#include <cstdint>
 
 #include "ui/Gui.h"
 
 namespace zorv::ui {
+
+namespace {
+
+// The bytes of `text`'s longest start that fits in `width`, whole characters only and
+// never less than the first character.
+size_t WrapFittingPrefix(const Font& font, std::string_view text, float size, float width) {
+    auto boundary = [&](size_t at) { return at >= text.size() || (static_cast<uint8_t>(text[at]) & 0xC0) != 0x80; };
+    size_t first = 1;
+    while (!boundary(first)) ++first;
+    if (first >= text.size()) return text.size();
+    // A prefix only widens as it grows: halving finds the longest that fits in a few measures.
+    size_t lo = first, hi = text.size();
+    while (lo < hi) {
+        const size_t mid = lo + (hi - lo + 1) / 2;
+        if (font.MeasureText(text.substr(0, mid), size).x <= width + 0.5f) lo = mid;
+        else hi = mid - 1;
+    }
+    while (lo > first && !boundary(lo)) --lo;
+    return lo;
+}
+
+}  // namespace
 
 Vec2 Gui::CalcTextSize(std::string_view text, float size) const {
     if (font == nullptr || !font->loaded) return {};
@@ -20,14 +43,12 @@ void Gui::TextWrapped(std::string_view text) {
     const Color color = Dimmed(style[StyleColor::Text]);
     std::string line;
     std::string word;
-    auto emit = [&] {
-        if (line.empty()) return;
+    auto emit = [&](std::string_view shown) {
+        if (shown.empty()) return;
         const Rect r = NextItemRect(0.0f, size + style.itemSpacingY);
-        // A word wider than the whole line is cut at the line's end.
-        DrawTextWithin(line, {r.x, r.y}, size, color, r);
+        DrawTextWithin(std::string(shown), {r.x, r.y}, size, color, r);
         lastItemId = 0;
         ItemSize(r);
-        line.clear();
     };
     for (size_t i = 0; i <= text.size(); ++i) {
         const char c = i < text.size() ? text[i] : ' ';
@@ -38,16 +59,26 @@ void Gui::TextWrapped(std::string_view text) {
         if (!word.empty()) {
             std::string candidate = line.empty() ? word : line + " " + word;
             if (font->MeasureText(candidate, size).x > wrap && !line.empty()) {
-                emit();
+                emit(line);
                 line = word;
             } else {
                 line = std::move(candidate);
             }
             word.clear();
+            // A word wider than the whole line goes on over the next lines, so none of it is lost.
+            while (font->MeasureText(line, size).x > wrap + 0.5f) {
+                const size_t end = WrapFittingPrefix(*font, line, size, wrap);
+                if (end >= line.size()) break;
+                emit(std::string_view(line).substr(0, end));
+                line.erase(0, end);
+            }
         }
-        if (c == '\n') emit();
+        if (c == '\n') {
+            emit(line);
+            line.clear();
+        }
     }
-    emit();
+    emit(line);
 }
 
 void Gui::TextAligned(std::string_view text, int alignment) {

@@ -245,5 +245,40 @@ TEST_F(GuiDrags, AComboOpensAListAsWideAsItsFieldAndTakesKeysAndClicks) {
     EXPECT_TRUE(preview);
 }
 
+TEST_F(GuiDrags, AComboWithoutAVisibleLabelTakesTheWholeRow) {
+    const char* items[] = {"Low", "High"};
+    struct Case {
+        const char* label;
+        float fieldX;
+    } cases[] = {{"Quality", 8.0f + 0.35f * 384.0f}, {"##quality", 8.0f}, {"", 8.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        int32_t current = 1;
+        auto combo = [&] { Row([&] { return gui.Combo(c.label, &current, items, 2); }); };
+        MoveMouse(12.0f, 15);  // just inside the row's start, where a label would be
+        Press();
+        combo();
+        Release();
+        combo();
+        combo();
+        const bool open = gui.openPopups.count(gui.GetId(c.label)) != 0;
+        EXPECT_EQ(open, c.fieldX < 12.0f) << "a click at the row's start opens only a combo that reaches it";
+        const TextCmd* preview = FindText("High");
+        ASSERT_NE(preview, nullptr);
+        EXPECT_FLOAT_EQ(preview->position.x, c.fieldX + gui.style.framePaddingX) << "the preview starts the field";
+        if (open) {
+            const Rect list = gui.popupRectMap[gui.GetId(c.label)];
+            EXPECT_FLOAT_EQ(list.x, 8.0f);
+            EXPECT_FLOAT_EQ(list.w, 384.0f) << "no empty strip is left beside the field";
+        }
+        for (const TextCmd* t : Texts()) EXPECT_EQ(t->text.find("quality"), std::string::npos) << "the id is never shown";
+        MoveMouse(0, 290);
+        Press();
+        combo();  // a click elsewhere closes the list for the next case
+        Release();
+        combo();
+    }
+}
+
 }  // namespace
 }  // namespace zorv::ui::test

@@ -266,11 +266,49 @@ TEST_F(GuiFrames, TextWrappingCollapsesBlankLinesAndBreaksWords) {
         EXPECT_LE(TestFont().MeasureText(t->text, gui.style.fontSize).x, wrap) << t->text;
     }
 
-    width = 20;  // narrower than every word: one word per line
+    width = 20;  // narrower than every letter: one letter a line, none lost
     Frame([&] { gui.TextWrapped("alpha beta gamma"); });
-    texts = Texts();
-    ASSERT_EQ(texts.size(), 3u);
-    EXPECT_EQ(texts[2]->text, "gamma");
+    std::string joined;
+    for (auto* t : Texts()) {
+        EXPECT_EQ(t->text.size(), 1u) << t->text;
+        joined += t->text;
+    }
+    EXPECT_EQ(joined, "alphabetagamma");
+}
+
+TEST_F(GuiFrames, TextWrappingBreaksAWordWiderThanTheLineBetweenWholeCharacters) {
+    const float fs = gui.style.fontSize;
+    auto measure = [&](std::string_view text) { return TestFont().MeasureText(text, fs).x; };
+    const std::string ascii = "Supercalifragilisticexpialidocious";
+    const std::string accented = "Übergrößenänderung€€";
+    struct Case {
+        const char* name;
+        std::string word;
+        float wrap;
+        bool broken;
+    } cases[] = {
+        {"an ASCII word", ascii, measure(ascii) / 3.5f, true},
+        {"a word of multi-byte characters", accented, measure(accented) / 3.5f, true},
+        {"a word exactly the line's width", ascii, measure(ascii), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        width = c.wrap + 16.0f;
+        Frame([&] { gui.TextWrapped("go " + c.word); });
+        std::vector<std::string> lines;
+        for (auto* t : Texts()) lines.push_back(t->text);
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_EQ(lines[0], "go") << "the word starts a line of its own";
+        std::string joined;
+        for (size_t i = 1; i < lines.size(); ++i) {
+            EXPECT_LE(measure(lines[i]), c.wrap + 0.5f) << lines[i];
+            EXPECT_NE(static_cast<uint8_t>(lines[i].front()) & 0xC0, 0x80) << "line " << i << " starts inside a character";
+            joined += lines[i];
+        }
+        EXPECT_EQ(joined, c.word) << "every character drawn, in order";
+        if (c.broken) EXPECT_GE(lines.size(), 4u);
+        else EXPECT_EQ(lines.size(), 2u);
+    }
 }
 
 TEST_F(GuiFrames, TextAlignment) {

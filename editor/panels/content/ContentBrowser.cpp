@@ -748,8 +748,10 @@ void ContentBrowser::DrawGridView(EditorContext& context, ui::Gui& gui) {
         gui.TextDisabled("(empty directory)");
         return;
     }
-    const float tile = m_thumbnailSize;
-    const int columns = GridColumns(gui.GetAvailableRegion().x, tile);
+    // A pane narrower than one tile shrinks the tile to its width rather than cutting it.
+    const float width = gui.GetAvailableRegion().x;
+    const float tile = std::max(1.0f, std::min(m_thumbnailSize, width));
+    const int columns = GridColumns(width, tile);
     // Tiles are placed by hand: a tile and the lines of its name form one column of a row.
     const ui::Vec2 window = gui.GetWindowPos();
     const float left = window.x + gui.style.windowPaddingX;
@@ -794,9 +796,11 @@ void ContentBrowser::DrawGridView(EditorContext& context, ui::Gui& gui) {
             gui.drawList.DrawLine({r.x, r.y + r.h}, {r.x, r.y}, edge, 2.0f);
         }
         float y = rowTop + tile + 2.0f;
+        DrawnTile& drawn = m_drawnTiles.emplace_back(DrawnTile{entry->name, {x, rowTop, tile, tile}});
         for (const std::string& line : WrapName(gui, entry->name, tile)) {
             placeAt(x, y);
             gui.Text(line);
+            drawn.nameWidth = std::max(drawn.nameWidth, gui.CalcTextSize(line).x);
             y = gui.GetCursorScreenPos().y;
         }
         rowBottom = std::max(rowBottom, y);
@@ -1156,7 +1160,9 @@ std::string ContentBrowser::ShownFolder(const std::string& folder) const {
     return projects.GetProject().name + "/" + folder.substr(m_rootFolder.size());
 }
 
-void ContentBrowser::Draw(EditorContext& context, ui::Gui& gui, const ui::Rect&) {
+void ContentBrowser::Draw(EditorContext& context, ui::Gui& gui, const ui::Rect& rect) {
+    m_drawnPane = rect;
+    m_drawnTiles.clear();
     DrawDeleteConfirmation(gui);
     DrawRenameDialog(gui);
     SyncRootToProject();
@@ -1165,9 +1171,12 @@ void ContentBrowser::Draw(EditorContext& context, ui::Gui& gui, const ui::Rect&)
     DrawPackBar(gui);
     const ui::Vec2 available = gui.GetAvailableRegion();
     const float height = std::max(1.0f, available.y);
-    float assetWidth = std::max(100.0f, available.x - m_folderPaneWidth - 4.0f);
-    (void)gui.Splitter(true, 4.0f, &m_folderPaneWidth, &assetWidth, 100.0f, 100.0f);
-    gui.BeginChild("##FolderTree", {m_folderPaneWidth, height}, true);
+    // In a narrow pane the folder tree gives way first, so the asset view never runs past the pane's edge.
+    const float room = std::max(2.0f, available.x - 4.0f);
+    float assetWidth = std::max(room - m_folderPaneWidth, std::min(100.0f, room / 2.0f));
+    float folderWidth = room - assetWidth;
+    if (gui.Splitter(true, 4.0f, &folderWidth, &assetWidth, 100.0f, 100.0f)) m_folderPaneWidth = folderWidth;
+    gui.BeginChild("##FolderTree", {folderWidth, height}, true);
     gui.TextDisabled("Folders");
     gui.Separator();
     DrawFolderNode(context, gui, m_folderTree);
@@ -1343,7 +1352,7 @@ AssetDisplayType GetAssetTypeInfo(const std::string& fullPath, const std::string
 std::string ContentBrowser::RunConsole(EditorContext& context, const std::vector<std::string>& args) {
     const std::string usage =
         "usage: editor.content list | table | types | open <entry> | up | back | crumbs | crumb <folder> | search [text] | "
-        "filter <type> | view list|grid | newfolder | kinds | create <kind> | saveall | import | getmore | select <entry> | "
+        "filter <type> | view list|grid | grid | newfolder | kinds | create <kind> | saveall | import | getmore | select <entry> | "
         "menu | do <item> | folder <tree folder> menu | folder <tree folder> do <item> | "
         "confirm | cancel | rename <name>";
     if (args.empty()) return usage;
@@ -1436,6 +1445,22 @@ std::string ContentBrowser::RunConsole(EditorContext& context, const std::vector
         const std::string path = CreateFolderHere();
         Refresh();
         return (platform::IsDirectory(path) ? "created folder " : "could not create folder ") + path;
+    }
+    if (verb == "grid") {
+        // Where the last frame drew each tile and its name, left and right edges, against its window's.
+        const auto span = [](float x, float w) {
+            char text[64];
+            std::snprintf(text, sizeof text, "%.0f..%.0f", static_cast<double>(x), static_cast<double>(x + w));
+            return std::string(text);
+        };
+        std::string reply = std::to_string(m_drawnTiles.size()) + " tile(s) in the window " + span(m_drawnPane.x, m_drawnPane.w);
+        const char* separator = ": ";
+        for (const DrawnTile& drawn : m_drawnTiles) {
+            reply += separator + drawn.name + " " + span(drawn.tile.x, drawn.tile.w) + " (name " +
+                     span(drawn.tile.x, drawn.nameWidth) + ")";
+            separator = ", ";
+        }
+        return reply;
     }
     if (verb == "thumbnails") {
         // The grid makes one picture a frame; this reports how far it got.

@@ -257,6 +257,14 @@ private:
     std::array<char, 256> m_searchText{};
     std::size_t m_fileCount = 0;
     std::string m_lastMessage;  // what the last recorded request came to, for the console
+    // The last frame's window rectangle and grid tiles, which the console reports.
+    ui::Rect m_drawnPane{};
+    struct DrawnTile {
+        std::string name;
+        ui::Rect tile;
+        float nameWidth = 0.0f;  // its widest line under the tile
+    };
+    std::vector<DrawnTile> m_drawnTiles;
 };
 
 }  // namespace zorv::editor

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -204,6 +206,80 @@ TEST(CliContentBrowserWindow, TheGridViewDrawsAPictureOfEachModelAndImage) {
                                  "[App] --exec: editor.content thumbnails -> 2 thumbnail(s) in " + m},
                                 &missing))
         << missing << "\n" << ExecTrail(log, {"Content Browser", "image"});
+}
+
+// The grid's tiles as the browser reports them: its window's left and right
+// edges, then each tile's and its name's.
+struct GridTile {
+    std::string name;
+    int left, right, nameLeft, nameRight;
+};
+struct GridReply {
+    int left = 0, right = 0;
+    std::vector<GridTile> tiles;
+};
+GridReply ParseGrid(const std::string& reply) {
+    GridReply grid;
+    std::smatch window;
+    if (!std::regex_search(reply, window, std::regex(R"(in the window (-?\d+)\.\.(-?\d+))"))) return grid;
+    grid.left = std::stoi(window[1]);
+    grid.right = std::stoi(window[2]);
+    const std::regex tile(R"(([^ ,:]+) (-?\d+)\.\.(-?\d+) \(name (-?\d+)\.\.(-?\d+)\))");
+    for (std::sregex_iterator it(reply.begin(), reply.end(), tile), end; it != end; ++it) {
+        const std::smatch& m = *it;
+        grid.tiles.push_back({m[1], std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4]), std::stoi(m[5])});
+    }
+    return grid;
+}
+
+// The browser's dock splitter dragged wide, then narrow: wide, a row holds as
+// many whole tiles as fit; narrower than a tile, the one column's tiles shrink
+// to the pane. Every tile and every line of its name lies inside the window.
+TEST(CliContentBrowserWindow, ANarrowBrowserKeepsEveryTileAndNameInsideItsWindow) {
+    Workspace ws;
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    UseGameProject(ws);
+    const fs::path models = ws.root / kModels;
+    for (const char* name : {"crate.obj", "a_rather_long_file_name_for_a_narrow_grid.txt", "notes.txt", "tree.lua"})
+        WriteFile(models / name, "v 0 0 0\n");
+    const auto drag = [](int from, int to) {
+        const std::string at = " 470;wait 1;input.mouse ";
+        return "input.mouse " + std::to_string(from) + at + std::to_string(from) + " 470 left down;wait 1;input.mouse " +
+               std::to_string((from + to) / 2) + at + std::to_string(to) + at + std::to_string(to) + " 470 left up;wait 2;";
+    };
+    // The browser starts docked at the bottom left, its splitter with the Console at x 390.
+    const std::string exec = "wait 2;editor.panel Content Browser;editor.content.folders open Assets/Models;"
+                             "editor.content view grid;wait 2;" + drag(390, 700) + "editor.content grid;" + drag(700, 170) +
+                             "editor.content grid;editor.textclash";
+    const std::vector<std::string> log = RunForLog(ws, program, {"--window=0,0,1024,576", "--frames=24", "--exec=" + exec});
+    ASSERT_FALSE(log.empty());
+    const GridReply wide = ParseGrid(ExecReply(log, "editor.content grid", 0));
+    const GridReply narrow = ParseGrid(ExecReply(log, "editor.content grid", 1));
+    ASSERT_EQ(wide.tiles.size(), 5u) << ExecTrail(log);
+    ASSERT_EQ(narrow.tiles.size(), 5u) << ExecTrail(log);
+    EXPECT_GE(wide.right - wide.left, 650) << "the drag widened the browser";
+    EXPECT_LE(narrow.right - narrow.left, 180) << "and then narrowed it";
+    std::set<int> wideLefts, narrowLefts;
+    for (const GridTile& t : wide.tiles) {
+        wideLefts.insert(t.left);
+        EXPECT_EQ(t.right - t.left, 80) << t.name << ": full size where it fits";
+    }
+    EXPECT_EQ(wideLefts.size(), 5u) << "one row holds every tile that fits";
+    for (const GridTile& t : narrow.tiles) {
+        narrowLefts.insert(t.left);
+        EXPECT_LT(t.right - t.left, 80) << t.name << ": shrunk to the pane";
+        EXPECT_GT(t.right - t.left, 20) << t.name;
+    }
+    EXPECT_EQ(narrowLefts.size(), 1u) << "one column";
+    for (const GridReply* grid : {&wide, &narrow}) {
+        for (const GridTile& t : grid->tiles) {
+            SCOPED_TRACE(t.name);
+            EXPECT_GE(t.left, grid->left);
+            EXPECT_LE(t.right, grid->right) << "the tile lies inside the window";
+            EXPECT_LE(t.nameRight, t.right) << "its name's lines stay under it";
+        }
+    }
+    EXPECT_EQ(ExecReply(log, "editor.textclash"), "no text clashes");
 }
 
 }  // namespace

@@ -116,11 +116,17 @@ protected:
             if (t->text == text) return true;
         return false;
     }
-    // A text drawn wrapped: its lines in draw order, joined at the breaks.
+    // A text drawn wrapped: its lines in draw order, joined at the breaks. A break falls at
+    // a space or, inside a word wider than the line (a long path), between two characters,
+    // so the spaces are left out of the comparison.
     bool ShowsWrapped(const std::string& text) const {
+        const auto unspaced = [](std::string s) {
+            std::erase(s, ' ');
+            return s;
+        };
         std::string joined;
-        for (const ui::TextCmd* t : Texts()) joined += t->text + " ";
-        return joined.find(text) != std::string::npos;
+        for (const ui::TextCmd* t : Texts()) joined += t->text;
+        return unspaced(joined).find(unspaced(text)) != std::string::npos;
     }
     void ChooseCleanBuildOutput() {
         ASSERT_TRUE(ClickText("Build"));
