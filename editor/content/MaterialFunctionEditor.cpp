@@ -136,12 +136,9 @@ void MaterialFunctionEditor::Draw(ui::Gui& gui) {
     if (!m_document) NewDocument();
     const float w = gui.displayWidth, h = gui.displayHeight;
     gui.Begin("##MFHdr", {0.0f, 0.0f, w, kHeaderHeight}, 1 | 2);
-    char title[160];
-    std::snprintf(title, sizeof(title), "Material Function   %s%s", Path().empty() ? "(unsaved)" : Path().c_str(),
-                  IsDirty() ? " *" : "");
     // A long path gives up its middle to the buttons, not drawn under them.
     const float titleRoom = kButtonsX - gui.style.windowPaddingX - gui.style.sameLineSpacing;
-    gui.Text(ui::ElideMiddle(gui, title, std::strlen("Material Function   "), titleRoom));
+    DrawHeaderTitle(gui, "Material Function", titleRoom);
     gui.SameLineAt(kButtonsX);
     DrawFileButtons(gui);
     gui.SameLine();

@@ -94,11 +94,9 @@ void PhysicalMaterialEditor::Draw(ui::Gui& gui) {
     if (!IsOpen()) return;
     const float w = gui.displayWidth;
     gui.Begin("##PMHdr", {0.0f, 0.0f, w, 32.0f}, 1 | 2);
-    char title[200];
-    std::snprintf(title, sizeof(title), "Physical Material   %s%s", Path().empty() ? "(unsaved)" : Path().c_str(), IsDirty() ? " *" : "");
     // A long path gives up its middle to the buttons, not drawn under them.
     const float titleRoom = 420.0f - gui.style.windowPaddingX - gui.style.sameLineSpacing;
-    gui.Text(ui::ElideMiddle(gui, title, std::strlen("Physical Material   "), titleRoom));
+    DrawHeaderTitle(gui, "Physical Material", titleRoom);
     gui.SameLineAt(420.0f);
     DrawFileButtons(gui);
     gui.SameLine();

@@ -12,6 +12,7 @@
 #include "core/JsonRead.h"
 #include "core/Log.h"
 #include "ui/Gui.h"
+#include "ui/TextElide.h"
 #include "editor/shell/EditorContext.h"
 #include "platform/AtomicFileWriter.h"
 #include "platform/FileDialogs.h"
@@ -256,6 +257,16 @@ void AssetEditorScreen::DrawFileButtons(ui::Gui& gui) {
     if (gui.SizedButton("Open...", {72.0f, 22.0f})) {
         if (const std::string path = PromptOpenPath(); !path.empty()) (void)LoadFromFile(path);
     }
+}
+
+std::string AssetEditorScreen::HeaderTitle(std::string_view kind) const {
+    std::string title = std::string(kind) + "   " + (m_path.empty() ? std::string("(unsaved)") : m_path);
+    if (m_dirty) title += " *";
+    return title;
+}
+
+void AssetEditorScreen::DrawHeaderTitle(ui::Gui& gui, std::string_view kind, float width) const {
+    gui.Text(ui::ElideMiddle(gui, HeaderTitle(kind), kind.size() + 3, width));
 }
 
 }  // namespace zorv::editor

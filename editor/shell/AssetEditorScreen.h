@@ -4,6 +4,7 @@
 // turns it into other bytes, or keeps it in a file beside the path). Main thread only.
 
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -61,6 +62,10 @@ public:
     // the line stands; Open asks for a path and reads it in place of the document.
     void DrawFileButtons(ui::Gui& gui);
     std::string PromptSavePath() const;
+    // "<kind>   <path>" ("(unsaved)" without a path), " *" while modified.
+    std::string HeaderTitle(std::string_view kind) const;
+    // The header's title line, its path giving up its middle to fit `width`.
+    void DrawHeaderTitle(ui::Gui& gui, std::string_view kind, float width) const;
 
     void MarkDirty();
     void MarkClean();

@@ -174,11 +174,9 @@ void MeshModelingPanel::Draw(ui::Gui& gui) {
     if (!m_mesh) NewDocument();
     const float w = gui.displayWidth, h = gui.displayHeight;
     gui.Begin("##MMHdr", {0.0f, 0.0f, w, 32.0f}, 1 | 2);
-    char title[512];
-    std::snprintf(title, sizeof(title), "Mesh Modeling   %s%s", Path().empty() ? "(unsaved)" : Path().c_str(), IsDirty() ? " *" : "");
     // A long path gives up its middle to the buttons, not drawn under them.
     const float titleRoom = 360.0f - gui.style.windowPaddingX - gui.style.sameLineSpacing;
-    gui.Text(ui::ElideMiddle(gui, title, std::strlen("Mesh Modeling   "), titleRoom));
+    DrawHeaderTitle(gui, "Mesh Modeling", titleRoom);
     gui.SameLineAt(360.0f);
     DrawFileButtons(gui);
     gui.SameLine();

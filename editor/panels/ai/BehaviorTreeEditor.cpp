@@ -186,11 +186,8 @@ bool BehaviorTreeEditor::PromptAndOpen() {
 }
 
 void BehaviorTreeEditor::DrawToolbar(ui::Gui& gui) {
-    char title[160];
-    std::snprintf(title, sizeof(title), "Behavior Tree   %s%s", Path().empty() ? "(unsaved)" : Path().c_str(),
-                  IsDirty() ? " *" : "");
     // A long path gives up its middle to the buttons, not drawn under them.
-    gui.Text(ui::ElideMiddle(gui, title, std::strlen("Behavior Tree   "), 360.0f - gui.style.windowPaddingX - gui.style.sameLineSpacing));
+    DrawHeaderTitle(gui, "Behavior Tree", 360.0f - gui.style.windowPaddingX - gui.style.sameLineSpacing);
     gui.SameLine(360.0f);
     // Never narrower than the label: a cut caption hides the command.
     const auto width = [&gui](std::string_view label, float wanted) {

@@ -274,12 +274,9 @@ void AnimBlueprintEditorScreen::Draw(ui::Gui& gui) {
     const float S = 0.55f * H;
 
     gui.Begin("##PosekitHdr", {0.0f, 0.0f, W, 32.0f}, 1 | 2);
-    char title[160];
-    std::snprintf(title, sizeof(title), "Anim Blueprint   %s%s", Path().empty() ? "(unsaved)" : Path().c_str(),
-                  IsDirty() ? " *" : "");
     // A long path gives up its middle to the buttons, not drawn under them.
     const float titleRoom = 420.0f - gui.style.windowPaddingX - gui.style.sameLineSpacing;
-    gui.Text(ui::ElideMiddle(gui, title, std::strlen("Anim Blueprint   "), titleRoom));
+    DrawHeaderTitle(gui, "Anim Blueprint", titleRoom);
     gui.SameLineAt(420.0f);
     DrawFileButtons(gui);
     gui.SameLine();

@@ -248,12 +248,10 @@ void WidgetDesignerScreen::Draw(ui::Gui& gui) {
 }
 
 void WidgetDesignerScreen::DrawHeader(ui::Gui& gui) {
-    char title[160];
-    std::snprintf(title, sizeof(title), "Widget Designer   %s%s", Path().empty() ? "(unsaved)" : Path().c_str(),
-                  IsDirty() ? " *" : "");
-    gui.Text(title);
-    // The buttons stand after the title, however long the document's path.
-    gui.SameLineAtOrAfter(360.0f * gui.uiScale * gui.dpiScale);
+    // A long path gives up its middle, so the buttons keep their place and stay on screen.
+    const float buttonsX = 360.0f * gui.uiScale * gui.dpiScale;
+    DrawHeaderTitle(gui, "Widget Designer", buttonsX - gui.style.windowPaddingX - gui.style.sameLineSpacing);
+    gui.SameLineAtOrAfter(buttonsX);
     DrawFileButtons(gui);
     gui.SameLine();
     // Unsaved changes get the editor's Save / Don't Save / Cancel question first.

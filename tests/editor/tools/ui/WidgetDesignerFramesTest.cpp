@@ -298,7 +298,7 @@ TEST_F(WidgetDesignerFrames, SaveAsksForAPathAndTheRuntimeLayerPlaysTheSavedButt
     EXPECT_EQ(Screen().Path(), path);
     EXPECT_FALSE(Screen().IsDirty());
     Step();
-    EXPECT_NE(FindText("Widget Designer   " + path), nullptr);
+    EXPECT_NE(FindHeader("Widget Designer", path), nullptr);
 
     ui::WidgetLayer layer;
     ASSERT_TRUE(layer.Show(path));
@@ -334,12 +334,14 @@ TEST_F(WidgetDesignerFrames, OpenReplacesTheDocumentOnlyWithAFileThatLoads) {
     }
     EXPECT_EQ(dialogTitles.back(), "Open UI Widget");
 
-    // A long path is cut in the title line at 159 characters.
+    // A long path gives up its middle in the title line: its file name stays.
     const std::string deep = (root / std::string(200, 'w')).string() + ".zorvwidget";
     ASSERT_TRUE(Screen().SaveToFile(deep));
     Step();
-    const std::string title = ("Widget Designer   " + deep).substr(0, 159);
-    EXPECT_NE(FindText(title), nullptr);
+    const ui::TextCmd* title = FindHeader("Widget Designer", deep);
+    ASSERT_NE(title, nullptr);
+    EXPECT_NE(title->text.find("..."), std::string::npos) << title->text;
+    EXPECT_TRUE(title->text.ends_with(".zorvwidget")) << title->text;
 }
 
 TEST_F(WidgetDesignerFrames, HostileFilesOpenAsAnUntitledDocumentAndTheRuntimeRefusesThem) {
