@@ -83,12 +83,13 @@ ViewportToolbarPlan PlanViewportToolbar(const std::array<float, N>& widths, IsDi
     return plan;
 }
 
-// The characters of the number field's value just drawn that lie whole inside the field (its clip).
-std::string ViewportFieldShownText(const ui::Gui& gui) {
+// The characters of the value the number field `field` just drew that lie whole inside it (its clip).
+std::string ViewportFieldShownText(const ui::Gui& gui, const ui::Rect& field) {
     for (auto it = gui.drawList.commands.rbegin(); it != gui.drawList.commands.rend(); ++it) {
         if (it->Kind() != ui::DrawCommandKind::Text) continue;
         const ui::TextCmd& t = it->As<ui::TextCmd>();
-        const float right = t.owner.x + t.owner.w;
+        if (t.owner.x != field.x || t.owner.y != field.y || t.owner.w != field.w || t.owner.h != field.h) return {};
+        const float right = field.x + field.w;
         size_t n = t.text.size();
         while (n > 0 && t.position.x + gui.CalcTextSize(std::string_view(t.text).substr(0, n), t.size).x > right + 0.5f) --n;
         return t.text.substr(0, n);
@@ -266,7 +267,6 @@ void EditorApp::DrawViewportToolbar(ui::Gui& gui, const ui::Rect& rect) {
     // The field alone: its "Spd" or "FOV" is the text before it, so no label share of the row is kept.
     const auto numberField = [&](const char* label, float* value, float speed, float lo, float hi, float width) {
         const uint32_t id = gui.GetId(label);
-        gui.SetNextItemWidth(width);
         const ui::Rect field = gui.NextItemRect(width, gui.style.frameHeight);
         const bool changed = gui.DragFloatField(id, field, value, speed, lo, hi);
         gui.RegisterItemKind(id, "Drag");
@@ -329,7 +329,7 @@ void EditorApp::DrawViewportToolbar(ui::Gui& gui, const ui::Rect& rect) {
     gui.SameLine();
     if (numberField("##CamSpeed", &m_settings.prefs.cameraSpeed, 0.5f, 0.5f, 200.0f, speedWidth))
         m_settings.prefs.cameraSpeed = std::clamp(m_settings.prefs.cameraSpeed, 0.5f, 200.0f);
-    std::string shown = ViewportFieldShownText(gui);
+    std::string shown = ViewportFieldShownText(gui, gui.lastItemRect);
     Tooltip(gui, "Camera fly speed (WASDQE, units/sec)");
     keep("speed");
     m_viewport.toolbarPieces.back().shown = std::move(shown);
@@ -339,7 +339,7 @@ void EditorApp::DrawViewportToolbar(ui::Gui& gui, const ui::Rect& rect) {
     gui.SameLine();
     if (numberField("##CamFov", &m_view.camera.fovDegrees, 1.0f, 20.0f, 120.0f, fovWidth))
         m_view.camera.fovDegrees = std::clamp(m_view.camera.fovDegrees, 20.0f, 120.0f);
-    shown = ViewportFieldShownText(gui);
+    shown = ViewportFieldShownText(gui, gui.lastItemRect);
     Tooltip(gui, "Field of view (degrees)");
     keep("fov");
     m_viewport.toolbarPieces.back().shown = std::move(shown);
