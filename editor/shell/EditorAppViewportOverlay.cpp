@@ -11,6 +11,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <glm/trigonometric.hpp>
@@ -25,7 +26,7 @@ namespace zorv::editor {
 namespace {
 
 constexpr float kRealtimeWidth = 70.0f, kRealtimeHeight = 22.0f;
-constexpr float kAxisRadius = 30.0f;
+constexpr float kAxisRadius = 30.0f, kAxisBox = 68.0f, kAxisMargin = 8.0f;
 constexpr const char* kViewModeTip =
     "Top / Front / Right point the camera down an axis (still a perspective view).\n"
     "Right-drag to look around returns to Perspective.";
@@ -80,6 +81,26 @@ ViewportToolbarPlan PlanViewportToolbar(const std::array<float, N>& widths, IsDi
     }
     plan.rows = row + 1;
     return plan;
+}
+
+// The characters of the value the number field `field` just drew that lie whole inside it (its clip).
+std::string ViewportFieldShownText(const ui::Gui& gui, const ui::Rect& field) {
+    for (auto it = gui.drawList.commands.rbegin(); it != gui.drawList.commands.rend(); ++it) {
+        if (it->Kind() != ui::DrawCommandKind::Text) continue;
+        const ui::TextCmd& t = it->As<ui::TextCmd>();
+        if (t.owner.x != field.x || t.owner.y != field.y || t.owner.w != field.w || t.owner.h != field.h) return {};
+        const float right = field.x + field.w;
+        size_t n = t.text.size();
+        while (n > 0 && t.position.x + gui.CalcTextSize(std::string_view(t.text).substr(0, n), t.size).x > right + 0.5f) --n;
+        return t.text.substr(0, n);
+    }
+    return {};
+}
+
+// `box` and `other` are at least `gap` apart on one axis.
+bool ViewportAxisBoxClear(const ui::Rect& box, const ui::Rect& other, float gap) {
+    return box.x + box.w + gap <= other.x || other.x + other.w + gap <= box.x || box.y + box.h + gap <= other.y ||
+           other.y + other.h + gap <= box.y;
 }
 
 std::string Lower(std::string text) {
@@ -206,7 +227,13 @@ void EditorApp::DrawViewportToolbar(ui::Gui& gui, const ui::Rect& rect) {
     const float icon = std::round(16.0f * s), box = icon + 8.0f, gap = gui.style.sameLineSpacing;
     const float divider = gui.CalcTextSize("|").x;
     const float gameWidth = std::max(gui.CalcTextSize("Game").x, gui.CalcTextSize("Editor").x) + 2.0f * gui.style.framePaddingX;
-    const float comboWidth = 120.0f * s, speedWidth = 60.0f * s, fovWidth = 50.0f * s, buttonHeight = 22.0f * s;
+    // A number field is as wide as its widest value drawn (two decimals) between its paddings.
+    const auto fieldWidth = [&](float widest) {
+        char text[32];
+        std::snprintf(text, sizeof(text), "%.2f", static_cast<double>(widest));
+        return gui.CalcTextSize(text).x + 2.0f * gui.style.framePaddingX;
+    };
+    const float comboWidth = 120.0f * s, speedWidth = fieldWidth(200.0f), fovWidth = fieldWidth(120.0f), buttonHeight = 22.0f * s;
     // The pieces in order; the camera pieces from "speed" on sit towards the right edge where they fit.
     enum Piece : size_t { kMove, kRotate, kScale, kBar1, kSnap, kSpace, kPivot, kGrid, kStats, kBar2, kViz, kSpeed, kFov, kBar3, kGame, kView, kCount };
     const std::array<float, kCount> widths = {box, box, box, divider, box, box, box, gui.CalcTextSize("Grid").x + 20.0f,
@@ -236,6 +263,18 @@ void EditorApp::DrawViewportToolbar(ui::Gui& gui, const ui::Rect& rect) {
         const float x1 = std::max(from.x + from.w, last.x + last.w), y1 = std::max(from.y + from.h, last.y + last.h);
         m_viewport.toolbarPieces.push_back({name, {x0, y0, x1 - x0, y1 - y0}});
         first = {};
+    };
+    // The field alone: its "Spd" or "FOV" is the text before it, so no label share of the row is kept.
+    const auto numberField = [&](const char* label, float* value, float speed, float lo, float hi, float width) {
+        const uint32_t id = gui.GetId(label);
+        const ui::Rect field = gui.NextItemRect(width, gui.style.frameHeight);
+        const bool changed = gui.DragFloatField(id, field, value, speed, lo, hi);
+        gui.RegisterItemKind(id, "Drag");
+        gui.lastItemId = id;
+        gui.lastItemHovered = gui.IsHoveredId(id) ? 1 : 0;
+        gui.lastItemClicked = 0;
+        gui.ItemSize(field);
+        return changed;
     };
     const auto bar = [&](size_t piece) {
         if (!plan.shown[piece]) return;
@@ -288,20 +327,22 @@ void EditorApp::DrawViewportToolbar(ui::Gui& gui, const ui::Rect& rect) {
     gui.Text("Spd");
     first = gui.lastItemRect;
     gui.SameLine();
-    gui.SetNextItemWidth(speedWidth);
-    if (gui.DragFloat("##CamSpeed", &m_settings.prefs.cameraSpeed, 0.5f, 0.5f, 200.0f))
+    if (numberField("##CamSpeed", &m_settings.prefs.cameraSpeed, 0.5f, 0.5f, 200.0f, speedWidth))
         m_settings.prefs.cameraSpeed = std::clamp(m_settings.prefs.cameraSpeed, 0.5f, 200.0f);
+    std::string shown = ViewportFieldShownText(gui, gui.lastItemRect);
     Tooltip(gui, "Camera fly speed (WASDQE, units/sec)");
     keep("speed");
+    m_viewport.toolbarPieces.back().shown = std::move(shown);
     place(kFov);
     gui.Text("FOV");
     first = gui.lastItemRect;
     gui.SameLine();
-    gui.SetNextItemWidth(fovWidth);
-    if (gui.DragFloat("##CamFov", &m_view.camera.fovDegrees, 1.0f, 20.0f, 120.0f))
+    if (numberField("##CamFov", &m_view.camera.fovDegrees, 1.0f, 20.0f, 120.0f, fovWidth))
         m_view.camera.fovDegrees = std::clamp(m_view.camera.fovDegrees, 20.0f, 120.0f);
+    shown = ViewportFieldShownText(gui, gui.lastItemRect);
     Tooltip(gui, "Field of view (degrees)");
     keep("fov");
+    m_viewport.toolbarPieces.back().shown = std::move(shown);
     bar(kBar3);
     place(kGame);
     const bool game = m_viewport.gameView;
@@ -332,9 +373,13 @@ std::string EditorApp::DescribeViewportLayout() const {
     const ViewportRect& v = m_viewport.rect;
     std::string text = "toolbar " + rectText({v.x, v.y, v.width, m_viewport.toolbarHeight}) + " rows " +
                        std::to_string(m_viewport.toolbarRows);
-    for (const ViewportToolbarPiece& piece : m_viewport.toolbarPieces) text += "; " + piece.name + " " + rectText(piece.rect);
+    for (const ViewportToolbarPiece& piece : m_viewport.toolbarPieces) {
+        text += "; " + piece.name + " " + rectText(piece.rect);
+        if (!piece.shown.empty()) text += " shows " + piece.shown;
+    }
     const ui::Rect& axis = m_viewport.axisGizmoBox;
-    return text + "; axis " + (axis.w > 0.0f ? rectText(axis) : std::string("none"));
+    return text + "; realtime " + rectText(m_viewport.realtimeButton) + "; axis " +
+           (axis.w > 0.0f ? rectText(axis) : std::string("none"));
 }
 
 void EditorApp::DrawViewportStats(core::World& world, ui::Gui& gui, const ui::Rect& rect) {
@@ -343,21 +388,22 @@ void EditorApp::DrawViewportStats(core::World& world, ui::Gui& gui, const ui::Re
     const float step = gui.style.fontSize + 2.0f;
     // Never over the toolbar strip where a short viewport leaves little room under it.
     float y = std::max(rect.y + rect.h - 70.0f, rect.y + m_viewport.toolbarHeight);
+    const auto left = [&] { return m_viewport.TextLeftClearOfAxisGizmo(y, step); };
     char text[160];
     std::snprintf(text, sizeof(text), "FPS: %.0f  (%.2f ms)", static_cast<double>(m_fpsMeter.displayFps),
                   static_cast<double>(m_fpsMeter.displayMs));
-    gui.drawList.DrawText(text, {rect.x + 8.0f, y}, gui.style.fontSize, colour);
+    gui.drawList.DrawText(text, {left(), y}, gui.style.fontSize, colour);
     y += step;
     const glm::vec3& p = m_view.camera.position;
     std::snprintf(text, sizeof(text), "Camera: (%.1f, %.1f, %.1f)  Yaw=%.0f Pitch=%.0f", static_cast<double>(p.x),
                   static_cast<double>(p.y), static_cast<double>(p.z), static_cast<double>(glm::degrees(m_view.camera.yaw)),
                   static_cast<double>(glm::degrees(m_view.camera.pitch)));
-    gui.drawList.DrawText(text, {rect.x + 8.0f, y}, gui.style.fontSize, colour);
+    gui.drawList.DrawText(text, {left(), y}, gui.style.fontSize, colour);
     y += step;
     const EntityID primary = m_editing.selection.Primary();
     if (primary.IsValid() && world.IsAlive(primary)) {
         std::snprintf(text, sizeof(text), "Selected: Entity %u", primary.index);
-        gui.drawList.DrawText(text, {rect.x + 8.0f, y}, gui.style.fontSize, colour);
+        gui.drawList.DrawText(text, {left(), y}, gui.style.fontSize, colour);
     }
 }
 
@@ -379,9 +425,33 @@ void EditorApp::DrawRealtimeButton(ui::Gui& gui, const ui::Rect& rect) {
 void EditorApp::DrawAxisGizmo(ui::Gui& gui, const ui::Rect& rect) {
     m_viewport.axisGizmoBox = {};
     if (m_viewport.gameView) return;
-    // Its box hangs below the toolbar strip, however many rows the strip took.
-    const ui::Vec2 c{rect.x + rect.w - 50.0f, rect.y + m_viewport.toolbarHeight + 8.0f + 34.0f};
-    m_viewport.axisGizmoBox = {c.x - 34.0f, c.y - 34.0f, 68.0f, 68.0f};
+    // Its box hangs below the toolbar strip at the right. Where the strip leaves no room there above the
+    // realtime button it takes the bottom-left corner, and where the strip's rows reach that too, the strip's
+    // own top-right corner if its rows leave that free. A place must be whole inside the viewport and clear
+    // of the strip's pieces and the button. Where none has room for the whole gizmo it is drawn smaller, as
+    // large as one of them takes (in that order), down to half its size; below that it is not drawn.
+    const auto fits = [&](const ui::Rect& box) {
+        if (box.x < rect.x || box.y < rect.y || box.x + box.w > rect.x + rect.w || box.y + box.h + kAxisMargin > rect.y + rect.h)
+            return false;
+        if (!ViewportAxisBoxClear(box, m_viewport.realtimeButton, kAxisMargin)) return false;
+        return std::all_of(m_viewport.toolbarPieces.begin(), m_viewport.toolbarPieces.end(),
+                           [&](const ViewportToolbarPiece& piece) { return ViewportAxisBoxClear(box, piece.rect, kAxisMargin); });
+    };
+    for (float size = kAxisBox; size >= kAxisBox * 0.5f && m_viewport.axisGizmoBox.w <= 0.0f; size -= 2.0f) {
+        const float right = rect.x + rect.w - 16.0f - size;
+        const ui::Rect places[] = {{right, rect.y + m_viewport.toolbarHeight + kAxisMargin, size, size},
+                                   {rect.x + kAxisMargin, rect.y + rect.h - kAxisMargin - size, size, size},
+                                   {right, rect.y + kAxisMargin, size, size}};
+        for (const ui::Rect& place : places) {
+            if (!fits(place)) continue;
+            m_viewport.axisGizmoBox = place;
+            break;
+        }
+    }
+    const ui::Rect& box = m_viewport.axisGizmoBox;
+    if (box.w <= 0.0f) return;
+    const ui::Vec2 c{box.x + box.w * 0.5f, box.y + box.h * 0.5f};
+    const float radius = kAxisRadius * box.w / kAxisBox;
     gui.drawList.FillRect(m_viewport.axisGizmoBox, {0.08f, 0.08f, 0.08f, 0.5f});
     struct Axis {
         glm::vec3 direction;
@@ -394,7 +464,7 @@ void EditorApp::DrawAxisGizmo(ui::Gui& gui, const ui::Rect& rect) {
     const float cp = std::cos(m_view.camera.pitch), sp = std::sin(m_view.camera.pitch);
     for (const Axis& axis : kAxes) {
         const glm::vec3& a = axis.direction;
-        const ui::Vec2 end{c.x + (a.x * cy - a.z * sy) * kAxisRadius, c.y - ((a.x * sy + a.z * cy) * sp + a.y * cp) * kAxisRadius};
+        const ui::Vec2 end{c.x + (a.x * cy - a.z * sy) * radius, c.y - ((a.x * sy + a.z * cy) * sp + a.y * cp) * radius};
         gui.drawList.DrawLine(c, end, axis.colour, 2.0f);
     }
 }

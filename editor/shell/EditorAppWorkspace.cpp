@@ -326,10 +326,11 @@ void EditorApp::DrawViewportWindow(core::World& world, ui::Gui& gui, const ui::R
     m_viewport.toolbarPieces.clear();
     m_viewport.axisGizmoBox = {};
     if (!GameHasViewport()) {
+        // The gizmo's place follows the strip and the realtime button; the stats lines keep clear of it.
         DrawViewportToolbar(gui, rect);
-        DrawViewportStats(world, gui, rect);
         DrawRealtimeButton(gui, rect);
         DrawAxisGizmo(gui, rect);
+        DrawViewportStats(world, gui, rect);
     }
     if (m_viewport.gameView) {
         gui.End();
@@ -337,7 +338,8 @@ void EditorApp::DrawViewportWindow(core::World& world, ui::Gui& gui, const ui::R
     }
     float y = rect.y + m_viewport.toolbarHeight + 6.0f;
     auto line = [&](const std::string& text) {
-        gui.drawList.DrawText(text, {rect.x + 8.0f, y}, gui.style.fontSize, gui.StyleColorOf(StyleColor::Text));
+        gui.drawList.DrawText(text, {m_viewport.TextLeftClearOfAxisGizmo(y, gui.style.fontSize + 2.0f), y}, gui.style.fontSize,
+                              gui.StyleColorOf(StyleColor::Text));
         y += gui.style.fontSize + 2.0f;
     };
     // The loop's figures, as the status bar and the Profiler show them.

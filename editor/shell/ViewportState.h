@@ -17,10 +17,12 @@
 namespace zorv::editor {
 
 // One piece of the viewport's toolbar as it was last drawn: the toolbar word it
-// answers to ("|" for a divider) and its rectangle in window pixels.
+// answers to ("|" for a divider), its rectangle in window pixels, and for a number
+// field the characters of its value that lie whole inside the field.
 struct ViewportToolbarPiece {
     std::string name;
     ui::Rect rect;
+    std::string shown;
 };
 
 // The viewport's statistics lines ("stat." commands).
@@ -32,6 +34,9 @@ class ViewportState {
 public:
     // The scene is drawn across the whole window of `width` by `height` pixels.
     void SetDisplay(float width, float height);
+    // Where a text line from `y`, `height` tall, starts at the viewport's left: 8 px in, or past the
+    // axis gizmo's box where the box sits at the left beside the line.
+    float TextLeftClearOfAxisGizmo(float y, float height) const;
 
     ViewportRect display;  // what the scene is drawn across
     ViewportRect rect;     // the viewport window's rectangle
@@ -43,7 +48,8 @@ public:
     bool gameView = false;  // hides the editor's overlays; not kept between runs
     ui::Rect realtimeButton;  // where the realtime button was last drawn
     // The toolbar strip as last drawn: its height (its rows follow the viewport's width and the UI scale),
-    // its pieces, and the axis gizmo's box below it (empty when not drawn).
+    // its pieces, and the axis gizmo's box (empty when not drawn): below the strip at the right, else in the
+    // bottom-left corner, wherever it is clear of the strip's pieces and the realtime button.
     float toolbarHeight = 30.0f;
     int32_t toolbarRows = 1;
     std::vector<ViewportToolbarPiece> toolbarPieces;

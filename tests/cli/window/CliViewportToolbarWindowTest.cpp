@@ -117,16 +117,21 @@ TEST_F(ViewportToolbarRun, AMouseClickOnTheRealtimeButtonTogglesItAndTheBandKeep
 struct LaidOutPiece {
     std::string name;
     double x = 0, y = 0, w = 0, h = 0;
+    std::string shows;  // a number field's text as far as the field shows it
 };
 
-// "editor.viewport layout -> toolbar x y w h rows n; <piece> x y w h; ...; axis x y w h" as pieces, the strip first.
+// "editor.viewport layout -> toolbar x y w h rows n; <piece> x y w h [shows <text>]; ...; realtime x y w h;
+// axis x y w h" as pieces, the strip first.
 std::vector<LaidOutPiece> ViewportLayout(const std::vector<std::string>& log) {
     std::vector<LaidOutPiece> pieces;
     std::istringstream list(ExecReply(log, "editor.viewport layout"));
     for (std::string part; std::getline(list, part, ';');) {
         std::istringstream in(part);
         LaidOutPiece piece;
-        if (in >> piece.name >> piece.x >> piece.y >> piece.w >> piece.h) pieces.push_back(piece);
+        std::string word;
+        if (!(in >> piece.name >> piece.x >> piece.y >> piece.w >> piece.h)) continue;
+        if (in >> word && word == "shows") in >> piece.shows;
+        pieces.push_back(piece);
     }
     return pieces;
 }
@@ -135,34 +140,47 @@ bool Overlap(const LaidOutPiece& a, const LaidOutPiece& b) {
     return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
 
-// At both window sizes and UI scales 1 and 2 every toolbar piece lies inside the
-// viewport and its strip, the axis gizmo's box lies below the strip, and on
-// screen the gizmo's coloured axes are drawn there and nowhere in the strip.
+// At small and large windows and UI scales 1 and 2 every toolbar piece lies
+// inside the viewport and its strip, the speed and field-of-view fields show
+// their whole values, the axis gizmo's box lies inside the viewport clear of
+// every piece and the realtime button (below the strip at the right where there
+// is room, else in the bottom-left corner, else in the strip's free top-right
+// corner), and on screen the gizmo's coloured axes are drawn in its box and
+// nowhere else in the strip's right end.
 TEST_F(ViewportToolbarRun, TheStripFitsTheViewportAndTheAxisGizmoSitsBelowIt) {
     struct Case {
         int width, height;
         const char* scale;
+        bool widest;        // the fields at their widest values, not the defaults
+        const char* place;  // where the gizmo goes: "below" the strip, the bottom-left "corner" or in the "strip"
     };
-    for (const Case& c : {Case{1024, 576, "1.0"}, Case{1280, 720, "1.0"}, Case{1024, 576, "2.0"}, Case{1280, 720, "2.0"}}) {
+    for (const Case& c : {Case{1024, 576, "1.0", false, "below"}, Case{1280, 720, "1.0", true, "below"},
+                          Case{1024, 576, "2.0", false, "strip"}, Case{1280, 720, "2.0", true, "below"},
+                          Case{640, 360, "1.0", true, "corner"}}) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " at UI scale " + c.scale);
         WriteFile(ws.root / "userdata" / "Quarnel" / "editor_layout_prefs.json", std::string("{\"uiScale\": ") + c.scale + "}");
         fs::remove(ws.root / "userdata" / "Quarnel" / "editor_dock_layout.json");
         fs::remove(ws.EngineLog());  // each run's replies alone
         const fs::path shot = ws.root / "layout.png";
         const std::string window = "--window=0,0," + std::to_string(c.width) + "," + std::to_string(c.height);
-        const std::vector<std::string> log =
-            RunForLog(ws, program, {window, "--frames=20", "--screenshot=" + shot.string(),
-                                    "--exec=wait 3;editor.open Level.json;wait 3;editor.viewport rect;editor.viewport layout"});
+        const std::string values = c.widest ? "editor.viewport toolbar speed 200;editor.viewport toolbar fov 120;"
+                                            : "editor.viewport toolbar speed 10;editor.viewport toolbar fov 60;";
+        const std::vector<std::string> log = RunForLog(
+            ws, program,
+            {window, "--frames=20", "--screenshot=" + shot.string(),
+             "--exec=wait 3;editor.open Level.json;" + values + "wait 3;editor.viewport rect;editor.viewport layout"});
         double view[4] = {};
         ASSERT_TRUE(ViewportRect(log, view)) << ExecTrail(log);
         const std::vector<LaidOutPiece> pieces = ViewportLayout(log);
-        ASSERT_GE(pieces.size(), 15u) << ExecTrail(log);
+        ASSERT_GE(pieces.size(), 16u) << ExecTrail(log);
         const LaidOutPiece& strip = pieces.front();
+        const LaidOutPiece& realtime = pieces[pieces.size() - 2];
         const LaidOutPiece& axis = pieces.back();
         ASSERT_EQ(strip.name, "toolbar");
-        ASSERT_EQ(axis.name, "axis");
+        ASSERT_EQ(axis.name, "axis") << "the axis gizmo is drawn: " << ExecReply(log, "editor.viewport layout");
+        ASSERT_EQ(realtime.name, "realtime");
         std::vector<std::string> names;
-        for (size_t i = 1; i + 1 < pieces.size(); ++i) {
+        for (size_t i = 1; i + 2 < pieces.size(); ++i) {
             const LaidOutPiece& p = pieces[i];
             if (p.name != "|") names.push_back(p.name);
             EXPECT_GE(p.x, view[0]) << p.name;
@@ -170,13 +188,28 @@ TEST_F(ViewportToolbarRun, TheStripFitsTheViewportAndTheAxisGizmoSitsBelowIt) {
             EXPECT_GE(p.y, strip.y) << p.name;
             EXPECT_LE(p.y + p.h, strip.y + strip.h) << p.name << " is cut by its strip";
             EXPECT_FALSE(Overlap(p, axis)) << p.name << " lies under the axis gizmo";
+            EXPECT_FALSE(Overlap(p, realtime)) << p.name << " lies under the realtime button";
+            if (p.name == "speed") EXPECT_EQ(p.shows, c.widest ? "200.00" : "10.00") << "the speed field shows its whole value";
+            if (p.name == "fov") EXPECT_EQ(p.shows, c.widest ? "120.00" : "60.00") << "the field of view shows its whole value";
             for (size_t j = 1; j < i; ++j) EXPECT_FALSE(Overlap(p, pieces[j])) << p.name << " over " << pieces[j].name;
         }
         EXPECT_EQ(names, (std::vector<std::string>{"move", "rotate", "scale", "snap", "space", "pivot", "grid", "stats", "viz",
                                                    "speed", "fov", "game", "view"}));
         EXPECT_LE(strip.y + strip.h, view[1] + view[3]) << "the strip fits the viewport's height";
-        EXPECT_GE(axis.y, strip.y + strip.h) << "the axis gizmo hangs below the strip";
-        EXPECT_LE(axis.x + axis.w, view[0] + view[2]);
+        EXPECT_GE(axis.x, view[0]);
+        EXPECT_GE(axis.y, view[1]);
+        EXPECT_LE(axis.x + axis.w, view[0] + view[2]) << "the axis gizmo lies inside the viewport";
+        EXPECT_LE(axis.y + axis.h, view[1] + view[3]) << "the axis gizmo lies inside the viewport";
+        EXPECT_FALSE(Overlap(axis, realtime)) << "the axis gizmo lies over the realtime button";
+        const std::string place = axis.x == view[0] + 8 && axis.y + axis.h == view[1] + view[3] - 8 ? "corner"
+                                  : axis.x + axis.w == view[0] + view[2] - 16 && axis.y == strip.y + strip.h + 8 ? "below"
+                                  : axis.x + axis.w == view[0] + view[2] - 16 && axis.y == strip.y + 8       ? "strip"
+                                                                                                             : "elsewhere";
+        EXPECT_EQ(place, c.place) << ExecReply(log, "editor.viewport layout");
+        // Smaller only where the viewport has no room for the whole gizmo, and never below half its size.
+        if (place != "corner") EXPECT_EQ(axis.w, 68);
+        EXPECT_GE(axis.w, 34);
+        EXPECT_EQ(axis.w, axis.h);
 
         // The axes' red, green and blue (as bright as they are drawn) in a band of the picture.
         Image image;
@@ -194,10 +227,11 @@ TEST_F(ViewportToolbarRun, TheStripFitsTheViewportAndTheAxisGizmoSitsBelowIt) {
             return n;
         };
         const int right = int(view[0] + view[2]);
-        // A viewport too short for the strip and the gizmo (1024 x 576 at scale 2) cuts the gizmo, never the strip.
-        if (axis.y + axis.h <= view[1] + view[3])
-            EXPECT_GT(axisPixels(int(axis.x), int(axis.y), int(axis.x + axis.w), int(axis.y + axis.h)), 40u) << "the axes are drawn";
-        EXPECT_EQ(axisPixels(right - 120, int(strip.y), right, int(strip.y + strip.h)), 0u) << "no axis is drawn over the strip";
+        EXPECT_GT(axisPixels(int(axis.x), int(axis.y), int(axis.x + axis.w), int(axis.y + axis.h)), 40u) << "the axes are drawn";
+        const int x0 = right - 120, y0 = int(strip.y), y1 = int(strip.y + strip.h);
+        const size_t inBox = axisPixels(std::max(x0, int(axis.x)), std::max(y0, int(axis.y)), std::min(right, int(axis.x + axis.w)),
+                                        std::min(y1, int(axis.y + axis.h)));
+        EXPECT_EQ(axisPixels(x0, y0, right, y1) - inBox, 0u) << "no axis is drawn over the strip outside the gizmo's box";
     }
 }
 

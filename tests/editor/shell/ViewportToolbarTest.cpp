@@ -9,6 +9,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "effects/VFXManager.h"
@@ -282,6 +283,58 @@ TEST_F(ViewportToolbar, ANarrowViewportWrapsTheStripAndTheAxisGizmoHangsBelowIt)
     EXPECT_TRUE(app->InGameView());
     Step();
     EXPECT_EQ(app->AxisGizmoBox().w, 0.0f) << "no axis gizmo in game view";
+}
+
+// In small windows and at both UI scales the speed and field-of-view fields draw
+// their values whole inside the field, and the axis gizmo's box, wherever the
+// strip leaves it room, lies inside the viewport clear of the stats lines.
+TEST_F(ViewportToolbar, TheNumberFieldsShowWholeValuesAndTheStatsLinesKeepClearOfTheAxisGizmo) {
+    const auto overlap = [](const ui::Rect& a, const ui::Rect& b) {
+        return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+    };
+    struct Case {
+        float width, height, scale;
+    };
+    Console("editor.select Crate");  // the third stats line names it
+    for (const Case& c : {Case{1280, 720, 1.0f}, Case{640, 360, 1.0f}, Case{1024, 576, 2.0f}, Case{1280, 720, 2.0f}}) {
+        for (const auto& [speed, fov] : {std::pair{10.0f, 60.0f}, std::pair{200.0f, 120.0f}}) {
+            SCOPED_TRACE(std::to_string(int(c.width)) + "x" + std::to_string(int(c.height)) + " at UI scale " +
+                         std::to_string(int(c.scale)) + ", speed " + std::to_string(int(speed)));
+            width = c.width;
+            height = c.height;
+            app->Preferences().uiScale = c.scale;
+            gui.SetUiScale(c.scale);
+            app->Preferences().cameraSpeed = speed;
+            app->Camera().fovDegrees = fov;
+            Step();
+            Step();
+            rect = app->ViewportRectangle();
+            char shown[2][16];
+            std::snprintf(shown[0], sizeof(shown[0]), "%.2f", static_cast<double>(speed));
+            std::snprintf(shown[1], sizeof(shown[1]), "%.2f", static_cast<double>(fov));
+            for (const char* value : shown) {
+                const TextCmd* t = ToolbarText(value);
+                ASSERT_NE(t, nullptr) << value;
+                EXPECT_GE(t->position.x, t->owner.x) << value;
+                EXPECT_LE(t->position.x + gui.CalcTextSize(t->text, t->size).x, t->owner.x + t->owner.w) << "the field cuts " << value;
+            }
+            const ui::Rect& box = app->AxisGizmoBox();
+            ASSERT_GT(box.w, 0.0f);
+            EXPECT_GE(box.x, rect.x);
+            EXPECT_GE(box.y, rect.y);
+            EXPECT_LE(box.x + box.w, rect.x + rect.width);
+            EXPECT_LE(box.y + box.h, rect.y + rect.height);
+            size_t lines = 0;
+            for (const char* prefix : {"FPS: ", "Camera: (", "Selected: Entity "}) {
+                const TextCmd* t = TextStarting(prefix);
+                ASSERT_NE(t, nullptr) << prefix;
+                ++lines;
+                const ui::Vec2 size = gui.CalcTextSize(t->text, t->size);
+                EXPECT_FALSE(overlap(box, {t->position.x, t->position.y, size.x, size.y})) << t->text << " under the axis gizmo";
+            }
+            EXPECT_EQ(lines, 3u);
+        }
+    }
 }
 
 TEST_F(ViewportToolbar, GameViewHidesOverlaysAndStopsPickingAndTheMenuButNotDrops) {
