@@ -31,7 +31,7 @@ public:
     // Files above this are refused unread. A graph document nests four levels,
     // so far deeper is hostile; a graph of some ten thousand nodes fits the values.
     static constexpr core::DocumentBounds kDocumentBounds{.maxBytes = 16ull << 20, .maxDepth = 64, .maxValues = 1u << 20};
-    // Window layout, in pixels.
+    // Window layout, in pixels; the header is this tall at UI scale 1 and grows with the font.
     static constexpr float kHeaderHeight = 32.0f;
     static constexpr float kColumnWidth = 260.0f;
     static constexpr float kPreviewHeight = 200.0f;

@@ -12,6 +12,7 @@
 #include "editor/shell/ConsolePath.h"
 #include "editor/shell/ConsoleWords.h"
 #include "editor/shell/EditorContext.h"
+#include "editor/shell/EditorHeaderStrip.h"
 #include "editor/shell/EditorScripting.h"
 #include "editor/world/EditMeshLua.h"
 #include "editor/world/EditMeshPlacement.h"
@@ -173,7 +174,8 @@ void MeshModelingPanel::Draw(ui::Gui& gui) {
     if (!IsOpen()) return;
     if (!m_mesh) NewDocument();
     const float w = gui.displayWidth, h = gui.displayHeight;
-    gui.Begin("##MMHdr", {0.0f, 0.0f, w, 32.0f}, 1 | 2);
+    const float header = HeaderStripHeight(gui);
+    gui.Begin("##MMHdr", {0.0f, 0.0f, w, header}, 1 | 2 | ui::Gui::kWindowKeepsWordsWhole);
     char title[512];
     std::snprintf(title, sizeof(title), "Mesh Modeling   %s%s", Path().empty() ? "(unsaved)" : Path().c_str(), IsDirty() ? " *" : "");
     // A long path gives up its middle to the buttons, not drawn under them.
@@ -182,18 +184,18 @@ void MeshModelingPanel::Draw(ui::Gui& gui) {
     gui.SameLineAt(360.0f);
     DrawFileButtons(gui);
     gui.SameLine();
-    const bool close = gui.SizedButton("Close", {60.0f, 22.0f});
+    const bool close = HeaderButton(gui, "Close", 60.0f);
     gui.End();
     if (close) {
         Close();
         return;
     }
-    DrawSide(gui, h - 32.0f);
-    DrawStats(gui, 280.0f, w - 280.0f, h - 32.0f);
+    DrawSide(gui, header, h - header);
+    DrawStats(gui, 280.0f, header, w - 280.0f, h - header);
 }
 
-void MeshModelingPanel::DrawSide(ui::Gui& gui, float height) {
-    gui.Begin("##MMSide", {0.0f, 32.0f, 280.0f, height}, 1 | 2);
+void MeshModelingPanel::DrawSide(ui::Gui& gui, float top, float height) {
+    gui.Begin("##MMSide", {0.0f, top, 280.0f, height}, 1 | 2);
     gui.Text("Replace mesh with primitive:");
     if (gui.SizedButton("Cube", {64.0f, 22.0f})) ReplaceWithPrimitive(Primitive::Cube);
     gui.SameLine();
@@ -228,8 +230,8 @@ void MeshModelingPanel::DrawSide(ui::Gui& gui, float height) {
     gui.End();
 }
 
-void MeshModelingPanel::DrawStats(ui::Gui& gui, float x, float width, float height) {
-    gui.Begin("##MMStats", {x, 32.0f, width, height}, 1 | 2);
+void MeshModelingPanel::DrawStats(ui::Gui& gui, float x, float top, float width, float height) {
+    gui.Begin("##MMStats", {x, top, width, height}, 1 | 2);
     gui.Text("Mesh");
     char line[160];
     std::snprintf(line, sizeof(line), "%u vertices    %u faces    selected: %u verts / %u faces", m_mesh->VertexCount(),

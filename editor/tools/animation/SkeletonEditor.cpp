@@ -25,6 +25,7 @@
 #include "editor/shell/ConsolePath.h"
 #include "editor/shell/ConsoleWords.h"
 #include "editor/shell/EditorContext.h"
+#include "editor/shell/EditorHeaderStrip.h"
 #include "editor/shell/PreviewEditorLayout.h"
 #include "editor/content/AssetReferenceGraph.h"
 #include "editor/content/LoggedJsonFile.h"
@@ -32,6 +33,7 @@
 #include "platform/FileSystem.h"
 #include "rhi/assets/ModelLoader.h"
 #include "ui/Gui.h"
+#include "ui/TextElide.h"
 
 namespace zorv::editor {
 
@@ -84,6 +86,16 @@ std::array<float, 3> EulerDegrees(const glm::quat& q) {
     float x = 0.0f, y = 0.0f, z = 0.0f;
     glm::extractEulerAngleXYZ(glm::mat4_cast(q), x, y, z);
     return {x * kDegrees, y * kDegrees, z * kDegrees};
+}
+
+const std::initializer_list<HeaderButtonSpec> kSkeletonToolbarButtons = {
+    {"Import from Model...", 150.0f}, {"Load AnimBP...", 120.0f}, {"Save", 60.0f}, {"Reimport", 80.0f}, {"Close", 60.0f}};
+
+// The toolbar's buttons go on a row under "Skeleton Editor | " where they leave it no room beside them.
+bool SkeletonToolbarWraps(const ui::Gui& gui) {
+    const float title = gui.CalcTextSize("Skeleton Editor", gui.style.fontSize).x + gui.CalcTextSize(" | ", gui.style.fontSize).x +
+                        2.0f * gui.style.sameLineSpacing;
+    return HeaderWraps(gui, gui.displayWidth, title, HeaderButtonsWidth(gui, kSkeletonToolbarButtons));
 }
 
 }  // namespace
@@ -460,7 +472,7 @@ void SkeletonEditor::Draw(EditorContext& context, ui::Gui& gui) {
     if (!m_open) return;
     // No background: the preview between the columns is the renderer's picture.
     const ui::Rect preview = DrawPreviewEditorLayout(
-        gui, "##SkelEditor", 36.0f, [&] { DrawToolbar(gui); }, "##Skel_Left",
+        gui, "##SkelEditor", SkeletonToolbarWraps(gui) ? HeaderStripHeight(gui, true) : 36.0f, [&] { DrawToolbar(gui); }, "##Skel_Left",
         [&] {
             DrawBonesPanel(gui);
             gui.Separator();
@@ -471,7 +483,7 @@ void SkeletonEditor::Draw(EditorContext& context, ui::Gui& gui) {
     m_orbit.FollowPointer(gui, in.mouseX >= preview.x && in.mouseX <= preview.x + preview.w && in.mouseY >= preview.y &&
                                    in.mouseY <= preview.y + preview.h);
     DrawPreview(&context.MeshPreview(), preview.x, preview.y, preview.w, preview.h);
-    gui.Begin("##Skel_Overlay", {320.0f, 48.0f, std::max(preview.w - 16.0f, 1.0f), 24.0f}, 1 | 2 | 4);
+    gui.Begin("##Skel_Overlay", {preview.x + 8.0f, preview.y + 8.0f, std::max(preview.w - 16.0f, 1.0f), 24.0f}, 1 | 2 | 4);
     if (!m_documentPath.empty() || !m_bones.empty()) {
         char line[96];
         std::snprintf(line, sizeof(line), "Bones: %u  Sockets: %u  Clips: %u", static_cast<unsigned>(m_bones.size()),
@@ -486,21 +498,27 @@ void SkeletonEditor::Draw(EditorContext& context, ui::Gui& gui) {
 }
 
 void SkeletonEditor::DrawToolbar(ui::Gui& gui) {
+    // The buttons end by the right edge (or go on a row of their own); the skeleton's name gives up its middle to them.
+    const bool wraps = SkeletonToolbarWraps(gui);
+    const float buttonsX = wraps ? gui.displayWidth : HeaderButtonsX(gui, gui.displayWidth, gui.displayWidth - 560.0f, 0.0f,
+                                                                     kSkeletonToolbarButtons);
     gui.Text("Skeleton Editor");
     gui.SameLine();
     gui.Text(" | ");
     gui.SameLine();
-    gui.Text((m_displayName.empty() ? std::string("(no skeleton)") : m_displayName) + (IsDirty() ? " *" : ""));
-    gui.SameLineAt(gui.displayWidth - 560.0f);
-    const bool import = gui.SizedButton("Import from Model...", {150.0f, 24.0f});
+    const float nameRoom = buttonsX - (gui.lastItemRect.x + gui.lastItemRect.w - gui.GetWindowPos().x) - 2.0f * gui.style.sameLineSpacing;
+    gui.Text(ui::ElideMiddle(gui, (m_displayName.empty() ? std::string("(no skeleton)") : m_displayName) + (IsDirty() ? " *" : ""), 0,
+                             nameRoom));
+    if (!wraps) gui.SameLineAtOrAfter(buttonsX);
+    const bool import = HeaderButton(gui, "Import from Model...", 150.0f, 24.0f);
     gui.SameLine();
-    const bool loadBlueprint = gui.SizedButton("Load AnimBP...", {120.0f, 24.0f});
+    const bool loadBlueprint = HeaderButton(gui, "Load AnimBP...", 120.0f, 24.0f);
     gui.SameLine();
-    const bool save = gui.SizedButton("Save", {60.0f, 24.0f});
+    const bool save = HeaderButton(gui, "Save", 60.0f, 24.0f);
     gui.SameLine();
-    const bool reimport = gui.SizedButton("Reimport", {80.0f, 24.0f});
+    const bool reimport = HeaderButton(gui, "Reimport", 80.0f, 24.0f);
     gui.SameLine();
-    if (gui.SizedButton("Close", {60.0f, 24.0f})) Close();
+    if (HeaderButton(gui, "Close", 60.0f, 24.0f)) Close();
     if (import) {
         const std::string chosen = platform::ShowOpenFileDialog({{"Rigged Models", "*.gltf;*.glb;*.fbx"}, {"All Files", "*.*"}},
                                                                 ".", "Import Skeleton");
