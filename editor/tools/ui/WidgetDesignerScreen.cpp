@@ -252,11 +252,13 @@ void WidgetDesignerScreen::DrawHeader(ui::Gui& gui) {
     char title[160];
     std::snprintf(title, sizeof(title), "Widget Designer   %s%s", Path().empty() ? "(unsaved)" : Path().c_str(),
                   IsDirty() ? " *" : "");
-    // The buttons end by the right edge; a long path gives up its middle to them.
-    const float buttonsX = HeaderButtonsX(gui, gui.displayWidth, 360.0f * gui.uiScale * gui.dpiScale, 0.0f,
-                                          {{"Save", 60.0f}, {"Save As...", 88.0f}, {"Open...", 72.0f}, {"Close", 60.0f}});
-    gui.Text(ui::ElideMiddle(gui, title, std::strlen("Widget Designer   "), buttonsX - gui.style.windowPaddingX - gui.style.sameLineSpacing));
-    gui.SameLineAt(buttonsX);
+    // The buttons stand after the title and end by the right edge: where the path leaves them no room there, it
+    // gives up its middle to them.
+    const float fitX = HeaderButtonsX(gui, gui.displayWidth, gui.displayWidth, 0.0f,
+                                      {{"Save", 60.0f}, {"Save As...", 88.0f}, {"Open...", 72.0f}, {"Close", 60.0f}});
+    const float titleRoom = fitX - gui.style.windowPaddingX - gui.style.sameLineSpacing;
+    gui.Text(ui::ElideMiddle(gui, title, std::strlen("Widget Designer   "), titleRoom));
+    gui.SameLineAtOrAfter(std::min(360.0f * gui.uiScale * gui.dpiScale, fitX));
     DrawFileButtons(gui);
     gui.SameLine();
     // Unsaved changes get the editor's Save / Don't Save / Cancel question first.

@@ -334,12 +334,16 @@ TEST_F(WidgetDesignerFrames, OpenReplacesTheDocumentOnlyWithAFileThatLoads) {
     }
     EXPECT_EQ(dialogTitles.back(), "Open UI Widget");
 
-    // A long path is cut in the title line at 159 characters.
+    // A long path is cut in the title line at 159 characters, and gives up its middle to the buttons, which stay
+    // inside the window.
     const std::string deep = (root / std::string(200, 'w')).string() + ".zorvwidget";
     ASSERT_TRUE(Screen().SaveToFile(deep));
     Step();
     const std::string title = ("Widget Designer   " + deep).substr(0, 159);
-    EXPECT_NE(FindText(title), nullptr);
+    EXPECT_EQ(FindText(title), nullptr) << "drawn whole, it would push the buttons past the window's edge";
+    const ui::TextCmd* close = FindText("Close");
+    ASSERT_NE(close, nullptr);
+    EXPECT_LT(close->position.x, 1280.0f - 40.0f);
 }
 
 TEST_F(WidgetDesignerFrames, HostileFilesOpenAsAnUntitledDocumentAndTheRuntimeRefusesThem) {
