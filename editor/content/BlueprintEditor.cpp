@@ -14,11 +14,13 @@
 #include "editor/panels/debug/BlueprintDebuggerPanel.h"
 #include "editor/project/ProjectManager.h"
 #include "editor/shell/EditorContext.h"
+#include "editor/shell/EditorHeaderStrip.h"
 #include "editor/shell/EditorRegistry.h"
 #include "platform/FileDialogs.h"
 #include "platform/FileSystem.h"
 #include "platform/InputCodes.h"
 #include "ui/Gui.h"
+#include "ui/TextElide.h"
 
 namespace zorv::editor {
 
@@ -252,23 +254,27 @@ void BlueprintEditor::Draw(ui::Gui& gui) {
     DrawHeader(gui, width);
     if (!m_graph) return;
     m_problems = CheckGraph(*m_graph);
-    const float middle = std::max(0.0f, width - 440.0f);
-    DrawMyBlueprintPanel(gui, {0.0f, 32.0f, 200.0f, std::max(0.0f, height - 32.0f)});
-    DrawCanvas(gui, {200.0f, 32.0f, middle, std::max(0.0f, height - 152.0f)});
-    DrawDetailsPanel(gui, {width - 240.0f, 32.0f, 240.0f, std::max(0.0f, height - 32.0f)});
+    const float middle = std::max(0.0f, width - 440.0f), header = HeaderStripHeight(gui);
+    DrawMyBlueprintPanel(gui, {0.0f, header, 200.0f, std::max(0.0f, height - header)});
+    DrawCanvas(gui, {200.0f, header, middle, std::max(0.0f, height - 120.0f - header)});
+    DrawDetailsPanel(gui, {width - 240.0f, header, 240.0f, std::max(0.0f, height - header)});
     DrawProblemsPanel(gui, {200.0f, height - 120.0f, middle, 120.0f});
 }
 
 void BlueprintEditor::DrawHeader(ui::Gui& gui, float width) {
-    gui.Begin("##BPHeader", {0.0f, 0.0f, width, 32.0f}, 1 | 2);
-    gui.Text(Title());
-    gui.SameLineAt(std::max(width - 260.0f, 320.0f));
-    if (gui.SizedButton("Save", {70.0f, 24.0f})) (void)Save();
+    gui.Begin("##BPHeader", {0.0f, 0.0f, width, HeaderStripHeight(gui)}, 1 | 2 | ui::Gui::kWindowKeepsWordsWhole);
+    // The buttons end by the right edge; the title gives up its middle to them.
+    const float buttonsX =
+        HeaderButtonsX(gui, width, std::max(width - 260.0f, 320.0f), 0.0f, {{"Save", 70.0f}, {"Save As...", 90.0f}, {"Close", 60.0f}});
+    const float titleRoom = buttonsX - gui.style.windowPaddingX - gui.style.sameLineSpacing;
+    gui.Text(ui::ElideMiddle(gui, Title(), std::strlen("Blueprint Editor - "), titleRoom));
+    gui.SameLineAt(buttonsX);
+    if (HeaderButton(gui, "Save", 70.0f, 24.0f)) (void)Save();
     gui.SameLine();
-    if (gui.SizedButton("Save As...", {90.0f, 24.0f})) (void)SaveAs();
+    if (HeaderButton(gui, "Save As...", 90.0f, 24.0f)) (void)SaveAs();
     gui.SameLine();
     // A close that asks first still draws this frame.
-    if (gui.SizedButton("Close", {60.0f, 24.0f})) (void)RequestClose();
+    if (HeaderButton(gui, "Close", 60.0f, 24.0f)) (void)RequestClose();
     gui.End();
 }
 

@@ -19,12 +19,14 @@
 #include "editor/project/ProjectManager.h"
 #include "editor/shell/ConsoleWords.h"
 #include "editor/shell/EditorContext.h"
+#include "editor/shell/EditorHeaderStrip.h"
 #include "platform/FileDialogs.h"
 #include "platform/FileSystem.h"
 #include "rhi/assets/MaterialLibrary.h"
 #include "rhi/assets/MeshData.h"
 #include "rhi/assets/ModelData.h"
 #include "ui/GuiStyle.h"
+#include "ui/TextElide.h"
 
 namespace zorv::editor {
 
@@ -359,22 +361,27 @@ void MaterialEditor::Draw(ui::Gui& gui) {
     DrawHeader(gui, width);
     // Every frame, so the preview and the error list follow each edit at once.
     RefreshCompiled();
-    DrawCanvas(gui, {0.0f, kHeaderHeight, canvasWidth, std::max(0.0f, height - kHeaderHeight)});
-    DrawPreview(m_context, gui, {canvasWidth, kHeaderHeight, kColumnWidth, kPreviewHeight});
-    const float propertiesTop = kHeaderHeight + kPreviewHeight;
+    const float header = HeaderStripHeight(gui);
+    DrawCanvas(gui, {0.0f, header, canvasWidth, std::max(0.0f, height - header)});
+    DrawPreview(m_context, gui, {canvasWidth, header, kColumnWidth, kPreviewHeight});
+    const float propertiesTop = header + kPreviewHeight;
     DrawProperties(gui, {canvasWidth, propertiesTop, kColumnWidth, std::max(0.0f, height - propertiesTop)});
 }
 
 void MaterialEditor::DrawHeader(ui::Gui& gui, float width) {
-    gui.Begin("##MatEditorHeader", {0.0f, 0.0f, width, kHeaderHeight}, 1 | 2);
-    gui.Text(Title());
-    gui.SameLineAt(std::max(320.0f, width - kColumnWidth));
-    if (gui.SizedButton("Save", {70.0f, 24.0f})) (void)Save({});
+    gui.Begin("##MatEditorHeader", {0.0f, 0.0f, width, HeaderStripHeight(gui)}, 1 | 2 | ui::Gui::kWindowKeepsWordsWhole);
+    // The buttons end by the right edge; the title gives up its middle to them.
+    const float buttonsX =
+        HeaderButtonsX(gui, width, std::max(320.0f, width - kColumnWidth), 0.0f, {{"Save", 70.0f}, {"Save As...", 90.0f}, {"Close", 60.0f}});
+    const float titleRoom = buttonsX - gui.style.windowPaddingX - gui.style.sameLineSpacing;
+    gui.Text(ui::ElideMiddle(gui, Title(), std::strlen("Material Editor - "), titleRoom));
+    gui.SameLineAt(buttonsX);
+    if (HeaderButton(gui, "Save", 70.0f, 24.0f)) (void)Save({});
     gui.SameLine();
-    if (gui.SizedButton("Save As...", {90.0f, 24.0f})) (void)SaveAs();
+    if (HeaderButton(gui, "Save As...", 90.0f, 24.0f)) (void)SaveAs();
     gui.SameLine();
     // With unsaved changes the frame asks first; the rest of the frame is drawn either way.
-    if (gui.SizedButton("Close", {60.0f, 24.0f})) (void)RequestClose();
+    if (HeaderButton(gui, "Close", 60.0f, 24.0f)) (void)RequestClose();
     gui.End();
 }
 

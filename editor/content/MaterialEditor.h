@@ -27,7 +27,7 @@ namespace zorv::editor {
 
 class MaterialEditor : public AssetEditorScreen {
 public:
-    // Window layout, in pixels.
+    // Window layout, in pixels; the header is this tall at UI scale 1 and grows with the font.
     static constexpr float kHeaderHeight = 32.0f;
     static constexpr float kColumnWidth = 260.0f;
     static constexpr float kPreviewHeight = 200.0f;

@@ -9,6 +9,7 @@
 #include "core/Log.h"
 #include "editor/shell/ConsoleWords.h"
 #include "editor/shell/EditorContext.h"
+#include "editor/shell/EditorHeaderStrip.h"
 #include "platform/FileSystem.h"
 #include "ui/Gui.h"
 #include "ui/TextElide.h"
@@ -104,7 +105,7 @@ uint32_t MaterialFunctionEditor::AddOutput() {
 }
 
 uint32_t MaterialFunctionEditor::NodeAt(float x, float y) const {
-    const float ox = m_viewOffset[0], oy = m_viewOffset[1] + kHeaderHeight;
+    const float ox = m_viewOffset[0], oy = m_viewOffset[1] + m_canvasTop;
     for (const GraphNode& node : m_document->nodes) {
         if (ui::Inside({ox + node.position[0], oy + node.position[1], kNodeWidth, kNodeHeight}, x, y)) return node.id;
     }
@@ -135,25 +136,26 @@ void MaterialFunctionEditor::Draw(ui::Gui& gui) {
     if (!IsOpen()) return;
     if (!m_document) NewDocument();
     const float w = gui.displayWidth, h = gui.displayHeight;
-    gui.Begin("##MFHdr", {0.0f, 0.0f, w, kHeaderHeight}, 1 | 2);
+    m_canvasTop = HeaderStripHeight(gui);
+    gui.Begin("##MFHdr", {0.0f, 0.0f, w, m_canvasTop}, 1 | 2 | ui::Gui::kWindowKeepsWordsWhole);
     // A long path gives up its middle to the buttons, not drawn under them.
     const float titleRoom = kButtonsX - gui.style.windowPaddingX - gui.style.sameLineSpacing;
     DrawHeaderTitle(gui, "Material Function", titleRoom);
     gui.SameLineAt(kButtonsX);
     DrawFileButtons(gui);
     gui.SameLine();
-    if (gui.SizedButton("+ Input", {72.0f, 22.0f})) (void)AddInput();
+    if (HeaderButton(gui, "+ Input", 72.0f)) (void)AddInput();
     gui.SameLine();
-    if (gui.SizedButton("+ Output", {80.0f, 22.0f})) (void)AddOutput();
+    if (HeaderButton(gui, "+ Output", 80.0f)) (void)AddOutput();
     gui.SameLine();
-    const bool close = gui.SizedButton("Close", {60.0f, 22.0f});
+    const bool close = HeaderButton(gui, "Close", 60.0f);
     gui.End();
     if (close && RequestClose()) return;
 
-    const ui::Rect canvas{0.0f, kHeaderHeight, w, h > kHeaderHeight ? h - kHeaderHeight : 0.0f};
+    const ui::Rect canvas{0.0f, m_canvasTop, w, h > m_canvasTop ? h - m_canvasTop : 0.0f};
     ui::UIDrawContext& draw = gui.drawList;
     draw.FillRect(canvas, kCanvasFill);
-    const float ox = m_viewOffset[0], oy = m_viewOffset[1] + kHeaderHeight;
+    const float ox = m_viewOffset[0], oy = m_viewOffset[1] + m_canvasTop;
     // Looked up once per frame: a document's links would otherwise cost nodes x links.
     std::unordered_map<uint32_t, const GraphNode*> byId;
     byId.reserve(m_document->nodes.size());

@@ -24,6 +24,7 @@ const char* MaterialFunctionNodeTitle(MaterialNodeKind kind);
 
 class MaterialFunctionEditor : public AssetEditorScreen {
 public:
+    // The header's height at UI scale 1; it grows with the font.
     static constexpr float kHeaderHeight = 32.0f;
     static constexpr float kNodeWidth = 160.0f;
     static constexpr float kNodeHeight = 56.0f;
@@ -61,6 +62,7 @@ private:
 
     std::unique_ptr<MaterialGraph> m_document;
     std::array<float, 2> m_viewOffset{50.0f, 50.0f};
+    float m_canvasTop = kHeaderHeight;  // below the header as last drawn
     uint32_t m_selected = 0;
     bool m_dragging = false;
 };

@@ -11,6 +11,7 @@
 
 #include "editor/shell/ConsoleWords.h"
 #include "editor/shell/EditorContext.h"
+#include "editor/shell/EditorHeaderStrip.h"
 #include "editor/shell/FixedBuffer.h"
 #include "physics/PhysicalMaterialRegistry.h"
 #include "ui/Gui.h"
@@ -93,18 +94,18 @@ void PhysicalMaterialEditor::SetDensity(float value) {
 void PhysicalMaterialEditor::Draw(ui::Gui& gui) {
     if (!IsOpen()) return;
     const float w = gui.displayWidth;
-    gui.Begin("##PMHdr", {0.0f, 0.0f, w, 32.0f}, 1 | 2);
+    gui.Begin("##PMHdr", {0.0f, 0.0f, w, HeaderStripHeight(gui)}, 1 | 2 | ui::Gui::kWindowKeepsWordsWhole);
     // A long path gives up its middle to the buttons, not drawn under them.
     const float titleRoom = 420.0f - gui.style.windowPaddingX - gui.style.sameLineSpacing;
     DrawHeaderTitle(gui, "Physical Material", titleRoom);
     gui.SameLineAt(420.0f);
     DrawFileButtons(gui);
     gui.SameLine();
-    const bool close = gui.SizedButton("Close", {60.0f, 22.0f});
+    const bool close = HeaderButton(gui, "Close", 60.0f);
     gui.End();
     if (close && RequestClose()) return;
 
-    gui.Begin("##PMProps", {12.0f, 44.0f, w - 24.0f, 280.0f}, 1);
+    gui.Begin("##PMProps", {12.0f, HeaderStripHeight(gui) + 12.0f, w - 24.0f, 280.0f}, 1);
     gui.Text("Name");
     if (gui.InputText("##PMName", m_name.data(), static_cast<uint32_t>(m_name.size()))) SetName(FixedBufferText(m_name));
     gui.Text("Surface Tag");

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <filesystem>
 #include <system_error>
@@ -14,6 +15,7 @@
 #include "editor/shell/AssetFileSavedHook.h"
 #include "editor/shell/ConsoleWords.h"
 #include "editor/shell/EditorContext.h"
+#include "editor/shell/EditorHeaderStrip.h"
 #include "editor/shell/EditorRegistry.h"
 #include "editor/shell/PreviewEditorLayout.h"
 #include "platform/FileDialogs.h"
@@ -22,6 +24,7 @@
 #include "rhi/assets/SkeletonAsset.h"
 #include "rhi/assets/ModelLoader.h"
 #include "ui/Gui.h"
+#include "ui/TextElide.h"
 
 namespace zorv::editor {
 
@@ -373,19 +376,23 @@ std::vector<DebugLine> StaticMeshEditor::PreviewLines() const {
 }
 
 void StaticMeshEditor::DrawMenuBar(ui::Gui& gui) {
-    gui.Text(WindowTitle());
-    gui.SameLineAt(gui.displayWidth - 345.0f);
-    if (gui.SizedButton("Open...", {0.0f, 24.0f})) {
+    // The buttons end by the right edge; the title gives up its middle to them.
+    const float buttonsX = HeaderButtonsX(gui, gui.displayWidth, gui.displayWidth - 345.0f, 0.0f,
+                                          {{"Open...", 0.0f}, {"Save", 60.0f}, {"Reimport", 0.0f}, {"Close", 60.0f}});
+    const float titleRoom = buttonsX - gui.style.windowPaddingX - gui.style.sameLineSpacing;
+    gui.Text(ui::ElideMiddle(gui, WindowTitle(), std::strlen("Static Mesh Editor | "), titleRoom));
+    gui.SameLineAt(buttonsX);
+    if (HeaderButton(gui, "Open...", 0.0f, 24.0f)) {
         const std::string chosen =
             platform::ShowOpenFileDialog({{"Models", "*.gltf;*.glb;*.obj;*.fbx"}, {"All Files", "*.*"}}, ".", "Open Model");
         if (!chosen.empty()) Open(core::MakeCwdRelativePath(chosen));
     }
     gui.SameLine();
-    if (gui.SizedButton("Save", {60.0f, 24.0f}) && !Path().empty()) (void)Save({});
+    if (HeaderButton(gui, "Save", 60.0f, 24.0f) && !Path().empty()) (void)Save({});
     gui.SameLine();
-    if (gui.SizedButton("Reimport", {0.0f, 24.0f})) Reimport();
+    if (HeaderButton(gui, "Reimport", 0.0f, 24.0f)) Reimport();
     gui.SameLine();
-    if (gui.SizedButton("Close", {60.0f, 24.0f})) {
+    if (HeaderButton(gui, "Close", 60.0f, 24.0f)) {
         SyncDirty();
         (void)RequestClose();
     }

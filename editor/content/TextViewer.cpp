@@ -12,6 +12,7 @@
 #include "editor/shell/ConsoleWords.h"
 #include "editor/shell/AssetFileSavedHook.h"
 #include "editor/shell/EditorContext.h"
+#include "editor/shell/EditorHeaderStrip.h"
 #include "editor/shell/EditorPrefsFile.h"
 #include "editor/shell/EditorToast.h"
 #include "editor/shell/FixedBuffer.h"
@@ -19,6 +20,7 @@
 #include "platform/InputCodes.h"
 #include "platform/Shell.h"
 #include "ui/Gui.h"
+#include "ui/TextElide.h"
 
 namespace zorv::editor {
 
@@ -351,24 +353,29 @@ void TextViewer::Draw(EditorContext& context, ui::Gui& gui) {
 void TextViewer::Draw(ui::Gui& gui) {
     if (!IsOpen()) return;
     const float w = gui.displayWidth, h = gui.displayHeight;
-    gui.Begin("##TextHeader", {0.0f, 0.0f, w, 32.0f}, 1 | 2);
+    const float header = HeaderStripHeight(gui);
+    gui.Begin("##TextHeader", {0.0f, 0.0f, w, header}, 1 | 2 | ui::Gui::kWindowKeepsWordsWhole);
     char title[512];
     std::snprintf(title, sizeof(title), "Text Viewer \u2014 %s%s", m_fileName.c_str(), IsDirty() ? " *" : "");
-    gui.Text(title);
-    gui.SameLineAt(std::max(w - 470.0f, 200.0f));
-    if (gui.SizedButton("Save (Ctrl+S)", {110.0f, 24.0f})) (void)Save();
+    // The buttons, as wide as their labels, end by the right edge; the file's name gives up its middle to them.
+    const float buttonsX = HeaderButtonsX(gui, w, w - 470.0f, 200.0f,
+                                          {{"Save (Ctrl+S)", 110.0f}, {"Find (Ctrl+F)", 110.0f}, {"External Editor", 130.0f}, {"Close", 80.0f}});
+    const float titleRoom = buttonsX - gui.style.windowPaddingX - gui.style.sameLineSpacing;
+    gui.Text(ui::ElideMiddle(gui, title, std::strlen("Text Viewer \u2014 "), titleRoom));
+    gui.SameLineAt(buttonsX);
+    if (HeaderButton(gui, "Save (Ctrl+S)", 110.0f, 24.0f)) (void)Save();
     gui.SameLine();
-    if (gui.SizedButton("Find (Ctrl+F)", {110.0f, 24.0f})) ToggleFindBar();
+    if (HeaderButton(gui, "Find (Ctrl+F)", 110.0f, 24.0f)) ToggleFindBar();
     gui.SameLine();
-    if (gui.SizedButton("External Editor", {130.0f, 24.0f})) (void)OpenInExternalEditor();
+    if (HeaderButton(gui, "External Editor", 130.0f, 24.0f)) (void)OpenInExternalEditor();
     gui.SameLine();
-    if (gui.SizedButton("Close", {80.0f, 24.0f})) (void)RequestClose();
+    if (HeaderButton(gui, "Close", 80.0f, 24.0f)) (void)RequestClose();
     gui.End();
 
-    float top = 32.0f;
+    float top = header;
     bool typingInField = false;
     if (m_findBarShown) {
-        gui.Begin("##FindBar", {0.0f, 32.0f, w, 32.0f}, 1 | 2);
+        gui.Begin("##FindBar", {0.0f, header, w, header}, 1 | 2 | ui::Gui::kWindowKeepsWordsWhole);
         gui.Text("Find:");
         gui.SameLine();
         gui.PushItemWidth(200.0f);
@@ -376,7 +383,7 @@ void TextViewer::Draw(ui::Gui& gui) {
         typingInField |= gui.IsItemActive();
         gui.PopItemWidth();
         gui.SameLine();
-        if (gui.SizedButton("Find Next", {80.0f, 22.0f})) FindNext();
+        if (HeaderButton(gui, "Find Next", 80.0f)) FindNext();
         gui.SameLine();
         gui.Text("Replace:");
         gui.SameLine();
@@ -385,11 +392,11 @@ void TextViewer::Draw(ui::Gui& gui) {
         typingInField |= gui.IsItemActive();
         gui.PopItemWidth();
         gui.SameLine();
-        if (gui.SizedButton("Replace", {70.0f, 22.0f})) Replace();
+        if (HeaderButton(gui, "Replace", 70.0f)) Replace();
         gui.SameLine();
-        if (gui.SizedButton("Replace All", {85.0f, 22.0f})) (void)ReplaceAll();
+        if (HeaderButton(gui, "Replace All", 85.0f)) (void)ReplaceAll();
         gui.End();
-        top = 64.0f;
+        top = 2.0f * header;
     }
 
     // What is typed into a find bar field is not typed into the document.

@@ -10,6 +10,7 @@
 #include "editor/project/ProjectManager.h"
 #include "editor/shell/ConsolePath.h"
 #include "editor/shell/EditorContext.h"
+#include "editor/shell/EditorHeaderStrip.h"
 #include "editor/shell/FixedBuffer.h"
 #include "editor/shell/EditorUiMode.h"
 #include "platform/FileSystem.h"
@@ -154,14 +155,15 @@ void BuildSettingsWindow::DrawScreen(EditorContext& context, ui::Gui& gui) {
     ProjectManager& manager = ProjectManager::Get();
     const bool projectOpen = manager.IsOpen();
 
-    gui.Begin("##BuildHeader", {0.0f, 0.0f, w, 32.0f}, 1 | 2);
+    const float header = HeaderStripHeight(gui);
+    gui.Begin("##BuildHeader", {0.0f, 0.0f, w, header}, 1 | 2 | ui::Gui::kWindowKeepsWordsWhole);
     gui.Text(kTitle);
-    gui.SameLineAt(w - 70.0f);
-    if (gui.SizedButton("Close", {60.0f, 24.0f})) open = false;
+    gui.SameLineAt(HeaderButtonsX(gui, w, w - 70.0f, 0.0f, {{"Close", 60.0f}}));
+    if (HeaderButton(gui, "Close", 60.0f, 24.0f)) open = false;
     gui.End();
 
     // Scrolls, so a small editor window still reaches every field.
-    gui.Begin("##BuildContent", {0.0f, 32.0f, w, std::max(h - 32.0f - 50.0f, 0.0f)}, 1 | ui::Gui::kWindowScrolls);
+    gui.Begin("##BuildContent", {0.0f, header, w, std::max(h - header - 50.0f, 0.0f)}, 1 | ui::Gui::kWindowScrolls);
     gui.Text("Target");
     gui.Separator();
     gui.Text(std::string("Linux x64, Vulkan - ") + BuildConfigurationName(configuration) + " (this editor's own binaries)");

@@ -14,6 +14,7 @@
 #include "ui/Gui.h"
 #include "ui/TextElide.h"
 #include "editor/shell/EditorContext.h"
+#include "editor/shell/EditorHeaderStrip.h"
 #include "platform/AtomicFileWriter.h"
 #include "platform/FileDialogs.h"
 #include "platform/FileSystem.h"
@@ -250,11 +251,11 @@ void AssetEditorScreen::MarkClean() {
 }
 
 void AssetEditorScreen::DrawFileButtons(ui::Gui& gui) {
-    if (gui.SizedButton("Save", {60.0f, 22.0f})) (void)SaveToFile({});
+    if (HeaderButton(gui, "Save", 60.0f)) (void)SaveToFile({});
     gui.SameLine();
-    if (gui.SizedButton("Save As...", {88.0f, 22.0f})) (void)SaveAs();
+    if (HeaderButton(gui, "Save As...", 88.0f)) (void)SaveAs();
     gui.SameLine();
-    if (gui.SizedButton("Open...", {72.0f, 22.0f})) {
+    if (HeaderButton(gui, "Open...", 72.0f)) {
         if (const std::string path = PromptOpenPath(); !path.empty()) (void)LoadFromFile(path);
     }
 }

@@ -423,6 +423,7 @@ private:
 
     EditorToasts m_toasts;  // the status text and the toasts
     ui::FrameRateMeter m_fpsMeter;  // the engine's, given each frame
+    float m_statusItemsWidth = 0.0f;  // the windows' status bar items as last drawn
 
     SceneEditing m_editing{m_context};  // history, selection, edit requests, layers, clipboard
     SceneDocuments m_documents;

@@ -14,8 +14,9 @@ class Gui;
 
 namespace zorv::editor {
 
-// The whole-screen window `windowId`: the bar `barHeight` high with `bar`'s
-// widgets, then 300-pixel left and 320-pixel right columns from y 40 (the
+// The whole-screen window `windowId`: the bar `barHeight` high (a header strip's
+// height where that is taller) with `bar`'s widgets, then 300-pixel left and
+// 320-pixel right columns from y 40, or lower where the bar is taller (the
 // children `leftId` and `rightId`, drawn by `left` and `right`). The
 // rectangle the preview has between them.
 ui::Rect DrawPreviewEditorLayout(ui::Gui& gui, const char* windowId, float barHeight, const std::function<void()>& bar,

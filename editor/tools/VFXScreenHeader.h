@@ -18,10 +18,16 @@ namespace zorv::editor {
 class AssetEditorScreen;
 class EditorContext;
 
-// Draws the header window `windowId` across the top 32 pixels. True when
+// Draws the header window `windowId` across the top, VFXScreenHeaderHeight high.
+// The buttons start at `buttonsX`, or further left where they would pass the right
+// edge (`ownButtonsWidth`: what `ownButtons` draws, spacing included), or on a row
+// under the title where the title's words leave them no room beside it. True when
 // Close was pressed and the screen closed (with unsaved edits the editor asks first).
 bool DrawVFXScreenHeader(ui::Gui& gui, AssetEditorScreen& screen, std::string_view windowId, std::string_view title,
-                         float buttonsX, const std::function<void()>& ownButtons = {});
+                         float buttonsX, const std::function<void()>& ownButtons = {}, float ownButtonsWidth = 0.0f);
+
+// The header's height: a header strip's, with a second row where its buttons go under the title.
+float VFXScreenHeaderHeight(const ui::Gui& gui, std::string_view title, float ownButtonsWidth = 0.0f);
 
 // The header's actions as the words of the console command `command`: "open
 // [path]" (its reply ends in `describe`), "save [path]", "close" and "show"

@@ -12,6 +12,7 @@
 #include "editor/shell/ConsolePath.h"
 #include "editor/shell/ConsoleWords.h"
 #include "editor/shell/EditorContext.h"
+#include "editor/shell/EditorHeaderStrip.h"
 #include "editor/shell/EditorScripting.h"
 #include "editor/world/EditMeshLua.h"
 #include "editor/world/EditMeshPlacement.h"
@@ -173,25 +174,26 @@ void MeshModelingPanel::Draw(ui::Gui& gui) {
     if (!IsOpen()) return;
     if (!m_mesh) NewDocument();
     const float w = gui.displayWidth, h = gui.displayHeight;
-    gui.Begin("##MMHdr", {0.0f, 0.0f, w, 32.0f}, 1 | 2);
+    const float header = HeaderStripHeight(gui);
+    gui.Begin("##MMHdr", {0.0f, 0.0f, w, header}, 1 | 2 | ui::Gui::kWindowKeepsWordsWhole);
     // A long path gives up its middle to the buttons, not drawn under them.
     const float titleRoom = 360.0f - gui.style.windowPaddingX - gui.style.sameLineSpacing;
     DrawHeaderTitle(gui, "Mesh Modeling", titleRoom);
     gui.SameLineAt(360.0f);
     DrawFileButtons(gui);
     gui.SameLine();
-    const bool close = gui.SizedButton("Close", {60.0f, 22.0f});
+    const bool close = HeaderButton(gui, "Close", 60.0f);
     gui.End();
     if (close) {
         Close();
         return;
     }
-    DrawSide(gui, h - 32.0f);
-    DrawStats(gui, 280.0f, w - 280.0f, h - 32.0f);
+    DrawSide(gui, header, h - header);
+    DrawStats(gui, 280.0f, header, w - 280.0f, h - header);
 }
 
-void MeshModelingPanel::DrawSide(ui::Gui& gui, float height) {
-    gui.Begin("##MMSide", {0.0f, 32.0f, 280.0f, height}, 1 | 2);
+void MeshModelingPanel::DrawSide(ui::Gui& gui, float top, float height) {
+    gui.Begin("##MMSide", {0.0f, top, 280.0f, height}, 1 | 2);
     gui.Text("Replace mesh with primitive:");
     if (gui.SizedButton("Cube", {64.0f, 22.0f})) ReplaceWithPrimitive(Primitive::Cube);
     gui.SameLine();
@@ -226,8 +228,8 @@ void MeshModelingPanel::DrawSide(ui::Gui& gui, float height) {
     gui.End();
 }
 
-void MeshModelingPanel::DrawStats(ui::Gui& gui, float x, float width, float height) {
-    gui.Begin("##MMStats", {x, 32.0f, width, height}, 1 | 2);
+void MeshModelingPanel::DrawStats(ui::Gui& gui, float x, float top, float width, float height) {
+    gui.Begin("##MMStats", {x, top, width, height}, 1 | 2);
     gui.Text("Mesh");
     char line[160];
     std::snprintf(line, sizeof(line), "%u vertices    %u faces    selected: %u verts / %u faces", m_mesh->VertexCount(),

@@ -66,8 +66,8 @@ protected:
     void NewDocument() override;
 
 private:
-    void DrawSide(ui::Gui& gui, float height);
-    void DrawStats(ui::Gui& gui, float x, float width, float height);
+    void DrawSide(ui::Gui& gui, float top, float height);
+    void DrawStats(ui::Gui& gui, float x, float top, float width, float height);
     std::string Stats() const;
 
     std::optional<geometry::EditableMesh> m_mesh;

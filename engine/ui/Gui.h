@@ -239,8 +239,11 @@ public:
 
     // Windows, child regions and tooltips. Window flags: 1 no title bar, 2 no
     // border, 4 no background, 8 no top padding, kWindowScrolls: the content
-    // scrolls with the wheel (the wheel goes to the innermost region that can scroll).
+    // scrolls with the wheel (the wheel goes to the innermost region that can scroll),
+    // kWindowKeepsWordsWhole: the window is sized to its words (a header strip, a
+    // status bar), so the text clash check counts any it cuts.
     static constexpr int kWindowScrolls = 16;
+    static constexpr int kWindowKeepsWordsWhole = 32;
     bool Begin(std::string_view title, const Rect& rect, int flags = 0);
     void End();
     bool BeginChild(std::string_view idText, Vec2 size, bool border = false);

@@ -65,6 +65,7 @@ std::vector<TextClashFinding> FindTextClashes(const UIDrawContext& list, const F
     if (!font.loaded || font.pixelSize <= 0.0f) return findings;
     std::vector<TextClashRun> runs;
     std::vector<Rect> clips{display};
+    std::vector<uint8_t> keepsWhole{0};
     std::vector<int64_t> clipStarts;
     std::vector<std::pair<std::string, Rect>> lines;
     for (size_t index = 0; index < list.commands.size(); ++index) {
@@ -72,11 +73,15 @@ std::vector<TextClashFinding> FindTextClashes(const UIDrawContext& list, const F
         if (command.Kind() == DrawCommandKind::PushClip) {
             const PushClipCmd& c = command.As<PushClipCmd>();
             clips.push_back(c.replace ? c.rect : TextClashIntersect(c.rect, clips.back()));
+            keepsWhole.push_back(c.keepsWhole);
             clipStarts.push_back(static_cast<int64_t>(index));
             continue;
         }
         if (command.Kind() == DrawCommandKind::PopClip) {
-            if (clips.size() > 1) clips.pop_back();
+            if (clips.size() > 1) {
+                clips.pop_back();
+                keepsWhole.pop_back();
+            }
             if (!clipStarts.empty()) clipStarts.pop_back();
             continue;
         }
@@ -89,7 +94,8 @@ std::vector<TextClashFinding> FindTextClashes(const UIDrawContext& list, const F
             TextClashRun run;
             run.text = std::move(text);
             run.ink = ink;
-            run.visible = TextClashIntersect(TextClashIntersect(ink, clips.back()), display);
+            const Rect clip = TextClashIntersect(clips.back(), display);
+            run.visible = TextClashIntersect(ink, clip);
             run.owner = t.owner;
             run.scope = clipStarts.empty() ? -1 : clipStarts.front();
             run.clipped = clipStarts.empty() ? 0 : 1;
@@ -98,6 +104,8 @@ std::vector<TextClashFinding> FindTextClashes(const UIDrawContext& list, const F
                 findings.push_back({TextClash::PastDisplay, run.text, {}, ink, display});
             } else if (run.owner.w > 0.0f && run.owner.h > 0.0f && TextClashPokesOut(run.visible, run.owner)) {
                 findings.push_back({TextClash::OutsideWidget, run.text, {}, run.visible, run.owner});
+            } else if (keepsWhole.back() && TextClashPokesOut(ink, clip)) {
+                findings.push_back({TextClash::CutShort, run.text, {}, ink, clip});
             }
             for (const TextClashRun& earlier : runs) {
                 if (earlier.scope != run.scope) continue;
@@ -129,6 +137,12 @@ std::string DescribeTextClash(const TextClashFinding& f) {
         }
         case TextClash::PastDisplay:
             return "\"" + f.text + "\" past the display" + where;
+        case TextClash::CutShort: {
+            char cut[96];
+            std::snprintf(cut, sizeof(cut), " (drawn into %.0f,%.0f %.0fx%.0f)", f.against.x, f.against.y, f.against.w,
+                          f.against.h);
+            return "\"" + f.text + "\" cut short" + where + cut;
+        }
     }
     return {};
 }

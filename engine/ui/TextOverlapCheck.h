@@ -15,6 +15,7 @@ enum class TextClash : uint8_t {
     OverOtherText = 0,
     OutsideWidget = 1,
     PastDisplay = 2,
+    CutShort = 3,
 };
 
 struct TextClashFinding {
@@ -22,16 +23,19 @@ struct TextClashFinding {
     std::string text;   // the later run
     std::string other;  // the earlier run (OverOtherText) else empty
     Rect rect;          // the run's inked rectangle as seen
-    Rect against;       // the other run, the widget, or the display
+    Rect against;       // the other run, the widget, the clip, or the display
 };
 
 // Each text line's inked rectangle, narrowed by the clips around it, against every
 // earlier line drawn under the same outermost clip (a window or a popup: windows over
 // windows hide what they cover), the rectangle of the widget that drew it (a clip
-// inside that widget keeps the text in) and the display.
+// inside that widget keeps the text in) and the display. A line cut by a clip laid
+// out to hold its words whole (PushClipCmd::keepsWhole), or by the display's edge
+// under one, is a label cut short; other clips cut rows scrolled out of view.
 std::vector<TextClashFinding> FindTextClashes(const UIDrawContext& list, const Font& font, Rect display);
 
-// One line: `"Type" over "Name"`, `"Save" outside its widget`, `"ready" past the display`.
+// One line: `"Type" over "Name"`, `"Save" outside its widget`, `"ready" past the display`,
+// `"Save As..." cut short`.
 std::string DescribeTextClash(const TextClashFinding& finding);
 
 }  // namespace zorv::ui

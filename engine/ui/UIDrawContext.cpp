@@ -41,7 +41,9 @@ void UIDrawContext::DrawImage(const Rect& rect, uint64_t texture, const UVRect& 
     commands.push_back(DrawCommand{ImageCmd{rect, texture, uv, tint}});
 }
 
-void UIDrawContext::PushClipRect(const Rect& rect) { commands.push_back(DrawCommand{PushClipCmd{rect, 0}}); }
+void UIDrawContext::PushClipRect(const Rect& rect, bool keepsWhole) {
+    commands.push_back(DrawCommand{PushClipCmd{rect, 0, static_cast<uint8_t>(keepsWhole ? 1 : 0)}});
+}
 
 void UIDrawContext::PushClipRectOverride(const Rect& rect) { commands.push_back(DrawCommand{PushClipCmd{rect, 1}}); }
 

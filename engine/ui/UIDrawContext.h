@@ -57,7 +57,8 @@ struct TextCmd { std::string text; Vec2 position; float size = 0.0f; Color color
 struct LineCmd { Vec2 from; Vec2 to; Color color; float thickness = 1.0f; };
 struct TrianglesCmd { std::vector<Vec2> vertices; Color color; };
 struct ImageCmd { Rect rect; uint64_t texture = 0; UVRect uv; Color tint; };
-struct PushClipCmd { Rect rect; uint32_t replace = 0; };
+// keepsWhole: what is drawn inside is laid out to fit (a strip of buttons), so a word the clip cuts is a fault.
+struct PushClipCmd { Rect rect; uint32_t replace = 0; uint8_t keepsWhole = 0; };
 struct PopClipCmd {};
 
 // The variant index is the kind number, so kind and payload cannot disagree.
@@ -82,7 +83,7 @@ public:
     void DrawLine(Vec2 from, Vec2 to, const Color& color, float thickness);
     void FillTriangles(std::vector<Vec2> vertices, const Color& color);
     void DrawImage(const Rect& rect, uint64_t texture, const UVRect& uv, const Color& tint);
-    void PushClipRect(const Rect& rect);
+    void PushClipRect(const Rect& rect, bool keepsWhole = false);
     void PushClipRectOverride(const Rect& rect);
     void PopClipRect();
     // Keeps the capacity: the list is refilled every frame.

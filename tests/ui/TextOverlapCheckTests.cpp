@@ -31,7 +31,7 @@ struct TextClashCase {
 
 }  // namespace
 
-TEST(TextOverlapCheck, FindsTextOverTextOutsideItsWidgetAndPastTheDisplay) {
+TEST(TextOverlapCheck, FindsTextOverTextOutsideItsWidgetPastTheDisplayOrCutShort) {
     const TextClashCase cases[] = {
         {"two labels on one spot", [](UIDrawContext& l) {
              l.DrawText("Name", {10, 10}, 16, kInk);
@@ -77,6 +77,35 @@ TEST(TextOverlapCheck, FindsTextOverTextOutsideItsWidgetAndPastTheDisplay) {
              l.textOwner = {10, 10, 30, 20};
              l.PushClipRect({10, 10, 30, 20});
              l.DrawText("Crossfade", {12, 12}, 16, kInk);
+             l.PopClipRect();
+         }, {}},
+        {"a button's label past a strip's right edge", [](UIDrawContext& l) {
+             l.PushClipRect({0, 0, 50, 32}, true);
+             l.DrawText("Save As...", {10, 8}, 16, kInk);
+             l.PopClipRect();
+         }, {"\"Save As...\" cut short"}},
+        {"a label below a strip too short for it", [](UIDrawContext& l) {
+             l.PushClipRect({0, 0, 200, 16}, true);
+             l.DrawText("Save", {10, 6}, 16, kInk);
+             l.PopClipRect();
+         }, {"\"Save\" cut short"}},
+        {"a version past the display under its strip", [](UIDrawContext& l) {
+             l.PushClipRect({300, 270, 200, 30}, true);
+             l.DrawText("ZorvEngine 1.0.0", {330, 275}, 16, kInk);
+             l.PopClipRect();
+         }, {"\"ZorvEngine 1.0.0\" cut short"}},
+        {"labels that fit their strip, and one in a field inside it", [](UIDrawContext& l) {
+             l.PushClipRect({0, 0, 200, 32}, true);
+             l.DrawText("Save As...", {12, 8}, 16, kInk);
+             l.PushClipRect({120, 4, 40, 24});
+             l.DrawText("a long name", {124, 8}, 16, kInk);
+             l.PopClipRect();
+             l.PopClipRect();
+         }, {}},
+        {"a row scrolled half out of a window", [](UIDrawContext& l) {
+             l.PushClipRect({0, 0, 400, 100});
+             l.DrawText("Row", {10, 92}, 16, kInk);
+             l.DrawText("Cut at its right", {300, 40}, 16, kInk);
              l.PopClipRect();
          }, {}},
         {"cut by a window narrower than its widget", [](UIDrawContext& l) {

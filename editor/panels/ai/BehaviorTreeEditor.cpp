@@ -10,6 +10,7 @@
 #include "editor/panels/ai/BTNodePropertiesPanel.h"
 #include "editor/panels/ConsoleText.h"
 #include "editor/shell/EditorContext.h"
+#include "editor/shell/EditorHeaderStrip.h"
 #include "platform/FileSystem.h"
 #include "ui/Gui.h"
 #include "ui/TextElide.h"
@@ -186,31 +187,30 @@ bool BehaviorTreeEditor::PromptAndOpen() {
 }
 
 void BehaviorTreeEditor::DrawToolbar(ui::Gui& gui) {
-    // A long path gives up its middle to the buttons, not drawn under them.
-    DrawHeaderTitle(gui, "Behavior Tree", 360.0f - gui.style.windowPaddingX - gui.style.sameLineSpacing);
-    gui.SameLine(360.0f);
-    // Never narrower than the label: a cut caption hides the command.
-    const auto width = [&gui](std::string_view label, float wanted) {
-        return std::max(wanted, gui.CalcTextSize(label).x + 2.0f * gui.style.framePaddingX);
-    };
-    if (gui.SizedButton("Save", {width("Save", 60.0f), 22.0f})) (void)Save();
+    // A long path gives up its middle to the buttons, not drawn under them; they end by the right edge.
+    const float buttonsX = HeaderButtonsX(gui, gui.displayWidth, 360.0f, 0.0f,
+                                          {{"Save", 60.0f}, {"Save As...", 88.0f}, {"Open...", 72.0f}, {"Validate", 76.0f},
+                                           {"Build Runtime", 110.0f}, {"Close", 60.0f}});
+    DrawHeaderTitle(gui, "Behavior Tree", buttonsX - gui.style.windowPaddingX - gui.style.sameLineSpacing);
+    gui.SameLineAt(buttonsX);
+    if (HeaderButton(gui, "Save", 60.0f)) (void)Save();
     gui.SameLine();
-    if (gui.SizedButton("Save As...", {width("Save As...", 88.0f), 22.0f})) {
+    if (HeaderButton(gui, "Save As...", 88.0f)) {
         // A new path is never the unread file, so the guard of Save does not apply.
         if (SaveAs()) m_unreadPath.clear();
     }
     gui.SameLine();
-    if (gui.SizedButton("Open...", {width("Open...", 72.0f), 22.0f})) (void)PromptAndOpen();
+    if (HeaderButton(gui, "Open...", 72.0f)) (void)PromptAndOpen();
     gui.SameLine();
-    if (gui.SizedButton("Validate", {width("Validate", 76.0f), 22.0f})) (void)Validate();
+    if (HeaderButton(gui, "Validate", 76.0f)) (void)Validate();
     gui.SameLine();
-    if (gui.SizedButton("Build Runtime", {width("Build Runtime", 110.0f), 22.0f})) (void)BuildRuntime();
+    if (HeaderButton(gui, "Build Runtime", 110.0f)) (void)BuildRuntime();
     gui.SameLine();
-    if (gui.SizedButton("Close", {width("Close", 60.0f), 22.0f})) (void)RequestClose();
+    if (HeaderButton(gui, "Close", 60.0f)) (void)RequestClose();
 }
 
 void BehaviorTreeEditor::DrawHeader(ui::Gui& gui) {
-    gui.Begin("##BTHeader", {0.0f, 0.0f, gui.displayWidth, kHeaderHeight}, 1 | 2 | 8);
+    gui.Begin("##BTHeader", {0.0f, 0.0f, gui.displayWidth, HeaderStripHeight(gui)}, 1 | 2 | 8 | ui::Gui::kWindowKeepsWordsWhole);
     DrawToolbar(gui);
     gui.End();
 }
@@ -251,10 +251,11 @@ void BehaviorTreeEditor::Draw(ui::Gui& gui) {
     if (!m_graph) NewDocument();
     DrawHeader(gui);
     if (!IsOpen()) return;
-    const float below = std::max(0.0f, gui.displayHeight - kHeaderHeight);
+    const float header = HeaderStripHeight(gui);
+    const float below = std::max(0.0f, gui.displayHeight - header);
     const float canvasWidth = std::max(0.0f, gui.displayWidth - kPropertiesWidth);
-    DrawGraphCanvas(gui, {0.0f, kHeaderHeight, canvasWidth, below});
-    BTNodePropertiesPanel::Draw(*this, gui, {canvasWidth, kHeaderHeight, kPropertiesWidth, below});
+    DrawGraphCanvas(gui, {0.0f, header, canvasWidth, below});
+    BTNodePropertiesPanel::Draw(*this, gui, {canvasWidth, header, kPropertiesWidth, below});
     DrawPalette(gui);
 }
 

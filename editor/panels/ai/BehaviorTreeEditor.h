@@ -22,7 +22,6 @@ namespace zorv::editor {
 
 class BehaviorTreeEditor : public AssetEditorScreen {
 public:
-    static constexpr float kHeaderHeight = 32.0f;
     static constexpr float kPropertiesWidth = 280.0f;
     static constexpr float kNodeWidth = 160.0f;
     static constexpr float kNodeHeight = 56.0f;

@@ -7,6 +7,7 @@
 
 #include "core/JsonRead.h"
 #include "core/Log.h"
+#include "editor/shell/EditorHeaderStrip.h"
 #include "ui/Gui.h"
 #include "ui/TextElide.h"
 
@@ -270,26 +271,27 @@ void AnimBlueprintEditorScreen::Draw(ui::Gui& gui) {
     if (!IsOpen()) return;
     if (!m_document) NewDocument();
     const float W = gui.displayWidth;
-    const float H = gui.displayHeight - 32.0f;
+    const float header = HeaderStripHeight(gui);
+    const float H = gui.displayHeight - header;
     const float S = 0.55f * H;
 
-    gui.Begin("##PosekitHdr", {0.0f, 0.0f, W, 32.0f}, 1 | 2);
+    gui.Begin("##PosekitHdr", {0.0f, 0.0f, W, header}, 1 | 2 | ui::Gui::kWindowKeepsWordsWhole);
     // A long path gives up its middle to the buttons, not drawn under them.
     const float titleRoom = 420.0f - gui.style.windowPaddingX - gui.style.sameLineSpacing;
     DrawHeaderTitle(gui, "Anim Blueprint", titleRoom);
     gui.SameLineAt(420.0f);
     DrawFileButtons(gui);
     gui.SameLine();
-    if (gui.SizedButton("Add State", {88.0f, 22.0f})) (void)AddState();
+    if (HeaderButton(gui, "Add State", 88.0f)) (void)AddState();
     gui.SameLine();
-    const bool close = gui.SizedButton("Close", {60.0f, 22.0f});
+    const bool close = HeaderButton(gui, "Close", 60.0f);
     gui.End();
     // Unsaved edits are asked about first, as in every asset editor.
     if (close && RequestClose()) return;
 
-    DrawStateMachine(gui, 0.0f, 32.0f, W - 320.0f, S);
-    DrawBlendTree(gui, 0.0f, 32.0f + S, W - 320.0f, H - S);
-    DrawProperties(gui, W - 320.0f, 32.0f, 320.0f, H);
+    DrawStateMachine(gui, 0.0f, header, W - 320.0f, S);
+    DrawBlendTree(gui, 0.0f, header + S, W - 320.0f, H - S);
+    DrawProperties(gui, W - 320.0f, header, 320.0f, H);
     if (m_rulesPopupOpen) DrawRulesPopup(gui);
 }
 

@@ -24,6 +24,7 @@
 #include "editor/shell/ConsolePath.h"
 #include "editor/shell/ConsoleWords.h"
 #include "editor/shell/EditorContext.h"
+#include "editor/shell/EditorHeaderStrip.h"
 #include "editor/shell/PreviewEditorLayout.h"
 #include "editor/content/AssetReferenceGraph.h"
 #include "platform/FileDialogs.h"
@@ -83,6 +84,17 @@ std::array<float, 3> EulerDegrees(const glm::quat& q) {
     float x = 0.0f, y = 0.0f, z = 0.0f;
     glm::extractEulerAngleXYZ(glm::mat4_cast(q), x, y, z);
     return {x * kDegrees, y * kDegrees, z * kDegrees};
+}
+
+const std::initializer_list<HeaderButtonSpec> kSkeletonToolbarButtons = {
+    {"Import from Model...", 150.0f}, {"Load AnimBP...", 120.0f}, {"Save", 60.0f}, {"Save As...", 88.0f}, {"Open...", 72.0f},
+    {"Reimport", 80.0f},             {"Close", 60.0f}};
+
+// The toolbar's buttons go on a row under "Skeleton Editor | " where they leave it no room beside them.
+bool SkeletonToolbarWraps(const ui::Gui& gui) {
+    const float title = gui.CalcTextSize("Skeleton Editor", gui.style.fontSize).x + gui.CalcTextSize(" | ", gui.style.fontSize).x +
+                        2.0f * gui.style.sameLineSpacing;
+    return HeaderWraps(gui, gui.displayWidth, title, HeaderButtonsWidth(gui, kSkeletonToolbarButtons));
 }
 
 }  // namespace
@@ -473,7 +485,7 @@ void SkeletonEditor::Draw(ui::Gui& gui) {
     SyncDirty();
     // No background: the preview between the columns is the renderer's picture.
     const ui::Rect preview = DrawPreviewEditorLayout(
-        gui, "##SkelEditor", 36.0f, [&] { DrawToolbar(gui); }, "##Skel_Left",
+        gui, "##SkelEditor", SkeletonToolbarWraps(gui) ? HeaderStripHeight(gui, true) : 36.0f, [&] { DrawToolbar(gui); }, "##Skel_Left",
         [&] {
             DrawBonesPanel(gui);
             gui.Separator();
@@ -484,7 +496,7 @@ void SkeletonEditor::Draw(ui::Gui& gui) {
     m_orbit.FollowPointer(gui, in.mouseX >= preview.x && in.mouseX <= preview.x + preview.w && in.mouseY >= preview.y &&
                                    in.mouseY <= preview.y + preview.h);
     DrawPreview(m_previewRequest, preview.x, preview.y, preview.w, preview.h);
-    gui.Begin("##Skel_Overlay", {320.0f, 48.0f, std::max(preview.w - 16.0f, 1.0f), 24.0f}, 1 | 2 | 4);
+    gui.Begin("##Skel_Overlay", {preview.x + 8.0f, preview.y + 8.0f, std::max(preview.w - 16.0f, 1.0f), 24.0f}, 1 | 2 | 4);
     if (!Path().empty() || !m_bones.empty()) {
         char line[96];
         std::snprintf(line, sizeof(line), "Bones: %u  Sockets: %u  Clips: %u", static_cast<unsigned>(m_bones.size()),
@@ -499,26 +511,28 @@ void SkeletonEditor::Draw(ui::Gui& gui) {
 }
 
 void SkeletonEditor::DrawToolbar(ui::Gui& gui) {
+    // The buttons end by the right edge (or go on a row of their own); the skeleton's name gives up its middle to them.
+    const bool wraps = SkeletonToolbarWraps(gui);
+    const float buttonsX = wraps ? gui.displayWidth : HeaderButtonsX(gui, gui.displayWidth, gui.displayWidth - 700.0f, 0.0f,
+                                                                     kSkeletonToolbarButtons);
     gui.Text("Skeleton Editor");
     gui.SameLine();
     gui.Text(" | ");
     gui.SameLine();
     const std::string name = FileName();
-    const float buttons = gui.displayWidth - 700.0f;
-    // A long name gives up its middle to the buttons rather than run under them.
-    const float room = buttons - (gui.lastItemRect.x + gui.lastItemRect.w + 2.0f * gui.style.sameLineSpacing);
-    gui.Text(ui::ElideMiddle(gui, (name.empty() ? std::string("(no skeleton)") : name) + (IsDirty() ? " *" : ""), 0, room));
-    gui.SameLineAt(buttons);
-    const bool import = gui.SizedButton("Import from Model...", {150.0f, 24.0f});
+    const float nameRoom = buttonsX - (gui.lastItemRect.x + gui.lastItemRect.w - gui.GetWindowPos().x) - 2.0f * gui.style.sameLineSpacing;
+    gui.Text(ui::ElideMiddle(gui, (name.empty() ? std::string("(no skeleton)") : name) + (IsDirty() ? " *" : ""), 0, nameRoom));
+    if (!wraps) gui.SameLineAtOrAfter(buttonsX);
+    const bool import = HeaderButton(gui, "Import from Model...", 150.0f, 24.0f);
     gui.SameLine();
-    const bool loadBlueprint = gui.SizedButton("Load AnimBP...", {120.0f, 24.0f});
+    const bool loadBlueprint = HeaderButton(gui, "Load AnimBP...", 120.0f, 24.0f);
     gui.SameLine();
     DrawFileButtons(gui);
     gui.SameLine();
-    const bool reimport = gui.SizedButton("Reimport", {80.0f, 24.0f});
+    const bool reimport = HeaderButton(gui, "Reimport", 80.0f, 24.0f);
     gui.SameLine();
     // With unsaved changes this asks first; the rest of the frame still draws.
-    if (gui.SizedButton("Close", {60.0f, 24.0f})) {
+    if (HeaderButton(gui, "Close", 60.0f, 24.0f)) {
         SyncDirty();
         (void)RequestClose();
     }

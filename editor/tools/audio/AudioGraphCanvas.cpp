@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "editor/shell/AssetEditorScreen.h"
+#include "editor/shell/EditorHeaderStrip.h"
 #include "ui/Gui.h"
 #include "ui/TextElide.h"
 
@@ -13,7 +14,7 @@ namespace zorv::editor {
 AudioHeaderAction DrawAudioEditorHeader(ui::Gui& gui, AssetEditorScreen& screen, std::string_view windowId,
                                         std::string_view title, float width, bool renderButton) {
     AudioHeaderAction action = AudioHeaderAction::None;
-    gui.Begin(windowId, {0.0f, 0.0f, width, kAudioHeaderHeight}, 1 | 2);
+    gui.Begin(windowId, {0.0f, 0.0f, width, HeaderStripHeight(gui)}, 1 | 2 | ui::Gui::kWindowKeepsWordsWhole);
     char text[160];
     std::snprintf(text, sizeof(text), "%.*s   %s%s", static_cast<int>(title.size()), title.data(),
                   screen.Path().empty() ? "(unsaved)" : screen.Path().c_str(), screen.IsDirty() ? " *" : "");
@@ -23,20 +24,20 @@ AudioHeaderAction DrawAudioEditorHeader(ui::Gui& gui, AssetEditorScreen& screen,
     gui.SameLineAt(360.0f);
     screen.DrawFileButtons(gui);
     gui.SameLine();
-    if (gui.SizedButton("+ Node", {72.0f, 22.0f})) action = AudioHeaderAction::AddNode;
+    if (HeaderButton(gui, "+ Node", 72.0f)) action = AudioHeaderAction::AddNode;
     if (renderButton) {
         gui.SameLine();
-        if (gui.SizedButton("Render 1s", {90.0f, 22.0f})) action = AudioHeaderAction::Render;
+        if (HeaderButton(gui, "Render 1s", 90.0f)) action = AudioHeaderAction::Render;
     }
     gui.SameLine();
     // Unsaved edits are asked about first: the editor's Save / Don't Save / Cancel question.
-    if (gui.SizedButton("Close", {60.0f, 22.0f})) (void)screen.RequestClose();
+    if (HeaderButton(gui, "Close", 60.0f)) (void)screen.RequestClose();
     gui.End();
     return action;
 }
 
-ui::Rect AudioCanvasArea(float width, float height) {
-    return {0.0f, kAudioHeaderHeight, std::max(width - kAudioPropsWidth, 0.0f), std::max(height - kAudioHeaderHeight, 0.0f)};
+ui::Rect AudioCanvasArea(float top, float width, float height) {
+    return {0.0f, top, std::max(width - kAudioPropsWidth, 0.0f), std::max(height - top, 0.0f)};
 }
 
 void DrawAudioCanvasBackground(ui::Gui& gui, const ui::Rect& area) {

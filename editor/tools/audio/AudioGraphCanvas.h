@@ -18,7 +18,6 @@ class AssetEditorScreen;
 
 inline constexpr float kAudioNodeWidth = 160.0f;
 inline constexpr float kAudioNodeHeight = 56.0f;
-inline constexpr float kAudioHeaderHeight = 32.0f;
 inline constexpr float kAudioPropsWidth = 280.0f;
 inline constexpr ui::Color kAudioDimText{0.55f, 0.55f, 0.6f, 1.0f};
 
@@ -29,8 +28,8 @@ enum class AudioHeaderAction : uint8_t { None, AddNode, Render };
 // buttons act on `screen`, the others are returned.
 AudioHeaderAction DrawAudioEditorHeader(ui::Gui& gui, AssetEditorScreen& screen, std::string_view windowId,
                                         std::string_view title, float width, bool renderButton);
-// The canvas area below the header, left of the properties column.
-ui::Rect AudioCanvasArea(float width, float height);
+// The canvas area below the header (`top` high), left of the properties column.
+ui::Rect AudioCanvasArea(float top, float width, float height);
 void DrawAudioCanvasBackground(ui::Gui& gui, const ui::Rect& area);
 void DrawAudioLink(ui::Gui& gui, ui::Vec2 from, ui::Vec2 to);
 // A node box at `at` in `colour` (brighter when selected) with its title and detail line.

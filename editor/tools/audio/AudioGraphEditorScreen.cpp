@@ -12,6 +12,7 @@
 #include "editor/graphs/audio/SoundCueEditor.h"
 #include "editor/graphs/audio/SynthSoundsEditor.h"
 #include "editor/shell/ConsoleWords.h"
+#include "editor/shell/EditorHeaderStrip.h"
 #include "editor/tools/audio/AudioGraphCanvas.h"
 #include "ui/Gui.h"
 
@@ -79,7 +80,7 @@ void AudioGraphEditorScreen<Model>::Draw(ui::Gui& gui) {
     }
     // The header's Open... may have failed and Close may have closed the screen.
     if (!IsOpen() || !m_model.Document()) return;
-    DrawCanvas(gui, AudioCanvasArea(W, H));
+    DrawCanvas(gui, AudioCanvasArea(HeaderStripHeight(gui), W, H));
     DrawProperties(gui, W, H);
     DrawPalette(gui);
 }
@@ -103,7 +104,8 @@ void AudioGraphEditorScreen<Model>::DrawCanvas(ui::Gui& gui, const ui::Rect& are
 
 template <class Model>
 typename AudioGraphEditorScreen<Model>::Node* AudioGraphEditorScreen<Model>::BeginProperties(ui::Gui& gui, float W, float H) {
-    gui.Begin(m_names.properties, {W - kAudioPropsWidth, kAudioHeaderHeight, kAudioPropsWidth, std::max(H - kAudioHeaderHeight, 1.0f)},
+    const float top = HeaderStripHeight(gui);
+    gui.Begin(m_names.properties, {W - kAudioPropsWidth, top, kAudioPropsWidth, std::max(H - top, 1.0f)},
               1 | 2);
     gui.Text("Properties");
     gui.Separator();

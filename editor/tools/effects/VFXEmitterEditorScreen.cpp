@@ -70,8 +70,8 @@ void VFXEmitterEditorScreen::Draw(ui::Gui& gui) {
 }
 
 void VFXEmitterEditorScreen::DrawFields(ui::Gui& gui) {
-    const float H = std::max(gui.displayHeight - 32.0f, 1.0f);
-    gui.Begin("##VFXEmFields", {0.0f, 32.0f, 260.0f, H}, 2 | ui::Gui::kWindowScrolls);
+    const float top = VFXScreenHeaderHeight(gui, "VFX Emitter"), H = std::max(gui.displayHeight - top, 1.0f);
+    gui.Begin("##VFXEmFields", {0.0f, top, 260.0f, H}, 2 | ui::Gui::kWindowScrolls);
     const VFXChanged dirty = [this] { MarkDirty(); };
     rhi::VFXEmitterDef& e = *m_document;
     gui.Text("Emitter");
@@ -91,8 +91,9 @@ void VFXEmitterEditorScreen::DrawFields(ui::Gui& gui) {
 }
 
 void VFXEmitterEditorScreen::DrawModuleProperties(ui::Gui& gui) {
-    const float W = gui.displayWidth, H = std::max(gui.displayHeight - 32.0f, 1.0f);
-    gui.Begin("##VFXEmProps", {260.0f, 32.0f, std::max(W - 260.0f, 1.0f), H}, 2 | ui::Gui::kWindowScrolls);
+    const float top = VFXScreenHeaderHeight(gui, "VFX Emitter");
+    const float W = gui.displayWidth, H = std::max(gui.displayHeight - top, 1.0f);
+    gui.Begin("##VFXEmProps", {260.0f, top, std::max(W - 260.0f, 1.0f), H}, 2 | ui::Gui::kWindowScrolls);
     gui.Text("Module Properties");
     gui.Separator();
     if (!ValidVFXIndex(m_selectedModule, m_document->modules.size())) {

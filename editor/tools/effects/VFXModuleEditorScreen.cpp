@@ -35,7 +35,8 @@ void VFXModuleEditorScreen::Draw(ui::Gui& gui) {
     if (!m_document) NewDocument();
     if (DrawVFXScreenHeader(gui, *this, "##VFXModHdr", "VFX Module", 360.0f)) return;
     const float W = gui.displayWidth, H = gui.displayHeight;
-    gui.Begin("##VFXModBody", {0.0f, 32.0f, W, std::max(H - 32.0f, 1.0f)}, 2);
+    const float top = VFXScreenHeaderHeight(gui, "VFX Module");
+    gui.Begin("##VFXModBody", {0.0f, top, W, std::max(H - top, 1.0f)}, 2);
     const VFXChanged dirty = [this] { MarkDirty(); };
     DrawVFXModuleTypeCombo(gui, *m_document, dirty);
     gui.Separator();

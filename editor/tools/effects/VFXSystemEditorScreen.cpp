@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "editor/shell/ConsoleWords.h"
+#include "editor/shell/EditorHeaderStrip.h"
 #include "editor/tools/effects/VFXDocumentEdits.h"
 #include "editor/tools/effects/VFXModuleList.h"
 #include "editor/tools/effects/VFXPreviewViewport.h"
@@ -132,34 +133,39 @@ void VFXSystemEditorScreen::Draw(ui::Gui& gui) {
     if (!m_document) NewDocument();
     if (m_instance) m_instance->Update(kPreviewStep, glm::vec3(0.0f));
     const float W = gui.displayWidth, H = gui.displayHeight;
-    const float D = std::max(H - 32.0f - kPreviewHeight, 120.0f);
+    const float spacing = gui.style.sameLineSpacing;
+    float ownButtonsWidth = HeaderButtonWidth(gui, "Reset", 60.0f) + HeaderButtonWidth(gui, "Reset View", 88.0f) + 2.0f * spacing;
+    if (m_instance) ownButtonsWidth += HeaderButtonWidth(gui, m_instance->paused ? "Resume" : "Pause", 76.0f) + spacing;
+    if (m_engine && m_engine->applyGpuParticleSystem) ownButtonsWidth += HeaderButtonWidth(gui, "GPU Preview", 110.0f) + spacing;
+    const float top = VFXScreenHeaderHeight(gui, "VFX System", ownButtonsWidth);
+    const float D = std::max(H - top - kPreviewHeight, 120.0f);
     const bool closed = DrawVFXScreenHeader(gui, *this, "##VFXSysHdr", "VFX System", 380.0f, [this, &gui] {
         if (m_instance) {
             gui.SameLine();
-            if (gui.SizedButton(m_instance->paused ? "Resume" : "Pause", {76.0f, 22.0f})) TogglePause();
+            if (HeaderButton(gui, m_instance->paused ? "Resume" : "Pause", 76.0f)) TogglePause();
         }
         gui.SameLine();
-        if (gui.SizedButton("Reset", {60.0f, 22.0f})) ResetPreview();
+        if (HeaderButton(gui, "Reset", 60.0f)) ResetPreview();
         gui.SameLine();
-        if (gui.SizedButton("Reset View", {88.0f, 22.0f})) ResetView();
+        if (HeaderButton(gui, "Reset View", 88.0f)) ResetView();
         if (m_engine && m_engine->applyGpuParticleSystem) {
             gui.SameLine();
-            if (gui.SizedButton("GPU Preview", {110.0f, 22.0f}) && m_document)
+            if (HeaderButton(gui, "GPU Preview", 110.0f) && m_document)
                 m_engine->applyGpuParticleSystem(*m_document, glm::vec3(0.0f, 1.0f, 0.0f));
         }
-    });
+    }, ownButtonsWidth);
     if (closed) return;
-    DrawEmitterList(gui, std::max(H - 32.0f, 1.0f));
-    DrawDetails(gui, std::max(W - 240.0f, 1.0f), D);
-    const ui::Rect preview{240.0f, 32.0f + D, std::max(W - 240.0f, 1.0f), kPreviewHeight};
+    DrawEmitterList(gui, top, std::max(H - top, 1.0f));
+    DrawDetails(gui, top, std::max(W - 240.0f, 1.0f), D);
+    const ui::Rect preview{240.0f, top + D, std::max(W - 240.0f, 1.0f), kPreviewHeight};
     gui.Begin("##VFXSysPreview", preview, 1 | 2);
     m_previewDrawn = DrawVFXPreviewViewport(gui, preview, m_camera, m_orbitDragging, m_particles.get(), m_instance.get(),
                                             m_document.get());
     gui.End();
 }
 
-void VFXSystemEditorScreen::DrawEmitterList(ui::Gui& gui, float height) {
-    gui.Begin("##VFXSysList", {0.0f, 32.0f, 240.0f, height}, 2 | ui::Gui::kWindowScrolls);
+void VFXSystemEditorScreen::DrawEmitterList(ui::Gui& gui, float top, float height) {
+    gui.Begin("##VFXSysList", {0.0f, top, 240.0f, height}, 2 | ui::Gui::kWindowScrolls);
     gui.Text("Emitters");
     gui.SameLine();
     if (gui.Button("+ Emitter")) AddEmitter();
@@ -185,8 +191,8 @@ void VFXSystemEditorScreen::DrawEmitterList(ui::Gui& gui, float height) {
     gui.End();
 }
 
-void VFXSystemEditorScreen::DrawDetails(ui::Gui& gui, float width, float height) {
-    gui.Begin("##VFXSysDetail", {240.0f, 32.0f, width, height}, 2 | ui::Gui::kWindowScrolls);
+void VFXSystemEditorScreen::DrawDetails(ui::Gui& gui, float top, float width, float height) {
+    gui.Begin("##VFXSysDetail", {240.0f, top, width, height}, 2 | ui::Gui::kWindowScrolls);
     rhi::VFXEmitterDef* e = Selected();
     if (!e) {
         gui.TextDisabled("(no emitter selected)");

@@ -26,7 +26,6 @@ using gameplay::SequenceTrackType;
 namespace {
 
 constexpr float kPreviewStep = 1.0f / 60.0f;
-constexpr float kSequencerHeaderHeight = 32.0f;
 // Three rows of controls at the UI's frame height, with room to spare.
 constexpr float kTransportHeight = 100.0f;
 constexpr int kBorderless = 1 | 2;
@@ -250,9 +249,10 @@ void SequencerScreen::Draw(ui::Gui& gui) {
     // The header's Close may have closed the screen.
     if (!IsOpen() || !m_document) return;
     const float mainWidth = std::max(W - kPropsWidth, 1.0f);
-    DrawTransport(gui, {0.0f, kSequencerHeaderHeight, mainWidth, kTransportHeight});
-    DrawOutliner(gui, {0.0f, kSequencerHeaderHeight + kTransportHeight, mainWidth, std::max(H - kSequencerHeaderHeight - kTransportHeight, 1.0f)});
-    DrawProperties(gui, {W - kPropsWidth, kSequencerHeaderHeight, kPropsWidth, std::max(H - kSequencerHeaderHeight, 1.0f)});
+    const float header = VFXScreenHeaderHeight(gui, "Sequencer");
+    DrawTransport(gui, {0.0f, header, mainWidth, kTransportHeight});
+    DrawOutliner(gui, {0.0f, header + kTransportHeight, mainWidth, std::max(H - header - kTransportHeight, 1.0f)});
+    DrawProperties(gui, {W - kPropsWidth, header, kPropsWidth, std::max(H - header, 1.0f)});
 }
 
 void SequencerScreen::DrawTransport(ui::Gui& gui, const ui::Rect& area) {

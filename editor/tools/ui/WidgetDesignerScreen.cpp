@@ -8,7 +8,9 @@
 #include <nlohmann/json.hpp>
 
 #include "editor/shell/ConsoleWords.h"
+#include "editor/shell/EditorHeaderStrip.h"
 #include "ui/Gui.h"
+#include "ui/TextElide.h"
 
 namespace zorv::editor {
 
@@ -24,7 +26,6 @@ constexpr const char* kPaletteNames[kKindCount] = {"Panel", "Box",    "Grid",   
                                                    "Image", "Button", "Checkbox", "Slider", "Text Input"};
 constexpr Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr Color kSelectionColor{1.0f, 0.85f, 0.3f, 1.0f};
-constexpr float kHeaderHeight = 32.0f;
 constexpr float kHierarchyWidth = 240.0f;
 constexpr float kPropertiesWidth = 280.0f;
 
@@ -235,27 +236,29 @@ void WidgetDesignerScreen::Draw(ui::Gui& gui) {
     if (!m_document) NewDocument();
     // The windows span the display: the root window's padding would leave the level showing at the edges.
     const float W = gui.displayWidth, H = gui.displayHeight;
-    const float below = std::max(H - kHeaderHeight, 1.0f);
-    gui.Begin("##WidgetHdr", {0.0f, 0.0f, W, kHeaderHeight}, 1 | 2);
+    const float header = HeaderStripHeight(gui), below = std::max(H - header, 1.0f);
+    gui.Begin("##WidgetHdr", {0.0f, 0.0f, W, header}, 1 | 2 | ui::Gui::kWindowKeepsWordsWhole);
     DrawHeader(gui);
     gui.End();
     // "Close" or a failed "Open..." may have ended the screen or left no document.
     if (!IsOpen() || !m_document) return;
-    DrawHierarchy(gui, {0.0f, kHeaderHeight, kHierarchyWidth, below});
-    DrawCanvas(gui, {kHierarchyWidth, kHeaderHeight, std::max(W - kHierarchyWidth - kPropertiesWidth, 1.0f), below});
-    DrawProperties(gui, {W - kPropertiesWidth, kHeaderHeight, kPropertiesWidth, below});
+    DrawHierarchy(gui, {0.0f, header, kHierarchyWidth, below});
+    DrawCanvas(gui, {kHierarchyWidth, header, std::max(W - kHierarchyWidth - kPropertiesWidth, 1.0f), below});
+    DrawProperties(gui, {W - kPropertiesWidth, header, kPropertiesWidth, below});
     if (m_addChildPending) DrawAddChildPopup(gui);
 }
 
 void WidgetDesignerScreen::DrawHeader(ui::Gui& gui) {
-    // A long path gives up its middle, so the buttons keep their place and stay on screen.
-    const float buttonsX = 360.0f * gui.uiScale * gui.dpiScale;
-    DrawHeaderTitle(gui, "Widget Designer", buttonsX - gui.style.windowPaddingX - gui.style.sameLineSpacing);
-    gui.SameLineAtOrAfter(buttonsX);
+    // The buttons stand after the title and end by the right edge: where the path leaves them no room there, it
+    // gives up its middle to them.
+    const float fitX = HeaderButtonsX(gui, gui.displayWidth, gui.displayWidth, 0.0f,
+                                      {{"Save", 60.0f}, {"Save As...", 88.0f}, {"Open...", 72.0f}, {"Close", 60.0f}});
+    DrawHeaderTitle(gui, "Widget Designer", fitX - gui.style.windowPaddingX - gui.style.sameLineSpacing);
+    gui.SameLineAtOrAfter(std::min(360.0f * gui.uiScale * gui.dpiScale, fitX));
     DrawFileButtons(gui);
     gui.SameLine();
     // Unsaved changes get the editor's Save / Don't Save / Cancel question first.
-    if (gui.SizedButton("Close", {60.0f, 22.0f})) (void)RequestClose();
+    if (HeaderButton(gui, "Close", 60.0f)) (void)RequestClose();
 }
 
 // ---- Canvas ---------------------------------------------------------------

@@ -373,7 +373,8 @@ TEST_F(BlueprintFrames, TheHeaderPanelsAndProblemsOfANewGraphAndTheButtonsPlaceB
     struct Width {
         float width, saveX;
     };
-    for (const Width& w : {Width{1280.0f, 1020.0f}, Width{500.0f, 320.0f}}) {
+    // A narrow window moves the row left, so Close ends inside it.
+    for (const Width& w : {Width{1280.0f, 1020.0f}, Width{500.0f, 262.0f}}) {
         width = w.width;
         Step();
         const ui::TextCmd* save = FindText("Save");

@@ -334,7 +334,7 @@ TEST_F(WidgetDesignerFrames, OpenReplacesTheDocumentOnlyWithAFileThatLoads) {
     }
     EXPECT_EQ(dialogTitles.back(), "Open UI Widget");
 
-    // A long path gives up its middle in the title line: its file name stays.
+    // A long path gives up its middle in the title line: its file name stays, and the buttons stay inside the window.
     const std::string deep = (root / std::string(200, 'w')).string() + ".zorvwidget";
     ASSERT_TRUE(Screen().SaveToFile(deep));
     Step();
@@ -342,6 +342,9 @@ TEST_F(WidgetDesignerFrames, OpenReplacesTheDocumentOnlyWithAFileThatLoads) {
     ASSERT_NE(title, nullptr);
     EXPECT_NE(title->text.find("..."), std::string::npos) << title->text;
     EXPECT_TRUE(title->text.ends_with(".zorvwidget")) << title->text;
+    const ui::TextCmd* close = FindText("Close");
+    ASSERT_NE(close, nullptr);
+    EXPECT_LT(close->position.x, 1280.0f - 40.0f);
 }
 
 TEST_F(WidgetDesignerFrames, HostileFilesOpenAsAnUntitledDocumentAndTheRuntimeRefusesThem) {
