@@ -58,11 +58,13 @@ void StaticMeshEditor::Open(const std::string& path) { AssetEditorScreen::Open(S
 std::string StaticMeshEditor::DocumentFile(const std::string& path) const { return rhi::GetMeshSettingsPath(path); }
 
 void StaticMeshEditor::NewDocument() {
-    m_sidecarUnreadable = false;
     // No sidecar on the disk: what the engine takes for the model.
-    if (!Path().empty()) rhi::InvalidateMeshSettings(Path());
-    m_working = Path().empty() ? rhi::MeshSettings{} : rhi::GetMeshSettings(Path());
-    m_saved = m_working;
+    if (!Path().empty()) {
+        (void)ReloadMeshSettings(Path());
+        return;
+    }
+    m_sidecarUnreadable = false;
+    m_working = m_saved = rhi::MeshSettings{};
 }
 
 bool StaticMeshEditor::ReadDocument(const std::string& file, const std::string& bytes, std::string&) {
