@@ -89,8 +89,10 @@ std::array<float, 3> EulerDegrees(const glm::quat& q) {
 const std::initializer_list<HeaderButtonSpec> kSkeletonToolbarButtons = {
     {"Import from Model...", 150.0f}, {"Load AnimBP...", 120.0f}, {"Save", 60.0f}, {"Save As...", 88.0f}, {"Open...", 72.0f},
     {"Reimport", 80.0f},             {"Close", 60.0f}};
+// What stays on the title's row when the rest goes under it.
+const std::initializer_list<HeaderButtonSpec> kSkeletonTitleRowButtons = {{"Import from Model...", 150.0f}, {"Load AnimBP...", 120.0f}};
 
-// The toolbar's buttons go on a row under "Skeleton Editor | " where they leave it no room beside them.
+// The file buttons, Reimport and Close go on a row under "Skeleton Editor | " where the toolbar leaves it no room beside them.
 bool SkeletonToolbarWraps(const ui::Gui& gui) {
     const float title = gui.CalcTextSize("Skeleton Editor", gui.style.fontSize).x + gui.CalcTextSize(" | ", gui.style.fontSize).x +
                         2.0f * gui.style.sameLineSpacing;
@@ -141,9 +143,10 @@ void SkeletonEditor::FinishOpen(const std::string& path) {
     core::Log<"Editor">(LogLevel::Info, "SkeletonEditor: opened '{}' ({} bones, {} clips)", Path(), m_bones.size(), m_clips.size());
 }
 
-nlohmann::json SkeletonEditor::Serialize() const {
-    // The engine's writer of the format decides its text; the frame writes it.
-    return nlohmann::json::parse(rhi::SkeletonAssetToJson(m_document));
+bool SkeletonEditor::WriteDocument(std::string& bytes, std::string&) const {
+    // The engine's writer of the format decides its text, and a newline ends it as the engine's save does.
+    bytes = rhi::SkeletonAssetToJson(m_document) + "\n";
+    return true;
 }
 
 bool SkeletonEditor::Deserialize(const nlohmann::json& document, std::string& why) {
@@ -513,8 +516,8 @@ void SkeletonEditor::Draw(ui::Gui& gui) {
 void SkeletonEditor::DrawToolbar(ui::Gui& gui) {
     // The buttons end by the right edge (or go on a row of their own); the skeleton's name gives up its middle to them.
     const bool wraps = SkeletonToolbarWraps(gui);
-    const float buttonsX = wraps ? gui.displayWidth : HeaderButtonsX(gui, gui.displayWidth, gui.displayWidth - 700.0f, 0.0f,
-                                                                     kSkeletonToolbarButtons);
+    const float buttonsX = wraps ? HeaderButtonsX(gui, gui.displayWidth, gui.displayWidth, 0.0f, kSkeletonTitleRowButtons)
+                                 : HeaderButtonsX(gui, gui.displayWidth, gui.displayWidth - 700.0f, 0.0f, kSkeletonToolbarButtons);
     gui.Text("Skeleton Editor");
     gui.SameLine();
     gui.Text(" | ");
@@ -522,11 +525,11 @@ void SkeletonEditor::DrawToolbar(ui::Gui& gui) {
     const std::string name = FileName();
     const float nameRoom = buttonsX - (gui.lastItemRect.x + gui.lastItemRect.w - gui.GetWindowPos().x) - 2.0f * gui.style.sameLineSpacing;
     gui.Text(ui::ElideMiddle(gui, (name.empty() ? std::string("(no skeleton)") : name) + (IsDirty() ? " *" : ""), 0, nameRoom));
-    if (!wraps) gui.SameLineAtOrAfter(buttonsX);
+    gui.SameLineAtOrAfter(buttonsX);
     const bool import = HeaderButton(gui, "Import from Model...", 150.0f, 24.0f);
     gui.SameLine();
     const bool loadBlueprint = HeaderButton(gui, "Load AnimBP...", 120.0f, 24.0f);
-    gui.SameLine();
+    if (!wraps) gui.SameLine();
     DrawFileButtons(gui);
     gui.SameLine();
     const bool reimport = HeaderButton(gui, "Reimport", 80.0f, 24.0f);

@@ -139,7 +139,7 @@ public:
     const std::vector<DebugLine>& PreviewLines() const { return m_lines; }
 
 protected:
-    nlohmann::json Serialize() const override;
+    bool WriteDocument(std::string& bytes, std::string& why) const override;
     bool Deserialize(const nlohmann::json& document, std::string& why) override;
     void NewDocument() override;
     // A new sidecar is imported from its model; a read document bakes its source's clips.

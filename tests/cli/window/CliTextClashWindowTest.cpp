@@ -199,7 +199,7 @@ TEST_P(CliTextClashWindow, NoToastPopupOrDialogDrawsTextOverTextOrOutsideItsWidg
         {"Clean Build Output", close + "editor.menu Build Clean Build Output...", "Clean Build Output"},
         {"Project Settings", close + "editor.menu Edit Project Settings...", "Workspace.zorvproj"},
         {"Build Settings", close + "editor.menu Build Build Settings...", "Output Directory:"},
-        {"the save question", close + "editor.assets create Physical Material;wait 1;editor.physmat friction 0.4;editor.physmat close", "has unsaved changes"},
+        {"the save question", close + "editor.assets create Physical Material;wait 1;editor.physmat friction 0.4;editor.physmat close", "Unsaved Changes"},
     };
     ExpectNoClashes(screens);
 }
