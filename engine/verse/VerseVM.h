@@ -18,6 +18,8 @@ namespace zorv::verse {
 class ValueStack;
 namespace detail {
 struct DispatchPlan;
+struct IntRun;
+struct CallSite;
 }
 
 struct ExecResult {
@@ -69,12 +71,16 @@ private:
         size_t localsAt;    // its first local's slot there; kEntryLocals: the locals vector handed to Execute
         size_t localCount;
     };
-    // An execution or a verse call running in the same loop; pc and ops are
-    // written when it calls, and read when the call returns.
+    // An execution or a verse call running in the same loop; pc, ops and its
+    // plan's runs and call sites are written when it calls, and read when the
+    // call returns. A frame's state is its first member, so the running
+    // state's address is its frame's.
     struct Frame {
         FrameState state;
         size_t pc;
-        const uint32_t* ops;
+        const uint64_t* ops;
+        const detail::IntRun* runs;
+        detail::CallSite* calls;
     };
 
     // The plan of a program chunk ([0] main, [1 + i] function i) for a frame

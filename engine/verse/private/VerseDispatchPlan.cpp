@@ -97,7 +97,7 @@ private:
     }
 
     void Set(size_t at, uint8_t handler, uint32_t index) {
-        plan_.entries[at] = handler | uint32_t{code_[at]} << kEntryOpcodeShift | index << kEntryIndexShift;
+        plan_.entries[at] = PlanEntry{handler} | PlanEntry{code_[at]} << kEntryOpcodeShift | PlanEntry{index} << kEntryIndexShift;
     }
     void Site(size_t at, uint8_t handler) {
         Set(at, handler, static_cast<uint32_t>(plan_.sites.size()));
@@ -219,7 +219,7 @@ private:
     DispatchPlan& plan_;
 };
 
-bool IsPairTest(uint32_t entry) {
+bool IsPairTest(PlanEntry entry) {
     const auto handler = static_cast<uint8_t>(entry);
     for (const uint8_t first : {kPlanPair, kPlanPairConstant}) {
         if (handler >= first + 3 * kRunLt && handler < first + 3 * (kRunGe + 1)) {
@@ -232,20 +232,37 @@ bool IsPairTest(uint32_t entry) {
 // A counter's step whose next instruction is a test of two loads runs on into
 // that test in the same handler.
 void FuseStepsWithTests(DispatchPlan& plan) {
-    for (uint32_t& entry : plan.entries) {
+    for (PlanEntry& entry : plan.entries) {
         const auto handler = static_cast<uint8_t>(entry);
         if (handler != kPlanPairConstant + 3 * kRunAdd + IntRun::kStore &&
             handler != kPlanPairConstant + 3 * kRunSub + IntRun::kStore) {
             continue;
         }
-        IntRun& step = plan.runs[entry >> kEntryIndexShift];
-        const uint32_t next = plan.entries[step.endPc];
+        IntRun& step = plan.runs[EntryIndex(entry)];
+        const PlanEntry next = plan.entries[step.endPc];
         if (!IsPairTest(next)) continue;
-        step.follow = next >> kEntryIndexShift;
+        step.follow = EntryIndex(next);
         const IntRun& test = plan.runs[step.follow];
         const auto fused = static_cast<uint8_t>(kPlanStepTest + 2 * (test.loads[1].operation - kRunLt) +
                                                 test.loads[1].isConstant);
-        entry = (entry & ~uint32_t{0xff}) | fused;
+        entry = (entry & ~PlanEntry{0xff}) | fused;
+    }
+}
+
+bool IsRunHandler(uint8_t handler) {
+    return (handler >= kPlanPair && handler < kPlanPairConstant + 24) ||
+           (handler >= kPlanStepTest && handler < kPlanStepTest + 8) || handler == kPlanIntRun;
+}
+
+// Each run's entry carries the offset its handler goes on at.
+void NoteRunEnds(DispatchPlan& plan) {
+    for (PlanEntry& entry : plan.entries) {
+        const auto handler = static_cast<uint8_t>(entry);
+        if (!IsRunHandler(handler)) continue;
+        const IntRun& run = plan.runs[EntryIndex(entry)];
+        const bool step = handler >= kPlanStepTest && handler < kPlanStepTest + 8;
+        const uint32_t next = step ? plan.runs[run.follow].endPc : run.endPc;
+        entry = (entry & ((PlanEntry{1} << kEntryNextShift) - 1)) | PlanEntry{next} << kEntryNextShift;
     }
 }
 
@@ -263,11 +280,12 @@ void BuildDispatchPlan(const Chunk& chunk, size_t localBound, DispatchPlan& plan
     plan.intConstants.clear();
     for (size_t at = 0; at < size; ++at) {
         const uint8_t op = chunk.code[at];
-        plan.entries[at] = (op <= kLastOpCode ? uint32_t{op} : uint32_t{kPlanUnknown}) | uint32_t{op} << kEntryOpcodeShift;
+        plan.entries[at] = (op <= kLastOpCode ? PlanEntry{op} : PlanEntry{kPlanUnknown}) | PlanEntry{op} << kEntryOpcodeShift;
     }
     Planner planner(chunk, localBound, plan);
     for (size_t at = 0; at < size; at += 1 + OperandBytes(chunk.code[at])) planner.Plan(at);
     FuseStepsWithTests(plan);
+    NoteRunEnds(plan);
 }
 
 }  // namespace zorv::verse::detail

@@ -15,10 +15,19 @@
 namespace zorv::verse::detail {
 
 // An entry: the handler in bits 0-7, the opcode byte in 8-15, the run or site
-// index above. The offset just past the code holds kPlanEnd.
+// index in 16-31, and for an Int run the offset it goes on at in 32-63, so
+// the next dispatch's offset comes from the entry itself and not from a load
+// of the run behind it. The offset just past the code holds kPlanEnd.
+using PlanEntry = uint64_t;
 inline constexpr unsigned kEntryOpcodeShift = 8;
 inline constexpr unsigned kEntryIndexShift = 16;
+inline constexpr unsigned kEntryNextShift = 32;
 inline constexpr uint32_t kMostEntryIndex = 0xFFFF;
+inline constexpr uint32_t EntryIndex(PlanEntry entry) {
+    return static_cast<uint32_t>(entry >> kEntryIndexShift) & kMostEntryIndex;
+}
+// A run's endPc; for a counter's step going on into its test, the test's.
+inline constexpr size_t EntryNext(PlanEntry entry) { return static_cast<size_t>(entry >> kEntryNextShift); }
 // Handler numbers past the opcodes; an invalid opcode byte plans as kPlanUnknown.
 enum : uint8_t {
     kPlanUnknown = kLastOpCode + 1,
@@ -111,7 +120,7 @@ struct DispatchPlan {
     size_t localBound = 0;  // every local operand it relies on is below this
     uint64_t checkedRun = 0;  // the machine's outermost execution that last found it current
 
-    std::vector<uint32_t> entries;  // one per offset and one past the end
+    std::vector<PlanEntry> entries;  // one per offset and one past the end
     std::vector<IntRun> runs;
     std::vector<SiteCache> sites;
     std::vector<CallSite> calls;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <functional>
 #include <new>
 #include <stdexcept>
@@ -341,6 +342,7 @@ int32_t VM::FieldSlot(uint32_t classIndex, std::string_view name) const {
 #endif
 
 ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals) {
+    static_assert(offsetof(Frame, state) == 0, "a frame's state is at its address");
     if (entryChunk.code.empty()) return ExecResult{};
     constexpr size_t kEntryLocals = ~size_t{0};
 
@@ -389,12 +391,12 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
         cur->plan = ownPlan.get();
     }
 
-    const uint32_t* ops = cur->plan->entries.data();
+    const detail::PlanEntry* ops = cur->plan->entries.data();
     // The running plan's runs and call sites, so a planned handler reaches
     // its record in one load rather than through the frame and the plan.
     const detail::IntRun* runs = cur->plan->runs.data();
     detail::CallSite* calls = cur->plan->calls.data();
-    uint32_t entry = 0;
+    detail::PlanEntry entry = 0;
     size_t pc = 0;
     Value* locals = entryLocals.data();
     // The top of the value stack lives in registers: sp is one past the top,
@@ -1162,7 +1164,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
                                          : cur->constants[VM_U16_AT(pc + 9)];
                 if (object.kind == ValueKind::Object && object.items && value.kind == ValueKind::Int &&
                     budget - steps >= 6) {
-                    detail::SiteCache& site = cur->plan->sites[entry >> detail::kEntryIndexShift];
+                    detail::SiteCache& site = cur->plan->sites[detail::EntryIndex(entry)];
                     if (site.classIndex != object.classIndex) {
                         const int32_t slot = FieldSlot(object.classIndex, ConstantName(*cur->chunk, VM_U16_AT(pc + 6)));
                         if (slot >= 0) site = {object.classIndex, static_cast<uint32_t>(slot)};
@@ -1183,7 +1185,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
             }
             VM_FUSED(kPlanCall) : {
             planned_call:
-                const detail::CallSite& site = calls[entry >> detail::kEntryIndexShift];
+                const detail::CallSite& site = calls[detail::EntryIndex(entry)];
                 const size_t args = site.args;
                 if (site.run == planRun_ && site.program == program && bottom + args <= sp && depth_ < kMaxCallDepth) {
                     pc += 3;
@@ -1215,7 +1217,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
 #define VM_PAIR_OF(name, first, second_constant, n, expr, ending)                                        \
     case (first) + (n):                                                                                   \
     VM_PAIR_LABEL(name, n) {                                                                              \
-        const detail::IntRun& run = runs[entry >> detail::kEntryIndexShift];                                  \
+        const detail::IntRun& run = runs[detail::EntryIndex(entry)];                                  \
         const Value& x = *reinterpret_cast<const Value*>(reinterpret_cast<const char*>(locals) +          \
                                                          run.loads[0].offset);                            \
         uint8_t kinds = static_cast<uint8_t>(x.kind);                                                     \
@@ -1238,19 +1240,19 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
     {                                                                \
         Value& dst = locals[run.operand];                            \
         StoreInt(dst, r);                                            \
-        pc = run.endPc;                                              \
+        pc = detail::EntryNext(entry);                               \
         VM_NEXT();                                                   \
     }
 #define VM_PAIR_BRANCH                        \
     {                                         \
-        pc = r ? run.endPc : run.operand;     \
+        pc = r ? detail::EntryNext(entry) : run.operand; \
         VM_NEXT();                            \
     }
     // An argument pushed for a planned call goes straight on to it, counted
     // and checked as a dispatch.
 #define VM_PAIR_PUSH(kind)                                                     \
     {                                                                          \
-        pc = run.endPc;                                                        \
+        pc = detail::EntryNext(entry);                                         \
         if ((kind) == ValueKind::Int) VM_PUSH_SCALAR(ValueKind::Int, r, false); \
         else VM_PUSH_SCALAR(ValueKind::Logic, 0, r != 0);                      \
         VM_FOLLOW(detail::kPlanCall, planned_call);                            \
@@ -1290,7 +1292,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
 #define VM_STEP_TEST(n, second_constant, compare)                                                        \
     case detail::kPlanStepTest + (n):                                                                     \
     VM_STEP_LABEL(n) {                                                                                    \
-        const detail::IntRun& run = runs[entry >> detail::kEntryIndexShift];                              \
+        const detail::IntRun& run = runs[detail::EntryIndex(entry)];                              \
         const Value& x = *reinterpret_cast<const Value*>(reinterpret_cast<const char*>(locals) +          \
                                                          run.loads[0].offset);                            \
         if (budget - steps < run.instructions - 1u || x.kind != ValueKind::Int) VM_PLAIN();               \
@@ -1298,7 +1300,6 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
         StoreInt(locals[run.operand],                                                                     \
                  run.loads[1].operation == detail::kRunSub ? WrapSub(x.intValue, k) : WrapAdd(x.intValue, k)); \
         steps += run.instructions - 1u;                                                                   \
-        pc = run.endPc;                                                                                   \
         const detail::IntRun& test = runs[run.follow];                                                    \
         const Value& y = *reinterpret_cast<const Value*>(reinterpret_cast<const char*>(locals) +          \
                                                          test.loads[0].offset);                           \
@@ -1312,10 +1313,13 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
             kinds |= static_cast<uint8_t>(z.kind);                                                        \
             b = z.intValue;                                                                               \
         }                                                                                                 \
-        if (budget - steps < test.instructions || kinds != 0) VM_NEXT();                                  \
+        if (budget - steps < test.instructions || kinds != 0) {                                           \
+            pc = run.endPc;                                                                               \
+            VM_NEXT();                                                                                    \
+        }                                                                                                 \
         steps += test.instructions;                                                                       \
         const int64_t a = y.intValue;                                                                     \
-        pc = (compare) ? test.endPc : test.operand;                                                       \
+        pc = (compare) ? detail::EntryNext(entry) : test.operand;                                         \
         VM_NEXT();                                                                                        \
     }
             VM_STEP_TEST(0, false, a < b)
@@ -1329,17 +1333,17 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
 #undef VM_STEP_TEST
 #undef VM_STEP_LABEL
             VM_FUSED(kPlanIntRun) : {
-                const detail::IntRun& run = runs[entry >> detail::kEntryIndexShift];
+                const detail::IntRun& run = runs[detail::EntryIndex(entry)];
                 int64_t value = 0;
                 if (budget - steps < run.instructions - 1u || !EvalIntRun(run, locals, value)) {
                     VM_PLAIN();
                 }
                 steps += run.instructions - 1;
                 if (run.ending == detail::IntRun::kBranch) {
-                    pc = value ? run.endPc : run.operand;
+                    pc = value ? detail::EntryNext(entry) : run.operand;
                     VM_NEXT();
                 }
-                pc = run.endPc;
+                pc = detail::EntryNext(entry);
                 if (run.ending == detail::IntRun::kStore) {
                     StoreInt(locals[run.operand], value);
                     VM_NEXT();
@@ -1352,7 +1356,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
             local_get_field:
                 const Value& object = locals[VM_U16_AT(pc)];
                 if (object.kind == ValueKind::Object && object.items && steps < budget) {
-                    detail::SiteCache& site = cur->plan->sites[entry >> detail::kEntryIndexShift];
+                    detail::SiteCache& site = cur->plan->sites[detail::EntryIndex(entry)];
                     if (site.classIndex != object.classIndex) {
                         const int32_t slot = FieldSlot(object.classIndex, ConstantName(*cur->chunk, VM_U16_AT(pc + 3)));
                         if (slot >= 0) site = {object.classIndex, static_cast<uint32_t>(slot)};
@@ -1377,7 +1381,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
                     budget - steps < 2) {
                     goto local_get_field;
                 }
-                detail::SiteCache& site = cur->plan->sites[entry >> detail::kEntryIndexShift];
+                detail::SiteCache& site = cur->plan->sites[detail::EntryIndex(entry)];
                 if (site.classIndex != object.classIndex) {
                     const int32_t slot = FieldSlot(object.classIndex, ConstantName(*cur->chunk, VM_U16_AT(pc + 3)));
                     if (slot >= 0) site = {object.classIndex, static_cast<uint32_t>(slot)};
@@ -1412,7 +1416,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
             VM_FUSED(kPlanSetFieldPop) : {
                 if (height() >= 2 && steps < budget) {
                     const Value& target = sp[-2];
-                    detail::SiteCache& site = cur->plan->sites[entry >> detail::kEntryIndexShift];
+                    detail::SiteCache& site = cur->plan->sites[detail::EntryIndex(entry)];
                     if (target.kind == ValueKind::Object && target.items && site.classIndex != target.classIndex) {
                         const int32_t slot = FieldSlot(target.classIndex, ConstantName(*cur->chunk, VM_U16_AT(pc)));
                         if (slot >= 0) site = {target.classIndex, static_cast<uint32_t>(slot)};
@@ -1505,7 +1509,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
                 const size_t args = cur->code[pc + 2];
                 if (program && height() >= args + 1 && depth_ < kMaxCallDepth) {
                     const Value& receiver = sp[-static_cast<std::ptrdiff_t>(args) - 1];
-                    detail::SiteCache& site = cur->plan->sites[entry >> detail::kEntryIndexShift];
+                    detail::SiteCache& site = cur->plan->sites[detail::EntryIndex(entry)];
                     if (receiver.kind == ValueKind::Object && site.classIndex != receiver.classIndex &&
                         receiver.classIndex < program->classes.size()) {
                         const std::string& name = ConstantName(*cur->chunk, VM_U16_AT(pc));
@@ -1575,12 +1579,12 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
         {
             --frameCount_;
             --depth_;
-            Frame& caller = frames_[frameCount_ - 1];
+            Frame& caller = *(reinterpret_cast<Frame*>(cur) - 1);
             cur = &caller.state;
             pc = caller.pc;
             ops = caller.ops;
-            runs = cur->plan->runs.data();
-            calls = cur->plan->calls.data();
+            runs = caller.runs;
+            calls = caller.calls;
             bottom = stack.data() + cur->base;
             refreshLocals();
         }
@@ -1605,14 +1609,14 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
         // A planned Call site remembers all of it for the rest of the run; the
         // plans were the program's before, so PlanOf kept the caller's.
         if ((entry & 0xff) == detail::kPlanCall && planned) {
-            calls[entry >> detail::kEntryIndexShift] =
+            calls[detail::EntryIndex(entry)] =
                 detail::CallSite{planRun_,    program,
                                  callee,       calleePlan,
                                  calleeIndex,  static_cast<uint32_t>(calleeSlots),
                                  static_cast<uint32_t>(calleeArgs)};
         } else if ((entry & 0xff) == detail::kPlanCallMethod && planned) {
             // The site's class gave this callee; a new class there forgets it.
-            detail::SiteCache& site = cur->plan->sites[entry >> detail::kEntryIndexShift];
+            detail::SiteCache& site = cur->plan->sites[detail::EntryIndex(entry)];
             if (site.index == calleeIndex) {
                 site.slots = static_cast<uint32_t>(calleeSlots);
                 site.program = program;
@@ -1632,10 +1636,13 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
             sp += fresh;
         }
         Value* const calleeLocals = sp - calleeSlots;
-        Frame& saved = frames_[frameCount_ - 1];
+        Frame& saved = *reinterpret_cast<Frame*>(cur);
         saved.pc = pc;
         saved.ops = ops;
-        cur = &frames_[frameCount_++].state;
+        saved.runs = runs;
+        saved.calls = calls;
+        cur = &(&saved + 1)->state;
+        ++frameCount_;
         ++depth_;
         cur->chunk = callee;
         cur->code = cur->chunk->code.data();
