@@ -71,9 +71,9 @@ private:
         size_t localsAt;    // its first local's slot there; kEntryLocals: the locals vector handed to Execute
         size_t localCount;
     };
-    // An execution or a verse call running in the same loop; pc, ops and its
-    // plan's runs and call sites are written when it calls, and read when the
-    // call returns. A frame's state is its first member, so the running
+    // An execution or a verse call running in the same loop; pc, ops, its
+    // plan's runs and call sites and the entry at pc are written when it
+    // calls, and read when the call returns. A frame's state is its first member, so the running
     // state's address is its frame's.
     struct Frame {
         FrameState state;
@@ -81,6 +81,7 @@ private:
         const uint64_t* ops;
         const detail::IntRun* runs;
         detail::CallSite* calls;
+        uint64_t resume;  // the entry at pc, which the return dispatches at once
     };
 
     // The plan of a program chunk ([0] main, [1 + i] function i) for a frame

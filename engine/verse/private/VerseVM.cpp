@@ -592,6 +592,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
     } while (0)
     // A planned handler whose operands are not what it was made for runs the plain one.
 #define VM_PLAIN() goto* kHandlers[VM_BYTE]
+#define VM_DISPATCH() goto* kHandlers[entry & 0xff]
 #else
 #define VM_CASE(name) case static_cast<uint8_t>(OpCode::name)
 #define VM_FUSED(id) case detail::id
@@ -600,6 +601,11 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
     do {                  \
         selected = VM_BYTE; \
         goto dispatch;    \
+    } while (0)
+#define VM_DISPATCH()                         \
+    do {                                      \
+        selected = static_cast<uint8_t>(entry); \
+        goto dispatch;                        \
     } while (0)
 #endif
 
@@ -964,7 +970,9 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
                         stack.push_back((*container.items)[static_cast<size_t>(index.intValue)]);
                     } else if (container.kind == ValueKind::Map && container.items) {
                         const auto& entries = *container.items;
-                        const size_t found = FindMapKey(entries, index, steps);
+                        uint64_t searched = 0;  // the loop's count is never handed out by reference
+                        const size_t found = FindMapKey(entries, index, searched);
+                        steps += searched;
                         if (found == entries.size()) VM_FAIL("map key not found");
                         stack.push_back(entries[found + 1]);
                     } else {
@@ -993,7 +1001,9 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
                         (*container.items)[static_cast<size_t>(index.intValue)] = std::move(value);
                     } else if (container.kind == ValueKind::Map && container.items) {
                         auto& entries = *container.items;
-                        const size_t found = FindMapKey(entries, index, steps);
+                        uint64_t searched = 0;
+                        const size_t found = FindMapKey(entries, index, searched);
+                        steps += searched;
                         if (found != entries.size()) {
                             entries[found + 1] = std::move(value);
                         } else {
@@ -1587,8 +1597,12 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
             calls = caller.calls;
             bottom = stack.data() + cur->base;
             refreshLocals();
+            // The entry was read at the call, so the dispatch waits on one load, not two.
+            entry = caller.resume;
+            ++pc;
+            if (++steps > budget) goto out_of_budget;
         }
-        VM_NEXT();
+        VM_DISPATCH();
 
     enter_frame: {
         // The arguments (after the receiver, for a method) become the callee's
@@ -1641,6 +1655,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
         saved.ops = ops;
         saved.runs = runs;
         saved.calls = calls;
+        saved.resume = ops[pc];
         cur = &(&saved + 1)->state;
         ++frameCount_;
         ++depth_;
@@ -1684,6 +1699,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
 #undef VM_NEXT
 #undef VM_FUSED
 #undef VM_PLAIN
+#undef VM_DISPATCH
 #undef VM_FOLLOW
 #undef VM_BYTE
 }
