@@ -1,6 +1,6 @@
 #pragma once
-// The surface-cache card math of the bake and gather shaders, on the CPU: the
-// local coordinate of a card texel's centre, a local coordinate's card
+// The surface-cache card math of the bake and gather shaders, on the CPU: a
+// mesh face's atlas layer, the local coordinate of a card texel's centre, a local coordinate's card
 // coordinate, and which card and (u, v) a surface point with a local normal
 // reads. The tests check the atlas against it.
 
@@ -12,6 +12,8 @@
 
 namespace zorv::rhi::radiant {
 
+// Atlas layer of a mesh's face.
+constexpr uint32_t CardLayer(uint32_t mesh, uint32_t face) { return mesh * kCardFaces + face; }
 // Local coordinate at the centre of texel i.
 constexpr float CardTexelCoordinate(uint32_t i) {
     return ((static_cast<float>(i) + 0.5f) / static_cast<float>(kCardSize) * 2.0f - 1.0f) * kCardExtent;

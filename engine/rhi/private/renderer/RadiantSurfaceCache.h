@@ -28,9 +28,6 @@ inline constexpr uint32_t kCardShapes = 4;      // cube, plane, sphere, cylinder
 inline constexpr float kCardExtent = 1.5f;      // a card spans [-1.5, 1.5] on both axes
 inline constexpr uint64_t kSurfaceCacheBytes = uint64_t(kCardSize) * kCardSize * 8 * kCardLayers;
 
-// Atlas layer of a mesh's face.
-constexpr uint32_t CardLayer(uint32_t mesh, uint32_t face) { return mesh * kCardFaces + face; }
-
 }  // namespace radiant
 
 class RadiantSurfaceCache {
