@@ -31,6 +31,7 @@
 #include "core/JobSystem.h"
 #include "core/Sha256.h"
 #include "platform/FileSystem.h"
+#include "tests/asset/TextureBlockDecoders.h"
 #include "tests/asset/TextureTestImages.h"
 
 namespace {
@@ -318,9 +319,9 @@ void BM_Bc7VsAstc6x6(benchmark::State& state) {
     }
     const double megapixels = 2048.0 * 2048.0 / 1e6 * static_cast<double>(state.iterations());
     std::string error;
-    const auto bc7Back = zorv::asset::DecodeBC7Level(bc7Blocks.data(), bc7Blocks.size(), img.width, img.height);
+    const auto bc7Back = zorv::test::DecodeBC7Level(bc7Blocks.data(), bc7Blocks.size(), img.width, img.height);
     const auto astcBack =
-        zorv::asset::DecodeASTCLevel(astcBlocks.data(), astcBlocks.size(), img.width, img.height, 6, 6, error);
+        zorv::test::DecodeASTCLevel(astcBlocks.data(), astcBlocks.size(), img.width, img.height, 6, 6, error);
     state.counters["bc7_MPps"] = megapixels / bc7Seconds;
     state.counters["astc6x6_MPps"] = megapixels / astcSeconds;
     state.counters["bc7_vs_astc"] = astcSeconds / bc7Seconds;

@@ -99,7 +99,8 @@ void BM_VisualScript_1000Entities20Nodes_vs_Cpp(benchmark::State& state) {
     const std::filesystem::path file =
         std::filesystem::temp_directory_path() / ("zorv_bench_mover_" + std::to_string(::getpid()) + ".zorvbp");
     const VScriptGraph graph = MoverGraph();
-    if (graph.nodes.size() != 20 || graph.links.size() != 22 || !editor::SaveBlueprintDocument(file.string(), graph)) {
+    if (graph.nodes.size() == 20 && graph.links.size() == 22) std::ofstream(file) << graph.ToJson().dump(2) << "\n";
+    if (graph.nodes.size() != 20 || graph.links.size() != 22 || !std::filesystem::is_regular_file(file)) {
         state.SkipWithError("the benchmark graph did not build");
         return;
     }

@@ -233,12 +233,6 @@ float CurvePointValue(const rhi::AnimationCurvePoint& p) {
     std::memcpy(&f, &p.b, sizeof f);
     return f;
 }
-rhi::AnimationCurvePoint MakeCurvePoint(float time, float value) {
-    rhi::AnimationCurvePoint p;
-    std::memcpy(&p.a, &time, sizeof time);
-    std::memcpy(&p.b, &value, sizeof value);
-    return p;
-}
 
 float EvaluateCurve(const rhi::AnimationCurve& curve, float t) {
     const auto& pts = curve.points;

@@ -80,7 +80,6 @@ RootDelta RootMotionDelta(const AnimClip& clip, float start, float dt);
 // Curve points hold (time, value) as the bit patterns of two floats.
 float CurvePointTime(const rhi::AnimationCurvePoint& p);
 float CurvePointValue(const rhi::AnimationCurvePoint& p);
-rhi::AnimationCurvePoint MakeCurvePoint(float time, float value);
 float EvaluateCurve(const rhi::AnimationCurve& curve, float t);
 // Clears `out`, then one value per non-empty curve.
 void EvaluateCurves(const AnimClip& clip, float t, CurveValues& out);

@@ -72,25 +72,4 @@ std::optional<std::vector<std::vector<uint8_t>>> EncodeASTCLevels(const std::vec
     return levels;
 }
 
-std::optional<std::vector<uint8_t>> DecodeASTCLevel(const uint8_t* blocks, uint64_t size, uint32_t width,
-                                                    uint32_t height, uint32_t blockX, uint32_t blockY,
-                                                    std::string& error) {
-    if (width == 0 || height == 0 || size < BlockBytes(width, height, blockX, blockY)) {
-        error = "block data too short";
-        return std::nullopt;
-    }
-    ContextPtr context = MakeContext(blockX, blockY, 60.0f, ASTCENC_FLG_DECOMPRESS_ONLY, 1, error);
-    if (!context) return std::nullopt;
-    std::vector<uint8_t> rgba(static_cast<size_t>(width) * height * 4);
-    void* slice = rgba.data();
-    astcenc_image image{width, height, 1, ASTCENC_TYPE_U8, &slice};
-    const astcenc_swizzle swizzle{ASTCENC_SWZ_R, ASTCENC_SWZ_G, ASTCENC_SWZ_B, ASTCENC_SWZ_A};
-    const astcenc_error status = astcenc_decompress_image(context.get(), blocks, size, &image, &swizzle, 0);
-    if (status != ASTCENC_SUCCESS) {
-        error = astcenc_get_error_string(status);
-        return std::nullopt;
-    }
-    return rgba;
-}
-
 }  // namespace zorv::asset

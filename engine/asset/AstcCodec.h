@@ -1,7 +1,6 @@
 #pragma once
 // ASTC LDR blocks through astcenc: a mip chain compressed with one codec
-// context, its threads taken from the engine's job system, and the matching
-// decompression for checks and metrics.
+// context, its threads taken from the engine's job system.
 
 #include <cstdint>
 #include <optional>
@@ -23,8 +22,5 @@ struct AstcSettings {
 // One block stream per level; empty with `error` set when astcenc refuses.
 std::optional<std::vector<std::vector<uint8_t>>> EncodeASTCLevels(const std::vector<MipLevel>& chain,
                                                                   const AstcSettings& settings, std::string& error);
-std::optional<std::vector<uint8_t>> DecodeASTCLevel(const uint8_t* blocks, uint64_t size, uint32_t width,
-                                                    uint32_t height, uint32_t blockX, uint32_t blockY,
-                                                    std::string& error);
 
 }  // namespace zorv::asset

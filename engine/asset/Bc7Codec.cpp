@@ -372,10 +372,4 @@ std::vector<uint8_t> EncodeBC7Level(const uint8_t* rgba, uint32_t width, uint32_
     });
 }
 
-std::optional<std::vector<uint8_t>> DecodeBC7Level(const uint8_t* blocks, uint64_t size, uint32_t width,
-                                                   uint32_t height) {
-    return detail::DecodeBlocks4x4(blocks, size, width, height,
-                                   [](const uint8_t* block, uint8_t* texels) { return DecodeBC7Block(block, texels); });
-}
-
 }  // namespace zorv::asset

@@ -8,6 +8,7 @@
 
 #include "core/ConfigFile.h"
 #include "core/Log.h"
+#include "platform/AtomicFileWriter.h"
 #include "platform/FileSystem.h"
 #include "platform/OwnerOnlyFile.h"
 
@@ -131,7 +132,7 @@ bool VerifyDeltaPakDetached(const ByteVector& fileBytes, std::string_view signat
 
 bool WriteDeltaPakSignatureFile(std::string_view deltaPath,
                                 const std::array<std::uint8_t, kDeltaSecretKeySize>& secretKey) {
-    std::optional<std::string> bytes = platform::ReadFileToString(deltaPath);
+    std::optional<std::string> bytes = platform::ReadRegularFile(deltaPath);
     if (!bytes) {
         core::Log<"Asset">(LogLevel::Error, "Delta pak signing: cannot read '{}'", deltaPath);
         return false;
@@ -197,6 +198,30 @@ std::optional<DeltaSigningKeys> ReadDeltaSigningKeyFile(std::string_view path, s
     }
     crypto_sign_ed25519_sk_to_pk(keys.publicKey.data(), keys.secretKey.data());
     return keys;
+}
+
+bool WriteDeltaSigningKeyFile(std::string_view path, const DeltaSigningKeys& keys, std::string* refusal) {
+    const auto refuse = [&](std::string why) {
+        core::Log<"Asset">(LogLevel::Error, "Delta signing key '{}' not written: {}", path, why);
+        if (refusal) *refusal = std::move(why);
+        return false;
+    };
+    if (path.empty()) return refuse("no file named");
+    // The existing key may be the only one that signs shipped deltas.
+    if (platform::PathExists(path)) return refuse("a file is already there");
+    if (const std::size_t slash = path.find_last_of('/'); slash != std::string_view::npos && slash > 0) {
+        if (!platform::CreateDirectories(path.substr(0, slash))) return refuse("cannot make its folder");
+    }
+    char hex[2 * kDeltaSecretKeySize + 2];
+    sodium_bin2hex(hex, sizeof hex - 1, keys.secretKey.data(), keys.secretKey.size());
+    hex[2 * kDeltaSecretKeySize] = '\n';
+    hex[2 * kDeltaSecretKeySize + 1] = '\0';
+    // Mode 0600 from the start, whole or not at all, and never over what appeared meanwhile.
+    platform::AtomicFileWriter writer;
+    const bool written = writer.Open(path, 0600) && writer.Write(std::string_view(hex, 2 * kDeltaSecretKeySize + 1)) &&
+                         writer.CommitNew();
+    sodium_memzero(hex, sizeof hex);
+    return written || refuse("cannot create the file");
 }
 
 DeltaPakCheckReport LoadDeltaPak(const ByteVector& bytes, std::string_view path) {

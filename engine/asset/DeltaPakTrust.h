@@ -51,6 +51,9 @@ bool WriteDeltaPakSignatureFile(std::string_view deltaPath, const std::array<std
 // optional with `refusal` set when the file is unreadable, open to group or
 // others, or not a key.
 std::optional<DeltaSigningKeys> ReadDeltaSigningKeyFile(std::string_view path, std::string* refusal = nullptr);
+// Writes `keys` as such a key file (mode 0600, written whole or not at all),
+// never over anything already at `path`. False with the cause, logged.
+bool WriteDeltaSigningKeyFile(std::string_view path, const DeltaSigningKeys& keys, std::string* refusal = nullptr);
 
 // The delta-pak loader used before a mount: checks the Ed25519 signature in
 // "<path>.sig" when a key is configured, then runs CheckDeltaPak and refuses

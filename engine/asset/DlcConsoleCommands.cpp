@@ -4,7 +4,6 @@
 #include "asset/DlcMountManager.h"
 #include "core/ConsoleSystem.h"
 #include "core/Log.h"
-#include "platform/FileSystem.h"
 
 namespace zorv::asset {
 
@@ -13,10 +12,7 @@ std::string DlcMountCommand(DlcMountManager* manager, const std::vector<std::str
     if (args.size() < 2) return "usage: dlc.mount <label> <file>";
     const std::string& label = args[0];
     const std::string& file = args[1];
-    std::string refusal;
-    std::optional<std::string> text = platform::ReadRegularFile(file, platform::kMaxWholeFileBytes, &refusal);
-    if (!text) return "cannot read delta pak: " + file + (refusal.empty() ? "" : ": " + refusal);
-    DeltaPakCheckReport report = LoadDeltaPak(ByteVector(text->begin(), text->end()), file);
+    DeltaPakCheckReport report = LoadDeltaPakFile(file);
     if (!report.ok) return report.error + ": " + file;
     if (report.signature == PakSignatureStatus::Unsigned)
         core::Log<"App">(core::LogLevel::Warning, "dlc.mount: {} is not signed", file);
@@ -49,11 +45,6 @@ void RegisterDlcConsoleCommands(std::function<DlcMountManager*()> manager) {
     console.RegisterCommand("dlc.list", "List mounted DLC deltas.",
                             [manager](const std::vector<std::string>& a) { return DlcListCommand(manager(), a); },
                             core::ConsoleAccess::Content);
-}
-
-void UnregisterDlcConsoleCommands() {
-    core::ConsoleSystem& console = core::ConsoleSystem::Instance();
-    for (const char* name : {"dlc.mount", "dlc.unmount", "dlc.list"}) console.UnregisterCommand(name);
 }
 
 }  // namespace zorv::asset

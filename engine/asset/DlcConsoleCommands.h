@@ -15,9 +15,9 @@ std::string DlcMountCommand(DlcMountManager* manager, const std::vector<std::str
 std::string DlcUnmountCommand(DlcMountManager* manager, const std::vector<std::string>& args);
 std::string DlcListCommand(DlcMountManager* manager, const std::vector<std::string>& args);
 
-// Registers the three commands; `manager` is asked on every call, so the
-// commands stay safe after the manager is gone.
+// Registers the three commands with the engine's own, which live as long as
+// the console; `manager` is asked on every call, so the commands stay safe
+// after the manager is gone.
 void RegisterDlcConsoleCommands(std::function<DlcMountManager*()> manager);
-void UnregisterDlcConsoleCommands();
 
 }  // namespace zorv::asset

@@ -430,10 +430,4 @@ std::vector<uint8_t> EncodeETC2RGBA8Level(const uint8_t* rgba, uint32_t width, u
     });
 }
 
-std::optional<std::vector<uint8_t>> DecodeETC2RGBA8Level(const uint8_t* blocks, uint64_t size, uint32_t width,
-                                                         uint32_t height) {
-    return detail::DecodeBlocks4x4(blocks, size, width, height,
-                                   [](const uint8_t* block, uint8_t* texels) { return DecodeETC2RGBA8Block(block, texels); });
-}
-
 }  // namespace zorv::asset

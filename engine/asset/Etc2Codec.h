@@ -1,7 +1,7 @@
 #pragma once
 // ETC2 RGBA8 blocks (EAC alpha, then ETC2 colour) of RGBA8 texels. The colour
 // encoder chooses between the individual, differential and planar modes; the
-// decoder reads those modes, for checks and metrics.
+// block decoder reads those modes, for checks and metrics.
 
 #include <cstdint>
 #include <optional>
@@ -16,7 +16,5 @@ bool DecodeETC2RGBA8Block(const uint8_t block[16], uint8_t texels[64]);
 
 // A whole level, blocks row by row, spread over the engine's job system.
 std::vector<uint8_t> EncodeETC2RGBA8Level(const uint8_t* rgba, uint32_t width, uint32_t height);
-std::optional<std::vector<uint8_t>> DecodeETC2RGBA8Level(const uint8_t* blocks, uint64_t size, uint32_t width,
-                                                         uint32_t height);
 
 }  // namespace zorv::asset

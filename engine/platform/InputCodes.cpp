@@ -58,9 +58,6 @@ std::string_view NameAt(const std::array<std::string_view, N>& names, std::size_
 } // namespace
 
 std::string_view KeyCodeName(KeyCode key) { return NameAt(kKeyNames, static_cast<std::size_t>(key)); }
-std::string_view MouseButtonName(MouseButton b) { return NameAt(kMouseNames, static_cast<std::size_t>(b)); }
-std::string_view GamepadButtonName(GamepadButton b) { return NameAt(kPadButtonNames, static_cast<std::size_t>(b)); }
-std::string_view GamepadAxisName(GamepadAxis a) { return NameAt(kPadAxisNames, static_cast<std::size_t>(a)); }
 
 std::optional<KeyCode> KeyCodeFromName(std::string_view name) { return FindName<KeyCode>(kKeyNames, name, 1); }
 std::optional<MouseButton> MouseButtonFromName(std::string_view name) { return FindName<MouseButton>(kMouseNames, name); }

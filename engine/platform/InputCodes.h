@@ -36,11 +36,8 @@ inline constexpr int kGamepadButtonCount = 15;
 enum class GamepadAxis : std::uint8_t { LeftX = 0, LeftY, RightX, RightY, LeftTrigger, RightTrigger };
 inline constexpr int kGamepadAxisCount = 6;
 
-// Display names; "?" for a value outside the enumeration.
+// Display name; "?" for a value outside the enumeration.
 std::string_view KeyCodeName(KeyCode key);
-std::string_view MouseButtonName(MouseButton button);
-std::string_view GamepadButtonName(GamepadButton button);
-std::string_view GamepadAxisName(GamepadAxis axis);
 
 // Name lookups ignore letter case. "Unknown" is not a bindable key name.
 std::optional<KeyCode> KeyCodeFromName(std::string_view name);

@@ -76,20 +76,6 @@ long SendTo(SocketHandle socket, const std::uint8_t* data, std::size_t size, con
     return sent < 0 ? Fail() : static_cast<long>(sent);
 }
 
-long ReceiveFrom(SocketHandle socket, std::uint8_t* buffer, std::size_t capacity, UdpEndpoint& from) {
-    sockaddr_in remote{};
-    socklen_t length = sizeof remote;
-    ssize_t got;
-    do {
-        // MSG_TRUNC reports a datagram's real length, so an oversize one is seen as such.
-        got = ::recvfrom(socket, buffer, capacity, MSG_TRUNC, reinterpret_cast<sockaddr*>(&remote), &length);
-    } while (got < 0 && errno == EINTR);
-    if (got < 0) return Fail();
-    from.address = remote.sin_addr.s_addr;
-    from.port = ntohs(remote.sin_port);
-    return static_cast<long>(got);
-}
-
 long SendBatch(SocketHandle socket, const UdpBatchItem* items, std::size_t count) {
     count = std::min(count, kMaxUdpBatch);
     if (count == 0) return 0;
@@ -140,7 +126,7 @@ long ReceiveBatch(SocketHandle socket, UdpBatchItem* items, std::size_t count) {
     if (got <= 0) return got < 0 ? Fail() : -1;
     for (int i = 0; i < got; ++i) {
         msghdr& header = messages[i].msg_hdr;
-        // A truncated datagram is reported longer than the buffer, as ReceiveFrom does.
+        // A truncated datagram is reported longer than its buffer.
         items[i].length = (header.msg_flags & MSG_TRUNC) ? items[i].capacity + 1 : messages[i].msg_len;
         items[i].peer.address = remotes[i].sin_addr.s_addr;
         items[i].peer.port = ntohs(remotes[i].sin_port);

@@ -31,14 +31,12 @@ std::optional<std::uint16_t> GetLocalPort(SocketHandle socket);
 
 // Bytes the system accepted, or -1.
 long SendTo(SocketHandle socket, const std::uint8_t* data, std::size_t size, const UdpEndpoint& to);
-// One datagram: its full length (may exceed `capacity`, then only `capacity`
-// bytes were stored), 0 for an empty datagram, -1 when none is waiting or on error.
-long ReceiveFrom(SocketHandle socket, std::uint8_t* buffer, std::size_t capacity, UdpEndpoint& from);
 
 // One datagram of a batch. Sending: `data` holds `length` bytes for `peer`.
-// Receiving: `data` has room for `capacity` bytes; `length` (the datagram's full
-// length, as ReceiveFrom returns it) and `peer` are filled in, and `segmentSize`
-// when the system joined several datagrams of one sender (see below), else 0.
+// Receiving: `data` has room for `capacity` bytes; `length` (the datagram's
+// length, 0 for an empty one, past `capacity` when it did not fit) and `peer`
+// are filled in, and `segmentSize` when the system joined several datagrams of
+// one sender (see below), else 0.
 struct UdpBatchItem {
     std::uint8_t* data = nullptr;
     std::size_t capacity = 0;

@@ -2,12 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "anim/MorphTargets.h"
 #include "anim/Pose.h"
 #include "tests/anim/AnimTestModels.h"
 
 namespace zorv::anim {
 namespace {
+
+// A curve point as the model file stores it: the bit patterns of its time and value.
+rhi::AnimationCurvePoint MakeCurvePoint(float time, float value) {
+    rhi::AnimationCurvePoint p;
+    std::memcpy(&p.a, &time, sizeof time);
+    std::memcpy(&p.b, &value, sizeof value);
+    return p;
+}
 
 void ExpectNear(const glm::vec3& a, const glm::vec3& b, float tol) {
     EXPECT_NEAR(a.x, b.x, tol);

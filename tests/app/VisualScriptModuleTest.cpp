@@ -111,7 +111,8 @@ TEST_F(VisualScriptModuleTest, ChangedDocumentsAreReadAgain) {
         g.SetValue(message, std::string(text));
         g.Connect(create, g.FindNode(create)->outputs[0].id, print, g.FindNode(print)->inputs[0].id);
         g.Connect(message, g.FindNode(message)->outputs[0].id, print, g.FindNode(print)->inputs[1].id);
-        ASSERT_TRUE(zorv::editor::SaveBlueprintDocument((dir.Path() / "Blueprints" / "a.zorvbp").string(), g));
+        std::filesystem::create_directories(dir.Path() / "Blueprints");
+        std::ofstream(dir.Path() / "Blueprints" / "a.zorvbp", std::ios::trunc) << g.ToJson().dump(2) << "\n";
     };
     write("first");
     zorv::asset::VirtualFileSystem::Get().SetLooseRoot(dir.Path().lexically_normal().generic_string());

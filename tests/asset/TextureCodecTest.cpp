@@ -14,11 +14,15 @@
 #include "asset/TextureCookEncoders.h"
 #include "asset/TextureMipChain.h"
 #include "rhi/TextureContainers.h"
+#include "tests/asset/TextureBlockDecoders.h"
 #include "tests/asset/TextureTestImages.h"
 
 namespace {
 
 using namespace zorv::asset;
+using zorv::test::DecodeASTCLevel;
+using zorv::test::DecodeBC7Level;
+using zorv::test::DecodeETC2RGBA8Level;
 using zorv::test::Psnr;
 using zorv::test::TestImage;
 

@@ -15,6 +15,7 @@
 #include "asset/Etc2Codec.h"
 #include "asset/TextureMipChain.h"
 #include "rhi/TextureContainers.h"
+#include "tests/asset/TextureBlockDecoders.h"
 #include "tests/asset/TextureTestImages.h"
 #include "tests/cli/CliSupport.h"
 
@@ -55,18 +56,18 @@ Decoded DecodeCooked(const std::string& bytes, bool dds) {
         std::optional<std::vector<uint8_t>> rgba;
         std::string error;
         switch (d.parsed.format) {
-            case rhi::Format::BC7_UNORM: rgba = asset::DecodeBC7Level(blocks, level.size, level.width, level.height); break;
+            case rhi::Format::BC7_UNORM: rgba = DecodeBC7Level(blocks, level.size, level.width, level.height); break;
             case rhi::Format::ETC2_R8G8B8A8_UNORM:
-                rgba = asset::DecodeETC2RGBA8Level(blocks, level.size, level.width, level.height);
+                rgba = DecodeETC2RGBA8Level(blocks, level.size, level.width, level.height);
                 break;
             case rhi::Format::ASTC_4x4_UNORM:
-                rgba = asset::DecodeASTCLevel(blocks, level.size, level.width, level.height, 4, 4, error);
+                rgba = DecodeASTCLevel(blocks, level.size, level.width, level.height, 4, 4, error);
                 break;
             case rhi::Format::ASTC_6x6_UNORM:
-                rgba = asset::DecodeASTCLevel(blocks, level.size, level.width, level.height, 6, 6, error);
+                rgba = DecodeASTCLevel(blocks, level.size, level.width, level.height, 6, 6, error);
                 break;
             case rhi::Format::ASTC_8x8_UNORM:
-                rgba = asset::DecodeASTCLevel(blocks, level.size, level.width, level.height, 8, 8, error);
+                rgba = DecodeASTCLevel(blocks, level.size, level.width, level.height, 8, 8, error);
                 break;
             default: break;
         }

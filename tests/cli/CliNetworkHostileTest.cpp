@@ -178,10 +178,9 @@ public:
 private:
     std::optional<Bytes> Receive() {
         std::uint8_t buffer[2048];
-        platform::UdpEndpoint from;
-        const long got = platform::ReceiveFrom(m_socket, buffer, sizeof buffer, from);
-        if (got <= 0) return std::nullopt;
-        return Bytes(buffer, buffer + got);
+        platform::UdpBatchItem item{buffer, sizeof buffer, 0, {}};
+        if (platform::ReceiveBatch(m_socket, &item, 1) != 1 || item.length == 0) return std::nullopt;
+        return Bytes(buffer, buffer + std::min(item.length, sizeof buffer));
     }
 
     std::uint16_t m_serverPort;

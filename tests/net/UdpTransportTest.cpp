@@ -1,5 +1,6 @@
 #include "net/UdpTransport.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -149,10 +150,9 @@ public:
     }
     std::optional<Bytes> Receive() {
         std::uint8_t buffer[2048];
-        platform::UdpEndpoint from;
-        long got = platform::ReceiveFrom(m_socket, buffer, sizeof buffer, from);
-        if (got < 0) return std::nullopt;
-        return Bytes(buffer, buffer + got);
+        platform::UdpBatchItem item{buffer, sizeof buffer, 0, {}};
+        if (platform::ReceiveBatch(m_socket, &item, 1) != 1) return std::nullopt;
+        return Bytes(buffer, buffer + std::min(item.length, sizeof buffer));
     }
     std::uint16_t Port() const { return m_port; }
 

@@ -9,6 +9,8 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace zorv::platform {
 namespace {
@@ -20,13 +22,24 @@ TEST(InputCodes, NamesRoundTripForEveryCode) {
         ASSERT_NE(name, "?") << code;
         EXPECT_EQ(KeyCodeFromName(name), key) << name;
     }
-    for (int b = 0; b < kMouseButtonCount; ++b)
-        EXPECT_EQ(MouseButtonFromName(MouseButtonName(static_cast<MouseButton>(b))), static_cast<MouseButton>(b));
-    for (int b = 0; b < kGamepadButtonCount; ++b)
-        EXPECT_EQ(GamepadButtonFromName(GamepadButtonName(static_cast<GamepadButton>(b))),
-                  static_cast<GamepadButton>(b));
-    for (int a = 0; a < kGamepadAxisCount; ++a)
-        EXPECT_EQ(GamepadAxisFromName(GamepadAxisName(static_cast<GamepadAxis>(a))), static_cast<GamepadAxis>(a));
+}
+
+// The names project input rows use after "Mouse:", "Pad:" and "PadAxis:", in enumeration order.
+TEST(InputCodes, EveryMouseAndGamepadCodeHasItsBindingName) {
+    const std::vector<std::string_view> mouse = {"Left", "Right", "Middle", "Button4", "Button5"};
+    const std::vector<std::string_view> pad = {"A",         "B",          "X",      "Y",        "LeftBumper",
+                                               "RightBumper", "Back",     "Start",  "Guide",    "LeftStick",
+                                               "RightStick",  "DPadUp",   "DPadDown", "DPadLeft", "DPadRight"};
+    const std::vector<std::string_view> axes = {"LeftX", "LeftY", "RightX", "RightY", "LeftTrigger", "RightTrigger"};
+    ASSERT_EQ(mouse.size(), static_cast<std::size_t>(kMouseButtonCount));
+    ASSERT_EQ(pad.size(), static_cast<std::size_t>(kGamepadButtonCount));
+    ASSERT_EQ(axes.size(), static_cast<std::size_t>(kGamepadAxisCount));
+    for (std::size_t i = 0; i < mouse.size(); ++i) EXPECT_EQ(MouseButtonFromName(mouse[i]), static_cast<MouseButton>(i));
+    for (std::size_t i = 0; i < pad.size(); ++i) EXPECT_EQ(GamepadButtonFromName(pad[i]), static_cast<GamepadButton>(i));
+    for (std::size_t i = 0; i < axes.size(); ++i) EXPECT_EQ(GamepadAxisFromName(axes[i]), static_cast<GamepadAxis>(i));
+    EXPECT_EQ(MouseButtonFromName("Button6"), std::nullopt);
+    EXPECT_EQ(GamepadButtonFromName("Paddle1"), std::nullopt);
+    EXPECT_EQ(GamepadAxisFromName("LeftZ"), std::nullopt);
 }
 
 TEST(InputCodes, FixedNumbersAndNamesOthersRelyOn) {
@@ -38,9 +51,6 @@ TEST(InputCodes, FixedNumbersAndNamesOthersRelyOn) {
     EXPECT_EQ(KeyCodeName(KeyCode::Unknown), "Unknown");
     EXPECT_EQ(KeyCodeName(static_cast<KeyCode>(81)), "NumPad0");
     EXPECT_EQ(KeyCodeName(static_cast<KeyCode>(102)), "?");
-    EXPECT_EQ(MouseButtonName(static_cast<MouseButton>(5)), "?");
-    EXPECT_EQ(GamepadButtonName(static_cast<GamepadButton>(15)), "?");
-    EXPECT_EQ(GamepadAxisName(static_cast<GamepadAxis>(6)), "?");
 }
 
 TEST(InputCodes, ScancodeTranslation) {

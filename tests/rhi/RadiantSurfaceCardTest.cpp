@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "rhi/private/renderer/RadiantSurfaceCache.h"
+#include "tests/rhi/RadiantCardMath.h"
 
 namespace zorv::rhi::radiant {
 namespace {

@@ -11,7 +11,6 @@
 
 #include "core/Log.h"
 #include "editor/graphs/visualscript/VScriptGraph.h"
-#include "platform/FileSystem.h"
 
 namespace zorv::editor {
 namespace {
@@ -186,15 +185,6 @@ std::optional<VScriptGraph> VScriptGraph::FromJson(const json& doc, std::string*
                             target->inputs[static_cast<size_t>(toPin)].id);
     }
     return graph;
-}
-
-bool SaveBlueprintDocument(const std::string& path, const VScriptGraph& graph) {
-    const std::string text = graph.ToJson().dump(2) + "\n";
-    if (!platform::WriteFileAtomic(path, text)) {
-        core::Log<"Scripting">(core::LogLevel::Error, "Blueprint {}: could not be written", path);
-        return false;
-    }
-    return true;
 }
 
 }  // namespace zorv::editor

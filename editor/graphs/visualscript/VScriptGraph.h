@@ -52,7 +52,4 @@ private:
     std::unordered_map<uint32_t, std::string> m_variables;
 };
 
-// Writes the graph's document (2-space indent) through a temporary file and a rename.
-bool SaveBlueprintDocument(const std::string& path, const VScriptGraph& graph);
-
 }  // namespace zorv::editor

@@ -176,20 +176,23 @@ bool DlcManifestPanel::BuildDelta() {
     return !m_pending.entries.empty();
 }
 
+bool DlcManifestPanel::ReadSigningKey(std::optional<asset::DeltaSigningKeys>& keys) {
+    keys.reset();
+    const std::string keyPath = SigningKeyPath();
+    if (keyPath.empty()) return true;
+    std::string why;
+    keys = asset::ReadDeltaSigningKeyFile(keyPath, &why);
+    if (keys) return true;
+    // A configured key that cannot be used never quietly gives an unsigned delta.
+    m_status = "Signing key " + keyPath + " refused: " + why;
+    Log<"Editor">(LogLevel::Error, "DLC Manifest: signing key '{}' refused: {}", keyPath, why);
+    return false;
+}
+
 bool DlcManifestPanel::Sign() {
     if (!m_hasPending) return false;
-    const std::string keyPath = SigningKeyPath();
     std::optional<asset::DeltaSigningKeys> keys;
-    if (!keyPath.empty()) {
-        std::string why;
-        keys = asset::ReadDeltaSigningKeyFile(keyPath, &why);
-        if (!keys) {
-            // A configured key that cannot be used never quietly gives an unsigned delta.
-            m_status = "Signing key " + keyPath + " refused: " + why;
-            Log<"Editor">(LogLevel::Error, "DLC Manifest: signing key '{}' refused: {}", keyPath, why);
-            return false;
-        }
-    }
+    if (!ReadSigningKey(keys)) return false;
     m_signedBytes = asset::SignDeltaPak(asset::WriteDeltaPak(m_pending));
     m_signature = keys ? asset::SignDeltaPakDetached(m_signedBytes, keys->secretKey) : std::string();
     return true;
@@ -227,13 +230,16 @@ bool DlcManifestPanel::SaveDelta(const std::string& path) {
         return false;
     }
     if (m_signedBytes.empty() && !Sign()) return false;
+    std::optional<asset::DeltaSigningKeys> keys;
+    if (!m_signature.empty() && !ReadSigningKey(keys)) return false;
     const fs::path parent = fs::path(path).parent_path();
     if (!parent.empty()) (void)platform::CreateDirectories(parent.string());
     const std::string_view bytes(reinterpret_cast<const char*>(m_signedBytes.data()), m_signedBytes.size());
     const std::string sigPath = asset::DeltaPakSignaturePath(path);
     bool written = platform::WriteFileAtomic(path, bytes);
-    if (written && !m_signature.empty()) {
-        written = platform::WriteFileAtomic(sigPath, m_signature + "\n");
+    if (written && keys) {
+        // Signed as the engine's signing tool signs: the file's bytes as written.
+        written = asset::WriteDeltaPakSignatureFile(path, keys->secretKey);
     } else if (written) {
         // A signature left from an earlier save would not match this file.
         std::error_code error;
@@ -247,6 +253,28 @@ bool DlcManifestPanel::SaveDelta(const std::string& path) {
     m_status = "Saved " + path + " (games: dlc.mount <label> <file>)";
     Log<"Editor">(LogLevel::Info, "DLC Manifest: saved {} ({} bytes{})", path, m_signedBytes.size(),
                   m_signature.empty() ? "" : ", Ed25519 signature in " + sigPath);
+    return true;
+}
+
+bool DlcManifestPanel::NewSigningKey(const std::string& path) {
+    std::error_code error;
+    const fs::path file = fs::absolute(path, error).lexically_normal();
+    const asset::DeltaSigningKeys keys = asset::GenerateDeltaSigningKeys();
+    std::string why;
+    // The key file's own refusal is logged where it is written.
+    if (error || !asset::WriteDeltaSigningKeyFile(file.string(), keys, &why)) {
+        m_status = "New signing key " + path + " refused: " + (why.empty() ? "no such place" : why);
+        return false;
+    }
+    if (!EditEditorPrefs([&](nlohmann::json& prefs) { prefs[kSigningKeyPreference] = file.string(); })) {
+        m_status = "New signing key " + file.string() + " written, but the editor preferences could not name it";
+        Log<"Editor">(LogLevel::Error, "DLC Manifest: new signing key {}: the editor preferences could not be written",
+                      file.string());
+        return false;
+    }
+    m_newPublicKey = asset::DeltaPublicKeyToHex(keys.publicKey);
+    m_status = "New signing key " + file.string() + " (only you may read it; keep it safe)";
+    Log<"Editor">(LogLevel::Info, "DLC Manifest: new signing key {}, public key {}", file.string(), m_newPublicKey);
     return true;
 }
 
@@ -302,7 +330,13 @@ void DlcManifestPanel::Draw(EditorContext&, ui::Gui& gui, const ui::Rect&) {
             platform::ShowSaveFileDialog({{"Delta pak", "*.dpk"}}, "dist/", "Save the DLC / patch", "patch.dpk");
         if (!path.empty()) (void)SaveDelta(path);
     }
+    if (gui.SizedButton("New Signing Key...", {160.0f, 22.0f})) {
+        const std::string path = platform::ShowSaveFileDialog({{"Signing key", "*.key"}}, std::string(),
+                                                              "Save the new DLC signing key", "dlc-signing.key");
+        if (!path.empty()) (void)NewSigningKey(path);
+    }
     if (!m_status.empty()) gui.TextDisabled(m_status);
+    if (!m_newPublicKey.empty()) gui.Text("[dlc] publicKey = " + m_newPublicKey);
     if (!m_hasPending) {
         gui.TextDisabled("(no pending delta -- press Build Delta)");
         return;
@@ -324,10 +358,11 @@ void DlcManifestPanel::Draw(EditorContext&, ui::Gui& gui, const ui::Rect&) {
 std::vector<EditorConsoleCommand> DlcManifestPanel::ConsoleCommands() {
     return {{"editor.dlc",
              "The DLC Manifest window: editor.dlc before <pak> | after | build | sign | mount | unmount | save <file> | "
-             "status.",
+             "newkey <file> | status.",
              [this](EditorContext&, const std::vector<std::string>& args) -> std::string {
                  const std::string usage =
-                     "usage: editor.dlc before <pak> | after | build | sign | mount | unmount | save <file> | status";
+                     "usage: editor.dlc before <pak> | after | build | sign | mount | unmount | save <file> | newkey <file> | "
+                     "status";
                  if (args.empty()) return usage;
                  const std::string& verb = args[0];
                  const std::string rest = JoinConsoleWords({args.begin() + 1, args.end()});
@@ -362,6 +397,12 @@ std::vector<EditorConsoleCommand> DlcManifestPanel::ConsoleCommands() {
                      // A delta is shipped, not kept in the project: it goes inside the current folder.
                      if (std::string why = ConsoleCurrentFolderRefusal(rest); !why.empty()) return "refused " + rest + ": " + why;
                      return (SaveDelta(rest) ? "" : "failed: ") + m_status;
+                 }
+                 if (verb == "newkey") {
+                     if (rest.empty()) return "usage: editor.dlc newkey <file>";
+                     if (std::string why = ConsoleCurrentFolderRefusal(rest); !why.empty()) return "refused " + rest + ": " + why;
+                     if (!NewSigningKey(rest)) return "failed: " + m_status;
+                     return m_status + "; [dlc] publicKey = " + m_newPublicKey;
                  }
                  if (verb == "status") {
                      const DlcManifestSnapshot s = GetSnapshot();

@@ -2,16 +2,19 @@
 // The "DLC Manifest" dock window: reads a released pak ("before") and the open
 // project's files ("after"), builds the delta pak between them, seals it (and
 // signs it with the Ed25519 key the editor preferences name), mounts it into
-// the running engine to try it, and saves it for games to mount.
+// the running engine to try it, and saves it for games to mount. It also makes
+// a new signing key, whose public key goes under "[dlc] publicKey".
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "asset/DeltaPak.h"
+#include "asset/DeltaPakTrust.h"
 #include "editor/shell/EditorPanel.h"
 
 namespace zorv::asset {
@@ -72,6 +75,9 @@ public:
     bool Mount();
     bool Unmount(const std::string& label);
     bool SaveDelta(const std::string& path);
+    // Writes a new key file at `path` (never over an existing file), makes it
+    // the signing key of the preferences and shows its public key.
+    bool NewSigningKey(const std::string& path);
     void SetBefore(std::vector<DlcFileEntry> list);
     void SetAfter(std::vector<DlcFileEntry> list);
     void ClearPending();
@@ -86,6 +92,9 @@ private:
     asset::DlcMountManager* Manager() const { return m_mountManager ? m_mountManager() : nullptr; }
     // Before-list prefix of the open project, as the Before button uses it.
     static std::string ProjectPrefix();
+    // The preferences' signing key: false (status set) when one is named but
+    // refused; `keys` stays empty when none is named.
+    bool ReadSigningKey(std::optional<asset::DeltaSigningKeys>& keys);
 
     MountManagerSource m_mountManager;
     std::string m_parentName = "parent.pak";
@@ -99,6 +108,7 @@ private:
     std::string m_signature;  // detached Ed25519 signature (hex) of m_signedBytes, or empty
     bool m_mounted = false;
     std::string m_status;
+    std::string m_newPublicKey;  // hex of the key NewSigningKey made
 };
 
 }  // namespace zorv::editor

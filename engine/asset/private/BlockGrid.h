@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <optional>
 #include <vector>
 
 #include "core/JobSystem.h"
@@ -21,17 +20,6 @@ inline void GatherBlock(const uint8_t* rgba, uint32_t width, uint32_t height, ui
         for (uint32_t x = 0; x < bw; ++x) {
             const uint32_t sx = std::min(bx * bw + x, width - 1);
             std::memcpy(out + (y * bw + x) * 4, rgba + (static_cast<size_t>(sy) * width + sx) * 4, 4);
-        }
-    }
-}
-
-// Writes each decoded block's texels that lie inside the level.
-inline void ScatterBlock(const uint8_t* texels, uint32_t width, uint32_t height, uint32_t bx, uint32_t by,
-                         uint32_t bw, uint32_t bh, uint8_t* rgba) {
-    for (uint32_t y = 0; y < bh && by * bh + y < height; ++y) {
-        for (uint32_t x = 0; x < bw && bx * bw + x < width; ++x) {
-            std::memcpy(rgba + (static_cast<size_t>(by * bh + y) * width + bx * bw + x) * 4, texels + (y * bw + x) * 4,
-                        4);
         }
     }
 }
@@ -54,24 +42,6 @@ std::vector<uint8_t> EncodeBlocks4x4(const uint8_t* rgba, uint32_t width, uint32
     });
     jobs.Wait(done);
     return out;
-}
-
-// Decodes every 16-byte 4x4 block of a level into RGBA8; nothing when the data
-// is short for the size or a block does not decode.
-template <typename DecodeBlock>
-std::optional<std::vector<uint8_t>> DecodeBlocks4x4(const uint8_t* blocks, uint64_t size, uint32_t width,
-                                                    uint32_t height, DecodeBlock decode) {
-    const uint64_t columns = (width + 3ull) / 4, rows = (height + 3ull) / 4;
-    if (width == 0 || height == 0 || size < columns * rows * 16) return std::nullopt;
-    std::vector<uint8_t> rgba(static_cast<size_t>(width) * height * 4);
-    uint8_t texels[64];
-    for (uint32_t by = 0; by < rows; ++by) {
-        for (uint32_t bx = 0; bx < columns; ++bx) {
-            if (!decode(blocks + (by * columns + bx) * 16, texels)) return std::nullopt;
-            ScatterBlock(texels, width, height, bx, by, 4, 4, rgba.data());
-        }
-    }
-    return rgba;
 }
 
 }  // namespace zorv::asset::detail

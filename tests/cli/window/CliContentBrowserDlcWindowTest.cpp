@@ -1,8 +1,8 @@
 // The content browser, the Collections window and the DLC Manifest window in
 // the running editor, driven from "--exec": the folder tree of the project
 // (not through a linked loop), a pack's bar and credits, a collection saved to
-// its file, and a delta built against a released pak, signed, saved and
-// mounted as the configured DLC keys allow.
+// its file, a delta built against a released pak, signed, saved and mounted
+// as the configured DLC keys allow, and a signing key made in the window.
 
 #include <gtest/gtest.h>
 
@@ -222,6 +222,80 @@ TEST(CliDlcManifest, ADeltaIsBuiltSignedSavedAndMountedAsTheConfiguredKeysAllow)
                   "Ed25519 signature does not match the configured public key: dist/tampered.dpk")
             << ExecTrail(second);
     }
+}
+
+std::string Click(int x, int y) {
+    const std::string at = std::to_string(x) + " " + std::to_string(y);
+    return "input.mouse " + at + ";wait 1;input.mouse " + at + " left down;wait 1;input.mouse " + at + " left up;wait 2";
+}
+
+// A developer without a key makes one with "New Signing Key...", signs a delta
+// with the Sign button, and a game whose engine.ini names the public key the
+// window shows mounts it; a delta signed by any other key is refused. At
+// 1024 x 576 the window docks beside Details at the right: "New Signing
+// Key..." lies at (866, 505) and "Sign" at (951, 480).
+constexpr int kNewKeyX = 866, kNewKeyY = 505, kSignX = 951, kSignY = 480;
+
+TEST(CliDlcManifest, ANewSigningKeyMadeInTheWindowSignsWhatAGameTrustingItsShownPublicKeyMounts) {
+    Workspace ws;
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    UseGameProject(ws, json::object());
+    const fs::path game = ws.root / "projects" / "Game";
+    WriteFile(game / "Assets" / "a.txt", "a, second edition");
+    zorv::asset::PakWriter released;
+    released.AddBytes("Game/Assets/a.txt", "a", 1);
+    fs::create_directories(ws.root / "dist");
+    ASSERT_TRUE(zorv::asset::WritePakFile(released, (ws.root / "dist" / "released.pak").string()));
+    const fs::path keyFile = ws.root / "keys" / "dlc.key";
+    ws.extraEnv["ZORV_FILE_DIALOG_ANSWER"] = keyFile.string();
+
+    const std::vector<std::string> commands = {
+        "wait 2", "editor.panel DLC Manifest", "wait 2", Click(kNewKeyX, kNewKeyY), "editor.drawn [dlc] publicKey",
+        "editor.dlc before dist/released.pak", "editor.dlc after", "editor.dlc build", Click(kSignX, kSignY),
+        "editor.drawn Ed25519 signature by", "editor.dlc save dist/patch.dpk",
+        // A second key never replaces the first: what it signed would no longer mount.
+        Click(kNewKeyX, kNewKeyY), "editor.drawn New signing key"};
+    std::string exec;
+    for (const std::string& c : commands) exec += (exec.empty() ? "" : ";") + c;
+    const std::vector<std::string> log = RunForLog(ws, program, {"--window=0,0,1024,576", "--frames=40", "--exec=" + exec});
+    ASSERT_FALSE(log.empty());
+    const std::string trail = ExecTrail(log, {"DLC", "dlc", "Delta", "signing"});
+    const std::string shown = ExecReply(log, "editor.drawn [dlc] publicKey");
+    ASSERT_TRUE(shown.starts_with("[dlc] publicKey = ")) << trail;
+    const std::string publicKey = shown.substr(std::string("[dlc] publicKey = ").size());
+    ASSERT_EQ(publicKey.size(), 64u) << shown;
+    EXPECT_EQ(ExecReply(log, "editor.drawn Ed25519 signature by"), "Ed25519 signature by the configured signing key") << trail;
+    EXPECT_EQ(ExecReply(log, "editor.dlc save dist/patch.dpk"), "Saved dist/patch.dpk (games: dlc.mount <label> <file>)");
+    EXPECT_EQ(ExecReply(log, "editor.drawn New signing key"),
+              "New signing key " + keyFile.string() + " refused: a file is already there")
+        << trail;
+
+    // The key is its owner's alone, and its secret appears in no log line.
+    struct stat st {};
+    ASSERT_EQ(::stat(keyFile.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    std::string secret = ReadWholeFile(keyFile);
+    ASSERT_EQ(secret.size(), 129u);
+    secret.pop_back();
+    for (const std::string& line : log) EXPECT_EQ(line.find(secret), std::string::npos) << line;
+    EXPECT_EQ(json::parse(ReadWholeFile(ws.root / "userdata" / "Quarnel" / "editor_prefs.json"))["dlcSigningKeyFile"],
+              keyFile.string());
+
+    // The game trusts the shown key: the window's delta mounts, one another key signed does not.
+    WriteFile(ws.root / "bin" / "Config" / "engine.ini", "[dlc]\npublicKey=" + publicKey + "\n");
+    const std::string bytes = ReadWholeFile(ws.root / "dist" / "patch.dpk");
+    ASSERT_FALSE(bytes.empty());
+    WriteFile(ws.root / "dist" / "other.dpk", bytes);
+    const zorv::asset::DeltaSigningKeys other = zorv::asset::GenerateDeltaSigningKeys();
+    WriteFile(ws.root / "dist" / "other.dpk.sig",
+              zorv::asset::SignDeltaPakDetached(zorv::asset::ByteVector(bytes.begin(), bytes.end()), other.secretKey) + "\n");
+    const std::vector<std::string> mounted = RunForLog(
+        ws, program,
+        {"--window=0,0,1024,576", "--frames=4", "--exec=dlc.mount game dist/patch.dpk;dlc.mount other dist/other.dpk"});
+    EXPECT_TRUE(ExecReply(mounted, "dlc.mount game dist/patch.dpk").starts_with("mounted 'game' (")) << ExecTrail(mounted);
+    EXPECT_EQ(ExecReply(mounted, "dlc.mount other dist/other.dpk"),
+              "Ed25519 signature does not match the configured public key: dist/other.dpk")
+        << ExecTrail(mounted);
 }
 
 // The editor's own packaged pak is the released game: DemoGame packaged by the

@@ -92,6 +92,8 @@ TEST_F(BlueprintDocument, ASavedDocumentIsSortedIndentedAndReadsBackWithTheSameN
     EXPECT_TRUE(log.Contains("Blueprint saved: " + path));
     const std::string text = ReadAll(path);
     EXPECT_EQ(text, json::parse(text).dump(2) + "\n") << "2-space indent, keys sorted, one newline at the end";
+    EXPECT_EQ(std::distance(fs::directory_iterator(Path("Sub/Folder")), fs::directory_iterator()), 1)
+        << "no temporary file left beside it";
     const json doc = json::parse(text);
     EXPECT_EQ(doc["type"], "blueprint");
     EXPECT_EQ(doc["version"], 1);
@@ -234,6 +236,9 @@ TEST_F(BlueprintDocument, SaveAsksForAPathAddsTheExtensionAndAFailedWriteKeepsTh
         << log.Dump();
     EXPECT_EQ(editor.Path(), Path("Typed.zorvbp"));
     EXPECT_TRUE(editor.IsDirty());
+    // Nor can a file stand where its folder should be.
+    EXPECT_FALSE(editor.Save(Path("Typed.zorvbp/inner.zorvbp")));
+    EXPECT_TRUE(fs::is_regular_file(Path("Typed.zorvbp")));
     EXPECT_EQ(saved.size(), 2u) << "the hook hears only of saves that happened";
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/shell/EntitySelection.h"
 #include "editor/shell/SceneDocuments.h"
 #include "world/Components.h"
 #include "world/Transform.h"
@@ -63,8 +64,8 @@ TEST(SceneDocuments, ThePromptOpensOnceAndItsAnswerClosesItAndIsTakenOnce) {
 }
 
 // Entities without a Transform are never part of a scene file; whoever made
-// them still holds them after the scene is replaced.
-TEST(SceneDocuments, ANewSceneRemovesTheSceneEntitiesAndSettingsAndKeepsThoseWithoutATransform) {
+// them still holds them after the scene is replaced. The selection goes with the scene.
+TEST(SceneDocuments, ANewSceneRemovesTheSceneEntitiesSettingsAndSelectionAndKeepsThoseWithoutATransform) {
     core::World world;
     const EntityID placed = world.CreateEntity();
     world.AddComponent(placed, Transform{});
@@ -78,8 +79,14 @@ TEST(SceneDocuments, ANewSceneRemovesTheSceneEntitiesAndSettingsAndKeepsThoseWit
     changed.gravity = {0.0f, -2.0f, 0.0f};
     world.SetResource(changed);
 
+    EntitySelection selection;
+    selection.Select(placed);
+    SceneDocumentHost host;
+    host.selection = &selection;
     SceneDocuments documents;
+    documents.SetHost(std::move(host));
     documents.NewScene(world);
+    EXPECT_TRUE(selection.Selected().empty()) << "nothing selected is left of the old scene";
     EXPECT_FALSE(world.IsAlive(placed));
     EXPECT_FALSE(world.IsAlive(child));
     EXPECT_TRUE(world.IsAlive(kept));

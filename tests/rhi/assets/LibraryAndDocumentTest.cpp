@@ -160,13 +160,10 @@ TEST(SceneClearingTest, DestroysPlacedEntitiesAndResetsTheSettings) {
     custom.timeScale = 3.0f;
     custom.overrideFog = true;
     world.SetResource(custom);
-    int cleared = 0;
-    app::SetClearSceneSelectionHook([&] { ++cleared; });
     app::ClearScene(world);
     EXPECT_FALSE(world.IsAlive(placed));
     EXPECT_FALSE(world.IsAlive(child));
     EXPECT_TRUE(world.IsAlive(bare));
-    EXPECT_EQ(cleared, 1);
     EXPECT_EQ(world.GetOrAddResource<WorldSettings>(), WorldSettings{});
     // The scene read next takes the freed slots from the lowest up, in file order.
     const EntityID first = world.CreateEntity();
@@ -175,8 +172,6 @@ TEST(SceneClearingTest, DestroysPlacedEntitiesAndResetsTheSettings) {
     EXPECT_EQ(second.index, child.index);
     core::World empty;
     app::ClearScene(empty);
-    EXPECT_EQ(cleared, 2);
-    app::SetClearSceneSelectionHook({});
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "RendererTestSupport.h"
 #include "core/ConsoleSystem.h"
 #include "rhi/private/renderer/RadiantSurfaceCache.h"
+#include "tests/rhi/RadiantCardMath.h"
 #include "rhi/private/renderer/RendererGpu.h"
 #include "rhi/private/vulkan/vulkan_buffer.h"
 #include "rhi/private/vulkan/vulkan_device.h"

@@ -8,15 +8,6 @@
 
 namespace zorv::app {
 
-namespace {
-std::function<void()>& SelectionHook() {
-    static std::function<void()> hook;
-    return hook;
-}
-}  // namespace
-
-void SetClearSceneSelectionHook(std::function<void()> clearSelection) { SelectionHook() = std::move(clearSelection); }
-
 void ClearScene(core::World& world) {
     std::vector<EntityID> doomed;
     world.Each<Transform>([&](EntityID e, Transform&) { doomed.push_back(e); });
@@ -29,7 +20,6 @@ void ClearScene(core::World& world) {
     for (uint32_t i = 0; i < world.GetSlotCount(); ++i) ascending[i] = i;
     world.ReuseIndicesNext(ascending);
     world.Deferred().Clear();
-    if (SelectionHook()) SelectionHook()();
     world.SetResource(WorldSettings{});
 }
 

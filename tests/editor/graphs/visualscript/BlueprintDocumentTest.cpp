@@ -1,7 +1,3 @@
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -136,24 +132,6 @@ TEST(BlueprintDocumentTest, OversizedDocumentsAreRefused) {
     std::string error;
     EXPECT_FALSE(VScriptGraph::FromJson(doc, &error).has_value());
     EXPECT_NE(error.find("too many nodes"), std::string::npos);
-}
-
-TEST(BlueprintDocumentTest, SaveWritesTheWholeDocumentAtomically) {
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("zorv_bp_save_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    const std::string path = (dir / "a.zorvbp").string();
-    VScriptGraph g;
-    g.AddNode(K::OnCreate, {0, 0});
-    ASSERT_TRUE(SaveBlueprintDocument(path, g));
-    std::stringstream text;
-    text << std::ifstream(path).rdbuf();
-    EXPECT_EQ(text.str(), g.ToJson().dump(2) + "\n");
-    size_t entries = 0;
-    for (auto it = std::filesystem::directory_iterator(dir); it != std::filesystem::directory_iterator(); ++it) ++entries;
-    EXPECT_EQ(entries, 1u) << "no temporary file left";
-    EXPECT_FALSE(SaveBlueprintDocument((dir / "a.zorvbp" / "b.zorvbp").string(), g));
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

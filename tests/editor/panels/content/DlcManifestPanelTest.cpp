@@ -276,6 +276,43 @@ TEST_F(DlcManifest, TheConfiguredKeysDecideWhatIsSignedAndWhatMounts) {
     }
 }
 
+TEST_F(DlcManifest, ANewSigningKeyIsItsOwnersAloneNeverReplacesAKeyAndSignsWhatItsPublicKeyTrusts) {
+    Bind();
+    test::CapturedLog log;
+    ASSERT_TRUE(panel.NewSigningKey("keys/new.key")) << panel.Status();
+    const std::string path = fs::absolute("keys/new.key").lexically_normal().string();
+    struct stat st {};
+    ASSERT_EQ(::stat("keys/new.key", &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(LoadEditorPrefs().value(DlcManifestPanel::kSigningKeyPreference, std::string()), path)
+        << "the window signs with it from now on";
+    const std::string secret = test::ReadTextFile("keys/new.key");
+    const std::optional<asset::DeltaSigningKeys> keys = asset::ReadDeltaSigningKeyFile("keys/new.key");
+    ASSERT_TRUE(keys);
+    EXPECT_EQ(secret, SecretHex(*keys) + "\n");
+    EXPECT_FALSE(log.Contains(SecretHex(*keys))) << "the secret is never logged";
+    EXPECT_TRUE(log.Contains(asset::DeltaPublicKeyToHex(keys->publicKey)));
+
+    // A second key over the first would orphan every delta the first one signed.
+    EXPECT_FALSE(panel.NewSigningKey("keys/new.key"));
+    EXPECT_EQ(panel.Status(), "New signing key keys/new.key refused: a file is already there");
+    EXPECT_TRUE(log.Contains("Delta signing key '" + path + "' not written: a file is already there"));
+    EXPECT_EQ(test::ReadTextFile("keys/new.key"), secret);
+    EXPECT_FALSE(panel.NewSigningKey("keys/new.key/inner.key"));
+
+    // Its public key configured, what it signs mounts in a game.
+    ASSERT_TRUE(asset::SetDeltaPakPublicKey(asset::DeltaPublicKeyToHex(keys->publicKey)));
+    panel.SetBefore(Files({{"A", "1"}}));
+    panel.SetAfter(Files({{"A", "2"}}));
+    ASSERT_TRUE(panel.BuildDelta());
+    ASSERT_TRUE(panel.Sign());
+    EXPECT_TRUE(panel.GetSnapshot().keySigned);
+    ASSERT_TRUE(panel.SaveDelta("dist/patch.dpk"));
+    asset::DlcMountManager game{&overlay};
+    EXPECT_EQ(asset::DlcMountCommand(&game, {"patch", "dist/patch.dpk"}), "mounted 'patch' (1 entries)");
+    game.Shutdown();
+}
+
 // The window drawn in the editor, its buttons clicked.
 class DlcManifestWindow : public frames::EditorFrames {
 protected:
