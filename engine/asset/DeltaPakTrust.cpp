@@ -241,7 +241,15 @@ DeltaPakCheckReport LoadDeltaPakSigned(const ByteVector& bytes, std::string_view
 DeltaPakCheckReport LoadDeltaPakFile(std::string_view path) {
     std::string refusal;
     std::optional<std::string> text = platform::ReadRegularFile(path, platform::kMaxWholeFileBytes, &refusal);
-    if (!text) return Refuse(path, DeltaPakCheckReport{}, refusal.empty() ? "cannot read the file" : refusal);
+    if (!text) {
+        // The reply names the file; the cause goes to the log.
+        core::Log<"Asset">(LogLevel::Error, "Delta pak '{}' refused: {}", path,
+                           refusal.empty() ? "cannot read the file" : refusal);
+        DeltaPakCheckReport report;
+        report.ok = false;
+        report.error = "cannot read delta pak";
+        return report;
+    }
     ByteVector bytes(text->begin(), text->end());
     text.reset();
     return LoadDeltaPak(bytes, path);

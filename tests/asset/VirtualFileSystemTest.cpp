@@ -258,7 +258,7 @@ TEST_F(VfsTest, DevicesAndPipesAreRefusedWithOneLine) {
         EXPECT_TRUE(log.Has("Invalid pak file: " + path + ": not a regular file")) << log.Dump();
         EXPECT_EQ(log.CountAtLeast(core::LogLevel::Warning), 2u) << log.Dump();
         DlcMountManager manager{&vfs.Overlay()};
-        EXPECT_EQ(DlcMountCommand(&manager, {"z", path}), "not a regular file: " + path);
+        EXPECT_EQ(DlcMountCommand(&manager, {"z", path}), "cannot read delta pak: " + path);
         EXPECT_FALSE(LoadDeltaPakFile(path).ok);
         EXPECT_TRUE(log.Has("not a regular file")) << log.Dump();
     }
@@ -612,7 +612,7 @@ TEST_F(DlcMountManagerTest, ConsoleCommands) {
     EXPECT_EQ(DlcUnmountCommand(nullptr, {"a"}), "no DLC mount manager");
     EXPECT_EQ(DlcListCommand(nullptr, {}), "no DLC mount manager");
     EXPECT_EQ(DlcMountCommand(&manager, {"only-label"}), "usage: dlc.mount <label> <file>");
-    EXPECT_EQ(DlcMountCommand(&manager, {"a", dir / "none.dpk"}), "cannot read the file: " + dir / "none.dpk");
+    EXPECT_EQ(DlcMountCommand(&manager, {"a", dir / "none.dpk"}), "cannot read delta pak: " + dir / "none.dpk");
     EXPECT_TRUE(log.Has("Delta pak '" + (dir / "none.dpk") + "' refused: cannot read the file"));
     EXPECT_EQ(DlcListCommand(&manager, {}), "no DLC mounted");
 

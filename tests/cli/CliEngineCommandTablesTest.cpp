@@ -191,7 +191,7 @@ TEST(CliEngineCommandTables, DlcMountTakesAnUnsignedDeltaOnceAndAboutNeedsTheEdi
         {"dlc.mount", "usage: dlc.mount <label> <file>"},
         {"dlc.mount extra", "usage: dlc.mount <label> <file>"},
         {"dlc.mount extra " + (ws.root / "missing.zdelta").string(),
-         "cannot read the file: " + (ws.root / "missing.zdelta").string()},
+         "cannot read delta pak: " + (ws.root / "missing.zdelta").string()},
         {"dlc.mount extra " + broken, "bad delta pak (BadMagic): " + broken},
         {"dlc.mount extra " + patch, "mounted 'extra' (2 entries)"},
         {"dlc.mount extra " + patch, "mount failed (label already mounted?): extra"},

@@ -383,7 +383,7 @@ std::vector<Case> Cases() {
          {"--headless", "--frames=3", "--exec=dlc.mount z /dev/zero;dlc.list"},
          0,
          LogAt::EngineSaved,
-         {"[App] --exec: dlc.mount z /dev/zero -> not a regular file: /dev/zero",
+         {"[App] --exec: dlc.mount z /dev/zero -> cannot read delta pak: /dev/zero",
           "[App] --exec: dlc.list -> no DLC mounted"}},
     };
 }
