@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "ui/Gui.h"
+#include "ui/TextElide.h"
 
 namespace zorv::ui {
 
@@ -64,7 +65,7 @@ bool Gui::SizedButton(std::string_view label, Vec2 size) {
     if (fill.a > 0.0f) drawList.FillRoundedRect(r, fill, style.buttonRounding);
     if (focusedId == id) DrawFocusRing(r);
     if (font && font->loaded && !shown.empty()) {
-        std::string text = TruncateWithEllipsis(shown, r.w - 2.0f * style.framePaddingX, fs);
+        std::string text = ElideEnd(*font, shown, fs, r.w - 2.0f * style.framePaddingX);
         const float tw = CalcTextSize(text, fs).x;
         drawList.DrawText(text, {r.x + (r.w - tw) / 2.0f, r.y + (height - fs) / 2.0f}, fs,
                           Dimmed(style[StyleColor::Text]));
@@ -137,7 +138,7 @@ bool Gui::Selectable(std::string_view label, bool selected, int flags, Vec2 size
         drawList.FillRect(r, style[StyleColor::Selection]);
     else if (hovered)
         drawList.FillRect(r, style[StyleColor::MenuItemHovered]);
-    // A label longer than the row (a narrow table column) is cut at the row's end.
+    // A label longer than the row (a narrow table column) ends in an ellipsis at the row's end.
     if (font && font->loaded && !shown.empty())
         DrawTextWithin(std::string(shown), {r.x + style.framePaddingX, r.y + (height - fs) / 2.0f}, fs,
                        Dimmed(style[selected ? StyleColor::Text : StyleColor::TextDim]), r);
