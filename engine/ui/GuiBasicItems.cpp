@@ -66,9 +66,10 @@ bool Gui::SizedButton(std::string_view label, Vec2 size) {
     if (focusedId == id) DrawFocusRing(r);
     if (font && font->loaded && !shown.empty()) {
         std::string text = ElideEnd(*font, shown, fs, r.w - 2.0f * style.framePaddingX);
+        // Room for not one letter and the ellipsis: the label is cut at the button's edges, not lost.
+        if (text.size() <= std::string_view("\u2026").size()) text = std::string(shown);
         const float tw = CalcTextSize(text, fs).x;
-        drawList.DrawText(text, {r.x + (r.w - tw) / 2.0f, r.y + (height - fs) / 2.0f}, fs,
-                          Dimmed(style[StyleColor::Text]));
+        DrawTextWithin(text, {r.x + (r.w - tw) / 2.0f, r.y + (height - fs) / 2.0f}, fs, Dimmed(style[StyleColor::Text]), r);
     }
     RegisterItemKind(id, "Button");
     lastItemId = id;
