@@ -279,7 +279,7 @@ void BlueprintEditor::DrawHeader(ui::Gui& gui, float width) {
 }
 
 void BlueprintEditor::DrawCanvas(ui::Gui& gui, const ui::Rect& rect) {
-    gui.Begin("##BPCanvas", rect, 1 | 8);
+    gui.Begin("##BPCanvas", rect, 1 | 8 | ui::Gui::kWindowPans);
     ui::UIDrawContext& draw = gui.drawList;
     draw.FillRect(rect, {0.12f, 0.12f, 0.12f, 1.0f});
     const ui::Color grid{0.16f, 0.16f, 0.16f, 1.0f};

@@ -386,7 +386,7 @@ void MaterialEditor::DrawHeader(ui::Gui& gui, float width) {
 }
 
 void MaterialEditor::DrawCanvas(ui::Gui& gui, const ui::Rect& rect) {
-    gui.Begin("##MatCanvas", rect, 1 | 2 | 8);
+    gui.Begin("##MatCanvas", rect, 1 | 2 | 8 | ui::Gui::kWindowPans);
     gui.drawList.FillRect(rect, {0.12f, 0.12f, 0.12f, 1.0f});
     // Grid lines every 32 px through the canvas origin, so a node at (0, 0) sits on a crossing.
     const ui::Color line{0.16f, 0.16f, 0.16f, 1.0f};

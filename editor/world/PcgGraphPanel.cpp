@@ -139,7 +139,7 @@ void PcgGraphPanel::DrawCanvas(ui::Gui& gui) {
     const float width = gui.GetAvailableRegion().x;
     const float height = kCanvasHeight;
     ui::UIDrawContext& draw = gui.drawList;
-    draw.PushClipRect({origin.x, origin.y, width, height});
+    draw.PushScrollingClipRect({origin.x, origin.y, width, height});
     draw.FillRect({origin.x, origin.y, width, height}, kCanvasBackground);
     draw.FillRect({origin.x, origin.y, width, 1.0f}, kCanvasEdge);
     draw.FillRect({origin.x, origin.y + height - 1.0f, width, 1.0f}, kCanvasEdge);

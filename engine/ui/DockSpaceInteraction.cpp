@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <string>
 
 #include "core/Log.h"
 #include "ui/DockSpace.h"
 #include "ui/private/DockNodeWalk.h"
 #include "ui/Gui.h"
+#include "ui/TextElide.h"
 
 namespace zorv::ui {
 
@@ -209,9 +211,17 @@ void DockSpace::Update(Gui& gui, const Rect& area) {
             } else if (Inside(tab, mx, my)) {
                 dl.FillRect(tab, st[StyleColor::DockTabHovered]);
             }
-            if (hasFont) {
+            // A tab the node's edge cuts ends its name in an ellipsis where the node ends; with no room
+            // for a letter and the ellipsis, it shows none.
+            std::string shown = leaf->panels[i];
+            bool named = hasFont;
+            if (named && t + tw > r.x + r.w) {
+                shown = ElideEnd(*gui.font, shown, st.smallFontSize, r.x + r.w - (t + 10.0f) - 4.0f);
+                named = !shown.empty() && shown != "\u2026";
+            }
+            if (named) {
                 dl.textOwner = tab;
-                dl.DrawText(leaf->panels[i], {t + 10.0f, r.y + (kTabBarHeight - st.smallFontSize) / 2.0f}, st.smallFontSize,
+                dl.DrawText(shown, {t + 10.0f, r.y + (kTabBarHeight - st.smallFontSize) / 2.0f}, st.smallFontSize,
                             st[active ? StyleColor::Text : StyleColor::DockTabText]);
                 dl.textOwner = {};
             }

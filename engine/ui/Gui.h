@@ -241,9 +241,11 @@ public:
     // border, 4 no background, 8 no top padding, kWindowScrolls: the content
     // scrolls with the wheel (the wheel goes to the innermost region that can scroll),
     // kWindowKeepsWordsWhole: the window is sized to its words (a header strip, a
-    // status bar), so the text clash check counts any it cuts.
+    // status bar), so the text clash check counts any it cuts, kWindowPans: the content
+    // pans sideways under the window (a node graph's canvas), so words its edges cut are only out of view.
     static constexpr int kWindowScrolls = 16;
     static constexpr int kWindowKeepsWordsWhole = 32;
+    static constexpr int kWindowPans = 64;
     bool Begin(std::string_view title, const Rect& rect, int flags = 0);
     void End();
     bool BeginChild(std::string_view idText, Vec2 size, bool border = false);
@@ -495,7 +497,7 @@ private:
     bool Clicked(uint32_t id, bool hovered) const { return hovered && input.mouseReleased[0] && activeId == id; }
     void NoteClick(uint32_t id);
     void EmitTextItem(std::string_view text, const Color& color);
-    // Text that would leave `room` (a narrow column, a field's label share) is cut at its edges.
+    // Text that would leave `room` (a narrow column, a field's label share) on the right ends in an ellipsis; other edges clip it.
     void DrawTextWithin(std::string text, Vec2 at, float size, const Color& color, const Rect& room);
     void OpenPopupFrame(uint32_t id, const Rect& r, float cursorX, float cursorY, uint8_t menu, uint8_t autoHeight);
     void ClampPopup(Rect& r) const;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "ui/Gui.h"
+#include "ui/TextElide.h"
 
 namespace zorv::ui {
 
@@ -64,10 +65,11 @@ bool Gui::SizedButton(std::string_view label, Vec2 size) {
     if (fill.a > 0.0f) drawList.FillRoundedRect(r, fill, style.buttonRounding);
     if (focusedId == id) DrawFocusRing(r);
     if (font && font->loaded && !shown.empty()) {
-        std::string text = TruncateWithEllipsis(shown, r.w - 2.0f * style.framePaddingX, fs);
+        std::string text = ElideEnd(*font, shown, fs, r.w - 2.0f * style.framePaddingX);
+        // Room for not one letter and the ellipsis: the label is cut at the button's edges, not lost.
+        if (text.size() <= std::string_view("\u2026").size()) text = std::string(shown);
         const float tw = CalcTextSize(text, fs).x;
-        drawList.DrawText(text, {r.x + (r.w - tw) / 2.0f, r.y + (height - fs) / 2.0f}, fs,
-                          Dimmed(style[StyleColor::Text]));
+        DrawTextWithin(text, {r.x + (r.w - tw) / 2.0f, r.y + (height - fs) / 2.0f}, fs, Dimmed(style[StyleColor::Text]), r);
     }
     RegisterItemKind(id, "Button");
     lastItemId = id;
@@ -137,7 +139,7 @@ bool Gui::Selectable(std::string_view label, bool selected, int flags, Vec2 size
         drawList.FillRect(r, style[StyleColor::Selection]);
     else if (hovered)
         drawList.FillRect(r, style[StyleColor::MenuItemHovered]);
-    // A label longer than the row (a narrow table column) is cut at the row's end.
+    // A label longer than the row (a narrow table column) ends in an ellipsis at the row's end.
     if (font && font->loaded && !shown.empty())
         DrawTextWithin(std::string(shown), {r.x + style.framePaddingX, r.y + (height - fs) / 2.0f}, fs,
                        Dimmed(style[selected ? StyleColor::Text : StyleColor::TextDim]), r);

@@ -1,8 +1,11 @@
 // Text measurement, wrapped and aligned text, item-width and font-size stacks.
 #include <algorithm>
 #include <cstdint>
+#include <string_view>
+#include <utility>
 
 #include "ui/Gui.h"
+#include "ui/TextElide.h"
 
 namespace zorv::ui {
 
@@ -98,7 +101,20 @@ void Gui::TextAligned(std::string_view text, int alignment) {
 }
 
 void Gui::DrawTextWithin(std::string text, Vec2 at, float size, const Color& color, const Rect& room) {
-    const float w = font && font->loaded ? font->MeasureText(text, size).x : 0.0f;
+    const bool hasFont = font && font->loaded;
+    float w = hasFont ? font->MeasureText(text, size).x : 0.0f;
+    const float right = room.x + room.w;
+    if (hasFont && at.x >= room.x - 0.5f && at.x + w > right + 0.5f) {
+        // Shortened with an ellipsis rather than cut through a letter; as far from the right edge as
+        // from the left, within a frame's padding.
+        const float inset = std::clamp(at.x - room.x, 0.0f, style.framePaddingX);
+        std::string shortened = ElideEnd(*font, text, size, right - inset - at.x);
+        // Room for not one letter and the ellipsis: the text is cut, not lost.
+        if (shortened.size() > std::string_view("\u2026").size()) {
+            text = std::move(shortened);
+            w = font->MeasureText(text, size).x;
+        }
+    }
     const bool leaves = at.x < room.x - 0.5f || at.x + w > room.x + room.w + 0.5f || at.y + size > room.y + room.h + 1.0f;
     if (leaves) drawList.PushClipRect(room);
     drawList.DrawText(text, at, size, color);

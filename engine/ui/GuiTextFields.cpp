@@ -266,7 +266,8 @@ bool Gui::InputText(std::string_view label, char* buf, uint32_t capacity, int fl
         textScroll = scroll;
     }
     if (hasFont && usable) {
-        drawList.PushClipRect(field);
+        // The text runs on under the field's edges as the caret scrolls it.
+        drawList.PushScrollingClipRect(field);
         const float tx = field.x + style.framePaddingX - scroll, ty = row.y + (h - fs) / 2.0f;
         if (stillFocused && selectionStart >= 0 && selectionStart != selectionEnd) {
             const int32_t lo = std::min(selectionStart, selectionEnd), hi = std::max(selectionStart, selectionEnd);

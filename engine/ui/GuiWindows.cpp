@@ -36,7 +36,10 @@ bool Gui::Begin(std::string_view title, const Rect& r, int flags) {
         top = r.y + tb;
     }
     const float h = r.y + r.h - top;
-    drawList.PushClipRect({r.x, top, r.w, h}, (flags & kWindowKeepsWordsWhole) != 0);
+    if (flags & kWindowPans)
+        drawList.PushScrollingClipRect({r.x, top, r.w, h});
+    else
+        drawList.PushClipRect({r.x, top, r.w, h}, (flags & kWindowKeepsWordsWhole) != 0);
     WindowFrame w;
     w.x = r.x;
     w.y = top;

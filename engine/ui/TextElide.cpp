@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "ui/Font.h"
 #include "ui/Gui.h"
 
 namespace zorv::ui {
@@ -35,6 +36,24 @@ std::string ElideMiddle(const Gui& gui, std::string_view text, size_t keep, floa
         if (lo < text.size()) return head + std::string(text.substr(lo));
     }
     return gui.TruncateWithEllipsis(text, maxWidth, size);
+}
+
+std::string ElideEnd(const Font& font, std::string_view text, float size, float maxWidth) {
+    if (font.MeasureText(text, size).x <= maxWidth + 0.5f) return std::string(text);
+    constexpr std::string_view kEllipsis = "\u2026";
+    const float room = maxWidth - font.MeasureText(kEllipsis, size).x;
+    if (room < -0.5f) return {};
+    // A start only widens as it grows: halving finds the longest that fits in a few measures.
+    size_t lo = 0, hi = text.size();
+    while (lo < hi) {
+        const size_t mid = lo + (hi - lo + 1) / 2;
+        if (font.MeasureText(text.substr(0, mid), size).x <= room + 0.5f) lo = mid;
+        else hi = mid - 1;
+    }
+    while (lo > 0 && ElideInsideCharacter(text, lo)) --lo;
+    // No space left hanging before the ellipsis.
+    while (lo > 0 && text[lo - 1] == ' ') --lo;
+    return std::string(text.substr(0, lo)) + std::string(kEllipsis);
 }
 
 }  // namespace zorv::ui

@@ -20,6 +20,14 @@ struct TextClashRun {
     uint8_t clipped = 0;
 };
 
+// A clip as it stands with those around it; each side notes whether the clip that
+// set it lets its content scroll sideways under it.
+struct TextClashClip {
+    Rect rect;
+    uint8_t keepsWhole = 0;
+    uint8_t leftScrolls = 0, rightScrolls = 0;
+};
+
 Rect TextClashIntersect(const Rect& a, const Rect& b) {
     const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
     const float x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
@@ -64,24 +72,27 @@ std::vector<TextClashFinding> FindTextClashes(const UIDrawContext& list, const F
     std::vector<TextClashFinding> findings;
     if (!font.loaded || font.pixelSize <= 0.0f) return findings;
     std::vector<TextClashRun> runs;
-    std::vector<Rect> clips{display};
-    std::vector<uint8_t> keepsWhole{0};
+    std::vector<TextClashClip> clips{{display}};
     std::vector<int64_t> clipStarts;
     std::vector<std::pair<std::string, Rect>> lines;
     for (size_t index = 0; index < list.commands.size(); ++index) {
         const DrawCommand& command = list.commands[index];
         if (command.Kind() == DrawCommandKind::PushClip) {
             const PushClipCmd& c = command.As<PushClipCmd>();
-            clips.push_back(c.replace ? c.rect : TextClashIntersect(c.rect, clips.back()));
-            keepsWhole.push_back(c.keepsWhole);
+            const TextClashClip& outer = clips.back();
+            TextClashClip clip{c.rect, c.keepsWhole, c.scrolls, c.scrolls};
+            if (!c.replace) {
+                clip.rect = TextClashIntersect(c.rect, outer.rect);
+                // The tighter edge cuts; where both meet, the inner clip's content is what runs on under it.
+                if (c.rect.x < outer.rect.x) clip.leftScrolls = outer.leftScrolls;
+                if (c.rect.x + c.rect.w > outer.rect.x + outer.rect.w) clip.rightScrolls = outer.rightScrolls;
+            }
+            clips.push_back(clip);
             clipStarts.push_back(static_cast<int64_t>(index));
             continue;
         }
         if (command.Kind() == DrawCommandKind::PopClip) {
-            if (clips.size() > 1) {
-                clips.pop_back();
-                keepsWhole.pop_back();
-            }
+            if (clips.size() > 1) clips.pop_back();
             if (!clipStarts.empty()) clipStarts.pop_back();
             continue;
         }
@@ -94,7 +105,8 @@ std::vector<TextClashFinding> FindTextClashes(const UIDrawContext& list, const F
             TextClashRun run;
             run.text = std::move(text);
             run.ink = ink;
-            const Rect clip = TextClashIntersect(clips.back(), display);
+            const TextClashClip& around = clips.back();
+            const Rect clip = TextClashIntersect(around.rect, display);
             run.visible = TextClashIntersect(ink, clip);
             run.owner = t.owner;
             run.scope = clipStarts.empty() ? -1 : clipStarts.front();
@@ -104,8 +116,15 @@ std::vector<TextClashFinding> FindTextClashes(const UIDrawContext& list, const F
                 findings.push_back({TextClash::PastDisplay, run.text, {}, ink, display});
             } else if (run.owner.w > 0.0f && run.owner.h > 0.0f && TextClashPokesOut(run.visible, run.owner)) {
                 findings.push_back({TextClash::OutsideWidget, run.text, {}, run.visible, run.owner});
-            } else if (keepsWhole.back() && TextClashPokesOut(ink, clip)) {
+            } else if (around.keepsWhole && TextClashPokesOut(ink, clip)) {
                 findings.push_back({TextClash::CutShort, run.text, {}, ink, clip});
+            } else {
+                // A side the display cuts is the display's, which never scrolls.
+                const bool leftScrolls = around.leftScrolls && display.x <= around.rect.x;
+                const bool rightScrolls = around.rightScrolls && display.x + display.w >= around.rect.x + around.rect.w;
+                const bool cutLeft = ink.x < clip.x - kClashSlack && !leftScrolls;
+                const bool cutRight = ink.x + ink.w > clip.x + clip.w + kClashSlack && !rightScrolls;
+                if (cutLeft || cutRight) findings.push_back({TextClash::CutShort, run.text, {}, ink, clip});
             }
             for (const TextClashRun& earlier : runs) {
                 if (earlier.scope != run.scope) continue;

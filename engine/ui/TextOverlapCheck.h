@@ -29,9 +29,11 @@ struct TextClashFinding {
 // Each text line's inked rectangle, narrowed by the clips around it, against every
 // earlier line drawn under the same outermost clip (a window or a popup: windows over
 // windows hide what they cover), the rectangle of the widget that drew it (a clip
-// inside that widget keeps the text in) and the display. A line cut by a clip laid
-// out to hold its words whole (PushClipCmd::keepsWhole), or by the display's edge
-// under one, is a label cut short; other clips cut rows scrolled out of view.
+// inside that widget keeps the text in) and the display. A line a clip cuts on its
+// left or right is a label cut short, unless that edge is a clip's whose content
+// scrolls sideways (PushClipCmd::scrolls: a field's text, a canvas that pans); one
+// cut at the top or bottom is a row scrolled out of view, unless its clip is laid
+// out to hold its words whole (PushClipCmd::keepsWhole), where any cut is a fault.
 std::vector<TextClashFinding> FindTextClashes(const UIDrawContext& list, const Font& font, Rect display);
 
 // One line: `"Type" over "Name"`, `"Save" outside its widget`, `"ready" past the display`,

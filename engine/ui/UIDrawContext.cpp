@@ -47,6 +47,8 @@ void UIDrawContext::PushClipRect(const Rect& rect, bool keepsWhole) {
 
 void UIDrawContext::PushClipRectOverride(const Rect& rect) { commands.push_back(DrawCommand{PushClipCmd{rect, 1}}); }
 
+void UIDrawContext::PushScrollingClipRect(const Rect& rect) { commands.push_back(DrawCommand{PushClipCmd{rect, 0, 0, 1}}); }
+
 void UIDrawContext::PopClipRect() { commands.push_back(DrawCommand{PopClipCmd{}}); }
 
 void UIDrawContext::Clear() {

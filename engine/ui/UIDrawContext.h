@@ -58,7 +58,9 @@ struct LineCmd { Vec2 from; Vec2 to; Color color; float thickness = 1.0f; };
 struct TrianglesCmd { std::vector<Vec2> vertices; Color color; };
 struct ImageCmd { Rect rect; uint64_t texture = 0; UVRect uv; Color tint; };
 // keepsWhole: what is drawn inside is laid out to fit (a strip of buttons), so a word the clip cuts is a fault.
-struct PushClipCmd { Rect rect; uint32_t replace = 0; uint8_t keepsWhole = 0; };
+// scrolls: what is drawn inside moves sideways under the clip (a field's text, a canvas that pans), so words
+// its left and right edges cut are only out of view.
+struct PushClipCmd { Rect rect; uint32_t replace = 0; uint8_t keepsWhole = 0; uint8_t scrolls = 0; };
 struct PopClipCmd {};
 
 // The variant index is the kind number, so kind and payload cannot disagree.
@@ -85,6 +87,8 @@ public:
     void DrawImage(const Rect& rect, uint64_t texture, const UVRect& uv, const Color& tint);
     void PushClipRect(const Rect& rect, bool keepsWhole = false);
     void PushClipRectOverride(const Rect& rect);
+    // A clip whose content scrolls or pans sideways under it.
+    void PushScrollingClipRect(const Rect& rect);
     void PopClipRect();
     // Keeps the capacity: the list is refilled every frame.
     void Clear();

@@ -25,6 +25,14 @@ inline Font& TestFont() {
     return font;
 }
 
+// `shown` reads `label`, whole or as its start and an ellipsis: a label given less room than it needs.
+inline bool ShowsLabel(std::string_view shown, std::string_view label) {
+    constexpr std::string_view kEllipsis = "\u2026";
+    if (shown == label) return true;
+    return shown.size() > kEllipsis.size() && shown.ends_with(kEllipsis) &&
+           label.starts_with(shown.substr(0, shown.size() - kEllipsis.size()));
+}
+
 // The log lines written while it lives; the logger writes inside a folder of the test's own.
 using LogLines = zorv::test::CapturedLog;
 
@@ -68,10 +76,13 @@ protected:
             if (c.Kind() == DrawCommandKind::Text) out.push_back(&c.As<TextCmd>());
         return out;
     }
-    // The first text drawn reading exactly so, or null.
+    // The first text drawn reading exactly so, else the first drawn as its start and an ellipsis
+    // (a label given less room than it needs), or null.
     const TextCmd* FindText(std::string_view text) const {
         for (const TextCmd* t : Texts())
             if (t->text == text) return t;
+        for (const TextCmd* t : Texts())
+            if (ShowsLabel(t->text, text)) return t;
         return nullptr;
     }
     // Hover, press and release on a drawn text, a frame each through `step`.
@@ -98,10 +109,12 @@ protected:
     bool ClickLastText(std::string_view label, const std::function<void()>& step) {
         step();
         const std::vector<const TextCmd*> texts = Texts();
-        for (auto it = texts.rbegin(); it != texts.rend(); ++it) {
-            if ((*it)->text != label) continue;
-            ClickOn(**it, step);
-            return true;
+        for (const bool whole : {true, false}) {
+            for (auto it = texts.rbegin(); it != texts.rend(); ++it) {
+                if (whole ? (*it)->text != label : !ShowsLabel((*it)->text, label)) continue;
+                ClickOn(**it, step);
+                return true;
+            }
         }
         return false;
     }

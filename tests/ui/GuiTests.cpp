@@ -233,7 +233,7 @@ TEST_F(GuiFrames, TruncatedButtonLabelEndsInEllipsisCentred) {
     ASSERT_EQ(texts.size(), 1u);
     const std::string& shown = texts[0]->text;
     ASSERT_GE(shown.size(), 3u);
-    EXPECT_EQ(shown.substr(shown.size() - 3), "...");
+    EXPECT_EQ(shown.substr(shown.size() - 3), "\xE2\x80\xA6");
     const float tw = TestFont().MeasureText(shown, fs).x;
     EXPECT_LE(tw, 66.0f);
     EXPECT_NEAR(texts[0]->position.x, 8.0f + (80.0f - tw) / 2.0f, 1e-3f);

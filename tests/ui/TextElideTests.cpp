@@ -4,6 +4,7 @@
 
 #include "tests/ui/GuiTestFixture.h"
 #include "ui/TextElide.h"
+#include "ui/TextOverlapCheck.h"
 
 using namespace zorv::ui;
 
@@ -59,6 +60,73 @@ TEST_F(TextElide, NeverCutsInsideACharacter) {
             EXPECT_NE(static_cast<uint8_t>(shown[dots + 3]) & 0xC0, 0x80) << shown;
         }
         EXPECT_EQ(line.compare(0, dots, shown, 0, dots), 0) << shown;
+    }
+}
+
+// A widget given less width than its label draws the label's start and an ellipsis
+// inside its rectangle, nothing a clip cuts; one given room enough draws it whole.
+// The item still answers to the whole label.
+TEST_F(TextElide, WidgetsGivenTooLittleWidthEndTheirLabelInAnEllipsis) {
+    ASSERT_TRUE(test::TestFont().HasGlyph(0x2026));
+    const std::string ellipsis = "\xE2\x80\xA6";
+    struct Case {
+        const char* name;
+        float windowWidth;
+        std::string label;
+        void (*draw)(Gui&, const std::string&);
+        bool whole;
+    } const cases[] = {
+        {"a button given a size", 400, "Destroy Entity", [](Gui& g, const std::string& l) { g.SizedButton(l, {70, 0}); }, false},
+        {"a button whose size fits", 400, "Save", [](Gui& g, const std::string& l) { g.SizedButton(l, {70, 0}); }, true},
+        {"a table cell", 200, "Static Mesh Component", [](Gui& g, const std::string& l) {
+             g.BeginTable("t", 2);
+             g.TableNextRow();
+             g.TableNextCell();
+             g.Text(l);
+             const Rect cell = g.lastItemRect;
+             g.EndTable();
+             g.lastItemRect = cell;
+         }, false},
+        {"a table cell that fits", 200, "Crate", [](Gui& g, const std::string& l) {
+             g.BeginTable("t", 2);
+             g.TableNextRow();
+             g.TableNextCell();
+             g.Text(l);
+             const Rect cell = g.lastItemRect;
+             g.EndTable();
+             g.lastItemRect = cell;
+         }, true},
+        {"a tree node in a narrow window, in two-byte letters", 100,
+         "\xC3\xA9t\xC3\xA9 \xC3\x97\xC3\x97\xC3\x97\xC3\x97 \xC3\xA9t\xC3\xA9 \xC3\xA9t\xC3\xA9",
+         [](Gui& g, const std::string& l) { g.TreeNode(l, 2); }, false},
+    };
+    for (const Case& c : cases) {
+        Frame([&] {
+            gui.Begin("##window", {0, 0, c.windowWidth, height}, 1);
+            c.draw(gui, c.label);
+            gui.End();
+        });
+        const Rect r = gui.lastItemRect;
+        const auto texts = Texts();
+        ASSERT_EQ(texts.size(), 1u) << c.name;
+        const TextCmd& t = *texts[0];
+        if (c.whole) {
+            EXPECT_EQ(t.text, c.label) << c.name;
+        } else {
+            ASSERT_TRUE(t.text.ends_with(ellipsis)) << c.name << ": " << t.text;
+            const size_t kept = t.text.size() - ellipsis.size();
+            EXPECT_GT(kept, 0u) << c.name;
+            EXPECT_EQ(c.label.compare(0, kept, t.text, 0, kept), 0) << c.name << ": " << t.text;
+            EXPECT_NE(static_cast<uint8_t>(c.label[kept]) & 0xC0, 0x80) << c.name << ": " << t.text;
+        }
+        const float w = test::TestFont().MeasureText(t.text, t.size).x;
+        EXPECT_GE(t.position.x, r.x) << c.name;
+        EXPECT_LE(t.position.x + w, r.x + r.w + 0.5f) << c.name << ": " << t.text;
+        std::string found;
+        for (const TextClashFinding& f : FindTextClashes(gui.drawList, test::TestFont(), {0, 0, width, height}))
+            found += DescribeTextClash(f) + "\n";
+        EXPECT_EQ(found, "") << c.name;
+        if (gui.lastItemId != 0) EXPECT_EQ(gui.GetItemLabel(gui.lastItemId), c.label) << c.name;
     }
 }
 

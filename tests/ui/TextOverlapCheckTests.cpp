@@ -73,12 +73,12 @@ TEST(TextOverlapCheck, FindsTextOverTextOutsideItsWidgetPastTheDisplayOrCutShort
              l.textOwner = {10, 10, 30, 20};
              l.DrawText("Crossfade", {12, 12}, 16, kInk);
          }, {"\"Crossfade\" outside its widget"}},
-        {"kept in by a clip inside its widget", [](UIDrawContext& l) {
+        {"kept in by a clip inside its widget, which cuts it", [](UIDrawContext& l) {
              l.textOwner = {10, 10, 30, 20};
              l.PushClipRect({10, 10, 30, 20});
              l.DrawText("Crossfade", {12, 12}, 16, kInk);
              l.PopClipRect();
-         }, {}},
+         }, {"\"Crossfade\" cut short"}},
         {"a button's label past a strip's right edge", [](UIDrawContext& l) {
              l.PushClipRect({0, 0, 50, 32}, true);
              l.DrawText("Save As...", {10, 8}, 16, kInk);
@@ -97,17 +97,17 @@ TEST(TextOverlapCheck, FindsTextOverTextOutsideItsWidgetPastTheDisplayOrCutShort
         {"labels that fit their strip, and one in a field inside it", [](UIDrawContext& l) {
              l.PushClipRect({0, 0, 200, 32}, true);
              l.DrawText("Save As...", {12, 8}, 16, kInk);
-             l.PushClipRect({120, 4, 40, 24});
+             l.PushScrollingClipRect({120, 4, 40, 24});
              l.DrawText("a long name", {124, 8}, 16, kInk);
              l.PopClipRect();
              l.PopClipRect();
          }, {}},
-        {"a row scrolled half out of a window", [](UIDrawContext& l) {
+        {"a row scrolled half out of a window, and one its right edge cuts", [](UIDrawContext& l) {
              l.PushClipRect({0, 0, 400, 100});
              l.DrawText("Row", {10, 92}, 16, kInk);
-             l.DrawText("Cut at its right", {300, 40}, 16, kInk);
+             l.DrawText("Cut on its right", {350, 40}, 16, kInk);
              l.PopClipRect();
-         }, {}},
+         }, {"\"Cut on its right\" cut short"}},
         {"cut by a window narrower than its widget", [](UIDrawContext& l) {
              l.PushClipRect({0, 0, 60, 300});
              l.textOwner = {10, 10, 30, 20};
@@ -123,6 +123,61 @@ TEST(TextOverlapCheck, FindsTextOverTextOutsideItsWidgetPastTheDisplayOrCutShort
              l.DrawText("Other", {20, 201}, 16, kInk);
              l.PopClipRect();
          }, {}},
+    };
+    for (const TextClashCase& c : cases) {
+        UIDrawContext list;
+        c.draw(list);
+        EXPECT_EQ(Described(list), c.expected) << c.name;
+    }
+}
+
+// Words a clip cuts on their left or right are cut short, unless the clip's content runs on under
+// that edge: a field's text, a region that scrolls sideways, a canvas that pans.
+TEST(TextOverlapCheck, ALabelCutSidewaysIsCutShortUnlessItsClipScrolls) {
+    const TextClashCase cases[] = {
+        {"a dock window's right edge", [](UIDrawContext& l) {
+             l.PushClipRect({0, 0, 60, 300});
+             l.DrawText("Destroy Entity", {10, 10}, 16, kInk);
+             l.PopClipRect();
+         }, {"\"Destroy Entity\" cut short"}},
+        {"a window's left edge", [](UIDrawContext& l) {
+             l.PushClipRect({50, 0, 300, 300});
+             l.DrawText("Destroy Entity", {30, 10}, 16, kInk);
+             l.PopClipRect();
+         }, {"\"Destroy Entity\" cut short"}},
+        {"a text field's scrolled text, cut on both sides", [](UIDrawContext& l) {
+             l.PushClipRect({0, 0, 300, 300});
+             l.PushScrollingClipRect({20, 10, 50, 24});
+             l.DrawText("Destroy Entity", {0, 14}, 16, kInk);
+             l.PopClipRect();
+             l.PopClipRect();
+         }, {}},
+        {"a child region that scrolls sideways", [](UIDrawContext& l) {
+             l.PushClipRect({0, 0, 300, 300});
+             l.PushScrollingClipRect({20, 20, 100, 200});
+             l.DrawText("Destroy Entity", {90, 30}, 16, kInk);
+             l.PopClipRect();
+             l.PopClipRect();
+         }, {}},
+        {"a node panned past its canvas's edge", [](UIDrawContext& l) {
+             l.PushScrollingClipRect({0, 0, 300, 300});
+             l.PushClipRect({250, 100, 120, 30});
+             l.DrawText("Destroy Entity", {252, 105}, 16, kInk);
+             l.PopClipRect();
+             l.PopClipRect();
+         }, {}},
+        {"a node's own edge inside a canvas that pans", [](UIDrawContext& l) {
+             l.PushScrollingClipRect({0, 0, 300, 300});
+             l.PushClipRect({100, 100, 40, 30});
+             l.DrawText("Destroy Entity", {102, 105}, 16, kInk);
+             l.PopClipRect();
+             l.PopClipRect();
+         }, {"\"Destroy Entity\" cut short"}},
+        {"a canvas that pans, past the display's edge", [](UIDrawContext& l) {
+             l.PushScrollingClipRect({300, 0, 200, 300});
+             l.DrawText("Destroy Entity", {330, 50}, 16, kInk);
+             l.PopClipRect();
+         }, {"\"Destroy Entity\" cut short"}},
     };
     for (const TextClashCase& c : cases) {
         UIDrawContext list;
@@ -185,4 +240,23 @@ TEST_F(TextOverlapCheckGui, AnItemPlacedOnAnotherIsFound) {
     EXPECT_EQ(found[0].kind, TextClash::OverOtherText);
     EXPECT_EQ(found[0].text, "Ctrl+S");
     EXPECT_EQ(found[0].other, "Keyboard Shortcuts");
+}
+
+// A window too narrow for its label cuts it, unless the window pans; a field's own text runs on under its edges.
+TEST_F(TextOverlapCheckGui, ANarrowWindowCutsALabelUnlessItPans) {
+    for (const int flags : {0, Gui::kWindowPans}) {
+        char field[64] = "a name far longer than its field";
+        Frame([&] {
+            gui.Begin("Window", {0, 0, 120, height}, flags);
+            gui.Text("Destroy Entity and its children");
+            gui.InputText("##name", field, sizeof(field));
+            gui.End();
+        });
+        std::vector<std::string> found;
+        for (const TextClashFinding& f : FindTextClashes(gui.drawList, TestFont(), {0, 0, width, height}))
+            found.push_back(DescribeTextClash(f).substr(0, DescribeTextClash(f).find(" at ")));
+        EXPECT_EQ(found, flags ? std::vector<std::string>{}
+                               : std::vector<std::string>{"\"Destroy Entity and its children\" cut short"})
+            << "flags " << flags;
+    }
 }

@@ -66,7 +66,7 @@ void BehaviorTreeEditor::DrawGraphCanvas(ui::Gui& gui, const ui::Rect& rect) {
     if (!m_graph) return;
     ui::UIDrawContext& draw = gui.drawList;
     m_origin = {rect.x + m_canvas.pan[0], rect.y + m_canvas.pan[1]};
-    draw.PushClipRect(rect);
+    draw.PushScrollingClipRect(rect);
     draw.FillRect(rect, kCanvasFill);
     for (float x = rect.x + 0.5f; x < rect.x + rect.w; x += kGridStep)
         draw.DrawLine({x, rect.y}, {x, rect.y + rect.h}, kGridLine, 1.0f);

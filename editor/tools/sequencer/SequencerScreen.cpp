@@ -349,7 +349,7 @@ void SequencerScreen::DrawOutliner(ui::Gui& gui, const ui::Rect& area) {
 
     const ui::Rect T{area.x + kListWidth, area.y, std::max(area.w - kListWidth, 1.0f), area.h};
     ui::UIDrawContext& draw = gui.drawList;
-    draw.PushClipRect(T);
+    draw.PushScrollingClipRect(T);
     draw.FillRect(T, {0.06f, 0.07f, 0.1f, 1.0f});
     // Only the seconds that land inside the timeline: a long sequence must not walk its whole length.
     const double lastWhole = std::ceil(static_cast<double>(sequence.duration));

@@ -73,7 +73,7 @@ protected:
     // A text of the Folders pane (the toolbar's crumbs and the listing name folders too).
     const TextCmd* TreeText(const std::string& text) const {
         for (const TextCmd* t : Texts())
-            if (t->text == text && t->position.x < browser->FolderPaneWidth() && t->position.y > 450.0f) return t;
+            if (ui::test::ShowsLabel(t->text, text) && t->position.x < browser->FolderPaneWidth() && t->position.y > 450.0f) return t;
         return nullptr;
     }
     // The tree arrow left of a node's text: its two strokes, or none for a leaf.

@@ -178,9 +178,9 @@ TEST_F(DebuggerFrames, RowsOfSameNamedFilesStayApartAndRemoveAllKeepsThisFramesR
     EXPECT_EQ(std::count(shown.begin(), shown.end(), "mover.zorvbp   node #1"), 2) << "the same label for both files";
 
     // The rows' narrow buttons show their captions cut.
-    ASSERT_TRUE(Click("Sh...", 1)) << ::testing::PrintToString(Shown());
+    ASSERT_TRUE(Click("Sh\u2026", 1)) << ::testing::PrintToString(Shown());
     EXPECT_EQ(panel.TakeShowRequest().file, other) << "the second row's own button";
-    ASSERT_TRUE(Click("Rem...", 1));
+    ASSERT_TRUE(Click("Rem\u2026", 1)) << ::testing::PrintToString(Shown());
     ASSERT_EQ(runtime.GetBreakpoints().size(), 2u);
     EXPECT_FALSE(runtime.HasBreakpoint(other, 1));
     EXPECT_TRUE(runtime.HasBreakpoint(path, 1));

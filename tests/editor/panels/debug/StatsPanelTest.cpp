@@ -168,7 +168,7 @@ protected:
     }
     bool Drawn(const std::string& text) const {
         for (const ui::TextCmd* t : Texts()) {
-            if (t->text == text) return true;
+            if (ui::test::ShowsLabel(t->text, text)) return true;
         }
         return false;
     }

@@ -461,7 +461,7 @@ protected:
     bool Click(const std::string& label) {
         return ClickFirstMatching(
             [&](const ui::TextCmd& t) {
-                return t.text == label || (t.text.ends_with("...") && t.text.starts_with(label.substr(0, 8)));
+                return t.text == label || ui::test::ShowsLabel(t.text, label);
             },
             [this] { Draw(); });
     }

@@ -72,7 +72,7 @@ protected:
     const ui::TextCmd* FindAfter(const ui::TextCmd* from, const std::string& text) {
         bool seen = false;
         for (const ui::TextCmd* t : Texts()) {
-            if (seen && t->text == text) return t;
+            if (seen && ui::test::ShowsLabel(t->text, text)) return t;
             if (t == from) seen = true;
         }
         return nullptr;

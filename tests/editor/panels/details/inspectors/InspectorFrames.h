@@ -60,6 +60,8 @@ protected:
     const ui::TextCmd* FindText(const std::string& text) const {
         for (const ui::TextCmd* t : Texts())
             if (t->text == text) return t;
+        for (const ui::TextCmd* t : Texts())
+            if (ui::test::ShowsLabel(t->text, text)) return t;
         return nullptr;
     }
     bool Shows(const std::string& text) const { return FindText(text) != nullptr; }
