@@ -137,6 +137,8 @@ void Gui::CollectUnusedState() {
         for (auto it = map.begin(); it != map.end();) it = seenIds.count(it->first) ? std::next(it) : map.erase(it);
     };
     prune(childScroll);
+    prune(childScrollX);
+    prune(sideRanges);
     prune(popupState);
     prune(textHistories);
     prune(comboFilters);

@@ -122,6 +122,9 @@ struct WindowFrame {
     float sameLineX = 0.0f, sameLineY = 0.0f;
     uint32_t id = 0;
     uint8_t scrolls = 0;  // a Begin window whose content scrolls (flag kWindowScrolls)
+    // A child region whose lines scroll sideways: x is moved left by scrollX, viewX is the region's own left.
+    uint8_t sideways = 0, sideBar = 0;
+    float viewX = 0.0f, scrollX = 0.0f, contentWidth = 0.0f;
 };
 
 enum class Easing : uint8_t { Linear, QuadIn, QuadOut, QuadInOut, CubicIn, CubicOut, CubicInOut, BackOut, BounceOut };
@@ -248,7 +251,9 @@ public:
     static constexpr int kWindowPans = 64;
     bool Begin(std::string_view title, const Rect& rect, int flags = 0);
     void End();
-    bool BeginChild(std::string_view idText, Vec2 size, bool border = false);
+    // sideways: lines wider than the region scroll sideways under it, with a bar along its
+    // bottom, so a long line is reachable rather than cut.
+    bool BeginChild(std::string_view idText, Vec2 size, bool border = false, bool sideways = false);
     void EndChild();
     void SetScrollHereY(float ratio);
     void SetScrollY(float y);
@@ -423,6 +428,12 @@ public:
     uint8_t wheelTaken = 0;
     uint32_t scrollbarDragId = 0;
     float scrollbarGrabOffset = 0.0f;
+    // Sideways scroll of the regions that scroll so, and the one whose bottom bar is dragged.
+    std::unordered_map<uint32_t, float> childScrollX;
+    // Last frame's sideways range of each: a region with one keeps its bottom for the bar.
+    std::unordered_map<uint32_t, float> sideRanges;
+    uint32_t sideBarDragId = 0;
+    float sideBarGrabOffset = 0.0f;
     float fontSizeOverride = 0.0f;
     std::vector<float> fontSizeStack;
     std::vector<float> itemWidthStack;
@@ -497,6 +508,7 @@ private:
     bool Clicked(uint32_t id, bool hovered) const { return hovered && input.mouseReleased[0] && activeId == id; }
     void NoteClick(uint32_t id);
     void EmitTextItem(std::string_view text, const Color& color);
+    void DrawSideBar(const WindowFrame& region, bool upright);
     // Text that would leave `room` (a narrow column, a field's label share) on the right ends in an ellipsis; other edges clip it.
     void DrawTextWithin(std::string text, Vec2 at, float size, const Color& color, const Rect& room);
     void OpenPopupFrame(uint32_t id, const Rect& r, float cursorX, float cursorY, uint8_t menu, uint8_t autoHeight);

@@ -92,6 +92,7 @@ void Gui::ItemSize(const Rect& rect) {
     w.cursorY = rect.y + rect.h + style.itemSpacingY;
     w.lineHeight = std::max(w.lineHeight, rect.h);
     w.contentHeight = w.cursorY + w.scrollY - w.y;
+    w.contentWidth = std::max(w.contentWidth, rect.x + rect.w - w.x);
     lastItemRect = rect;
     drawList.textOwner = {};
 }

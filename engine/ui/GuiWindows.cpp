@@ -96,7 +96,7 @@ void Gui::TakeWheel(uint32_t id, float scroll, float x, float y, float width, fl
     wheelTaken = 1;
 }
 
-bool Gui::BeginChild(std::string_view idText, Vec2 size, bool border) {
+bool Gui::BeginChild(std::string_view idText, Vec2 size, bool border, bool sideways) {
     WindowFrame& parent = CurrentWindow();
     const uint32_t id = GetId(idText);
     seenIds.insert(id);
@@ -121,7 +121,14 @@ bool Gui::BeginChild(std::string_view idText, Vec2 size, bool border) {
         drawList.DrawLine({x + width, y + height}, {x, y + height}, c, 1.0f);
         drawList.DrawLine({x, y + height}, {x, y}, c, 1.0f);
     }
-    drawList.PushClipRect({x, y, width, height});
+    // Lines wider than the region last frame leave its bottom to the sideways bar.
+    const auto side = sideRanges.find(id);
+    const bool sideBar = sideways && side != sideRanges.end() && side->second > 0.0f && height > style.scrollbarWidth;
+    const float viewHeight = sideBar ? height - style.scrollbarWidth : height;
+    if (sideways)
+        drawList.PushScrollingClipRect({x, y, width, viewHeight});
+    else
+        drawList.PushClipRect({x, y, width, height});
 
     const float s = StepScroll(id);
     // A region is nearer the mouse than the window around it: it takes the wheel first, unless it cannot scroll.
@@ -137,11 +144,18 @@ bool Gui::BeginChild(std::string_view idText, Vec2 size, bool border) {
     w.x = x;
     w.y = y;
     w.width = width;
-    w.height = height;
-    w.cursorX = x;
-    w.cursorY = y - s;
+    w.height = viewHeight;
     w.scrollY = s;
     w.id = id;
+    w.viewX = x;
+    if (sideways) {
+        w.sideways = 1;
+        w.sideBar = sideBar ? 1 : 0;
+        w.scrollX = childScrollX[id];
+        w.x = x - w.scrollX;
+    }
+    w.cursorX = w.x;
+    w.cursorY = y - s;
     windowStack.push_back(w);
     return true;
 }
@@ -150,6 +164,7 @@ void Gui::EndChild() {
     drawList.textOwner = {};
     if (windowStack.size() <= 1) return;
     const WindowFrame c = windowStack.back();
+    const float left = c.viewX;
     const float visible = c.height;
     const float content = c.contentHeight + style.windowPaddingY;
     const float m = std::max(0.0f, content - visible);
@@ -163,7 +178,7 @@ void Gui::EndChild() {
     if (content > visible && visible > 0.0f) {
         const float sw = style.scrollbarWidth;
         const float f = m > 0.0f ? c.scrollY / m : 0.0f;
-        const float tx = c.x + c.width - sw;
+        const float tx = left + c.width - sw;
         const float th = std::max(visible / content * visible, 20.0f);
         const float d = visible - th;
         const float ty = c.y + d * f;
@@ -187,9 +202,48 @@ void Gui::EndChild() {
         drawList.FillRoundedRect({tx, ty, sw, th},
                                  style[lit ? StyleColor::ScrollbarGrabHovered : StyleColor::ScrollbarGrab], sw / 2.0f);
     }
+    if (c.sideways) DrawSideBar(c, content > visible && visible > 0.0f);
     windowStack.pop_back();
     drawList.PopClipRect();
-    ItemSize({c.x, c.y, c.width, c.height});
+    ItemSize({left, c.y, c.width, c.height + (c.sideBar ? style.scrollbarWidth : 0.0f)});
+}
+
+// The bar along the bottom of a region whose lines scroll sideways: its thumb is dragged
+// or its track clicked; the range found now is the one the next frame keeps room for.
+void Gui::DrawSideBar(const WindowFrame& c, bool upright) {
+    const float sw = style.scrollbarWidth;
+    const float viewWidth = std::max(0.0f, c.width - (upright ? sw : 0.0f));
+    const float content = c.contentWidth + style.windowPaddingX;
+    const float m = std::max(0.0f, content - viewWidth);
+    sideRanges[c.id] = m;
+    float& scroll = childScrollX[c.id];
+    scroll = std::min(scroll, m);
+    if (!c.sideBar || m <= 0.0f || viewWidth <= 0.0f) {
+        if (sideBarDragId == c.id) sideBarDragId = 0;
+        return;
+    }
+    const float y = c.y + c.height;
+    const float tw = std::min(viewWidth, std::max(viewWidth / content * viewWidth, 20.0f));
+    const float d = viewWidth - tw;
+    const float tx = c.viewX + d * (c.scrollX / m);
+    const float mx = input.mouseX, my = input.mouseY;
+    const bool thumbHovered = Inside(mx, my, tx, y, tw, sw);
+    if (thumbHovered && input.mousePressed[0]) {
+        sideBarDragId = c.id;
+        sideBarGrabOffset = mx - tx;
+    } else if (Inside(mx, my, c.viewX, y, viewWidth, sw) && input.mousePressed[0] && d > 0.0f) {
+        scroll = m * std::clamp((mx - c.viewX - tw / 2.0f) / d, 0.0f, 1.0f);
+    }
+    if (sideBarDragId == c.id) {
+        if (input.mouseDown[0] && d > 0.0f)
+            scroll = m * std::clamp((mx - sideBarGrabOffset - c.viewX) / d, 0.0f, 1.0f);
+        else if (!input.mouseDown[0])
+            sideBarDragId = 0;
+    }
+    drawList.FillRect({c.viewX, y, viewWidth, sw}, style[StyleColor::ScrollbarBg]);
+    const bool lit = thumbHovered || sideBarDragId == c.id;
+    drawList.FillRoundedRect({tx, y, tw, sw}, style[lit ? StyleColor::ScrollbarGrabHovered : StyleColor::ScrollbarGrab],
+                             sw / 2.0f);
 }
 
 // The current window's record is found by its child id rather than by a matching

@@ -91,5 +91,76 @@ TEST_F(WheelScroll, AWindowScrollsNoFurtherThanItsContentAndNotWithTheMouseOutsi
     EXPECT_LT(windowTop, 20.0f);
 }
 
+// A region whose lines scroll sideways keeps a line longer than itself whole, out of
+// view at the clip (marked so), and brings its end into view by the bar along its
+// bottom, which keeps its own room under the last line.
+TEST_F(GuiFrames, ARegionThatScrollsSidewaysBringsALongLinesEndIntoViewByItsBottomBar) {
+    const std::string longLine = "start " + std::string(80, 'x') + " end";
+    const float regionW = 200.0f, regionH = 100.0f;
+    const Rect* clip = nullptr;
+    bool scrollsMarked = false;
+    auto frame = [&](bool sideways, const std::string& line) {
+        Frame([&] {
+            gui.Begin("W", {0, 0, 400, 300}, 1 | 2);
+            gui.BeginChild("S", {regionW, regionH}, true, sideways);
+            for (int i = 0; i < 2; ++i) gui.Text(line);
+            gui.EndChild();
+            gui.Text("below");
+            gui.End();
+        });
+        clip = nullptr;
+        for (const DrawCommand& c : gui.drawList.commands)
+            if (c.Kind() == DrawCommandKind::PushClip && c.As<PushClipCmd>().rect.w == regionW) {
+                clip = &c.As<PushClipCmd>().rect;
+                scrollsMarked = c.As<PushClipCmd>().scrolls != 0;
+            }
+    };
+    const struct {
+        const char* name;
+        bool sideways;
+        std::string line;
+        bool bar;
+    } cases[] = {
+        {"a plain region cuts it, unmarked", false, longLine, false},
+        {"lines that fit need no bar", true, "short", false},
+        {"a long line gets the bar", true, longLine, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        frame(c.sideways, c.line);
+        frame(c.sideways, c.line);
+        ASSERT_NE(clip, nullptr);
+        EXPECT_EQ(scrollsMarked, c.sideways);
+        EXPECT_FLOAT_EQ(clip->h, c.bar ? regionH - gui.style.scrollbarWidth : regionH) << "the bar's room under the lines";
+        ASSERT_NE(FindText(c.line), nullptr) << "drawn whole, not elided";
+        ASSERT_NE(FindText("below"), nullptr);
+        EXPECT_GE(FindText("below")->position.y, clip->y + regionH) << "the region keeps its height in its window";
+    }
+
+    // Dragging the thumb to the far right brings the line's end to the region's right edge.
+    const Rect region = *clip;
+    const float startX = FindText(longLine)->position.x;
+    const float lineWidth = gui.CalcTextSize(longLine).x;
+    EXPECT_GT(startX + lineWidth, region.x + regionW) << "the end starts out of view";
+    const float barY = region.y + region.h + gui.style.scrollbarWidth / 2.0f;
+    MoveMouse(region.x + 4.0f, barY);
+    Press();
+    frame(true, longLine);
+    MoveMouse(region.x + 4.0f + 2.0f * regionW, barY);
+    frame(true, longLine);
+    Release();
+    frame(true, longLine);
+    const float endX = FindText(longLine)->position.x + lineWidth;
+    EXPECT_LE(endX, region.x + regionW + 0.5f) << "the end is in view";
+    EXPECT_GT(endX, region.x + regionW - 2.0f * gui.style.windowPaddingX) << "and the scroll stops there";
+    // Clicking the track's left end scrolls back to the line's start.
+    MoveMouse(region.x + 1.0f, barY);
+    Press();
+    frame(true, longLine);
+    Release();
+    frame(true, longLine);
+    EXPECT_FLOAT_EQ(FindText(longLine)->position.x, startX);
+}
+
 }  // namespace
 }  // namespace zorv::ui::test

@@ -160,7 +160,8 @@ void ConsoleLogPanel::Draw(EditorContext&, ui::Gui& gui, const ui::Rect&) {
 
     const ui::Vec2 available = gui.GetAvailableRegion();
     const float inputRow = gui.GetFrameHeightWithSpacing() + 12.0f;
-    gui.BeginChild("ConsoleLog", {available.x, std::max(1.0f, available.y - inputRow)}, true);
+    // A line longer than the pane scrolls sideways under it rather than being cut.
+    gui.BeginChild("ConsoleLog", {available.x, std::max(1.0f, available.y - inputRow)}, true, true);
     const float rowHeight = gui.style.fontSize + gui.style.itemSpacingY;
     const std::vector<app::OutputLogLine>& lines = m_log.ShownLines();
     for (size_t i = 0; i < lines.size(); ++i) {

@@ -189,7 +189,8 @@ void OutputLogPanel::Draw(EditorContext&, ui::Gui& gui, const ui::Rect&) {
     }
 
     gui.Separator();
-    gui.BeginChild("##OutLogScroll", gui.GetAvailableRegion(), true);
+    // Unwrapped lines longer than the pane scroll sideways under it rather than being cut.
+    gui.BeginChild("##OutLogScroll", gui.GetAvailableRegion(), true, !wrap);
     const uint32_t textSlot = static_cast<uint32_t>(ui::StyleColor::Text);
     const float rowHeight = gui.style.fontSize + gui.style.itemSpacingY;
     for (const OutputLogEntry& entry : m_shown) {

@@ -13,6 +13,7 @@
 #include "gameplay/SaveSystem.h"
 #include "platform/Time.h"
 #include "ui/Gui.h"
+#include "ui/TextElide.h"
 
 namespace zorv::editor {
 
@@ -153,7 +154,8 @@ void SaveGamesPanel::Draw(core::World* world, ui::Gui& gui) {
     gui.Text("Save Games");
     gui.SameLine();
     if (Button(gui, "Refresh", 70.0f, 20.0f)) Refresh();
-    gui.TextDisabled("Folder: " + saves.GetSaveDirectory());
+    // A deep folder gives up its middle, so its own name at the end stays in view.
+    gui.TextDisabled(ui::ElideMiddle(gui, "Folder: " + saves.GetSaveDirectory(), 8, gui.GetAvailableRegion().x));
     if (canPlay) {
         gui.SetNextItemWidth(160.0f);
         gui.InputText("##save_name", m_saveName, sizeof m_saveName);
@@ -190,7 +192,7 @@ void SaveGamesPanel::Draw(core::World* world, ui::Gui& gui) {
     if (m_valuesPath.empty()) {
         gui.TextDisabled("No project open.");
     } else {
-        gui.TextDisabled("File: " + m_valuesPath);
+        gui.TextDisabled(ui::ElideMiddle(gui, "File: " + m_valuesPath, 6, gui.GetAvailableRegion().x));
         if (m_values.empty()) gui.TextDisabled("Nothing saved yet.");
         const std::vector<ScriptValue> rows = m_values;
         for (const ScriptValue& row : rows) {

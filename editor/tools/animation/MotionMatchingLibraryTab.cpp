@@ -23,7 +23,10 @@ void MotionMatchingPanel::DrawLibraryTab(ui::Gui& gui, const MotionMatchingSnaps
     }
     if (!snapshot.errorText.empty()) gui.TextColored(kError, snapshot.errorText);
     if (!snapshot.loaded) {
-        gui.TextDisabled("(no motion library loaded - open a *.motionlib.json)");
+        // Wrapped to the window's width: a narrow dock must not cut the hint.
+        gui.PushStyleColor(static_cast<uint32_t>(ui::StyleColor::Text), gui.style[ui::StyleColor::TextDisabled]);
+        gui.TextWrapped("(no motion library loaded - open a *.motionlib.json)");
+        gui.PopStyleColor();
         return;
     }
     gui.TextDisabled(std::to_string(snapshot.clipRows.size()) + " clips, " + std::to_string(snapshot.entryCount) +
