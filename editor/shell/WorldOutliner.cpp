@@ -343,7 +343,11 @@ void WorldOutliner::Draw(ui::Gui& gui, Context& context) {
     }
     gui.Separator();
     if (gui.Button("Create Entity")) (void)CreateEntity(context);
-    gui.SameLine();
+    // Destroy keeps beside Create while the window has room for it whole, else it takes the next line.
+    const float destroyWidth = gui.CalcTextSize("Destroy Entity").x + 2.0f * gui.style.framePaddingX;
+    const ui::Vec2 window = gui.GetWindowPos();
+    const float createEnd = gui.lastItemRect.x + gui.lastItemRect.w - window.x;
+    if (createEnd + gui.style.sameLineSpacing + destroyWidth <= gui.GetWindowWidth() - gui.style.windowPaddingX) gui.SameLine();
     const bool noPrimary = !context.selection.Primary().IsValid();
     if (noPrimary) gui.BeginDisabled();
     if (gui.Button("Destroy Entity") && !noPrimary) context.deleteRequested = true;
