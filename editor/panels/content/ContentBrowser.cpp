@@ -645,7 +645,10 @@ void ContentBrowser::DrawTableView(EditorContext& context, ui::Gui& gui) {
     const char* const titles[3] = {"Type", "Size", "UUID"};
     const float widths[3] = {columnWidth(titles[0], &ContentTableRow::type), columnWidth(titles[1], &ContentTableRow::size),
                              columnWidth(titles[2], &ContentTableRow::uuid)};
-    const float minName = gui.CalcTextSize("> Name").x + padding;
+    // Names come first: the name column keeps room for the widest, up to half the pane.
+    float widestName = gui.CalcTextSize("> Name").x;
+    for (const ContentTableRow& row : rows) widestName = std::max(widestName, gui.CalcTextSize(row.name).x);
+    const float minName = std::max(gui.CalcTextSize("> Name").x + padding, std::min(widestName + padding, 0.5f * avail.x));
     int fixedColumns = 0;
     for (float used = minName; fixedColumns < 3 && used + widths[fixedColumns] <= avail.x; ++fixedColumns) used += widths[fixedColumns];
     // 1 borders, 2 alternate rows, 0x10 widths shared out again each frame.

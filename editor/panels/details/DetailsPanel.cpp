@@ -42,8 +42,6 @@ constexpr float kDegreesPerRadian = 57.29578f;
 constexpr float kRadiansPerDegree = 0.017453292f;
 // A combo's preview stops this short of its right edge, where its arrow is.
 constexpr float kComboArrowRoom = 16.0f;
-// The transform's fields hold at least this many digits before they grow with a wider value.
-constexpr float kTransformLeastWidest = 10.0f;
 
 ui::Color CategoryTint(const char* category) {
     struct Tint {
@@ -188,7 +186,7 @@ void DetailsPanel::DrawTransform(core::World& world, EntityID entity, ui::Gui& g
     glm::vec3 degrees = glm::eulerAngles(t.rotation) * kDegreesPerRadian + glm::vec3(0.0f);
     // The three rows share the widest value any of them shows, so their fields line up.
     const float values[9] = {t.position.x, t.position.y, t.position.z, degrees.x, degrees.y, degrees.z, t.scale.x, t.scale.y, t.scale.z};
-    const float widest = WidestNumber(values, 9, -kTransformLeastWidest);
+    const float widest = WidestNumber(values, 9, 0.0f);
     bool moved = DragNumberFieldRow(gui, "Position", &t.position.x, 3, 0.1f, 0.0f, 0.0f, widest);
     if (DragNumberFieldRow(gui, "Rotation", &degrees.x, 3, 0.5f, 0.0f, 0.0f, widest)) {
         t.rotation = QuatFromDegrees(degrees);

@@ -219,9 +219,10 @@ TEST_P(CliTextClashWindow, DockWindowsDrawTheirLabelsWhole) {
         {"World Settings", "editor.panel World Settings show;editor.worldsettings tick overridegravity;wait 2;"
                            "editor.worldsettings tick killz",
          {"Override Gravity", "Kill Z Height", "-1000.00", "-10000.00", "10000.00", "-9.81", "Build Navigation"}},
-        // At UI scale 2 the pane has room for the names alone: the other columns are left out, not cut.
+        // The names keep their room: columns the pane has no room left for are left out, not cut (at UI
+        // scale 1 the UUID, at 2 all but the names).
         {"Content Browser list", "editor.panel Content Browser show;editor.content view list",
-         GetParam() == 1.0f ? std::vector<std::string>{"Name", "> home", "Type", "Size", "UUID", "Folder", "Workspace/"}
+         GetParam() == 1.0f ? std::vector<std::string>{"Name", "> home", "Type", "Size", "Folder", "Workspace/"}
                             : std::vector<std::string>{"Name", "> home", "Workspace"}},
     };
     std::string exec = "wait 3;editor.open Main.json;wait 2";
