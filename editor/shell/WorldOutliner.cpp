@@ -342,8 +342,12 @@ void WorldOutliner::Draw(ui::Gui& gui, Context& context) {
         focusRequest = false;
     }
     gui.Separator();
+    // Destroy keeps beside Create while the line has room for both whole, else it takes the next line.
+    const float buttonsWidth = gui.CalcTextSize("Create Entity").x + gui.CalcTextSize("Destroy Entity").x +
+                               4.0f * gui.style.framePaddingX + gui.style.sameLineSpacing;
+    const bool oneLine = buttonsWidth <= gui.GetAvailableRegion().x;
     if (gui.Button("Create Entity")) (void)CreateEntity(context);
-    gui.SameLine();
+    if (oneLine) gui.SameLine();
     const bool noPrimary = !context.selection.Primary().IsValid();
     if (noPrimary) gui.BeginDisabled();
     if (gui.Button("Destroy Entity") && !noPrimary) context.deleteRequested = true;

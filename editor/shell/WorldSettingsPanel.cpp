@@ -12,6 +12,7 @@
 #include "editor/shell/EditRequestQueue.h"
 #include "editor/shell/EditWorldSettingsCommand.h"
 #include "editor/shell/EditorContext.h"
+#include "editor/shell/NumberFieldRow.h"
 #include "ui/Gui.h"
 #include "world/World.h"
 #include "world/WorldSettings.h"
@@ -30,6 +31,8 @@ struct WorldSettingsControl {
 namespace {
 constexpr float kGravityLimit = 100.0f;
 constexpr float kKillZLimit = 100000.0f;
+// The bounds' fields hold at least this many digits before they grow with a wider bound.
+constexpr float kBoundsLeastWidest = 1000.0f;
 // A scripted gesture longer than this is a slip, not a drag.
 constexpr int32_t kMaxGestureFrames = 3600;
 
@@ -71,27 +74,37 @@ const WorldSettingsControl* FindControl(std::string_view word) {
 
 std::string CompactText(const WorldSettings& settings) { return core::WorldSettingsToJson(settings).dump(); }
 
+// A line of help under a control, wrapped at the window's edge.
+void WorldSettingsHint(ui::Gui& gui, std::string_view text) {
+    gui.PushStyleColor(static_cast<uint32_t>(ui::StyleColor::Text), gui.style[ui::StyleColor::TextDisabled]);
+    gui.TextWrapped(text);
+    gui.PopStyleColor();
+}
+
 void DrawControls(ui::Gui& gui, WorldSettings& s) {
     if (gui.CollapsingHeader("Physics", 1)) {
         (void)gui.Checkbox("Override Gravity", &s.overrideGravity);
         if (s.overrideGravity) {
-            (void)gui.DragFloat3("Gravity", &s.gravity.x, 0.1f, -kGravityLimit, kGravityLimit);
+            (void)DragNumberFieldRow(gui, "Gravity", &s.gravity.x, 3, 0.1f, -kGravityLimit, kGravityLimit, -kGravityLimit);
             // A typed value is not held to the drag range by the field itself.
             s.gravity = glm::clamp(s.gravity, glm::vec3(-kGravityLimit), glm::vec3(kGravityLimit));
         } else {
-            gui.TextDisabled("Gravity comes from Project Settings.");
+            WorldSettingsHint(gui, "Gravity comes from Project Settings.");
         }
         (void)gui.Checkbox("Kill Z", &s.killZEnabled);
         if (s.killZEnabled) {
-            (void)gui.DragFloat("Kill Z Height", &s.killZ, 10.0f, -kKillZLimit, kKillZLimit);
+            (void)DragNumberFieldRow(gui, "Kill Z Height", &s.killZ, 1, 10.0f, -kKillZLimit, kKillZLimit, -kKillZLimit);
             s.killZ = std::clamp(s.killZ, -kKillZLimit, kKillZLimit);
-            gui.TextDisabled("While playing, physics bodies that fall below it are removed.");
+            WorldSettingsHint(gui, "While playing, physics bodies that fall below it are removed.");
         }
     }
     if (gui.CollapsingHeader("World Bounds", 1)) {
-        (void)gui.DragFloat3("Min", &s.boundsMin.x, 10.0f);
-        (void)gui.DragFloat3("Max", &s.boundsMax.x, 10.0f);
-        gui.TextDisabled("Build Navigation stays inside these bounds.");
+        // Unbounded: both rows are as wide as the widest bound either holds, so they line up.
+        const float bounds[6] = {s.boundsMin.x, s.boundsMin.y, s.boundsMin.z, s.boundsMax.x, s.boundsMax.y, s.boundsMax.z};
+        const float widest = WidestNumber(bounds, 6, -kBoundsLeastWidest);
+        (void)DragNumberFieldRow(gui, "Min", &s.boundsMin.x, 3, 10.0f, 0.0f, 0.0f, widest);
+        (void)DragNumberFieldRow(gui, "Max", &s.boundsMax.x, 3, 10.0f, 0.0f, 0.0f, widest);
+        WorldSettingsHint(gui, "Build Navigation stays inside these bounds.");
     }
     if (gui.CollapsingHeader("Lighting", 1)) {
         (void)gui.Checkbox("Override Ambient", &s.overrideAmbient);
@@ -99,7 +112,7 @@ void DrawControls(ui::Gui& gui, WorldSettings& s) {
             (void)gui.ColorEdit3("Ambient Color", &s.ambientColor.x);
             (void)gui.SliderFloat("Ambient Intensity", &s.ambientIntensity, 0.0f, 10.0f);
         } else {
-            gui.TextDisabled("Ambient light comes from the weather system.");
+            WorldSettingsHint(gui, "Ambient light comes from the weather system.");
         }
     }
     if (gui.CollapsingHeader("Fog", 1)) {
@@ -111,12 +124,12 @@ void DrawControls(ui::Gui& gui, WorldSettings& s) {
                 (void)gui.SliderFloat("Height Falloff", &s.fogHeightFalloff, 0.0f, 2.0f);
             }
         } else {
-            gui.TextDisabled("Fog uses the renderer settings (r.fog, r.fog.density).");
+            WorldSettingsHint(gui, "Fog uses the renderer settings (r.fog, r.fog.density).");
         }
     }
     if (gui.CollapsingHeader("Time", 1)) {
         (void)gui.SliderFloat("Time Scale", &s.timeScale, 0.0f, 4.0f);
-        gui.TextDisabled("Game speed while playing (1 = real time).");
+        WorldSettingsHint(gui, "Game speed while playing (1 = real time).");
     }
 }
 }  // namespace

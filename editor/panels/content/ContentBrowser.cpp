@@ -32,6 +32,7 @@
 #include "editor/project/ZorvdeckLauncher.h"
 #include "platform/FileSystem.h"
 #include "ui/Gui.h"
+#include "ui/TextElide.h"
 
 namespace zorv::editor {
 namespace {
@@ -42,6 +43,8 @@ using core::LogLevel;
 
 // A console reply names at most this many folders.
 constexpr std::size_t kMaxListedFolders = 200;
+// A folder node draws its name this far right of its left edge, past its arrow.
+constexpr float kFolderNodeArrowRoom = 16.0f;
 
 std::string WithSlash(std::string path) {
     std::replace(path.begin(), path.end(), '\\', '/');
@@ -629,18 +632,29 @@ std::vector<ContentTableRow> ContentBrowser::TableRows() const {
 }
 
 void ContentBrowser::DrawTableView(EditorContext& context, ui::Gui& gui) {
-    // 1 borders, 2 alternate rows, 0x10 widths shared out again each frame.
+    const std::vector<ContentTableRow> rows = TableRows();
+    // Each fixed column is as wide as its title or its widest value, whichever is wider; the name column
+    // takes the rest. Where the pane has no room for a column whole, it and those after it are left out.
     const ui::Vec2 avail = gui.GetAvailableRegion();
-    if (!gui.BeginTable("##ContentTable", 4, 0x13, {0.0f, avail.y})) return;
-    // In a narrow pane the fixed columns shrink alike, so the name column is never squeezed out.
-    // The widths grow with the UI scale, as the words in them do.
-    const float ui = gui.uiScale * gui.dpiScale;
-    const float fixed = (70.0f + 80.0f + 100.0f) * ui, minName = 100.0f * ui;
-    const float scale = (avail.x >= fixed + minName ? 1.0f : std::max(avail.x, 0.0f) / (fixed + minName)) * ui;
+    const float padding = 2.0f * gui.style.framePaddingX;
+    const auto columnWidth = [&](const char* title, std::string ContentTableRow::*field) {
+        float widest = gui.CalcTextSize(title, gui.style.smallFontSize).x;
+        for (const ContentTableRow& row : rows) widest = std::max(widest, gui.CalcTextSize(row.*field).x);
+        return widest + padding;
+    };
+    const char* const titles[3] = {"Type", "Size", "UUID"};
+    const float widths[3] = {columnWidth(titles[0], &ContentTableRow::type), columnWidth(titles[1], &ContentTableRow::size),
+                             columnWidth(titles[2], &ContentTableRow::uuid)};
+    // Names come first: the name column keeps room for the widest, up to half the pane.
+    float widestName = gui.CalcTextSize("> Name").x;
+    for (const ContentTableRow& row : rows) widestName = std::max(widestName, gui.CalcTextSize(row.name).x);
+    const float minName = std::max(gui.CalcTextSize("> Name").x + padding, std::min(widestName + padding, 0.5f * avail.x));
+    int fixedColumns = 0;
+    for (float used = minName; fixedColumns < 3 && used + widths[fixedColumns] <= avail.x; ++fixedColumns) used += widths[fixedColumns];
+    // 1 borders, 2 alternate rows, 0x10 widths shared out again each frame.
+    if (!gui.BeginTable("##ContentTable", 1 + fixedColumns, 0x13, {0.0f, avail.y})) return;
     gui.TableColumn("Name");
-    gui.TableColumn("Type", 1, 70.0f * scale);
-    gui.TableColumn("Size", 1, 80.0f * scale);
-    gui.TableColumn("UUID", 1, 100.0f * scale);
+    for (int i = 0; i < fixedColumns; ++i) gui.TableColumn(titles[i], 1, widths[i]);
     gui.TableHeaderRow();
     if (m_entries.empty()) {
         gui.TableNextRow();
@@ -650,7 +664,7 @@ void ContentBrowser::DrawTableView(EditorContext& context, ui::Gui& gui) {
     // A click on a folder changes the listing, so it is carried out after the rows are drawn.
     std::optional<BrowserEntry> activated;
     std::string activatedPath;
-    for (const ContentTableRow& row : TableRows()) {
+    for (const ContentTableRow& row : rows) {
         const BrowserEntry& entry = *row.entry;
         gui.TableNextRow();
         gui.TableNextCell();
@@ -672,12 +686,9 @@ void ContentBrowser::DrawTableView(EditorContext& context, ui::Gui& gui) {
         }
         DrawEntryContextMenu(context, gui, entry, row.path);
         gui.PopId();
-        gui.TableNextCell();
-        gui.TextDisabled(row.type);
-        gui.TableNextCell();
-        gui.Text(row.size);
-        gui.TableNextCell();
-        gui.TextDisabled(row.uuid);
+        if (fixedColumns > 0 && gui.TableNextCell()) gui.TextDisabled(row.type);
+        if (fixedColumns > 1 && gui.TableNextCell()) gui.Text(row.size);
+        if (fixedColumns > 2 && gui.TableNextCell()) gui.TextDisabled(row.uuid);
     }
     gui.EndTable();
     if (activated) ActivateEntry(*activated, activatedPath);
@@ -1138,8 +1149,11 @@ void ContentBrowser::FolderDropTarget(ui::Gui& gui, const std::string& folder) {
 void ContentBrowser::DrawFolderNode(EditorContext& context, ui::Gui& gui, const ContentBrowserFolderNode& node) {
     // The root shows the project's name; a pack's folder carries its pack's name, the id stays the folder's.
     const std::string name = node.path == m_rootFolder ? ShownFolder(m_rootFolder) : node.name;
-    const std::string label =
-        node.packTitle.empty() ? name + "##" + node.path : name + "  (pack: " + node.packTitle + ")##" + node.path;
+    const std::string shown = node.packTitle.empty() ? name : name + "  (pack: " + node.packTitle + ")";
+    // A label wider than the pane gives up its middle (a pack's, the middle after the folder's name);
+    // it starts past the node's arrow.
+    const size_t keep = node.packTitle.empty() ? shown.size() / 2 : name.size();
+    const std::string label = ui::ElideMiddle(gui, shown, keep, gui.GetAvailableRegion().x - kFolderNodeArrowRoom) + "##" + node.path;
     int flags = 0;
     if (node.children.empty()) flags |= 2;
     if (node.path == m_currentFolder) flags |= 4;

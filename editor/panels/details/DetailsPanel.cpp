@@ -1,5 +1,6 @@
 #include "editor/panels/details/DetailsPanel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -19,6 +20,7 @@
 #include "editor/shell/EditorLayers.h"
 #include "editor/shell/EntityEditCommand.h"
 #include "editor/shell/EntitySelection.h"
+#include "editor/shell/NumberFieldRow.h"
 #include "ui/Gui.h"
 #include "ui/Icons.h"
 #include "world/Components.h"
@@ -38,6 +40,8 @@ constexpr uint32_t kIconColor = static_cast<uint32_t>(ui::StyleColor::Text);
 constexpr float kIconSize = 14.0f;
 constexpr float kDegreesPerRadian = 57.29578f;
 constexpr float kRadiansPerDegree = 0.017453292f;
+// A combo's preview stops this short of its right edge, where its arrow is.
+constexpr float kComboArrowRoom = 16.0f;
 
 ui::Color CategoryTint(const char* category) {
     struct Tint {
@@ -132,14 +136,15 @@ void DetailsPanel::DrawEntity(const EditorLayers* layers, core::World& world, En
         }
         m_nameEntity = entity;
     }
-    gui.SetNextItemWidth(gui.GetAvailableRegion().x - 80.0f);
+    char id[32];
+    std::snprintf(id, sizeof(id), "ID: %u", entity.index);
+    // The name field leaves the id its own width at the scale.
+    gui.SetNextItemWidth(gui.GetAvailableRegion().x - gui.CalcTextSize(id).x - gui.style.sameLineSpacing);
     if (gui.InputText("##EntityName", m_nameBuffer, sizeof(m_nameBuffer), kEnterCommits) &&
         world.HasComponent<NameComponent>(entity)) {
         NameComponent& name = world.GetComponent<NameComponent>(entity);
         std::snprintf(name.name, sizeof(name.name), "%.63s", m_nameBuffer);
     }
-    char id[32];
-    std::snprintf(id, sizeof(id), "ID: %u", entity.index);
     gui.SameLine();
     gui.TextDisabled(id);
 
@@ -153,7 +158,12 @@ void DetailsPanel::DrawEntity(const EditorLayers* layers, core::World& world, En
         const bool has = world.HasComponent<LayerComponent>(entity);
         const uint32_t current = has ? world.GetComponent<LayerComponent>(entity).layer : 0u;
         int32_t chosen = current < EditorLayers::kCount ? static_cast<int32_t>(current) : 0;
-        gui.SetNextItemWidth(140.0f);
+        // The row holds its label in its label share and the widest layer name beside the arrow.
+        float widestName = 0.0f;
+        for (const char* layerName : names) widestName = std::max(widestName, gui.CalcTextSize(layerName).x);
+        const float labelRoom = gui.CalcTextSize("Layer").x + gui.style.framePaddingX;
+        const float fieldRoom = widestName + 2.0f * gui.style.framePaddingX + kComboArrowRoom;
+        gui.SetNextItemWidth(std::min(gui.GetAvailableRegion().x, std::max(labelRoom / 0.35f, fieldRoom / 0.65f)));
         if (gui.Combo("Layer", &chosen, names, static_cast<int32_t>(EditorLayers::kCount))) {
             if (has) world.GetComponent<LayerComponent>(entity).layer = static_cast<uint32_t>(chosen);
             else world.AddComponent(entity, LayerComponent{static_cast<uint32_t>(chosen)});
@@ -171,15 +181,18 @@ void DetailsPanel::DrawTransform(core::World& world, EntityID entity, ui::Gui& g
     if (!world.HasComponent<Transform>(entity) || !gui.CollapsingHeader("Transform", kOpenAtFirst)) return;
     gui.PushId("Transform");
     Transform t = world.GetComponent<Transform>(entity);
-    bool moved = gui.DragFloat3("Position", &t.position.x, 0.1f);
     // The angles are recomputed from the quaternion every frame; it is rebuilt only when they were edited.
     // Adding zero shows -0 as 0.
     glm::vec3 degrees = glm::eulerAngles(t.rotation) * kDegreesPerRadian + glm::vec3(0.0f);
-    if (gui.DragFloat3("Rotation", &degrees.x, 0.5f)) {
+    // The three rows share the widest value any of them shows, so their fields line up.
+    const float values[9] = {t.position.x, t.position.y, t.position.z, degrees.x, degrees.y, degrees.z, t.scale.x, t.scale.y, t.scale.z};
+    const float widest = WidestNumber(values, 9, 0.0f);
+    bool moved = DragNumberFieldRow(gui, "Position", &t.position.x, 3, 0.1f, 0.0f, 0.0f, widest);
+    if (DragNumberFieldRow(gui, "Rotation", &degrees.x, 3, 0.5f, 0.0f, 0.0f, widest)) {
         t.rotation = QuatFromDegrees(degrees);
         moved = true;
     }
-    moved |= gui.DragFloat3("Scale", &t.scale.x, 0.01f);
+    moved |= DragNumberFieldRow(gui, "Scale", &t.scale.x, 3, 0.01f, 0.0f, 0.0f, widest);
     if (moved) {
         world.GetComponent<Transform>(entity) = t;
         world.MarkTransformDirty(entity);

@@ -301,7 +301,7 @@ TEST_P(CliTextClashWindow, NoToastPopupOrDialogDrawsTextOverTextOrOutsideItsWidg
         {"stacked toasts", "editor.open Missing/a.json;editor.open Missing/b.json;editor.open Missing/c.json", "Missing/c.json"},
         {"viewport toolbar, view label and axis gizmo", "editor.panel Viewport show", "Perspective"},
         {"World Settings", "editor.panel World Settings show", "Gravity"},
-        {"Content Browser list", "editor.panel Content Browser show;editor.content view list;editor.browse Assets", "UUID"},
+        {"Content Browser list", "editor.panel Content Browser show;editor.content view list;editor.browse Assets", "Name"},
         {"the File menu", "input.mouse " + file + ";wait 1;input.mouse " + file + " left down;wait 1;input.mouse " + file +
                               " left up", "Save Scene As"},
         {"Keyboard Shortcuts", close + "editor.shortcuts", "Ctrl+S"},
@@ -315,6 +315,56 @@ TEST_P(CliTextClashWindow, NoToastPopupOrDialogDrawsTextOverTextOrOutsideItsWidg
         {"the save question", close + "editor.assets create Physical Material;wait 1;editor.physmat friction 0.4;editor.physmat close", "Unsaved Changes"},
     };
     ExpectNoClashes(kOverlay, screens);
+}
+
+// The dock windows whose rows hold several labels side by side, each laid out as a person uses it: an entity
+// selected in the Outliner and the Details window, World Settings with every field shown, the Content
+// Browser's list. Each named label is drawn whole and no clash names it.
+TEST_P(CliTextClashWindow, DockWindowsDrawTheirLabelsWhole) {
+    struct Window {
+        const char* name;
+        std::string exec;
+        std::vector<std::string> labels;
+    };
+    const std::vector<Window> windows = {
+        {"World Outliner and Details", "editor.panel World Outliner show;editor.panel Details show;editor.select Crate",
+         {"Create Entity", "Destroy Entity", "Crate", "Position", "Rotation", "Add Component..."}},
+        {"World Settings", "editor.panel World Settings show;editor.worldsettings tick overridegravity;wait 2;"
+                           "editor.worldsettings tick killz",
+         {"Override Gravity", "Kill Z Height", "-1000.00", "-10000.00", "10000.00", "-9.81", "Build Navigation"}},
+        // The names keep their room: columns the pane has no room left for are left out, not cut (at UI
+        // scale 1 the UUID, at 2 all but the names).
+        {"Content Browser list", "editor.panel Content Browser show;editor.content view list",
+         GetParam() == 1.0f ? std::vector<std::string>{"Name", "> home", "Type", "Size", "Folder", "Workspace/"}
+                            : std::vector<std::string>{"Name", "> home", "Workspace"}},
+    };
+    std::string exec = "wait 3;editor.open Main.json;wait 2";
+    for (const Window& window : windows) {
+        exec += ";" + window.exec + ";wait 3;editor.textclash";
+        for (const std::string& label : window.labels) exec += ";editor.drawn " + label;
+    }
+    const EditorRun run = Run(exec + ";quit");
+    ASSERT_FALSE(run.result.timedOut);
+    ASSERT_EQ(run.result.exitCode, 0) << run.result.out << run.result.err;
+    // The replies in order: each window's clash check, then one per label.
+    std::vector<std::string> replies;
+    const std::string check = std::string(kReply) + "editor.textclash -> ", words = std::string(kReply) + "editor.drawn ";
+    for (const std::string& line : run.log) {
+        if (line.compare(0, check.size(), check) == 0) replies.push_back(line.substr(check.size()));
+        if (line.compare(0, words.size(), words) == 0) replies.push_back(line.substr(line.find(" -> ") + 4));
+    }
+    size_t next = 0;
+    for (const Window& window : windows) {
+        ASSERT_LT(next + window.labels.size(), replies.size() + 1) << window.name;
+        const std::string clashes = replies[next++];
+        for (const std::string& label : window.labels) {
+            const std::string drawn = replies[next++];
+            EXPECT_EQ(drawn.rfind("no drawn text contains", 0), std::string::npos)
+                << window.name << " at UI scale " << GetParam() << ": " << drawn;
+            EXPECT_EQ(clashes.find("\"" + label), std::string::npos)
+                << window.name << " at UI scale " << GetParam() << ": " << label << " in " << clashes;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(UiScale, CliTextClashWindow, ::testing::Values(1.0f, 2.0f),

@@ -76,6 +76,19 @@ protected:
             if (ui::test::ShowsLabel(t->text, text) && t->position.x < browser->FolderPaneWidth() && t->position.y > 450.0f) return t;
         return nullptr;
     }
+    // A pack folder's node: "<name>  (pack: <title>)" whole, or where the pane is too narrow, the
+    // name, "..." and the label's end.
+    const TextCmd* PackNodeText(const std::string& name, const std::string& title) const {
+        const std::string whole = name + "  (pack: " + title + ")";
+        if (const TextCmd* t = TreeText(whole)) return t;
+        for (const TextCmd* t : Texts()) {
+            const std::string& s = t->text;
+            if (s.rfind(name + "...", 0) != 0 || t->position.x >= browser->FolderPaneWidth()) continue;
+            const std::string end = s.substr(name.size() + 3);
+            if (!end.empty() && whole.ends_with(end)) return t;
+        }
+        return nullptr;
+    }
     // The tree arrow left of a node's text: its two strokes, or none for a leaf.
     std::vector<LineCmd> ArrowOf(const TextCmd& label) const {
         std::vector<LineCmd> strokes;
@@ -169,7 +182,7 @@ TEST_F(BrowserDrawing, TreeNodesWithChildrenHaveArrowsThatFoldAndPackFoldersCarr
     ASSERT_EQ(open.size(), 2u);
     EXPECT_GT(open[0].to.y, open[0].from.y) << "an open node's arrow points down";
     EXPECT_TRUE(ArrowOf(*props).empty()) << "a leaf shows no arrow";
-    EXPECT_NE(TreeText("Forest  (pack: Forest Kit)"), nullptr);
+    EXPECT_NE(PackNodeText("Forest", "Forest Kit"), nullptr);
 
     ASSERT_TRUE(ClickFirstText("Models"));
     Step();

@@ -322,7 +322,16 @@ TEST_F(ContentBrowserWindow, ThePackBarNamesThePackAndItsCreditsPopupListsThem) 
     ASSERT_NE(browser, nullptr);
     ASSERT_TRUE(app->ShowPanel("Content Browser", "Details"));
     Step();
-    EXPECT_NE(FindText("Rocks  (pack: Rock Pack)"), nullptr) << "the Folders pane labels the pack";
+    // Whole where the pane has room, else the folder's name, "..." and the label's end.
+    const std::string packLabel = "Rocks  (pack: Rock Pack)";
+    bool labelled = false;
+    for (const ui::TextCmd* t : Texts()) {
+        const std::string& s = t->text;
+        const size_t dots = s.find("...");
+        const std::string end = dots == std::string::npos ? std::string() : s.substr(dots + 3);
+        labelled |= s == packLabel || (s.rfind("Rocks...", 0) == 0 && !end.empty() && packLabel.ends_with(end));
+    }
+    EXPECT_TRUE(labelled) << "the Folders pane labels the pack";
     EXPECT_EQ(FindText("Asset pack: Rock Pack 1.2.0"), nullptr) << "no bar outside a pack";
 
     ASSERT_TRUE(ClickFirstText("Meshes"));
