@@ -18,6 +18,7 @@
 #include "editor/shell/EditorHeaderStrip.h"
 #include "editor/shell/EditorRegistry.h"
 #include "editor/shell/PreviewEditorLayout.h"
+#include "editor/shell/SideColumnItems.h"
 #include "platform/FileDialogs.h"
 #include "platform/FileSystem.h"
 #include "rhi/assets/MeshAssetImport.h"
@@ -408,10 +409,10 @@ void StaticMeshEditor::DrawModelSummary(ui::Gui& gui) {
     if (!m_loaded) return;
     char line[128];
     std::snprintf(line, sizeof(line), "%u vertices, %u triangles", m_vertexCount, m_triangleCount);
-    gui.Text(line);
+    gui.TextWrapped(line);
     std::snprintf(line, sizeof(line), "%u mesh%s, %zu material%s", m_meshCount, m_meshCount == 1 ? "" : "es",
                   m_materialNames.size(), m_materialNames.size() == 1 ? "" : "s");
-    gui.Text(line);
+    gui.TextWrapped(line);
     for (const std::string& label : m_materialNames) gui.TextDisabled("  " + label);
     if (m_boneCount == 0) return;
     std::snprintf(line, sizeof(line), "Skeleton: %u bones, %zu clip%s", m_boneCount, m_clipNames.size(),
@@ -425,45 +426,46 @@ void StaticMeshEditor::DrawImportSettings(ui::Gui& gui) {
     if (Path().empty()) return;
     if (gui.CollapsingHeader("Import", 1)) {
         float scale = m_working.importScale;
-        if (gui.DragFloat("Import Scale", &scale, 0.001f, 0.0001f, 1000.0f) && scale > 0.0f) m_working.importScale = scale;
-        if (gui.SizedButton("cm -> m (0.01)", {0.0f, 22.0f})) m_working.importScale = 0.01f;
-        gui.SameLine();
-        if (gui.SizedButton("1.0", {0.0f, 22.0f})) m_working.importScale = 1.0f;
+        const std::string scaleField = SideFieldLabel(gui, "Import Scale", SideFieldRow::LabelShare);
+        if (gui.DragFloat(scaleField, &scale, 0.001f, 0.0001f, 1000.0f) && scale > 0.0f) m_working.importScale = scale;
+        if (SideButton(gui, "cm -> m (0.01)", false)) m_working.importScale = 0.01f;
+        if (SideButton(gui, "1.0", true)) m_working.importScale = 1.0f;
         const glm::vec3 size = (m_boundsMax - m_boundsMin) * m_working.importScale;
         char line[96];
         std::snprintf(line, sizeof(line), "Size: %.3f x %.3f x %.3f m", static_cast<double>(size.x),
                       static_cast<double>(size.y), static_cast<double>(size.z));
-        gui.TextDisabled(line);
+        SideHint(gui, line);
     }
     if (gui.CollapsingHeader("Material", 1)) {
         // The field shows the working material until the user types into it.
-        if (!gui.IsActiveId(gui.GetId("Material##sm"))) {
+        const std::string field = SideFieldLabel(gui, "Material##sm", SideFieldRow::Whole);
+        if (!gui.IsActiveId(gui.GetId(field))) {
             std::snprintf(m_materialBuffer, sizeof(m_materialBuffer), "%s", m_working.material.c_str());
         }
-        if (gui.InputText("Material##sm", m_materialBuffer, sizeof(m_materialBuffer))) m_working.material = m_materialBuffer;
-        if (gui.SizedButton("Pick...", {0.0f, 22.0f})) {
+        if (gui.InputText(field, m_materialBuffer, sizeof(m_materialBuffer))) m_working.material = m_materialBuffer;
+        if (SideButton(gui, "Pick...", false)) {
             const std::string chosen =
                 platform::ShowOpenFileDialog({{"Materials", "*.zorvmat;*.matinst"}, {"All Files", "*.*"}}, ".", "Material");
             if (!chosen.empty()) m_working.material = core::MakeCwdRelativePath(chosen);
         }
-        gui.SameLine();
-        if (gui.SizedButton("Clear##mat", {0.0f, 22.0f})) m_working.material.clear();
-        gui.TextDisabled("Used by every placement that has no Material of its own.");
+        if (SideButton(gui, "Clear##mat", true)) m_working.material.clear();
+        SideHint(gui, "Used by every placement that has no Material of its own.");
     }
     DrawLodSection(gui);
     if (m_selectedSocket < 0 || static_cast<size_t>(m_selectedSocket) >= m_working.sockets.size()) return;
     if (!gui.CollapsingHeader("Selected Socket", 1)) return;
     rhi::MeshSocket& socket = m_working.sockets[static_cast<size_t>(m_selectedSocket)];
-    if (m_socketNameFor != m_selectedSocket || !gui.IsActiveId(gui.GetId("Name##sock"))) {
+    const std::string nameField = SideFieldLabel(gui, "Name##sock", SideFieldRow::Whole);
+    if (m_socketNameFor != m_selectedSocket || !gui.IsActiveId(gui.GetId(nameField))) {
         std::snprintf(m_socketNameBuffer, sizeof(m_socketNameBuffer), "%s", socket.name.c_str());
         m_socketNameFor = m_selectedSocket;
     }
     // 63 characters at most; an emptied field keeps the old name.
-    if (gui.InputText("Name##sock", m_socketNameBuffer, sizeof(m_socketNameBuffer)) && m_socketNameBuffer[0] != '\0') {
+    if (gui.InputText(nameField, m_socketNameBuffer, sizeof(m_socketNameBuffer)) && m_socketNameBuffer[0] != '\0') {
         socket.name = m_socketNameBuffer;
     }
-    (void)gui.DragFloat3("Position", &socket.position.x, 0.01f);
-    (void)gui.DragFloat3("Rotation", &socket.rotation.x, 1.0f, -360.0f, 360.0f);
+    (void)gui.DragFloat3(SideFieldLabel(gui, "Position", SideFieldRow::LabelShare), &socket.position.x, 0.01f);
+    (void)gui.DragFloat3(SideFieldLabel(gui, "Rotation", SideFieldRow::LabelShare), &socket.rotation.x, 1.0f, -360.0f, 360.0f);
 }
 
 void StaticMeshEditor::DrawPreviewOverlay(ui::Gui& gui, const ui::Rect& rect) {
@@ -522,10 +524,9 @@ void StaticMeshEditor::DrawSocketList(ui::Gui& gui) {
         const std::string label = m_working.sockets[i].name + "##sock" + std::to_string(i);
         if (gui.Selectable(label, m_selectedSocket == static_cast<int>(i))) m_selectedSocket = static_cast<int>(i);
     }
-    if (gui.SizedButton("+ Add Socket", {0.0f, 22.0f})) AddSocket();
-    gui.SameLine();
-    if (gui.SizedButton("- Remove##sock", {0.0f, 22.0f})) RemoveSelectedSocket();
-    gui.TextDisabled("Games read them with zorv.getSocket(entity, name).");
+    if (SideButton(gui, "+ Add Socket", false)) AddSocket();
+    if (SideButton(gui, "- Remove##sock", true)) RemoveSelectedSocket();
+    SideHint(gui, "Games read them with zorv.getSocket(entity, name).");
 }
 
 void StaticMeshEditor::DrawLodSection(ui::Gui& gui) {

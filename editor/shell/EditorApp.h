@@ -313,8 +313,8 @@ public:
     ViewportOverlayState ViewportOverlay() const;
     std::string RunViewportToolbarItem(const std::vector<std::string>& args);
     std::string DescribeViewportOverlay() const;
-    // Where the toolbar strip, each of its pieces (with what a number field shows), the realtime button and the
-    // axis gizmo's box were last drawn ("editor.viewport layout").
+    // Where the toolbar strip, each of its pieces (with what a number field shows), the realtime button, the
+    // axis gizmo's box and the stats lines were last drawn ("editor.viewport layout").
     std::string DescribeViewportLayout() const;
     void ToggleGameView();
     bool InGameView() const { return m_viewport.gameView; }

@@ -378,45 +378,61 @@ std::string EditorApp::DescribeViewportLayout() const {
         if (!piece.shown.empty()) text += " shows " + piece.shown;
     }
     const ui::Rect& axis = m_viewport.axisGizmoBox;
+    const ui::Rect& stats = m_viewport.statsBox;
     return text + "; realtime " + rectText(m_viewport.realtimeButton) + "; axis " +
-           (axis.w > 0.0f ? rectText(axis) : std::string("none"));
+           (axis.w > 0.0f ? rectText(axis) : std::string("none")) + "; stats " +
+           (stats.h > 0.0f ? rectText(stats) : std::string("none"));
 }
 
 void EditorApp::DrawViewportStats(core::World& world, ui::Gui& gui, const ui::Rect& rect) {
+    m_viewport.statsBox = {};
     if (!m_settings.prefs.showStats || m_viewport.gameView) return;
     const ui::Color colour{0.3f, 0.9f, 0.3f, 0.9f};
     const float step = gui.style.fontSize + 2.0f;
-    // Never over the toolbar strip where a short viewport leaves little room under it.
-    float y = std::max(rect.y + rect.h - 70.0f, rect.y + m_viewport.toolbarHeight);
-    const auto left = [&] { return m_viewport.TextLeftClearOfAxisGizmo(y, step); };
     char text[160];
+    std::vector<std::string> lines;
     std::snprintf(text, sizeof(text), "FPS: %.0f  (%.2f ms)", static_cast<double>(m_fpsMeter.displayFps),
                   static_cast<double>(m_fpsMeter.displayMs));
-    gui.drawList.DrawText(text, {left(), y}, gui.style.fontSize, colour);
-    y += step;
+    lines.emplace_back(text);
     const glm::vec3& p = m_view.camera.position;
     std::snprintf(text, sizeof(text), "Camera: (%.1f, %.1f, %.1f)  Yaw=%.0f Pitch=%.0f", static_cast<double>(p.x),
                   static_cast<double>(p.y), static_cast<double>(p.z), static_cast<double>(glm::degrees(m_view.camera.yaw)),
                   static_cast<double>(glm::degrees(m_view.camera.pitch)));
-    gui.drawList.DrawText(text, {left(), y}, gui.style.fontSize, colour);
-    y += step;
+    lines.emplace_back(text);
     const EntityID primary = m_editing.selection.Primary();
     if (primary.IsValid() && world.IsAlive(primary)) {
         std::snprintf(text, sizeof(text), "Selected: Entity %u", primary.index);
-        gui.drawList.DrawText(text, {left(), y}, gui.style.fontSize, colour);
+        lines.emplace_back(text);
     }
+    // 70 px above the bottom, higher where a large font needs more for the lines, never over the toolbar strip;
+    // where even that leaves too little room, lines go from the end until the rest fit.
+    const float bottom = rect.y + rect.h - 6.0f;
+    const float y0 = std::max(std::min(rect.y + rect.h - 70.0f, bottom - step * static_cast<float>(lines.size())),
+                              rect.y + m_viewport.toolbarHeight);
+    float y = y0, x0 = rect.x + rect.w, x1 = rect.x;
+    for (const std::string& line : lines) {
+        if (y + step > bottom) break;
+        const float left = m_viewport.TextLeftClearOfAxisGizmo(y, step);
+        gui.drawList.DrawText(line, {left, y}, gui.style.fontSize, colour);
+        x0 = std::min(x0, left);
+        x1 = std::max(x1, left + gui.CalcTextSize(line).x);
+        y += step;
+    }
+    if (y > y0) m_viewport.statsBox = {x0, y0, x1 - x0, y - y0};
 }
 
 void EditorApp::DrawRealtimeButton(ui::Gui& gui, const ui::Rect& rect) {
-    // 70 px, or wider when a large font would cut the longer label; its right edge stays 10 px from the view's.
+    // 70 px, or wider when a large font would cut the longer label; as tall as the strip's buttons at the UI
+    // scale. Its right edge stays 10 px from the view's and its bottom 6 px above the view's.
     const float width =
         std::max(kRealtimeWidth, gui.CalcTextSize("RT: OFF").x + 2.0f * gui.style.framePaddingX);
-    m_viewport.realtimeButton = {rect.x + rect.w - 10.0f - width, rect.y + rect.h - 28.0f, width, kRealtimeHeight};
+    const float height = kRealtimeHeight * gui.uiScale * gui.dpiScale;
+    m_viewport.realtimeButton = {rect.x + rect.w - 10.0f - width, rect.y + rect.h - 6.0f - height, width, height};
     gui.SameLineAt(m_viewport.realtimeButton.x - rect.x);
-    gui.SetCursorY(rect.h - 28.0f);
+    gui.SetCursorY(rect.h - 6.0f - height);
     const bool on = m_settings.prefs.realtime;
     if (on) gui.PushStyleColor(static_cast<uint32_t>(ui::StyleColor::Button), {0.2f, 0.6f, 0.2f, 1.0f});
-    const bool pressed = gui.SizedButton(on ? "RT: ON" : "RT: OFF", {width, kRealtimeHeight});
+    const bool pressed = gui.SizedButton(on ? "RT: ON" : "RT: OFF", {width, height});
     if (on) gui.PopStyleColor();
     Tooltip(gui, on ? "Realtime rendering ON (continuous)" : "Realtime rendering OFF (on-demand)");
     if (pressed) m_settings.prefs.realtime = !m_settings.prefs.realtime;

@@ -325,6 +325,7 @@ void EditorApp::DrawViewportWindow(core::World& world, ui::Gui& gui, const ui::R
     // A possessed play session shows the game alone: its HUD sits where the editor's marks would.
     m_viewport.toolbarPieces.clear();
     m_viewport.axisGizmoBox = {};
+    m_viewport.statsBox = {};
     if (!GameHasViewport()) {
         // The gizmo's place follows the strip and the realtime button; the stats lines keep clear of it.
         DrawViewportToolbar(gui, rect);

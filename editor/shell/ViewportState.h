@@ -54,6 +54,7 @@ public:
     int32_t toolbarRows = 1;
     std::vector<ViewportToolbarPiece> toolbarPieces;
     ui::Rect axisGizmoBox;
+    ui::Rect statsBox;  // the stats lines as last drawn (empty when none were)
     ViewportStatOverlay stats;
 };
 

@@ -14,6 +14,7 @@
 #include "editor/shell/EditorContext.h"
 #include "editor/shell/EditorHeaderStrip.h"
 #include "editor/shell/EditorScripting.h"
+#include "editor/shell/SideColumnItems.h"
 #include "editor/world/EditMeshLua.h"
 #include "editor/world/EditMeshPlacement.h"
 #include "platform/FileSystem.h"
@@ -189,43 +190,48 @@ void MeshModelingPanel::Draw(ui::Gui& gui) {
         return;
     }
     DrawSide(gui, header, h - header);
-    DrawStats(gui, 280.0f, header, w - 280.0f, h - header);
+    const float side = SideWidth(gui);
+    DrawStats(gui, side, header, std::max(w - side, 1.0f), h - header);
 }
 
 void MeshModelingPanel::DrawSide(ui::Gui& gui, float top, float height) {
-    gui.Begin("##MMSide", {0.0f, top, 280.0f, height}, 1 | 2);
-    gui.Text("Replace mesh with primitive:");
-    if (gui.SizedButton("Cube", {64.0f, 22.0f})) ReplaceWithPrimitive(Primitive::Cube);
-    gui.SameLine();
-    if (gui.SizedButton("Sphere", {64.0f, 22.0f})) ReplaceWithPrimitive(Primitive::Sphere);
-    gui.SameLine();
-    if (gui.SizedButton("Plane", {64.0f, 22.0f})) ReplaceWithPrimitive(Primitive::Plane);
-    gui.SameLine();
-    if (gui.SizedButton("Cylinder", {72.0f, 22.0f})) ReplaceWithPrimitive(Primitive::Cylinder);
+    gui.Begin("##MMSide", {0.0f, top, SideWidth(gui), height}, 1 | 2);
+    // Buttons as wide as their labels at the UI scale; one that has no room left on its line starts the next.
+    gui.TextWrapped("Replace mesh with primitive:");
+    if (SideButton(gui, "Cube", false, 64.0f)) ReplaceWithPrimitive(Primitive::Cube);
+    if (SideButton(gui, "Sphere", true, 64.0f)) ReplaceWithPrimitive(Primitive::Sphere);
+    if (SideButton(gui, "Plane", true, 64.0f)) ReplaceWithPrimitive(Primitive::Plane);
+    if (SideButton(gui, "Cylinder", true, 72.0f)) ReplaceWithPrimitive(Primitive::Cylinder);
     gui.Separator();
     gui.Text("Selection mode");
-    if (gui.SizedButton(m_mode == 0 ? "[V] Vertex" : "Vertex", {110.0f, 22.0f})) m_mode = 0;
-    gui.SameLine();
-    if (gui.SizedButton(m_mode == 1 ? "[F] Face" : "Face", {110.0f, 22.0f})) m_mode = 1;
-    if (gui.SizedButton("Select All", {120.0f, 22.0f})) {
+    if (SideButton(gui, m_mode == 0 ? "[V] Vertex" : "Vertex", false, 110.0f)) m_mode = 0;
+    if (SideButton(gui, m_mode == 1 ? "[F] Face" : "Face", true, 110.0f)) m_mode = 1;
+    if (SideButton(gui, "Select All", false, 120.0f)) {
         if (m_mode == 1) SelectAllFaces();
         else SelectAllVertices();
     }
-    gui.SameLine();
-    if (gui.SizedButton("Clear", {80.0f, 22.0f})) ClearSelection();
+    if (SideButton(gui, "Clear", true, 80.0f)) ClearSelection();
     gui.Separator();
     gui.Text("Tools");
-    (void)gui.DragFloat("Extrude distance", &m_extrudeDistance, 0.05f);
+    (void)gui.DragFloat(SideFieldLabel(gui, "Extrude distance", SideFieldRow::LabelShare), &m_extrudeDistance, 0.05f);
     if (!std::isfinite(m_extrudeDistance)) m_extrudeDistance = 0.5f;
-    if (gui.SizedButton("Extrude (selected faces)", {220.0f, 24.0f})) RunTool(Tool::Extrude);
-    if (gui.SizedButton("Subdivide (sel or all)", {220.0f, 24.0f})) RunTool(Tool::Subdivide);
+    if (SideButton(gui, "Extrude (selected faces)", false, 220.0f, 24.0f)) RunTool(Tool::Extrude);
+    if (SideButton(gui, "Subdivide (sel or all)", false, 220.0f, 24.0f)) RunTool(Tool::Subdivide);
     float weight = m_smoothWeight;
-    if (gui.SliderFloat("Smooth weight", &weight, 0.0f, 1.0f)) SetSmoothWeight(weight);
+    if (gui.SliderFloat(SideFieldLabel(gui, "Smooth weight", SideFieldRow::LabelShare), &weight, 0.0f, 1.0f))
+        SetSmoothWeight(weight);
     int32_t iterations = m_smoothIterations;
-    if (gui.SliderInt("Smooth iterations", &iterations, kMinSmoothIterations, kMaxSmoothIterations)) SetSmoothIterations(iterations);
-    if (gui.SizedButton("Smooth (sel or all)", {220.0f, 24.0f})) RunTool(Tool::Smooth);
-    if (gui.SizedButton("Flip Normals", {220.0f, 24.0f})) RunTool(Tool::FlipNormals);
+    const std::string iterationsField = SideFieldLabel(gui, "Smooth iterations", SideFieldRow::LabelShare);
+    if (gui.SliderInt(iterationsField, &iterations, kMinSmoothIterations, kMaxSmoothIterations)) SetSmoothIterations(iterations);
+    if (SideButton(gui, "Smooth (sel or all)", false, 220.0f, 24.0f)) RunTool(Tool::Smooth);
+    if (SideButton(gui, "Flip Normals", false, 220.0f, 24.0f)) RunTool(Tool::FlipNormals);
     gui.End();
+}
+
+float MeshModelingPanel::SideWidth(const ui::Gui& gui) {
+    // 280 px, or as wide as its widest button at the UI scale, never past half the window.
+    const float widest = HeaderButtonWidth(gui, "Extrude (selected faces)", 220.0f) + 2.0f * gui.style.windowPaddingX;
+    return std::min(std::max(280.0f, widest), std::max(gui.displayWidth * 0.5f, 280.0f));
 }
 
 void MeshModelingPanel::DrawStats(ui::Gui& gui, float x, float top, float width, float height) {

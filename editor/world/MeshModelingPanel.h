@@ -67,6 +67,8 @@ protected:
 
 private:
     void DrawSide(ui::Gui& gui, float top, float height);
+    // The side column's width at the UI scale.
+    static float SideWidth(const ui::Gui& gui);
     void DrawStats(ui::Gui& gui, float x, float top, float width, float height);
     std::string Stats() const;
 

@@ -8,7 +8,9 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtx/euler_angles.hpp>
@@ -26,6 +28,7 @@
 #include "editor/shell/EditorContext.h"
 #include "editor/shell/EditorHeaderStrip.h"
 #include "editor/shell/PreviewEditorLayout.h"
+#include "editor/shell/SideColumnItems.h"
 #include "editor/content/AssetReferenceGraph.h"
 #include "platform/FileDialogs.h"
 #include "platform/FileSystem.h"
@@ -576,7 +579,7 @@ void SkeletonEditor::DrawBonesPanel(ui::Gui& gui) {
     gui.Text("Bones");
     gui.Separator();
     if (m_bones.empty()) {
-        gui.TextDisabled("No bones. Import from a rigged model.");
+        SideHint(gui, "No bones. Import from a rigged model.");
         return;
     }
     for (size_t i = 0; i < m_bones.size(); ++i) {
@@ -620,26 +623,29 @@ void SkeletonEditor::DrawDetails(ui::Gui& gui) {
         gui.TextDisabled(line);
         std::snprintf(line, sizeof(line), "Bind rotation: %.1f, %.1f, %.1f", bone.rotation[0], bone.rotation[1], bone.rotation[2]);
         gui.TextDisabled(line);
-        gui.TextDisabled("Bones come from the model (Reimport rereads them).");
+        SideHint(gui, "Bones come from the model (Reimport rereads them).");
     }
     if (m_selectedSocket < 0 || static_cast<size_t>(m_selectedSocket) >= m_document.sockets.size()) return;
     if (!gui.CollapsingHeader("Selected Socket")) return;
     rhi::SkeletonSocket& socket = m_document.sockets[static_cast<size_t>(m_selectedSocket)];
     char name[64] = {};
     std::memcpy(name, socket.name.data(), std::min<size_t>(socket.name.size(), 63));
-    if (gui.InputText("Name##sk", name, sizeof(name)) && name[0] != '\0') socket.name = name;
+    const std::string nameField = SideFieldLabel(gui, "Name##sk", SideFieldRow::Whole);
+    if (gui.InputText(nameField, name, sizeof(name)) && name[0] != '\0') socket.name = name;
     std::vector<const char*> items;
     items.reserve(m_bones.size());
     for (const PreviewBone& bone : m_bones) items.push_back(bone.name.data());
     int32_t current = m_document.FindBone(socket.bone);
     if (current >= static_cast<int32_t>(items.size())) current = -1;
-    if (gui.Combo("Bone##sk", &current, items.data(), static_cast<int32_t>(items.size())) && current >= 0 &&
+    const std::string boneField = SideFieldLabel(gui, "Bone##sk", SideFieldRow::Whole);
+    if (gui.Combo(boneField, &current, items.data(), static_cast<int32_t>(items.size())) && current >= 0 &&
         static_cast<size_t>(current) < m_bones.size()) {
         socket.bone = std::string(m_bones[static_cast<size_t>(current)].Name());
     }
-    (void)gui.DragFloat3("Position##sk", &socket.position.x, 0.01f);
-    (void)gui.DragFloat3("Rotation##sk", &socket.rotation.x, 1.0f, -360.0f, 360.0f);
-    gui.TextDisabled("Games read it with zorv.getSocket(entity, name).");
+    (void)gui.DragFloat3(SideFieldLabel(gui, "Position##sk", SideFieldRow::LabelShare), &socket.position.x, 0.01f);
+    const std::string rotationField = SideFieldLabel(gui, "Rotation##sk", SideFieldRow::LabelShare);
+    (void)gui.DragFloat3(rotationField, &socket.rotation.x, 1.0f, -360.0f, 360.0f);
+    SideHint(gui, "Games read it with zorv.getSocket(entity, name).");
 }
 
 void SkeletonEditor::DrawSocketsPanel(ui::Gui& gui) {
@@ -650,23 +656,35 @@ void SkeletonEditor::DrawSocketsPanel(ui::Gui& gui) {
         const std::string label = socket.name + " @ " + socket.bone + "##sk" + std::to_string(i);
         if (gui.Selectable(label, m_selectedSocket == static_cast<int32_t>(i))) m_selectedSocket = static_cast<int32_t>(i);
     }
-    if (gui.SizedButton("+ Add Socket", {0.0f, 22.0f})) (void)AddSocket();
-    gui.SameLine();
-    if (gui.SizedButton("- Remove##s", {0.0f, 22.0f})) RemoveSelectedSocket();
+    if (SideButton(gui, "+ Add Socket", false)) (void)AddSocket();
+    if (SideButton(gui, "- Remove##s", true)) RemoveSelectedSocket();
     const bool boneSelected = m_selectedBone >= 0 && static_cast<size_t>(m_selectedBone) < m_bones.size();
-    gui.TextDisabled(boneSelected ? "Adds to the selected bone." : "Select a bone to add a socket.");
+    SideHint(gui, boneSelected ? "Adds to the selected bone." : "Select a bone to add a socket.");
 }
 
 void SkeletonEditor::DrawClipBar(ui::Gui& gui, float x, float y, float w, float h) {
     gui.drawList.FillRect({x, y + h - 60.0f, w, 56.0f}, {0.08f, 0.08f, 0.1f, 0.9f});
     gui.Begin("##Skel_ClipBar", {x + 8.0f, y + h - 56.0f, std::max(w - 16.0f, 1.0f), 52.0f}, 1 | 2 | 4);
+    const float speedTrack = 52.0f * gui.uiScale * gui.dpiScale;
     if (m_clips.empty()) {
         gui.TextDisabled("(no clips)");
     } else {
+        // As wide as the longest clip name and the arrow, within what the row's other pieces leave of the bar;
+        // a name longer still gives up its middle.
+        float widest = 0.0f;
+        for (const PreviewClip& clip : m_clips) widest = std::max(widest, gui.CalcTextSize(clip.name.data()).x);
+        const float rest = 64.0f + gui.CalcTextSize("Loop").x + 20.0f + gui.CalcTextSize("Speed").x + speedTrack +
+                           5.0f * gui.style.sameLineSpacing + 2.0f * gui.style.windowPaddingX + 16.0f;
+        const float combo =
+            std::clamp(widest + 2.0f * gui.style.framePaddingX + 16.0f, 140.0f, std::max(w - rest, 140.0f));
+        std::vector<std::string> shown;
+        shown.reserve(m_clips.size());
+        for (const PreviewClip& clip : m_clips)
+            shown.push_back(ui::ElideMiddle(gui, clip.name.data(), 0, combo - 2.0f * gui.style.framePaddingX - 16.0f));
         std::vector<const char*> names;
-        names.reserve(m_clips.size());
-        for (const PreviewClip& clip : m_clips) names.push_back(clip.name.data());
-        gui.SetNextItemWidth(140.0f);
+        names.reserve(shown.size());
+        for (const std::string& name : shown) names.push_back(name.c_str());
+        gui.SetNextItemWidth(combo);
         (void)gui.Combo("##animClip", &m_selectedClip, names.data(), static_cast<int32_t>(names.size()));
     }
     gui.SameLine();
@@ -682,9 +700,10 @@ void SkeletonEditor::DrawClipBar(ui::Gui& gui, float x, float y, float w, float 
     gui.SameLine();
     (void)gui.Checkbox("Loop", &m_loop);
     gui.SameLine();
-    // Wide enough for its figure at any UI scale.
-    gui.SetNextItemWidth(80.0f * gui.uiScale * gui.dpiScale);
-    (void)gui.SliderFloat("Speed", &m_playSpeed, 0.0f, 4.0f);
+    // The label whole before the track, which is wide enough for its figure at any UI scale.
+    gui.Text("Speed");
+    SideFieldAt(gui, gui.lastItemRect.x + gui.lastItemRect.w + gui.style.sameLineSpacing - gui.GetWindowPos().x, speedTrack);
+    (void)gui.SliderFloat("##Speed", &m_playSpeed, 0.0f, 4.0f);
     const bool clip = m_selectedClip >= 0 && static_cast<size_t>(m_selectedClip) < m_clips.size();
     const float upper = clip ? std::max(0.01f, m_clips[static_cast<size_t>(m_selectedClip)].duration) : 1.0f;
     gui.SetNextItemWidth(std::max(w - 160.0f, 1.0f));

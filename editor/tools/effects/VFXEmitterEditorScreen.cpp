@@ -69,9 +69,14 @@ void VFXEmitterEditorScreen::Draw(ui::Gui& gui) {
     DrawModuleProperties(gui);
 }
 
+float VFXEmitterEditorScreen::FieldsWidth(const ui::Gui& gui) {
+    // 260 px, growing with the UI scale within a third of the window, so its fields keep their words.
+    return std::clamp(260.0f * gui.uiScale * gui.dpiScale, 260.0f, std::max(gui.displayWidth / 3.0f, 260.0f));
+}
+
 void VFXEmitterEditorScreen::DrawFields(ui::Gui& gui) {
     const float top = VFXScreenHeaderHeight(gui, "VFX Emitter"), H = std::max(gui.displayHeight - top, 1.0f);
-    gui.Begin("##VFXEmFields", {0.0f, top, 260.0f, H}, 2 | ui::Gui::kWindowScrolls);
+    gui.Begin("##VFXEmFields", {0.0f, top, FieldsWidth(gui), H}, 2 | ui::Gui::kWindowScrolls);
     const VFXChanged dirty = [this] { MarkDirty(); };
     rhi::VFXEmitterDef& e = *m_document;
     gui.Text("Emitter");
@@ -93,7 +98,8 @@ void VFXEmitterEditorScreen::DrawFields(ui::Gui& gui) {
 void VFXEmitterEditorScreen::DrawModuleProperties(ui::Gui& gui) {
     const float top = VFXScreenHeaderHeight(gui, "VFX Emitter");
     const float W = gui.displayWidth, H = std::max(gui.displayHeight - top, 1.0f);
-    gui.Begin("##VFXEmProps", {260.0f, top, std::max(W - 260.0f, 1.0f), H}, 2 | ui::Gui::kWindowScrolls);
+    const float left = FieldsWidth(gui);
+    gui.Begin("##VFXEmProps", {left, top, std::max(W - left, 1.0f), H}, 2 | ui::Gui::kWindowScrolls);
     gui.Text("Module Properties");
     gui.Separator();
     if (!ValidVFXIndex(m_selectedModule, m_document->modules.size())) {

@@ -41,6 +41,8 @@ protected:
     void NewDocument() override;
 
 private:
+    // The fields column's width at the UI scale.
+    static float FieldsWidth(const ui::Gui& gui);
     void DrawFields(ui::Gui& gui);
     void DrawModuleProperties(ui::Gui& gui);
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "editor/shell/SideColumnItems.h"
 #include "editor/tools/effects/VFXDocumentEdits.h"
 #include "effects/VFXAsset.h"
 #include "ui/Gui.h"
@@ -18,11 +19,11 @@ namespace M = rhi::VFXModuleType;
 
 void DragField(ui::Gui& gui, const char* label, float& value, float speed, const VFXChanged& onChanged, float lo = 0.0f,
           float hi = 0.0f) {
-    if (gui.DragFloat(label, &value, speed, lo, hi)) onChanged();
+    if (gui.DragFloat(SideFieldLabel(gui, label, SideFieldRow::LabelShare), &value, speed, lo, hi)) onChanged();
 }
 
 void Slider(ui::Gui& gui, const char* label, float& value, float lo, float hi, const VFXChanged& onChanged) {
-    if (gui.SliderFloat(label, &value, lo, hi)) onChanged();
+    if (gui.SliderFloat(SideFieldLabel(gui, label, SideFieldRow::LabelShare), &value, lo, hi)) onChanged();
 }
 
 void Vec3Drags(ui::Gui& gui, const char* x, const char* y, const char* z, glm::vec3& v, float speed,
@@ -40,7 +41,7 @@ void ColorSliders(ui::Gui& gui, const char* const labels[4], glm::vec4& c, const
 void CountDrag(ui::Gui& gui, const char* label, float& value, const VFXChanged& onChanged) {
     const float shown = std::isfinite(value) ? std::clamp(value, -2.0e9f, 2.0e9f) : 0.0f;
     int32_t n = static_cast<int32_t>(std::trunc(shown));
-    if (gui.DragInt(label, &n, 1.0f)) {
+    if (gui.DragInt(SideFieldLabel(gui, label, SideFieldRow::LabelShare), &n, 1.0f)) {
         value = static_cast<float>(std::max(n, 0));
         onChanged();
     }
@@ -232,12 +233,12 @@ void DrawVFXEmitterSettings(ui::Gui& gui, rhi::VFXEmitterDef& e, const VFXChange
                             const VFXChanged& onMaxParticles) {
     char name[64] = {};
     std::memcpy(name, e.name.data(), std::min<size_t>(e.name.size(), sizeof(name) - 1));
-    if (gui.InputText("Name", name, sizeof(name))) {
+    if (gui.InputText(SideFieldLabel(gui, "Name", SideFieldRow::Whole), name, sizeof(name))) {
         e.name = std::string(name, strnlen(name, sizeof(name)));
         onChanged();
     }
     int32_t count = static_cast<int32_t>(std::min(e.maxParticles, rhi::kMaxVFXEmitterParticles));
-    if (gui.DragInt("Max particles", &count, 16.0f)) {
+    if (gui.DragInt(SideFieldLabel(gui, "Max particles", SideFieldRow::LabelShare), &count, 16.0f)) {
         e.maxParticles = ClampVFXMaxParticles(count);
         onMaxParticles();
         onChanged();
@@ -248,7 +249,7 @@ void DrawVFXEmitterSettings(ui::Gui& gui, rhi::VFXEmitterDef& e, const VFXChange
 }
 
 void DrawVFXRendererProperties(ui::Gui& gui, rhi::VFXEmitterDef& e, const VFXChanged& onChanged) {
-    if (gui.BeginCombo("Renderer", rhi::VFXRendererTypeName(e.renderer))) {
+    if (gui.BeginCombo(SideFieldLabel(gui, "Renderer", SideFieldRow::Whole), rhi::VFXRendererTypeName(e.renderer))) {
         for (uint8_t kind = 0; kind < 5; ++kind) {
             gui.PushId(kind);
             if (gui.Selectable(rhi::VFXRendererTypeName(kind), kind == e.renderer)) {
@@ -264,7 +265,7 @@ void DrawVFXRendererProperties(ui::Gui& gui, rhi::VFXEmitterDef& e, const VFXCha
         case rhi::VFXRendererType::Sprite: {
             char path[256] = {};
             std::memcpy(path, e.spriteMatPath.data(), std::min<size_t>(e.spriteMatPath.size(), sizeof(path) - 1));
-            if (gui.InputText("Sprite material", path, sizeof(path))) {
+            if (gui.InputText(SideFieldLabel(gui, "Sprite material", SideFieldRow::Whole), path, sizeof(path))) {
                 e.spriteMatPath = std::string(path, strnlen(path, sizeof(path)));
                 onChanged();
             }
@@ -272,12 +273,12 @@ void DrawVFXRendererProperties(ui::Gui& gui, rhi::VFXEmitterDef& e, const VFXCha
         }
         case rhi::VFXRendererType::Mesh: {
             int32_t handle = static_cast<int32_t>(std::min<uint32_t>(e.meshHandle, INT32_MAX));
-            if (gui.DragInt("Mesh handle", &handle, 1.0f)) {
+            if (gui.DragInt(SideFieldLabel(gui, "Mesh handle", SideFieldRow::LabelShare), &handle, 1.0f)) {
                 e.meshHandle = static_cast<uint32_t>(std::max(handle, 0));
                 onChanged();
             }
             int32_t slot = static_cast<int32_t>(std::min<uint32_t>(e.meshMaterial, INT32_MAX));
-            if (gui.DragInt("Material slot", &slot, 1.0f)) {
+            if (gui.DragInt(SideFieldLabel(gui, "Material slot", SideFieldRow::LabelShare), &slot, 1.0f)) {
                 e.meshMaterial = static_cast<uint32_t>(std::max(slot, 0));
                 onChanged();
             }
@@ -286,7 +287,7 @@ void DrawVFXRendererProperties(ui::Gui& gui, rhi::VFXEmitterDef& e, const VFXCha
         }
         case rhi::VFXRendererType::Ribbon: {
             int32_t length = static_cast<int32_t>(std::min<uint32_t>(e.ribbonTrailLength, INT32_MAX));
-            if (gui.DragInt("Trail length", &length, 1.0f)) {
+            if (gui.DragInt(SideFieldLabel(gui, "Trail length", SideFieldRow::LabelShare), &length, 1.0f)) {
                 e.ribbonTrailLength = static_cast<uint32_t>(std::clamp(length, 2, 64));
                 onChanged();
             }

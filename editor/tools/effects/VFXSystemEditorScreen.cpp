@@ -10,6 +10,7 @@
 
 #include "editor/shell/ConsoleWords.h"
 #include "editor/shell/EditorHeaderStrip.h"
+#include "editor/shell/SideColumnItems.h"
 #include "editor/tools/effects/VFXDocumentEdits.h"
 #include "editor/tools/effects/VFXModuleList.h"
 #include "editor/tools/effects/VFXPreviewViewport.h"
@@ -155,20 +156,21 @@ void VFXSystemEditorScreen::Draw(ui::Gui& gui) {
         }
     }, ownButtonsWidth);
     if (closed) return;
-    DrawEmitterList(gui, top, std::max(H - top, 1.0f));
-    DrawDetails(gui, top, std::max(W - 240.0f, 1.0f), D);
-    const ui::Rect preview{240.0f, top + D, std::max(W - 240.0f, 1.0f), kPreviewHeight};
+    // The emitter list grows with the UI scale, within a third of the window, so its rows keep their words.
+    const float list = std::clamp(240.0f * gui.uiScale * gui.dpiScale, 240.0f, std::max(W / 3.0f, 240.0f));
+    DrawEmitterList(gui, top, list, std::max(H - top, 1.0f));
+    DrawDetails(gui, list, top, std::max(W - list, 1.0f), D);
+    const ui::Rect preview{list, top + D, std::max(W - list, 1.0f), kPreviewHeight};
     gui.Begin("##VFXSysPreview", preview, 1 | 2);
     m_previewDrawn = DrawVFXPreviewViewport(gui, preview, m_camera, m_orbitDragging, m_particles.get(), m_instance.get(),
                                             m_document.get());
     gui.End();
 }
 
-void VFXSystemEditorScreen::DrawEmitterList(ui::Gui& gui, float top, float height) {
-    gui.Begin("##VFXSysList", {0.0f, top, 240.0f, height}, 2 | ui::Gui::kWindowScrolls);
+void VFXSystemEditorScreen::DrawEmitterList(ui::Gui& gui, float top, float width, float height) {
+    gui.Begin("##VFXSysList", {0.0f, top, width, height}, 2 | ui::Gui::kWindowScrolls);
     gui.Text("Emitters");
-    gui.SameLine();
-    if (gui.Button("+ Emitter")) AddEmitter();
+    if (SideButton(gui, "+ Emitter", true)) AddEmitter();
     char label[160];
     for (int32_t i = 0; i < static_cast<int32_t>(m_document->emitters.size()); ++i) {
         const uint32_t alive = m_instance ? m_instance->GetEmitterAliveCount(static_cast<uint32_t>(i)) : 0u;
@@ -186,13 +188,13 @@ void VFXSystemEditorScreen::DrawEmitterList(ui::Gui& gui, float top, float heigh
     if (m_instance) {
         std::snprintf(label, sizeof(label), "Total alive: %u  /  Time: %.2fs", m_instance->GetAliveCount(),
                       static_cast<double>(m_instance->elapsed));
-        gui.TextDisabled(label);
+        SideHint(gui, label);
     }
     gui.End();
 }
 
-void VFXSystemEditorScreen::DrawDetails(ui::Gui& gui, float top, float width, float height) {
-    gui.Begin("##VFXSysDetail", {240.0f, top, width, height}, 2 | ui::Gui::kWindowScrolls);
+void VFXSystemEditorScreen::DrawDetails(ui::Gui& gui, float x, float top, float width, float height) {
+    gui.Begin("##VFXSysDetail", {x, top, width, height}, 2 | ui::Gui::kWindowScrolls);
     rhi::VFXEmitterDef* e = Selected();
     if (!e) {
         gui.TextDisabled("(no emitter selected)");

@@ -63,8 +63,8 @@ private:
     // New pools for every emitter: the preview restarts. The old pools go with their manager.
     void Rebind();
     rhi::VFXEmitterDef* Selected();
-    void DrawEmitterList(ui::Gui& gui, float top, float height);
-    void DrawDetails(ui::Gui& gui, float top, float width, float height);
+    void DrawEmitterList(ui::Gui& gui, float top, float width, float height);
+    void DrawDetails(ui::Gui& gui, float x, float top, float width, float height);
 
     std::unique_ptr<rhi::VFXSystemAsset> m_document;
     std::unique_ptr<rhi::ParticleManager> m_particles;

@@ -146,17 +146,20 @@ bool Overlap(const LaidOutPiece& a, const LaidOutPiece& b) {
 // every piece and the realtime button (below the strip at the right where there
 // is room, else in the bottom-left corner, else in the strip's free top-right
 // corner), and on screen the gizmo's coloured axes are drawn in its box and
-// nowhere else in the strip's right end.
+// nowhere else in the strip's right end. The realtime button is as tall as the
+// strip's Game button, and the stats lines end inside the viewport, their last
+// line drawn, clear of the gizmo and the button.
 TEST_F(ViewportToolbarRun, TheStripFitsTheViewportAndTheAxisGizmoSitsBelowIt) {
     struct Case {
         int width, height;
         const char* scale;
         bool widest;        // the fields at their widest values, not the defaults
         const char* place;  // where the gizmo goes: "below" the strip, the bottom-left "corner" or in the "strip"
+        bool stats;         // a stats line fits between the strip and the viewport's bottom edge
     };
-    for (const Case& c : {Case{1024, 576, "1.0", false, "below"}, Case{1280, 720, "1.0", true, "below"},
-                          Case{1024, 576, "2.0", false, "strip"}, Case{1280, 720, "2.0", true, "below"},
-                          Case{640, 360, "1.0", true, "corner"}}) {
+    for (const Case& c : {Case{1024, 576, "1.0", false, "below", true}, Case{1280, 720, "1.0", true, "below", true},
+                          Case{1024, 576, "2.0", false, "strip", false}, Case{1280, 720, "2.0", true, "below", true},
+                          Case{640, 360, "1.0", true, "corner", true}}) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " at UI scale " + c.scale);
         WriteFile(ws.root / "userdata" / "Quarnel" / "editor_layout_prefs.json", std::string("{\"uiScale\": ") + c.scale + "}");
         fs::remove(ws.root / "userdata" / "Quarnel" / "editor_dock_layout.json");
@@ -171,7 +174,13 @@ TEST_F(ViewportToolbarRun, TheStripFitsTheViewportAndTheAxisGizmoSitsBelowIt) {
              "--exec=wait 3;editor.open Level.json;" + values + "wait 3;editor.viewport rect;editor.viewport layout"});
         double view[4] = {};
         ASSERT_TRUE(ViewportRect(log, view)) << ExecTrail(log);
-        const std::vector<LaidOutPiece> pieces = ViewportLayout(log);
+        std::vector<LaidOutPiece> pieces = ViewportLayout(log);
+        // The stats lines come last ("stats none" where none fit); the strip's pieces, the realtime button and
+        // the gizmo before them.
+        ASSERT_FALSE(pieces.empty()) << ExecTrail(log);
+        const LaidOutPiece stats = pieces.back().name == "stats" ? pieces.back() : LaidOutPiece{};
+        if (!stats.name.empty()) pieces.pop_back();
+        EXPECT_EQ(!stats.name.empty(), c.stats) << ExecReply(log, "editor.viewport layout");
         ASSERT_GE(pieces.size(), 16u) << ExecTrail(log);
         const LaidOutPiece& strip = pieces.front();
         const LaidOutPiece& realtime = pieces[pieces.size() - 2];
@@ -201,6 +210,20 @@ TEST_F(ViewportToolbarRun, TheStripFitsTheViewportAndTheAxisGizmoSitsBelowIt) {
         EXPECT_LE(axis.x + axis.w, view[0] + view[2]) << "the axis gizmo lies inside the viewport";
         EXPECT_LE(axis.y + axis.h, view[1] + view[3]) << "the axis gizmo lies inside the viewport";
         EXPECT_FALSE(Overlap(axis, realtime)) << "the axis gizmo lies over the realtime button";
+        // The realtime button grows with the scale as the strip's buttons do, and stays inside the viewport.
+        const auto game = std::find_if(pieces.begin(), pieces.end(), [](const LaidOutPiece& p) { return p.name == "game"; });
+        ASSERT_NE(game, pieces.end());
+        EXPECT_EQ(realtime.h, game->h) << "the realtime button is as tall as the Game button";
+        EXPECT_LE(realtime.y + realtime.h, view[1] + view[3]) << "the realtime button lies inside the viewport";
+        // The stats lines lie under the strip, clear of the gizmo and the button, and end above the viewport's
+        // bottom edge: where there is no room for all of them, the last ones are left out.
+        if (!stats.name.empty()) {
+            EXPECT_GE(stats.y, strip.y + strip.h) << "the stats lines start under the strip";
+            EXPECT_GE(stats.x, view[0]);
+            EXPECT_LE(stats.y + stats.h, view[1] + view[3]) << "the stats lines run below the viewport";
+            EXPECT_FALSE(Overlap(stats, axis)) << "the stats lines lie under the axis gizmo";
+            EXPECT_FALSE(Overlap(stats, realtime)) << "the stats lines lie under the realtime button";
+        }
         const std::string place = axis.x == view[0] + 8 && axis.y + axis.h == view[1] + view[3] - 8 ? "corner"
                                   : axis.x + axis.w == view[0] + view[2] - 16 && axis.y == strip.y + strip.h + 8 ? "below"
                                   : axis.x + axis.w == view[0] + view[2] - 16 && axis.y == strip.y + 8       ? "strip"
@@ -232,6 +255,11 @@ TEST_F(ViewportToolbarRun, TheStripFitsTheViewportAndTheAxisGizmoSitsBelowIt) {
         const size_t inBox = axisPixels(std::max(x0, int(axis.x)), std::max(y0, int(axis.y)), std::min(right, int(axis.x + axis.w)),
                                         std::min(y1, int(axis.y + axis.h)));
         EXPECT_EQ(axisPixels(x0, y0, right, y1) - inBox, 0u) << "no axis is drawn over the strip outside the gizmo's box";
+        // The stats lines' green is on screen in the lower half of their box: the last line is not cut away.
+        if (!stats.name.empty())
+            EXPECT_GT(axisPixels(int(stats.x), int(stats.y + stats.h * 0.5), int(stats.x + stats.w), int(stats.y + stats.h)),
+                      10u)
+                << "the last stats line is drawn";
     }
 }
 

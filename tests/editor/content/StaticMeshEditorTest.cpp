@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -380,9 +381,12 @@ TEST_F(ImportSettingsFrames, TheSizeFollowsTheScaleThatTheButtonsAndTheDragSet) 
 
     // Dragged far to the left the field stops at its lower limit, which is stored; 0 never is.
     Step();
-    const ui::TextCmd* label = FindText("Import Scale");
-    ASSERT_NE(label, nullptr);
-    const float y = label->position.y + label->size * 0.5f;
+    // The field is the text drawn after its label: its value.
+    const std::vector<const ui::TextCmd*> texts = Texts();
+    const auto label = std::find_if(texts.begin(), texts.end(), [](const ui::TextCmd* t) { return t->text == "Import Scale"; });
+    ASSERT_TRUE(label != texts.end() && label + 1 != texts.end());
+    const ui::TextCmd* value = *(label + 1);
+    const float y = value->position.y + value->size * 0.5f;
     MoveMouse(width * 0.7f, y);
     Step();
     Press();

@@ -287,7 +287,8 @@ TEST_F(ViewportToolbar, ANarrowViewportWrapsTheStripAndTheAxisGizmoHangsBelowIt)
 
 // In small windows and at both UI scales the speed and field-of-view fields draw
 // their values whole inside the field, and the axis gizmo's box, wherever the
-// strip leaves it room, lies inside the viewport clear of the stats lines.
+// strip leaves it room, lies inside the viewport clear of the stats lines, which
+// end above the viewport's bottom edge.
 TEST_F(ViewportToolbar, TheNumberFieldsShowWholeValuesAndTheStatsLinesKeepClearOfTheAxisGizmo) {
     const auto overlap = [](const ui::Rect& a, const ui::Rect& b) {
         return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
@@ -324,15 +325,21 @@ TEST_F(ViewportToolbar, TheNumberFieldsShowWholeValuesAndTheStatsLinesKeepClearO
             EXPECT_GE(box.y, rect.y);
             EXPECT_LE(box.x + box.w, rect.x + rect.width);
             EXPECT_LE(box.y + box.h, rect.y + rect.height);
+            // Each line drawn ends inside the viewport; where the viewport is too short for all three, the last
+            // ones are left out.
             size_t lines = 0;
+            bool leftOut = false;
             for (const char* prefix : {"FPS: ", "Camera: (", "Selected: Entity "}) {
                 const TextCmd* t = TextStarting(prefix);
-                ASSERT_NE(t, nullptr) << prefix;
+                leftOut |= t == nullptr;
+                if (t == nullptr) continue;
+                EXPECT_FALSE(leftOut) << prefix << " drawn after a line before it was left out";
                 ++lines;
                 const ui::Vec2 size = gui.CalcTextSize(t->text, t->size);
                 EXPECT_FALSE(overlap(box, {t->position.x, t->position.y, size.x, size.y})) << t->text << " under the axis gizmo";
+                EXPECT_LE(t->position.y + size.y, rect.y + rect.height) << t->text << " runs below the viewport";
             }
-            EXPECT_EQ(lines, 3u);
+            if (c.scale == 1.0f) EXPECT_EQ(lines, 3u);
         }
     }
 }

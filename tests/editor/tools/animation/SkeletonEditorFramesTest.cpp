@@ -17,6 +17,12 @@ namespace {
 class SkeletonEditorFrames : public frames::EditorFrames {
 protected:
     bool Drawn(const std::string& text) { return FindText(text) != nullptr; }
+    // The words drawn in order, maybe over lines that wrap them at the column's width.
+    bool DrawnWrapped(const std::string& text) {
+        std::string words;
+        for (const ui::TextCmd* t : Texts()) words += t->text + " ";
+        return words.find(text + " ") != std::string::npos;
+    }
     SkeletonEditor& Editor() { return AssetEditor<SkeletonEditor>(AssetEditorKind::Skeleton); }
 };
 
@@ -26,7 +32,7 @@ TEST_F(SkeletonEditorFrames, TheWindowListsTheBonesAndAddsASocketToTheClickedOne
     Step();
     EXPECT_TRUE(Drawn("(no skeleton)"));
     EXPECT_TRUE(Drawn("No skeleton open. Import from a rigged model, or double-click a .zorvskel."));
-    EXPECT_TRUE(Drawn("No bones. Import from a rigged model."));
+    EXPECT_TRUE(DrawnWrapped("No bones. Import from a rigged model."));
 
     const std::string path = (root / "arm.zorvskel").string();
     std::ofstream(path) << R"({"type": "skeleton", "bones": [{"name": "Root"}, {"name": "Hand", "parent": 0, "position": [0, 1, 0]}]})";
