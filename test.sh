@@ -82,6 +82,11 @@ xvfb=(xvfb-run -a -s "-screen 0 1280x720x24 -nolisten tcp -noreset")
 # the compiler cache is shared by every checkout (the driver keys each entry
 # by its own build and the shader, so no stale pipeline is ever read).
 shader_cache=${ZORV_SHADER_CACHE_DIR:-$HOME/.cache/zorv-mesa-shader-cache}
+# Tables the renderer computes at every start from nothing that changes (the
+# BRDF table: over half a second on lavapipe) are kept in the build folder for
+# the next start on the same device and driver. No test needs the folder: a
+# missing file is computed and written again.
+export ZORV_RENDER_CACHE_DIR="$root/$build/render-cache"
 
 # Windowed tests start an X server each (tests/support/own_display.sh); this
 # one is the display any other test finds.

@@ -129,8 +129,10 @@ public:
         }
         // Passed on from the test command: in sanitizer builds the same options (and leak
         // suppressions) as the tests, the driver's shader cache ./test.sh shares between
-        // runs, which a run's own home would otherwise start empty, and its thread count.
-        for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS", "MESA_SHADER_CACHE_DIR", "LP_NUM_THREADS"}) {
+        // runs, which a run's own home would otherwise start empty, its thread count and
+        // the folder of the renderer's start-up tables.
+        for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS", "MESA_SHADER_CACHE_DIR", "LP_NUM_THREADS",
+                                 "ZORV_RENDER_CACHE_DIR"}) {
             const char* value = std::getenv(name);
             if (value && !extraEnv.contains(name)) env.push_back(std::string(name) + "=" + value);
         }

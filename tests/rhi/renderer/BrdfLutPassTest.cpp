@@ -1,9 +1,16 @@
 // The split-sum table as the scene reads it: with the probes on, a smooth
 // surface's probe specular depends on what lighting-set binding 2 holds, and
 // putting the table back restores the picture; with the probes off nothing
-// reads it.
+// reads it. Kept in a folder, the table a start computed is the next one's.
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
 
 #include "RendererTestSupport.h"
 #include "core/ConsoleSystem.h"
@@ -76,4 +83,72 @@ TEST_F(BrdfLutSceneTest, ProbeSpecularReadsTheTableAndOtherPathsDoNot) {
         else
             EXPECT_LE(CentreDelta(withTable, withSky), 2) << c.probes << ": a path without probes reads binding 2";
     }
+}
+
+namespace {
+
+// The table kept in a folder between starts: the next start copies the file
+// instead of computing, and a file that is not a whole table is computed over.
+class BrdfLutCacheTest : public RendererTest {
+protected:
+    void SetUp() override {
+        RendererTest::SetUp();
+        folder = std::filesystem::temp_directory_path() / ("zorv-brdf-cache-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(folder);
+        // The folder is made by the first start that writes into it.
+        ::setenv("ZORV_RENDER_CACHE_DIR", (folder / "nested").c_str(), 1);
+    }
+    void TearDown() override {
+        ::unsetenv("ZORV_RENDER_CACHE_DIR");
+        std::filesystem::remove_all(folder);
+        RendererTest::TearDown();
+    }
+    // The table again, as a later start makes it.
+    std::vector<uint16_t> Restart() {
+        vkDeviceWaitIdle(renderer->vk->device);
+        renderer->brdfLut->Destroy(*renderer);
+        EXPECT_TRUE(renderer->brdfLut->Create(*renderer));
+        std::vector<uint16_t> texels;
+        EXPECT_TRUE(renderer->brdfLut->ReadBack(*renderer, texels));
+        return texels;
+    }
+    std::filesystem::path TableFile() const {
+        std::vector<std::filesystem::path> files;
+        for (const auto& entry : std::filesystem::directory_iterator(folder / "nested")) files.push_back(entry.path());
+        EXPECT_EQ(files.size(), 1u);
+        return files.empty() ? std::filesystem::path() : files[0];
+    }
+    static std::string Bytes(const std::vector<uint16_t>& texels) {
+        return {reinterpret_cast<const char*>(texels.data()), texels.size() * sizeof(uint16_t)};
+    }
+    static std::string ReadBytes(const std::filesystem::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    std::filesystem::path folder;
+};
+
+}  // namespace
+
+TEST_F(BrdfLutCacheTest, TheNextStartCopiesTheFileAndAFileThatIsNotATableIsComputedOver) {
+    ASSERT_TRUE(InitRenderer());
+    std::vector<uint16_t> computed;
+    ASSERT_TRUE(renderer->brdfLut->ReadBack(*renderer, computed));
+    const std::filesystem::path file = TableFile();
+    ASSERT_EQ(ReadBytes(file), Bytes(computed));
+    const size_t complaints = Log().Count("BRDF table:");
+
+    // A start copies what the file holds: a marked texel comes back as it was written.
+    std::vector<uint16_t> marked = computed;
+    marked[0] = 0x3c00;  // 1.0
+    marked[1] = 0x3800;  // 0.5
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << Bytes(marked);
+    EXPECT_EQ(Restart(), marked);
+    EXPECT_EQ(Log().Count("BRDF table:"), complaints);
+
+    // A cut file is not read: the table is computed and the file holds it whole again.
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << Bytes(marked).substr(0, 1000);
+    EXPECT_EQ(Restart(), computed);
+    EXPECT_TRUE(Log().Contains("BRDF table: '" + file.string() + "' not read: not 1048576 bytes; computing it"));
+    EXPECT_EQ(ReadBytes(file), Bytes(computed));
 }

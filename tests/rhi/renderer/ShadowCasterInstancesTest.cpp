@@ -1,7 +1,8 @@
 // Shadow casters drawn as instances on a real device: the casters of one mesh
 // cost one draw per cascade however many there are, interleaved meshes are all
 // drawn, and a caster whose matrix lies past the buffers' first capacity still
-// lands in the map after they grew.
+// lands in the map after they grew. Frames without casters keep the cleared
+// cascades, yet wipe a caster that left and draw one that came back.
 
 #include "RendererTestSupport.h"
 #include "rhi/private/renderer/ShadowCasterCulling.h"
@@ -110,4 +111,23 @@ TEST_F(ShadowCasterInstancesTest, ACasterPastTheFirstCapacityLandsInTheMapAfterG
     }
     EXPECT_EQ(renderer->shadowCasters->CasterCount(), before + 501);
     EXPECT_NEAR(double(crowded), double(alone), double(alone) * 0.02) << "the sphere's shadow is all there";
+}
+
+// Frames without casters keep the cascades' clear instead of clearing them
+// again: the first such frame must still wipe what the last caster drew, and
+// a caster that comes back after frames that kept them is drawn.
+TEST_F(ShadowCasterInstancesTest, TheCascadesLoseACasterThatLeavesAndShowOneThatComesBack) {
+    core::World world;
+    const EntityID sphere = AddShape(world, 2, {0.0f, 1.0f, 1.0f}, {0.8f, 0.8f, 0.8f, 1.0f}, 1.5f);
+    const size_t shadowed = ShadowedPixels(world);
+    ASSERT_GT(shadowed, 150u) << "the sphere shadows the ground in front of it";
+
+    world.DestroyEntity(sphere);
+    EXPECT_LT(ShadowedPixels(world), 20u) << "the cascades kept the shadow of a caster that left";
+    EXPECT_EQ(renderer->shadowCasters->CasterCount(), 0u);
+    EXPECT_LT(ShadowedPixels(world), 20u) << "frames that kept the cleared cascades";
+
+    AddShape(world, 2, {0.0f, 1.0f, 1.0f}, {0.8f, 0.8f, 0.8f, 1.0f}, 1.5f);
+    EXPECT_NEAR(double(ShadowedPixels(world)), double(shadowed), double(shadowed) * 0.02)
+        << "a caster after frames without any is drawn into the cascades";
 }

@@ -133,6 +133,7 @@ bool ShadowPass::Create(RendererCore& r) {
                          {4, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, cascades[0].view, sampler, kRead},
                          {5, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, cascades[0].view, sampler, kRead},
                          {6, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, cascades[0].view, sampler, kRead}});
+    cascadesClear = true;
     core::Log<"Rendering">(LogLevel::Info, "Shadow maps created ({} cascades, {}x{} each)", kShadowCascadeSlots,
                            resolution, resolution);
     return true;
@@ -145,6 +146,7 @@ void ShadowPass::Destroy(RendererCore& r) {
     set = VK_NULL_HANDLE;
     detail::DestroySampler(r.vk, sampler);
     activeCount = 0;
+    cascadesClear = false;
 }
 
 void ShadowPass::Prepare(RendererCore& r, const FrameView& view) {
@@ -165,6 +167,11 @@ void ShadowPass::Prepare(RendererCore& r, const FrameView& view) {
 
 void ShadowPass::Record(RendererCore& r, const FrameView& view) {
     if (activeCount == 0) return;
+    // Without a caster every cascade would be cleared to the 1.0 it already
+    // holds: four full-size clears a frame for nothing in a scene of lights alone.
+    const bool nothingToDraw = r.shadowCasters->CasterCount() == 0;
+    if (nothingToDraw && cascadesClear) return;
+    cascadesClear = nothingToDraw;
     IRHICommandBuffer* cb = r.frames[r.frameIndex].commandBuffer.get();
     VkCommandBuffer cmd = detail::CommandBufferHandle(cb);
     for (uint32_t i = 0; i < kShadowCascadeSlots; ++i) {

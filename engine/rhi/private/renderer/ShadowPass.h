@@ -43,6 +43,8 @@ public:
     VkDescriptorSet set = VK_NULL_HANDLE;
     uint32_t resolution = 0;
     uint32_t activeCount = 0;  // cascades drawn this frame (0: no shadows)
+    // Every cascade holds only its clear (1.0: lit) and is readable: a frame without casters keeps them.
+    bool cascadesClear = false;
     std::array<glm::mat4, kShadowCascadeSlots> matrices{};
     glm::vec4 selection{0.0f};
     std::unique_ptr<IRHIShaderModule> vertexShader;
