@@ -261,7 +261,7 @@ void EditorApp::DrawViewportToolbar(ui::Gui& gui, const ui::Rect& rect) {
         const ui::Rect& from = first.w > 0.0f ? first : last;
         const float x0 = std::min(from.x, last.x), y0 = std::min(from.y, last.y);
         const float x1 = std::max(from.x + from.w, last.x + last.w), y1 = std::max(from.y + from.h, last.y + last.h);
-        m_viewport.toolbarPieces.push_back({name, {x0, y0, x1 - x0, y1 - y0}});
+        m_viewport.toolbarPieces.push_back({name, {x0, y0, x1 - x0, y1 - y0}, {}});
         first = {};
     };
     // The field alone: its "Spd" or "FOV" is the text before it, so no label share of the row is kept.
