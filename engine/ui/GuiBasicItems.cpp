@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "ui/Gui.h"
 #include "ui/TextElide.h"
@@ -42,10 +44,14 @@ bool Gui::SizedButton(std::string_view label, Vec2 size) {
     // Never shorter than its words: a height given at UI scale 1 grows with the font.
     const float height = std::max(size.y > 0.0f ? size.y : style.frameHeight, fs);
     float width = size.x;
+    const float tw = CalcTextSize(shown, fs).x;
     if (width <= 0.0f) {
-        const float tw = CalcTextSize(shown, fs).x;
         width = tw > 0.0f ? tw + 2.0f * style.framePaddingX : 0.0f;
         if (width <= 0.0f) width = 60.0f;
+    } else if (font && font->loaded && tw > 0.0f &&
+               ElideEnd(*font, shown, fs, width - 2.0f * style.framePaddingX).size() <= std::string_view("\u2026").size()) {
+        // A width given at UI scale 1 that holds not one letter and the ellipsis grows with the font to its words.
+        width = tw + 2.0f * style.framePaddingX;
     }
     const Rect r = NextItemRect(width, height);
     const bool hovered = ItemHoverable(id, r);
@@ -86,8 +92,21 @@ bool Gui::Checkbox(std::string_view label, bool* value) {
     const float fs = style.fontSize;
     const float b = std::max(style.frameHeight, 14.0f);
     const float t = CalcTextSize(shown, fs).x;
-    const Rect r = NextItemRect(t > 0.0f ? t + 20.0f : 0.0f, b);
+    const bool sized = nextItemWidth != 0.0f || cellOverride;
+    Rect r = NextItemRect(t > 0.0f ? t + 20.0f : 0.0f, b);
     const Rect box{r.x, r.y + (b - 14.0f) / 2.0f, 14.0f, 14.0f};
+    // A label wider than the room left to the content's edge wraps there, beside the box.
+    std::vector<std::string> lines;
+    const WindowFrame& frame = CurrentWindow();
+    const float room = frame.x + frame.width - style.windowPaddingX - (box.x + 20.0f);
+    if (!sized && font && font->loaded && WrapsAtEdge(frame) && t > room + 0.5f && room >= fs) {
+        lines = WrapLines(shown, fs, room);
+        float widest = 0.0f;
+        for (const std::string& line : lines) widest = std::max(widest, CalcTextSize(line, fs).x);
+        r.w = std::min(widest, room) + 20.0f;
+        if (lines.size() > 1) r.h = b + static_cast<float>(lines.size() - 1) * (fs + style.itemSpacingY);
+        drawList.textOwner = r;
+    }
     const bool hovered = ItemHoverable(id, r);
     ItemPress(id, r);
     focusableIds.push_back(id);
@@ -110,7 +129,11 @@ bool Gui::Checkbox(std::string_view label, bool* value) {
         drawList.DrawLine({box.x + 3.0f, box.y + 7.0f}, {box.x + 6.0f, box.y + 10.0f}, c, 2.0f);
         drawList.DrawLine({box.x + 6.0f, box.y + 10.0f}, {box.x + 11.0f, box.y + 4.0f}, c, 2.0f);
     }
-    if (font && font->loaded && !shown.empty())
+    if (font && font->loaded && !lines.empty()) {
+        for (size_t i = 0; i < lines.size(); ++i)
+            drawList.DrawText(lines[i], {box.x + 20.0f, r.y + (b - fs) / 2.0f + static_cast<float>(i) * (fs + style.itemSpacingY)},
+                              fs, Dimmed(style[StyleColor::Text]));
+    } else if (font && font->loaded && !shown.empty())
         drawList.DrawText(std::string(shown), {box.x + 20.0f, r.y + (b - fs) / 2.0f}, fs,
                           Dimmed(style[StyleColor::Text]));
     RegisterItemKind(id, "Checkbox");
@@ -153,7 +176,27 @@ bool Gui::Selectable(std::string_view label, bool selected, int flags, Vec2 size
 void Gui::EmitTextItem(std::string_view text, const Color& color) {
     const float fs = style.fontSize;
     const Vec2 t = CalcTextSize(text, fs);
+    // A width given (an explicit one, a table cell) keeps the line whole, shortened; otherwise a line
+    // wider than the room left to the content's edge wraps there.
+    const bool sized = nextItemWidth != 0.0f || cellOverride;
     const Rect r = NextItemRect(t.x, fs + style.itemSpacingY);
+    const WindowFrame& w = CurrentWindow();
+    const float room = w.x + w.width - style.windowPaddingX - r.x;
+    if (!sized && font && font->loaded && WrapsAtEdge(w) && t.x > room + 0.5f && room >= fs) {
+        const float lineHeight = fs + style.itemSpacingY;
+        const std::vector<std::string> lines = WrapLines(text, fs, room);
+        float y = r.y;
+        for (const std::string& line : lines) {
+            const Rect lr{r.x, y, std::min(room, CalcTextSize(line, fs).x), lineHeight};
+            drawList.textOwner = lr;
+            DrawTextWithin(line, {lr.x, lr.y}, fs, color, lr);
+            ItemSize(lr);
+            y = CurrentWindow().cursorY;
+        }
+        lastItemId = 0;
+        if (lines.empty()) ItemSize(r);
+        return;
+    }
     // Kept to a narrower place it is given (a table cell).
     if (font && font->loaded && !text.empty()) DrawTextWithin(std::string(text), {r.x, r.y}, fs, color, r);
     lastItemId = 0;

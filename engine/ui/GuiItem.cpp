@@ -1,5 +1,6 @@
 // Shared item protocol: ids, layout cursor, hover/press, focus, disabled blocks, colour stack.
 #include <algorithm>
+#include <cmath>
 
 #include "ui/Gui.h"
 
@@ -68,12 +69,21 @@ Rect Gui::NextItemRect(float a, float h) {
     const float n = nextItemWidth;
     nextItemWidth = 0.0f;
     float x, y;
+    const float lineStart = w.x + w.indent + style.windowPaddingX;
     if (w.sameLine) {
         x = w.sameLineX;
         y = w.sameLineY;
+        // An item of its own width that would end past the content's edge starts the next line
+        // instead (a flow layout); one placed at an explicit x stays where its caller put it.
+        const float own = n > 0.0f ? n : a;
+        if (w.sameLine == 1 && own > 0.0f && WrapsAtEdge(w) && x > lineStart + 0.5f &&
+            x + own > w.x + w.width - style.windowPaddingX + 0.5f) {
+            x = lineStart;
+            y = std::max(w.cursorY, w.lineBottom + style.itemSpacingY);
+        }
         w.sameLine = 0;
     } else {
-        x = w.x + w.indent + style.windowPaddingX;
+        x = lineStart;
         y = w.cursorY;
     }
     if (a <= 0.0f) a = w.width - w.indent - 2.0f * style.windowPaddingX;
@@ -90,6 +100,12 @@ Rect Gui::NextItemRect(float a, float h) {
 void Gui::ItemSize(const Rect& rect) {
     WindowFrame& w = CurrentWindow();
     w.cursorY = rect.y + rect.h + style.itemSpacingY;
+    if (std::fabs(rect.y - w.lineY) < 0.5f) {
+        w.lineBottom = std::max(w.lineBottom, rect.y + rect.h);
+    } else {
+        w.lineY = rect.y;
+        w.lineBottom = rect.y + rect.h;
+    }
     w.lineHeight = std::max(w.lineHeight, rect.h);
     w.contentHeight = w.cursorY + w.scrollY - w.y;
     w.contentWidth = std::max(w.contentWidth, rect.x + rect.w - w.x);
@@ -100,14 +116,14 @@ void Gui::ItemSize(const Rect& rect) {
 void Gui::SameLine(float offset, float spacing) {
     WindowFrame& w = CurrentWindow();
     if (spacing < 0.0f) spacing = style.sameLineSpacing;
-    w.sameLine = 1;
+    w.sameLine = offset > 0.0f ? 2 : 1;
     w.sameLineX = offset > 0.0f ? w.x + offset : lastItemRect.x + lastItemRect.w + spacing;
     w.sameLineY = lastItemRect.y;
 }
 
 void Gui::SameLineAt(float x) {
     WindowFrame& w = CurrentWindow();
-    w.sameLine = 1;
+    w.sameLine = 2;
     w.sameLineX = w.x + x;
     w.sameLineY = lastItemRect.y;
 }
@@ -115,6 +131,8 @@ void Gui::SameLineAt(float x) {
 void Gui::SameLineAtOrAfter(float x) {
     const float after = lastItemRect.x + lastItemRect.w + style.sameLineSpacing - CurrentWindow().x;
     SameLineAt(std::max(x, after));
+    // Placed after the last item, so it flows on to the next line as SameLine does when it has no room.
+    CurrentWindow().sameLine = 1;
 }
 
 void Gui::Spacing() { CurrentWindow().cursorY += 2.0f * style.itemSpacingY; }

@@ -275,7 +275,7 @@ void SequencerScreen::DrawTransport(ui::Gui& gui, const ui::Rect& area) {
     if (gui.SizedButton("|<<", {stepWidth, 24.0f})) m_preview.StepFrames(-1);
     gui.SameLine();
     if (gui.SizedButton(">>|", {stepWidth, 24.0f})) m_preview.StepFrames(1);
-    gui.SameLineAt(std::max(280.0f, 8.0f + 72.0f + 60.0f + 2.0f * stepWidth + 4.0f * gui.style.sameLineSpacing));
+    gui.SameLineAtOrAfter(std::max(280.0f, 8.0f + 72.0f + 60.0f + 2.0f * stepWidth + 4.0f * gui.style.sameLineSpacing));
     (void)gui.Checkbox("Loop", &m_preview.loop);
 
     gui.SetNextItemWidth(std::max(area.w - 360.0f, 40.0f));

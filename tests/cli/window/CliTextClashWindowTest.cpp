@@ -24,94 +24,20 @@ constexpr const char* kReply = "[App] --exec: ";
 
 enum Shown { kPanel, kAssetEditor, kOverlay };
 
-// Screens whose own layout still cuts words (a line wider than its window, a button
-// past the edge, a column too narrow), with the labels found cut short at UI scale 1
-// and 2: a screen fails when it cuts more; a mended one leaves the table. The Output
-// Log, docked under every screen at scale 1, cuts its longest lines in each.
+// Screens whose own layout still cuts words (a column too narrow, a field's value wider
+// than its field), with the labels found cut short at UI scale 1 and 2: a screen fails
+// when it cuts more; a mended one leaves the table.
 struct KnownCuts {
     Shown shown;
     const char* name;
     int atOne, atTwo;
 };
 constexpr KnownCuts kKnownCuts[] = {
-    {kPanel, "Viewport", 4, 9},
-    {kPanel, "World Outliner", 4, 9},
-    {kPanel, "Details", 5, 9},
-    {kPanel, "Content Browser", 5, 9},
-    {kPanel, "Console", 5, 9},
-    {kPanel, "Profiler", 5, 12},
-    {kPanel, "Place Actors", 5, 9},
-    {kPanel, "World Settings", 12, 10},
-    {kPanel, "Layers", 5, 10},
-    {kPanel, "Modes", 5, 9},
-    {kPanel, "Foliage", 6, 11},
-    {kPanel, "Landscape", 7, 11},
-    {kPanel, "PCG", 5, 11},
-    {kPanel, "Online", 5, 10},
-    {kPanel, "Save Inspector", 8, 13},
-    {kPanel, "Telemetry", 5, 11},
-    {kPanel, "Texture Streaming", 5, 10},
-    {kPanel, "Mobile Preview", 11, 10},
-    {kPanel, "DLC Manifest", 7, 12},
-    {kPanel, "Python", 6, 10},
-    {kPanel, "Verse", 6, 11},
-    {kPanel, "Collections", 6, 13},
-    {kPanel, "Asset Inspector", 5, 10},
-    {kPanel, "Audio Debug", 9, 9},
-    {kPanel, "Gameplay Debugger", 8, 11},
-    {kPanel, "Visual Logger", 6, 9},
-    {kPanel, "Widget Reflector", 5, 11},
-    {kPanel, "Trace Viewer", 7, 11},
-    {kPanel, "Memory Profiler", 10, 12},
-    {kPanel, "Network Profiler", 5, 10},
-    {kPanel, "Undo History", 5, 11},
-    {kPanel, "Message Log", 6, 13},
-    {kPanel, "Output Log", 16, 12},
-    {kPanel, "Particle Debugger", 5, 11},
-    {kPanel, "World Cells", 6, 10},
-    {kPanel, "Pixel Inspector", 5, 9},
-    {kPanel, "Blueprint Debugger", 7, 11},
-    {kPanel, "Localization Dashboard", 5, 10},
-    {kPanel, "Editor Utility Widget", 5, 10},
-    {kPanel, "Source Control", 6, 11},
-    {kPanel, "Class Viewer", 7, 11},
-    {kPanel, "Find in Blueprints", 6, 10},
-    {kPanel, "Bookmarks", 7, 11},
-    {kPanel, "Merge Actors", 5, 9},
-    {kPanel, "Take Recorder", 7, 10},
-    {kPanel, "Live Coding", 6, 10},
-    {kPanel, "Script Console", 5, 9},
-    {kPanel, "Motion Matching", 6, 10},
-    {kPanel, "Keyboard Shortcuts", 6, 10},
-    {kAssetEditor, "a long toast", 4, 9},
-    {kAssetEditor, "Motion Matching library", 7, 10},
-    {kAssetEditor, "Motion Matching live", 8, 11},
-    {kAssetEditor, "Static Mesh Editor", 2, 6},
     {kAssetEditor, "Skeleton Editor with its clip bar", 1, 3},
-    {kAssetEditor, "Material Editor", 0, 1},
-    {kAssetEditor, "Sound Cue Editor", 0, 1},
-    {kAssetEditor, "SynthSounds Editor", 0, 1},
-    {kAssetEditor, "Particle System Editor", 0, 2},
-    {kAssetEditor, "Widget Designer with its path beside Save", 0, 2},
     {kAssetEditor, "Animation Blueprint rules popup", 0, 5},
     {kAssetEditor, "Blackboard Editor", 0, 2},
-    {kAssetEditor, "Blueprint Editor", 1, 2},
     {kAssetEditor, "Curve Editor", 0, 4},
-    {kAssetEditor, "Data Table Editor", 0, 1},
     {kAssetEditor, "Sequencer", 1, 2},
-    {kAssetEditor, "Skeleton Editor on a new skeleton", 1, 4},
-    {kAssetEditor, "Mesh Modeling", 0, 2},
-    {kAssetEditor, "Text Editor", 0, 1},
-    {kOverlay, "stacked toasts", 5, 9},
-    {kOverlay, "viewport toolbar, view label and axis gizmo", 5, 9},
-    {kOverlay, "World Settings", 12, 10},
-    {kOverlay, "Content Browser list", 13, 10},
-    {kOverlay, "the File menu", 11, 10},
-    {kOverlay, "Keyboard Shortcuts", 10, 10},
-    {kOverlay, "Project Settings", 10, 10},
-    {kOverlay, "About", 0, 2},
-    {kOverlay, "Import Asset", 0, 1},
-    {kOverlay, "Build Settings", 0, 1},
 };
 
 // The reply the log holds for `command`, or empty.
@@ -261,7 +187,7 @@ TEST_P(CliTextClashWindow, NoAssetEditorDrawsTextOverTextOrOutsideItsWidget) {
         {"a long toast", "editor.open Missing/" + std::string(60, 'w') + ".json", "wwwww"},
         // A dock window over the level: first, before an asset editor takes the level's place.
         {"Motion Matching library", "anim.motionlib Data/walk.motionlib.json", "clips,"},
-        {"Motion Matching live", "anim.motionlib Data/walk.motionlib.json _mirror live", "running characters"},
+        {"Motion Matching live", "anim.motionlib Data/walk.motionlib.json _mirror live", "running"},
         {"Static Mesh Editor", "editor.open Data/tri.obj", "tri.obj"},
         {"Skeleton Editor with its clip bar", "editor.skeleton open Data/hero.fbx", "Speed"},
         {"Material Editor", "editor.assets create Material", "Material Editor -"},
