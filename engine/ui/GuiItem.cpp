@@ -73,11 +73,10 @@ Rect Gui::NextItemRect(float a, float h) {
     if (w.sameLine) {
         x = w.sameLineX;
         y = w.sameLineY;
-        // An item of its own width that would end past the content's edge starts the next line
+        // An item of its own width that would end past the window's edge starts the next line
         // instead (a flow layout); one placed at an explicit x stays where its caller put it.
         const float own = n > 0.0f ? n : a;
-        if (w.sameLine == 1 && own > 0.0f && WrapsAtEdge(w) && x > lineStart + 0.5f &&
-            x + own > w.x + w.width - style.windowPaddingX + 0.5f) {
+        if (w.sameLine == 1 && own > 0.0f && WrapsAtEdge(w) && x > lineStart + 0.5f && x + own > w.x + w.width + 0.5f) {
             x = lineStart;
             y = std::max(w.cursorY, w.lineBottom + style.itemSpacingY);
         }

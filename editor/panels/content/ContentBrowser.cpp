@@ -859,7 +859,7 @@ void ContentBrowser::DrawToolbar(EditorContext&, ui::Gui& gui) {
     gui.SameLine();
     gui.Text("|");
     // One button per folder of the current path, each going to that folder. A path wider than the
-    // rest of the line gives up its first folders to one "…" button, and a last folder wider than
+    // rest of the line (less its three buttons) gives up its first folders to one "…" button, and a last folder wider than
     // that room gives up its middle, as the folder tree does.
     struct Crumb {
         size_t at, slash;
@@ -877,8 +877,10 @@ void ContentBrowser::DrawToolbar(EditorContext&, ui::Gui& gui) {
     const float gap = gui.style.sameLineSpacing;
     const float divider = gui.CalcTextSize("/").x + 2.0f * gap;
     const float more = gui.CalcTextSize("…").x + framePad + divider;
+    // The import, create and save buttons stay on the path's line.
+    const float buttonsAfter = 3.0f * (kIcon + 8.0f + gap);
     const float room = gui.GetWindowPos().x + gui.GetWindowSize().x - gui.style.windowPaddingX -
-                       (gui.lastItemRect.x + gui.lastItemRect.w + gap);
+                       (gui.lastItemRect.x + gui.lastItemRect.w + gap) - buttonsAfter;
     const auto widthFrom = [&](size_t from) {
         float total = from > 0 ? more : 0.0f;
         for (size_t i = from; i < crumbs.size(); ++i) total += crumbs[i].width + (i > from ? divider : 0.0f);

@@ -334,7 +334,9 @@ void SequencerScreen::DrawOutliner(ui::Gui& gui, const ui::Rect& area) {
         const int index = static_cast<int>(i);
         std::snprintf(label, sizeof(label), "%s [%s] -> %s##t%d", track.name.c_str(), gameplay::SequenceTrackTypeName(track.kind),
                       track.target.empty() ? "(no target)" : track.target.c_str(), index);
-        if (gui.Selectable(label, index == m_selectedTrack)) {
+        // The row leaves room for its delete button beside it.
+        const float deleteWidth = gui.CalcTextSize("X").x + 2.0f * gui.style.framePaddingX + gui.style.sameLineSpacing;
+        if (gui.Selectable(label, index == m_selectedTrack, 0, {std::max(gui.GetAvailableRegion().x - deleteWidth, 1.0f), 0.0f})) {
             m_selectedTrack = index;
             m_selectedItem = -1;
         }
