@@ -33,6 +33,29 @@ inline bool ShowsLabel(std::string_view shown, std::string_view label) {
            label.starts_with(shown.substr(0, shown.size() - kEllipsis.size()));
 }
 
+// The first of the lines in `texts`, one after another, that read `text` wrapped at a window's edge:
+// the lines' words, spaces aside, are the text's. Null when none do.
+inline const TextCmd* FindWrappedText(const std::vector<const TextCmd*>& texts, std::string_view text) {
+    auto squeezed = [](std::string_view s) {
+        std::string out;
+        for (char c : s)
+            if (c != ' ') out.push_back(c);
+        return out;
+    };
+    const std::string wanted = squeezed(text);
+    if (wanted.empty()) return nullptr;
+    for (size_t first = 0; first < texts.size(); ++first) {
+        std::string joined;
+        for (size_t i = first; i < texts.size() && joined.size() < wanted.size(); ++i) {
+            if (i > first && texts[i]->position.y <= texts[i - 1]->position.y) break;
+            joined += squeezed(texts[i]->text);
+            if (wanted.compare(0, joined.size(), joined) != 0) break;
+            if (joined == wanted && i > first) return texts[first];
+        }
+    }
+    return nullptr;
+}
+
 // The log lines written while it lives; the logger writes inside a folder of the test's own.
 using LogLines = zorv::test::CapturedLog;
 
@@ -77,13 +100,13 @@ protected:
         return out;
     }
     // The first text drawn reading exactly so, else the first drawn as its start and an ellipsis
-    // (a label given less room than it needs), or null.
+    // (a label given less room than it needs), else the first of the lines it wraps over, or null.
     const TextCmd* FindText(std::string_view text) const {
         for (const TextCmd* t : Texts())
             if (t->text == text) return t;
         for (const TextCmd* t : Texts())
             if (ShowsLabel(t->text, text)) return t;
-        return nullptr;
+        return FindWrappedText(Texts(), text);
     }
     // Hover, press and release on a drawn text, a frame each through `step`.
     void ClickOn(const TextCmd& t, const std::function<void()>& step) {

@@ -135,7 +135,7 @@ TEST_F(GuiFrames, ARegionThatScrollsSidewaysBringsALongLinesEndIntoViewByItsBott
         if (c.sideways) {
             ASSERT_NE(FindText(c.line), nullptr) << "drawn whole, not elided";
         } else {
-            EXPECT_EQ(FindText(c.line), nullptr) << "wrapped at the region's edge";
+            EXPECT_GT(Texts().size(), 4u) << "each line wrapped at the region's edge";
             for (const TextCmd* t : Texts())
                 EXPECT_LE(t->position.x + gui.CalcTextSize(t->text, t->size).x, clip->x + regionW) << t->text;
         }
