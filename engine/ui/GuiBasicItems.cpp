@@ -48,10 +48,10 @@ bool Gui::SizedButton(std::string_view label, Vec2 size) {
     if (width <= 0.0f) {
         width = tw > 0.0f ? tw + 2.0f * style.framePaddingX : 0.0f;
         if (width <= 0.0f) width = 60.0f;
-    } else if (font && font->loaded && tw > 0.0f &&
-               ElideEnd(*font, shown, fs, width - 2.0f * style.framePaddingX).size() <= std::string_view("\u2026").size()) {
+    } else if (font && font->loaded && tw > 0.0f) {
         // A width given at UI scale 1 that holds not one letter and the ellipsis grows with the font to its words.
-        width = tw + 2.0f * style.framePaddingX;
+        const std::string fitted = ElideEnd(*font, shown, fs, width - 2.0f * style.framePaddingX);
+        if (fitted.empty() || fitted == "\u2026") width = std::max(width, tw + 2.0f * style.framePaddingX);
     }
     const Rect r = NextItemRect(width, height);
     const bool hovered = ItemHoverable(id, r);
