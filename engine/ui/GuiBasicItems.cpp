@@ -185,10 +185,13 @@ void Gui::EmitTextItem(std::string_view text, const Color& color) {
     if (!sized && font && font->loaded && WrapsAtEdge(w) && t.x > room + 0.5f && room >= fs) {
         const float lineHeight = fs + style.itemSpacingY;
         const std::vector<std::string> lines = WrapLines(text, fs, room);
+        // The lines are one item's: the block they fill owns each.
+        const float count = static_cast<float>(lines.size());
+        const Rect block{r.x, r.y, room, count * lineHeight + std::max(count - 1.0f, 0.0f) * style.itemSpacingY};
         float y = r.y;
         for (const std::string& line : lines) {
             const Rect lr{r.x, y, std::min(room, CalcTextSize(line, fs).x), lineHeight};
-            drawList.textOwner = lr;
+            drawList.textOwner = block;
             DrawTextWithin(line, {lr.x, lr.y}, fs, color, lr);
             ItemSize(lr);
             y = CurrentWindow().cursorY;

@@ -33,24 +33,38 @@ inline bool ShowsLabel(std::string_view shown, std::string_view label) {
            label.starts_with(shown.substr(0, shown.size() - kEllipsis.size()));
 }
 
-// The first of the lines in `texts`, one after another, that read `text` wrapped at a window's edge:
-// the lines' words, spaces aside, are the text's. Null when none do.
+// The first of the lines in `texts`, one after another, that read `text` wrapped at a window's edge
+// (which keeps one space between words and breaks a word too long for a line between characters).
+// Null when none do.
 inline const TextCmd* FindWrappedText(const std::vector<const TextCmd*>& texts, std::string_view text) {
-    auto squeezed = [](std::string_view s) {
+    auto collapsed = [](std::string_view s) {
         std::string out;
-        for (char c : s)
-            if (c != ' ') out.push_back(c);
+        bool space = false;
+        for (char c : s) {
+            if (c == ' ') {
+                space = true;
+                continue;
+            }
+            if (space && !out.empty()) out.push_back(' ');
+            space = false;
+            out.push_back(c);
+        }
         return out;
     };
-    const std::string wanted = squeezed(text);
+    const std::string wanted = collapsed(text);
     if (wanted.empty()) return nullptr;
     for (size_t first = 0; first < texts.size(); ++first) {
-        std::string joined;
-        for (size_t i = first; i < texts.size() && joined.size() < wanted.size(); ++i) {
-            if (i > first && texts[i]->position.y <= texts[i - 1]->position.y) break;
-            joined += squeezed(texts[i]->text);
-            if (wanted.compare(0, joined.size(), joined) != 0) break;
-            if (joined == wanted && i > first) return texts[first];
+        size_t at = 0;
+        for (size_t i = first; i < texts.size(); ++i) {
+            // Lines of one wrapped item, below one another: their block owns each.
+            if (i > first && (texts[i]->position.y <= texts[i - 1]->position.y || texts[i]->owner.w <= 0.0f ||
+                              texts[i]->owner.x != texts[first]->owner.x || texts[i]->owner.y != texts[first]->owner.y))
+                break;
+            const std::string line = collapsed(texts[i]->text);
+            if (i > first && at < wanted.size() && wanted[at] == ' ') ++at;
+            if (line.empty() || wanted.compare(at, line.size(), line) != 0) break;
+            at += line.size();
+            if (at == wanted.size()) return texts[first];
         }
     }
     return nullptr;
