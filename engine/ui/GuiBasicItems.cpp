@@ -184,7 +184,11 @@ void Gui::EmitTextItem(std::string_view text, const Color& color) {
     const float room = w.x + w.width - style.windowPaddingX - r.x;
     if (!sized && font && font->loaded && WrapsAtEdge(w) && t.x > room + 0.5f && room >= fs) {
         const float lineHeight = fs + style.itemSpacingY;
-        const std::vector<std::string> lines = WrapLines(text, fs, room);
+        // An indented line keeps its indent on each line it wraps to.
+        const size_t indent = std::min(text.find_first_not_of(' '), text.size());
+        const std::string lead(indent, ' ');
+        std::vector<std::string> lines = WrapLines(text.substr(indent), fs, std::max(room - CalcTextSize(lead, fs).x, fs));
+        for (std::string& line : lines) line.insert(0, lead);
         // The lines are one item's: the block they fill owns each.
         const float count = static_cast<float>(lines.size());
         const Rect block{r.x, r.y, room, count * lineHeight + std::max(count - 1.0f, 0.0f) * style.itemSpacingY};

@@ -81,7 +81,7 @@ protected:
     bool Shows(const std::string& text) const {
         for (const ui::TextCmd* t : DrawnTexts())
             if (t->text == text) return true;
-        return false;
+        return ui::test::FindWrappedText(DrawnTexts(), text) != nullptr;
     }
     // The caption drawn right of a text reading `row`, on its line.
     const ui::TextCmd* OnRowText(const std::string& row, const std::string& caption) const {
