@@ -174,7 +174,9 @@ void OutputLogPanel::Draw(EditorContext&, ui::Gui& gui, const ui::Rect&) {
     gui.Checkbox("Wrap", &wrap);
     gui.Separator();
 
-    gui.SetNextItemWidth(220.0f);
+    // The filter gives up width so the six level toggles stay on its line.
+    const float toggles = 6.0f * (50.0f + gui.style.sameLineSpacing);
+    gui.SetNextItemWidth(std::clamp(gui.GetAvailableRegion().x - toggles, 80.0f, 220.0f));
     gui.InputTextWithHint("##OutLogFilter", "Filter text...", m_filter, sizeof(m_filter));
     gui.SameLine();
     for (uint8_t level = 0; level < 6; ++level) OutputLogLevelToggle(gui, m_levelShown, level);
