@@ -129,21 +129,13 @@ bool AssetEditorScreen::LoadFromFile(const std::string& path, std::string* why) 
     return true;
 }
 
-bool AssetEditorScreen::SaveToFile(const std::string& path) {
+bool AssetEditorScreen::WriteDocumentTo(const std::string& file) {
     const std::string name = DisplayName();
-    if (std::string why; !CanSave(why)) {
-        core::Log<"Editor">(LogLevel::Warning, "{}: not saved: {}", name, why);
-        return false;
-    }
-    std::string target = path.empty() ? m_path : path;
-    if (target.empty()) target = PromptSavePath();
-    if (target.empty()) return false;
     std::string text;
     if (std::string why; !WriteDocument(text, why)) {
         core::Log<"Editor">(LogLevel::Error, "{}: serialize failed: {}", name, why);
         return false;
     }
-    const std::string file = DocumentFile(target);
     const size_t slash = file.find_last_of('/');
     const std::string folder = slash == std::string::npos || slash == 0 ? std::string() : file.substr(0, slash);
     platform::AtomicFileWriter writer;
@@ -156,6 +148,20 @@ bool AssetEditorScreen::SaveToFile(const std::string& path) {
         core::Log<"Editor">(LogLevel::Error, "{}: write failed for '{}'", name, file);
         return false;
     }
+    return true;
+}
+
+bool AssetEditorScreen::SaveToFile(const std::string& path) {
+    const std::string name = DisplayName();
+    if (std::string why; !CanSave(why)) {
+        core::Log<"Editor">(LogLevel::Warning, "{}: not saved: {}", name, why);
+        return false;
+    }
+    std::string target = path.empty() ? m_path : path;
+    if (target.empty()) target = PromptSavePath();
+    if (target.empty()) return false;
+    const std::string file = DocumentFile(target);
+    if (!WriteDocumentTo(file)) return false;
     if (!m_path.empty() && m_path != target) UnsavedAssetRegistry::Get().Unmark(m_path);
     m_path = target;
     MarkClean();

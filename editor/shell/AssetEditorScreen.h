@@ -89,6 +89,10 @@ protected:
     // The bytes written for the document: by default Serialize's JSON, two-space
     // indented, with a final newline. False (`why` the cause) writes nothing.
     virtual bool WriteDocument(std::string& bytes, std::string& why) const;
+    // Writes the document to `file` through a temporary sibling, so a failed
+    // write leaves the old file whole: by default WriteDocument's bytes. An
+    // editor whose format has its own saver gives it here. False after a log line.
+    virtual bool WriteDocumentTo(const std::string& file);
     // The document from the bytes read from `file`: by default parsed as bounded
     // JSON and given to Deserialize. False, after a log line naming `file`, with
     // `why` the cause, leaves the document as it was.
