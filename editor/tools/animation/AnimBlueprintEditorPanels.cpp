@@ -5,6 +5,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "editor/tools/animation/AnimBlueprintEditorScreen.h"
 #include "ui/Gui.h"
@@ -59,6 +62,21 @@ bool EditText(ui::Gui& gui, const std::string& label, std::string& value, size_t
     if (!gui.InputText(label, buffer, static_cast<uint32_t>(capacity))) return false;
     value.assign(buffer, strnlen(buffer, capacity));
     return true;
+}
+
+// A drag field without a label of its own (its caption is drawn before it), `least` wide or as wide
+// as the value it shows: a row's label would take a share of its width and cut the number.
+bool NumberField(ui::Gui& gui, std::string_view id, float* value, float speed, float least) {
+    char text[48];
+    std::snprintf(text, sizeof(text), "%.2f", static_cast<double>(*value));
+    const float width = std::max(least, gui.CalcTextSize(text, gui.style.fontSize).x + 2.0f * gui.style.framePaddingX + 2.0f);
+    const ui::Rect field = gui.NextItemRect(width, gui.style.frameHeight);
+    const uint32_t fieldId = gui.GetId(id);
+    const bool changed = gui.DragFloatField(fieldId, field, value, speed, 0.0f, 0.0f);
+    gui.RegisterItemKind(fieldId, "Drag");
+    gui.lastItemId = fieldId;
+    gui.ItemSize(field);
+    return changed;
 }
 
 std::string Id(const char* text, size_t index) {
@@ -170,8 +188,20 @@ void AnimBlueprintEditorScreen::DrawStateMachine(ui::Gui& gui, float x, float y,
     }
     if (in.mouseReleased[2]) m_smPanning = false;
 
-    gui.SetCursorY(h - 22.0f);
-    gui.TextDisabled("Click: select  |  LMB drag: move  |  Shift+LMB drag from\xE2\x86\x92to: add transition  |  MMB drag: pan");
+    // The hint's parts, as many to a line as the canvas holds, its last line where one line stood at scale 1.
+    static constexpr const char* kHints[] = {"Click: select", "LMB drag: move", "Shift+LMB drag from\xE2\x86\x92to: add transition",
+                                             "MMB drag: pan"};
+    const float room = w - 2.0f * gui.style.windowPaddingX;
+    std::vector<std::string> hints;
+    for (const char* part : kHints) {
+        if (!hints.empty() && gui.CalcTextSize(hints.back() + "  |  " + part, gui.style.fontSize).x <= room)
+            hints.back() += std::string("  |  ") + part;
+        else
+            hints.emplace_back(part);
+    }
+    const float step = gui.CalcTextSize("Ag", gui.style.fontSize).y + gui.style.itemSpacingY;
+    gui.SetCursorY(h - 22.0f * gui.uiScale * gui.dpiScale - static_cast<float>(hints.size() - 1) * step);
+    for (const std::string& hint : hints) gui.TextDisabled(hint);
     gui.End();
 }
 
@@ -302,11 +332,19 @@ void AnimBlueprintEditorScreen::DrawProperties(ui::Gui& gui, float x, float y, f
             char row[160];
             std::snprintf(row, sizeof(row), "\xE2\x86\x92 %s  (%u rules, %.2fs)", t.target.c_str(),
                           static_cast<unsigned>(t.rules.size()), static_cast<double>(t.crossfade));
-            gui.Text(row);
+            // The row keeps its buttons beside it where the column holds them, else under it.
+            const std::string edit = Id("Edit##te", i), remove = Id("X##td", i);
+            const float buttons = gui.CalcTextSize("Edit", gui.style.fontSize).x + gui.CalcTextSize("X", gui.style.fontSize).x +
+                                  4.0f * gui.style.framePaddingX + 2.0f * gui.style.sameLineSpacing;
+            if (gui.CalcTextSize(row, gui.style.fontSize).x + buttons <= gui.GetAvailableRegion().x) {
+                gui.Text(row);
+                gui.SameLine();
+            } else {
+                gui.TextWrapped(row);
+            }
+            if (gui.Button(edit)) (void)OpenRules(i);
             gui.SameLine();
-            if (gui.Button(Id("Edit##te", i))) (void)OpenRules(i);
-            gui.SameLine();
-            if (gui.Button(Id("X##td", i))) {
+            if (gui.Button(remove)) {
                 (void)RemoveTransition(i);
                 break;
             }
@@ -383,19 +421,29 @@ void AnimBlueprintEditorScreen::DrawRulesPopup(ui::Gui& gui) {
     gui.Text("Rules (ANDed):");
     for (size_t i = 0; i < t->rules.size(); ++i) {
         anim::AnimTransitionRule& r = t->rules[i];
+        // Captions before the fields: a field's own label shares its width and would be cut.
+        gui.Text("param");
+        gui.SameLine();
         gui.SetNextItemWidth(110.0f);
-        if (EditText(gui, Id("param##rp", i), r.param, kNameCapacity)) MarkDirty();
+        if (EditText(gui, Id("##rp", i), r.param, kNameCapacity)) MarkDirty();
         gui.SameLine();
         if (gui.Button(std::string(OpText(r.op)) + Id("##ro", i))) {
             r.op = static_cast<uint8_t>((r.op + 1) % 6);
             MarkDirty();
         }
         gui.SameLine();
-        gui.SetNextItemWidth(70.0f);
+        if (r.op < 4) {
+            gui.Text("v");
+            gui.SameLine();
+        }
         if (r.op == 0 || r.op == 1) {
-            if (gui.DragFloat(Id("v##rv", i), &r.fv, 0.05f)) MarkDirty();
+            if (NumberField(gui, Id("##rv", i), &r.fv, 0.05f, 46.0f)) MarkDirty();
         } else if (r.op == 2 || r.op == 3) {
-            if (gui.DragInt(Id("v##rv", i), &r.iv, 1.0f)) MarkDirty();
+            // Wide enough that the field's share of the row holds the number.
+            char shown[24];
+            std::snprintf(shown, sizeof(shown), "%d", r.iv);
+            gui.SetNextItemWidth(std::max(70.0f, (gui.CalcTextSize(shown, gui.style.fontSize).x + 2.0f * gui.style.framePaddingX + 2.0f) / 0.65f));
+            if (gui.DragInt(Id("##rv", i), &r.iv, 1.0f)) MarkDirty();
         } else {
             gui.TextDisabled("(no value)");
         }
