@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "editor/tools/CaptionedNumberField.h"
 #include "editor/tools/animation/AnimBlueprintEditorScreen.h"
 #include "ui/Gui.h"
 
@@ -62,21 +63,6 @@ bool EditText(ui::Gui& gui, const std::string& label, std::string& value, size_t
     if (!gui.InputText(label, buffer, static_cast<uint32_t>(capacity))) return false;
     value.assign(buffer, strnlen(buffer, capacity));
     return true;
-}
-
-// A drag field without a label of its own (its caption is drawn before it), `least` wide or as wide
-// as the value it shows: a row's label would take a share of its width and cut the number.
-bool NumberField(ui::Gui& gui, std::string_view id, float* value, float speed, float least) {
-    char text[48];
-    std::snprintf(text, sizeof(text), "%.2f", static_cast<double>(*value));
-    const float width = std::max(least, gui.CalcTextSize(text, gui.style.fontSize).x + 2.0f * gui.style.framePaddingX + 2.0f);
-    const ui::Rect field = gui.NextItemRect(width, gui.style.frameHeight);
-    const uint32_t fieldId = gui.GetId(id);
-    const bool changed = gui.DragFloatField(fieldId, field, value, speed, 0.0f, 0.0f);
-    gui.RegisterItemKind(fieldId, "Drag");
-    gui.lastItemId = fieldId;
-    gui.ItemSize(field);
-    return changed;
 }
 
 std::string Id(const char* text, size_t index) {
@@ -437,7 +423,7 @@ void AnimBlueprintEditorScreen::DrawRulesPopup(ui::Gui& gui) {
             gui.SameLine();
         }
         if (r.op == 0 || r.op == 1) {
-            if (NumberField(gui, Id("##rv", i), &r.fv, 0.05f, 46.0f)) MarkDirty();
+            if (CaptionedNumberField(gui, Id("##rv", i), &r.fv, 0.05f, 46.0f)) MarkDirty();
         } else if (r.op == 2 || r.op == 3) {
             // Wide enough that the field's share of the row holds the number.
             char shown[24];

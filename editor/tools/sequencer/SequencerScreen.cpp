@@ -15,6 +15,7 @@
 #include "editor/shell/EditorContext.h"
 #include "editor/shell/EditorHeaderStrip.h"
 #include "editor/shell/FixedBuffer.h"
+#include "editor/tools/CaptionedNumberField.h"
 #include "editor/tools/VFXScreenHeader.h"
 #include "ui/Gui.h"
 #include "world/World.h"
@@ -58,21 +59,6 @@ bool EditText(ui::Gui& gui, const char* label, std::string& value, size_t capaci
     if (!gui.InputText(label, buffer.data(), static_cast<uint32_t>(capacity))) return false;
     value = FixedBufferText(buffer.data(), capacity);
     return true;
-}
-
-// A drag field without a label of its own (its caption is drawn before it), `least` wide or as wide
-// as the value it shows: a row's label would take a share of its width and cut the number.
-bool NumberField(ui::Gui& gui, std::string_view id, float* value, float speed, float least) {
-    char text[48];
-    std::snprintf(text, sizeof(text), "%.2f", static_cast<double>(*value));
-    const float width = std::max(least, gui.CalcTextSize(text, gui.style.fontSize).x + 2.0f * gui.style.framePaddingX + 2.0f);
-    const ui::Rect field = gui.NextItemRect(width, gui.style.frameHeight);
-    const uint32_t fieldId = gui.GetId(id);
-    const bool changed = gui.DragFloatField(fieldId, field, value, speed, 0.0f, 0.0f);
-    gui.RegisterItemKind(fieldId, "Drag");
-    gui.lastItemId = fieldId;
-    gui.ItemSize(field);
-    return changed;
 }
 
 bool ParseIndex(const std::string& word, int32_t& out) {
@@ -310,12 +296,12 @@ void SequencerScreen::DrawTransport(ui::Gui& gui, const ui::Rect& area) {
     float duration = sequence.duration;
     gui.Text("Duration (s)");
     gui.SameLine();
-    if (NumberField(gui, "##Duration (s)", &duration, 0.1f, 52.0f)) SetDuration(duration);
+    if (CaptionedNumberField(gui, "##Duration (s)", &duration, 0.1f, 52.0f)) SetDuration(duration);
     gui.SameLine();
     gui.Text("FPS");
     gui.SameLine();
     float fps = sequence.fps;
-    if (NumberField(gui, "##FPS", &fps, 1.0f, 46.0f)) SetFps(fps);
+    if (CaptionedNumberField(gui, "##FPS", &fps, 1.0f, 46.0f)) SetFps(fps);
     gui.SameLine();
     gui.Text("Zoom (px/s)");
     gui.SameLine();
