@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "editor/shell/EditorHeaderStrip.h"
 #include "editor/tools/CaptionedNumberField.h"
 #include "editor/tools/animation/AnimBlueprintEditorScreen.h"
 #include "ui/Gui.h"
@@ -203,18 +204,30 @@ void AnimBlueprintEditorScreen::DrawBlendTree(ui::Gui& gui, float x, float y, fl
         gui.End();
         return;
     }
+    // The add buttons as wide as their captions, as many to a line as the window holds, the first beside the title.
+    const float right = x + w - gui.style.windowPaddingX;
+    float lineEnd = x + 360.0f;
     for (uint8_t kind = 0; kind < 5; ++kind) {
-        if (kind > 0) gui.SameLine();
-        if (gui.SizedButton(kBlendKinds[kind].button, {kBlendKinds[kind].width, 20.0f})) (void)AddBlendNode(kind);
+        const float width = HeaderButtonWidth(gui, kBlendKinds[kind].button, kBlendKinds[kind].width);
+        if (kind == 0) {
+            lineEnd += width;
+        } else if (lineEnd + gui.style.sameLineSpacing + width <= right) {
+            gui.SameLine();
+            lineEnd += gui.style.sameLineSpacing + width;
+        } else {
+            lineEnd = gui.GetCursorScreenPos().x + width;
+        }
+        if (HeaderButton(gui, kBlendKinds[kind].button, kBlendKinds[kind].width, 20.0f)) (void)AddBlendNode(kind);
     }
     gui.Separator();
+    const float treeTop = std::max(y + 60.0f, gui.GetCursorScreenPos().y + 4.0f);
     const anim::AnimBlueprintState* state = m_document->FindState(m_selectedState);
     const AnimBlendListing listing = ListBlendTree(state->rootBT);
     ReportCycle(listing);
 
     const ui::GuiInput& in = gui.input;
     const float u0 = x + 12.0f + m_btPan.x;
-    float u = u0, v = y + 60.0f + m_btPan.y;
+    float u = u0, v = treeTop + m_btPan.y;
     for (const uint32_t id : listing.ids) {
         const anim::AnimBTNode* node = m_document->FindBTNode(id);
         if (!node) continue;
@@ -311,7 +324,7 @@ void AnimBlueprintEditorScreen::DrawProperties(ui::Gui& gui, float x, float y, f
         std::string name = s->name;
         if (EditText(gui, "Name", name, kNameCapacity)) RenameSelectedState(name);
         s = MutableState(bp, m_selectedState);
-        if (gui.SizedButton("Set as entry", {110.0f, 22.0f})) SetSelectedAsEntry();
+        if (HeaderButton(gui, "Set as entry", 110.0f)) SetSelectedAsEntry();
         gui.Text("Transitions:");
         for (size_t i = 0; s && i < s->transitions.size(); ++i) {
             const anim::AnimBlueprintTransition& t = s->transitions[i];
@@ -445,7 +458,7 @@ void AnimBlueprintEditorScreen::DrawRulesPopup(ui::Gui& gui) {
         MarkDirty();
     }
     gui.Separator();
-    if (gui.SizedButton("Done", {80.0f, 24.0f})) {
+    if (HeaderButton(gui, "Done", 80.0f, 24.0f)) {
         m_rulesPopupOpen = false;
         m_rulesPopupShown = false;
         gui.CloseCurrentPopup();
