@@ -253,8 +253,10 @@ void SequencerScreen::Draw(ui::Gui& gui) {
     if (!IsOpen() || !m_document) return;
     const float mainWidth = std::max(W - kPropsWidth, 1.0f);
     const float header = VFXScreenHeaderHeight(gui, "Sequencer");
-    DrawTransport(gui, {0.0f, header, mainWidth, kTransportHeight});
-    DrawOutliner(gui, {0.0f, header + kTransportHeight, mainWidth, std::max(H - header - kTransportHeight, 1.0f)});
+    // The rows grow with the UI scale; so does their room.
+    const float transport = kTransportHeight * std::max(gui.uiScale * gui.dpiScale, 1.0f);
+    DrawTransport(gui, {0.0f, header, mainWidth, transport});
+    DrawOutliner(gui, {0.0f, header + transport, mainWidth, std::max(H - header - transport, 1.0f)});
     DrawProperties(gui, {W - kPropsWidth, header, kPropsWidth, std::max(H - header, 1.0f)});
 }
 
