@@ -255,15 +255,19 @@ void CurveEditor::DrawHeader(ui::Gui& gui) {
     gui.SameLine();
     gui.Text(" | ");
     gui.SameLine();
-    gui.SetNextItemWidth(90.0f);
+    // The type list fits its longest name beside its arrow; the buttons take their captions' width.
+    float widestType = 0.0f;
+    for (const char* name : kTypeNames) widestType = std::max(widestType, gui.CalcTextSize(name, gui.style.fontSize).x);
+    gui.SetNextItemWidth(std::max(90.0f, widestType + 2.0f * gui.style.framePaddingX + 16.0f));
     int32_t type = static_cast<int32_t>(m_type);
     if (gui.Combo("##CurveType", &type, kTypeNames, 3) && type >= 0 && type <= 2 && type != static_cast<int32_t>(m_type))
         SetType(static_cast<CurveType>(type));
     gui.SameLine();
-    if (gui.SizedButton("Frame All", {80.0f, 24.0f})) FrameAll();
+    if (HeaderButton(gui, "Frame All", 80.0f, 24.0f)) FrameAll();
     gui.SameLine();
-    if (gui.SizedButton("Add Curve", {90.0f, 24.0f})) AddCurve();
-    gui.SameLineAt(FileButtonsX(gui, gui.displayWidth, gui.displayWidth - 360.0f));
+    if (HeaderButton(gui, "Add Curve", 90.0f, 24.0f)) AddCurve();
+    // Never over the curve buttons before them.
+    gui.SameLineAtOrAfter(FileButtonsX(gui, gui.displayWidth, gui.displayWidth - 360.0f));
     DrawFileButtons(gui);
     gui.SameLine();
     // With unsaved changes this asks first; the rest of the frame still draws.
