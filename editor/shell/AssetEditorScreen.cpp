@@ -1,5 +1,6 @@
 #include "editor/shell/AssetEditorScreen.h"
 
+#include <algorithm>
 #include <exception>
 #include <string>
 #include <vector>
@@ -264,6 +265,12 @@ void AssetEditorScreen::DrawFileButtons(ui::Gui& gui) {
     if (HeaderButton(gui, "Open...", 72.0f)) {
         if (const std::string path = PromptOpenPath(); !path.empty()) (void)LoadFromFile(path);
     }
+}
+
+float AssetEditorScreen::FileButtonsX(const ui::Gui& gui, float stripWidth, float x, float beforeWidth) {
+    const float before = beforeWidth > 0.0f ? beforeWidth + gui.style.sameLineSpacing : 0.0f;
+    const float row = before + HeaderButtonsWidth(gui, {{"Save", 60.0f}, {"Save As...", 88.0f}, {"Open...", 72.0f}, {"Close", 60.0f}});
+    return std::max(std::min(x, stripWidth - gui.style.windowPaddingX - row), 0.0f);
 }
 
 std::string AssetEditorScreen::HeaderTitle(std::string_view kind) const {

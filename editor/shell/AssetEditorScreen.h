@@ -61,6 +61,10 @@ public:
     // The header's Save, Save As... and Open... buttons, side by side from where
     // the line stands; Open asks for a path and reads it in place of the document.
     void DrawFileButtons(ui::Gui& gui);
+    // Where a header row of buttons `beforeWidth` wide, then the file buttons and a
+    // Close, starts in a strip `stripWidth` wide: `x`, or further left where the row
+    // would pass the strip's right edge, never left of 0.
+    static float FileButtonsX(const ui::Gui& gui, float stripWidth, float x, float beforeWidth = 0.0f);
     std::string PromptSavePath() const;
     // "<kind>   <path>" ("(unsaved)" without a path), " *" while modified.
     std::string HeaderTitle(std::string_view kind) const;
