@@ -12,6 +12,7 @@
 #include "core/NumberParse.h"
 #include "editor/shell/ConsoleWords.h"
 #include "editor/shell/EditorContext.h"
+#include "editor/shell/EditorHeaderStrip.h"
 #include "editor/shell/EditorUiMode.h"
 #include "editor/shell/FixedBuffer.h"
 #include "ui/Gui.h"
@@ -225,27 +226,36 @@ void BlackboardEditor::DrawWindow(ui::Gui& gui) {
     gui.Text(" | ");
     gui.SameLine();
     // A long path gives up its middle to the buttons, not drawn under them.
-    const float buttonsX = std::max(0.0f, gui.displayWidth - 320.0f);
+    const float buttonsX = FileButtonsX(gui, gui.displayWidth, gui.displayWidth - 320.0f);
     const float pathRoom = buttonsX - (gui.lastItemRect.x + gui.lastItemRect.w - gui.GetWindowPos().x) - 2.0f * gui.style.sameLineSpacing;
     gui.Text(ui::ElideMiddle(gui, Path().empty() ? std::string("(new)") : Path(), 0, pathRoom));
     gui.SameLineAt(buttonsX);
     DrawFileButtons(gui);
     gui.SameLine();
     // A close that asks first still draws this frame.
-    if (gui.SizedButton("Close", {60.0f, 22.0f})) (void)RequestClose();
+    if (HeaderButton(gui, "Close", 60.0f)) (void)RequestClose();
     gui.Separator();
 
     gui.BeginChild("##BB_Keys", {320.0f, 0.0f}, true);
     gui.Text("Keys");
     gui.Separator();
-    gui.SetNextItemWidth(120.0f);
+    // The type list fits its longest name beside its arrow, the button its caption; the name field takes what is left.
+    float widestType = 0.0f;
+    for (const char* name : kTypeNames) widestType = std::max(widestType, gui.CalcTextSize(name, gui.style.fontSize).x);
+    const float typeWidth = std::max(90.0f, widestType + 2.0f * gui.style.framePaddingX + 16.0f);
+    const float addWidth = HeaderButtonWidth(gui, "+##Add", 40.0f);
+    const float room = gui.GetAvailableRegion().x;
+    const float nameWidth = std::min(120.0f, room - typeWidth - addWidth - 2.0f * gui.style.sameLineSpacing);
+    // Where the three leave the field too narrow for its hint, the field takes a line of its own.
+    const bool ownLine = nameWidth < gui.CalcTextSize("New key name", gui.style.fontSize).x + 2.0f * gui.style.framePaddingX;
+    gui.SetNextItemWidth(ownLine ? room : nameWidth);
     gui.InputTextWithHint("##newKey", "New key name", newKeyName, sizeof(newKeyName));
-    gui.SameLine();
-    gui.SetNextItemWidth(90.0f);
+    if (!ownLine) gui.SameLine();
+    gui.SetNextItemWidth(typeWidth);
     newKeyType = std::clamp(newKeyType, 0, kTypeCount - 1);
     gui.Combo("##newType", &newKeyType, kTypeNames, kTypeCount);
     gui.SameLine();
-    if (gui.SizedButton("+##Add", {40.0f, 22.0f}) && newKeyName[0] != '\0') {
+    if (HeaderButton(gui, "+##Add", 40.0f) && newKeyName[0] != '\0') {
         if (AddKey(newKeyName, static_cast<uint8_t>(newKeyType))) newKeyName[0] = '\0';
     }
     gui.Separator();

@@ -106,7 +106,9 @@ void BlueprintEditor::DrawMyBlueprintPanel(ui::Gui& gui, const ui::Rect& rect) {
             const std::vector<std::string> names = VariableNames(*m_graph);
             if (names.empty()) gui.TextDisabled("(none)");
             for (const std::string& name : names) gui.Text(name);
-            gui.TextDisabled("Set Variable creates one; each entity has its own.");
+            gui.PushStyleColor(static_cast<uint32_t>(ui::StyleColor::Text), gui.style[ui::StyleColor::TextDisabled]);
+            gui.TextWrapped("Set Variable creates one; each entity has its own.");
+            gui.PopStyleColor();
         }
     }
     gui.End();
@@ -147,7 +149,9 @@ void BlueprintEditor::DrawDetailsPanel(ui::Gui& gui, const ui::Rect& rect) {
     m_typing = false;
     const NodeGraph::Node* node = m_graph && m_canvas.selectedNode ? m_graph->FindNode(m_canvas.selectedNode) : nullptr;
     if (!node) {
-        gui.TextDisabled("Select a node to edit it");
+        gui.PushStyleColor(static_cast<uint32_t>(ui::StyleColor::Text), gui.style[ui::StyleColor::TextDisabled]);
+        gui.TextWrapped("Select a node to edit it");
+        gui.PopStyleColor();
         gui.End();
         return;
     }

@@ -12,6 +12,7 @@
 #include "core/JsonRead.h"
 #include "core/Log.h"
 #include "editor/shell/EditorContext.h"
+#include "editor/shell/EditorHeaderStrip.h"
 #include "editor/shell/FixedBuffer.h"
 #include "platform/FileDialogs.h"
 #include "platform/FileSystem.h"
@@ -332,16 +333,16 @@ void DataTableEditor::Draw(ui::Gui& gui) {
     gui.Text(" | ");
     gui.SameLine();
     // A long path gives up its middle to the buttons, not drawn under them.
-    const float buttonsX = w - 480.0f;
+    const float buttonsX = FileButtonsX(gui, w, w - 480.0f, HeaderButtonWidth(gui, "Export CSV", 90.0f));
     const float pathRoom = buttonsX - (gui.lastItemRect.x + gui.lastItemRect.w - gui.GetWindowPos().x) - 2.0f * gui.style.sameLineSpacing;
     gui.Text(ui::ElideMiddle(gui, Path().empty() ? std::string("(new)") : Path(), 0, pathRoom));
     gui.SameLineAt(buttonsX);
-    if (gui.SizedButton("Export CSV", {90.0f, 22.0f})) (void)ExportWithDialog();
+    if (HeaderButton(gui, "Export CSV", 90.0f)) (void)ExportWithDialog();
     gui.SameLine();
     DrawFileButtons(gui);
     gui.SameLine();
     // A close that asks first still draws this frame.
-    if (gui.SizedButton("Close", {60.0f, 22.0f})) (void)RequestClose();
+    if (HeaderButton(gui, "Close", 60.0f)) (void)RequestClose();
     gui.Separator();
 
     if (gui.CollapsingHeader("Schema (Columns)")) {
@@ -379,7 +380,7 @@ void DataTableEditor::Draw(ui::Gui& gui) {
     gui.SetNextItemWidth(160.0f);
     (void)gui.InputTextWithHint("##newRow", "Row name", m_newRowName.data(), static_cast<uint32_t>(m_newRowName.size()));
     gui.SameLine();
-    if (gui.SizedButton("+ Row", {60.0f, 22.0f}) && m_newRowName[0] != '\0' && AddRow(FixedBufferText(m_newRowName))) {
+    if (HeaderButton(gui, "+ Row", 60.0f) && m_newRowName[0] != '\0' && AddRow(FixedBufferText(m_newRowName))) {
         m_newRowName.fill('\0');
     }
     gui.Separator();

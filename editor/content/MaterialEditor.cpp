@@ -532,7 +532,9 @@ void MaterialEditor::DrawProperties(ui::Gui& gui, const ui::Rect& rect) {
     }
     const GraphNode* node = m_graph && m_canvas.selectedNode != 0 ? m_graph->FindNode(m_canvas.selectedNode) : nullptr;
     if (!node) {
-        gui.TextDisabled("Select a node to edit it");
+        gui.PushStyleColor(static_cast<uint32_t>(ui::StyleColor::Text), gui.style[ui::StyleColor::TextDisabled]);
+        gui.TextWrapped("Select a node to edit it");
+        gui.PopStyleColor();
     } else {
         const uint32_t id = node->id;
         gui.Text(node->name);

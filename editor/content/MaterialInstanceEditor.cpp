@@ -16,6 +16,7 @@
 #include "editor/content/LoggedJsonFile.h"
 #include "editor/shell/ConsoleWords.h"
 #include "editor/shell/EditorContext.h"
+#include "editor/shell/EditorHeaderStrip.h"
 #include "editor/shell/FixedBuffer.h"
 #include "platform/FileSystem.h"
 #include "rhi/assets/MaterialLibrary.h"
@@ -231,19 +232,20 @@ void MaterialInstanceEditor::Draw(core::World& world, ui::Gui& gui) {
     gui.Text(" | ");
     gui.SameLine();
     // A long path gives up its middle to the buttons, not drawn under them.
-    const float buttonsX = gui.displayWidth - 280.0f;
+    const float buttonsX = HeaderButtonsX(gui, gui.displayWidth, gui.displayWidth - 280.0f, 0.0f,
+                                          {{"Save", 60.0f}, {"Apply", 60.0f}, {"Close", 60.0f}});
     const float pathRoom = buttonsX - (gui.lastItemRect.x + gui.lastItemRect.w - gui.GetWindowPos().x) - 2.0f * gui.style.sameLineSpacing;
     gui.Text(ui::ElideMiddle(gui, Path().empty() ? std::string("(new)") : Path(), 0, pathRoom));
     gui.SameLineAt(buttonsX);
-    if (gui.SizedButton("Save", {60.0f, 24.0f})) {
+    if (HeaderButton(gui, "Save", 60.0f, 24.0f)) {
         (void)Save({});
         ApplyToScene(world);
     }
     gui.SameLine();
-    if (gui.SizedButton("Apply", {60.0f, 24.0f})) ApplyToScene(world);
+    if (HeaderButton(gui, "Apply", 60.0f, 24.0f)) ApplyToScene(world);
     gui.SameLine();
     // With unsaved changes the frame asks first; the rest of the frame is drawn either way.
-    if (gui.SizedButton("Close", {60.0f, 24.0f})) (void)RequestClose();
+    if (HeaderButton(gui, "Close", 60.0f, 24.0f)) (void)RequestClose();
     gui.Separator();
     bool edited = false;
     if (gui.CollapsingHeader("Parent Material")) {

@@ -404,7 +404,8 @@ void TextViewer::Draw(ui::Gui& gui) {
     if (!IsOpen()) return;
 
     gui.Begin("##TextArea", {0.0f, top, w, std::max(h - 24.0f - top, 0.0f)}, 1 | 2);
-    gui.BeginChild("TextContent", {0.0f, 0.0f}, false);
+    // A line wider than the area scrolls sideways under it rather than being cut.
+    gui.BeginChild("TextContent", {0.0f, 0.0f}, false, true);
     if (m_lines.size() > kLargeLineCount) {
         char note[128];
         std::snprintf(note, sizeof(note), "  Large file: %zu lines \u2014 scrolling and editing may be slow", m_lines.size());

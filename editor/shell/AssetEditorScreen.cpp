@@ -1,5 +1,6 @@
 #include "editor/shell/AssetEditorScreen.h"
 
+#include <algorithm>
 #include <exception>
 #include <string>
 #include <vector>
@@ -129,21 +130,13 @@ bool AssetEditorScreen::LoadFromFile(const std::string& path, std::string* why) 
     return true;
 }
 
-bool AssetEditorScreen::SaveToFile(const std::string& path) {
+bool AssetEditorScreen::WriteDocumentTo(const std::string& file) {
     const std::string name = DisplayName();
-    if (std::string why; !CanSave(why)) {
-        core::Log<"Editor">(LogLevel::Warning, "{}: not saved: {}", name, why);
-        return false;
-    }
-    std::string target = path.empty() ? m_path : path;
-    if (target.empty()) target = PromptSavePath();
-    if (target.empty()) return false;
     std::string text;
     if (std::string why; !WriteDocument(text, why)) {
         core::Log<"Editor">(LogLevel::Error, "{}: serialize failed: {}", name, why);
         return false;
     }
-    const std::string file = DocumentFile(target);
     const size_t slash = file.find_last_of('/');
     const std::string folder = slash == std::string::npos || slash == 0 ? std::string() : file.substr(0, slash);
     platform::AtomicFileWriter writer;
@@ -156,6 +149,20 @@ bool AssetEditorScreen::SaveToFile(const std::string& path) {
         core::Log<"Editor">(LogLevel::Error, "{}: write failed for '{}'", name, file);
         return false;
     }
+    return true;
+}
+
+bool AssetEditorScreen::SaveToFile(const std::string& path) {
+    const std::string name = DisplayName();
+    if (std::string why; !CanSave(why)) {
+        core::Log<"Editor">(LogLevel::Warning, "{}: not saved: {}", name, why);
+        return false;
+    }
+    std::string target = path.empty() ? m_path : path;
+    if (target.empty()) target = PromptSavePath();
+    if (target.empty()) return false;
+    const std::string file = DocumentFile(target);
+    if (!WriteDocumentTo(file)) return false;
     if (!m_path.empty() && m_path != target) UnsavedAssetRegistry::Get().Unmark(m_path);
     m_path = target;
     MarkClean();
@@ -258,6 +265,12 @@ void AssetEditorScreen::DrawFileButtons(ui::Gui& gui) {
     if (HeaderButton(gui, "Open...", 72.0f)) {
         if (const std::string path = PromptOpenPath(); !path.empty()) (void)LoadFromFile(path);
     }
+}
+
+float AssetEditorScreen::FileButtonsX(const ui::Gui& gui, float stripWidth, float x, float beforeWidth) {
+    const float before = beforeWidth > 0.0f ? beforeWidth + gui.style.sameLineSpacing : 0.0f;
+    const float row = before + HeaderButtonsWidth(gui, {{"Save", 60.0f}, {"Save As...", 88.0f}, {"Open...", 72.0f}, {"Close", 60.0f}});
+    return std::max(std::min(x, stripWidth - gui.style.windowPaddingX - row), 0.0f);
 }
 
 std::string AssetEditorScreen::HeaderTitle(std::string_view kind) const {

@@ -61,6 +61,10 @@ public:
     // The header's Save, Save As... and Open... buttons, side by side from where
     // the line stands; Open asks for a path and reads it in place of the document.
     void DrawFileButtons(ui::Gui& gui);
+    // Where a header row of buttons `beforeWidth` wide, then the file buttons and a
+    // Close, starts in a strip `stripWidth` wide: `x`, or further left where the row
+    // would pass the strip's right edge, never left of 0.
+    static float FileButtonsX(const ui::Gui& gui, float stripWidth, float x, float beforeWidth = 0.0f);
     std::string PromptSavePath() const;
     // "<kind>   <path>" ("(unsaved)" without a path), " *" while modified.
     std::string HeaderTitle(std::string_view kind) const;
@@ -89,6 +93,10 @@ protected:
     // The bytes written for the document: by default Serialize's JSON, two-space
     // indented, with a final newline. False (`why` the cause) writes nothing.
     virtual bool WriteDocument(std::string& bytes, std::string& why) const;
+    // Writes the document to `file` through a temporary sibling, so a failed
+    // write leaves the old file whole: by default WriteDocument's bytes. An
+    // editor whose format has its own saver gives it here. False after a log line.
+    virtual bool WriteDocumentTo(const std::string& file);
     // The document from the bytes read from `file`: by default parsed as bounded
     // JSON and given to Deserialize. False, after a log line naming `file`, with
     // `why` the cause, leaves the document as it was.

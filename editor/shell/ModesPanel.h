@@ -4,6 +4,7 @@
 // window when the mode changes, and the "editor.mode" console command.
 
 #include <cstdint>
+#include <utility>
 
 #include "editor/shell/EditorPanel.h"
 
@@ -25,6 +26,8 @@ public:
     uint8_t MeshElementKind() const { return m_meshElementKind; }
     // The modelling operation asked for (1 based), 0 for none; taken by the modelling tool.
     uint8_t PendingMeshOperation() const { return m_pendingMeshOperation; }
+    // The pending operation, reset to none: clicks before the tool runs are one request.
+    uint8_t TakePendingMeshOperation() { return std::exchange(m_pendingMeshOperation, uint8_t{0}); }
 
 private:
     uint8_t m_toolMode = 0;

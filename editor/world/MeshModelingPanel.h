@@ -29,6 +29,9 @@ public:
     using AssetEditorScreen::Open;
     // Once the editor's Lua engine runs: the `geometry` table goes into it.
     void Start(EditorContext& context) override;
+    // Follows the Modes panel: its element kind once changed there, and its
+    // pending operation, taken and run while a mesh is open.
+    void Tick(EditorContext& context, float seconds) override;
 
     // The mesh is built by the first document (or draw); null before.
     const geometry::EditableMesh* Mesh() const { return m_mesh ? &*m_mesh : nullptr; }
@@ -74,6 +77,7 @@ private:
 
     std::optional<geometry::EditableMesh> m_mesh;
     uint8_t m_mode = 0;  // 0 vertex, 1 face
+    uint8_t m_modesElementKind = 0;  // the Modes panel's kind last followed
     geometry::IndexSet m_vertexSelection, m_faceSelection;
     float m_extrudeDistance = 0.5f;
     float m_smoothWeight = 0.5f;

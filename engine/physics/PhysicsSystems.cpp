@@ -23,20 +23,12 @@ struct BodyOwner {
     EntityID entity;
 };
 
-// A dynamic body the step copies a pose out to. The transform stays put while
-// Bullet steps: nothing in the step adds or removes components.
-struct SteppedBody {
-    uint32_t bodyId;
-    Transform* transform;
-};
-
 struct ModuleState {
     PhysicsWorld* physicsWorld = nullptr;
     std::vector<BodyOwner> owners;
     size_t ownerCount = 0;
     ColliderShapeProvider provider;
     std::vector<EntityID> processed;  // reused by every PhysicsAddBodies
-    std::vector<SteppedBody> stepped;  // reused by every PhysicsStep
 
     BodyOwner* OwnerOf(uint32_t bodyId) {
         const uint32_t index = bodyId & detail::kBodyIndexMask;
@@ -176,24 +168,18 @@ void PhysicsAddBodies(core::World& world, double) {
 
 void PhysicsStep(core::World& world, double step) {
     if (!Ready()) return;
-    ModuleState& s = State();
-    PhysicsWorld& pw = *s.physicsWorld;
-    // One walk of the components: kinematic poses go in, and the dynamic bodies
-    // are listed so that the copy-out after the step reads no component again.
-    std::vector<SteppedBody>& stepped = s.stepped;
-    stepped.clear();
+    PhysicsWorld& pw = *State().physicsWorld;
     world.Each<RigidBodyComponent, Transform, PhysicsBodyCreatedTag>(
         [&](EntityID, RigidBodyComponent& body, Transform& transform, PhysicsBodyCreatedTag&) {
-            if (body.bodyId == kInvalidId) return;
-            if (body.motionType == motion_type::Kinematic)
+            if (body.motionType == motion_type::Kinematic && body.bodyId != kInvalidId)
                 pw.SetBodyTransform(body.bodyId, transform.position, transform.rotation);
-            else if (body.motionType == motion_type::Dynamic)
-                stepped.push_back({body.bodyId, &transform});
         });
     pw.Step(step);
-    for (const SteppedBody& b : stepped)
-        if (pw.BodyMayHaveMoved(b.bodyId))
-            pw.ReadMovedBodyTransform(b.bodyId, b.transform->position, b.transform->rotation);
+    world.Each<RigidBodyComponent, Transform, PhysicsBodyCreatedTag>(
+        [&](EntityID, RigidBodyComponent& body, Transform& transform, PhysicsBodyCreatedTag&) {
+            if (body.motionType == motion_type::Dynamic && body.bodyId != kInvalidId)
+                pw.ReadMovedBodyTransform(body.bodyId, transform.position, transform.rotation);
+        });
 }
 
 }  // namespace zorv::physics::physics_system

@@ -152,9 +152,7 @@ uint32_t PhysicsWorld::Impl::InsertBody(BodySlot&& prepared, bool activate) {
     } else {
         index = static_cast<uint32_t>(bodies.size());
         bodies.emplace_back();
-        settledPoses.push_back(0);
     }
-    MarkSettled(index, false);
     BodySlot& slot = bodies[index];
     const uint8_t sequence = slot.sequence;
     slot = std::move(prepared);
@@ -178,7 +176,6 @@ void PhysicsWorld::Impl::EraseBody(uint32_t id) {
     const uint8_t next = static_cast<uint8_t>(slot->sequence + 1);
     *slot = BodySlot{};
     slot->sequence = next;
-    MarkSettled(index, false);
     freeBodySlots.push_back(index);
     forcedBodies.erase(std::remove(forcedBodies.begin(), forcedBodies.end(), index), forcedBodies.end());
     --liveBodyCount;
@@ -205,7 +202,6 @@ void PhysicsWorld::Impl::PlaceBody(BodySlot& slot, const btTransform& origin, bo
     body->setInterpolationWorldTransform(com);
     world->updateSingleAabb(body);
     slot.restingPoseRead = false;
-    MarkSettled(static_cast<uint32_t>(&slot - bodies.data()), false);
     if (activate) body->activate(true);
 }
 
@@ -214,14 +210,6 @@ void PhysicsWorld::Impl::ClampVelocities() {
     for (int i = 0; i < moving.size(); ++i) {
         btRigidBody* body = moving[i];
         if (body->isStaticOrKinematicObject() || !body->isActive()) continue;
-        // Awake after the tick: its pose is to be copied out again. The index
-        // sits on a cache line the clamp does not need, so it is read only
-        // while some body is marked.
-        if (settledCount > 0) {
-            const int index = body->getUserIndex();
-            if (index >= 0 && static_cast<size_t>(index) < settledPoses.size())
-                MarkSettled(static_cast<uint32_t>(index), false);
-        }
         const btVector3& v = body->getLinearVelocity();
         const btScalar v2 = v.length2();
         if (v2 > kMaxLinearVelocity * kMaxLinearVelocity)
@@ -242,10 +230,7 @@ void PhysicsWorld::Impl::OnPreTick(btScalar timeStep) {
         if (c.distance) c.distance->ApplySpring(timeStep);
 }
 
-void PhysicsWorld::Impl::OnPostTick(btScalar) {
-    ClampVelocities();
-    stepTicked = true;
-}
+void PhysicsWorld::Impl::OnPostTick(btScalar) { ClampVelocities(); }
 
 void PhysicsWorld::Impl::RemoveFilteredPairs() {
     btOverlappingPairCache* cache = broadphase->getOverlappingPairCache();
@@ -310,7 +295,6 @@ void PhysicsWorld::Step(double deltaSeconds) {
     }
     const int steps = std::max(1, m_settings.collisionSteps);
     const btScalar sub = static_cast<btScalar>(deltaSeconds) / static_cast<btScalar>(steps);
-    impl.stepTicked = false;
     // One internal step per call (no accumulator), so the step length is always the caller's.
     for (int i = 0; i < steps; ++i) impl.world->stepSimulation(sub, 0);
     for (uint32_t index : impl.forcedBodies) impl.bodies[index].pendingForce.setZero();
@@ -367,15 +351,7 @@ bool PhysicsWorld::ReadMovedBodyTransform(uint32_t id, glm::vec3& position, glm:
     if (asleep && slot->restingPoseRead) return false;
     m_impl->ReadOrigin(*slot, position, rotation);
     slot->restingPoseRead = asleep;
-    m_impl->MarkSettled(id & kBodyIndexMask, asleep && slot->motionType == 2);
     return true;
-}
-
-bool PhysicsWorld::BodyMayHaveMoved(uint32_t id) const {
-    if (!m_initialized) return false;
-    const Impl& impl = *m_impl;
-    const uint32_t index = id & kBodyIndexMask;
-    return !(impl.stepTicked && index < impl.settledPoses.size() && impl.settledPoses[index]);
 }
 
 void PhysicsWorld::SetBodyTransform(uint32_t id, const glm::vec3& position, const glm::quat& rotation) {

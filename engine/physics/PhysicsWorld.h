@@ -44,10 +44,6 @@ public:
     // The pose when the body may have moved since the last call; false (nothing
     // written) for a body asleep and already read, or an unknown id.
     bool ReadMovedBodyTransform(uint32_t id, glm::vec3& position, glm::quat& rotation);
-    // Right after Step: false when ReadMovedBodyTransform would copy nothing
-    // because the body slept through the step with its pose already read.
-    // Looks at one byte per body, not at the body.
-    bool BodyMayHaveMoved(uint32_t id) const;
     void SetBodyTransform(uint32_t id, const glm::vec3& position, const glm::quat& rotation);
     glm::vec3 GetLinearVelocity(uint32_t id) const;
     void SetLinearVelocity(uint32_t id, const glm::vec3& velocity);

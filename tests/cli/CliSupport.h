@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -286,6 +287,18 @@ inline std::string ExecReply(const std::vector<std::string>& log, const std::str
 }
 
 // True when every wanted text occurs in the lines, in this order, each in a later line than the one before.
+// The texts an `editor.drawn` reply lists, in its order.
+inline std::vector<std::string> EditorDrawnTexts(const std::string& reply) {
+    std::vector<std::string> texts;
+    size_t at = 0;
+    while (at <= reply.size()) {
+        const size_t end = std::min(reply.find("; ", at), reply.size());
+        texts.push_back(reply.substr(at, end - at));
+        at = end + 2;
+    }
+    return texts;
+}
+
 inline bool ContainsInOrder(const std::vector<std::string>& lines, const std::vector<std::string>& wanted,
                             std::string* missing) {
     size_t at = 0;

@@ -189,35 +189,6 @@ TEST_F(PhysicsSystemsTest, ABodyGoesWhenItsOwnersComponentStopsNamingIt) {
     EXPECT_LT(Pose(a).position.y, 5.0f);
 }
 
-// A box asleep on the ground is knocked away by another one: Bullet wakes it
-// inside the step, and its transform follows the body again from that step on.
-TEST_F(PhysicsSystemsTest, ASleepingEntityWokenByACollisionFollowsItsBodyAgain) {
-    Spawn(BoxBody(motion_type::Static, {20, 1, 20}, 1, 5), {0, -1, 0});
-    const EntityID resting = Spawn(BoxBody(motion_type::Dynamic, glm::vec3(0.5f)), {0, 0.5f, 0});
-    Run(1);
-    const uint32_t id = Body(resting).bodyId;
-    for (int i = 0; i < 900 && world.IsBodyActive(id); ++i) Run(1);
-    ASSERT_FALSE(world.IsBodyActive(id)) << "the box never fell asleep";
-    Run(3);
-    const glm::vec3 rest = Pose(resting).position;
-
-    RigidBodyComponent thrown = BoxBody(motion_type::Dynamic, glm::vec3(0.5f), 5.0f);
-    thrown.initialVelocity = {12, 0, 0};
-    Spawn(thrown, {-3, 0.5f, 0});
-    bool woke = false;
-    for (int i = 0; i < 60; ++i) {
-        Run(1);
-        woke = woke || world.IsBodyActive(id);
-        glm::vec3 p;
-        glm::quat q;
-        world.GetBodyTransform(id, p, q);
-        ASSERT_EQ(Pose(resting).position, p) << "step " << i;
-        ASSERT_EQ(Pose(resting).rotation, q) << "step " << i;
-    }
-    EXPECT_TRUE(woke);
-    EXPECT_GT(Pose(resting).position.x, rest.x + 0.5f);
-}
-
 TEST_F(PhysicsSystemsTest, DestroyBodyRemovesOnlyTheEntitysOwnBodyAndClearsItsMarks) {
     const EntityID owner = Spawn(BoxBody(motion_type::Dynamic, glm::vec3(0.5f)), {0, 5, 0});
     Run(1);

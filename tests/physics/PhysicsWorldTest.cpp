@@ -117,46 +117,6 @@ TEST_F(PhysicsStepTest, AMovedPoseIsReadUntilTheBodySleepsAndAgainOnceItIsPlaced
     EXPECT_FALSE(world.ReadMovedBodyTransform(kInvalidId, p, q));
 }
 
-// The step's copy-out passes over a body only while it has slept through
-// steps with its pose read; whatever may move it makes it count again.
-TEST_F(PhysicsStepTest, OnlyASleepingBodyWhosePoseWasReadIsPassedOver) {
-    AddGround();
-    const uint32_t box = world.AddBody(BoxBody(motion_type::Dynamic, glm::vec3(0.5f)), {0, 0.5f, 0}, kIdentity);
-    ASSERT_NE(box, kInvalidId);
-    glm::vec3 p(0.0f);
-    glm::quat q(1.0f, 0.0f, 0.0f, 0.0f);
-    auto settle = [&] {
-        for (int i = 0; i < 900 && world.IsBodyActive(box); ++i) StepN(1);
-        ASSERT_FALSE(world.IsBodyActive(box)) << "the box never fell asleep";
-        EXPECT_TRUE(world.BodyMayHaveMoved(box)) << "asleep, but its resting pose is not read yet";
-        world.ReadMovedBodyTransform(box, p, q);
-        StepN(1);
-        ASSERT_FALSE(world.BodyMayHaveMoved(box));
-        ASSERT_FALSE(world.ReadMovedBodyTransform(box, p, q));
-    };
-    settle();
-    world.Step(0.0);  // no tick ran: nothing is known about the step
-    EXPECT_TRUE(world.BodyMayHaveMoved(box));
-    StepN(1);
-    EXPECT_FALSE(world.BodyMayHaveMoved(box));
-
-    world.AddImpulse(box, {0, 4, 0});
-    StepN(1);
-    EXPECT_TRUE(world.BodyMayHaveMoved(box)) << "woken between steps";
-    ASSERT_TRUE(world.ReadMovedBodyTransform(box, p, q));
-    EXPECT_GT(p.y, 0.5f);
-
-    settle();
-    world.SetBodyTransform(box, {2, 0.5f, 0}, kIdentity);
-    EXPECT_TRUE(world.BodyMayHaveMoved(box)) << "placed";
-
-    settle();
-    world.RemoveBody(box);
-    const uint32_t next = world.AddBody(BoxBody(motion_type::Dynamic, glm::vec3(0.5f)), {0, 3, 0}, kIdentity);
-    ASSERT_EQ(next & 0x7FFFFFu, box & 0x7FFFFFu) << "the freed slot is taken again";
-    EXPECT_TRUE(world.BodyMayHaveMoved(next)) << "a new body in the slot";
-}
-
 // More boxes rest on the ground than the contact pools start with: the
 // contacts past them come from the heap, and every box still lands.
 TEST_F(PhysicsStepTest, MoreContactsThanThePoolsStartWithStillHold) {

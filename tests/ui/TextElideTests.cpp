@@ -63,6 +63,17 @@ TEST_F(TextElide, NeverCutsInsideACharacter) {
     }
 }
 
+// `label` in the first cell of a two-column table; the cell stays the last item.
+void DrawInTableCell(Gui& g, const std::string& label) {
+    g.BeginTable("t", 2);
+    g.TableNextRow();
+    g.TableNextCell();
+    g.Text(label);
+    const Rect cell = g.lastItemRect;
+    g.EndTable();
+    g.lastItemRect = cell;
+}
+
 // A widget given less width than its label draws the label's start and an ellipsis
 // inside its rectangle, nothing a clip cuts; one given room enough draws it whole.
 // The item still answers to the whole label.
@@ -78,24 +89,8 @@ TEST_F(TextElide, WidgetsGivenTooLittleWidthEndTheirLabelInAnEllipsis) {
     } const cases[] = {
         {"a button given a size", 400, "Destroy Entity", [](Gui& g, const std::string& l) { g.SizedButton(l, {70, 0}); }, false},
         {"a button whose size fits", 400, "Save", [](Gui& g, const std::string& l) { g.SizedButton(l, {70, 0}); }, true},
-        {"a table cell", 200, "Static Mesh Component", [](Gui& g, const std::string& l) {
-             g.BeginTable("t", 2);
-             g.TableNextRow();
-             g.TableNextCell();
-             g.Text(l);
-             const Rect cell = g.lastItemRect;
-             g.EndTable();
-             g.lastItemRect = cell;
-         }, false},
-        {"a table cell that fits", 200, "Crate", [](Gui& g, const std::string& l) {
-             g.BeginTable("t", 2);
-             g.TableNextRow();
-             g.TableNextCell();
-             g.Text(l);
-             const Rect cell = g.lastItemRect;
-             g.EndTable();
-             g.lastItemRect = cell;
-         }, true},
+        {"a table cell", 200, "Static Mesh Component", DrawInTableCell, false},
+        {"a table cell that fits", 200, "Crate", DrawInTableCell, true},
         {"a tree node in a narrow window, in two-byte letters", 100,
          "\xC3\xA9t\xC3\xA9 \xC3\x97\xC3\x97\xC3\x97\xC3\x97 \xC3\xA9t\xC3\xA9 \xC3\xA9t\xC3\xA9",
          [](Gui& g, const std::string& l) { g.TreeNode(l, 2); }, false},

@@ -5,7 +5,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
 
+#include "editor/shell/EditorHeaderStrip.h"
+#include "editor/tools/CaptionedNumberField.h"
 #include "editor/tools/animation/AnimBlueprintEditorScreen.h"
 #include "ui/Gui.h"
 
@@ -170,8 +175,20 @@ void AnimBlueprintEditorScreen::DrawStateMachine(ui::Gui& gui, float x, float y,
     }
     if (in.mouseReleased[2]) m_smPanning = false;
 
-    gui.SetCursorY(h - 22.0f);
-    gui.TextDisabled("Click: select  |  LMB drag: move  |  Shift+LMB drag from\xE2\x86\x92to: add transition  |  MMB drag: pan");
+    // The hint's parts, as many to a line as the canvas holds, its last line where one line stood at scale 1.
+    static constexpr const char* kHints[] = {"Click: select", "LMB drag: move", "Shift+LMB drag from\xE2\x86\x92to: add transition",
+                                             "MMB drag: pan"};
+    const float room = w - 2.0f * gui.style.windowPaddingX;
+    std::vector<std::string> hints;
+    for (const char* part : kHints) {
+        if (!hints.empty() && gui.CalcTextSize(hints.back() + "  |  " + part, gui.style.fontSize).x <= room)
+            hints.back() += std::string("  |  ") + part;
+        else
+            hints.emplace_back(part);
+    }
+    const float step = gui.CalcTextSize("Ag", gui.style.fontSize).y + gui.style.itemSpacingY;
+    gui.SetCursorY(h - 22.0f * gui.uiScale * gui.dpiScale - static_cast<float>(hints.size() - 1) * step);
+    for (const std::string& hint : hints) gui.TextDisabled(hint);
     gui.End();
 }
 
@@ -187,18 +204,30 @@ void AnimBlueprintEditorScreen::DrawBlendTree(ui::Gui& gui, float x, float y, fl
         gui.End();
         return;
     }
+    // The add buttons as wide as their captions, as many to a line as the window holds, the first beside the title.
+    const float right = x + w - gui.style.windowPaddingX;
+    float lineEnd = x + 360.0f;
     for (uint8_t kind = 0; kind < 5; ++kind) {
-        if (kind > 0) gui.SameLine();
-        if (gui.SizedButton(kBlendKinds[kind].button, {kBlendKinds[kind].width, 20.0f})) (void)AddBlendNode(kind);
+        const float width = HeaderButtonWidth(gui, kBlendKinds[kind].button, kBlendKinds[kind].width);
+        if (kind == 0) {
+            lineEnd += width;
+        } else if (lineEnd + gui.style.sameLineSpacing + width <= right) {
+            gui.SameLine();
+            lineEnd += gui.style.sameLineSpacing + width;
+        } else {
+            lineEnd = gui.GetCursorScreenPos().x + width;
+        }
+        if (HeaderButton(gui, kBlendKinds[kind].button, kBlendKinds[kind].width, 20.0f)) (void)AddBlendNode(kind);
     }
     gui.Separator();
+    const float treeTop = std::max(y + 60.0f, gui.GetCursorScreenPos().y + 4.0f);
     const anim::AnimBlueprintState* state = m_document->FindState(m_selectedState);
     const AnimBlendListing listing = ListBlendTree(state->rootBT);
     ReportCycle(listing);
 
     const ui::GuiInput& in = gui.input;
     const float u0 = x + 12.0f + m_btPan.x;
-    float u = u0, v = y + 60.0f + m_btPan.y;
+    float u = u0, v = treeTop + m_btPan.y;
     for (const uint32_t id : listing.ids) {
         const anim::AnimBTNode* node = m_document->FindBTNode(id);
         if (!node) continue;
@@ -295,18 +324,26 @@ void AnimBlueprintEditorScreen::DrawProperties(ui::Gui& gui, float x, float y, f
         std::string name = s->name;
         if (EditText(gui, "Name", name, kNameCapacity)) RenameSelectedState(name);
         s = MutableState(bp, m_selectedState);
-        if (gui.SizedButton("Set as entry", {110.0f, 22.0f})) SetSelectedAsEntry();
+        if (HeaderButton(gui, "Set as entry", 110.0f)) SetSelectedAsEntry();
         gui.Text("Transitions:");
         for (size_t i = 0; s && i < s->transitions.size(); ++i) {
             const anim::AnimBlueprintTransition& t = s->transitions[i];
             char row[160];
             std::snprintf(row, sizeof(row), "\xE2\x86\x92 %s  (%u rules, %.2fs)", t.target.c_str(),
                           static_cast<unsigned>(t.rules.size()), static_cast<double>(t.crossfade));
-            gui.Text(row);
+            // The row keeps its buttons beside it where the column holds them, else under it.
+            const std::string edit = Id("Edit##te", i), remove = Id("X##td", i);
+            const float buttons = gui.CalcTextSize("Edit", gui.style.fontSize).x + gui.CalcTextSize("X", gui.style.fontSize).x +
+                                  4.0f * gui.style.framePaddingX + 2.0f * gui.style.sameLineSpacing;
+            if (gui.CalcTextSize(row, gui.style.fontSize).x + buttons <= gui.GetAvailableRegion().x) {
+                gui.Text(row);
+                gui.SameLine();
+            } else {
+                gui.TextWrapped(row);
+            }
+            if (gui.Button(edit)) (void)OpenRules(i);
             gui.SameLine();
-            if (gui.Button(Id("Edit##te", i))) (void)OpenRules(i);
-            gui.SameLine();
-            if (gui.Button(Id("X##td", i))) {
+            if (gui.Button(remove)) {
                 (void)RemoveTransition(i);
                 break;
             }
@@ -383,19 +420,29 @@ void AnimBlueprintEditorScreen::DrawRulesPopup(ui::Gui& gui) {
     gui.Text("Rules (ANDed):");
     for (size_t i = 0; i < t->rules.size(); ++i) {
         anim::AnimTransitionRule& r = t->rules[i];
+        // Captions before the fields: a field's own label shares its width and would be cut.
+        gui.Text("param");
+        gui.SameLine();
         gui.SetNextItemWidth(110.0f);
-        if (EditText(gui, Id("param##rp", i), r.param, kNameCapacity)) MarkDirty();
+        if (EditText(gui, Id("##rp", i), r.param, kNameCapacity)) MarkDirty();
         gui.SameLine();
         if (gui.Button(std::string(OpText(r.op)) + Id("##ro", i))) {
             r.op = static_cast<uint8_t>((r.op + 1) % 6);
             MarkDirty();
         }
         gui.SameLine();
-        gui.SetNextItemWidth(70.0f);
+        if (r.op < 4) {
+            gui.Text("v");
+            gui.SameLine();
+        }
         if (r.op == 0 || r.op == 1) {
-            if (gui.DragFloat(Id("v##rv", i), &r.fv, 0.05f)) MarkDirty();
+            if (CaptionedNumberField(gui, Id("##rv", i), &r.fv, 0.05f, 46.0f)) MarkDirty();
         } else if (r.op == 2 || r.op == 3) {
-            if (gui.DragInt(Id("v##rv", i), &r.iv, 1.0f)) MarkDirty();
+            // Wide enough that the field's share of the row holds the number.
+            char shown[24];
+            std::snprintf(shown, sizeof(shown), "%d", r.iv);
+            gui.SetNextItemWidth(std::max(70.0f, (gui.CalcTextSize(shown, gui.style.fontSize).x + 2.0f * gui.style.framePaddingX + 2.0f) / 0.65f));
+            if (gui.DragInt(Id("##rv", i), &r.iv, 1.0f)) MarkDirty();
         } else {
             gui.TextDisabled("(no value)");
         }
@@ -411,7 +458,7 @@ void AnimBlueprintEditorScreen::DrawRulesPopup(ui::Gui& gui) {
         MarkDirty();
     }
     gui.Separator();
-    if (gui.SizedButton("Done", {80.0f, 24.0f})) {
+    if (HeaderButton(gui, "Done", 80.0f, 24.0f)) {
         m_rulesPopupOpen = false;
         m_rulesPopupShown = false;
         gui.CloseCurrentPopup();

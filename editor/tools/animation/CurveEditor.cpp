@@ -13,6 +13,7 @@
 #include "core/Log.h"
 #include "editor/shell/ConsoleWords.h"
 #include "editor/shell/EditorContext.h"
+#include "editor/shell/EditorHeaderStrip.h"
 #include "ui/Gui.h"
 
 namespace zorv::editor {
@@ -254,19 +255,23 @@ void CurveEditor::DrawHeader(ui::Gui& gui) {
     gui.SameLine();
     gui.Text(" | ");
     gui.SameLine();
-    gui.SetNextItemWidth(90.0f);
+    // The type list fits its longest name beside its arrow; the buttons take their captions' width.
+    float widestType = 0.0f;
+    for (const char* name : kTypeNames) widestType = std::max(widestType, gui.CalcTextSize(name, gui.style.fontSize).x);
+    gui.SetNextItemWidth(std::max(90.0f, widestType + 2.0f * gui.style.framePaddingX + 16.0f));
     int32_t type = static_cast<int32_t>(m_type);
     if (gui.Combo("##CurveType", &type, kTypeNames, 3) && type >= 0 && type <= 2 && type != static_cast<int32_t>(m_type))
         SetType(static_cast<CurveType>(type));
     gui.SameLine();
-    if (gui.SizedButton("Frame All", {80.0f, 24.0f})) FrameAll();
+    if (HeaderButton(gui, "Frame All", 80.0f, 24.0f)) FrameAll();
     gui.SameLine();
-    if (gui.SizedButton("Add Curve", {90.0f, 24.0f})) AddCurve();
-    gui.SameLineAt(std::max(gui.displayWidth - 360.0f, 0.0f));
+    if (HeaderButton(gui, "Add Curve", 90.0f, 24.0f)) AddCurve();
+    // Never over the curve buttons before them.
+    gui.SameLineAtOrAfter(FileButtonsX(gui, gui.displayWidth, gui.displayWidth - 360.0f));
     DrawFileButtons(gui);
     gui.SameLine();
     // With unsaved changes this asks first; the rest of the frame still draws.
-    if (gui.SizedButton("Close", {60.0f, 24.0f})) (void)RequestClose();
+    if (HeaderButton(gui, "Close", 60.0f, 24.0f)) (void)RequestClose();
     gui.Separator();
 }
 
@@ -294,7 +299,9 @@ void CurveEditor::DrawKeyPanel(ui::Gui& gui) {
     const bool valid = m_selectedCurve >= 0 && static_cast<size_t>(m_selectedCurve) < m_curves.size() && m_selectedKey >= 0 &&
                        static_cast<size_t>(m_selectedKey) < m_curves[static_cast<size_t>(m_selectedCurve)].keys.size();
     if (!valid) {
-        gui.TextDisabled("No key selected.");
+        gui.PushStyleColor(static_cast<uint32_t>(ui::StyleColor::Text), gui.style[ui::StyleColor::TextDisabled]);
+        gui.TextWrapped("No key selected.");
+        gui.PopStyleColor();
         gui.TextWrapped("Click a key in the graph to edit, or Ctrl+Click empty space to add.");
         return;
     }
@@ -527,7 +534,12 @@ void CurveEditor::Draw(ui::Gui& gui) {
     gui.EndChild();
     gui.SameLine();
     const float G = std::max(W - 504.0f, 1.0f);
-    if (gui.BeginChild("##CE_Graph", {G, D}, true)) DrawGraph(gui, {232.0f, 44.0f, G, std::max(H - 56.0f, 1.0f)});
+    if (gui.BeginChild("##CE_Graph", {G, D}, true)) {
+        // Where it stands to the child at UI scale 1 (232, 44, down to 12 above the bottom), wherever a
+        // larger scale moves the child: the labels keep inside its clip.
+        const ui::Vec2 at = gui.GetWindowPos();
+        DrawGraph(gui, {at.x - 1.0f, at.y + 3.0f, G, std::max(H - 15.0f - at.y, 1.0f)});
+    }
     gui.EndChild();
     gui.SameLine();
     if (gui.BeginChild("##CE_Right", {260.0f, D}, true)) DrawKeyPanel(gui);

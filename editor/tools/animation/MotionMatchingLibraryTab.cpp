@@ -29,10 +29,11 @@ void MotionMatchingPanel::DrawLibraryTab(ui::Gui& gui, const MotionMatchingSnaps
         gui.PopStyleColor();
         return;
     }
-    gui.TextDisabled(std::to_string(snapshot.clipRows.size()) + " clips, " + std::to_string(snapshot.entryCount) +
-                     " entries (" + std::to_string(snapshot.searchableCount) + " searchable), " +
-                     std::to_string(snapshot.traversalClipCount) + " traversal clips, built in " +
-                     FormatValue("%.0f ms", snapshot.buildMs));
+    gui.PushStyleColor(static_cast<uint32_t>(ui::StyleColor::Text), gui.style[ui::StyleColor::TextDisabled]);
+    gui.TextWrapped(std::to_string(snapshot.clipRows.size()) + " clips, " + std::to_string(snapshot.entryCount) + " entries (" +
+                    std::to_string(snapshot.searchableCount) + " searchable), " + std::to_string(snapshot.traversalClipCount) +
+                    " traversal clips, built in " + FormatValue("%.0f ms", snapshot.buildMs));
+    gui.PopStyleColor();
 
     if (gui.CollapsingHeader("Clips")) {
         if (gui.BeginTable("##mmclips", 6)) {

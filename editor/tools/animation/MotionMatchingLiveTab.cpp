@@ -110,8 +110,11 @@ bool MotionMatchingPanel::ApplyLiveController(const std::array<float, 4>& v) {
 
 void MotionMatchingPanel::DrawLiveTab(ui::Gui& gui, const MotionMatchingSnapshot& snapshot) {
     if (snapshot.characterRows.empty()) {
-        gui.TextDisabled("(no running characters - a game registers them with anim::MotionDebugRegistry;");
-        gui.TextDisabled(" Gaitworks registers its player when it plays)");
+        // Wrapped to the window's width: a narrow dock must not cut the hint.
+        gui.PushStyleColor(static_cast<uint32_t>(ui::StyleColor::Text), gui.style[ui::StyleColor::TextDisabled]);
+        gui.TextWrapped("(no running characters - a game registers them with anim::MotionDebugRegistry;");
+        gui.TextWrapped("Gaitworks registers its player when it plays)");
+        gui.PopStyleColor();
         return;
     }
     const CharacterRow* shown = nullptr;

@@ -146,10 +146,10 @@ void SkeletonEditor::FinishOpen(const std::string& path) {
     core::Log<"Editor">(LogLevel::Info, "SkeletonEditor: opened '{}' ({} bones, {} clips)", Path(), m_bones.size(), m_clips.size());
 }
 
-bool SkeletonEditor::WriteDocument(std::string& bytes, std::string&) const {
-    // The engine's writer of the format decides its text, and a newline ends it as the engine's save does.
-    bytes = rhi::SkeletonAssetToJson(m_document) + "\n";
-    return true;
+bool SkeletonEditor::WriteDocumentTo(const std::string& file) {
+    if (rhi::SaveSkeletonAsset(file, m_document)) return true;
+    core::Log<"Editor">(LogLevel::Warning, "Skeleton: could not write '{}'", file);
+    return false;
 }
 
 bool SkeletonEditor::Deserialize(const nlohmann::json& document, std::string& why) {
@@ -199,8 +199,6 @@ void SkeletonEditor::OnSaved() {
     core::Log<"Editor">(LogLevel::Info, "Skeleton: saved '{}' ({} bones, {} sockets)", Path(), m_document.bones.size(),
                         m_document.sockets.size());
     m_savedDocument = m_document;
-    // The runtime reads skeletons through its cache: the next read takes the new file.
-    rhi::ClearSkeletonAssetCache();
     std::vector<std::string> references;
     if (!m_document.source.empty()) references.push_back(m_document.source);
     AssetReferenceGraph::Instance().SetReferences(Path(), std::move(references));

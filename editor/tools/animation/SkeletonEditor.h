@@ -139,7 +139,8 @@ public:
     const std::vector<DebugLine>& PreviewLines() const { return m_lines; }
 
 protected:
-    bool WriteDocument(std::string& bytes, std::string& why) const override;
+    // Through the engine's skeleton saver, which also drops the runtime's cached skeletons.
+    bool WriteDocumentTo(const std::string& file) override;
     bool Deserialize(const nlohmann::json& document, std::string& why) override;
     void NewDocument() override;
     // A new sidecar is imported from its model; a read document bakes its source's clips.

@@ -111,7 +111,9 @@ typename AudioGraphEditorScreen<Model>::Node* AudioGraphEditorScreen<Model>::Beg
     gui.Separator();
     Node* node = m_model.Document()->FindNode(m_model.SelectedNode());
     if (!node) {
-        gui.TextColored(kAudioDimText, "(no node selected)");
+        gui.PushStyleColor(static_cast<uint32_t>(ui::StyleColor::Text), kAudioDimText);
+        gui.TextWrapped("(no node selected)");
+        gui.PopStyleColor();
         gui.End();
         return nullptr;
     }

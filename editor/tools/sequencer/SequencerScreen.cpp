@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 #include <utility>
 
 #include <nlohmann/json.hpp>
@@ -12,7 +13,9 @@
 #include "editor/shell/ConsolePath.h"
 #include "editor/shell/ConsoleWords.h"
 #include "editor/shell/EditorContext.h"
+#include "editor/shell/EditorHeaderStrip.h"
 #include "editor/shell/FixedBuffer.h"
+#include "editor/tools/CaptionedNumberField.h"
 #include "editor/tools/VFXScreenHeader.h"
 #include "ui/Gui.h"
 #include "world/World.h"
@@ -250,8 +253,10 @@ void SequencerScreen::Draw(ui::Gui& gui) {
     if (!IsOpen() || !m_document) return;
     const float mainWidth = std::max(W - kPropsWidth, 1.0f);
     const float header = VFXScreenHeaderHeight(gui, "Sequencer");
-    DrawTransport(gui, {0.0f, header, mainWidth, kTransportHeight});
-    DrawOutliner(gui, {0.0f, header + kTransportHeight, mainWidth, std::max(H - header - kTransportHeight, 1.0f)});
+    // The rows grow with the UI scale; so does their room.
+    const float transport = kTransportHeight * std::max(gui.uiScale * gui.dpiScale, 1.0f);
+    DrawTransport(gui, {0.0f, header, mainWidth, transport});
+    DrawOutliner(gui, {0.0f, header + transport, mainWidth, std::max(H - header - transport, 1.0f)});
     DrawProperties(gui, {W - kPropsWidth, header, kPropsWidth, std::max(H - header, 1.0f)});
 }
 
@@ -264,7 +269,7 @@ void SequencerScreen::DrawTransport(ui::Gui& gui, const ui::Rect& area) {
     if (playing) gui.PopStyleColor();
     if (toggle) m_preview.playing = !playing;
     gui.SameLine();
-    if (gui.SizedButton("Stop", {60.0f, 24.0f})) {
+    if (HeaderButton(gui, "Stop", 60.0f, 24.0f)) {
         m_preview.playing = false;
         m_preview.time = 0.0f;
         m_preview.ResetPlaybackState();
@@ -275,28 +280,30 @@ void SequencerScreen::DrawTransport(ui::Gui& gui, const ui::Rect& area) {
     if (gui.SizedButton("|<<", {stepWidth, 24.0f})) m_preview.StepFrames(-1);
     gui.SameLine();
     if (gui.SizedButton(">>|", {stepWidth, 24.0f})) m_preview.StepFrames(1);
-    gui.SameLineAtOrAfter(std::max(280.0f, 8.0f + 72.0f + 60.0f + 2.0f * stepWidth + 4.0f * gui.style.sameLineSpacing));
+    gui.SameLineAtOrAfter(std::max(280.0f, 8.0f + 72.0f + HeaderButtonWidth(gui, "Stop", 60.0f) + 2.0f * stepWidth +
+                                        4.0f * gui.style.sameLineSpacing));
     (void)gui.Checkbox("Loop", &m_preview.loop);
 
-    gui.SetNextItemWidth(std::max(area.w - 360.0f, 40.0f));
+    // The time after the bar keeps its room at any scale.
+    const std::string time = TimeText();
+    const float timeWidth = gui.CalcTextSize(time, gui.style.fontSize).x;
+    gui.SetNextItemWidth(std::max(std::min(area.w - 360.0f, area.w - 2.0f * gui.style.windowPaddingX - gui.style.sameLineSpacing - timeWidth), 40.0f));
     float scrub = m_preview.time;
     if (gui.SliderFloat("##scrub", &scrub, 0.0f, sequence.duration)) m_preview.Seek(scrub);
     gui.SameLine();
-    gui.Text(TimeText());
+    gui.Text(time);
 
     gui.Spacing();
     // Captions before the fields: a field's own label shares its width and would be cut.
     float duration = sequence.duration;
     gui.Text("Duration (s)");
     gui.SameLine();
-    gui.SetNextItemWidth(80.0f);
-    if (gui.DragFloat("##Duration (s)", &duration, 0.1f)) SetDuration(duration);
+    if (CaptionedNumberField(gui, "##Duration (s)", &duration, 0.1f, 52.0f)) SetDuration(duration);
     gui.SameLine();
     gui.Text("FPS");
     gui.SameLine();
-    gui.SetNextItemWidth(70.0f);
     float fps = sequence.fps;
-    if (gui.DragFloat("##FPS", &fps, 1.0f)) SetFps(fps);
+    if (CaptionedNumberField(gui, "##FPS", &fps, 1.0f, 46.0f)) SetFps(fps);
     gui.SameLine();
     gui.Text("Zoom (px/s)");
     gui.SameLine();
@@ -433,7 +440,9 @@ void SequencerScreen::DrawProperties(ui::Gui& gui, const ui::Rect& area) {
     gui.Separator();
     SequenceTrack* track = Track(m_selectedTrack);
     if (!track) {
-        gui.TextColored(kDimText, "(no track selected)");
+        gui.PushStyleColor(static_cast<uint32_t>(ui::StyleColor::Text), kDimText);
+        gui.TextWrapped("(no track selected)");
+        gui.PopStyleColor();
         gui.End();
         return;
     }

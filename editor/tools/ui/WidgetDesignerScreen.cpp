@@ -531,10 +531,14 @@ void WidgetDesignerScreen::DrawProperties(ui::Gui& gui, const Rect& rect) {
     if (changed) MarkDirty();
     gui.Separator();
     gui.Text("Bindings");
-    gui.TextDisabled("Use the form {{ Source.field }}");
+    gui.PushStyleColor(static_cast<uint32_t>(ui::StyleColor::Text), gui.style[ui::StyleColor::TextDisabled]);
+    gui.TextWrapped("Use the form {{ Source.field }}");
+    gui.PopStyleColor();
     const std::string_view property = BindableProperty(w->kind);
     if (property.empty()) {
-        gui.TextDisabled("(no bindable properties on this kind)");
+        gui.PushStyleColor(static_cast<uint32_t>(ui::StyleColor::Text), gui.style[ui::StyleColor::TextDisabled]);
+        gui.TextWrapped("(no bindable properties on this kind)");
+        gui.PopStyleColor();
     } else {
         DrawBindingField(gui, *w, property);
     }

@@ -143,11 +143,6 @@ struct PhysicsWorld::Impl {
     // Teleports a body (no velocity derived from the move) and refreshes its broad-phase box.
     void PlaceBody(detail::BodySlot& slot, const btTransform& origin, bool activate);
 
-    void MarkSettled(uint32_t index, bool settled) {
-        uint8_t& flag = settledPoses[index];
-        settledCount = settledCount + (settled ? 1u : 0u) - flag;
-        flag = settled ? 1 : 0;
-    }
     void ClampVelocities();
     void OnPreTick(btScalar timeStep);
     void OnPostTick(btScalar timeStep);
@@ -168,11 +163,6 @@ struct PhysicsWorld::Impl {
     std::unique_ptr<btDiscreteDynamicsWorld> world;
 
     std::vector<detail::BodySlot> bodies;
-    // One byte per body slot, 1 while a dynamic body lies asleep with its pose
-    // already read: the step's copy-out skips it without touching the body.
-    std::vector<uint8_t> settledPoses;
-    uint32_t settledCount = 0;  // bytes set: while none is, the tick need not look for them
-    bool stepTicked = false;  // the last Step ran Bullet's tick, which refreshed settledPoses
     std::vector<uint32_t> freeBodySlots;
     uint32_t liveBodyCount = 0;
     std::vector<uint32_t> forcedBodies;  // slots with a pending force

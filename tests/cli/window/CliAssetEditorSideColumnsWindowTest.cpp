@@ -18,18 +18,6 @@ namespace {
 
 using namespace zorv::test;
 
-// The texts an `editor.drawn` reply lists.
-std::vector<std::string> SideColumnDrawnTexts(const std::string& reply) {
-    std::vector<std::string> texts;
-    size_t at = 0;
-    while (at <= reply.size()) {
-        const size_t end = std::min(reply.find("; ", at), reply.size());
-        texts.push_back(reply.substr(at, end - at));
-        at = end + 2;
-    }
-    return texts;
-}
-
 class CliAssetEditorSideColumns : public ::testing::TestWithParam<float> {};
 
 TEST_P(CliAssetEditorSideColumns, FieldsAndButtonsShowTheirWholeWords) {
@@ -78,7 +66,7 @@ TEST_P(CliAssetEditorSideColumns, FieldsAndButtonsShowTheirWholeWords) {
         EXPECT_EQ(reply("editor.textclash"), "no text clashes");
         for (const std::string& label : screen.labels) {
             const std::string drawn = reply("editor.drawn " + label);
-            const std::vector<std::string> texts = SideColumnDrawnTexts(drawn);
+            const std::vector<std::string> texts = EditorDrawnTexts(drawn);
             EXPECT_NE(std::find(texts.begin(), texts.end(), label), texts.end())
                 << "\"" << label << "\" is not drawn whole: " << drawn;
         }

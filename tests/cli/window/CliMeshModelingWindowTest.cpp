@@ -2,8 +2,9 @@
 // gets a pillar, a tunnel and a cut by solid geometry, a degenerate box is
 // refused with its status, the document is saved and opens again as saved,
 // and the placed mesh is drawn in the level viewport; an editor script builds
-// and places meshes through the geometry table. The collision generator fits
-// colliders to built-in meshes.
+// and places meshes through the geometry table; the Modes panel's tools and
+// element kind reach the open mesh. The collision generator fits colliders to
+// built-in meshes.
 
 #include <gtest/gtest.h>
 
@@ -143,6 +144,52 @@ namespace {
 
 // Tools > Collision Generator on built-in meshes, whose boxes come from the
 // renderer: the fitted colliders are in the saved scene.
+// At 1280 x 720, with the World Outliner hidden, the Modes panel fills the
+// right column: in Modeling mode "Vert", "Edge" and "Face" lie at y 336
+// (x 1012, 1081, 1150) and the tools below at x 1035: "Extrude" y 398,
+// "Subdivide" 423, "Flip Normals" 473. The Mesh Modeling editor runs what was
+// clicked once it is open, and its selection follows the element kind.
+TEST(CliMeshModeling, TheModesPanelsToolsRunOnTheOpenMeshAndItsSelectionFollowsTheElementKind) {
+    Workspace ws;
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    ReopenWorkspaceProject(ws);
+    std::ofstream(ws.root / "Level.json") << R"({"version": 2, "entities": []})";
+    const auto click = [](int x, int y) {
+        const std::string at = std::to_string(x) + " " + std::to_string(y);
+        return "input.mouse " + at + ";wait 1;input.mouse " + at + " left down;wait 1;input.mouse " + at + " left up;wait 1";
+    };
+    const std::string vert = click(1012, 336), edge = click(1081, 336), face = click(1150, 336);
+    const std::string extrude = click(1035, 398), subdivide = click(1035, 423), flip = click(1035, 473);
+    const std::string open = "editor.meshmodel open;wait 2;editor.meshmodel select all;editor.meshmodel close;wait 1";
+    const std::vector<std::string> commands = {
+        "wait 3", "editor.open Level.json", "editor.panel Modes", "editor.panel World Outliner hide", "wait 1",
+        "editor.mode modeling", "wait 2",
+        // Nothing selected: Extrude only warns.
+        extrude, open,
+        // Two clicks before the editor runs are one request; Face picks faces.
+        face, subdivide, subdivide, open,
+        // Edge has no mode there: faces stay picked.
+        edge, flip, open,
+        vert, open};
+    std::string exec;
+    for (const std::string& c : commands) exec += (exec.empty() ? "" : ";") + c;
+    const std::vector<std::string> log = RunForLog(ws, program, {"--window=0,0,1280,720", "--frames=56", "--exec=" + exec});
+    ASSERT_FALSE(log.empty());
+    const std::string cube = "24 vertices, 12 faces, selected 0 verts / 0 faces, volume 1.0000";
+    const std::string select = "[App] --exec: editor.meshmodel select all -> selected: ";
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(log,
+                                {"[App] --exec: editor.meshmodel open -> opened (unsaved): " + cube,
+                                 "[Editor] Extrude: no faces selected",
+                                 select + "24 vertices, 12 faces, selected 24 verts / 0 faces, volume 1.0000",
+                                 select + "54 vertices, 48 faces, selected 0 verts / 48 faces, volume 1.0000",
+                                 select + "24 vertices, 12 faces, selected 0 verts / 12 faces, volume -1.0000",
+                                 select + "24 vertices, 12 faces, selected 24 verts / 0 faces, volume 1.0000"},
+                                &missing))
+        << missing << "\n" << ExecTrail(log, {"Extrude"});
+    EXPECT_EQ(ExecReplies(log, "editor.meshmodel select all").size(), 4u);
+}
+
 TEST(CliCollisionGenerator, BuiltInMeshesGetFittedCollidersThatTheSavedSceneHolds) {
     Workspace ws;
     const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);

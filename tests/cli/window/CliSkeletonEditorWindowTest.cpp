@@ -258,3 +258,37 @@ TEST(CliSkeletonEditorWindow, TheCloseButtonAsksAboutUnsavedChangesAndSaveWrites
 }
 
 }  // namespace
+
+// A write refused (a folder where the file would go) is reported and keeps the
+// changes: the document stays modified and bound to its own path, where the
+// next Save writes it with a final newline.
+TEST(CliSkeletonEditorWindow, ARefusedSaveWarnsAndKeepsTheDocumentModified) {
+    Workspace ws;
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    const fs::path data = ws.root / "Data";
+    fs::create_directories(data / "blocked.zorvskel" / "inside");
+    std::ofstream(data / "arm.zorvskel") << R"({"type": "skeleton", "bones": [{"name": "Root"}, {"name": "Hand", "parent": 0}]})";
+    const std::string exec = "wait 2;editor.open Data/arm.zorvskel;wait 1;" + Skel("select 1") + ";" + Skel("socket add") + ";" +
+                             Skel("save Data/blocked.zorvskel") + ";wait 1;" + Skel("close") + ";editor.confirm 3;wait 1;" +
+                             Skel("save") + ";" + Skel("close");
+    const std::vector<std::string> log = RunForLog(ws, program, {"--window=0,0,960,540", "--frames=20", "--exec=" + exec});
+    ASSERT_FALSE(log.empty());
+    const std::string unsaved = "unsaved changes: answer with editor.confirm <1 Save|2 Don't Save|3 Cancel|close>";
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(log,
+                                {"[Editor] Skeleton: could not write 'Data/blocked.zorvskel'",
+                                 "[App] --exec: " + Skel("save Data/blocked.zorvskel") + " -> editor.skeleton: not saved",
+                                 "[App] --exec: " + Skel("close") + " -> " + unsaved,
+                                 "[Editor] Skeleton: saved 'Data/arm.zorvskel' (2 bones, 1 sockets)",
+                                 "[App] --exec: " + Skel("close") + " -> closed"},
+                                &missing))
+        << missing << "\n" << ExecTrail(log, {"Skeleton"});
+    EXPECT_TRUE(fs::is_directory(data / "blocked.zorvskel" / "inside"));
+    const std::string text = ReadWholeFile(data / "arm.zorvskel");
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.back(), '\n');
+    EXPECT_EQ(text[text.size() - 2], '}');
+    const json saved = json::parse(text);
+    ASSERT_EQ(saved["sockets"].size(), 1u);
+    EXPECT_EQ(saved["sockets"][0]["bone"], "Hand");
+}

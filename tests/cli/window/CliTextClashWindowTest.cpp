@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -32,13 +33,10 @@ struct KnownCuts {
     const char* name;
     int atOne, atTwo;
 };
-constexpr KnownCuts kKnownCuts[] = {
-    {kAssetEditor, "Skeleton Editor with its clip bar", 1, 3},
-    {kAssetEditor, "Animation Blueprint rules popup", 0, 5},
-    {kAssetEditor, "Blackboard Editor", 0, 2},
-    {kAssetEditor, "Curve Editor", 0, 4},
-    {kAssetEditor, "Sequencer", 1, 2},
-};
+constexpr std::array<KnownCuts, 1> kKnownCuts{{
+    // The clip bar's speed field, its value wider than the field at scale 2.
+    {kAssetEditor, "Skeleton Editor with its clip bar", 0, 1},
+}};
 
 // The reply the log holds for `command`, or empty.
 std::string ReplyTo(const std::vector<std::string>& log, const std::string& command) {

@@ -16,18 +16,6 @@ namespace {
 
 using namespace zorv::test;
 
-// The texts an `editor.drawn` reply lists.
-std::vector<std::string> DrawnTexts(const std::string& reply) {
-    std::vector<std::string> texts;
-    size_t at = 0;
-    while (at <= reply.size()) {
-        const size_t end = std::min(reply.find("; ", at), reply.size());
-        texts.push_back(reply.substr(at, end - at));
-        at = end + 2;
-    }
-    return texts;
-}
-
 bool Holds(const std::vector<std::string>& texts, const std::string& text) {
     return std::find(texts.begin(), texts.end(), text) != texts.end();
 }
@@ -65,9 +53,9 @@ TEST(CliUiScaleTwoLabels, HeaderButtonsReadWholeAndTheVersionStaysInsideTheWindo
         if (!run.assetEditor) continue;
 
         // The Physical Material editor's header: each button's full label, and no word cut or over another.
-        std::vector<std::string> header = DrawnTexts(ExecReply(log, "editor.drawn Save"));
+        std::vector<std::string> header = EditorDrawnTexts(ExecReply(log, "editor.drawn Save"));
         for (const std::string& more : {ExecReply(log, "editor.drawn Open"), ExecReply(log, "editor.drawn Close")})
-            for (const std::string& text : DrawnTexts(more)) header.push_back(text);
+            for (const std::string& text : EditorDrawnTexts(more)) header.push_back(text);
         for (const char* label : {"Save", "Save As...", "Open...", "Close"})
             EXPECT_TRUE(Holds(header, label)) << label << " in " << ::testing::PrintToString(header);
         EXPECT_EQ(ExecReply(log, "editor.textclash", 1), "no text clashes");

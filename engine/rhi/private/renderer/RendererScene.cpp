@@ -204,23 +204,6 @@ void DrawInstancesWithTextureSets(RendererCore& r, VkCommandBuffer cmd) {
     }
 }
 
-// Whether a local box under an affine matrix may be seen: its world box
-// (the box its eight transformed corners span, from the centre and half
-// extents) is not wholly outside any frustum plane. Inline, as it runs once
-// per instance.
-bool BoxInFrustum(const Frustum& frustum, const Bounds& local, const glm::mat4& m) {
-    const glm::vec3 c = (local.min + local.max) * 0.5f;
-    const glm::vec3 e = (local.max - local.min) * 0.5f;
-    const glm::vec3 x(m[0]), y(m[1]), z(m[2]);
-    const glm::vec3 centre = glm::vec3(m[3]) + x * c.x + y * c.y + z * c.z;
-    const glm::vec3 half = glm::abs(x) * e.x + glm::abs(y) * e.y + glm::abs(z) * e.z;
-    for (const glm::vec4& p : frustum.planes) {
-        const glm::vec3 n(p);
-        if (glm::dot(n, centre) + p.w + glm::dot(glm::abs(n), half) < 0.0f) return false;
-    }
-    return true;
-}
-
 // Ends the open scene rendering so that compute work can be recorded; the
 // attachments' writes so far are kept for the rendering that reopens them.
 void PauseSceneRendering(VkCommandBuffer cmd) {
@@ -453,13 +436,14 @@ void RendererCore::DrawScene(const FrameView& view) {
             const uint32_t slot = slotOf(instance);
             if (slot >= kMeshSlotCount) continue;
             const glm::mat4& model = instance.world;
-            if (!gpuCullWanted && !BoxInFrustum(frustum, bounds[slot], model)) continue;
+            if (!gpuCullWanted && !frustum.IntersectsBox(TransformBounds(bounds[slot], model))) continue;
             // Built in place in the slot's list.
             InstanceData& inst = scratchSlotInstances[slot].emplace_back();
             fillInstance(inst, instance);
             // Static, unlightmapped instances in view go through the meshlet path while it has room.
             if (meshletEntities && inst.lightmapSlot == kInvalidId && !meshes[slot].dynamic &&
-                settings.sceneDrawsEnabled && (gpuCullWanted ? BoxInFrustum(frustum, bounds[slot], model) : true) &&
+                settings.sceneDrawsEnabled &&
+                (!gpuCullWanted || frustum.IntersectsBox(TransformBounds(bounds[slot], model))) &&
                 meshlets->TakeInstance(slot, inst, view.MaterialOf(instance))) {
                 scratchSlotInstances[slot].pop_back();
             }
@@ -490,8 +474,9 @@ void RendererCore::DrawScene(const FrameView& view) {
     bool gpuCull = gpuCullWanted && !texturedWithoutBindless;
     if (gpuCullWanted && !gpuCull) {
         for (uint32_t s = 0; s < kMeshSlotCount; ++s) {
-            std::erase_if(scratchSlotInstances[s],
-                          [&](const InstanceData& i) { return !BoxInFrustum(frustum, bounds[s], i.model); });
+            std::erase_if(scratchSlotInstances[s], [&](const InstanceData& i) {
+                return !frustum.IntersectsBox(TransformBounds(bounds[s], i.model));
+            });
         }
     }
 

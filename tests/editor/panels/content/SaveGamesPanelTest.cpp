@@ -83,6 +83,20 @@ protected:
             if (t->text == text) return true;
         return ui::test::FindWrappedText(DrawnTexts(), text) != nullptr;
     }
+    // `text` drawn whole or, where the window is narrower, as its first `keep` bytes, "..." and
+    // an end of it that still holds its last path segment.
+    bool ShowsWholeOrMiddleCut(const std::string& text, size_t keep) const {
+        const std::string lastSegment = text.substr(text.find_last_of('/') + 1);
+        for (const ui::TextCmd* t : DrawnTexts()) {
+            if (t->text == text) return true;
+            if (t->text.size() < keep + 3 || t->text.compare(keep, 3, "...") != 0) continue;
+            const std::string end = t->text.substr(keep + 3);
+            if (text.compare(0, keep, t->text, 0, keep) == 0 && end.size() >= lastSegment.size() &&
+                text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0)
+                return true;
+        }
+        return false;
+    }
     // The caption drawn right of a text reading `row`, on its line.
     const ui::TextCmd* OnRowText(const std::string& row, const std::string& caption) const {
         const std::vector<const ui::TextCmd*> texts = DrawnTexts();
@@ -194,7 +208,7 @@ TEST_F(SaveGamesDraw, TheFirstFrameListsSlotsNewestFirstAndSaveLoadAndDeleteWork
     ASSERT_EQ(panel.SlotRows().size(), 2u) << "the first draw refreshes at once";
     EXPECT_EQ(panel.SlotRows()[0].name, "old");
     EXPECT_EQ(panel.SlotRows()[1].name, "older");
-    EXPECT_TRUE(Shows("Folder: " + saves.string()));
+    EXPECT_TRUE(ShowsWholeOrMiddleCut("Folder: " + saves.string(), 8));
 
     ASSERT_TRUE(Click("Save Game"));
     EXPECT_EQ(panel.Status(), "Saved slot1");
@@ -297,7 +311,7 @@ TEST_F(SaveGamesDraw, ValueFieldsAddRemoveAndClearChangeTheFileAndKeepOtherMembe
     StepFrame();
     ASSERT_EQ(panel.ValueRows().size(), 2u);
     EXPECT_EQ(panel.ValueRows()[0].key, "e");
-    EXPECT_TRUE(Shows("File: " + valuesPath));
+    EXPECT_TRUE(ShowsWholeOrMiddleCut("File: " + valuesPath, 6));
 
     // Enter on an unchanged field stores what it shows, in single precision.
     ASSERT_TRUE(TypeIntoField("0.100", "0.100"));
@@ -436,7 +450,7 @@ TEST_F(SaveInspectorWindow, PlayDecidesWhatIsOfferedAndTheCommandDrivesTheButton
     for (const char* word : {"many", "inf", "nan", "1e39", "2,5"})
         EXPECT_EQ(Console(std::string("editor.saves add worst ") + word), std::string("not a number: ") + word) << word;
     Step();
-    EXPECT_TRUE(Shows("File: " + scriptValuesPath));
+    EXPECT_TRUE(ShowsWholeOrMiddleCut("File: " + scriptValuesPath, 6));
     EXPECT_TRUE(Shows("best lap"));
     EXPECT_EQ(json::parse(ReadText(scriptValuesPath))["best lap"].get<double>(), 8.5);
     EXPECT_EQ(Console("editor.saves values"), "best lap = 8.500");

@@ -110,7 +110,7 @@ TEST_F(MotionMatchingWindow, AnEmptyRegistryShowsTheHintAndSelectsNobody) {
     EXPECT_EQ(panel.RequestedTab(), -1);  // a request lasts one draw
     Draw(panel);
     EXPECT_TRUE(Has("(no running characters - a game registers them with anim::MotionDebugRegistry;"));
-    EXPECT_TRUE(Has(" Gaitworks registers its player when it plays)"));
+    EXPECT_TRUE(Has("Gaitworks registers its player when it plays)"));
     EXPECT_EQ(panel.SelectedCharacter(), 0);
     EXPECT_FALSE(panel.ApplyLiveWeights({1, 1, 1, 1, 1}));
     EXPECT_FALSE(panel.ApplyLiveController({0.1f, 0.1f, 0.25f, 0.9f}));

@@ -304,7 +304,7 @@ TEST_F(SkeletonEditorTest, SavingRecordsTheDocumentAndTheRuntimeSeesTheNewSocket
     fs::remove(other);
     fs::create_directory(other);
     EXPECT_FALSE(editor.Save(""));
-    EXPECT_TRUE(log.Has("Skeleton: write failed for '" + other + "'")) << log.Dump();
+    EXPECT_TRUE(log.Has("Skeleton: could not write '" + other + "'")) << log.Dump();
     EXPECT_TRUE(fs::is_directory(other));
     EXPECT_TRUE(editor.IsDirty());
     EXPECT_EQ(editor.Path(), other);

@@ -53,6 +53,17 @@ protected:
         for (const ui::TextCmd* t : Texts()) n += t->text == text && t->position.x < 240.0f;
         return n;
     }
+    // `words` drawn as FindText finds them, or wrapped over lines drawn one after another.
+    bool ShowsWords(const std::string& words) {
+        if (FindText(words)) return true;
+        const std::vector<const ui::TextCmd*> texts = Texts();
+        for (size_t i = 0; i < texts.size(); ++i) {
+            std::string joined = texts[i]->text;
+            for (size_t j = i + 1; joined.size() < words.size() && j < texts.size(); ++j) joined += " " + texts[j]->text;
+            if (joined == words) return true;
+        }
+        return false;
+    }
     bool ClickNth(const std::string& text, size_t index) {
         Step();
         size_t seen = 0;
@@ -248,7 +259,7 @@ TEST_F(WidgetDesignerFrames, PropertiesShowEachKindsFieldsAndBindingsAreStoredAs
         Screen().Select({static_cast<uint32_t>(Root().children.size() - 1)});
         Step();
         EXPECT_NE(FindText(std::string("Kind: ") + ui::WidgetKindName(c.kind)), nullptr) << int(c.kind);
-        for (const char* label : c.shown) EXPECT_NE(FindText(label), nullptr) << int(c.kind) << " " << label;
+        for (const char* label : c.shown) EXPECT_TRUE(ShowsWords(label)) << int(c.kind) << " " << label;
         if (c.binding) EXPECT_NE(FindText(c.binding), nullptr) << int(c.kind);
     }
 
