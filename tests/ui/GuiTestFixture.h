@@ -56,9 +56,9 @@ inline const TextCmd* FindWrappedText(const std::vector<const TextCmd*>& texts, 
     for (size_t first = 0; first < texts.size(); ++first) {
         size_t at = 0;
         for (size_t i = first; i < texts.size(); ++i) {
-            // Lines of one wrapped item, below one another: their block owns each.
+            // Lines of one wrapped text, below one another in the same column.
             if (i > first && (texts[i]->position.y <= texts[i - 1]->position.y || texts[i]->owner.w <= 0.0f ||
-                              texts[i]->owner.x != texts[first]->owner.x || texts[i]->owner.y != texts[first]->owner.y))
+                              texts[i]->owner.x != texts[first]->owner.x || texts[i]->position.x != texts[first]->position.x))
                 break;
             const std::string line = collapsed(texts[i]->text);
             if (i > first && at < wanted.size() && wanted[at] == ' ') ++at;
