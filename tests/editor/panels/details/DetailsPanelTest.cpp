@@ -341,14 +341,20 @@ TEST_F(DetailsWindow, AComponentAddedFromTheMenuIsOneUndoStep) {
     ASSERT_TRUE(ClickText("Add Component..."));
     Step();
     // The lights are further down the list: scroll the light's row up to the list's top.
+    // The list's own "Rendering" heading is the topmost in the light's column (the Details
+    // window behind the popup may show the word too).
     const ui::TextCmd *top = nullptr, *light = nullptr;
-    for (const ui::TextCmd* t : Texts()) {
-        if (!top && t->text == "Rendering") top = t;
+    for (const ui::TextCmd* t : Texts())
         if (!light && t->text == "Point Light") light = t;
-    }
-    ASSERT_TRUE(top && light);
-    MoveMouse(top->position.x + 3.0f, top->position.y + 3.0f);
-    next.mouseWheel = -(light->position.y - top->position.y) / 30.0f;
+    ASSERT_TRUE(light);
+    for (const ui::TextCmd* t : Texts())
+        if (t->text == "Rendering" && std::abs(t->position.x - light->position.x) < 20.0f &&
+            (!top || t->position.y < top->position.y))
+            top = t;
+    ASSERT_TRUE(top);
+    const ui::Vec2 topAt = top->position, lightAt = light->position;
+    MoveMouse(topAt.x + 3.0f, topAt.y + 3.0f);
+    next.mouseWheel = -(lightAt.y - topAt.y) / 30.0f;
     Step();
     next.mouseWheel = 0.0f;
     for (int i = 0; i < 60; ++i) Step();
