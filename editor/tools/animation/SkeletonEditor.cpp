@@ -671,10 +671,15 @@ void SkeletonEditor::DrawClipBar(ui::Gui& gui, float x, float y, float w, float 
         // a name longer still gives up its middle.
         float widest = 0.0f;
         for (const PreviewClip& clip : m_clips) widest = std::max(widest, gui.CalcTextSize(clip.name.data()).x);
-        const float rest = 64.0f + gui.CalcTextSize("Loop").x + 20.0f + gui.CalcTextSize("Speed").x + speedTrack +
+        // The play and stop buttons grow past their 32 px where a large UI scale needs it for their signs.
+        const auto buttonWidth = [&](const char* a, const char* b) {
+            return std::max(32.0f, std::max(gui.CalcTextSize(a).x, gui.CalcTextSize(b).x) + 2.0f * gui.style.framePaddingX);
+        };
+        const float rest = buttonWidth("||", "|>") + buttonWidth("[]", "[]") + gui.CalcTextSize("Loop").x + 20.0f +
+                           gui.CalcTextSize("Speed").x + speedTrack +
                            5.0f * gui.style.sameLineSpacing + 2.0f * gui.style.windowPaddingX + 16.0f;
         const float combo =
-            std::clamp(widest + 2.0f * gui.style.framePaddingX + 16.0f, 140.0f, std::max(w - rest, 140.0f));
+            std::clamp(widest + 2.0f * gui.style.framePaddingX + 16.0f, 60.0f, std::max(w - rest, 60.0f));
         std::vector<std::string> shown;
         shown.reserve(m_clips.size());
         for (const PreviewClip& clip : m_clips)

@@ -1,16 +1,13 @@
 // Every dock window the editor lists, the Keyboard Shortcuts window, each asset
 // editor, the toasts, popups and dialogs, opened in the running editor at UI
 // scale 1 and 2: no word of the drawn frame lies over another, leaves the widget
-// that drew it, runs past the window's edge or is cut short by an edge, but for
-// the cuts the windows of kKnownCuts still make with their own layout.
+// that drew it, runs past the window's edge or is cut short by an edge.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdlib>
 #include <fstream>
-#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,20 +20,6 @@ using namespace zorv::test;
 
 constexpr const char* kReply = "[App] --exec: ";
 
-enum Shown { kPanel, kAssetEditor, kOverlay };
-
-// Screens whose own layout still cuts words (a column too narrow, a field's value wider
-// than its field), with the labels found cut short at UI scale 1 and 2: a screen fails
-// when it cuts more; a mended one leaves the table.
-struct KnownCuts {
-    Shown shown;
-    const char* name;
-    int atOne, atTwo;
-};
-constexpr std::array<KnownCuts, 1> kKnownCuts{{
-    // The clip bar's speed field, its value wider than the field at scale 2.
-    {kAssetEditor, "Skeleton Editor with its clip bar", 0, 1},
-}};
 
 // The reply the log holds for `command`, or empty.
 std::string ReplyTo(const std::vector<std::string>& log, const std::string& command) {
@@ -73,25 +56,13 @@ protected:
         std::string exec;
         const char* shows;
     };
-    // `reply` to editor.textclash for `name`: no clash, or no more than the cuts the table knows of it.
-    void ExpectNoClashBeyondKnownCuts(Shown shown, const std::string& name, const std::string& reply) {
-        int known = 0;
-        for (const KnownCuts& k : kKnownCuts)
-            if (k.shown == shown && name == k.name) known = GetParam() == 1.0f ? k.atOne : k.atTwo;
+    // `reply` to editor.textclash for `name`: no clash.
+    void ExpectNoClash(const std::string& name, const std::string& reply) {
         const std::string where = name + " at UI scale " + (GetParam() == 1.0f ? "1" : "2");
-        if (reply != "no text clashes") std::cout << where << ": " << reply << "\n";
-        if (known == 0) {
-            EXPECT_EQ(reply, "no text clashes") << where;
-            return;
-        }
-        const unsigned long found = reply == "no text clashes" ? 0 : std::strtoul(reply.c_str(), nullptr, 10);
-        EXPECT_LE(found, static_cast<unsigned long>(known)) << where << ": " << reply;
-        // What is listed is only words cut short.
-        for (const char* kind : {"\" over \"", "\" outside its widget at ", "\" past the display at "})
-            EXPECT_EQ(reply.find(kind), std::string::npos) << where << ": " << reply;
+        EXPECT_EQ(reply, "no text clashes") << where;
     }
 
-    void ExpectNoClashes(Shown shown, const std::vector<Screen>& screens) {
+    void ExpectNoClashes(const std::vector<Screen>& screens) {
         std::string exec = "wait 3;editor.open Main.json;wait 2";
         for (const Screen& screen : screens)
             exec += ";" + screen.exec + ";wait 3;editor.textclash;editor.drawn " + screen.shows;
@@ -109,7 +80,7 @@ protected:
         for (size_t i = 0; i < screens.size(); ++i) {
             EXPECT_EQ(drawn[i].rfind("no drawn text contains", 0), std::string::npos)
                 << screens[i].name << " at UI scale " << GetParam() << ": " << drawn[i];
-            ExpectNoClashBeyondKnownCuts(shown, screens[i].name, clashes[i]);
+            ExpectNoClash(screens[i].name, clashes[i]);
         }
     }
 
@@ -158,7 +129,7 @@ TEST_P(CliTextClashWindow, NoWindowDrawsTextOverTextOrOutsideItsWidget) {
         if (i + 1 < windows.size()) {
             EXPECT_EQ(ReplyTo(run.log, "editor.panel " + windows[i] + " show"), "shown " + windows[i]);
         }
-        ExpectNoClashBeyondKnownCuts(kPanel, windows[i], replies[i]);
+        ExpectNoClash(windows[i], replies[i]);
     }
 }
 
@@ -210,7 +181,7 @@ TEST_P(CliTextClashWindow, NoAssetEditorDrawsTextOverTextOrOutsideItsWidget) {
         {"Mesh Modeling", "editor.assets create Editable Mesh", "Mesh Modeling"},
         {"Text Editor", "editor.assets create Lua Script", "Attach to an entity"},
     };
-    ExpectNoClashes(kAssetEditor, screens);
+    ExpectNoClashes(screens);
 }
 
 // The shell's own overlays: toasts stacked, the viewport's bar and labels,
@@ -238,7 +209,7 @@ TEST_P(CliTextClashWindow, NoToastPopupOrDialogDrawsTextOverTextOrOutsideItsWidg
         {"Build Settings", close + "editor.menu Build Build Settings...", "Output Directory:"},
         {"the save question", close + "editor.assets create Physical Material;wait 1;editor.physmat friction 0.4;editor.physmat close", "Unsaved Changes"},
     };
-    ExpectNoClashes(kOverlay, screens);
+    ExpectNoClashes(screens);
 }
 
 // The dock windows whose rows hold several labels side by side, each laid out as a person uses it: an entity
