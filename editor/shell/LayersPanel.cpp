@@ -66,7 +66,7 @@ void LayersPanel::Draw(EditorContext& context, ui::Gui& gui, const ui::Rect&) {
     const float s = gui.uiScale * gui.dpiScale;
     const nlohmann::json before = layers.ToJson();
     gui.Text("Layers");
-    gui.SameLineAtOrAfter(140.0f * s);
+    gui.SameLineAt(140.0f * s);
     gui.TextDisabled("V = visible, L = locked");
     gui.Separator();
     std::array<uint32_t, EditorLayers::kCount> counts{};

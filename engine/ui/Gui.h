@@ -118,18 +118,13 @@ struct WindowFrame {
     float indent = 0.0f;
     float scrollY = 0.0f;
     float contentHeight = 0.0f;
-    uint8_t sameLine = 0;  // 1 after SameLine (flows to the next line when it has no room), 2 at an explicit x
+    uint8_t sameLine = 0;
     float sameLineX = 0.0f, sameLineY = 0.0f;
-    // The top and lowest bottom of the items on the line placed last: a line's tallest item decides where the next starts.
-    float lineY = -1e30f, lineBottom = 0.0f;
     uint32_t id = 0;
     uint8_t scrolls = 0;  // a Begin window whose content scrolls (flag kWindowScrolls)
     // A child region whose lines scroll sideways: x is moved left by scrollX, viewX is the region's own left.
     uint8_t sideways = 0, sideBar = 0;
     float viewX = 0.0f, scrollX = 0.0f, contentWidth = 0.0f;
-    // Content that runs on past the right edge (a canvas that pans) or a menu sized to its items: no
-    // wrapping or flowing at the edge there.
-    uint8_t pans = 0, menu = 0;
 };
 
 enum class Easing : uint8_t { Linear, QuadIn, QuadOut, QuadInOut, CubicIn, CubicOut, CubicInOut, BackOut, BounceOut };
@@ -177,8 +172,7 @@ public:
     void ItemSize(const Rect& rect);
     void SameLine(float offset = 0.0f, float spacing = -1.0f);
     void SameLineAt(float x);
-    // SameLineAt(x), or just after the last item where that reaches past x: a column that never covers its row;
-    // an item with no room left there starts the next line, as after SameLine.
+    // SameLineAt(x), or just after the last item where that reaches past x: a column that never covers its row.
     void SameLineAtOrAfter(float x);
     void Spacing();
     void Dummy(Vec2 size);
@@ -514,10 +508,6 @@ private:
     bool Clicked(uint32_t id, bool hovered) const { return hovered && input.mouseReleased[0] && activeId == id; }
     void NoteClick(uint32_t id);
     void EmitTextItem(std::string_view text, const Color& color);
-    // Lines of at most `wrap` wide, broken at spaces, or between whole characters inside a word wider than a line.
-    std::vector<std::string> WrapLines(std::string_view text, float size, float wrap) const;
-    // Items in `w` wrap and flow at its right edge: its lines neither scroll sideways nor size the window.
-    static bool WrapsAtEdge(const WindowFrame& w) { return !w.sideways && !w.pans && !w.menu; }
     void DrawSideBar(const WindowFrame& region, bool upright);
     // Text that would leave `room` (a narrow column, a field's label share) on the right ends in an ellipsis; other edges clip it.
     void DrawTextWithin(std::string text, Vec2 at, float size, const Color& color, const Rect& room);

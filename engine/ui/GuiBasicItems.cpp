@@ -2,8 +2,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <string>
-#include <vector>
 
 #include "ui/Gui.h"
 #include "ui/TextElide.h"
@@ -44,14 +42,10 @@ bool Gui::SizedButton(std::string_view label, Vec2 size) {
     // Never shorter than its words: a height given at UI scale 1 grows with the font.
     const float height = std::max(size.y > 0.0f ? size.y : style.frameHeight, fs);
     float width = size.x;
-    const float tw = CalcTextSize(shown, fs).x;
     if (width <= 0.0f) {
+        const float tw = CalcTextSize(shown, fs).x;
         width = tw > 0.0f ? tw + 2.0f * style.framePaddingX : 0.0f;
         if (width <= 0.0f) width = 60.0f;
-    } else if (font && font->loaded && tw > 0.0f) {
-        // A width given at UI scale 1 that holds not one letter and the ellipsis grows with the font to its words.
-        const std::string fitted = ElideEnd(*font, shown, fs, width - 2.0f * style.framePaddingX);
-        if (fitted.empty() || fitted == "\u2026") width = std::max(width, tw + 2.0f * style.framePaddingX);
     }
     const Rect r = NextItemRect(width, height);
     const bool hovered = ItemHoverable(id, r);
@@ -92,21 +86,8 @@ bool Gui::Checkbox(std::string_view label, bool* value) {
     const float fs = style.fontSize;
     const float b = std::max(style.frameHeight, 14.0f);
     const float t = CalcTextSize(shown, fs).x;
-    const bool sized = nextItemWidth != 0.0f || cellOverride;
-    Rect r = NextItemRect(t > 0.0f ? t + 20.0f : 0.0f, b);
+    const Rect r = NextItemRect(t > 0.0f ? t + 20.0f : 0.0f, b);
     const Rect box{r.x, r.y + (b - 14.0f) / 2.0f, 14.0f, 14.0f};
-    // A label wider than the room left to the content's edge wraps there, beside the box.
-    std::vector<std::string> lines;
-    const WindowFrame& frame = CurrentWindow();
-    const float room = frame.x + frame.width - style.windowPaddingX - (box.x + 20.0f);
-    if (!sized && font && font->loaded && WrapsAtEdge(frame) && t > room + 0.5f && room >= fs) {
-        lines = WrapLines(shown, fs, room);
-        float widest = 0.0f;
-        for (const std::string& line : lines) widest = std::max(widest, CalcTextSize(line, fs).x);
-        r.w = std::min(widest, room) + 20.0f;
-        if (lines.size() > 1) r.h = b + static_cast<float>(lines.size() - 1) * (fs + style.itemSpacingY);
-        drawList.textOwner = r;
-    }
     const bool hovered = ItemHoverable(id, r);
     ItemPress(id, r);
     focusableIds.push_back(id);
@@ -129,11 +110,7 @@ bool Gui::Checkbox(std::string_view label, bool* value) {
         drawList.DrawLine({box.x + 3.0f, box.y + 7.0f}, {box.x + 6.0f, box.y + 10.0f}, c, 2.0f);
         drawList.DrawLine({box.x + 6.0f, box.y + 10.0f}, {box.x + 11.0f, box.y + 4.0f}, c, 2.0f);
     }
-    if (font && font->loaded && !lines.empty()) {
-        for (size_t i = 0; i < lines.size(); ++i)
-            drawList.DrawText(lines[i], {box.x + 20.0f, r.y + (b - fs) / 2.0f + static_cast<float>(i) * (fs + style.itemSpacingY)},
-                              fs, Dimmed(style[StyleColor::Text]));
-    } else if (font && font->loaded && !shown.empty())
+    if (font && font->loaded && !shown.empty())
         drawList.DrawText(std::string(shown), {box.x + 20.0f, r.y + (b - fs) / 2.0f}, fs,
                           Dimmed(style[StyleColor::Text]));
     RegisterItemKind(id, "Checkbox");
@@ -176,34 +153,7 @@ bool Gui::Selectable(std::string_view label, bool selected, int flags, Vec2 size
 void Gui::EmitTextItem(std::string_view text, const Color& color) {
     const float fs = style.fontSize;
     const Vec2 t = CalcTextSize(text, fs);
-    // A width given (an explicit one, a table cell) keeps the line whole, shortened; otherwise a line
-    // wider than the room left to the content's edge wraps there.
-    const bool sized = nextItemWidth != 0.0f || cellOverride;
     const Rect r = NextItemRect(t.x, fs + style.itemSpacingY);
-    const WindowFrame& w = CurrentWindow();
-    const float room = w.x + w.width - style.windowPaddingX - r.x;
-    if (!sized && font && font->loaded && WrapsAtEdge(w) && t.x > room + 0.5f && room >= fs) {
-        const float lineHeight = fs + style.itemSpacingY;
-        // An indented line keeps its indent on each line it wraps to.
-        const size_t indent = std::min(text.find_first_not_of(' '), text.size());
-        const std::string lead(indent, ' ');
-        std::vector<std::string> lines = WrapLines(text.substr(indent), fs, std::max(room - CalcTextSize(lead, fs).x, fs));
-        for (std::string& line : lines) line.insert(0, lead);
-        // The lines are one item's: the block they fill owns each.
-        const float count = static_cast<float>(lines.size());
-        const Rect block{r.x, r.y, room, count * lineHeight + std::max(count - 1.0f, 0.0f) * style.itemSpacingY};
-        float y = r.y;
-        for (const std::string& line : lines) {
-            const Rect lr{r.x, y, std::min(room, CalcTextSize(line, fs).x), lineHeight};
-            drawList.textOwner = block;
-            DrawTextWithin(line, {lr.x, lr.y}, fs, color, lr);
-            ItemSize(lr);
-            y = CurrentWindow().cursorY;
-        }
-        lastItemId = 0;
-        if (lines.empty()) ItemSize(r);
-        return;
-    }
     // Kept to a narrower place it is given (a table cell).
     if (font && font->loaded && !text.empty()) DrawTextWithin(std::string(text), {r.x, r.y}, fs, color, r);
     lastItemId = 0;

@@ -35,7 +35,7 @@ bool Gui::IconButton(std::string_view label, uint8_t icon, float size, bool togg
     }
     WindowFrame& w = CurrentWindow();
     const float cursorY = w.cursorY;
-    w.sameLine = 2;
+    w.sameLine = 1;
     w.sameLineX = square.x + 4.0f;
     w.sameLineY = square.y + 4.0f;
     Icon(icon, size, style[iconColor]);

@@ -1,6 +1,5 @@
 // Shared item protocol: ids, layout cursor, hover/press, focus, disabled blocks, colour stack.
 #include <algorithm>
-#include <cmath>
 
 #include "ui/Gui.h"
 
@@ -69,20 +68,12 @@ Rect Gui::NextItemRect(float a, float h) {
     const float n = nextItemWidth;
     nextItemWidth = 0.0f;
     float x, y;
-    const float lineStart = w.x + w.indent + style.windowPaddingX;
     if (w.sameLine) {
         x = w.sameLineX;
         y = w.sameLineY;
-        // An item of its own width that would end past the window's edge starts the next line
-        // instead (a flow layout); one placed at an explicit x stays where its caller put it.
-        const float own = n > 0.0f ? n : a;
-        if (w.sameLine == 1 && own > 0.0f && WrapsAtEdge(w) && x > lineStart + 0.5f && x + own > w.x + w.width + 0.5f) {
-            x = lineStart;
-            y = std::max(w.cursorY, w.lineBottom + style.itemSpacingY);
-        }
         w.sameLine = 0;
     } else {
-        x = lineStart;
+        x = w.x + w.indent + style.windowPaddingX;
         y = w.cursorY;
     }
     if (a <= 0.0f) a = w.width - w.indent - 2.0f * style.windowPaddingX;
@@ -99,12 +90,6 @@ Rect Gui::NextItemRect(float a, float h) {
 void Gui::ItemSize(const Rect& rect) {
     WindowFrame& w = CurrentWindow();
     w.cursorY = rect.y + rect.h + style.itemSpacingY;
-    if (std::fabs(rect.y - w.lineY) < 0.5f) {
-        w.lineBottom = std::max(w.lineBottom, rect.y + rect.h);
-    } else {
-        w.lineY = rect.y;
-        w.lineBottom = rect.y + rect.h;
-    }
     w.lineHeight = std::max(w.lineHeight, rect.h);
     w.contentHeight = w.cursorY + w.scrollY - w.y;
     w.contentWidth = std::max(w.contentWidth, rect.x + rect.w - w.x);
@@ -115,14 +100,14 @@ void Gui::ItemSize(const Rect& rect) {
 void Gui::SameLine(float offset, float spacing) {
     WindowFrame& w = CurrentWindow();
     if (spacing < 0.0f) spacing = style.sameLineSpacing;
-    w.sameLine = offset > 0.0f ? 2 : 1;
+    w.sameLine = 1;
     w.sameLineX = offset > 0.0f ? w.x + offset : lastItemRect.x + lastItemRect.w + spacing;
     w.sameLineY = lastItemRect.y;
 }
 
 void Gui::SameLineAt(float x) {
     WindowFrame& w = CurrentWindow();
-    w.sameLine = 2;
+    w.sameLine = 1;
     w.sameLineX = w.x + x;
     w.sameLineY = lastItemRect.y;
 }
@@ -130,8 +115,6 @@ void Gui::SameLineAt(float x) {
 void Gui::SameLineAtOrAfter(float x) {
     const float after = lastItemRect.x + lastItemRect.w + style.sameLineSpacing - CurrentWindow().x;
     SameLineAt(std::max(x, after));
-    // Placed after the last item, so it flows on to the next line as SameLine does when it has no room.
-    CurrentWindow().sameLine = 1;
 }
 
 void Gui::Spacing() { CurrentWindow().cursorY += 2.0f * style.itemSpacingY; }

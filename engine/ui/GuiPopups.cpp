@@ -32,7 +32,6 @@ void Gui::OpenPopupFrame(uint32_t id, const Rect& r, float cursorX, float cursor
     w.height = r.h;
     w.cursorX = cursorX;
     w.cursorY = cursorY;
-    w.menu = menu;
     windowStack.push_back(w);
     PopupEntry entry;
     entry.id = id;

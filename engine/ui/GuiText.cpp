@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <string_view>
 #include <utility>
-#include <vector>
 
 #include "ui/Gui.h"
 #include "ui/TextElide.h"
@@ -37,12 +36,22 @@ Vec2 Gui::CalcTextSize(std::string_view text, float size) const {
     return font->MeasureText(text, size > 0.0f ? size : TextSize());
 }
 
-std::vector<std::string> Gui::WrapLines(std::string_view text, float size, float wrap) const {
-    std::vector<std::string> lines;
+void Gui::TextWrapped(std::string_view text) {
+    if (font == nullptr || !font->loaded || text.empty()) {
+        Text(text);
+        return;
+    }
+    const float wrap = GetAvailableRegion().x;
+    const float size = TextSize();
+    const Color color = Dimmed(style[StyleColor::Text]);
     std::string line;
     std::string word;
     auto emit = [&](std::string_view shown) {
-        if (!shown.empty()) lines.emplace_back(shown);
+        if (shown.empty()) return;
+        const Rect r = NextItemRect(0.0f, size + style.itemSpacingY);
+        DrawTextWithin(std::string(shown), {r.x, r.y}, size, color, r);
+        lastItemId = 0;
+        ItemSize(r);
     };
     for (size_t i = 0; i <= text.size(); ++i) {
         const char c = i < text.size() ? text[i] : ' ';
@@ -73,22 +82,6 @@ std::vector<std::string> Gui::WrapLines(std::string_view text, float size, float
         }
     }
     emit(line);
-    return lines;
-}
-
-void Gui::TextWrapped(std::string_view text) {
-    if (font == nullptr || !font->loaded || text.empty()) {
-        Text(text);
-        return;
-    }
-    const float size = TextSize();
-    const Color color = Dimmed(style[StyleColor::Text]);
-    for (const std::string& line : WrapLines(text, size, GetAvailableRegion().x)) {
-        const Rect r = NextItemRect(0.0f, size + style.itemSpacingY);
-        DrawTextWithin(line, {r.x, r.y}, size, color, r);
-        lastItemId = 0;
-        ItemSize(r);
-    }
 }
 
 void Gui::TextAligned(std::string_view text, int alignment) {

@@ -45,7 +45,6 @@ bool Gui::Begin(std::string_view title, const Rect& r, int flags) {
     w.y = top;
     w.width = r.w;
     w.height = h;
-    w.pans = (flags & kWindowPans) ? 1 : 0;
     w.cursorX = r.x + style.windowPaddingX;
     w.cursorY = top + ((flags & 8) ? 0.0f : style.windowPaddingY);
     if (flags & kWindowScrolls) {

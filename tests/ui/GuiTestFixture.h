@@ -33,43 +33,6 @@ inline bool ShowsLabel(std::string_view shown, std::string_view label) {
            label.starts_with(shown.substr(0, shown.size() - kEllipsis.size()));
 }
 
-// The first of the lines in `texts`, one after another, that read `text` wrapped at a window's edge
-// (which keeps one space between words and breaks a word too long for a line between characters).
-// Null when none do.
-inline const TextCmd* FindWrappedText(const std::vector<const TextCmd*>& texts, std::string_view text) {
-    auto collapsed = [](std::string_view s) {
-        std::string out;
-        bool space = false;
-        for (char c : s) {
-            if (c == ' ') {
-                space = true;
-                continue;
-            }
-            if (space && !out.empty()) out.push_back(' ');
-            space = false;
-            out.push_back(c);
-        }
-        return out;
-    };
-    const std::string wanted = collapsed(text);
-    if (wanted.empty()) return nullptr;
-    for (size_t first = 0; first < texts.size(); ++first) {
-        size_t at = 0;
-        for (size_t i = first; i < texts.size(); ++i) {
-            // Lines of one wrapped text, below one another in the same column.
-            if (i > first && (texts[i]->position.y <= texts[i - 1]->position.y || texts[i]->owner.w <= 0.0f ||
-                              texts[i]->owner.x != texts[first]->owner.x || texts[i]->position.x != texts[first]->position.x))
-                break;
-            const std::string line = collapsed(texts[i]->text);
-            if (i > first && at < wanted.size() && wanted[at] == ' ') ++at;
-            if (line.empty() || wanted.compare(at, line.size(), line) != 0) break;
-            at += line.size();
-            if (at == wanted.size()) return texts[first];
-        }
-    }
-    return nullptr;
-}
-
 // The log lines written while it lives; the logger writes inside a folder of the test's own.
 using LogLines = zorv::test::CapturedLog;
 
@@ -114,13 +77,13 @@ protected:
         return out;
     }
     // The first text drawn reading exactly so, else the first drawn as its start and an ellipsis
-    // (a label given less room than it needs), else the first of the lines it wraps over, or null.
+    // (a label given less room than it needs), or null.
     const TextCmd* FindText(std::string_view text) const {
         for (const TextCmd* t : Texts())
             if (t->text == text) return t;
         for (const TextCmd* t : Texts())
             if (ShowsLabel(t->text, text)) return t;
-        return FindWrappedText(Texts(), text);
+        return nullptr;
     }
     // Hover, press and release on a drawn text, a frame each through `step`.
     void ClickOn(const TextCmd& t, const std::function<void()>& step) {

@@ -92,7 +92,7 @@ TEST_F(WheelScroll, AWindowScrollsNoFurtherThanItsContentAndNotWithTheMouseOutsi
 }
 
 // A region whose lines scroll sideways keeps a line longer than itself whole, out of
-// view at the clip (marked so; a plain region wraps it), and brings its end into view by the bar along its
+// view at the clip (marked so), and brings its end into view by the bar along its
 // bottom, which keeps its own room under the last line.
 TEST_F(GuiFrames, ARegionThatScrollsSidewaysBringsALongLinesEndIntoViewByItsBottomBar) {
     const std::string longLine = "start " + std::string(80, 'x') + " end";
@@ -121,7 +121,7 @@ TEST_F(GuiFrames, ARegionThatScrollsSidewaysBringsALongLinesEndIntoViewByItsBott
         std::string line;
         bool bar;
     } cases[] = {
-        {"a plain region wraps it, unmarked", false, longLine, false},
+        {"a plain region cuts it, unmarked", false, longLine, false},
         {"lines that fit need no bar", true, "short", false},
         {"a long line gets the bar", true, longLine, true},
     };
@@ -132,13 +132,7 @@ TEST_F(GuiFrames, ARegionThatScrollsSidewaysBringsALongLinesEndIntoViewByItsBott
         ASSERT_NE(clip, nullptr);
         EXPECT_EQ(scrollsMarked, c.sideways);
         EXPECT_FLOAT_EQ(clip->h, c.bar ? regionH - gui.style.scrollbarWidth : regionH) << "the bar's room under the lines";
-        if (c.sideways) {
-            ASSERT_NE(FindText(c.line), nullptr) << "drawn whole, not elided";
-        } else {
-            EXPECT_GT(Texts().size(), 4u) << "each line wrapped at the region's edge";
-            for (const TextCmd* t : Texts())
-                EXPECT_LE(t->position.x + gui.CalcTextSize(t->text, t->size).x, clip->x + regionW) << t->text;
-        }
+        ASSERT_NE(FindText(c.line), nullptr) << "drawn whole, not elided";
         ASSERT_NE(FindText("below"), nullptr);
         EXPECT_GE(FindText("below")->position.y, clip->y + regionH) << "the region keeps its height in its window";
     }

@@ -242,13 +242,13 @@ TEST_F(TextOverlapCheckGui, AnItemPlacedOnAnotherIsFound) {
     EXPECT_EQ(found[0].other, "Keyboard Shortcuts");
 }
 
-// A window too narrow for a button's label cuts it, unless the window pans; a field's own text runs on under its edges.
+// A window too narrow for its label cuts it, unless the window pans; a field's own text runs on under its edges.
 TEST_F(TextOverlapCheckGui, ANarrowWindowCutsALabelUnlessItPans) {
     for (const int flags : {0, Gui::kWindowPans}) {
         char field[64] = "a name far longer than its field";
         Frame([&] {
             gui.Begin("Window", {0, 0, 120, height}, flags);
-            gui.Button("Destroy Entity and its children");
+            gui.Text("Destroy Entity and its children");
             gui.InputText("##name", field, sizeof(field));
             gui.End();
         });

@@ -55,7 +55,6 @@ ui::Color LogLevelColor(uint8_t level) {
 
 void OutputLogLevelToggle(ui::Gui& gui, std::array<bool, 6>& levelShown, uint8_t level) {
     if (level >= levelShown.size()) return;
-    if (level > 0) gui.SameLine();
     char label[32];
     std::snprintf(label, sizeof(label), "%s##lvl%d", core::LogLevelShortName(level), level);
     // The colour is chosen before the click, and restored right after the button.
@@ -63,6 +62,7 @@ void OutputLogLevelToggle(ui::Gui& gui, std::array<bool, 6>& levelShown, uint8_t
     if (coloured) gui.PushStyleColor(static_cast<uint32_t>(ui::StyleColor::Button), LogLevelColor(level));
     if (gui.SizedButton(label, {50.0f, 22.0f})) levelShown[level] = !levelShown[level];
     if (coloured) gui.PopStyleColor(1);
+    gui.SameLine();
 }
 
 OutputLogPanel::OutputLogPanel() {
@@ -174,23 +174,18 @@ void OutputLogPanel::Draw(EditorContext&, ui::Gui& gui, const ui::Rect&) {
     gui.Checkbox("Wrap", &wrap);
     gui.Separator();
 
-    // The filter gives up width so the six level toggles stay on its line.
-    const float toggles = 6.0f * (50.0f + gui.style.sameLineSpacing);
-    gui.SetNextItemWidth(std::clamp(gui.GetAvailableRegion().x - toggles, 80.0f, 220.0f));
+    gui.SetNextItemWidth(220.0f);
     gui.InputTextWithHint("##OutLogFilter", "Filter text...", m_filter, sizeof(m_filter));
     gui.SameLine();
     for (uint8_t level = 0; level < 6; ++level) OutputLogLevelToggle(gui, m_levelShown, level);
 
     if (gui.CollapsingHeader("Categories", 0)) {
-        // As many columns as the pane holds; a name too long for its column moves on to the next line.
-        const float column = 130.0f * gui.uiScale * gui.dpiScale;
-        const size_t perRow = std::max<size_t>(1, static_cast<size_t>(gui.GetAvailableRegion().x / column));
         for (size_t i = 0; i < m_categories.size(); ++i) {
             gui.Checkbox(m_categories[i].name + "##cat", &m_categories[i].enabled);
-            if ((i + 1) % perRow != 0) gui.SameLineAtOrAfter(static_cast<float>((i + 1) % perRow) * column);
+            if ((i + 1) % 4 != 0) gui.SameLineAt(static_cast<float>((i + 1) % 4) * 130.0f);
             else gui.Spacing();
         }
-        if (m_categories.size() % perRow != 0) gui.Spacing();
+        if (m_categories.size() % 4 != 0) gui.Spacing();
     }
 
     gui.Separator();

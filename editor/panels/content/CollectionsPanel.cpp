@@ -220,12 +220,8 @@ void CollectionsPanel::Start(EditorContext&) {
 
 void CollectionsPanel::Draw(EditorContext& context, ui::Gui& gui, const ui::Rect&) {
     const float available = gui.GetAvailableRegion().x;
-    const float s = gui.uiScale * gui.dpiScale;
-    // The assets beside the collections where both have room for their words, else under them.
-    const float besideWidth = std::max(available * 0.4f, 140.0f * s);
-    const bool beside = available - besideWidth - 8.0f >= 140.0f * s;
-    const float listWidth = beside ? besideWidth : available;
-    const float height = std::max(1.0f, beside ? gui.GetAvailableRegion().y : gui.GetAvailableRegion().y * 0.5f - 4.0f);
+    const float height = std::max(1.0f, gui.GetAvailableRegion().y);
+    const float listWidth = std::max(available * 0.4f, 140.0f);
     gui.BeginChild("##CollList", {listWidth, height}, true);
     gui.Text(m_modified ? "Collections (unsaved)" : "Collections");
     gui.Separator();
@@ -255,9 +251,9 @@ void CollectionsPanel::Draw(EditorContext& context, ui::Gui& gui, const ui::Rect
     if (!m_status.empty()) gui.TextDisabled(m_status);
     gui.EndChild();
 
-    if (beside) gui.SameLine();
-    const float assetsWidth = beside ? std::max(1.0f, available - listWidth - 8.0f) : available;
-    gui.BeginChild("##CollAssets", {assetsWidth, beside ? height : std::max(1.0f, gui.GetAvailableRegion().y)}, true);
+    gui.SameLine();
+    const float assetsWidth = std::max(1.0f, available - listWidth - 8.0f);
+    gui.BeginChild("##CollAssets", {assetsWidth, height}, true);
     if (!HasSelection()) {
         gui.TextDisabled("Select a collection on the left.");
         gui.EndChild();

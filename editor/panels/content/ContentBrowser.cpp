@@ -1,7 +1,6 @@
 #include "editor/panels/content/ContentBrowser.h"
 
 #include <algorithm>
-#include <vector>
 #include <charconv>
 #include <array>
 #include <cstring>
@@ -858,56 +857,20 @@ void ContentBrowser::DrawToolbar(EditorContext&, ui::Gui& gui) {
     if (gui.IsItemHovered()) gui.SetTooltip("Refresh");
     gui.SameLine();
     gui.Text("|");
-    // One button per folder of the current path, each going to that folder. A path wider than the
-    // rest of the line (less its three buttons) gives up its first folders to one "…" button, and a last folder wider than
-    // that room gives up its middle, as the folder tree does.
-    struct Crumb {
-        size_t at, slash;
-        std::string label;
-        float width;
-    };
-    std::vector<Crumb> crumbs;
-    const float framePad = 2.0f * gui.style.framePaddingX;
+    // One button per folder of the current path, each going to that folder.
+    bool first = true;
     for (size_t at = 0, slash; (slash = m_currentFolder.find('/', at)) != std::string::npos; at = slash + 1) {
         if (slash == at) continue;
-        std::string label = m_currentFolder.substr(at, std::min<size_t>(slash - at, 127));
-        const float width = gui.CalcTextSize(label).x + framePad;
-        crumbs.push_back({at, slash, std::move(label), width});
-    }
-    const float gap = gui.style.sameLineSpacing;
-    const float divider = gui.CalcTextSize("/").x + 2.0f * gap;
-    const float more = gui.CalcTextSize("…").x + framePad + divider;
-    // The import, create and save buttons stay on the path's line.
-    const float buttonsAfter = 3.0f * (kIcon + 8.0f + gap);
-    const float room = gui.GetWindowPos().x + gui.GetWindowSize().x - gui.style.windowPaddingX -
-                       (gui.lastItemRect.x + gui.lastItemRect.w + gap) - buttonsAfter;
-    const auto widthFrom = [&](size_t from) {
-        float total = from > 0 ? more : 0.0f;
-        for (size_t i = from; i < crumbs.size(); ++i) total += crumbs[i].width + (i > from ? divider : 0.0f);
-        return total;
-    };
-    size_t shownFrom = 0;
-    while (shownFrom + 1 < crumbs.size() && widthFrom(shownFrom) > room) ++shownFrom;
-    if (shownFrom > 0) {
+        const std::string segment = m_currentFolder.substr(at, slash - at);
         gui.SameLine();
-        if (gui.Button("…##crumbs")) {
-            m_currentFolder = m_currentFolder.substr(0, crumbs[shownFrom - 1].slash + 1);
-            m_refreshRequested = true;
-        }
-        if (gui.IsItemHovered()) gui.SetTooltip(m_currentFolder.substr(0, crumbs[shownFrom].at));
-    }
-    for (size_t i = shownFrom; i < crumbs.size(); ++i) {
-        const Crumb& crumb = crumbs[i];
-        gui.SameLine();
-        if (i > 0) {
+        if (!first) {
             gui.Text("/");
             gui.SameLine();
         }
-        std::string label = crumb.label;
-        if (i == shownFrom && widthFrom(i) > room) label = ui::ElideMiddle(gui, label, 4, room - (i > 0 ? more : 0.0f) - framePad);
-        gui.PushId(static_cast<int>(crumb.at));
-        if (gui.Button(label + "##crumb")) {
-            m_currentFolder = m_currentFolder.substr(0, crumb.slash + 1);
+        first = false;
+        gui.PushId(static_cast<int>(at));
+        if (gui.Button(segment.substr(0, 127) + "##crumb")) {
+            m_currentFolder = m_currentFolder.substr(0, slash + 1);
             m_refreshRequested = true;
             gui.PopId();
             break;

@@ -174,8 +174,6 @@ void SaveGamesPanel::Draw(core::World* world, ui::Gui& gui) {
         for (const SaveSlotRow& row : rows) {
             gui.Text(row.name);
             gui.SameLine(180.0f);
-            // A column of its own width: shortened rather than wrapped, so the row stays one line.
-            gui.SetNextItemWidth(140.0f);
             gui.TextDisabled(FormatSaveTime(row.modified));
             gui.SameLine(330.0f);
             if (canPlay) {

@@ -24,12 +24,9 @@ void TypeRegistryPanel::DrawRegistry(const TypeRegistry& registry, ui::Gui& gui)
     gui.Separator();
 
     const float available = gui.GetAvailableRegion().x;
-    // The details beside the list where they have room for their words, else under it.
     const float listWidth = std::max(available * 0.4f, 220.0f);
-    const bool beside = available - listWidth - 8.0f >= 160.0f * gui.uiScale * gui.dpiScale;
-    const float listHeight = beside ? 0.0f : std::max(gui.GetAvailableRegion().y * 0.5f, 1.0f);
     const std::string_view wanted(filter);
-    if (gui.BeginChild("##TypeList", {beside ? listWidth : available, listHeight}, true)) {
+    if (gui.BeginChild("##TypeList", {listWidth, 0.0f}, true)) {
         for (size_t i = 0; i < types.size(); ++i) {
             const TypeRecord& type = types[i];
             if (enumsOnly && !type.isEnum) continue;
@@ -40,8 +37,8 @@ void TypeRegistryPanel::DrawRegistry(const TypeRegistry& registry, ui::Gui& gui)
     }
     gui.EndChild();
 
-    if (beside) gui.SameLine();
-    if (gui.BeginChild("##TypeDetails", {beside ? available - listWidth - 8.0f : available, 0.0f}, true)) {
+    gui.SameLine();
+    if (gui.BeginChild("##TypeDetails", {available - listWidth - 8.0f, 0.0f}, true)) {
         if (selected < 0 || static_cast<size_t>(selected) >= types.size()) {
             gui.TextDisabled("Select a type from the list");
         } else {

@@ -280,7 +280,7 @@ void SequencerScreen::DrawTransport(ui::Gui& gui, const ui::Rect& area) {
     if (gui.SizedButton("|<<", {stepWidth, 24.0f})) m_preview.StepFrames(-1);
     gui.SameLine();
     if (gui.SizedButton(">>|", {stepWidth, 24.0f})) m_preview.StepFrames(1);
-    gui.SameLineAtOrAfter(std::max(280.0f, 8.0f + 72.0f + HeaderButtonWidth(gui, "Stop", 60.0f) + 2.0f * stepWidth +
+    gui.SameLineAt(std::max(280.0f, 8.0f + 72.0f + HeaderButtonWidth(gui, "Stop", 60.0f) + 2.0f * stepWidth +
                                         4.0f * gui.style.sameLineSpacing));
     (void)gui.Checkbox("Loop", &m_preview.loop);
 
@@ -341,9 +341,7 @@ void SequencerScreen::DrawOutliner(ui::Gui& gui, const ui::Rect& area) {
         const int index = static_cast<int>(i);
         std::snprintf(label, sizeof(label), "%s [%s] -> %s##t%d", track.name.c_str(), gameplay::SequenceTrackTypeName(track.kind),
                       track.target.empty() ? "(no target)" : track.target.c_str(), index);
-        // The row leaves room for its delete button beside it.
-        const float deleteWidth = gui.CalcTextSize("X").x + 2.0f * gui.style.framePaddingX + gui.style.sameLineSpacing;
-        if (gui.Selectable(label, index == m_selectedTrack, 0, {std::max(gui.GetAvailableRegion().x - deleteWidth, 1.0f), 0.0f})) {
+        if (gui.Selectable(label, index == m_selectedTrack)) {
             m_selectedTrack = index;
             m_selectedItem = -1;
         }

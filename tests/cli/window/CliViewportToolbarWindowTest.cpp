@@ -345,7 +345,7 @@ TEST(CliContentBrowserGridWindow, TilesAreDrawnInTheirTypesColour) {
     const fs::path shot = ws.root / "grid.png";
     const std::vector<std::string> log =
         RunForLog(ws, program,
-                  {"--window=0,0,1024,720", "--frames=30", "--screenshot=" + shot.string(),
+                  {"--window=0,0,1024,576", "--frames=30", "--screenshot=" + shot.string(),
                    "--exec=wait 2;editor.panel Content Browser;editor.content view grid;editor.content list"});
     ASSERT_TRUE(ContainsAny(log, "editor.content view grid -> view grid")) << ExecTrail(log);
     Image image;

@@ -81,7 +81,7 @@ protected:
     bool Shows(const std::string& text) const {
         for (const ui::TextCmd* t : DrawnTexts())
             if (t->text == text) return true;
-        return ui::test::FindWrappedText(DrawnTexts(), text) != nullptr;
+        return false;
     }
     // `text` drawn whole or, where the window is narrower, as its first `keep` bytes, "..." and
     // an end of it that still holds its last path segment.
@@ -432,8 +432,7 @@ TEST_F(SaveInspectorWindow, PlayDecidesWhatIsOfferedAndTheCommandDrivesTheButton
     EXPECT_FALSE(fs::exists(root / "x.sav"));
     EXPECT_EQ(Console("editor.saves delete s1"), "Sure? s1");
     Step();
-    // The dock is narrow: the row's last button may have moved on to the line below.
-    EXPECT_TRUE(Shows("Sure?")) << "the command's click shows in the window";
+    EXPECT_TRUE(OnRow("s1", "Sure?")) << "the command's click shows in the window";
     EXPECT_EQ(Console("editor.saves delete s1"), "Deleted s1");
     EXPECT_FALSE(fs::exists(root / "SaveGames" / "s1.sav"));
     EXPECT_EQ(Console("editor.saves list"), "No save games yet.");

@@ -170,7 +170,7 @@ protected:
         for (const ui::TextCmd* t : Texts()) {
             if (ui::test::ShowsLabel(t->text, text)) return true;
         }
-        return ui::test::FindWrappedText(Texts(), text) != nullptr;
+        return false;
     }
     bool DrawnStartingWith(const std::string& text) const {
         for (const ui::TextCmd* t : Texts()) {

@@ -21,7 +21,7 @@ protected:
     bool Shown(const std::string& text) const {
         for (const ui::TextCmd* t : Texts())
             if (t->text == text) return true;
-        return ui::test::FindWrappedText(Texts(), text) != nullptr;
+        return false;
     }
     bool ShownPrefix(const std::string& text) const {
         for (const ui::TextCmd* t : Texts())

@@ -62,7 +62,7 @@ protected:
             if (t->text == text) return t;
         for (const ui::TextCmd* t : Texts())
             if (ui::test::ShowsLabel(t->text, text)) return t;
-        return ui::test::FindWrappedText(Texts(), text);
+        return nullptr;
     }
     bool Shows(const std::string& text) const { return FindText(text) != nullptr; }
     // The kind of the widget labelled so in the last frame, or empty.
