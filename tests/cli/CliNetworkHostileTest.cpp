@@ -606,12 +606,14 @@ TEST(CliNetworkHostile, OneAddressHoldsItsAllowanceAndAFullServerSaysSo) {
     EXPECT_TRUE(accepted(third.Join())) << host.process.Output();
     EXPECT_TRUE(denied(late.Join(), Bytes{})) << host.process.Output();
 
-    // The documents are published every half second: wait for one that shows all four.
+    // The documents are published every half second: wait for one that shows all four and the
+    // late refusal, which a document published between the last join and it does not show yet.
     nlohmann::json status;
     const auto deadline = Clock::now() + std::chrono::seconds(30);
     while (Clock::now() < deadline) {
         std::optional<nlohmann::json> doc = GetJson(http, "/status");
-        if (doc && NumberAt(*doc, {"network", "connections"}) == 4) {
+        if (doc && NumberAt(*doc, {"network", "connections"}) == 4 &&
+            NumberAt(*doc, {"network", "refusedConnections"}) > NumberAt(*doc, {"network", "refusedByAddress"})) {
             status = *doc;
             break;
         }

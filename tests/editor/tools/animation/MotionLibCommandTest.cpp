@@ -60,7 +60,8 @@ TEST_F(MotionLibCommand, OpensTheWindowLoadsTheLibraryAndPicksClipAndTab) {
     EXPECT_EQ(panel.RequestedTab(), 1);
     Step();
     Step();
-    EXPECT_TRUE(Shown("(no running characters - a game registers them with anim::MotionDebugRegistry;"));
+    // The live tab's notice, wrapped to the window's width: its first line starts it.
+    EXPECT_TRUE(ShownPrefix("(no running"));
     EXPECT_FALSE(ShownPrefix("2 clips, "));
 }
 
