@@ -677,12 +677,19 @@ void EditorApp::RegisterConsoleCommands() {
             std::string wanted;
             for (const std::string& word : args) wanted += (wanted.empty() ? "" : " ") + word;
             if (!m_drawnGui) return "nothing drawn yet";
-            std::string found;
+            // A wrapped text is read whole, as a person reads its lines.
+            std::vector<std::string> texts;
             for (const ui::DrawCommand& command : m_drawnGui->drawList.commands) {
                 if (command.Kind() != ui::DrawCommandKind::Text) continue;
-                const std::string& text = command.As<ui::TextCmd>().text;
-                if (text.find(wanted) != std::string::npos) found += (found.empty() ? "" : "; ") + text;
+                const ui::TextCmd& text = command.As<ui::TextCmd>();
+                if (text.joins != 0 && !texts.empty())
+                    texts.back() += ui::JoinsAfter(text) + text.text;
+                else
+                    texts.push_back(text.text);
             }
+            std::string found;
+            for (const std::string& text : texts)
+                if (text.find(wanted) != std::string::npos) found += (found.empty() ? "" : "; ") + text;
             return found.empty() ? "no drawn text contains " + wanted : found;
         });
     // Words a person could not read in the last frame drawn: text over text, cut by its widget, past the edge.

@@ -125,6 +125,8 @@ struct WindowFrame {
     // A child region whose lines scroll sideways: x is moved left by scrollX, viewX is the region's own left.
     uint8_t sideways = 0, sideBar = 0;
     float viewX = 0.0f, scrollX = 0.0f, contentWidth = 0.0f;
+    uint8_t pans = 0;  // a Begin window whose content pans sideways (flag kWindowPans): lines never wrap
+    float lineBottom = 0.0f;  // the lowest edge of the items on the current row
 };
 
 enum class Easing : uint8_t { Linear, QuadIn, QuadOut, QuadInOut, CubicIn, CubicOut, CubicInOut, BackOut, BounceOut };
@@ -508,6 +510,23 @@ private:
     bool Clicked(uint32_t id, bool hovered) const { return hovered && input.mouseReleased[0] && activeId == id; }
     void NoteClick(uint32_t id);
     void EmitTextItem(std::string_view text, const Color& color);
+    // Lines of `text` no wider than `wrap`, broken at spaces (inside a word only where one word is
+    // wider), each drawn as the next item; the lines after the first are marked as going on from it.
+    void EmitWrappedLines(std::string_view text, float size, const Color& color, float wrap);
+    struct WrappedLine {
+        std::string text;
+        uint8_t joins = 0;  // TextCmd::joins of this line
+    };
+    std::vector<WrappedLine> WrapLines(std::string_view text, float size, float wrap) const;
+    // Marks the text drawn last as a line going on from the one before it.
+    void MarkLastTextJoins(uint8_t joins);
+    // An item `own` wide that would pass the window's right edge after the item before it starts the
+    // next line instead, below everything on this one.
+    void BreakLineBefore(float own);
+    // Where the next line starts: below every item of the current row.
+    float NextLineY() const;
+    // Whether the window lays its lines out to its width: not a panning canvas nor a sideways-scrolling region.
+    bool FitsLinesToWidth() const;
     void DrawSideBar(const WindowFrame& region, bool upright);
     // Text that would leave `room` (a narrow column, a field's label share) on the right ends in an ellipsis; other edges clip it.
     void DrawTextWithin(std::string text, Vec2 at, float size, const Color& color, const Rect& room);

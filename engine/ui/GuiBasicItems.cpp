@@ -23,9 +23,13 @@ bool Gui::Button(std::string_view label) {
     if (activeId == id) bg = style[StyleColor::ButtonActive];
     bg = Dimmed(bg);
     if (bg.a > 0.0f) drawList.FillRoundedRect(r, bg, 2.0f);
-    if (font && font->loaded && !shown.empty())
-        drawList.DrawText(std::string(shown), {r.x + style.framePaddingX, r.y + 2.0f}, size,
-                          Dimmed(style[StyleColor::Text]));
+    if (font && font->loaded && !shown.empty()) {
+        // Wider than the rest of its window (a narrow dock): the label ends in an ellipsis at the edge.
+        const WindowFrame& w = CurrentWindow();
+        const float visible = FitsLinesToWidth() ? w.x + w.width - r.x : r.w;
+        DrawTextWithin(std::string(shown), {r.x + style.framePaddingX, r.y + 2.0f}, size, Dimmed(style[StyleColor::Text]),
+                       {r.x, r.y, std::min(r.w, std::max(visible, 0.0f)), r.h});
+    }
     RegisterItemKind(id, "Button");
     lastItemId = id;
     lastItemHovered = hovered;
@@ -42,10 +46,13 @@ bool Gui::SizedButton(std::string_view label, Vec2 size) {
     // Never shorter than its words: a height given at UI scale 1 grows with the font.
     const float height = std::max(size.y > 0.0f ? size.y : style.frameHeight, fs);
     float width = size.x;
+    const float tw = CalcTextSize(shown, fs).x;
+    const float needed = tw > 0.0f ? tw + 2.0f * style.framePaddingX : 0.0f;
     if (width <= 0.0f) {
-        const float tw = CalcTextSize(shown, fs).x;
-        width = tw > 0.0f ? tw + 2.0f * style.framePaddingX : 0.0f;
-        if (width <= 0.0f) width = 60.0f;
+        width = needed > 0.0f ? needed : 60.0f;
+    } else if (needed > width) {
+        // A width given at UI scale 1 grows with the scale, as far as its words need.
+        width = std::min(needed, width * std::max(1.0f, uiScale * dpiScale));
     }
     const Rect r = NextItemRect(width, height);
     const bool hovered = ItemHoverable(id, r);
@@ -86,7 +93,20 @@ bool Gui::Checkbox(std::string_view label, bool* value) {
     const float fs = style.fontSize;
     const float b = std::max(style.frameHeight, 14.0f);
     const float t = CalcTextSize(shown, fs).x;
-    const Rect r = NextItemRect(t > 0.0f ? t + 20.0f : 0.0f, b);
+    const bool fits = cellOverride == 0 && nextItemWidth == 0.0f && font && font->loaded && FitsLinesToWidth();
+    if (fits) BreakLineBefore(t + 20.0f);
+    Rect r = NextItemRect(t > 0.0f ? t + 20.0f : 0.0f, b);
+    // A label wider than the rest of the window goes on in lines beside the box.
+    std::vector<WrappedLine> lines;
+    const float room = CurrentWindow().x + CurrentWindow().width - style.windowPaddingX - (r.x + 20.0f);
+    if (fits && t > room + style.windowPaddingX + 0.5f && room > fs) {
+        lines = WrapLines(shown, fs, room);
+        float widest = 0.0f;
+        for (const WrappedLine& line : lines) widest = std::max(widest, CalcTextSize(line.text, fs).x);
+        r.w = widest + 20.0f;
+        r.h = b + static_cast<float>(lines.size() - 1) * (fs + style.itemSpacingY);
+        drawList.textOwner = r;
+    }
     const Rect box{r.x, r.y + (b - 14.0f) / 2.0f, 14.0f, 14.0f};
     const bool hovered = ItemHoverable(id, r);
     ItemPress(id, r);
@@ -110,9 +130,17 @@ bool Gui::Checkbox(std::string_view label, bool* value) {
         drawList.DrawLine({box.x + 3.0f, box.y + 7.0f}, {box.x + 6.0f, box.y + 10.0f}, c, 2.0f);
         drawList.DrawLine({box.x + 6.0f, box.y + 10.0f}, {box.x + 11.0f, box.y + 4.0f}, c, 2.0f);
     }
-    if (font && font->loaded && !shown.empty())
+    if (font && font->loaded && !lines.empty()) {
+        float y = r.y + (b - fs) / 2.0f;
+        for (const WrappedLine& line : lines) {
+            drawList.DrawText(line.text, {box.x + 20.0f, y}, fs, Dimmed(style[StyleColor::Text]));
+            MarkLastTextJoins(line.joins);
+            y += fs + style.itemSpacingY;
+        }
+    } else if (font && font->loaded && !shown.empty()) {
         drawList.DrawText(std::string(shown), {box.x + 20.0f, r.y + (b - fs) / 2.0f}, fs,
                           Dimmed(style[StyleColor::Text]));
+    }
     RegisterItemKind(id, "Checkbox");
     lastItemId = id;
     lastItemHovered = hovered;
@@ -153,6 +181,18 @@ bool Gui::Selectable(std::string_view label, bool selected, int flags, Vec2 size
 void Gui::EmitTextItem(std::string_view text, const Color& color) {
     const float fs = style.fontSize;
     const Vec2 t = CalcTextSize(text, fs);
+    // A line that does not fit after the item before it starts the next line; one wider than the
+    // window wraps at its edge. A table cell or a given width keeps it to that place instead.
+    if (cellOverride == 0 && nextItemWidth == 0.0f && font && font->loaded && FitsLinesToWidth()) {
+        BreakLineBefore(t.x);
+        const WindowFrame& w = CurrentWindow();
+        const float left = w.sameLine ? w.sameLineX : w.x + w.indent + style.windowPaddingX;
+        const float line = w.x + w.width - style.windowPaddingX - left;
+        if (left + t.x > w.x + w.width + 0.5f && line > fs) {
+            EmitWrappedLines(text, fs, color, line);
+            return;
+        }
+    }
     const Rect r = NextItemRect(t.x, fs + style.itemSpacingY);
     // Kept to a narrower place it is given (a table cell).
     if (font && font->loaded && !text.empty()) DrawTextWithin(std::string(text), {r.x, r.y}, fs, color, r);

@@ -72,11 +72,30 @@ Rect Gui::NextItemRect(float a, float h) {
         x = w.sameLineX;
         y = w.sameLineY;
         w.sameLine = 0;
+        // An item of its own width that would pass the window's edge after the one before it starts the
+        // next line, where it fits: past the edge it would be cut or lie over the window beside. So does one
+        // at a set column, and one past the edge whole.
+        // One without a width of its own takes the rest of the line, where that leaves it room.
+        const float line = w.width - w.indent - 2.0f * style.windowPaddingX;
+        const float rest = w.x + w.width - style.windowPaddingX - x;
+        const float own = n > 0.0f ? n : (a > 0.0f ? a : (rest < std::max(3.0f * style.fontSize, 0.25f * line) ? line : 0.0f));
+        if (FitsLinesToWidth() && n >= 0.0f && own > 0.0f) {
+            const float left = w.x + w.indent + style.windowPaddingX;
+            const float edge = w.x + w.width;
+            const bool fitsBelow = left + own <= edge + 0.5f;
+            if (x > left + 0.5f && x + own > edge + 0.5f && (fitsBelow || x >= edge - style.windowPaddingX)) {
+                x = left;
+                y = NextLineY();
+                w.lineBottom = y;
+            }
+        }
     } else {
         x = w.x + w.indent + style.windowPaddingX;
         y = w.cursorY;
+        w.lineBottom = y;
     }
-    if (a <= 0.0f) a = w.width - w.indent - 2.0f * style.windowPaddingX;
+    // No width of its own: the rest of the line, which after another item is what that one leaves.
+    if (a <= 0.0f) a = std::max(w.x + w.width - style.windowPaddingX - x, 1.0f);
     float width = a;
     if (n > 0.0f)
         width = n;
@@ -87,8 +106,30 @@ Rect Gui::NextItemRect(float a, float h) {
     return {x, y, width, h};
 }
 
+bool Gui::FitsLinesToWidth() const {
+    const WindowFrame& w = CurrentWindow();
+    return w.sideways == 0 && w.pans == 0;
+}
+
+void Gui::BreakLineBefore(float own) {
+    WindowFrame& w = CurrentWindow();
+    if (!w.sameLine || !FitsLinesToWidth()) return;
+    const float left = w.x + w.indent + style.windowPaddingX;
+    if (w.sameLineX <= left + 0.5f || w.sameLineX + own <= w.x + w.width + 0.5f) return;
+    w.sameLine = 0;
+    w.cursorY = NextLineY();
+    w.lineBottom = w.cursorY;
+}
+
+float Gui::NextLineY() const {
+    const WindowFrame& w = CurrentWindow();
+    return std::max(w.cursorY, w.lineBottom + style.itemSpacingY);
+}
+
 void Gui::ItemSize(const Rect& rect) {
     WindowFrame& w = CurrentWindow();
+    // The row an item starts resets this where it is placed; what shares the row only lowers it.
+    w.lineBottom = std::max(w.lineBottom, rect.y + rect.h);
     w.cursorY = rect.y + rect.h + style.itemSpacingY;
     w.lineHeight = std::max(w.lineHeight, rect.h);
     w.contentHeight = w.cursorY + w.scrollY - w.y;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "ui/Gui.h"
 #include "ui/TextElide.h"
@@ -41,47 +42,82 @@ void Gui::TextWrapped(std::string_view text) {
         Text(text);
         return;
     }
-    const float wrap = GetAvailableRegion().x;
-    const float size = TextSize();
-    const Color color = Dimmed(style[StyleColor::Text]);
+    EmitWrappedLines(text, TextSize(), Dimmed(style[StyleColor::Text]), GetAvailableRegion().x);
+}
+
+std::vector<Gui::WrappedLine> Gui::WrapLines(std::string_view text, float size, float wrap) const {
+    std::vector<WrappedLine> lines;
     std::string line;
-    std::string word;
-    auto emit = [&](std::string_view shown) {
-        if (shown.empty()) return;
-        const Rect r = NextItemRect(0.0f, size + style.itemSpacingY);
-        DrawTextWithin(std::string(shown), {r.x, r.y}, size, color, r);
-        lastItemId = 0;
-        ItemSize(r);
+    uint8_t joins = 0;
+    size_t gap = 0;  // spaces since the last word, kept inside a line and counted at a break
+    bool lineStarted = false;
+    auto emit = [&](uint8_t next) {
+        if (!lineStarted) return;
+        lines.push_back({std::move(line), joins});
+        line.clear();
+        lineStarted = false;
+        joins = next;
     };
-    for (size_t i = 0; i <= text.size(); ++i) {
-        const char c = i < text.size() ? text[i] : ' ';
-        if (c != ' ' && c != '\n') {
-            word.push_back(c);
+    auto breakAt = [&](size_t spaces) { return static_cast<uint8_t>(std::min<size_t>(spaces, 254) + 1); };
+    size_t i = 0;
+    while (i <= text.size()) {
+        if (i == text.size() || text[i] == '\n') {
+            // Spaces closing the text or a paragraph stay on its last line.
+            if (gap > 0 && lineStarted) line.append(gap, ' ');
+            gap = 0;
+            emit(0);
+            joins = 0;
+            ++i;
             continue;
         }
-        if (!word.empty()) {
-            std::string candidate = line.empty() ? word : line + " " + word;
-            if (font->MeasureText(candidate, size).x > wrap && !line.empty()) {
-                emit(line);
-                line = word;
-            } else {
-                line = std::move(candidate);
-            }
-            word.clear();
-            // A word wider than the whole line goes on over the next lines, so none of it is lost.
-            while (font->MeasureText(line, size).x > wrap + 0.5f) {
-                const size_t end = WrapFittingPrefix(*font, line, size, wrap);
-                if (end >= line.size()) break;
-                emit(std::string_view(line).substr(0, end));
-                line.erase(0, end);
-            }
+        if (text[i] == ' ') {
+            ++gap;
+            ++i;
+            continue;
         }
-        if (c == '\n') {
-            emit(line);
-            line.clear();
+        size_t end = i;
+        while (end < text.size() && text[end] != ' ' && text[end] != '\n') ++end;
+        const std::string_view word = text.substr(i, end - i);
+        i = end;
+        // A paragraph's leading spaces are its indent.
+        std::string candidate = line + std::string(gap, ' ') + std::string(word);
+        if (lineStarted && font->MeasureText(candidate, size).x > wrap) {
+            emit(breakAt(gap));
+            candidate = std::string(word);
+        }
+        gap = 0;
+        line = std::move(candidate);
+        lineStarted = true;
+        // A word wider than the whole line goes on over the next lines, so none of it is lost.
+        while (font->MeasureText(line, size).x > wrap + 0.5f) {
+            const size_t fit = WrapFittingPrefix(*font, line, size, wrap);
+            if (fit >= line.size()) break;
+            std::string rest = line.substr(fit);
+            line.resize(fit);
+            emit(breakAt(0));
+            line = std::move(rest);
+            lineStarted = true;
         }
     }
-    emit(line);
+    return lines;
+}
+
+void Gui::MarkLastTextJoins(uint8_t joins) {
+    for (auto it = drawList.commands.rbegin(); it != drawList.commands.rend(); ++it) {
+        if (it->Kind() != DrawCommandKind::Text) continue;
+        std::get<TextCmd>(it->payload).joins = joins;
+        return;
+    }
+}
+
+void Gui::EmitWrappedLines(std::string_view text, float size, const Color& color, float wrap) {
+    for (const WrappedLine& line : WrapLines(text, size, wrap)) {
+        const Rect r = NextItemRect(0.0f, size + style.itemSpacingY);
+        DrawTextWithin(line.text, {r.x, r.y}, size, color, r);
+        MarkLastTextJoins(line.joins);
+        lastItemId = 0;
+        ItemSize(r);
+    }
 }
 
 void Gui::TextAligned(std::string_view text, int alignment) {

@@ -47,6 +47,7 @@ bool Gui::Begin(std::string_view title, const Rect& r, int flags) {
     w.height = h;
     w.cursorX = r.x + style.windowPaddingX;
     w.cursorY = top + ((flags & 8) ? 0.0f : style.windowPaddingY);
+    w.pans = (flags & kWindowPans) != 0;
     if (flags & kWindowScrolls) {
         w.id = id;
         seenIds.insert(id);
@@ -148,6 +149,7 @@ bool Gui::BeginChild(std::string_view idText, Vec2 size, bool border, bool sidew
     w.scrollY = s;
     w.id = id;
     w.viewX = x;
+    w.pans = parent.pans;
     if (sideways) {
         w.sideways = 1;
         w.sideBar = sideBar ? 1 : 0;

@@ -53,7 +53,19 @@ enum class DrawCommandKind : uint8_t {
 struct FillRectCmd { Rect rect; Color color; };
 struct FillRoundedRectCmd { Rect rect; Color color; float radius = 0.0f; };
 // owner: the rectangle of the widget that drew the text (empty: none known).
-struct TextCmd { std::string text; Vec2 position; float size = 0.0f; Color color; uint8_t centred = 0; Rect owner; };
+// joins: 0 for a text of its own; n > 0 for a line of a wrapped text, which goes on from the text drawn
+// just before it after the n - 1 spaces the break took (JoinsAfter gives them).
+struct TextCmd {
+    std::string text;
+    Vec2 position;
+    float size = 0.0f;
+    Color color;
+    uint8_t centred = 0;
+    Rect owner;
+    uint8_t joins = 0;
+};
+// What stands between a wrapped line and the one before it.
+inline std::string JoinsAfter(const TextCmd& t) { return std::string(t.joins > 0 ? t.joins - 1u : 0u, ' '); }
 struct LineCmd { Vec2 from; Vec2 to; Color color; float thickness = 1.0f; };
 struct TrianglesCmd { std::vector<Vec2> vertices; Color color; };
 struct ImageCmd { Rect rect; uint64_t texture = 0; UVRect uv; Color tint; };

@@ -100,3 +100,70 @@ TEST_F(GuiFrames, AListClipperLaysOutOnlyTheVisibleRows) {
 
 }  // namespace
 }  // namespace zorv::ui::test
+
+namespace zorv::ui::test {
+namespace {
+
+// A row that runs out of room in a narrow window goes on below everything on it; a set column keeps its
+// place; a checkbox's long label goes on in lines beside its box; a width given at UI scale 1 grows with
+// the scale as far as the words need.
+TEST_F(GuiFrames, ARowTooWideForItsWindowGoesOnBelowItsTallestItem) {
+    Rect three, fourth, column, hidden, box, after, sized;
+    const float windowW = 220.0f;
+    Frame([&] {
+        gui.Begin("W", {0, 0, windowW, 400}, 1 | 2);
+        gui.Button("One");
+        gui.SameLine();
+        gui.SizedButton("Three", {60.0f, 60.0f});
+        three = gui.lastItemRect;
+        gui.SameLine();
+        gui.Button("A fourth one");
+        fourth = gui.lastItemRect;
+        gui.Text("Label");
+        // Past the padding but inside the window's edge: the caller's column holds.
+        gui.SameLineAt(windowW - 4.0f - (gui.CalcTextSize("Col").x + 2.0f * gui.style.framePaddingX));
+        gui.Button("Col");
+        column = gui.lastItemRect;
+        // Past the edge whole: it would not be seen at all, so it starts the next line.
+        gui.SameLineAt(windowW + 10.0f);
+        gui.Button("Hidden");
+        hidden = gui.lastItemRect;
+        bool on = false;
+        gui.Checkbox("Stream the cells while the game runs", &on);
+        box = gui.lastItemRect;
+        gui.Text("after");
+        after = gui.lastItemRect;
+        gui.End();
+    });
+    const float left = gui.style.windowPaddingX, right = windowW - gui.style.windowPaddingX;
+    EXPECT_FLOAT_EQ(fourth.x, left) << "the item that did not fit starts the next line";
+    EXPECT_GE(fourth.y, three.y + three.h) << "below the row's tallest item";
+    EXPECT_FLOAT_EQ(column.x + column.w, windowW - 4.0f) << "a set column is the caller's place";
+    EXPECT_FLOAT_EQ(hidden.x, left);
+    EXPECT_GE(hidden.y, column.y + column.h);
+    EXPECT_LE(box.x + box.w, right + 0.5f);
+    EXPECT_GT(box.h, gui.style.frameHeight) << "the label took more than one line";
+    EXPECT_GE(after.y, box.y + box.h);
+    std::string label;
+    for (const TextCmd* t : DrawnLines()) {
+        if (t->position.y < box.y || t->position.y >= box.y + box.h || t->position.x <= box.x) continue;
+        label += JoinsAfter(*t) + t->text;
+    }
+    EXPECT_EQ(label, "Stream the cells while the game runs");
+
+    for (const float scale : {1.0f, 2.0f}) {
+        gui.uiScale = scale;
+        gui.style.fontSize = 14.0f * scale;
+        Frame([&] {
+            gui.Begin("W", {0, 0, 400, 400}, 1 | 2);
+            gui.SizedButton("Clear", {30.0f, 22.0f});
+            sized = gui.lastItemRect;
+            gui.End();
+        });
+        const float needed = gui.CalcTextSize("Clear").x + 2.0f * gui.style.framePaddingX;
+        EXPECT_FLOAT_EQ(sized.w, std::min(needed, 30.0f * scale)) << "scale " << scale;
+    }
+}
+
+}  // namespace
+}  // namespace zorv::ui::test

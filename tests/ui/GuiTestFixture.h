@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string_view>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,8 @@ protected:
     Gui gui;
     GuiInput next;
     float width = 800.0f, height = 600.0f;
+    mutable std::vector<TextCmd> joined;
+    mutable size_t joinedSeen = 0;
 
     void SetUp() override { gui.font = &TestFont(); }
 
@@ -70,10 +73,36 @@ protected:
         next.keyPressed[code] = 1;
         next.shift = shift;
     }
-    std::vector<const TextCmd*> Texts() const {
+    // The texts of the last frame as drawn, a wrapped text's lines each on its own.
+    std::vector<const TextCmd*> DrawnLines() const {
         std::vector<const TextCmd*> out;
         for (auto& c : gui.drawList.commands)
             if (c.Kind() == DrawCommandKind::Text) out.push_back(&c.As<TextCmd>());
+        return out;
+    }
+    // The texts of the last frame as a person reads them: a wrapped text's lines joined into one at its
+    // first line's place. Made again only when the frame drawn differs, so what it returned stays valid.
+    std::vector<const TextCmd*> Texts() const {
+        const std::vector<const TextCmd*> lines = DrawnLines();
+        size_t seen = lines.size();
+        for (const TextCmd* t : lines) {
+            for (const float v : {t->position.x, t->position.y, t->size, t->owner.x, t->owner.y, t->owner.w, t->owner.h,
+                                  t->color.r, t->color.g, t->color.b, t->color.a})
+                seen = seen * 1099511628211ull ^ std::hash<float>{}(v);
+            seen = (seen * 1099511628211ull ^ std::hash<std::string>{}(t->text)) + t->joins;
+        }
+        if (seen != joinedSeen || joined.empty() != lines.empty()) {
+            joined.clear();
+            for (const TextCmd* t : lines) {
+                if (t->joins != 0 && !joined.empty())
+                    joined.back().text += JoinsAfter(*t) + t->text;
+                else
+                    joined.push_back(*t);
+            }
+            joinedSeen = seen;
+        }
+        std::vector<const TextCmd*> out;
+        for (const TextCmd& t : joined) out.push_back(&t);
         return out;
     }
     // The first text drawn reading exactly so, else the first drawn as its start and an ellipsis

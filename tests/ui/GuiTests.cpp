@@ -247,29 +247,38 @@ TEST_F(GuiFrames, TruncatedButtonLabelEndsInEllipsisCentred) {
     EXPECT_EQ(gui.TruncateWithEllipsis("Material", e * 0.5f, fs), "...");
 }
 
-TEST_F(GuiFrames, TextWrappingCollapsesBlankLinesAndBreaksWords) {
+TEST_F(GuiFrames, TextWrappingCollapsesBlankLinesKeepsSpacingAndBreaksWords) {
     width = 200;
     Frame([&] { gui.TextWrapped("a\n\nb"); });
-    auto texts = Texts();
+    auto texts = DrawnLines();
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_EQ(texts[0]->text, "a");
     EXPECT_EQ(texts[1]->text, "b");
     EXPECT_EQ(texts[1]->position.y - texts[0]->position.y, gui.style.fontSize + 2 * gui.style.itemSpacingY);
 
-    Frame([&] { gui.TextWrapped("  one   two three four five six seven eight nine ten"); });
-    texts = Texts();
+    // The indent and the spacing inside a line stay; the spaces at a break go, and come back when the
+    // lines are read as one text.
+    const std::string spaced = "  one   two three four five six seven    eight nine ten";
+    Frame([&] { gui.TextWrapped(spaced); });
+    texts = DrawnLines();
     ASSERT_GT(texts.size(), 1u);
     const float wrap = 200 - 16;
+    EXPECT_EQ(texts[0]->text.rfind("  one   two", 0), 0u) << texts[0]->text;
+    std::string read;
     for (auto* t : texts) {
-        EXPECT_NE(t->text.front(), ' ');
-        EXPECT_EQ(t->text.find("  "), std::string::npos);
+        if (t != texts[0]) EXPECT_NE(t->text.front(), ' ');
+        EXPECT_NE(t->text.back(), ' ');
         EXPECT_LE(TestFont().MeasureText(t->text, gui.style.fontSize).x, wrap) << t->text;
+        read += JoinsAfter(*t) + t->text;
     }
+    EXPECT_EQ(read, spaced);
+    ASSERT_EQ(Texts().size(), 1u);
+    EXPECT_EQ(Texts()[0]->text, spaced);
 
     width = 20;  // narrower than every letter: one letter a line, none lost
     Frame([&] { gui.TextWrapped("alpha beta gamma"); });
     std::string joined;
-    for (auto* t : Texts()) {
+    for (auto* t : DrawnLines()) {
         EXPECT_EQ(t->text.size(), 1u) << t->text;
         joined += t->text;
     }
@@ -296,7 +305,7 @@ TEST_F(GuiFrames, TextWrappingBreaksAWordWiderThanTheLineBetweenWholeCharacters)
         width = c.wrap + 16.0f;
         Frame([&] { gui.TextWrapped("go " + c.word); });
         std::vector<std::string> lines;
-        for (auto* t : Texts()) lines.push_back(t->text);
+        for (auto* t : DrawnLines()) lines.push_back(t->text);
         ASSERT_GE(lines.size(), 2u);
         EXPECT_EQ(lines[0], "go") << "the word starts a line of its own";
         std::string joined;

@@ -121,7 +121,7 @@ TEST_F(GuiFrames, ARegionThatScrollsSidewaysBringsALongLinesEndIntoViewByItsBott
         std::string line;
         bool bar;
     } cases[] = {
-        {"a plain region cuts it, unmarked", false, longLine, false},
+        {"a plain region wraps it, unmarked", false, longLine, false},
         {"lines that fit need no bar", true, "short", false},
         {"a long line gets the bar", true, longLine, true},
     };
@@ -132,7 +132,25 @@ TEST_F(GuiFrames, ARegionThatScrollsSidewaysBringsALongLinesEndIntoViewByItsBott
         ASSERT_NE(clip, nullptr);
         EXPECT_EQ(scrollsMarked, c.sideways);
         EXPECT_FLOAT_EQ(clip->h, c.bar ? regionH - gui.style.scrollbarWidth : regionH) << "the bar's room under the lines";
-        ASSERT_NE(FindText(c.line), nullptr) << "drawn whole, not elided";
+        if (c.sideways) {
+            ASSERT_NE(FindText(c.line), nullptr) << "drawn whole, not elided";
+        } else {
+            // Broken at its spaces into lines of the region's width, the last ending the line.
+            for (const TextCmd* t : DrawnLines()) EXPECT_NE(t->text, c.line) << "not drawn on one line";
+            const float room = regionW - 2.0f * gui.style.windowPaddingX;
+            std::string joined;
+            float firstY = -1.0f, lastY = -1.0f;
+            for (const TextCmd* t : DrawnLines()) {
+                if (t->owner.w != room) continue;
+                EXPECT_LE(gui.CalcTextSize(t->text).x, room + 0.5f) << t->text;
+                if (firstY < 0.0f) firstY = t->position.y;
+                lastY = t->position.y;
+                joined += JoinsAfter(*t) + t->text;
+                if (joined == c.line) break;
+            }
+            EXPECT_EQ(joined, c.line) << "its lines join to the whole line";
+            EXPECT_GT(lastY, firstY);
+        }
         ASSERT_NE(FindText("below"), nullptr);
         EXPECT_GE(FindText("below")->position.y, clip->y + regionH) << "the region keeps its height in its window";
     }

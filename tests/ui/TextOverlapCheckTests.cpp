@@ -242,21 +242,34 @@ TEST_F(TextOverlapCheckGui, AnItemPlacedOnAnotherIsFound) {
     EXPECT_EQ(found[0].other, "Keyboard Shortcuts");
 }
 
-// A window too narrow for its label cuts it, unless the window pans; a field's own text runs on under its edges.
-TEST_F(TextOverlapCheckGui, ANarrowWindowCutsALabelUnlessItPans) {
+// A narrow window keeps its words whole: plain text wraps at its edge and a button wider than the window
+// ends in an ellipsis there. A canvas that pans draws both whole under its clip, and the check leaves what
+// the clip cuts there alone.
+TEST_F(TextOverlapCheckGui, ANarrowWindowKeepsWordsWholeUnlessItPans) {
     for (const int flags : {0, Gui::kWindowPans}) {
         char field[64] = "a name far longer than its field";
         Frame([&] {
             gui.Begin("Window", {0, 0, 120, height}, flags);
-            gui.Text("Destroy Entity and its children");
+            gui.Text("Remove the level's cells and lights");
+            gui.Button("Destroy Entity and its children");
             gui.InputText("##name", field, sizeof(field));
             gui.End();
         });
         std::vector<std::string> found;
         for (const TextClashFinding& f : FindTextClashes(gui.drawList, TestFont(), {0, 0, width, height}))
-            found.push_back(DescribeTextClash(f).substr(0, DescribeTextClash(f).find(" at ")));
-        EXPECT_EQ(found, flags ? std::vector<std::string>{}
-                               : std::vector<std::string>{"\"Destroy Entity and its children\" cut short"})
-            << "flags " << flags;
+            found.push_back(DescribeTextClash(f));
+        EXPECT_EQ(found, std::vector<std::string>{}) << "flags " << flags;
+        bool whole = false, elided = false;
+        int lines = 0;
+        for (const DrawCommand& c : gui.drawList.commands) {
+            if (c.Kind() != DrawCommandKind::Text) continue;
+            const std::string& t = c.As<TextCmd>().text;
+            whole = whole || t == "Remove the level's cells and lights";
+            elided = elided || (t.rfind("Destroy", 0) == 0 && t.ends_with("\u2026"));
+            if (c.As<TextCmd>().joins != 0) ++lines;
+        }
+        EXPECT_EQ(whole, flags != 0) << "flags " << flags;
+        EXPECT_EQ(elided, flags == 0) << "flags " << flags;
+        if (flags == 0) EXPECT_GE(lines, 2) << "the text goes on over lines of the window's width";
     }
 }

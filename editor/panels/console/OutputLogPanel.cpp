@@ -62,7 +62,6 @@ void OutputLogLevelToggle(ui::Gui& gui, std::array<bool, 6>& levelShown, uint8_t
     if (coloured) gui.PushStyleColor(static_cast<uint32_t>(ui::StyleColor::Button), LogLevelColor(level));
     if (gui.SizedButton(label, {50.0f, 22.0f})) levelShown[level] = !levelShown[level];
     if (coloured) gui.PopStyleColor(1);
-    gui.SameLine();
 }
 
 OutputLogPanel::OutputLogPanel() {
@@ -177,7 +176,10 @@ void OutputLogPanel::Draw(EditorContext&, ui::Gui& gui, const ui::Rect&) {
     gui.SetNextItemWidth(220.0f);
     gui.InputTextWithHint("##OutLogFilter", "Filter text...", m_filter, sizeof(m_filter));
     gui.SameLine();
-    for (uint8_t level = 0; level < 6; ++level) OutputLogLevelToggle(gui, m_levelShown, level);
+    for (uint8_t level = 0; level < 6; ++level) {
+        if (level > 0) gui.SameLine();
+        OutputLogLevelToggle(gui, m_levelShown, level);
+    }
 
     if (gui.CollapsingHeader("Categories", 0)) {
         for (size_t i = 0; i < m_categories.size(); ++i) {
@@ -209,7 +211,9 @@ void OutputLogPanel::Draw(EditorContext&, ui::Gui& gui, const ui::Rect&) {
     // bottom it had before them: against this frame's end, a burst of lines
     // taller than 4 pixels would stop the following by itself.
     const float scrollMax = gui.GetScrollMaxY();
-    if (autoScroll && gui.GetScrollY() >= m_scrollMax - 4.0f) gui.SetScrollHereY(1.0f);
+    // To the scroll's very end, the one that test reads: the last line's place alone leaves the
+    // bottom padding out, and a pane shorter than that would stop following at once.
+    if (autoScroll && gui.GetScrollY() >= m_scrollMax - 4.0f) gui.SetScrollY(scrollMax);
     m_scrollMax = scrollMax;
     gui.EndChild();
 }

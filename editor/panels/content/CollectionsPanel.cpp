@@ -220,8 +220,12 @@ void CollectionsPanel::Start(EditorContext&) {
 
 void CollectionsPanel::Draw(EditorContext& context, ui::Gui& gui, const ui::Rect&) {
     const float available = gui.GetAvailableRegion().x;
-    const float height = std::max(1.0f, gui.GetAvailableRegion().y);
-    const float listWidth = std::max(available * 0.4f, 140.0f);
+    // Side by side where both keep a readable width at the UI scale, else the assets under the list.
+    const float scale = gui.uiScale * gui.dpiScale;
+    const bool stacked = available - std::max(available * 0.4f, 140.0f * scale) - 8.0f < 140.0f * scale;
+    const float listWidth = stacked ? available : std::max(available * 0.4f, 140.0f * scale);
+    const float whole = std::max(1.0f, gui.GetAvailableRegion().y);
+    const float height = stacked ? std::max(1.0f, whole * 0.5f - gui.style.itemSpacingY) : whole;
     gui.BeginChild("##CollList", {listWidth, height}, true);
     gui.Text(m_modified ? "Collections (unsaved)" : "Collections");
     gui.Separator();
@@ -251,8 +255,8 @@ void CollectionsPanel::Draw(EditorContext& context, ui::Gui& gui, const ui::Rect
     if (!m_status.empty()) gui.TextDisabled(m_status);
     gui.EndChild();
 
-    gui.SameLine();
-    const float assetsWidth = std::max(1.0f, available - listWidth - 8.0f);
+    if (!stacked) gui.SameLine();
+    const float assetsWidth = stacked ? available : std::max(1.0f, available - listWidth - 8.0f);
     gui.BeginChild("##CollAssets", {assetsWidth, height}, true);
     if (!HasSelection()) {
         gui.TextDisabled("Select a collection on the left.");

@@ -304,7 +304,11 @@ void TraceViewerPanel::DrawTimeline(ui::Gui& gui) {
     const ui::GuiInput& in = gui.input;
     const double mx = in.mouseX - origin.x, my = in.mouseY - origin.y;
     const bool inside = mx >= 0.0 && mx <= width && my >= 0.0 && my <= height;
-    if (inside && in.mouseWheel != 0.0f) ZoomAt(mx, in.mouseWheel);
+    // The wheel zooms the timeline alone: the panel around it keeps still.
+    if (inside && in.mouseWheel != 0.0f && !gui.wheelTaken) {
+        ZoomAt(mx, in.mouseWheel);
+        gui.wheelTaken = 1;
+    }
     if (inside && in.mousePressed[2]) panning = true;
     if (!in.mouseDown[2]) panning = false;
     if (panning && in.mouseDeltaX != 0.0f) Pan(-in.mouseDeltaX);

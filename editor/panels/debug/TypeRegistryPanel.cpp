@@ -24,9 +24,13 @@ void TypeRegistryPanel::DrawRegistry(const TypeRegistry& registry, ui::Gui& gui)
     gui.Separator();
 
     const float available = gui.GetAvailableRegion().x;
-    const float listWidth = std::max(available * 0.4f, 220.0f);
+    // Side by side where the details keep a readable width, else the details under the list.
+    const float scale = gui.uiScale * gui.dpiScale;
+    const bool stacked = available - std::max(available * 0.4f, 220.0f) - 8.0f < 200.0f * scale;
+    const float listWidth = stacked ? available : std::max(available * 0.4f, 220.0f);
+    const float listHeight = stacked ? std::max(1.0f, gui.GetAvailableRegion().y * 0.5f) : 0.0f;
     const std::string_view wanted(filter);
-    if (gui.BeginChild("##TypeList", {listWidth, 0.0f}, true)) {
+    if (gui.BeginChild("##TypeList", {listWidth, listHeight}, true)) {
         for (size_t i = 0; i < types.size(); ++i) {
             const TypeRecord& type = types[i];
             if (enumsOnly && !type.isEnum) continue;
@@ -37,8 +41,8 @@ void TypeRegistryPanel::DrawRegistry(const TypeRegistry& registry, ui::Gui& gui)
     }
     gui.EndChild();
 
-    gui.SameLine();
-    if (gui.BeginChild("##TypeDetails", {available - listWidth - 8.0f, 0.0f}, true)) {
+    if (!stacked) gui.SameLine();
+    if (gui.BeginChild("##TypeDetails", {stacked ? available : available - listWidth - 8.0f, 0.0f}, true)) {
         if (selected < 0 || static_cast<size_t>(selected) >= types.size()) {
             gui.TextDisabled("Select a type from the list");
         } else {

@@ -334,6 +334,9 @@ void SequencerScreen::DrawOutliner(ui::Gui& gui, const ui::Rect& area) {
     gui.Separator();
     char label[160];
     const float bottom = area.y + area.h;
+    // Each row leaves its end to its delete button.
+    const float deleteWidth = gui.CalcTextSize("X").x + 2.0f * gui.style.framePaddingX;
+    const float rowWidth = std::max(gui.GetAvailableRegion().x - deleteWidth - gui.style.sameLineSpacing, 1.0f);
     for (size_t i = 0; i < sequence.tracks.size(); ++i) {
         // No scrolling: rows below the panel are not listed (a file may hold any number).
         if (gui.GetCursorScreenPos().y > bottom) break;
@@ -341,7 +344,7 @@ void SequencerScreen::DrawOutliner(ui::Gui& gui, const ui::Rect& area) {
         const int index = static_cast<int>(i);
         std::snprintf(label, sizeof(label), "%s [%s] -> %s##t%d", track.name.c_str(), gameplay::SequenceTrackTypeName(track.kind),
                       track.target.empty() ? "(no target)" : track.target.c_str(), index);
-        if (gui.Selectable(label, index == m_selectedTrack)) {
+        if (gui.Selectable(label, index == m_selectedTrack, 0, {rowWidth, 0.0f})) {
             m_selectedTrack = index;
             m_selectedItem = -1;
         }

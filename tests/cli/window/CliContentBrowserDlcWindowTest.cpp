@@ -232,9 +232,10 @@ std::string Click(int x, int y) {
 // A developer without a key makes one with "New Signing Key...", signs a delta
 // with the Sign button, and a game whose engine.ini names the public key the
 // window shows mounts it; a delta signed by any other key is refused. At
-// 1024 x 576 the window docks beside Details at the right: "New Signing
-// Key..." lies at (866, 505) and "Sign" at (951, 480).
-constexpr int kNewKeyX = 866, kNewKeyY = 505, kSignX = 951, kSignY = 480;
+// 1024 x 576 the window docks beside Details at the right, its lines wrapped
+// to the dock: scrolled to its end, "New Signing Key..." lies at (866, 484) and
+// "Sign" at (951, 409).
+constexpr int kNewKeyX = 866, kNewKeyY = 484, kSignX = 951, kSignY = 409;
 
 TEST(CliDlcManifest, ANewSigningKeyMadeInTheWindowSignsWhatAGameTrustingItsShownPublicKeyMounts) {
     Workspace ws;
@@ -250,14 +251,14 @@ TEST(CliDlcManifest, ANewSigningKeyMadeInTheWindowSignsWhatAGameTrustingItsShown
     ws.extraEnv["ZORV_FILE_DIALOG_ANSWER"] = keyFile.string();
 
     const std::vector<std::string> commands = {
-        "wait 2", "editor.panel DLC Manifest", "wait 2", Click(kNewKeyX, kNewKeyY), "editor.drawn [dlc] publicKey",
+        "wait 2", "editor.panel DLC Manifest", "wait 2", "input.mouse 900 480 wheel -20", "wait 40", Click(kNewKeyX, kNewKeyY), "editor.drawn [dlc] publicKey",
         "editor.dlc before dist/released.pak", "editor.dlc after", "editor.dlc build", Click(kSignX, kSignY),
         "editor.drawn Ed25519 signature by", "editor.dlc save dist/patch.dpk",
         // A second key never replaces the first: what it signed would no longer mount.
         Click(kNewKeyX, kNewKeyY), "editor.drawn New signing key"};
     std::string exec;
     for (const std::string& c : commands) exec += (exec.empty() ? "" : ";") + c;
-    const std::vector<std::string> log = RunForLog(ws, program, {"--window=0,0,1024,576", "--frames=40", "--exec=" + exec});
+    const std::vector<std::string> log = RunForLog(ws, program, {"--window=0,0,1024,576", "--frames=90", "--exec=" + exec});
     ASSERT_FALSE(log.empty());
     const std::string trail = ExecTrail(log, {"DLC", "dlc", "Delta", "signing"});
     const std::string shown = ExecReply(log, "editor.drawn [dlc] publicKey");

@@ -9,7 +9,7 @@
 // (423, 251) > Merge Actors (692, 284), Bookmarks (685, 342); Assets >
 // Validate Assets (232, 182), Audit Asset Size (235, 211); the Build Settings
 // header's Close (1240, 16); slot 1's Store in the Bookmarks window beside
-// Details (1248, 491).
+// Details (1248, 537), its Clear on the line under it in the narrow dock.
 
 #include <gtest/gtest.h>
 
@@ -95,7 +95,7 @@ TEST_F(CliEditorToolWindows, TheWindowMenuOpensWorldCellsBookmarksAndMergeActors
     const std::vector<std::string> log =
         Run({"wait 2", "editor.panel list", Click(411, 15), Click(440, 135), Click(685, 226), "wait 2",
              "editor.drawn Stream cells", Click(411, 15), Click(423, 251), Click(685, 342), "wait 2",
-             "editor.drawn (empty)", Click(1248, 491), "wait 2", "editor.drawn Bookmark", "editor.drawn (0.0, 10.0, -15.0)",
+             "editor.drawn (empty)", Click(1248, 537), "wait 2", "editor.drawn Bookmark", "editor.drawn (0.0, 10.0, -15.0)",
              Click(411, 15), Click(423, 251), Click(692, 284), "wait 2", "editor.drawn Merg", "editor.panel list"},
             70);
     ASSERT_FALSE(log.empty());

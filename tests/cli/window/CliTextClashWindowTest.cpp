@@ -1,8 +1,7 @@
 // Every dock window the editor lists, the Keyboard Shortcuts window, each asset
 // editor, the toasts, popups and dialogs, opened in the running editor at UI
 // scale 1 and 2: no word of the drawn frame lies over another, leaves the widget
-// that drew it, runs past the window's edge or is cut short by an edge, but for
-// the cuts the windows of kKnownCuts still make with their own layout.
+// that drew it, runs past the window's edge or is cut short by an edge.
 
 #include <gtest/gtest.h>
 
@@ -21,83 +20,6 @@ namespace {
 using namespace zorv::test;
 
 constexpr const char* kReply = "[App] --exec: ";
-
-enum Shown { kPanel, kAssetEditor, kOverlay };
-
-// Screens whose own layout still cuts words (a line wider than its window, a button
-// past the edge, a column too narrow), with the labels found cut short at UI scale 1
-// and 2: a screen fails when it cuts more; a mended one leaves the table. The Output
-// Log, docked under every screen at scale 1, cuts its longest lines in each.
-struct KnownCuts {
-    Shown shown;
-    const char* name;
-    int atOne, atTwo;
-};
-constexpr KnownCuts kKnownCuts[] = {
-    {kPanel, "Viewport", 4, 9},
-    {kPanel, "World Outliner", 4, 9},
-    {kPanel, "Details", 5, 9},
-    {kPanel, "Content Browser", 5, 9},
-    {kPanel, "Console", 5, 9},
-    {kPanel, "Profiler", 5, 12},
-    {kPanel, "Place Actors", 5, 9},
-    {kPanel, "World Settings", 12, 10},
-    {kPanel, "Layers", 5, 10},
-    {kPanel, "Modes", 5, 9},
-    {kPanel, "Foliage", 6, 11},
-    {kPanel, "Landscape", 7, 11},
-    {kPanel, "PCG", 5, 11},
-    {kPanel, "Online", 5, 10},
-    {kPanel, "Save Inspector", 8, 13},
-    {kPanel, "Telemetry", 5, 11},
-    {kPanel, "Texture Streaming", 5, 10},
-    {kPanel, "Mobile Preview", 11, 10},
-    {kPanel, "DLC Manifest", 7, 12},
-    {kPanel, "Python", 6, 10},
-    {kPanel, "Verse", 6, 11},
-    {kPanel, "Collections", 6, 13},
-    {kPanel, "Asset Inspector", 5, 10},
-    {kPanel, "Audio Debug", 9, 9},
-    {kPanel, "Gameplay Debugger", 8, 11},
-    {kPanel, "Visual Logger", 6, 9},
-    {kPanel, "Widget Reflector", 5, 11},
-    {kPanel, "Trace Viewer", 7, 11},
-    {kPanel, "Memory Profiler", 10, 12},
-    {kPanel, "Network Profiler", 5, 10},
-    {kPanel, "Undo History", 5, 11},
-    {kPanel, "Message Log", 6, 13},
-    {kPanel, "Output Log", 16, 12},
-    {kPanel, "Particle Debugger", 5, 11},
-    {kPanel, "World Cells", 6, 10},
-    {kPanel, "Pixel Inspector", 5, 9},
-    {kPanel, "Blueprint Debugger", 7, 11},
-    {kPanel, "Localization Dashboard", 5, 10},
-    {kPanel, "Editor Utility Widget", 5, 10},
-    {kPanel, "Source Control", 6, 11},
-    {kPanel, "Class Viewer", 7, 11},
-    {kPanel, "Find in Blueprints", 6, 10},
-    {kPanel, "Bookmarks", 7, 11},
-    {kPanel, "Merge Actors", 5, 9},
-    {kPanel, "Take Recorder", 7, 10},
-    {kPanel, "Live Coding", 6, 10},
-    {kPanel, "Script Console", 5, 9},
-    {kPanel, "Motion Matching", 6, 10},
-    {kPanel, "Keyboard Shortcuts", 6, 10},
-    // Over the level: only the cuts of the dock windows under them.
-    {kAssetEditor, "a long toast", 1, 2},
-    {kAssetEditor, "Motion Matching library", 1, 2},
-    {kAssetEditor, "Motion Matching live", 1, 2},
-    {kOverlay, "stacked toasts", 5, 9},
-    {kOverlay, "viewport toolbar, view label and axis gizmo", 5, 9},
-    {kOverlay, "World Settings", 12, 10},
-    {kOverlay, "Content Browser list", 13, 10},
-    {kOverlay, "the File menu", 11, 10},
-    {kOverlay, "Keyboard Shortcuts", 10, 10},
-    {kOverlay, "Project Settings", 10, 10},
-    {kOverlay, "About", 0, 2},
-    {kOverlay, "Import Asset", 0, 1},
-    {kOverlay, "Build Settings", 0, 1},
-};
 
 // The reply the log holds for `command`, or empty.
 std::string ReplyTo(const std::vector<std::string>& log, const std::string& command) {
@@ -134,25 +56,12 @@ protected:
         std::string exec;
         const char* shows;
     };
-    // `reply` to editor.textclash for `name`: no clash, or no more than the cuts the table knows of it.
-    void ExpectNoClashBeyondKnownCuts(Shown shown, const std::string& name, const std::string& reply) {
-        int known = 0;
-        for (const KnownCuts& k : kKnownCuts)
-            if (k.shown == shown && name == k.name) known = GetParam() == 1.0f ? k.atOne : k.atTwo;
-        const std::string where = name + " at UI scale " + (GetParam() == 1.0f ? "1" : "2");
-        if (reply != "no text clashes") std::cout << where << ": " << reply << "\n";
-        if (known == 0) {
-            EXPECT_EQ(reply, "no text clashes") << where;
-            return;
-        }
-        const unsigned long found = reply == "no text clashes" ? 0 : std::strtoul(reply.c_str(), nullptr, 10);
-        EXPECT_LE(found, static_cast<unsigned long>(known)) << where << ": " << reply;
-        // What is listed is only words cut short.
-        for (const char* kind : {"\" over \"", "\" outside its widget at ", "\" past the display at "})
-            EXPECT_EQ(reply.find(kind), std::string::npos) << where << ": " << reply;
+    // `reply` to editor.textclash for `name`: no clash.
+    void ExpectNoClash(const std::string& name, const std::string& reply) {
+        EXPECT_EQ(reply, "no text clashes") << name << " at UI scale " << (GetParam() == 1.0f ? "1" : "2");
     }
 
-    void ExpectNoClashes(Shown shown, const std::vector<Screen>& screens) {
+    void ExpectNoClashes(const std::vector<Screen>& screens) {
         std::string exec = "wait 3;editor.open Main.json;wait 2";
         for (const Screen& screen : screens)
             exec += ";" + screen.exec + ";wait 3;editor.textclash;editor.drawn " + screen.shows;
@@ -170,7 +79,7 @@ protected:
         for (size_t i = 0; i < screens.size(); ++i) {
             EXPECT_EQ(drawn[i].rfind("no drawn text contains", 0), std::string::npos)
                 << screens[i].name << " at UI scale " << GetParam() << ": " << drawn[i];
-            ExpectNoClashBeyondKnownCuts(shown, screens[i].name, clashes[i]);
+            ExpectNoClash(screens[i].name, clashes[i]);
         }
     }
 
@@ -219,7 +128,7 @@ TEST_P(CliTextClashWindow, NoWindowDrawsTextOverTextOrOutsideItsWidget) {
         if (i + 1 < windows.size()) {
             EXPECT_EQ(ReplyTo(run.log, "editor.panel " + windows[i] + " show"), "shown " + windows[i]);
         }
-        ExpectNoClashBeyondKnownCuts(kPanel, windows[i], replies[i]);
+        ExpectNoClash(windows[i], replies[i]);
     }
 }
 
@@ -271,7 +180,7 @@ TEST_P(CliTextClashWindow, NoAssetEditorDrawsTextOverTextOrOutsideItsWidget) {
         {"Mesh Modeling", "editor.assets create Editable Mesh", "Mesh Modeling"},
         {"Text Editor", "editor.assets create Lua Script", "Attach to an entity"},
     };
-    ExpectNoClashes(kAssetEditor, screens);
+    ExpectNoClashes(screens);
 }
 
 // The shell's own overlays: toasts stacked, the viewport's bar and labels,
@@ -299,7 +208,7 @@ TEST_P(CliTextClashWindow, NoToastPopupOrDialogDrawsTextOverTextOrOutsideItsWidg
         {"Build Settings", close + "editor.menu Build Build Settings...", "Output Directory:"},
         {"the save question", close + "editor.assets create Physical Material;wait 1;editor.physmat friction 0.4;editor.physmat close", "Unsaved Changes"},
     };
-    ExpectNoClashes(kOverlay, screens);
+    ExpectNoClashes(screens);
 }
 
 // The dock windows whose rows hold several labels side by side, each laid out as a person uses it: an entity

@@ -157,18 +157,19 @@ double PixelsPerMs(const std::string& reply) {
 }
 
 // The mouse wheel over the zone timeline zooms it by 1.2 a step, about the mouse;
-// the wheel elsewhere leaves it alone.
+// the wheel elsewhere leaves it alone. The panel is first scrolled to its end,
+// so the timeline lies at (1100, 666) however its figures above wrap.
 TEST(CliTraceViewer, TheWheelOverTheTimelineZoomsItByStepsOfOnePointTwo) {
     Workspace ws;
     const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
     ReopenWorkspaceProject(ws);
     const fs::path shot = ws.root / "trace.png";
     const std::string exec =
-        "wait 2;editor.panel Trace Viewer;wait 3;editor.trace status;input.mouse 1100 575 wheel 1;wait 2;editor.trace status;"
-        "input.mouse 5 5 wheel 1;wait 2;editor.trace status;input.mouse 1100 575 wheel -2;wait 2;editor.trace status;"
-        "input.mouse 1100 575 wheel nan;input.mouse 1100 575 wheel 500;wait 2;editor.trace status;wait 1";
+        "wait 2;editor.panel Trace Viewer;wait 3;input.mouse 1100 450 wheel -20;wait 40;editor.trace status;input.mouse 1100 666 wheel 1;wait 2;editor.trace status;"
+        "input.mouse 5 5 wheel 1;wait 2;editor.trace status;input.mouse 1100 666 wheel -2;wait 2;editor.trace status;"
+        "input.mouse 1100 666 wheel nan;input.mouse 1100 666 wheel 500;wait 2;editor.trace status;wait 1";
     const std::vector<std::string> log = RunForLog(
-        ws, program, {"--window=0,0,1280,720", "--frames=24", "--fixed-frame-time", "--screenshot=" + shot.string(), "--exec=" + exec});
+        ws, program, {"--window=0,0,1280,720", "--frames=64", "--fixed-frame-time", "--screenshot=" + shot.string(), "--exec=" + exec});
     ASSERT_FALSE(log.empty());
     const std::vector<std::string> status = ExecReplies(log, "editor.trace status");
     ASSERT_EQ(status.size(), 5u) << ExecTrail(log, {"Trace"});
@@ -179,7 +180,7 @@ TEST(CliTraceViewer, TheWheelOverTheTimelineZoomsItByStepsOfOnePointTwo) {
     EXPECT_EQ(ppm[2], ppm[1]) << "the wheel off the timeline does not zoom it";
     EXPECT_NEAR(ppm[3] / ppm[2], 1.0 / 1.44, 1e-3) << status[3];
     // A turn that is no number, or more than a hand gives, is refused and zooms nothing.
-    for (const char* turn : {"input.mouse 1100 575 wheel nan", "input.mouse 1100 575 wheel 500"})
+    for (const char* turn : {"input.mouse 1100 666 wheel nan", "input.mouse 1100 666 wheel 500"})
         EXPECT_EQ(ExecReply(log, turn), "usage: input.mouse <x> <y> [left|middle|right down|up]") << turn;
     EXPECT_EQ(ppm[4], ppm[3]);
 }

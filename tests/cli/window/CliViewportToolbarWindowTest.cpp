@@ -332,7 +332,9 @@ TEST_F(ViewportToolbarRun, ADroppedEffectFilePlacesAnEntityPlayingItAndABrokenOn
 }
 
 // The browser's grid on screen: a script's tile in the scripts' colour (the
-// frame tests check every type's colour against the draw list).
+// frame tests check every type's colour against the draw list). The window is
+// tall enough for the whole tile under the browser's toolbar, which takes three
+// rows of the narrow dock.
 TEST(CliContentBrowserGridWindow, TilesAreDrawnInTheirTypesColour) {
     Workspace ws;
     const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
@@ -345,7 +347,7 @@ TEST(CliContentBrowserGridWindow, TilesAreDrawnInTheirTypesColour) {
     const fs::path shot = ws.root / "grid.png";
     const std::vector<std::string> log =
         RunForLog(ws, program,
-                  {"--window=0,0,1024,576", "--frames=30", "--screenshot=" + shot.string(),
+                  {"--window=0,0,1024,720", "--frames=30", "--screenshot=" + shot.string(),
                    "--exec=wait 2;editor.panel Content Browser;editor.content view grid;editor.content list"});
     ASSERT_TRUE(ContainsAny(log, "editor.content view grid -> view grid")) << ExecTrail(log);
     Image image;

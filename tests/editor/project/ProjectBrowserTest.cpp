@@ -466,7 +466,7 @@ TEST_F(BrowserInEditor, TheBrowserTakesThePlaceOfTheWorkspaceAndHandsTheChosenPr
     EXPECT_TRUE(Shows("Continue without a project"));
     // The workspace is drawn under the backdrop, dimmed, and the mouse does not reach it.
     const ui::TextCmd* outliner = nullptr;
-    for (const ui::TextCmd* t : Texts()) {
+    for (const ui::TextCmd* t : DrawnLines()) {
         if (t->text == "World Outliner") outliner = t;
     }
     ASSERT_NE(outliner, nullptr) << "the workspace shows behind the browser";

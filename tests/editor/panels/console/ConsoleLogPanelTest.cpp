@@ -236,7 +236,18 @@ TEST_F(ConsoleWindow, TheHookFeedsTheWindowAndTheCommandLineRunsAndCompletes) {
     const std::vector<OutputLogLine>& lines = panel->Model().ShownLines();
     ASSERT_FALSE(lines.empty());
 
-    // Right-click the line, then Copy.
+    // Right-click the line, then Copy: first the view ends its scroll to the newest lines, so the
+    // line stays where it was seen.
+    const auto lineY = [&] {
+        for (const ui::TextCmd* t : Texts())
+            if (t->text.ends_with("zz console hook line")) return t->position.y;
+        return -1.0f;
+    };
+    for (int i = 0; i < 120; ++i) {
+        const float before = lineY();
+        Step();
+        if (lineY() == before) break;
+    }
     std::string copied;
     gui.clipboardSet = [&copied](const std::string& text) {
         copied = text;

@@ -138,6 +138,7 @@ protected:
         Frame([&] {
             gui.Begin("Levels", {0.0f, 0.0f, 600.0f, 100.0f}, 3);
             for (uint8_t level = 0; level < 6; ++level) {
+                if (level > 0) gui.SameLine();
                 OutputLogLevelToggle(gui, shown, level);
                 buttons[level] = gui.lastItemRect;
             }

@@ -97,15 +97,18 @@ protected:
         }
         return false;
     }
-    // The caption drawn right of a text reading `row`, on its line.
+    // The caption drawn for the row reading `row`: right of it on its line, or where a narrow window
+    // moves the row's buttons, on the lines just under it.
     const ui::TextCmd* OnRowText(const std::string& row, const std::string& caption) const {
         const std::vector<const ui::TextCmd*> texts = DrawnTexts();
-        for (const ui::TextCmd* start : texts) {
+        for (size_t i = 0; i < texts.size(); ++i) {
+            const ui::TextCmd* start = texts[i];
             if (start->text != row) continue;
-            for (const ui::TextCmd* t : texts) {
-                if (t->text == caption && t->position.x > start->position.x &&
-                    std::abs(t->position.y - start->position.y) <= 6.0f)
-                    return t;
+            for (size_t j = i + 1; j < texts.size(); ++j) {
+                const ui::TextCmd* t = texts[j];
+                const float below = t->position.y - start->position.y;
+                const bool onLine = std::abs(below) <= 6.0f && t->position.x > start->position.x;
+                if (t->text == caption && (onLine || (below > 6.0f && below <= 3.0f * start->size))) return t;
             }
         }
         return nullptr;
