@@ -603,6 +603,13 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
         if (++steps > budget) goto out_of_budget;                        \
         goto* kHandlers[entry & 0xff];                                   \
     } while (0)
+    // After a handler that checked the budget for the next dispatch as well.
+#define VM_NEXT_COUNTED()                \
+    do {                                 \
+        entry = ops[pc++];               \
+        ++steps;                         \
+        goto* kHandlers[entry & 0xff];   \
+    } while (0)
     // A planned handler whose operands are not what it was made for runs the plain one.
 #define VM_PLAIN() goto* kHandlers[VM_BYTE]
 #define VM_DISPATCH() goto* kHandlers[entry & 0xff]
@@ -610,6 +617,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
 #define VM_CASE(name) case static_cast<uint8_t>(OpCode::name)
 #define VM_FUSED(id) case detail::id
 #define VM_NEXT() goto next
+#define VM_NEXT_COUNTED() goto next
 #define VM_PLAIN()        \
     do {                  \
         selected = VM_BYTE; \
@@ -627,16 +635,6 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
     (*reinterpret_cast<Value*>(reinterpret_cast<char*>(locals) + detail::EntryFirstLocal(entry)))
 #define VM_SECOND_LOCAL() \
     (*reinterpret_cast<Value*>(reinterpret_cast<char*>(locals) + detail::EntrySecondLocal(entry)))
-    // Dispatches the entry at pc to `label` when its handler is `handler`, as
-    // VM_NEXT would, without the table.
-#define VM_FOLLOW(handler, label)                                  \
-    do {                                                           \
-        if ((ops[pc] & 0xff) == (handler)) {                       \
-            entry = ops[pc++];                                     \
-            if (++steps > budget) goto out_of_budget;              \
-            goto label;                                            \
-        }                                                          \
-    } while (0)
     // A failed allocation (a huge array, map or text) ends this execution
     // like any other runtime error; what was stored before it stays.
     VM_IN();
@@ -1281,7 +1279,8 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
             kinds |= static_cast<uint8_t>(y.kind);                                                        \
             b = y.intValue;                                                                               \
         }                                                                                                 \
-        if (budget - steps < run.instructions - 1u || kinds != 0) VM_PLAIN();                             \
+        /* the run and the next dispatch */                                                               \
+        if (budget - steps < run.instructions || kinds != 0) VM_PLAIN();                                  \
         const int64_t a = x.intValue;                                                                     \
         const int64_t r = (expr);                                                                         \
         steps += run.instructions - 1u;                                                                   \
@@ -1292,22 +1291,19 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
         Value& dst = locals[run.operand];                            \
         StoreInt(dst, r);                                            \
         pc = detail::EntryNext(entry);                               \
-        VM_NEXT();                                                   \
+        VM_NEXT_COUNTED();                                           \
     }
 #define VM_PAIR_BRANCH                        \
     {                                         \
         pc = r ? detail::EntryNext(entry) : run.operand; \
-        VM_NEXT();                            \
+        VM_NEXT_COUNTED();                    \
     }
-    // An argument pushed for a planned call goes straight on to it, counted
-    // and checked as a dispatch.
 #define VM_PAIR_PUSH(kind)                                                     \
     {                                                                          \
         pc = detail::EntryNext(entry);                                         \
         if ((kind) == ValueKind::Int) VM_PUSH_SCALAR(ValueKind::Int, r, false); \
         else VM_PUSH_SCALAR(ValueKind::Logic, 0, r != 0);                      \
-        VM_FOLLOW(detail::kPlanCall, planned_call);                            \
-        VM_NEXT();                                                             \
+        VM_NEXT_COUNTED();                                                     \
     }
             VM_PAIR(0, WrapAdd(a, b), VM_PAIR_STORE)
             VM_PAIR(2, WrapAdd(a, b), VM_PAIR_PUSH(ValueKind::Int))
@@ -1410,14 +1406,15 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
             kinds |= static_cast<uint8_t>(z.kind);                                                        \
             b = z.intValue;                                                                               \
         }                                                                                                 \
-        if (budget - steps < test.instructions || kinds != 0) {                                           \
+        /* the test and the next dispatch */                                                              \
+        if (budget - steps <= test.instructions || kinds != 0) {                                          \
             pc = run.endPc;                                                                               \
             VM_NEXT();                                                                                    \
         }                                                                                                 \
         steps += test.instructions;                                                                       \
         const int64_t a = y.intValue;                                                                     \
         pc = (compare) ? detail::EntryNext(entry) : test.operand;                                         \
-        VM_NEXT();                                                                                        \
+        VM_NEXT_COUNTED();                                                                                \
     }
             VM_STEP_TEST(0, false, a < b)
             VM_STEP_TEST(1, true, a < b)
@@ -1432,18 +1429,19 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
             VM_FUSED(kPlanIntRun) : {
                 const detail::IntRun& run = runs[detail::EntryIndex(entry)];
                 int64_t value = 0;
-                if (budget - steps < run.instructions - 1u || !EvalIntRun(run, locals, value)) {
+                // The run and the next dispatch.
+                if (budget - steps < run.instructions || !EvalIntRun(run, locals, value)) {
                     VM_PLAIN();
                 }
                 steps += run.instructions - 1;
                 if (run.ending == detail::IntRun::kBranch) {
                     pc = value ? detail::EntryNext(entry) : run.operand;
-                    VM_NEXT();
+                    VM_NEXT_COUNTED();
                 }
                 pc = detail::EntryNext(entry);
                 if (run.ending == detail::IntRun::kStore) {
                     StoreInt(locals[run.operand], value);
-                    VM_NEXT();
+                    VM_NEXT_COUNTED();
                 }
                 if (run.logic) VM_PUSH_SCALAR(ValueKind::Logic, 0, value != 0);
                 else VM_PUSH_SCALAR(ValueKind::Int, value, false);
@@ -1782,10 +1780,10 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
 #undef VM_U16_U8
 #undef VM_CASE
 #undef VM_NEXT
+#undef VM_NEXT_COUNTED
 #undef VM_FUSED
 #undef VM_PLAIN
 #undef VM_DISPATCH
-#undef VM_FOLLOW
 #undef VM_FIRST_LOCAL
 #undef VM_SECOND_LOCAL
 #undef VM_BYTE
