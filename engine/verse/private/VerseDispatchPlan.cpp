@@ -54,11 +54,13 @@ public:
             uint16_t t = 0;
             if (NearLocal(at + 3, b) && IsOp(chunk_, at + 6, OpCode::ArrayLen) && at + 7 < size_ &&
                 IsOrder(code_[at + 7]) && IsOp(chunk_, at + 8, OpCode::JumpIfFalse) && U16(at + 8, t)) {
-                return Set(at, kPlanLengthTest, 0, a, b);
+                // Its index is the branch target; past the end is the end.
+                return Set(at, kPlanLengthTest, static_cast<uint32_t>(std::min<size_t>(t, size_)), a, b);
             }
             uint16_t x = 0;
-            if (NearLocal(at + 3, b) && IsOp(chunk_, at + 6, OpCode::IterAt) && StoreSlot(at + 7, x)) {
-                return Set(at, kPlanIterStore, 0, a, b);
+            if (NearLocal(at + 3, b) && IsOp(chunk_, at + 6, OpCode::IterAt) && StoreSlot(at + 7, x) && Near(x)) {
+                // Its index is the byte offset of the local it stores.
+                return Set(at, kPlanIterStore, static_cast<uint32_t>(x * sizeof(Value)), a, b);
             }
             if (IsOp(chunk_, at + 3, OpCode::GetField) && U16(at + 3, t) && t < chunk_.constants.size()) {
                 return Site(at, IsOp(chunk_, at + 6, OpCode::Return) ? kPlanReturnField : kPlanLocalGetField, a);

@@ -55,8 +55,8 @@ enum : uint8_t {
     kPlanIntRun = 240,      // loads, Int constants and + - * < > <= >=, then a store, a branch or the value
     kPlanLocalGetField,     // LoadLocal o, GetField k
     kPlanSetFieldPop,       // SetField k, Pop
-    kPlanLengthTest,        // LoadLocal i, LoadLocal c, ArrayLen, Lt..Ge, JumpIfFalse t
-    kPlanIterStore,         // LoadLocal c, LoadLocal i, IterAt, StoreLocal x
+    kPlanLengthTest,        // LoadLocal i, LoadLocal c, ArrayLen, Lt..Ge, JumpIfFalse t; its index is t
+    kPlanIterStore,         // LoadLocal c, LoadLocal i, IterAt, StoreLocal x; its index is x's byte offset
     kPlanLocalArith,        // LoadLocal a, Add | Sub | Mul on the top
     kPlanReturnLocal,       // LoadLocal a, Return
     kPlanCallMethod,        // CallMethod k n, with the method remembered per class

@@ -1538,8 +1538,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
                     bool order = false;
                     IntOrder(cur->code[pc + 6], index.intValue, static_cast<int64_t>(count), order);
                     steps += 4;
-                    if (order) pc += 10;
-                    else VM_JUMP(VM_U16_AT(pc + 8));
+                    pc = order ? pc + 10 : detail::EntryIndex(entry);
                     VM_NEXT();
                 }
                 VM_PLAIN();
@@ -1557,7 +1556,8 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
                         const uint64_t work = StringWork(element);
                         if (budget - steps >= 3 && budget - steps - 3 >= work) {
                             steps += 3 + work;
-                            Value& dst = locals[VM_U16_AT(pc + 7)];
+                            Value& dst = *reinterpret_cast<Value*>(reinterpret_cast<char*>(locals) +
+                                                                   detail::EntryIndex(entry));
                             pc += 9;
                             CopyInto(dst, element);
                             VM_NEXT();
