@@ -394,10 +394,10 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
     }
 
     const detail::PlanEntry* ops = cur->plan->entries.data();
-    // The running plan's runs and call sites, so a planned handler reaches
-    // its record in one load rather than through the frame and the plan.
+    // The running plan's runs, so a run's handler reaches its record in one
+    // load rather than through the frame and the plan. Call sites are read
+    // through the plan: a call and a return then keep one pointer fewer.
     const detail::IntRun* runs = cur->plan->runs.data();
-    detail::CallSite* calls = cur->plan->calls.data();
     detail::PlanEntry entry = 0;
     size_t pc = 0;
     Value* locals = entryLocals.data();
@@ -1232,7 +1232,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
             }
             VM_FUSED(kPlanCall) : {
             planned_call:
-                const detail::CallSite& site = calls[detail::EntryIndex(entry)];
+                const detail::CallSite& site = cur->plan->calls[detail::EntryIndex(entry)];
                 const size_t argBytes = site.argBytes;
                 if (site.plan && argBytes <= static_cast<size_t>(reinterpret_cast<char*>(sp) - reinterpret_cast<char*>(bottom)) &&
                     cur < lastCaller) {
@@ -1680,7 +1680,6 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
             detail::DispatchPlan& plan = *cur->plan;
             ops = plan.entries.data();
             runs = plan.runs.data();
-            calls = plan.calls.data();
             bottom = VM_SLOT_AT(cur->base);
             VM_REFRESH_LOCALS();
             // The entry was read at the call, so the dispatch waits on one load, not two.
@@ -1711,7 +1710,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
         // A planned Call site remembers all of it for the rest of the run; the
         // plans were the program's before, so PlanOf kept the caller's.
         if ((entry & 0xff) == detail::kPlanCall && planned) {
-            calls[detail::EntryIndex(entry)] =
+            cur->plan->calls[detail::EntryIndex(entry)] =
                 detail::CallSite{callee,        calleePlan,  calleeArgBytes,
                                  calleeSlotBytes, calleeIndex, static_cast<uint32_t>(calleeSlots),
                                  static_cast<uint32_t>(calleeArgs)};
@@ -1752,7 +1751,6 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
         cur->plan = calleePlan;
         ops = calleePlan->entries.data();
         runs = calleePlan->runs.data();
-        calls = calleePlan->calls.data();
         cur->constants = cur->chunk->constants.data();
         VM_NEXT();
     }
