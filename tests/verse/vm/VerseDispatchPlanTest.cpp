@@ -434,6 +434,39 @@ TEST(VerseVMPlan, ArithmeticBeforeReturnCountsAsItsTwoInstructions) {
     EXPECT_TRUE(r.value.stringValue.empty());
 }
 
+// Each operation before a return gives its own wrapped result, in a called
+// frame and in the execution's own.
+TEST(VerseVMPlan, ArithmeticBeforeReturnAppliesItsOwnOperation) {
+    constexpr int64_t kLowest = std::numeric_limits<int64_t>::min();
+    const struct {
+        OpCode op;
+        int64_t expected;
+    } cases[] = {
+        {OpCode::Add, kLowest + 1},
+        {OpCode::Sub, std::numeric_limits<int64_t>::max()},
+        {OpCode::Mul, kLowest},
+    };
+    for (const auto& c : cases) {
+        Program program;
+        const uint32_t lowest = AddFunction(program, "lowest", 0, 0);
+        const uint32_t one = AddFunction(program, "one", 0, 0);
+        const uint32_t both = AddFunction(program, "both", 0, 0);
+        Assembler(program.functions[lowest]).Int(kLowest).Op(OpCode::Return);
+        Assembler(program.functions[one]).Int(1).Op(OpCode::Return);
+        Assembler(program.functions[both]).Call(OpCode::Call, lowest, 0).Call(OpCode::Call, one, 0).Op(c.op).Op(
+            OpCode::Return);
+        Assembler(program.main).Call(OpCode::Call, both, 0).Op(OpCode::Return);
+        VM vm(&program, nullptr);
+        ExecResult r = vm.RunMain();
+        ASSERT_TRUE(r.ok) << r.error;
+        EXPECT_EQ(r.value.kind, ValueKind::Int) << OpCodeName(static_cast<uint8_t>(c.op));
+        EXPECT_EQ(r.value.intValue, c.expected) << OpCodeName(static_cast<uint8_t>(c.op));
+        r = vm.Call("both", {});
+        ASSERT_TRUE(r.ok) << r.error;
+        EXPECT_EQ(r.value.intValue, c.expected) << OpCodeName(static_cast<uint8_t>(c.op));
+    }
+}
+
 // A called frame's `a + b; return` puts its result where its first local was,
 // whatever that local held (text, an array, nothing at all in a frame without
 // locals), and lets go of the rest of the frame.
