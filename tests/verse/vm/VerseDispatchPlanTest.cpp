@@ -729,6 +729,55 @@ TEST(VerseVMPlan, TestsThatReturnALocalAndArgumentsForCallsCountEveryInstruction
     EXPECT_EQ(exact.stepsExecuted, trace.size());
 }
 
+// id(a op b) and id(a op 2): an argument worked out from a local and a local
+// or a constant takes its own operation, wraps, and a Float takes the general
+// path.
+TEST(VerseVMPlan, ArgumentsWorkedOutForACallTakeTheirOwnOperation) {
+    constexpr int64_t kMost = std::numeric_limits<int64_t>::max();
+    const struct {
+        OpCode op;
+        bool constantSecond;
+        Value first;
+        Value expected;
+    } cases[] = {
+        {OpCode::Add, false, Value::MakeInt(kMost), Value::MakeInt(std::numeric_limits<int64_t>::min() + 1)},
+        {OpCode::Add, true, Value::MakeInt(kMost), Value::MakeInt(std::numeric_limits<int64_t>::min() + 1)},
+        {OpCode::Sub, false, Value::MakeInt(5), Value::MakeInt(3)},
+        {OpCode::Sub, true, Value::MakeInt(5), Value::MakeInt(3)},
+        {OpCode::Mul, false, Value::MakeInt(kMost), Value::MakeInt(-2)},
+        {OpCode::Mul, true, Value::MakeInt(kMost), Value::MakeInt(-2)},
+        {OpCode::Add, false, Value::MakeFloat(1.5), Value::MakeFloat(3.5)},
+        {OpCode::Mul, true, Value::MakeFloat(1.5), Value::MakeFloat(3.0)},
+    };
+    for (const auto& c : cases) {
+        Program program;
+        const uint32_t id = AddFunction(program, "id", 1, 1);
+        Assembler(program.functions[id]).Op(OpCode::LoadLocal, 0).Op(OpCode::Return);
+        program.main.localCount = 2;
+        {
+            Assembler a(program.main);
+            a.Op(OpCode::LoadLocal, 0);
+            if (c.constantSecond) a.Int(2);
+            else a.Op(OpCode::LoadLocal, 1);
+            a.Op(c.op).Call(OpCode::Call, id, 1).Op(OpCode::Return);
+        }
+        const std::string name = std::string(OpCodeName(static_cast<uint8_t>(c.op))) +
+                                 (c.constantSecond ? " constant" : " local") +
+                                 (c.first.kind == ValueKind::Float ? " float" : "");
+        VM vm(&program, nullptr);
+        // Twice: the second call goes through the remembered call site.
+        for (int round = 0; round < 2; ++round) {
+            std::vector<Value> locals = {c.first, Value::MakeInt(2)};
+            const ExecResult r = vm.Execute(program.main, locals);
+            ASSERT_TRUE(r.ok) << name << ": " << r.error;
+            EXPECT_EQ(r.value.kind, c.expected.kind) << name;
+            EXPECT_EQ(r.value.intValue, c.expected.intValue) << name;
+            EXPECT_EQ(r.value.floatValue, c.expected.floatValue) << name;
+        }
+        EXPECT_EQ(vm.stepsExecuted, 2u * 7u) << name;
+    }
+}
+
 // while (i < 3) { set sum = sum + i * 3 - 1; set i = i + 1 }; return sum: the
 // loop's runs follow each other in one dispatch, each still counted, and a
 // sum that is not an Int takes the instructions' own path on any round.
