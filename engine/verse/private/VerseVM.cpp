@@ -1150,7 +1150,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
                 const Value& first = VM_FIRST_LOCAL();
                 const Value& second = VM_SECOND_LOCAL();
                 const uint64_t work = StringWork(first) + StringWork(second);
-                if (budget - steps < 1 || budget - steps - 1 < work) VM_PLAIN();
+                if (budget - steps <= work) VM_PLAIN();  // the instruction and its texts
                 steps += 1 + work;
                 pc += 5;
                 VM_PUSH(first);
@@ -1581,7 +1581,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
             VM_FUSED(kPlanReturnLocal) : {
                 Value& returnedLocal = VM_FIRST_LOCAL();
                 const uint64_t work = StringWork(returnedLocal);
-                if (budget - steps < 1 || budget - steps - 1 < work) VM_PLAIN();
+                if (budget - steps <= work) VM_PLAIN();  // the instruction and its texts
                 steps += 1 + work;
                 pc += 3;
                 if (cur != entryFrame) {
