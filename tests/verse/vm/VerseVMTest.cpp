@@ -555,8 +555,8 @@ TEST(VerseVM, ANativeThatRunsVerseLeavesItsCallersFramesIntact) {
 }
 
 // Verse that a native runs counts the frames of its callers toward the depth
-// limit, so a recursion through a native ends too, and the frames below the
-// failure come back intact.
+// limit: a recursion that goes on through a native near the limit ends where
+// a direct one would, and the frames below the failure come back intact.
 TEST(VerseVM, VerseRunByANativeCountsItsCallersDepth) {
     NativeRegistry natives;
     VM* machine = nullptr;
@@ -571,11 +571,17 @@ TEST(VerseVM, VerseRunByANativeCountsItsCallersDepth) {
         return inner.value;
     });
     Program program;
-    // dive(n) = Down(n + 1) + 0 * n, with n live across the native
+    // dive(n) = n < 500 ? dive(n + 1) : Down(n + 1); only the last few levels
+    // nest on the native stack.
     const uint32_t dive = AddFunction(program, "dive", 1, 1);
-    Assembler(program.functions[dive])
-        .Op(OpCode::LoadLocal, 0).Int(1).Op(OpCode::Add).Call(OpCode::CallNative, 0, 1)
-        .Op(OpCode::LoadLocal, 0).Int(0).Op(OpCode::Mul).Op(OpCode::Add).Op(OpCode::Return);
+    {
+        Assembler a(program.functions[dive]);
+        a.Op(OpCode::LoadLocal, 0).Int(500).Op(OpCode::Lt);
+        const size_t throughNative = a.Jump(OpCode::JumpIfFalse);
+        a.Op(OpCode::LoadLocal, 0).Int(1).Op(OpCode::Add).Call(OpCode::Call, dive, 1).Op(OpCode::Return);
+        a.Patch(throughNative);
+        a.Op(OpCode::LoadLocal, 0).Int(1).Op(OpCode::Add).Call(OpCode::CallNative, 0, 1).Op(OpCode::Return);
+    }
     Assembler(program.main).Int(0).Call(OpCode::Call, dive, 1).Op(OpCode::Return);
     VM vm(&program, &natives);
     machine = &vm;
