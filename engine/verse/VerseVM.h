@@ -61,6 +61,8 @@ public:
 private:
     // What the dispatch loop knows of a running chunk beyond its hot
     // registers; it stays in the frame's slot while the frame runs.
+    // Offsets on the value stack are in bytes, so a call and a return find
+    // their slots without multiplying or dividing by a value's size.
     struct FrameState {
         const Chunk* chunk;
         const uint8_t* code;
@@ -71,16 +73,13 @@ private:
         size_t localsAt;    // its first local's slot there; kEntryLocals: the locals vector handed to Execute
         size_t localCount;
     };
-    // An execution or a verse call running in the same loop; pc, ops, its
-    // plan's runs and call sites and the entry at pc are written when it
-    // calls, and read when the call returns. A frame's state is its first member, so the running
-    // state's address is its frame's.
+    // An execution or a verse call running in the same loop; pc and the entry
+    // at pc are written when it calls, and read when the call returns, which
+    // finds the rest through the frame's plan. A frame's state is its first
+    // member, so the running state's address is its frame's.
     struct Frame {
         FrameState state;
         size_t pc;
-        const uint64_t* ops;
-        const detail::IntRun* runs;
-        detail::CallSite* calls;
         uint64_t resume;  // the entry at pc, which the return dispatches at once
     };
 
@@ -88,13 +87,15 @@ private:
     // of `locals` slots; null when the frame has fewer slots than the chunk asks.
     detail::DispatchPlan* PlanOf(size_t slot, const Chunk& chunk, size_t locals);
 
+    // Frames in use, one per execution and per nested verse call: the call
+    // depth. The dispatch loop knows it from its running frame and writes it
+    // here only before a native, which may run verse in turn.
     uint32_t depth_ = 0;
     // Operands, and the locals of nested calls below each one's operands.
     std::unique_ptr<ValueStack> stack_;
     // One per execution and per nested call; the depth limit bounds them.
     static constexpr size_t kFrameSlots = kMaxCallDepth + 1;
     std::unique_ptr<Frame[]> frames_;
-    size_t frameCount_ = 0;
     // Dispatch plans of the program's chunks: [0] main, [1 + i] function i.
     std::vector<std::unique_ptr<detail::DispatchPlan>> plans_;
     const Program* plannedProgram_ = nullptr;

@@ -35,6 +35,9 @@ public:
     bool Local(size_t at, uint16_t& slot) const {
         return IsOp(chunk_, at, OpCode::LoadLocal) && U16(at, slot) && slot < bound_;
     }
+    // A local whose byte offset an entry can carry.
+    static bool Near(uint16_t slot) { return size_t{slot} * sizeof(Value) <= kMostEntryOffset; }
+    bool NearLocal(size_t at, uint16_t& slot) const { return Local(at, slot) && Near(slot); }
     bool StoreSlot(size_t at, uint16_t& slot) const {
         return IsOp(chunk_, at, OpCode::StoreLocal) && U16(at, slot) && slot < bound_;
     }
@@ -47,30 +50,38 @@ public:
         if (plan_.runs.size() > kMostEntryIndex || plan_.sites.size() > kMostEntryIndex) return;
         uint16_t a = 0, b = 0;
         if (FieldUpdate(at)) return;
-        if (Local(at, a)) {
-            if (Local(at + 3, b) && IsOp(chunk_, at + 6, OpCode::ArrayLen) && at + 7 < size_ && IsOrder(code_[at + 7]) &&
-                IsOp(chunk_, at + 8, OpCode::JumpIfFalse) && U16(at + 8, b)) {
-                return Set(at, kPlanLengthTest, 0);
+        if (NearLocal(at, a)) {
+            uint16_t t = 0;
+            if (NearLocal(at + 3, b) && IsOp(chunk_, at + 6, OpCode::ArrayLen) && at + 7 < size_ &&
+                IsOrder(code_[at + 7]) && IsOp(chunk_, at + 8, OpCode::JumpIfFalse) && U16(at + 8, t)) {
+                // Its index is the branch target; past the end is the end.
+                return Set(at, kPlanLengthTest, static_cast<uint32_t>(std::min<size_t>(t, size_)), a, b);
             }
             uint16_t x = 0;
-            if (Local(at + 3, b) && IsOp(chunk_, at + 6, OpCode::IterAt) && StoreSlot(at + 7, x)) {
-                return Set(at, kPlanIterStore, 0);
+            if (NearLocal(at + 3, b) && IsOp(chunk_, at + 6, OpCode::IterAt) && StoreSlot(at + 7, x) && Near(x)) {
+                // Its index is the byte offset of the local it stores.
+                return Set(at, kPlanIterStore, static_cast<uint32_t>(x * sizeof(Value)), a, b);
             }
-            if (IsOp(chunk_, at + 3, OpCode::GetField) && U16(at + 3, b) && b < chunk_.constants.size()) {
-                return Site(at, IsOp(chunk_, at + 6, OpCode::Return) ? kPlanReturnField : kPlanLocalGetField);
+            if (IsOp(chunk_, at + 3, OpCode::GetField) && U16(at + 3, t) && t < chunk_.constants.size()) {
+                return Site(at, IsOp(chunk_, at + 6, OpCode::Return) ? kPlanReturnField : kPlanLocalGetField, a);
             }
-            if (IsOp(chunk_, at + 3, OpCode::Return)) return Set(at, kPlanReturnLocal, 0);
-            if (Local(at + 3, b) && (IsOp(chunk_, at + 6, OpCode::Call) || IsOp(chunk_, at + 6, OpCode::CallMethod))) {
-                return Set(at, kPlanLoadTwo, 0);
+            if (IsOp(chunk_, at + 3, OpCode::Return)) return Set(at, kPlanReturnLocal, 0, a);
+            if (NearLocal(at + 3, b) && (IsOp(chunk_, at + 6, OpCode::Call) || IsOp(chunk_, at + 6, OpCode::CallMethod))) {
+                return Set(at, kPlanLoadTwo, 0, a, b);
             }
         }
         if (Run(at)) return;
-        if (Local(at, a) && at + 3 < size_ && IsIntArith(code_[at + 3])) return Set(at, kPlanLocalArith, 0);
+        if (NearLocal(at, a) && at + 3 < size_ && IsIntArith(code_[at + 3])) return Set(at, kPlanLocalArith, 0, a);
         if (IsOp(chunk_, at, OpCode::SetField) && U16(at, a) && a < chunk_.constants.size() &&
             IsOp(chunk_, at + 3, OpCode::Pop)) {
             return Site(at, kPlanSetFieldPop);
         }
-        if (IsIntArith(code_[at]) && IsOp(chunk_, at + 1, OpCode::Return)) return Set(at, kPlanArithReturn, 0);
+        if (IsIntArith(code_[at]) && IsOp(chunk_, at + 1, OpCode::Return)) {
+            const uint8_t op = code_[at] == static_cast<uint8_t>(OpCode::Add)   ? 0
+                               : code_[at] == static_cast<uint8_t>(OpCode::Sub) ? 1
+                                                                                : 2;
+            return Set(at, static_cast<uint8_t>(kPlanArithReturn + op), 0);
+        }
         if (IsOp(chunk_, at, OpCode::CallMethod) && at + 4 <= size_ && U16(at, a) && a < chunk_.constants.size()) {
             return Site(at, kPlanCallMethod);
         }
@@ -84,23 +95,27 @@ private:
     // set o.f = o.f op v, with o a local and v a local or an Int constant.
     bool FieldUpdate(size_t at) {
         uint16_t object = 0, again = 0, field = 0, value = 0, stored = 0;
-        if (!Local(at, object) || !Local(at + 3, again) || again != object) return false;
+        if (!NearLocal(at, object) || !Local(at + 3, again) || again != object) return false;
         if (!IsOp(chunk_, at + 6, OpCode::GetField) || !U16(at + 6, field) || field >= chunk_.constants.size()) {
             return false;
         }
-        if (!Local(at + 9, value) && !IntConstant(at + 9, value)) return false;
+        const bool local = NearLocal(at + 9, value);
+        if (!local && !IntConstant(at + 9, value)) return false;
         if (at + 12 >= size_ || !IsIntArith(code_[at + 12])) return false;
         if (!IsOp(chunk_, at + 13, OpCode::SetField) || !U16(at + 13, stored) || stored != field) return false;
         if (!IsOp(chunk_, at + 16, OpCode::Pop)) return false;
-        Site(at, kPlanFieldUpdate);
+        Site(at, kPlanFieldUpdate, object, local ? value : 0);
         return true;
     }
 
-    void Set(size_t at, uint8_t handler, uint32_t index) {
-        plan_.entries[at] = PlanEntry{handler} | PlanEntry{code_[at]} << kEntryOpcodeShift | PlanEntry{index} << kEntryIndexShift;
+    // `first` and `second` are the slots of the locals the handler reads.
+    void Set(size_t at, uint8_t handler, uint32_t index, uint16_t first = 0, uint16_t second = 0) {
+        plan_.entries[at] = PlanEntry{handler} | PlanEntry{code_[at]} << kEntryOpcodeShift |
+                            PlanEntry{index} << kEntryIndexShift | PlanEntry{first * sizeof(Value)} << 32 |
+                            PlanEntry{second * sizeof(Value)} << 48;
     }
-    void Site(size_t at, uint8_t handler) {
-        Set(at, handler, static_cast<uint32_t>(plan_.sites.size()));
+    void Site(size_t at, uint8_t handler, uint16_t first = 0, uint16_t second = 0) {
+        Set(at, handler, static_cast<uint32_t>(plan_.sites.size()), first, second);
         plan_.sites.emplace_back();
     }
 
@@ -249,9 +264,24 @@ void FuseStepsWithTests(DispatchPlan& plan) {
     }
 }
 
+// A pair pushing the Int argument of the Call right after it goes on into the call.
+void FusePairsWithCalls(DispatchPlan& plan) {
+    for (PlanEntry& entry : plan.entries) {
+        const auto handler = static_cast<uint8_t>(entry);
+        for (const uint8_t first : {kPlanPair, kPlanPairConstant}) {
+            if (handler < first || handler >= first + 3 * kRunLt || (handler - first) % 3 != IntRun::kPush) continue;
+            const IntRun& run = plan.runs[EntryIndex(entry)];
+            if (static_cast<uint8_t>(plan.entries[run.endPc]) != kPlanCall) continue;
+            const auto fused = static_cast<uint8_t>(kPlanPairCall + 2 * run.loads[1].operation + run.loads[1].isConstant);
+            entry = (entry & ~PlanEntry{0xff}) | fused;
+        }
+    }
+}
+
 bool IsRunHandler(uint8_t handler) {
     return (handler >= kPlanPair && handler < kPlanPairConstant + 24) ||
-           (handler >= kPlanStepTest && handler < kPlanStepTest + 8) || handler == kPlanIntRun;
+           (handler >= kPlanStepTest && handler < kPlanStepTest + 8) ||
+           (handler >= kPlanPairCall && handler < kPlanPairCall + 8) || handler == kPlanIntRun;
 }
 
 // Each run's entry carries the offset its handler goes on at.
@@ -285,6 +315,7 @@ void BuildDispatchPlan(const Chunk& chunk, size_t localBound, DispatchPlan& plan
     Planner planner(chunk, localBound, plan);
     for (size_t at = 0; at < size; at += 1 + OperandBytes(chunk.code[at])) planner.Plan(at);
     FuseStepsWithTests(plan);
+    FusePairsWithCalls(plan);
     NoteRunEnds(plan);
 }
 

@@ -17,7 +17,10 @@ namespace zorv::verse::detail {
 // An entry: the handler in bits 0-7, the opcode byte in 8-15, the run or site
 // index in 16-31, and for an Int run the offset it goes on at in 32-63, so
 // the next dispatch's offset comes from the entry itself and not from a load
-// of the run behind it. The offset just past the code holds kPlanEnd.
+// of the run behind it. Handlers that read locals named in their code carry
+// the byte offsets of the first two in bits 32-47 and 48-63 instead, so they
+// decode no operand bytes; they are planned only where the offsets fit. The
+// offset just past the code holds kPlanEnd.
 using PlanEntry = uint64_t;
 inline constexpr unsigned kEntryOpcodeShift = 8;
 inline constexpr unsigned kEntryIndexShift = 16;
@@ -28,6 +31,9 @@ inline constexpr uint32_t EntryIndex(PlanEntry entry) {
 }
 // A run's endPc; for a counter's step going on into its test, the test's.
 inline constexpr size_t EntryNext(PlanEntry entry) { return static_cast<size_t>(entry >> kEntryNextShift); }
+inline constexpr size_t kMostEntryOffset = 0xFFFF;
+inline constexpr size_t EntryFirstLocal(PlanEntry entry) { return static_cast<size_t>(entry >> 32) & kMostEntryOffset; }
+inline constexpr size_t EntrySecondLocal(PlanEntry entry) { return static_cast<size_t>(entry >> 48); }
 // Handler numbers past the opcodes; an invalid opcode byte plans as kPlanUnknown.
 enum : uint8_t {
     kPlanUnknown = kLastOpCode + 1,
@@ -40,17 +46,22 @@ enum : uint8_t {
     // its test); the test's run is runs[IntRun::follow]. kPlanStepTest +
     // 2 * (comparison - kRunLt) + 1 when the test's second load is a constant.
     kPlanStepTest = 208,
+    // A pair whose Int value is the argument of the Call after it, going on
+    // into the call: kPlanPairCall + 2 * operation (kRunAdd to kRunMul) + 1
+    // when its second load is a constant.
+    kPlanPairCall = 216,
+    // Add, Sub or Mul, then Return: kPlanArithReturn + 0, 1 or 2.
+    kPlanArithReturn = 224,
     kPlanIntRun = 240,      // loads, Int constants and + - * < > <= >=, then a store, a branch or the value
     kPlanLocalGetField,     // LoadLocal o, GetField k
     kPlanSetFieldPop,       // SetField k, Pop
-    kPlanLengthTest,        // LoadLocal i, LoadLocal c, ArrayLen, Lt..Ge, JumpIfFalse t
-    kPlanIterStore,         // LoadLocal c, LoadLocal i, IterAt, StoreLocal x
+    kPlanLengthTest,        // LoadLocal i, LoadLocal c, ArrayLen, Lt..Ge, JumpIfFalse t; its index is t
+    kPlanIterStore,         // LoadLocal c, LoadLocal i, IterAt, StoreLocal x; its index is x's byte offset
     kPlanLocalArith,        // LoadLocal a, Add | Sub | Mul on the top
     kPlanReturnLocal,       // LoadLocal a, Return
     kPlanCallMethod,        // CallMethod k n, with the method remembered per class
     kPlanEnd,               // the end of the code
     kPlanLoadTwo,           // LoadLocal a, LoadLocal b, before a call
-    kPlanArithReturn,       // Add | Sub | Mul, Return
     kPlanFieldUpdate,       // LoadLocal o, LoadLocal o, GetField k, LoadLocal v | PushConst c, Add | Sub | Mul, SetField k, Pop
     kPlanCall,              // Call f n, with the callee and its plan remembered for the run
     kPlanReturnField,       // LoadLocal o, GetField k, Return
@@ -94,20 +105,22 @@ struct DispatchPlan;
 
 // Per site: the class seen last and the field slot or function it gave; for a
 // method, also the callee's plan and frame slots once a call has found them.
+// Sites are cleared when a run first checks their plan, so what one holds was
+// found in the running execution.
 struct SiteCache {
     uint32_t classIndex = UINT32_MAX;
     uint32_t index = 0;
     uint32_t slots = 0;
-    const void* program = nullptr;
     DispatchPlan* plan = nullptr;
 };
 
-// Per Call site: what the machine's run `run` found the callee to be.
+// Per Call site: what the running execution found the callee to be; cleared
+// as a SiteCache is. Sizes on the value stack are in bytes as well.
 struct CallSite {
-    uint64_t run = 0;  // 0: not yet seen
-    const void* program = nullptr;
     const Chunk* callee = nullptr;
-    DispatchPlan* plan = nullptr;
+    DispatchPlan* plan = nullptr;  // null: not yet seen
+    size_t argBytes = 0;           // the arguments it takes from the stack
+    size_t slotBytes = 0;          // the callee frame's locals
     uint32_t index = 0;  // function index
     uint32_t slots = 0;  // locals of a call from this site
     uint32_t args = 0;   // the site's argument count, as its instruction gives it

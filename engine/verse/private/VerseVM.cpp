@@ -316,8 +316,10 @@ detail::DispatchPlan* VM::PlanOf(size_t slot, const Chunk& chunk, size_t locals)
         if (locals < chunk.localCount) return nullptr;  // a short locals vector gets a plan of its own
         detail::BuildDispatchPlan(chunk, chunk.localCount, *plan);
     } else if (plan->checkedRun != planRun_) {
-        // Classes may have changed between runs; what a site saw holds within one.
+        // Classes and callees may have changed between runs; what a site saw
+        // holds within one, so a filled site needs no check of its run.
         for (detail::SiteCache& site : plan->sites) site = {};
+        for (detail::CallSite& site : plan->calls) site = {};
     }
     plan->checkedRun = planRun_;
     return plan.get();
@@ -353,17 +355,14 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
     struct Guard {
         VM& vm;
         size_t stackBase;
-        size_t framesBase;
         uint32_t depth;
         ~Guard() {
             vm.stack_->resize(stackBase);
-            vm.frameCount_ = framesBase;
             vm.depth_ = depth;
         }
-    } const guard{*this, stack.size(), frameCount_, depth_};
+    } const guard{*this, stack.size(), depth_};
     // An outermost execution checks each plan it uses anew.
     if (depth_ == 0) ++planRun_;
-    ++depth_;
 
     // The entry chunk's plan; one of its own when it is not a program chunk or
     // its locals vector is shorter than it asks.
@@ -372,10 +371,13 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
     // fills the next slot and a return steps back to the caller's, with
     // nothing copied either way. Each execution takes a slot of its own, so
     // a native that runs verse leaves its caller's alone.
-    if (frameCount_ >= kFrameSlots) return ErrorAt(entryChunk, 0, kDepthMessage);
-    FrameState* cur = &frames_[frameCount_++].state;
+    if (depth_ >= kFrameSlots) return ErrorAt(entryChunk, 0, kDepthMessage);
+    FrameState* cur = &frames_[depth_++].state;
+    // This execution's own frame, and the last one that may still call.
+    FrameState* const entryFrame = cur;
+    const FrameState* const lastCaller = &frames_[kMaxCallDepth - 1].state;
     *cur = FrameState{&entryChunk, entryChunk.code.data(), entryChunk.code.size(), entryChunk.constants.data(),
-                      nullptr,     stack.size(),          kEntryLocals,            entryLocals.size()};
+                      nullptr,     stack.size() * sizeof(Value), kEntryLocals, entryLocals.size()};
     if (program) {
         const Chunk* functions = program->functions.data();
         if (&entryChunk == &program->main) {
@@ -392,10 +394,10 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
     }
 
     const detail::PlanEntry* ops = cur->plan->entries.data();
-    // The running plan's runs and call sites, so a planned handler reaches
-    // its record in one load rather than through the frame and the plan.
+    // The running plan's runs, so a run's handler reaches its record in one
+    // load rather than through the frame and the plan. Call sites are read
+    // through the plan: a call and a return then keep one pointer fewer.
     const detail::IntRun* runs = cur->plan->runs.data();
-    detail::CallSite* calls = cur->plan->calls.data();
     detail::PlanEntry entry = 0;
     size_t pc = 0;
     Value* locals = entryLocals.data();
@@ -406,10 +408,15 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
     Value* bottom = nullptr;
     Value* limit = nullptr;
     auto height = [&] { return static_cast<size_t>(sp - bottom); };
-    auto coldHeight = [&] { return stack.size() - cur->base; };
+    auto coldHeight = [&] { return stack.size() - cur->base / sizeof(Value); };
+    // The slot at a byte offset on the value stack. This and the next are
+    // macros, as a lambda that takes cur and locals by reference keeps them
+    // in memory.
+#define VM_SLOT_AT(offset) reinterpret_cast<Value*>(reinterpret_cast<char*>(stack.data()) + (offset))
     // A nested frame's locals move when the value stack grows (a push, a call,
     // or a native that runs verse): VM_IN finds them again.
-    auto refreshLocals = [&] { locals = cur->localsAt == kEntryLocals ? entryLocals.data() : stack.data() + cur->localsAt; };
+#define VM_REFRESH_LOCALS() \
+    (locals = cur->localsAt == kEntryLocals ? entryLocals.data() : VM_SLOT_AT(cur->localsAt))
 
     // The count lives in a register here and goes back to the member before
     // anything that can leave this execution or read it: natives (which may
@@ -427,7 +434,10 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
     const Chunk* callee = nullptr;
     uint32_t calleeIndex = 0;
     size_t calleeSlots = 0;
+    size_t calleeArgBytes = 0;
+    size_t calleeSlotBytes = 0;
     detail::DispatchPlan* calleePlan = nullptr;
+    int64_t returned = 0;
 
     // No lambda takes the loop's state by reference: that would keep it out of registers.
 #define VM_FAIL(...)                                                        \
@@ -440,9 +450,9 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
     do {                                        \
         Value* const first = stack.data();      \
         sp = first + stack.size();              \
-        bottom = first + cur->base;              \
+        bottom = VM_SLOT_AT(cur->base);              \
         limit = first + stack.capacity();       \
-        refreshLocals();                        \
+        VM_REFRESH_LOCALS();                        \
     } while (0)
 #define VM_OUT() stack.SetSize(static_cast<size_t>(sp - stack.data()))
 #define VM_COLD()     \
@@ -561,20 +571,23 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
         // stands where a comparison is stored or a sum branched on
         VM_PAIR_TABLE(pair), VM_PAIR_TABLE(pairk),
         // a counter's step going on into its loop's test by comparison and
-        // second load, 208 to 215, then 216 to 239
-        &&step_0, &&step_1, &&step_2, &&step_3, &&step_4, &&step_5, &&step_6, &&step_7, VM_R16(&&op_Unknown),
-        VM_R8(&&op_Unknown),
+        // second load, 208 to 215; pairs going on into a call, 216 to 223;
+        // arithmetic and return, 224 to 226, then 227 to 239
+        &&step_0, &&step_1, &&step_2, &&step_3, &&step_4, &&step_5, &&step_6, &&step_7,
+        &&pcall_0, &&pcall_1, &&pcall_2, &&pcall_3, &&pcall_4, &&pcall_5, &&pcall_6, &&pcall_7,
+        &&aret_0, &&aret_1, &&aret_2, VM_R8(&&op_Unknown), VM_R4(&&op_Unknown), &&op_Unknown,
         // other planned handlers, 240 on
         &&fused_kPlanIntRun, &&fused_kPlanLocalGetField, &&fused_kPlanSetFieldPop, &&fused_kPlanLengthTest,
         &&fused_kPlanIterStore, &&fused_kPlanLocalArith, &&fused_kPlanReturnLocal, &&fused_kPlanCallMethod,
-        &&fused_kPlanEnd, &&fused_kPlanLoadTwo, &&fused_kPlanArithReturn, &&fused_kPlanFieldUpdate,
-        &&fused_kPlanCall, &&fused_kPlanReturnField, VM_R2(&&op_Unknown),
+        &&fused_kPlanEnd, &&fused_kPlanLoadTwo, &&fused_kPlanFieldUpdate,
+        &&fused_kPlanCall, &&fused_kPlanReturnField, VM_R2(&&op_Unknown), &&op_Unknown,
     };
     static_assert(kLastOpCode == 37, "the handler table lists every opcode");
     static_assert(detail::kPlanPair == 160 && detail::kPlanPairConstant == 184 && detail::kPlanStepTest == 208 &&
+                      detail::kPlanPairCall == 216 && detail::kPlanArithReturn == 224 &&
                       detail::kPlanIntRun == 240 &&
-                      detail::kPlanEnd == 248 && detail::kPlanCall == 252 &&
-                      detail::kPlanReturnField == 253,
+                      detail::kPlanEnd == 248 && detail::kPlanCall == 251 &&
+                      detail::kPlanReturnField == 252,
                   "the handler table lists every plan");
 #undef VM_PAIR_TABLE
 #define VM_CASE(name) \
@@ -590,6 +603,13 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
         if (++steps > budget) goto out_of_budget;                        \
         goto* kHandlers[entry & 0xff];                                   \
     } while (0)
+    // After a handler that checked the budget for the next dispatch as well.
+#define VM_NEXT_COUNTED()                \
+    do {                                 \
+        entry = ops[pc++];               \
+        ++steps;                         \
+        goto* kHandlers[entry & 0xff];   \
+    } while (0)
     // A planned handler whose operands are not what it was made for runs the plain one.
 #define VM_PLAIN() goto* kHandlers[VM_BYTE]
 #define VM_DISPATCH() goto* kHandlers[entry & 0xff]
@@ -597,6 +617,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
 #define VM_CASE(name) case static_cast<uint8_t>(OpCode::name)
 #define VM_FUSED(id) case detail::id
 #define VM_NEXT() goto next
+#define VM_NEXT_COUNTED() goto next
 #define VM_PLAIN()        \
     do {                  \
         selected = VM_BYTE; \
@@ -609,16 +630,11 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
     } while (0)
 #endif
 
-    // Dispatches the entry at pc to `label` when its handler is `handler`, as
-    // VM_NEXT would, without the table.
-#define VM_FOLLOW(handler, label)                                  \
-    do {                                                           \
-        if ((ops[pc] & 0xff) == (handler)) {                       \
-            entry = ops[pc++];                                     \
-            if (++steps > budget) goto out_of_budget;              \
-            goto label;                                            \
-        }                                                          \
-    } while (0)
+    // The locals a planned handler's entry names by their byte offsets.
+#define VM_FIRST_LOCAL() \
+    (*reinterpret_cast<Value*>(reinterpret_cast<char*>(locals) + detail::EntryFirstLocal(entry)))
+#define VM_SECOND_LOCAL() \
+    (*reinterpret_cast<Value*>(reinterpret_cast<char*>(locals) + detail::EntrySecondLocal(entry)))
     // A failed allocation (a huge array, map or text) ends this execution
     // like any other runtime error; what was stored before it stays.
     VM_IN();
@@ -1058,7 +1074,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
                 VM_U16_U8();
                 if (!program || operand >= program->functions.size()) VM_FAIL("bad function index");
                 if (height() < argCount) VM_FAIL("stack underflow on Call");
-                if (depth_ >= kMaxCallDepth) VM_FAIL(kDepthMessage);
+                if (cur >= lastCaller) VM_FAIL(kDepthMessage);
                 callee = &program->functions[operand];
                 calleeIndex = operand;
                 calleeArgs = argCount;
@@ -1076,6 +1092,8 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
                     for (const Value& arg : args) steps += StringWork(arg);  // natives walk their texts
                     const NativeFn& fn = natives->entries[operand].fn;
                     stepsExecuted = steps;
+                    // A native that runs verse takes the frames above this one.
+                    depth_ = static_cast<uint32_t>(reinterpret_cast<Frame*>(cur) - frames_.get()) + 1;
                     if (!fn) {
                         stack.emplace_back();
                     } else {
@@ -1085,7 +1103,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
                         } catch (const NativeError& e) {
                             return ErrorAt(*cur->chunk, pc, e.what());
                         }
-                        refreshLocals();
+                        VM_REFRESH_LOCALS();
                         steps += StringWork(stack.back());
                     }
                 }
@@ -1110,7 +1128,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
                 }
                 if (!method) VM_FAIL("object has no method", &name);
                 if (method->functionIndex >= program->functions.size()) VM_FAIL("bad function index");
-                if (depth_ >= kMaxCallDepth) VM_FAIL(kDepthMessage);
+                if (cur >= lastCaller) VM_FAIL(kDepthMessage);
                 callee = &program->functions[method->functionIndex];
                 calleeIndex = method->functionIndex;
                 calleeArgs = size_t{argCount} + 1;
@@ -1129,25 +1147,44 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
             VM_CASE(Halt) : goto fell_off;
             VM_FUSED(kPlanLoadTwo) : {
                 VM_ENSURE(2);
-                const Value& first = locals[VM_U16_AT(pc)];
-                const Value& second = locals[VM_U16_AT(pc + 3)];
+                const Value& first = VM_FIRST_LOCAL();
+                const Value& second = VM_SECOND_LOCAL();
                 const uint64_t work = StringWork(first) + StringWork(second);
-                if (budget - steps < 1 || budget - steps - 1 < work) VM_PLAIN();
+                if (budget - steps <= work) VM_PLAIN();  // the instruction and its texts
                 steps += 1 + work;
                 pc += 5;
                 VM_PUSH(first);
                 VM_PUSH(second);
                 VM_NEXT();
             }
-            VM_FUSED(kPlanArithReturn) : {
-                if (height() < 2 || sp[-2].kind != ValueKind::Int || sp[-1].kind != ValueKind::Int || steps >= budget) {
-                    VM_PLAIN();
-                }
-                int64_t r = 0;
-                IntBinary(VM_BYTE, sp[-2].intValue, sp[-1].intValue, r);
+            // Add, Sub or Mul on two Ints, then Return: one handler per operation.
+#if ZORV_VERSE_THREADED
+#define VM_ARET_LABEL(n) aret_##n:
+#else
+#define VM_ARET_LABEL(n)
+#endif
+#define VM_ARITH_RETURN(n, expr)                                                                        \
+    case detail::kPlanArithReturn + (n):                                                                \
+    VM_ARET_LABEL(n) {                                                                                  \
+        if (sp - bottom < 2 || (static_cast<uint8_t>(sp[-2].kind) | static_cast<uint8_t>(sp[-1].kind)) != 0 || \
+            steps >= budget) {                                                                          \
+            VM_PLAIN();                                                                                 \
+        }                                                                                               \
+        const int64_t a = sp[-2].intValue;                                                              \
+        const int64_t b = sp[-1].intValue;                                                              \
+        returned = (expr);                                                                              \
+        goto arith_return;                                                                              \
+    }
+            VM_ARITH_RETURN(0, WrapAdd(a, b))
+            VM_ARITH_RETURN(1, WrapSub(a, b))
+            VM_ARITH_RETURN(2, WrapMul(a, b))
+#undef VM_ARITH_RETURN
+#undef VM_ARET_LABEL
+            arith_return : {
+                const int64_t r = returned;
                 ++steps;
                 ++pc;
-                if (cur->localsAt != kEntryLocals) {
+                if (cur != entryFrame) {
                     // A nested frame's result goes straight to its first local,
                     // where the caller takes it; the rest of the frame goes.
                     while (sp != locals + 1) VM_POP();
@@ -1168,9 +1205,9 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
             VM_FUSED(kPlanFieldUpdate) : {
                 // Offsets from pc: the second load at 2, GetField at 5, the
                 // value at 8, the operation at 11, SetField at 12, Pop at 15.
-                const Value& object = locals[VM_U16_AT(pc)];
+                const Value& object = VM_FIRST_LOCAL();
                 const Value& value = cur->code[pc + 8] == static_cast<uint8_t>(OpCode::LoadLocal)
-                                         ? locals[VM_U16_AT(pc + 9)]
+                                         ? VM_SECOND_LOCAL()
                                          : cur->constants[VM_U16_AT(pc + 9)];
                 if (object.kind == ValueKind::Object && object.items && value.kind == ValueKind::Int &&
                     budget - steps >= 6) {
@@ -1195,12 +1232,14 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
             }
             VM_FUSED(kPlanCall) : {
             planned_call:
-                const detail::CallSite& site = calls[detail::EntryIndex(entry)];
-                const size_t args = site.args;
-                if (site.run == planRun_ && site.program == program && bottom + args <= sp && depth_ < kMaxCallDepth) {
+                const detail::CallSite& site = cur->plan->calls[detail::EntryIndex(entry)];
+                const size_t argBytes = site.argBytes;
+                if (site.plan && argBytes <= static_cast<size_t>(reinterpret_cast<char*>(sp) - reinterpret_cast<char*>(bottom)) &&
+                    cur < lastCaller) {
                     pc += 3;
                     callee = site.callee;
-                    calleeArgs = args;
+                    calleeArgBytes = argBytes;
+                    calleeSlotBytes = site.slotBytes;
                     calleeSlots = site.slots;
                     calleePlan = site.plan;
                     goto enter_planned;
@@ -1240,7 +1279,8 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
             kinds |= static_cast<uint8_t>(y.kind);                                                        \
             b = y.intValue;                                                                               \
         }                                                                                                 \
-        if (budget - steps < run.instructions - 1u || kinds != 0) VM_PLAIN();                             \
+        /* the run and the next dispatch */                                                               \
+        if (budget - steps < run.instructions || kinds != 0) VM_PLAIN();                                  \
         const int64_t a = x.intValue;                                                                     \
         const int64_t r = (expr);                                                                         \
         steps += run.instructions - 1u;                                                                   \
@@ -1251,22 +1291,19 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
         Value& dst = locals[run.operand];                            \
         StoreInt(dst, r);                                            \
         pc = detail::EntryNext(entry);                               \
-        VM_NEXT();                                                   \
+        VM_NEXT_COUNTED();                                           \
     }
 #define VM_PAIR_BRANCH                        \
     {                                         \
         pc = r ? detail::EntryNext(entry) : run.operand; \
-        VM_NEXT();                            \
+        VM_NEXT_COUNTED();                    \
     }
-    // An argument pushed for a planned call goes straight on to it, counted
-    // and checked as a dispatch.
 #define VM_PAIR_PUSH(kind)                                                     \
     {                                                                          \
         pc = detail::EntryNext(entry);                                         \
         if ((kind) == ValueKind::Int) VM_PUSH_SCALAR(ValueKind::Int, r, false); \
         else VM_PUSH_SCALAR(ValueKind::Logic, 0, r != 0);                      \
-        VM_FOLLOW(detail::kPlanCall, planned_call);                            \
-        VM_NEXT();                                                             \
+        VM_NEXT_COUNTED();                                                     \
     }
             VM_PAIR(0, WrapAdd(a, b), VM_PAIR_STORE)
             VM_PAIR(2, WrapAdd(a, b), VM_PAIR_PUSH(ValueKind::Int))
@@ -1290,6 +1327,52 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
 #undef VM_PAIR_STORE
 #undef VM_PAIR_BRANCH
 #undef VM_PAIR_PUSH
+            // A pair's Int value pushed as the argument of the Call right
+            // after it, whose dispatch it takes as well: one handler per
+            // operation and kind of second load. The budget covers both, so
+            // the call's step needs no check of its own.
+#if ZORV_VERSE_THREADED
+#define VM_PCALL_LABEL(n) pcall_##n:
+#else
+#define VM_PCALL_LABEL(n)
+#endif
+    static_assert(detail::kRunAdd == 0 && detail::kRunSub == 1 && detail::kRunSubFrom == 2 && detail::kRunMul == 3,
+                  "pairs going on into a call are numbered by operation");
+#define VM_PAIR_CALL(n, second_constant, expr)                                                            \
+    case detail::kPlanPairCall + (n):                                                                     \
+    VM_PCALL_LABEL(n) {                                                                                   \
+        const detail::IntRun& run = runs[detail::EntryIndex(entry)];                                      \
+        const Value& x = *reinterpret_cast<const Value*>(reinterpret_cast<const char*>(locals) +          \
+                                                         run.loads[0].offset);                            \
+        uint8_t kinds = static_cast<uint8_t>(x.kind);                                                     \
+        int64_t b = 0;                                                                                    \
+        if (second_constant) {                                                                            \
+            b = run.loads[1].constant;                                                                    \
+        } else {                                                                                          \
+            const Value& y = *reinterpret_cast<const Value*>(reinterpret_cast<const char*>(locals) +      \
+                                                             run.loads[1].offset);                        \
+            kinds |= static_cast<uint8_t>(y.kind);                                                        \
+            b = y.intValue;                                                                               \
+        }                                                                                                 \
+        if (budget - steps < run.instructions || kinds != 0) VM_PLAIN();                                  \
+        const int64_t a = x.intValue;                                                                     \
+        const int64_t r = (expr);                                                                         \
+        steps += run.instructions;                                                                        \
+        pc = detail::EntryNext(entry);                                                                    \
+        VM_PUSH_SCALAR(ValueKind::Int, r, false);                                                         \
+        entry = ops[pc++];                                                                                \
+        goto planned_call;                                                                                \
+    }
+            VM_PAIR_CALL(0, false, WrapAdd(a, b))
+            VM_PAIR_CALL(1, true, WrapAdd(a, b))
+            VM_PAIR_CALL(2, false, WrapSub(a, b))
+            VM_PAIR_CALL(3, true, WrapSub(a, b))
+            VM_PAIR_CALL(4, false, WrapSub(b, a))
+            VM_PAIR_CALL(5, true, WrapSub(b, a))
+            VM_PAIR_CALL(6, false, WrapMul(a, b))
+            VM_PAIR_CALL(7, true, WrapMul(a, b))
+#undef VM_PAIR_CALL
+#undef VM_PCALL_LABEL
             // A counter's step and the test it goes on to, one handler per
             // comparison and kind of second load; the test runs here only when
             // its own dispatch and all its instructions fit the budget and its
@@ -1323,14 +1406,15 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
             kinds |= static_cast<uint8_t>(z.kind);                                                        \
             b = z.intValue;                                                                               \
         }                                                                                                 \
-        if (budget - steps < test.instructions || kinds != 0) {                                           \
+        /* the test and the next dispatch */                                                              \
+        if (budget - steps <= test.instructions || kinds != 0) {                                          \
             pc = run.endPc;                                                                               \
             VM_NEXT();                                                                                    \
         }                                                                                                 \
         steps += test.instructions;                                                                       \
         const int64_t a = y.intValue;                                                                     \
         pc = (compare) ? detail::EntryNext(entry) : test.operand;                                         \
-        VM_NEXT();                                                                                        \
+        VM_NEXT_COUNTED();                                                                                \
     }
             VM_STEP_TEST(0, false, a < b)
             VM_STEP_TEST(1, true, a < b)
@@ -1345,18 +1429,19 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
             VM_FUSED(kPlanIntRun) : {
                 const detail::IntRun& run = runs[detail::EntryIndex(entry)];
                 int64_t value = 0;
-                if (budget - steps < run.instructions - 1u || !EvalIntRun(run, locals, value)) {
+                // The run and the next dispatch.
+                if (budget - steps < run.instructions || !EvalIntRun(run, locals, value)) {
                     VM_PLAIN();
                 }
                 steps += run.instructions - 1;
                 if (run.ending == detail::IntRun::kBranch) {
                     pc = value ? detail::EntryNext(entry) : run.operand;
-                    VM_NEXT();
+                    VM_NEXT_COUNTED();
                 }
                 pc = detail::EntryNext(entry);
                 if (run.ending == detail::IntRun::kStore) {
                     StoreInt(locals[run.operand], value);
-                    VM_NEXT();
+                    VM_NEXT_COUNTED();
                 }
                 if (run.logic) VM_PUSH_SCALAR(ValueKind::Logic, 0, value != 0);
                 else VM_PUSH_SCALAR(ValueKind::Int, value, false);
@@ -1364,7 +1449,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
             }
             VM_FUSED(kPlanLocalGetField) : {
             local_get_field:
-                const Value& object = locals[VM_U16_AT(pc)];
+                const Value& object = VM_FIRST_LOCAL();
                 if (object.kind == ValueKind::Object && object.items && steps < budget) {
                     detail::SiteCache& site = cur->plan->sites[detail::EntryIndex(entry)];
                     if (site.classIndex != object.classIndex) {
@@ -1386,8 +1471,8 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
                 // A called frame's result goes straight to its first local, as
                 // kPlanReturnLocal's does; an execution's own frame reads the
                 // field as usual.
-                const Value& object = locals[VM_U16_AT(pc)];
-                if (cur->localsAt == kEntryLocals || object.kind != ValueKind::Object || !object.items ||
+                const Value& object = VM_FIRST_LOCAL();
+                if (cur == entryFrame || object.kind != ValueKind::Object || !object.items ||
                     budget - steps < 2) {
                     goto local_get_field;
                 }
@@ -1444,8 +1529,8 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
                 VM_PLAIN();
             }
             VM_FUSED(kPlanLengthTest) : {
-                const Value& index = locals[VM_U16_AT(pc)];
-                const Value& container = locals[VM_U16_AT(pc + 3)];
+                const Value& index = VM_FIRST_LOCAL();
+                const Value& container = VM_SECOND_LOCAL();
                 if (index.kind == ValueKind::Int && container.items && budget - steps >= 4 &&
                     (container.kind == ValueKind::Array || container.kind == ValueKind::Map)) {
                     size_t count = container.items->size();
@@ -1453,15 +1538,14 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
                     bool order = false;
                     IntOrder(cur->code[pc + 6], index.intValue, static_cast<int64_t>(count), order);
                     steps += 4;
-                    if (order) pc += 10;
-                    else VM_JUMP(VM_U16_AT(pc + 8));
+                    pc = order ? pc + 10 : detail::EntryIndex(entry);
                     VM_NEXT();
                 }
                 VM_PLAIN();
             }
             VM_FUSED(kPlanIterStore) : {
-                const Value& container = locals[VM_U16_AT(pc)];
-                const Value& index = locals[VM_U16_AT(pc + 3)];
+                const Value& container = VM_FIRST_LOCAL();
+                const Value& index = VM_SECOND_LOCAL();
                 if (index.kind == ValueKind::Int && container.items &&
                     (container.kind == ValueKind::Array || container.kind == ValueKind::Map)) {
                     const bool isArray = container.kind == ValueKind::Array;
@@ -1472,7 +1556,8 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
                         const uint64_t work = StringWork(element);
                         if (budget - steps >= 3 && budget - steps - 3 >= work) {
                             steps += 3 + work;
-                            Value& dst = locals[VM_U16_AT(pc + 7)];
+                            Value& dst = *reinterpret_cast<Value*>(reinterpret_cast<char*>(locals) +
+                                                                   detail::EntryIndex(entry));
                             pc += 9;
                             CopyInto(dst, element);
                             VM_NEXT();
@@ -1482,7 +1567,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
                 VM_PLAIN();
             }
             VM_FUSED(kPlanLocalArith) : {
-                const Value& right = locals[VM_U16_AT(pc)];
+                const Value& right = VM_FIRST_LOCAL();
                 if (sp != bottom && sp[-1].kind == ValueKind::Int && right.kind == ValueKind::Int && steps < budget) {
                     int64_t r = 0;
                     IntBinary(cur->code[pc + 2], sp[-1].intValue, right.intValue, r);
@@ -1494,21 +1579,21 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
                 VM_PLAIN();
             }
             VM_FUSED(kPlanReturnLocal) : {
-                const uint16_t slot = VM_U16_AT(pc);
-                const uint64_t work = StringWork(locals[slot]);
-                if (budget - steps < 1 || budget - steps - 1 < work) VM_PLAIN();
+                Value& returnedLocal = VM_FIRST_LOCAL();
+                const uint64_t work = StringWork(returnedLocal);
+                if (budget - steps <= work) VM_PLAIN();  // the instruction and its texts
                 steps += 1 + work;
                 pc += 3;
-                if (cur->localsAt != kEntryLocals) {
+                if (cur != entryFrame) {
                     // A nested frame's result goes straight to its first local,
                     // where the caller takes it; the rest of the frame goes.
-                    if (slot != 0) MoveInto(locals[0], locals[slot]);
+                    if (&returnedLocal != locals) MoveInto(locals[0], returnedLocal);
                     while (sp != locals + 1) VM_POP();
                     goto resume_caller;
                 }
                 while (sp != bottom) VM_POP();
                 VM_RESERVE();
-                Value& result = locals[slot];
+                Value& result = VM_FIRST_LOCAL();
                 // A nested frame's locals go with it, so its result moves out.
                 if (cur->localsAt == kEntryLocals) *sp = result;
                 else MoveInto(*sp, result);
@@ -1517,7 +1602,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
             }
             VM_FUSED(kPlanCallMethod) : {
                 const size_t args = cur->code[pc + 2];
-                if (program && height() >= args + 1 && depth_ < kMaxCallDepth) {
+                if (program && height() >= args + 1 && cur < lastCaller) {
                     const Value& receiver = sp[-static_cast<std::ptrdiff_t>(args) - 1];
                     detail::SiteCache& site = cur->plan->sites[detail::EntryIndex(entry)];
                     if (receiver.kind == ValueKind::Object && site.classIndex != receiver.classIndex &&
@@ -1537,8 +1622,10 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
                         callee = &program->functions[site.index];
                         calleeIndex = site.index;
                         calleeArgs = args + 1;
-                        if (site.plan && site.program == program) {
+                        if (site.plan) {
                             calleeSlots = site.slots;
+                            calleeArgBytes = calleeArgs * sizeof(Value);
+                            calleeSlotBytes = calleeSlots * sizeof(Value);
                             calleePlan = site.plan;
                             goto enter_planned;
                         }
@@ -1569,7 +1656,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
         while (sp != bottom) VM_POP();
         VM_PUSH_SCALAR(ValueKind::Void, 0, false);
     leave_frame:
-        if (frameCount_ == guard.framesBase + 1) {
+        if (cur == entryFrame) {
             ExecResult result;
             MoveInto(result.value, sp[-1]);
             VM_OUT();
@@ -1579,7 +1666,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
         {
             // The callee's value takes the place of its first local, where its
             // arguments were; its other locals go.
-            Value* const frame = stack.data() + cur->localsAt;
+            Value* const frame = VM_SLOT_AT(cur->localsAt);
             if (frame != sp - 1) {
                 MoveInto(*frame, sp[-1]);
                 while (sp != frame + 1) VM_POP();
@@ -1587,16 +1674,14 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
         }
     resume_caller:
         {
-            --frameCount_;
-            --depth_;
             Frame& caller = *(reinterpret_cast<Frame*>(cur) - 1);
             cur = &caller.state;
             pc = caller.pc;
-            ops = caller.ops;
-            runs = caller.runs;
-            calls = caller.calls;
-            bottom = stack.data() + cur->base;
-            refreshLocals();
+            detail::DispatchPlan& plan = *cur->plan;
+            ops = plan.entries.data();
+            runs = plan.runs.data();
+            bottom = VM_SLOT_AT(cur->base);
+            VM_REFRESH_LOCALS();
             // The entry was read at the call, so the dispatch waits on one load, not two.
             entry = caller.resume;
             ++pc;
@@ -1614,6 +1699,8 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
             VM_NEXT();
         }
         calleeSlots = std::max<size_t>(callee->localCount, calleeArgs);
+        calleeArgBytes = calleeArgs * sizeof(Value);
+        calleeSlotBytes = calleeSlots * sizeof(Value);
         // A frame has at least the chunk's slots, so a plan checked in this run still fits.
         const bool planned = size_t{calleeIndex} + 1 < plans_.size() && plannedProgram_ == program;
         calleePlan = planned ? plans_[size_t{calleeIndex} + 1].get() : nullptr;
@@ -1623,55 +1710,47 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
         // A planned Call site remembers all of it for the rest of the run; the
         // plans were the program's before, so PlanOf kept the caller's.
         if ((entry & 0xff) == detail::kPlanCall && planned) {
-            calls[detail::EntryIndex(entry)] =
-                detail::CallSite{planRun_,    program,
-                                 callee,       calleePlan,
-                                 calleeIndex,  static_cast<uint32_t>(calleeSlots),
+            cur->plan->calls[detail::EntryIndex(entry)] =
+                detail::CallSite{callee,        calleePlan,  calleeArgBytes,
+                                 calleeSlotBytes, calleeIndex, static_cast<uint32_t>(calleeSlots),
                                  static_cast<uint32_t>(calleeArgs)};
         } else if ((entry & 0xff) == detail::kPlanCallMethod && planned) {
             // The site's class gave this callee; a new class there forgets it.
             detail::SiteCache& site = cur->plan->sites[detail::EntryIndex(entry)];
             if (site.index == calleeIndex) {
                 site.slots = static_cast<uint32_t>(calleeSlots);
-                site.program = program;
                 site.plan = calleePlan;
             }
         }
     }
     enter_planned: {
-        // Each frame is one level of depth_, which stays below the array's size.
-        if (frameCount_ >= kFrameSlots) VM_FAIL(kDepthMessage);
+        // Every call checked that its caller is below lastCaller, so the
+        // callee's frame is within the array.
         // The arguments on the stack become the callee's first locals and the
         // rest start Void above them; its operands start past its locals.
-        const size_t fresh = calleeSlots - calleeArgs;
-        if (fresh) {
+        if (calleeSlotBytes != calleeArgBytes) {
+            const size_t fresh = (calleeSlotBytes - calleeArgBytes) / sizeof(Value);
             VM_ENSURE(fresh);
             for (size_t i = 0; i < fresh; ++i) SetScalar(sp[i], ValueKind::Void, 0, false);
             sp += fresh;
         }
-        Value* const calleeLocals = sp - calleeSlots;
+        Value* const calleeLocals = reinterpret_cast<Value*>(reinterpret_cast<char*>(sp) - calleeSlotBytes);
         Frame& saved = *reinterpret_cast<Frame*>(cur);
         saved.pc = pc;
-        saved.ops = ops;
-        saved.runs = runs;
-        saved.calls = calls;
         saved.resume = ops[pc];
         cur = &(&saved + 1)->state;
-        ++frameCount_;
-        ++depth_;
         cur->chunk = callee;
         cur->code = cur->chunk->code.data();
         cur->size = cur->chunk->code.size();
         pc = 0;
-        cur->localsAt = static_cast<size_t>(calleeLocals - stack.data());
-        cur->base = cur->localsAt + calleeSlots;
+        cur->localsAt = static_cast<size_t>(reinterpret_cast<char*>(calleeLocals) - reinterpret_cast<char*>(stack.data()));
+        cur->base = static_cast<size_t>(reinterpret_cast<char*>(sp) - reinterpret_cast<char*>(stack.data()));
         bottom = sp;
         cur->localCount = calleeSlots;
         locals = calleeLocals;
         cur->plan = calleePlan;
         ops = calleePlan->entries.data();
         runs = calleePlan->runs.data();
-        calls = calleePlan->calls.data();
         cur->constants = cur->chunk->constants.data();
         VM_NEXT();
     }
@@ -1682,6 +1761,8 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
     }
 
 #undef VM_FAIL
+#undef VM_SLOT_AT
+#undef VM_REFRESH_LOCALS
 #undef VM_IN
 #undef VM_OUT
 #undef VM_COLD
@@ -1697,10 +1778,12 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
 #undef VM_U16_U8
 #undef VM_CASE
 #undef VM_NEXT
+#undef VM_NEXT_COUNTED
 #undef VM_FUSED
 #undef VM_PLAIN
 #undef VM_DISPATCH
-#undef VM_FOLLOW
+#undef VM_FIRST_LOCAL
+#undef VM_SECOND_LOCAL
 #undef VM_BYTE
 }
 

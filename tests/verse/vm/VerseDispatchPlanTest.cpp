@@ -434,6 +434,39 @@ TEST(VerseVMPlan, ArithmeticBeforeReturnCountsAsItsTwoInstructions) {
     EXPECT_TRUE(r.value.stringValue.empty());
 }
 
+// Each operation before a return gives its own wrapped result, in a called
+// frame and in the execution's own.
+TEST(VerseVMPlan, ArithmeticBeforeReturnAppliesItsOwnOperation) {
+    constexpr int64_t kLowest = std::numeric_limits<int64_t>::min();
+    const struct {
+        OpCode op;
+        int64_t expected;
+    } cases[] = {
+        {OpCode::Add, kLowest + 1},
+        {OpCode::Sub, std::numeric_limits<int64_t>::max()},
+        {OpCode::Mul, kLowest},
+    };
+    for (const auto& c : cases) {
+        Program program;
+        const uint32_t lowest = AddFunction(program, "lowest", 0, 0);
+        const uint32_t one = AddFunction(program, "one", 0, 0);
+        const uint32_t both = AddFunction(program, "both", 0, 0);
+        Assembler(program.functions[lowest]).Int(kLowest).Op(OpCode::Return);
+        Assembler(program.functions[one]).Int(1).Op(OpCode::Return);
+        Assembler(program.functions[both]).Call(OpCode::Call, lowest, 0).Call(OpCode::Call, one, 0).Op(c.op).Op(
+            OpCode::Return);
+        Assembler(program.main).Call(OpCode::Call, both, 0).Op(OpCode::Return);
+        VM vm(&program, nullptr);
+        ExecResult r = vm.RunMain();
+        ASSERT_TRUE(r.ok) << r.error;
+        EXPECT_EQ(r.value.kind, ValueKind::Int) << OpCodeName(static_cast<uint8_t>(c.op));
+        EXPECT_EQ(r.value.intValue, c.expected) << OpCodeName(static_cast<uint8_t>(c.op));
+        r = vm.Call("both", {});
+        ASSERT_TRUE(r.ok) << r.error;
+        EXPECT_EQ(r.value.intValue, c.expected) << OpCodeName(static_cast<uint8_t>(c.op));
+    }
+}
+
 // A called frame's `a + b; return` puts its result where its first local was,
 // whatever that local held (text, an array, nothing at all in a frame without
 // locals), and lets go of the rest of the frame.
@@ -694,6 +727,55 @@ TEST(VerseVMPlan, TestsThatReturnALocalAndArgumentsForCallsCountEveryInstruction
     EXPECT_EQ(r.value.kind, ValueKind::Int);
     EXPECT_EQ(r.value.intValue, 3);
     EXPECT_EQ(exact.stepsExecuted, trace.size());
+}
+
+// id(a op b) and id(a op 2): an argument worked out from a local and a local
+// or a constant takes its own operation, wraps, and a Float takes the general
+// path.
+TEST(VerseVMPlan, ArgumentsWorkedOutForACallTakeTheirOwnOperation) {
+    constexpr int64_t kMost = std::numeric_limits<int64_t>::max();
+    const struct {
+        OpCode op;
+        bool constantSecond;
+        Value first;
+        Value expected;
+    } cases[] = {
+        {OpCode::Add, false, Value::MakeInt(kMost), Value::MakeInt(std::numeric_limits<int64_t>::min() + 1)},
+        {OpCode::Add, true, Value::MakeInt(kMost), Value::MakeInt(std::numeric_limits<int64_t>::min() + 1)},
+        {OpCode::Sub, false, Value::MakeInt(5), Value::MakeInt(3)},
+        {OpCode::Sub, true, Value::MakeInt(5), Value::MakeInt(3)},
+        {OpCode::Mul, false, Value::MakeInt(kMost), Value::MakeInt(-2)},
+        {OpCode::Mul, true, Value::MakeInt(kMost), Value::MakeInt(-2)},
+        {OpCode::Add, false, Value::MakeFloat(1.5), Value::MakeFloat(3.5)},
+        {OpCode::Mul, true, Value::MakeFloat(1.5), Value::MakeFloat(3.0)},
+    };
+    for (const auto& c : cases) {
+        Program program;
+        const uint32_t id = AddFunction(program, "id", 1, 1);
+        Assembler(program.functions[id]).Op(OpCode::LoadLocal, 0).Op(OpCode::Return);
+        program.main.localCount = 2;
+        {
+            Assembler a(program.main);
+            a.Op(OpCode::LoadLocal, 0);
+            if (c.constantSecond) a.Int(2);
+            else a.Op(OpCode::LoadLocal, 1);
+            a.Op(c.op).Call(OpCode::Call, id, 1).Op(OpCode::Return);
+        }
+        const std::string name = std::string(OpCodeName(static_cast<uint8_t>(c.op))) +
+                                 (c.constantSecond ? " constant" : " local") +
+                                 (c.first.kind == ValueKind::Float ? " float" : "");
+        VM vm(&program, nullptr);
+        // Twice: the second call goes through the remembered call site.
+        for (int round = 0; round < 2; ++round) {
+            std::vector<Value> locals = {c.first, Value::MakeInt(2)};
+            const ExecResult r = vm.Execute(program.main, locals);
+            ASSERT_TRUE(r.ok) << name << ": " << r.error;
+            EXPECT_EQ(r.value.kind, c.expected.kind) << name;
+            EXPECT_EQ(r.value.intValue, c.expected.intValue) << name;
+            EXPECT_EQ(r.value.floatValue, c.expected.floatValue) << name;
+        }
+        EXPECT_EQ(vm.stepsExecuted, 2u * 7u) << name;
+    }
 }
 
 // while (i < 3) { set sum = sum + i * 3 - 1; set i = i + 1 }; return sum: the

@@ -554,6 +554,47 @@ TEST(VerseVM, ANativeThatRunsVerseLeavesItsCallersFramesIntact) {
     EXPECT_EQ(vm.Call("outer", {Value::MakeInt(1)}).value.intValue, 100 + 4 + 1);
 }
 
+// Verse that a native runs counts the frames of its callers toward the depth
+// limit: a recursion that goes on through a native near the limit ends where
+// a direct one would, and the frames below the failure come back intact.
+TEST(VerseVM, VerseRunByANativeCountsItsCallersDepth) {
+    NativeRegistry natives;
+    VM* machine = nullptr;
+    std::string deepestError;
+    natives.Register("Down", {"int"}, "int", [&](const std::vector<Value>& args) {
+        const int64_t n = args.at(0).intValue;
+        const ExecResult inner = machine->Call("dive", {Value::MakeInt(n)});
+        if (!inner.ok) {
+            deepestError = inner.error;
+            return Value::MakeInt(n);
+        }
+        return inner.value;
+    });
+    Program program;
+    // dive(n) = n < 500 ? dive(n + 1) : Down(n + 1); only the last few levels
+    // nest on the native stack.
+    const uint32_t dive = AddFunction(program, "dive", 1, 1);
+    {
+        Assembler a(program.functions[dive]);
+        a.Op(OpCode::LoadLocal, 0).Int(500).Op(OpCode::Lt);
+        const size_t throughNative = a.Jump(OpCode::JumpIfFalse);
+        a.Op(OpCode::LoadLocal, 0).Int(1).Op(OpCode::Add).Call(OpCode::Call, dive, 1).Op(OpCode::Return);
+        a.Patch(throughNative);
+        a.Op(OpCode::LoadLocal, 0).Int(1).Op(OpCode::Add).Call(OpCode::CallNative, 0, 1).Op(OpCode::Return);
+    }
+    Assembler(program.main).Int(0).Call(OpCode::Call, dive, 1).Op(OpCode::Return);
+    VM vm(&program, &natives);
+    machine = &vm;
+    for (int run = 0; run < 2; ++run) {
+        deepestError.clear();
+        const ExecResult r = vm.RunMain();
+        ASSERT_TRUE(r.ok) << r.error;
+        // main and dive(0) to dive(511) take every frame; dive(512) finds none left.
+        EXPECT_EQ(r.value.intValue, 512);
+        EXPECT_EQ(deepestError, "[dive@0] call depth limit exceeded (512)");
+    }
+}
+
 // Calls at one depth reuse their slots: each call still starts with every slot
 // the arguments do not fill at Void.
 TEST(VerseVM, EveryCallStartsWithVoidLocals) {
