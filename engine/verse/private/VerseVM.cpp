@@ -1260,25 +1260,26 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
 #else
 #define VM_PAIR_LABEL(name, n)
 #endif
+    // A pair's operands: its run, its first local x, the kinds it read, and its second value b.
+#define VM_PAIR_OPERANDS(second_constant)                                                                 \
+    const detail::IntRun& run = runs[detail::EntryIndex(entry)];                                          \
+    const Value& x = *reinterpret_cast<const Value*>(reinterpret_cast<const char*>(locals) + run.loads[0].offset); \
+    uint8_t kinds = static_cast<uint8_t>(x.kind);                                                         \
+    int64_t b = 0;                                                                                        \
+    if (second_constant) {                                                                                \
+        b = run.loads[1].constant;                                                                        \
+    } else {                                                                                              \
+        const Value& y = *reinterpret_cast<const Value*>(reinterpret_cast<const char*>(locals) + run.loads[1].offset); \
+        kinds |= static_cast<uint8_t>(y.kind);                                                            \
+        b = y.intValue;                                                                                   \
+    }
     // pair_n: two locals; pairk_n: a local and an Int constant.
 #define VM_PAIR(n, expr, ending) VM_PAIR_OF(pair, detail::kPlanPair, false, n, expr, ending) \
                                  VM_PAIR_OF(pairk, detail::kPlanPairConstant, true, n, expr, ending)
 #define VM_PAIR_OF(name, first, second_constant, n, expr, ending)                                        \
     case (first) + (n):                                                                                   \
     VM_PAIR_LABEL(name, n) {                                                                              \
-        const detail::IntRun& run = runs[detail::EntryIndex(entry)];                                  \
-        const Value& x = *reinterpret_cast<const Value*>(reinterpret_cast<const char*>(locals) +          \
-                                                         run.loads[0].offset);                            \
-        uint8_t kinds = static_cast<uint8_t>(x.kind);                                                     \
-        int64_t b = 0;                                                                                    \
-        if (second_constant) {                                                                            \
-            b = run.loads[1].constant;                                                                    \
-        } else {                                                                                          \
-            const Value& y = *reinterpret_cast<const Value*>(reinterpret_cast<const char*>(locals) +      \
-                                                             run.loads[1].offset);                        \
-            kinds |= static_cast<uint8_t>(y.kind);                                                        \
-            b = y.intValue;                                                                               \
-        }                                                                                                 \
+        VM_PAIR_OPERANDS(second_constant)                                                                 \
         /* the run and the next dispatch */                                                               \
         if (budget - steps < run.instructions || kinds != 0) VM_PLAIN();                                  \
         const int64_t a = x.intValue;                                                                     \
@@ -1341,19 +1342,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
 #define VM_PAIR_CALL(n, second_constant, expr)                                                            \
     case detail::kPlanPairCall + (n):                                                                     \
     VM_PCALL_LABEL(n) {                                                                                   \
-        const detail::IntRun& run = runs[detail::EntryIndex(entry)];                                      \
-        const Value& x = *reinterpret_cast<const Value*>(reinterpret_cast<const char*>(locals) +          \
-                                                         run.loads[0].offset);                            \
-        uint8_t kinds = static_cast<uint8_t>(x.kind);                                                     \
-        int64_t b = 0;                                                                                    \
-        if (second_constant) {                                                                            \
-            b = run.loads[1].constant;                                                                    \
-        } else {                                                                                          \
-            const Value& y = *reinterpret_cast<const Value*>(reinterpret_cast<const char*>(locals) +      \
-                                                             run.loads[1].offset);                        \
-            kinds |= static_cast<uint8_t>(y.kind);                                                        \
-            b = y.intValue;                                                                               \
-        }                                                                                                 \
+        VM_PAIR_OPERANDS(second_constant)                                                                 \
         if (budget - steps < run.instructions || kinds != 0) VM_PLAIN();                                  \
         const int64_t a = x.intValue;                                                                     \
         const int64_t r = (expr);                                                                         \
@@ -1372,6 +1361,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
             VM_PAIR_CALL(6, false, WrapMul(a, b))
             VM_PAIR_CALL(7, true, WrapMul(a, b))
 #undef VM_PAIR_CALL
+#undef VM_PAIR_OPERANDS
 #undef VM_PCALL_LABEL
             // A counter's step and the test it goes on to, one handler per
             // comparison and kind of second load; the test runs here only when
