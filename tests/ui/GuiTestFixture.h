@@ -43,7 +43,8 @@ protected:
     GuiInput next;
     float width = 800.0f, height = 600.0f;
     mutable std::vector<TextCmd> joined;
-    mutable size_t joinedSeen = 0;
+    mutable int32_t joinedFrame = -1;
+    mutable size_t joinedLines = 0;
 
     void SetUp() override { gui.font = &TestFont(); }
 
@@ -81,17 +82,10 @@ protected:
         return out;
     }
     // The texts of the last frame as a person reads them: a wrapped text's lines joined into one at its
-    // first line's place. Made again only when the frame drawn differs, so what it returned stays valid.
+    // first line's place. Made again only for a new frame, so what it returned stays valid until then.
     std::vector<const TextCmd*> Texts() const {
         const std::vector<const TextCmd*> lines = DrawnLines();
-        size_t seen = lines.size();
-        for (const TextCmd* t : lines) {
-            for (const float v : {t->position.x, t->position.y, t->size, t->owner.x, t->owner.y, t->owner.w, t->owner.h,
-                                  t->color.r, t->color.g, t->color.b, t->color.a})
-                seen = seen * 1099511628211ull ^ std::hash<float>{}(v);
-            seen = (seen * 1099511628211ull ^ std::hash<std::string>{}(t->text)) + t->joins;
-        }
-        if (seen != joinedSeen || joined.empty() != lines.empty()) {
+        if (gui.frameCount != joinedFrame || lines.size() != joinedLines) {
             joined.clear();
             for (const TextCmd* t : lines) {
                 if (t->joins != 0 && !joined.empty())
@@ -99,7 +93,8 @@ protected:
                 else
                     joined.push_back(*t);
             }
-            joinedSeen = seen;
+            joinedFrame = gui.frameCount;
+            joinedLines = lines.size();
         }
         std::vector<const TextCmd*> out;
         for (const TextCmd& t : joined) out.push_back(&t);
