@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include "world/Components.h"
 #include "world/FixedText.h"
@@ -471,6 +472,17 @@ void RunMoveBenchmark(benchmark::State& state) {
     double oursTotal = 0, plainTotal = 0, mapTotal = 0, handTotal = 0;
     bool oursFirst = true;
     for (auto _ : state) {
+        if (!steady) {
+            // Every store is freed, and the freed pages handed back, before
+            // any is built again. Without that the heap kept the pages of the
+            // map's million small blocks and the doubling vectors, and grew by
+            // about a store's size every round until memory ran out.
+            ours = Ours{};
+            plain = Plain{};
+            map = Map{};
+            hand = decltype(hand){};
+            malloc_trim(0);
+        }
         double o = 0;
         auto runOurs = [&] {
             ours.Prepare(!steady);
