@@ -40,11 +40,12 @@ endfunction()
 set(ZORV_TEST_COMPILE_OPTIONS "$<$<NOT:$<CONFIG:Debug>>:-Og;-g1>" CACHE STRING
     "Compile options of the test executables")
 
-# zorv_test(<name> LIBS ... LABELS ... [SOURCES ...] [PROPERTIES <ctest property> <value> ...])
+# zorv_test(<name> LIBS ... LABELS ... [SOURCES ...] [PREFIX <text>] [PROPERTIES <ctest property> <value> ...])
 # One GoogleTest executable; its cases become ctest tests with the given labels.
-# Without SOURCES it takes every .cpp file of the current folder.
+# Without SOURCES it takes every .cpp file of the current folder. PREFIX goes
+# before every case's name, for cases that another executable also runs.
 function(zorv_test name)
-  cmake_parse_arguments(ARG "" "" "LIBS;LABELS;SOURCES;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(ARG "" "PREFIX" "LIBS;LABELS;SOURCES;PROPERTIES" ${ARGN})
   if(NOT ARG_SOURCES)
     file(GLOB ARG_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   endif()
@@ -83,6 +84,7 @@ function(zorv_test name)
   # the labels to its tests instead.
   include(GoogleTest)
   gtest_discover_tests(${name}
+    TEST_PREFIX "${ARG_PREFIX}"
     PROPERTIES ${ARG_PROPERTIES}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60)

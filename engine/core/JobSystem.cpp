@@ -407,7 +407,10 @@ void JobSystem::Run(Job& job) {
     } catch (...) {
         Log<"Jobs">(LogLevel::Error, "JobSystem: a job threw an unknown exception");
     }
-    if (job.counter) job.counter->count.fetch_sub(1);
+    // The dependency goes first: whoever sees the count reach zero may rely
+    // on the job holding nothing of it any more.
+    job.dependency.reset();
+    job.counter.CountDownAndRelease();
 }
 
 bool JobSystem::TakeNewest(JobQueue& queue, Job& job) {

@@ -28,18 +28,50 @@ public:
     JobCounter(const JobCounter&) = delete;
     JobCounter& operator=(const JobCounter&) = delete;
 
-    std::atomic<int32_t> count;
+    // The count shares one atomic word with the handle count, so a job that
+    // finishes counts down and lets go of its handle in one locked step.
+    // Read and changed like a std::atomic<int32_t>.
+    class Count {
+    public:
+        int32_t load(std::memory_order order = std::memory_order_seq_cst) const { return Decode(m_word.load(order)); }
+        void store(int32_t value, std::memory_order order = std::memory_order_seq_cst) {
+            uint64_t word = m_word.load(std::memory_order_relaxed);
+            while (!m_word.compare_exchange_weak(word, (word & kHandlesMask) | Encode(value), order,
+                                                 std::memory_order_relaxed)) {
+            }
+        }
+        Count& operator=(int32_t value) {
+            store(value);
+            return *this;
+        }
+        // Offset binary, so the low half never borrows from the handles short
+        // of the count passing INT32_MIN.
+        int32_t fetch_sub(int32_t value, std::memory_order order = std::memory_order_seq_cst) {
+            return Decode(m_word.fetch_sub(static_cast<uint64_t>(static_cast<int64_t>(value)), order));
+        }
+
+    private:
+        friend class JobCounter;
+        friend class JobCounterRef;
+        static constexpr uint64_t kOneHandle = uint64_t(1) << 32;
+        static constexpr uint64_t kHandlesMask = ~uint64_t(0xffffffffu);
+        static constexpr uint32_t kBias = 0x80000000u;
+        static uint64_t Encode(int32_t value) { return static_cast<uint32_t>(value) ^ kBias; }
+        static int32_t Decode(uint64_t word) { return static_cast<int32_t>(static_cast<uint32_t>(word) ^ kBias); }
+        static uint32_t Handles(uint64_t word) { return static_cast<uint32_t>(word >> 32); }
+        Count(int32_t initial, uint32_t handles) : m_word(uint64_t(handles) << 32 | Encode(initial)) {}
+        std::atomic<uint64_t> m_word;
+    };
+    Count count;
 
 protected:
     // Frees the block the counter lives in once the last handle goes.
     using Destroy = void (*)(JobCounter*);
-    JobCounter(int32_t initial, uint32_t handles, Destroy destroy)
-        : count(initial), m_handles(handles), m_destroy(destroy) {}
+    JobCounter(int32_t initial, uint32_t handles, Destroy destroy) : count(initial, handles), m_destroy(destroy) {}
     ~JobCounter() = default;
 
 private:
     friend class JobCounterRef;
-    std::atomic<uint32_t> m_handles;
     Destroy m_destroy;
 };
 
@@ -49,7 +81,7 @@ public:
     JobCounterRef() = default;
     JobCounterRef(std::nullptr_t) {}
     JobCounterRef(const JobCounterRef& other) : m_counter(other.m_counter) {
-        if (m_counter) m_counter->m_handles.fetch_add(1, std::memory_order_relaxed);
+        if (m_counter) Word().fetch_add(JobCounter::Count::kOneHandle, std::memory_order_relaxed);
     }
     JobCounterRef(JobCounterRef&& other) noexcept : m_counter(std::exchange(other.m_counter, nullptr)) {}
     JobCounterRef& operator=(const JobCounterRef& other) {
@@ -66,7 +98,9 @@ public:
     JobCounter* operator->() const { return m_counter; }
     explicit operator bool() const { return m_counter != nullptr; }
     // Handles to the counter, this one included; 0 when empty.
-    uint32_t use_count() const { return m_counter ? m_counter->m_handles.load(std::memory_order_acquire) : 0; }
+    uint32_t use_count() const {
+        return m_counter ? JobCounter::Count::Handles(Word().load(std::memory_order_acquire)) : 0;
+    }
     void reset() { JobCounterRef().swap(*this); }
     void swap(JobCounterRef& other) noexcept { std::swap(m_counter, other.m_counter); }
 
@@ -81,25 +115,33 @@ private:
     // Another handle to a counter no other thread can reach yet, counted
     // without a locked add.
     JobCounterRef AnotherWhileUnshared() const {
-        m_counter->m_handles.store(m_counter->m_handles.load(std::memory_order_relaxed) + 1,
-                                   std::memory_order_relaxed);
+        Word().store(Word().load(std::memory_order_relaxed) + JobCounter::Count::kOneHandle,
+                     std::memory_order_relaxed);
         return Adopt(m_counter);
     }
     // Handles for `count` more owners, taken in one add and handed out with
     // Adopt: a queue of chunks would otherwise add one at a time to a line
     // the running chunks are counting down on.
     void AddHandles(uint32_t count) const {
-        if (m_counter) m_counter->m_handles.fetch_add(count, std::memory_order_relaxed);
+        if (m_counter) Word().fetch_add(count * JobCounter::Count::kOneHandle, std::memory_order_relaxed);
     }
     void Release() {
         if (!m_counter) return;
         // The last handle needs no locked subtract: no other handle is left to
         // copy from, so the count cannot rise meanwhile.
-        if (m_counter->m_handles.load(std::memory_order_acquire) == 1 ||
-            m_counter->m_handles.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        if (JobCounter::Count::Handles(Word().load(std::memory_order_acquire)) == 1 ||
+            JobCounter::Count::Handles(Word().fetch_sub(JobCounter::Count::kOneHandle, std::memory_order_acq_rel)) == 1)
             m_counter->m_destroy(m_counter);
         m_counter = nullptr;
     }
+    // A finished job's count-down and the release of its handle, in one step.
+    void CountDownAndRelease() {
+        if (!m_counter) return;
+        if (JobCounter::Count::Handles(Word().fetch_sub(JobCounter::Count::kOneHandle + 1, std::memory_order_seq_cst)) == 1)
+            m_counter->m_destroy(m_counter);
+        m_counter = nullptr;
+    }
+    std::atomic<uint64_t>& Word() const { return m_counter->count.m_word; }
 
     JobCounter* m_counter = nullptr;
 };

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -80,6 +81,29 @@ TEST(JobSystemDefaults, CounterHandlesCountCopiesMovesAndResets) {
     c.reset();
     EXPECT_EQ(a.use_count(), 1u);
     EXPECT_EQ(c.use_count(), 0u);
+}
+
+TEST(JobSystemDefaults, CountAndHandlesShareAWordWithoutTouchingEachOther) {
+    // Counts anywhere in the signed range, set, counted down past zero and
+    // back up, leave the handle count alone, and the handles leave the count.
+    const std::vector<int32_t> counts = {0, 1, -1, 4096, -4096, INT32_MAX, INT32_MIN + 1};
+    for (int32_t value : counts) {
+        SCOPED_TRACE(value);
+        JobCounterRef a = JobSystem::MakeCounter(value);
+        JobCounterRef b = a;
+        EXPECT_EQ(a->count.load(), value);
+        EXPECT_EQ(a.use_count(), 2u);
+        EXPECT_EQ(a->count.fetch_sub(1), value);
+        EXPECT_EQ(a->count.load(), static_cast<int32_t>(int64_t(value) - 1));
+        EXPECT_EQ(a.use_count(), 2u);
+        a->count.fetch_sub(-1);
+        EXPECT_EQ(a->count.load(), value);
+        b->count = value == INT32_MAX ? 0 : value + 1;
+        EXPECT_EQ(a.use_count(), 2u);
+        b.reset();
+        EXPECT_EQ(a->count.load(), value == INT32_MAX ? 0 : value + 1);
+        EXPECT_EQ(a.use_count(), 1u);
+    }
 }
 
 TEST_F(JobSystemTest, CounterHandlesCopiedAndDroppedOnManyThreadsFreeTheCounterOnce) {
