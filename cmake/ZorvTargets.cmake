@@ -40,12 +40,14 @@ endfunction()
 set(ZORV_TEST_COMPILE_OPTIONS "$<$<NOT:$<CONFIG:Debug>>:-Og;-g1>" CACHE STRING
     "Compile options of the test executables")
 
-# zorv_test(<name> LIBS ... LABELS ... [SOURCES ...] [PREFIX <text>] [PROPERTIES <ctest property> <value> ...])
+# zorv_test(<name> LIBS ... LABELS ... [SOURCES ...] [PREFIX <text>] [LAUNCHER <command> ...]
+#           [PROPERTIES <ctest property> <value> ...])
 # One GoogleTest executable; its cases become ctest tests with the given labels.
 # Without SOURCES it takes every .cpp file of the current folder. PREFIX goes
 # before every case's name, for cases that another executable also runs.
+# LAUNCHER is a command the executable runs under, last before it.
 function(zorv_test name)
-  cmake_parse_arguments(ARG "" "PREFIX" "LIBS;LABELS;SOURCES;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(ARG "" "PREFIX" "LIBS;LABELS;SOURCES;PROPERTIES;LAUNCHER" ${ARGN})
   if(NOT ARG_SOURCES)
     file(GLOB ARG_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   endif()
@@ -71,6 +73,7 @@ function(zorv_test name)
   if("window" IN_LIST ARG_LABELS)
     list(APPEND launcher ${ZORV_ROOT}/tests/support/own_display.sh)
   endif()
+  list(APPEND launcher ${ARG_LAUNCHER})
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${launcher}")
   # Tests that start a program or open a window run for seconds to minutes,
   # the rest for milliseconds: a run without timings of its own yet (a fresh
