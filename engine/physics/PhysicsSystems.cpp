@@ -64,6 +64,15 @@ bool Ready() {
 
 bool NonZero(const glm::vec3& v) { return !(v.x == 0.0f && v.y == 0.0f && v.z == 0.0f); }
 
+// A walk meets each component's cache line cold, one at a time; asking for the
+// row a few places ahead overlaps those waits. A prefetch past the column's
+// end reads nothing and cannot fault.
+template <typename T>
+void FetchAhead(const T& row) {
+    constexpr uintptr_t kRowsAhead = 8;
+    __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(&row) + kRowsAhead * sizeof(T)));
+}
+
 }  // namespace
 
 void Register(core::World& world, PhysicsWorld& physicsWorld) {
@@ -93,6 +102,7 @@ void RemoveStaleBodies(core::World& world) {
     // component none is stale, and the owners need no look-up of their own.
     size_t found = 0, kinematic = 0;
     world.Each<RigidBodyComponent>([&](EntityID e, RigidBodyComponent& body) {
+        FetchAhead(body);
         const BodyOwner* owner = s.OwnerOf(body.bodyId);
         if (owner && owner->entity == e) ++found;
         kinematic += body.motionType == motion_type::Kinematic ? 1 : 0;
@@ -197,6 +207,8 @@ void PhysicsStep(core::World& world, double step) {
     pw.Step(step);
     world.Each<RigidBodyComponent, Transform, PhysicsBodyCreatedTag>(
         [&](EntityID, RigidBodyComponent& body, Transform& transform, PhysicsBodyCreatedTag&) {
+            FetchAhead(body);
+            FetchAhead(transform);
             if (body.motionType == motion_type::Dynamic && body.bodyId != kInvalidId)
                 pw.ReadMovedBodyTransform(body.bodyId, transform.position, transform.rotation);
         });
