@@ -25,7 +25,8 @@ namespace {
 
 // Bullet writes every entry of its manifold and algorithm pools when the
 // world is made (10,240 manifolds are 9 MB), so the pools start at most this
-// large; contacts past them come from the heap, as past any pool size.
+// large; the dispatcher adds chunks of this size as contacts need them, up to
+// the world's capacities, and past those contacts come from the heap.
 constexpr uint32_t kMaxPrefilledPool = 1024;
 
 // Friction is the geometric mean of the two bodies' values, restitution the larger one.
@@ -76,9 +77,54 @@ void InstallProcessHooks() {
 // ---------------------------------------------------------------------------
 // Impl
 
+detail::LayerFilterDispatcher::LayerFilterDispatcher(btCollisionConfiguration* config, const PhysicsWorld::Impl* impl,
+                                                     int maxManifolds, int maxAlgorithms)
+    : btCollisionDispatcher(config),
+      m_impl(impl),
+      m_manifoldChunks(m_persistentManifoldPoolAllocator->getElementSize(),
+                       m_persistentManifoldPoolAllocator->getMaxCount(),
+                       maxManifolds - m_persistentManifoldPoolAllocator->getMaxCount()),
+      m_algorithmChunks(m_collisionAlgorithmPoolAllocator->getElementSize(),
+                        m_collisionAlgorithmPoolAllocator->getMaxCount(),
+                        maxAlgorithms - m_collisionAlgorithmPoolAllocator->getMaxCount()) {}
+
 bool detail::LayerFilterDispatcher::needsCollision(const btCollisionObject* body0, const btCollisionObject* body1) {
     if (!m_impl->LayersCollide(LayerOf(body0), LayerOf(body1))) return false;
     return btCollisionDispatcher::needsCollision(body0, body1);
+}
+
+// Bullet takes a manifold from its pool member, or from the heap when that is
+// full, and gives it back to the member that owns it: the member is pointed at
+// a chunk around each call.
+btPersistentManifold* detail::LayerFilterDispatcher::getNewManifold(const btCollisionObject* b0,
+                                                                    const btCollisionObject* b1) {
+    btPoolAllocator* const pool = m_persistentManifoldPoolAllocator;
+    if (pool->getFreeCount() == 0)
+        if (btPoolAllocator* chunk = m_manifoldChunks.ChunkWithRoom()) m_persistentManifoldPoolAllocator = chunk;
+    btPersistentManifold* manifold = btCollisionDispatcher::getNewManifold(b0, b1);
+    m_persistentManifoldPoolAllocator = pool;
+    return manifold;
+}
+
+void detail::LayerFilterDispatcher::releaseManifold(btPersistentManifold* manifold) {
+    btPoolAllocator* const pool = m_persistentManifoldPoolAllocator;
+    if (btPoolAllocator* chunk = m_manifoldChunks.Owner(manifold)) m_persistentManifoldPoolAllocator = chunk;
+    btCollisionDispatcher::releaseManifold(manifold);
+    m_persistentManifoldPoolAllocator = pool;
+}
+
+void* detail::LayerFilterDispatcher::allocateCollisionAlgorithm(int size) {
+    if (m_collisionAlgorithmPoolAllocator->getFreeCount() == 0 && size <= m_algorithmChunks.BlockSize())
+        if (btPoolAllocator* chunk = m_algorithmChunks.ChunkWithRoom()) return chunk->allocate(size);
+    return btCollisionDispatcher::allocateCollisionAlgorithm(size);
+}
+
+void detail::LayerFilterDispatcher::freeCollisionAlgorithm(void* ptr) {
+    if (btPoolAllocator* chunk = m_algorithmChunks.Owner(ptr)) {
+        chunk->freeMemory(ptr);
+        return;
+    }
+    btCollisionDispatcher::freeCollisionAlgorithm(ptr);
 }
 
 PhysicsWorld::Impl::Impl(PhysicsWorld& ownerWorld, const PhysicsWorldSettings& settings)
@@ -92,7 +138,10 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& ownerWorld, const PhysicsWorldSettings& s
     info.m_defaultMaxCollisionAlgorithmPoolSize =
         static_cast<int>(std::clamp<uint32_t>(settings.maxBodyPairs, 64u, kMaxPrefilledPool));
     collisionConfig = std::make_unique<btDefaultCollisionConfiguration>(info);
-    dispatcher = std::make_unique<LayerFilterDispatcher>(collisionConfig.get(), this);
+    const auto asCount = [](uint32_t capacity) { return static_cast<int>(std::min<uint32_t>(capacity, 1u << 24)); };
+    dispatcher = std::make_unique<LayerFilterDispatcher>(collisionConfig.get(), this,
+                                                         asCount(settings.maxContactConstraints),
+                                                         asCount(settings.maxBodyPairs));
     broadphase = std::make_unique<btDbvtBroadphase>();
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),

@@ -93,6 +93,32 @@ TEST_F(PhysicsSystemsTest, KinematicEntityCarriesItsBody) {
     }
 }
 
+// Steps without a kinematic entity skip the push; a kinematic entity that
+// appears later, or a component turned kinematic, is pushed all the same.
+TEST_F(PhysicsSystemsTest, KinematicEntitiesArrivingLaterArePushed) {
+    const EntityID ground = Spawn(BoxBody(motion_type::Static, {20, 1, 20}, 1, 5), {0, -1, 0});
+    Spawn(BoxBody(motion_type::Dynamic, glm::vec3(0.5f)), {5, 0.5f, 5});
+    Run(5);
+    auto bodyAt = [&](EntityID e) {
+        glm::vec3 p;
+        glm::quat q;
+        world.GetBodyTransform(Body(e).bodyId, p, q);
+        return p;
+    };
+    const EntityID platform = Spawn(BoxBody(motion_type::Kinematic, {1, 0.1f, 1}), {0, 3, 0});
+    Run(1);
+    Pose(platform).position.x += 1.0f;
+    Run(1);
+    EXPECT_NEAR(glm::length(bodyAt(platform) - Pose(platform).position), 0.0f, 1e-5f);
+    ecs.DestroyEntity(platform);
+    Run(3);
+    // The push follows the component's motion type, not the body's.
+    Body(ground).motionType = motion_type::Kinematic;
+    Pose(ground).position.y = -2.0f;
+    Run(1);
+    EXPECT_NEAR(bodyAt(ground).y, -2.0f, 1e-5f);
+}
+
 TEST_F(PhysicsSystemsTest, ModelColliderNeedsAProviderAndWaitsForANewRequest) {
     CapturedLog log;
     RigidBodyComponent hull = BoxBody(motion_type::Dynamic, glm::vec3(0.5f));

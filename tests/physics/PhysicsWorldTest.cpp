@@ -134,6 +134,48 @@ TEST_F(PhysicsStepTest, MoreContactsThanThePoolsStartWithStillHold) {
     EXPECT_EQ(resting, kBoxes);
 }
 
+// Contacts past the first pool come from chunks up to the world's capacity and
+// from the heap past it. Removed boxes give theirs back to where they came
+// from, new boxes take them again, and every box lands each time.
+TEST(PhysicsContactMemory, ContactsPastThePoolAreGivenBackAndTakenAgain) {
+    constexpr int kBoxes = 1200;  // a 40 by 30 grid, 1.5 m apart
+    // Chunks only; the pool, one short chunk, then the heap; the pool, then the heap.
+    for (const uint32_t capacity : {10240u, 1100u, 64u}) {
+        SCOPED_TRACE(capacity);
+        PhysicsWorldSettings settings;
+        settings.maxContactConstraints = capacity;
+        settings.maxBodyPairs = capacity;
+        PhysicsWorld world;
+        ASSERT_TRUE(world.Initialize(settings));
+        world.AddBody(BoxBody(motion_type::Static, {30.0f, 1.0f, 30.0f}, 1.0f, 5), {0.0f, -1.0f, 0.0f}, kIdentity);
+        std::vector<uint32_t> boxes(kBoxes, kInvalidId);
+        auto drop = [&](int i) {
+            const glm::vec3 at{-29.0f + 1.5f * static_cast<float>(i % 40), 0.6f,
+                               -22.0f + 1.5f * static_cast<float>(i / 40)};
+            boxes[i] = world.AddBody(BoxBody(motion_type::Dynamic, glm::vec3(0.5f)), at, kIdentity);
+        };
+        auto resting = [&] {
+            int n = 0;
+            for (const uint32_t box : boxes) {
+                glm::vec3 p;
+                glm::quat q;
+                world.GetBodyTransform(box, p, q);
+                n += box != kInvalidId && std::abs(p.y - 0.5f) < 0.05f ? 1 : 0;
+            }
+            return n;
+        };
+        for (int i = 0; i < kBoxes; ++i) drop(i);
+        for (int s = 0; s < 120; ++s) world.Step(kStep);
+        EXPECT_EQ(resting(), kBoxes);
+        // Every other box, so the freed contacts are spread over pool, chunks and heap.
+        for (int i = 0; i < kBoxes; i += 2) world.RemoveBody(boxes[i]);
+        for (int s = 0; s < 5; ++s) world.Step(kStep);
+        for (int i = 0; i < kBoxes; i += 2) drop(i);
+        for (int s = 0; s < 120; ++s) world.Step(kStep);
+        EXPECT_EQ(resting(), kBoxes);
+    }
+}
+
 // Drops a ball whose bottom starts 5 m above the ground and returns the height its
 // bottom reaches after the first bounce.
 float FirstBounceHeight(PhysicsWorld& world, float restitution) {

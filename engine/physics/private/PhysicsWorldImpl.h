@@ -12,6 +12,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include "physics/PhysicsWorld.h"
+#include "physics/private/ChunkedPool.h"
 
 namespace zorv::physics::detail {
 
@@ -78,14 +79,22 @@ struct PrimitiveKeyHash {
 };
 
 // Checks the layer matrix for every pair the broad phase found, every step.
+// Contacts and collision algorithms past Bullet's pools come from chunks made
+// as needed, up to the world's capacities, before Bullet's own heap fallback.
 class LayerFilterDispatcher : public btCollisionDispatcher {
 public:
-    LayerFilterDispatcher(btCollisionConfiguration* config, const PhysicsWorld::Impl* impl)
-        : btCollisionDispatcher(config), m_impl(impl) {}
+    LayerFilterDispatcher(btCollisionConfiguration* config, const PhysicsWorld::Impl* impl, int maxManifolds,
+                          int maxAlgorithms);
     bool needsCollision(const btCollisionObject* body0, const btCollisionObject* body1) override;
+    btPersistentManifold* getNewManifold(const btCollisionObject* b0, const btCollisionObject* b1) override;
+    void releaseManifold(btPersistentManifold* manifold) override;
+    void* allocateCollisionAlgorithm(int size) override;
+    void freeCollisionAlgorithm(void* ptr) override;
 
 private:
     const PhysicsWorld::Impl* m_impl;
+    ChunkedPool m_manifoldChunks;
+    ChunkedPool m_algorithmChunks;
 };
 
 // Body ids: slot index in the low 23 bits, the slot's sequence number in the top 8.
