@@ -30,10 +30,6 @@ struct ModuleState {
     size_t ownerCount = 0;
     ColliderShapeProvider provider;
     std::vector<EntityID> processed;  // reused by every PhysicsAddBodies
-    // Kinematic rigid bodies the last full clean-up walk saw, and the world that
-    // PhysicsAddBodies walked for the PhysicsStep that follows it; null once used.
-    size_t kinematicSeen = 0;
-    const core::World* kinematicCountedFor = nullptr;
 
     BodyOwner* OwnerOf(uint32_t bodyId) {
         const uint32_t index = bodyId & detail::kBodyIndexMask;
@@ -80,7 +76,6 @@ void Register(core::World& world, PhysicsWorld& physicsWorld) {
     s.physicsWorld = &physicsWorld;
     s.owners.clear();
     s.ownerCount = 0;
-    s.kinematicCountedFor = nullptr;
     world.AddSystem(core::SystemDescriptor{"PhysicsAddBodies", 1, -10, &PhysicsAddBodies});
     world.AddSystem(core::SystemDescriptor{"PhysicsStep", 1, 0, &PhysicsStep});
     Log<"Physics">(LogLevel::Info, "Physics system registered with ECS world");
@@ -95,19 +90,16 @@ EntityID EntityOfBody(uint32_t bodyId) {
 
 void RemoveStaleBodies(core::World& world) {
     ModuleState& s = State();
-    s.kinematicSeen = SIZE_MAX;  // unknown unless the walk below runs
     if (s.ownerCount == 0) return;
     // An owner is kept while it is alive and its component still names the body.
     // Each component names one body, so when every owner is found through its
     // component none is stale, and the owners need no look-up of their own.
-    size_t found = 0, kinematic = 0;
+    size_t found = 0;
     world.Each<RigidBodyComponent>([&](EntityID e, RigidBodyComponent& body) {
         FetchAhead(body);
         const BodyOwner* owner = s.OwnerOf(body.bodyId);
         if (owner && owner->entity == e) ++found;
-        kinematic += body.motionType == motion_type::Kinematic ? 1 : 0;
     });
-    s.kinematicSeen = kinematic;
     if (found == s.ownerCount) return;
     for (BodyOwner& owner : s.owners) {
         if (owner.bodyId == kInvalidId) continue;
@@ -171,12 +163,8 @@ void CreateBody(core::World& world, EntityID entity, RigidBodyComponent& body, c
 
 void PhysicsAddBodies(core::World& world, double) {
     if (!Ready()) return;
-    ModuleState& s = State();
     RemoveStaleBodies(world);
-    // Creating bodies changes no motion type, and structural changes wait for the
-    // end of the step, so the count holds for this step's PhysicsStep.
-    s.kinematicCountedFor = &world;
-    std::vector<EntityID>& processed = s.processed;
+    std::vector<EntityID>& processed = State().processed;
     processed.clear();
     world.Each<RigidBodyComponent, Transform, PhysicsBodyTag>(
         [&](EntityID e, RigidBodyComponent& body, Transform& transform, PhysicsBodyTag&) {
@@ -191,19 +179,13 @@ void PhysicsAddBodies(core::World& world, double) {
 
 void PhysicsStep(core::World& world, double step) {
     if (!Ready()) return;
-    ModuleState& s = State();
-    PhysicsWorld& pw = *s.physicsWorld;
-    // The clean-up walk of this step's PhysicsAddBodies read every motion type:
-    // with no kinematic body among them the push walk would find nothing.
-    const bool noKinematic = s.kinematicCountedFor == &world && s.kinematicSeen == 0;
-    s.kinematicCountedFor = nullptr;
-    if (!noKinematic) {
-        world.Each<RigidBodyComponent, Transform, PhysicsBodyCreatedTag>(
-            [&](EntityID, RigidBodyComponent& body, Transform& transform, PhysicsBodyCreatedTag&) {
-                if (body.motionType == motion_type::Kinematic && body.bodyId != kInvalidId)
-                    pw.SetBodyTransform(body.bodyId, transform.position, transform.rotation);
-            });
-    }
+    PhysicsWorld& pw = *State().physicsWorld;
+    world.Each<RigidBodyComponent, Transform, PhysicsBodyCreatedTag>(
+        [&](EntityID, RigidBodyComponent& body, Transform& transform, PhysicsBodyCreatedTag&) {
+            FetchAhead(body);
+            if (body.motionType == motion_type::Kinematic && body.bodyId != kInvalidId)
+                pw.SetBodyTransform(body.bodyId, transform.position, transform.rotation);
+        });
     pw.Step(step);
     world.Each<RigidBodyComponent, Transform, PhysicsBodyCreatedTag>(
         [&](EntityID, RigidBodyComponent& body, Transform& transform, PhysicsBodyCreatedTag&) {

@@ -93,8 +93,8 @@ TEST_F(PhysicsSystemsTest, KinematicEntityCarriesItsBody) {
     }
 }
 
-// Steps without a kinematic entity skip the push; a kinematic entity that
-// appears later, or a component turned kinematic, is pushed all the same.
+// A kinematic entity that appears after steps without one, or a component
+// turned kinematic, has its pose pushed to its body.
 TEST_F(PhysicsSystemsTest, KinematicEntitiesArrivingLaterArePushed) {
     const EntityID ground = Spawn(BoxBody(motion_type::Static, {20, 1, 20}, 1, 5), {0, -1, 0});
     Spawn(BoxBody(motion_type::Dynamic, glm::vec3(0.5f)), {5, 0.5f, 5});
