@@ -178,7 +178,9 @@ void JobSystem::Stop(bool logDropped) {
         std::lock_guard lock(queue->mutex);
         for (size_t i = 0; i < queue->jobs.size(); ++i) {
             Job& job = queue->jobs[i];
-            if (job.counter) job.counter->count.fetch_sub(1);
+            // Released as a finished job releases them, so waiters see the same.
+            job.dependency.reset();
+            job.counter.CountDownAndRelease();
             ++dropped;
         }
         queue->jobs.clear();
