@@ -34,6 +34,8 @@ constexpr uint32_t kWakeFanOut = 2;
 constexpr size_t kSubmitsPerWake = 16;
 // ParallelFor chunks queued under one lock.
 constexpr uint32_t kChunksPerLock = 32;
+// Jobs a waiting thread takes from its own deep queue under one lock.
+constexpr uint32_t kOwnBatch = 8;
 // Empty looks Wait spins through before it starts to yield.
 constexpr uint32_t kWaitSpinRounds = 64;
 // A thief whose stolen job ran shorter than kTinyJob leaves the queues alone
@@ -104,6 +106,36 @@ struct alignas(64) JobSystem::Parking {
     std::condition_variable wake;
 };
 
+// Taken from the back of the waiter's own queue, newest first; slot `next`
+// runs next. One per thread, shared by a Wait and the Waits of the jobs it
+// runs: a nested Wait may need a job the outer one took, so it runs the
+// batch first. Only a Wait with no batch job running takes a new batch, so a
+// running job's slot is never written over. A Wait on another system leaves
+// the batch alone.
+struct JobSystem::OwnBatch {
+    alignas(Job) unsigned char storage[kOwnBatch * sizeof(Job)]{};
+    const JobSystem* owner = nullptr;
+    uint32_t next = 0;
+    uint32_t count = 0;
+    uint32_t running = 0;
+    Job* Slot(uint32_t i) { return reinterpret_cast<Job*>(storage) + i; }
+    bool Empty() const { return next == count; }
+    void RunNext() {
+        Job* job = Slot(next++);
+        ++running;
+        Run(*job);
+        --running;
+        job->~Job();
+    }
+};
+
+JobSystem::OwnBatch& JobSystem::ThisThreadBatch() {
+    // Raw storage and two counts: nothing to build or destroy per thread, and
+    // every Wait leaves it empty.
+    static thread_local constinit OwnBatch batch;
+    return batch;
+}
+
 JobSystem::JobSystem() = default;
 
 JobSystem::~JobSystem() { Stop(false); }
@@ -123,6 +155,7 @@ bool JobSystem::Start(uint32_t workerCount) {
     if (m_started) return true;
     const uint32_t n = workerCount == 0 ? DefaultWorkerCount(platform::GetHardwareThreadCount()) : workerCount;
     m_workerCount = n;
+    m_batchDepth = size_t(kOwnBatch) * (n + 1);
     m_queues.clear();
     m_queues.reserve(n + 1);
     for (uint32_t i = 0; i <= n; ++i) m_queues.push_back(std::make_unique<JobQueue>());
@@ -415,12 +448,23 @@ void JobSystem::Run(Job& job) {
     job.counter.CountDownAndRelease();
 }
 
-bool JobSystem::TakeNewest(JobQueue& queue, Job& job) {
+bool JobSystem::TakeNewest(JobQueue& queue, Job& job, OwnBatch* batch) {
     if (!queue.nonEmpty.load(std::memory_order_relaxed)) return false;
     std::lock_guard lock(queue.mutex);
     // A job that is not ready stays exactly where it is.
     if (queue.jobs.empty() || !IsDone(queue.jobs.back().dependency)) return false;
     queue.jobs.take_back_into(job);
+    if (batch && queue.jobs.size() > m_batchDepth) {
+        // A stream of jobs queued by the waiter itself costs it a lock per
+        // job otherwise. The queue keeps plenty at its front for thieves, and
+        // the batch stops at a job that is not ready, which stays in place.
+        uint32_t taken = 0;
+        while (taken < kOwnBatch && queue.jobs.size() > m_batchDepth && IsDone(queue.jobs.back().dependency))
+            queue.jobs.take_back_to(batch->Slot(taken++));
+        batch->owner = this;
+        batch->next = 0;
+        batch->count = taken;
+    }
     queue.SetSize(queue.jobs.size(), std::memory_order_relaxed);
     return true;
 }
@@ -438,11 +482,11 @@ bool JobSystem::TakeOldest(JobQueue& queue, Job& job) {
     return true;
 }
 
-bool JobSystem::TakeJob(uint32_t queueIndex, Job& job, bool* stolen) {
+bool JobSystem::TakeJob(uint32_t queueIndex, Job& job, bool* stolen, OwnBatch* batch) {
     const uint32_t m = static_cast<uint32_t>(m_queues.size());
     if (queueIndex >= m) return false;
     if (stolen) *stolen = false;
-    if (TakeNewest(*m_queues[queueIndex], job)) return true;
+    if (TakeNewest(*m_queues[queueIndex], job, batch)) return true;
     for (uint32_t k = 1; k < m; ++k) {
         if (TakeOldest(*m_queues[(queueIndex + k) % m], job)) {
             if (stolen) *stolen = true;
@@ -576,14 +620,24 @@ void JobSystem::WorkerLoop(uint32_t workerIndex) {
 }
 
 void JobSystem::Wait(const JobCounterRef& counter) {
+    if (IsDone(counter)) return;
     const uint32_t queue = CallerQueue();
+    OwnBatch& threadBatch = ThisThreadBatch();
+    OwnBatch* const batch = threadBatch.Empty() || threadBatch.owner == this ? &threadBatch : nullptr;
     // What is left usually finishes on another thread within microseconds, so
     // spin briefly before yielding: on a busy machine a yield can hand the
     // core to another process for a whole time slice.
     uint32_t idleRounds = 0;
     while (!IsDone(counter)) {
-        if (!m_started) return;
-        if (TryRunOne(queue)) {
+        if (!m_started) break;
+        if (batch && !batch->Empty()) {
+            batch->RunNext();
+            idleRounds = 0;
+            continue;
+        }
+        Job job;
+        if (TakeJob(queue, job, nullptr, batch && batch->running == 0 ? batch : nullptr)) {
+            Run(job);
             idleRounds = 0;
         } else if (++idleRounds <= kWaitSpinRounds) {
             for (int i = 0; i < kRelaxSpins; ++i) CpuRelax();
@@ -591,6 +645,30 @@ void JobSystem::Wait(const JobCounterRef& counter) {
             std::this_thread::yield();
         }
     }
+    // Whatever the batch still holds goes back for the others, or, with the
+    // system stopped meanwhile, runs here: it was ready when taken.
+    if (!batch || batch->Empty()) return;
+    if (m_started) {
+        ReturnBatch(queue, *batch);
+    } else {
+        while (!batch->Empty()) batch->RunNext();
+    }
+}
+
+void JobSystem::ReturnBatch(uint32_t queueIndex, OwnBatch& batch) {
+    JobQueue& queue = *m_queues[queueIndex];
+    {
+        std::lock_guard lock(queue.mutex);
+        // Oldest first, so the newest is at the back again.
+        for (uint32_t i = batch.count; i > batch.next; --i) {
+            Job* job = batch.Slot(i - 1);
+            queue.jobs.push_back(std::move(*job));
+            job->~Job();
+        }
+        queue.SetSize(queue.jobs.size(), std::memory_order_seq_cst);
+    }
+    batch.next = batch.count = 0;
+    WakeForQueuedJobs();
 }
 
 size_t JobSystem::PendingJobs(uint32_t queueIndex) const {

@@ -199,7 +199,9 @@ public:
         return counter;
     }
     // Runs jobs on the calling thread until the counter is done; returns at once
-    // when the system is not started, since nothing could count it down.
+    // when the system is not started, since nothing could count it down. From
+    // a deep queue of its own it takes a few of the newest jobs under one lock,
+    // and puts back what it has not run when the counter is done.
     void Wait(const JobCounterRef& counter);
     static bool IsDone(const JobCounterRef& counter) {
         return !counter || counter->count.load(std::memory_order_seq_cst) <= 0;
@@ -223,6 +225,9 @@ private:
     // both are defined beside the scheduler.
     struct JobQueue;
     struct Parking;
+    // A few of a waiting thread's newest jobs, taken out of its queue under
+    // one lock; defined beside the scheduler.
+    struct OwnBatch;
 
     using ChunkFactory = std::function<std::function<void()>(uint32_t first, uint32_t last)>;
     // Sets the counter to the chunk count and queues the chunks.
@@ -237,10 +242,14 @@ private:
     size_t Push(uint32_t queueIndex, std::function<void()>&& work, JobCounterRef&& counter,
                 JobCounterRef&& dependency);
     void PushAll(uint32_t queueIndex, std::vector<Job>& jobs);
-    bool TakeNewest(JobQueue& queue, Job& job);
+    bool TakeNewest(JobQueue& queue, Job& job, OwnBatch* batch);
     bool TakeOldest(JobQueue& queue, Job& job);
     // Own queue first, then the others; the job is out of its queue on return.
-    bool TakeJob(uint32_t queueIndex, Job& job, bool* stolen = nullptr);
+    // With a batch, a deep own queue also hands over its next newest jobs.
+    bool TakeJob(uint32_t queueIndex, Job& job, bool* stolen = nullptr, OwnBatch* batch = nullptr);
+    // Puts a batch's jobs back at the back of the queue, in their order.
+    void ReturnBatch(uint32_t queueIndex, OwnBatch& batch);
+    static OwnBatch& ThisThreadBatch();
     static void Run(Job& job);
     bool AnyQueued() const;
     enum class Queued { kNothing, kBlocked, kRunnable };
@@ -262,6 +271,9 @@ private:
     std::vector<std::thread> m_workers;
     std::vector<std::unique_ptr<JobQueue>> m_queues;
     uint32_t m_workerCount = 0;
+    // Jobs a queue keeps beyond a waiting owner's batch, so that every thief
+    // still finds a batch's worth at its front.
+    size_t m_batchDepth = 0;
     std::atomic<bool> m_running{false};
     bool m_started = false;
     // One per worker, index 0 unused.

@@ -412,6 +412,84 @@ TEST_F(JobSystemTest, JobsMayQueueAndWaitForMoreJobs) {
     EXPECT_EQ(inner.load(), 8 * 5);
 }
 
+// Keeps the only worker in a job of its own until released, so the caller's
+// queue is served by the caller alone.
+class HeldWorker {
+public:
+    explicit HeldWorker(JobSystem& jobs) : m_jobs(jobs) {
+        m_job = jobs.Submit([this] {
+            m_started = true;
+            PollUntil([this] { return m_released.load(); });
+        });
+        held = PollUntil([this] { return m_started.load(); });  // only the worker can have taken it
+    }
+    ~HeldWorker() {
+        m_released = true;
+        m_jobs.Wait(m_job);
+    }
+    bool held = false;
+
+private:
+    JobSystem& m_jobs;
+    JobCounterRef m_job;
+    std::atomic<bool> m_started{false}, m_released{false};
+};
+
+TEST_F(JobSystemTest, AWaitRunsItsOwnJobsNewestFirstAndLeavesTheRestQueued) {
+    // A deep queue lets the caller take several of its newest jobs at once;
+    // whatever it took beyond its counter's job goes back, in order.
+    ASSERT_TRUE(jobs.Start(1));
+    HeldWorker worker(jobs);
+    ASSERT_TRUE(worker.held);
+    constexpr int kJobs = 64;
+    std::vector<int> order;
+    std::vector<JobCounterRef> counters;
+    for (int i = 0; i < kJobs; ++i) counters.push_back(jobs.Submit([&order, i] { order.push_back(i); }));
+    jobs.Wait(counters[kJobs - 1]);
+    EXPECT_EQ(order, std::vector<int>{kJobs - 1});
+    EXPECT_EQ(jobs.PendingJobs(0), size_t(kJobs - 1));
+    jobs.Wait(counters[kJobs - 2]);
+    EXPECT_EQ(order, (std::vector<int>{kJobs - 1, kJobs - 2}));
+    jobs.Wait(counters[0]);
+    ASSERT_EQ(order.size(), size_t(kJobs));
+    for (int i = 0; i < kJobs; ++i) EXPECT_EQ(order[i], kJobs - 1 - i);
+}
+
+TEST_F(JobSystemTest, JobsMayWaitForJobsTheirCallerTookAlong) {
+    // The caller takes the newest job and a few after it out of the queue at
+    // once. Of those, one waits for another it took, which only the waiting
+    // job's own Wait can run with the worker held, and the next waits for a
+    // job still queued, so a Wait inside a job it took goes back to the queue.
+    ASSERT_TRUE(jobs.Start(1));
+    HeldWorker worker(jobs);
+    ASSERT_TRUE(worker.held);
+    constexpr int kJobs = 48;
+    std::atomic<int> ran{0};
+    std::vector<JobCounterRef> counters(kJobs);
+    bool tookAlongDone = false, queuedDone = false;
+    for (int i = 0; i < kJobs; ++i) {
+        if (i == kJobs - 3) {
+            counters[i] = jobs.Submit([&] {
+                jobs.Wait(counters[20]);
+                queuedDone = JobSystem::IsDone(counters[20]);
+            });
+        } else if (i == kJobs - 2) {
+            counters[i] = jobs.Submit([&] {
+                jobs.Wait(counters[kJobs - 5]);
+                tookAlongDone = JobSystem::IsDone(counters[kJobs - 5]);
+            });
+        } else {
+            counters[i] = jobs.Submit([&ran] { ran.fetch_add(1); });
+        }
+    }
+    jobs.Wait(counters[kJobs - 2]);
+    EXPECT_TRUE(tookAlongDone);
+    EXPECT_TRUE(queuedDone);
+    for (const JobCounterRef& c : counters) jobs.Wait(c);
+    EXPECT_EQ(ran.load(), kJobs - 2);
+    EXPECT_EQ(jobs.PendingJobs(0), 0u);
+}
+
 TEST_F(JobSystemTest, SubmittingNeverWaitsForARunningJob) {
     // The first job ends only once the second Submit has returned. A Submit
     // that waited for the running job would leave it to give up at its

@@ -46,6 +46,13 @@ public:
         MoveOut(back(), out);
         --m_count;
     }
+    // The newest moved into raw storage, which then holds it.
+    void take_back_to(T* raw) {
+        T& slot = back();
+        ::new (static_cast<void*>(raw)) T(std::move(slot));
+        slot.~T();
+        --m_count;
+    }
     void take_front_into(T& out) {
         MoveOut(front(), out);
         m_head = Index(1);
