@@ -155,7 +155,6 @@ bool JobSystem::Start(uint32_t workerCount) {
     if (m_started) return true;
     const uint32_t n = workerCount == 0 ? DefaultWorkerCount(platform::GetHardwareThreadCount()) : workerCount;
     m_workerCount = n;
-    m_batchDepth = size_t(kOwnBatch) * (n + 1);
     m_queues.clear();
     m_queues.reserve(n + 1);
     for (uint32_t i = 0; i <= n; ++i) m_queues.push_back(std::make_unique<JobQueue>());
@@ -454,12 +453,14 @@ bool JobSystem::TakeNewest(JobQueue& queue, Job& job, OwnBatch* batch) {
     // A job that is not ready stays exactly where it is.
     if (queue.jobs.empty() || !IsDone(queue.jobs.back().dependency)) return false;
     queue.jobs.take_back_into(job);
-    if (batch && queue.jobs.size() > m_batchDepth) {
+    // What the queue keeps beyond a batch: a batch's worth for every thief.
+    const size_t keep = size_t(kOwnBatch) * (m_workerCount + 1);
+    if (batch && queue.jobs.size() > keep) {
         // A stream of jobs queued by the waiter itself costs it a lock per
         // job otherwise. The queue keeps plenty at its front for thieves, and
         // the batch stops at a job that is not ready, which stays in place.
         uint32_t taken = 0;
-        while (taken < kOwnBatch && queue.jobs.size() > m_batchDepth && IsDone(queue.jobs.back().dependency))
+        while (taken < kOwnBatch && queue.jobs.size() > keep && IsDone(queue.jobs.back().dependency))
             queue.jobs.take_back_to(batch->Slot(taken++));
         batch->owner = this;
         batch->next = 0;

@@ -271,9 +271,6 @@ private:
     std::vector<std::thread> m_workers;
     std::vector<std::unique_ptr<JobQueue>> m_queues;
     uint32_t m_workerCount = 0;
-    // Jobs a queue keeps beyond a waiting owner's batch, so that every thief
-    // still finds a batch's worth at its front.
-    size_t m_batchDepth = 0;
     std::atomic<bool> m_running{false};
     bool m_started = false;
     // One per worker, index 0 unused.

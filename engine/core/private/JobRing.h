@@ -48,9 +48,7 @@ public:
     }
     // The newest moved into raw storage, which then holds it.
     void take_back_to(T* raw) {
-        T& slot = back();
-        ::new (static_cast<void*>(raw)) T(std::move(slot));
-        slot.~T();
+        MoveTo(back(), raw);
         --m_count;
     }
     void take_front_into(T& out) {
@@ -65,10 +63,13 @@ public:
     }
 
 private:
+    static void MoveTo(T& slot, T* raw) {
+        ::new (static_cast<void*>(raw)) T(std::move(slot));
+        slot.~T();
+    }
     static void MoveOut(T& slot, T& out) {
         out.~T();
-        ::new (static_cast<void*>(&out)) T(std::move(slot));
-        slot.~T();
+        MoveTo(slot, &out);
     }
     static T* Allocate(size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), std::align_val_t{alignof(T)})); }
     static void Free(T* p) {
