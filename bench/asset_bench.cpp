@@ -217,30 +217,37 @@ void BM_VfsPakVsLooseFiles(benchmark::State& state) {
 }
 
 // Ours: the reader's decode step (LZ4 from the bytes as read into a fresh
-// result, then CRC-32). Baseline: LZ4_decompress_safe into one reused buffer.
+// result), as it runs for this signed pak, whose seal vouches for every entry.
+// Beside it the same step for an unsigned pak, which also checks each entry's
+// CRC-32. Baseline: LZ4_decompress_safe into one reused buffer. The three take
+// turns at going first.
 void BM_Lz4DecodeVsLibraryLoop(benchmark::State& state) {
     Dataset& data = Data();
+    if (!data.archive.IsSealed()) state.SkipWithError("the benchmark pak is not sealed");
     std::uint64_t rawBytes = 0;
     const std::vector<Lz4Block> blocks = CompressedEntries(data, 64ull << 20, rawBytes);
     ByteVector scratch;
-    double oursSeconds = 0, libSeconds = 0;
+    double oursSeconds = 0, checkedSeconds = 0, libSeconds = 0;
     std::uint64_t checksum = 0;
-    bool oursFirst = true;
+    auto decodeAll = [&](zorv::asset::PakEntryCheck check) {
+        auto start = std::chrono::steady_clock::now();
+        for (const Lz4Block& b : blocks) {
+            std::optional<ByteVector> out = zorv::asset::DecodePakEntry(b.entry, b.stored, data.pakPath, check);
+            if (!out) state.SkipWithError("decode failed");
+            else checksum += out->back();
+        }
+        return Seconds(start);
+    };
+    int first = 0;
     for (auto _ : state) {
-        for (int side = 0; side < 2; ++side) {
-            if ((side == 0) == oursFirst) {
-                auto start = std::chrono::steady_clock::now();
-                for (const Lz4Block& b : blocks) {
-                    std::optional<ByteVector> out = zorv::asset::DecodePakEntry(b.entry, b.stored, data.pakPath);
-                    if (!out) state.SkipWithError("decode failed");
-                    else checksum += out->back();
-                }
-                oursSeconds += Seconds(start);
-            } else {
-                libSeconds += Lz4LibraryLoop(blocks, scratch, checksum);
+        for (int turn = 0; turn < 3; ++turn) {
+            switch ((first + turn) % 3) {
+                case 0: oursSeconds += decodeAll(zorv::asset::PakEntryCheck::VouchedBySeal); break;
+                case 1: checkedSeconds += decodeAll(zorv::asset::PakEntryCheck::Crc32); break;
+                default: libSeconds += Lz4LibraryLoop(blocks, scratch, checksum); break;
             }
         }
-        oursFirst = !oursFirst;
+        first = (first + 1) % 3;
     }
     benchmark::DoNotOptimize(checksum);
     const double mib = static_cast<double>(rawBytes) / (1 << 20) * static_cast<double>(state.iterations());
@@ -248,6 +255,7 @@ void BM_Lz4DecodeVsLibraryLoop(benchmark::State& state) {
     state.counters["ours_MiB_per_s"] = mib / oursSeconds;
     state.counters["lz4_MiB_per_s"] = mib / libSeconds;
     state.counters["ours_time_over_lz4"] = oursSeconds / libSeconds;
+    state.counters["unsigned_time_over_lz4"] = checkedSeconds / libSeconds;
 }
 
 // Ours: Sha256::Hash over the whole buffer. Baseline: OpenSSL's EVP_Digest
@@ -331,7 +339,7 @@ void BM_Bc7VsAstc6x6(benchmark::State& state) {
 }
 
 BENCHMARK(BM_VfsPakVsLooseFiles)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_Lz4DecodeVsLibraryLoop)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Lz4DecodeVsLibraryLoop)->Unit(benchmark::kMillisecond)->Iterations(6);
 BENCHMARK(BM_Sha256VsOpenSsl)->Unit(benchmark::kMillisecond)->Iterations(4);
 BENCHMARK(BM_Bc7VsAstc6x6)->Unit(benchmark::kMillisecond)->Iterations(2);
 

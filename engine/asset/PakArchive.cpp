@@ -11,6 +11,7 @@
 #include "asset/PakSigning.h"
 #include "asset/private/BinaryFile.h"
 #include "asset/private/ByteOrder.h"
+#include "asset/private/PrefixHash.h"
 #include "core/Log.h"
 #include "platform/FileSystem.h"
 
@@ -34,6 +35,14 @@ bool SizesPlausible(const PakEntry& e) {
 
 void LogDamaged(std::string_view path, const std::string& cause) {
     core::Log<"Asset">(LogLevel::Error, "Damaged pak file {}: {}", path, cause);
+}
+
+template <typename Stamp>
+Stamp StampOf(const struct stat& s) {
+    return Stamp{static_cast<std::uint64_t>(s.st_dev), static_cast<std::uint64_t>(s.st_ino),
+                 static_cast<std::uint64_t>(s.st_size),
+                 std::int64_t(s.st_mtim.tv_sec) * 1'000'000'000 + s.st_mtim.tv_nsec,
+                 std::int64_t(s.st_ctim.tv_sec) * 1'000'000'000 + s.st_ctim.tv_nsec};
 }
 
 }  // namespace
@@ -136,11 +145,16 @@ bool PakArchive::ReadPakFile(std::string_view pathView) {
         return false;
     }
 
+    std::optional<FileStamp> sealed;
     if (isSigned) {
+        // Hashed through the stream the table came from, so the digest is of this
+        // file; the file must not change while it is read.
+        struct stat before {}, after {};
         std::uint8_t digest[32];
         std::uint8_t trailer[kPakSignatureSize];
-        if (!HashFilePrefix(path, fileSize - kPakSignatureSize, digest) || !file.Seek(fileSize - kPakSignatureSize) ||
-            !file.ReadExact(trailer, sizeof trailer)) {
+        const bool statted = file.Stat(before);
+        if (!file.Seek(0) || !detail::HashPrefix(file, fileSize - kPakSignatureSize, digest) ||
+            !file.Seek(fileSize - kPakSignatureSize) || !file.ReadExact(trailer, sizeof trailer)) {
             LogDamaged(path, "short read of the signed body");
             return false;
         }
@@ -148,11 +162,15 @@ bool PakArchive::ReadPakFile(std::string_view pathView) {
             LogDamaged(path, "signature does not match its contents");
             return false;
         }
+        if (statted && file.Stat(after) && StampOf<FileStamp>(before) == StampOf<FileStamp>(after) &&
+            static_cast<std::uint64_t>(after.st_size) == fileSize)
+            sealed = StampOf<FileStamp>(after);
     }
 
     m_path = std::move(path);
     m_header = header;
     m_entries = std::move(entries);
+    m_sealed = sealed;
     core::Log<"Asset">(LogLevel::Info, "Pak file opened: {} ({} entries)", m_path, m_entries.size());
     return true;
 }
@@ -185,6 +203,7 @@ std::vector<std::string> PakArchive::ListEntries() const {
 
 void PakArchive::Close() {
     m_entries.clear();
+    m_sealed.reset();
 }
 
 namespace {
@@ -228,23 +247,28 @@ private:
 std::optional<ByteVector> PakArchive::ReadPakEntry(std::string_view name) const {
     const PakEntry* e = Find(name);
     if (!e) return std::nullopt;
+    // Set by each read: whether the bytes came from the sealed file, unchanged.
+    PakEntryCheck check = PakEntryCheck::Crc32;
     auto readStored = [&](void* into) {
-        detail::RangeRead r = detail::ReadFileRange(m_path, e->offset, into, e->storedSize);
+        struct stat opened {};
+        detail::RangeRead r = detail::ReadFileRange(m_path, e->offset, into, e->storedSize, m_sealed ? &opened : nullptr);
         if (r == detail::RangeRead::Short)
             core::Log<"Asset">(LogLevel::Error, "Short read of entry '{}' in {}", e->name, m_path);
+        if (m_sealed && StampOf<FileStamp>(opened) == *m_sealed) check = PakEntryCheck::VouchedBySeal;
         return r == detail::RangeRead::Ok;
     };
     try {
         if (e->storedSize == e->rawSize) {
             // Stored as it is: read straight into the result.
             ByteVector content(e->rawSize);
-            if (!readStored(content.data()) || !CrcMatches(*e, content, m_path)) return std::nullopt;
+            if (!readStored(content.data())) return std::nullopt;
+            if (check == PakEntryCheck::Crc32 && !CrcMatches(*e, content, m_path)) return std::nullopt;
             return content;
         }
         StoredBytes buffer;
         std::uint8_t* stored = buffer.Get(e->storedSize);
         if (!readStored(stored)) return std::nullopt;
-        return DecodePakEntry(*e, {stored, e->storedSize}, m_path);
+        return DecodePakEntry(*e, {stored, e->storedSize}, m_path, check);
     } catch (const std::bad_alloc&) {
         core::Log<"Asset">(LogLevel::Error, "Out of memory reading entry '{}' ({} bytes) in {}", e->name, e->rawSize,
                            m_path);
@@ -253,7 +277,7 @@ std::optional<ByteVector> PakArchive::ReadPakEntry(std::string_view name) const 
 }
 
 std::optional<ByteVector> DecodePakEntry(const PakEntry& entry, std::span<const std::uint8_t> stored,
-                                         std::string_view pakPath) try {
+                                         std::string_view pakPath, PakEntryCheck check) try {
     ByteVector content;
     if (entry.storedSize == entry.rawSize) {
         content.assign(stored.begin(), stored.end());
@@ -271,7 +295,7 @@ std::optional<ByteVector> DecodePakEntry(const PakEntry& entry, std::span<const 
             return std::nullopt;
         }
     }
-    if (!CrcMatches(entry, content, pakPath)) return std::nullopt;
+    if (check == PakEntryCheck::Crc32 && !CrcMatches(entry, content, pakPath)) return std::nullopt;
     return content;
 } catch (const std::bad_alloc&) {
     core::Log<"Asset">(LogLevel::Error, "Out of memory reading entry '{}' ({} bytes) in {}", entry.name, entry.rawSize,

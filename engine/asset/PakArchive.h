@@ -14,11 +14,15 @@
 
 namespace zorv::asset {
 
+// Whether an entry's raw bytes still need their CRC-32 checked: not when they
+// come from the very file whose seal matched every byte on open.
+enum class PakEntryCheck : std::uint8_t { Crc32, VouchedBySeal };
+
 // The in-memory half of an entry read: LZ4 decode when the sizes differ (a
-// copy when they are equal), then the CRC-32 check; `pakPath` only names the
-// file in the log lines.
+// copy when they are equal), then the CRC-32 check unless `check` says the
+// seal vouches for the bytes; `pakPath` only names the file in the log lines.
 std::optional<ByteVector> DecodePakEntry(const PakEntry& entry, std::span<const std::uint8_t> stored,
-                                         std::string_view pakPath);
+                                         std::string_view pakPath, PakEntryCheck check = PakEntryCheck::Crc32);
 
 class PakArchive {
 public:
@@ -29,7 +33,9 @@ public:
 
     bool Contains(std::string_view name) const;
     // The raw content; empty optional for an absent name or a failed read
-    // (short read, LZ4 error, CRC-32 mismatch: each logged).
+    // (short read, LZ4 error, CRC-32 mismatch: each logged). The CRC-32 is
+    // checked unless the read came from the file whose seal matched on open,
+    // unchanged since (same file, size and modification and change times).
     std::optional<ByteVector> ReadPakEntry(std::string_view name) const;
     std::vector<std::string> ListEntries() const;
     std::uint64_t StoredSize(std::string_view name) const;
@@ -39,6 +45,8 @@ public:
     void Close();
 
     const std::string& Path() const { return m_path; }
+    // Whether the open file was signed and its seal matched every byte.
+    bool IsSealed() const { return m_sealed.has_value(); }
     const PakHeader& Header() const { return m_header; }
     std::size_t EntryCount() const { return m_entries.size(); }
 
@@ -51,9 +59,17 @@ private:
 
     const PakEntry* Find(std::string_view name) const;
 
+    // The identity of the file the seal was checked over, as fstat gives it.
+    struct FileStamp {
+        std::uint64_t device = 0, inode = 0, size = 0;
+        std::int64_t modifiedNs = 0, changedNs = 0;
+        bool operator==(const FileStamp&) const = default;
+    };
+
     std::string m_path;
     PakHeader m_header;
     EntryMap m_entries;
+    std::optional<FileStamp> m_sealed;
 };
 
 }  // namespace zorv::asset

@@ -3,15 +3,17 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "asset/private/BinaryFile.h"
+#include "asset/private/PrefixHash.h"
 #include "core/Sha256.h"
 
 namespace zorv::asset {
 
-bool HashFilePrefix(std::string_view path, std::uint64_t byteCount, std::uint8_t out[32]) {
-    detail::BinaryFile file;
-    if (!file.OpenRead(std::string(path))) return false;
+namespace detail {
+
+bool HashPrefix(BinaryFile& file, std::uint64_t byteCount, std::uint8_t out[32]) {
     core::Sha256::Context context;
     if (!core::Sha256::Init(context)) return false;
     constexpr std::size_t kChunk = 8192;
@@ -26,6 +28,13 @@ bool HashFilePrefix(std::string_view path, std::uint64_t byteCount, std::uint8_t
     core::Sha256::Digest digest = core::Sha256::Final(context);
     std::memcpy(out, digest.data(), digest.size());
     return true;
+}
+
+}  // namespace detail
+
+bool HashFilePrefix(std::string_view path, std::uint64_t byteCount, std::uint8_t out[32]) {
+    detail::BinaryFile file;
+    return file.OpenRead(std::string(path)) && detail::HashPrefix(file, byteCount, out);
 }
 
 PakSignatureStatus VerifyPakSignature(std::string_view path) {

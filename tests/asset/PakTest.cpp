@@ -510,6 +510,68 @@ TEST(PakDamageTest, FileCutAfterOpeningFailsTheShortRead) {
     EXPECT_TRUE(log.Has("Short read of entry 'data/random.bin' in " + path));
 }
 
+// The sample pak, signed, with a wrong CRC-32 in both entries' records and
+// sealed again over that change: the seal matches, so the file opens.
+std::string SealedWithWrongCrcs() {
+    ScratchDir dir;
+    std::string path = dir / "sealed.pak";
+    EXPECT_TRUE(WritePakFile(SampleWriter(true), path));
+    std::string bytes = test::ReadBytes(path);
+    const Layout l = LayoutOf(bytes);
+    bytes[l.textRecord + 4 + kTextName.size() + 24] ^= 0x01;
+    bytes[l.randomRecord + 4 + kRandomName.size() + 24] ^= 0x01;
+    bytes.resize(bytes.size() - kPakSignatureSize);
+    const core::Sha256::Digest seal = core::Sha256::Hash(bytes.data(), bytes.size());
+    bytes.append(reinterpret_cast<const char*>(seal.data()), seal.size());
+    return bytes;
+}
+
+// The seal checked every byte on open, so entries read from that same file go
+// unchecked, as the format's readers do; once the file has changed or been
+// replaced, the seal vouches for nothing and each entry's CRC-32 is checked.
+TEST(PakDamageTest, SealedEntriesAreCheckedOnceTheFileIsNotTheOneOpened) {
+    CapturedLog log;
+    ScratchDir dir;
+    const std::string bytes = SealedWithWrongCrcs();
+    const std::string path = dir / "sealed.pak";
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool checked;
+    } cases[] = {
+        {"unchanged", [] {}, false},
+        {"rewritten in place",
+         [&] {
+             test::WriteBytes(path, bytes);
+             // A time of its own, so the change shows however coarse the clock.
+             const timespec times[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
+             ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+         },
+         true},
+        {"replaced by a copy",
+         [&] {
+             test::WriteBytes(path + ".new", bytes);
+             std::filesystem::rename(path + ".new", path);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::WriteBytes(path, bytes);
+        log.Clear();
+        PakArchive pak;
+        ASSERT_TRUE(pak.ReadPakFile(path)) << log.Dump();
+        EXPECT_TRUE(pak.IsSealed());
+        c.change();
+        for (const std::string& name : {kTextName, kRandomName}) {
+            std::optional<ByteVector> got = pak.ReadPakEntry(name);
+            EXPECT_EQ(got.has_value(), !c.checked) << name;
+            EXPECT_EQ(log.Has("CRC-32 mismatch for entry '" + name + "' in " + path), c.checked) << log.Dump();
+        }
+        if (!c.checked) EXPECT_EQ(test::ToString(*pak.ReadPakEntry(kTextName)), Repetitive(4096));
+    }
+}
+
 TEST(PakSignatureTest, VerifyReportsEachKindOfDamage) {
     ScratchDir dir;
     std::string path = dir / "signed.pak";

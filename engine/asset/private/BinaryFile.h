@@ -8,6 +8,7 @@
 #include <string>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace zorv::asset::detail {
@@ -70,6 +71,8 @@ public:
         m_file = nullptr;
         return ok;
     }
+    // What fstat tells of the open file; false when it cannot be told.
+    bool Stat(struct stat& out) const { return m_file && ::fstat(::fileno(m_file), &out) == 0; }
     void Close() {
         if (m_file) std::fclose(m_file);
         m_file = nullptr;
@@ -89,10 +92,13 @@ enum class RangeRead : std::uint8_t { Ok, NotOpened, Short };
 
 // Exactly `length` bytes from `offset` straight into `data`, through a
 // descriptor of its own: no stream, no buffer in between, one call for most
-// ranges. Any number of threads may read one file this way at once.
-inline RangeRead ReadFileRange(const std::string& path, std::uint64_t offset, void* data, std::uint64_t length) {
+// ranges. Any number of threads may read one file this way at once. `opened`,
+// when given, receives what fstat tells of the file read (zeroed if it cannot).
+inline RangeRead ReadFileRange(const std::string& path, std::uint64_t offset, void* data, std::uint64_t length,
+                               struct stat* opened = nullptr) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return RangeRead::NotOpened;
+    if (opened && ::fstat(fd, opened) != 0) *opened = {};
     auto* out = static_cast<unsigned char*>(data);
     RangeRead result = RangeRead::Ok;
     while (length > 0) {
