@@ -56,6 +56,10 @@ bool PakArchive::ReadPakFile(std::string_view pathView) {
     }
     detail::BinaryFile file;
     if (!file.OpenRead(path)) return false;
+    // Taken before anything is read: a file that changes while its table and
+    // seal are read is not vouched for by the seal.
+    struct stat opened {};
+    const bool statted = file.Stat(opened);
 
     std::uint64_t fileSize = 0;
     unsigned char raw[kPakHeaderSize];
@@ -147,12 +151,9 @@ bool PakArchive::ReadPakFile(std::string_view pathView) {
 
     std::optional<FileStamp> sealed;
     if (isSigned) {
-        // Hashed through the stream the table came from, so the digest is of this
-        // file; the file must not change while it is read.
-        struct stat before {}, after {};
+        // Hashed through the stream the table came from, so the digest is of this file.
         std::uint8_t digest[32];
         std::uint8_t trailer[kPakSignatureSize];
-        const bool statted = file.Stat(before);
         if (!file.Seek(0) || !detail::HashPrefix(file, fileSize - kPakSignatureSize, digest) ||
             !file.Seek(fileSize - kPakSignatureSize) || !file.ReadExact(trailer, sizeof trailer)) {
             LogDamaged(path, "short read of the signed body");
@@ -162,7 +163,8 @@ bool PakArchive::ReadPakFile(std::string_view pathView) {
             LogDamaged(path, "signature does not match its contents");
             return false;
         }
-        if (statted && file.Stat(after) && StampOf<FileStamp>(before) == StampOf<FileStamp>(after) &&
+        struct stat after {};
+        if (statted && file.Stat(after) && StampOf<FileStamp>(opened) == StampOf<FileStamp>(after) &&
             static_cast<std::uint64_t>(after.st_size) == fileSize)
             sealed = StampOf<FileStamp>(after);
     }
@@ -250,11 +252,11 @@ std::optional<ByteVector> PakArchive::ReadPakEntry(std::string_view name) const 
     // Set by each read: whether the bytes came from the sealed file, unchanged.
     PakEntryCheck check = PakEntryCheck::Crc32;
     auto readStored = [&](void* into) {
-        struct stat opened {};
-        detail::RangeRead r = detail::ReadFileRange(m_path, e->offset, into, e->storedSize, m_sealed ? &opened : nullptr);
+        struct stat seen {};
+        detail::RangeRead r = detail::ReadFileRange(m_path, e->offset, into, e->storedSize, m_sealed ? &seen : nullptr);
         if (r == detail::RangeRead::Short)
             core::Log<"Asset">(LogLevel::Error, "Short read of entry '{}' in {}", e->name, m_path);
-        if (m_sealed && StampOf<FileStamp>(opened) == *m_sealed) check = PakEntryCheck::VouchedBySeal;
+        if (m_sealed && StampOf<FileStamp>(seen) == *m_sealed) check = PakEntryCheck::VouchedBySeal;
         return r == detail::RangeRead::Ok;
     };
     try {

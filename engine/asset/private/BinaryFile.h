@@ -92,13 +92,13 @@ enum class RangeRead : std::uint8_t { Ok, NotOpened, Short };
 
 // Exactly `length` bytes from `offset` straight into `data`, through a
 // descriptor of its own: no stream, no buffer in between, one call for most
-// ranges. Any number of threads may read one file this way at once. `opened`,
-// when given, receives what fstat tells of the file read (zeroed if it cannot).
+// ranges. Any number of threads may read one file this way at once. `afterRead`,
+// when given, receives what fstat tells of the file once the bytes are read
+// (zeroed if it cannot), so that a change made during the read shows in it.
 inline RangeRead ReadFileRange(const std::string& path, std::uint64_t offset, void* data, std::uint64_t length,
-                               struct stat* opened = nullptr) {
+                               struct stat* afterRead = nullptr) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return RangeRead::NotOpened;
-    if (opened && ::fstat(fd, opened) != 0) *opened = {};
     auto* out = static_cast<unsigned char*>(data);
     RangeRead result = RangeRead::Ok;
     while (length > 0) {
@@ -112,6 +112,7 @@ inline RangeRead ReadFileRange(const std::string& path, std::uint64_t offset, vo
         offset += static_cast<std::uint64_t>(n);
         length -= static_cast<std::uint64_t>(n);
     }
+    if (afterRead && ::fstat(fd, afterRead) != 0) *afterRead = {};
     ::close(fd);
     return result;
 }
