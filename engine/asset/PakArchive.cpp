@@ -164,8 +164,7 @@ bool PakArchive::ReadPakFile(std::string_view pathView) {
             return false;
         }
         struct stat after {};
-        if (statted && file.Stat(after) && StampOf<FileStamp>(opened) == StampOf<FileStamp>(after) &&
-            static_cast<std::uint64_t>(after.st_size) == fileSize)
+        if (statted && file.Stat(after) && StampOf<FileStamp>(opened) == StampOf<FileStamp>(after))
             sealed = StampOf<FileStamp>(after);
     }
 
