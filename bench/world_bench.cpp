@@ -152,6 +152,16 @@ Transform TransformOf(int i) {
     return t;
 }
 uint64_t PeerEntity(int i) { return EntityID(uint32_t(i), 1).Value(); }
+// The peers' moves take their entities from a list, as ours do from the ids
+// CreateEntity gave: every side pays for reading the ids it is handed.
+const std::vector<uint64_t>& PeerIds() {
+    static const std::vector<uint64_t> ids = [] {
+        std::vector<uint64_t> made(kMoveCount);
+        for (int i = 0; i < kMoveCount; ++i) made[i] = PeerEntity(i);
+        return made;
+    }();
+    return ids;
+}
 
 template <typename Fn>
 double Timed(Fn&& fn) {
@@ -213,7 +223,8 @@ struct MapAdd {
     }
     double Run() {
         return Timed([&] {
-            for (int i = 0; i < kMoveCount; ++i) velocities->Add(PeerEntity(i), VelocityOf(i));
+            const std::vector<uint64_t>& ids = PeerIds();
+            for (int i = 0; i < kMoveCount; ++i) velocities->Add(ids[i], VelocityOf(i));
             benchmark::DoNotOptimize(velocities->values.data());
         });
     }
@@ -261,7 +272,7 @@ struct MapRemove {
     }
     double Run() {
         return Timed([&] {
-            for (int i = 0; i < kMoveCount; ++i) velocities->Remove(PeerEntity(i));
+            for (const uint64_t e : PeerIds()) velocities->Remove(e);
             benchmark::DoNotOptimize(velocities->values.data());
         });
     }
@@ -346,7 +357,9 @@ struct MapCreate {
 // The archetype move itself written out for exactly these two types: a packed
 // vector per column, swap-removal and the location fix-up, nothing generic. What
 // this costs is the floor of the design; ours / by_hand is what the generic
-// byte columns and the edge lookup add on top.
+// byte columns and the edge lookup add on top. Its caller reads each entity from
+// PeerIds as ours reads the ids CreateEntity gave; when it used the loop counter,
+// ours alone paid for those 8 MB of reads.
 struct HandArchetypes {
     struct Location {
         void* table = nullptr;
@@ -364,6 +377,7 @@ struct HandArchetypes {
     std::vector<Location> locations;
 
     void Reset(bool fresh, bool withVelocity) {
+        const std::vector<uint64_t>& ids = PeerIds();
         if (fresh) {
             one = {};
             two = {};
@@ -379,43 +393,47 @@ struct HandArchetypes {
         for (int i = 0; i < kMoveCount; ++i) {
             if (withVelocity) {
                 locations.push_back({&two, uint32_t(two.entities.size())});
-                two.entities.push_back(uint64_t(i));
+                two.entities.push_back(ids[i]);
                 two.transforms.push_back(TransformOf(i));
                 two.velocities.push_back(VelocityOf(i));
             } else {
                 locations.push_back({&one, uint32_t(one.entities.size())});
-                one.entities.push_back(uint64_t(i));
+                one.entities.push_back(ids[i]);
                 one.transforms.push_back(TransformOf(i));
             }
         }
     }
-    void AddVelocity(int i) {
+    // The low half of an id is its index. Flattened, so that the vectors' appends are
+    // written out here whatever the inliner decides for the rest of this file.
+    [[gnu::flatten]] void AddVelocity(uint64_t e) {
+        const uint32_t i = uint32_t(e);
         const uint32_t row = locations[i].row;
         const uint32_t newRow = uint32_t(two.entities.size());
-        two.entities.push_back(uint64_t(i));
+        two.entities.push_back(e);
         two.transforms.push_back(one.transforms[row]);
-        two.velocities.push_back(VelocityOf(i));
+        two.velocities.push_back(VelocityOf(int(i)));
         const uint32_t last = uint32_t(one.entities.size()) - 1;
         if (row != last) {
             one.transforms[row] = one.transforms[last];
             one.entities[row] = one.entities[last];
-            locations[one.entities[row]].row = row;
+            locations[uint32_t(one.entities[row])].row = row;
         }
         one.transforms.pop_back();
         one.entities.pop_back();
         locations[i] = {&two, newRow};
     }
-    void RemoveVelocity(int i) {
+    [[gnu::flatten]] void RemoveVelocity(uint64_t e) {
+        const uint32_t i = uint32_t(e);
         const uint32_t row = locations[i].row;
         const uint32_t newRow = uint32_t(one.entities.size());
-        one.entities.push_back(uint64_t(i));
+        one.entities.push_back(e);
         one.transforms.push_back(two.transforms[row]);
         const uint32_t last = uint32_t(two.entities.size()) - 1;
         if (row != last) {
             two.transforms[row] = two.transforms[last];
             two.velocities[row] = two.velocities[last];
             two.entities[row] = two.entities[last];
-            locations[two.entities[row]].row = row;
+            locations[uint32_t(two.entities[row])].row = row;
         }
         two.transforms.pop_back();
         two.velocities.pop_back();
@@ -429,7 +447,7 @@ struct HandAdd {
     void Prepare(bool fresh) { tables.Reset(fresh, false); }
     double Run() {
         return Timed([&] {
-            for (int i = 0; i < kMoveCount; ++i) tables.AddVelocity(i);
+            for (const uint64_t e : PeerIds()) tables.AddVelocity(e);
             benchmark::DoNotOptimize(tables.two.velocities.data());
         });
     }
@@ -440,7 +458,7 @@ struct HandRemove {
     void Prepare(bool fresh) { tables.Reset(fresh, true); }
     double Run() {
         return Timed([&] {
-            for (int i = 0; i < kMoveCount; ++i) tables.RemoveVelocity(i);
+            for (const uint64_t e : PeerIds()) tables.RemoveVelocity(e);
             benchmark::DoNotOptimize(tables.one.transforms.data());
         });
     }
