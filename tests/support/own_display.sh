@@ -8,7 +8,16 @@ command -v Xvfb >/dev/null 2>&1 || exec "$@"
 dir=$(mktemp -d "${TMPDIR:-/tmp}/zorv-display.XXXXXX") || exit 1
 server=
 cleanup() {
-  [ -n "$server" ] && kill "$server" 2>/dev/null && wait "$server" 2>/dev/null
+  if [ -n "$server" ] && kill "$server" 2>/dev/null; then
+    # A server that does not go on the request must not hold the finished test
+    # open until ctest's timeout: it gets five seconds, then is killed.
+    for _ in $(seq 50); do
+      kill -0 "$server" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill -KILL "$server" 2>/dev/null
+    wait "$server" 2>/dev/null
+  fi
   rm -rf "$dir"
 }
 trap cleanup EXIT
