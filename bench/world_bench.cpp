@@ -476,6 +476,7 @@ void RunMoveBenchmark(benchmark::State& state) {
         double Run() { return 0; }
     };
     std::conditional_t<std::is_void_v<Hand>, NoHand, Hand> hand;
+    PeerIds();  // built here, so that no side's first timed run builds it
     if (steady) {
         // One untimed round so every store has reached its size.
         ours.Prepare(true);

@@ -9,7 +9,7 @@ dir=$(mktemp -d "${TMPDIR:-/tmp}/zorv-display.XXXXXX") || exit 1
 server=
 cleanup() {
   if [ -n "$server" ] && kill "$server" 2>/dev/null; then
-    # A server that does not go on the request must not hold the finished test
+    # A server that does not exit when asked must not hold the finished test
     # open until ctest's timeout: it gets five seconds, then is killed.
     for _ in $(seq 50); do
       kill -0 "$server" 2>/dev/null || break
