@@ -48,6 +48,9 @@ public:
     ReplicationState CaptureState(core::World& world, const NetIdSet* relevant = nullptr);
     std::uint32_t SerializeDelta(std::vector<std::uint8_t>& out, const ReplicationState& baseline,
                                  const ReplicationState& current);
+    // Counts one more non-empty delta sent, as SerializeDelta counts the one it writes:
+    // a payload shared among peers counts once for each.
+    void CountDeltaOut(std::uint32_t entities, std::size_t bytes);
     // Both refuse a payload whose counts or sizes do not fit it, changing nothing.
     void ApplySnapshot(core::World& world, ByteReader& reader);
     std::uint32_t ApplyDelta(core::World& world, ByteReader& reader);
