@@ -340,7 +340,8 @@ void ReplicationManager::Warn(std::string_view kind, std::uint32_t value) {
 std::uint32_t ReplicationManager::ClearReplicatedEntities(core::World& world) {
     std::uint32_t destroyed = 0;
     for (const auto& [netId, entity] : netToLocal) {
-        if (!world.IsAlive(entity)) continue;
+        // A scene entity the client loaded itself is its level's, not the session's.
+        if (m_sceneMatched.contains(netId) || !world.IsAlive(entity)) continue;
         Destroy(world, entity);
         ++destroyed;
     }

@@ -57,6 +57,8 @@ public:
     // The local mirror of netId, found or created; the null entity when the id
     // is new and the peer has made its `maxPeerEntities` already.
     EntityID ResolveEntity(core::World& world, std::uint32_t netId);
+    // Destroys the mirrors the peer's payloads created and forgets every
+    // mapping; the world's own scene entities that were matched stay as they are.
     std::uint32_t ClearReplicatedEntities(core::World& world);
     // Mirrors the peer's payloads have created that are still mapped.
     std::uint32_t CreatedEntityCount() const {
