@@ -17,6 +17,8 @@ const ReplicationState& EmptyState() {
 
 // One comparison and its finished message, shared by the peers on one baseline.
 struct SharedDelta {
+    // Keeps the baseline alive while its peers move on to the current state: its address is the key.
+    std::shared_ptr<const ReplicationState> baseline;
     NetMessage message;
     std::uint32_t entities = 0;
     std::size_t payloadBytes = 0;
@@ -44,6 +46,7 @@ void DeltaFanOut::Send(NetworkManager& network, ReplicationManager& replication,
         auto [it, added] = deltas.try_emplace(&baseline);
         SharedDelta& delta = it->second;
         if (added) {
+            if (found != m_peerBaselines.end()) delta.baseline = found->second;
             delta.message = NetMessage(MessageType::RepDelta);
             delta.entities = replication.SerializeDelta(delta.message.writeBuffer, baseline, *current);
             delta.payloadBytes = delta.message.writeBuffer.size();
