@@ -5,6 +5,9 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <signal.h>
@@ -17,10 +20,14 @@
 #endif
 
 #include "net/DatagramProtocol.h"
+#include "net/NetworkManager.h"
+#include "net/NetworkSystems.h"
+#include "net/ReplicationManager.h"
 #include "net/SecureSession.h"
 #include "net/ServerIdentity.h"
 #include "net/UdpTransport.h"
 #include "platform/UdpSocket.h"
+#include "world/World.h"
 
 namespace {
 
@@ -278,5 +285,253 @@ void BM_ReliableThroughputVsEnet(benchmark::State& state) {
 #endif
 }
 BENCHMARK(BM_ReliableThroughputVsEnet)->Arg(100)->Arg(1000)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// ---- A server's replication send step with many clients ----
+// Both sides run a server NetworkManager whose transport only counts what it
+// is handed, with the same world and the same clients; every step sends. Ours
+// is the engine's send system; the baseline compares the captured state with
+// each peer's baseline and serialises a delta per peer, as the send did before.
+
+class CountingTransport final : public zorv::net::ITransport {
+public:
+    bool Listen(std::uint16_t) override { return true; }
+    bool Connect(const std::string&, std::uint16_t) override { return true; }
+    void Disconnect() override {}
+    void ClosePeer(std::uint32_t) override {}
+    bool Send(std::uint32_t, const std::uint8_t*, std::size_t size, bool) override {
+        ++sends;
+        bytes += size;
+        return true;
+    }
+    std::vector<zorv::net::ReceivedMessage> Poll() override { return std::exchange(incoming, {}); }
+    std::uint32_t PopNewConnection() override { return zorv::net::kInvalidConnectionId; }
+    std::uint32_t PopDisconnected() override { return zorv::net::kInvalidConnectionId; }
+
+    std::vector<zorv::net::ReceivedMessage> incoming;
+    std::uint64_t sends = 0, bytes = 0;
+};
+
+struct ReplicationServer {
+    zorv::core::World world;
+    zorv::net::NetworkManager network;
+    zorv::net::ReplicationManager replication;
+    CountingTransport* transport = nullptr;
+    std::vector<zorv::EntityID> movers;
+
+    ReplicationServer(int entities, int clients, int moving, bool engineSend) {
+        using namespace zorv::net;
+        NetworkConfig config;
+        config.maxConnections = static_cast<std::uint32_t>(clients);
+        config.tickRate = 0;
+        auto owned = std::make_unique<CountingTransport>();
+        transport = owned.get();
+        network.Initialize(config, std::move(owned));
+        replication.RegisterType<zorv::Transform>("Transform");
+        if (engineSend) network_system::Register(world, network, &replication, nullptr, false);
+        network.StartServer(1);
+        for (int c = 1; c <= clients; ++c) {
+            NetMessage request(MessageType::ConnReq);
+            request.Finalize();
+            transport->incoming.push_back({static_cast<std::uint32_t>(c), request.Serialize()});
+        }
+        network.Update(1.0 / 60.0);
+        transport->sends = transport->bytes = 0;  // the admissions' answers
+        for (int i = 0; i < entities; ++i) {
+            const zorv::EntityID e = world.CreateEntity();
+            zorv::Transform t;
+            t.position = {static_cast<float>(i % 32), 0.0f, static_cast<float>(i / 32)};
+            world.AddComponent<zorv::Transform>(e, t);
+            world.AddComponent<zorv::ReplicatedComponent>(e, {});
+            if (i < moving) movers.push_back(e);
+        }
+    }
+    void Move(int frame) {
+        for (std::size_t i = 0; i < movers.size(); ++i)
+            world.GetComponent<zorv::Transform>(movers[i]).position.y = static_cast<float>(frame) + static_cast<float>(i);
+    }
+};
+
+// The send as it was: one comparison and one payload per peer.
+struct PerPeerSend {
+    std::unordered_map<std::uint32_t, std::shared_ptr<const zorv::net::ReplicationState>> baselines;
+
+    // Either rig: the server's world, manager and replication.
+    template <typename Server>
+    void Step(Server& server) {
+        using namespace zorv::net;
+        static const ReplicationState empty;
+        server.world.template Each<zorv::ReplicatedComponent>([&](zorv::EntityID, zorv::ReplicatedComponent& r) {
+            if (r.networkId == 0) r.networkId = server.replication.nextNetId++;
+        });
+        auto current = std::make_shared<const ReplicationState>(server.replication.CaptureState(server.world));
+        for (const Connection& connection : server.network.GetConnections()) {
+            if (connection.state != ConnectionState::Connected) continue;
+            auto found = baselines.find(connection.id);
+            NetMessage message(MessageType::RepDelta);
+            if (server.replication.SerializeDelta(message.writeBuffer, found != baselines.end() ? *found->second : empty,
+                                                  *current) > 0) {
+                message.Finalize();
+                server.network.SendTo(connection.id, message, true);
+            }
+            baselines[connection.id] = current;
+        }
+        server.network.Flush();
+    }
+};
+
+void BM_ReplicationSendVsPerPeerCompare(benchmark::State& state) {
+    const int entities = static_cast<int>(state.range(0));
+    const int clients = static_cast<int>(state.range(1));
+    const int moving = static_cast<int>(state.range(2));
+    ReplicationServer ours(entities, clients, moving, true);
+    ReplicationServer baseline(entities, clients, moving, false);
+    PerPeerSend perPeer;
+    // The first step gives every peer the whole state; the figure is the steady one.
+    ours.world.RunSystems(1.0 / 60.0);
+    perPeer.Step(baseline);
+    if (ours.transport->sends != static_cast<std::uint64_t>(clients) ||
+        baseline.transport->sends != static_cast<std::uint64_t>(clients)) {
+        state.SkipWithError("not every client was admitted and sent the first state");
+        return;
+    }
+    int frame = 0;
+    double oursNs = 0, perPeerNs = 0;
+    for (auto _ : state) {
+        ++frame;
+        ours.Move(frame);
+        baseline.Move(frame);
+        oursNs += ElapsedNs([&] { ours.world.RunSystems(1.0 / 60.0); });
+        perPeerNs += ElapsedNs([&] { perPeer.Step(baseline); });
+    }
+    if (ours.transport->bytes != baseline.transport->bytes) {
+        state.SkipWithError("the two sends handed the transport different bytes");
+        return;
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["ours_ms"] = oursNs / n / 1e6;
+    state.counters["per_peer_ms"] = perPeerNs / n / 1e6;
+    state.counters["ours_vs_per_peer"] = oursNs / perPeerNs;
+}
+// Entities, clients, moving entities.
+BENCHMARK(BM_ReplicationSendVsPerPeerCompare)
+    ->Args({2000, 250, 0})
+    ->Args({2000, 125, 200})
+    ->Args({2000, 250, 200})
+    ->Iterations(30)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// ---- The same step over the real transport ----
+// A UdpTransport server and its clients in this process over 127.0.0.1. The
+// figure is the server's whole tick (the network update, then the send and
+// its flush: sealing and sending every datagram); the clients are pumped
+// between ticks, outside the timing, so their acknowledgements arrive.
+
+struct UdpReplicationServer {
+    zorv::core::World world;
+    zorv::net::NetworkManager network;
+    zorv::net::ReplicationManager replication;
+    std::vector<std::unique_ptr<zorv::net::UdpTransport>> clients;
+    std::vector<zorv::EntityID> movers;
+    bool ready = false;
+
+    UdpReplicationServer(int entities, int clientCount, int moving, bool engineSend) {
+        using namespace zorv::net;
+        const ServerIdentity identity = ServerIdentity::Generate();
+        const std::uint16_t port = FreePort();
+        NetworkConfig config;
+        config.maxConnections = static_cast<std::uint32_t>(clientCount);
+        config.maxConnectionsPerAddress = static_cast<std::uint32_t>(clientCount);
+        config.tickRate = 0;
+        config.timeoutSeconds = 0.0f;
+        auto transport = std::make_unique<UdpTransport>();
+        transport->SetServerIdentity(identity);
+        transport->SetPeerLimit(config.maxConnections + 8);
+        network.Initialize(config, std::move(transport));
+        replication.RegisterType<zorv::Transform>("Transform");
+        if (engineSend) network_system::Register(world, network, &replication, nullptr, false);
+        if (port == 0 || !network.StartServer(port)) return;
+        NetMessage request(MessageType::ConnReq);
+        request.Finalize();
+        const std::vector<std::uint8_t> requestBytes = request.Serialize();
+        // All clients share one address, whose handshakes the server takes at a
+        // bounded rate: the setup steps the clocks in tenths of a second.
+        for (int c = 0; c < clientCount; ++c) {
+            auto client = std::make_unique<UdpTransport>();
+            client->SetPinnedServerKey(identity.publicKey);
+            client->Connect("127.0.0.1", port);
+            client->Send(1, requestBytes.data(), requestBytes.size(), true);
+            clients.push_back(std::move(client));
+        }
+        for (int round = 0; round < 2000 && network.GetConnectedCount() < config.maxConnections; ++round) {
+            network.Update(0.1);
+            PumpClients(0.1);
+        }
+        ready = network.GetConnectedCount() == config.maxConnections;
+        for (int i = 0; i < entities; ++i) {
+            const zorv::EntityID e = world.CreateEntity();
+            zorv::Transform t;
+            t.position = {static_cast<float>(i % 32), 0.0f, static_cast<float>(i / 32)};
+            world.AddComponent<zorv::Transform>(e, t);
+            world.AddComponent<zorv::ReplicatedComponent>(e, {});
+            if (i < moving) movers.push_back(e);
+        }
+    }
+    void PumpClients(double dt) {
+        for (auto& client : clients) {
+            client->Update(dt);
+            client->Poll();
+        }
+    }
+    void Move(int frame) {
+        for (std::size_t i = 0; i < movers.size(); ++i)
+            world.GetComponent<zorv::Transform>(movers[i]).position.y = static_cast<float>(frame) + static_cast<float>(i);
+    }
+};
+
+void BM_ReplicationTickOverUdpVsPerPeerCompare(benchmark::State& state) {
+    constexpr double kStep = 1.0 / 60.0;
+    const int entities = static_cast<int>(state.range(0));
+    const int clients = static_cast<int>(state.range(1));
+    const int moving = static_cast<int>(state.range(2));
+    // One rig at a time: both at once would hold twice the sockets and half the cache.
+    double oursNs = 0, perPeerNs = 0;
+    for (auto _ : state) {
+        for (int side = 0; side < 2; ++side) {
+            UdpReplicationServer server(entities, clients, moving, side == 0);
+            if (!server.ready) {
+                state.SkipWithError("not every client was admitted over the transport");
+                return;
+            }
+            PerPeerSend perPeer;
+            auto tick = [&] {
+                server.network.Update(kStep);
+                if (side == 0)
+                    server.world.RunSystems(kStep);
+                else
+                    perPeer.Step(server);
+            };
+            tick();  // every peer is sent the whole state
+            server.PumpClients(kStep);
+            double& total = side == 0 ? oursNs : perPeerNs;
+            for (int frame = 1; frame <= 30; ++frame) {
+                server.Move(frame);
+                total += ElapsedNs(tick);
+                server.PumpClients(kStep);
+            }
+        }
+    }
+    const double n = static_cast<double>(state.iterations()) * 30;
+    state.counters["ours_ms"] = oursNs / n / 1e6;
+    state.counters["per_peer_ms"] = perPeerNs / n / 1e6;
+    state.counters["ours_vs_per_peer"] = oursNs / perPeerNs;
+}
+BENCHMARK(BM_ReplicationTickOverUdpVsPerPeerCompare)
+    ->Args({2000, 250, 0})
+    ->Args({2000, 125, 200})
+    ->Args({2000, 250, 200})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace

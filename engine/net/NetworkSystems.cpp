@@ -1,10 +1,10 @@
 #include "net/NetworkSystems.h"
 
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "core/Log.h"
+#include "net/DeltaFanOut.h"
 #include "net/NetProfiler.h"
 #include "net/NetworkManager.h"
 #include "net/RPCManager.h"
@@ -23,14 +23,9 @@ struct PendingReplication {
     std::vector<std::uint8_t> bytes;
 };
 
-const ReplicationState& EmptyState() {
-    static const ReplicationState empty;
-    return empty;
-}
-
 struct SendState {
     double snapshotAccumulator = 0.0;
-    std::unordered_map<std::uint32_t, std::shared_ptr<const ReplicationState>> peerBaselines;
+    DeltaFanOut deltas;
 };
 
 // True when this step sends; at most one send per step, and a long step
@@ -71,24 +66,7 @@ void SendReplication(core::World& world, NetworkManager& network, ReplicationMan
         NetProfileScope scope(NetProfileZone::Serialize);
         current = std::make_shared<const ReplicationState>(replication.CaptureState(world));
     }
-    const std::vector<Connection> connections = network.GetConnections();
-    std::erase_if(state.peerBaselines, [&](const auto& entry) {
-        for (const Connection& c : connections)
-            if (c.id == entry.first && c.state == ConnectionState::Connected) return false;
-        return true;
-    });
-    for (const Connection& connection : connections) {
-        if (connection.state != ConnectionState::Connected) continue;
-        auto found = state.peerBaselines.find(connection.id);
-        const ReplicationState& baseline = found != state.peerBaselines.end() ? *found->second : EmptyState();
-        NetMessage message(MessageType::RepDelta);
-        if (replication.SerializeDelta(message.writeBuffer, baseline, *current) > 0) {
-            AddNetProfileBytes(NetProfileZone::Serialize, message.writeBuffer.size());
-            message.Finalize();
-            network.SendTo(connection.id, message, true);
-        }
-        state.peerBaselines[connection.id] = current;
-    }
+    state.deltas.Send(network, replication, current);
 }
 
 }  // namespace

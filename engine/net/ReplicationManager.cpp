@@ -131,14 +131,16 @@ std::uint32_t ReplicationManager::SerializeDelta(std::vector<std::uint8_t>& out,
     for (std::uint32_t netId : removed) PutU32(out, netId);
 
     const auto total = static_cast<std::uint32_t>(changed.size() + removed.size());
-    if (total != 0) {
-        ++snapshotsOut;
-        ++deltasOut;
-        entitiesOut += total;
-        lastEntitiesOut = total;
-        bytesOut += out.size() - start;
-    }
+    if (total != 0) CountDeltaOut(total, out.size() - start);
     return total;
+}
+
+void ReplicationManager::CountDeltaOut(std::uint32_t entities, std::size_t bytes) {
+    ++snapshotsOut;
+    ++deltasOut;
+    entitiesOut += entities;
+    lastEntitiesOut = entities;
+    bytesOut += bytes;
 }
 
 void ReplicationManager::ApplySnapshot(core::World& world, ByteReader& reader) {
@@ -338,7 +340,8 @@ void ReplicationManager::Warn(std::string_view kind, std::uint32_t value) {
 std::uint32_t ReplicationManager::ClearReplicatedEntities(core::World& world) {
     std::uint32_t destroyed = 0;
     for (const auto& [netId, entity] : netToLocal) {
-        if (!world.IsAlive(entity)) continue;
+        // A scene entity the client loaded itself is its level's, not the session's.
+        if (m_sceneMatched.contains(netId) || !world.IsAlive(entity)) continue;
         Destroy(world, entity);
         ++destroyed;
     }

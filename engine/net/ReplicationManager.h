@@ -48,12 +48,17 @@ public:
     ReplicationState CaptureState(core::World& world, const NetIdSet* relevant = nullptr);
     std::uint32_t SerializeDelta(std::vector<std::uint8_t>& out, const ReplicationState& baseline,
                                  const ReplicationState& current);
+    // Counts one more non-empty delta sent, as SerializeDelta counts the one it writes:
+    // a payload shared among peers counts once for each.
+    void CountDeltaOut(std::uint32_t entities, std::size_t bytes);
     // Both refuse a payload whose counts or sizes do not fit it, changing nothing.
     void ApplySnapshot(core::World& world, ByteReader& reader);
     std::uint32_t ApplyDelta(core::World& world, ByteReader& reader);
     // The local mirror of netId, found or created; the null entity when the id
     // is new and the peer has made its `maxPeerEntities` already.
     EntityID ResolveEntity(core::World& world, std::uint32_t netId);
+    // Destroys the mirrors the peer's payloads created and forgets every
+    // mapping; the world's own scene entities that were matched stay as they are.
     std::uint32_t ClearReplicatedEntities(core::World& world);
     // Mirrors the peer's payloads have created that are still mapped.
     std::uint32_t CreatedEntityCount() const {

@@ -8,6 +8,9 @@
 
 #include <chrono>
 #include <csignal>
+#include <fstream>
+#include <memory>
+#include <thread>
 #include <regex>
 #include <string>
 #include <vector>
@@ -83,6 +86,106 @@ TEST(CliNetwork, ServerAdmitsTwoPinnedClientsRefusesAWrongKeyAndDeniesAThird) {
     EXPECT_EQ(host.Output().find("Unknown RPC received"), std::string::npos);
     EXPECT_EQ(host.Stop(), 0);
     EXPECT_NE(host.Output().find("Network manager shut down"), std::string::npos);
+}
+
+// The sample project with its crate replicated under a scene network id, as the
+// editor gives one; server and client both open it.
+fs::path SampleWithReplicatedCrate(const Workspace& ws) {
+    const fs::path project = ws.root / "projects" / "Sample";
+    fs::create_directories(project);
+    fs::copy(ZORV_SAMPLE_PROJECT_DIR, project, fs::copy_options::recursive);
+    const fs::path scenePath = project / "Scenes" / "Main.json";
+    nlohmann::json scene = nlohmann::json::parse(ReadWholeFile(scenePath));
+    for (nlohmann::json& entity : scene["entities"])
+        if (entity.value("Name", "") == "Crate") entity["Replicated"] = 0x40000000u;
+    std::ofstream(scenePath, std::ios::binary | std::ios::trunc) << scene.dump(2);
+    return project / "Sample.zorvproj";
+}
+
+// After the server restarts, the reconnected client drops what the old
+// session made and keeps its own level: the crate stays whole.
+TEST(CliNetwork, AReconnectAfterAServerRestartKeepsTheClientsOwnLevel) {
+    Workspace ws;
+    const fs::path server = ws.Install(ZORV_SERVER_EXE);
+    const fs::path engine = ws.Install(ZORV_ENGINE_EXE);
+    const std::uint16_t port = FreeUdpPort();
+    ASSERT_NE(port, 0);
+    const std::string project = "--project=" + SampleWithReplicatedCrate(ws).string();
+    auto serverArgs = [&](const std::string& exec) {
+        return std::vector<std::string>{"--port=" + std::to_string(port),
+                                        "--server-identity=" + (ws.root / "id.key").string(), project,
+                                        "--frames=100000", "--exec=" + exec};
+    };
+    const std::string listening = "Dedicated server listening on UDP " + std::to_string(port);
+    auto first = std::make_unique<Process>(ws, server, serverArgs("net.reptest 3"), "server1");
+    ASSERT_TRUE(first->WaitFor(listening)) << first->Output();
+    std::smatch match;
+    const std::string hostOut = first->Output();
+    ASSERT_TRUE(std::regex_search(hostOut, match, std::regex("Server public key: ([0-9a-f]{64})")));
+
+    // The client saves its world every half second, so the test reads it as it is after the reconnect.
+    std::string saves;
+    for (int i = 0; i < 400; ++i) saves += "wait 30;save world;";
+    Process client(ws, engine,
+                   {"--headless", "--game", "--connect=127.0.0.1:" + std::to_string(port),
+                    "--server-key=" + std::string(match[1]), project, "--frames=100000",
+                    "--exec=" + saves},
+                   "client");
+    ASSERT_TRUE(client.WaitFor("Connected to server, assigned playerID=1")) << client.Output();
+    const fs::path saved = ws.root / "bin" / "Saved" / "SaveGames" / "world.sav";
+    auto savedWorld = [&] { return nlohmann::json::parse(ReadWholeFile(saved), nullptr, false); };
+    // Replicated ids in the client's saved world: the crate's, and the old server's three entities.
+    auto replicatedIds = [&](const nlohmann::json& world) {
+        std::vector<std::uint32_t> ids;
+        if (world.is_object() && world.contains("entities"))
+            for (const nlohmann::json& entity : world["entities"])
+                if (entity.contains("Replicated")) ids.push_back(entity["Replicated"].get<std::uint32_t>());
+        return ids;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (replicatedIds(savedWorld()).size() < 4 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_EQ(replicatedIds(savedWorld()).size(), 4u) << client.Output();
+
+    // A new server on the same port and identity, with none of the old one's entities.
+    EXPECT_EQ(first->Stop(), 0);
+    first.reset();
+    Process second(ws, server, serverArgs("net.status"), "server2");
+    ASSERT_TRUE(second.WaitFor(listening)) << second.Output();
+    ASSERT_TRUE(client.WaitFor("New session (generation 2): dropped ", std::chrono::seconds(40))) << client.Output();
+    EXPECT_NE(client.Output().find("New session (generation 2): dropped 3 replicated entities from the old one"),
+              std::string::npos);
+    // Two saves after that line: the later one holds the new session's world.
+    const std::size_t at = client.Output().find("New session (generation 2)");
+    const auto savesAfter = [&] {
+        const std::string out = client.Output();
+        std::size_t count = 0;
+        for (std::size_t pos = out.find("-> saved 'world'", at); pos != std::string::npos;
+             pos = out.find("-> saved 'world'", pos + 1))
+            ++count;
+        return count;
+    };
+    const auto later = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (savesAfter() < 2 && std::chrono::steady_clock::now() < later)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_GE(savesAfter(), 2u) << client.Output();
+
+    const nlohmann::json world = savedWorld();
+    ASSERT_TRUE(world.is_object()) << ReadWholeFile(saved);
+    EXPECT_EQ(replicatedIds(world), std::vector<std::uint32_t>{0x40000000u}) << world.dump(1);
+    std::size_t crates = 0;
+    for (const nlohmann::json& entity : world["entities"]) {
+        if (entity.value("Name", "") != "Crate") continue;
+        ++crates;
+        EXPECT_EQ(entity.value("Replicated", 0u), 0x40000000u);
+        ASSERT_TRUE(entity.contains("MeshComponent")) << entity.dump();
+        EXPECT_EQ(entity["MeshComponent"].value("meshID", 99u), 0u);
+        EXPECT_TRUE(entity.contains("MaterialParams")) << entity.dump();
+        EXPECT_EQ(entity["Transform"]["position"][1].get<double>(), 0.5);
+    }
+    EXPECT_EQ(crates, 1u) << world.dump(1);
+    EXPECT_EQ(client.Stop(), 0);
+    EXPECT_EQ(second.Stop(), 0);
 }
 
 TEST(CliNetwork, MalformedKeyOrIdentityStopsTheStart) {

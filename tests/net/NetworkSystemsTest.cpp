@@ -159,6 +159,51 @@ TEST_F(NetworkSystemsTest, ClientAppliesQueuedReplicationAndDropsAnOldSession) {
     EXPECT_EQ(world.GetEntityCount(), 0u);
 }
 
+// The client's own level is not the session's: after the server restarts, the
+// new session drops only what replication made and finds the scene entity again.
+TEST_F(NetworkSystemsTest, ANewSessionKeepsTheClientsOwnSceneEntities) {
+    FakeTransport* t = Start(false);
+    const EntityID crate = world.CreateEntity();
+    world.AddComponent<ReplicatedComponent>(crate, {kFirstSceneNetId});
+    world.AddComponent<Transform>(crate, Transform{});
+    MeshComponent mesh;
+    mesh.meshID = 3;
+    world.AddComponent<MeshComponent>(crate, mesh);
+
+    // What a freshly started server sends: its copy of the scene entity, moved, and a dynamic one.
+    ReplicationManager serverSide;
+    serverSide.RegisterType<Transform>("Transform");
+    core::World serverWorld;
+    for (std::uint32_t netId : {kFirstSceneNetId, 7u}) {
+        const EntityID e = serverWorld.CreateEntity();
+        serverWorld.AddComponent<ReplicatedComponent>(e, {netId});
+        Transform moved;
+        moved.position.x = 4.0f;
+        serverWorld.AddComponent<Transform>(e, moved);
+    }
+    NetMessage whole(MessageType::RepDelta);
+    serverSide.SerializeDelta(whole.writeBuffer, {}, serverSide.CaptureState(serverWorld));
+    whole.Finalize();
+
+    for (std::uint32_t generation : {1u, 2u}) {
+        if (generation == 2) {
+            t->Deliver(1, MessageType::Disconnect);
+            for (int i = 0; i < 130; ++i) network.Update(kStep);
+        }
+        t->Deliver(1, MessageType::ConnAcc, {1});
+        t->incoming.push_back({1, whole.Serialize()});
+        network.Update(kStep);
+        ASSERT_EQ(network.GetSessionGeneration(), generation);
+        world.RunSystems(kStep);
+        ASSERT_TRUE(world.IsAlive(crate));
+        EXPECT_EQ(replication.netToLocal.at(kFirstSceneNetId), crate);
+        EXPECT_EQ(world.GetComponent<Transform>(crate).position.x, 4.0f);
+        EXPECT_EQ(world.GetComponent<MeshComponent>(crate).meshID, 3u);
+        EXPECT_EQ(world.GetEntityCount(), 2u);
+    }
+    EXPECT_EQ(log.Count("New session (generation 2): dropped 1 replicated entities from the old one"), 1u);
+}
+
 TEST_F(NetworkSystemsTest, RpcDispatchKnowsTheCaller) {
     FakeTransport* t = Start(true);
     std::vector<std::uint32_t> callers;

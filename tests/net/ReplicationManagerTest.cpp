@@ -167,8 +167,21 @@ TEST_F(ReplicationTest, SceneIdsMatchTheClientsOwnSceneEntities) {
     EXPECT_EQ(client.netToLocal.at(kFirstSceneNetId + 4), local);
     EXPECT_EQ(clientWorld.GetComponent<Transform>(local).position.x, 3.0f);
     EXPECT_EQ(clientWorld.GetEntityCount(), 3u);
-    EXPECT_EQ(client.ClearReplicatedEntities(clientWorld), 2u);
-    EXPECT_FALSE(clientWorld.IsAlive(local));
+    // A new session drops what the payloads made and keeps the client's own
+    // scene entity, which the next session's payload finds again.
+    MeshComponent mesh;
+    mesh.meshID = 5;
+    clientWorld.AddComponent<MeshComponent>(local, mesh);
+    const EntityID made = client.netToLocal.at(77);
+    EXPECT_EQ(client.ClearReplicatedEntities(clientWorld), 1u);
+    EXPECT_FALSE(clientWorld.IsAlive(made));
+    ASSERT_TRUE(clientWorld.IsAlive(local));
+    EXPECT_EQ(clientWorld.GetComponent<MeshComponent>(local).meshID, 5u);
+    EXPECT_TRUE(client.netToLocal.empty());
+    ApplySnapshot(payload);
+    EXPECT_EQ(client.netToLocal.at(kFirstSceneNetId + 4), local);
+    EXPECT_EQ(clientWorld.GetEntityCount(), 3u);
+    EXPECT_EQ(client.ClearReplicatedEntities(clientWorld), 1u);
 }
 
 TEST_F(ReplicationTest, AssignSceneNetIds) {
