@@ -122,10 +122,14 @@ double ReliableChannel::ResendInterval() const {
     return std::min(1.0, std::max(m_minResendInterval, 2.0 * static_cast<double>(m_rtt)));
 }
 
+std::uint32_t ReliableChannel::Doublings() const {
+    // Two lost rounds in a row are common on a lossy link; a silent peer misses more.
+    constexpr std::uint32_t kFreeRounds = 2, kMaxDoublings = 16;
+    return m_unansweredRounds > kFreeRounds ? std::min(m_unansweredRounds - kFreeRounds, kMaxDoublings) : 0;
+}
+
 double ReliableChannel::BackedOffResendInterval() const {
-    constexpr std::uint32_t kMaxDoublings = 16;
-    return std::min(kMaxBackedOffResendInterval,
-                    std::ldexp(ResendInterval(), static_cast<int>(std::min(m_resendBackoff, kMaxDoublings))));
+    return std::min(kMaxBackedOffResendInterval, std::ldexp(ResendInterval(), static_cast<int>(Doublings())));
 }
 
 double ReliableChannel::OldestUnackedAge(double now) const {
@@ -139,7 +143,14 @@ double ReliableChannel::OldestUnackedAge(double now) const {
 
 bool ReliableChannel::HasPendingSend(double now) const {
     if (!m_unreliableQueue.empty() || (m_firstUnsent < m_reliableQueue.size() && WindowOpen())) return true;
-    return SentEntryDue(now, BackedOffResendInterval());
+    return ResendDue(now, BackedOffResendInterval());
+}
+
+bool ReliableChannel::ResendDue(double now, double interval) const {
+    // Backing off, the channel keeps one timer: a round of one packet per
+    // interval, whatever the entries' own timers say.
+    if (Doublings() > 0 && now - m_lastResendRound < interval) return false;
+    return SentEntryDue(now, interval);
 }
 
 bool ReliableChannel::WindowOpen() const {
@@ -216,17 +227,12 @@ void ReliableChannel::BuildPacket(double now, Bytes& packet) {
     reliableAdded.clear();
     // Sent entries are walked only when one may be due; the rest of the time the
     // pass starts at the first entry never sent, with the same result.
-    const bool resendDue = SentEntryDue(now, interval);
+    const bool resendDue = ResendDue(now, interval);
     if (resendDue && now != m_lastResendRound) {
-        // A round that follows an unanswered one waits twice as long next time.
-        if (!m_ackedSinceResend) ++m_resendBackoff;
+        if (!m_ackedSinceResend) ++m_unansweredRounds;
         m_ackedSinceResend = false;
         m_lastResendRound = now;
     }
-    // A peer that answered none of the last round gets one packet of resends
-    // per round, not all of them again.
-    const bool probing = resendDue && m_resendBackoff > 0;
-    bool resent = false;
     double earliest = std::numeric_limits<double>::infinity();
     bool walkedAll = true;
     // A full window holds back what was never sent; resends still go.
@@ -242,25 +248,15 @@ void ReliableChannel::BuildPacket(double now, Bytes& packet) {
             walkedAll = false;
             break;
         }
-        if (entry.lastSent > -1e8) {
+        if (entry.lastSent > -1e8)
             ++m_resendCount;
-            resent = true;
-        } else {
+        else
             entry.firstSent = now;
-        }
         entry.lastSent = now;
         earliest = std::min(earliest, now);
         used += entry.data.size() + kEntryHeaderSize;
         reliableAdded.push_back(i);
         if (i == m_firstUnsent) ++m_firstUnsent;
-    }
-    if (probing && resent) {
-        // The rest of the round waits for the next one: their timers restart
-        // unsent, so a flush does not send them in the packets after this one.
-        for (std::size_t i = 0; i < m_firstUnsent; ++i) {
-            ReliableEntry& entry = m_reliableQueue[i];
-            if (!entry.acked && now - entry.lastSent >= interval) entry.lastSent = now;
-        }
     }
     if (resendDue && walkedAll)
         m_earliestSent = earliest;
@@ -302,7 +298,7 @@ void ReliableChannel::AckPacket(std::uint16_t sequence, double now) {
     slot.acked = true;
     m_newlyAcked.push_back(sequence);
     m_ackedSinceResend = true;
-    m_resendBackoff = 0;
+    m_unansweredRounds = 0;
     const float sample = static_cast<float>(now - slot.sendTime);
     if (sample < 0.0f) return;
     m_rtt = m_rtt == 0.0f ? sample : m_rtt + 0.1f * (sample - m_rtt);

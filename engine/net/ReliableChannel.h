@@ -56,8 +56,9 @@ public:
     // Most reliable entries one queue holds: their 16-bit ids then stay unique
     // and in wrap-around order; QueueReliable refuses more.
     static constexpr std::size_t kMaxQueuedReliable = 32768;
-    // Each resend round that no acknowledgement answered doubles the wait before
-    // the next, up to this; one answered packet brings it back to ResendInterval.
+    // Past two resend rounds in a row that no acknowledgement answered, each one
+    // doubles the wait before the next, which then carries one packet, up to
+    // this; one acknowledged packet brings back ResendInterval and whole rounds.
     static constexpr double kMaxBackedOffResendInterval = 4.0;
 
     // False (and one log line) when the message is too large to be fragmented,
@@ -151,6 +152,11 @@ private:
     void DropAckedFront();
     // Whether a sent, unacked entry is due; scanning refreshes m_earliestSent.
     bool SentEntryDue(double now, double interval) const;
+    // Whether a resend round may start now: an entry is due, and a channel that
+    // is backing off has waited its interval since the last round.
+    bool ResendDue(double now, double interval) const;
+    // How often the resend interval is doubled: once for each unanswered round past the first two.
+    std::uint32_t Doublings() const;
     void EraseUnreliableGroup(std::unordered_map<std::uint16_t, UnreliableGroup>::iterator group);
     // Whether reliable entries never sent may go into the next packet; moves
     // m_oldestInFlight past packets that no longer carry anything unacknowledged.
@@ -207,7 +213,7 @@ private:
     bool m_queueOverflowed = false;
     // Resend rounds in a row with no acknowledgement between them, and whether
     // one arrived since the last round.
-    std::uint32_t m_resendBackoff = 0;
+    std::uint32_t m_unansweredRounds = 0;
     bool m_ackedSinceResend = true;
     double m_lastResendRound = -1e9;
     std::size_t m_unreliableHeldBytes = 0;

@@ -496,9 +496,9 @@ TEST(ReliableChannelTest, ALostPacketHoldsTheWindowUntilItsResendIsAcknowledged)
 namespace zorv::net {
 namespace {
 
-// A peer that answers nothing: the first resend round sends everything again,
-// each later one a single packet, and the rounds come ever further apart. One
-// acknowledgement brings the normal interval back.
+// A peer that answers nothing: the first three resend rounds send everything
+// again, each later one a single packet, and the rounds come ever further
+// apart. One acknowledgement brings the normal interval back.
 TEST(ReliableChannelTest, ResendsToASilentPeerBackOff) {
     ReliableChannel a, b;
     for (int i = 0; i < 30; ++i) ASSERT_TRUE(a.QueueReliable(Filled(500, static_cast<std::uint8_t>(i))));
@@ -506,7 +506,7 @@ TEST(ReliableChannelTest, ResendsToASilentPeerBackOff) {
     while (a.HasPendingSend(0.0)) lost.push_back(a.BuildPacket(0.0));
     ASSERT_EQ(lost.size(), 15u);  // two entries of 505 bytes a packet
 
-    // Ten seconds in steps of 10 ms: rounds at 0.1, 0.2, 0.4, 0.8, 1.6, 3.2 and 6.4 s.
+    // Ten seconds in steps of 10 ms.
     std::vector<double> rounds;
     std::vector<std::size_t> packetsPerRound;
     Bytes last;
@@ -521,11 +521,13 @@ TEST(ReliableChannelTest, ResendsToASilentPeerBackOff) {
         rounds.push_back(now);
         packetsPerRound.push_back(packets);
     }
-    const std::vector<double> expected{0.1, 0.2, 0.4, 0.8, 1.6, 3.2, 6.4};
-    ASSERT_EQ(rounds.size(), expected.size());
-    for (std::size_t i = 0; i < rounds.size(); ++i) EXPECT_NEAR(rounds[i], expected[i], 1e-9) << i;
-    EXPECT_EQ(packetsPerRound, (std::vector<std::size_t>{15, 1, 1, 1, 1, 1, 1}));
-    EXPECT_EQ(a.ResendCount(), 30u + 6 * 2);
+    // The gap before each round, to within a step.
+    const std::vector<double> gaps{0.1, 0.1, 0.1, 0.1, 0.2, 0.4, 0.8, 1.6, 3.2};
+    ASSERT_EQ(rounds.size(), gaps.size());
+    for (std::size_t i = 0; i < rounds.size(); ++i)
+        EXPECT_NEAR(rounds[i] - (i ? rounds[i - 1] : 0.0), gaps[i], 0.0101) << i;
+    EXPECT_EQ(packetsPerRound, (std::vector<std::size_t>{15, 15, 15, 1, 1, 1, 1, 1, 1}));
+    EXPECT_EQ(a.ResendCount(), 3 * 30u + 6 * 2);
     EXPECT_DOUBLE_EQ(a.BackedOffResendInterval(), ReliableChannel::kMaxBackedOffResendInterval);
     EXPECT_DOUBLE_EQ(a.ResendInterval(), 0.1);
 
