@@ -806,6 +806,10 @@ void UdpTransport::ReturnMemoryOfClosedPeers() {
     m_flushing.shrink_to_fit();
     m_newConnections.shrink_to_fit();
     m_delayed.shrink_to_fit();
+    // The receive buffers keep every page a busy drain touched; the next Poll
+    // makes them again, untouched.
+    m_receiveBytes.reset();
+    m_receiveCapacity = 0;
     platform::ReturnFreeMemory();
 }
 
