@@ -426,6 +426,7 @@ std::uint32_t UdpTransport::AddPeer(std::uint32_t address, std::uint16_t port, c
     peer.session = session;
     std::memcpy(peer.handshakeKey.data(), handshakeKey, kKeySize);
     m_peers[id] = peer;
+    m_peakPeers = std::max(m_peakPeers, m_peers.size());
     m_peerByEndpoint[EndpointKey(address, port)] = id;
     m_channels.erase(id);
     GetOrCreateChannel(id);
@@ -761,7 +762,11 @@ void UdpTransport::Update(double seconds) {
     }
     m_unflushed.clear();  // every queued channel had a send pending and was flushed above
     DropPeersOverBacklog();
-    if (m_trimPending && m_clock >= m_trimAt) ReturnMemoryOfClosedPeers();
+    if (m_trimPending && m_clock >= m_trimAt) {
+        m_trimPending = false;
+        // Worth a walk over the heap once at least half the peers it held have gone.
+        if (m_peers.size() * 2 <= m_peakPeers) ReturnMemoryOfClosedPeers();
+    }
 }
 
 void UdpTransport::DropPeersOverBacklog() {
@@ -797,7 +802,7 @@ void UdpTransport::DropPeersOverBacklog() {
 }
 
 void UdpTransport::ReturnMemoryOfClosedPeers() {
-    m_trimPending = false;
+    m_peakPeers = m_peers.size();
     // Tables that grew with a crowd shrink to what is left of it.
     m_peers.rehash(0);
     m_peerByEndpoint.rehash(0);

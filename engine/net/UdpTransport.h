@@ -204,10 +204,11 @@ private:
     Bytes m_plaintext;
     std::vector<Bytes> m_messages;  // one packet's messages, on their way to Poll's list
     std::function<void(const Key32&)> m_onUnpinnedKey;
-    // Peers closed since the heap was last handed back, and when to do it: a
+    // Peers closed since the heap was last handed back, and when to look: a
     // second after the last close, so a crowd leaving costs one trim.
     bool m_trimPending = false;
     double m_trimAt = 0.0;
+    std::size_t m_peakPeers = 0;  // most peers held since the last trim
 };
 
 }  // namespace zorv::net
