@@ -1,6 +1,7 @@
 #include "net/ReliableChannel.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <iterator>
 
@@ -66,8 +67,24 @@ bool ReliableChannel::Fragment(const std::uint8_t* data, std::size_t size, std::
     return true;
 }
 
+bool ReliableChannel::ReliableQueueFull(std::size_t pieces) {
+    // An id still in the queue is never handed out again: past the bound the
+    // message is refused, and the owner sees a peer that acknowledges nothing.
+    if (m_reliableQueue.size() + pieces <= kMaxQueuedReliable) return false;
+    DropAckedFront();
+    if (m_reliableQueue.size() + pieces <= kMaxQueuedReliable) return false;
+    if (!m_queueOverflowed)
+        Log<"Network">(LogLevel::Error,
+                       "Refusing to queue a reliable message for {}: {} reliable messages are not acknowledged yet "
+                       "(max {})",
+                       m_peerName, m_unackedCount, kMaxQueuedReliable);
+    m_queueOverflowed = true;
+    return true;
+}
+
 bool ReliableChannel::QueueReliable(const std::uint8_t* data, std::size_t size) {
     if (size <= static_cast<std::size_t>(m_maxPacketSize) - kPacketHeaderSize - kEntryHeaderSize) {
+        if (ReliableQueueFull(1)) return false;
         ReliableEntry& entry = m_reliableQueue.emplace_back();  // whole: no piece list to build
         entry.id = m_nextReliableId++;
         if (!m_spareBuffers.empty()) {
@@ -75,15 +92,20 @@ bool ReliableChannel::QueueReliable(const std::uint8_t* data, std::size_t size) 
             m_spareBuffers.pop_back();
         }
         entry.data.assign(data, data + size);
+        ++m_unackedCount;
+        m_unackedBytes += size;
         return true;
     }
     std::vector<StoredEntry> pieces;
     if (!Fragment(data, size, pieces)) return false;
+    if (ReliableQueueFull(pieces.size())) return false;
     for (StoredEntry& piece : pieces) {
         ReliableEntry entry;
         entry.id = m_nextReliableId++;
         entry.data = std::move(piece.data);
         entry.fragment = piece.fragment;
+        ++m_unackedCount;
+        m_unackedBytes += entry.data.size();
         m_reliableQueue.push_back(std::move(entry));
     }
     return true;
@@ -100,9 +122,35 @@ double ReliableChannel::ResendInterval() const {
     return std::min(1.0, std::max(m_minResendInterval, 2.0 * static_cast<double>(m_rtt)));
 }
 
+std::uint32_t ReliableChannel::Doublings() const {
+    // Two lost rounds in a row are common on a lossy link; a silent peer misses more.
+    constexpr std::uint32_t kFreeRounds = 2, kMaxDoublings = 16;
+    return m_unansweredRounds > kFreeRounds ? std::min(m_unansweredRounds - kFreeRounds, kMaxDoublings) : 0;
+}
+
+double ReliableChannel::BackedOffResendInterval() const {
+    return std::min(kMaxBackedOffResendInterval, std::ldexp(ResendInterval(), static_cast<int>(Doublings())));
+}
+
+double ReliableChannel::OldestUnackedAge(double now) const {
+    // Entries are first sent in queue order, so the first unacknowledged one is the oldest.
+    for (const ReliableEntry& entry : m_reliableQueue) {
+        if (entry.acked) continue;
+        return entry.firstSent > -1e8 ? now - entry.firstSent : 0.0;
+    }
+    return 0.0;
+}
+
 bool ReliableChannel::HasPendingSend(double now) const {
     if (!m_unreliableQueue.empty() || (m_firstUnsent < m_reliableQueue.size() && WindowOpen())) return true;
-    return SentEntryDue(now, ResendInterval());
+    return ResendDue(now, BackedOffResendInterval());
+}
+
+bool ReliableChannel::ResendDue(double now, double interval) const {
+    // Backing off, the channel keeps one timer: a round of one packet per
+    // interval, whatever the entries' own timers say.
+    if (Doublings() > 0 && now - m_lastResendRound < interval) return false;
+    return SentEntryDue(now, interval);
 }
 
 bool ReliableChannel::WindowOpen() const {
@@ -143,11 +191,6 @@ void ReliableChannel::DropAckedFront() {
     }
 }
 
-std::uint32_t ReliableChannel::UnackedCount() const {
-    return static_cast<std::uint32_t>(
-        std::count_if(m_reliableQueue.begin(), m_reliableQueue.end(), [](const ReliableEntry& e) { return !e.acked; }));
-}
-
 void ReliableChannel::SetMaxPacketSize(std::uint64_t size) { m_maxPacketSize = std::max<std::uint64_t>(size, 22); }
 
 std::uint32_t ReliableChannel::AckBits() const {
@@ -178,13 +221,18 @@ void ReliableChannel::BuildPacket(double now, Bytes& packet) {
     wire::PutU16(packet, m_hasReceived ? m_remoteSequence : kNoAck);
     wire::PutU32(packet, AckBits());
 
-    const double interval = ResendInterval();
+    const double interval = BackedOffResendInterval();
     std::uint64_t used = kPacketHeaderSize;
     std::vector<std::size_t>& reliableAdded = m_reliableAdded;
     reliableAdded.clear();
     // Sent entries are walked only when one may be due; the rest of the time the
     // pass starts at the first entry never sent, with the same result.
-    const bool resendDue = SentEntryDue(now, interval);
+    const bool resendDue = ResendDue(now, interval);
+    if (resendDue && now != m_lastResendRound) {
+        if (!m_ackedSinceResend) ++m_unansweredRounds;
+        m_ackedSinceResend = false;
+        m_lastResendRound = now;
+    }
     double earliest = std::numeric_limits<double>::infinity();
     bool walkedAll = true;
     // A full window holds back what was never sent; resends still go.
@@ -200,7 +248,10 @@ void ReliableChannel::BuildPacket(double now, Bytes& packet) {
             walkedAll = false;
             break;
         }
-        if (entry.lastSent > -1e8) ++m_resendCount;
+        if (entry.lastSent > -1e8)
+            ++m_resendCount;
+        else
+            entry.firstSent = now;
         entry.lastSent = now;
         earliest = std::min(earliest, now);
         used += entry.data.size() + kEntryHeaderSize;
@@ -246,6 +297,8 @@ void ReliableChannel::AckPacket(std::uint16_t sequence, double now) {
     if (!slot.valid || slot.sequence != sequence || slot.acked) return;
     slot.acked = true;
     m_newlyAcked.push_back(sequence);
+    m_ackedSinceResend = true;
+    m_unansweredRounds = 0;
     const float sample = static_cast<float>(now - slot.sendTime);
     if (sample < 0.0f) return;
     m_rtt = m_rtt == 0.0f ? sample : m_rtt + 0.1f * (sample - m_rtt);
@@ -287,6 +340,8 @@ void ReliableChannel::ReadPacket(const std::uint8_t* data, std::size_t size, dou
             if (at >= m_reliableQueue.size() || m_reliableQueue[at].acked) continue;
             ReliableEntry& entry = m_reliableQueue[at];
             entry.acked = true;
+            --m_unackedCount;
+            m_unackedBytes -= entry.data.size();
             // It may wait behind an unacked entry; its bytes need not.
             if (m_spareBuffers.size() < kMaxSpareBuffers) {
                 entry.data.clear();

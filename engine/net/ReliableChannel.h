@@ -53,8 +53,16 @@ public:
     // never sent wait. Beyond the sent ring (256) an acknowledgement could no
     // longer be matched, and a receiver that fell behind would be sent it all again.
     static constexpr std::uint16_t kSendWindow = 192;
+    // Most reliable entries one queue holds: their 16-bit ids then stay unique
+    // and in wrap-around order; QueueReliable refuses more.
+    static constexpr std::size_t kMaxQueuedReliable = 32768;
+    // Past two resend rounds in a row that no acknowledgement answered, each one
+    // doubles the wait before the next, which then carries one packet, up to
+    // this; one acknowledged packet brings back ResendInterval and whole rounds.
+    static constexpr double kMaxBackedOffResendInterval = 4.0;
 
-    // False (and one log line) when the message is too large to be fragmented.
+    // False (and one log line) when the message is too large to be fragmented,
+    // or when the queue already holds kMaxQueuedReliable entries.
     bool QueueReliable(const std::uint8_t* data, std::size_t size);
     bool QueueUnreliable(const std::uint8_t* data, std::size_t size);
     bool QueueReliable(const Bytes& message) { return QueueReliable(message.data(), message.size()); }
@@ -79,7 +87,15 @@ public:
 
     bool HasPendingSend(double now) const;
     double ResendInterval() const;
-    std::uint32_t UnackedCount() const;
+    // ResendInterval, doubled for each resend round the peer left unanswered.
+    double BackedOffResendInterval() const;
+    std::uint32_t UnackedCount() const { return m_unackedCount; }
+    // Reliable data the peer has not acknowledged yet: bytes, and how long ago
+    // the oldest of it was first sent (0 when none of it has been sent).
+    std::uint64_t UnackedBytes() const { return m_unackedBytes; }
+    double OldestUnackedAge(double now) const;
+    // Whether QueueReliable has refused a message for a full queue.
+    bool QueueOverflowed() const { return m_queueOverflowed; }
     void SetMaxPacketSize(std::uint64_t size);
 
     float Rtt() const { return m_rtt; }
@@ -108,6 +124,7 @@ private:
         std::uint16_t id = 0;
         Bytes data;
         double lastSent = -1e9;
+        double firstSent = -1e9;
         bool acked = false;
         bool fragment = false;
     };
@@ -135,10 +152,16 @@ private:
     void DropAckedFront();
     // Whether a sent, unacked entry is due; scanning refreshes m_earliestSent.
     bool SentEntryDue(double now, double interval) const;
+    // Whether a resend round may start now: an entry is due, and a channel that
+    // is backing off has waited its interval since the last round.
+    bool ResendDue(double now, double interval) const;
+    // How often the resend interval is doubled: once for each unanswered round past the first two.
+    std::uint32_t Doublings() const;
     void EraseUnreliableGroup(std::unordered_map<std::uint16_t, UnreliableGroup>::iterator group);
     // Whether reliable entries never sent may go into the next packet; moves
     // m_oldestInFlight past packets that no longer carry anything unacknowledged.
     bool WindowOpen() const;
+    bool ReliableQueueFull(std::size_t pieces);
 
     std::array<SentPacket, 256> m_sentPackets{};
     std::array<ReceivedPacket, 256> m_receivedPackets{};
@@ -185,6 +208,14 @@ private:
     std::uint64_t m_resendCount = 0;
     std::uint64_t m_duplicateCount = 0;
     std::uint64_t m_refusedPackets = 0;
+    std::uint32_t m_unackedCount = 0;
+    std::uint64_t m_unackedBytes = 0;
+    bool m_queueOverflowed = false;
+    // Resend rounds in a row with no acknowledgement between them, and whether
+    // one arrived since the last round.
+    std::uint32_t m_unansweredRounds = 0;
+    bool m_ackedSinceResend = true;
+    double m_lastResendRound = -1e9;
     std::size_t m_unreliableHeldBytes = 0;
     bool m_ackPending = false;
     std::uint32_t m_packetsSinceBuild = 0;

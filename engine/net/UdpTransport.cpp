@@ -10,6 +10,7 @@
 #include "net/private/Cookie.h"
 #include "net/private/HandshakeRateLimit.h"
 #include "net/private/RecentHandshakes.h"
+#include "platform/ProcessInfo.h"
 
 namespace zorv::net {
 
@@ -166,6 +167,8 @@ void UdpTransport::ClosePeer(std::uint32_t connectionId) {
     // A peer closed before anyone took it as new is no new connection any more.
     std::erase(m_newConnections, connectionId);
     m_disconnected.push_back(connectionId);
+    m_trimPending = true;
+    m_trimAt = m_clock + 1.0;
 }
 
 bool UdpTransport::Send(std::uint32_t connectionId, const std::uint8_t* data, std::size_t size, bool reliable) {
@@ -423,6 +426,7 @@ std::uint32_t UdpTransport::AddPeer(std::uint32_t address, std::uint16_t port, c
     peer.session = session;
     std::memcpy(peer.handshakeKey.data(), handshakeKey, kKeySize);
     m_peers[id] = peer;
+    m_peakPeers = std::max(m_peakPeers, m_peers.size());
     m_peerByEndpoint[EndpointKey(address, port)] = id;
     m_channels.erase(id);
     GetOrCreateChannel(id);
@@ -543,7 +547,23 @@ void UdpTransport::HandleServerDatagram(DatagramType type, const std::uint8_t* d
         case DatagramType::Data: {
             auto peer = m_peers.find(peerId);
             if (peer == m_peers.end()) break;
-            HandleData(peer->second, data, size, out);
+            if (!peer->second.hasPendingSession) {
+                HandleData(peer->second, data, size, out);
+                return;
+            }
+            // Opened with the session in use, or else with the pending one, which then replaces it.
+            {
+                NetProfileScope open(NetProfileZone::Open);
+                if (peer->second.session.Open(data + kFrameHeaderSize, size - kFrameHeaderSize, m_plaintext)) {
+                    DeliverPacket(peer->second, out);
+                    return;
+                }
+                SecureSession pending = peer->second.pendingSession;
+                if (!pending.Open(data + kFrameHeaderSize, size - kFrameHeaderSize, m_plaintext)) break;
+                peer->second.pendingSession = pending;
+            }
+            const std::uint32_t id = PromotePendingSession(peerId);
+            DeliverPacket(m_peers.at(id), out);
             return;
         }
         default:
@@ -563,8 +583,9 @@ void UdpTransport::HandleHandshake(const std::uint8_t* payload, const platform::
         return;
     }
     if (auto peer = m_peers.find(peerId);
-        peer != m_peers.end() && SameKey(ephemeralKey, peer->second.handshakeKey))
-        return;  // the client repeating the handshake of the session it has
+        peer != m_peers.end() && (SameKey(ephemeralKey, peer->second.handshakeKey) ||
+                                  (peer->second.hasPendingSession && SameKey(ephemeralKey, peer->second.pendingHandshakeKey))))
+        return;  // the client repeating the handshake of the session it has, or of the one it is moving to
     if (m_recentHandshakes->Contains(ephemeralKey, m_clock)) {
         ++m_rejectedDatagrams;
         if (!m_replayReported) {
@@ -586,9 +607,18 @@ void UdpTransport::HandleHandshake(const std::uint8_t* payload, const platform::
         ++m_rejectedDatagrams;
         return;
     }
-    if (peerId != kInvalidConnectionId) {
-        Log<"Network">(LogLevel::Info, "Peer {} re-handshaked; replacing its session", peerId);
-        ClosePeer(peerId);
+    if (auto peer = m_peers.find(peerId); peer != m_peers.end()) {
+        // The session in use stays until the new one carries a datagram.
+        if (!m_recentHandshakes->Remember(ephemeralKey, m_clock)) {
+            RefuseHandshake(from, "too many handshakes in the last seconds");
+            return;
+        }
+        peer->second.pendingSession = session;
+        std::memcpy(peer->second.pendingHandshakeKey.data(), ephemeralKey, kKeySize);
+        peer->second.hasPendingSession = true;
+        Log<"Network">(LogLevel::Debug, "Peer {} sent a new handshake; its session stays until the new one is used",
+                       peerId);
+        return;
     }
     if (m_peers.size() >= m_peerLimit) {
         ++m_rejectedDatagrams;
@@ -663,18 +693,30 @@ void UdpTransport::HandleClientDatagram(DatagramType type, const std::uint8_t* d
     ++m_rejectedDatagrams;
 }
 
+std::uint32_t UdpTransport::PromotePendingSession(std::uint32_t peerId) {
+    const UdpPeer old = m_peers.at(peerId);
+    Log<"Network">(LogLevel::Info, "Peer {} re-handshaked; replacing its session", peerId);
+    ClosePeer(peerId);
+    return AddPeer(old.address, old.port, old.pendingSession, old.pendingHandshakeKey.data());
+}
+
 bool UdpTransport::HandleData(UdpPeer& peer, const std::uint8_t* data, std::size_t size,
                               std::vector<ReceivedMessage>& out) {
-    Bytes& plaintext = m_plaintext;
     bool opened;
     {
         NetProfileScope open(NetProfileZone::Open);
-        opened = peer.session.Open(data + kFrameHeaderSize, size - kFrameHeaderSize, plaintext);
+        opened = peer.session.Open(data + kFrameHeaderSize, size - kFrameHeaderSize, m_plaintext);
     }
     if (!opened) {
         ++m_rejectedDatagrams;
         return false;
     }
+    DeliverPacket(peer, out);
+    return true;
+}
+
+void UdpTransport::DeliverPacket(UdpPeer& peer, std::vector<ReceivedMessage>& out) {
+    const Bytes& plaintext = m_plaintext;
     const std::uint32_t id = peer.connectionId;
     ReliableChannel& channel = GetOrCreateChannel(id);
     std::vector<Bytes>& messages = m_messages;
@@ -688,7 +730,6 @@ bool UdpTransport::HandleData(UdpPeer& peer, const std::uint8_t* data, std::size
     // A packet header acknowledges 33 packets; a long drain acks on the way so
     // none falls out of that reach and is resent for nothing.
     if (channel.AckPending() && channel.PacketsSinceBuild() >= kAckEveryPackets) FlushPeer(peer, channel);
-    return true;
 }
 
 void UdpTransport::Update(double seconds) {
@@ -714,10 +755,67 @@ void UdpTransport::Update(double seconds) {
 
     for (auto& [id, channel] : m_channels) {
         if (!channel.HasPendingSend(m_clock) && !channel.AckPending()) continue;
+        // Before its session a peer's packets could not leave: building them would
+        // only count resends of what was never sent.
         auto peer = m_peers.find(id);
-        if (peer != m_peers.end()) FlushPeer(peer->second, channel);
+        if (peer != m_peers.end() && peer->second.session.established) FlushPeer(peer->second, channel);
     }
     m_unflushed.clear();  // every queued channel had a send pending and was flushed above
+    DropPeersOverBacklog();
+    if (m_trimPending && m_clock >= m_trimAt) {
+        m_trimPending = false;
+        // Worth a walk over the heap once at least half the peers it held have gone.
+        if (m_peers.size() * 2 <= m_peakPeers) ReturnMemoryOfClosedPeers();
+    }
+}
+
+void UdpTransport::DropPeersOverBacklog() {
+    std::vector<std::uint32_t> over;
+    for (const auto& [id, channel] : m_channels) {
+        if (channel.UnackedCount() == 0 && !channel.QueueOverflowed()) continue;
+        const double age = channel.OldestUnackedAge(m_clock);
+        if (channel.QueueOverflowed() || channel.UnackedBytes() > kMaxUnackedReliableBytes ||
+            age > kMaxUnackedReliableSeconds)
+            over.push_back(id);
+    }
+    std::sort(over.begin(), over.end());
+    for (std::uint32_t id : over) {
+        auto peer = m_peers.find(id);
+        const ReliableChannel& channel = m_channels.at(id);
+        if (peer == m_peers.end() || !peer->second.session.established) continue;
+        std::string reason;
+        if (channel.QueueOverflowed())
+            reason = fmt::format("{} reliable messages unacknowledged (max {})", channel.UnackedCount(),
+                                 ReliableChannel::kMaxQueuedReliable);
+        else if (channel.UnackedBytes() > kMaxUnackedReliableBytes)
+            reason = fmt::format("{} bytes of reliable data unacknowledged (max {})", channel.UnackedBytes(),
+                                 kMaxUnackedReliableBytes);
+        else
+            reason = fmt::format("reliable data unacknowledged for {:.1f} s (max {:.1f} s; {} bytes in {} messages)",
+                                 channel.OldestUnackedAge(m_clock), kMaxUnackedReliableSeconds, channel.UnackedBytes(),
+                                 channel.UnackedCount());
+        char text[16];
+        Log<"Network">(LogLevel::Warning, "Connection {} ({}:{}) dropped: {}", id,
+                       platform::FormatIPv4(peer->second.address, text), peer->second.port, reason);
+        ClosePeer(id);
+    }
+}
+
+void UdpTransport::ReturnMemoryOfClosedPeers() {
+    m_peakPeers = m_peers.size();
+    // Tables that grew with a crowd shrink to what is left of it.
+    m_peers.rehash(0);
+    m_peerByEndpoint.rehash(0);
+    m_channels.rehash(0);
+    m_unflushed.shrink_to_fit();
+    m_flushing.shrink_to_fit();
+    m_newConnections.shrink_to_fit();
+    m_delayed.shrink_to_fit();
+    // The receive buffers keep every page a busy drain touched; the next Poll
+    // makes them again, untouched.
+    m_receiveBytes.reset();
+    m_receiveCapacity = 0;
+    platform::ReturnFreeMemory();
 }
 
 void UdpTransport::SetSimulatedConditions(float lossFraction, float latencyMs, float jitterMs) {

@@ -28,6 +28,11 @@ struct UdpPeer {
     std::uint32_t connectionId = kInvalidConnectionId;
     SecureSession session;
     Key32 handshakeKey{};  // the client's ephemeral key of the handshake that made the session
+    // A later handshake from the same address and port: anyone who saw the cookie
+    // can send one, so it replaces the session only once a datagram opens with it.
+    SecureSession pendingSession;
+    Key32 pendingHandshakeKey{};
+    bool hasPendingSession = false;
 };
 
 struct DelayedDatagram {
@@ -48,6 +53,11 @@ struct PeerChannelStats {
 
 class UdpTransport final : public ITransport {
 public:
+    // A peer whose reliable data stays unacknowledged past either bound is
+    // dropped: the bytes held for it, or how long ago the oldest was first sent.
+    static constexpr std::uint64_t kMaxUnackedReliableBytes = 16ull << 20;
+    static constexpr double kMaxUnackedReliableSeconds = 15.0;
+
     UdpTransport();
     ~UdpTransport() override;
     UdpTransport(const UdpTransport&) = delete;
@@ -127,6 +137,11 @@ private:
                               const platform::UdpEndpoint& from, std::uint32_t peerId,
                               std::vector<ReceivedMessage>& out);
     bool HandleData(UdpPeer& peer, const std::uint8_t* data, std::size_t size, std::vector<ReceivedMessage>& out);
+    void DeliverPacket(UdpPeer& peer, std::vector<ReceivedMessage>& out);
+    // The pending session of `peer` opened a datagram: it becomes a connection of its own.
+    std::uint32_t PromotePendingSession(std::uint32_t peerId);
+    void DropPeersOverBacklog();
+    void ReturnMemoryOfClosedPeers();
     UdpPeer* ServerPeer();
     double NextRandom();
 
@@ -189,6 +204,11 @@ private:
     Bytes m_plaintext;
     std::vector<Bytes> m_messages;  // one packet's messages, on their way to Poll's list
     std::function<void(const Key32&)> m_onUnpinnedKey;
+    // Peers closed since the heap was last handed back, and when to look: a
+    // second after the last close, so a crowd leaving costs one trim.
+    bool m_trimPending = false;
+    double m_trimAt = 0.0;
+    std::size_t m_peakPeers = 0;  // most peers held since the last trim
 };
 
 }  // namespace zorv::net

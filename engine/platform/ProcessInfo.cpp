@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include <malloc.h>
 #include <unistd.h>
 
 namespace zorv::platform {
@@ -18,6 +19,13 @@ std::uint64_t GetWorkingSetBytes() {
     long pageSize = sysconf(_SC_PAGESIZE);
     if (fields != 2 || pageSize <= 0) return 0;
     return static_cast<std::uint64_t>(residentPages) * static_cast<std::uint64_t>(pageSize);
+}
+
+void ReturnFreeMemory() {
+#if defined(__GLIBC__)
+    // glibc keeps freed small blocks in its arenas; this gives their whole pages back.
+    malloc_trim(0);
+#endif
 }
 
 }  // namespace zorv::platform

@@ -8,5 +8,7 @@ namespace zorv::platform {
 std::uint32_t GetProcessId();
 // Resident set size in bytes; 0 when it cannot be read.
 std::uint64_t GetWorkingSetBytes();
+// Hands the heap's free pages back to the system, after a burst of frees.
+void ReturnFreeMemory();
 
 }  // namespace zorv::platform

@@ -492,3 +492,102 @@ TEST(ReliableChannelTest, ALostPacketHoldsTheWindowUntilItsResendIsAcknowledged)
 
 }  // namespace
 }  // namespace zorv::net
+
+namespace zorv::net {
+namespace {
+
+// A peer that answers nothing: the first three resend rounds send everything
+// again, each later one a single packet, and the rounds come ever further
+// apart. One acknowledgement brings the normal interval back.
+TEST(ReliableChannelTest, ResendsToASilentPeerBackOff) {
+    ReliableChannel a, b;
+    for (int i = 0; i < 30; ++i) ASSERT_TRUE(a.QueueReliable(Filled(500, static_cast<std::uint8_t>(i))));
+    std::vector<Bytes> lost;
+    while (a.HasPendingSend(0.0)) lost.push_back(a.BuildPacket(0.0));
+    ASSERT_EQ(lost.size(), 15u);  // two entries of 505 bytes a packet
+
+    // Ten seconds in steps of 10 ms.
+    std::vector<double> rounds;
+    std::vector<std::size_t> packetsPerRound;
+    Bytes last;
+    for (int step = 1; step <= 1000; ++step) {
+        const double now = step * 0.01;
+        std::size_t packets = 0;
+        while (a.HasPendingSend(now)) {
+            last = a.BuildPacket(now);
+            ++packets;
+        }
+        if (packets == 0) continue;
+        rounds.push_back(now);
+        packetsPerRound.push_back(packets);
+    }
+    // The gap before each round, to within a step.
+    const std::vector<double> gaps{0.1, 0.1, 0.1, 0.1, 0.2, 0.4, 0.8, 1.6, 3.2};
+    ASSERT_EQ(rounds.size(), gaps.size());
+    for (std::size_t i = 0; i < rounds.size(); ++i)
+        EXPECT_NEAR(rounds[i] - (i ? rounds[i - 1] : 0.0), gaps[i], 0.0101) << i;
+    EXPECT_EQ(packetsPerRound, (std::vector<std::size_t>{15, 15, 15, 1, 1, 1, 1, 1, 1}));
+    EXPECT_EQ(a.ResendCount(), 3 * 30u + 6 * 2);
+    EXPECT_DOUBLE_EQ(a.BackedOffResendInterval(), ReliableChannel::kMaxBackedOffResendInterval);
+    EXPECT_DOUBLE_EQ(a.ResendInterval(), 0.1);
+
+    // The peer hears the last probe and acknowledges it: the rest follows at the normal interval.
+    std::vector<Bytes> delivered = b.ReadPacket(last, 10.0);
+    a.ReadPacket(b.BuildPacket(10.0), 10.0);
+    EXPECT_DOUBLE_EQ(a.BackedOffResendInterval(), a.ResendInterval());
+    for (int step = 1; step <= 100 && a.UnackedCount() > 0; ++step) {
+        const double now = 10.0 + step * 0.01;
+        while (a.HasPendingSend(now))
+            for (Bytes& m : b.ReadPacket(a.BuildPacket(now), now)) delivered.push_back(std::move(m));
+        a.ReadPacket(b.BuildPacket(now), now);
+    }
+    ASSERT_EQ(delivered.size(), 30u);
+    for (std::size_t i = 0; i < delivered.size(); ++i) EXPECT_EQ(delivered[i], Filled(500, static_cast<std::uint8_t>(i)));
+    EXPECT_EQ(a.UnackedCount(), 0u);
+}
+
+// What the owner bounds a peer by: the unacknowledged bytes and the age of
+// the oldest of them, and a queue that never hands out an id still in it.
+TEST(ReliableChannelTest, UnacknowledgedDataIsMeasuredAndTheQueueIsBounded) {
+    test::CapturedLog log;
+    ReliableChannel a, b;
+    a.SetPeerName("connection 7");
+    for (int i = 0; i < 4; ++i) ASSERT_TRUE(a.QueueReliable(Filled(100, static_cast<std::uint8_t>(i))));
+    EXPECT_EQ(a.UnackedBytes(), 400u);
+    EXPECT_DOUBLE_EQ(a.OldestUnackedAge(3.0), 0.0);  // nothing sent yet
+    const Bytes packet = a.BuildPacket(1.0);
+    EXPECT_DOUBLE_EQ(a.OldestUnackedAge(3.0), 2.0);
+    EXPECT_DOUBLE_EQ(a.OldestUnackedAge(5.0), 4.0);  // resends do not make it younger
+    b.ReadPacket(packet, 1.0);
+    a.ReadPacket(b.BuildPacket(1.0), 6.0);
+    EXPECT_EQ(a.UnackedBytes(), 0u);
+    EXPECT_EQ(a.UnackedCount(), 0u);
+    EXPECT_DOUBLE_EQ(a.OldestUnackedAge(6.0), 0.0);
+
+    // Filled to the bound, a message, whole or in pieces, is refused and takes no id.
+    a.SetMaxPacketSize(1350);
+    const std::size_t room = ReliableChannel::kMaxQueuedReliable;
+    for (std::size_t i = 0; i + 1 < room; ++i) ASSERT_TRUE(a.QueueReliable(Bytes{1}));
+    EXPECT_FALSE(a.QueueReliable(Filled(3000, 1)));  // three pieces, one place left
+    EXPECT_TRUE(a.QueueReliable(Bytes{2}));
+    EXPECT_FALSE(a.QueueReliable(Bytes{3}));
+    EXPECT_TRUE(a.QueueOverflowed());
+    EXPECT_EQ(a.UnackedCount(), room);
+    EXPECT_EQ(a.UnackedBytes(), room);
+    EXPECT_EQ(log.Count("Refusing to queue a reliable message for connection 7: 32767 reliable messages are not "
+                        "acknowledged yet (max 32768)"),
+              1u);
+    std::vector<bool> seen(65536, false);
+    std::size_t ids = 0;
+    while (a.HasPendingSend(7.0)) {
+        for (const ParsedEntry& e : Entries(a.BuildPacket(7.0))) {
+            EXPECT_FALSE(seen[e.id]) << e.id;
+            seen[e.id] = true;
+            ++ids;
+        }
+    }
+    EXPECT_EQ(ids, room);
+}
+
+}  // namespace
+}  // namespace zorv::net

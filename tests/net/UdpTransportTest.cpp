@@ -352,27 +352,61 @@ TEST_F(UdpTransportTest, RecordedServerKeyIsNotReplacedByALaterReply) {
     ASSERT_TRUE(pump.Until([&] { return client.RejectedDatagrams() == rejected + 2; }));
 }
 
-TEST_F(UdpTransportTest, RehandshakeReplacesTheConnection) {
+// A second handshake from a connected address and port, with that address's
+// cookie, takes over only once a datagram opens with its session: until then
+// the session in use goes on, whoever sent it.
+TEST_F(UdpTransportTest, ARehandshakeReplacesTheConnectionOnlyOnceItsSessionIsUsed) {
     RawPeer raw;
     Pump pump({&server});
-    std::vector<std::uint32_t> ids;
-    for (int round = 0; round < 2; ++round) {
+    auto handshake = [&](SecureSession& session) {
         raw.Send(server.Port(), Frame(DatagramType::Hello, Bytes(64, 0)));
         std::optional<Bytes> reply;
-        ASSERT_TRUE(pump.Until([&] { return (reply = raw.Receive()).has_value(); }));
-        SecureSession session;
+        EXPECT_TRUE(pump.Until([&] { return (reply = raw.Receive()).has_value(); }));
         Bytes payload(reply->begin() + 38, reply->end());
         payload.resize(kCookieSize + kHandshakePacketSize);
-        ASSERT_TRUE(ClientHandshake(session, reply->data() + 6, payload.data() + kCookieSize));
+        EXPECT_TRUE(ClientHandshake(session, reply->data() + 6, payload.data() + kCookieSize));
         raw.Send(server.Port(), Frame(DatagramType::Handshake, payload));
-        std::uint32_t id = kInvalidConnectionId;
-        ASSERT_TRUE(pump.Until([&] { return (id = server.PopNewConnection()) != kInvalidConnectionId; }));
-        ids.push_back(id);
-    }
-    EXPECT_EQ(ids, (std::vector<std::uint32_t>{1, 2}));
+    };
+    ReliableChannel oldChannel, newChannel;
+    auto data = [](SecureSession& session, ReliableChannel& channel, std::uint8_t byte) {
+        channel.QueueUnreliable(Bytes{byte});
+        const Bytes packet = channel.BuildPacket(0.0);
+        return Frame(DatagramType::Data, session.Seal(packet.data(), packet.size()));
+    };
+    auto received = [&](std::size_t n) { return pump.Until([&] { return pump.received[&server].size() == n; }); };
+
+    SecureSession first, second;
+    handshake(first);
+    ASSERT_TRUE(pump.Until([&] { return server.PeerCount() == 1; }));
+    EXPECT_EQ(server.PopNewConnection(), 1u);
+    handshake(second);
+    const std::uint64_t rejected = server.RejectedDatagrams();
+    raw.Send(server.Port(), Frame(DatagramType::Hello, Bytes(64, 0)));  // read after the handshake
+    ASSERT_TRUE(pump.Until([&] { return raw.Receive().has_value(); }));
+    EXPECT_EQ(server.RejectedDatagrams(), rejected);
+
+    // The first session still carries the connection.
+    raw.Send(server.Port(), data(first, oldChannel, 1));
+    ASSERT_TRUE(received(1));
+    EXPECT_EQ(pump.received[&server][0].connectionId, 1u);
+    EXPECT_EQ(server.PopNewConnection(), kInvalidConnectionId);
+    EXPECT_EQ(server.PopDisconnected(), kInvalidConnectionId);
+    EXPECT_EQ(log.Count("re-handshaked"), 0u);
+
+    // A datagram of the second session moves the address to a new connection.
+    raw.Send(server.Port(), data(second, newChannel, 2));
+    ASSERT_TRUE(received(2));
+    EXPECT_EQ(pump.received[&server][1].connectionId, 2u);
+    EXPECT_EQ(pump.received[&server][1].data, Bytes{2});
+    EXPECT_EQ(server.PopNewConnection(), 2u);
     EXPECT_EQ(server.PopDisconnected(), 1u);
     EXPECT_EQ(server.PeerCount(), 1u);
     EXPECT_EQ(log.Count("Peer 1 re-handshaked; replacing its session"), 1u);
+
+    // The first session's datagrams open nothing now.
+    raw.Send(server.Port(), data(first, oldChannel, 3));
+    ASSERT_TRUE(pump.Until([&] { return server.RejectedDatagrams() == rejected + 1; }));
+    EXPECT_EQ(pump.received[&server].size(), 2u);
 }
 
 // Asks the server for a cookie from the raw socket: the 54-byte reply.
@@ -465,8 +499,8 @@ TEST_F(UdpTransportTest, HandshakesFromOneAddressAreRateLimited) {
         SecureSession session;
         raw.Send(server.Port(), HandshakeFor(reply, session));
     }
-    // Each handshake from the same port replaces the session before it.
-    auto opened = [&] { return log.Count("New UDP peer: connection"); };
+    // The first opens a peer; each later one from the same port waits as its next session.
+    auto opened = [&] { return log.Count("New UDP peer: connection") + log.Count("sent a new handshake"); };
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (opened() + server.RefusedHandshakes() < static_cast<std::uint64_t>(burst + 8) &&
            std::chrono::steady_clock::now() < deadline)
@@ -691,6 +725,53 @@ TEST_F(UdpTransportTest, EphemeralIdentityIsAnnounced) {
     ASSERT_TRUE(bare.Listen(0));
     EXPECT_EQ(log.Count("No server identity set - using an ephemeral key"), 1u);
     EXPECT_EQ(log.Count("UDP transport listening on port " + std::to_string(bare.Port())), 1u);
+}
+
+
+// A peer that takes the server's reliable data and never acknowledges it is
+// dropped once the data passes a bound of age, of bytes or of message count,
+// with one line naming it and why, and its channel goes with it. Driven by the
+// transport's own clock, in steps of 1/8 s.
+TEST_F(UdpTransportTest, APeerThatNeverAcknowledgesIsDroppedAtItsBound) {
+    struct Case {
+        const char* name;
+        std::size_t messageBytes;  // sent reliably every step
+        int messagesPerStep;
+        int dropStep;  // the Update that drops it
+        const char* reason;
+    } cases[] = {
+        // Each step's sends leave before its Update: at step 120 the first is 15.125 s old.
+        {"age", 100, 1, 120, "dropped: reliable data unacknowledged for 15.1 s (max 15.0 s; 12100 bytes in 121 messages)"},
+        // Sixteen messages of 1 MiB and their fragment headers.
+        {"bytes", 1u << 20, 4, 3, "dropped: 16852960 bytes of reliable data unacknowledged (max 16777216)"},
+        {"count", 1, 10000, 3, "dropped: 32768 reliable messages unacknowledged (max 32768)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.Clear();
+        RawPeer raw;
+        Pump pump({&server});
+        SecureSession session;
+        raw.Send(server.Port(), HandshakeFor(HelloFrom(raw, server, pump), session));
+        std::uint32_t id = kInvalidConnectionId;
+        ASSERT_TRUE(pump.Until([&] { return (id = server.PopNewConnection()) != kInvalidConnectionId; }));
+
+        const Bytes message(c.messageBytes, 0x5A);
+        int dropped = -1;
+        for (int step = 0; step <= 200 && dropped < 0; ++step) {
+            for (int i = 0; i < c.messagesPerStep; ++i) server.Send(id, message.data(), message.size(), true);
+            server.Flush();
+            server.Update(0.125);
+            if (server.PopDisconnected() == id) dropped = step;
+        }
+        EXPECT_EQ(dropped, c.dropStep);
+        const std::string peer = "Connection " + std::to_string(id) + " (127.0.0.1:" + std::to_string(raw.Port()) + ") ";
+        EXPECT_EQ(log.Count(peer + c.reason), 1u);
+        EXPECT_EQ(log.Count("Connection " + std::to_string(id) + " ("), 1u);
+        EXPECT_EQ(server.PeerCount(), 0u);
+        EXPECT_TRUE(server.GetChannelStats().empty());
+        EXPECT_FALSE(server.Send(id, message.data(), message.size(), true));
+    }
 }
 
 }  // namespace

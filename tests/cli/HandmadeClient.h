@@ -1,0 +1,214 @@
+#pragma once
+// A protocol client written out by hand for the program tests: the engine's own
+// session, channel and message code on one UDP socket, driven by the test.
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "net/DatagramProtocol.h"
+#include "net/NetMessage.h"
+#include "net/ReliableChannel.h"
+#include "net/SecureSession.h"
+#include "net/ServerIdentity.h"
+#include "platform/UdpSocket.h"
+
+namespace zorv::test {
+
+using namespace zorv::net;
+using Bytes = std::vector<std::uint8_t>;
+
+inline const std::uint32_t kLoopback = zorv::platform::ResolveIPv4("127.0.0.1").value_or(0);
+
+inline Bytes Frame(DatagramType type, const Bytes& payload) {
+    Bytes out(kFrameHeaderSize);
+    std::memcpy(out.data(), kProtocolMagic, 4);
+    out[4] = kProtocolVersion;
+    out[5] = static_cast<std::uint8_t>(type);
+    out.insert(out.end(), payload.begin(), payload.end());
+    return out;
+}
+
+// A client written out by hand on one UDP socket: hello, handshake, sealed
+// messages. It keeps the datagrams it sent so a test can send them again.
+class HandmadeClient {
+public:
+    // `from` is the loopback address to send from (all of 127/8 is this host).
+    explicit HandmadeClient(std::uint16_t serverPort, const char* from = nullptr)
+        : m_serverPort(serverPort), m_socket(zorv::platform::OpenUdpSocket()) {
+        if (!from) {
+            if (zorv::platform::BindUdpSocket(m_socket, 0)) m_port = zorv::platform::GetLocalPort(m_socket).value_or(0);
+            return;
+        }
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        inet_pton(AF_INET, from, &local.sin_addr);
+        if (bind(m_socket, reinterpret_cast<sockaddr*>(&local), sizeof local) == 0)
+            m_port = zorv::platform::GetLocalPort(m_socket).value_or(0);
+    }
+    ~HandmadeClient() { zorv::platform::CloseSocket(m_socket); }
+    HandmadeClient(const HandmadeClient&) = delete;
+    HandmadeClient& operator=(const HandmadeClient&) = delete;
+
+    std::uint16_t Port() const { return m_port; }
+    void Send(const Bytes& datagram) { zorv::platform::SendTo(m_socket, datagram.data(), datagram.size(), {kLoopback, m_serverPort}); }
+
+    // Asks for the server key and a cookie; false when no reply came in time.
+    bool Hello(std::chrono::milliseconds limit = std::chrono::milliseconds(5000)) {
+        Send(Frame(DatagramType::Hello, Bytes(kHelloSize - kFrameHeaderSize, 0)));
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < deadline) {
+            std::optional<Bytes> got = Receive();
+            if (!got) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                continue;
+            }
+            if (got->size() != kHelloReplySize || (*got)[5] != static_cast<std::uint8_t>(DatagramType::HelloReply))
+                continue;
+            m_reply = *got;
+            return true;
+        }
+        return false;
+    }
+    // A fresh session against the last reply; returns the handshake datagram it sent.
+    Bytes Handshake() {
+        Bytes payload(m_reply.begin() + kFrameHeaderSize + kKeySize, m_reply.end());
+        payload.resize(kCookieSize + kHandshakePacketSize);
+        m_session = SecureSession{};
+        EXPECT_TRUE(ClientHandshake(m_session, m_reply.data() + kFrameHeaderSize, payload.data() + kCookieSize));
+        m_channel = ReliableChannel{};
+        m_channel.SetMaxPacketSize(kMaxChannelPacket);
+        const Bytes datagram = Frame(DatagramType::Handshake, payload);
+        Send(datagram);
+        return datagram;
+    }
+    // One message on the session; returns the data datagram it sent.
+    Bytes SendMessage(MessageType kind, std::uint16_t sequence = 0, const Bytes& payload = {}) {
+        NetMessage message(kind);
+        message.sequence = sequence;
+        message.writeBuffer = payload;
+        message.Finalize();
+        m_channel.QueueReliable(message.Serialize());
+        return SendPacket();
+    }
+    // The channel's next packet, sealed; it acknowledges what the channel has read.
+    Bytes SendPacket() {
+        const Bytes packet = m_channel.BuildPacket(0.0);
+        const Bytes datagram = Frame(DatagramType::Data, m_session.Seal(packet.data(), packet.size()));
+        Send(datagram);
+        return datagram;
+    }
+    // `count` reliable messages packed into as few datagrams as they fit.
+    void SendMessages(MessageType kind, const Bytes& payload, int count) {
+        NetMessage message(kind);
+        message.writeBuffer = payload;
+        message.Finalize();
+        for (int i = 0; i < count; ++i) m_channel.QueueReliable(message.Serialize());
+        while (m_channel.HasPendingSend(0.0)) {
+            const Bytes packet = m_channel.BuildPacket(0.0);
+            Send(Frame(DatagramType::Data, m_session.Seal(packet.data(), packet.size())));
+        }
+    }
+    // Hello, handshake and a connection request: the server's answer, accept or deny.
+    std::optional<NetMessage> Join() {
+        if (!Hello()) return std::nullopt;
+        Handshake();
+        SendMessage(MessageType::ConnReq);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < deadline) {
+            std::optional<NetMessage> answer = WaitForAny({MessageType::ConnAcc, MessageType::ConnDeny},
+                                                          std::chrono::milliseconds(500));
+            if (answer) return answer;
+            SendMessage(MessageType::ConnReq);  // the session's first datagrams may be lost
+        }
+        return std::nullopt;
+    }
+    // Reads the session's messages until one of `kind` arrives or the time is up.
+    std::optional<NetMessage> WaitFor(MessageType kind, std::chrono::milliseconds limit) {
+        return WaitForAny({kind}, limit);
+    }
+    std::optional<NetMessage> WaitForAny(std::vector<MessageType> kinds, std::chrono::milliseconds limit) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < deadline) {
+            std::optional<Bytes> got = Receive();
+            if (!got) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                continue;
+            }
+            if (got->size() < kFrameHeaderSize || (*got)[5] != static_cast<std::uint8_t>(DatagramType::Data)) continue;
+            Bytes plain;
+            if (!m_session.Open(got->data() + kFrameHeaderSize, got->size() - kFrameHeaderSize, plain)) continue;
+            for (const Bytes& bytes : m_channel.ReadPacket(plain, 0.0)) {
+                std::optional<NetMessage> message = NetMessage::Parse(bytes.data(), bytes.size());
+                for (MessageType kind : kinds)
+                    if (message && message->type == static_cast<std::uint8_t>(kind)) return message;
+            }
+        }
+        return std::nullopt;
+    }
+    // A handshake against the last reply from a session it does not keep: what
+    // anyone who saw that reply can send from this address and port.
+    Bytes ForgedHandshake() {
+        Bytes payload(m_reply.begin() + kFrameHeaderSize + kKeySize, m_reply.end());
+        payload.resize(kCookieSize + kHandshakePacketSize);
+        SecureSession other;
+        EXPECT_TRUE(ClientHandshake(other, m_reply.data() + kFrameHeaderSize, payload.data() + kCookieSize));
+        const Bytes datagram = Frame(DatagramType::Handshake, payload);
+        Send(datagram);
+        return datagram;
+    }
+    // Reads what has arrived, as a well-behaved client does: answers pings and
+    // acknowledges what it received. Returns the messages of the session.
+    int Serve() {
+        int messages = 0;
+        bool pinged = false;
+        std::uint16_t ping = 0;
+        while (std::optional<Bytes> got = Receive()) {
+            if (got->size() < kFrameHeaderSize || (*got)[5] != static_cast<std::uint8_t>(DatagramType::Data)) continue;
+            Bytes plain;
+            if (!m_session.Open(got->data() + kFrameHeaderSize, got->size() - kFrameHeaderSize, plain)) continue;
+            for (const Bytes& bytes : m_channel.ReadPacket(plain, 0.0)) {
+                ++messages;
+                std::optional<NetMessage> message = NetMessage::Parse(bytes.data(), bytes.size());
+                if (message && message->type == static_cast<std::uint8_t>(MessageType::Ping)) {
+                    pinged = true;
+                    ping = message->sequence;
+                }
+            }
+        }
+        if (pinged)
+            SendMessage(MessageType::Pong, ping);
+        else if (m_channel.AckPending())
+            SendPacket();
+        return messages;
+    }
+    std::string ServerKeyHex() const {
+        return m_reply.size() == kHelloReplySize ? BytesToHex(m_reply.data() + kFrameHeaderSize, kKeySize) : "";
+    }
+
+private:
+    std::optional<Bytes> Receive() {
+        std::uint8_t buffer[2048];
+        zorv::platform::UdpBatchItem item{buffer, sizeof buffer, 0, {}};
+        if (zorv::platform::ReceiveBatch(m_socket, &item, 1) != 1 || item.length == 0) return std::nullopt;
+        return Bytes(buffer, buffer + std::min(item.length, sizeof buffer));
+    }
+
+    std::uint16_t m_serverPort;
+    zorv::platform::SocketHandle m_socket;
+    std::uint16_t m_port = 0;
+    Bytes m_reply;
+    SecureSession m_session;
+    ReliableChannel m_channel;
+};
+
+}  // namespace zorv::test
