@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <unordered_map>
+#include <vector>
 
 #include "world/EntityID.h"
 
@@ -43,6 +44,11 @@ public:
     // Records what the running call made: `count` entities under `root`, of
     // which `reserved` were charged by Reserve; the rest are charged now.
     void Add(lua_State* L, EntityID root, uint32_t count, uint32_t reserved);
+    // Records each of `made` on its own (a prefab's entities need not all sit
+    // under its root), `reserved` of them charged by Reserve.
+    void AddEach(lua_State* L, const std::vector<EntityID>& made, uint32_t reserved);
+    // The instance that made `entity` (recorded by Add or AddEach); 0xFFFFFFFF for none.
+    uint32_t OwnerOf(EntityID entity) const;
     // A script destroyed an entity: its bytes come back at once if it made it.
     void Forget(EntityID root);
     // Forgets the entities that died, releasing their bytes.
