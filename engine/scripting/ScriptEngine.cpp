@@ -83,6 +83,7 @@ struct ScriptEngine::Impl {
     uint64_t steps = 0;
     uint64_t stepsAtBound = 0;
     double stepStarted = 0.0;
+    bool stepAtBoundElsewhere = false;
     std::unordered_map<uint32_t, double> stepCost;
     std::unordered_map<uint32_t, double> runCost;
     double runSeconds = 0.0;
@@ -155,7 +156,7 @@ bool ScriptEngine::Initialize() {
 void ScriptEngine::Shutdown() {
     if (!m_initialized) return;
     if (m_impl && m_impl->stepsAtBound > 0) {
-        core::Log<"Scripting">(LogLevel::Info, "Scripts: {} of {} fixed steps ended at their bound",
+        core::Log<"Scripting">(LogLevel::Info, "{} of {} fixed steps ended at a bound of their scripts or AI",
                                m_impl->stepsAtBound, m_impl->steps);
     }
     if (m_impl && m_impl->state) {
@@ -208,12 +209,23 @@ void ScriptEngine::BeginStep() {
     sandbox::BeginStep(m_impl->state);
     m_impl->stepStarted = platform::GetTimeSeconds();
     m_impl->stepCost.clear();
+    m_impl->stepAtBoundElsewhere = false;
+}
+
+void ScriptEngine::ChargeStepWork(const std::vector<std::pair<EntityID, double>>& work, bool atBound) {
+    if (!m_initialized) return;
+    for (const auto& [entity, seconds] : work) {
+        const uint32_t maker = m_impl->creations.OwnerOf(entity);
+        // What no script made is the level's own: it counts, but there is no one to stop.
+        m_impl->stepCost[maker == kInvalidScriptId ? kInvalidScriptId : OriginOf(maker)] += seconds;
+    }
+    if (atBound) m_impl->stepAtBoundElsewhere = true;
 }
 
 void ScriptEngine::EndStep() {
     if (!m_initialized) return;
     Impl& impl = *m_impl;
-    const bool atBound = sandbox::StepSpent(impl.state);
+    const bool atBound = sandbox::StepSpent(impl.state) || impl.stepAtBoundElsewhere;
     sandbox::EndStep(impl.state);
     ++impl.steps;
     if (!atBound) {
@@ -237,10 +249,10 @@ void ScriptEngine::CountStepAtBound(double seconds) {
     impl.runSeconds += seconds;
     if (++impl.saturatedRun < kSaturatedSteps) return;
     uint32_t top = kInvalidScriptId;
-    double most = 0.0, scripts = 0.0;
+    double most = 0.0, content = 0.0;
     for (const auto& [origin, cost] : impl.runCost) {
-        scripts += cost;
-        if (cost > most) {
+        content += cost;
+        if (origin != kInvalidScriptId && cost > most) {
             top = origin;
             most = cost;
         }
@@ -249,23 +261,23 @@ void ScriptEngine::CountStepAtBound(double seconds) {
     impl.saturatedRun = 0;
     impl.runSeconds = 0.0;
     impl.runCost.clear();
-    // The scripts spent the run, and one script's content spent most of theirs;
-    // else the next run is judged afresh.
-    if (scripts < run * 0.25 || most < scripts * 0.5) return;
+    // Content (scripts, AI) spent the run, and one script's content most of
+    // that; else the next run is judged afresh.
+    if (content < run * 0.25 || most < content * 0.5) return;
     auto it = impl.instances.find(top);
     if (it == impl.instances.end() || it->second.stopped) return;
     const uint32_t removed = Halt(top, it->second);
-    const int share = static_cast<int>(most / scripts * 100.0);
+    const int share = static_cast<int>(most / content * 100.0);
     if (removed > 0) {
         core::Log<"Scripting">(LogLevel::Error,
-                               "Script '{}' stopped: {} steps in a row ended at their bound, {}% of their script time "
-                               "spent by it and the scripts of what it made; its callbacks no longer run, and the {} "
-                               "entities it made are removed",
+                               "Script '{}' stopped: {} steps in a row ended at their bound, {}% of their content's time "
+                               "spent by it and what it made; its callbacks no longer run, and the {} entities it made "
+                               "are removed",
                                it->second.path, kSaturatedSteps, share, removed);
     } else {
         core::Log<"Scripting">(LogLevel::Error,
-                               "Script '{}' stopped: {} steps in a row ended at their bound, {}% of their script time "
-                               "spent by it and the scripts of what it made; its callbacks no longer run",
+                               "Script '{}' stopped: {} steps in a row ended at their bound, {}% of their content's time "
+                               "spent by it and what it made; its callbacks no longer run",
                                it->second.path, kSaturatedSteps, share);
     }
     lua_gc(impl.state, LUA_GCCOLLECT, 0);

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "scripting/ScriptContext.h"
@@ -57,9 +58,10 @@ inline constexpr size_t kLuaMemoryLimit = size_t{256} << 20;
 // stopped for good: counted over its whole life, whatever came between them,
 // so no pattern of overruns keeps it running.
 inline constexpr int kBoundStrikes = 3;
-// Fixed steps in a row that end at their bound, with at least half of their
-// script time spent by one script and by the scripts of what it made, before
-// that script is stopped: a bound that only defers work never ends it.
+// Fixed steps in a row that end at their bound (the scripts' or their AI's),
+// with at least half of their content's time (script calls, AI ticks) spent
+// by one script and by what it made, before that script is stopped: a bound
+// that only defers work never ends it.
 inline constexpr int kSaturatedSteps = 20;
 
 struct ScriptInstance {
@@ -117,6 +119,10 @@ public:
     void BeginStep();
     void EndStep();
     bool StepSpent() const;
+    // Work of this step outside the scripts (AI ticks) for each entity, and
+    // whether it reached a bound of its own: charged to the script whose
+    // content the entity is, so that content is stopped by the same rule.
+    void ChargeStepWork(const std::vector<std::pair<EntityID, double>>& work, bool atBound);
     // Fixed steps so far, and those that ended at their bound.
     uint64_t StepsRun() const;
     uint64_t StepsAtBound() const;

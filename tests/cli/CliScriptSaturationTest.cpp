@@ -1,6 +1,6 @@
 // One level script spawning copies of a prefab whose entities carry scripts
 // and AI controllers, through the programs that run a game headless. The
-// spawned scripts' work keeps every fixed step at the scripts' bound; after
+// spawned scripts' (or agents') work keeps every fixed step at its bound; after
 // a run of such steps the spawning script is stopped and every entity its
 // content made goes, including the prefab's entities outside its root and
 // what the spawned scripts made themselves. Every frame is one fixed step, so
@@ -32,7 +32,10 @@ constexpr int kSharedFrames = 60;
 
 std::string Transform() { return R"("Transform": {"position": [0, 0, 0], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]})"; }
 
-std::string Prefab() {
+// What holds each step at its bound: the prefab's heavy entities' scripts, or their AI.
+enum class Work { Scripts, AI };
+
+std::string Prefab(Work work) {
     auto entity = [](int id, int parent, const std::string& extra) {
         std::string e = R"({"id": )" + std::to_string(id) + R"(, "Name": "P)" + std::to_string(id) + R"(", )";
         if (parent >= 0) e += R"("parent": )" + std::to_string(parent) + ", ";
@@ -40,7 +43,8 @@ std::string Prefab() {
         if (!extra.empty()) e += ", " + extra;
         return e + "}";
     };
-    const std::string heavy = R"("Script": {"path": "Scripts/Heavy.lua"})";
+    const std::string heavy = work == Work::Scripts ? R"("Script": {"path": "Scripts/Heavy.lua"})"
+                                                    : R"("AIController": {"behaviorTree": "AI/heavy.zorvbt"})";
     const std::string agent = R"("AIController": {"behaviorTree": "AI/idle.zorvbt"})";
     const std::vector<std::string> entities = {
         entity(0, -1, ""),    entity(1, 0, heavy),  entity(2, 0, heavy),
@@ -59,7 +63,7 @@ const std::string kHeavyScript = "return { OnUpdate = function() local x = 0 for
 // The steps at the bound and all steps, from the totals line at shutdown; {-1, -1} without one.
 std::pair<int, int> StepTotals(const std::vector<std::string>& log) {
     std::smatch match;
-    const std::regex totals("Scripts: ([0-9]+) of ([0-9]+) fixed steps ended at their bound");
+    const std::regex totals("\\] ([0-9]+) of ([0-9]+) fixed steps ended at a bound of their scripts or AI");
     for (const std::string& line : log)
         if (std::regex_search(line, match, totals)) return {std::stoi(match[1]), std::stoi(match[2])};
     return {-1, -1};
@@ -76,7 +80,14 @@ std::vector<long> EntityCounts(const std::vector<std::string>& log) {
     return counts;
 }
 
-HostileCase SaturationCase(const char* label, const std::string& program) {
+// Three Repeaters of 1000 over a Wait of 0 s: every tick visits 4096 nodes, so
+// the 160 heavy agents need more than twice a step's visits.
+const std::string kHeavyTree = R"({"type": "behaviorTree", "nodes": [{"id": 1, "btType": 1},
+  {"id": 2, "btType": 4, "params": {"repeatCount": 1000}}, {"id": 3, "btType": 4, "params": {"repeatCount": 1000}},
+  {"id": 4, "btType": 4, "params": {"repeatCount": 1000}}, {"id": 5, "btType": 5, "params": {"waitDuration": 0}}],
+  "links": [{"from": 1, "to": 2}, {"from": 2, "to": 3}, {"from": 3, "to": 4}, {"from": 4, "to": 5}]})";
+
+HostileCase SaturationCase(const std::string& label, const std::string& program, Work work) {
     const std::string spawner = "local n = 0 return { OnUpdate = function() n = n + 1 if n == 5 then "
                                 "for i = 1, " + std::to_string(kCopies) + " do zorv.spawn('Prefabs/Crowd.prefab', i, 0, 0) end "
                                 "zorv.log('spawned') end end }";
@@ -91,17 +102,21 @@ HostileCase SaturationCase(const char* label, const std::string& program) {
                                         {"Heavy.lua", kHeavyScript},
                                         {"Seeder.lua", seeder}},
                                        kFrames, {});
-    c.files.emplace_back("projects/Hostile/Prefabs/Crowd.prefab", Prefab());
+    c.files.emplace_back("projects/Hostile/Prefabs/Crowd.prefab", Prefab(work));
     c.files.emplace_back("projects/Hostile/AI/idle.zorvbt", idleTree);
+    c.files.emplace_back("projects/Hostile/AI/heavy.zorvbt", kHeavyTree);
     c.args.insert(c.args.begin() + 1, "--fixed-frame-time");
     c.args.push_back("--exec=wait 3;stat.entities;wait 4;stat.entities;wait 60;stat.entities");
     const int made = kCopies * (kPrefabEntities + kSeedersPerCopy);
     c.logInOrder = {"[Lua] spawned",
                     "Script 'Scripts/Spawner.lua' stopped: 20 steps in a row ended at their bound",
-                    "spent by it and the scripts of what it made; its callbacks no longer run, and the " +
+                    "spent by it and what it made; its callbacks no longer run, and the " +
                         std::to_string(made) + " entities it made are removed",
                     "[Lua] still running after " + std::to_string(kFrames - 40) + " steps",
                     "[App] Engine shutdown complete"};
+    if (work == Work::AI)
+        c.logInOrder.insert(c.logInOrder.begin() + 1,
+                            "[AI] Behavior tree AI/heavy.zorvbt: the agents of one step need more than 262144 node visits");
     c.logAbsent.push_back("Unprotected Lua error");
     c.logAbsent.push_back("ran past its bounds");  // no call overran by itself
     c.check = [made](Workspace& ws, const RunResult&) {
@@ -143,8 +158,10 @@ class CliScriptSaturation : public ::testing::TestWithParam<HostileCase> {};
 TEST_P(CliScriptSaturation, StopsOnlyTheScriptWhoseContentHoldsTheStepsAtTheirBound) { RunHostileCase(GetParam(), false); }
 
 INSTANTIATE_TEST_SUITE_P(Programs, CliScriptSaturation,
-                         ::testing::Values(SaturationCase("Server", ZORV_SERVER_EXE),
-                                           SaturationCase("Engine", ZORV_ENGINE_EXE), SharedSaturationCase()),
+                         ::testing::Values(SaturationCase("Server", ZORV_SERVER_EXE, Work::Scripts),
+                                           SaturationCase("Engine", ZORV_ENGINE_EXE, Work::Scripts),
+                                           SaturationCase("AIServer", ZORV_SERVER_EXE, Work::AI),
+                                           SharedSaturationCase()),
                          [](const ::testing::TestParamInfo<HostileCase>& info) { return info.param.name; });
 
 }  // namespace
