@@ -2,6 +2,8 @@
 // The HTTP health endpoint: GET /health (200 or 503 with the reason), /status
 // (JSON), /metrics (Prometheus text) and / (an index). Request threads only see
 // copies of the last published snapshot; they never touch engine objects.
+// Slow, huge or numerous requests are held off before they reach a request
+// thread: a deadline and a size bound for headers, a cap per client address.
 
 #include <array>
 #include <atomic>
