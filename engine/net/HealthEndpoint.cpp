@@ -76,9 +76,9 @@ void HealthEndpoint::ReportRefusal(platform::HttpWireRefusal refusal, const std:
             break;
         case platform::HttpWireRefusal::TooManyOpen:
             core::Log<"App">(LogLevel::Warning,
-                             "HealthEndpoint: closed the oldest waiting connection, from {}: {} were open "
+                             "HealthEndpoint: closed the oldest waiting connection, from {}: too many were waiting "
                              "(further refusals of this kind are not logged)",
-                             client, kMaxOpenConnections);
+                             client);
             break;
     }
 }

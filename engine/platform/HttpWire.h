@@ -136,7 +136,7 @@ struct HttpWireServerLimits {
     std::uint32_t headDeadlineMs = 5000;
     std::uint32_t maxRequestBytes = 16384;
     std::uint32_t maxConnectionsPerClient = 8;
-    std::uint32_t maxOpenConnections = 2048;
+    std::uint32_t maxOpenConnections = 2048;  // and at most half the process's file descriptors
     // Called on a server thread for each refusal, with the client's address.
     std::function<void(HttpWireRefusal refusal, const std::string& client)> onRefused;
 };

@@ -101,17 +101,24 @@ long PeakResidentKb(pid_t pid) {
 
 class CliHealthHostile : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override { StartServer(FileLimit()); }
+    // Not 0: the server runs with that soft limit of open files.
+    virtual int FileLimit() const { return 0; }
+    void StartServer(int fileLimit) {
         healthPort = FreeTcpPort();
         const std::uint16_t udpPort = FreeUdpPort();
         ASSERT_NE(healthPort, 0);
         ASSERT_NE(udpPort, 0);
-        server = std::make_unique<Process>(
-            ws, ws.Install(ZORV_SERVER_EXE),
-            std::vector<std::string>{"--port=" + std::to_string(udpPort), "--health-port=" + std::to_string(healthPort),
-                                     "--health-bind=127.0.0.1", "--server-identity=" + (ws.root / "id.key").string(),
-                                     "--frames=1000000"},
-            "server");
+        std::vector<std::string> args = {"--port=" + std::to_string(udpPort),
+                                         "--health-port=" + std::to_string(healthPort), "--health-bind=127.0.0.1",
+                                         "--server-identity=" + (ws.root / "id.key").string(), "--frames=1000000"};
+        fs::path program = ws.Install(ZORV_SERVER_EXE);
+        if (fileLimit > 0) {
+            args.insert(args.begin(), {"-c", "ulimit -Sn " + std::to_string(fileLimit) + " && exec \"$0\" \"$@\"",
+                                       program.string()});
+            program = "/bin/sh";
+        }
+        server = std::make_unique<Process>(ws, program, args, "server");
         ASSERT_TRUE(server->WaitFor("Health endpoint listening on http://127.0.0.1:" + std::to_string(healthPort)))
             << server->Output();
     }
@@ -217,6 +224,35 @@ TEST_F(CliHealthHostile, OneAddressGetsItsShareOfConnectionsAndNoMore) {
     EXPECT_EQ(status, 200);
     EXPECT_EQ(CountOf(server->Output(), "HealthEndpoint: refused a connection from 127.0.2.1: it already holds 8 connections"),
               1u)
+        << server->Output();
+}
+
+// With 256 files a server cannot hold hundreds of waiting connections: the
+// oldest give way, and /health still gets in.
+class CliHealthHostileFewFiles : public CliHealthHostile {
+protected:
+    int FileLimit() const override { return 256; }
+};
+
+TEST_F(CliHealthHostileFewFiles, TheOldestWaitingConnectionsGiveWay) {
+    constexpr int kAddresses = 40, kPerAddress = 8;
+    for (int a = 0; a < kAddresses; ++a) {
+        const std::string from = "127.0.4." + std::to_string(a + 1);
+        for (int c = 0; c < kPerAddress; ++c) {
+            const int fd = Connect(from.c_str(), healthPort);
+            ASSERT_GE(fd, 0) << from;
+            open.push_back(fd);
+            ASSERT_TRUE(SendText(fd, "GET /health HTTP/1.1\r\n"));
+        }
+    }
+    httplib::Result health = Health();
+    ASSERT_TRUE(health) << server->Output();
+    EXPECT_EQ(health->status, 200);
+    // The first ones opened are answered 503 and closed; the last are still waiting.
+    const std::optional<std::string> oldest = ReadUntilClosed(open.front(), Clock::now() + std::chrono::seconds(3));
+    ASSERT_TRUE(oldest);
+    EXPECT_EQ(oldest->rfind("HTTP/1.1 503 ", 0), 0u) << *oldest;
+    ASSERT_TRUE(server->WaitFor("HealthEndpoint: closed the oldest waiting connection, from 127.0.4.1"))
         << server->Output();
 }
 

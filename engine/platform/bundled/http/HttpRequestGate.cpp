@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -59,6 +60,12 @@ void SendReply(int fd, HttpWireRefusal refusal) {
 HttpRequestGate::HttpRequestGate(const HttpWireServerLimits& limits, Dispatch dispatch, Serve serve)
     : m_limits(limits), m_dispatch(std::move(dispatch)), m_serve(std::move(serve)) {
     if (m_limits.maxConnectionsPerClient == 0) m_limits.maxConnectionsPerClient = 1;
+    // Waiting connections may hold at most half the process's descriptors, so
+    // the oldest give way before accepting fails for want of one.
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY)
+        m_limits.maxOpenConnections =
+            std::min<std::uint64_t>(m_limits.maxOpenConnections, std::max<std::uint64_t>(files.rlim_cur / 2, 1));
     if (m_limits.maxOpenConnections == 0) m_limits.maxOpenConnections = 1;
     if (pipe2(m_wake, O_NONBLOCK | O_CLOEXEC) != 0) m_wake[0] = m_wake[1] = -1;
     m_thread = std::thread([this] { Run(); });
