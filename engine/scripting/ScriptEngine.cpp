@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 
 extern "C" {
 #include <lauxlib.h>
@@ -336,16 +337,19 @@ void ScriptEngine::StopInstance(uint32_t id, ScriptInstance& instance) {
 
 uint32_t ScriptEngine::Halt(uint32_t id, ScriptInstance& instance) {
     // The scripts of what it made are its content too, and so is what they made.
-    std::vector<uint32_t> members{id};
+    std::unordered_set<uint32_t> members{id};
     for (const auto& [other, member] : m_impl->instances)
-        if (other != id && member.originKnown && member.origin == id) members.push_back(other);
+        if (other != id && member.originKnown && member.origin == id) members.insert(other);
+    auto memberInstance = [&](uint32_t member) -> ScriptInstance& {
+        return member == id ? instance : m_impl->instances.at(member);
+    };
+    for (const uint32_t member : members) memberInstance(member).stopped = true;
     core::World* world = GetScriptContext().world;
     lua_State* L = m_impl->state;
-    uint32_t removed = 0;
+    const uint32_t removed = world ? m_impl->creations.DestroyOwnedBy(members, *world) : 0;
+    std::unordered_set<std::string> paths;
     for (const uint32_t member : members) {
-        ScriptInstance& halted = member == id ? instance : m_impl->instances.at(member);
-        halted.stopped = true;
-        if (world) removed += m_impl->creations.DestroyOwnedBy(member, *world);
+        ScriptInstance& halted = memberInstance(member);
         halted.heldBytes = 0;
         // What it holds goes back to the state: a script that filled memory must not starve the others.
         for (int* ref : {&halted.tableRef, &halted.envRef}) {
@@ -353,6 +357,7 @@ uint32_t ScriptEngine::Halt(uint32_t id, ScriptInstance& instance) {
             *ref = LUA_NOREF;
         }
         // The cached chunk still holds the environment it last ran in; every instance sets its own anyway.
+        if (!paths.insert(halted.path).second) continue;
         if (auto chunk = m_impl->chunks.find(halted.path); chunk != m_impl->chunks.end()) {
             lua_rawgeti(L, LUA_REGISTRYINDEX, chunk->second);
             lua_newtable(L);

@@ -91,10 +91,10 @@ void ScriptCreations::Prune() {
     }
 }
 
-uint32_t ScriptCreations::DestroyOwnedBy(uint32_t owner, core::World& world) {
+uint32_t ScriptCreations::DestroyOwnedBy(const std::unordered_set<uint32_t>& owners, core::World& world) {
     uint32_t destroyed = 0;
     for (auto it = m_made.begin(); it != m_made.end();) {
-        if (it->second.owner != owner) {
+        if (!owners.contains(it->second.owner)) {
             ++it;
             continue;
         }

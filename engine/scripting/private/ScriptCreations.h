@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "world/EntityID.h"
@@ -53,8 +54,9 @@ public:
     void Forget(EntityID root);
     // Forgets the entities that died, releasing their bytes.
     void Prune();
-    // Destroys the live entities `owner` made and forgets them; how many went.
-    uint32_t DestroyOwnedBy(uint32_t owner, core::World& world);
+    // Destroys the live entities any of `owners` made and forgets them, in
+    // one pass however many owners; how many went.
+    uint32_t DestroyOwnedBy(const std::unordered_set<uint32_t>& owners, core::World& world);
     // What a failed chunk made belongs to no instance.
     void Disown(uint32_t owner);
 
