@@ -271,14 +271,14 @@ void ScriptEngine::CountStepAtBound(double seconds) {
     const int share = static_cast<int>(most / content * 100.0);
     if (removed > 0) {
         core::Log<"Scripting">(LogLevel::Error,
-                               "Script '{}' stopped: {} steps in a row ended at their bound, {}% of their content's time "
-                               "spent by it and what it made; its callbacks no longer run, and the {} entities it made "
-                               "are removed",
+                               "Script '{}' stopped: {} steps in a row ended at their bound, {}% of their "
+                               "content's time spent by it and what it made; its callbacks no longer run, and the {} "
+                               "entities it made are removed",
                                it->second.path, kSaturatedSteps, share, removed);
     } else {
         core::Log<"Scripting">(LogLevel::Error,
-                               "Script '{}' stopped: {} steps in a row ended at their bound, {}% of their content's time "
-                               "spent by it and what it made; its callbacks no longer run",
+                               "Script '{}' stopped: {} steps in a row ended at their bound, {}% of their "
+                               "content's time spent by it and what it made; its callbacks no longer run",
                                it->second.path, kSaturatedSteps, share);
     }
     lua_gc(impl.state, LUA_GCCOLLECT, 0);

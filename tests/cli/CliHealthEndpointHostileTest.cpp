@@ -222,7 +222,8 @@ TEST_F(CliHealthHostile, OneAddressGetsItsShareOfConnectionsAndNoMore) {
     for (const auto deadline = Clock::now() + std::chrono::seconds(10); status != 200 && Clock::now() < deadline;)
         status = GetStatusFrom(kGreedy, healthPort, "/health");
     EXPECT_EQ(status, 200);
-    EXPECT_EQ(CountOf(server->Output(), "HealthEndpoint: refused a connection from 127.0.2.1: it already holds 8 connections"),
+    EXPECT_EQ(CountOf(server->Output(),
+                      "HealthEndpoint: refused a connection from 127.0.2.1: it already holds 8 connections"),
               1u)
         << server->Output();
 }

@@ -30,7 +30,9 @@ constexpr int kSeedersPerCopy = 1;  // each makes one entity of its own
 constexpr int kFrames = 100;
 constexpr int kSharedFrames = 60;
 
-std::string Transform() { return R"("Transform": {"position": [0, 0, 0], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]})"; }
+std::string Transform() {
+    return R"("Transform": {"position": [0, 0, 0], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]})";
+}
 
 // What holds each step at its bound: the prefab's heavy entities' scripts, or their AI.
 enum class Work { Scripts, AI };
@@ -89,7 +91,8 @@ const std::string kHeavyTree = R"({"type": "behaviorTree", "nodes": [{"id": 1, "
 
 HostileCase SaturationCase(const std::string& label, const std::string& program, Work work) {
     const std::string spawner = "local n = 0 return { OnUpdate = function() n = n + 1 if n == 5 then "
-                                "for i = 1, " + std::to_string(kCopies) + " do zorv.spawn('Prefabs/Crowd.prefab', i, 0, 0) end "
+                                "for i = 1, " + std::to_string(kCopies) +
+                                " do zorv.spawn('Prefabs/Crowd.prefab', i, 0, 0) end "
                                 "zorv.log('spawned') end end }";
     const std::string seeder = "return { OnCreate = function() zorv.createEntity() end }";
     const std::string idleTree = R"({"type": "behaviorTree", "nodes": [{"id": 1, "btType": 1},
@@ -116,7 +119,8 @@ HostileCase SaturationCase(const std::string& label, const std::string& program,
                     "[App] Engine shutdown complete"};
     if (work == Work::AI)
         c.logInOrder.insert(c.logInOrder.begin() + 1,
-                            "[AI] Behavior tree AI/heavy.zorvbt: the agents of one step need more than 262144 node visits");
+                            "[AI] Behavior tree AI/heavy.zorvbt: the agents of one step need more than 262144 "
+                            "node visits");
     c.logAbsent.push_back("Unprotected Lua error");
     c.logAbsent.push_back("ran past its bounds");  // no call overran by itself
     c.check = [made](Workspace& ws, const RunResult&) {
@@ -155,7 +159,9 @@ HostileCase SharedSaturationCase() {
 
 class CliScriptSaturation : public ::testing::TestWithParam<HostileCase> {};
 
-TEST_P(CliScriptSaturation, StopsOnlyTheScriptWhoseContentHoldsTheStepsAtTheirBound) { RunHostileCase(GetParam(), false); }
+TEST_P(CliScriptSaturation, StopsOnlyTheScriptWhoseContentHoldsTheStepsAtTheirBound) {
+    RunHostileCase(GetParam(), false);
+}
 
 INSTANTIATE_TEST_SUITE_P(Programs, CliScriptSaturation,
                          ::testing::Values(SaturationCase("Server", ZORV_SERVER_EXE, Work::Scripts),

@@ -46,7 +46,8 @@ void AddressOf(int fd, bool peer, std::string& ip, int& port) {
 // from the client. Writes wait for the client under one deadline.
 class GatheredStream final : public httplib::Stream {
 public:
-    GatheredStream(int fd, const std::string& bytes) : m_fd(fd), m_bytes(bytes), m_deadline(Clock::now() + kWriteDeadline) {}
+    GatheredStream(int fd, const std::string& bytes)
+        : m_fd(fd), m_bytes(bytes), m_deadline(Clock::now() + kWriteDeadline) {}
 
     bool is_readable() const override { return m_read < m_bytes.size(); }
     bool is_writable() const override { return WaitWritable(); }

@@ -133,7 +133,8 @@ void HttpRequestGate::Refuse(Waiting& waiting, HttpWireRefusal refusal) {
 bool HttpRequestGate::Read(Waiting& waiting) {
     char chunk[4096];
     for (;;) {
-        const std::size_t room = m_limits.maxRequestBytes - std::min<std::size_t>(waiting.bytes.size(), m_limits.maxRequestBytes);
+        const std::size_t held = std::min<std::size_t>(waiting.bytes.size(), m_limits.maxRequestBytes);
+        const std::size_t room = m_limits.maxRequestBytes - held;
         // One byte past the bound tells a head that is too large from one that just fits.
         const ssize_t got = recv(waiting.fd, chunk, std::min(sizeof(chunk), room + 1), 0);
         if (got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {

@@ -144,7 +144,8 @@ ZORV_HTTP_EXPORT void zorv_http_exchange(const HttpWireRequest* request, HttpWir
 }
 
 ZORV_HTTP_EXPORT void* zorv_http_server_create(int workerThreads, const HttpWireServerLimits* limits) {
-    httplib::Server* server = new zorv::platform::http_wire::GuardedHttpServer(workerThreads, limits ? *limits : HttpWireServerLimits{});
+    const HttpWireServerLimits chosen = limits ? *limits : HttpWireServerLimits{};
+    httplib::Server* server = new zorv::platform::http_wire::GuardedHttpServer(workerThreads, chosen);
     server->set_socket_options(ExclusiveSocketOptions);
     return server;
 }
