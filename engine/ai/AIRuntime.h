@@ -3,11 +3,13 @@
 // reused), one record per built agent, and the cache of parsed documents.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -54,6 +56,10 @@ public:
     // Where in the step's list of active agents the next step's ticks start:
     // past the last agent ticked when a step ran out of visits, else 0.
     size_t nextAgent = 0;
+    // Told after each step's ticks how long each agent's tick took and whether
+    // the step ran out of visits, so the host can charge the content that made
+    // the agents: a bound that only defers their ticks never ends them.
+    std::function<void(const std::vector<std::pair<EntityID, double>>& work, bool atBound)> onStepWork;
 
     // The cached JSON object, or null (one warning per path until it is invalidated).
     // `kind` names the document in a refusal of a path that leaves the project.

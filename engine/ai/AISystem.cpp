@@ -10,6 +10,7 @@
 #include "ai/BehaviorTreeFile.h"
 #include "ai/NavMesh.h"
 #include "core/Log.h"
+#include "platform/Time.h"
 #include "world/Components.h"
 #include "world/World.h"
 
@@ -100,6 +101,8 @@ void Tick(AIRuntime& runtime, core::World& world, float dt) {
     runtime.nextAgent = 0;
     uint64_t visits = 0;
     EntityID lastTicked{};
+    bool atBound = false;
+    std::vector<std::pair<EntityID, double>> work;
     for (size_t k = 0; k < count; ++k) {
         const size_t index = (start + k) % count;
         const EntityID e = active[index];
@@ -112,6 +115,7 @@ void Tick(AIRuntime& runtime, core::World& world, float dt) {
         if (visits >= kMaxAIStepVisits) {
             runtime.nextAgent = index;
             ReportStepSpent(runtime, lastTicked);
+            atBound = true;
             break;
         }
         BehaviorTreeContext context;
@@ -121,7 +125,9 @@ void Tick(AIRuntime& runtime, core::World& world, float dt) {
         context.world = &world;
         context.navMesh = nav;
         context.skipGroundSnap = runtime.skipGroundSnap;
+        const double started = runtime.onStepWork ? platform::GetTimeSeconds() : 0.0;
         (void)tree->Tick(context);
+        if (runtime.onStepWork) work.emplace_back(e, platform::GetTimeSeconds() - started);
         // A tick that visits nothing still cost its agent's turn.
         visits += std::max<uint32_t>(1, kMaxBehaviorTreeTickVisits - context.visitsLeft);
         lastTicked = e;
@@ -131,6 +137,8 @@ void Tick(AIRuntime& runtime, core::World& world, float dt) {
                             "step",
                             record.treePath, kMaxBehaviorTreeTickVisits);
     }
+
+    if (runtime.onStepWork) runtime.onStepWork(work, atBound);
 
     // Pass 3: sweep agents whose entity died or lost its controller.
     for (auto it = runtime.agents.begin(); it != runtime.agents.end();) {

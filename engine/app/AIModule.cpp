@@ -7,8 +7,10 @@
 #include "ai/NavMesh.h"
 #include "ai/NavigationGeometry.h"
 #include "app/Engine.h"
+#include "app/ScriptModule.h"
 #include "core/Log.h"
 #include "rhi/assets/Heightmap.h"
+#include "scripting/ScriptEngine.h"
 #include "world/SceneOFPA.h"
 
 namespace zorv::app {
@@ -23,6 +25,12 @@ bool AIModule::Start(Engine& engine) {
     ai::ai_system::Register(*world, *m_runtime);
     m_runtime->navMesh = m_navMesh.get();
     m_runtime->skipGroundSnap = &ai::IsDynamicRigidBody;
+    // Agents that a script's content made count against that script when their ticks hold the step at its bound.
+    m_runtime->onStepWork = [&engine](const std::vector<std::pair<EntityID, double>>& work, bool atBound) {
+        const ScriptModule* module = engine.Find<ScriptModule>();
+        if (scripting::ScriptEngine* scripts = module ? module->Scripts() : nullptr)
+            scripts->ChargeStepWork(work, atBound);
+    };
     return true;
 }
 

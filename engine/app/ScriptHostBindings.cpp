@@ -81,9 +81,12 @@ std::optional<std::string> ScriptPath(std::string_view function, const std::stri
     return std::nullopt;
 }
 
-EntityID SpawnPrefab(core::World* world, const std::string& prefab, const glm::vec3& position, float yaw) {
+EntityID SpawnPrefab(core::World* world, const std::string& prefab, const glm::vec3& position, float yaw,
+                     std::vector<EntityID>* made) {
     if (!world) return kNullEntity;
-    const EntityID root = core::InstantiatePrefab(*world, prefab);
+    std::vector<EntityID> created;
+    const EntityID root = core::InstantiatePrefab(*world, prefab, created);
+    if (made) *made = std::move(created);
     if (!root.IsValid() || !world->HasComponent<Transform>(root)) return root;
     Transform& transform = world->GetComponent<Transform>(root);
     transform.position = position;
@@ -262,9 +265,9 @@ scripting::ScriptHostHooks MakeScriptHostHooks(Engine& engine) {
         return true;
     };
     hooks.quit = [e] { e->RequestQuit(); };
-    hooks.spawn = [e](const std::string& prefab, const glm::vec3& position, float yaw) {
+    hooks.spawn = [e](const std::string& prefab, const glm::vec3& position, float yaw, std::vector<EntityID>* made) {
         const std::optional<std::string> path = ScriptPath("zorv.spawn", prefab);
-        return path ? SpawnPrefab(e->GetWorld(), *path, position, yaw) : kNullEntity;
+        return path ? SpawnPrefab(e->GetWorld(), *path, position, yaw, made) : kNullEntity;
     };
     hooks.mousePosition = [e] {
         if (e->IsHeadless() || !e->IsWindowCreated()) return glm::vec2(-1.0f, -1.0f);

@@ -26,6 +26,8 @@ public:
     bool Start(Engine& engine) override;
     StopStage GetStopStage() const override { return StopStage::Scripts; }
     void Stop(Engine& engine) override;
+    // Null while the Lua state is not running.
+    scripting::ScriptEngine* Scripts() const { return m_scripts.get(); }
 
 private:
     std::unique_ptr<scripting::ScriptEngine> m_scripts;

@@ -21,9 +21,12 @@ constexpr const char* kIndexText =
     "  GET /status   JSON status snapshot\n"
     "  GET /metrics  Prometheus text exposition\n";
 
-// Two request threads; the port is bound without SO_REUSEPORT, so a taken
-// port fails instead of being shared. The HTTP library is opened at Start.
-std::unique_ptr<platform::HttpWireServer> MakeServer() { return std::make_unique<platform::HttpWireServer>(2); }
+// What one client may hold: slow or huge requests never take a request
+// thread, and one address cannot fill the table.
+constexpr std::uint32_t kHeadDeadlineMs = 5000;
+constexpr std::uint32_t kMaxRequestBytes = 16384;
+constexpr std::uint32_t kMaxConnectionsPerClient = 8;
+constexpr std::uint32_t kMaxOpenConnections = 4096;
 
 // The bind failure's cause when the HTTP library could not be used.
 std::string Cause(const std::string& reason) { return reason.empty() ? std::string() : ": " + reason; }
@@ -31,6 +34,54 @@ std::string Cause(const std::string& reason) { return reason.empty() ? std::stri
 }  // namespace
 
 HealthEndpoint::HealthEndpoint() : m_server(MakeServer()) {}
+
+// Two request threads; the port is bound without SO_REUSEPORT, so a taken
+// port fails instead of being shared. The HTTP library is opened at Start.
+std::unique_ptr<platform::HttpWireServer> HealthEndpoint::MakeServer() {
+    auto server = std::make_unique<platform::HttpWireServer>(2);
+    platform::HttpWireServerLimits limits;
+    limits.headDeadlineMs = kHeadDeadlineMs;
+    limits.maxRequestBytes = kMaxRequestBytes;
+    limits.maxConnectionsPerClient = kMaxConnectionsPerClient;
+    limits.maxOpenConnections = kMaxOpenConnections;
+    limits.onRefused = [this](platform::HttpWireRefusal refusal, const std::string& client) {
+        ReportRefusal(refusal, client);
+    };
+    server->SetLimits(std::move(limits));
+    return server;
+}
+
+// Once per kind: a flood of slow clients must not flood the log as well.
+void HealthEndpoint::ReportRefusal(platform::HttpWireRefusal refusal, const std::string& client) {
+    const auto kind = static_cast<std::size_t>(refusal);
+    if (kind >= m_refusalReported.size() || m_refusalReported[kind].exchange(true)) return;
+    switch (refusal) {
+        case platform::HttpWireRefusal::TooManyFromClient:
+            core::Log<"App">(LogLevel::Warning,
+                             "HealthEndpoint: refused a connection from {}: it already holds {} connections "
+                             "(further refusals of this kind are not logged)",
+                             client, kMaxConnectionsPerClient);
+            break;
+        case platform::HttpWireRefusal::HeadTooLarge:
+            core::Log<"App">(LogLevel::Warning,
+                             "HealthEndpoint: refused a request from {}: its headers passed {} bytes "
+                             "(further refusals of this kind are not logged)",
+                             client, kMaxRequestBytes);
+            break;
+        case platform::HttpWireRefusal::HeadTooSlow:
+            core::Log<"App">(LogLevel::Warning,
+                             "HealthEndpoint: closed a connection from {}: its headers were not in within {} s "
+                             "(further refusals of this kind are not logged)",
+                             client, kHeadDeadlineMs / 1000);
+            break;
+        case platform::HttpWireRefusal::TooManyOpen:
+            core::Log<"App">(LogLevel::Warning,
+                             "HealthEndpoint: closed the oldest waiting connection, from {}: too many were waiting "
+                             "(further refusals of this kind are not logged)",
+                             client);
+            break;
+    }
+}
 
 HealthEndpoint::~HealthEndpoint() { Stop(); }
 

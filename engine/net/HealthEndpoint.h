@@ -2,7 +2,10 @@
 // The HTTP health endpoint: GET /health (200 or 503 with the reason), /status
 // (JSON), /metrics (Prometheus text) and / (an index). Request threads only see
 // copies of the last published snapshot; they never touch engine objects.
+// Slow, huge or numerous requests are held off before they reach a request
+// thread: a deadline and a size bound for headers, a cap per client address.
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -14,6 +17,7 @@
 
 namespace zorv::platform {
 class HttpWireServer;
+enum class HttpWireRefusal : int;
 }
 
 namespace zorv::app {
@@ -39,7 +43,9 @@ public:
     static bool CheckHealth(const HealthSnapshot& snapshot, double now, std::string* reason);
 
 private:
+    std::unique_ptr<platform::HttpWireServer> MakeServer();
     void RegisterRoutes();
+    void ReportRefusal(platform::HttpWireRefusal refusal, const std::string& client);
 
     std::unique_ptr<platform::HttpWireServer> m_server;
     std::thread m_thread;
@@ -48,6 +54,7 @@ private:
     HealthSnapshot m_snapshot;
     std::atomic<bool> m_running{false};
     std::atomic<std::uint16_t> m_boundPort{0};
+    std::array<std::atomic<bool>, 4> m_refusalReported{};
 };
 
 }  // namespace zorv::app

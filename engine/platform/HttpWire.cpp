@@ -125,7 +125,7 @@ std::uint16_t HttpWireServer::Bind(const std::string& host, std::uint16_t port, 
     if (!m_server) {
         m_entry = EntryPoints(m_libraryFile, reason);
         if (!m_entry) return 0;
-        m_server = m_entry->create(m_workerThreads);
+        m_server = m_entry->create(m_workerThreads, &m_limits);
         if (!m_server) {
             reason = "the HTTP library could not make a server";
             return 0;

@@ -21,7 +21,7 @@ namespace zorv::platform {
 
 inline constexpr const char* kHttpWireLibrary = "libzorv_http.so";
 // Raised whenever a struct below or an entry point changes.
-inline constexpr int kHttpWireInterface = 1;
+inline constexpr int kHttpWireInterface = 2;
 
 // In the order the headers came or are sent; names compare without case.
 using HttpWireHeaders = std::vector<std::pair<std::string, std::string>>;
@@ -121,6 +121,26 @@ struct HttpWireReply {
 };
 using HttpWireRouteHandler = std::function<void(HttpWireReply& reply)>;
 
+// Why a server turned a connection away before any route saw it.
+enum class HttpWireRefusal : int {
+    TooManyFromClient,  // the client's address already holds maxConnectionsPerClient
+    HeadTooLarge,       // the request line and headers passed maxRequestBytes
+    HeadTooSlow,        // the request line and headers were not in within headDeadlineMs
+    TooManyOpen,        // maxOpenConnections were waiting: the oldest one went
+};
+
+// What a slow, huge or numerous client may hold. Request heads are gathered
+// apart from the request threads, so a client sending slowly holds a socket
+// and a few bytes, never a request thread.
+struct HttpWireServerLimits {
+    std::uint32_t headDeadlineMs = 5000;
+    std::uint32_t maxRequestBytes = 16384;
+    std::uint32_t maxConnectionsPerClient = 8;
+    std::uint32_t maxOpenConnections = 2048;  // and at most half the process's file descriptors
+    // Called on a server thread for each refusal, with the client's address.
+    std::function<void(HttpWireRefusal refusal, const std::string& client)> onRefused;
+};
+
 // An HTTP server: GET routes, bound to one address, serving from the thread
 // that calls Listen with `workerThreads` request threads. The port is bound
 // without SO_REUSEPORT, so a port already in use fails instead of being
@@ -136,6 +156,8 @@ public:
     // Routes added before Bind. `pattern` is a regular expression matched
     // against the whole path.
     void Get(std::string pattern, HttpWireRouteHandler handler);
+    // Set before Bind; the defaults otherwise. One request per connection.
+    void SetLimits(HttpWireServerLimits limits) { m_limits = std::move(limits); }
     // Port 0 binds any free port. The bound port, or 0 with `reason` set when
     // the library could not be used (empty when the bind itself failed).
     std::uint16_t Bind(const std::string& host, std::uint16_t port, std::string& reason);
@@ -151,6 +173,7 @@ private:
     const Entry* m_entry = nullptr;
     void* m_server = nullptr;
     int m_workerThreads;
+    HttpWireServerLimits m_limits;
     std::string m_libraryFile;
     std::vector<std::pair<std::string, HttpWireRouteHandler>> m_routes;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 
 extern "C" {
 #include <lauxlib.h>
@@ -10,6 +11,7 @@ extern "C" {
 
 #include "asset/VirtualFileSystem.h"
 #include "core/Log.h"
+#include "platform/Time.h"
 #include "scripting/LuaRef.h"
 #include "scripting/ScriptContext.h"
 #include "scripting/private/LuaApi.h"
@@ -77,6 +79,16 @@ struct ScriptEngine::Impl {
     sandbox::Budget budget;
     ScriptCreations creations;
     bool stepSpentReported = false;
+    // Fixed steps, and the current run of steps that ended at their bound
+    // with the script time each origin spent in it.
+    uint64_t steps = 0;
+    uint64_t stepsAtBound = 0;
+    double stepStarted = 0.0;
+    bool stepAtBoundElsewhere = false;
+    std::unordered_map<uint32_t, double> stepCost;
+    std::unordered_map<uint32_t, double> runCost;
+    double runSeconds = 0.0;
+    int saturatedRun = 0;
 };
 
 int ScriptEngine::PrepareState(lua_State* L) {
@@ -144,6 +156,10 @@ bool ScriptEngine::Initialize() {
 
 void ScriptEngine::Shutdown() {
     if (!m_initialized) return;
+    if (m_impl && m_impl->stepsAtBound > 0) {
+        core::Log<"Scripting">(LogLevel::Info, "{} of {} fixed steps ended at a bound of their scripts or AI",
+                               m_impl->stepsAtBound, m_impl->steps);
+    }
     if (m_impl && m_impl->state) {
         lua_state_registry::Remove(m_impl->state);
         lua_close(m_impl->state);
@@ -190,11 +206,87 @@ bool ScriptEngine::ProtectedCall(int args, int results, std::string& error) {
 }
 
 void ScriptEngine::BeginStep() {
-    if (m_initialized) sandbox::BeginStep(m_impl->state);
+    if (!m_initialized) return;
+    sandbox::BeginStep(m_impl->state);
+    m_impl->stepStarted = platform::GetTimeSeconds();
+    m_impl->stepCost.clear();
+    m_impl->stepAtBoundElsewhere = false;
+}
+
+void ScriptEngine::ChargeStepWork(const std::vector<std::pair<EntityID, double>>& work, bool atBound) {
+    if (!m_initialized) return;
+    for (const auto& [entity, seconds] : work) {
+        const uint32_t maker = m_impl->creations.OwnerOf(entity);
+        // What no script made is the level's own: it counts, but there is no one to stop.
+        m_impl->stepCost[maker == kInvalidScriptId ? kInvalidScriptId : OriginOf(maker)] += seconds;
+    }
+    if (atBound) m_impl->stepAtBoundElsewhere = true;
 }
 
 void ScriptEngine::EndStep() {
-    if (m_initialized) sandbox::EndStep(m_impl->state);
+    if (!m_initialized) return;
+    Impl& impl = *m_impl;
+    const bool atBound = sandbox::StepSpent(impl.state) || impl.stepAtBoundElsewhere;
+    sandbox::EndStep(impl.state);
+    ++impl.steps;
+    if (!atBound) {
+        impl.saturatedRun = 0;
+        impl.runSeconds = 0.0;
+        impl.runCost.clear();
+        return;
+    }
+    ++impl.stepsAtBound;
+    for (const auto& [origin, seconds] : impl.stepCost) impl.runCost[origin] += seconds;
+    impl.stepCost.clear();
+    CountStepAtBound(platform::GetTimeSeconds() - impl.stepStarted);
+}
+
+uint64_t ScriptEngine::StepsRun() const { return m_initialized ? m_impl->steps : 0; }
+
+uint64_t ScriptEngine::StepsAtBound() const { return m_initialized ? m_impl->stepsAtBound : 0; }
+
+void ScriptEngine::CountStepAtBound(double seconds) {
+    Impl& impl = *m_impl;
+    impl.runSeconds += seconds;
+    if (++impl.saturatedRun < kSaturatedSteps) return;
+    uint32_t top = kInvalidScriptId;
+    double most = 0.0, content = 0.0;
+    for (const auto& [origin, cost] : impl.runCost) {
+        content += cost;
+        if (origin != kInvalidScriptId && cost > most) {
+            top = origin;
+            most = cost;
+        }
+    }
+    const double run = impl.runSeconds;
+    impl.saturatedRun = 0;
+    impl.runSeconds = 0.0;
+    impl.runCost.clear();
+    // Content (scripts, AI) spent the run, and one script's content most of
+    // that; else the next run is judged afresh.
+    if (content < run * 0.25 || most < content * 0.5) return;
+    auto it = impl.instances.find(top);
+    if (it == impl.instances.end() || it->second.stopped) return;
+    const uint32_t removed = Halt(top, it->second);
+    const int share = static_cast<int>(most / content * 100.0);
+    if (removed > 0) {
+        core::Log<"Scripting">(LogLevel::Error,
+                               "Script '{}' stopped: {} steps in a row ended at their bound, {}% of their "
+                               "content's time spent by it and what it made; its callbacks no longer run, and the {} "
+                               "entities it made are removed",
+                               it->second.path, kSaturatedSteps, share, removed);
+    } else {
+        core::Log<"Scripting">(LogLevel::Error,
+                               "Script '{}' stopped: {} steps in a row ended at their bound, {}% of their "
+                               "content's time spent by it and what it made; its callbacks no longer run",
+                               it->second.path, kSaturatedSteps, share);
+    }
+    lua_gc(impl.state, LUA_GCCOLLECT, 0);
+}
+
+uint32_t ScriptEngine::OriginOf(uint32_t id) const {
+    auto it = m_impl->instances.find(id);
+    return it == m_impl->instances.end() || !it->second.originKnown ? id : it->second.origin;
 }
 
 bool ScriptEngine::StepSpent() const {
@@ -228,10 +320,8 @@ void ScriptEngine::StrikeHolder(uint32_t caller) {
 }
 
 void ScriptEngine::StopInstance(uint32_t id, ScriptInstance& instance) {
-    instance.stopped = true;
     // What it made goes too: entities it filled the limit with must not starve the others.
-    core::World* world = GetScriptContext().world;
-    const uint32_t removed = world ? m_impl->creations.DestroyOwnedBy(id, *world) : 0;
+    const uint32_t removed = Halt(id, instance);
     if (removed > 0) {
         core::Log<"Scripting">(LogLevel::Error,
                                "Script '{}' stopped: {} of its calls ran past its bounds; its callbacks no longer run, "
@@ -242,21 +332,40 @@ void ScriptEngine::StopInstance(uint32_t id, ScriptInstance& instance) {
                                "Script '{}' stopped: {} of its calls ran past its bounds; its callbacks no longer run",
                                instance.path, kBoundStrikes);
     }
-    instance.heldBytes = 0;
-    // What it holds goes back to the state: a script that filled memory must not starve the others.
+    lua_gc(m_impl->state, LUA_GCCOLLECT, 0);
+}
+
+uint32_t ScriptEngine::Halt(uint32_t id, ScriptInstance& instance) {
+    // The scripts of what it made are its content too, and so is what they made.
+    std::unordered_set<uint32_t> members{id};
+    for (const auto& [other, member] : m_impl->instances)
+        if (other != id && member.originKnown && member.origin == id) members.insert(other);
+    auto memberInstance = [&](uint32_t member) -> ScriptInstance& {
+        return member == id ? instance : m_impl->instances.at(member);
+    };
+    for (const uint32_t member : members) memberInstance(member).stopped = true;
+    core::World* world = GetScriptContext().world;
     lua_State* L = m_impl->state;
-    for (int* ref : {&instance.tableRef, &instance.envRef}) {
-        if (*ref != LUA_NOREF) luaL_unref(L, LUA_REGISTRYINDEX, *ref);
-        *ref = LUA_NOREF;
+    const uint32_t removed = world ? m_impl->creations.DestroyOwnedBy(members, *world) : 0;
+    std::unordered_set<std::string> paths;
+    for (const uint32_t member : members) {
+        ScriptInstance& halted = memberInstance(member);
+        halted.heldBytes = 0;
+        // What it holds goes back to the state: a script that filled memory must not starve the others.
+        for (int* ref : {&halted.tableRef, &halted.envRef}) {
+            if (*ref != LUA_NOREF) luaL_unref(L, LUA_REGISTRYINDEX, *ref);
+            *ref = LUA_NOREF;
+        }
+        // The cached chunk still holds the environment it last ran in; every instance sets its own anyway.
+        if (!paths.insert(halted.path).second) continue;
+        if (auto chunk = m_impl->chunks.find(halted.path); chunk != m_impl->chunks.end()) {
+            lua_rawgeti(L, LUA_REGISTRYINDEX, chunk->second);
+            lua_newtable(L);
+            lua_setfenv(L, -2);
+            lua_pop(L, 1);
+        }
     }
-    // The cached chunk still holds the environment it last ran in; every instance sets its own anyway.
-    if (auto chunk = m_impl->chunks.find(instance.path); chunk != m_impl->chunks.end()) {
-        lua_rawgeti(L, LUA_REGISTRYINDEX, chunk->second);
-        lua_newtable(L);
-        lua_setfenv(L, -2);
-        lua_pop(L, 1);
-    }
-    lua_gc(L, LUA_GCCOLLECT, 0);
+    return removed;
 }
 
 uint32_t ScriptEngine::LoadScript(std::string_view pathView) {
@@ -409,6 +518,13 @@ void ScriptEngine::CallCallback(uint32_t id, const char* name, const EntityID* e
     if (!m_initialized) return;
     auto it = m_impl->instances.find(id);
     if (it == m_impl->instances.end() || it->second.tableRef == LUA_NOREF || it->second.stopped) return;
+    ScriptInstance& self = it->second;
+    if (!self.originKnown && entityCount > 0) {
+        const uint32_t maker = m_impl->creations.OwnerOf(entities[0]);
+        self.origin = maker != kInvalidScriptId && maker != id ? OriginOf(maker) : id;
+        self.originKnown = true;
+    }
+    const uint32_t origin = self.originKnown ? self.origin : id;
     if (StepSpent()) return;
     lua_State* L = m_impl->state;
     lua_rawgeti(L, LUA_REGISTRYINDEX, m_impl->callFieldRef);
@@ -423,7 +539,9 @@ void ScriptEngine::CallCallback(uint32_t id, const char* name, const EntityID* e
     std::string error;
     const size_t heldBefore = sandbox::HeldBytes(L);
     m_impl->creations.SetOwner(id);
+    const double started = platform::GetTimeSeconds();
     const bool ok = ProtectedCall(args, 0, error);
+    if (m_impl->budget.stepActive) m_impl->stepCost[origin] += platform::GetTimeSeconds() - started;
     m_impl->creations.SetOwner(kInvalidScriptId);
     const sandbox::CallOutcome outcome = ok ? sandbox::CallOutcome{} : sandbox::LastCall(L);
     const size_t heldAfter = sandbox::HeldBytes(L);

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "scripting/ScriptContext.h"
@@ -57,6 +58,11 @@ inline constexpr size_t kLuaMemoryLimit = size_t{256} << 20;
 // stopped for good: counted over its whole life, whatever came between them,
 // so no pattern of overruns keeps it running.
 inline constexpr int kBoundStrikes = 3;
+// Fixed steps in a row that end at their bound (the scripts' or their AI's),
+// with at least half of their content's time (script calls, AI ticks) spent
+// by one script and by what it made, before that script is stopped: a bound
+// that only defers work never ends it.
+inline constexpr int kSaturatedSteps = 20;
 
 struct ScriptInstance {
     std::string path;
@@ -68,6 +74,10 @@ struct ScriptInstance {
     // guess at what it holds when the memory limit is reached.
     size_t heldBytes = 0;
     bool stopped = false;  // kept running past its bounds: no more callbacks until reloaded
+    // The instance whose content this one is: the script that made its entity
+    // (or that script's own origin), else itself. Known from its first callback.
+    uint32_t origin = 0xFFFFFFFFu;
+    bool originKnown = false;
 };
 
 class ScriptEngine {
@@ -109,6 +119,13 @@ public:
     void BeginStep();
     void EndStep();
     bool StepSpent() const;
+    // Work of this step outside the scripts (AI ticks) for each entity, and
+    // whether it reached a bound of its own: charged to the script whose
+    // content the entity is, so that content is stopped by the same rule.
+    void ChargeStepWork(const std::vector<std::pair<EntityID, double>>& work, bool atBound);
+    // Fixed steps so far, and those that ended at their bound.
+    uint64_t StepsRun() const;
+    uint64_t StepsAtBound() const;
 
     // The state's global `name` (set by the host after Initialize) is seen by the
     // console and by every script loaded from now on; false when there is none.
@@ -131,6 +148,12 @@ private:
     // that holds the most pays for it, when one holds a share that matters.
     void StrikeHolder(uint32_t caller);
     void StopInstance(uint32_t id, ScriptInstance& instance);
+    // Stops the instance and every instance whose origin it is, removing the
+    // entities they made; how many went. The caller collects the garbage.
+    uint32_t Halt(uint32_t id, ScriptInstance& instance);
+    uint32_t OriginOf(uint32_t id) const;
+    // A step ended at its bound: after kSaturatedSteps in a row, stops the script whose content spent them.
+    void CountStepAtBound(double seconds);
 
     std::unique_ptr<Impl> m_impl;
     std::string m_lastError;

@@ -45,7 +45,8 @@ struct ScriptHostHooks {
     std::function<bool(const std::string&)> widgetClicked;
     std::function<bool(EntityID, const std::string&, glm::vec3&)> getSocket;
     std::function<std::string(EntityID)> getAnimState;
-    std::function<EntityID(const std::string&, const glm::vec3&, float)> spawn;
+    // The prefab's root; `made`, when given, gets every entity the spawn made.
+    std::function<EntityID(const std::string&, const glm::vec3&, float, std::vector<EntityID>* made)> spawn;
     std::function<glm::vec2()> mousePosition;
     std::function<bool(float, glm::vec3&)> mouseToWorld;
     // False when the store refuses the key by its bounds (length, count); a failed write is only logged.

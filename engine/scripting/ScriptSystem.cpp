@@ -44,6 +44,7 @@ struct ScriptSystemState {
     std::unordered_map<EntityID, LiveScript> live;
     std::unordered_map<EntityID, FailedScript> failed;
     std::unordered_map<EntityID, std::vector<EntityID>> overlaps;
+    size_t nextUpdate = 0;  // where the next step's OnUpdate calls begin
 };
 
 ScriptSystemState& State() {
@@ -225,7 +226,17 @@ void ScriptUpdate(core::World& world, double dt) {
     world.Each<ScriptComponent>([&](EntityID e, ScriptComponent& c) {
         if (c.runtimeFlag && c.enabled && c.instanceId != kNoHandle32) running.emplace_back(e, c.instanceId);
     });
-    for (const auto& [entity, id] : running) {
+    // A step whose budget ran out goes on next time where it stopped, so the
+    // scripts at the front cannot starve the rest for good.
+    const size_t count = running.size();
+    const size_t start = count > 0 ? state.nextUpdate % count : 0;
+    state.nextUpdate = 0;
+    for (size_t k = 0; k < count; ++k) {
+        const auto& [entity, id] = running[(start + k) % count];
+        if (state.engine->StepSpent()) {
+            state.nextUpdate = (start + k) % count;
+            break;
+        }
         if (world.IsAlive(entity)) state.engine->CallOnUpdate(id, entity, dt);
     }
     TriggerPass(world);
@@ -249,6 +260,7 @@ void Register(core::World& world, ScriptEngine& engine, bool hotReload) {
     state.hotReload = hotReload;
     state.clock = 0.0;
     state.reloadTimer = 0.0;
+    state.nextUpdate = 0;
     state.live.clear();
     state.failed.clear();
     state.overlaps.clear();

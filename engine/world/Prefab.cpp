@@ -21,6 +21,12 @@ namespace zorv::core {
 using nlohmann::json;
 
 EntityID InstantiatePrefab(World& world, const std::string& path) {
+    std::vector<EntityID> created;
+    return InstantiatePrefab(world, path, created);
+}
+
+EntityID InstantiatePrefab(World& world, const std::string& path, std::vector<EntityID>& created) {
+    created.clear();
     json doc;
     if (!LoadJsonDocument(path, doc)) {
         Log<"Core">(LogLevel::Error, "InstantiatePrefab: cannot open '{}'", path);
@@ -35,12 +41,14 @@ EntityID InstantiatePrefab(World& world, const std::string& path) {
             Log<"Core">(LogLevel::Error, "InstantiatePrefab: '{}' is malformed: {}", path, why);
             return EntityID{};
         }
-        const EntityBatchResult result = CreateEntityBatch(world, *entities, plan);
+        EntityBatchResult result = CreateEntityBatch(world, *entities, plan);
         if (!result.created.empty()) root = result.created.front();
+        created = std::move(result.created);
     } else {
         const json& object = doc.is_object() && doc.contains("entity") ? doc["entity"] : doc;
         std::string why;
         root = CreateEntityFromJson(world, object, &why);
+        if (root.IsValid()) created.push_back(root);
         if (!root.IsValid() && !why.empty()) {
             Log<"Core">(LogLevel::Error, "InstantiatePrefab: '{}' is malformed: {}", path, why);
             return EntityID{};

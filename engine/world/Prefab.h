@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "world/EntityID.h"
 
@@ -14,6 +15,9 @@ class World;
 // object. The root gets a PrefabComponent with the path. The null id on failure
 // (nothing created; one error line).
 EntityID InstantiatePrefab(World& world, const std::string& path);
+// The same, also listing in `created` every entity it made, root first: a
+// prefab's other top-level entities are not the root's descendants.
+EntityID InstantiatePrefab(World& world, const std::string& path, std::vector<EntityID>& created);
 
 // Writes root and its subtree atomically (parent folders created); the old file
 // stays intact on failure.

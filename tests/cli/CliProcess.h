@@ -47,6 +47,7 @@ public:
         }
     }
     bool Started() const { return m_pid > 0; }
+    pid_t Pid() const { return m_pid; }
     std::string Output() const { return ReadWholeFile(m_out); }
     // Polls the output for a text until the deadline.
     bool WaitFor(const std::string& text, std::chrono::seconds limit = std::chrono::seconds(20)) const {

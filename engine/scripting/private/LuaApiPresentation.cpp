@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 extern "C" {
 #include <lauxlib.h>
@@ -258,10 +259,11 @@ int Spawn(lua_State* L) {
     core::World* world = GetScriptContext().world;
     ScriptCreations* creations = world && GetScriptHostHooks().spawn ? ScriptCreations::Of(L) : nullptr;
     if (creations) creations->Reserve(L, 1);
-    const uint32_t before = world ? world->GetEntityCount() : 0;
-    const EntityID entity = GetScriptHostHooks().spawn ? GetScriptHostHooks().spawn(prefab, position, yaw) : kNullEntity;
-    // A prefab brings any number of entities: all of them are charged.
-    if (creations) creations->Add(L, entity, world->GetEntityCount() > before ? world->GetEntityCount() - before : 0, 1);
+    std::vector<EntityID> made;
+    const EntityID entity =
+        GetScriptHostHooks().spawn ? GetScriptHostHooks().spawn(prefab, position, yaw, &made) : kNullEntity;
+    // A prefab brings any number of entities, not all under its root: each is charged and kept.
+    if (creations) creations->AddEach(L, made, 1);
     if (entity.IsValid()) {
         PushEntity(L, entity);
     } else {

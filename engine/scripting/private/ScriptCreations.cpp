@@ -53,6 +53,25 @@ void ScriptCreations::Add(lua_State* L, EntityID root, uint32_t count, uint32_t 
     if (count > reserved) sandbox::ChargeNative(L, static_cast<size_t>(count - reserved) * kScriptEntityBytes);
 }
 
+void ScriptCreations::AddEach(lua_State* L, const std::vector<EntityID>& made, uint32_t reserved) {
+    uint32_t count = 0;
+    for (EntityID entity : made) {
+        if (!entity.IsValid()) continue;
+        Made& record = m_made[entity];
+        record.owner = m_owner;
+        ++record.count;
+        record.bytes += kScriptEntityBytes;
+        ++count;
+    }
+    if (count < reserved) Release(static_cast<size_t>(reserved - count) * kScriptEntityBytes);
+    if (count > reserved) sandbox::ChargeNative(L, static_cast<size_t>(count - reserved) * kScriptEntityBytes);
+}
+
+uint32_t ScriptCreations::OwnerOf(EntityID entity) const {
+    auto it = m_made.find(entity);
+    return it == m_made.end() ? 0xFFFFFFFFu : it->second.owner;
+}
+
 void ScriptCreations::Forget(EntityID root) {
     auto it = m_made.find(root);
     if (it == m_made.end()) return;
@@ -72,10 +91,10 @@ void ScriptCreations::Prune() {
     }
 }
 
-uint32_t ScriptCreations::DestroyOwnedBy(uint32_t owner, core::World& world) {
+uint32_t ScriptCreations::DestroyOwnedBy(const std::unordered_set<uint32_t>& owners, core::World& world) {
     uint32_t destroyed = 0;
     for (auto it = m_made.begin(); it != m_made.end();) {
-        if (it->second.owner != owner) {
+        if (!owners.contains(it->second.owner)) {
             ++it;
             continue;
         }

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "world/EntityID.h"
 
@@ -43,12 +45,18 @@ public:
     // Records what the running call made: `count` entities under `root`, of
     // which `reserved` were charged by Reserve; the rest are charged now.
     void Add(lua_State* L, EntityID root, uint32_t count, uint32_t reserved);
+    // Records each of `made` on its own (a prefab's entities need not all sit
+    // under its root), `reserved` of them charged by Reserve.
+    void AddEach(lua_State* L, const std::vector<EntityID>& made, uint32_t reserved);
+    // The instance that made `entity` (recorded by Add or AddEach); 0xFFFFFFFF for none.
+    uint32_t OwnerOf(EntityID entity) const;
     // A script destroyed an entity: its bytes come back at once if it made it.
     void Forget(EntityID root);
     // Forgets the entities that died, releasing their bytes.
     void Prune();
-    // Destroys the live entities `owner` made and forgets them; how many went.
-    uint32_t DestroyOwnedBy(uint32_t owner, core::World& world);
+    // Destroys the live entities any of `owners` made and forgets them, in
+    // one pass however many owners; how many went.
+    uint32_t DestroyOwnedBy(const std::unordered_set<uint32_t>& owners, core::World& world);
     // What a failed chunk made belongs to no instance.
     void Disown(uint32_t owner);
 

@@ -10,8 +10,9 @@ namespace zorv::platform::http_wire {
 // kHttpWireInterface of the build the library comes from.
 using InterfaceFn = int();
 using ExchangeFn = void(const HttpWireRequest* request, HttpWireResponse* response);
-// A new server with `workerThreads` request threads; null when it could not be made.
-using ServerCreateFn = void*(int workerThreads);
+// A new server with `workerThreads` request threads and the limits on what a
+// client may hold (copied); null when it could not be made.
+using ServerCreateFn = void*(int workerThreads, const HttpWireServerLimits* limits);
 using ServerGetFn = void(void* server, const char* pattern, const HttpWireRouteHandler* handler);
 // The bound port, or 0 when the bind failed. Port 0 binds any free port.
 using ServerBindFn = int(void* server, const char* host, int port);

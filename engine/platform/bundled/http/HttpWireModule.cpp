@@ -11,6 +11,7 @@
 #include <memory>
 #include <utility>
 
+#include "platform/bundled/http/GuardedHttpServer.h"
 #include "platform/bundled/http/HttpWireEntryPoints.h"
 
 #define ZORV_HTTP_EXPORT extern "C" __attribute__((visibility("default")))
@@ -23,6 +24,7 @@ using zorv::platform::HttpWireReply;
 using zorv::platform::HttpWireRequest;
 using zorv::platform::HttpWireResponse;
 using zorv::platform::HttpWireRouteHandler;
+using zorv::platform::HttpWireServerLimits;
 
 // HttpWireError keeps cpp-httplib's numbers, so one cast maps them.
 constexpr bool Same(httplib::Error a, HttpWireError b) { return static_cast<int>(a) == static_cast<int>(b); }
@@ -141,11 +143,10 @@ ZORV_HTTP_EXPORT void zorv_http_exchange(const HttpWireRequest* request, HttpWir
     Exchange(*request, *response);
 }
 
-ZORV_HTTP_EXPORT void* zorv_http_server_create(int workerThreads) {
-    auto* server = new httplib::Server();
+ZORV_HTTP_EXPORT void* zorv_http_server_create(int workerThreads, const HttpWireServerLimits* limits) {
+    const HttpWireServerLimits chosen = limits ? *limits : HttpWireServerLimits{};
+    httplib::Server* server = new zorv::platform::http_wire::GuardedHttpServer(workerThreads, chosen);
     server->set_socket_options(ExclusiveSocketOptions);
-    const std::size_t threads = workerThreads > 0 ? static_cast<std::size_t>(workerThreads) : 1;
-    server->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
     return server;
 }
 
@@ -160,9 +161,11 @@ ZORV_HTTP_EXPORT void zorv_http_server_get(void* server, const char* pattern, co
 }
 
 ZORV_HTTP_EXPORT int zorv_http_server_bind(void* server, const char* host, int port) {
-    if (port != 0) return AsServer(server)->bind_to_port(host, port) ? port : 0;
-    const int bound = AsServer(server)->bind_to_any_port(host);
-    return bound > 0 ? bound : 0;
+    auto* guarded = static_cast<zorv::platform::http_wire::GuardedHttpServer*>(AsServer(server));
+    const int bound = port != 0 ? (guarded->bind_to_port(host, port) ? port : 0) : guarded->bind_to_any_port(host);
+    if (bound <= 0) return 0;
+    guarded->WidenBacklog();
+    return bound;
 }
 
 ZORV_HTTP_EXPORT bool zorv_http_server_listen(void* server) { return AsServer(server)->listen_after_bind(); }
