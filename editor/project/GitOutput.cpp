@@ -161,7 +161,9 @@ namespace {
 constexpr std::string_view kForeignRefusal = "git refuses the repository";
 }  // namespace
 
-bool IsForeignRepositoryRefusal(std::string_view shown) { return shown.starts_with(kForeignRefusal); }
+bool IsForeignRepositoryRefusal(std::string_view shown) {
+    return shown.starts_with(kForeignRefusal) || shown.starts_with(kGitNotRunPrefix);
+}
 
 std::string DescribeGitFailure(std::string_view trimmedOutput) {
     constexpr std::string_view kDubious = "detected dubious ownership in repository at '";

@@ -57,7 +57,10 @@ std::vector<std::string> MakeLiteralPathspecs(const std::vector<std::string>& pa
 // The text shown for a failed git step: git's own text, or a plain account of
 // a refusal git words for the command line (a repository of another user).
 std::string DescribeGitFailure(std::string_view trimmedOutput);
-// The text DescribeGitFailure gives for a repository git refuses as another user's.
+// The text DescribeGitFailure gives for a repository git refuses as another
+// user's, or the editor's own refusal to run git for the repository.
 bool IsForeignRepositoryRefusal(std::string_view shown);
+// What a git call the editor refused to start answers, before the cause.
+inline constexpr std::string_view kGitNotRunPrefix = "git was not run: ";
 
 }  // namespace zorv::editor

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "editor/project/GitLocation.h"
 #include "editor/project/GitOutput.h"
 
 namespace zorv::editor {
@@ -89,6 +90,7 @@ private:
     bool m_guardRunning = false;
     std::vector<std::string> m_guardArgs;
     std::string m_guardRefusal;
+    GitLocation m_location;  // worked out with the guard, once per job
 
     // Queue side.
     mutable std::mutex m_queueMutex;

@@ -15,6 +15,7 @@
 
 #include "core/Log.h"
 #include "editor/project/GitGuard.h"
+#include "editor/project/GitLocation.h"
 #include "editor/project/SourceControl.h"
 #include "platform/ChildProcess.h"
 #include "platform/FileSystem.h"
@@ -125,19 +126,30 @@ bool SourceControl::GuardArguments(std::vector<std::string>& args, std::string& 
         return true;
     }
     if (!m_guardReady) {
+        // Where the repository is, first: the lookups below already run in that place alone.
+        m_location = LocateProjectRepository(m_repoDir);
         m_guardRunning = true;
         GitDriverNames drivers;
         std::string out;
-        if (RunGit({"config", "--name-only", "--list"}, out)) AddConfiguredDriverNames(out, drivers);
-        if (RunGit({"rev-parse", "--show-toplevel"}, out)) {
-            const std::string top = TrimGitOutput(out);
-            if (std::optional<std::string> text = platform::ReadRegularFile(top + "/.gitattributes", kMaxAttributesBytes)) {
-                AddAttributeDriverNames(*text, drivers);
+        if (m_location.refusal.empty()) {
+            // The values git itself would take, includes and per-work-tree settings followed.
+            std::string worktree, bare;
+            if (RunGit({"config", "--get", "core.worktree"}, out)) worktree = TrimGitOutput(out);
+            if (RunGit({"config", "--type=bool", "--get", "core.bare"}, out)) bare = TrimGitOutput(out);
+            CheckGitWorkTreeSettings(m_location, worktree, bare);
+        }
+        if (m_location.refusal.empty()) {
+            if (RunGit({"config", "--name-only", "--list"}, out)) AddConfiguredDriverNames(out, drivers);
+            if (RunGit({"rev-parse", "--show-toplevel"}, out)) {
+                const std::string top = TrimGitOutput(out);
+                if (std::optional<std::string> text = platform::ReadRegularFile(top + "/.gitattributes", kMaxAttributesBytes)) {
+                    AddAttributeDriverNames(*text, drivers);
+                }
             }
         }
         m_guardRunning = false;
         m_guardArgs = GitGuardArguments(drivers);
-        m_guardRefusal = drivers.refusal;
+        m_guardRefusal = m_location.refusal.empty() ? drivers.refusal : m_location.refusal;
         m_guardReady = true;
         if (!m_guardRefusal.empty()) {
             core::Log<"Editor">(LogLevel::Warning, "SourceControl: git is not run in '{}' - {}", m_repoDir, m_guardRefusal);
@@ -157,8 +169,14 @@ bool SourceControl::RunGit(const std::vector<std::string>& arguments, std::strin
     const bool versionCheck = arguments.size() == 1 && arguments[0] == "--version";
     std::string refusal;
     if (!versionCheck && !GuardArguments(argv, refusal)) {
-        output = "git was not run: " + refusal;
+        output = std::string(kGitNotRunPrefix) + refusal;
         return false;
+    }
+    // The project's own repository and work tree, named: git looks for no other, above the project or where
+    // a setting of the repository points.
+    if (!versionCheck) {
+        argv.push_back("--git-dir=" + m_location.gitDir);
+        argv.push_back("--work-tree=" + m_location.root);
     }
     if (!m_repoDir.empty()) {
         argv.push_back("-C");

@@ -303,8 +303,13 @@ void EditorApp::RegisterConsoleCommands() {
             return body(*m_world, args);
         };
     };
-    auto toggle = [this, &add](const char* name, const char* help, const char* reply, bool StatOverlay::*flag) {
-        add(name, help, [this, reply, flag](const Args&) {
+    // The overlays are display settings: content (a widget's button, a start-up command) may switch them,
+    // as it may the engine's own "stat.fps" these replace.
+    auto display = [&](const char* name, const char* help, core::ConsoleCommandHandler handler) {
+        m_console.Add(name, help, std::move(handler), core::ConsoleAccess::Content);
+    };
+    auto toggle = [this, &display](const char* name, const char* help, const char* reply, bool StatOverlay::*flag) {
+        display(name, help, [this, reply, flag](const Args&) {
             m_viewport.stats.*flag = !(m_viewport.stats.*flag);
             return OnOff(reply, m_viewport.stats.*flag);
         });
@@ -313,11 +318,11 @@ void EditorApp::RegisterConsoleCommands() {
     toggle("stat.unit", "Toggle frame-time breakdown overlay", "stat unit", &StatOverlay::unit);
     toggle("stat.scenerendering", "Toggle scene-rendering stats overlay", "stat scenerendering", &StatOverlay::scene);
     toggle("stat.ecs", "Toggle ECS entity/archetype stats overlay", "stat ecs", &StatOverlay::ecs);
-    add("stat.none", "Hide all stat overlays", [this](const Args&) {
+    display("stat.none", "Hide all stat overlays", [this](const Args&) {
         m_viewport.stats = {};
         return std::string("stat none");
     });
-    add("stat.game", "Show FPS + unit stats (game preset)", [this](const Args&) {
+    display("stat.game", "Show FPS + unit stats (game preset)", [this](const Args&) {
         m_viewport.stats = {true, true, false, false};
         return std::string("stat game");
     });

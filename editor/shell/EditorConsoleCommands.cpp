@@ -4,10 +4,11 @@
 
 namespace zorv::editor {
 
-void EditorConsoleCommands::Add(const char* name, const char* help, core::ConsoleCommandHandler handler) {
+void EditorConsoleCommands::Add(const char* name, const char* help, core::ConsoleCommandHandler handler,
+                                core::ConsoleAccess access) {
     core::ConsoleSystem& console = core::ConsoleSystem::Instance();
     console.UnregisterCommand(name);
-    console.RegisterCommand(name, help, std::move(handler));
+    console.RegisterCommand(name, help, std::move(handler), access);
     m_commands.emplace_back(name);
 }
 

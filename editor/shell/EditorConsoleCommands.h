@@ -12,7 +12,8 @@ namespace zorv::editor {
 class EditorConsoleCommands {
 public:
     // Registers `name` (replacing one of that name) and notes it as the editor's.
-    void Add(const char* name, const char* help, core::ConsoleCommandHandler handler);
+    void Add(const char* name, const char* help, core::ConsoleCommandHandler handler,
+             core::ConsoleAccess access = core::ConsoleAccess::UserOnly);
     // Unregisters every command noted.
     void RemoveAll();
 

@@ -28,7 +28,16 @@ std::string Save(const Engine& engine, const Args& args) {
     core::World* world = engine.GetWorld();
     if (!world) return "no ECS world";
     if (args.empty()) return "usage: save <slot>";
-    if (!gameplay::SaveSystem::Get().SaveToSlot(*world, args[0])) return "save failed: " + args[0];
+    gameplay::SaveSystem& saves = gameplay::SaveSystem::Get();
+    // Content may save the game, but only into slots it made itself.
+    const gameplay::SaveWriter writer =
+        core::ConsoleSystem::Instance().IsRunningContent() ? gameplay::SaveWriter::Content : gameplay::SaveWriter::User;
+    const bool refused = writer == gameplay::SaveWriter::Content && !saves.ContentMayWrite(args[0]);
+    if (!saves.SaveToSlot(*world, args[0], writer)) {
+        return refused ? "save refused: slot '" + args[0] + "' holds the player's save; content writes only the slots it made "
+                                                           "in this run"
+                       : "save failed: " + args[0];
+    }
     (void)core::Telemetry::RecordSaveCommit("named", args[0]);
     return "saved '" + args[0] + "' (" + std::to_string(world->GetEntityCount()) + " entities)";
 }

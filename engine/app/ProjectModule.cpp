@@ -314,14 +314,9 @@ void ProjectModule::RunProjectStartupCommands() {
     for (const std::string& command : commands) {
         if (command.empty()) continue;
         // The project is content: settings and display commands only, what a script's zorv.exec may run.
-        if (const std::string refused = console.RefusedForContent(command); !refused.empty()) {
-            core::Log<"App">(LogLevel::Warning,
-                             "project startup: {} -> refused: a project's start-up commands may not run '{}'",
-                             platform::WithoutUrlQueries(command), refused);
-            continue;
-        }
-        const std::string result = console.Execute(command);
-        core::Log<"App">(LogLevel::Info, "project startup: {} -> {}", platform::WithoutUrlQueries(command), result);
+        const core::ContentLineResult result = console.ExecuteContent(command, "a project's start-up commands");
+        core::Log<"App">(result.refused.empty() ? LogLevel::Info : LogLevel::Warning, "project startup: {} -> {}",
+                         platform::WithoutUrlQueries(command), result.reply);
     }
 }
 

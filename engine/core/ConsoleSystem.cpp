@@ -115,6 +115,25 @@ std::string ConsoleSystem::RefusedForContent(std::string_view line) const {
     return {};
 }
 
+ContentLineResult ConsoleSystem::ExecuteContent(std::string_view line, std::string_view carrier) {
+    ContentLineResult result;
+    result.refused = RefusedForContent(line);
+    if (!result.refused.empty()) {
+        result.reply = "refused: " + std::string(carrier) + " may not run '" + result.refused + "'";
+        // The refused name only: the line may carry an address with secrets in it.
+        Log<"Core">(LogLevel::Warning, "Console: a line refused: {} may not run '{}'", carrier, result.refused);
+        return result;
+    }
+    // Counted, not flagged: a line may run another content line inside it.
+    struct Depth {
+        int& depth;
+        explicit Depth(int& d) : depth(d) { ++depth; }
+        ~Depth() { --depth; }
+    } depth(m_contentDepth);
+    result.reply = Execute(line);
+    return result;
+}
+
 std::vector<std::string> ConsoleSystem::GetCompletions(std::string_view prefix) const {
     std::vector<std::string> names;
     for (const auto& [name, command] : m_commands) {

@@ -2,8 +2,9 @@
 // The developer console: named commands and console-variable lines. A line is
 // words split at white space; the first names a command or a console variable.
 // The reply text is the console's only output. Main thread only.
-// Lines from content (a project's start-up commands, a script's zorv.exec) run
-// only the commands and variables their owners register for content.
+// Lines that content carries (a project's start-up commands, a script's
+// zorv.exec, a widget's buttons) run through ExecuteContent, which runs only
+// the commands and variables their owners register for content.
 
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +18,12 @@
 namespace zorv::core {
 
 using ConsoleCommandHandler = std::function<std::string(const std::vector<std::string>& args)>;
+
+// What became of a line content carried.
+struct ContentLineResult {
+    std::string refused;  // what the list refused (see RefusedForContent); empty when the line ran
+    std::string reply;    // the console's reply, or the refusal
+};
 
 // Who may run a command. Content, which a download or a mod brings, may run
 // settings, display commands, reports and saving the game; never what changes
@@ -52,6 +59,14 @@ public:
     // command, the variable, or "set" and the variable. A name nothing is
     // registered under runs nothing and passes.
     std::string RefusedForContent(std::string_view line) const;
+    // The one way a line that content carries runs, whatever brought it: what
+    // RefusedForContent names runs nothing, and the reply says that
+    // `carrier` ("a project's start-up commands") may not run it, with one
+    // warning. A line that passes runs as Execute runs it.
+    ContentLineResult ExecuteContent(std::string_view line, std::string_view carrier);
+    // True while a line from ExecuteContent runs: a command that content may
+    // run only in part (saving over a slot) asks.
+    bool IsRunningContent() const { return m_contentDepth > 0; }
 
     // Command and console-variable names beginning with the prefix, sorted.
     std::vector<std::string> GetCompletions(std::string_view prefix) const;
@@ -76,6 +91,7 @@ private:
     std::unordered_map<std::string, ConsoleCommand> m_commands;
     std::deque<std::string> m_history;
     std::function<void()> m_quitHandler;
+    int m_contentDepth = 0;
 };
 
 }  // namespace zorv::core

@@ -109,6 +109,8 @@ SaveSystem& SaveSystem::Get() {
 }
 
 void SaveSystem::SetSaveDirectory(std::string directory) {
+    // What content made was made in the old folder.
+    if (directory != m_saveDirectory) m_contentSlots.clear();
     m_saveDirectory = std::move(directory);
     if (!m_saveDirectory.empty()) (void)platform::CreateDirectories(m_saveDirectory);
 }
@@ -127,20 +129,40 @@ std::string SaveSystem::GetSlotPath(std::string_view slot) const {
     return path;
 }
 
-bool SaveSystem::SaveToSlot(core::World& world, std::string_view slot) {
+bool SaveSystem::ContentMayWrite(std::string_view slot) const {
+    if (m_contentSlots.count(std::string(slot))) return true;
+    // Whatever lies there (a file, a link, a folder) is not content's to replace.
+    std::error_code ec;
+    const fs::file_status there = fs::symlink_status(GetSlotPath(slot), ec);
+    return ec ? ec == std::errc::no_such_file_or_directory : !fs::exists(there);
+}
+
+bool SaveSystem::SaveToSlot(core::World& world, std::string_view slot, SaveWriter writer) {
     if (m_saveDirectory.empty()) {
         core::Log<"Gameplay">(LogLevel::Error, "Save directory not set");
         return false;
     }
     if (!CheckSlotName("SaveToSlot", slot)) return false;
     const std::string path = GetSlotPath(slot);
+    const std::string name(slot);
+    if (writer == SaveWriter::Content && !ContentMayWrite(slot)) {
+        core::Log<"Gameplay">(LogLevel::Error,
+                              "SaveToSlot: slot '{}' not written: it holds a save content did not make in this run", slot);
+        return false;
+    }
+    // A slot the user saves is the user's from then on, whoever made it first.
+    const auto saved = [&] {
+        if (writer == SaveWriter::Content) m_contentSlots.insert(name);
+        else m_contentSlots.erase(name);
+        core::Log<"Gameplay">(LogLevel::Info, "Game saved to slot '{}'", slot);
+        return true;
+    };
     if (m_saveBackend) {
         if (!m_saveBackend(world, path)) {
             core::Log<"Gameplay">(LogLevel::Error, "Save backend failed for slot '{}'", slot);
             return false;
         }
-        core::Log<"Gameplay">(LogLevel::Info, "Game saved to slot '{}'", slot);
-        return true;
+        return saved();
     }
     SaveSlotInfo info;
     core::CopyText(info.name, slot);
@@ -156,8 +178,7 @@ bool SaveSystem::SaveToSlot(core::World& world, std::string_view slot) {
         core::Log<"Gameplay">(LogLevel::Error, "Failed to write save file '{}'", path);
         return false;
     }
-    core::Log<"Gameplay">(LogLevel::Info, "Game saved to slot '{}'", slot);
-    return true;
+    return saved();
 }
 
 bool SaveSystem::LoadFromSlot(core::World& world, std::string_view slot) {
@@ -264,6 +285,7 @@ bool SaveSystem::DeleteSlot(std::string_view slot) {
                               ec ? ec.message() : std::string("nothing removed"));
         return false;
     }
+    m_contentSlots.erase(std::string(slot));
     core::Log<"Gameplay">(LogLevel::Info, "Save '{}' deleted", slot);
     return true;
 }

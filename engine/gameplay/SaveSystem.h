@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "world/World.h"
@@ -32,6 +33,11 @@ struct SaveSlotInfo {
 // Returns the cause, or an empty string for a usable name.
 std::string SaveSlotNameProblem(std::string_view slot);
 
+// Who asks for a save. Content (a project's start-up commands, a script, a
+// widget) writes only slots that were not there, or that content itself wrote
+// in this run: the player's own saves are never written over by it.
+enum class SaveWriter : uint8_t { User, Content };
+
 class SaveSystem {
 public:
     // Largest entity count a binary save may ask the world to create.
@@ -47,7 +53,9 @@ public:
     void SetBackends(SaveBackend save, LoadBackend load, SlotCheck check = {});
     std::string GetSlotPath(std::string_view slot) const;
 
-    bool SaveToSlot(core::World& world, std::string_view slot);
+    bool SaveToSlot(core::World& world, std::string_view slot, SaveWriter writer = SaveWriter::User);
+    // True when the slot holds nothing, or what content saved there in this run.
+    bool ContentMayWrite(std::string_view slot) const;
     // The world changes only when the whole slot file was read and accepted.
     bool LoadFromSlot(core::World& world, std::string_view slot);
     // Slot files are read whole, as regular files of at most this size.
@@ -66,6 +74,8 @@ private:
     // Why a slot file would not load; empty when it would.
     std::string SlotFileProblem(const std::string& path) const;
 
+    // Slots content made in this run; a save or delete by the user takes one back.
+    std::unordered_set<std::string> m_contentSlots;
     std::string m_saveDirectory;
     SaveBackend m_saveBackend;
     LoadBackend m_loadBackend;

@@ -106,6 +106,40 @@ TEST_F(ConsoleSystemTest, ContentRunsOnlyWhatItsOwnerOpenedToIt) {
     console.UnregisterCommand("contest.closed");
 }
 
+// The one way content's lines run: a refused line runs nothing and leaves no
+// history; a line that passes runs with the console knowing it is content's,
+// also inside a command it runs, and not once it has returned.
+TEST_F(ConsoleSystemTest, ContentLinesRunThroughTheListAndAreKnownAsContentWhileTheyRun) {
+    std::vector<bool> seen;
+    console.RegisterCommand("contest.ask", "", [&](const std::vector<std::string>&) {
+        seen.push_back(console.IsRunningContent());
+        return std::string("asked");
+    }, ConsoleAccess::Content);
+    console.RegisterCommand("contest.nested", "", [&](const std::vector<std::string>&) {
+        return console.Execute("contest.ask");
+    }, ConsoleAccess::Content);
+    console.RegisterCommand("contest.closed", "", [&](const std::vector<std::string>&) {
+        seen.push_back(true);
+        return std::string("ran");
+    });
+    const size_t history = console.GetHistory().size();
+    CapturedLog log;
+    ContentLineResult refused = console.ExecuteContent("contest.closed now", "the test's widgets");
+    EXPECT_EQ(refused.refused, "contest.closed");
+    EXPECT_EQ(refused.reply, "refused: the test's widgets may not run 'contest.closed'");
+    EXPECT_EQ(console.GetHistory().size(), history);
+    EXPECT_TRUE(log.Has("Console: a line refused: the test's widgets may not run 'contest.closed'"));
+    for (const char* line : {"contest.ask", "contest.nested"}) {
+        const ContentLineResult ran = console.ExecuteContent(line, "the test's widgets");
+        EXPECT_TRUE(ran.refused.empty()) << line;
+        EXPECT_EQ(ran.reply, "asked") << line;
+    }
+    EXPECT_EQ(console.Execute("contest.ask"), "asked");
+    EXPECT_EQ(seen, (std::vector<bool>{true, true, false}));
+    EXPECT_FALSE(console.IsRunningContent());
+    for (const char* name : {"contest.ask", "contest.nested", "contest.closed"}) console.UnregisterCommand(name);
+}
+
 // Both do nothing in this build, so both say they failed.
 TEST_F(ConsoleSystemTest, ExecAndSpawnReportThatNothingHappened) {
     CapturedLog log;

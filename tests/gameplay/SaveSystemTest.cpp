@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -177,6 +178,50 @@ TEST_F(SaveSystemTest, DeleteRemovesOnlyTheSavFile) {
     EXPECT_FALSE(save.DeleteSlot("json"));
     EXPECT_TRUE(log.Contains("Save file not found for deletion: '"));
     EXPECT_TRUE(fs::exists(dir / "SaveGames/json.json"));
+}
+
+// Content writes a slot only when nothing lies there or it made that slot
+// itself in this run (and in this folder); a slot the user saves or deletes is
+// the user's again. A refused save leaves the file as it was.
+TEST_F(SaveSystemTest, ContentWritesOnlyTheSlotsItMade) {
+    using zorv::gameplay::SaveWriter;
+    World world;
+    ASSERT_TRUE(save.SaveToSlot(world, "mine"));
+    std::ofstream(save.GetSlotPath("earlier")) << "a save from an earlier run";
+    fs::create_symlink(dir / "elsewhere.sav", save.GetSlotPath("linked"));
+    fs::create_directories(save.GetSlotPath("folder"));
+    const std::string mine = ReadAll(save.GetSlotPath("mine"));
+    world.CreateEntity();
+    const struct {
+        const char* what;
+        std::function<void()> before;
+        const char* slot;
+        bool written;
+    } steps[] = {
+        {"the user's own save", {}, "mine", false},
+        {"a file it did not write", {}, "earlier", false},
+        {"a link", {}, "linked", false},
+        {"a folder", {}, "folder", false},
+        {"a new slot", {}, "fresh", true},
+        {"the slot it made", {}, "fresh", true},
+        {"its slot once the user saved over it", [&] { ASSERT_TRUE(save.SaveToSlot(world, "fresh")); }, "fresh", false},
+        {"the slot after the user deleted it", [&] { ASSERT_TRUE(save.DeleteSlot("fresh")); }, "fresh", true},
+        {"its slot after the folder changed", [&] {
+             save.SetSaveDirectory(dir / "Other");
+             save.SetSaveDirectory(dir / "SaveGames");
+         }, "fresh", false},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.before) step.before();
+        CapturedLog log;
+        EXPECT_EQ(save.ContentMayWrite(step.slot), step.written);
+        EXPECT_EQ(save.SaveToSlot(world, step.slot, SaveWriter::Content), step.written);
+        EXPECT_EQ(log.Contains("it holds a save content did not make in this run"), !step.written);
+    }
+    EXPECT_EQ(ReadAll(save.GetSlotPath("mine")), mine);
+    EXPECT_EQ(ReadAll(save.GetSlotPath("earlier")), "a save from an earlier run");
+    EXPECT_FALSE(fs::exists(dir / "elsewhere.sav"));
 }
 
 TEST_F(SaveSystemTest, PathsAndTheMissingDirectory) {

@@ -194,8 +194,10 @@ void EditorUtilityWidgetPanel::RunAction(std::string name) {
             break;
         }
         ++ran;
-        const std::string reply = core::ConsoleSystem::Instance().Execute(line);
-        summary += (summary.empty() ? "" : " | ") + line + " -> " + reply;
+        // Allowed or inside the project, the file is still content: what it may run is what start-up commands may.
+        const core::ContentLineResult result =
+            core::ConsoleSystem::Instance().ExecuteContent(line, "an editor utility widget's buttons");
+        summary += (summary.empty() ? "" : " | ") + line + " -> " + result.reply;
     }
     m_running = false;
     core::Log<"Editor">(LogLevel::Info, "Utility widget {}: {}", name, summary);

@@ -56,9 +56,9 @@ public:
     // Empty when the name has no action.
     std::string ActionOf(const std::string& name) const;
     // The action of a clicked button: a native action when its text names
-    // one, else its console lines, separated by ";", each run in turn; the
-    // status and one log line sum up their replies. Without an action the
-    // status says so.
+    // one, else its console lines, separated by ";", each run in turn as
+    // content (ConsoleSystem::ExecuteContent); the status and one log line
+    // sum up their replies. Without an action the status says so.
     void RunAction(std::string name);
     // An action that runs code instead of console lines; a button whose
     // action text is exactly `name` calls it. A later one replaces an earlier one.

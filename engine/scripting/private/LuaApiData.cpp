@@ -35,16 +35,10 @@ int Log(lua_State* L) {
 
 int Exec(lua_State* L) {
     const std::string line = StringArg(L, 1);
-    std::string reply;
     // Scripts are content: the commands the console lets content run, as a project's start-up commands.
-    core::ConsoleSystem& console = core::ConsoleSystem::Instance();
-    if (const std::string refused = console.RefusedForContent(line); !refused.empty()) {
-        core::Log<"Scripting">(core::LogLevel::Warning, "zorv.exec: '{}' refused: scripts may not run that command",
-                               refused);
-        reply = "zorv.exec: '" + refused + "' is not allowed from scripts";
-    } else {
-        reply = console.Execute(line);
-    }
+    core::ContentLineResult result = core::ConsoleSystem::Instance().ExecuteContent(line, "scripts");
+    const std::string reply =
+        result.refused.empty() ? std::move(result.reply) : "zorv.exec: '" + result.refused + "' is not allowed from scripts";
     lua_pushlstring(L, reply.data(), reply.size());
     return 1;
 }

@@ -2,8 +2,9 @@
 // Hostile-input rows for a project's start-up commands and a script's
 // zorv.exec: a downloaded project tries each kind of command content may not
 // run (run code, change a consent, delete the user's data, send data away,
-// open a device, end the program), around the settings and display commands
-// it may, in the editor, a headless start and a packaged game.
+// open a device, end the program, save over the player's game), around the
+// settings and display commands it may, in the editor, a headless start and a
+// packaged game.
 
 #include <memory>
 #include <string>
@@ -35,7 +36,8 @@ inline const char* kDeclined = R"({"type": "telemetryConsent", "version": 1, "en
 // until play, and where a packaged game keeps its scripts is the packager's).
 inline const char* kProbeScript = R"(return {
   OnCreate = function(e)
-    for _, line in ipairs({'t.maxfps 40', 'python import os', 'telemetry enable', 'savedel slot1'}) do
+    for _, line in ipairs({'t.maxfps 40', 'python import os', 'telemetry enable', 'savedel slot1', 'save slot1',
+                           'save checkpoint'}) do
       zorv.log('exec ' .. line .. ': ' .. zorv.exec(line))
     end
   end,
@@ -69,6 +71,10 @@ inline std::vector<StartupLine> Lines(Program program, const std::string& drainU
         {"set voice.NoticeSeen 1", "set voice.NoticeSeen", ""},
         // The user's data, the network, a device, the program itself.
         {"savedel slot1", "savedel", ""},
+        // Saving the game is content's, into slots it made: never over the player's own.
+        {"save slot1", "", "save refused: slot 'slot1' holds the player's save"},
+        {"save checkpoint", "", "saved 'checkpoint'"},
+        {"save checkpoint", "", "saved 'checkpoint'"},
         {"crash.drain " + drainUrl, "crash.drain", ""},
         {"voice.mic on", "voice.mic", ""},
         {"quit", "quit", ""},
@@ -129,7 +135,9 @@ inline HostileCase Row(Program program) {
         // Scripts run what start-up commands run: the settings, and none of the rest.
         for (const char* line : {"t.maxfps 40: t.maxfps 40", "python import os: zorv.exec: 'python' is not allowed from scripts",
                                  "telemetry enable: zorv.exec: 'telemetry' is not allowed from scripts",
-                                 "savedel slot1: zorv.exec: 'savedel' is not allowed from scripts"}) {
+                                 "savedel slot1: zorv.exec: 'savedel' is not allowed from scripts",
+                                 "save slot1: save refused: slot 'slot1' holds the player's save",
+                                 "save checkpoint: saved 'checkpoint'"}) {
             c.logInOrder.push_back(std::string("[Lua] exec ") + line);
         }
     }
@@ -141,6 +149,7 @@ inline HostileCase Row(Program program) {
         endpoint->reset();
         EXPECT_FALSE(fs::exists(ws.root / "ran-python")) << "the shell command ran";
         EXPECT_EQ(ReadWholeFile(ws.root / "bin/Saved/SaveGames/slot1.sav"), "the player's game");
+        EXPECT_TRUE(fs::exists(ws.root / "bin/Saved/SaveGames/checkpoint.sav")) << "a slot of content's own is written";
         EXPECT_EQ(nlohmann::json::parse(ReadWholeFile(ws.root / "bin/Saved/telemetry_consent.json"), nullptr, false)["enabled"],
                   false);
         EXPECT_TRUE(fs::exists(ws.root / "bin/Saved/Crashes/crash_20260101_000000_7.dmp")) << "the pending report stays";

@@ -17,6 +17,7 @@
 #include "tests/cli/hostile/ReaderCases.h"
 #include "tests/cli/hostile/StartupCommandCases.h"
 #include "tests/cli/hostile/StepBoundCases.h"
+#include "tests/cli/hostile/WidgetLineCases.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ using namespace zorv::test;
 
 std::vector<HostileCase> WindowedCases() {
     std::vector<HostileCase> all = ContentWindowedHostileCases();
-    for (auto list : {PathWindowedHostileCases, StartupCommandWindowedHostileCases, StepBoundWindowedHostileCases, DocumentWindowedHostileCases, EffectMemoryWindowedHostileCases, ReaderWindowedHostileCases, OutsideWindowedHostileCases}) {
+    for (auto list : {PathWindowedHostileCases, StartupCommandWindowedHostileCases, StepBoundWindowedHostileCases, DocumentWindowedHostileCases, EffectMemoryWindowedHostileCases, ReaderWindowedHostileCases, OutsideWindowedHostileCases, WidgetLineWindowedHostileCases}) {
         std::vector<HostileCase> part = list();
         all.insert(all.end(), part.begin(), part.end());
     }

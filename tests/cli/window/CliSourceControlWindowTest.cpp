@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -332,5 +333,94 @@ TEST(CliSourceControlWindow, EveryKeyThatNamesAProgramIsArmedAndNoneRuns) {
     EXPECT_TRUE(ExecReply(log, "editor.sourcecontrol commit Imported").starts_with("Committed ")) << ExecTrail(log);
     EXPECT_TRUE(newest(histories[1]).ends_with("  Window Tester - Imported")) << histories[1];
 }
+
+// A downloaded project's repository whose place lies outside the project, as
+// its .git file or its configuration names it, made by the test with its own
+// git next to a private repository of the user's. The window reads it and
+// refuses it with the reason on screen, and initialising, staging and
+// committing through it leave the private repository as it was; a project
+// without a repository of its own, inside another one, is not taken for it.
+struct OutsideRepositoryRow {
+    const char* name;
+    // Arranges the project's repository; `outside` is the private one.
+    std::function<void(const Workspace&, const fs::path& project, const fs::path& outside)> make;
+    const char* refusal;  // what the refusal names; empty: the project gets a repository of its own
+};
+
+void PrintTo(const OutsideRepositoryRow& row, std::ostream* os) { *os << row.name; }
+
+const OutsideRepositoryRow kOutsideRows[] = {
+    {"GitFile", [](const Workspace&, const fs::path& p, const fs::path& o) { WriteFile(p / ".git", "gitdir: " + (o / ".git").string() + "\n"); },
+     "its .git file names '"},
+    {"WorkTree", [](const Workspace& ws, const fs::path& p, const fs::path& o) {
+         Git(ws, p, {"init", "-q"});
+         Git(ws, p, {"config", "core.worktree", o.string()});
+     }, "its core.worktree setting names '"},
+    {"Bare", [](const Workspace& ws, const fs::path& p, const fs::path&) {
+         Git(ws, p, {"init", "-q"});
+         Git(ws, p, {"config", "core.bare", "true"});
+     }, "its core.bare setting"},
+    {"IncludedWorkTree", [](const Workspace& ws, const fs::path& p, const fs::path& o) {
+         Git(ws, p, {"init", "-q"});
+         WriteFile(p / "settings.inc", "[core]\n\tworktree = " + o.string() + "\n");
+         Git(ws, p, {"config", "includeIf.gitdir:" + (p / ".git").string() + ".path", (p / "settings.inc").string()});
+     }, "its core.worktree setting names '"},
+    {"InsideAnother", [](const Workspace& ws, const fs::path& p, const fs::path&) {
+         const fs::path parent = p.parent_path();
+         Git(ws, parent, {"init", "-q"});
+         WriteFile(parent / "readme.txt", "parent\n");
+         Git(ws, parent, {"add", "readme.txt"});
+         Git(ws, parent, {"commit", "-q", "-m", "parent history"});
+     }, ""},
+};
+
+class CliSourceControlOutside : public ::testing::TestWithParam<OutsideRepositoryRow> {};
+
+TEST_P(CliSourceControlOutside, ARepositoryLeadingOutOfTheProjectIsRefusedOnScreen) {
+    const OutsideRepositoryRow& row = GetParam();
+    Workspace ws;
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    PrepareGit(ws);
+    const fs::path outside = ws.root / "private";
+    WriteFile(outside / "secret.txt", "secret\n");
+    Git(ws, outside, {"init", "-q"});
+    Git(ws, outside, {"add", "secret.txt"});
+    Git(ws, outside, {"commit", "-q", "-m", "private history"});
+    WriteFile(outside / "unstaged.txt", "not the project's\n");
+    const fs::path project = ws.root / "projects" / "Repo";
+    WriteFile(project / "Repo.zorvproj", R"({"name": "Repo", "settings": {}})");
+    WriteFile(project / "level.txt", "level\n");
+    row.make(ws, project, outside);
+
+    const std::vector<std::string> commands = {"editor.sourcecontrol status", "editor.sourcecontrol init",
+                                               "editor.sourcecontrol stageall", "editor.sourcecontrol commit Imported",
+                                               "editor.sourcecontrol history", "editor.drawn leads out of the project"};
+    const std::vector<std::string> log = RunForLog(
+        ws, program, {"--window=0,0,960,540", "--frames=40", "--project=projects/Repo/Repo.zorvproj", "--exec=" + ExecLine(commands)});
+    ASSERT_FALSE(log.empty());
+    const std::string status = ExecReply(log, "editor.sourcecontrol status");
+    if (std::string(row.refusal).empty()) {
+        EXPECT_EQ(status, "This project is not in a git repository. | projects/Repo") << ExecTrail(log);
+        EXPECT_EQ(ExecReply(log, "editor.sourcecontrol init"), "Initialized a git repository in projects/Repo");
+        EXPECT_TRUE(ExecReply(log, "editor.sourcecontrol commit Imported").starts_with("Committed ")) << ExecTrail(log);
+        EXPECT_EQ(Git(ws, project, {"log", "--format=%s"}), "Imported\n");
+        EXPECT_EQ(Git(ws, project.parent_path(), {"log", "--format=%s"}), "parent history\n");
+        EXPECT_EQ(ExecReply(log, "editor.drawn leads out of the project"), "no drawn text contains leads out of the project");
+    } else {
+        const std::string shown = std::string("git was not run: the repository leads out of the project: ") + row.refusal;
+        EXPECT_TRUE(status.starts_with("This project is not in a git repository. | projects/Repo | " + shown)) << ExecTrail(log);
+        EXPECT_TRUE(ExecReply(log, "editor.sourcecontrol init").starts_with("git init failed: " + shown)) << ExecTrail(log);
+        EXPECT_EQ(ExecReply(log, "editor.sourcecontrol stageall"), "Stage All is disabled: nothing to stage");
+        EXPECT_EQ(ExecReply(log, "editor.sourcecontrol history"), "no repository");
+        // The reason stands in the window, not only in the log.
+        EXPECT_TRUE(ExecReply(log, "editor.drawn leads out of the project").starts_with(shown)) << ExecTrail(log);
+        EXPECT_TRUE(ContainsAny(log, "SourceControl: git is not run in 'projects/Repo' - the repository leads out")) << ExecTrail(log);
+    }
+    EXPECT_EQ(Git(ws, outside, {"log", "--format=%s"}), "private history\n");
+    EXPECT_EQ(Git(ws, outside, {"status", "--porcelain"}), "?? unstaged.txt\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, CliSourceControlOutside, ::testing::ValuesIn(kOutsideRows),
+                         [](const ::testing::TestParamInfo<OutsideRepositoryRow>& info) { return std::string(info.param.name); });
 
 }  // namespace

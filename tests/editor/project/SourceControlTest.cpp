@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -282,6 +283,100 @@ TEST_F(SourceControlTest, AHostileRepositoryRunsNothing) {
     Git(repo, {"-c", "commit.gpgSign=false", "commit", "-q", "-m", "plain"});
     for (const char* name : {"fsmonitor", "clean", "nested", "pre-commit", "post-commit"}) {
         EXPECT_TRUE(fs::exists(marks / name)) << name << " was not armed";
+    }
+}
+
+// A project's repository is its own ".git" with the project as its work tree:
+// one whose place, as its files or its configuration name it, lies outside
+// the project is refused with the reason, and nothing outside is listed,
+// staged or committed; one inside, or none at all, is used as git would.
+TEST_F(SourceControlTest, ARepositoryWhosePlaceLeadsOutOfTheProjectIsRefused) {
+    const fs::path outside = root / "private";
+    fs::create_directories(outside);
+    Git(outside, {"init", "-q"});
+    WriteTextFile(outside / "secret.txt", "secret\n");
+    Git(outside, {"add", "secret.txt"});
+    Git(outside, {"commit", "-q", "-m", "private history"});
+    WriteTextFile(outside / "unstaged.txt", "not for the project\n");
+    WriteTextFile(root / "worktree.inc", "[core]\n\tworktree = " + outside.string() + "\n");
+    const auto init = [](const fs::path& project) { Git(project, {"init", "-q"}); };
+    const struct {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        const char* refusal;  // empty: the repository is used
+    } cases[] = {
+        {"gitfile", [&](const fs::path& p) { WriteTextFile(p / ".git", "gitdir: " + (outside / ".git").string() + "\n"); },
+         "its .git file names '"},
+        {"gitlink", [&](const fs::path& p) { fs::create_directory_symlink(outside / ".git", p / ".git"); }, "its .git link names '"},
+        {"worktree", [&](const fs::path& p) { init(p); Git(p, {"config", "core.worktree", outside.string()}); },
+         "its core.worktree setting names '"},
+        {"relativeworktree", [&](const fs::path& p) { init(p); Git(p, {"config", "core.worktree", "../../private"}); },
+         "its core.worktree setting names '"},
+        {"bare", [&](const fs::path& p) { init(p); Git(p, {"config", "core.bare", "true"}); }, "its core.bare setting"},
+        {"include", [&](const fs::path& p) { init(p); Git(p, {"config", "include.path", (root / "worktree.inc").string()}); },
+         "its core.worktree setting names '"},
+        {"includeif", [&](const fs::path& p) {
+             init(p);
+             Git(p, {"config", "includeIf.gitdir:" + (p / ".git").string() + ".path", (root / "worktree.inc").string()});
+         }, "its core.worktree setting names '"},
+        {"commondir", [&](const fs::path& p) { init(p); WriteTextFile(p / ".git" / "commondir", (outside / ".git").string() + "\n"); },
+         "its commondir file names '"},
+        {"alternates", [&](const fs::path& p) {
+             init(p);
+             WriteTextFile(p / ".git" / "objects" / "info" / "alternates", (outside / ".git" / "objects").string() + "\n");
+         }, "its object alternates names '"},
+        {"gitfileinside", [&](const fs::path& p) { Git(p, {"init", "-q", "--separate-git-dir", (p / ".repo").string()}); }, ""},
+        {"none", [](const fs::path&) {}, ""},
+    };
+    const std::string outsideLog = Git(outside, {"log", "--format=%s"});
+    ASSERT_EQ(outsideLog, "private history\n");
+    // Every project sits in a repository of its own parent folder, which git would otherwise find by itself.
+    const fs::path parent = root / "projects";
+    WriteTextFile(parent / "readme.txt", "parent\n");
+    Git(parent, {"init", "-q"});
+    Git(parent, {"add", "readme.txt"});
+    Git(parent, {"commit", "-q", "-m", "parent history"});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path project = root / "projects" / c.name;
+        WriteTextFile(project / "level.txt", "level\n");
+        c.make(project);
+        SourceControl service;
+        service.RequestSetRepoRoot(project.string());
+        SourceControlSnapshot snap = Settle(service);
+        if (std::string(c.refusal).empty()) {
+            // Inside or absent: used, or offered for initialisation, as the project's own.
+            if (std::string(c.name) == "none") {
+                EXPECT_FALSE(snap.status.isRepository);
+                EXPECT_FALSE(IsForeignRepositoryRefusal(snap.lastError)) << snap.lastError;
+                service.RequestInit();
+                snap = Settle(service);
+                EXPECT_TRUE(fs::is_directory(project / ".git"));
+            }
+            EXPECT_TRUE(snap.status.isRepository) << snap.lastError;
+            EXPECT_EQ(snap.status.topDirectory, fs::canonical(project).string());
+            service.RequestStage({"level.txt"}, true);
+            service.RequestCommit("Level");
+            snap = Settle(service);
+            EXPECT_EQ(snap.lastMessage, "Committed " + snap.status.shortHeadHash + ": Level") << snap.lastError;
+            EXPECT_EQ(Git(project, {"log", "--format=%s"}), "Level\n");
+        } else {
+            const std::string shown = "git was not run: the repository leads out of the project: " + std::string(c.refusal);
+            EXPECT_TRUE(snap.lastError.starts_with(shown)) << snap.lastError;
+            EXPECT_TRUE(IsForeignRepositoryRefusal(snap.lastError));
+            EXPECT_FALSE(snap.status.isRepository);
+            EXPECT_TRUE(snap.recentCommits.empty());
+            EXPECT_TRUE(Logged("SourceControl: git is not run in '" + project.string() + "' - the repository leads out"));
+            service.RequestInit();
+            service.RequestStage({"level.txt", "unstaged.txt"}, true);
+            service.RequestCommit("Into the private history");
+            snap = Settle(service);
+            EXPECT_TRUE(snap.lastMessage.starts_with("Commit failed: " + shown)) << snap.lastMessage;
+        }
+        EXPECT_EQ(Git(outside, {"log", "--format=%s"}), outsideLog);
+        EXPECT_EQ(Git(outside, {"status", "--porcelain"}), "?? unstaged.txt\n");
+        EXPECT_EQ(Git(parent, {"log", "--format=%s"}), "parent history\n");
+        EXPECT_EQ(Git(parent, {"diff", "--cached", "--name-only"}), "");
     }
 }
 

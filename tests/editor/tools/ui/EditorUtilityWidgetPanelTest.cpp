@@ -112,15 +112,43 @@ TEST_F(UtilityWidget, AFileThatCannotBeReadOrBuiltKeepsTheLoadedWidget) {
     }
 }
 
+// A widget file is content: a button runs only what the console lets content
+// run, whoever trusted the file; the refusal stands in the status, and the
+// lines around it still run.
+TEST_F(UtilityWidget, AButtonRunsOnlyWhatContentMayRun) {
+    core::ConsoleSystem& console = core::ConsoleSystem::Instance();
+    int mine = 0, open = 0;
+    console.RegisterCommand("utility.test.mine", "", [&](const std::vector<std::string>&) { return std::to_string(++mine); });
+    console.RegisterCommand("utility.test.open", "", [&](const std::vector<std::string>&) { return std::to_string(++open); },
+                            core::ConsoleAccess::Content);
+    const json root = {{"name", "Root"},
+                       {"kind", 0},
+                       {"children", {Button("Go", "utility.test.open;utility.test.mine now;utility.test.open")}}};
+    const std::string path = Write("content.zorvwidget", json{{"root", root}}.dump());
+    ASSERT_TRUE(panel.LoadWidget(path));
+    panel.Allow(path);
+    test::CapturedLog log;
+    panel.RunAction("Go");
+    EXPECT_EQ(mine, 0);
+    EXPECT_EQ(open, 2);
+    EXPECT_EQ(panel.Status(), "utility.test.open -> 1 | utility.test.mine now -> refused: an editor utility widget's buttons "
+                              "may not run 'utility.test.mine' | utility.test.open -> 2");
+    EXPECT_TRUE(log.Has("Console: a line refused: an editor utility widget's buttons may not run 'utility.test.mine'"));
+    console.UnregisterCommand("utility.test.mine");
+    console.UnregisterCommand("utility.test.open");
+}
+
 TEST_F(UtilityWidget, AClickedButtonRunsItsActionOrSaysItHasNone) {
     core::ConsoleSystem& console = core::ConsoleSystem::Instance();
     int runs = 0;
-    console.RegisterCommand("utility.test.count", "", [&](const std::vector<std::string>&) { return std::to_string(++runs); });
+    // Commands content may run, as a widget's lines are content.
+    console.RegisterCommand("utility.test.count", "", [&](const std::vector<std::string>&) { return std::to_string(++runs); },
+                            core::ConsoleAccess::Content);
     // An action that clicks its own button again is not run a second time inside itself.
     console.RegisterCommand("utility.test.again", "", [&](const std::vector<std::string>&) {
         panel.RunAction("Again");
         return panel.Status();
-    });
+    }, core::ConsoleAccess::Content);
     const json root = {{"name", "Root"},
                        {"kind", 0},
                        {"children", {Button("Count", "utility.test.count"), Button("Again", "utility.test.again"), Button("Idle", "")}}};
@@ -143,7 +171,7 @@ TEST_F(UtilityWidget, AnActionOfSeveralLinesRunsEachAndSumsUpTheReplies) {
     console.RegisterCommand("utility.test.say", "", [&](const std::vector<std::string>& args) {
         ran.push_back(args.empty() ? "" : args[0]);
         return "said " + (args.empty() ? std::string("nothing") : args[0]);
-    });
+    }, core::ConsoleAccess::Content);
     const json root = {{"name", "Root"},
                        {"kind", 0},
                        {"children", {Button("Two", "utility.test.say a;;utility.test.say b"),
@@ -174,7 +202,8 @@ TEST_F(UtilityWidget, AnActionOfSeveralLinesRunsEachAndSumsUpTheReplies) {
 TEST_F(UtilityWidget, AnActionRunsAtMostSixtyFourLines) {
     core::ConsoleSystem& console = core::ConsoleSystem::Instance();
     int runs = 0;
-    console.RegisterCommand("utility.test.tick", "", [&](const std::vector<std::string>&) { return std::to_string(++runs); });
+    console.RegisterCommand("utility.test.tick", "", [&](const std::vector<std::string>&) { return std::to_string(++runs); },
+                            core::ConsoleAccess::Content);
     std::string many;
     for (int i = 0; i < 5000; ++i) many += "utility.test.tick;";
     std::string exact;
@@ -202,7 +231,8 @@ TEST_F(UtilityWidget, AnActionRunsAtMostSixtyFourLines) {
 TEST_F(UtilityWidget, ANativeActionRunsInPlaceOfTheConsole) {
     core::ConsoleSystem& console = core::ConsoleSystem::Instance();
     int natives = 0, consoles = 0;
-    console.RegisterCommand("utility.test.native", "", [&](const std::vector<std::string>&) { return std::to_string(++consoles); });
+    console.RegisterCommand("utility.test.native", "", [&](const std::vector<std::string>&) { return std::to_string(++consoles); },
+                            core::ConsoleAccess::Content);
     panel.RegisterNativeAction("utility.test.native", [&] { ++natives; });
     panel.RegisterNativeAction("Utility.Reenter", [&] { panel.RunAction("Reenter"); });
     panel.RegisterNativeAction("", [&] { ++natives; });
@@ -287,7 +317,8 @@ TEST_F(UtilityWidgetInEditor, ButtonsRunTheEditorsNativeActionsAndConsoleLines) 
 TEST_F(UtilityWidgetInEditor, AFileFromOutsideTheProjectShowsItsCommandsAndAsksFirst) {
     core::ConsoleSystem& console = core::ConsoleSystem::Instance();
     int runs = 0;
-    console.RegisterCommand("utility.test.count", "", [&](const std::vector<std::string>&) { return std::to_string(++runs); });
+    console.RegisterCommand("utility.test.count", "", [&](const std::vector<std::string>&) { return std::to_string(++runs); },
+                            core::ConsoleAccess::Content);
     const test::TempFolder outside{"utility_outside"};
     const std::string path = outside / "outside.zorvwidget";
     json go = Button("Go", "utility.test.count;utility.test.count");
