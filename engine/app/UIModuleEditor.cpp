@@ -147,6 +147,12 @@ void UIModule::StartEditor(Engine& engine) {
             out.boundsMax = imported.boundsMax;
             out.lodCount = std::min(imported.lodGroup.levelCount, 4u);
             for (uint32_t i = 0; i < out.lodCount; ++i) out.lods[i] = imported.lodGroup.levels[i].meshID;
+            out.sections.clear();
+            for (uint32_t k = 0; k < std::min(imported.sections.count, rhi::kMaxMeshSections); ++k) {
+                editor::PreviewModel::Section& section = out.sections.emplace_back();
+                section.textureId = imported.sections.sections[k].textureID;
+                for (uint32_t i = 0; i < 4; ++i) section.lods[i] = imported.sections.sections[k].meshIDs[i];
+            }
             return true;
         };
     }
@@ -194,6 +200,8 @@ void UIModule::StartEditor(Engine& engine) {
         out.projection = request.projection;
         out.eye = request.eye;
         out.lines = request.lines;
+        out.parts.clear();
+        for (const editor::PreviewPart& part : request.parts) out.parts.push_back({part.meshId, part.textureId});
         return true;
     });
 }

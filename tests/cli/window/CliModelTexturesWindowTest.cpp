@@ -1,7 +1,8 @@
 // Models' textures as a person sees them in the editor: a glTF whose texture is
 // embedded in the file shows it in the Static Mesh Editor's preview as in the
-// level. The run on the device without bindless textures
-// (ZORV_TEST_VK_DEVICE=system) binds each texture's own set.
+// level, and an OBJ whose two materials tile two textures draws each half with
+// its own, in the level and in the preview. The run on the device without
+// bindless textures (ZORV_TEST_VK_DEVICE=system) binds each texture's own set.
 
 #include <gtest/gtest.h>
 
@@ -62,6 +63,19 @@ void WriteEmbeddedTextureGltf(const fs::path& path) {
                {"bufferView": 3, "componentType": 5123, "count": 6, "type": "SCALAR"}]})";
 }
 
+// Two 2 x 2 squares side by side facing +z, the left one red and the right one
+// blue, each through its own material and PNG; coordinates 0..3 tile each texture.
+void WriteTwoMaterialObj(const fs::path& folder) {
+    for (const auto& [name, png] : {std::pair{"red.png", SolidPng(220, 25, 25)}, std::pair{"blue.png", SolidPng(25, 40, 220)}})
+        std::ofstream(folder / name, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    std::ofstream(folder / "pair.mtl") << "newmtl Red\nKd 1 1 1\nmap_Kd red.png\n\nnewmtl Blue\nKd 1 1 1\nmap_Kd blue.png\n";
+    std::ofstream(folder / "pair.obj") << "mtllib pair.mtl\n"
+                                          "v -2 -1 0\nv 0 -1 0\nv 0 1 0\nv -2 1 0\nv 0 -1 0\nv 2 -1 0\nv 2 1 0\nv 0 1 0\n"
+                                          "vt 0 0\nvt 3 0\nvt 3 3\nvt 0 3\nvn 0 0 1\n"
+                                          "usemtl Red\nf 1/1/1 2/2/1 3/3/1\nf 1/1/1 3/3/1 4/4/1\n"
+                                          "usemtl Blue\nf 5/1/1 6/2/1 7/3/1\nf 5/1/1 7/3/1 8/4/1\n";
+}
+
 // A line of the log holding both texts.
 bool HasLine(const std::vector<std::string>& log, const std::string& text, const std::string& also = {}) {
     for (const std::string& line : log)
@@ -76,8 +90,8 @@ void WriteLevel(const fs::path& path, const std::string& model) {
                                model + R"("}]})";
 }
 
-// Pixels of a rectangle by the colour they are closest to among clearly red,
-// green or blue (one channel above both others by half again); the rest are none.
+// The shares of a rectangle's pixels that are clearly red, green or blue (one
+// channel above both others by half again).
 struct ColourShares {
     double red = 0, green = 0, blue = 0;
 };
@@ -98,7 +112,7 @@ ColourShares SharesIn(const Image& image, int x0, int y0, int x1, int y1) {
     return s;
 }
 
-// The editor's run on the workspace project: the level framed on the model, or the model open in the Static Mesh Editor.
+// One run of the editor on the workspace project and its last frame.
 Image RunEditor(Workspace& ws, const fs::path& program, const std::string& exec, const std::string& name,
                 std::vector<std::string>& log) {
     const fs::path shot = ws.root / (name + ".png");
@@ -133,7 +147,8 @@ TEST(CliModelTextures, AnEmbeddedTextureShowsInTheStaticMeshPreviewAsInTheLevel)
     const ColourShares inLevel = SharesIn(level, kViewX0, kViewY0, kViewX1, kViewY1);
     EXPECT_GT(inLevel.green, 0.6) << "the level draws the embedded texture";
 
-    const Image preview = RunEditor(ws, program, "wait 2;editor.open Models/tile.gltf;editor.staticmesh preview orbit -30 -20;wait 4", "preview", log);
+    const Image preview =
+        RunEditor(ws, program, "wait 2;editor.open Models/tile.gltf;editor.staticmesh preview orbit -30 -20;wait 4", "preview", log);
     EXPECT_TRUE(HasLine(log, "[Editor] StaticMeshEditor: opened 'Models/tile.gltf' (4 verts, 2 tris)"))
         << ExecTrail(log, {"StaticMesh", "MeshAsset"});
     ASSERT_FALSE(preview.rgba.empty());
@@ -141,6 +156,41 @@ TEST(CliModelTextures, AnEmbeddedTextureShowsInTheStaticMeshPreviewAsInTheLevel)
     EXPECT_GT(inPreview.green, 0.6) << "the preview draws the texture the level draws (level "
                                      << inLevel.green << " green)";
     EXPECT_LT(inPreview.red + inPreview.blue, 0.05);
+}
+
+TEST(CliModelTextures, EachMaterialOfATilingObjDrawsItsOwnTextureInTheLevelAndThePreview) {
+    Workspace ws;
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    ReopenWorkspaceProject(ws);
+    fs::create_directories(ws.root / "Models");
+    WriteTwoMaterialObj(ws.root / "Models");
+    WriteLevel(ws.root / "Level.json", "Models/pair.obj");
+
+    std::vector<std::string> log;
+    const Image level = RunEditor(ws, program, kFrameLevel, "level", log);
+    EXPECT_TRUE(HasLine(log, "[Rendering] MeshAsset: 'Models/pair.obj' draws in 2 sections, one texture each"))
+        << ExecTrail(log, {"MeshAsset", "image"});
+    ASSERT_FALSE(level.rgba.empty());
+    // Red on the left of the viewport's middle, blue on its right, each over its own half.
+    const int cx = level.width / 2, cy = level.height / 2;
+    const ColourShares left = SharesIn(level, cx - 150, cy - 40, cx - 30, cy + 20);
+    const ColourShares right = SharesIn(level, cx + 30, cy - 40, cx + 150, cy + 20);
+    EXPECT_GT(left.red, 0.6) << "left half red";
+    EXPECT_GT(right.blue, 0.6) << "right half blue";
+    EXPECT_LT(left.blue + right.red, 0.05);
+
+    // The preview from the level camera's side (yaw 180, pitch 0), and again at its first LOD.
+    const std::string open = "wait 2;editor.open Models/pair.obj;editor.staticmesh preview orbit 150 -20;wait 4";
+    const std::string lod = ";editor.staticmesh lod default;editor.staticmesh save;wait 2;editor.staticmesh preview lod 1;wait 2";
+    for (const std::string& exec : {open, open + lod}) {
+        const Image preview = RunEditor(ws, program, exec, exec == open ? "preview" : "previewlod", log);
+        ASSERT_FALSE(preview.rgba.empty());
+        const ColourShares leftPart = SharesIn(preview, 330, 200, 450, 360);
+        const ColourShares rightPart = SharesIn(preview, 490, 200, 610, 360);
+        EXPECT_GT(leftPart.red, 0.3) << exec << "\n" << ExecTrail(log, {"StaticMesh", "MeshAsset"});
+        EXPECT_GT(rightPart.blue, 0.3) << exec;
+        EXPECT_LT(leftPart.blue + rightPart.red, 0.05) << exec;
+    }
 }
 
 }  // namespace

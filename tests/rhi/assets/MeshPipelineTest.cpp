@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <set>
 
 #include <stb_image_write.h>
 
@@ -518,14 +519,37 @@ TEST(MeshAssetImportTest, TexturesComeFromAtlasesEmbeddedImagesOrCookedSiblings)
     RecordingHost host;
     FreshImportCaches(host);
 
-    // The spider's textures tile, so it keeps one texture instead of an atlas.
+    // The spider's textures tile, so no atlas holds them: it draws in sections, a mesh
+    // and a loaded texture each, beside the merged mesh the placement names.
     const std::string spider = test::CopyTestModel(dir, "OBJ", "spider.obj");
     const ImportedModelMesh s = ImportModelMesh(host, spider);
     ASSERT_TRUE(s.loaded) << log.Dump();
     EXPECT_TRUE(log.Contains("MeshAsset: '" + spider + "' tiles a texture: one texture for the model"));
+    EXPECT_TRUE(log.Contains("MeshAsset: '" + spider + "' draws in 4 sections, one texture each")) << log.Dump();
     EXPECT_TRUE(host.createdTextures.empty());
-    ASSERT_EQ(host.loadedTextures.size(), 1u);
+    ASSERT_EQ(host.loadedTextures.size(), 4u);
     EXPECT_NE(s.textureID, 0u);
+    ASSERT_EQ(s.sections.count, 4u);
+    EXPECT_EQ(s.sections.wholeMeshID, s.meshID);
+    std::set<uint32_t> sectionTextures, sectionMeshes{s.meshID};
+    for (uint32_t k = 0; k < s.sections.count; ++k) {
+        EXPECT_NE(s.sections.sections[k].textureID, 0u) << k;
+        sectionTextures.insert(s.sections.sections[k].textureID);
+        sectionMeshes.insert(s.sections.sections[k].meshIDs[0]);
+    }
+    EXPECT_EQ(sectionTextures.size(), 4u);
+    EXPECT_EQ(sectionMeshes.size(), 5u) << "each section has a slot of its own";
+    // A re-import after invalidation goes back into the sections' slots and reuses the textures.
+    {
+        const size_t allocated = host.allocations.size();
+        core::World none;
+        MeshAsset::Invalidate(none, spider);
+        const ImportedModelMesh again = ImportModelMesh(host, spider);
+        EXPECT_EQ(host.allocations.size(), allocated) << "a re-import took new slots";
+        ASSERT_EQ(again.sections.count, 4u);
+        for (uint32_t k = 0; k < 4; ++k) EXPECT_EQ(again.sections.sections[k].meshIDs[0], s.sections.sections[k].meshIDs[0]);
+        EXPECT_EQ(host.loadedTextures.size(), 4u);
+    }
 
     // Two quads with two pictures make an atlas texture, reused after invalidation.
     WritePng(dir / "quads/a.png", 16, 16);

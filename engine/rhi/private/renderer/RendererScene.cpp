@@ -354,7 +354,10 @@ void RendererCore::DrawScene(const FrameView& view) {
 
     // 5. Asset preview: only the preview mesh and the debug lines.
     if (previewMode) {
-        if (previewMeshSlot < kMeshSlotCount) DrawMesh(previewMeshSlot, glm::mat4(1.0f), previewColor, previewTexture);
+        if (previewParts.empty() && previewMeshSlot < kMeshSlotCount)
+            DrawMesh(previewMeshSlot, glm::mat4(1.0f), previewColor, previewTexture);
+        for (const AssetPreviewPart& part : previewParts)
+            if (part.meshID < kMeshSlotCount) DrawMesh(part.meshID, glm::mat4(1.0f), previewColor, part.textureID);
         DrawDebugLines(debugLines.data(), static_cast<uint32_t>(debugLines.size()), true);
         debugLines.clear();
         return;
