@@ -98,6 +98,7 @@ void StaticMeshEditor::OnOpened() {
     m_selectedSocket = -1;
     m_savedModels.clear();
     m_previewMesh = m_previewMaterial = kNoPreviewId;
+    m_previewTint = glm::vec4(1.0f);
     m_previewMin = m_previewMax = glm::vec3(0.0f);
     for (uint32_t& lod : m_previewLods) lod = kNoPreviewId;
     m_previewLodCount = 0;
@@ -321,6 +322,7 @@ void StaticMeshEditor::ReloadPreview(EditorContext& context) {
     if (!context.ImportPreviewModel(Path(), model)) return;
     m_previewMesh = model.meshId;
     m_previewMaterial = model.textureId == 0 ? kNoPreviewId : model.textureId;
+    m_previewTint = model.tint;
     m_previewMin = model.boundsMin;
     m_previewMax = model.boundsMax;
     m_previewLodCount = std::min(model.lodCount, 4u);
@@ -353,6 +355,7 @@ MeshPreviewRequest StaticMeshEditor::MakePreviewRequest(float x, float y, float 
     const bool lod = m_previewLod > 0 && static_cast<uint32_t>(m_previewLod) < m_previewLodCount;
     request.meshId = lod ? m_previewLods[m_previewLod] : m_previewMesh;
     request.materialId = m_previewMaterial;
+    request.tint = m_previewTint;
     // Each section at the LOD shown, as the level draws the model.
     const uint32_t level = lod ? static_cast<uint32_t>(m_previewLod) : 0u;
     for (const PreviewModel::Section& section : m_previewSections)

@@ -38,10 +38,11 @@ struct MeshPreviewRequest {
 };
 
 // A model imported for a preview as the engine imports it for a placement:
-// merged, scaled by its saved settings, with its LOD meshes.
+// merged, scaled by its saved settings, with its LOD meshes and the material they name.
 struct PreviewModel {
     uint32_t meshId = kNoPreviewId;
     uint32_t textureId = 0;  // 0: none
+    glm::vec4 tint{1.0f};    // the base colour of the material the settings name
     glm::vec3 boundsMin{0.0f}, boundsMax{0.0f};
     uint32_t lods[4] = {kNoPreviewId, kNoPreviewId, kNoPreviewId, kNoPreviewId};
     uint32_t lodCount = 0;

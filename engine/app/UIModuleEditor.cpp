@@ -7,7 +7,10 @@
 
 #include "app/AudioModule.h"
 #include "app/BuiltInTexts.h"
+#include "asset/VirtualFileSystem.h"
+#include "rhi/assets/MaterialLibrary.h"
 #include "rhi/assets/MeshAssetImport.h"
+#include "rhi/assets/MeshSettings.h"
 #include "app/ContentModule.h"
 #include "app/EditorWindowTitle.h"
 #include "app/EffectsModule.h"
@@ -152,6 +155,19 @@ void UIModule::StartEditor(Engine& engine) {
                 editor::PreviewModel::Section& section = out.sections.emplace_back();
                 section.textureId = imported.sections.sections[k].textureID;
                 for (uint32_t i = 0; i < 4; ++i) section.lods[i] = imported.sections.sections[k].meshIDs[i];
+            }
+            // The settings' material covers the whole model, as on a placement without a material of its own.
+            out.tint = glm::vec4(1.0f);
+            const std::string material = rhi::GetMeshSettings(path).material;
+            rhi::MaterialLibrary& library = rhi::MaterialLibrary::Instance();
+            if (!material.empty() && asset::VirtualFileSystem::Get().AllowsScenePath("material", material)) {
+                if (const rhi::MaterialRecord* record = library.Get(material)) {
+                    MaterialParamsComponent params;
+                    rhi::ApplyMaterialRecord(library, *record, params);
+                    out.textureId = params.baseColorTexture;
+                    out.tint = params.baseColor;
+                    out.sections.clear();
+                }
             }
             return true;
         };

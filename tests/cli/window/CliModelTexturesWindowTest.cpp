@@ -1,6 +1,6 @@
 // Models' textures as a person sees them in the editor: a glTF whose texture is
-// embedded in the file shows it in the Static Mesh Editor's preview as in the
-// level, and an OBJ whose two materials tile two textures draws each half with
+// embedded in the file shows it, or the material its settings name, in the
+// Static Mesh Editor's preview as in the level, and an OBJ whose two materials tile two textures draws each half with
 // its own, in the level and in the preview. The run on the device without
 // bindless textures (ZORV_TEST_VK_DEVICE=system) binds each texture's own set.
 
@@ -130,32 +130,44 @@ constexpr int kViewX0 = 280, kViewY0 = 150, kViewX1 = 680, kViewY1 = 250;
 // The preview rectangle of a 960 x 540 window is (312, 40, 316, 492); its middle.
 constexpr int kPreviewX0 = 400, kPreviewY0 = 220, kPreviewX1 = 540, kPreviewY1 = 350;
 
-TEST(CliModelTextures, AnEmbeddedTextureShowsInTheStaticMeshPreviewAsInTheLevel) {
+// The model's own embedded texture, then the material its saved settings name
+// over it: the preview shows what the level shows, pixel colour for pixel colour.
+TEST(CliModelTextures, AnEmbeddedTextureAndTheSettingsMaterialShowInTheStaticMeshPreviewAsInTheLevel) {
     Workspace ws;
     const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
     ReopenWorkspaceProject(ws);
     fs::create_directories(ws.root / "Models");
+    fs::create_directories(ws.root / "Mats");
     WriteEmbeddedTextureGltf(ws.root / "Models" / "tile.gltf");
     WriteLevel(ws.root / "Level.json", "Models/tile.gltf");
+    std::ofstream(ws.root / "Mats" / "Blue.zorvmat")
+        << R"({"type": "material", "version": 1, "compiled": {"baseColor": [0.1, 0.15, 1, 1], "textures": {}}})";
 
-    std::vector<std::string> log;
-    const Image level = RunEditor(ws, program, kFrameLevel, "level", log);
-    EXPECT_TRUE(HasLine(log, "[Rendering] MeshAsset: imported 'Models/tile.gltf' -> mesh ", "textured"))
-        << ExecTrail(log, {"MeshAsset", "image"});
-    ASSERT_FALSE(level.rgba.empty());
-    // The framed square fills the middle of the viewport, (0, 100) to (730, 340) in a 960 x 540 window.
-    const ColourShares inLevel = SharesIn(level, kViewX0, kViewY0, kViewX1, kViewY1);
-    EXPECT_GT(inLevel.green, 0.6) << "the level draws the embedded texture";
+    for (const bool material : {false, true}) {
+        SCOPED_TRACE(material ? "the settings' material" : "the embedded texture");
+        if (material)
+            std::ofstream(ws.root / "Models" / "tile.gltf.meshsettings")
+                << R"({"type": "meshsettings", "importScale": 1.0, "material": "Mats/Blue.zorvmat"})";
+        auto colourOf = [&](const ColourShares& c) { return material ? c.blue : c.green; };
+        auto otherOf = [&](const ColourShares& c) { return material ? c.red + c.green : c.red + c.blue; };
 
-    const Image preview =
-        RunEditor(ws, program, "wait 2;editor.open Models/tile.gltf;editor.staticmesh preview orbit -30 -20;wait 4", "preview", log);
-    EXPECT_TRUE(HasLine(log, "[Editor] StaticMeshEditor: opened 'Models/tile.gltf' (4 verts, 2 tris)"))
-        << ExecTrail(log, {"StaticMesh", "MeshAsset"});
-    ASSERT_FALSE(preview.rgba.empty());
-    const ColourShares inPreview = SharesIn(preview, kPreviewX0, kPreviewY0, kPreviewX1, kPreviewY1);
-    EXPECT_GT(inPreview.green, 0.6) << "the preview draws the texture the level draws (level "
-                                     << inLevel.green << " green)";
-    EXPECT_LT(inPreview.red + inPreview.blue, 0.05);
+        std::vector<std::string> log;
+        const Image level = RunEditor(ws, program, kFrameLevel, "level", log);
+        EXPECT_TRUE(HasLine(log, "[Rendering] MeshAsset: imported 'Models/tile.gltf' -> mesh ", "textured"))
+            << ExecTrail(log, {"MeshAsset", "image"});
+        ASSERT_FALSE(level.rgba.empty());
+        const ColourShares inLevel = SharesIn(level, kViewX0, kViewY0, kViewX1, kViewY1);
+        EXPECT_GT(colourOf(inLevel), 0.6) << "the level's colour";
+
+        const Image preview = RunEditor(
+            ws, program, "wait 2;editor.open Models/tile.gltf;editor.staticmesh preview orbit -30 -20;wait 4", "preview", log);
+        EXPECT_TRUE(HasLine(log, "[Editor] StaticMeshEditor: opened 'Models/tile.gltf' (4 verts, 2 tris)"))
+            << ExecTrail(log, {"StaticMesh", "MeshAsset"});
+        ASSERT_FALSE(preview.rgba.empty());
+        const ColourShares inPreview = SharesIn(preview, kPreviewX0, kPreviewY0, kPreviewX1, kPreviewY1);
+        EXPECT_GT(colourOf(inPreview), 0.6) << "the preview draws what the level draws (level " << colourOf(inLevel) << ")";
+        EXPECT_LT(otherOf(inPreview), 0.05);
+    }
 }
 
 TEST(CliModelTextures, EachMaterialOfATilingObjDrawsItsOwnTextureInTheLevelAndThePreview) {
