@@ -196,7 +196,13 @@ TEST_F(SceneExtractionTest, AModelInSectionsDrawsEachSectionWithItsTextureAtEver
     EXPECT_EQ(Instance(plain)->meshID, 3u);
     EXPECT_EQ(view.MaterialOf(*Instance(plain)), nullptr);
 
-    // Another mesh put on the entity is drawn as it is, with the entity's material.
+    // A material file put on the entity covers the whole model; another mesh is drawn as it is.
+    world.AddComponent(model, MaterialComponent{});
+    ExtractFrameView(world, FreeCamera{}, kAspect, view);
+    ASSERT_EQ(view.instances.size(), 2u);
+    EXPECT_EQ(Instance(model)->meshID, 20u);
+    EXPECT_EQ(view.MaterialOf(*Instance(model))->baseColorTexture, 7u);
+    world.RemoveComponent<MaterialComponent>(model);
     world.GetComponent<MeshComponent>(model).meshID = 5;
     ExtractFrameView(world, FreeCamera{}, kAspect, view);
     ASSERT_EQ(view.instances.size(), 2u);

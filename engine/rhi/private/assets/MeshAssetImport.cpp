@@ -289,9 +289,6 @@ void Update(core::World& world, RenderAssetHost& renderer) {
             if (!world.HasComponent<MaterialParamsComponent>(e)) world.AddComponent(e, MaterialParamsComponent{});
             world.GetComponent<MaterialParamsComponent>(e).baseColorTexture = record.textureID;
         }
-        // A material of the entity's own covers the whole model; otherwise each section keeps its texture.
-        if (record.sections.count > 0 && !world.HasComponent<MaterialComponent>(e)) world.SetComponent(e, record.sections);
-        else if (world.HasComponent<MeshSections>(e)) world.RemoveComponent<MeshSections>(e);
 
         const MeshSettings& settings = GetMeshSettings(path);
         if (!settings.material.empty() && !world.HasComponent<MaterialComponent>(e)) {
@@ -301,6 +298,10 @@ void Update(core::World& world, RenderAssetHost& renderer) {
             mat.fromModel = true;
             world.AddComponent(e, mat);
         }
+
+        // Each section keeps its texture; a material (the entity's own or the settings') covers the whole model.
+        if (record.sections.count > 0 && !world.HasComponent<MaterialComponent>(e)) world.SetComponent(e, record.sections);
+        else if (world.HasComponent<MeshSections>(e)) world.RemoveComponent<MeshSections>(e);
     }
 }
 

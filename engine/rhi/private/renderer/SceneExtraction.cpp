@@ -191,6 +191,7 @@ void ExtractFrameView(core::World& world, const FreeCamera& freeCamera, float as
     const uint32_t materialId = core::ComponentTypeId<MaterialParamsComponent>();
     const uint32_t lodId = core::ComponentTypeId<RuntimeLODGroup>();
     const uint32_t sectionsId = core::ComponentTypeId<MeshSections>();
+    const uint32_t materialFileId = core::ComponentTypeId<MaterialComponent>();
     for (const std::unique_ptr<core::Archetype>& archetype : world.GetArchetypes()) {
         core::Archetype& arch = *archetype;
         const int32_t transformColumn = arch.FindColumn(transformId);
@@ -201,7 +202,8 @@ void ExtractFrameView(core::World& world, const FreeCamera& freeCamera, float as
         const int32_t layerColumn = arch.FindColumn(layerId);
         const int32_t materialColumn = arch.FindColumn(materialId);
         const int32_t lodColumn = arch.FindColumn(lodId);
-        const int32_t sectionsColumn = arch.FindColumn(sectionsId);
+        // A material file covers the whole model, sections or not.
+        const int32_t sectionsColumn = arch.FindColumn(materialFileId) >= 0 ? -1 : arch.FindColumn(sectionsId);
         auto column = [&arch](int32_t c, uint32_t row) { return arch.ComponentPtr(static_cast<uint32_t>(c), row); };
         for (uint32_t row = 0; row < rows; ++row) {
             const MeshComponent& mesh = *static_cast<const MeshComponent*>(column(meshColumn, row));
