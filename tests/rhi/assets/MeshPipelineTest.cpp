@@ -584,5 +584,50 @@ TEST(MeshAssetImportTest, TexturesComeFromAtlasesEmbeddedImagesOrCookedSiblings)
     EXPECT_FALSE(MeshAsset::TextureFileExists(png + ".nothing"));
 }
 
+// A tiling texture beside an untextured mesh: no atlas, so two sections, the textured
+// meshes under their texture and the untextured ones in their base colour, both scaled
+// like the merged mesh, which stays as it was; a model of one texture has no sections.
+TEST(MeshAssetImportTest, MeshesThatNoAtlasHoldsAreGroupedByTheirTexture) {
+    AssetLog log;
+    ScratchDir dir;
+    WritePng(dir / "part/a.png", 8, 8);
+    test::WriteFile(dir / "part/part.mtl", "newmtl A\nKd 1 1 1\nmap_Kd a.png\nnewmtl Plain\nKd 1 0 0\n");
+    const std::string quads =
+        "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 2 0 0\nv 3 0 0\nv 3 1 0\nv 2 1 0\nv 4 0 0\nv 5 0 0\nv 5 1 0\n"
+        "vt 0 0\nvt 4 0\nvt 4 4\nvt 0 4\n";
+    test::WriteFile(dir / "part/part.obj", "mtllib part.mtl\n" + quads +
+                                               "usemtl A\nf 1/1 2/2 3/3 4/4\nusemtl Plain\nf 5/1 6/2 7/3 8/4\n"
+                                               "usemtl A\nf 9/1 10/2 11/3\n");
+    const std::string path = dir / "part/part.obj";
+    MeshSettings settings;
+    settings.importScale = 2.0f;
+    ASSERT_TRUE(SaveMeshSettings(path, settings));
+
+    MeshData merged;
+    std::string texture;
+    MeshAtlasImage atlas;
+    std::vector<MeshSectionData> sections;
+    ASSERT_TRUE(MeshAsset::LoadMeshData(path, merged, &texture, nullptr, &atlas, &sections)) << log.Dump();
+    EXPECT_TRUE(atlas.pixels.empty());
+    EXPECT_EQ(texture, dir / "part/a.png");
+    ASSERT_EQ(sections.size(), 2u) << log.Dump();
+    EXPECT_EQ(sections[0].texturePath, texture);
+    EXPECT_EQ(sections[0].mesh.indices.size(), 9u) << "both textured meshes, one section";
+    EXPECT_EQ(sections[1].texturePath, "");
+    ASSERT_EQ(sections[1].mesh.indices.size(), 6u);
+    size_t vertices = 0;
+    for (const MeshSectionData& section : sections) vertices += section.mesh.vertices.size();
+    EXPECT_EQ(vertices, merged.vertices.size());
+    for (const Vertex& v : sections[1].mesh.vertices) {
+        EXPECT_EQ(v.color, glm::vec4(1.0f, 0.0f, 0.0f, 1.0f));
+        EXPECT_GE(v.position.x, 4.0f - 1e-4f) << "scaled";
+    }
+
+    // One texture over every mesh draws as it always did.
+    test::WriteFile(dir / "part/one.obj", "mtllib part.mtl\n" + quads + "usemtl A\nf 1/1 2/2 3/3 4/4\nf 5/1 6/2 7/3 8/4\n");
+    ASSERT_TRUE(MeshAsset::LoadMeshData(dir / "part/one.obj", merged, &texture, nullptr, &atlas, &sections));
+    EXPECT_TRUE(sections.empty());
+}
+
 }  // namespace
 }  // namespace zorv::rhi
