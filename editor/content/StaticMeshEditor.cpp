@@ -98,9 +98,11 @@ void StaticMeshEditor::OnOpened() {
     m_selectedSocket = -1;
     m_savedModels.clear();
     m_previewMesh = m_previewMaterial = kNoPreviewId;
+    m_previewTint = glm::vec4(1.0f);
     m_previewMin = m_previewMax = glm::vec3(0.0f);
     for (uint32_t& lod : m_previewLods) lod = kNoPreviewId;
     m_previewLodCount = 0;
+    m_previewSections.clear();
     m_previewLod = 0;
     m_showSockets = m_showBounds = false;
     m_orbit = MeshPreviewOrbit{};
@@ -314,15 +316,18 @@ uint32_t StaticMeshEditor::LodTriangles(EditorContext* context, size_t index) co
 void StaticMeshEditor::ReloadPreview(EditorContext& context) {
     m_reloadPreview = false;
     m_previewMesh = kNoPreviewId;
+    m_previewSections.clear();
     if (Path().empty() || !m_loaded) return;
     PreviewModel model;
     if (!context.ImportPreviewModel(Path(), model)) return;
     m_previewMesh = model.meshId;
     m_previewMaterial = model.textureId == 0 ? kNoPreviewId : model.textureId;
+    m_previewTint = model.tint;
     m_previewMin = model.boundsMin;
     m_previewMax = model.boundsMax;
     m_previewLodCount = std::min(model.lodCount, 4u);
     for (uint32_t i = 0; i < 4; ++i) m_previewLods[i] = i < m_previewLodCount ? model.lods[i] : kNoPreviewId;
+    m_previewSections = model.sections;
     if (m_previewLod < 0 || static_cast<uint32_t>(m_previewLod) >= m_previewLodCount) m_previewLod = 0;
 }
 
@@ -350,6 +355,11 @@ MeshPreviewRequest StaticMeshEditor::MakePreviewRequest(float x, float y, float 
     const bool lod = m_previewLod > 0 && static_cast<uint32_t>(m_previewLod) < m_previewLodCount;
     request.meshId = lod ? m_previewLods[m_previewLod] : m_previewMesh;
     request.materialId = m_previewMaterial;
+    request.tint = m_previewTint;
+    // Each section at the LOD shown, as the level draws the model.
+    const uint32_t level = lod ? static_cast<uint32_t>(m_previewLod) : 0u;
+    for (const PreviewModel::Section& section : m_previewSections)
+        if (section.lods[level] != kNoPreviewId) request.parts.push_back({section.lods[level], section.textureId});
     m_orbit.PlaceCamera(request, orbit.centre, orbit.radius, orbit.distance, x, y, w, h);
     return request;
 }

@@ -159,9 +159,11 @@ private:
     bool m_reloadPreview = false;
     uint32_t m_previewMesh = kNoPreviewId;
     uint32_t m_previewMaterial = kNoPreviewId;
+    glm::vec4 m_previewTint{1.0f};
     glm::vec3 m_previewMin{0.0f}, m_previewMax{0.0f};
     uint32_t m_previewLods[4] = {kNoPreviewId, kNoPreviewId, kNoPreviewId, kNoPreviewId};
     uint32_t m_previewLodCount = 0;
+    std::vector<PreviewModel::Section> m_previewSections;  // a model drawn in sections, one texture each
     int m_previewLod = 0;
     bool m_showSockets = false, m_showBounds = false;
     MeshPreviewOrbit m_orbit;

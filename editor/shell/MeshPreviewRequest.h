@@ -14,6 +14,12 @@ namespace zorv::editor {
 
 inline constexpr uint32_t kNoPreviewId = 0xFFFFFFFFu;
 
+// A part of a model drawn in sections: its mesh and the texture it draws with (0: none).
+struct PreviewPart {
+    uint32_t meshId = kNoPreviewId;
+    uint32_t textureId = 0;
+};
+
 struct MeshPreviewRequest {
     bool enabled = false;
     uint32_t meshId = kNoPreviewId;
@@ -25,18 +31,27 @@ struct MeshPreviewRequest {
     // The two halves of viewProjection, which the renderer's passes take apart.
     glm::mat4 view{1.0f};
     glm::mat4 projection{1.0f};
+    // When not empty, drawn in place of meshId and materialId.
+    std::vector<PreviewPart> parts;
     // Drawn with the mesh; empty leaves the frame's own debug lines.
     std::vector<DebugLine> lines;
 };
 
 // A model imported for a preview as the engine imports it for a placement:
-// merged, scaled by its saved settings, with its LOD meshes.
+// merged, scaled by its saved settings, with its LOD meshes and the material they name.
 struct PreviewModel {
     uint32_t meshId = kNoPreviewId;
     uint32_t textureId = 0;  // 0: none
+    glm::vec4 tint{1.0f};    // the base colour of the material the settings name
     glm::vec3 boundsMin{0.0f}, boundsMax{0.0f};
     uint32_t lods[4] = {kNoPreviewId, kNoPreviewId, kNoPreviewId, kNoPreviewId};
     uint32_t lodCount = 0;
+    // A model whose textures tile draws in sections, each its own meshes (one per LOD) and texture.
+    struct Section {
+        uint32_t textureId = 0;
+        uint32_t lods[4] = {kNoPreviewId, kNoPreviewId, kNoPreviewId, kNoPreviewId};
+    };
+    std::vector<Section> sections;
 };
 
 }  // namespace zorv::editor

@@ -17,15 +17,19 @@ rhi::FrameView MakeMeshPreviewFrameView(const MeshPreviewView& preview, float wi
     view.camera.viewProjection = view.camera.projection * preview.view;
     view.camera.position = preview.eye;
     view.camera.fovDegrees = 45.0f;
-    rhi::FrameInstance instance;
-    instance.meshID = preview.meshId;
-    instance.useLightmap = false;
-    MaterialParamsComponent material;
-    material.baseColor = preview.tint;
-    material.baseColorTexture = preview.textureId;
-    instance.materialIndex = 0;
-    view.materials.push_back(material);
-    view.instances.push_back(instance);
+    auto add = [&](uint32_t meshId, uint32_t textureId) {
+        rhi::FrameInstance instance;
+        instance.meshID = meshId;
+        instance.useLightmap = false;
+        MaterialParamsComponent material;
+        material.baseColor = preview.tint;
+        material.baseColorTexture = textureId;
+        instance.materialIndex = static_cast<uint32_t>(view.materials.size());
+        view.materials.push_back(material);
+        view.instances.push_back(instance);
+    };
+    if (preview.parts.empty()) add(preview.meshId, preview.textureId);
+    for (const MeshPreviewView::Part& part : preview.parts) add(part.meshId, part.textureId);
     return view;
 }
 

@@ -22,6 +22,12 @@ struct MeshPreviewView {
     glm::mat4 projection{1.0f};
     glm::vec3 eye{0.0f};
     std::vector<DebugLine> lines;
+    // A model drawn in sections: each part's mesh and texture, in place of meshId and textureId.
+    struct Part {
+        uint32_t meshId = 0;
+        uint32_t textureId = 0;
+    };
+    std::vector<Part> parts;
 };
 
 // The frame view that draws `preview` alone: its projection squeezed into

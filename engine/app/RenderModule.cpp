@@ -198,6 +198,10 @@ void RenderModule::Render(Engine& engine) {
         m_renderer->SetFog(false, 0.0f, 0.0f);
         m_renderer->SetAssetPreview(true, m_meshPreview.meshId, m_meshPreview.tint,
                                     m_meshPreview.textureId == 0 ? -1 : static_cast<int32_t>(m_meshPreview.textureId));
+        std::vector<rhi::AssetPreviewPart> parts;
+        for (const MeshPreviewView::Part& part : m_meshPreview.parts)
+            parts.push_back({part.meshId, part.textureId == 0 ? -1 : static_cast<int32_t>(part.textureId)});
+        m_renderer->SetAssetPreviewParts(parts);
         if (!m_meshPreview.lines.empty()) m_renderer->DebugLines() = m_meshPreview.lines;
     } else {
         m_renderer->SetAssetPreview(false);

@@ -7,7 +7,10 @@
 
 #include "app/AudioModule.h"
 #include "app/BuiltInTexts.h"
+#include "asset/VirtualFileSystem.h"
+#include "rhi/assets/MaterialLibrary.h"
 #include "rhi/assets/MeshAssetImport.h"
+#include "rhi/assets/MeshSettings.h"
 #include "app/ContentModule.h"
 #include "app/EditorWindowTitle.h"
 #include "app/EffectsModule.h"
@@ -147,6 +150,25 @@ void UIModule::StartEditor(Engine& engine) {
             out.boundsMax = imported.boundsMax;
             out.lodCount = std::min(imported.lodGroup.levelCount, 4u);
             for (uint32_t i = 0; i < out.lodCount; ++i) out.lods[i] = imported.lodGroup.levels[i].meshID;
+            out.sections.clear();
+            for (uint32_t k = 0; k < std::min(imported.sections.count, rhi::kMaxMeshSections); ++k) {
+                editor::PreviewModel::Section& section = out.sections.emplace_back();
+                section.textureId = imported.sections.sections[k].textureID;
+                for (uint32_t i = 0; i < 4; ++i) section.lods[i] = imported.sections.sections[k].meshIDs[i];
+            }
+            // The settings' material covers the whole model, as on a placement without a material of its own.
+            out.tint = glm::vec4(1.0f);
+            const std::string material = rhi::GetMeshSettings(path).material;
+            rhi::MaterialLibrary& library = rhi::MaterialLibrary::Instance();
+            if (!material.empty() && asset::VirtualFileSystem::Get().AllowsScenePath("material", material)) {
+                if (const rhi::MaterialRecord* record = library.Get(material)) {
+                    MaterialParamsComponent params;
+                    rhi::ApplyMaterialRecord(library, *record, params);
+                    out.textureId = params.baseColorTexture;
+                    out.tint = params.baseColor;
+                    out.sections.clear();
+                }
+            }
             return true;
         };
     }
@@ -194,6 +216,8 @@ void UIModule::StartEditor(Engine& engine) {
         out.projection = request.projection;
         out.eye = request.eye;
         out.lines = request.lines;
+        out.parts.clear();
+        for (const editor::PreviewPart& part : request.parts) out.parts.push_back({part.meshId, part.textureId});
         return true;
     });
 }

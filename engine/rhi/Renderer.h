@@ -46,6 +46,12 @@ enum class BuiltinTexture : uint8_t { Checker, DetailNormal, Orm, ParallaxHeight
 // Frames recorded ahead of the GPU: what a frame hands over is settled after this many more.
 inline constexpr uint32_t kFramesInFlight = 2;
 
+// One part of an asset preview drawn in sections: a mesh and its texture id (-1: none).
+struct AssetPreviewPart {
+    uint32_t meshID = 0;
+    int32_t textureID = -1;
+};
+
 class Renderer {
 public:
     Renderer();
@@ -91,6 +97,9 @@ public:
     // An asset editor's preview: while on, DrawScene draws this mesh alone at the
     // origin (tinted, with a texture id or -1) and the debug lines, under the frame view's camera.
     void SetAssetPreview(bool enabled, uint32_t meshID = 0, const glm::vec4& color = glm::vec4(1.0f), int32_t textureID = -1);
+    // A preview model drawn in sections: these meshes, each with its texture, in place of
+    // the one mesh and texture above (until SetAssetPreview turns the preview off).
+    void SetAssetPreviewParts(const std::vector<AssetPreviewPart>& parts);
     // This frame's debug segments, drawn by DrawScene; the caller clears them once a frame.
     std::vector<DebugLine>& DebugLines();
     // The GPU particle simulation runs this system's first eight emitters at the

@@ -8,6 +8,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "rhi/SceneExtraction.h"
+#include "rhi/assets/MeshSections.h"
 #include "rhi/assets/RuntimeLODGroup.h"
 #include "world/Components.h"
 #include "world/DigitalHumanComponents.h"
@@ -148,6 +149,65 @@ TEST_F(SceneExtractionTest, EveryInstanceNamesItsOwnMaterialAcrossArchetypes) {
         if (lod) EXPECT_EQ(lod->boundingRadius, float(i));
     }
     ExpectNear(glm::vec3(Instance(made[7])->world[3]), {8.0f, 0.0f, 0.0f}, "child of the second entity");
+}
+
+// A model drawn in sections becomes one instance per section, each with its own
+// texture and its own mesh at every LOD level; a mesh changed since (not the one
+// the sections stand for) draws alone.
+TEST_F(SceneExtractionTest, AModelInSectionsDrawsEachSectionWithItsTextureAtEveryLevel) {
+    const EntityID model = Mesh({1.0f, 2.0f, 3.0f}, 20);
+    MaterialParamsComponent material;
+    material.baseColor = {0.5f, 0.5f, 0.5f, 1.0f};
+    material.baseColorTexture = 7;
+    world.AddComponent(model, material);
+    RuntimeLODGroup lod;
+    lod.levelCount = 2;
+    lod.levels[0] = {20, 0.3f};
+    lod.levels[1] = {21, 0.0f};
+    world.AddComponent(model, lod);
+    MeshSections sections;
+    sections.wholeMeshID = 20;
+    sections.count = 3;
+    sections.sections[0] = {7, {30, 31, kInvalidId, kInvalidId}};
+    sections.sections[1] = {8, {32, 33, kInvalidId, kInvalidId}};
+    sections.sections[2] = {kNoTexture, {34, 35, kInvalidId, kInvalidId}};
+    world.AddComponent(model, sections);
+    const EntityID plain = Mesh({0.0f, 0.0f, 0.0f}, 3);
+
+    ExtractFrameView(world, FreeCamera{}, kAspect, view);
+    ASSERT_EQ(view.instances.size(), 4u);
+    const struct { uint32_t mesh, lodMesh, texture; } want[] = {{30, 31, 7}, {32, 33, 8}, {34, 35, kNoTexture}};
+    std::vector<const FrameInstance*> parts;
+    for (const FrameInstance& i : view.instances)
+        if (i.entity == model) parts.push_back(&i);
+    ASSERT_EQ(parts.size(), 3u);
+    for (size_t k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(parts[k]->meshID, want[k].mesh);
+        ExpectNear(parts[k]->world, Local(model), "section placement");
+        ASSERT_NE(view.MaterialOf(*parts[k]), nullptr);
+        EXPECT_EQ(view.MaterialOf(*parts[k])->baseColorTexture, want[k].texture);
+        EXPECT_EQ(view.MaterialOf(*parts[k])->baseColor, material.baseColor);
+        ASSERT_NE(view.LodOf(*parts[k]), nullptr);
+        EXPECT_EQ(view.LodOf(*parts[k])->levels[0].meshID, want[k].mesh);
+        EXPECT_EQ(view.LodOf(*parts[k])->levels[1].meshID, want[k].lodMesh);
+        EXPECT_FLOAT_EQ(view.LodOf(*parts[k])->levels[0].screenSize, 0.3f);
+    }
+    EXPECT_EQ(Instance(plain)->meshID, 3u);
+    EXPECT_EQ(view.MaterialOf(*Instance(plain)), nullptr);
+
+    // A material file put on the entity covers the whole model; another mesh is drawn as it is.
+    world.AddComponent(model, MaterialComponent{});
+    ExtractFrameView(world, FreeCamera{}, kAspect, view);
+    ASSERT_EQ(view.instances.size(), 2u);
+    EXPECT_EQ(Instance(model)->meshID, 20u);
+    EXPECT_EQ(view.MaterialOf(*Instance(model))->baseColorTexture, 7u);
+    world.RemoveComponent<MaterialComponent>(model);
+    world.GetComponent<MeshComponent>(model).meshID = 5;
+    ExtractFrameView(world, FreeCamera{}, kAspect, view);
+    ASSERT_EQ(view.instances.size(), 2u);
+    EXPECT_EQ(Instance(model)->meshID, 5u);
+    EXPECT_EQ(view.MaterialOf(*Instance(model))->baseColorTexture, 7u);
 }
 
 TEST_F(SceneExtractionTest, DigitalHumanFacesAreCarriedAtTheirWorldMatrixWithTheirCloud) {

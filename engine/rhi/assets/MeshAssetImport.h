@@ -4,9 +4,11 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "rhi/assets/MeshAtlas.h"
 #include "rhi/assets/MeshData.h"
+#include "rhi/assets/MeshSections.h"
 #include "rhi/assets/RenderAssetHost.h"
 #include "rhi/assets/RuntimeLODGroup.h"
 
@@ -23,6 +25,14 @@ struct ImportedModelMesh {
     glm::vec3 boundsMin{0.0f, 0.0f, 0.0f};
     glm::vec3 boundsMax{0.0f, 0.0f, 0.0f};
     RuntimeLODGroup lodGroup;
+    // count 0: the merged mesh draws with `textureID` alone.
+    MeshSections sections;
+};
+
+// One texture's meshes of a model drawn in sections; an empty path holds the untextured ones.
+struct MeshSectionData {
+    std::string texturePath;
+    MeshData mesh;
 };
 
 // Cached per model path for the life of the renderer; failures are cached too.
@@ -30,10 +40,12 @@ ImportedModelMesh ImportModelMesh(RenderAssetHost& renderer, const std::string& 
 
 namespace MeshAsset {
 
-// Model file to one merged mesh (no GPU work). The three outputs may be null;
-// without `atlas` no atlas is attempted.
+// Model file to one merged mesh (no GPU work). The outputs may be null;
+// without `atlas` no atlas is attempted. `sections` receives the meshes grouped
+// by texture (scaled like `out`) when no atlas was built and they name more than
+// one texture, or a texture and untextured meshes; it stays empty otherwise.
 bool LoadMeshData(const std::string& path, MeshData& out, std::string* texturePath, int32_t* submeshCount,
-                  MeshAtlasImage* atlas);
+                  MeshAtlasImage* atlas, std::vector<MeshSectionData>* sections = nullptr);
 // Once per rendered frame, before the material step: imports the model of every
 // entity whose MeshAssetComponent is not resolved yet.
 void Update(core::World& world, RenderAssetHost& renderer);

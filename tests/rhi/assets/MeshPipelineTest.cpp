@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <set>
 
 #include <stb_image_write.h>
 
@@ -518,14 +519,37 @@ TEST(MeshAssetImportTest, TexturesComeFromAtlasesEmbeddedImagesOrCookedSiblings)
     RecordingHost host;
     FreshImportCaches(host);
 
-    // The spider's textures tile, so it keeps one texture instead of an atlas.
+    // The spider's textures tile, so no atlas holds them: it draws in sections, a mesh
+    // and a loaded texture each, beside the merged mesh the placement names.
     const std::string spider = test::CopyTestModel(dir, "OBJ", "spider.obj");
     const ImportedModelMesh s = ImportModelMesh(host, spider);
     ASSERT_TRUE(s.loaded) << log.Dump();
     EXPECT_TRUE(log.Contains("MeshAsset: '" + spider + "' tiles a texture: one texture for the model"));
+    EXPECT_TRUE(log.Contains("MeshAsset: '" + spider + "' draws in 4 sections, one texture each")) << log.Dump();
     EXPECT_TRUE(host.createdTextures.empty());
-    ASSERT_EQ(host.loadedTextures.size(), 1u);
+    ASSERT_EQ(host.loadedTextures.size(), 4u);
     EXPECT_NE(s.textureID, 0u);
+    ASSERT_EQ(s.sections.count, 4u);
+    EXPECT_EQ(s.sections.wholeMeshID, s.meshID);
+    std::set<uint32_t> sectionTextures, sectionMeshes{s.meshID};
+    for (uint32_t k = 0; k < s.sections.count; ++k) {
+        EXPECT_NE(s.sections.sections[k].textureID, 0u) << k;
+        sectionTextures.insert(s.sections.sections[k].textureID);
+        sectionMeshes.insert(s.sections.sections[k].meshIDs[0]);
+    }
+    EXPECT_EQ(sectionTextures.size(), 4u);
+    EXPECT_EQ(sectionMeshes.size(), 5u) << "each section has a slot of its own";
+    // A re-import after invalidation goes back into the sections' slots and reuses the textures.
+    {
+        const size_t allocated = host.allocations.size();
+        core::World none;
+        MeshAsset::Invalidate(none, spider);
+        const ImportedModelMesh again = ImportModelMesh(host, spider);
+        EXPECT_EQ(host.allocations.size(), allocated) << "a re-import took new slots";
+        ASSERT_EQ(again.sections.count, 4u);
+        for (uint32_t k = 0; k < 4; ++k) EXPECT_EQ(again.sections.sections[k].meshIDs[0], s.sections.sections[k].meshIDs[0]);
+        EXPECT_EQ(host.loadedTextures.size(), 4u);
+    }
 
     // Two quads with two pictures make an atlas texture, reused after invalidation.
     WritePng(dir / "quads/a.png", 16, 16);
@@ -558,6 +582,51 @@ TEST(MeshAssetImportTest, TexturesComeFromAtlasesEmbeddedImagesOrCookedSiblings)
     EXPECT_NE(ImportModelMesh(host, gltf).textureID, 0u);
     EXPECT_EQ(host.loadedTextures.back(), png + "|srgb");
     EXPECT_FALSE(MeshAsset::TextureFileExists(png + ".nothing"));
+}
+
+// A tiling texture beside an untextured mesh: no atlas, so two sections, the textured
+// meshes under their texture and the untextured ones in their base colour, both scaled
+// like the merged mesh, which stays as it was; a model of one texture has no sections.
+TEST(MeshAssetImportTest, MeshesThatNoAtlasHoldsAreGroupedByTheirTexture) {
+    AssetLog log;
+    ScratchDir dir;
+    WritePng(dir / "part/a.png", 8, 8);
+    test::WriteFile(dir / "part/part.mtl", "newmtl A\nKd 1 1 1\nmap_Kd a.png\nnewmtl Plain\nKd 1 0 0\n");
+    const std::string quads =
+        "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 2 0 0\nv 3 0 0\nv 3 1 0\nv 2 1 0\nv 4 0 0\nv 5 0 0\nv 5 1 0\n"
+        "vt 0 0\nvt 4 0\nvt 4 4\nvt 0 4\n";
+    test::WriteFile(dir / "part/part.obj", "mtllib part.mtl\n" + quads +
+                                               "usemtl A\nf 1/1 2/2 3/3 4/4\nusemtl Plain\nf 5/1 6/2 7/3 8/4\n"
+                                               "usemtl A\nf 9/1 10/2 11/3\n");
+    const std::string path = dir / "part/part.obj";
+    MeshSettings settings;
+    settings.importScale = 2.0f;
+    ASSERT_TRUE(SaveMeshSettings(path, settings));
+
+    MeshData merged;
+    std::string texture;
+    MeshAtlasImage atlas;
+    std::vector<MeshSectionData> sections;
+    ASSERT_TRUE(MeshAsset::LoadMeshData(path, merged, &texture, nullptr, &atlas, &sections)) << log.Dump();
+    EXPECT_TRUE(atlas.pixels.empty());
+    EXPECT_EQ(texture, dir / "part/a.png");
+    ASSERT_EQ(sections.size(), 2u) << log.Dump();
+    EXPECT_EQ(sections[0].texturePath, texture);
+    EXPECT_EQ(sections[0].mesh.indices.size(), 9u) << "both textured meshes, one section";
+    EXPECT_EQ(sections[1].texturePath, "");
+    ASSERT_EQ(sections[1].mesh.indices.size(), 6u);
+    size_t vertices = 0;
+    for (const MeshSectionData& section : sections) vertices += section.mesh.vertices.size();
+    EXPECT_EQ(vertices, merged.vertices.size());
+    for (const Vertex& v : sections[1].mesh.vertices) {
+        EXPECT_EQ(v.color, glm::vec4(1.0f, 0.0f, 0.0f, 1.0f));
+        EXPECT_GE(v.position.x, 4.0f - 1e-4f) << "scaled";
+    }
+
+    // One texture over every mesh draws as it always did.
+    test::WriteFile(dir / "part/one.obj", "mtllib part.mtl\n" + quads + "usemtl A\nf 1/1 2/2 3/3 4/4\nf 5/1 6/2 7/3 8/4\n");
+    ASSERT_TRUE(MeshAsset::LoadMeshData(dir / "part/one.obj", merged, &texture, nullptr, &atlas, &sections));
+    EXPECT_TRUE(sections.empty());
 }
 
 }  // namespace

@@ -17,10 +17,12 @@ namespace zorv::rhi {
 
 namespace {
 
-// Slots of an invalidated import: the merged mesh and its LOD levels.
+// Slots of an invalidated import: the merged mesh and its LOD levels, then its sections' meshes and theirs.
 struct ReusableSlots {
     uint32_t meshID = kInvalidId;
     std::vector<uint32_t> lods;
+    std::vector<uint32_t> sectionMeshes;
+    std::vector<uint32_t> sectionLods;
 };
 
 // Main thread only, like every caller of this module.
@@ -40,6 +42,38 @@ void ScalePositions(MeshData& mesh, float scale) {
     for (Vertex& v : mesh.vertices) v.position *= scale;
 }
 
+// The model's meshes grouped by the texture their material names (kept only when it
+// exists), in the order the textures are first met, with their base colours in the
+// vertex colours as the atlas gives them. Empty when one group would hold them all.
+std::vector<MeshSectionData> GroupByTexture(const ModelData& model, const std::string& path) {
+    std::vector<MeshSectionData> groups;
+    std::unordered_map<std::string, size_t> groupOf;
+    for (const ModelMesh& mm : model.meshes) {
+        if (mm.mesh.vertices.empty()) continue;
+        const bool known = mm.materialIndex < model.materials.size();
+        std::string texture = known ? model.materials[mm.materialIndex].albedoTexture : std::string();
+        if (!texture.empty() && !MeshAsset::TextureFileExists(texture)) texture.clear();
+        auto [it, added] = groupOf.try_emplace(texture, groups.size());
+        if (added) groups.push_back({texture, MeshData{}});
+        MeshData& out = groups[it->second].mesh;
+        const glm::vec4 multiplier = known ? model.materials[mm.materialIndex].baseColor : glm::vec4(1.0f);
+        const uint32_t base = static_cast<uint32_t>(out.vertices.size());
+        for (Vertex v : mm.mesh.vertices) {
+            v.color *= multiplier;
+            out.vertices.push_back(v);
+        }
+        for (uint32_t i : mm.mesh.indices) out.indices.push_back(i + base);
+    }
+    if (groups.size() < 2) return {};
+    if (groups.size() > kMaxMeshSections) {
+        core::Log<"Rendering">(core::LogLevel::Warning,
+                               "MeshAsset: '{}' names {} textures, more than {} sections: one texture for the model", path,
+                               groups.size(), kMaxMeshSections);
+        return {};
+    }
+    return groups;
+}
+
 }  // namespace
 
 namespace MeshAsset {
@@ -54,8 +88,9 @@ bool TextureFileExists(const std::string& path) {
 }
 
 bool LoadMeshData(const std::string& path, MeshData& out, std::string* texturePath, int32_t* submeshCount,
-                  MeshAtlasImage* atlas) {
+                  MeshAtlasImage* atlas, std::vector<MeshSectionData>* sections) {
     out = MeshData{};
+    if (sections) sections->clear();
     if (!ModelFileExists(path)) {
         core::Log<"Rendering">(core::LogLevel::Warning, "MeshAsset: model '{}' not found", path);
         return false;
@@ -91,6 +126,10 @@ bool LoadMeshData(const std::string& path, MeshData& out, std::string* texturePa
         for (uint32_t i : mm.mesh.indices) out.indices.push_back(i + base);
     }
     ScalePositions(out, scale);
+    if (sections && !chosen.empty()) {
+        *sections = GroupByTexture(model, path);
+        for (MeshSectionData& section : *sections) ScalePositions(section.mesh, scale);
+    }
     if (texturePath) *texturePath = chosen;
     if (submeshCount) *submeshCount = static_cast<int32_t>(model.meshes.size());
     return true;
@@ -113,7 +152,8 @@ ImportedModelMesh ImportModelMesh(RenderAssetHost& renderer, const std::string& 
     std::string texturePath;
     int32_t submeshCount = 0;
     MeshAtlasImage atlas;
-    if (!MeshAsset::LoadMeshData(path, mesh, &texturePath, &submeshCount, &atlas)) {
+    std::vector<MeshSectionData> sections;
+    if (!MeshAsset::LoadMeshData(path, mesh, &texturePath, &submeshCount, &atlas, &sections)) {
         st.imports[path] = record;
         return record;
     }
@@ -143,28 +183,67 @@ ImportedModelMesh ImportModelMesh(RenderAssetHost& renderer, const std::string& 
         return record;
     }
 
+    const uint32_t n = static_cast<uint32_t>(std::min<size_t>(lods.size(), 3));
+    float reductions[3] = {};
+    float thresholds[4] = {};
+    for (uint32_t i = 0; i < n; ++i) {
+        reductions[i] = lods[i].reduction;
+        thresholds[i] = lods[i].screenSize;
+    }
+    thresholds[n] = 0.0f;
+    const float radius = std::max(glm::length(record.boundsMax - record.boundsMin) * 0.5f, 0.01f);
     if (!lods.empty()) {
-        const uint32_t n = static_cast<uint32_t>(std::min<size_t>(lods.size(), 3));
-        float reductions[3] = {};
-        float thresholds[4] = {};
-        for (uint32_t i = 0; i < n; ++i) {
-            reductions[i] = lods[i].reduction;
-            thresholds[i] = lods[i].screenSize;
-        }
-        thresholds[n] = 0.0f;
-        const float radius = std::max(glm::length(record.boundsMax - record.boundsMin) * 0.5f, 0.01f);
         record.lodGroup = BuildRuntimeLODGroup(renderer, record.meshID, singleSided, reductions, n, thresholds, radius,
                                                [](MeshData& m) { m.MakeDoubleSided(); }, &reuse.lods);
     }
 
+    // A texture file whose first load failed keeps 0 and is not loaded again.
+    auto textureOf = [&](const std::string& file) {
+        auto [it, inserted] = st.textures.try_emplace(file, 0u);
+        if (inserted) it->second = renderer.LoadTexture(file, true);
+        return it->second;
+    };
     if (!atlas.pixels.empty()) {
         auto [it, inserted] = st.textures.try_emplace(path + "#atlas", 0u);
         if (inserted || it->second == kNoTexture) it->second = renderer.CreateTexture(atlas.width, atlas.height, atlas.pixels.data(), 1);
         record.textureID = it->second;
     } else if (!texturePath.empty()) {
-        auto [it, inserted] = st.textures.try_emplace(texturePath, 0u);
-        if (inserted) it->second = renderer.LoadTexture(texturePath, true);
-        record.textureID = it->second;
+        record.textureID = textureOf(texturePath);
+    }
+
+    // Sections: each texture's meshes in a slot of their own, with LODs at the model's
+    // thresholds and radius so that they change level together.
+    for (MeshSectionData& data : sections) {
+        const MeshData sectionSingle = data.mesh;
+        data.mesh.MakeDoubleSided();
+        uint32_t id = kInvalidId;
+        if (!reuse.sectionMeshes.empty()) {
+            const uint32_t slot = reuse.sectionMeshes.front();
+            reuse.sectionMeshes.erase(reuse.sectionMeshes.begin());
+            if (renderer.UpdateRuntimeMesh(slot, data.mesh)) id = slot;
+        }
+        if (id == kInvalidId) id = renderer.AllocateRuntimeMesh(data.mesh, false);
+        if (id == kInvalidId) {
+            // Without every section the whole model draws as one, as before.
+            core::Log<"Rendering">(core::LogLevel::Warning, "MeshAsset: no runtime mesh slot left for a section of '{}'", path);
+            record.sections = MeshSections{};
+            break;
+        }
+        MeshSection& section = record.sections.sections[record.sections.count++];
+        section.textureID = data.texturePath.empty() ? kNoTexture : textureOf(data.texturePath);
+        section.meshIDs[0] = id;
+        if (record.lodGroup.levelCount > 1) {
+            const RuntimeLODGroup group = BuildRuntimeLODGroup(renderer, id, sectionSingle, reductions, n, thresholds, radius,
+                                                               [](MeshData& m) { m.MakeDoubleSided(); }, &reuse.sectionLods);
+            // A level the section could not make draws its previous one.
+            for (uint32_t level = 1; level < record.lodGroup.levelCount; ++level)
+                section.meshIDs[level] = level < group.levelCount ? group.levels[level].meshID : section.meshIDs[level - 1];
+        }
+    }
+    if (record.sections.count > 0) {
+        record.sections.wholeMeshID = record.meshID;
+        core::Log<"Rendering">(core::LogLevel::Info, "MeshAsset: '{}' draws in {} sections, one texture each", path,
+                               record.sections.count);
     }
 
     record.loaded = true;
@@ -219,6 +298,10 @@ void Update(core::World& world, RenderAssetHost& renderer) {
             mat.fromModel = true;
             world.AddComponent(e, mat);
         }
+
+        // Each section keeps its texture; a material (the entity's own or the settings') covers the whole model.
+        if (record.sections.count > 0 && !world.HasComponent<MaterialComponent>(e)) world.SetComponent(e, record.sections);
+        else if (world.HasComponent<MeshSections>(e)) world.RemoveComponent<MeshSections>(e);
     }
 }
 
@@ -231,6 +314,17 @@ void Invalidate(core::World& world, const std::string& modelPath) {
             slots.lods.clear();
             const RuntimeLODGroup& g = it->second.lodGroup;
             for (uint32_t i = 1; i < std::min(g.levelCount, 4u); ++i) slots.lods.push_back(g.levels[i].meshID);
+            slots.sectionMeshes.clear();
+            slots.sectionLods.clear();
+            const MeshSections& sections = it->second.sections;
+            for (uint32_t k = 0; k < sections.count; ++k) {
+                slots.sectionMeshes.push_back(sections.sections[k].meshIDs[0]);
+                for (uint32_t i = 1; i < std::min(g.levelCount, 4u); ++i) {
+                    const uint32_t id = sections.sections[k].meshIDs[i];
+                    // A level repeated from the one before is no slot of its own.
+                    if (id != kInvalidId && id != sections.sections[k].meshIDs[i - 1]) slots.sectionLods.push_back(id);
+                }
+            }
         }
         st.imports.erase(it);
     }

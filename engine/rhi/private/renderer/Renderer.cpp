@@ -58,7 +58,9 @@ void Renderer::SetAssetPreview(bool enabled, uint32_t meshID, const glm::vec4& c
     m_core->previewMeshSlot = meshID;
     m_core->previewColor = color;
     m_core->previewTexture = textureID;
+    if (!enabled) m_core->previewParts.clear();
 }
+void Renderer::SetAssetPreviewParts(const std::vector<AssetPreviewPart>& parts) { m_core->previewParts = parts; }
 uint32_t Renderer::MeshIndexCount(uint32_t meshID) const {
     if (meshID >= m_core->meshes.size() || !m_core->meshes[meshID].hasGeometry) return 0;
     return m_core->meshes[meshID].indexCount;

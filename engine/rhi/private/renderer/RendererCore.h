@@ -370,6 +370,7 @@ public:
     uint32_t previewMeshSlot = 0;
     glm::vec4 previewColor{1.0f};
     int32_t previewTexture = -1;
+    std::vector<AssetPreviewPart> previewParts;  // when not empty, drawn in place of the preview mesh
 
     // ==== State ====
     bool initialized = false;

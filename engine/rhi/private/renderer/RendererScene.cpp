@@ -250,9 +250,15 @@ void RendererCore::DrawMesh(uint32_t meshID, const glm::mat4& model, const glm::
     if (row < textureTable.size() && textureTable[row].bindlessSlot >= 0) {
         textureSlot = static_cast<uint32_t>(textureTable[row].bindlessSlot);
     }
+    const VkPipelineLayout layout = detail::PipelineLayoutHandle(scenePipeline.get());
+    // Without bindless textures the shader samples whatever set 0 holds: the row's own set.
+    const bool ownSet = !sceneBindless && row != whiteTextureId && row < textureTable.size() && textureTable[row].set;
+    if (ownSet) vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, layout, 0, 1, &textureTable[row].set, 0, nullptr);
     const InstanceData block = MeshBlock(*this, model, color, textureSlot);
-    vkCmdPushConstants(cmd, detail::PipelineLayoutHandle(scenePipeline.get()), kPushStages, 0, sizeof(block), &block);
+    vkCmdPushConstants(cmd, layout, kPushStages, 0, sizeof(block), &block);
     cb->DrawIndexed(slot.indexCount, 1, 0, 0, 0);
+    if (ownSet && whiteTextureId < textureTable.size() && textureTable[whiteTextureId].set)
+        vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, layout, 0, 1, &textureTable[whiteTextureId].set, 0, nullptr);
     drawCalls += 1;
     triangles += slot.indexCount / 3;
     vertices += slot.vertexCount;
@@ -348,7 +354,10 @@ void RendererCore::DrawScene(const FrameView& view) {
 
     // 5. Asset preview: only the preview mesh and the debug lines.
     if (previewMode) {
-        if (previewMeshSlot < kMeshSlotCount) DrawMesh(previewMeshSlot, glm::mat4(1.0f), previewColor, previewTexture);
+        if (previewParts.empty() && previewMeshSlot < kMeshSlotCount)
+            DrawMesh(previewMeshSlot, glm::mat4(1.0f), previewColor, previewTexture);
+        for (const AssetPreviewPart& part : previewParts)
+            if (part.meshID < kMeshSlotCount) DrawMesh(part.meshID, glm::mat4(1.0f), previewColor, part.textureID);
         DrawDebugLines(debugLines.data(), static_cast<uint32_t>(debugLines.size()), true);
         debugLines.clear();
         return;

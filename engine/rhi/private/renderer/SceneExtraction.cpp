@@ -1,9 +1,11 @@
 #include "rhi/SceneExtraction.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "rhi/assets/MeshSections.h"
 #include "world/Archetype.h"
 #include "world/ComponentTypeId.h"
 #include "world/DigitalHumanComponents.h"
@@ -56,6 +58,40 @@ private:
     core::World& m_world;
     std::unordered_map<uint32_t, WorldPose> m_cache;
 };
+
+// One instance per section in place of the merged mesh's: the section's mesh at each
+// level of the entity's LOD group, and the entity's material with the section's texture.
+void AppendSections(const MeshSections& sections, const FrameInstance& whole, FrameView& out) {
+    const MaterialParamsComponent material =
+        whole.materialIndex < out.materials.size() ? out.materials[whole.materialIndex] : MaterialParamsComponent{};
+    const RuntimeLODGroup* group = whole.lodIndex < out.lodGroups.size() ? &out.lodGroups[whole.lodIndex] : nullptr;
+    const RuntimeLODGroup levels = group ? *group : RuntimeLODGroup{};
+    for (uint32_t k = 0; k < std::min(sections.count, kMaxMeshSections); ++k) {
+        const MeshSection& section = sections.sections[k];
+        FrameInstance instance = whole;
+        instance.meshID = section.meshIDs[0];
+        MaterialParamsComponent own = material;
+        own.baseColorTexture = section.textureID;
+        if (k == 0 && whole.materialIndex < out.materials.size()) {
+            out.materials[whole.materialIndex] = own;
+        } else {
+            instance.materialIndex = static_cast<uint32_t>(out.materials.size());
+            out.materials.push_back(own);
+        }
+        if (group) {
+            RuntimeLODGroup mine = levels;
+            for (uint32_t level = 0; level < std::min(mine.levelCount, 4u); ++level)
+                if (section.meshIDs[level] != kInvalidId) mine.levels[level].meshID = section.meshIDs[level];
+            if (k == 0) {
+                out.lodGroups[whole.lodIndex] = mine;
+            } else {
+                instance.lodIndex = static_cast<uint32_t>(out.lodGroups.size());
+                out.lodGroups.push_back(mine);
+            }
+        }
+        out.instances.push_back(instance);
+    }
+}
 
 }  // namespace
 
@@ -154,6 +190,8 @@ void ExtractFrameView(core::World& world, const FreeCamera& freeCamera, float as
     const uint32_t layerId = core::ComponentTypeId<LayerComponent>();
     const uint32_t materialId = core::ComponentTypeId<MaterialParamsComponent>();
     const uint32_t lodId = core::ComponentTypeId<RuntimeLODGroup>();
+    const uint32_t sectionsId = core::ComponentTypeId<MeshSections>();
+    const uint32_t materialFileId = core::ComponentTypeId<MaterialComponent>();
     for (const std::unique_ptr<core::Archetype>& archetype : world.GetArchetypes()) {
         core::Archetype& arch = *archetype;
         const int32_t transformColumn = arch.FindColumn(transformId);
@@ -164,6 +202,8 @@ void ExtractFrameView(core::World& world, const FreeCamera& freeCamera, float as
         const int32_t layerColumn = arch.FindColumn(layerId);
         const int32_t materialColumn = arch.FindColumn(materialId);
         const int32_t lodColumn = arch.FindColumn(lodId);
+        // A material file covers the whole model, sections or not.
+        const int32_t sectionsColumn = arch.FindColumn(materialFileId) >= 0 ? -1 : arch.FindColumn(sectionsId);
         auto column = [&arch](int32_t c, uint32_t row) { return arch.ComponentPtr(static_cast<uint32_t>(c), row); };
         for (uint32_t row = 0; row < rows; ++row) {
             const MeshComponent& mesh = *static_cast<const MeshComponent*>(column(meshColumn, row));
@@ -185,6 +225,12 @@ void ExtractFrameView(core::World& world, const FreeCamera& freeCamera, float as
             if (lodColumn >= 0) {
                 instance.lodIndex = static_cast<uint32_t>(out.lodGroups.size());
                 out.lodGroups.push_back(*static_cast<const RuntimeLODGroup*>(column(lodColumn, row)));
+            }
+            const MeshSections* sections =
+                sectionsColumn >= 0 ? static_cast<const MeshSections*>(column(sectionsColumn, row)) : nullptr;
+            if (sections && sections->count > 0 && sections->wholeMeshID == mesh.meshID) {
+                AppendSections(*sections, instance, out);
+                continue;
             }
             out.instances.push_back(instance);
         }

@@ -1,0 +1,208 @@
+// Models' textures as a person sees them in the editor: a glTF whose texture is
+// embedded in the file shows it, or the material its settings name, in the
+// Static Mesh Editor's preview as in the level, and an OBJ whose two materials tile two textures draws each half with
+// its own, in the level and in the preview. The run on the device without
+// bindless textures (ZORV_TEST_VK_DEVICE=system) binds each texture's own set.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <stb_image_write.h>
+
+#include "tests/cli/CliSupport.h"
+#include "tests/cli/window/CliImage.h"
+#include "tests/rhi/assets/GltfTestModel.h"
+
+namespace {
+
+using namespace zorv::test;
+
+// A solid 4 x 4 PNG, as bytes.
+std::vector<uint8_t> SolidPng(unsigned char r, unsigned char g, unsigned char b) {
+    std::vector<unsigned char> pixels;
+    for (int i = 0; i < 16; ++i) pixels.insert(pixels.end(), {r, g, b, 255});
+    std::vector<uint8_t> png;
+    stbi_write_png_to_func([](void* context, void* data, int size) {
+        auto* out = static_cast<std::vector<uint8_t>*>(context);
+        out->insert(out->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+    }, &png, 4, 4, 4, pixels.data(), 16);
+    return png;
+}
+
+// A 2 x 2 square facing +z, texture coordinates 0..1, its green image inside the file.
+void WriteEmbeddedTextureGltf(const fs::path& path) {
+    std::vector<uint8_t> buffer;
+    const auto append = [&](const void* data, size_t size) {
+        const auto* p = static_cast<const uint8_t*>(data);
+        buffer.insert(buffer.end(), p, p + size);
+    };
+    const float positions[4][3] = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}};
+    const float normals[4][3] = {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}, {0, 0, 1}};
+    const float uvs[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+    const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+    append(positions, sizeof(positions));
+    append(normals, sizeof(normals));
+    append(uvs, sizeof(uvs));
+    append(indices, sizeof(indices));
+    std::ofstream(path) << R"({"asset": {"version": "2.0"},
+ "scene": 0, "scenes": [{"nodes": [0]}], "nodes": [{"mesh": 0}],
+ "materials": [{"pbrMetallicRoughness": {"baseColorTexture": {"index": 0}, "metallicFactor": 0.0}}],
+ "textures": [{"source": 0}],
+ "images": [{"uri": "data:image/png;base64,)" + Base64(SolidPng(20, 210, 30)) + R"("}],
+ "meshes": [{"primitives": [{"attributes": {"POSITION": 0, "NORMAL": 1, "TEXCOORD_0": 2}, "indices": 3, "material": 0}]}],
+ "buffers": [{"byteLength": )" + std::to_string(buffer.size()) + R"(, "uri": "data:application/octet-stream;base64,)" +
+                                  Base64(buffer) + R"("}],
+ "bufferViews": [{"buffer": 0, "byteOffset": 0, "byteLength": 48}, {"buffer": 0, "byteOffset": 48, "byteLength": 48},
+                 {"buffer": 0, "byteOffset": 96, "byteLength": 32}, {"buffer": 0, "byteOffset": 128, "byteLength": 12}],
+ "accessors": [{"bufferView": 0, "componentType": 5126, "count": 4, "type": "VEC3", "min": [-1, -1, 0], "max": [1, 1, 0]},
+               {"bufferView": 1, "componentType": 5126, "count": 4, "type": "VEC3"},
+               {"bufferView": 2, "componentType": 5126, "count": 4, "type": "VEC2"},
+               {"bufferView": 3, "componentType": 5123, "count": 6, "type": "SCALAR"}]})";
+}
+
+// Two 2 x 2 squares side by side facing +z, the left one red and the right one
+// blue, each through its own material and PNG; coordinates 0..3 tile each texture.
+void WriteTwoMaterialObj(const fs::path& folder) {
+    for (const auto& [name, png] : {std::pair{"red.png", SolidPng(220, 25, 25)}, std::pair{"blue.png", SolidPng(25, 40, 220)}})
+        std::ofstream(folder / name, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    std::ofstream(folder / "pair.mtl") << "newmtl Red\nKd 1 1 1\nmap_Kd red.png\n\nnewmtl Blue\nKd 1 1 1\nmap_Kd blue.png\n";
+    std::ofstream(folder / "pair.obj") << "mtllib pair.mtl\n"
+                                          "v -2 -1 0\nv 0 -1 0\nv 0 1 0\nv -2 1 0\nv 0 -1 0\nv 2 -1 0\nv 2 1 0\nv 0 1 0\n"
+                                          "vt 0 0\nvt 3 0\nvt 3 3\nvt 0 3\nvn 0 0 1\n"
+                                          "usemtl Red\nf 1/1/1 2/2/1 3/3/1\nf 1/1/1 3/3/1 4/4/1\n"
+                                          "usemtl Blue\nf 5/1/1 6/2/1 7/3/1\nf 5/1/1 7/3/1 8/4/1\n";
+}
+
+// A line of the log holding both texts.
+bool HasLine(const std::vector<std::string>& log, const std::string& text, const std::string& also = {}) {
+    for (const std::string& line : log)
+        if (line.find(text) != std::string::npos && line.find(also) != std::string::npos) return true;
+    return false;
+}
+
+// The level holds the model at the origin; the run frames it in the editor's viewport.
+void WriteLevel(const fs::path& path, const std::string& model) {
+    std::ofstream(path) << R"({"version": 2, "entities": [{"id": 1, "Name": "Model",
+       "Transform": {"position": [0, 0, 0], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]}, "MeshAsset": ")" +
+                               model + R"("}]})";
+}
+
+// The shares of a rectangle's pixels that are clearly red, green or blue (one
+// channel above both others by half again).
+struct ColourShares {
+    double red = 0, green = 0, blue = 0;
+};
+ColourShares SharesIn(const Image& image, int x0, int y0, int x1, int y1) {
+    ColourShares s;
+    int all = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x, ++all) {
+            const unsigned char* p = &image.rgba[(std::size_t(y) * image.width + x) * 4];
+            const int r = p[0], g = p[1], b = p[2];
+            if (r > 40 && r * 2 > g * 3 && r * 2 > b * 3) s.red += 1;
+            if (g > 40 && g * 2 > r * 3 && g * 2 > b * 3) s.green += 1;
+            if (b > 40 && b * 2 > r * 3 && b * 2 > g * 3) s.blue += 1;
+        }
+    s.red /= all;
+    s.green /= all;
+    s.blue /= all;
+    return s;
+}
+
+// One run of the editor on the workspace project and its last frame.
+Image RunEditor(Workspace& ws, const fs::path& program, const std::string& exec, const std::string& name,
+                std::vector<std::string>& log) {
+    const fs::path shot = ws.root / (name + ".png");
+    log = RunForLog(ws, program, {"--window=0,0,960,540", "--frames=14", "--screenshot=" + shot.string(), "--exec=" + exec});
+    Image image;
+    EXPECT_TRUE(LoadImage(shot, image)) << shot;
+    return image;
+}
+
+constexpr const char* kFrameLevel = "wait 2;editor.open Level.json;editor.select Model;editor.frame;wait 4";
+
+// The middle of the level's viewport, where the framed model lies.
+constexpr int kViewX0 = 280, kViewY0 = 150, kViewX1 = 680, kViewY1 = 250;
+
+// The preview rectangle of a 960 x 540 window is (312, 40, 316, 492); its middle.
+constexpr int kPreviewX0 = 400, kPreviewY0 = 220, kPreviewX1 = 540, kPreviewY1 = 350;
+
+// The model's own embedded texture, then the material its saved settings name
+// over it: the preview shows what the level shows, pixel colour for pixel colour.
+TEST(CliModelTextures, AnEmbeddedTextureAndTheSettingsMaterialShowInTheStaticMeshPreviewAsInTheLevel) {
+    Workspace ws;
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    ReopenWorkspaceProject(ws);
+    fs::create_directories(ws.root / "Models");
+    fs::create_directories(ws.root / "Mats");
+    WriteEmbeddedTextureGltf(ws.root / "Models" / "tile.gltf");
+    WriteLevel(ws.root / "Level.json", "Models/tile.gltf");
+    std::ofstream(ws.root / "Mats" / "Blue.zorvmat")
+        << R"({"type": "material", "version": 1, "compiled": {"baseColor": [0.1, 0.15, 1, 1], "textures": {}}})";
+
+    for (const bool material : {false, true}) {
+        SCOPED_TRACE(material ? "the settings' material" : "the embedded texture");
+        if (material)
+            std::ofstream(ws.root / "Models" / "tile.gltf.meshsettings")
+                << R"({"type": "meshsettings", "importScale": 1.0, "material": "Mats/Blue.zorvmat"})";
+        auto colourOf = [&](const ColourShares& c) { return material ? c.blue : c.green; };
+        auto otherOf = [&](const ColourShares& c) { return material ? c.red + c.green : c.red + c.blue; };
+
+        std::vector<std::string> log;
+        const Image level = RunEditor(ws, program, kFrameLevel, "level", log);
+        EXPECT_TRUE(HasLine(log, "[Rendering] MeshAsset: imported 'Models/tile.gltf' -> mesh ", "textured"))
+            << ExecTrail(log, {"MeshAsset", "image"});
+        ASSERT_FALSE(level.rgba.empty());
+        const ColourShares inLevel = SharesIn(level, kViewX0, kViewY0, kViewX1, kViewY1);
+        EXPECT_GT(colourOf(inLevel), 0.6) << "the level's colour";
+
+        const Image preview = RunEditor(
+            ws, program, "wait 2;editor.open Models/tile.gltf;editor.staticmesh preview orbit -30 -20;wait 4", "preview", log);
+        EXPECT_TRUE(HasLine(log, "[Editor] StaticMeshEditor: opened 'Models/tile.gltf' (4 verts, 2 tris)"))
+            << ExecTrail(log, {"StaticMesh", "MeshAsset"});
+        ASSERT_FALSE(preview.rgba.empty());
+        const ColourShares inPreview = SharesIn(preview, kPreviewX0, kPreviewY0, kPreviewX1, kPreviewY1);
+        EXPECT_GT(colourOf(inPreview), 0.6) << "the preview draws what the level draws (level " << colourOf(inLevel) << ")";
+        EXPECT_LT(otherOf(inPreview), 0.05);
+    }
+}
+
+TEST(CliModelTextures, EachMaterialOfATilingObjDrawsItsOwnTextureInTheLevelAndThePreview) {
+    Workspace ws;
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    ReopenWorkspaceProject(ws);
+    fs::create_directories(ws.root / "Models");
+    WriteTwoMaterialObj(ws.root / "Models");
+    WriteLevel(ws.root / "Level.json", "Models/pair.obj");
+
+    std::vector<std::string> log;
+    const Image level = RunEditor(ws, program, kFrameLevel, "level", log);
+    EXPECT_TRUE(HasLine(log, "[Rendering] MeshAsset: 'Models/pair.obj' draws in 2 sections, one texture each"))
+        << ExecTrail(log, {"MeshAsset", "image"});
+    ASSERT_FALSE(level.rgba.empty());
+    // Red on the left of the viewport's middle, blue on its right, each over its own half.
+    const int cx = level.width / 2, cy = level.height / 2;
+    const ColourShares left = SharesIn(level, cx - 150, cy - 40, cx - 30, cy + 20);
+    const ColourShares right = SharesIn(level, cx + 30, cy - 40, cx + 150, cy + 20);
+    EXPECT_GT(left.red, 0.6) << "left half red";
+    EXPECT_GT(right.blue, 0.6) << "right half blue";
+    EXPECT_LT(left.blue + right.red, 0.05);
+
+    // The preview from the level camera's side (yaw 180, pitch 0), and again at its first LOD.
+    const std::string open = "wait 2;editor.open Models/pair.obj;editor.staticmesh preview orbit 150 -20;wait 4";
+    const std::string lod = ";editor.staticmesh lod default;editor.staticmesh save;wait 2;editor.staticmesh preview lod 1;wait 2";
+    for (const std::string& exec : {open, open + lod}) {
+        const Image preview = RunEditor(ws, program, exec, exec == open ? "preview" : "previewlod", log);
+        ASSERT_FALSE(preview.rgba.empty());
+        const ColourShares leftPart = SharesIn(preview, 330, 200, 450, 360);
+        const ColourShares rightPart = SharesIn(preview, 490, 200, 610, 360);
+        EXPECT_GT(leftPart.red, 0.3) << exec << "\n" << ExecTrail(log, {"StaticMesh", "MeshAsset"});
+        EXPECT_GT(rightPart.blue, 0.3) << exec;
+        EXPECT_LT(leftPart.blue + rightPart.red, 0.05) << exec;
+    }
+}
+
+}  // namespace
