@@ -48,6 +48,22 @@ inline std::string ShapeGltf(int mode, const std::vector<float>& positions, cons
            Base64(bytes) + R"("}]})";
 }
 
+// A glTF 2.0 triangle in the binary container, its buffer the container's own chunk.
+inline std::string TriangleGlb() {
+    const std::vector<uint8_t> bytes = FloatBytes(kTrianglePositions);
+    std::string json = R"({"asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": [0]}], "nodes": [{"mesh": 0}],
+ "meshes": [{"primitives": [{"attributes": {"POSITION": 0}}]}],
+ "accessors": [{"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3", "min": [0, 0, 0], "max": [1, 1, 0]}],
+ "bufferViews": [{"buffer": 0, "byteLength": 36}], "buffers": [{"byteLength": 36}]})";
+    json.append((4 - json.size() % 4) % 4, ' ');
+    const auto word = [](size_t v) {
+        return std::string{static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF), static_cast<char>((v >> 16) & 0xFF),
+                           static_cast<char>((v >> 24) & 0xFF)};
+    };
+    return "glTF" + word(2) + word(12 + 8 + json.size() + 8 + bytes.size()) + word(json.size()) + "JSON" + json +
+           word(bytes.size()) + std::string("BIN\0", 4) + std::string(bytes.begin(), bytes.end());
+}
+
 inline std::string InfinitePositionGltf() {
     const float inf = std::numeric_limits<float>::infinity();
     return ShapeGltf(4, {0, 0, 0, inf, 0, 0, 0, 1, 0});
