@@ -20,11 +20,10 @@ namespace {
 // Assimp hands every format over right-handed; the engine is left-handed, so
 // z is mirrored (positions, normals, node and bone transforms, animation keys).
 // The mirror alone turns the faces the way the engine's front faces turn, so
-// the winding is not flipped as well. The scale step applies the unit the file
-// states (an FBX in centimetres comes in at its size in metres).
+// the winding is not flipped as well.
 constexpr unsigned kImportFlags = aiProcess_CalcTangentSpace | aiProcess_JoinIdenticalVertices | aiProcess_Triangulate |
                                   aiProcess_GenNormals | aiProcess_LimitBoneWeights | aiProcess_OptimizeMeshes |
-                                  aiProcess_FlipUVs | aiProcess_MakeLeftHanded | aiProcess_GlobalScale;
+                                  aiProcess_FlipUVs | aiProcess_MakeLeftHanded;
 
 ModelImportStatus ImportScene(const ModelImportFiles& files, const char* path, ImportedScene& out,
                               std::string& message) {
