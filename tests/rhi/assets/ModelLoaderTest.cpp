@@ -9,6 +9,9 @@
 #include <functional>
 #include <limits>
 
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+
 #include <nlohmann/json.hpp>
 
 #include "AssetTestSupport.h"
@@ -621,11 +624,30 @@ TEST(ModelLoaderTest, AtLoadValuesThatAreNotFiniteAreRefusedAndNothingToDrawIsSa
         << log.Dump();
 }
 
-// A skinned mesh whose node is rotated stands as its file places it when drawn
-// unskinned (the Static Mesh Editor, a level placement without a blueprint).
-TEST(ModelLoaderTest, ASkinnedMeshOnARotatedNodeStandsAsItsFilePlacesIt) {
+glm::mat4 LocalBind(const Bone& bone) {
+    return glm::translate(glm::mat4(1.0f), bone.position) * glm::mat4_cast(bone.rotation) *
+           glm::scale(glm::mat4(1.0f), bone.scale);
+}
+
+// A model comes in at the size and orientation its file states: an FBX in
+// centimetres at its size in metres, and a skinned mesh whose nodes are rotated
+// standing as its file places it, drawn unskinned or skinned at its bind pose.
+TEST(ModelLoaderTest, ModelsComeInAtTheSizeAndOrientationTheirFileStates) {
     AssetLog log;
     ScratchDir scratch;
+    const std::string post = (scratch.Path() / "post.fbx").string();
+    test::WriteFile(post, test::CentimetreFbx());
+    const ModelData postModel = LoadModel(post);
+    ASSERT_TRUE(postModel.loaded) << log.Dump();
+    ASSERT_EQ(postModel.meshes.size(), 1u);
+    glm::vec3 lo(1e9f), hi(-1e9f);
+    for (const Vertex& v : postModel.meshes[0].mesh.vertices) {
+        lo = glm::min(lo, v.position);
+        hi = glm::max(hi, v.position);
+    }
+    EXPECT_NEAR(hi.x - lo.x, 1.0f, 1e-4f);
+    EXPECT_NEAR(hi.y - lo.y, 2.7f, 1e-4f);
+
     const std::string body = (scratch.Path() / "body.fbx").string();
     test::WriteFile(body, test::RotatedSkinnedFbx());
     const ModelData rig = LoadModel(body);
@@ -634,16 +656,50 @@ TEST(ModelLoaderTest, ASkinnedMeshOnARotatedNodeStandsAsItsFilePlacesIt) {
     ASSERT_TRUE(rig.meshes[0].skinned);
     const int32_t spine = rig.skeleton.FindBone("Spine");
     ASSERT_GE(spine, 0);
-    glm::vec3 lo(1e9f), hi(-1e9f);
+    // The bone's place in the model: the armature's rotation carried into it.
+    glm::mat4 spineWorld(1.0f);
+    for (int32_t b = spine; b >= 0; b = rig.skeleton.bones[b].parent) spineWorld = LocalBind(rig.skeleton.bones[b]) * spineWorld;
+    EXPECT_NEAR(glm::distance(glm::vec3(spineWorld[3]), glm::vec3(0, 1, 0)), 0.0f, 1e-4f);
+    const glm::mat4 skin = spineWorld * rig.skeleton.inverseBindMatrices[spine];
+    lo = glm::vec3(1e9f);
+    hi = glm::vec3(-1e9f);
     for (const Vertex& v : rig.meshes[0].mesh.vertices) {
         lo = glm::min(lo, v.position);
         hi = glm::max(hi, v.position);
         EXPECT_EQ(v.boneIndices[0], static_cast<uint32_t>(spine));
-        EXPECT_EQ(v.boneWeights[0], 1.0f);
+        // Skinned at its bind pose, every vertex stays where it is drawn unskinned.
+        EXPECT_LT(glm::distance(glm::vec3(skin * glm::vec4(v.position, 1.0f)), v.position), 1e-4f);
     }
     EXPECT_NEAR(lo.y, 0.0f, 1e-4f);
     EXPECT_NEAR(hi.y, 2.0f, 1e-4f) << "the body stands along +y";
     EXPECT_NEAR(hi.z - lo.z, 0.0f, 1e-4f);
+}
+
+// A rig exported by a common 3D package (an armature turned and scaled by 100
+// above its bones, a bone without weights between two that have them, the mesh
+// on an object of its own) skins at its bind pose to where it is drawn
+// unskinned: each bone's place times its inverse bind matrix is the identity,
+// but for the one bone (and its child) the file poses away from its bind.
+TEST(ModelLoaderTest, ARealRigSkinsAtItsBindPoseToWhereItIsDrawnUnskinned) {
+    ZORV_REQUIRE_TEST_MODELS();
+    AssetLog log;
+    ScratchDir dir;
+    const ModelData rig = LoadModel(Copy(dir, kFbx));
+    ASSERT_TRUE(rig.loaded) << log.Dump();
+    std::vector<glm::mat4> world(rig.skeleton.boneCount);
+    uint32_t identities = 0;
+    std::string posed;
+    for (uint32_t b = 0; b < rig.skeleton.boneCount; ++b) {
+        const int32_t parent = rig.skeleton.bones[b].parent;
+        world[b] = (parent >= 0 ? world[parent] : glm::mat4(1.0f)) * LocalBind(rig.skeleton.bones[b]);
+        const glm::mat4 skin = world[b] * rig.skeleton.inverseBindMatrices[b];
+        float off = 0.0f;
+        for (int c = 0; c < 4; ++c) off = std::max(off, glm::length(skin[c] - glm::mat4(1.0f)[c]));
+        if (off < 1e-3f) ++identities;
+        else posed += std::string(rig.skeleton.bones[b].Name()) + " ";
+    }
+    EXPECT_EQ(identities + 2, rig.skeleton.boneCount) << posed;
+    EXPECT_EQ(posed, "Bone.005 Bone.006 ");
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 #pragma once
 // Small source models of the shapes artists bring that the level reads or
 // refuses: glTF 1.0 text, primitives that are not triangles, values that are
-// not finite, morph targets, and a hand-written FBX that places a skinned mesh
-// on rotated nodes.
+// not finite, morph targets, and hand-written FBX files that state their unit
+// and place a skinned mesh with rotated nodes.
 
 #include <cmath>
 #include <cstdint>
@@ -102,6 +102,34 @@ inline std::string FbxHeader(double unitScaleFactor) {
     return "; FBX 7.4.0 project file\nFBXHeaderExtension:  {\n\tFBXHeaderVersion: 1003\n\tFBXVersion: 7400\n}\n"
            "GlobalSettings:  {\n\tVersion: 1000\n\tProperties70:  {\n\t\tP: \"UnitScaleFactor\", \"double\", \"Number\", \"\"," +
            std::to_string(unitScaleFactor) + "\n\t}\n}\n";
+}
+
+// A post 1 wide and 2.7 tall in its own units, on an object scaled by 100, in
+// a file that states centimetres: 2.7 m tall, as exported by the most common
+// 3D package with its default settings.
+inline std::string CentimetreFbx() {
+    return FbxHeader(1.0) + R"(Objects:  {
+	Geometry: 100, "Geometry::Post", "Mesh" {
+		Vertices: *12 {
+			a: 0,0,0,1,0,0,1,2.7,0,0,2.7,0
+		}
+		PolygonVertexIndex: *4 {
+			a: 0,1,2,-4
+		}
+		GeometryVersion: 124
+	}
+	Model: 200, "Model::Post", "Mesh" {
+		Version: 232
+		Properties70:  {
+			P: "Lcl Scaling", "Lcl Scaling", "", "A",100,100,100
+		}
+	}
+}
+Connections:  {
+	C: "OO",200,0
+	C: "OO",100,200
+}
+)";
 }
 
 // A skinned body 1 wide and 2 tall along its own z (up in the package that

@@ -5,6 +5,9 @@
 #include <cmath>
 #include <unordered_map>
 
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+
 #include "asset/VirtualFileSystem.h"
 #include "core/Log.h"
 #include "rhi/assets/ImageLoader.h"
@@ -154,21 +157,48 @@ void DecomposeLocal(const glm::mat4& m, Bone& bone) {
     bone.rotation = QuatFromMatrix(r);
 }
 
-void ResolveBoneHierarchy(const std::vector<ImportedNode>& nodes, Skeleton& sk, const BoneMap& map) {
-    std::vector<std::pair<uint32_t, int32_t>> stack{{0, -1}};
+// The transforms of the nodes between a bone and its parent bone (or the root)
+// that are not bones themselves, by bone name; only where there are some that
+// are not the identity. Their animation keys are carried through them too.
+struct BoneFrame {
+    glm::mat4 between{1.0f};
+    Bone own;  // the node's local bind transform before the fold, for tracks the clip lacks
+};
+using BoneFrames = std::unordered_map<std::string, BoneFrame>;
+
+// A node that is not a bone still places the bones below it (an armature's
+// rotation, an FBX pivot): its transform is folded into their local bind
+// transform, so the skeleton stands as the file places it.
+void ResolveBoneHierarchy(const std::vector<ImportedNode>& nodes, Skeleton& sk, const BoneMap& map, BoneFrames& frames) {
+    struct Visit {
+        uint32_t node;
+        int32_t parentBone;
+        glm::mat4 between;  // the nodes passed since the parent bone
+    };
+    std::vector<Visit> stack{{0, -1, glm::mat4(1.0f)}};
     while (!stack.empty()) {
-        auto [index, inherited] = stack.back();
+        const Visit visit = stack.back();
         stack.pop_back();
-        const ImportedNode& node = nodes[index];
-        int32_t parentForChildren = inherited;
+        const ImportedNode& node = nodes[visit.node];
+        int32_t parentForChildren = visit.parentBone;
+        glm::mat4 betweenForChildren = visit.between * node.transform;
         auto it = map.find(node.name);
         if (it != map.end()) {
             Bone& bone = sk.bones[it->second];
-            bone.parent = inherited;
-            DecomposeLocal(node.transform, bone);
+            bone.parent = visit.parentBone;
+            DecomposeLocal(visit.between * node.transform, bone);
+            if (visit.between != glm::mat4(1.0f)) {
+                BoneFrame& frame = frames[node.name];
+                frame.between = visit.between;
+                DecomposeLocal(node.transform, frame.own);
+            } else {
+                frames.erase(node.name);
+            }
             parentForChildren = static_cast<int32_t>(it->second);
+            betweenForChildren = glm::mat4(1.0f);
         }
-        for (size_t c = node.children.size(); c-- > 0;) stack.push_back({node.children[c], parentForChildren});
+        for (size_t c = node.children.size(); c-- > 0;)
+            stack.push_back({node.children[c], parentForChildren, betweenForChildren});
     }
 }
 
@@ -334,7 +364,18 @@ Value SampleTrack(const std::vector<ImportedKey<Value>>& keys, double t, Value f
     return lerp(keys[lo].value, keys[hi].value, f);
 }
 
-void ExtractAnimations(const ImportedScene& scene, ModelData& model, const BoneMap& map) {
+// A key of a bone with nodes above it that are not bones, carried through them.
+void FoldKey(const glm::mat4& frame, BoneKeyframe& key) {
+    const glm::mat4 local = glm::translate(glm::mat4(1.0f), key.position) * glm::mat4_cast(key.rotation) *
+                            glm::scale(glm::mat4(1.0f), key.scale);
+    Bone folded;
+    DecomposeLocal(frame * local, folded);
+    key.position = folded.position;
+    key.rotation = folded.rotation;
+    key.scale = folded.scale;
+}
+
+void ExtractAnimations(const ImportedScene& scene, ModelData& model, const BoneMap& map, const BoneFrames& frames) {
     const Skeleton& sk = model.skeleton;
     for (size_t a = 0; a < scene.animations.size(); ++a) {
         const ImportedAnimation& anim = scene.animations[a];
@@ -345,7 +386,10 @@ void ExtractAnimations(const ImportedScene& scene, ModelData& model, const BoneM
         for (const ImportedChannel& ch : anim.channels) {
             auto it = map.find(ch.nodeName);
             if (it == map.end()) continue;
-            const Bone& bind = sk.bones[it->second];
+            // A missing track takes the node's own bind value, before any fold.
+            const auto folded = frames.find(ch.nodeName);
+            const glm::mat4* frame = folded != frames.end() ? &folded->second.between : nullptr;
+            const Bone& bind = frame ? folded->second.own : sk.bones[it->second];
             // Tracks sampled at different rates are merged at the union of their key times.
             std::vector<double> times;
             times.reserve(ch.positions.size() + ch.rotations.size() + ch.scalings.size());
@@ -367,6 +411,7 @@ void ExtractAnimations(const ImportedScene& scene, ModelData& model, const BoneM
                 key.position = SampleTrack(ch.positions, t, bind.position, lerp3);
                 key.rotation = SampleTrack(ch.rotations, t, bind.rotation, slerp);
                 key.scale = SampleTrack(ch.scalings, t, bind.scale, lerp3);
+                if (frame) FoldKey(*frame, key);
                 out.keys.push_back(key);
             }
             clip.channels.push_back(std::move(out));
@@ -496,18 +541,19 @@ ModelData LoadModel(const std::string& path) {
             model.materials.push_back(ExtractMaterial(material, path, folder));
 
         BoneMap map;
+        BoneFrames frames;
         const SceneWorlds worlds = ComputeWorlds(scene);
         bool anyBones = false;
         for (const ImportedMesh& mesh : scene.meshes) anyBones = anyBones || !mesh.bones.empty();
         bool rigid = false;
         if (anyBones) {
             BuildSkeletonFromBones(scene, worlds, model.skeleton, map);
-            ResolveBoneHierarchy(scene.nodes, model.skeleton, map);
+            ResolveBoneHierarchy(scene.nodes, model.skeleton, map, frames);
             core::Log<"Rendering">(core::LogLevel::Info, "  Skeleton: {} bones", model.skeleton.boneCount);
             model.hasSkeleton = true;
         } else if (!scene.animations.empty()) {
             BuildNodeSkeleton(scene.nodes, model.skeleton, map);
-            ResolveBoneHierarchy(scene.nodes, model.skeleton, map);
+            ResolveBoneHierarchy(scene.nodes, model.skeleton, map, frames);
             core::Log<"Rendering">(core::LogLevel::Info, "  Node skeleton (rigid parts): {} bones",
                                    model.skeleton.boneCount);
             model.hasSkeleton = true;
@@ -517,7 +563,7 @@ ModelData LoadModel(const std::string& path) {
 
         ImportState state{scene, model, map, rigid};
         ProcessNodes(state);
-        if (!scene.animations.empty() && !map.empty()) ExtractAnimations(scene, model, map);
+        if (!scene.animations.empty() && !map.empty()) ExtractAnimations(scene, model, map, frames);
         if (!AcceptDrawable(path, model)) return {};
 
         model.loaded = true;

@@ -23,7 +23,7 @@ namespace {
 // the winding is not flipped as well.
 constexpr unsigned kImportFlags = aiProcess_CalcTangentSpace | aiProcess_JoinIdenticalVertices | aiProcess_Triangulate |
                                   aiProcess_GenNormals | aiProcess_LimitBoneWeights | aiProcess_OptimizeMeshes |
-                                  aiProcess_FlipUVs | aiProcess_MakeLeftHanded;
+                                  aiProcess_FlipUVs | aiProcess_MakeLeftHanded | aiProcess_GlobalScale;
 
 ModelImportStatus ImportScene(const ModelImportFiles& files, const char* path, ImportedScene& out,
                               std::string& message) {
