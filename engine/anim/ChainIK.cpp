@@ -33,16 +33,7 @@ glm::quat RotationBetween(const glm::vec3& from, const glm::vec3& to) {
     return glm::quat(s * 0.5f, c.x, c.y, c.z);
 }
 
-// A frame's rotation without its scale: a bone under a scaled parent (an
-// armature in centimetres) carries that scale in its world matrix.
-glm::quat FrameRotation(const glm::mat4& m) {
-    glm::mat3 r(m);
-    for (int c = 0; c < 3; ++c) {
-        const float length = glm::length(r[c]);
-        if (length > 0.0f) r[c] /= length;
-    }
-    return glm::quat_cast(r);
-}
+glm::quat FrameRotation(const glm::mat4& m) { return glm::quat_cast(glm::mat3(m)); }
 
 namespace {
 glm::quat Inverse(const glm::quat& q) { return glm::conjugate(q) / glm::dot(q, q); }

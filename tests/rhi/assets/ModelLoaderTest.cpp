@@ -700,6 +700,10 @@ TEST(ModelLoaderTest, ARealRigSkinsAtItsBindPoseToWhereItIsDrawnUnskinned) {
     }
     EXPECT_EQ(identities + 2, rig.skeleton.boneCount) << posed;
     EXPECT_EQ(posed, "Bone.005 Bone.006 ");
+    // The armature's scale is in the bones' offsets, not their own scale, which
+    // skeleton documents and the pose solvers do not keep.
+    for (uint32_t b = 0; b < rig.skeleton.boneCount; ++b)
+        EXPECT_LT(glm::distance(rig.skeleton.bones[b].scale, glm::vec3(1.0f)), 1e-5f) << rig.skeleton.bones[b].Name();
 }
 
 }  // namespace

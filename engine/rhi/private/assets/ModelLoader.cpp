@@ -79,16 +79,14 @@ ModelMaterial ExtractMaterial(const ImportedMaterial& mat, const std::string& mo
     return out;
 }
 
-// The world transform of every node and the first node placing each mesh, in the
-// pre-order walk the meshes are emitted in.
+// The world transform of the first node placing each mesh, in the pre-order
+// walk the meshes are emitted in; identity for a mesh no node places.
 struct SceneWorlds {
-    std::vector<glm::mat4> node;
-    std::vector<glm::mat4> mesh;  // identity for a mesh no node places
+    std::vector<glm::mat4> mesh;
 };
 
 SceneWorlds ComputeWorlds(const ImportedScene& scene) {
-    SceneWorlds worlds{std::vector<glm::mat4>(scene.nodes.size(), glm::mat4(1.0f)),
-                       std::vector<glm::mat4>(scene.meshes.size(), glm::mat4(1.0f))};
+    SceneWorlds worlds{std::vector<glm::mat4>(scene.meshes.size(), glm::mat4(1.0f))};
     std::vector<bool> placed(scene.meshes.size(), false);
     std::vector<std::pair<uint32_t, glm::mat4>> stack{{0, glm::mat4(1.0f)}};
     while (!stack.empty()) {
@@ -96,7 +94,6 @@ SceneWorlds ComputeWorlds(const ImportedScene& scene) {
         stack.pop_back();
         const ImportedNode& node = scene.nodes[index];
         const glm::mat4 world = parentWorld * node.transform;
-        worlds.node[index] = world;
         for (uint32_t meshIndex : node.meshes) {
             if (meshIndex >= scene.meshes.size() || placed[meshIndex]) continue;
             placed[meshIndex] = true;
@@ -422,6 +419,41 @@ void ExtractAnimations(const ImportedScene& scene, ModelData& model, const BoneM
     }
 }
 
+// Bones keep no scale of their own: the scale the nodes above them give (an
+// armature scaled by 100) moves into their offsets and inverse bind matrices,
+// since skeleton documents and the pose solvers keep position and rotation
+// only. A key's scale keeps what the clip changes on top of the bind.
+void MoveScaleOutOfBones(ModelData& model) {
+    Skeleton& sk = model.skeleton;
+    const uint32_t n = std::min(sk.boneCount, kMaxBones);
+    std::vector<glm::vec3> bindScale(n), accumulated(n);
+    const auto above = [&](uint32_t b) {
+        const int32_t p = sk.bones[b].parent;
+        return p >= 0 && static_cast<uint32_t>(p) < b ? accumulated[static_cast<size_t>(p)] : glm::vec3(1.0f);
+    };
+    for (uint32_t b = 0; b < n; ++b) {
+        glm::vec3 scale = sk.bones[b].scale;
+        // A collapsed axis cannot be moved out; it stays a unit there.
+        for (int c = 0; c < 3; ++c)
+            if (!(scale[c] > 1e-12f) || !std::isfinite(scale[c])) scale[c] = 1.0f;
+        bindScale[b] = scale;
+        sk.bones[b].position *= above(b);
+        accumulated[b] = above(b) * scale;
+        sk.bones[b].scale = glm::vec3(1.0f);
+        sk.inverseBindMatrices[b] = glm::scale(glm::mat4(1.0f), accumulated[b]) * sk.inverseBindMatrices[b];
+    }
+    for (AnimationClip& clip : model.clips) {
+        for (AnimationChannel& channel : clip.channels) {
+            if (channel.boneIndex >= n) continue;
+            const glm::vec3 parentScale = above(channel.boneIndex);
+            for (BoneKeyframe& key : channel.keys) {
+                key.position *= parentScale;
+                key.scale /= bindScale[channel.boneIndex];
+            }
+        }
+    }
+}
+
 bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 // The first vertex attribute the level cannot draw, said for the user; empty when all are finite.
@@ -430,10 +462,11 @@ std::string FindNonFinite(const ModelData& model) {
         const ModelMesh& mesh = model.meshes[m];
         for (size_t i = 0; i < mesh.mesh.vertices.size(); ++i) {
             const Vertex& v = mesh.mesh.vertices[i];
-            const char* what = !Finite(v.position)                                         ? "positions"
-                               : !Finite(v.normal)                                         ? "normals"
-                               : !(std::isfinite(v.texCoord.x) && std::isfinite(v.texCoord.y)) ? "texture coordinates"
-                                                                                           : nullptr;
+            const bool uvFinite = std::isfinite(v.texCoord.x) && std::isfinite(v.texCoord.y);
+            const char* what = !Finite(v.position) ? "positions"
+                               : !Finite(v.normal) ? "normals"
+                               : !uvFinite         ? "texture coordinates"
+                                                   : nullptr;
             if (!what) continue;
             const std::string name = mesh.name.empty() ? "mesh " + std::to_string(m) : "mesh '" + mesh.name + "'";
             return name + " has " + what + " that are not finite (vertex " + std::to_string(i) + ")";
@@ -564,6 +597,7 @@ ModelData LoadModel(const std::string& path) {
         ImportState state{scene, model, map, rigid};
         ProcessNodes(state);
         if (!scene.animations.empty() && !map.empty()) ExtractAnimations(scene, model, map, frames);
+        if (model.hasSkeleton) MoveScaleOutOfBones(model);
         if (!AcceptDrawable(path, model)) return {};
 
         model.loaded = true;
