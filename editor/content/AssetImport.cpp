@@ -121,7 +121,8 @@ void ScanGltf(const fs::path& path, ReferencedFiles& found) {
     if (!root.is_object()) return;
     for (const char* member : {"buffers", "images"}) {
         const json* list = core::JsonMember(root, member);
-        if (!list || !list->is_array()) continue;
+        // glTF 2.0 lists them; 1.0 keeps them in an object by id.
+        if (!list || !(list->is_array() || list->is_object())) continue;
         for (const json& element : *list) {
             const json* uri = core::JsonMember(element, "uri");
             if (uri && uri->is_string())
@@ -130,28 +131,26 @@ void ScanGltf(const fs::path& path, ReferencedFiles& found) {
     }
 }
 
-// The glTF version a file declares (the JSON's asset.version, the binary
-// container's header) when it is below 2.0, which the level's reader does not
-// read; empty for 2.0 and later and for anything it cannot tell.
-std::string ImportOldGltfVersion(const fs::path& path, const std::string& extension) {
-    if (extension == ".glb") {
-        unsigned char header[12] = {};
-        std::ifstream in(path, std::ios::binary);
-        if (!in.read(reinterpret_cast<char*>(header), sizeof(header)) || std::memcmp(header, "glTF", 4) != 0) return {};
-        const std::uint32_t container = header[4] | (header[5] << 8) | (header[6] << 16) | (std::uint32_t(header[7]) << 24);
-        return container == 1 ? "1.0" : std::string();
+// Whether the file is a binary glTF 1.0 container, which the level's reader
+// does not read (its text form it does).
+bool IsBinaryGltf1(const fs::path& path, const std::string& extension) {
+    if (extension != ".glb") return false;
+    unsigned char header[12] = {};
+    std::ifstream in(path, std::ios::binary);
+    if (!in.read(reinterpret_cast<char*>(header), sizeof(header)) || std::memcmp(header, "glTF", 4) != 0) return false;
+    const std::uint32_t container = header[4] | (header[5] << 8) | (header[6] << 16) | (std::uint32_t(header[7]) << 24);
+    return container == 1;
+}
+
+// The folders that making `folder` would create, deepest first.
+std::vector<fs::path> MissingFolders(const fs::path& folder) {
+    std::vector<fs::path> missing;
+    std::error_code ec;
+    for (fs::path at = folder; !at.empty() && !fs::exists(fs::symlink_status(at, ec)); at = at.parent_path()) {
+        missing.push_back(at);
+        if (at == at.parent_path()) break;
     }
-    if (extension != ".gltf") return {};
-    const json root = core::ReadJsonDocumentFile(path.string(), kGltfBounds).value_or(json());
-    const json* asset = root.is_object() ? core::JsonMember(root, "asset") : nullptr;
-    const json* version = asset && asset->is_object() ? core::JsonMember(*asset, "version") : nullptr;
-    if (!version || !version->is_string()) return {};
-    const std::string& text = version->get_ref<const std::string&>();
-    const std::size_t digits = text.find_first_not_of("0123456789");
-    const std::string major = text.substr(0, digits);
-    if (major.empty() || major.size() > 1 || major[0] >= '2') return {};
-    // Said as a version number only, whatever else the file wrote there.
-    return text.substr(0, std::min<std::size_t>(text.find_first_not_of("0123456789."), 16));
+    return missing;
 }
 
 bool IsMapKeyword(const std::string& lower) {
@@ -309,8 +308,14 @@ ImportResult ImportAssetFile(const std::string& sourcePath, const std::string& d
         return result;
     }
     const std::string extension = ExtensionOf(fileName);
-    if (const std::string old = ImportOldGltfVersion(source, ExtensionOf(sourcePath)); !old.empty()) {
-        result.message = "Cannot read glTF " + old + ": the level reads glTF 2.0 (export it again as glTF 2.0)";
+    const bool model = rhi::IsModelSourceFile(fileName);
+    if (IsBinaryGltf1(source, ExtensionOf(sourcePath))) {
+        result.message = "Cannot read binary glTF 1.0 (.glb): the level reads binary glTF 2.0 (export it again as glTF 2.0)";
+        return result;
+    }
+    // The reader would be handed the trial copy and name that; the user chose this file.
+    if (model && fs::file_size(source, ec) == 0 && !ec) {
+        result.message = "The level cannot read " + fileName + ": " + sourcePath + " is empty";
         return result;
     }
     ReferencedFiles references = ScanReferencedFiles(sourcePath);
@@ -319,21 +324,31 @@ ImportResult ImportAssetFile(const std::string& sourcePath, const std::string& d
         result.message = "Already exists: " + result.destination;
         return result;
     }
+    // The folders this import makes go again with a refusal, so none is left empty.
+    std::vector<fs::path> madeFolders = destinationFolder.empty() ? std::vector<fs::path>() : MissingFolders(folder);
+    const auto removeMadeFolders = [&] {
+        std::sort(madeFolders.begin(), madeFolders.end(),
+                  [](const fs::path& a, const fs::path& b) { return a.native().size() > b.native().size(); });
+        for (const fs::path& made : madeFolders) fs::remove(made, ec);  // only an empty one goes
+    };
     if (!destinationFolder.empty()) {
         ec.clear();
         fs::create_directories(folder, ec);
         if (ec || !fs::is_directory(folder)) {
             const std::string why = ec ? ec.message() : SystemText(ENOTDIR);
             result.message = "Cannot create " + Generic(folder) + ": " + why;
+            removeMadeFolders();
             return result;
         }
     }
     // A model goes in under a passing name first and is read there by the level's own reader: one it
     // cannot read is never reported imported, and never replaces the asset it would overwrite.
-    const bool model = rhi::IsModelSourceFile(fileName);
     const std::string trial = model ? Generic(folder / (destination.stem().string() + ".importing" + extension))
                                     : result.destination;
-    if (!CopyFileIntoProject(sourcePath, trial, model || overwrite, result)) return result;
+    if (!CopyFileIntoProject(sourcePath, trial, model || overwrite, result)) {
+        removeMadeFolders();
+        return result;
+    }
     std::vector<fs::path> created;  // the references this import added, taken back with a model it cannot read
     // The references a model's import replaces wait beside until the model reads, so one it
     // cannot read leaves the asset it would have replaced whole, its own files included.
@@ -343,6 +358,7 @@ ImportResult ImportAssetFile(const std::string& sourcePath, const std::string& d
         for (const fs::path& file : created) fs::remove(file, ec);
         for (const auto& [file, aside] : replaced) fs::rename(aside, file, ec);
         result.copiedFiles.clear();
+        removeMadeFolders();
     };
     for (const std::string& reference : references.files) {
         const fs::path origin = sourceFolder / reference;
@@ -359,6 +375,7 @@ ImportResult ImportAssetFile(const std::string& sourcePath, const std::string& d
         }
         const fs::path target = folder / reference;
         const bool existed = fs::exists(fs::symlink_status(target, ec));
+        for (fs::path& made : MissingFolders(target.parent_path())) madeFolders.push_back(std::move(made));
         if (model && existed && overwrite && IsRegularFile(target)) {
             fs::path aside = target;
             aside += ".importing-old";
@@ -373,6 +390,7 @@ ImportResult ImportAssetFile(const std::string& sourcePath, const std::string& d
         if (!CopyFileIntoProject(origin.string(), Generic(target), overwrite, result)) {
             // A model that did not go in whole leaves nothing of itself.
             if (model) takeBack();
+            else removeMadeFolders();
             return result;
         }
         if (!existed) created.push_back(target);
@@ -380,8 +398,9 @@ ImportResult ImportAssetFile(const std::string& sourcePath, const std::string& d
     for (const RefusedFile& refused : result.refusedFiles)
         core::Log<"Editor">(LogLevel::Warning, "Import of '{}' refused '{}': {}", sourcePath, refused.path, refused.why);
     if (model) {
-        std::string why;
-        if (!rhi::CanReadModelSource(trial, &why)) {
+        const rhi::ModelSourceCheck check = rhi::CheckModelSource(trial);
+        if (!check.drawable) {
+            std::string why = check.why;
             takeBack();
             // The reader names the file it was given: the user knows it by its own name.
             for (std::size_t at = why.find(trial); at != std::string::npos; at = why.find(trial, at + 1))
@@ -398,6 +417,11 @@ ImportResult ImportAssetFile(const std::string& sourcePath, const std::string& d
         }
         for (const auto& [file, aside] : replaced) fs::remove(aside, ec);
         result.copiedFiles.front() = result.destination;
+        if (check.morphTargets > 0) {
+            result.notes.push_back("its " + std::to_string(check.morphTargets) +
+                                   " morph target(s) (shape keys) are not kept: the level draws its basis shape");
+            core::Log<"Editor">(LogLevel::Warning, "Import of '{}': {}", sourcePath, result.notes.back());
+        }
     }
     RecordImportSource(result.destination, sourcePath);
     result.ok = true;

@@ -23,6 +23,7 @@ struct ImportResult {
     std::vector<std::string> copiedFiles;  // targets written: the chosen file first
     std::vector<std::string> missingFiles; // references with no regular file beside the source
     std::vector<RefusedFile> refusedFiles; // references left where they are, in first-found order
+    std::vector<std::string> notes;        // what the level leaves out of an imported model, for the user
     std::string message;                   // the failure; empty on success
 };
 

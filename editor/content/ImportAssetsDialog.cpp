@@ -71,6 +71,7 @@ std::string ResultLine(const ImportEntry& entry, const ImportResult& r) {
         line += "; refused: " + r.refusedFiles.front().path + " (" + r.refusedFiles.front().why + ")";
         if (r.refusedFiles.size() > 1) line += " and " + std::to_string(r.refusedFiles.size() - 1) + " more";
     }
+    for (const std::string& note : r.notes) line += "; " + note;
     return line;
 }
 

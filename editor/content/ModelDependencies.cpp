@@ -85,7 +85,8 @@ void ListGltf(const std::string& text, const std::string& model, std::vector<std
     if (!document.is_object()) return;
     for (const char* key : {"buffers", "images"}) {
         const auto it = document.find(key);
-        if (it == document.end() || !it->is_array()) continue;
+        // glTF 2.0 lists them; 1.0 keeps them in an object by id.
+        if (it == document.end() || !(it->is_array() || it->is_object())) continue;
         for (const json& element : *it) {
             if (!element.is_object()) continue;
             const auto uri = element.find("uri");

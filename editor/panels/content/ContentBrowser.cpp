@@ -340,7 +340,7 @@ std::vector<const BrowserEntry*> ContentBrowser::VisibleEntries() const {
             continue;
         }
         // The display type decides, and the wider extension lists keep what it
-        // leaves out (".glb", upper-case extensions, the engine's own documents).
+        // leaves out (upper-case extensions, the engine's own documents).
         if (!MatchesTypeFilter(m_typeFilter, Lower(ExtensionOf(entry.name)), entry.isDirectory) &&
             !PassesTypeFilter(m_typeFilter, GetAssetTypeInfo(m_currentFolder + entry.name, entry.name, entry.isDirectory).number,
                               entry.isDirectory))
@@ -1350,7 +1350,7 @@ AssetDisplayType GetAssetTypeInfo(const std::string& fullPath, const std::string
     static constexpr std::array<Row, 7> kRows = {{
         {6, {".lua", ".py"}},
         {2, {".png", ".jpg", ".bmp", ".tga"}},
-        {1, {".obj", ".fbx", ".gltf"}},
+        {1, {".obj", ".fbx", ".gltf", ".glb"}},
         {4, {".wav", ".ogg", ".mp3"}},
         {8, {".mat", ".material"}},
         {7, {".json", ".scene"}},

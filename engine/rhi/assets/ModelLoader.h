@@ -14,9 +14,16 @@ ModelData LoadModel(const std::string& path);
 bool ModelFileExists(const std::string& path);
 // A source format the loader imports (.gltf, .glb, .fbx, .obj, any case), by name alone.
 bool IsModelSourceFile(const std::string& path);
-// Whether LoadModel's importer reads the source model `path` (never its cooked
-// file); false with the importer's cause in `why`. Nothing is logged.
-bool CanReadModelSource(const std::string& path, std::string* why);
+// What the import's trial read learns of a source model (never its cooked file):
+// whether LoadModel's importer reads it and the level can draw it (triangles,
+// finite positions, normals and texture coordinates), and what the engine leaves out.
+struct ModelSourceCheck {
+    bool drawable = false;
+    std::string why;            // the cause when not drawable, for the user
+    uint32_t morphTargets = 0;  // shape keys in the file; the engine does not keep them
+};
+// Reads the file as it is, without converting it or post-processing. Nothing is logged.
+ModelSourceCheck CheckModelSource(const std::string& path);
 
 // Steps of the import, exposed for the editor's model tools.
 // Parent folder of `path` ('/' and '\' both separate), empty for a bare name.

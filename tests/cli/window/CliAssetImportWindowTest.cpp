@@ -260,7 +260,7 @@ TEST(CliAssetImportWindow, TheInspectorListsTheOpenProjectsAssetsWhereverTheEdit
 namespace {
 
 // What the level's model reader cannot read is refused at import with its cause,
-// before anything says "imported": a glTF 1.0 (text or binary), a model the
+// before anything says "imported": a binary glTF 1.0, a model the
 // reader rejects, and one that would replace a readable asset, which stays.
 TEST(CliAssetImportWindow, AModelTheLevelCannotReadIsRefusedAtImportWithItsCause) {
     const fs::path gltf1 = "/usr/share/assimp/models/glTF/BoxTextured-glTF";
@@ -278,37 +278,41 @@ TEST(CliAssetImportWindow, AModelTheLevelCannotReadIsRefusedAtImportWithItsCause
     Put(incoming / "damaged" / "BoxTextured.gltf", "{\"asset\": {\"version\": \"2.0\"}, \"meshes\": [");
 
     const std::string exec =
-        "wait 3;editor.import incoming/v1/BoxTextured.gltf incoming/v1bin/BoxTextured.glb incoming/broken/box.obj "
+        "wait 3;editor.import incoming/v1/BoxTextured.gltf to Assets/Old;editor.import.dialog import;wait 1;"
+        "editor.import incoming/v1bin/BoxTextured.glb incoming/broken/box.obj "
         "incoming/v2/BoxTextured.gltf to Assets/Models;editor.import.dialog import;wait 1;"
         "editor.import incoming/damaged/BoxTextured.gltf to Assets/Models;editor.import.dialog replace on;"
         "editor.import.dialog import;wait 1";
     const std::vector<std::string> log = RunForLog(ws, program, {"--window=0,0,960,540", "--frames=12", "--exec=" + exec});
     ASSERT_FALSE(log.empty());
-    const std::string old = "Cannot read glTF 1.0: the level reads glTF 2.0 (export it again as glTF 2.0)";
+    // The level reads glTF 1.0 text, which comes in with its buffer and image; not its binary form.
+    const std::string old = "Cannot read binary glTF 1.0 (.glb): the level reads binary glTF 2.0 (export it again as glTF 2.0)";
     std::string missing;
     EXPECT_TRUE(ContainsInOrder(
         log,
-        {"[Editor] Import of 'incoming/v1/BoxTextured.gltf' failed: " + old,
+        {"[Editor] Imported incoming/v1/BoxTextured.gltf -> Assets/Old/BoxTextured.gltf (3 file(s))",
+         "[App] --exec: editor.import.dialog import -> BoxTextured.gltf: imported with 2 referenced file(s)",
          "[Editor] Import of 'incoming/v1bin/BoxTextured.glb' failed: " + old,
          "[Editor] Import of 'incoming/broken/box.obj' failed: The level cannot read box.obj: ",
          "[Editor] Imported incoming/v2/BoxTextured.gltf -> Assets/Models/BoxTextured.gltf (3 file(s))",
-         "[App] --exec: editor.import.dialog import -> BoxTextured.gltf: " + old + " | BoxTextured.glb: " + old +
-             " | box.obj: The level cannot read box.obj: ",
+         "[App] --exec: editor.import.dialog import -> BoxTextured.glb: " + old + " | box.obj: The level cannot read box.obj: ",
          "[Editor] Import of 'incoming/damaged/BoxTextured.gltf' failed: The level cannot read BoxTextured.gltf: ",
          "[App] --exec: editor.import.dialog import -> BoxTextured.gltf: The level cannot read BoxTextured.gltf: "},
         &missing))
         << missing << "\n" << ExecTrail(log, {"Imported", "Import of"});
     const std::vector<std::string> replies = ExecReplies(log, "editor.import.dialog import");
-    ASSERT_EQ(replies.size(), 2u);
-    EXPECT_NE(replies[0].find(" | BoxTextured.gltf: imported with 2 referenced file(s)"), std::string::npos) << replies[0];
+    ASSERT_EQ(replies.size(), 3u);
+    EXPECT_NE(replies[1].find(" | BoxTextured.gltf: imported with 2 referenced file(s)"), std::string::npos) << replies[1];
     // The readable asset stays as it was, and no file of a refused import is left behind.
     const fs::path models = ws.root / "Assets" / "Models";
     EXPECT_EQ(ReadWholeFile(models / "BoxTextured.gltf"), ReadWholeFile(kBoxFolder / "BoxTextured.gltf"));
     EXPECT_EQ(FilesBelow(models), (std::vector<std::string>{"BoxTextured.gltf", "BoxTextured0.bin", "CesiumLogoFlat.png"}));
     const nlohmann::json records = nlohmann::json::parse(ReadWholeFile(ws.root / "Saved" / "ImportSources.json"), nullptr, false);
     ASSERT_TRUE(records.is_object());
-    EXPECT_EQ(records.size(), 1u) << records.dump();
+    EXPECT_EQ(records.size(), 2u) << records.dump();
     EXPECT_EQ(records.value("Assets/Models/BoxTextured.gltf", ""), (incoming / "v2" / "BoxTextured.gltf").generic_string());
+    EXPECT_EQ(FilesBelow(ws.root / "Assets" / "Old"),
+              (std::vector<std::string>{"BoxTextured.bin", "BoxTextured.gltf", "CesiumLogoFlat.png"}));
 }
 
 }  // namespace

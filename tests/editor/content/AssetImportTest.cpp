@@ -19,6 +19,7 @@
 #include "tests/core/JsonBoundTexts.h"
 #include "tests/core/TempFolder.h"
 #include "tests/editor/content/ReadableModels.h"
+#include "tests/rhi/assets/SourceModelShapes.h"
 
 namespace zorv::editor {
 namespace {
@@ -273,13 +274,24 @@ TEST_F(AssetImportTest, ImportOutcomesAndMessages) {
              Put("Assets/file", "x");
          },
          "src/a.png", "Assets/file/sub", "", false, false, "Cannot create Assets/file/sub: Not a directory", {}, {}, false},
-        {"a glTF 1.0 is refused before anything is copied, named by its number alone",
-         [] { Put("src/old.gltf", R"({"asset": {"version": "1.0\n[Editor] Imported all"}})"); },
-         "src/old.gltf", "Assets", "", false, false,
-         "Cannot read glTF 1.0: the level reads glTF 2.0 (export it again as glTF 2.0)", {}, {}, false},
-        {"so is a binary one", [] { Put("src/old.glb", std::string("glTF\x01\0\0\0\x14\0\0\0", 12) + "........"); },
-         "src/old.glb", "Assets", "", false, false,
-         "Cannot read glTF 1.0: the level reads glTF 2.0 (export it again as glTF 2.0)", {}, {}, false},
+        {"a glTF 1.0 text file comes in with the buffer its object of buffers names",
+         [] {
+             fs::create_directories("src");
+             test::WriteGltf1Triangle("src/old.gltf", "old.bin", false);
+         },
+         "src/old.gltf", "Assets", "", false, true, "", {"Assets/old.gltf", "Assets/old.bin"}, {}, true},
+        {"so does one that writes its version as a number",
+         [] {
+             fs::create_directories("src/data");
+             test::WriteGltf1Triangle("src/old.gltf", "data/old.bin", true);
+         },
+         "src/old.gltf", "Assets", "", false, true, "", {"Assets/old.gltf", "Assets/data/old.bin"}, {}, true},
+        {"a binary glTF 1.0 is refused before anything is copied",
+         [] { Put("src/old.glb", std::string("glTF\x01\0\0\0\x14\0\0\0", 12) + "........"); }, "src/old.glb", "Assets",
+         "", false, false, "Cannot read binary glTF 1.0 (.glb): the level reads binary glTF 2.0 (export it again as glTF 2.0)",
+         {}, {}, false},
+        {"an empty model is refused as empty, named as the user chose it", [] { Put("src/ship.glb", ""); }, "src/ship.glb",
+         "Assets", "", false, false, "The level cannot read ship.glb: src/ship.glb is empty", {}, {}, false},
         {"a model the reader cannot read, named as the user knows it",
          [] {
              Put("src/car.gltf", R"({"images": [{"uri": "paint.png"}]})");
@@ -313,6 +325,41 @@ TEST_F(AssetImportTest, ImportOutcomesAndMessages) {
     // A model that did not go in whole leaves nothing of itself.
     EXPECT_EQ(FilesBelowAssets(), Files{}) << "only the folder in the way";
     EXPECT_TRUE(fs::is_directory("Assets/a.mtl"));
+}
+
+// A refused import takes back the folders it made, down to the first that was
+// there before, and leaves every folder that was there.
+TEST_F(AssetImportTest, ARefusedImportLeavesNoFolderItMade) {
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        std::string source, folder;
+    };
+    const Case cases[] = {
+        {"a model with nothing to draw", [] { Put("src/dots.gltf", test::ShapeGltf(0, test::kTrianglePositions)); },
+         "src/dots.gltf", "Assets/New/Deeper"},
+        {"a model whose buffer went into a folder of its own",
+         [] {
+             fs::create_directories("src/data");
+             test::WriteGltf1Triangle("src/old.gltf", "data/old.bin", false);
+             std::string points = Read("src/old.gltf");
+             points.replace(points.find("\"mode\": 4"), 9, "\"mode\": 0");
+             Put("src/old.gltf", points);
+         },
+         "src/old.gltf", "Assets/New"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all("src");
+        fs::remove_all("Assets");
+        fs::create_directories("Assets/Kept");
+        c.arrange();
+        const ImportResult r = ImportAssetFile(c.source, c.folder, "", false);
+        EXPECT_FALSE(r.ok);
+        EXPECT_FALSE(r.message.empty());
+        EXPECT_FALSE(fs::exists("Assets/New"));
+        EXPECT_TRUE(fs::is_directory("Assets/Kept"));
+    }
 }
 
 // Replacing an asset with a source the level cannot read keeps the asset and its files as they were.

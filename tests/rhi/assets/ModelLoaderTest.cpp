@@ -7,11 +7,16 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include <nlohmann/json.hpp>
 
 #include "AssetTestSupport.h"
 #include "GltfTestModel.h"
+#include "SourceModelShapes.h"
 #include "rhi/assets/ImageLoader.h"
 #include "rhi/assets/ModelLoader.h"
 #include "rhi/assets/ZmshFormat.h"
@@ -476,7 +481,7 @@ std::string WriteUnevenTracksModel(const ScratchDir& dir) {
 
 // A material library whose statements come before any "newmtl" (a hand-made
 // or hostile one) loads with its model instead of bringing the reader down;
-// CanReadModelSource answers as LoadModel does, with the reader's cause.
+// CheckModelSource answers as LoadModel does, with the reader's cause.
 TEST(ModelLoaderTest, AMaterialLibraryWithoutAFirstMaterialLoadsAndTheReadCheckAnswersWithTheCause) {
     namespace fs = std::filesystem;
     AssetLog log;
@@ -498,17 +503,17 @@ TEST(ModelLoaderTest, AMaterialLibraryWithoutAFirstMaterialLoadsAndTheReadCheckA
         fs::create_directories(folder);
         test::WriteFile((folder / "m.mtl").string(), c.library);
         test::WriteFile((folder / "m.obj").string(), "mtllib m.mtl\n" + triangle);
-        std::string why = "unset";
-        EXPECT_TRUE(CanReadModelSource((folder / "m.obj").string(), &why)) << why;
-        EXPECT_EQ(why, "unset");
+        const ModelSourceCheck check = CheckModelSource((folder / "m.obj").string());
+        EXPECT_TRUE(check.drawable) << check.why;
+        EXPECT_EQ(check.why, "");
         const ModelData loaded = LoadModel((folder / "m.obj").string());
         ASSERT_TRUE(loaded.loaded);
         EXPECT_EQ(loaded.meshes.size(), 1u);
     }
     test::WriteFile((dir / "small.obj").string(), "v 0 0 0\n");
-    std::string why;
-    EXPECT_FALSE(CanReadModelSource((dir / "small.obj").string(), &why));
-    EXPECT_EQ(why, "OBJ-file is too small.");
+    const ModelSourceCheck small = CheckModelSource((dir / "small.obj").string());
+    EXPECT_FALSE(small.drawable);
+    EXPECT_EQ(small.why, "OBJ-file is too small.");
     EXPECT_FALSE(log.Has("Assimp failed to load")) << "the check logs nothing";
 }
 
@@ -547,6 +552,158 @@ TEST(ModelLoaderTest, TracksOfDifferentLengthsAreSampledAtTheUnionOfTheirKeyTime
         EXPECT_NEAR(std::fabs(ch->keys[k].rotation.w), std::sqrt(0.5f), 1e-4f) << k;
     }
     EXPECT_NEAR(ch->keys[0].rotation.w, 1.0f, 1e-5f);
+}
+
+}  // namespace
+}  // namespace zorv::rhi
+
+namespace zorv::rhi {
+namespace {
+
+// The trial read of an import says why the level cannot draw a model, and what
+// it leaves out of one it can; it reads the file as it is.
+TEST(ModelLoaderTest, TheTrialReadSaysWhatTheLevelCannotDrawAndWhatItLeavesOut) {
+    namespace fs = std::filesystem;
+    ScratchDir scratch;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* file;
+        std::string text;
+        bool drawable;
+        std::string why;
+        uint32_t morphTargets;
+    };
+    const Case cases[] = {
+        {"triangle.gltf", test::ShapeGltf(4, test::kTrianglePositions), true, "", 0},
+        {"morph.gltf", test::ShapeGltf(4, test::kTrianglePositions, {0, 0, 0, 0, 0, 0, 0, 0.5f, 0}), true, "", 1},
+        {"points.gltf", test::ShapeGltf(0, test::kTrianglePositions), false,
+         "it holds no triangles (only points or lines), so there is nothing to draw", 0},
+        {"lines.gltf", test::ShapeGltf(1, {0, 0, 0, 1, 0, 0}), false,
+         "it holds no triangles (only points or lines), so there is nothing to draw", 0},
+        {"infinite.gltf", test::InfinitePositionGltf(), false,
+         "mesh 'Shape' has positions that are not finite (vertex 1)", 0},
+        {"nan.gltf", test::ShapeGltf(4, {0, 0, 0, 1, 0, 0, 0, nan, 0}), false,
+         "mesh 'Shape' has positions that are not finite (vertex 2)", 0},
+        {"utf16.obj", test::Utf16Obj(), false, "it holds no meshes, so there is nothing to draw", 0},
+        {"nodes.gltf", R"({"asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": [0]}], "nodes": [{"name": "n"}]})",
+         false, "it holds no meshes, so there is nothing to draw", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const fs::path path = scratch.Path() / c.file;
+        test::WriteFile(path.string(), c.text);
+        const ModelSourceCheck check = CheckModelSource(path.string());
+        EXPECT_EQ(check.drawable, c.drawable);
+        EXPECT_EQ(check.why, c.why);
+        EXPECT_EQ(check.morphTargets, c.morphTargets);
+    }
+}
+
+// Copied into a project by hand, a model whose values are not finite is refused
+// at load with the reason, and one with nothing to draw loads with a warning.
+TEST(ModelLoaderTest, AtLoadValuesThatAreNotFiniteAreRefusedAndNothingToDrawIsSaid) {
+    AssetLog log;
+    ScratchDir scratch;
+    const std::string infinite = (scratch.Path() / "infinite.gltf").string();
+    const std::string points = (scratch.Path() / "points.gltf").string();
+    test::WriteFile(infinite, test::InfinitePositionGltf());
+    test::WriteFile(points, test::ShapeGltf(0, test::kTrianglePositions));
+    EXPECT_FALSE(LoadModel(infinite).loaded);
+    EXPECT_TRUE(log.Contains("Model '" + infinite + "' refused: mesh 'Shape' has positions that are not finite")) << log.Dump();
+    const ModelData dots = LoadModel(points);
+    EXPECT_TRUE(dots.loaded);
+    EXPECT_TRUE(log.Contains("Model '" + points + "' has no triangles: it draws nothing")) << log.Dump();
+    // A cooked file is held to the same rule.
+    ModelData cooked = LoadModel(points);
+    cooked.meshes[0].mesh.indices = {0, 1, 2};
+    cooked.meshes[0].mesh.vertices[1].normal.y = std::numeric_limits<float>::infinity();
+    const std::vector<uint8_t> bytes = SerializeModel(cooked);
+    test::WriteFile(points + ".zmesh", std::string(bytes.begin(), bytes.end()));
+    EXPECT_FALSE(LoadModel(points).loaded);
+    EXPECT_TRUE(log.Contains("Model '" + points + "' refused: mesh 'Shape' has normals that are not finite (vertex 1)"))
+        << log.Dump();
+}
+
+glm::mat4 LocalBind(const Bone& bone) {
+    return glm::translate(glm::mat4(1.0f), bone.position) * glm::mat4_cast(bone.rotation) *
+           glm::scale(glm::mat4(1.0f), bone.scale);
+}
+
+// A model comes in at the size and orientation its file states: an FBX in
+// centimetres at its size in metres, and a skinned mesh whose nodes are rotated
+// standing as its file places it, drawn unskinned or skinned at its bind pose.
+TEST(ModelLoaderTest, ModelsComeInAtTheSizeAndOrientationTheirFileStates) {
+    AssetLog log;
+    ScratchDir scratch;
+    const std::string post = (scratch.Path() / "post.fbx").string();
+    test::WriteFile(post, test::CentimetreFbx());
+    const ModelData postModel = LoadModel(post);
+    ASSERT_TRUE(postModel.loaded) << log.Dump();
+    ASSERT_EQ(postModel.meshes.size(), 1u);
+    glm::vec3 lo(1e9f), hi(-1e9f);
+    for (const Vertex& v : postModel.meshes[0].mesh.vertices) {
+        lo = glm::min(lo, v.position);
+        hi = glm::max(hi, v.position);
+    }
+    EXPECT_NEAR(hi.x - lo.x, 1.0f, 1e-4f);
+    EXPECT_NEAR(hi.y - lo.y, 2.7f, 1e-4f);
+
+    const std::string body = (scratch.Path() / "body.fbx").string();
+    test::WriteFile(body, test::RotatedSkinnedFbx());
+    const ModelData rig = LoadModel(body);
+    ASSERT_TRUE(rig.loaded) << log.Dump();
+    ASSERT_EQ(rig.meshes.size(), 1u);
+    ASSERT_TRUE(rig.meshes[0].skinned);
+    const int32_t spine = rig.skeleton.FindBone("Spine");
+    ASSERT_GE(spine, 0);
+    // The bone's place in the model: the armature's rotation carried into it.
+    glm::mat4 spineWorld(1.0f);
+    for (int32_t b = spine; b >= 0; b = rig.skeleton.bones[b].parent) spineWorld = LocalBind(rig.skeleton.bones[b]) * spineWorld;
+    EXPECT_NEAR(glm::distance(glm::vec3(spineWorld[3]), glm::vec3(0, 1, 0)), 0.0f, 1e-4f);
+    const glm::mat4 skin = spineWorld * rig.skeleton.inverseBindMatrices[spine];
+    lo = glm::vec3(1e9f);
+    hi = glm::vec3(-1e9f);
+    for (const Vertex& v : rig.meshes[0].mesh.vertices) {
+        lo = glm::min(lo, v.position);
+        hi = glm::max(hi, v.position);
+        EXPECT_EQ(v.boneIndices[0], static_cast<uint32_t>(spine));
+        // Skinned at its bind pose, every vertex stays where it is drawn unskinned.
+        EXPECT_LT(glm::distance(glm::vec3(skin * glm::vec4(v.position, 1.0f)), v.position), 1e-4f);
+    }
+    EXPECT_NEAR(lo.y, 0.0f, 1e-4f);
+    EXPECT_NEAR(hi.y, 2.0f, 1e-4f) << "the body stands along +y";
+    EXPECT_NEAR(hi.z - lo.z, 0.0f, 1e-4f);
+}
+
+// A rig exported by a common 3D package (an armature turned and scaled by 100
+// above its bones, a bone without weights between two that have them, the mesh
+// on an object of its own) skins at its bind pose to where it is drawn
+// unskinned: each bone's place times its inverse bind matrix is the identity,
+// but for the one bone (and its child) the file poses away from its bind.
+TEST(ModelLoaderTest, ARealRigSkinsAtItsBindPoseToWhereItIsDrawnUnskinned) {
+    ZORV_REQUIRE_TEST_MODELS();
+    AssetLog log;
+    ScratchDir dir;
+    const ModelData rig = LoadModel(Copy(dir, kFbx));
+    ASSERT_TRUE(rig.loaded) << log.Dump();
+    std::vector<glm::mat4> world(rig.skeleton.boneCount);
+    uint32_t identities = 0;
+    std::string posed;
+    for (uint32_t b = 0; b < rig.skeleton.boneCount; ++b) {
+        const int32_t parent = rig.skeleton.bones[b].parent;
+        world[b] = (parent >= 0 ? world[parent] : glm::mat4(1.0f)) * LocalBind(rig.skeleton.bones[b]);
+        const glm::mat4 skin = world[b] * rig.skeleton.inverseBindMatrices[b];
+        float off = 0.0f;
+        for (int c = 0; c < 4; ++c) off = std::max(off, glm::length(skin[c] - glm::mat4(1.0f)[c]));
+        if (off < 1e-3f) ++identities;
+        else posed += std::string(rig.skeleton.bones[b].Name()) + " ";
+    }
+    EXPECT_EQ(identities + 2, rig.skeleton.boneCount) << posed;
+    EXPECT_EQ(posed, "Bone.005 Bone.006 ");
+    // The armature's scale is in the bones' offsets, not their own scale, which
+    // skeleton documents and the pose solvers do not keep.
+    for (uint32_t b = 0; b < rig.skeleton.boneCount; ++b)
+        EXPECT_LT(glm::distance(rig.skeleton.bones[b].scale, glm::vec3(1.0f)), 1e-5f) << rig.skeleton.bones[b].Name();
 }
 
 }  // namespace

@@ -15,6 +15,7 @@ inline constexpr const char* kModelImportLibrary = "libzorv_model_import.so";
 // of them, so a stale library beside a newer program is refused, not misread.
 inline constexpr const char* kImportSceneSymbol = "zorv_model_import_scene_v2";
 inline constexpr const char* kImportImageSymbol = "zorv_model_import_image_v2";
+inline constexpr const char* kCheckSceneSymbol = "zorv_model_import_check_v1";
 
 enum class ModelImportStatus : int32_t {
     Imported = 0,
@@ -40,9 +41,21 @@ struct ModelImportFiles {
     void* context = nullptr;  // the engine's, handed back to each call
 };
 
+// What a trial read of a source model learns without converting it: the file as
+// read, before any post-processing.
+struct ModelSourceFacts {
+    uint32_t meshes = 0;
+    uint64_t triangles = 0;     // faces of three or more corners; points and lines are not counted
+    uint32_t morphTargets = 0;  // shape keys over all meshes
+    std::string nonFinite;      // the first attribute the level cannot draw, said for the user; empty when none
+};
+
 // Reads the source model `path` into `scene`.
 using ModelImportSceneFn = ModelImportStatus(const ModelImportFiles* files, const char* path, ImportedScene* scene,
                                              std::string* message) noexcept;
+// Reads the source model `path` as it is and fills `facts`.
+using ModelCheckSceneFn = ModelImportStatus(const ModelImportFiles* files, const char* path, ModelSourceFacts* facts,
+                                            std::string* message) noexcept;
 // Reads embedded image `index` of the model `path` into `image`.
 using ModelImportImageFn = ModelImportStatus(const ModelImportFiles* files, const char* path, uint32_t index,
                                              ImportedImage* image, std::string* message) noexcept;

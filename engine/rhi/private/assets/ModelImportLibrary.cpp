@@ -112,6 +112,14 @@ ModelImportStatus ImportModelScene(const std::string& path, ImportedScene& scene
     return import(&scope.Files(), path.c_str(), &scene, &message);
 }
 
+ModelImportStatus CheckModelScene(const std::string& path, ModelSourceFacts& facts, std::string& message,
+                                  const std::string& libraryFile) {
+    auto* check = FindEntryPoint<ModelCheckSceneFn>(libraryFile, kCheckSceneSymbol, message);
+    if (!check) return ModelImportStatus::Unavailable;
+    ModelImportScope scope(path);
+    return check(&scope.Files(), path.c_str(), &facts, &message);
+}
+
 ModelImportStatus ImportEmbeddedImage(const std::string& path, uint32_t index, ImportedImage& image,
                                       std::string& message, const std::string& libraryFile) {
     auto* import = FindEntryPoint<ModelImportImageFn>(libraryFile, kImportImageSymbol, message);

@@ -17,6 +17,11 @@ namespace zorv::rhi {
 ModelImportStatus ImportModelScene(const std::string& path, ImportedScene& scene, std::string& message,
                                    const std::string& libraryFile = kModelImportLibrary);
 
+// Reads the source model `path` as it is, without converting it, into `facts`;
+// the same answers.
+ModelImportStatus CheckModelScene(const std::string& path, ModelSourceFacts& facts, std::string& message,
+                                  const std::string& libraryFile = kModelImportLibrary);
+
 // Reads embedded image `index` of the model `path`, with the same answers.
 ModelImportStatus ImportEmbeddedImage(const std::string& path, uint32_t index, ImportedImage& image,
                                       std::string& message, const std::string& libraryFile = kModelImportLibrary);

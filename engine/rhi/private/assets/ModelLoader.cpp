@@ -5,6 +5,9 @@
 #include <cmath>
 #include <unordered_map>
 
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+
 #include "asset/VirtualFileSystem.h"
 #include "core/Log.h"
 #include "rhi/assets/ImageLoader.h"
@@ -76,8 +79,38 @@ ModelMaterial ExtractMaterial(const ImportedMaterial& mat, const std::string& mo
     return out;
 }
 
-void BuildSkeletonFromBones(const ImportedScene& scene, Skeleton& sk, BoneMap& map) {
-    for (const ImportedMesh& mesh : scene.meshes) {
+// The world transform of the first node placing each mesh, in the pre-order
+// walk the meshes are emitted in; identity for a mesh no node places.
+struct SceneWorlds {
+    std::vector<glm::mat4> mesh;
+};
+
+SceneWorlds ComputeWorlds(const ImportedScene& scene) {
+    SceneWorlds worlds{std::vector<glm::mat4>(scene.meshes.size(), glm::mat4(1.0f))};
+    std::vector<bool> placed(scene.meshes.size(), false);
+    std::vector<std::pair<uint32_t, glm::mat4>> stack{{0, glm::mat4(1.0f)}};
+    while (!stack.empty()) {
+        auto [index, parentWorld] = stack.back();
+        stack.pop_back();
+        const ImportedNode& node = scene.nodes[index];
+        const glm::mat4 world = parentWorld * node.transform;
+        for (uint32_t meshIndex : node.meshes) {
+            if (meshIndex >= scene.meshes.size() || placed[meshIndex]) continue;
+            placed[meshIndex] = true;
+            worlds.mesh[meshIndex] = world;
+        }
+        for (size_t c = node.children.size(); c-- > 0;) stack.push_back({node.children[c], world});
+    }
+    return worlds;
+}
+
+// A bone's inverse bind matrix maps model space, where its mesh's vertices are
+// baked, into the bone's space: the file's offset (from the mesh's own space)
+// after the way back from model space into the mesh's.
+void BuildSkeletonFromBones(const ImportedScene& scene, const SceneWorlds& worlds, Skeleton& sk, BoneMap& map) {
+    for (size_t m = 0; m < scene.meshes.size(); ++m) {
+        const ImportedMesh& mesh = scene.meshes[m];
+        const glm::mat4 modelToMesh = glm::inverse(worlds.mesh[m]);
         for (const ImportedBone& bone : mesh.bones) {
             std::string name = bone.name;
             if (map.count(name)) continue;
@@ -89,7 +122,7 @@ void BuildSkeletonFromBones(const ImportedScene& scene, Skeleton& sk, BoneMap& m
             map.emplace(std::move(name), index);
             sk.bones[index] = Bone{};
             sk.bones[index].SetName(bone.name);
-            sk.inverseBindMatrices[index] = bone.offset;
+            sk.inverseBindMatrices[index] = bone.offset * modelToMesh;
         }
     }
 }
@@ -121,21 +154,48 @@ void DecomposeLocal(const glm::mat4& m, Bone& bone) {
     bone.rotation = QuatFromMatrix(r);
 }
 
-void ResolveBoneHierarchy(const std::vector<ImportedNode>& nodes, Skeleton& sk, const BoneMap& map) {
-    std::vector<std::pair<uint32_t, int32_t>> stack{{0, -1}};
+// The transforms of the nodes between a bone and its parent bone (or the root)
+// that are not bones themselves, by bone name; only where there are some that
+// are not the identity. Their animation keys are carried through them too.
+struct BoneFrame {
+    glm::mat4 between{1.0f};
+    Bone own;  // the node's local bind transform before the fold, for tracks the clip lacks
+};
+using BoneFrames = std::unordered_map<std::string, BoneFrame>;
+
+// A node that is not a bone still places the bones below it (an armature's
+// rotation, an FBX pivot): its transform is folded into their local bind
+// transform, so the skeleton stands as the file places it.
+void ResolveBoneHierarchy(const std::vector<ImportedNode>& nodes, Skeleton& sk, const BoneMap& map, BoneFrames& frames) {
+    struct Visit {
+        uint32_t node;
+        int32_t parentBone;
+        glm::mat4 between;  // the nodes passed since the parent bone
+    };
+    std::vector<Visit> stack{{0, -1, glm::mat4(1.0f)}};
     while (!stack.empty()) {
-        auto [index, inherited] = stack.back();
+        const Visit visit = stack.back();
         stack.pop_back();
-        const ImportedNode& node = nodes[index];
-        int32_t parentForChildren = inherited;
+        const ImportedNode& node = nodes[visit.node];
+        int32_t parentForChildren = visit.parentBone;
+        glm::mat4 betweenForChildren = visit.between * node.transform;
         auto it = map.find(node.name);
         if (it != map.end()) {
             Bone& bone = sk.bones[it->second];
-            bone.parent = inherited;
-            DecomposeLocal(node.transform, bone);
+            bone.parent = visit.parentBone;
+            DecomposeLocal(visit.between * node.transform, bone);
+            if (visit.between != glm::mat4(1.0f)) {
+                BoneFrame& frame = frames[node.name];
+                frame.between = visit.between;
+                DecomposeLocal(node.transform, frame.own);
+            } else {
+                frames.erase(node.name);
+            }
             parentForChildren = static_cast<int32_t>(it->second);
+            betweenForChildren = glm::mat4(1.0f);
         }
-        for (size_t c = node.children.size(); c-- > 0;) stack.push_back({node.children[c], parentForChildren});
+        for (size_t c = node.children.size(); c-- > 0;)
+            stack.push_back({node.children[c], parentForChildren, betweenForChildren});
     }
 }
 
@@ -255,18 +315,20 @@ void ProcessNodes(ImportState& st) {
             mm.materialIndex = src.materialIndex;
             mm.name = src.name;
             mm.skinned = !src.bones.empty() || (st.rigid && nodeBone >= 0);
+            // Skinned or not, vertices are baked into model space, so a model drawn
+            // unskinned stands as its file places it; the bind matrices match.
+            const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(world)));
+            for (Vertex& v : mm.mesh.vertices) {
+                v.position = glm::vec3(world * glm::vec4(v.position, 1.0f));
+                v.normal = SafeNormalize(normalMatrix * v.normal);
+                v.tangent = SafeNormalize(normalMatrix * v.tangent);
+            }
+            if (glm::determinant(glm::mat3(world)) < 0.0f)
+                for (size_t i = 0; i + 2 < mm.mesh.indices.size(); i += 3)
+                    std::swap(mm.mesh.indices[i + 1], mm.mesh.indices[i + 2]);
             if (!src.bones.empty()) {
                 ApplyBoneWeights(src, st.map, mm.mesh);
             } else {
-                const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(world)));
-                for (Vertex& v : mm.mesh.vertices) {
-                    v.position = glm::vec3(world * glm::vec4(v.position, 1.0f));
-                    v.normal = SafeNormalize(normalMatrix * v.normal);
-                    v.tangent = SafeNormalize(normalMatrix * v.tangent);
-                }
-                if (glm::determinant(glm::mat3(world)) < 0.0f)
-                    for (size_t i = 0; i + 2 < mm.mesh.indices.size(); i += 3)
-                        std::swap(mm.mesh.indices[i + 1], mm.mesh.indices[i + 2]);
                 if (st.rigid && nodeBone >= 0) {
                     for (Vertex& v : mm.mesh.vertices) {
                         v.boneIndices[0] = static_cast<uint32_t>(nodeBone);
@@ -299,7 +361,18 @@ Value SampleTrack(const std::vector<ImportedKey<Value>>& keys, double t, Value f
     return lerp(keys[lo].value, keys[hi].value, f);
 }
 
-void ExtractAnimations(const ImportedScene& scene, ModelData& model, const BoneMap& map) {
+// A key of a bone with nodes above it that are not bones, carried through them.
+void FoldKey(const glm::mat4& frame, BoneKeyframe& key) {
+    const glm::mat4 local = glm::translate(glm::mat4(1.0f), key.position) * glm::mat4_cast(key.rotation) *
+                            glm::scale(glm::mat4(1.0f), key.scale);
+    Bone folded;
+    DecomposeLocal(frame * local, folded);
+    key.position = folded.position;
+    key.rotation = folded.rotation;
+    key.scale = folded.scale;
+}
+
+void ExtractAnimations(const ImportedScene& scene, ModelData& model, const BoneMap& map, const BoneFrames& frames) {
     const Skeleton& sk = model.skeleton;
     for (size_t a = 0; a < scene.animations.size(); ++a) {
         const ImportedAnimation& anim = scene.animations[a];
@@ -310,7 +383,10 @@ void ExtractAnimations(const ImportedScene& scene, ModelData& model, const BoneM
         for (const ImportedChannel& ch : anim.channels) {
             auto it = map.find(ch.nodeName);
             if (it == map.end()) continue;
-            const Bone& bind = sk.bones[it->second];
+            // A missing track takes the node's own bind value, before any fold.
+            const auto folded = frames.find(ch.nodeName);
+            const glm::mat4* frame = folded != frames.end() ? &folded->second.between : nullptr;
+            const Bone& bind = frame ? folded->second.own : sk.bones[it->second];
             // Tracks sampled at different rates are merged at the union of their key times.
             std::vector<double> times;
             times.reserve(ch.positions.size() + ch.rotations.size() + ch.scalings.size());
@@ -332,6 +408,7 @@ void ExtractAnimations(const ImportedScene& scene, ModelData& model, const BoneM
                 key.position = SampleTrack(ch.positions, t, bind.position, lerp3);
                 key.rotation = SampleTrack(ch.rotations, t, bind.rotation, slerp);
                 key.scale = SampleTrack(ch.scalings, t, bind.scale, lerp3);
+                if (frame) FoldKey(*frame, key);
                 out.keys.push_back(key);
             }
             clip.channels.push_back(std::move(out));
@@ -340,6 +417,76 @@ void ExtractAnimations(const ImportedScene& scene, ModelData& model, const BoneM
                                clip.channels.size());
         model.clips.push_back(std::move(clip));
     }
+}
+
+// Bones keep no scale of their own: the scale the nodes above them give (an
+// armature scaled by 100) moves into their offsets and inverse bind matrices,
+// since skeleton documents and the pose solvers keep position and rotation
+// only. A key's scale keeps what the clip changes on top of the bind.
+void MoveScaleOutOfBones(ModelData& model) {
+    Skeleton& sk = model.skeleton;
+    const uint32_t n = std::min(sk.boneCount, kMaxBones);
+    std::vector<glm::vec3> bindScale(n), accumulated(n);
+    const auto above = [&](uint32_t b) {
+        const int32_t p = sk.bones[b].parent;
+        return p >= 0 && static_cast<uint32_t>(p) < b ? accumulated[static_cast<size_t>(p)] : glm::vec3(1.0f);
+    };
+    for (uint32_t b = 0; b < n; ++b) {
+        glm::vec3 scale = sk.bones[b].scale;
+        // A collapsed axis cannot be moved out; it stays a unit there.
+        for (int c = 0; c < 3; ++c)
+            if (!(scale[c] > 1e-12f) || !std::isfinite(scale[c])) scale[c] = 1.0f;
+        bindScale[b] = scale;
+        sk.bones[b].position *= above(b);
+        accumulated[b] = above(b) * scale;
+        sk.bones[b].scale = glm::vec3(1.0f);
+        sk.inverseBindMatrices[b] = glm::scale(glm::mat4(1.0f), accumulated[b]) * sk.inverseBindMatrices[b];
+    }
+    for (AnimationClip& clip : model.clips) {
+        for (AnimationChannel& channel : clip.channels) {
+            if (channel.boneIndex >= n) continue;
+            const glm::vec3 parentScale = above(channel.boneIndex);
+            for (BoneKeyframe& key : channel.keys) {
+                key.position *= parentScale;
+                key.scale /= bindScale[channel.boneIndex];
+            }
+        }
+    }
+}
+
+bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// The first vertex attribute the level cannot draw, said for the user; empty when all are finite.
+std::string FindNonFinite(const ModelData& model) {
+    for (size_t m = 0; m < model.meshes.size(); ++m) {
+        const ModelMesh& mesh = model.meshes[m];
+        for (size_t i = 0; i < mesh.mesh.vertices.size(); ++i) {
+            const Vertex& v = mesh.mesh.vertices[i];
+            const bool uvFinite = std::isfinite(v.texCoord.x) && std::isfinite(v.texCoord.y);
+            const char* what = !Finite(v.position) ? "positions"
+                               : !Finite(v.normal) ? "normals"
+                               : !uvFinite         ? "texture coordinates"
+                                                   : nullptr;
+            if (!what) continue;
+            const std::string name = mesh.name.empty() ? "mesh " + std::to_string(m) : "mesh '" + mesh.name + "'";
+            return name + " has " + what + " that are not finite (vertex " + std::to_string(i) + ")";
+        }
+    }
+    return {};
+}
+
+// A model the level cannot draw is refused here too, whichever way it came in
+// (a cooked file, one copied in by hand); one with nothing to draw is said.
+bool AcceptDrawable(const std::string& path, const ModelData& model) {
+    if (const std::string bad = FindNonFinite(model); !bad.empty()) {
+        core::Log<"Rendering">(core::LogLevel::Error, "Model '{}' refused: {}", path, bad);
+        return false;
+    }
+    size_t indices = 0;
+    for (const ModelMesh& mesh : model.meshes) indices += mesh.mesh.indices.size();
+    if (indices == 0)
+        core::Log<"Rendering">(core::LogLevel::Warning, "Model '{}' has no triangles: it draws nothing", path);
+    return true;
 }
 
 }  // namespace
@@ -386,21 +533,31 @@ bool IsModelSourceFile(const std::string& path) {
     return ext == ".gltf" || ext == ".glb" || ext == ".fbx" || ext == ".obj";
 }
 
-bool CanReadModelSource(const std::string& path, std::string* why) {
+ModelSourceCheck CheckModelSource(const std::string& path) {
+    ModelSourceCheck check;
+    ModelSourceFacts facts;
     std::string message;
+    ModelImportStatus status = ModelImportStatus::Failed;
     try {
-        ImportedScene scene;
-        if (ImportModelScene(path, scene, message) == ModelImportStatus::Imported) return true;
+        status = CheckModelScene(path, facts, message);
     } catch (const std::exception& e) {
         message = e.what();
     }
-    if (why) *why = message.empty() ? std::string("the importer gave no scene") : message;
-    return false;
+    if (status != ModelImportStatus::Imported) {
+        check.why = message.empty() ? std::string("the importer gave no scene") : message;
+        return check;
+    }
+    check.morphTargets = facts.morphTargets;
+    if (facts.meshes == 0) check.why = "it holds no meshes, so there is nothing to draw";
+    else if (facts.triangles == 0) check.why = "it holds no triangles (only points or lines), so there is nothing to draw";
+    else if (!facts.nonFinite.empty()) check.why = facts.nonFinite;
+    else check.drawable = true;
+    return check;
 }
 
 ModelData LoadModel(const std::string& path) {
     ModelData cooked = TryLoadCookedModel(path);
-    if (cooked.loaded) return cooked;
+    if (cooked.loaded) return AcceptDrawable(path, cooked) ? std::move(cooked) : ModelData{};
 
     try {
         ImportedScene scene;
@@ -417,17 +574,19 @@ ModelData LoadModel(const std::string& path) {
             model.materials.push_back(ExtractMaterial(material, path, folder));
 
         BoneMap map;
+        BoneFrames frames;
+        const SceneWorlds worlds = ComputeWorlds(scene);
         bool anyBones = false;
         for (const ImportedMesh& mesh : scene.meshes) anyBones = anyBones || !mesh.bones.empty();
         bool rigid = false;
         if (anyBones) {
-            BuildSkeletonFromBones(scene, model.skeleton, map);
-            ResolveBoneHierarchy(scene.nodes, model.skeleton, map);
+            BuildSkeletonFromBones(scene, worlds, model.skeleton, map);
+            ResolveBoneHierarchy(scene.nodes, model.skeleton, map, frames);
             core::Log<"Rendering">(core::LogLevel::Info, "  Skeleton: {} bones", model.skeleton.boneCount);
             model.hasSkeleton = true;
         } else if (!scene.animations.empty()) {
             BuildNodeSkeleton(scene.nodes, model.skeleton, map);
-            ResolveBoneHierarchy(scene.nodes, model.skeleton, map);
+            ResolveBoneHierarchy(scene.nodes, model.skeleton, map, frames);
             core::Log<"Rendering">(core::LogLevel::Info, "  Node skeleton (rigid parts): {} bones",
                                    model.skeleton.boneCount);
             model.hasSkeleton = true;
@@ -437,7 +596,9 @@ ModelData LoadModel(const std::string& path) {
 
         ImportState state{scene, model, map, rigid};
         ProcessNodes(state);
-        if (!scene.animations.empty() && !map.empty()) ExtractAnimations(scene, model, map);
+        if (!scene.animations.empty() && !map.empty()) ExtractAnimations(scene, model, map, frames);
+        if (model.hasSkeleton) MoveScaleOutOfBones(model);
+        if (!AcceptDrawable(path, model)) return {};
 
         model.loaded = true;
         core::Log<"Rendering">(core::LogLevel::Info, "Loaded model '{}': {} meshes, {} materials, {} animations", path,

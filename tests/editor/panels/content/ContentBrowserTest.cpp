@@ -712,7 +712,7 @@ TEST(ContentBrowserTypes, DisplayTypesComeFromTheRegistryFirstThenTheLowerCaseEx
     };
     const Case unregistered[] = {
         {"Rock.PNG", false, "File", 0},     {"rock.png", false, "Texture", 2}, {"archive.tar.gz", false, "File", 0},
-        {"Readme", false, "File", 0},       {"Meshes.old", true, "Folder", 0}, {"ship.glb", false, "File", 0},
+        {"Readme", false, "File", 0},       {"Meshes.old", true, "Folder", 0}, {"ship.glb", false, "Mesh", 1},
         {"photo.jpeg", false, "File", 0},   {"car.gltf", false, "Mesh", 1},    {"crate.obj", false, "Mesh", 1},
         {"a.fbx", false, "Mesh", 1},        {"x.frag", false, "Shader", 3},    {"x.glsl", false, "Shader", 3},
         {"hit.wav", false, "Sound", 4},     {"hit.flac", false, "File", 0},    {"ai.lua", false, "Script", 6},

@@ -12,6 +12,7 @@
 #include "rhi/private/assets/ModelImportEntryPoints.h"
 #include "rhi/private/assets/bundled/CallbackIOSystem.h"
 #include "rhi/private/assets/bundled/SceneCopy.h"
+#include "rhi/private/assets/bundled/SceneFacts.h"
 
 namespace zorv::rhi {
 namespace {
@@ -22,7 +23,7 @@ namespace {
 // the winding is not flipped as well.
 constexpr unsigned kImportFlags = aiProcess_CalcTangentSpace | aiProcess_JoinIdenticalVertices | aiProcess_Triangulate |
                                   aiProcess_GenNormals | aiProcess_LimitBoneWeights | aiProcess_OptimizeMeshes |
-                                  aiProcess_FlipUVs | aiProcess_MakeLeftHanded;
+                                  aiProcess_FlipUVs | aiProcess_MakeLeftHanded | aiProcess_GlobalScale;
 
 ModelImportStatus ImportScene(const ModelImportFiles& files, const char* path, ImportedScene& out,
                               std::string& message) {
@@ -34,6 +35,22 @@ ModelImportStatus ImportScene(const ModelImportFiles& files, const char* path, I
         return ModelImportStatus::NotRead;
     }
     CopyScene(*scene, out);
+    return ModelImportStatus::Imported;
+}
+
+// The import's trial read: the file as it is, no post-processing and no copy,
+// so checking a large model costs little more than reading it.
+ModelImportStatus CheckScene(const ModelImportFiles& files, const char* path, ModelSourceFacts& out, std::string& message) {
+    Assimp::Importer importer;
+    importer.SetIOHandler(new CallbackIOSystem(files));
+    const aiScene* scene = importer.ReadFile(path, 0);
+    // A reader marks a scene of no meshes incomplete; that is said as what it is.
+    const bool noMeshes = scene && scene->mRootNode && scene->mNumMeshes == 0;
+    if (!scene || ((scene->mFlags & AI_SCENE_FLAGS_INCOMPLETE) && !noMeshes) || !scene->mRootNode) {
+        message = importer.GetErrorString();
+        return ModelImportStatus::NotRead;
+    }
+    GatherSceneFacts(*scene, out);
     return ModelImportStatus::Imported;
 }
 
@@ -71,6 +88,11 @@ extern "C" __attribute__((visibility("default"))) ModelImportStatus zorv_model_i
     return Guarded(message, [&] { return ImportScene(*files, path, *scene, *message); });
 }
 
+extern "C" __attribute__((visibility("default"))) ModelImportStatus zorv_model_import_check_v1(
+    const ModelImportFiles* files, const char* path, ModelSourceFacts* facts, std::string* message) noexcept {
+    return Guarded(message, [&] { return CheckScene(*files, path, *facts, *message); });
+}
+
 extern "C" __attribute__((visibility("default"))) ModelImportStatus zorv_model_import_image_v2(
     const ModelImportFiles* files, const char* path, uint32_t index, ImportedImage* image,
     std::string* message) noexcept {
@@ -80,3 +102,4 @@ extern "C" __attribute__((visibility("default"))) ModelImportStatus zorv_model_i
 // The engine looks the entry points up by these names and these types.
 static_assert(std::is_same_v<decltype(zorv_model_import_scene_v2), ModelImportSceneFn>);
 static_assert(std::is_same_v<decltype(zorv_model_import_image_v2), ModelImportImageFn>);
+static_assert(std::is_same_v<decltype(zorv_model_import_check_v1), ModelCheckSceneFn>);
