@@ -6,7 +6,8 @@
 // Where things stand at that size: the menu bar's Assets (181, 15), Build
 // (241, 15) and Window (411, 15); Build > Build Settings... (299, 249);
 // Window > Visual Editors (440, 106) > Sequencer (Level Sequence) (700, 400);
-// Window > Systems (440, 135) > Behavior Tree (640, 197);
+// Window > Systems (440, 135) > Behavior Tree (640, 197); Window > General
+// (440, 77) > Collections (685, 313);
 // Window > Level Tools (440, 193) > World Cells (685, 284); Window > Utility
 // (423, 309) > Merge Actors (692, 342), Bookmarks (685, 400); Assets >
 // Validate Assets (232, 182), Audit Asset Size (235, 211); the Build Settings
@@ -124,6 +125,38 @@ TEST_F(CliEditorToolWindows, TheWindowMenusVisualEditorsAndSystemsOpenTheirPages
     EXPECT_EQ(listed, (std::vector<std::string>{"Audio Mixer", "AI Blackboard", "Behavior Tree"})) << ExecTrail(systems);
     EXPECT_NE(ExecReply(systems, "editor.drawn Behavior Tree").find("Behavior Tree"), std::string::npos) << ExecTrail(systems);
     EXPECT_EQ(ExecReply(systems, "editor.drawn World Outliner"), "no drawn text contains World Outliner") << ExecTrail(systems);
+}
+
+// Collections belong to the project open, not to the folder the editor was
+// started in: saved under the project's Editor folder, and a copy of the
+// project opened elsewhere brings them along while another project has none.
+TEST_F(CliEditorToolWindows, CollectionsAreKeptInTheOpenProject) {
+    const std::vector<std::string> saved =
+        Run({"wait 2", Click(411, 15), Click(440, 77), Click(685, 313), "editor.collections new Props",
+             "editor.collections save", "wait 2", "editor.drawn Props"},
+            20);
+    ASSERT_FALSE(saved.empty());
+    EXPECT_EQ(ExecReply(saved, "editor.collections save"), "saved projects/Crates/Editor/collections.json") << ExecTrail(saved);
+    EXPECT_TRUE(Names(ExecReply(saved, "editor.drawn Props"), "Props (0)")) << ExecTrail(saved);
+    EXPECT_TRUE(fs::exists(ws.root / "projects" / "Crates" / "Editor" / "collections.json"));
+    EXPECT_FALSE(fs::exists(ws.root / "Editor")) << "nothing is written in the folder the editor started in";
+
+    fs::create_directories(ws.root / "copies");
+    fs::copy(ws.root / "projects" / "Crates", ws.root / "copies" / "Crates", fs::copy_options::recursive);
+    fs::create_directories(ws.root / "projects" / "Other");
+    std::ofstream(ws.root / "projects" / "Other" / "Other.zorvproj") << R"({"name": "Other", "settings": {}})";
+    for (const auto& [project, listed] : {std::pair{"copies/Crates/Crates.zorvproj", "1 collection(s): Props (0)"},
+                                          std::pair{"projects/Other/Other.zorvproj", "0 collection(s):"}}) {
+        SCOPED_TRACE(project);
+        const std::vector<std::string> log = RunForLog(
+            ws, program,
+            {"--window=0,0,1280,720", "--frames=8", std::string("--project=") + project, "--exec=wait 2;editor.collections list"});
+        ASSERT_FALSE(log.empty());
+        // The workspace's log holds the earlier runs too: this run's reply is the last.
+        const std::vector<std::string> replies = ExecReplies(log, "editor.collections list");
+        ASSERT_FALSE(replies.empty()) << ExecTrail(log);
+        EXPECT_EQ(replies.back(), listed) << ExecTrail(log);
+    }
 }
 
 TEST_F(CliEditorToolWindows, TheWindowMenuOpensWorldCellsBookmarksAndMergeActorsWithTheirOwnContent) {
