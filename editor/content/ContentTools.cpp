@@ -18,6 +18,7 @@
 #include "editor/shell/AssetEditorKind.h"
 #include "editor/shell/EditorContext.h"
 #include "editor/shell/EditorRegistry.h"
+#include "editor/shell/WindowScreenEntry.h"
 #include "editor/content/MaterialEditor.h"
 #include "editor/content/MaterialFunctionEditor.h"
 #include "editor/content/MaterialInstanceEditor.h"
@@ -49,6 +50,30 @@ EditorMenuEntry MaterialEditorMenuEntry() {
         if (auto* editor = context.Registry().FindAssetEditorAs<MaterialEditor>(Kind(AssetEditorKind::Material))) editor->OpenNew(context);
     };
     return entry;
+}
+
+// Window > Visual Editors > Material Editor: the same fresh material.
+EditorMenuEntry MaterialEditorWindowEntry() {
+    EditorMenuEntry entry = MaterialEditorMenuEntry();
+    entry.menu = "Window";
+    entry.slot = "Visual Editors";
+    entry.rank = 10;
+    entry.separatorBefore = false;
+    return entry;
+}
+
+// The content domain's asset editors in the Window menu, each on a new, untitled document.
+void AddWindowScreenEntries(EditorRegistry& registry) {
+    using S = WindowMenuSection;
+    registry.AddMenuEntry(MaterialEditorWindowEntry());
+    registry.AddMenuEntry(WindowScreenEntry(S::VisualEditors, 20, "Blueprint Editor", AssetEditorKind::Blueprint));
+    registry.AddMenuEntry(WindowScreenEntry(S::VisualEditors, 30, "Static Mesh Editor", AssetEditorKind::StaticMesh));
+    registry.AddMenuEntry(WindowScreenEntry(S::VisualEditors, 50, "Texture Editor", AssetEditorKind::Texture));
+    registry.AddMenuEntry(WindowScreenEntry(S::VisualEditors, 60, "Material Instance Editor", AssetEditorKind::MaterialInstance));
+    registry.AddMenuEntry(WindowScreenEntry(S::VisualEditors, 80, "Data Table Editor", AssetEditorKind::DataTable));
+    registry.AddMenuEntry(WindowScreenEntry(S::VisualEditors, 120, "Material Function", AssetEditorKind::MaterialFunction));
+    registry.AddMenuEntry(WindowScreenEntry(S::VisualEditors, 190, "Physical Material", AssetEditorKind::PhysicalMaterial));
+    registry.AddMenuEntry(WindowScreenEntry(S::Systems, 20, "AI Blackboard", AssetEditorKind::Blackboard));
 }
 }  // namespace
 
@@ -94,6 +119,7 @@ void RegisterContentTools(EditorRegistry& registry) {
     auto texture = std::make_unique<TextureEditor>();
     for (EditorConsoleCommand& command : texture->ConsoleCommands()) registry.AddConsoleCommand(std::move(command));
     registry.RegisterAssetEditor(Kind(AssetEditorKind::Texture), std::move(texture));
+    AddWindowScreenEntries(registry);
 }
 
 }  // namespace zorv::editor

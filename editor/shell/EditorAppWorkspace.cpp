@@ -262,7 +262,7 @@ void EditorApp::DrawPlayMenu(core::World& world, ui::Gui& gui) {
 
 void EditorApp::DrawWindowMenu(ui::Gui& gui) {
     if (!gui.BeginMenu("Window")) return;
-    // The registered dock windows by submenu, then the tools' entries placed in it.
+    // Each submenu: its registered dock windows, then the tools' rows placed in it.
     for (size_t section = 0; section < WindowMenuSectionTitles.size(); ++section) {
         const std::string_view title = WindowMenuSectionTitles[section];
         if (!gui.BeginMenu(title)) continue;
@@ -271,21 +271,6 @@ void EditorApp::DrawWindowMenu(ui::Gui& gui) {
             if (gui.MenuItem(item.panel, {}, m_settings.dock.HasPanel(item.panel))) TogglePanel(item.panel, item.anchor);
         }
         DrawRegisteredEntries(gui, "Window", title);
-        gui.EndMenu();
-    }
-    // The tools' own entries after the sections, then their sub-menus
-    // ("Visual Editors", "Systems"), in the order their entries came.
-    DrawRegisteredEntries(gui, "Window", {});
-    std::vector<std::string_view> slots;
-    for (const EditorMenuEntry& entry : m_registry.MenuEntries()) {
-        if (entry.menu != "Window" || entry.slot.empty() || std::find(slots.begin(), slots.end(), entry.slot) != slots.end())
-            continue;
-        const auto& sections = WindowMenuSectionTitles;
-        if (std::find(sections.begin(), sections.end(), entry.slot) == sections.end()) slots.push_back(entry.slot);
-    }
-    for (std::string_view slot : slots) {
-        if (!gui.BeginMenu(slot)) continue;
-        DrawRegisteredEntries(gui, "Window", slot);
         gui.EndMenu();
     }
     gui.EndMenu();

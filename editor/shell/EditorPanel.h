@@ -26,6 +26,8 @@ struct EditorMenuEntry {
     std::string disabledTooltip;  // shown over the entry only while it is disabled
     // Where in a menu the shell draws its own items ("File": "project"; "Help": "updates"); empty: at the menu's end.
     std::string slot;
+    // Ascending inside its menu and slot whatever order the tools register in; equal ranks keep that order.
+    int rank = 0;
     bool separatorBefore = false;
     std::function<bool(EditorContext&)> enabled;  // empty: always enabled
     std::function<bool(EditorContext&)> checked;  // empty: never checked

@@ -113,7 +113,12 @@ bool EditorRegistry::SetProjectBrowser(std::unique_ptr<EditorProjectBrowser> bro
     return true;
 }
 
-void EditorRegistry::AddMenuEntry(EditorMenuEntry entry) { m_menuEntries.push_back(std::move(entry)); }
+void EditorRegistry::AddMenuEntry(EditorMenuEntry entry) {
+    const auto after = std::find_if(m_menuEntries.begin(), m_menuEntries.end(), [&](const EditorMenuEntry& placed) {
+        return placed.menu == entry.menu && placed.slot == entry.slot && placed.rank > entry.rank;
+    });
+    m_menuEntries.insert(after, std::move(entry));
+}
 
 namespace {
 

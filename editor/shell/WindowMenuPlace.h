@@ -10,10 +10,21 @@
 namespace zorv::editor {
 
 // The Window menu's submenus, top to bottom.
-enum class WindowMenuSection : uint8_t { Viewports, General, Animation, LevelTools, Scripting, GameServices, Debug, Utility };
+enum class WindowMenuSection : uint8_t {
+    Viewports,
+    General,
+    VisualEditors,
+    Systems,
+    Animation,
+    LevelTools,
+    Scripting,
+    GameServices,
+    Debug,
+    Utility
+};
 
-inline constexpr std::array<std::string_view, 8> WindowMenuSectionTitles = {
-    "Viewports", "General", "Animation", "Level Tools", "Scripting", "Game Services", "Debug", "Utility"};
+inline constexpr std::array<std::string_view, 10> WindowMenuSectionTitles = {
+    "Viewports", "General", "Visual Editors", "Systems", "Animation", "Level Tools", "Scripting", "Game Services", "Debug", "Utility"};
 
 constexpr std::string_view WindowMenuSectionTitle(WindowMenuSection section) {
     return WindowMenuSectionTitles[static_cast<size_t>(section)];

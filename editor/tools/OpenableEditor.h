@@ -1,32 +1,29 @@
 #pragma once
-// What the tool domains share when they register an asset editor a menu opens:
-// the menu entry that opens it on a new, untitled document, and the screen with
-// its console commands and that entry in one call.
+// What the tool domains share when they register an asset editor the Window
+// menu opens: the screen with its console commands and its row in one call.
 
 #include <memory>
 #include <utility>
 
 #include "editor/shell/AssetEditorKind.h"
 #include "editor/shell/EditorRegistry.h"
+#include "editor/shell/WindowScreenEntry.h"
 
 namespace zorv::editor {
 
-// <menu> (> <slot>) > <label>: the asset editor of `kind` on a new, untitled document.
-EditorMenuEntry OpenEditorEntry(const char* menu, const char* slot, const char* label, AssetEditorKind kind);
-
-// The screen with its console commands, and the menu entry that opens it.
+// The screen with its console commands, and Window > <section> > <label> that opens it.
 template <class Screen>
-void AddOpenableEditor(EditorRegistry& registry, AssetEditorKind kind, const char* menu, const char* slot, const char* label) {
+void AddOpenableEditor(EditorRegistry& registry, AssetEditorKind kind, WindowMenuSection section, int rank, const char* label) {
     auto screen = std::make_unique<Screen>();
     for (EditorConsoleCommand& command : screen->ConsoleCommands()) registry.AddConsoleCommand(std::move(command));
     registry.RegisterAssetEditor(static_cast<uint8_t>(kind), std::move(screen));
-    registry.AddMenuEntry(OpenEditorEntry(menu, slot, label, kind));
+    registry.AddMenuEntry(WindowScreenEntry(section, rank, label, kind));
 }
 
 // Window > Visual Editors > <label>.
 template <class Screen>
-void AddVisualEditor(EditorRegistry& registry, AssetEditorKind kind, const char* label) {
-    AddOpenableEditor<Screen>(registry, kind, "Window", "Visual Editors", label);
+void AddVisualEditor(EditorRegistry& registry, AssetEditorKind kind, int rank, const char* label) {
+    AddOpenableEditor<Screen>(registry, kind, WindowMenuSection::VisualEditors, rank, label);
 }
 
 }  // namespace zorv::editor

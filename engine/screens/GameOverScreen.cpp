@@ -38,6 +38,11 @@ void GameOverScreen::OnExit() {
     core::Log<"App">(LogLevel::Info, "GameOverScreen: exited");
 }
 
+void GameOverScreen::SetTip(std::string text) {
+    tip = std::move(text);
+    if (m_tip) m_tip->text = tip;
+}
+
 void GameOverScreen::BuildWidgetTree() {
     const core::LocaleSystem& locale = core::LocaleSystem::Instance();
     auto overlay = std::make_unique<ui::PanelWidget>("GameOverOverlay");

@@ -36,6 +36,9 @@ public:
     std::string message = "YOU DIED";
     std::string cause;
     std::string tip;
+    // The tip line changed while the card shows (a button's answer); a card entered
+    // without a tip line shows it when next entered.
+    void SetTip(std::string text);
     // Window pixels to the 1920 x 1080 canvas; the identity when unset.
     std::function<void(float&, float&)> pointerToDesign;
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <glm/vec3.hpp>
+
 #include "ai/CrowdSimulation.h"
 #include "ai/NavMesh.h"
 #include "core/FixedNameSet.h"
@@ -30,6 +32,9 @@ class VisualScriptRuntime;
 }
 
 namespace zorv::game {
+
+// Where the game puts the player at the start and on a respawn.
+inline const glm::vec3 kPlayerStart{0.0f, 1.0f, 0.0f};
 
 class DemoGame final : public IGameModule {
 public:

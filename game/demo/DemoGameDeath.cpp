@@ -10,6 +10,7 @@
 #include "core/Log.h"
 #include "game/demo/DemoComponents.h"
 #include "game/demo/DemoGame.h"
+#include "physics/PhysicsWorld.h"
 #include "screens/GameOverScreen.h"
 #include "screens/ScreenManager.h"
 #include "world/Components.h"
@@ -25,9 +26,9 @@ namespace {
 
 // Health is reported each time it falls past a multiple of this, not every step.
 constexpr float kHealthReportStep = 10.0f;
-const glm::vec3 kSpawnPoint(0.0f, 1.0f, 0.0f);
 // Well below the ground (its top is at 0): only a fall gets the player there.
 constexpr float kFallDeathHeight = -20.0f;
+constexpr const char* kNoSaveTip = "There is no save to load yet: F5 saves while you play.";
 
 std::string NameOf(const core::World& world, EntityID e) {
     if (e.IsValid() && world.IsAlive(e) && world.HasComponent<NameComponent>(e))
@@ -92,7 +93,12 @@ void DemoGame::ShowGameOver(const std::string& cause) {
     card->tip = "Enemies hurt only at close range: keep moving, Dash with Shift.";
     card->onRespawn = [this] { Respawn(); };
     card->onLoadLastSave = [this] {
-        if (QuickLoad()) CloseGameOver();
+        if (QuickLoad()) {
+            CloseGameOver();
+            return;
+        }
+        Log<"App">(LogLevel::Info, "Game over card: {}", kNoSaveTip);
+        if (screens::GameOverScreen* shown = GameOverCard(m_context.screens)) shown->SetTip(kNoSaveTip);
     };
     card->onQuitToMenu = [this] {
         if (m_context.allowQuit && m_context.requestQuit) m_context.requestQuit();
@@ -134,7 +140,29 @@ void DemoGame::Respawn() {
         m_abilities.SetAttributeBase("Health", character.health);
     }
     if (world->HasComponent<LifeStateComponent>(m_player)) world->GetComponent<LifeStateComponent>(m_player).alive = true;
-    if (world->HasComponent<Transform>(m_player)) world->GetComponent<Transform>(m_player).position = kSpawnPoint;
+    // Where the game starts the player, and all that fell with it: a body keeping
+    // its fall speed would be below the world again within a few steps.
+    if (world->HasComponent<Transform>(m_player)) {
+        Transform& t = world->GetComponent<Transform>(m_player);
+        t.position = kPlayerStart;
+        t.rotation = Transform{}.rotation;
+    }
+    if (world->HasComponent<PlayerControllerComponent>(m_player)) {
+        PlayerControllerComponent& controller = world->GetComponent<PlayerControllerComponent>(m_player);
+        controller.grounded = false;
+        controller.sprinting = false;
+        controller.verticalVelocity = 0.0f;
+        controller.coyoteTime = 0.0f;
+    }
+    if (physics::PhysicsWorld* physicsWorld = m_context.physicsWorld;
+        physicsWorld && world->HasComponent<RigidBodyComponent>(m_player) && world->HasComponent<Transform>(m_player)) {
+        const uint32_t body = world->GetComponent<RigidBodyComponent>(m_player).bodyId;
+        if (body != kNoHandle32) {
+            const Transform& t = world->GetComponent<Transform>(m_player);
+            physicsWorld->SetBodyTransform(body, t.position, t.rotation);
+            physicsWorld->SetLinearVelocity(body, glm::vec3(0.0f));
+        }
+    }
     CloseGameOver();
     Log<"App">(LogLevel::Info, "Player respawned");
 }

@@ -133,7 +133,7 @@ void DemoGame::CreateGround(core::World& world) {
 }
 
 void DemoGame::CreatePlayer(core::World& world, physics::PhysicsWorld&) {
-    m_player = CreateNamed(world, At({0.0f, 1.0f, 0.0f}, {0.8f, 1.8f, 0.8f}), "Player");
+    m_player = CreateNamed(world, At(kPlayerStart, {0.8f, 1.8f, 0.8f}), "Player");
     world.AddComponent(m_player, BoxBody(motion_type::Dynamic, {0.4f, 0.9f, 0.4f}, 70.0f, 0.5f, 0.9f, 1));
     world.AddComponent(m_player, PhysicsBodyTag{});
     world.AddComponent(m_player, CharacterComponent{100.0f, 100.0f, 0.0f, 8.0f, 2.0f, 0});

@@ -4,6 +4,7 @@
 
 #include "editor/shell/AssetEditorKind.h"
 #include "editor/shell/EditorRegistry.h"
+#include "editor/shell/WindowScreenEntry.h"
 #include "editor/panels/ai/BehaviorTreeEditor.h"
 
 namespace zorv::editor {
@@ -12,6 +13,7 @@ void RegisterBehaviorTreeEditor(EditorRegistry& registry) {
     auto behaviorTrees = std::make_unique<BehaviorTreeEditor>();
     registry.AddConsoleCommand(behaviorTrees->ConsoleCommand());
     registry.RegisterAssetEditor(static_cast<uint8_t>(AssetEditorKind::BehaviorTree), std::move(behaviorTrees));
+    registry.AddMenuEntry(WindowScreenEntry(WindowMenuSection::Systems, 30, "Behavior Tree", AssetEditorKind::BehaviorTree));
 }
 
 }  // namespace zorv::editor

@@ -14,6 +14,7 @@
 #include "core/JsonRead.h"
 #include "core/Log.h"
 #include "editor/panels/ConsoleText.h"
+#include "editor/project/ProjectManager.h"
 #include "editor/shell/ConsolePath.h"
 #include "editor/shell/EditorContext.h"
 #include "platform/FileSystem.h"
@@ -95,8 +96,17 @@ std::optional<std::vector<AssetCollection>> ReadCollectionsFile(const std::strin
 }
 }  // namespace
 
-bool CollectionsPanel::LoadCollections(std::vector<AssetCollection>& list) {
-    const std::string path = kCollectionsFile;
+std::string CollectionsPanel::CollectionsFileOf(const std::string& projectRoot) {
+    if (projectRoot.empty()) return kCollectionsFile;
+    std::error_code error;
+    if (std::filesystem::equivalent(projectRoot, ".", error)) return kCollectionsFile;
+    std::string root = platform::RelativeToCurrentDirectory(projectRoot);
+    while (root.size() > 1 && root.back() == '/') root.pop_back();
+    return root + "/" + kCollectionsFile;
+}
+
+bool CollectionsPanel::LoadCollections(std::vector<AssetCollection>& list, const std::string& file) {
+    const std::string& path = file;
     std::error_code error;
     if (!std::filesystem::exists(path, error)) return false;
     std::string cause;
@@ -111,8 +121,8 @@ bool CollectionsPanel::LoadCollections(std::vector<AssetCollection>& list) {
     return true;
 }
 
-bool CollectionsPanel::SaveCollections(const std::vector<AssetCollection>& list) {
-    const std::string path = kCollectionsFile;
+bool CollectionsPanel::SaveCollections(const std::vector<AssetCollection>& list, const std::string& file) {
+    const std::string& path = file;
     // A file there that does not read (damaged since it was loaded, or it could
     // not be moved aside then) is moved aside now or left as it is, never written over.
     std::error_code error;
@@ -133,8 +143,9 @@ bool CollectionsPanel::SaveCollections(const std::vector<AssetCollection>& list)
         Log<"Editor">(LogLevel::Warning, "Failed to save collections to {}: {}", path, e.what());
         return false;
     }
-    if (!platform::CreateDirectories("Editor")) {
-        Log<"Editor">(LogLevel::Warning, "Failed to save collections to {}: the folder Editor could not be made", path);
+    const std::string folder = std::filesystem::path(path).parent_path().generic_string();
+    if (!folder.empty() && !platform::CreateDirectories(folder)) {
+        Log<"Editor">(LogLevel::Warning, "Failed to save collections to {}: the folder {} could not be made", path, folder);
         return false;
     }
     if (!platform::WriteFileAtomic(path, text)) {
@@ -200,23 +211,42 @@ bool CollectionsPanel::RemoveSelectedAsset() {
 }
 
 bool CollectionsPanel::Save() {
-    if (SaveCollections(m_collections)) {
+    if (SaveCollections(m_collections, m_file)) {
         m_modified = false;
-        m_status = "Saved " + std::string(kCollectionsFile);
+        m_status = "Saved " + m_file;
         return true;
     }
-    m_status = "Could not write " + std::string(kCollectionsFile) + " (see the log); the changes are kept";
+    m_status = "Could not write " + m_file + " (see the log); the changes are kept";
     return false;
 }
 
 void CollectionsPanel::Load() {
-    if (LoadCollections(m_collections)) m_modified = false;
+    if (LoadCollections(m_collections, m_file)) m_modified = false;
     m_status.clear();
 }
 
-void CollectionsPanel::Start(EditorContext&) {
-    LoadCollections(m_collections);
+void CollectionsPanel::FollowProject(EditorContext& context) {
+    ProjectManager& projects = context.Project();
+    const std::string root = projects.IsOpen() ? projects.GetProject().rootDir : std::string();
+    if (root == m_projectRoot && !m_file.empty()) return;
+    // Unsaved edits go to the project they were made in before the next one's list comes.
+    const bool unsaved = m_modified && !Save();
+    m_projectRoot = root;
+    m_file = CollectionsFileOf(root);
+    if (unsaved) return;  // kept in memory, still marked unsaved, for a save in this project
+    m_collections.clear();
+    m_selectedCollection = m_selectedAsset = -1;
+    m_modified = false;
+    m_status.clear();
+    LoadCollections(m_collections, m_file);
 }
+
+void CollectionsPanel::Start(EditorContext& context) {
+    m_file.clear();
+    FollowProject(context);
+}
+
+void CollectionsPanel::Update(EditorContext& context) { FollowProject(context); }
 
 void CollectionsPanel::Draw(EditorContext& context, ui::Gui& gui, const ui::Rect&) {
     const float available = gui.GetAvailableRegion().x;
@@ -309,8 +339,7 @@ std::vector<EditorConsoleCommand> CollectionsPanel::ConsoleCommands() {
                      const std::string why = AddAsset(args[1], args[2]);
                      return why.empty() ? "added " + args[2] + " to " + args[1] : "refused " + args[2] + ": " + why;
                  }
-                 if (verb == "save") return Save() ? "saved " + std::string(kCollectionsFile)
-                                                   : "failed to save " + std::string(kCollectionsFile) + "; still unsaved";
+                 if (verb == "save") return Save() ? "saved " + m_file : "failed to save " + m_file + "; still unsaved";
                  if (verb == "reload") {
                      Load();
                      return std::to_string(m_collections.size()) + " collection(s)";

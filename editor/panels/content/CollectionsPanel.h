@@ -1,6 +1,7 @@
 #pragma once
 // The "Collections" dock window: the user's named asset collections, kept in
-// "Editor/collections.json" under the current folder, with Reload and Save.
+// "Editor/collections.json" under the open project's folder (the current folder
+// while no project is open), with Reload and Save.
 // Edits stay in memory, marked unsaved, until a save succeeds.
 
 #include <array>
@@ -28,16 +29,22 @@ public:
 
     std::string_view Name() const override { return "Collections"; }
     void Start(EditorContext& context) override;
+    // Another project opened: its own collections replace these.
+    void Update(EditorContext& context) override;
     void Draw(EditorContext& context, ui::Gui& gui, const ui::Rect& rect) override;
     std::vector<EditorConsoleCommand> ConsoleCommands() override;
 
     // A missing file leaves `list` as it is; one that does not read whole (unreadable,
     // malformed, a value of another type) too, and it is moved aside with a warning.
     // True when the file's list replaced `list`.
-    static bool LoadCollections(std::vector<AssetCollection>& list);
-    // Atomically, creating "Editor/"; false (one log line) when it cannot be
+    static bool LoadCollections(std::vector<AssetCollection>& list, const std::string& file = kCollectionsFile);
+    // Atomically, creating its folder; false (one log line) when it cannot be
     // written, or a file there does not read and cannot be moved aside.
-    static bool SaveCollections(const std::vector<AssetCollection>& list);
+    static bool SaveCollections(const std::vector<AssetCollection>& list, const std::string& file = kCollectionsFile);
+    // The collections file of the project whose root folder is `projectRoot`
+    // (empty: no project), relative to the current folder where it lies inside it.
+    static std::string CollectionsFileOf(const std::string& projectRoot);
+    const std::string& File() const { return m_file; }
 
     const std::vector<AssetCollection>& Collections() const { return m_collections; }
     // Empty on success, else why the collection or asset was refused. A new
@@ -66,7 +73,12 @@ private:
         return m_selectedCollection >= 0 && static_cast<std::size_t>(m_selectedCollection) < m_collections.size();
     }
 
+    // Which project's root the list came from, and its file.
+    void FollowProject(EditorContext& context);
+
     std::vector<AssetCollection> m_collections;
+    std::string m_projectRoot;
+    std::string m_file = kCollectionsFile;
     int m_selectedCollection = -1;
     int m_selectedAsset = -1;
     std::array<char, 64> m_nameBuffer{};

@@ -4,6 +4,7 @@
 
 #include "editor/shell/AssetEditorKind.h"
 #include "editor/shell/EditorRegistry.h"
+#include "editor/shell/WindowScreenEntry.h"
 #include "editor/tools/OpenableEditor.h"
 #include "editor/tools/animation/AnimBlueprintEditorScreen.h"
 #include "editor/tools/animation/CurveEditor.h"
@@ -17,11 +18,12 @@ void RegisterAnimationEditors(EditorRegistry& registry) {
     auto skeleton = std::make_unique<SkeletonEditor>();
     for (EditorConsoleCommand& command : skeleton->ConsoleCommands()) registry.AddConsoleCommand(std::move(command));
     registry.RegisterAssetEditor(static_cast<uint8_t>(AssetEditorKind::Skeleton), std::move(skeleton));
-    registry.AddMenuEntry(OpenEditorEntry("Window", "Animation", "Skeleton Editor", AssetEditorKind::Skeleton));
+    registry.AddMenuEntry(WindowScreenEntry(WindowMenuSection::VisualEditors, 70, "Skeleton Editor", AssetEditorKind::Skeleton));
     auto curves = std::make_unique<CurveEditor>();
     for (EditorConsoleCommand& command : curves->ConsoleCommands()) registry.AddConsoleCommand(std::move(command));
     registry.RegisterAssetEditor(static_cast<uint8_t>(AssetEditorKind::Curve), std::move(curves));
-    AddVisualEditor<AnimBlueprintEditorScreen>(registry, AssetEditorKind::AnimBlueprint, "Posekit (Anim Blueprint)");
+    registry.AddMenuEntry(WindowScreenEntry(WindowMenuSection::VisualEditors, 40, "Curve Editor", AssetEditorKind::Curve));
+    AddVisualEditor<AnimBlueprintEditorScreen>(registry, AssetEditorKind::AnimBlueprint, 100, "Posekit (Anim Blueprint)");
 }
 
 }  // namespace zorv::editor

@@ -13,8 +13,8 @@
 namespace zorv::editor {
 
 void RegisterAudioEditors(EditorRegistry& registry) {
-    AddVisualEditor<SoundCueEditorScreen>(registry, AssetEditorKind::SoundCue, "Sound Cue");
-    AddVisualEditor<SynthSoundsEditorScreen>(registry, AssetEditorKind::SynthSound, "SynthSounds");
+    AddVisualEditor<SoundCueEditorScreen>(registry, AssetEditorKind::SoundCue, 130, "Sound Cue");
+    AddVisualEditor<SynthSoundsEditorScreen>(registry, AssetEditorKind::SynthSound, 140, "SynthSounds");
     auto mixer = std::make_unique<AudioMixerScreen>();
     for (EditorMenuEntry& entry : mixer->MenuEntries()) registry.AddMenuEntry(std::move(entry));
     for (EditorConsoleCommand& command : mixer->ConsoleCommands()) registry.AddConsoleCommand(std::move(command));

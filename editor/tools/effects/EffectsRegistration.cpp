@@ -16,9 +16,9 @@ namespace zorv::editor {
 
 void RegisterEffectsEditors(EditorRegistry& registry) {
     registry.RegisterPanel(std::make_unique<VFXDebuggerPanel>(), {WindowMenuSection::Debug, 90, "Console"});
-    AddVisualEditor<VFXModuleEditorScreen>(registry, AssetEditorKind::VfxModule, "VFX Module");
-    AddVisualEditor<VFXEmitterEditorScreen>(registry, AssetEditorKind::VfxEmitter, "VFX Emitter");
-    AddVisualEditor<VFXSystemEditorScreen>(registry, AssetEditorKind::VfxSystem, "VFX System");
+    AddVisualEditor<VFXModuleEditorScreen>(registry, AssetEditorKind::VfxModule, 150, "VFX Module");
+    AddVisualEditor<VFXEmitterEditorScreen>(registry, AssetEditorKind::VfxEmitter, 160, "VFX Emitter");
+    AddVisualEditor<VFXSystemEditorScreen>(registry, AssetEditorKind::VfxSystem, 170, "VFX System");
     RegisterThumbnailMaker(".zorvvfx", BakeVFXThumbnailFromFile);
 }
 

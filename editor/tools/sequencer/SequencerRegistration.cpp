@@ -8,7 +8,7 @@
 namespace zorv::editor {
 
 void RegisterSequencerEditor(EditorRegistry& registry) {
-    AddOpenableEditor<SequencerScreen>(registry, AssetEditorKind::Sequence, "Window", "", "Sequencer (Level Sequence)");
+    AddVisualEditor<SequencerScreen>(registry, AssetEditorKind::Sequence, 110, "Sequencer (Level Sequence)");
 }
 
 }  // namespace zorv::editor

@@ -12,7 +12,7 @@ namespace zorv::editor {
 
 void RegisterUiEditors(EditorRegistry& registry) {
     registry.RegisterPanel(std::make_unique<EditorUtilityWidgetPanel>(), {WindowMenuSection::Debug, 160, "Details"});
-    AddVisualEditor<WidgetDesignerScreen>(registry, AssetEditorKind::Widget, "UI Widget Designer");
+    AddVisualEditor<WidgetDesignerScreen>(registry, AssetEditorKind::Widget, 90, "UI Widget Designer");
 }
 
 }  // namespace zorv::editor

@@ -42,7 +42,7 @@ TEST(CliContentBrowser, TheFolderTreePackBarAndCollectionsWorkThroughTheRunningE
                   "license": "cc-by-4.0", "credits": [{"files": "Meshes/*", "author": "Ann Vale", "license": "cc-by-4.0"}]})");
     // A link back to the project folder: followed, the scan would never end.
     fs::create_directory_symlink(game, game / "Assets" / "Meshes" / "Loop");
-    WriteFile(ws.root / "Editor" / "collections.json", R"({"collections": [{"name": "Existing", "assets": ["Assets/a.png"]}]})");
+    WriteFile(game / "Editor" / "collections.json", R"({"collections": [{"name": "Existing", "assets": ["Assets/a.png"]}]})");
 
     const std::string exec =
         "wait 2;editor.panel Content Browser;wait 2;editor.content.folders list;"
@@ -54,7 +54,7 @@ TEST(CliContentBrowser, TheFolderTreePackBarAndCollectionsWorkThroughTheRunningE
         RunForLog(ws, program, {"--window=0,0,1024,576", "--frames=24", "--exec=" + exec});
     ASSERT_FALSE(log.empty());
     const std::string trail = ExecTrail(log, {"Content Browser", "collection", "Project"});
-    EXPECT_TRUE(ContainsAny(log, "[Editor] Loaded 1 collection(s) from Editor/collections.json")) << trail;
+    EXPECT_TRUE(ContainsAny(log, "[Editor] Loaded 1 collection(s) from projects/Game/Editor/collections.json")) << trail;
     // The project's folders, the pack labelled, and nothing through the loop.
     const std::string folders = ExecReply(log, "editor.content.folders list");
     EXPECT_TRUE(folders.find(" folder(s) under projects/Game/: Assets/ Assets/Meshes/ Assets/Packs/ Assets/Packs/Rocks/ "
@@ -71,13 +71,13 @@ TEST(CliContentBrowser, TheFolderTreePackBarAndCollectionsWorkThroughTheRunningE
                                  "[App] --exec: editor.collections new Props -> created collection Props",
                                  "[App] --exec: editor.collections add Props Assets/Meshes/rock.mesh -> added",
                                  "[App] --exec: editor.collections add Props ../escape.mesh -> refused ../escape.mesh: ",
-                                 "[App] --exec: editor.collections save -> saved Editor/collections.json",
+                                 "[App] --exec: editor.collections save -> saved projects/Game/Editor/collections.json",
                                  "[App] --exec: editor.collections reload -> 2 collection(s)",
                                  "[App] --exec: editor.collections list -> 2 collection(s): Existing (1) Props (1)",
                                  "[Editor] EditorApp shut down"},
                                 &missing))
         << missing << "\n" << trail;
-    const json saved = json::parse(ReadWholeFile(ws.root / "Editor" / "collections.json"), nullptr, false);
+    const json saved = json::parse(ReadWholeFile(game / "Editor" / "collections.json"), nullptr, false);
     EXPECT_EQ(saved, json::parse(R"({"collections": [{"name": "Existing", "assets": ["Assets/a.png"]},
                                                      {"name": "Props", "assets": ["Assets/Meshes/rock.mesh"]}]})"));
 }

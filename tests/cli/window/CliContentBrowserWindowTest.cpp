@@ -113,7 +113,7 @@ TEST(CliContentBrowserWindow, ListsNavigatesCreatesAndActsOnEntriesThroughTheRun
                      "[App] --exec: editor.assets validate -> Validation: ",
                      "[App] --exec: editor.collections new Props -> created collection Props",
                      "[App] --exec: editor.collections list -> 1 collection(s): Props (2) [unsaved]",
-                     "[App] --exec: editor.collections save -> saved Editor/collections.json",
+                     "[App] --exec: editor.collections save -> saved projects/Game/Editor/collections.json",
                      "[App] --exec: editor.collections list -> 1 collection(s): Props (2)",
                      "[Editor] EditorApp shut down"},
                     &missing))
@@ -140,7 +140,7 @@ TEST(CliContentBrowserWindow, ListsNavigatesCreatesAndActsOnEntriesThroughTheRun
     EXPECT_FALSE(fs::exists(ws.root / "opened.txt"));
     // No pack here: the launcher is asked for every pack.
     EXPECT_EQ(AwaitFile(ws.root / "zorvdeck.txt"), "--show-assets=\n");
-    EXPECT_EQ(ReadWholeFile(ws.root / "Editor" / "collections.json"),
+    EXPECT_EQ(ReadWholeFile(ws.root / "projects" / "Game" / "Editor" / "collections.json"),
               json({{"collections", json::array({{{"assets", {m + "rock.png", m + "rock.png"}}, {"name", "Props"}}})}})
                   .dump(2));
 }

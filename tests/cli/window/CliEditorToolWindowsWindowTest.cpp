@@ -5,8 +5,11 @@
 //
 // Where things stand at that size: the menu bar's Assets (181, 15), Build
 // (241, 15) and Window (411, 15); Build > Build Settings... (299, 249);
-// Window > Level Tools (440, 135) > World Cells (685, 226); Window > Utility
-// (423, 251) > Merge Actors (692, 284), Bookmarks (685, 342); Assets >
+// Window > Visual Editors (440, 106) > Sequencer (Level Sequence) (700, 400);
+// Window > Systems (440, 135) > Behavior Tree (640, 197); Window > General
+// (440, 77) > Collections (685, 313);
+// Window > Level Tools (440, 193) > World Cells (685, 284); Window > Utility
+// (423, 309) > Merge Actors (692, 342), Bookmarks (685, 400); Assets >
 // Validate Assets (232, 182), Audit Asset Size (235, 211); the Build Settings
 // header's Close (1240, 16); slot 1's Store in the Bookmarks window beside
 // Details (1248, 537), its Clear on the line under it in the narrow dock.
@@ -91,12 +94,77 @@ TEST_F(CliEditorToolWindows, BuildSettingsTakesThePlaceOfTheWorkspaceUntilItsClo
     EXPECT_EQ(ExecReply(log, "editor.drawn Output Directory"), "no drawn text contains Output Directory");
 }
 
+// The asset editors stand in their submenus: the sequencer among the visual
+// editors, the behaviour-tree editor among the systems; each click shows its page.
+TEST_F(CliEditorToolWindows, TheWindowMenusVisualEditorsAndSystemsOpenTheirPages) {
+    const std::vector<std::string> log =
+        Run({"wait 2", Click(411, 15), Click(440, 106), "editor.drawn Editor", Click(700, 400), "wait 2",
+             "editor.drawn Sequencer", "editor.drawn World Outliner"},
+            40);
+    ASSERT_FALSE(log.empty());
+    const std::vector<std::string> rows = DrawnTexts(ExecReply(log, "editor.drawn Editor"));
+    // The visual editors' rows that say "Editor", top to bottom as drawn.
+    std::vector<std::string> editors;
+    for (const std::string& row : rows)
+        if (row.ends_with(" Editor")) editors.push_back(row);
+    EXPECT_EQ(editors, (std::vector<std::string>{"Material Editor", "Blueprint Editor", "Static Mesh Editor", "Curve Editor",
+                                                 "Texture Editor", "Material Instance Editor", "Skeleton Editor",
+                                                 "Data Table Editor"}))
+        << ExecTrail(log);
+    EXPECT_NE(ExecReply(log, "editor.drawn Sequencer").find("Sequencer"), std::string::npos) << ExecTrail(log);
+    EXPECT_EQ(ExecReply(log, "editor.drawn World Outliner"), "no drawn text contains World Outliner") << ExecTrail(log);
+
+    const std::vector<std::string> systems =
+        Run({"wait 2", Click(411, 15), Click(440, 135), "editor.drawn o", Click(640, 197), "wait 2", "editor.drawn Behavior Tree",
+             "editor.drawn World Outliner"},
+            40);
+    ASSERT_FALSE(systems.empty());
+    std::vector<std::string> listed;
+    for (const std::string& row : DrawnTexts(ExecReply(systems, "editor.drawn o")))
+        if (row == "Audio Mixer" || row == "AI Blackboard" || row == "Behavior Tree") listed.push_back(row);
+    EXPECT_EQ(listed, (std::vector<std::string>{"Audio Mixer", "AI Blackboard", "Behavior Tree"})) << ExecTrail(systems);
+    EXPECT_NE(ExecReply(systems, "editor.drawn Behavior Tree").find("Behavior Tree"), std::string::npos) << ExecTrail(systems);
+    EXPECT_EQ(ExecReply(systems, "editor.drawn World Outliner"), "no drawn text contains World Outliner") << ExecTrail(systems);
+}
+
+// Collections belong to the project open, not to the folder the editor was
+// started in: saved under the project's Editor folder, and a copy of the
+// project opened elsewhere brings them along while another project has none.
+TEST_F(CliEditorToolWindows, CollectionsAreKeptInTheOpenProject) {
+    const std::vector<std::string> saved =
+        Run({"wait 2", Click(411, 15), Click(440, 77), Click(685, 313), "editor.collections new Props",
+             "editor.collections save", "wait 2", "editor.drawn Props"},
+            20);
+    ASSERT_FALSE(saved.empty());
+    EXPECT_EQ(ExecReply(saved, "editor.collections save"), "saved projects/Crates/Editor/collections.json") << ExecTrail(saved);
+    EXPECT_TRUE(Names(ExecReply(saved, "editor.drawn Props"), "Props (0)")) << ExecTrail(saved);
+    EXPECT_TRUE(fs::exists(ws.root / "projects" / "Crates" / "Editor" / "collections.json"));
+    EXPECT_FALSE(fs::exists(ws.root / "Editor")) << "nothing is written in the folder the editor started in";
+
+    fs::create_directories(ws.root / "copies");
+    fs::copy(ws.root / "projects" / "Crates", ws.root / "copies" / "Crates", fs::copy_options::recursive);
+    fs::create_directories(ws.root / "projects" / "Other");
+    std::ofstream(ws.root / "projects" / "Other" / "Other.zorvproj") << R"({"name": "Other", "settings": {}})";
+    for (const auto& [project, listed] : {std::pair{"copies/Crates/Crates.zorvproj", "1 collection(s): Props (0)"},
+                                          std::pair{"projects/Other/Other.zorvproj", "0 collection(s):"}}) {
+        SCOPED_TRACE(project);
+        const std::vector<std::string> log = RunForLog(
+            ws, program,
+            {"--window=0,0,1280,720", "--frames=8", std::string("--project=") + project, "--exec=wait 2;editor.collections list"});
+        ASSERT_FALSE(log.empty());
+        // The workspace's log holds the earlier runs too: this run's reply is the last.
+        const std::vector<std::string> replies = ExecReplies(log, "editor.collections list");
+        ASSERT_FALSE(replies.empty()) << ExecTrail(log);
+        EXPECT_EQ(replies.back(), listed) << ExecTrail(log);
+    }
+}
+
 TEST_F(CliEditorToolWindows, TheWindowMenuOpensWorldCellsBookmarksAndMergeActorsWithTheirOwnContent) {
     const std::vector<std::string> log =
-        Run({"wait 2", "editor.panel list", Click(411, 15), Click(440, 135), Click(685, 226), "wait 2",
-             "editor.drawn Stream cells", Click(411, 15), Click(423, 251), Click(685, 342), "wait 2",
+        Run({"wait 2", "editor.panel list", Click(411, 15), Click(440, 193), Click(685, 284), "wait 2",
+             "editor.drawn Stream cells", Click(411, 15), Click(423, 309), Click(685, 400), "wait 2",
              "editor.drawn (empty)", Click(1248, 537), "wait 2", "editor.drawn Bookmark", "editor.drawn (0.0, 10.0, -15.0)",
-             Click(411, 15), Click(423, 251), Click(692, 284), "wait 2", "editor.drawn Merg", "editor.panel list"},
+             Click(411, 15), Click(423, 309), Click(692, 342), "wait 2", "editor.drawn Merg", "editor.panel list"},
             70);
     ASSERT_FALSE(log.empty());
     // Every known window in its fixed order, the docked ones marked.

@@ -11,6 +11,7 @@
 
 #include "editor/shell/EditorPanels.h"
 #include "editor/shell/EditorRegistry.h"
+#include "editor/shell/EditorUiMode.h"
 #include "tests/core/CapturedLog.h"
 #include "tests/editor/EditorFramesFixture.h"
 
@@ -76,11 +77,17 @@ constexpr ExpectedRow kExpectedRows[] = {
     {"Utility", "Take Recorder", "Console"},
     {"Utility", "Bookmarks", "Details"},
 };
-constexpr std::string_view kExpectedSections[] = {"Viewports", "General",       "Animation", "Level Tools",
-                                                  "Scripting", "Game Services", "Debug",     "Utility"};
-// The items a submenu draws after its windows.
-const std::map<std::string_view, std::vector<std::string>> kExpectedExtras = {{"Animation", {"Skeleton Editor"}},
-                                                                              {"Utility", {"Command Palette"}}};
+constexpr std::string_view kExpectedSections[] = {"Viewports", "General",   "Visual Editors", "Systems", "Animation",
+                                                  "Level Tools", "Scripting", "Game Services",  "Debug",   "Utility"};
+// The rows a submenu draws after its windows: the asset editors each opens on a new document.
+const std::map<std::string_view, std::vector<std::string>> kExpectedExtras = {
+    {"Visual Editors",
+     {"Material Editor", "Blueprint Editor", "Static Mesh Editor", "Curve Editor", "Texture Editor", "Material Instance Editor",
+      "Skeleton Editor", "Data Table Editor", "UI Widget Designer", "Posekit (Anim Blueprint)", "Sequencer (Level Sequence)",
+      "Material Function", "Sound Cue", "SynthSounds", "VFX Module", "VFX Emitter", "VFX System", "Mesh Modeling",
+      "Physical Material"}},
+    {"Systems", {"Audio Mixer", "AI Blackboard", "Behavior Tree"}},
+    {"Utility", {"Command Palette"}}};
 
 TEST_F(EditorFrames, TheWindowMenuListsEveryDockWindowOnceBesideItsAnchorInTheMenusOrder) {
     std::vector<ExpectedRow> rows;
@@ -141,6 +148,49 @@ TEST_F(EditorFrames, TheWindowMenuDrawsEachSubmenuWithItsWindowsInOrder) {
     Step();
     EXPECT_EQ(app->Dock().GetPanelRect("Place Actors").rect.x, app->Dock().GetPanelRect("World Outliner").rect.x);
     EXPECT_EQ(app->Dock().GetPanelRect("Place Actors").rect.y, app->Dock().GetPanelRect("World Outliner").rect.y);
+}
+
+// A screen row opens its asset editor on a new document and shows that editor's page.
+TEST_F(EditorFrames, EachScreenRowOfTheWindowMenuShowsItsAssetEditor) {
+    using M = EditorUiMode;
+    struct Row {
+        const char* section;
+        const char* label;
+        uint8_t mode;
+    };
+    const Row rows[] = {
+        {"Visual Editors", "Material Editor", uint8_t(M::Material)},
+        {"Visual Editors", "Blueprint Editor", uint8_t(M::Blueprint)},
+        {"Visual Editors", "Static Mesh Editor", uint8_t(M::StaticMesh)},
+        {"Visual Editors", "Curve Editor", uint8_t(M::Curve)},
+        {"Visual Editors", "Texture Editor", 10},
+        {"Visual Editors", "Material Instance Editor", uint8_t(M::MaterialInstance)},
+        {"Visual Editors", "Skeleton Editor", uint8_t(M::Skeleton)},
+        {"Visual Editors", "Data Table Editor", uint8_t(M::DataTable)},
+        {"Visual Editors", "UI Widget Designer", uint8_t(M::WidgetDesigner)},
+        {"Visual Editors", "Posekit (Anim Blueprint)", uint8_t(M::AnimBlueprint)},
+        {"Visual Editors", "Sequencer (Level Sequence)", uint8_t(M::Sequencer)},
+        {"Visual Editors", "Material Function", uint8_t(M::MaterialFunction)},
+        {"Visual Editors", "Sound Cue", uint8_t(M::SoundCue)},
+        {"Visual Editors", "SynthSounds", uint8_t(M::SynthSounds)},
+        {"Visual Editors", "VFX Module", uint8_t(M::VfxModule)},
+        {"Visual Editors", "VFX Emitter", uint8_t(M::VfxEmitter)},
+        {"Visual Editors", "VFX System", uint8_t(M::VfxSystem)},
+        {"Visual Editors", "Mesh Modeling", uint8_t(M::MeshModeling)},
+        {"Visual Editors", "Physical Material", uint8_t(M::PhysicalMaterial)},
+        {"Systems", "Audio Mixer", uint8_t(M::AudioMixer)},
+        {"Systems", "AI Blackboard", uint8_t(M::Blackboard)},
+        {"Systems", "Behavior Tree", uint8_t(M::BehaviorTree)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        app->SetUiMode(0);
+        Step();
+        ASSERT_TRUE(ClickText("Window"));
+        ASSERT_TRUE(ClickText(row.section));
+        ASSERT_TRUE(ClickText(row.label));
+        EXPECT_EQ(app->UiMode(), row.mode);
+    }
 }
 
 class NamedPanel : public EditorPanel {

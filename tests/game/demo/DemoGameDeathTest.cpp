@@ -6,7 +6,9 @@
 #include "screens/GameOverScreen.h"
 #include "screens/HUDScreen.h"
 #include "screens/ScreenManager.h"
+#include "screens/ContentWidgets.h"
 #include "tests/game/demo/DemoTestSupport.h"
+#include "tests/screens/FindWidget.h"
 
 namespace zorv::game::test {
 namespace {
@@ -112,6 +114,14 @@ TEST(DemoGameOverCard, DeathPushesTheCardAndShutdownTakesItBackWithItsButtons) {
     EXPECT_EQ(screens.GetTopScreen(), screens.GetScreen(screens::kHudScreenId));
     gameplay::ApplyDamage(world, enemy, game.GetPlayer(), 500.0f, 0, {}, {0.0f, 0.0f, 1.0f});
     EXPECT_EQ(screens.GetTopScreen(), card);
+    // Nothing saved yet: Load Last Save leaves the card up and says so on it.
+    ASSERT_TRUE(card->onLoadLastSave);
+    card->onLoadLastSave();
+    EXPECT_EQ(screens.GetTopScreen(), card);
+    const auto* tip = zorv::test::FindWidget<ui::TextWidget>(card->tree.root.get(), "GameOverTip");
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip->text, "There is no save to load yet: F5 saves while you play.");
+    EXPECT_FALSE(game.IsPlayerAlive());
 
     game.Shutdown();
     EXPECT_EQ(screens.GetTopScreen(), screens.GetScreen(screens::kHudScreenId));

@@ -85,8 +85,9 @@ protected:
 TEST_F(SequencerFrames, TheWindowMenuOpensANewSequenceAndAKeyedTrackMovesTheCrate) {
     ASSERT_EQ(Console("editor.open " + scenePath), "opened " + scenePath);
     ASSERT_TRUE(Find("Crate").IsValid());
-    // The entry sits in the Window menu itself, after its sections.
+    // The entry sits among the Window menu's visual editors.
     ASSERT_TRUE(ClickText("Window"));
+    ASSERT_TRUE(ClickText("Visual Editors"));
     ASSERT_TRUE(ClickText("Sequencer (Level Sequence)"));
     Step();
     SequencerScreen& screen = Screen();

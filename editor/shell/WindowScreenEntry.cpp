@@ -1,13 +1,15 @@
-#include "editor/tools/OpenableEditor.h"
+#include "editor/shell/WindowScreenEntry.h"
 
 #include "editor/shell/EditorContext.h"
+#include "editor/shell/EditorRegistry.h"
 
 namespace zorv::editor {
 
-EditorMenuEntry OpenEditorEntry(const char* menu, const char* slot, const char* label, AssetEditorKind kind) {
+EditorMenuEntry WindowScreenEntry(WindowMenuSection section, int rank, const char* label, AssetEditorKind kind) {
     EditorMenuEntry entry;
-    entry.menu = menu;
-    entry.slot = slot;
+    entry.menu = "Window";
+    entry.slot = std::string(WindowMenuSectionTitle(section));
+    entry.rank = rank;
     entry.label = label;
     entry.action = [kind](EditorContext& context) {
         if (EditorAssetEditor* editor = context.Registry().FindAssetEditor(static_cast<uint8_t>(kind))) (void)editor->Open(context, "", false);

@@ -1,0 +1,81 @@
+// The demo game played on after a fall, with the keys and the mouse: W walks
+// the player off the ground's edge, the fall ends the game, Load Last Save
+// with nothing saved says so on the card, and Respawn puts the player back
+// at the start with its body at rest, so it stays alive on the ground.
+//
+// At 640 x 360 the card's Respawn button is at (320, 208), Load Last Save at (320, 237).
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tests/cli/CliSupport.h"
+
+namespace {
+
+using namespace zorv::test;
+
+std::string Click(int x, int y) {
+    const std::string at = std::to_string(x) + " " + std::to_string(y);
+    return "input.mouse " + at + ";wait 1;input.mouse " + at + " left down;wait 1;input.mouse " + at + " left up;wait 2";
+}
+
+size_t Find(const std::vector<std::string>& lines, const std::string& text, size_t from = 0) {
+    for (size_t i = from; i < lines.size(); ++i)
+        if (lines[i].find(text) != std::string::npos) return i;
+    return lines.size();
+}
+
+size_t Count(const std::vector<std::string>& lines, const std::string& text, size_t from = 0) {
+    size_t n = 0;
+    for (size_t i = from; i < lines.size(); ++i) n += lines[i].find(text) != std::string::npos;
+    return n;
+}
+
+TEST(CliDemoRespawnWindow, AfterAFallRespawnPutsThePlayerBackOnTheGroundToPlayOn) {
+    Workspace ws;
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    const fs::path folder = ws.root / "projects" / "DemoGame";
+    fs::create_directories(folder);
+    fs::copy(ZORV_DEMO_PROJECT_DIR, folder, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    // Walking off the 50 m edge takes about 60 frames at 10 a second; the fall 20 more.
+    const std::string exec = "wait 3;input.key W down;wait 150;input.key W up;wait 3;" + Click(320, 237) + ";" +
+                             Click(320, 208) + ";wait 60;input.key S down;wait 5;input.key S up;wait 60;quit";
+    const RunResult r = RunProgram(program,
+                                   {"--game", "--window=0,0,640,360", "--max-fps=10", "--frames=600",
+                                    "--project=" + (folder / "DemoGame.zorvproj").string(), "--exec=" + exec},
+                                   ws, ws.root, kSlowDeviceRun);
+    ASSERT_FALSE(r.timedOut);
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
+
+    const size_t fell = Find(log, "[App] Player died (fell off the world)");
+    ASSERT_LT(fell, log.size()) << ExecTrail(log, {"Player"});
+    // Nothing saved: the card stays and says so.
+    const size_t load = Find(log, "[App] GameOver: Load Last Save clicked", fell);
+    ASSERT_LT(load, log.size()) << ExecTrail(log, {"GameOver"});
+    EXPECT_LT(Find(log, "[App] Game over card: There is no save to load yet: F5 saves while you play.", load), log.size());
+    const size_t respawn = Find(log, "[App] GameOver: Respawn clicked", load);
+    ASSERT_LT(respawn, log.size()) << ExecTrail(log, {"GameOver"});
+    EXPECT_LT(Find(log, "[App] GameOverScreen: exited", respawn), Find(log, "[App] Player respawned", respawn));
+    EXPECT_LT(Find(log, "[App] Player respawned", respawn), log.size());
+    // Twelve seconds of play later it has not died again.
+    EXPECT_EQ(Count(log, "[App] Player died", respawn), 0u) << ExecTrail(log, {"Player"});
+    EXPECT_EQ(Count(log, "[App] GameOverScreen: entered"), 1u);
+    // The position reports of that play: standing on the ground, not falling through it.
+    size_t reports = 0;
+    for (size_t i = respawn; i < log.size(); ++i) {
+        const size_t at = log[i].find("[App] Player pos: (");
+        if (at == std::string::npos) continue;
+        float x = 0.0f, y = 0.0f, z = 0.0f;
+        ASSERT_EQ(std::sscanf(log[i].c_str() + at, "[App] Player pos: (%f, %f, %f)", &x, &y, &z), 3) << log[i];
+        EXPECT_GT(y, 0.0f) << log[i];
+        EXPECT_LT(y, 3.0f) << log[i];
+        ++reports;
+    }
+    EXPECT_GE(reports, 1u) << ExecTrail(log, {"Player"});
+}
+
+}  // namespace
