@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <optional>
 #include <set>
@@ -271,6 +272,19 @@ AssetMoveResult MoveAssetOnDisk(const std::string& from, const std::string& to, 
         if (Exists(target) && !(caseOnly && fs::equivalent(file.path, target, ec) && !ec)) {
             result.error = "Already exists: " + target + " (the settings of " + fs::path(oldPath).filename().string() +
                            " would replace it)";
+            return result;
+        }
+    }
+
+    // A setting whose new name the file system cannot hold would stay behind: refused before anything moves.
+    const bool otherFolder = fs::path(oldPath).parent_path() != fs::path(newPath).parent_path();
+    for (const BelongingFile& file : belonging) {
+        if (!file.followsName && !otherFolder) continue;
+        const std::string target = fs::path(BelongingTarget(file, oldPath, newPath)).filename().string();
+        if (target.size() > NAME_MAX) {
+            result.error = "Name too long: the settings of " + fs::path(oldPath).filename().string() + " would be named " +
+                           std::to_string(target.size()) + " bytes long, over the file system's " +
+                           std::to_string(NAME_MAX) + "; choose a shorter name";
             return result;
         }
     }
