@@ -438,15 +438,17 @@ EditorConsoleCommand MoveAssetConsoleCommand() {
                 if (args.size() != 2) return "usage: editor.move <from> <to>";
                 core::World* world = context.World();
                 if (!world) return "not moved";
-                // Typed paths change files: both must lie inside the current folder.
-                for (const std::string& path : args) {
-                    const std::string refusal = ConsolePathRefusal(path);
+                // Typed paths change files: both are the project's and must lie inside it.
+                std::vector<std::string> paths;
+                for (const std::string& typed : args) {
+                    paths.push_back(ConsoleProjectPath(typed));
+                    const std::string refusal = ConsolePathRefusal(paths.back());
                     if (!refusal.empty()) {
-                        core::Log<"Editor">(LogLevel::Warning, "editor.move: {} refused: {}", path, refusal);
+                        core::Log<"Editor">(LogLevel::Warning, "editor.move: {} refused: {}", typed, refusal);
                         return "not moved";
                     }
                 }
-                return MoveAssetPath(context, *world, args[0], args[1]) ? "moved" : "not moved";
+                return MoveAssetPath(context, *world, paths[0], paths[1]) ? "moved" : "not moved";
             }};
 }
 

@@ -32,6 +32,7 @@ TEST(CliEditorConsoleProjectPaths, RelativePathsTypedWithTheEditorStartedOutside
     Put(started / "Assets" / "decoy.txt", "not the project's");
     const std::string exec = "wait 2;editor.open Scenes/Main.scene;wait 1;"
                              "editor.material open Assets/NewMaterial.zorvmat;editor.material save;editor.material close;"
+                             "editor.move Assets/NewMaterial.zorvmat Assets/Rock.zorvmat;"
                              "editor.import " + source.string() + " to Assets/M;editor.import.dialog import;wait 1;"
                              "editor.material open ../../elsewhere/Assets/Stolen.zorvmat;wait 1";
     const RunResult r = RunProgram(program,
@@ -47,7 +48,8 @@ TEST(CliEditorConsoleProjectPaths, RelativePathsTypedWithTheEditorStartedOutside
     EXPECT_TRUE(ExecReply(log, "editor.material open Assets/NewMaterial.zorvmat").ends_with("Yard/Assets/NewMaterial.zorvmat"))
         << trail;
     EXPECT_TRUE(ExecReply(log, "editor.material save").starts_with("saved ")) << trail;
-    EXPECT_TRUE(fs::is_regular_file(game / "Assets" / "NewMaterial.zorvmat"));
+    EXPECT_EQ(ExecReply(log, "editor.move Assets/NewMaterial.zorvmat Assets/Rock.zorvmat"), "moved") << trail;
+    EXPECT_TRUE(fs::is_regular_file(game / "Assets" / "Rock.zorvmat")) << "saved, then renamed in the project";
     EXPECT_TRUE(ExecReply(log, "editor.import " + source.string() + " to Assets/M").ends_with("Yard/Assets/M")) << trail;
     EXPECT_EQ(ReadWholeFile(game / "Assets" / "M" / "note.txt"), "imported text") << trail;
     EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(started / "Assets"), fs::directory_iterator()),
