@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <optional>
 #include <set>
@@ -275,6 +276,19 @@ AssetMoveResult MoveAssetOnDisk(const std::string& from, const std::string& to, 
         }
     }
 
+    // A setting whose new name the file system cannot hold would stay behind: refused before anything moves.
+    const bool otherFolder = fs::path(oldPath).parent_path() != fs::path(newPath).parent_path();
+    for (const BelongingFile& file : belonging) {
+        if (!file.followsName && !otherFolder) continue;
+        const std::string target = fs::path(BelongingTarget(file, oldPath, newPath)).filename().string();
+        if (target.size() > NAME_MAX) {
+            result.error = "Name too long: the settings of " + fs::path(oldPath).filename().string() + " would be named " +
+                           std::to_string(target.size()) + " bytes long, over the file system's " +
+                           std::to_string(NAME_MAX) + "; choose a shorter name";
+            return result;
+        }
+    }
+
     const fs::path targetFolder = fs::path(newPath).parent_path();
     std::error_code ec;
     fs::create_directories(targetFolder.empty() ? fs::path(".") : targetFolder, ec);
@@ -424,15 +438,17 @@ EditorConsoleCommand MoveAssetConsoleCommand() {
                 if (args.size() != 2) return "usage: editor.move <from> <to>";
                 core::World* world = context.World();
                 if (!world) return "not moved";
-                // Typed paths change files: both must lie inside the current folder.
-                for (const std::string& path : args) {
-                    const std::string refusal = ConsolePathRefusal(path);
+                // Typed paths change files: both are the project's and must lie inside it.
+                std::vector<std::string> paths;
+                for (const std::string& typed : args) {
+                    paths.push_back(ConsoleProjectPath(typed));
+                    const std::string refusal = ConsolePathRefusal(paths.back());
                     if (!refusal.empty()) {
-                        core::Log<"Editor">(LogLevel::Warning, "editor.move: {} refused: {}", path, refusal);
+                        core::Log<"Editor">(LogLevel::Warning, "editor.move: {} refused: {}", typed, refusal);
                         return "not moved";
                     }
                 }
-                return MoveAssetPath(context, *world, args[0], args[1]) ? "moved" : "not moved";
+                return MoveAssetPath(context, *world, paths[0], paths[1]) ? "moved" : "not moved";
             }};
 }
 

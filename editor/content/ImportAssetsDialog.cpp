@@ -317,9 +317,9 @@ std::vector<EditorConsoleCommand> ImportAssetsDialog::ConsoleCommands() {
                 // As typed into the 256-byte field.
                 entries[static_cast<std::size_t>(selectedIndex)].nameInProject = rest.substr(0, 255);
             } else if (action == "folder") {
-                if (std::string refused = RefuseConsolePath("editor.import.dialog", rest.substr(0, 511)); !refused.empty())
-                    return refused;
-                destinationFolder = rest.substr(0, 511);
+                std::string folder = rest.substr(0, 511);
+                if (std::string refused = RefuseConsolePath("editor.import.dialog", folder); !refused.empty()) return refused;
+                destinationFolder = folder.substr(0, 511);
             } else if (action == "replace") {
                 replaceExisting = rest == "on";
             } else if (action == "cancel") {

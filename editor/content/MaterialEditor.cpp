@@ -44,6 +44,7 @@ constexpr MaterialEditor::PaletteEntry kPalette[] = {
 };
 
 constexpr const char* kPaletteId = "##MatNodePalette";
+constexpr const char* kNoTextureDialog = "No file dialog could be shown: type the image's path in the field above";
 const std::vector<platform::FileDialogFilter> kMaterialFilter = {{"Material", "*.zorvmat"}};
 
 std::string Compact(const MaterialGraph& graph) {
@@ -155,6 +156,7 @@ void MaterialEditor::TakeGraph(std::unique_ptr<MaterialGraph> graph, bool fromFi
     m_editInProgress = false;
     m_beforeEdit = {};
     m_texturePathNode = 0;
+    m_browseFailedNode = 0;
     m_history.Clear();  // the old commands point into the graph just replaced
 }
 
@@ -307,12 +309,14 @@ bool MaterialEditor::Connect(uint32_t fromNode, uint32_t fromPinIndex, uint32_t 
         return false;
     }
     MaterialGraphState before = m_graph->CaptureState();
-    if (!m_graph->Connect(fromNode, from->outputs[fromPinIndex].id, toNode, to->inputs[toPinIndex].id)) {
+    const uint32_t toPin = to->inputs[toPinIndex].id;
+    if (!m_graph->Connect(fromNode, from->outputs[fromPinIndex].id, toNode, toPin)) {
         core::Log<"Editor">(LogLevel::Warning,
                             "Material Editor: cannot link node {} pin {} to node {} pin {}: the link exists or closes a loop",
                             fromNode, fromPinIndex, toNode, toPinIndex);
         return false;
     }
+    m_graph->KeepNewestLinkInto(toNode, toPin);
     Record("Connect Pins", std::move(before));
     return true;
 }
@@ -425,11 +429,19 @@ void MaterialEditor::HandleCanvasInput(ui::Gui& gui, const ui::Rect& rect) {
         m_canvasBefore = m_graph->CaptureState();
         m_canvasBeforeText = Compact(*m_graph);
     }
-    const size_t links = m_canvasBefore.links.size();
+    // A press on the graph takes the keys from a properties field: its typed value
+    // is kept as it loses them, and Delete then reaches the canvas.
+    const bool pressOnCanvas = pressed && gui.input.mouseX >= rect.x && gui.input.mouseX < rect.x + rect.w &&
+                               gui.input.mouseY >= rect.y && gui.input.mouseY < rect.y + rect.h;
+    if (pressOnCanvas && gui.editTargetId != 0) gui.focusedId = gui.editTargetId = 0;
+    const size_t linksBefore = m_graph->links.size();
     UpdateNodeGraphInput(gui, *m_graph, rect.x, rect.y, rect.w, rect.h, m_canvas);
+    // A link dragged into an input that has one replaces it.
+    if (m_graph->links.size() > linksBefore)
+        m_graph->KeepNewestLinkInto(m_graph->links.back().toNode, m_graph->links.back().toPin);
     if (m_canvas.draggingNode || m_canvas.pinDragActive || !(gestureBefore || pressed)) return;
     if (Compact(*m_graph) == m_canvasBeforeText) return;
-    const char* label = m_graph->links.size() != links ? "Connect Pins" : "Move Node";
+    const char* label = m_graph->links != m_canvasBefore.links ? "Connect Pins" : "Move Node";
     m_history.Execute(std::make_unique<MaterialGraphEditCommand>(*m_graph, label, std::move(m_canvasBefore), m_graph->CaptureState()));
     m_canvasBefore = {};
     m_canvasBeforeText.clear();
@@ -572,10 +584,18 @@ void MaterialEditor::DrawProperties(ui::Gui& gui, const ui::Rect& rect) {
             if (gui.Button("Browse...")) {
                 const std::string chosen =
                     platform::ShowOpenFileDialog({{"Images", "*.png;*.jpg;*.jpeg;*.tga;*.bmp;*.hdr"}}, "", "Choose Texture");
+                m_browseFailedNode = platform::LastFileDialogFailed() ? id : 0;
                 if (!chosen.empty()) {
                     data.texture = core::MakeCwdRelativePath(chosen);
                     changed = true;
                 }
+            }
+            // Without a desktop dialog the field above is the way in; the note stays until a path arrives.
+            if (changed && !data.texture.empty()) m_browseFailedNode = 0;
+            if (m_browseFailedNode == id) {
+                gui.PushStyleColor(static_cast<uint32_t>(ui::StyleColor::Text), {1.0f, 0.75f, 0.35f, 1.0f});
+                gui.TextWrapped(kNoTextureDialog);
+                gui.PopStyleColor();
             }
             changed |= gui.DragFloat2("Tiling", data.tiling.data(), 0.05f, 0.01f, 1000.0f);
             gui.TextDisabled("Connect Color to BaseColor, Emissive, Normal, ORM or AO.");

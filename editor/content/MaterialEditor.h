@@ -168,6 +168,7 @@ private:
     MaterialGraphState m_beforeEdit;
     std::array<char, kTexturePathBytes> m_texturePath{};  // the path field's text for the selected node
     uint32_t m_texturePathNode = 0;                       // whose path the field holds
+    uint32_t m_browseFailedNode = 0;  // the Texture node whose Browse... found no desktop dialog
     CommandHistory m_history;
 };
 

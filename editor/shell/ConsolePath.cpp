@@ -9,6 +9,23 @@
 
 namespace zorv::editor {
 
+std::string ConsoleProjectPath(const std::string& typed) {
+    namespace fs = std::filesystem;
+    const std::string& root = asset::VirtualFileSystem::Get().GetLooseRoot();
+    if (root.empty() || typed.empty() || typed.front() == '/' || typed.front() == '\\') return typed;
+    std::error_code error;
+    const fs::path folder = fs::current_path(error);
+    if (error || folder.empty()) return typed;
+    const fs::path from = fs::path(root).lexically_relative(folder.lexically_normal());
+    const std::string lead = from.empty() || *from.begin() == ".." ? root : from.generic_string();
+    if (lead == ".") return typed;
+    std::string slashed(typed);
+    for (char& c : slashed)
+        if (c == '\\') c = '/';
+    if (slashed.starts_with(lead + "/")) return typed;
+    return lead + "/" + typed;
+}
+
 std::string ConsolePathRefusal(const std::string& path) {
     // A folder is often typed with its trailing separator; it names the same place.
     std::string_view place(path);
@@ -28,11 +45,13 @@ std::string ConsoleCurrentFolderRefusal(const std::string& path) {
     return {};
 }
 
-std::string RefuseConsolePath(std::string_view command, const std::string& path) {
+std::string RefuseConsolePath(std::string_view command, std::string& path) {
+    const std::string typed = path;
+    path = ConsoleProjectPath(typed);
     const std::string why = ConsolePathRefusal(path);
     if (why.empty()) return {};
-    core::Log<"Editor">(core::LogLevel::Warning, "{}: path '{}' refused: {}", command, path, why);
-    return std::string(command) + ": refused '" + path + "': " + why;
+    core::Log<"Editor">(core::LogLevel::Warning, "{}: path '{}' refused: {}", command, typed, why);
+    return std::string(command) + ": refused '" + typed + "': " + why;
 }
 
 }  // namespace zorv::editor

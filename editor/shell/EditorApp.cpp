@@ -547,12 +547,13 @@ void EditorApp::RegisterConsoleCommands() {
             glm::vec2 mouse(0.0f);
             char text[128];
             if (args.size() >= 5 && args[0] == "drop" && (args[1] == "asset" || args[1] == "actor") && parsePoint(2, mouse)) {
+                std::string what = rest(4);
                 if (args[1] == "asset") {
-                    if (std::string refused = RefuseConsolePath("editor.viewport", rest(4)); !refused.empty()) return refused;
+                    if (std::string refused = RefuseConsolePath("editor.viewport", what); !refused.empty()) return refused;
                 }
                 DrainEditRequests(w);
-                const bool done = DropOnViewport(w, args[1] == "asset" ? "ASSET" : "PLACE_ACTOR", rest(4), mouse);
-                return (done ? "dropped " : "nothing dropped: ") + rest(4);
+                const bool done = DropOnViewport(w, args[1] == "asset" ? "ASSET" : "PLACE_ACTOR", what, mouse);
+                return (done ? "dropped " : "nothing dropped: ") + what;
             }
             if (args.size() == 3 && args[0] == "point" && parsePoint(1, mouse)) {
                 const glm::vec3 p = editor::PlacementPoint(m_view.camera, m_viewport.rect, m_viewport.display, mouse);
@@ -583,8 +584,9 @@ void EditorApp::RegisterConsoleCommands() {
     add("editor.export", "Export the selected entity as a scene file: editor.export <path>.",
         needWorld([this](core::World& w, const Args& args) {
             if (args.size() != 1) return std::string("usage: editor.export <path>");
-            if (std::string refused = RefuseConsolePath("editor.export", args[0]); !refused.empty()) return refused;
-            return (m_documents.ExportSelection(w, m_editing.selection.Primary(), args[0]) ? "exported " : "not exported: ") + args[0];
+            std::string path = args[0];
+            if (std::string refused = RefuseConsolePath("editor.export", path); !refused.empty()) return refused;
+            return (m_documents.ExportSelection(w, m_editing.selection.Primary(), path) ? "exported " : "not exported: ") + path;
         }));
     add("editor.crashfolder", "Help > Open Crash Reports Folder: create the crash reports folder and show it.",
         [this](const Args&) { return ShowCrashFolder(); });
@@ -642,10 +644,11 @@ void EditorApp::RegisterConsoleCommands() {
             }
             if (args.size() != 2) return usage;
             // A name is the layouts folder's own; a typed path is written only inside the project.
-            if (args[0] == "save" && args[1].find('/') != std::string::npos) {
-                if (std::string refused = RefuseConsolePath("editor.layout", args[1]); !refused.empty()) return refused;
+            std::string typed = args[1];
+            if (args[0] == "save" && typed.find('/') != std::string::npos) {
+                if (std::string refused = RefuseConsolePath("editor.layout", typed); !refused.empty()) return refused;
             }
-            const std::string path = resolve(args[1]);
+            const std::string path = resolve(typed);
             if (args[0] == "save") return (SaveLayoutAs(path) ? "saved " : "not saved: ") + LayoutFileName(path);
             if (args[0] == "load") return (LoadLayout(path, false) ? "loaded " : "not loaded: ") + path;
             return usage;

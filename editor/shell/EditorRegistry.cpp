@@ -144,10 +144,19 @@ std::function<std::string(EditorContext&, const std::vector<std::string>&)> Guar
         for (const std::string& verb : verbs) {
             const size_t skip = PathVerbLength(args, verb);
             if (skip == 0) continue;
-            if (std::string refused = RefuseConsolePath(name, JoinConsoleWords(args, skip)); !refused.empty()) return refused;
-            for (size_t i = skip; i < args.size() && args.size() > skip + 1; ++i)
-                if (std::string refused = RefuseConsolePath(name, args[i]); !refused.empty()) return refused;
-            break;
+            const std::string typed = JoinConsoleWords(args, skip);
+            std::string path = typed;
+            if (std::string refused = RefuseConsolePath(name, path); !refused.empty()) return refused;
+            for (size_t i = skip; i < args.size() && args.size() > skip + 1; ++i) {
+                std::string word = args[i];
+                if (std::string refused = RefuseConsolePath(name, word); !refused.empty()) return refused;
+            }
+            // The typed path is the project's: the handler gets it led by the project folder,
+            // the lead on its first word, so a path of several words keeps them.
+            if (path == typed) break;
+            std::vector<std::string> led = args;
+            led[skip] = path.substr(0, path.size() - typed.size()) + led[skip];
+            return run(context, led);
         }
         return run(context, args);
     };

@@ -40,6 +40,15 @@ std::string DropCommand(const std::vector<std::string>& args) {
     return "dropped " + path;
 }
 
+std::string TextCommand(const std::vector<std::string>& args) {
+    if (args.empty()) return "usage: input.text <text>";
+    std::string text = args[0];  // blanks between words arrive as separate words
+    for (size_t i = 1; i < args.size(); ++i) text += " " + args[i];
+    if (text.size() > 256) return "error: the text is too long";
+    if (!platform::PushTextInputEvent(text)) return "error: the text could not be queued";
+    return "typed " + text;
+}
+
 // Window pixels as finite numbers; false on anything else.
 bool ParsePixel(const std::string& text, float& out) {
     char* end = nullptr;
@@ -84,6 +93,8 @@ void RegisterInputKeyCommand() {
         MouseCommand);
     core::ConsoleSystem::Instance().RegisterCommand(
         "input.key", "input.key <key> down|up: a key event as if typed (the window's event queue)", KeyCommand);
+    core::ConsoleSystem::Instance().RegisterCommand(
+        "input.text", "input.text <text>: text typed into the focused field (the window's event queue)", TextCommand);
     core::ConsoleSystem::Instance().RegisterCommand(
         "input.drop", "input.drop <x> <y> <path>: a file dropped on the window at those pixels (the window's event queue)",
         DropCommand);

@@ -84,17 +84,38 @@ bool PushMouseWheelEvent(float x, float y, float steps) {
     return true;
 }
 
-bool PushFileDropEvent(const std::string& path, float x, float y) {
-    // The event carries a pointer: the text stays alive until well after the pump that reads it.
+namespace {
+
+// An event carries a pointer: the text stays alive until well after the pump that reads it.
+const char* KeptText(const std::string& text) {
     static std::deque<std::string> texts;
-    texts.push_back(path);
+    texts.push_back(text);
     if (texts.size() > 64) texts.pop_front();
+    return texts.back().c_str();
+}
+
+}  // namespace
+
+bool PushTextInputEvent(const std::string& text) {
+    SDL_Event event{};
+    event.type = SDL_EVENT_TEXT_INPUT;
+    event.text.timestamp = SDL_GetTicksNS();
+    event.text.text = KeptText(text);
+    if (SDL_Window* focus = SDL_GetKeyboardFocus()) event.text.windowID = SDL_GetWindowID(focus);
+    if (!SDL_PushEvent(&event)) {
+        std::fprintf(stderr, "[PAL] PushTextInputEvent: SDL_PushEvent failed: %s\n", SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+bool PushFileDropEvent(const std::string& path, float x, float y) {
     SDL_Event event{};
     event.type = SDL_EVENT_DROP_FILE;
     event.drop.timestamp = SDL_GetTicksNS();
     event.drop.x = x;
     event.drop.y = y;
-    event.drop.data = texts.back().c_str();
+    event.drop.data = KeptText(path);
     if (SDL_Window* focus = SDL_GetKeyboardFocus()) event.drop.windowID = SDL_GetWindowID(focus);
     if (!SDL_PushEvent(&event)) {
         std::fprintf(stderr, "[PAL] PushFileDropEvent: SDL_PushEvent failed: %s\n", SDL_GetError());

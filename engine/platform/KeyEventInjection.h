@@ -20,5 +20,8 @@ bool PushMouseEvent(float x, float y, int button, bool down);
 bool PushMouseWheelEvent(float x, float y, float steps);
 // A file dropped at window pixels (x, y); false, after one log line, when SDL refuses the event.
 bool PushFileDropEvent(const std::string& path, float x, float y);
+// Text typed into the window (what a keyboard's text input gives a focused field); false,
+// after one log line, when SDL refuses the event.
+bool PushTextInputEvent(const std::string& text);
 
 }  // namespace zorv::platform

@@ -80,14 +80,26 @@ bool Gui::DragScalar(uint32_t id, const Rect& rect, double* v, double speed, dou
             dragEditActive = 0;
             dragEditId = 0;
         } else {
-            caret = std::clamp(caret, 0, static_cast<int32_t>(dragEditBuffer.size()));
+            const int32_t size = static_cast<int32_t>(dragEditBuffer.size());
+            caret = std::clamp(caret, 0, size);
+            // The number is selected whole when the editor opens: what is typed first replaces it.
+            const int32_t from = std::clamp(std::min(selectionStart, selectionEnd), 0, size);
+            const int32_t to = std::clamp(std::max(selectionStart, selectionEnd), 0, size);
+            const bool typing = (!input.ctrl && !input.text.empty()) || input.keyPressed[GuiKey::Backspace];
+            if (typing && from < to) {
+                dragEditBuffer.erase(static_cast<size_t>(from), static_cast<size_t>(to - from));
+                caret = from;
+                selectionStart = selectionEnd = -1;
+            } else if (typing) {
+                selectionStart = selectionEnd = -1;
+                if (input.keyPressed[GuiKey::Backspace] && caret > 0) dragEditBuffer.erase(static_cast<size_t>(--caret), 1);
+            }
             if (!input.ctrl) {
                 for (char ch : input.text) {
                     const bool ok = ch == '+' || ch == '-' || ch == '.' || (ch >= '0' && ch <= '9');
                     if (ok && dragEditBuffer.size() < 31) dragEditBuffer.insert(static_cast<size_t>(caret++), 1, ch);
                 }
             }
-            if (input.keyPressed[GuiKey::Backspace] && caret > 0) dragEditBuffer.erase(static_cast<size_t>(--caret), 1);
             if (input.keyPressed[GuiKey::Enter]) {
                 commit();
                 dragEditActive = 0;
@@ -101,6 +113,15 @@ bool Gui::DragScalar(uint32_t id, const Rect& rect, double* v, double speed, dou
         }
         if (hasFont) {
             const float ty = rect.y + (rect.h - fs) / 2.0f;
+            const int32_t size = static_cast<int32_t>(dragEditBuffer.size());
+            const int32_t from = std::clamp(std::min(selectionStart, selectionEnd), 0, size);
+            const int32_t to = std::clamp(std::max(selectionStart, selectionEnd), 0, size);
+            if (focusedId == id && from < to) {
+                const std::string_view text(dragEditBuffer);
+                const float x0 = rect.x + style.framePaddingX + font->MeasureText(text.substr(0, static_cast<size_t>(from)), fs).x;
+                const float x1 = rect.x + style.framePaddingX + font->MeasureText(text.substr(0, static_cast<size_t>(to)), fs).x;
+                drawList.FillRect({x0, ty, x1 - x0, fs}, style[StyleColor::Selection]);
+            }
             drawList.DrawText(dragEditBuffer, {rect.x + style.framePaddingX, ty}, fs, style[StyleColor::Text]);
             if (focusedId == id && time - std::floor(time) < 0.5f) {
                 const float cx = rect.x + style.framePaddingX +

@@ -80,16 +80,19 @@ TEST_F(GuiDrags, CtrlClickEditsTheValueAsTextAndEscapeKeepsTheOldValue) {
     Release();
     EXPECT_EQ(gui.dragEditBuffer, "1.250");
     EXPECT_EQ(gui.caret, 5);
-    next.text = "a5";
+    next.text = "a2.";
     drag(0);
-    EXPECT_EQ(gui.dragEditBuffer, "1.2505") << "letters are dropped";
+    EXPECT_EQ(gui.dragEditBuffer, "2.") << "the number, selected whole, is replaced; letters are dropped";
+    next.text = "5";
+    drag(0);
+    EXPECT_EQ(gui.dragEditBuffer, "2.5") << "then typing goes on at the caret";
     Key(GuiKey::Enter);
     drag(0);
     EXPECT_TRUE(changed);
-    EXPECT_FLOAT_EQ(v, 1.2505f);
+    EXPECT_FLOAT_EQ(v, 2.5f);
     EXPECT_FALSE(gui.dragEditActive);
 
-    // Bounded: the typed value (1.2509) is clamped on commit.
+    // Bounded: the typed value (9) is clamped on commit.
     next.ctrl = 1;
     Press();
     drag(1);
@@ -145,7 +148,8 @@ TEST_F(GuiDrags, AnIntFieldKeepsIntegersAboveTheFloatRangeExact) {
     Release();
     Key(GuiKey::Backspace);
     field();
-    next.text = "9";
+    EXPECT_EQ(gui.dragEditBuffer, "") << "Backspace takes the selected number";
+    next.text = "16777219";
     field();
     Key(GuiKey::Enter);
     field();

@@ -1,5 +1,6 @@
 #include "editor/graphs/material/MaterialGraph.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace zorv::editor {
@@ -117,6 +118,15 @@ const GraphLink* MaterialGraph::FindLinkInto(uint32_t nodeId, uint32_t inputPinI
     for (const GraphLink& link : links)
         if (link.toNode == nodeId && link.toPin == inputPinId) return &link;
     return nullptr;
+}
+
+void MaterialGraph::KeepNewestLinkInto(uint32_t nodeId, uint32_t inputPinId) {
+    const auto into = [&](const GraphLink& link) { return link.toNode == nodeId && link.toPin == inputPinId; };
+    const auto newest = std::find_if(links.rbegin(), links.rend(), into);
+    if (newest == links.rend()) return;
+    const GraphLink kept = *newest;
+    std::erase_if(links, into);
+    links.push_back(kept);
 }
 
 const GraphNode* MaterialGraph::FindOutputNode() const {

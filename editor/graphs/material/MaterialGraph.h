@@ -105,6 +105,8 @@ public:
     void SetNodeData(uint32_t nodeId, const MaterialNodeData& data) { m_data[nodeId] = data; }
     // The first link in link order that enters the pin.
     const GraphLink* FindLinkInto(uint32_t nodeId, uint32_t inputPinId) const;
+    // An input takes one link: the pin's newest link (the last in link order) stays, the others go.
+    void KeepNewestLinkInto(uint32_t nodeId, uint32_t inputPinId);
     // The live Output node that folding and compilation use: the first in node order.
     const GraphNode* FindOutputNode() const;
 

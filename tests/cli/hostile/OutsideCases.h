@@ -197,17 +197,17 @@ inline std::vector<HostileCase> OutsideWindowedHostileCases() {
         {"editor.soundcue open " + ClimbToPasswd(), leaves},
         {"editor.synth open projects/Edit/Linked/s.zorvsynth", leadsOut},
         {"editor.widget open {root}/outside/menu.zorvwidget", absolute},
-        {"editor.vfx open outside/storm.zorvvfx", leadsOut},
+        {"editor.vfx open Linked/storm.zorvvfx", leadsOut},  // a typed relative path is the project's
         {"editor.material open projects/Edit/Linked/m.zorvmat", leadsOut},
-        {"editor.take load outside/take.take", leadsOut},
+        {"editor.take load Linked/take.take", leadsOut},
     };
     // What they would write: refused the same way, and nothing appears outside.
     const Command writes[] = {
         {"editor.curve save {root}/outside/c.zorvcurve", absolute},
-        {"editor.curve save outside/c.zorvcurve", leadsOut},
+        {"editor.curve save Linked/c.zorvcurve", leadsOut},
         {"editor.curve save projects/Edit/Linked/c.zorvcurve", leadsOut},
         {"editor.vfxmod save projects/Edit/../../outside/m.zorvvfxmod", leaves},
-        {"editor.datatable export outside/t.csv", leadsOut},
+        {"editor.datatable export Linked/t.csv", leadsOut},
         {"editor.widget save projects/Edit/Linked/menu.zorvwidget", leadsOut},
     };
     for (const auto& [name, commands, opening] :

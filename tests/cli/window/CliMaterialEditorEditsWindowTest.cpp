@@ -1,0 +1,149 @@
+// A material graph edited with the mouse and keys in the Material Editor
+// window: a link dragged into an input that has one replaces it (the saved
+// file and the preview follow the new link), a value typed into a field is
+// kept when Tab or a click on the graph moves on, Delete removes the node the
+// graph has selected, and Browse... without a desktop file dialog says so on
+// screen and leaves the path field to type in.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+#include <stb_image_write.h>
+
+#include "tests/cli/CliSupport.h"
+#include "tests/cli/window/CliImage.h"
+
+namespace {
+
+using namespace zorv::test;
+using nlohmann::json;
+
+std::string Tap(const std::string& key) { return "input.key " + key + " down;wait;input.key " + key + " up;wait;"; }
+
+std::string Click(int x, int y) {
+    const std::string at = std::to_string(x) + " " + std::to_string(y);
+    return "input.mouse " + at + ";wait;input.mouse " + at + " left down;wait;input.mouse " + at + " left up;wait;";
+}
+
+// Ctrl+click turns a drag field into a small text editor.
+std::string CtrlClick(int x, int y) { return "input.key LeftCtrl down;wait;" + Click(x, y) + "input.key LeftCtrl up;wait;"; }
+
+json ReadJson(const fs::path& path) { return json::parse(std::ifstream(path), nullptr, false); }
+
+// The window is 1024 x 576: the canvas's origin is (0, 32) below the header, the
+// properties panel holds, for a selected Texture node, its path field at y 311,
+// Browse... at y 338 and the two Tiling fields at (895, 364) and (977, 364).
+// Output 1 at (400, 40) takes a white Constant 2 at (100, 40) in BaseColor; a
+// Texture 3 of a yellow image waits at (100, 200).
+class CliMaterialEditorEdits : public ::testing::Test {
+protected:
+    void SetUp() override {
+        program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+        ReopenWorkspaceProject(ws);
+        fs::create_directories(ws.root / "Mats");
+        fs::create_directories(ws.root / "Textures");
+        std::vector<unsigned char> yellow;
+        for (int i = 0; i < 16; ++i) yellow.insert(yellow.end(), {255, 255, 0, 255});
+        ASSERT_TRUE(stbi_write_png((ws.root / "Textures" / "Yellow.png").c_str(), 4, 4, 4, yellow.data(), 4 * 4));
+        std::ofstream(ws.root / "Mats" / "Rock.zorvmat") << R"({"graph": {"nodes": [
+          {"id": 1, "type": "Output", "x": 400, "y": 40}, {"id": 2, "type": "Constant", "x": 100, "y": 40},
+          {"id": 3, "type": "Texture", "x": 100, "y": 200, "texture": "Textures/Yellow.png"}],
+          "links": [{"from": 2, "fromPin": 0, "to": 1, "toPin": 0}]}})";
+    }
+
+    std::vector<std::string> Run(const std::string& exec, int frames) {
+        return RunForLog(ws, program, {"--window=0,0,1024,576", "--frames=" + std::to_string(frames), "--exec=" + exec});
+    }
+
+    json Saved() { return ReadJson(ws.root / "Mats" / "Rock.zorvmat"); }
+
+    Workspace ws;
+    fs::path program;
+};
+
+TEST_F(CliMaterialEditorEdits, ALinkDraggedIntoALinkedInputReplacesItInTheFileAndThePreview) {
+    const fs::path preview = ws.root / "preview.png";
+    // From the Texture's Color output (273, 269) to the Output's BaseColor input (407, 109).
+    const std::string drag = "input.mouse 273 269;wait;input.mouse 273 269 left down;wait;input.mouse 340 190;wait;"
+                             "input.mouse 407 109;wait;input.mouse 407 109 left up;wait 3;";
+    const std::string exec = "wait 3;editor.material open Mats/Rock.zorvmat;wait 2;" + drag +
+                             "editor.material status;editor.material compile;editor.material preview " + preview.string() +
+                             ";editor.material save;editor.material link 2 Value 1 BaseColor;editor.material compile;"
+                             "editor.material undo;editor.material compile;wait 1";
+    const std::vector<std::string> log = Run(exec, 30);
+    ASSERT_FALSE(log.empty());
+    EXPECT_NE(ExecReply(log, "editor.material status").find("undo 1 Connect Pins"), std::string::npos)
+        << ExecTrail(log, {"Material"});
+    EXPECT_EQ(ExecReply(log, "editor.material save"), "saved Mats/Rock.zorvmat");
+    const json doc = Saved();
+    ASSERT_TRUE(doc.is_object());
+    EXPECT_EQ(doc["graph"]["links"], json::parse(R"([{"from": 3, "fromPin": 0, "to": 1, "toPin": 0}])"))
+        << "one link into BaseColor, the new one";
+    EXPECT_EQ(doc["compiled"]["textures"], json({{"albedo", "Textures/Yellow.png"}}));
+
+    // The console's link replaces it back, and its undo brings the texture's link again.
+    const std::vector<std::string> compiled = ExecReplies(log, "editor.material compile");
+    ASSERT_EQ(compiled.size(), 3u);
+    EXPECT_EQ(compiled[0], "compiled: baseColor 1 1 1 1, metallic 0, roughness 0.5, albedo Textures/Yellow.png, 0 error(s)");
+    EXPECT_EQ(compiled[1], "compiled: baseColor 1 1 1 1, metallic 0, roughness 0.5, 0 error(s)");
+    EXPECT_EQ(compiled[2], compiled[0]);
+
+    // The sphere in front is the texture's yellow, not the white constant's.
+    Image picture;
+    ASSERT_TRUE(LoadImage(preview, picture)) << preview;
+    const unsigned char* centre = &picture.rgba[(size_t(picture.height / 2) * picture.width + picture.width / 2) * 4];
+    EXPECT_GT(centre[0], 120);
+    EXPECT_LT(centre[2], centre[0] / 3) << "yellow: little blue (" << int(centre[0]) << ", " << int(centre[1]) << ", "
+                                        << int(centre[2]) << ")";
+}
+
+TEST_F(CliMaterialEditorEdits, TypedValuesAreKeptWhenTabOrAClickOnTheGraphMovesOnAndDeleteRemovesTheSelectedNode) {
+    // Tiling typed over the selected number in each field, Tab after each; then a path typed, a
+    // Delete while the field has the keys (it edits the text), a click on the Texture node's title
+    // and a Delete there.
+    const std::string exec = "wait 3;editor.material open Mats/Rock.zorvmat;editor.material select 3;wait 2;" +
+                             CtrlClick(895, 364) + "input.text 4;wait;" + Tap("Tab") + CtrlClick(977, 364) +
+                             "input.text 2.5;wait;" + Tap("Tab") + "wait 1;editor.drawn 2.50;editor.drawn 4.00;" +
+                             Click(895, 311) + Tap("End") + "input.text x;wait;" + Tap("Delete") + Click(150, 241) +
+                             "wait 1;editor.material status;editor.material save;" + Tap("Delete") +
+                             "wait 1;editor.material status;wait 1";
+    const std::vector<std::string> log = Run(exec, 70);
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(ExecReply(log, "editor.drawn 4.00"), "4.00") << ExecTrail(log, {"Material"});
+    EXPECT_EQ(ExecReply(log, "editor.drawn 2.50"), "2.50");
+    EXPECT_NE(ExecReply(log, "editor.material status").find("| selected 3 | preview shown | undo 1 Edit Material Value"),
+              std::string::npos)
+        << "the click on the graph ended the edit as one step: " << ExecReply(log, "editor.material status");
+    const json doc = Saved();
+    ASSERT_TRUE(doc.is_object());
+    ASSERT_EQ(doc["graph"]["nodes"].size(), 3u) << "a Delete typed in the path field removes no node";
+    const json& texture = doc["graph"]["nodes"][2];
+    EXPECT_EQ(texture["tiling"], json({4.0, 2.5}));
+    EXPECT_EQ(texture["texture"], "Textures/Yellow.pngx");
+    EXPECT_NE(ExecReply(log, "editor.material status", 1).find("| selected 0 | preview shown | undo 2 Delete material node"),
+              std::string::npos)
+        << ExecReply(log, "editor.material status", 1);
+}
+
+TEST_F(CliMaterialEditorEdits, BrowseWithoutADesktopDialogSaysSoOnScreenAndThePathIsTypedInstead) {
+    // No desktop dialog answers in the test's session: SDL has no portal or helper program to show one.
+    const std::string exec = "wait 3;editor.material open Mats/Rock.zorvmat;editor.material select 3;wait 2;" + Click(830, 338) +
+                             "wait 1;editor.drawn No file dialog;" + Click(895, 311) + Tap("End") + Tap("Backspace") +
+                             "input.text G;wait 2;editor.drawn No file dialog;editor.material save;wait 1";
+    const std::vector<std::string> log = Run(exec, 30);
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(ExecReply(log, "editor.drawn No file dialog"),
+              "No file dialog could be shown: type the image's path in the field above")
+        << ExecTrail(log, {"Material", "dialog"});
+    EXPECT_EQ(ExecReply(log, "editor.drawn No file dialog", 1), "no drawn text contains No file dialog")
+        << "a typed path ends the note";
+    const json doc = Saved();
+    ASSERT_TRUE(doc.is_object());
+    EXPECT_EQ(doc["graph"]["nodes"][2]["texture"], "Textures/Yellow.pnG");
+}
+
+}  // namespace
