@@ -129,16 +129,18 @@ struct Readout {
 // frames of 300 to 500 ms (the path tracer on the software device) they agree
 // within 10 %, where a readout fed the simulation's clamped step says 250 ms.
 // The readouts are moving averages, so the span starts once the slow frames
-// have run long enough to leave the start-up's out of them.
+// have run long enough to leave the start-up's out of them, and they are read
+// at every frame of a span long enough for their lag behind a drift to vanish.
 TEST(CliSlowFrameInput, TheReadoutsFrameTimeIsTheFramesCountedOverASpan) {
     Workspace ws;
     fs::create_directories(ws.root / "userdata" / "Quarnel");
     std::ofstream(ws.root / "userdata" / "Quarnel" / "editor_layout_prefs.json") << R"({"showFPS": true})";
     // t.maxfps (uncapped) only marks the span's ends in the log.
-    std::string exec = "r.pt 1;editor.panel Profiler;wait 40;t.maxfps;";
-    for (int i = 0; i < 5; ++i) exec += "editor.drawn ms;wait 4;";
+    constexpr int kSpan = 40;
+    std::string exec = "r.pt 1;editor.panel Profiler;wait 30;t.maxfps;";
+    for (int i = 0; i < kSpan; ++i) exec += "editor.drawn ms;wait 1;";
     exec += "t.maxfps";
-    const std::vector<std::string> log = RunSample(ws, {kWindow, "--frame-stats=1", "--frames=64", "--exec=" + exec});
+    const std::vector<std::string> log = RunSample(ws, {kWindow, "--frame-stats=1", "--frames=80", "--exec=" + exec});
     ASSERT_FALSE(log.empty());
 
     // The program's own count of frames and seconds, from the stats windows inside the span.
@@ -154,7 +156,7 @@ TEST(CliSlowFrameInput, TheReadoutsFrameTimeIsTheFramesCountedOverASpan) {
         seconds += std::stod(m[1]);
         frames += std::stoi(m[2]);
     }
-    ASSERT_GT(frames, 10) << ExecTrail(log, {"Frame stats"});
+    ASSERT_GT(frames, kSpan / 2) << ExecTrail(log, {"Frame stats"});
     const double counted = 1000.0 * seconds / frames;
     // A machine that draws these frames faster than the clamp cannot show the difference.
     if (counted <= 250.0) GTEST_SKIP() << "frames of " << counted << " ms are inside the simulation's clamp";
@@ -173,7 +175,7 @@ TEST(CliSlowFrameInput, TheReadoutsFrameTimeIsTheFramesCountedOverASpan) {
     }
     for (auto [name, readout] : {std::pair{"viewport", &viewport}, std::pair{"status bar", &status}, std::pair{"Profiler", &profiler}}) {
         SCOPED_TRACE(name);
-        ASSERT_EQ(readout->count, 5) << ExecTrail(log, {"editor.drawn"});
+        ASSERT_EQ(readout->count, kSpan) << ExecTrail(log, {"editor.drawn"});
         EXPECT_NEAR(readout->ms / readout->count, counted, 0.1 * counted);
     }
 }
