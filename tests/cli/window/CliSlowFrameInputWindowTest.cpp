@@ -101,7 +101,9 @@ TEST(CliSlowFrameInput, ADoubleClickIsJudgedByTheClicksOwnTimes) {
 }
 
 // Ctrl+click into a number field of the material editor, Tab on, Close without
-// saving: back in the level, Delete, Ctrl+Z and F8 act again.
+// saving: back in the level, Delete, Ctrl+Z and F8 act again. F8's status text
+// lasts 3 s and a frame counts at most 1 s of it, so two frames on it is shown
+// however slowly they ran.
 TEST(CliSlowFrameInput, ShortcutsWorkAfterAMaterialEditorSession) {
     Workspace ws;
     const std::string exec =
@@ -109,7 +111,7 @@ TEST(CliSlowFrameInput, ShortcutsWorkAfterAMaterialEditorSession) {
         "input.key LeftCtrl up;wait 3;" + Tap("Tab") + "wait 3;" + Click(kCloseButton) + "wait 4;editor.drawn unsaved changes;" +
         Click(kDontSave) + "wait 4;" + Click(kCrateRow) + "wait 3;" + Tap("Delete") + "wait 3;editor.outliner rows;" +
         "input.key LeftCtrl down;" + Tap("Z") + "input.key LeftCtrl up;wait 4;editor.outliner rows;" + Click(kPlayButton) +
-        "wait 8;" + Tap("F8") + "wait 4;editor.drawn Eject;editor.stop";
+        "wait 8;" + Tap("F8") + "wait 2;editor.drawn Eject;editor.stop";
     const std::vector<std::string> log = RunSample(ws, {kWindow, "--max-fps=5", "--frames=64", "--exec=" + exec});
     ASSERT_FALSE(log.empty());
     EXPECT_TRUE(Drew(ExecReply(log, "editor.drawn unsaved changes"), "The new Material has unsaved changes. Save them before closing?"))
@@ -128,19 +130,24 @@ struct Readout {
 // against the frames the program counted on its clock over the same span: with
 // frames of 300 to 500 ms (the path tracer on the software device) they agree
 // within 10 %, where a readout fed the simulation's clamped step says 250 ms.
-// The readouts are moving averages, so the span starts once the slow frames
-// have run long enough to leave the start-up's out of them, and they are read
-// at every frame of a span long enough for their lag behind a drift to vanish.
+// The readouts are moving averages of about the last ten frames: the span
+// starts once the slow frames have run long enough to leave the start-up's out
+// of them, and each readout is read nine frames after the frames it stands for,
+// so a machine whose load drifts during the span does not show as a difference.
 TEST(CliSlowFrameInput, TheReadoutsFrameTimeIsTheFramesCountedOverASpan) {
     Workspace ws;
     fs::create_directories(ws.root / "userdata" / "Quarnel");
     std::ofstream(ws.root / "userdata" / "Quarnel" / "editor_layout_prefs.json") << R"({"showFPS": true})";
     // t.maxfps (uncapped) only marks the span's ends in the log.
-    constexpr int kSpan = 40;
-    std::string exec = "r.pt 1;editor.panel Profiler;wait 30;t.maxfps;";
-    for (int i = 0; i < kSpan; ++i) exec += "editor.drawn ms;wait 1;";
-    exec += "t.maxfps";
-    const std::vector<std::string> log = RunSample(ws, {kWindow, "--frame-stats=1", "--frames=80", "--exec=" + exec});
+    constexpr int kSpan = 60, kLag = 9;
+    // The Console would show the log's copies of earlier replies among the texts read.
+    std::string exec = "r.pt 1;editor.panel Profiler;editor.console show Info off;wait 30;";
+    for (int i = 0; i < kSpan + kLag; ++i) {
+        if (i == 0 || i == kSpan) exec += "t.maxfps;";
+        if (i >= kLag) exec += "editor.drawn ms;";
+        exec += "wait 1;";
+    }
+    const std::vector<std::string> log = RunSample(ws, {kWindow, "--frame-stats=1", "--frames=104", "--exec=" + exec});
     ASSERT_FALSE(log.empty());
 
     // The program's own count of frames and seconds, from the stats windows inside the span.
@@ -180,13 +187,13 @@ TEST(CliSlowFrameInput, TheReadoutsFrameTimeIsTheFramesCountedOverASpan) {
     }
 }
 
-// Ctrl+Shift+1 stores a camera bookmark and says so in a 4-second toast: it is
-// drawn a few frames later and gone after 40 frames of at least 200 ms, where a
-// toast aged 1/60 s a frame would stay for 240 frames.
+// Ctrl+Shift+1 stores a camera bookmark and says so in a 4-second toast: drawn
+// three frames on (a frame counts at most 1 s of it) and gone after 40 frames of
+// at least 200 ms, where a toast aged 1/60 s a frame would stay for 240 frames.
 TEST(CliSlowFrameInput, AToastLastsItsSecondsAtAFewFramesASecond) {
     Workspace ws;
     const std::string exec = "wait 3;input.key LeftCtrl down;input.key LeftShift down;" + Tap("Num1") +
-                             "input.key LeftShift up;input.key LeftCtrl up;wait 4;editor.drawn bookmark;wait 40;editor.drawn bookmark";
+                             "input.key LeftShift up;input.key LeftCtrl up;wait 3;editor.drawn bookmark;wait 40;editor.drawn bookmark";
     const std::vector<std::string> log = RunSample(ws, {"--window=0,0,640,360", "--max-fps=5", "--frames=50", "--exec=" + exec});
     ASSERT_FALSE(log.empty());
     EXPECT_TRUE(Drew(ExecReply(log, "editor.drawn bookmark", 0), "Camera bookmark 1 stored"));
