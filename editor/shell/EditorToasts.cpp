@@ -76,10 +76,12 @@ void EditorToasts::PushToast(std::string_view text, int kind, float seconds) {
 void EditorToasts::CountDownStatus() {
     const double now = ToastsMonotonicSeconds();
     if (m_statusClock < 0.0) m_statusClock = now;
-    const float elapsed = static_cast<float>(std::min(0.25, now - m_statusClock));
+    // The clock's seconds, whatever the frame rate; only a stall longer than a
+    // second (a load, a dialog) counts as one, so a notice is not gone unseen.
+    m_frameSeconds = static_cast<float>(std::clamp(now - m_statusClock, 0.0, kMaxSecondsPerFrame));
     m_statusClock = now;
     if (m_statusSecondsLeft <= 0.0f) return;
-    m_statusSecondsLeft -= elapsed;
+    m_statusSecondsLeft -= m_frameSeconds;
     if (m_statusSecondsLeft <= 0.0f) m_statusText = "Ready";
 }
 
@@ -88,7 +90,7 @@ void EditorToasts::DrawToasts(ui::Gui& gui, float width, float height) {
     // Above the status bar, however tall the UI scale makes it.
     float y = height - std::max(32.0f, gui.style.statusBarHeight + 6.0f);
     for (auto it = m_toasts.begin(); it != m_toasts.end();) {
-        it->secondsLeft -= 1.0f / 60.0f;
+        it->secondsLeft -= m_frameSeconds;
         if (it->secondsLeft <= 0.0f) {
             it = m_toasts.erase(it);
             continue;

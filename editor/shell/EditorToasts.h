@@ -20,9 +20,9 @@ public:
     void SetStatusMessage(std::string_view text);
     // At most five toasts are kept; a sixth pushes out the oldest.
     void PushToast(std::string_view text, int kind, float seconds);
-    // Once per frame: the status text's seconds run down on the wall clock.
+    // Once per frame: takes the frame's seconds from the clock and runs the status text's down.
     void CountDownStatus();
-    // The toasts stacked above the status bar, each aged by one frame.
+    // The toasts stacked above the status bar, each aged by the frame's seconds.
     void DrawToasts(ui::Gui& gui, float width, float height);
 
     const std::string& StatusText() const { return m_statusText; }
@@ -35,6 +35,8 @@ private:
     std::string m_statusText = "Ready";
     float m_statusSecondsLeft = 0.0f;
     double m_statusClock = -1.0;
+    static constexpr double kMaxSecondsPerFrame = 1.0;
+    float m_frameSeconds = 0.0f;  // the clock's time since the previous frame, at most a second
     std::deque<EditorToast> m_toasts;
 };
 

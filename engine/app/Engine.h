@@ -144,8 +144,9 @@ public:
     uint64_t GetFramesCompleted() const { return m_framesCompleted; }
     double GetStartTime() const { return m_startTime; }
     double GetFrameDelta() const { return m_frameDelta; }
-    // The last frame's duration as the loop measured it (at most 0.25 s), also
-    // with --fixed-frame-time: every frame-rate readout shows this and its meter.
+    // The last frame's duration as the loop measured it (not clamped, unlike the
+    // simulation's step), also with --fixed-frame-time: every frame-rate readout
+    // shows this and its meter.
     double GetMeasuredFrameTime() const { return m_measuredFrameTime; }
     // The measured frame times made readable (the editor's readouts show it).
     const ui::FrameRateMeter& GetFrameRateMeter() const { return m_frameRate; }

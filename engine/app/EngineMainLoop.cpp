@@ -146,9 +146,10 @@ bool Engine::RunFrame() {
     }
 
     const double now = platform::GetTimeSeconds();
-    m_measuredFrameTime = std::min(SimulationClock::kMaxFrameDelta, now - m_previousFrameTime);
+    // Readouts show the frame as it was; only the simulation's step is clamped.
+    m_measuredFrameTime = std::max(0.0, now - m_previousFrameTime);
     m_frameRate.Update(static_cast<float>(m_measuredFrameTime));
-    const double delta = m_fixedFrameTime ? m_clock.FixedStep() : m_measuredFrameTime;
+    const double delta = m_fixedFrameTime ? m_clock.FixedStep() : std::min(SimulationClock::kMaxFrameDelta, m_measuredFrameTime);
     m_frameDelta = delta;
     m_previousFrameTime = now;
     m_clock.AddFrameTime(delta, GetTimeScale());
@@ -176,7 +177,7 @@ bool Engine::RunFrame() {
         if (Get<UIModule>().GetEditor()) in.SetBlocked(Get<UIModule>().EditorPlayEjected());
     }
     const bool active = commands || (m_windowCreated && m_window.EventsLastPumped() > 0) ||
-                        platform::Input::Instance().AnyKeyOrButtonHeld();
+                        platform::Input::Instance().AnyKeyOrButtonHeld() || Get<UIModule>().HasPendingInput();
 
     if (!m_headless && m_windowCreated && m_window.IsMinimized()) {
         platform::SleepMilliseconds(10);

@@ -70,34 +70,23 @@ void UIModule::Stop(Engine& engine) {
 }
 
 void UIModule::ReadInput(ui::GuiInput& input) {
-    const platform::Input& in = platform::Input::Instance();
-    in.GetMousePosition(input.mouseX, input.mouseY);
-    // The tools read the raw state: a blocked game leaves the editor its input.
-    in.GetMouseDeltaUnblocked(input.mouseDeltaX, input.mouseDeltaY);
-    input.mouseWheel = in.GetWheelDeltaUnblocked();
-    constexpr platform::MouseButton kButtons[3] = {platform::MouseButton::Left, platform::MouseButton::Right,
-                                                   platform::MouseButton::Middle};
-    for (int b = 0; b < 3; ++b) {
-        const uint8_t down = in.IsMouseButtonDownUnblocked(kButtons[b]) ? 1 : 0;
-        input.mouseDown[b] = down;
-        input.mousePressed[b] = down && !m_previousButtons[b];
-        input.mouseReleased[b] = !down && m_previousButtons[b];
-        m_previousButtons[b] = down;
-    }
-    for (int k = 1; k < platform::kKeyCodeCount; ++k) {
-        const uint8_t down = in.IsKeyDownUnblocked(static_cast<platform::KeyCode>(k)) ? 1 : 0;
-        input.keyDown[k] = down;
-        input.keyPressed[k] = down && !m_previousKeys[k];
-        m_previousKeys[k] = down;
-    }
-    using platform::KeyCode;
-    input.shift = input.keyDown[int(KeyCode::LeftShift)] | input.keyDown[int(KeyCode::RightShift)];
-    input.ctrl = input.keyDown[int(KeyCode::LeftCtrl)] | input.keyDown[int(KeyCode::RightCtrl)];
-    input.alt = input.keyDown[int(KeyCode::LeftAlt)] | input.keyDown[int(KeyCode::RightAlt)];
-    input.text = in.GetTextInput();
+    platform::Input& in = platform::Input::Instance();
+    // The frame's share of the queued events, in order; the rest wait for the next frame.
+    m_inputQueue.Push(in.TakeEvents());
+    m_inputQueue.BuildFrame(input);
+    std::array<bool, platform::kKeyCodeCount> keys{};
+    for (int k = 1; k < platform::kKeyCodeCount; ++k) keys[static_cast<size_t>(k)] = in.IsKeyDownUnblocked(static_cast<platform::KeyCode>(k));
+    const std::array<bool, 3> buttons = {in.IsMouseButtonDownUnblocked(platform::MouseButton::Left),
+                                         in.IsMouseButtonDownUnblocked(platform::MouseButton::Right),
+                                         in.IsMouseButtonDownUnblocked(platform::MouseButton::Middle)};
+    float x = 0.0f, y = 0.0f;
+    in.GetMousePosition(x, y);
+    m_inputQueue.SyncHeld(keys, buttons, x, y);
     input.drops.clear();
     for (const platform::Input::DroppedFile& drop : in.GetDroppedFiles()) input.drops.push_back({drop.path, drop.x, drop.y});
 }
+
+bool UIModule::HasPendingInput() const { return m_gui && m_inputQueue.HasPending(); }
 
 void UIModule::Queue(rhi::Renderer& renderer) {
     if (m_gui->drawList.commands.empty() || !renderer.HasUIOverlay()) return;

@@ -14,6 +14,7 @@
 #include "app/EngineModule.h"
 #include "app/GameViewport.h"
 #include "rhi/UIOverlay.h"
+#include "ui/GuiInputQueue.h"
 
 namespace zorv::rhi {
 class Renderer;
@@ -70,6 +71,9 @@ public:
     bool EditorAllowsQuit();
     // The editor Profiler's "NavMesh Wireframe" switch; false without an editor.
     bool EditorNavMeshWireframe() const;
+    // Input events wait for the Gui's next frame (a press and release of one
+    // frame are replayed over two): the loop draws until they are taken.
+    bool HasPendingInput() const;
     // The editor of an editor run; null in game, render-test and headless runs.
     editor::EditorApp* GetEditor() const { return m_editor.get(); }
     // An editor start without a project: the last project when the preferences
@@ -92,8 +96,7 @@ private:
     int32_t m_appliedVizMode = -1;  // the viewport's visualisation last handed to the renderer
     rhi::UIOverlayList m_overlay;  // read by the renderer until its EndFrame
     rhi::UIOverlayList m_canvasOverlay;
-    std::array<uint8_t, 3> m_previousButtons{};
-    std::array<uint8_t, 256> m_previousKeys{};
+    ui::GuiInputQueue m_inputQueue;
 };
 
 }  // namespace zorv::app

@@ -2,9 +2,11 @@
 
 #include <cstring>
 
+#include "platform/Time.h"
 #include "platform/private/SdlTouchFeed.h"
 
 #include <SDL3/SDL_events.h>
+#include <SDL3/SDL_timer.h>
 
 #include <algorithm>
 #include <cmath>
@@ -53,6 +55,14 @@ float ShapeAxis(float sum, float deadZone, float saturation) {
     return sign * (magnitude - deadZone) / (saturation - deadZone);
 }
 
+// An SDL event's stamp on GetTimeSeconds' clock: its age by SDL's clock, taken from now.
+double SdlEventTime(Uint64 timestampNs) {
+    const double now = GetTimeSeconds();
+    const Uint64 ticks = SDL_GetTicksNS();
+    if (timestampNs == 0 || timestampNs > ticks) return now;
+    return now - static_cast<double>(ticks - timestampNs) * 1.0e-9;
+}
+
 } // namespace
 
 Input::Input() = default;
@@ -74,7 +84,7 @@ void Input::BeginFrame() {
     m_backspaceCount = 0;
     if (m_tapClickPending) {
         m_tapClickPending = false;
-        m_mouseButtons[static_cast<std::size_t>(MouseButton::Left)] = false;
+        SetMouseButtonAt(MouseButton::Left, false, m_mouseX, m_mouseY, false, GetTimeSeconds());
     }
 }
 
@@ -82,15 +92,22 @@ void Input::HandleEvent(const SDL_Event& event) {
     switch (event.type) {
     case SDL_EVENT_KEY_DOWN:
         if (auto key = KeyCodeFromSDLScancode(event.key.scancode)) {
-            m_keys[static_cast<std::size_t>(*key)] = true;
+            SetKeyDownAt(*key, true, SdlEventTime(event.key.timestamp));
             if (*key == KeyCode::Backspace) ++m_backspaceCount;
         }
         break;
     case SDL_EVENT_KEY_UP:
-        if (auto key = KeyCodeFromSDLScancode(event.key.scancode)) m_keys[static_cast<std::size_t>(*key)] = false;
+        if (auto key = KeyCodeFromSDLScancode(event.key.scancode)) SetKeyDownAt(*key, false, SdlEventTime(event.key.timestamp));
         break;
     case SDL_EVENT_TEXT_INPUT:
-        if (event.text.text) m_textInput += event.text.text;
+        if (event.text.text && *event.text.text) {
+            m_textInput += event.text.text;
+            InputEvent text;
+            text.kind = InputEvent::Kind::Text;
+            text.text = event.text.text;
+            text.time = SdlEventTime(event.text.timestamp);
+            QueueEvent(std::move(text));
+        }
         break;
     case SDL_EVENT_DROP_FILE:
         if (event.drop.data && m_droppedFiles.size() < kMaxDroppedFiles) {
@@ -108,24 +125,23 @@ void Input::HandleEvent(const SDL_Event& event) {
     case SDL_EVENT_MOUSE_MOTION:
         // Touch reaches the mouse through HandleTouch; SDL's copy would move it twice.
         if (event.motion.which == SDL_TOUCH_MOUSEID) break;
-        m_mouseX = event.motion.x;
-        m_mouseY = event.motion.y;
-        m_mouseDeltaX += event.motion.xrel;
-        m_mouseDeltaY += event.motion.yrel;
+        MoveMouseAt(event.motion.x, event.motion.y, event.motion.xrel, event.motion.yrel, SdlEventTime(event.motion.timestamp));
         break;
     case SDL_EVENT_MOUSE_BUTTON_DOWN:
-        if (event.button.which == SDL_TOUCH_MOUSEID) break;
-        m_mouseButtons[static_cast<std::size_t>(MouseButtonFromSDLButton(event.button.button))] = true;
-        m_mouseX = event.button.x;
-        m_mouseY = event.button.y;
-        break;
     case SDL_EVENT_MOUSE_BUTTON_UP:
         if (event.button.which == SDL_TOUCH_MOUSEID) break;
-        m_mouseButtons[static_cast<std::size_t>(MouseButtonFromSDLButton(event.button.button))] = false;
+        SetMouseButtonAt(MouseButtonFromSDLButton(event.button.button), event.type == SDL_EVENT_MOUSE_BUTTON_DOWN,
+                         event.button.x, event.button.y, true, SdlEventTime(event.button.timestamp));
         break;
-    case SDL_EVENT_MOUSE_WHEEL:
+    case SDL_EVENT_MOUSE_WHEEL: {
         m_wheelDelta += event.wheel.y;
+        InputEvent wheel;
+        wheel.kind = InputEvent::Kind::Wheel;
+        wheel.wheel = event.wheel.y;
+        wheel.time = SdlEventTime(event.wheel.timestamp);
+        QueueEvent(std::move(wheel));
         break;
+    }
     case SDL_EVENT_GAMEPAD_AXIS_MOTION:
         if (event.gaxis.axis < kGamepadAxisCount)
             m_gamepadAxes[event.gaxis.axis] = static_cast<float>(event.gaxis.value) / 32767.0f;
@@ -345,29 +361,83 @@ void Input::GetMousePosition(float& x, float& y) const {
     y = m_mouseY;
 }
 
-void Input::SetKeyDown(KeyCode key, bool down) {
+std::vector<InputEvent> Input::TakeEvents() {
+    std::vector<InputEvent> taken;
+    taken.swap(m_events);
+    return taken;
+}
+
+void Input::QueueEvent(InputEvent event) {
+    // Nobody took them (no UI runs): the oldest go, so the queue stays bounded.
+    if (m_events.size() >= kMaxQueuedEvents) m_events.erase(m_events.begin(), m_events.begin() + kMaxQueuedEvents / 4);
+    m_events.push_back(std::move(event));
+}
+
+void Input::SetKeyDown(KeyCode key, bool down) { SetKeyDownAt(key, down, GetTimeSeconds()); }
+
+void Input::SetKeyDownAt(KeyCode key, bool down, double time) {
     const auto index = static_cast<std::size_t>(key);
-    if (index >= 1 && index < m_keys.size()) m_keys[index] = down;
+    if (index < 1 || index >= m_keys.size()) return;
+    // Auto-repeats change nothing, so only real transitions are queued.
+    if (m_keys[index] == down) return;
+    m_keys[index] = down;
+    InputEvent event;
+    event.kind = InputEvent::Kind::Key;
+    event.key = key;
+    event.down = down;
+    event.time = time;
+    QueueEvent(std::move(event));
 }
 
 void Input::SetMouseButton(MouseButton button, bool down, float x, float y, bool setPosition) {
+    SetMouseButtonAt(button, down, x, y, setPosition, GetTimeSeconds());
+}
+
+void Input::SetMouseButtonAt(MouseButton button, bool down, float x, float y, bool setPosition, double time) {
     const auto index = static_cast<std::size_t>(button);
     if (index >= m_mouseButtons.size()) return;
+    const bool changed = m_mouseButtons[index] != down;
     m_mouseButtons[index] = down;
     if (down && setPosition) {
         m_mouseX = x;
         m_mouseY = y;
     }
+    if (!changed) return;
+    InputEvent event;
+    event.kind = InputEvent::Kind::MouseButton;
+    event.button = button;
+    event.down = down;
+    event.x = setPosition ? x : m_mouseX;
+    event.y = setPosition ? y : m_mouseY;
+    event.time = time;
+    QueueEvent(std::move(event));
 }
 
-void Input::MoveMouse(float x, float y, float dx, float dy) {
+void Input::MoveMouse(float x, float y, float dx, float dy) { MoveMouseAt(x, y, dx, dy, GetTimeSeconds()); }
+
+void Input::MoveMouseAt(float x, float y, float dx, float dy, double time) {
     m_mouseX = x;
     m_mouseY = y;
     m_mouseDeltaX += dx;
     m_mouseDeltaY += dy;
+    InputEvent event;
+    event.kind = InputEvent::Kind::MouseMove;
+    event.x = x;
+    event.y = y;
+    event.dx = dx;
+    event.dy = dy;
+    event.time = time;
+    QueueEvent(std::move(event));
 }
 
-void Input::AddWheel(float amount) { m_wheelDelta += amount; }
+void Input::AddWheel(float amount) {
+    m_wheelDelta += amount;
+    InputEvent event;
+    event.kind = InputEvent::Kind::Wheel;
+    event.wheel = amount;
+    event.time = GetTimeSeconds();
+    QueueEvent(std::move(event));
+}
 
 void Input::SetGamepadButton(GamepadButton button, bool down) {
     const auto index = static_cast<std::size_t>(button);

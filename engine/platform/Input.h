@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/InputCodes.h"
+#include "platform/InputEvent.h"
 #include "platform/InputMappingContext.h"
 #include "platform/TouchGestureRecognizer.h"
 
@@ -107,6 +108,14 @@ public:
     const std::vector<DroppedFile>& GetDroppedFiles() const { return m_droppedFiles; }
     int GetBackspaceCount() const { return m_backspaceCount; }
 
+    // Every key, mouse and text change since the last take, in arrival order,
+    // whichever frame it came in: the UI replays them so a press and release
+    // inside one frame still both reach it. Kept across frames until taken; past
+    // kMaxQueuedEvents the oldest are dropped.
+    static constexpr std::size_t kMaxQueuedEvents = 4096;
+    std::vector<InputEvent> TakeEvents();
+    std::size_t QueuedEventCount() const { return m_events.size(); }
+
     // Writers for the touch layer and the application; out-of-range codes are ignored.
     void SetKeyDown(KeyCode key, bool down);
     void SetMouseButton(MouseButton button, bool down, float x, float y, bool setPosition);
@@ -152,6 +161,11 @@ private:
     float BindingAxisValue(const InputBinding& binding) const;
     void EvaluateActions();
     void EvaluateAxes();
+    void QueueEvent(InputEvent event);
+    // The writers, with the time the change happened.
+    void SetKeyDownAt(KeyCode key, bool down, double time);
+    void SetMouseButtonAt(MouseButton button, bool down, float x, float y, bool setPosition, double time);
+    void MoveMouseAt(float x, float y, float dx, float dy, double time);
 
     std::vector<std::shared_ptr<InputMappingContext>> m_contexts;
     bool m_blocked = false;
@@ -169,6 +183,7 @@ private:
     float m_wheelDelta = 0.0f;
     std::string m_textInput;
     std::vector<DroppedFile> m_droppedFiles;
+    std::vector<InputEvent> m_events;
     int m_backspaceCount = 0;
     bool m_touchEmulatesMouse = true;
     bool m_tapClickPending = false;

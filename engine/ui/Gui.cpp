@@ -92,6 +92,9 @@ void Gui::NewFrame(const GuiInput& frameInput, float width, float height) {
 
     hoveredId = 0;
     seenIds.clear();
+    focusAtFrameStart = focusedId;
+    editTargetAtFrameStart = editTargetId;
+    focusSubmitted = editTargetSubmitted = 0;
 }
 
 void Gui::EndFrame() {
@@ -102,6 +105,14 @@ void Gui::EndFrame() {
         editTargetId = 0;
     }
 
+    // A field that was not drawn this frame (its editor closed, its panel hidden)
+    // keeps no focus: it would hold every shortcut back with nothing to type into.
+    // A focus given during this frame waits for the next one to show its item.
+    if (focusedId != 0 && focusedId == focusAtFrameStart && !focusSubmitted) {
+        if (dragEditActive && dragEditId == focusedId) dragEditActive = 0, dragEditId = 0;
+        focusedId = 0;
+    }
+    if (editTargetId != 0 && editTargetId == editTargetAtFrameStart && !editTargetSubmitted) editTargetId = 0;
     if (!focusableIds.empty() && (tabNext || tabPrevious)) {
         const int n = static_cast<int>(focusableIds.size());
         auto it = std::find(focusableIds.begin(), focusableIds.end(), focusedId);

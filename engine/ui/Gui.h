@@ -50,6 +50,10 @@ struct GuiInput {
     uint8_t keyPressed[256]{};
     std::string text;
     uint8_t shift = 0, ctrl = 0, alt = 0;
+    // When this frame's press or release of each button happened, in seconds
+    // on the input's own clock (0 unknown: the frame's time stands in): a
+    // double-click is judged from these, not from the frames that show them.
+    double mouseEventTime[3]{};
     // Files dropped on the window this frame, at window pixels.
     struct Drop {
         std::string path;
@@ -396,9 +400,15 @@ public:
     uint8_t lastItemHovered = 0;
     uint8_t lastItemClicked = 0;
     uint32_t lastClickId = 0;
-    float lastClickTime = -1.0f;
+    double lastClickTime = -1.0;
     uint32_t previousClickId = 0;
-    float previousClickTime = -1.0f;
+    double previousClickTime = -1.0;
+    // The focus and edit target as the frame began, and whether their items
+    // were submitted in it: a focus whose item stopped being drawn is dropped.
+    uint32_t focusAtFrameStart = 0;
+    uint32_t editTargetAtFrameStart = 0;
+    uint8_t focusSubmitted = 0;
+    uint8_t editTargetSubmitted = 0;
     float time = 0.0f;
     int32_t frameCount = 0;
     int32_t disabledDepth = 0;
@@ -509,6 +519,8 @@ private:
     }
     bool Clicked(uint32_t id, bool hovered) const { return hovered && input.mouseReleased[0] && activeId == id; }
     void NoteClick(uint32_t id);
+    // When the left button's change of this frame happened.
+    double LeftButtonEventTime() const { return input.mouseEventTime[0] > 0.0 ? input.mouseEventTime[0] : time; }
     void EmitTextItem(std::string_view text, const Color& color);
     // Lines of `text` no wider than `wrap`, broken at spaces (inside a word only where one word is
     // wider), each drawn as the next item; the lines after the first are marked as going on from it.

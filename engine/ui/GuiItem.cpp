@@ -188,6 +188,9 @@ float Gui::GetScrollMaxY() const {
 }
 
 bool Gui::ItemHoverable(uint32_t id, const Rect& rect) {
+    // Every interactive item passes here, disabled or not.
+    if (id != 0 && id == focusedId) focusSubmitted = 1;
+    if (id != 0 && id == editTargetId) editTargetSubmitted = 1;
     if (disabledDepth > 0) return false;
     if (!Inside(rect, input.mouseX, input.mouseY) || IsMouseOverPopup(input.mouseX, input.mouseY)) return false;
     hoveredId = id;
@@ -216,12 +219,12 @@ void Gui::NoteClick(uint32_t id) {
     previousClickId = lastClickId;
     previousClickTime = lastClickTime;
     lastClickId = id;
-    lastClickTime = time;
+    lastClickTime = LeftButtonEventTime();
 }
 
 bool Gui::IsItemDoubleClicked(int button) const {
     return button == 0 && lastItemClicked && lastItemId != 0 && previousClickId == lastItemId &&
-           previousClickTime >= 0.0f && time - previousClickTime < 0.3f;
+           previousClickTime >= 0.0 && LeftButtonEventTime() - previousClickTime < 0.3;
 }
 
 void Gui::FocusLastItem() {

@@ -1,6 +1,7 @@
 #include "platform/Input.h"
 
 #include <SDL3/SDL_events.h>
+#include <SDL3/SDL_timer.h>
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,9 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "platform/Time.h"
 
 namespace zorv::platform {
 namespace {
@@ -506,6 +510,47 @@ TEST_F(InputFixture, TapClickLastsOneFrame) {
     Frame();
     EXPECT_FALSE(input.IsTapClickPending());
     EXPECT_EQ(input.GetActionState("Fire"), ActionState::Released);
+}
+
+// What a frame's state forgets, the event queue keeps: a press and release
+// inside one frame, in order, across frames until taken, stamped with the
+// event's own time; auto-repeats and writes that change nothing are no events.
+TEST_F(InputFixture, EventsAreQueuedInOrderWithTheirTimesUntilTaken) {
+    // SDL's clock starts at its first use: let it pass the stamp's 0.2 s.
+    while (SDL_GetTicksNS() < 250'000'000) {
+    }
+    Frame([&] {
+        input.HandleEvent(KeyEvent(SDL_SCANCODE_Z, true));
+        input.HandleEvent(KeyEvent(SDL_SCANCODE_Z, true));  // auto-repeat
+        input.HandleEvent(KeyEvent(SDL_SCANCODE_Z, false));
+        SDL_Event e{};
+        e.type = SDL_EVENT_MOUSE_BUTTON_DOWN;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = 5;
+        e.button.y = 6;
+        e.button.timestamp = SDL_GetTicksNS() - 200'000'000;  // stamped 0.2 s ago
+        input.HandleEvent(e);
+    });
+    Frame([&] {
+        input.SetMouseButton(MouseButton::Left, true, 5, 6, true);  // already down
+        input.SetTapClickPending(true);
+        SDL_Event text{};
+        text.type = SDL_EVENT_TEXT_INPUT;
+        text.text.text = "q";
+        input.HandleEvent(text);
+    });
+    Frame();  // the tap's release
+    const double now = GetTimeSeconds();
+    const std::vector<InputEvent> events = input.TakeEvents();
+    ASSERT_EQ(events.size(), 5u);
+    using Kind = InputEvent::Kind;
+    EXPECT_TRUE(events[0].kind == Kind::Key && events[0].key == KeyCode::Z && events[0].down);
+    EXPECT_TRUE(events[1].kind == Kind::Key && events[1].key == KeyCode::Z && !events[1].down);
+    EXPECT_TRUE(events[2].kind == Kind::MouseButton && events[2].down && events[2].x == 5.0f && events[2].y == 6.0f);
+    EXPECT_NEAR(now - events[2].time, 0.2, 0.1) << "the press's own time, not the pump's";
+    EXPECT_TRUE(events[3].kind == Kind::Text && events[3].text == "q");
+    EXPECT_TRUE(events[4].kind == Kind::MouseButton && !events[4].down);
+    EXPECT_TRUE(input.TakeEvents().empty());
 }
 
 TEST(InputMappingContext, FindAndRebind) {

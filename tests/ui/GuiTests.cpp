@@ -165,6 +165,57 @@ TEST_F(GuiFrames, TabCyclesFocusList) {
     EXPECT_EQ(gui.focusedId, 0u);
 }
 
+// A number field typed into with Ctrl+click, then Tab to the next field, then
+// the editor holding them closed: the focus goes with the fields, so the
+// shortcuts it held back work again. A focus given by code waits a frame for its item.
+TEST_F(GuiFrames, AFocusWhoseFieldIsNoLongerDrawnIsDropped) {
+    ASSERT_TRUE(gui.RegisterShortcut("Undo", GuiKey::Z, 1));
+    float value = 1.0f;
+    char name[16] = "base";
+    auto editor = [&] {
+        gui.Begin("Material", {0, 0, 400, 200}, 1);
+        gui.DragFloat("Roughness", &value, 0.1f);
+        gui.InputText("Name", name, sizeof(name));
+        gui.End();
+    };
+    const auto undoPressed = [&](const std::function<void()>& ui) {
+        bool pressed = false;
+        next.ctrl = 1;
+        Key(GuiKey::Z);
+        Frame([&] {
+            ui();
+            pressed = gui.IsShortcutPressed("Undo");
+        });
+        next.ctrl = 0;
+        return pressed;
+    };
+    Frame(editor);
+    MoveMouse(300, 15);
+    next.ctrl = 1;
+    Press();
+    Frame(editor);
+    next.ctrl = 0;
+    Release();
+    Frame(editor);
+    ASSERT_NE(gui.focusedId, 0u) << "Ctrl+click types into the number field";
+    Key(GuiKey::Tab);
+    Frame(editor);
+    ASSERT_EQ(gui.focusedId, gui.GetId("Name"));
+    EXPECT_FALSE(undoPressed(editor)) << "the name field has the keys";
+
+    Frame([] {});  // closed
+    EXPECT_EQ(gui.focusedId, 0u);
+    EXPECT_EQ(gui.editTargetId, 0u);
+    EXPECT_TRUE(undoPressed([] {}));
+
+    Frame([&] {
+        editor();
+        gui.FocusLastItem();
+    });
+    Frame(editor);
+    EXPECT_EQ(gui.focusedId, gui.GetId("Name")) << "focused by code, kept while drawn";
+}
+
 TEST_F(GuiFrames, DisabledAndPopupBlockedItemsAreNotHovered) {
     MoveMouse(20, 10);
     Frame([&] {

@@ -97,6 +97,9 @@ TEST(CliEditor, ExecDrivesAnEditSaveUndoAndPlayAndTheEditorFilesStayForTheNextRu
     TakeRectFrom(baseline, image, 90, 388, 300, 32);
     // The viewport's frame-rate line shows the frames as measured, which differ each run.
     TakeRectFrom(baseline, image, 0, 289, 240, 18);
+    // The save's and load's toasts last their seconds on the clock, so whether they are
+    // still up 40 frames on depends on how fast the frames ran.
+    TakeRectFrom(baseline, image, 688, 452, 336, 92);
     EXPECT_LT(DifferingShare(image, baseline, 24), 0.005);
 
     // The second run reads what the first one wrote.

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -282,14 +284,23 @@ TEST_F(EditorFrames, StepFrameFromTheToolbarAndThePlayMenuIsTakenOncePerClick) {
     Chord(KeyCode::F5, false, true);
 }
 
-TEST_F(EditorFrames, ToastsKeepTheNewestFiveAndAgeByDrawnFrames) {
-    for (int i = 0; i < 6; ++i) app->PushToast("toast " + std::to_string(i), i % 4, 0.05f);
+// A toast lasts its seconds on the clock, however many frames draw it: quick
+// frames age it by no more than the time they took, and it goes once that has passed.
+TEST_F(EditorFrames, ToastsKeepTheNewestFiveAndAgeByTheClock) {
+    for (int i = 0; i < 6; ++i) app->PushToast("toast " + std::to_string(i), i % 4, 1.0f);
     ASSERT_EQ(app->Toasts().size(), 5u);
     EXPECT_EQ(app->Toasts().front().text, "toast 1");
+    // The frames after this one age it by the clock's time since this one's count.
+    const auto start = std::chrono::steady_clock::now();
     Step();
-    Step();
-    EXPECT_EQ(app->Toasts().size(), 5u);
-    Step();  // three frames of 1/60 s exceed 0.05 s
+    const float left = app->Toasts().back().secondsLeft;
+    for (int i = 0; i < 10; ++i) Step();
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ASSERT_FALSE(app->Toasts().empty());
+    EXPECT_GE(app->Toasts().back().secondsLeft, left - took - 1e-4) << "aged by the clock, not by 1/60 s a frame";
+    EXPECT_LT(app->Toasts().back().secondsLeft, left);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!app->Toasts().empty() && std::chrono::steady_clock::now() < deadline) Step();
     EXPECT_TRUE(app->Toasts().empty());
 }
 

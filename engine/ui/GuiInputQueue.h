@@ -1,0 +1,42 @@
+#pragma once
+// The window's input events turned into the Gui's frames in order: each frame
+// takes events until one would change a button or key a second time (or move
+// the mouse after a button changed, or mix typed text with editing keys), and
+// leaves the rest for the next frame. A press and its release inside one slow
+// frame thus reach the UI as two frames, and nothing typed is lost or reordered.
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+#include "platform/InputCodes.h"
+#include "platform/InputEvent.h"
+
+namespace zorv::ui {
+
+struct GuiInput;
+
+class GuiInputQueue {
+public:
+    // At most this many events wait; beyond it the oldest are dropped.
+    static constexpr std::size_t kMaxPending = 8192;
+
+    void Push(std::vector<platform::InputEvent> events);
+    // Fills the mouse, button, key, wheel and text fields of `out` with the next
+    // frame's share of the waiting events.
+    void BuildFrame(GuiInput& out);
+    // Events still wait for a frame (the loop should run one soon).
+    bool HasPending() const { return !m_pending.empty(); }
+    // Where the queue's held state disagrees with the device's once every event
+    // has been replayed (events dropped, a device reset), the device wins.
+    void SyncHeld(const std::array<bool, platform::kKeyCodeCount>& keys, const std::array<bool, 3>& buttons, float x, float y);
+
+private:
+    std::deque<platform::InputEvent> m_pending;
+    std::array<bool, platform::kKeyCodeCount> m_keys{};
+    std::array<bool, 3> m_buttons{};
+    float m_x = 0.0f, m_y = 0.0f;
+};
+
+}  // namespace zorv::ui
