@@ -8,6 +8,7 @@ extern "C" {
 #include <lua.h>
 }
 
+#include "asset/ContentDocumentScope.h"
 #include "asset/VirtualFileSystem.h"
 #include "core/Log.h"
 #include "scripting/LuaRef.h"
@@ -298,6 +299,7 @@ uint32_t ScriptEngine::RunScriptChunk(int chunkRef, const std::string& path, std
     lua_setfenv(L, -2);
     const uint32_t id = m_impl->nextScriptId;
     const size_t heldBefore = sandbox::HeldBytes(L);
+    const asset::ContentDocumentScope document(path);
     m_impl->creations.SetOwner(id);
     const bool ran = ProtectedCall(0, 1, error);
     m_impl->creations.SetOwner(kInvalidScriptId);
@@ -371,6 +373,7 @@ bool ScriptEngine::ReloadScript(uint32_t id) {
     lua_setfenv(L, -2);
     const int base = lua_gettop(L) - 1;
     std::string error;
+    const asset::ContentDocumentScope document(instance.path);
     m_impl->creations.SetOwner(id);
     const bool ran = ProtectedCall(0, LUA_MULTRET, error);
     m_impl->creations.SetOwner(kInvalidScriptId);
@@ -422,6 +425,7 @@ void ScriptEngine::CallCallback(uint32_t id, const char* name, const EntityID* e
     }
     std::string error;
     const size_t heldBefore = sandbox::HeldBytes(L);
+    const asset::ContentDocumentScope document(it->second.path);
     m_impl->creations.SetOwner(id);
     const bool ok = ProtectedCall(args, 0, error);
     m_impl->creations.SetOwner(kInvalidScriptId);
