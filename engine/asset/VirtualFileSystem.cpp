@@ -89,7 +89,8 @@ void VirtualFileSystem::ReportOutside(const std::string& path, const std::string
         std::lock_guard lock(m_reportedMutex);
         if (m_reported.size() >= kMaxReported || !m_reported.insert(std::string(document) + '\n' + path).second) return;
     }
-    if (document.empty())
+    // A document read in its own scope (a scene) is named once.
+    if (document.empty() || document == path)
         core::Log<"Asset">(core::LogLevel::Warning, "VFS: refusing to read '{}': {}", path, cause);
     else
         core::Log<"Asset">(core::LogLevel::Warning, "VFS: refusing to read '{}' named by '{}': {}", path, document, cause);
