@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "asset/ContentDocumentScope.h"
+#include "asset/EngineOwnFile.h"
 #include "core/Log.h"
 #include "platform/FileSystem.h"
 
@@ -59,7 +60,7 @@ void VirtualFileSystem::SetLooseRoot(std::string root) {
 // outside the open project (or pak) answers. Names written in a delta or pak
 // are inside by definition; a loose file is checked where it really lies.
 std::optional<std::string> VirtualFileSystem::OutsideCause(const std::string& path) const {
-    if (m_looseRoot.empty() && m_paks.empty()) return std::nullopt;
+    if ((m_looseRoot.empty() && m_paks.empty()) || EngineOwnFile::Covers(path)) return std::nullopt;
     std::string why;
     const bool absolute = !path.empty() && path.front() == '/';
     if (absolute) {

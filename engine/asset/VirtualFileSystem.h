@@ -40,7 +40,8 @@ public:
     // project folder or a loose file that leads out through a link is refused
     // with one warning naming it and the document that named it
     // (ContentDocumentScope), as if it were not there. Without either, paths
-    // are the caller's own (tools and tests).
+    // are the caller's own (tools and tests); so is a file the engine reads
+    // back of its own (EngineOwnFile).
     bool Exists(std::string_view path) const;
     // That rule alone, for a reader that goes on to look for siblings of the
     // name (cooked forms, sidecars): false, after the one warning, when it leads out.
