@@ -281,6 +281,16 @@ bool CopyFileIntoProject(const std::string& origin, const std::string& target, b
     return false;
 }
 
+std::string RefuseLinkedSource(const std::string& sourcePath) {
+    std::error_code ec;
+    const fs::path named = fs::absolute(fs::path(sourcePath), ec).lexically_normal();
+    if (ec) return {};
+    const fs::path real = fs::weakly_canonical(named, ec);
+    if (ec || real == named) return {};
+    if (fs::is_symlink(fs::symlink_status(named, ec))) return "it is a link to '" + real.generic_string() + "'";
+    return "it sits in a linked folder and lies in '" + real.parent_path().generic_string() + "'";
+}
+
 ImportResult ImportAssetFile(const std::string& sourcePath, const std::string& destinationFolder, const std::string& name,
                              bool overwrite) {
     ImportResult result;
@@ -288,6 +298,11 @@ ImportResult ImportAssetFile(const std::string& sourcePath, const std::string& d
     const fs::path source(sourcePath);
     if (sourcePath.empty() || !IsRegularFile(source)) {
         result.message = "Source not found: " + sourcePath;
+        return result;
+    }
+    if (std::string linked = RefuseLinkedSource(sourcePath); !linked.empty()) {
+        result.refusedFiles.push_back({sourcePath, linked});
+        result.message = "Refused: " + linked;
         return result;
     }
     const std::string fileName = name.empty() ? source.filename().string() : name;

@@ -47,6 +47,10 @@ std::vector<std::string> FindReferencedFiles(const std::string& sourcePath);
 // folder, and files (a material library too, which is then not read) that a
 // link leads out of it. Nothing outside the folder is opened.
 ReferencedFiles ScanReferencedFiles(const std::string& sourcePath);
+// Why a file chosen for import is refused: it is a symbolic link, or sits in a
+// linked folder, so its bytes lie elsewhere than where it was picked (a link
+// in a download may lead to a private file). Empty when it lies where it is named.
+std::string RefuseLinkedSource(const std::string& sourcePath);
 // Imports the asset again from its recorded source, into its own folder under its own name, replacing.
 ImportResult ReimportAsset(const std::string& assetPath);
 

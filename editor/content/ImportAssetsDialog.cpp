@@ -107,6 +107,11 @@ const std::vector<std::string>& ImportAssetsDialog::SelectedReferenceLines() {
     if (m_linesFor == source && !source.empty()) return m_lines;
     m_linesFor = source;
     m_lines.clear();
+    // A link is not followed to what it names: nothing of it is read or copied.
+    if (const std::string linked = RefuseLinkedSource(source); !linked.empty()) {
+        m_lines.push_back("Refuses this file: " + linked);
+        return m_lines;
+    }
     const ReferencedFiles found = ScanReferencedFiles(source);
     const std::vector<std::string>& references = found.files;
     if (!references.empty()) {

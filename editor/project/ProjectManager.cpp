@@ -232,7 +232,18 @@ ProjectManager& ProjectManager::Get() {
 }
 
 bool ProjectManager::ReadProjectFile(const std::string& path, ProjectInfo& out) {
-    std::optional<asset::ByteVector> bytes = asset::VirtualFileSystem::Get().ReadFile(path, core::kProjectFileBounds.maxBytes);
+    // The project file is the user's choice, read where it lies (the open
+    // project's content rule does not cover the next project); a packaged
+    // game's may sit only in its pak.
+    std::string refusal;
+    std::optional<std::string> loose = platform::ReadRegularFile(path, core::kProjectFileBounds.maxBytes, &refusal);
+    if (!refusal.empty()) {
+        core::Log<"Editor">(core::LogLevel::Error, "Cannot read project file '{}': {}", path, refusal);
+        return false;
+    }
+    std::optional<asset::ByteVector> bytes;
+    if (loose) bytes.emplace(loose->begin(), loose->end());
+    else bytes = asset::VirtualFileSystem::Get().ReadFile(path, core::kProjectFileBounds.maxBytes);
     if (!bytes) return false;
     try {
         std::string why;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "asset/EngineOwnFile.h"
 #include "core/Log.h"
 #include "world/Components.h"
 #include "world/SceneFile.h"
@@ -60,6 +61,8 @@ bool PlaySession::RestoreSnapshot(core::World& world) {
     bool restored = false;
     restoredIds.clear();
     if (snapshotWritten) {
+        // The snapshot lies in Saved/, outside the project whose content rule the reads follow.
+        const asset::EngineOwnFile own(snapshotPath);
         // Read it first where nothing is lost if it fails.
         core::World scratch;
         if (!core::LoadScene(scratch, snapshotPath)) {

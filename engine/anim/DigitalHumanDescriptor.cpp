@@ -6,8 +6,8 @@
 
 #include "anim/FaceRigAsset.h"
 #include "asset/PakFormat.h"
+#include "asset/VirtualFileSystem.h"
 #include "core/JsonRead.h"
-#include "platform/FileSystem.h"
 
 namespace zorv::anim {
 
@@ -99,10 +99,11 @@ const char* AgeToString(DigitalHumanAge age) {
     return i < std::size(kAgeNames) ? kAgeNames[i] : kAgeNames[0];
 }
 
+// Through the content view, so a descriptor or face rig named from outside the open project is never read.
 bool ReadWholeTextFile(const std::string& path, std::uint64_t maxBytes, std::string& text, std::string& refusal) {
-    std::optional<std::string> read = platform::ReadRegularFile(path, maxBytes, &refusal);
+    std::optional<asset::ByteVector> read = asset::VirtualFileSystem::Get().ReadFile(path, maxBytes, &refusal);
     if (!read) return false;
-    text = std::move(*read);
+    text.assign(read->begin(), read->end());
     return true;
 }
 

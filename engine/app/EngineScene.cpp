@@ -9,6 +9,7 @@
 #include "app/GameplayModule.h"
 #include "app/SceneLandscape.h"
 #include "app/StreamingModule.h"
+#include "asset/ContentDocumentScope.h"
 #include "asset/VirtualFileSystem.h"
 #include "core/Log.h"
 #include "gameplay/SequenceRuntime.h"
@@ -42,6 +43,7 @@ bool Engine::LoadScene(const std::string& path) {
     const bool hadSettings = m_world->HasResource<WorldSettings>();
     const WorldSettings previous = hadSettings ? m_world->GetOrAddResource<WorldSettings>() : WorldSettings{};
     m_world->SetResource(WorldSettings{});
+    const asset::ContentDocumentScope document(path);
     if (!core::ClearAndLoadScene(*m_world, path)) {
         m_world->SetResource(previous);
         core::Log<"App">(LogLevel::Error, "Scene '{}' failed to load", path);

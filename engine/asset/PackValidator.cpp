@@ -73,10 +73,6 @@ std::string LowerCaseExtension(const std::string& path) {
     return ToLowerAscii(fs::path(path).extension().string());
 }
 
-bool StartsWith(std::string_view text, std::string_view prefix) {
-    return text.substr(0, prefix.size()) == prefix;
-}
-
 // A pack comes from outside: regular files only, within the whole-file limit
 // (a pipe or device in a pack never hangs or fills the check).
 std::optional<std::string> ReadWholeFile(const fs::path& path) { return platform::ReadRegularFile(path.string()); }
@@ -142,11 +138,11 @@ void CheckReferences(PackContext& ctx, const std::string& q, std::string_view by
     PackValidationReport& report = ctx.report;
     const std::string& id = report.manifest.id;
     for (const std::string& s : CollectQuotedStrings(bytes, lua)) {
-        if (StartsWith(s, "projects/")) {
+        if (std::string_view(s).starts_with("projects/")) {
             AddPackError(report, q, "names '" + s + "', a project's file: author pack files under " + ctx.prefix);
         } else if (IsAbsolutePathReference(s)) {
             AddPackError(report, q, "names the absolute path '" + s + "'");
-        } else if (StartsWith(s, "packs/")) {
+        } else if (std::string_view(s).starts_with("packs/")) {
             ++report.pathsChecked;
             const std::string rest = s.substr(6);
             const std::size_t slash = rest.find('/');
@@ -332,7 +328,7 @@ bool PackContainsPath(const std::string& packFolder, std::string_view path) {
 bool IsAbsolutePathReference(std::string_view s) {
     const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
     if (s.size() > 2 && letter(s[0]) && s[1] == ':' && (s[2] == '/' || s[2] == '\\')) return true;
-    if (StartsWith(s, "\\\\")) return true;
+    if (std::string_view(s).starts_with("\\\\")) return true;
     static const std::regex systemFolders("^/(Users|home|mnt|tmp|var|opt|Volumes|root|usr)/");
     return std::regex_search(s.begin(), s.end(), systemFolders, std::regex_constants::match_continuous);
 }

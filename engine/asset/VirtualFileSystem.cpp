@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "asset/ContentDocumentScope.h"
+#include "asset/EngineOwnFile.h"
 #include "core/Log.h"
 #include "platform/FileSystem.h"
 
@@ -48,8 +50,66 @@ std::string VirtualFileSystem::LoosePath(const std::string& path) const {
     return platform::IsRegularFile(rooted) || !platform::IsRegularFile(path) ? rooted : path;
 }
 
+void VirtualFileSystem::SetLooseRoot(std::string root) {
+    m_looseRoot = std::move(root);
+    std::lock_guard lock(m_reportedMutex);
+    m_reported.clear();
+}
+
+// The one gate every content read passes: whatever reader asks, nothing
+// outside the open project (or pak) answers. Names written in a delta or pak
+// are inside by definition; a loose file is checked where it really lies.
+std::optional<std::string> VirtualFileSystem::OutsideCause(const std::string& path) const {
+    if ((m_looseRoot.empty() && m_paks.empty()) || EngineOwnFile::Covers(path)) return std::nullopt;
+    std::string why;
+    const bool absolute = !path.empty() && path.front() == '/';
+    if (absolute) {
+        if (!IsAbsoluteProjectFile(path, &why)) return why;
+    } else {
+        if (path.size() >= 2 && path[1] == ':') return std::string("the path is absolute");
+        for (std::size_t start = 0; start <= path.size();) {
+            std::size_t end = path.find('/', start);
+            if (end == std::string::npos) end = path.size();
+            if (path.compare(start, end - start, "..") == 0) return std::string("the path leaves its folder (\"..\")");
+            start = end + 1;
+        }
+        const VfsLookupResult found = m_overlay.Lookup(path).result;
+        if (found == VfsLookupResult::FoundInDelta || found == VfsLookupResult::Removed) return std::nullopt;
+        for (const MountedPak& pak : m_paks)
+            if (pak.archive.Contains(path)) return std::nullopt;
+    }
+    const std::string project = m_looseRoot.empty() ? std::string(".") : m_looseRoot;
+    if (!platform::StaysInsideFolder(project, absolute ? path : LoosePath(path), &why)) return why;
+    return std::nullopt;
+}
+
+void VirtualFileSystem::ReportOutside(const std::string& path, const std::string& cause) const {
+    const std::string_view document = ContentDocumentScope::Current();
+    constexpr std::size_t kMaxReported = 256;
+    {
+        std::lock_guard lock(m_reportedMutex);
+        if (m_reported.size() >= kMaxReported || !m_reported.insert(std::string(document) + '\n' + path).second) return;
+    }
+    // A document read in its own scope (a scene) is named once.
+    if (document.empty() || document == path)
+        core::Log<"Asset">(core::LogLevel::Warning, "VFS: refusing to read '{}': {}", path, cause);
+    else
+        core::Log<"Asset">(core::LogLevel::Warning, "VFS: refusing to read '{}' named by '{}': {}", path, document, cause);
+}
+
+bool VirtualFileSystem::AdmitsPath(std::string_view path) const {
+    const std::string p = NormalizePath(path);
+    const std::optional<std::string> outside = OutsideCause(p);
+    if (outside) ReportOutside(p, *outside);
+    return !outside;
+}
+
 bool VirtualFileSystem::Exists(std::string_view path) const {
     std::string p = NormalizePath(path);
+    if (std::optional<std::string> outside = OutsideCause(p)) {
+        ReportOutside(p, *outside);
+        return false;
+    }
     DeltaLookup lookup = m_overlay.Lookup(p);
     if (lookup.result == VfsLookupResult::Removed) return false;
     if (lookup.result == VfsLookupResult::FoundInDelta) return true;
@@ -129,6 +189,12 @@ std::optional<ByteVector> VirtualFileSystem::ReadFile(std::string_view path, std
         return std::nullopt;
     };
     const auto tooLarge = [&] { return "larger than " + std::to_string(maxBytes) + " bytes"; };
+    // Said here whatever the caller does with it, so the line names the document.
+    if (std::optional<std::string> outside = OutsideCause(p)) {
+        ReportOutside(p, *outside);
+        if (refusal) *refusal = "outside the project: " + *outside;
+        return std::nullopt;
+    }
     DeltaLookup lookup = m_overlay.Lookup(p);
     if (lookup.result == VfsLookupResult::Removed) return std::nullopt;
     if (lookup.result == VfsLookupResult::FoundInDelta) {

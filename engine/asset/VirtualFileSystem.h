@@ -4,7 +4,9 @@
 // threads while nothing is mounted, unmounted or layered at the same time.
 
 #include <cstdint>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,11 +35,23 @@ public:
 
     bool MountPak(std::string_view path, std::int32_t priority);
     void Unmount(std::string_view mountPath);
+    // While a project or pak is open, Exists and ReadFile answer only for what
+    // lies in it: a path with a ".." element, an absolute path outside the
+    // project folder or a loose file that leads out through a link is refused
+    // with one warning naming it and the document that named it
+    // (ContentDocumentScope), as if it were not there. Without either, paths
+    // are the caller's own (tools and tests); so is a file the engine reads
+    // back of its own (EngineOwnFile).
     bool Exists(std::string_view path) const;
+    // That rule alone, for a reader that goes on to look for siblings of the
+    // name (cooked forms, sidecars): false, after the one warning, when it leads out.
+    bool AdmitsPath(std::string_view path) const;
     // Files larger than `maxBytes` (a pak entry by the size its table
     // declares, before anything is read) and files that are no regular file
     // are refused with one error line, or, when `refusal` is given, with the
-    // cause put there instead for the caller's own line. Empty for a missing file.
+    // cause put there instead for the caller's own line (a path outside the
+    // project is said in any case, and its cause put there too). Empty for a
+    // missing file.
     std::optional<ByteVector> ReadFile(std::string_view path, std::uint64_t maxBytes = platform::kMaxWholeFileBytes,
                                        std::string* refusal = nullptr) const;
 
@@ -64,7 +78,7 @@ public:
 
     // Relative loose paths are looked up under this folder first (the open
     // project's), then as given; empty: only as given.
-    void SetLooseRoot(std::string root) { m_looseRoot = std::move(root); }
+    void SetLooseRoot(std::string root);
     const std::string& GetLooseRoot() const { return m_looseRoot; }
 
     DeltaOverlay& Overlay() { return m_overlay; }
@@ -75,10 +89,15 @@ private:
     std::string LoosePath(const std::string& path) const;
     std::string LooseFolder(const std::string& folder) const;
     bool IsAbsoluteProjectFile(std::string_view path, std::string* why) const;
+    std::optional<std::string> OutsideCause(const std::string& path) const;
+    void ReportOutside(const std::string& path, const std::string& cause) const;
 
     std::vector<MountedPak> m_paks;
     DeltaOverlay m_overlay;
     std::string m_looseRoot;
+    // Refusals already said, so content asking every frame logs once.
+    mutable std::mutex m_reportedMutex;
+    mutable std::set<std::string> m_reported;
 };
 
 }  // namespace zorv::asset

@@ -60,11 +60,30 @@ void ApplyPlayParams(AudioEngineState& state, ma_sound& sound, const AudioPlayPa
 // miniaudio 0.11.25's resource manager reads a freed node when a file it loads
 // for the first time fails to open or decode, so a clip's file passes the
 // engine's own decode check before miniaudio first sees it.
-ma_result ProbeClipFile(const std::string& path) {
-    std::optional<asset::ByteVector> bytes = asset::VirtualFileSystem::Get().ReadFile(path);
+// Sound files have a size bound of their own, and what a header states is
+// checked against the bytes it came with before miniaudio sizes anything by it.
+ma_result ProbeClipFile(const std::string& path, bool streaming) {
+    std::string refusal;
+    std::optional<asset::ByteVector> bytes = asset::VirtualFileSystem::Get().ReadFile(path, kMaxAudioFileBytes, &refusal);
+    if (!refusal.empty()) {
+        core::Log<"Audio">(LogLevel::Error, "Refusing sound '{}': {}", path, refusal);
+        return MA_ACCESS_DENIED;
+    }
     if (!bytes) return MA_DOES_NOT_EXIST;
+    if (const std::string header = CheckWaveHeader(bytes->data(), bytes->size()); !header.empty()) {
+        core::Log<"Audio">(LogLevel::Error, "Refusing sound '{}': {}", path, header);
+        return MA_INVALID_FILE;
+    }
     AudioProbeInfo info;
-    return ProbeAudioMemory(bytes->data(), bytes->size(), info);
+    const ma_result probed = ProbeAudioMemory(bytes->data(), bytes->size(), info);
+    const uint64_t decoded = info.frameCount * info.channels * sizeof(float);
+    if (probed == MA_SUCCESS && !streaming && info.channels != 0 &&
+        (info.frameCount > kMaxDecodedAudioBytes || decoded > kMaxDecodedAudioBytes)) {
+        core::Log<"Audio">(LogLevel::Error, "Refusing sound '{}': decoded it would take {} frames of {} channels, over the {} bytes a decoded sound may",
+                           path, info.frameCount, info.channels, kMaxDecodedAudioBytes);
+        return MA_OUT_OF_MEMORY;
+    }
+    return probed;
 }
 
 std::optional<ma_attenuation_model> AttenuationModel(uint8_t selector) {
@@ -230,7 +249,7 @@ AudioSoundHandle AudioEngine::Play(AudioClipHandle clip, const AudioPlayParams& 
     AudioSoundInstance& instance = s.sounds[handle];
     instance.bus = bus;
     AudioClipRecord& record = clipIt->second;
-    ma_result result = record.verified ? MA_SUCCESS : ProbeClipFile(record.path);
+    ma_result result = record.verified ? MA_SUCCESS : ProbeClipFile(record.path, record.streaming);
     if (result == MA_SUCCESS) {
         record.verified = true;
         const ma_uint32 flags = record.streaming ? MA_SOUND_FLAG_STREAM : MA_SOUND_FLAG_DECODE;

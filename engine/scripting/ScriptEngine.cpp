@@ -9,6 +9,7 @@ extern "C" {
 #include <lua.h>
 }
 
+#include "asset/ContentDocumentScope.h"
 #include "asset/VirtualFileSystem.h"
 #include "core/Log.h"
 #include "platform/Time.h"
@@ -407,6 +408,7 @@ uint32_t ScriptEngine::RunScriptChunk(int chunkRef, const std::string& path, std
     lua_setfenv(L, -2);
     const uint32_t id = m_impl->nextScriptId;
     const size_t heldBefore = sandbox::HeldBytes(L);
+    const asset::ContentDocumentScope document(path);
     m_impl->creations.SetOwner(id);
     const bool ran = ProtectedCall(0, 1, error);
     m_impl->creations.SetOwner(kInvalidScriptId);
@@ -480,6 +482,7 @@ bool ScriptEngine::ReloadScript(uint32_t id) {
     lua_setfenv(L, -2);
     const int base = lua_gettop(L) - 1;
     std::string error;
+    const asset::ContentDocumentScope document(instance.path);
     m_impl->creations.SetOwner(id);
     const bool ran = ProtectedCall(0, LUA_MULTRET, error);
     m_impl->creations.SetOwner(kInvalidScriptId);
@@ -538,6 +541,7 @@ void ScriptEngine::CallCallback(uint32_t id, const char* name, const EntityID* e
     }
     std::string error;
     const size_t heldBefore = sandbox::HeldBytes(L);
+    const asset::ContentDocumentScope document(it->second.path);
     m_impl->creations.SetOwner(id);
     const double started = platform::GetTimeSeconds();
     const bool ok = ProtectedCall(args, 0, error);

@@ -2,10 +2,12 @@
 
 #include <stb_truetype.h>
 
-#include <fstream>
-#include <iterator>
+#include <cstdint>
+#include <optional>
+#include <string>
 
 #include "core/Log.h"
+#include "platform/FileSystem.h"
 
 namespace zorv::ui {
 
@@ -92,13 +94,15 @@ bool Font::LoadFromMemory(const uint8_t* data, size_t size, float px, uint32_t n
 }
 
 bool Font::LoadFromFile(const std::string& path, float px, uint32_t n) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        Log<"Rendering">(LogLevel::Error, "Font: failed to open '{}'", path);
+    // Font files are a few megabytes; a larger one (or a device) is never read.
+    constexpr std::uint64_t kMaxFontFileBytes = 64ull << 20;
+    std::string refusal;
+    const std::optional<std::string> bytes = platform::ReadRegularFile(path, kMaxFontFileBytes, &refusal);
+    if (!bytes) {
+        Log<"Rendering">(LogLevel::Error, "Font: failed to open '{}'{}", path, refusal.empty() ? "" : ": " + refusal);
         return false;
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return LoadFromMemory(bytes.data(), bytes.size(), px, n);
+    return LoadFromMemory(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size(), px, n);
 }
 
 const Glyph& Font::GetGlyph(char c) const {

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "asset/EngineOwnFile.h"
 #include "core/Log.h"
 #include "platform/FileSystem.h"
 #include "world/DocumentFiles.h"
@@ -89,6 +90,7 @@ bool WriteQuickSave(core::World& world, const std::string& path, const DemoSaveS
     const std::string scenePath = path + ".scene";
     bool written = false;
     json doc;
+    const asset::EngineOwnFile own(scenePath);
     if (core::SaveScene(world, scenePath) && core::LoadJsonDocument(scenePath, doc) && doc.is_object()) {
         doc[kStateKey] = {{"version", kStateVersion},
                           {"score", state.score},
@@ -108,6 +110,8 @@ bool WriteQuickSave(core::World& world, const std::string& path, const DemoSaveS
 
 std::optional<DemoSaveState> ReadQuickSave(core::World& world, const std::string& path) {
     json doc;
+    // The save lies in Saved/, outside the project whose content rule the reads follow.
+    const asset::EngineOwnFile own(path);
     if (path.empty() || !core::LoadJsonDocument(path, doc)) {
         Log<"App">(LogLevel::Error, "Quick Load: cannot read '{}'", path);
         return std::nullopt;

@@ -10,6 +10,7 @@
 
 #include "AssetTestSupport.h"
 #include "asset/AssetStartup.h"
+#include "asset/ContentDocumentScope.h"
 #include "asset/DeltaPakTrust.h"
 #include "asset/DlcConsoleCommands.h"
 #include "asset/DlcMountManager.h"
@@ -264,7 +265,7 @@ TEST_F(VfsTest, DevicesAndPipesAreRefusedWithOneLine) {
     }
 }
 
-// Relative loose paths look under the root first, then where they are; absolute ones only where they are.
+// Relative loose paths look under the root first, then where they are, as long as that is inside the root.
 TEST_F(VfsTest, LooseRootComesBeforeTheCurrentFolder) {
     std::filesystem::create_directories(dir.Path() / "game");
     test::WriteBytes(dir.Path() / "game" / "a.txt", "game a");
@@ -272,8 +273,10 @@ TEST_F(VfsTest, LooseRootComesBeforeTheCurrentFolder) {
     test::WriteBytes(dir.Path() / "b.txt", "cwd b");
     vfs.SetLooseRoot((dir.Path() / "game").string());
     EXPECT_EQ(Read("a.txt"), "game a");
-    EXPECT_EQ(Read("b.txt"), "cwd b");
-    EXPECT_EQ(Read(dir / "a.txt"), "cwd a");
+    EXPECT_EQ(Read("game/a.txt"), "game a");
+    // The current folder's own files are not the open project's.
+    EXPECT_EQ(Read("b.txt"), "<none>");
+    EXPECT_EQ(Read(dir / "a.txt"), "<none>");
     EXPECT_TRUE(vfs.Exists("a.txt"));
     EXPECT_FALSE(vfs.Exists("c.txt"));
     vfs.SetLooseRoot({});
@@ -396,6 +399,64 @@ TEST_F(VfsTest, ProjectPathsResolveInsideTheProject) {
     std::string why;
     EXPECT_EQ(vfs.ResolveProjectPath("Game", "Scenes/Start.json", &why), std::optional<std::string>("Game/Scenes/Start.json"));
     EXPECT_FALSE(vfs.ResolveProjectPath("Game", "../secret.txt", &why));
+}
+
+// While a project is open, whatever reader asks, nothing outside it answers:
+// each spelling that leads out reads nothing, exists for no one and is said
+// once with the document that named it; inside names, pak entries and full
+// paths into the project still read.
+TEST_F(VfsTest, ReadsStayInsideTheOpenProject) {
+    namespace fs = std::filesystem;
+    const fs::path project = dir.Path() / "projects" / "Game";
+    test::WriteBytes(project / "Sounds" / "own.wav", "own");
+    test::WriteBytes(dir.Path() / "secret.wav", "secret");
+    fs::create_symlink(dir.Path() / "secret.wav", project / "Sounds" / "inside.wav");
+    fs::create_directory_symlink(dir.Path(), project / "Linked");
+    ASSERT_TRUE(vfs.MountPak(WritePak("game.pak", {{"Packed/p.wav", "packed"}}), 0));
+    vfs.SetLooseRoot(project.string());
+    const struct {
+        std::string path;
+        std::string content;  // empty: refused with `cause`
+        std::string cause;
+    } cases[] = {
+        {"Sounds/own.wav", "own", ""},
+        {(project / "Sounds" / "own.wav").string(), "own", ""},
+        {"Packed/p.wav", "packed", ""},
+        {dir / "secret.wav", "", "the path is absolute"},
+        {"../../secret.wav", "", "the path leaves its folder (\"..\")"},
+        {"..\\..\\secret.wav", "", "the path leaves its folder (\"..\")"},
+        {"Linked/secret.wav", "", "it leads outside '" + project.generic_string() + "'"},
+        {"Sounds/inside.wav", "", "it leads outside '" + project.generic_string() + "'"},
+        // In the current folder, but not in the project.
+        {"secret.wav", "", "it leads outside '" + project.generic_string() + "'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        vfs.SetLooseRoot(project.string());  // a project opened anew says its refusals again
+        log.Clear();
+        {
+            const ContentDocumentScope scope("Scripts/Play.lua");
+            EXPECT_EQ(Read(c.path), c.content.empty() ? "<none>" : c.content);
+            EXPECT_EQ(vfs.Exists(c.path), !c.content.empty());
+            EXPECT_EQ(vfs.AdmitsPath(c.path), !c.content.empty());
+            std::string refusal;
+            EXPECT_EQ(vfs.ReadFile(c.path, 1024, &refusal).has_value(), !c.content.empty());
+            if (!c.content.empty()) continue;
+            EXPECT_NE(refusal.find(c.cause), std::string::npos) << refusal;
+        }
+        const std::string line =
+            "VFS: refusing to read '" + NormalizePath(c.path) + "' named by 'Scripts/Play.lua': " + c.cause;
+        EXPECT_TRUE(log.Has(line)) << log.Dump();
+        EXPECT_EQ(log.CountAtLeast(core::LogLevel::Warning), 1u) << log.Dump();
+    }
+    // Without a document the line names the file alone; without a project or pak, paths are the caller's own.
+    vfs.SetLooseRoot(project.string());
+    log.Clear();
+    EXPECT_FALSE(vfs.Exists("../../secret.wav"));
+    EXPECT_TRUE(log.Has("VFS: refusing to read '../../secret.wav': the path leaves its folder")) << log.Dump();
+    vfs.SetLooseRoot({});
+    vfs.Unmount(vfs.Paks().front().mountPath);
+    EXPECT_EQ(Read((dir / "secret.wav")), "secret");
 }
 
 // A console's paths are files on disk named from the current folder; a

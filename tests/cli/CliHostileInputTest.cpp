@@ -14,6 +14,7 @@
 #include "tests/cli/hostile/FileCases.h"
 #include "tests/cli/hostile/LogLineCases.h"
 #include "tests/cli/hostile/LuaHostCases.h"
+#include "tests/cli/hostile/NamedFileCases.h"
 #include "tests/cli/hostile/NumberCases.h"
 #include "tests/cli/hostile/OutsideCases.h"
 #include "tests/cli/hostile/PathCases.h"
@@ -35,7 +36,7 @@ std::vector<HostileCase> AllCases() {
     std::vector<HostileCase> all;
     for (auto list : {ScriptHostileCases, ContentHostileCases, VerseHostileCases, StartupHostileCases,
                       NumberHostileCases, FileHostileCases, ServiceHostileCases, PathHostileCases,
-                      PeerHostileCases, StartupCommandHostileCases, StepBoundHostileCases, LuaHostHostileCases, PythonHostileCases, LogLineHostileCases, DocumentHostileCases, ReaderHostileCases, OutsideHostileCases}) {
+                      PeerHostileCases, StartupCommandHostileCases, StepBoundHostileCases, LuaHostHostileCases, PythonHostileCases, LogLineHostileCases, DocumentHostileCases, ReaderHostileCases, OutsideHostileCases, NamedFileHostileCases}) {
         std::vector<HostileCase> part = list();
         all.insert(all.end(), part.begin(), part.end());
     }

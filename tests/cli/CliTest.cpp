@@ -376,7 +376,7 @@ std::vector<Case> Cases() {
          {"--headless", "--frames=1", "--project=/dev/zero"},
          0,
          LogAt::EngineSaved,
-         {"[Asset] VFS: refusing to read '/dev/zero': not a regular file",
+         {"[Editor] Cannot read project file '/dev/zero': not a regular file",
           "[App] project '/dev/zero' failed to load; continuing with empty world", "[App] Entering main loop (headless)"}},
         {"DlcMountOfADeviceIsRefused",
          Program::Engine,
@@ -499,7 +499,8 @@ INSTANTIATE_TEST_SUITE_P(
                     nullptr,
                     {"--scene=/dev/zero"},
                     {"[App] Project 'Sample' opened (no gameModule set).",
-                     "[Asset] VFS: refusing to read '/dev/zero': not a regular file",
+                     // With a project open it lies outside it, and is refused before it is opened.
+                     "[Asset] VFS: refusing to read '/dev/zero': the path is absolute",
                      "[App] Scene '/dev/zero' failed to load", "[App] Engine shutdown complete"},
                     {"Scene 'projects/Sample/Scenes/Main.json' loaded"}},
         ProjectCase{"BrokenProjectFileContinuesWithEmptyWorld",

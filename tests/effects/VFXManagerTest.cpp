@@ -35,7 +35,8 @@ TEST_F(VFXManagerTest, SamePathSameSlotReadOnce) {
     EXPECT_EQ(manager.GetSystem(a)->emitters[0].name, "A");
 }
 
-// A scene's path leaving the open project is refused once; the same path from a caller of its own still loads.
+// A scene's path leaving the open project is refused once; the file layer refuses it to any other caller
+// too, and without a project the path is the caller's own.
 TEST_F(VFXManagerTest, SceneNamedSystemsStayInsideTheOpenProject) {
     Write("a.zorvvfx", R"({"emitters": [{"name": "A"}]})");
     std::filesystem::create_directories(dir / "Game");
@@ -46,8 +47,9 @@ TEST_F(VFXManagerTest, SceneNamedSystemsStayInsideTheOpenProject) {
     EXPECT_EQ(log.Count("Refusing VFX '../a.zorvvfx': the path leaves its folder"), 1u) << log.Dump();
     const std::string absolute = dir / "a.zorvvfx";
     EXPECT_EQ(manager.LoadSystem(absolute, true), kNoVFXSlot);
-    EXPECT_NE(VFXManager().LoadSystem(absolute), kNoVFXSlot);
+    EXPECT_EQ(VFXManager().LoadSystem(absolute), kNoVFXSlot);
     vfs.SetLooseRoot({});
+    EXPECT_NE(VFXManager().LoadSystem(absolute), kNoVFXSlot);
     EXPECT_EQ(log.Count("Refusing VFX '" + absolute + "': the path is absolute"), 1u) << log.Dump();
 }
 

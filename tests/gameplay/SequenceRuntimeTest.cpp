@@ -109,7 +109,8 @@ TEST(SequenceRuntime, AutoPlayRunsOnceUntilStopAll) {
     EXPECT_TRUE(runtime.finishedEntities.empty());
 }
 
-// With a project open, a scene's sequence outside it is refused once and never plays; Play keeps its caller's path.
+// With a project open, a scene's sequence outside it is refused once and never plays; the file layer
+// refuses Play's path there too, and without a project the path is the caller's own.
 TEST(SequenceRuntime, SceneSequencesOutsideTheOpenProjectAreRefused) {
     TempFolder dir{"gameplay"};
     zorv::test::WriteIn(dir, "slide.zorvseq", kSlide);
@@ -124,11 +125,13 @@ TEST(SequenceRuntime, SceneSequencesOutsideTheOpenProjectAreRefused) {
     zorv::asset::VirtualFileSystem& vfs = zorv::asset::VirtualFileSystem::Get();
     vfs.SetLooseRoot(dir / "Game");
     for (int i = 0; i < 30; ++i) runtime.Tick(world, kDt);
-    const bool played = SequenceRuntime().Play("../slide.zorvseq", false);
+    const bool playedInside = SequenceRuntime().Play("../slide.zorvseq", false);
     vfs.SetLooseRoot({});
+    const bool played = SequenceRuntime().Play(dir / "slide.zorvseq", false);
     EXPECT_EQ(log.Count("Refusing sequence '../slide.zorvseq': the path leaves its folder"), 1u) << log.Dump();
     EXPECT_TRUE(runtime.entityPlayers.empty());
     EXPECT_EQ(world.GetComponent<Transform>(cube).position.x, 0.0f);
+    EXPECT_FALSE(playedInside) << "the open project's file layer refuses it";
     EXPECT_TRUE(played) << "a path a caller gives is its own";
 }
 

@@ -7,6 +7,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "asset/ContentDocumentScope.h"
 #include "core/Log.h"
 #include "editor/graphs/visualscript/VisualScriptRuntime.h"
 #include "world/Components.h"
@@ -81,6 +82,7 @@ void VisualScriptRuntime::InstanceState::FireInputEvents(const VScriptGraph& gra
 }
 
 void VisualScriptRuntime::InstanceState::Run(const VScriptGraph& graph, core::World& world) {
+    const asset::ContentDocumentScope scope(document);
     while (!stack.empty()) {
         const Frame frame = stack.back();
         stack.pop_back();

@@ -162,6 +162,7 @@ void VisualScriptRuntime::Tick(core::World& world, float dt) {
         instance->entity = e;
         instance->path = path;
         instance->state.runtime = this;
+        instance->state.document = path;
         instance->state.breakPredicate = [this, index](int32_t nodeId) {
             if (m_breakpoints.empty()) return false;
             const Instance& self = *m_instances[static_cast<size_t>(index)];

@@ -55,6 +55,7 @@ public:
         std::unordered_map<std::string, VScriptValue> variables;
         std::unordered_map<uint32_t, EntityID> spawned;
         VisualScriptRuntime* runtime = nullptr;
+        std::string document;  // the blueprint, named when a file it asks for is refused
         float eventStep = 0.0f;
         EntityID otherEntity;
         uint32_t executedNodes = 0;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "asset/VirtualFileSystem.h"
+#include "audio/AudioProbe.h"
 
 namespace zorv::audio {
 namespace {
@@ -20,7 +21,7 @@ ma_result OnOpen(ma_vfs*, const char* path, ma_uint32 openMode, ma_vfs_file* fil
     if (path == nullptr || file == nullptr) return MA_INVALID_ARGS;
     *file = nullptr;
     if ((openMode & MA_OPEN_MODE_WRITE) != 0) return MA_ACCESS_DENIED;
-    std::optional<asset::ByteVector> bytes = asset::VirtualFileSystem::Get().ReadFile(path);
+    std::optional<asset::ByteVector> bytes = asset::VirtualFileSystem::Get().ReadFile(path, kMaxAudioFileBytes);
     if (!bytes) return MA_DOES_NOT_EXIST;
     auto* memory = new (std::nothrow) AudioMemoryFile();
     if (memory == nullptr) return MA_OUT_OF_MEMORY;

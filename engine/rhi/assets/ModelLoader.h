@@ -2,11 +2,15 @@
 // Model files to ModelData: the cooked "<path>.zmesh" first, else the source
 // (glTF, GLB, FBX, OBJ) through the bundled importer over the virtual file system.
 
+#include <cstdint>
 #include <string>
 
 #include "rhi/assets/ModelData.h"
 
 namespace zorv::rhi {
+
+// A model file (cooked, a source or one of its buffers) is read whole: none larger is.
+inline constexpr std::uint64_t kMaxModelFileBytes = 1ull << 30;
 
 // Never throws; failure is a record with `loaded` false.
 ModelData LoadModel(const std::string& path);

@@ -137,7 +137,7 @@ inline std::vector<HostileCase> FileHostileCases() {
     cases.push_back({.name = "SparseTwoGigabyteProject",
                      .program = ZORV_RUNTIME_EXE,
                      .args = {headless, "--frames=3", ProjectOption("Big")},
-                     .logInOrder = {"[Asset] VFS: refusing to read 'projects/Big/Big.zorvproj': larger than 16777216 bytes",
+                     .logInOrder = {"[Editor] Cannot read project file 'projects/Big/Big.zorvproj': larger than 16777216 bytes",
                                     "[App] Engine shutdown complete"},
                      .prepare = [](Workspace& ws) { Sparse(ws.root / "projects/Big/Big.zorvproj"); }});
     cases.push_back({.name = "SparseTwoGigabyteScene",

@@ -12,6 +12,7 @@
 #include "tests/cli/hostile/DocumentCases.h"
 #include "tests/cli/hostile/EffectMemoryCases.h"
 #include "tests/cli/hostile/HostileRun.h"
+#include "tests/cli/hostile/NamedFileCases.h"
 #include "tests/cli/hostile/OutsideCases.h"
 #include "tests/cli/hostile/PathCases.h"
 #include "tests/cli/hostile/ReaderCases.h"
@@ -25,7 +26,7 @@ using namespace zorv::test;
 
 std::vector<HostileCase> WindowedCases() {
     std::vector<HostileCase> all = ContentWindowedHostileCases();
-    for (auto list : {PathWindowedHostileCases, StartupCommandWindowedHostileCases, StepBoundWindowedHostileCases, DocumentWindowedHostileCases, EffectMemoryWindowedHostileCases, ReaderWindowedHostileCases, OutsideWindowedHostileCases, WidgetLineWindowedHostileCases}) {
+    for (auto list : {PathWindowedHostileCases, StartupCommandWindowedHostileCases, StepBoundWindowedHostileCases, DocumentWindowedHostileCases, EffectMemoryWindowedHostileCases, ReaderWindowedHostileCases, OutsideWindowedHostileCases, WidgetLineWindowedHostileCases, NamedFileWindowedHostileCases}) {
         std::vector<HostileCase> part = list();
         all.insert(all.end(), part.begin(), part.end());
     }

@@ -38,8 +38,9 @@ TEST(CliTraversalWindow, ThePlayerStepsOverAKerbAndMatchingResumes) {
     fs::copy(ZORV_PELLMOOR_PROJECT_DIR, folder, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     biped::WriteBipedModel(folder / "assets" / "ped.glb");
     biped::WriteBipedClipLibrary(folder / "assets" / "ped.clips.json");
-    fs::create_directories(ws.root / "cells");
-    biped::WriteText(ws.root / "cells" / "cell_0_0.json", kKerbCell);
+    // The cells a console names are the project's, found under its folder.
+    fs::create_directories(folder / "cells");
+    biped::WriteText(folder / "cells" / "cell_0_0.json", kKerbCell);
     const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
 
     // The frame cap makes the 75 frames after W at least 3.75 s of play: the 0.3 s walk to the kerb

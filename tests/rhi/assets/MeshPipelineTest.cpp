@@ -82,7 +82,7 @@ TEST(ImageLoaderTest, AnyPictureComesBackAsRgba8) {
         const char* reason;
     };
     test::WriteFile(dir / "junk.png", "this is no picture");
-    const Bad bad[] = {{dir / "missing.png", "can't fopen"}, {dir / "junk.png", ""}};
+    const Bad bad[] = {{dir / "missing.png", "not found"}, {dir / "junk.png", ""}};
     for (const Bad& b : bad) {
         w = -5, h = -6, ch = -7;
         EXPECT_EQ(LoadImageRGBA8(b.path, w, h, ch), nullptr) << b.path;

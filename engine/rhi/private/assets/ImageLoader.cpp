@@ -18,6 +18,8 @@ namespace {
 // Decoded images never exceed this many pixels (64 Mi, a 8192 x 8192 picture);
 // sizes are multiplied in 64 bits.
 constexpr uint64_t kMaxImagePixels = 64ull * 1024 * 1024;
+// An image file is read whole before its header is looked at: none larger is read.
+constexpr uint64_t kMaxImageFileBytes = 256ull << 20;
 
 struct Decoded {
     uint8_t* pixels = nullptr;
@@ -38,18 +40,6 @@ Decoded DecodeMemory(const uint8_t* bytes, size_t size) {
         return d;
     }
     d.pixels = stbi_load_from_memory(bytes, len, &d.width, &d.height, &d.fileChannels, 4);
-    if (!d.pixels) d.why = stbi_failure_reason() ? stbi_failure_reason() : "decode failed";
-    return d;
-}
-
-Decoded DecodeDisk(const std::string& path) {
-    Decoded d;
-    if (stbi_info(path.c_str(), &d.width, &d.height, &d.fileChannels) &&
-        static_cast<uint64_t>(d.width) * static_cast<uint64_t>(d.height) > kMaxImagePixels) {
-        d.why = "image too large";
-        return d;
-    }
-    d.pixels = stbi_load(path.c_str(), &d.width, &d.height, &d.fileChannels, 4);
     if (!d.pixels) d.why = stbi_failure_reason() ? stbi_failure_reason() : "decode failed";
     return d;
 }
@@ -123,15 +113,20 @@ bool ParseEmbeddedTextureReference(std::string_view reference, std::string& mode
 uint8_t* LoadImageRGBA8(const std::string& path, int& width, int& height, int& channels) {
     Decoded d;
     const asset::VirtualFileSystem& vfs = asset::VirtualFileSystem::Get();
-    std::optional<asset::ByteVector> bytes = vfs.ReadFile(path);
+    // Every image is read through the file system's one view, never opened by
+    // its name: what it refuses (outside the project, too large) stays unread.
+    std::string refusal;
+    std::optional<asset::ByteVector> bytes = vfs.ReadFile(path, kMaxImageFileBytes, &refusal);
     std::string modelPath;
     uint32_t embeddedIndex = 0;
     if (bytes && !bytes->empty()) {
         d = DecodeMemory(bytes->data(), bytes->size());
+    } else if (!refusal.empty()) {
+        d.why = refusal;
     } else if (ParseEmbeddedTextureReference(path, modelPath, embeddedIndex) && vfs.Exists(modelPath)) {
         d = DecodeEmbedded(modelPath, embeddedIndex);
     } else {
-        d = DecodeDisk(path);
+        d.why = bytes ? "the file is empty" : "not found";
     }
     if (!d.pixels) {
         core::Log<"Rendering">(core::LogLevel::Error, "Failed to load image: {} ({})", path, d.why);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "asset/DocumentRead.h"
+#include "asset/ContentDocumentScope.h"
 #include "asset/VirtualFileSystem.h"
 #include "core/JsonRead.h"
 #include "core/Log.h"
@@ -267,6 +268,7 @@ void UpdateMaterialComponents(core::World& world, RenderAssetHost& renderer) {
         refresh[e.index] = generation;
         const std::string path(core::TextOf(c.path));
         if (path.empty() || !asset::VirtualFileSystem::Get().AllowsScenePath("material", path)) continue;
+        const asset::ContentDocumentScope document(path);
         const MaterialRecord* record = lib.Get(path);
         if (!record) continue;
         if (!world.HasComponent<MaterialParamsComponent>(e)) world.AddComponent(e, MaterialParamsComponent{});

@@ -86,7 +86,7 @@ bool ModelImportScope::Exists(void* context, const char* path) {
 bool ModelImportScope::Open(void* context, const char* path, ModelImportFile* file) {
     const std::optional<std::string> name = static_cast<ModelImportScope*>(context)->Allow(path);
     if (!name) return false;
-    std::optional<asset::ByteVector> bytes = asset::VirtualFileSystem::Get().ReadFile(*name);
+    std::optional<asset::ByteVector> bytes = asset::VirtualFileSystem::Get().ReadFile(*name, kMaxModelFileBytes);
     if (!bytes || bytes->empty()) return false;
     // Statements before the first material go to an unnamed one no face uses.
     if (MaterialLibraryNeedsAMaterial(*name, *bytes)) {

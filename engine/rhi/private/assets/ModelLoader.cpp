@@ -29,7 +29,7 @@ using BoneMap = std::unordered_map<std::string, uint32_t>;
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
 ModelData TryLoadCookedModel(const std::string& path) {
-    std::optional<asset::ByteVector> bytes = asset::VirtualFileSystem::Get().ReadFile(path + ".zmesh");
+    std::optional<asset::ByteVector> bytes = asset::VirtualFileSystem::Get().ReadFile(path + ".zmesh", kMaxModelFileBytes);
     if (!bytes || bytes->empty()) return {};
     std::string why;
     ModelData model = DeserializeModel(bytes->data(), bytes->size(), &why);

@@ -65,6 +65,8 @@ uint32_t TryCooked(RendererCore& r, const std::string& path, const CookedCandida
 
 uint32_t RendererCore::LoadTextureFile(const std::string& path, bool srgb) {
     if (!vk) return 0;
+    // Refused once by its own name, so none of its siblings is looked for outside.
+    if (!asset::VirtualFileSystem::Get().AdmitsPath(path)) return 0;
     TextureSettings settings;
     (void)LoadTextureSettings(path, settings);
     bool useSrgb = srgb;
