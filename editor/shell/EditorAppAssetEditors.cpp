@@ -106,12 +106,11 @@ bool EditorApp::DrawProjectBrowser(ui::Gui& gui) {
     return false;
 }
 
-CommandHistory& EditorApp::UndoHistory() {
+CommandHistory* EditorApp::UndoHistory() {
+    if (m_assetEditors.uiMode == static_cast<uint8_t>(EditorUiMode::Level)) return &Edits();
+    // Another document is in front: the hidden level is not what the user is looking at.
     EditorAssetEditor* front = m_registry.AssetEditorForMode(m_assetEditors.uiMode);
-    if (front && front->IsOpen()) {
-        if (CommandHistory* own = front->EditHistory()) return *own;
-    }
-    return Edits();
+    return front && front->IsOpen() ? front->EditHistory() : nullptr;
 }
 
 bool EditorApp::DrawAssetEditor(ui::Gui& gui) {

@@ -152,7 +152,10 @@ void EditorApp::DrawFileMenu(core::World& world, ui::Gui& gui) {
 
 void EditorApp::DrawEditMenu(core::World& world, ui::Gui& gui) {
     if (!gui.BeginMenu("Edit")) return;
-    const std::vector<std::string> undo = Edits().GetUndoNames(), redo = Edits().GetRedoNames();
+    // What Ctrl+Z and Ctrl+Y would do: the history of the document in front.
+    const CommandHistory* history = UndoHistory();
+    const std::vector<std::string> undo = history ? history->GetUndoNames() : std::vector<std::string>{};
+    const std::vector<std::string> redo = history ? history->GetRedoNames() : std::vector<std::string>{};
     if (gui.MenuItem(undo.empty() ? std::string("Undo") : "Undo " + undo.front(), "Ctrl+Z", false, !undo.empty())) Undo();
     if (gui.MenuItem(redo.empty() ? std::string("Redo") : "Redo " + redo.front(), "Ctrl+Y", false, !redo.empty())) Redo();
     gui.Separator();
