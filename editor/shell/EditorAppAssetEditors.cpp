@@ -107,10 +107,10 @@ bool EditorApp::DrawProjectBrowser(ui::Gui& gui) {
 }
 
 CommandHistory* EditorApp::UndoHistory() {
-    if (m_assetEditors.uiMode == static_cast<uint8_t>(EditorUiMode::Level)) return &Edits();
-    // Another document is in front: the hidden level is not what the user is looking at.
+    // An asset editor in front hides the level: the keys are its document's, or nobody's.
     EditorAssetEditor* front = m_registry.AssetEditorForMode(m_assetEditors.uiMode);
-    return front && front->IsOpen() ? front->EditHistory() : nullptr;
+    if (m_assetEditors.uiMode != static_cast<uint8_t>(EditorUiMode::Level) && front && front->IsOpen()) return front->EditHistory();
+    return &Edits();
 }
 
 bool EditorApp::DrawAssetEditor(ui::Gui& gui) {
