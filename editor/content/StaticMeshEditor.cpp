@@ -75,6 +75,13 @@ bool StaticMeshEditor::ReadDocument(const std::string& file, const std::string& 
     return true;
 }
 
+bool StaticMeshEditor::RestoreDocument(const std::string& bytes) {
+    rhi::MeshSettings read;
+    if (!rhi::ParseMeshSettings(bytes, read, nullptr)) return false;
+    m_working = read;
+    return true;
+}
+
 bool StaticMeshEditor::WriteDocument(std::string& bytes, std::string&) const {
     bytes = rhi::MeshSettingsToJson(m_working) + "\n";
     return true;

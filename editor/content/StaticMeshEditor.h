@@ -127,6 +127,8 @@ protected:
     bool WriteDocument(std::string& bytes, std::string& why) const override;
     // A sidecar that is not settings still opens its model, with the defaults; Save then leaves it alone.
     bool ReadDocument(const std::string& file, const std::string& bytes, std::string& why) override;
+    // An undone edit: the settings as they were, the saved ones left as they are.
+    bool RestoreDocument(const std::string& bytes) override;
     std::string DocumentFile(const std::string& path) const override;
     bool CanSave(std::string& why) const override;
     void NewDocument() override;

@@ -80,6 +80,13 @@ bool TextureEditor::ReadDocument(const std::string& file, const std::string& byt
     return true;
 }
 
+bool TextureEditor::RestoreDocument(const std::string& bytes) {
+    rhi::TextureSettings read;
+    if (!rhi::ParseTextureSettings(bytes, read)) return false;
+    m_working = read;
+    return true;
+}
+
 void TextureEditor::NewDocument() { m_working = m_saved = rhi::TextureSettings{}; }
 
 void TextureEditor::SyncDirty() {

@@ -73,6 +73,8 @@ public:
 protected:
     bool WriteDocument(std::string& bytes, std::string& why) const override;
     bool ReadDocument(const std::string& file, const std::string& bytes, std::string& why) override;
+    // An undone edit: the settings as they were, the saved ones left as they are.
+    bool RestoreDocument(const std::string& bytes) override;
     std::string DocumentFile(const std::string& path) const override;
     void NewDocument() override;
     void OnOpened() override;

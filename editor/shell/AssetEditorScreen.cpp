@@ -70,6 +70,7 @@ void AssetEditorScreen::Open(const std::string& path) {
     NewDocument();
     MarkClean();
     OnOpened();
+    StartHistory();
 }
 
 json AssetEditorScreen::Serialize() const { return {}; }
@@ -126,6 +127,7 @@ bool AssetEditorScreen::LoadFromFile(const std::string& path, std::string* why) 
     m_path = path;
     MarkClean();
     OnOpened();
+    StartHistory();
     core::Log<"Editor">(LogLevel::Info, "{} loaded: {}", name, path);
     return true;
 }
@@ -162,7 +164,9 @@ bool AssetEditorScreen::SaveToFile(const std::string& path) {
     if (target.empty()) target = PromptSavePath();
     if (target.empty()) return false;
     const std::string file = DocumentFile(target);
+    CaptureEdit();
     if (!WriteDocumentTo(file)) return false;
+    m_snapshots.Saved(m_snapshots.Current());
     if (!m_path.empty() && m_path != target) UnsavedAssetRegistry::Get().Unmark(m_path);
     m_path = target;
     MarkClean();
@@ -192,6 +196,7 @@ void AssetEditorScreen::Close() {
     OnClose();
     m_open = false;
     m_dirty = false;
+    m_snapshots.Stop();
 }
 
 std::string AssetEditorScreen::RequestCloseReply() {
@@ -245,10 +250,45 @@ void AssetEditorScreen::Draw(EditorContext& context, ui::Gui& gui) {
     m_confirm = &context.Confirm();
     TakeCloseAnswer();
     Draw(gui);
+    // A drag or a text field in progress is one edit until it ends.
+    const ui::GuiInput& in = gui.input;
+    const bool gesture = in.mouseDown[0] || in.mouseDown[1] || in.mouseDown[2] || gui.activeId != 0 || gui.editTargetId != 0;
+    if (m_snapshots.Pending() && !gesture) CaptureEdit();
+}
+
+CommandHistory* AssetEditorScreen::EditHistory() {
+    CaptureEdit();
+    return &m_snapshots.History();
+}
+
+void AssetEditorScreen::StartHistory() {
+    std::string bytes, why;
+    if (WriteDocument(bytes, why)) m_snapshots.Start(std::move(bytes));
+    else m_snapshots.Stop();
+}
+
+void AssetEditorScreen::CaptureEdit() {
+    if (!m_snapshots.Pending()) return;
+    std::string bytes, why;
+    if (WriteDocument(bytes, why)) m_snapshots.Capture(std::move(bytes), "Edit " + DisplayName());
+    else m_snapshots.Stop();
+}
+
+bool AssetEditorScreen::RestoreDocument(const std::string& bytes) {
+    std::string why;
+    return ReadDocument(DocumentFile(m_path), bytes, why);
+}
+
+bool AssetEditorScreen::RestoreSnapshot(const std::string& bytes) {
+    if (!m_open || !RestoreDocument(bytes)) return false;
+    if (bytes == m_snapshots.SavedBytes()) MarkClean();
+    else MarkDirty();
+    return true;
 }
 
 void AssetEditorScreen::MarkDirty() {
     m_dirty = true;
+    m_snapshots.NoteEdited();
     if (!m_path.empty()) UnsavedAssetRegistry::Get().Mark(m_path, m_kind);
 }
 

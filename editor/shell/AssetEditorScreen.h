@@ -9,6 +9,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "asset/AssetType.h"
+#include "editor/shell/DocumentSnapshotHistory.h"
 #include "editor/shell/EditorAssetEditor.h"
 
 namespace zorv::ui {
@@ -73,6 +74,10 @@ public:
 
     void MarkDirty();
     void MarkClean();
+    // The document's own history: one step per finished edit (the bytes before and
+    // after it), so Undo and Redo never reach past the document in front. An editor
+    // whose document has no bytes of its own keeps an empty one.
+    CommandHistory* EditHistory() override;
     bool IsOpen() const override { return m_open; }
     bool IsDirty() const { return m_dirty; }
     const std::string& Path() const { return m_path; }
@@ -101,6 +106,8 @@ protected:
     // JSON and given to Deserialize. False, after a log line naming `file`, with
     // `why` the cause, leaves the document as it was.
     virtual bool ReadDocument(const std::string& file, const std::string& bytes, std::string& why);
+    // Puts an earlier state of the document back (bytes WriteDocument gave): by default ReadDocument.
+    virtual bool RestoreDocument(const std::string& bytes);
     // The file read and written for a document at `path`: by default `path`
     // itself; an editor of a sidecar names the sidecar. Path() stays `path`.
     virtual std::string DocumentFile(const std::string& path) const { return path; }
@@ -120,8 +127,14 @@ private:
     std::string m_path;
     ConfirmDialog* m_confirm = nullptr;  // the editor's question, known once drawn by the editor
     bool m_closeAsked = false;
+    DocumentSnapshotHistory m_snapshots{[this](const std::string& bytes) { return RestoreSnapshot(bytes); }};
 
     void TakeCloseAnswer();
+    // The history starts afresh from the document as it now is.
+    void StartHistory();
+    // The edits since the last step become one step.
+    void CaptureEdit();
+    bool RestoreSnapshot(const std::string& bytes);
 };
 
 }  // namespace zorv::editor

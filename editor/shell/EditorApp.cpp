@@ -487,14 +487,17 @@ void EditorApp::RegisterConsoleCommands() {
         if (m_world) DrainEditRequests(*m_world);
         if (Edits().UndoCount() == 0) return "nothing to undo";
         const std::string name = Edits().GetUndoNames().front();
-        Undo();
+        // The scene's, whatever document is in front.
+        Edits().Undo();
+        if (m_world) (void)m_editing.selection.DropDead(*m_world);
         return "undone " + name;
     });
     add("editor.redo", "Redo the last undone scene edit (Ctrl+Y).", [this](const Args&) -> std::string {
         if (m_world) DrainEditRequests(*m_world);
         if (Edits().RedoCount() == 0) return "nothing to redo";
         const std::string name = Edits().GetRedoNames().front();
-        Redo();
+        Edits().Redo();
+        if (m_world) (void)m_editing.selection.DropDead(*m_world);
         return "redone " + name;
     });
     add("editor.translate", "Move the selection with the gizmo: editor.translate <dx> <dy> <dz>.",

@@ -212,8 +212,9 @@ public:
     // Either may destroy a selected entity: the selection lets go of it.
     void Undo();
     void Redo();
-    // Where Undo and Redo go: the front asset editor's own history when it keeps one, else Edits().
-    CommandHistory& UndoHistory();
+    // Where Undo and Redo go: the own history of the asset editor in front (null when it keeps
+    // none), else the level's Edits().
+    CommandHistory* UndoHistory();
     // A gizmo drag of the selection by `delta` along the world axes, recorded as one command.
     bool MoveSelection(core::World& world, const glm::vec3& delta);
     // Editor entities in slot order.

@@ -106,12 +106,11 @@ bool EditorApp::DrawProjectBrowser(ui::Gui& gui) {
     return false;
 }
 
-CommandHistory& EditorApp::UndoHistory() {
+CommandHistory* EditorApp::UndoHistory() {
+    // An asset editor in front hides the level: the keys are its document's, or nobody's.
     EditorAssetEditor* front = m_registry.AssetEditorForMode(m_assetEditors.uiMode);
-    if (front && front->IsOpen()) {
-        if (CommandHistory* own = front->EditHistory()) return *own;
-    }
-    return Edits();
+    if (m_assetEditors.uiMode != static_cast<uint8_t>(EditorUiMode::Level) && front && front->IsOpen()) return front->EditHistory();
+    return &Edits();
 }
 
 bool EditorApp::DrawAssetEditor(ui::Gui& gui) {

@@ -47,14 +47,16 @@ bool EditorApp::MoveSelection(core::World& world, const glm::vec3& delta) {
 }
 
 void EditorApp::Undo() {
-    if (UndoHistory().UndoCount() == 0) return;
-    UndoHistory().Undo();
+    CommandHistory* history = UndoHistory();
+    if (!history || history->UndoCount() == 0) return;
+    history->Undo();
     if (m_world) (void)m_editing.selection.DropDead(*m_world);
 }
 
 void EditorApp::Redo() {
-    if (UndoHistory().RedoCount() == 0) return;
-    UndoHistory().Redo();
+    CommandHistory* history = UndoHistory();
+    if (!history || history->RedoCount() == 0) return;
+    history->Redo();
     if (m_world) (void)m_editing.selection.DropDead(*m_world);
 }
 

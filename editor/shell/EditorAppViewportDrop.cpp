@@ -110,7 +110,8 @@ bool EditorApp::DropOnViewport(core::World& world, std::string_view type, const 
     if (ext == ".zorvmat" || ext == ".matinst") {
         m_viewport.materialDrop = {};
         m_viewport.materialDrop.path = relative;
-        if (m_viewport.display.width > 0.0f && m_viewport.display.height > 0.0f && m_viewport.rect.Contains(mouse.x, mouse.y)) {
+        if (m_viewport.display.width > 0.0f && m_viewport.display.height > 0.0f && m_viewport.rect.Contains(mouse.x, mouse.y) &&
+            !GameHasViewport()) {
             const Ray ray = SceneCursorRay(m_view.camera, m_viewport.display, mouse);
             m_viewport.materialDrop.origin = ray.origin;
             m_viewport.materialDrop.direction = ray.direction;
@@ -257,8 +258,11 @@ void EditorApp::DrawViewportMenu(core::World& world, ui::Gui& gui) {
         !OverViewportChrome(mouse.x, mouse.y)) {
         m_input.rightPress = {true, false, mouse};
     } else if (m_input.rightPress.pressed) {
+        // Mouse look holds the pointer still: the motion it turned the camera by counts as the drag.
+        m_input.rightPress.look += glm::vec2(in.mouseDeltaX, in.mouseDeltaY);
         const glm::vec2 moved = mouse - m_input.rightPress.at;
-        if (glm::dot(moved, moved) > 16.0f) m_input.rightPress.dragged = true;
+        if (glm::dot(moved, moved) > 16.0f || glm::dot(m_input.rightPress.look, m_input.rightPress.look) > 16.0f)
+            m_input.rightPress.dragged = true;
         if (in.mouseReleased[1]) {
             if (!m_input.rightPress.dragged) OpenViewportMenu(m_input.rightPress.at);
             m_input.rightPress = {};

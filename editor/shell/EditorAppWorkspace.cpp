@@ -152,7 +152,10 @@ void EditorApp::DrawFileMenu(core::World& world, ui::Gui& gui) {
 
 void EditorApp::DrawEditMenu(core::World& world, ui::Gui& gui) {
     if (!gui.BeginMenu("Edit")) return;
-    const std::vector<std::string> undo = Edits().GetUndoNames(), redo = Edits().GetRedoNames();
+    // What Ctrl+Z and Ctrl+Y would do: the history of the document in front.
+    const CommandHistory* history = UndoHistory();
+    const std::vector<std::string> undo = history ? history->GetUndoNames() : std::vector<std::string>{};
+    const std::vector<std::string> redo = history ? history->GetRedoNames() : std::vector<std::string>{};
     if (gui.MenuItem(undo.empty() ? std::string("Undo") : "Undo " + undo.front(), "Ctrl+Z", false, !undo.empty())) Undo();
     if (gui.MenuItem(redo.empty() ? std::string("Redo") : "Redo " + redo.front(), "Ctrl+Y", false, !redo.empty())) Redo();
     gui.Separator();
@@ -390,10 +393,12 @@ void EditorApp::RunViewport(core::World& world, ui::Gui& gui) {
     const ModesPanel* modes = m_registry.FindPanelAs<ModesPanel>("Modes");
     const bool brushing = modes && (modes->ToolMode() == static_cast<uint8_t>(EditorToolMode::Landscape) ||
                                     modes->ToolMode() == static_cast<uint8_t>(EditorToolMode::Foliage));
-    if (in.mousePressed[0] && !in.alt && overViewport && !onChrome && !m_viewport.gameView && !wasDragging && !m_view.gizmo.Dragging() &&
-        gui.activeId == 0 && !brushing) {
+    // A possessed game's picture is its own camera's: the editor camera's rays would miss what is drawn.
+    if (in.mousePressed[0] && !in.alt && overViewport && !onChrome && !m_viewport.gameView && !GameHasViewport() && !wasDragging &&
+        !m_view.gizmo.Dragging() && gui.activeId == 0 && !brushing) {
         const Ray ray = SceneCursorRay(m_view.camera, display, {in.mouseX, in.mouseY});
-        ViewportNavigation::ApplyClick(world, m_editing.layers, m_editing.selection, m_view.camera, ray, in.shift != 0, in.ctrl != 0);
+        ViewportNavigation::ApplyClick(world, m_editing.layers, m_editing.selection, m_view.camera, ray, in.shift != 0, in.ctrl != 0,
+                                       m_host.meshLocalBounds);
         m_input.box = {true, false, {in.mouseX, in.mouseY}, in.shift != 0, in.ctrl != 0};
     }
     if (m_input.box.armed) {

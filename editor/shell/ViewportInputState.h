@@ -25,6 +25,7 @@ public:
         bool pressed = false;
         bool dragged = false;
         glm::vec2 at{0.0f};
+        glm::vec2 look{0.0f};  // the motion since the press, which mouse look reports with the pointer held still
     } rightPress;
     // A left drag from the scene: a box selection once it has moved a few pixels.
     struct BoxDrag {

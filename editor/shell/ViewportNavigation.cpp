@@ -80,13 +80,20 @@ void ViewportNavigation::Update(const ui::GuiInput& input, const ViewportRect& v
     }
 }
 
-EntityID ViewportNavigation::PickEntity(core::World& world, const EditorLayers& layers, const Ray& ray) {
+EntityID ViewportNavigation::PickEntity(core::World& world, const EditorLayers& layers, const Ray& ray, const MeshBoundsLookup& bounds) {
     EntityID best;
     float bestDistance = 1e30f;
-    world.Each<MeshComponent, Transform>([&](EntityID e, MeshComponent&, Transform& t) {
+    world.Each<MeshComponent, Transform>([&](EntityID e, MeshComponent& mesh, Transform& t) {
         if (!layers.IsEntityPickable(world, e)) return;
-        const glm::vec3 half = glm::abs(t.scale) * 0.5f;
-        const auto hit = RayBoxDistance(ray, t.position - half, t.position + half);
+        glm::vec3 low(-0.5f), high(0.5f);
+        if (bounds && !bounds(mesh.meshID, low, high)) low = glm::vec3(-0.5f), high = glm::vec3(0.5f);
+        // The ray in the mesh's own space: an affine map keeps the ray's parameter, so the
+        // distance found there is the distance along the world ray.
+        const glm::mat4 matrix = t.ToMatrix();
+        if (!(std::fabs(glm::determinant(glm::mat3(matrix))) > 1e-12f)) return;  // flattened to nothing
+        const glm::mat4 inverse = glm::inverse(matrix);
+        const Ray local{glm::vec3(inverse * glm::vec4(ray.origin, 1.0f)), glm::vec3(inverse * glm::vec4(ray.direction, 0.0f))};
+        const auto hit = RayBoxDistance(local, glm::min(low, high), glm::max(low, high));
         if (hit && *hit > 0.0f && *hit < bestDistance) {
             bestDistance = *hit;
             best = e;
@@ -96,8 +103,8 @@ EntityID ViewportNavigation::PickEntity(core::World& world, const EditorLayers& 
 }
 
 void ViewportNavigation::ApplyClick(core::World& world, const EditorLayers& layers, EntitySelection& selection, EditorCameraState& camera,
-                                    const Ray& ray, bool shift, bool ctrl) {
-    const EntityID hit = PickEntity(world, layers, ray);
+                                    const Ray& ray, bool shift, bool ctrl, const MeshBoundsLookup& bounds) {
+    const EntityID hit = PickEntity(world, layers, ray, bounds);
     if (!hit.IsValid()) {
         if (!shift && !ctrl) selection.Clear();
         return;

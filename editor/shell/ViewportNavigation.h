@@ -1,10 +1,11 @@
 #pragma once
 // Mouse and keyboard navigation of the editor camera over the level viewport
 // (fly-look, pan, orbit, dolly, wheel, W/A/S/D/E/Q) and click picking of
-// entities against their boxes.
+// entities against their meshes' boxes.
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include <glm/mat4x4.hpp>
@@ -40,6 +41,9 @@ struct BoxSelectionInput {
 // rectangle (edges included), in the world's archetype and row order.
 void CollectEntitiesInScreenRect(core::World& world, const BoxSelectionInput& input);
 
+// A mesh's box in its own space (false when the mesh is unknown).
+using MeshBoundsLookup = std::function<bool(uint32_t meshID, glm::vec3& minimum, glm::vec3& maximum)>;
+
 enum class ViewportDragMode : uint8_t { None = 0, FlyLook = 1, Pan = 2, Orbit = 3, Dolly = 4 };
 
 class ViewportNavigation {
@@ -49,11 +53,13 @@ public:
                 EditorCameraState& camera);
     ViewportDragMode Mode() const { return m_mode; }
 
-    // The nearest entity the layers let be picked under the pixel, or the null id.
-    static EntityID PickEntity(core::World& world, const EditorLayers& layers, const Ray& ray);
+    // The nearest entity the layers let be picked along the ray, or the null id. Each
+    // entity is its mesh's own box (`bounds`, in the mesh's space) placed, turned and
+    // scaled by its transform; a mesh `bounds` does not know is a unit box about the origin.
+    static EntityID PickEntity(core::World& world, const EditorLayers& layers, const Ray& ray, const MeshBoundsLookup& bounds = {});
     // A click: ctrl toggles, shift adds, else selects only the hit (or clears on a miss).
     static void ApplyClick(core::World& world, const EditorLayers& layers, EntitySelection& selection, EditorCameraState& camera, const Ray& ray,
-                           bool shift, bool ctrl);
+                           bool shift, bool ctrl, const MeshBoundsLookup& bounds = {});
     // A box drag: the pickable entities whose position projects inside the
     // rectangle (window pixels, corners in any order) join the selection; without
     // shift or ctrl the selection is replaced. Returns how many were found.

@@ -24,6 +24,12 @@ void EditorLandscape::Flatten() {
     if (m_inUse) Publish();
 }
 
+void EditorLandscape::Restore(const rhi::Heightmap& heightmap, bool inUse) {
+    m_heightmap = heightmap;
+    m_inUse = inUse;
+    Publish();
+}
+
 void EditorLandscape::Publish() const {
     if (m_publish) m_publish(m_inUse ? &m_heightmap : nullptr);
 }

@@ -27,6 +27,8 @@ public:
     void Edited();
     // Reset Landscape: flat at height 0 and layer 0, same grid and cell size.
     void Flatten();
+    // An undone or redone edit: the heightmap and its in-use flag as they were then.
+    void Restore(const rhi::Heightmap& heightmap, bool inUse);
 
     rhi::Heightmap& Heightmap() { return m_heightmap; }
     const rhi::Heightmap& Heightmap() const { return m_heightmap; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "editor/shell/CommandHistory.h"
 #include "editor/shell/EditorContext.h"
 #include "editor/shell/EditorRegistry.h"
 #include "editor/shell/FixedBuffer.h"
@@ -10,6 +11,7 @@
 #include "editor/shell/ModesPanel.h"
 #include "editor/world/EditorFoliage.h"
 #include "editor/world/EditorLandscape.h"
+#include "editor/world/FoliageStrokeCommand.h"
 #include "ui/Gui.h"
 
 namespace zorv::editor {
@@ -95,9 +97,12 @@ bool FoliageTool::DrawPanel(ui::Gui& gui) {
 }
 
 void FoliageTool::DrawViewportOverlay(EditorContext& context, ui::Gui& gui, float, float) {
-    if (!m_foliage || context.IsPlaying()) return;
+    if (!m_foliage) return;
     const ModesPanel* modes = context.Registry().FindPanelAs<ModesPanel>("Modes");
-    if (!modes || modes->ToolMode() != static_cast<uint8_t>(EditorToolMode::Foliage)) return;
+    if (context.IsPlaying() || !modes || modes->ToolMode() != static_cast<uint8_t>(EditorToolMode::Foliage)) {
+        EndStroke(context);
+        return;
+    }
     const ui::GuiInput& in = gui.input;
     const ViewportRect& viewport = context.Viewport();
     const bool held = in.mouseDown[0] && !in.alt && gui.activeId == 0 && viewport.Contains(in.mouseX, in.mouseY) &&
@@ -109,11 +114,24 @@ void FoliageTool::DrawViewportOverlay(EditorContext& context, ui::Gui& gui, floa
         direction = ray.direction;
     }
     const rhi::Heightmap* ground = m_landscape && m_landscape->InUse() ? &m_landscape->Heightmap() : nullptr;
+    // A stroke, from press to release, is one step of the level's history.
+    if (held && !m_stroke) m_stroke = m_foliage->Database().instances;
     // Called every frame so the pacing counts the time between drags too.
     if (m_foliage->Brush().Stroke(m_foliage->Database(), origin, direction, held, in.shift, static_cast<float>(context.FrameDelta()),
                                   ground) != 0) {
+        m_strokeChanged = true;
         Changed(context);
     }
+    if (!in.mouseDown[0]) EndStroke(context);
+}
+
+void FoliageTool::EndStroke(EditorContext& context) {
+    if (m_stroke && m_strokeChanged) {
+        context.Edits().Record(std::make_unique<FoliageStrokeCommand>(m_foliage, std::move(*m_stroke), m_foliage->Database().instances,
+                                                                      [this, &context] { Changed(context); }));
+    }
+    m_stroke.reset();
+    m_strokeChanged = false;
 }
 
 }  // namespace zorv::editor

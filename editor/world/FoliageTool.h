@@ -1,11 +1,15 @@
 #pragma once
 // The "Foliage" dock window: the brush, the active foliage type, new types and
 // Clear All Instances. While the viewport is in foliage mode, left-button
-// dragging over it paints and Shift + dragging erases.
+// dragging over it paints and Shift + dragging erases, each drag one step of
+// the level's history.
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "editor/shell/EditorPanel.h"
+#include "effects/FoliageDB.h"
 
 namespace zorv::editor {
 
@@ -30,12 +34,16 @@ public:
 
 private:
     void Changed(EditorContext& context);
+    // The stroke in progress ended: one history step when it changed the instances.
+    void EndStroke(EditorContext& context);
 
     std::shared_ptr<EditorFoliage> m_foliage;
     std::shared_ptr<EditorLandscape> m_landscape;
     char m_newName[kNameBytes] = {};
     char m_newMesh[kMeshBytes] = {};
     float m_newAlign = 1.0f;
+    std::optional<std::vector<rhi::FoliageInstance>> m_stroke;  // the instances as the stroke in progress found them
+    bool m_strokeChanged = false;
 };
 
 }  // namespace zorv::editor

@@ -6,12 +6,14 @@
 #include <string>
 
 #include "core/NumberParse.h"
+#include "editor/shell/CommandHistory.h"
 #include "editor/shell/EditorContext.h"
 #include "editor/shell/EditorEngineServices.h"
 #include "editor/shell/EditorRegistry.h"
 #include "editor/shell/GizmoGeometry.h"
 #include "editor/shell/ModesPanel.h"
 #include "editor/world/EditorLandscape.h"
+#include "editor/world/LandscapeStrokeCommand.h"
 #include "ui/Gui.h"
 
 namespace zorv::editor {
@@ -19,7 +21,7 @@ namespace {
 
 constexpr ui::Color kActive{0.29f, 0.56f, 1.0f, 1.0f};
 constexpr uint32_t kButtonColour = 13;
-constexpr const char* kKinds[4] = {"Raise", "Lower", "Flatten", "Smooth"};
+constexpr const char* kSculptKinds[4] = {"Raise", "Lower", "Flatten", "Smooth"};
 
 // A button drawn in the active colour when it is the current choice.
 bool ChoiceButton(ui::Gui& gui, const char* label, bool current, float width) {
@@ -75,7 +77,7 @@ void LandscapeTool::DrawPanel(ui::Gui& gui) {
         gui.Text("Brush Kind");
         for (uint8_t kind = 0; kind < 4; ++kind) {
             if (kind > 0) gui.SameLine();
-            if (ChoiceButton(gui, kKinds[kind], brush.kind == kind, 86.0f)) brush.kind = kind;
+            if (ChoiceButton(gui, kSculptKinds[kind], brush.kind == kind, 86.0f)) brush.kind = kind;
         }
         gui.Spacing();
         gui.Separator();
@@ -89,18 +91,35 @@ void LandscapeTool::DrawPanel(ui::Gui& gui) {
 }
 
 void LandscapeTool::DrawViewportOverlay(EditorContext& context, ui::Gui& gui, float, float) {
-    if (!m_landscape || context.IsPlaying() || !InLandscapeMode(context)) return;
+    if (!m_landscape) return;
     const ui::GuiInput& in = gui.input;
     const ViewportRect& viewport = context.Viewport();
-    if (!in.mouseDown[0] || in.alt || gui.activeId != 0 || !viewport.Contains(in.mouseX, in.mouseY) ||
+    const bool active = !context.IsPlaying() && InLandscapeMode(context);
+    // A stroke lasts from the press to the release, wherever the mouse goes meanwhile.
+    if (!active || !in.mouseDown[0]) EndStroke(context);
+    if (!active || !in.mouseDown[0] || in.alt || gui.activeId != 0 || !viewport.Contains(in.mouseX, in.mouseY) ||
         gui.IsMouseOverPopup(in.mouseX, in.mouseY))
         return;
+    if (!m_stroke) m_stroke = LandscapeStrokeCommand::State{m_landscape->Heightmap(), m_landscape->InUse()};
     const Ray ray = context.SceneRay({in.mouseX, in.mouseY});
     if (m_landscape->Brush().Stroke(m_landscape->Heightmap(), ray.origin, ray.direction, true,
                                     static_cast<float>(context.FrameDelta()))) {
         m_landscape->Edited();
+        m_strokeChanged = true;
         context.MarkLevelDataModified();
     }
+}
+
+void LandscapeTool::EndStroke(EditorContext& context) {
+    if (m_stroke && m_strokeChanged) RecordStroke(context, std::move(*m_stroke));
+    m_stroke.reset();
+    m_strokeChanged = false;
+}
+
+void LandscapeTool::RecordStroke(EditorContext& context, LandscapeStrokeCommand::State before) {
+    LandscapeStrokeCommand::State after{m_landscape->Heightmap(), m_landscape->InUse()};
+    context.Edits().Record(std::make_unique<LandscapeStrokeCommand>(m_landscape, std::move(before), std::move(after),
+                                                                    [&context] { context.MarkLevelDataModified(); }));
 }
 
 std::string LandscapeTool::Describe() const {
@@ -110,7 +129,7 @@ std::string LandscapeTool::Describe() const {
     char text[240];
     std::snprintf(text, sizeof(text),
                   "%s %s, radius %.2f, strength %.2f, target %.2f, layer %u, paint %.2f; %u x %u cells @ %.2fm, highest %.2f%s",
-                  b.mode == LandscapeBrush::Paint ? "paint" : "sculpt", kKinds[std::min<uint8_t>(b.kind, 3)],
+                  b.mode == LandscapeBrush::Paint ? "paint" : "sculpt", kSculptKinds[std::min<uint8_t>(b.kind, 3)],
                   static_cast<double>(b.radius), static_cast<double>(b.strength), static_cast<double>(b.flattenTarget),
                   b.paintLayer, static_cast<double>(b.paintStrength), map.cellsX, map.cellsZ,
                   static_cast<double>(map.cellSize), static_cast<double>(highest), m_landscape->InUse() ? "" : " (flat, unused)");
@@ -175,8 +194,10 @@ std::vector<EditorConsoleCommand> LandscapeTool::ConsoleCommands() {
                          if (!given) return usage;
                          seconds = *given;
                      }
+                     LandscapeStrokeCommand::State before{m_landscape->Heightmap(), m_landscape->InUse()};
                      brush.StrokeAt(m_landscape->Heightmap(), *value, *z, seconds);
                      m_landscape->Edited();
+                     RecordStroke(context, std::move(before));
                      context.MarkLevelDataModified();
                      return Describe();
                  }

@@ -1,12 +1,15 @@
 #pragma once
 // The "Landscape" dock window: sculpt or paint, the brush kind and settings,
 // and Reset Landscape. While the viewport is in landscape mode, each frame of
-// left-button dragging over it is one brush stroke step. "editor.landscape"
+// left-button dragging over it is one brush stroke step, and the drag from
+// press to release is one step of the level's history. "editor.landscape"
 // drives the same settings and strokes from the console.
 
 #include <memory>
+#include <optional>
 
 #include "editor/shell/EditorPanel.h"
+#include "editor/world/LandscapeStrokeCommand.h"
 
 namespace zorv::core {
 class World;
@@ -31,8 +34,14 @@ public:
 
 private:
     std::string Describe() const;
+    // The stroke in progress ended: one history step when it changed the landscape.
+    void EndStroke(EditorContext& context);
+    // The landscape changed from `before` to what it is now: one history step.
+    void RecordStroke(EditorContext& context, LandscapeStrokeCommand::State before);
 
     std::shared_ptr<EditorLandscape> m_landscape;
+    std::optional<LandscapeStrokeCommand::State> m_stroke;  // the landscape as the stroke in progress found it
+    bool m_strokeChanged = false;
 };
 
 }  // namespace zorv::editor

@@ -183,9 +183,10 @@ void RenderModule::Render(Engine& engine) {
         m_frameView = MakeMeshPreviewFrameView(m_meshPreview, static_cast<float>(w), static_cast<float>(h));
     } else if (world) {
         rhi::ExtractFrameView(*world, freeCamera, aspect, m_frameView);
-        // A gameplay camera above the resting priority (script, sequence) takes the view.
+        // A gameplay camera above the resting priority (script, sequence) takes the view,
+        // unless the editor's camera keeps it while the level is edited.
         const GameplayModule& gameplay = engine.Get<GameplayModule>();
-        if (gameplay.OverridesView()) {
+        if (!freeCamera.keepsView && gameplay.OverridesView()) {
             const gameplay::CameraManager& cameras = *gameplay.GetCameraManager();
             m_frameView.camera = rhi::MakeFrameCamera(cameras.outPosition, cameras.outRotation, cameras.outFov, aspect);
         }

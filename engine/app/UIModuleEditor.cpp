@@ -198,7 +198,8 @@ void UIModule::StartEditor(Engine& engine) {
     editor::EditorApp* editor = m_editor.get();
     engine.Get<RenderModule>().SetFreeCameraSource([editor] {
         const editor::EditorCameraState& camera = editor->Camera();
-        return rhi::FreeCamera{camera.position, camera.yaw, camera.pitch, camera.fovDegrees};
+        // The scene's own cameras are shown only to a possessed play session.
+        return rhi::FreeCamera{camera.position, camera.yaw, camera.pitch, camera.fovDegrees, !editor->IsPlaying() || editor->IsPlayEjected()};
     });
     engine.Get<RenderModule>().SetWorldLinesSource([editor](core::World& world, std::vector<DebugLine>& out) {
         if (!editor->Preferences().showLightGizmos) return;

@@ -35,12 +35,19 @@ bool PushMouseEvent(float x, float y, int button, bool down) {
     const SDL_WindowID window = focus ? SDL_GetWindowID(focus) : 0;
     // The relative motion is measured from the last injected position, as a real mouse's would be.
     static float lastX = x, lastY = y;
+    // While the window holds the pointer (relative mode) it stays where it was held, as a hand's
+    // does: only the motion reports the move.
+    static float shownX = x, shownY = y;
+    if (!(focus && SDL_GetWindowRelativeMouseMode(focus))) {
+        shownX = x;
+        shownY = y;
+    }
     SDL_Event motion{};
     motion.type = SDL_EVENT_MOUSE_MOTION;
     motion.motion.timestamp = SDL_GetTicksNS();
     motion.motion.windowID = window;
-    motion.motion.x = x;
-    motion.motion.y = y;
+    motion.motion.x = shownX;
+    motion.motion.y = shownY;
     motion.motion.xrel = x - lastX;
     motion.motion.yrel = y - lastY;
     lastX = x;
@@ -57,8 +64,8 @@ bool PushMouseEvent(float x, float y, int button, bool down) {
     press.button.button = static_cast<Uint8>(button);
     press.button.down = down;
     press.button.clicks = 1;
-    press.button.x = x;
-    press.button.y = y;
+    press.button.x = shownX;
+    press.button.y = shownY;
     if (!SDL_PushEvent(&press)) {
         std::fprintf(stderr, "[PAL] PushMouseEvent: SDL_PushEvent failed: %s\n", SDL_GetError());
         return false;

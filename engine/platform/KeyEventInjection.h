@@ -13,7 +13,8 @@ namespace zorv::platform {
 bool PushKeyEvent(KeyCode key, bool down);
 // The mouse moved to window pixels (x, y), then, when `button` is 1 to 3
 // (left, middle, right), that button pressed (`down`) or released there; false,
-// after one log line, when SDL refuses an event.
+// after one log line, when SDL refuses an event. While the window holds the
+// pointer (relative mouse mode) the pointer stays put and only the motion moves.
 bool PushMouseEvent(float x, float y, int button, bool down);
 // The mouse moved to window pixels (x, y), then the wheel turned by `steps`
 // (positive away from the user); false, after one log line, when SDL refuses an event.

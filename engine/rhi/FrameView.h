@@ -24,6 +24,9 @@ struct FreeCamera {
     float yaw = 0.0f;
     float pitch = 0.3f;
     float fovDegrees = 60.0f;
+    // The editor's camera while the level is edited: camera entities and
+    // gameplay cameras do not take the view from it.
+    bool keepsView = false;
 };
 
 struct FrameCamera {

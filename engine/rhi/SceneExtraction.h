@@ -13,7 +13,7 @@ namespace zorv::rhi {
 // Fills `out` (its lists are reused, so a steady scene allocates nothing):
 // - camera: the first entity (lowest index) with an active CameraComponent and a
 //   Transform, seen from its world position and rotation with its field of view;
-//   otherwise the free camera;
+//   otherwise, or when the free camera keeps the view, the free camera;
 // - lights: point, spot and area light components, those with a Transform
 //   first, moved to the entity's world placement (position offset, direction
 //   rotated), then those without one as they are;

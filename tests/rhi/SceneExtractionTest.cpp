@@ -1,6 +1,7 @@
 // Scene extraction: the world becomes the frame view the renderer draws, with
 // world placements along the parent chain, the camera entity chosen over the
-// free camera and the DigitalHuman faces the point-cloud pass draws.
+// free camera (unless the free camera keeps the view) and the DigitalHuman
+// faces the point-cloud pass draws.
 
 #include <gtest/gtest.h>
 
@@ -231,7 +232,7 @@ TEST_F(SceneExtractionTest, DigitalHumanFacesAreCarriedAtTheirWorldMatrixWithThe
     EXPECT_TRUE(view.instances.empty());
 }
 
-TEST_F(SceneExtractionTest, TheActiveCameraEntityWinsOverTheFreeCamera) {
+TEST_F(SceneExtractionTest, TheActiveCameraEntityWinsOverTheFreeCameraUnlessItKeepsTheView) {
     FreeCamera free;
     ExtractFrameView(world, free, kAspect, view);
     EXPECT_FALSE(view.camera.entity.IsValid());
@@ -267,6 +268,14 @@ TEST_F(SceneExtractionTest, TheActiveCameraEntityWinsOverTheFreeCamera) {
     world.AddComponent(later, CameraComponent{});
     ExtractFrameView(world, free, kAspect, view);
     EXPECT_EQ(view.camera.entity, eye);
+
+    // A free camera that keeps the view (the editor's, while the level is edited) passes over them all.
+    FreeCamera editing;
+    editing.position = {1.0f, 2.0f, 3.0f};
+    editing.keepsView = true;
+    ExtractFrameView(world, editing, kAspect, view);
+    EXPECT_FALSE(view.camera.entity.IsValid());
+    ExpectNear(view.camera.viewProjection, MakeFreeFrameCamera(editing, kAspect).viewProjection, "the editor's view");
 }
 
 TEST_F(SceneExtractionTest, LightsAreMovedToTheirEntitysWorldPlacement) {

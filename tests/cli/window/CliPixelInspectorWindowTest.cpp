@@ -40,13 +40,15 @@ TEST(CliPixelInspectorWindow, ItReadsTheRenderedPixelUnderALockedPointAndNamesTh
     ReopenWorkspaceProject(ws);
     fs::copy_file(fs::path(ZORV_SAMPLE_PROJECT_DIR) / "Scenes" / "Main.json", ws.root / "Main.json");
     const fs::path shot = ws.root / "pixel.png";
-    // Sky at the top of the viewport, the ground at its lower left, the crate a little right of and below its middle.
+    // The editor camera framed on the crate and backed off with the wheel: sky at the top of the viewport, the
+    // ground at its lower left, the crate a little right of and below its middle.
     const std::string exec =
-        "wait 3;editor.panel Pixel Inspector;editor.pixel 0.5 0.05;wait 4;editor.pixel status;editor.pixel 0.2 0.9;wait 4;"
-        "editor.pixel status;editor.pixel 0.658 0.8;wait 4;editor.pixel status;editor.pixel abc 1;editor.pixel 0.5;"
+        "wait 3;editor.select Crate;editor.frame selection;wait 4;input.mouse 480 300 wheel -5;wait 4;editor.select;wait 2;"
+        "editor.panel Pixel Inspector;editor.pixel 0.5 0.05;wait 4;editor.pixel status;editor.pixel 0.154 0.92;wait 4;"
+        "editor.pixel status;editor.pixel 0.656 0.768;wait 4;editor.pixel status;editor.pixel abc 1;editor.pixel 0.5;"
         "editor.pixel 7 -3;wait 4;editor.pixel status";
     const RunResult r = RunProgram(program,
-                                   {"--window=0,0,1280,720", "--scene=Main.json", "--frames=36",
+                                   {"--window=0,0,1280,720", "--scene=Main.json", "--frames=46",
                                     "--screenshot=" + shot.string(), "--exec=" + exec},
                                    ws, ws.root, std::chrono::seconds(240));
     ASSERT_FALSE(r.timedOut);
@@ -57,8 +59,8 @@ TEST(CliPixelInspectorWindow, ItReadsTheRenderedPixelUnderALockedPointAndNamesTh
         log,
         {"[App] --exec: editor.panel Pixel Inspector -> shown Pixel Inspector",
          "[App] --exec: editor.pixel 0.5 0.05 -> inspecting 0.5 0.05",
-         "[App] --exec: editor.pixel 0.2 0.9 -> inspecting 0.2 0.9",
-         "[App] --exec: editor.pixel 0.658 0.8 -> inspecting 0.658 0.8",
+         "[App] --exec: editor.pixel 0.154 0.92 -> inspecting 0.154 0.92",
+         "[App] --exec: editor.pixel 0.656 0.768 -> inspecting 0.656 0.768",
          "[App] --exec: editor.pixel abc 1 -> inspecting abc 1",
          "[App] --exec: editor.pixel 0.5 -> usage: editor.pixel <u> <v>",
          "[App] --exec: editor.pixel 7 -3 -> inspecting 7 -3",

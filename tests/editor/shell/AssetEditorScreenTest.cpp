@@ -20,6 +20,7 @@
 #include "core/Log.h"
 #include "editor/shell/AssetEditorScreen.h"
 #include "editor/shell/AssetFileSavedHook.h"
+#include "editor/shell/CommandHistory.h"
 #include "platform/FileDialogs.h"
 #include "tests/core/CapturedLog.h"
 
@@ -192,6 +193,57 @@ TEST_F(AssetEditorScreenTest, SaveWritesTheDocumentAndAFailureKeepsTheOldFileAnd
     for (const auto& entry : fs::directory_iterator(root / "new" / "deeper")) {
         EXPECT_EQ(entry.path().filename(), "nine.curve") << "no temporary file stays behind";
     }
+}
+
+// The document keeps its own history: the edits between two looks at it are
+// one step, undoing and redoing hands its earlier bytes back, the modified flag
+// follows the saved bytes, and opening a document starts the history afresh.
+TEST_F(AssetEditorScreenTest, EachFinishedEditIsOneStepOfTheDocumentsOwnHistory) {
+    NumberScreen screen;
+    screen.Open((root / "good.curve").string());
+    CommandHistory& history = *screen.EditHistory();
+    EXPECT_EQ(history.UndoCount(), 0u);
+    screen.MarkDirty();  // marked, but nothing changed: no step
+    EXPECT_EQ(screen.EditHistory()->UndoCount(), 0u);
+
+    screen.value = 9;
+    screen.MarkDirty();
+    screen.value = 11;
+    screen.MarkDirty();
+    ASSERT_EQ(screen.EditHistory()->UndoCount(), 1u) << "two changes before the history looked are one step";
+    screen.value = 12;
+    screen.MarkDirty();
+    ASSERT_EQ(screen.EditHistory()->UndoCount(), 2u);
+    EXPECT_EQ(history.GetUndoNames().front(), "Edit Curve");
+
+    history.Undo();
+    EXPECT_EQ(screen.value, 11);
+    EXPECT_TRUE(screen.IsDirty());
+    history.Undo();
+    EXPECT_EQ(screen.value, 7);
+    EXPECT_FALSE(screen.IsDirty()) << "back to the bytes on disk";
+    history.Redo();
+    EXPECT_EQ(screen.value, 11);
+    EXPECT_TRUE(screen.IsDirty());
+    EXPECT_EQ(screen.EditHistory()->UndoCount(), 1u) << "a redone step is not captured again";
+
+    // Saved at 11: undoing leaves the saved bytes, redoing comes back to them.
+    ASSERT_TRUE(screen.SaveToFile({}));
+    history.Undo();
+    EXPECT_EQ(screen.value, 7);
+    EXPECT_TRUE(screen.IsDirty());
+    history.Redo();
+    EXPECT_FALSE(screen.IsDirty());
+    // A new edit drops what could have been redone.
+    history.Undo();
+    screen.value = 30;
+    screen.MarkDirty();
+    EXPECT_EQ(screen.EditHistory()->UndoCount(), 1u);
+    EXPECT_EQ(screen.EditHistory()->RedoCount(), 0u);
+
+    screen.Open((root / "good.curve").string());
+    EXPECT_EQ(screen.EditHistory()->UndoCount(), 0u) << "another document has a history of its own";
+    EXPECT_EQ(screen.value, 11);
 }
 
 // An untitled document asks for its path; a cancel is no failure and says

@@ -1,4 +1,4 @@
-// The level view's click pick: the nearest box in front of the ray among the
+// The level view's click pick: the nearest mesh box in front of the ray among the
 // pickable entities, the first in world order on a tie, never the box the ray
 // starts in; and a click in the editor's frames selecting what it picks.
 
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "editor/shell/EditorLayers.h"
 #include "editor/shell/GizmoGeometry.h"
@@ -93,6 +94,53 @@ TEST_F(ViewportPick, TheNearestPickableBoxInFrontOfTheRayIsPicked) {
         layers[4].locked = true;
         for (const Box& b : c.boxes) Add(b);
         EXPECT_EQ(Picked(c.ray), c.picked);
+    }
+}
+
+// Each entity is picked over its own mesh's box, placed, turned and scaled by its
+// transform: a 1 x 3 x 1 pillar whose origin is its foot is picked at its top, not
+// below its foot; a mesh without known bounds keeps the unit box.
+TEST(ViewportPickBounds, EachMeshIsPickedOverItsOwnBox) {
+    constexpr uint32_t kPillar = 40, kUnknown = 41;
+    const MeshBoundsLookup bounds = [](uint32_t mesh, glm::vec3& low, glm::vec3& high) {
+        if (mesh != kPillar) return false;
+        low = {-0.5f, 0.0f, -0.5f};
+        high = {0.5f, 3.0f, 0.5f};
+        return true;
+    };
+    const glm::quat lying = glm::angleAxis(glm::radians(90.0f), glm::vec3(0.0f, 0.0f, 1.0f));  // top towards -x
+    const struct {
+        const char* name;
+        uint32_t mesh;
+        glm::quat rotation;
+        glm::vec3 scale;
+        Ray ray;
+        bool picked;
+    } cases[] = {
+        {"the pillar's top", kPillar, {1, 0, 0, 0}, {1, 1, 1}, {{0, 2.7f, -10}, {0, 0, 1}}, true},
+        {"below the pillar's foot", kPillar, {1, 0, 0, 0}, {1, 1, 1}, {{0, -0.3f, -10}, {0, 0, 1}}, false},
+        {"above its top", kPillar, {1, 0, 0, 0}, {1, 1, 1}, {{0, 3.2f, -10}, {0, 0, 1}}, false},
+        {"a slanted ray down onto its top", kPillar, {1, 0, 0, 0}, {1, 1, 1}, {{0, 12.9f, -10}, {0, -1, 1}}, true},
+        {"lying, its top is towards -x", kPillar, lying, {1, 1, 1}, {{-2.7f, 10, 0}, {0, -1, 0}}, true},
+        {"lying, nothing stands up", kPillar, lying, {1, 1, 1}, {{0, 2.7f, -10}, {0, 0, 1}}, false},
+        {"scaled twice, twice as tall", kPillar, {1, 0, 0, 0}, {2, 2, 2}, {{0, 5.5f, -10}, {0, 0, 1}}, true},
+        {"an unknown mesh keeps the unit box", kUnknown, {1, 0, 0, 0}, {1, 1, 1}, {{0, -0.3f, -10}, {0, 0, 1}}, true},
+        {"a unit box ends at half a metre", kUnknown, {1, 0, 0, 0}, {1, 1, 1}, {{0, 0.7f, -10}, {0, 0, 1}}, false},
+        {"a flattened entity is nothing to pick", kPillar, {1, 0, 0, 0}, {1, 0, 1}, {{0, 0.0f, -10}, {0, 0, 1}}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        core::World world;
+        const EntityID e = world.CreateEntity();
+        Transform t;
+        t.rotation = c.rotation;
+        t.scale = c.scale;
+        world.AddComponent(e, t);
+        MeshComponent mesh;
+        mesh.meshID = c.mesh;
+        world.AddComponent(e, mesh);
+        EditorLayers layers;
+        EXPECT_EQ(ViewportNavigation::PickEntity(world, layers, c.ray, bounds) == e, c.picked);
     }
 }
 

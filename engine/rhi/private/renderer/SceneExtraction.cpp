@@ -123,7 +123,7 @@ void ExtractFrameView(core::World& world, const FreeCamera& freeCamera, float as
     // Camera: the active camera entity with the lowest index, else the free camera.
     EntityID cameraEntity{};
     world.Each<Transform, CameraComponent>([&](EntityID e, Transform&, CameraComponent& camera) {
-        if (!camera.active) return;
+        if (!camera.active || freeCamera.keepsView) return;
         if (!cameraEntity.IsValid() || e.index < cameraEntity.index) cameraEntity = e;
     });
     if (cameraEntity.IsValid()) {
