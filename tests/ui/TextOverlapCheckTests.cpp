@@ -117,6 +117,14 @@ TEST(TextOverlapCheck, FindsTextOverTextOutsideItsWidgetPastTheDisplayOrCutShort
         {"a toast past the right edge", [](UIDrawContext& l) {
              l.DrawText("Saved the level", {360, 280}, 16, kInk);
          }, {"\"Saved the level\" past the display"}},
+        {"names in Latin-1 letters", [](UIDrawContext& l) {
+             l.DrawText("Z\xC3\xA4\xC3\xB6\xC3\xBC", {10, 10}, 16, kInk);
+             l.DrawText("\xC3\xA9t\xC3\xA9 Stra\xC3\x9F" "e \xC3\x85\xC3\xB8", {10, 40}, 16, kInk);
+         }, {}},
+        {"letters the font lacks, among others and alone", [](UIDrawContext& l) {
+             l.DrawText("Zorv \xE4\xB8\xAD", {10, 10}, 16, kInk);
+             l.DrawText("\xE4\xB8\xAD\xE6\x96\x87", {10, 40}, 16, kInk);
+         }, {"\"Zorv \xE4\xB8\xAD\" draws U+4E2D as a blank", "\"\xE4\xB8\xAD\xE6\x96\x87\" draws U+4E2D as a blank"}},
         {"scrolled out of a window", [](UIDrawContext& l) {
              l.PushClipRect({0, 0, 400, 100});
              l.DrawText("Row", {10, 200}, 16, kInk);
