@@ -22,6 +22,18 @@ std::string KeyCommand(const std::vector<std::string>& args) {
     return std::string(platform::KeyCodeName(*key)) + (down ? " down" : " up");
 }
 
+// A typed line is a person's: longer than this it is no typing.
+constexpr size_t kMaxTypedBytes = 256;
+
+std::string TextCommand(const std::vector<std::string>& args) {
+    if (args.empty()) return "usage: input.text <text>";
+    std::string text = args[0];  // blanks between words arrive as several words
+    for (size_t i = 1; i < args.size(); ++i) text += " " + args[i];
+    if (text.size() > kMaxTypedBytes) return "error: the text is too long";
+    if (!platform::PushTextEvent(text)) return "error: the text event could not be queued";
+    return "typed " + text;
+}
+
 std::string DropCommand(const std::vector<std::string>& args) {
     const std::string usage = "usage: input.drop <x> <y> <path>";
     if (args.size() < 3) return usage;
@@ -84,6 +96,9 @@ void RegisterInputKeyCommand() {
         MouseCommand);
     core::ConsoleSystem::Instance().RegisterCommand(
         "input.key", "input.key <key> down|up: a key event as if typed (the window's event queue)", KeyCommand);
+    core::ConsoleSystem::Instance().RegisterCommand(
+        "input.text", "input.text <text>: text typed as the keyboard's input method delivers it (the window's event queue)",
+        TextCommand);
     core::ConsoleSystem::Instance().RegisterCommand(
         "input.drop", "input.drop <x> <y> <path>: a file dropped on the window at those pixels (the window's event queue)",
         DropCommand);

@@ -84,6 +84,23 @@ bool PushMouseWheelEvent(float x, float y, float steps) {
     return true;
 }
 
+bool PushTextEvent(const std::string& text) {
+    // The event carries a pointer: the text stays alive until well after the pump that reads it.
+    static std::deque<std::string> texts;
+    texts.push_back(text);
+    if (texts.size() > 64) texts.pop_front();
+    SDL_Event event{};
+    event.type = SDL_EVENT_TEXT_INPUT;
+    event.text.timestamp = SDL_GetTicksNS();
+    event.text.text = texts.back().c_str();
+    if (SDL_Window* focus = SDL_GetKeyboardFocus()) event.text.windowID = SDL_GetWindowID(focus);
+    if (!SDL_PushEvent(&event)) {
+        std::fprintf(stderr, "[PAL] PushTextEvent: SDL_PushEvent failed: %s\n", SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
 bool PushFileDropEvent(const std::string& path, float x, float y) {
     // The event carries a pointer: the text stays alive until well after the pump that reads it.
     static std::deque<std::string> texts;

@@ -18,6 +18,9 @@ bool PushMouseEvent(float x, float y, int button, bool down);
 // The mouse moved to window pixels (x, y), then the wheel turned by `steps`
 // (positive away from the user); false, after one log line, when SDL refuses an event.
 bool PushMouseWheelEvent(float x, float y, float steps);
+// Text typed as the keyboard's input method delivers it (UTF-8, letters a key
+// alone cannot name such as ä); false, after one log line, when SDL refuses the event.
+bool PushTextEvent(const std::string& text);
 // A file dropped at window pixels (x, y); false, after one log line, when SDL refuses the event.
 bool PushFileDropEvent(const std::string& path, float x, float y);
 
