@@ -119,6 +119,11 @@ std::vector<TextClashFinding> FindTextClashes(const UIDrawContext& list, const F
             run.scope = clipStarts.empty() ? -1 : clipStarts.front();
             run.clipped = clipStarts.empty() ? 0 : 1;
             if (run.visible.w <= kClashSlack || run.visible.h <= kClashSlack) continue;
+            if (t.size < kMinReadableTextSize) {
+                char size[16];
+                std::snprintf(size, sizeof(size), "%.0f px", t.size);
+                findings.push_back({TextClash::TooSmall, run.text, size, ink, {}});
+            }
             for (size_t i = 0; i < run.text.size();) {
                 const uint32_t c = Font::DecodeUtf8(run.text, i);
                 if (c < 32 || font.HasGlyph(c)) continue;
@@ -177,6 +182,8 @@ std::string DescribeTextClash(const TextClashFinding& f) {
                           f.against.h);
             return "\"" + f.text + "\" cut short" + where + cut;
         }
+        case TextClash::TooSmall:
+            return "\"" + f.text + "\" too small to read (" + f.other + ")" + where;
         case TextClash::MissingGlyph:
             return "\"" + f.text + "\" draws " + f.other + " as a blank" + where;
     }

@@ -17,7 +17,11 @@ enum class TextClash : uint8_t {
     PastDisplay = 2,
     CutShort = 3,
     MissingGlyph = 4,  // a character the font has no glyph for, drawn as a blank
+    TooSmall = 5,      // drawn below kMinReadableTextSize: thin strokes drop out and letters go missing
 };
+
+// Below this pixel height the glyphs, scaled down from the baked size, lose their thin strokes.
+inline constexpr float kMinReadableTextSize = 12.0f;
 
 struct TextClashFinding {
     TextClash kind = TextClash::OverOtherText;
@@ -35,11 +39,11 @@ struct TextClashFinding {
 // scrolls sideways (PushClipCmd::scrolls: a field's text, a canvas that pans); one
 // cut at the top or bottom is a row scrolled out of view, unless its clip is laid
 // out to hold its words whole (PushClipCmd::keepsWhole), where any cut is a fault.
-// A visible line holding a character the font cannot draw is reported too.
+// A visible line holding a character the font cannot draw, or drawn too small to read, is reported too.
 std::vector<TextClashFinding> FindTextClashes(const UIDrawContext& list, const Font& font, Rect display);
 
 // One line: `"Type" over "Name"`, `"Save" outside its widget`, `"ready" past the display`,
-// `"Save As..." cut short`, `"Zäöü" draws U+00E4 as a blank`.
+// `"Save As..." cut short`, `"Zäöü" draws U+00E4 as a blank`, `"Metallic" too small to read (10 px)`.
 std::string DescribeTextClash(const TextClashFinding& finding);
 
 }  // namespace zorv::ui

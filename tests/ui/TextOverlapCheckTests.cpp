@@ -125,6 +125,12 @@ TEST(TextOverlapCheck, FindsTextOverTextOutsideItsWidgetPastTheDisplayOrCutShort
              l.DrawText("Zorv \xE4\xB8\xAD", {10, 10}, 16, kInk);
              l.DrawText("\xE4\xB8\xAD\xE6\x96\x87", {10, 40}, 16, kInk);
          }, {"\"Zorv \xE4\xB8\xAD\" draws U+4E2D as a blank", "\"\xE4\xB8\xAD\xE6\x96\x87\" draws U+4E2D as a blank"}},
+        {"a canvas's pin labels at a size whose strokes drop out, and its title at one that keeps them", [](UIDrawContext& l) {
+             l.PushScrollingClipRect({0, 0, 400, 300});
+             l.DrawText("Metallic", {10, 10}, 11, kInk);
+             l.DrawText("Output", {10, 40}, 12, kInk);
+             l.PopClipRect();
+         }, {"\"Metallic\" too small to read (11 px)"}},
         {"scrolled out of a window", [](UIDrawContext& l) {
              l.PushClipRect({0, 0, 400, 100});
              l.DrawText("Row", {10, 200}, 16, kInk);
