@@ -240,6 +240,36 @@ TEST_F(TextOverlapCheckGui, OrdinaryWidgetsDrawNoClashAtEitherScale) {
     }
 }
 
+// A colour field keeps its value to its row: in a side column as narrow as the Material Editor's an opaque
+// colour shows its three channels, a translucent one its line cut with an ellipsis; a wide row shows all four.
+TEST_F(TextOverlapCheckGui, AColourFieldKeepsItsValueToItsRow) {
+    struct Case {
+        float windowWidth, alpha;
+        const char* value;  // the start of the drawn value
+        bool whole;
+    };
+    const Case cases[] = {{260.0f, 1.0f, "1.00, 1.00, 1.00", true},
+                          {260.0f, 0.5f, "1.00, 1.00, 1.0", false},
+                          {600.0f, 1.0f, "1.00, 1.00, 1.00, 1.00", true}};
+    for (const Case& c : cases) {
+        float colour[4] = {1.0f, 1.0f, 1.0f, c.alpha};
+        Frame([&] {
+            gui.Begin("Properties", {0, 0, c.windowWidth, height}, 1);
+            gui.ColorEdit4("Value", colour);
+            gui.End();
+        });
+        std::string found, value;
+        for (const TextClashFinding& f : FindTextClashes(gui.drawList, TestFont(), {0, 0, width, height}))
+            found += DescribeTextClash(f) + "\n";
+        EXPECT_EQ(found, "") << c.windowWidth << " " << c.alpha;
+        for (const DrawCommand& command : gui.drawList.commands)
+            if (command.Kind() == DrawCommandKind::Text && command.As<TextCmd>().text.starts_with("1.0"))
+                value = command.As<TextCmd>().text;
+        EXPECT_TRUE(value.starts_with(c.value)) << value;
+        EXPECT_EQ(value == c.value, c.whole) << value;
+    }
+}
+
 // Words placed on the spot of words before them, as a fixed column offset does.
 TEST_F(TextOverlapCheckGui, AnItemPlacedOnAnotherIsFound) {
     Frame([&] {
