@@ -295,7 +295,7 @@ void BlueprintEditor::DrawCanvas(ui::Gui& gui, const ui::Rect& rect) {
     // Keys typed into a Details field belong to the field.
     if (Runtime() && !m_typing && gui.input.keyPressed[kKeyF9] && m_canvas.selectedNode != 0)
         (void)ToggleBreakpointOnSelection();
-    draw.DrawText(kHint, {rect.x + 8.0f, rect.y + rect.h - 18.0f}, 11.0f, {0.55f, 0.55f, 0.55f, 1.0f});
+    draw.DrawText(kHint, {rect.x + 8.0f, rect.y + rect.h - 18.0f}, 12.0f, {0.55f, 0.55f, 0.55f, 1.0f});
     if (m_canvas.contextMenuRequested) DrawNodePalette(gui);
     gui.End();
 }

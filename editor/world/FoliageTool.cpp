@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "editor/shell/CommandHistory.h"
 #include "editor/shell/EditorContext.h"
@@ -55,12 +56,19 @@ bool FoliageTool::DrawPanel(ui::Gui& gui) {
     gui.TextDisabled("LMB drag = paint   |   Shift+LMB drag = erase");
     gui.Separator();
     gui.Text("Brush");
-    (void)gui.SliderFloat("Radius", &brush.radius, 0.25f, 50.0f);
-    (void)gui.SliderFloat("Density / m^2", &brush.density, 0.0f, 5.0f);
-    (void)gui.SliderFloat("Scale Min", &brush.scaleMin, 0.05f, 5.0f);
-    (void)gui.SliderFloat("Scale Max", &brush.scaleMax, 0.05f, 5.0f);
+    // A label its share of a narrow panel cannot hold goes on the line above, whole, not cut to "Density /...".
+    const auto slider = [&gui](const char* label, float* value, float min, float max) {
+        const float share = 0.35f * gui.GetAvailableRegion().x - gui.style.framePaddingX;
+        if (gui.CalcTextSize(label, gui.style.fontSize).x <= share) return gui.SliderFloat(label, value, min, max);
+        gui.TextDisabled(label);
+        return gui.SliderFloat(std::string("##") + label, value, min, max);
+    };
+    (void)slider("Radius", &brush.radius, 0.25f, 50.0f);
+    (void)slider("Density / m^2", &brush.density, 0.0f, 5.0f);
+    (void)slider("Scale Min", &brush.scaleMin, 0.05f, 5.0f);
+    (void)slider("Scale Max", &brush.scaleMax, 0.05f, 5.0f);
     brush.scaleMax = std::max(brush.scaleMax, brush.scaleMin);
-    (void)gui.SliderFloat("Surface Offset", &brush.surfaceOffset, -1.0f, 1.0f);
+    (void)slider("Surface Offset", &brush.surfaceOffset, -1.0f, 1.0f);
     gui.Separator();
     gui.Text("Active Type");
     if (db.types.empty()) {

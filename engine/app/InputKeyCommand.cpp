@@ -22,6 +22,18 @@ std::string KeyCommand(const std::vector<std::string>& args) {
     return std::string(platform::KeyCodeName(*key)) + (down ? " down" : " up");
 }
 
+// A typed line is a person's: longer than this it is no typing.
+constexpr size_t kMaxTypedBytes = 256;
+
+std::string TextCommand(const std::vector<std::string>& args) {
+    if (args.empty()) return "usage: input.text <text>";
+    std::string text = args[0];  // blanks between words arrive as several words
+    for (size_t i = 1; i < args.size(); ++i) text += " " + args[i];
+    if (text.size() > kMaxTypedBytes) return "error: the text is too long";
+    if (!platform::PushTextInputEvent(text)) return "error: the text could not be queued";
+    return "typed " + text;
+}
+
 std::string DropCommand(const std::vector<std::string>& args) {
     const std::string usage = "usage: input.drop <x> <y> <path>";
     if (args.size() < 3) return usage;
@@ -38,15 +50,6 @@ std::string DropCommand(const std::vector<std::string>& args) {
     if (path.size() > platform::Input::kMaxDroppedPathBytes) return "error: the path is too long";
     if (!platform::PushFileDropEvent(path, x, y)) return "error: the drop could not be queued";
     return "dropped " + path;
-}
-
-std::string TextCommand(const std::vector<std::string>& args) {
-    if (args.empty()) return "usage: input.text <text>";
-    std::string text = args[0];  // blanks between words arrive as separate words
-    for (size_t i = 1; i < args.size(); ++i) text += " " + args[i];
-    if (text.size() > 256) return "error: the text is too long";
-    if (!platform::PushTextInputEvent(text)) return "error: the text could not be queued";
-    return "typed " + text;
 }
 
 // Window pixels as finite numbers; false on anything else.

@@ -36,21 +36,26 @@ bool Font::LoadFromMemory(const uint8_t* data, size_t size, float px, uint32_t n
     stbtt_packedchar baked[kCharCount];
     int extraCodes[kExtraCount];
     for (int i = 0; i < kExtraCount; ++i) extraCodes[i] = static_cast<int>(kExtraChars[i]);
-    stbtt_pack_range ranges[2]{};
+    constexpr int kExtraStart = kAsciiCount + kLatin1Count;
+    stbtt_pack_range ranges[3]{};
     ranges[0].font_size = px;
     ranges[0].first_unicode_codepoint_in_range = kFirstChar;
     ranges[0].num_chars = kAsciiCount;
     ranges[0].chardata_for_range = baked;
     ranges[1].font_size = px;
-    ranges[1].array_of_unicode_codepoints = extraCodes;
-    ranges[1].num_chars = kExtraCount;
+    ranges[1].first_unicode_codepoint_in_range = kLatin1First;
+    ranges[1].num_chars = kLatin1Count;
     ranges[1].chardata_for_range = baked + kAsciiCount;
+    ranges[2].font_size = px;
+    ranges[2].array_of_unicode_codepoints = extraCodes;
+    ranges[2].num_chars = kExtraCount;
+    ranges[2].chardata_for_range = baked + kExtraStart;
     // The last two rows and columns stay free for the white texel.
     stbtt_pack_context pack;
     int r = stbtt_PackBegin(&pack, pixels.data(), static_cast<int>(n) - 2, static_cast<int>(n) - 2,
                             static_cast<int>(n), 1, nullptr);
     if (r) {
-        r = stbtt_PackFontRanges(&pack, data, 0, ranges, 2);
+        r = stbtt_PackFontRanges(&pack, data, 0, ranges, 3);
         stbtt_PackEnd(&pack);
     }
     if (r <= 0) {
@@ -79,11 +84,12 @@ bool Font::LoadFromMemory(const uint8_t* data, size_t size, float px, uint32_t n
         g.advance = b.xadvance;
         g.baked = 1;
     }
-    for (int i = 0; i < kExtraCount; ++i) {
-        if (stbtt_FindGlyphIndex(&info, extraCodes[i]) != 0) continue;
-        Log<"Rendering">(LogLevel::Warning, "Font: no glyph for U+{:04X}; it draws as a space", extraCodes[i]);
-        glyphs[kAsciiCount + i] = glyphs[0];
-        glyphs[kAsciiCount + i].baked = 0;
+    for (int i = kAsciiCount; i < kCharCount; ++i) {
+        const int code = i < kExtraStart ? kLatin1First + (i - kAsciiCount) : extraCodes[i - kExtraStart];
+        if (stbtt_FindGlyphIndex(&info, code) != 0) continue;
+        Log<"Rendering">(LogLevel::Warning, "Font: no glyph for U+{:04X}; it draws as a space", code);
+        glyphs[i] = glyphs[0];
+        glyphs[i].baked = 0;
     }
     for (uint32_t y = n - 2; y < n; ++y)
         for (uint32_t x = n - 2; x < n; ++x) pixels[static_cast<size_t>(y) * n + x] = 255;
@@ -111,22 +117,33 @@ const Glyph& Font::GetGlyph(char c) const {
     return glyphs[code - kFirstChar];
 }
 
-const Glyph& Font::GlyphFor(uint32_t codepoint) const {
-    if (codepoint >= static_cast<uint32_t>(kFirstChar) && codepoint < static_cast<uint32_t>(kFirstChar + kAsciiCount))
-        return glyphs[codepoint - kFirstChar];
-    for (int i = 0; i < kExtraCount; ++i) {
-        if (kExtraChars[i] == codepoint) return glyphs[kAsciiCount + i];
+namespace {
+
+// The glyph index of a code point, or -1 when the font has no slot for it.
+int GlyphSlot(uint32_t codepoint) {
+    if (codepoint >= static_cast<uint32_t>(Font::kFirstChar) &&
+        codepoint < static_cast<uint32_t>(Font::kFirstChar + Font::kAsciiCount))
+        return static_cast<int>(codepoint) - Font::kFirstChar;
+    if (codepoint >= static_cast<uint32_t>(Font::kLatin1First) &&
+        codepoint < static_cast<uint32_t>(Font::kLatin1First + Font::kLatin1Count))
+        return Font::kAsciiCount + static_cast<int>(codepoint) - Font::kLatin1First;
+    for (int i = 0; i < Font::kExtraCount; ++i) {
+        if (Font::kExtraChars[i] == codepoint) return Font::kAsciiCount + Font::kLatin1Count + i;
     }
-    return glyphs[0];
+    return -1;
+}
+
+}  // namespace
+
+const Glyph& Font::GlyphFor(uint32_t codepoint) const {
+    const int slot = GlyphSlot(codepoint);
+    return slot < 0 ? glyphs[0] : glyphs[slot];
 }
 
 bool Font::HasGlyph(uint32_t codepoint) const {
-    if (codepoint >= static_cast<uint32_t>(kFirstChar) && codepoint < static_cast<uint32_t>(kFirstChar + kAsciiCount))
-        return loaded != 0;
-    for (int i = 0; i < kExtraCount; ++i) {
-        if (kExtraChars[i] == codepoint) return loaded && glyphs[kAsciiCount + i].baked;
-    }
-    return false;
+    const int slot = GlyphSlot(codepoint);
+    if (slot < 0 || !loaded) return false;
+    return slot < kAsciiCount || glyphs[slot].baked;
 }
 
 uint32_t Font::DecodeUtf8(std::string_view text, size_t& i) {

@@ -1,6 +1,7 @@
 #pragma once
-// The UI's single font: printable ASCII and the few other characters the engine's
-// own texts use, baked once into a square coverage atlas.
+// The UI's single font: printable ASCII, the Latin-1 letters names are written in
+// and the few other characters the engine's own texts use, baked once into a
+// square coverage atlas.
 // Text is measured from the baked advances; the renderer draws and uploads it.
 
 #include <cstddef>
@@ -25,14 +26,17 @@ class Font {
 public:
     static constexpr int kFirstChar = 32;
     static constexpr int kAsciiCount = 95;
-    // Beyond ASCII: the signs the engine's and editor's texts write (degree, plus-minus,
-    // squared, middle dot, times, Delta, em dash, ellipsis, arrow, play, bullet, replacement).
-    static constexpr uint32_t kExtraChars[] = {0x00B0, 0x00B1, 0x00B2, 0x00B7, 0x00D7, 0x0394,
-                                               0x2014, 0x2026, 0x2192, 0x25B6, 0x25CF, 0xFFFD};
+    // The Latin-1 Supplement (no-break space to y with diaeresis): the letters of file and
+    // entity names such as ä ö ü é ß, and the signs degree, plus-minus, middle dot, times.
+    static constexpr int kLatin1First = 0xA0;
+    static constexpr int kLatin1Count = 96;
+    // Beyond Latin-1: the signs the engine's and editor's texts write (Delta, em dash,
+    // ellipsis, arrow, play, bullet, replacement).
+    static constexpr uint32_t kExtraChars[] = {0x0394, 0x2014, 0x2026, 0x2192, 0x25B6, 0x25CF, 0xFFFD};
     static constexpr int kExtraCount = static_cast<int>(sizeof(kExtraChars) / sizeof(kExtraChars[0]));
-    static constexpr int kCharCount = kAsciiCount + kExtraCount;
+    static constexpr int kCharCount = kAsciiCount + kLatin1Count + kExtraCount;
 
-    // ASCII from kFirstChar first, then kExtraChars in order.
+    // ASCII from kFirstChar first, then the Latin-1 Supplement, then kExtraChars in order.
     Glyph glyphs[kCharCount]{};
     std::vector<uint8_t> pixels;
     uint32_t atlasSize = 0;

@@ -135,11 +135,14 @@ void Gui::EndFrame() {
     if (tooltipRequested && !tooltipText.empty() && font != nullptr && font->loaded) {
         const Vec2 t = CalcTextSize(tooltipText, style.fontSize);
         const float mx = input.mouseX, my = input.mouseY;
-        const Rect box{mx + 8.0f, my + 8.0f, t.x + 8.0f, t.y + 8.0f};
+        Rect box{mx + 8.0f, my + 8.0f, t.x + 8.0f, t.y + 8.0f};
+        // Kept on the display: near the right edge it moves left, near the bottom above the mouse.
+        if (box.x + box.w > displayWidth) box.x = std::max(displayWidth - box.w, 0.0f);
+        if (box.y + box.h > displayHeight) box.y = std::max(my - 4.0f - box.h, 0.0f);
         drawList.FillRoundedRect(box, style[StyleColor::PopupBg], style.frameRounding);
         drawList.DrawLine({box.x, box.y}, {box.x + box.w, box.y}, style[StyleColor::Border], 1.0f);
         drawList.DrawLine({box.x, box.y + box.h}, {box.x + box.w, box.y + box.h}, style[StyleColor::Border], 1.0f);
-        drawList.DrawText(tooltipText, {mx + 12.0f, my + 12.0f}, style.fontSize, style[StyleColor::Text]);
+        drawList.DrawText(tooltipText, {box.x + 4.0f, box.y + 4.0f}, style.fontSize, style[StyleColor::Text]);
     }
 }
 

@@ -113,6 +113,9 @@ struct PopupEntry {
     uint8_t menu = 0;
     float widthDemand = 0.0f;  // a menu's widest item so far
     uint8_t autoHeight = 0;
+    // A menu without a measured size lays out unseen once; its commands from here are dropped.
+    uint8_t measuring = 0;
+    uint32_t firstCommand = 0;
 };
 
 struct WindowFrame {
@@ -545,6 +548,7 @@ private:
     void OpenPopupFrame(uint32_t id, const Rect& r, float cursorX, float cursorY, uint8_t menu, uint8_t autoHeight);
     void ClampPopup(Rect& r) const;
     void CloseMenuChain(uint32_t parent);
+    void MeasureUnseen(uint32_t firstCommand);
     void CloseAllMenus();
     void CloseEveryPopup();
     // Frame end: click outside, close requests, Escape.

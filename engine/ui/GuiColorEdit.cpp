@@ -74,7 +74,10 @@ bool Gui::ColorEdit4(std::string_view label, float* col) {
             if (!text.empty()) text += ", ";
             text += TwoDecimals(c);
         }
-        drawList.DrawText(text, {swatch.x + swatch.w + 6.0f, row.y + (h - fs) / 2.0f}, fs, style[StyleColor::Text]);
+        // Kept to its row: in a narrow column an opaque colour drops its alpha, else the line ends in an ellipsis.
+        const Rect room{swatch.x + swatch.w + 6.0f, row.y, row.x + row.w - (swatch.x + swatch.w + 6.0f), h};
+        if (c3 >= 1.0f && CalcTextSize(text, fs).x > room.w) text.resize(text.rfind(", "));
+        DrawTextWithin(text, {room.x, row.y + (h - fs) / 2.0f}, fs, style[StyleColor::Text], room);
     }
     const bool hovered = ItemHoverable(id, row);
     const bool clickedRow = hovered && input.mousePressed[0] && disabledDepth == 0;

@@ -104,10 +104,13 @@ bool Gui::BeginPopupContextItem(std::string_view label, int flags) {
     seenIds.insert(id);
     ClampPopup(r);
     if (popupStack.empty()) popupRangeStart = static_cast<uint32_t>(drawList.commands.size());
-    drawList.PushClipRectOverride(r);
+    const uint32_t first = static_cast<uint32_t>(drawList.commands.size());
+    // A fitted popup is a menu: sized to its rows, so a row it cuts is lost.
+    drawList.PushClipRectOverride(r, fitted);
     drawList.FillRoundedRect(r, style[StyleColor::PopupBg], style.frameRounding);
     drawList.DrawLine({r.x, r.y}, {r.x + r.w, r.y}, style[StyleColor::Border], 1.0f);
     OpenPopupFrame(id, r, r.x + style.windowPaddingX, r.y + style.windowPaddingY, fitted ? 1 : 0, 0);
+    if (fitted && menuSizes.find(id) == menuSizes.end()) MeasureUnseen(first);
     return true;
 }
 
@@ -246,7 +249,13 @@ void Gui::EndPopup() {
         }
     }
     if (windowStack.size() > 1) windowStack.pop_back();
-    drawList.PopClipRect();
+    if (!popupStack.empty() && popupStack.back().measuring &&
+        popupStack.back().firstCommand <= drawList.commands.size()) {
+        // Its clip push goes with the rest, so no pop is owed.
+        drawList.commands.erase(drawList.commands.begin() + popupStack.back().firstCommand, drawList.commands.end());
+    } else {
+        drawList.PopClipRect();
+    }
     if (!popupStack.empty()) {
         popupStack.pop_back();
         popupDepth = static_cast<int>(popupStack.size());
@@ -373,7 +382,9 @@ bool Gui::BeginMenu(std::string_view label) {
         if (m.y + m.h > displayHeight) m.h = displayHeight - m.y;
     }
     if (popupStack.empty()) popupRangeStart = static_cast<uint32_t>(drawList.commands.size());
-    drawList.PushClipRectOverride(m);
+    const uint32_t first = static_cast<uint32_t>(drawList.commands.size());
+    // Sized to its rows, a menu never scrolls: a row it cuts is lost.
+    drawList.PushClipRectOverride(m, true);
     drawList.FillRoundedRect(m, style[StyleColor::PopupBg], style.frameRounding);
     const Color border = style[StyleColor::Border];
     drawList.DrawLine({m.x, m.y}, {m.x + m.w, m.y}, border, 1.0f);
@@ -381,7 +392,15 @@ bool Gui::BeginMenu(std::string_view label) {
     drawList.DrawLine({m.x + m.w, m.y + m.h}, {m.x, m.y + m.h}, border, 1.0f);
     drawList.DrawLine({m.x, m.y + m.h}, {m.x, m.y}, border, 1.0f);
     OpenPopupFrame(id, m, m.x + 4.0f, m.y + 4.0f, 1, 0);
+    if (size == menuSizes.end()) MeasureUnseen(first);
     return true;
+}
+
+void Gui::MeasureUnseen(uint32_t firstCommand) {
+    // Drawn at a guessed size, its labels would run into their shortcuts and its last rows be
+    // cut for a frame; laid out unseen instead, it is first shown at the size it needs.
+    popupStack.back().measuring = 1;
+    popupStack.back().firstCommand = firstCommand;
 }
 
 void Gui::EndMenu() { EndPopup(); }

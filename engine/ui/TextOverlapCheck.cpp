@@ -50,9 +50,13 @@ void TextClashLines(const TextCmd& t, const Font& font, std::vector<std::pair<st
         const std::string_view line(t.text.data() + lineBegin, lineEnd - lineBegin);
         float penX = t.position.x;
         if (t.centred) penX -= 0.5f * font.MeasureText(line, t.size).x;
+        const float lineX = penX;
         float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+        bool missing = false;
         for (size_t i = 0; i < line.size();) {
-            const Glyph& g = font.GlyphFor(Font::DecodeUtf8(line, i));
+            const uint32_t c = Font::DecodeUtf8(line, i);
+            missing = missing || (c >= 32 && !font.HasGlyph(c));
+            const Glyph& g = font.GlyphFor(c);
             if (g.width > 0.0f && g.height > 0.0f) {
                 const float gx = penX + scale * g.xOffset, gy = penY + scale * g.yOffset;
                 x0 = std::min(x0, gx), y0 = std::min(y0, gy);
@@ -60,6 +64,9 @@ void TextClashLines(const TextCmd& t, const Font& font, std::vector<std::pair<st
             }
             penX += scale * g.advance;
         }
+        // A line of blanks alone still takes its place on screen, where a person sees nothing.
+        if (!(x1 > x0) && missing && penX > lineX)
+            x0 = lineX, x1 = penX, y0 = penY - scale * font.ascent, y1 = y0 + scale * font.lineHeight;
         if (x1 > x0) out.emplace_back(std::string(line), Rect{x0, y0, x1 - x0, y1 - y0});
         penY += scale * font.lineHeight;
         lineBegin = lineEnd + 1;
@@ -112,6 +119,19 @@ std::vector<TextClashFinding> FindTextClashes(const UIDrawContext& list, const F
             run.scope = clipStarts.empty() ? -1 : clipStarts.front();
             run.clipped = clipStarts.empty() ? 0 : 1;
             if (run.visible.w <= kClashSlack || run.visible.h <= kClashSlack) continue;
+            if (t.size < kMinReadableTextSize) {
+                char size[16];
+                std::snprintf(size, sizeof(size), "%.0f px", t.size);
+                findings.push_back({TextClash::TooSmall, run.text, size, ink, {}});
+            }
+            for (size_t i = 0; i < run.text.size();) {
+                const uint32_t c = Font::DecodeUtf8(run.text, i);
+                if (c < 32 || font.HasGlyph(c)) continue;
+                char code[16];
+                std::snprintf(code, sizeof(code), "U+%04X", static_cast<unsigned>(c));
+                findings.push_back({TextClash::MissingGlyph, run.text, code, ink, {}});
+                break;
+            }
             if (!run.clipped && TextClashPokesOut(ink, display)) {
                 findings.push_back({TextClash::PastDisplay, run.text, {}, ink, display});
             } else if (run.owner.w > 0.0f && run.owner.h > 0.0f && TextClashPokesOut(run.visible, run.owner)) {
@@ -162,6 +182,10 @@ std::string DescribeTextClash(const TextClashFinding& f) {
                           f.against.h);
             return "\"" + f.text + "\" cut short" + where + cut;
         }
+        case TextClash::TooSmall:
+            return "\"" + f.text + "\" too small to read (" + f.other + ")" + where;
+        case TextClash::MissingGlyph:
+            return "\"" + f.text + "\" draws " + f.other + " as a blank" + where;
     }
     return {};
 }

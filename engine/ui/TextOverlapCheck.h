@@ -16,12 +16,17 @@ enum class TextClash : uint8_t {
     OutsideWidget = 1,
     PastDisplay = 2,
     CutShort = 3,
+    MissingGlyph = 4,  // a character the font has no glyph for, drawn as a blank
+    TooSmall = 5,      // drawn below kMinReadableTextSize: thin strokes drop out and letters go missing
 };
+
+// Below this pixel height the glyphs, scaled down from the baked size, lose their thin strokes.
+inline constexpr float kMinReadableTextSize = 12.0f;
 
 struct TextClashFinding {
     TextClash kind = TextClash::OverOtherText;
     std::string text;   // the later run
-    std::string other;  // the earlier run (OverOtherText) else empty
+    std::string other;  // the earlier run (OverOtherText), the missing character as U+XXXX (MissingGlyph), else empty
     Rect rect;          // the run's inked rectangle as seen
     Rect against;       // the other run, the widget, the clip, or the display
 };
@@ -34,10 +39,11 @@ struct TextClashFinding {
 // scrolls sideways (PushClipCmd::scrolls: a field's text, a canvas that pans); one
 // cut at the top or bottom is a row scrolled out of view, unless its clip is laid
 // out to hold its words whole (PushClipCmd::keepsWhole), where any cut is a fault.
+// A visible line holding a character the font cannot draw, or drawn too small to read, is reported too.
 std::vector<TextClashFinding> FindTextClashes(const UIDrawContext& list, const Font& font, Rect display);
 
 // One line: `"Type" over "Name"`, `"Save" outside its widget`, `"ready" past the display`,
-// `"Save As..." cut short`.
+// `"Save As..." cut short`, `"Zäöü" draws U+00E4 as a blank`, `"Metallic" too small to read (10 px)`.
 std::string DescribeTextClash(const TextClashFinding& finding);
 
 }  // namespace zorv::ui

@@ -45,7 +45,9 @@ void UIDrawContext::PushClipRect(const Rect& rect, bool keepsWhole) {
     commands.push_back(DrawCommand{PushClipCmd{rect, 0, static_cast<uint8_t>(keepsWhole ? 1 : 0)}});
 }
 
-void UIDrawContext::PushClipRectOverride(const Rect& rect) { commands.push_back(DrawCommand{PushClipCmd{rect, 1}}); }
+void UIDrawContext::PushClipRectOverride(const Rect& rect, bool keepsWhole) {
+    commands.push_back(DrawCommand{PushClipCmd{rect, 1, static_cast<uint8_t>(keepsWhole ? 1 : 0)}});
+}
 
 void UIDrawContext::PushScrollingClipRect(const Rect& rect) { commands.push_back(DrawCommand{PushClipCmd{rect, 0, 0, 1}}); }
 

@@ -98,7 +98,7 @@ public:
     void FillTriangles(std::vector<Vec2> vertices, const Color& color);
     void DrawImage(const Rect& rect, uint64_t texture, const UVRect& uv, const Color& tint);
     void PushClipRect(const Rect& rect, bool keepsWhole = false);
-    void PushClipRectOverride(const Rect& rect);
+    void PushClipRectOverride(const Rect& rect, bool keepsWhole = false);
     // A clip whose content scrolls or pans sideways under it.
     void PushScrollingClipRect(const Rect& rect);
     void PopClipRect();

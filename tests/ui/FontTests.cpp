@@ -196,3 +196,22 @@ TEST(Font, EveryCharacterTheSourcesWriteHasAGlyphThatInks) {
     EXPECT_FALSE(f.HasGlyph(0x4E2D));
     EXPECT_EQ(&f.GlyphFor(0x4E2D), &f.GlyphFor(' '));
 }
+
+// The letters file and entity names hold: every Latin-1 letter inks its own glyph, of its own
+// width, and a name in them measures as many glyphs as it has letters.
+TEST(Font, DrawsTheLatin1Letters) {
+    const Font& f = BakedFont();
+    ASSERT_TRUE(f.loaded);
+    for (uint32_t c = 0xC0; c <= 0xFF; ++c) {
+        EXPECT_TRUE(f.HasGlyph(c)) << "U+" << std::hex << c;
+        EXPECT_GT(f.GlyphFor(c).width, 0.0f) << "U+" << std::hex << c;
+        EXPECT_NE(&f.GlyphFor(c), &f.GlyphFor(' ')) << "U+" << std::hex << c;
+    }
+    // Accented letters are not their base letter: a glyph of its own, taller than it.
+    EXPECT_LT(f.GlyphFor(0xE4).yOffset, f.GlyphFor('a').yOffset);
+    EXPECT_NE(f.GlyphFor(0xDF).uMin, f.GlyphFor('B').uMin);
+    const float zaou = f.GlyphFor('Z').advance + f.GlyphFor(0xE4).advance + f.GlyphFor(0xF6).advance +
+                       f.GlyphFor(0xFC).advance;
+    EXPECT_FLOAT_EQ(f.MeasureText("Z\xC3\xA4\xC3\xB6\xC3\xBC").x, zaou);
+    EXPECT_GT(zaou, 4.0f * f.GlyphFor(' ').advance);
+}

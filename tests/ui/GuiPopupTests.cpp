@@ -2,6 +2,7 @@
 // they open, where they are drawn, and every rule that closes them.
 
 #include "tests/ui/GuiTestFixture.h"
+#include "ui/TextOverlapCheck.h"
 
 namespace zorv::ui::test {
 namespace {
@@ -426,6 +427,49 @@ TEST_F(GuiMenus, EscapeClosesTheInnermostMenuFirstAndDisabledItemsDoNotFire) {
     MenuFrame();
     EXPECT_TRUE(clicked.empty());
     EXPECT_TRUE(editOpen);
+}
+
+// An Edit menu of long labels with shortcuts, taller than the guessed size: the first frame that
+// shows any of it shows it whole, every label apart from its shortcut and every row inside.
+TEST_F(GuiMenus, AMenuIsMeasuredBeforeItIsFirstShown) {
+    const char* rows[] = {"Undo", "Redo", "Cut", "Copy", "Paste", "Duplicate", "Delete", "Select All",
+                          "Deselect All", "Invert Selection", "Group", "Ungroup", "Editor Preferences..."};
+    const auto frame = [&] {
+        Frame([&] {
+            gui.Begin("Main", {0, 0, 800, 30}, 1);
+            gui.BeginMenuBar();
+            if (gui.BeginMenu("Edit")) {
+                for (const char* row : rows) (void)gui.MenuItem(row, "Ctrl+Shift+Alt+D");
+                gui.EndMenu();
+            }
+            gui.EndMenuBar();
+            gui.End();
+        });
+    };
+    const auto drawn = [&](std::string_view text) {
+        for (const DrawCommand& c : gui.drawList.commands)
+            if (c.Kind() == DrawCommandKind::Text && c.As<TextCmd>().text == text) return true;
+        return false;
+    };
+    MoveMouse(15, 15);
+    Press();
+    frame();
+    Release();
+    int shownAt = -1;
+    for (int i = 0; i < 3 && shownAt < 0; ++i) {
+        frame();
+        if (drawn("Deselect All")) shownAt = i;
+    }
+    ASSERT_GE(shownAt, 0) << "the menu is shown";
+    EXPECT_LE(shownAt, 1) << "at most one frame unseen";
+    const std::vector<TextClashFinding> clashes =
+        FindTextClashes(gui.drawList, TestFont(), {0.0f, 0.0f, width, height});
+    for (const TextClashFinding& f : clashes) ADD_FAILURE() << DescribeTextClash(f);
+    for (const char* row : rows) EXPECT_TRUE(drawn(row)) << row;
+    const Rect menu = gui.popupRectMap[gui.GetId("Edit")];
+    const float row = gui.style.frameHeight + gui.style.itemSpacingY;
+    EXPECT_GE(menu.h, 13.0f * row) << "no row is cut";
+    EXPECT_GT(menu.w, 160.0f) << "wide enough for a label and its shortcut";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "GuiTestFixture.h"
+#include "ui/TextOverlapCheck.h"
 
 using namespace zorv::ui;
 using zorv::ui::test::GuiFrames;
@@ -495,4 +496,27 @@ TEST_F(GuiFrames, TooltipDrawnAtEndOfFrame) {
     EXPECT_EQ(texts[0]->position.x, 112.0f);
     EXPECT_EQ(gui.drawList.commands[0].Kind(), DrawCommandKind::FillRoundedRect);
     EXPECT_EQ(gui.drawList.commands[0].As<FillRoundedRectCmd>().rect.x, 108.0f);
+}
+
+// Hovered near an edge, a long tooltip stays whole on the display and its text in its box.
+TEST_F(GuiFrames, TooltipNearAnEdgeStaysOnTheDisplay) {
+    const std::pair<float, float> mice[] = {{790, 50}, {100, 595}, {799, 599}, {400, 300}};
+    const std::string tip = "Sculpt the editor landscape (Raise/Lower/Flatten/Smooth via LMB drag)";
+    for (const auto& [x, y] : mice) {
+        MoveMouse(x, y);
+        Frame([&] { gui.SetTooltip(tip); });
+        const std::vector<TextClashFinding> clashes = FindTextClashes(gui.drawList, TestFont(), {0, 0, width, height});
+        for (const TextClashFinding& f : clashes) ADD_FAILURE() << x << "," << y << ": " << DescribeTextClash(f);
+        ASSERT_EQ(gui.drawList.commands[0].Kind(), DrawCommandKind::FillRoundedRect);
+        const Rect box = gui.drawList.commands[0].As<FillRoundedRectCmd>().rect;
+        EXPECT_GE(box.x, 0.0f);
+        EXPECT_LE(box.x + box.w, width) << x << "," << y;
+        EXPECT_LE(box.y + box.h, height) << x << "," << y;
+        const auto texts = Texts();
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_GE(texts[0]->position.x, box.x);
+        EXPECT_GE(texts[0]->position.y, box.y);
+        // Not over the pointer's tip where it has room below it.
+        if (y < 500) EXPECT_GT(box.y, y);
+    }
 }

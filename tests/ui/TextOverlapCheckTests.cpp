@@ -117,6 +117,20 @@ TEST(TextOverlapCheck, FindsTextOverTextOutsideItsWidgetPastTheDisplayOrCutShort
         {"a toast past the right edge", [](UIDrawContext& l) {
              l.DrawText("Saved the level", {360, 280}, 16, kInk);
          }, {"\"Saved the level\" past the display"}},
+        {"names in Latin-1 letters", [](UIDrawContext& l) {
+             l.DrawText("Z\xC3\xA4\xC3\xB6\xC3\xBC", {10, 10}, 16, kInk);
+             l.DrawText("\xC3\xA9t\xC3\xA9 Stra\xC3\x9F" "e \xC3\x85\xC3\xB8", {10, 40}, 16, kInk);
+         }, {}},
+        {"letters the font lacks, among others and alone", [](UIDrawContext& l) {
+             l.DrawText("Zorv \xE4\xB8\xAD", {10, 10}, 16, kInk);
+             l.DrawText("\xE4\xB8\xAD\xE6\x96\x87", {10, 40}, 16, kInk);
+         }, {"\"Zorv \xE4\xB8\xAD\" draws U+4E2D as a blank", "\"\xE4\xB8\xAD\xE6\x96\x87\" draws U+4E2D as a blank"}},
+        {"a canvas's pin labels at a size whose strokes drop out, and its title at one that keeps them", [](UIDrawContext& l) {
+             l.PushScrollingClipRect({0, 0, 400, 300});
+             l.DrawText("Metallic", {10, 10}, 11, kInk);
+             l.DrawText("Output", {10, 40}, 12, kInk);
+             l.PopClipRect();
+         }, {"\"Metallic\" too small to read (11 px)"}},
         {"scrolled out of a window", [](UIDrawContext& l) {
              l.PushClipRect({0, 0, 400, 100});
              l.DrawText("Row", {10, 200}, 16, kInk);
@@ -223,6 +237,36 @@ TEST_F(TextOverlapCheckGui, OrdinaryWidgetsDrawNoClashAtEitherScale) {
         for (const TextClashFinding& f : FindTextClashes(gui.drawList, TestFont(), {0, 0, width, height}))
             found += DescribeTextClash(f) + "\n";
         EXPECT_EQ(found, "") << "scale " << scale;
+    }
+}
+
+// A colour field keeps its value to its row: in a side column as narrow as the Material Editor's an opaque
+// colour shows its three channels, a translucent one its line cut with an ellipsis; a wide row shows all four.
+TEST_F(TextOverlapCheckGui, AColourFieldKeepsItsValueToItsRow) {
+    struct Case {
+        float windowWidth, alpha;
+        const char* value;  // the start of the drawn value
+        bool whole;
+    };
+    const Case cases[] = {{260.0f, 1.0f, "1.00, 1.00, 1.00", true},
+                          {260.0f, 0.5f, "1.00, 1.00, 1.0", false},
+                          {600.0f, 1.0f, "1.00, 1.00, 1.00, 1.00", true}};
+    for (const Case& c : cases) {
+        float colour[4] = {1.0f, 1.0f, 1.0f, c.alpha};
+        Frame([&] {
+            gui.Begin("Properties", {0, 0, c.windowWidth, height}, 1);
+            gui.ColorEdit4("Value", colour);
+            gui.End();
+        });
+        std::string found, value;
+        for (const TextClashFinding& f : FindTextClashes(gui.drawList, TestFont(), {0, 0, width, height}))
+            found += DescribeTextClash(f) + "\n";
+        EXPECT_EQ(found, "") << c.windowWidth << " " << c.alpha;
+        for (const DrawCommand& command : gui.drawList.commands)
+            if (command.Kind() == DrawCommandKind::Text && command.As<TextCmd>().text.starts_with("1.0"))
+                value = command.As<TextCmd>().text;
+        EXPECT_TRUE(value.starts_with(c.value)) << value;
+        EXPECT_EQ(value == c.value, c.whole) << value;
     }
 }
 

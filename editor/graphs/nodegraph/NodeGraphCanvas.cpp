@@ -13,6 +13,8 @@ constexpr ui::Color kBorderSelected{0.29f, 0.56f, 1.0f, 1.0f};
 constexpr ui::Color kBorder{0.3f, 0.3f, 0.3f, 1.0f};
 constexpr ui::Color kTitle{0.9f, 0.9f, 0.9f, 1.0f};
 constexpr ui::Color kPinLabel{0.75f, 0.75f, 0.75f, 1.0f};
+// Titles and pin labels at the smallest size the scaled-down glyphs keep every stroke at.
+constexpr float kPinLabelSize = 12.0f;
 constexpr ui::Color kDraggedLink{1.0f, 1.0f, 0.4f, 0.8f};
 constexpr float kW = NodeGraph::kNodeWidth;
 
@@ -56,7 +58,7 @@ void DrawNodeGraph(ui::Gui& gui, const NodeGraph& graph, std::array<float, 2> o,
         const bool selected = node.id == selectedNode;
         draw.FillRoundedRect({x, y, kW, h}, kBody, 4.0f);
         draw.FillRoundedRect({x, y, kW, NodeGraph::kHeaderHeight}, selected ? kHeaderSelected : kHeader, 4.0f);
-        draw.DrawText(node.name, {x + 8.0f, y + 4.0f}, 11.0f, kTitle);
+        draw.DrawText(node.name, {x + 8.0f, y + 3.0f}, kPinLabelSize, kTitle);
         const ui::Color border = selected ? kBorderSelected : kBorder;
         draw.FillRect({x, y, kW, 1.0f}, border);
         draw.FillRect({x, y, 1.0f, h}, border);
@@ -65,12 +67,12 @@ void DrawNodeGraph(ui::Gui& gui, const NodeGraph& graph, std::array<float, 2> o,
         for (size_t i = 0; i < node.inputs.size(); ++i) {
             const float row = RowTop(y, i);
             draw.FillRect({x + 2.0f, row + 4.0f, 10.0f, 10.0f}, PinTypeColor(node.inputs[i].type));
-            draw.DrawText(node.inputs[i].name, {x + 16.0f, row + 2.0f}, 10.0f, kPinLabel);
+            draw.DrawText(node.inputs[i].name, {x + 16.0f, row + 1.0f}, kPinLabelSize, kPinLabel);
         }
         for (size_t i = 0; i < node.outputs.size(); ++i) {
             const float row = RowTop(y, i);
             draw.FillRect({x + 168.0f, row + 4.0f, 10.0f, 10.0f}, PinTypeColor(node.outputs[i].type));
-            draw.DrawText(node.outputs[i].name, {x + 120.0f, row + 2.0f}, 10.0f, kPinLabel);
+            draw.DrawText(node.outputs[i].name, {x + 120.0f, row + 1.0f}, kPinLabelSize, kPinLabel);
         }
     }
     // Links over the nodes.

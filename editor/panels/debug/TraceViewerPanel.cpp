@@ -277,7 +277,7 @@ void TraceViewerPanel::DrawTimeline(ui::Gui& gui) {
             {origin.x + static_cast<float>(x0), origin.y + y, static_cast<float>(w), kBarHeight}, color);
         ++m_drawn.zoneRects;
         if (w > 60.0) {
-            gui.drawList.DrawText(z.name, {origin.x + static_cast<float>(x0) + 4.0f, origin.y + y + 2.0f}, 11.0f,
+            gui.drawList.DrawText(z.name, {origin.x + static_cast<float>(x0) + 4.0f, origin.y + y + 2.0f}, 12.0f,
                                   {0.05f, 0.05f, 0.05f, 1.0f});
         }
     }

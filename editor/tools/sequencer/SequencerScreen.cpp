@@ -371,7 +371,7 @@ void SequencerScreen::DrawOutliner(ui::Gui& gui, const ui::Rect& area) {
         draw.DrawLine({x, T.y + T.h}, {x, T.y}, {0.2f, 0.22f, 0.28f, 1.0f}, 1.0f);
         char text[24];
         std::snprintf(text, sizeof(text), "%ds", s);
-        draw.DrawText(text, {x + 2.0f, T.y + 2.0f}, 11.0f, {0.6f, 0.65f, 0.75f, 1.0f});
+        draw.DrawText(text, {x + 2.0f, T.y + 2.0f}, 12.0f, {0.6f, 0.65f, 0.75f, 1.0f});
     }
     const float playhead = T.x + m_preview.time * m_pixelsPerSecond;
     if (playhead >= T.x && playhead <= T.x + T.w) draw.DrawLine({playhead, T.y}, {playhead, T.y + T.h}, {1.0f, 0.85f, 0.3f, 0.9f}, 2.0f);

@@ -109,6 +109,7 @@ TEST_F(EditorFrames, TheWindowMenuListsEveryDockWindowOnceBesideItsAnchorInTheMe
 TEST_F(EditorFrames, TheWindowMenuDrawsEachSubmenuWithItsWindowsInOrder) {
     Step();
     ASSERT_TRUE(ClickText("Window"));
+    Step();  // a menu lays out unseen in its first frame and shows from the next
     // The submenus stand top to bottom in their order.
     float previousY = -1.0f;
     for (std::string_view title : kExpectedSections) {
@@ -121,6 +122,7 @@ TEST_F(EditorFrames, TheWindowMenuDrawsEachSubmenuWithItsWindowsInOrder) {
     }
     for (std::string_view title : kExpectedSections) {
         ASSERT_TRUE(ClickText(std::string(title))) << title;
+        Step();
         // The open submenu's labels follow its row in the Window popup, drawn further right.
         const std::vector<const ui::TextCmd*> texts = Texts();
         size_t at = texts.size();
@@ -143,6 +145,7 @@ TEST_F(EditorFrames, TheWindowMenuDrawsEachSubmenuWithItsWindowsInOrder) {
     ASSERT_TRUE(app->Dock().HasPanel("World Outliner"));
     ASSERT_FALSE(app->Dock().HasPanel("Place Actors"));
     ASSERT_TRUE(ClickText("General"));
+    Step();
     ASSERT_TRUE(ClickText("Place Actors"));
     ASSERT_TRUE(app->Dock().HasPanel("Place Actors"));
     Step();

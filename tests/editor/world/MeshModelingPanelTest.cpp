@@ -89,9 +89,11 @@ TEST_F(MeshModelingFrames, ANewDocumentIsTheUnitCubeAndThePrimitiveButtonsReplac
 TEST_F(MeshModelingFrames, WindowVisualEditorsMeshModelingShowsTheEditor) {
     Step();
     ASSERT_TRUE(ClickText("Window"));
+    Step();  // a menu lays out unseen in its first frame and shows from the next
     const ui::TextCmd* item = FindText("Visual Editors");
     ASSERT_NE(item, nullptr);
     MoveMouse(item->position.x + 3.0f, item->position.y + item->size * 0.5f);
+    Step();
     ASSERT_TRUE(ClickText("Mesh Modeling"));
     EXPECT_TRUE(Panel().IsOpen());
     Step();

@@ -319,7 +319,7 @@ TEST_F(SequencerFrames, LengthsAreHeldToWhatTheClockAndTheRulerCanWalk) {
     EXPECT_FALSE(Drawn("13s"));
     size_t labels = 0;
     for (const ui::TextCmd* t : Texts())
-        if (t->size == 11.0f) ++labels;
+        if (t->size == 12.0f) ++labels;
     EXPECT_EQ(labels, 13u);
     EXPECT_EQ(Console("editor.sequencer zoom 10"), "zoom 10.000000");
     Step();
