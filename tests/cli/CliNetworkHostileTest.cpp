@@ -48,12 +48,6 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 using Clock = std::chrono::steady_clock;
 
-std::size_t CountOf(const std::string& text, const std::string& part) {
-    std::size_t count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
-    return count;
-}
-
 // The value of a /metrics sample line ("name value" or "name{labels} value").
 long long MetricValue(const std::string& text, const std::string& sample) {
     const std::size_t at = text.find("\n" + sample + " ");

@@ -60,6 +60,13 @@ inline std::string ReadWholeFile(const fs::path& path) {
     return text.str();
 }
 
+// How many times `part` stands in `text`, without overlaps.
+inline std::size_t CountOf(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
+    return count;
+}
+
 inline std::vector<std::string> SplitLines(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream in(text);
