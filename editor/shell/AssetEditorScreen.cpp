@@ -46,7 +46,13 @@ bool AssetEditorScreen::Open(EditorContext& context, const std::string& path, bo
     m_confirm = &context.Confirm();
     m_context = &context;
     Open(path);
-    if (saveAfterOpen && !SaveToFile(path)) return false;
+    if (saveAfterOpen) {
+        // A create reports its own failed save.
+        m_showProblems = false;
+        const bool saved = SaveToFile(path);
+        m_showProblems = true;
+        if (!saved) return false;
+    }
     context.SetUiMode(UiMode());
     if (!NotOpenedReason().empty()) {
         context.SetStatusMessage("Not opened: " + NotOpenedReason());
@@ -70,7 +76,7 @@ void AssetEditorScreen::Open(const std::string& path) {
     }
     if (!m_path.empty() && m_path != bound) UnsavedAssetRegistry::Get().Unmark(m_path);
     m_path = bound;
-    // A new document at a path counts as having seen nothing there.
+    // A new document at a path: nothing there yet that someone else could change.
     if (bound.empty()) Stamp({});
     else Stamp(DocumentFile(bound));
     NewDocument();
@@ -149,13 +155,13 @@ bool AssetEditorScreen::WriteDocumentTo(const std::string& file) {
     platform::AtomicFileWriter writer;
     if ((!folder.empty() && !platform::CreateDirectories(folder)) || !writer.Open(file)) {
         m_writeCause = std::strerror(errno);
-        core::Log<"Editor">(LogLevel::Error, "{}: cannot open '{}' for write: {}", name, file, m_writeCause);
+        core::Log<"Editor">(LogLevel::Error, "{}: cannot open '{}' for write", name, file);
         return false;
     }
     if (!writer.Write(text) || !writer.Commit()) {
         m_writeCause = std::strerror(errno);
         writer.Discard();
-        core::Log<"Editor">(LogLevel::Error, "{}: write failed for '{}': {}", name, file, m_writeCause);
+        core::Log<"Editor">(LogLevel::Error, "{}: write failed for '{}'", name, file);
         return false;
     }
     return true;
@@ -181,7 +187,10 @@ bool AssetEditorScreen::SaveToFile(const std::string& path) {
         ShowProblem("Not saved: " + file + " is read-only (the file or its folder).");
         return false;
     }
-    if (file == m_stampFile && m_overwriteFile != file && platform::StampFile(file) != m_stamp) {
+    // The file read or written here was changed by someone else since; what
+    // is not a file now cannot be written over and fails below.
+    if (file == m_stampFile && m_stamp.exists && m_overwriteFile != file && platform::IsRegularFile(file) &&
+        platform::StampFile(file) != m_stamp) {
         core::Log<"Editor">(LogLevel::Warning, "{}: '{}' changed on disk since it was opened; asking before writing over it", name, file);
         if (!m_confirm) {
             ShowProblem("Not saved: " + file + " changed on disk since it was opened.");
@@ -242,7 +251,7 @@ void AssetEditorScreen::OfferTypedPath(bool save) const {
 
 void AssetEditorScreen::ShowProblem(const std::string& text) const {
     core::Log<"Editor">(LogLevel::Warning, "{}: {}", DisplayName(), text);
-    if (!m_context) return;
+    if (!m_context || !m_showProblems) return;
     m_context->SetStatusMessage(text);
     m_context->PushToast(text, 3, 8.0f);
 }

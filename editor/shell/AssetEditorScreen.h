@@ -149,6 +149,7 @@ private:
     platform::FileStamp m_stamp;
     std::string m_overwriteFile;  // the changed file the user chose to write over
     std::string m_writeCause;     // why the default writer's last write failed
+    bool m_showProblems = true;   // off while a create's first save runs
     mutable TypedPathPrompt m_typedPath;
     mutable bool m_typedPathIsSave = false;
 
