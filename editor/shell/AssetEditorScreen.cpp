@@ -1,6 +1,8 @@
 #include "editor/shell/AssetEditorScreen.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <exception>
 #include <string>
 #include <vector>
@@ -42,8 +44,15 @@ std::string AssetEditorScreen::DisplayName() const { return std::string(asset::G
 
 bool AssetEditorScreen::Open(EditorContext& context, const std::string& path, bool saveAfterOpen) {
     m_confirm = &context.Confirm();
+    m_context = &context;
     Open(path);
-    if (saveAfterOpen && !SaveToFile(path)) return false;
+    if (saveAfterOpen) {
+        // A create reports its own failed save.
+        m_showProblems = false;
+        const bool saved = SaveToFile(path);
+        m_showProblems = true;
+        if (!saved) return false;
+    }
     context.SetUiMode(UiMode());
     if (!NotOpenedReason().empty()) {
         context.SetStatusMessage("Not opened: " + NotOpenedReason());
@@ -67,6 +76,9 @@ void AssetEditorScreen::Open(const std::string& path) {
     }
     if (!m_path.empty() && m_path != bound) UnsavedAssetRegistry::Get().Unmark(m_path);
     m_path = bound;
+    // A new document at a path: nothing there yet that someone else could change.
+    if (bound.empty()) Stamp({});
+    else Stamp(DocumentFile(bound));
     NewDocument();
     MarkClean();
     OnOpened();
@@ -125,6 +137,7 @@ bool AssetEditorScreen::LoadFromFile(const std::string& path, std::string* why) 
     }
     if (std::string cause; !ReadDocument(file, *text, cause)) return refuse(cause.empty() ? "not a " + name + " document" : cause);
     m_path = path;
+    Stamp(file);
     MarkClean();
     OnOpened();
     StartHistory();
@@ -143,10 +156,12 @@ bool AssetEditorScreen::WriteDocumentTo(const std::string& file) {
     const std::string folder = slash == std::string::npos || slash == 0 ? std::string() : file.substr(0, slash);
     platform::AtomicFileWriter writer;
     if ((!folder.empty() && !platform::CreateDirectories(folder)) || !writer.Open(file)) {
+        m_writeCause = std::strerror(errno);
         core::Log<"Editor">(LogLevel::Error, "{}: cannot open '{}' for write", name, file);
         return false;
     }
     if (!writer.Write(text) || !writer.Commit()) {
+        m_writeCause = std::strerror(errno);
         writer.Discard();
         core::Log<"Editor">(LogLevel::Error, "{}: write failed for '{}'", name, file);
         return false;
@@ -164,11 +179,42 @@ bool AssetEditorScreen::SaveToFile(const std::string& path) {
     if (target.empty()) target = PromptSavePath();
     if (target.empty()) return false;
     const std::string file = DocumentFile(target);
+    // A link would be replaced by a copy, leaving what it points at unchanged.
+    if (platform::IsSymbolicLink(file)) {
+        ShowProblem("Not saved: " + file + " is a symbolic link; saving would put a copy in its place. "
+                    "Open the file it points to instead.");
+        return false;
+    }
+    if (platform::IsWriteProtected(file)) {
+        ShowProblem("Not saved: " + file + " is read-only (the file or its folder).");
+        return false;
+    }
+    // The file read or written here was changed by someone else since; what
+    // is not a file now cannot be written over and fails below.
+    if (file == m_stampFile && m_stamp.exists && m_overwriteFile != file && platform::IsRegularFile(file) &&
+        platform::StampFile(file) != m_stamp) {
+        core::Log<"Editor">(LogLevel::Warning, "{}: '{}' changed on disk since it was opened; asking before writing over it", name, file);
+        if (!m_confirm) {
+            ShowProblem("Not saved: " + file + " changed on disk since it was opened.");
+            return false;
+        }
+        m_askedPath = target;
+        Ask(Question::DiskChanged, file + " changed on disk since it was opened here. Overwrite it with your edits, "
+                                          "or reload it from disk and drop them?",
+            "Overwrite", "Reload");
+        return false;
+    }
     CaptureEdit();
-    if (!WriteDocumentTo(file)) return false;
+    m_writeCause.clear();
+    if (!WriteDocumentTo(file)) {
+        ShowProblem("Not saved: " + file + " could not be written (" + (m_writeCause.empty() ? "see the log" : m_writeCause) +
+                    "); the file on disk is unchanged.");
+        return false;
+    }
     m_snapshots.Saved(m_snapshots.Current());
     if (!m_path.empty() && m_path != target) UnsavedAssetRegistry::Get().Unmark(m_path);
     m_path = target;
+    Stamp(file);
     MarkClean();
     core::Log<"Editor">(LogLevel::Info, "{} saved: {}", name, file);
     OnSaved();
@@ -182,13 +228,64 @@ bool AssetEditorScreen::SaveAs() {
 }
 
 std::string AssetEditorScreen::PromptOpenPath() const {
-    return platform::ShowOpenFileDialog(KindFilter(m_kind), "Assets/", "Open " + DisplayName());
+    const std::string path = platform::ShowOpenFileDialog(KindFilter(m_kind), "Assets/", "Open " + DisplayName());
+    if (path.empty() && platform::LastFileDialogFailed()) OfferTypedPath(false);
+    return path;
 }
 
 std::string AssetEditorScreen::PromptSavePath() const {
     std::string name = "New" + DisplayName() + std::string(asset::GetAssetTypeInfo(m_kind).extension);
     std::erase(name, ' ');
-    return platform::ShowSaveFileDialog(KindFilter(m_kind), "Assets/", "Save " + DisplayName(), name);
+    const std::string path = platform::ShowSaveFileDialog(KindFilter(m_kind), "Assets/", "Save " + DisplayName(), name);
+    if (path.empty() && platform::LastFileDialogFailed()) OfferTypedPath(true);
+    return path;
+}
+
+void AssetEditorScreen::OfferTypedPath(bool save) const {
+    const std::string verb = save ? "saved" : "opened";
+    ShowProblem("No file dialog can open here, so nothing was " + verb + ": type the path in the box instead.");
+    // Without the editor's frame around it (a screen drawn on its own) there is no box to draw.
+    if (!m_context) return;
+    std::string example = "Assets/New" + DisplayName() + std::string(asset::GetAssetTypeInfo(m_kind).extension);
+    std::erase(example, ' ');
+    m_typedPathIsSave = save;
+    m_typedPath.Open(std::string(save ? "Save " : "Open ") + DisplayName(),
+                     "No file dialog can open here. Type the file's path (such as " + example + "):", save ? "Save" : "Open");
+}
+
+void AssetEditorScreen::ShowProblem(const std::string& text) const {
+    core::Log<"Editor">(LogLevel::Warning, "{}: {}", DisplayName(), text);
+    if (!m_context || !m_showProblems) return;
+    m_context->SetStatusMessage(text);
+    m_context->PushToast(text, 3, 8.0f);
+}
+
+void AssetEditorScreen::Stamp(const std::string& file) {
+    m_stampFile = file;
+    m_stamp = file.empty() ? platform::FileStamp{} : platform::StampFile(file);
+}
+
+std::string AssetEditorScreen::UnsavedDocumentName() const {
+    return m_path.empty() ? "The new " + DisplayName() : "'" + m_path + "'";
+}
+
+bool AssetEditorScreen::RequestOpen(const std::string& path) {
+    if (path.empty()) return false;
+    if (!m_dirty || !m_confirm) return OpenInPlace(path);
+    m_askedPath = path;
+    Ask(Question::Open, UnsavedDocumentName() + " has unsaved changes. Save them before opening '" + path + "'?", "Save",
+        "Don't Save");
+    return false;
+}
+
+void AssetEditorScreen::PromptAndRequestOpen() {
+    if (const std::string path = PromptOpenPath(); !path.empty()) (void)RequestOpen(path);
+}
+
+void AssetEditorScreen::Ask(Question question, const std::string& message, const std::string& first, const std::string& second) {
+    m_confirm->Open(question == Question::DiskChanged ? "Changed on Disk" : "Unsaved Changes", message, first, second,
+                    "Cancel", this);
+    m_asked = question;
 }
 
 void AssetEditorScreen::Close() {
@@ -211,25 +308,54 @@ bool AssetEditorScreen::RequestClose() {
         Close();
         return true;
     }
-    const std::string name = m_path.empty() ? "The new " + DisplayName() : "'" + m_path + "'";
-    m_confirm->Open("Unsaved Changes", name + " has unsaved changes. Save them before closing?", "Save", "Don't Save",
-                    "Cancel", this);
-    m_closeAsked = true;
+    Ask(Question::Close, UnsavedDocumentName() + " has unsaved changes. Save them before closing?", "Save", "Don't Save");
     return false;
 }
 
-void AssetEditorScreen::TakeCloseAnswer() {
-    if (!m_closeAsked || !m_confirm) return;
+void AssetEditorScreen::TakeAnswer() {
+    if (m_asked == Question::None || !m_confirm) return;
     // Another question took the dialog's place: this one counts as cancelled.
     if (m_confirm->Asker() != this) {
-        m_closeAsked = false;
+        m_asked = Question::None;
         return;
     }
     const uint8_t answer = m_confirm->Answer();
     if (answer == 0) return;
     m_confirm->ClearAnswer();
-    m_closeAsked = false;
+    const Question asked = m_asked;
+    m_asked = Question::None;
     const std::string name = DisplayName();
+    const std::string path = std::move(m_askedPath);
+    m_askedPath.clear();
+    if (asked == Question::DiskChanged) {
+        if (answer == 1) {
+            m_overwriteFile = DocumentFile(path);
+            const bool saved = SaveToFile(path);
+            m_overwriteFile.clear();
+            core::Log<"Editor">(LogLevel::Info, "{}: overwrite of the changed file {}", name, saved ? "done" : "failed");
+        } else if (answer == 2) {
+            const std::string from = m_path;
+            std::string why;
+            if (from.empty() || !LoadFromFile(from, &why)) ShowProblem("Not reloaded: " + from + ": " + why + "; your edits stay.");
+            else core::Log<"Editor">(LogLevel::Info, "{}: reloaded {} from disk; the edits were dropped", name, from);
+        } else {
+            core::Log<"Editor">(LogLevel::Info, "{}: save cancelled; the file changed on disk stays as it is", name);
+        }
+        return;
+    }
+    if (asked == Question::Open) {
+        if (answer == 1 && !SaveToFile({})) {
+            core::Log<"Editor">(LogLevel::Warning, "{}: not saved, so '{}' was not opened", name, path);
+            return;
+        }
+        if (answer == 3) {
+            core::Log<"Editor">(LogLevel::Info, "{}: open of '{}' cancelled; the changes stay", name, path);
+            return;
+        }
+        // A file that cannot be read leaves the document (and its edits) as it was.
+        if (!OpenInPlace(path)) ShowProblem("Not opened: " + path + " could not be read; the document stays as it was.");
+        return;
+    }
     if (answer == 1) {
         if (!SaveToFile({})) {
             core::Log<"Editor">(LogLevel::Warning, "{}: not saved, so the editor stays open", name);
@@ -248,12 +374,17 @@ void AssetEditorScreen::TakeCloseAnswer() {
 
 void AssetEditorScreen::Draw(EditorContext& context, ui::Gui& gui) {
     m_confirm = &context.Confirm();
-    TakeCloseAnswer();
+    m_context = &context;
+    TakeAnswer();
     Draw(gui);
     // A drag or a text field in progress is one edit until it ends.
     const ui::GuiInput& in = gui.input;
     const bool gesture = in.mouseDown[0] || in.mouseDown[1] || in.mouseDown[2] || gui.activeId != 0 || gui.editTargetId != 0;
     if (m_snapshots.Pending() && !gesture) CaptureEdit();
+    if (const std::string typed = m_typedPath.Draw(gui); !typed.empty()) {
+        if (m_typedPathIsSave) (void)SaveToFile(typed);
+        else (void)RequestOpen(typed);
+    }
 }
 
 CommandHistory* AssetEditorScreen::EditHistory() {
@@ -302,9 +433,7 @@ void AssetEditorScreen::DrawFileButtons(ui::Gui& gui) {
     gui.SameLine();
     if (HeaderButton(gui, "Save As...", 88.0f)) (void)SaveAs();
     gui.SameLine();
-    if (HeaderButton(gui, "Open...", 72.0f)) {
-        if (const std::string path = PromptOpenPath(); !path.empty()) (void)LoadFromFile(path);
-    }
+    if (HeaderButton(gui, "Open...", 72.0f)) PromptAndRequestOpen();
 }
 
 float AssetEditorScreen::FileButtonsX(const ui::Gui& gui, float stripWidth, float x, float beforeWidth) {

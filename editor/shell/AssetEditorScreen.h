@@ -11,6 +11,8 @@
 #include "asset/AssetType.h"
 #include "editor/shell/DocumentSnapshotHistory.h"
 #include "editor/shell/EditorAssetEditor.h"
+#include "editor/shell/TypedPathPrompt.h"
+#include "platform/FileSystem.h"
 
 namespace zorv::ui {
 class Gui;
@@ -43,7 +45,10 @@ public:
     // `path`, else the document's path, else the one the save dialog gives
     // (false on cancel, no log line). Written through a temporary sibling, so
     // a failed write leaves the old file whole and the document dirty; a
-    // written file is reported through NotifyAssetFileSaved.
+    // written file is reported through NotifyAssetFileSaved. Refused, with
+    // the reason on screen, for a read-only file or a symbolic link; a file
+    // changed on disk since it was read or written here is not written until
+    // the user answers Overwrite (false meanwhile).
     bool SaveToFile(const std::string& path);
     // Always asks for the path first.
     bool SaveAs();
@@ -56,8 +61,16 @@ public:
     // RequestClose for a console command: "closed", or how to answer the question.
     std::string RequestCloseReply();
     // A close question of this screen is waiting for its answer.
-    bool IsCloseAsked() const { return m_closeAsked; }
-    // The open and save dialogs for this kind; empty when cancelled.
+    bool IsCloseAsked() const { return m_asked == Question::Close; }
+    // Reads `path` in place of the document. With unsaved changes it first asks
+    // Save / Don't Save / Cancel and acts on the answer on a later frame (Save
+    // reads only once the document is written). True when read at once.
+    bool RequestOpen(const std::string& path);
+    // The header's Open...: the open dialog's path (or, where no dialog can
+    // open, one typed in the editor's own box), then RequestOpen.
+    void PromptAndRequestOpen();
+    // The open and save dialogs for this kind; empty when cancelled. Where no
+    // dialog can open, the screen says so and offers its box for a typed path.
     std::string PromptOpenPath() const;
     // The header's Save, Save As... and Open... buttons, side by side from where
     // the line stands; Open asks for a path and reads it in place of the document.
@@ -79,6 +92,9 @@ public:
     // whose document has no bytes of its own keeps an empty one.
     CommandHistory* EditHistory() override;
     bool IsOpen() const override { return m_open; }
+    bool HasUnsavedChanges() const override { return m_open && m_dirty; }
+    std::string UnsavedDocumentName() const override;
+    bool SaveUnsaved() override { return SaveToFile({}); }
     bool IsDirty() const { return m_dirty; }
     const std::string& Path() const { return m_path; }
     asset::AssetType Kind() const { return m_kind; }
@@ -116,6 +132,9 @@ protected:
     virtual void NewDocument() = 0;
     // False keeps a document its own loader would refuse off the disk; `why` names the cause.
     virtual bool CanSave(std::string& /*why*/) const { return true; }
+    // Reads `path` for RequestOpen: by default LoadFromFile; an editor with
+    // state of its own around a read adds it here.
+    virtual bool OpenInPlace(const std::string& path) { return LoadFromFile(path); }
     virtual void OnOpened() {}
     virtual void OnClose() {}
     virtual void OnSaved() {}
@@ -125,11 +144,31 @@ private:
     bool m_open = false;
     bool m_dirty = false;
     std::string m_path;
+    // What this screen's question on the editor's dialog is about.
+    enum class Question : uint8_t { None, Close, Open, DiskChanged };
     ConfirmDialog* m_confirm = nullptr;  // the editor's question, known once drawn by the editor
-    bool m_closeAsked = false;
+    EditorContext* m_context = nullptr;  // where problems are shown, known once opened or drawn by the editor
+    Question m_asked = Question::None;
+    std::string m_askedPath;  // the file to open, or the save target whose file changed
+    // The file last read or written here and what it was then, so a change by
+    // anyone else is seen before a save writes over it.
+    std::string m_stampFile;
+    platform::FileStamp m_stamp;
+    std::string m_overwriteFile;  // the changed file the user chose to write over
+    std::string m_writeCause;     // why the default writer's last write failed
+    bool m_showProblems = true;   // off while a create's first save runs
+    mutable TypedPathPrompt m_typedPath;
+    mutable bool m_typedPathIsSave = false;
+
+    void Ask(Question question, const std::string& message, const std::string& first, const std::string& second);
+    void TakeAnswer();
+    void Stamp(const std::string& file);
+    // The reason a save or open did not happen, on the status bar and a toast, and in the log.
+    void ShowProblem(const std::string& text) const;
+    // Where no file dialog could open: says so and opens the typed-path box.
+    void OfferTypedPath(bool save) const;
     DocumentSnapshotHistory m_snapshots{[this](const std::string& bytes) { return RestoreSnapshot(bytes); }};
 
-    void TakeCloseAnswer();
     // The history starts afresh from the document as it now is.
     void StartHistory();
     // The edits since the last step become one step.

@@ -155,6 +155,37 @@ void EditorApp::RequestExit() {
     core::Log<"Editor">(LogLevel::Warning, "Exit requested, but nothing is wired to close the application");
 }
 
+bool EditorApp::QuitCheck() {
+    if (m_quit.IsAsking()) return false;
+    if (!m_quitAssetsAnswered) {
+        std::vector<EditorAssetEditor*> unsaved;
+        for (const std::unique_ptr<EditorAssetEditor>& editor : m_registry.AssetEditors()) {
+            if (editor->HasUnsavedChanges()) unsaved.push_back(editor.get());
+        }
+        if (!unsaved.empty()) {
+            core::Log<"Editor">(LogLevel::Info, "Quit requested with {} asset document(s) unsaved; asking first", unsaved.size());
+            m_quit.Begin(std::move(unsaved));
+            return false;
+        }
+    }
+    return m_documents.QuitCheck();
+}
+
+void EditorApp::UpdateQuitQuestions() {
+    // The scene's question of this quit was answered Cancel: the next quit asks about every document again.
+    if (m_quitAssetsAnswered && m_documents.Pending() != PendingSceneAction::CloseEditor) m_quitAssetsAnswered = false;
+    const QuitQuestions::Step step = m_quit.Update(m_confirm);
+    // The document asked about is in front, so the person sees what the question is about.
+    if (EditorAssetEditor* current = m_quit.Current(); current && step == QuitQuestions::Step::Asking)
+        m_assetEditors.uiMode = current->UiMode();
+    if (step != QuitQuestions::Step::Done) return;
+    m_quitAssetsAnswered = true;
+    if (m_documents.QuitCheck()) {
+        m_quitAssetsAnswered = false;
+        RequestExit();
+    }
+}
+
 void EditorApp::UpdateAndDraw(core::World& world, ui::Gui& gui) {
     // The program's interpreter starts after the editor: it is looked up at the first frame.
     m_scripting.BindPython();
@@ -175,6 +206,7 @@ void EditorApp::UpdateAndDraw(core::World& world, ui::Gui& gui) {
     }
     HandleShortcuts(world, gui);
     m_toasts.CountDownStatus();
+    UpdateQuitQuestions();
     DrawUnsavedChangesPrompt(gui);
     for (const std::unique_ptr<EditorWindow>& window : m_registry.Windows()) window->Draw(m_context, gui);
     DrawShortcutsWindow(gui);

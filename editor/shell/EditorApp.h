@@ -35,6 +35,7 @@
 #include "editor/shell/GizmoGeometry.h"
 #include "editor/shell/MessageLog.h"
 #include "editor/shell/PlayInEditorState.h"
+#include "editor/shell/QuitQuestions.h"
 #include "editor/shell/SceneEditing.h"
 #include "editor/shell/SceneDocuments.h"
 #include "editor/shell/ViewportInputState.h"
@@ -202,7 +203,9 @@ public:
     // Build > Build Navigation Mesh: the grid from the level's static colliders and landscape,
     // kept as the level's "navmesh" section for the next save. Returns the report line.
     std::string BuildNavigation(core::World& world);
-    bool QuitCheck() { return m_documents.QuitCheck(); }
+    // True when the editor may quit now. Otherwise asks about every asset
+    // editor's unsaved document, then the scene's, and quits once all are answered.
+    bool QuitCheck();
     bool IsSceneModified() const { return m_documents.IsModified(); }
     const std::string& CurrentScenePath() const { return m_documents.Path(); }
     PendingSceneAction PendingAction() const { return m_documents.Pending(); }
@@ -383,6 +386,8 @@ private:
     void DrawViewportWindow(core::World& world, ui::Gui& gui, const ui::Rect& rect);
     void DrawStatusBar(ui::Gui& gui, float width, float height, float barHeight);
     void DrawUnsavedChangesPrompt(ui::Gui& gui);
+    // Each frame: the quit's questions about asset editors, and the scene's after them.
+    void UpdateQuitQuestions();
     void DrawCommandPalette(ui::Gui& gui);
     void DrawCrashNotice(ui::Gui& gui);
     void RunPaletteLine(ui::Gui& gui, const std::string& line);
@@ -429,6 +434,8 @@ private:
     SceneEditing m_editing{m_context};  // history, selection, edit requests, layers, clipboard
     SceneDocuments m_documents;
     ConfirmDialog m_confirm;  // the one question every unsaved-changes prompt asks
+    QuitQuestions m_quit;  // the asset editors' documents asked about before quitting
+    bool m_quitAssetsAnswered = false;  // while the scene's question of the same quit is open
     EditorScripting m_scripting;
     MessageLog m_messageLog;
     BuildReport* m_buildReport = nullptr;

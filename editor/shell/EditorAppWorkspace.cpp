@@ -143,10 +143,7 @@ void EditorApp::DrawFileMenu(core::World& world, ui::Gui& gui) {
         gui.EndMenu();
     }
     gui.Separator();
-    if (gui.MenuItem("Exit")) {
-        if (m_documents.IsModified()) m_documents.PromptUnsavedChanges(PendingSceneAction::CloseEditor, {});
-        else RequestExit();
-    }
+    if (gui.MenuItem("Exit") && QuitCheck()) RequestExit();
     gui.EndMenu();
 }
 

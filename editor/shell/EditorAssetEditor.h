@@ -34,6 +34,13 @@ public:
     virtual CommandHistory* EditHistory() { return nullptr; }
     // Each frame, in front or not: what runs on in the background (a preview's playback).
     virtual void Tick(EditorContext&, float /*seconds*/) {}
+    // Edits not yet on disk, asked about before the editor quits.
+    virtual bool HasUnsavedChanges() const { return false; }
+    // The document as the quit question names it.
+    virtual std::string UnsavedDocumentName() const { return {}; }
+    // Writes the document where it belongs; false when it was not written
+    // (the editor says why, or asks a question of its own first).
+    virtual bool SaveUnsaved() { return false; }
     // Why the last Open showed an untitled document in place of the file it
     // was given ("<file>: <cause>", the cause naming the member); empty when
     // it took the file. Such a document is never bound to that file.

@@ -161,6 +161,24 @@ bool IsWriteProtected(std::string_view path) {
     return ::stat(folder.c_str(), &st) == 0 && (st.st_mode & 0222) == 0;
 }
 
+bool IsSymbolicLink(std::string_view path) {
+    if (path.empty()) return false;
+    struct stat st;
+    return ::lstat(std::string(path).c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+FileStamp StampFile(std::string_view path) {
+    FileStamp stamp;
+    struct stat st;
+    if (path.empty() || ::stat(std::string(path).c_str(), &st) != 0) return stamp;
+    stamp.exists = true;
+    stamp.device = static_cast<std::uint64_t>(st.st_dev);
+    stamp.inode = static_cast<std::uint64_t>(st.st_ino);
+    stamp.size = static_cast<std::uint64_t>(st.st_size);
+    stamp.modifiedNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return stamp;
+}
+
 bool PathExists(std::string_view path) {
     if (path.empty()) return false;
     struct stat st;

@@ -42,6 +42,20 @@ bool PathExists(std::string_view path);
 // carries no write permission bit: the user marked it read-only. An atomic
 // replace would go through for a privileged process anyway, so editors ask first.
 bool IsWriteProtected(std::string_view path);
+// True when the path itself is a symbolic link (dangling or not).
+bool IsSymbolicLink(std::string_view path);
+
+// What is at a path now (through a link), to tell later whether anyone
+// changed it: a rename over it, a rewrite or a removal all change the stamp.
+struct FileStamp {
+    bool exists = false;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::uint64_t size = 0;
+    std::int64_t modifiedNs = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+FileStamp StampFile(std::string_view path);
 
 // Whole file as bytes; empty optional when it cannot be opened or read.
 std::optional<std::string> ReadFileToString(std::string_view path);

@@ -177,9 +177,7 @@ bool BehaviorTreeEditor::BuildRuntime() const {
     return false;
 }
 
-bool BehaviorTreeEditor::PromptAndOpen() {
-    const std::string path = PromptOpenPath();
-    if (path.empty()) return false;
+bool BehaviorTreeEditor::OpenInPlace(const std::string& path) {
     m_deserialized = false;
     if (!LoadFromFile(path)) return false;
     m_unreadPath.clear();
@@ -200,7 +198,7 @@ void BehaviorTreeEditor::DrawToolbar(ui::Gui& gui) {
         if (SaveAs()) m_unreadPath.clear();
     }
     gui.SameLine();
-    if (HeaderButton(gui, "Open...", 72.0f)) (void)PromptAndOpen();
+    if (HeaderButton(gui, "Open...", 72.0f)) PromptAndRequestOpen();
     gui.SameLine();
     if (HeaderButton(gui, "Validate", 76.0f)) (void)Validate();
     gui.SameLine();

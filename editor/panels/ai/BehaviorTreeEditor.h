@@ -75,8 +75,6 @@ public:
     void DrawPalette(ui::Gui& gui);
     bool Validate() const;
     bool BuildRuntime() const;
-    // The header's Open...: the open dialog, then a load of the chosen file.
-    bool PromptAndOpen();
     char* PaletteSearch() { return m_paletteSearch; }
 
     // The edits the canvas, the add-node menu and the console share; each marks the document changed.
@@ -91,6 +89,7 @@ protected:
     nlohmann::json Serialize() const override;
     bool Deserialize(const nlohmann::json& document, std::string& why) override;
     void NewDocument() override;
+    bool OpenInPlace(const std::string& path) override;
 
 private:
     void DrawHeader(ui::Gui& gui);

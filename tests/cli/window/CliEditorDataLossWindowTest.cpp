@@ -187,4 +187,23 @@ TEST(CliEditorDataLoss, ADocumentThatDoesNotReadWholeOpensUntitledAndSaveLeavesT
     }
 }
 
+// An untitled blackboard saved where no file dialog can open (the test's
+// display has no desktop portal): the editor says so on screen and draws its
+// box for a typed path; nothing is written meanwhile.
+TEST(CliEditorDataLoss, AnUntitledSaveWithoutAFileDialogSaysSoAndAsksForATypedPath) {
+    Workspace ws;
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    const std::string exec = "wait 2;editor.blackboard new;editor.blackboard add Int hp;wait 1;editor.blackboard save;"
+                             "wait 3;editor.drawn No file dialog can open here, so;editor.drawn Type the file's path";
+    const std::vector<std::string> log = RunForLog(ws, program, {"--window=0,0,1024,576", "--frames=16", "--exec=" + exec});
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(ExecReply(log, "editor.blackboard save"), "not saved") << ExecTrail(log, {"Editor"});
+    // The toast's first line; the rest of the reason wraps below it.
+    EXPECT_TRUE(ExecReply(log, "editor.drawn No file dialog can open here, so").starts_with("No file dialog can open here, so nothing"))
+        << ExecTrail(log, {"Editor"});
+    EXPECT_NE(ExecReply(log, "editor.drawn Type the file's path").find("(such as Assets/NewBlackboard.zorvbb):"),
+              std::string::npos)
+        << "the box for the path is drawn";
+}
+
 }  // namespace

@@ -415,12 +415,14 @@ TEST_F(AnimBlueprintFrames, RefusedDocumentsKeepTheHeldOneAndAreNeverOverwritten
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         const std::string path = Write(c.file, c.text);
-        // The screen's "Open..." keeps the document it holds.
+        // The screen's "Open..." keeps the document it holds; the edit is asked about first.
         ASSERT_EQ(frames::Console("editor.open " + good), "opened " + good);
         Screen().AddState();
         platform::SetFileDialogAnswer([path](const std::string&) -> std::optional<std::string> { return path; });
         log.Clear();
         ASSERT_TRUE(ClickText("Open..."));
+        Step();
+        ASSERT_TRUE(ClickText("Don't Save"));
         EXPECT_TRUE(log.Contains(c.cause)) << log.Dump();
         if (std::string(c.cause) == "deserialize rejected")
             EXPECT_TRUE(log.Contains("Animation Blueprint: deserialize rejected '" + path + "': a value of the wrong type"))

@@ -340,12 +340,14 @@ TEST_F(SequencerFrames, AFileThatDoesNotLoadNeverBindsItsPath) {
     SequencerScreen& screen = Screen();
     EXPECT_TRUE(screen.Path().empty());
 
-    // "Open..." with it keeps the document on screen as it was.
+    // "Open..." with it keeps the document on screen as it was (the edit is asked about first).
     ASSERT_EQ(Console("editor.sequencer open " + good).rfind("opened " + good + " (1 tracks", 0), 0u);
     EXPECT_EQ(Console("editor.sequencer addtrack Event"), "added track 1");
     openAnswer = broken;
     Step();
     ASSERT_TRUE(ClickText("Open..."));
+    Step();
+    ASSERT_TRUE(ClickText("Don't Save"));
     EXPECT_EQ(dialogTitles.back(), "Open Level Sequence");
     EXPECT_EQ(screen.Path(), good);
     EXPECT_TRUE(screen.IsDirty());

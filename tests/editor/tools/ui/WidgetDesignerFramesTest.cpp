@@ -339,6 +339,11 @@ TEST_F(WidgetDesignerFrames, OpenReplacesTheDocumentOnlyWithAFileThatLoads) {
     for (const Case& c : cases) {
         dialogPath = c.chosen;
         ASSERT_TRUE(ClickText("Open..."));
+        // A chosen file over the edits is asked about first.
+        if (Screen().IsDirty() && !c.chosen.empty()) {
+            Step();
+            ASSERT_TRUE(ClickText("Don't Save"));
+        }
         EXPECT_EQ(Root().name, c.rootName) << c.chosen;
         EXPECT_EQ(Screen().IsDirty(), c.dirty) << c.chosen;
         EXPECT_EQ(Screen().Path(), c.dirty ? std::string() : good);
