@@ -95,11 +95,12 @@ std::vector<EditorConsoleCommand> TextureAtlasWindow::ConsoleCommands() {
     return {{"editor.tool", "Pack a folder's images into an atlas: editor.tool atlas [folder] (Tools > Texture Atlas Generator).",
              [this](EditorContext& context, const std::vector<std::string>& args) -> std::string {
                  if (args.empty() || args.size() > 2 || args[0] != "atlas") return "usage: editor.tool atlas [folder]";
-                 // The atlas is written into the folder: a typed one stays inside the current folder.
-                 if (args.size() == 2) {
-                     if (const std::string refusal = ConsolePathRefusal(args[1]); !refusal.empty()) return refusal;
+                 // The atlas is written into the folder: a typed one is the project's and stays inside it.
+                 const std::string folder = args.size() == 2 ? ConsoleProjectPath(args[1]) : std::string();
+                 if (!folder.empty()) {
+                     if (const std::string refusal = ConsolePathRefusal(folder); !refusal.empty()) return refusal;
                  }
-                 const std::string json = Run(context, args.size() == 2 ? args[1] : std::string());
+                 const std::string json = Run(context, folder);
                  return json.empty() ? "atlas failed" : "atlas " + json;
              },
              "atlas"}};

@@ -317,11 +317,12 @@ std::vector<EditorConsoleCommand> BuildSettingsWindow::ConsoleCommands() {
                      m_clean.Close();
                      return std::string("closed");
                  }
-                 // A folder named at the console stays inside the current folder, as other console paths do.
+                 // A folder named at the console is the project's and stays inside it, as other console paths do.
+                 const std::string folder = args.empty() ? CleanFolder() : ConsoleProjectPath(args[0]);
                  if (!args.empty()) {
-                     if (const std::string why = ConsolePathRefusal(args[0]); !why.empty()) return "refused: " + why;
+                     if (const std::string why = ConsolePathRefusal(folder); !why.empty()) return "refused: " + why;
                  }
-                 m_clean.Request(args.empty() ? CleanFolder() : args[0]);
+                 m_clean.Request(folder);
                  return m_clean.Refusal().empty() ? "confirm deleting " + AbsoluteFolder(m_clean.Folder())
                                                   : m_clean.Refusal();
              }}};

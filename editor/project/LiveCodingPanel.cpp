@@ -184,9 +184,10 @@ std::vector<EditorConsoleCommand> LiveCodingPanel::ConsoleCommands() {
             if (action == "load" && args.size() == 2) {
                 scripting::ScriptEngine* scripts = ReadyScripts();
                 if (!scripts) return ScriptList();
-                // A script named at the console stays inside the current folder, as other console paths do.
-                if (const std::string why = ConsolePathRefusal(args[1]); !why.empty()) return "refused: " + why;
-                const uint32_t id = scripts->LoadScript(args[1]);
+                // A script named at the console is the project's and stays inside it, as other console paths do.
+                const std::string path = ConsoleProjectPath(args[1]);
+                if (const std::string why = ConsolePathRefusal(path); !why.empty()) return "refused: " + why;
+                const uint32_t id = scripts->LoadScript(path);
                 if (id == scripting::kInvalidScriptId) return "not loaded: " + std::string(scripts->GetLastError());
                 return "loaded " + ScriptRow(id, args[1]);
             }

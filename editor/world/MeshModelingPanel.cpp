@@ -331,8 +331,9 @@ std::vector<EditorConsoleCommand> MeshModelingPanel::ConsoleCommands() {
                  if (args.empty()) return usage;
                  const std::string& verb = args[0];
                  if (verb == "open") {
-                     const std::string path = JoinConsoleWords(args, 1);
+                     std::string path = JoinConsoleWords(args, 1);
                      if (!path.empty()) {
+                         path = ConsoleProjectPath(path);
                          if (const std::string why = ConsolePathRefusal(path); !why.empty()) return "refused: " + why;
                      }
                      (void)Open(context, path, false);
@@ -429,8 +430,9 @@ std::vector<EditorConsoleCommand> MeshModelingPanel::ConsoleCommands() {
                      return "placed entity " + std::to_string(placed->entityIndex) + " with mesh " + std::to_string(placed->meshId);
                  }
                  if (verb == "save") {
-                     const std::string path = JoinConsoleWords(args, 1);
+                     std::string path = JoinConsoleWords(args, 1);
                      if (!path.empty()) {
+                         path = ConsoleProjectPath(path);
                          if (const std::string why = ConsolePathRefusal(path); !why.empty()) return "refused: " + why;
                      }
                      const bool saved = path.empty() ? Save() : SaveToFile(path);

@@ -333,11 +333,12 @@ std::vector<EditorConsoleCommand> TakeRecorder::ConsoleCommands() {
                  }
                  if (word == "load") return LoadTake(args[1]) ? Describe() : "not loaded: " + args[1];
                  if (word != "save" && word != "export") return usage;
-                 // Typed names are written inside the current folder only.
-                 if (const std::string refusal = ConsolePathRefusal(args[1]); !refusal.empty()) return refusal;
-                 if (word == "save") return SaveTake(args[1]) ? "saved " + args[1] : "not saved: " + args[1];
+                 // Typed names are the project's and are written inside it only.
+                 const std::string path = ConsoleProjectPath(args[1]);
+                 if (const std::string refusal = ConsolePathRefusal(path); !refusal.empty()) return refusal;
+                 if (word == "save") return SaveTake(path) ? "saved " + args[1] : "not saved: " + args[1];
                  if (!world || frames.empty()) return "no take to export";
-                 return ExportLevelSequence(*world, args[1]) ? "exported " + args[1] : "not exported: " + args[1];
+                 return ExportLevelSequence(*world, path) ? "exported " + args[1] : "not exported: " + args[1];
              }, {}, {"save", "load", "export"}}};
 }
 

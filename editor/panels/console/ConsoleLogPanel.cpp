@@ -259,7 +259,9 @@ std::vector<EditorConsoleCommand> ConsoleLogPanel::ConsoleCommands() {
                      if (rest.size() > 1) return "usage: editor.console export [file]";
                      DrainPending();
                      const std::string path = rest.empty() ? std::string(kExportFile) : rest[0];
-                     return ExportToFile(path) ? "exported " + path : "failed to export " + path;
+                     // A typed file is the project's.
+                     return ExportToFile(rest.empty() ? path : ConsoleProjectPath(path)) ? "exported " + path
+                                                                                         : "failed to export " + path;
                  }
                  if (verb == "clear") {
                      m_log.Clear();

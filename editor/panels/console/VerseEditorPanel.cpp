@@ -199,7 +199,7 @@ std::vector<EditorConsoleCommand> VerseEditorPanel::ConsoleCommands() {
                  if (verb == "load") {
                      if (rest.size() != 1) return "usage: editor.verse load <file>";
                      std::string why;
-                     if (!LoadSourceFile(rest[0], why)) return "error: " + why;
+                     if (!LoadSourceFile(ConsoleProjectPath(rest[0]), why)) return "error: " + why;
                      return "loaded " + rest[0] + " (" + std::to_string(SourceText().size()) + " bytes)";
                  }
                  if (verb == "check" && rest.empty()) {

@@ -1590,12 +1590,13 @@ std::vector<EditorConsoleCommand> ContentBrowser::ConsoleCommands() {
                                 return "unknown kind " + word;
                             std::string folder = CurrentAssetFolder();
                             if (args.size() > 1) {
-                                // A typed folder is created if missing: it stays inside the current folder.
-                                if (const std::string refusal = ConsolePathRefusal(args[1]); !refusal.empty()) {
+                                // A typed folder is created if missing: it is the project's and stays inside it.
+                                const std::string asked = ConsoleProjectPath(args[1]);
+                                if (const std::string refusal = ConsolePathRefusal(asked); !refusal.empty()) {
                                     Log<"Editor">(LogLevel::Warning, "editor.create: folder '{}' refused: {}", args[1], refusal);
                                     return std::string("failed");
                                 }
-                                folder = args[1];
+                                folder = asked;
                             }
                             const std::string created = CreateNewAsset(context, static_cast<int>(index), folder);
                             m_lastMessage = created.empty() ? "created nothing" : "created " + created;

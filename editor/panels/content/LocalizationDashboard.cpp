@@ -221,11 +221,12 @@ std::string LocalizationDashboard::RunCommand(const std::vector<std::string>& ar
                locales.GetActiveLocale();
     }
     if (verb == "load" && rest.size() == 1) {
-        if (const std::string why = ConsolePathRefusal(rest[0]); !why.empty()) {
+        const std::string path = ConsoleProjectPath(rest[0]);
+        if (const std::string why = ConsolePathRefusal(path); !why.empty()) {
             core::Log<"Editor">(core::LogLevel::Warning, "Loc: string table {} not loaded: {}", rest[0], why);
             return "load refused: " + why;
         }
-        return LoadTable(rest[0]) ? "loaded " + rest[0] : "not loaded: " + rest[0];
+        return LoadTable(path) ? "loaded " + rest[0] : "not loaded: " + rest[0];
     }
     return usage;
 }

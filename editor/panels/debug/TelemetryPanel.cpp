@@ -261,11 +261,12 @@ std::string TelemetryPanel::RunCommand(const std::vector<std::string>& args) {
     if (verb == "flush") {
         if (rest.size() > 1) return "usage: editor.telemetry flush [path]";
         if (!rest.empty()) {
-            if (const std::string why = ConsolePathRefusal(rest[0]); !why.empty()) {
+            const std::string path = ConsoleProjectPath(rest[0]);
+            if (const std::string why = ConsolePathRefusal(path); !why.empty()) {
                 core::Log<"Editor">(core::LogLevel::Warning, "Telemetry flush refused: {}: {}", rest[0], why);
                 return "flush refused: " + why;
             }
-            SetFlushPath(rest[0]);
+            SetFlushPath(path);
         }
         const std::uint32_t count = Telemetry::Get().RingCount();
         return Flush() ? "flushed " + std::to_string(count) + " event(s) to " + m_flushPath

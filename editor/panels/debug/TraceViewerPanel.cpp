@@ -400,11 +400,12 @@ std::vector<EditorConsoleCommand> TraceViewerPanel::ConsoleCommands() {
                      return StatusText();
                  }
                  if (verb == "save" && args.size() == 2) {
-                     if (const std::string why = ConsolePathRefusal(args[1]); !why.empty()) {
+                     const std::string path = ConsoleProjectPath(args[1]);
+                     if (const std::string why = ConsolePathRefusal(path); !why.empty()) {
                          core::Log<"Editor">(LogLevel::Warning, "Trace save failed: {}: {}", args[1], why);
                          return "not saved: " + why;
                      }
-                     return SaveTrace(args[1]) ? "saved " + args[1] : "not saved: " + args[1];
+                     return SaveTrace(path) ? "saved " + args[1] : "not saved: " + args[1];
                  }
                  if (verb == "open" && args.size() == 2) {
                      return OpenTrace(args[1]) ? StatusText() : "not loaded: " + args[1];

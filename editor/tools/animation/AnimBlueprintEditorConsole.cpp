@@ -55,13 +55,15 @@ std::vector<EditorConsoleCommand> AnimBlueprintEditorScreen::ConsoleCommands() {
 std::string AnimBlueprintEditorScreen::RunCommand(EditorContext& context, const std::vector<std::string>& args) {
     if (args.empty()) return kUsage;
     const std::string& verb = args[0];
-    const std::string rest = JoinConsoleWords(args, 1);
-    // Paths typed at the console stay inside the project folder.
-    const auto refused = [](const std::string& path) -> std::string {
+    std::string rest = JoinConsoleWords(args, 1);
+    // Paths typed at the console are the project's and stay inside its folder.
+    const auto refused = [](std::string& path) -> std::string {
+        const std::string typed = path;
+        path = ConsoleProjectPath(typed);
         const std::string why = ConsolePathRefusal(path);
         if (why.empty()) return {};
-        core::Log<"Editor">(core::LogLevel::Warning, "Animation Blueprint: path '{}' refused: {}", path, why);
-        return "editor.animbp: refused '" + path + "': " + why;
+        core::Log<"Editor">(core::LogLevel::Warning, "Animation Blueprint: path '{}' refused: {}", typed, why);
+        return "editor.animbp: refused '" + typed + "': " + why;
     };
     if (verb == "open") {
         if (!rest.empty()) {

@@ -48,17 +48,23 @@ constexpr float kDegrees = 57.29578f;
 constexpr uint64_t kMaxAnimBlueprintBytes = 16ull << 20;
 
 // The source a skeleton file names is read only inside the project or beside
-// the file itself, by the project's one path rule (no link leading out either).
-bool SourceAllowed(const std::string& source, const std::string& skeletonPath) {
+// the file itself, by the project's one path rule (no link leading out either);
+// a relative one is the project's, wherever the editor was started. The path to
+// read it from, or empty when it may not be read.
+std::string AllowedSource(const std::string& source, const std::string& skeletonPath) {
     const fs::path s = fs::path(source).lexically_normal();
-    if (s.is_relative()) return ConsolePathRefusal(s.generic_string()).empty();
+    if (s.is_relative()) {
+        std::string path = ConsoleProjectPath(s.generic_string());
+        return ConsolePathRefusal(path).empty() ? path : std::string();
+    }
     const fs::path folder = fs::path(skeletonPath).lexically_normal().parent_path();
     const fs::path rest = s.lexically_relative(folder);
-    if (folder.empty() || rest.empty() || *rest.begin() == "..") return false;
+    if (folder.empty() || rest.empty() || *rest.begin() == "..") return {};
     std::string why;
-    return asset::VirtualFileSystem::Get()
-        .ResolveProjectPath(folder.generic_string(), rest.generic_string(), &why, asset::PathUse::File)
-        .has_value();
+    const bool inside = asset::VirtualFileSystem::Get()
+                            .ResolveProjectPath(folder.generic_string(), rest.generic_string(), &why, asset::PathUse::File)
+                            .has_value();
+    return inside ? source : std::string();
 }
 
 bool EndsWith(const std::string& text, std::string_view suffix) {
@@ -184,8 +190,8 @@ void SkeletonEditor::OnOpened() {
     } else if (m_document.source.empty()) {
         m_clips.clear();
         m_selectedClip = -1;
-    } else if (SourceAllowed(m_document.source, path)) {
-        BakeClips(m_document.source);
+    } else if (const std::string model = AllowedSource(m_document.source, path); !model.empty()) {
+        BakeClips(model);
     } else {
         m_clips.clear();
         m_selectedClip = -1;
@@ -230,6 +236,14 @@ bool SkeletonEditor::ImportFromModel(const std::string& modelPath) {
     m_errorText.clear();
     RebuildBones();
     BakeClips(modelPath);
+    return true;
+}
+
+bool SkeletonEditor::ReimportFrom(const std::string& modelPath) {
+    // The document keeps naming its source as it was written, not as it was found.
+    const std::string source = m_document.source;
+    if (!ImportFromModel(modelPath)) return false;
+    m_document.source = source;
     return true;
 }
 
@@ -559,7 +573,7 @@ void SkeletonEditor::DrawToolbar(ui::Gui& gui) {
         if (!chosen.empty()) LoadAnimBlueprint(chosen);
     }
     if (reimport && !m_document.source.empty()) {
-        if (SourceAllowed(m_document.source, Path())) (void)ImportFromModel(m_document.source);
+        if (const std::string model = AllowedSource(m_document.source, Path()); !model.empty()) (void)ReimportFrom(model);
         else m_errorText = "the source lies outside the project: " + m_document.source;
     }
     if (!m_errorText.empty() || !m_animStatus.empty()) {
@@ -757,9 +771,9 @@ std::vector<EditorConsoleCommand> SkeletonEditor::ConsoleCommands() {
         }
         if (args[0] == "reimport" && args.size() == 1) {
             if (m_document.source.empty()) return "editor.skeleton: no source model";
-            if (!SourceAllowed(m_document.source, Path()))
-                return "editor.skeleton: the source lies outside the project: " + m_document.source;
-            if (!ImportFromModel(m_document.source)) return "editor.skeleton: " + m_errorText;
+            const std::string model = AllowedSource(m_document.source, Path());
+            if (model.empty()) return "editor.skeleton: the source lies outside the project: " + m_document.source;
+            if (!ReimportFrom(model)) return "editor.skeleton: " + m_errorText;
             return "reimported " + m_document.source + counts();
         }
         if (args[0] == "bones" && args.size() == 1) {

@@ -73,6 +73,8 @@ public:
     void Open(const std::string& path);
     // False (errorText set, a warning) when the model gives no skeleton; the document is kept then.
     bool ImportFromModel(const std::string& modelPath);
+    // ImportFromModel from where the document's source was found, keeping its source as written.
+    bool ReimportFrom(const std::string& modelPath);
     // LoadFromFile and SaveToFile under the names the tool's callers know.
     bool LoadDocument(const std::string& path, std::string* why = nullptr) { return LoadFromFile(path, why); }
     bool Save(const std::string& path) { return SaveToFile(path); }

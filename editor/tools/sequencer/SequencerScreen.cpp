@@ -600,11 +600,13 @@ std::vector<EditorConsoleCommand> SequencerScreen::ConsoleCommands() {
                  if (args.empty()) return usage;
                  const std::string& verb = args[0];
                  // Paths typed at the console stay inside the project folder.
-                 const std::string path = JoinConsoleWords(args, 1);
+                 const std::string typed = JoinConsoleWords(args, 1);
+                 std::string path = typed;
                  if ((verb == "open" || verb == "save") && !path.empty()) {
+                     path = ConsoleProjectPath(typed);
                      if (const std::string why = ConsolePathRefusal(path); !why.empty()) {
-                         core::Log<"Editor">(core::LogLevel::Warning, "Level Sequence: path '{}' refused: {}", path, why);
-                         return "editor.sequencer: refused '" + path + "': " + why;
+                         core::Log<"Editor">(core::LogLevel::Warning, "Level Sequence: path '{}' refused: {}", typed, why);
+                         return "editor.sequencer: refused '" + typed + "': " + why;
                      }
                  }
                  if (verb == "open" || verb == "new") {
