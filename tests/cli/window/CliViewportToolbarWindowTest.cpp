@@ -300,6 +300,11 @@ TEST_F(ViewportToolbarRun, WithRealtimeOffFramesAreDrawnOnlyAfterInputAndTheLast
     Image realtime, onDemand;
     ASSERT_TRUE(LoadImage(shots[0], realtime));
     ASSERT_TRUE(LoadImage(shots[1], onDemand));
+    // Toasts, the status text and the frame-rate line go by the clock, and the run that
+    // draws on demand is through its 80 frames in a fraction of the other's time.
+    TakeRectFrom(realtime, onDemand, 688, 452, 336, 92);
+    TakeStatusBarFrom(realtime, onDemand);
+    TakeRectFrom(realtime, onDemand, 0, 290, 240, 20);
     EXPECT_LT(DifferingShare(realtime, onDemand, 8), 0.01);
 }
 
