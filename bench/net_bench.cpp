@@ -455,15 +455,18 @@ struct UdpReplicationServer {
         request.Finalize();
         const std::vector<std::uint8_t> requestBytes = request.Serialize();
         // All clients share one address, whose handshakes the server takes at a
-        // bounded rate: the setup steps the clocks in tenths of a second.
-        for (int c = 0; c < clientCount; ++c) {
-            auto client = std::make_unique<UdpTransport>();
-            client->SetPinnedServerKey(identity.publicKey);
-            client->Connect("127.0.0.1", port);
-            client->Send(1, requestBytes.data(), requestBytes.size(), true);
-            clients.push_back(std::move(client));
-        }
-        for (int round = 0; round < 2000 && network.GetConnectedCount() < config.maxConnections; ++round) {
+        // bounded rate: the setup steps the clocks in tenths of a second and starts
+        // one client a step, below that rate. Started all at once, the last would
+        // wait past the 15 s a transport keeps unacknowledged data, and these bare
+        // transports, unlike a NetworkManager, do not connect again.
+        for (int round = 0; round < 4000 && network.GetConnectedCount() < config.maxConnections; ++round) {
+            if (clients.size() < static_cast<std::size_t>(clientCount)) {
+                auto client = std::make_unique<UdpTransport>();
+                client->SetPinnedServerKey(identity.publicKey);
+                client->Connect("127.0.0.1", port);
+                client->Send(1, requestBytes.data(), requestBytes.size(), true);
+                clients.push_back(std::move(client));
+            }
             network.Update(0.1);
             PumpClients(0.1);
         }
