@@ -113,13 +113,15 @@ TEST(CliNetworkPeers, APeerThatNeverAcknowledgesIsDroppedAtItsBound) {
     EXPECT_EQ(out.find("Refusing to queue a reliable message"), std::string::npos);
 
     // What was held for it is handed back (as whole pages, so not every byte of it).
-    const std::optional<nlohmann::json> after = host.Status([&](const nlohmann::json& d) {
-        return Connections(d) == 0 && Resident(d) < Resident(*holding) - held / 4;
-    });
-    EXPECT_TRUE(after) << "resident while holding " << Resident(*holding) << " B, held " << held << " B";
-    if (after)
-        std::printf("resident: %lld B while holding %lld B for the peer, %lld B after\n", Resident(*holding), held,
-                    Resident(*after));
+    if (kFreedMemoryLeavesResidentSet) {
+        const std::optional<nlohmann::json> after = host.Status([&](const nlohmann::json& d) {
+            return Connections(d) == 0 && Resident(d) < Resident(*holding) - held / 4;
+        });
+        EXPECT_TRUE(after) << "resident while holding " << Resident(*holding) << " B, held " << held << " B";
+        if (after)
+            std::printf("resident: %lld B while holding %lld B for the peer, %lld B after\n", Resident(*holding), held,
+                        Resident(*after));
+    }
     EXPECT_EQ(host.process.Stop(), 0);
 }
 
@@ -211,17 +213,19 @@ TEST(CliNetworkPeers, ACrowdFallingSilentAtOnceBacksOffAndLeavesNothingBehind) {
     std::printf("resends during the time-out: %lld for %d silent peers\n", silentResends, kPlayers);
 
     // The memory the crowd took comes back, all but a fifth of it at most.
-    const long long grown = Resident(*playing) - Resident(*idle);
-    const std::optional<nlohmann::json> latest = host.Status([](const nlohmann::json& d) { return Resident(d) > 0; });
-    ASSERT_TRUE(latest);
-    const std::optional<nlohmann::json> after = host.Status([&](const nlohmann::json& d) {
-        return Connections(d) == 0 && d["network"]["peers"].empty() && Resident(d) < Resident(*idle) + grown / 5;
-    });
-    EXPECT_TRUE(after) << "idle " << Resident(*idle) << " B, playing " << Resident(*playing) << " B, now "
-                       << Resident(*latest) << " B";
-    if (after)
-        std::printf("resident: idle %lld B, with the crowd %lld B, after it left %lld B\n", Resident(*idle),
-                    Resident(*playing), Resident(*after));
+    if (kFreedMemoryLeavesResidentSet) {
+        const long long grown = Resident(*playing) - Resident(*idle);
+        const std::optional<nlohmann::json> latest = host.Status([](const nlohmann::json& d) { return Resident(d) > 0; });
+        ASSERT_TRUE(latest);
+        const std::optional<nlohmann::json> after = host.Status([&](const nlohmann::json& d) {
+            return Connections(d) == 0 && d["network"]["peers"].empty() && Resident(d) < Resident(*idle) + grown / 5;
+        });
+        EXPECT_TRUE(after) << "idle " << Resident(*idle) << " B, playing " << Resident(*playing) << " B, now "
+                           << Resident(*latest) << " B";
+        if (after)
+            std::printf("resident: idle %lld B, with the crowd %lld B, after it left %lld B\n", Resident(*idle),
+                        Resident(*playing), Resident(*after));
+    }
     EXPECT_EQ(host.process.Stop(), 0);
 }
 

@@ -53,6 +53,14 @@ inline size_t PeakMegabytesAllowed(size_t megabytes) {
 #endif
 }
 
+// Whether freed memory can leave a program's resident set in this build: the
+// sanitizer build's allocator keeps freed blocks in its quarantine by design.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kFreedMemoryLeavesResidentSet = false;
+#else
+inline constexpr bool kFreedMemoryLeavesResidentSet = true;
+#endif
+
 inline std::string ReadWholeFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;
