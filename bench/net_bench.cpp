@@ -379,6 +379,13 @@ struct PerPeerSend {
     }
 };
 
+// Both sides' time per send in milliseconds, and ours over the per-peer compare.
+void SendCounters(benchmark::State& state, double oursNs, double perPeerNs, double sends) {
+    state.counters["ours_ms"] = oursNs / sends / 1e6;
+    state.counters["per_peer_ms"] = perPeerNs / sends / 1e6;
+    state.counters["ours_vs_per_peer"] = oursNs / perPeerNs;
+}
+
 void BM_ReplicationSendVsPerPeerCompare(benchmark::State& state) {
     const int entities = static_cast<int>(state.range(0));
     const int clients = static_cast<int>(state.range(1));
@@ -407,10 +414,7 @@ void BM_ReplicationSendVsPerPeerCompare(benchmark::State& state) {
         state.SkipWithError("the two sends handed the transport different bytes");
         return;
     }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["ours_ms"] = oursNs / n / 1e6;
-    state.counters["per_peer_ms"] = perPeerNs / n / 1e6;
-    state.counters["ours_vs_per_peer"] = oursNs / perPeerNs;
+    SendCounters(state, oursNs, perPeerNs, static_cast<double>(state.iterations()));
 }
 // Entities, clients, moving entities.
 BENCHMARK(BM_ReplicationSendVsPerPeerCompare)
@@ -524,10 +528,7 @@ void BM_ReplicationTickOverUdpVsPerPeerCompare(benchmark::State& state) {
             }
         }
     }
-    const double n = static_cast<double>(state.iterations()) * 30;
-    state.counters["ours_ms"] = oursNs / n / 1e6;
-    state.counters["per_peer_ms"] = perPeerNs / n / 1e6;
-    state.counters["ours_vs_per_peer"] = oursNs / perPeerNs;
+    SendCounters(state, oursNs, perPeerNs, static_cast<double>(state.iterations()) * 30);
 }
 BENCHMARK(BM_ReplicationTickOverUdpVsPerPeerCompare)
     ->Args({2000, 250, 0})
