@@ -287,6 +287,26 @@ void BM_ReliableThroughputVsEnet(benchmark::State& state) {
 BENCHMARK(BM_ReliableThroughputVsEnet)->Arg(100)->Arg(1000)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // ---- A server's replication send step with many clients ----
+
+// `entities` replicated transforms on a 32-wide grid; the first `moving` of them are returned.
+std::vector<zorv::EntityID> AddReplicatedEntities(zorv::core::World& world, int entities, int moving) {
+    std::vector<zorv::EntityID> movers;
+    for (int i = 0; i < entities; ++i) {
+        const zorv::EntityID e = world.CreateEntity();
+        zorv::Transform t;
+        t.position = {static_cast<float>(i % 32), 0.0f, static_cast<float>(i / 32)};
+        world.AddComponent<zorv::Transform>(e, t);
+        world.AddComponent<zorv::ReplicatedComponent>(e, {});
+        if (i < moving) movers.push_back(e);
+    }
+    return movers;
+}
+
+// Each mover goes to a height of its own every frame, so every one of them changes.
+void MoveEntities(zorv::core::World& world, const std::vector<zorv::EntityID>& movers, int frame) {
+    for (std::size_t i = 0; i < movers.size(); ++i)
+        world.GetComponent<zorv::Transform>(movers[i]).position.y = static_cast<float>(frame) + static_cast<float>(i);
+}
 // Both sides run a server NetworkManager whose transport only counts what it
 // is handed, with the same world and the same clients; every step sends. Ours
 // is the engine's send system; the baseline compares the captured state with
@@ -336,19 +356,9 @@ struct ReplicationServer {
         }
         network.Update(1.0 / 60.0);
         transport->sends = transport->bytes = 0;  // the admissions' answers
-        for (int i = 0; i < entities; ++i) {
-            const zorv::EntityID e = world.CreateEntity();
-            zorv::Transform t;
-            t.position = {static_cast<float>(i % 32), 0.0f, static_cast<float>(i / 32)};
-            world.AddComponent<zorv::Transform>(e, t);
-            world.AddComponent<zorv::ReplicatedComponent>(e, {});
-            if (i < moving) movers.push_back(e);
-        }
+        movers = AddReplicatedEntities(world, entities, moving);
     }
-    void Move(int frame) {
-        for (std::size_t i = 0; i < movers.size(); ++i)
-            world.GetComponent<zorv::Transform>(movers[i]).position.y = static_cast<float>(frame) + static_cast<float>(i);
-    }
+    void Move(int frame) { MoveEntities(world, movers, frame); }
 };
 
 // The send as it was: one comparison and one payload per peer.
@@ -475,14 +485,7 @@ struct UdpReplicationServer {
             PumpClients(0.1);
         }
         ready = network.GetConnectedCount() == config.maxConnections;
-        for (int i = 0; i < entities; ++i) {
-            const zorv::EntityID e = world.CreateEntity();
-            zorv::Transform t;
-            t.position = {static_cast<float>(i % 32), 0.0f, static_cast<float>(i / 32)};
-            world.AddComponent<zorv::Transform>(e, t);
-            world.AddComponent<zorv::ReplicatedComponent>(e, {});
-            if (i < moving) movers.push_back(e);
-        }
+        movers = AddReplicatedEntities(world, entities, moving);
     }
     void PumpClients(double dt) {
         for (auto& client : clients) {
@@ -490,10 +493,7 @@ struct UdpReplicationServer {
             client->Poll();
         }
     }
-    void Move(int frame) {
-        for (std::size_t i = 0; i < movers.size(); ++i)
-            world.GetComponent<zorv::Transform>(movers[i]).position.y = static_cast<float>(frame) + static_cast<float>(i);
-    }
+    void Move(int frame) { MoveEntities(world, movers, frame); }
 };
 
 void BM_ReplicationTickOverUdpVsPerPeerCompare(benchmark::State& state) {
