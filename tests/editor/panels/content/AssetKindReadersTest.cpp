@@ -14,6 +14,7 @@
 #include "editor/shell/EditorUiMode.h"
 #include "editor/shell/NewAssetKinds.h"
 #include "tests/editor/EditorFramesFixture.h"
+#include "world/Components.h"
 
 namespace zorv::editor {
 namespace {
@@ -181,6 +182,30 @@ TEST_F(AssetKindEditorsTest, EachKindsEditorShowsUnderItsScreenWithItsCommands) 
         "editor.meshmodel editor.utility editor.widget anim.motionlib editor.skeleton editor.curve editor.animbp "
         "editor.soundcue editor.synth editor.mixer editor.audio editor.vfxdebug editor.vfxmod editor.vfxemit "
         "editor.vfx editor.sequencer ");
+}
+
+TEST_F(AssetKindEditorsTest, EachKindDroppedOnTheViewportMakesItsEntity) {
+    ASSERT_TRUE(app->LoadSceneFile(world, scenePath));
+    Step();
+    enum class Made { Named, Mesh, Sound, Script };
+    const std::vector<std::pair<const char*, Made>> cases = {
+        {"Models/a.gltf", Made::Mesh}, {"Models/a.glb", Made::Mesh}, {"Models/a.obj", Made::Mesh},
+        {"Models/a.FBX", Made::Mesh}, {"Sounds/a.wav", Made::Sound}, {"Sounds/a.ogg", Made::Sound},
+        {"Sounds/a.mp3", Made::Sound}, {"Sounds/a.flac", Made::Sound}, {"Sounds/a.zorvcue", Made::Sound},
+        {"Scripts/a.lua", Made::Script}, {"Scripts/a.py", Made::Named}, {"Sounds/a.zorvmeta", Made::Named},
+        {"Meshes/a.zorvmesh", Made::Named}, {"Textures/a.png", Made::Named}, {"Data/a.zorvtable", Made::Named},
+    };
+    const ViewportRect& r = app->ViewportRectangle();
+    const std::string at = std::to_string(r.x + r.width * 0.5f) + " " + std::to_string(r.y + r.height * 0.75f);
+    for (const auto& [path, made] : cases) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(frames::Console("editor.viewport drop asset " + at + " " + path), std::string("dropped ") + path);
+        const EntityID e = app->Selection().Primary();
+        ASSERT_TRUE(world.IsAlive(e));
+        EXPECT_EQ(world.HasComponent<MeshAssetComponent>(e), made == Made::Mesh);
+        EXPECT_EQ(world.HasComponent<AudioSourceComponent>(e), made == Made::Sound);
+        EXPECT_EQ(world.HasComponent<ScriptComponent>(e), made == Made::Script);
+    }
 }
 
 }  // namespace
