@@ -11,6 +11,7 @@
 
 #include "editor/panels/content/ContentBrowser.h"
 #include "editor/shell/AssetEditorKind.h"
+#include "editor/shell/EditorAssetKinds.h"
 #include "editor/shell/EditorUiMode.h"
 #include "editor/shell/NewAssetKinds.h"
 #include "tests/editor/EditorFramesFixture.h"
@@ -162,6 +163,14 @@ TEST_F(AssetKindEditorsTest, EachKindsEditorShowsUnderItsScreenWithItsCommands) 
         const EditorAssetEditor* editor = app->Registry().FindAssetEditor(static_cast<uint8_t>(kind));
         ASSERT_NE(editor, nullptr);
         EXPECT_EQ(editor->UiMode(), screen);
+    }
+    // The table's screen for every kind is the one its registered editor is shown under.
+    for (const EditorAssetKind& described : EditorAssetKinds()) {
+        if (described.editor == K::None || described.editor == K::Scene) continue;
+        SCOPED_TRACE(described.name);
+        const EditorAssetEditor* editor = app->Registry().FindAssetEditor(static_cast<uint8_t>(described.editor));
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->UiMode(), described.screen);
     }
     // Every editor's commands are there once, in the order the tools register.
     std::string names;
