@@ -7,6 +7,7 @@ namespace {
 
 using T = AssetType;
 using P = PackClass;
+using R = AssetReload;
 
 // Imported sources keep their names; the engine reads them with their libraries.
 constexpr std::string_view kLua[] = {".lua"};
@@ -37,7 +38,7 @@ constexpr std::string_view kJson[] = {".json"};
 constexpr std::string_view kTextureSettings[] = {".texsettings"};
 constexpr std::string_view kMeshSettings[] = {".meshsettings"};
 constexpr std::string_view kCooked[] = {".bin", ".dds", ".ktx2", ".zmesh"};
-constexpr std::string_view kSkeleton[] = {".zorvskel"};
+constexpr std::string_view kSkeleton[] = {".zorvskel", ".skeleton"};
 constexpr std::string_view kStaticMesh[] = {".zorvmesh"};
 constexpr std::string_view kTexture[] = {".zorvtex"};
 constexpr std::string_view kShader[] = {".zorvshader"};
@@ -52,31 +53,31 @@ constexpr std::array<AssetKindDescription, 37> kKinds = {{
     {"Model", kModels, T::Unknown, P::Model},
     {"Image", kImages, T::Unknown, P::Image},
     {"Audio", kAudio, T::Unknown, P::Audio},
-    {"Material", kMaterial, T::Material, P::Material},
-    {"Material Instance", kMaterialInstance, T::MaterialInstance, P::Material},
+    {"Material", kMaterial, T::Material, P::Material, R::Material},
+    {"Material Instance", kMaterialInstance, T::MaterialInstance, P::Material, R::Material},
     {"Material Function", kMaterialFunction, T::MaterialFunction, P::JsonDocument},
-    {"Physical Material", kPhysicalMaterial, T::PhysicalMaterial, P::JsonDocument},
-    {"Particle System", kParticleSystem, T::ParticleSystem, P::JsonDocument},
+    {"Physical Material", kPhysicalMaterial, T::PhysicalMaterial, P::JsonDocument, R::PhysicalMaterial},
+    {"Particle System", kParticleSystem, T::ParticleSystem, P::JsonDocument, R::Effect},
     {"Particle Emitter", kParticleEmitter, T::ParticleEmitter, P::JsonDocument},
     {"Particle Module", kParticleModule, T::ParticleModule, P::JsonDocument},
     {"Sound Cue", kSoundCue, T::SoundCue, P::JsonDocument},
     {"SynthSounds", kSynthSounds, T::SynthSounds, P::JsonDocument},
-    {"Data Table", kDataTable, T::DataTable, P::JsonDocument},
-    {"Curve", kCurve, T::Curve, P::JsonDocument},
+    {"Data Table", kDataTable, T::DataTable, P::JsonDocument, R::DataDocument},
+    {"Curve", kCurve, T::Curve, P::JsonDocument, R::DataDocument},
     {"String Table", kStringTable, T::StringTable, P::JsonDocument},
-    {"Blueprint", kBlueprint, T::Unknown, P::JsonDocument},
-    {"Animation Blueprint", kAnimationBlueprint, T::AnimationBlueprint, P::JsonDocument},
-    {"Behavior Tree", kBehaviorTree, T::BehaviorTree, P::JsonDocument},
-    {"AI Blackboard", kBlackboard, T::Blackboard, P::JsonDocument},
-    {"Level Sequence", kLevelSequence, T::LevelSequence, P::JsonDocument},
-    {"UI Widget", kWidget, T::Widget, P::JsonDocument},
+    {"Blueprint", kBlueprint, T::Unknown, P::JsonDocument, R::VisualScript},
+    {"Animation Blueprint", kAnimationBlueprint, T::AnimationBlueprint, P::JsonDocument, R::AnimationBlueprint},
+    {"Behavior Tree", kBehaviorTree, T::BehaviorTree, P::JsonDocument, R::AiDocument},
+    {"AI Blackboard", kBlackboard, T::Blackboard, P::JsonDocument, R::AiDocument},
+    {"Level Sequence", kLevelSequence, T::LevelSequence, P::JsonDocument, R::Sequence},
+    {"UI Widget", kWidget, T::Widget, P::JsonDocument, R::Widget},
     {"Scene", kScene, T::Scene, P::JsonDocument},
     {"Prefab", kPrefab, T::Unknown, P::JsonDocument},
     {"JSON Document", kJson, T::Unknown, P::JsonDocument},
     {"Texture Settings", kTextureSettings, T::Unknown, P::JsonDocument},
     {"Mesh Settings", kMeshSettings, T::Unknown, P::JsonDocument},
     {"Cooked Data", kCooked, T::Unknown, P::Cooked},
-    {"Skeleton", kSkeleton, T::Skeleton, P::None},
+    {"Skeleton", kSkeleton, T::Skeleton, P::None, R::Skeleton},
     {"Static Mesh", kStaticMesh, T::StaticMesh, P::None},
     {"Texture", kTexture, T::Texture, P::None},
     {"Shader", kShader, T::Shader, P::None},

@@ -1,6 +1,7 @@
 #pragma once
 // The engine's file kinds: the extensions each is saved under, its name, its
-// asset type and which check a content pack's file of the kind passes. The
+// asset type, which check a content pack's file of the kind passes and what a
+// change of such a file on disk makes the running engine read again. The
 // editor adds its own parts (editor, screen, new-asset row) per kind.
 
 #include <cstdint>
@@ -23,11 +24,27 @@ enum class PackClass : std::uint8_t {
     Cooked,        // read as it is, without a check
 };
 
+// What the running engine reads again when a file of the kind changes on disk.
+enum class AssetReload : std::uint8_t {
+    None = 0,
+    Material,            // the material library's records
+    AnimationBlueprint,  // rebound
+    Sequence,            // read again on its next playback
+    VisualScript,        // read again by the visual-script runtime
+    AiDocument,          // the agents made from it rebuilt
+    Effect,              // the effect systems loaded from it
+    DataDocument,        // read again on its next use
+    Widget,              // read again when shown
+    Skeleton,            // the skeleton cache emptied
+    PhysicalMaterial,    // read again, the bodies using it rebuilt
+};
+
 struct AssetKindDescription {
     std::string_view name;
     std::span<const std::string_view> extensions;  // lower case, each with its dot
     AssetType engineType = AssetType::Unknown;      // Unknown where the asset registry gives the kind no type
     PackClass packClass = PackClass::None;
+    AssetReload reload = AssetReload::None;
 };
 
 // One row per kind; an extension appears in one row only.
