@@ -22,15 +22,15 @@ constexpr uint8_t Kind(K kind) { return static_cast<uint8_t>(kind); }
 // Only kinds whose editor can write a new file of its kind are offered, in their rows' order.
 const std::vector<NewAssetKind>& Kinds() {
     static const std::vector<NewAssetKind> kinds = [] {
+        std::vector<const EditorAssetKind*> offered;
+        for (const EditorAssetKind& kind : EditorAssetKinds())
+            if (kind.newAsset.row > 0) offered.push_back(&kind);
+        std::sort(offered.begin(), offered.end(), [](const auto* a, const auto* b) { return a->newAsset.row < b->newAsset.row; });
         std::vector<NewAssetKind> rows;
-        for (const EditorAssetKind& kind : EditorAssetKinds()) {
-            const NewAssetTemplate& row = kind.newAsset;
-            if (row.row > 0)
-                rows.push_back({row.displayName, row.defaultName, kind.extensions.front(), Kind(kind.editor), row.category});
+        for (const EditorAssetKind* kind : offered) {
+            const NewAssetTemplate& row = kind->newAsset;
+            rows.push_back({row.displayName, row.defaultName, kind->extensions.front(), Kind(kind->editor), row.category});
         }
-        std::sort(rows.begin(), rows.end(), [](const NewAssetKind& a, const NewAssetKind& b) {
-            return FindEditorAssetKind(a.extension)->newAsset.row < FindEditorAssetKind(b.extension)->newAsset.row;
-        });
         return rows;
     }();
     return kinds;
