@@ -70,7 +70,8 @@ const std::vector<std::string>& AssetWatchExtensions() {
     static const std::vector<std::string> extensions = [] {
         std::vector<std::string> list{".meshsettings", ".zmesh", ".texsettings", ".dds", ".ktx2"};
         for (const asset::AssetKindDescription& kind : asset::EngineAssetKinds()) {
-            if (kind.reload == asset::AssetReload::None) continue;
+            // A physical material is read again when the editor saves it; the watch has never carried them.
+            if (kind.reload == asset::AssetReload::None || kind.reload == asset::AssetReload::PhysicalMaterial) continue;
             for (const std::string_view e : kind.extensions) list.emplace_back(e);
         }
         for (const char* e : kMeshCookExtensions) list.emplace_back(e);

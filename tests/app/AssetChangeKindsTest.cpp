@@ -39,13 +39,16 @@ TEST(AssetChangeKinds, EachDocumentExtensionNamesItsChangeAndIsWatched) {
         EXPECT_EQ(change.kind, c.kind);
         EXPECT_EQ(change.assetPath, c.kind == AssetChange::None ? std::string() : name);
         if (c.kind != AssetChange::None) {
-            EXPECT_NE(std::find(watched.begin(), watched.end(), c.extension), watched.end());
+            // Physical materials are reloaded by the editor's save, not by the watch.
+            const bool watch = c.kind != AssetChange::PhysicalMaterial;
+            EXPECT_EQ(std::find(watched.begin(), watched.end(), c.extension) != watched.end(), watch);
             // The extension as written: a capitalised one is another name.
             std::string upper = name;
             for (char& ch : upper) ch = static_cast<char>(ch >= 'a' && ch <= 'z' ? ch - 'a' + 'A' : ch);
             EXPECT_EQ(ClassifyAssetChange(upper, ".").kind, AssetChange::None);
         }
     }
+    EXPECT_EQ(watched.size(), 30u);
 }
 
 }  // namespace
