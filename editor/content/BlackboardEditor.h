@@ -59,6 +59,7 @@ public:
 
     // "editor.blackboard ...": new, open, keys, add, select, set, remove, save, close.
     EditorConsoleCommand ConsoleCommand();
+    std::vector<EditorConsoleCommand> ConsoleCommands() override { return {ConsoleCommand()}; }
 
     std::vector<BlackboardKey> keys;
     char newKeyName[48] = {};

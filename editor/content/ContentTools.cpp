@@ -32,12 +32,10 @@ namespace zorv::editor {
 namespace {
 constexpr uint8_t Kind(AssetEditorKind kind) { return static_cast<uint8_t>(kind); }
 
-// An asset editor and the console command that drives it.
+// An asset editor, its console commands with it.
 template <class Editor>
 void AddAssetEditor(EditorRegistry& registry, AssetEditorKind kind) {
-    auto editor = std::make_unique<Editor>();
-    for (EditorConsoleCommand& command : editor->ConsoleCommands()) registry.AddConsoleCommand(std::move(command));
-    registry.RegisterAssetEditor(Kind(kind), std::move(editor));
+    registry.RegisterAssetEditor(Kind(kind), std::make_unique<Editor>());
 }
 
 // Assets > Material Editor: a new, unnamed material in its window.
@@ -102,7 +100,6 @@ void RegisterContentTools(EditorRegistry& registry) {
     AddAssetEditor<DataTableEditor>(registry, AssetEditorKind::DataTable);
     auto blueprint = std::make_unique<BlueprintEditor>();
     BlueprintEditor* blueprints = blueprint.get();  // owned by the registry that keeps the menu entry
-    for (EditorConsoleCommand& command : blueprint->ConsoleCommands()) registry.AddConsoleCommand(std::move(command));
     registry.RegisterAssetEditor(Kind(AssetEditorKind::Blueprint), std::move(blueprint));
     EditorMenuEntry openBlueprints;
     openBlueprints.menu = "Assets";
@@ -110,15 +107,9 @@ void RegisterContentTools(EditorRegistry& registry) {
     openBlueprints.action = [blueprints](EditorContext& context) { (void)blueprints->Open(context, std::string(), false); };
     registry.AddMenuEntry(std::move(openBlueprints));
     registry.AddWindow(std::make_unique<MigrateAssetsDialog>());
-    auto blackboard = std::make_unique<BlackboardEditor>();
-    registry.AddConsoleCommand(blackboard->ConsoleCommand());
-    registry.RegisterAssetEditor(Kind(AssetEditorKind::Blackboard), std::move(blackboard));
-    auto text = std::make_unique<TextViewer>();
-    for (EditorConsoleCommand& command : text->ConsoleCommands()) registry.AddConsoleCommand(std::move(command));
-    registry.RegisterAssetEditor(Kind(AssetEditorKind::Text), std::move(text));
-    auto texture = std::make_unique<TextureEditor>();
-    for (EditorConsoleCommand& command : texture->ConsoleCommands()) registry.AddConsoleCommand(std::move(command));
-    registry.RegisterAssetEditor(Kind(AssetEditorKind::Texture), std::move(texture));
+    AddAssetEditor<BlackboardEditor>(registry, AssetEditorKind::Blackboard);
+    AddAssetEditor<TextViewer>(registry, AssetEditorKind::Text);
+    AddAssetEditor<TextureEditor>(registry, AssetEditorKind::Texture);
     AddWindowScreenEntries(registry);
 }
 

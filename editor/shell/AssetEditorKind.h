@@ -1,7 +1,8 @@
 #pragma once
 // Which editor opens a file, decided from its name (plain ".json" files are
 // read to see whether they hold a scene). The shell's open goes through it and
-// every asset editor registers for one of these kinds.
+// every asset editor registers for one of these kinds; the extensions of each
+// are in EditorAssetKinds.
 
 #include <cstdint>
 #include <string>

@@ -13,6 +13,7 @@
 #include "editor/shell/ActorPlacement.h"
 #include "effects/VFXManager.h"
 #include "editor/shell/EditorApp.h"
+#include "editor/shell/EditorAssetKinds.h"
 #include "editor/shell/SceneCursor.h"
 #include "editor/shell/SceneEditScope.h"
 #include "editor/shell/ViewportPlacement.h"
@@ -107,7 +108,9 @@ bool EditorApp::DropOnViewport(core::World& world, std::string_view type, const 
     }
     const std::string ext = ExtensionOf(data);
     const std::string relative = platform::RelativeToCurrentDirectory(data);
-    if (ext == ".zorvmat" || ext == ".matinst") {
+    const EditorAssetKind* kind = FindEditorAssetKind(ext);
+    const AssetDrop drop = kind ? kind->drop : AssetDrop::Entity;
+    if (drop == AssetDrop::Material) {
         m_viewport.materialDrop = {};
         m_viewport.materialDrop.path = relative;
         if (m_viewport.display.width > 0.0f && m_viewport.display.height > 0.0f && m_viewport.rect.Contains(mouse.x, mouse.y) &&
@@ -126,7 +129,7 @@ bool EditorApp::DropOnViewport(core::World& world, std::string_view type, const 
     // The ground under a point over the viewport window, else the point in front of the camera.
     const glm::vec3 at = editor::PlacementPoint(m_view.camera, m_viewport.rect, m_viewport.display, mouse);
     SceneEditScope scope(world, Edits(), "Drop Asset");
-    if (ext == ".prefab") {
+    if (drop == AssetDrop::Prefab) {
         const EntityID root = core::InstantiatePrefab(world, relative);
         if (!root.IsValid() || !world.IsAlive(root)) return false;
         if (world.HasComponent<Transform>(root)) world.GetComponent<Transform>(root).position = at;
@@ -144,7 +147,7 @@ bool EditorApp::DropOnViewport(core::World& world, std::string_view type, const 
     NameComponent name;
     core::CopyText(name.name, stem);
     world.AddComponent(e, name);
-    if (ext == ".obj" || ext == ".fbx" || ext == ".gltf" || ext == ".glb") {
+    if (drop == AssetDrop::Mesh) {
         if (Within(relative, sizeof(MeshAssetComponent::path))) {
             MeshAssetComponent mesh;
             core::CopyText(mesh.path, relative);
@@ -154,14 +157,14 @@ bool EditorApp::DropOnViewport(core::World& world, std::string_view type, const 
         }
         world.AddComponent(e, MeshComponent{0, 1, true, true});
         world.AddComponent(e, PlainMaterial());
-    } else if (ext == ".wav" || ext == ".ogg" || ext == ".mp3" || ext == ".flac" || ext == ".zorvcue") {
+    } else if (drop == AssetDrop::Sound) {
         AudioSourceComponent audio;
         audio.bus = 1;
         audio.attenuation = 1;
         if (Within(relative, sizeof(audio.clip))) core::CopyText(audio.clip, relative);
         else core::Log<"Editor">(LogLevel::Warning, "Viewport drop: sound path '{}' is too long to store; the source has no clip", data);
         world.AddComponent(e, audio);
-    } else if (ext == ".zorvvfx") {
+    } else if (drop == AssetDrop::Effect) {
         // Without the effects manager (a headless editor) the entity keeps its name and place only.
         if (rhi::VFXManager* vfx = m_host.vfxManager ? m_host.vfxManager() : nullptr) {
             const uint32_t system = vfx->LoadSystem(data);
@@ -178,7 +181,7 @@ bool EditorApp::DropOnViewport(core::World& world, std::string_view type, const 
                 core::Log<"Editor">(LogLevel::Warning, "Viewport drop: effect '{}' did not load; the entity has no effect", data);
             }
         }
-    } else if (ext == ".lua") {
+    } else if (drop == AssetDrop::Script) {
         ScriptComponent script;
         if (Within(relative, sizeof(script.path))) {
             core::CopyText(script.path, relative);

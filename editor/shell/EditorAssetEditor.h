@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <string>
 #include <utility>
+#include <vector>
+
+#include "editor/shell/EditorPanel.h"
 
 namespace zorv::ui {
 class Gui;
@@ -25,6 +28,8 @@ public:
     // saves it there first. False when the editor could not take the file.
     virtual bool Open(EditorContext& context, const std::string& path, bool saveAfterOpen) = 0;
     virtual bool IsOpen() const = 0;
+    // The editor's console commands, taken once by the registry when it registers the editor.
+    virtual std::vector<EditorConsoleCommand> ConsoleCommands() { return {}; }
     virtual void Draw(EditorContext& context, ui::Gui& gui) = 0;
     // Once, when the editor has started with every tool registered.
     virtual void Start(EditorContext&) {}

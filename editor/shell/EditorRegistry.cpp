@@ -81,13 +81,16 @@ bool EditorRegistry::RegisterAssetEditor(uint8_t kind, std::unique_ptr<EditorAss
         core::Log<"Editor">(LogLevel::Warning, "EditorRegistry: asset editor for kind {} not registered: registered before", kind);
         return false;
     }
+    for (EditorConsoleCommand& command : editor->ConsoleCommands()) AddConsoleCommand(std::move(command));
     m_assetKinds.push_back({kind, editor.get()});
     m_assetEditors.push_back(std::move(editor));
     return true;
 }
 
 void EditorRegistry::RegisterScreen(std::unique_ptr<EditorAssetEditor> screen) {
-    if (screen) m_assetEditors.push_back(std::move(screen));
+    if (!screen) return;
+    for (EditorConsoleCommand& command : screen->ConsoleCommands()) AddConsoleCommand(std::move(command));
+    m_assetEditors.push_back(std::move(screen));
 }
 
 void EditorRegistry::AddSceneData(std::unique_ptr<EditorSceneData> data) {

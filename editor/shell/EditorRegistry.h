@@ -37,9 +37,10 @@ public:
     // A dock window without a panel: the shell draws its body, or it shows its name.
     // Refused (false, one log line) for an unknown name or anchor, or a window listed before.
     bool ListDockWindow(std::string_view name, WindowMenuPlace place);
-    // Refused (false, one log line) for kind None or a kind taken before.
+    // Refused (false, one log line) for kind None or a kind taken before; the
+    // editor's console commands join the others, as a panel's do.
     bool RegisterAssetEditor(uint8_t kind, std::unique_ptr<EditorAssetEditor> editor);
-    // A full-window tool that opens no file kind (found by its UI mode only).
+    // A full-window tool that opens no file kind (found by its UI mode only); its commands join the others.
     void RegisterScreen(std::unique_ptr<EditorAssetEditor> screen);
     // Level data saved and opened with the scene, in registration order; its commands join the others.
     void AddSceneData(std::unique_ptr<EditorSceneData> data);

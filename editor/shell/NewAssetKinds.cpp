@@ -1,11 +1,13 @@
 #include "editor/shell/NewAssetKinds.h"
 
-#include <array>
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "core/Log.h"
 #include "editor/shell/AssetEditorKind.h"
+#include "editor/shell/EditorAssetKinds.h"
 #include "editor/shell/EditorContext.h"
 #include "editor/shell/UniqueAssetPath.h"
 #include "platform/FileSystem.h"
@@ -17,30 +19,22 @@ namespace {
 using K = AssetEditorKind;
 constexpr uint8_t Kind(K kind) { return static_cast<uint8_t>(kind); }
 
-// Only kinds whose editor can write a new file of its kind are offered.
-constexpr std::array<NewAssetKind, 21> kKinds = {{
-    {"Lua Script", "NewScript", ".lua", Kind(K::Text), "Basic"},
-    {"Scene", "NewScene", ".zorvscene", Kind(K::Scene), "Basic"},
-    {"Data Table", "NewDataTable", ".zorvtable", Kind(K::DataTable), "Basic"},
-    {"Curve", "NewCurve", ".zorvcurve", Kind(K::Curve), "Basic"},
-    {"Blueprint", "NewBlueprint", ".zorvbp", Kind(K::Blueprint), "Basic"},
-    {"Material", "NewMaterial", ".zorvmat", Kind(K::Material), "Materials"},
-    {"Material Instance", "NewMaterialInstance", ".matinst", Kind(K::MaterialInstance), "Materials"},
-    {"Material Function", "NewMaterialFunction", ".zorvmatfn", Kind(K::MaterialFunction), "Materials"},
-    {"Physical Material", "NewPhysicalMaterial", ".zorvphysm", Kind(K::PhysicalMaterial), "Materials"},
-    {"Particle System", "NewParticleSystem", ".zorvvfx", Kind(K::VfxSystem), "Effects"},
-    {"Particle Emitter", "NewEmitter", ".zorvemit", Kind(K::VfxEmitter), "Effects"},
-    {"Particle Module", "NewModule", ".zorvmod", Kind(K::VfxModule), "Effects"},
-    {"Behavior Tree", "NewBehaviorTree", ".zorvbt", Kind(K::BehaviorTree), "AI"},
-    {"Blackboard", "NewBlackboard", ".zorvbb", Kind(K::Blackboard), "AI"},
-    {"Animation Blueprint", "NewAnimBlueprint", ".zorvanimbp", Kind(K::AnimBlueprint), "Animation"},
-    {"Skeleton", "NewSkeleton", ".zorvskel", Kind(K::Skeleton), "Animation"},
-    {"Level Sequence", "NewSequence", ".zorvseq", Kind(K::Sequence), "Animation"},
-    {"Sound Cue", "NewSoundCue", ".zorvcue", Kind(K::SoundCue), "Audio"},
-    {"SynthSounds", "NewSynthSounds", ".zorvmeta", Kind(K::SynthSound), "Audio"},
-    {"UI Widget", "NewWidget", ".zorvwidget", Kind(K::Widget), "UI"},
-    {"Editable Mesh", "NewMesh", ".zorvmesh", Kind(K::EditableMesh), "Modeling"},
-}};
+// Only kinds whose editor can write a new file of its kind are offered, in their rows' order.
+const std::vector<NewAssetKind>& Kinds() {
+    static const std::vector<NewAssetKind> kinds = [] {
+        std::vector<const EditorAssetKind*> offered;
+        for (const EditorAssetKind& kind : EditorAssetKinds())
+            if (kind.newAsset.row > 0) offered.push_back(&kind);
+        std::sort(offered.begin(), offered.end(), [](const auto* a, const auto* b) { return a->newAsset.row < b->newAsset.row; });
+        std::vector<NewAssetKind> rows;
+        for (const EditorAssetKind* kind : offered) {
+            const NewAssetTemplate& row = kind->newAsset;
+            rows.push_back({row.displayName, row.defaultName, kind->extensions.front(), Kind(kind->editor), row.category});
+        }
+        return rows;
+    }();
+    return kinds;
+}
 
 std::string FileName(const std::string& path) {
     const size_t slash = path.find_last_of('/');
@@ -54,20 +48,23 @@ bool Exists(const std::string& path) {
 
 }  // namespace
 
-std::span<const NewAssetKind> GetNewAssetKinds() { return kKinds; }
+std::span<const NewAssetKind> GetNewAssetKinds() { return Kinds(); }
 
 std::string NewAssetInitialContent(const NewAssetKind& kind, const std::string& stem) {
-    if (kind.assetType == Kind(K::Text))
+    const EditorAssetKind* described = FindEditorAssetKind(kind.extension);
+    const NewAssetContent content = described ? described->newAsset.content : NewAssetContent::EditorWrites;
+    if (content == NewAssetContent::LuaScript)
         return "-- " + stem +
                "\n-- Attach to an entity with a ScriptComponent. docs/lua-api.md lists the zorv.* API.\nreturn {\n"
                "    OnCreate = function(e)\n    end,\n\n    OnUpdate = function(e, dt)\n    end,\n}\n";
-    if (kind.assetType == Kind(K::Scene)) return "{\n  \"version\": 2,\n  \"entities\": []\n}\n";
+    if (content == NewAssetContent::Scene) return "{\n  \"version\": 2,\n  \"entities\": []\n}\n";
     return {};
 }
 
 std::string CreateNewAsset(EditorContext& context, int kindIndex, const std::string& folder) {
-    if (kindIndex < 0 || static_cast<size_t>(kindIndex) >= kKinds.size()) return {};
-    const NewAssetKind& kind = kKinds[static_cast<size_t>(kindIndex)];
+    const std::vector<NewAssetKind>& kinds = Kinds();
+    if (kindIndex < 0 || static_cast<size_t>(kindIndex) >= kinds.size()) return {};
+    const NewAssetKind& kind = kinds[static_cast<size_t>(kindIndex)];
     (void)platform::CreateDirectories(folder);
     const std::string path = MakeUniqueAssetPath(folder, std::string(kind.defaultName), std::string(kind.extension));
     const std::string name = FileName(path);

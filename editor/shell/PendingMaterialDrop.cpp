@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "editor/shell/EditorAssetKinds.h"
+
 namespace zorv::editor {
 
 PendingMaterialDrop TakePendingMaterialDrop(PendingMaterialDrop& pending) {
@@ -15,7 +17,9 @@ PendingMaterialDrop TakePendingMaterialDrop(PendingMaterialDrop& pending) {
 }
 
 bool IsDroppableMaterial(std::string_view path) {
-    return path.ends_with(".zorvmat") || path.ends_with(".matinst");
+    const size_t dot = path.rfind('.');
+    const EditorAssetKind* kind = dot == std::string_view::npos ? nullptr : FindEditorAssetKind(path.substr(dot));
+    return kind && kind->drop == AssetDrop::Material;
 }
 
 }  // namespace zorv::editor

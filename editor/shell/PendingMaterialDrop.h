@@ -20,7 +20,7 @@ struct PendingMaterialDrop {
 // in the same frame gives the empty state.
 PendingMaterialDrop TakePendingMaterialDrop(PendingMaterialDrop& pending);
 
-// A ".zorvmat" material or ".matinst" instance: the files the viewport takes.
+// A material or material instance file (by its extension, as written): the files the viewport takes.
 bool IsDroppableMaterial(std::string_view path);
 
 }  // namespace zorv::editor

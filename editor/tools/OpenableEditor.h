@@ -3,7 +3,6 @@
 // menu opens: the screen with its console commands and its row in one call.
 
 #include <memory>
-#include <utility>
 
 #include "editor/shell/AssetEditorKind.h"
 #include "editor/shell/EditorRegistry.h"
@@ -11,12 +10,10 @@
 
 namespace zorv::editor {
 
-// The screen with its console commands, and Window > <section> > <label> that opens it.
+// The screen (its console commands join with it), and Window > <section> > <label> that opens it.
 template <class Screen>
 void AddOpenableEditor(EditorRegistry& registry, AssetEditorKind kind, WindowMenuSection section, int rank, const char* label) {
-    auto screen = std::make_unique<Screen>();
-    for (EditorConsoleCommand& command : screen->ConsoleCommands()) registry.AddConsoleCommand(std::move(command));
-    registry.RegisterAssetEditor(static_cast<uint8_t>(kind), std::move(screen));
+    registry.RegisterAssetEditor(static_cast<uint8_t>(kind), std::make_unique<Screen>());
     registry.AddMenuEntry(WindowScreenEntry(section, rank, label, kind));
 }
 

@@ -58,9 +58,7 @@ void RegisterWorldTools(EditorRegistry& registry) {
     auto foliage = std::make_shared<EditorFoliage>();
     registry.AddSceneData(std::make_unique<FoliageSceneData>(foliage, landscape));
     registry.RegisterPanel(std::make_unique<FoliageTool>(foliage, landscape), {WindowMenuSection::LevelTools, 20, "Details"});
-    auto meshModeling = std::make_unique<MeshModelingPanel>();
-    for (EditorConsoleCommand& command : meshModeling->ConsoleCommands()) registry.AddConsoleCommand(std::move(command));
-    registry.RegisterAssetEditor(kMeshModelingKind, std::move(meshModeling));
+    registry.RegisterAssetEditor(kMeshModelingKind, std::make_unique<MeshModelingPanel>());
     registry.AddMenuEntry(MeshModelingMenuEntry());
 }
 

@@ -10,6 +10,7 @@
 #include "effects/VFXManager.h"
 #include "app/MeshCooker.h"
 #include "app/VisualScriptModule.h"
+#include "asset/AssetKindDescription.h"
 #include "asset/DocumentCache.h"
 #include "asset/TextureAtlas.h"
 #include "core/Log.h"
@@ -32,8 +33,6 @@ bool EndsWith(std::string_view text, std::string_view suffix) {
     return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
-// Data-table and curve documents, which the document cache holds.
-constexpr const char* kDataDocumentExtensions[] = {".zorvtable", ".datatable", ".zorvcurve", ".curve"};
 // Source images LoadTexture decodes.
 constexpr const char* kImageExtensions[] = {".png", ".jpg", ".jpeg", ".tga", ".bmp", ".hdr"};
 // Files beside an asset that stand for it: the asset is the path without the suffix.
@@ -47,13 +46,34 @@ constexpr Sidecar kSidecars[] = {
     {".astc.ktx2", AssetChange::Texture},         {".etc2.ktx2", AssetChange::Texture},
 };
 
+AssetChange ChangeOf(asset::AssetReload reload) {
+    using R = asset::AssetReload;
+    switch (reload) {
+    case R::None: return AssetChange::None;
+    case R::Material: return AssetChange::Material;
+    case R::AnimationBlueprint: return AssetChange::Blueprint;
+    case R::Sequence: return AssetChange::Sequence;
+    case R::VisualScript: return AssetChange::VisualScript;
+    case R::AiDocument: return AssetChange::AIDocument;
+    case R::Effect: return AssetChange::VFXSystem;
+    case R::DataDocument: return AssetChange::DataDocument;
+    case R::Widget: return AssetChange::Widget;
+    case R::Skeleton: return AssetChange::Skeleton;
+    case R::PhysicalMaterial: return AssetChange::PhysicalMaterial;
+    }
+    return AssetChange::None;
+}
+
 }  // namespace
 
 const std::vector<std::string>& AssetWatchExtensions() {
     static const std::vector<std::string> extensions = [] {
-        std::vector<std::string> list{".meshsettings", ".zorvmat", ".matinst", ".zorvanimbp", ".zorvseq", ".zorvbp",
-                                      ".zorvbt", ".zorvbb", ".zorvwidget", ".zorvvfx", ".zorvskel", ".skeleton", ".zmesh", ".texsettings", ".dds", ".ktx2"};
-        for (const char* e : kDataDocumentExtensions) list.emplace_back(e);
+        std::vector<std::string> list{".meshsettings", ".zmesh", ".texsettings", ".dds", ".ktx2"};
+        for (const asset::AssetKindDescription& kind : asset::EngineAssetKinds()) {
+            // A physical material is read again when the editor saves it; the watch has never carried them.
+            if (kind.reload == asset::AssetReload::None || kind.reload == asset::AssetReload::PhysicalMaterial) continue;
+            for (const std::string_view e : kind.extensions) list.emplace_back(e);
+        }
         for (const char* e : kMeshCookExtensions) list.emplace_back(e);
         for (const char* e : kImageExtensions) list.emplace_back(e);
         return list;
@@ -79,30 +99,17 @@ ClassifiedAssetChange ClassifyAssetChange(const std::string& changedPath, const 
     }
     change.assetPath = std::string(path);
     // A name that is only the suffix is no asset of that kind.
-    constexpr std::string_view kAtlas = ".atlas.json", kPhysicalMaterial = ".zorvphysm";
+    constexpr std::string_view kAtlas = ".atlas.json";
+    const size_t dot = path.rfind('.');
+    const std::string_view extension = dot == std::string_view::npos ? std::string_view() : path.substr(dot);
+    const asset::AssetKindDescription* described = extension.empty() ? nullptr : asset::FindEngineAssetKind(extension);
+    const asset::AssetReload reload = described ? described->reload : asset::AssetReload::None;
     if (path.size() > kAtlas.size() && EndsWith(path, kAtlas)) {
         change.kind = AssetChange::TextureAtlas;
-    } else if (path.size() > kPhysicalMaterial.size() && EndsWith(path, kPhysicalMaterial)) {
-        change.kind = AssetChange::PhysicalMaterial;
-    } else if (EndsWith(path, ".zorvmat") || EndsWith(path, ".matinst")) {
-        change.kind = AssetChange::Material;
-    } else if (EndsWith(path, ".zorvanimbp")) {
-        change.kind = AssetChange::Blueprint;
-    } else if (EndsWith(path, ".zorvseq")) {
-        change.kind = AssetChange::Sequence;
-    } else if (EndsWith(path, ".zorvbp")) {
-        change.kind = AssetChange::VisualScript;
-    } else if (EndsWith(path, ".zorvbt") || EndsWith(path, ".zorvbb")) {
-        change.kind = AssetChange::AIDocument;
-    } else if (EndsWith(path, ".zorvvfx")) {
-        change.kind = AssetChange::VFXSystem;
-    } else if (std::any_of(std::begin(kDataDocumentExtensions), std::end(kDataDocumentExtensions),
-                           [&](const char* e) { return EndsWith(path, e); })) {
-        change.kind = AssetChange::DataDocument;
-    } else if (EndsWith(path, ".zorvwidget")) {
-        change.kind = AssetChange::Widget;
-    } else if (EndsWith(path, ".zorvskel") || EndsWith(path, ".skeleton")) {
-        change.kind = AssetChange::Skeleton;
+    } else if (reload == asset::AssetReload::PhysicalMaterial && path.size() == extension.size()) {
+        // ".zorvphysm" alone names no physical material.
+    } else if (reload != asset::AssetReload::None) {
+        change.kind = ChangeOf(reload);
     } else {
         for (const char* e : kMeshCookExtensions) {
             if (EndsWith(path, e)) change.kind = AssetChange::Model;

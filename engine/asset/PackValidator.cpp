@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "asset/AssetKindDescription.h"
 #include "core/JsonRead.h"
 #include "core/Log.h"
 #include "platform/FileSystem.h"
@@ -37,31 +38,6 @@ const ExtensionSet& Programs() {
                                      ".scr", ".msi", ".jar", ".vbs",   ".js",  ".py",  ".pyc", ".lnk", ".app"};
     return set;
 }
-const ExtensionSet& Models() {
-    static const ExtensionSet set = {".gltf", ".glb", ".fbx", ".obj"};
-    return set;
-}
-const ExtensionSet& Images() {
-    static const ExtensionSet set = {".png", ".jpg", ".jpeg", ".tga", ".bmp", ".hdr"};
-    return set;
-}
-const ExtensionSet& Audio() {
-    static const ExtensionSet set = {".wav", ".flac", ".mp3", ".ogg"};
-    return set;
-}
-const ExtensionSet& JsonDocuments() {
-    static const ExtensionSet set = {
-        ".json",      ".prefab",  ".zorvmat",    ".matinst",    ".zorvmatfn",    ".zorvphysm",    ".zorvvfx",
-        ".zorvemit",  ".zorvmod", ".zorvcue",    ".zorvmeta",   ".zorvtable",    ".datatable",    ".zorvcurve",
-        ".curve",     ".zorvstr", ".zorvbp",     ".zorvanimbp", ".zorvbt",       ".zorvbb",       ".zorvseq",
-        ".zorvwidget", ".zorvscene", ".scene",   ".texsettings", ".meshsettings", ".gltf"};
-    return set;
-}
-bool IsMaterial(const std::string& ext) { return ext == ".zorvmat" || ext == ".matinst"; }
-bool IsReadWithoutCheck(const std::string& ext) {
-    return ext == ".bin" || ext == ".dds" || ext == ".ktx2" || ext == ".zmesh";
-}
-
 std::string ToLowerAscii(std::string text) {
     for (char& c : text)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -174,24 +150,7 @@ void CheckWithLoader(PackContext& ctx, const std::string& q, const std::string& 
     const PackLoaders& loaders = Loaders();
     const std::string v = ctx.prefix + q;
     std::string reason;
-    if (ext == ".lua") {
-        if (!loaders.compileLua) return;
-        if (loaders.compileLua(bytes, v, &reason)) ++report.loaded;
-        else AddPackError(report, q, "Lua does not compile: " + reason);
-    } else if (Models().contains(ext)) {
-        if (!loaders.loadModel) return;
-        if (loaders.loadModel(v)) ++report.loaded;
-        else AddPackError(report, q, "the model loader found no meshes in it");
-    } else if (Images().contains(ext)) {
-        if (!loaders.probeImage) return;
-        int width = 0, height = 0;
-        if (loaders.probeImage(bytes, width, height, &reason)) ++report.loaded;
-        else AddPackError(report, q, "image does not decode: " + reason);
-    } else if (Audio().contains(ext)) {
-        if (!loaders.probeAudio) return;
-        if (loaders.probeAudio(bytes, &reason)) ++report.loaded;
-        else AddPackError(report, q, "audio does not decode: " + reason);
-    } else if (ToLowerAscii(q).ends_with(".motionlib.json")) {
+    if (ToLowerAscii(q).ends_with(".motionlib.json")) {
         if (!loaders.parseMotionLibrary) return;
         PackMotionLibraryRefs refs;
         if (!loaders.parseMotionLibrary(bytes, v, refs, &reason)) {
@@ -203,11 +162,31 @@ void CheckWithLoader(PackContext& ctx, const std::string& q, const std::string& 
             AddPackError(report, q, "its model '" + refs.model + "' is not in the pack");
         if (!refs.clipList.empty() && !PathExists(refs.clipList))
             AddPackError(report, q, "its clip list '" + refs.clipList + "' is not in the pack");
-    } else if (IsMaterial(ext)) {
+        return;
+    }
+    const PackClass packClass = PackClassOf(ext);
+    if (packClass == PackClass::LuaScript) {
+        if (!loaders.compileLua) return;
+        if (loaders.compileLua(bytes, v, &reason)) ++report.loaded;
+        else AddPackError(report, q, "Lua does not compile: " + reason);
+    } else if (packClass == PackClass::Model) {
+        if (!loaders.loadModel) return;
+        if (loaders.loadModel(v)) ++report.loaded;
+        else AddPackError(report, q, "the model loader found no meshes in it");
+    } else if (packClass == PackClass::Image) {
+        if (!loaders.probeImage) return;
+        int width = 0, height = 0;
+        if (loaders.probeImage(bytes, width, height, &reason)) ++report.loaded;
+        else AddPackError(report, q, "image does not decode: " + reason);
+    } else if (packClass == PackClass::Audio) {
+        if (!loaders.probeAudio) return;
+        if (loaders.probeAudio(bytes, &reason)) ++report.loaded;
+        else AddPackError(report, q, "audio does not decode: " + reason);
+    } else if (packClass == PackClass::Material) {
         if (!loaders.loadMaterial) return;
         if (loaders.loadMaterial(v, &reason)) ++report.loaded;
         else AddPackError(report, q, "material does not load: " + reason);
-    } else if (JsonDocuments().contains(ext)) {
+    } else if (packClass == PackClass::JsonDocument) {
         // Any content document: a pack's files are bounded as the readers that will meet them are.
         constexpr core::DocumentBounds kPackDocumentBounds{.maxBytes = 256u << 20, .maxDepth = 128,
                                                            .maxValues = 16u << 20};
@@ -223,7 +202,7 @@ void CheckWithLoader(PackContext& ctx, const std::string& q, const std::string& 
             auto it = doc.is_object() ? doc.find("entities") : doc.end();
             if (it == doc.end() || !it->is_array()) AddPackError(report, q, "prefab has no \"entities\" array");
         }
-    } else if (!IsReadWithoutCheck(ext) && !text) {
+    } else if (packClass != PackClass::Cooked && !text) {
         AddPackWarning(report, q,
                        ext.empty() ? std::string("no engine loader reads files without an extension")
                                    : "no engine loader reads " + ext + " files");

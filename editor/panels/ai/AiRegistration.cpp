@@ -10,9 +10,7 @@
 namespace zorv::editor {
 
 void RegisterBehaviorTreeEditor(EditorRegistry& registry) {
-    auto behaviorTrees = std::make_unique<BehaviorTreeEditor>();
-    registry.AddConsoleCommand(behaviorTrees->ConsoleCommand());
-    registry.RegisterAssetEditor(static_cast<uint8_t>(AssetEditorKind::BehaviorTree), std::move(behaviorTrees));
+    registry.RegisterAssetEditor(static_cast<uint8_t>(AssetEditorKind::BehaviorTree), std::make_unique<BehaviorTreeEditor>());
     registry.AddMenuEntry(WindowScreenEntry(WindowMenuSection::Systems, 30, "Behavior Tree", AssetEditorKind::BehaviorTree));
 }
 

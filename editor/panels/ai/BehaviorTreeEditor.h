@@ -84,6 +84,7 @@ public:
 
     // "editor.bt ...": open document, select, show and set properties, add, link, delete, save.
     EditorConsoleCommand ConsoleCommand();
+    std::vector<EditorConsoleCommand> ConsoleCommands() override { return {ConsoleCommand()}; }
 
 protected:
     nlohmann::json Serialize() const override;

@@ -19,6 +19,7 @@
 #include "editor/graphs/thumbnail/ModelThumbnail.h"
 #include "editor/panels/ConsoleText.h"
 #include "editor/shell/ConsolePath.h"
+#include "editor/shell/EditorAssetKinds.h"
 #include "editor/shell/EditorContext.h"
 #include "editor/shell/EditorRegistry.h"
 #include "editor/shell/NewAssetKinds.h"
@@ -289,19 +290,9 @@ void ContentBrowser::GoUp() {
 
 bool ContentBrowser::MatchesTypeFilter(int filter, std::string_view extension, bool isDirectory) {
     if (filter <= 0 || isDirectory) return true;
-    static const std::vector<std::vector<std::string_view>> kExtensions = {
-        {},
-        {".obj", ".fbx", ".gltf", ".glb", ".zorvmesh", ".meshsettings"},
-        {".png", ".jpg", ".jpeg", ".bmp", ".tga", ".hdr", ".ktx", ".dds", ".texsettings"},
-        {".zorvmat", ".matinst", ".zorvmatfn", ".mtl", ".zorvphysm"},
-        {".wav", ".ogg", ".mp3", ".flac", ".zorvcue", ".zorvmeta"},
-        {".lua", ".py", ".verse"},
-        {".zorvscene", ".scene", ".ofpa"},
-        {".glsl", ".hlsl", ".vert", ".frag", ".comp", ".spv"},
-    };
-    if (static_cast<size_t>(filter) >= kExtensions.size()) return true;
-    const std::vector<std::string_view>& wanted = kExtensions[static_cast<size_t>(filter)];
-    return std::find(wanted.begin(), wanted.end(), extension) != wanted.end();
+    if (static_cast<size_t>(filter) >= kTypeFilters.size()) return true;
+    const EditorAssetKind* kind = FindEditorAssetKind(extension);
+    return kind && static_cast<int>(kind->group) == filter;
 }
 
 bool ContentBrowser::PassesTypeFilter(int filter, uint8_t type, bool isFolder) {

@@ -15,13 +15,9 @@ namespace zorv::editor {
 
 void RegisterAnimationEditors(EditorRegistry& registry) {
     registry.RegisterPanel(std::make_unique<MotionMatchingWindow>(), {WindowMenuSection::Animation, 10, "Details"});
-    auto skeleton = std::make_unique<SkeletonEditor>();
-    for (EditorConsoleCommand& command : skeleton->ConsoleCommands()) registry.AddConsoleCommand(std::move(command));
-    registry.RegisterAssetEditor(static_cast<uint8_t>(AssetEditorKind::Skeleton), std::move(skeleton));
+    registry.RegisterAssetEditor(static_cast<uint8_t>(AssetEditorKind::Skeleton), std::make_unique<SkeletonEditor>());
     registry.AddMenuEntry(WindowScreenEntry(WindowMenuSection::VisualEditors, 70, "Skeleton Editor", AssetEditorKind::Skeleton));
-    auto curves = std::make_unique<CurveEditor>();
-    for (EditorConsoleCommand& command : curves->ConsoleCommands()) registry.AddConsoleCommand(std::move(command));
-    registry.RegisterAssetEditor(static_cast<uint8_t>(AssetEditorKind::Curve), std::move(curves));
+    registry.RegisterAssetEditor(static_cast<uint8_t>(AssetEditorKind::Curve), std::make_unique<CurveEditor>());
     registry.AddMenuEntry(WindowScreenEntry(WindowMenuSection::VisualEditors, 40, "Curve Editor", AssetEditorKind::Curve));
     AddVisualEditor<AnimBlueprintEditorScreen>(registry, AssetEditorKind::AnimBlueprint, 100, "Posekit (Anim Blueprint)");
 }

@@ -17,7 +17,6 @@ void RegisterAudioEditors(EditorRegistry& registry) {
     AddVisualEditor<SynthSoundsEditorScreen>(registry, AssetEditorKind::SynthSound, 140, "SynthSounds");
     auto mixer = std::make_unique<AudioMixerScreen>();
     for (EditorMenuEntry& entry : mixer->MenuEntries()) registry.AddMenuEntry(std::move(entry));
-    for (EditorConsoleCommand& command : mixer->ConsoleCommands()) registry.AddConsoleCommand(std::move(command));
     registry.RegisterScreen(std::move(mixer));
     registry.RegisterPanel(std::make_unique<AudioDebugPanel>(), {WindowMenuSection::Debug, 30, "Details"});
 }
