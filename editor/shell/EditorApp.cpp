@@ -373,7 +373,7 @@ void EditorApp::RegisterConsoleCommands() {
             for (const std::string& word : args) path += (path.empty() ? "" : " ") + word;
             if (std::string refused = RefuseConsolePath("editor.open", path); !refused.empty()) return refused;
             std::string why;
-            if (OpenPath(path, &why)) return "opened " + path;
+            if (OpenPath(path, &why)) return IsAskingToOpen() ? ConfirmDialog::AskingReply() : "opened " + path;
             return "not opened: " + (why.empty() ? path : why);
         }));
     add("editor.save", "Save the open scene (File > Save).", needWorld([this](core::World& w, const Args&) {
