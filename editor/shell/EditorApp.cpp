@@ -171,6 +171,11 @@ bool EditorApp::QuitCheck() {
     return m_documents.QuitCheck();
 }
 
+std::string EditorApp::RequestQuitReply() {
+    if (QuitCheck()) return {};
+    return ConfirmDialog::AskingReply();
+}
+
 void EditorApp::UpdateQuitQuestions() {
     // The scene's question of this quit was answered Cancel: the next quit asks about every document again.
     if (m_quitAssetsAnswered && m_documents.Pending() != PendingSceneAction::CloseEditor) m_quitAssetsAnswered = false;

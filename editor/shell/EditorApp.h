@@ -343,6 +343,9 @@ public:
     bool OpenPath(const std::string& path, std::string* why = nullptr);
     // An open (of a scene or an asset) waits for the answer to its unsaved-changes question.
     bool IsAskingToOpen() const;
+    // The console's quit: empty when the editor may quit now (and it is asked
+    // to), else the reply while it asks about unsaved documents first.
+    std::string RequestQuitReply();
 
 private:
     // OpenCrashFolder with the console's reply: "opened <folder>" or the status text.
