@@ -214,7 +214,9 @@ TEST_F(UnsavedDocuments, TheShellsOpenAndEveryHeadersOpenAskOverAnEditedDocument
     fs::create_directories(root / "Mats");
     std::ofstream(root / "Mats" / "Rock.zorvmat") << kRock;
     std::ofstream(root / "Mats" / "Sand.zorvmat") << kRock;
-    for (const char* image : {"rock.png", "sand.png"}) std::ofstream(root / image) << "not decoded here";
+    fs::create_directories(root / "Assets");
+    for (const char* image : {"rock.png", "sand.png", "Assets/rock.png", "Assets/sand.png"})
+        std::ofstream(root / image) << "not decoded here";
     for (const char* model : {"rock.obj", "sand.obj"}) std::ofstream(root / model) << "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
     struct Row {
         const char* name;
@@ -274,6 +276,14 @@ TEST_F(UnsavedDocuments, TheShellsOpenAndEveryHeadersOpenAskOverAnEditedDocument
         (void)screen->RequestClose();
         Step();
     }
+    // The Content Browser's own open (its folder is Assets/) says so too.
+    EXPECT_EQ(Console("editor.open Assets/rock.png"), "opened Assets/rock.png");
+    (void)Console("editor.texture set filter 0");
+    Step();
+    EXPECT_EQ(Console("editor.content open sand.png"), ConfirmDialog::AskingReply());
+    Step();
+    ASSERT_TRUE(ClickText("Don't Save"));
+    Step();
     // A scene's open over the edited level waits on its question too, and says so.
     ASSERT_TRUE(app->LoadSceneFile(world, scenePath));
     (void)Console("editor.select Crate");
