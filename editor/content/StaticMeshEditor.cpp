@@ -58,6 +58,13 @@ void StaticMeshEditor::Open(const std::string& path) { AssetEditorScreen::Open(S
 
 std::string StaticMeshEditor::DocumentFile(const std::string& path) const { return rhi::GetMeshSettingsPath(path); }
 
+bool StaticMeshEditor::OpenInPlace(const std::string& path) {
+    const std::string model = StaticMeshModelOf(path);
+    if (platform::PathExists(DocumentFile(model))) return LoadFromFile(model);
+    Open(model);
+    return true;
+}
+
 void StaticMeshEditor::NewDocument() {
     // No sidecar on the disk: what the engine takes for the model.
     if (!Path().empty()) {
@@ -405,7 +412,8 @@ void StaticMeshEditor::DrawMenuBar(ui::Gui& gui) {
     if (HeaderButton(gui, "Open...", 0.0f, 24.0f)) {
         const std::string chosen =
             platform::ShowOpenFileDialog({{"Models", "*.gltf;*.glb;*.obj;*.fbx"}, {"All Files", "*.*"}}, ".", "Open Model");
-        if (!chosen.empty()) Open(core::MakeCwdRelativePath(chosen));
+        // Asks first over unsaved settings edits.
+        if (!chosen.empty()) (void)RequestOpen(core::MakeCwdRelativePath(chosen));
     }
     gui.SameLine();
     if (HeaderButton(gui, "Save", 60.0f, 24.0f) && !Path().empty()) (void)Save({});

@@ -132,6 +132,8 @@ protected:
     std::string DocumentFile(const std::string& path) const override;
     bool CanSave(std::string& why) const override;
     void NewDocument() override;
+    // Open...'s read: a model without a settings file yet opens on the defaults.
+    bool OpenInPlace(const std::string& path) override;
     void OnOpened() override;
     void OnSaved() override;
 

@@ -87,6 +87,13 @@ bool TextureEditor::RestoreDocument(const std::string& bytes) {
     return true;
 }
 
+bool TextureEditor::OpenInPlace(const std::string& path) {
+    const std::string image = TextureEditorImageOf(path);
+    if (platform::PathExists(DocumentFile(image))) return LoadFromFile(image);
+    Open(image);
+    return true;
+}
+
 void TextureEditor::NewDocument() { m_working = m_saved = rhi::TextureSettings{}; }
 
 void TextureEditor::SyncDirty() {
@@ -237,7 +244,8 @@ void TextureEditor::DrawToolbar(ui::Gui& gui) {
     if (gui.SizedButton("Open...", {70.0f, 24.0f})) {
         const std::string chosen = platform::ShowOpenFileDialog(
             {{"Images", "*.png;*.jpg;*.jpeg;*.tga;*.bmp;*.hdr"}, {"All Files", "*.*"}}, ".", "Open Texture");
-        if (!chosen.empty()) Open(core::MakeCwdRelativePath(chosen));
+        // Asks first over unsaved setting edits.
+        if (!chosen.empty()) (void)RequestOpen(core::MakeCwdRelativePath(chosen));
     }
     gui.SameLine();
     if (gui.SizedButton("Save", {60.0f, 24.0f}) && !Path().empty()) (void)Save({});

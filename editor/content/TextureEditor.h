@@ -77,6 +77,8 @@ protected:
     bool RestoreDocument(const std::string& bytes) override;
     std::string DocumentFile(const std::string& path) const override;
     void NewDocument() override;
+    // Open...'s read: an image without settings yet opens on the defaults.
+    bool OpenInPlace(const std::string& path) override;
     void OnOpened() override;
     void OnSaved() override;
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <exception>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -136,6 +137,8 @@ bool AssetEditorScreen::LoadFromFile(const std::string& path, std::string* why) 
         return refuse(refusal.empty() ? std::string("cannot be read") : refusal);
     }
     if (std::string cause; !ReadDocument(file, *text, cause)) return refuse(cause.empty() ? "not a " + name + " document" : cause);
+    // Another document read in this one's place: its edits were saved or given up.
+    if (!m_path.empty() && m_path != path) UnsavedAssetRegistry::Get().Unmark(m_path);
     m_path = path;
     Stamp(file);
     MarkClean();
@@ -272,10 +275,29 @@ std::string AssetEditorScreen::UnsavedDocumentName() const {
 bool AssetEditorScreen::RequestOpen(const std::string& path) {
     if (path.empty()) return false;
     if (!m_dirty || !m_confirm) return OpenInPlace(path);
+    AskBeforeOpen(path, false);
+    return false;
+}
+
+bool AssetEditorScreen::RequestOpen(EditorContext& context, const std::string& path) {
+    m_confirm = &context.Confirm();
+    m_context = &context;
+    if (path.empty() || !HasUnsavedChanges()) return Open(context, path, false);
+    // In front, so the person sees which document the question is about.
+    context.SetUiMode(UiMode());
+    AskBeforeOpen(path, true);
+    return false;
+}
+
+bool AssetEditorScreen::IsOpenAsked() const {
+    return m_asked == Question::Open && m_confirm && m_confirm->IsOpen() && m_confirm->Asker() == this;
+}
+
+void AssetEditorScreen::AskBeforeOpen(const std::string& path, bool wholeOpen) {
     m_askedPath = path;
     Ask(Question::Open, UnsavedDocumentName() + " has unsaved changes. Save them before opening '" + path + "'?", "Save",
         "Don't Save");
-    return false;
+    m_askedWholeOpen = wholeOpen;
 }
 
 void AssetEditorScreen::PromptAndRequestOpen() {
@@ -286,6 +308,7 @@ void AssetEditorScreen::Ask(Question question, const std::string& message, const
     m_confirm->Open(question == Question::DiskChanged ? "Changed on Disk" : "Unsaved Changes", message, first, second,
                     "Cancel", this);
     m_asked = question;
+    m_askedWholeOpen = false;
 }
 
 void AssetEditorScreen::Close() {
@@ -298,7 +321,7 @@ void AssetEditorScreen::Close() {
 
 std::string AssetEditorScreen::RequestCloseReply() {
     if (RequestClose()) return "closed";
-    return "unsaved changes: answer with editor.confirm <1 Save|2 Don't Save|3 Cancel|close>";
+    return ConfirmDialog::AskingReply();
 }
 
 bool AssetEditorScreen::RequestClose() {
@@ -344,12 +367,18 @@ void AssetEditorScreen::TakeAnswer() {
         return;
     }
     if (asked == Question::Open) {
+        const bool whole = std::exchange(m_askedWholeOpen, false);
         if (answer == 1 && !SaveToFile({})) {
             core::Log<"Editor">(LogLevel::Warning, "{}: not saved, so '{}' was not opened", name, path);
             return;
         }
         if (answer == 3) {
             core::Log<"Editor">(LogLevel::Info, "{}: open of '{}' cancelled; the changes stay", name, path);
+            return;
+        }
+        // The shell's open: as it would have been without the question.
+        if (whole && m_context) {
+            (void)Open(*m_context, path, false);
             return;
         }
         // A file that cannot be read leaves the document (and its edits) as it was.

@@ -66,6 +66,10 @@ public:
     // Save / Don't Save / Cancel and acts on the answer on a later frame (Save
     // reads only once the document is written). True when read at once.
     bool RequestOpen(const std::string& path);
+    // The shell's open over this screen: RequestOpen with the editor's whole
+    // Open once answered, and the screen in front while it asks.
+    bool RequestOpen(EditorContext& context, const std::string& path) override;
+    bool IsOpenAsked() const override;
     // The header's Open...: the open dialog's path (or, where no dialog can
     // open, one typed in the editor's own box), then RequestOpen.
     void PromptAndRequestOpen();
@@ -150,6 +154,7 @@ private:
     EditorContext* m_context = nullptr;  // where problems are shown, known once opened or drawn by the editor
     Question m_asked = Question::None;
     std::string m_askedPath;  // the file to open, or the save target whose file changed
+    bool m_askedWholeOpen = false;  // the answered open is Open's, not OpenInPlace's
     // The file last read or written here and what it was then, so a change by
     // anyone else is seen before a save writes over it.
     std::string m_stampFile;
@@ -160,6 +165,7 @@ private:
     mutable TypedPathPrompt m_typedPath;
     mutable bool m_typedPathIsSave = false;
 
+    void AskBeforeOpen(const std::string& path, bool wholeOpen);
     void Ask(Question question, const std::string& message, const std::string& first, const std::string& second);
     void TakeAnswer();
     void Stamp(const std::string& file);

@@ -26,6 +26,10 @@ void ConfirmDialog::Open(std::string title, std::string message, std::string fir
     m_scriptedPress = -1;
 }
 
+std::string ConfirmDialog::AskingReply() {
+    return "unsaved changes: answer with editor.confirm <1 Save|2 Don't Save|3 Cancel|close>";
+}
+
 const std::string& ConfirmDialog::Label(uint8_t button) const {
     switch (button) {
         case 1: return m_firstLabel;

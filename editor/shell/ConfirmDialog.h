@@ -36,6 +36,9 @@ public:
     // on the next frame the question is on screen. False for a button it lacks.
     bool Press(uint8_t button);
 
+    // A console command's reply while its unsaved-changes question waits: how to answer it.
+    static std::string AskingReply();
+
 private:
     bool m_open = false;
     std::string m_title;

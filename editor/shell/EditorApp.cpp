@@ -171,6 +171,11 @@ bool EditorApp::QuitCheck() {
     return m_documents.QuitCheck();
 }
 
+std::string EditorApp::RequestQuitReply() {
+    if (QuitCheck()) return {};
+    return ConfirmDialog::AskingReply();
+}
+
 void EditorApp::UpdateQuitQuestions() {
     // The scene's question of this quit was answered Cancel: the next quit asks about every document again.
     if (m_quitAssetsAnswered && m_documents.Pending() != PendingSceneAction::CloseEditor) m_quitAssetsAnswered = false;
@@ -373,7 +378,7 @@ void EditorApp::RegisterConsoleCommands() {
             for (const std::string& word : args) path += (path.empty() ? "" : " ") + word;
             if (std::string refused = RefuseConsolePath("editor.open", path); !refused.empty()) return refused;
             std::string why;
-            if (OpenPath(path, &why)) return "opened " + path;
+            if (OpenPath(path, &why)) return IsAskingToOpen() ? ConfirmDialog::AskingReply() : "opened " + path;
             return "not opened: " + (why.empty() ? path : why);
         }));
     add("editor.save", "Save the open scene (File > Save).", needWorld([this](core::World& w, const Args&) {

@@ -341,6 +341,11 @@ public:
     bool OpenAsset(const std::string& path, bool saveAfterOpen, std::string* why = nullptr);
     // "editor.open": a path that is not there is a "Not found: " toast; else OpenAsset.
     bool OpenPath(const std::string& path, std::string* why = nullptr);
+    // An open (of a scene or an asset) waits for the answer to its unsaved-changes question.
+    bool IsAskingToOpen() const;
+    // The console's quit: empty when the editor may quit now (and it is asked
+    // to), else the reply while it asks about unsaved documents first.
+    std::string RequestQuitReply();
 
 private:
     // OpenCrashFolder with the console's reply: "opened <folder>" or the status text.

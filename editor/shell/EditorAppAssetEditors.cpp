@@ -35,7 +35,9 @@ bool EditorApp::OpenAsset(const std::string& path, bool saveAfterOpen, std::stri
         PushToast("No editor for " + path + " yet", 2, 4.0f);
         return false;
     }
-    const bool opened = editor->Open(m_context, path, saveAfterOpen);
+    const bool opened = saveAfterOpen ? editor->Open(m_context, path, true) : editor->RequestOpen(m_context, path);
+    // Asking about unsaved edits first: the open follows the answer, as the scene's does.
+    if (!opened && editor->IsOpenAsked()) return true;
     // A create (the save step) reports its own failure; only an open of a file there can leave it unopened.
     if (const std::string& reason = editor->NotOpenedReason(); !saveAfterOpen && !reason.empty()) {
         // The editor is in front on an untitled document: the file itself was not opened.
@@ -45,6 +47,14 @@ bool EditorApp::OpenAsset(const std::string& path, bool saveAfterOpen, std::stri
         return false;
     }
     return opened;
+}
+
+bool EditorApp::IsAskingToOpen() const {
+    if (m_documents.IsPromptOpen() && m_documents.Pending() == PendingSceneAction::OpenScene) return true;
+    for (const std::unique_ptr<EditorAssetEditor>& editor : m_registry.AssetEditors()) {
+        if (editor->IsOpenAsked()) return true;
+    }
+    return false;
 }
 
 bool EditorApp::OpenPath(const std::string& path, std::string* why) {
@@ -63,7 +73,9 @@ void EditorApp::OpenRequestedFiles() {
         std::string why;
         const bool opened = OpenPath(path, &why);
         core::Log<"Editor">(opened ? core::LogLevel::Info : core::LogLevel::Warning, "{} asked to open {}: {}",
-                            panel->Name(), path, opened ? "opened" : why.empty() ? "not opened" : "not opened: " + why);
+                            panel->Name(), path,
+                            opened ? (IsAskingToOpen() ? "asking about unsaved changes first" : "opened")
+                                   : why.empty() ? "not opened" : "not opened: " + why);
     }
 }
 

@@ -27,6 +27,12 @@ public:
     // Loads `path`; with `saveAfterOpen` (a file just created, no content yet)
     // saves it there first. False when the editor could not take the file.
     virtual bool Open(EditorContext& context, const std::string& path, bool saveAfterOpen) = 0;
+    // Open as the shell asks for it (the Content Browser, editor.open): with
+    // unsaved edits it first asks Save / Don't Save / Cancel, in front, and
+    // opens on a later frame once answered. True when opened at once.
+    virtual bool RequestOpen(EditorContext& context, const std::string& path) { return Open(context, path, false); }
+    // A question before an open is waiting for its answer.
+    virtual bool IsOpenAsked() const { return false; }
     virtual bool IsOpen() const = 0;
     // The editor's console commands, taken once by the registry when it registers the editor.
     virtual std::vector<EditorConsoleCommand> ConsoleCommands() { return {}; }

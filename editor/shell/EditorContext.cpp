@@ -134,6 +134,7 @@ std::string EditorContext::ScriptValuesPath() const {
 bool EditorContext::ShowPanel(std::string_view panel, std::string_view beside) const { return m_app.ShowPanel(panel, beside); }
 bool EditorContext::IsPanelDocked(std::string_view panel) const { return m_app.m_settings.dock.HasPanel(panel); }
 bool EditorContext::OpenAsset(const std::string& path, bool saveAfterOpen) const { return m_app.OpenAsset(path, saveAfterOpen); }
+bool EditorContext::IsAskingToOpen() const { return m_app.IsAskingToOpen(); }
 uint8_t EditorContext::UiMode() const { return m_app.m_assetEditors.uiMode; }
 void EditorContext::SetUiMode(uint8_t mode) const { m_app.m_assetEditors.uiMode = mode; }
 

@@ -172,6 +172,8 @@ public:
     bool IsPanelDocked(std::string_view panel) const;
     // The asset editor of `path`'s kind, in front; false (a toast) when none takes it.
     bool OpenAsset(const std::string& path, bool saveAfterOpen) const;
+    // An open waits for the answer to its unsaved-changes question.
+    bool IsAskingToOpen() const;
     uint8_t UiMode() const;
     void SetUiMode(uint8_t mode) const;
     // Edit > Editor Preferences...: the page comes to the front at the next frame.

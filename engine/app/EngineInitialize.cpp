@@ -18,6 +18,7 @@
 #include "app/InputKeyCommand.h"
 #include "app/ProjectModule.h"
 #include "app/ScriptModule.h"
+#include "app/UIModule.h"
 #include "app/WorkspaceLayout.h"
 #include "app/private/DisplayArea.h"
 #include "app/private/WindowEventHook.h"
@@ -290,7 +291,15 @@ bool Engine::Initialize(const EngineOptions& options) {
     zones.Next("Startup.Console");
     core::ConsoleSystem& console = core::ConsoleSystem::Instance();
     console.RegisterBuiltinCommands();
-    console.SetQuitHandler([this] { RequestQuit(); });
+    console.SetQuitHandler([this]() -> std::string {
+        // In a window the editor asks about unsaved documents first, as its window's close does;
+        // headless runs and games quit at once.
+        if (UIModule* ui = Find<UIModule>(); ui && !m_headless && m_windowCreated) {
+            if (std::string asking = ui->EditorQuitReply(); !asking.empty()) return asking;
+        }
+        RequestQuit();
+        return {};
+    });
     RegisterEngineCommands();
     core::Log<"Core">(LogLevel::Info, "Console commands registered ({} total)", console.GetCommandNames().size());
 

@@ -86,6 +86,12 @@ std::string MouseCommand(const std::vector<std::string>& args) {
     return reply;
 }
 
+std::string CloseCommand(const std::vector<std::string>& args) {
+    if (!args.empty()) return "usage: input.close";
+    if (!platform::PushWindowCloseEvent()) return "error: the close request could not be queued";
+    return "close requested";
+}
+
 }  // namespace
 
 void RegisterInputKeyCommand() {
@@ -101,6 +107,9 @@ void RegisterInputKeyCommand() {
     core::ConsoleSystem::Instance().RegisterCommand(
         "input.drop", "input.drop <x> <y> <path>: a file dropped on the window at those pixels (the window's event queue)",
         DropCommand);
+    core::ConsoleSystem::Instance().RegisterCommand(
+        "input.close", "input.close: the window's close button pressed (the window manager's close request, through the window's event queue)",
+        CloseCommand);
 }
 
 }  // namespace zorv::app

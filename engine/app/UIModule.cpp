@@ -53,6 +53,7 @@ bool UIModule::EditorThumbnailPending() const { return false; }
 std::string UIModule::TakeEditorThumbnail() { return {}; }
 bool UIModule::EditorTakesStepRequest() { return false; }
 bool UIModule::EditorAllowsQuit() { return true; }
+std::string UIModule::EditorQuitReply() { return {}; }
 bool UIModule::EditorNavMeshWireframe() const { return false; }
 #endif
 

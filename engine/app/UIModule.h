@@ -69,6 +69,9 @@ public:
     bool EditorTakesStepRequest();
     // False when the editor holds a window close back to ask about unsaved changes.
     bool EditorAllowsQuit();
+    // The console's quit in the editor: empty when it may quit now, else the
+    // reply while it asks about unsaved changes first (as the window's close does).
+    std::string EditorQuitReply();
     // The editor Profiler's "NavMesh Wireframe" switch; false without an editor.
     bool EditorNavMeshWireframe() const;
     // Input events wait for the Gui's next frame (a press and release of one

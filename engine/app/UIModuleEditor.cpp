@@ -263,6 +263,7 @@ bool UIModule::EditorThumbnailPending() const {
 std::string UIModule::TakeEditorThumbnail() { return m_editor ? m_editor->Context().Documents().TakePendingThumbnail() : std::string(); }
 bool UIModule::EditorTakesStepRequest() { return m_editor && m_editor->TakeStepRequest(); }
 bool UIModule::EditorAllowsQuit() { return !m_editor || m_editor->QuitCheck(); }
+std::string UIModule::EditorQuitReply() { return m_editor ? m_editor->RequestQuitReply() : std::string(); }
 bool UIModule::EditorNavMeshWireframe() const { return m_editor && m_editor->NavMeshWireframe(); }
 
 void UIModule::DrawEditor(Engine& engine) {

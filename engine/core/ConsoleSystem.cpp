@@ -165,7 +165,9 @@ void ConsoleSystem::RegisterBuiltinCommands() {
 
     RegisterCommand("quit", "Exit the application", [](const std::vector<std::string>&) {
         Log<"App">(LogLevel::Info, "Quit requested via console");
-        if (auto& handler = ConsoleSystem::Instance().m_quitHandler) handler();
+        if (auto& handler = ConsoleSystem::Instance().m_quitHandler) {
+            if (std::string notYet = handler(); !notYet.empty()) return notYet;
+        }
         return std::string("Shutting down...");
     });
 

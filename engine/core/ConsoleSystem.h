@@ -75,8 +75,9 @@ public:
     void RegisterBuiltinCommands();
 
     // Called by "quit". The application installs its quit request here,
-    // since the console sits below it.
-    void SetQuitHandler(std::function<void()> handler) { m_quitHandler = std::move(handler); }
+    // since the console sits below it: empty when it quits, else the reply
+    // saying why not yet (it asks about unsaved work first).
+    void SetQuitHandler(std::function<std::string()> handler) { m_quitHandler = std::move(handler); }
 
     const std::deque<std::string>& GetHistory() const { return m_history; }
 
@@ -90,7 +91,7 @@ private:
 
     std::unordered_map<std::string, ConsoleCommand> m_commands;
     std::deque<std::string> m_history;
-    std::function<void()> m_quitHandler;
+    std::function<std::string()> m_quitHandler;
     int m_contentDepth = 0;
 };
 

@@ -131,4 +131,28 @@ bool PushFileDropEvent(const std::string& path, float x, float y) {
     return true;
 }
 
+bool PushWindowCloseEvent() {
+    SDL_Window* window = SDL_GetKeyboardFocus();
+    if (!window) {
+        int count = 0;
+        if (SDL_Window** windows = SDL_GetWindows(&count)) {
+            window = count > 0 ? windows[0] : nullptr;
+            SDL_free(windows);
+        }
+    }
+    if (!window) {
+        std::fprintf(stderr, "[PAL] PushWindowCloseEvent: no window to close\n");
+        return false;
+    }
+    SDL_Event event{};
+    event.type = SDL_EVENT_WINDOW_CLOSE_REQUESTED;
+    event.window.timestamp = SDL_GetTicksNS();
+    event.window.windowID = SDL_GetWindowID(window);
+    if (!SDL_PushEvent(&event)) {
+        std::fprintf(stderr, "[PAL] PushWindowCloseEvent: SDL_PushEvent failed: %s\n", SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
 }  // namespace zorv::platform

@@ -24,5 +24,8 @@ bool PushFileDropEvent(const std::string& path, float x, float y);
 // Text typed into the window (what a keyboard's text input gives a focused field); false,
 // after one log line, when SDL refuses the event.
 bool PushTextInputEvent(const std::string& text);
+// The window's close button pressed: the close request a window manager sends;
+// false, after one log line, without a window or when SDL refuses the event.
+bool PushWindowCloseEvent();
 
 }  // namespace zorv::platform

@@ -353,6 +353,10 @@ inline void ReopenWorkspaceProject(Workspace& ws) {
     std::ofstream(folder / "editor_prefs.json", std::ios::binary) << R"({"showLauncherOnStartup": false})";
 }
 
+// Ends a windowed editor run whatever it edited: quit, then Don't Save for each
+// document the editor asks about before it quits (asset documents, the scene).
+inline constexpr const char* kQuitDroppingEdits = "quit;wait 2;editor.confirm 2;wait 2;editor.confirm 2;wait 2;editor.confirm 2";
+
 // A run of hundreds of rendered frames: on the older software device under a
 // full test run it takes close to four minutes, so the bound sits just inside
 // the five minutes ctest gives a test there.

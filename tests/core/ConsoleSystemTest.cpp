@@ -156,13 +156,22 @@ TEST_F(ConsoleSystemTest, QuitLogsAndRaisesTheInstalledQuitRequest) {
     EXPECT_EQ(console.Dispatch("quit"), "Shutting down...");  // no handler installed: nothing else happens
 
     int requests = 0;
-    console.SetQuitHandler([&] { ++requests; });
+    std::string notYet;
+    console.SetQuitHandler([&] {
+        ++requests;
+        return notYet;
+    });
     EXPECT_EQ(console.Execute("quit now"), "Shutting down...");
     EXPECT_EQ(requests, 1);
+    // The application holds the quit back to ask first: the reply says so.
+    notYet = "unsaved changes: answer first";
+    EXPECT_EQ(console.Execute("quit"), notYet);
+    EXPECT_EQ(requests, 2);
 
     std::vector<std::string> lines;
     for (const auto& line : log.Lines()) lines.push_back(line.category + " " + line.message);
-    EXPECT_THAT(lines, ::testing::ElementsAre("App Quit requested via console", "App Quit requested via console"));
+    EXPECT_THAT(lines, ::testing::ElementsAre("App Quit requested via console", "App Quit requested via console",
+                                              "App Quit requested via console"));
 }
 
 TEST_F(ConsoleSystemTest, HistoryKeepsTheLast256NonEmptyExecutedLines) {

@@ -18,6 +18,7 @@
 #include "editor/panels/ByteSize.h"
 #include "editor/graphs/thumbnail/ModelThumbnail.h"
 #include "editor/panels/ConsoleText.h"
+#include "editor/shell/ConfirmDialog.h"
 #include "editor/shell/ConsolePath.h"
 #include "editor/shell/EditorAssetKinds.h"
 #include "editor/shell/EditorContext.h"
@@ -37,6 +38,12 @@
 
 namespace zorv::editor {
 namespace {
+
+// A console open's reply: while an edited document's question waits, how to answer it.
+std::string OpenReply(EditorContext& context, const std::string& path) {
+    if (!context.OpenAsset(path, false)) return "could not open " + path;
+    return context.IsAskingToOpen() ? ConfirmDialog::AskingReply() : "opened " + path;
+}
 
 namespace fs = std::filesystem;
 using core::Log;
@@ -1297,7 +1304,7 @@ std::string ContentBrowser::RunMenuItem(EditorContext& context, std::vector<Brow
     if (m_renameRequested) return "asks for a new name for " + m_renamePath + " (editor.content rename <name> | cancel)";
     if (!m_openPath.empty()) {
         const std::string path = std::exchange(m_openPath, {});
-        return (context.OpenAsset(path, false) ? "opened " : "could not open ") + path;
+        return OpenReply(context, path);
     }
     if (!m_moveFrom.empty() || !m_findReferencesPath.empty() || !m_reimportPath.empty()) TakeRequests(context);
     if (!m_lastMessage.empty()) return m_lastMessage;
@@ -1425,7 +1432,7 @@ std::string ContentBrowser::RunConsole(EditorContext& context, const std::vector
         if (entry.isDirectory) return folderReply();
         const std::string path = m_openPath;
         m_openPath.clear();
-        return (context.OpenAsset(path, false) ? "opened " : "could not open ") + path;
+        return OpenReply(context, path);
     }
     if (verb == "search") {
         SetSearchText(rest);

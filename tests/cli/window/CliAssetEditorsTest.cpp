@@ -128,8 +128,10 @@ TEST(CliAssetEditors, TextAndTextureSavesReachTheEngineAndRefusedSavesSayWhy) {
         "editor.text key enter;editor.text save;"
         "editor.open Data/rock.bmp;editor.texture set maxsize 4;editor.texture save Data/blocked.bmp;editor.texture save;"
         "editor.open Data/locked.txt;editor.text type x;editor.text save;"
-        "editor.open Data/it's $(touch pwned).txt;editor.text key end;editor.text type !;editor.text save;wait 2";
-    const std::vector<std::string> log = RunForLog(ws, program, {"--window=0,0,960,540", "--frames=16", "--exec=" + exec});
+        // The refused save leaves the typed x unsaved: the next open asks first, answered Don't Save.
+        "editor.open Data/it's $(touch pwned).txt;wait 2;editor.confirm 2;wait 3;"
+        "editor.text key end;editor.text type !;editor.text save;wait 2";
+    const std::vector<std::string> log = RunForLog(ws, program, {"--window=0,0,960,540", "--frames=24", "--exec=" + exec});
     ::chmod((data / "locked.txt").c_str(), 0644);
     ASSERT_FALSE(log.empty());
     std::string missing;
@@ -145,6 +147,8 @@ TEST(CliAssetEditors, TextAndTextureSavesReachTheEngineAndRefusedSavesSayWhy) {
                                  "[Rendering] Reloaded texture Data/rock.bmp (1 use)",
                                  "[Editor] TextViewer: could not save 'Data/locked.txt': the file or its folder is read-only",
                                  "[App] --exec: editor.text save -> editor.text: not saved: ",
+                                 "[App] --exec: editor.open Data/it's $(touch pwned).txt -> unsaved changes: answer with "
+                                 "editor.confirm <1 Save|2 Don't Save|3 Cancel|close>",
                                  "[Editor] File saved: Data/it's $(touch pwned).txt",
                                  "[Editor] EditorApp shut down"},
                                 &missing))

@@ -34,7 +34,7 @@ struct Row {
 std::string Lines(const Row* rows, size_t count) {
     std::string exec = "wait 3;";
     for (size_t i = 0; i < count; ++i) exec += std::string(rows[i].line) + ";";
-    return exec + "quit";
+    return exec + kQuitDroppingEdits;
 }
 
 // Every row's reply, in the rows' order, each in a later log line than the one before.

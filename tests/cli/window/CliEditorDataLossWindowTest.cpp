@@ -99,7 +99,9 @@ TEST(CliEditorDataLoss, EditsBeforePlayStayUndoableAndModifiedAfterStop) {
     EXPECT_TRUE(ContainsInOrder(log,
                                 {"[App] --exec: editor.translate 0 2 0 -> moved", "[App] --exec: editor.play -> playing",
                                  "[Editor] Play mode snapshot restored", "[App] --exec: editor.stop -> stopped",
-                                 "[App] --exec: editor.open Main.json -> opened Main.json",
+                                 // The edited scene is asked about, not reloaded.
+                                 "[App] --exec: editor.open Main.json -> unsaved changes: answer with editor.confirm "
+                                 "<1 Save|2 Don't Save|3 Cancel|close>",
                                  "[App] --exec: editor.undo -> undone Transform Entity",
                                  "[App] --exec: editor.redo -> redone Transform Entity"},
                                 &missing))

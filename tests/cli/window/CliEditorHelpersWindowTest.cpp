@@ -77,9 +77,10 @@ TEST(CliEditorHelpers, TheTextViewerOpensAFileAndRefusesOneOverTheLimit) {
     const std::string exec =
         "wait 2;editor.open Data/notes.txt;wait 1;editor.text status;editor.text find third;"
         "editor.open Data/huge.txt;wait 1;editor.text status;editor.text type x;editor.text save;"
-        "editor.open Data/folder.txt;wait 1;editor.text status;"
+        // The typed x is unsaved: the next open asks first, answered Don't Save.
+        "editor.open Data/folder.txt;wait 2;editor.confirm 2;wait 3;editor.text status;"
         "editor.open Data/odd.txt;wait 1;editor.text status;wait 1";
-    const std::vector<std::string> log = RunForLog(ws, program, {"--window=0,0,960,540", "--frames=16", "--exec=" + exec});
+    const std::vector<std::string> log = RunForLog(ws, program, {"--window=0,0,960,540", "--frames=24", "--exec=" + exec});
     ASSERT_FALSE(log.empty());
     std::string missing;
     EXPECT_TRUE(ContainsInOrder(

@@ -68,7 +68,7 @@ TEST_F(LandscapeRun, ASculptedSpotHoldsACrateInPlayAndTravelsWithTheScene) {
         {"--window=0,0,1024,576", "--frames=400", "--fixed-frame-time",
          "--exec=wait 3;editor.open Level.json;editor.panel Landscape;editor.landscape state;editor.landscape kind raise;"
          "editor.landscape radius 6;editor.landscape strength 8;editor.landscape stroke 20 20 0.5;"
-         "editor.landscape height 20 20;editor.save;editor.play;wait 150;" + std::string(kCrateHeight) + ";editor.stop;quit"});
+         "editor.landscape height 20 20;editor.save;editor.play;wait 150;" + std::string(kCrateHeight) + ";editor.stop;" + kQuitDroppingEdits});
     ASSERT_FALSE(log.empty());
     std::string missing;
     EXPECT_TRUE(ContainsInOrder(log, {"editor.landscape state -> sculpt Raise, radius 5.00, strength 8.00, target 0.00, layer 0, "
@@ -102,7 +102,7 @@ TEST_F(LandscapeRun, ADragOverTheViewportInLandscapeModeBrushesTheTerrain) {
         {"--window=0,0,1024,576", "--frames=200", "--fixed-frame-time",
          "--exec=wait 3;editor.open Level.json;editor.panel Landscape;editor.viewport rect;editor.mode landscape;"
          "editor.landscape strength 50;input.mouse 600 240;wait 1;input.mouse 600 240 left down;wait 10;"
-         "input.mouse 600 240 left up;wait 1;editor.landscape state;editor.selection;quit"});
+         "input.mouse 600 240 left up;wait 1;editor.landscape state;editor.selection;" + std::string(kQuitDroppingEdits)});
     std::string missing;
     EXPECT_TRUE(ContainsInOrder(log, {"editor.mode landscape -> mode landscape", "editor.landscape state -> sculpt Raise"}, &missing))
         << missing << "\n" << ExecTrail(log);
@@ -124,7 +124,7 @@ TEST_F(LandscapeRun, AFoliageDragPaintsAndAShiftDragErases) {
          "--exec=wait 3;editor.open Level.json;editor.panel Foliage;editor.mode foliage;editor.foliage.type Grass;" + first +
              ";input.mouse 390 240;wait 1;input.mouse 390 240 left down;wait 8;input.mouse 390 240 left up;wait 2;" + first +
              ";input.key LeftShift down;wait 1;input.mouse 390 240 left down;wait 8;input.mouse 390 240 left up;"
-             "input.key LeftShift up;wait 2;" + first + ";quit"});
+             "input.key LeftShift up;wait 2;" + first + ";" + kQuitDroppingEdits});
     std::string missing;
     EXPECT_TRUE(ContainsInOrder(log, {"editor.mode foliage -> mode foliage", "editor.foliage.type Grass -> foliage type 0: Grass",
                                       first + " -> false", first + " -> true", first + " -> false"},
@@ -167,7 +167,7 @@ TEST_F(LandscapeRun, TheBrushesActUnderTheCursor) {
          "--exec=wait 3;editor.open Level.json;editor.view top;wait 2;editor.goto 64 0 64;wait 2;editor.viewport rect;" + point +
              ";editor.panel Foliage;editor.mode foliage;editor.foliage.type Grass;" + drag + spread +
              ";editor.panel Landscape;editor.mode landscape;editor.landscape radius 4;editor.landscape strength 20;" + drag +
-             heights + "quit"});
+             heights + kQuitDroppingEdits});
     ASSERT_FALSE(log.empty());
     // The placement point (picked over the whole window) agrees with the camera's geometry.
     float px = 0.0f, py = 0.0f, pz = 0.0f;

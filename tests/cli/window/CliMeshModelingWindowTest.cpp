@@ -73,7 +73,8 @@ TEST(CliMeshModeling, BooleansSaveReopenAndThePlacedMeshIsDrawnAndAScriptBuildsM
         "editor.meshmodel boolean union box 0.6 3 0.6 0 1.5 0;editor.meshmodel boolean subtract box 0.4 0.4 2 0 0 0;"
         "editor.meshmodel boolean intersect box 4 2.5 4 0 0.75 0;editor.meshmodel boolean union box 0 0 0 0 0 0;"
         "editor.meshmodel save Assets/Pillar.zorvmesh;editor.meshmodel primitive plane;editor.open Assets/Pillar.zorvmesh;"
-        "editor.meshmodel stats;editor.goto 0 0.75 0;wait 1";
+        // The plane is an unsaved edit: the open asks first, answered Don't Save.
+        "wait 2;editor.confirm 2;wait 3;editor.meshmodel stats;editor.goto 0 0.75 0;wait 1";
     const fs::path placedShot = editor.ws.root / "placed.png";
     const RunResult r = editor.Run(edit + ";editor.meshmodel place;editor.meshmodel close;editor.livecoding load shapes.lua;wait 6",
                                    placedShot);
@@ -89,7 +90,8 @@ TEST(CliMeshModeling, BooleansSaveReopenAndThePlacedMeshIsDrawnAndAScriptBuildsM
          "[Editor] Boolean union: the other mesh refused: the surface is not closed (status=3); the mesh is unchanged",
          "[App] --exec: editor.meshmodel boolean union box 0 0 0 0 0 0 -> boolean union refused: status 3 (the surface is not closed)",
          "[App] --exec: editor.meshmodel save Assets/Pillar.zorvmesh -> saved Assets/Pillar.zorvmesh",
-         "[App] --exec: editor.open Assets/Pillar.zorvmesh -> opened Assets/Pillar.zorvmesh",
+         "[App] --exec: editor.open Assets/Pillar.zorvmesh -> unsaved changes: answer with editor.confirm "
+         "<1 Save|2 Don't Save|3 Cancel|close>",
          "[App] --exec: editor.meshmodel place -> placed entity ",
          "[App] --exec: editor.meshmodel close -> closed",
          "[App] --exec: editor.livecoding load shapes.lua -> loaded [0] shapes.lua"},

@@ -36,7 +36,7 @@ TEST(CliTakeRecorderWindow, ATakeIsSavedLoadedScrubbedAndPlaysAsASequence) {
          "editor.translate 1 0 0;wait 2;editor.translate 1 0 0;wait 2;"
          "editor.take stop;editor.take save take.take;editor.take save ../outside.take;editor.take clear;"
          "editor.take load nothing.take;editor.take load take.take;editor.take scrub 0;") + kWhere + ";"
-         "editor.take export crate.zorvseq;editor.take state;quit"});
+         "editor.take export crate.zorvseq;editor.take state;" + std::string(kQuitDroppingEdits)});
     ASSERT_FALSE(log.empty());
     std::string missing;
     EXPECT_TRUE(ContainsInOrder(log,

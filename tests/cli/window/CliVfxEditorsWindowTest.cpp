@@ -72,7 +72,7 @@ TEST_F(VfxEditorsRun, EachEditorSavesItsDocumentAndTheSavedSystemPlaysInTheLevel
         "editor.viewport drop asset 390 300 FX/Fire.zorvvfx", "editor.play", "wait 30", "fx.stats", "wait 20", "fx.stats",
         // The Particle Debugger sees the level's system and pauses it through its owner.
         "editor.panel Particle Debugger show", "editor.vfxdebug list", "editor.vfxdebug pause 0", "wait 3",
-        "editor.vfxdebug list", "editor.stop", "quit"};
+        "editor.vfxdebug list", "editor.stop", kQuitDroppingEdits};
     const std::vector<std::string> log =
         // One simulation step per frame, so the counts after a number of frames do not depend on the machine's speed.
         RunForLog(ws, program, {"--window=0,0,1024,576", "--frames=250", "--fixed-frame-time", "--exec=" + Join(commands)});
@@ -206,7 +206,7 @@ TEST_F(VfxEditorsRun, GpuPreviewHandsTheSystemToTheRenderersGpuParticles) {
     const std::vector<std::string> commands = {
         "wait 3", "editor.open Level.json", "editor.vfx open FX/Jets.zorvvfx", "editor.vfx emitter add",
         "editor.vfx save", "wait 2", "editor.drawn GPU Preview", "r.particles.gpu", "input.mouse 909 16", "wait 1",
-        "input.mouse 909 16 left down", "wait 1", "input.mouse 909 16 left up", "wait 2", "r.particles.gpu", "quit"};
+        "input.mouse 909 16 left down", "wait 1", "input.mouse 909 16 left up", "wait 2", "r.particles.gpu", kQuitDroppingEdits};
     const std::vector<std::string> log =
         RunForLog(ws, program, {"--window=0,0,1024,576", "--frames=60", "--fixed-frame-time", "--exec=" + Join(commands)});
     ASSERT_FALSE(log.empty());

@@ -20,6 +20,8 @@
 #include "editor/content/MaterialEditor.h"
 #include "editor/panels/ai/BehaviorTreeEditor.h"
 #include "editor/shell/AssetEditorScreen.h"
+#include "editor/shell/ConfirmDialog.h"
+#include "editor/shell/EditorUiMode.h"
 #include "platform/FileDialogs.h"
 #include "tests/editor/EditorFramesFixture.h"
 
@@ -202,6 +204,96 @@ TEST_F(UnsavedDocuments, OpenOverAnEditedDocumentAsks) {
         EXPECT_FALSE(screen->IsDirty());
         platform::SetFileDialogAnswer({});
     }
+}
+
+// The editor's own open over an edited document (editor.open, as the Content
+// Browser's double-click) and the texture's and model's headers' Open...: the
+// question comes first, with the document in front; Cancel keeps the edits and
+// the document, Don't Save reads the other file.
+TEST_F(UnsavedDocuments, TheShellsOpenAndEveryHeadersOpenAskOverAnEditedDocument) {
+    fs::create_directories(root / "Mats");
+    std::ofstream(root / "Mats" / "Rock.zorvmat") << kRock;
+    std::ofstream(root / "Mats" / "Sand.zorvmat") << kRock;
+    fs::create_directories(root / "Assets");
+    for (const char* image : {"rock.png", "sand.png", "Assets/rock.png", "Assets/sand.png"})
+        std::ofstream(root / image) << "not decoded here";
+    for (const char* model : {"rock.obj", "sand.obj"}) std::ofstream(root / model) << "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
+    struct Row {
+        const char* name;
+        std::string edited, other;  // files of the document edited and the one opened over it
+        std::string edit;
+        bool headerButton;  // the header's Open... with the dialog's answer; else editor.open
+        AssetEditorKind editor;
+        const char* settingsEnding;  // of the file beside the edited one that a save writes
+    };
+    const Row rows[] = {
+        {"material, editor.open", "Mats/Rock.zorvmat", "Mats/Sand.zorvmat", "editor.material add Fresnel", false,
+         AssetEditorKind::Material, ""},
+        {"texture, editor.open", "rock.png", "sand.png", "editor.texture set filter 0", false, AssetEditorKind::Texture,
+         ".texsettings"},
+        {"texture, Open...", "rock.png", "sand.png", "editor.texture set filter 0", true, AssetEditorKind::Texture,
+         ".texsettings"},
+        {"model, Open...", "rock.obj", "sand.obj", "editor.staticmesh scale 2", true, AssetEditorKind::StaticMesh,
+         ".meshsettings"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        AssetEditorScreen* screen = app->Registry().FindAssetEditorAs<AssetEditorScreen>(static_cast<uint8_t>(row.editor));
+        ASSERT_NE(screen, nullptr);
+        EXPECT_EQ(Console("editor.open " + row.edited), "opened " + row.edited);
+        (void)Console(row.edit);
+        Step();
+        ASSERT_TRUE(screen->HasUnsavedChanges());
+        // The dialog answers a full path; the header opens it as the project's.
+        const std::string chosen = (root / row.other).string();
+        platform::SetFileDialogAnswer([&](const std::string&) -> std::optional<std::string> { return chosen; });
+        for (const char* answer : {"Cancel", "Don't Save"}) {
+            SCOPED_TRACE(answer);
+            if (row.headerButton) {
+                ASSERT_TRUE(ClickText("Open..."));
+            } else {
+                app->Context().SetUiMode(static_cast<uint8_t>(EditorUiMode::Level));
+                EXPECT_EQ(Console("editor.open " + row.other), ConfirmDialog::AskingReply());
+            }
+            Step();
+            Step();
+            EXPECT_TRUE(Drawn("has unsaved changes. Save them before opening '" + row.other + "'?"));
+            EXPECT_EQ(app->Context().UiMode(), screen->UiMode()) << "the document asked about is in front";
+            EXPECT_EQ(screen->Path(), row.edited) << "nothing read before the answer";
+            ASSERT_TRUE(ClickText(answer));
+            Step();
+            if (std::string(answer) == "Cancel") {
+                EXPECT_EQ(screen->Path(), row.edited);
+                EXPECT_TRUE(screen->HasUnsavedChanges());
+            }
+        }
+        EXPECT_EQ(screen->Path(), row.other);
+        EXPECT_FALSE(screen->HasUnsavedChanges());
+        // Don't Save wrote nothing: the material as it was, no settings file beside an image or a model.
+        if (row.editor == AssetEditorKind::Material) EXPECT_EQ(ReadAll(root / row.edited), kRock);
+        else EXPECT_FALSE(fs::exists(root / (row.edited + row.settingsEnding)));
+        platform::SetFileDialogAnswer({});
+        (void)screen->RequestClose();
+        Step();
+    }
+    // The Content Browser's own open (its folder is Assets/) says so too.
+    EXPECT_EQ(Console("editor.open Assets/rock.png"), "opened Assets/rock.png");
+    (void)Console("editor.texture set filter 0");
+    Step();
+    EXPECT_EQ(Console("editor.content open sand.png"), ConfirmDialog::AskingReply());
+    Step();
+    ASSERT_TRUE(ClickText("Don't Save"));
+    Step();
+    // A scene's open over the edited level waits on its question too, and says so.
+    ASSERT_TRUE(app->LoadSceneFile(world, scenePath));
+    (void)Console("editor.select Crate");
+    (void)Console("editor.translate 1 0 0");
+    Step();
+    ASSERT_TRUE(app->IsSceneModified());
+    EXPECT_EQ(Console("editor.open " + scenePath), ConfirmDialog::AskingReply());
+    Step();
+    Step();
+    EXPECT_TRUE(Drawn("The scene has unsaved changes. Save them before opening another scene?"));
 }
 
 // Save over a file someone else changed since it was opened asks first:

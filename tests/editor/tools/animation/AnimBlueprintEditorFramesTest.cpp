@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "anim/AnimBlueprint.h"
+#include "editor/shell/ConfirmDialog.h"
 #include "editor/shell/EditorUiMode.h"
 #include "editor/shell/NewAssetKinds.h"
 #include "editor/tools/animation/AnimBlueprintEditorScreen.h"
@@ -430,8 +431,12 @@ TEST_F(AnimBlueprintFrames, RefusedDocumentsKeepTheHeldOneAndAreNeverOverwritten
         EXPECT_EQ(Screen().Path(), good);
         EXPECT_EQ(Screen().Document()->states.size(), 2u);
         EXPECT_TRUE(Screen().IsDirty());
-        // Opened from the editor it gives an untitled document: Save asks (cancelled here) and writes nothing.
-        EXPECT_EQ(frames::Console("editor.open " + path).rfind("not opened: " + path + ": ", 0), 0u);
+        // Opened from the editor over the edits it asks first; Don't Save gives an untitled
+        // document: Save asks (cancelled here) and writes nothing.
+        EXPECT_EQ(frames::Console("editor.open " + path), ConfirmDialog::AskingReply());
+        Step();
+        ASSERT_TRUE(ClickText("Don't Save"));
+        EXPECT_EQ(Screen().NotOpenedReason().rfind(path + ": ", 0), 0u) << Screen().NotOpenedReason();
         EXPECT_TRUE(Screen().Path().empty());
         EXPECT_EQ(Screen().Document()->states.size(), 1u);
         std::vector<std::string> asked;
