@@ -279,13 +279,14 @@ bool AssetEditorScreen::RequestOpen(const std::string& path) {
     return false;
 }
 
-bool AssetEditorScreen::RequestOpen(EditorContext& context, const std::string& path) {
+bool AssetEditorScreen::RequestOpen(EditorContext& context, const std::string& path, bool saveAfterOpen) {
     m_confirm = &context.Confirm();
     m_context = &context;
-    if (path.empty() || !HasUnsavedChanges()) return Open(context, path, false);
+    if (path.empty() || !HasUnsavedChanges()) return Open(context, path, saveAfterOpen);
     // In front, so the person sees which document the question is about.
     context.SetUiMode(UiMode());
     AskBeforeOpen(path, true);
+    m_askedSaveAfterOpen = saveAfterOpen;
     return false;
 }
 
@@ -309,6 +310,7 @@ void AssetEditorScreen::Ask(Question question, const std::string& message, const
                     "Cancel", this);
     m_asked = question;
     m_askedWholeOpen = false;
+    m_askedSaveAfterOpen = false;
 }
 
 void AssetEditorScreen::Close() {
@@ -368,6 +370,7 @@ void AssetEditorScreen::TakeAnswer() {
     }
     if (asked == Question::Open) {
         const bool whole = std::exchange(m_askedWholeOpen, false);
+        const bool create = std::exchange(m_askedSaveAfterOpen, false);
         if (answer == 1 && !SaveToFile({})) {
             core::Log<"Editor">(LogLevel::Warning, "{}: not saved, so '{}' was not opened", name, path);
             return;
@@ -378,7 +381,7 @@ void AssetEditorScreen::TakeAnswer() {
         }
         // The shell's open: as it would have been without the question.
         if (whole && m_context) {
-            (void)Open(*m_context, path, false);
+            (void)Open(*m_context, path, create);
             return;
         }
         // A file that cannot be read leaves the document (and its edits) as it was.

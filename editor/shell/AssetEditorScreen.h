@@ -68,7 +68,7 @@ public:
     bool RequestOpen(const std::string& path);
     // The shell's open over this screen: RequestOpen with the editor's whole
     // Open once answered, and the screen in front while it asks.
-    bool RequestOpen(EditorContext& context, const std::string& path) override;
+    bool RequestOpen(EditorContext& context, const std::string& path, bool saveAfterOpen) override;
     bool IsOpenAsked() const override;
     // The header's Open...: the open dialog's path (or, where no dialog can
     // open, one typed in the editor's own box), then RequestOpen.
@@ -155,6 +155,7 @@ private:
     Question m_asked = Question::None;
     std::string m_askedPath;  // the file to open, or the save target whose file changed
     bool m_askedWholeOpen = false;  // the answered open is Open's, not OpenInPlace's
+    bool m_askedSaveAfterOpen = false;  // that Open makes the file (a create)
     // The file last read or written here and what it was then, so a change by
     // anyone else is seen before a save writes over it.
     std::string m_stampFile;

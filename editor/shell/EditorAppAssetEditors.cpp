@@ -35,7 +35,7 @@ bool EditorApp::OpenAsset(const std::string& path, bool saveAfterOpen, std::stri
         PushToast("No editor for " + path + " yet", 2, 4.0f);
         return false;
     }
-    const bool opened = saveAfterOpen ? editor->Open(m_context, path, true) : editor->RequestOpen(m_context, path);
+    const bool opened = editor->RequestOpen(m_context, path, saveAfterOpen);
     // Asking about unsaved edits first: the open follows the answer, as the scene's does.
     if (!opened && editor->IsOpenAsked()) return true;
     // A create (the save step) reports its own failure; only an open of a file there can leave it unopened.

@@ -30,7 +30,10 @@ public:
     // Open as the shell asks for it (the Content Browser, editor.open): with
     // unsaved edits it first asks Save / Don't Save / Cancel, in front, and
     // opens on a later frame once answered. True when opened at once.
-    virtual bool RequestOpen(EditorContext& context, const std::string& path) { return Open(context, path, false); }
+    // `saveAfterOpen` as for Open: a create waits for the answer too.
+    virtual bool RequestOpen(EditorContext& context, const std::string& path, bool saveAfterOpen) {
+        return Open(context, path, saveAfterOpen);
+    }
     // A question before an open is waiting for its answer.
     virtual bool IsOpenAsked() const { return false; }
     virtual bool IsOpen() const = 0;

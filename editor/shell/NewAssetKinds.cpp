@@ -79,6 +79,11 @@ std::string CreateNewAsset(EditorContext& context, int kindIndex, const std::str
     // it says so itself, and the file stays listed as created.
     bool opened = true;
     if (kind.assetType != Kind(K::Scene)) opened = context.OpenAsset(path, content.empty());
+    // Its editor holds unsaved edits and asks first: the file is made once that is answered.
+    if (opened && context.IsAskingToOpen()) {
+        core::Log<"Editor">(core::LogLevel::Info, "CreateNewAsset: asking about unsaved changes before creating '{}'", path);
+        return path;
+    }
     if (!Exists(path) || (content.empty() && !opened)) {
         core::Log<"Editor">(core::LogLevel::Warning, "CreateNewAsset: could not create {} at '{}'", kind.displayName, path);
         context.PushToast("Could not create " + std::string(kind.displayName), 3, 4.0f);

@@ -1602,6 +1602,7 @@ std::vector<EditorConsoleCommand> ContentBrowser::ConsoleCommands() {
                             m_refreshRequested = true;
                             m_rescanRequested = true;
                             m_selectedPath = created;
+                            if (context.IsAskingToOpen()) return ConfirmDialog::AskingReply();
                             return "created " + created;
                         }});
     commands.push_back({"editor.browse", "Show a folder in the Content Browser: editor.browse <folder> (relative to the project).",

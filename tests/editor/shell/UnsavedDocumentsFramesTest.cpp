@@ -1,6 +1,6 @@
 // No asset editor's work is dropped or written where it should not be, with
 // the mouse in a running editor: quitting asks about every edited document
-// (Cancel keeps them all), Open over an edited document asks, and a save over
+// (Cancel keeps them all), Open or a create over an edited document asks, and a save over
 // a file changed on disk asks while a read-only file, a link, a missing file
 // dialog and a full disk each say why on screen.
 
@@ -13,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <span>
 #include <sstream>
 #include <string>
 
@@ -22,6 +23,7 @@
 #include "editor/shell/AssetEditorScreen.h"
 #include "editor/shell/ConfirmDialog.h"
 #include "editor/shell/EditorUiMode.h"
+#include "editor/shell/NewAssetKinds.h"
 #include "platform/FileDialogs.h"
 #include "tests/editor/EditorFramesFixture.h"
 
@@ -294,6 +296,47 @@ TEST_F(UnsavedDocuments, TheShellsOpenAndEveryHeadersOpenAskOverAnEditedDocument
     Step();
     Step();
     EXPECT_TRUE(Drawn("The scene has unsaved changes. Save them before opening another scene?"));
+}
+
+// Creating an asset whose editor holds an edited document asks first, and the
+// new file is made only after the answer: Cancel makes nothing and keeps the edit.
+TEST_F(UnsavedDocuments, CreatingOverAnEditedDocumentOfItsKindAsksBeforeTheFileIsMade) {
+    fs::create_directories(root / "Mats");
+    std::ofstream(root / "Mats" / "Rock.zorvmat") << kRock;
+    const std::span<const NewAssetKind> kinds = GetNewAssetKinds();
+    size_t material = kinds.size();
+    for (size_t i = 0; i < kinds.size(); ++i)
+        if (kinds[i].assetType == static_cast<uint8_t>(AssetEditorKind::Material)) material = i;
+    ASSERT_LT(material, kinds.size());
+    AssetEditorScreen& screen = Screen<AssetEditorScreen>(AssetEditorKind::Material);
+    EXPECT_EQ(Console("editor.open Mats/Rock.zorvmat"), "opened Mats/Rock.zorvmat");
+    (void)Console("editor.material add Fresnel");
+    Step();
+    ASSERT_TRUE(screen.HasUnsavedChanges());
+    // Made in the browser's folder, Assets/.
+    fs::create_directories(root / "Assets");
+    const auto filesInAssets = [&] { return std::distance(fs::directory_iterator(root / "Assets"), fs::directory_iterator()); };
+    for (const char* answer : {"Cancel", "Don't Save"}) {
+        SCOPED_TRACE(answer);
+        app->Context().SetUiMode(static_cast<uint8_t>(EditorUiMode::Level));
+        EXPECT_EQ(Console("editor.create " + std::to_string(material)), ConfirmDialog::AskingReply());
+        Step();
+        Step();
+        EXPECT_TRUE(Drawn("has unsaved changes. Save them before opening"));
+        EXPECT_EQ(filesInAssets(), 0) << "nothing made before the answer";
+        ASSERT_TRUE(ClickText(answer));
+        Step();
+        if (std::string(answer) == "Cancel") {
+            EXPECT_EQ(screen.Path(), "Mats/Rock.zorvmat");
+            EXPECT_TRUE(screen.HasUnsavedChanges());
+            EXPECT_EQ(filesInAssets(), 0);
+        }
+    }
+    EXPECT_EQ(filesInAssets(), 1);
+    EXPECT_NE(screen.Path(), "Mats/Rock.zorvmat");
+    EXPECT_TRUE(fs::exists(screen.Path())) << screen.Path();
+    EXPECT_FALSE(screen.HasUnsavedChanges());
+    EXPECT_EQ(ReadAll(root / "Mats" / "Rock.zorvmat"), kRock) << "Don't Save wrote nothing over the edited one";
 }
 
 // Save over a file someone else changed since it was opened asks first:
