@@ -1,15 +1,20 @@
 #include "app/ContentModule.h"
 
 #include "app/Engine.h"
+#include "app/ScreensModule.h"
 #include "asset/AssetStartup.h"
+#include "asset/DataTableCommand.h"
 #include "asset/DataTableRegistry.h"
 #include "asset/DeltaPakTrust.h"
+#include "asset/DlcConsoleCommands.h"
 #include "asset/DlcMountManager.h"
 #include "asset/LocaleSystem.h"
+#include "asset/LocalizationCommand.h"
 #include "asset/StringTable.h"
 #include "core/ConfigFile.h"
 #include "core/Log.h"
 #include "platform/FileSystem.h"
+#include "screens/ScreenManager.h"
 
 namespace zorv::app {
 
@@ -17,6 +22,29 @@ using core::LogLevel;
 
 ContentModule::ContentModule() = default;
 ContentModule::~ContentModule() = default;
+
+void ContentModule::RegisterCommands(Engine& engine, CommandBlock block, ModuleCommands& commands) {
+    switch (block) {
+        case CommandBlock::Localization:
+            // The top screen is entered again so it rebuilds its texts in the new locale.
+            commands.Take([&engine] {
+                asset::RegisterLocalizationCommand([&engine] {
+                    const screens::ScreenManager* manager = engine.Get<ScreensModule>().Manager();
+                    if (screens::Screen* top = manager ? manager->GetTopScreen() : nullptr) top->OnEnter();
+                });
+            });
+            break;
+        case CommandBlock::DataTables:
+            commands.Take([] { asset::RegisterDataTableCommand(); });
+            break;
+        case CommandBlock::Dlc:
+            // The manager is asked on every call: it is created later in start-up.
+            commands.Take([this] { asset::RegisterDlcConsoleCommands([this] { return DlcMounts(); }); });
+            break;
+        default:
+            break;
+    }
+}
 
 bool ContentModule::Start(Engine& engine) {
     // Delta paks are checked against the configured DLC key ("[dlc] publicKey") before any mount.

@@ -20,6 +20,8 @@ public:
     ~ContentModule() override;
 
     bool Start(Engine& engine) override;
+    // "loc", "datatable" and the dlc.* commands.
+    void RegisterCommands(Engine& engine, CommandBlock block, ModuleCommands& commands) override;
     StopStage GetStopStage() const override { return StopStage::Simulation; }
     void Stop(Engine& engine) override;
     // Null before start and after stop.

@@ -96,7 +96,8 @@ public:
     // Fire and forget: nothing without audio or for an empty name. True when a sound started.
     bool PlaySound(const std::string& name, float volume, std::optional<glm::vec3> position = std::nullopt);
 
-    // Registers the engine's statistics, frame-cap and entity commands.
+    // Start-up's first console commands: each module's, block by block in the
+    // order of CommandBlock.
     void RegisterEngineCommands();
 
     // ---- State read by commands, tests and later subsystems ----
@@ -248,6 +249,7 @@ private:
     platform::Window m_window;
     bool m_windowCreated = false;
     std::unique_ptr<core::World> m_world;
+    ModuleCommands m_worldCommands;  // go with the world
 
     // The modules in start-up order; the frame runs their steps in this order.
     std::vector<std::unique_ptr<EngineModule>> m_modules;

@@ -5,6 +5,9 @@
 
 #include <cstdint>
 
+#include "app/CommandBlock.h"
+#include "app/ModuleCommands.h"
+
 namespace zorv::app {
 
 class Engine;
@@ -26,6 +29,10 @@ public:
 
     // false only when the run cannot go on; the module has logged why.
     virtual bool Start(Engine& engine) = 0;
+    // Start-up's console step, before any module starts, once for each block
+    // in the blocks' order: the module registers the block's commands it owns
+    // into `commands`. The engine removes them when the module stops.
+    virtual void RegisterCommands(Engine& engine, CommandBlock block, ModuleCommands& commands) {}
     // Silent work start-up may run ahead of Start, beside other steps; Start
     // then logs as it always does.
     virtual void Prepare(Engine& engine) {}
@@ -49,6 +56,12 @@ public:
     virtual void Stop(Engine& engine) {}
     // After the world is gone: state the world's systems referred to.
     virtual void Release() {}
+
+    // What RegisterCommands registered.
+    ModuleCommands& Commands() { return m_commands; }
+
+private:
+    ModuleCommands m_commands;
 };
 
 // A small index per module class, for the engine's typed lookup.

@@ -24,12 +24,18 @@ void FlushLog() {
 
 }  // namespace
 
-void Engine::DestroyWorld() { m_world.reset(); }
+void Engine::DestroyWorld() {
+    m_worldCommands.Remove();
+    m_world.reset();
+}
 
-// Newest first: a module goes before the ones started ahead of it.
+// Newest first: a module goes before the ones started ahead of it. Its
+// console commands go first, so no line reaches it while it stops.
 void Engine::RunStopStage(StopStage stage) {
     for (auto it = m_modules.rbegin(); it != m_modules.rend(); ++it) {
-        if ((*it)->GetStopStage() == stage) (*it)->Stop(*this);
+        if ((*it)->GetStopStage() != stage) continue;
+        (*it)->Commands().Remove();
+        (*it)->Stop(*this);
     }
     FlushLog();
 }

@@ -4,11 +4,16 @@
 
 #include "app/Engine.h"
 #include "app/EngineOnline.h"
+#include "app/ExperimentCommand.h"
 #include "app/OnlineModule.h"
 #include "core/Experiments.h"
 #include "core/InstallId.h"
 
 namespace zorv::app {
+
+void ExperimentsModule::RegisterCommands(Engine&, CommandBlock block, ModuleCommands& commands) {
+    if (block == CommandBlock::Experiments) commands.Take([] { RegisterExperimentCommand(); });
+}
 
 bool ExperimentsModule::Start(Engine& engine) {
     std::string user = SignedInOnlineUserId(engine.Get<OnlineModule>().Provider());

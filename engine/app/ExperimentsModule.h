@@ -9,6 +9,8 @@ namespace zorv::app {
 class ExperimentsModule final : public EngineModule {
 public:
     bool Start(Engine& engine) override;
+    // "experiment".
+    void RegisterCommands(Engine& engine, CommandBlock block, ModuleCommands& commands) override;
 };
 
 }  // namespace zorv::app

@@ -1,12 +1,17 @@
 #include "app/FramePacingModule.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <limits>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <fmt/format.h>
 
 #include "app/Engine.h"
 #include "core/Log.h"
+#include "core/NumberParse.h"
 #include "platform/MobileHostState.h"
 #include "platform/Time.h"
 #include "rhi/Renderer.h"
@@ -19,7 +24,70 @@ namespace {
 
 std::string ShortestNumber(double value) { return fmt::format("{}", value); }
 
+using Args = std::vector<std::string>;
+
+std::string StatFps(const Engine& engine) {
+    // Both figures from the one measured time of the last frame, so they always agree.
+    const double frameTime = engine.GetMeasuredFrameTime();
+    const float fps = frameTime > 0.0 ? static_cast<float>(1.0 / frameTime) : 0.0f;
+    const float ms = static_cast<float>(frameTime * 1000.0);
+    char buffer[128];
+    std::snprintf(buffer, sizeof(buffer), "FPS: %.1f (%.2f ms)  Ticks: %llu  Frames: %llu", fps, ms,
+                  static_cast<unsigned long long>(engine.GetTotalSteps()),
+                  static_cast<unsigned long long>(engine.GetFramesCompleted()));
+    return buffer;
+}
+
+std::string StatFrames(FramePacingModule& pacing, const Args& args) {
+    double interval = 5.0;
+    if (!args.empty()) {
+        std::string refusal;
+        const std::optional<double> value = core::ParseArgument<double>(
+            "stat.frames: seconds", args[0], std::numeric_limits<double>::lowest(), std::numeric_limits<double>::max(),
+            refusal);
+        if (!value) return refusal;
+        interval = *value > 0.0 ? std::max(*value, 0.5) : 0.0;
+    }
+    pacing.GetFrameStats().SetInterval(interval);
+    if (interval <= 0.0) return "frame stats off";
+    char buffer[64];
+    std::snprintf(buffer, sizeof(buffer), "%f", interval);
+    return std::string("frame stats every ") + buffer + " s";
+}
+
+std::string MaxFps(Engine& engine, FramePacingModule& pacing, const Args& args) {
+    if (!args.empty()) {
+        std::string refusal;
+        std::optional<double> requested = core::ParseArgument<double>(
+            "t.maxfps: frame rate", args[0], std::numeric_limits<double>::lowest(), std::numeric_limits<double>::max(),
+            refusal);
+        if (!requested) return refusal;
+        requested = *requested > 0.0 ? std::clamp(*requested, 5.0, 1000.0) : 0.0;
+        pacing.SetUserFrameCap(*requested);
+        // The next thermal check re-applies its limit on top of the new cap.
+        pacing.SetLastThermalState(-1);
+        pacing.SetFrameCap(engine, pacing.GetUserFrameCap(), "t.maxfps");
+    }
+    const double cap = pacing.GetFrameCap();
+    if (cap > 0.0) return "t.maxfps " + std::to_string(static_cast<long long>(cap));
+    return "t.maxfps 0 (uncapped)";
+}
+
 }  // namespace
+
+void FramePacingModule::RegisterCommands(Engine& engine, CommandBlock block, ModuleCommands& commands) {
+    if (block != CommandBlock::FramePacing) return;
+    Engine* e = &engine;
+    commands.Register("stat.fps", "Show FPS and frame time", [e](const Args&) { return StatFps(*e); },
+                      core::ConsoleAccess::Content);
+    commands.Register("stat.frames",
+                      "Log frame-time stats every N seconds (stat.frames 5; 0 = off). Also --frame-stats[=N].",
+                      [this](const Args& args) { return StatFrames(*this, args); }, core::ConsoleAccess::Content);
+    commands.Register(
+        "t.maxfps",
+        "Frame-rate cap: t.maxfps 30 (0 = uncapped). Mobile tiers default to 30 (Low) / 60. Also --max-fps=N.",
+        [this, e](const Args& args) { return MaxFps(*e, *this, args); }, core::ConsoleAccess::Content);
+}
 
 bool FramePacingModule::Start(Engine& engine) {
     const EngineOptions& options = engine.GetOptions();

@@ -17,6 +17,8 @@ class FramePacingModule final : public EngineModule {
 public:
     // Reads "--max-fps" and "--frame-stats" and logs the cap once.
     bool Start(Engine& engine) override;
+    // stat.fps, stat.frames and t.maxfps.
+    void RegisterCommands(Engine& engine, CommandBlock block, ModuleCommands& commands) override;
     void EndFrame(Engine& engine, double frameStart, double frameDelta) override;
 
     // The effective cap; logs the change and hands it to the renderer.

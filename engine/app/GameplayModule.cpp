@@ -8,6 +8,7 @@
 #include "app/AudioModule.h"
 #include "app/DemoCinematic.h"
 #include "app/Engine.h"
+#include "app/GameplayCommands.h"
 #include "core/EventBus.h"
 #include "core/Log.h"
 #include "gameplay/KillZ.h"
@@ -35,6 +36,11 @@ using core::LogLevel;
 
 GameplayModule::GameplayModule() = default;
 GameplayModule::~GameplayModule() = default;
+
+void GameplayModule::RegisterCommands(Engine& engine, CommandBlock block, ModuleCommands& commands) {
+    if (block == CommandBlock::Saves) commands.Take([&engine] { RegisterSaveCommands(engine); });
+    else if (block == CommandBlock::Sequences) commands.Take([&engine] { RegisterSequenceCommands(engine); });
+}
 
 bool GameplayModule::Start(Engine& engine) {
     core::World& world = *engine.GetWorld();

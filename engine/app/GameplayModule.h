@@ -31,6 +31,8 @@ public:
     ~GameplayModule() override;
 
     bool Start(Engine& engine) override;
+    // save, load, saves, savedel; the seq.* commands.
+    void RegisterCommands(Engine& engine, CommandBlock block, ModuleCommands& commands) override;
     void FixedStep(Engine& engine, double step) override;
     void Frame(Engine& engine, double frameDelta) override;
     StopStage GetStopStage() const override { return StopStage::Simulation; }

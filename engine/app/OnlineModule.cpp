@@ -2,12 +2,17 @@
 
 #include "app/Engine.h"
 #include "app/EngineOnline.h"
+#include "app/OnlineCommand.h"
 #include "online/IOnlineProvider.h"
 
 namespace zorv::app {
 
 OnlineModule::OnlineModule() = default;
 OnlineModule::~OnlineModule() = default;
+
+void OnlineModule::RegisterCommands(Engine&, CommandBlock block, ModuleCommands& commands) {
+    if (block == CommandBlock::Online) commands.Take([] { RegisterOnlineCommand(); });
+}
 
 bool OnlineModule::Start(Engine& engine) {
     m_provider = StartEngineOnline(engine.GetSavedDirectory(), engine.GetOptions());

@@ -18,6 +18,8 @@ public:
     ~OnlineModule() override;
 
     bool Start(Engine& engine) override;
+    // "online".
+    void RegisterCommands(Engine& engine, CommandBlock block, ModuleCommands& commands) override;
     void Stop(Engine& engine) override;
     // Null before start and after stop.
     online::IOnlineProvider* Provider() const { return m_provider.get(); }

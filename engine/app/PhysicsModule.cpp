@@ -6,6 +6,7 @@
 
 #include "app/Engine.h"
 #include "app/MeshColliderShapes.h"
+#include "app/PhysicsTestCommands.h"
 #include "core/ConsoleSystem.h"
 #include "core/Log.h"
 #include "gameplay/ShatterDestructibleManager.h"
@@ -36,7 +37,28 @@ physics::PhysicsWorldSettings EngineWorldSettings() {
     return settings;
 }
 
+std::string StatPhysics(const physics::PhysicsWorld* physicsWorld) {
+    if (!physicsWorld || !physicsWorld->IsInitialized()) return "Physics not initialized";
+    const glm::vec3 g = physicsWorld->GetSettings().gravity;
+    char buffer[256];
+    std::snprintf(buffer, sizeof(buffer), "Physics: gravity=(%.1f, %.1f, %.1f)", g.x, g.y, g.z);
+    return buffer;
+}
+
 }  // namespace
+
+void PhysicsModule::RegisterCommands(Engine& engine, CommandBlock block, ModuleCommands& commands) {
+    if (block == CommandBlock::PhysicsStats) {
+        commands.Register("stat.physics", "Show physics stats",
+                          [this](const std::vector<std::string>&) { return StatPhysics(m_physicsWorld.get()); },
+                          core::ConsoleAccess::Content);
+    } else if (block == CommandBlock::PhysicsTests) {
+        commands.Take([&engine] {
+            RegisterFractureTestCommand(engine);
+            RegisterShatterTestCommand(engine);
+        });
+    }
+}
 
 // The collision memory is built on a worker while the main thread prepares the rest.
 void PhysicsModule::Prepare(Engine&) {

@@ -23,6 +23,7 @@
 #include "app/PhysicsModule.h"
 #include "app/SceneLandscape.h"
 #include "app/StreamingModule.h"
+#include "app/TestCasterCommands.h"
 #include "app/UIModule.h"
 #include "app/VisualScriptModule.h"
 #include "asset/HotReloadSystem.h"
@@ -68,6 +69,12 @@ bool IsUnattendedRun(const EngineOptions& options) {
 
 RenderModule::RenderModule() = default;
 RenderModule::~RenderModule() = default;
+
+void RenderModule::RegisterCommands(Engine& engine, CommandBlock block, ModuleCommands& commands) {
+    if (block == CommandBlock::TestCasters) commands.Take([&engine] { RegisterTestCasterCommands(engine); });
+    else if (block == CommandBlock::TestCasterMaterials)
+        commands.Take([&engine] { RegisterTestCasterMaterialCommands(engine); });
+}
 
 bool RenderModule::Start(Engine& engine) {
     platform::Window& window = engine.GetWindow();

@@ -37,6 +37,8 @@ public:
     // Creates and initialises the renderer unless headless; false (after the
     // log line and, in attended runs, one message box) when none can run.
     bool Start(Engine& engine) override;
+    // The test casters: r.vsm.testcaster, .add, and later their material commands.
+    void RegisterCommands(Engine& engine, CommandBlock block, ModuleCommands& commands) override;
     // Camera, lights, scene, submission, "--screenshot".
     void Render(Engine& engine) override;
     void Stop(Engine& engine) override;

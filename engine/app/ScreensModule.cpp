@@ -38,6 +38,10 @@ constexpr uint8_t kFirstNamedScreenId = 64;
 ScreensModule::ScreensModule(UIModule& ui) : m_ui(ui) {}
 ScreensModule::~ScreensModule() = default;
 
+void ScreensModule::RegisterCommands(Engine& engine, CommandBlock block, ModuleCommands& commands) {
+    if (block == CommandBlock::SaveLoadScreen) commands.Take([&engine] { RegisterSaveLoadScreenCommand(engine); });
+}
+
 bool ScreensModule::Start(Engine& engine) {
     StartManager(engine);
     InstallImageResolver(engine);

@@ -38,6 +38,8 @@ public:
     // After the UI context; no screen manager when headless or in a render test.
     // Also hands the widget layer its images and the renderer the overlay step.
     bool Start(Engine& engine) override;
+    // "screen.saveload"; it answers "no screen manager" until the screens start.
+    void RegisterCommands(Engine& engine, CommandBlock block, ModuleCommands& commands) override;
     void Frame(Engine& engine, double frameDelta) override;
     void Stop(Engine& engine) override;
     // After the audio engine: the settings model and the saved settings applied.

@@ -2,9 +2,15 @@
 
 #include "app/Engine.h"
 #include "app/EngineDiagnostics.h"
+#include "diagnostics/Telemetry.h"
 #include "platform/Time.h"
 
 namespace zorv::app {
+
+void TelemetryModule::RegisterCommands(Engine& engine, CommandBlock block, ModuleCommands& commands) {
+    if (block != CommandBlock::Telemetry) return;
+    commands.Take([&engine] { core::Telemetry::RegisterConsoleCommand(engine.GetSavedDirectory()); });
+}
 
 bool TelemetryModule::Start(Engine& engine) {
     m_lastHeartbeat = engine.GetStartTime();

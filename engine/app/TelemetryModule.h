@@ -10,6 +10,8 @@ namespace zorv::app {
 class TelemetryModule final : public EngineModule {
 public:
     bool Start(Engine& engine) override;
+    // "telemetry".
+    void RegisterCommands(Engine& engine, CommandBlock block, ModuleCommands& commands) override;
     void EndFrame(Engine& engine, double frameStart, double frameDelta) override;
     StopStage GetStopStage() const override { return StopStage::EndOfRun; }
     void Stop(Engine& engine) override;

@@ -7,6 +7,7 @@
 #include "app/Engine.h"
 #include "app/ScreensModule.h"
 #include "app/EngineNetwork.h"
+#include "app/VoiceCommands.h"
 #include "app/VoiceControl.h"
 #include "app/VoiceSession.h"
 #include "audio/AudioEngine.h"
@@ -22,6 +23,10 @@ namespace zorv::app {
 
 VoiceModule::VoiceModule() = default;
 VoiceModule::~VoiceModule() = default;
+
+void VoiceModule::RegisterCommands(Engine& engine, CommandBlock block, ModuleCommands& commands) {
+    if (block == CommandBlock::Voice) commands.Take([&engine] { RegisterVoiceCommands(engine); });
+}
 
 bool VoiceModule::Start(Engine& engine) {
     audio::AudioEngine* audioEngine = engine.Get<AudioModule>().GetAudioEngine();

@@ -33,6 +33,8 @@ public:
     ~VoiceModule() override;
 
     bool Start(Engine& engine) override;
+    // The voice.* commands.
+    void RegisterCommands(Engine& engine, CommandBlock block, ModuleCommands& commands) override;
     void Frame(Engine& engine, double frameDelta) override;
     // Before the audio engine stops.
     // Its message handler and relay refer to the network manager.

@@ -6,12 +6,21 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "app/ContentModule.h"
 #include "app/Engine.h"
+#include "app/ExperimentsModule.h"
 #include "app/FramePacingModule.h"
 #include "app/GameplayModule.h"
+#include "app/OnlineModule.h"
+#include "app/PhysicsModule.h"
+#include "app/RenderModule.h"
+#include "app/ScreensModule.h"
+#include "app/TelemetryModule.h"
+#include "app/VoiceModule.h"
 #include "core/ConsoleSystem.h"
 #include "gameplay/SaveSystem.h"
 #include "gameplay/SequencePlayer.h"
@@ -396,6 +405,73 @@ TEST_F(DemoCinematic, CubeSlidesFreezesWhenPausedAndIsRebuiltWhenDestroyed) {
     EXPECT_EQ(engine.GetWorld()->GetEntityCount(), 1u);
     EXPECT_TRUE(FindCube().IsValid());
     EXPECT_NE(FindCube(), cube);
+}
+
+}  // namespace
+
+namespace {
+
+using zorv::app::EngineModule;
+
+// Each module owns its part of the first group, with the access it always had,
+// and takes it away when the engine stops it: the console then answers those
+// names as unknown while every other module's commands still run.
+TEST(EngineCommandOwners, EachModuleTakesItsOwnCommandsAway) {
+    zorv::core::ConsoleSystem& console = zorv::core::ConsoleSystem::Instance();
+    Engine engine;
+    const std::vector<std::pair<EngineModule*, std::vector<std::string>>> owners = {
+        {&engine.Get<zorv::app::VoiceModule>(),
+         {"voice.channels", "voice.devices", "voice.gain", "voice.inject", "voice.loopback", "voice.mic", "voice.mode",
+          "voice.mute", "voice.net", "voice.ptt", "voice.status", "voice.threshold"}},
+        {&engine.Get<zorv::app::FramePacingModule>(), {"stat.fps", "stat.frames", "t.maxfps"}},
+        {&engine.Get<zorv::app::PhysicsModule>(), {"stat.physics", "r.fracture.test", "r.shatter.test"}},
+        {&engine.Get<zorv::app::RenderModule>(),
+         {"r.vsm.testcaster", "r.vsm.testcaster.add", "r.vsm.testcaster.albedotex", "r.vsm.testcaster.aotex",
+          "r.vsm.testcaster.basecolor", "r.vsm.testcaster.detailalbedo", "r.vsm.testcaster.detailnormal",
+          "r.vsm.testcaster.detailrough", "r.vsm.testcaster.emissive", "r.vsm.testcaster.emissivetex",
+          "r.vsm.testcaster.grassgradient", "r.vsm.testcaster.hair", "r.vsm.testcaster.hairgradient",
+          "r.vsm.testcaster.heighttex", "r.vsm.testcaster.layerblend", "r.vsm.testcaster.loadtex",
+          "r.vsm.testcaster.mat", "r.vsm.testcaster.normaltex", "r.vsm.testcaster.ormtex",
+          "r.vsm.testcaster.triplanar", "r.vsm.testcaster.uvtransform"}},
+        {&engine.Get<zorv::app::OnlineModule>(), {"online"}},
+        {&engine.Get<zorv::app::ContentModule>(), {"loc", "datatable", "dlc.list", "dlc.mount", "dlc.unmount"}},
+        {&engine.Get<zorv::app::TelemetryModule>(), {"telemetry"}},
+        {&engine.Get<zorv::app::ExperimentsModule>(), {"experiment"}},
+        {&engine.Get<zorv::app::GameplayModule>(),
+         {"load", "save", "savedel", "saves", "seq.info", "seq.pause", "seq.play", "seq.scrub", "seq.stop", "seq.test"}},
+        {&engine.Get<zorv::app::ScreensModule>(), {"screen.saveload"}},
+    };
+    const std::vector<std::string> world = {"stat.entities", "create_entity", "destroy_entity", "list_entities"};
+    // What content (a project's start-up lines, a script's zorv.exec) may run; the rest is the user's.
+    const std::set<std::string> content = {"stat.fps", "stat.frames", "t.maxfps", "stat.physics", "dlc.list", "load",
+                                           "save", "saves", "stat.entities", "list_entities"};
+    // An earlier engine of this process may have left them registered.
+    for (const auto& [module, names] : owners)
+        for (const std::string& name : names) console.UnregisterCommand(name);
+    for (const std::string& name : world) console.UnregisterCommand(name);
+
+    engine.RegisterEngineCommands();
+    size_t count = world.size();
+    for (const auto& [module, names] : owners) {
+        EXPECT_EQ(module->Commands().Names(), names);
+        count += names.size();
+    }
+    EXPECT_EQ(count, 62u);
+    for (const auto& [module, names] : owners) {
+        for (const std::string& name : names) EXPECT_EQ(console.RefusedForContent(name).empty(), content.contains(name)) << name;
+    }
+    for (const std::string& name : world) EXPECT_EQ(console.RefusedForContent(name).empty(), content.contains(name)) << name;
+
+    for (size_t i = 0; i < owners.size(); ++i) {
+        owners[i].first->Commands().Remove();
+        for (const std::string& name : owners[i].second) EXPECT_EQ(console.Execute(name), "Unknown command: " + name);
+        for (size_t later = i + 1; later < owners.size(); ++later) {
+            for (const std::string& name : owners[later].second) EXPECT_TRUE(console.HasCommand(name)) << name;
+        }
+    }
+    // The world's go with the world, after every module has stopped.
+    for (const std::string& name : world) EXPECT_TRUE(console.HasCommand(name)) << name;
+    EXPECT_EQ(console.Execute("stat.entities"), "No ECS world");
 }
 
 }  // namespace
