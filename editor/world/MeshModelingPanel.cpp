@@ -41,14 +41,6 @@ bool ParseFloat(const std::string& text, float& out) {
     return true;
 }
 
-bool ParseIndex(const std::string& text, uint32_t& out) {
-    if (text.empty() || text.size() > 10 || text.find_first_not_of("0123456789") != std::string::npos) return false;
-    const unsigned long long v = std::strtoull(text.c_str(), nullptr, 10);
-    if (v > 0xFFFFFFFFull) return false;
-    out = static_cast<uint32_t>(v);
-    return true;
-}
-
 }  // namespace
 
 void MeshModelingPanel::Start(EditorContext& context) {
@@ -366,7 +358,7 @@ std::vector<EditorConsoleCommand> MeshModelingPanel::ConsoleCommands() {
                      } else if ((args[1] == "vert" || args[1] == "face") && args.size() >= 3) {
                          for (size_t i = 2; i < args.size(); ++i) {
                              uint32_t index = 0;
-                             if (!ParseIndex(args[i], index)) return usage;
+                             if (!ParseConsoleId(args[i], index)) return usage;
                              const bool selected = args[1] == "face" ? m_faceSelection.count(index) : m_vertexSelection.count(index);
                              if (!selected) args[1] == "face" ? ToggleFace(index) : ToggleVertex(index);
                          }

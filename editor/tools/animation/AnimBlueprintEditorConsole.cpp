@@ -20,12 +20,6 @@ constexpr const char* kUsage =
     "param <name>|op|value <v>|remove | node add <kind>|select <id>|clip <path>|speed <v>|loop on|off|param <name>|"
     "child add | node child <i> id <n>|t <v>|remove | param add | param <i> name <text>|type|default <v>|remove";
 
-bool ParseIndex(const std::string& word, size_t& out) {
-    if (word.empty() || word.size() > 9 || word.find_first_not_of("0123456789") != std::string::npos) return false;
-    out = static_cast<size_t>(std::strtoul(word.c_str(), nullptr, 10));
-    return true;
-}
-
 // Typed numbers past the integer range are held at its ends.
 int32_t ToInt(float v) { return static_cast<int32_t>(std::clamp(v, -2147483520.0f, 2147483520.0f)); }
 
@@ -129,8 +123,8 @@ std::string AnimBlueprintEditorScreen::RunCommand(EditorContext& context, const 
         return LinkStates(args[1], args[2]) ? "linked " + args[1] + " -> " + args[2]
                                             : "editor.animbp: no link from " + args[1] + " to " + args[2];
     }
-    size_t index = 0;
-    if (verb == "transition" && args.size() == 3 && ParseIndex(args[2], index)) {
+    uint32_t index = 0;
+    if (verb == "transition" && args.size() == 3 && ParseConsoleId(args[2], index, 9)) {
         if (args[1] == "edit")
             return OpenRules(index) ? "editing " + m_rulesState + " transition " + args[2] : "editor.animbp: no transition " + args[2];
         if (args[1] == "remove") return RemoveTransition(index) ? "removed" : "editor.animbp: no transition " + args[2];
@@ -150,7 +144,7 @@ std::string AnimBlueprintEditorScreen::RunCommand(EditorContext& context, const 
             MarkDirty();
             return "rule " + std::to_string(t->rules.size() - 1) + " added";
         }
-        if (verb != "rule" || args.size() < 3 || !ParseIndex(args[1], index)) return kUsage;
+        if (verb != "rule" || args.size() < 3 || !ParseConsoleId(args[1], index, 9)) return kUsage;
         if (index >= t->rules.size()) return "editor.animbp: no rule " + args[1];
         anim::AnimTransitionRule& r = t->rules[index];
         if (args[2] == "param" && args.size() >= 4) {
@@ -182,7 +176,7 @@ std::string AnimBlueprintEditorScreen::RunCommand(EditorContext& context, const 
             }
             return "editor.animbp: no blend node kind " + args[2];
         }
-        if (args[1] == "select" && args.size() == 3 && ParseIndex(args[2], index)) {
+        if (args[1] == "select" && args.size() == 3 && ParseConsoleId(args[2], index, 9)) {
             m_selectedBlendNode = static_cast<uint32_t>(index);
             return "selected node " + args[2];
         }
@@ -202,11 +196,11 @@ std::string AnimBlueprintEditorScreen::RunCommand(EditorContext& context, const 
             n->blendParam = text.substr(0, kNameCapacity - 1);
         } else if (args[1] == "child" && n->type >= 1 && n->type <= 4 && args.size() == 3 && args[2] == "add") {
             n->children.push_back({0, 0.0f});
-        } else if (args[1] == "child" && n->type >= 1 && n->type <= 4 && args.size() >= 4 && ParseIndex(args[2], index) &&
+        } else if (args[1] == "child" && n->type >= 1 && n->type <= 4 && args.size() >= 4 && ParseConsoleId(args[2], index, 9) &&
                    index < n->children.size()) {
-            if (args[3] == "id" && args.size() == 5 && ParseIndex(args[4], index)) {
-                size_t child = 0;
-                (void)ParseIndex(args[2], child);
+            if (args[3] == "id" && args.size() == 5 && ParseConsoleId(args[4], index, 9)) {
+                uint32_t child = 0;
+                (void)ParseConsoleId(args[2], child, 9);
                 n->children[child].id = static_cast<uint32_t>(index);
             } else if (args[3] == "t" && args.size() == 5 && ParseConsoleFloat(args[4], v)) {
                 n->children[index].t = v;
@@ -226,7 +220,7 @@ std::string AnimBlueprintEditorScreen::RunCommand(EditorContext& context, const 
             AddParam();
             return "param " + std::to_string(bp.params.size() - 1) + " added";
         }
-        if (!ParseIndex(args[1], index) || args.size() < 3) return kUsage;
+        if (!ParseConsoleId(args[1], index, 9) || args.size() < 3) return kUsage;
         if (index >= bp.params.size()) return "editor.animbp: no param " + args[1];
         anim::AnimBlueprintParam& p = bp.params[index];
         float v = 0.0f;
