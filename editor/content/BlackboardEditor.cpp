@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -300,68 +301,71 @@ void BlackboardEditor::DrawWindow(ui::Gui& gui) {
 }
 
 EditorConsoleCommand BlackboardEditor::ConsoleCommand() {
-    return {"editor.blackboard",
-            "The blackboard editor: editor.blackboard new | open <file> | keys | add <type> <name> | select <index> | "
-            "set <value> | remove | save [file] | close.",
-            [this](EditorContext& context, const std::vector<std::string>& args) -> std::string {
-                const std::string usage =
-                    "usage: editor.blackboard new | open <file> | keys | add <type> <name> | select <index> | set <value> | "
-                    "remove | save [file] | close";
-                if (args.empty()) return usage;
-                const std::string& verb = args[0];
-                if (verb == "new" || verb == "open") {
-                    if (verb == "open" && args.size() < 2) return "usage: editor.blackboard open <file>";
-                    const std::string path = verb == "new" ? std::string() : JoinConsoleWords({args.begin() + 1, args.end()});
-                    (void)Open(context, path, false);
-                    const bool bound = Path() == path;
-                    const std::string what = bound || NotOpenedReason().empty() ? path : NotOpenedReason();
-                    return (bound ? "opened " : "not opened: ") + (path.empty() ? std::string("(new)") : what) + "; " +
-                           std::to_string(keys.size()) + " keys";
-                }
-                if (!IsOpen()) return "no blackboard open";
-                if (verb == "keys") {
-                    std::string list = std::to_string(keys.size()) + " keys:";
-                    for (size_t i = 0; i < keys.size() && i < 32; ++i)
-                        list += " [" + std::string(BlackboardKeyTypeName(keys[i].type)) + "] " + keys[i].name + " = " +
-                                ValueText(keys[i]) + ";";
-                    if (keys.size() > 32) list += " ...";
-                    return list;
-                }
-                if (verb == "add") {
-                    if (args.size() < 3) return "usage: editor.blackboard add <type> <name>";
-                    const auto* found = std::find(std::begin(kTypeNames), std::end(kTypeNames), args[1]);
-                    if (found == std::end(kTypeNames)) return "no key type " + args[1];
-                    const std::string name = JoinConsoleWords({args.begin() + 2, args.end()});
-                    if (!AddKey(name, static_cast<uint8_t>(found - std::begin(kTypeNames)))) return "not added";
-                    return "added [" + args[1] + "] " + keys.back().name;
-                }
-                if (verb == "select") {
-                    if (args.size() != 2 || args[1].empty() || args[1].size() > 6 ||
-                        args[1].find_first_not_of("0123456789") != std::string::npos)
-                        return "usage: editor.blackboard select <index>";
-                    SelectKey(std::stoi(args[1]));
-                    return m_selected < 0 ? "no key " + args[1] : "selected " + std::string(keys[static_cast<size_t>(m_selected)].name);
-                }
-                if (verb == "set") {
-                    if (m_selected < 0) return "no key selected";
-                    BlackboardKey& key = keys[static_cast<size_t>(m_selected)];
-                    if (args.size() < 2 || !SetValue(key, {args.begin() + 1, args.end()}))
-                        return "not a " + std::string(BlackboardKeyTypeName(key.type)) + " value";
-                    MarkDirty();
-                    return "set " + std::string(key.name) + " = " + ValueText(key);
-                }
-                if (verb == "remove") return RemoveSelected() ? "removed; " + std::to_string(keys.size()) + " keys" : "nothing selected";
-                if (verb == "save") {
-                    const std::string path = args.size() > 1 ? JoinConsoleWords({args.begin() + 1, args.end()}) : std::string();
-                    return SaveToFile(path) ? "saved " + Path() : "not saved";
-                }
-                if (verb == "close") {
-                    const std::string reply = RequestCloseReply();
-                    if (!IsOpen()) context.SetUiMode(static_cast<uint8_t>(EditorUiMode::Level));
-                    return reply;
-                }
-                return usage;
-            }, {}, {"open", "save"}};
+    using Call = AssetEditorVerbCall;
+    auto open = [this](const Call& call) -> std::string {
+        const std::vector<std::string>& args = call.args;
+        if (args[0] == "open" && args.size() < 2) return "usage: editor.blackboard open <file>";
+        const std::string path = args[0] == "new" ? std::string() : call.Rest();
+        (void)Open(call.context, path, false);
+        const bool bound = Path() == path;
+        const std::string what = bound || NotOpenedReason().empty() ? path : NotOpenedReason();
+        return (bound ? "opened " : "not opened: ") + (path.empty() ? std::string("(new)") : what) + "; " + std::to_string(keys.size()) +
+               " keys";
+    };
+    auto list = [this](const Call&) {
+        std::string list = std::to_string(keys.size()) + " keys:";
+        for (size_t i = 0; i < keys.size() && i < 32; ++i)
+            list += " [" + std::string(BlackboardKeyTypeName(keys[i].type)) + "] " + keys[i].name + " = " + ValueText(keys[i]) + ";";
+        if (keys.size() > 32) list += " ...";
+        return list;
+    };
+    auto add = [this](const Call& call) -> std::string {
+        const std::vector<std::string>& args = call.args;
+        if (args.size() < 3) return "usage: editor.blackboard add <type> <name>";
+        const auto* found = std::find(std::begin(kTypeNames), std::end(kTypeNames), args[1]);
+        if (found == std::end(kTypeNames)) return "no key type " + args[1];
+        if (!AddKey(call.Rest(2), static_cast<uint8_t>(found - std::begin(kTypeNames)))) return "not added";
+        return "added [" + args[1] + "] " + keys.back().name;
+    };
+    auto select = [this](const Call& call) -> std::string {
+        const std::vector<std::string>& args = call.args;
+        if (args.size() != 2 || args[1].empty() || args[1].size() > 6 || args[1].find_first_not_of("0123456789") != std::string::npos)
+            return "usage: editor.blackboard select <index>";
+        SelectKey(std::stoi(args[1]));
+        return m_selected < 0 ? "no key " + args[1] : "selected " + std::string(keys[static_cast<size_t>(m_selected)].name);
+    };
+    auto set = [this](const Call& call) -> std::string {
+        const std::vector<std::string>& args = call.args;
+        if (m_selected < 0) return "no key selected";
+        BlackboardKey& key = keys[static_cast<size_t>(m_selected)];
+        if (args.size() < 2 || !SetValue(key, {args.begin() + 1, args.end()}))
+            return "not a " + std::string(BlackboardKeyTypeName(key.type)) + " value";
+        MarkDirty();
+        return "set " + std::string(key.name) + " = " + ValueText(key);
+    };
+    auto remove = [this](const Call&) {
+        return RemoveSelected() ? "removed; " + std::to_string(keys.size()) + " keys" : std::string("nothing selected");
+    };
+    auto close = [this](const Call& call) {
+        const std::string reply = RequestCloseReply();
+        if (!IsOpen()) call.context.SetUiMode(static_cast<uint8_t>(EditorUiMode::Level));
+        return reply;
+    };
+    AssetEditorVerb save = SaveVerb();
+    save.usage = "[file]";
+    return VerbCommand({"editor.blackboard",
+                        "The blackboard editor: editor.blackboard new | open <file> | keys | add <type> <name> | select <index> | "
+                        "set <value> | remove | save [file] | close.",
+                        "no blackboard open",
+                        {{"new", "", open, true},
+                         {"open", "<file>", open, true},
+                         {"keys", "", list},
+                         {"add", "<type> <name>", add},
+                         {"select", "<index>", select},
+                         {"set", "<value>", set},
+                         {"remove", "", remove},
+                         std::move(save),
+                         {"close", "", close}}});
 }
 
 }  // namespace zorv::editor

@@ -136,7 +136,6 @@ private:
     void DrawCanvas(ui::Gui& gui, const ui::Rect& rect);
     void DrawBreakpointOverlay(ui::Gui& gui, float originX, float originY);
     bool PausedHere() const;
-    std::string RunConsole(EditorContext& context, const std::vector<std::string>& args);
     std::string Status() const;
 
     // The canvas's view offset (pan), selection, drags and palette request.

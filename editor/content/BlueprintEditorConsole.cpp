@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <utility>
 
 #include "editor/content/BlueprintEditor.h"
 #include "editor/graphs/visualscript/VisualScriptRuntime.h"
@@ -16,20 +17,6 @@ namespace zorv::editor {
 namespace {
 
 using K = VScriptNodeKind;
-
-constexpr const char* kUsage =
-    "usage: editor.blueprint open [path] | add <kind name> [x y] | connect <node> <output> <node> <input> | "
-    "select <node>|none | move <node> <x> <y> | set <node> value <value...> | set <node> variable <name> | "
-    "delete <node> | breakpoint | focus <node #> | save [path] | close | status";
-
-bool ParseId(const std::string& text, uint32_t& out) {
-    if (text.empty() || text.size() > 9 || text[0] == '-' || text[0] == '+') return false;
-    char* end = nullptr;
-    const unsigned long v = std::strtoul(text.c_str(), &end, 10);
-    if (*end != '\0') return false;
-    out = static_cast<uint32_t>(v);
-    return true;
-}
 
 bool ParseFloat(const std::string& text, float& out) { return ParseConsoleFloat(text, out); }
 
@@ -42,7 +29,7 @@ std::string Number(float v) {
 // A pin by its position in the list or by its name.
 bool ResolvePin(const std::vector<NodeGraph::Pin>& pins, const std::string& text, size_t& index) {
     uint32_t n = 0;
-    if (ParseId(text, n)) {
+    if (ParseConsoleId(text, n, 9)) {
         index = n;
         return index < pins.size();
     }
@@ -79,25 +66,15 @@ std::string BlueprintEditor::Status() const {
     return out;
 }
 
-std::string BlueprintEditor::RunConsole(EditorContext& context, const std::vector<std::string>& args) {
-    if (args.empty()) return kUsage;
-    const std::string& verb = args[0];
-    if (verb == "open") {
-        (void)Open(context, JoinConsoleWords(args, 1), false);
-        if (!NotOpenedReason().empty()) return "not opened: " + NotOpenedReason();
-        return "opened " + (Path().empty() ? std::string("(unsaved)") : Path());
-    }
-    if (verb == "status") return Status();
-    if (!IsOpen() || !m_graph) return "the blueprint editor is not open: editor.blueprint open [path]";
-    if (verb == "close") {
+std::vector<EditorConsoleCommand> BlueprintEditor::ConsoleCommands() {
+    using Call = AssetEditorVerbCall;
+    auto close = [this](const Call&) {
         SyncDirty();
         return RequestCloseReply();
-    }
-    if (verb == "save") {
-        const std::string path = JoinConsoleWords(args, 1);
-        return Save(path) ? "saved " + Path() : std::string("not saved");
-    }
-    if (verb == "add" && args.size() >= 2) {
+    };
+    auto add = [this](const Call& call) -> std::string {
+        const std::vector<std::string>& args = call.args;
+        if (args.size() < 2) return call.usage;
         // The last two words are the position when both are numbers.
         float x = kNewNodePosition[0], y = kNewNodePosition[1];
         size_t nameEnd = args.size();
@@ -113,11 +90,13 @@ std::string BlueprintEditor::RunConsole(EditorContext& context, const std::vecto
         if (!node) return "not added: a blueprint holds at most " + std::to_string(VScriptGraph::kMaxDocumentNodes) + " nodes";
         node->position = {x, y};
         return "added " + name + " node " + std::to_string(id);
-    }
-    if (verb == "connect" && args.size() == 5) {
+    };
+    auto connect = [this](const Call& call) -> std::string {
+        const std::vector<std::string>& args = call.args;
+        if (args.size() != 5) return call.usage;
         uint32_t from = 0, to = 0;
         size_t fromPin = 0, toPin = 0;
-        if (!ParseId(args[1], from) || !ParseId(args[3], to)) return kUsage;
+        if (!ParseConsoleId(args[1], from, 9) || !ParseConsoleId(args[3], to, 9)) return call.usage;
         const NodeGraph::Node* a = m_graph->FindNode(from);
         const NodeGraph::Node* b = m_graph->FindNode(to);
         if (!a || !b) return "no such node";
@@ -127,36 +106,44 @@ std::string BlueprintEditor::RunConsole(EditorContext& context, const std::vecto
         return m_graph->Connect(from, a->outputs[fromPin].id, to, b->inputs[toPin].id)
                    ? std::string("connected")
                    : "not connected: the pin types do not match, the link exists or it closes a loop";
-    }
-    if (verb == "select" && args.size() == 2) {
+    };
+    auto select = [this](const Call& call) -> std::string {
+        const std::vector<std::string>& args = call.args;
+        if (args.size() != 2) return call.usage;
         if (args[1] == "none") {
             m_canvas.selectedNode = 0;
             return "selected none";
         }
         uint32_t id = 0;
-        if (!ParseId(args[1], id) || !m_graph->FindNode(id)) return "no such node: " + args[1];
+        if (!ParseConsoleId(args[1], id, 9) || !m_graph->FindNode(id)) return "no such node: " + args[1];
         m_canvas.selectedNode = id;
         return "selected " + args[1];
-    }
-    if (verb == "move" && args.size() == 4) {
+    };
+    auto move = [this](const Call& call) -> std::string {
+        const std::vector<std::string>& args = call.args;
+        if (args.size() != 4) return call.usage;
         uint32_t id = 0;
         float x = 0.0f, y = 0.0f;
-        if (!ParseId(args[1], id) || !ParseFloat(args[2], x) || !ParseFloat(args[3], y)) return kUsage;
+        if (!ParseConsoleId(args[1], id, 9) || !ParseFloat(args[2], x) || !ParseFloat(args[3], y)) return call.usage;
         NodeGraph::Node* node = m_graph->FindNode(id);
         if (!node) return "no such node: " + args[1];
         node->position = {x, y};
         return "moved " + args[1];
-    }
-    if (verb == "delete" && args.size() == 2) {
+    };
+    auto remove = [this](const Call& call) -> std::string {
+        const std::vector<std::string>& args = call.args;
+        if (args.size() != 2) return call.usage;
         uint32_t id = 0;
-        if (!ParseId(args[1], id) || !m_graph->FindNode(id)) return "no such node: " + args[1];
+        if (!ParseConsoleId(args[1], id, 9) || !m_graph->FindNode(id)) return "no such node: " + args[1];
         m_graph->RemoveNode(id);
         if (m_canvas.selectedNode == id) m_canvas.selectedNode = 0;
         return "deleted " + args[1];
-    }
-    if (verb == "set" && args.size() >= 3) {
+    };
+    auto set = [this](const Call& call) -> std::string {
+        const std::vector<std::string>& args = call.args;
+        if (args.size() < 3) return call.usage;
         uint32_t id = 0;
-        if (!ParseId(args[1], id) || !m_graph->FindNode(id)) return "no such node: " + args[1];
+        if (!ParseConsoleId(args[1], id, 9) || !m_graph->FindNode(id)) return "no such node: " + args[1];
         const VScriptNodeKind kind = m_graph->GetKind(id);
         const std::string text = JoinConsoleWords(args, 3);
         const std::string name = GetNodeKindName(kind);
@@ -165,7 +152,7 @@ std::string BlueprintEditor::RunConsole(EditorContext& context, const std::vecto
             m_graph->SetVariableName(id, text);
             return "node " + args[1] + " variable " + text;
         }
-        if (args[2] != "value") return kUsage;
+        if (args[2] != "value") return call.usage;
         switch (kind) {
             case K::Float: {
                 float v = 0.0f;
@@ -190,8 +177,9 @@ std::string BlueprintEditor::RunConsole(EditorContext& context, const std::vecto
             default: return name + " nodes have no value";
         }
         return "node " + args[1] + " value set";
-    }
-    if (verb == "breakpoint" && args.size() == 1) {
+    };
+    auto breakpoint = [this](const Call& call) -> std::string {
+        if (call.args.size() != 1) return call.usage;
         switch (ToggleBreakpointOnSelection()) {
             case BreakpointToggle::NoRuntime: return "no blueprint runtime";
             case BreakpointToggle::NoSelection: return "no node selected";
@@ -199,22 +187,35 @@ std::string BlueprintEditor::RunConsole(EditorContext& context, const std::vecto
             case BreakpointToggle::Added: return "breakpoint on";
             case BreakpointToggle::Removed: return "breakpoint off";
         }
-    }
-    if (verb == "focus" && args.size() == 2) {
+        return call.usage;
+    };
+    auto focus = [this](const Call& call) -> std::string {
+        if (call.args.size() != 2) return call.usage;
         uint32_t n = 0;
-        if (!ParseId(args[1], n) || n >= m_graph->nodes.size()) return "no node #" + args[1];
+        if (!ParseConsoleId(call.args[1], n, 9) || n >= m_graph->nodes.size()) return "no node #" + call.args[1];
         FocusNodeAt(n);
-        return "focused node #" + args[1];
-    }
-    return kUsage;
-}
-
-std::vector<EditorConsoleCommand> BlueprintEditor::ConsoleCommands() {
-    return {{"editor.blueprint",
-             "Edit a blueprint as the Blueprint Editor does: editor.blueprint "
-             "open|add|connect|select|move|set|delete|breakpoint|focus|save|close|status.",
-             [this](EditorContext& context, const std::vector<std::string>& args) { return RunConsole(context, args); },
-             {}, {"open", "save"}}};
+        return "focused node #" + call.args[1];
+    };
+    AssetEditorVerb status = StatusVerb([this] { return Status(); });
+    status.withoutDocument = true;
+    AssetEditorVerbTable table{"editor.blueprint",
+                               "Edit a blueprint as the Blueprint Editor does: editor.blueprint "
+                               "open|add|connect|select|move|set|delete|breakpoint|focus|save|close|status.",
+                               "the blueprint editor is not open: editor.blueprint open [path]",
+                               {OpenVerb("(unsaved)"),
+                                {"add", "<kind name> [x y]", add},
+                                {"connect", "<node> <output> <node> <input>", connect},
+                                {"select", "<node>|none", select},
+                                {"move", "<node> <x> <y>", move},
+                                {"set", "<node> value <value...>", set},
+                                {"set", "<node> variable <name>", {}},
+                                {"delete", "<node>", remove},
+                                {"breakpoint", "", breakpoint},
+                                {"focus", "<node #>", focus},
+                                SaveVerb("not saved", [this](EditorContext&, const std::string& path) { return Save(path); }),
+                                {"close", "", close},
+                                std::move(status)}};
+    return {AssetEditorVerbCommand(std::move(table), [this] { return IsOpen() && m_graph; })};
 }
 
 }  // namespace zorv::editor

@@ -418,55 +418,53 @@ void DataTableEditor::Draw(ui::Gui& gui) {
 }
 
 std::vector<EditorConsoleCommand> DataTableEditor::ConsoleCommands() {
-    const char* usage =
-        "usage: editor.datatable open [path] | addcol <String|Int|Float|Bool> <name> | delcol <i> | addrow <name> | "
-        "set <row> <column> <value> | save [path] | export [path] | close";
-    return {{"editor.datatable",
-             "Edit the data table as the Data Table Editor's buttons do: editor.datatable open|addcol|delcol|addrow|set|save|export|close.",
-             [this, usage](EditorContext& context, const std::vector<std::string>& args) -> std::string {
-                 if (args.empty()) return usage;
-                 auto rest = [&args](size_t from) {
-                     std::string text;
-                     for (size_t i = from; i < args.size(); ++i) text += (i > from ? " " : "") + args[i];
-                     return text;
-                 };
-                 auto index = [](const std::string& text, size_t& out) {
-                     char* end = nullptr;
-                     errno = 0;
-                     const unsigned long long v = std::strtoull(text.c_str(), &end, 10);
-                     if (text.empty() || text[0] == '-' || *end != '\0' || errno == ERANGE) return false;
-                     out = static_cast<size_t>(v);
-                     return true;
-                 };
-                 const std::string& verb = args[0];
-                 if (verb == "open") {
-                     const std::string path = rest(1);
-                     if (Open(context, path, false)) return "opened " + (path.empty() ? std::string("(new)") : path);
-                     return NotOpenedReason().empty() ? "not opened" : "not opened: " + NotOpenedReason();
-                 }
-                 if (!IsOpen()) return "the data table editor is not open";
-                 if (verb == "addcol" && args.size() >= 3) {
-                     const auto* type = std::find(std::begin(kTypeNames), std::end(kTypeNames), args[1]);
-                     if (type == std::end(kTypeNames)) return usage;
-                     return AddColumn(rest(2), static_cast<uint8_t>(type - std::begin(kTypeNames))) ? "column added" : "not added";
-                 }
-                 size_t a = 0, b = 0;
-                 if (verb == "delcol" && args.size() == 2 && index(args[1], a))
-                     return DeleteColumn(a) ? "column deleted" : "no such column";
-                 if (verb == "addrow" && args.size() >= 2) return AddRow(rest(1)) ? "row added" : "not added";
-                 if (verb == "set" && args.size() >= 3 && index(args[1], a) && index(args[2], b))
-                     return SetCell(a, b, rest(3)) ? "cell set" : "not set";
-                 if (verb == "save") {
-                     const bool saved = SaveToFile(rest(1));
-                     return saved ? "saved " + Path() : std::string("not saved");
-                 }
-                 if (verb == "export") {
-                     if (args.size() == 1) return ExportWithDialog() ? "exported" : "not exported";
-                     return ExportCsv(rest(1)) ? "exported " + rest(1) : "not exported";
-                 }
-                 if (verb == "close") return RequestCloseReply();
-                 return usage;
-             }, {}, {"open", "save", "export"}}};
+    using Call = AssetEditorVerbCall;
+    // Any size a row or column count could have; a sign or a word is refused.
+    auto index = [](const std::string& text, size_t& out) {
+        char* end = nullptr;
+        errno = 0;
+        const unsigned long long v = std::strtoull(text.c_str(), &end, 10);
+        if (text.empty() || text[0] == '-' || *end != '\0' || errno == ERANGE) return false;
+        out = static_cast<size_t>(v);
+        return true;
+    };
+    auto addColumn = [this](const Call& call) -> std::string {
+        if (call.args.size() < 3) return call.usage;
+        const auto* type = std::find(std::begin(kTypeNames), std::end(kTypeNames), call.args[1]);
+        if (type == std::end(kTypeNames)) return call.usage;
+        return AddColumn(call.Rest(2), static_cast<uint8_t>(type - std::begin(kTypeNames))) ? "column added" : "not added";
+    };
+    auto deleteColumn = [this, index](const Call& call) -> std::string {
+        size_t a = 0;
+        if (call.args.size() != 2 || !index(call.args[1], a)) return call.usage;
+        return DeleteColumn(a) ? "column deleted" : "no such column";
+    };
+    auto addRow = [this](const Call& call) -> std::string {
+        if (call.args.size() < 2) return call.usage;
+        return AddRow(call.Rest()) ? "row added" : "not added";
+    };
+    auto set = [this, index](const Call& call) -> std::string {
+        size_t a = 0, b = 0;
+        if (call.args.size() < 3 || !index(call.args[1], a) || !index(call.args[2], b)) return call.usage;
+        return SetCell(a, b, call.Rest(3)) ? "cell set" : "not set";
+    };
+    auto exportCsv = [this](const Call& call) -> std::string {
+        if (call.args.size() == 1) return ExportWithDialog() ? "exported" : "not exported";
+        return ExportCsv(call.Rest()) ? "exported " + call.Rest() : "not exported";
+    };
+    return {VerbCommand({"editor.datatable",
+                         "Edit the data table as the Data Table Editor's buttons do: "
+                         "editor.datatable open|addcol|delcol|addrow|set|save|export|close.",
+                         "the data table editor is not open",
+                         {OpenVerb("(new)"),
+                          {"addcol", "<String|Int|Float|Bool> <name>", addColumn},
+                          {"delcol", "<i>", deleteColumn},
+                          {"addrow", "<name>", addRow},
+                          {"set", "<row> <column> <value>", set},
+                          SaveVerb(),
+                          {"export", "[path]", exportCsv},
+                          CloseVerb()},
+                         {"open", "save", "export"}})};
 }
 
 }  // namespace zorv::editor

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -58,20 +59,11 @@ std::string Lower(std::string_view text) {
     return out;
 }
 
-bool ParseIndex(const std::string& text, uint32_t& out) {
-    if (text.empty() || text.size() > 9) return false;
-    char* end = nullptr;
-    const unsigned long v = std::strtoul(text.c_str(), &end, 10);
-    if (*end != '\0' || text[0] == '-' || text[0] == '+') return false;
-    out = static_cast<uint32_t>(v);
-    return true;
-}
-
 bool ParseFloat(const std::string& text, float& out) { return ParseConsoleFloat(text, out); }
 
 // A pin by its index in the list or by its name.
 bool ResolvePin(const std::vector<GraphPin>& pins, const std::string& text, uint32_t& index) {
-    if (ParseIndex(text, index)) return index < pins.size();
+    if (ParseConsoleId(text, index, 9)) return index < pins.size();
     for (size_t i = 0; i < pins.size(); ++i) {
         if (pins[i].name == text) {
             index = static_cast<uint32_t>(i);
@@ -621,97 +613,100 @@ std::string MaterialEditor::WritePreviewPng(const std::string& path) const {
     return "preview written to " + path;
 }
 
-std::string MaterialEditor::RunConsole(EditorContext& context, const std::vector<std::string>& args) {
-    const char* usage =
-        "usage: editor.material new | open <path> | add <kind> [x y] | palette <entry> | search [text] | select <node> | "
-        "link <node> <pin> <node> <pin> | set <node> value <r> <g> <b> <a> | set <node> texture <path> | "
-        "set <node> tiling <u> <v> | remove <node> | undo | redo | compile | errors | status | preview [png] | "
-        "save [path] | saveas | close";
-    if (args.empty()) return usage;
-    const std::string& verb = args[0];
-    if (verb == "new") {
-        OpenNew(context);
-        return "new material (untitled)";
-    }
-    if (verb == "open") {
-        (void)Open(context, JoinConsoleWords(args, 1), false);
+std::vector<EditorConsoleCommand> MaterialEditor::ConsoleCommands() {
+    using Call = AssetEditorVerbCall;
+    auto fresh = [this](const Call& call) {
+        OpenNew(call.context);
+        return std::string("new material (untitled)");
+    };
+    auto open = [this](const Call& call) {
+        (void)Open(call.context, call.Rest(), false);
         if (!NotOpenedReason().empty()) return "not opened: " + NotOpenedReason();
         return "material " + (Path().empty() ? std::string("(untitled)") : Path());
-    }
-    if (verb == "close") {
+    };
+    auto close = [this](const Call&) {
         SyncDirty();
         return RequestCloseReply();
-    }
-    if (verb == "search") {
-        std::snprintf(m_paletteSearch.data(), m_paletteSearch.size(), "%s", JoinConsoleWords(args, 1).c_str());
+    };
+    auto search = [this](const Call& call) {
+        std::snprintf(m_paletteSearch.data(), m_paletteSearch.size(), "%s", call.Rest().c_str());
         std::string out = "palette:";
         for (const size_t i : FilterPalette(m_paletteSearch.data())) out += std::string(" ") + kPalette[i].text;
         return out;
-    }
-    if (!m_graph) return "no material is open: editor.material new | open <path>";
-    if (verb == "add" && (args.size() == 2 || args.size() == 4)) {
+    };
+    auto add = [this](const Call& call) -> std::string {
+        const std::vector<std::string>& args = call.args;
+        if (args.size() != 2 && args.size() != 4) return call.usage;
         MaterialNodeKind kind;
         if (!ParseMaterialNodeKind(args[1], kind)) return "unknown node kind: " + args[1];
         float x = 0.0f, y = 0.0f;
-        if (args.size() == 4 && (!ParseFloat(args[2], x) || !ParseFloat(args[3], y))) return usage;
+        if (args.size() == 4 && (!ParseFloat(args[2], x) || !ParseFloat(args[3], y))) return call.usage;
         const uint32_t id = AddNode(kind, x, y);
         return "added " + args[1] + " node " + std::to_string(id);
-    }
-    if (verb == "palette" && args.size() == 2) {
+    };
+    auto palette = [this](const Call& call) -> std::string {
+        if (call.args.size() != 2) return call.usage;
         for (size_t i = 0; i < std::size(kPalette); ++i) {
-            if (Lower(kPalette[i].text) != Lower(args[1])) continue;
+            if (Lower(kPalette[i].text) != Lower(call.args[1])) continue;
             return "added " + std::string(kPalette[i].text) + " node " + std::to_string(AddFromPalette(i));
         }
-        return "no palette entry " + args[1];
-    }
-    if (verb == "select" && args.size() == 2) {
+        return "no palette entry " + call.args[1];
+    };
+    auto select = [this](const Call& call) -> std::string {
+        if (call.args.size() != 2) return call.usage;
         uint32_t node = 0;
-        if (!ParseIndex(args[1], node) || !Select(node)) return "no such node: " + args[1];
-        return node == 0 ? std::string("selection cleared") : "selected node " + args[1];
-    }
-    if (verb == "link" && args.size() == 5) {
+        if (!ParseConsoleId(call.args[1], node, 9) || !Select(node)) return "no such node: " + call.args[1];
+        return node == 0 ? std::string("selection cleared") : "selected node " + call.args[1];
+    };
+    auto link = [this](const Call& call) -> std::string {
+        const std::vector<std::string>& args = call.args;
+        if (args.size() != 5) return call.usage;
         uint32_t from = 0, to = 0, fromPin = 0, toPin = 0;
-        if (!ParseIndex(args[1], from) || !ParseIndex(args[3], to)) return usage;
+        if (!ParseConsoleId(args[1], from, 9) || !ParseConsoleId(args[3], to, 9)) return call.usage;
         const GraphNode* a = m_graph->FindNode(from);
         const GraphNode* b = m_graph->FindNode(to);
         if (!a || !b) return "no such node";
         if (!ResolvePin(a->outputs, args[2], fromPin)) return "node " + args[1] + " has no output " + args[2];
         if (!ResolvePin(b->inputs, args[4], toPin)) return "node " + args[3] + " has no input " + args[4];
         return Connect(from, fromPin, to, toPin) ? "linked" : "not linked";
-    }
-    if (verb == "set" && args.size() >= 4) {
+    };
+    auto set = [this](const Call& call) -> std::string {
+        const std::vector<std::string>& args = call.args;
+        if (args.size() < 4) return call.usage;
         uint32_t node = 0;
-        if (!ParseIndex(args[1], node) || !m_graph->FindNode(node)) return "no such node: " + args[1];
+        if (!ParseConsoleId(args[1], node, 9) || !m_graph->FindNode(node)) return "no such node: " + args[1];
         MaterialNodeData data = m_graph->GetNodeData(node);
         const std::string& field = args[2];
         if (field == "value" && args.size() == 7) {
             for (size_t i = 0; i < 4; ++i)
-                if (!ParseFloat(args[3 + i], data.value[i])) return usage;
+                if (!ParseFloat(args[3 + i], data.value[i])) return call.usage;
         } else if (field == "tiling" && args.size() == 5) {
             for (size_t i = 0; i < 2; ++i)
-                if (!ParseFloat(args[3 + i], data.tiling[i])) return usage;
+                if (!ParseFloat(args[3 + i], data.tiling[i])) return call.usage;
         } else if (field == "texture") {
-            data.texture = JoinConsoleWords(args, 3);
+            data.texture = call.Rest(3);
             if (data.texture.size() >= kTexturePathBytes) return "texture path longer than " + std::to_string(kTexturePathBytes - 1);
         } else {
-            return usage;
+            return call.usage;
         }
         return SetNodeData(node, data) ? "node " + args[1] + " " + field + " set" : "not set";
-    }
-    if (verb == "remove" && args.size() == 2) {
+    };
+    auto remove = [this](const Call& call) -> std::string {
+        if (call.args.size() != 2) return call.usage;
         uint32_t node = 0;
-        if (!ParseIndex(args[1], node)) return usage;
-        return RemoveNode(node) ? "removed node " + args[1] : "no such node: " + args[1];
-    }
-    if (verb == "undo" || verb == "redo") {
+        if (!ParseConsoleId(call.args[1], node, 9)) return call.usage;
+        return RemoveNode(node) ? "removed node " + call.args[1] : "no such node: " + call.args[1];
+    };
+    auto history = [this](const Call& call) {
+        const std::string& verb = call.args[0];
         const bool can = verb == "undo" ? m_history.UndoCount() > 0 : m_history.RedoCount() > 0;
         if (!can) return "nothing to " + verb;
         verb == "undo" ? m_history.Undo() : m_history.Redo();
         return verb + " done";
-    }
-    if (verb == "compile" || verb == "errors") {
+    };
+    auto compile = [this](const Call& call) {
         const MaterialCompileResult r = m_graph->CompileMaterial();
-        if (verb == "errors") {
+        if (call.args[0] == "errors") {
             std::string out = std::to_string(r.errors.size()) + " compile error(s)";
             for (const std::string& e : r.errors) out += " | " + e;
             return out;
@@ -722,37 +717,52 @@ std::string MaterialEditor::RunConsole(EditorContext& context, const std::vector
         for (uint32_t s = 0; s < kMaterialSlotCount; ++s)
             if (!r.textures[s].empty()) out += ", " + std::string(rhi::kMaterialTextureSlotNames[s]) + " " + r.textures[s];
         return out + ", " + std::to_string(r.errors.size()) + " error(s)";
-    }
-    if (verb == "status") {
-        // What the window showed in its last frame.
+    };
+    // What the window showed in its last frame.
+    auto status = [this] {
         std::string out = Title() + (IsOpen() ? " | open" : " | closed") + " | " + std::to_string(m_compileErrors.size()) +
                           " compile error(s) | selected " + std::to_string(m_canvas.selectedNode) + " | " +
-                          (m_previewImage != 0 ? "preview shown" : "(no preview)") + " | undo " +
-                          std::to_string(m_history.UndoCount());
+                          (m_previewImage != 0 ? "preview shown" : "(no preview)") + " | undo " + std::to_string(m_history.UndoCount());
         if (!m_history.GetUndoNames().empty()) out += " " + m_history.GetUndoNames().front();
         return out;
-    }
-    if (verb == "preview") {
-        const std::string path = JoinConsoleWords(args, 1);
+    };
+    auto preview = [this](const Call& call) -> std::string {
+        const std::string path = call.Rest();
         if (!path.empty()) return WritePreviewPng(path);
         if (m_previewPixels.empty()) return "(no preview)";
         return std::string("preview ") + std::to_string(kPreviewPixels) + "x" + std::to_string(kPreviewPixels) +
                (m_previewImage != 0 ? " shown" : " rendered, no texture");
-    }
-    if (verb == "save") {
-        const std::string path = JoinConsoleWords(args, 1);
-        return Save(path) ? "saved " + Path() : std::string("not saved");
-    }
-    if (verb == "saveas" && args.size() == 1) return SaveAs() ? "saved " + Path() : std::string("not saved");
-    return usage;
-}
-
-std::vector<EditorConsoleCommand> MaterialEditor::ConsoleCommands() {
-    return {{"editor.material",
-             "Build and save a material graph in the Material Editor window: editor.material "
-             "new|open|add|palette|search|select|link|set|remove|undo|redo|compile|errors|status|preview|save|saveas|close.",
-             [this](EditorContext& context, const std::vector<std::string>& args) { return RunConsole(context, args); },
-             {}, {"open", "save", "set * texture"}}};
+    };
+    auto saveAs = [this](const Call& call) -> std::string {
+        if (call.args.size() != 1) return call.usage;
+        return SaveAs() ? "saved " + Path() : std::string("not saved");
+    };
+    AssetEditorVerbTable table{"editor.material",
+                               "Build and save a material graph in the Material Editor window: editor.material "
+                               "new|open|add|palette|search|select|link|set|remove|undo|redo|compile|errors|status|preview|save|saveas|close.",
+                               "no material is open: editor.material new | open <path>",
+                               {{"new", "", fresh, true},
+                                {"open", "<path>", open, true},
+                                {"add", "<kind> [x y]", add},
+                                {"palette", "<entry>", palette},
+                                {"search", "[text]", search, true},
+                                {"select", "<node>", select},
+                                {"link", "<node> <pin> <node> <pin>", link},
+                                {"set", "<node> value <r> <g> <b> <a>", set},
+                                {"set", "<node> texture <path>", {}},
+                                {"set", "<node> tiling <u> <v>", {}},
+                                {"remove", "<node>", remove},
+                                {"undo", "", history},
+                                {"redo", "", history},
+                                {"compile", "", compile},
+                                {"errors", "", compile},
+                                StatusVerb(status),
+                                {"preview", "[png]", preview},
+                                SaveVerb("not saved", [this](EditorContext&, const std::string& path) { return Save(path); }),
+                                {"saveas", "", saveAs},
+                                {"close", "", close, true}},
+                               {"open", "save", "set * texture"}};
+    return {AssetEditorVerbCommand(std::move(table), [this] { return m_graph != nullptr; })};
 }
 
 }  // namespace zorv::editor

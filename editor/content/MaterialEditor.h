@@ -133,7 +133,6 @@ private:
     // The save dialog under `title`; the extension added where the chosen name has none.
     std::string PromptMaterialPath(const char* title) const;
     void Record(const std::string& label, MaterialGraphState before);
-    std::string RunConsole(EditorContext& context, const std::vector<std::string>& args);
     void DrawHeader(ui::Gui& gui, float width);
     void DrawCanvas(ui::Gui& gui, const ui::Rect& rect);
     // Delete removes the selected node as one undo step; the canvas then moves and links,

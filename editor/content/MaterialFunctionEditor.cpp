@@ -202,33 +202,19 @@ std::string MaterialFunctionEditor::DescribeNodes() const {
 }
 
 std::vector<EditorConsoleCommand> MaterialFunctionEditor::ConsoleCommands() {
-    const char* usage = "usage: editor.matfn open [path] | add input|output | nodes | save [path] | saveas | close";
-    return {{"editor.matfn",
-             "Edit the material function as its editor does: editor.matfn open|add|nodes|save|saveas|close.",
-             [this, usage](EditorContext& context, const std::vector<std::string>& args) -> std::string {
-                 if (args.empty()) return usage;
-                 const std::string rest = JoinConsoleWords(args, 1);
-                 const std::string& verb = args[0];
-                 if (verb == "open") {
-                     if (!Open(context, rest, false)) {
-                         return NotOpenedReason().empty() ? "not opened" : "not opened: " + NotOpenedReason();
-                     }
-                     return "opened " + (Path().empty() ? std::string("(unsaved)") : Path()) + "; " + DescribeNodes();
-                 }
-                 if (!IsOpen()) return "the material function editor is not open";
-                 if (verb == "add" && args.size() == 2 && (args[1] == "input" || args[1] == "output")) {
-                     const uint32_t id = args[1] == "input" ? AddInput() : AddOutput();
-                     if (id == 0) return "not added: the function is full";
-                     return "added " + std::string(MaterialFunctionNodeTitle(m_document->GetNodeKind(id))) + " node " +
-                            std::to_string(id);
-                 }
-                 if (verb == "nodes") return DescribeNodes();
-                 if (verb == "save") return SaveToFile(rest) ? "saved " + Path() : std::string("not saved");
-                 if (verb == "saveas") return SaveAs() ? "saved " + Path() : std::string("not saved");
-                 if (verb == "close") return RequestCloseReply();
-                 return usage;
-             },
-             {}, {"open", "save"}}};
+    auto add = [this](const AssetEditorVerbCall& call) -> std::string {
+        const std::vector<std::string>& args = call.args;
+        if (args.size() != 2 || (args[1] != "input" && args[1] != "output")) return call.usage;
+        const uint32_t id = args[1] == "input" ? AddInput() : AddOutput();
+        if (id == 0) return "not added: the function is full";
+        return "added " + std::string(MaterialFunctionNodeTitle(m_document->GetNodeKind(id))) + " node " + std::to_string(id);
+    };
+    auto saveAs = [this](const AssetEditorVerbCall&) { return SaveAs() ? "saved " + Path() : std::string("not saved"); };
+    return {VerbCommand({"editor.matfn",
+                         "Edit the material function as its editor does: editor.matfn open|add|nodes|save|saveas|close.",
+                         "the material function editor is not open",
+                         {OpenVerb("(unsaved)", [this] { return "; " + DescribeNodes(); }), {"add", "input|output", add},
+                          {"nodes", "", [this](const AssetEditorVerbCall&) { return DescribeNodes(); }}, SaveVerb(), {"saveas", "", saveAs}, CloseVerb()}})};
 }
 
 }  // namespace zorv::editor

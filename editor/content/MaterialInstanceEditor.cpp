@@ -293,63 +293,56 @@ std::string MaterialInstanceEditor::Describe() {
 }
 
 std::vector<EditorConsoleCommand> MaterialInstanceEditor::ConsoleCommands() {
-    const char* usage =
-        "usage: editor.matinst open [path] | parent [path] | set <parameter> <values...> | inherit <parameter> | show | save [path] | "
-        "apply | close";
-    return {{"editor.matinst",
-             "Edit the material instance as its editor does: editor.matinst open|parent|set|inherit|save|close.",
-             [this, usage](EditorContext& context, const std::vector<std::string>& args) -> std::string {
-                 if (args.empty()) return usage;
-                 const std::string rest = JoinConsoleWords(args, 1);
-                 const std::string& verb = args[0];
-                 if (verb == "open") {
-                     (void)Open(context, rest, false);
-                     if (!NotOpenedReason().empty()) return "not opened: " + NotOpenedReason();
-                     return "opened " + (Path().empty() ? std::string("(new)") : Path());
-                 }
-                 if (!IsOpen()) return "the material instance editor is not open";
-                 if (verb == "parent") {
-                     CopyParent(rest, m_parent);
-                     MarkDirty();
-                     return "parent set";
-                 }
-                 if (verb == "save") {
-                     // As the window's Save: the scene then reads the written file.
-                     if (!Save(rest)) return "not saved";
-                     if (core::World* world = context.World()) ApplyToScene(*world);
-                     return "saved " + Path();
-                 }
-                 if (verb == "apply") {
-                     if (Path().empty()) return "not applied: the instance has no file yet";
-                     if (core::World* world = context.World()) ApplyToScene(*world);
-                     return "applied " + Path();
-                 }
-                 if (verb == "show") return Describe();
-                 if (verb == "close") return RequestCloseReply();
-                 if ((verb != "set" && verb != "inherit") || args.size() < 2) return usage;
-                 for (const Row& row : Rows(m_overrides)) {
-                     if (args[1] != row.key) continue;
-                     if (verb == "inherit") {
-                         *row.on = false;
-                         MarkDirty();
-                         return "inherited";
-                     }
-                     if (args.size() != 2 + row.count) return "expected " + std::to_string(row.count) + " value(s)";
-                     float values[4] = {};
-                     for (size_t i = 0; i < row.count; ++i) {
-                         char* end = nullptr;
-                         values[i] = std::strtof(args[2 + i].c_str(), &end);
-                         if (*end != '\0' || args[2 + i].empty() || !std::isfinite(values[i])) return usage;
-                         // The slider's range where the screen has one.
-                         if (row.widget == Widget::Slider || row.widget == Widget::Drag2) values[i] = std::clamp(values[i], row.min, row.max);
-                     }
-                     *row.on = true;
-                     std::copy(values, values + row.count, row.value);
-                     MarkDirty();
-                     return "override set";
-                 }
-                 return "no parameter " + args[1];
-             }, {}, {"open", "save"}}};
+    auto parent = [this](const AssetEditorVerbCall& call) {
+        CopyParent(call.Rest(), m_parent);
+        MarkDirty();
+        return std::string("parent set");
+    };
+    // As the window's Save: the scene then reads the written file.
+    auto save = [this](EditorContext& context, const std::string& path) {
+        if (!Save(path)) return false;
+        if (core::World* world = context.World()) ApplyToScene(*world);
+        return true;
+    };
+    auto apply = [this](const AssetEditorVerbCall& call) -> std::string {
+        if (Path().empty()) return "not applied: the instance has no file yet";
+        if (core::World* world = call.context.World()) ApplyToScene(*world);
+        return "applied " + Path();
+    };
+    // set and inherit name a parameter of the rows the window shows.
+    auto row = [this](const AssetEditorVerbCall& call) -> std::string {
+        const std::vector<std::string>& args = call.args;
+        const std::string& verb = args[0];
+        if (args.size() < 2) return call.usage;
+        for (const Row& row : Rows(m_overrides)) {
+            if (args[1] != row.key) continue;
+            if (verb == "inherit") {
+                *row.on = false;
+                MarkDirty();
+                return "inherited";
+            }
+            if (args.size() != 2 + row.count) return "expected " + std::to_string(row.count) + " value(s)";
+            float values[4] = {};
+            for (size_t i = 0; i < row.count; ++i) {
+                char* end = nullptr;
+                values[i] = std::strtof(args[2 + i].c_str(), &end);
+                if (*end != '\0' || args[2 + i].empty() || !std::isfinite(values[i])) return call.usage;
+                // The slider's range where the screen has one.
+                if (row.widget == Widget::Slider || row.widget == Widget::Drag2) values[i] = std::clamp(values[i], row.min, row.max);
+            }
+            *row.on = true;
+            std::copy(values, values + row.count, row.value);
+            MarkDirty();
+            return "override set";
+        }
+        return "no parameter " + args[1];
+    };
+    return {VerbCommand({"editor.matinst",
+                         "Edit the material instance as its editor does: editor.matinst open|parent|set|inherit|save|close.",
+                         "the material instance editor is not open",
+                         {OpenVerb("(new)"), {"parent", "[path]", parent}, {"set", "<parameter> <values...>", row},
+                          {"inherit", "<parameter>", row}, {"show", "", [this](const AssetEditorVerbCall&) { return Describe(); }},
+                          SaveVerb("not saved", save), {"apply", "", apply}, CloseVerb()}})};
 }
 
 }  // namespace zorv::editor

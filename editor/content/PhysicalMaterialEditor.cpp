@@ -126,55 +126,41 @@ void PhysicalMaterialEditor::Draw(ui::Gui& gui) {
 }
 
 std::vector<EditorConsoleCommand> PhysicalMaterialEditor::ConsoleCommands() {
-    const char* usage =
-        "usage: editor.physmat open [path] | name <text> | tag <text> | friction <v> | restitution <v> | density <v> | "
-        "save [path] | close";
-    return {{"editor.physmat",
-             "Edit the physical material as the Physical Material editor does: editor.physmat open|name|tag|friction|restitution|density|save|close.",
-             [this, usage](EditorContext& context, const std::vector<std::string>& args) -> std::string {
-                 if (args.empty()) return usage;
-                 const std::string rest = JoinConsoleWords(args, 1);
-                 const std::string& verb = args[0];
-                 if (verb == "open") {
-                     (void)Open(context, rest, false);
-                     if (!NotOpenedReason().empty()) return "not opened: " + NotOpenedReason();
-                     char read[160];
-                     std::snprintf(read, sizeof(read), " (friction %g, restitution %g, density %g)",
-                                   static_cast<double>(m_document.friction), static_cast<double>(m_document.restitution),
-                                   static_cast<double>(m_document.density));
-                     return "opened " + (Path().empty() ? std::string("(unsaved)") : Path()) + read;
-                 }
-                 if (!IsOpen()) return "the physical material editor is not open";
-                 if (verb == "name") {
-                     SetName(rest);
-                     return "name set";
-                 }
-                 if (verb == "tag") {
-                     SetSurfaceTag(rest);
-                     return "tag set";
-                 }
-                 if (verb == "save") {
-                     const bool saved = rest.empty() ? Save() : SaveToFile(rest);
-                     return saved ? "saved " + Path() : std::string("not saved");
-                 }
-                 if (verb == "close") return RequestCloseReply();
-                 char* end = nullptr;
-                 const float v = args.size() == 2 ? std::strtof(args[1].c_str(), &end) : 0.0f;
-                 if (args.size() != 2 || args[1].empty() || *end != '\0' || !std::isfinite(v)) return usage;
-                 if (verb == "friction") {
-                     SetFriction(v);
-                     return "friction set";
-                 }
-                 if (verb == "restitution") {
-                     SetRestitution(v);
-                     return "restitution set";
-                 }
-                 if (verb == "density") {
-                     SetDensity(v);
-                     return "density set";
-                 }
-                 return usage;
-             }, {}, {"open", "save"}}};
+    using Setter = void (PhysicalMaterialEditor::*)(float);
+    auto number = [this](const char* name, Setter set) {
+        return AssetEditorVerb{name, "<v>", [this, name, set](const AssetEditorVerbCall& call) -> std::string {
+                                   char* end = nullptr;
+                                   const std::vector<std::string>& args = call.args;
+                                   const float v = args.size() == 2 ? std::strtof(args[1].c_str(), &end) : 0.0f;
+                                   if (args.size() != 2 || args[1].empty() || *end != '\0' || !std::isfinite(v)) return call.usage;
+                                   (this->*set)(v);
+                                   return std::string(name) + " set";
+                               }};
+    };
+    auto opened = [this] {
+        char read[160];
+        std::snprintf(read, sizeof(read), " (friction %g, restitution %g, density %g)", static_cast<double>(m_document.friction),
+                      static_cast<double>(m_document.restitution), static_cast<double>(m_document.density));
+        return std::string(read);
+    };
+    auto name = [this](const AssetEditorVerbCall& call) {
+        SetName(call.Rest());
+        return std::string("name set");
+    };
+    auto tag = [this](const AssetEditorVerbCall& call) {
+        SetSurfaceTag(call.Rest());
+        return std::string("tag set");
+    };
+    return {VerbCommand({"editor.physmat",
+                         "Edit the physical material as the Physical Material editor does: "
+                         "editor.physmat open|name|tag|friction|restitution|density|save|close.",
+                         "the physical material editor is not open",
+                         {OpenVerb("(unsaved)", opened), {"name", "<text>", name}, {"tag", "<text>", tag},
+                          number("friction", &PhysicalMaterialEditor::SetFriction),
+                          number("restitution", &PhysicalMaterialEditor::SetRestitution),
+                          number("density", &PhysicalMaterialEditor::SetDensity),
+                          SaveVerb("not saved", [this](EditorContext&, const std::string& path) { return path.empty() ? Save() : SaveToFile(path); }),
+                          CloseVerb()}})};
 }
 
 }  // namespace zorv::editor

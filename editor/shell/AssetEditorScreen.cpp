@@ -321,6 +321,36 @@ void AssetEditorScreen::Close() {
     m_snapshots.Stop();
 }
 
+AssetEditorVerb AssetEditorScreen::OpenVerb(std::string untitled, std::function<std::string()> describe) {
+    auto run = [this, untitled = std::move(untitled), describe = std::move(describe)](const AssetEditorVerbCall& call) -> std::string {
+        (void)Open(call.context, call.Rest(), false);
+        if (!NotOpenedReason().empty()) return "not opened: " + NotOpenedReason();
+        return "opened " + (Path().empty() ? untitled : Path()) + (describe ? describe() : std::string());
+    };
+    return {"open", "[path]", std::move(run), true};
+}
+
+AssetEditorVerb AssetEditorScreen::SaveVerb(std::string notSaved, std::function<bool(EditorContext&, const std::string&)> save) {
+    auto run = [this, notSaved = std::move(notSaved), save = std::move(save)](const AssetEditorVerbCall& call) -> std::string {
+        const std::string path = call.Rest();
+        const bool saved = save ? save(call.context, path) : SaveToFile(path);
+        return saved ? "saved " + Path() : notSaved;
+    };
+    return {"save", "[path]", std::move(run)};
+}
+
+AssetEditorVerb AssetEditorScreen::CloseVerb() {
+    return {"close", "", [this](const AssetEditorVerbCall&) { return RequestCloseReply(); }};
+}
+
+AssetEditorVerb AssetEditorScreen::StatusVerb(std::function<std::string()> describe) {
+    return {"status", "", [describe = std::move(describe)](const AssetEditorVerbCall&) { return describe(); }};
+}
+
+EditorConsoleCommand AssetEditorScreen::VerbCommand(AssetEditorVerbTable table) {
+    return AssetEditorVerbCommand(std::move(table), [this] { return IsOpen(); });
+}
+
 std::string AssetEditorScreen::RequestCloseReply() {
     if (RequestClose()) return "closed";
     return ConfirmDialog::AskingReply();

@@ -3,12 +3,14 @@
 // dirty flags, and reading and writing the document (JSON unless the editor
 // turns it into other bytes, or keeps it in a file beside the path). Main thread only.
 
+#include <functional>
 #include <string>
 #include <string_view>
 
 #include <nlohmann/json_fwd.hpp>
 
 #include "asset/AssetType.h"
+#include "editor/shell/AssetEditorVerbs.h"
 #include "editor/shell/DocumentSnapshotHistory.h"
 #include "editor/shell/EditorAssetEditor.h"
 #include "editor/shell/TypedPathPrompt.h"
@@ -110,6 +112,19 @@ public:
     void Draw(EditorContext& context, ui::Gui& gui) override;
 
 protected:
+    // The standard words of the editor's console command, with its own texts.
+    // open [path]: "opened <path>" (`untitled` without a path) followed by
+    // `describe`'s text, or "not opened: <why>".
+    AssetEditorVerb OpenVerb(std::string untitled, std::function<std::string()> describe = {});
+    // save [path]: `save` (by default SaveToFile) with the rest of the line, then "saved <path>" or `notSaved`.
+    AssetEditorVerb SaveVerb(std::string notSaved = "not saved", std::function<bool(EditorContext&, const std::string&)> save = {});
+    // close: RequestCloseReply's answer.
+    AssetEditorVerb CloseVerb();
+    // status: `describe`'s text.
+    static AssetEditorVerb StatusVerb(std::function<std::string()> describe);
+    // The table's command, its words refused while this screen has no document open.
+    EditorConsoleCommand VerbCommand(AssetEditorVerbTable table);
+
     // The document as JSON and back, for the default WriteDocument and ReadDocument.
     // An editor with its own bytes need not give them: null, and a refusal.
     virtual nlohmann::json Serialize() const;

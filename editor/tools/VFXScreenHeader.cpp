@@ -4,7 +4,6 @@
 #include <string>
 
 #include "editor/shell/AssetEditorScreen.h"
-#include "editor/shell/ConsoleWords.h"
 #include "editor/shell/EditorHeaderStrip.h"
 #include "ui/Gui.h"
 #include "ui/TextElide.h"
@@ -44,23 +43,6 @@ bool DrawVFXScreenHeader(ui::Gui& gui, AssetEditorScreen& screen, std::string_vi
     const bool close = HeaderButton(gui, "Close", 60.0f);
     gui.End();
     return close && screen.RequestClose();
-}
-
-std::optional<std::string> RunVFXScreenFileWords(AssetEditorScreen& screen, EditorContext& context, const std::vector<std::string>& args,
-                                                 const std::string& command, const std::string& editorName,
-                                                 const std::function<bool()>& hasDocument, const std::function<std::string()>& describe,
-                                                 const std::function<std::string()>& show) {
-    const std::string& verb = args[0];
-    if (verb == "open") {
-        (void)screen.Open(context, JoinConsoleWords(args, 1), false);
-        if (!screen.NotOpenedReason().empty()) return "not opened: " + screen.NotOpenedReason();
-        return "opened " + (screen.Path().empty() ? std::string("(unsaved)") : screen.Path()) + describe();
-    }
-    if (!screen.IsOpen() || !hasDocument()) return command + ": the " + editorName + " is not open";
-    if (verb == "show") return show();
-    if (verb == "save") return screen.SaveToFile(JoinConsoleWords(args, 1)) ? "saved " + screen.Path() : command + ": not saved";
-    if (verb == "close") return screen.RequestCloseReply();
-    return std::nullopt;
 }
 
 }  // namespace zorv::editor

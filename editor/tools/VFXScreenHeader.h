@@ -4,10 +4,8 @@
 // screen's own buttons and Close.
 
 #include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace zorv::ui {
 class Gui;
@@ -16,7 +14,6 @@ class Gui;
 namespace zorv::editor {
 
 class AssetEditorScreen;
-class EditorContext;
 
 // Draws the header window `windowId` across the top, VFXScreenHeaderHeight high.
 // The buttons start at `buttonsX`, or further left where they would pass the right
@@ -28,14 +25,5 @@ bool DrawVFXScreenHeader(ui::Gui& gui, AssetEditorScreen& screen, std::string_vi
 
 // The header's height: a header strip's, with a second row where its buttons go under the title.
 float VFXScreenHeaderHeight(const ui::Gui& gui, std::string_view title, float ownButtonsWidth = 0.0f);
-
-// The header's actions as the words of the console command `command`: "open
-// [path]" (its reply ends in `describe`), "save [path]", "close" and "show"
-// (`show`). Before any word but open, "<command>: the <editorName> is not open"
-// while the screen has no open document. Nothing for the screen's own words.
-std::optional<std::string> RunVFXScreenFileWords(AssetEditorScreen& screen, EditorContext& context, const std::vector<std::string>& args,
-                                                 const std::string& command, const std::string& editorName,
-                                                 const std::function<bool()>& hasDocument, const std::function<std::string()>& describe,
-                                                 const std::function<std::string()>& show);
 
 }  // namespace zorv::editor

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 #include <cstring>
@@ -38,14 +39,6 @@ bool ParseFloat(const std::string& text, float& out) {
     const float v = std::strtof(text.c_str(), &end);
     if (text.empty() || *end != '\0' || !std::isfinite(v)) return false;
     out = v;
-    return true;
-}
-
-bool ParseIndex(const std::string& text, uint32_t& out) {
-    if (text.empty() || text.size() > 10 || text.find_first_not_of("0123456789") != std::string::npos) return false;
-    const unsigned long long v = std::strtoull(text.c_str(), nullptr, 10);
-    if (v > 0xFFFFFFFFull) return false;
-    out = static_cast<uint32_t>(v);
     return true;
 }
 
@@ -320,130 +313,155 @@ std::string MeshModelingPanel::Stats() const {
 }
 
 std::vector<EditorConsoleCommand> MeshModelingPanel::ConsoleCommands() {
-    const std::string usage =
-        "usage: editor.meshmodel open [path] | primitive cube|sphere|plane|cylinder | mode vertex|face | "
-        "select all|clear|vert <i...>|face <i...> | extrude [distance] | subdivide | smooth [weight iterations] | flip | "
-        "boolean union|subtract|intersect box <sx sy sz> [<dx dy dz>] | stats | place | save [path] | close";
-    return {{"editor.meshmodel",
-             "Edit the editable mesh as the Mesh Modeling editor does: editor.meshmodel "
-             "open|primitive|mode|select|extrude|subdivide|smooth|flip|boolean|stats|place|save|close.",
-             [this, usage](EditorContext& context, const std::vector<std::string>& args) -> std::string {
-                 if (args.empty()) return usage;
-                 const std::string& verb = args[0];
-                 if (verb == "open") {
-                     std::string path = JoinConsoleWords(args, 1);
-                     if (!path.empty()) {
-                         path = ConsoleProjectPath(path);
-                         if (const std::string why = ConsolePathRefusal(path); !why.empty()) return "refused: " + why;
-                     }
-                     (void)Open(context, path, false);
-                     if (!m_mesh) NewDocument();
-                     if (!NotOpenedReason().empty()) return "not opened: " + NotOpenedReason() + "; " + Stats();
-                     return "opened " + (Path().empty() ? std::string("(unsaved)") : Path()) + ": " + Stats();
-                 }
-                 if (!IsOpen()) return "the Mesh Modeling editor is not open";
-                 if (!m_mesh) NewDocument();
-                 if (verb == "primitive" && args.size() == 2) {
-                     static const std::pair<const char*, Primitive> kinds[] = {
-                         {"cube", Primitive::Cube}, {"sphere", Primitive::Sphere}, {"plane", Primitive::Plane}, {"cylinder", Primitive::Cylinder}};
-                     for (const auto& [name, kind] : kinds) {
-                         if (args[1] != name) continue;
-                         ReplaceWithPrimitive(kind);
-                         return std::string(name) + ": " + Stats();
-                     }
-                     return usage;
-                 }
-                 if (verb == "mode" && args.size() == 2 && (args[1] == "vertex" || args[1] == "face")) {
-                     m_mode = args[1] == "face" ? 1 : 0;
-                     return "mode " + args[1];
-                 }
-                 if (verb == "select" && args.size() >= 2) {
-                     if (args[1] == "all" && args.size() == 2) {
-                         if (m_mode == 1) SelectAllFaces();
-                         else SelectAllVertices();
-                     } else if (args[1] == "clear" && args.size() == 2) {
-                         ClearSelection();
-                     } else if ((args[1] == "vert" || args[1] == "face") && args.size() >= 3) {
-                         for (size_t i = 2; i < args.size(); ++i) {
-                             uint32_t index = 0;
-                             if (!ParseIndex(args[i], index)) return usage;
-                             const bool selected = args[1] == "face" ? m_faceSelection.count(index) : m_vertexSelection.count(index);
-                             if (!selected) args[1] == "face" ? ToggleFace(index) : ToggleVertex(index);
-                         }
-                     } else {
-                         return usage;
-                     }
-                     return "selected: " + Stats();
-                 }
-                 if (verb == "extrude" && args.size() <= 2) {
-                     float distance = m_extrudeDistance;
-                     if (args.size() == 2 && !ParseFloat(args[1], distance)) return usage;
-                     m_extrudeDistance = distance;
-                     const bool any = !m_faceSelection.empty();
-                     RunTool(Tool::Extrude);
-                     return (any ? "extruded: " : "nothing extruded: ") + Stats();
-                 }
-                 if (verb == "subdivide" && args.size() == 1) {
-                     RunTool(Tool::Subdivide);
-                     return "subdivided: " + Stats();
-                 }
-                 if (verb == "smooth" && (args.size() == 1 || args.size() == 3)) {
-                     if (args.size() == 3) {
-                         float weight = 0.0f, iterations = 0.0f;
-                         if (!ParseFloat(args[1], weight) || !ParseFloat(args[2], iterations)) return usage;
-                         SetSmoothWeight(weight);
-                         SetSmoothIterations(static_cast<int32_t>(std::clamp(iterations, -1.0f, 1000.0f)));
-                     }
-                     RunTool(Tool::Smooth);
-                     return "smoothed (" + std::to_string(m_smoothIterations) + " iterations): " + Stats();
-                 }
-                 if (verb == "flip" && args.size() == 1) {
-                     RunTool(Tool::FlipNormals);
-                     return "flipped: " + Stats();
-                 }
-                 if (verb == "boolean" && (args.size() == 6 || args.size() == 9) && args[2] == "box") {
-                     static const std::pair<const char*, EditableMesh::BooleanOp> ops[] = {
-                         {"union", EditableMesh::BooleanOp::Union},
-                         {"subtract", EditableMesh::BooleanOp::Subtract},
-                         {"intersect", EditableMesh::BooleanOp::Intersect}};
-                     const auto* op = std::find_if(std::begin(ops), std::end(ops), [&](const auto& o) { return args[1] == o.first; });
-                     float v[6] = {0, 0, 0, 0, 0, 0};
-                     for (size_t i = 3; i < args.size(); ++i) {
-                         if (!ParseFloat(args[i], v[i - 3])) return usage;
-                     }
-                     if (op == std::end(ops)) return usage;
-                     EditableMesh box = EditableMesh::Box(v[0], v[1], v[2]);
-                     IndexSet all;
-                     for (uint32_t i = 0; i < box.VertexCount(); ++i) all.insert(i);
-                     (void)box.TranslateVertices(all, v[3], v[4], v[5]);
-                     const EditableMesh::BooleanStatus status = RunBoolean(box, op->second);
-                     if (status != EditableMesh::BooleanStatus::Ok) {
-                         return "boolean " + args[1] + " refused: status " + std::to_string(static_cast<int>(status)) + " (" +
-                                EditableMesh::BooleanStatusText(status) + "); " + Stats();
-                     }
-                     return "boolean " + args[1] + ": " + Stats();
-                 }
-                 if (verb == "stats" && args.size() == 1) return Stats();
-                 if (verb == "place" && args.size() == 1) {
-                     const std::optional<geometry::PlacedEditMesh> placed = geometry::PlaceEditableMesh(*m_mesh);
-                     if (!placed) return "not placed";
-                     return "placed entity " + std::to_string(placed->entityIndex) + " with mesh " + std::to_string(placed->meshId);
-                 }
-                 if (verb == "save") {
-                     std::string path = JoinConsoleWords(args, 1);
-                     if (!path.empty()) {
-                         path = ConsoleProjectPath(path);
-                         if (const std::string why = ConsolePathRefusal(path); !why.empty()) return "refused: " + why;
-                     }
-                     const bool saved = path.empty() ? Save() : SaveToFile(path);
-                     return saved ? "saved " + Path() : std::string("not saved");
-                 }
-                 if (verb == "close" && args.size() == 1) {
-                     Close();
-                     return "closed";
-                 }
-                 return usage;
-             }}};
+    using Call = AssetEditorVerbCall;
+    // A typed path is the project's; empty when it may be used, else the refusal.
+    auto refused = [](std::string& path) -> std::string {
+        if (path.empty()) return {};
+        path = ConsoleProjectPath(path);
+        if (const std::string why = ConsolePathRefusal(path); !why.empty()) return "refused: " + why;
+        return {};
+    };
+    auto open = [this, refused](const Call& call) -> std::string {
+        std::string path = call.Rest();
+        if (const std::string refusal = refused(path); !refusal.empty()) return refusal;
+        (void)Open(call.context, path, false);
+        if (!m_mesh) NewDocument();
+        if (!NotOpenedReason().empty()) return "not opened: " + NotOpenedReason() + "; " + Stats();
+        return "opened " + (Path().empty() ? std::string("(unsaved)") : Path()) + ": " + Stats();
+    };
+    auto primitive = [this](const Call& call) -> std::string {
+        if (call.args.size() != 2) return call.usage;
+        static const std::pair<const char*, Primitive> kinds[] = {
+            {"cube", Primitive::Cube}, {"sphere", Primitive::Sphere}, {"plane", Primitive::Plane}, {"cylinder", Primitive::Cylinder}};
+        for (const auto& [name, kind] : kinds) {
+            if (call.args[1] != name) continue;
+            ReplaceWithPrimitive(kind);
+            return std::string(name) + ": " + Stats();
+        }
+        return call.usage;
+    };
+    auto mode = [this](const Call& call) -> std::string {
+        if (call.args.size() != 2 || (call.args[1] != "vertex" && call.args[1] != "face")) return call.usage;
+        m_mode = call.args[1] == "face" ? 1 : 0;
+        return "mode " + call.args[1];
+    };
+    auto select = [this](const Call& call) -> std::string {
+        const std::vector<std::string>& args = call.args;
+        if (args.size() < 2) return call.usage;
+        if (args[1] == "all" && args.size() == 2) {
+            if (m_mode == 1) SelectAllFaces();
+            else SelectAllVertices();
+        } else if (args[1] == "clear" && args.size() == 2) {
+            ClearSelection();
+        } else if ((args[1] == "vert" || args[1] == "face") && args.size() >= 3) {
+            for (size_t i = 2; i < args.size(); ++i) {
+                uint32_t index = 0;
+                if (!ParseConsoleId(args[i], index)) return call.usage;
+                const bool selected = args[1] == "face" ? m_faceSelection.count(index) : m_vertexSelection.count(index);
+                if (!selected) args[1] == "face" ? ToggleFace(index) : ToggleVertex(index);
+            }
+        } else {
+            return call.usage;
+        }
+        return "selected: " + Stats();
+    };
+    auto extrude = [this](const Call& call) -> std::string {
+        const std::vector<std::string>& args = call.args;
+        if (args.size() > 2) return call.usage;
+        float distance = m_extrudeDistance;
+        if (args.size() == 2 && !ParseFloat(args[1], distance)) return call.usage;
+        m_extrudeDistance = distance;
+        const bool any = !m_faceSelection.empty();
+        RunTool(Tool::Extrude);
+        return (any ? "extruded: " : "nothing extruded: ") + Stats();
+    };
+    auto subdivide = [this](const Call& call) -> std::string {
+        if (call.args.size() != 1) return call.usage;
+        RunTool(Tool::Subdivide);
+        return "subdivided: " + Stats();
+    };
+    auto smooth = [this](const Call& call) -> std::string {
+        const std::vector<std::string>& args = call.args;
+        if (args.size() != 1 && args.size() != 3) return call.usage;
+        if (args.size() == 3) {
+            float weight = 0.0f, iterations = 0.0f;
+            if (!ParseFloat(args[1], weight) || !ParseFloat(args[2], iterations)) return call.usage;
+            SetSmoothWeight(weight);
+            SetSmoothIterations(static_cast<int32_t>(std::clamp(iterations, -1.0f, 1000.0f)));
+        }
+        RunTool(Tool::Smooth);
+        return "smoothed (" + std::to_string(m_smoothIterations) + " iterations): " + Stats();
+    };
+    auto flip = [this](const Call& call) -> std::string {
+        if (call.args.size() != 1) return call.usage;
+        RunTool(Tool::FlipNormals);
+        return "flipped: " + Stats();
+    };
+    auto boolean = [this](const Call& call) -> std::string {
+        const std::vector<std::string>& args = call.args;
+        if ((args.size() != 6 && args.size() != 9) || args[2] != "box") return call.usage;
+        static const std::pair<const char*, EditableMesh::BooleanOp> ops[] = {{"union", EditableMesh::BooleanOp::Union},
+                                                                              {"subtract", EditableMesh::BooleanOp::Subtract},
+                                                                              {"intersect", EditableMesh::BooleanOp::Intersect}};
+        const auto* op = std::find_if(std::begin(ops), std::end(ops), [&](const auto& o) { return args[1] == o.first; });
+        float v[6] = {0, 0, 0, 0, 0, 0};
+        for (size_t i = 3; i < args.size(); ++i) {
+            if (!ParseFloat(args[i], v[i - 3])) return call.usage;
+        }
+        if (op == std::end(ops)) return call.usage;
+        EditableMesh box = EditableMesh::Box(v[0], v[1], v[2]);
+        IndexSet all;
+        for (uint32_t i = 0; i < box.VertexCount(); ++i) all.insert(i);
+        (void)box.TranslateVertices(all, v[3], v[4], v[5]);
+        const EditableMesh::BooleanStatus status = RunBoolean(box, op->second);
+        if (status != EditableMesh::BooleanStatus::Ok) {
+            return "boolean " + args[1] + " refused: status " + std::to_string(static_cast<int>(status)) + " (" +
+                   EditableMesh::BooleanStatusText(status) + "); " + Stats();
+        }
+        return "boolean " + args[1] + ": " + Stats();
+    };
+    auto stats = [this](const Call& call) -> std::string { return call.args.size() == 1 ? Stats() : call.usage; };
+    auto place = [this](const Call& call) -> std::string {
+        if (call.args.size() != 1) return call.usage;
+        const std::optional<geometry::PlacedEditMesh> placed = geometry::PlaceEditableMesh(*m_mesh);
+        if (!placed) return "not placed";
+        return "placed entity " + std::to_string(placed->entityIndex) + " with mesh " + std::to_string(placed->meshId);
+    };
+    auto save = [this, refused](const Call& call) -> std::string {
+        std::string path = call.Rest();
+        if (const std::string refusal = refused(path); !refusal.empty()) return refusal;
+        const bool saved = path.empty() ? Save() : SaveToFile(path);
+        return saved ? "saved " + Path() : std::string("not saved");
+    };
+    auto close = [this](const Call& call) -> std::string {
+        if (call.args.size() != 1) return call.usage;
+        Close();
+        return "closed";
+    };
+    AssetEditorVerbTable table{"editor.meshmodel",
+                               "Edit the editable mesh as the Mesh Modeling editor does: editor.meshmodel "
+                               "open|primitive|mode|select|extrude|subdivide|smooth|flip|boolean|stats|place|save|close.",
+                               "the Mesh Modeling editor is not open",
+                               {{"open", "[path]", open, true},
+                                {"primitive", "cube|sphere|plane|cylinder", primitive},
+                                {"mode", "vertex|face", mode},
+                                {"select", "all|clear|vert <i...>|face <i...>", select},
+                                {"extrude", "[distance]", extrude},
+                                {"subdivide", "", subdivide},
+                                {"smooth", "[weight iterations]", smooth},
+                                {"flip", "", flip},
+                                {"boolean", "union|subtract|intersect box <sx sy sz> [<dx dy dz>]", boolean},
+                                {"stats", "", stats},
+                                {"place", "", place},
+                                {"save", "[path]", save},
+                                {"close", "", close}},
+                               {}};
+    // An open editor without a mesh starts one before any of its words.
+    return {AssetEditorVerbCommand(std::move(table), [this] {
+        if (!IsOpen()) return false;
+        if (!m_mesh) NewDocument();
+        return true;
+    })};
 }
 
 }  // namespace zorv::editor

@@ -1,7 +1,10 @@
 #include "editor/panels/ai/BehaviorTreeEditor.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
+#include <functional>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 #include <cstring>
@@ -9,6 +12,7 @@
 #include "core/Log.h"
 #include "editor/panels/ai/BTNodePropertiesPanel.h"
 #include "editor/panels/ConsoleText.h"
+#include "editor/shell/ConsoleWords.h"
 #include "editor/shell/EditorContext.h"
 #include "editor/shell/EditorHeaderStrip.h"
 #include "platform/FileSystem.h"
@@ -29,12 +33,6 @@ std::string NodeLabel(const BTGraph& graph, uint32_t id) {
 }
 
 // A decimal id or coordinate word; false for anything else.
-bool ParseUnsigned(const std::string& word, uint32_t& out) {
-    if (word.empty() || word.size() > 9 || word.find_first_not_of("0123456789") != std::string::npos) return false;
-    out = static_cast<uint32_t>(std::stoul(word));
-    return true;
-}
-
 bool ParseFloat(const std::string& word, float& out) {
     char* end = nullptr;
     const float value = std::strtof(word.c_str(), &end);
@@ -258,96 +256,103 @@ void BehaviorTreeEditor::Draw(ui::Gui& gui) {
 }
 
 EditorConsoleCommand BehaviorTreeEditor::ConsoleCommand() {
-    return {"editor.bt",
-            "The behaviour-tree editor: editor.bt new | open <file.zorvbt> | nodes | select <id> | props | set <field> = <value> "
-            "| add <kind#> <x> <y> | link <parent> <child> | delete | validate | build | save | saveas <file> | close.",
-            [this](EditorContext& context, const std::vector<std::string>& args) -> std::string {
-                const std::string usage =
-                    "usage: editor.bt new | open <file> | nodes | select <id> | props | set <field> = <value> | add <kind#> "
-                    "<x> <y> | link <parent> <child> | delete | validate | build | save | saveas <file> | close";
-                if (args.empty()) return usage;
-                const std::string& verb = args[0];
-                if (verb == "new") {
-                    m_unreadPath.clear();
-                    (void)Open(context, {}, false);
-                    return "new tree; " + std::to_string(m_graph ? m_graph->nodes.size() : 0) + " nodes";
-                }
-                if (verb == "open") {
-                    if (args.size() < 2) return "usage: editor.bt open <file.zorvbt>";
-                    const std::string path = JoinConsoleWords({args.begin() + 1, args.end()});
-                    const bool loaded = Open(context, path, false) && m_unreadPath.empty();
-                    const std::string what = loaded || NotOpenedReason().empty() ? path : NotOpenedReason();
-                    return (loaded ? "opened " : "not opened: ") + what + "; " + std::to_string(m_graph->nodes.size()) +
-                           " nodes";
-                }
-                if (!IsOpen() || !m_graph) return "no behavior tree open";
-                if (verb == "nodes") {
-                    std::string list = std::to_string(m_graph->nodes.size()) + " nodes, " +
-                                       std::to_string(m_graph->links.size()) + " links:";
-                    size_t shown = 0;
-                    for (const NodeGraph::Node& node : m_graph->nodes) {
-                        if (++shown > 32) {
-                            list += " ...";
-                            break;
-                        }
-                        list += " " + NodeLabel(*m_graph, node.id);
-                        if (const uint32_t parent = m_graph->ParentOf(node.id)) list += " (under " + std::to_string(parent) + ")";
-                        list += ";";
-                    }
-                    return list;
-                }
-                if (verb == "select") {
-                    uint32_t id = 0;
-                    if (args.size() != 2 || !ParseUnsigned(args[1], id)) return "usage: editor.bt select <id>";
-                    return Select(id) ? "selected " + NodeLabel(*m_graph, id) : "no node " + args[1];
-                }
-                if (verb == "props") return BTNodePropertiesPanel::Describe(*this);
-                if (verb == "set") {
-                    const auto eq = std::find(args.begin() + 1, args.end(), "=");
-                    if (eq == args.end() || eq == args.begin() + 1) return "usage: editor.bt set <field> = <value>";
-                    const std::string field = JoinConsoleWords({args.begin() + 1, eq});
-                    const std::string value = JoinConsoleWords({eq + 1, args.end()});
-                    return BTNodePropertiesPanel::SetField(*this, field, value);
-                }
-                if (verb == "add") {
-                    uint32_t kind = 0;
-                    std::array<float, 2> at{0.0f, 0.0f};
-                    if (args.size() != 4 || !ParseUnsigned(args[1], kind) || kind > 255 || !ParseFloat(args[2], at[0]) ||
-                        !ParseFloat(args[3], at[1]))
-                        return "usage: editor.bt add <kind#> <x> <y>";
-                    const uint32_t id = AddNode(static_cast<uint8_t>(kind), at);
-                    if (id == 0) return "not added: the tree is full";
-                    Select(id);
-                    return "added " + NodeLabel(*m_graph, id);
-                }
-                if (verb == "link") {
-                    uint32_t parent = 0, child = 0;
-                    if (args.size() != 3 || !ParseUnsigned(args[1], parent) || !ParseUnsigned(args[2], child))
-                        return "usage: editor.bt link <parent> <child>";
-                    return LinkNodes(parent, child) ? "linked " + args[1] + " -> " + args[2] : "not linked";
-                }
-                if (verb == "delete") {
-                    const uint32_t id = m_canvas.selectedNode;
-                    return DeleteSelected() ? "deleted " + std::to_string(id) : "nothing selected";
-                }
-                if (verb == "save") return Save() ? "saved " + Path() : "not saved";
-                if (verb == "saveas") {
-                    if (args.size() < 2) return "usage: editor.bt saveas <file.zorvbt>";
-                    const std::string path = JoinConsoleWords({args.begin() + 1, args.end()});
-                    // Never over a file that did not load.
-                    if (path == m_unreadPath || !SaveToFile(path)) return "not saved";
-                    m_unreadPath.clear();
-                    return "saved " + Path();
-                }
-                if (verb == "validate") return Validate() ? "valid" : "not valid";
-                if (verb == "build") return BuildRuntime() ? "built" : "not built";
-                if (verb == "close") {
-                    Close();
-                    context.SetUiMode(static_cast<uint8_t>(EditorUiMode::Level));
-                    return "closed";
-                }
-                return usage;
-            }, {}, {"open", "saveas"}};
+    using Call = AssetEditorVerbCall;
+    auto fresh = [this](const Call& call) {
+        m_unreadPath.clear();
+        (void)Open(call.context, {}, false);
+        return "new tree; " + std::to_string(m_graph ? m_graph->nodes.size() : 0) + " nodes";
+    };
+    auto open = [this](const Call& call) -> std::string {
+        if (call.args.size() < 2) return "usage: editor.bt open <file.zorvbt>";
+        const std::string path = call.Rest();
+        const bool loaded = Open(call.context, path, false) && m_unreadPath.empty();
+        const std::string what = loaded || NotOpenedReason().empty() ? path : NotOpenedReason();
+        return (loaded ? "opened " : "not opened: ") + what + "; " + std::to_string(m_graph->nodes.size()) + " nodes";
+    };
+    auto nodes = [this](const Call&) {
+        std::string list = std::to_string(m_graph->nodes.size()) + " nodes, " + std::to_string(m_graph->links.size()) + " links:";
+        size_t shown = 0;
+        for (const NodeGraph::Node& node : m_graph->nodes) {
+            if (++shown > 32) {
+                list += " ...";
+                break;
+            }
+            list += " " + NodeLabel(*m_graph, node.id);
+            if (const uint32_t parent = m_graph->ParentOf(node.id)) list += " (under " + std::to_string(parent) + ")";
+            list += ";";
+        }
+        return list;
+    };
+    auto select = [this](const Call& call) -> std::string {
+        uint32_t id = 0;
+        if (call.args.size() != 2 || !ParseConsoleId(call.args[1], id, 9)) return "usage: editor.bt select <id>";
+        return Select(id) ? "selected " + NodeLabel(*m_graph, id) : "no node " + call.args[1];
+    };
+    auto set = [this](const Call& call) -> std::string {
+        const std::vector<std::string>& args = call.args;
+        const auto eq = std::find(args.begin() + 1, args.end(), "=");
+        if (eq == args.end() || eq == args.begin() + 1) return "usage: editor.bt set <field> = <value>";
+        const std::string field = JoinConsoleWords({args.begin() + 1, eq});
+        const std::string value = JoinConsoleWords({eq + 1, args.end()});
+        return BTNodePropertiesPanel::SetField(*this, field, value);
+    };
+    auto add = [this](const Call& call) -> std::string {
+        const std::vector<std::string>& args = call.args;
+        uint32_t kind = 0;
+        std::array<float, 2> at{0.0f, 0.0f};
+        if (args.size() != 4 || !ParseConsoleId(args[1], kind, 9) || kind > 255 || !ParseFloat(args[2], at[0]) || !ParseFloat(args[3], at[1]))
+            return "usage: editor.bt add <kind#> <x> <y>";
+        const uint32_t id = AddNode(static_cast<uint8_t>(kind), at);
+        if (id == 0) return "not added: the tree is full";
+        Select(id);
+        return "added " + NodeLabel(*m_graph, id);
+    };
+    auto link = [this](const Call& call) -> std::string {
+        const std::vector<std::string>& args = call.args;
+        uint32_t parent = 0, child = 0;
+        if (args.size() != 3 || !ParseConsoleId(args[1], parent, 9) || !ParseConsoleId(args[2], child, 9))
+            return "usage: editor.bt link <parent> <child>";
+        return LinkNodes(parent, child) ? "linked " + args[1] + " -> " + args[2] : "not linked";
+    };
+    auto remove = [this](const Call&) {
+        const uint32_t id = m_canvas.selectedNode;
+        return DeleteSelected() ? "deleted " + std::to_string(id) : std::string("nothing selected");
+    };
+    auto saveAs = [this](const Call& call) -> std::string {
+        if (call.args.size() < 2) return "usage: editor.bt saveas <file.zorvbt>";
+        const std::string path = call.Rest();
+        // Never over a file that did not load.
+        if (path == m_unreadPath || !SaveToFile(path)) return "not saved";
+        m_unreadPath.clear();
+        return "saved " + Path();
+    };
+    auto close = [this](const Call& call) {
+        Close();
+        call.context.SetUiMode(static_cast<uint8_t>(EditorUiMode::Level));
+        return std::string("closed");
+    };
+    auto reply = [](std::function<std::string()> text) { return [text = std::move(text)](const Call&) { return text(); }; };
+    AssetEditorVerbTable table{"editor.bt",
+                               "The behaviour-tree editor: editor.bt new | open <file.zorvbt> | nodes | select <id> | props | "
+                               "set <field> = <value> | add <kind#> <x> <y> | link <parent> <child> | delete | validate | build | "
+                               "save | saveas <file> | close.",
+                               "no behavior tree open",
+                               {{"new", "", fresh, true},
+                                {"open", "<file>", open, true},
+                                {"nodes", "", nodes},
+                                {"select", "<id>", select},
+                                {"props", "", reply([this] { return BTNodePropertiesPanel::Describe(*this); })},
+                                {"set", "<field> = <value>", set},
+                                {"add", "<kind#> <x> <y>", add},
+                                {"link", "<parent> <child>", link},
+                                {"delete", "", remove},
+                                {"validate", "", reply([this] { return std::string(Validate() ? "valid" : "not valid"); })},
+                                {"build", "", reply([this] { return std::string(BuildRuntime() ? "built" : "not built"); })},
+                                {"save", "", reply([this] { return Save() ? "saved " + Path() : std::string("not saved"); })},
+                                {"saveas", "<file>", saveAs},
+                                {"close", "", close}},
+                               {"open", "saveas"}};
+    return AssetEditorVerbCommand(std::move(table), [this] { return IsOpen() && m_graph; });
 }
 
 }  // namespace zorv::editor

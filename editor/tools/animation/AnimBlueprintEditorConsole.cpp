@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "core/Log.h"
 #include "editor/shell/ConsolePath.h"
@@ -13,18 +14,6 @@
 namespace zorv::editor {
 
 namespace {
-
-constexpr const char* kUsage =
-    "usage: editor.animbp open [path] | load <path> | save [path] | close | show | tree | state add|select <name>|rename "
-    "<name>|entry | link <from> <to> | transition edit|remove <i> | crossfade <s> | rule add | rule <i> "
-    "param <name>|op|value <v>|remove | node add <kind>|select <id>|clip <path>|speed <v>|loop on|off|param <name>|"
-    "child add | node child <i> id <n>|t <v>|remove | param add | param <i> name <text>|type|default <v>|remove";
-
-bool ParseIndex(const std::string& word, size_t& out) {
-    if (word.empty() || word.size() > 9 || word.find_first_not_of("0123456789") != std::string::npos) return false;
-    out = static_cast<size_t>(std::strtoul(word.c_str(), nullptr, 10));
-    return true;
-}
 
 // Typed numbers past the integer range are held at its ends.
 int32_t ToInt(float v) { return static_cast<int32_t>(std::clamp(v, -2147483520.0f, 2147483520.0f)); }
@@ -45,17 +34,7 @@ std::string Describe(const anim::AnimBlueprint& bp) {
 }  // namespace
 
 std::vector<EditorConsoleCommand> AnimBlueprintEditorScreen::ConsoleCommands() {
-    return {{"editor.animbp",
-             "Edit the animation blueprint as Posekit does: editor.animbp open|load|save|close|show|tree|state|link|"
-             "transition|crossfade|rule|node|param.",
-             [this](EditorContext& context, const std::vector<std::string>& args) { return RunCommand(context, args); },
-             {}}};
-}
-
-std::string AnimBlueprintEditorScreen::RunCommand(EditorContext& context, const std::vector<std::string>& args) {
-    if (args.empty()) return kUsage;
-    const std::string& verb = args[0];
-    std::string rest = JoinConsoleWords(args, 1);
+    using Call = AssetEditorVerbCall;
     // Paths typed at the console are the project's and stay inside its folder.
     const auto refused = [](std::string& path) -> std::string {
         const std::string typed = path;
@@ -65,32 +44,34 @@ std::string AnimBlueprintEditorScreen::RunCommand(EditorContext& context, const 
         core::Log<"Editor">(core::LogLevel::Warning, "Animation Blueprint: path '{}' refused: {}", typed, why);
         return "editor.animbp: refused '" + typed + "': " + why;
     };
-    if (verb == "open") {
+    auto open = [this, refused](const Call& call) -> std::string {
+        std::string rest = call.Rest();
         if (!rest.empty()) {
             if (std::string why = refused(rest); !why.empty()) return why;
         }
-        (void)Open(context, rest, false);
+        (void)Open(call.context, rest, false);
         if (!NotOpenedReason().empty()) return "not opened: " + NotOpenedReason();
         return "opened " + (Path().empty() ? std::string("(unsaved)") : Path()) + " (" + Describe(*m_document) + ")";
-    }
-    if (!IsOpen() || !m_document) return "editor.animbp: the animation blueprint editor is not open";
-    anim::AnimBlueprint& bp = *m_document;
-    if (verb == "load" && !rest.empty()) {
+    };
+    auto load = [this, refused](const Call& call) -> std::string {
+        std::string rest = call.Rest();
+        if (rest.empty()) return call.usage;
         if (std::string why = refused(rest); !why.empty()) return why;
         return LoadFromFile(rest) ? "loaded " + Path() : "editor.animbp: not loaded; the document stays " +
                                                              (Path().empty() ? std::string("(unsaved)") : Path());
-    }
-    if (verb == "save") {
+    };
+    auto save = [this, refused](const Call& call) -> std::string {
+        std::string rest = call.Rest();
         if (!rest.empty()) {
             if (std::string why = refused(rest); !why.empty()) return why;
         }
         if (SaveToFile(rest)) return "saved " + Path();
         const std::string why = SaveRefusal();
         return why.empty() ? std::string("editor.animbp: not saved") : "editor.animbp: not saved; " + why;
-    }
-    if (verb == "close") return RequestCloseReply();
-    if (verb == "show") return Describe(bp) + (IsDirty() ? " *" : "");
-    if (verb == "tree") {
+    };
+    auto show = [this](const Call&) { return Describe(*m_document) + (IsDirty() ? " *" : ""); };
+    auto tree = [this](const Call&) -> std::string {
+        anim::AnimBlueprint& bp = *m_document;
         const anim::AnimBlueprintState* s = bp.FindState(m_selectedState);
         if (!s) return "editor.animbp: no state selected";
         const AnimBlendListing listing = ListBlendTree(s->rootBT);
@@ -105,8 +86,11 @@ std::string AnimBlueprintEditorScreen::RunCommand(EditorContext& context, const 
                    " again";
         if (listing.truncated) out += "; listing stopped";
         return out;
-    }
-    if (verb == "state" && args.size() >= 2) {
+    };
+    auto state = [this](const Call& call) -> std::string {
+        const std::vector<std::string>& args = call.args;
+        if (args.size() < 2) return call.usage;
+        anim::AnimBlueprint& bp = *m_document;
         if (args[1] == "add") return "added " + AddState();
         const std::string name = JoinConsoleWords(args, 2);
         if (args[1] == "select") {
@@ -123,20 +107,28 @@ std::string AnimBlueprintEditorScreen::RunCommand(EditorContext& context, const 
             SetSelectedAsEntry();
             return "entry " + bp.entryState;
         }
-        return kUsage;
-    }
-    if (verb == "link" && args.size() == 3) {
+        return call.usage;
+    };
+    auto link = [this](const Call& call) -> std::string {
+        const std::vector<std::string>& args = call.args;
+        if (args.size() != 3) return call.usage;
         return LinkStates(args[1], args[2]) ? "linked " + args[1] + " -> " + args[2]
                                             : "editor.animbp: no link from " + args[1] + " to " + args[2];
-    }
-    size_t index = 0;
-    if (verb == "transition" && args.size() == 3 && ParseIndex(args[2], index)) {
+    };
+    auto transition = [this](const Call& call) -> std::string {
+        const std::vector<std::string>& args = call.args;
+        uint32_t index = 0;
+        if (args.size() != 3 || !ParseConsoleId(args[2], index, 9)) return call.usage;
         if (args[1] == "edit")
             return OpenRules(index) ? "editing " + m_rulesState + " transition " + args[2] : "editor.animbp: no transition " + args[2];
         if (args[1] == "remove") return RemoveTransition(index) ? "removed" : "editor.animbp: no transition " + args[2];
-        return kUsage;
-    }
-    if (verb == "crossfade" || verb == "rule") {
+        return call.usage;
+    };
+    // crossfade and rule edit the transition the rules popup shows.
+    auto rule = [this](const Call& call) -> std::string {
+        const std::vector<std::string>& args = call.args;
+        const std::string& verb = args[0];
+        uint32_t index = 0;
         anim::AnimBlueprintTransition* t = m_rulesPopupOpen ? RulesTarget() : nullptr;
         if (!t) return "editor.animbp: no transition is being edited (transition edit <i>)";
         float v = 0.0f;
@@ -150,7 +142,7 @@ std::string AnimBlueprintEditorScreen::RunCommand(EditorContext& context, const 
             MarkDirty();
             return "rule " + std::to_string(t->rules.size() - 1) + " added";
         }
-        if (verb != "rule" || args.size() < 3 || !ParseIndex(args[1], index)) return kUsage;
+        if (verb != "rule" || args.size() < 3 || !ParseConsoleId(args[1], index, 9)) return call.usage;
         if (index >= t->rules.size()) return "editor.animbp: no rule " + args[1];
         anim::AnimTransitionRule& r = t->rules[index];
         if (args[2] == "param" && args.size() >= 4) {
@@ -166,14 +158,18 @@ std::string AnimBlueprintEditorScreen::RunCommand(EditorContext& context, const 
             MarkDirty();
             return "rule removed";
         } else {
-            return kUsage;
+            return call.usage;
         }
         MarkDirty();
         static const char* kOps[6] = {">", "<", "==", "!=", "is true", "is false"};
         return "rule " + args[1] + ": " + r.param + " " + (r.op < 6 ? kOps[r.op] : "?") + " " +
                (r.op <= 1 ? std::to_string(r.fv) : r.op <= 3 ? std::to_string(r.iv) : std::string("(no value)"));
-    }
-    if (verb == "node" && args.size() >= 2) {
+    };
+    auto node = [this](const Call& call) -> std::string {
+        const std::vector<std::string>& args = call.args;
+        if (args.size() < 2) return call.usage;
+        anim::AnimBlueprint& bp = *m_document;
+        uint32_t index = 0;
         if (args[1] == "add" && args.size() == 3) {
             for (uint8_t k = 0; k < 5; ++k) {
                 if (args[2] != kKindNames[k]) continue;
@@ -182,7 +178,7 @@ std::string AnimBlueprintEditorScreen::RunCommand(EditorContext& context, const 
             }
             return "editor.animbp: no blend node kind " + args[2];
         }
-        if (args[1] == "select" && args.size() == 3 && ParseIndex(args[2], index)) {
+        if (args[1] == "select" && args.size() == 3 && ParseConsoleId(args[2], index, 9)) {
             m_selectedBlendNode = static_cast<uint32_t>(index);
             return "selected node " + args[2];
         }
@@ -202,31 +198,35 @@ std::string AnimBlueprintEditorScreen::RunCommand(EditorContext& context, const 
             n->blendParam = text.substr(0, kNameCapacity - 1);
         } else if (args[1] == "child" && n->type >= 1 && n->type <= 4 && args.size() == 3 && args[2] == "add") {
             n->children.push_back({0, 0.0f});
-        } else if (args[1] == "child" && n->type >= 1 && n->type <= 4 && args.size() >= 4 && ParseIndex(args[2], index) &&
+        } else if (args[1] == "child" && n->type >= 1 && n->type <= 4 && args.size() >= 4 && ParseConsoleId(args[2], index, 9) &&
                    index < n->children.size()) {
-            if (args[3] == "id" && args.size() == 5 && ParseIndex(args[4], index)) {
-                size_t child = 0;
-                (void)ParseIndex(args[2], child);
+            if (args[3] == "id" && args.size() == 5 && ParseConsoleId(args[4], index, 9)) {
+                uint32_t child = 0;
+                (void)ParseConsoleId(args[2], child, 9);
                 n->children[child].id = static_cast<uint32_t>(index);
             } else if (args[3] == "t" && args.size() == 5 && ParseConsoleFloat(args[4], v)) {
                 n->children[index].t = v;
             } else if (args[3] == "remove" && args.size() == 4) {
                 n->children.erase(n->children.begin() + static_cast<std::ptrdiff_t>(index));
             } else {
-                return kUsage;
+                return call.usage;
             }
         } else {
-            return kUsage;
+            return call.usage;
         }
         MarkDirty();
         return "node " + std::to_string(n->id) + " set";
-    }
-    if (verb == "param" && args.size() >= 2) {
+    };
+    auto param = [this](const Call& call) -> std::string {
+        const std::vector<std::string>& args = call.args;
+        if (args.size() < 2) return call.usage;
+        anim::AnimBlueprint& bp = *m_document;
+        uint32_t index = 0;
         if (args[1] == "add" && args.size() == 2) {
             AddParam();
             return "param " + std::to_string(bp.params.size() - 1) + " added";
         }
-        if (!ParseIndex(args[1], index) || args.size() < 3) return kUsage;
+        if (!ParseConsoleId(args[1], index, 9) || args.size() < 3) return call.usage;
         if (index >= bp.params.size()) return "editor.animbp: no param " + args[1];
         anim::AnimBlueprintParam& p = bp.params[index];
         float v = 0.0f;
@@ -243,13 +243,34 @@ std::string AnimBlueprintEditorScreen::RunCommand(EditorContext& context, const 
             (void)RemoveParam(index);
             return "param removed";
         } else {
-            return kUsage;
+            return call.usage;
         }
         MarkDirty();
         static const char* kTypes[3] = {"Float", "Bool", "Int"};
         return "param " + args[1] + ": " + p.name + " " + (p.type < 3 ? kTypes[p.type] : "Float");
-    }
-    return kUsage;
+    };
+    AssetEditorVerbTable table{"editor.animbp",
+                               "Edit the animation blueprint as Posekit does: editor.animbp open|load|save|close|show|tree|state|link|"
+                               "transition|crossfade|rule|node|param.",
+                               "editor.animbp: the animation blueprint editor is not open",
+                               {{"open", "[path]", open, true},
+                                {"load", "<path>", load},
+                                {"save", "[path]", save},
+                                CloseVerb(),
+                                {"show", "", show},
+                                {"tree", "", tree},
+                                {"state", "add|select <name>|rename <name>|entry", state},
+                                {"link", "<from> <to>", link},
+                                {"transition", "edit|remove <i>", transition},
+                                {"crossfade", "<s>", rule},
+                                {"rule", "add", rule},
+                                {"rule", "<i> param <name>|op|value <v>|remove", {}},
+                                {"node", "add <kind>|select <id>|clip <path>|speed <v>|loop on|off|param <name>|child add", node},
+                                {"node", "child <i> id <n>|t <v>|remove", {}},
+                                {"param", "add", param},
+                                {"param", "<i> name <text>|type|default <v>|remove", {}}},
+                               {}};
+    return {AssetEditorVerbCommand(std::move(table), [this] { return IsOpen() && m_document; })};
 }
 
 }  // namespace zorv::editor

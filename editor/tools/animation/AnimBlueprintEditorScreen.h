@@ -103,7 +103,6 @@ private:
     anim::AnimBlueprintTransition* RulesTarget();
     // Logged once for each distinct cycle while the listing keeps meeting it.
     void ReportCycle(const AnimBlendListing& listing);
-    std::string RunCommand(EditorContext& context, const std::vector<std::string>& args);
 
     std::unique_ptr<anim::AnimBlueprint> m_document;
     std::string m_selectedState;

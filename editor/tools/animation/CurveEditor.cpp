@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -548,88 +549,92 @@ void CurveEditor::Draw(ui::Gui& gui) {
 }
 
 std::vector<EditorConsoleCommand> CurveEditor::ConsoleCommands() {
-    const char* usage =
-        "usage: editor.curve open [path] | type Float|Vec3|Color | add | name <curve> <name> | "
-        "key <curve> <time> <value> [Linear|Constant|Cubic] [in] [out] | keys <curve> | eval <curve> <time> | save [path] | close";
-    return {{"editor.curve", "Make and save a curve document as the Curve Editor does: editor.curve open|type|add|name|key|keys|eval|save|close.",
-             [this, usage](EditorContext& context, const std::vector<std::string>& args) -> std::string {
-                 if (args.empty()) return usage;
-                 auto number = [](const std::string& text, float& out) { return ParseConsoleFloat(text, out); };
-                 auto curveIndex = [this, &number](const std::string& text, size_t& out) {
-                     float f = 0.0f;
-                     if (!number(text, f) || f < 0.0f || f != std::floor(f) || f >= static_cast<float>(m_curves.size())) return false;
-                     out = static_cast<size_t>(f);
-                     return true;
-                 };
-                 auto rest = [&args](size_t from) { return JoinConsoleWords(args, from); };
-                 if (args[0] == "open") {
-                     (void)Open(context, rest(1), false);
-                     if (!NotOpenedReason().empty()) return "not opened: " + NotOpenedReason();
-                     return "opened " + (Path().empty() ? std::string("(new)") : Path()) + " (" + std::to_string(m_curves.size()) +
-                            " curves)";
-                 }
-                 if (!IsOpen()) return "the curve editor is not open";
-                 size_t c = 0;
-                 float a = 0.0f, b = 0.0f;
-                 if (args[0] == "type" && args.size() == 2) {
-                     for (int t = 0; t < 3; ++t)
-                         if (args[1] == kTypeNames[t]) {
-                             SetType(static_cast<CurveType>(t));
-                             return std::string("type ") + kTypeNames[t];
-                         }
-                     return "no curve type " + args[1];
-                 }
-                 if (args[0] == "add" && args.size() == 1) {
-                     if (!AddCurve()) return "too many curves";
-                     return "added " + std::string(m_curves.back().Name());
-                 }
-                 if (args[0] == "name" && args.size() >= 3) {
-                     if (!curveIndex(args[1], c)) return "no curve " + args[1];
-                     m_curves[c].SetName(rest(2));
-                     MarkDirty();
-                     return "named " + std::string(m_curves[c].Name());
-                 }
-                 if (args[0] == "key" && args.size() >= 4 && args.size() <= 7) {
-                     if (!curveIndex(args[1], c)) return "no curve " + args[1];
-                     CurveKey key;
-                     if (!number(args[2], key.time) || !number(args[3], key.value)) return usage;
-                     if (args.size() >= 5) {
-                         const auto name = std::find(std::begin(kInterpNames), std::end(kInterpNames), args[4]);
-                         if (name == std::end(kInterpNames)) return "no interpolation " + args[4];
-                         key.interp = static_cast<CurveInterp>(name - std::begin(kInterpNames));
-                     }
-                     if ((args.size() >= 6 && !number(args[5], key.in)) || (args.size() == 7 && !number(args[6], key.out))) return usage;
-                     if (!AddKey(c, key)) return "too many keys";
-                     return "key " + std::to_string(m_selectedKey) + " of " + std::to_string(m_curves[c].keys.size());
-                 }
-                 if (args[0] == "keys" && args.size() == 2) {
-                     if (!curveIndex(args[1], c)) return "no curve " + args[1];
-                     // What the graph and the key panel show, for a console user or a script to check.
-                     std::string text = std::to_string(m_curves[c].keys.size()) + " keys";
-                     constexpr size_t kListed = 32;
-                     for (size_t k = 0; k < m_curves[c].keys.size() && k < kListed; ++k) {
-                         const CurveKey& key = m_curves[c].keys[k];
-                         char item[160];
-                         std::snprintf(item, sizeof(item), "%s(%.3f, %.3f, in %.3f, out %.3f, %s)", k ? " " : ": ",
-                                       static_cast<double>(key.time), static_cast<double>(key.value), static_cast<double>(key.in),
-                                       static_cast<double>(key.out), kInterpNames[static_cast<size_t>(key.interp) % 3]);
-                         text += item;
-                     }
-                     if (m_curves[c].keys.size() > kListed) text += " ...";
-                     if (static_cast<size_t>(m_selectedCurve) == c && m_selectedKey >= 0) text += "; selected " + std::to_string(m_selectedKey);
-                     return text;
-                 }
-                 if (args[0] == "eval" && args.size() == 3) {
-                     if (!curveIndex(args[1], c) || !number(args[2], a)) return usage;
-                     b = m_curves[c].Evaluate(a);
-                     char text[64];
-                     std::snprintf(text, sizeof(text), "%g", static_cast<double>(b));
-                     return text;
-                 }
-                 if (args[0] == "save") return SaveToFile(rest(1)) ? "saved " + Path() : std::string("not saved");
-                 if (args[0] == "close" && args.size() == 1) return RequestCloseReply();
-                 return usage;
-             }, {}, {"open", "save"}}};
+    auto number = [](const std::string& text, float& out) { return ParseConsoleFloat(text, out); };
+    auto curveIndex = [this, number](const std::string& text, size_t& out) {
+        float f = 0.0f;
+        if (!number(text, f) || f < 0.0f || f != std::floor(f) || f >= static_cast<float>(m_curves.size())) return false;
+        out = static_cast<size_t>(f);
+        return true;
+    };
+    auto type = [this](const AssetEditorVerbCall& call) -> std::string {
+        if (call.args.size() != 2) return call.usage;
+        for (int t = 0; t < 3; ++t)
+            if (call.args[1] == kTypeNames[t]) {
+                SetType(static_cast<CurveType>(t));
+                return std::string("type ") + kTypeNames[t];
+            }
+        return "no curve type " + call.args[1];
+    };
+    auto add = [this](const AssetEditorVerbCall& call) -> std::string {
+        if (call.args.size() != 1) return call.usage;
+        if (!AddCurve()) return "too many curves";
+        return "added " + std::string(m_curves.back().Name());
+    };
+    auto name = [this, curveIndex](const AssetEditorVerbCall& call) -> std::string {
+        size_t c = 0;
+        if (call.args.size() < 3) return call.usage;
+        if (!curveIndex(call.args[1], c)) return "no curve " + call.args[1];
+        m_curves[c].SetName(call.Rest(2));
+        MarkDirty();
+        return "named " + std::string(m_curves[c].Name());
+    };
+    auto key = [this, curveIndex, number](const AssetEditorVerbCall& call) -> std::string {
+        const std::vector<std::string>& args = call.args;
+        size_t c = 0;
+        if (args.size() < 4 || args.size() > 7) return call.usage;
+        if (!curveIndex(args[1], c)) return "no curve " + args[1];
+        CurveKey key;
+        if (!number(args[2], key.time) || !number(args[3], key.value)) return call.usage;
+        if (args.size() >= 5) {
+            const auto name = std::find(std::begin(kInterpNames), std::end(kInterpNames), args[4]);
+            if (name == std::end(kInterpNames)) return "no interpolation " + args[4];
+            key.interp = static_cast<CurveInterp>(name - std::begin(kInterpNames));
+        }
+        if ((args.size() >= 6 && !number(args[5], key.in)) || (args.size() == 7 && !number(args[6], key.out))) return call.usage;
+        if (!AddKey(c, key)) return "too many keys";
+        return "key " + std::to_string(m_selectedKey) + " of " + std::to_string(m_curves[c].keys.size());
+    };
+    auto keys = [this, curveIndex](const AssetEditorVerbCall& call) -> std::string {
+        size_t c = 0;
+        if (call.args.size() != 2) return call.usage;
+        if (!curveIndex(call.args[1], c)) return "no curve " + call.args[1];
+        // What the graph and the key panel show, for a console user or a script to check.
+        std::string text = std::to_string(m_curves[c].keys.size()) + " keys";
+        constexpr size_t kListed = 32;
+        for (size_t k = 0; k < m_curves[c].keys.size() && k < kListed; ++k) {
+            const CurveKey& key = m_curves[c].keys[k];
+            char item[160];
+            std::snprintf(item, sizeof(item), "%s(%.3f, %.3f, in %.3f, out %.3f, %s)", k ? " " : ": ", static_cast<double>(key.time),
+                          static_cast<double>(key.value), static_cast<double>(key.in), static_cast<double>(key.out),
+                          kInterpNames[static_cast<size_t>(key.interp) % 3]);
+            text += item;
+        }
+        if (m_curves[c].keys.size() > kListed) text += " ...";
+        if (static_cast<size_t>(m_selectedCurve) == c && m_selectedKey >= 0) text += "; selected " + std::to_string(m_selectedKey);
+        return text;
+    };
+    auto eval = [this, curveIndex, number](const AssetEditorVerbCall& call) -> std::string {
+        size_t c = 0;
+        float a = 0.0f;
+        if (call.args.size() != 3 || !curveIndex(call.args[1], c) || !number(call.args[2], a)) return call.usage;
+        char text[64];
+        std::snprintf(text, sizeof(text), "%g", static_cast<double>(m_curves[c].Evaluate(a)));
+        return text;
+    };
+    AssetEditorVerb close = CloseVerb();
+    close.run = [this](const AssetEditorVerbCall& call) { return call.args.size() == 1 ? RequestCloseReply() : call.usage; };
+    return {VerbCommand({"editor.curve",
+                         "Make and save a curve document as the Curve Editor does: editor.curve open|type|add|name|key|keys|eval|save|close.",
+                         "the curve editor is not open",
+                         {OpenVerb("(new)", [this] { return " (" + std::to_string(m_curves.size()) + " curves)"; }),
+                          {"type", "Float|Vec3|Color", type},
+                          {"add", "", add},
+                          {"name", "<curve> <name>", name},
+                          {"key", "<curve> <time> <value> [Linear|Constant|Cubic] [in] [out]", key},
+                          {"keys", "<curve>", keys},
+                          {"eval", "<curve> <time>", eval},
+                          SaveVerb(),
+                          std::move(close)}})};
 }
 
 }  // namespace zorv::editor

@@ -1,7 +1,6 @@
 #include "editor/tools/audio/AudioGraphCanvas.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 
 #include "editor/shell/AssetEditorScreen.h"
@@ -53,15 +52,6 @@ void DrawAudioNodeBox(ui::Gui& gui, ui::Vec2 at, const std::array<float, 3>& col
                                  {colour[0] * lift, colour[1] * lift, colour[2] * lift, 1.0f}, 6.0f);
     gui.drawList.DrawText(title, {at.x + 8.0f, at.y + 6.0f}, 14.0f, {1.0f, 1.0f, 1.0f, 1.0f});
     gui.drawList.DrawText(detail, {at.x + 8.0f, at.y + 28.0f}, 12.0f, {0.85f, 0.85f, 0.95f, 1.0f});
-}
-
-bool ParseAudioNodeId(const std::string& text, uint32_t& id) {
-    uint32_t value = 0;
-    const char* end = text.data() + text.size();
-    const auto [at, error] = std::from_chars(text.data(), end, value);
-    if (error != std::errc() || at != end || text.empty()) return false;
-    id = value;
-    return true;
 }
 
 }  // namespace zorv::editor

@@ -83,7 +83,4 @@ int DrawAudioPaletteEntries(ui::Gui& gui, std::string_view search, uint8_t kindC
     return -1;
 }
 
-// "%u" of a console word naming a node id; false for anything else.
-bool ParseAudioNodeId(const std::string& text, uint32_t& id);
-
 }  // namespace zorv::editor

@@ -171,11 +171,11 @@ std::optional<std::string> AudioGraphEditorScreen<Model>::RunSharedWords(EditorC
     if (!IsOpen() || !m_model.Document()) return std::string(m_names.notOpen);
     Graph& graph = *m_model.Document();
     uint32_t id = 0;
-    if (args[0] == "select" && args.size() == 2 && ParseAudioNodeId(args[1], id)) {
+    if (args[0] == "select" && args.size() == 2 && ParseConsoleId(args[1], id, kConsoleIdAnyLength)) {
         m_model.SelectNode(graph.FindNode(id) ? id : 0);
         return m_model.SelectedNode() ? "selected " + args[1] : std::string("no node ") + args[1];
     }
-    if (args[0] == "move" && args.size() == 4 && ParseAudioNodeId(args[1], id)) {
+    if (args[0] == "move" && args.size() == 4 && ParseConsoleId(args[1], id, kConsoleIdAnyLength)) {
         Node* moved = graph.FindNode(id);
         float x = 0.0f, y = 0.0f;
         if (!moved || !ParseConsoleFloat(args[2], x) || !ParseConsoleFloat(args[3], y) || !std::isfinite(x) || !std::isfinite(y))

@@ -218,7 +218,7 @@ std::vector<EditorConsoleCommand> SoundCueEditorScreen::ConsoleCommands() {
                 MarkDirty();
                 return "set " + field;
             }
-            if (args[0] == "child" && (args.size() == 2 || args.size() == 3) && ParseAudioNodeId(args[1], id)) {
+            if (args[0] == "child" && (args.size() == 2 || args.size() == 3) && ParseConsoleId(args[1], id, kConsoleIdAnyLength)) {
                 float weight = 1.0f;
                 if (args.size() == 3 && (!ParseConsoleFloat(args[2], weight) || !std::isfinite(weight))) return kSoundCueUsage;
                 node->children.push_back({id, weight});
@@ -227,7 +227,7 @@ std::vector<EditorConsoleCommand> SoundCueEditorScreen::ConsoleCommands() {
                 return "child " + args[1] + " of " + std::to_string(node->id) +
                        (loop ? "; node " + std::to_string(loop) + " now leads back to itself" : std::string());
             }
-            if (args[0] == "unchild" && args.size() == 2 && ParseAudioNodeId(args[1], id)) {
+            if (args[0] == "unchild" && args.size() == 2 && ParseConsoleId(args[1], id, kConsoleIdAnyLength)) {
                 if (id >= node->children.size()) return "no child " + args[1];
                 node->children.erase(node->children.begin() + id);
                 MarkDirty();

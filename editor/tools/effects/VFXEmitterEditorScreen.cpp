@@ -115,54 +115,55 @@ void VFXEmitterEditorScreen::DrawModuleProperties(ui::Gui& gui) {
 }
 
 std::vector<EditorConsoleCommand> VFXEmitterEditorScreen::ConsoleCommands() {
-    const char* usage =
-        "usage: editor.vfxemit open [path] | set <field> <value...> | module add | module select|up|down|delete <n> | "
-        "module type <kind> | module set <field> <value...> | show | save [path] | close";
+    using Call = AssetEditorVerbCall;
     const std::function<std::string()> describe = [this] {
         return " (" + m_document->name + ", " + std::to_string(m_document->modules.size()) + " modules, selected " +
                std::to_string(m_selectedModule) + ")";
     };
-    return {{"editor.vfxemit",
-             "Edit a particle emitter as the VFX Emitter editor does: editor.vfxemit open|set|module|show|save|close.",
-             [this, usage, describe](EditorContext& context, const std::vector<std::string>& args) -> std::string {
-                 if (args.empty()) return usage;
-                 const std::string& verb = args[0];
-                 const std::optional<std::string> fileReply = RunVFXScreenFileWords(
-                     *this, context, args, "editor.vfxemit", "VFX emitter editor", [this] { return m_document != nullptr; }, describe,
-                     [this] { return Serialize().dump(); });
-                 if (fileReply) return *fileReply;
-                 if (verb == "set") {
-                     const std::string refused = SetVFXEmitterField(*m_document, args, 1);
-                     if (!refused.empty()) return "editor.vfxemit: " + refused;
-                     MarkDirty();
-                     return "set " + args[1] + describe();
-                 }
-                 if (verb == "module" && args.size() >= 2) {
-                     const std::string& what = args[1];
-                     if (what == "add") {
-                         AddModule();
-                         return "added" + describe();
-                     }
-                     float n = -1.0f;
-                     const bool numbered = args.size() == 3 && ParseConsoleFloat(args[2], n);
-                     const int32_t index = static_cast<int32_t>(std::clamp(n, -1.0f, 1.0e6f));
-                     if (what == "select" && numbered) {
-                         SelectModule(index);
-                         return "selected" + describe();
-                     }
-                     if ((what == "up" || what == "down") && numbered) {
-                         const bool moved = MoveModule(index, what == "up" ? -1 : 1);
-                         return (moved ? "moved" : "unchanged") + describe();
-                     }
-                     if (what == "delete" && numbered) {
-                         const bool deleted = DeleteModule(index);
-                         return (deleted ? "deleted" : "unchanged") + describe();
-                     }
-                     return RunVFXSelectedModuleWords(m_document->modules, m_selectedModule, args, "editor.vfxemit", usage,
-                                                      [this] { MarkDirty(); });
-                 }
-                 return usage;
-             }, {}, {"open", "save"}}};
+    auto set = [this, describe](const Call& call) -> std::string {
+        const std::string refused = SetVFXEmitterField(*m_document, call.args, 1);
+        if (!refused.empty()) return "editor.vfxemit: " + refused;
+        MarkDirty();
+        return "set " + call.args[1] + describe();
+    };
+    auto module = [this, describe](const Call& call) -> std::string {
+        const std::vector<std::string>& args = call.args;
+        if (args.size() < 2) return call.usage;
+        const std::string& what = args[1];
+        if (what == "add") {
+            AddModule();
+            return "added" + describe();
+        }
+        float n = -1.0f;
+        const bool numbered = args.size() == 3 && ParseConsoleFloat(args[2], n);
+        const int32_t index = static_cast<int32_t>(std::clamp(n, -1.0f, 1.0e6f));
+        if (what == "select" && numbered) {
+            SelectModule(index);
+            return "selected" + describe();
+        }
+        if ((what == "up" || what == "down") && numbered) {
+            const bool moved = MoveModule(index, what == "up" ? -1 : 1);
+            return (moved ? "moved" : "unchanged") + describe();
+        }
+        if (what == "delete" && numbered) {
+            const bool deleted = DeleteModule(index);
+            return (deleted ? "deleted" : "unchanged") + describe();
+        }
+        return RunVFXSelectedModuleWords(m_document->modules, m_selectedModule, args, "editor.vfxemit", call.usage.c_str(), [this] { MarkDirty(); });
+    };
+    AssetEditorVerbTable table{"editor.vfxemit",
+                               "Edit a particle emitter as the VFX Emitter editor does: editor.vfxemit open|set|module|show|save|close.",
+                               "editor.vfxemit: the VFX emitter editor is not open",
+                               {OpenVerb("(unsaved)", describe),
+                                {"set", "<field> <value...>", set},
+                                {"module", "add", module},
+                                {"module", "select|up|down|delete <n>", {}},
+                                {"module", "type <kind>", {}},
+                                {"module", "set <field> <value...>", {}},
+                                {"show", "", [this](const Call&) { return Serialize().dump(); }},
+                                SaveVerb("editor.vfxemit: not saved"),
+                                CloseVerb()}};
+    return {AssetEditorVerbCommand(std::move(table), [this] { return IsOpen() && m_document; })};
 }
 
 }  // namespace zorv::editor

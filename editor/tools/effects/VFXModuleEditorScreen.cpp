@@ -1,6 +1,7 @@
 #include "editor/tools/effects/VFXModuleEditorScreen.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -45,39 +46,27 @@ void VFXModuleEditorScreen::Draw(ui::Gui& gui) {
 }
 
 std::vector<EditorConsoleCommand> VFXModuleEditorScreen::ConsoleCommands() {
-    const char* usage = "usage: editor.vfxmod open [path] | type <kind> | set <field> <value...> | show | save [path] | close";
-    return {{"editor.vfxmod", "Edit a particle module as the VFX Module editor does: editor.vfxmod open|type|set|show|save|close.",
-             [this, usage](EditorContext& context, const std::vector<std::string>& args) -> std::string {
-                 if (args.empty()) return usage;
-                 const std::string& verb = args[0];
-                 if (verb == "open") {
-                     (void)Open(context, JoinConsoleWords(args, 1), false);
-                     if (!NotOpenedReason().empty()) return "not opened: " + NotOpenedReason();
-                     return "opened " + (Path().empty() ? std::string("(unsaved)") : Path()) + " (" +
-                            rhi::VFXModuleTypeName(m_document->type) + ")";
-                 }
-                 if (!IsOpen() || !m_document) return "editor.vfxmod: the VFX module editor is not open";
-                 if (verb == "show") return Serialize().dump();
-                 if (verb == "type") {
-                     float kind = 0.0f;
-                     if (args.size() != 2 || !ParseConsoleFloat(args[1], kind) || kind < 0.0f || kind > 22.0f) return usage;
-                     m_document->type = static_cast<uint8_t>(kind);
-                     MarkDirty();
-                     return std::string("type ") + rhi::VFXModuleTypeName(m_document->type);
-                 }
-                 if (verb == "set") {
-                     const std::string refused = SetVFXModuleField(*m_document, args, 1);
-                     if (!refused.empty()) return "editor.vfxmod: " + refused;
-                     MarkDirty();
-                     return "set " + args[1];
-                 }
-                 if (verb == "save") {
-                     const std::string path = JoinConsoleWords(args, 1);
-                     return SaveToFile(path) ? "saved " + Path() : std::string("editor.vfxmod: not saved");
-                 }
-                 if (verb == "close") return RequestCloseReply();
-                 return usage;
-             }, {}, {"open", "save"}}};
+    auto type = [this](const AssetEditorVerbCall& call) -> std::string {
+        float kind = 0.0f;
+        if (call.args.size() != 2 || !ParseConsoleFloat(call.args[1], kind) || kind < 0.0f || kind > 22.0f) return call.usage;
+        m_document->type = static_cast<uint8_t>(kind);
+        MarkDirty();
+        return std::string("type ") + rhi::VFXModuleTypeName(m_document->type);
+    };
+    auto set = [this](const AssetEditorVerbCall& call) -> std::string {
+        const std::string refused = SetVFXModuleField(*m_document, call.args, 1);
+        if (!refused.empty()) return "editor.vfxmod: " + refused;
+        MarkDirty();
+        return "set " + call.args[1];
+    };
+    AssetEditorVerbTable table{"editor.vfxmod",
+                               "Edit a particle module as the VFX Module editor does: editor.vfxmod open|type|set|show|save|close.",
+                               "editor.vfxmod: the VFX module editor is not open",
+                               {OpenVerb("(unsaved)", [this] { return std::string(" (") + rhi::VFXModuleTypeName(m_document->type) + ")"; }),
+                                {"type", "<kind>", type}, {"set", "<field> <value...>", set},
+                                {"show", "", [this](const AssetEditorVerbCall&) { return Serialize().dump(); }},
+                                SaveVerb("editor.vfxmod: not saved"), CloseVerb()}};
+    return {AssetEditorVerbCommand(std::move(table), [this] { return IsOpen() && m_document; })};
 }
 
 }  // namespace zorv::editor

@@ -590,87 +590,140 @@ std::string SequencerScreen::SetField(const std::string& field, const std::strin
 }
 
 std::vector<EditorConsoleCommand> SequencerScreen::ConsoleCommands() {
-    const char* usage =
-        "usage: editor.sequencer open [path] | new | addtrack <Transform|Property|Audio|Event|CameraCut|Subsequence> | "
-        "deltrack <track> | select <track> [item] | addkey <seconds> | delkey | set <field> <value> | duration <s> | fps <n> | "
-        "play | pause | stop | loop on|off | step <frames> | scrub <seconds> | zoom <px/s> | state | save [path] | close";
-    return {{"editor.sequencer",
-             "Make, preview and save a level sequence as the Sequencer does: editor.sequencer open|addtrack|select|addkey|set|play|save|close.",
-             [this, usage](EditorContext& context, const std::vector<std::string>& args) -> std::string {
-                 if (args.empty()) return usage;
-                 const std::string& verb = args[0];
-                 // Paths typed at the console stay inside the project folder.
-                 const std::string typed = JoinConsoleWords(args, 1);
-                 std::string path = typed;
-                 if ((verb == "open" || verb == "save") && !path.empty()) {
-                     path = ConsoleProjectPath(typed);
-                     if (const std::string why = ConsolePathRefusal(path); !why.empty()) {
-                         core::Log<"Editor">(core::LogLevel::Warning, "Level Sequence: path '{}' refused: {}", typed, why);
-                         return "editor.sequencer: refused '" + typed + "': " + why;
-                     }
-                 }
-                 if (verb == "open" || verb == "new") {
-                     if (verb == "new" && args.size() != 1) return usage;
-                     m_world = context.World();
-                     (void)Open(context, verb == "new" ? std::string() : path, false);
-                     if (!NotOpenedReason().empty()) return "not opened: " + NotOpenedReason();
-                     return "opened " + (Path().empty() ? std::string("(unsaved)") : Path()) + " (" + Describe() + ")";
-                 }
-                 if (!IsOpen() || !m_document) return "the sequencer is not open";
-                 float number = 0.0f;
-                 const bool numeric = args.size() == 2 && ParseConsoleFloat(args[1], number);
-                 if (verb == "state" && args.size() == 1) return Describe();
-                 if (verb == "addtrack" && args.size() == 2) {
-                     for (uint8_t kind = 0; kind < 6; ++kind)
-                         if (args[1] == gameplay::SequenceTrackTypeName(kind)) return "added track " + std::to_string(AddTrack(kind));
-                     return "editor.sequencer: no track kind " + args[1];
-                 }
-                 if (verb == "deltrack" && args.size() == 2) {
-                     int32_t index = -1;
-                     if (!ParseIndex(args[1], index) || !DeleteTrack(index)) return "editor.sequencer: no track " + args[1];
-                     return "deleted track " + args[1] + " (" + Describe() + ")";
-                 }
-                 if (verb == "select" && (args.size() == 2 || args.size() == 3)) {
-                     int32_t track = -1, item = -1;
-                     if (!ParseIndex(args[1], track) || (args.size() == 3 && !ParseIndex(args[2], item)) || !Select(track, item))
-                         return "editor.sequencer: nothing to select at " + JoinConsoleWords(args, 1);
-                     return "selected " + std::to_string(m_selectedTrack) + "/" + std::to_string(m_selectedItem);
-                 }
-                 if (verb == "addkey" && numeric) {
-                     const int32_t item = AddItemAt(m_selectedTrack, number);
-                     if (item < 0) return "editor.sequencer: select a track first";
-                     m_selectedItem = item;
-                     return "added item " + std::to_string(item) + " to track " + std::to_string(m_selectedTrack);
-                 }
-                 if (verb == "delkey" && args.size() == 1) return DeleteSelectedItem() ? "deleted" : "editor.sequencer: nothing selected";
-                 if (verb == "set" && args.size() >= 3) return SetField(args[1], JoinConsoleWords(args, 2));
-                 if (verb == "duration" && numeric) {
-                     SetDuration(number);
-                     return "duration " + std::to_string(m_document->duration);
-                 }
-                 if (verb == "fps" && numeric) {
-                     SetFps(number);
-                     return "fps " + std::to_string(m_document->fps);
-                 }
-                 if (verb == "zoom" && numeric) {
-                     m_pixelsPerSecond = std::clamp(number, 10.0f, 400.0f);
-                     return "zoom " + std::to_string(m_pixelsPerSecond);
-                 }
-                 if (verb == "play" && args.size() == 1) m_preview.playing = true;
-                 else if (verb == "pause" && args.size() == 1) m_preview.playing = false;
-                 else if (verb == "stop" && args.size() == 1) {
-                     m_preview.playing = false;
-                     m_preview.time = 0.0f;
-                     m_preview.ResetPlaybackState();
-                 } else if (verb == "loop" && args.size() == 2 && (args[1] == "on" || args[1] == "off")) m_preview.loop = args[1] == "on";
-                 else if (verb == "step" && numeric && std::fabs(number) <= 1.0e6f) m_preview.StepFrames(static_cast<int>(number));
-                 else if (verb == "scrub" && numeric) m_preview.Seek(number);
-                 else if (verb == "save") return SaveToFile(path) ? "saved " + Path() : std::string("not saved");
-                 else if (verb == "close" && args.size() == 1) return RequestCloseReply();
-                 else return usage;
-                 return Describe();
-             },
-             {}}};
+    using Call = AssetEditorVerbCall;
+    // Paths typed at the console stay inside the project folder; empty when refused, with `reply` saying why.
+    auto projectPath = [](const Call& call, std::string& reply) {
+        const std::string typed = call.Rest();
+        if (typed.empty()) return typed;
+        std::string path = ConsoleProjectPath(typed);
+        if (const std::string why = ConsolePathRefusal(path); !why.empty()) {
+            core::Log<"Editor">(core::LogLevel::Warning, "Level Sequence: path '{}' refused: {}", typed, why);
+            reply = "editor.sequencer: refused '" + typed + "': " + why;
+        }
+        return path;
+    };
+    auto open = [this, projectPath](const Call& call) -> std::string {
+        const bool fresh = call.args[0] == "new";
+        std::string refused;
+        const std::string path = fresh ? std::string() : projectPath(call, refused);
+        if (!refused.empty()) return refused;
+        if (fresh && call.args.size() != 1) return call.usage;
+        m_world = call.context.World();
+        (void)Open(call.context, path, false);
+        if (!NotOpenedReason().empty()) return "not opened: " + NotOpenedReason();
+        return "opened " + (Path().empty() ? std::string("(unsaved)") : Path()) + " (" + Describe() + ")";
+    };
+    // A word with one number after it.
+    auto numeric = [](const Call& call, float& number) { return call.args.size() == 2 && ParseConsoleFloat(call.args[1], number); };
+    auto addTrack = [this](const Call& call) -> std::string {
+        if (call.args.size() != 2) return call.usage;
+        for (uint8_t kind = 0; kind < 6; ++kind)
+            if (call.args[1] == gameplay::SequenceTrackTypeName(kind)) return "added track " + std::to_string(AddTrack(kind));
+        return "editor.sequencer: no track kind " + call.args[1];
+    };
+    auto deleteTrack = [this](const Call& call) -> std::string {
+        if (call.args.size() != 2) return call.usage;
+        int32_t index = -1;
+        if (!ParseIndex(call.args[1], index) || !DeleteTrack(index)) return "editor.sequencer: no track " + call.args[1];
+        return "deleted track " + call.args[1] + " (" + Describe() + ")";
+    };
+    auto select = [this](const Call& call) -> std::string {
+        const std::vector<std::string>& args = call.args;
+        if (args.size() != 2 && args.size() != 3) return call.usage;
+        int32_t track = -1, item = -1;
+        if (!ParseIndex(args[1], track) || (args.size() == 3 && !ParseIndex(args[2], item)) || !Select(track, item))
+            return "editor.sequencer: nothing to select at " + call.Rest();
+        return "selected " + std::to_string(m_selectedTrack) + "/" + std::to_string(m_selectedItem);
+    };
+    auto addKey = [this, numeric](const Call& call) -> std::string {
+        float number = 0.0f;
+        if (!numeric(call, number)) return call.usage;
+        const int32_t item = AddItemAt(m_selectedTrack, number);
+        if (item < 0) return "editor.sequencer: select a track first";
+        m_selectedItem = item;
+        return "added item " + std::to_string(item) + " to track " + std::to_string(m_selectedTrack);
+    };
+    auto deleteKey = [this](const Call& call) -> std::string {
+        if (call.args.size() != 1) return call.usage;
+        return DeleteSelectedItem() ? "deleted" : "editor.sequencer: nothing selected";
+    };
+    auto set = [this](const Call& call) -> std::string {
+        if (call.args.size() < 3) return call.usage;
+        return SetField(call.args[1], call.Rest(2));
+    };
+    auto duration = [this, numeric](const Call& call) -> std::string {
+        float number = 0.0f;
+        if (!numeric(call, number)) return call.usage;
+        SetDuration(number);
+        return "duration " + std::to_string(m_document->duration);
+    };
+    auto fps = [this, numeric](const Call& call) -> std::string {
+        float number = 0.0f;
+        if (!numeric(call, number)) return call.usage;
+        SetFps(number);
+        return "fps " + std::to_string(m_document->fps);
+    };
+    auto zoom = [this, numeric](const Call& call) -> std::string {
+        float number = 0.0f;
+        if (!numeric(call, number)) return call.usage;
+        m_pixelsPerSecond = std::clamp(number, 10.0f, 400.0f);
+        return "zoom " + std::to_string(m_pixelsPerSecond);
+    };
+    // The preview's transport words answer with the state they leave.
+    auto transport = [this, numeric](const Call& call) -> std::string {
+        const std::vector<std::string>& args = call.args;
+        const std::string& verb = args[0];
+        float number = 0.0f;
+        const bool hasNumber = numeric(call, number);
+        if (verb == "play" && args.size() == 1) m_preview.playing = true;
+        else if (verb == "pause" && args.size() == 1) m_preview.playing = false;
+        else if (verb == "stop" && args.size() == 1) {
+            m_preview.playing = false;
+            m_preview.time = 0.0f;
+            m_preview.ResetPlaybackState();
+        } else if (verb == "loop" && args.size() == 2 && (args[1] == "on" || args[1] == "off")) m_preview.loop = args[1] == "on";
+        else if (verb == "step" && hasNumber && std::fabs(number) <= 1.0e6f) m_preview.StepFrames(static_cast<int>(number));
+        else if (verb == "scrub" && hasNumber) m_preview.Seek(number);
+        else return call.usage;
+        return Describe();
+    };
+    auto state = [this](const Call& call) { return call.args.size() == 1 ? Describe() : call.usage; };
+    // A refused path is answered before a closed sequencer.
+    auto save = [this, projectPath](const Call& call) -> std::string {
+        std::string refused;
+        const std::string path = projectPath(call, refused);
+        if (!refused.empty()) return refused;
+        if (!IsOpen() || !m_document) return "the sequencer is not open";
+        return SaveToFile(path) ? "saved " + Path() : std::string("not saved");
+    };
+    AssetEditorVerb close = CloseVerb();
+    close.run = [this](const Call& call) { return call.args.size() == 1 ? RequestCloseReply() : call.usage; };
+    AssetEditorVerbTable table{
+        "editor.sequencer",
+        "Make, preview and save a level sequence as the Sequencer does: editor.sequencer open|addtrack|select|addkey|set|play|save|close.",
+        "the sequencer is not open",
+        {{"open", "[path]", open, true},
+         {"new", "", open, true},
+         {"addtrack", "<Transform|Property|Audio|Event|CameraCut|Subsequence>", addTrack},
+         {"deltrack", "<track>", deleteTrack},
+         {"select", "<track> [item]", select},
+         {"addkey", "<seconds>", addKey},
+         {"delkey", "", deleteKey},
+         {"set", "<field> <value>", set},
+         {"duration", "<s>", duration},
+         {"fps", "<n>", fps},
+         {"play", "", transport},
+         {"pause", "", transport},
+         {"stop", "", transport},
+         {"loop", "on|off", transport},
+         {"step", "<frames>", transport},
+         {"scrub", "<seconds>", transport},
+         {"zoom", "<px/s>", zoom},
+         {"state", "", state},
+         {"save", "[path]", save, true},
+         std::move(close)},
+        {}};
+    return {AssetEditorVerbCommand(std::move(table), [this] { return IsOpen() && m_document; })};
 }
 
 }  // namespace zorv::editor

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -661,82 +662,88 @@ std::string WidgetDesignerScreen::SetField(WidgetDesc& w, const std::string& fie
 }
 
 std::vector<EditorConsoleCommand> WidgetDesignerScreen::ConsoleCommands() {
-    const char* usage =
-        "usage: editor.widget new | open <path> | state | tree | select <root|i.j...> | add <kind> | remove | "
-        "search [text] | set name|x|y|width|height|bounds|text|fontsize|value|label|action|checked|min|max|default|bind <value> | "
-        "save [path] | close";
-    return {{"editor.widget", "Edit a UI widget as the Widget Designer does: editor.widget new|open|select|add|remove|set|save|close.",
-             [this, usage](EditorContext& context, const std::vector<std::string>& args) -> std::string {
-                 if (args.empty()) return usage;
-                 const std::string& verb = args[0];
-                 if (verb == "new" || verb == "open") {
-                     if (verb == "open" && args.size() < 2) return "usage: editor.widget open <path>";
-                     const std::string path = verb == "new" ? std::string() : JoinConsoleWords(args, 1);
-                     (void)Open(context, path, false);
-                     const bool bound = path.empty() || Path() == path;
-                     return (bound ? "opened " : "not opened: ") +
-                            (path.empty() ? std::string("(new)") : bound || NotOpenedReason().empty() ? path : NotOpenedReason()) + "; " +
-                            std::to_string(m_document && m_document->root ? CountWidgets(*m_document->root) : 0) + " widgets";
-                 }
-                 if (!IsOpen() || !m_document) return "the widget designer is not open";
-                 if (verb == "state") return Describe();
-                 if (verb == "tree") {
-                     std::string list;
-                     size_t shown = 0;
-                     for (const WidgetTreeRow& row : Rows()) {
-                         if (++shown > 64) {
-                             list += " ...";
-                             break;
-                         }
-                         list += (list.empty() ? "" : "; ") + std::string(row.depth * 2, ' ') + row.name + " [" + row.kind + "]";
-                     }
-                     return list.empty() ? std::string("(no root)") : list;
-                 }
-                 if (verb == "select" && args.size() == 2) {
-                     WidgetPath path;
-                     if (!ParsePath(args[1], path)) return usage;
-                     const WidgetDesc* w = FindWidget(path);
-                     if (!w) return "no widget at " + args[1];
-                     m_selection = std::move(path);
-                     return "selected " + w->name + " [" + ui::WidgetKindName(w->kind) + "]";
-                 }
-                 if (verb == "add" && args.size() >= 2) {
-                     const std::string name = JoinConsoleWords(args, 1);
-                     for (uint8_t kind = 0; kind < kKindCount; ++kind) {
-                         if (name != kPaletteNames[kind] && name != ui::WidgetKindName(kind)) continue;
-                         const WidgetDesc* parent = FindWidget(m_selection);
-                         if (!parent) return "no widget selected";
-                         const size_t index = parent->children.size();
-                         if (!AddChild(m_selection, kind)) return "not added: the document is full";
-                         return "added " + std::string(kPaletteNames[kind]) + " at " +
-                                PathText([&] {
-                                    WidgetPath p = m_selection;
-                                    p.push_back(static_cast<uint32_t>(index));
-                                    return p;
-                                }());
-                     }
-                     return "no widget kind " + name;
-                 }
-                 if (verb == "remove" && args.size() == 1) {
-                     const std::string at = PathText(m_selection);
-                     return RemoveWidget(m_selection) ? "removed " + at : std::string("the root cannot be removed");
-                 }
-                 if (verb == "search") {
-                     SetPaletteFilter(JoinConsoleWords(args, 1));
-                     std::string rows;
-                     for (uint8_t kind : PaletteMatches(m_paletteFilter.data())) rows += (rows.empty() ? "" : ", ") + std::string(kPaletteNames[kind]);
-                     return rows.empty() ? std::string("(no kinds)") : rows;
-                 }
-                 if (verb == "set" && args.size() >= 2) {
-                     WidgetDesc* w = FindWidget(m_selection);
-                     if (!w) return "no widget selected";
-                     return SetField(*w, args[1], JoinConsoleWords(args, 2));
-                 }
-                 if (verb == "save") return SaveToFile(JoinConsoleWords(args, 1)) ? "saved " + Path() : std::string("not saved");
-                 if (verb == "close" && args.size() == 1) return RequestCloseReply();
-                 return usage;
-             },
-             {}, {"open", "save"}}};
+    using Call = AssetEditorVerbCall;
+    auto open = [this](const Call& call) -> std::string {
+        const std::vector<std::string>& args = call.args;
+        if (args[0] == "open" && args.size() < 2) return "usage: editor.widget open <path>";
+        const std::string path = args[0] == "new" ? std::string() : call.Rest();
+        (void)Open(call.context, path, false);
+        const bool bound = path.empty() || Path() == path;
+        return (bound ? "opened " : "not opened: ") +
+               (path.empty() ? std::string("(new)") : bound || NotOpenedReason().empty() ? path : NotOpenedReason()) + "; " +
+               std::to_string(m_document && m_document->root ? CountWidgets(*m_document->root) : 0) + " widgets";
+    };
+    auto tree = [this](const Call&) {
+        std::string list;
+        size_t shown = 0;
+        for (const WidgetTreeRow& row : Rows()) {
+            if (++shown > 64) {
+                list += " ...";
+                break;
+            }
+            list += (list.empty() ? "" : "; ") + std::string(row.depth * 2, ' ') + row.name + " [" + row.kind + "]";
+        }
+        return list.empty() ? std::string("(no root)") : list;
+    };
+    auto select = [this](const Call& call) -> std::string {
+        WidgetPath path;
+        if (call.args.size() != 2 || !ParsePath(call.args[1], path)) return call.usage;
+        const WidgetDesc* w = FindWidget(path);
+        if (!w) return "no widget at " + call.args[1];
+        m_selection = std::move(path);
+        return "selected " + w->name + " [" + ui::WidgetKindName(w->kind) + "]";
+    };
+    auto add = [this](const Call& call) -> std::string {
+        if (call.args.size() < 2) return call.usage;
+        const std::string name = call.Rest();
+        for (uint8_t kind = 0; kind < kKindCount; ++kind) {
+            if (name != kPaletteNames[kind] && name != ui::WidgetKindName(kind)) continue;
+            const WidgetDesc* parent = FindWidget(m_selection);
+            if (!parent) return "no widget selected";
+            const size_t index = parent->children.size();
+            if (!AddChild(m_selection, kind)) return "not added: the document is full";
+            return "added " + std::string(kPaletteNames[kind]) + " at " + PathText([&] {
+                       WidgetPath p = m_selection;
+                       p.push_back(static_cast<uint32_t>(index));
+                       return p;
+                   }());
+        }
+        return "no widget kind " + name;
+    };
+    auto remove = [this](const Call& call) -> std::string {
+        if (call.args.size() != 1) return call.usage;
+        const std::string at = PathText(m_selection);
+        return RemoveWidget(m_selection) ? "removed " + at : std::string("the root cannot be removed");
+    };
+    auto search = [this](const Call& call) {
+        SetPaletteFilter(call.Rest());
+        std::string rows;
+        for (uint8_t kind : PaletteMatches(m_paletteFilter.data())) rows += (rows.empty() ? "" : ", ") + std::string(kPaletteNames[kind]);
+        return rows.empty() ? std::string("(no kinds)") : rows;
+    };
+    auto set = [this](const Call& call) -> std::string {
+        if (call.args.size() < 2) return call.usage;
+        WidgetDesc* w = FindWidget(m_selection);
+        if (!w) return "no widget selected";
+        return SetField(*w, call.args[1], call.Rest(2));
+    };
+    AssetEditorVerb close = CloseVerb();
+    close.run = [this](const Call& call) { return call.args.size() == 1 ? RequestCloseReply() : call.usage; };
+    AssetEditorVerbTable table{"editor.widget",
+                               "Edit a UI widget as the Widget Designer does: editor.widget new|open|select|add|remove|set|save|close.",
+                               "the widget designer is not open",
+                               {{"new", "", open, true},
+                                {"open", "<path>", open, true},
+                                {"state", "", [this](const Call&) { return Describe(); }},
+                                {"tree", "", tree},
+                                {"select", "<root|i.j...>", select},
+                                {"add", "<kind>", add},
+                                {"remove", "", remove},
+                                {"search", "[text]", search},
+                                {"set", "name|x|y|width|height|bounds|text|fontsize|value|label|action|checked|min|max|default|bind <value>", set},
+                                SaveVerb(),
+                                std::move(close)}};
+    return {AssetEditorVerbCommand(std::move(table), [this] { return IsOpen() && m_document; })};
 }
 
 }  // namespace zorv::editor
