@@ -113,6 +113,8 @@ void EditorApp::Shutdown() {
     m_navMeshWireframe = {};
     // A later start registers its tools afresh.
     m_registry = EditorRegistry();
+    // What its windows served went with them.
+    m_domains = DomainServices();
     m_scripting.Shutdown();
     if (MessageLog::Installed() == &m_messageLog) MessageLog::Install(nullptr);
     core::Log<"Editor">(LogLevel::Info, "EditorApp shut down");

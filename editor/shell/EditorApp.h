@@ -22,6 +22,7 @@
 #include "editor/shell/CameraRequest.h"
 #include "editor/shell/BuildReport.h"
 #include "editor/shell/ConfirmDialog.h"
+#include "editor/shell/DomainServices.h"
 #include "editor/shell/EditorConsoleCommands.h"
 #include "editor/shell/EditorContext.h"
 #include "editor/shell/EditorEngineServices.h"
@@ -413,6 +414,7 @@ private:
 
     bool m_initialized = false;
     core::World* m_world = nullptr;
+    DomainServices m_domains;  // before the registry: its windows serve these until they go
     EditorRegistry m_registry;
     EditorContext m_context{*this};
     EditorHost m_host;

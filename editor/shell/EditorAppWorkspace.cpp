@@ -12,7 +12,6 @@
 
 #include "core/BuildInfo.h"
 #include "editor/shell/EditorApp.h"
-#include "editor/shell/ModesPanel.h"
 #include "editor/shell/SceneCursor.h"
 #include "editor/shell/EditorPanels.h"
 #include "editor/shell/EntityEditCommand.h"
@@ -387,9 +386,7 @@ void EditorApp::RunViewport(core::World& world, ui::Gui& gui) {
     // A click on the scene (not on a handle, not over a widget, not starting a camera move) picks.
     const bool overViewport = m_viewport.rect.Contains(in.mouseX, in.mouseY) && !gui.IsMouseOverPopup(in.mouseX, in.mouseY);
     // In landscape and foliage mode a drag over the scene brushes (the Landscape and Foliage windows) instead.
-    const ModesPanel* modes = m_registry.FindPanelAs<ModesPanel>("Modes");
-    const bool brushing = modes && (modes->ToolMode() == static_cast<uint8_t>(EditorToolMode::Landscape) ||
-                                    modes->ToolMode() == static_cast<uint8_t>(EditorToolMode::Foliage));
+    const bool brushing = m_domains.toolModes.Brushing();
     // A possessed game's picture is its own camera's: the editor camera's rays would miss what is drawn.
     if (in.mousePressed[0] && !in.alt && overViewport && !onChrome && !m_viewport.gameView && !GameHasViewport() && !wasDragging &&
         !m_view.gizmo.Dragging() && gui.activeId == 0 && !brushing) {
