@@ -17,7 +17,7 @@
 #include "core/PathDisplay.h"
 #include "editor/content/AssetFiles.h"
 #include "editor/content/ModelDependencies.h"
-#include "editor/panels/content/ContentBrowser.h"
+#include "editor/shell/ContentBrowsing.h"
 #include "editor/project/ProjectManager.h"
 #include "editor/shell/ConsolePath.h"
 #include "editor/shell/EditorContext.h"
@@ -393,8 +393,7 @@ bool MoveAssetPath(EditorContext& context, core::World& world, const std::string
         return relative.empty() || *relative.begin() == ".." ? moved : relative.generic_string();
     });
     // The content browser follows the item it shows.
-    if (auto* browser = context.Registry().FindPanelAs<ContentBrowser>("Content Browser"))
-        browser->OnAssetPathMoved(oldPath, newPath, isFolder);
+    context.Browsing().PathMoved(oldPath, newPath, isFolder);
 
     std::string status = "Moved " + oldPath + " to " + newPath;
     if (result.referenceCount > 0) {

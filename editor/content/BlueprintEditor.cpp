@@ -11,8 +11,8 @@
 #include "core/Log.h"
 #include "editor/graphs/visualscript/StarterScriptGraph.h"
 #include "editor/graphs/visualscript/VisualScriptRuntime.h"
-#include "editor/panels/debug/BlueprintDebuggerPanel.h"
 #include "editor/project/ProjectManager.h"
+#include "editor/shell/BlueprintNodeShow.h"
 #include "editor/shell/EditorContext.h"
 #include "editor/shell/EditorHeaderStrip.h"
 #include "editor/shell/EditorRegistry.h"
@@ -62,15 +62,13 @@ void BlueprintEditor::Start(EditorContext& context) {
         const ProjectManager& project = context.Project();
         return project.IsOpen() ? project.GetAssetsDir() : std::string(".");
     };
-    if (auto* debugger = context.Registry().FindPanelAs<BlueprintDebuggerPanel>("Blueprint Debugger")) {
-        debugger->SetShowHandler([this, &context](const std::string& file, uint32_t node) {
-            // The document already open keeps its unsaved edits.
-            if (m_graph && Path() == file) Open(std::string());
-            else Open(file);
-            context.SetUiMode(UiMode());
-            FocusNodeAt(node);
-        });
-    }
+    context.BlueprintNodes().Serve([this, &context](const std::string& file, uint32_t node) {
+        // The document already open keeps its unsaved edits.
+        if (m_graph && Path() == file) Open(std::string());
+        else Open(file);
+        context.SetUiMode(UiMode());
+        FocusNodeAt(node);
+    });
 }
 
 bool BlueprintEditor::Open(EditorContext& context, const std::string& path, bool saveAfterOpen) {

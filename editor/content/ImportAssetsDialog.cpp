@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "asset/AssetRegistry.h"
@@ -11,10 +12,10 @@
 #include "editor/content/AssetImport.h"
 #include "editor/content/ImportSources.h"
 #include "editor/panels/content/AssetScan.h"
-#include "editor/panels/content/ContentBrowser.h"
 #include "editor/project/ProjectManager.h"
 #include "editor/shell/ConsolePath.h"
 #include "editor/shell/EditorContext.h"
+#include "editor/shell/ContentBrowsing.h"
 #include "editor/shell/EditorRegistry.h"
 #include "editor/shell/FixedBuffer.h"
 #include "editor/shell/ModalRequest.h"
@@ -48,13 +49,9 @@ const std::vector<platform::FileDialogFilter>& ImportFileFilters() {
     return filters;
 }
 
-ContentBrowser* Browser(EditorContext& context) {
-    return context.Registry().FindPanelAs<ContentBrowser>("Content Browser");
-}
-
 // Where a new import goes: the content browser's folder, else the project's Assets.
 std::string DefaultFolder(EditorContext& context) {
-    if (ContentBrowser* browser = Browser(context)) return browser->CurrentFolder();
+    if (std::optional<std::string> browsed = context.Browsing().CurrentFolder()) return *browsed;
     const std::string root = GetProjectRootRelativePath();
     return root.empty() ? std::string("Assets") : root + "/Assets";
 }
@@ -163,7 +160,7 @@ void ImportAssetsDialog::ReportRun(EditorContext& context) {
         context.PushToast(results.size() == 1 ? results.front() : "Imported " + std::to_string(results.size()) + " assets",
                           1, 4.0f);
     }
-    if (ContentBrowser* browser = Browser(context)) browser->RequestRefresh();
+    context.Browsing().RequestRefresh();
 }
 
 void ImportAssetsDialog::Draw(EditorContext& context, ui::Gui& gui) {
@@ -259,18 +256,18 @@ std::vector<EditorMenuEntry> ImportAssetsDialog::MenuEntries() {
     import.separatorBefore = true;
     // Into the browsed folder when it lies under the project's Assets, else into Assets.
     import.action = [this](EditorContext& context) {
-        ContentBrowser* browser = Browser(context);
-        (void)ShowImportAssetDialog(browser ? browser->CurrentAssetFolder() : DefaultFolder(context));
+        const std::optional<std::string> browsed = context.Browsing().CurrentAssetFolder();
+        (void)ShowImportAssetDialog(browsed ? *browsed : DefaultFolder(context));
     };
     EditorMenuEntry selected;
     selected.menu = "Assets";
     selected.label = "Reimport Selected";
     selected.enabled = [](EditorContext& context) {
-        const ContentBrowser* browser = Browser(context);
-        return browser && !browser->SelectedPath().empty() && !GetImportSource(browser->SelectedPath()).empty();
+        const std::string selected = context.Browsing().SelectedPath();
+        return !selected.empty() && !GetImportSource(selected).empty();
     };
     selected.action = [](EditorContext& context) {
-        if (const ContentBrowser* browser = Browser(context)) (void)ReimportAndReport(context, browser->SelectedPath());
+        if (context.Browsing().Served()) (void)ReimportAndReport(context, context.Browsing().SelectedPath());
     };
     EditorMenuEntry all;
     all.menu = "Assets";
@@ -373,7 +370,7 @@ std::string ReimportAndReport(EditorContext& context, const std::string& path) {
         context.PushToast(r.message, 3, 6.0f);
         return r.message;
     }
-    if (ContentBrowser* browser = Browser(context)) browser->RequestRefresh();
+    context.Browsing().RequestRefresh();
     const std::string name = fs::path(path).filename().string();
     context.SetStatusMessage("Reimported " + name + " from " + GetImportSource(path));
     const std::string toast = "Reimported " + name + (r.missingFiles.empty() ? "" : " (some referenced files are missing)");
@@ -396,7 +393,7 @@ std::string ReimportAllAssets(EditorContext& context) {
             core::Log<"Editor">(LogLevel::Warning, "Reimport {} failed: {}", path, r.message);
         }
     }
-    if (ContentBrowser* browser = Browser(context)) browser->RequestRefresh();
+    context.Browsing().RequestRefresh();
     std::string summary = "Reimported " + std::to_string(reimported) + " asset(s)";
     if (failed > 0) summary += ", " + std::to_string(failed) + " failed (see the log)";
     context.SetStatusMessage(summary);

@@ -4,12 +4,13 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "core/Log.h"
 #include "core/PathDisplay.h"
 #include "editor/content/TextureAtlasPacker.h"
-#include "editor/panels/content/ContentBrowser.h"
+#include "editor/shell/ContentBrowsing.h"
 #include "editor/shell/AssetFileSavedHook.h"
 #include "editor/shell/ConsolePath.h"
 #include "editor/shell/EditorContext.h"
@@ -73,7 +74,7 @@ std::string GenerateTextureAtlas(const std::string& folder, BuildProgress& progr
 std::string TextureAtlasWindow::Run(EditorContext& context, const std::string& folder) {
     std::string chosen = folder;
     if (chosen.empty()) {
-        if (ContentBrowser* browser = context.Registry().FindPanelAs<ContentBrowser>("Content Browser")) chosen = browser->CurrentAssetFolder();
+        if (std::optional<std::string> browsed = context.Browsing().CurrentAssetFolder()) chosen = *browsed;
     }
     const std::string json = GenerateTextureAtlas(chosen, m_progress);
     if (!json.empty()) context.SetStatusMessage(m_progress.status);

@@ -113,6 +113,8 @@ void EditorApp::Shutdown() {
     m_navMeshWireframe = {};
     // A later start registers its tools afresh.
     m_registry = EditorRegistry();
+    // What its windows served went with them.
+    m_domains = DomainServices();
     m_scripting.Shutdown();
     if (MessageLog::Installed() == &m_messageLog) MessageLog::Install(nullptr);
     core::Log<"Editor">(LogLevel::Info, "EditorApp shut down");
@@ -215,7 +217,7 @@ void EditorApp::UpdateAndDraw(core::World& world, ui::Gui& gui) {
     DrawUnsavedChangesPrompt(gui);
     for (const std::unique_ptr<EditorWindow>& window : m_registry.Windows()) window->Draw(m_context, gui);
     DrawShortcutsWindow(gui);
-    DrawCommandPalette(gui);
+    m_palette.Draw(gui);
     m_view.requests.DrawGoToLocation(gui);
     DrawCrashNotice(gui);
     m_documents.HandlePromptAnswer(world);
@@ -600,9 +602,9 @@ void EditorApp::RegisterConsoleCommands() {
                 std::snprintf(text, sizeof(text), "point %.3f %.3f %.3f", p.x, p.y, p.z);
                 return text;
             }
-            if (!args.empty() && args[0] == "toolbar") return RunViewportToolbarItem({args.begin() + 1, args.end()});
-            if (args.size() == 1 && args[0] == "state") return DescribeViewportOverlay();
-            if (args.size() == 1 && args[0] == "layout") return DescribeViewportLayout();
+            if (!args.empty() && args[0] == "toolbar") return m_chrome.RunToolbarItem({args.begin() + 1, args.end()});
+            if (args.size() == 1 && args[0] == "state") return m_chrome.Describe();
+            if (args.size() == 1 && args[0] == "layout") return m_chrome.DescribeLayout();
             if (args.size() == 1 && args[0] == "rect") {
                 const ViewportRect& r = m_viewport.rect;
                 std::snprintf(text, sizeof(text), "rect %.0f %.0f %.0f %.0f", r.x, r.y, r.width, r.height);
@@ -768,47 +770,3 @@ void EditorApp::UnregisterConsoleCommands() {
 
 }  // namespace zorv::editor
 
-namespace zorv::editor {
-
-void EditorApp::RunPaletteLine(ui::Gui& gui, const std::string& line) {
-    (void)core::ConsoleSystem::Instance().Execute(line);
-    SetStatusMessage("Ran: " + line);
-    m_modals.paletteInput.fill('\0');
-    gui.CloseCurrentPopup();
-}
-
-void EditorApp::DrawCommandPalette(ui::Gui& gui) {
-    if (m_modals.openCommandPalette) {
-        gui.OpenPopup("Command Palette");
-        m_modals.OpenPalette();
-    }
-    gui.SetNextPopupSize({560.0f, 420.0f});
-    bool open = true;
-    if (!gui.BeginPopupModal("Command Palette", &open)) return;
-    gui.SetNextItemWidth(gui.GetAvailableRegion().x);
-    const bool enter = gui.InputText("##CmdInput", m_modals.paletteInput.data(), static_cast<uint32_t>(m_modals.paletteInput.size()), 1);
-    if (m_modals.paletteJustOpened) {
-        gui.FocusLastItem();
-        m_modals.paletteJustOpened = false;
-    }
-    const std::string typed = m_modals.paletteInput.data();
-    std::vector<std::string> matches = core::ConsoleSystem::Instance().GetCompletions(typed);
-    std::sort(matches.begin(), matches.end());
-    bool ran = false;
-    for (size_t i = 0; i < matches.size() && i < 12; ++i) {
-        if (gui.Selectable(matches[i], false)) {
-            RunPaletteLine(gui, matches[i]);
-            ran = true;
-            break;
-        }
-    }
-    if (!ran && matches.size() >= 13) {
-        gui.TextDisabled(std::to_string(matches.size() - 12) + " more: keep typing to narrow the list");
-    }
-    if (!ran && matches.empty() && !typed.empty()) gui.TextDisabled("No matching command; Enter runs it as typed");
-    if (!ran && enter && !typed.empty()) RunPaletteLine(gui, typed);
-    if (!open) gui.CloseCurrentPopup();
-    gui.EndPopup();
-}
-
-}  // namespace zorv::editor

@@ -20,15 +20,19 @@
 #include "editor/shell/AssetEditorHost.h"
 #include "editor/shell/CameraAndGizmo.h"
 #include "editor/shell/CameraRequest.h"
+#include "editor/shell/CommandPalette.h"
 #include "editor/shell/BuildReport.h"
 #include "editor/shell/ConfirmDialog.h"
+#include "editor/shell/DomainServices.h"
 #include "editor/shell/EditorConsoleCommands.h"
 #include "editor/shell/EditorContext.h"
+#include "editor/shell/EditorMenuBar.h"
 #include "editor/shell/EditorEngineServices.h"
 #include "editor/shell/EditorModals.h"
 #include "editor/shell/EditorRegistry.h"
 #include "editor/shell/EditorScripting.h"
 #include "editor/shell/EditorSettings.h"
+#include "editor/shell/EditorStatusBar.h"
 #include "editor/shell/EditorToasts.h"
 #include "editor/shell/EditorToolbar.h"
 #include "editor/shell/EditorUiMode.h"
@@ -38,6 +42,7 @@
 #include "editor/shell/QuitQuestions.h"
 #include "editor/shell/SceneEditing.h"
 #include "editor/shell/SceneDocuments.h"
+#include "editor/shell/ViewportChrome.h"
 #include "editor/shell/ViewportInputState.h"
 #include "editor/shell/ViewportState.h"
 #include "ui/FrameRateMeter.h"
@@ -103,19 +108,6 @@ struct EditorHost {
     // The running engine's services the windows take what they need from.
     EditorEngineServices engine;
 };
-
-// The level viewport's toolbar choices, as its buttons show them.
-struct ViewportOverlayState {
-    uint8_t gizmoMode = 0;
-    bool snap = false, worldSpace = true, pivotAtSelectionCentre = true;
-    bool showGrid = true, showStats = true;
-    int32_t vizMode = 0;   // kVisualizationModeNames
-    int32_t viewMode = 0;  // kViewModeNames
-    bool realtime = true, gameView = false;
-    float cameraSpeed = 10.0f, fovDegrees = 60.0f;
-};
-inline constexpr std::array<const char*, 4> kViewModeNames = {"Perspective", "Top", "Front", "Right"};
-inline constexpr std::array<const char*, 4> kVisualizationModeNames = {"Lit", "Unlit", "Wireframe", "Normals"};
 
 class EditorApp {
 public:
@@ -312,15 +304,8 @@ public:
     std::string RunViewportMenuItem(core::World& world, std::string_view item);
     static std::span<const std::string_view> ViewportMenuItems();
     const glm::vec3& ContextMenuPoint() const { return m_viewport.contextMenuPoint; }
-    // The viewport toolbar: its state, one item pressed as a click would
-    // ("editor.viewport toolbar ..."; the reply is DescribeViewportOverlay), and game view.
-    ViewportOverlayState ViewportOverlay() const;
-    std::string RunViewportToolbarItem(const std::vector<std::string>& args);
-    std::string DescribeViewportOverlay() const;
-    // Where the toolbar strip, each of its pieces (with what a number field shows), the realtime button, the
-    // axis gizmo's box and the stats lines were last drawn ("editor.viewport layout").
-    std::string DescribeViewportLayout() const;
-    void ToggleGameView();
+    // The viewport toolbar's state, and game view.
+    ViewportOverlayState ViewportOverlay() const { return m_chrome.State(); }
     bool InGameView() const { return m_viewport.gameView; }
     // Off: the scene is drawn again only when what it shows changed.
     bool ViewportRealtime() const { return m_settings.prefs.realtime; }
@@ -328,7 +313,6 @@ public:
     void ReleaseEngineServices() { m_host.engine = {}; }
     // Whether the viewport draws the navigation mesh as wires, as the window that offers it says.
     bool NavMeshWireframe() const { return m_navMeshWireframe && m_navMeshWireframe(); }
-    void SetViewMode(int32_t mode);
     // The UI mode byte (EditorUiMode): the asset editor drawn instead of the
     // level, 0 for the level; a mode whose screen is closed shows the level.
     uint8_t UiMode() const { return m_assetEditors.uiMode; }
@@ -367,21 +351,9 @@ private:
     bool DrawAssetEditor(ui::Gui& gui);
     // UI mode 4; opens the project a page chose. False once the browser is closed.
     bool DrawProjectBrowser(ui::Gui& gui);
-    void DrawMenuBar(core::World& world, ui::Gui& gui, float width, float height);
-    void DrawFileMenu(core::World& world, ui::Gui& gui);
-    void DrawEditMenu(core::World& world, ui::Gui& gui);
-    void DrawViewMenu(ui::Gui& gui);
-    void DrawPlayMenu(core::World& world, ui::Gui& gui);
-    void DrawWindowMenu(ui::Gui& gui);
-    void DrawHelpMenu(ui::Gui& gui);
-    void DrawLayoutEntries(ui::Gui& gui);
     void DrawShortcutsWindow(ui::Gui& gui);
     // UI mode 27; "Close" saves the preferences and returns to the workspace.
     void DrawPreferencesWindow(ui::Gui& gui);
-    // A main-menu menu whose entries come from the registry.
-    void DrawRegisteredMenu(ui::Gui& gui, std::string_view menu);
-    // The registry's entries of `menu`, inside that menu.
-    void DrawRegisteredEntries(ui::Gui& gui, std::string_view menu, std::string_view slot = {});
     void DrawToolbar(core::World& world, ui::Gui& gui, float width, float height);
     // Once per frame while piloting: the camera takes the entity's place, or ejects when it is gone.
     void FollowPilot(core::World& world);
@@ -389,13 +361,10 @@ private:
     // The files the windows asked to open this frame.
     void OpenRequestedFiles();
     void DrawViewportWindow(core::World& world, ui::Gui& gui, const ui::Rect& rect);
-    void DrawStatusBar(ui::Gui& gui, float width, float height, float barHeight);
     void DrawUnsavedChangesPrompt(ui::Gui& gui);
     // Each frame: the quit's questions about asset editors, and the scene's after them.
     void UpdateQuitQuestions();
-    void DrawCommandPalette(ui::Gui& gui);
     void DrawCrashNotice(ui::Gui& gui);
-    void RunPaletteLine(ui::Gui& gui, const std::string& line);
     void RunViewport(core::World& world, ui::Gui& gui);
     // A material file dropped on the viewport this frame is kept with its pick ray...
     void QueueMaterialDrop(const ui::GuiInput& input, const ViewportRect& display);
@@ -406,18 +375,13 @@ private:
     void NoteHistoryChange();
     void DrawGizmo(ui::Gui& gui, core::World& world, const GizmoFrameInput& frame);
     void AcceptViewportDrops(core::World& world, ui::Gui& gui);
-    // The toolbar band and the realtime button: a press there is the widget's, not the scene's.
-    bool OverViewportChrome(float x, float y) const;
     // A play session that is not ejected has the viewport: no editor marks over it.
     bool GameHasViewport() const { return m_play.GameHasViewport(); }
-    void DrawViewportToolbar(ui::Gui& gui, const ui::Rect& rect);
-    void DrawViewportStats(core::World& world, ui::Gui& gui, const ui::Rect& rect);
-    void DrawRealtimeButton(ui::Gui& gui, const ui::Rect& rect);
-    void DrawAxisGizmo(ui::Gui& gui, const ui::Rect& rect);
     void DrawViewportMenu(core::World& world, ui::Gui& gui);
 
     bool m_initialized = false;
     core::World* m_world = nullptr;
+    DomainServices m_domains;  // before the registry: its windows serve these until they go
     EditorRegistry m_registry;
     EditorContext m_context{*this};
     EditorHost m_host;
@@ -431,10 +395,11 @@ private:
     AssetEditorHost m_assetEditors;  // the screen in front and its mesh preview
     ViewportState m_viewport;  // where the scene is drawn, its menu, toolbar state and drops
     ViewportInputState m_input;  // what the mouse and keys do to the viewport, and pilot mode
+    ViewportChrome m_chrome{m_context, m_viewport, m_input};  // what the viewport draws over the scene
 
     EditorToasts m_toasts;  // the status text and the toasts
     ui::FrameRateMeter m_fpsMeter;  // the engine's, given each frame
-    float m_statusItemsWidth = 0.0f;  // the windows' status bar items as last drawn
+    EditorStatusBar m_statusBar{m_context};
 
     SceneEditing m_editing{m_context};  // history, selection, edit requests, layers, clipboard
     SceneDocuments m_documents;
@@ -448,8 +413,10 @@ private:
 
     PlayInEditorState m_play;
     CameraAndGizmo m_view{m_context};
+    EditorMenuBar m_menuBar{*this, m_context, m_viewport, m_host};
     EditorToolbar m_toolbar{*this};
     EditorModals m_modals;  // the command palette, the shortcuts window and the crash notice
+    CommandPalette m_palette{m_modals, m_context};
 };
 
 }  // namespace zorv::editor

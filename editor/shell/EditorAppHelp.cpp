@@ -1,40 +1,16 @@
-// EditorApp: the Help menu and the Keyboard Shortcuts window.
+// EditorApp: the Keyboard Shortcuts window.
 
 #include <algorithm>
 #include <string>
 
-#include "core/BuildInfo.h"
 #include "diagnostics/CrashReporter.h"
 #include "editor/shell/EditorApp.h"
 #include "editor/shell/ShortcutSections.h"
-#include "editor/shell/SupportLinks.h"
 #include "ui/Gui.h"
 
 namespace zorv::editor {
 
 using ui::StyleColor;
-
-using namespace links;
-
-void EditorApp::DrawHelpMenu(ui::Gui& gui) {
-    if (!gui.BeginMenu("Help")) return;
-    if (gui.MenuItem("Editor Manual")) (void)OpenLink(kEditorManual);
-    if (gui.MenuItem("User Manual (engine)")) (void)OpenLink(kUserManual);
-    if (gui.MenuItem("C++ SDK Reference")) (void)OpenLink(kSdkReference);
-    if (gui.MenuItem("Lua API Reference")) (void)OpenLink(kLuaReference);
-    gui.Separator();
-    if (gui.MenuItem("Keyboard Shortcuts")) m_modals.openShortcuts = true;
-    gui.Separator();
-    if (gui.MenuItem("Report Bug...") && OpenLink(kSupportPage)) {
-        SetStatusMessage(std::string("Opened ") + kSupportHost + " support. You are on ZorvEngine v" + core::BuildInfo::GetVersion() +
-                         "; include it in your report.");
-    }
-    DrawRegisteredEntries(gui, "Help", "updates");
-    if (gui.MenuItem("Open Crash Reports Folder")) OpenCrashFolder();
-    if (gui.IsItemHovered()) gui.SetTooltip("Crash dumps and logs the editor wrote (attach them to a bug report)");
-    DrawRegisteredEntries(gui, "Help");
-    gui.EndMenu();
-}
 
 void EditorApp::DrawShortcutsWindow(ui::Gui& gui) {
     if (m_modals.openShortcuts) {

@@ -101,29 +101,4 @@ bool EditorApp::LoadLayout(const std::string& path, bool quiet, std::string* cau
     return true;
 }
 
-void EditorApp::DrawLayoutEntries(ui::Gui& gui) {
-    if (gui.MenuItem("Save Layout As...") && m_host.layoutFileDialog) {
-        const std::string path = m_host.layoutFileDialog(true, "Save Layout", LayoutsFolder(), "MyLayout.layout.json");
-        if (!path.empty()) (void)SaveLayoutAs(path);
-    }
-    if (!gui.BeginMenu("Load Layout")) return;
-    if (gui.MenuItem("Default")) {
-        m_settings.dock.CreateDefaultLayout();
-        SetStatusMessage("Layout reset to default");
-    }
-    const std::vector<std::string> layouts = SavedLayouts();
-    if (!layouts.empty()) gui.Separator();
-    for (const std::string& path : layouts) {
-        std::string label = std::filesystem::path(path).filename().string();
-        label.resize(label.size() - kLayoutSuffix.size());
-        if (gui.MenuItem(label)) (void)LoadLayout(path, false);
-    }
-    gui.Separator();
-    if (gui.MenuItem("From File...") && m_host.layoutFileDialog) {
-        const std::string path = m_host.layoutFileDialog(false, "Load Layout", LayoutsFolder(), {});
-        if (!path.empty()) (void)LoadLayout(path, false);
-    }
-    gui.EndMenu();
-}
-
 }  // namespace zorv::editor

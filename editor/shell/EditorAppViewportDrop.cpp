@@ -258,7 +258,7 @@ void EditorApp::DrawViewportMenu(core::World& world, ui::Gui& gui) {
     // A right click opens the menu; a right drag is the camera's look. A possessed game keeps the mouse.
     const bool gameHasMouse = m_play.session.playing && !m_play.ejected;
     if (in.mousePressed[1] && !gameHasMouse && !m_viewport.gameView && m_viewport.rect.Contains(mouse.x, mouse.y) &&
-        !OverViewportChrome(mouse.x, mouse.y)) {
+        !m_chrome.OverChrome(mouse.x, mouse.y)) {
         m_input.rightPress = {true, false, mouse};
     } else if (m_input.rightPress.pressed) {
         // Mouse look holds the pointer still: the motion it turned the camera by counts as the drag.

@@ -10,14 +10,10 @@
 
 #include <glm/geometric.hpp>
 
-#include "core/BuildInfo.h"
 #include "editor/shell/EditorApp.h"
-#include "editor/shell/ModesPanel.h"
 #include "editor/shell/SceneCursor.h"
 #include "editor/shell/EditorPanels.h"
 #include "editor/shell/EntityEditCommand.h"
-#include "editor/project/ProjectManager.h"
-#include "editor/shell/WindowMenuPlace.h"
 #include "platform/InputCodes.h"
 #include "ui/Gui.h"
 #include "world/Components.h"
@@ -31,20 +27,14 @@ using ui::StyleColor;
 
 namespace {
 constexpr int kNoTitleNoBorder = 1 | 2;
-constexpr int kBareWindow = 1 | 2 | 8;
 constexpr int kTransparent = 1 | 2 | 4;
-
-void PushBackground(ui::Gui& gui, StyleColor slot) {
-    gui.PushStyleColor(static_cast<uint32_t>(StyleColor::WindowBg), gui.StyleColorOf(slot));
-}
-
 }  // namespace
 
 void EditorApp::DrawWorkspace(core::World& world, ui::Gui& gui) {
     EnsureDockLayout();
     const float w = gui.displayWidth, h = gui.displayHeight;
     const float menu = gui.style.menuBarHeight, tools = gui.style.toolbarHeight, status = gui.style.statusBarHeight;
-    DrawMenuBar(world, gui, w, menu);
+    m_menuBar.Draw(world, gui, w, menu);
     DrawToolbar(world, gui, w, tools);
     const ui::Rect area{0.0f, menu + tools, w, std::max(0.0f, h - menu - tools - status)};
     if (!m_viewport.fullscreen) {
@@ -57,223 +47,7 @@ void EditorApp::DrawWorkspace(core::World& world, ui::Gui& gui) {
     }
     OpenRequestedFiles();
     ApplyMaterialDrop(world);
-    DrawStatusBar(gui, w, h, status);
-}
-
-void EditorApp::DrawMenuBar(core::World& world, ui::Gui& gui, float width, float height) {
-    PushBackground(gui, StyleColor::MenuBarBg);
-    gui.Begin("##MenuBar", {0.0f, 0.0f, width, height}, kBareWindow);
-    gui.PopStyleColor();
-    gui.BeginMenuBar();
-    DrawFileMenu(world, gui);
-    DrawEditMenu(world, gui);
-    DrawViewMenu(gui);
-    DrawRegisteredMenu(gui, "Assets");
-    DrawRegisteredMenu(gui, "Build");
-    DrawPlayMenu(world, gui);
-    DrawRegisteredMenu(gui, "Tools");
-    DrawWindowMenu(gui);
-    DrawHelpMenu(gui);
-    gui.EndMenuBar();
-    gui.End();
-}
-
-void EditorApp::DrawRegisteredMenu(ui::Gui& gui, std::string_view menu) {
-    if (!gui.BeginMenu(menu)) return;
-    DrawRegisteredEntries(gui, menu);
-    gui.EndMenu();
-}
-
-void EditorApp::DrawRegisteredEntries(ui::Gui& gui, std::string_view menu, std::string_view slot) {
-    for (const EditorMenuEntry& entry : m_registry.MenuEntries()) {
-        if (entry.menu != menu || entry.slot != slot) continue;
-        if (entry.separatorBefore) gui.Separator();
-        const bool enabled = !entry.enabled || entry.enabled(m_context);
-        if (entry.submenu) {
-            if (enabled && gui.BeginMenu(entry.label)) {
-                entry.submenu(m_context, gui);
-                gui.EndMenu();
-            }
-            continue;
-        }
-        const bool checked = entry.checked && entry.checked(m_context);
-        if (gui.MenuItem(entry.label, entry.shortcut, checked, enabled) && entry.action) entry.action(m_context);
-        if (!entry.tooltip.empty() && gui.IsItemHovered()) gui.SetTooltip(entry.tooltip);
-        // A disabled item is never hovered as a widget; the mouse over its row still asks why.
-        if (!enabled && !entry.disabledTooltip.empty()) {
-            const ui::Rect& row = gui.lastItemRect;
-            const float x = gui.input.mouseX, y = gui.input.mouseY;
-            if (x >= row.x && x < row.x + row.w && y >= row.y && y < row.y + row.h) gui.SetTooltip(entry.disabledTooltip);
-        }
-    }
-}
-
-void EditorApp::DrawFileMenu(core::World& world, ui::Gui& gui) {
-    if (!gui.BeginMenu("File")) return;
-    if (gui.MenuItem("New Scene", "Ctrl+N")) NewScene(world);
-    if (gui.MenuItem("Open Scene...", "Ctrl+O")) OpenSceneDialog(world);
-    if (gui.BeginMenu("Recent Scenes")) {
-        if (m_settings.prefs.recentScenes.empty()) (void)gui.MenuItem("(none)", {}, false, false);
-        for (const std::string& path : m_settings.prefs.recentScenes) {
-            if (gui.MenuItem(path)) {
-                const std::string chosen = path;
-                RequestOpenScene(world, chosen);
-                break;
-            }
-        }
-        gui.EndMenu();
-    }
-    gui.Separator();
-    if (gui.MenuItem("Save Scene", "Ctrl+S")) (void)SaveScene(world);
-    if (gui.MenuItem("Save Scene As...", "Ctrl+Shift+S")) SaveSceneAs(world);
-    if (gui.MenuItem("Save All", "Ctrl+Alt+S")) SaveAll(world);
-    gui.Separator();
-    if (gui.MenuItem("Export Selection...", {}, false, m_editing.selection.Primary().IsValid())) m_documents.ExportSelectionDialog(world, m_editing.selection.Primary());
-    gui.Separator();
-    DrawRegisteredEntries(gui, "File", "project");
-    if (gui.BeginMenu("Recent Projects")) {
-        const std::vector<std::string> projects = ProjectManager::Get().GetRecentProjects();
-        if (projects.empty()) (void)gui.MenuItem("(none)", {}, false, false);
-        for (const std::string& path : projects) {
-            if (gui.MenuItem(path)) {
-                RequestOpenProject(world, path);
-                break;
-            }
-        }
-        gui.EndMenu();
-    }
-    gui.Separator();
-    if (gui.MenuItem("Exit") && QuitCheck()) RequestExit();
-    gui.EndMenu();
-}
-
-void EditorApp::DrawEditMenu(core::World& world, ui::Gui& gui) {
-    if (!gui.BeginMenu("Edit")) return;
-    // What Ctrl+Z and Ctrl+Y would do: the history of the document in front.
-    const CommandHistory* history = UndoHistory();
-    const std::vector<std::string> undo = history ? history->GetUndoNames() : std::vector<std::string>{};
-    const std::vector<std::string> redo = history ? history->GetRedoNames() : std::vector<std::string>{};
-    if (gui.MenuItem(undo.empty() ? std::string("Undo") : "Undo " + undo.front(), "Ctrl+Z", false, !undo.empty())) Undo();
-    if (gui.MenuItem(redo.empty() ? std::string("Redo") : "Redo " + redo.front(), "Ctrl+Y", false, !redo.empty())) Redo();
-    gui.Separator();
-    if (gui.MenuItem("Cut", "Ctrl+X")) m_editing.clipboard.Cut(world);
-    if (gui.MenuItem("Copy", "Ctrl+C")) m_editing.clipboard.Copy(world);
-    if (gui.MenuItem("Paste", "Ctrl+V")) m_editing.clipboard.Paste(world);
-    if (gui.MenuItem("Duplicate", "Ctrl+D")) m_editing.clipboard.Duplicate(world);
-    if (gui.MenuItem("Delete", "Del", false, !m_editing.selection.Empty())) m_editing.clipboard.Delete(world);
-    gui.Separator();
-    if (gui.MenuItem("Select All", "Ctrl+A")) {
-        m_editing.selection.Clear();
-        for (EntityID e : AllEntities(world)) m_editing.selection.Toggle(e);
-    }
-    if (gui.MenuItem("Deselect All", "Ctrl+Shift+A")) m_editing.selection.Clear();
-    if (gui.BeginMenu("Select All by Type")) {
-        static constexpr const char* kTypes[4] = {"Lights", "Meshes", "Cameras", "Audio"};
-        for (int type = 0; type < 4; ++type) {
-            if (gui.MenuItem(kTypes[type])) SelectAllByType(world, type);
-        }
-        gui.EndMenu();
-    }
-    if (gui.MenuItem("Invert Selection")) InvertSelection(world);
-    gui.Separator();
-    if (gui.MenuItem("Find in Scene...", "Ctrl+F")) FocusWorldOutliner();
-    if (gui.MenuItem("Editor Preferences...")) RequestPreferencesWindow();
-    DrawRegisteredEntries(gui, "Edit");
-    gui.EndMenu();
-}
-
-void EditorApp::DrawViewMenu(ui::Gui& gui) {
-    if (!gui.BeginMenu("View")) return;
-    // A panel entry closes the panel when it is docked, else docks it beside its anchor.
-    const auto panelItem = [&](const char* name, std::string_view anchor) {
-        if (gui.MenuItem(name, {}, m_settings.dock.HasPanel(name))) TogglePanel(name, anchor);
-    };
-    for (const char* name : {"Viewport", "World Outliner", "Details", "Content Browser", "Console"}) panelItem(name, {});
-    gui.Separator();
-    panelItem("Profiler", "Details");
-    gui.Separator();
-    if (gui.MenuItem("Fullscreen Viewport", "F11", m_viewport.fullscreen)) m_viewport.fullscreen = !m_viewport.fullscreen;
-    if (gui.MenuItem("Frame Selection", "F", false, m_editing.selection.Primary().IsValid())) m_view.requests.PostRequest(CameraRequestKind::FrameSelection);
-    if (gui.MenuItem("Frame All")) m_view.requests.PostRequest(CameraRequestKind::FrameAll);
-    if (gui.MenuItem("Go to Location...")) m_view.requests.OpenGoToLocation();
-    if (gui.BeginMenu("Viewpoint")) {
-        static constexpr const char* kPresets[4] = {"Perspective", "Top", "Front", "Right"};
-        for (uint8_t preset = 0; preset < 4; ++preset) {
-            if (gui.MenuItem(kPresets[preset], {}, static_cast<uint8_t>(m_view.requests.EffectiveViewPreset()) == preset)) {
-                m_view.requests.SetViewPreset(static_cast<ViewPreset>(preset));
-            }
-        }
-        gui.EndMenu();
-    }
-    gui.Separator();
-    if (gui.MenuItem("Show Grid", "G", m_settings.prefs.showGrid)) m_settings.prefs.showGrid = !m_settings.prefs.showGrid;
-    if (gui.MenuItem("Show FPS", {}, m_settings.prefs.showFPS)) m_settings.prefs.showFPS = !m_settings.prefs.showFPS;
-    gui.Separator();
-    if (gui.BeginMenu("Theme")) {
-        for (const char* theme : {"Dark", "Light"}) {
-            const bool checked = std::string_view(theme) == "Dark" ? m_settings.prefs.theme == "Dark" : m_settings.prefs.theme != "Dark";
-            if (gui.MenuItem(theme, {}, checked)) {
-                m_settings.prefs.theme = theme;
-                m_settings.themeDirty = true;
-                SavePreferences();
-            }
-        }
-        gui.EndMenu();
-    }
-    gui.Separator();
-    if (gui.MenuItem("Reset Layout")) {
-        m_settings.dock.CreateDefaultLayout();
-        SetStatusMessage("Layout reset to default");
-    }
-    DrawLayoutEntries(gui);
-    gui.EndMenu();
-}
-
-void EditorApp::DrawPlayMenu(core::World& world, ui::Gui& gui) {
-    if (!gui.BeginMenu("Play")) return;
-    if (gui.MenuItem("Play in Editor", "F5", false, !m_play.session.playing && m_play.multiplayer.Empty())) StartPlayInEditor(world);
-    if (gui.MenuItem("Play in New Window", {}, false, !m_play.session.playing)) (void)PlayInNewWindow(world);
-    if (gui.MenuItem(m_play.session.paused ? "Resume" : "Pause", "F6", false, m_play.session.playing)) {
-        if (m_play.session.paused) ResumePlay();
-        else PausePlay();
-    }
-    if (gui.MenuItem("Step Frame", {}, false, IsPlayPaused())) StepPlay();
-    if (gui.MenuItem("Stop", "Shift+F5", false, m_play.session.playing || !m_play.multiplayer.Empty())) StopPlayInEditor(world);
-    gui.Separator();
-    static constexpr const char* kModes[3] = {"Standalone (in the viewport)", "Listen Server (new windows)",
-                                              "Dedicated Server (new windows)"};
-    for (uint8_t mode = 0; mode < 3; ++mode) {
-        if (gui.MenuItem(kModes[mode], {}, m_play.multiplayerSettings.mode == mode)) m_play.multiplayerSettings.mode = mode;
-    }
-    gui.Separator();
-    const bool networked = m_play.multiplayerSettings.mode != 0;
-    for (uint32_t players = 1; players <= 4; ++players) {
-        const std::string label = std::to_string(players) + (players == 1 ? " Player" : " Players");
-        if (gui.MenuItem(label, {}, m_play.multiplayerSettings.players == players, networked)) m_play.multiplayerSettings.players = players;
-    }
-    gui.Separator();
-    for (uint8_t preset = 0; preset < 4; ++preset) {
-        if (gui.MenuItem(GetNetworkPresetName(preset), {}, m_play.multiplayerSettings.networkPreset == preset, networked)) {
-            m_play.multiplayerSettings.networkPreset = preset;
-        }
-    }
-    gui.EndMenu();
-}
-
-void EditorApp::DrawWindowMenu(ui::Gui& gui) {
-    if (!gui.BeginMenu("Window")) return;
-    // Each submenu: its registered dock windows, then the tools' rows placed in it.
-    for (size_t section = 0; section < WindowMenuSectionTitles.size(); ++section) {
-        const std::string_view title = WindowMenuSectionTitles[section];
-        if (!gui.BeginMenu(title)) continue;
-        for (const WindowMenuItem& item : m_registry.WindowMenuItems()) {
-            if (static_cast<size_t>(item.section) != section) continue;
-            if (gui.MenuItem(item.panel, {}, m_settings.dock.HasPanel(item.panel))) TogglePanel(item.panel, item.anchor);
-        }
-        DrawRegisteredEntries(gui, "Window", title);
-        gui.EndMenu();
-    }
-    gui.EndMenu();
+    m_statusBar.Draw(gui, w, h, status);
 }
 
 void EditorApp::TogglePanel(std::string_view panel, std::string_view anchor) {
@@ -313,10 +87,10 @@ void EditorApp::DrawViewportWindow(core::World& world, ui::Gui& gui, const ui::R
     m_viewport.statsBox = {};
     if (!GameHasViewport()) {
         // The gizmo's place follows the strip and the realtime button; the stats lines keep clear of it.
-        DrawViewportToolbar(gui, rect);
-        DrawRealtimeButton(gui, rect);
-        DrawAxisGizmo(gui, rect);
-        DrawViewportStats(world, gui, rect);
+        m_chrome.DrawToolbar(gui, rect);
+        m_chrome.DrawRealtimeButton(gui, rect);
+        m_chrome.DrawAxisGizmo(gui, rect);
+        m_chrome.DrawStats(world, gui, rect);
     }
     if (m_viewport.gameView) {
         gui.End();
@@ -378,7 +152,7 @@ void EditorApp::RunViewport(core::World& world, ui::Gui& gui) {
     QueueMaterialDrop(in, display);
     // Alt+left orbits the camera; the gizmo only sees a plain left button.
     // The toolbar's buttons lie over the scene; a press on them is theirs.
-    const bool onChrome = OverViewportChrome(in.mouseX, in.mouseY);
+    const bool onChrome = m_chrome.OverChrome(in.mouseX, in.mouseY);
     gizmo.mouseDown = in.mouseDown[0] && !in.alt && m_view.navigation.Mode() == ViewportDragMode::None && !m_viewport.gameView &&
                       (m_view.gizmo.Dragging() || !onChrome);
     gizmo.escapeDown = in.keyDown[static_cast<int>(KeyCode::Escape)] != 0;
@@ -387,9 +161,7 @@ void EditorApp::RunViewport(core::World& world, ui::Gui& gui) {
     // A click on the scene (not on a handle, not over a widget, not starting a camera move) picks.
     const bool overViewport = m_viewport.rect.Contains(in.mouseX, in.mouseY) && !gui.IsMouseOverPopup(in.mouseX, in.mouseY);
     // In landscape and foliage mode a drag over the scene brushes (the Landscape and Foliage windows) instead.
-    const ModesPanel* modes = m_registry.FindPanelAs<ModesPanel>("Modes");
-    const bool brushing = modes && (modes->ToolMode() == static_cast<uint8_t>(EditorToolMode::Landscape) ||
-                                    modes->ToolMode() == static_cast<uint8_t>(EditorToolMode::Foliage));
+    const bool brushing = m_domains.toolModes.Brushing();
     // A possessed game's picture is its own camera's: the editor camera's rays would miss what is drawn.
     if (in.mousePressed[0] && !in.alt && overViewport && !onChrome && !m_viewport.gameView && !GameHasViewport() && !wasDragging &&
         !m_view.gizmo.Dragging() && gui.activeId == 0 && !brushing) {
@@ -458,62 +230,6 @@ void EditorApp::DrawGizmo(ui::Gui& gui, core::World& world, const GizmoFrameInpu
         gui.drawList.DrawLine({centre.x, centre.y}, {end.x, end.y}, colour, 3.0f);
         gui.drawList.FillRect({end.x - 4.0f, end.y - 4.0f, 8.0f, 8.0f}, colour);
     }
-}
-
-void EditorApp::DrawStatusBar(ui::Gui& gui, float width, float height, float barHeight) {
-    PushBackground(gui, StyleColor::StatusBarBg);
-    gui.Begin("##StatusBar", {0.0f, height - barHeight, width, barHeight}, kBareWindow | ui::Gui::kWindowKeepsWordsWhole);
-    gui.PopStyleColor();
-    // The status text, the project's name at 40% of the bar, then a row of the frame rate, the windows' items (as
-    // wide as last frame) and the version that ends by the bar's right edge. The row leaves the status text up to
-    // 40% of the bar: a narrow bar gives up the project's name first, then the frame rate, the windows' items and
-    // the status text's end; the version goes last.
-    const float pad = gui.style.windowPaddingX, gap = gui.style.sameLineSpacing, fontSize = gui.style.fontSize;
-    const auto measure = [&gui, fontSize](std::string_view text) { return gui.CalcTextSize(text, fontSize).x; };
-    std::string version = std::string("ZorvEngine ") + core::BuildInfo::GetVersion() + " " + core::BuildInfo::GetPlatform();
-    if (measure(version) > width - 2.0f * pad) version = gui.TruncateWithEllipsis(version, std::max(0.0f, width - 2.0f * pad), fontSize);
-    std::string status = m_toasts.StatusText(), fps;
-    if (m_settings.prefs.showFPS) {
-        char text[64];
-        std::snprintf(text, sizeof(text), "%.1f FPS | %.1f ms", m_fpsMeter.displayFps, m_fpsMeter.displayMs);
-        fps = text;
-    }
-    float itemsWidth = m_statusItemsWidth;
-    const auto rowStart = [&] {
-        return width - pad - measure(version) - (itemsWidth > 0.0f ? itemsWidth + gap : 0.0f) - (fps.empty() ? 0.0f : measure(fps) + gap);
-    };
-    const float least = pad + std::min(measure(status), 0.4f * width - pad) + gap;
-    if (!fps.empty() && rowStart() < least) fps.clear();
-    const bool items = itemsWidth <= 0.0f || rowStart() >= least;
-    if (!items) itemsWidth = 0.0f;
-    const float rowX = std::max(pad, std::min(std::max(0.0f, width - 350.0f), rowStart()));
-    ProjectManager& project = ProjectManager::Get();
-    std::string name = project.IsOpen() ? project.GetProject().name : std::string("No Project");
-    const float nameX = std::max(0.4f * width, pad + measure(status) + gap), nameRoom = rowX - gap - nameX;
-    if (measure(name) > nameRoom)
-        name = nameRoom >= measure(name.substr(0, 1) + "...") ? gui.TruncateWithEllipsis(name, nameRoom, fontSize) : std::string();
-    const float statusRoom = (name.empty() ? rowX : nameX) - gap - pad;
-    if (measure(status) > statusRoom) status = statusRoom > 0.0f ? gui.TruncateWithEllipsis(status, statusRoom, fontSize) : std::string();
-
-    gui.Text(status);
-    if (!name.empty()) {
-        gui.SameLineAt(nameX);
-        gui.TextDisabled(name);
-    }
-    gui.SameLineAt(rowX);
-    if (!fps.empty()) {
-        gui.Text(fps);
-        gui.SameLine();
-    }
-    if (items) {
-        // Measured as drawn, for next frame's row: a window's item may come and go.
-        const size_t before = gui.drawList.commands.size();
-        const float from = gui.GetWindowPos().x + rowX + (fps.empty() ? 0.0f : measure(fps) + gap);
-        for (const std::unique_ptr<EditorWindow>& window : m_registry.Windows()) window->DrawStatusBarItem(m_context, gui);
-        m_statusItemsWidth = gui.drawList.commands.size() > before ? gui.lastItemRect.x + gui.lastItemRect.w - from : 0.0f;
-    }
-    gui.TextDisabled(version);
-    gui.End();
 }
 
 void EditorApp::DrawUnsavedChangesPrompt(ui::Gui& gui) {

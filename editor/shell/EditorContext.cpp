@@ -16,6 +16,10 @@ AssetEditorHost& EditorContext::AssetEditors() const { return m_app.m_assetEdito
 CameraAndGizmo& EditorContext::View() const { return m_app.m_view; }
 SceneEditing& EditorContext::Editing() const { return m_app.m_editing; }
 PlayInEditorState& EditorContext::Play() const { return m_app.m_play; }
+EditorToolModes& EditorContext::ToolModes() const { return m_app.m_domains.toolModes; }
+ContentBrowsing& EditorContext::Browsing() const { return m_app.m_domains.browsing; }
+BlueprintNodeShow& EditorContext::BlueprintNodes() const { return m_app.m_domains.blueprintNodes; }
+NetworkProfileReadout& EditorContext::NetworkProfile() const { return m_app.m_domains.networkProfile; }
 
 const EditorEngineServices& EditorContext::Engine() const { return m_app.m_host.engine; }
 void EditorContext::SetNavMeshWireframeQuery(std::function<bool()> query) const { m_app.m_navMeshWireframe = std::move(query); }

@@ -31,7 +31,9 @@ struct FrameRateMeter;
 
 namespace zorv::editor {
 
+class BlueprintNodeShow;
 class BuildReport;
+class ContentBrowsing;
 class CommandHistory;
 class ConfirmDialog;
 class EditRequestQueue;
@@ -45,6 +47,8 @@ class CameraAndGizmo;
 class SceneEditing;
 class PlayInEditorState;
 class EditorToasts;
+class EditorToolModes;
+class NetworkProfileReadout;
 class EntityClipboard;
 class MessageLog;
 class EntitySelection;
@@ -80,6 +84,12 @@ public:
     // The play session: play-in-editor, pause and step, eject and multiplayer play.
     PlayInEditorState& Play() const;
     EntitySelection& Selection() const;
+    // What the domains offer each other: the tool mode, the content browser's
+    // folder, showing a blueprint node and the network readout.
+    EditorToolModes& ToolModes() const;
+    ContentBrowsing& Browsing() const;
+    BlueprintNodeShow& BlueprintNodes() const;
+    NetworkProfileReadout& NetworkProfile() const;
     // The running engine's services; each entry empty without that service (headless, tests).
     const EditorEngineServices& Engine() const;
     // The window that offers the viewport's navigation-mesh wires answers with this; empty: off.

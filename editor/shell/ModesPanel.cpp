@@ -27,28 +27,32 @@ const char* ModesPanel::ToolModeName(uint8_t mode) {
     return mode < 6 ? kNames[mode] : "?";
 }
 
+void ModesPanel::Start(EditorContext& context) { m_modes = &context.ToolModes(); }
+
 void ModesPanel::Update(EditorContext& context) {
-    if (m_toolMode == m_lastToolMode) return;
-    m_lastToolMode = m_toolMode;
-    if (m_toolMode == static_cast<uint8_t>(EditorToolMode::Landscape)) (void)context.ShowPanel("Landscape", "Details");
-    if (m_toolMode == static_cast<uint8_t>(EditorToolMode::Foliage)) (void)context.ShowPanel("Foliage", "Details");
+    const EditorToolModes& modes = context.ToolModes();
+    if (modes.Mode() == m_lastToolMode) return;
+    m_lastToolMode = modes.Mode();
+    if (modes.Is(EditorToolMode::Landscape)) (void)context.ShowPanel("Landscape", "Details");
+    if (modes.Is(EditorToolMode::Foliage)) (void)context.ShowPanel("Foliage", "Details");
 }
 
 std::vector<EditorConsoleCommand> ModesPanel::ConsoleCommands() {
     return {{"editor.mode", "Switch the editor mode: editor.mode <select|modeling|landscape|foliage>.",
-             [this](EditorContext&, const std::vector<std::string>& args) -> std::string {
+             [](EditorContext& context, const std::vector<std::string>& args) -> std::string {
                  static constexpr const char* kModes[4] = {"select", "modeling", "landscape", "foliage"};
                  if (args.empty()) return "usage: editor.mode <select|modeling|landscape|foliage>";
                  for (uint8_t mode = 0; mode < 4; ++mode) {
                      if (args[0] != kModes[mode]) continue;
-                     m_toolMode = mode;
+                     context.ToolModes().SetMode(mode);
                      return "mode " + args[0];
                  }
                  return "unknown mode " + args[0];
              }}};
 }
 
-void ModesPanel::Draw(EditorContext&, ui::Gui& gui, const ui::Rect&) {
+void ModesPanel::Draw(EditorContext& context, ui::Gui& gui, const ui::Rect&) {
+    EditorToolModes& modes = context.ToolModes();
     gui.Text("Editor Mode");
     gui.Separator();
     static constexpr const char* kTooltips[4] = {"Standard selection / transform",
@@ -58,28 +62,28 @@ void ModesPanel::Draw(EditorContext&, ui::Gui& gui, const ui::Rect&) {
     for (uint8_t mode = 0; mode < 4; ++mode) {
         const char* label = ToolModeName(mode);
         const float width = gui.CalcTextSize(label).x + gui.style.windowPaddingX * 2.0f;
-        if (ChoiceButton(gui, label, m_toolMode == mode, {width, 26.0f})) m_toolMode = mode;
+        if (ChoiceButton(gui, label, modes.Mode() == mode, {width, 26.0f})) modes.SetMode(mode);
         if (gui.IsItemHovered()) gui.SetTooltip(kTooltips[mode]);
     }
     gui.Separator();
     char active[96];
-    std::snprintf(active, sizeof(active), "Active: %s", ToolModeName(m_toolMode));
+    std::snprintf(active, sizeof(active), "Active: %s", ToolModeName(modes.Mode()));
     gui.TextDisabled(active);
-    if (m_toolMode == static_cast<uint8_t>(EditorToolMode::Modeling)) {
+    if (modes.Is(EditorToolMode::Modeling)) {
         gui.Spacing();
         gui.Separator();
         gui.Text("Selection");
         static constexpr const char* kKinds[3] = {"Vert", "Edge", "Face"};
         for (uint8_t kind = 0; kind < 3; ++kind) {
             if (kind) gui.SameLine();
-            if (ChoiceButton(gui, kKinds[kind], m_meshElementKind == kind, {64.0f, 22.0f})) m_meshElementKind = kind;
+            if (ChoiceButton(gui, kKinds[kind], modes.MeshElementKind() == kind, {64.0f, 22.0f})) modes.SetMeshElementKind(kind);
         }
         gui.Spacing();
         gui.Separator();
         gui.Text("Tools");
         static constexpr const char* kOperations[4] = {"Extrude", "Subdivide", "Smooth", "Flip Normals"};
         for (uint8_t op = 0; op < 4; ++op) {
-            if (gui.SizedButton(kOperations[op], {110.0f, 22.0f})) m_pendingMeshOperation = static_cast<uint8_t>(op + 1);
+            if (gui.SizedButton(kOperations[op], {110.0f, 22.0f})) modes.RequestMeshOperation(static_cast<uint8_t>(op + 1));
         }
         gui.TextDisabled("Open a mesh asset (Window > Visual Editors > Mesh Modeling)");
         gui.TextDisabled("for the full canvas + statistics pane.");

@@ -6,10 +6,9 @@
 
 #include "editor/shell/CommandHistory.h"
 #include "editor/shell/EditorContext.h"
-#include "editor/shell/EditorRegistry.h"
 #include "editor/shell/FixedBuffer.h"
 #include "editor/shell/GizmoGeometry.h"
-#include "editor/shell/ModesPanel.h"
+#include "editor/shell/EditorToolModes.h"
 #include "editor/world/EditorFoliage.h"
 #include "editor/world/EditorLandscape.h"
 #include "editor/world/FoliageStrokeCommand.h"
@@ -106,8 +105,7 @@ bool FoliageTool::DrawPanel(ui::Gui& gui) {
 
 void FoliageTool::DrawViewportOverlay(EditorContext& context, ui::Gui& gui, float, float) {
     if (!m_foliage) return;
-    const ModesPanel* modes = context.Registry().FindPanelAs<ModesPanel>("Modes");
-    if (context.IsPlaying() || !modes || modes->ToolMode() != static_cast<uint8_t>(EditorToolMode::Foliage)) {
+    if (context.IsPlaying() || !context.ToolModes().Is(EditorToolMode::Foliage)) {
         EndStroke(context);
         return;
     }

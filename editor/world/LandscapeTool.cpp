@@ -9,9 +9,8 @@
 #include "editor/shell/CommandHistory.h"
 #include "editor/shell/EditorContext.h"
 #include "editor/shell/EditorEngineServices.h"
-#include "editor/shell/EditorRegistry.h"
 #include "editor/shell/GizmoGeometry.h"
-#include "editor/shell/ModesPanel.h"
+#include "editor/shell/EditorToolModes.h"
 #include "editor/world/EditorLandscape.h"
 #include "editor/world/LandscapeStrokeCommand.h"
 #include "ui/Gui.h"
@@ -32,8 +31,7 @@ bool ChoiceButton(ui::Gui& gui, const char* label, bool current, float width) {
 }
 
 bool InLandscapeMode(EditorContext& context) {
-    const ModesPanel* modes = context.Registry().FindPanelAs<ModesPanel>("Modes");
-    return modes && modes->ToolMode() == static_cast<uint8_t>(EditorToolMode::Landscape);
+    return context.ToolModes().Is(EditorToolMode::Landscape);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <limits>
 #include <memory>
+#include <optional>
 
 #include <glm/glm.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -14,13 +15,12 @@
 #include "core/PathDisplay.h"
 #include "editor/content/MergedMeshGltf.h"
 #include "editor/shell/UniqueAssetPath.h"
-#include "editor/panels/content/ContentBrowser.h"
 #include "editor/panels/VertexColorBake.h"
 #include "editor/project/BuildProgress.h"
 #include "editor/project/ProjectManager.h"
 #include "editor/shell/CommandHistory.h"
 #include "editor/shell/EditorContext.h"
-#include "editor/shell/EditorRegistry.h"
+#include "editor/shell/ContentBrowsing.h"
 #include "editor/shell/EntitySelection.h"
 #include "editor/shell/SceneEditScope.h"
 #include "rhi/assets/BuiltinShapeMesh.h"
@@ -192,9 +192,9 @@ rhi::MeshData MergeMeshSources(const std::vector<MergeMeshSource>& sources, cons
 std::string CurrentAssetFolder(const EditorContext& editor) {
     const std::string root = GetProjectRootRelativePath();
     const std::string assets = root.empty() ? std::string("Assets") : root + "/Assets";
-    const auto* browser = editor.Registry().FindPanelAs<ContentBrowser>("Content Browser");
-    if (!browser) return assets;
-    const std::string current = core::MakeCwdRelativePath(browser->CurrentFolder());
+    const std::optional<std::string> browsed = editor.Browsing().CurrentFolder();
+    if (!browsed) return assets;
+    const std::string current = core::MakeCwdRelativePath(*browsed);
     if (!core::IsPathInside(current, core::MakeCwdRelativePath(assets))) return assets;
     return current;
 }

@@ -14,9 +14,8 @@
 #include "editor/shell/ConsoleWords.h"
 #include "editor/shell/EditorContext.h"
 #include "editor/shell/EditorHeaderStrip.h"
-#include "editor/shell/EditorRegistry.h"
 #include "editor/shell/EditorScripting.h"
-#include "editor/shell/ModesPanel.h"
+#include "editor/shell/EditorToolModes.h"
 #include "editor/shell/SideColumnItems.h"
 #include "editor/world/EditMeshLua.h"
 #include "editor/world/EditMeshPlacement.h"
@@ -52,16 +51,15 @@ void MeshModelingPanel::Start(EditorContext& context) {
 }
 
 void MeshModelingPanel::Tick(EditorContext& context, float) {
-    ModesPanel* modes = context.Registry().FindPanelAs<ModesPanel>("Modes");
-    if (!modes) return;
-    if (const uint8_t kind = modes->MeshElementKind(); kind != m_modesElementKind) {
+    EditorToolModes& modes = context.ToolModes();
+    if (const uint8_t kind = modes.MeshElementKind(); kind != m_modesElementKind) {
         m_modesElementKind = kind;
         // The panel selects vertices or faces; an edge choice leaves its mode as it is.
         if (kind == 0) m_mode = 0;
         if (kind == 2) m_mode = 1;
     }
     if (!IsOpen() || !m_mesh) return;
-    const uint8_t operation = modes->TakePendingMeshOperation();
+    const uint8_t operation = modes.TakePendingMeshOperation();
     if (operation >= static_cast<uint8_t>(Tool::Extrude) && operation <= static_cast<uint8_t>(Tool::FlipNormals)) {
         RunTool(static_cast<Tool>(operation));
     }

@@ -1215,6 +1215,8 @@ void ContentBrowser::Update(EditorContext& context) {
     m_selectedPath = created;
 }
 
+void ContentBrowser::Start(EditorContext& context) { context.Browsing().Serve(this); }
+
 std::string ContentBrowser::CurrentAssetFolder() {
     SyncRootToProject();
     const std::string assets = m_rootFolder == "Assets/" ? std::string("Assets/") : m_rootFolder + "Assets/";

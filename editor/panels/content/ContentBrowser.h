@@ -21,6 +21,7 @@
 
 #include "editor/panels/content/ContentPackInfo.h"
 #include "editor/shell/BelongingFile.h"
+#include "editor/shell/ContentBrowsing.h"
 #include "editor/shell/EditorPanel.h"
 #include "ui/UIDrawContext.h"
 
@@ -66,7 +67,7 @@ struct BrowserMenuItem {
     std::function<void(EditorContext&)> action;
 };
 
-class ContentBrowser : public EditorPanel {
+class ContentBrowser : public EditorPanel, public ContentBrowsing::Browser {
 public:
     // A tree deeper or larger than this is cut there (once logged): folders
     // come from disk, and a project can hold anything.
@@ -80,6 +81,8 @@ public:
     ContentBrowser();
 
     std::string_view Name() const override { return "Content Browser"; }
+    // Serves the editor's browsing (EditorContext::Browsing): its folder and selection.
+    void Start(EditorContext& context) override;
     void Draw(EditorContext& context, ui::Gui& gui, const ui::Rect& rect) override;
     // Takes a creation chosen from Assets > Create.
     void Update(EditorContext& context) override;
@@ -96,7 +99,7 @@ public:
     // The rescan, the pack list and the listing as a frame does them.
     void Refresh();
     // Files changed under the root (an import): the tree and the listing are read again at the next Refresh.
-    void RequestRefresh() { m_rescanRequested = m_refreshRequested = true; }
+    void RequestRefresh() override { m_rescanRequested = m_refreshRequested = true; }
     // False (nothing changes) for a folder outside the root.
     bool NavigateTo(const std::string& folder);
     // One level up with its '/', never above the root.
@@ -150,7 +153,7 @@ public:
     // The rename dialog's Rename button: records the move unless the name is refused.
     void ConfirmRename(const std::string& name);
     // The browser's folder when it lies under the project's Assets folder, else that folder; no trailing '/'.
-    std::string CurrentAssetFolder();
+    std::string CurrentAssetFolder() override;
     // Assets > Validate Assets and Audit Asset Size; the status text (and toast) as the reply.
     static std::string RunValidateAssets(EditorContext& context);
     static std::string RunAuditAssetSize(EditorContext& context);
@@ -161,14 +164,14 @@ public:
     // Carries out the requests recorded this frame (save all, open, create, find references, move).
     void TakeRequests(EditorContext& context);
     // After a move or rename: the listing, the tree and the paths that lay under it follow.
-    void OnAssetPathMoved(const std::string& from, const std::string& to, bool isFolder);
+    void OnAssetPathMoved(const std::string& from, const std::string& to, bool isFolder) override;
 
     const std::string& RootFolder() const { return m_rootFolder; }
-    const std::string& CurrentFolder() const { return m_currentFolder; }
+    const std::string& CurrentFolder() const override { return m_currentFolder; }
     const ContentBrowserFolderNode& FolderTree() const { return m_folderTree; }
     const std::vector<ContentPackInfo>& PackInfo() const { return m_packInfo; }
     const std::vector<BrowserEntry>& Entries() const { return m_entries; }
-    const std::string& SelectedPath() const { return m_selectedPath; }
+    const std::string& SelectedPath() const override { return m_selectedPath; }
     bool RescanRequested() const { return m_rescanRequested; }
     // Files with a tile picture made so far (observed by the console's "thumbnails").
     size_t ThumbnailCount() const;

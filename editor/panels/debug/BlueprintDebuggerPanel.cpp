@@ -70,9 +70,9 @@ void BlueprintDebuggerPanel::Draw(EditorContext& context, ui::Gui& gui, const ui
 void BlueprintDebuggerPanel::CarryOutShowRequest() {
     const ShowRequest request = TakeShowRequest();
     if (request.file.empty()) return;
-    if (m_showHandler) {
+    if (m_nodeShow && m_nodeShow->Served()) {
         Log<"Editor">(LogLevel::Info, "Blueprint Debugger: show {} node #{}", request.file, request.node);
-        m_showHandler(request.file, request.node);
+        (void)m_nodeShow->Request(request.file, request.node);
         return;
     }
     Log<"Editor">(LogLevel::Info, "Blueprint Debugger: show {} node #{}: no blueprint editor to open it in",

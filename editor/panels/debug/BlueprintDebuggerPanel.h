@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "editor/graphs/visualscript/VScriptValue.h"
+#include "editor/shell/BlueprintNodeShow.h"
 #include "editor/shell/EditorContext.h"
 #include "editor/shell/EditorEngineServices.h"
 #include "editor/shell/EditorPanel.h"
@@ -31,7 +32,10 @@ public:
     };
 
     std::string_view Name() const override { return "Blueprint Debugger"; }
-    void Start(EditorContext& context) override { m_engine = &context.Engine(); }
+    void Start(EditorContext& context) override {
+        m_engine = &context.Engine();
+        m_nodeShow = &context.BlueprintNodes();
+    }
     void Draw(EditorContext& context, ui::Gui& gui, const ui::Rect& rect) override;
     std::vector<EditorConsoleCommand> ConsoleCommands() override;
 
@@ -42,11 +46,6 @@ public:
 
     // The window's body; `world` names the stopped entity and is what Continue and Step run on.
     void Draw(core::World& world, ui::Gui& gui);
-    // What "Show Node" does once the window has drawn: the editor that opens the
-    // blueprint at that node number. Without one the request is only logged.
-    void SetShowHandler(std::function<void(const std::string& file, uint32_t node)> handler) {
-        m_showHandler = std::move(handler);
-    }
     // Moves the request out, leaving none.
     ShowRequest TakeShowRequest();
     const ShowRequest& PendingShowRequest() const { return m_show; }
@@ -59,13 +58,14 @@ public:
     static std::string EntityLabel(const core::World& world, const EntityID& entity);
 
 private:
-    // What the editor does with the request after the draw.
+    // What the editor does with the request after the draw: the blueprint
+    // editor opens the blueprint at that node number; without one it is only logged.
     void CarryOutShowRequest();
     std::string Status(const core::World* world) const;
 
     const EditorEngineServices* m_engine = nullptr;
     ShowRequest m_show;
-    std::function<void(const std::string& file, uint32_t node)> m_showHandler;
+    const BlueprintNodeShow* m_nodeShow = nullptr;
 };
 
 }  // namespace zorv::editor

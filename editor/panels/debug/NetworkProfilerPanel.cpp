@@ -5,6 +5,7 @@
 #include "editor/panels/ByteSize.h"
 #include "editor/shell/EditorContext.h"
 #include "editor/shell/EditorEngineServices.h"
+#include "editor/shell/NetworkProfileReadout.h"
 #include "net/Connection.h"
 #include "net/NetMessage.h"
 #include "net/NetworkManager.h"
@@ -132,6 +133,7 @@ void NetworkProfilerPanel::Start(EditorContext& context) {
     if (!m_source && engine->network) {
         m_source = [engine]() -> net::NetworkManager* { return engine->network ? engine->network() : nullptr; };
     }
+    context.NetworkProfile().Serve({[this] { return Summary(); }, [this] { return ResetStats(); }});
 }
 
 }  // namespace zorv::editor

@@ -5,13 +5,14 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include "core/ConsoleSystem.h"
 #include "core/FrameAllocator.h"
 #include "editor/shell/EditorContext.h"
 #include "editor/shell/EditorEngineServices.h"
 #include "editor/shell/EditorRegistry.h"
-#include "editor/panels/debug/NetworkProfilerPanel.h"
+#include "editor/shell/NetworkProfileReadout.h"
 #include "ui/Gui.h"
 #include "world/World.h"
 
@@ -243,9 +244,9 @@ std::string StatsPanel::RunCommand(EditorContext& context, const std::vector<std
         return std::string("NavMesh Wireframe ") + (m_navMeshWireframe ? "on" : "off");
     }
     if (verb == "net" && (args.size() == 1 || (args.size() == 2 && args[1] == "reset"))) {
-        auto* network = context.Registry().FindPanelAs<NetworkProfilerPanel>("Network Profiler");
-        if (!network) return "no Network Profiler window";
-        return args.size() == 2 ? network->ResetStats() : network->Summary();
+        const NetworkProfileReadout& network = context.NetworkProfile();
+        const std::optional<std::string> reply = args.size() == 2 ? network.ResetStats() : network.Summary();
+        return reply ? *reply : std::string("no Network Profiler window");
     }
     return usage;
 }

@@ -1,8 +1,6 @@
-// EditorApp: what the level viewport draws over the scene: its toolbar
-// (gizmo mode and options, grid and stats, visualisation, camera speed and
-// field of view, game view, viewpoint), the stats lines, the realtime button
-// and the world-axis gizmo. The buttons and the "editor.viewport" console
-// words go through the same setters.
+// The toolbar's buttons and the "editor.viewport" console words go through the same setters.
+
+#include "editor/shell/ViewportChrome.h"
 
 #include <algorithm>
 #include <array>
@@ -17,7 +15,14 @@
 #include <glm/trigonometric.hpp>
 
 #include "core/NumberParse.h"
-#include "editor/shell/EditorApp.h"
+#include "editor/shell/CameraAndGizmo.h"
+#include "editor/shell/EditorContext.h"
+#include "editor/shell/EditorSettings.h"
+#include "editor/shell/EntitySelection.h"
+#include "editor/shell/PlayInEditorState.h"
+#include "editor/shell/ViewportInputState.h"
+#include "editor/shell/ViewportState.h"
+#include "ui/FrameRateMeter.h"
 #include "ui/Gui.h"
 #include "world/World.h"
 
@@ -111,25 +116,28 @@ std::string Lower(std::string text) {
 
 }  // namespace
 
-ViewportOverlayState EditorApp::ViewportOverlay() const {
+CameraAndGizmo& ViewportChrome::View() const { return m_context.View(); }
+EditorPreferences& ViewportChrome::Prefs() const { return m_context.Settings().prefs; }
+
+ViewportOverlayState ViewportChrome::State() const {
     ViewportOverlayState state;
-    state.gizmoMode = m_view.gizmoSettings.mode;
-    state.snap = m_view.gizmoSettings.snapEnabled;
-    state.worldSpace = m_view.gizmoSettings.worldSpace;
-    state.pivotAtSelectionCentre = m_view.gizmoSettings.commonPivot;
-    state.showGrid = m_settings.prefs.showGrid;
-    state.showStats = m_settings.prefs.showStats;
-    state.vizMode = m_settings.prefs.vizMode;
-    state.viewMode = m_settings.prefs.viewMode;
-    state.realtime = m_settings.prefs.realtime;
+    state.gizmoMode = View().gizmoSettings.mode;
+    state.snap = View().gizmoSettings.snapEnabled;
+    state.worldSpace = View().gizmoSettings.worldSpace;
+    state.pivotAtSelectionCentre = View().gizmoSettings.commonPivot;
+    state.showGrid = Prefs().showGrid;
+    state.showStats = Prefs().showStats;
+    state.vizMode = Prefs().vizMode;
+    state.viewMode = Prefs().viewMode;
+    state.realtime = Prefs().realtime;
     state.gameView = m_viewport.gameView;
-    state.cameraSpeed = m_settings.prefs.cameraSpeed;
-    state.fovDegrees = m_view.camera.fovDegrees;
+    state.cameraSpeed = Prefs().cameraSpeed;
+    state.fovDegrees = View().camera.fovDegrees;
     return state;
 }
 
-bool EditorApp::OverViewportChrome(float x, float y) const {
-    if (GameHasViewport()) return false;
+bool ViewportChrome::OverChrome(float x, float y) const {
+    if (m_context.Play().GameHasViewport()) return false;
     const ViewportRect& r = m_viewport.rect;
     if (!r.Contains(x, y)) return false;
     if (y < r.y + m_viewport.toolbarHeight) return true;
@@ -137,7 +145,7 @@ bool EditorApp::OverViewportChrome(float x, float y) const {
     return x >= b.x && x < b.x + b.w && y >= b.y && y < b.y + b.h;
 }
 
-std::string EditorApp::RunViewportToolbarItem(const std::vector<std::string>& args) {
+std::string ViewportChrome::RunToolbarItem(const std::vector<std::string>& args) {
     const std::string usage =
         "usage: editor.viewport toolbar move|rotate|scale|snap|space|pivot|grid|stats|game|realtime | viz <Lit|Unlit|Wireframe|Normals> | "
         "view <Perspective|Top|Front|Right> | speed <0.5-200> | fov <20-120>";
@@ -161,39 +169,39 @@ std::string EditorApp::RunViewportToolbarItem(const std::vector<std::string>& ar
     };
     if (args.size() == 1) {
         if (item == "move" || item == "rotate" || item == "scale") {
-            m_view.gizmoSettings.mode = item == "move" ? 0 : item == "rotate" ? 1 : 2;
+            View().gizmoSettings.mode = item == "move" ? 0 : item == "rotate" ? 1 : 2;
         } else if (item == "snap") {
-            m_view.gizmoSettings.snapEnabled = !m_view.gizmoSettings.snapEnabled;
+            View().gizmoSettings.snapEnabled = !View().gizmoSettings.snapEnabled;
         } else if (item == "space") {
-            m_view.gizmoSettings.worldSpace = !m_view.gizmoSettings.worldSpace;
+            View().gizmoSettings.worldSpace = !View().gizmoSettings.worldSpace;
         } else if (item == "pivot") {
-            m_view.gizmoSettings.commonPivot = !m_view.gizmoSettings.commonPivot;
+            View().gizmoSettings.commonPivot = !View().gizmoSettings.commonPivot;
         } else if (item == "grid") {
-            m_settings.prefs.showGrid = !m_settings.prefs.showGrid;
+            Prefs().showGrid = !Prefs().showGrid;
         } else if (item == "stats") {
-            m_settings.prefs.showStats = !m_settings.prefs.showStats;
+            Prefs().showStats = !Prefs().showStats;
         } else if (item == "game") {
             ToggleGameView();
         } else if (item == "realtime") {
-            m_settings.prefs.realtime = !m_settings.prefs.realtime;
+            Prefs().realtime = !Prefs().realtime;
         } else {
             return usage;
         }
-        return DescribeViewportOverlay();
+        return Describe();
     }
     int32_t index = 0;
     float value = 0.0f;
-    if (item == "viz" && pick(kVisualizationModeNames, index)) m_settings.prefs.vizMode = index;
+    if (item == "viz" && pick(kVisualizationModeNames, index)) Prefs().vizMode = index;
     else if (item == "view" && pick(kViewModeNames, index)) SetViewMode(index);
-    else if (item == "speed" && number(0.5f, 200.0f, value)) m_settings.prefs.cameraSpeed = value;
-    else if (item == "fov" && number(20.0f, 120.0f, value)) m_view.camera.fovDegrees = value;
+    else if (item == "speed" && number(0.5f, 200.0f, value)) Prefs().cameraSpeed = value;
+    else if (item == "fov" && number(20.0f, 120.0f, value)) View().camera.fovDegrees = value;
     else return usage;
-    return DescribeViewportOverlay();
+    return Describe();
 }
 
-std::string EditorApp::DescribeViewportOverlay() const {
+std::string ViewportChrome::Describe() const {
     static constexpr const char* kModes[3] = {"translate", "rotate", "scale"};
-    const ViewportOverlayState s = ViewportOverlay();
+    const ViewportOverlayState s = State();
     const auto onOff = [](bool on) { return on ? "on" : "off"; };
     char text[320];
     std::snprintf(text, sizeof(text),
@@ -207,7 +215,7 @@ std::string EditorApp::DescribeViewportOverlay() const {
     return text;
 }
 
-void EditorApp::ToggleGameView() {
+void ViewportChrome::ToggleGameView() {
     m_viewport.gameView = !m_viewport.gameView;
     // Game view hides the editor's marks, so a drag or menu begun before it ends here.
     if (m_viewport.gameView) {
@@ -217,12 +225,12 @@ void EditorApp::ToggleGameView() {
     }
 }
 
-void EditorApp::SetViewMode(int32_t mode) {
-    m_settings.prefs.viewMode = std::clamp(mode, 0, 3);
-    m_view.requests.SetViewPreset(static_cast<ViewPreset>(m_settings.prefs.viewMode));
+void ViewportChrome::SetViewMode(int32_t mode) {
+    Prefs().viewMode = std::clamp(mode, 0, 3);
+    View().requests.SetViewPreset(static_cast<ViewPreset>(Prefs().viewMode));
 }
 
-void EditorApp::DrawViewportToolbar(ui::Gui& gui, const ui::Rect& rect) {
+void ViewportChrome::DrawToolbar(ui::Gui& gui, const ui::Rect& rect) {
     const float s = gui.uiScale * gui.dpiScale;
     const float icon = std::round(16.0f * s), box = icon + 8.0f, gap = gui.style.sameLineSpacing;
     const float divider = gui.CalcTextSize("|").x;
@@ -282,7 +290,7 @@ void EditorApp::DrawViewportToolbar(ui::Gui& gui, const ui::Rect& rect) {
         gui.Text("|");
         keep("|");
     };
-    GizmoSettings& g = m_view.gizmoSettings;
+    GizmoSettings& g = View().gizmoSettings;
     place(kMove);
     if (gui.IconButton("##gizmo_move", 46, icon, g.mode == 0)) g.mode = 0;
     Tooltip(gui, "Translate (W)");
@@ -311,24 +319,24 @@ void EditorApp::DrawViewportToolbar(ui::Gui& gui, const ui::Rect& rect) {
     Tooltip(gui, centre ? "Pivot: Selection center (click for Each object)" : "Pivot: Each object (click for Selection center)");
     keep("pivot");
     place(kGrid);
-    (void)gui.Checkbox("Grid", &m_settings.prefs.showGrid);
+    (void)gui.Checkbox("Grid", &Prefs().showGrid);
     keep("grid");
     place(kStats);
-    (void)gui.Checkbox("Stats", &m_settings.prefs.showStats);
+    (void)gui.Checkbox("Stats", &Prefs().showStats);
     keep("stats");
     bar(kBar2);
     place(kViz);
     gui.SetNextItemWidth(comboWidth);
-    int32_t viz = std::clamp(m_settings.prefs.vizMode, 0, 3);
-    if (gui.Combo("##VizMode", &viz, kVisualizationModeNames.data(), 4)) m_settings.prefs.vizMode = viz;
+    int32_t viz = std::clamp(Prefs().vizMode, 0, 3);
+    if (gui.Combo("##VizMode", &viz, kVisualizationModeNames.data(), 4)) Prefs().vizMode = viz;
     Tooltip(gui, "Visualization Mode");
     keep("viz");
     place(kSpeed);
     gui.Text("Spd");
     first = gui.lastItemRect;
     gui.SameLine();
-    if (numberField("##CamSpeed", &m_settings.prefs.cameraSpeed, 0.5f, 0.5f, 200.0f, speedWidth))
-        m_settings.prefs.cameraSpeed = std::clamp(m_settings.prefs.cameraSpeed, 0.5f, 200.0f);
+    if (numberField("##CamSpeed", &Prefs().cameraSpeed, 0.5f, 0.5f, 200.0f, speedWidth))
+        Prefs().cameraSpeed = std::clamp(Prefs().cameraSpeed, 0.5f, 200.0f);
     std::string shown = ViewportFieldShownText(gui, gui.lastItemRect);
     Tooltip(gui, "Camera fly speed (WASDQE, units/sec)");
     keep("speed");
@@ -337,8 +345,8 @@ void EditorApp::DrawViewportToolbar(ui::Gui& gui, const ui::Rect& rect) {
     gui.Text("FOV");
     first = gui.lastItemRect;
     gui.SameLine();
-    if (numberField("##CamFov", &m_view.camera.fovDegrees, 1.0f, 20.0f, 120.0f, fovWidth))
-        m_view.camera.fovDegrees = std::clamp(m_view.camera.fovDegrees, 20.0f, 120.0f);
+    if (numberField("##CamFov", &View().camera.fovDegrees, 1.0f, 20.0f, 120.0f, fovWidth))
+        View().camera.fovDegrees = std::clamp(View().camera.fovDegrees, 20.0f, 120.0f);
     shown = ViewportFieldShownText(gui, gui.lastItemRect);
     Tooltip(gui, "Field of view (degrees)");
     keep("fov");
@@ -354,16 +362,16 @@ void EditorApp::DrawViewportToolbar(ui::Gui& gui, const ui::Rect& rect) {
     if (pressed) ToggleGameView();
     place(kView);
     // A right-drag returns the camera to Perspective; the combo follows the camera when its view changes.
-    const int32_t effective = static_cast<int32_t>(m_view.requests.EffectiveViewPreset());
-    if (effective != m_view.shownViewPreset) m_settings.prefs.viewMode = m_view.shownViewPreset = effective;
+    const int32_t effective = static_cast<int32_t>(View().requests.EffectiveViewPreset());
+    if (effective != View().shownViewPreset) Prefs().viewMode = View().shownViewPreset = effective;
     gui.SetNextItemWidth(comboWidth);
-    int32_t view = std::clamp(m_settings.prefs.viewMode, 0, 3);
+    int32_t view = std::clamp(Prefs().viewMode, 0, 3);
     if (gui.Combo("##ViewMode", &view, kViewModeNames.data(), 4)) SetViewMode(view);
     Tooltip(gui, kViewModeTip);
     keep("view");
 }
 
-std::string EditorApp::DescribeViewportLayout() const {
+std::string ViewportChrome::DescribeLayout() const {
     const auto rectText = [](const ui::Rect& r) {
         char text[64];
         std::snprintf(text, sizeof(text), "%.0f %.0f %.0f %.0f", static_cast<double>(r.x), static_cast<double>(r.y),
@@ -384,22 +392,22 @@ std::string EditorApp::DescribeViewportLayout() const {
            (stats.h > 0.0f ? rectText(stats) : std::string("none"));
 }
 
-void EditorApp::DrawViewportStats(core::World& world, ui::Gui& gui, const ui::Rect& rect) {
+void ViewportChrome::DrawStats(core::World& world, ui::Gui& gui, const ui::Rect& rect) {
     m_viewport.statsBox = {};
-    if (!m_settings.prefs.showStats || m_viewport.gameView) return;
+    if (!Prefs().showStats || m_viewport.gameView) return;
     const ui::Color colour{0.3f, 0.9f, 0.3f, 0.9f};
     const float step = gui.style.fontSize + 2.0f;
     char text[160];
     std::vector<std::string> lines;
-    std::snprintf(text, sizeof(text), "FPS: %.0f  (%.2f ms)", static_cast<double>(m_fpsMeter.displayFps),
-                  static_cast<double>(m_fpsMeter.displayMs));
+    std::snprintf(text, sizeof(text), "FPS: %.0f  (%.2f ms)", static_cast<double>(m_context.FrameRate().displayFps),
+                  static_cast<double>(m_context.FrameRate().displayMs));
     lines.emplace_back(text);
-    const glm::vec3& p = m_view.camera.position;
+    const glm::vec3& p = View().camera.position;
     std::snprintf(text, sizeof(text), "Camera: (%.1f, %.1f, %.1f)  Yaw=%.0f Pitch=%.0f", static_cast<double>(p.x),
-                  static_cast<double>(p.y), static_cast<double>(p.z), static_cast<double>(glm::degrees(m_view.camera.yaw)),
-                  static_cast<double>(glm::degrees(m_view.camera.pitch)));
+                  static_cast<double>(p.y), static_cast<double>(p.z), static_cast<double>(glm::degrees(View().camera.yaw)),
+                  static_cast<double>(glm::degrees(View().camera.pitch)));
     lines.emplace_back(text);
-    const EntityID primary = m_editing.selection.Primary();
+    const EntityID primary = m_context.Selection().Primary();
     if (primary.IsValid() && world.IsAlive(primary)) {
         std::snprintf(text, sizeof(text), "Selected: Entity %u", primary.index);
         lines.emplace_back(text);
@@ -421,7 +429,7 @@ void EditorApp::DrawViewportStats(core::World& world, ui::Gui& gui, const ui::Re
     if (y > y0) m_viewport.statsBox = {x0, y0, x1 - x0, y - y0};
 }
 
-void EditorApp::DrawRealtimeButton(ui::Gui& gui, const ui::Rect& rect) {
+void ViewportChrome::DrawRealtimeButton(ui::Gui& gui, const ui::Rect& rect) {
     // 70 px, or wider when a large font would cut the longer label; as tall as the strip's buttons at the UI
     // scale. Its right edge stays 10 px from the view's and its bottom 6 px above the view's.
     const float width =
@@ -430,15 +438,15 @@ void EditorApp::DrawRealtimeButton(ui::Gui& gui, const ui::Rect& rect) {
     m_viewport.realtimeButton = {rect.x + rect.w - 10.0f - width, rect.y + rect.h - 6.0f - height, width, height};
     gui.SameLineAt(m_viewport.realtimeButton.x - rect.x);
     gui.SetCursorY(rect.h - 6.0f - height);
-    const bool on = m_settings.prefs.realtime;
+    const bool on = Prefs().realtime;
     if (on) gui.PushStyleColor(static_cast<uint32_t>(ui::StyleColor::Button), {0.2f, 0.6f, 0.2f, 1.0f});
     const bool pressed = gui.SizedButton(on ? "RT: ON" : "RT: OFF", {width, height});
     if (on) gui.PopStyleColor();
     Tooltip(gui, on ? "Realtime rendering ON (continuous)" : "Realtime rendering OFF (on-demand)");
-    if (pressed) m_settings.prefs.realtime = !m_settings.prefs.realtime;
+    if (pressed) Prefs().realtime = !Prefs().realtime;
 }
 
-void EditorApp::DrawAxisGizmo(ui::Gui& gui, const ui::Rect& rect) {
+void ViewportChrome::DrawAxisGizmo(ui::Gui& gui, const ui::Rect& rect) {
     m_viewport.axisGizmoBox = {};
     if (m_viewport.gameView) return;
     // Its box hangs below the toolbar strip at the right. Where the strip leaves no room there above the
@@ -476,8 +484,8 @@ void EditorApp::DrawAxisGizmo(ui::Gui& gui, const ui::Rect& rect) {
     static constexpr std::array<Axis, 3> kAxes = {{{{1.0f, 0.0f, 0.0f}, {0.95f, 0.35f, 0.35f, 1.0f}},
                                                    {{0.0f, 1.0f, 0.0f}, {0.35f, 0.95f, 0.35f, 1.0f}},
                                                    {{0.0f, 0.0f, 1.0f}, {0.35f, 0.55f, 0.95f, 1.0f}}}};
-    const float cy = std::cos(m_view.camera.yaw), sy = std::sin(m_view.camera.yaw);
-    const float cp = std::cos(m_view.camera.pitch), sp = std::sin(m_view.camera.pitch);
+    const float cy = std::cos(View().camera.yaw), sy = std::sin(View().camera.yaw);
+    const float cp = std::cos(View().camera.pitch), sp = std::sin(View().camera.pitch);
     for (const Axis& axis : kAxes) {
         const glm::vec3& a = axis.direction;
         const ui::Vec2 end{c.x + (a.x * cy - a.z * sy) * radius, c.y - ((a.x * sy + a.z * cy) * sp + a.y * cp) * radius};
