@@ -6,6 +6,7 @@
 
 #include "core/BuildInfo.h"
 #include "editor/project/ProjectManager.h"
+#include "editor/shell/BareWindow.h"
 #include "editor/shell/CameraAndGizmo.h"
 #include "editor/shell/EditorApp.h"
 #include "editor/shell/SupportLinks.h"
@@ -18,7 +19,6 @@ using ui::StyleColor;
 using namespace links;
 
 namespace {
-constexpr int kBareWindow = 1 | 2 | 8;
 // The ending EditorApp::LayoutFileName gives a layout file, left out of the menu's names.
 constexpr std::string_view kLayoutSuffix = ".layout.json";
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "core/BuildInfo.h"
 #include "editor/project/ProjectManager.h"
+#include "editor/shell/BareWindow.h"
 #include "editor/shell/EditorContext.h"
 #include "editor/shell/EditorRegistry.h"
 #include "editor/shell/EditorSettings.h"
@@ -19,7 +20,6 @@ namespace zorv::editor {
 using ui::StyleColor;
 
 namespace {
-constexpr int kBareWindow = 1 | 2 | 8;
 }  // namespace
 
 void EditorStatusBar::Draw(ui::Gui& gui, float width, float height, float barHeight) {

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/BuildInfo.h"
+#include "editor/shell/BareWindow.h"
 #include "editor/shell/EditorApp.h"
 #include "ui/Gui.h"
 #include "ui/GuiStyle.h"
@@ -16,7 +17,6 @@ using ui::IconId;
 using ui::StyleColor;
 
 namespace {
-constexpr int kBareWindow = 1 | 2 | 8;
 constexpr float kIconSize = 16.0f;
 constexpr std::string_view kPrefix = "##tb_";
 constexpr ui::Color kStopRed{1.0f, 0.3f, 0.3f, 1.0f};

@@ -433,8 +433,7 @@ std::vector<EditorConsoleCommand> MeshModelingPanel::ConsoleCommands() {
     };
     auto close = [this](const Call& call) -> std::string {
         if (call.args.size() != 1) return call.usage;
-        Close();
-        return "closed";
+        return RequestCloseReply();
     };
     AssetEditorVerbTable table{"editor.meshmodel",
                                "Edit the editable mesh as the Mesh Modeling editor does: editor.meshmodel "

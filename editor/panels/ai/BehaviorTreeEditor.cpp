@@ -326,10 +326,11 @@ EditorConsoleCommand BehaviorTreeEditor::ConsoleCommand() {
         m_unreadPath.clear();
         return "saved " + Path();
     };
+    // With unsaved edits it asks first, as the header's Close does.
     auto close = [this](const Call& call) {
-        Close();
-        call.context.SetUiMode(static_cast<uint8_t>(EditorUiMode::Level));
-        return std::string("closed");
+        const std::string reply = RequestCloseReply();
+        if (!IsOpen()) call.context.SetUiMode(static_cast<uint8_t>(EditorUiMode::Level));
+        return reply;
     };
     auto reply = [](std::function<std::string()> text) { return [text = std::move(text)](const Call&) { return text(); }; };
     AssetEditorVerbTable table{"editor.bt",

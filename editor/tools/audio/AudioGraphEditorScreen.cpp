@@ -187,10 +187,7 @@ std::optional<std::string> AudioGraphEditorScreen<Model>::RunSharedWords(EditorC
     }
     if (args[0] == "show") return Describe();
     if (args[0] == "save") return SaveToFile(JoinConsoleWords(args, 1)) ? "saved " + Path() : std::string("not saved");
-    if (args[0] == "close" && args.size() == 1) {
-        Close();
-        return std::string("closed");
-    }
+    if (args[0] == "close" && args.size() == 1) return RequestCloseReply();
     return std::nullopt;
 }
 

@@ -16,6 +16,7 @@
 #include <span>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "editor/content/BlackboardEditor.h"
 #include "editor/content/MaterialEditor.h"
@@ -205,6 +206,43 @@ TEST_F(UnsavedDocuments, OpenOverAnEditedDocumentAsks) {
         EXPECT_EQ(screen->Path(), other);
         EXPECT_FALSE(screen->IsDirty());
         platform::SetFileDialogAnswer({});
+    }
+}
+
+// A console close over an edited document asks as the header's Close does:
+// Cancel keeps the document and its edits, Don't Save closes it.
+TEST_F(UnsavedDocuments, TheConsolesCloseAsksOverAnEditedDocument) {
+    struct Row {
+        const char* command;
+        std::vector<std::string> make;  // opens a document in front and edits it
+        AssetEditorKind editor;
+    };
+    const std::string tree = (root / "edited.zorvbt").string();
+    const Row rows[] = {
+        {"editor.bt", {"editor.bt open " + tree, "editor.bt save", "editor.bt add 1 300 200"}, AssetEditorKind::BehaviorTree},
+        {"editor.meshmodel", {"editor.meshmodel open", "editor.meshmodel primitive sphere"}, AssetEditorKind::EditableMesh},
+        {"editor.synth", {"editor.menu Window SynthSounds", "editor.synth add ADSR"}, AssetEditorKind::SynthSound},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.command);
+        AssetEditorScreen* screen = app->Registry().FindAssetEditorAs<AssetEditorScreen>(static_cast<uint8_t>(row.editor));
+        ASSERT_NE(screen, nullptr);
+        for (const std::string& line : row.make) (void)Console(line);
+        Step();
+        ASSERT_TRUE(screen->IsOpen());
+        ASSERT_TRUE(screen->HasUnsavedChanges());
+        for (const char* answer : {"Cancel", "Don't Save"}) {
+            SCOPED_TRACE(answer);
+            EXPECT_EQ(Console(std::string(row.command) + " close"), ConfirmDialog::AskingReply());
+            Step();
+            Step();
+            EXPECT_TRUE(Drawn("has unsaved changes. Save them before closing?"));
+            EXPECT_TRUE(screen->IsOpen()) << "nothing closed before the answer";
+            ASSERT_TRUE(ClickText(answer));
+            Step();
+        }
+        EXPECT_FALSE(screen->IsOpen());
+        Step();
     }
 }
 
