@@ -90,16 +90,6 @@ struct EditorHost {
     std::function<void(EditorRegistry&)> registerTools;
     // The program's Python interpreter once it runs (the Python Console's); empty: none.
     EditorScripting::PythonSource pythonEngine;
-    // A mesh's box in its own space from the renderer; empty, or false: unknown.
-    std::function<bool(uint32_t meshID, glm::vec3& minimum, glm::vec3& maximum)> meshLocalBounds;
-    // Imports a model for an asset editor's preview; empty (no renderer): no preview.
-    std::function<bool(const std::string& path, PreviewModel& out)> importPreviewModel;
-    // The effects manager a dropped ".zorvvfx" loads into; empty, or null: none (headless).
-    std::function<rhi::VFXManager*()> vfxManager;
-    // The index count of a mesh in the renderer's mesh table; 0 when unknown.
-    std::function<uint32_t(uint32_t meshID)> meshIndexCount;
-    // An RGBA8 picture made into a texture the UI draws; 0 when there is no renderer or it fails.
-    std::function<uint64_t(const std::vector<uint8_t>& rgba, uint32_t width, uint32_t height)> createUiTexture;
     // The running engine's services the windows take what they need from.
     EditorEngineServices engine;
 };

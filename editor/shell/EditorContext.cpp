@@ -19,7 +19,7 @@ PlayInEditorState& EditorContext::Play() const { return m_app.m_play; }
 
 const EditorEngineServices& EditorContext::Engine() const { return m_app.m_host.engine; }
 void EditorContext::SetNavMeshWireframeQuery(std::function<bool()> query) const { m_app.m_navMeshWireframe = std::move(query); }
-rhi::VFXManager* EditorContext::VfxManager() const { return m_app.m_host.vfxManager ? m_app.m_host.vfxManager() : nullptr; }
+rhi::VFXManager* EditorContext::VfxManager() const { return m_app.m_host.engine.vfxManager ? m_app.m_host.engine.vfxManager() : nullptr; }
 EntitySelection& EditorContext::Selection() const { return Editing().selection; }
 CommandHistory& EditorContext::Edits() const { return m_app.Edits(); }
 EditRequestQueue& EditorContext::EditRequests() const { return Editing().requests; }
@@ -35,7 +35,7 @@ void EditorContext::OpenPreferences() const { m_app.RequestPreferencesWindow(); 
 const ViewportRect& EditorContext::Viewport() const { return m_app.m_viewport.rect; }
 Ray EditorContext::SceneRay(glm::vec2 cursor) const { return SceneCursorRay(m_app.m_view.camera, m_app.m_viewport.display, cursor); }
 bool EditorContext::MeshLocalBounds(uint32_t meshID, glm::vec3& minimum, glm::vec3& maximum) const {
-    return m_app.m_host.meshLocalBounds && m_app.m_host.meshLocalBounds(meshID, minimum, maximum);
+    return m_app.m_host.engine.meshLocalBounds && m_app.m_host.engine.meshLocalBounds(meshID, minimum, maximum);
 }
 
 bool EditorContext::EntityWorldBounds(const core::World& world, EntityID entity, glm::vec3& minimum,
@@ -142,14 +142,14 @@ ConfirmDialog& EditorContext::Confirm() const { return m_app.m_confirm; }
 std::string_view EditorContext::LicenseText() const { return m_app.m_host.licenseText; }
 MeshPreviewRequest& EditorContext::MeshPreview() const { return m_app.m_assetEditors.meshPreview; }
 bool EditorContext::ImportPreviewModel(const std::string& path, PreviewModel& out) const {
-    return m_app.m_host.importPreviewModel && m_app.m_host.importPreviewModel(path, out);
+    return m_app.m_host.engine.importPreviewModel && m_app.m_host.engine.importPreviewModel(path, out);
 }
 uint64_t EditorContext::CreateUiTexture(const std::vector<uint8_t>& rgba, uint32_t width, uint32_t height) const {
-    if (!m_app.m_host.createUiTexture || rgba.size() != static_cast<size_t>(width) * height * 4) return 0;
-    return m_app.m_host.createUiTexture(rgba, width, height);
+    if (!m_app.m_host.engine.createUiTexture || rgba.size() != static_cast<size_t>(width) * height * 4) return 0;
+    return m_app.m_host.engine.createUiTexture(rgba, width, height);
 }
 uint32_t EditorContext::MeshIndexCount(uint32_t meshID) const {
-    return m_app.m_host.meshIndexCount ? m_app.m_host.meshIndexCount(meshID) : 0;
+    return m_app.m_host.engine.meshIndexCount ? m_app.m_host.engine.meshIndexCount(meshID) : 0;
 }
 std::string_view EditorContext::NoticesText() const { return m_app.m_host.noticesText; }
 
