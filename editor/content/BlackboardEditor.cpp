@@ -10,6 +10,7 @@
 #include "core/JsonRead.h"
 #include "core/Log.h"
 #include "core/NumberParse.h"
+#include "editor/shell/AssetEditorHost.h"
 #include "editor/shell/ConsoleWords.h"
 #include "editor/shell/EditorContext.h"
 #include "editor/shell/EditorHeaderStrip.h"
@@ -357,7 +358,7 @@ EditorConsoleCommand BlackboardEditor::ConsoleCommand() {
                 }
                 if (verb == "close") {
                     const std::string reply = RequestCloseReply();
-                    if (!IsOpen()) context.SetUiMode(static_cast<uint8_t>(EditorUiMode::Level));
+                    if (!IsOpen()) context.AssetEditors().uiMode = static_cast<uint8_t>(EditorUiMode::Level);
                     return reply;
                 }
                 return usage;

@@ -10,6 +10,8 @@
 #include "editor/shell/FixedBuffer.h"
 #include "editor/shell/GizmoGeometry.h"
 #include "editor/shell/ModesPanel.h"
+#include "editor/shell/PlayInEditorState.h"
+#include "editor/shell/SceneDocuments.h"
 #include "editor/world/EditorFoliage.h"
 #include "editor/world/EditorLandscape.h"
 #include "editor/world/FoliageStrokeCommand.h"
@@ -24,7 +26,7 @@ constexpr uint32_t kFoliageButtonColour = 13;
 }  // namespace
 
 void FoliageTool::Changed(EditorContext& context) {
-    context.MarkLevelDataModified();
+    context.Documents().SetModified(true);
     if (core::World* world = context.World()) (void)m_foliage->SyncInstanceEntities(*world);
 }
 
@@ -107,7 +109,7 @@ bool FoliageTool::DrawPanel(ui::Gui& gui) {
 void FoliageTool::DrawViewportOverlay(EditorContext& context, ui::Gui& gui, float, float) {
     if (!m_foliage) return;
     const ModesPanel* modes = context.Registry().FindPanelAs<ModesPanel>("Modes");
-    if (context.IsPlaying() || !modes || modes->ToolMode() != static_cast<uint8_t>(EditorToolMode::Foliage)) {
+    if (context.Play().IsPlaying() || !modes || modes->ToolMode() != static_cast<uint8_t>(EditorToolMode::Foliage)) {
         EndStroke(context);
         return;
     }

@@ -12,6 +12,8 @@
 #include "editor/shell/EditorRegistry.h"
 #include "editor/shell/GizmoGeometry.h"
 #include "editor/shell/ModesPanel.h"
+#include "editor/shell/PlayInEditorState.h"
+#include "editor/shell/SceneDocuments.h"
 #include "editor/world/EditorLandscape.h"
 #include "editor/world/LandscapeStrokeCommand.h"
 #include "ui/Gui.h"
@@ -94,7 +96,7 @@ void LandscapeTool::DrawViewportOverlay(EditorContext& context, ui::Gui& gui, fl
     if (!m_landscape) return;
     const ui::GuiInput& in = gui.input;
     const ViewportRect& viewport = context.Viewport();
-    const bool active = !context.IsPlaying() && InLandscapeMode(context);
+    const bool active = !context.Play().IsPlaying() && InLandscapeMode(context);
     // A stroke lasts from the press to the release, wherever the mouse goes meanwhile.
     if (!active || !in.mouseDown[0]) EndStroke(context);
     if (!active || !in.mouseDown[0] || in.alt || gui.activeId != 0 || !viewport.Contains(in.mouseX, in.mouseY) ||
@@ -106,7 +108,7 @@ void LandscapeTool::DrawViewportOverlay(EditorContext& context, ui::Gui& gui, fl
                                     static_cast<float>(context.FrameDelta()))) {
         m_landscape->Edited();
         m_strokeChanged = true;
-        context.MarkLevelDataModified();
+        context.Documents().SetModified(true);
     }
 }
 
@@ -119,7 +121,7 @@ void LandscapeTool::EndStroke(EditorContext& context) {
 void LandscapeTool::RecordStroke(EditorContext& context, LandscapeStrokeCommand::State before) {
     LandscapeStrokeCommand::State after{m_landscape->Heightmap(), m_landscape->InUse()};
     context.Edits().Record(std::make_unique<LandscapeStrokeCommand>(m_landscape, std::move(before), std::move(after),
-                                                                    [&context] { context.MarkLevelDataModified(); }));
+                                                                    [&context] { context.Documents().SetModified(true); }));
 }
 
 std::string LandscapeTool::Describe() const {
@@ -198,7 +200,7 @@ std::vector<EditorConsoleCommand> LandscapeTool::ConsoleCommands() {
                      brush.StrokeAt(m_landscape->Heightmap(), *value, *z, seconds);
                      m_landscape->Edited();
                      RecordStroke(context, std::move(before));
-                     context.MarkLevelDataModified();
+                     context.Documents().SetModified(true);
                      return Describe();
                  }
                  return usage;

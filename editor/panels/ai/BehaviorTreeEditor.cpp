@@ -9,6 +9,7 @@
 #include "core/Log.h"
 #include "editor/panels/ai/BTNodePropertiesPanel.h"
 #include "editor/panels/ConsoleText.h"
+#include "editor/shell/AssetEditorHost.h"
 #include "editor/shell/EditorContext.h"
 #include "editor/shell/EditorHeaderStrip.h"
 #include "platform/FileSystem.h"
@@ -343,7 +344,7 @@ EditorConsoleCommand BehaviorTreeEditor::ConsoleCommand() {
                 if (verb == "build") return BuildRuntime() ? "built" : "not built";
                 if (verb == "close") {
                     Close();
-                    context.SetUiMode(static_cast<uint8_t>(EditorUiMode::Level));
+                    context.AssetEditors().uiMode = static_cast<uint8_t>(EditorUiMode::Level);
                     return "closed";
                 }
                 return usage;

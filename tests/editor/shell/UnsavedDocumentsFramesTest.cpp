@@ -19,6 +19,7 @@
 #include "editor/content/BlackboardEditor.h"
 #include "editor/content/MaterialEditor.h"
 #include "editor/panels/ai/BehaviorTreeEditor.h"
+#include "editor/shell/AssetEditorHost.h"
 #include "editor/shell/AssetEditorScreen.h"
 #include "platform/FileDialogs.h"
 #include "tests/editor/EditorFramesFixture.h"
@@ -139,14 +140,14 @@ TEST_F(UnsavedDocuments, QuittingAsksAboutEveryEditedDocumentAndCancelKeepsThemA
 // editor behind: the blackboard comes to the front with the question.
 TEST_F(UnsavedDocuments, FileExitAsksAboutAnEditorBehindTheLevel) {
     BlackboardEditor& board = EditedBlackboard("keys.zorvbb");
-    app->Context().SetUiMode(static_cast<uint8_t>(EditorUiMode::Level));
+    app->Context().AssetEditors().uiMode = static_cast<uint8_t>(EditorUiMode::Level);
     Step();
     ASSERT_TRUE(ClickText("File"));
     ASSERT_TRUE(ClickText("Exit"));
     Step();
     Step();
     EXPECT_TRUE(Drawn("keys.zorvbb' has unsaved changes. Save them before closing the editor?"));
-    EXPECT_EQ(app->Context().UiMode(), board.UiMode()) << "the document asked about is in front";
+    EXPECT_EQ(app->Context().AssetEditors().uiMode, board.UiMode()) << "the document asked about is in front";
     ASSERT_TRUE(ClickText("Don't Save"));
     Step();
     EXPECT_EQ(exits, 1) << "the scene has no edits, so the editor quits";
