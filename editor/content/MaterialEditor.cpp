@@ -504,7 +504,8 @@ void MaterialEditor::DrawPreview(EditorContext* context, ui::Gui& gui, const ui:
         model.loaded = true;
         m_previewPixels = RenderModelThumbnail(model, kPreviewPixels);
         m_previewImage = 0;
-        if (!m_previewPixels.empty() && context) m_previewImage = (context->Engine().createUiTexture ? context->Engine().createUiTexture(m_previewPixels, kPreviewPixels, kPreviewPixels) : 0u);
+        if (!m_previewPixels.empty() && context && context->Engine().createUiTexture)
+            m_previewImage = context->Engine().createUiTexture(m_previewPixels, kPreviewPixels, kPreviewPixels);
     }
     if (m_previewImage != 0) {
         const float side = std::max(64.0f, std::min(rect.h - 70.0f, rect.w - 24.0f));

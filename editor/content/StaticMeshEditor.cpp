@@ -317,8 +317,10 @@ bool StaticMeshEditor::PreviewIsCurrent() const {
 
 uint32_t StaticMeshEditor::LodTriangles(EditorContext* context, size_t index) const {
     if (context && PreviewIsCurrent() && index + 1 < m_previewLodCount) {
+        const EditorEngineServices& engine = context->Engine();
         // Imported meshes carry both faces of every triangle.
-        if (const uint32_t indices = (context->Engine().meshIndexCount ? context->Engine().meshIndexCount(m_previewLods[index + 1]) : 0u); indices != 0) return indices / 6;
+        if (const uint32_t indices = engine.meshIndexCount ? engine.meshIndexCount(m_previewLods[index + 1]) : 0u; indices != 0)
+            return indices / 6;
     }
     return EstimatedLodTriangles(index);
 }

@@ -717,7 +717,8 @@ uint64_t ContentBrowser::GetThumbnail(EditorContext& context, const std::string&
         HasThumbnailMaker(path) ? MakeRegisteredThumbnail(path, kThumbnailPixels) : MakeFileThumbnail(path, kThumbnailPixels);
     if (pixels.empty()) return 0;  // remembered as having none until the file changes
     ++m_thumbnailsMade;
-    record.handle = (context.Engine().createUiTexture ? context.Engine().createUiTexture(pixels, kThumbnailPixels, kThumbnailPixels) : 0u);
+    const EditorEngineServices& engine = context.Engine();
+    record.handle = engine.createUiTexture ? engine.createUiTexture(pixels, kThumbnailPixels, kThumbnailPixels) : 0u;
     return record.handle;
 }
 
