@@ -1,10 +1,11 @@
 #pragma once
 // What the running engine offers the editor's windows: the renderer's queries,
-// the effects manager, audio, the network session, streaming, downloadable content, the blueprint
-// runtime and the project hooks. The engine hands the editor one set when it
-// starts it; each window takes what it needs from the editor context. Every
-// entry is asked on each use, as the services start and stop on their own;
-// an empty entry (a headless or test editor) means the service is absent.
+// the effects manager, audio, the network session, streaming, downloadable
+// content, the blueprint runtime and the project hooks. The engine hands the
+// editor one set when it starts it; each window takes what it needs from the
+// editor context. Every entry is asked on each use, as the services start and
+// stop on their own; an empty entry (a headless or test editor) means the
+// service is absent.
 
 #include <cstdint>
 #include <functional>
