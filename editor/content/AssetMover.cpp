@@ -22,6 +22,9 @@
 #include "editor/shell/ConsolePath.h"
 #include "editor/shell/EditorContext.h"
 #include "editor/shell/EditorRegistry.h"
+#include "editor/shell/EditorSettings.h"
+#include "editor/shell/EditorToasts.h"
+#include "editor/shell/PlayInEditorState.h"
 #include "editor/shell/SceneDocuments.h"
 #include "platform/FileSystem.h"
 #include "world/Components.h"
@@ -345,8 +348,8 @@ AssetMoveResult MoveAssetOnDisk(const std::string& from, const std::string& to, 
 
 bool MoveAssetPath(EditorContext& context, core::World& world, const std::string& from, const std::string& to,
                    std::string* error) {
-    if (context.IsPlaying()) {
-        context.PushToast("Stop play mode before renaming or moving assets", 2, 4.0f);
+    if (context.Play().IsPlaying()) {
+        context.Toasts().PushToast("Stop play mode before renaming or moving assets", 2, 4.0f);
         if (error) *error = "Stop play mode before renaming or moving assets";
         return false;
     }
@@ -355,7 +358,7 @@ bool MoveAssetPath(EditorContext& context, core::World& world, const std::string
     const AssetMoveResult result = MoveAssetOnDisk(oldPath, to, GetProjectScanRoot());
     if (!result.ok) {
         core::Log<"Editor">(LogLevel::Warning, "Move of {} to {} refused: {}", oldPath, to, result.error);
-        context.PushToast(result.error, 3, 6.0f);
+        context.Toasts().PushToast(result.error, 3, 6.0f);
         if (error) *error = result.error;
         return false;
     }
@@ -377,7 +380,7 @@ bool MoveAssetPath(EditorContext& context, core::World& world, const std::string
 
     SceneDocuments& documents = context.Documents();
     if (!documents.Path().empty()) documents.SetPath(rewritePath(core::MakeCwdRelativePath(documents.Path())));
-    for (std::string& scene : context.RecentScenes()) scene = rewritePath(scene);
+    for (std::string& scene : context.Settings().prefs.recentScenes) scene = rewritePath(scene);
 
     // The project keeps its scenes relative to its folder; they are matched in the editor's form.
     ProjectManager& projects = ProjectManager::Get();
@@ -406,16 +409,16 @@ bool MoveAssetPath(EditorContext& context, core::World& world, const std::string
     if (!result.failedFiles.empty()) {
         status += "; could not update " + std::to_string(result.failedFiles.size()) + " file(s) (listed in the Output Log)";
     }
-    context.SetStatusMessage(status);
+    context.Toasts().SetStatusMessage(status);
     core::Log<"Editor">(LogLevel::Info, "{}", status);
 
     const bool moved = fs::path(newPath).parent_path() != fs::path(oldPath).parent_path();
     std::string toast = std::string(moved ? "Moved to " : "Renamed to ") + fs::path(newPath).filename().string();
     if (result.referenceCount > 0) toast += " (" + std::to_string(result.referenceCount) + " reference(s) updated)";
     if (result.failedFiles.empty()) {
-        context.PushToast(toast, 1, 4.0f);
+        context.Toasts().PushToast(toast, 1, 4.0f);
     } else {
-        context.PushToast(toast + "; some files could not be updated (listed in the Output Log)", 2, 4.0f);
+        context.Toasts().PushToast(toast + "; some files could not be updated (listed in the Output Log)", 2, 4.0f);
     }
     return true;
 }

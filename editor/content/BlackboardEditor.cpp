@@ -11,6 +11,7 @@
 #include "core/JsonRead.h"
 #include "core/Log.h"
 #include "core/NumberParse.h"
+#include "editor/shell/AssetEditorHost.h"
 #include "editor/shell/ConsoleWords.h"
 #include "editor/shell/EditorContext.h"
 #include "editor/shell/EditorHeaderStrip.h"
@@ -348,7 +349,7 @@ EditorConsoleCommand BlackboardEditor::ConsoleCommand() {
     };
     auto close = [this](const Call& call) {
         const std::string reply = RequestCloseReply();
-        if (!IsOpen()) call.context.SetUiMode(static_cast<uint8_t>(EditorUiMode::Level));
+        if (!IsOpen()) call.context.AssetEditors().uiMode = static_cast<uint8_t>(EditorUiMode::Level);
         return reply;
     };
     AssetEditorVerb save = SaveVerb();

@@ -12,10 +12,12 @@
 #include "editor/graphs/visualscript/StarterScriptGraph.h"
 #include "editor/graphs/visualscript/VisualScriptRuntime.h"
 #include "editor/project/ProjectManager.h"
+#include "editor/shell/AssetEditorHost.h"
 #include "editor/shell/BlueprintNodeShow.h"
 #include "editor/shell/EditorContext.h"
 #include "editor/shell/EditorHeaderStrip.h"
 #include "editor/shell/EditorRegistry.h"
+#include "editor/shell/EditorToasts.h"
 #include "platform/FileDialogs.h"
 #include "platform/FileSystem.h"
 #include "platform/InputCodes.h"
@@ -66,7 +68,7 @@ void BlueprintEditor::Start(EditorContext& context) {
         // The document already open keeps its unsaved edits.
         if (m_graph && Path() == file) Open(std::string());
         else Open(file);
-        context.SetUiMode(UiMode());
+        context.AssetEditors().uiMode = UiMode();
         FocusNodeAt(node);
     });
 }
@@ -74,12 +76,12 @@ void BlueprintEditor::Start(EditorContext& context) {
 bool BlueprintEditor::Open(EditorContext& context, const std::string& path, bool saveAfterOpen) {
     if (!path.empty() || !m_graph) return AssetEditorScreen::Open(context, path, saveAfterOpen);
     Open(std::string());
-    context.SetUiMode(UiMode());
+    context.AssetEditors().uiMode = UiMode();
     if (!NotOpenedReason().empty()) {
-        context.SetStatusMessage("Not opened: " + NotOpenedReason());
+        context.Toasts().SetStatusMessage("Not opened: " + NotOpenedReason());
         return false;
     }
-    context.SetStatusMessage("Opened " + Path());
+    context.Toasts().SetStatusMessage("Opened " + Path());
     return true;
 }
 

@@ -5,6 +5,7 @@
 
 #include "editor/content/BlueprintEditor.h"
 #include "editor/content/MaterialEditor.h"
+#include "editor/shell/AssetEditorHost.h"
 #include "editor/shell/AssetEditorKind.h"
 #include "editor/shell/ConsoleWords.h"
 #include "editor/shell/EditorContext.h"
@@ -52,12 +53,12 @@ bool FindInGraphsPanel::Go(EditorContext& context, size_t row) {
         if (BlueprintEditor* blueprints = Blueprints(context); blueprints && blueprints->Graph() &&
                                                                 blueprints->Graph()->FindNode(hit.nodeId)) {
             blueprints->FocusNode(hit.nodeId);
-            context.SetUiMode(blueprints->UiMode());
+            context.AssetEditors().uiMode = blueprints->UiMode();
         }
     } else if (MaterialEditor* materials = Materials(context);
                materials && materials->Graph() && materials->Graph()->FindNode(hit.nodeId)) {
         materials->FocusNode(hit.nodeId);
-        context.SetUiMode(materials->UiMode());
+        context.AssetEditors().uiMode = materials->UiMode();
     }
     return true;
 }

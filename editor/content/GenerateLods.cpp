@@ -5,7 +5,9 @@
 
 #include "core/Log.h"
 #include "editor/shell/EditorContext.h"
+#include "editor/shell/EditorToasts.h"
 #include "editor/shell/EntitySelection.h"
+#include "editor/shell/SceneEditing.h"
 #include "rhi/assets/MeshAssetImport.h"
 #include "rhi/assets/MeshData.h"
 #include "rhi/assets/MeshSettings.h"
@@ -63,11 +65,11 @@ size_t GenerateLods(core::World& world, const std::vector<EntityID>& selection, 
 void GenerateLodsWindow::Run(EditorContext& context) {
     core::World* world = context.World();
     if (!world) return;
-    const size_t count = GenerateLods(*world, context.Selection().Selected(), m_progress);
+    const size_t count = GenerateLods(*world, context.Editing().selection.Selected(), m_progress);
     m_shown = true;
     // Nothing was tried without a placed model, so the status bar keeps what it said.
     if (count > 0 || !m_progress.log.empty() || !m_progress.errors.empty())
-        context.SetStatusMessage("LODs generated for " + std::to_string(count) + " model(s)");
+        context.Toasts().SetStatusMessage("LODs generated for " + std::to_string(count) + " model(s)");
 }
 
 void GenerateLodsWindow::Draw(EditorContext&, ui::Gui& gui) {

@@ -17,6 +17,7 @@
 #include "editor/shell/EditorContext.h"
 #include "editor/shell/ContentBrowsing.h"
 #include "editor/shell/EditorRegistry.h"
+#include "editor/shell/EditorToasts.h"
 #include "editor/shell/FixedBuffer.h"
 #include "editor/shell/ModalRequest.h"
 #include "platform/FileDialogs.h"
@@ -151,13 +152,13 @@ void ImportAssetsDialog::RunImport(asset::AssetRegistry& registry) {
 }
 
 void ImportAssetsDialog::ReportRun(EditorContext& context) {
-    for (const std::string& line : results) context.SetStatusMessage(line);
+    for (const std::string& line : results) context.Toasts().SetStatusMessage(line);
     if (failureCount > 0) {
-        context.PushToast(results.size() == 1 ? results.front()
+        context.Toasts().PushToast(results.size() == 1 ? results.front()
                                               : std::to_string(failureCount) + " import(s) failed (see the log)",
                           3, 6.0f);
     } else {
-        context.PushToast(results.size() == 1 ? results.front() : "Imported " + std::to_string(results.size()) + " assets",
+        context.Toasts().PushToast(results.size() == 1 ? results.front() : "Imported " + std::to_string(results.size()) + " assets",
                           1, 4.0f);
     }
     context.Browsing().RequestRefresh();
@@ -367,14 +368,14 @@ std::vector<EditorConsoleCommand> ImportAssetsDialog::ConsoleCommands() {
 std::string ReimportAndReport(EditorContext& context, const std::string& path) {
     const ImportResult r = ReimportAsset(path);
     if (!r.ok) {
-        context.PushToast(r.message, 3, 6.0f);
+        context.Toasts().PushToast(r.message, 3, 6.0f);
         return r.message;
     }
     context.Browsing().RequestRefresh();
     const std::string name = fs::path(path).filename().string();
-    context.SetStatusMessage("Reimported " + name + " from " + GetImportSource(path));
+    context.Toasts().SetStatusMessage("Reimported " + name + " from " + GetImportSource(path));
     const std::string toast = "Reimported " + name + (r.missingFiles.empty() ? "" : " (some referenced files are missing)");
-    context.PushToast(toast, r.missingFiles.empty() ? 1 : 2, 4.0f);
+    context.Toasts().PushToast(toast, r.missingFiles.empty() ? 1 : 2, 4.0f);
     return toast;
 }
 
@@ -396,8 +397,8 @@ std::string ReimportAllAssets(EditorContext& context) {
     context.Browsing().RequestRefresh();
     std::string summary = "Reimported " + std::to_string(reimported) + " asset(s)";
     if (failed > 0) summary += ", " + std::to_string(failed) + " failed (see the log)";
-    context.SetStatusMessage(summary);
-    context.PushToast(reimported + failed > 0 ? summary : std::string("No imported assets in this project"), failed > 0 ? 2 : 1,
+    context.Toasts().SetStatusMessage(summary);
+    context.Toasts().PushToast(reimported + failed > 0 ? summary : std::string("No imported assets in this project"), failed > 0 ? 2 : 1,
                       4.0f);
     return summary;
 }

@@ -18,8 +18,10 @@
 #include "editor/graphs/material/MaterialGraphEditCommand.h"
 #include "editor/graphs/thumbnail/ModelThumbnail.h"
 #include "editor/project/ProjectManager.h"
+#include "editor/shell/AssetEditorHost.h"
 #include "editor/shell/ConsoleWords.h"
 #include "editor/shell/EditorContext.h"
+#include "editor/shell/EditorEngineServices.h"
 #include "editor/shell/EditorHeaderStrip.h"
 #include "platform/FileDialogs.h"
 #include "platform/FileSystem.h"
@@ -197,7 +199,7 @@ void MaterialEditor::OnOpened() {
 
 void MaterialEditor::OpenNew(EditorContext& context) {
     Open(std::string());
-    context.SetUiMode(UiMode());
+    context.AssetEditors().uiMode = UiMode();
 }
 
 bool MaterialEditor::IsDirty() const { return m_graph && (m_neverWritten || Compact(*m_graph) != m_savedSnapshot); }
@@ -494,7 +496,8 @@ void MaterialEditor::DrawPreview(EditorContext* context, ui::Gui& gui, const ui:
         model.loaded = true;
         m_previewPixels = RenderModelThumbnail(model, kPreviewPixels);
         m_previewImage = 0;
-        if (!m_previewPixels.empty() && context) m_previewImage = context->CreateUiTexture(m_previewPixels, kPreviewPixels, kPreviewPixels);
+        if (!m_previewPixels.empty() && context && context->Engine().createUiTexture)
+            m_previewImage = context->Engine().createUiTexture(m_previewPixels, kPreviewPixels, kPreviewPixels);
     }
     if (m_previewImage != 0) {
         const float side = std::max(64.0f, std::min(rect.h - 70.0f, rect.w - 24.0f));

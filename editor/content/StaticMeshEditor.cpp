@@ -13,11 +13,14 @@
 #include "core/Log.h"
 #include "core/PathDisplay.h"
 #include "editor/content/AssetReferenceGraph.h"
+#include "editor/shell/AssetEditorHost.h"
 #include "editor/shell/AssetFileSavedHook.h"
 #include "editor/shell/ConsoleWords.h"
 #include "editor/shell/EditorContext.h"
+#include "editor/shell/EditorEngineServices.h"
 #include "editor/shell/EditorHeaderStrip.h"
 #include "editor/shell/EditorRegistry.h"
+#include "editor/shell/EditorToasts.h"
 #include "editor/shell/PreviewEditorLayout.h"
 #include "editor/shell/SideColumnItems.h"
 #include "platform/FileDialogs.h"
@@ -43,7 +46,7 @@ std::string StaticMeshModelOf(const std::string& path) {
 bool StaticMeshEditor::Open(EditorContext& context, const std::string& path, bool saveAfterOpen) {
     // Created: the model's settings file is written at once.
     if (!AssetEditorScreen::Open(context, StaticMeshModelOf(path), saveAfterOpen)) return false;
-    context.SetStatusMessage("Opened " + path);
+    context.Toasts().SetStatusMessage("Opened " + path);
     return true;
 }
 
@@ -322,8 +325,10 @@ bool StaticMeshEditor::PreviewIsCurrent() const {
 
 uint32_t StaticMeshEditor::LodTriangles(EditorContext* context, size_t index) const {
     if (context && PreviewIsCurrent() && index + 1 < m_previewLodCount) {
+        const EditorEngineServices& engine = context->Engine();
         // Imported meshes carry both faces of every triangle.
-        if (const uint32_t indices = context->MeshIndexCount(m_previewLods[index + 1]); indices != 0) return indices / 6;
+        if (const uint32_t indices = engine.meshIndexCount ? engine.meshIndexCount(m_previewLods[index + 1]) : 0u; indices != 0)
+            return indices / 6;
     }
     return EstimatedLodTriangles(index);
 }
@@ -334,7 +339,7 @@ void StaticMeshEditor::ReloadPreview(EditorContext& context) {
     m_previewSections.clear();
     if (Path().empty() || !m_loaded) return;
     PreviewModel model;
-    if (!context.ImportPreviewModel(Path(), model)) return;
+    if (!(context.Engine().importPreviewModel && context.Engine().importPreviewModel(Path(), model))) return;
     m_previewMesh = model.meshId;
     m_previewMaterial = model.textureId == 0 ? kNoPreviewId : model.textureId;
     m_previewTint = model.tint;
@@ -536,7 +541,7 @@ void StaticMeshEditor::Draw(EditorContext& context, ui::Gui& gui, bool fillPrevi
                                                      summaryAndSockets, "##SM_Details", [&] { DrawImportSettings(gui); });
     DrawPreviewOverlay(gui, preview);
     if (fillPreview && m_previewMesh != kNoPreviewId) {
-        MeshPreviewRequest& record = context.MeshPreview();
+        MeshPreviewRequest& record = context.AssetEditors().meshPreview;
         record = MakePreviewRequest(preview.x, preview.y, preview.w, preview.h);
         record.lines = PreviewLines();
     }

@@ -15,6 +15,7 @@
 #include "editor/shell/EditorHeaderStrip.h"
 #include "editor/shell/EditorPrefsFile.h"
 #include "editor/shell/EditorToast.h"
+#include "editor/shell/EditorToasts.h"
 #include "editor/shell/FixedBuffer.h"
 #include "platform/FileSystem.h"
 #include "platform/InputCodes.h"
@@ -346,7 +347,7 @@ void TextViewer::Draw(EditorContext& context, ui::Gui& gui) {
     // Said where the user is looking, not only in the log; a key or button save shows it the frame it fails.
     if (m_saveFailureToShow) {
         m_saveFailureToShow = false;
-        context.PushToast("Not saved: " + m_fileName + ": " + m_saveFailure, static_cast<int>(ToastKind::Error), 6.0f);
+        context.Toasts().PushToast("Not saved: " + m_fileName + ": " + m_saveFailure, static_cast<int>(ToastKind::Error), 6.0f);
     }
 }
 

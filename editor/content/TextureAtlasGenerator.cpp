@@ -15,6 +15,7 @@
 #include "editor/shell/ConsolePath.h"
 #include "editor/shell/EditorContext.h"
 #include "editor/shell/EditorRegistry.h"
+#include "editor/shell/EditorToasts.h"
 
 namespace zorv::editor {
 namespace {
@@ -77,7 +78,7 @@ std::string TextureAtlasWindow::Run(EditorContext& context, const std::string& f
         if (std::optional<std::string> browsed = context.Browsing().CurrentAssetFolder()) chosen = *browsed;
     }
     const std::string json = GenerateTextureAtlas(chosen, m_progress);
-    if (!json.empty()) context.SetStatusMessage(m_progress.status);
+    if (!json.empty()) context.Toasts().SetStatusMessage(m_progress.status);
     return json;
 }
 

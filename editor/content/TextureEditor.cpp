@@ -11,6 +11,7 @@
 #include "editor/shell/AssetFileSavedHook.h"
 #include "editor/shell/EditorContext.h"
 #include "editor/shell/EditorEngineServices.h"
+#include "editor/shell/EditorToasts.h"
 #include "platform/FileDialogs.h"
 #include "platform/FileSystem.h"
 #include "rhi/assets/ImageLoader.h"
@@ -55,7 +56,7 @@ std::string TextureEditorImageOf(const std::string& path) {
 
 bool TextureEditor::Open(EditorContext& context, const std::string& path, bool saveAfterOpen) {
     if (!AssetEditorScreen::Open(context, TextureEditorImageOf(path), saveAfterOpen)) return false;
-    context.SetStatusMessage("Opened " + path);
+    context.Toasts().SetStatusMessage("Opened " + path);
     return true;
 }
 

@@ -8,9 +8,11 @@
 
 #include "core/Log.h"
 #include "editor/project/ProjectManager.h"
+#include "editor/shell/AssetEditorHost.h"
 #include "editor/shell/ConsolePath.h"
 #include "editor/shell/EditorContext.h"
 #include "editor/shell/EditorHeaderStrip.h"
+#include "editor/shell/EditorToasts.h"
 #include "editor/shell/FixedBuffer.h"
 #include "editor/shell/EditorUiMode.h"
 #include "platform/FileSystem.h"
@@ -82,14 +84,14 @@ void BuildSettingsWindow::TickBuild(EditorContext& context) {
     if (m_pipeline.IsRunning()) {
         m_pipeline.Tick();
         if (m_pipeline.IsRunning()) {
-            context.SetStatusMessage("Building...");
+            context.Toasts().SetStatusMessage("Building...");
             return;
         }
     }
     if (!m_reportPending || !m_pipeline.IsFinished()) return;
     m_reportPending = false;
-    context.SetStatusMessage(m_progress.status);
-    context.PushToast(m_progress.status, m_pipeline.stage == BuildStage::Done ? 1 : 3, 4.0f);
+    context.Toasts().SetStatusMessage(m_progress.status);
+    context.Toasts().PushToast(m_progress.status, m_pipeline.stage == BuildStage::Done ? 1 : 3, 4.0f);
 }
 
 void BuildSettingsWindow::Start(EditorContext& context) { context.SetBuildReport(&m_report); }
@@ -106,8 +108,8 @@ void BuildSettingsWindow::Draw(EditorContext& context, ui::Gui& gui) {
 void BuildSettingsWindow::CancelBuild(EditorContext& context) {
     m_pipeline.Cancel();
     m_reportPending = false;
-    context.SetStatusMessage("Build cancelled");
-    context.PushToast("Build cancelled", 2, 4.0f);
+    context.Toasts().SetStatusMessage("Build cancelled");
+    context.Toasts().PushToast("Build cancelled", 2, 4.0f);
 }
 
 std::string BuildSettingsWindow::ProgressReport() const {
@@ -132,10 +134,10 @@ std::string BuildSettingsWindow::CleanFolder() const {
 void BuildSettingsWindow::DrawWindow(EditorContext& context, ui::Gui& gui) {
     constexpr auto kScreen = static_cast<uint8_t>(EditorUiMode::BuildSettings);
     if (open && !m_screenShown) {
-        m_previousMode = context.UiMode() == kScreen ? 0 : context.UiMode();
-        context.SetUiMode(kScreen);
+        m_previousMode = context.AssetEditors().uiMode == kScreen ? 0 : context.AssetEditors().uiMode;
+        context.AssetEditors().uiMode = kScreen;
         m_screenShown = true;
-    } else if (open && context.UiMode() != kScreen) {
+    } else if (open && context.AssetEditors().uiMode != kScreen) {
         // Another screen came to the front: the window steps back instead of drawing over it.
         open = m_screenShown = false;
         return;
@@ -143,10 +145,10 @@ void BuildSettingsWindow::DrawWindow(EditorContext& context, ui::Gui& gui) {
     if (open) DrawScreen(context, gui);
     if (!open && m_screenShown) {
         m_screenShown = false;
-        if (context.UiMode() == kScreen) context.SetUiMode(m_previousMode);
-    } else if (!open && context.UiMode() == kScreen) {
+        if (context.AssetEditors().uiMode == kScreen) context.AssetEditors().uiMode = m_previousMode;
+    } else if (!open && context.AssetEditors().uiMode == kScreen) {
         // Nothing else draws this screen: the workspace comes back.
-        context.SetUiMode(static_cast<uint8_t>(EditorUiMode::Level));
+        context.AssetEditors().uiMode = static_cast<uint8_t>(EditorUiMode::Level);
     }
 }
 
@@ -251,7 +253,7 @@ std::vector<EditorMenuEntry> BuildSettingsWindow::MenuEntries() {
     run.action = [this](EditorContext& context) {
         buildRequested = true;
         runAfterBuild = true;
-        context.SetStatusMessage("Build and Run started...");
+        context.Toasts().SetStatusMessage("Build and Run started...");
     };
 
     EditorMenuEntry cancel;

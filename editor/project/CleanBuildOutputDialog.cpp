@@ -6,6 +6,7 @@
 #include "core/Log.h"
 #include "editor/project/BuildOutputCheck.h"
 #include "editor/shell/EditorContext.h"
+#include "editor/shell/EditorToasts.h"
 #include "editor/shell/ModalRequest.h"
 #include "ui/Gui.h"
 
@@ -45,7 +46,7 @@ std::string CleanBuildOutputDialog::Delete(EditorContext& context) {
     m_open = m_openRequest = false;
     const std::string absolute = AbsoluteFolder(m_folder);
     if (std::string refusal = CheckBuildOutputDeletable(m_folder); !refusal.empty()) {
-        context.SetStatusMessage(refusal);
+        context.Toasts().SetStatusMessage(refusal);
         core::Log<"Editor">(LogLevel::Warning, "Clean Build Output: {}", refusal);
         return refusal;
     }
@@ -53,13 +54,13 @@ std::string CleanBuildOutputDialog::Delete(EditorContext& context) {
     fs::remove_all(absolute, ec);
     if (ec) {
         const std::string status = "Could not delete " + absolute + ": " + ec.message();
-        context.SetStatusMessage(status);
+        context.Toasts().SetStatusMessage(status);
         core::Log<"Editor">(LogLevel::Warning, "Clean Build Output: {}", status);
         return status;
     }
     const std::string status = "Deleted " + absolute;
-    context.SetStatusMessage(status);
-    context.PushToast("Build output deleted", 1, 4.0f);
+    context.Toasts().SetStatusMessage(status);
+    context.Toasts().PushToast("Build output deleted", 1, 4.0f);
     core::Log<"Editor">(LogLevel::Info, "Clean Build Output: {}", status);
     return status;
 }

@@ -12,6 +12,7 @@
 #include "asset/PackManifest.h"
 #include "core/Log.h"
 #include "core/NumberParse.h"
+#include "editor/shell/AssetEditorHost.h"
 #include "editor/shell/EditorContext.h"
 #include "editor/shell/EditorEngineServices.h"
 #include "editor/shell/EditorUiMode.h"
@@ -325,14 +326,14 @@ bool ProjectSettingsWindow::Apply() {
 void ProjectSettingsWindow::Draw(EditorContext& context, ui::Gui& gui) {
     constexpr auto kScreen = static_cast<uint8_t>(EditorUiMode::ProjectSettings);
     if (m_open && !m_screenShown) {
-        m_previousMode = context.UiMode() == kScreen ? 0 : context.UiMode();
-        context.SetUiMode(kScreen);
+        m_previousMode = context.AssetEditors().uiMode == kScreen ? 0 : context.AssetEditors().uiMode;
+        context.AssetEditors().uiMode = kScreen;
         m_screenShown = true;
     }
     Draw(gui);
     if (!m_open && m_screenShown) {
         m_screenShown = false;
-        if (context.UiMode() == kScreen) context.SetUiMode(m_previousMode);
+        if (context.AssetEditors().uiMode == kScreen) context.AssetEditors().uiMode = m_previousMode;
     }
 }
 

@@ -8,6 +8,7 @@
 #include "editor/shell/ConsoleWords.h"
 #include "editor/shell/EditorContext.h"
 #include "editor/shell/EditorEngineServices.h"
+#include "editor/shell/EditorToasts.h"
 #include "ui/Gui.h"
 
 namespace zorv::editor {
@@ -39,7 +40,7 @@ void UpdateChecker::CheckNow(EditorContext& context) {
     m_service.CheckNow();
     m_dialog.RequestOpen();
     m_reportPending = true;
-    context.SetStatusMessage("Checking for updates...");
+    context.Toasts().SetStatusMessage("Checking for updates...");
 }
 
 void UpdateChecker::Draw(EditorContext& context, ui::Gui& gui) {
@@ -52,11 +53,11 @@ void UpdateChecker::Draw(EditorContext& context, ui::Gui& gui) {
     m_reportPending = false;
     const std::string current = m_service.CurrentVersion();
     if (status == UpdateStatus::UpdateAvailable) {
-        context.SetStatusMessage("ZorvEngine " + m_service.GetRelease().version + " is available (this is " + current + ")");
+        context.Toasts().SetStatusMessage("ZorvEngine " + m_service.GetRelease().version + " is available (this is " + current + ")");
     } else if (status == UpdateStatus::UpToDate) {
-        context.SetStatusMessage("ZorvEngine " + current + " is up to date");
+        context.Toasts().SetStatusMessage("ZorvEngine " + current + " is up to date");
     } else {
-        context.SetStatusMessage(m_service.GetErrorText());
+        context.Toasts().SetStatusMessage(m_service.GetErrorText());
     }
 }
 

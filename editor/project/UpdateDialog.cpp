@@ -4,6 +4,7 @@
 
 #include "editor/project/UpdateService.h"
 #include "editor/shell/EditorContext.h"
+#include "editor/shell/EditorToasts.h"
 #include "ui/Gui.h"
 
 namespace zorv::editor::update {
@@ -136,11 +137,11 @@ bool UpdateDialog::Press(EditorContext& context, UpdateService& service, const s
         service.SkipVersion(release.version);
         m_open = false;
     } else if (label == "Open Zorvdeck") {
-        if (!service.OpenLauncher()) context.SetStatusMessage("Could not start Zorvdeck");
+        if (!service.OpenLauncher()) context.Toasts().SetStatusMessage("Could not start Zorvdeck");
         m_open = false;
     } else if (label == "Open Download Page") {
         if (!ValidateUpdateAddress(release.page, false).empty() || !service.ShellOpen(release.page))
-            context.SetStatusMessage("Could not open " + release.page);
+            context.Toasts().SetStatusMessage("Could not open " + release.page);
         m_open = false;
     } else if (label == "Download && Install") {
         service.StartDownload();
@@ -152,7 +153,7 @@ bool UpdateDialog::Press(EditorContext& context, UpdateService& service, const s
     } else if (label == "Open Folder") {
         std::string error;
         if (service.InstallDownloaded(error)) m_open = false;
-        else context.SetStatusMessage(error);
+        else context.Toasts().SetStatusMessage(error);
     }
     return true;
 }

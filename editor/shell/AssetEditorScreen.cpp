@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "asset/UnsavedAssetRegistry.h"
+#include "editor/shell/AssetEditorHost.h"
 #include "editor/shell/ConfirmDialog.h"
 #include "editor/shell/AssetFileSavedHook.h"
 #include "core/JsonRead.h"
@@ -19,6 +20,7 @@
 #include "ui/TextElide.h"
 #include "editor/shell/EditorContext.h"
 #include "editor/shell/EditorHeaderStrip.h"
+#include "editor/shell/EditorToasts.h"
 #include "platform/AtomicFileWriter.h"
 #include "platform/FileDialogs.h"
 #include "platform/FileSystem.h"
@@ -54,12 +56,12 @@ bool AssetEditorScreen::Open(EditorContext& context, const std::string& path, bo
         m_showProblems = true;
         if (!saved) return false;
     }
-    context.SetUiMode(UiMode());
+    context.AssetEditors().uiMode = UiMode();
     if (!NotOpenedReason().empty()) {
-        context.SetStatusMessage("Not opened: " + NotOpenedReason());
+        context.Toasts().SetStatusMessage("Not opened: " + NotOpenedReason());
         return false;
     }
-    context.SetStatusMessage("Opened " + path);
+    context.Toasts().SetStatusMessage("Opened " + path);
     return true;
 }
 
@@ -259,8 +261,8 @@ void AssetEditorScreen::OfferTypedPath(bool save) const {
 void AssetEditorScreen::ShowProblem(const std::string& text) const {
     core::Log<"Editor">(LogLevel::Warning, "{}: {}", DisplayName(), text);
     if (!m_context || !m_showProblems) return;
-    m_context->SetStatusMessage(text);
-    m_context->PushToast(text, 3, 8.0f);
+    m_context->Toasts().SetStatusMessage(text);
+    m_context->Toasts().PushToast(text, 3, 8.0f);
 }
 
 void AssetEditorScreen::Stamp(const std::string& file) {
@@ -284,7 +286,7 @@ bool AssetEditorScreen::RequestOpen(EditorContext& context, const std::string& p
     m_context = &context;
     if (path.empty() || !HasUnsavedChanges()) return Open(context, path, saveAfterOpen);
     // In front, so the person sees which document the question is about.
-    context.SetUiMode(UiMode());
+    context.AssetEditors().uiMode = UiMode();
     AskBeforeOpen(path, true);
     m_askedSaveAfterOpen = saveAfterOpen;
     return false;

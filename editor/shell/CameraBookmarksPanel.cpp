@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "editor/shell/CameraAndGizmo.h"
 #include "editor/shell/CameraBookmarks.h"
 #include "editor/shell/EditorContext.h"
 #include "editor/shell/FixedBuffer.h"
@@ -40,7 +41,7 @@ BookmarkColumns BookmarkColumnsFor(const ui::Gui& gui) {
 }  // namespace
 
 void CameraBookmarksPanel::DrawNameCell(EditorContext& context, ui::Gui& gui, uint32_t slot) {
-    CameraBookmarks& bookmarks = context.Bookmarks();
+    CameraBookmarks& bookmarks = context.View().bookmarks;
     const CameraBookmark& bookmark = bookmarks.Slot(slot);
     const BookmarkColumns columns = BookmarkColumnsFor(gui);
     char id[32];
@@ -86,7 +87,7 @@ void CameraBookmarksPanel::Draw(EditorContext& context, ui::Gui& gui, const ui::
     gui.SameLineAt(columns.store);
     gui.Text("Store / Clear");
     gui.Separator();
-    CameraBookmarks& bookmarks = context.Bookmarks();
+    CameraBookmarks& bookmarks = context.View().bookmarks;
     char id[32];
     for (uint32_t slot = 1; slot <= 9; ++slot) {
         std::snprintf(id, sizeof(id), "%u", slot);
@@ -98,14 +99,14 @@ void CameraBookmarksPanel::Draw(EditorContext& context, ui::Gui& gui, const ui::
         gui.SameLineAt(columns.recall);
         if (bookmark.valid) {
             std::snprintf(id, sizeof(id), "Recall##r%u", slot);
-            if (gui.SizedButton(id, {70.0f, 22.0f})) (void)bookmarks.Recall(slot, context.Camera());
+            if (gui.SizedButton(id, {70.0f, 22.0f})) (void)bookmarks.Recall(slot, context.View().camera);
         } else {
             gui.TextDisabled("--");
         }
         gui.SameLineAt(columns.store);
         std::snprintf(id, sizeof(id), "Store##s%u", slot);
         if (gui.SizedButton(id, {60.0f, 22.0f}))
-            (void)bookmarks.Store(slot, context.Camera(), bookmark.valid ? bookmark.name : std::string());
+            (void)bookmarks.Store(slot, context.View().camera, bookmark.valid ? bookmark.name : std::string());
         gui.SameLine();
         std::snprintf(id, sizeof(id), "Clear##c%u", slot);
         if (gui.SizedButton(id, {60.0f, 22.0f})) bookmarks.Clear(slot);

@@ -6,13 +6,14 @@
 #include "core/ConsoleSystem.h"
 #include "editor/shell/EditorContext.h"
 #include "editor/shell/EditorModals.h"
+#include "editor/shell/EditorToasts.h"
 #include "ui/Gui.h"
 
 namespace zorv::editor {
 
 void CommandPalette::RunLine(ui::Gui& gui, const std::string& line) {
     (void)core::ConsoleSystem::Instance().Execute(line);
-    m_context.SetStatusMessage("Ran: " + line);
+    m_context.Toasts().SetStatusMessage("Ran: " + line);
     m_modals.paletteInput.fill('\0');
     gui.CloseCurrentPopup();
 }

@@ -95,16 +95,6 @@ struct EditorHost {
     std::function<void(EditorRegistry&)> registerTools;
     // The program's Python interpreter once it runs (the Python Console's); empty: none.
     EditorScripting::PythonSource pythonEngine;
-    // A mesh's box in its own space from the renderer; empty, or false: unknown.
-    std::function<bool(uint32_t meshID, glm::vec3& minimum, glm::vec3& maximum)> meshLocalBounds;
-    // Imports a model for an asset editor's preview; empty (no renderer): no preview.
-    std::function<bool(const std::string& path, PreviewModel& out)> importPreviewModel;
-    // The effects manager a dropped ".zorvvfx" loads into; empty, or null: none (headless).
-    std::function<rhi::VFXManager*()> vfxManager;
-    // The index count of a mesh in the renderer's mesh table; 0 when unknown.
-    std::function<uint32_t(uint32_t meshID)> meshIndexCount;
-    // An RGBA8 picture made into a texture the UI draws; 0 when there is no renderer or it fails.
-    std::function<uint64_t(const std::vector<uint8_t>& rgba, uint32_t width, uint32_t height)> createUiTexture;
     // The running engine's services the windows take what they need from.
     EditorEngineServices engine;
 };
@@ -227,8 +217,6 @@ public:
     // the next frame; false (a detail in the progress window) without a renderer.
     bool BuildReflectionCaptures();
     void BuildReflectionCapturesWithProgress();
-    // Where the one-step builds report; not owned, null for none.
-    void SetBuildReport(BuildReport* report) { m_buildReport = report; }
 
     // Pilot mode: the viewport camera rides on an entity's Transform until ejected.
     // An invalid entity means the primary selection; false (a toast) without one.
@@ -237,7 +225,6 @@ public:
     // Puts the camera back where it was before piloting; nothing when not piloting.
     void EjectPilot();
     bool IsPiloting() const { return m_input.IsPiloting(); }
-    EntityID PilotedEntity() const { return m_input.piloted; }
 
     // Play-in-editor.
     void StartPlayInEditor(core::World& world);
@@ -286,7 +273,6 @@ public:
     // Edit > Select All by Type: 0 lights, 1 meshes, 2 cameras, 3 audio.
     void SelectAllByType(core::World& world, int type) { m_editing.SelectAllByType(world, type); }
     void InvertSelection(core::World& world) { m_editing.InvertSelection(world); }
-    void OpenShortcutsWindow() { m_modals.openShortcuts = true; }
     // Edit > Editor Preferences...: the page comes to the front at the next frame.
     void RequestPreferencesWindow() { m_assetEditors.requestedWindow = static_cast<uint8_t>(EditorUiMode::Preferences); }
     // Where a new entity goes this frame (the ground under the cursor over the viewport, else in front of the camera).
@@ -334,7 +320,6 @@ public:
 private:
     // OpenCrashFolder with the console's reply: "opened <folder>" or the status text.
     std::string ShowCrashFolder();
-    friend class EditorContext;
 
     // The viewport's statistics lines, as the "stat." commands name them.
     using StatOverlay = ViewportStatOverlay;
@@ -383,7 +368,28 @@ private:
     core::World* m_world = nullptr;
     DomainServices m_domains;  // before the registry: its windows serve these until they go
     EditorRegistry m_registry;
-    EditorContext m_context{*this};
+    // What the windows reach; it refers to the services below, so it is made before them but used only after.
+    EditorContext m_context{*this, {.world = m_world,
+                                    .settings = m_settings,
+                                    .assetEditors = m_assetEditors,
+                                    .view = m_view,
+                                    .editing = m_editing,
+                                    .play = m_play,
+                                    .documents = m_documents,
+                                    .toasts = m_toasts,
+                                    .registry = m_registry,
+                                    .domains = m_domains,
+                                    .scripting = m_scripting,
+                                    .messages = m_messageLog,
+                                    .confirm = m_confirm,
+                                    .viewport = m_viewport,
+                                    .modals = m_modals,
+                                    .host = m_host,
+                                    .navMeshWireframe = m_navMeshWireframe,
+                                    .frameDelta = m_frameDelta,
+                                    .frameTime = m_frameTime,
+                                    .frameRate = m_fpsMeter,
+                                    .buildReport = m_buildReport}};
     EditorHost m_host;
     std::function<bool()> m_navMeshWireframe;
     EditorConsoleCommands m_console;  // the console commands this editor registered

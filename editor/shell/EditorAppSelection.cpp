@@ -11,8 +11,8 @@ bool EditorApp::GetEntityWorldBounds(const core::World& world, EntityID entity, 
     if (!world.IsAlive(entity) || !world.HasComponent<Transform>(entity)) return false;
     const Transform& transform = world.GetComponent<Transform>(entity);
     glm::vec3 localMin(0.0f), localMax(0.0f);
-    bool shaped = world.HasComponent<MeshComponent>(entity) && m_host.meshLocalBounds &&
-                  m_host.meshLocalBounds(world.GetComponent<MeshComponent>(entity).meshID, localMin, localMax);
+    bool shaped = world.HasComponent<MeshComponent>(entity) && m_host.engine.meshLocalBounds &&
+                  m_host.engine.meshLocalBounds(world.GetComponent<MeshComponent>(entity).meshID, localMin, localMax);
     const glm::vec3 size = localMax - localMin;
     shaped = shaped && size.x > 1e-4f && size.y > 1e-4f && size.z > 1e-4f;
     if (!shaped) {

@@ -167,7 +167,7 @@ void EditorApp::RunViewport(core::World& world, ui::Gui& gui) {
         !m_view.gizmo.Dragging() && gui.activeId == 0 && !brushing) {
         const Ray ray = SceneCursorRay(m_view.camera, display, {in.mouseX, in.mouseY});
         ViewportNavigation::ApplyClick(world, m_editing.layers, m_editing.selection, m_view.camera, ray, in.shift != 0, in.ctrl != 0,
-                                       m_host.meshLocalBounds);
+                                       m_host.engine.meshLocalBounds);
         m_input.box = {true, false, {in.mouseX, in.mouseY}, in.shift != 0, in.ctrl != 0};
     }
     if (m_input.box.armed) {

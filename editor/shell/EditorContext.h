@@ -1,8 +1,9 @@
 #pragma once
 // What panels and asset editors may reach of the editor: the world, the
-// selection, the history edits go to, the scene document, the project, the
-// asset registry, the edit, camera and modal request queues, toasts, the
-// status bar and the running engine's services. Handed to every panel and asset editor; main thread only.
+// editor's services (settings, screens, camera, edits, play, documents,
+// messages), the history edits go to, the project, the asset registry, the
+// modal requests and the running engine's services. Handed to every panel
+// and asset editor; main thread only.
 
 #include <cstdint>
 #include <functional>
@@ -18,9 +19,6 @@
 
 namespace zorv::core {
 class World;
-}
-namespace zorv::rhi {
-class VFXManager;
 }
 namespace zorv::asset {
 class AssetRegistry;
@@ -38,7 +36,9 @@ class CommandHistory;
 class ConfirmDialog;
 class EditRequestQueue;
 class EditorApp;
-class EditorLayers;
+struct EditorHost;
+class EditorModals;
+class ViewportState;
 class EditorRegistry;
 class EditorScripting;
 class EditorSettings;
@@ -48,6 +48,7 @@ class SceneEditing;
 class PlayInEditorState;
 class EditorToasts;
 class EditorToolModes;
+struct DomainServices;
 class NetworkProfileReadout;
 class EntityClipboard;
 class MessageLog;
@@ -68,14 +69,41 @@ enum class EditorModal : uint8_t { CommandPalette = 0, KeyboardShortcuts = 1 };
 
 class EditorContext {
 public:
-    explicit EditorContext(EditorApp& app) : m_app(app) {}
+    // What the editor object lends its context: its services, the program's
+    // hooks and what it measures each frame. Referred to, never owned.
+    struct Sources {
+        core::World* const& world;
+        EditorSettings& settings;
+        AssetEditorHost& assetEditors;
+        CameraAndGizmo& view;
+        SceneEditing& editing;
+        PlayInEditorState& play;
+        SceneDocuments& documents;
+        EditorToasts& toasts;
+        EditorRegistry& registry;
+        DomainServices& domains;
+        EditorScripting& scripting;
+        MessageLog& messages;
+        ConfirmDialog& confirm;
+        ViewportState& viewport;
+        EditorModals& modals;
+        const EditorHost& host;
+        std::function<bool()>& navMeshWireframe;
+        const double& frameDelta;
+        const double& frameTime;
+        const ui::FrameRateMeter& frameRate;
+        BuildReport*& buildReport;
+    };
+
+    EditorContext(EditorApp& app, const Sources& sources) : m_app(app), m_sources(sources) {}
     EditorContext(const EditorContext&) = delete;
     EditorContext& operator=(const EditorContext&) = delete;
 
     // The edited world; null before the editor started.
     core::World* World() const;
-    // The preferences and the dock layout; the screen in front of the level and its mesh preview.
+    // The preferences, the recent scenes and the dock layout.
     EditorSettings& Settings() const;
+    // The screen in front of the level (its UI mode) and the mesh an asset editor shows this frame.
     AssetEditorHost& AssetEditors() const;
     // The editor camera with its bookmarks, requests and navigation, and the transform gizmo.
     CameraAndGizmo& View() const;
@@ -83,44 +111,30 @@ public:
     SceneEditing& Editing() const;
     // The play session: play-in-editor, pause and step, eject and multiplayer play.
     PlayInEditorState& Play() const;
-    EntitySelection& Selection() const;
     // What the domains offer each other: the tool mode, the content browser's
     // folder, showing a blueprint node and the network readout.
     EditorToolModes& ToolModes() const;
     ContentBrowsing& Browsing() const;
     BlueprintNodeShow& BlueprintNodes() const;
     NetworkProfileReadout& NetworkProfile() const;
-    // The running engine's services; each entry empty without that service (headless, tests).
+    // The running engine's services (the renderer's queries among them); each entry empty without that service (headless, tests).
     const EditorEngineServices& Engine() const;
     // The window that offers the viewport's navigation-mesh wires answers with this; empty: off.
     void SetNavMeshWireframeQuery(std::function<bool()> query) const;
-    // The effects manager of the running engine; null without one (headless).
-    rhi::VFXManager* VfxManager() const;
     // The history edits go to: the scene's, or the play session's while playing.
     CommandHistory& Edits() const;
-    // Where windows hand over their commands and clipboard actions; drained at the start of each frame.
-    EditRequestQueue& EditRequests() const;
-    EditorLayers& Layers() const;
-    EditorCameraState& Camera() const;
-    // The nine camera bookmarks of the user.
-    CameraBookmarks& Bookmarks() const;
     // Where a new entity goes: the ground under the cursor over the viewport, else in front of the camera.
     glm::vec3 PlacementPoint() const;
     // 5 m in front of the editor camera, never below the ground.
     glm::vec3 SpawnPoint() const;
     // One undo step "Place <undoLabel>" spawning the actor kind at `position`, selected; the null id when refused.
     EntityID PlaceActor(std::string_view id, std::string_view undoLabel, const glm::vec3& position) const;
-    void PostCameraRequest(CameraRequestKind kind, EntityID entity = {}, const glm::vec3& target = glm::vec3(0.0f)) const;
     // The scene viewport's rectangle in screen pixels, as the editor lays it out each frame.
     const ViewportRect& Viewport() const;
     // The ray through a window pixel into the scene as it is drawn (across the whole window).
     Ray SceneRay(glm::vec2 cursor) const;
-    // A renderer mesh's box in its own space; false without a renderer or for an unknown id.
-    bool MeshLocalBounds(uint32_t meshID, glm::vec3& minimum, glm::vec3& maximum) const;
     // EditorApp::GetEntityWorldBounds.
     bool EntityWorldBounds(const core::World& world, EntityID entity, glm::vec3& minimum, glm::vec3& maximum) const;
-    // The camera requests, Go to Location and the view presets.
-    ViewportCamera& CameraRequests() const;
     void RequestModal(EditorModal modal) const;
     // The editor's one Save / Don't Save / Cancel question.
     ConfirmDialog& Confirm() const;
@@ -136,7 +150,6 @@ public:
 
     // The scene document.
     SceneDocuments& Documents() const;
-    bool IsPlaying() const;
     // The duration of the frame being drawn, in seconds, as the engine's loop steps it.
     double FrameDelta() const;
     // The loop's measured frame time and frame rate, what every frame-rate readout shows.
@@ -144,18 +157,11 @@ public:
     const ui::FrameRateMeter& FrameRate() const;
     // The level data changed outside the history (layers, foliage); ignored while playing.
     void MarkSceneModified() const;
-    // Editor-side level data (foliage) changed: modified while playing too, as it is not the played world's.
-    void MarkLevelDataModified() const;
-    const std::string& CurrentScenePath() const;
-    // File > Recent Scenes, saved with the preferences when the editor stops.
-    std::vector<std::string>& RecentScenes() const;
     void RequestOpenScene(const std::string& path) const;
     // Opens a project, asking first when the scene has unsaved changes; ignored before the editor started.
     void RequestOpenProject(const std::string& path) const;
     // The project browser on `tab`, in place of the workspace; false without one.
     bool OpenProjectBrowser(int tab, bool startedWithoutProject) const;
-    // Copy, cut, paste, duplicate and delete of the selected entity trees.
-    EntityClipboard& Clipboard() const;
     // Deletes the selected entities as one undoable step.
     void DeleteSelection() const;
     // EditorApp::BuildNavigation; returns the report line.
@@ -179,33 +185,19 @@ public:
 
     // Windows and asset editors.
     bool ShowPanel(std::string_view panel, std::string_view beside) const;
-    bool IsPanelDocked(std::string_view panel) const;
     // The asset editor of `path`'s kind, in front; false (a toast) when none takes it.
     bool OpenAsset(const std::string& path, bool saveAfterOpen) const;
     // An open waits for the answer to its unsaved-changes question.
     bool IsAskingToOpen() const;
-    uint8_t UiMode() const;
-    void SetUiMode(uint8_t mode) const;
     // Edit > Editor Preferences...: the page comes to the front at the next frame.
     void OpenPreferences() const;
 
     // The licence and open-source notices built into the program.
     std::string_view LicenseText() const;
-    // The mesh an asset editor shows this frame (the renderer draws it next frame).
-    MeshPreviewRequest& MeshPreview() const;
-    // A model imported for a preview; false without a renderer or when it does not import.
-    bool ImportPreviewModel(const std::string& path, PreviewModel& out) const;
-    // The index count of a renderer mesh; 0 without a renderer or for an unknown mesh.
-    uint32_t MeshIndexCount(uint32_t meshID) const;
-    // A texture handle the UI draws an RGBA8 picture with; 0 without a renderer.
-    uint64_t CreateUiTexture(const std::vector<uint8_t>& rgba, uint32_t width, uint32_t height) const;
     std::string_view NoticesText() const;
 
-    // Status bar and toasts.
+    // The status bar's message and the toasts.
     EditorToasts& Toasts() const;
-    void SetStatusMessage(std::string_view text) const;
-    const std::string& StatusText() const;
-    void PushToast(std::string_view text, int kind, float seconds) const;
     // Moves or renames a project file or folder with every reference to it
     // rewritten (the content tools' mover). False, with `error` when given, when
     // refused or when no mover is installed.
@@ -215,7 +207,8 @@ public:
     std::string RunAssetAction(const std::string& name, const std::string& path);
 
 private:
-    EditorApp& m_app;
+    EditorApp& m_app;  // the editor's own operations (placing, building, opening)
+    Sources m_sources;
 };
 
 }  // namespace zorv::editor

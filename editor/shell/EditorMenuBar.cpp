@@ -9,6 +9,10 @@
 #include "editor/shell/BareWindow.h"
 #include "editor/shell/CameraAndGizmo.h"
 #include "editor/shell/EditorApp.h"
+#include "editor/shell/EditorSettings.h"
+#include "editor/shell/EditorToasts.h"
+#include "editor/shell/PlayInEditorState.h"
+#include "editor/shell/SceneEditing.h"
 #include "editor/shell/SupportLinks.h"
 #include "editor/shell/WindowMenuPlace.h"
 #include "ui/Gui.h"
@@ -156,14 +160,14 @@ void EditorMenuBar::DrawViewMenu(ui::Gui& gui) {
     panelItem("Profiler", "Details");
     gui.Separator();
     if (gui.MenuItem("Fullscreen Viewport", "F11", m_viewport.fullscreen)) m_viewport.fullscreen = !m_viewport.fullscreen;
-    if (gui.MenuItem("Frame Selection", "F", false, m_context.Editing().selection.Primary().IsValid())) m_context.CameraRequests().PostRequest(CameraRequestKind::FrameSelection);
-    if (gui.MenuItem("Frame All")) m_context.CameraRequests().PostRequest(CameraRequestKind::FrameAll);
-    if (gui.MenuItem("Go to Location...")) m_context.CameraRequests().OpenGoToLocation();
+    if (gui.MenuItem("Frame Selection", "F", false, m_context.Editing().selection.Primary().IsValid())) m_context.View().requests.PostRequest(CameraRequestKind::FrameSelection);
+    if (gui.MenuItem("Frame All")) m_context.View().requests.PostRequest(CameraRequestKind::FrameAll);
+    if (gui.MenuItem("Go to Location...")) m_context.View().requests.OpenGoToLocation();
     if (gui.BeginMenu("Viewpoint")) {
         static constexpr const char* kPresets[4] = {"Perspective", "Top", "Front", "Right"};
         for (uint8_t preset = 0; preset < 4; ++preset) {
-            if (gui.MenuItem(kPresets[preset], {}, static_cast<uint8_t>(m_context.CameraRequests().EffectiveViewPreset()) == preset)) {
-                m_context.CameraRequests().SetViewPreset(static_cast<ViewPreset>(preset));
+            if (gui.MenuItem(kPresets[preset], {}, static_cast<uint8_t>(m_context.View().requests.EffectiveViewPreset()) == preset)) {
+                m_context.View().requests.SetViewPreset(static_cast<ViewPreset>(preset));
             }
         }
         gui.EndMenu();
@@ -187,7 +191,7 @@ void EditorMenuBar::DrawViewMenu(ui::Gui& gui) {
     gui.Separator();
     if (gui.MenuItem("Reset Layout")) {
         m_context.Settings().dock.CreateDefaultLayout();
-        m_context.SetStatusMessage("Layout reset to default");
+        m_context.Toasts().SetStatusMessage("Layout reset to default");
     }
     DrawLayoutEntries(gui);
     gui.EndMenu();
@@ -250,7 +254,7 @@ void EditorMenuBar::DrawHelpMenu(ui::Gui& gui) {
     if (gui.MenuItem("Keyboard Shortcuts")) m_context.RequestModal(EditorModal::KeyboardShortcuts);
     gui.Separator();
     if (gui.MenuItem("Report Bug...") && m_app.OpenLink(kSupportPage)) {
-        m_context.SetStatusMessage(std::string("Opened ") + kSupportHost + " support. You are on ZorvEngine v" + core::BuildInfo::GetVersion() +
+        m_context.Toasts().SetStatusMessage(std::string("Opened ") + kSupportHost + " support. You are on ZorvEngine v" + core::BuildInfo::GetVersion() +
                          "; include it in your report.");
     }
     DrawRegisteredEntries(gui, "Help", "updates");
@@ -268,7 +272,7 @@ void EditorMenuBar::DrawLayoutEntries(ui::Gui& gui) {
     if (!gui.BeginMenu("Load Layout")) return;
     if (gui.MenuItem("Default")) {
         m_context.Settings().dock.CreateDefaultLayout();
-        m_context.SetStatusMessage("Layout reset to default");
+        m_context.Toasts().SetStatusMessage("Layout reset to default");
     }
     const std::vector<std::string> layouts = EditorApp::SavedLayouts();
     if (!layouts.empty()) gui.Separator();

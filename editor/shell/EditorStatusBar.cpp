@@ -12,6 +12,7 @@
 #include "editor/shell/EditorContext.h"
 #include "editor/shell/EditorRegistry.h"
 #include "editor/shell/EditorSettings.h"
+#include "editor/shell/EditorToasts.h"
 #include "ui/FrameRateMeter.h"
 #include "ui/Gui.h"
 
@@ -34,7 +35,7 @@ void EditorStatusBar::Draw(ui::Gui& gui, float width, float height, float barHei
     const auto measure = [&gui, fontSize](std::string_view text) { return gui.CalcTextSize(text, fontSize).x; };
     std::string version = std::string("ZorvEngine ") + core::BuildInfo::GetVersion() + " " + core::BuildInfo::GetPlatform();
     if (measure(version) > width - 2.0f * pad) version = gui.TruncateWithEllipsis(version, std::max(0.0f, width - 2.0f * pad), fontSize);
-    std::string status = m_context.StatusText(), fps;
+    std::string status = m_context.Toasts().StatusText(), fps;
     if (m_context.Settings().prefs.showFPS) {
         char text[64];
         const ui::FrameRateMeter& meter = m_context.FrameRate();

@@ -1,6 +1,8 @@
 #include "editor/shell/EntityClipboard.h"
 
+#include "editor/shell/EditorToasts.h"
 #include "editor/shell/EntityDuplication.h"
+#include "editor/shell/PlayInEditorState.h"
 #include "editor/shell/SceneEditScope.h"
 
 #include <memory>
@@ -16,6 +18,7 @@
 #include "editor/shell/EntitySelection.h"
 #include "editor/shell/PasteEntitiesCommand.h"
 #include "editor/shell/SceneDocuments.h"
+#include "editor/shell/SceneEditing.h"
 #include "world/EntityJson.h"
 #include "world/EntitySnapshot.h"
 #include "world/Transform.h"
@@ -46,13 +49,13 @@ std::unique_ptr<CompositeCommand> DestroyAll(core::World& world, const std::vect
 
 std::vector<EntityID> EntityClipboard::CollectSelectedRoots(core::World& world) const {
     std::vector<EntityID> roots;
-    for (EntityID e : m_context.Selection().Selected()) {
+    for (EntityID e : m_context.Editing().selection.Selected()) {
         if (!world.IsAlive(e) || !world.HasComponent<Transform>(e)) continue;
         bool underSelected = false;
         // The bound guards against a parent cycle in a damaged world.
         EntityID up = world.GetParent(e);
         for (uint32_t depth = 0; up.IsValid() && depth < 4096 && !underSelected; ++depth) {
-            underSelected = m_context.Selection().IsSelected(up);
+            underSelected = m_context.Editing().selection.IsSelected(up);
             up = world.GetParent(up);
         }
         if (!underSelected) roots.push_back(e);
@@ -62,30 +65,30 @@ std::vector<EntityID> EntityClipboard::CollectSelectedRoots(core::World& world) 
 
 void EntityClipboard::Copy(core::World& world) {
     // The played world is thrown away at Stop: it is no place to edit the scene.
-    if (m_context.IsPlaying()) return;
+    if (m_context.Play().IsPlaying()) return;
     const std::vector<EntityID> roots = CollectSelectedRoots(world);
-    if (roots.empty()) return m_context.SetStatusMessage("Nothing to copy: select an entity first");
+    if (roots.empty()) return m_context.Toasts().SetStatusMessage("Nothing to copy: select an entity first");
     m_entries = EntriesOf(world, roots);
     m_pasteCounter = 0;
     m_fromCut = false;
-    m_context.SetStatusMessage(DescribeEntityCount(roots.size(), "copied"));
+    m_context.Toasts().SetStatusMessage(DescribeEntityCount(roots.size(), "copied"));
 }
 
 void EntityClipboard::Cut(core::World& world) {
-    if (m_context.IsPlaying()) return;
+    if (m_context.Play().IsPlaying()) return;
     const std::vector<EntityID> roots = CollectSelectedRoots(world);
-    if (roots.empty()) return m_context.SetStatusMessage("Nothing to cut: select an entity first");
+    if (roots.empty()) return m_context.Toasts().SetStatusMessage("Nothing to cut: select an entity first");
     Copy(world);
     m_fromCut = true;
     m_context.Edits().Execute(DestroyAll(world, roots, "Cut Entity", "Cut Entities"));
-    m_context.Selection().Clear();
+    m_context.Editing().selection.Clear();
     m_context.Documents().SetModified(true);
-    m_context.SetStatusMessage(DescribeEntityCount(roots.size(), "cut"));
+    m_context.Toasts().SetStatusMessage(DescribeEntityCount(roots.size(), "cut"));
 }
 
 void EntityClipboard::Paste(core::World& world) {
-    if (m_context.IsPlaying()) return;
-    if (m_entries.empty()) return m_context.SetStatusMessage("Nothing to paste: cut or copy an entity first");
+    if (m_context.Play().IsPlaying()) return;
+    if (m_entries.empty()) return m_context.Toasts().SetStatusMessage("Nothing to paste: cut or copy an entity first");
     // A first paste after a cut lands where the entities were; every other one a metre further on X and Z.
     const float k = static_cast<float>(m_pasteCounter + (m_fromCut ? 0u : 1u));
     ++m_pasteCounter;
@@ -96,9 +99,9 @@ void EntityClipboard::Paste(core::World& world) {
 }
 
 void EntityClipboard::Duplicate(core::World& world) {
-    if (m_context.IsPlaying()) return;
+    if (m_context.Play().IsPlaying()) return;
     const std::vector<EntityID> roots = CollectSelectedRoots(world);
-    if (roots.empty()) return m_context.SetStatusMessage("Nothing to duplicate: select an entity first");
+    if (roots.empty()) return m_context.Toasts().SetStatusMessage("Nothing to duplicate: select an entity first");
     // The clipboard stays as it is; each copy is a sibling in its original's place.
     std::vector<EntityID> copies;
     {
@@ -114,23 +117,23 @@ void EntityClipboard::Duplicate(core::World& world) {
 }
 
 void EntityClipboard::SelectPasted(const std::vector<EntityID>& created, std::string_view verb) {
-    if (created.empty()) return m_context.SetStatusMessage("Paste failed (see the log)");
-    m_context.Selection().Select(created.front());
+    if (created.empty()) return m_context.Toasts().SetStatusMessage("Paste failed (see the log)");
+    m_context.Editing().selection.Select(created.front());
     for (size_t i = 1; i < created.size(); ++i) {
-        if (!m_context.Selection().IsSelected(created[i])) m_context.Selection().Toggle(created[i]);
+        if (!m_context.Editing().selection.IsSelected(created[i])) m_context.Editing().selection.Toggle(created[i]);
     }
     m_context.Documents().SetModified(true);
-    m_context.SetStatusMessage(DescribeEntityCount(created.size(), verb));
+    m_context.Toasts().SetStatusMessage(DescribeEntityCount(created.size(), verb));
 }
 
 void EntityClipboard::Delete(core::World& world) {
-    if (m_context.IsPlaying()) return;
+    if (m_context.Play().IsPlaying()) return;
     const std::vector<EntityID> roots = CollectSelectedRoots(world);
     if (roots.empty()) return;
     m_context.Edits().Execute(DestroyAll(world, roots, "Delete Entity", "Delete Entities"));
-    m_context.Selection().Clear();
+    m_context.Editing().selection.Clear();
     m_context.Documents().SetModified(true);
-    m_context.SetStatusMessage(DescribeEntityCount(roots.size(), "deleted"));
+    m_context.Toasts().SetStatusMessage(DescribeEntityCount(roots.size(), "deleted"));
 }
 
 }  // namespace zorv::editor

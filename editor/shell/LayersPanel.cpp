@@ -18,6 +18,7 @@
 #include "editor/shell/EditorLayers.h"
 #include "editor/shell/EntityEditCommand.h"
 #include "editor/shell/EntitySelection.h"
+#include "editor/shell/SceneEditing.h"
 #include "ui/Gui.h"
 #include "world/Components.h"
 #include "world/Transform.h"
@@ -46,22 +47,22 @@ std::array<uint32_t, EditorLayers::kCount> CountPerLayer(core::World& world) {
 
 bool LayersPanel::AssignSelectedToActiveLayer(EditorContext& context, std::string* reply) {
     core::World* world = context.World();
-    const EntityID e = context.Selection().Primary();
+    const EntityID e = context.Editing().selection.Primary();
     if (!world || !e.IsValid() || !world->IsAlive(e)) return false;
     const std::string before = EntityStateText(*world, e);
-    const uint32_t layer = static_cast<uint32_t>(context.Layers().Active());
+    const uint32_t layer = static_cast<uint32_t>(context.Editing().layers.Active());
     if (world->HasComponent<LayerComponent>(e)) world->GetComponent<LayerComponent>(e).layer = layer;
     else world->AddComponent(e, LayerComponent{layer});
     const std::string after = EntityStateText(*world, e);
     if (after != before) context.Edits().Record(std::make_unique<EntityEditCommand>(*world, e, "Change Layer", before, after));
-    const char* name = context.Layers()[layer].name.data();
+    const char* name = context.Editing().layers[layer].name.data();
     core::Log<"Editor">(core::LogLevel::Info, "Assigned entity {} to layer {} ({})", e.index, layer, name);
     if (reply) *reply = "entity " + std::to_string(e.index) + " on layer " + std::to_string(layer) + " (" + name + ")";
     return true;
 }
 
 void LayersPanel::Draw(EditorContext& context, ui::Gui& gui, const ui::Rect&) {
-    EditorLayers& layers = context.Layers();
+    EditorLayers& layers = context.Editing().layers;
     // The columns stand where they do at UI scale 1, spread as the words grow.
     const float s = gui.uiScale * gui.dpiScale;
     const nlohmann::json before = layers.ToJson();
@@ -112,7 +113,7 @@ void LayersPanel::Draw(EditorContext& context, ui::Gui& gui, const ui::Rect&) {
     gui.Separator();
     if (gui.SizedButton("Assign Selected to Active Layer", {0.0f, 22.0f})) (void)AssignSelectedToActiveLayer(context);
     // The table is saved with the scene's level data, so a change marks the scene modified.
-    if (layers.ToJson() != before) context.EditRequests().MarkModified();
+    if (layers.ToJson() != before) context.Editing().requests.MarkModified();
 }
 
 std::vector<EditorConsoleCommand> LayersPanel::ConsoleCommands() {
@@ -128,14 +129,14 @@ std::vector<EditorConsoleCommand> LayersPanel::ConsoleCommands() {
                  if (args.size() != 2) return usage;
                  const std::optional<uint32_t> index = core::ParseWhole<uint32_t>(args[0], 0, EditorLayers::kCount - 1);
                  if (!index) return usage;
-                 EditorLayer& layer = context.Layers()[*index];
-                 const nlohmann::json before = context.Layers().ToJson();
+                 EditorLayer& layer = context.Editing().layers[*index];
+                 const nlohmann::json before = context.Editing().layers.ToJson();
                  if (args[1] == "show" || args[1] == "hide") layer.visible = args[1] == "show";
                  else if (args[1] == "lock" || args[1] == "unlock") layer.locked = args[1] == "lock";
-                 else if (args[1] == "active") context.Layers().SetActive(static_cast<int32_t>(*index));
+                 else if (args[1] == "active") context.Editing().layers.SetActive(static_cast<int32_t>(*index));
                  else return usage;
                  // The table is saved with the scene's level data; a command that changed nothing leaves it clean.
-                 if (context.Layers().ToJson() != before) context.MarkSceneModified();
+                 if (context.Editing().layers.ToJson() != before) context.MarkSceneModified();
                  if (args[1] == "active") return std::string(layer.name.data()) + " active";
                  return std::string(layer.name.data()) + (layer.visible ? " visible" : " hidden") + (layer.locked ? ", locked" : "");
              }}};

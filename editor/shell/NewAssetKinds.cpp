@@ -9,6 +9,7 @@
 #include "editor/shell/AssetEditorKind.h"
 #include "editor/shell/EditorAssetKinds.h"
 #include "editor/shell/EditorContext.h"
+#include "editor/shell/EditorToasts.h"
 #include "editor/shell/UniqueAssetPath.h"
 #include "platform/FileSystem.h"
 
@@ -72,7 +73,7 @@ std::string CreateNewAsset(EditorContext& context, int kindIndex, const std::str
     const std::string content = NewAssetInitialContent(kind, stem);
     if (!content.empty() && !platform::WriteFileAtomic(path, content)) {
         core::Log<"Editor">(core::LogLevel::Warning, "CreateNewAsset: could not write '{}'", path);
-        context.PushToast("Could not write " + path, 3, 4.0f);
+        context.Toasts().PushToast("Could not write " + path, 3, 4.0f);
         return {};
     }
     // A file with its content is the asset already: an editor that cannot show
@@ -86,12 +87,12 @@ std::string CreateNewAsset(EditorContext& context, int kindIndex, const std::str
     }
     if (!Exists(path) || (content.empty() && !opened)) {
         core::Log<"Editor">(core::LogLevel::Warning, "CreateNewAsset: could not create {} at '{}'", kind.displayName, path);
-        context.PushToast("Could not create " + std::string(kind.displayName), 3, 4.0f);
+        context.Toasts().PushToast("Could not create " + std::string(kind.displayName), 3, 4.0f);
         return {};
     }
     core::Log<"Editor">(core::LogLevel::Info, "CreateNewAsset: created '{}'", path);
-    context.SetStatusMessage("Created " + path);
-    context.PushToast("Created " + name, 1, 4.0f);
+    context.Toasts().SetStatusMessage("Created " + path);
+    context.Toasts().PushToast("Created " + name, 1, 4.0f);
     return path;
 }
 

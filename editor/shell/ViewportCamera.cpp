@@ -5,9 +5,13 @@
 
 #include <glm/geometric.hpp>
 
+#include "editor/shell/CameraAndGizmo.h"
 #include "editor/shell/EditorCameraState.h"
 #include "editor/shell/EditorContext.h"
+#include "editor/shell/EditorToasts.h"
 #include "editor/shell/EntitySelection.h"
+#include "editor/shell/PlayInEditorState.h"
+#include "editor/shell/SceneEditing.h"
 #include "platform/InputCodes.h"
 #include "rhi/ViewDirection.h"
 #include "ui/Gui.h"
@@ -39,7 +43,7 @@ void ViewportCamera::PostRequest(CameraRequestKind kind, EntityID entity, const 
 }
 
 void ViewportCamera::FrameBounds(const glm::vec3& minimum, const glm::vec3& maximum) {
-    EditorCameraState& camera = m_context.Camera();
+    EditorCameraState& camera = m_context.View().camera;
     const float fov = std::clamp(camera.fovDegrees, 10.0f, 150.0f);
     const float s = std::sin(fov * 0.017453292f * 0.5f);
     const glm::vec3 centre = (minimum + maximum) * 0.5f;
@@ -68,14 +72,14 @@ void ViewportCamera::RunRequest(core::World& world) {
     const CameraRequest request = m_request;
     m_request.pending = false;
     // A request made while playing is dropped, not kept for after the session.
-    if (m_context.IsPlaying()) return;
+    if (m_context.Play().IsPlaying()) return;
     std::vector<EntityID> entities;
     switch (request.kind) {
-        case CameraRequestKind::FrameSelection: entities = m_context.Selection().Selected(); break;
+        case CameraRequestKind::FrameSelection: entities = m_context.Editing().selection.Selected(); break;
         case CameraRequestKind::FrameEntity: entities = {request.entity}; break;
         case CameraRequestKind::FrameAll: entities = EditorEntities(world); break;
         case CameraRequestKind::LookAt: {
-        EditorCameraState& camera = m_context.Camera();
+        EditorCameraState& camera = m_context.View().camera;
             const float distance = std::max(glm::length(camera.position - camera.target), 1.5f);
             camera.target = request.target;
             camera.position = request.target - camera.Forward() * distance;
@@ -85,15 +89,15 @@ void ViewportCamera::RunRequest(core::World& world) {
     glm::vec3 minimum(0.0f), maximum(0.0f);
     bool found = SelectionBounds(world, entities, minimum, maximum);
     if (!found && request.kind == CameraRequestKind::FrameSelection) {
-        found = SelectionBounds(world, {m_context.Selection().Primary()}, minimum, maximum);
-        if (!found) m_context.SetStatusMessage("Nothing selected to frame");
+        found = SelectionBounds(world, {m_context.Editing().selection.Primary()}, minimum, maximum);
+        if (!found) m_context.Toasts().SetStatusMessage("Nothing selected to frame");
     }
-    if (!found && request.kind == CameraRequestKind::FrameAll) m_context.SetStatusMessage("The scene is empty");
+    if (!found && request.kind == CameraRequestKind::FrameAll) m_context.Toasts().SetStatusMessage("The scene is empty");
     if (found) FrameBounds(minimum, maximum);
 }
 
 void ViewportCamera::ApplyViewPreset() {
-    EditorCameraState& camera = m_context.Camera();
+    EditorCameraState& camera = m_context.View().camera;
     const int picked = std::clamp(static_cast<int>(m_pickedPreset), 0, 3);
     m_pickedPreset = static_cast<ViewPreset>(picked);
     if (m_pickedPreset == m_effectivePreset) {
@@ -128,7 +132,7 @@ void ViewportCamera::ApplyViewPreset() {
 }
 
 void ViewportCamera::OpenGoToLocation() {
-    m_goToTarget = m_context.Camera().target;
+    m_goToTarget = m_context.View().camera.target;
     m_openGoToLocation = true;
 }
 

@@ -20,6 +20,7 @@
 #include "editor/shell/EditorSettings.h"
 #include "editor/shell/EntitySelection.h"
 #include "editor/shell/PlayInEditorState.h"
+#include "editor/shell/SceneEditing.h"
 #include "editor/shell/ViewportInputState.h"
 #include "editor/shell/ViewportState.h"
 #include "ui/FrameRateMeter.h"
@@ -407,7 +408,7 @@ void ViewportChrome::DrawStats(core::World& world, ui::Gui& gui, const ui::Rect&
                   static_cast<double>(p.y), static_cast<double>(p.z), static_cast<double>(glm::degrees(View().camera.yaw)),
                   static_cast<double>(glm::degrees(View().camera.pitch)));
     lines.emplace_back(text);
-    const EntityID primary = m_context.Selection().Primary();
+    const EntityID primary = m_context.Editing().selection.Primary();
     if (primary.IsValid() && world.IsAlive(primary)) {
         std::snprintf(text, sizeof(text), "Selected: Entity %u", primary.index);
         lines.emplace_back(text);

@@ -9,6 +9,7 @@
 
 #include "core/Log.h"
 #include "core/NumberParse.h"
+#include "editor/shell/CameraAndGizmo.h"
 #include "editor/shell/CommandHistory.h"
 #include "editor/shell/CompositeCommand.h"
 #include "editor/shell/EditRequestQueue.h"
@@ -19,6 +20,7 @@
 #include "editor/shell/EntityTreeCommand.h"
 #include "editor/shell/GroupEntitiesCommand.h"
 #include "editor/shell/ReparentEntityCommand.h"
+#include "editor/shell/SceneEditing.h"
 #include "editor/shell/SpawnEntityCommand.h"
 #include "platform/InputCodes.h"
 #include "ui/Gui.h"
@@ -323,14 +325,14 @@ void WorldOutliner::CommitRename(Context& context, EntityID entity) {
 void WorldOutliner::Draw(EditorContext& editor, ui::Gui& gui, const ui::Rect&) {
     core::World* world = editor.World();
     if (!world) return;
-    Context context{*world, editor.Selection(), editor.Edits(), editor.EditRequests(), &editor.Layers()};
+    Context context{*world, editor.Editing().selection, editor.Edits(), editor.Editing().requests, &editor.Editing().layers};
     context.placement = editor.PlacementPoint();
     context.prefabDialog = [&editor](bool save, const std::string& title, const std::string& name) {
         return editor.PrefabFileDialog(save, title, name);
     };
     Draw(gui, context);
     if (context.deleteRequested) editor.DeleteSelection();
-    if (context.focusEntity.IsValid()) editor.PostCameraRequest(CameraRequestKind::FrameEntity, context.focusEntity);
+    if (context.focusEntity.IsValid()) editor.View().requests.PostRequest(CameraRequestKind::FrameEntity, context.focusEntity);
 }
 
 void WorldOutliner::Draw(ui::Gui& gui, Context& context) {
@@ -579,7 +581,7 @@ std::vector<EditorConsoleCommand> WorldOutliner::ConsoleCommands() {
                  core::World* world = editor.World();
                  if (!world) return "no world";
                  if (args.empty()) return usage;
-                 Context context{*world, editor.Selection(), editor.Edits(), editor.EditRequests(), &editor.Layers()};
+                 Context context{*world, editor.Editing().selection, editor.Edits(), editor.Editing().requests, &editor.Editing().layers};
                  context.placement = editor.PlacementPoint();
                  const std::string& verb = args[0];
                  if (verb == "create" && args.size() == 1) {
@@ -624,7 +626,7 @@ std::vector<EditorConsoleCommand> WorldOutliner::ConsoleCommands() {
                      const std::optional<uint32_t> layer = core::ParseWhole<uint32_t>(args[1], 0, EditorLayers::kCount - 1);
                      if (!layer) return usage;
                      const uint32_t moved = MoveToLayer(context, e, *layer);
-                     return "moved " + std::to_string(moved) + " to " + editor.Layers()[*layer].name.data();
+                     return "moved " + std::to_string(moved) + " to " + editor.Editing().layers[*layer].name.data();
                  }
                  if (verb == "hide" && args.size() == 1) {
                      if (!ToggleVisible(context, e)) return "no mesh: " + name;

@@ -13,6 +13,7 @@
 #include "editor/shell/EditWorldSettingsCommand.h"
 #include "editor/shell/EditorContext.h"
 #include "editor/shell/NumberFieldRow.h"
+#include "editor/shell/SceneEditing.h"
 #include "ui/Gui.h"
 #include "world/World.h"
 #include "world/WorldSettings.h"
@@ -148,7 +149,7 @@ bool SetGravityOverride(core::World& world, EditRequestQueue& requests, bool ena
 
 void WorldSettingsPanel::Draw(EditorContext& context, ui::Gui& gui, const ui::Rect&) {
     core::World* world = context.World();
-    if (world) Draw(*world, gui, context.EditRequests());
+    if (world) Draw(*world, gui, context.Editing().requests);
 }
 
 void WorldSettingsPanel::Draw(core::World& world, ui::Gui& gui, EditRequestQueue& requests) {
@@ -240,7 +241,7 @@ std::vector<EditorConsoleCommand> WorldSettingsPanel::ConsoleCommands() {
              if (!w) return "no editor";
              const std::string usage = "usage: editor.gravity <x> <y> <z> | off";
              if (args.size() == 1 && args[0] == "off") {
-                 return SetGravityOverride(*w, context.EditRequests(), false, glm::vec3(0.0f)) ? "gravity from project settings"
+                 return SetGravityOverride(*w, context.Editing().requests, false, glm::vec3(0.0f)) ? "gravity from project settings"
                                                                                                : "unchanged";
              }
              if (args.size() != 3) return usage;
@@ -250,7 +251,7 @@ std::vector<EditorConsoleCommand> WorldSettingsPanel::ConsoleCommands() {
                  if (!value) return usage;
                  g[i] = *value;
              }
-             if (!SetGravityOverride(*w, context.EditRequests(), true, g)) return "unchanged";
+             if (!SetGravityOverride(*w, context.Editing().requests, true, g)) return "unchanged";
              const glm::vec3 applied = w->GetOrAddResource<WorldSettings>().gravity;
              return FormatValue("gravity %.2f %.2f %.2f", applied.x, applied.y, applied.z);
          }});

@@ -10,8 +10,11 @@
 
 #include "editor/project/BuildProgress.h"
 #include "editor/shell/EditorContext.h"
+#include "editor/shell/EditorEngineServices.h"
+#include "editor/shell/EditorToasts.h"
 #include "editor/shell/EntitySelection.h"
 #include "editor/shell/SceneEditScope.h"
+#include "editor/shell/SceneEditing.h"
 #include "rhi/assets/MeshAssetImport.h"
 #include "rhi/assets/MeshData.h"
 #include "world/Components.h"
@@ -55,7 +58,7 @@ int32_t GenerateColliders(EditorContext& editor, BuildProgress& progress, core::
     int32_t count = 0;
     {
         SceneEditScope scope(world, editor.Edits(), "Generate Collision (" + kindName + ")");
-        for (const EntityID e : editor.Selection().Selected()) {
+        for (const EntityID e : editor.Editing().selection.Selected()) {
             if (!world.IsAlive(e)) continue;
             const std::string name = DisplayName(world, e);
             glm::vec3 lo(0.0f), hi(0.0f);
@@ -72,8 +75,8 @@ int32_t GenerateColliders(EditorContext& editor, BuildProgress& progress, core::
                 hi = -lo;
                 for (const rhi::Vertex& v : mesh.vertices) lo = glm::min(lo, v.position), hi = glm::max(hi, v.position);
                 fromModel = true;
-            } else if (!world.HasComponent<MeshComponent>(e) ||
-                       !editor.MeshLocalBounds(world.GetComponent<MeshComponent>(e).meshID, lo, hi)) {
+            } else if (!world.HasComponent<MeshComponent>(e) || !editor.Engine().meshLocalBounds ||
+                       !editor.Engine().meshLocalBounds(world.GetComponent<MeshComponent>(e).meshID, lo, hi)) {
                 progress.AddDetail(name + ": no mesh");
                 continue;
             }
@@ -130,7 +133,7 @@ int32_t GenerateColliders(EditorContext& editor, BuildProgress& progress, core::
     const std::string status = std::to_string(count) + " collider(s) generated";
     progress.SetProgress(1.0f);
     progress.Finish(count > 0, status);
-    editor.SetStatusMessage(status);
+    editor.Toasts().SetStatusMessage(status);
     return count;
 }
 

@@ -4,6 +4,7 @@
 
 #include "editor/shell/EditorContext.h"
 #include "editor/shell/EntitySelection.h"
+#include "editor/shell/SceneEditing.h"
 #include "editor/world/CollisionGenerator.h"
 #include "ui/Gui.h"
 
@@ -30,7 +31,7 @@ std::vector<EditorMenuEntry> CollisionGeneratorWindow::MenuEntries() {
     EditorMenuEntry entry;
     entry.menu = "Tools";
     entry.label = kTitle;
-    entry.enabled = [](EditorContext& context) { return context.Selection().Primary().IsValid(); };
+    entry.enabled = [](EditorContext& context) { return context.Editing().selection.Primary().IsValid(); };
     entry.submenu = [this](EditorContext& context, ui::Gui& gui) {
         for (int32_t kind = 0; kind < 4; ++kind) {
             if (gui.MenuItem(kItems[kind])) (void)Run(context, kind);

@@ -1,6 +1,7 @@
 #include "editor/world/FoliageSceneData.h"
 
 #include "editor/shell/EditorContext.h"
+#include "editor/shell/SceneDocuments.h"
 #include "editor/world/FoliageCommands.h"
 #include "editor/world/EditorFoliage.h"
 #include "editor/world/EditorLandscape.h"
@@ -23,7 +24,7 @@ std::vector<EditorConsoleCommand> FoliageSceneData::ConsoleCommands() {
         m_foliage->Database(),
         [this]() -> const rhi::Heightmap* { return m_landscape && m_landscape->InUse() ? &m_landscape->Heightmap() : nullptr; },
         [this](EditorContext& context) {
-            context.MarkLevelDataModified();
+            context.Documents().SetModified(true);
             if (core::World* world = context.World()) (void)m_foliage->SyncInstanceEntities(*world);
         });
 }

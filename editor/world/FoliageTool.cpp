@@ -9,6 +9,8 @@
 #include "editor/shell/FixedBuffer.h"
 #include "editor/shell/GizmoGeometry.h"
 #include "editor/shell/EditorToolModes.h"
+#include "editor/shell/PlayInEditorState.h"
+#include "editor/shell/SceneDocuments.h"
 #include "editor/world/EditorFoliage.h"
 #include "editor/world/EditorLandscape.h"
 #include "editor/world/FoliageStrokeCommand.h"
@@ -23,7 +25,7 @@ constexpr uint32_t kFoliageButtonColour = 13;
 }  // namespace
 
 void FoliageTool::Changed(EditorContext& context) {
-    context.MarkLevelDataModified();
+    context.Documents().SetModified(true);
     if (core::World* world = context.World()) (void)m_foliage->SyncInstanceEntities(*world);
 }
 
@@ -105,7 +107,7 @@ bool FoliageTool::DrawPanel(ui::Gui& gui) {
 
 void FoliageTool::DrawViewportOverlay(EditorContext& context, ui::Gui& gui, float, float) {
     if (!m_foliage) return;
-    if (context.IsPlaying() || !context.ToolModes().Is(EditorToolMode::Foliage)) {
+    if (context.Play().IsPlaying() || !context.ToolModes().Is(EditorToolMode::Foliage)) {
         EndStroke(context);
         return;
     }

@@ -11,6 +11,8 @@
 #include "editor/shell/EditorEngineServices.h"
 #include "editor/shell/GizmoGeometry.h"
 #include "editor/shell/EditorToolModes.h"
+#include "editor/shell/PlayInEditorState.h"
+#include "editor/shell/SceneDocuments.h"
 #include "editor/world/EditorLandscape.h"
 #include "editor/world/LandscapeStrokeCommand.h"
 #include "ui/Gui.h"
@@ -92,7 +94,7 @@ void LandscapeTool::DrawViewportOverlay(EditorContext& context, ui::Gui& gui, fl
     if (!m_landscape) return;
     const ui::GuiInput& in = gui.input;
     const ViewportRect& viewport = context.Viewport();
-    const bool active = !context.IsPlaying() && InLandscapeMode(context);
+    const bool active = !context.Play().IsPlaying() && InLandscapeMode(context);
     // A stroke lasts from the press to the release, wherever the mouse goes meanwhile.
     if (!active || !in.mouseDown[0]) EndStroke(context);
     if (!active || !in.mouseDown[0] || in.alt || gui.activeId != 0 || !viewport.Contains(in.mouseX, in.mouseY) ||
@@ -104,7 +106,7 @@ void LandscapeTool::DrawViewportOverlay(EditorContext& context, ui::Gui& gui, fl
                                     static_cast<float>(context.FrameDelta()))) {
         m_landscape->Edited();
         m_strokeChanged = true;
-        context.MarkLevelDataModified();
+        context.Documents().SetModified(true);
     }
 }
 
@@ -117,7 +119,7 @@ void LandscapeTool::EndStroke(EditorContext& context) {
 void LandscapeTool::RecordStroke(EditorContext& context, LandscapeStrokeCommand::State before) {
     LandscapeStrokeCommand::State after{m_landscape->Heightmap(), m_landscape->InUse()};
     context.Edits().Record(std::make_unique<LandscapeStrokeCommand>(m_landscape, std::move(before), std::move(after),
-                                                                    [&context] { context.MarkLevelDataModified(); }));
+                                                                    [&context] { context.Documents().SetModified(true); }));
 }
 
 std::string LandscapeTool::Describe() const {
@@ -196,7 +198,7 @@ std::vector<EditorConsoleCommand> LandscapeTool::ConsoleCommands() {
                      brush.StrokeAt(m_landscape->Heightmap(), *value, *z, seconds);
                      m_landscape->Edited();
                      RecordStroke(context, std::move(before));
-                     context.MarkLevelDataModified();
+                     context.Documents().SetModified(true);
                      return Describe();
                  }
                  return usage;

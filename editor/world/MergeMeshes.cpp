@@ -14,6 +14,8 @@
 #include "core/Log.h"
 #include "core/PathDisplay.h"
 #include "editor/content/MergedMeshGltf.h"
+#include "editor/shell/EditorToasts.h"
+#include "editor/shell/SceneEditing.h"
 #include "editor/shell/UniqueAssetPath.h"
 #include "editor/panels/VertexColorBake.h"
 #include "editor/project/BuildProgress.h"
@@ -203,7 +205,7 @@ void MergeMeshes(EditorContext& editor, BuildProgress& progress, EntityID& outEn
                  const std::string& outputPath) {
     outEntity = EntityID{};
     progress.Begin(kMergeTitle);
-    std::vector<MergeMeshSource> sources = GatherMergeMeshSources(world, editor.Selection().Selected(), progress);
+    std::vector<MergeMeshSource> sources = GatherMergeMeshSources(world, editor.Editing().selection.Selected(), progress);
     if (sources.size() < 2) {
         Fail(progress, "Select two or more entities with models or built-in meshes");
         return;
@@ -270,7 +272,7 @@ void MergeMeshes(EditorContext& editor, BuildProgress& progress, EntityID& outEn
     }
     edit.RecordCreated(e);
     (void)edit.Commit();
-    editor.Selection().Select(e);
+    editor.Editing().selection.Select(e);
 
     const std::string text = "Merged " + std::to_string(sources.size()) + " meshes into " + relative + " (" +
                              std::to_string(merged.indices.size() / 3) + " triangles" +
@@ -278,7 +280,7 @@ void MergeMeshes(EditorContext& editor, BuildProgress& progress, EntityID& outEn
     progress.AddLogLine(text);
     progress.SetProgress(1.0f);
     progress.Finish(true, text);
-    editor.SetStatusMessage(text);
+    editor.Toasts().SetStatusMessage(text);
     core::Log<"Editor">(LogLevel::Info, "{}", text);
     outEntity = e;
 }

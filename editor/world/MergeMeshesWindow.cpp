@@ -9,7 +9,9 @@
 #include "core/PathDisplay.h"
 #include "editor/project/ProjectManager.h"
 #include "editor/shell/EditorContext.h"
+#include "editor/shell/EditorToasts.h"
 #include "editor/shell/EntitySelection.h"
+#include "editor/shell/SceneEditing.h"
 #include "editor/world/MergeMeshes.h"
 #include "platform/FileSystem.h"
 #include "ui/Gui.h"
@@ -89,7 +91,7 @@ std::vector<EditorMenuEntry> MergeMeshesWindow::MenuEntries() {
     merge.menu = "Tools";
     merge.label = kTitle;
     merge.tooltip = "Combine the selected entities' meshes into one model";
-    merge.enabled = [](EditorContext& context) { return context.Selection().Selected().size() > 1; };
+    merge.enabled = [](EditorContext& context) { return context.Editing().selection.Selected().size() > 1; };
     merge.action = [this](EditorContext& context) { (void)Run(context, {}); };
     return {merge};
 }
@@ -106,7 +108,7 @@ std::vector<EditorConsoleCommand> MergeMeshesWindow::ConsoleCommands() {
                      const std::optional<std::string> resolved = ResolveMergeOutputPath(text, &why);
                      if (!resolved) {
                          m_report.ShowFailure(kTitle, why);
-                         context.SetStatusMessage(why);
+                         context.Toasts().SetStatusMessage(why);
                          core::Log<"Editor">(LogLevel::Warning, "Merge Meshes: {}", why);
                          return "merge failed: " + why;
                      }

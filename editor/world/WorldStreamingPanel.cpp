@@ -11,6 +11,7 @@
 #include "editor/panels/ConsoleText.h"
 #include "editor/panels/WorldStreamingCells.h"
 #include "editor/project/ProjectManager.h"
+#include "editor/shell/CameraAndGizmo.h"
 #include "editor/shell/EditorCameraState.h"
 #include "editor/shell/EditorContext.h"
 #include "editor/shell/EditorEngineServices.h"
@@ -170,7 +171,7 @@ void WorldStreamingPanel::RescanIfDue(const std::string& folder) {
 
 bool WorldStreamingPanel::NewCellHere(EditorContext& context) {
     const WorldStreamingStatus status = CurrentStatus();
-    const glm::vec3 camera = CameraInUse(status, context.Camera().position);
+    const glm::vec3 camera = CameraInUse(status, context.View().camera.position);
     int32_t x = 0, z = 0;
     WorldStreamingCellOf(camera, CellSizeInUse(status), x, z);
     const std::string path = JoinCellPath(FolderInUse(status), x, z);
@@ -270,7 +271,7 @@ void WorldStreamingPanel::DrawBody(EditorContext& context, ui::Gui& gui) {
     RescanIfDue(folder);
 
     int32_t cameraX = 0, cameraZ = 0;
-    WorldStreamingCellOf(CameraInUse(status, context.Camera().position), cellSize, cameraX, cameraZ);
+    WorldStreamingCellOf(CameraInUse(status, context.View().camera.position), cellSize, cameraX, cameraZ);
     char line[128];
     std::snprintf(line, sizeof(line), "%u cell file(s)    camera in cell (%d, %d)",
                   static_cast<unsigned>(m_cellFiles.size()), cameraX, cameraZ);
@@ -345,7 +346,7 @@ std::string WorldStreamingPanel::RunCommand(EditorContext& context, const std::v
     const WorldStreamingStatus status = CurrentStatus();
     if (verb == "state") {
         int32_t cameraX = 0, cameraZ = 0;
-        WorldStreamingCellOf(CameraInUse(status, context.Camera().position), CellSizeInUse(status), cameraX,
+        WorldStreamingCellOf(CameraInUse(status, context.View().camera.position), CellSizeInUse(status), cameraX,
                              cameraZ);
         std::string reply = std::string("enabled ") + (m_edited.enabled ? "on" : "off") + ", folder '" +
                             m_edited.cellFolder + "', size " + FormatSize(m_edited.cellSize) + ", radius " +

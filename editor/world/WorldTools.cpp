@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "editor/shell/AssetEditorHost.h"
 #include "editor/shell/AssetEditorKind.h"
 #include "editor/shell/EditorContext.h"
 #include "editor/shell/EditorRegistry.h"
@@ -36,7 +37,7 @@ EditorMenuEntry MeshModelingMenuEntry() {
     entry.action = [](EditorContext& context) {
         auto* panel = context.Registry().FindAssetEditorAs<MeshModelingPanel>(kMeshModelingKind);
         if (!panel) return;
-        if (panel->IsOpen()) context.SetUiMode(panel->UiMode());
+        if (panel->IsOpen()) context.AssetEditors().uiMode = panel->UiMode();
         else (void)panel->Open(context, std::string(), false);
     };
     return entry;

@@ -64,6 +64,47 @@ editor::EditorEngineServices EditorServices(Engine& engine) {
         services.applyGpuParticleSystem = [renderer](const rhi::VFXSystemAsset& system, const glm::vec3& position) {
             renderer->ApplyGPUParticleSystem(system, position);
         };
+        services.meshLocalBounds = [renderer](uint32_t meshID, glm::vec3& minimum, glm::vec3& maximum) {
+            return renderer->MeshLocalBounds(meshID, minimum, maximum);
+        };
+        services.meshIndexCount = [renderer](uint32_t meshID) { return renderer->MeshIndexCount(meshID); };
+        services.createUiTexture = [renderer](const std::vector<uint8_t>& rgba, uint32_t width, uint32_t height) -> uint64_t {
+            if (rgba.size() != static_cast<size_t>(width) * height * 4) return 0;
+            // The overlay draws texels as they are stored: the picture's bytes are already display values.
+            const uint32_t id =
+                renderer->CreateTexture(static_cast<int32_t>(width), static_cast<int32_t>(height), rgba.data(), 0);
+            return id == rhi::kNoTexture ? 0 : renderer->TextureHandle(id);
+        };
+        services.importPreviewModel = [&engine](const std::string& path, editor::PreviewModel& out) {
+            rhi::ImportedModelMesh imported;
+            if (!engine.Get<RenderModule>().ImportPreviewModel(path, imported)) return false;
+            out.meshId = imported.meshID;
+            out.textureId = imported.textureID;
+            out.boundsMin = imported.boundsMin;
+            out.boundsMax = imported.boundsMax;
+            out.lodCount = std::min(imported.lodGroup.levelCount, 4u);
+            for (uint32_t i = 0; i < out.lodCount; ++i) out.lods[i] = imported.lodGroup.levels[i].meshID;
+            out.sections.clear();
+            for (uint32_t k = 0; k < std::min(imported.sections.count, rhi::kMaxMeshSections); ++k) {
+                editor::PreviewModel::Section& section = out.sections.emplace_back();
+                section.textureId = imported.sections.sections[k].textureID;
+                for (uint32_t i = 0; i < 4; ++i) section.lods[i] = imported.sections.sections[k].meshIDs[i];
+            }
+            // The settings' material covers the whole model, as on a placement without a material of its own.
+            out.tint = glm::vec4(1.0f);
+            const std::string material = rhi::GetMeshSettings(path).material;
+            rhi::MaterialLibrary& library = rhi::MaterialLibrary::Instance();
+            if (!material.empty() && asset::VirtualFileSystem::Get().AllowsScenePath("material", material)) {
+                if (const rhi::MaterialRecord* record = library.Get(material)) {
+                    MaterialParamsComponent params;
+                    rhi::ApplyMaterialRecord(library, *record, params);
+                    out.textureId = params.baseColorTexture;
+                    out.tint = params.baseColor;
+                    out.sections.clear();
+                }
+            }
+            return true;
+        };
     }
     if (engine.IsWindowCreated())
         services.captureMouse = [&engine](bool on) {
@@ -71,6 +112,8 @@ editor::EditorEngineServices EditorServices(Engine& engine) {
             window.SetRelativeMouseMode(on);
             core::Log<"Editor">(core::LogLevel::Debug, "Mouse look {} the pointer", window.IsRelativeMouse() ? "holds" : "frees");
         };
+    // Asked on each drop: the manager lives from the effects module's start to its release.
+    services.vfxManager = [&engine] { return engine.Get<EffectsModule>().VFX(); };
     services.publishLandscape = [&engine](const rhi::Heightmap* heightmap) { engine.GetLandscape().SetHeightmap(heightmap); };
     services.audioEngine = [&engine] { return engine.Get<AudioModule>().GetAudioEngine(); };
     services.network = []() -> net::NetworkManager* {
@@ -122,56 +165,12 @@ void UIModule::StartEditor(Engine& engine) {
     host.registerTools = editor::RegisterEditorSubsystems;
     host.pythonEngine = [&engine] { return engine.GetPythonInterpreter(); };
     host.sceneLoaded = [&engine](core::World& world) { engine.Get<EffectsModule>().SceneLoaded(world); };
-    // Asked on each drop: the manager lives from the effects module's start to its release.
-    host.vfxManager = [&engine] { return engine.Get<EffectsModule>().VFX(); };
     host.executablePath = platform::GetExecutablePath();
     host.savedDirectory = engine.GetSavedDirectory();
     host.samplesFolder = GetSamplesRoot();
     host.licenseText = GetEngineLicenseText();
     host.noticesText = GetNoticesText();
     host.scriptValuesPath = [&engine] { return engine.GetScriptValuesPath(); };
-    if (rhi::Renderer* renderer = engine.Get<RenderModule>().GetRenderer()) {
-        host.meshLocalBounds = [renderer](uint32_t meshID, glm::vec3& minimum, glm::vec3& maximum) {
-            return renderer->MeshLocalBounds(meshID, minimum, maximum);
-        };
-        host.meshIndexCount = [renderer](uint32_t meshID) { return renderer->MeshIndexCount(meshID); };
-        host.createUiTexture = [renderer](const std::vector<uint8_t>& rgba, uint32_t width, uint32_t height) -> uint64_t {
-            // The overlay draws texels as they are stored: the picture's bytes are already display values.
-            const uint32_t id =
-                renderer->CreateTexture(static_cast<int32_t>(width), static_cast<int32_t>(height), rgba.data(), 0);
-            return id == rhi::kNoTexture ? 0 : renderer->TextureHandle(id);
-        };
-        host.importPreviewModel = [&engine](const std::string& path, editor::PreviewModel& out) {
-            rhi::ImportedModelMesh imported;
-            if (!engine.Get<RenderModule>().ImportPreviewModel(path, imported)) return false;
-            out.meshId = imported.meshID;
-            out.textureId = imported.textureID;
-            out.boundsMin = imported.boundsMin;
-            out.boundsMax = imported.boundsMax;
-            out.lodCount = std::min(imported.lodGroup.levelCount, 4u);
-            for (uint32_t i = 0; i < out.lodCount; ++i) out.lods[i] = imported.lodGroup.levels[i].meshID;
-            out.sections.clear();
-            for (uint32_t k = 0; k < std::min(imported.sections.count, rhi::kMaxMeshSections); ++k) {
-                editor::PreviewModel::Section& section = out.sections.emplace_back();
-                section.textureId = imported.sections.sections[k].textureID;
-                for (uint32_t i = 0; i < 4; ++i) section.lods[i] = imported.sections.sections[k].meshIDs[i];
-            }
-            // The settings' material covers the whole model, as on a placement without a material of its own.
-            out.tint = glm::vec4(1.0f);
-            const std::string material = rhi::GetMeshSettings(path).material;
-            rhi::MaterialLibrary& library = rhi::MaterialLibrary::Instance();
-            if (!material.empty() && asset::VirtualFileSystem::Get().AllowsScenePath("material", material)) {
-                if (const rhi::MaterialRecord* record = library.Get(material)) {
-                    MaterialParamsComponent params;
-                    rhi::ApplyMaterialRecord(library, *record, params);
-                    out.textureId = params.baseColorTexture;
-                    out.tint = params.baseColor;
-                    out.sections.clear();
-                }
-            }
-            return true;
-        };
-    }
     host.projectFile = [] {
         editor::ProjectManager& projects = editor::ProjectManager::Get();
         return projects.IsOpen() ? projects.GetProject().projectFile : std::string();

@@ -97,8 +97,8 @@ protected:
         host.savedDirectory = (root / "Saved").string();
         host.scriptValuesPath = [this] { return scriptValuesPath; };
         host.executablePath = executable;
-        host.vfxManager = vfxSource;
         host.engine = engineServices;
+        host.engine.vfxManager = vfxSource;
         host.registerTools = [this](EditorRegistry& registry) {
             if (firstTools) firstTools(registry);
             RegisterEditorSubsystems(registry);

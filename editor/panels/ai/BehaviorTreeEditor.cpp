@@ -12,6 +12,7 @@
 #include "core/Log.h"
 #include "editor/panels/ai/BTNodePropertiesPanel.h"
 #include "editor/panels/ConsoleText.h"
+#include "editor/shell/AssetEditorHost.h"
 #include "editor/shell/ConsoleWords.h"
 #include "editor/shell/EditorContext.h"
 #include "editor/shell/EditorHeaderStrip.h"
@@ -329,7 +330,7 @@ EditorConsoleCommand BehaviorTreeEditor::ConsoleCommand() {
     // With unsaved edits it asks first, as the header's Close does.
     auto close = [this](const Call& call) {
         const std::string reply = RequestCloseReply();
-        if (!IsOpen()) call.context.SetUiMode(static_cast<uint8_t>(EditorUiMode::Level));
+        if (!IsOpen()) call.context.AssetEditors().uiMode = static_cast<uint8_t>(EditorUiMode::Level);
         return reply;
     };
     auto reply = [](std::function<std::string()> text) { return [text = std::move(text)](const Call&) { return text(); }; };

@@ -17,6 +17,7 @@
 #include "editor/project/ProjectManager.h"
 #include "editor/shell/ConsolePath.h"
 #include "editor/shell/EditorContext.h"
+#include "editor/shell/EditorToasts.h"
 #include "platform/FileSystem.h"
 #include "ui/Gui.h"
 
@@ -266,7 +267,7 @@ void CollectionsPanel::Draw(EditorContext& context, ui::Gui& gui, const ui::Rect
         const std::string name = m_nameBuffer.data();
         const std::string why = AddCollection(name);
         if (why.empty()) m_nameBuffer.fill('\0');
-        else context.PushToast("Collection " + name + " refused: " + why, 2, 4.0f);
+        else context.Toasts().PushToast("Collection " + name + " refused: " + why, 2, 4.0f);
     }
     for (size_t i = 0; i < m_collections.size(); ++i) {
         const AssetCollection& collection = m_collections[i];
@@ -279,7 +280,7 @@ void CollectionsPanel::Draw(EditorContext& context, ui::Gui& gui, const ui::Rect
     gui.Separator();
     if (gui.SizedButton("Remove##Coll", {0.0f, 22.0f})) (void)RemoveSelectedCollection();
     gui.SameLine();
-    if (gui.SizedButton("Save##Coll", {0.0f, 22.0f}) && !Save()) context.PushToast(m_status, 3, 6.0f);
+    if (gui.SizedButton("Save##Coll", {0.0f, 22.0f}) && !Save()) context.Toasts().PushToast(m_status, 3, 6.0f);
     gui.SameLine();
     if (gui.SizedButton("Reload##Coll", {0.0f, 22.0f})) Load();
     if (!m_status.empty()) gui.TextDisabled(m_status);
@@ -304,7 +305,7 @@ void CollectionsPanel::Draw(EditorContext& context, ui::Gui& gui, const ui::Rect
         const std::string asset = m_pathBuffer.data();
         const std::string why = AddAssetToSelected(asset);
         if (why.empty()) m_pathBuffer.fill('\0');
-        else context.PushToast("Asset " + asset + " refused: " + why, 2, 4.0f);
+        else context.Toasts().PushToast("Asset " + asset + " refused: " + why, 2, 4.0f);
     }
     for (size_t i = 0; i < collection.assets.size(); ++i) {
         gui.PushId(static_cast<int>(i));

@@ -22,7 +22,9 @@
 #include "editor/shell/ConsolePath.h"
 #include "editor/shell/EditorAssetKinds.h"
 #include "editor/shell/EditorContext.h"
+#include "editor/shell/EditorEngineServices.h"
 #include "editor/shell/EditorRegistry.h"
+#include "editor/shell/EditorToasts.h"
 #include "editor/shell/NewAssetKinds.h"
 #include "editor/shell/ThumbnailMakers.h"
 #include "editor/shell/SceneDocuments.h"
@@ -713,7 +715,8 @@ uint64_t ContentBrowser::GetThumbnail(EditorContext& context, const std::string&
         HasThumbnailMaker(path) ? MakeRegisteredThumbnail(path, kThumbnailPixels) : MakeFileThumbnail(path, kThumbnailPixels);
     if (pixels.empty()) return 0;  // remembered as having none until the file changes
     ++m_thumbnailsMade;
-    record.handle = context.CreateUiTexture(pixels, kThumbnailPixels, kThumbnailPixels);
+    const EditorEngineServices& engine = context.Engine();
+    record.handle = engine.createUiTexture ? engine.createUiTexture(pixels, kThumbnailPixels, kThumbnailPixels) : 0u;
     return record.handle;
 }
 
@@ -1049,7 +1052,7 @@ void ContentBrowser::TakeRequests(EditorContext& context) {
     if (!m_findReferencesPath.empty()) {
         const std::string path = std::exchange(m_findReferencesPath, {});
         m_lastMessage = FindReferences(path);
-        context.SetStatusMessage(m_lastMessage);
+        context.Toasts().SetStatusMessage(m_lastMessage);
     }
     if (!m_moveFrom.empty()) {
         const std::string from = std::exchange(m_moveFrom, {});
@@ -1062,7 +1065,7 @@ void ContentBrowser::TakeRequests(EditorContext& context) {
         }
         if (!error.empty()) {
             Log<"Editor">(LogLevel::Warning, "Content Browser: could not move {} to {}: {}", from, to, error);
-            context.PushToast("Could not move " + FileNameOf(from) + ": " + error, 3, 6.0f);
+            context.Toasts().PushToast("Could not move " + FileNameOf(from) + ": " + error, 3, 6.0f);
             m_lastMessage = "could not move " + from + " to " + to + ": " + error;
         } else if (context.MoveAssetPath(from, to, &error)) {
             // The mover has moved the browser's folder and selection along.
@@ -1255,14 +1258,14 @@ std::vector<EditorMenuEntry> ContentBrowser::AssetCheckMenuEntries() {
 
 std::string ContentBrowser::RunValidateAssets(EditorContext& context) {
     const AssetValidation result = ValidateAssets(GetProjectScanRoot());
-    context.SetStatusMessage(result.status);
-    context.PushToast(result.toast, result.toastKind, 4.0f);
+    context.Toasts().SetStatusMessage(result.status);
+    context.Toasts().PushToast(result.toast, result.toastKind, 4.0f);
     return result.status + " (toast: " + result.toast + ")";
 }
 
 std::string ContentBrowser::RunAuditAssetSize(EditorContext& context) {
     const AssetSizeAudit result = AuditAssetSize(GetProjectScanRoot());
-    context.SetStatusMessage(result.status);
+    context.Toasts().SetStatusMessage(result.status);
     return result.status;
 }
 
@@ -1484,7 +1487,7 @@ std::string ContentBrowser::RunConsole(EditorContext& context, const std::vector
     if (verb == "saveall") {
         m_saveAllRequested = true;
         TakeRequests(context);
-        return "status: " + context.StatusText();
+        return "status: " + context.Toasts().StatusText();
     }
     if (verb == "import") {
         m_importRequested = true;

@@ -10,6 +10,7 @@
 #include "core/Log.h"
 #include "editor/panels/ConsoleText.h"
 #include "editor/shell/EditorContext.h"
+#include "editor/shell/PlayInEditorState.h"
 #include "gameplay/SaveSystem.h"
 #include "platform/Time.h"
 #include "ui/Gui.h"
@@ -65,7 +66,7 @@ std::string FormatSaveTime(std::uint64_t seconds) {
 void SaveGamesPanel::Start(EditorContext& context) {
     EditorContext* editor = &context;
     SetScriptValuesPathProvider([editor] { return editor->ScriptValuesPath(); });
-    SetPlayPredicate([editor] { return editor->IsPlaying(); });
+    SetPlayPredicate([editor] { return editor->Play().IsPlaying(); });
 }
 
 void SaveGamesPanel::Draw(EditorContext& context, ui::Gui& gui, const ui::Rect&) { Draw(context.World(), gui); }

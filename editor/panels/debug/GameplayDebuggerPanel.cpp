@@ -6,6 +6,7 @@
 #include "editor/shell/EditorContext.h"
 #include "editor/shell/EntitySelection.h"
 #include "editor/shell/SceneDocuments.h"
+#include "editor/shell/SceneEditing.h"
 #include "world/DocumentFiles.h"
 #include "world/World.h"
 
@@ -40,14 +41,14 @@ void GameplayDebuggerPanel::Draw(EditorContext& context, ui::Gui& gui, const ui:
     core::World* world = context.World();
     if (!world) return;
     RefreshNavMesh(context);
-    m_overlay.Draw(*world, gui, context.Selection().Primary());
+    m_overlay.Draw(*world, gui, context.Editing().selection.Primary());
 }
 
 void GameplayDebuggerPanel::DrawViewportOverlay(EditorContext& context, ui::Gui& gui, float x, float y) {
     core::World* world = context.World();
     m_viewportLines.clear();
     if (!world) return;
-    m_viewportLines = m_overlay.ViewportOverlayLines(*world, context.Selection().Primary());
+    m_viewportLines = m_overlay.ViewportOverlayLines(*world, context.Editing().selection.Primary());
     ViewportOverlayPanel::DrawViewportBox(gui, m_viewportLines, x, y);
 }
 
@@ -86,7 +87,7 @@ std::string GameplayDebuggerPanel::RunCommand(EditorContext& context, const std:
         if (!world) return "no level";
         RefreshNavMesh(context);
         std::string reply;
-        for (const std::string& line : m_overlay.Describe(*world, context.Selection().Primary()))
+        for (const std::string& line : m_overlay.Describe(*world, context.Editing().selection.Primary()))
             reply += (reply.empty() ? "" : " | ") + line;
         return reply;
     }

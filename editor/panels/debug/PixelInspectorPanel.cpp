@@ -10,10 +10,12 @@
 #include <glm/glm.hpp>
 
 #include "editor/panels/ConsoleText.h"
+#include "editor/shell/CameraAndGizmo.h"
 #include "editor/shell/EditorCameraState.h"
 #include "editor/shell/EditorContext.h"
 #include "editor/shell/EntitySelection.h"
 #include "editor/shell/GizmoGeometry.h"
+#include "editor/shell/SceneEditing.h"
 #include "rhi/PixelProbe.h"
 #include "ui/Gui.h"
 #include "world/Components.h"
@@ -55,14 +57,14 @@ rhi::PixelProbe* PixelInspectorPanel::ActiveProbe() const {
 void PixelInspectorPanel::Start(EditorContext& context) {
     m_engine = &context.Engine();
     m_viewport = &context.Viewport();
-    m_selection = &context.Selection();
+    m_selection = &context.Editing().selection;
     m_bounds = [&context](core::World& world, EntityID entity, glm::vec3& minimum, glm::vec3& maximum) {
         return context.EntityWorldBounds(world, entity, minimum, maximum);
     };
 }
 
 void PixelInspectorPanel::Draw(EditorContext& context, ui::Gui& gui, const ui::Rect&) {
-    m_camera = context.Camera().position;
+    m_camera = context.View().camera.position;
     if (core::World* world = context.World()) Draw(*world, gui);
 }
 

@@ -21,6 +21,7 @@
 #include "editor/shell/EntityEditCommand.h"
 #include "editor/shell/EntitySelection.h"
 #include "editor/shell/NumberFieldRow.h"
+#include "editor/shell/SceneEditing.h"
 #include "ui/Gui.h"
 #include "ui/Icons.h"
 #include "world/Components.h"
@@ -96,13 +97,13 @@ std::optional<size_t> FindRow(core::World& world, EntityID entity, const std::st
 void DetailsPanel::Draw(EditorContext& context, ui::Gui& gui, const ui::Rect&) {
     core::World* world = context.World();
     if (!world) return;
-    const EntityID e = context.Selection().Primary();
+    const EntityID e = context.Editing().selection.Primary();
     const bool shown = e.generation != 0 && world->IsAlive(e);
     // The state before this frame's widgets, so that only the window's own changes open an edit.
     const std::string before = shown && !m_edit.pending ? EntityStateText(*world, e) : std::string();
     // A field of another window that holds the keyboard does not keep this window's edit open.
     const bool targetSeenBefore = gui.editTargetId != 0 && gui.seenIds.count(gui.editTargetId) != 0;
-    DrawEntity(&context.Layers(), *world, shown ? e : EntityID{}, gui);
+    DrawEntity(&context.Editing().layers, *world, shown ? e : EntityID{}, gui);
     m_typing = gui.editTargetId != 0 && !targetSeenBefore && gui.seenIds.count(gui.editTargetId) != 0;
     if (shown && !m_edit.pending && world->IsAlive(e) && EntityStateText(*world, e) != before) m_edit = {true, e, before};
     FinishEdit(context, gui, shown ? e : EntityID{});
@@ -116,7 +117,7 @@ void DetailsPanel::FinishEdit(EditorContext& context, ui::Gui& gui, EntityID sho
     if (world && world->IsAlive(m_edit.entity)) {
         const std::string after = EntityStateText(*world, m_edit.entity);
         if (after != m_edit.before) {
-            context.EditRequests().PushCommand(
+            context.Editing().requests.PushCommand(
                 std::make_unique<EntityEditCommand>(*world, m_edit.entity, "Edit Properties", m_edit.before, after));
         }
     }
@@ -350,7 +351,7 @@ std::string DetailsPanel::RunCommand(EditorContext& editor, const std::vector<st
     core::World* world = editor.World();
     if (!world) return "no world";
     if (args.empty()) return usage;
-    const EntityID e = editor.Selection().Primary();
+    const EntityID e = editor.Editing().selection.Primary();
     if (e.generation == 0 || !world->IsAlive(e)) return "nothing selected";
     const std::string& verb = args[0];
     if (verb == "sections" && args.size() == 1) {

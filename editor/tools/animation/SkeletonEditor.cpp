@@ -23,6 +23,7 @@
 #include "core/JsonRead.h"
 #include "asset/VirtualFileSystem.h"
 #include "core/PathDisplay.h"
+#include "editor/shell/AssetEditorHost.h"
 #include "editor/shell/ConsolePath.h"
 #include "editor/shell/ConsoleWords.h"
 #include "editor/shell/EditorContext.h"
@@ -494,7 +495,7 @@ void SkeletonEditor::DrawPreview(MeshPreviewRequest* request, float x, float y, 
 }
 
 void SkeletonEditor::Draw(EditorContext& context, ui::Gui& gui) {
-    m_previewRequest = &context.MeshPreview();
+    m_previewRequest = &context.AssetEditors().meshPreview;
     AssetEditorScreen::Draw(context, gui);
 }
 

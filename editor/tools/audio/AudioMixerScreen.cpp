@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "audio/AudioEngine.h"
+#include "editor/shell/AssetEditorHost.h"
 #include "editor/shell/ConsoleWords.h"
 #include "editor/shell/EditorContext.h"
 #include "editor/shell/EditorEngineServices.h"
@@ -32,7 +33,7 @@ void SetEngineVolume(audio::AudioEngine& audio, int strip, float volume) {
 
 bool AudioMixerScreen::Open(EditorContext& context, const std::string&, bool) {
     m_open = true;
-    context.SetUiMode(UiMode());
+    context.AssetEditors().uiMode = UiMode();
     return true;
 }
 

@@ -7,7 +7,9 @@
 
 #include "editor/shell/ConsoleWords.h"
 #include "editor/shell/EditorContext.h"
+#include "editor/shell/EditorEngineServices.h"
 #include "editor/shell/EntitySelection.h"
+#include "editor/shell/SceneEditing.h"
 #include "effects/VFXManager.h"
 #include "ui/Gui.h"
 #include "world/Components.h"
@@ -81,7 +83,7 @@ bool VFXDebuggerPanel::TogglePause(core::World* world, rhi::VFXManager& manager,
 }
 
 void VFXDebuggerPanel::Draw(EditorContext& context, ui::Gui& gui, const ui::Rect&) {
-    rhi::VFXManager* manager = context.VfxManager();
+    rhi::VFXManager* manager = (context.Engine().vfxManager ? context.Engine().vfxManager() : nullptr);
     if (!manager) {
         gui.TextDisabled("No VFX manager (the renderer is not running).");
         return;
@@ -121,7 +123,7 @@ void VFXDebuggerPanel::Draw(EditorContext& context, ui::Gui& gui, const ui::Rect
         if (const auto owner = owners.find(i); owner != owners.end()) {
             gui.SameLine();
             std::snprintf(text, sizeof(text), "Select##nds%u", i);
-            if (gui.SizedButton(text, {70.0f, 22.0f})) context.Selection().Select(owner->second.entity);
+            if (gui.SizedButton(text, {70.0f, 22.0f})) context.Editing().selection.Select(owner->second.entity);
         }
         const glm::vec3 p = manager->GetInstancePosition(i);
         char position[96];
@@ -142,7 +144,7 @@ std::vector<EditorConsoleCommand> VFXDebuggerPanel::ConsoleCommands() {
              "The Particle Debugger's list and buttons: editor.vfxdebug list|filter|pause|reset|select.",
              [this, usage](EditorContext& context, const std::vector<std::string>& args) -> std::string {
                  if (args.empty()) return usage;
-                 rhi::VFXManager* manager = context.VfxManager();
+                 rhi::VFXManager* manager = (context.Engine().vfxManager ? context.Engine().vfxManager() : nullptr);
                  if (!manager) return "editor.vfxdebug: no VFX manager (the renderer is not running)";
                  core::World* world = context.World();
                  if (args[0] == "filter") {
@@ -172,7 +174,7 @@ std::vector<EditorConsoleCommand> VFXDebuggerPanel::ConsoleCommands() {
                  if (args[0] == "select") {
                      for (const auto& [instance, owner] : Owners(world)) {
                          if (instance != slot) continue;
-                         context.Selection().Select(owner.entity);
+                         context.Editing().selection.Select(owner.entity);
                          return "selected " + owner.label;
                      }
                      return "editor.vfxdebug: slot " + args[1] + " has no owner";

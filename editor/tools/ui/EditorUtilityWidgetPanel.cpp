@@ -15,6 +15,7 @@
 #include "core/PathDisplay.h"
 #include "editor/project/ProjectManager.h"
 #include "platform/FileDialogs.h"
+#include "editor/shell/CameraAndGizmo.h"
 #include "editor/shell/EditorContext.h"
 #include "editor/world/WidgetHitTest.h"
 #include "platform/FileSystem.h"
@@ -88,7 +89,7 @@ std::vector<EditorConsoleCommand> EditorUtilityWidgetPanel::ConsoleCommands() {
 
 void EditorUtilityWidgetPanel::Start(EditorContext& context) {
     // The editor operations a tool button may run directly, without the console.
-    RegisterNativeAction("Editor.FrameAll", [&context] { context.PostCameraRequest(CameraRequestKind::FrameAll); });
+    RegisterNativeAction("Editor.FrameAll", [&context] { context.View().requests.PostRequest(CameraRequestKind::FrameAll); });
     RegisterNativeAction("Editor.DeleteSelection", [&context] { context.DeleteSelection(); });
     RegisterNativeAction("Editor.OpenPreferences", [&context] { context.OpenPreferences(); });
     RegisterNativeAction("Editor.ShowOutputLog", [&context] { (void)context.ShowPanel("Output Log", "Console"); });

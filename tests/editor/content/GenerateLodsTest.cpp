@@ -16,6 +16,7 @@
 #include "tests/editor/EditorFramesFixture.h"
 #include "world/Components.h"
 #include "world/World.h"
+#include "editor/shell/EditorToasts.h"
 
 namespace zorv::editor {
 namespace {
@@ -135,7 +136,7 @@ TEST_F(GenerateLodsFrames, TheToolsMenuEntryRunsOnTheSelectionAndReportsInItsWin
     ASSERT_TRUE(ClickText("Generate LODs"));
     Step();
     EXPECT_NE(FindText("1 model(s) given LODs (edit them in the Static Mesh Editor)"), nullptr);
-    EXPECT_EQ(app->Context().StatusText(), "LODs generated for 1 model(s)");
+    EXPECT_EQ(app->Context().Toasts().StatusText(), "LODs generated for 1 model(s)");
     rhi::InvalidateMeshSettings({});
     EXPECT_EQ(rhi::GetMeshSettings(model).lods, rhi::DefaultMeshLods());
     ASSERT_TRUE(ClickText("Close"));

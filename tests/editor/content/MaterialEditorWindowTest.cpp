@@ -15,8 +15,10 @@
 #include <nlohmann/json.hpp>
 
 #include "editor/content/MaterialEditor.h"
+#include "editor/shell/AssetEditorHost.h"
 #include "editor/shell/EditorUiMode.h"
 #include "editor/shell/EditorWindow.h"
+#include "editor/shell/SceneEditing.h"
 #include "platform/FileDialogs.h"
 #include "tests/editor/EditorFramesFixture.h"
 
@@ -62,7 +64,7 @@ protected:
         EditorFrames::TearDown();
     }
     MaterialEditor& Editor() { return AssetEditor<MaterialEditor>(AssetEditorKind::Material); }
-    uint8_t Mode() const { return app->Context().UiMode(); }
+    uint8_t Mode() const { return app->Context().AssetEditors().uiMode; }
     // Screen position of a node's pin centre, as the canvas lays pins out.
     glm::vec2 PinCentre(uint32_t nodeId, size_t index, bool output) {
         const GraphNode* node = Editor().Graph()->FindNode(nodeId);
@@ -275,7 +277,7 @@ TEST_F(MaterialWindow, CanvasGesturesAndPanelEditsAreOneUndoStepEachAndDeleteSpa
     // Delete removes the selected node as one step; the level's crate stays.
     const EntityID crate = Find("Crate");
     ASSERT_TRUE(world.IsAlive(crate));
-    app->Context().Selection().Select(crate);
+    app->Context().Editing().selection.Select(crate);
     Drag(NodeTitle(texture), NodeTitle(texture), 1);
     ASSERT_EQ(editor.SelectedNode(), texture);
     Key(ui::GuiKey::Delete);

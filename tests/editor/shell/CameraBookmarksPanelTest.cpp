@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "editor/shell/CameraAndGizmo.h"
 #include "editor/shell/CameraBookmarks.h"
 #include "editor/shell/EditorCameraState.h"
 #include "tests/editor/EditorFramesFixture.h"
@@ -54,7 +55,7 @@ protected:
         return false;
     }
     bool Shows(const std::string& text) const { return !Rows(text).empty(); }
-    CameraBookmarks& Bookmarks() { return app->Context().Bookmarks(); }
+    CameraBookmarks& Bookmarks() { return app->Context().View().bookmarks; }
 };
 
 TEST_F(BookmarksWindow, StoreRecallRenameAndClearActOnTheSlotTheRowShows) {

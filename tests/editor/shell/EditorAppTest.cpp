@@ -15,8 +15,14 @@
 
 #include "core/ConsoleSystem.h"
 #include "diagnostics/CrashReporter.h"
+#include "editor/shell/AssetEditorHost.h"
+#include "editor/shell/CameraAndGizmo.h"
 #include "editor/shell/EditorApp.h"
 #include "editor/shell/EditorPreferences.h"
+#include "editor/shell/EditorSettings.h"
+#include "editor/shell/EditorToasts.h"
+#include "editor/shell/PlayInEditorState.h"
+#include "editor/shell/SceneEditing.h"
 #include "editor/project/ProjectManager.h"
 #include "platform/InputCodes.h"
 #include "tests/core/CapturedLog.h"
@@ -329,8 +335,8 @@ TEST_F(EditorFrames, TheContextHandsOutTheServicesTheEditorRunsOn) {
 
     context.AssetEditors().requestedWindow = static_cast<uint8_t>(EditorUiMode::Preferences);
     Step();
-    EXPECT_EQ(context.UiMode(), static_cast<uint8_t>(EditorUiMode::Preferences));
-    context.SetUiMode(static_cast<uint8_t>(EditorUiMode::Level));
+    EXPECT_EQ(context.AssetEditors().uiMode, static_cast<uint8_t>(EditorUiMode::Preferences));
+    context.AssetEditors().uiMode = static_cast<uint8_t>(EditorUiMode::Level);
     Step();
 
     ASSERT_EQ(Console("editor.play"), "playing");

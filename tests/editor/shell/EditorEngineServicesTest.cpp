@@ -4,6 +4,7 @@
 #include <string>
 
 #include "editor/graphs/visualscript/VisualScriptRuntime.h"
+#include "effects/VFXManager.h"
 #include "rhi/assets/TextureStreamer.h"
 #include "tests/editor/EditorFramesFixture.h"
 
@@ -18,11 +19,13 @@ protected:
         // Streaming starts after the editor: none at first.
         engineServices.textureStreamer = [this] { return runningStreamer; };
         engineServices.visualScriptRuntime = [this] { return &runtime; };
+        vfxSource = [this] { return &vfx; };
         EditorFrames::SetUp();
     }
     rhi::TextureStreamer streamer;
     rhi::TextureStreamer* runningStreamer = nullptr;
     VisualScriptRuntime runtime;
+    rhi::VFXManager vfx;
 };
 
 TEST_F(EngineServicesEditor, TheWindowsUseTheEngineServicesUntilTheEditorReleasesThem) {
@@ -34,6 +37,8 @@ TEST_F(EngineServicesEditor, TheWindowsUseTheEngineServicesUntilTheEditorRelease
     const Row rows[] = {
         {"editor.texstream status", "registered 1;", "no TextureStreamer bound"},
         {"editor.bpdebug status", "running; 1 breakpoints", "no blueprint runtime"},
+        // The effects manager rides with the engine's services and goes with them.
+        {"editor.vfxdebug list", "no systems listed", "editor.vfxdebug: no VFX manager (the renderer is not running)"},
     };
     Step();
     EXPECT_EQ(Console("editor.texstream status"), "no TextureStreamer bound");

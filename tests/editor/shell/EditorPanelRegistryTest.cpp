@@ -10,6 +10,8 @@
 
 #include "editor/shell/EditorContext.h"
 #include "editor/shell/EditorRegistry.h"
+#include "editor/shell/EditorSettings.h"
+#include "editor/shell/EditorToasts.h"
 #include "tests/core/CapturedLog.h"
 #include "tests/core/TempFolder.h"
 #include "tests/editor/EditorFramesFixture.h"
@@ -25,19 +27,19 @@ public:
     void Draw(EditorContext& context, ui::Gui& gui, const ui::Rect& rect) override {
         ++draws;
         lastRect = rect;
-        gui.Text("Recorder body: " + context.StatusText());
+        gui.Text("Recorder body: " + context.Toasts().StatusText());
     }
     std::vector<EditorMenuEntry> MenuEntries() override {
         EditorMenuEntry entry;
         entry.menu = "Tools";
         entry.label = "Record Take";
         entry.separatorBefore = true;
-        entry.action = [](EditorContext& context) { context.SetStatusMessage("take recorded"); };
+        entry.action = [](EditorContext& context) { context.Toasts().SetStatusMessage("take recorded"); };
         return {entry};
     }
     std::vector<EditorConsoleCommand> ConsoleCommands() override {
         return {{"test.recorder", "Test recorder", [this](EditorContext& context, const std::vector<std::string>&) {
-                     return std::string(context.IsPanelDocked(m_name) ? "docked" : "not docked") + " after " +
+                     return std::string(context.Settings().dock.HasPanel(m_name) ? "docked" : "not docked") + " after " +
                             std::to_string(draws) + " draws";
                  }}};
     }

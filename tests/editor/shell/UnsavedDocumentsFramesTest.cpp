@@ -21,6 +21,7 @@
 #include "editor/content/BlackboardEditor.h"
 #include "editor/content/MaterialEditor.h"
 #include "editor/panels/ai/BehaviorTreeEditor.h"
+#include "editor/shell/AssetEditorHost.h"
 #include "editor/shell/AssetEditorScreen.h"
 #include "editor/shell/ConfirmDialog.h"
 #include "editor/shell/EditorUiMode.h"
@@ -144,14 +145,14 @@ TEST_F(UnsavedDocuments, QuittingAsksAboutEveryEditedDocumentAndCancelKeepsThemA
 // editor behind: the blackboard comes to the front with the question.
 TEST_F(UnsavedDocuments, FileExitAsksAboutAnEditorBehindTheLevel) {
     BlackboardEditor& board = EditedBlackboard("keys.zorvbb");
-    app->Context().SetUiMode(static_cast<uint8_t>(EditorUiMode::Level));
+    app->Context().AssetEditors().uiMode = static_cast<uint8_t>(EditorUiMode::Level);
     Step();
     ASSERT_TRUE(ClickText("File"));
     ASSERT_TRUE(ClickText("Exit"));
     Step();
     Step();
     EXPECT_TRUE(Drawn("keys.zorvbb' has unsaved changes. Save them before closing the editor?"));
-    EXPECT_EQ(app->Context().UiMode(), board.UiMode()) << "the document asked about is in front";
+    EXPECT_EQ(app->Context().AssetEditors().uiMode, board.UiMode()) << "the document asked about is in front";
     ASSERT_TRUE(ClickText("Don't Save"));
     Step();
     EXPECT_EQ(exits, 1) << "the scene has no edits, so the editor quits";
@@ -292,13 +293,13 @@ TEST_F(UnsavedDocuments, TheShellsOpenAndEveryHeadersOpenAskOverAnEditedDocument
             if (row.headerButton) {
                 ASSERT_TRUE(ClickText("Open..."));
             } else {
-                app->Context().SetUiMode(static_cast<uint8_t>(EditorUiMode::Level));
+                app->Context().AssetEditors().uiMode = static_cast<uint8_t>(EditorUiMode::Level);
                 EXPECT_EQ(Console("editor.open " + row.other), ConfirmDialog::AskingReply());
             }
             Step();
             Step();
             EXPECT_TRUE(Drawn("has unsaved changes. Save them before opening '" + row.other + "'?"));
-            EXPECT_EQ(app->Context().UiMode(), screen->UiMode()) << "the document asked about is in front";
+            EXPECT_EQ(app->Context().AssetEditors().uiMode, screen->UiMode()) << "the document asked about is in front";
             EXPECT_EQ(screen->Path(), row.edited) << "nothing read before the answer";
             ASSERT_TRUE(ClickText(answer));
             Step();
@@ -356,7 +357,7 @@ TEST_F(UnsavedDocuments, CreatingOverAnEditedDocumentOfItsKindAsksBeforeTheFileI
     const auto filesInAssets = [&] { return std::distance(fs::directory_iterator(root / "Assets"), fs::directory_iterator()); };
     for (const char* answer : {"Cancel", "Don't Save"}) {
         SCOPED_TRACE(answer);
-        app->Context().SetUiMode(static_cast<uint8_t>(EditorUiMode::Level));
+        app->Context().AssetEditors().uiMode = static_cast<uint8_t>(EditorUiMode::Level);
         EXPECT_EQ(Console("editor.create " + std::to_string(material)), ConfirmDialog::AskingReply());
         Step();
         Step();

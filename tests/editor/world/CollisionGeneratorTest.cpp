@@ -12,6 +12,7 @@
 
 #include "editor/shell/CommandHistory.h"
 #include "editor/shell/EntitySelection.h"
+#include "editor/shell/SceneEditing.h"
 #include "editor/world/CollisionGeneratorWindow.h"
 #include "tests/editor/EditorFramesFixture.h"
 #include "world/Components.h"
@@ -60,7 +61,7 @@ protected:
         }
         return e;
     }
-    void SelectOnly(EntityID e) { app->Context().Selection().Select(e); }
+    void SelectOnly(EntityID e) { app->Context().Editing().selection.Select(e); }
 
     fs::path previous;
     CollisionGeneratorWindow* window = nullptr;
@@ -139,7 +140,7 @@ TEST_F(CollisionFrames, AnExistingBodyKeepsItsMotionAndAnEmptySelectionGenerates
     const RigidBodyComponent& body = world.GetComponent<RigidBodyComponent>(kinematic);
     EXPECT_EQ(body.motionType, motion_type::Kinematic);
     EXPECT_EQ(body.shape.convexShapeId, kNoHandle32) << "the cached shape is built again";
-    app->Context().Selection().Clear();
+    app->Context().Editing().selection.Clear();
     EXPECT_EQ(Console("editor.tool collision sphere"), "colliders 0");
     EXPECT_FALSE(window->Progress().success);
     EXPECT_EQ(window->Progress().status, "0 collider(s) generated") << "the window tells the same count";

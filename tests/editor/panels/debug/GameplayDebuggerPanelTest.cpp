@@ -396,7 +396,7 @@ TEST_F(GameplayWindows, TheGameplayDebuggerShowsTheSelectionAndTheLevelsNavigati
     mesh.BuildGrid({-2.0f, 0.0f, -2.0f}, {2.0f, 0.0f, 2.0f}, 1.0f);
     nlohmann::json extras;
     extras["navmesh"] = mesh.ToJson();
-    EditorContext context(*app);
+    EditorContext& context = app->Context();
     struct Case {
         std::string extras;
         std::string reply;

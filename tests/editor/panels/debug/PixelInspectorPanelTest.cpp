@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "editor/panels/debug/PixelInspectorPanel.h"
+#include "editor/shell/EditorSettings.h"
 #include "editor/shell/EntitySelection.h"
 #include "editor/shell/GizmoGeometry.h"
 #include "rhi/PixelProbe.h"
@@ -299,7 +300,7 @@ TEST_F(PixelInspectorWindow, EditorPixelLocksOpensTheWindowAndItPicksThroughTheE
         EXPECT_FLOAT_EQ(panel->V(), c.v) << c.line;
     }
     EXPECT_TRUE(panel->Locked());
-    EXPECT_TRUE(app->Context().IsPanelDocked("Pixel Inspector"));
+    EXPECT_TRUE(app->Context().Settings().dock.HasPanel("Pixel Inspector"));
     EXPECT_EQ(frames::Console("editor.pixel status"), PixelInspectorPanel::kReading);
 
     // The crate (a cube mesh, its box a 1 m cube without a renderer's bounds) under the pixel.
