@@ -9,10 +9,10 @@
 #include <nlohmann/json.hpp>
 
 #include "core/Log.h"
-#include "editor/graphs/visualscript/StarterScriptGraph.h"
-#include "editor/graphs/visualscript/VisualScriptRuntime.h"
+#include "visualscript/StarterScriptGraph.h"
+#include "visualscript/VisualScriptRuntime.h"
 #include "editor/panels/debug/BlueprintDebuggerPanel.h"
-#include "editor/project/ProjectManager.h"
+#include "project/ProjectManager.h"
 #include "editor/shell/EditorContext.h"
 #include "editor/shell/EditorHeaderStrip.h"
 #include "editor/shell/EditorRegistry.h"

@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "editor/content/BlueprintEditor.h"
-#include "editor/graphs/visualscript/VisualScriptRuntime.h"
+#include "visualscript/VisualScriptRuntime.h"
 #include "editor/shell/ConsoleWords.h"
 
 namespace zorv::editor {

@@ -16,7 +16,7 @@
 #include "core/PathDisplay.h"
 #include "editor/graphs/material/MaterialGraphEditCommand.h"
 #include "editor/graphs/thumbnail/ModelThumbnail.h"
-#include "editor/project/ProjectManager.h"
+#include "project/ProjectManager.h"
 #include "editor/shell/ConsoleWords.h"
 #include "editor/shell/EditorContext.h"
 #include "editor/shell/EditorHeaderStrip.h"

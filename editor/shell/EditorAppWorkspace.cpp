@@ -16,7 +16,7 @@
 #include "editor/shell/SceneCursor.h"
 #include "editor/shell/EditorPanels.h"
 #include "editor/shell/EntityEditCommand.h"
-#include "editor/project/ProjectManager.h"
+#include "project/ProjectManager.h"
 #include "editor/shell/WindowMenuPlace.h"
 #include "platform/InputCodes.h"
 #include "ui/Gui.h"

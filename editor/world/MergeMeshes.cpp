@@ -17,7 +17,7 @@
 #include "editor/panels/content/ContentBrowser.h"
 #include "editor/panels/VertexColorBake.h"
 #include "editor/project/BuildProgress.h"
-#include "editor/project/ProjectManager.h"
+#include "project/ProjectManager.h"
 #include "editor/shell/CommandHistory.h"
 #include "editor/shell/EditorContext.h"
 #include "editor/shell/EditorRegistry.h"

@@ -17,7 +17,7 @@
 #include "diagnostics/CrashReporter.h"
 #include "editor/shell/EditorApp.h"
 #include "editor/shell/EditorPreferences.h"
-#include "editor/project/ProjectManager.h"
+#include "project/ProjectManager.h"
 #include "platform/InputCodes.h"
 #include "tests/core/CapturedLog.h"
 #include "tests/editor/EditorFramesFixture.h"
