@@ -14,8 +14,8 @@
 #include <glm/geometric.hpp>
 #include <nlohmann/json.hpp>
 
-#include "editor/graphs/visualscript/VScriptGraph.h"
-#include "editor/graphs/visualscript/VisualScriptRuntime.h"
+#include "visualscript/VScriptGraph.h"
+#include "visualscript/VisualScriptRuntime.h"
 #include "world/Components.h"
 #include "world/FixedText.h"
 #include "world/World.h"

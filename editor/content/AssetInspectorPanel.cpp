@@ -9,7 +9,7 @@
 
 #include "core/Log.h"
 #include "editor/panels/ByteSize.h"
-#include "editor/project/ProjectManager.h"
+#include "project/ProjectManager.h"
 #include "ui/Gui.h"
 
 namespace zorv::editor {

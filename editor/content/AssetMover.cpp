@@ -18,7 +18,7 @@
 #include "editor/content/AssetFiles.h"
 #include "editor/content/ModelDependencies.h"
 #include "editor/shell/ContentBrowsing.h"
-#include "editor/project/ProjectManager.h"
+#include "project/ProjectManager.h"
 #include "editor/shell/ConsolePath.h"
 #include "editor/shell/EditorContext.h"
 #include "editor/shell/EditorRegistry.h"

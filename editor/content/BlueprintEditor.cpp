@@ -9,9 +9,9 @@
 #include <nlohmann/json.hpp>
 
 #include "core/Log.h"
-#include "editor/graphs/visualscript/StarterScriptGraph.h"
-#include "editor/graphs/visualscript/VisualScriptRuntime.h"
-#include "editor/project/ProjectManager.h"
+#include "visualscript/StarterScriptGraph.h"
+#include "visualscript/VisualScriptRuntime.h"
+#include "project/ProjectManager.h"
 #include "editor/shell/AssetEditorHost.h"
 #include "editor/shell/BlueprintNodeShow.h"
 #include "editor/shell/EditorContext.h"

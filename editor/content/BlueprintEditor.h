@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "editor/graphs/nodegraph/NodeGraphCanvas.h"
-#include "editor/graphs/visualscript/VScriptGraph.h"
+#include "visualscript/VScriptGraph.h"
 #include "editor/shell/AssetEditorScreen.h"
 #include "editor/shell/EditorEngineServices.h"
 #include "editor/shell/EditorPanel.h"

@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "editor/content/BlueprintEditor.h"
-#include "editor/graphs/visualscript/VisualScriptRuntime.h"
+#include "visualscript/VisualScriptRuntime.h"
 #include "editor/shell/ConsoleWords.h"
 
 namespace zorv::editor {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/graphs/nodegraph/NodeGraphSearch.h"
+#include "nodegraph/NodeGraphSearch.h"
 #include "editor/shell/EditorPanel.h"
 
 namespace zorv::editor {

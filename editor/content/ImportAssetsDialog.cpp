@@ -12,7 +12,7 @@
 #include "editor/content/AssetImport.h"
 #include "editor/content/ImportSources.h"
 #include "editor/panels/content/AssetScan.h"
-#include "editor/project/ProjectManager.h"
+#include "project/ProjectManager.h"
 #include "editor/shell/ConsolePath.h"
 #include "editor/shell/EditorContext.h"
 #include "editor/shell/ContentBrowsing.h"

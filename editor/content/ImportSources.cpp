@@ -11,7 +11,7 @@
 
 #include "core/JsonRead.h"
 #include "core/Log.h"
-#include "editor/project/ProjectManager.h"
+#include "project/ProjectManager.h"
 #include "platform/FileSystem.h"
 
 namespace zorv::editor {

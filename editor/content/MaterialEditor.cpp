@@ -17,7 +17,7 @@
 #include "core/PathDisplay.h"
 #include "editor/graphs/material/MaterialGraphEditCommand.h"
 #include "editor/graphs/thumbnail/ModelThumbnail.h"
-#include "editor/project/ProjectManager.h"
+#include "project/ProjectManager.h"
 #include "editor/shell/AssetEditorHost.h"
 #include "editor/shell/ConsoleWords.h"
 #include "editor/shell/EditorContext.h"

@@ -13,7 +13,7 @@
 #include "core/PathDisplay.h"
 #include "editor/content/AssetFiles.h"
 #include "editor/content/AssetReferenceGraph.h"
-#include "editor/project/ProjectManager.h"
+#include "project/ProjectManager.h"
 #include "editor/shell/ConsolePath.h"
 #include "platform/FileDialogs.h"
 #include "platform/FileSystem.h"

@@ -7,7 +7,7 @@
 #include <system_error>
 
 #include "core/Log.h"
-#include "editor/project/ProjectManager.h"
+#include "project/ProjectManager.h"
 #include "editor/shell/AssetEditorHost.h"
 #include "editor/shell/ConsolePath.h"
 #include "editor/shell/EditorContext.h"

@@ -6,7 +6,7 @@
 #include <system_error>
 
 #include "editor/project/OptionHint.h"
-#include "editor/project/ProjectManager.h"
+#include "project/ProjectManager.h"
 #include "editor/shell/FixedBuffer.h"
 #include "ui/Gui.h"
 

@@ -12,7 +12,7 @@
 
 #include "core/BuildInfo.h"
 #include "core/Log.h"
-#include "editor/project/ProjectManager.h"
+#include "project/ProjectManager.h"
 #include "editor/project/SampleProjects.h"
 #include "editor/project/UpdatePreferences.h"
 #include "editor/shell/EditorContext.h"

@@ -13,8 +13,8 @@
 #include "core/BuildInfo.h"
 #include "core/JsonRead.h"
 #include "core/Log.h"
-#include "editor/project/ProjectInputBinding.h"
-#include "editor/project/ProjectManager.h"
+#include "project/ProjectInputBinding.h"
+#include "project/ProjectManager.h"
 #include "platform/FileSystem.h"
 
 namespace zorv::editor {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "editor/project/ProjectManager.h"
+#include "project/ProjectManager.h"
 
 namespace zorv::editor {
 

@@ -21,7 +21,7 @@
 #include "editor/shell/ModalRequest.h"
 #include "editor/project/BuildSettingsWindow.h"
 #include "editor/project/ProjectCreation.h"
-#include "editor/project/ProjectManager.h"
+#include "project/ProjectManager.h"
 #include "ui/Gui.h"
 #include "ui/TextElide.h"
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "editor/project/ProjectInputBinding.h"
+#include "project/ProjectInputBinding.h"
 #include "editor/shell/EditorWindow.h"
 
 namespace zorv::ui {

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <thread>
 
-#include "editor/project/ProjectManager.h"
+#include "project/ProjectManager.h"
 #include "editor/shell/EditorContext.h"
 #include "platform/Time.h"
 #include "ui/Gui.h"

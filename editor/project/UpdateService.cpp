@@ -14,7 +14,7 @@
 #include "editor/project/CheckSchedule.h"
 #include "editor/project/UpdatePreferences.h"
 #include "editor/project/UpdateVersion.h"
-#include "editor/project/ZorvdeckLauncher.h"
+#include "project/ZorvdeckLauncher.h"
 #include "editor/shell/EditorPreferences.h"
 #include "platform/FileSystem.h"
 #include "platform/InstalledCopy.h"

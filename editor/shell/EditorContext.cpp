@@ -5,7 +5,7 @@
 
 #include "asset/AssetRegistry.h"
 #include "editor/shell/EditorApp.h"
-#include "editor/project/ProjectManager.h"
+#include "project/ProjectManager.h"
 #include "editor/shell/SceneCursor.h"
 #include "platform/FileSystem.h"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/BuildInfo.h"
-#include "editor/project/ProjectManager.h"
+#include "project/ProjectManager.h"
 #include "editor/shell/BareWindow.h"
 #include "editor/shell/CameraAndGizmo.h"
 #include "editor/shell/EditorApp.h"

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "core/BuildInfo.h"
-#include "editor/project/ProjectManager.h"
+#include "project/ProjectManager.h"
 #include "editor/shell/BareWindow.h"
 #include "editor/shell/EditorContext.h"
 #include "editor/shell/EditorRegistry.h"

@@ -9,7 +9,7 @@
 
 #include "ai/NavMesh.h"
 #include "core/Log.h"
-#include "editor/project/ProjectManager.h"
+#include "project/ProjectManager.h"
 #include "editor/shell/CommandHistory.h"
 #include "editor/shell/EditorLayers.h"
 #include "editor/shell/EditorRegistry.h"

@@ -19,7 +19,7 @@
 #include "editor/shell/UniqueAssetPath.h"
 #include "editor/panels/VertexColorBake.h"
 #include "editor/project/BuildProgress.h"
-#include "editor/project/ProjectManager.h"
+#include "project/ProjectManager.h"
 #include "editor/shell/CommandHistory.h"
 #include "editor/shell/EditorContext.h"
 #include "editor/shell/ContentBrowsing.h"

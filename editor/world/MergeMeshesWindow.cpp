@@ -7,7 +7,7 @@
 
 #include "core/Log.h"
 #include "core/PathDisplay.h"
-#include "editor/project/ProjectManager.h"
+#include "project/ProjectManager.h"
 #include "editor/shell/EditorContext.h"
 #include "editor/shell/EditorToasts.h"
 #include "editor/shell/EntitySelection.h"

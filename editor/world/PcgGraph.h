@@ -13,7 +13,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "editor/graphs/nodegraph/NodeGraph.h"
+#include "nodegraph/NodeGraph.h"
 
 namespace zorv::editor {
 

@@ -10,7 +10,7 @@
 #include "core/NumberParse.h"
 #include "editor/panels/ConsoleText.h"
 #include "editor/panels/WorldStreamingCells.h"
-#include "editor/project/ProjectManager.h"
+#include "project/ProjectManager.h"
 #include "editor/shell/CameraAndGizmo.h"
 #include "editor/shell/EditorCameraState.h"
 #include "editor/shell/EditorContext.h"

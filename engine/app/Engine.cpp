@@ -36,7 +36,7 @@
 #include "core/ConsoleSystem.h"
 #include "core/EventBus.h"
 #include "core/Log.h"
-#include "editor/project/ProjectManager.h"
+#include "project/ProjectManager.h"
 #include "effects/DecalManager.h"
 #include "physics/PhysicsWorld.h"
 #include "platform/MobileHostState.h"

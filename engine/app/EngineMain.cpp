@@ -16,7 +16,7 @@
 #include "core/JobSystem.h"
 #include "core/Log.h"
 #include "diagnostics/SymbolStaging.h"
-#include "editor/project/ContentPackInstall.h"
+#include "project/ContentPackInstall.h"
 
 namespace zorv::app {
 namespace {

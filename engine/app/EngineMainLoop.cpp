@@ -28,7 +28,7 @@
 #include "core/NumberParse.h"
 #include "core/Profiler.h"
 #include "gameplay/SequenceRuntime.h"
-#include "editor/project/ProjectManager.h"
+#include "project/ProjectManager.h"
 #include "platform/HttpUrl.h"
 #include "platform/Input.h"
 #include "platform/MobileHostState.h"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "editor/project/ProjectInputBinding.h"
+#include "project/ProjectInputBinding.h"
 
 namespace zorv::platform {
 class Input;

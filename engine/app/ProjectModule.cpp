@@ -33,7 +33,7 @@
 #include "asset/VirtualFileSystem.h"
 #include "core/ConsoleSystem.h"
 #include "core/Log.h"
-#include "editor/project/ProjectManager.h"
+#include "project/ProjectManager.h"
 #include "game/GameModuleRegistry.h"
 #include "physics/PhysicsWorld.h"
 #include "rhi/Renderer.h"

@@ -30,7 +30,7 @@
 #include "core/ConsoleVariables.h"
 #include "gameplay/CameraManager.h"
 #include "core/Log.h"
-#include "editor/project/ProjectManager.h"
+#include "project/ProjectManager.h"
 #include "physics/ClothSimulator.h"
 #include "physics/PhysicsWorld.h"
 #include "physics/RopeSimulator.h"

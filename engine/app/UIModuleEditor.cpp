@@ -30,7 +30,7 @@
 #include "editor/shell/NewSceneContent.h"
 #include "editor/shell/SceneDocuments.h"
 #include "editor/project/ProjectBrowser.h"
-#include "editor/project/ProjectManager.h"
+#include "project/ProjectManager.h"
 #include "editor/world/EditMeshPlacement.h"
 #include "editor/world/LightGizmoLines.h"
 #include "editor/world/WorldStreamingStatus.h"

@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "core/Log.h"
-#include "editor/graphs/visualscript/VScriptGraph.h"
-#include "editor/graphs/visualscript/VisualScriptRuntime.h"
+#include "visualscript/VScriptGraph.h"
+#include "visualscript/VisualScriptRuntime.h"
 #include "game/demo/DemoGame.h"
 #include "world/Components.h"
 #include "world/Transform.h"

@@ -9,7 +9,7 @@
 #include "app/Engine.h"
 #include "app/ProjectModule.h"
 #include "core/ConsoleSystem.h"
-#include "editor/project/ProjectManager.h"
+#include "project/ProjectManager.h"
 #include "physics/PhysicsWorld.h"
 #include "tests/core/CapturedLog.h"
 #include "tests/core/TempFolder.h"

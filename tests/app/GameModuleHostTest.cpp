@@ -11,7 +11,7 @@
 #include "asset/VirtualFileSystem.h"
 #include "audio/AudioEngine.h"
 #include "audio/MusicPlayer.h"
-#include "editor/project/ProjectManager.h"
+#include "project/ProjectManager.h"
 #include "game/GameModuleRegistry.h"
 #include "tests/core/CapturedLog.h"
 #include "tests/core/TempFolder.h"

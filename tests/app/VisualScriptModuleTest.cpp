@@ -15,7 +15,7 @@
 #include "app/VisualScriptModule.h"
 #include "asset/VirtualFileSystem.h"
 #include "core/ConsoleSystem.h"
-#include "editor/graphs/visualscript/VisualScriptRuntime.h"
+#include "visualscript/VisualScriptRuntime.h"
 #include "physics/PhysicsWorld.h"
 #include "tests/core/CapturedLog.h"
 #include "tests/core/TempFolder.h"

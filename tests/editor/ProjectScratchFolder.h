@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <string>
 
-#include "editor/project/ProjectManager.h"
+#include "project/ProjectManager.h"
 
 namespace zorv::test {
 

@@ -1,5 +1,5 @@
 // Project files (.zorvproj): read as the engine opens them, and written back.
-#include "editor/project/ProjectManager.h"
+#include "project/ProjectManager.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -3,8 +3,8 @@
 // runs a few steps on an entity of a world within the runtime's budgets.
 #include <nlohmann/json.hpp>
 
-#include "editor/graphs/visualscript/VScriptGraph.h"
-#include "editor/graphs/visualscript/VisualScriptRuntime.h"
+#include "visualscript/VScriptGraph.h"
+#include "visualscript/VisualScriptRuntime.h"
 #include "tests/fuzz/FuzzSupport.h"
 #include "world/Components.h"
 #include "world/Transform.h"

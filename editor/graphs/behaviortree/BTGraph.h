@@ -15,7 +15,7 @@
 
 #include "ai/BehaviorTreeFile.h"
 
-#include "editor/graphs/nodegraph/NodeGraph.h"
+#include "nodegraph/NodeGraph.h"
 
 namespace zorv::editor {
 

@@ -9,7 +9,7 @@
 #include <array>
 #include <cstdint>
 
-#include "editor/graphs/nodegraph/NodeGraph.h"
+#include "nodegraph/NodeGraph.h"
 #include "ui/UIDrawContext.h"
 
 namespace zorv::ui {

@@ -6,7 +6,7 @@
 #include <system_error>
 
 #include "core/Log.h"
-#include "editor/project/ProjectManager.h"
+#include "project/ProjectManager.h"
 
 namespace zorv::editor {
 

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "editor/project/ProjectManager.h"  // GetProjectScanRoot
+#include "project/ProjectManager.h"  // GetProjectScanRoot
 
 namespace zorv::editor {
 

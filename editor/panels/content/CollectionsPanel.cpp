@@ -14,7 +14,7 @@
 #include "core/JsonRead.h"
 #include "core/Log.h"
 #include "editor/panels/ConsoleText.h"
-#include "editor/project/ProjectManager.h"
+#include "project/ProjectManager.h"
 #include "editor/shell/ConsolePath.h"
 #include "editor/shell/EditorContext.h"
 #include "editor/shell/EditorToasts.h"

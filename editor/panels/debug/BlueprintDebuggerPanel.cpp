@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "core/Log.h"
-#include "editor/graphs/visualscript/VisualScriptRuntime.h"
+#include "visualscript/VisualScriptRuntime.h"
 #include "editor/shell/EditorContext.h"
 #include "ui/Gui.h"
 #include "world/Components.h"

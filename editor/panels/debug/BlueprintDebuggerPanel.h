@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "editor/graphs/visualscript/VScriptValue.h"
+#include "visualscript/VScriptValue.h"
 #include "editor/shell/BlueprintNodeShow.h"
 #include "editor/shell/EditorContext.h"
 #include "editor/shell/EditorEngineServices.h"

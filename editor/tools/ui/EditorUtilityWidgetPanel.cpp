@@ -13,7 +13,7 @@
 #include "core/JsonRead.h"
 #include "core/Log.h"
 #include "core/PathDisplay.h"
-#include "editor/project/ProjectManager.h"
+#include "project/ProjectManager.h"
 #include "platform/FileDialogs.h"
 #include "editor/shell/CameraAndGizmo.h"
 #include "editor/shell/EditorContext.h"

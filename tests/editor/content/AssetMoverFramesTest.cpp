@@ -11,7 +11,7 @@
 
 #include "editor/content/AssetReferenceGraph.h"
 #include "editor/content/MigrateAssetsDialog.h"
-#include "editor/project/ProjectManager.h"
+#include "project/ProjectManager.h"
 #include "platform/FileDialogs.h"
 #include "tests/editor/EditorFramesFixture.h"
 #include "tests/core/ReadOnlyFolder.h"

@@ -16,14 +16,14 @@
 #include <nlohmann/json.hpp>
 
 #include "editor/content/BlueprintEditor.h"
-#include "editor/graphs/visualscript/VisualScriptRuntime.h"
+#include "visualscript/VisualScriptRuntime.h"
 #include "platform/FileDialogs.h"
-#include "editor/graphs/visualscript/StarterScriptGraph.h"
+#include "visualscript/StarterScriptGraph.h"
 #include "tests/editor/EditorFramesFixture.h"
 #include "tests/editor/EngineServicesHost.h"
 #include "tests/core/CapturedLog.h"
 #include "tests/core/JsonBoundTexts.h"
-#include "tests/editor/graphs/visualscript/VisualScriptTestSupport.h"
+#include "tests/visualscript/VisualScriptTestSupport.h"
 #include "tests/ui/GuiTestFixture.h"
 
 namespace zorv::editor {

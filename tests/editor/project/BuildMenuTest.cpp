@@ -14,7 +14,7 @@
 
 #include "core/ConsoleSystem.h"
 #include "editor/project/BuildSettingsWindow.h"
-#include "editor/project/ProjectManager.h"
+#include "project/ProjectManager.h"
 #include "tests/editor/EditorFramesFixture.h"
 
 namespace zorv::editor {

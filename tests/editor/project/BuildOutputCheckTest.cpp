@@ -15,7 +15,7 @@
 #include "editor/project/BuildOutputCheck.h"
 #include "editor/project/BuildSettingsWindow.h"
 #include "editor/project/CleanBuildOutputDialog.h"
-#include "editor/project/ProjectManager.h"
+#include "project/ProjectManager.h"
 #include "platform/FileSystem.h"
 #include "tests/editor/EditorFramesFixture.h"
 

@@ -10,7 +10,7 @@
 
 #include "editor/project/BuildSettingsWindow.h"
 #include "editor/shell/MessageLog.h"
-#include "editor/project/ProjectManager.h"
+#include "project/ProjectManager.h"
 #include "editor/project/ProjectSettingsWindow.h"
 #include "editor/shell/EditorUiMode.h"
 #include "tests/editor/EditorFramesFixture.h"

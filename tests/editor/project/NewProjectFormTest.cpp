@@ -12,7 +12,7 @@
 
 #include "editor/project/NewProjectForm.h"
 #include "editor/project/OptionHint.h"
-#include "editor/project/ProjectManager.h"
+#include "project/ProjectManager.h"
 #include "tests/editor/ProjectScratchFolder.h"
 #include "tests/ui/GuiTestFixture.h"
 

@@ -12,7 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "editor/project/ProjectBrowser.h"
-#include "editor/project/ProjectManager.h"
+#include "project/ProjectManager.h"
 #include "editor/shell/EditorPreferences.h"
 #include "editor/shell/EditorPrefsFile.h"
 #include "platform/FileDialogs.h"

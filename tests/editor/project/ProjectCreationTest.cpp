@@ -14,7 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "editor/project/ProjectCreation.h"
-#include "editor/project/ProjectManager.h"
+#include "project/ProjectManager.h"
 #include "tests/core/ReadOnlyFolder.h"
 #include "tests/editor/ProjectScratchFolder.h"
 

@@ -15,7 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "editor/project/ProjectManager.h"
+#include "project/ProjectManager.h"
 #include "editor/project/ProjectSettingsWindow.h"
 #include "tests/editor/EditorFramesFixture.h"
 #include "tests/editor/EngineServicesHost.h"

@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "editor/project/ProjectManager.h"
+#include "project/ProjectManager.h"
 #include "editor/shell/EditorApp.h"
 #include "tests/ui/GuiTestFixture.h"
 #include "tests/core/TempFolder.h"

@@ -24,7 +24,7 @@
 #include "editor/project/UpdateDialog.h"
 #include "editor/project/UpdatePreferences.h"
 #include "editor/project/UpdateService.h"
-#include "editor/project/ZorvdeckLauncher.h"
+#include "project/ZorvdeckLauncher.h"
 #include "editor/shell/EditorApp.h"
 #include "editor/shell/EditorPrefsFile.h"
 #include "tests/core/CapturedLog.h"

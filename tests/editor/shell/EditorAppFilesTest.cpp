@@ -11,7 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "editor/project/LiveCodingPanel.h"
-#include "editor/project/ProjectManager.h"
+#include "project/ProjectManager.h"
 #include "editor/shell/EditorApp.h"
 #include "editor/shell/SceneDocuments.h"
 #include "tests/core/CapturedLog.h"

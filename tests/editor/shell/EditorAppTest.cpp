@@ -23,7 +23,7 @@
 #include "editor/shell/EditorToasts.h"
 #include "editor/shell/PlayInEditorState.h"
 #include "editor/shell/SceneEditing.h"
-#include "editor/project/ProjectManager.h"
+#include "project/ProjectManager.h"
 #include "platform/InputCodes.h"
 #include "tests/core/CapturedLog.h"
 #include "tests/editor/EditorFramesFixture.h"

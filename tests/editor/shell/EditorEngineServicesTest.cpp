@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "editor/graphs/visualscript/VisualScriptRuntime.h"
+#include "visualscript/VisualScriptRuntime.h"
 #include "effects/VFXManager.h"
 #include "rhi/assets/TextureStreamer.h"
 #include "tests/editor/EditorFramesFixture.h"

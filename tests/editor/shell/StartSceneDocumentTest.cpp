@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "editor/project/ProjectManager.h"
+#include "project/ProjectManager.h"
 #include "editor/shell/EditorApp.h"
 #include "tests/editor/EditorFramesFixture.h"
 #include "world/SceneFile.h"

@@ -13,7 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "editor/project/ProjectManager.h"
+#include "project/ProjectManager.h"
 #include "editor/shell/EditorCameraState.h"
 #include "editor/world/WorldStreamingPanel.h"
 #include "tests/editor/EditorFramesFixture.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "editor/graphs/visualscript/VisualScriptRuntime.h"
-#include "editor/graphs/visualscript/VisualScriptSystem.h"
+#include "visualscript/VisualScriptRuntime.h"
+#include "visualscript/VisualScriptSystem.h"
 #include "game/demo/DemoGame.h"
 #include "physics/PhysicsWorld.h"
 #include "tests/core/CapturedLog.h"

@@ -16,7 +16,7 @@
 #include "editor/panels/content/BrowserReferenceSearch.h"
 #include "editor/panels/content/CollectionsPanel.h"
 #include "editor/panels/content/ContentBrowser.h"
-#include "editor/project/ProjectManager.h"
+#include "project/ProjectManager.h"
 #include "editor/shell/UniqueAssetPath.h"
 #include "tests/core/CapturedLog.h"
 #include "tests/core/JsonBoundTexts.h"

@@ -24,7 +24,7 @@
 #include "asset/PakSigning.h"
 #include "asset/PakWriter.h"
 #include "editor/panels/content/DlcManifestPanel.h"
-#include "editor/project/ProjectManager.h"
+#include "project/ProjectManager.h"
 #include "editor/shell/EditorPrefsFile.h"
 #include "tests/core/CapturedLog.h"
 #include "tests/core/TempFolder.h"

@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "editor/content/BlueprintEditor.h"
-#include "editor/graphs/visualscript/VisualScriptRuntime.h"
+#include "visualscript/VisualScriptRuntime.h"
 #include "editor/panels/debug/BlueprintDebuggerPanel.h"
 #include "tests/core/CapturedLog.h"
 #include "tests/editor/EditorFramesFixture.h"
 #include "tests/editor/EngineServicesHost.h"
-#include "tests/editor/graphs/visualscript/VisualScriptTestSupport.h"
+#include "tests/visualscript/VisualScriptTestSupport.h"
 #include "tests/ui/GuiTestFixture.h"
 #include "world/FixedText.h"
 

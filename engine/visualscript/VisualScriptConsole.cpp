@@ -1,0 +1,53 @@
+#include "visualscript/VisualScriptConsole.h"
+
+#include <cctype>
+#include <cstdint>
+
+#include <fmt/format.h>
+
+#include "visualscript/VisualScriptRuntime.h"
+
+namespace zorv::editor {
+namespace {
+
+// The decimal integer the text begins with (blanks, then an optional sign);
+// 0 without digits, saturating instead of overflowing.
+int64_t LeadingInteger(const std::string& text) {
+    size_t i = 0;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    int64_t value = 0;
+    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
+        value = value * 10 + (text[i] - '0');
+        if (value > INT32_MAX) value = int64_t{INT32_MAX} + 1;
+    }
+    return negative ? -value : value;
+}
+
+}  // namespace
+
+std::string RunBreakpointCommand(VisualScriptRuntime* runtime, const std::vector<std::string>& args) {
+    if (!runtime || args.size() < 2) return "usage: editor.breakpoint <file.zorvbp> <node #>";
+    int64_t node = LeadingInteger(args[1]);
+    if (node <= 0) node = 0;
+    if (node > INT32_MAX) node = INT32_MAX;
+    runtime->ToggleBreakpoint(args[0], static_cast<int>(node));
+    return runtime->HasBreakpoint(args[0], static_cast<int>(node)) ? "breakpoint on" : "breakpoint off";
+}
+
+std::string RunBlueprintDebuggerCommand(VisualScriptRuntime* runtime, core::World* world,
+                                        const std::vector<std::string>& args) {
+    if (!runtime || !world) return "no blueprint runtime";
+    const std::string word = args.empty() ? "status" : args[0];
+    if (word == "continue") runtime->Continue(*world);
+    else if (word == "step") runtime->Step(*world);
+    const VisualScriptRuntime::DebugState& state = runtime->GetDebugState();
+    if (!state.paused) return "running";
+    std::string reply = fmt::format("stopped: {} node #{} {}", state.path, state.nodeIndex, state.nodeName);
+    for (const auto& [name, value] : state.variables)
+        if (const float* f = std::get_if<float>(&value)) reply += fmt::format("; {}={:f}", name, *f);
+    return reply;
+}
+
+}  // namespace zorv::editor

@@ -1,0 +1,263 @@
+#include "visualscript/VisualScriptRuntime.h"
+
+#include <iterator>
+#include <limits>
+
+#include <nlohmann/json.hpp>
+
+#include "asset/DocumentRead.h"
+#include "asset/VirtualFileSystem.h"
+#include "core/Log.h"
+#include "world/Components.h"
+#include "world/FixedText.h"
+#include "world/Transform.h"
+#include "world/World.h"
+
+namespace zorv::editor {
+namespace {
+
+using K = VScriptNodeKind;
+
+int32_t InstanceIndexOf(const BlueprintComponent& c) {
+    return c.instanceHandle > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())
+               ? -1
+               : static_cast<int32_t>(c.instanceHandle);
+}
+
+void SetInstanceIndex(BlueprintComponent& c, int32_t index) {
+    c.instanceHandle = index < 0 ? kNoHandle64 : static_cast<uint64_t>(index);
+}
+
+struct Box {
+    EntityID entity;
+    glm::vec3 min, max;
+    bool trigger = false;
+};
+
+Box MakeBox(EntityID e, const RigidBodyComponent& body, const Transform& t) {
+    glm::vec3 half(0.5f);
+    switch (body.shape.type) {
+        case shape_type::Sphere:
+            half = glm::vec3(body.shape.radius);
+            break;
+        case shape_type::Box:
+            half = body.shape.half;
+            break;
+        case shape_type::Capsule:
+            half = glm::vec3(body.shape.capsuleRadius, body.shape.capsuleRadius + body.shape.halfHeight,
+                             body.shape.capsuleRadius);
+            break;
+        default:
+            break;
+    }
+    return Box{e, t.position - half, t.position + half, body.isTrigger};
+}
+
+bool Overlap(const Box& p, const Box& q) {
+    for (int i = 0; i < 3; ++i)
+        if (q.min[i] > p.max[i] || p.min[i] > q.max[i]) return false;
+    return true;
+}
+
+}  // namespace
+
+std::shared_ptr<const VScriptGraph> VisualScriptRuntime::GetGraph(const std::string& path) {
+    if (auto it = m_graphCache.find(path); it != m_graphCache.end()) return it->second;
+    if (m_failedPaths.count(path)) return nullptr;
+    if (!asset::VirtualFileSystem::Get().AllowsScenePath("blueprint", path)) {
+        m_failedPaths[path] = true;
+        return nullptr;
+    }
+    // A graph of some thousand nodes and their links.
+    constexpr core::DocumentBounds kBlueprintBounds{.maxBytes = 16u << 20, .maxDepth = 32, .maxValues = 1u << 20};
+    std::string reason;
+    std::optional<VScriptGraph> graph;
+    const std::optional<nlohmann::json> doc = asset::ReadJsonDocument(path, kBlueprintBounds, &reason);
+    if (!doc) {
+        if (core::IsJsonSyntaxError(reason)) reason = "not a blueprint file";
+    } else {
+        std::string error;
+        if (!doc->is_object()) {
+            reason = "not a blueprint file";
+        } else if (!(graph = VScriptGraph::FromJson(*doc, &error))) {
+            reason = "not a blueprint file (" + error + ")";
+        }
+    }
+    if (!graph) {
+        core::Log<"Scripting">(core::LogLevel::Warning, "Blueprint {}: {}", path, reason);
+        m_failedPaths[path] = true;
+        return nullptr;
+    }
+    auto shared = std::make_shared<const VScriptGraph>(std::move(*graph));
+    for (const std::string& message : shared->Validate())
+        core::Log<"Scripting">(core::LogLevel::Warning, "Blueprint {}: {}", path, message);
+    m_graphCache[path] = shared;
+    return shared;
+}
+
+void VisualScriptRuntime::InvalidateBlueprint(const std::string& path) {
+    if (path.empty()) {
+        m_graphCache.clear();
+        m_failedPaths.clear();
+        return;
+    }
+    // The editor may name the file differently from the components (another
+    // relative form, other letter case): every spelling of it is forgotten.
+    for (auto it = m_graphCache.begin(); it != m_graphCache.end();)
+        it = SamePath(it->first, path) ? m_graphCache.erase(it) : std::next(it);
+    for (auto it = m_failedPaths.begin(); it != m_failedPaths.end();)
+        it = SamePath(it->first, path) ? m_failedPaths.erase(it) : std::next(it);
+}
+
+uint32_t VisualScriptRuntime::AddInstance(std::unique_ptr<VScriptGraph> graph) {
+    auto instance = std::make_unique<Instance>();
+    instance->graph = std::shared_ptr<const VScriptGraph>(std::move(graph));
+    instance->state.runtime = this;
+    m_instances.push_back(std::move(instance));
+    return static_cast<uint32_t>(m_instances.size() - 1);
+}
+
+void VisualScriptRuntime::Tick(core::World& world, float dt) {
+    if (m_debug.paused) return;
+
+    // Binding: which instances are current, and which entities need one made.
+    std::vector<std::pair<EntityID, int32_t>> runList;
+    std::vector<std::pair<EntityID, std::string>> createList;
+    world.Each<BlueprintComponent>([&](EntityID e, BlueprintComponent& c) {
+        const int32_t index = InstanceIndexOf(c);
+        const std::string_view path = core::TextOf(c.path);
+        if (path.empty()) {
+            if (index != -1) runList.emplace_back(e, index);
+            return;
+        }
+        const Instance* inst = index >= 0 && static_cast<size_t>(index) < m_instances.size()
+                                   ? m_instances[static_cast<size_t>(index)].get()
+                                   : nullptr;
+        if (inst && inst->graph && inst->entity == e) {
+            auto cached = m_graphCache.find(path);
+            if (cached != m_graphCache.end() && cached->second == inst->graph) {
+                runList.emplace_back(e, index);
+                return;
+            }
+        }
+        createList.emplace_back(e, std::string(path));
+    });
+
+    for (const auto& [e, path] : createList) {
+        std::shared_ptr<const VScriptGraph> graph = GetGraph(path);
+        BlueprintComponent& c = world.GetComponent<BlueprintComponent>(e);
+        const int32_t old = InstanceIndexOf(c);
+        if (old >= 0 && static_cast<size_t>(old) < m_instances.size() && m_instances[static_cast<size_t>(old)]->entity == e) {
+            Instance& retired = *m_instances[static_cast<size_t>(old)];
+            retired.graph.reset();
+            retired.entity = EntityID();
+        }
+        if (!graph) {
+            SetInstanceIndex(c, -1);
+            continue;
+        }
+        const int32_t index = static_cast<int32_t>(m_instances.size());
+        auto instance = std::make_unique<Instance>();
+        instance->graph = graph;
+        instance->entity = e;
+        instance->path = path;
+        instance->state.runtime = this;
+        instance->state.document = path;
+        instance->state.breakPredicate = [this, index](int32_t nodeId) {
+            if (m_breakpoints.empty()) return false;
+            const Instance& self = *m_instances[static_cast<size_t>(index)];
+            if (!self.graph || self.graph->nodes.empty()) return false;
+            const std::vector<NodeGraph::Node>& nodes = self.graph->nodes;
+            for (size_t i = 0; i < nodes.size(); ++i)
+                if (nodes[i].id == static_cast<uint32_t>(nodeId)) return HasBreakpoint(self.path, static_cast<int>(i));
+            return false;
+        };
+        m_instances.push_back(std::move(instance));
+        SetInstanceIndex(c, index);
+        runList.emplace_back(e, index);
+    }
+
+    for (const auto& [e, index] : runList) {
+        if (index < 0 || static_cast<size_t>(index) >= m_instances.size()) continue;
+        Instance& inst = *m_instances[static_cast<size_t>(index)];
+        if (!inst.graph || !world.IsAlive(e) || !world.HasComponent<BlueprintComponent>(e)) continue;
+        if (!world.GetComponent<BlueprintComponent>(e).enabled) continue;
+        const std::shared_ptr<const VScriptGraph> graph = inst.graph;  // kept alive through the chain
+        if (!inst.created && inst.entity.IsValid()) {
+            inst.created = true;
+            inst.state.FireEvent(*graph, K::OnCreate, world, e, dt, EntityID());
+            if (RefreshBreakState(index)) return;
+        }
+        if (world.IsAlive(e)) {
+            inst.state.FireEvent(*graph, K::OnUpdate, world, e, dt, EntityID());
+            if (RefreshBreakState(index)) return;
+        }
+        if (world.IsAlive(e)) {
+            inst.state.FireInputEvents(*graph, world, e, dt, isActionActive);
+            if (RefreshBreakState(index)) return;
+        }
+    }
+
+    bool stopped = false;
+    CollisionPass(world, dt, stopped);
+    if (stopped) return;
+    RetirePass(world, dt);
+}
+
+void VisualScriptRuntime::CollisionPass(core::World& world, float dt, bool& stopped) {
+    std::vector<Box> scripted, solid;
+    world.Each<RigidBodyComponent, Transform>([&](EntityID e, RigidBodyComponent& body, Transform& t) {
+        const Box box = MakeBox(e, body, t);
+        if (!box.trigger) solid.push_back(box);
+        if (world.HasComponent<BlueprintComponent>(e)) scripted.push_back(box);
+    });
+    std::unordered_map<EntityID, std::vector<EntityID>> overlaps;
+    struct Event {
+        EntityID self, other;
+        bool trigger;
+    };
+    std::vector<Event> events;
+    for (const Box& p : scripted) {
+        std::vector<EntityID>& list = overlaps[p.entity];
+        for (const Box& q : solid)
+            if (q.entity != p.entity && Overlap(p, q)) list.push_back(q.entity);
+        auto previous = m_overlaps.find(p.entity);
+        for (EntityID o : list) {
+            const bool known = previous != m_overlaps.end() &&
+                               std::find(previous->second.begin(), previous->second.end(), o) != previous->second.end();
+            if (!known) events.push_back({p.entity, o, p.trigger});
+        }
+    }
+    m_overlaps = std::move(overlaps);
+    for (const Event& ev : events) {
+        if (!world.IsAlive(ev.self) || !world.HasComponent<BlueprintComponent>(ev.self)) continue;
+        const int32_t index = InstanceIndexOf(world.GetComponent<BlueprintComponent>(ev.self));
+        if (index < 0 || static_cast<size_t>(index) >= m_instances.size()) continue;
+        Instance& inst = *m_instances[static_cast<size_t>(index)];
+        if (!inst.graph) continue;
+        const std::shared_ptr<const VScriptGraph> graph = inst.graph;
+        inst.state.FireEvent(*graph, ev.trigger ? K::OnTrigger : K::OnCollision, world, ev.self, dt, ev.other);
+        if (RefreshBreakState(index)) {
+            stopped = true;
+            return;
+        }
+    }
+}
+
+void VisualScriptRuntime::RetirePass(core::World& world, float dt) {
+    for (size_t i = 0; i < m_instances.size(); ++i) {
+        Instance& inst = *m_instances[i];
+        if (!inst.graph || !inst.entity.IsValid()) continue;
+        const EntityID e = inst.entity;
+        if (world.IsAlive(e) && world.HasComponent<BlueprintComponent>(e) &&
+            InstanceIndexOf(world.GetComponent<BlueprintComponent>(e)) == static_cast<int32_t>(i))
+            continue;
+        const std::shared_ptr<const VScriptGraph> graph = inst.graph;
+        if (inst.created) inst.state.FireEvent(*graph, K::OnDestroy, world, e, dt, EntityID());
+        if (inst.state.paused) inst.state.ClearPause();
+        inst.graph.reset();
+        inst.entity = EntityID();
+    }
+}
+
+}  // namespace zorv::editor
