@@ -13,7 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "editor/shell/EditorApp.h"
+#include "editor/shell/app/EditorApp.h"
 #include "ui/Gui.h"
 #include "ui/UIFontChoice.h"
 #include "world/Components.h"

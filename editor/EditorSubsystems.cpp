@@ -7,7 +7,7 @@
 #include "editor/panels/debug/DebugRegistration.h"
 #include "editor/panels/details/DetailsRegistration.h"
 #include "editor/project/ProjectTools.h"
-#include "editor/shell/ShellTools.h"
+#include "editor/shell/windows/ShellTools.h"
 #include "editor/tools/animation/AnimationRegistration.h"
 #include "editor/tools/audio/AudioRegistration.h"
 #include "editor/tools/effects/EffectsRegistration.h"

@@ -5,7 +5,7 @@
 
 #include "core/BuildInfo.h"
 #include "core/Log.h"
-#include "editor/shell/EditorContext.h"
+#include "editor/shell/registry/EditorContext.h"
 #include "platform/FileSystem.h"
 #include "platform/Shell.h"
 #include "ui/Gui.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "editor/shell/EditorWindow.h"
+#include "editor/shell/registry/EditorWindow.h"
 
 namespace zorv::ui {
 class Gui;

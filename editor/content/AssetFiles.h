@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/shell/BelongingFile.h"
+#include "editor/shell/asseteditors/BelongingFile.h"
 
 namespace zorv::editor {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "editor/content/ReferenceNeighbourhood.h"
-#include "editor/shell/EditorPanel.h"
+#include "editor/shell/registry/EditorPanel.h"
 
 namespace zorv::editor {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "editor/shell/EditorPanel.h"
-#include "editor/shell/EditorRegistry.h"
+#include "editor/shell/registry/EditorPanel.h"
+#include "editor/shell/registry/EditorRegistry.h"
 
 namespace zorv::core {
 class World;

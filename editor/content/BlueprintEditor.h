@@ -15,10 +15,10 @@
 
 #include "editor/graphs/nodegraph/NodeGraphCanvas.h"
 #include "visualscript/VScriptGraph.h"
-#include "editor/shell/AssetEditorScreen.h"
-#include "editor/shell/EditorEngineServices.h"
-#include "editor/shell/EditorPanel.h"
-#include "editor/shell/EditorUiMode.h"
+#include "editor/shell/asseteditors/AssetEditorScreen.h"
+#include "editor/shell/registry/EditorEngineServices.h"
+#include "editor/shell/registry/EditorPanel.h"
+#include "editor/shell/asseteditors/EditorUiMode.h"
 #include "ui/UIDrawContext.h"
 
 namespace zorv::ui {

@@ -10,7 +10,7 @@
 
 #include "editor/content/BlueprintEditor.h"
 #include "visualscript/VisualScriptRuntime.h"
-#include "editor/shell/ConsoleWords.h"
+#include "editor/shell/console/ConsoleWords.h"
 
 namespace zorv::editor {
 

@@ -11,9 +11,9 @@
 
 #include "core/JsonRead.h"
 #include "core/Log.h"
-#include "editor/shell/EditorContext.h"
-#include "editor/shell/EditorHeaderStrip.h"
-#include "editor/shell/FixedBuffer.h"
+#include "editor/shell/registry/EditorContext.h"
+#include "editor/shell/widgets/EditorHeaderStrip.h"
+#include "editor/shell/widgets/FixedBuffer.h"
 #include "platform/FileDialogs.h"
 #include "platform/FileSystem.h"
 #include "ui/Gui.h"

@@ -5,12 +5,12 @@
 
 #include "editor/content/BlueprintEditor.h"
 #include "editor/content/MaterialEditor.h"
-#include "editor/shell/AssetEditorHost.h"
-#include "editor/shell/AssetEditorKind.h"
-#include "editor/shell/ConsoleWords.h"
-#include "editor/shell/EditorContext.h"
-#include "editor/shell/EditorRegistry.h"
-#include "editor/shell/FixedBuffer.h"
+#include "editor/shell/asseteditors/AssetEditorHost.h"
+#include "editor/shell/asseteditors/AssetEditorKind.h"
+#include "editor/shell/console/ConsoleWords.h"
+#include "editor/shell/registry/EditorContext.h"
+#include "editor/shell/registry/EditorRegistry.h"
+#include "editor/shell/widgets/FixedBuffer.h"
 #include "ui/Gui.h"
 
 namespace zorv::editor {

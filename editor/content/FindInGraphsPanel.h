@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "nodegraph/NodeGraphSearch.h"
-#include "editor/shell/EditorPanel.h"
+#include "editor/shell/registry/EditorPanel.h"
 
 namespace zorv::editor {
 

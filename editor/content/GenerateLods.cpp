@@ -4,10 +4,10 @@
 #include <string>
 
 #include "core/Log.h"
-#include "editor/shell/EditorContext.h"
-#include "editor/shell/EditorToasts.h"
-#include "editor/shell/EntitySelection.h"
-#include "editor/shell/SceneEditing.h"
+#include "editor/shell/registry/EditorContext.h"
+#include "editor/shell/registry/EditorToasts.h"
+#include "editor/shell/scene/EntitySelection.h"
+#include "editor/shell/scene/SceneEditing.h"
 #include "rhi/assets/MeshAssetImport.h"
 #include "rhi/assets/MeshData.h"
 #include "rhi/assets/MeshSettings.h"

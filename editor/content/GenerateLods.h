@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "editor/project/BuildProgress.h"
-#include "editor/shell/EditorWindow.h"
+#include "editor/shell/registry/EditorWindow.h"
 #include "world/EntityID.h"
 
 namespace zorv::core {

@@ -7,7 +7,7 @@
 
 #include "core/JsonRead.h"
 #include "core/Log.h"
-#include "editor/shell/AssetFileSavedHook.h"
+#include "editor/shell/asseteditors/AssetFileSavedHook.h"
 #include "platform/FileDialogs.h"
 #include "platform/FileSystem.h"
 

@@ -16,10 +16,10 @@
 
 #include "editor/graphs/material/MaterialGraph.h"
 #include "editor/graphs/nodegraph/NodeGraphCanvas.h"
-#include "editor/shell/CommandHistory.h"
-#include "editor/shell/AssetEditorScreen.h"
-#include "editor/shell/EditorPanel.h"
-#include "editor/shell/EditorUiMode.h"
+#include "editor/shell/commands/CommandHistory.h"
+#include "editor/shell/asseteditors/AssetEditorScreen.h"
+#include "editor/shell/registry/EditorPanel.h"
+#include "editor/shell/asseteditors/EditorUiMode.h"
 #include "ui/Gui.h"
 #include "world/Components.h"
 

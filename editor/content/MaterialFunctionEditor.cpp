@@ -7,9 +7,9 @@
 #include <cstring>
 
 #include "core/Log.h"
-#include "editor/shell/ConsoleWords.h"
-#include "editor/shell/EditorContext.h"
-#include "editor/shell/EditorHeaderStrip.h"
+#include "editor/shell/console/ConsoleWords.h"
+#include "editor/shell/registry/EditorContext.h"
+#include "editor/shell/widgets/EditorHeaderStrip.h"
 #include "platform/FileSystem.h"
 #include "ui/Gui.h"
 #include "ui/TextElide.h"

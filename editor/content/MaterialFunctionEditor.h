@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "editor/graphs/material/MaterialGraph.h"
-#include "editor/shell/AssetEditorScreen.h"
-#include "editor/shell/EditorPanel.h"
-#include "editor/shell/EditorUiMode.h"
+#include "editor/shell/asseteditors/AssetEditorScreen.h"
+#include "editor/shell/registry/EditorPanel.h"
+#include "editor/shell/asseteditors/EditorUiMode.h"
 #include "ui/UIDrawContext.h"
 
 namespace zorv::editor {

@@ -14,7 +14,7 @@
 #include "editor/content/AssetFiles.h"
 #include "editor/content/AssetReferenceGraph.h"
 #include "project/ProjectManager.h"
-#include "editor/shell/ConsolePath.h"
+#include "editor/shell/console/ConsolePath.h"
 #include "platform/FileDialogs.h"
 #include "platform/FileSystem.h"
 #include "ui/Gui.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/shell/EditorWindow.h"
+#include "editor/shell/registry/EditorWindow.h"
 
 namespace zorv::ui {
 class Gui;

@@ -9,10 +9,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "editor/shell/ConsoleWords.h"
-#include "editor/shell/EditorContext.h"
-#include "editor/shell/EditorHeaderStrip.h"
-#include "editor/shell/FixedBuffer.h"
+#include "editor/shell/console/ConsoleWords.h"
+#include "editor/shell/registry/EditorContext.h"
+#include "editor/shell/widgets/EditorHeaderStrip.h"
+#include "editor/shell/widgets/FixedBuffer.h"
 #include "physics/PhysicalMaterialRegistry.h"
 #include "ui/Gui.h"
 #include "ui/TextElide.h"

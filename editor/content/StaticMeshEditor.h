@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "editor/shell/AssetEditorScreen.h"
-#include "editor/shell/EditorPanel.h"
-#include "editor/shell/EditorUiMode.h"
-#include "editor/shell/MeshPreviewOrbit.h"
-#include "editor/shell/MeshPreviewRequest.h"
+#include "editor/shell/asseteditors/AssetEditorScreen.h"
+#include "editor/shell/registry/EditorPanel.h"
+#include "editor/shell/asseteditors/EditorUiMode.h"
+#include "editor/shell/asseteditors/MeshPreviewOrbit.h"
+#include "editor/shell/asseteditors/MeshPreviewRequest.h"
 #include "rhi/assets/MeshSettings.h"
 
 namespace zorv::core {

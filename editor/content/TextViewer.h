@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "editor/shell/AssetEditorScreen.h"
-#include "editor/shell/EditorPanel.h"
+#include "editor/shell/asseteditors/AssetEditorScreen.h"
+#include "editor/shell/registry/EditorPanel.h"
 #include "ui/UIDrawContext.h"
 
 namespace zorv::ui {

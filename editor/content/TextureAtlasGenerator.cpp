@@ -10,12 +10,12 @@
 #include "core/Log.h"
 #include "core/PathDisplay.h"
 #include "editor/content/TextureAtlasPacker.h"
-#include "editor/shell/ContentBrowsing.h"
-#include "editor/shell/AssetFileSavedHook.h"
-#include "editor/shell/ConsolePath.h"
-#include "editor/shell/EditorContext.h"
-#include "editor/shell/EditorRegistry.h"
-#include "editor/shell/EditorToasts.h"
+#include "editor/shell/registry/ContentBrowsing.h"
+#include "editor/shell/asseteditors/AssetFileSavedHook.h"
+#include "editor/shell/console/ConsolePath.h"
+#include "editor/shell/registry/EditorContext.h"
+#include "editor/shell/registry/EditorRegistry.h"
+#include "editor/shell/registry/EditorToasts.h"
 
 namespace zorv::editor {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "editor/project/BuildProgress.h"
-#include "editor/shell/EditorWindow.h"
+#include "editor/shell/registry/EditorWindow.h"
 
 namespace zorv::editor {
 

@@ -8,7 +8,7 @@
 #include "core/Log.h"
 #include "editor/project/BuildProgress.h"
 #include "editor/project/BuildStaging.h"
-#include "editor/shell/MessageLog.h"
+#include "editor/shell/registry/MessageLog.h"
 #include "editor/project/PackagingRun.h"
 
 namespace zorv::editor {

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <cstdio>
 
-#include "editor/shell/ModalRequest.h"
+#include "editor/shell/widgets/ModalRequest.h"
 #include "ui/Gui.h"
 
 namespace zorv::editor {

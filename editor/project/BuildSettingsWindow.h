@@ -12,8 +12,8 @@
 #include "editor/project/BuildPipeline.h"
 #include "editor/project/BuildProgress.h"
 #include "editor/project/CleanBuildOutputDialog.h"
-#include "editor/shell/BuildReport.h"
-#include "editor/shell/EditorWindow.h"
+#include "editor/shell/registry/BuildReport.h"
+#include "editor/shell/registry/EditorWindow.h"
 
 namespace zorv::editor {
 

@@ -5,9 +5,9 @@
 
 #include "core/Log.h"
 #include "editor/project/BuildOutputCheck.h"
-#include "editor/shell/EditorContext.h"
-#include "editor/shell/EditorToasts.h"
-#include "editor/shell/ModalRequest.h"
+#include "editor/shell/registry/EditorContext.h"
+#include "editor/shell/registry/EditorToasts.h"
+#include "editor/shell/widgets/ModalRequest.h"
 #include "ui/Gui.h"
 
 namespace zorv::editor {

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "core/Log.h"
-#include "editor/shell/ConsolePath.h"
-#include "editor/shell/EditorContext.h"
-#include "editor/shell/EditorScripting.h"
+#include "editor/shell/console/ConsolePath.h"
+#include "editor/shell/registry/EditorContext.h"
+#include "editor/shell/registry/EditorScripting.h"
 #include "scripting/ScriptEngine.h"
 #include "ui/Gui.h"
 

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "editor/project/LiveCodingProvider.h"
-#include "editor/shell/EditorPanel.h"
+#include "editor/shell/registry/EditorPanel.h"
 
 namespace zorv::scripting {
 class ScriptEngine;

@@ -5,7 +5,7 @@
 
 #include "core/Budgets.h"
 #include "core/ConsoleSystem.h"
-#include "editor/shell/EditorContext.h"
+#include "editor/shell/registry/EditorContext.h"
 #include "ui/Gui.h"
 
 namespace zorv::editor {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/MobileDeviceProfiles.h"
-#include "editor/shell/EditorPanel.h"
+#include "editor/shell/registry/EditorPanel.h"
 
 namespace zorv::editor {
 

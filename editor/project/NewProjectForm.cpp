@@ -7,7 +7,7 @@
 
 #include "editor/project/OptionHint.h"
 #include "project/ProjectManager.h"
-#include "editor/shell/FixedBuffer.h"
+#include "editor/shell/widgets/FixedBuffer.h"
 #include "ui/Gui.h"
 
 namespace zorv::editor {

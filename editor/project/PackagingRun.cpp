@@ -6,7 +6,7 @@
 #include "core/Log.h"
 #include "editor/project/BuildPipeline.h"
 #include "editor/project/BuildProgress.h"
-#include "editor/shell/MessageLog.h"
+#include "editor/shell/registry/MessageLog.h"
 #include "platform/Shell.h"
 
 namespace zorv::editor {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "editor/project/NewProjectForm.h"
-#include "editor/shell/EditorProjectBrowser.h"
+#include "editor/shell/registry/EditorProjectBrowser.h"
 
 namespace zorv::ui {
 class Gui;

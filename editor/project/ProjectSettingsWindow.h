@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "project/ProjectInputBinding.h"
-#include "editor/shell/EditorWindow.h"
+#include "editor/shell/registry/EditorWindow.h"
 
 namespace zorv::ui {
 class Gui;

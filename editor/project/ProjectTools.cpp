@@ -11,8 +11,8 @@
 #include "editor/project/ProjectSettingsWindow.h"
 #include "editor/project/SourceControlPanel.h"
 #include "editor/project/UpdateChecker.h"
-#include "editor/shell/EditorContext.h"
-#include "editor/shell/EditorRegistry.h"
+#include "editor/shell/registry/EditorContext.h"
+#include "editor/shell/registry/EditorRegistry.h"
 
 namespace zorv::editor {
 

@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "project/ProjectManager.h"
-#include "editor/shell/EditorContext.h"
+#include "editor/shell/registry/EditorContext.h"
 #include "platform/Time.h"
 #include "ui/Gui.h"
 

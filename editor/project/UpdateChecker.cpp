@@ -5,10 +5,10 @@
 #include <string>
 
 #include "core/NumberParse.h"
-#include "editor/shell/ConsoleWords.h"
-#include "editor/shell/EditorContext.h"
-#include "editor/shell/EditorEngineServices.h"
-#include "editor/shell/EditorToasts.h"
+#include "editor/shell/console/ConsoleWords.h"
+#include "editor/shell/registry/EditorContext.h"
+#include "editor/shell/registry/EditorEngineServices.h"
+#include "editor/shell/registry/EditorToasts.h"
 #include "ui/Gui.h"
 
 namespace zorv::editor {

@@ -10,7 +10,7 @@
 
 #include "editor/project/UpdateDialog.h"
 #include "editor/project/UpdateService.h"
-#include "editor/shell/EditorWindow.h"
+#include "editor/shell/registry/EditorWindow.h"
 
 namespace zorv::editor {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "editor/project/UpdateService.h"
-#include "editor/shell/EditorContext.h"
-#include "editor/shell/EditorToasts.h"
+#include "editor/shell/registry/EditorContext.h"
+#include "editor/shell/registry/EditorToasts.h"
 #include "ui/Gui.h"
 
 namespace zorv::editor::update {

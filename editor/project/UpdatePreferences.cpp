@@ -2,8 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "editor/shell/EditorPreferences.h"
-#include "editor/shell/EditorPrefsFile.h"
+#include "editor/shell/settings/EditorPreferences.h"
+#include "editor/shell/settings/EditorPrefsFile.h"
 
 namespace zorv::editor::update {
 

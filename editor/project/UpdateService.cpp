@@ -15,7 +15,7 @@
 #include "editor/project/UpdatePreferences.h"
 #include "editor/project/UpdateVersion.h"
 #include "project/ZorvdeckLauncher.h"
-#include "editor/shell/EditorPreferences.h"
+#include "editor/shell/settings/EditorPreferences.h"
 #include "platform/FileSystem.h"
 #include "platform/InstalledCopy.h"
 #include "platform/OwnerOnlyFile.h"

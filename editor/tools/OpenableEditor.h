@@ -4,9 +4,9 @@
 
 #include <memory>
 
-#include "editor/shell/AssetEditorKind.h"
-#include "editor/shell/EditorRegistry.h"
-#include "editor/shell/WindowScreenEntry.h"
+#include "editor/shell/asseteditors/AssetEditorKind.h"
+#include "editor/shell/registry/EditorRegistry.h"
+#include "editor/shell/asseteditors/WindowScreenEntry.h"
 
 namespace zorv::editor {
 

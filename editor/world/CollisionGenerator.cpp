@@ -9,12 +9,12 @@
 #include <glm/glm.hpp>
 
 #include "editor/project/BuildProgress.h"
-#include "editor/shell/EditorContext.h"
-#include "editor/shell/EditorEngineServices.h"
-#include "editor/shell/EditorToasts.h"
-#include "editor/shell/EntitySelection.h"
-#include "editor/shell/SceneEditScope.h"
-#include "editor/shell/SceneEditing.h"
+#include "editor/shell/registry/EditorContext.h"
+#include "editor/shell/registry/EditorEngineServices.h"
+#include "editor/shell/registry/EditorToasts.h"
+#include "editor/shell/scene/EntitySelection.h"
+#include "editor/shell/commands/SceneEditScope.h"
+#include "editor/shell/scene/SceneEditing.h"
 #include "rhi/assets/MeshAssetImport.h"
 #include "rhi/assets/MeshData.h"
 #include "world/Components.h"

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "editor/shell/EditorContext.h"
-#include "editor/shell/EntitySelection.h"
-#include "editor/shell/SceneEditing.h"
+#include "editor/shell/registry/EditorContext.h"
+#include "editor/shell/scene/EntitySelection.h"
+#include "editor/shell/scene/SceneEditing.h"
 #include "editor/world/CollisionGenerator.h"
 #include "ui/Gui.h"
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "editor/shell/EditorWindow.h"
+#include "editor/shell/registry/EditorWindow.h"
 #include "editor/world/ToolReportPopup.h"
 
 namespace zorv::editor {

@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "core/Log.h"
-#include "editor/content/BuiltinMeshName.h"
-#include "editor/shell/ActorPlacement.h"
+#include "editor/world/BuiltinMeshName.h"
+#include "editor/shell/viewport/ActorPlacement.h"
 #include "world/Components.h"
 #include "world/Transform.h"
 #include "world/World.h"

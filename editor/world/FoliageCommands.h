@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "editor/shell/EditorPanel.h"
+#include "editor/shell/registry/EditorPanel.h"
 
 namespace zorv::rhi {
 class FoliageDB;

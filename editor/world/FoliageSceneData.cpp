@@ -1,7 +1,7 @@
 #include "editor/world/FoliageSceneData.h"
 
-#include "editor/shell/EditorContext.h"
-#include "editor/shell/SceneDocuments.h"
+#include "editor/shell/registry/EditorContext.h"
+#include "editor/shell/scene/SceneDocuments.h"
 #include "editor/world/FoliageCommands.h"
 #include "editor/world/EditorFoliage.h"
 #include "editor/world/EditorLandscape.h"

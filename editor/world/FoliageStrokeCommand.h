@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/shell/EditorCommand.h"
+#include "editor/shell/commands/EditorCommand.h"
 #include "effects/FoliageDB.h"
 
 namespace zorv::editor {

@@ -4,13 +4,13 @@
 #include <cstdio>
 #include <string>
 
-#include "editor/shell/CommandHistory.h"
-#include "editor/shell/EditorContext.h"
-#include "editor/shell/FixedBuffer.h"
-#include "editor/shell/GizmoGeometry.h"
-#include "editor/shell/EditorToolModes.h"
-#include "editor/shell/PlayInEditorState.h"
-#include "editor/shell/SceneDocuments.h"
+#include "editor/shell/commands/CommandHistory.h"
+#include "editor/shell/registry/EditorContext.h"
+#include "editor/shell/widgets/FixedBuffer.h"
+#include "editor/shell/viewport/GizmoGeometry.h"
+#include "editor/shell/registry/EditorToolModes.h"
+#include "editor/shell/scene/PlayInEditorState.h"
+#include "editor/shell/scene/SceneDocuments.h"
 #include "editor/world/EditorFoliage.h"
 #include "editor/world/EditorLandscape.h"
 #include "editor/world/FoliageStrokeCommand.h"

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "editor/shell/EditorPanel.h"
+#include "editor/shell/registry/EditorPanel.h"
 #include "effects/FoliageDB.h"
 
 namespace zorv::editor {

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "editor/shell/EditorSceneData.h"
+#include "editor/shell/scene/EditorSceneData.h"
 
 namespace zorv::editor {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "editor/shell/EditorCommand.h"
+#include "editor/shell/commands/EditorCommand.h"
 #include "rhi/assets/Heightmap.h"
 
 namespace zorv::editor {

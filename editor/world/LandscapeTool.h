@@ -8,7 +8,7 @@
 #include <memory>
 #include <optional>
 
-#include "editor/shell/EditorPanel.h"
+#include "editor/shell/registry/EditorPanel.h"
 #include "editor/world/LandscapeStrokeCommand.h"
 
 namespace zorv::core {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/shell/EditorWindow.h"
+#include "editor/shell/registry/EditorWindow.h"
 #include "editor/world/ToolReportPopup.h"
 #include "world/EntityID.h"
 

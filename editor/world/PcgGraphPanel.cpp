@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "editor/graphs/nodegraph/NodeGraphCanvas.h"
-#include "editor/shell/EditorContext.h"
+#include "editor/shell/registry/EditorContext.h"
 #include "editor/world/PcgEvaluate.h"
 #include "editor/world/ProceduralPlacement.h"
 #include "ui/Gui.h"

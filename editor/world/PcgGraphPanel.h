@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "editor/shell/EditorPanel.h"
+#include "editor/shell/registry/EditorPanel.h"
 
 namespace zorv::core {
 class World;

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "editor/shell/ActorPlacement.h"
-#include "editor/shell/EditorContext.h"
+#include "editor/shell/viewport/ActorPlacement.h"
+#include "editor/shell/registry/EditorContext.h"
 #include "ui/Gui.h"
 
 namespace zorv::editor {

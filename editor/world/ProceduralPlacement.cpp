@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "editor/content/BuiltinMeshName.h"
+#include "editor/world/BuiltinMeshName.h"
 #include "editor/world/PcgEvaluate.h"
 #include "world/Components.h"
 #include "world/Transform.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/shell/EditorPanel.h"
+#include "editor/shell/registry/EditorPanel.h"
 #include "world/EntityID.h"
 #include "world/Transform.h"
 

@@ -13,7 +13,7 @@
 
 #include <glm/vec3.hpp>
 
-#include "editor/shell/EditorPanel.h"
+#include "editor/shell/registry/EditorPanel.h"
 #include "editor/world/WorldStreamingStatus.h"
 #include "world/StreamingCell.h"
 

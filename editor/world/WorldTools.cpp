@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "editor/shell/AssetEditorHost.h"
-#include "editor/shell/AssetEditorKind.h"
-#include "editor/shell/EditorContext.h"
-#include "editor/shell/EditorRegistry.h"
+#include "editor/shell/asseteditors/AssetEditorHost.h"
+#include "editor/shell/asseteditors/AssetEditorKind.h"
+#include "editor/shell/registry/EditorContext.h"
+#include "editor/shell/registry/EditorRegistry.h"
 #include "editor/world/CollisionGeneratorWindow.h"
 #include "editor/world/EditorFoliage.h"
 #include "editor/world/EditorLandscape.h"

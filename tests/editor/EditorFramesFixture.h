@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "core/ConsoleSystem.h"
-#include "editor/shell/AssetEditorKind.h"
-#include "editor/shell/EditorApp.h"
+#include "editor/shell/asseteditors/AssetEditorKind.h"
+#include "editor/shell/app/EditorApp.h"
 #include "editor/EditorSubsystems.h"
 #include "platform/InputCodes.h"
 #include "tests/ui/GuiTestFixture.h"

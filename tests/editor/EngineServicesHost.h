@@ -9,8 +9,8 @@
 #include <memory>
 #include <utility>
 
-#include "editor/shell/EditorApp.h"
-#include "editor/shell/EditorEngineServices.h"
+#include "editor/shell/app/EditorApp.h"
+#include "editor/shell/registry/EditorEngineServices.h"
 #include "world/World.h"
 
 namespace zorv::test {

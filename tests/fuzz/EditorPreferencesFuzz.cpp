@@ -2,7 +2,7 @@
 // of a document, written back it reads again to the same preferences.
 #include <string_view>
 
-#include "editor/shell/EditorPreferences.h"
+#include "editor/shell/settings/EditorPreferences.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

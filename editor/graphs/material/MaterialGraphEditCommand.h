@@ -5,7 +5,7 @@
 #include <string>
 
 #include "editor/graphs/material/MaterialGraph.h"
-#include "editor/shell/EditorCommand.h"
+#include "editor/shell/commands/EditorCommand.h"
 
 namespace zorv::editor {
 

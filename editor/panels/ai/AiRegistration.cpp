@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "editor/shell/AssetEditorKind.h"
-#include "editor/shell/EditorRegistry.h"
-#include "editor/shell/WindowScreenEntry.h"
+#include "editor/shell/asseteditors/AssetEditorKind.h"
+#include "editor/shell/registry/EditorRegistry.h"
+#include "editor/shell/asseteditors/WindowScreenEntry.h"
 #include "editor/panels/ai/BehaviorTreeEditor.h"
 
 namespace zorv::editor {

@@ -10,9 +10,9 @@
 #include <string>
 
 #include "editor/graphs/behaviortree/BTGraph.h"
-#include "editor/shell/AssetEditorScreen.h"
-#include "editor/shell/EditorPanel.h"
-#include "editor/shell/EditorUiMode.h"
+#include "editor/shell/asseteditors/AssetEditorScreen.h"
+#include "editor/shell/registry/EditorPanel.h"
+#include "editor/shell/asseteditors/EditorUiMode.h"
 
 namespace zorv::ui {
 struct Rect;

@@ -7,9 +7,9 @@
 
 #include "core/ConsoleSystem.h"
 #include "core/Log.h"
-#include "editor/shell/ConsolePath.h"
+#include "editor/shell/console/ConsolePath.h"
 #include "editor/panels/ConsoleText.h"
-#include "editor/shell/EditorContext.h"
+#include "editor/shell/registry/EditorContext.h"
 #include "platform/FileSystem.h"
 #include "ui/Gui.h"
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "editor/shell/EditorRegistry.h"
+#include "editor/shell/registry/EditorRegistry.h"
 #include "editor/panels/console/ConsoleLogPanel.h"
 #include "editor/panels/console/MessageLogPanel.h"
 #include "editor/panels/console/OutputLogPanel.h"

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "editor/shell/EditorContext.h"
-#include "editor/shell/MessageLog.h"
+#include "editor/shell/registry/EditorContext.h"
+#include "editor/shell/registry/MessageLog.h"
 
 namespace zorv::editor {
 

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "editor/shell/EditorPanel.h"
+#include "editor/shell/registry/EditorPanel.h"
 #include "ui/GuiStyle.h"
 
 namespace zorv::ui {

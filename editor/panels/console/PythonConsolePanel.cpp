@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "editor/panels/ConsoleText.h"
-#include "editor/shell/EditorContext.h"
-#include "editor/shell/EditorScripting.h"
+#include "editor/shell/registry/EditorContext.h"
+#include "editor/shell/registry/EditorScripting.h"
 #include "scripting/python/PythonInterpreter.h"
 #include "ui/Gui.h"
 

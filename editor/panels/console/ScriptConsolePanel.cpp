@@ -5,9 +5,9 @@
 
 #include "core/ConsoleSystem.h"
 #include "editor/panels/ConsoleText.h"
-#include "editor/shell/EditorContext.h"
-#include "editor/shell/EditorScripting.h"
-#include "editor/shell/FixedBuffer.h"
+#include "editor/shell/registry/EditorContext.h"
+#include "editor/shell/registry/EditorScripting.h"
+#include "editor/shell/widgets/FixedBuffer.h"
 #include "scripting/ScriptEngine.h"
 #include "ui/Gui.h"
 

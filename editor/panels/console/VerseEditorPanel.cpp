@@ -7,10 +7,10 @@
 #include <optional>
 
 #include "core/Log.h"
-#include "editor/shell/ConsolePath.h"
+#include "editor/shell/console/ConsolePath.h"
 #include "editor/panels/ConsoleText.h"
-#include "editor/shell/EditorContext.h"
-#include "editor/shell/FixedBuffer.h"
+#include "editor/shell/registry/EditorContext.h"
+#include "editor/shell/widgets/FixedBuffer.h"
 #include "platform/FileSystem.h"
 #include "ui/Gui.h"
 #include "verse/VerseCompileSource.h"

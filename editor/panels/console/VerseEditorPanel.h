@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "editor/shell/EditorPanel.h"
+#include "editor/shell/registry/EditorPanel.h"
 #include "verse/VerseNativeRegistry.h"
 #include "verse/VerseScriptHost.h"
 #include "verse/VerseValue.h"

@@ -15,9 +15,9 @@
 #include "core/Log.h"
 #include "editor/panels/ConsoleText.h"
 #include "project/ProjectManager.h"
-#include "editor/shell/ConsolePath.h"
-#include "editor/shell/EditorContext.h"
-#include "editor/shell/EditorToasts.h"
+#include "editor/shell/console/ConsolePath.h"
+#include "editor/shell/registry/EditorContext.h"
+#include "editor/shell/registry/EditorToasts.h"
 #include "platform/FileSystem.h"
 #include "ui/Gui.h"
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "editor/shell/EditorPanel.h"
+#include "editor/shell/registry/EditorPanel.h"
 
 namespace zorv::editor {
 

@@ -20,9 +20,9 @@
 #include <vector>
 
 #include "editor/panels/content/ContentPackInfo.h"
-#include "editor/shell/BelongingFile.h"
-#include "editor/shell/ContentBrowsing.h"
-#include "editor/shell/EditorPanel.h"
+#include "editor/shell/asseteditors/BelongingFile.h"
+#include "editor/shell/registry/ContentBrowsing.h"
+#include "editor/shell/registry/EditorPanel.h"
 #include "ui/UIDrawContext.h"
 
 namespace zorv::editor {

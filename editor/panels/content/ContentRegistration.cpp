@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "editor/shell/EditorRegistry.h"
+#include "editor/shell/registry/EditorRegistry.h"
 #include "editor/panels/content/CollectionsPanel.h"
 #include "editor/panels/content/ContentBrowser.h"
 #include "editor/panels/content/DlcManifestPanel.h"

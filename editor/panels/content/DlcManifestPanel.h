@@ -15,7 +15,7 @@
 
 #include "asset/DeltaPak.h"
 #include "asset/DeltaPakTrust.h"
-#include "editor/shell/EditorPanel.h"
+#include "editor/shell/registry/EditorPanel.h"
 
 namespace zorv::asset {
 class DlcMountManager;

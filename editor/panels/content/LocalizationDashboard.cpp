@@ -8,8 +8,8 @@
 #include "asset/LocaleSystem.h"
 #include "asset/StringTable.h"
 #include "core/Log.h"
-#include "editor/shell/ConsolePath.h"
-#include "editor/shell/FixedBuffer.h"
+#include "editor/shell/console/ConsolePath.h"
+#include "editor/shell/widgets/FixedBuffer.h"
 #include "ui/Gui.h"
 
 namespace zorv::editor {

@@ -9,8 +9,8 @@
 
 #include "core/Log.h"
 #include "editor/panels/ConsoleText.h"
-#include "editor/shell/EditorContext.h"
-#include "editor/shell/PlayInEditorState.h"
+#include "editor/shell/registry/EditorContext.h"
+#include "editor/shell/scene/PlayInEditorState.h"
 #include "gameplay/SaveSystem.h"
 #include "platform/Time.h"
 #include "ui/Gui.h"

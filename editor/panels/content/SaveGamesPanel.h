@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "editor/panels/content/ScriptValuesFile.h"
-#include "editor/shell/EditorPanel.h"
+#include "editor/shell/registry/EditorPanel.h"
 
 namespace zorv::core {
 class World;

@@ -7,7 +7,7 @@
 
 #include "core/Log.h"
 #include "visualscript/VisualScriptRuntime.h"
-#include "editor/shell/EditorContext.h"
+#include "editor/shell/registry/EditorContext.h"
 #include "ui/Gui.h"
 #include "world/Components.h"
 #include "world/World.h"

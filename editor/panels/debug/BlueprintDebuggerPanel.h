@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "visualscript/VScriptValue.h"
-#include "editor/shell/BlueprintNodeShow.h"
-#include "editor/shell/EditorContext.h"
-#include "editor/shell/EditorEngineServices.h"
-#include "editor/shell/EditorPanel.h"
+#include "editor/shell/registry/BlueprintNodeShow.h"
+#include "editor/shell/registry/EditorContext.h"
+#include "editor/shell/registry/EditorEngineServices.h"
+#include "editor/shell/registry/EditorPanel.h"
 
 namespace zorv::core {
 class World;

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "editor/shell/EditorRegistry.h"
+#include "editor/shell/registry/EditorRegistry.h"
 #include "editor/panels/debug/BlueprintDebuggerPanel.h"
 #include "editor/panels/debug/GameplayDebuggerPanel.h"
 #include "editor/panels/debug/MemoryProfilerPanel.h"

@@ -3,10 +3,10 @@
 #include <nlohmann/json.hpp>
 
 #include "core/Log.h"
-#include "editor/shell/EditorContext.h"
-#include "editor/shell/EntitySelection.h"
-#include "editor/shell/SceneDocuments.h"
-#include "editor/shell/SceneEditing.h"
+#include "editor/shell/registry/EditorContext.h"
+#include "editor/shell/scene/EntitySelection.h"
+#include "editor/shell/scene/SceneDocuments.h"
+#include "editor/shell/scene/SceneEditing.h"
 #include "world/DocumentFiles.h"
 #include "world/World.h"
 

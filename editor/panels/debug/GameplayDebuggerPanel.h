@@ -9,7 +9,7 @@
 
 #include "ai/NavMesh.h"
 #include "editor/panels/debug/ViewportOverlayPanel.h"
-#include "editor/shell/EditorPanel.h"
+#include "editor/shell/registry/EditorPanel.h"
 
 namespace zorv::editor {
 

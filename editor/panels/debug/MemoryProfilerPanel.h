@@ -10,7 +10,7 @@
 
 #include "core/MemoryTracker.h"
 #include "editor/panels/ByteSize.h"
-#include "editor/shell/EditorPanel.h"
+#include "editor/shell/registry/EditorPanel.h"
 
 namespace zorv::editor {
 

@@ -3,9 +3,9 @@
 #include <cstdio>
 
 #include "editor/panels/ByteSize.h"
-#include "editor/shell/EditorContext.h"
-#include "editor/shell/EditorEngineServices.h"
-#include "editor/shell/NetworkProfileReadout.h"
+#include "editor/shell/registry/EditorContext.h"
+#include "editor/shell/registry/EditorEngineServices.h"
+#include "editor/shell/registry/NetworkProfileReadout.h"
 #include "net/Connection.h"
 #include "net/NetMessage.h"
 #include "net/NetworkManager.h"

@@ -7,7 +7,7 @@
 
 #include "core/Log.h"
 #include "editor/panels/ConsoleText.h"
-#include "editor/shell/EditorContext.h"
+#include "editor/shell/registry/EditorContext.h"
 #include "online/IAchievementsService.h"
 #include "online/IFriendsService.h"
 #include "online/IIapService.h"

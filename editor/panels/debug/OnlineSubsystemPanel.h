@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "editor/shell/EditorPanel.h"
+#include "editor/shell/registry/EditorPanel.h"
 #include "online/ICloudSaveService.h"
 #include "online/ILeaderboardsService.h"
 

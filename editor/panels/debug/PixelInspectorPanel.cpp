@@ -10,12 +10,12 @@
 #include <glm/glm.hpp>
 
 #include "editor/panels/ConsoleText.h"
-#include "editor/shell/CameraAndGizmo.h"
-#include "editor/shell/EditorCameraState.h"
-#include "editor/shell/EditorContext.h"
-#include "editor/shell/EntitySelection.h"
-#include "editor/shell/GizmoGeometry.h"
-#include "editor/shell/SceneEditing.h"
+#include "editor/shell/viewport/CameraAndGizmo.h"
+#include "editor/shell/viewport/EditorCameraState.h"
+#include "editor/shell/registry/EditorContext.h"
+#include "editor/shell/scene/EntitySelection.h"
+#include "editor/shell/viewport/GizmoGeometry.h"
+#include "editor/shell/scene/SceneEditing.h"
 #include "rhi/PixelProbe.h"
 #include "ui/Gui.h"
 #include "world/Components.h"

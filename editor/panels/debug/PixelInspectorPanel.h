@@ -13,8 +13,8 @@
 
 #include <glm/vec3.hpp>
 
-#include "editor/shell/EditorEngineServices.h"
-#include "editor/shell/EditorPanel.h"
+#include "editor/shell/registry/EditorEngineServices.h"
+#include "editor/shell/registry/EditorPanel.h"
 #include "world/EntityID.h"
 
 namespace zorv::core {

@@ -9,10 +9,10 @@
 
 #include "core/ConsoleSystem.h"
 #include "core/FrameAllocator.h"
-#include "editor/shell/EditorContext.h"
-#include "editor/shell/EditorEngineServices.h"
-#include "editor/shell/EditorRegistry.h"
-#include "editor/shell/NetworkProfileReadout.h"
+#include "editor/shell/registry/EditorContext.h"
+#include "editor/shell/registry/EditorEngineServices.h"
+#include "editor/shell/registry/EditorRegistry.h"
+#include "editor/shell/registry/NetworkProfileReadout.h"
 #include "ui/Gui.h"
 #include "world/World.h"
 

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "editor/shell/EditorPanel.h"
+#include "editor/shell/registry/EditorPanel.h"
 #include "rhi/GpuPassTiming.h"
 #include "ui/FrameRateMeter.h"
 

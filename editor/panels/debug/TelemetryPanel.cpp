@@ -10,9 +10,9 @@
 #include "core/Experiments.h"
 #include "core/Log.h"
 #include "diagnostics/Telemetry.h"
-#include "editor/shell/ConsolePath.h"
+#include "editor/shell/console/ConsolePath.h"
 #include "editor/panels/ConsoleText.h"
-#include "editor/shell/FixedBuffer.h"
+#include "editor/shell/widgets/FixedBuffer.h"
 #include "ui/Gui.h"
 
 namespace zorv::editor {

@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "editor/shell/EditorContext.h"
-#include "editor/shell/EditorEngineServices.h"
-#include "editor/shell/EditorPanel.h"
+#include "editor/shell/registry/EditorContext.h"
+#include "editor/shell/registry/EditorEngineServices.h"
+#include "editor/shell/registry/EditorPanel.h"
 
 namespace zorv::core {
 class World;

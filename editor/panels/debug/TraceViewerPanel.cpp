@@ -8,7 +8,7 @@
 
 #include "core/Log.h"
 #include "core/NumberParse.h"
-#include "editor/shell/ConsolePath.h"
+#include "editor/shell/console/ConsolePath.h"
 #include "platform/FileDialogs.h"
 #include "platform/FileSystem.h"
 #include "ui/Gui.h"

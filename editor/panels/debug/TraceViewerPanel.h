@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/Profiler.h"
-#include "editor/shell/EditorPanel.h"
+#include "editor/shell/registry/EditorPanel.h"
 
 namespace zorv::editor {
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "editor/shell/TypeRegistry.h"
+#include "editor/shell/registry/TypeRegistry.h"
 #include "ui/Gui.h"
 
 namespace zorv::editor {

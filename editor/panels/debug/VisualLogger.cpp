@@ -7,7 +7,7 @@
 
 #include "ai/Perception.h"
 #include "editor/panels/ConsoleText.h"
-#include "editor/shell/FixedBuffer.h"
+#include "editor/shell/widgets/FixedBuffer.h"
 #include "gameplay/LifeState.h"
 #include "platform/Time.h"
 #include "ui/Gui.h"

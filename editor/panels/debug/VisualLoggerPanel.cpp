@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "editor/panels/ConsoleText.h"
-#include "editor/shell/EditorContext.h"
+#include "editor/shell/registry/EditorContext.h"
 
 namespace zorv::editor {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "editor/panels/debug/VisualLogger.h"
-#include "editor/shell/EditorPanel.h"
+#include "editor/shell/registry/EditorPanel.h"
 
 namespace zorv::editor {
 

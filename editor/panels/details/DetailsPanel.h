@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/shell/EditorPanel.h"
+#include "editor/shell/registry/EditorPanel.h"
 #include "world/EntityID.h"
 
 namespace zorv::core {

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "editor/shell/EditorRegistry.h"
+#include "editor/shell/registry/EditorRegistry.h"
 #include "editor/panels/details/ComponentDescriptorRegistry.h"
 #include "editor/panels/details/DetailsPanel.h"
 #include "editor/panels/details/inspectors/ReflectedInspectors.h"

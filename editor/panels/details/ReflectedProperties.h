@@ -9,7 +9,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "editor/shell/TypeRegistry.h"
+#include "editor/shell/registry/TypeRegistry.h"
 
 namespace zorv::ui {
 class Gui;

@@ -6,9 +6,9 @@
 #include <utility>
 
 #include "core/Log.h"
-#include "editor/shell/ConsolePath.h"
-#include "editor/shell/ConsoleWords.h"
-#include "editor/shell/EditorContext.h"
+#include "editor/shell/console/ConsolePath.h"
+#include "editor/shell/console/ConsoleWords.h"
+#include "editor/shell/registry/EditorContext.h"
 #include "editor/tools/animation/AnimBlueprintEditorScreen.h"
 
 namespace zorv::editor {

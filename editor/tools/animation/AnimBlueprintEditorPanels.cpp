@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "editor/shell/EditorHeaderStrip.h"
+#include "editor/shell/widgets/EditorHeaderStrip.h"
 #include "editor/tools/CaptionedNumberField.h"
 #include "editor/tools/animation/AnimBlueprintEditorScreen.h"
 #include "ui/Gui.h"

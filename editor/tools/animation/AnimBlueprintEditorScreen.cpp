@@ -7,7 +7,7 @@
 
 #include "core/JsonRead.h"
 #include "core/Log.h"
-#include "editor/shell/EditorHeaderStrip.h"
+#include "editor/shell/widgets/EditorHeaderStrip.h"
 #include "ui/Gui.h"
 #include "ui/TextElide.h"
 

@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "editor/shell/AssetEditorKind.h"
-#include "editor/shell/EditorRegistry.h"
-#include "editor/shell/WindowScreenEntry.h"
+#include "editor/shell/asseteditors/AssetEditorKind.h"
+#include "editor/shell/registry/EditorRegistry.h"
+#include "editor/shell/asseteditors/WindowScreenEntry.h"
 #include "editor/tools/OpenableEditor.h"
 #include "editor/tools/animation/AnimBlueprintEditorScreen.h"
 #include "editor/tools/animation/CurveEditor.h"

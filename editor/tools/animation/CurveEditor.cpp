@@ -12,9 +12,9 @@
 
 #include "core/JsonRead.h"
 #include "core/Log.h"
-#include "editor/shell/ConsoleWords.h"
-#include "editor/shell/EditorContext.h"
-#include "editor/shell/EditorHeaderStrip.h"
+#include "editor/shell/console/ConsoleWords.h"
+#include "editor/shell/registry/EditorContext.h"
+#include "editor/shell/widgets/EditorHeaderStrip.h"
 #include "ui/Gui.h"
 
 namespace zorv::editor {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "editor/shell/EditorContext.h"
+#include "editor/shell/registry/EditorContext.h"
 
 namespace zorv::editor {
 

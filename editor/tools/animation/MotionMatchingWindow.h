@@ -2,7 +2,7 @@
 // The "Motion Matching" dock window: the animation tools' motion-matching
 // panel, and the "anim.motionlib" console command that opens it on a library.
 
-#include "editor/shell/EditorPanel.h"
+#include "editor/shell/registry/EditorPanel.h"
 #include "editor/tools/animation/MotionMatchingPanel.h"
 
 namespace zorv::editor {

@@ -7,9 +7,9 @@
 #include <cstring>
 
 #include "audio/AudioEngine.h"
-#include "editor/shell/ConsoleWords.h"
-#include "editor/shell/EditorContext.h"
-#include "editor/shell/EditorEngineServices.h"
+#include "editor/shell/console/ConsoleWords.h"
+#include "editor/shell/registry/EditorContext.h"
+#include "editor/shell/registry/EditorEngineServices.h"
 #include "ui/Gui.h"
 #include "world/Components.h"
 #include "world/Transform.h"

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "editor/shell/EditorPanel.h"
+#include "editor/shell/registry/EditorPanel.h"
 
 namespace zorv::audio {
 class AudioEngine;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "editor/shell/AssetEditorScreen.h"
-#include "editor/shell/EditorHeaderStrip.h"
+#include "editor/shell/asseteditors/AssetEditorScreen.h"
+#include "editor/shell/widgets/EditorHeaderStrip.h"
 #include "ui/Gui.h"
 #include "ui/TextElide.h"
 

@@ -11,8 +11,8 @@
 #include "core/Log.h"
 #include "editor/graphs/audio/SoundCueEditor.h"
 #include "editor/graphs/audio/SynthSoundsEditor.h"
-#include "editor/shell/ConsoleWords.h"
-#include "editor/shell/EditorHeaderStrip.h"
+#include "editor/shell/console/ConsoleWords.h"
+#include "editor/shell/widgets/EditorHeaderStrip.h"
 #include "editor/tools/audio/AudioGraphCanvas.h"
 #include "ui/Gui.h"
 

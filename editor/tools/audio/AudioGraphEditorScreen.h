@@ -12,8 +12,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "editor/shell/AssetEditorScreen.h"
-#include "editor/shell/EditorPanel.h"
+#include "editor/shell/asseteditors/AssetEditorScreen.h"
+#include "editor/shell/registry/EditorPanel.h"
 #include "ui/UIDrawContext.h"
 
 namespace zorv::editor {

@@ -5,10 +5,10 @@
 #include <cstdio>
 
 #include "audio/AudioEngine.h"
-#include "editor/shell/AssetEditorHost.h"
-#include "editor/shell/ConsoleWords.h"
-#include "editor/shell/EditorContext.h"
-#include "editor/shell/EditorEngineServices.h"
+#include "editor/shell/asseteditors/AssetEditorHost.h"
+#include "editor/shell/console/ConsoleWords.h"
+#include "editor/shell/registry/EditorContext.h"
+#include "editor/shell/registry/EditorEngineServices.h"
 #include "ui/Gui.h"
 
 namespace zorv::editor {

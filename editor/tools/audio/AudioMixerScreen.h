@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "editor/shell/EditorAssetEditor.h"
-#include "editor/shell/EditorPanel.h"
-#include "editor/shell/EditorUiMode.h"
+#include "editor/shell/asseteditors/EditorAssetEditor.h"
+#include "editor/shell/registry/EditorPanel.h"
+#include "editor/shell/asseteditors/EditorUiMode.h"
 
 namespace zorv::audio {
 class AudioEngine;

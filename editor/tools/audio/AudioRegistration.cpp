@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "editor/shell/AssetEditorKind.h"
-#include "editor/shell/EditorRegistry.h"
+#include "editor/shell/asseteditors/AssetEditorKind.h"
+#include "editor/shell/registry/EditorRegistry.h"
 #include "editor/tools/OpenableEditor.h"
 #include "editor/tools/audio/AudioDebugPanel.h"
 #include "editor/tools/audio/AudioMixerScreen.h"

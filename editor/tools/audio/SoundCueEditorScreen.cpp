@@ -9,8 +9,8 @@
 #include <nlohmann/json.hpp>
 
 #include "core/Log.h"
-#include "editor/shell/ConsoleWords.h"
-#include "editor/shell/EditorContext.h"
+#include "editor/shell/console/ConsoleWords.h"
+#include "editor/shell/registry/EditorContext.h"
 #include "editor/tools/audio/AudioGraphCanvas.h"
 #include "ui/Gui.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "editor/graphs/audio/SoundCueEditor.h"
-#include "editor/shell/EditorUiMode.h"
+#include "editor/shell/asseteditors/EditorUiMode.h"
 #include "editor/tools/audio/AudioGraphEditorScreen.h"
 
 namespace zorv::editor {

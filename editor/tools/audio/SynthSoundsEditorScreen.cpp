@@ -11,8 +11,8 @@
 #include "audio/AudioEngine.h"
 #include "audio/SynthSoundRenderer.h"
 #include "core/Log.h"
-#include "editor/shell/ConsoleWords.h"
-#include "editor/shell/EditorContext.h"
+#include "editor/shell/console/ConsoleWords.h"
+#include "editor/shell/registry/EditorContext.h"
 #include "editor/tools/audio/AudioGraphCanvas.h"
 #include "ui/Gui.h"
 

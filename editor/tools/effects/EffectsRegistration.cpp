@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "editor/shell/AssetEditorKind.h"
-#include "editor/shell/EditorRegistry.h"
-#include "editor/shell/ThumbnailMakers.h"
+#include "editor/shell/asseteditors/AssetEditorKind.h"
+#include "editor/shell/registry/EditorRegistry.h"
+#include "editor/shell/asseteditors/ThumbnailMakers.h"
 #include "editor/tools/OpenableEditor.h"
 #include "editor/tools/effects/VFXDebuggerPanel.h"
 #include "editor/tools/effects/VFXEmitterEditorScreen.h"

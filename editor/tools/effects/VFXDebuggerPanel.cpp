@@ -5,11 +5,11 @@
 #include <cstring>
 #include <unordered_map>
 
-#include "editor/shell/ConsoleWords.h"
-#include "editor/shell/EditorContext.h"
-#include "editor/shell/EditorEngineServices.h"
-#include "editor/shell/EntitySelection.h"
-#include "editor/shell/SceneEditing.h"
+#include "editor/shell/console/ConsoleWords.h"
+#include "editor/shell/registry/EditorContext.h"
+#include "editor/shell/registry/EditorEngineServices.h"
+#include "editor/shell/scene/EntitySelection.h"
+#include "editor/shell/scene/SceneEditing.h"
 #include "effects/VFXManager.h"
 #include "ui/Gui.h"
 #include "world/Components.h"

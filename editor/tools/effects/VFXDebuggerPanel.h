@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/shell/EditorPanel.h"
+#include "editor/shell/registry/EditorPanel.h"
 
 namespace zorv::core {
 class World;

@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "editor/shell/ConsoleWords.h"
+#include "editor/shell/console/ConsoleWords.h"
 #include "effects/VFXAsset.h"
 
 namespace zorv::editor {

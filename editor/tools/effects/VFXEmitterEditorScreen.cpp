@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "editor/shell/ConsoleWords.h"
+#include "editor/shell/console/ConsoleWords.h"
 #include "editor/tools/effects/VFXDocumentEdits.h"
 #include "editor/tools/effects/VFXModuleList.h"
 #include "editor/tools/effects/VFXPropertyPanels.h"

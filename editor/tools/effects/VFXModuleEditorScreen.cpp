@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "editor/shell/ConsoleWords.h"
+#include "editor/shell/console/ConsoleWords.h"
 #include "editor/tools/effects/VFXDocumentEdits.h"
 #include "editor/tools/effects/VFXPropertyPanels.h"
 #include "editor/tools/VFXScreenHeader.h"

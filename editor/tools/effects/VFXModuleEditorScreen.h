@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "editor/shell/AssetEditorScreen.h"
-#include "editor/shell/EditorPanel.h"
-#include "editor/shell/EditorUiMode.h"
+#include "editor/shell/asseteditors/AssetEditorScreen.h"
+#include "editor/shell/registry/EditorPanel.h"
+#include "editor/shell/asseteditors/EditorUiMode.h"
 #include "effects/VFXAsset.h"
 
 namespace zorv::editor {

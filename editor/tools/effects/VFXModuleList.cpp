@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "editor/shell/ConsoleWords.h"
+#include "editor/shell/console/ConsoleWords.h"
 #include "editor/tools/effects/VFXDocumentEdits.h"
 #include "ui/Gui.h"
 

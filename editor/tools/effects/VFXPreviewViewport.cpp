@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "editor/shell/PreviewOrbitCamera.h"
+#include "editor/shell/asseteditors/PreviewOrbitCamera.h"
 #include "effects/ParticleManager.h"
 #include "effects/VFXAsset.h"
 #include "effects/VFXSystemRuntime.h"

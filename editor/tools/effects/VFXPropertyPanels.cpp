@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "editor/shell/SideColumnItems.h"
+#include "editor/shell/widgets/SideColumnItems.h"
 #include "editor/tools/effects/VFXDocumentEdits.h"
 #include "effects/VFXAsset.h"
 #include "ui/Gui.h"

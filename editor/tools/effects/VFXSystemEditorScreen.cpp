@@ -1,7 +1,7 @@
 #include "editor/tools/effects/VFXSystemEditorScreen.h"
 
-#include "editor/shell/EditorContext.h"
-#include "editor/shell/EditorEngineServices.h"
+#include "editor/shell/registry/EditorContext.h"
+#include "editor/shell/registry/EditorEngineServices.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -9,9 +9,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "editor/shell/ConsoleWords.h"
-#include "editor/shell/EditorHeaderStrip.h"
-#include "editor/shell/SideColumnItems.h"
+#include "editor/shell/console/ConsoleWords.h"
+#include "editor/shell/widgets/EditorHeaderStrip.h"
+#include "editor/shell/widgets/SideColumnItems.h"
 #include "editor/tools/effects/VFXDocumentEdits.h"
 #include "editor/tools/effects/VFXModuleList.h"
 #include "editor/tools/effects/VFXPreviewViewport.h"

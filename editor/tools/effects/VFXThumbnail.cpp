@@ -7,7 +7,7 @@
 
 #include "core/JsonRead.h"
 #include "core/Log.h"
-#include "editor/shell/PreviewOrbitCamera.h"
+#include "editor/shell/asseteditors/PreviewOrbitCamera.h"
 #include "editor/tools/effects/VFXPreviewViewport.h"
 #include "effects/ParticleManager.h"
 #include "effects/VFXAsset.h"

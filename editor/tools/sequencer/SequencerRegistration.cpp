@@ -1,7 +1,7 @@
 #include "editor/tools/sequencer/SequencerRegistration.h"
 
-#include "editor/shell/AssetEditorKind.h"
-#include "editor/shell/EditorRegistry.h"
+#include "editor/shell/asseteditors/AssetEditorKind.h"
+#include "editor/shell/registry/EditorRegistry.h"
 #include "editor/tools/OpenableEditor.h"
 #include "editor/tools/sequencer/SequencerScreen.h"
 

@@ -10,11 +10,11 @@
 #include <nlohmann/json.hpp>
 
 #include "core/Log.h"
-#include "editor/shell/ConsolePath.h"
-#include "editor/shell/ConsoleWords.h"
-#include "editor/shell/EditorContext.h"
-#include "editor/shell/EditorHeaderStrip.h"
-#include "editor/shell/FixedBuffer.h"
+#include "editor/shell/console/ConsolePath.h"
+#include "editor/shell/console/ConsoleWords.h"
+#include "editor/shell/registry/EditorContext.h"
+#include "editor/shell/widgets/EditorHeaderStrip.h"
+#include "editor/shell/widgets/FixedBuffer.h"
 #include "editor/tools/CaptionedNumberField.h"
 #include "editor/tools/VFXScreenHeader.h"
 #include "ui/Gui.h"

@@ -10,7 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "editor/shell/EditorPanel.h"
+#include "editor/shell/registry/EditorPanel.h"
 #include "screens/WidgetAsset.h"
 #include "screens/WidgetInstantiation.h"
 #include "screens/WidgetTree.h"

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "editor/shell/AssetEditorKind.h"
-#include "editor/shell/EditorRegistry.h"
+#include "editor/shell/asseteditors/AssetEditorKind.h"
+#include "editor/shell/registry/EditorRegistry.h"
 #include "editor/tools/OpenableEditor.h"
 #include "editor/tools/ui/EditorUtilityWidgetPanel.h"
 #include "editor/tools/ui/WidgetDesignerScreen.h"

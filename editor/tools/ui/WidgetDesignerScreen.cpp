@@ -8,8 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "editor/shell/ConsoleWords.h"
-#include "editor/shell/EditorHeaderStrip.h"
+#include "editor/shell/console/ConsoleWords.h"
+#include "editor/shell/widgets/EditorHeaderStrip.h"
 #include "ui/Gui.h"
 #include "ui/TextElide.h"
 

@@ -13,9 +13,9 @@
 #include <string_view>
 #include <vector>
 
-#include "editor/shell/AssetEditorScreen.h"
-#include "editor/shell/EditorPanel.h"
-#include "editor/shell/EditorUiMode.h"
+#include "editor/shell/asseteditors/AssetEditorScreen.h"
+#include "editor/shell/registry/EditorPanel.h"
+#include "editor/shell/asseteditors/EditorUiMode.h"
 #include "screens/WidgetAsset.h"
 #include "ui/UIDrawContext.h"
 

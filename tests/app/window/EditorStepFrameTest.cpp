@@ -14,7 +14,7 @@
 #include "app/UIModule.h"
 #include "core/CommandLine.h"
 #include "core/ConsoleSystem.h"
-#include "editor/shell/EditorApp.h"
+#include "editor/shell/app/EditorApp.h"
 #include "platform/FileSystem.h"
 #include "tests/core/TempFolder.h"
 

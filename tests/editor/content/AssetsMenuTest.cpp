@@ -12,7 +12,7 @@
 
 #include "editor/content/ImportAssetsDialog.h"
 #include "editor/content/MigrateAssetsDialog.h"
-#include "editor/shell/EditorUiMode.h"
+#include "editor/shell/asseteditors/EditorUiMode.h"
 #include "platform/FileDialogs.h"
 #include "tests/editor/EditorFramesFixture.h"
 

@@ -16,7 +16,7 @@
 #include "tests/editor/EditorFramesFixture.h"
 #include "world/Components.h"
 #include "world/World.h"
-#include "editor/shell/EditorToasts.h"
+#include "editor/shell/registry/EditorToasts.h"
 
 namespace zorv::editor {
 namespace {

@@ -15,7 +15,7 @@
 
 #include "core/Log.h"
 #include "editor/content/MaterialEditor.h"
-#include "editor/shell/AssetFileSavedHook.h"
+#include "editor/shell/asseteditors/AssetFileSavedHook.h"
 #include "platform/FileDialogs.h"
 #include "rhi/assets/MaterialLibrary.h"
 #include "tests/core/JsonBoundTexts.h"

@@ -15,10 +15,10 @@
 #include <nlohmann/json.hpp>
 
 #include "editor/content/MaterialEditor.h"
-#include "editor/shell/AssetEditorHost.h"
-#include "editor/shell/EditorUiMode.h"
-#include "editor/shell/EditorWindow.h"
-#include "editor/shell/SceneEditing.h"
+#include "editor/shell/asseteditors/AssetEditorHost.h"
+#include "editor/shell/asseteditors/EditorUiMode.h"
+#include "editor/shell/registry/EditorWindow.h"
+#include "editor/shell/scene/SceneEditing.h"
 #include "platform/FileDialogs.h"
 #include "tests/editor/EditorFramesFixture.h"
 

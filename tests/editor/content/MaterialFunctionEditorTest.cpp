@@ -14,7 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "editor/content/MaterialFunctionEditor.h"
-#include "editor/shell/NewAssetKinds.h"
+#include "editor/shell/asseteditors/NewAssetKinds.h"
 #include "platform/FileDialogs.h"
 #include "tests/core/CapturedLog.h"
 #include "tests/editor/EditorFramesFixture.h"

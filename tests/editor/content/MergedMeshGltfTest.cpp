@@ -15,7 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "editor/content/MergedMeshGltf.h"
-#include "editor/shell/UniqueAssetPath.h"
+#include "editor/shell/asseteditors/UniqueAssetPath.h"
 #include "tests/core/CapturedLog.h"
 #include "tests/core/TempFolder.h"
 

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "editor/content/PhysicalMaterialEditor.h"
-#include "editor/shell/AssetEditorKind.h"
-#include "editor/shell/EditorUiMode.h"
+#include "editor/shell/asseteditors/AssetEditorKind.h"
+#include "editor/shell/asseteditors/EditorUiMode.h"
 #include "physics/PhysicalMaterialRegistry.h"
 #include "tests/editor/EditorFramesFixture.h"
 

@@ -13,7 +13,7 @@
 #include "core/PathDisplay.h"
 #include "editor/content/AssetReferenceGraph.h"
 #include "editor/content/StaticMeshEditor.h"
-#include "editor/shell/AssetFileSavedHook.h"
+#include "editor/shell/asseteditors/AssetFileSavedHook.h"
 #include "platform/FileDialogs.h"
 #include "rhi/assets/MeshSettings.h"
 #include "tests/core/CapturedLog.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "editor/content/TextureEditor.h"
-#include "editor/shell/AssetEditorKind.h"
+#include "editor/shell/asseteditors/AssetEditorKind.h"
 #include "rhi/assets/TextureSettings.h"
 #include "tests/editor/EditorFramesFixture.h"
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "editor/content/TextureEditor.h"
-#include "editor/shell/AssetFileSavedHook.h"
+#include "editor/shell/asseteditors/AssetFileSavedHook.h"
 #include "rhi/assets/TextureSettings.h"
 #include "tests/core/CapturedLog.h"
 #include "tests/core/TempFolder.h"

@@ -12,7 +12,7 @@
 #include "asset/PakArchive.h"
 #include "editor/project/BuildPipeline.h"
 #include "editor/project/BuildProgress.h"
-#include "editor/shell/MessageLog.h"
+#include "editor/shell/registry/MessageLog.h"
 #include "tests/core/CapturedLog.h"
 #include "tests/editor/project/BuildTestFolder.h"
 

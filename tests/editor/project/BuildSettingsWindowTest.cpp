@@ -9,10 +9,10 @@
 #include <string>
 
 #include "editor/project/BuildSettingsWindow.h"
-#include "editor/shell/MessageLog.h"
+#include "editor/shell/registry/MessageLog.h"
 #include "project/ProjectManager.h"
 #include "editor/project/ProjectSettingsWindow.h"
-#include "editor/shell/EditorUiMode.h"
+#include "editor/shell/asseteditors/EditorUiMode.h"
 #include "tests/editor/EditorFramesFixture.h"
 
 namespace zorv::editor {

@@ -16,7 +16,7 @@
 #include "asset/AssetRegistry.h"
 #include "editor/project/BuildPipeline.h"
 #include "editor/project/BuildProgress.h"
-#include "editor/shell/MessageLog.h"
+#include "editor/shell/registry/MessageLog.h"
 #include "editor/project/PackagingRun.h"
 #include "tests/editor/project/BuildTestFolder.h"
 

@@ -13,8 +13,8 @@
 
 #include "editor/project/ProjectBrowser.h"
 #include "project/ProjectManager.h"
-#include "editor/shell/EditorPreferences.h"
-#include "editor/shell/EditorPrefsFile.h"
+#include "editor/shell/settings/EditorPreferences.h"
+#include "editor/shell/settings/EditorPrefsFile.h"
 #include "platform/FileDialogs.h"
 #include "tests/editor/EditorFramesFixture.h"
 #include "tests/editor/ProjectScratchFolder.h"

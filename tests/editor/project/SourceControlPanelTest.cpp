@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "project/ProjectManager.h"
-#include "editor/shell/EditorApp.h"
+#include "editor/shell/app/EditorApp.h"
 #include "tests/ui/GuiTestFixture.h"
 #include "tests/core/TempFolder.h"
 

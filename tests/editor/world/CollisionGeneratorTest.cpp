@@ -10,9 +10,9 @@
 #include <map>
 #include <string>
 
-#include "editor/shell/CommandHistory.h"
-#include "editor/shell/EntitySelection.h"
-#include "editor/shell/SceneEditing.h"
+#include "editor/shell/commands/CommandHistory.h"
+#include "editor/shell/scene/EntitySelection.h"
+#include "editor/shell/scene/SceneEditing.h"
 #include "editor/world/CollisionGeneratorWindow.h"
 #include "tests/editor/EditorFramesFixture.h"
 #include "world/Components.h"

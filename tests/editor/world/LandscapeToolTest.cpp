@@ -12,8 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "editor/shell/EditorCameraState.h"
-#include "editor/shell/ViewportPlacement.h"
+#include "editor/shell/viewport/EditorCameraState.h"
+#include "editor/shell/viewport/ViewportPlacement.h"
 #include "editor/world/EditorLandscape.h"
 #include "editor/world/LandscapeBrush.h"
 #include "editor/world/LandscapeSceneData.h"

@@ -14,9 +14,9 @@
 #include <iterator>
 #include <string>
 
-#include "editor/shell/CommandHistory.h"
-#include "editor/shell/EditorApp.h"
-#include "editor/shell/EntitySelection.h"
+#include "editor/shell/commands/CommandHistory.h"
+#include "editor/shell/app/EditorApp.h"
+#include "editor/shell/scene/EntitySelection.h"
 #include "editor/world/MergeMeshesWindow.h"
 #include "tests/core/CapturedLog.h"
 #include "tests/editor/EditorFramesFixture.h"

@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "editor/shell/ActorPlacement.h"
+#include "editor/shell/viewport/ActorPlacement.h"
 #include "editor/world/PlaceActorsPanel.h"
 #include "tests/editor/EditorFramesFixture.h"
 #include "world/Transform.h"

@@ -14,7 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "project/ProjectManager.h"
-#include "editor/shell/EditorCameraState.h"
+#include "editor/shell/viewport/EditorCameraState.h"
 #include "editor/world/WorldStreamingPanel.h"
 #include "tests/editor/EditorFramesFixture.h"
 

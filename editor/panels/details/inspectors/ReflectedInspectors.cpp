@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "editor/panels/details/ReflectedProperties.h"
-#include "editor/shell/TypeRegistry.h"
+#include "editor/shell/registry/TypeRegistry.h"
 #include "world/ComponentTypeId.h"
 #include "world/Components.h"
 #include "world/World.h"

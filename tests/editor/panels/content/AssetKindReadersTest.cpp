@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "editor/panels/content/ContentBrowser.h"
-#include "editor/shell/AssetEditorKind.h"
-#include "editor/shell/EditorAssetKinds.h"
-#include "editor/shell/EditorUiMode.h"
-#include "editor/shell/NewAssetKinds.h"
+#include "editor/shell/asseteditors/AssetEditorKind.h"
+#include "editor/shell/asseteditors/EditorAssetKinds.h"
+#include "editor/shell/asseteditors/EditorUiMode.h"
+#include "editor/shell/asseteditors/NewAssetKinds.h"
 #include "tests/editor/EditorFramesFixture.h"
 #include "world/Components.h"
 

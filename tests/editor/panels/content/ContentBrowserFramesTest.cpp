@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/shell/NewAssetKinds.h"
+#include "editor/shell/asseteditors/NewAssetKinds.h"
 #include "tests/core/CapturedLog.h"
 #include "tests/core/TempFolder.h"
 #include "tests/editor/EditorFramesFixture.h"

@@ -17,7 +17,7 @@
 #include "editor/panels/content/CollectionsPanel.h"
 #include "editor/panels/content/ContentBrowser.h"
 #include "project/ProjectManager.h"
-#include "editor/shell/UniqueAssetPath.h"
+#include "editor/shell/asseteditors/UniqueAssetPath.h"
 #include "tests/core/CapturedLog.h"
 #include "tests/core/JsonBoundTexts.h"
 #include "tests/core/ReadOnlyFolder.h"

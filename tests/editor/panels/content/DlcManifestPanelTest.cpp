@@ -25,7 +25,7 @@
 #include "asset/PakWriter.h"
 #include "editor/panels/content/DlcManifestPanel.h"
 #include "project/ProjectManager.h"
-#include "editor/shell/EditorPrefsFile.h"
+#include "editor/shell/settings/EditorPrefsFile.h"
 #include "tests/core/CapturedLog.h"
 #include "tests/core/TempFolder.h"
 #include "tests/editor/EditorFramesFixture.h"

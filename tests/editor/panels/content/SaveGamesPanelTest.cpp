@@ -20,7 +20,7 @@
 #include <nlohmann/json.hpp>
 
 #include "editor/panels/content/SaveGamesPanel.h"
-#include "editor/shell/EditorRegistry.h"
+#include "editor/shell/registry/EditorRegistry.h"
 #include "gameplay/SaveSystem.h"
 #include "tests/core/CapturedLog.h"
 #include "tests/editor/EditorFramesFixture.h"

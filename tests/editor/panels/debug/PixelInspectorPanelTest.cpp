@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "editor/panels/debug/PixelInspectorPanel.h"
-#include "editor/shell/EditorSettings.h"
-#include "editor/shell/EntitySelection.h"
-#include "editor/shell/GizmoGeometry.h"
+#include "editor/shell/settings/EditorSettings.h"
+#include "editor/shell/scene/EntitySelection.h"
+#include "editor/shell/viewport/GizmoGeometry.h"
 #include "rhi/PixelProbe.h"
 #include "core/ConsoleSystem.h"
 #include "tests/editor/EditorFramesFixture.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "editor/panels/debug/TypeRegistryPanel.h"
-#include "editor/shell/TypeRegistry.h"
+#include "editor/shell/registry/TypeRegistry.h"
 #include "tests/editor/EditorFramesFixture.h"
 
 namespace zorv::editor {

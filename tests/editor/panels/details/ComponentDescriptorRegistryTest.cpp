@@ -14,7 +14,7 @@
 
 #include "editor/panels/details/ComponentDescriptorRegistry.h"
 #include "editor/panels/details/ReflectedProperties.h"
-#include "editor/shell/TypeRegistry.h"
+#include "editor/shell/registry/TypeRegistry.h"
 #include "tests/core/CapturedLog.h"
 #include "tests/core/TempFolder.h"
 #include "world/ComponentTypeId.h"

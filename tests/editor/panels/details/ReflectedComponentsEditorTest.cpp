@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "editor/panels/details/ComponentDescriptorRegistry.h"
-#include "editor/shell/TypeRegistry.h"
+#include "editor/shell/registry/TypeRegistry.h"
 #include "tests/editor/EditorFramesFixture.h"
 #include "world/ComponentTypeId.h"
 

@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "editor/panels/details/ReflectedProperties.h"
-#include "editor/shell/TypeRegistry.h"
+#include "editor/shell/registry/TypeRegistry.h"
 #include "tests/editor/panels/details/inspectors/InspectorFrames.h"
 #include "world/ComponentTypeId.h"
 

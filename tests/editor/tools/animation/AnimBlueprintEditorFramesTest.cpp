@@ -15,9 +15,9 @@
 #include <nlohmann/json.hpp>
 
 #include "anim/AnimBlueprint.h"
-#include "editor/shell/ConfirmDialog.h"
-#include "editor/shell/EditorUiMode.h"
-#include "editor/shell/NewAssetKinds.h"
+#include "editor/shell/widgets/ConfirmDialog.h"
+#include "editor/shell/asseteditors/EditorUiMode.h"
+#include "editor/shell/asseteditors/NewAssetKinds.h"
 #include "editor/tools/animation/AnimBlueprintEditorScreen.h"
 #include "platform/FileDialogs.h"
 #include "tests/core/CapturedLog.h"

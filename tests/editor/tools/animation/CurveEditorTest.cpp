@@ -18,7 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "asset/CurveDocument.h"
-#include "editor/shell/AssetFileSavedHook.h"
+#include "editor/shell/asseteditors/AssetFileSavedHook.h"
 #include "editor/tools/animation/CurveEditor.h"
 #include "platform/FileDialogs.h"
 #include "ui/Gui.h"

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "editor/shell/EditorUiMode.h"
+#include "editor/shell/asseteditors/EditorUiMode.h"
 #include "editor/tools/animation/SkeletonEditor.h"
 #include "tests/editor/EditorFramesFixture.h"
 

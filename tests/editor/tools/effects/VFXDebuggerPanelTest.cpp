@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <string>
 
-#include "editor/shell/EntitySelection.h"
+#include "editor/shell/scene/EntitySelection.h"
 #include "editor/tools/effects/VFXDebuggerPanel.h"
 #include "effects/VFXManager.h"
 #include "tests/editor/EditorFramesFixture.h"

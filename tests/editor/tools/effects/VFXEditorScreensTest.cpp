@@ -11,7 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "editor/shell/NewAssetKinds.h"
+#include "editor/shell/asseteditors/NewAssetKinds.h"
 #include "editor/tools/effects/VFXEmitterEditorScreen.h"
 #include "editor/tools/effects/VFXModuleEditorScreen.h"
 #include "editor/tools/effects/VFXSystemEditorScreen.h"

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <vector>
 
-#include "editor/shell/PreviewOrbitCamera.h"
+#include "editor/shell/asseteditors/PreviewOrbitCamera.h"
 #include "editor/tools/effects/VFXPreviewViewport.h"
 #include "effects/ParticleManager.h"
 #include "effects/VFXAsset.h"

@@ -13,7 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "editor/shell/NewAssetKinds.h"
+#include "editor/shell/asseteditors/NewAssetKinds.h"
 #include "editor/tools/sequencer/SequencerScreen.h"
 #include "gameplay/SequencePlayer.h"
 #include "platform/FileDialogs.h"

@@ -23,7 +23,7 @@
 #include "tests/core/JsonBoundTexts.h"
 #include "tests/core/TempFolder.h"
 #include "tests/editor/EditorFramesFixture.h"
-#include "editor/shell/EditorUiMode.h"
+#include "editor/shell/asseteditors/EditorUiMode.h"
 
 namespace zorv::editor {
 namespace {

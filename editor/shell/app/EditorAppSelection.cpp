@@ -1,0 +1,34 @@
+// EditorApp: the world boxes tools pick entities by.
+
+#include "editor/shell/app/EditorApp.h"
+#include "world/Components.h"
+#include "world/World.h"
+
+namespace zorv::editor {
+
+bool EditorApp::GetEntityWorldBounds(const core::World& world, EntityID entity, glm::vec3& minimum,
+                                     glm::vec3& maximum) const {
+    if (!world.IsAlive(entity) || !world.HasComponent<Transform>(entity)) return false;
+    const Transform& transform = world.GetComponent<Transform>(entity);
+    glm::vec3 localMin(0.0f), localMax(0.0f);
+    bool shaped = world.HasComponent<MeshComponent>(entity) && m_host.engine.meshLocalBounds &&
+                  m_host.engine.meshLocalBounds(world.GetComponent<MeshComponent>(entity).meshID, localMin, localMax);
+    const glm::vec3 size = localMax - localMin;
+    shaped = shaped && size.x > 1e-4f && size.y > 1e-4f && size.z > 1e-4f;
+    if (!shaped) {
+        minimum = transform.position - glm::vec3(0.5f);
+        maximum = transform.position + glm::vec3(0.5f);
+        return true;
+    }
+    const glm::mat4 matrix = transform.ToMatrix();
+    for (int corner = 0; corner < 8; ++corner) {
+        const glm::vec3 local((corner & 1) ? localMax.x : localMin.x, (corner & 2) ? localMax.y : localMin.y,
+                              (corner & 4) ? localMax.z : localMin.z);
+        const glm::vec3 p = glm::vec3(matrix * glm::vec4(local, 1.0f));
+        minimum = corner == 0 ? p : glm::min(minimum, p);
+        maximum = corner == 0 ? p : glm::max(maximum, p);
+    }
+    return true;
+}
+
+}  // namespace zorv::editor

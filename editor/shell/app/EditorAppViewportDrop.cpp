@@ -1,0 +1,298 @@
+// EditorApp: what lands on the level viewport: "ASSET" and "PLACE_ACTOR"
+// drops, placements from the Place Actors window, and the viewport's
+// right-click menu. Every world change here is one undo step.
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+
+#include <glm/geometric.hpp>
+#include <glm/matrix.hpp>
+
+#include "core/Log.h"
+#include "editor/shell/viewport/ActorPlacement.h"
+#include "effects/VFXManager.h"
+#include "editor/shell/app/EditorApp.h"
+#include "editor/shell/asseteditors/EditorAssetKinds.h"
+#include "editor/shell/viewport/SceneCursor.h"
+#include "editor/shell/commands/SceneEditScope.h"
+#include "editor/shell/viewport/ViewportPlacement.h"
+#include "platform/FileSystem.h"
+#include "ui/Gui.h"
+#include "world/Components.h"
+#include "world/FixedText.h"
+#include "world/Prefab.h"
+#include "world/Transform.h"
+#include "world/World.h"
+
+namespace zorv::editor {
+
+using core::LogLevel;
+
+namespace {
+
+constexpr uint32_t kViewportDropItem = 0x56505444u;  // the viewport's area as a drop target
+constexpr size_t kMaxPayloadBytes = 4096;
+
+struct MenuRow {
+    const char* label;
+    const char* id;
+    bool separatorAfter;
+};
+
+constexpr MenuRow kPlaceMenu[] = {
+    {"Empty Entity", "empty", true},       {"Cube", "cube", false},
+    {"Sphere", "sphere", false},           {"Cylinder", "cylinder", false},
+    {"Plane", "plane", true},              {"Point Light", "light_point", false},
+    {"Spot Light", "light_spot", false},   {"Directional Light", "light_dir", true},
+    {"Camera", "camera", false},           {"Audio Source", "audio_source", false},
+    {"Trigger Volume", "trigger", false},  {"Particle System", "particles", false},
+    {"Reflection Probe", "reflection_probe", false},
+};
+
+// Text from the last "." to the end, lower-cased; empty without a ".".
+std::string ExtensionOf(const std::string& path) {
+    const size_t dot = path.rfind('.');
+    if (dot == std::string::npos) return {};
+    std::string ext = path.substr(dot);
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return ext;
+}
+
+// After the last "/" or "\", cut before the last "." when the path has one.
+std::string StemOf(const std::string& path) {
+    const size_t slash = path.find_last_of("/\\");
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const size_t dot = name.rfind('.');
+    if (dot != std::string::npos) name.resize(dot);
+    return name;
+}
+
+// A payload's text up to its first NUL; the sender's size bounds it.
+std::string PayloadText(const ui::DragDropPayload& payload) {
+    const size_t size = std::min<size_t>(payload.size, kMaxPayloadBytes);
+    const char* data = reinterpret_cast<const char*>(payload.data);
+    if (data == nullptr) return {};
+    return std::string(data, std::find(data, data + size, '\0'));
+}
+
+bool Within(const std::string& text, size_t capacity) { return text.size() < capacity; }
+
+}  // namespace
+
+glm::vec3 EditorApp::SpawnPoint() const { return PlacementFallback(m_view.camera); }
+
+EntityID EditorApp::PlaceActor(core::World& world, std::string_view id, std::string_view undoLabel, const glm::vec3& position) {
+    if (m_play.session.playing && !m_play.ejected) {
+        core::Log<"Editor">(LogLevel::Warning, "Place '{}': refused while a play session has the world", id);
+        SetStatusMessage("Stop playing to place actors");
+        return {};
+    }
+    SceneEditScope scope(world, Edits(), "Place " + std::string(undoLabel));
+    const EntityID e = SpawnActor(world, id, position);
+    scope.RecordCreated(e);
+    (void)scope.Commit();
+    m_editing.selection.Select(e);
+    return e;
+}
+
+bool EditorApp::DropOnViewport(core::World& world, std::string_view type, const std::string& data, glm::vec2 mouse) {
+    if (type == "PLACE_ACTOR") {
+        const glm::vec3 at = editor::PlacementPoint(m_view.camera, m_viewport.rect, m_viewport.display, mouse);
+        return PlaceActor(world, data, data, at).IsValid();
+    }
+    if (type != "ASSET") return false;
+    if (data.empty()) {
+        core::Log<"Editor">(LogLevel::Warning, "Viewport drop: an asset payload without a path was ignored");
+        return false;
+    }
+    const std::string ext = ExtensionOf(data);
+    const std::string relative = platform::RelativeToCurrentDirectory(data);
+    const EditorAssetKind* kind = FindEditorAssetKind(ext);
+    const AssetDrop drop = kind ? kind->drop : AssetDrop::Entity;
+    if (drop == AssetDrop::Material) {
+        m_viewport.materialDrop = {};
+        m_viewport.materialDrop.path = relative;
+        if (m_viewport.display.width > 0.0f && m_viewport.display.height > 0.0f && m_viewport.rect.Contains(mouse.x, mouse.y) &&
+            !GameHasViewport()) {
+            const Ray ray = SceneCursorRay(m_view.camera, m_viewport.display, mouse);
+            m_viewport.materialDrop.origin = ray.origin;
+            m_viewport.materialDrop.direction = ray.direction;
+            m_viewport.materialDrop.hasRay = true;
+        }
+        return true;
+    }
+    if (m_play.session.playing && !m_play.ejected) {
+        core::Log<"Editor">(LogLevel::Warning, "Viewport drop: '{}' refused while a play session has the world", data);
+        return false;
+    }
+    // The ground under a point over the viewport window, else the point in front of the camera.
+    const glm::vec3 at = editor::PlacementPoint(m_view.camera, m_viewport.rect, m_viewport.display, mouse);
+    SceneEditScope scope(world, Edits(), "Drop Asset");
+    if (drop == AssetDrop::Prefab) {
+        const EntityID root = core::InstantiatePrefab(world, relative);
+        if (!root.IsValid() || !world.IsAlive(root)) return false;
+        if (world.HasComponent<Transform>(root)) world.GetComponent<Transform>(root).position = at;
+        world.MarkTransformDirty(root);
+        scope.RecordCreated(root);
+        (void)scope.Commit();
+        m_editing.selection.Select(root);
+        return true;
+    }
+    const std::string stem = StemOf(data);
+    const EntityID e = world.CreateEntity();
+    Transform transform;
+    transform.position = at;
+    world.AddComponent(e, transform);
+    NameComponent name;
+    core::CopyText(name.name, stem);
+    world.AddComponent(e, name);
+    if (drop == AssetDrop::Mesh) {
+        if (Within(relative, sizeof(MeshAssetComponent::path))) {
+            MeshAssetComponent mesh;
+            core::CopyText(mesh.path, relative);
+            world.AddComponent(e, mesh);
+        } else {
+            core::Log<"Editor">(LogLevel::Warning, "Viewport drop: mesh path '{}' is too long to store; the entity has no mesh asset", data);
+        }
+        world.AddComponent(e, MeshComponent{0, 1, true, true});
+        world.AddComponent(e, PlainMaterial());
+    } else if (drop == AssetDrop::Sound) {
+        AudioSourceComponent audio;
+        audio.bus = 1;
+        audio.attenuation = 1;
+        if (Within(relative, sizeof(audio.clip))) core::CopyText(audio.clip, relative);
+        else core::Log<"Editor">(LogLevel::Warning, "Viewport drop: sound path '{}' is too long to store; the source has no clip", data);
+        world.AddComponent(e, audio);
+    } else if (drop == AssetDrop::Effect) {
+        // Without the effects manager (a headless editor) the entity keeps its name and place only.
+        if (rhi::VFXManager* vfx = m_host.engine.vfxManager ? m_host.engine.vfxManager() : nullptr) {
+            const uint32_t system = vfx->LoadSystem(data);
+            if (system != rhi::kNoVFXSlot) {
+                m_viewport.vfxSystems[data] = system;
+                VFXComponent effect;
+                effect.system = system;
+                effect.instance = kNoHandle32;
+                effect.active = true;
+                if (Within(relative, sizeof(effect.path))) core::CopyText(effect.path, relative);
+                else core::Log<"Editor">(LogLevel::Warning, "Viewport drop: effect path '{}' is too long to store", data);
+                world.AddComponent(e, effect);
+            } else {
+                core::Log<"Editor">(LogLevel::Warning, "Viewport drop: effect '{}' did not load; the entity has no effect", data);
+            }
+        }
+    } else if (drop == AssetDrop::Script) {
+        ScriptComponent script;
+        if (Within(relative, sizeof(script.path))) {
+            core::CopyText(script.path, relative);
+            script.enabled = true;
+            world.AddComponent(e, script);
+        } else {
+            core::Log<"Editor">(LogLevel::Warning, "Viewport drop: script path '{}' is too long to store; no script attached", data);
+        }
+    }
+    scope.RecordCreated(e);
+    (void)scope.Commit();
+    m_editing.selection.Select(e);
+    m_documents.SetModified(true);
+    core::Log<"Editor">(LogLevel::Info, "Spawned entity '{}' from drag-drop: {}", core::TextOf(name.name), data);
+    return true;
+}
+
+void EditorApp::AcceptViewportDrops(core::World& world, ui::Gui& gui) {
+    gui.lastItemId = kViewportDropItem;
+    gui.lastItemRect = {m_viewport.rect.x, m_viewport.rect.y, m_viewport.rect.width, m_viewport.rect.height};
+    if (!gui.BeginDragDropTarget()) return;
+    const glm::vec2 mouse(gui.input.mouseX, gui.input.mouseY);
+    for (const char* type : {"ASSET", "PLACE_ACTOR"}) {
+        if (const ui::DragDropPayload* payload = gui.AcceptDragDropPayload(type)) {
+            const std::string text = PayloadText(*payload);
+            (void)DropOnViewport(world, type, text, mouse);
+        }
+    }
+}
+
+std::span<const std::string_view> EditorApp::ViewportMenuItems() {
+    static constexpr std::string_view kItems[] = {"Frame Selection", "Move Camera Here", "Paste", "Select All"};
+    return kItems;
+}
+
+std::string EditorApp::RunViewportMenuItem(core::World& world, std::string_view item) {
+    for (const MenuRow& row : kPlaceMenu) {
+        if (item != row.label) continue;
+        const EntityID e = PlaceActor(world, row.id, row.label, m_viewport.contextMenuPoint);
+        return e.IsValid() ? "placed " + std::string(row.label) : "not placed: " + std::string(row.label);
+    }
+    if (item == "Frame Selection") {
+        if (!m_editing.selection.Primary().IsValid()) return "nothing selected";
+        m_view.requests.PostRequest(CameraRequestKind::FrameSelection);
+        return "framing selection";
+    }
+    if (item == "Move Camera Here") {
+        m_view.requests.PostRequest(CameraRequestKind::LookAt, {}, m_viewport.contextMenuPoint);
+        return "moving camera";
+    }
+    if (item == "Paste") {
+        m_editing.clipboard.Paste(world);
+        return m_toasts.StatusText();
+    }
+    if (item == "Select All") {
+        m_editing.selection.Clear();
+        for (uint32_t index = 0; index < world.GetSlotCount(); ++index) {
+            const EntityID e = world.GetEntity(index);
+            if (e.IsValid() && world.IsAlive(e)) m_editing.selection.Toggle(e);
+        }
+        return "selected " + std::to_string(m_editing.selection.Selected().size());
+    }
+    return "no viewport menu item '" + std::string(item) + "'";
+}
+
+void EditorApp::OpenViewportMenu(glm::vec2 mouse) {
+    m_viewport.contextMenuPoint = editor::PlacementPoint(m_view.camera, m_viewport.rect, m_viewport.display, mouse);
+    m_viewport.openMenu = true;
+}
+
+void EditorApp::DrawViewportMenu(core::World& world, ui::Gui& gui) {
+    const ui::GuiInput& in = gui.input;
+    const glm::vec2 mouse(in.mouseX, in.mouseY);
+    // A right click opens the menu; a right drag is the camera's look. A possessed game keeps the mouse.
+    const bool gameHasMouse = m_play.session.playing && !m_play.ejected;
+    if (in.mousePressed[1] && !gameHasMouse && !m_viewport.gameView && m_viewport.rect.Contains(mouse.x, mouse.y) &&
+        !m_chrome.OverChrome(mouse.x, mouse.y)) {
+        m_input.rightPress = {true, false, mouse};
+    } else if (m_input.rightPress.pressed) {
+        // Mouse look holds the pointer still: the motion it turned the camera by counts as the drag.
+        m_input.rightPress.look += glm::vec2(in.mouseDeltaX, in.mouseDeltaY);
+        const glm::vec2 moved = mouse - m_input.rightPress.at;
+        if (glm::dot(moved, moved) > 16.0f || glm::dot(m_input.rightPress.look, m_input.rightPress.look) > 16.0f)
+            m_input.rightPress.dragged = true;
+        if (in.mouseReleased[1]) {
+            if (!m_input.rightPress.dragged) OpenViewportMenu(m_input.rightPress.at);
+            m_input.rightPress = {};
+        }
+    }
+    if (m_viewport.openMenu) {
+        gui.OpenPopup("##ViewportCtx");
+        m_viewport.openMenu = false;
+    }
+    if (!gui.BeginPopup("##ViewportCtx")) return;
+    std::string chosen;
+    if (gui.BeginMenu("Place Entity")) {
+        for (const MenuRow& row : kPlaceMenu) {
+            if (gui.MenuItem(row.label)) chosen = row.label;
+            if (row.separatorAfter) gui.Separator();
+        }
+        gui.EndMenu();
+    }
+    gui.Separator();
+    if (gui.MenuItem("Frame Selection", "F", false, m_editing.selection.Primary().IsValid())) chosen = "Frame Selection";
+    if (gui.MenuItem("Move Camera Here")) chosen = "Move Camera Here";
+    gui.Separator();
+    if (gui.MenuItem("Paste", "Ctrl+V")) chosen = "Paste";
+    gui.Separator();
+    if (gui.MenuItem("Select All", "Ctrl+A")) chosen = "Select All";
+    gui.EndPopup();
+    if (!chosen.empty()) (void)RunViewportMenuItem(world, chosen);
+}
+
+}  // namespace zorv::editor

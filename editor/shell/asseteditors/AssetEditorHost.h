@@ -1,0 +1,24 @@
+#pragma once
+// What the asset editors are shown through: the UI mode byte (EditorUiMode)
+// that picks the screen drawn in place of the level, a screen asked to come
+// to the front next frame, and the mesh an asset editor asks the renderer to
+// show. Main thread only.
+
+#include <cstdint>
+
+#include "editor/shell/asseteditors/MeshPreviewRequest.h"
+
+namespace zorv::editor {
+
+class AssetEditorHost {
+public:
+    // At the start of a frame: a requested screen comes to the front, and a
+    // screen asks again each frame it shows a mesh.
+    void BeginFrame();
+
+    uint8_t uiMode = 0;
+    uint8_t requestedWindow = 0;  // a UI mode to bring to the front at the next frame
+    MeshPreviewRequest meshPreview;  // cleared at the start of every frame
+};
+
+}  // namespace zorv::editor

@@ -1,0 +1,50 @@
+#pragma once
+// An asset editor's console command as a table of its words: each word with
+// what follows it on the usage line and its handler. The command answers a
+// bare line and a word it does not know with the usage line the table makes,
+// and, while no document is open, any word but those that need none with the
+// editor's own not-open text.
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "editor/shell/registry/EditorPanel.h"
+
+namespace zorv::editor {
+
+class EditorContext;
+
+// One call of a word: the line's words (the word itself first) and the command's usage line.
+struct AssetEditorVerbCall {
+    EditorContext& context;
+    const std::vector<std::string>& args;
+    const std::string& usage;
+    // The words from `from` on, joined again (a path or a name typed with blanks).
+    std::string Rest(std::size_t from = 1) const;
+};
+
+struct AssetEditorVerb {
+    std::string name;
+    std::string usage;  // what follows the name on the usage line ("[path]"); empty for nothing
+    // Empty for a row that only adds a second form of an earlier word to the usage line.
+    std::function<std::string(const AssetEditorVerbCall&)> run;
+    bool withoutDocument = false;  // runs while no document is open (open does)
+};
+
+struct AssetEditorVerbTable {
+    std::string command;  // "editor.physmat"
+    std::string help;
+    std::string notOpen;  // the reply to a word while no document is open
+    std::vector<AssetEditorVerb> verbs;  // in the usage line's order
+    // The words after which the rest of the line names a file (EditorConsoleCommand::pathVerbs).
+    std::vector<std::string> pathVerbs = {"open", "save"};
+};
+
+// "usage: <command> <word> <usage> | <word> ..." in the table's order.
+std::string AssetEditorVerbUsage(const AssetEditorVerbTable& table);
+// The console command that dispatches the table's words; `hasDocument` tells whether a document is open.
+EditorConsoleCommand AssetEditorVerbCommand(AssetEditorVerbTable table, std::function<bool()> hasDocument);
+
+}  // namespace zorv::editor

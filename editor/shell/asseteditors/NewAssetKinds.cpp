@@ -1,0 +1,99 @@
+#include "editor/shell/asseteditors/NewAssetKinds.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "core/Log.h"
+#include "editor/shell/asseteditors/AssetEditorKind.h"
+#include "editor/shell/asseteditors/EditorAssetKinds.h"
+#include "editor/shell/registry/EditorContext.h"
+#include "editor/shell/registry/EditorToasts.h"
+#include "editor/shell/asseteditors/UniqueAssetPath.h"
+#include "platform/FileSystem.h"
+
+namespace zorv::editor {
+
+namespace {
+
+using K = AssetEditorKind;
+constexpr uint8_t Kind(K kind) { return static_cast<uint8_t>(kind); }
+
+// Only kinds whose editor can write a new file of its kind are offered, in their rows' order.
+const std::vector<NewAssetKind>& Kinds() {
+    static const std::vector<NewAssetKind> kinds = [] {
+        std::vector<const EditorAssetKind*> offered;
+        for (const EditorAssetKind& kind : EditorAssetKinds())
+            if (kind.newAsset.row > 0) offered.push_back(&kind);
+        std::sort(offered.begin(), offered.end(), [](const auto* a, const auto* b) { return a->newAsset.row < b->newAsset.row; });
+        std::vector<NewAssetKind> rows;
+        for (const EditorAssetKind* kind : offered) {
+            const NewAssetTemplate& row = kind->newAsset;
+            rows.push_back({row.displayName, row.defaultName, kind->extensions.front(), Kind(kind->editor), row.category});
+        }
+        return rows;
+    }();
+    return kinds;
+}
+
+std::string FileName(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool Exists(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, error));
+}
+
+}  // namespace
+
+std::span<const NewAssetKind> GetNewAssetKinds() { return Kinds(); }
+
+std::string NewAssetInitialContent(const NewAssetKind& kind, const std::string& stem) {
+    const EditorAssetKind* described = FindEditorAssetKind(kind.extension);
+    const NewAssetContent content = described ? described->newAsset.content : NewAssetContent::EditorWrites;
+    if (content == NewAssetContent::LuaScript)
+        return "-- " + stem +
+               "\n-- Attach to an entity with a ScriptComponent. docs/lua-api.md lists the zorv.* API.\nreturn {\n"
+               "    OnCreate = function(e)\n    end,\n\n    OnUpdate = function(e, dt)\n    end,\n}\n";
+    if (content == NewAssetContent::Scene) return "{\n  \"version\": 2,\n  \"entities\": []\n}\n";
+    return {};
+}
+
+std::string CreateNewAsset(EditorContext& context, int kindIndex, const std::string& folder) {
+    const std::vector<NewAssetKind>& kinds = Kinds();
+    if (kindIndex < 0 || static_cast<size_t>(kindIndex) >= kinds.size()) return {};
+    const NewAssetKind& kind = kinds[static_cast<size_t>(kindIndex)];
+    (void)platform::CreateDirectories(folder);
+    const std::string path = MakeUniqueAssetPath(folder, std::string(kind.defaultName), std::string(kind.extension));
+    const std::string name = FileName(path);
+    const std::string stem = name.substr(0, name.size() - kind.extension.size());
+    const std::string content = NewAssetInitialContent(kind, stem);
+    if (!content.empty() && !platform::WriteFileAtomic(path, content)) {
+        core::Log<"Editor">(core::LogLevel::Warning, "CreateNewAsset: could not write '{}'", path);
+        context.Toasts().PushToast("Could not write " + path, 3, 4.0f);
+        return {};
+    }
+    // A file with its content is the asset already: an editor that cannot show
+    // it says so itself, and the file stays listed as created.
+    bool opened = true;
+    if (kind.assetType != Kind(K::Scene)) opened = context.OpenAsset(path, content.empty());
+    // Its editor holds unsaved edits and asks first: the file is made once that is answered.
+    if (opened && context.IsAskingToOpen()) {
+        core::Log<"Editor">(core::LogLevel::Info, "CreateNewAsset: asking about unsaved changes before creating '{}'", path);
+        return path;
+    }
+    if (!Exists(path) || (content.empty() && !opened)) {
+        core::Log<"Editor">(core::LogLevel::Warning, "CreateNewAsset: could not create {} at '{}'", kind.displayName, path);
+        context.Toasts().PushToast("Could not create " + std::string(kind.displayName), 3, 4.0f);
+        return {};
+    }
+    core::Log<"Editor">(core::LogLevel::Info, "CreateNewAsset: created '{}'", path);
+    context.Toasts().SetStatusMessage("Created " + path);
+    context.Toasts().PushToast("Created " + name, 1, 4.0f);
+    return path;
+}
+
+}  // namespace zorv::editor

@@ -1,0 +1,20 @@
+#include "editor/shell/asseteditors/WindowScreenEntry.h"
+
+#include "editor/shell/registry/EditorContext.h"
+#include "editor/shell/registry/EditorRegistry.h"
+
+namespace zorv::editor {
+
+EditorMenuEntry WindowScreenEntry(WindowMenuSection section, int rank, const char* label, AssetEditorKind kind) {
+    EditorMenuEntry entry;
+    entry.menu = "Window";
+    entry.slot = std::string(WindowMenuSectionTitle(section));
+    entry.rank = rank;
+    entry.label = label;
+    entry.action = [kind](EditorContext& context) {
+        if (EditorAssetEditor* editor = context.Registry().FindAssetEditor(static_cast<uint8_t>(kind))) (void)editor->Open(context, "", false);
+    };
+    return entry;
+}
+
+}  // namespace zorv::editor

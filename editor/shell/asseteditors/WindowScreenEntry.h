@@ -1,0 +1,14 @@
+#pragma once
+// A Window-menu row that switches the editor to an asset editor on a new,
+// untitled document; every tool domain places its asset editors with one.
+
+#include "editor/shell/asseteditors/AssetEditorKind.h"
+#include "editor/shell/registry/EditorPanel.h"
+#include "editor/shell/registry/WindowMenuPlace.h"
+
+namespace zorv::editor {
+
+// Window > <section> > <label>, at `rank` among that submenu's rows.
+EditorMenuEntry WindowScreenEntry(WindowMenuSection section, int rank, const char* label, AssetEditorKind kind);
+
+}  // namespace zorv::editor

@@ -1,0 +1,245 @@
+#include "editor/shell/registry/EditorRegistry.h"
+
+#include <algorithm>
+
+#include "core/Log.h"
+#include "editor/shell/console/ConsolePath.h"
+#include "editor/shell/console/ConsoleWords.h"
+#include "editor/shell/registry/EditorPanels.h"
+
+namespace zorv::editor {
+
+using core::LogLevel;
+
+namespace {
+
+// The KnownPanelNames entry spelled `name`, which outlives any caller's string; empty when none.
+std::string_view RegistryKnownPanelName(std::string_view name) {
+    const auto it = std::find(KnownPanelNames.begin(), KnownPanelNames.end(), name);
+    return it == KnownPanelNames.end() ? std::string_view() : *it;
+}
+
+}  // namespace
+
+bool EditorRegistry::PlaceInWindowMenu(std::string_view name, WindowMenuPlace place, bool withPanel) {
+    const std::string_view anchor = RegistryKnownPanelName(place.anchor);
+    if (anchor.empty()) {
+        core::Log<"Editor">(LogLevel::Warning, "EditorRegistry: window '{}' not registered: anchor '{}' is not a known panel name",
+                            name, place.anchor);
+        return false;
+    }
+    const auto listed = std::find_if(m_windowMenu.begin(), m_windowMenu.end(), [&](const auto& item) { return item.panel == name; });
+    if (listed != m_windowMenu.end()) {
+        // Only a panel for a window listed without one takes over its place.
+        if (!withPanel || FindPanel(name)) {
+            core::Log<"Editor">(LogLevel::Warning, "EditorRegistry: window '{}' not registered: listed before", name);
+            return false;
+        }
+        m_windowMenu.erase(listed);
+    }
+    const WindowMenuItem item{RegistryKnownPanelName(name), place.section, place.rank, anchor};
+    const auto after = std::upper_bound(m_windowMenu.begin(), m_windowMenu.end(), item, [](const auto& a, const auto& b) {
+        return a.section != b.section ? a.section < b.section : a.rank < b.rank;
+    });
+    m_windowMenu.insert(after, item);
+    return true;
+}
+
+bool EditorRegistry::ListDockWindow(std::string_view name, WindowMenuPlace place) {
+    if (!IsKnownPanelName(name)) {
+        core::Log<"Editor">(LogLevel::Warning, "EditorRegistry: window '{}' not registered: not a known panel name", name);
+        return false;
+    }
+    return PlaceInWindowMenu(name, place, false);
+}
+
+bool EditorRegistry::RegisterPanel(std::unique_ptr<EditorPanel> panel, WindowMenuPlace place) {
+    if (!panel) return false;
+    const std::string name(panel->Name());
+    if (!IsKnownPanelName(name)) {
+        core::Log<"Editor">(LogLevel::Warning, "EditorRegistry: panel '{}' not registered: not a known panel name", name);
+        return false;
+    }
+    if (FindPanel(name)) {
+        core::Log<"Editor">(LogLevel::Warning, "EditorRegistry: panel '{}' not registered: registered before", name);
+        return false;
+    }
+    if (!PlaceInWindowMenu(name, place, true)) return false;
+    for (EditorMenuEntry& entry : panel->MenuEntries()) AddMenuEntry(std::move(entry));
+    for (EditorConsoleCommand& command : panel->ConsoleCommands()) AddConsoleCommand(std::move(command));
+    m_panels.push_back(std::move(panel));
+    return true;
+}
+
+bool EditorRegistry::RegisterAssetEditor(uint8_t kind, std::unique_ptr<EditorAssetEditor> editor) {
+    if (!editor) return false;
+    if (kind == 0) {
+        core::Log<"Editor">(LogLevel::Warning, "EditorRegistry: asset editor not registered: kind 0 opens nothing");
+        return false;
+    }
+    if (FindAssetEditor(kind)) {
+        core::Log<"Editor">(LogLevel::Warning, "EditorRegistry: asset editor for kind {} not registered: registered before", kind);
+        return false;
+    }
+    for (EditorConsoleCommand& command : editor->ConsoleCommands()) AddConsoleCommand(std::move(command));
+    m_assetKinds.push_back({kind, editor.get()});
+    m_assetEditors.push_back(std::move(editor));
+    return true;
+}
+
+void EditorRegistry::RegisterScreen(std::unique_ptr<EditorAssetEditor> screen) {
+    if (!screen) return;
+    for (EditorConsoleCommand& command : screen->ConsoleCommands()) AddConsoleCommand(std::move(command));
+    m_assetEditors.push_back(std::move(screen));
+}
+
+void EditorRegistry::AddSceneData(std::unique_ptr<EditorSceneData> data) {
+    if (!data) return;
+    for (EditorConsoleCommand& command : data->ConsoleCommands()) AddConsoleCommand(std::move(command));
+    m_sceneData.push_back(std::move(data));
+}
+
+void EditorRegistry::AddWindow(std::unique_ptr<EditorWindow> window) {
+    if (!window) return;
+    for (EditorMenuEntry& entry : window->MenuEntries()) AddMenuEntry(std::move(entry));
+    for (EditorConsoleCommand& command : window->ConsoleCommands()) AddConsoleCommand(std::move(command));
+    m_windows.push_back(std::move(window));
+}
+
+bool EditorRegistry::SetProjectBrowser(std::unique_ptr<EditorProjectBrowser> browser) {
+    if (!browser) return false;
+    if (m_projectBrowser) {
+        core::Log<"Editor">(LogLevel::Warning, "EditorRegistry: project browser not registered: registered before");
+        return false;
+    }
+    m_projectBrowser = std::move(browser);
+    return true;
+}
+
+void EditorRegistry::AddMenuEntry(EditorMenuEntry entry) {
+    const auto after = std::find_if(m_menuEntries.begin(), m_menuEntries.end(), [&](const EditorMenuEntry& placed) {
+        return placed.menu == entry.menu && placed.slot == entry.slot && placed.rank > entry.rank;
+    });
+    m_menuEntries.insert(after, std::move(entry));
+}
+
+namespace {
+
+// The words of `verb` ("prefab open", "set * texture": "*" is any one word) when
+// `args` begins with them and names something after them; else 0.
+size_t PathVerbLength(const std::vector<std::string>& args, const std::string& verb) {
+    std::vector<std::string> words;
+    for (size_t start = 0; start < verb.size();) {
+        const size_t end = std::min(verb.find(' ', start), verb.size());
+        if (end > start) words.push_back(verb.substr(start, end - start));
+        start = end + 1;
+    }
+    if (words.empty() || args.size() <= words.size()) return 0;
+    const auto same = [](const std::string& word, const std::string& arg) { return word == "*" || word == arg; };
+    return std::equal(words.begin(), words.end(), args.begin(), same) ? words.size() : 0;
+}
+
+// The command's paths pass the console's one path rule before its own code sees them:
+// the words after the verb as one path, and each on its own for handlers that take one.
+std::function<std::string(EditorContext&, const std::vector<std::string>&)> GuardPaths(EditorConsoleCommand& command) {
+    return [name = command.name, verbs = std::move(command.pathVerbs), run = std::move(command.run)](
+               EditorContext& context, const std::vector<std::string>& args) -> std::string {
+        for (const std::string& verb : verbs) {
+            const size_t skip = PathVerbLength(args, verb);
+            if (skip == 0) continue;
+            const std::string typed = JoinConsoleWords(args, skip);
+            std::string path = typed;
+            if (std::string refused = RefuseConsolePath(name, path); !refused.empty()) return refused;
+            for (size_t i = skip; i < args.size() && args.size() > skip + 1; ++i) {
+                std::string word = args[i];
+                if (std::string refused = RefuseConsolePath(name, word); !refused.empty()) return refused;
+            }
+            // The typed path is the project's: the handler gets it led by the project folder,
+            // the lead on its first word, so a path of several words keeps them.
+            if (path == typed) break;
+            std::vector<std::string> led = args;
+            led[skip] = path.substr(0, path.size() - typed.size()) + led[skip];
+            return run(context, led);
+        }
+        return run(context, args);
+    };
+}
+
+}  // namespace
+
+void EditorRegistry::AddConsoleCommand(EditorConsoleCommand command) {
+    if (!command.pathVerbs.empty()) command.run = GuardPaths(command);
+    if (command.word.empty()) {
+        m_commands.push_back(std::move(command));
+        return;
+    }
+    const std::string name = command.name;
+    std::vector<EditorConsoleCommand>& words = m_wordCommands[name];
+    EditorConsoleCommand* dispatcher = SharedDispatcher(name);
+    if (!dispatcher) {
+        m_commands.push_back({name, command.help, SharedRun(name)});
+    } else if (!m_unmatchedWords.count(name)) {
+        dispatcher->help += " " + command.help;
+    }
+    words.push_back(std::move(command));
+}
+
+void EditorRegistry::DeclareSharedCommand(const std::string& name, std::string help, UnmatchedWordReply unmatched) {
+    m_unmatchedWords[name] = std::move(unmatched);
+    (void)m_wordCommands[name];
+    if (EditorConsoleCommand* dispatcher = SharedDispatcher(name)) {
+        dispatcher->help = std::move(help);
+    } else {
+        m_commands.push_back({name, std::move(help), SharedRun(name)});
+    }
+}
+
+std::function<std::string(EditorContext&, const std::vector<std::string>&)> EditorRegistry::SharedRun(const std::string& name) {
+    return [this, name](EditorContext& context, const std::vector<std::string>& args) { return RunShared(name, context, args); };
+}
+
+EditorConsoleCommand* EditorRegistry::SharedDispatcher(const std::string& name) {
+    const auto found = std::find_if(m_commands.begin(), m_commands.end(), [&](const auto& c) { return c.name == name; });
+    if (found != m_commands.end()) return &*found;
+    return nullptr;
+}
+
+std::string EditorRegistry::RunShared(const std::string& name, EditorContext& context, const std::vector<std::string>& args) {
+    const std::vector<EditorConsoleCommand>& shared = m_wordCommands[name];
+    for (const EditorConsoleCommand& c : shared) {
+        if (!args.empty() && args[0] == c.word) return c.run(context, args);
+    }
+    if (const auto declared = m_unmatchedWords.find(name); declared != m_unmatchedWords.end() && declared->second)
+        return declared->second(args);
+    std::string usage = "usage: " + name;
+    for (size_t i = 0; i < shared.size(); ++i) usage += (i ? " | " : " ") + shared[i].word + " ...";
+    return usage;
+}
+
+void EditorRegistry::Start(EditorContext& context) {
+    for (const auto& editor : m_assetEditors) editor->Start(context);
+    for (const auto& panel : m_panels) panel->Start(context);
+    for (const auto& window : m_windows) window->Start(context);
+    if (m_projectBrowser) m_projectBrowser->Start(context);
+}
+
+EditorPanel* EditorRegistry::FindPanel(std::string_view name) const {
+    const auto it = std::find_if(m_panels.begin(), m_panels.end(), [&](const auto& panel) { return panel->Name() == name; });
+    return it == m_panels.end() ? nullptr : it->get();
+}
+
+EditorAssetEditor* EditorRegistry::FindAssetEditor(uint8_t kind) const {
+    for (const AssetEditorSlot& slot : m_assetKinds) {
+        if (slot.kind == kind) return slot.editor;
+    }
+    return nullptr;
+}
+
+EditorAssetEditor* EditorRegistry::AssetEditorForMode(uint8_t mode) const {
+    for (const auto& editor : m_assetEditors) {
+        if (editor->UiMode() == mode) return editor.get();
+    }
+    return nullptr;
+}
+
+}  // namespace zorv::editor

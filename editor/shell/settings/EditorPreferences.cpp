@@ -1,0 +1,162 @@
+#include "editor/shell/settings/EditorPreferences.h"
+
+#include <algorithm>
+#include <optional>
+
+#include <nlohmann/json.hpp>
+
+#include "core/DamagedFileAside.h"
+#include "core/JsonRead.h"
+#include "core/Log.h"
+#include "platform/FileSystem.h"
+
+namespace zorv::editor {
+
+using core::LogLevel;
+using nlohmann::json;
+
+namespace {
+constexpr uint64_t kMaxPrefsBytes = 4u << 20;
+
+
+void ReadList(const json& doc, const char* key, std::vector<std::string>& list) {
+    if (!doc.contains(key) || !doc.at(key).is_array()) return;
+    list.clear();
+    for (const json& item : doc.at(key)) list.push_back(item.get<std::string>());
+}
+
+// The members read leniently above (skipped when of another type) must still
+// be of their type for the file to count as read whole.
+std::string PreferencesTypeFault(const json& doc) {
+    static constexpr const char* kNumbers[] = {"uiScale",     "gridSnapSize", "rotationSnapDeg", "scaleSnapInc",
+                                               "cameraSpeed", "fovDeg",       "cbThumbnailSize"};
+    for (const char* key : kNumbers)
+        if (const json* member = core::JsonMember(doc, key); member && !member->is_number())
+            return "\"" + std::string(key) + "\" is not a number";
+    if (const json* theme = core::JsonMember(doc, "theme"); theme && !theme->is_string()) return "\"theme\" is not a string";
+    for (const char* key : {"recentScenes", "recentProjects"})
+        if (const json* list = core::JsonMember(doc, key); list && !list->is_array())
+            return "\"" + std::string(key) + "\" is not a list";
+    return {};
+}
+}  // namespace
+
+void ReadClampedNumber(const json& doc, const char* key, float& value, float lo, float hi) {
+    if (!doc.is_object()) return;
+    const auto it = doc.find(key);
+    // is_number() leaves booleans out.
+    if (it == doc.end() || !it->is_number()) return;
+    // Clamped as a double: a huge number would not fit a float.
+    value = static_cast<float>(std::clamp(it->get<double>(), static_cast<double>(lo), static_cast<double>(hi)));
+}
+
+std::string EditorUserFolder() { return platform::GetUserDataRoot("Quarnel"); }
+std::string GetLayoutPrefsPath() { return EditorUserFolder() + "/editor_layout_prefs.json"; }
+std::string GetEditorPrefsPath() { return EditorUserFolder() + "/editor_prefs.json"; }
+std::string GetDockLayoutPath() { return EditorUserFolder() + "/editor_dock_layout.json"; }
+
+bool ReadEditorPreferences(std::string_view text, EditorPreferences& p, std::string* cause) {
+    std::string why;
+    try {
+        // A few dozen settings and the recent lists.
+        constexpr core::DocumentBounds kBounds{.maxBytes = 4u << 20, .maxDepth = 16, .maxValues = 64u << 10};
+        const std::optional<json> parsed = core::ParseJsonDocument(text, kBounds, &why);
+        if (!parsed) {
+            core::Log<"Editor">(LogLevel::Warning, "Failed to parse editor preferences: {}", why);
+            if (cause) *cause = why;
+            return false;
+        }
+        const json& doc = *parsed;
+        if (!doc.is_object()) why = "not a JSON object";
+        auto has = [&](const char* key) { return doc.contains(key); };
+        if (has("theme") && doc.at("theme").is_string()) p.theme = doc.at("theme").get<std::string>() == "Light" ? "Light" : "Dark";
+        ReadClampedNumber(doc, "uiScale", p.uiScale, 0.5f, 2.0f);
+        if (has("showGrid")) p.showGrid = doc.at("showGrid").get<bool>();
+        if (has("vpShowGrid")) p.showGrid = doc.at("vpShowGrid").get<bool>();
+        if (has("showWorldAxes")) p.showWorldAxes = doc.at("showWorldAxes").get<bool>();
+        if (has("showFPS")) p.showFPS = doc.at("showFPS").get<bool>();
+        if (has("showStats")) p.showStats = doc.at("showStats").get<bool>();
+        if (has("vpShowStats")) p.showStats = doc.at("vpShowStats").get<bool>();
+        if (has("snapEnabled")) p.snapEnabled = doc.at("snapEnabled").get<bool>();
+        if (has("worldSpace")) p.worldSpace = doc.at("worldSpace").get<bool>();
+        ReadClampedNumber(doc, "gridSnapSize", p.gridSnapSize, 0.01f, 1000.0f);
+        ReadClampedNumber(doc, "rotationSnapDeg", p.rotationSnapDeg, 1.0f, 180.0f);
+        ReadClampedNumber(doc, "scaleSnapInc", p.scaleSnapInc, 0.001f, 10.0f);
+        ReadClampedNumber(doc, "cameraSpeed", p.cameraSpeed, 0.1f, 1000.0f);
+        ReadClampedNumber(doc, "fovDeg", p.fovDeg, 10.0f, 150.0f);
+        if (has("vpGizmoMode")) p.gizmoMode = static_cast<uint8_t>(doc.at("vpGizmoMode").get<int64_t>());
+        if (has("vpViewMode")) p.viewMode = static_cast<int32_t>(std::clamp<int64_t>(doc.at("vpViewMode").get<int64_t>(), 0, 3));
+        if (has("vpVizMode")) p.vizMode = static_cast<int32_t>(std::clamp<int64_t>(doc.at("vpVizMode").get<int64_t>(), 0, 3));
+        if (has("vpShowLightGizmos")) p.showLightGizmos = doc.at("vpShowLightGizmos").get<bool>();
+        if (has("vpRealtime")) p.realtime = doc.at("vpRealtime").get<bool>();
+        if (has("cbViewMode")) p.cbViewMode = static_cast<uint8_t>(doc.at("cbViewMode").get<int64_t>());
+        if (has("cbThumbnailSize") && doc.at("cbThumbnailSize").is_number()) p.cbThumbnailSize = doc.at("cbThumbnailSize").get<float>();
+        ReadList(doc, "recentScenes", p.recentScenes);
+        ReadList(doc, "recentProjects", p.recentProjects);
+        if (why.empty()) why = PreferencesTypeFault(doc);
+    } catch (const json::exception& e) {
+        why = e.what();
+    }
+    if (why.empty()) return true;
+    core::Log<"Editor">(LogLevel::Warning, "Failed to parse editor preferences: {}", why);
+    if (cause) *cause = why;
+    return false;
+}
+
+std::string WriteEditorPreferences(const EditorPreferences& p) {
+    json doc = json::object();
+    doc["theme"] = p.theme;
+    doc["uiScale"] = static_cast<double>(p.uiScale);
+    doc["showGrid"] = p.showGrid;
+    doc["showWorldAxes"] = p.showWorldAxes;
+    doc["showFPS"] = p.showFPS;
+    doc["showStats"] = p.showStats;
+    doc["snapEnabled"] = p.snapEnabled;
+    doc["worldSpace"] = p.worldSpace;
+    doc["gridSnapSize"] = static_cast<double>(p.gridSnapSize);
+    doc["rotationSnapDeg"] = static_cast<double>(p.rotationSnapDeg);
+    doc["scaleSnapInc"] = static_cast<double>(p.scaleSnapInc);
+    doc["cameraSpeed"] = static_cast<double>(p.cameraSpeed);
+    doc["fovDeg"] = static_cast<double>(p.fovDeg);
+    doc["vpGizmoMode"] = static_cast<int>(p.gizmoMode);
+    doc["vpViewMode"] = p.viewMode;
+    doc["vpVizMode"] = p.vizMode;
+    doc["vpShowLightGizmos"] = p.showLightGizmos;
+    doc["vpRealtime"] = p.realtime;
+    doc["cbViewMode"] = static_cast<int>(p.cbViewMode);
+    doc["cbThumbnailSize"] = static_cast<double>(p.cbThumbnailSize);
+    doc["recentScenes"] = p.recentScenes;
+    doc["recentProjects"] = p.recentProjects;
+    // Paths from outside may not be valid UTF-8: replace rather than throw.
+    return doc.dump(2, ' ', false, json::error_handler_t::replace);
+}
+
+bool LoadEditorPreferences(const std::string& path, EditorPreferences& prefs) {
+    std::string refusal;
+    const std::optional<std::string> text = platform::ReadRegularFile(path, kMaxPrefsBytes, &refusal);
+    if (!text && refusal.empty() && !platform::PathExists(path)) {
+        core::Log<"Editor">(LogLevel::Info, "No saved preferences found (first run)");
+        return true;
+    }
+    // Read into a copy: a file that stops part way leaves the defaults whole.
+    EditorPreferences read = prefs;
+    std::string why = refusal.empty() ? std::string("it cannot be read") : refusal;
+    if (text && ReadEditorPreferences(*text, read, &why)) {
+        prefs = std::move(read);
+        core::Log<"Editor">(LogLevel::Info, "Editor preferences loaded from {}", path);
+        return true;
+    }
+    return core::SetDamagedFileAside("Editor layout preferences", path, why);
+}
+
+bool SaveEditorPreferences(const std::string& path, const EditorPreferences& prefs) {
+    const std::string folder = path.substr(0, path.find_last_of('/'));
+    if (!platform::CreateDirectories(folder) || !platform::WriteFileAtomic(path, WriteEditorPreferences(prefs))) {
+        core::Log<"Editor">(LogLevel::Warning, "Failed to save editor preferences to {}", path);
+        return false;
+    }
+    core::Log<"Editor">(LogLevel::Info, "Editor preferences saved to {}", path);
+    return true;
+}
+
+}  // namespace zorv::editor

@@ -1,0 +1,266 @@
+// The Window menu: built from the dock windows' registrations, every dock window
+// once under its submenu, and what a click on an entry does to the dock tree.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "editor/shell/registry/EditorPanels.h"
+#include "editor/shell/registry/EditorRegistry.h"
+#include "editor/shell/asseteditors/EditorUiMode.h"
+#include "tests/core/CapturedLog.h"
+#include "tests/editor/EditorFramesFixture.h"
+
+namespace zorv::editor {
+namespace {
+
+using namespace zorv::editor::frames;
+
+struct ExpectedRow {
+    std::string_view section;
+    std::string_view panel;
+    std::string_view anchor;
+};
+
+// The Window menu as the editor has always shown it, submenu by submenu.
+constexpr ExpectedRow kExpectedRows[] = {
+    {"Viewports", "Viewport", "Viewport"},
+    {"General", "World Outliner", "World Outliner"},
+    {"General", "Details", "Details"},
+    {"General", "Content Browser", "Content Browser"},
+    {"General", "Console", "Console"},
+    {"General", "Place Actors", "World Outliner"},
+    {"General", "World Settings", "Details"},
+    {"General", "Layers", "Details"},
+    {"General", "Modes", "World Outliner"},
+    {"General", "Collections", "Content Browser"},
+    {"General", "Asset Inspector", "Content Browser"},
+    {"General", "Class Viewer", "Content Browser"},
+    {"General", "Find in Blueprints", "Console"},
+    {"Animation", "Motion Matching", "Details"},
+    {"Level Tools", "Landscape", "Details"},
+    {"Level Tools", "Foliage", "Details"},
+    {"Level Tools", "PCG", "Details"},
+    {"Level Tools", "World Cells", "Details"},
+    {"Scripting", "Script Console", "Console"},
+    {"Scripting", "Python", "Console"},
+    {"Scripting", "Verse", "Console"},
+    {"Scripting", "Live Coding", "Details"},
+    {"Game Services", "Online", "Details"},
+    {"Game Services", "Save Inspector", "Details"},
+    {"Game Services", "Telemetry", "Console"},
+    {"Game Services", "Localization Dashboard", "Console"},
+    {"Game Services", "DLC Manifest", "Details"},
+    {"Debug", "Profiler", "Details"},
+    {"Debug", "Trace Viewer", "Console"},
+    {"Debug", "Audio Debug", "Details"},
+    {"Debug", "Gameplay Debugger", "Details"},
+    {"Debug", "Visual Logger", "Console"},
+    {"Debug", "Widget Reflector", "Details"},
+    {"Debug", "Message Log", "Console"},
+    {"Debug", "Output Log", "Console"},
+    {"Debug", "Particle Debugger", "Console"},
+    {"Debug", "Pixel Inspector", "Details"},
+    {"Debug", "Blueprint Debugger", "Console"},
+    {"Debug", "Memory Profiler", "Console"},
+    {"Debug", "Network Profiler", "Console"},
+    {"Debug", "Texture Streaming", "Details"},
+    {"Debug", "Mobile Preview", "Details"},
+    {"Debug", "Editor Utility Widget", "Details"},
+    {"Debug", "Source Control", "Console"},
+    {"Utility", "Undo History", "Details"},
+    {"Utility", "Merge Actors", "Details"},
+    {"Utility", "Take Recorder", "Console"},
+    {"Utility", "Bookmarks", "Details"},
+};
+constexpr std::string_view kExpectedSections[] = {"Viewports", "General",   "Visual Editors", "Systems", "Animation",
+                                                  "Level Tools", "Scripting", "Game Services",  "Debug",   "Utility"};
+// The rows a submenu draws after its windows: the asset editors each opens on a new document.
+const std::map<std::string_view, std::vector<std::string>> kExpectedExtras = {
+    {"Visual Editors",
+     {"Material Editor", "Blueprint Editor", "Static Mesh Editor", "Curve Editor", "Texture Editor", "Material Instance Editor",
+      "Skeleton Editor", "Data Table Editor", "UI Widget Designer", "Posekit (Anim Blueprint)", "Sequencer (Level Sequence)",
+      "Material Function", "Sound Cue", "SynthSounds", "VFX Module", "VFX Emitter", "VFX System", "Mesh Modeling",
+      "Physical Material"}},
+    {"Systems", {"Audio Mixer", "AI Blackboard", "Behavior Tree"}},
+    {"Utility", {"Command Palette"}}};
+
+TEST_F(EditorFrames, TheWindowMenuListsEveryDockWindowOnceBesideItsAnchorInTheMenusOrder) {
+    std::vector<ExpectedRow> rows;
+    std::map<std::string_view, int> listed;
+    for (const WindowMenuItem& item : app->Registry().WindowMenuItems()) {
+        rows.push_back({WindowMenuSectionTitle(item.section), item.panel, item.anchor});
+        ++listed[item.panel];
+    }
+    ASSERT_EQ(rows.size(), std::size(kExpectedRows));
+    for (size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i].section, kExpectedRows[i].section) << i;
+        EXPECT_EQ(rows[i].panel, kExpectedRows[i].panel) << i;
+        EXPECT_EQ(rows[i].anchor, kExpectedRows[i].anchor) << rows[i].panel;
+    }
+    for (std::string_view name : KnownPanelNames) EXPECT_EQ(listed[name], 1) << name;
+}
+
+// Each submenu as drawn: its windows top to bottom, then the entries the tools put there.
+TEST_F(EditorFrames, TheWindowMenuDrawsEachSubmenuWithItsWindowsInOrder) {
+    Step();
+    ASSERT_TRUE(ClickText("Window"));
+    Step();  // a menu lays out unseen in its first frame and shows from the next
+    // The submenus stand top to bottom in their order.
+    float previousY = -1.0f;
+    for (std::string_view title : kExpectedSections) {
+        const ui::TextCmd* row = nullptr;
+        for (const ui::TextCmd* t : Texts())
+            if (t->text == title) row = t;
+        ASSERT_NE(row, nullptr) << title;
+        EXPECT_GT(row->position.y, previousY) << title;
+        previousY = row->position.y;
+    }
+    for (std::string_view title : kExpectedSections) {
+        ASSERT_TRUE(ClickText(std::string(title))) << title;
+        Step();
+        // The open submenu's labels follow its row in the Window popup, drawn further right.
+        const std::vector<const ui::TextCmd*> texts = Texts();
+        size_t at = texts.size();
+        for (size_t i = 0; i < texts.size(); ++i)
+            if (texts[i]->text == title) at = i;
+        ASSERT_LT(at, texts.size()) << title;
+        const ui::TextCmd& row = *texts[at];
+        std::vector<std::string> drawn;
+        for (size_t i = at + 1; i < texts.size() && texts[i]->position.x > row.position.x + 1.0f; ++i)
+            if (texts[i]->size == row.size) drawn.push_back(texts[i]->text);
+        std::vector<std::string> expected;
+        for (const ExpectedRow& r : kExpectedRows)
+            if (r.section == title) expected.emplace_back(r.panel);
+        if (const auto extras = kExpectedExtras.find(title); extras != kExpectedExtras.end())
+            expected.insert(expected.end(), extras->second.begin(), extras->second.end());
+        EXPECT_EQ(drawn, expected) << title;
+    }
+
+    // A click on a closed window docks it beside its anchor.
+    ASSERT_TRUE(app->Dock().HasPanel("World Outliner"));
+    ASSERT_FALSE(app->Dock().HasPanel("Place Actors"));
+    ASSERT_TRUE(ClickText("General"));
+    Step();
+    ASSERT_TRUE(ClickText("Place Actors"));
+    ASSERT_TRUE(app->Dock().HasPanel("Place Actors"));
+    Step();
+    EXPECT_EQ(app->Dock().GetPanelRect("Place Actors").rect.x, app->Dock().GetPanelRect("World Outliner").rect.x);
+    EXPECT_EQ(app->Dock().GetPanelRect("Place Actors").rect.y, app->Dock().GetPanelRect("World Outliner").rect.y);
+}
+
+// A screen row opens its asset editor on a new document and shows that editor's page.
+TEST_F(EditorFrames, EachScreenRowOfTheWindowMenuShowsItsAssetEditor) {
+    using M = EditorUiMode;
+    struct Row {
+        const char* section;
+        const char* label;
+        uint8_t mode;
+    };
+    const Row rows[] = {
+        {"Visual Editors", "Material Editor", uint8_t(M::Material)},
+        {"Visual Editors", "Blueprint Editor", uint8_t(M::Blueprint)},
+        {"Visual Editors", "Static Mesh Editor", uint8_t(M::StaticMesh)},
+        {"Visual Editors", "Curve Editor", uint8_t(M::Curve)},
+        {"Visual Editors", "Texture Editor", 10},
+        {"Visual Editors", "Material Instance Editor", uint8_t(M::MaterialInstance)},
+        {"Visual Editors", "Skeleton Editor", uint8_t(M::Skeleton)},
+        {"Visual Editors", "Data Table Editor", uint8_t(M::DataTable)},
+        {"Visual Editors", "UI Widget Designer", uint8_t(M::WidgetDesigner)},
+        {"Visual Editors", "Posekit (Anim Blueprint)", uint8_t(M::AnimBlueprint)},
+        {"Visual Editors", "Sequencer (Level Sequence)", uint8_t(M::Sequencer)},
+        {"Visual Editors", "Material Function", uint8_t(M::MaterialFunction)},
+        {"Visual Editors", "Sound Cue", uint8_t(M::SoundCue)},
+        {"Visual Editors", "SynthSounds", uint8_t(M::SynthSounds)},
+        {"Visual Editors", "VFX Module", uint8_t(M::VfxModule)},
+        {"Visual Editors", "VFX Emitter", uint8_t(M::VfxEmitter)},
+        {"Visual Editors", "VFX System", uint8_t(M::VfxSystem)},
+        {"Visual Editors", "Mesh Modeling", uint8_t(M::MeshModeling)},
+        {"Visual Editors", "Physical Material", uint8_t(M::PhysicalMaterial)},
+        {"Systems", "Audio Mixer", uint8_t(M::AudioMixer)},
+        {"Systems", "AI Blackboard", uint8_t(M::Blackboard)},
+        {"Systems", "Behavior Tree", uint8_t(M::BehaviorTree)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        app->SetUiMode(0);
+        Step();
+        ASSERT_TRUE(ClickText("Window"));
+        ASSERT_TRUE(ClickText(row.section));
+        ASSERT_TRUE(ClickText(row.label));
+        EXPECT_EQ(app->UiMode(), row.mode);
+    }
+}
+
+class NamedPanel : public EditorPanel {
+public:
+    explicit NamedPanel(std::string name) : m_name(std::move(name)) {}
+    std::string_view Name() const override { return m_name; }
+    void Draw(EditorContext&, ui::Gui&, const ui::Rect&) override {}
+
+private:
+    std::string m_name;
+};
+
+// A registration's place orders the menu whatever the registration order; a
+// panel takes over a window listed without one; bad names and anchors are refused.
+TEST(WindowMenuRegistrations, OrderByPlaceAndRefuseUnknownAnchorsAndRepeats) {
+    zorv::test::CapturedLog log;
+    EditorRegistry registry;
+    using S = WindowMenuSection;
+    EXPECT_TRUE(registry.RegisterPanel(std::make_unique<NamedPanel>("Layers"), {S::General, 20, "Details"}));
+    EXPECT_TRUE(registry.ListDockWindow("Bookmarks", {S::Utility, 40, "Details"}));
+    EXPECT_TRUE(registry.RegisterPanel(std::make_unique<NamedPanel>("Details"), {S::General, 10, "Details"}));
+    EXPECT_TRUE(registry.ListDockWindow("Viewport", {S::Viewports, 10, "Viewport"}));
+    EXPECT_TRUE(registry.RegisterPanel(std::make_unique<NamedPanel>("Modes"), {S::General, 20, "World Outliner"}));
+
+    EXPECT_FALSE(registry.RegisterPanel(std::make_unique<NamedPanel>("Foliage"), {S::LevelTools, 10, "Nowhere"}));
+    EXPECT_TRUE(log.Has("EditorRegistry: window 'Foliage' not registered: anchor 'Nowhere' is not a known panel name"));
+    EXPECT_EQ(registry.FindPanel("Foliage"), nullptr) << "a refused place registers no panel";
+    EXPECT_FALSE(registry.ListDockWindow("Viewport", {S::Debug, 10, "Viewport"}));
+    EXPECT_TRUE(log.Has("EditorRegistry: window 'Viewport' not registered: listed before"));
+    EXPECT_FALSE(registry.ListDockWindow("Layers", {S::Debug, 10, "Details"}));
+    EXPECT_TRUE(log.Has("EditorRegistry: window 'Layers' not registered: listed before"));
+    EXPECT_FALSE(registry.ListDockWindow("Crate", {S::Debug, 10, "Details"}));
+    EXPECT_TRUE(log.Has("EditorRegistry: window 'Crate' not registered: not a known panel name"));
+
+    // The panel for "Bookmarks" gives it a body and moves it to its own place.
+    EXPECT_TRUE(registry.RegisterPanel(std::make_unique<NamedPanel>("Bookmarks"), {S::General, 15, "Console"}));
+    EXPECT_NE(registry.FindPanel("Bookmarks"), nullptr);
+
+    std::vector<std::string> rows;
+    for (const WindowMenuItem& item : registry.WindowMenuItems())
+        rows.push_back(std::string(WindowMenuSectionTitle(item.section)) + " " + std::string(item.panel) + " (" +
+                       std::string(item.anchor) + ")");
+    EXPECT_EQ(rows, (std::vector<std::string>{"Viewports Viewport (Viewport)", "General Details (Details)",
+                                              "General Bookmarks (Console)", "General Layers (Details)",
+                                              "General Modes (World Outliner)"}));
+}
+
+TEST_F(EditorFrames, AWindowEntryClosesADockedWindowAndDocksAClosedOneBesideItsAnchor) {
+    Step();
+    ui::DockSpace& dock = app->Dock();
+    ASSERT_TRUE(dock.HasPanel("World Outliner"));
+    app->TogglePanel("Place Actors", "World Outliner");
+    Step();
+    ASSERT_TRUE(dock.HasPanel("Place Actors"));
+    const ui::DockPanelRect placed = dock.GetPanelRect("Place Actors");
+    EXPECT_TRUE(placed.active) << "opened as the active tab";
+    const ui::DockPanelRect outliner = dock.GetPanelRect("World Outliner");
+    EXPECT_EQ(placed.rect.x, outliner.rect.x);
+    EXPECT_EQ(placed.rect.y, outliner.rect.y);
+    app->TogglePanel("Place Actors", "World Outliner");
+    EXPECT_FALSE(dock.HasPanel("Place Actors"));
+    // With the anchor closed the window goes to the first leaf.
+    app->TogglePanel("World Outliner", "World Outliner");
+    ASSERT_FALSE(dock.HasPanel("World Outliner"));
+    app->TogglePanel("Place Actors", "World Outliner");
+    EXPECT_TRUE(dock.HasPanel("Place Actors"));
+}
+
+}  // namespace
+}  // namespace zorv::editor

@@ -1,0 +1,219 @@
+// A dock window registered from outside the shell: drawn in its dock window,
+// listed in the Window menu, opened by "editor.panel", with its menu entry and
+// console command; unknown and repeated names are refused.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "editor/shell/registry/EditorContext.h"
+#include "editor/shell/registry/EditorRegistry.h"
+#include "editor/shell/settings/EditorSettings.h"
+#include "editor/shell/registry/EditorToasts.h"
+#include "tests/core/CapturedLog.h"
+#include "tests/core/TempFolder.h"
+#include "tests/editor/EditorFramesFixture.h"
+#include "ui/Gui.h"
+
+namespace zorv::editor::frames {
+namespace {
+
+class RecorderPanel : public EditorPanel {
+public:
+    explicit RecorderPanel(std::string name = "Bookmarks") : m_name(std::move(name)) {}
+    std::string_view Name() const override { return m_name; }
+    void Draw(EditorContext& context, ui::Gui& gui, const ui::Rect& rect) override {
+        ++draws;
+        lastRect = rect;
+        gui.Text("Recorder body: " + context.Toasts().StatusText());
+    }
+    std::vector<EditorMenuEntry> MenuEntries() override {
+        EditorMenuEntry entry;
+        entry.menu = "Tools";
+        entry.label = "Record Take";
+        entry.separatorBefore = true;
+        entry.action = [](EditorContext& context) { context.Toasts().SetStatusMessage("take recorded"); };
+        return {entry};
+    }
+    std::vector<EditorConsoleCommand> ConsoleCommands() override {
+        return {{"test.recorder", "Test recorder", [this](EditorContext& context, const std::vector<std::string>&) {
+                     return std::string(context.Settings().dock.HasPanel(m_name) ? "docked" : "not docked") + " after " +
+                            std::to_string(draws) + " draws";
+                 }}};
+    }
+
+    int draws = 0;
+    ui::Rect lastRect{};
+
+private:
+    std::string m_name;
+};
+
+class PanelRegistry : public EditorFrames {
+protected:
+    static constexpr WindowMenuPlace kPlace{WindowMenuSection::Utility, 40, "Details"};
+    void SetUp() override {
+        // Registered ahead of the editor's own Bookmarks window, which is then refused.
+        firstTools = [this](EditorRegistry& registry) {
+            auto panel = std::make_unique<RecorderPanel>();
+            recorder = panel.get();
+            registered = registry.RegisterPanel(std::move(panel), kPlace);
+            refusedTwice = !registry.RegisterPanel(std::make_unique<RecorderPanel>(), kPlace);
+            refusedUnknown = !registry.RegisterPanel(std::make_unique<RecorderPanel>("bookmarks"), kPlace);
+        };
+        extraTools = [this](EditorRegistry& registry) {
+            refusedShellName = !registry.RegisterPanel(std::make_unique<RecorderPanel>("World Outliner"), kPlace);
+        };
+        EditorFrames::SetUp();
+    }
+    bool Drawn(const std::string& text) const {
+        for (const ui::TextCmd* t : Texts()) {
+            if (t->text == text) return true;
+        }
+        return false;
+    }
+
+    test::CapturedLog log;
+    RecorderPanel* recorder = nullptr;
+    bool registered = false, refusedTwice = false, refusedUnknown = false, refusedShellName = false;
+};
+
+TEST_F(PanelRegistry, AnOutsidePanelIsDrawnInItsDockWindowAndOpenedByNameAndFromTheWindowMenu) {
+    ASSERT_TRUE(registered);
+    ASSERT_EQ(app->Registry().FindPanel("Bookmarks"), recorder);
+    EXPECT_EQ(Console("editor.panel Bookmarks hide"), "hidden Bookmarks");
+    Step();
+    EXPECT_EQ(recorder->draws, 0);
+    EXPECT_EQ(Console("test.recorder"), "not docked after 0 draws");
+
+    // "editor.panel" docks it; the next frame draws its body inside the dock rectangle.
+    EXPECT_EQ(Console("editor.panel Bookmarks"), "shown Bookmarks");
+    app->SetStatusMessage("hello");
+    Step();
+    EXPECT_EQ(recorder->draws, 1);
+    EXPECT_TRUE(Drawn("Recorder body: hello"));
+    const ui::DockPanelRect rect = app->Dock().GetPanelRect("Bookmarks");
+    ASSERT_TRUE(rect.found && rect.active);
+    EXPECT_EQ(recorder->lastRect.x, rect.rect.x);
+    EXPECT_EQ(recorder->lastRect.w, rect.rect.w);
+    EXPECT_EQ(Console("test.recorder"), "docked after 1 draws");
+
+    // The Window menu lists it under Utility; its entry closes it, and a second opens it again.
+    ASSERT_TRUE(ClickText("Window"));
+    ASSERT_TRUE(ClickText("Utility"));
+    ASSERT_TRUE(ClickText("Bookmarks"));
+    EXPECT_FALSE(app->Dock().HasPanel("Bookmarks"));
+    const int before = recorder->draws;
+    Step();
+    EXPECT_EQ(recorder->draws, before);
+    ASSERT_TRUE(ClickText("Window"));
+    ASSERT_TRUE(ClickText("Utility"));
+    ASSERT_TRUE(ClickText("Bookmarks"));
+    EXPECT_TRUE(app->Dock().HasPanel("Bookmarks"));
+    Step();
+    EXPECT_GT(recorder->draws, before);
+
+    // Its Tools entry comes after the shell's, and runs on the context.
+    ASSERT_TRUE(ClickText("Tools"));
+    ASSERT_TRUE(ClickText("Record Take"));
+    EXPECT_EQ(app->StatusText(), "take recorded");
+}
+
+TEST_F(PanelRegistry, UnknownAndRepeatedNamesAreRefusedWithALogLine) {
+    EXPECT_TRUE(refusedTwice);
+    EXPECT_TRUE(refusedUnknown);
+    EXPECT_TRUE(refusedShellName);
+    EXPECT_TRUE(log.Has("EditorRegistry: panel 'Bookmarks' not registered: registered before"));
+    EXPECT_TRUE(log.Has("EditorRegistry: panel 'bookmarks' not registered: not a known panel name"));
+    EXPECT_TRUE(log.Has("EditorRegistry: panel 'World Outliner' not registered: registered before"));
+    // The refused panel's command was not added, so the first one's reply stands.
+    EXPECT_EQ(Console("test.recorder"), std::string(app->Dock().HasPanel("Bookmarks") ? "docked" : "not docked") +
+                                            " after 0 draws");
+    // A window without a registered panel still shows its name.
+    EXPECT_EQ(Console("editor.panel Bookmarks"), "shown Bookmarks");
+    Step();
+    EXPECT_TRUE(Drawn("Bookmarks"));
+}
+
+// Stopping the editor unregisters the subsystems' commands with the shell's.
+TEST_F(PanelRegistry, ShutdownUnregistersTheRegisteredCommands) {
+    EXPECT_NE(Console("test.recorder").find("after"), std::string::npos);
+    app->Shutdown();
+    EXPECT_EQ(Console("test.recorder").find("after"), std::string::npos);
+    EXPECT_EQ(Console("editor.mode select").find("mode select"), std::string::npos);
+}
+
+// Tools that share a command each own one word of it: one command is registered,
+// each line reaches the tool of its first word, any other word gets the usage.
+TEST_F(PanelRegistry, ToolsSharingACommandEachGetTheLinesOfTheirWord) {
+    EditorRegistry registry;
+    std::vector<std::string> heard;
+    const auto tool = [&heard](const char* word) {
+        return EditorConsoleCommand{"test.tool", std::string("Tool ") + word + ".",
+                                    [&heard, word](EditorContext&, const std::vector<std::string>& args) {
+                                        std::string line = word;
+                                        for (const std::string& a : args) line += " " + a;
+                                        heard.push_back(line);
+                                        return std::string("ran ") + word;
+                                    },
+                                    word};
+    };
+    registry.AddConsoleCommand(tool("merge"));
+    registry.AddConsoleCommand(tool("lods"));
+    registry.AddConsoleCommand({"test.plain", "Plain.", [](EditorContext&, const std::vector<std::string>&) { return std::string("plain"); }});
+    ASSERT_EQ(registry.ConsoleCommands().size(), 2u);
+    const EditorConsoleCommand& shared = registry.ConsoleCommands()[0];
+    EXPECT_EQ(shared.name, "test.tool");
+    EXPECT_EQ(shared.help, "Tool merge. Tool lods.");
+    EditorContext& context = app->Context();
+    EXPECT_EQ(shared.run(context, {"lods"}), "ran lods");
+    EXPECT_EQ(shared.run(context, {"merge", "out.gltf"}), "ran merge");
+    EXPECT_EQ(shared.run(context, {"melt"}), "usage: test.tool merge ... | lods ...");
+    EXPECT_EQ(shared.run(context, {}), "usage: test.tool merge ... | lods ...");
+    EXPECT_EQ(heard, (std::vector<std::string>{"lods lods", "merge merge out.gltf"})) << "arguments reach the tool unchanged";
+}
+
+// A command names the words after which a path follows; the registry holds
+// such a path to the project before the command's own code sees it.
+TEST_F(PanelRegistry, PathsAfterACommandsPathWordsStayInsideTheProject) {
+    // The fixture's folder lies outside this one.
+    const test::InTemporaryFolder here("registry_paths");
+    fs::create_directory_symlink(root, "Linked");
+    EditorRegistry registry;
+    std::vector<std::vector<std::string>> ran;
+    registry.AddConsoleCommand({"test.doc", "Doc.",
+                                [&ran](EditorContext&, const std::vector<std::string>& args) {
+                                    ran.push_back(args);
+                                    return std::string("ran");
+                                },
+                                {},
+                                {"open", "save", "prefab open"}});
+    const EditorConsoleCommand& command = registry.ConsoleCommands().front();
+    EditorContext& context = app->Context();
+    test::CapturedLog log;
+    const struct {
+        std::vector<std::string> args;
+        std::string reply;
+    } cases[] = {
+        {{"open", "/etc/passwd"}, "test.doc: refused '/etc/passwd': the path is absolute"},
+        {{"save", "../up.json"}, "test.doc: refused '../up.json': the path leaves its folder (\"..\")"},
+        {{"prefab", "open", "Linked/p.prefab"}, "test.doc: refused 'Linked/p.prefab': it leads outside"},
+        // Each word too, for a command that takes only the first.
+        {{"save", "ok", "/etc/passwd"}, "test.doc: refused '/etc/passwd': the path is absolute"},
+        {{"open", "Docs/a", "b.json"}, "ran"},
+        {{"open"}, "ran"},
+        {{"close", "/etc/passwd"}, "ran"},
+        {{"prefab", "apply"}, "ran"},
+    };
+    for (const auto& c : cases) {
+        const std::string reply = command.run(context, c.args);
+        EXPECT_EQ(reply.rfind(c.reply, 0), 0u) << c.args.front() << " -> " << reply;
+    }
+    EXPECT_EQ(ran.size(), 4u) << "a refused path never reaches the command";
+    EXPECT_TRUE(log.Has("test.doc: path '/etc/passwd' refused: the path is absolute")) << log.Dump();
+}
+
+}  // namespace
+}  // namespace zorv::editor::frames
