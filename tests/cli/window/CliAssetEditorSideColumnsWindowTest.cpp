@@ -56,7 +56,7 @@ TEST_P(CliAssetEditorSideColumns, FieldsAndButtonsShowTheirWholeWords) {
         for (const std::string& label : screen.labels) exec += ";editor.drawn " + label;
     }
     const std::vector<std::string> log =
-        RunForLog(ws, program, {"--window=0,0,1280,720", "--frames=4000", "--exec=" + exec + ";quit"}, kSlowDeviceRun);
+        RunForLog(ws, program, {"--window=0,0,1280,720", "--frames=4000", "--exec=" + exec + ";" + kQuitDroppingEdits}, kSlowDeviceRun);
     ASSERT_FALSE(log.empty());
     // Each command's replies in order: the same words asked in two editors have a reply each.
     std::map<std::string, size_t> asked;

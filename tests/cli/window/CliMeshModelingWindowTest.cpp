@@ -162,7 +162,9 @@ TEST(CliMeshModeling, TheModesPanelsToolsRunOnTheOpenMeshAndItsSelectionFollowsT
     };
     const std::string vert = click(1012, 336), edge = click(1081, 336), face = click(1150, 336);
     const std::string extrude = click(1035, 398), subdivide = click(1035, 423), flip = click(1035, 473);
-    const std::string open = "editor.meshmodel open;wait 2;editor.meshmodel select all;editor.meshmodel close;wait 1";
+    // The tools edited the mesh, so its close asks: Don't Save drops it.
+    const std::string open =
+        "editor.meshmodel open;wait 2;editor.meshmodel select all;editor.meshmodel close;wait 1;editor.confirm 2;wait 1";
     const std::vector<std::string> commands = {
         "wait 3", "editor.open Level.json", "editor.panel Modes", "editor.panel World Outliner hide", "wait 1",
         "editor.mode modeling", "wait 2",
@@ -175,7 +177,7 @@ TEST(CliMeshModeling, TheModesPanelsToolsRunOnTheOpenMeshAndItsSelectionFollowsT
         vert, open};
     std::string exec;
     for (const std::string& c : commands) exec += (exec.empty() ? "" : ";") + c;
-    const std::vector<std::string> log = RunForLog(ws, program, {"--window=0,0,1280,720", "--frames=56", "--exec=" + exec});
+    const std::vector<std::string> log = RunForLog(ws, program, {"--window=0,0,1280,720", "--frames=70", "--exec=" + exec});
     ASSERT_FALSE(log.empty());
     const std::string cube = "24 vertices, 12 faces, selected 0 verts / 0 faces, volume 1.0000";
     const std::string select = "[App] --exec: editor.meshmodel select all -> selected: ";

@@ -65,7 +65,7 @@ protected:
         std::string exec = "wait 3;editor.open Main.json;wait 2";
         for (const Screen& screen : screens)
             exec += ";" + screen.exec + ";wait 3;editor.textclash;editor.drawn " + screen.shows;
-        const EditorRun run = Run(exec + ";quit");
+        const EditorRun run = Run(exec + ";" + kQuitDroppingEdits);
         ASSERT_FALSE(run.result.timedOut);
         ASSERT_EQ(run.result.exitCode, 0) << run.result.out << run.result.err;
         std::vector<std::string> clashes, drawn;
@@ -112,7 +112,7 @@ TEST_P(CliTextClashWindow, NoWindowDrawsTextOverTextOrOutsideItsWidget) {
     std::string exec = "wait 3;editor.open Main.json;wait 2";
     for (const std::string& window : windows) exec += ";editor.panel " + window + " show;wait 2;editor.textclash";
     // Then the shell's own floating window, over them all, as Help > Keyboard Shortcuts opens it.
-    exec += ";editor.shortcuts;wait 3;editor.textclash;quit";
+    exec += ";editor.shortcuts;wait 3;editor.textclash;" + std::string(kQuitDroppingEdits);
     windows.push_back("Keyboard Shortcuts");
     const EditorRun run = Run(exec);
     ASSERT_FALSE(run.result.timedOut);
@@ -237,7 +237,7 @@ TEST_P(CliTextClashWindow, DockWindowsDrawTheirLabelsWhole) {
         exec += ";" + window.exec + ";wait 3;editor.textclash";
         for (const std::string& label : window.labels) exec += ";editor.drawn " + label;
     }
-    const EditorRun run = Run(exec + ";quit");
+    const EditorRun run = Run(exec + ";" + kQuitDroppingEdits);
     ASSERT_FALSE(run.result.timedOut);
     ASSERT_EQ(run.result.exitCode, 0) << run.result.out << run.result.err;
     // The replies in order: each window's clash check, then one per label.
