@@ -254,8 +254,6 @@ public:
     CommandHistory& History() { return m_editing.history; }
     CommandHistory& Edits() { return m_play.Edits(m_editing.history); }
     EntitySelection& Selection() { return m_editing.selection; }
-    // Where windows hand over their edits; drained at the start of each frame.
-    EditRequestQueue& EditRequests() { return m_editing.requests; }
     EditorLayers& Layers() { return m_editing.layers; }
     EditorPreferences& Preferences() { return m_settings.prefs; }
     EditorCameraState& Camera() { return m_view.camera; }
@@ -266,10 +264,7 @@ public:
     // The entity's world box: its mesh's box through its transform when the mesh is known
     // and not flat, else a 1 m cube at its position; false when dead or without a transform.
     bool GetEntityWorldBounds(const core::World& world, EntityID entity, glm::vec3& minimum, glm::vec3& maximum) const;
-    const std::vector<std::string>& RecentScenes() const { return m_settings.prefs.recentScenes; }
 
-    // The viewport camera's requests, the Go to Location dialog and the view presets.
-    ViewportCamera& CameraRequests() { return m_view.requests; }
     // Edit > Select All by Type: 0 lights, 1 meshes, 2 cameras, 3 audio.
     void SelectAllByType(core::World& world, int type) { m_editing.SelectAllByType(world, type); }
     void InvertSelection(core::World& world) { m_editing.InvertSelection(world); }
@@ -302,7 +297,6 @@ public:
     // The UI mode byte (EditorUiMode): the asset editor drawn instead of the
     // level, 0 for the level; a mode whose screen is closed shows the level.
     uint8_t UiMode() const { return m_assetEditors.uiMode; }
-    void SetUiMode(uint8_t mode) { m_assetEditors.uiMode = mode; }
     // A file in the editor its kind picks (AssetEditorKind): a scene opens as
     // the level (refused while playing), an asset in its registered editor,
     // in front. False, with a toast, when nothing opened it; an editor that

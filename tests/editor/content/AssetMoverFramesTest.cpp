@@ -98,10 +98,10 @@ TEST_F(AssetMoverFrames, MovingAModelRewritesTheOpenSceneAndTheFiles) {
 
 TEST_F(AssetMoverFrames, MovingTheScenesFolderCarriesEveryScenepath) {
     Put("Game/Scenes/Other.scene", "{}");
-    ASSERT_EQ(app->RecentScenes().front(), "Game/Scenes/Main.scene");
+    ASSERT_EQ(app->Context().Settings().prefs.recentScenes.front(), "Game/Scenes/Main.scene");
     EXPECT_EQ(Console("editor.move Game/Scenes Game/Levels"), "moved");
     EXPECT_EQ(app->CurrentScenePath(), "Game/Levels/Main.scene");
-    EXPECT_EQ(app->RecentScenes().front(), "Game/Levels/Main.scene");
+    EXPECT_EQ(app->Context().Settings().prefs.recentScenes.front(), "Game/Levels/Main.scene");
     const ProjectInfo& project = ProjectManager::Get().GetProject();
     EXPECT_EQ(project.settings.startupScene, "Levels/Main.scene");
     EXPECT_EQ(project.lastOpenScene, "Levels/Main.scene");

@@ -85,7 +85,7 @@ TEST_F(EditorFrames, LoadingAndSavingSetTheUndoBaselineToTheChangeCounter) {
     Step();
     EXPECT_FALSE(app->IsSceneModified());
     EXPECT_EQ(app->CurrentScenePath(), scenePath);
-    EXPECT_EQ(app->RecentScenes().front(), scenePath);
+    EXPECT_EQ(app->Context().Settings().prefs.recentScenes.front(), scenePath);
 
     EXPECT_EQ(Console("editor.select Crate"), "selected 1");
     EXPECT_EQ(Console("editor.translate 0 3 0"), "moved");

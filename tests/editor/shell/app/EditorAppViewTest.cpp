@@ -51,7 +51,7 @@ TEST_F(EditorView, FramingKeepsTheDirectionAndFitsTheBox) {
     for (const Case& c : cases) {
         app->Camera().fovDegrees = c.fov;
         const glm::vec3 forward = app->Camera().Forward();
-        app->CameraRequests().FrameBounds(c.minimum, c.maximum);
+        app->Context().View().requests.FrameBounds(c.minimum, c.maximum);
         EXPECT_NEAR(Distance(), c.distance, 1e-4f) << c.fov;
         EXPECT_EQ(app->Camera().target, (c.minimum + c.maximum) * 0.5f);
         EXPECT_NEAR(glm::dot(glm::normalize(app->Camera().target - app->Camera().position), forward), 1.0f, 1e-5f);
@@ -64,9 +64,9 @@ TEST_F(EditorView, CameraRequestsRunInTheNextFrameAndTheNewestWins) {
     Console("editor.select Crate");
     EXPECT_EQ(Console("editor.frame"), "framing selection");
     EXPECT_EQ(Console("editor.goto 4 5 6"), "looking at 4 5 6") << "replaces the frame request";
-    EXPECT_TRUE(app->CameraRequests().PendingRequest().pending);
+    EXPECT_TRUE(app->Context().View().requests.PendingRequest().pending);
     Step();
-    EXPECT_FALSE(app->CameraRequests().PendingRequest().pending);
+    EXPECT_FALSE(app->Context().View().requests.PendingRequest().pending);
     EXPECT_EQ(app->Camera().target, glm::vec3(4.0f, 5.0f, 6.0f));
 
     // F frames the crate (centre (0, 0.5, 0), scale 2).
@@ -93,7 +93,7 @@ TEST_F(EditorView, FramingNothingSaysSoAndPlayDropsTheRequest) {
     ASSERT_TRUE(app->IsPlaying());
     EXPECT_EQ(Console("editor.frame all"), "framing all");
     Step();
-    EXPECT_FALSE(app->CameraRequests().PendingRequest().pending);
+    EXPECT_FALSE(app->Context().View().requests.PendingRequest().pending);
     EXPECT_EQ(app->Camera().position, start) << "a request made while playing is dropped";
     Console("editor.stop");
     Step();
@@ -102,17 +102,17 @@ TEST_F(EditorView, FramingNothingSaysSoAndPlayDropsTheRequest) {
 
 TEST_F(EditorView, GoToLocationStartsAtTheLookAtPointAndCancelLeavesTheCamera) {
     app->Camera().target = glm::vec3(7.0f, 0.0f, 2.0f);
-    app->CameraRequests().OpenGoToLocation();
+    app->Context().View().requests.OpenGoToLocation();
     app->Camera().target = glm::vec3(9.0f);  // moved after opening: the dialog keeps what it took
     Step();
     Step();
-    EXPECT_EQ(app->CameraRequests().GoToLocationTarget(), glm::vec3(7.0f, 0.0f, 2.0f));
+    EXPECT_EQ(app->Context().View().requests.GoToLocationTarget(), glm::vec3(7.0f, 0.0f, 2.0f));
     ASSERT_TRUE(Drawn("World position (metres) to look at:"));
     ASSERT_TRUE(ClickText("Cancel"));
-    EXPECT_FALSE(app->CameraRequests().PendingRequest().pending);
+    EXPECT_FALSE(app->Context().View().requests.PendingRequest().pending);
     EXPECT_EQ(app->Camera().target, glm::vec3(9.0f));
 
-    app->CameraRequests().OpenGoToLocation();
+    app->Context().View().requests.OpenGoToLocation();
     Step();
     app->Camera().target = glm::vec3(0.0f);
     ASSERT_TRUE(ClickText("Go"));
@@ -125,7 +125,7 @@ TEST_F(EditorView, ViewPresetsTurnAboutThePivotAndLookingAroundReturnsToPerspect
     const float yaw = app->Camera().yaw, pitch = app->Camera().pitch;
     EXPECT_EQ(Console("editor.view top"), "view top");
     Step();
-    EXPECT_EQ(app->CameraRequests().EffectiveViewPreset(), ViewPreset::Top);
+    EXPECT_EQ(app->Context().View().requests.EffectiveViewPreset(), ViewPreset::Top);
     EXPECT_FLOAT_EQ(app->Camera().pitch, 1.5697963f);
     EXPECT_GT(app->Camera().position.y, 4.9f) << "above the pivot, at least the smallest radius";
     EXPECT_EQ(Console("editor.view right"), "view right");
@@ -141,14 +141,14 @@ TEST_F(EditorView, ViewPresetsTurnAboutThePivotAndLookingAroundReturnsToPerspect
     Step();
     app->Camera().yaw += 0.2f;  // the user looks around
     Step();
-    EXPECT_EQ(app->CameraRequests().EffectiveViewPreset(), ViewPreset::Perspective);
+    EXPECT_EQ(app->Context().View().requests.EffectiveViewPreset(), ViewPreset::Perspective);
     EXPECT_EQ(Console("editor.view sideways"), "usage: editor.view <perspective|top|front|right>");
 }
 
 TEST_F(EditorView, ABoxDragSelectsWhatLiesInsideAndModifiersKeepTheRest) {
     ASSERT_TRUE(app->LoadSceneFile(world, scenePath));
     const EntityID crate = Find("Crate");
-    app->CameraRequests().FrameBounds(glm::vec3(-1.0f, -0.5f, -1.0f), glm::vec3(1.0f, 1.5f, 1.0f));  // the crate mid-window
+    app->Context().View().requests.FrameBounds(glm::vec3(-1.0f, -0.5f, -1.0f), glm::vec3(1.0f, 1.5f, 1.0f));  // the crate mid-window
     Step();
     const ViewportRect rect = app->ViewportRectangle();
     ASSERT_GT(rect.width, 100.0f);

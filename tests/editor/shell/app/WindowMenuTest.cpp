@@ -187,7 +187,7 @@ TEST_F(EditorFrames, EachScreenRowOfTheWindowMenuShowsItsAssetEditor) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.label);
-        app->SetUiMode(0);
+        app->Context().AssetEditors().uiMode = 0;
         Step();
         ASSERT_TRUE(ClickText("Window"));
         ASSERT_TRUE(ClickText(row.section));

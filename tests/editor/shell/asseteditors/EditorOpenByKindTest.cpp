@@ -97,7 +97,7 @@ TEST_F(OpenByKind, EachEditorOpensAtItsWorkspaceAndACreateWritesTheNewDocument) 
     for (const Case& c : cases) {
         const std::string path = (root / "Made" / c.name).string();
         fs::create_directories(root / "Made");
-        app->SetUiMode(0);
+        app->Context().AssetEditors().uiMode = 0;
         EXPECT_TRUE(app->OpenAsset(path, true)) << c.name;
         EXPECT_EQ(app->UiMode(), c.workspace) << c.name;
         EXPECT_EQ(app->StatusText(), "Opened " + path) << c.name;
@@ -106,7 +106,7 @@ TEST_F(OpenByKind, EachEditorOpensAtItsWorkspaceAndACreateWritesTheNewDocument) 
             continue;
         }
         ASSERT_TRUE(fs::is_regular_file(root / "Made" / c.written)) << c.name;
-        app->SetUiMode(0);
+        app->Context().AssetEditors().uiMode = 0;
         app->SetStatusMessage("kept");
         EXPECT_EQ(Console("editor.open " + path), "opened " + path) << c.name;
         EXPECT_EQ(app->UiMode(), c.workspace) << c.name;
@@ -115,7 +115,7 @@ TEST_F(OpenByKind, EachEditorOpensAtItsWorkspaceAndACreateWritesTheNewDocument) 
         // A folder where the document should go: the save fails and nothing moves.
         const std::string blocked = (root / "Blocked" / c.written).string();
         fs::create_directories(blocked);
-        app->SetUiMode(0);
+        app->Context().AssetEditors().uiMode = 0;
         app->SetStatusMessage("kept");
         EXPECT_FALSE(app->OpenAsset((root / "Blocked" / c.name).string(), true)) << c.name;
         EXPECT_EQ(app->UiMode(), 0) << c.name;

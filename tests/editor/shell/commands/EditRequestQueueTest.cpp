@@ -75,15 +75,15 @@ TEST_F(EditorFrames, QueuedEditsAreRecordedOrDroppedAsThePlaySessionAndTheSceneS
     Step();
     Console("editor.select Crate");
     int runs = 0;
-    app->EditRequests().PushCommand(std::make_unique<CountingCommand>(runs));
+    app->Context().Editing().requests.PushCommand(std::make_unique<CountingCommand>(runs));
     Step();
     EXPECT_EQ(app->History().GetUndoNames().front(), "Counting");
     EXPECT_TRUE(app->IsSceneModified());
     EXPECT_EQ(runs, 0) << "recorded as applied, not run again";
 
     // A load in between: the applied edit belonged to the old world.
-    app->EditRequests().PushCommand(std::make_unique<CountingCommand>(runs));
-    app->EditRequests().PushAction(EditAction::Copy);
+    app->Context().Editing().requests.PushCommand(std::make_unique<CountingCommand>(runs));
+    app->Context().Editing().requests.PushAction(EditAction::Copy);
     ASSERT_TRUE(app->LoadSceneFile(world, scenePath));
     Console("editor.select Crate");
     Step();
@@ -95,8 +95,8 @@ TEST_F(EditorFrames, QueuedEditsAreRecordedOrDroppedAsThePlaySessionAndTheSceneS
     Console("editor.play");
     ASSERT_TRUE(app->IsPlaying());
     const uint32_t count = world.GetEntityCount();
-    app->EditRequests().PushAction(EditAction::Paste);
-    app->EditRequests().PushAction(EditAction::Delete);
+    app->Context().Editing().requests.PushAction(EditAction::Paste);
+    app->Context().Editing().requests.PushAction(EditAction::Delete);
     Step();
     EXPECT_EQ(world.GetEntityCount(), count);
     Console("editor.stop");

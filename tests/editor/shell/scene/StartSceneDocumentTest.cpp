@@ -70,7 +70,7 @@ TEST_F(StartSceneDocument, TheLoadedSceneIsTheDocumentAndSaveWritesItBackWithout
     app->Context().Documents().TakeLoadedScene(world, start);
     EXPECT_EQ(app->CurrentScenePath(), start);
     EXPECT_FALSE(app->IsSceneModified());
-    EXPECT_EQ(app->RecentScenes().front(), start);
+    EXPECT_EQ(app->Context().Settings().prefs.recentScenes.front(), start);
     EXPECT_EQ(app->History().UndoCount(), 0u);
     EXPECT_FALSE(app->Selection().Primary().IsValid());
     EXPECT_NE(app->Context().Documents().LevelExtras().find("navmesh"), std::string::npos);

@@ -136,7 +136,7 @@ TEST_F(ViewportToolbar, EachButtonChangesWhatTheShellReadsAndShowsItsOtherState)
     Step();
     EXPECT_NE(FindText("Normals"), nullptr);
     EXPECT_NE(FindText("Top"), nullptr);
-    EXPECT_EQ(app->CameraRequests().EffectiveViewPreset(), ViewPreset::Top);
+    EXPECT_EQ(app->Context().View().requests.EffectiveViewPreset(), ViewPreset::Top);
     EXPECT_NE(Console("editor.viewport toolbar fov 500").find("fov 120"), std::string::npos);
     EXPECT_FLOAT_EQ(app->Camera().fovDegrees, 120.0f) << "the field of view is kept in its range";
     EXPECT_EQ(Console("editor.viewport toolbar speed x").rfind("usage:", 0), 0u);
