@@ -19,6 +19,15 @@ void Put(const fs::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
+// A small project, "Yard", with one scene holding a crate; returns its folder.
+fs::path MakeYard(const Workspace& ws) {
+    const fs::path game = ws.root / "games" / "Yard";
+    Put(game / "Yard.zorvproj", R"({"name": "Yard", "settings": {}})");
+    Put(game / "Scenes" / "Main.scene", R"({"version": 2, "entities": [{"id": 1, "Name": "Crate",
+        "Transform": {"position": [0, 0, 0], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]}}]})");
+    return game;
+}
+
 // A 1x1 PNG, enough for the atlas packer.
 constexpr unsigned char kPixel[] = {
     0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52, 0x00, 0x00, 0x00, 0x01,
@@ -29,10 +38,7 @@ constexpr unsigned char kPixel[] = {
 TEST(CliEditorConsoleProjectPaths, RelativePathsTypedWithTheEditorStartedOutsideTheProjectAreTheProjects) {
     Workspace ws;
     const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
-    const fs::path game = ws.root / "games" / "Yard";
-    Put(game / "Yard.zorvproj", R"({"name": "Yard", "settings": {}})");
-    Put(game / "Scenes" / "Main.scene", R"({"version": 2, "entities": [{"id": 1, "Name": "Crate",
-        "Transform": {"position": [0, 0, 0], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]}}]})");
+    const fs::path game = MakeYard(ws);
     const fs::path source = ws.root / "incoming" / "note.txt";
     Put(source, "imported text");
     const fs::path started = ws.root / "elsewhere";
@@ -72,10 +78,7 @@ TEST(CliEditorConsoleProjectPaths, RelativePathsTypedWithTheEditorStartedOutside
 TEST(CliEditorConsoleProjectPaths, EachToolsTypedPathLandsInTheProject) {
     Workspace ws;
     const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
-    const fs::path game = ws.root / "games" / "Yard";
-    Put(game / "Yard.zorvproj", R"({"name": "Yard", "settings": {}})");
-    Put(game / "Scenes" / "Main.scene", R"({"version": 2, "entities": [{"id": 1, "Name": "Crate",
-        "Transform": {"position": [0, 0, 0], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]}}]})");
+    const fs::path game = MakeYard(ws);
     Put(game / "Strings.zorvstr", R"({"name":"Menu","entries":{"a":{"en-US":"A"}}})");
     Put(game / "Main.verse", "Main() : int = 1\n");
     Put(game / "spin.lua", "return { speed = 1 }");
