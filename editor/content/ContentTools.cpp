@@ -26,6 +26,8 @@
 #include "editor/content/StaticMeshEditor.h"
 #include "editor/content/TextViewer.h"
 #include "editor/content/TextureEditor.h"
+#include "editor/content/TextFileKinds.h"
+#include "asset/AssetKindRegistry.h"
 
 namespace zorv::editor {
 
@@ -76,6 +78,8 @@ void AddWindowScreenEntries(EditorRegistry& registry) {
 }  // namespace
 
 void RegisterContentTools(EditorRegistry& registry) {
+    // Kinds only the editor opens; a second editor in the process finds them there.
+    (void)asset::AssetKinds().Register(TextFileKinds());
     registry.AddWindow(std::make_unique<AboutDialog>());
     registry.AddWindow(std::make_unique<GenerateLodsWindow>());
     registry.AddWindow(std::make_unique<TextureAtlasWindow>());

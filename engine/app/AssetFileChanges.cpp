@@ -10,7 +10,7 @@
 #include "effects/VFXManager.h"
 #include "app/MeshCooker.h"
 #include "app/VisualScriptModule.h"
-#include "asset/AssetKindDescription.h"
+#include "asset/AssetKindRegistry.h"
 #include "asset/DocumentCache.h"
 #include "asset/TextureAtlas.h"
 #include "core/Log.h"
@@ -69,10 +69,10 @@ AssetChange ChangeOf(asset::AssetReload reload) {
 const std::vector<std::string>& AssetWatchExtensions() {
     static const std::vector<std::string> extensions = [] {
         std::vector<std::string> list{".meshsettings", ".zmesh", ".texsettings", ".dds", ".ktx2"};
-        for (const asset::AssetKindDescription& kind : asset::EngineAssetKinds()) {
+        for (const asset::AssetKindDescription* kind : asset::AssetKinds().Kinds()) {
             // A physical material is read again when the editor saves it; the watch has never carried them.
-            if (kind.reload == asset::AssetReload::None || kind.reload == asset::AssetReload::PhysicalMaterial) continue;
-            for (const std::string_view e : kind.extensions) list.emplace_back(e);
+            if (kind->reload == asset::AssetReload::None || kind->reload == asset::AssetReload::PhysicalMaterial) continue;
+            for (const std::string_view e : kind->extensions) list.emplace_back(e);
         }
         for (const char* e : kMeshCookExtensions) list.emplace_back(e);
         for (const char* e : kImageExtensions) list.emplace_back(e);
@@ -102,7 +102,7 @@ ClassifiedAssetChange ClassifyAssetChange(const std::string& changedPath, const 
     constexpr std::string_view kAtlas = ".atlas.json";
     const size_t dot = path.rfind('.');
     const std::string_view extension = dot == std::string_view::npos ? std::string_view() : path.substr(dot);
-    const asset::AssetKindDescription* described = extension.empty() ? nullptr : asset::FindEngineAssetKind(extension);
+    const asset::AssetKindDescription* described = extension.empty() ? nullptr : asset::FindAssetKind(extension);
     const asset::AssetReload reload = described ? described->reload : asset::AssetReload::None;
     if (path.size() > kAtlas.size() && EndsWith(path, kAtlas)) {
         change.kind = AssetChange::TextureAtlas;

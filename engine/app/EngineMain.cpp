@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/BuiltInAssetKinds.h"
 #include "app/BuiltInTexts.h"
 #include "app/Engine.h"
 #include "app/PackValidationLoaders.h"
@@ -107,6 +108,8 @@ int RunPackage(const EngineOptions& options, const char* programPath) {
 int RunEngineMain(int argc, char** argv) {
     core::CommandLine& commandLine = core::CommandLine::Instance();
     commandLine.Parse(argc, argv);
+    // Every mode and commandlet reads the file kinds.
+    (void)RegisterBuiltInAssetKinds(asset::AssetKinds());
     // The layout rewrites relative path options once; everything later reads the typed options.
     ResolveWorkspaceLayout();
     SetEngineOptions(ReadEngineOptions(commandLine));

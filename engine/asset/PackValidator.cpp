@@ -13,7 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "asset/AssetKindDescription.h"
+#include "asset/AssetKindRegistry.h"
 #include "core/JsonRead.h"
 #include "core/Log.h"
 #include "platform/FileSystem.h"

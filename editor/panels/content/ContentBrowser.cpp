@@ -20,7 +20,7 @@
 #include "editor/panels/ConsoleText.h"
 #include "editor/shell/widgets/ConfirmDialog.h"
 #include "editor/shell/console/ConsolePath.h"
-#include "editor/shell/asseteditors/EditorAssetKinds.h"
+#include "asset/AssetKindRegistry.h"
 #include "editor/shell/registry/EditorContext.h"
 #include "editor/shell/registry/EditorEngineServices.h"
 #include "editor/shell/registry/EditorRegistry.h"
@@ -300,8 +300,8 @@ void ContentBrowser::GoUp() {
 bool ContentBrowser::MatchesTypeFilter(int filter, std::string_view extension, bool isDirectory) {
     if (filter <= 0 || isDirectory) return true;
     if (static_cast<size_t>(filter) >= kTypeFilters.size()) return true;
-    const EditorAssetKind* kind = FindEditorAssetKind(extension);
-    return kind && static_cast<int>(kind->group) == filter;
+    const asset::AssetKindDescription* kind = extension.empty() ? nullptr : asset::FindAssetKind(extension);
+    return kind && static_cast<int>(kind->editing.group) == filter;
 }
 
 bool ContentBrowser::PassesTypeFilter(int filter, uint8_t type, bool isFolder) {

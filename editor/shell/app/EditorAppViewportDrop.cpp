@@ -13,7 +13,7 @@
 #include "editor/shell/viewport/ActorPlacement.h"
 #include "effects/VFXManager.h"
 #include "editor/shell/app/EditorApp.h"
-#include "editor/shell/asseteditors/EditorAssetKinds.h"
+#include "asset/AssetKindRegistry.h"
 #include "editor/shell/viewport/SceneCursor.h"
 #include "editor/shell/commands/SceneEditScope.h"
 #include "editor/shell/viewport/ViewportPlacement.h"
@@ -108,9 +108,9 @@ bool EditorApp::DropOnViewport(core::World& world, std::string_view type, const 
     }
     const std::string ext = ExtensionOf(data);
     const std::string relative = platform::RelativeToCurrentDirectory(data);
-    const EditorAssetKind* kind = FindEditorAssetKind(ext);
-    const AssetDrop drop = kind ? kind->drop : AssetDrop::Entity;
-    if (drop == AssetDrop::Material) {
+    const asset::AssetKindDescription* kind = ext.empty() ? nullptr : asset::FindAssetKind(ext);
+    const asset::AssetDrop drop = kind ? kind->editing.drop : asset::AssetDrop::Entity;
+    if (drop == asset::AssetDrop::Material) {
         m_viewport.materialDrop = {};
         m_viewport.materialDrop.path = relative;
         if (m_viewport.display.width > 0.0f && m_viewport.display.height > 0.0f && m_viewport.rect.Contains(mouse.x, mouse.y) &&
@@ -129,7 +129,7 @@ bool EditorApp::DropOnViewport(core::World& world, std::string_view type, const 
     // The ground under a point over the viewport window, else the point in front of the camera.
     const glm::vec3 at = editor::PlacementPoint(m_view.camera, m_viewport.rect, m_viewport.display, mouse);
     SceneEditScope scope(world, Edits(), "Drop Asset");
-    if (drop == AssetDrop::Prefab) {
+    if (drop == asset::AssetDrop::Prefab) {
         const EntityID root = core::InstantiatePrefab(world, relative);
         if (!root.IsValid() || !world.IsAlive(root)) return false;
         if (world.HasComponent<Transform>(root)) world.GetComponent<Transform>(root).position = at;
@@ -147,7 +147,7 @@ bool EditorApp::DropOnViewport(core::World& world, std::string_view type, const 
     NameComponent name;
     core::CopyText(name.name, stem);
     world.AddComponent(e, name);
-    if (drop == AssetDrop::Mesh) {
+    if (drop == asset::AssetDrop::Mesh) {
         if (Within(relative, sizeof(MeshAssetComponent::path))) {
             MeshAssetComponent mesh;
             core::CopyText(mesh.path, relative);
@@ -157,14 +157,14 @@ bool EditorApp::DropOnViewport(core::World& world, std::string_view type, const 
         }
         world.AddComponent(e, MeshComponent{0, 1, true, true});
         world.AddComponent(e, PlainMaterial());
-    } else if (drop == AssetDrop::Sound) {
+    } else if (drop == asset::AssetDrop::Sound) {
         AudioSourceComponent audio;
         audio.bus = 1;
         audio.attenuation = 1;
         if (Within(relative, sizeof(audio.clip))) core::CopyText(audio.clip, relative);
         else core::Log<"Editor">(LogLevel::Warning, "Viewport drop: sound path '{}' is too long to store; the source has no clip", data);
         world.AddComponent(e, audio);
-    } else if (drop == AssetDrop::Effect) {
+    } else if (drop == asset::AssetDrop::Effect) {
         // Without the effects manager (a headless editor) the entity keeps its name and place only.
         if (rhi::VFXManager* vfx = m_host.engine.vfxManager ? m_host.engine.vfxManager() : nullptr) {
             const uint32_t system = vfx->LoadSystem(data);
@@ -181,7 +181,7 @@ bool EditorApp::DropOnViewport(core::World& world, std::string_view type, const 
                 core::Log<"Editor">(LogLevel::Warning, "Viewport drop: effect '{}' did not load; the entity has no effect", data);
             }
         }
-    } else if (drop == AssetDrop::Script) {
+    } else if (drop == asset::AssetDrop::Script) {
         ScriptComponent script;
         if (Within(relative, sizeof(script.path))) {
             core::CopyText(script.path, relative);

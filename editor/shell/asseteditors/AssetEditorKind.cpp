@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/JsonRead.h"
-#include "editor/shell/asseteditors/EditorAssetKinds.h"
+#include "asset/AssetKindRegistry.h"
 #include "world/SceneFile.h"
 
 namespace zorv::editor {
@@ -50,9 +50,9 @@ AssetEditorChoice Decide(std::string_view name, const std::string& path) {
     // New projects write their start scene as "Main.scene" and the open dialog offers "*.scene":
     // such a file opens as the scene it holds.
     if (ext == ".scene" && IsSceneDocument(path)) return {Kind(K::Scene), {}};
-    const EditorAssetKind* kind = FindEditorAssetKind(ext);
-    if (kind && kind->editor != K::None) return {Kind(kind->editor), {}};
-    if (kind && !kind->noEditor.empty()) return {Kind(K::None), std::string(kind->noEditor)};
+    const asset::AssetKindDescription* kind = ext.empty() ? nullptr : asset::FindAssetKind(ext);
+    if (kind && kind->editing.editor != Kind(K::None)) return {kind->editing.editor, {}};
+    if (kind && !kind->editing.noEditor.empty()) return {Kind(K::None), std::string(kind->editing.noEditor)};
     return {Kind(K::None), "No editor opens " + (ext.empty() ? std::string("this file") : std::string(ext) + " files")};
 }
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "editor/shell/asseteditors/EditorAssetKinds.h"
+#include "asset/AssetKindRegistry.h"
 
 namespace zorv::editor {
 
@@ -18,8 +18,8 @@ PendingMaterialDrop TakePendingMaterialDrop(PendingMaterialDrop& pending) {
 
 bool IsDroppableMaterial(std::string_view path) {
     const size_t dot = path.rfind('.');
-    const EditorAssetKind* kind = dot == std::string_view::npos ? nullptr : FindEditorAssetKind(path.substr(dot));
-    return kind && kind->drop == AssetDrop::Material;
+    const asset::AssetKindDescription* kind = dot == std::string_view::npos ? nullptr : asset::FindAssetKind(path.substr(dot));
+    return kind && kind->editing.drop == asset::AssetDrop::Material;
 }
 
 }  // namespace zorv::editor

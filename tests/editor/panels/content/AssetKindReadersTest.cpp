@@ -9,11 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "asset/AssetKindRegistry.h"
+#include "editor/content/TextFileKinds.h"
 #include "editor/panels/content/ContentBrowser.h"
 #include "editor/shell/asseteditors/AssetEditorKind.h"
-#include "editor/shell/asseteditors/EditorAssetKinds.h"
 #include "editor/shell/asseteditors/EditorUiMode.h"
 #include "editor/shell/asseteditors/NewAssetKinds.h"
+#include "editor/shell/viewport/PendingMaterialDrop.h"
 #include "tests/editor/EditorFramesFixture.h"
 #include "world/Components.h"
 
@@ -43,7 +45,13 @@ std::string NewAssetRowFor(const std::string& extension) {
     return {};
 }
 
-TEST(AssetKindReadersTest, EveryExtensionAgreesAcrossReaders) {
+// Without an editor running: the program's kinds and those the editor's content tools add.
+class AssetKindReadersTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(asset::AssetKinds().Register(TextFileKinds())); }
+};
+
+TEST_F(AssetKindReadersTest, EveryExtensionAgreesAcrossReaders) {
     const std::vector<KindCase> cases = {
         {".zorvscene", K::Scene, 6, "Scene"}, {".ofpa", K::Scene, 6, ""},
         {".lua", K::Text, 5, "Lua Script"}, {".py", K::Text, 5, ""}, {".verse", K::Text, 5, ""},
@@ -92,7 +100,7 @@ TEST(AssetKindReadersTest, EveryExtensionAgreesAcrossReaders) {
     EXPECT_EQ(GetAssetEditorKind("a.zorvstr").message, "No editor opens .zorvstr files");
 }
 
-TEST(AssetKindReadersTest, CreateMenuRowsKeepTheirOrderAndFirstContents) {
+TEST_F(AssetKindReadersTest, CreateMenuRowsKeepTheirOrderAndFirstContents) {
     struct Row {
         const char* displayName;
         const char* defaultName;
@@ -139,6 +147,25 @@ TEST(AssetKindReadersTest, CreateMenuRowsKeepTheirOrderAndFirstContents) {
     EXPECT_TRUE(NewAssetInitialContent(rows[0], "Thing").starts_with("-- Thing\n"));
 }
 
+// A domain's kind, registered with one line, reaches every reader, engine and editor alike.
+TEST_F(AssetKindReadersTest, AKindRegisteredOnceReachesEveryReader) {
+    static constexpr std::string_view kGadget[] = {".zorvgadget"};
+    static constexpr asset::AssetKindDescription kGadgetKind{
+        "Gadget", kGadget, asset::AssetType::Unknown, asset::PackClass::JsonDocument, asset::AssetReload::None,
+        {.editor = static_cast<uint8_t>(K::DataTable), .screen = static_cast<uint8_t>(EditorUiMode::DataTable),
+         .group = asset::BrowserGroup::Materials, .drop = asset::AssetDrop::Material}};
+    EXPECT_EQ(GetAssetEditorKind("Content/a.zorvgadget").kind, 0);
+    ASSERT_TRUE(asset::AssetKinds().Register(kGadgetKind));
+    EXPECT_EQ(GetAssetEditorKind("Content/a.zorvgadget").kind, static_cast<uint8_t>(K::DataTable));
+    EXPECT_EQ(FiltersShowing(".zorvgadget"), std::vector<int>{static_cast<int>(asset::BrowserGroup::Materials)});
+    EXPECT_TRUE(IsDroppableMaterial("Content/a.zorvgadget"));
+    EXPECT_EQ(asset::PackClassOf(".zorvgadget"), asset::PackClass::JsonDocument);
+    // Another kind under a taken extension is refused and changes nothing.
+    static constexpr asset::AssetKindDescription kImpostor{"Impostor", kGadget};
+    EXPECT_FALSE(asset::AssetKinds().Register(kImpostor));
+    EXPECT_EQ(asset::FindAssetKind(".zorvgadget"), &kGadgetKind);
+}
+
 class AssetKindEditorsTest : public frames::EditorFrames {};
 
 TEST_F(AssetKindEditorsTest, EachKindsEditorShowsUnderItsScreenWithItsCommands) {
@@ -165,12 +192,13 @@ TEST_F(AssetKindEditorsTest, EachKindsEditorShowsUnderItsScreenWithItsCommands) 
         EXPECT_EQ(editor->UiMode(), screen);
     }
     // The table's screen for every kind is the one its registered editor is shown under.
-    for (const EditorAssetKind& described : EditorAssetKinds()) {
-        if (described.editor == K::None || described.editor == K::Scene) continue;
-        SCOPED_TRACE(described.name);
-        const EditorAssetEditor* editor = app->Registry().FindAssetEditor(static_cast<uint8_t>(described.editor));
+    for (const asset::AssetKindDescription* described : asset::AssetKinds().Kinds()) {
+        const uint8_t kind = described->editing.editor;
+        if (kind == static_cast<uint8_t>(K::None) || kind == static_cast<uint8_t>(K::Scene)) continue;
+        SCOPED_TRACE(described->name);
+        const EditorAssetEditor* editor = app->Registry().FindAssetEditor(kind);
         ASSERT_NE(editor, nullptr);
-        EXPECT_EQ(editor->UiMode(), described.screen);
+        EXPECT_EQ(editor->UiMode(), described->editing.screen);
     }
     // Every editor's commands are there once, in the order the tools register.
     std::string names;

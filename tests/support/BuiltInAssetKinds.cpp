@@ -1,0 +1,10 @@
+// A test program knows the file kinds the engine's programs register at their start.
+
+#include "app/BuiltInAssetKinds.h"
+#include "asset/AssetKindRegistry.h"
+
+namespace {
+
+const bool kRegistered = zorv::app::RegisterBuiltInAssetKinds(zorv::asset::AssetKinds());
+
+}  // namespace
