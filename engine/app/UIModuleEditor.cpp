@@ -189,7 +189,7 @@ void UIModule::StartEditor(Engine& engine) {
     // Before the editor starts: a project it reopens may already save files.
     (void)editor::SetAssetFileSavedHook([&engine](const std::string& path) { engine.OnAssetFileChanged(path); });
     if (m_editor->Initialize(engine.GetWorld(), std::move(host))) m_editor->NoticeLastCrash();
-    m_editor->SetProjectOpenCallback([&engine](const std::string& path) { return engine.Get<ProjectModule>().OpenProject(engine, path); });
+    m_editor->Documents().SetProjectOpenCallback([&engine](const std::string& path) { return engine.Get<ProjectModule>().OpenProject(engine, path); });
     // A project's scene, however the project was opened, is the scene the editor saves.
     engine.Get<ProjectModule>().SetSceneOpenedHook([&engine, editor = m_editor.get()](const std::string& path) {
         if (core::World* world = engine.GetWorld()) editor->Context().Documents().TakeLoadedScene(*world, path);
@@ -198,7 +198,7 @@ void UIModule::StartEditor(Engine& engine) {
     engine.Get<RenderModule>().SetFreeCameraSource([editor] {
         const editor::EditorCameraState& camera = editor->Camera();
         // The scene's own cameras are shown only to a possessed play session.
-        return rhi::FreeCamera{camera.position, camera.yaw, camera.pitch, camera.fovDegrees, !editor->IsPlaying() || editor->IsPlayEjected()};
+        return rhi::FreeCamera{camera.position, camera.yaw, camera.pitch, camera.fovDegrees, !editor->Play().IsPlaying() || editor->Play().IsEjected()};
     });
     engine.Get<RenderModule>().SetWorldLinesSource([editor](core::World& world, std::vector<DebugLine>& out) {
         if (!editor->Preferences().showLightGizmos) return;
@@ -246,11 +246,11 @@ void UIModule::StopEditor(Engine& engine) {
     (void)editor::SetAssetFileSavedHook({});
 }
 
-bool UIModule::EditorAllowsSimulation() { return !m_editor || m_editor->AllowsSimulation(); }
-bool UIModule::EditorIsPlaying() const { return m_editor && m_editor->IsPlaying(); }
-bool UIModule::EditorPlayEjected() const { return m_editor && m_editor->IsPlayEjected(); }
-bool UIModule::EditingOutsidePlay() const { return m_editor && !m_editor->IsPlaying(); }
-bool UIModule::EditorRendersOnDemand() const { return m_editor && !m_editor->IsPlaying() && !m_editor->ViewportRealtime(); }
+bool UIModule::EditorAllowsSimulation() { return !m_editor || m_editor->Play().AllowsSimulation(); }
+bool UIModule::EditorIsPlaying() const { return m_editor && m_editor->Play().IsPlaying(); }
+bool UIModule::EditorPlayEjected() const { return m_editor && m_editor->Play().IsEjected(); }
+bool UIModule::EditingOutsidePlay() const { return m_editor && !m_editor->Play().IsPlaying(); }
+bool UIModule::EditorRendersOnDemand() const { return m_editor && !m_editor->Play().IsPlaying() && !m_editor->ViewportRealtime(); }
 std::optional<ViewportRect> UIModule::EditorViewport() const {
     if (!m_editor) return std::nullopt;
     const editor::ViewportRect& rect = m_editor->ViewportRectangle();
@@ -271,7 +271,7 @@ void UIModule::DrawEditor(Engine& engine) {
     m_editor->SetFrameRate(engine.GetFrameRateMeter(), engine.GetMeasuredFrameTime());
     m_editor->UpdateAndDraw(*engine.GetWorld(), *m_gui);
     editor::ProjectManager& project = editor::ProjectManager::Get();
-    std::string title = EditorWindowTitle(m_editor->CurrentScenePath(), m_editor->IsSceneModified(),
+    std::string title = EditorWindowTitle(m_editor->Documents().Path(), m_editor->Documents().IsModified(),
                                           project.IsOpen() ? project.GetProject().name : std::string());
     if (title != m_windowTitle) {
         m_windowTitle = std::move(title);

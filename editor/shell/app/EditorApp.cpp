@@ -83,7 +83,7 @@ bool EditorApp::Initialize(core::World* world, EditorHost host) {
     RegisterConsoleCommands();
     core::Log<"Editor">(LogLevel::Info, "EditorApp initialized");
     (void)m_view.bookmarks.Load();
-    ResetUndoBaseline();
+    m_documents.ResetUndoBaseline();
     m_initialized = true;
     return true;
 }
@@ -279,14 +279,14 @@ void EditorApp::HandleShortcuts(core::World& world, ui::Gui& gui) {
         }
     }
     if (ctrl && alt && Pressed(gui, KeyCode::S)) {
-        SaveAll(world);
+        m_documents.SaveAll(world);
     } else if (ctrl && shift && Pressed(gui, KeyCode::S)) {
-        SaveSceneAs(world);
+        m_documents.SaveSceneAs(world);
     } else if (ctrl && Pressed(gui, KeyCode::S)) {
-        (void)SaveScene(world);
+        (void)m_documents.SaveScene(world);
     }
-    if (ctrl && !shift && Pressed(gui, KeyCode::N)) NewScene(world);
-    if (ctrl && !shift && Pressed(gui, KeyCode::O)) OpenSceneDialog(world);
+    if (ctrl && !shift && Pressed(gui, KeyCode::N)) m_documents.NewScene(world);
+    if (ctrl && !shift && Pressed(gui, KeyCode::O)) m_documents.OpenSceneDialog(world);
     if (ctrl && !shift && Pressed(gui, KeyCode::F)) FocusWorldOutliner();
     // With an asset editor in front, the level's entity keys would change what is not shown.
     const bool levelKeys = m_assetEditors.uiMode == static_cast<uint8_t>(EditorUiMode::Level);
@@ -306,8 +306,8 @@ void EditorApp::HandleShortcuts(core::World& world, ui::Gui& gui) {
         SetStatusMessage(m_play.ejected ? "Ejected (F8 to possess)" : "Possessed");
     }
     if (m_play.session.playing && Pressed(gui, KeyCode::F6)) {
-        if (m_play.session.paused) ResumePlay();
-        else PausePlay();
+        if (m_play.session.paused) m_play.session.Resume();
+        else m_play.session.Pause();
     }
     if (levelKeys && !ctrl && Pressed(gui, KeyCode::Delete)) m_editing.clipboard.Delete(world);
     // Plain letters; W and E fly the camera while the right button is held, and
@@ -384,7 +384,7 @@ void EditorApp::RegisterConsoleCommands() {
             return "not opened: " + (why.empty() ? path : why);
         }));
     add("editor.save", "Save the open scene (File > Save).", needWorld([this](core::World& w, const Args&) {
-            return std::string(SaveScene(w) ? "saved" : "not saved");
+            return std::string(m_documents.SaveScene(w) ? "saved" : "not saved");
         }));
     add("editor.toolbar", "Press a toolbar button as a click would: editor.toolbar <button> | editor.toolbar list.",
         needWorld([this](core::World& w, const Args& args) -> std::string {
@@ -759,7 +759,7 @@ void EditorApp::RegisterConsoleCommands() {
         return std::string("Editor Preferences open");
     });
     add("editor.new", "Start a new scene (File > New Scene).", needWorld([this](core::World& w, const Args&) {
-            NewScene(w);
+            m_documents.NewScene(w);
             return std::string(m_documents.Pending() == PendingSceneAction::NewScene ? "unsaved changes" : "new scene");
         }));
 }

@@ -166,31 +166,17 @@ public:
     static std::vector<std::string> SavedLayouts();
 
     // Scene documents: the document's own operations, reached from the menus, shortcuts and commands.
-    void NewScene(core::World& world) { m_documents.NewScene(world); }
-    void RequestOpenScene(core::World& world, const std::string& path) { m_documents.RequestOpenScene(world, path); }
-    bool LoadSceneFile(core::World& world, const std::string& path) { return m_documents.LoadSceneFile(world, path); }
-    bool SaveScene(core::World& world) { return m_documents.SaveScene(world); }
-    void SaveSceneAs(core::World& world) { m_documents.SaveSceneAs(world); }
-    bool SaveSceneTo(core::World& world, const std::string& path) { return m_documents.SaveSceneTo(world, path); }
-    void SaveAll(core::World& world) { m_documents.SaveAll(world); }
-    void OpenSceneDialog(core::World& world) { m_documents.OpenSceneDialog(world); }
-    void RequestOpenProject(core::World& world, const std::string& path) { m_documents.RequestOpenProject(world, path); }
-    bool SwitchProject(core::World& world, const std::string& path) { return m_documents.SwitchProject(world, path); }
-    void SetProjectOpenCallback(std::function<bool(const std::string&)> open) { m_documents.SetProjectOpenCallback(std::move(open)); }
-    void RunPendingSceneAction(core::World& world) { m_documents.RunPendingSceneAction(world); }
+    SceneDocuments& Documents() { return m_documents; }
+    const SceneDocuments& Documents() const { return m_documents; }
     // The project browser on `tab` (0 Projects, 1 New Project, 2 Samples), in front
     // (UI mode 4); false when no browser was registered.
     bool OpenProjectBrowser(int tab, bool startedWithoutProject);
-    void ResetUndoBaseline() { m_documents.ResetUndoBaseline(); }
     // Build > Build Navigation Mesh: the grid from the level's static colliders and landscape,
     // kept as the level's "navmesh" section for the next save. Returns the report line.
     std::string BuildNavigation(core::World& world);
     // True when the editor may quit now. Otherwise asks about every asset
     // editor's unsaved document, then the scene's, and quits once all are answered.
     bool QuitCheck();
-    bool IsSceneModified() const { return m_documents.IsModified(); }
-    const std::string& CurrentScenePath() const { return m_documents.Path(); }
-    PendingSceneAction PendingAction() const { return m_documents.Pending(); }
 
     // Scene edits. The clipboard holds whole entity trees; each operation is one undoable step.
     EntityClipboard& Clipboard() { return m_editing.clipboard; }
@@ -226,22 +212,13 @@ public:
     void EjectPilot();
     bool IsPiloting() const { return m_input.IsPiloting(); }
 
-    // Play-in-editor.
+    // Play-in-editor: the session's state and controls.
+    PlayInEditorState& Play() { return m_play; }
+    const PlayInEditorState& Play() const { return m_play; }
     void StartPlayInEditor(core::World& world);
     void StopPlayInEditor(core::World& world);
-    bool IsPlaying() const { return m_play.IsPlaying(); }
-    // Play runs with the player ejected: the viewport camera flies free of the game.
-    bool IsPlayEjected() const { return m_play.IsEjected(); }
-    // Whether the world simulates this frame: only in play, and not while paused,
-    // so what is edited (and saved) is what the user put there.
-    bool AllowsSimulation() const { return m_play.AllowsSimulation(); }
-    // The play controls: pause, resume, and one step of a paused session.
-    void PausePlay() { m_play.session.Pause(); }
-    void ResumePlay() { m_play.session.Resume(); }
-    void StepPlay() { m_play.session.StepFrame(); }
-    bool IsPlayPaused() const { return m_play.IsPaused(); }
     // A step asked for while paused; true once, for the frame that runs it.
-    bool TakeStepRequest() { return IsPlayPaused() && m_play.session.TakeSimulationStep(); }
+    bool TakeStepRequest() { return m_play.IsPaused() && m_play.session.TakeSimulationStep(); }
     bool StartMultiplayerPlay(core::World& world);
     // The scene in a separate game window of this program; true once that process has started.
     bool PlayInNewWindow(core::World& world);

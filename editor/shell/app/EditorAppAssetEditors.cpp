@@ -27,7 +27,7 @@ bool EditorApp::OpenAsset(const std::string& path, bool saveAfterOpen, std::stri
             PushToast("Stop play mode before opening a scene", 2, 4.0f);
             return false;
         }
-        RequestOpenScene(*m_world, path);
+        m_documents.RequestOpenScene(*m_world, path);
         return m_documents.Path() == path || m_documents.Pending() == PendingSceneAction::OpenScene;
     }
     EditorAssetEditor* editor = m_registry.FindAssetEditor(choice.kind);

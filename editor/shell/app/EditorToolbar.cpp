@@ -49,7 +49,7 @@ std::vector<EditorToolbar::Button> EditorToolbar::Buttons(core::World& world) co
     const bool undoable = app.Edits().UndoCount() > 0, redoable = app.Edits().RedoCount() > 0;
     std::vector<Button> b;
     b.push_back({"##tb_save", Icon(IconId::Save), false, true, "Save Scene (Ctrl+S)", false, {}, false,
-                 [&app, &world] { (void)app.SaveScene(world); }});
+                 [&app, &world] { (void)app.Documents().SaveScene(world); }});
     b.push_back({"##tb_undo", Icon(IconId::Undo), false, undoable, undoable ? "Undo (Ctrl+Z)" : "", false, {}, false,
                  [&app] { app.Undo(); }});
     b.push_back({"##tb_redo", Icon(IconId::Redo), false, redoable, "Redo (Ctrl+Y)", false, {}, false, [&app] { app.Redo(); }});
@@ -74,22 +74,22 @@ std::vector<EditorToolbar::Button> EditorToolbar::Buttons(core::World& world) co
                      if (piloting) app.EjectPilot();
                      else (void)app.PilotSelection();
                  }});
-    const bool session = app.IsPlaying();
+    const bool session = app.Play().IsPlaying();
     if (session || !app.Multiplayer().Empty()) {
         bool first = true;
         if (session) {
-            const bool paused = app.IsPlayPaused();
+            const bool paused = app.Play().IsPaused();
             b.push_back({"##tb_pause", Icon(IconId::Pause), paused, true, paused ? "Resume (F6)" : "Pause (F6)", true, {}, false,
                          [&app, paused] {
-                             if (paused) app.ResumePlay();
-                             else app.PausePlay();
+                             if (paused) app.Play().session.Resume();
+                             else app.Play().session.Pause();
                          }});
             first = false;
         }
         b.push_back({"##tb_stop", Icon(IconId::Stop), false, true, "Stop (Shift+F5)", first, IconTint::Stop, false,
                      [&app, &world] { app.StopPlayInEditor(world); }});
-        b.push_back({"##tb_step", Icon(IconId::StepForward), false, app.IsPlayPaused(), "Step Frame", false, {}, false,
-                     [&app] { app.StepPlay(); }});
+        b.push_back({"##tb_step", Icon(IconId::StepForward), false, app.Play().IsPaused(), "Step Frame", false, {}, false,
+                     [&app] { app.Play().session.StepFrame(); }});
     } else {
         const bool multiplayer = app.MultiplayerSettings().mode != 0;
         b.push_back({"##tb_play", Icon(IconId::Play), false, true,

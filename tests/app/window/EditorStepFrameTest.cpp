@@ -38,19 +38,19 @@ TEST(EditorStepFrame, APausedSessionRunsOneFixedStepPerStepFrame) {
         ASSERT_NE(editor, nullptr);
         EXPECT_EQ(zorv::core::ConsoleSystem::Instance().Execute("editor.play"), "playing");
         ASSERT_TRUE(engine.RunFrame());
-        editor->PausePlay();
+        editor->Play().session.Pause();
         ASSERT_TRUE(engine.RunFrame());
         const uint64_t paused = engine.GetTotalSteps();
         for (int i = 0; i < 3; ++i) ASSERT_TRUE(engine.RunFrame());
         EXPECT_EQ(engine.GetTotalSteps(), paused);
 
-        editor->StepPlay();
+        editor->Play().session.StepFrame();
         ASSERT_TRUE(engine.RunFrame());
         EXPECT_EQ(engine.GetTotalSteps(), paused + 1);
         EXPECT_TRUE(engine.IsSimulatingThisFrame());
         ASSERT_TRUE(engine.RunFrame());
         EXPECT_EQ(engine.GetTotalSteps(), paused + 1);
-        EXPECT_TRUE(editor->IsPlayPaused());
+        EXPECT_TRUE(editor->Play().IsPaused());
 
         EXPECT_EQ(zorv::core::ConsoleSystem::Instance().Execute("editor.stop"), "stopped");
         engine.Shutdown();

@@ -43,7 +43,7 @@ protected:
         Put("Game/Scenes/Main.scene", kMainScene);
         Put("Game/Prefabs/chair.prefab", R"({"MeshAsset": "Game/Assets/Props/chair.gltf"})");
         ASSERT_TRUE(ProjectManager::Get().OpenProject("Game/Game.zorvproj"));
-        ASSERT_TRUE(app->LoadSceneFile(world, "Game/Scenes/Main.scene"));
+        ASSERT_TRUE(app->Documents().LoadSceneFile(world, "Game/Scenes/Main.scene"));
         Step();
     }
     void TearDown() override {
@@ -100,7 +100,7 @@ TEST_F(AssetMoverFrames, MovingTheScenesFolderCarriesEveryScenepath) {
     Put("Game/Scenes/Other.scene", "{}");
     ASSERT_EQ(app->Context().Settings().prefs.recentScenes.front(), "Game/Scenes/Main.scene");
     EXPECT_EQ(Console("editor.move Game/Scenes Game/Levels"), "moved");
-    EXPECT_EQ(app->CurrentScenePath(), "Game/Levels/Main.scene");
+    EXPECT_EQ(app->Documents().Path(), "Game/Levels/Main.scene");
     EXPECT_EQ(app->Context().Settings().prefs.recentScenes.front(), "Game/Levels/Main.scene");
     const ProjectInfo& project = ProjectManager::Get().GetProject();
     EXPECT_EQ(project.settings.startupScene, "Levels/Main.scene");
@@ -110,7 +110,7 @@ TEST_F(AssetMoverFrames, MovingTheScenesFolderCarriesEveryScenepath) {
     ASSERT_TRUE(ProjectManager::Get().SaveProject());
     EXPECT_NE(Get("Game/Game.zorvproj").find(R"("startupScene": "Levels/Main.scene")"), std::string::npos);
     // The scene saves where it now is.
-    EXPECT_TRUE(app->SaveScene(world));
+    EXPECT_TRUE(app->Documents().SaveScene(world));
     EXPECT_TRUE(fs::exists("Game/Levels/Main.scene"));
     EXPECT_FALSE(fs::exists("Game/Scenes"));
 }
@@ -144,7 +144,7 @@ TEST_F(AssetMoverFrames, RefusalsMoveNothingAndSayWhy) {
     EXPECT_FALSE(fs::exists(root.parent_path() / "outside.gltf"));
 
     Console("editor.play");
-    ASSERT_TRUE(app->IsPlaying());
+    ASSERT_TRUE(app->Play().IsPlaying());
     EXPECT_EQ(Console("editor.move Game/Assets/Props/chair.gltf Game/Assets/chair.gltf"), "not moved");
     EXPECT_EQ(LastToast(), "Stop play mode before renaming or moving assets");
     EXPECT_TRUE(fs::exists("Game/Assets/Props/chair.gltf"));

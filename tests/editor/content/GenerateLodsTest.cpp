@@ -124,7 +124,7 @@ class GenerateLodsFrames : public frames::EditorFrames {};
 TEST_F(GenerateLodsFrames, TheToolsMenuEntryRunsOnTheSelectionAndReportsInItsWindow) {
     const std::string model = (root / "crate.obj").string();
     std::ofstream(model) << "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\nf 1 2 3\nf 2 4 3\n";
-    ASSERT_TRUE(app->LoadSceneFile(world, scenePath));
+    ASSERT_TRUE(app->Documents().LoadSceneFile(world, scenePath));
     const EntityID crate = Find("Crate");
     ASSERT_TRUE(world.IsAlive(crate));
     MeshAssetComponent mesh;
@@ -150,7 +150,7 @@ TEST_F(GenerateLodsFrames, TheToolsMenuEntryRunsOnTheSelectionAndReportsInItsWin
 TEST_F(GenerateLodsFrames, SavingOrReimportingInTheStaticMeshEditorReimportsThePlacedCopies) {
     const std::string model = (root / "crate.obj").string();
     std::ofstream(model) << "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
-    ASSERT_TRUE(app->LoadSceneFile(world, scenePath));
+    ASSERT_TRUE(app->Documents().LoadSceneFile(world, scenePath));
     const EntityID crate = Find("Crate");
     MeshAssetComponent mesh;
     std::snprintf(mesh.path, sizeof(mesh.path), "%s", model.c_str());

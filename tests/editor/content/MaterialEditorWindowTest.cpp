@@ -201,7 +201,7 @@ TEST_F(MaterialWindow, ARightClickOpensThePaletteWhichFiltersAddsAndForgetsTheRe
 }
 
 TEST_F(MaterialWindow, CanvasGesturesAndPanelEditsAreOneUndoStepEachAndDeleteSparesTheLevel) {
-    ASSERT_TRUE(app->LoadSceneFile(world, scenePath));
+    ASSERT_TRUE(app->Documents().LoadSceneFile(world, scenePath));
     Step();
     (void)Console("editor.material new");
     MaterialEditor& editor = Editor();

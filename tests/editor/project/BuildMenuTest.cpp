@@ -91,7 +91,7 @@ TEST_F(BuildMenu, EntriesComeInOrderAndBuildAndRunWaitsForAProject) {
 }
 
 TEST_F(BuildMenu, TheOneStepBuildsFinishTheProgressWindowAndNameWhatWasNotBuilt) {
-    ASSERT_TRUE(app->LoadSceneFile(world, scenePath));
+    ASSERT_TRUE(app->Documents().LoadSceneFile(world, scenePath));
     int refreshes = 0;
     struct Case {
         const char* entry;

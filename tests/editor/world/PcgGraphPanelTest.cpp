@@ -26,7 +26,7 @@ protected:
     void SetUp() override {
         frames::EditorFrames::SetUp();
         height = 1600.0f;  // room for the canvas, the controls and the actions without scrolling
-        ASSERT_TRUE(app->LoadSceneFile(world, scenePath));
+        ASSERT_TRUE(app->Documents().LoadSceneFile(world, scenePath));
         Console("editor.panel PCG show");
         panel = dynamic_cast<PcgGraphPanel*>(app->Registry().FindPanel("PCG"));
         ASSERT_NE(panel, nullptr);
@@ -84,7 +84,7 @@ TEST_F(PcgPanelFrames, ButtonsEvaluateSpawnOneGenerationClearAndReset) {
     ASSERT_EQ(spawned.size(), 29u) << "one generation only";
     EXPECT_EQ(panel->Placement()->Spawned().size(), 29u);
     EXPECT_TRUE(Shows("Nodes: 4   Links: 3   Spawned: 29"));
-    EXPECT_TRUE(app->IsSceneModified());
+    EXPECT_TRUE(app->Documents().IsModified());
     for (size_t i = 0; i < spawned.size(); ++i) {
         const EntityID e = panel->Placement()->Spawned()[i];
         EXPECT_EQ(std::string(world.GetComponent<NameComponent>(e).name), "pcg:" + std::to_string(i));
@@ -101,12 +101,12 @@ TEST_F(PcgPanelFrames, ButtonsEvaluateSpawnOneGenerationClearAndReset) {
     }
 
     // One removed by hand: Clear skips it and still empties the list, and the removal is a change to save.
-    ASSERT_TRUE(app->SaveScene(world));
-    EXPECT_FALSE(app->IsSceneModified());
+    ASSERT_TRUE(app->Documents().SaveScene(world));
+    EXPECT_FALSE(app->Documents().IsModified());
     world.DestroyEntity(spawned[3]);
     ASSERT_TRUE(ClickText("Clear"));
     EXPECT_TRUE(Spawns().empty());
-    EXPECT_TRUE(app->IsSceneModified());
+    EXPECT_TRUE(app->Documents().IsModified());
     Step();
     EXPECT_TRUE(Shows("Nodes: 4   Links: 3   Spawned: 0"));
     EXPECT_NE(Find("Crate"), EntityID{}) << "the scene's own entities stay";
@@ -224,13 +224,13 @@ TEST_F(PcgPanelFrames, TheGraphAndItsSpawnsTravelWithTheScene) {
     Graph().FindParams(2)->densityThreshold = 0.0f;
     Graph().FindParams(4)->meshPath = "grass.obj";
     EXPECT_EQ(Console("editor.pcg spawn"), "Spawned 200 placements");
-    ASSERT_TRUE(app->SaveScene(world));
+    ASSERT_TRUE(app->Documents().SaveScene(world));
     const json sidecar = json::parse(std::ifstream(root / "level.sidecar.json"), nullptr, false);
     ASSERT_TRUE(sidecar.is_object());
     EXPECT_EQ(sidecar["pcg"], Graph().ToJson());
 
     EXPECT_EQ(Console("editor.pcg reset"), "Graph reset");
-    ASSERT_TRUE(app->LoadSceneFile(world, scenePath));
+    ASSERT_TRUE(app->Documents().LoadSceneFile(world, scenePath));
     Step();
     EXPECT_EQ(Graph().FindParams(1)->seed, 77u);
     EXPECT_EQ(Graph().FindParams(4)->meshPath, "grass.obj");
@@ -244,7 +244,7 @@ TEST_F(PcgPanelFrames, TheGraphAndItsSpawnsTravelWithTheScene) {
     json hostile = sidecar;
     hostile["pcg"]["nodes"][0]["params"]["seed"] = "many";
     std::ofstream(root / "level.sidecar.json") << hostile.dump();
-    ASSERT_TRUE(app->LoadSceneFile(world, scenePath));
+    ASSERT_TRUE(app->Documents().LoadSceneFile(world, scenePath));
     EXPECT_EQ(log.Count("its placement graph was refused (node 0: \"seed\""), 1u);
     EXPECT_EQ(Graph().FindParams(1)->seed, 77u);
     ASSERT_EQ(panel->Placement()->Spawned().size(), 200u) << "the scene's spawns, though its graph was refused";
@@ -254,7 +254,7 @@ TEST_F(PcgPanelFrames, TheGraphAndItsSpawnsTravelWithTheScene) {
     huge["pcg"]["nodes"][0]["params"]["seedCount"] = 4000000000u;
     huge["pcg"]["nodes"] = json::array({huge["pcg"]["nodes"][0]});
     std::ofstream(root / "level.sidecar.json") << huge.dump();
-    ASSERT_TRUE(app->LoadSceneFile(world, scenePath));
+    ASSERT_TRUE(app->Documents().LoadSceneFile(world, scenePath));
     EXPECT_EQ(log.Count("placement graph: seed count 4000000000 held to 10000"), 1u);
     EXPECT_EQ(Graph().nodes.size(), 1u);
     Step();
@@ -264,7 +264,7 @@ TEST_F(PcgPanelFrames, TheGraphAndItsSpawnsTravelWithTheScene) {
     json empty = sidecar;
     empty["pcg"]["nodes"] = json::array();
     std::ofstream(root / "level.sidecar.json") << empty.dump();
-    ASSERT_TRUE(app->LoadSceneFile(world, scenePath));
+    ASSERT_TRUE(app->Documents().LoadSceneFile(world, scenePath));
     Step();
     EXPECT_TRUE(Shows("Graph is empty."));
     EXPECT_FALSE(Shows("LMB: select / drag node    RMB: pan canvas"));

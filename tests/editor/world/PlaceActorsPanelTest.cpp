@@ -33,7 +33,7 @@ class PlaceActorsFrames : public frames::EditorFrames {
 protected:
     void SetUp() override {
         frames::EditorFrames::SetUp();
-        ASSERT_TRUE(app->LoadSceneFile(world, scenePath));
+        ASSERT_TRUE(app->Documents().LoadSceneFile(world, scenePath));
         Console("editor.panel Place Actors show");
         panel = dynamic_cast<PlaceActorsPanel*>(app->Registry().FindPanel("Place Actors"));
         ASSERT_NE(panel, nullptr);

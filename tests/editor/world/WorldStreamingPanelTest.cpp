@@ -172,7 +172,7 @@ TEST_F(WorldStreamingWindow, NewCellHereMakesTheCameraCellInTheFolderInUseAndThe
         EXPECT_EQ(Run("newcell"), "new cell " + cell.string());
         EXPECT_EQ(ReadJson(cell), json({{"entities", json::array()}, {"version", 1}}));
         Step();
-        EXPECT_EQ(app->CurrentScenePath(), cell.string()) << "the shell opened the new cell";
+        EXPECT_EQ(app->Documents().Path(), cell.string()) << "the shell opened the new cell";
         EXPECT_TRUE(panel->CellToOpen().empty()) << "taken once";
     }
 
@@ -183,7 +183,7 @@ TEST_F(WorldStreamingWindow, NewCellHereMakesTheCameraCellInTheFolderInUseAndThe
     EXPECT_EQ(Run("newcell"), "new cell " + (root / "Edited/cell_2_-1.json").string());
     EXPECT_EQ(ReadJson(root / "Edited/cell_2_-1.json")["entities"].size(), 1u);
     Step();
-    EXPECT_EQ(app->CurrentScenePath(), (root / "Edited/cell_2_-1.json").string());
+    EXPECT_EQ(app->Documents().Path(), (root / "Edited/cell_2_-1.json").string());
     EXPECT_TRUE(panel->CellToOpen().empty());
 
     // A folder that cannot be made: the message, and nothing to open.
@@ -221,7 +221,7 @@ TEST_F(WorldStreamingWindow, TheCellListShowsEachCellFileWithItsOwnOpenButton) {
         if (t->text == "Open") open.push_back(t);
     ASSERT_EQ(open.size(), 2u);
     ClickOn(*open[1], [this] { Step(); });
-    EXPECT_EQ(app->CurrentScenePath(), (root / "Cells/cell_10_0.json").string());
+    EXPECT_EQ(app->Documents().Path(), (root / "Cells/cell_10_0.json").string());
 }
 
 TEST(WorldStreamingPanelLayout, TheMapHoldsEveryCellAndTheCamera) {

@@ -222,7 +222,7 @@ TEST_F(AssetKindEditorsTest, EachKindsEditorShowsUnderItsScreenWithItsCommands) 
 }
 
 TEST_F(AssetKindEditorsTest, EachKindDroppedOnTheViewportMakesItsEntity) {
-    ASSERT_TRUE(app->LoadSceneFile(world, scenePath));
+    ASSERT_TRUE(app->Documents().LoadSceneFile(world, scenePath));
     Step();
     enum class Made { Named, Mesh, Sound, Script };
     const std::vector<std::pair<const char*, Made>> cases = {

@@ -257,8 +257,8 @@ TEST_F(DetailsInspectorsEditor, EveryKindsWidgetEditsItsFieldWithUndoRedoAndTheS
     }
 
     const std::string saved = (root / "edited.json").string();
-    ASSERT_TRUE(app->SaveSceneTo(world, saved));
-    ASSERT_TRUE(app->LoadSceneFile(world, saved));
+    ASSERT_TRUE(app->Documents().SaveSceneTo(world, saved));
+    ASSERT_TRUE(app->Documents().LoadSceneFile(world, saved));
     Step();
     const EntityID loaded = Find("Crate");
     ASSERT_TRUE(world.IsAlive(loaded));

@@ -36,16 +36,16 @@ TEST_F(ReflectedComponentsEditor, TheEditorDescribesTheReflectedKindsAndItsScene
     };
     ComponentDescriptorRegistry::Instance().Register(beacon);
 
-    ASSERT_TRUE(app->LoadSceneFile(world, scenePath));
+    ASSERT_TRUE(app->Documents().LoadSceneFile(world, scenePath));
     Step();
     world.AddComponent(Find("Crate"), Beacon{12});
     const std::string saved = (root / "beacon.json").string();
-    ASSERT_TRUE(app->SaveSceneTo(world, saved));
+    ASSERT_TRUE(app->Documents().SaveSceneTo(world, saved));
     std::stringstream text;
     text << std::ifstream(saved).rdbuf();
     EXPECT_NE(text.str().find("\"beacon\": 12"), std::string::npos) << text.str();
 
-    ASSERT_TRUE(app->LoadSceneFile(world, saved));
+    ASSERT_TRUE(app->Documents().LoadSceneFile(world, saved));
     Step();
     ASSERT_TRUE(world.IsAlive(Find("Crate")));
     ASSERT_TRUE(world.HasComponent<Beacon>(Find("Crate")));

@@ -36,11 +36,11 @@ TEST_F(EditorFrames, ASaveCarriesTheLevelDataSidecarAlong) {
     // Sections the editor has no tool for must survive a load and a save elsewhere.
     std::ofstream(root / "level.sidecar.json") << R"({"version": 1, "navmesh": {"cols": 2, "rows": 1, "cell": 0.5, "step": 0.4, "cells": [1, 0, 30]}, "stray": 5,
         "layers": {"active": 3, "layers": [{"id": 3, "name": "Props", "visible": false}, {"id": 40, "locked": true}]}})";
-    ASSERT_TRUE(app->LoadSceneFile(world, scenePath));
+    ASSERT_TRUE(app->Documents().LoadSceneFile(world, scenePath));
     EXPECT_FALSE(app->Layers()[3].visible);
     EXPECT_STREQ(app->Layers()[3].name.data(), "Props");
     const std::string copy = (root / "copy.json").string();
-    ASSERT_TRUE(app->SaveSceneTo(world, copy));
+    ASSERT_TRUE(app->Documents().SaveSceneTo(world, copy));
     nlohmann::json written = ReadJson(root / "copy.sidecar.json");
     written.erase("pcg");  // the placement graph's own section, written by its tool
     EXPECT_EQ(written, nlohmann::json::parse(R"({"version": 1, "navmesh": {"cols": 2, "rows": 1, "cell": 0.5, "step": 0.4, "cells": [1, 0, 30]}, "layers": {"active": 3,
@@ -49,50 +49,50 @@ TEST_F(EditorFrames, ASaveCarriesTheLevelDataSidecarAlong) {
     // A new scene starts without level data and with the default layers.
     Console("editor.new");
     EXPECT_TRUE(app->Layers()[3].visible);
-    ASSERT_TRUE(app->SaveSceneTo(world, (root / "fresh.json").string()));
+    ASSERT_TRUE(app->Documents().SaveSceneTo(world, (root / "fresh.json").string()));
     nlohmann::json fresh = ReadJson(root / "fresh.sidecar.json");
     fresh.erase("pcg");
     EXPECT_EQ(fresh, nlohmann::json::parse(R"({"version": 1, "layers": {"active": 0, "layers": []}})"));
 }
 
 TEST_F(EditorFrames, ASaveWhoseSidecarCannotBeWrittenStaysModified) {
-    ASSERT_TRUE(app->LoadSceneFile(world, scenePath));
+    ASSERT_TRUE(app->Documents().LoadSceneFile(world, scenePath));
     Console("editor.select Crate");
     Console("editor.translate 0 1 0");
     Step();
-    ASSERT_TRUE(app->IsSceneModified());
+    ASSERT_TRUE(app->Documents().IsModified());
     // A folder where the sidecar goes: the scene itself writes, its sidecar cannot.
     const fs::path blocked = root / "other.sidecar.json";
     fs::create_directories(blocked / "occupied");
     test::CapturedLog log;
-    EXPECT_FALSE(app->SaveSceneTo(world, (root / "other.json").string()));
+    EXPECT_FALSE(app->Documents().SaveSceneTo(world, (root / "other.json").string()));
     Step();
-    EXPECT_TRUE(app->IsSceneModified());
-    EXPECT_EQ(app->CurrentScenePath(), scenePath) << "the document keeps its old name";
+    EXPECT_TRUE(app->Documents().IsModified());
+    EXPECT_EQ(app->Documents().Path(), scenePath) << "the document keeps its old name";
     ASSERT_FALSE(app->Toasts().empty());
     EXPECT_EQ(app->Toasts().back().text, "Failed to save " + blocked.string());
     EXPECT_EQ(app->Toasts().back().kind, 3);
     EXPECT_TRUE(log.Has("level data not written to " + blocked.string()));
     // Once the way is clear the same save succeeds.
     fs::remove_all(blocked);
-    EXPECT_TRUE(app->SaveSceneTo(world, (root / "other.json").string()));
+    EXPECT_TRUE(app->Documents().SaveSceneTo(world, (root / "other.json").string()));
     Step();
-    EXPECT_FALSE(app->IsSceneModified());
+    EXPECT_FALSE(app->Documents().IsModified());
 }
 
 TEST_F(EditorFrames, CtrlOOpensTheChosenSceneAndACancelDoesNothing) {
     Console("editor.new");
     Chord(KeyCode::O, true);
     ASSERT_EQ(dialogTitles, std::vector<std::string>{"Open File"});
-    EXPECT_TRUE(app->CurrentScenePath().empty());
+    EXPECT_TRUE(app->Documents().Path().empty());
     openAnswer = scenePath;
     Chord(KeyCode::O, true);
-    EXPECT_EQ(app->CurrentScenePath(), scenePath);
+    EXPECT_EQ(app->Documents().Path(), scenePath);
     EXPECT_TRUE(Find("Crate").IsValid());
 }
 
 TEST_F(EditorFrames, ExportSelectionWritesOneEntityWithItsOwnComponents) {
-    ASSERT_TRUE(app->LoadSceneFile(world, scenePath));
+    ASSERT_TRUE(app->Documents().LoadSceneFile(world, scenePath));
     const std::string out = (root / "crate_export.json").string();
     EXPECT_EQ(Console("editor.export " + out), "not exported: " + out) << "nothing selected";
     Console("editor.select Crate");
@@ -138,15 +138,15 @@ namespace {
 // next rendered frame takes; until it is taken no toast is drawn or aged, so
 // the picture shows the scene, not the "Scene saved" notice. No project, no thumbnail.
 TEST_F(EditorFrames, ASaveInAnOpenProjectAsksForItsThumbnailAndHoldsTheToastsBack) {
-    ASSERT_TRUE(app->LoadSceneFile(world, scenePath));
-    ASSERT_TRUE(app->SaveSceneTo(world, (root / "free.json").string()));
+    ASSERT_TRUE(app->Documents().LoadSceneFile(world, scenePath));
+    ASSERT_TRUE(app->Documents().SaveSceneTo(world, (root / "free.json").string()));
     EXPECT_TRUE(app->Context().Documents().PendingThumbnail().empty()) << "no project is open";
 
     const fs::path project = root / "Thumbs" / "Thumbs.zorvproj";
     fs::create_directories(project.parent_path());
     std::ofstream(project) << R"({"name": "Thumbs"})";
     ASSERT_TRUE(ProjectManager::Get().OpenProject(project.string()));
-    ASSERT_TRUE(app->SaveSceneTo(world, (root / "Thumbs" / "level.json").string()));
+    ASSERT_TRUE(app->Documents().SaveSceneTo(world, (root / "Thumbs" / "level.json").string()));
     EXPECT_EQ(app->Context().Documents().PendingThumbnail(), (root / "Thumbs" / "Thumbnail.png").string());
     const float left = app->Toasts().back().secondsLeft;
     Step();

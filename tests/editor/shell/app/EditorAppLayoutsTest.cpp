@@ -164,7 +164,7 @@ TEST_F(EditorFrames, ShutdownWritesTheLayoutOnceAndOnlyWhenThereIsOne) {
     EXPECT_FALSE(fs::exists(folder / "Layouts"));
 
     StartEditor();
-    ASSERT_TRUE(app->LoadSceneFile(world, scenePath));
+    ASSERT_TRUE(app->Documents().LoadSceneFile(world, scenePath));
     Step();
     Console("editor.select Crate");
     Console("editor.translate 1 0 0");

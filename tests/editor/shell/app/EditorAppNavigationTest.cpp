@@ -43,7 +43,7 @@ nlohmann::json SavedSidecar(const std::string& scenePath) {
 
 TEST_F(EditorFrames, BuildNavigationStoresTheGridOfTheStaticCollidersWithTheLevel) {
     test::CapturedLog log;
-    ASSERT_TRUE(app->LoadSceneFile(world, scenePath));
+    ASSERT_TRUE(app->Documents().LoadSceneFile(world, scenePath));
     Step();
     // The level's crate has a mesh but no collider: nothing to walk on.
     EXPECT_EQ(Console("editor.build.navigation"), "Navigation: nothing to build (no static colliders)");
@@ -55,7 +55,7 @@ TEST_F(EditorFrames, BuildNavigationStoresTheGridOfTheStaticCollidersWithTheLeve
     const std::string built = "Built NavMesh: 324 walkable cells (0.50 m) from 1 meshes, 12 triangles";
     EXPECT_EQ(app->StatusText(), built);
     EXPECT_TRUE(log.Has(built));
-    EXPECT_TRUE(app->IsSceneModified());
+    EXPECT_TRUE(app->Documents().IsModified());
     EXPECT_EQ(Console("editor.save"), "saved");
     nlohmann::json sidecar = SavedSidecar(scenePath);
     ASSERT_TRUE(sidecar.contains("navmesh")) << sidecar.dump();
@@ -77,7 +77,7 @@ TEST_F(EditorFrames, BuildNavigationWalksTheLevelsLandscape) {
     rhi::Heightmap landscape;
     landscape.Resize(11, 11, 1.0f, 0.0f);
     ASSERT_TRUE(core::WriteSceneSidecar(scenePath, nlohmann::json{{"version", 1}, {"landscape", landscape.ToJson()}}));
-    ASSERT_TRUE(app->LoadSceneFile(world, scenePath));
+    ASSERT_TRUE(app->Documents().LoadSceneFile(world, scenePath));
     Step();
     EXPECT_EQ(Console("editor.build.navigation"), "Built NavMesh: 324 walkable cells (0.50 m) from 1 meshes, 200 triangles");
     EXPECT_EQ(Console("editor.save"), "saved");
@@ -89,7 +89,7 @@ TEST_F(EditorFrames, BuildNavigationWalksTheLevelsLandscape) {
 // A landscape sculpted since the scene opened is walked on before any save:
 // the default 64 x 64 grid, once brushed, is 7938 triangles of the build.
 TEST_F(EditorFrames, BuildNavigationWalksTheLandscapeAsSculptedNotAsSaved) {
-    ASSERT_TRUE(app->LoadSceneFile(world, scenePath));
+    ASSERT_TRUE(app->Documents().LoadSceneFile(world, scenePath));
     Step();
     EXPECT_EQ(Console("editor.build.navigation"), "Navigation: nothing to build (no static colliders)");
     Console("editor.landscape stroke 20 20 0.5");

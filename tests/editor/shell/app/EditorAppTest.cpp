@@ -79,21 +79,21 @@ TEST_F(EditorFrames, LoadingAndSavingSetTheUndoBaselineToTheChangeCounter) {
     Console("editor.new");
     for (int i = 0; i < 3; ++i) ClickText("Create Entity");
     Step();
-    ASSERT_TRUE(app->IsSceneModified());
-    EXPECT_TRUE(app->LoadSceneFile(world, scenePath));
+    ASSERT_TRUE(app->Documents().IsModified());
+    EXPECT_TRUE(app->Documents().LoadSceneFile(world, scenePath));
     Step();
     Step();
-    EXPECT_FALSE(app->IsSceneModified());
-    EXPECT_EQ(app->CurrentScenePath(), scenePath);
+    EXPECT_FALSE(app->Documents().IsModified());
+    EXPECT_EQ(app->Documents().Path(), scenePath);
     EXPECT_EQ(app->Context().Settings().prefs.recentScenes.front(), scenePath);
 
     EXPECT_EQ(Console("editor.select Crate"), "selected 1");
     EXPECT_EQ(Console("editor.translate 0 3 0"), "moved");
     Step();
-    EXPECT_TRUE(app->IsSceneModified());
+    EXPECT_TRUE(app->Documents().IsModified());
     EXPECT_EQ(Console("editor.save"), "saved");
     Step();
-    EXPECT_FALSE(app->IsSceneModified());
+    EXPECT_FALSE(app->Documents().IsModified());
     // The saved file holds the moved crate.
     core::World check;
     ASSERT_TRUE(core::LoadScene(check, scenePath));
@@ -104,31 +104,31 @@ TEST_F(EditorFrames, LoadingAndSavingSetTheUndoBaselineToTheChangeCounter) {
     Chord(KeyCode::Z, true);
     EXPECT_FLOAT_EQ(world.GetComponent<Transform>(Find("Crate")).position.y, 0.5f);
     Step();
-    EXPECT_TRUE(app->IsSceneModified());
+    EXPECT_TRUE(app->Documents().IsModified());
 }
 
 TEST_F(EditorFrames, TheUnsavedChangesPromptGuardsANewScene) {
-    ASSERT_TRUE(app->LoadSceneFile(world, scenePath));
+    ASSERT_TRUE(app->Documents().LoadSceneFile(world, scenePath));
     Console("editor.select Crate");
     Console("editor.translate 1 0 0");
     Step();
-    ASSERT_TRUE(app->IsSceneModified());
+    ASSERT_TRUE(app->Documents().IsModified());
 
     Chord(KeyCode::N, true);
-    EXPECT_EQ(app->PendingAction(), PendingSceneAction::NewScene);
+    EXPECT_EQ(app->Documents().Pending(), PendingSceneAction::NewScene);
     Step();  // the question takes its measured height before it is clicked
     ASSERT_TRUE(ClickText("Cancel"));
-    EXPECT_EQ(app->PendingAction(), PendingSceneAction::None);
-    EXPECT_TRUE(app->IsSceneModified());
+    EXPECT_EQ(app->Documents().Pending(), PendingSceneAction::None);
+    EXPECT_TRUE(app->Documents().IsModified());
     EXPECT_TRUE(Find("Crate").IsValid());
 
     Chord(KeyCode::N, true);
     Step();  // the question takes its measured height before it is clicked
     ASSERT_TRUE(ClickText("Don't Save"));
-    EXPECT_FALSE(app->IsSceneModified());
+    EXPECT_FALSE(app->Documents().IsModified());
     EXPECT_FALSE(Find("Crate").IsValid());
     EXPECT_EQ(world.GetEntityCount(), 1u);  // the default new scene
-    EXPECT_TRUE(app->CurrentScenePath().empty());
+    EXPECT_TRUE(app->Documents().Path().empty());
     EXPECT_EQ(app->History().UndoCount(), 0u);
 }
 
@@ -136,19 +136,19 @@ TEST_F(EditorFrames, ASaveAnswerThatCannotSaveKeepsTheScene) {
     Console("editor.new");
     ClickText("Create Entity");
     Step();
-    ASSERT_TRUE(app->IsSceneModified());
+    ASSERT_TRUE(app->Documents().IsModified());
     Chord(KeyCode::N, true);
     dialogAnswer.clear();  // the save dialog is cancelled
     Step();  // the question takes its measured height before it is clicked
     ASSERT_TRUE(ClickText("Save"));
     EXPECT_EQ(app->StatusText(), "The scene was not saved, so nothing was discarded");
-    EXPECT_EQ(app->PendingAction(), PendingSceneAction::None);
-    EXPECT_TRUE(app->IsSceneModified());
+    EXPECT_EQ(app->Documents().Pending(), PendingSceneAction::None);
+    EXPECT_TRUE(app->Documents().IsModified());
     EXPECT_EQ(world.GetEntityCount(), 2u);
 }
 
 TEST_F(EditorFrames, TheOutlinerCreatesAndTheViewportPicksAndDeleteUndoes) {
-    ASSERT_TRUE(app->LoadSceneFile(world, scenePath));
+    ASSERT_TRUE(app->Documents().LoadSceneFile(world, scenePath));
     Step();
     ASSERT_TRUE(ClickText("Create Entity"));
     const EntityID created = app->Selection().Primary();
@@ -181,7 +181,7 @@ TEST_F(EditorFrames, TheOutlinerCreatesAndTheViewportPicksAndDeleteUndoes) {
 
 // Each switch draws its own line in the viewport; the presets set all four at once.
 TEST_F(EditorFrames, StatOverlaysDrawTheLinesTheirSwitchesAsk) {
-    ASSERT_TRUE(app->LoadSceneFile(world, scenePath));
+    ASSERT_TRUE(app->Documents().LoadSceneFile(world, scenePath));
     struct Case {
         const char* lines;
         bool fps, unit, scene, ecs;
@@ -224,29 +224,29 @@ TEST_F(EditorFrames, StatOverlaysDrawTheLinesTheirSwitchesAsk) {
 
 TEST_F(EditorFrames, PlayInEditorReturnsToTheEditedSceneAndIsNoEdit) {
     test::CapturedLog log;
-    ASSERT_TRUE(app->LoadSceneFile(world, scenePath));
+    ASSERT_TRUE(app->Documents().LoadSceneFile(world, scenePath));
     Step();
-    EXPECT_FALSE(app->AllowsSimulation()) << "editing does not simulate";
+    EXPECT_FALSE(app->Play().AllowsSimulation()) << "editing does not simulate";
     Chord(KeyCode::F5, false);
-    ASSERT_TRUE(app->IsPlaying());
-    EXPECT_TRUE(app->AllowsSimulation());
+    ASSERT_TRUE(app->Play().IsPlaying());
+    EXPECT_TRUE(app->Play().AllowsSimulation());
     Chord(KeyCode::F6, false);  // pause
-    EXPECT_FALSE(app->AllowsSimulation());
+    EXPECT_FALSE(app->Play().AllowsSimulation());
     Chord(KeyCode::F6, false);
-    EXPECT_TRUE(app->AllowsSimulation());
-    EXPECT_FALSE(app->SaveSceneTo(world, scenePath));  // refused while playing
+    EXPECT_TRUE(app->Play().AllowsSimulation());
+    EXPECT_FALSE(app->Documents().SaveSceneTo(world, scenePath));  // refused while playing
     world.GetComponent<Transform>(Find("Crate")).position.x = 40.0f;
     Console("editor.select Crate");
     Console("editor.translate 1 0 0");  // an edit while playing is not the scene's
     EXPECT_EQ(app->History().UndoCount(), 0u);
     EXPECT_EQ(Console("editor.undo"), "undone Transform Entity");
     Chord(KeyCode::F5, false, true);
-    EXPECT_FALSE(app->IsPlaying());
+    EXPECT_FALSE(app->Play().IsPlaying());
     EXPECT_TRUE(log.Has("Play mode snapshot restored"));
-    EXPECT_FALSE(app->AllowsSimulation());
+    EXPECT_FALSE(app->Play().AllowsSimulation());
     EXPECT_FLOAT_EQ(world.GetComponent<Transform>(Find("Crate")).position.x, 0.0f);
     Step();
-    EXPECT_FALSE(app->IsSceneModified());
+    EXPECT_FALSE(app->Documents().IsModified());
     EXPECT_EQ(app->StatusText(), "Stopped");
     EXPECT_EQ(Console("editor.undo"), "nothing to undo");
     EXPECT_EQ(Console("editor.stop"), "stopped");
@@ -255,10 +255,10 @@ TEST_F(EditorFrames, PlayInEditorReturnsToTheEditedSceneAndIsNoEdit) {
 // Step Frame from the toolbar or the Play menu is one step of a paused session:
 // taken once by the frame that runs it, refused while the session runs.
 TEST_F(EditorFrames, StepFrameFromTheToolbarAndThePlayMenuIsTakenOncePerClick) {
-    ASSERT_TRUE(app->LoadSceneFile(world, scenePath));
+    ASSERT_TRUE(app->Documents().LoadSceneFile(world, scenePath));
     Step();
     Chord(KeyCode::F5, false);
-    ASSERT_TRUE(app->IsPlaying());
+    ASSERT_TRUE(app->Play().IsPlaying());
     // The toolbar's step button, found where the last frame drew it.
     const auto clickStep = [&] {
         Step();
@@ -272,20 +272,20 @@ TEST_F(EditorFrames, StepFrameFromTheToolbarAndThePlayMenuIsTakenOncePerClick) {
     ASSERT_TRUE(clickStep());  // disabled while running
     EXPECT_FALSE(app->TakeStepRequest());
     Chord(KeyCode::F6, false);
-    ASSERT_TRUE(app->IsPlayPaused());
-    EXPECT_FALSE(app->AllowsSimulation());
+    ASSERT_TRUE(app->Play().IsPaused());
+    EXPECT_FALSE(app->Play().AllowsSimulation());
     EXPECT_FALSE(app->TakeStepRequest());
     ASSERT_TRUE(clickStep());
-    EXPECT_FALSE(app->AllowsSimulation()) << "a step does not unpause";
+    EXPECT_FALSE(app->Play().AllowsSimulation()) << "a step does not unpause";
     EXPECT_TRUE(app->TakeStepRequest());
     EXPECT_FALSE(app->TakeStepRequest());
     ASSERT_TRUE(ClickText("Play"));
     ASSERT_TRUE(ClickText("Step Frame"));
     EXPECT_TRUE(app->TakeStepRequest());
     // Resuming drops a step that was not taken.
-    app->StepPlay();
+    app->Play().session.StepFrame();
     Chord(KeyCode::F6, false);
-    EXPECT_TRUE(app->AllowsSimulation());
+    EXPECT_TRUE(app->Play().AllowsSimulation());
     EXPECT_FALSE(app->TakeStepRequest());
     Chord(KeyCode::F5, false, true);
 }
@@ -313,7 +313,7 @@ TEST_F(EditorFrames, ToastsKeepTheNewestFiveAndAgeByTheClock) {
 // What a panel reaches through its context is the editor's own state, not a copy:
 // each service changed one way is what the editor draws, lists and replies the other.
 TEST_F(EditorFrames, TheContextHandsOutTheServicesTheEditorRunsOn) {
-    ASSERT_TRUE(app->LoadSceneFile(world, scenePath));
+    ASSERT_TRUE(app->Documents().LoadSceneFile(world, scenePath));
     EditorContext& context = app->Context();
     context.Toasts().PushToast("Baked 4 probes", 1, 4.0f);
     context.Toasts().SetStatusMessage("Lighting built");
@@ -415,27 +415,27 @@ TEST_F(EditorFrames, SwitchingProjectsLoadsTheStartSceneAndAsksFirstWhenUnsaved)
     Console("editor.new");
     ClickText("Create Entity");
     Step();
-    ASSERT_TRUE(app->IsSceneModified());
-    app->RequestOpenProject(world, project);
-    EXPECT_EQ(app->PendingAction(), PendingSceneAction::OpenProject);
+    ASSERT_TRUE(app->Documents().IsModified());
+    app->Documents().RequestOpenProject(world, project);
+    EXPECT_EQ(app->Documents().Pending(), PendingSceneAction::OpenProject);
     Step();
     Step();  // the question takes its measured height before it is clicked
     ASSERT_TRUE(ClickText("Don't Save"));
     EXPECT_EQ(app->StatusText(), "Opened project: " + project);
     EXPECT_TRUE(Find("Crate").IsValid());
     Step();
-    EXPECT_FALSE(app->IsSceneModified());
+    EXPECT_FALSE(app->Documents().IsModified());
     EXPECT_EQ(app->History().UndoCount(), 0u);
 
     // The application's opener takes over when installed; its refusal changes nothing.
-    app->SetProjectOpenCallback([](const std::string&) { return false; });
-    EXPECT_FALSE(app->SwitchProject(world, "elsewhere.zorvproj"));
+    app->Documents().SetProjectOpenCallback([](const std::string&) { return false; });
+    EXPECT_FALSE(app->Documents().SwitchProject(world, "elsewhere.zorvproj"));
     EXPECT_EQ(app->StatusText(), "Could not open project: elsewhere.zorvproj");
     ProjectManager::Get().Close();
 }
 
 TEST_F(EditorFrames, PlayInNewWindowSaysLaunchedOnlyWhenTheProcessStarted) {
-    ASSERT_TRUE(app->LoadSceneFile(world, scenePath));
+    ASSERT_TRUE(app->Documents().LoadSceneFile(world, scenePath));
     EXPECT_TRUE(app->PlayInNewWindow(world));
     EXPECT_EQ(app->StatusText(), "Launched standalone player");
     EXPECT_TRUE(fs::exists(root / "Saved" / "play_in_window.json"));
@@ -451,15 +451,15 @@ TEST_F(EditorFrames, ClosingTheWindowWithUnsavedChangesAsksOnce) {
     EXPECT_TRUE(app->QuitCheck());
     ClickText("Create Entity");
     Step();
-    ASSERT_TRUE(app->IsSceneModified());
+    ASSERT_TRUE(app->Documents().IsModified());
     EXPECT_FALSE(app->QuitCheck());
-    EXPECT_EQ(app->PendingAction(), PendingSceneAction::CloseEditor);
+    EXPECT_EQ(app->Documents().Pending(), PendingSceneAction::CloseEditor);
     EXPECT_FALSE(app->QuitCheck());  // a second close while it asks opens nothing new
     Step();
     Step();  // the question takes its measured height before it is clicked
     ASSERT_TRUE(ClickText("Don't Save"));
     EXPECT_EQ(exits, 1);
-    EXPECT_FALSE(app->IsSceneModified());
+    EXPECT_FALSE(app->Documents().IsModified());
 }
 
 }  // namespace

@@ -59,7 +59,7 @@ TEST_F(EditorView, FramingKeepsTheDirectionAndFitsTheBox) {
 }
 
 TEST_F(EditorView, CameraRequestsRunInTheNextFrameAndTheNewestWins) {
-    ASSERT_TRUE(app->LoadSceneFile(world, scenePath));
+    ASSERT_TRUE(app->Documents().LoadSceneFile(world, scenePath));
     EXPECT_EQ(Console("editor.frame"), "nothing selected");
     Console("editor.select Crate");
     EXPECT_EQ(Console("editor.frame"), "framing selection");
@@ -88,9 +88,9 @@ TEST_F(EditorView, FramingNothingSaysSoAndPlayDropsTheRequest) {
     EXPECT_EQ(app->StatusText(), "The scene is empty");
     EXPECT_EQ(app->Camera().position, start);
 
-    ASSERT_TRUE(app->LoadSceneFile(world, scenePath));
+    ASSERT_TRUE(app->Documents().LoadSceneFile(world, scenePath));
     Console("editor.play");
-    ASSERT_TRUE(app->IsPlaying());
+    ASSERT_TRUE(app->Play().IsPlaying());
     EXPECT_EQ(Console("editor.frame all"), "framing all");
     Step();
     EXPECT_FALSE(app->Context().View().requests.PendingRequest().pending);
@@ -146,7 +146,7 @@ TEST_F(EditorView, ViewPresetsTurnAboutThePivotAndLookingAroundReturnsToPerspect
 }
 
 TEST_F(EditorView, ABoxDragSelectsWhatLiesInsideAndModifiersKeepTheRest) {
-    ASSERT_TRUE(app->LoadSceneFile(world, scenePath));
+    ASSERT_TRUE(app->Documents().LoadSceneFile(world, scenePath));
     const EntityID crate = Find("Crate");
     app->Context().View().requests.FrameBounds(glm::vec3(-1.0f, -0.5f, -1.0f), glm::vec3(1.0f, 1.5f, 1.0f));  // the crate mid-window
     Step();
@@ -191,12 +191,12 @@ TEST_F(EditorView, ABoxDragSelectsWhatLiesInsideAndModifiersKeepTheRest) {
 }
 
 TEST_F(EditorView, PlainLetterShortcutsLeaveThePossessedGameItsKeys) {
-    ASSERT_TRUE(app->LoadSceneFile(world, scenePath));
+    ASSERT_TRUE(app->Documents().LoadSceneFile(world, scenePath));
     const bool grid = app->Preferences().showGrid;
     Chord(KeyCode::G, false);
     EXPECT_NE(app->Preferences().showGrid, grid);
     Console("editor.play");
-    ASSERT_TRUE(app->IsPlaying());
+    ASSERT_TRUE(app->Play().IsPlaying());
     Chord(KeyCode::G, false);
     EXPECT_NE(app->Preferences().showGrid, grid) << "the game has the keyboard";
     EXPECT_EQ(Console("editor.eject"), "ejected");

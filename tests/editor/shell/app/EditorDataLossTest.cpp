@@ -33,9 +33,9 @@ int CountNamed(core::World& world, const char* name) {
 }
 
 TEST_F(EditorFrames, AnEditInTheFramePlayStartsKeepsTheSceneModified) {
-    ASSERT_TRUE(app->LoadSceneFile(world, scenePath));
+    ASSERT_TRUE(app->Documents().LoadSceneFile(world, scenePath));
     Step();
-    ASSERT_FALSE(app->IsSceneModified());
+    ASSERT_FALSE(app->Documents().IsModified());
     EXPECT_EQ(Console("editor.select Crate"), "selected 1");
     EXPECT_EQ(Console("editor.translate 0 2 0"), "moved");
     EXPECT_EQ(Console("editor.play"), "playing");  // no frame in between
@@ -43,14 +43,14 @@ TEST_F(EditorFrames, AnEditInTheFramePlayStartsKeepsTheSceneModified) {
     Step();
     EXPECT_EQ(Console("editor.stop"), "stopped");
     Step();
-    EXPECT_TRUE(app->IsSceneModified());
+    EXPECT_TRUE(app->Documents().IsModified());
     EXPECT_FLOAT_EQ(world.GetComponent<Transform>(Find("Crate")).position.y, 2.5f);
 }
 
 // The restored entities have new ids; the commands follow them, so undo and
 // redo after Stop act on the edited scene.
 TEST_F(EditorFrames, StopBringsBackTheHistoryOfEditsMadeBeforePlay) {
-    ASSERT_TRUE(app->LoadSceneFile(world, scenePath));
+    ASSERT_TRUE(app->Documents().LoadSceneFile(world, scenePath));
     Step();
     Console("editor.select Crate");
     ASSERT_EQ(Console("editor.translate 0 3 0"), "moved");
@@ -68,7 +68,7 @@ TEST_F(EditorFrames, StopBringsBackTheHistoryOfEditsMadeBeforePlay) {
     Step();
     EXPECT_NE(Find("Crate"), crateBefore) << "the snapshot gives the entities new ids";
     EXPECT_EQ(app->History().GetUndoNames(), before);
-    EXPECT_TRUE(app->IsSceneModified());
+    EXPECT_TRUE(app->Documents().IsModified());
 
     EXPECT_EQ(Console("editor.undo"), "undone " + before[0]);
     EXPECT_EQ(CountNamed(world, "Crate"), 1) << "the copy made before play is taken back";
@@ -82,7 +82,7 @@ TEST_F(EditorFrames, StopBringsBackTheHistoryOfEditsMadeBeforePlay) {
 
 // A sidecar that cannot be written stops the save before the scene is touched.
 TEST_F(EditorFrames, ASidecarThatCannotBeWrittenLeavesTheSceneFileAsItWas) {
-    ASSERT_TRUE(app->LoadSceneFile(world, scenePath));
+    ASSERT_TRUE(app->Documents().LoadSceneFile(world, scenePath));
     Step();
     const std::string old = FileText(scenePath);
     fs::create_directories(root / "level.sidecar.json" / "in the way");
@@ -91,14 +91,14 @@ TEST_F(EditorFrames, ASidecarThatCannotBeWrittenLeavesTheSceneFileAsItWas) {
     Step();
     EXPECT_EQ(Console("editor.save"), "not saved");
     EXPECT_EQ(FileText(scenePath), old);
-    EXPECT_TRUE(app->IsSceneModified());
+    EXPECT_TRUE(app->Documents().IsModified());
     EXPECT_EQ(app->StatusText(), "Level data not saved to " + (root / "level.sidecar.json").string());
 }
 
 // A scene that cannot be written puts its sidecar back as it was, or takes
 // away the one it had just made.
 TEST_F(EditorFrames, ASceneThatCannotBeWrittenPutsItsSidecarBack) {
-    ASSERT_TRUE(app->LoadSceneFile(world, scenePath));
+    ASSERT_TRUE(app->Documents().LoadSceneFile(world, scenePath));
     Step();
     // An existing folder is saved as a folder scene; a folder where its manifest goes makes that write fail.
     const fs::path blocked = root / "blocked.json";
@@ -108,7 +108,7 @@ TEST_F(EditorFrames, ASceneThatCannotBeWrittenPutsItsSidecarBack) {
         SCOPED_TRACE(hadSidecar ? "with an old sidecar" : "without a sidecar");
         const std::string old = R"({"navmesh": {"cells": 3}, "version": 1})";
         if (hadSidecar) std::ofstream(sidecar, std::ios::binary) << old;
-        EXPECT_FALSE(app->SaveSceneTo(world, blocked.string()));
+        EXPECT_FALSE(app->Documents().SaveSceneTo(world, blocked.string()));
         if (hadSidecar) {
             EXPECT_EQ(FileText(sidecar), old);
             fs::remove(sidecar);
@@ -116,7 +116,7 @@ TEST_F(EditorFrames, ASceneThatCannotBeWrittenPutsItsSidecarBack) {
             EXPECT_FALSE(fs::exists(sidecar));
         }
         EXPECT_EQ(app->StatusText(), "Scene not saved to " + blocked.string());
-        EXPECT_EQ(app->CurrentScenePath(), scenePath);
+        EXPECT_EQ(app->Documents().Path(), scenePath);
     }
 }
 

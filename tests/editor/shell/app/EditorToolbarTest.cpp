@@ -52,7 +52,7 @@ protected:
 // Left to right with no two items touching, inside the strip, at 1.0, 1.5 and
 // 2.0 and in both play states (the playing strip is the longer one).
 TEST_F(Toolbar, LaysOutWithoutOverlapAtEveryUiScale) {
-    ASSERT_TRUE(app->LoadSceneFile(world, scenePath));
+    ASSERT_TRUE(app->Documents().LoadSceneFile(world, scenePath));
     width = 1024.0f;
     height = 576.0f;
     Step();  // the preferences' appearance is applied once; the scale is set over it
@@ -103,7 +103,7 @@ TEST_F(Toolbar, ShowsTheButtonsInOrderWithThePlatformAfterBuild) {
 }
 
 TEST_F(Toolbar, UndoAndRedoAreDisabledOnEmptyStacksAndActWhenClicked) {
-    ASSERT_TRUE(app->LoadSceneFile(world, scenePath));
+    ASSERT_TRUE(app->Documents().LoadSceneFile(world, scenePath));
     Step();
     EXPECT_FALSE(Item("##tb_undo")->enabled);
     EXPECT_FALSE(Item("##tb_redo")->enabled);
@@ -155,25 +155,25 @@ TEST_F(Toolbar, GizmoButtonsSetTheModeAndFlipSpaceAndSnap) {
 }
 
 TEST_F(Toolbar, PlayControlsFollowTheSession) {
-    ASSERT_TRUE(app->LoadSceneFile(world, scenePath));
+    ASSERT_TRUE(app->Documents().LoadSceneFile(world, scenePath));
     EXPECT_EQ(HoverTooltip("##tb_play"), "Play in Editor (F5)");
     app->MultiplayerSettings().mode = 1;
     EXPECT_EQ(HoverTooltip("##tb_play"), "Play multiplayer (F5; Play > Play Settings)");
     app->MultiplayerSettings().mode = 0;
     ASSERT_TRUE(Click("##tb_play"));
-    ASSERT_TRUE(app->IsPlaying());
+    ASSERT_TRUE(app->Play().IsPlaying());
     Step();
     EXPECT_FALSE(Item("##tb_step")->enabled);
     EXPECT_EQ(HoverTooltip("##tb_pause"), "Pause (F6)");
     ASSERT_TRUE(Click("##tb_pause"));
-    ASSERT_TRUE(app->IsPlayPaused());
+    ASSERT_TRUE(app->Play().IsPaused());
     Step();
     EXPECT_TRUE(Item("##tb_pause")->toggled);
     EXPECT_TRUE(Item("##tb_step")->enabled);
     EXPECT_EQ(HoverTooltip("##tb_pause"), "Resume (F6)");
     EXPECT_EQ(HoverTooltip("##tb_step"), "Step Frame");
     ASSERT_TRUE(Click("##tb_stop"));
-    EXPECT_FALSE(app->IsPlaying());
+    EXPECT_FALSE(app->Play().IsPlaying());
     Step();
     EXPECT_NE(Item("##tb_play"), nullptr);
     EXPECT_EQ(Item("##tb_pause"), nullptr);
@@ -182,9 +182,9 @@ TEST_F(Toolbar, PlayControlsFollowTheSession) {
 // Multiplayer Play's children without a session of the editor's own: stop and
 // a disabled step, no pause; the pilot button says only its own tooltip.
 TEST_F(Toolbar, MultiplayerChildrenAloneShowStopAndADisabledStep) {
-    ASSERT_TRUE(app->LoadSceneFile(world, scenePath));
+    ASSERT_TRUE(app->Documents().LoadSceneFile(world, scenePath));
     ASSERT_EQ(Console("editor.mp listen 2"), "started");
-    ASSERT_FALSE(app->IsPlaying());
+    ASSERT_FALSE(app->Play().IsPlaying());
     ASSERT_FALSE(app->Multiplayer().Empty());
     Step();
     EXPECT_EQ(Item("##tb_pause"), nullptr);
@@ -199,13 +199,13 @@ TEST_F(Toolbar, MultiplayerChildrenAloneShowStopAndADisabledStep) {
 }
 
 TEST_F(Toolbar, SaveBuildAndPaletteButtons) {
-    ASSERT_TRUE(app->LoadSceneFile(world, scenePath));
+    ASSERT_TRUE(app->Documents().LoadSceneFile(world, scenePath));
     Console("editor.select Crate");
     Console("editor.translate 1 0 0");
     Step();
-    ASSERT_TRUE(app->IsSceneModified());
+    ASSERT_TRUE(app->Documents().IsModified());
     ASSERT_TRUE(Click("##tb_save"));
-    EXPECT_FALSE(app->IsSceneModified());
+    EXPECT_FALSE(app->Documents().IsModified());
 
     test::CapturedLog log;
     ASSERT_TRUE(Click("##tb_build"));
@@ -223,7 +223,7 @@ TEST_F(Toolbar, SaveBuildAndPaletteButtons) {
 }
 
 TEST_F(Toolbar, PilotFollowsTheSelectionAndEjectGivesTheCameraBack) {
-    ASSERT_TRUE(app->LoadSceneFile(world, scenePath));
+    ASSERT_TRUE(app->Documents().LoadSceneFile(world, scenePath));
     Step();
     EXPECT_EQ(HoverTooltip("##tb_pilot"), "Pilot selected entity \u2014 viewport camera follows its Transform");
     // Nothing selected: no pilot, a warning toast.

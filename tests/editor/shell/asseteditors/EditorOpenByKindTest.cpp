@@ -38,30 +38,30 @@ TEST_F(OpenByKind, FilesWithoutAnEditorSayWhyAndChangeNothing) {
     EXPECT_EQ(Console("editor.open " + old), "not opened: " + old);
     EXPECT_TRUE(Toasted("No editor opens .scene files"));
     EXPECT_EQ(app->UiMode(), 0);
-    EXPECT_TRUE(app->CurrentScenePath().empty());
+    EXPECT_TRUE(app->Documents().Path().empty());
     // A ".json" that is no scene is text: the text viewer opens it, the level stays.
     const std::string notes = Write("notes.json", R"({"title": "x"})");
     EXPECT_EQ(Console("editor.open " + notes), "opened " + notes);
     EXPECT_EQ(app->UiMode(), 3);
     EXPECT_EQ(Console("editor.text status"), "Ln 1, Col 1 | JSON | 1 lines | Saved");
-    EXPECT_TRUE(app->CurrentScenePath().empty());
+    EXPECT_TRUE(app->Documents().Path().empty());
 }
 
 TEST_F(OpenByKind, ScenesOpenTheLevelButNotWhilePlaying) {
     EXPECT_EQ(Console("editor.open " + scenePath), "opened " + scenePath);
-    EXPECT_EQ(app->CurrentScenePath(), scenePath);
+    EXPECT_EQ(app->Documents().Path(), scenePath);
     const std::string other = Write("other.json", kScene);
     app->StartPlayInEditor(world);
-    ASSERT_TRUE(app->IsPlaying());
+    ASSERT_TRUE(app->Play().IsPlaying());
     EXPECT_EQ(Console("editor.open " + other), "not opened: " + other);
     EXPECT_TRUE(Toasted("Stop play mode before opening a scene"));
-    EXPECT_EQ(app->CurrentScenePath(), scenePath);
+    EXPECT_EQ(app->Documents().Path(), scenePath);
 }
 
 TEST_F(OpenByKind, ANewProjectsMainSceneOpensTheLevel) {
     const std::string main = Write("Main.scene", kScene);
     EXPECT_EQ(Console("editor.open " + main), "opened " + main);
-    EXPECT_EQ(app->CurrentScenePath(), main);
+    EXPECT_EQ(app->Documents().Path(), main);
 }
 
 TEST_F(OpenByKind, AMaterialInstanceComesToTheFrontAndCloseBringsTheLevelBack) {

@@ -80,7 +80,7 @@ constexpr const char* kRock = R"({"graph": {"nodes": [{"id": 1, "type": "Output"
 // is asked about first, then the scene. Cancel at either keeps everything
 // (also after Don't Save for the material); Save for both writes both and quits.
 TEST_F(UnsavedDocuments, QuittingAsksAboutEveryEditedDocumentAndCancelKeepsThemAll) {
-    ASSERT_TRUE(app->LoadSceneFile(world, scenePath));
+    ASSERT_TRUE(app->Documents().LoadSceneFile(world, scenePath));
     Console("editor.select Crate");
     Console("editor.translate 1 0 0");
     fs::create_directories(root / "Mats");
@@ -92,7 +92,7 @@ TEST_F(UnsavedDocuments, QuittingAsksAboutEveryEditedDocumentAndCancelKeepsThemA
     Step();
     MaterialEditor& material = Screen<MaterialEditor>(AssetEditorKind::Material);
     ASSERT_TRUE(material.HasUnsavedChanges());
-    ASSERT_TRUE(app->IsSceneModified());
+    ASSERT_TRUE(app->Documents().IsModified());
     const std::string sceneText = ReadAll(scenePath);
 
     // Cancel at the material's question.
@@ -106,7 +106,7 @@ TEST_F(UnsavedDocuments, QuittingAsksAboutEveryEditedDocumentAndCancelKeepsThemA
     EXPECT_FALSE(Drawn("has unsaved changes"));
     EXPECT_EQ(exits, 0);
     EXPECT_TRUE(material.HasUnsavedChanges());
-    EXPECT_TRUE(app->IsSceneModified());
+    EXPECT_TRUE(app->Documents().IsModified());
 
     // Don't Save for the material, then Cancel at the scene's question: still nothing dropped.
     EXPECT_FALSE(app->QuitCheck());
@@ -120,7 +120,7 @@ TEST_F(UnsavedDocuments, QuittingAsksAboutEveryEditedDocumentAndCancelKeepsThemA
     Step();
     EXPECT_EQ(exits, 0);
     EXPECT_TRUE(material.HasUnsavedChanges()) << "Cancel at the scene keeps the material's edits too";
-    EXPECT_TRUE(app->IsSceneModified());
+    EXPECT_TRUE(app->Documents().IsModified());
     EXPECT_EQ(ReadAll(rock), kRock);
     EXPECT_EQ(ReadAll(scenePath), sceneText);
 
@@ -326,11 +326,11 @@ TEST_F(UnsavedDocuments, TheShellsOpenAndEveryHeadersOpenAskOverAnEditedDocument
     ASSERT_TRUE(ClickText("Don't Save"));
     Step();
     // A scene's open over the edited level waits on its question too, and says so.
-    ASSERT_TRUE(app->LoadSceneFile(world, scenePath));
+    ASSERT_TRUE(app->Documents().LoadSceneFile(world, scenePath));
     (void)Console("editor.select Crate");
     (void)Console("editor.translate 1 0 0");
     Step();
-    ASSERT_TRUE(app->IsSceneModified());
+    ASSERT_TRUE(app->Documents().IsModified());
     EXPECT_EQ(Console("editor.open " + scenePath), ConfirmDialog::AskingReply());
     Step();
     Step();

@@ -48,7 +48,7 @@ TEST(EditRequestQueue, TakingEmptiesItAndReportsTheModifiedFlagOnce) {
 }
 
 TEST_F(EditorFrames, TheOutlinerRowMenuCutsThroughTheQueue) {
-    ASSERT_TRUE(app->LoadSceneFile(world, scenePath));
+    ASSERT_TRUE(app->Documents().LoadSceneFile(world, scenePath));
     Step();
     const ui::TextCmd* row = nullptr;
     for (const ui::TextCmd* t : Texts()) {
@@ -66,34 +66,34 @@ TEST_F(EditorFrames, TheOutlinerRowMenuCutsThroughTheQueue) {
     Step();
     EXPECT_FALSE(Find("Crate").IsValid());
     ASSERT_EQ(app->Clipboard().Entries().size(), 1u);
-    EXPECT_TRUE(app->IsSceneModified());
+    EXPECT_TRUE(app->Documents().IsModified());
     EXPECT_EQ(app->History().GetUndoNames().front(), "Cut Entity");
 }
 
 TEST_F(EditorFrames, QueuedEditsAreRecordedOrDroppedAsThePlaySessionAndTheSceneSay) {
-    ASSERT_TRUE(app->LoadSceneFile(world, scenePath));
+    ASSERT_TRUE(app->Documents().LoadSceneFile(world, scenePath));
     Step();
     Console("editor.select Crate");
     int runs = 0;
     app->Context().Editing().requests.PushCommand(std::make_unique<CountingCommand>(runs));
     Step();
     EXPECT_EQ(app->History().GetUndoNames().front(), "Counting");
-    EXPECT_TRUE(app->IsSceneModified());
+    EXPECT_TRUE(app->Documents().IsModified());
     EXPECT_EQ(runs, 0) << "recorded as applied, not run again";
 
     // A load in between: the applied edit belonged to the old world.
     app->Context().Editing().requests.PushCommand(std::make_unique<CountingCommand>(runs));
     app->Context().Editing().requests.PushAction(EditAction::Copy);
-    ASSERT_TRUE(app->LoadSceneFile(world, scenePath));
+    ASSERT_TRUE(app->Documents().LoadSceneFile(world, scenePath));
     Console("editor.select Crate");
     Step();
     EXPECT_EQ(app->History().UndoCount(), 0u);
-    EXPECT_FALSE(app->IsSceneModified());
+    EXPECT_FALSE(app->Documents().IsModified());
     EXPECT_EQ(app->Clipboard().Entries().size(), 1u) << "queued actions stay";
 
     // While playing, selection actions are dropped.
     Console("editor.play");
-    ASSERT_TRUE(app->IsPlaying());
+    ASSERT_TRUE(app->Play().IsPlaying());
     const uint32_t count = world.GetEntityCount();
     app->Context().Editing().requests.PushAction(EditAction::Paste);
     app->Context().Editing().requests.PushAction(EditAction::Delete);

@@ -46,7 +46,7 @@ protected:
 };
 
 TEST_F(EntityEditWindow, EachEditIsDoneUndoneAndRedoneFromTheConsole) {
-    ASSERT_TRUE(app->LoadSceneFile(world, scenePath));
+    ASSERT_TRUE(app->Documents().LoadSceneFile(world, scenePath));
     Step();
     // A child under the crate, so the delete takes a tree.
     ASSERT_EQ(Console("editor.outliner create").rfind("created Entity_", 0), 0u);
@@ -149,7 +149,7 @@ protected:
 bool IsHighlight(const std::optional<ui::Color>& c) { return c && c->r == 1.0f && c->g == 0.9f && c->b == 0.2f; }
 
 TEST_F(GizmoWindow, TheHandleUnderTheMouseIsHighlightedAndADragOnItMovesTheCrate) {
-    ASSERT_TRUE(app->LoadSceneFile(world, scenePath));
+    ASSERT_TRUE(app->Documents().LoadSceneFile(world, scenePath));
     app->Camera().position = {0.0f, 3.0f, -10.0f};
     ASSERT_EQ(Console("editor.select Crate"), "selected 1");
     Step();

@@ -27,7 +27,7 @@ class EditorClipboard : public EditorFrames {
 protected:
     void SetUp() override {
         EditorFrames::SetUp();
-        ASSERT_TRUE(app->LoadSceneFile(world, scenePath));
+        ASSERT_TRUE(app->Documents().LoadSceneFile(world, scenePath));
         Step();
     }
     EntityID Named(const char* name, EntityID parent = {}) {
@@ -69,7 +69,7 @@ TEST_F(EditorClipboard, CopyThenPastesStepAMetreEachOnXAndZ) {
     }
     EXPECT_EQ(All("Crate").size(), 4u);
     EXPECT_EQ(app->History().GetUndoNames().front(), "Paste Entity");
-    EXPECT_TRUE(app->IsSceneModified());
+    EXPECT_TRUE(app->Documents().IsModified());
     // Undo takes the last paste away; the clipboard is untouched.
     Chord(KeyCode::Z, true);
     EXPECT_EQ(All("Crate").size(), 3u);
@@ -200,7 +200,7 @@ TEST_F(EditorClipboard, APlayedWorldIsNotEdited) {
     Chord(KeyCode::C, true);
     app->StartPlayInEditor(world);
     Step();
-    ASSERT_TRUE(app->IsPlaying());
+    ASSERT_TRUE(app->Play().IsPlaying());
     Chord(KeyCode::V, true);
     Chord(KeyCode::D, true);
     EXPECT_EQ(All("Crate").size(), 1u);

@@ -59,17 +59,17 @@ protected:
 
 TEST_F(StartSceneDocument, TheLoadedSceneIsTheDocumentAndSaveWritesItBackWithoutADialog) {
     // An edited document before the project opens: its selection, history and flag must not carry over.
-    ASSERT_TRUE(app->LoadSceneFile(world, scenePath));
+    ASSERT_TRUE(app->Documents().LoadSceneFile(world, scenePath));
     Console("editor.select Crate");
     ASSERT_EQ(Console("editor.translate 0 1 0"), "moved");
     Step();
-    ASSERT_TRUE(app->IsSceneModified());
+    ASSERT_TRUE(app->Documents().IsModified());
 
     ASSERT_TRUE(ProjectManager::Get().OpenProject(projectFile));
     ASSERT_TRUE(core::ClearAndLoadScene(world, start));
     app->Context().Documents().TakeLoadedScene(world, start);
-    EXPECT_EQ(app->CurrentScenePath(), start);
-    EXPECT_FALSE(app->IsSceneModified());
+    EXPECT_EQ(app->Documents().Path(), start);
+    EXPECT_FALSE(app->Documents().IsModified());
     EXPECT_EQ(app->Context().Settings().prefs.recentScenes.front(), start);
     EXPECT_EQ(app->History().UndoCount(), 0u);
     EXPECT_FALSE(app->Selection().Primary().IsValid());
@@ -79,15 +79,15 @@ TEST_F(StartSceneDocument, TheLoadedSceneIsTheDocumentAndSaveWritesItBackWithout
     EXPECT_EQ(project.lastOpenScene, "Scenes/Start.json");
     EXPECT_EQ(project.recentScenes, std::vector<std::string>({"Scenes/Start.json"}));
     Step();
-    EXPECT_FALSE(app->IsSceneModified()) << "the history was reset with the document";
+    EXPECT_FALSE(app->Documents().IsModified()) << "the history was reset with the document";
 
     Console("editor.select Crate");
     ASSERT_EQ(Console("editor.translate 0 2 0"), "moved");
     Step();
-    EXPECT_TRUE(app->IsSceneModified());
+    EXPECT_TRUE(app->Documents().IsModified());
     EXPECT_EQ(Console("editor.save"), "saved");
     EXPECT_TRUE(dialogTitles.empty()) << "a named document needs no dialog";
-    EXPECT_FALSE(app->IsSceneModified());
+    EXPECT_FALSE(app->Documents().IsModified());
     EXPECT_DOUBLE_EQ(CrateHeight(start), 2.5);
     EXPECT_DOUBLE_EQ(CrateHeight(scenePath), 0.5) << "the earlier document's edit was never saved";
     // The project file learns its last open scene with the save.

@@ -23,7 +23,7 @@ class ViewportDrop : public frames::EditorFrames {
 protected:
     void SetUp() override {
         frames::EditorFrames::SetUp();
-        ASSERT_TRUE(app->LoadSceneFile(world, scenePath));
+        ASSERT_TRUE(app->Documents().LoadSceneFile(world, scenePath));
         Step();
     }
     std::string Drop(const std::string& path) {

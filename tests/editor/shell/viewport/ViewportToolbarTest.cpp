@@ -31,7 +31,7 @@ class ViewportToolbar : public frames::EditorFrames {
 protected:
     void SetUp() override {
         frames::EditorFrames::SetUp();
-        ASSERT_TRUE(app->LoadSceneFile(world, scenePath));
+        ASSERT_TRUE(app->Documents().LoadSceneFile(world, scenePath));
         Step();
         rect = app->ViewportRectangle();
         ASSERT_GT(rect.width, 300.0f);

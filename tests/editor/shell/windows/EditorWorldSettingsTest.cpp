@@ -83,7 +83,7 @@ TEST_F(EditorWorldSettings, GravityCommandIsOneUndoStepHeldToTheRange) {
         EXPECT_EQ(app->History().GetUndoNames().front(), "Edit World Settings");
         EXPECT_TRUE(Settings(world).overrideGravity);
         EXPECT_EQ(Settings(world).gravity, c.gravity) << c.line;
-        EXPECT_TRUE(app->IsSceneModified());
+        EXPECT_TRUE(app->Documents().IsModified());
     }
     EXPECT_EQ(Console("editor.gravity 100 -100 7"), "unchanged");
     Step();
@@ -127,7 +127,7 @@ TEST_F(EditorWorldSettings, LayersWindowSwitchesHideAndLockALayer) {
     Step();
     ASSERT_TRUE(app->ShowPanel("Layers", "Details"));
     Step();
-    ASSERT_FALSE(app->IsSceneModified());
+    ASSERT_FALSE(app->Documents().IsModified());
     const ui::TextCmd* row = FindText("Layer 3");
     ASSERT_NE(row, nullptr);
     const float x = app->Dock().GetPanelRect("Layers").rect.x;
@@ -139,7 +139,7 @@ TEST_F(EditorWorldSettings, LayersWindowSwitchesHideAndLockALayer) {
     ClickAt({x + 54.0f + 7.0f, y});  // the "L" column
     EXPECT_TRUE(app->Layers()[3].locked);
     Step();
-    EXPECT_TRUE(app->IsSceneModified());
+    EXPECT_TRUE(app->Documents().IsModified());
     EXPECT_TRUE(app->Layers()[0].visible && !app->Layers()[0].locked) << "other rows untouched";
 }
 

@@ -382,7 +382,7 @@ protected:
 };
 
 TEST_F(OutlinerFrames, TheEyeButtonHidesAsAStepAndTheLockButtonLocksOutsideTheHistory) {
-    ASSERT_TRUE(app->LoadSceneFile(world, scenePath));
+    ASSERT_TRUE(app->Documents().LoadSceneFile(world, scenePath));
     const EntityID crate = Find("Crate");
     ASSERT_TRUE(ClickRowButton("Crate", "Hide"));
     EXPECT_FALSE(world.GetComponent<MeshComponent>(crate).visible);
@@ -410,7 +410,7 @@ TEST_F(OutlinerFrames, TheEyeButtonHidesAsAStepAndTheLockButtonLocksOutsideTheHi
 }
 
 TEST_F(OutlinerFrames, TheRowMenuGroupsUngroupsAndMovesToANamedLayer) {
-    ASSERT_TRUE(app->LoadSceneFile(world, scenePath));
+    ASSERT_TRUE(app->Documents().LoadSceneFile(world, scenePath));
     std::snprintf(app->Layers()[3].name.data(), app->Layers()[3].name.size(), "%s", "Props");
     const EntityID crate = Find("Crate");
     const EntityID ground = Find("Ground");
@@ -450,7 +450,7 @@ TEST_F(OutlinerFrames, TheRowMenuGroupsUngroupsAndMovesToANamedLayer) {
 }
 
 TEST_F(OutlinerFrames, DraggingARowOntoAnotherMakesItAChildAsOneStep) {
-    ASSERT_TRUE(app->LoadSceneFile(world, scenePath));
+    ASSERT_TRUE(app->Documents().LoadSceneFile(world, scenePath));
     test::CapturedLog log;
     Drag("Crate", "Ground");
     const EntityID ground = Find("Ground");
@@ -458,7 +458,7 @@ TEST_F(OutlinerFrames, DraggingARowOntoAnotherMakesItAChildAsOneStep) {
     ASSERT_EQ(world.GetParent(crate), ground);
     EXPECT_TRUE(log.Has("Reparented entity " + std::to_string(crate.index) + " under " + std::to_string(ground.index)));
     EXPECT_EQ(app->History().GetUndoNames().front(), "Reparent Entity");
-    EXPECT_TRUE(app->IsSceneModified());
+    EXPECT_TRUE(app->Documents().IsModified());
 
     // Onto the parent it has already: nothing to do, no step.
     Drag("Crate", "Ground");
@@ -470,7 +470,7 @@ TEST_F(OutlinerFrames, DraggingARowOntoAnotherMakesItAChildAsOneStep) {
 }
 
 TEST_F(OutlinerFrames, TheConsoleListsTheRowsAndRunsTheRowActions) {
-    ASSERT_TRUE(app->LoadSceneFile(world, scenePath));
+    ASSERT_TRUE(app->Documents().LoadSceneFile(world, scenePath));
     Step();
     EXPECT_EQ(Console("editor.outliner rows"), "Ground:3, Crate:40");
     EXPECT_EQ(Console("editor.select Crate"), "selected 1");
