@@ -6,8 +6,13 @@
 
 namespace zorv::editor {
 
-FoliageStrokeCommand::FoliageStrokeCommand(std::shared_ptr<EditorFoliage> foliage, Instances before, Instances after, std::function<void()> changed)
-    : m_foliage(std::move(foliage)), m_before(std::move(before)), m_after(std::move(after)), m_changed(std::move(changed)) {}
+FoliageStrokeCommand::FoliageStrokeCommand(std::shared_ptr<EditorFoliage> foliage, Instances before, Instances after,
+                                           std::function<void()> changed, std::string name)
+    : m_foliage(std::move(foliage)),
+      m_before(std::move(before)),
+      m_after(std::move(after)),
+      m_changed(std::move(changed)),
+      m_name(std::move(name)) {}
 
 void FoliageStrokeCommand::Execute() { Apply(m_after); }
 void FoliageStrokeCommand::Undo() { Apply(m_before); }

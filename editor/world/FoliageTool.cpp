@@ -38,10 +38,10 @@ void FoliageTool::Update(EditorContext& context) {
 }
 
 void FoliageTool::Draw(EditorContext& context, ui::Gui& gui, const ui::Rect&) {
-    if (DrawPanel(gui)) Changed(context);
+    if (DrawPanel(context, gui)) Changed(context);
 }
 
-bool FoliageTool::DrawPanel(ui::Gui& gui) {
+bool FoliageTool::DrawPanel(EditorContext& context, ui::Gui& gui) {
     if (!m_foliage) {
         gui.TextDisabled("Foliage system not initialised.");
         return false;
@@ -99,7 +99,10 @@ bool FoliageTool::DrawPanel(ui::Gui& gui) {
     }
     gui.Separator();
     if (gui.SizedButton("Clear All Instances", {180.0f, 22.0f}) && !db.instances.empty()) {
+        std::vector<rhi::FoliageInstance> before = db.instances;
         db.ClearInstances();
+        context.Edits().Record(std::make_unique<FoliageStrokeCommand>(m_foliage, std::move(before), db.instances,
+                                                                      [this, &context] { Changed(context); }, "Clear All Instances"));
         changed = true;
     }
     return changed;

@@ -1,8 +1,8 @@
 #pragma once
 // The "Foliage" dock window: the brush, the active foliage type, new types and
 // Clear All Instances. While the viewport is in foliage mode, left-button
-// dragging over it paints and Shift + dragging erases, each drag one step of
-// the level's history.
+// dragging over it paints and Shift + dragging erases; each drag, and each
+// clearing, is one step of the level's history.
 
 #include <memory>
 #include <optional>
@@ -30,7 +30,7 @@ public:
     void DrawViewportOverlay(EditorContext& context, ui::Gui& gui, float x, float y) override;
 
     // The window's body; true when the database changed.
-    bool DrawPanel(ui::Gui& gui);
+    bool DrawPanel(EditorContext& context, ui::Gui& gui);
 
 private:
     void Changed(EditorContext& context);

@@ -6,8 +6,13 @@
 
 namespace zorv::editor {
 
-LandscapeStrokeCommand::LandscapeStrokeCommand(std::shared_ptr<EditorLandscape> landscape, State before, State after, std::function<void()> changed)
-    : m_landscape(std::move(landscape)), m_before(std::move(before)), m_after(std::move(after)), m_changed(std::move(changed)) {}
+LandscapeStrokeCommand::LandscapeStrokeCommand(std::shared_ptr<EditorLandscape> landscape, State before, State after,
+                                               std::function<void()> changed, std::string name)
+    : m_landscape(std::move(landscape)),
+      m_before(std::move(before)),
+      m_after(std::move(after)),
+      m_changed(std::move(changed)),
+      m_name(std::move(name)) {}
 
 void LandscapeStrokeCommand::Execute() { Apply(m_after); }
 void LandscapeStrokeCommand::Undo() { Apply(m_before); }

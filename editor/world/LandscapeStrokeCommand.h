@@ -1,6 +1,7 @@
 #pragma once
 // One brush stroke on the landscape (press to release, or one console
-// stroke) as one step of the level's history: the heightmap before and after.
+// stroke), or its reset, as one step of the level's history: the heightmap
+// before and after.
 
 #include <functional>
 #include <memory>
@@ -20,10 +21,11 @@ public:
         bool inUse = false;
     };
     // `changed` runs after every undo and redo (the level is modified).
-    LandscapeStrokeCommand(std::shared_ptr<EditorLandscape> landscape, State before, State after, std::function<void()> changed);
+    LandscapeStrokeCommand(std::shared_ptr<EditorLandscape> landscape, State before, State after, std::function<void()> changed,
+                           std::string name = "Landscape Stroke");
     void Execute() override;
     void Undo() override;
-    std::string GetName() const override { return "Landscape Stroke"; }
+    std::string GetName() const override { return m_name; }
 
 private:
     void Apply(const State& state);
@@ -31,6 +33,7 @@ private:
     std::shared_ptr<EditorLandscape> m_landscape;
     State m_before, m_after;
     std::function<void()> m_changed;
+    std::string m_name;
 };
 
 }  // namespace zorv::editor

@@ -38,9 +38,9 @@ bool InLandscapeMode(EditorContext& context) {
 
 }  // namespace
 
-void LandscapeTool::Draw(EditorContext&, ui::Gui& gui, const ui::Rect&) { DrawPanel(gui); }
+void LandscapeTool::Draw(EditorContext& context, ui::Gui& gui, const ui::Rect&) { DrawPanel(context, gui); }
 
-void LandscapeTool::DrawPanel(ui::Gui& gui) {
+void LandscapeTool::DrawPanel(EditorContext& context, ui::Gui& gui) {
     if (!m_landscape) {
         gui.TextDisabled("Landscape system not initialised.");
         return;
@@ -87,7 +87,7 @@ void LandscapeTool::DrawPanel(ui::Gui& gui) {
         if (brush.kind == rhi::Heightmap::Flatten) (void)gui.SliderFloat("Flatten Target", &brush.flattenTarget, -50.0f, 50.0f);
     }
     gui.Separator();
-    if (gui.SizedButton("Reset Landscape", {180.0f, 22.0f})) m_landscape->Flatten();
+    if (gui.SizedButton("Reset Landscape", {180.0f, 22.0f})) Reset(context);
 }
 
 void LandscapeTool::DrawViewportOverlay(EditorContext& context, ui::Gui& gui, float, float) {
@@ -116,10 +116,20 @@ void LandscapeTool::EndStroke(EditorContext& context) {
     m_strokeChanged = false;
 }
 
-void LandscapeTool::RecordStroke(EditorContext& context, LandscapeStrokeCommand::State before) {
+void LandscapeTool::RecordStroke(EditorContext& context, LandscapeStrokeCommand::State before, std::string name) {
     LandscapeStrokeCommand::State after{m_landscape->Heightmap(), m_landscape->InUse()};
-    context.Edits().Record(std::make_unique<LandscapeStrokeCommand>(m_landscape, std::move(before), std::move(after),
-                                                                    [&context] { context.Documents().SetModified(true); }));
+    context.Edits().Record(std::make_unique<LandscapeStrokeCommand>(
+        m_landscape, std::move(before), std::move(after), [&context] { context.Documents().SetModified(true); }, std::move(name)));
+}
+
+void LandscapeTool::Reset(EditorContext& context) {
+    LandscapeStrokeCommand::State before{m_landscape->Heightmap(), m_landscape->InUse()};
+    m_landscape->Flatten();
+    const rhi::Heightmap& flat = m_landscape->Heightmap();
+    // A ground that was flat already changes nothing, and leaves no step.
+    if (before.heightmap.heights == flat.heights && before.heightmap.layers == flat.layers) return;
+    RecordStroke(context, std::move(before), "Reset Landscape");
+    context.Documents().SetModified(true);
 }
 
 std::string LandscapeTool::Describe() const {
@@ -152,7 +162,7 @@ std::vector<EditorConsoleCommand> LandscapeTool::ConsoleCommands() {
                  if (args.size() == 1) {
                      if (word == "sculpt") brush.mode = LandscapeBrush::Sculpt;
                      else if (word == "paint") brush.mode = LandscapeBrush::Paint;
-                     else if (word == "reset") m_landscape->Flatten();
+                     else if (word == "reset") Reset(context);
                      else if (word != "state") return usage;
                      return Describe();
                  }

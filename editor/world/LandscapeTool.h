@@ -1,12 +1,13 @@
 #pragma once
 // The "Landscape" dock window: sculpt or paint, the brush kind and settings,
-// and Reset Landscape. While the viewport is in landscape mode, each frame of
+// and Reset Landscape (one step of the level's history). While the viewport is in landscape mode, each frame of
 // left-button dragging over it is one brush stroke step, and the drag from
 // press to release is one step of the level's history. "editor.landscape"
 // drives the same settings and strokes from the console.
 
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "editor/shell/registry/EditorPanel.h"
 #include "editor/world/LandscapeStrokeCommand.h"
@@ -29,7 +30,7 @@ public:
     void DrawViewportOverlay(EditorContext& context, ui::Gui& gui, float x, float y) override;
     std::vector<EditorConsoleCommand> ConsoleCommands() override;
 
-    void DrawPanel(ui::Gui& gui);
+    void DrawPanel(EditorContext& context, ui::Gui& gui);
     EditorLandscape* Landscape() const { return m_landscape.get(); }
 
 private:
@@ -37,7 +38,9 @@ private:
     // The stroke in progress ended: one history step when it changed the landscape.
     void EndStroke(EditorContext& context);
     // The landscape changed from `before` to what it is now: one history step.
-    void RecordStroke(EditorContext& context, LandscapeStrokeCommand::State before);
+    void RecordStroke(EditorContext& context, LandscapeStrokeCommand::State before, std::string name = "Landscape Stroke");
+    // Back to flat ground, as one history step; nothing when it is flat already.
+    void Reset(EditorContext& context);
 
     std::shared_ptr<EditorLandscape> m_landscape;
     std::optional<LandscapeStrokeCommand::State> m_stroke;  // the landscape as the stroke in progress found it

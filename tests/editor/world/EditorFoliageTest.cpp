@@ -116,5 +116,28 @@ TEST_F(FoliageWindow, AddTypeMakesItActiveAndTheScaleRangeStaysOrdered) {
     EXPECT_NE(FindText("No types defined \xE2\x80\x94 add one below."), nullptr) << "an empty name adds nothing";
 }
 
+// Clear All Instances is one step of the level's history: Ctrl+Z brings every
+// instance back, with the entities that show them.
+TEST_F(FoliageWindow, ClearAllInstancesIsOneStepCtrlZTakesBack) {
+    ASSERT_TRUE(app->ShowPanel("Foliage", "Details"));
+    ASSERT_EQ(frames::Console("editor.foliage.type Grass"), "foliage type 0: Grass");
+    ASSERT_EQ(frames::Console("editor.foliage.paint 0 10 10 4 2").rfind("painted ", 0), 0u);
+    Step();
+    const size_t painted = CountNamed(world, "foliage:");
+    ASSERT_GT(painted, 0u) << "the painted instances have their entities";
+    const size_t steps = app->Edits().UndoCount();
+    app->Documents().SetModified(false);
+    ASSERT_TRUE(ClickText("Clear All Instances"));
+    Step();
+    EXPECT_EQ(CountNamed(world, "foliage:"), 0u);
+    EXPECT_TRUE(app->Documents().IsModified());
+    ASSERT_EQ(app->Edits().UndoCount(), steps + 1);
+    EXPECT_EQ(app->Edits().GetUndoNames().front(), "Clear All Instances");
+
+    Chord(platform::KeyCode::Z, true);
+    Step();
+    EXPECT_EQ(CountNamed(world, "foliage:"), painted);
+}
+
 }  // namespace
 }  // namespace zorv::editor

@@ -190,5 +190,37 @@ TEST_F(LandscapeWindow, AHeldPressRaisesTheGroundUnderTheCursor) {
     }
 }
 
+// Reset Landscape throws the sculpting away: a step of the level's history,
+// so Ctrl+Z brings the ground back, and the level is modified.
+TEST_F(LandscapeWindow, ResetLandscapeIsOneStepCtrlZTakesBack) {
+    ASSERT_TRUE(app->ShowPanel("Landscape", "Details"));
+    (void)Console("editor.landscape strength 8");
+    (void)Console("editor.landscape stroke 20 20 0.5");
+    const std::string raised = Console("editor.landscape height 20 20");
+    ASSERT_EQ(raised, "4.000");
+    app->Documents().SetModified(false);
+    const size_t steps = app->Edits().UndoCount();
+    Step();
+    ASSERT_TRUE(ClickText("Reset Landscape"));
+    Step();
+    EXPECT_EQ(Console("editor.landscape height 20 20"), "0.000");
+    EXPECT_TRUE(app->Documents().IsModified());
+    ASSERT_EQ(app->Edits().UndoCount(), steps + 1);
+    EXPECT_EQ(app->Edits().GetUndoNames().front(), "Reset Landscape");
+
+    // A flat ground reset again leaves no step.
+    ASSERT_TRUE(ClickText("Reset Landscape"));
+    Step();
+    EXPECT_EQ(app->Edits().UndoCount(), steps + 1);
+
+    Chord(platform::KeyCode::Z, true);
+    Step();
+    EXPECT_EQ(Console("editor.landscape height 20 20"), raised);
+    // The console's reset is the same step.
+    (void)Console("editor.landscape reset");
+    EXPECT_EQ(Console("editor.landscape height 20 20"), "0.000");
+    EXPECT_EQ(app->Edits().GetUndoNames().front(), "Reset Landscape");
+}
+
 }  // namespace
 }  // namespace zorv::editor
