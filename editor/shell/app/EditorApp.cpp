@@ -57,8 +57,8 @@ bool EditorApp::Initialize(core::World* world, EditorHost host) {
     SceneDocumentHost documentHost;
     documentHost.saveFileDialog = m_host.saveFileDialog;
     documentHost.openFileDialog = m_host.openFileDialog;
-    documentHost.setStatus = [this](std::string_view text) { SetStatusMessage(text); };
-    documentHost.pushToast = [this](std::string_view text, int kind, float seconds) { PushToast(text, kind, seconds); };
+    documentHost.setStatus = [this](std::string_view text) { m_toasts.SetStatusMessage(text); };
+    documentHost.pushToast = [this](std::string_view text, int kind, float seconds) { m_toasts.PushToast(text, kind, seconds); };
     documentHost.requestExit = [this] { RequestExit(); };
     documentHost.fillNewScene = m_host.fillNewScene;
     documentHost.sceneLoaded = m_host.sceneLoaded;
@@ -272,10 +272,10 @@ void EditorApp::HandleShortcuts(core::World& world, ui::Gui& gui) {
         if (shift) {
             (void)m_view.bookmarks.Store(slot, m_view.camera, {});
             std::snprintf(text, sizeof(text), "Camera bookmark %u stored", slot);
-            PushToast(text, 1, 4.0f);
+            m_toasts.PushToast(text, 1, 4.0f);
         } else if (m_view.bookmarks.Recall(slot, m_view.camera)) {
             std::snprintf(text, sizeof(text), "Camera bookmark %u recalled", slot);
-            PushToast(text, 0, 4.0f);
+            m_toasts.PushToast(text, 0, 4.0f);
         }
     }
     if (ctrl && alt && Pressed(gui, KeyCode::S)) {
@@ -303,7 +303,7 @@ void EditorApp::HandleShortcuts(core::World& world, ui::Gui& gui) {
     if (shift && Pressed(gui, KeyCode::F5)) StopPlayInEditor(world);
     if (m_play.session.playing && Pressed(gui, KeyCode::F8)) {
         m_play.ejected = !m_play.ejected;
-        SetStatusMessage(m_play.ejected ? "Ejected (F8 to possess)" : "Possessed");
+        m_toasts.SetStatusMessage(m_play.ejected ? "Ejected (F8 to possess)" : "Possessed");
     }
     if (m_play.session.playing && Pressed(gui, KeyCode::F6)) {
         if (m_play.session.paused) m_play.session.Resume();
@@ -418,7 +418,7 @@ void EditorApp::RegisterConsoleCommands() {
                 return args.size() == 1 && ::strcasecmp(args[0].c_str(), name) == 0;
             });
             if (type == std::end(kTypes)) return "usage: editor.selecttype <Lights|Meshes|Cameras|Audio>";
-            SelectAllByType(w, static_cast<int>(type - std::begin(kTypes)));
+            m_editing.SelectAllByType(w, static_cast<int>(type - std::begin(kTypes)));
             return "selected " + std::to_string(m_editing.selection.Selected().size()) + " " + *type;
         }));
     add("editor.selection", "List the selected entities by name in selection order; the primary one is marked with '*'.",
@@ -681,7 +681,7 @@ void EditorApp::RegisterConsoleCommands() {
             }
             if (args[0] == "default") {
                 m_settings.dock.CreateDefaultLayout();
-                SetStatusMessage("Layout reset to default");
+                m_toasts.SetStatusMessage("Layout reset to default");
                 return std::string("layout reset to default");
             }
             if (args.size() != 2) return usage;

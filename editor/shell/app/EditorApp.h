@@ -122,9 +122,6 @@ public:
         m_frameTime = frameTime;
     }
 
-    // Status bar and toasts.
-    void SetStatusMessage(std::string_view text) { m_toasts.SetStatusMessage(text); }
-    void PushToast(std::string_view text, int kind, float seconds) { m_toasts.PushToast(text, kind, seconds); }
     void RequestExit();
     // Opens an address or folder with the desktop's handler; false (status text) when it cannot.
     bool OpenLink(const std::string& address);
@@ -134,6 +131,7 @@ public:
     // Arms the notice of the newest crash report not noticed before (once per report).
     void NoticeLastCrash();
     const std::string& CrashNotice() const { return m_modals.crashNotice; }
+    // What the status bar and the toasts show; Context().Toasts() writes them.
     const std::string& StatusText() const { return m_toasts.StatusText(); }
     const ui::FrameRateMeter& FrameRate() const { return m_fpsMeter; }
     const std::deque<EditorToast>& Toasts() const { return m_toasts.Toasts(); }
@@ -242,9 +240,6 @@ public:
     // and not flat, else a 1 m cube at its position; false when dead or without a transform.
     bool GetEntityWorldBounds(const core::World& world, EntityID entity, glm::vec3& minimum, glm::vec3& maximum) const;
 
-    // Edit > Select All by Type: 0 lights, 1 meshes, 2 cameras, 3 audio.
-    void SelectAllByType(core::World& world, int type) { m_editing.SelectAllByType(world, type); }
-    void InvertSelection(core::World& world) { m_editing.InvertSelection(world); }
     // Edit > Editor Preferences...: the page comes to the front at the next frame.
     void RequestPreferencesWindow() { m_assetEditors.requestedWindow = static_cast<uint8_t>(EditorUiMode::Preferences); }
     // Where a new entity goes this frame (the ground under the cursor over the viewport, else in front of the camera).

@@ -18,13 +18,13 @@ bool EditorApp::OpenAsset(const std::string& path, bool saveAfterOpen, std::stri
     const AssetEditorChoice choice = GetAssetEditorKind(path);
     if (choice.kind == static_cast<uint8_t>(AssetEditorKind::None)) {
         core::Log<"Editor">(core::LogLevel::Info, "OpenAsset: {}: {}", path, choice.message);
-        PushToast(choice.message, 2, 4.0f);
+        m_toasts.PushToast(choice.message, 2, 4.0f);
         return false;
     }
     if (choice.kind == static_cast<uint8_t>(AssetEditorKind::Scene)) {
         if (!m_world) return false;
         if (m_play.session.playing) {
-            PushToast("Stop play mode before opening a scene", 2, 4.0f);
+            m_toasts.PushToast("Stop play mode before opening a scene", 2, 4.0f);
             return false;
         }
         m_documents.RequestOpenScene(*m_world, path);
@@ -32,7 +32,7 @@ bool EditorApp::OpenAsset(const std::string& path, bool saveAfterOpen, std::stri
     }
     EditorAssetEditor* editor = m_registry.FindAssetEditor(choice.kind);
     if (!editor) {
-        PushToast("No editor for " + path + " yet", 2, 4.0f);
+        m_toasts.PushToast("No editor for " + path + " yet", 2, 4.0f);
         return false;
     }
     const bool opened = editor->RequestOpen(m_context, path, saveAfterOpen);
@@ -41,8 +41,8 @@ bool EditorApp::OpenAsset(const std::string& path, bool saveAfterOpen, std::stri
     // A create (the save step) reports its own failure; only an open of a file there can leave it unopened.
     if (const std::string& reason = editor->NotOpenedReason(); !saveAfterOpen && !reason.empty()) {
         // The editor is in front on an untitled document: the file itself was not opened.
-        SetStatusMessage("Not opened: " + reason);
-        PushToast("Not opened: " + reason, 2, 6.0f);
+        m_toasts.SetStatusMessage("Not opened: " + reason);
+        m_toasts.PushToast("Not opened: " + reason, 2, 6.0f);
         if (why) *why = reason;
         return false;
     }
@@ -59,7 +59,7 @@ bool EditorApp::IsAskingToOpen() const {
 
 bool EditorApp::OpenPath(const std::string& path, std::string* why) {
     if (!platform::PathExists(path)) {
-        PushToast("Not found: " + path, 3, 4.0f);
+        m_toasts.PushToast("Not found: " + path, 3, 4.0f);
         return false;
     }
     // No create-asset path hands files here yet, so nothing asks for a save after the open.

@@ -37,7 +37,7 @@ bool EditorApp::OpenLink(const std::string& address) {
     std::unique_ptr<platform::ChildProcess> process = platform::ChildProcess::Create();
     if (!process || !process->Start({"xdg-open", address})) {
         if (process) platform::ChildProcess::Destroy(std::move(process));
-        SetStatusMessage("Could not open " + address);
+        m_toasts.SetStatusMessage("Could not open " + address);
         return false;
     }
     // The opener exits at once; reap it off the UI thread.
@@ -73,7 +73,7 @@ std::string EditorApp::ShowCrashFolder() {
     (void)platform::CreateDirectories(folder);
     if (platform::OpenFolderInFileManager(folder)) return "opened " + folder;
     core::Log<"Editor">(LogLevel::Warning, "OpenCrashFolder: could not open {}", folder);
-    SetStatusMessage("Could not open " + folder);
+    m_toasts.SetStatusMessage("Could not open " + folder);
     return m_toasts.StatusText();
 }
 
@@ -94,7 +94,7 @@ void EditorApp::DrawCrashNotice(ui::Gui& gui) {
     if (gui.SizedButton("Open Crash Folder", {160.0f, 26.0f})) OpenCrashFolder();
     gui.SameLine();
     if (gui.SizedButton("Report Bug...", {130.0f, 26.0f}) && !OpenLink(links::kSupportPage)) {
-        SetStatusMessage("Could not open the support page");
+        m_toasts.SetStatusMessage("Could not open the support page");
     }
     gui.SameLine();
     if (gui.SizedButton("Dismiss", {100.0f, 26.0f})) open = false;

@@ -49,11 +49,11 @@ bool EditorApp::SaveLayoutAs(const std::string& chosen) {
     const std::string folder = std::filesystem::path(path).parent_path().string();
     if ((!folder.empty() && !platform::CreateDirectories(folder)) || !platform::WriteFileAtomic(path, m_settings.dock.SaveLayout())) {
         core::Log<"Editor">(LogLevel::Error, "Dock layout not written to {}", path);
-        PushToast("Could not write " + path, 3, 4.0f);
+        m_toasts.PushToast("Could not write " + path, 3, 4.0f);
         return false;
     }
-    SetStatusMessage("Layout saved: " + path);
-    PushToast("Layout saved", 1, 4.0f);
+    m_toasts.SetStatusMessage("Layout saved: " + path);
+    m_toasts.PushToast("Layout saved", 1, 4.0f);
     return true;
 }
 
@@ -65,7 +65,7 @@ bool EditorApp::LoadLayout(const std::string& path, bool quiet, std::string* cau
             *cause = refusal.empty() ? std::string("it cannot be read") : refusal;
         // A missing file is the first run's normal case; a refused one is worth a line.
         if (!refusal.empty()) core::Log<"Editor">(LogLevel::Warning, "Dock layout {} refused: {}", path, refusal);
-        if (!quiet) PushToast((refusal.empty() ? "Layout not found: " : "Not a layout file: ") + path, 3, 4.0f);
+        if (!quiet) m_toasts.PushToast((refusal.empty() ? "Layout not found: " : "Not a layout file: ") + path, 3, 4.0f);
         return false;
     }
     // Parsed and trimmed in a scratch tree first: a bad file leaves the layout in use alone.
@@ -84,7 +84,7 @@ bool EditorApp::LoadLayout(const std::string& path, bool quiet, std::string* cau
         if (read) core::Log<"Editor">(LogLevel::Warning, "Dock layout {} refused: it docks no window this editor has", path);
         else core::Log<"Editor">(LogLevel::Warning, "Dock layout {} refused: not a dock layout", path);
         if (cause) *cause = read ? "it docks no window this editor has" : why;
-        if (!quiet) PushToast("Not a layout file: " + path, 3, 4.0f);
+        if (!quiet) m_toasts.PushToast("Not a layout file: " + path, 3, 4.0f);
         return false;
     }
     (void)m_settings.dock.LoadLayout(*text);
@@ -97,7 +97,7 @@ bool EditorApp::LoadLayout(const std::string& path, bool quiet, std::string* cau
         if (m_settings.dock.HasPanel(name)) m_settings.dock.RemovePanel(name);
     }
     if (!dropped.empty()) core::Log<"Editor">(LogLevel::Info, "Dock layout {}: left out {} window(s) this editor does not have", path, dropped.size());
-    if (!quiet) SetStatusMessage("Layout loaded: " + path);
+    if (!quiet) m_toasts.SetStatusMessage("Layout loaded: " + path);
     return true;
 }
 

@@ -76,14 +76,14 @@ void EditorApp::ApplyMaterialDrop(core::World& world) {
     if (!target.IsValid() || !world.IsAlive(target)) {
         core::Log<"Editor">(LogLevel::Warning, "Material drop: no entity under the drop point or selected for '{}'",
                             drop.path);
-        SetStatusMessage("Drop a material on an entity, or select one first");
+        m_toasts.SetStatusMessage("Drop a material on an entity, or select one first");
         return;
     }
     std::string why;
     const std::string stored = StoredMaterialPath(drop.path, why);
     if (stored.empty()) {
         core::Log<"Editor">(LogLevel::Warning, "Material drop: '{}' refused: {}", drop.path, why);
-        SetStatusMessage("Material not applied: " + why);
+        m_toasts.SetStatusMessage("Material not applied: " + why);
         return;
     }
     const std::string before = EntityStateText(world, target);
@@ -99,7 +99,7 @@ void EditorApp::ApplyMaterialDrop(core::World& world) {
                                  ? std::string(core::TextOf(world.GetComponent<NameComponent>(target).name))
                                  : std::string();
     core::Log<"Editor">(LogLevel::Info, "Material drop: {} applied to '{}'", stored, name);
-    SetStatusMessage("Applied " + stored);
+    m_toasts.SetStatusMessage("Applied " + stored);
 }
 
 }  // namespace zorv::editor

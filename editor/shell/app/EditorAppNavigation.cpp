@@ -54,7 +54,7 @@ EditorApp::NavigationOutcome EditorApp::BuildNavigationGrid(core::World& world, 
         if (report) report->AddLogLine(line);
         core::Log<"Editor">(core::LogLevel::Info, "{}", line);
         text = "Navigation: nothing to build (no static colliders)";
-        SetStatusMessage(text);
+        m_toasts.SetStatusMessage(text);
         return NavigationOutcome::NoColliders;
     }
     if (geometry.truncated)
@@ -75,7 +75,7 @@ EditorApp::NavigationOutcome EditorApp::BuildNavigationGrid(core::World& world, 
                   geometry.indices.size() / 3);
     text = line;
     if (report) report->AddLogLine(text);
-    SetStatusMessage(text);
+    m_toasts.SetStatusMessage(text);
     core::Log<"Editor">(core::LogLevel::Info, "{}", text);
     return grid.polygons.empty() ? NavigationOutcome::NothingWalkable : NavigationOutcome::Built;
 }
@@ -102,7 +102,7 @@ bool EditorApp::BuildReflectionCaptures() {
     (void)console.Execute("r.reflection.probe.refresh");
     if (report) report->AddLogLine("Reflection probes queued for re-capture on the next frame");
     core::Log<"Editor">(core::LogLevel::Info, "Reflection probes queued for re-capture on the next frame");
-    SetStatusMessage("Reflection captures rebuilt");
+    m_toasts.SetStatusMessage("Reflection captures rebuilt");
     return true;
 }
 
@@ -143,7 +143,7 @@ void EditorApp::BuildAll(core::World& world) {
         report->Finish(missing.empty(), status);
     }
     core::Log<"Editor">(missing.empty() ? core::LogLevel::Info : core::LogLevel::Warning, "{}", status);
-    SetStatusMessage(missing.empty() ? std::string("Build All complete (navigation + reflection captures)") : status);
+    m_toasts.SetStatusMessage(missing.empty() ? std::string("Build All complete (navigation + reflection captures)") : status);
 }
 
 }  // namespace zorv::editor

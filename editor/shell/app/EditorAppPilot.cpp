@@ -15,18 +15,18 @@ namespace zorv::editor {
 bool EditorApp::StartPilot(EntityID entity) {
     if (!entity.IsValid()) entity = m_editing.selection.Primary();
     if (!entity.IsValid()) {
-        PushToast("Pilot Actor: nothing selected", 2, 4.0f);
+        m_toasts.PushToast("Pilot Actor: nothing selected", 2, 4.0f);
         return false;
     }
     m_input.StartPilot(entity, m_view.camera);
-    PushToast("Piloting actor (Esc to eject)", 0, 4.0f);
+    m_toasts.PushToast("Piloting actor (Esc to eject)", 0, 4.0f);
     return true;
 }
 
 void EditorApp::EjectPilot() {
     if (!IsPiloting()) return;
     m_input.EjectPilot(m_view.camera);
-    PushToast("Pilot ejected", 0, 4.0f);
+    m_toasts.PushToast("Pilot ejected", 0, 4.0f);
 }
 
 void EditorApp::FollowPilot(core::World& world) {

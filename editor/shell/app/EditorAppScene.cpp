@@ -73,8 +73,8 @@ void EditorApp::StartPlayInEditor(core::World& world) {
     m_view.gizmo.ResetDrag();
     m_play.session.editedSelection = m_editing.selection.Selected();
     m_play.session.SaveSnapshot(world);
-    SetStatusMessage("Play in Editor");
-    PushToast(kPlayingToast, 0, 2.0f);
+    m_toasts.SetStatusMessage("Play in Editor");
+    m_toasts.PushToast(kPlayingToast, 0, 2.0f);
 }
 
 void EditorApp::StopPlayInEditor(core::World& world) {
@@ -93,8 +93,8 @@ void EditorApp::StopPlayInEditor(core::World& world) {
     if (!m_play.session.RestoreSnapshot(world)) {
         const std::string text = hadSnapshot ? "The edited scene could not be restored; its snapshot is kept at " + snapshot
                                              : std::string("Play mode had no snapshot; the played world is kept");
-        PushToast(text, 3, 8.0f);
-        SetStatusMessage(text);
+        m_toasts.PushToast(text, 3, 8.0f);
+        m_toasts.SetStatusMessage(text);
         return;
     }
     // The restored entities have new ids: the edits made before play follow
@@ -106,7 +106,7 @@ void EditorApp::StopPlayInEditor(core::World& world) {
     m_play.session.restoredIds.clear();
     m_documents.SetHistoryBaseline(m_editing.history.ChangeCounter());
     if (m_host.sceneLoaded) m_host.sceneLoaded(world);
-    SetStatusMessage("Stopped");
+    m_toasts.SetStatusMessage("Stopped");
 }
 
 }  // namespace zorv::editor
@@ -122,12 +122,12 @@ bool EditorApp::StartMultiplayerPlay(core::World& world) {
     // The server and the players load this file: its replicated entities need their scene ids.
     (void)net::AssignSceneNetIds(world);
     if (!core::SaveScenePath(world, scene)) {
-        PushToast("Could not write " + scene, 3, 4.0f);
+        m_toasts.PushToast("Could not write " + scene, 3, 4.0f);
         return false;
     }
     // The players load the level data (navigation above all) from beside the scene.
     if (!m_documents.SaveLevelSidecar(scene, m_editing.layers)) {
-        PushToast("Could not write " + core::SidecarPathFor(scene), 3, 4.0f);
+        m_toasts.PushToast("Could not write " + core::SidecarPathFor(scene), 3, 4.0f);
         return false;
     }
     // Not in the PIE folder: its logs get attached to bug reports, the key must not be.
@@ -139,13 +139,13 @@ bool EditorApp::StartMultiplayerPlay(core::World& world) {
     const std::string serverProgram = folderOfProgram + "ZorvServer";
     const std::string server = platform::IsRegularFile(serverProgram) ? serverProgram : executable;
     if (!m_play.multiplayer.Start(m_play.multiplayerSettings, executable, server, m_host.projectFile ? m_host.projectFile() : std::string(), scene, folder, identity, &error)) {
-        PushToast("Multiplayer Play did not start: " + error, 3, 4.0f);
+        m_toasts.PushToast("Multiplayer Play did not start: " + error, 3, 4.0f);
         return false;
     }
     const std::string kind = m_play.multiplayerSettings.mode == 1 ? "Listen Server" : "Dedicated Server";
-    SetStatusMessage("Multiplayer Play: " + kind + ", " + std::to_string(std::clamp<uint32_t>(m_play.multiplayerSettings.players, 1, 4)) +
+    m_toasts.SetStatusMessage("Multiplayer Play: " + kind + ", " + std::to_string(std::clamp<uint32_t>(m_play.multiplayerSettings.players, 1, 4)) +
                      " player(s), " + GetNetworkPresetName(m_play.multiplayerSettings.networkPreset) + " - logs in " + folder);
-    PushToast("Multiplayer: " + kind, 0, 3.0f);
+    m_toasts.PushToast("Multiplayer: " + kind, 0, 3.0f);
     return true;
 }
 
@@ -153,7 +153,7 @@ bool EditorApp::PlayInNewWindow(core::World& world) {
     (void)platform::CreateDirectories(m_host.savedDirectory);
     const std::string scene = m_host.savedDirectory + "/play_in_window.json";
     if (!core::SaveScenePath(world, scene) || !m_documents.SaveLevelSidecar(scene, m_editing.layers)) {
-        PushToast("Could not write " + scene, 3, 4.0f);
+        m_toasts.PushToast("Could not write " + scene, 3, 4.0f);
         return false;
     }
     std::vector<std::string> argv = {m_host.executablePath.empty() ? platform::GetExecutablePath() : m_host.executablePath,
@@ -166,7 +166,7 @@ bool EditorApp::PlayInNewWindow(core::World& world) {
     if (!process || !process->Start(argv)) {
         if (process) platform::ChildProcess::Destroy(std::move(process));
         core::Log<"Editor">(LogLevel::Error, "Play in New Window: could not start {}", argv[0]);
-        PushToast("Could not start the standalone player", 3, 4.0f);
+        m_toasts.PushToast("Could not start the standalone player", 3, 4.0f);
         return false;
     }
     // Not tracked: a thread drains its output and reaps it when the window closes.
@@ -177,14 +177,14 @@ bool EditorApp::PlayInNewWindow(core::World& world) {
         (void)p->Wait();
         platform::ChildProcess::Destroy(std::move(p));
     }).detach();
-    SetStatusMessage("Launched standalone player");
+    m_toasts.SetStatusMessage("Launched standalone player");
     return true;
 }
 
 void EditorApp::StopMultiplayerSession() {
     if (m_play.multiplayer.Empty()) return;
     m_play.multiplayer.Stop();
-    SetStatusMessage("Multiplayer session stopped");
+    m_toasts.SetStatusMessage("Multiplayer session stopped");
 }
 
 }  // namespace zorv::editor

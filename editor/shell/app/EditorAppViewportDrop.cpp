@@ -85,7 +85,7 @@ glm::vec3 EditorApp::SpawnPoint() const { return PlacementFallback(m_view.camera
 EntityID EditorApp::PlaceActor(core::World& world, std::string_view id, std::string_view undoLabel, const glm::vec3& position) {
     if (m_play.session.playing && !m_play.ejected) {
         core::Log<"Editor">(LogLevel::Warning, "Place '{}': refused while a play session has the world", id);
-        SetStatusMessage("Stop playing to place actors");
+        m_toasts.SetStatusMessage("Stop playing to place actors");
         return {};
     }
     SceneEditScope scope(world, Edits(), "Place " + std::string(undoLabel));

@@ -293,7 +293,7 @@ TEST_F(EditorFrames, StepFrameFromTheToolbarAndThePlayMenuIsTakenOncePerClick) {
 // A toast lasts its seconds on the clock, however many frames draw it: quick
 // frames age it by no more than the time they took, and it goes once that has passed.
 TEST_F(EditorFrames, ToastsKeepTheNewestFiveAndAgeByTheClock) {
-    for (int i = 0; i < 6; ++i) app->PushToast("toast " + std::to_string(i), i % 4, 1.0f);
+    for (int i = 0; i < 6; ++i) app->Context().Toasts().PushToast("toast " + std::to_string(i), i % 4, 1.0f);
     ASSERT_EQ(app->Toasts().size(), 5u);
     EXPECT_EQ(app->Toasts().front().text, "toast 1");
     // The frames after this one age it by the clock's time since this one's count.

@@ -224,13 +224,13 @@ TEST_F(EditorView, SelectAllByTypeAndInvertSelection) {
         std::vector<EntityID> expected;
     };
     for (const Case& c : {Case{0, {point, sun}}, Case{1, {mesh}}, Case{2, {camera}}, Case{3, {}}}) {
-        app->SelectAllByType(world, c.type);
+        app->Context().Editing().SelectAllByType(world, c.type);
         EXPECT_EQ(app->Selection().Selected(), c.expected) << c.type;
     }
-    app->SelectAllByType(world, 0);
-    app->InvertSelection(world);
+    app->Context().Editing().SelectAllByType(world, 0);
+    app->Context().Editing().InvertSelection(world);
     EXPECT_EQ(app->Selection().Selected(), (std::vector<EntityID>{spot, mesh, camera}));
-    app->InvertSelection(world);
+    app->Context().Editing().InvertSelection(world);
     EXPECT_EQ(app->Selection().Selected(), (std::vector<EntityID>{point, sun}));
     EXPECT_EQ(app->Selection().Primary(), sun) << "the last one added";
 }

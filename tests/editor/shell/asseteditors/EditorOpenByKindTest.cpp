@@ -107,7 +107,7 @@ TEST_F(OpenByKind, EachEditorOpensAtItsWorkspaceAndACreateWritesTheNewDocument) 
         }
         ASSERT_TRUE(fs::is_regular_file(root / "Made" / c.written)) << c.name;
         app->Context().AssetEditors().uiMode = 0;
-        app->SetStatusMessage("kept");
+        app->Context().Toasts().SetStatusMessage("kept");
         EXPECT_EQ(Console("editor.open " + path), "opened " + path) << c.name;
         EXPECT_EQ(app->UiMode(), c.workspace) << c.name;
         EXPECT_EQ(app->StatusText(), "Opened " + path) << c.name;
@@ -116,7 +116,7 @@ TEST_F(OpenByKind, EachEditorOpensAtItsWorkspaceAndACreateWritesTheNewDocument) 
         const std::string blocked = (root / "Blocked" / c.written).string();
         fs::create_directories(blocked);
         app->Context().AssetEditors().uiMode = 0;
-        app->SetStatusMessage("kept");
+        app->Context().Toasts().SetStatusMessage("kept");
         EXPECT_FALSE(app->OpenAsset((root / "Blocked" / c.name).string(), true)) << c.name;
         EXPECT_EQ(app->UiMode(), 0) << c.name;
         EXPECT_EQ(app->StatusText(), "kept") << c.name;

@@ -90,7 +90,7 @@ TEST_F(PanelRegistry, AnOutsidePanelIsDrawnInItsDockWindowAndOpenedByNameAndFrom
 
     // "editor.panel" docks it; the next frame draws its body inside the dock rectangle.
     EXPECT_EQ(Console("editor.panel Bookmarks"), "shown Bookmarks");
-    app->SetStatusMessage("hello");
+    app->Context().Toasts().SetStatusMessage("hello");
     Step();
     EXPECT_EQ(recorder->draws, 1);
     EXPECT_TRUE(Drawn("Recorder body: hello"));

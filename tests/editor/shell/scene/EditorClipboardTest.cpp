@@ -152,7 +152,7 @@ TEST_F(EditorClipboard, EmptySelectionOrClipboardOnlySaySo) {
         Chord(c.key, true);
         EXPECT_EQ(app->StatusText(), c.status);
     }
-    app->SetStatusMessage("kept");
+    app->Context().Toasts().SetStatusMessage("kept");
     Chord(KeyCode::Delete, false);
     EXPECT_EQ(app->StatusText(), "kept") << "delete with nothing selected is silent";
     EXPECT_EQ(app->History().UndoCount(), undo);
