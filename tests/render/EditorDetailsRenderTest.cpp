@@ -21,7 +21,9 @@ TEST(EditorDetailsRender, TheDetailsWindowShowsTheSelectedEntitysSections) {
     fs::copy_file(projects / "Sample" / "Scenes" / "Main.json", ws.root / "Main.json");
     const fs::path shot = ws.root / "details.png";
     // The scene comes with the project's start, so no load notice lies over the window.
-    const RunResult r = ws.Run({"--window=0,0,1280,720", "--scene=Main.json", "--frames=40", "--screenshot=" + shot.string(),
+    // Frames step by a fixed time: what goes by the clock is drawn alike however fast the machine runs.
+    const RunResult r = ws.Run({"--window=0,0,1280,720", "--scene=Main.json", "--frames=40", "--fixed-frame-time",
+                                "--screenshot=" + shot.string(),
                                 "--exec=wait 3;editor.select Crate;"
                                 "editor.details add Rigid Body / Collider;"
                                 // The console's lines carry the time: hidden, the picture stays the same.
