@@ -102,7 +102,7 @@ ClassifiedAssetChange ClassifyAssetChange(const std::string& changedPath, const 
     constexpr std::string_view kAtlas = ".atlas.json";
     const size_t dot = path.rfind('.');
     const std::string_view extension = dot == std::string_view::npos ? std::string_view() : path.substr(dot);
-    const asset::AssetKindDescription* described = extension.empty() ? nullptr : asset::FindAssetKind(extension);
+    const asset::AssetKindDescription* described = asset::FindAssetKind(extension);
     const asset::AssetReload reload = described ? described->reload : asset::AssetReload::None;
     if (path.size() > kAtlas.size() && EndsWith(path, kAtlas)) {
         change.kind = AssetChange::TextureAtlas;

@@ -10,6 +10,7 @@
 
 #include "app/BuiltInAssetKinds.h"
 #include "asset/AssetKindRegistry.h"
+#include "asset/AssetType.h"
 
 namespace zorv::app {
 namespace {
@@ -26,6 +27,14 @@ TEST(BuiltInAssetKinds, EveryDomainsKindsRegisterWithoutAClash) {
         }
     }
     EXPECT_EQ(extensions.size(), listed);
+    // Each engine type's own extension is a kind of that type.
+    for (const asset::AssetTypeInfo& type : asset::AssetTypeTable()) {
+        if (type.type == asset::AssetType::Unknown) continue;
+        SCOPED_TRACE(type.extension);
+        const asset::AssetKindDescription* kind = registry.Find(type.extension);
+        ASSERT_NE(kind, nullptr);
+        EXPECT_EQ(kind->engineType, type.type);
+    }
     // The test program registered the same ones at its start, first.
     const std::vector<const asset::AssetKindDescription*> program = asset::AssetKinds().Kinds();
     const std::vector<const asset::AssetKindDescription*> builtIn = registry.Kinds();

@@ -300,7 +300,7 @@ void ContentBrowser::GoUp() {
 bool ContentBrowser::MatchesTypeFilter(int filter, std::string_view extension, bool isDirectory) {
     if (filter <= 0 || isDirectory) return true;
     if (static_cast<size_t>(filter) >= kTypeFilters.size()) return true;
-    const asset::AssetKindDescription* kind = extension.empty() ? nullptr : asset::FindAssetKind(extension);
+    const asset::AssetKindDescription* kind = asset::FindAssetKind(extension);
     return kind && static_cast<int>(kind->editing.group) == filter;
 }
 

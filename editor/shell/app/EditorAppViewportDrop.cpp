@@ -108,7 +108,7 @@ bool EditorApp::DropOnViewport(core::World& world, std::string_view type, const 
     }
     const std::string ext = ExtensionOf(data);
     const std::string relative = platform::RelativeToCurrentDirectory(data);
-    const asset::AssetKindDescription* kind = ext.empty() ? nullptr : asset::FindAssetKind(ext);
+    const asset::AssetKindDescription* kind = asset::FindAssetKind(ext);
     const asset::AssetDrop drop = kind ? kind->editing.drop : asset::AssetDrop::Entity;
     if (drop == asset::AssetDrop::Material) {
         m_viewport.materialDrop = {};

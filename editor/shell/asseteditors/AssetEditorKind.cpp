@@ -50,7 +50,7 @@ AssetEditorChoice Decide(std::string_view name, const std::string& path) {
     // New projects write their start scene as "Main.scene" and the open dialog offers "*.scene":
     // such a file opens as the scene it holds.
     if (ext == ".scene" && IsSceneDocument(path)) return {Kind(K::Scene), {}};
-    const asset::AssetKindDescription* kind = ext.empty() ? nullptr : asset::FindAssetKind(ext);
+    const asset::AssetKindDescription* kind = asset::FindAssetKind(ext);
     if (kind && kind->editing.editor != Kind(K::None)) return {kind->editing.editor, {}};
     if (kind && !kind->editing.noEditor.empty()) return {Kind(K::None), std::string(kind->editing.noEditor)};
     return {Kind(K::None), "No editor opens " + (ext.empty() ? std::string("this file") : std::string(ext) + " files")};
