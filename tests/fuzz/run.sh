@@ -22,9 +22,20 @@ if [ $# -ge 2 ]; then
   explore=1
   seconds=$3
 fi
-# Inputs each target runs in the gate; a target slower per input runs fewer.
-default_runs=6000
+# Inputs each target runs in the gate, about 20 s of a core at most; a target
+# slower per input runs fewer.
+default_runs=100000
 declare -A runs=(
+  [lua_source]=12000
+  [online_store]=1500
+  [pak]=50000
+  [project_file]=45000
+  [save_game]=13000
+  [server_identity]=18000
+  [user_settings]=17000
+  [verse_source]=33000
+  [vroz]=24000
+  [synth_sound]=75000
 )
 fixtures=$root/tests/fixtures
 seeds=$root/tests/fuzz/seeds
@@ -80,6 +91,17 @@ declare -A max_len=(
 rm -rf "$generated"
 "$build/tests/fuzz/zorv_fuzz_make_seeds" "$generated" "$fixtures"
 
+# The gate runs without address randomisation: pointers that reach compared
+# values would otherwise steer the mutations differently on each run.
+fixed=()
+if [ $explore -eq 0 ]; then
+  if setarch "$(uname -m)" -R true 2>/dev/null; then
+    fixed=(setarch "$(uname -m)" -R)
+  else
+    echo "fuzz: this machine does not allow turning address randomisation off; runs may differ" >&2
+  fi
+fi
+
 mkdir -p "$build/fuzz-logs"
 targets=()
 for exe in "$build"/tests/fuzz/zorv_fuzz_*; do
@@ -103,14 +125,14 @@ for ((first = 0; first < ${#targets[@]}; first += batch)); do
       # The inputs the gate finds are its own and gone with it: the next run starts alike.
       corpus=$build/fuzz-gate/$target
       rm -rf "$corpus"
-      budget=(-seed=1 -runs="${runs[$target]:-$default_runs}")
+      budget=(-seed=1 -runs="${runs[$target]:-$default_runs}" -reload=0)
     fi
     mkdir -p "$corpus" "$crashes"
     dirs=("$corpus")
     [ -d "$seeds/$target" ] && dirs+=("$seeds/$target")
     for d in ${extra[$target]:-}; do [ -d "$d" ] && dirs+=("$d"); done
     ZORV_FUZZ_SCRATCH=$build/fuzz-scratch/$target \
-    "$build/tests/fuzz/zorv_fuzz_$target" "${budget[@]}" -timeout=10 -rss_limit_mb=2048 \
+    "${fixed[@]}" "$build/tests/fuzz/zorv_fuzz_$target" "${budget[@]}" -timeout=10 -rss_limit_mb=2048 \
       -max_len="${max_len[$target]:-$default_max_len}" \
       -artifact_prefix="$crashes/" -print_final_stats=1 "${dirs[@]}" >"$build/fuzz-logs/$target.log" 2>&1 &
     pids[$target]=$!
