@@ -15,6 +15,10 @@ class NetworkManager;
 
 class DeltaFanOut {
 public:
+    // A peer whose oldest reliable data has waited this long for an
+    // acknowledgement is sent no deltas until it answers.
+    static constexpr double kStalledPeerSeconds = 1.0;
+
     // Sends what changed and makes `current` the baseline of every connected
     // peer; a peer that is gone loses its baseline.
     void Send(NetworkManager& network, ReplicationManager& replication,
@@ -23,10 +27,13 @@ public:
     std::size_t BaselineCount() const { return m_peerBaselines.size(); }
     // Distinct baselines the last Send compared against the current state.
     std::size_t LastComparisons() const { return m_lastComparisons; }
+    // Peers the last Send passed over, as they acknowledged nothing for kStalledPeerSeconds.
+    std::size_t LastStalledPeers() const { return m_stalledPeers; }
 
 private:
     std::unordered_map<std::uint32_t, std::shared_ptr<const ReplicationState>> m_peerBaselines;
     std::size_t m_lastComparisons = 0;
+    std::size_t m_stalledPeers = 0;
 };
 
 }  // namespace zorv::net

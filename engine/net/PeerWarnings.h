@@ -19,8 +19,12 @@ public:
     static constexpr std::size_t kMaxRecords = 4096;
     static constexpr std::uint64_t kOtherPeers = ~0ull;
 
-    explicit PeerWarnings(std::uint32_t burst = kDefaultBurst, double interval = kDefaultInterval)
-        : m_burst(burst), m_interval(interval) {}
+    // With `refillPerSecond` above 0 a peer's allowance comes back at that rate,
+    // so lines it causes now and then are all shown; `noun` names them in the
+    // lines that count the rest.
+    explicit PeerWarnings(std::uint32_t burst = kDefaultBurst, double interval = kDefaultInterval,
+                          double refillPerSecond = 0.0, std::string_view noun = "warnings")
+        : m_burst(burst), m_interval(interval), m_refillPerSecond(refillPerSecond), m_noun(noun) {}
 
     // True when this warning of `kind` from `peer` is to be logged now; false
     // when it is only counted. `kind` is a literal naming the warning; `name`
@@ -55,7 +59,8 @@ private:
     };
     struct Record {
         std::string peerName;
-        std::uint32_t shown = 0;
+        double spent = 0.0;  // of the burst; comes back with the refill
+        double refilledAt = 0.0;
         bool counting = false;      // past the burst: only counted from here on
         std::uint64_t dropped = 0;  // since the last report
         double windowStart = 0.0;
@@ -68,6 +73,8 @@ private:
 
     std::uint32_t m_burst;
     double m_interval;
+    double m_refillPerSecond;
+    std::string_view m_noun;
     std::uint64_t m_droppedTotal = 0;
     std::unordered_map<Key, Record, KeyHash> m_records;
 };

@@ -6,6 +6,7 @@
 #include <sodium.h>
 
 #include "core/Log.h"
+#include "net/NetMessage.h"
 #include "net/NetProfiler.h"
 #include "net/private/Cookie.h"
 #include "net/private/HandshakeRateLimit.h"
@@ -160,7 +161,9 @@ void UdpTransport::ClosePeer(std::uint32_t connectionId) {
         channel->second.ReportDroppedWarnings(m_clock);
         m_channels.erase(channel);
     }
+    std::optional<UdpPeer> waiting;
     if (auto peer = m_peers.find(connectionId); peer != m_peers.end()) {
+        if (peer->second.hasPendingSession) waiting = peer->second;
         m_peerByEndpoint.erase(EndpointKey(peer->second.address, peer->second.port));
         m_peers.erase(peer);
     }
@@ -169,6 +172,9 @@ void UdpTransport::ClosePeer(std::uint32_t connectionId) {
     m_disconnected.push_back(connectionId);
     m_trimPending = true;
     m_trimAt = m_clock + 1.0;
+    // The session that held the address is over (its own farewell, its silence,
+    // a refusal): the handshake that waited behind it may have the address now.
+    if (waiting && m_active) PromotePendingSession(*waiting);
 }
 
 bool UdpTransport::Send(std::uint32_t connectionId, const std::uint8_t* data, std::size_t size, bool reliable) {
@@ -547,23 +553,9 @@ void UdpTransport::HandleServerDatagram(DatagramType type, const std::uint8_t* d
         case DatagramType::Data: {
             auto peer = m_peers.find(peerId);
             if (peer == m_peers.end()) break;
-            if (!peer->second.hasPendingSession) {
-                HandleData(peer->second, data, size, out);
-                return;
-            }
-            // Opened with the session in use, or else with the pending one, which then replaces it.
-            {
-                NetProfileScope open(NetProfileZone::Open);
-                if (peer->second.session.Open(data + kFrameHeaderSize, size - kFrameHeaderSize, m_plaintext)) {
-                    DeliverPacket(peer->second, out);
-                    return;
-                }
-                SecureSession pending = peer->second.pendingSession;
-                if (!pending.Open(data + kFrameHeaderSize, size - kFrameHeaderSize, m_plaintext)) break;
-                peer->second.pendingSession = pending;
-            }
-            const std::uint32_t id = PromotePendingSession(peerId);
-            DeliverPacket(m_peers.at(id), out);
+            // Only the session in use opens datagrams: a waiting handshake proves
+            // nothing, since anyone who saw the cookie can make one and its keys.
+            HandleData(peer->second, data, size, out);
             return;
         }
         default:
@@ -608,15 +600,24 @@ void UdpTransport::HandleHandshake(const std::uint8_t* payload, const platform::
         return;
     }
     if (auto peer = m_peers.find(peerId); peer != m_peers.end()) {
-        // The session in use stays until the new one carries a datagram.
         if (!m_recentHandshakes->Remember(ephemeralKey, m_clock)) {
             RefuseHandshake(from, "too many handshakes in the last seconds");
             return;
         }
+        // A session that has opened nothing yet has shown no one is using it:
+        // the client that made it has moved on, and the new one takes its place.
+        if (!peer->second.sessionUsed) {
+            Log<"Network">(LogLevel::Info, "Peer {} re-handshaked; replacing its session", peerId);
+            peer->second.hasPendingSession = false;
+            ClosePeer(peerId);
+            AddPeer(from.address, from.port, session, ephemeralKey);
+            return;
+        }
+        // The session in use stays until it ends: by its own farewell, a refusal or its silence.
         peer->second.pendingSession = session;
         std::memcpy(peer->second.pendingHandshakeKey.data(), ephemeralKey, kKeySize);
         peer->second.hasPendingSession = true;
-        Log<"Network">(LogLevel::Debug, "Peer {} sent a new handshake; its session stays until the new one is used",
+        Log<"Network">(LogLevel::Debug, "Peer {} sent a new handshake; it waits until the session in use ends",
                        peerId);
         return;
     }
@@ -693,10 +694,9 @@ void UdpTransport::HandleClientDatagram(DatagramType type, const std::uint8_t* d
     ++m_rejectedDatagrams;
 }
 
-std::uint32_t UdpTransport::PromotePendingSession(std::uint32_t peerId) {
-    const UdpPeer old = m_peers.at(peerId);
-    Log<"Network">(LogLevel::Info, "Peer {} re-handshaked; replacing its session", peerId);
-    ClosePeer(peerId);
+std::uint32_t UdpTransport::PromotePendingSession(const UdpPeer& old) {
+    Log<"Network">(LogLevel::Info, "Peer {} re-handshaked; its new session takes over now that the old one has ended",
+                   old.connectionId);
     return AddPeer(old.address, old.port, old.pendingSession, old.pendingHandshakeKey.data());
 }
 
@@ -711,6 +711,7 @@ bool UdpTransport::HandleData(UdpPeer& peer, const std::uint8_t* data, std::size
         ++m_rejectedDatagrams;
         return false;
     }
+    peer.sessionUsed = true;
     DeliverPacket(peer, out);
     return true;
 }
@@ -762,6 +763,7 @@ void UdpTransport::Update(double seconds) {
     }
     m_unflushed.clear();  // every queued channel had a send pending and was flushed above
     DropPeersOverBacklog();
+    DropPeersOverReassembly();
     if (m_trimPending && m_clock >= m_trimAt) {
         m_trimPending = false;
         // Worth a walk over the heap once at least half the peers it held have gone.
@@ -794,11 +796,69 @@ void UdpTransport::DropPeersOverBacklog() {
             reason = fmt::format("reliable data unacknowledged for {:.1f} s (max {:.1f} s; {} bytes in {} messages)",
                                  channel.OldestUnackedAge(m_clock), kMaxUnackedReliableSeconds, channel.UnackedBytes(),
                                  channel.UnackedCount());
-        char text[16];
-        Log<"Network">(LogLevel::Warning, "Connection {} ({}:{}) dropped: {}", id,
-                       platform::FormatIPv4(peer->second.address, text), peer->second.port, reason);
-        ClosePeer(id);
+        // Not told: a farewell would leave behind the backlog that stands unacknowledged.
+        DropPeer(id, reason, false);
     }
+}
+
+void UdpTransport::DropPeersOverReassembly() {
+    // Pieces of a message are held only for finished work: a message left
+    // unfinished too long, or the peer holding the most while all of them
+    // together hold more than the budget, ends that peer.
+    struct Held {
+        std::uint32_t id;
+        std::uint64_t bytes;
+    };
+    std::vector<Held> held;
+    std::vector<std::pair<std::uint32_t, std::string>> drops;
+    std::uint64_t total = 0;
+    for (const auto& [id, channel] : m_channels) {
+        const std::uint64_t bytes = channel.ReassemblyBytes();
+        if (bytes == 0) continue;
+        if (const double age = channel.ReassemblyAge(m_clock); age > kMaxReassemblySeconds) {
+            drops.emplace_back(id, fmt::format("a message left unfinished for {:.1f} s (max {:.1f} s; {} bytes held)",
+                                               age, kMaxReassemblySeconds, bytes));
+            continue;
+        }
+        total += bytes;
+        held.push_back({id, bytes});
+    }
+    if (total > kMaxReassemblyBytes) {
+        std::sort(held.begin(), held.end(), [](const Held& a, const Held& b) {
+            return a.bytes != b.bytes ? a.bytes > b.bytes : a.id < b.id;
+        });
+        for (const Held& peer : held) {
+            if (total <= kMaxReassemblyBytes) break;
+            drops.emplace_back(peer.id, fmt::format("{} bytes of unfinished messages, the most while all peers' "
+                                                    "together came to {} (max {})",
+                                                    peer.bytes, total, kMaxReassemblyBytes));
+            total -= peer.bytes;
+        }
+    }
+    std::sort(drops.begin(), drops.end());
+    for (const auto& [id, reason] : drops) DropPeer(id, reason, true);
+}
+
+void UdpTransport::DropPeer(std::uint32_t id, const std::string& reason, bool tell) {
+    auto peer = m_peers.find(id);
+    if (peer == m_peers.end()) return;
+    char text[16];
+    Log<"Network">(LogLevel::Warning, "Connection {} ({}:{}) dropped: {}", id,
+                   platform::FormatIPv4(peer->second.address, text), peer->second.port, reason);
+    // Told why, as the last thing sent before the peer is forgotten.
+    if (tell && peer->second.session.established) {
+        NetMessage bye(MessageType::Disconnect);
+        bye.writeBuffer.assign(reason.begin(), reason.end());
+        bye.Finalize();
+        const Bytes bytes = bye.Serialize();
+        Send(id, bytes.data(), bytes.size(), false);
+    }
+    ClosePeer(id);
+}
+
+double UdpTransport::UnacknowledgedFor(std::uint32_t connectionId) const {
+    auto channel = m_channels.find(connectionId);
+    return channel == m_channels.end() ? 0.0 : channel->second.OldestUnackedAge(m_clock);
 }
 
 void UdpTransport::ReturnMemoryOfClosedPeers() {

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -28,8 +30,11 @@ struct UdpPeer {
     std::uint32_t connectionId = kInvalidConnectionId;
     SecureSession session;
     Key32 handshakeKey{};  // the client's ephemeral key of the handshake that made the session
+    bool sessionUsed = false;  // a datagram has opened with the session
     // A later handshake from the same address and port: anyone who saw the cookie
-    // can send one, so it replaces the session only once a datagram opens with it.
+    // can send one and hold its keys, so it waits, opening nothing, until the
+    // session in use ends (a farewell sealed with its keys, a refusal, or its
+    // silence time-out), and only then becomes a connection of its own.
     SecureSession pendingSession;
     Key32 pendingHandshakeKey{};
     bool hasPendingSession = false;
@@ -57,6 +62,10 @@ public:
     // dropped: the bytes held for it, or how long ago the oldest was first sent.
     static constexpr std::uint64_t kMaxUnackedReliableBytes = 16ull << 20;
     static constexpr double kMaxUnackedReliableSeconds = 15.0;
+    // Unfinished messages: the age of the one a peer is sending in pieces, and
+    // what all peers' pieces together may hold.
+    static constexpr double kMaxReassemblySeconds = 10.0;
+    static constexpr std::uint64_t kMaxReassemblyBytes = 64ull << 20;
 
     UdpTransport();
     ~UdpTransport() override;
@@ -75,6 +84,7 @@ public:
     void Flush() override;
     std::string_view GetName() const override { return "udp"; }
     std::uint32_t PeerAddress(std::uint32_t connectionId) const override;
+    double UnacknowledgedFor(std::uint32_t connectionId) const override;
 
     void SetSimulatedConditions(float lossFraction, float latencyMs, float jitterMs);
     void SetServerIdentity(const ServerIdentity& identity) { m_identity = identity; }
@@ -138,9 +148,12 @@ private:
                               std::vector<ReceivedMessage>& out);
     bool HandleData(UdpPeer& peer, const std::uint8_t* data, std::size_t size, std::vector<ReceivedMessage>& out);
     void DeliverPacket(UdpPeer& peer, std::vector<ReceivedMessage>& out);
-    // The pending session of `peer` opened a datagram: it becomes a connection of its own.
-    std::uint32_t PromotePendingSession(std::uint32_t peerId);
+    // The session of `old` has ended: the handshake waiting behind it becomes a connection of its own.
+    std::uint32_t PromotePendingSession(const UdpPeer& old);
     void DropPeersOverBacklog();
+    void DropPeersOverReassembly();
+    // Logs why, tells the peer in a farewell message when asked, and closes it.
+    void DropPeer(std::uint32_t id, const std::string& reason, bool tell);
     void ReturnMemoryOfClosedPeers();
     UdpPeer* ServerPeer();
     double NextRandom();
