@@ -57,8 +57,10 @@ void StopEngineNetwork() {
 
 std::string EngineNetworkNotice() {
     const net::NetworkSession* session = GetEngineNetworkSession();
-    if (!session || !session->network || !session->network->IsWaitingForSeat()) return {};
-    const auto seconds = static_cast<long>(std::ceil(session->network->SeatRetryIn()));
+    if (!session || !session->network || session->network->GetSeatDenials() == 0) return {};
+    const net::NetworkManager& network = *session->network;
+    if (!network.IsWaitingForSeat()) return "Server full - asking again";
+    const auto seconds = static_cast<long>(std::ceil(network.SeatRetryIn()));
     return fmt::format("Server full - trying again in {} s", std::max(seconds, 1L));
 }
 

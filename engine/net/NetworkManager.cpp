@@ -394,6 +394,7 @@ void NetworkManager::HandleDisconnect(std::uint32_t id, const char* reason) {
     Connection& connection = found->second;
     connection.state = ConnectionState::Disconnected;
     const bool serverLink = m_role == NetworkRole::Client && id == m_serverConnectionId;
+    if (serverLink) m_seatAttempt = 0;  // the link itself failed: no longer a full server's answer
     if (serverLink && m_reconnecting) {
         Log<"Network">(LogLevel::Warning, "Reconnect attempt {}/{} failed: {}", m_reconnectAttempt,
                        m_config.maxReconnectAttempts, reason);

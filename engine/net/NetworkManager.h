@@ -68,6 +68,8 @@ public:
     std::uint32_t GetSessionGeneration() const { return m_sessionGeneration; }
     // A client a full server turned away, waiting to ask again; the seconds left until it does.
     bool IsWaitingForSeat() const { return m_waitingForSeat; }
+    // Times a full server has turned the client away since it last had a seat.
+    std::int32_t GetSeatDenials() const { return m_seatAttempt; }
     double SeatRetryIn() const { return m_waitingForSeat ? std::max(m_nextSeatAttemptAt - m_now, 0.0) : 0.0; }
     double GetClock() const { return m_now; }
 

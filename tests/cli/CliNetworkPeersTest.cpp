@@ -20,7 +20,6 @@
 
 #include "net/NetMessage.h"
 #include "net/NetworkConfig.h"
-#include "net/UdpTransport.h"
 #include "tests/cli/CliPorts.h"
 #include "tests/cli/CliProcess.h"
 #include "tests/cli/CliSupport.h"
@@ -75,9 +74,9 @@ bool Accepted(const std::optional<NetMessage>& answer) {
 }
 
 // A player that keeps sending a message every half second and reads nothing,
-// so acknowledges nothing after its admission: the server drops it once its
-// oldest unacknowledged reliable data is 15 s old by the server's clock, and the
-// memory it was holding for it is freed.
+// so acknowledges nothing after its admission: the server sends it deltas for
+// a second only, drops it once its oldest unacknowledged reliable data is 15 s
+// old by the server's clock, and the memory it was holding for it is freed.
 TEST(CliNetworkPeers, APeerThatNeverAcknowledgesIsDroppedAtItsBound) {
     Workspace ws;
     Host host(ws);
@@ -105,9 +104,10 @@ TEST(CliNetworkPeers, APeerThatNeverAcknowledgesIsDroppedAtItsBound) {
         << out;
     EXPECT_EQ(line[1], "15.0");
     const long long held = std::stoll(line[2]);
-    // About 15 s of deltas at 30 a second; the bound on bytes is far above it.
-    EXPECT_GT(held, 100000);
-    EXPECT_LT(held, static_cast<long long>(UdpTransport::kMaxUnackedReliableBytes));
+    // About a second of deltas at 30 a second: replication sends no more to a
+    // peer that has acknowledged nothing for that long, not the 15 s until the drop.
+    EXPECT_GT(held, 30000);
+    EXPECT_LT(held, 200000);
     EXPECT_EQ(CountOf(out, ") dropped: "), 1u) << out;
     ASSERT_TRUE(host.process.WaitFor("Connection 1 (player 1) disconnected: Disconnected")) << out;
     EXPECT_EQ(out.find("timed out after"), std::string::npos) << out;  // it was never silent
