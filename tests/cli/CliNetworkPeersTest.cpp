@@ -156,37 +156,47 @@ TEST(CliNetworkPeers, AHandshakeForgedWithAPlayersCookieLeavesThePlayerConnected
 }
 
 // The same, and then one datagram sealed with the forged session's own keys:
-// it proves nothing, so the player's session goes on and the forged one only
-// waits. Once the player leaves, with a farewell sealed with its own keys, the
-// waiting session has the address, and never asking to join, it goes at its
-// short time-out.
+// it proves nothing, so the players' sessions go on and the forged ones only
+// wait. One player leaves with a farewell sealed with its own keys, the other
+// falls silent; once each session has ended so, the handshake waiting behind
+// it has the address, and never asking to join, goes at its short time-out.
 TEST(CliNetworkPeers, AForgedHandshakeAndADatagramSealedWithItNeverEndAPlayersSession) {
     Workspace ws;
     Host host(ws);
     ASSERT_TRUE(host.Started()) << host.process.Output();
-    HandmadeClient player(host.port);
-    ASSERT_TRUE(Accepted(player.Join())) << host.process.Output();
-    ASSERT_TRUE(host.process.WaitFor("Connection accepted: connID=1, playerID=1")) << host.process.Output();
+    HandmadeClient leaving(host.port, "127.0.0.1"), silent(host.port, "127.0.0.2");
+    ASSERT_TRUE(Accepted(leaving.Join())) << host.process.Output();
+    ASSERT_TRUE(Accepted(silent.Join())) << host.process.Output();
 
     for (std::uint16_t round = 1; round <= 3; ++round) {
-        player.ForgedHandshakeAndMessage(round == 1 ? MessageType::ConnReq : MessageType::Disconnect);
-        player.SendMessage(MessageType::Ping, round);
-        std::optional<NetMessage> pong = player.WaitFor(MessageType::Pong, std::chrono::seconds(10));
-        ASSERT_TRUE(pong) << round << "\n" << host.process.Output();
-        EXPECT_EQ(pong->sequence, round);
+        for (HandmadeClient* player : {&leaving, &silent}) {
+            player->ForgedHandshakeAndMessage(round == 1 ? MessageType::ConnReq : MessageType::Disconnect);
+            player->SendMessage(MessageType::Ping, round);
+            std::optional<NetMessage> pong = player->WaitFor(MessageType::Pong, std::chrono::seconds(10));
+            ASSERT_TRUE(pong) << round << "\n" << host.process.Output();
+            EXPECT_EQ(pong->sequence, round);
+        }
     }
     std::string out = host.process.Output();
-    EXPECT_EQ(CountOf(out, "New UDP peer: connection"), 1u) << out;
+    EXPECT_EQ(CountOf(out, "New UDP peer: connection"), 2u) << out;
     EXPECT_EQ(out.find("re-handshaked"), std::string::npos) << out;
     EXPECT_EQ(out.find("disconnected:"), std::string::npos) << out;
 
-    player.SendMessage(MessageType::Disconnect, 9);
+    leaving.SendMessage(MessageType::Disconnect, 9);
     ASSERT_TRUE(host.process.WaitFor("Connection 1 (player 1) disconnected: Disconnected")) << host.process.Output();
     ASSERT_TRUE(host.process.WaitFor("Peer 1 re-handshaked; its new session takes over")) << host.process.Output();
-    ASSERT_TRUE(host.process.WaitFor("timed out after 3.0s without asking to join")) << host.process.Output();
+    ASSERT_TRUE(host.process.WaitFor("Connection 3 (player 255) timed out after 3.0s without asking to join"))
+        << host.process.Output();
+    // Nothing of the silent one's session ends before its time-out.
+    EXPECT_EQ(host.process.Output().find("Peer 2 re-handshaked"), std::string::npos);
+    ASSERT_TRUE(host.process.WaitFor("Connection 2 (player 2) timed out after 10.0s of silence",
+                                     std::chrono::seconds(40)))
+        << host.process.Output();
+    ASSERT_TRUE(host.process.WaitFor("Peer 2 re-handshaked; its new session takes over")) << host.process.Output();
+    ASSERT_TRUE(host.process.WaitFor("Connection 4 (player 255) timed out after 3.0s without asking to join"))
+        << host.process.Output();
     out = host.process.Output();
-    EXPECT_EQ(CountOf(out, "New UDP peer: connection 2"), 1u) << out;
-    EXPECT_EQ(CountOf(out, "Connection accepted:"), 1u) << out;
+    EXPECT_EQ(CountOf(out, "Connection accepted:"), 2u) << out;
     EXPECT_EQ(host.process.Stop(), 0);
 }
 
