@@ -27,13 +27,10 @@ public:
     std::size_t BaselineCount() const { return m_peerBaselines.size(); }
     // Distinct baselines the last Send compared against the current state.
     std::size_t LastComparisons() const { return m_lastComparisons; }
-    // Peers the last Send passed over, as they acknowledged nothing for kStalledPeerSeconds.
-    std::size_t LastStalledPeers() const { return m_stalledPeers; }
 
 private:
     std::unordered_map<std::uint32_t, std::shared_ptr<const ReplicationState>> m_peerBaselines;
     std::size_t m_lastComparisons = 0;
-    std::size_t m_stalledPeers = 0;
 };
 
 }  // namespace zorv::net

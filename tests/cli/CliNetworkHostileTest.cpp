@@ -166,8 +166,11 @@ std::vector<std::string> ServerArgs(Workspace& ws, std::uint16_t udpPort, std::u
 
 struct Server {
     Server(Workspace& ws, std::uint16_t udpPort, std::uint16_t healthPort, const std::vector<std::string>& extra = {})
-        : process(ws, ws.Install(ZORV_SERVER_EXE), ServerArgs(ws, udpPort, healthPort, extra), "server") {}
+        : process(ws, ws.Install(ZORV_SERVER_EXE), ServerArgs(ws, udpPort, healthPort, extra), "server"),
+          port(udpPort) {}
+    bool Listening() const { return process.WaitFor("Dedicated server listening on UDP " + std::to_string(port)); }
     Process process;
+    std::uint16_t port;
 };
 
 // A number inside a JSON document, or -1 when the path is not there.
@@ -504,19 +507,30 @@ TEST(CliNetworkHostile, OneAddressHoldsItsAllowanceAndAFullServerSaysSo) {
               byAddress - static_cast<long long>(PeerWarnings::kDefaultBurst));
 }
 
+// A server with one peer admitted, which then calls without end.
+class CliNetworkHostileCalls : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(port, 0);
+        host = std::make_unique<Server>(ws, port, FreeTcpPort());
+        ASSERT_TRUE(host->Listening()) << host->process.Output();
+        peer = std::make_unique<HandmadeClient>(port);
+        const std::optional<NetMessage> answer = peer->Join();
+        ASSERT_TRUE(answer && answer->type == static_cast<std::uint8_t>(MessageType::ConnAcc))
+            << host->process.Output();
+    }
+    Workspace ws;
+    std::uint16_t port = FreeUdpPort();
+    std::unique_ptr<Server> host;
+    std::unique_ptr<HandmadeClient> peer;
+};
+
 // An admitted peer sending nothing but broken calls: the server logs each
 // kind of warning a few times, counts the rest, reports them when the peer
 // leaves, and goes on answering.
-TEST(CliNetworkHostile, APeersBrokenCallsCostTheLogAFewLines) {
-    Workspace ws;
-    const std::uint16_t port = FreeUdpPort(), healthPort = FreeTcpPort();
-    ASSERT_NE(port, 0);
-    Server host(ws, port, healthPort);
-    ASSERT_TRUE(host.process.WaitFor("Dedicated server listening on UDP " + std::to_string(port)))
-        << host.process.Output();
-    HandmadeClient peer(port);
-    const std::optional<NetMessage> answer = peer.Join();
-    ASSERT_TRUE(answer && answer->type == static_cast<std::uint8_t>(MessageType::ConnAcc)) << host.process.Output();
+TEST_F(CliNetworkHostileCalls, APeersBrokenCallsCostTheLogAFewLines) {
+    HandmadeClient& peer = *this->peer;
+    Server& host = *this->host;
 
     Bytes unknownCall;  // an id no one registered, no arguments
     PutU32(unknownCall, 0xBAD);
@@ -544,16 +558,9 @@ TEST(CliNetworkHostile, APeersBrokenCallsCostTheLogAFewLines) {
 // One client calling the test RPC ten thousand times: each call logs an Info
 // line, so a peer gets a burst of them and a steady few a second; the rest are
 // counted, and every call is either shown or counted.
-TEST(CliNetworkHostile, AFloodOfCallsCostsTheLogAFewLinesASecond) {
-    Workspace ws;
-    const std::uint16_t port = FreeUdpPort(), healthPort = FreeTcpPort();
-    ASSERT_NE(port, 0);
-    Server host(ws, port, healthPort);
-    ASSERT_TRUE(host.process.WaitFor("Dedicated server listening on UDP " + std::to_string(port)))
-        << host.process.Output();
-    HandmadeClient peer(port);
-    const std::optional<NetMessage> answer = peer.Join();
-    ASSERT_TRUE(answer && answer->type == static_cast<std::uint8_t>(MessageType::ConnAcc)) << host.process.Output();
+TEST_F(CliNetworkHostileCalls, AFloodOfCallsCostsTheLogAFewLinesASecond) {
+    HandmadeClient& peer = *this->peer;
+    Server& host = *this->host;
 
     RPCManager calls;  // the server's own encoding of a call to the test RPC
     calls.Register(kTestRPCName, 0, [](std::uint32_t, ByteReader&) {});
@@ -600,11 +607,10 @@ TEST(CliNetworkHostile, UnfinishedMessagesAreHeldWithinAnAgeAndABudget) {
     constexpr int kPeers = 10;
     constexpr std::size_t kMessageBytes = (8u << 20) - 64;
     Workspace ws;
-    const std::uint16_t port = FreeUdpPort(), healthPort = FreeTcpPort();
+    const std::uint16_t port = FreeUdpPort();
     ASSERT_NE(port, 0);
-    Server host(ws, port, healthPort);
-    ASSERT_TRUE(host.process.WaitFor("Dedicated server listening on UDP " + std::to_string(port)))
-        << host.process.Output();
+    Server host(ws, port, FreeTcpPort());
+    ASSERT_TRUE(host.Listening()) << host.process.Output();
     const std::size_t idle = host.process.PeakResidentBytes();
 
     std::vector<std::unique_ptr<HandmadeClient>> peers;

@@ -139,19 +139,14 @@ public:
     std::optional<NetMessage> WaitForAny(std::vector<MessageType> kinds, std::chrono::milliseconds limit) {
         const auto deadline = std::chrono::steady_clock::now() + limit;
         while (std::chrono::steady_clock::now() < deadline) {
-            std::optional<Bytes> got = Receive();
+            std::optional<std::vector<NetMessage>> got = ReadDatagram();
             if (!got) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
                 continue;
             }
-            if (got->size() < kFrameHeaderSize || (*got)[5] != static_cast<std::uint8_t>(DatagramType::Data)) continue;
-            Bytes plain;
-            if (!m_session.Open(got->data() + kFrameHeaderSize, got->size() - kFrameHeaderSize, plain)) continue;
-            for (const Bytes& bytes : m_channel.ReadPacket(plain, 0.0)) {
-                std::optional<NetMessage> message = NetMessage::Parse(bytes.data(), bytes.size());
+            for (const NetMessage& message : *got)
                 for (MessageType kind : kinds)
-                    if (message && message->type == static_cast<std::uint8_t>(kind)) return message;
-            }
+                    if (message.type == static_cast<std::uint8_t>(kind)) return message;
         }
         return std::nullopt;
     }
@@ -190,19 +185,13 @@ public:
         int messages = 0;
         bool pinged = false;
         std::uint16_t ping = 0;
-        while (std::optional<Bytes> got = Receive()) {
-            if (got->size() < kFrameHeaderSize || (*got)[5] != static_cast<std::uint8_t>(DatagramType::Data)) continue;
-            Bytes plain;
-            if (!m_session.Open(got->data() + kFrameHeaderSize, got->size() - kFrameHeaderSize, plain)) continue;
-            for (const Bytes& bytes : m_channel.ReadPacket(plain, 0.0)) {
+        while (std::optional<std::vector<NetMessage>> got = ReadDatagram()) {
+            for (const NetMessage& message : *got) {
                 ++messages;
-                std::optional<NetMessage> message = NetMessage::Parse(bytes.data(), bytes.size());
-                if (message && message->type == static_cast<std::uint8_t>(MessageType::Ping)) {
+                if (message.type == static_cast<std::uint8_t>(MessageType::Ping)) {
                     pinged = true;
-                    ping = message->sequence;
+                    ping = message.sequence;
                 }
-                if (message && message->type == static_cast<std::uint8_t>(MessageType::Disconnect))
-                    m_farewell.assign(message->payload.begin(), message->payload.end());
             }
         }
         if (pinged && !reliablePongs) {
@@ -245,23 +234,25 @@ public:
     }
 
 private:
-    void ReadAcknowledgements() {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(5);
-        while (std::chrono::steady_clock::now() < until) {
-            std::optional<Bytes> got = Receive();
-            if (!got) {
-                std::this_thread::sleep_for(std::chrono::microseconds(200));
-                continue;
-            }
-            if (got->size() < kFrameHeaderSize || (*got)[5] != static_cast<std::uint8_t>(DatagramType::Data)) continue;
-            Bytes plain;
-            if (!m_session.Open(got->data() + kFrameHeaderSize, got->size() - kFrameHeaderSize, plain)) continue;
-            for (const Bytes& bytes : m_channel.ReadPacket(plain, 0.0)) {
-                std::optional<NetMessage> message = NetMessage::Parse(bytes.data(), bytes.size());
-                if (message && message->type == static_cast<std::uint8_t>(MessageType::Disconnect))
-                    m_farewell.assign(message->payload.begin(), message->payload.end());
-            }
+    void ReadAcknowledgements() { WaitForAny({}, std::chrono::milliseconds(5)); }
+    // The messages of one datagram of the session that has arrived (none when
+    // it opens nothing), taking its acknowledgements and a farewell's reason;
+    // nullopt when nothing has arrived.
+    std::optional<std::vector<NetMessage>> ReadDatagram() {
+        std::optional<Bytes> got = Receive();
+        if (!got) return std::nullopt;
+        std::vector<NetMessage> messages;
+        if (got->size() < kFrameHeaderSize || (*got)[5] != static_cast<std::uint8_t>(DatagramType::Data)) return messages;
+        Bytes plain;
+        if (!m_session.Open(got->data() + kFrameHeaderSize, got->size() - kFrameHeaderSize, plain)) return messages;
+        for (const Bytes& bytes : m_channel.ReadPacket(plain, 0.0)) {
+            std::optional<NetMessage> message = NetMessage::Parse(bytes.data(), bytes.size());
+            if (!message) continue;
+            if (message->type == static_cast<std::uint8_t>(MessageType::Disconnect))
+                m_farewell.assign(message->payload.begin(), message->payload.end());
+            messages.push_back(std::move(*message));
         }
+        return messages;
     }
     std::optional<Bytes> Receive() {
         std::uint8_t buffer[2048];
