@@ -430,6 +430,7 @@ std::uint32_t UdpTransport::AddPeer(std::uint32_t address, std::uint16_t port, c
     peer.port = port;
     peer.connectionId = id;
     peer.session = session;
+    peer.createdAt = m_clock;
     std::memcpy(peer.handshakeKey.data(), handshakeKey, kKeySize);
     m_peers[id] = peer;
     m_peakPeers = std::max(m_peakPeers, m_peers.size());
@@ -621,7 +622,9 @@ void UdpTransport::HandleHandshake(const std::uint8_t* payload, const platform::
                        peerId);
         return;
     }
-    if (m_peers.size() >= m_peerLimit) {
+    // A full table gives up its oldest session that has opened nothing: a burst
+    // of handshakes alone cannot keep the next player's out.
+    if (m_peers.size() >= m_peerLimit && !CloseOldestUnusedPeer()) {
         ++m_rejectedDatagrams;
         RefuseHandshake(from, "peer limit reached");
         return;
@@ -631,6 +634,16 @@ void UdpTransport::HandleHandshake(const std::uint8_t* payload, const platform::
         return;
     }
     AddPeer(from.address, from.port, session, ephemeralKey);
+}
+
+bool UdpTransport::CloseOldestUnusedPeer() {
+    const UdpPeer* oldest = nullptr;
+    for (const auto& [id, peer] : m_peers)
+        if (!peer.sessionUsed && (!oldest || peer.createdAt < oldest->createdAt)) oldest = &peer;
+    if (!oldest) return false;
+    const std::uint32_t id = oldest->connectionId;
+    ClosePeer(id);
+    return true;
 }
 
 void UdpTransport::RefuseHandshake(const platform::UdpEndpoint& from, const char* cause) {

@@ -31,6 +31,7 @@ struct UdpPeer {
     SecureSession session;
     Key32 handshakeKey{};  // the client's ephemeral key of the handshake that made the session
     bool sessionUsed = false;  // a datagram has opened with the session
+    double createdAt = 0.0;
     // A later handshake from the same address and port: anyone who saw the cookie
     // can send one and hold its keys, so it waits, opening nothing, until the
     // session in use ends (a farewell sealed with its keys, a refusal, or its
@@ -138,6 +139,8 @@ private:
                           const std::uint8_t* handshakeKey);
     void HandleHandshake(const std::uint8_t* payload, const platform::UdpEndpoint& from, std::uint32_t peerId);
     void RefuseHandshake(const platform::UdpEndpoint& from, const char* cause);
+    // Closes the peer admitted longest ago whose session has opened no datagram; false when none.
+    bool CloseOldestUnusedPeer();
     ReliableChannel& GetOrCreateChannel(std::uint32_t connectionId);
     std::uint32_t FindPeerByAddress(std::uint32_t address, std::uint16_t port) const;
     void HandleServerDatagram(DatagramType type, const std::uint8_t* data, std::size_t size,

@@ -554,15 +554,25 @@ TEST_F(UdpTransportTest, AClientRepeatsItsHandshakeUntilTheServerAnswers) {
 
 TEST_F(UdpTransportTest, PeerLimitTurnsAwayExtraClients) {
     server.SetPeerLimit(1);
-    UdpTransport a, b;
-    Pump pump({&server, &a, &b});
+    UdpTransport a, b, c;
+    Pump pump({&server, &a, &b, &c});
+    // A full table gives up a session that has opened nothing for the next handshake.
     EXPECT_EQ(ConnectClient(a, pump), 1u);
-    b.SetPinnedServerKey(identity.publicKey);
-    ASSERT_TRUE(b.Connect("127.0.0.1", server.Port()));
+    EXPECT_EQ(ConnectClient(b, pump), 2u);
+    EXPECT_EQ(server.PopDisconnected(), 1u);
+    EXPECT_EQ(server.PeerCount(), 1u);
+
+    // One in use stays, and the next client is turned away.
+    const Bytes hello{1, 2, 3};
+    ASSERT_TRUE(b.Send(1, hello.data(), hello.size(), true));
+    ASSERT_TRUE(pump.Until([&] { return pump.received[&server].size() == 1; }));
+    c.SetPinnedServerKey(identity.publicKey);
+    ASSERT_TRUE(c.Connect("127.0.0.1", server.Port()));
     const std::uint64_t rejected = server.RejectedDatagrams();
     ASSERT_TRUE(pump.Until([&] { return server.RejectedDatagrams() > rejected; }));
     EXPECT_EQ(server.PeerCount(), 1u);
     EXPECT_EQ(server.PopNewConnection(), kInvalidConnectionId);
+    EXPECT_EQ(server.PopDisconnected(), kInvalidConnectionId);
 }
 
 TEST_F(UdpTransportTest, SimulatedLossAndLatencyStillDeliverReliableMessagesInOrder) {
