@@ -124,8 +124,8 @@ void NetworkManager::EraseConnection(std::uint32_t id) {
     auto held = m_connectionsPerAddress.find(address);
     if (held != m_connectionsPerAddress.end() && --held->second == 0) {
         m_connectionsPerAddress.erase(held);
-        m_warnings.Forget(WarningKey(id, address), m_now);
-        m_messageLines.Forget(WarningKey(id, address), m_now);
+        m_warnings.Release(WarningKey(id, address), m_now);
+        m_messageLines.Release(WarningKey(id, address), m_now);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 
 #include "core/Log.h"
 
@@ -63,6 +64,30 @@ void PeerWarnings::Forget(std::uint64_t peer, double now) {
         }
         Report(it->first.kind, it->second, now);
         it = m_records.erase(it);
+    }
+}
+
+void PeerWarnings::DropRefilled(double now) {
+    if (m_refillPerSecond <= 0.0) return;
+    for (auto it = m_records.begin(); it != m_records.end();) {
+        Record& record = it->second;
+        if (record.spent - (now - record.refilledAt) * m_refillPerSecond > 0.0) {
+            ++it;
+            continue;
+        }
+        Report(it->first.kind, record, now);
+        it = m_records.erase(it);
+    }
+}
+
+void PeerWarnings::Release(std::uint64_t peer, double now) {
+    for (auto it = m_records.begin(); it != m_records.end();) {
+        if (it->first.peer != peer) {
+            ++it;
+            continue;
+        }
+        Report(it->first.kind, it->second, now);
+        it = it->second.counting ? std::next(it) : m_records.erase(it);
     }
 }
 

@@ -34,6 +34,7 @@ public:
     bool Admit(std::uint64_t peer, std::string_view kind, double now, NameFn&& name) {
         Record* record = Find(peer, kind);
         if (!record) {
+            if (m_records.size() >= kMaxRecords) DropRefilled(now);
             if (m_records.size() >= kMaxRecords) peer = kOtherPeers;
             record = peer == kOtherPeers ? Find(peer, kind) : nullptr;
             if (!record) record = Add(peer, kind, peer == kOtherPeers ? std::string("other peers") : name());
@@ -42,6 +43,10 @@ public:
     }
     // Reports what the peer still has counted, and forgets it (the peer is gone).
     void Forget(std::uint64_t peer, double now);
+    // The same for a peer that may come back under the same key (an address):
+    // what it has counted is reported, and a peer already past its burst stays
+    // so, or leaving and coming back would give it a new burst each time.
+    void Release(std::uint64_t peer, double now);
     void ForgetAll(double now);
 
     // Warnings counted and not logged, over all peers, since construction.
@@ -69,6 +74,9 @@ private:
     Record* Find(std::uint64_t peer, std::string_view kind);
     Record* Add(std::uint64_t peer, std::string_view kind, std::string name);
     bool Count(std::string_view kind, Record& record, double now);
+    // With a refill, the records whose whole burst has come back are as good as
+    // new: a full table lets them go (reporting what they counted).
+    void DropRefilled(double now);
     void Report(std::string_view kind, Record& record, double now);
 
     std::uint32_t m_burst;

@@ -136,6 +136,7 @@ void UdpTransport::Disconnect() {
     m_peerByEndpoint.clear();
     for (auto& [id, channel] : m_channels) channel.ReportDroppedWarnings(m_clock);
     m_channels.clear();
+    m_peerLines.ForgetAll(m_clock);
     m_newConnections.clear();
     m_disconnected.clear();
     m_nextConnectionId = 1;
@@ -153,7 +154,9 @@ void UdpTransport::ClosePeer(std::uint32_t connectionId) {
     }
     if (auto channel = m_channels.find(connectionId); channel != m_channels.end()) {
         const ReliableChannel& c = channel->second;
-        Log<"Network">(LogLevel::Info,
+        auto peer = m_peers.find(connectionId);
+        if (AdmitPeerLine(peer != m_peers.end() ? peer->second.address : 0, "channel closing"))
+            Log<"Network">(LogLevel::Info,
                        "Peer {} channel closing: rtt {:.1f} ms, resend after {:.0f} ms, {} resends, {} unacked, {} "
                        "duplicates received",
                        connectionId, c.Rtt() * 1000.0f, c.ResendInterval() * 1000.0, c.ResendCount(), c.UnackedCount(),
@@ -438,7 +441,8 @@ std::uint32_t UdpTransport::AddPeer(std::uint32_t address, std::uint16_t port, c
     m_channels.erase(id);
     GetOrCreateChannel(id);
     m_newConnections.push_back(id);
-    Log<"Network">(LogLevel::Info, "New UDP peer: connection {} (secure session established)", id);
+    if (AdmitPeerLine(address, "new peer"))
+        Log<"Network">(LogLevel::Info, "New UDP peer: connection {} (secure session established)", id);
     return id;
 }
 
@@ -634,6 +638,14 @@ void UdpTransport::HandleHandshake(const std::uint8_t* payload, const platform::
         return;
     }
     AddPeer(from.address, from.port, session, ephemeralKey);
+}
+
+bool UdpTransport::AdmitPeerLine(std::uint32_t address, std::string_view kind) {
+    if (!m_server) return true;
+    return m_peerLines.Admit(address, kind, m_clock, [address] {
+        char text[16];
+        return fmt::format("address {}", platform::FormatIPv4(address, text));
+    });
 }
 
 bool UdpTransport::CloseOldestUnusedPeer() {

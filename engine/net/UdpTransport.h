@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "net/DatagramProtocol.h"
+#include "net/PeerWarnings.h"
 #include "net/ITransport.h"
 #include "net/ReliableChannel.h"
 #include "net/SecureSession.h"
@@ -139,6 +140,8 @@ private:
                           const std::uint8_t* handshakeKey);
     void HandleHandshake(const std::uint8_t* payload, const platform::UdpEndpoint& from, std::uint32_t peerId);
     void RefuseHandshake(const platform::UdpEndpoint& from, const char* cause);
+    // Whether a line about a peer of `address` is to be logged now.
+    bool AdmitPeerLine(std::uint32_t address, std::string_view kind);
     // Closes the peer admitted longest ago whose session has opened no datagram; false when none.
     bool CloseOldestUnusedPeer();
     ReliableChannel& GetOrCreateChannel(std::uint32_t connectionId);
@@ -220,6 +223,8 @@ private:
     Bytes m_plaintext;
     std::vector<Bytes> m_messages;  // one packet's messages, on their way to Poll's list
     std::function<void(const Key32&)> m_onUnpinnedKey;
+    // The lines each handshake and close cause, limited per address.
+    PeerWarnings m_peerLines{16, PeerWarnings::kDefaultInterval, 2.0, "lines"};
     // Peers closed since the heap was last handed back, and when to look: a
     // second after the last close, so a crowd leaving costs one trim.
     bool m_trimPending = false;

@@ -247,8 +247,11 @@ TEST(CliNetworkPeers, AFloodOfHandshakesThatNeverAskToJoinKeepsNoPlayerOut) {
     EXPECT_LE(mostConnections, static_cast<long long>(defaults.maxPendingConnections) + 1);
     EXPECT_EQ(out.find("rejected: server full"), std::string::npos);
     EXPECT_NE(out.find("already has 2 connections waiting to join"), std::string::npos);
-    std::printf("most connections held during the flood: %lld (pending budget %u)\n", mostConnections,
-                defaults.maxPendingConnections);
+    std::printf("most connections held during the flood: %lld (pending budget %u); log %zu lines, %zu bytes\n",
+                mostConnections, defaults.maxPendingConnections, CountOf(out, "\n"), out.size());
+    for (const char* kind : {"New UDP peer", "channel closing", "New connection pending", "disconnected: Timed out",
+                             "without asking to join", "re-handshaked", "waiting to join", "gives way"})
+        std::printf("  '%s': %zu\n", kind, CountOf(out, kind));
     EXPECT_EQ(host.process.Stop(), 0);
 }
 

@@ -72,6 +72,22 @@ TEST(PeerWarnings, ARefillShowsAFewASecondPastTheBurst) {
     EXPECT_EQ(counted, lines.Dropped());
 }
 
+// An address leaving and coming back: past its burst it stays past it, and
+// what it counted is reported on the way; one within its burst is let go.
+TEST(PeerWarnings, AReleasedPeerPastItsBurstGetsNoNewOne) {
+    test::CapturedLog log;
+    PeerWarnings warnings(2, 10.0);
+    auto name = [] { return std::string("address 10.0.0.1"); };
+    for (int i = 0; i < 3; ++i) warnings.Admit(1, "refused", 0.0, name);
+    warnings.Admit(2, "refused", 0.0, [] { return std::string("address 10.0.0.2"); });
+    warnings.Release(1, 1.0);
+    warnings.Release(2, 1.0);
+    EXPECT_EQ(log.Count("1 more 'refused' warnings from address 10.0.0.1 dropped"), 1u) << log.Dump();
+    EXPECT_EQ(warnings.RecordCount(), 1u);
+    EXPECT_FALSE(warnings.Admit(1, "refused", 2.0, name));
+    EXPECT_TRUE(warnings.Admit(2, "refused", 2.0, [] { return std::string("address 10.0.0.2"); }));
+}
+
 TEST(PeerWarnings, PeersPastTheTableShareOneRecord) {
     test::CapturedLog log;
     PeerWarnings warnings(2, 10.0);

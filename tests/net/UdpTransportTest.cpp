@@ -514,14 +514,13 @@ TEST_F(UdpTransportTest, HandshakesFromOneAddressAreRateLimited) {
         SecureSession session;
         raw.Send(server.Port(), HandshakeFor(reply, session));
     }
-    // The first opens a peer; each later one from the same port waits as its next session.
-    auto opened = [&] { return log.Count("New UDP peer: connection") + log.Count("sent a new handshake"); };
+    // The first opens a peer; each later one from the same port, its session
+    // unused, takes its place under the next connection id.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (opened() + server.RefusedHandshakes() < static_cast<std::uint64_t>(burst + 8) &&
-           std::chrono::steady_clock::now() < deadline)
-        server.Poll();
-    EXPECT_EQ(opened(), static_cast<std::size_t>(burst));
+    while (server.RefusedHandshakes() < 8u && std::chrono::steady_clock::now() < deadline) server.Poll();
     EXPECT_EQ(server.RefusedHandshakes(), 8u);
+    EXPECT_EQ(server.PeerCount(), 1u);
+    EXPECT_EQ(server.PopNewConnection(), static_cast<std::uint32_t>(burst));
     EXPECT_EQ(log.Count("Handshake from 127.0.0.1:" + std::to_string(raw.Port()) +
                         " refused: too many handshakes from that address"),
               1u);
