@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <iterator>
 
 #include "core/Log.h"
 
@@ -56,39 +55,33 @@ void PeerWarnings::Report(std::string_view kind, Record& record, double now) {
     record.windowStart = now;
 }
 
-void PeerWarnings::Forget(std::uint64_t peer, double now) {
+void PeerWarnings::ReportAndErase(const std::function<bool(const Key&, const Record&)>& erase, double now) {
     for (auto it = m_records.begin(); it != m_records.end();) {
-        if (it->first.peer != peer) {
+        if (!erase(it->first, it->second)) {
             ++it;
             continue;
         }
         Report(it->first.kind, it->second, now);
         it = m_records.erase(it);
     }
+}
+
+void PeerWarnings::Forget(std::uint64_t peer, double now) {
+    ReportAndErase([peer](const Key& key, const Record&) { return key.peer == peer; }, now);
 }
 
 void PeerWarnings::DropRefilled(double now) {
     if (m_refillPerSecond <= 0.0) return;
-    for (auto it = m_records.begin(); it != m_records.end();) {
-        Record& record = it->second;
-        if (record.spent - (now - record.refilledAt) * m_refillPerSecond > 0.0) {
-            ++it;
-            continue;
-        }
-        Report(it->first.kind, record, now);
-        it = m_records.erase(it);
-    }
+    ReportAndErase([&](const Key&, const Record& record) {
+        return record.spent - (now - record.refilledAt) * m_refillPerSecond <= 0.0;
+    }, now);
 }
 
 void PeerWarnings::Release(std::uint64_t peer, double now) {
-    for (auto it = m_records.begin(); it != m_records.end();) {
-        if (it->first.peer != peer) {
-            ++it;
-            continue;
-        }
-        Report(it->first.kind, it->second, now);
-        it = it->second.counting ? std::next(it) : m_records.erase(it);
-    }
+    // What a record past its burst counted is reported; the record stays.
+    for (auto& [key, record] : m_records)
+        if (key.peer == peer && record.counting) Report(key.kind, record, now);
+    ReportAndErase([peer](const Key& key, const Record& record) { return key.peer == peer && !record.counting; }, now);
 }
 
 void PeerWarnings::ForgetAll(double now) {

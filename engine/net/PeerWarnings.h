@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -77,6 +78,8 @@ private:
     // With a refill, the records whose whole burst has come back are as good as
     // new: a full table lets them go (reporting what they counted).
     void DropRefilled(double now);
+    // Reports and erases the records `erase` picks.
+    void ReportAndErase(const std::function<bool(const Key&, const Record&)>& erase, double now);
     void Report(std::string_view kind, Record& record, double now);
 
     std::uint32_t m_burst;
