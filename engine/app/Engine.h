@@ -215,6 +215,8 @@ private:
     void ReadLoopOptions();
     // The editor's play session starting or stopping: what play left behind goes.
     void FollowEditorPlayState(bool playing);
+    // Puts the network session's notice (a full server, when it is asked again) on the HUD.
+    void ShowNetworkNotice();
     void DestroyWorld();
     static std::unique_ptr<EngineModule> MakePythonModule();
     // Appends a module to the list and makes it findable by its class.
@@ -271,6 +273,7 @@ private:
     // Drawing on demand (the editor's Realtime off): frames since the last input
     // or command, and the frames drawn and skipped.
     uint32_t m_quietFrames = 0;
+    std::string m_networkNotice;  // what ShowNetworkNotice last put on screen
     uint64_t m_framesDrawn = 0, m_framesSkipped = 0;
     bool m_editorWasPlaying = false;
     bool m_simulationPaused = false;

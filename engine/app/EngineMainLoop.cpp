@@ -185,6 +185,7 @@ bool Engine::RunFrame() {
     }
 
     UpdateEngineNetwork(delta);  // Phase 2: Network
+    ShowNetworkNotice();
     Get<VoiceModule>().UpdateSession(delta);
 
     // The editor simulates only while it plays; a paused session holds the
@@ -263,6 +264,19 @@ bool Engine::FrameWantsRender(bool active) {
     const bool draw = !ui.EditorRendersOnDemand() || m_quietFrames < kSettleFrames || capture || m_framesDrawn == 0;
     ++(draw ? m_framesDrawn : m_framesSkipped);
     return draw;
+}
+
+void Engine::ShowNetworkNotice() {
+    std::string notice = EngineNetworkNotice();
+    if (notice == m_networkNotice) return;
+    ScreensModule* screens = Find<ScreensModule>();
+    screens::ScreenManager* manager = screens ? screens->Manager() : nullptr;
+    if (auto* hud = manager ? dynamic_cast<screens::HUDScreen*>(manager->GetScreen(screens::kHudScreenId)) : nullptr) {
+        hud->SetBanner(notice, 0.0f);  // stays until the next notice, or until cleared with an empty one
+        if (!notice.empty() && m_networkNotice.empty())
+            core::Log<"Network">(core::LogLevel::Info, "On screen: {}", notice);
+    }
+    m_networkNotice = std::move(notice);
 }
 
 void Engine::FollowEditorPlayState(bool playing) {

@@ -23,6 +23,9 @@ void UpdateEngineNetwork(double frameDelta);
 // Sends what the frame's systems and commands queued, so it leaves this frame.
 void FlushEngineNetwork();
 void StopEngineNetwork();
+// What the player is to be told on screen about the session: a full server
+// that turned the client away and when it asks again; empty otherwise.
+std::string EngineNetworkNotice();
 // Null while no session runs.
 net::NetworkSession* GetEngineNetworkSession();
 
