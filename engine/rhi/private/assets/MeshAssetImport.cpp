@@ -100,6 +100,15 @@ bool LoadMeshData(const std::string& path, MeshData& out, std::string* texturePa
         core::Log<"Rendering">(core::LogLevel::Warning, "MeshAsset: '{}' failed to load", path);
         return false;
     }
+    // A texture the model names that is not there draws as nothing: the user is told which.
+    std::vector<std::string> missing;
+    for (const ModelMaterial& mat : model.materials) {
+        const std::string& texture = mat.albedoTexture;
+        if (texture.empty() || TextureFileExists(texture) || std::find(missing.begin(), missing.end(), texture) != missing.end())
+            continue;
+        missing.push_back(texture);
+        core::Log<"Rendering">(core::LogLevel::Warning, "Model '{}': texture '{}' is missing; it draws without it", path, texture);
+    }
     const float scale = GetMeshSettings(path).importScale;
     if (atlas && BuildTextureAtlas(model, false, out, *atlas)) {
         ScalePositions(out, scale);

@@ -12,6 +12,7 @@
 #include "core/Log.h"
 #include "rhi/assets/ImageLoader.h"
 #include "rhi/assets/MaterialLibrary.h"
+#include "rhi/assets/ModelFileNames.h"
 #include "rhi/assets/ZmshFormat.h"
 #include "rhi/private/assets/ImportedScene.h"
 #include "rhi/private/assets/ModelImportLibrary.h"
@@ -55,7 +56,9 @@ std::string TexturePath(const ImportedTextureRef& texture, const std::string& mo
     // Images inside the model file ("*0" in GLB, named blobs in FBX) are decoded from it later.
     if (texture.embeddedIndex >= 0)
         return MakeEmbeddedTextureReference(modelPath, static_cast<uint32_t>(texture.embeddedIndex));
-    const std::string path = ResolveTexturePath(folder, texture.path);
+    // A glTF names its images by URI; the file is named by the URI decoded, as import copied it.
+    const std::string written = NamesFilesAsUris(modelPath) ? DecodeModelUri(texture.path) : texture.path;
+    const std::string path = ResolveTexturePath(folder, written);
     // A texture is read beside the model, as its buffers are: no name or link leads out.
     std::string why;
     const std::optional<std::string> name = ResolveModelFile(modelPath, path, &why);
@@ -548,6 +551,7 @@ ModelSourceCheck CheckModelSource(const std::string& path) {
         return check;
     }
     check.morphTargets = facts.morphTargets;
+    check.textures = std::move(facts.textures);
     if (facts.meshes == 0) check.why = "it holds no meshes, so there is nothing to draw";
     else if (facts.triangles == 0) check.why = "it holds no triangles (only points or lines), so there is nothing to draw";
     else if (!facts.nonFinite.empty()) check.why = facts.nonFinite;
