@@ -316,3 +316,97 @@ TEST(CliAssetImportWindow, AModelTheLevelCannotReadIsRefusedAtImportWithItsCause
 }
 
 }  // namespace
+
+namespace {
+
+std::string U32(uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; }
+
+// A binary glTF whose JSON chunk holds `json` and states `statedJson` bytes (0:
+// its own length), then a binary chunk of `binBytes` zeros, written sparse.
+void WriteGlb(const fs::path& path, const std::string& json, uint32_t statedJson, uint64_t binBytes, uint64_t fileBytes = 0) {
+    std::string padded = json;
+    while (padded.size() % 4) padded += ' ';
+    std::string head = "glTF" + U32(2) + U32(0) + U32(statedJson ? statedJson : uint32_t(padded.size())) + U32(0x4E4F534A) + padded;
+    if (binBytes) head += U32(uint32_t(binBytes)) + U32(0x004E4942);
+    const uint64_t total = fileBytes ? fileBytes : head.size() + binBytes;
+    head.replace(8, 4, U32(uint32_t(std::min<uint64_t>(total, 0xFFFFFFFFu))));
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << head;
+    fs::resize_file(path, total);
+}
+
+// Models whose headers lie, through the running editor's import and its Static
+// Mesh Editor: a 444-byte binary glTF whose JSON chunk states 4 GiB, a sparse
+// one just under the model bound that states 83 million vertices, and one over
+// the bound, refused before it is copied. Each is refused with its cause, and
+// none costs the memory it states.
+TEST(CliAssetImportWindow, ModelsWhoseHeadersStateMoreThanTheyHoldAreRefusedWithoutTheMemoryTheyState) {
+    Workspace ws;
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    ReopenWorkspaceProject(ws);
+    const fs::path incoming = ws.root / "incoming";
+    const std::string asset = R"({"asset":{"version":"2.0"}})";
+    WriteGlb(incoming / "lying.glb", asset, 0xFFFFFFF8u, 0, 444);
+    const uint64_t positions = 83000000ull * 12;
+    WriteGlb(incoming / "crowd.glb",
+             R"({"asset":{"version":"2.0"},"scene":0,"scenes":[{"nodes":[0]}],"nodes":[{"mesh":0}],)"
+             R"("meshes":[{"primitives":[{"attributes":{"POSITION":0}}]}],"buffers":[{"byteLength":)" + std::to_string(positions) +
+                 R"(}],"bufferViews":[{"buffer":0,"byteLength":)" + std::to_string(positions) +
+                 R"(}],"accessors":[{"bufferView":0,"componentType":5126,"count":83000000,"type":"VEC3","min":[0,0,0],"max":[0,0,0]}]})",
+             0, positions);
+    WriteGlb(incoming / "huge.glb", asset, 0, 0, 1100000000ull);
+    ASSERT_LT(fs::file_size(incoming / "crowd.glb"), 1ull << 30);
+    WriteGlb(ws.root / "Models" / "lying.glb", asset, 0xFFFFFFF8u, 0, 444);
+
+    const std::string exec =
+        "wait 2;editor.import incoming/lying.glb incoming/crowd.glb incoming/huge.glb to Assets/Hostile;"
+        "editor.import.dialog import;wait 2;editor.open Models/lying.glb;wait 3";
+    const RunResult run = RunProgram(program, {"--window=0,0,960,540", "--frames=12", "--exec=" + exec}, ws, ws.root,
+                                     std::chrono::seconds(240));
+    ASSERT_FALSE(run.timedOut);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
+    const std::string lie = "a chunk at byte 12 states 4294967288 bytes, but only 424 follow it in the file";
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(
+        log,
+        {"[Editor] Import of 'incoming/lying.glb' failed: The level cannot read lying.glb: " + lie,
+         "[Editor] Import of 'incoming/crowd.glb' failed: The level cannot read crowd.glb: accessor 0 states 83000000 "
+         "elements, over the bound of 50331648 for a model",
+         "[Editor] Import of 'incoming/huge.glb' failed: The level cannot read huge.glb: it is 1100000000 bytes, over the "
+         "bound of 1073741824 bytes (1 GiB) for a model file",
+         "[Rendering] Assimp failed to load 'Models/lying.glb': " + lie},
+        &missing))
+        << missing << "\n" << ExecTrail(log, {"Import", "Assimp", "Model"});
+    EXPECT_FALSE(fs::exists(ws.root / "Assets" / "Hostile"));
+    // The sparse file is read whole once (its bytes are within the bound); nothing is made of what it states.
+    EXPECT_LT(run.peakMemoryBytes, PeakMegabytesAllowed(2800) << 20) << (run.peakMemoryBytes >> 20) << " MiB";
+    std::printf("peak resident %zu MiB\n", run.peakMemoryBytes >> 20);
+}
+
+// editor.save with a path saves the open scene there, as Save As does, and
+// leaves the open file as it was; one it cannot save says why.
+TEST(CliAssetImportWindow, EditorSaveWithAPathSavesThereOrSaysWhyNot) {
+    Workspace ws;
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    ReopenWorkspaceProject(ws);
+    fs::create_directories(ws.root / "Scenes");
+    Put(ws.root / "Scenes" / "Main.json", R"({"version": 2, "entities": [{"id": 1, "Name": "Crate",
+       "Transform": {"position": [0, 0, 0], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]}}]})");
+    const std::string before = ReadWholeFile(ws.root / "Scenes" / "Main.json");
+    const std::string exec = "wait 2;editor.open Scenes/Main.json;wait 1;editor.save Scenes/Drop.json;editor.save Nowhere/X.json;"
+                             "editor.save Scenes/Drop.txt;wait 1";
+    const std::vector<std::string> log = RunForLog(ws, program, {"--window=0,0,960,540", "--frames=8", "--exec=" + exec});
+    ASSERT_FALSE(log.empty());
+    const std::vector<std::string> replies = ExecReplies(log, "editor.save Scenes/Drop.json");
+    ASSERT_EQ(replies.size(), 1u) << ExecTrail(log);
+    EXPECT_EQ(replies[0], "saved Scenes/Drop.json");
+    const std::string saved = ReadWholeFile(ws.root / "Scenes" / "Drop.json");
+    EXPECT_NE(saved.find("Crate"), std::string::npos) << saved;
+    EXPECT_EQ(ReadWholeFile(ws.root / "Scenes" / "Main.json"), before);
+    EXPECT_EQ(ExecReply(log, "editor.save Nowhere/X.json"), "not saved: Nowhere/X.json (Scene not saved to Nowhere/X.json)");
+    EXPECT_EQ(ExecReply(log, "editor.save Scenes/Drop.txt"), "not saved: Scenes/Drop.txt (a scene is a .json file)");
+    EXPECT_FALSE(fs::exists(ws.root / "Nowhere"));
+}
+
+}  // namespace
