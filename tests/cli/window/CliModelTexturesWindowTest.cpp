@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -214,7 +215,8 @@ void WritePng(const fs::path& path, const std::vector<uint8_t>& png) {
 // Models as a 3D package exports them: an OBJ whose map names a file with a
 // space (after an option), a glTF whose image URI is percent-encoded UTF-8, and
 // an FBX naming its textures beside it, each imported through the editor with
-// its texture and drawn with it in the level.
+// its texture and drawn with it in the level, the FBX in the Static Mesh
+// Editor's preview too, from one read of the file.
 TEST(CliModelTextures, TexturesNamedWithSpacesLettersOutsideAsciiOrByAnFbxComeInWithTheModelAndDraw) {
     const fs::path fbx = "/usr/share/assimp/models/FBX/maxPbrMaterial_metalRough.fbx";
     ASSERT_TRUE(fs::exists(fbx)) << "assimp-testmodels is not installed";
@@ -270,6 +272,18 @@ TEST(CliModelTextures, TexturesNamedWithSpacesLettersOutsideAsciiOrByAnFbxComeIn
     (void)RunEditor(ws, program, kFrameLevel, "missing", log);
     EXPECT_TRUE(HasLine(log, "[Rendering] Model 'Models/wood.gltf': texture 'Models/h\xC3\xB6lz.png' is missing; it draws without it"))
         << ExecTrail(log, {"MeshAsset", "texture"});
+
+    // The Static Mesh Editor shows the FBX with its texture, from one read of the file for its panel and its preview.
+    const Image preview = RunEditor(ws, program, "wait 2;editor.open Models/metal.fbx;editor.staticmesh preview orbit -30 -20;wait 4",
+                                    "preview", log);
+    // The log holds every run of the workspace; this one begins at its last first step.
+    const auto run = std::find(log.rbegin(), log.rend(), "[App] --exec: wait 2 (resumes at frame 2)").base();
+    EXPECT_EQ(std::count_if(run, log.end(),
+                            [](const std::string& line) { return line.starts_with("[Rendering] Loaded model 'Models/metal.fbx'"); }),
+              1)
+        << ExecTrail(log, {"Loaded model", "StaticMesh"});
+    ASSERT_FALSE(preview.rgba.empty());
+    EXPECT_GT(SharesIn(preview, kPreviewX0, kPreviewY0, kPreviewX1, kPreviewY1).blue, 0.3);
 }
 
 }  // namespace

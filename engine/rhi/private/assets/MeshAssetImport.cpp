@@ -88,14 +88,16 @@ bool TextureFileExists(const std::string& path) {
 }
 
 bool LoadMeshData(const std::string& path, MeshData& out, std::string* texturePath, int32_t* submeshCount,
-                  MeshAtlasImage* atlas, std::vector<MeshSectionData>* sections) {
+                  MeshAtlasImage* atlas, std::vector<MeshSectionData>* sections, const ModelData* read) {
     out = MeshData{};
     if (sections) sections->clear();
-    if (!ModelFileExists(path)) {
+    if (!read && !ModelFileExists(path)) {
         core::Log<"Rendering">(core::LogLevel::Warning, "MeshAsset: model '{}' not found", path);
         return false;
     }
-    ModelData model = LoadModel(path);
+    ModelData owned;
+    if (!read) owned = LoadModel(path);
+    const ModelData& model = read ? *read : owned;
     if (!model.loaded || model.meshes.empty()) {
         core::Log<"Rendering">(core::LogLevel::Warning, "MeshAsset: '{}' failed to load", path);
         return false;
@@ -146,7 +148,7 @@ bool LoadMeshData(const std::string& path, MeshData& out, std::string* texturePa
 
 }  // namespace MeshAsset
 
-ImportedModelMesh ImportModelMesh(RenderAssetHost& renderer, const std::string& path) {
+ImportedModelMesh ImportModelMesh(RenderAssetHost& renderer, const std::string& path, const ModelData* read) {
     ImportState& st = State();
     if (st.renderer != &renderer) {
         st.imports.clear();
@@ -162,7 +164,7 @@ ImportedModelMesh ImportModelMesh(RenderAssetHost& renderer, const std::string& 
     int32_t submeshCount = 0;
     MeshAtlasImage atlas;
     std::vector<MeshSectionData> sections;
-    if (!MeshAsset::LoadMeshData(path, mesh, &texturePath, &submeshCount, &atlas, &sections)) {
+    if (!MeshAsset::LoadMeshData(path, mesh, &texturePath, &submeshCount, &atlas, &sections, read)) {
         st.imports[path] = record;
         return record;
     }
