@@ -307,6 +307,12 @@ ImportResult ImportAssetFile(const std::string& sourcePath, const std::string& d
     }
     const std::string extension = ExtensionOf(fileName);
     const bool model = rhi::IsModelSourceFile(fileName);
+    // Copied as a plain file it would sit in the project as a model that places nothing.
+    if (rhi::IsUndrawableModelFile(sourcePath)) {
+        result.message = "The level cannot draw " + ExtensionOf(sourcePath) +
+                         " models: it reads glTF (.gltf, .glb), FBX (.fbx) and OBJ (.obj); export it as one of those";
+        return result;
+    }
     if (IsBinaryGltf1(source, ExtensionOf(sourcePath))) {
         result.message = "Cannot read binary glTF 1.0 (.glb): the level reads binary glTF 2.0 (export it again as glTF 2.0)";
         return result;

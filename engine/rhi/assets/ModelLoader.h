@@ -29,6 +29,9 @@ ModelData LoadModel(const std::string& path);
 bool ModelFileExists(const std::string& path);
 // A source format the loader imports (.gltf, .glb, .fbx, .obj, any case), by name alone.
 bool IsModelSourceFile(const std::string& path);
+// A model format of other tools that the level does not read (.dae, .3ds,
+// .blend, .stl, ...), by name alone: such a file is exported again, not imported.
+bool IsUndrawableModelFile(const std::string& path);
 // What the import's trial read learns of a source model (never its cooked file):
 // whether LoadModel's importer reads it and the level can draw it (triangles,
 // finite positions, normals and texture coordinates), and what the engine leaves out.

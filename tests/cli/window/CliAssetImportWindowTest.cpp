@@ -338,8 +338,8 @@ void WriteGlb(const fs::path& path, const std::string& json, uint32_t statedJson
 // Models whose headers lie, through the running editor's import and its Static
 // Mesh Editor: a 444-byte binary glTF whose JSON chunk states 4 GiB, a sparse
 // one just under the model bound that states 83 million vertices, and one over
-// the bound, refused before it is copied. Each is refused with its cause, and
-// none costs the memory it states.
+// the bound, refused before it is copied, and a Collada file the level does not
+// draw. Each is refused with its cause, and none costs the memory it states.
 TEST(CliAssetImportWindow, ModelsWhoseHeadersStateMoreThanTheyHoldAreRefusedWithoutTheMemoryTheyState) {
     Workspace ws;
     const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
@@ -357,9 +357,10 @@ TEST(CliAssetImportWindow, ModelsWhoseHeadersStateMoreThanTheyHoldAreRefusedWith
     WriteGlb(incoming / "huge.glb", asset, 0, 0, 1100000000ull);
     ASSERT_LT(fs::file_size(incoming / "crowd.glb"), 1ull << 30);
     WriteGlb(ws.root / "Models" / "lying.glb", asset, 0xFFFFFFF8u, 0, 444);
+    fs::copy_file("/usr/share/assimp/models/Collada/COLLADA.dae", incoming / "scene.dae");
 
     const std::string exec =
-        "wait 2;editor.import incoming/lying.glb incoming/crowd.glb incoming/huge.glb to Assets/Hostile;"
+        "wait 2;editor.import incoming/lying.glb incoming/crowd.glb incoming/huge.glb incoming/scene.dae to Assets/Hostile;"
         "editor.import.dialog import;wait 2;editor.open Models/lying.glb;wait 3";
     const RunResult run = RunProgram(program, {"--window=0,0,960,540", "--frames=12", "--exec=" + exec}, ws, ws.root,
                                      std::chrono::seconds(240));
@@ -375,6 +376,8 @@ TEST(CliAssetImportWindow, ModelsWhoseHeadersStateMoreThanTheyHoldAreRefusedWith
          "elements, over the bound of 50331648 for a model",
          "[Editor] Import of 'incoming/huge.glb' failed: The level cannot read huge.glb: it is 1100000000 bytes, over the "
          "bound of 1073741824 bytes (1 GiB) for a model file",
+         "[Editor] Import of 'incoming/scene.dae' failed: The level cannot draw .dae models: it reads glTF (.gltf, .glb), "
+         "FBX (.fbx) and OBJ (.obj); export it as one of those",
          "[Rendering] Assimp failed to load 'Models/lying.glb': " + lie},
         &missing))
         << missing << "\n" << ExecTrail(log, {"Import", "Assimp", "Model"});

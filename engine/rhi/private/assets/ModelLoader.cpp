@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <iterator>
+#include <string_view>
 #include <unordered_map>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -534,6 +536,15 @@ bool ModelFileExists(const std::string& path) {
 bool IsModelSourceFile(const std::string& path) {
     const std::string ext = GetLowerExtension(path);
     return ext == ".gltf" || ext == ".glb" || ext == ".fbx" || ext == ".obj";
+}
+
+bool IsUndrawableModelFile(const std::string& path) {
+    static constexpr std::string_view kOtherFormats[] = {".dae", ".3ds", ".blend", ".stl", ".ply", ".x", ".lwo", ".lws",
+                                                         ".ase", ".ms3d", ".b3d", ".x3d", ".3mf", ".amf", ".off", ".dxf",
+                                                         ".ifc", ".usd", ".usda", ".usdc", ".usdz", ".abc", ".max", ".ma",
+                                                         ".mb", ".c4d", ".skp", ".3dm", ".md2", ".md3", ".md5mesh", ".smd"};
+    const std::string ext = GetLowerExtension(path);
+    return std::find(std::begin(kOtherFormats), std::end(kOtherFormats), ext) != std::end(kOtherFormats);
 }
 
 ModelSourceCheck CheckModelSource(const std::string& path) {
