@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/cli/CliSupport.h"
+#include "tests/rhi/assets/GltfTestModel.h"
 #include "tests/editor/content/UnreadableSizeFile.h"
 
 namespace {
@@ -339,7 +340,8 @@ void WriteGlb(const fs::path& path, const std::string& json, uint32_t statedJson
 // Mesh Editor: a 444-byte binary glTF whose JSON chunk states 4 GiB, a sparse
 // one just under the model bound that states 83 million vertices, and one over
 // the bound, refused before it is copied, and a Collada file the level does not
-// draw. Each is refused with its cause, and none costs the memory it states.
+// draw. Each is refused with its cause, and none costs the memory it states;
+// a glTF text past 64 MB comes in with the image it names.
 TEST(CliAssetImportWindow, ModelsWhoseHeadersStateMoreThanTheyHoldAreRefusedWithoutTheMemoryTheyState) {
     Workspace ws;
     const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
@@ -358,10 +360,14 @@ TEST(CliAssetImportWindow, ModelsWhoseHeadersStateMoreThanTheyHoldAreRefusedWith
     ASSERT_LT(fs::file_size(incoming / "crowd.glb"), 1ull << 30);
     WriteGlb(ws.root / "Models" / "lying.glb", asset, 0xFFFFFFF8u, 0, 444);
     fs::copy_file("/usr/share/assimp/models/Collada/COLLADA.dae", incoming / "scene.dae");
+    // A glTF text past 64 MB (its JSON padded) still brings its image along.
+    Put(incoming / "large" / "big.gltf", MarkerGltf("", "big.png") + std::string(70u << 20, ' '));
+    fs::copy_file(kBoxFolder / "CesiumLogoFlat.png", incoming / "large" / "big.png");
 
     const std::string exec =
         "wait 2;editor.import incoming/lying.glb incoming/crowd.glb incoming/huge.glb incoming/scene.dae to Assets/Hostile;"
-        "editor.import.dialog import;wait 2;editor.open Models/lying.glb;wait 3";
+        "editor.import.dialog import;wait 2;editor.import incoming/large/big.gltf to Assets/Large;editor.import.dialog import;"
+        "wait 2;editor.open Models/lying.glb;wait 3";
     const RunResult run = RunProgram(program, {"--window=0,0,960,540", "--frames=12", "--exec=" + exec}, ws, ws.root,
                                      std::chrono::seconds(240));
     ASSERT_FALSE(run.timedOut);
@@ -378,10 +384,12 @@ TEST(CliAssetImportWindow, ModelsWhoseHeadersStateMoreThanTheyHoldAreRefusedWith
          "bound of 1073741824 bytes (1 GiB) for a model file",
          "[Editor] Import of 'incoming/scene.dae' failed: The level cannot draw .dae models: it reads glTF (.gltf, .glb), "
          "FBX (.fbx) and OBJ (.obj); export it as one of those",
+         "[Editor] Imported incoming/large/big.gltf -> Assets/Large/big.gltf (2 file(s))",
          "[Rendering] Assimp failed to load 'Models/lying.glb': " + lie},
         &missing))
         << missing << "\n" << ExecTrail(log, {"Import", "Assimp", "Model"});
     EXPECT_FALSE(fs::exists(ws.root / "Assets" / "Hostile"));
+    EXPECT_TRUE(fs::is_regular_file(ws.root / "Assets" / "Large" / "big.png"));
     // The sparse file is read whole once (its bytes are within the bound); nothing is made of what it states.
     EXPECT_LT(run.peakMemoryBytes, PeakMegabytesAllowed(2800) << 20) << (run.peakMemoryBytes >> 20) << " MiB";
     std::printf("peak resident %zu MiB\n", run.peakMemoryBytes >> 20);
