@@ -53,6 +53,10 @@ bool LoadMeshData(const std::string& path, MeshData& out, std::string* texturePa
 void Update(core::World& world, RenderAssetHost& renderer);
 // Forgets one model so that the next Update imports it again into the same mesh slot.
 void Invalidate(core::World& world, const std::string& modelPath);
+// The clips of a rigged model LoadMeshData read (none for a model without a
+// skeleton), so a panel learns them without reading the file again; false
+// when it has not read `path`.
+bool ReadModelClips(const std::string& path, std::vector<std::string>& clips);
 // The path, or a cooked sibling (".dds", ".astc.ktx2", ".etc2.ktx2"), or an image embedded in an existing model.
 bool TextureFileExists(const std::string& path);
 

@@ -10,6 +10,7 @@
 #include "core/Log.h"
 #include "editor/shell/console/ConsolePath.h"
 #include "platform/FileSystem.h"
+#include "rhi/assets/MeshAssetImport.h"
 #include "rhi/assets/ModelLoader.h"
 #include "ui/Gui.h"
 #include "world/Components.h"
@@ -50,6 +51,8 @@ const std::vector<std::string>& RiggedModelClips(const std::string& modelPath) {
     static std::map<std::string, std::vector<std::string>> clipsByModel;
     if (const auto known = clipsByModel.find(modelPath); known != clipsByModel.end()) return known->second;
     std::vector<std::string> clips;
+    // The level's import of the model knows them; a model it has not drawn is read here once.
+    if (rhi::MeshAsset::ReadModelClips(modelPath, clips)) return clipsByModel.emplace(modelPath, std::move(clips)).first->second;
     if (!modelPath.empty() && rhi::ModelFileExists(modelPath)) {
         const rhi::ModelData model = rhi::LoadModel(modelPath);
         if (model.loaded && model.hasSkeleton)

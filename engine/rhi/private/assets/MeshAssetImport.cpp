@@ -1,6 +1,7 @@
 #include "rhi/assets/MeshAssetImport.h"
 
 #include <algorithm>
+#include <mutex>
 #include <unordered_map>
 #include <vector>
 
@@ -78,6 +79,26 @@ std::vector<MeshSectionData> GroupByTexture(const ModelData& model, const std::s
 
 namespace MeshAsset {
 
+namespace {
+struct ReadClips {
+    std::mutex mutex;
+    std::unordered_map<std::string, std::vector<std::string>> byModel;
+};
+ReadClips& ClipsRead() {
+    static ReadClips clips;
+    return clips;
+}
+}  // namespace
+
+bool ReadModelClips(const std::string& path, std::vector<std::string>& clips) {
+    ReadClips& read = ClipsRead();
+    std::lock_guard lock(read.mutex);
+    const auto known = read.byModel.find(path);
+    if (known == read.byModel.end()) return false;
+    clips = known->second;
+    return true;
+}
+
 bool TextureFileExists(const std::string& path) {
     const asset::VirtualFileSystem& vfs = asset::VirtualFileSystem::Get();
     for (const char* suffix : {"", ".dds", ".astc.ktx2", ".etc2.ktx2"})
@@ -98,6 +119,14 @@ bool LoadMeshData(const std::string& path, MeshData& out, std::string* texturePa
     ModelData owned;
     if (!read) owned = LoadModel(path);
     const ModelData& model = read ? *read : owned;
+    {
+        std::vector<std::string> clips;
+        if (model.loaded && model.hasSkeleton)
+            for (const AnimationClip& clip : model.clips) clips.push_back(clip.name);
+        ReadClips& known = ClipsRead();
+        std::lock_guard lock(known.mutex);
+        known.byModel[path] = std::move(clips);
+    }
     if (!model.loaded || model.meshes.empty()) {
         core::Log<"Rendering">(core::LogLevel::Warning, "MeshAsset: '{}' failed to load", path);
         return false;
