@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <string_view>
 
@@ -136,7 +137,9 @@ std::string CheckDocument(const json& root, const Container& container, ModelSta
             if (stated > held)
                 return Named("buffer", id) + " states " + Count(stated) + " bytes, but the file holds " + Count(held) + " for it";
         } else if (uri->is_string()) {
-            out.externalBuffers[DecodeModelUri(uri->get_ref<const std::string&>())] = stated;
+            // Keyed as the file is asked for: its name beside the model, written normal.
+            const std::string name = DecodeModelUri(uri->get_ref<const std::string&>());
+            out.externalBuffers[std::filesystem::path(name).lexically_normal().generic_string()] = stated;
         }
         return {};
     });
