@@ -364,35 +364,43 @@ TEST(CliAssetImportWindow, ModelsWhoseHeadersStateMoreThanTheyHoldAreRefusedWith
     Put(incoming / "large" / "big.gltf", MarkerGltf("", "big.png") + std::string(70u << 20, ' '));
     fs::copy_file(kBoxFolder / "CesiumLogoFlat.png", incoming / "large" / "big.png");
 
-    const std::string exec =
-        "wait 2;editor.import incoming/lying.glb incoming/crowd.glb incoming/huge.glb incoming/scene.dae to Assets/Hostile;"
-        "editor.import.dialog import;wait 2;editor.import incoming/large/big.gltf to Assets/Large;editor.import.dialog import;"
-        "wait 2;editor.open Models/lying.glb;wait 3";
-    const RunResult run = RunProgram(program, {"--window=0,0,960,540", "--frames=12", "--exec=" + exec}, ws, ws.root,
-                                     std::chrono::seconds(240));
-    ASSERT_FALSE(run.timedOut);
-    ASSERT_EQ(run.exitCode, 0) << run.err;
+    // The 444-byte file at import and in the Static Mesh Editor, in a run of its own to weigh it; then the others.
+    const auto run = [&](const std::string& exec) {
+        const RunResult result = RunProgram(program, {"--window=0,0,960,540", "--frames=12", "--exec=" + exec}, ws, ws.root,
+                                            std::chrono::seconds(240));
+        EXPECT_FALSE(result.timedOut);
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        return result.peakMemoryBytes >> 20;
+    };
+    const size_t lyingPeak = run("wait 2;editor.import incoming/lying.glb to Assets/Hostile;editor.import.dialog import;wait 2;"
+                                 "editor.open Models/lying.glb;wait 3");
+    const size_t othersPeak =
+        run("wait 2;editor.import incoming/crowd.glb incoming/huge.glb incoming/scene.dae to Assets/Hostile;"
+            "editor.import.dialog import;wait 2;editor.import incoming/large/big.gltf to Assets/Large;editor.import.dialog import;"
+            "wait 2");
     const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
     const std::string lie = "a chunk at byte 12 states 4294967288 bytes, but only 424 follow it in the file";
     std::string missing;
     EXPECT_TRUE(ContainsInOrder(
         log,
         {"[Editor] Import of 'incoming/lying.glb' failed: The level cannot read lying.glb: " + lie,
+         "[Rendering] Assimp failed to load 'Models/lying.glb': " + lie,
          "[Editor] Import of 'incoming/crowd.glb' failed: The level cannot read crowd.glb: accessor 0 states 83000000 "
          "elements, over the bound of 50331648 for a model",
          "[Editor] Import of 'incoming/huge.glb' failed: The level cannot read huge.glb: it is 1100000000 bytes, over the "
          "bound of 1073741824 bytes (1 GiB) for a model file",
          "[Editor] Import of 'incoming/scene.dae' failed: The level cannot draw .dae models: it reads glTF (.gltf, .glb), "
          "FBX (.fbx) and OBJ (.obj); export it as one of those",
-         "[Editor] Imported incoming/large/big.gltf -> Assets/Large/big.gltf (2 file(s))",
-         "[Rendering] Assimp failed to load 'Models/lying.glb': " + lie},
+         "[Editor] Imported incoming/large/big.gltf -> Assets/Large/big.gltf (2 file(s))"},
         &missing))
         << missing << "\n" << ExecTrail(log, {"Import", "Assimp", "Model"});
     EXPECT_FALSE(fs::exists(ws.root / "Assets" / "Hostile"));
     EXPECT_TRUE(fs::is_regular_file(ws.root / "Assets" / "Large" / "big.png"));
-    // The sparse file is read whole once (its bytes are within the bound); nothing is made of what it states.
-    EXPECT_LT(run.peakMemoryBytes, PeakMegabytesAllowed(2800) << 20) << (run.peakMemoryBytes >> 20) << " MiB";
-    std::printf("peak resident %zu MiB\n", run.peakMemoryBytes >> 20);
+    // Nothing is made of what the files state: the 444 bytes cost what an editor run costs; the sparse
+    // file is read whole (its bytes are within the bound), not its 83 million vertices built.
+    EXPECT_LT(lyingPeak, PeakMegabytesAllowed(1200)) << lyingPeak << " MiB";
+    EXPECT_LT(othersPeak, PeakMegabytesAllowed(2800)) << othersPeak << " MiB";
+    std::printf("peak resident: %zu MiB with the 444-byte file, %zu MiB with the sparse one\n", lyingPeak, othersPeak);
 }
 
 // editor.save with a path saves the open scene there, as Save As does, and
