@@ -12,6 +12,7 @@
 #include "core/Log.h"
 #include "platform/FileSystem.h"
 #include "rhi/assets/ModelFileNames.h"
+#include "rhi/assets/ModelLoader.h"
 
 namespace zorv::editor {
 
@@ -55,9 +56,7 @@ void Add(std::vector<std::string>& list, const std::string& raw, const std::stri
 }
 
 void ListGltf(const std::string& text, const std::string& model, std::vector<std::string>& out) {
-    // A glTF's JSON part: its meshes, accessors and a few hundred buffers and images.
-    constexpr core::DocumentBounds kGltfBounds{.maxBytes = 64u << 20, .maxDepth = 64, .maxValues = 4u << 20};
-    const json document = core::ParseJsonDocument(text, kGltfBounds).value_or(json());
+    const json document = core::ParseJsonDocument(text, rhi::kGltfDocumentBounds).value_or(json());
     if (!document.is_object()) return;
     for (const char* key : {"buffers", "images"}) {
         const auto it = document.find(key);
@@ -126,7 +125,9 @@ std::vector<std::string> ListModelDependencies(const std::string& modelPath) {
     std::vector<std::string> out;
     const std::string extension = Lower(fs::path(modelPath).extension().string());
     if (extension != ".gltf" && extension != ".obj") return out;
-    const std::optional<std::string> text = platform::ReadRegularFile(modelPath, kMaxModelDocumentBytes);
+    // A glTF's text is read to the model bound, as the level reads it, so a large one keeps its files.
+    const std::optional<std::string> text =
+        platform::ReadRegularFile(modelPath, extension == ".gltf" ? rhi::kMaxModelFileBytes : kMaxModelDocumentBytes);
     if (!text) return out;
     try {
         if (extension == ".gltf") {

@@ -8,7 +8,8 @@
 
 namespace zorv::editor {
 
-// A model file larger than this is not read for its side files.
+// An OBJ or material library larger than this is not read for its side files
+// (a glTF is read up to the bound of a model file).
 inline constexpr unsigned long long kMaxModelDocumentBytes = 64ull << 20;
 // More names than this in one model are not listed (once logged).
 inline constexpr std::size_t kMaxModelDependencies = 4096;
