@@ -67,7 +67,7 @@ TEST(CliPackagedSamples, EachSampleDoesInItsPackageWhatItDoesInItsFolder) {
     const Sample samples[] = {
         {"Sample", ZORV_SAMPLE_PROJECT_DIR, {"[Core] Scene loaded from 'Sample/Scenes/Main.json' (4 entities)"}},
         {"DemoGame",
-         ZORV_DEMOGAME_PROJECT_DIR,
+         ZORV_DEMO_PROJECT_DIR,
          {"[AI] [BT entity] patrolling", "[AI] [BT entity] chasing the player"}},
         {"PellmoorSlice",
          ZORV_PELLMOOR_PROJECT_DIR,

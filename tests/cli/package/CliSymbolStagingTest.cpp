@@ -35,7 +35,7 @@ TEST(CliSymbolStaging, TheGameShipsStrippedAndACrashReadsItsSymbolsFromTheStaged
     const fs::path engine = ws.Install(ZORV_ENGINE_EXE);
     const fs::path runtime = ws.Install(ZORV_RUNTIME_EXE);
     const fs::path project = ws.root / "DemoGame";
-    fs::copy(ZORV_DEMOGAME_PROJECT_DIR, project, fs::copy_options::recursive);
+    fs::copy(ZORV_DEMO_PROJECT_DIR, project, fs::copy_options::recursive);
     const fs::path out = ws.root / "dist";
 
     const RunResult r = RunProgram(engine, {"--package=" + project.string(), "--out=" + out.string()}, ws, ws.root);
