@@ -185,7 +185,10 @@ bool Engine::RunFrame() {
         return !m_quit;
     }
 
-    UpdateEngineNetwork(delta);  // Phase 2: Network
+    // Phase 2: Network. Its time-outs, pings and retries go by the clock, not by
+    // the simulation's clamped step: a client at a few frames a second still
+    // notices a silent server after its time-out.
+    UpdateEngineNetwork(m_measuredFrameTime);
     Get<VoiceModule>().UpdateSession(delta);
 
     // The editor simulates only while it plays; a paused session holds the
