@@ -21,6 +21,7 @@
 #include "platform/AtomicFileWriter.h"
 #include "platform/BundledLibrary.h"
 #include "platform/ChildProcess.h"
+#include "platform/DebugInfoSplit.h"
 #include "platform/FileSystem.h"
 
 namespace zorv::asset {
@@ -73,15 +74,15 @@ std::optional<std::vector<fs::path>> PrivateLibraries(const fs::path& program) {
 bool SetOriginRunPath(const fs::path& file) { return RunTool({"patchelf", "--set-rpath", "$ORIGIN", file.string()}, nullptr); }
 
 // The program a player gets carries no debug sections (most of a built
-// program's size); they go to `debugFile` once, and the program names that
-// file, so a debugger given the symbol folder finds it by build id or by name.
-// A "<program>.debug" beside the source is the split file already.
-bool SplitDebugInformation(const fs::path& source, const fs::path& program, fs::path& debugFile) {
+// program's size); they go to `debugFile` once. A "<program>.debug" beside
+// the source is the split file already.
+bool SplitRuntimeDebugInformation(const fs::path& source, const fs::path& program, fs::path& debugFile) {
     std::error_code ec;
-    if (const fs::path split = source.string() + ".debug"; fs::is_regular_file(split, ec)) debugFile = split;
-    else if (!RunTool({"objcopy", "--only-keep-debug", program.string(), debugFile.string()}, nullptr)) return false;
-    return RunTool({"strip", "--strip-all", program.string()}, nullptr) &&
-           RunTool({"objcopy", "--add-gnu-debuglink=" + debugFile.string(), program.string()}, nullptr);
+    if (const fs::path split = source.string() + ".debug"; fs::is_regular_file(split, ec)) {
+        debugFile = split;
+        return platform::StripToDebugFile(program.string(), debugFile.string());
+    }
+    return platform::SplitDebugInformation(program.string(), debugFile.string());
 }
 
 // Copies a file with its permission bits (the exec bits matter), whole or not at all.
@@ -317,7 +318,7 @@ int PackageGame(const PackageGameOptions& options) {
         if (!SetOriginRunPath(*stagedExe))
             return Fail("--package: failed to set the library path of '%s'\n", Generic(exePath));
         fs::path debugFile = staging / (exe + ".debug");
-        if (!SplitDebugInformation(runtime, *stagedExe, debugFile))
+        if (!SplitRuntimeDebugInformation(runtime, *stagedExe, debugFile))
             return Fail("--package: objcopy and strip could not split the debug information of '%s'\n",
                         Generic(runtime));
         // Filed before the staging folder goes: the staged file is linked, not copied, into place.
