@@ -170,6 +170,14 @@ public:
     // Off: RunFrame never sleeps (benchmarks and tools that drive frames themselves).
     void SetFramePacing(bool on) { m_framePacing = on; }
     bool IsFramePacing() const { return m_framePacing; }
+    // A sleep that paces the loop (an idle editor, the headless step, the frame
+    // cap): time waited, never counted as the frame's work.
+    void PacingSleep(double seconds);
+    // The frame's work from its start until `now`, without its pacing sleeps:
+    // the "busy" of the frame statistics, the health documents and the Profiler.
+    double FrameBusySeconds(double frameStart, double now) const {
+        return std::max(0.0, now - frameStart - m_framePacingSleep);
+    }
 
 #if !defined(ZORV_RUNTIME)
     // ---- What editor panels read of the engine (main thread, read only) ----
@@ -261,6 +269,7 @@ private:
     SimulationClock m_clock;
     double m_frameDelta = 0.0;
     double m_measuredFrameTime = 0.0;
+    double m_framePacingSleep = 0.0;  // this frame's pacing sleeps so far
     ui::FrameRateMeter m_frameRate;
     double m_previousFrameTime = 0.0;
     uint64_t m_totalSteps = 0;

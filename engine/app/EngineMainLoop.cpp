@@ -154,6 +154,7 @@ bool Engine::RunFrame() {
     m_previousFrameTime = now;
     m_clock.AddFrameTime(delta, GetTimeScale());
     const double frameStart = now;
+    m_framePacingSleep = 0.0;
 
     core::Profiler::Instance().BeginFrame();
     {
@@ -184,7 +185,10 @@ bool Engine::RunFrame() {
         return !m_quit;
     }
 
-    UpdateEngineNetwork(delta);  // Phase 2: Network
+    // Phase 2: Network. Its time-outs, pings and retries go by the clock, not by
+    // the simulation's clamped step: a client at a few frames a second still
+    // notices a silent server after its time-out.
+    UpdateEngineNetwork(m_measuredFrameTime);
     ShowNetworkNotice();
     Get<VoiceModule>().UpdateSession(delta);
 
@@ -224,7 +228,7 @@ bool Engine::RunFrame() {
     if (FrameWantsRender(active)) {
         for (const auto& module : m_modules) module->Render(*this);
     } else {
-        platform::SleepMilliseconds(8);  // nothing is presented, so nothing else paces an idle editor
+        PacingSleep(0.008);  // nothing is presented, so nothing else paces an idle editor
     }
     const double renderEnd = platform::GetTimeSeconds();
     asset::HotReloadSystem::Get().Poll();
@@ -234,7 +238,7 @@ bool Engine::RunFrame() {
     if (Get<UIModule>().GetEditor()) {
         core::FrameStats stats;
         stats.total = m_measuredFrameTime * 1000.0;
-        stats.cpu = (platform::GetTimeSeconds() - frameStart) * 1000.0;
+        stats.cpu = FrameBusySeconds(frameStart, platform::GetTimeSeconds()) * 1000.0;
         stats.sim = (simulateEnd - simulateStart) * 1000.0;
         stats.rndr = (renderEnd - renderStart) * 1000.0;
         if (const rhi::Renderer* renderer = Get<RenderModule>().GetRenderer()) {
@@ -252,6 +256,12 @@ bool Engine::RunFrame() {
     for (const auto& module : m_modules) module->EndFrame(*this, frameStart, m_measuredFrameTime);
     render.Close();
     return !m_quit;
+}
+
+void Engine::PacingSleep(double seconds) {
+    const double start = platform::GetTimeSeconds();
+    platform::PreciseSleep(seconds);
+    m_framePacingSleep += platform::GetTimeSeconds() - start;
 }
 
 bool Engine::FrameWantsRender(bool active) {
