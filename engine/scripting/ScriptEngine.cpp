@@ -12,6 +12,7 @@ extern "C" {
 #include "asset/ContentDocumentScope.h"
 #include "asset/VirtualFileSystem.h"
 #include "core/Log.h"
+#include "platform/ShutdownSignal.h"
 #include "platform/Time.h"
 #include "scripting/LuaRef.h"
 #include "scripting/ScriptContext.h"
@@ -249,7 +250,8 @@ uint64_t ScriptEngine::StepsAtBound() const { return m_initialized ? m_impl->ste
 void ScriptEngine::CountStepAtBound(double seconds) {
     Impl& impl = *m_impl;
     impl.runSeconds += seconds;
-    if (++impl.saturatedRun < kSaturatedSteps) return;
+    if (++impl.saturatedRun < kSaturatedSteps && impl.runSeconds < kSaturatedSeconds) return;
+    const int runSteps = impl.saturatedRun;
     uint32_t top = kInvalidScriptId;
     double most = 0.0, content = 0.0;
     for (const auto& [origin, cost] : impl.runCost) {
@@ -275,12 +277,12 @@ void ScriptEngine::CountStepAtBound(double seconds) {
                                "Script '{}' stopped: {} steps in a row ended at their bound, {}% of their "
                                "content's time spent by it and what it made; its callbacks no longer run, and the {} "
                                "entities it made are removed",
-                               it->second.path, kSaturatedSteps, share, removed);
+                               it->second.path, runSteps, share, removed);
     } else {
         core::Log<"Scripting">(LogLevel::Error,
                                "Script '{}' stopped: {} steps in a row ended at their bound, {}% of their "
                                "content's time spent by it and what it made; its callbacks no longer run",
-                               it->second.path, kSaturatedSteps, share);
+                               it->second.path, runSteps, share);
     }
     lua_gc(impl.state, LUA_GCCOLLECT, 0);
 }
@@ -291,7 +293,10 @@ uint32_t ScriptEngine::OriginOf(uint32_t id) const {
 }
 
 bool ScriptEngine::StepSpent() const {
-    if (!m_initialized || !sandbox::StepSpent(m_impl->state)) return false;
+    if (!m_initialized) return false;
+    // Asked to end: the remaining calls of the step are not made.
+    if (platform::IsShutdownSignalled()) return true;
+    if (!sandbox::StepSpent(m_impl->state)) return false;
     if (!m_impl->stepSpentReported) {
         m_impl->stepSpentReported = true;
         core::Log<"Scripting">(LogLevel::Warning,
@@ -548,6 +553,7 @@ void ScriptEngine::CallCallback(uint32_t id, const char* name, const EntityID* e
     if (m_impl->budget.stepActive) m_impl->stepCost[origin] += platform::GetTimeSeconds() - started;
     m_impl->creations.SetOwner(kInvalidScriptId);
     const sandbox::CallOutcome outcome = ok ? sandbox::CallOutcome{} : sandbox::LastCall(L);
+    if (outcome.ending) return;  // stopped by the end of the program, not by its own doing
     const size_t heldAfter = sandbox::HeldBytes(L);
     // The callback may have unloaded its own instance.
     auto again = m_impl->instances.find(id);

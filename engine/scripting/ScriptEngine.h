@@ -63,6 +63,9 @@ inline constexpr int kBoundStrikes = 3;
 // by one script and by what it made, before that script is stopped: a bound
 // that only defers work never ends it.
 inline constexpr int kSaturatedSteps = 20;
+// ... or fewer steps in a row at their bound that together took this much wall
+// time: content whose steps each cost the whole bound is judged as soon.
+inline constexpr double kSaturatedSeconds = 5.0 * kStepSeconds;
 
 struct ScriptInstance {
     std::string path;

@@ -31,6 +31,8 @@ struct Budget {
     double callSeconds = 0.0;
     double deadline = 0.0;
     bool timedOut = false;
+    // The program was asked to end (a signal): the running call stops at once.
+    bool ending = false;
     // A fixed step shares one budget among all its calls.
     bool stepActive = false;
     bool stepCapped = false;      // the running call got the instructions the step had left
@@ -64,6 +66,7 @@ struct CallOutcome {
     bool memory = false;    // ... by the memory limit
     bool starved = false;
     size_t requested = 0;
+    bool ending = false;  // ... because the program is ending
 };
 
 // Lua's allocator over a Budget (`ud`).

@@ -1,0 +1,212 @@
+// One level script spawning 40 copies of a 2,000-entity prefab whose entities
+// carry scripts and AI, run by the programs at the real clock: the spawning
+// script is stopped within seconds, everything its content made goes, and the
+// frames are short again. A SIGTERM in the middle of the crowd, while every
+// step is held at its bound and a frame owes dozens of catch-up steps, ends
+// each program within a few seconds.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <regex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "tests/cli/CliPorts.h"
+#include "tests/cli/CliSupport.h"
+#include "tests/cli/hostile/HostileCase.h"
+#include "tests/cli/hostile/ScriptCases.h"
+
+using namespace zorv::test;
+
+namespace {
+
+constexpr int kCopies = 40;
+constexpr int kGroups = 200;         // of ten entities: a prefab of 2,000
+constexpr int kSeedsPerGroup = 1;    // one seeder script per group makes an entity of its own
+constexpr int kMade = kCopies * kGroups * (10 + kSeedsPerGroup);
+
+std::string Entity(int id, int parent, const std::string& extra) {
+    std::string e = R"({"id": )" + std::to_string(id) + R"(, "Name": "P)" + std::to_string(id) + R"(", )";
+    if (parent >= 0) e += R"("parent": )" + std::to_string(parent) + ", ";
+    e += R"("Transform": {"position": [0, 0, 0], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]})";
+    if (!extra.empty()) e += ", " + extra;
+    return e + "}";
+}
+
+// Groups of a root with four heavy scripted children (two agents below the
+// first), a seeder with a child and an entity alone.
+std::string CrowdPrefab() {
+    const std::string heavy = R"("Script": {"path": "Scripts/Heavy.lua"})";
+    const std::string agent = R"("AIController": {"behaviorTree": "AI/idle.zorvbt"})";
+    const std::string seeder = R"("Script": {"path": "Scripts/Seeder.lua"})";
+    std::string prefab = R"({"prefabVersion": 2, "entities": [)";
+    for (int g = 0; g < kGroups; ++g) {
+        const int b = g * 10;
+        const std::string group[] = {Entity(b, -1, ""),         Entity(b + 1, b, heavy),     Entity(b + 2, b, heavy),
+                                     Entity(b + 3, b, heavy),   Entity(b + 4, b, heavy),     Entity(b + 5, b + 1, agent),
+                                     Entity(b + 6, b + 1, agent), Entity(b + 7, -1, seeder), Entity(b + 8, b + 7, ""),
+                                     Entity(b + 9, -1, "")};
+        for (const std::string& e : group) prefab += (prefab.back() == '[' ? "" : ",\n") + e;
+    }
+    return prefab + "]}";
+}
+
+// The project in the workspace: the level's spawner (at its fifth update), a
+// survivor and `levelHeavy` heavy scripts of the level's own, which no stop
+// ends; `timeScale` is the level's.
+void WriteCrowdProject(Workspace& ws, int levelHeavy = 0, int timeScale = 1) {
+    const std::string spawner = "local n = 0 return { OnUpdate = function() n = n + 1 if n == 5 then for i = 1, " +
+                                std::to_string(kCopies) +
+                                " do zorv.spawn('Prefabs/Crowd.prefab', i, 0, 0) end zorv.log('spawned') end end }";
+    std::vector<std::string> scene = {"Spawner.lua", "Ok.lua"};
+    scene.insert(scene.end(), levelHeavy, "Heavy.lua");
+    std::vector<std::pair<std::string, std::string>> files =
+        script_cases::Project(scene,
+                              {{"Spawner.lua", spawner},
+                               {"Ok.lua", script_cases::Survivor(400)},
+                               {"Heavy.lua", "return { OnUpdate = function() local x = 0 for i = 1, 2e6 do x = x + i "
+                                             "end end }"},
+                               {"Seeder.lua", "return { OnCreate = function() zorv.createEntity() end }"}});
+    files.emplace_back("projects/Hostile/Prefabs/Crowd.prefab", CrowdPrefab());
+    std::string& level = files[1].second;  // Scenes/Main.json
+    level.insert(1, R"("worldSettings": {"timeScale": )" + std::to_string(timeScale) + "}, ");
+    files.emplace_back("projects/Hostile/AI/idle.zorvbt",
+                       R"({"type": "behaviorTree", "nodes": [{"id": 1, "btType": 1},
+      {"id": 2, "btType": 5, "params": {"waitDuration": 0}}], "links": [{"from": 1, "to": 2}]})");
+    for (const auto& [path, content] : files) {
+        const fs::path target = ws.root / path;
+        fs::create_directories(target.parent_path());
+        std::ofstream(target, std::ios::binary) << content;
+    }
+}
+
+std::vector<std::string> CrowdArgs(const std::string& program, std::vector<std::string> more) {
+    std::vector<std::string> args = {"--headless", ProjectOption("Hostile")};
+    if (program == ZORV_SERVER_EXE) args.push_back(FreeServerPortOption());
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+}
+
+// The entity count of each stat.entities reply, in order.
+std::vector<long> EntityCounts(const std::vector<std::string>& log) {
+    std::vector<long> counts;
+    const std::regex number("^Entities: ([0-9]+)");
+    for (const std::string& reply : ExecReplies(log, "stat.entities")) {
+        std::smatch match;
+        if (std::regex_search(reply, match, number)) counts.push_back(std::stol(match[1]));
+    }
+    return counts;
+}
+
+// Seconds since midnight of an Engine.log line's time stamp "[YYYY-MM-DD HH:MM:SS.mmm]"; -1 without one.
+double StampSeconds(const std::string& line) {
+    std::smatch match;
+    static const std::regex stamp(R"(^\[\d{4}-\d\d-\d\d (\d\d):(\d\d):(\d\d\.\d+)\])");
+    if (!std::regex_search(line, match, stamp)) return -1.0;
+    return std::stoi(match[1]) * 3600.0 + std::stoi(match[2]) * 60.0 + std::stod(match[3]);
+}
+
+double StampOf(const std::vector<std::string>& rawLines, const std::string& part) {
+    for (const std::string& line : rawLines)
+        if (line.find(part) != std::string::npos) return StampSeconds(line);
+    return -1.0;
+}
+
+struct Program {
+    const char* label;
+    std::string path;
+};
+
+void PrintTo(const Program& p, std::ostream* os) { *os << p.label; }
+
+class CliCrowdAtScale : public ::testing::TestWithParam<Program> {};
+
+// At the real clock: stopped within a minute of the spawn, with what it made,
+// and the frames after it back under 100 ms.
+TEST_P(CliCrowdAtScale, TheSpawnerIsStoppedWithWhatItMadeAndTheFramesAreShortAgain) {
+    Workspace ws;
+    WriteCrowdProject(ws);
+    const fs::path program = ws.Install(GetParam().path);
+    // About ten seconds at the pacing's 60 frames a second once the spawner is stopped.
+    const std::vector<std::string> log =
+        RunForLog(ws, program,
+                  CrowdArgs(GetParam().path, {"--frames=700", "--exec=wait 3;stat.entities;wait 680;stat.fps;stat.entities"}),
+                  std::chrono::seconds(240));
+    ASSERT_FALSE(log.empty());
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(log,
+                                {"[Lua] spawned",
+                                 "its callbacks no longer run, and the " + std::to_string(kMade) +
+                                     " entities it made are removed",
+                                 "[Lua] still running after 400 steps", "[App] Engine shutdown complete"},
+                                &missing))
+        << missing << "\n"
+        << ExecTrail(log, {"[Scripting]"});
+    const std::vector<long> counts = EntityCounts(log);
+    ASSERT_EQ(counts.size(), 2u) << ExecTrail(log);
+    EXPECT_EQ(counts[1], counts[0]) << "back to the level's own entities";
+
+    const std::vector<std::string> raw = SplitLines(ReadWholeFile(ws.EngineLog()));
+    const double spawned = StampOf(raw, "[Lua] spawned");
+    const double stopped = StampOf(raw, "Script 'Scripts/Spawner.lua' stopped");
+    ASSERT_GE(spawned, 0.0);
+    ASSERT_GE(stopped, 0.0);
+    // Midnight between the two lines adds a day to the later one.
+    EXPECT_LT(stopped + (stopped < spawned ? 86400.0 : 0.0) - spawned, 60.0) << "seconds from the spawn to the stop";
+
+    std::smatch match;
+    const std::string fps = ExecReply(log, "stat.fps");
+    ASSERT_TRUE(std::regex_search(fps, match, std::regex(R"(\(([0-9.]+) ms\))"))) << fps;
+    EXPECT_LT(std::stod(match[1]), 100.0) << fps;
+}
+
+// SIGTERM while the steps are held at their bound, by the crowd and by forty
+// heavy scripts of the level's own that no stop ends, and a frame owes
+// hundreds of catch-up steps (a quarter second at 240 steps a second, the
+// level's time running sixteen times as fast).
+TEST_P(CliCrowdAtScale, SigtermInTheMiddleOfTheCrowdEndsTheProgramWithinSeconds) {
+    Workspace ws;
+    WriteCrowdProject(ws, 40, 16);
+    const fs::path program = ws.Install(GetParam().path);
+    const fs::path log = ws.EngineLog();
+    std::chrono::steady_clock::time_point signalled{};
+    const RunResult result = RunProgram(
+        program, CrowdArgs(GetParam().path, {"--tickrate=240"}), ws, ws.root, std::chrono::seconds(180),
+        [&](pid_t pid) {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+            // A call of the crowd stopped at the step's bound: the crowd is there and holds the steps.
+            auto held = [&] {
+                const std::string text = ReadWholeFile(log);
+                const size_t spawned = text.find("[Lua] spawned");
+                return spawned != std::string::npos &&
+                       text.find("OnUpdate error in 'Scripts/Heavy.lua'", spawned) != std::string::npos;
+            };
+            while (std::chrono::steady_clock::now() < deadline && !held())
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            signalled = std::chrono::steady_clock::now();
+            kill(pid, SIGTERM);
+        });
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - signalled).count();
+    ASSERT_FALSE(result.timedOut);
+    EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+    EXPECT_LT(seconds, 10.0) << "seconds from SIGTERM to the end";
+    const std::vector<std::string> messages = ws.LogMessages(log);
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(messages,
+                                {"[Lua] spawned", "OnUpdate error in 'Scripts/Heavy.lua'",
+                                 "[App] Shutdown requested by signal (Ctrl+C / SIGTERM / console close)",
+                                 "[App] Engine shutdown complete"},
+                                &missing))
+        << missing;
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, CliCrowdAtScale,
+                         ::testing::Values(Program{"Server", ZORV_SERVER_EXE}, Program{"Runtime", ZORV_RUNTIME_EXE},
+                                           Program{"Engine", ZORV_ENGINE_EXE}),
+                         [](const ::testing::TestParamInfo<Program>& info) { return std::string(info.param.label); });
+
+}  // namespace
