@@ -374,6 +374,14 @@ uint32_t ScriptEngine::Halt(uint32_t id, ScriptInstance& instance) {
     return removed;
 }
 
+void ScriptEngine::RemoveMadeByCall(const std::string& path, std::string_view call) {
+    core::World* world = GetScriptContext().world;
+    const uint32_t removed = world ? m_impl->creations.DestroyMadeByCall(*world) : 0;
+    if (removed == 0) return;
+    core::Log<"Scripting">(LogLevel::Error, "Script '{}': {} was stopped, and the {} entities it made are removed",
+                           path, call, removed);
+}
+
 uint32_t ScriptEngine::LoadScript(std::string_view pathView) {
     if (!m_initialized) return kInvalidScriptId;
     const std::string path(pathView);
@@ -418,12 +426,13 @@ uint32_t ScriptEngine::RunScriptChunk(int chunkRef, const std::string& path, std
     const bool ran = ProtectedCall(0, 1, error);
     m_impl->creations.SetOwner(kInvalidScriptId);
     if (!ran) {
-        m_impl->creations.Disown(id);
         luaL_unref(L, LUA_REGISTRYINDEX, envRef);
         // A chunk whose top-level code failed is compiled again once its file changes.
         luaL_unref(L, LUA_REGISTRYINDEX, chunkRef);
         m_impl->chunks.erase(path);
         core::Log<"Scripting">(LogLevel::Error, "Script error in '{}': {}", path, error);
+        // The script never starts: what its code made before it stopped goes with it.
+        RemoveMadeByCall(path, "its code");
         return kInvalidScriptId;
     }
     int tableRef = LUA_NOREF;
@@ -576,6 +585,8 @@ void ScriptEngine::CallCallback(uint32_t id, const char* name, const EntityID* e
     const bool own = outcome.memory ? outcome.requested >= kMemoryBlameBytes || instance.heldBytes >= kHolderBytes
                                     : !outcome.starved;
     if (own) {
+        // A call stopped half way by its own doing leaves nothing of what it made.
+        RemoveMadeByCall(instance.path, name);
         Strike(id, instance);
     } else if (outcome.memory) {
         StrikeHolder(id);

@@ -154,6 +154,9 @@ private:
     // Stops the instance and every instance whose origin it is, removing the
     // entities they made; how many went. The caller collects the garbage.
     uint32_t Halt(uint32_t id, ScriptInstance& instance);
+    // Removes what the last call (`call`: a callback's name, or "its code")
+    // made, after it was stopped, with one line naming the script and the count.
+    void RemoveMadeByCall(const std::string& path, std::string_view call);
     uint32_t OriginOf(uint32_t id) const;
     // A step ended at its bound: after kSaturatedSteps in a row, stops the script whose content spent them.
     void CountStepAtBound(double seconds);
