@@ -25,8 +25,15 @@ namespace {
 
 using core::LogLevel;
 
+// Checked against the file's size before a byte is read; compiling a source
+// takes several times its size.
 std::optional<std::string> ReadScriptFile(std::string_view path) {
-    std::optional<asset::ByteVector> bytes = asset::VirtualFileSystem::Get().ReadFile(path);
+    std::string refusal;
+    std::optional<asset::ByteVector> bytes = asset::VirtualFileSystem::Get().ReadFile(path, kMaxScriptFileBytes, &refusal);
+    if (!refusal.empty()) {
+        core::Log<"Scripting">(LogLevel::Error, "Refusing script '{}': {} (a script may be at most {} MB)", path, refusal,
+                               kMaxScriptFileBytes >> 20);
+    }
     if (!bytes) return std::nullopt;
     return std::string(reinterpret_cast<const char*>(bytes->data()), bytes->size());
 }

@@ -52,6 +52,8 @@ inline constexpr double kStepSeconds = 8.0;
 inline constexpr double kCallSeconds = 1.0;
 inline constexpr double kStepSeconds = 1.0;
 #endif
+// The largest Lua source file read.
+inline constexpr uint64_t kMaxScriptFileBytes = uint64_t{8} << 20;
 // Bytes the Lua state may hold while a script runs.
 inline constexpr size_t kLuaMemoryLimit = size_t{256} << 20;
 // Calls that run past a bound by their own doing before the instance is

@@ -25,8 +25,8 @@ using namespace zorv::test;
 namespace {
 
 constexpr int kCopies = 40;
-constexpr int kGroups = 200;         // of ten entities: a prefab of 2,000
-constexpr int kSeedsPerGroup = 1;    // one seeder script per group makes an entity of its own
+constexpr int kGroups = 200;       // of ten entities: a prefab of 2,000
+constexpr int kSeedsPerGroup = 1;  // one seeder script per group makes an entity of its own
 constexpr int kMade = kCopies * kGroups * (10 + kSeedsPerGroup);
 
 std::string Entity(int id, int parent, const std::string& extra) {
@@ -46,10 +46,11 @@ std::string CrowdPrefab() {
     std::string prefab = R"({"prefabVersion": 2, "entities": [)";
     for (int g = 0; g < kGroups; ++g) {
         const int b = g * 10;
-        const std::string group[] = {Entity(b, -1, ""),         Entity(b + 1, b, heavy),     Entity(b + 2, b, heavy),
-                                     Entity(b + 3, b, heavy),   Entity(b + 4, b, heavy),     Entity(b + 5, b + 1, agent),
-                                     Entity(b + 6, b + 1, agent), Entity(b + 7, -1, seeder), Entity(b + 8, b + 7, ""),
-                                     Entity(b + 9, -1, "")};
+        const std::string group[] = {Entity(b, -1, ""),           Entity(b + 1, b, heavy),
+                                     Entity(b + 2, b, heavy),     Entity(b + 3, b, heavy),
+                                     Entity(b + 4, b, heavy),     Entity(b + 5, b + 1, agent),
+                                     Entity(b + 6, b + 1, agent), Entity(b + 7, -1, seeder),
+                                     Entity(b + 8, b + 7, ""),    Entity(b + 9, -1, "")};
         for (const std::string& e : group) prefab += (prefab.back() == '[' ? "" : ",\n") + e;
     }
     return prefab + "]}";
@@ -59,18 +60,22 @@ std::string CrowdPrefab() {
 // survivor and `levelHeavy` heavy scripts of the level's own, which no stop
 // ends; `timeScale` is the level's.
 void WriteCrowdProject(Workspace& ws, int levelHeavy = 0, int timeScale = 1) {
-    const std::string spawner = "local n = 0 return { OnUpdate = function() n = n + 1 if n == 5 then for i = 1, " +
-                                std::to_string(kCopies) +
-                                " do zorv.spawn('Prefabs/Crowd.prefab', i, 0, 0) end zorv.log('spawned') end end }";
+    const std::string spawner =
+        "local n = 0 return { OnUpdate = function() n = "
+        "n + 1 if n == 5 then for i = 1, " +
+        std::to_string(kCopies) +
+        " do zorv.spawn('Prefabs/Crowd.prefab', i, 0, 0) "
+        "end zorv.log('spawned') end end }";
     std::vector<std::string> scene = {"Spawner.lua", "Ok.lua"};
     scene.insert(scene.end(), levelHeavy, "Heavy.lua");
     std::vector<std::pair<std::string, std::string>> files =
-        script_cases::Project(scene,
-                              {{"Spawner.lua", spawner},
-                               {"Ok.lua", script_cases::Survivor(400)},
-                               {"Heavy.lua", "return { OnUpdate = function() local x = 0 for i = 1, 2e6 do x = x + i "
-                                             "end end }"},
-                               {"Seeder.lua", "return { OnCreate = function() zorv.createEntity() end }"}});
+        script_cases::Project(scene, {{"Spawner.lua", spawner},
+                                      {"Ok.lua", script_cases::Survivor(400)},
+                                      {"Heavy.lua",
+                                       "return { OnUpdate = function() local x = 0 for i = "
+                                       "1, 2e6 do x = x + i "
+                                       "end end }"},
+                                      {"Seeder.lua", "return { OnCreate = function() zorv.createEntity() end }"}});
     files.emplace_back("projects/Hostile/Prefabs/Crowd.prefab", CrowdPrefab());
     std::string& level = files[1].second;  // Scenes/Main.json
     level.insert(1, R"("worldSettings": {"timeScale": )" + std::to_string(timeScale) + "}, ");
@@ -102,7 +107,8 @@ std::vector<long> EntityCounts(const std::vector<std::string>& log) {
     return counts;
 }
 
-// Seconds since midnight of an Engine.log line's time stamp "[YYYY-MM-DD HH:MM:SS.mmm]"; -1 without one.
+// Seconds since midnight of an Engine.log line's time stamp "[YYYY-MM-DD
+// HH:MM:SS.mmm]"; -1 without one.
 double StampSeconds(const std::string& line) {
     std::smatch match;
     static const std::regex stamp(R"(^\[\d{4}-\d\d-\d\d (\d\d):(\d\d):(\d\d\.\d+)\])");
@@ -131,19 +137,20 @@ TEST_P(CliCrowdAtScale, TheSpawnerIsStoppedWithWhatItMadeAndTheFramesAreShortAga
     Workspace ws;
     WriteCrowdProject(ws);
     const fs::path program = ws.Install(GetParam().path);
-    // About ten seconds at the pacing's 60 frames a second once the spawner is stopped.
-    const std::vector<std::string> log =
-        RunForLog(ws, program,
-                  CrowdArgs(GetParam().path, {"--frames=700", "--exec=wait 3;stat.entities;wait 680;stat.fps;stat.entities"}),
-                  std::chrono::seconds(240));
+    // About ten seconds at the pacing's 60 frames a second once the spawner is
+    // stopped.
+    const std::vector<std::string> log = RunForLog(
+        ws, program,
+        CrowdArgs(GetParam().path, {"--frames=700", "--exec=wait 3;stat.entities;wait 680;stat.fps;stat.entities"}),
+        std::chrono::seconds(240));
     ASSERT_FALSE(log.empty());
     std::string missing;
-    EXPECT_TRUE(ContainsInOrder(log,
-                                {"[Lua] spawned",
-                                 "its callbacks no longer run, and the " + std::to_string(kMade) +
-                                     " entities it made are removed",
-                                 "[Lua] still running after 400 steps", "[App] Engine shutdown complete"},
-                                &missing))
+    EXPECT_TRUE(ContainsInOrder(
+        log,
+        {"[Lua] spawned",
+         "its callbacks no longer run, and the " + std::to_string(kMade) + " entities it made are removed",
+         "[Lua] still running after 400 steps", "[App] Engine shutdown complete"},
+        &missing))
         << missing << "\n"
         << ExecTrail(log, {"[Scripting]"});
     const std::vector<long> counts = EntityCounts(log);
@@ -174,33 +181,34 @@ TEST_P(CliCrowdAtScale, SigtermInTheMiddleOfTheCrowdEndsTheProgramWithinSeconds)
     const fs::path program = ws.Install(GetParam().path);
     const fs::path log = ws.EngineLog();
     std::chrono::steady_clock::time_point signalled{};
-    const RunResult result = RunProgram(
-        program, CrowdArgs(GetParam().path, {"--tickrate=240"}), ws, ws.root, std::chrono::seconds(180),
-        [&](pid_t pid) {
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-            // A call of the crowd stopped at the step's bound: the crowd is there and holds the steps.
-            auto held = [&] {
-                const std::string text = ReadWholeFile(log);
-                const size_t spawned = text.find("[Lua] spawned");
-                return spawned != std::string::npos &&
-                       text.find("OnUpdate error in 'Scripts/Heavy.lua'", spawned) != std::string::npos;
-            };
-            while (std::chrono::steady_clock::now() < deadline && !held())
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            signalled = std::chrono::steady_clock::now();
-            kill(pid, SIGTERM);
-        });
+    const RunResult result =
+        RunProgram(program, CrowdArgs(GetParam().path, {"--tickrate=240"}), ws, ws.root, std::chrono::seconds(180),
+                   [&](pid_t pid) {
+                       const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+                       // A call of the crowd stopped at the step's bound: the crowd is there
+                       // and holds the steps.
+                       auto held = [&] {
+                           const std::string text = ReadWholeFile(log);
+                           const size_t spawned = text.find("[Lua] spawned");
+                           return spawned != std::string::npos &&
+                                  text.find("OnUpdate error in 'Scripts/Heavy.lua'", spawned) != std::string::npos;
+                       };
+                       while (std::chrono::steady_clock::now() < deadline && !held())
+                           std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                       signalled = std::chrono::steady_clock::now();
+                       kill(pid, SIGTERM);
+                   });
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - signalled).count();
     ASSERT_FALSE(result.timedOut);
     EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
     EXPECT_LT(seconds, 10.0) << "seconds from SIGTERM to the end";
     const std::vector<std::string> messages = ws.LogMessages(log);
     std::string missing;
-    EXPECT_TRUE(ContainsInOrder(messages,
-                                {"[Lua] spawned", "OnUpdate error in 'Scripts/Heavy.lua'",
-                                 "[App] Shutdown requested by signal (Ctrl+C / SIGTERM / console close)",
-                                 "[App] Engine shutdown complete"},
-                                &missing))
+    EXPECT_TRUE(ContainsInOrder(
+        messages,
+        {"[Lua] spawned", "OnUpdate error in 'Scripts/Heavy.lua'",
+         "[App] Shutdown requested by signal (Ctrl+C / SIGTERM / console close)", "[App] Engine shutdown complete"},
+        &missing))
         << missing;
 }
 

@@ -31,28 +31,33 @@ std::vector<StopShape> Shapes() {
     return {
         // 100,000 rigid bodies in one call: the call's limit comes first.
         {"RigidBodiesPastTheCallLimit",
-         "return { OnCreate = function() for i = 1, 100000 do zorv.spawn('Prefabs/Ball.prefab', i, 0, 0) end end }",
+         "return { OnCreate = function() for i = 1, 100000 do "
+         "zorv.spawn('Prefabs/Ball.prefab', i, 0, 0) end end }",
          "OnCreate error in 'Scripts/Maker.lua': script stopped: ",
          "Script 'Scripts/Maker.lua': OnCreate was stopped, and the "},
         // Each update makes 500 entities and keeps 40 MB more, until the memory
         // limit stops it: the stopped call's entities go at once, and the rest
         // with the script once three calls have been stopped.
         {"EntitiesThenTheMemoryLimit",
-         "local t = {} return { OnUpdate = function() for i = 1, 500 do zorv.createEntity() end "
+         "local t = {} return { OnUpdate = function() for i = 1, 500 do "
+         "zorv.createEntity() end "
          "for i = 1, 40 do t[#t + 1] = string.rep('x', 1048576) .. #t end end }",
-         "OnUpdate error in 'Scripts/Maker.lua': script stopped: the Lua state ran past its memory limit of 256 MB",
-         "Script 'Scripts/Maker.lua': OnUpdate was stopped, and the 500 entities it made are removed"},
+         "OnUpdate error in 'Scripts/Maker.lua': script stopped: the Lua state "
+         "ran past its memory limit of 256 MB",
+         "Script 'Scripts/Maker.lua': OnUpdate was stopped, and the 500 entities "
+         "it made are removed"},
         {"EntitiesThenAnErrorInTheTopLevelCode",
-         "for i = 1, 500 do zorv.createEntity() end error('no table for you') return {}",
+         "for i = 1, 500 do zorv.createEntity() end error('no table for you') "
+         "return {}",
          "Script error in 'Scripts/Maker.lua': ",
-         "Script 'Scripts/Maker.lua': its code was stopped, and the 500 entities it made are removed"},
+         "Script 'Scripts/Maker.lua': its code was stopped, and the 500 entities "
+         "it made are removed"},
     };
 }
 
 HostileCase StopCase(const StopShape& shape, const char* label, const std::string& program) {
     HostileCase c = script_cases::Case(std::string(shape.name) + label, program, {"Maker.lua", "Ok.lua"},
-                                       {{"Maker.lua", shape.source}, {"Ok.lua", script_cases::Survivor(20)}}, 30,
-                                       {});
+                                       {{"Maker.lua", shape.source}, {"Ok.lua", script_cases::Survivor(20)}}, 30, {});
     c.files.emplace_back("projects/Hostile/Prefabs/Ball.prefab",
                          R"({"prefabVersion": 2, "entities": [{"id": 0, "Name": "Ball",
       "Transform": {"position": [0, 0, 0], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]},
