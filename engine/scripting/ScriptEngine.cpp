@@ -27,15 +27,18 @@ using core::LogLevel;
 
 // Checked against the file's size before a byte is read; compiling a source
 // takes several times its size.
-std::optional<std::string> ReadScriptFile(std::string_view path) {
+std::optional<asset::ByteVector> ReadScriptFile(std::string_view path) {
     std::string refusal;
     std::optional<asset::ByteVector> bytes = asset::VirtualFileSystem::Get().ReadFile(path, kMaxScriptFileBytes, &refusal);
     if (!refusal.empty()) {
         core::Log<"Scripting">(LogLevel::Error, "Refusing script '{}': {} (a script may be at most {} MB)", path, refusal,
                                kMaxScriptFileBytes >> 20);
     }
-    if (!bytes) return std::nullopt;
-    return std::string(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+    return bytes;
+}
+
+std::string_view TextOf(const asset::ByteVector& bytes) {
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
 // A call that asked for this much memory filled the state itself.
@@ -394,14 +397,14 @@ uint32_t ScriptEngine::LoadScript(std::string_view pathView) {
     const std::string path(pathView);
     if (auto it = m_impl->chunks.find(path); it != m_impl->chunks.end()) return RunScriptChunk(it->second, path, m_lastError);
 
-    std::optional<std::string> source = ReadScriptFile(path);
+    std::optional<asset::ByteVector> source = ReadScriptFile(path);
     if (!source) {
         m_lastError = "Failed to read script: " + path;
         core::Log<"Scripting">(LogLevel::Error, "{}", m_lastError);
         return kInvalidScriptId;
     }
     lua_State* L = m_impl->state;
-    if (sandbox::LoadText(L, *source, path.c_str()) != 0) {
+    if (sandbox::LoadText(L, TextOf(*source), path.c_str()) != 0) {
         m_lastError = sandbox::ErrorText(L);
         lua_pop(L, 1);
         core::Log<"Scripting">(LogLevel::Error, "Script error in '{}': {}", path, m_lastError);
@@ -469,7 +472,7 @@ bool ScriptEngine::ReloadScript(uint32_t id) {
     auto it = m_impl->instances.find(id);
     if (it == m_impl->instances.end()) return false;
     ScriptInstance& instance = it->second;
-    std::optional<std::string> source = ReadScriptFile(instance.path);
+    std::optional<asset::ByteVector> source = ReadScriptFile(instance.path);
     if (!source) {
         m_lastError = "Failed to read script: " + instance.path;
         return false;
@@ -479,7 +482,7 @@ bool ScriptEngine::ReloadScript(uint32_t id) {
         luaL_unref(L, LUA_REGISTRYINDEX, instance.tableRef);
         instance.tableRef = LUA_NOREF;
     }
-    if (sandbox::LoadText(L, *source, instance.path.c_str()) != 0) {
+    if (sandbox::LoadText(L, TextOf(*source), instance.path.c_str()) != 0) {
         m_lastError = sandbox::ErrorText(L);
         lua_pop(L, 1);
         core::Log<"Scripting">(LogLevel::Error, "Reload of '{}' failed: {}", instance.path, m_lastError);

@@ -2,7 +2,7 @@
 // carry scripts and AI, run by the programs at the real clock: the spawning
 // script is stopped within seconds, everything its content made goes, and the
 // frames are short again. A SIGTERM in the middle of the crowd, while every
-// step is held at its bound and a frame owes dozens of catch-up steps, ends
+// step is held at its bound and a frame owes hundreds of catch-up steps, ends
 // each program within a few seconds.
 
 #include <gtest/gtest.h>
@@ -17,77 +17,13 @@
 
 #include "tests/cli/CliPorts.h"
 #include "tests/cli/CliSupport.h"
+#include "tests/cli/CrowdProject.h"
 #include "tests/cli/hostile/HostileCase.h"
 #include "tests/cli/hostile/ScriptCases.h"
 
 using namespace zorv::test;
 
 namespace {
-
-constexpr int kCopies = 40;
-constexpr int kGroups = 200;       // of ten entities: a prefab of 2,000
-constexpr int kSeedsPerGroup = 1;  // one seeder script per group makes an entity of its own
-constexpr int kMade = kCopies * kGroups * (10 + kSeedsPerGroup);
-
-std::string Entity(int id, int parent, const std::string& extra) {
-    std::string e = R"({"id": )" + std::to_string(id) + R"(, "Name": "P)" + std::to_string(id) + R"(", )";
-    if (parent >= 0) e += R"("parent": )" + std::to_string(parent) + ", ";
-    e += R"("Transform": {"position": [0, 0, 0], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]})";
-    if (!extra.empty()) e += ", " + extra;
-    return e + "}";
-}
-
-// Groups of a root with four heavy scripted children (two agents below the
-// first), a seeder with a child and an entity alone.
-std::string CrowdPrefab() {
-    const std::string heavy = R"("Script": {"path": "Scripts/Heavy.lua"})";
-    const std::string agent = R"("AIController": {"behaviorTree": "AI/idle.zorvbt"})";
-    const std::string seeder = R"("Script": {"path": "Scripts/Seeder.lua"})";
-    std::string prefab = R"({"prefabVersion": 2, "entities": [)";
-    for (int g = 0; g < kGroups; ++g) {
-        const int b = g * 10;
-        const std::string group[] = {Entity(b, -1, ""),           Entity(b + 1, b, heavy),
-                                     Entity(b + 2, b, heavy),     Entity(b + 3, b, heavy),
-                                     Entity(b + 4, b, heavy),     Entity(b + 5, b + 1, agent),
-                                     Entity(b + 6, b + 1, agent), Entity(b + 7, -1, seeder),
-                                     Entity(b + 8, b + 7, ""),    Entity(b + 9, -1, "")};
-        for (const std::string& e : group) prefab += (prefab.back() == '[' ? "" : ",\n") + e;
-    }
-    return prefab + "]}";
-}
-
-// The project in the workspace: the level's spawner (at its fifth update), a
-// survivor and `levelHeavy` heavy scripts of the level's own, which no stop
-// ends; `timeScale` is the level's.
-void WriteCrowdProject(Workspace& ws, int levelHeavy = 0, int timeScale = 1) {
-    const std::string spawner =
-        "local n = 0 return { OnUpdate = function() n = "
-        "n + 1 if n == 5 then for i = 1, " +
-        std::to_string(kCopies) +
-        " do zorv.spawn('Prefabs/Crowd.prefab', i, 0, 0) "
-        "end zorv.log('spawned') end end }";
-    std::vector<std::string> scene = {"Spawner.lua", "Ok.lua"};
-    scene.insert(scene.end(), levelHeavy, "Heavy.lua");
-    std::vector<std::pair<std::string, std::string>> files =
-        script_cases::Project(scene, {{"Spawner.lua", spawner},
-                                      {"Ok.lua", script_cases::Survivor(400)},
-                                      {"Heavy.lua",
-                                       "return { OnUpdate = function() local x = 0 for i = "
-                                       "1, 2e6 do x = x + i "
-                                       "end end }"},
-                                      {"Seeder.lua", "return { OnCreate = function() zorv.createEntity() end }"}});
-    files.emplace_back("projects/Hostile/Prefabs/Crowd.prefab", CrowdPrefab());
-    std::string& level = files[1].second;  // Scenes/Main.json
-    level.insert(1, R"("worldSettings": {"timeScale": )" + std::to_string(timeScale) + "}, ");
-    files.emplace_back("projects/Hostile/AI/idle.zorvbt",
-                       R"({"type": "behaviorTree", "nodes": [{"id": 1, "btType": 1},
-      {"id": 2, "btType": 5, "params": {"waitDuration": 0}}], "links": [{"from": 1, "to": 2}]})");
-    for (const auto& [path, content] : files) {
-        const fs::path target = ws.root / path;
-        fs::create_directories(target.parent_path());
-        std::ofstream(target, std::ios::binary) << content;
-    }
-}
 
 std::vector<std::string> CrowdArgs(const std::string& program, std::vector<std::string> more) {
     std::vector<std::string> args = {"--headless", ProjectOption("Hostile")};
@@ -184,18 +120,8 @@ TEST_P(CliCrowdAtScale, SigtermInTheMiddleOfTheCrowdEndsTheProgramWithinSeconds)
     const RunResult result =
         RunProgram(program, CrowdArgs(GetParam().path, {"--tickrate=240"}), ws, ws.root, std::chrono::seconds(180),
                    [&](pid_t pid) {
-                       const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-                       // A call of the crowd stopped at the step's bound: the crowd is there
-                       // and holds the steps.
-                       auto held = [&] {
-                           const std::string text = ReadWholeFile(log);
-                           const size_t spawned = text.find("[Lua] spawned");
-                           return spawned != std::string::npos &&
-                                  text.find("OnUpdate error in 'Scripts/Heavy.lua'", spawned) != std::string::npos;
-                       };
-                       while (std::chrono::steady_clock::now() < deadline && !held())
-                           std::this_thread::sleep_for(std::chrono::milliseconds(20));
-                       signalled = std::chrono::steady_clock::now();
+                       AwaitCrowdHoldingTheSteps(log);
+            signalled = std::chrono::steady_clock::now();
                        kill(pid, SIGTERM);
                    });
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - signalled).count();
