@@ -103,6 +103,19 @@ struct ScriptEngine::Impl {
     int saturatedRun = 0;
 };
 
+// Charges the step's time from its making to its end to `origin`, while a step runs.
+struct ScriptEngine::StepCharge {
+    StepCharge(Impl& impl, uint32_t origin) : impl(impl), origin(origin), started(platform::GetTimeSeconds()) {}
+    ~StepCharge() {
+        if (impl.budget.stepActive) impl.stepCost[origin] += platform::GetTimeSeconds() - started;
+    }
+    StepCharge(const StepCharge&) = delete;
+    StepCharge& operator=(const StepCharge&) = delete;
+    Impl& impl;
+    uint32_t origin;
+    double started;
+};
+
 int ScriptEngine::PrepareState(lua_State* L) {
     auto* impl = static_cast<Impl*>(lua_touserdata(L, 1));
     lua_settop(L, 0);
@@ -566,13 +579,15 @@ void ScriptEngine::CallCallback(uint32_t id, const char* name, const EntityID* e
     std::string error;
     const size_t heldBefore = sandbox::HeldBytes(L);
     const asset::ContentDocumentScope document(it->second.path);
+    // The whole call is its content's cost: the error's report, and what stopping it removes, too.
+    const StepCharge charge(*m_impl, origin);
     m_impl->creations.SetOwner(id);
-    const double started = platform::GetTimeSeconds();
     const bool ok = ProtectedCall(args, 0, error);
-    if (m_impl->budget.stepActive) m_impl->stepCost[origin] += platform::GetTimeSeconds() - started;
     m_impl->creations.SetOwner(kInvalidScriptId);
     const sandbox::CallOutcome outcome = ok ? sandbox::CallOutcome{} : sandbox::LastCall(L);
     if (outcome.ending) return;  // stopped by the end of the program, not by its own doing
+    // An error's unwinding and report cost far more than its instructions show.
+    if (!ok) sandbox::ChargeStep(L, kErrorInstructions);
     const size_t heldAfter = sandbox::HeldBytes(L);
     // The callback may have unloaded its own instance.
     auto again = m_impl->instances.find(id);

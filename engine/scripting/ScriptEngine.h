@@ -52,6 +52,9 @@ inline constexpr double kStepSeconds = 8.0;
 inline constexpr double kCallSeconds = 1.0;
 inline constexpr double kStepSeconds = 1.0;
 #endif
+// What a callback's error costs its step beside its instructions: unwinding,
+// its message and its report take what this many instructions do.
+inline constexpr uint64_t kErrorInstructions = 10'000;
 // The largest Lua source file read.
 inline constexpr uint64_t kMaxScriptFileBytes = uint64_t{8} << 20;
 // Bytes the Lua state may hold while a script runs.
@@ -141,6 +144,7 @@ public:
 
 private:
     struct Impl;
+    struct StepCharge;
     static int PrepareState(lua_State* L);
     // Runs the compiled chunk once; its table, if it returns one, holds the
     // instance's callbacks. kInvalidScriptId with `error` set when it raises.

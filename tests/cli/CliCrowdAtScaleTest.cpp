@@ -1,9 +1,10 @@
 // One level script spawning 40 copies of a 2,000-entity prefab whose entities
 // carry scripts and AI, run by the programs at the real clock: the spawning
 // script is stopped within seconds, everything its content made goes, and the
-// frames are short again. A SIGTERM in the middle of the crowd, while every
-// step is held at its bound and a frame owes hundreds of catch-up steps, ends
-// each program within a few seconds.
+// frames are short again, whether the crowd's scripts loop or fail at every
+// call. A SIGTERM in the middle of the crowd, while every step is held at its
+// bound and a frame owes hundreds of catch-up steps, ends each program within
+// a few seconds.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -65,13 +66,23 @@ struct Program {
 
 void PrintTo(const Program& p, std::ostream* os) { *os << p.label; }
 
-class CliCrowdAtScale : public ::testing::TestWithParam<Program> {};
+// A program, and what the crowd's scripts do.
+struct CrowdRun {
+    std::string label;
+    std::string path;
+    std::string heavy;
+};
+
+void PrintTo(const CrowdRun& r, std::ostream* os) { *os << r.label; }
+
+class CliCrowdAtScale : public ::testing::TestWithParam<CrowdRun> {};
+class CliCrowdSigterm : public ::testing::TestWithParam<Program> {};
 
 // At the real clock: stopped within a minute of the spawn, with what it made,
 // and the frames after it back under 100 ms.
 TEST_P(CliCrowdAtScale, TheSpawnerIsStoppedWithWhatItMadeAndTheFramesAreShortAgain) {
     Workspace ws;
-    WriteCrowdProject(ws);
+    WriteCrowdProject(ws, GetParam().heavy);
     const fs::path program = ws.Install(GetParam().path);
     // About ten seconds at the pacing's 60 frames a second once the spawner is
     // stopped.
@@ -111,9 +122,9 @@ TEST_P(CliCrowdAtScale, TheSpawnerIsStoppedWithWhatItMadeAndTheFramesAreShortAga
 // heavy scripts of the level's own that no stop ends, and a frame owes
 // hundreds of catch-up steps (a quarter second at 240 steps a second, the
 // level's time running sixteen times as fast).
-TEST_P(CliCrowdAtScale, SigtermInTheMiddleOfTheCrowdEndsTheProgramWithinSeconds) {
+TEST_P(CliCrowdSigterm, InTheMiddleOfTheCrowdEndsTheProgramWithinSeconds) {
     Workspace ws;
-    WriteCrowdProject(ws, 40, 16);
+    WriteCrowdProject(ws, kHeavyScript, 40, 16);
     const fs::path program = ws.Install(GetParam().path);
     const fs::path log = ws.EngineLog();
     std::chrono::steady_clock::time_point signalled{};
@@ -138,7 +149,20 @@ TEST_P(CliCrowdAtScale, SigtermInTheMiddleOfTheCrowdEndsTheProgramWithinSeconds)
         << missing;
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, CliCrowdAtScale,
+std::vector<CrowdRun> CrowdRuns() {
+    std::vector<CrowdRun> runs;
+    const Program programs[] = {{"Server", ZORV_SERVER_EXE}, {"Runtime", ZORV_RUNTIME_EXE}, {"Engine", ZORV_ENGINE_EXE}};
+    for (const Program& p : programs) {
+        runs.push_back({std::string("Loops") + p.label, p.path, kHeavyScript});
+        runs.push_back({std::string("Errors") + p.label, p.path, kFailingScript});
+    }
+    return runs;
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, CliCrowdAtScale, ::testing::ValuesIn(CrowdRuns()),
+                         [](const ::testing::TestParamInfo<CrowdRun>& info) { return info.param.label; });
+
+INSTANTIATE_TEST_SUITE_P(Programs, CliCrowdSigterm,
                          ::testing::Values(Program{"Server", ZORV_SERVER_EXE}, Program{"Runtime", ZORV_RUNTIME_EXE},
                                            Program{"Engine", ZORV_ENGINE_EXE}),
                          [](const ::testing::TestParamInfo<Program>& info) { return std::string(info.param.label); });

@@ -51,10 +51,15 @@ inline std::string CrowdPrefab() {
     return prefab + "]}";
 }
 
+// A crowd whose every call fails at once: each error is cheap in
+// instructions, its unwinding and report are not.
+inline const std::string kFailingScript = "return { OnUpdate = function() error('boom') end }";
+
 // The project in the workspace: the level's spawner (at its fifth update), a
-// survivor and `levelHeavy` heavy scripts of the level's own, which no stop
-// ends; `timeScale` is the level's.
-inline void WriteCrowdProject(Workspace& ws, int levelHeavy = 0, int timeScale = 1) {
+// survivor and `levelHeavy` scripts of the level's own, which no stop ends;
+// the prefab's scripts and the level's run `heavy`; `timeScale` is the level's.
+inline void WriteCrowdProject(Workspace& ws, const std::string& heavy = kHeavyScript, int levelHeavy = 0,
+                              int timeScale = 1) {
     const std::string spawner = "local n = 0 return { OnUpdate = function() n = n + 1 if n == 5 then for i = 1, " +
                                 std::to_string(kCopies) +
                                 " do zorv.spawn('Prefabs/Crowd.prefab', i, 0, 0) end zorv.log('spawned') end end }";
@@ -63,7 +68,7 @@ inline void WriteCrowdProject(Workspace& ws, int levelHeavy = 0, int timeScale =
     std::vector<std::pair<std::string, std::string>> files =
         script_cases::Project(scene, {{"Spawner.lua", spawner},
                                       {"Ok.lua", script_cases::Survivor(400)},
-                                      {"Heavy.lua", kHeavyScript},
+                                      {"Heavy.lua", heavy},
                                       {"Seeder.lua", "return { OnCreate = function() zorv.createEntity() end }"}});
     files.emplace_back("projects/Hostile/Prefabs/Crowd.prefab", CrowdPrefab());
     std::string& level = files[1].second;  // Scenes/Main.json

@@ -517,6 +517,11 @@ bool StepSpent(lua_State* L) {
     return budget->stepDeadline > 0.0 && platform::GetTimeSeconds() > budget->stepDeadline;
 }
 
+void ChargeStep(lua_State* L, uint64_t instructions) {
+    Budget* budget = GetBudget(L);
+    if (budget && budget->stepActive) budget->stepLeft -= instructions < budget->stepLeft ? instructions : budget->stepLeft;
+}
+
 int Call(lua_State* L, int args, int results) {
     Budget* budget = GetBudget(L);
     if (!budget) return lua_pcall(L, args, results, 0);

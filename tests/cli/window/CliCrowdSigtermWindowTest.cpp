@@ -30,7 +30,7 @@ class CliCrowdSigtermWindow : public ::testing::TestWithParam<WindowedProgram> {
 
 TEST_P(CliCrowdSigtermWindow, EndsWithinSecondsInTheMiddleOfTheCrowd) {
     Workspace ws;
-    WriteCrowdProject(ws, 40, 16);
+    WriteCrowdProject(ws, kHeavyScript, 40, 16);
     const fs::path program = InstallWindowed(ws, GetParam().path);
     std::vector<std::string> args = {ProjectOption("Hostile"), "--window=0,0,320,240", "--tickrate=240"};
     args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());
