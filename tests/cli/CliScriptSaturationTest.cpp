@@ -4,7 +4,7 @@
 // a run of such steps the spawning script is stopped and every entity its
 // content made goes, including the prefab's entities outside its root and
 // what the spawned scripts made themselves. Every frame is one fixed step, so
-// the test counts steps and entities, never seconds.
+// the test counts steps and entities; seconds only shorten the run of steps.
 
 #include <gtest/gtest.h>
 
@@ -112,7 +112,7 @@ HostileCase SaturationCase(const std::string& label, const std::string& program,
     c.args.push_back("--exec=wait 3;stat.entities;wait 4;stat.entities;wait 60;stat.entities");
     const int made = kCopies * (kPrefabEntities + kSeedersPerCopy);
     c.logInOrder = {"[Lua] spawned",
-                    "Script 'Scripts/Spawner.lua' stopped: 20 steps in a row ended at their bound",
+                    "Script 'Scripts/Spawner.lua' stopped: ",
                     "spent by it and what it made; its callbacks no longer run, and the " +
                         std::to_string(made) + " entities it made are removed",
                     "[Lua] still running after " + std::to_string(kFrames - 40) + " steps",
@@ -129,9 +129,17 @@ HostileCase SaturationCase(const std::string& label, const std::string& program,
         ASSERT_EQ(counts.size(), 3u);
         EXPECT_EQ(counts[1], counts[0] + made) << "the spawns, with what their scripts made";
         EXPECT_EQ(counts[2], counts[0]) << "back to the level's own entities";
-        // The run of steps at the bound ended with the script, and did not come back.
+        // The run of steps at the bound ended with the script, and did not come back:
+        // twenty steps, or fewer when they took seconds of wall time between them.
+        int run = -1;
+        std::smatch match;
+        const std::regex stopped("Script 'Scripts/Spawner.lua' stopped: ([0-9]+) steps in a row ended at their bound");
+        for (const std::string& line : log)
+            if (std::regex_search(line, match, stopped)) run = std::stoi(match[1]);
+        EXPECT_GE(run, 1);
+        EXPECT_LE(run, 20);
         const auto [atBound, steps] = StepTotals(log);
-        EXPECT_EQ(atBound, 20);
+        EXPECT_EQ(atBound, run);
         EXPECT_GE(steps, kFrames - 1);
     };
     c.timeoutSeconds = 240;
