@@ -1,7 +1,8 @@
 #pragma once
 // Hostile-input rows for readers with a bound of their own kind: a Lua
-// script of gigabytes (a bound in megabytes, checked before the read) and a
-// cooked texture beside its source that holds more than its header states.
+// script of gigabytes (a bound in megabytes, checked before the read), a
+// cooked texture beside its source that holds more than its header states
+// and a texture atlas of gigabytes.
 // Each file is sparse: it claims gigabytes and takes no disk, so the peak
 // memory shows whether a byte of it was read.
 
@@ -119,6 +120,30 @@ inline std::vector<HostileCase> KindBoundWindowedHostileCases() {
             };
             rows.push_back(std::move(c));
         }
+    }
+    // A widget's image from a sprite of an atlas file that claims 2 GB: refused by its size.
+    for (const auto& [label, program] : programs) {
+        HostileCase c{.name = std::string("TextureAtlasOfGigabytes") + label,
+                      .program = program,
+                      .files = ProjectFiles("Atlas", R"({"version": 2, "entities": [{"id": 0, "Name": "Menus",
+                        "Transform": {"position": [0, 0, 0], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]},
+                        "Script": {"path": "Scripts/Menus.lua"}}]})"),
+                      .args = {ProjectOption("Atlas"), "--window=0,0,320,240", "--frames=5"},
+                      .logInOrder = {"[Asset] Texture atlas UI/big.atlas.json: larger than 16777216 bytes (an atlas "
+                                     "file may be at most 16 MB)",
+                                     "[App] --frames limit reached (5); requesting shutdown"},
+                      .peakMemoryMB = 1200};
+        if (program == ZORV_ENGINE_EXE) c.args.insert(c.args.begin(), "--game");
+        c.files.emplace_back("projects/Atlas/Scripts/Menus.lua",
+                             "return { OnCreate = function() zorv.showWidget('UI/Hud.zorvwidget') end }");
+        c.files.emplace_back("projects/Atlas/UI/Hud.zorvwidget",
+                             R"({"type": "widget", "root": {"name": "Root", "kind": 0, "bounds": [0, 0, 1920, 1080],
+                               "children": [{"name": "Heart", "kind": 5, "imageTexturePath": "UI/big.atlas.json#heart",
+                               "bounds": [0, 0, 32, 32]}]}})");
+        c.prepare = [](Workspace& ws) {
+            Sparse(ws.root / "projects/Atlas/UI/big.atlas.json", R"({"image": "icons.png", "sprites": {)", kTwoGigabytes);
+        };
+        rows.push_back(std::move(c));
     }
     return rows;
 }
