@@ -76,15 +76,26 @@ uint64_t CompressedLevelSize(Format format, uint32_t width, uint32_t height) {
 
 namespace {
 
-// What a DDS header states; levelCount 0 when it is no header of a texture this reader takes.
-struct DdsHeader {
+// What a container's header states; levelCount 0 when it is no header of a texture its reader takes.
+struct ContainerHeader {
     Format format = Format::Undefined;
     uint32_t width = 0, height = 0, levelCount = 0;
 };
 constexpr uint64_t kDdsHeaderEnd = 148;
 
-DdsHeader ReadDdsHeader(const uint8_t* data, uint64_t size, bool srgb, const TextureLimits& limits) {
-    DdsHeader out;
+// The texture of the levels that a header's checks let through.
+ParsedTexture TextureOf(const ContainerHeader& header, std::vector<TextureMipData> levels) {
+    ParsedTexture out;
+    out.format = header.format;
+    out.width = header.width;
+    out.height = header.height;
+    out.levels = std::move(levels);
+    out.valid = !out.levels.empty();
+    return out;
+}
+
+ContainerHeader ReadDdsHeader(const uint8_t* data, uint64_t size, bool srgb, const TextureLimits& limits) {
+    ContainerHeader out;
     if (!data || size < kDdsHeaderEnd || std::memcmp(data, "DDS ", 4) != 0 || ReadU32(data + 4) != 124 ||
         ReadU32(data + 76) != 32) {
         return out;
@@ -117,7 +128,7 @@ DdsHeader ReadDdsHeader(const uint8_t* data, uint64_t size, bool srgb, const Tex
 }  // namespace
 
 uint64_t StatedDDSBytes(const uint8_t* head, uint64_t size, const TextureLimits& limits) {
-    const DdsHeader header = ReadDdsHeader(head, size, false, limits);
+    const ContainerHeader header = ReadDdsHeader(head, size, false, limits);
     if (header.levelCount == 0) return 0;
     uint64_t total = kDdsHeaderEnd;
     uint32_t w = header.width, h = header.height;
@@ -131,7 +142,7 @@ uint64_t StatedDDSBytes(const uint8_t* head, uint64_t size, const TextureLimits&
 
 ParsedTexture ParseDDS(const uint8_t* data, uint64_t size, bool srgb, const TextureLimits& limits) {
     ParsedTexture out;
-    const DdsHeader header = ReadDdsHeader(data, size, srgb, limits);
+    const ContainerHeader header = ReadDdsHeader(data, size, srgb, limits);
     if (header.levelCount == 0) return out;
     const uint32_t levelCount = header.levelCount;
     std::vector<TextureMipData> levels;
@@ -149,27 +160,17 @@ ParsedTexture ParseDDS(const uint8_t* data, uint64_t size, bool srgb, const Text
         w = Halve(w);
         h = Halve(h);
     }
-    out.format = header.format;
-    out.width = header.width;
-    out.height = header.height;
-    out.levels = std::move(levels);
-    out.valid = !out.levels.empty();
-    return out;
+    return TextureOf(header, std::move(levels));
 }
 
 namespace {
 
-// What a KTX2 header states, with its level index; levelCount 0 when it is no header of a texture this reader takes.
-struct Ktx2Header {
-    Format format = Format::Undefined;
-    uint32_t width = 0, height = 0, levelCount = 0;
-};
 constexpr uint64_t kKtx2IndexStart = 80;
 
-Ktx2Header ReadKtx2Header(const uint8_t* data, uint64_t size, bool srgb, const TextureLimits& limits) {
+ContainerHeader ReadKtx2Header(const uint8_t* data, uint64_t size, bool srgb, const TextureLimits& limits) {
     static constexpr uint8_t kIdentifier[12] = {0xAB, 0x4B, 0x54, 0x58, 0x20, 0x32,
                                                 0x30, 0xBB, 0x0D, 0x0A, 0x1A, 0x0A};
-    Ktx2Header out;
+    ContainerHeader out;
     if (!data || size < kKtx2IndexStart || std::memcmp(data, kIdentifier, sizeof(kIdentifier)) != 0) return out;
 
     uint32_t vkFormat = ReadU32(data + 12);
@@ -215,7 +216,7 @@ Ktx2Header ReadKtx2Header(const uint8_t* data, uint64_t size, bool srgb, const T
 }  // namespace
 
 uint64_t StatedKTX2Bytes(const uint8_t* head, uint64_t size, const TextureLimits& limits) {
-    const Ktx2Header header = ReadKtx2Header(head, size, false, limits);
+    const ContainerHeader header = ReadKtx2Header(head, size, false, limits);
     uint64_t end = 0;
     uint32_t w = header.width, h = header.height;
     for (uint32_t i = 0; i < header.levelCount; ++i) {
@@ -233,7 +234,7 @@ uint64_t StatedKTX2Bytes(const uint8_t* head, uint64_t size, const TextureLimits
 
 ParsedTexture ParseKTX2(const uint8_t* data, uint64_t size, bool srgb, const TextureLimits& limits) {
     ParsedTexture out;
-    const Ktx2Header header = ReadKtx2Header(data, size, srgb, limits);
+    const ContainerHeader header = ReadKtx2Header(data, size, srgb, limits);
     if (header.levelCount == 0) return out;
     const uint32_t levelCount = header.levelCount;
     const Format format = header.format;
@@ -255,12 +256,7 @@ ParsedTexture ParseKTX2(const uint8_t* data, uint64_t size, bool srgb, const Tex
         w = Halve(w);
         h = Halve(h);
     }
-    out.format = format;
-    out.width = header.width;
-    out.height = header.height;
-    out.levels = std::move(levels);
-    out.valid = !out.levels.empty();
-    return out;
+    return TextureOf(header, std::move(levels));
 }
 
 }  // namespace zorv::rhi

@@ -7,12 +7,10 @@
 // a few seconds.
 
 #include <gtest/gtest.h>
-#include <signal.h>
 
 #include <chrono>
 #include <regex>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -31,17 +29,6 @@ std::vector<std::string> CrowdArgs(const std::string& program, std::vector<std::
     if (program == ZORV_SERVER_EXE) args.push_back(FreeServerPortOption());
     args.insert(args.end(), more.begin(), more.end());
     return args;
-}
-
-// The entity count of each stat.entities reply, in order.
-std::vector<long> EntityCounts(const std::vector<std::string>& log) {
-    std::vector<long> counts;
-    const std::regex number("^Entities: ([0-9]+)");
-    for (const std::string& reply : ExecReplies(log, "stat.entities")) {
-        std::smatch match;
-        if (std::regex_search(reply, match, number)) counts.push_back(std::stol(match[1]));
-    }
-    return counts;
 }
 
 // Seconds since midnight of an Engine.log line's time stamp "[YYYY-MM-DD
@@ -126,27 +113,14 @@ TEST_P(CliCrowdSigterm, InTheMiddleOfTheCrowdEndsTheProgramWithinSeconds) {
     Workspace ws;
     WriteCrowdProject(ws, kHeavyScript, 40, 16);
     const fs::path program = ws.Install(GetParam().path);
-    const fs::path log = ws.EngineLog();
-    std::chrono::steady_clock::time_point signalled{};
+    double seconds = 0.0;
     const RunResult result =
-        RunProgram(program, CrowdArgs(GetParam().path, {"--tickrate=240"}), ws, ws.root, std::chrono::seconds(180),
-                   [&](pid_t pid) {
-                       AwaitCrowdHoldingTheSteps(log);
-            signalled = std::chrono::steady_clock::now();
-                       kill(pid, SIGTERM);
-                   });
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - signalled).count();
+        RunUntilSigtermMidCrowd(ws, program, CrowdArgs(GetParam().path, {"--tickrate=240"}), seconds);
     ASSERT_FALSE(result.timedOut);
     EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
     EXPECT_LT(seconds, 10.0) << "seconds from SIGTERM to the end";
-    const std::vector<std::string> messages = ws.LogMessages(log);
     std::string missing;
-    EXPECT_TRUE(ContainsInOrder(
-        messages,
-        {"[Lua] spawned", "OnUpdate error in 'Scripts/Heavy.lua'",
-         "[App] Shutdown requested by signal (Ctrl+C / SIGTERM / console close)", "[App] Engine shutdown complete"},
-        &missing))
-        << missing;
+    EXPECT_TRUE(ContainsInOrder(ws.LogMessages(ws.EngineLog()), kSigtermMidCrowdLines, &missing)) << missing;
 }
 
 std::vector<CrowdRun> CrowdRuns() {

@@ -71,17 +71,6 @@ std::pair<int, int> StepTotals(const std::vector<std::string>& log) {
     return {-1, -1};
 }
 
-// The entity count of each stat.entities reply, in order.
-std::vector<long> EntityCounts(const std::vector<std::string>& log) {
-    std::vector<long> counts;
-    const std::regex number("^Entities: ([0-9]+)");
-    for (const std::string& reply : ExecReplies(log, "stat.entities")) {
-        std::smatch match;
-        if (std::regex_search(reply, match, number)) counts.push_back(std::stol(match[1]));
-    }
-    return counts;
-}
-
 // Three Repeaters of 1000 over a Wait of 0 s: every tick visits 4096 nodes, so
 // the 160 heavy agents need more than twice a step's visits.
 const std::string kHeavyTree = R"({"type": "behaviorTree", "nodes": [{"id": 1, "btType": 1},

@@ -3,6 +3,8 @@
 // entities carry scripts and AI: the crowd at the scale people bring, for the
 // tests that run it through the programs.
 
+#include <signal.h>
+
 #include <chrono>
 #include <fstream>
 #include <string>
@@ -96,5 +98,24 @@ inline void AwaitCrowdHoldingTheSteps(const fs::path& log) {
     while (std::chrono::steady_clock::now() < deadline && !held())
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
 }
+
+// Runs `program` on the crowd's project and sends it SIGTERM once the crowd
+// holds the steps; the seconds from the signal to the program's end go in `seconds`.
+inline RunResult RunUntilSigtermMidCrowd(Workspace& ws, const fs::path& program, const std::vector<std::string>& args,
+                                         double& seconds) {
+    std::chrono::steady_clock::time_point signalled{};
+    const RunResult result = RunProgram(program, args, ws, ws.root, std::chrono::seconds(180), [&](pid_t pid) {
+        AwaitCrowdHoldingTheSteps(ws.EngineLog());
+        signalled = std::chrono::steady_clock::now();
+        kill(pid, SIGTERM);
+    });
+    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - signalled).count();
+    return result;
+}
+
+// What the log of such a run shows, in order.
+inline const std::vector<std::string> kSigtermMidCrowdLines = {
+    "[Lua] spawned", "OnUpdate error in 'Scripts/Heavy.lua'",
+    "[App] Shutdown requested by signal (Ctrl+C / SIGTERM / console close)", "[App] Engine shutdown complete"};
 
 }  // namespace zorv::test

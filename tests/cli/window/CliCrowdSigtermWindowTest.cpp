@@ -4,9 +4,7 @@
 // time runs sixteen times as fast, so a frame owes hundreds of catch-up steps.
 
 #include <gtest/gtest.h>
-#include <signal.h>
 
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -34,24 +32,13 @@ TEST_P(CliCrowdSigtermWindow, EndsWithinSecondsInTheMiddleOfTheCrowd) {
     const fs::path program = InstallWindowed(ws, GetParam().path);
     std::vector<std::string> args = {ProjectOption("Hostile"), "--window=0,0,320,240", "--tickrate=240"};
     args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());
-    const fs::path log = ws.EngineLog();
-    std::chrono::steady_clock::time_point signalled{};
-    const RunResult result = RunProgram(program, args, ws, ws.root, std::chrono::seconds(180), [&](pid_t pid) {
-        AwaitCrowdHoldingTheSteps(log);
-        signalled = std::chrono::steady_clock::now();
-        kill(pid, SIGTERM);
-    });
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - signalled).count();
+    double seconds = 0.0;
+    const RunResult result = RunUntilSigtermMidCrowd(ws, program, args, seconds);
     ASSERT_FALSE(result.timedOut);
     EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
     EXPECT_LT(seconds, 10.0) << "seconds from SIGTERM to the end";
     std::string missing;
-    EXPECT_TRUE(ContainsInOrder(ws.LogMessages(log),
-                                {"[Lua] spawned", "OnUpdate error in 'Scripts/Heavy.lua'",
-                                 "[App] Shutdown requested by signal (Ctrl+C / SIGTERM / console close)",
-                                 "[App] Engine shutdown complete"},
-                                &missing))
-        << missing;
+    EXPECT_TRUE(ContainsInOrder(ws.LogMessages(ws.EngineLog()), kSigtermMidCrowdLines, &missing)) << missing;
 }
 
 INSTANTIATE_TEST_SUITE_P(
