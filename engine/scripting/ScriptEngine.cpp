@@ -101,6 +101,7 @@ struct ScriptEngine::Impl {
     std::unordered_map<uint32_t, double> runCost;
     double runSeconds = 0.0;
     int saturatedRun = 0;
+    int contentBoundSteps = 0;  // of the run, held by instructions or agents' visits
 };
 
 // Charges the step's time from its making to its end to `origin`, while a step runs.
@@ -252,10 +253,13 @@ void ScriptEngine::EndStep() {
     if (!m_initialized) return;
     Impl& impl = *m_impl;
     const bool atBound = sandbox::StepSpent(impl.state) || impl.stepAtBoundElsewhere;
+    // Instructions and agents' visits are spent by content alone; time by anything in the step.
+    const bool byContent = sandbox::StepInstructionsSpent(impl.state) || impl.stepAtBoundElsewhere;
     sandbox::EndStep(impl.state);
     ++impl.steps;
     if (!atBound) {
         impl.saturatedRun = 0;
+        impl.contentBoundSteps = 0;
         impl.runSeconds = 0.0;
         impl.runCost.clear();
         return;
@@ -263,6 +267,7 @@ void ScriptEngine::EndStep() {
     ++impl.stepsAtBound;
     for (const auto& [origin, seconds] : impl.stepCost) impl.runCost[origin] += seconds;
     impl.stepCost.clear();
+    if (byContent) ++impl.contentBoundSteps;
     CountStepAtBound(platform::GetTimeSeconds() - impl.stepStarted);
 }
 
@@ -285,12 +290,17 @@ void ScriptEngine::CountStepAtBound(double seconds) {
         }
     }
     const double run = impl.runSeconds;
+    // At scale the world's own walk of what content made outweighs the
+    // content's calls: a run held by a bound only content spends is its doing.
+    const bool byContent = impl.contentBoundSteps * 2 >= runSteps;
     impl.saturatedRun = 0;
+    impl.contentBoundSteps = 0;
     impl.runSeconds = 0.0;
     impl.runCost.clear();
-    // Content (scripts, AI) spent the run, and one script's content most of
-    // that; else the next run is judged afresh.
-    if (content < run * 0.25 || most < content * 0.5) return;
+    // Content (scripts, AI) spent the run's time or held it at a bound of its
+    // own, and one script's content spent most of what content did; else the
+    // next run is judged afresh.
+    if ((!byContent && content < run * 0.25) || most < content * 0.5) return;
     auto it = impl.instances.find(top);
     if (it == impl.instances.end() || it->second.stopped) return;
     const uint32_t removed = Halt(top, it->second);

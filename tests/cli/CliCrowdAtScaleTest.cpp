@@ -2,7 +2,7 @@
 // carry scripts and AI, run by the programs at the real clock: the spawning
 // script is stopped within seconds, everything its content made goes, and the
 // frames are short again, whether the crowd's scripts loop or fail at every
-// call. A SIGTERM in the middle of the crowd, while every step is held at its
+// call or its agents' trees need more visits than a step has. A SIGTERM in the middle of the crowd, while every step is held at its
 // bound and a frame owes hundreds of catch-up steps, ends each program within
 // a few seconds.
 
@@ -58,6 +58,7 @@ struct CrowdRun {
     std::string label;
     std::string path;
     std::string heavy;
+    bool heavyAgents = false;
 };
 
 void PrintTo(const CrowdRun& r, std::ostream* os) { *os << r.label; }
@@ -69,7 +70,7 @@ class CliCrowdSigterm : public ::testing::TestWithParam<Program> {};
 // and the frames after it back under 100 ms.
 TEST_P(CliCrowdAtScale, TheSpawnerIsStoppedWithWhatItMadeAndTheFramesAreShortAgain) {
     Workspace ws;
-    WriteCrowdProject(ws, GetParam().heavy);
+    WriteCrowdProject(ws, GetParam().heavy, 0, 1, GetParam().heavyAgents);
     const fs::path program = ws.Install(GetParam().path);
     // About ten seconds at the pacing's 60 frames a second once the spawner is
     // stopped.
@@ -129,6 +130,7 @@ std::vector<CrowdRun> CrowdRuns() {
     for (const Program& p : programs) {
         runs.push_back({std::string("Loops") + p.label, p.path, kHeavyScript});
         runs.push_back({std::string("Errors") + p.label, p.path, kFailingScript});
+        runs.push_back({std::string("Agents") + p.label, p.path, kHeavyScript, true});
     }
     return runs;
 }

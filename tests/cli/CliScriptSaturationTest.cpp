@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/cli/CrowdProject.h"
 #include "tests/cli/hostile/ContentCases.h"
 #include "tests/cli/hostile/HostileCase.h"
 #include "tests/cli/hostile/HostileRun.h"
@@ -59,9 +60,6 @@ std::string Prefab(Work work) {
     return prefab + "]}";
 }
 
-// About four million instructions a call: some twenty-five of them spend a step.
-const std::string kHeavyScript = "return { OnUpdate = function() local x = 0 for i = 1, 2e6 do x = x + i end end }";
-
 // The steps at the bound and all steps, from the totals line at shutdown; {-1, -1} without one.
 std::pair<int, int> StepTotals(const std::vector<std::string>& log) {
     std::smatch match;
@@ -70,13 +68,6 @@ std::pair<int, int> StepTotals(const std::vector<std::string>& log) {
         if (std::regex_search(line, match, totals)) return {std::stoi(match[1]), std::stoi(match[2])};
     return {-1, -1};
 }
-
-// Three Repeaters of 1000 over a Wait of 0 s: every tick visits 4096 nodes, so
-// the 160 heavy agents need more than twice a step's visits.
-const std::string kHeavyTree = R"({"type": "behaviorTree", "nodes": [{"id": 1, "btType": 1},
-  {"id": 2, "btType": 4, "params": {"repeatCount": 1000}}, {"id": 3, "btType": 4, "params": {"repeatCount": 1000}},
-  {"id": 4, "btType": 4, "params": {"repeatCount": 1000}}, {"id": 5, "btType": 5, "params": {"waitDuration": 0}}],
-  "links": [{"from": 1, "to": 2}, {"from": 2, "to": 3}, {"from": 3, "to": 4}, {"from": 4, "to": 5}]})";
 
 HostileCase SaturationCase(const std::string& label, const std::string& program, Work work) {
     const std::string spawner = "local n = 0 return { OnUpdate = function() n = n + 1 if n == 5 then "
@@ -96,6 +87,7 @@ HostileCase SaturationCase(const std::string& label, const std::string& program,
                                        kFrames, {});
     c.files.emplace_back("projects/Hostile/Prefabs/Crowd.prefab", Prefab(work));
     c.files.emplace_back("projects/Hostile/AI/idle.zorvbt", idleTree);
+    // Every tick visits 4096 nodes: the 160 heavy agents need more than twice a step's visits.
     c.files.emplace_back("projects/Hostile/AI/heavy.zorvbt", kHeavyTree);
     c.args.insert(c.args.begin() + 1, "--fixed-frame-time");
     c.args.push_back("--exec=wait 3;stat.entities;wait 4;stat.entities;wait 60;stat.entities");

@@ -34,10 +34,11 @@ inline std::string CrowdEntity(int id, int parent, const std::string& extra) {
     return e + "}";
 }
 
-// Groups of a root with four heavy scripted children (two agents below the
-// first), a seeder with a child and an entity alone.
-inline std::string CrowdPrefab() {
-    const std::string heavy = R"("Script": {"path": "Scripts/Heavy.lua"})";
+// Groups of a root with four heavy children (scripted, or agents on a heavy
+// tree; two idle agents below the first), a seeder with a child and an entity alone.
+inline std::string CrowdPrefab(bool heavyAgents) {
+    const std::string heavy = heavyAgents ? R"("AIController": {"behaviorTree": "AI/heavy.zorvbt"})"
+                                          : R"("Script": {"path": "Scripts/Heavy.lua"})";
     const std::string agent = R"("AIController": {"behaviorTree": "AI/idle.zorvbt"})";
     const std::string seeder = R"("Script": {"path": "Scripts/Seeder.lua"})";
     std::string prefab = R"({"prefabVersion": 2, "entities": [)";
@@ -57,11 +58,18 @@ inline std::string CrowdPrefab() {
 // instructions, its unwinding and report are not.
 inline const std::string kFailingScript = "return { OnUpdate = function() error('boom') end }";
 
+// Three Repeaters of 1000 over a Wait of 0 s: every tick visits 4096 nodes.
+inline const std::string kHeavyTree = R"({"type": "behaviorTree", "nodes": [{"id": 1, "btType": 1},
+  {"id": 2, "btType": 4, "params": {"repeatCount": 1000}}, {"id": 3, "btType": 4, "params": {"repeatCount": 1000}},
+  {"id": 4, "btType": 4, "params": {"repeatCount": 1000}}, {"id": 5, "btType": 5, "params": {"waitDuration": 0}}],
+  "links": [{"from": 1, "to": 2}, {"from": 2, "to": 3}, {"from": 3, "to": 4}, {"from": 4, "to": 5}]})";
+
 // The project in the workspace: the level's spawner (at its fifth update), a
 // survivor and `levelHeavy` scripts of the level's own, which no stop ends;
-// the prefab's scripts and the level's run `heavy`; `timeScale` is the level's.
+// the prefab's scripts and the level's run `heavy`, or the prefab's heavy
+// entities are agents on the heavy tree; `timeScale` is the level's.
 inline void WriteCrowdProject(Workspace& ws, const std::string& heavy = kHeavyScript, int levelHeavy = 0,
-                              int timeScale = 1) {
+                              int timeScale = 1, bool heavyAgents = false) {
     const std::string spawner = "local n = 0 return { OnUpdate = function() n = n + 1 if n == 5 then for i = 1, " +
                                 std::to_string(kCopies) +
                                 " do zorv.spawn('Prefabs/Crowd.prefab', i, 0, 0) end zorv.log('spawned') end end }";
@@ -72,7 +80,8 @@ inline void WriteCrowdProject(Workspace& ws, const std::string& heavy = kHeavySc
                                       {"Ok.lua", script_cases::Survivor(400)},
                                       {"Heavy.lua", heavy},
                                       {"Seeder.lua", "return { OnCreate = function() zorv.createEntity() end }"}});
-    files.emplace_back("projects/Hostile/Prefabs/Crowd.prefab", CrowdPrefab());
+    files.emplace_back("projects/Hostile/Prefabs/Crowd.prefab", CrowdPrefab(heavyAgents));
+    files.emplace_back("projects/Hostile/AI/heavy.zorvbt", kHeavyTree);
     std::string& level = files[1].second;  // Scenes/Main.json
     level.insert(1, R"("worldSettings": {"timeScale": )" + std::to_string(timeScale) + "}, ");
     files.emplace_back("projects/Hostile/AI/idle.zorvbt",

@@ -517,6 +517,11 @@ bool StepSpent(lua_State* L) {
     return budget->stepDeadline > 0.0 && platform::GetTimeSeconds() > budget->stepDeadline;
 }
 
+bool StepInstructionsSpent(lua_State* L) {
+    const Budget* budget = GetBudget(L);
+    return budget && budget->stepActive && budget->stepLeft == 0;
+}
+
 void ChargeStep(lua_State* L, uint64_t instructions) {
     Budget* budget = GetBudget(L);
     if (budget && budget->stepActive) budget->stepLeft -= instructions < budget->stepLeft ? instructions : budget->stepLeft;

@@ -86,6 +86,8 @@ void ShareWithEnvironments(lua_State* L, const char* name);
 void BeginStep(lua_State* L);
 void EndStep(lua_State* L);
 bool StepSpent(lua_State* L);
+// ... by its instructions (not its time), which only scripts spend.
+bool StepInstructionsSpent(lua_State* L);
 // Charges work done for a call outside it (its error's report) to the step.
 void ChargeStep(lua_State* L, uint64_t instructions);
 // Replaces the function on top of the stack with one that counts against the native depth.
