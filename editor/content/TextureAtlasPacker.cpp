@@ -54,6 +54,10 @@ bool PackTextureAtlas(const std::vector<std::string>& imagePaths, const std::str
                       std::vector<std::string>* messages, uint32_t padding, uint32_t maximumSize) {
     atlas = asset::TextureAtlas{};
     std::vector<AtlasSourceImage> images;
+    // No more pixels than the largest atlas holds are kept, however many sources are named.
+    const uint64_t pixelBound = uint64_t{maximumSize} * maximumSize;
+    uint64_t pixelsKept = 0;
+    const std::string largest = std::to_string(maximumSize) + " x " + std::to_string(maximumSize);
     for (const std::string& path : imagePaths) {
         int w = 0, h = 0, channels = 0;
         uint8_t* data = rhi::LoadImageRGBA8(path, w, h, channels);
@@ -62,6 +66,13 @@ bool PackTextureAtlas(const std::vector<std::string>& imagePaths, const std::str
             Note(messages, path + ": not a readable image");
             continue;
         }
+        const uint64_t pixels = uint64_t(w) * uint64_t(h);
+        if (uint32_t(w) > maximumSize || uint32_t(h) > maximumSize || pixelsKept + pixels > pixelBound) {
+            rhi::FreeImage(data);
+            Note(messages, path + ": left out, the sources would not fit in the largest atlas (" + largest + ")");
+            continue;
+        }
+        pixelsKept += pixels;
         AtlasSourceImage image;
         image.name = Stem(path);
         image.width = static_cast<uint32_t>(w);

@@ -15,6 +15,7 @@
 #include "app/GameplayModule.h"
 #include "app/SceneLandscape.h"
 #include "app/ScreensModule.h"
+#include "app/ScriptModule.h"
 #include "app/StreamingModule.h"
 
 #include <glm/vec3.hpp>
@@ -29,6 +30,7 @@
 #include "core/Profiler.h"
 #include "gameplay/SequenceRuntime.h"
 #include "project/ProjectManager.h"
+#include "scripting/ScriptEngine.h"
 #include "platform/HttpUrl.h"
 #include "platform/Input.h"
 #include "platform/MobileHostState.h"
@@ -119,6 +121,8 @@ bool Engine::RunFrame() {
 
     if (platform::IsShutdownSignalled()) {
         core::Log<"App">(LogLevel::Info, "Shutdown requested by signal (Ctrl+C / SIGTERM / console close)");
+        // The teardown's own bounded calls (scripts' OnDestroy) run; a second signal cuts them short.
+        platform::ClearShutdownSignal();
         RequestQuit();
         return false;
     }
@@ -207,9 +211,19 @@ bool Engine::RunFrame() {
     {
         Zone zone("Phase 3: Simulate");
         const uint32_t steps = m_clock.TakeSteps(simulate, singleStep);
+        const ScriptModule* scriptModule = Find<ScriptModule>();
+        const scripting::ScriptEngine* scripts = scriptModule ? scriptModule->Scripts() : nullptr;
         for (uint32_t i = 0; i < steps; ++i) {
+            const uint64_t atBoundBefore = scripts ? scripts->StepsAtBound() : 0;
             RunFixedStep();
             ++m_totalSteps;
+            // A step held at its bound costs the whole bound, and so would each
+            // catch-up step after it: the time they stand for is not simulated,
+            // so one frame costs at most one bound and the frame budget.
+            const bool heldAtBound = scripts && scripts->StepsAtBound() > atBoundBefore;
+            if (heldAtBound || platform::IsShutdownSignalled() ||
+                platform::GetTimeSeconds() - simulateStart > SimulationClock::kMaxFrameDelta)
+                break;
         }
     }
     const double simulateEnd = platform::GetTimeSeconds();

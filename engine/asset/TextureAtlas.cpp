@@ -15,6 +15,8 @@ namespace {
 
 using nlohmann::json;
 constexpr std::string_view kAtlasSuffix = ".atlas.json";
+// Some thousand sprites of a name and four numbers each.
+constexpr core::DocumentBounds kAtlasBounds{.maxBytes = 16u << 20, .maxDepth = 8, .maxValues = 1u << 20};
 
 struct AtlasCache {
     std::mutex mutex;
@@ -65,8 +67,6 @@ std::string TextureAtlas::ToJson(const std::string& imageName) const {
 
 bool ParseTextureAtlas(std::string_view text, const std::string& atlasPath, TextureAtlas& atlas) {
     atlas = TextureAtlas{};
-    // Some thousand sprites of a name and four numbers each.
-    constexpr core::DocumentBounds kAtlasBounds{.maxBytes = 16u << 20, .maxDepth = 8, .maxValues = 1u << 20};
     std::optional<json> parsed = core::ParseJsonDocument(text, kAtlasBounds);
     if (!parsed || !parsed->is_object()) return false;
     json& doc = *parsed;
@@ -109,7 +109,13 @@ const TextureAtlas* GetTextureAtlas(const std::string& path) {
     auto [it, inserted] = cache.entries.try_emplace(path);
     if (!inserted) return it->second.get();
 
-    std::optional<ByteVector> bytes = VirtualFileSystem::Get().ReadFile(path);
+    std::string refusal;
+    std::optional<ByteVector> bytes = VirtualFileSystem::Get().ReadFile(path, kAtlasBounds.maxBytes, &refusal);
+    if (!refusal.empty()) {
+        core::Log<"Asset">(core::LogLevel::Warning, "Texture atlas {}: {} (an atlas file may be at most {} MB)", path,
+                           refusal, kAtlasBounds.maxBytes >> 20);
+        return nullptr;
+    }
     if (bytes) {
         auto atlas = std::make_unique<TextureAtlas>();
         std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());

@@ -230,11 +230,49 @@ std::optional<ByteVector> VirtualFileSystem::ReadFile(std::string_view path, std
             return pak.archive.ReadPakEntry(*inPak);
         }
     }
+    return ReadLoose(p, maxBytes, ~0ull, nullptr, refuse);
+}
+
+std::optional<ByteVector> VirtualFileSystem::ReadLoose(const std::string& path, std::uint64_t maxBytes,
+                                                      std::uint64_t head, std::uint64_t* fileBytes,
+                                                      const std::function<std::optional<ByteVector>(std::string)>& refuse) const {
     std::string cause;
-    std::optional<std::string> loose = platform::ReadRegularFile(LoosePath(p), maxBytes, &cause);
+    ByteVector bytes;
+    // Straight into the result: the file's bytes are copied once.
+    const std::optional<std::uint64_t> read = platform::ReadRegularFileInto(
+        LoosePath(path), maxBytes,
+        [&](std::uint64_t n) {
+            bytes.resize(static_cast<std::size_t>(n));
+            return bytes.data();
+        },
+        &cause, head, fileBytes);
     if (!cause.empty()) return refuse(std::move(cause));
-    if (!loose) return std::nullopt;
-    return ByteVector(loose->begin(), loose->end());
+    if (!read) return std::nullopt;
+    bytes.resize(static_cast<std::size_t>(*read));
+    return bytes;
+}
+
+std::optional<ByteVector> VirtualFileSystem::ReadFileHead(std::string_view path, std::uint64_t headBytes,
+                                                         std::uint64_t maxBytes, std::uint64_t* fileBytes,
+                                                         std::string* refusal) const {
+    const std::string p = NormalizePath(path);
+    if (refusal) refusal->clear();
+    auto refuse = [&](std::string cause) -> std::optional<ByteVector> {
+        if (refusal) *refusal = std::move(cause);
+        else core::Log<"Asset">(core::LogLevel::Error, "VFS: refusing to read '{}': {}", p, cause);
+        return std::nullopt;
+    };
+    const VfsLookupResult layered = m_overlay.Lookup(p).result;
+    const bool loose = layered != VfsLookupResult::Removed && layered != VfsLookupResult::FoundInDelta && !PakName(p);
+    if (!loose || OutsideCause(p)) {
+        // Deltas and paks hold their entries whole (a pak's is bounded by its table before it is read).
+        std::optional<ByteVector> whole = ReadFile(p, maxBytes, refusal);
+        if (!whole) return whole;
+        if (fileBytes) *fileBytes = whole->size();
+        if (whole->size() > headBytes) whole->resize(static_cast<std::size_t>(headBytes));
+        return whole;
+    }
+    return ReadLoose(p, maxBytes, headBytes, fileBytes, refuse);
 }
 
 }  // namespace zorv::asset

@@ -4,6 +4,7 @@
 // threads while nothing is mounted, unmounted or layered at the same time.
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -54,6 +55,12 @@ public:
     // missing file.
     std::optional<ByteVector> ReadFile(std::string_view path, std::uint64_t maxBytes = platform::kMaxWholeFileBytes,
                                        std::string* refusal = nullptr) const;
+    // The first `headBytes` of a file under the same rule and bound, for a
+    // reader that judges a file by its header before it reads it whole;
+    // `fileBytes` gets the whole file's size. Only the head of a loose file
+    // is read; a delta or pak entry is taken whole, within `maxBytes`.
+    std::optional<ByteVector> ReadFileHead(std::string_view path, std::uint64_t headBytes, std::uint64_t maxBytes,
+                                           std::uint64_t* fileBytes, std::string* refusal = nullptr) const;
 
     // The one rule for every path that content, a script or a console command
     // names, below `folder` (empty: the project itself): a normal relative path
@@ -91,6 +98,9 @@ private:
     std::string LoosePath(const std::string& path) const;
     // The name a pak holds the path under, when one does: as given, else below the project folder.
     std::optional<std::string> PakName(const std::string& path) const;
+    std::optional<ByteVector> ReadLoose(const std::string& path, std::uint64_t maxBytes, std::uint64_t head,
+                                        std::uint64_t* fileBytes,
+                                        const std::function<std::optional<ByteVector>(std::string)>& refuse) const;
     std::string LooseFolder(const std::string& folder) const;
     bool IsAbsoluteProjectFile(std::string_view path, std::string* why) const;
     std::optional<std::string> OutsideCause(const std::string& path) const;

@@ -212,27 +212,40 @@ std::optional<std::string> ReadFileToString(std::string_view path) {
     return out;
 }
 
-std::optional<std::string> ReadRegularFile(std::string_view path, std::uint64_t maxBytes, std::string* refusal) {
+namespace {
+
+// The open of both bounded reads: a regular file of at most `maxBytes`, its
+// descriptor and size; -1 on failure, with the cause in `refusal` when the
+// file was refused.
+int OpenBoundedRegularFile(std::string_view path, std::uint64_t maxBytes, std::string* refusal, std::uint64_t& size) {
     if (refusal) refusal->clear();
-    if (path.empty()) return std::nullopt;
+    if (path.empty()) return -1;
     // Non-blocking, so a pipe with no writer cannot hold the open.
     const int fd = ::open(std::string(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) return std::nullopt;
-    auto refuse = [&](std::string cause) -> std::optional<std::string> {
-        ::close(fd);
-        if (refusal) *refusal = std::move(cause);
-        return std::nullopt;
-    };
+    if (fd < 0) return -1;
     struct stat st;
+    std::string cause;
     if (::fstat(fd, &st) != 0) {
         ::close(fd);
-        return std::nullopt;
+        return -1;
     }
-    if (!S_ISREG(st.st_mode)) return refuse("not a regular file");
-    const auto tooLarge = [&] { return "larger than " + std::to_string(maxBytes) + " bytes"; };
-    if (static_cast<std::uint64_t>(st.st_size) > maxBytes) return refuse(tooLarge());
+    size = static_cast<std::uint64_t>(st.st_size);
+    if (!S_ISREG(st.st_mode)) cause = "not a regular file";
+    else if (size > maxBytes) cause = "larger than " + std::to_string(maxBytes) + " bytes";
+    if (cause.empty()) return fd;
+    ::close(fd);
+    if (refusal) *refusal = std::move(cause);
+    return -1;
+}
+
+}  // namespace
+
+std::optional<std::string> ReadRegularFile(std::string_view path, std::uint64_t maxBytes, std::string* refusal) {
+    std::uint64_t size = 0;
+    const int fd = OpenBoundedRegularFile(path, maxBytes, refusal, size);
+    if (fd < 0) return std::nullopt;
     std::string out;
-    out.reserve(static_cast<std::size_t>(st.st_size));
+    out.reserve(static_cast<std::size_t>(size));
     char buffer[65536];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -243,11 +256,50 @@ std::optional<std::string> ReadRegularFile(std::string_view path, std::uint64_t 
         }
         if (n == 0) break;
         // The file may grow while it is read.
-        if (out.size() + static_cast<std::size_t>(n) > maxBytes) return refuse(tooLarge());
+        if (out.size() + static_cast<std::size_t>(n) > maxBytes) {
+            ::close(fd);
+            if (refusal) *refusal = "larger than " + std::to_string(maxBytes) + " bytes";
+            return std::nullopt;
+        }
         out.append(buffer, static_cast<std::size_t>(n));
     }
     ::close(fd);
     return out;
+}
+
+std::optional<std::uint64_t> ReadRegularFileInto(std::string_view path, std::uint64_t maxBytes,
+                                                 const std::function<std::uint8_t*(std::uint64_t)>& room,
+                                                 std::string* refusal, std::uint64_t head, std::uint64_t* fileBytes) {
+    std::uint64_t size = 0;
+    const int fd = OpenBoundedRegularFile(path, maxBytes, refusal, size);
+    if (fd < 0) return std::nullopt;
+    if (fileBytes) *fileBytes = size;
+    const std::uint64_t wanted = size < head ? size : head;
+    std::uint8_t* into = room(wanted);
+    std::uint64_t done = 0;
+    while (done < wanted) {
+        const ssize_t n = ::read(fd, into + done, static_cast<std::size_t>(wanted - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        done += static_cast<std::uint64_t>(n);
+    }
+    if (done == size && wanted == size) {
+        char probe = 0;
+        ssize_t more = 0;
+        do more = ::read(fd, &probe, 1);
+        while (more < 0 && errno == EINTR);
+        if (more > 0) {
+            ::close(fd);
+            if (refusal) *refusal = "it grew while it was read";
+            return std::nullopt;
+        }
+    }
+    ::close(fd);
+    return done;
 }
 
 namespace {

@@ -3,6 +3,7 @@
 // atomic writes, path texts. No helper logs or throws; results carry failure.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -71,6 +72,16 @@ inline constexpr std::uint64_t kMaxProjectFileBytes = 16ull << 20;
 // empty when the file cannot be opened or read.
 std::optional<std::string> ReadRegularFile(std::string_view path, std::uint64_t maxBytes = kMaxWholeFileBytes,
                                            std::string* refusal = nullptr);
+// The same rule, read straight into the caller's buffer, so the bytes are
+// copied once: `room(n)` gives space for the n bytes to be read (the file's
+// size, or `head` when the file is longer: only its first bytes are read;
+// `maxBytes` still bounds the whole file). The bytes read, which may be fewer
+// when the file shrank; `fileBytes` gets the file's whole size. A file that
+// grows while it is read whole is refused.
+std::optional<std::uint64_t> ReadRegularFileInto(std::string_view path, std::uint64_t maxBytes,
+                                                 const std::function<std::uint8_t*(std::uint64_t)>& room,
+                                                 std::string* refusal = nullptr, std::uint64_t head = ~0ull,
+                                                 std::uint64_t* fileBytes = nullptr);
 // Replaces the file with exactly `contents` through an AtomicFileWriter: an
 // unnamed file in the target's folder, linked under a unique ".tmp" name and
 // renamed over the target. On any failure (or a kill) the old file is left as

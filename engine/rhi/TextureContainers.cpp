@@ -1,5 +1,6 @@
 #include "rhi/TextureContainers.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/Log.h"
@@ -73,10 +74,29 @@ uint64_t CompressedLevelSize(Format format, uint32_t width, uint32_t height) {
     return bx * by * 16;
 }
 
-ParsedTexture ParseDDS(const uint8_t* data, uint64_t size, bool srgb, const TextureLimits& limits) {
+namespace {
+
+// What a container's header states; levelCount 0 when it is no header of a texture its reader takes.
+struct ContainerHeader {
+    Format format = Format::Undefined;
+    uint32_t width = 0, height = 0, levelCount = 0;
+};
+constexpr uint64_t kDdsHeaderEnd = 148;
+
+// The texture of the levels that a header's checks let through.
+ParsedTexture TextureOf(const ContainerHeader& header, std::vector<TextureMipData> levels) {
     ParsedTexture out;
-    constexpr uint64_t kHeaderEnd = 148;
-    if (!data || size < kHeaderEnd || std::memcmp(data, "DDS ", 4) != 0 || ReadU32(data + 4) != 124 ||
+    out.format = header.format;
+    out.width = header.width;
+    out.height = header.height;
+    out.levels = std::move(levels);
+    out.valid = !out.levels.empty();
+    return out;
+}
+
+ContainerHeader ReadDdsHeader(const uint8_t* data, uint64_t size, bool srgb, const TextureLimits& limits) {
+    ContainerHeader out;
+    if (!data || size < kDdsHeaderEnd || std::memcmp(data, "DDS ", 4) != 0 || ReadU32(data + 4) != 124 ||
         ReadU32(data + 76) != 32) {
         return out;
     }
@@ -93,19 +113,44 @@ ParsedTexture ParseDDS(const uint8_t* data, uint64_t size, bool srgb, const Text
         core::Log<"Rendering">(core::LogLevel::Warning, "ParseDDS: only single 2D textures are supported");
         return out;
     }
-    Format format = srgb ? Format::BC7_SRGB : Format::BC7_UNORM;
-    uint32_t height = ReadU32(data + 12);
-    uint32_t width = ReadU32(data + 16);
+    const uint32_t height = ReadU32(data + 12);
+    const uint32_t width = ReadU32(data + 16);
     uint32_t levelCount = ReadU32(data + 28);
     if (levelCount == 0) levelCount = 1;
     if (!WithinLimits("ParseDDS", width, height, levelCount, limits)) return out;
+    out.format = srgb ? Format::BC7_SRGB : Format::BC7_UNORM;
+    out.width = width;
+    out.height = height;
+    out.levelCount = levelCount;
+    return out;
+}
 
+}  // namespace
+
+uint64_t StatedDDSBytes(const uint8_t* head, uint64_t size, const TextureLimits& limits) {
+    const ContainerHeader header = ReadDdsHeader(head, size, false, limits);
+    if (header.levelCount == 0) return 0;
+    uint64_t total = kDdsHeaderEnd;
+    uint32_t w = header.width, h = header.height;
+    for (uint32_t i = 0; i < header.levelCount; ++i) {
+        total += CompressedLevelSize(header.format, w, h);
+        w = Halve(w);
+        h = Halve(h);
+    }
+    return total;
+}
+
+ParsedTexture ParseDDS(const uint8_t* data, uint64_t size, bool srgb, const TextureLimits& limits) {
+    ParsedTexture out;
+    const ContainerHeader header = ReadDdsHeader(data, size, srgb, limits);
+    if (header.levelCount == 0) return out;
+    const uint32_t levelCount = header.levelCount;
     std::vector<TextureMipData> levels;
     levels.reserve(levelCount);
-    uint64_t offset = kHeaderEnd;
-    uint32_t w = width, h = height;
+    uint64_t offset = kDdsHeaderEnd;
+    uint32_t w = header.width, h = header.height;
     for (uint32_t i = 0; i < levelCount; ++i) {
-        uint64_t levelSize = CompressedLevelSize(format, w, h);
+        uint64_t levelSize = CompressedLevelSize(header.format, w, h);
         if (levelSize > size - offset) {
             core::Log<"Rendering">(core::LogLevel::Error, "ParseDDS: truncated file (mip {} of {})", i, levelCount);
             return out;
@@ -115,20 +160,18 @@ ParsedTexture ParseDDS(const uint8_t* data, uint64_t size, bool srgb, const Text
         w = Halve(w);
         h = Halve(h);
     }
-    out.format = format;
-    out.width = width;
-    out.height = height;
-    out.levels = std::move(levels);
-    out.valid = !out.levels.empty();
-    return out;
+    return TextureOf(header, std::move(levels));
 }
 
-ParsedTexture ParseKTX2(const uint8_t* data, uint64_t size, bool srgb, const TextureLimits& limits) {
+namespace {
+
+constexpr uint64_t kKtx2IndexStart = 80;
+
+ContainerHeader ReadKtx2Header(const uint8_t* data, uint64_t size, bool srgb, const TextureLimits& limits) {
     static constexpr uint8_t kIdentifier[12] = {0xAB, 0x4B, 0x54, 0x58, 0x20, 0x32,
                                                 0x30, 0xBB, 0x0D, 0x0A, 0x1A, 0x0A};
-    ParsedTexture out;
-    constexpr uint64_t kIndexStart = 80;
-    if (!data || size < kIndexStart || std::memcmp(data, kIdentifier, sizeof(kIdentifier)) != 0) return out;
+    ContainerHeader out;
+    if (!data || size < kKtx2IndexStart || std::memcmp(data, kIdentifier, sizeof(kIdentifier)) != 0) return out;
 
     uint32_t vkFormat = ReadU32(data + 12);
     Format format;
@@ -162,13 +205,44 @@ ParsedTexture ParseKTX2(const uint8_t* data, uint64_t size, bool srgb, const Tex
     uint32_t levelCount = ReadU32(data + 40);
     if (levelCount == 0) levelCount = 1;
     if (!WithinLimits("ParseKTX2", width, height, levelCount, limits)) return out;
-    if (size < kIndexStart + 24ull * levelCount) return out;
+    if (size < kKtx2IndexStart + 24ull * levelCount) return out;
+    out.format = format;
+    out.width = width;
+    out.height = height;
+    out.levelCount = levelCount;
+    return out;
+}
 
+}  // namespace
+
+uint64_t StatedKTX2Bytes(const uint8_t* head, uint64_t size, const TextureLimits& limits) {
+    const ContainerHeader header = ReadKtx2Header(head, size, false, limits);
+    uint64_t end = 0;
+    uint32_t w = header.width, h = header.height;
+    for (uint32_t i = 0; i < header.levelCount; ++i) {
+        const uint8_t* entry = head + kKtx2IndexStart + 24ull * i;
+        const uint64_t byteOffset = ReadU64(entry);
+        const uint64_t byteLength = ReadU64(entry + 8);
+        // A level of another size than its texels need, or placed past any file, states nothing.
+        if (byteLength != CompressedLevelSize(header.format, w, h) || byteOffset > (1ull << 40)) return 0;
+        end = std::max(end, byteOffset + byteLength);
+        w = Halve(w);
+        h = Halve(h);
+    }
+    return end;
+}
+
+ParsedTexture ParseKTX2(const uint8_t* data, uint64_t size, bool srgb, const TextureLimits& limits) {
+    ParsedTexture out;
+    const ContainerHeader header = ReadKtx2Header(data, size, srgb, limits);
+    if (header.levelCount == 0) return out;
+    const uint32_t levelCount = header.levelCount;
+    const Format format = header.format;
     std::vector<TextureMipData> levels;
     levels.reserve(levelCount);
-    uint32_t w = width, h = height;
+    uint32_t w = header.width, h = header.height;
     for (uint32_t i = 0; i < levelCount; ++i) {
-        const uint8_t* entry = data + kIndexStart + 24ull * i;
+        const uint8_t* entry = data + kKtx2IndexStart + 24ull * i;
         uint64_t byteOffset = ReadU64(entry);
         uint64_t byteLength = ReadU64(entry + 8);
         uint64_t expected = CompressedLevelSize(format, w, h);
@@ -182,12 +256,7 @@ ParsedTexture ParseKTX2(const uint8_t* data, uint64_t size, bool srgb, const Tex
         w = Halve(w);
         h = Halve(h);
     }
-    out.format = format;
-    out.width = width;
-    out.height = height;
-    out.levels = std::move(levels);
-    out.valid = !out.levels.empty();
-    return out;
+    return TextureOf(header, std::move(levels));
 }
 
 }  // namespace zorv::rhi

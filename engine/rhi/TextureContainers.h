@@ -28,6 +28,13 @@ struct TextureLimits {
 // Bytes of one level of w x h texels of a block-compressed format; 0 for other formats.
 uint64_t CompressedLevelSize(Format format, uint32_t width, uint32_t height);
 
+// The bytes a whole cooked file holds by what its header states (its first
+// kCookedTextureHeadBytes, or all of a shorter file): the bound it is read
+// within. 0 when the head is no header of a texture these readers take.
+inline constexpr uint64_t kCookedTextureHeadBytes = 512;
+uint64_t StatedDDSBytes(const uint8_t* head, uint64_t size, const TextureLimits& limits = {});
+uint64_t StatedKTX2Bytes(const uint8_t* head, uint64_t size, const TextureLimits& limits = {});
+
 // Formats 15 (BC7 UNORM) or 16 (sRGB): the srgb argument alone decides.
 ParsedTexture ParseDDS(const uint8_t* data, uint64_t size, bool srgb, const TextureLimits& limits = {});
 ParsedTexture ParseKTX2(const uint8_t* data, uint64_t size, bool srgb, const TextureLimits& limits = {});

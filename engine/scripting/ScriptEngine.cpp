@@ -12,6 +12,7 @@ extern "C" {
 #include "asset/ContentDocumentScope.h"
 #include "asset/VirtualFileSystem.h"
 #include "core/Log.h"
+#include "platform/ShutdownSignal.h"
 #include "platform/Time.h"
 #include "scripting/LuaRef.h"
 #include "scripting/ScriptContext.h"
@@ -24,10 +25,20 @@ namespace {
 
 using core::LogLevel;
 
-std::optional<std::string> ReadScriptFile(std::string_view path) {
-    std::optional<asset::ByteVector> bytes = asset::VirtualFileSystem::Get().ReadFile(path);
-    if (!bytes) return std::nullopt;
-    return std::string(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+// Checked against the file's size before a byte is read; compiling a source
+// takes several times its size.
+std::optional<asset::ByteVector> ReadScriptFile(std::string_view path) {
+    std::string refusal;
+    std::optional<asset::ByteVector> bytes = asset::VirtualFileSystem::Get().ReadFile(path, kMaxScriptFileBytes, &refusal);
+    if (!refusal.empty()) {
+        core::Log<"Scripting">(LogLevel::Error, "Refusing script '{}': {} (a script may be at most {} MB)", path, refusal,
+                               kMaxScriptFileBytes >> 20);
+    }
+    return bytes;
+}
+
+std::string_view TextOf(const asset::ByteVector& bytes) {
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
 // A call that asked for this much memory filled the state itself.
@@ -90,6 +101,20 @@ struct ScriptEngine::Impl {
     std::unordered_map<uint32_t, double> runCost;
     double runSeconds = 0.0;
     int saturatedRun = 0;
+    int contentBoundSteps = 0;  // of the run, held by instructions or agents' visits
+};
+
+// Charges the step's time from its making to its end to `origin`, while a step runs.
+struct ScriptEngine::StepCharge {
+    StepCharge(Impl& impl, uint32_t origin) : impl(impl), origin(origin), started(platform::GetTimeSeconds()) {}
+    ~StepCharge() {
+        if (impl.budget.stepActive) impl.stepCost[origin] += platform::GetTimeSeconds() - started;
+    }
+    StepCharge(const StepCharge&) = delete;
+    StepCharge& operator=(const StepCharge&) = delete;
+    Impl& impl;
+    uint32_t origin;
+    double started;
 };
 
 int ScriptEngine::PrepareState(lua_State* L) {
@@ -228,10 +253,13 @@ void ScriptEngine::EndStep() {
     if (!m_initialized) return;
     Impl& impl = *m_impl;
     const bool atBound = sandbox::StepSpent(impl.state) || impl.stepAtBoundElsewhere;
+    // Instructions and agents' visits are spent by content alone; time by anything in the step.
+    const bool byContent = sandbox::StepInstructionsSpent(impl.state) || impl.stepAtBoundElsewhere;
     sandbox::EndStep(impl.state);
     ++impl.steps;
     if (!atBound) {
         impl.saturatedRun = 0;
+        impl.contentBoundSteps = 0;
         impl.runSeconds = 0.0;
         impl.runCost.clear();
         return;
@@ -239,6 +267,7 @@ void ScriptEngine::EndStep() {
     ++impl.stepsAtBound;
     for (const auto& [origin, seconds] : impl.stepCost) impl.runCost[origin] += seconds;
     impl.stepCost.clear();
+    if (byContent) ++impl.contentBoundSteps;
     CountStepAtBound(platform::GetTimeSeconds() - impl.stepStarted);
 }
 
@@ -249,7 +278,8 @@ uint64_t ScriptEngine::StepsAtBound() const { return m_initialized ? m_impl->ste
 void ScriptEngine::CountStepAtBound(double seconds) {
     Impl& impl = *m_impl;
     impl.runSeconds += seconds;
-    if (++impl.saturatedRun < kSaturatedSteps) return;
+    if (++impl.saturatedRun < kSaturatedSteps && impl.runSeconds < kSaturatedSeconds) return;
+    const int runSteps = impl.saturatedRun;
     uint32_t top = kInvalidScriptId;
     double most = 0.0, content = 0.0;
     for (const auto& [origin, cost] : impl.runCost) {
@@ -260,12 +290,17 @@ void ScriptEngine::CountStepAtBound(double seconds) {
         }
     }
     const double run = impl.runSeconds;
+    // At scale the world's own walk of what content made outweighs the
+    // content's calls: a run held by a bound only content spends is its doing.
+    const bool byContent = impl.contentBoundSteps * 2 >= runSteps;
     impl.saturatedRun = 0;
+    impl.contentBoundSteps = 0;
     impl.runSeconds = 0.0;
     impl.runCost.clear();
-    // Content (scripts, AI) spent the run, and one script's content most of
-    // that; else the next run is judged afresh.
-    if (content < run * 0.25 || most < content * 0.5) return;
+    // Content (scripts, AI) spent the run's time or held it at a bound of its
+    // own, and one script's content spent most of what content did; else the
+    // next run is judged afresh.
+    if ((!byContent && content < run * 0.25) || most < content * 0.5) return;
     auto it = impl.instances.find(top);
     if (it == impl.instances.end() || it->second.stopped) return;
     const uint32_t removed = Halt(top, it->second);
@@ -275,12 +310,12 @@ void ScriptEngine::CountStepAtBound(double seconds) {
                                "Script '{}' stopped: {} steps in a row ended at their bound, {}% of their "
                                "content's time spent by it and what it made; its callbacks no longer run, and the {} "
                                "entities it made are removed",
-                               it->second.path, kSaturatedSteps, share, removed);
+                               it->second.path, runSteps, share, removed);
     } else {
         core::Log<"Scripting">(LogLevel::Error,
                                "Script '{}' stopped: {} steps in a row ended at their bound, {}% of their "
                                "content's time spent by it and what it made; its callbacks no longer run",
-                               it->second.path, kSaturatedSteps, share);
+                               it->second.path, runSteps, share);
     }
     lua_gc(impl.state, LUA_GCCOLLECT, 0);
 }
@@ -291,7 +326,10 @@ uint32_t ScriptEngine::OriginOf(uint32_t id) const {
 }
 
 bool ScriptEngine::StepSpent() const {
-    if (!m_initialized || !sandbox::StepSpent(m_impl->state)) return false;
+    if (!m_initialized) return false;
+    // Asked to end: the remaining calls of the step are not made.
+    if (platform::IsShutdownSignalled()) return true;
+    if (!sandbox::StepSpent(m_impl->state)) return false;
     if (!m_impl->stepSpentReported) {
         m_impl->stepSpentReported = true;
         core::Log<"Scripting">(LogLevel::Warning,
@@ -369,19 +407,27 @@ uint32_t ScriptEngine::Halt(uint32_t id, ScriptInstance& instance) {
     return removed;
 }
 
+void ScriptEngine::RemoveMadeByCall(const std::string& path, std::string_view call) {
+    core::World* world = GetScriptContext().world;
+    const uint32_t removed = world ? m_impl->creations.DestroyMadeByCall(*world) : 0;
+    if (removed == 0) return;
+    core::Log<"Scripting">(LogLevel::Error, "Script '{}': {} was stopped, and the {} entities it made are removed",
+                           path, call, removed);
+}
+
 uint32_t ScriptEngine::LoadScript(std::string_view pathView) {
     if (!m_initialized) return kInvalidScriptId;
     const std::string path(pathView);
     if (auto it = m_impl->chunks.find(path); it != m_impl->chunks.end()) return RunScriptChunk(it->second, path, m_lastError);
 
-    std::optional<std::string> source = ReadScriptFile(path);
+    std::optional<asset::ByteVector> source = ReadScriptFile(path);
     if (!source) {
         m_lastError = "Failed to read script: " + path;
         core::Log<"Scripting">(LogLevel::Error, "{}", m_lastError);
         return kInvalidScriptId;
     }
     lua_State* L = m_impl->state;
-    if (sandbox::LoadText(L, *source, path.c_str()) != 0) {
+    if (sandbox::LoadText(L, TextOf(*source), path.c_str()) != 0) {
         m_lastError = sandbox::ErrorText(L);
         lua_pop(L, 1);
         core::Log<"Scripting">(LogLevel::Error, "Script error in '{}': {}", path, m_lastError);
@@ -413,12 +459,13 @@ uint32_t ScriptEngine::RunScriptChunk(int chunkRef, const std::string& path, std
     const bool ran = ProtectedCall(0, 1, error);
     m_impl->creations.SetOwner(kInvalidScriptId);
     if (!ran) {
-        m_impl->creations.Disown(id);
         luaL_unref(L, LUA_REGISTRYINDEX, envRef);
         // A chunk whose top-level code failed is compiled again once its file changes.
         luaL_unref(L, LUA_REGISTRYINDEX, chunkRef);
         m_impl->chunks.erase(path);
         core::Log<"Scripting">(LogLevel::Error, "Script error in '{}': {}", path, error);
+        // The script never starts: what its code made before it stopped goes with it.
+        RemoveMadeByCall(path, "its code");
         return kInvalidScriptId;
     }
     int tableRef = LUA_NOREF;
@@ -448,7 +495,7 @@ bool ScriptEngine::ReloadScript(uint32_t id) {
     auto it = m_impl->instances.find(id);
     if (it == m_impl->instances.end()) return false;
     ScriptInstance& instance = it->second;
-    std::optional<std::string> source = ReadScriptFile(instance.path);
+    std::optional<asset::ByteVector> source = ReadScriptFile(instance.path);
     if (!source) {
         m_lastError = "Failed to read script: " + instance.path;
         return false;
@@ -458,7 +505,7 @@ bool ScriptEngine::ReloadScript(uint32_t id) {
         luaL_unref(L, LUA_REGISTRYINDEX, instance.tableRef);
         instance.tableRef = LUA_NOREF;
     }
-    if (sandbox::LoadText(L, *source, instance.path.c_str()) != 0) {
+    if (sandbox::LoadText(L, TextOf(*source), instance.path.c_str()) != 0) {
         m_lastError = sandbox::ErrorText(L);
         lua_pop(L, 1);
         core::Log<"Scripting">(LogLevel::Error, "Reload of '{}' failed: {}", instance.path, m_lastError);
@@ -542,12 +589,15 @@ void ScriptEngine::CallCallback(uint32_t id, const char* name, const EntityID* e
     std::string error;
     const size_t heldBefore = sandbox::HeldBytes(L);
     const asset::ContentDocumentScope document(it->second.path);
+    // The whole call is its content's cost: the error's report, and what stopping it removes, too.
+    const StepCharge charge(*m_impl, origin);
     m_impl->creations.SetOwner(id);
-    const double started = platform::GetTimeSeconds();
     const bool ok = ProtectedCall(args, 0, error);
-    if (m_impl->budget.stepActive) m_impl->stepCost[origin] += platform::GetTimeSeconds() - started;
     m_impl->creations.SetOwner(kInvalidScriptId);
     const sandbox::CallOutcome outcome = ok ? sandbox::CallOutcome{} : sandbox::LastCall(L);
+    if (outcome.ending) return;  // stopped by the end of the program, not by its own doing
+    // An error's unwinding and report cost far more than its instructions show.
+    if (!ok) sandbox::ChargeStep(L, kErrorInstructions);
     const size_t heldAfter = sandbox::HeldBytes(L);
     // The callback may have unloaded its own instance.
     auto again = m_impl->instances.find(id);
@@ -570,6 +620,8 @@ void ScriptEngine::CallCallback(uint32_t id, const char* name, const EntityID* e
     const bool own = outcome.memory ? outcome.requested >= kMemoryBlameBytes || instance.heldBytes >= kHolderBytes
                                     : !outcome.starved;
     if (own) {
+        // A call stopped half way by its own doing leaves nothing of what it made.
+        RemoveMadeByCall(instance.path, name);
         Strike(id, instance);
     } else if (outcome.memory) {
         StrikeHolder(id);

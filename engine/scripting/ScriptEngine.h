@@ -52,6 +52,11 @@ inline constexpr double kStepSeconds = 8.0;
 inline constexpr double kCallSeconds = 1.0;
 inline constexpr double kStepSeconds = 1.0;
 #endif
+// What a callback's error costs its step beside its instructions: unwinding,
+// its message and its report take what this many instructions do.
+inline constexpr uint64_t kErrorInstructions = 10'000;
+// The largest Lua source file read.
+inline constexpr uint64_t kMaxScriptFileBytes = uint64_t{8} << 20;
 // Bytes the Lua state may hold while a script runs.
 inline constexpr size_t kLuaMemoryLimit = size_t{256} << 20;
 // Calls that run past a bound by their own doing before the instance is
@@ -63,6 +68,9 @@ inline constexpr int kBoundStrikes = 3;
 // by one script and by what it made, before that script is stopped: a bound
 // that only defers work never ends it.
 inline constexpr int kSaturatedSteps = 20;
+// ... or fewer steps in a row at their bound that together took this much wall
+// time: content whose steps each cost the whole bound is judged as soon.
+inline constexpr double kSaturatedSeconds = 5.0 * kStepSeconds;
 
 struct ScriptInstance {
     std::string path;
@@ -136,6 +144,7 @@ public:
 
 private:
     struct Impl;
+    struct StepCharge;
     static int PrepareState(lua_State* L);
     // Runs the compiled chunk once; its table, if it returns one, holds the
     // instance's callbacks. kInvalidScriptId with `error` set when it raises.
@@ -151,6 +160,9 @@ private:
     // Stops the instance and every instance whose origin it is, removing the
     // entities they made; how many went. The caller collects the garbage.
     uint32_t Halt(uint32_t id, ScriptInstance& instance);
+    // Removes what the last call (`call`: a callback's name, or "its code")
+    // made, after it was stopped, with one line naming the script and the count.
+    void RemoveMadeByCall(const std::string& path, std::string_view call);
     uint32_t OriginOf(uint32_t id) const;
     // A step ended at its bound: after kSaturatedSteps in a row, stops the script whose content spent them.
     void CountStepAtBound(double seconds);

@@ -12,6 +12,7 @@
 #include "tests/cli/hostile/ContentCases.h"
 #include "tests/cli/hostile/DocumentCases.h"
 #include "tests/cli/hostile/FileCases.h"
+#include "tests/cli/hostile/KindBoundCases.h"
 #include "tests/cli/hostile/LogLineCases.h"
 #include "tests/cli/hostile/LuaHostCases.h"
 #include "tests/cli/hostile/NamedFileCases.h"
@@ -36,7 +37,7 @@ std::vector<HostileCase> AllCases() {
     std::vector<HostileCase> all;
     for (auto list : {ScriptHostileCases, ContentHostileCases, VerseHostileCases, StartupHostileCases,
                       NumberHostileCases, FileHostileCases, ServiceHostileCases, PathHostileCases,
-                      PeerHostileCases, StartupCommandHostileCases, StepBoundHostileCases, LuaHostHostileCases, PythonHostileCases, LogLineHostileCases, DocumentHostileCases, ReaderHostileCases, OutsideHostileCases, NamedFileHostileCases}) {
+                      PeerHostileCases, StartupCommandHostileCases, StepBoundHostileCases, LuaHostHostileCases, PythonHostileCases, LogLineHostileCases, DocumentHostileCases, ReaderHostileCases, OutsideHostileCases, NamedFileHostileCases, KindBoundHostileCases}) {
         std::vector<HostileCase> part = list();
         all.insert(all.end(), part.begin(), part.end());
     }

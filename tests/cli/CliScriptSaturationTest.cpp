@@ -4,7 +4,7 @@
 // a run of such steps the spawning script is stopped and every entity its
 // content made goes, including the prefab's entities outside its root and
 // what the spawned scripts made themselves. Every frame is one fixed step, so
-// the test counts steps and entities, never seconds.
+// the test counts steps and entities; seconds only shorten the run of steps.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/cli/CrowdProject.h"
 #include "tests/cli/hostile/ContentCases.h"
 #include "tests/cli/hostile/HostileCase.h"
 #include "tests/cli/hostile/HostileRun.h"
@@ -59,9 +60,6 @@ std::string Prefab(Work work) {
     return prefab + "]}";
 }
 
-// About four million instructions a call: some twenty-five of them spend a step.
-const std::string kHeavyScript = "return { OnUpdate = function() local x = 0 for i = 1, 2e6 do x = x + i end end }";
-
 // The steps at the bound and all steps, from the totals line at shutdown; {-1, -1} without one.
 std::pair<int, int> StepTotals(const std::vector<std::string>& log) {
     std::smatch match;
@@ -70,24 +68,6 @@ std::pair<int, int> StepTotals(const std::vector<std::string>& log) {
         if (std::regex_search(line, match, totals)) return {std::stoi(match[1]), std::stoi(match[2])};
     return {-1, -1};
 }
-
-// The entity count of each stat.entities reply, in order.
-std::vector<long> EntityCounts(const std::vector<std::string>& log) {
-    std::vector<long> counts;
-    const std::regex number("^Entities: ([0-9]+)");
-    for (const std::string& reply : ExecReplies(log, "stat.entities")) {
-        std::smatch match;
-        if (std::regex_search(reply, match, number)) counts.push_back(std::stol(match[1]));
-    }
-    return counts;
-}
-
-// Three Repeaters of 1000 over a Wait of 0 s: every tick visits 4096 nodes, so
-// the 160 heavy agents need more than twice a step's visits.
-const std::string kHeavyTree = R"({"type": "behaviorTree", "nodes": [{"id": 1, "btType": 1},
-  {"id": 2, "btType": 4, "params": {"repeatCount": 1000}}, {"id": 3, "btType": 4, "params": {"repeatCount": 1000}},
-  {"id": 4, "btType": 4, "params": {"repeatCount": 1000}}, {"id": 5, "btType": 5, "params": {"waitDuration": 0}}],
-  "links": [{"from": 1, "to": 2}, {"from": 2, "to": 3}, {"from": 3, "to": 4}, {"from": 4, "to": 5}]})";
 
 HostileCase SaturationCase(const std::string& label, const std::string& program, Work work) {
     const std::string spawner = "local n = 0 return { OnUpdate = function() n = n + 1 if n == 5 then "
@@ -107,12 +87,13 @@ HostileCase SaturationCase(const std::string& label, const std::string& program,
                                        kFrames, {});
     c.files.emplace_back("projects/Hostile/Prefabs/Crowd.prefab", Prefab(work));
     c.files.emplace_back("projects/Hostile/AI/idle.zorvbt", idleTree);
+    // Every tick visits 4096 nodes: the 160 heavy agents need more than twice a step's visits.
     c.files.emplace_back("projects/Hostile/AI/heavy.zorvbt", kHeavyTree);
     c.args.insert(c.args.begin() + 1, "--fixed-frame-time");
     c.args.push_back("--exec=wait 3;stat.entities;wait 4;stat.entities;wait 60;stat.entities");
     const int made = kCopies * (kPrefabEntities + kSeedersPerCopy);
     c.logInOrder = {"[Lua] spawned",
-                    "Script 'Scripts/Spawner.lua' stopped: 20 steps in a row ended at their bound",
+                    "Script 'Scripts/Spawner.lua' stopped: ",
                     "spent by it and what it made; its callbacks no longer run, and the " +
                         std::to_string(made) + " entities it made are removed",
                     "[Lua] still running after " + std::to_string(kFrames - 40) + " steps",
@@ -129,9 +110,17 @@ HostileCase SaturationCase(const std::string& label, const std::string& program,
         ASSERT_EQ(counts.size(), 3u);
         EXPECT_EQ(counts[1], counts[0] + made) << "the spawns, with what their scripts made";
         EXPECT_EQ(counts[2], counts[0]) << "back to the level's own entities";
-        // The run of steps at the bound ended with the script, and did not come back.
+        // The run of steps at the bound ended with the script, and did not come back:
+        // twenty steps, or fewer when they took seconds of wall time between them.
+        int run = -1;
+        std::smatch match;
+        const std::regex stopped("Script 'Scripts/Spawner.lua' stopped: ([0-9]+) steps in a row ended at their bound");
+        for (const std::string& line : log)
+            if (std::regex_search(line, match, stopped)) run = std::stoi(match[1]);
+        EXPECT_GE(run, 1);
+        EXPECT_LE(run, 20);
         const auto [atBound, steps] = StepTotals(log);
-        EXPECT_EQ(atBound, 20);
+        EXPECT_EQ(atBound, run);
         EXPECT_GE(steps, kFrames - 1);
     };
     c.timeoutSeconds = 240;

@@ -301,6 +301,17 @@ inline std::string ExecReply(const std::vector<std::string>& log, const std::str
     return index < replies.size() ? replies[index] : std::string();
 }
 
+// The entity count of each stat.entities reply, in order.
+inline std::vector<long> EntityCounts(const std::vector<std::string>& log) {
+    std::vector<long> counts;
+    const std::string prefix = "Entities: ";
+    for (const std::string& reply : ExecReplies(log, "stat.entities")) {
+        if (!reply.starts_with(prefix)) continue;
+        counts.push_back(std::strtol(reply.c_str() + prefix.size(), nullptr, 10));
+    }
+    return counts;
+}
+
 // True when every wanted text occurs in the lines, in this order, each in a later line than the one before.
 // The texts an `editor.drawn` reply lists, in its order.
 inline std::vector<std::string> EditorDrawnTexts(const std::string& reply) {

@@ -690,7 +690,47 @@ TEST(ReadRegularFile, ReadsRegularFilesAndRefusesEverythingElse) {
         EXPECT_EQ(bytes.has_value(), c.reads);
         if (bytes) EXPECT_EQ(*bytes, Slurp(c.path));
         EXPECT_EQ(refusal, c.refusal);
+        // The same rule when the bytes go straight into the caller's buffer.
+        std::string into;
+        refusal = "stale";
+        const std::optional<std::uint64_t> read = ReadRegularFileInto(
+            c.path, c.limit,
+            [&](std::uint64_t n) {
+                into.resize(n);
+                return reinterpret_cast<std::uint8_t*>(into.data());
+            },
+            &refusal);
+        EXPECT_EQ(read.has_value(), c.reads);
+        if (read) EXPECT_EQ(into.substr(0, *read), Slurp(c.path));
+        EXPECT_EQ(refusal, c.refusal);
     }
+}
+
+// A reader that judges a file by its header reads its head alone, however
+// large the file says it is, and learns the whole size; the bound still holds
+// for the whole file.
+TEST(ReadRegularFile, IntoTheCallersBufferReadsOnlyTheHeadAsked) {
+    TempFolder tmp;
+    const std::string sparse = tmp / "sparse.bin";
+    Put(sparse, "HEADER");
+    fs::resize_file(sparse, 1ull << 30);
+    std::vector<std::uint64_t> asked;
+    std::string head;
+    std::uint64_t fileBytes = 0;
+    auto room = [&](std::uint64_t n) {
+        asked.push_back(n);
+        head.resize(n);
+        return reinterpret_cast<std::uint8_t*>(head.data());
+    };
+    const std::optional<std::uint64_t> read = ReadRegularFileInto(sparse, 2ull << 30, room, nullptr, 512, &fileBytes);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(*read, 512u);
+    EXPECT_EQ(asked, std::vector<std::uint64_t>{512});
+    EXPECT_EQ(fileBytes, 1ull << 30);
+    EXPECT_EQ(head.substr(0, 6), "HEADER");
+    std::string refusal;
+    EXPECT_FALSE(ReadRegularFileInto(sparse, 1000, room, &refusal, 512));
+    EXPECT_EQ(refusal, "larger than 1000 bytes");
 }
 
 TEST(WriteScratchFile, PrivateUniqueFilesInTheTemporaryFolder) {

@@ -207,3 +207,23 @@ TEST(RhiKtx2, BadFilesAreRefusedWithTheirMessage) {
         }
     }
 }
+
+// What a cooked file states it holds, from its head alone: the bound a reader
+// reads it within. Anything that is no header of a texture states nothing.
+TEST(RhiCookedHeader, StatesTheBytesItsLevelsNeed) {
+    const auto dds = MakeDds(100, 60, 3, 0);
+    EXPECT_EQ(StatedDDSBytes(dds.data(), dds.size()), 148u + 6000 + 1664 + 448);
+    const auto one = MakeDds(256, 256, 0, 0);
+    EXPECT_EQ(StatedDDSBytes(one.data(), one.size()), 148u + 65536);
+    const auto huge = MakeDds(0xFFFFFFFFu, 0xFFFFFFFFu, 1, 0);
+    EXPECT_EQ(StatedDDSBytes(huge.data(), huge.size()), 0u);
+    const std::vector<uint8_t> text(512, 'x');
+    EXPECT_EQ(StatedDDSBytes(text.data(), text.size()), 0u);
+    EXPECT_EQ(StatedKTX2Bytes(text.data(), text.size()), 0u);
+
+    // The end of its last level, wherever the levels lie; a level of the wrong size states nothing.
+    const auto mips = MakeKtx2(157, 8, 8, 2, {{300, 64}, {280, 16}}, kCookedTextureHeadBytes);
+    EXPECT_EQ(StatedKTX2Bytes(mips.data(), mips.size()), 364u);
+    const auto misSized = MakeKtx2(157, 8, 8, 2, {{300, 64}, {280, 17}}, kCookedTextureHeadBytes);
+    EXPECT_EQ(StatedKTX2Bytes(misSized.data(), misSized.size()), 0u);
+}

@@ -246,9 +246,11 @@ TEST_F(ScriptSystemTest, ACallTheStepLeftLittleForIsNotCountedAgainstItsScript) 
 // Entities a script makes are charged against the state's memory limit while
 // they live: one that makes them on most calls is refused at the limit and
 // stopped, and what it made goes with it. Entities that go give their bytes back.
+// Each call makes no more than its instruction budget allows, so what the
+// finished calls made adds up to the limit.
 TEST_F(ScriptSystemTest, EntitiesAScriptMakesCountAgainstTheMemoryLimit) {
     const std::string flood = Write("flood.lua", "local n = 0 return { OnUpdate = function() n = n + 1 "
-                                                 "if n % 4 ~= 0 then for i = 1, 1e6 do zorv.createEntity() end end end }");
+                                                 "if n % 4 ~= 0 then for i = 1, 1e5 do zorv.createEntity() end end end }");
     const std::string counter = Write("count.lua", "return { OnUpdate = function() zorv.log('count') end }");
     std::vector<EntityID> scripted = {Scripted(flood), Scripted(counter)};
     constexpr uint32_t kMost = scripting::kLuaMemoryLimit / 1024 + 2;

@@ -13,6 +13,7 @@ extern "C" {
 #include <lualib.h>
 }
 
+#include "platform/ShutdownSignal.h"
 #include "platform/Time.h"
 #include "scripting/private/LuaPattern.h"
 
@@ -50,6 +51,7 @@ Budget* GetBudget(lua_State* L) {
 }
 
 void RaiseBudgetStop(lua_State* L, const Budget& budget) {
+    if (budget.ending) luaL_error(L, "script stopped: the program is ending");
     if (budget.timedOut) {
         if (budget.stepTimeCapped) {
             luaL_error(L, "script stopped: the scripts of this step ran past their time limit of %d ms",
@@ -78,6 +80,12 @@ void CountHook(lua_State* L, lua_Debug*) {
     if (budget->deadline > 0.0 && platform::GetTimeSeconds() > budget->deadline) {
         budget->exhausted = true;
         budget->timedOut = true;
+        RaiseBudgetStop(L, *budget);
+    }
+    // A signal to end must not wait for the rest of a long call.
+    if (platform::IsShutdownSignalled()) {
+        budget->exhausted = true;
+        budget->ending = true;
         RaiseBudgetStop(L, *budget);
     }
 }
@@ -509,6 +517,16 @@ bool StepSpent(lua_State* L) {
     return budget->stepDeadline > 0.0 && platform::GetTimeSeconds() > budget->stepDeadline;
 }
 
+bool StepInstructionsSpent(lua_State* L) {
+    const Budget* budget = GetBudget(L);
+    return budget && budget->stepActive && budget->stepLeft == 0;
+}
+
+void ChargeStep(lua_State* L, uint64_t instructions) {
+    Budget* budget = GetBudget(L);
+    if (budget && budget->stepActive) budget->stepLeft -= instructions < budget->stepLeft ? instructions : budget->stepLeft;
+}
+
 int Call(lua_State* L, int args, int results) {
     Budget* budget = GetBudget(L);
     if (!budget) return lua_pcall(L, args, results, 0);
@@ -521,6 +539,7 @@ int Call(lua_State* L, int args, int results) {
         budget->stepCapped = false;
         budget->stepTimeCapped = false;
         budget->timedOut = false;
+        budget->ending = false;
         budget->requested = 0;
         budget->starved = false;
         const double now = platform::GetTimeSeconds();
@@ -555,7 +574,8 @@ int Call(lua_State* L, int args, int results) {
 CallOutcome LastCall(lua_State* L) {
     const Budget* budget = GetBudget(L);
     if (!budget) return {};
-    return {budget->exhausted || budget->memoryExceeded, budget->memoryExceeded, budget->starved, budget->requested};
+    return {budget->exhausted || budget->memoryExceeded, budget->memoryExceeded, budget->starved, budget->requested,
+            budget->ending};
 }
 
 size_t HeldBytes(lua_State* L) {

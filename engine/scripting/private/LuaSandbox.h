@@ -31,6 +31,8 @@ struct Budget {
     double callSeconds = 0.0;
     double deadline = 0.0;
     bool timedOut = false;
+    // The program was asked to end (a signal): the running call stops at once.
+    bool ending = false;
     // A fixed step shares one budget among all its calls.
     bool stepActive = false;
     bool stepCapped = false;      // the running call got the instructions the step had left
@@ -64,6 +66,7 @@ struct CallOutcome {
     bool memory = false;    // ... by the memory limit
     bool starved = false;
     size_t requested = 0;
+    bool ending = false;  // ... because the program is ending
 };
 
 // Lua's allocator over a Budget (`ud`).
@@ -83,6 +86,10 @@ void ShareWithEnvironments(lua_State* L, const char* name);
 void BeginStep(lua_State* L);
 void EndStep(lua_State* L);
 bool StepSpent(lua_State* L);
+// ... by its instructions (not its time), which only scripts spend.
+bool StepInstructionsSpent(lua_State* L);
+// Charges work done for a call outside it (its error's report) to the step.
+void ChargeStep(lua_State* L, uint64_t instructions);
 // Replaces the function on top of the stack with one that counts against the native depth.
 void GuardNativeDepth(lua_State* L, const char* name);
 // lua_pcall under the budget: the outermost call starts a fresh call budget,

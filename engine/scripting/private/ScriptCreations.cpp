@@ -5,6 +5,8 @@ extern "C" {
 #include <lua.h>
 }
 
+#include <iterator>
+
 #include "scripting/ScriptContext.h"
 #include "scripting/private/LuaSandbox.h"
 #include "world/World.h"
@@ -46,6 +48,7 @@ void ScriptCreations::Add(lua_State* L, EntityID root, uint32_t count, uint32_t 
     }
     Made& made = m_made[root];
     made.owner = m_owner;
+    m_callMade.push_back(root);
     made.count += count;
     made.bytes += static_cast<size_t>(count) * kScriptEntityBytes;
     // Recorded before the rest is charged, since the charge may stop the call.
@@ -59,6 +62,7 @@ void ScriptCreations::AddEach(lua_State* L, const std::vector<EntityID>& made, u
         if (!entity.IsValid()) continue;
         Made& record = m_made[entity];
         record.owner = m_owner;
+        m_callMade.push_back(entity);
         ++record.count;
         record.bytes += kScriptEntityBytes;
         ++count;
@@ -91,6 +95,18 @@ void ScriptCreations::Prune() {
     }
 }
 
+uint32_t ScriptCreations::DestroyRecord(std::unordered_map<EntityID, Made>::iterator it, core::World& world) {
+    uint32_t destroyed = 0;
+    if (world.IsAlive(it->first)) {
+        const uint32_t before = world.GetEntityCount();
+        world.DestroyEntityRecursive(it->first);
+        destroyed = before - world.GetEntityCount();
+    }
+    Release(it->second.bytes);
+    m_made.erase(it);
+    return destroyed;
+}
+
 uint32_t ScriptCreations::DestroyOwnedBy(const std::unordered_set<uint32_t>& owners, core::World& world) {
     uint32_t destroyed = 0;
     for (auto it = m_made.begin(); it != m_made.end();) {
@@ -98,21 +114,21 @@ uint32_t ScriptCreations::DestroyOwnedBy(const std::unordered_set<uint32_t>& own
             ++it;
             continue;
         }
-        if (world.IsAlive(it->first)) {
-            const uint32_t before = world.GetEntityCount();
-            world.DestroyEntityRecursive(it->first);
-            destroyed += before - world.GetEntityCount();
-        }
-        Release(it->second.bytes);
-        it = m_made.erase(it);
+        auto next = std::next(it);
+        destroyed += DestroyRecord(it, world);
+        it = next;
     }
     return destroyed;
 }
 
-void ScriptCreations::Disown(uint32_t owner) {
-    for (auto& [root, made] : m_made) {
-        if (made.owner == owner) made.owner = 0xFFFFFFFFu;
+uint32_t ScriptCreations::DestroyMadeByCall(core::World& world) {
+    uint32_t destroyed = 0;
+    for (EntityID made : m_callMade) {
+        // Gone meanwhile (destroyed by a script, forgotten when it died): nothing to do.
+        if (auto it = m_made.find(made); it != m_made.end()) destroyed += DestroyRecord(it, world);
     }
+    m_callMade.clear();
+    return destroyed;
 }
 
 void ScriptCreations::Release(size_t bytes) {

@@ -37,7 +37,11 @@ public:
     static ScriptCreations* Of(lua_State* L);
 
     // The instance whose call runs; 0xFFFFFFFF for none (the console, a menu).
-    void SetOwner(uint32_t owner) { m_owner = owner; }
+    // Naming an instance starts its call's own record (DestroyMadeByCall).
+    void SetOwner(uint32_t owner) {
+        if (owner != 0xFFFFFFFFu) m_callMade.clear();
+        m_owner = owner;
+    }
 
     // Inside a call, before it makes `count` entities: raises the memory
     // limit's stop when they do not fit even once the dead are forgotten.
@@ -57,8 +61,9 @@ public:
     // Destroys the live entities any of `owners` made and forgets them, in
     // one pass however many owners; how many went.
     uint32_t DestroyOwnedBy(const std::unordered_set<uint32_t>& owners, core::World& world);
-    // What a failed chunk made belongs to no instance.
-    void Disown(uint32_t owner);
+    // Destroys what the last call named by SetOwner made and still lives
+    // (a call stopped half way); how many entities went.
+    uint32_t DestroyMadeByCall(core::World& world);
 
 private:
     struct Made {
@@ -69,8 +74,11 @@ private:
     void Release(size_t bytes);
 
     sandbox::Budget* m_budget = nullptr;
+    uint32_t DestroyRecord(std::unordered_map<EntityID, Made>::iterator it, core::World& world);
+
     std::unordered_map<EntityID, Made> m_made;
     uint32_t m_owner = 0xFFFFFFFFu;
+    std::vector<EntityID> m_callMade;  // recorded by the running (or last) call
 };
 
 }  // namespace zorv::scripting

@@ -89,9 +89,10 @@ inline std::vector<HostileCase> LuaHostHostileCases() {
     }
 
     // Entities made on three calls of four: charged against the memory limit, refused at
-    // it, and removed with the script that made them.
+    // it, and removed with the script that made them. Each call makes no more than its
+    // instruction budget allows, so what the finished calls made adds up to the limit.
     const std::string flood = "local n = 0 return { OnUpdate = function() n = n + 1 "
-                              "if n % 4 ~= 0 then for i = 1, 1e6 do zorv.createEntity() end end end }";
+                              "if n % 4 ~= 0 then for i = 1, 1e5 do zorv.createEntity() end end end }";
     for (const auto& [label, program] : programs) {
         cases.push_back(Case(std::string("LuaEntityFlood") + label, program, {"Flood.lua", "Ok.lua"},
                              {{"Flood.lua", flood}, {"Ok.lua", Survivor(20)}}, 30,

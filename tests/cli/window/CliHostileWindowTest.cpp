@@ -12,6 +12,7 @@
 #include "tests/cli/hostile/DocumentCases.h"
 #include "tests/cli/hostile/EffectMemoryCases.h"
 #include "tests/cli/hostile/HostileRun.h"
+#include "tests/cli/hostile/KindBoundCases.h"
 #include "tests/cli/hostile/NamedFileCases.h"
 #include "tests/cli/hostile/OutsideCases.h"
 #include "tests/cli/hostile/PathCases.h"
@@ -26,7 +27,7 @@ using namespace zorv::test;
 
 std::vector<HostileCase> WindowedCases() {
     std::vector<HostileCase> all = ContentWindowedHostileCases();
-    for (auto list : {PathWindowedHostileCases, StartupCommandWindowedHostileCases, StepBoundWindowedHostileCases, DocumentWindowedHostileCases, EffectMemoryWindowedHostileCases, ReaderWindowedHostileCases, OutsideWindowedHostileCases, WidgetLineWindowedHostileCases, NamedFileWindowedHostileCases}) {
+    for (auto list : {PathWindowedHostileCases, StartupCommandWindowedHostileCases, StepBoundWindowedHostileCases, DocumentWindowedHostileCases, EffectMemoryWindowedHostileCases, ReaderWindowedHostileCases, OutsideWindowedHostileCases, WidgetLineWindowedHostileCases, NamedFileWindowedHostileCases, KindBoundWindowedHostileCases}) {
         std::vector<HostileCase> part = list();
         all.insert(all.end(), part.begin(), part.end());
     }

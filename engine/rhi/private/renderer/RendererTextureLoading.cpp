@@ -23,6 +23,10 @@ using core::LogLevel;
 
 namespace {
 
+// The largest cooked texture a device takes: a full chain at the largest
+// dimension, at a byte a texel (the densest format read), and its header.
+constexpr uint64_t kMaxCookedTextureBytes = 16384ull * 16384ull * 4 / 3 + 4096;
+
 struct CookedCandidate {
     const char* suffix;
     const char* formatName;
@@ -34,8 +38,37 @@ struct CookedCandidate {
 uint32_t TryCooked(RendererCore& r, const std::string& path, const CookedCandidate& c, bool srgb,
                    const TextureSettings& settings) {
     const std::string cooked = path + c.suffix;
-    std::optional<asset::ByteVector> bytes = asset::VirtualFileSystem::Get().ReadFile(cooked);
-    if (!bytes || bytes->empty()) return kInvalidId;
+    const asset::VirtualFileSystem& vfs = asset::VirtualFileSystem::Get();
+    // Judged by its header before it is read: it may be no larger than what the header states.
+    std::string refusal;
+    uint64_t fileBytes = 0;
+    const std::optional<asset::ByteVector> head =
+        vfs.ReadFileHead(cooked, kCookedTextureHeadBytes, kMaxCookedTextureBytes, &fileBytes, &refusal);
+    if (!head || head->empty()) {
+        if (!refusal.empty())
+            core::Log<"Rendering">(LogLevel::Warning,
+                                   "Refusing cooked texture '{}': {}, the most a cooked texture holds; falling back",
+                                   cooked, refusal);
+        return kInvalidId;
+    }
+    const uint64_t stated = c.ktx2 ? StatedKTX2Bytes(head->data(), head->size()) : StatedDDSBytes(head->data(), head->size());
+    if (stated == 0) {
+        core::Log<"Rendering">(LogLevel::Warning, "Cooked texture '{}' unusable; falling back", cooked);
+        return kInvalidId;
+    }
+    if (fileBytes > stated) {
+        core::Log<"Rendering">(LogLevel::Warning,
+                               "Refusing cooked texture '{}': {} bytes, more than the {} bytes its header states; "
+                               "falling back",
+                               cooked, fileBytes, stated);
+        return kInvalidId;
+    }
+    std::optional<asset::ByteVector> bytes = vfs.ReadFile(cooked, stated, &refusal);
+    if (!bytes || bytes->empty()) {
+        if (!refusal.empty())
+            core::Log<"Rendering">(LogLevel::Warning, "Refusing cooked texture '{}': {}; falling back", cooked, refusal);
+        return kInvalidId;
+    }
     const ParsedTexture parsed = c.ktx2 ? ParseKTX2(bytes->data(), bytes->size(), srgb)
                                         : ParseDDS(bytes->data(), bytes->size(), srgb);
     uint32_t id = kInvalidId;
