@@ -49,6 +49,7 @@ std::string MakeUserPath(std::string_view path) {
     } catch (const std::exception&) {
         return std::string(path);  // a path that cannot be represented stays as given
     }
+    if (!path.empty() && (path.front() == '/' || path.front() == '\\')) return absolute;
     const std::string shortForm = MakeRelativePathTo(absolute, ec ? std::string() : cwd.string());
     return shortForm == "." ? absolute : shortForm;
 }
