@@ -200,8 +200,10 @@ std::optional<std::string> VirtualFileSystem::ResolveProjectPath(std::string_vie
     // stay inside the project folder, and inside `folder`, whatever links lie on the way.
     const std::string onDisk = use == PathUse::Content ? LoosePath(name) : name;
     const std::string project = !m_looseRoot.empty() ? m_looseRoot : (within.empty() ? std::string(".") : within);
+    // A file of the engine's own is held to `folder` alone.
+    const bool own = EngineOwnFile::Covers(onDisk);
     std::string cause;
-    if (!platform::StaysInsideFolder(project, onDisk, &cause) ||
+    if ((!own && !platform::StaysInsideFolder(project, onDisk, &cause)) ||
         (!within.empty() && !platform::StaysInsideFolder(LooseFolder(within), onDisk, &cause))) {
         if (why) *why = cause;
         return std::nullopt;
