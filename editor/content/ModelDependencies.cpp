@@ -11,6 +11,7 @@
 #include "core/JsonRead.h"
 #include "core/Log.h"
 #include "platform/FileSystem.h"
+#include "world/DocumentFiles.h"
 
 namespace zorv::editor {
 
@@ -129,7 +130,8 @@ void ListObj(const std::string& text, const fs::path& folder, const std::string&
     }
     for (const std::string& library : libraries) {
         const fs::path libraryPath = folder / library;
-        const std::optional<std::string> mtl = platform::ReadRegularFile(libraryPath.string(), kMaxModelDocumentBytes);
+        // Named by the model: read through the file layer, which keeps it in the project.
+        const std::optional<std::string> mtl = core::ReadDocumentFile(libraryPath.generic_string(), kMaxModelDocumentBytes);
         if (!mtl) continue;
         // Texture names are relative to the library's folder; listed relative to the model's.
         const fs::path libraryFolder = fs::path(library).parent_path();
@@ -155,7 +157,7 @@ std::vector<std::string> ListModelDependencies(const std::string& modelPath) {
     std::vector<std::string> out;
     const std::string extension = Lower(fs::path(modelPath).extension().string());
     if (extension != ".gltf" && extension != ".obj") return out;
-    const std::optional<std::string> text = platform::ReadRegularFile(modelPath, kMaxModelDocumentBytes);
+    const std::optional<std::string> text = core::ReadDocumentFile(modelPath, kMaxModelDocumentBytes);
     if (!text) return out;
     try {
         if (extension == ".gltf") {
