@@ -15,6 +15,7 @@
 
 #include "tests/cli/CliSupport.h"
 #include "tests/cli/hostile/NamedFileCases.h"
+#include "tests/cli/window/CliGameProject.h"
 
 namespace {
 
@@ -94,20 +95,14 @@ TEST(CliWorldStreamingWindow, TheWindowEditsTheProjectsStreamingAndMakesAndOpens
 TEST(CliWorldStreamingWindow, ACellFolderOutsideTheProjectListsNothing) {
     Workspace ws;
     const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
-    const fs::path project = ws.root / "projects" / "Walled";
+    UseGameProject(ws);
+    const fs::path project = ws.root / "projects" / "Game";
     fs::create_directories(project / "Cells");
     fs::create_directories(ws.root / "outside");
-    std::ofstream(project / "Walled.zorvproj") << R"({"name": "Walled", "settings": {}})";
     std::ofstream(project / "Cells" / "cell_1_1.json") << R"({"version": 1, "entities": [{"id": 0, "Name": "Own"}]})";
     const fs::path secret = ws.root / "outside" / "cell_0_0.json";
     std::ofstream(secret) << R"({"version": 1, "entities": [{"id": 0}, {"id": 1}, {"id": 2}]})";
     fs::create_directory_symlink(ws.root / "outside", project / "Linked");
-    {
-        const fs::path folder = ws.root / "userdata" / "Quarnel";
-        fs::create_directories(folder);
-        std::ofstream(folder / "recent_projects.json") << "[\"projects/Walled/Walled.zorvproj\"]";
-        std::ofstream(folder / "editor_prefs.json") << R"({"showLauncherOnStartup": false})";
-    }
     named_file_cases::BackdateAccess(secret);
 
     struct Row {
