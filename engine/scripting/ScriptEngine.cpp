@@ -12,6 +12,7 @@ extern "C" {
 #include "asset/ContentDocumentScope.h"
 #include "asset/VirtualFileSystem.h"
 #include "core/Log.h"
+#include "core/LoggedName.h"
 #include "platform/Time.h"
 #include "scripting/LuaRef.h"
 #include "scripting/ScriptContext.h"
@@ -384,7 +385,7 @@ uint32_t ScriptEngine::LoadScript(std::string_view pathView) {
     if (sandbox::LoadText(L, *source, path.c_str()) != 0) {
         m_lastError = sandbox::ErrorText(L);
         lua_pop(L, 1);
-        core::Log<"Scripting">(LogLevel::Error, "Script error in '{}': {}", path, m_lastError);
+        core::Log<"Scripting">(LogLevel::Error, "Script error in '{}': {}", core::LoggedName(path), m_lastError);
         return kInvalidScriptId;
     }
     const int chunkRef = luaL_ref(L, LUA_REGISTRYINDEX);
@@ -396,7 +397,7 @@ uint32_t ScriptEngine::RunScriptChunk(int chunkRef, const std::string& path, std
     // Ids are never reused, and the last one is the failure value.
     if (m_impl->nextScriptId == kInvalidScriptId) {
         error = "no script instance ids left";
-        core::Log<"Scripting">(LogLevel::Error, "Script error in '{}': {}", path, error);
+        core::Log<"Scripting">(LogLevel::Error, "Script error in '{}': {}", core::LoggedName(path), error);
         return kInvalidScriptId;
     }
     lua_State* L = m_impl->state;
@@ -418,7 +419,7 @@ uint32_t ScriptEngine::RunScriptChunk(int chunkRef, const std::string& path, std
         // A chunk whose top-level code failed is compiled again once its file changes.
         luaL_unref(L, LUA_REGISTRYINDEX, chunkRef);
         m_impl->chunks.erase(path);
-        core::Log<"Scripting">(LogLevel::Error, "Script error in '{}': {}", path, error);
+        core::Log<"Scripting">(LogLevel::Error, "Script error in '{}': {}", core::LoggedName(path), error);
         return kInvalidScriptId;
     }
     int tableRef = LUA_NOREF;
@@ -461,7 +462,7 @@ bool ScriptEngine::ReloadScript(uint32_t id) {
     if (sandbox::LoadText(L, *source, instance.path.c_str()) != 0) {
         m_lastError = sandbox::ErrorText(L);
         lua_pop(L, 1);
-        core::Log<"Scripting">(LogLevel::Error, "Reload of '{}' failed: {}", instance.path, m_lastError);
+        core::Log<"Scripting">(LogLevel::Error, "Reload of '{}' failed: {}", core::LoggedName(instance.path), m_lastError);
         return false;
     }
     lua_pushvalue(L, -1);
@@ -488,7 +489,7 @@ bool ScriptEngine::ReloadScript(uint32_t id) {
     m_impl->creations.SetOwner(kInvalidScriptId);
     if (!ran) {
         m_lastError = error;
-        core::Log<"Scripting">(LogLevel::Error, "Reload of '{}' failed: {}", instance.path, error);
+        core::Log<"Scripting">(LogLevel::Error, "Reload of '{}' failed: {}", core::LoggedName(instance.path), error);
         return false;
     }
     if (lua_gettop(L) > base && lua_istable(L, -1)) {
@@ -562,7 +563,7 @@ void ScriptEngine::CallCallback(uint32_t id, const char* name, const EntityID* e
     m_lastError = error;
     if (instance.lastCallbackError != error) {
         instance.lastCallbackError = error;
-        core::Log<"Scripting">(LogLevel::Error, "{} error in '{}': {}", name, instance.path, error);
+        core::Log<"Scripting">(LogLevel::Error, "{} error in '{}': {}", name, core::LoggedName(instance.path), error);
     }
     if (!outcome.hitBound) return;
     // Stopped where the step was all but spent before it began, or where
