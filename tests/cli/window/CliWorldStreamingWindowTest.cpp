@@ -116,7 +116,7 @@ TEST(CliWorldStreamingWindow, ACellFolderOutsideTheProjectListsNothing) {
     };
     std::string exec = "wait 3;editor.panel World Cells;wait 2;";
     for (const Row& r : rows) exec += "editor.streaming set folder " + r.folder + ";wait 2;editor.streaming state;";
-    exec += "editor.streaming set folder Cells;wait 2;editor.streaming state";
+    exec += "editor.streaming newcell;editor.streaming set folder Cells;wait 2;editor.streaming state";
     const std::vector<std::string> log = RunForLog(ws, program, {"--window=0,0,1280,720", "--frames=40", "--exec=" + exec});
     ASSERT_FALSE(log.empty());
 
@@ -127,8 +127,13 @@ TEST(CliWorldStreamingWindow, ACellFolderOutsideTheProjectListsNothing) {
         EXPECT_TRUE(replies[i].ends_with("; 0 cell file(s)")) << replies[i];
         EXPECT_TRUE(ContainsAny(log, "[Asset] VFS: refusing to read " + rows[i].refusal)) << rows[i].refusal;
     }
-    EXPECT_TRUE(replies.back().ends_with("; 1 cell file(s); (1, 1)   1 entities")) << replies.back();
+    EXPECT_NE(replies.back().find("; 1 cell file(s); (1, 1)   1 entities"), std::string::npos) << replies.back();
     named_file_cases::ExpectUnread(secret);
+    // Nor is a cell made there.
+    const std::vector<std::string> made = ExecReplies(log, "editor.streaming newcell");
+    ASSERT_EQ(made.size(), 1u) << ExecTrail(log);
+    EXPECT_TRUE(made[0].starts_with("Refusing Linked/cell_")) << made[0];
+    EXPECT_EQ(std::distance(fs::directory_iterator(ws.root / "outside"), fs::directory_iterator()), 1) << "only the planted cell";
 }
 
 }  // namespace
