@@ -223,6 +223,16 @@ std::string RecentProjectsFile() { return platform::GetUserDataRoot("Quarnel") +
 // Ten paths fit many times over; a larger file is not a list this editor wrote.
 constexpr uint64_t kMaxRecentProjectsBytes = 1u << 20;
 
+// A ".." after a link climbs from where the link leads, not from the link:
+// such a path is followed on disk before it is written lexically.
+std::string ResolveClimbs(const std::string& path) {
+    const std::string generic = asset::NormalizePath(path);
+    if (generic != ".." && !generic.starts_with("../") && generic.find("/..") == std::string::npos) return path;
+    std::error_code ec;
+    const std::filesystem::path real = std::filesystem::weakly_canonical(std::filesystem::absolute(path, ec), ec);
+    return ec ? path : real.generic_string();
+}
+
 }  // namespace
 
 ProjectInfo::ProjectInfo() : engineVersion(core::BuildInfo::GetVersion()) {}
@@ -272,7 +282,7 @@ bool ProjectManager::ReadProjectFile(const std::string& path, ProjectInfo& out) 
     // The user's path is made normal here, once, so the project's root never
     // depends on how it was spelled; a pak's entry name is its own.
     if (loose) {
-        const std::string file = core::MakeUserPath(path);
+        const std::string file = core::MakeUserPath(ResolveClimbs(path));
         const size_t slash = file.find_last_of('/');
         out.rootDir = core::MakeUserPath(slash == std::string::npos ? std::string(".") : file.substr(0, std::max<size_t>(slash, 1)));
         out.projectFile = out.rootDir + (out.rootDir.ends_with('/') ? "" : "/") + file.substr(slash + 1);

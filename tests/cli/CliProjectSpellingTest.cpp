@@ -1,6 +1,6 @@
 // A project opened under every spelling people give it (its bare file name
 // from inside its folder, "./", "../", an absolute path holding "..", its
-// folder with a trailing slash, a link to its folder, a "--scene" that climbs
+// folder with a trailing slash, a link to its folder, ".." after that link, a "--scene" that climbs
 // to it), in each program: its own scene loads and its own script runs, and
 // the files outside that its content names stay unread.
 
@@ -42,6 +42,8 @@ std::vector<SpellingRun> Runs() {
         {"AbsoluteHoldingDotDot", "", {"--project={root}/projects/Other/../Spell/Spell.zorvproj"}, inRoot},
         {"FolderWithTrailingSlash", "", {"--project=projects/Spell/"}, "projects/Spell/Scenes/Main.json"},
         {"LinkToTheFolder", "", {"--project=Link/Spell.zorvproj"}, "Link/Scenes/Main.json"},
+        // Link/.. is the folder the project lies in, not the workspace.
+        {"DotDotAfterALink", "", {"--project=Link/../Spell/Spell.zorvproj"}, inRoot},
         {"SceneClimbingToTheProject", "projects/Other",
          {"--project=../Spell/Spell.zorvproj", "--scene=../Spell/Scenes/Main.json"}, inRoot},
     };
