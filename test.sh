@@ -2,7 +2,8 @@
 # Sets the machine up, builds everything and runs every test.
 #   ./test.sh             bootstrap, configure, build, run all tests (windowed ones under Xvfb)
 #   ./test.sh --sanitize  the same unit tests again, built with ASan and UBSan
-#   ./test.sh --fuzz      the parsers' libFuzzer targets, built with clang, 20 s each, all at once
+#   ./test.sh --fuzz      the parsers' libFuzzer targets, built with clang, each from its kept seeds with a
+#                         fixed seed and number of inputs, all at once (tests/fuzz/run.sh --explore searches longer)
 #   ./test.sh --no-bootstrap  skip the dependency check
 # Tests that render run on the Mesa lavapipe the bootstrap builds (ray tracing,
 # mesh shaders, descriptor indexing); the device and renderer tests then run
@@ -44,7 +45,7 @@ if [ $fuzz -eq 1 ]; then
   CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORV_FUZZ=ON \
     -DZORV_BUILD_TESTS=OFF -DZORV_BUILD_BENCH=OFF >/dev/null
   cmake --build "$build" -j "$jobs" --target zorv_fuzz
-  exec tests/fuzz/run.sh "$build" 20
+  exec tests/fuzz/run.sh "$build"
 fi
 if [ $sanitize -eq 1 ]; then
   build=build/sanitize

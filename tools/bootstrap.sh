@@ -27,7 +27,7 @@ DEBIAN_PACKAGES=(
   libx11-dev libxext-dev libxrandr-dev libxcursor-dev libxi-dev libxss-dev libxfixes-dev
   libxtst-dev libxkbcommon-dev libwayland-dev wayland-protocols libdecor-0-dev
   libasound2-dev libpulse-dev libdrm-dev libgbm-dev libegl-dev libudev-dev libdbus-1-dev
-  dpkg-dev python3-pil patchelf
+  dpkg-dev python3-pil patchelf binutils
   libcgal-dev
 )
 

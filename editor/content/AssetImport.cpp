@@ -16,6 +16,7 @@
 #include "core/Log.h"
 #include "editor/content/ImportSources.h"
 #include "platform/FileSystem.h"
+#include "rhi/assets/ModelFileNames.h"
 #include "rhi/assets/ModelLoader.h"
 
 namespace zorv::editor {
@@ -25,9 +26,6 @@ using core::LogLevel;
 using nlohmann::json;
 
 namespace {
-// A glTF's JSON part (its buffers are separate files): its meshes, accessors
-// and a few hundred buffers and images.
-constexpr core::DocumentBounds kGltfBounds{.maxBytes = 64ull << 20, .maxDepth = 64, .maxValues = 4u << 20};
 // Longer lines are read in part: the keywords that matter sit at the start,
 // and a value longer than any path is no file name.
 constexpr std::size_t kMaxScannedLine = 8192;
@@ -48,24 +46,6 @@ std::string LowerAscii(std::string_view text) {
 }
 
 bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
-bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-
-int HexValue(char c) { return c <= '9' ? c - '0' : LowerAscii(c) - 'a' + 10; }
-
-std::string PercentDecode(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && IsHexDigit(text[i + 1]) && IsHexDigit(text[i + 2])) {
-            out.push_back(static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2])));
-            i += 2;
-        } else {
-            out.push_back(text[i]);
-        }
-    }
-    return out;
-}
 
 // The extension, lower-cased, of the path's file name (before any ':').
 std::string ExtensionOf(const std::string& path) {
@@ -117,7 +97,9 @@ void ForEachLine(const fs::path& path, const std::function<void(std::string_view
 
 void ScanGltf(const fs::path& path, ReferencedFiles& found) {
     // A model the importer cannot read names no files; the import says why.
-    const json root = core::ReadJsonDocumentFile(path.string(), kGltfBounds).value_or(json());
+    std::string why;
+    const json root = core::ReadJsonDocumentFile(path.string(), rhi::kGltfDocumentBounds, &why).value_or(json());
+    if (!why.empty() && !core::IsJsonSyntaxError(why)) found.unreadable = "its JSON " + why;
     if (!root.is_object()) return;
     for (const char* member : {"buffers", "images"}) {
         const json* list = core::JsonMember(root, member);
@@ -126,7 +108,7 @@ void ScanGltf(const fs::path& path, ReferencedFiles& found) {
         for (const json& element : *list) {
             const json* uri = core::JsonMember(element, "uri");
             if (uri && uri->is_string())
-                AddReferencedFile(found.files, PercentDecode(uri->get_ref<const std::string&>()), &found.refused);
+                AddReferencedFile(found.files, rhi::DecodeModelUri(uri->get_ref<const std::string&>()), &found.refused);
         }
     }
 }
@@ -180,12 +162,13 @@ void ScanMtl(const fs::path& openPath, const std::string& name, ReferencedFiles&
     ForEachLine(openPath, [&](std::string_view line) {
         const std::vector<std::string_view> tokens = SplitWhitespace(line);
         if (tokens.empty() || !IsMapKeyword(LowerAscii(tokens.front()))) return;
-        const std::string_view value = tokens.back();
-        if (value.empty() || value == tokens.front()) return;
+        // The name is the rest of the line after the options, spaces and all.
+        const std::string value = rhi::MaterialMapFileName(line.substr(tokens.front().data() + tokens.front().size() - line.data()));
+        if (value.empty()) return;
         const bool rooted = (value.size() >= 2 && IsAsciiLetter(value[0]) && value[1] == ':') || value[0] == '/' ||
                             value[0] == '\\';
-        if (rooted || folder.empty()) AddReferencedFile(found.files, std::string(value), &found.refused);
-        else AddReferencedFile(found.files, folder + "/" + std::string(value), &found.refused);
+        if (rooted || folder.empty()) AddReferencedFile(found.files, value, &found.refused);
+        else AddReferencedFile(found.files, folder + "/" + value, &found.refused);
     });
 }
 
@@ -324,6 +307,12 @@ ImportResult ImportAssetFile(const std::string& sourcePath, const std::string& d
     }
     const std::string extension = ExtensionOf(fileName);
     const bool model = rhi::IsModelSourceFile(fileName);
+    // Copied as a plain file it would sit in the project as a model that places nothing.
+    if (rhi::IsUndrawableModelFile(sourcePath)) {
+        result.message = "The level cannot draw " + ExtensionOf(sourcePath) +
+                         " models: it reads glTF (.gltf, .glb), FBX (.fbx) and OBJ (.obj); export it as one of those";
+        return result;
+    }
     if (IsBinaryGltf1(source, ExtensionOf(sourcePath))) {
         result.message = "Cannot read binary glTF 1.0 (.glb): the level reads binary glTF 2.0 (export it again as glTF 2.0)";
         return result;
@@ -333,7 +322,17 @@ ImportResult ImportAssetFile(const std::string& sourcePath, const std::string& d
         result.message = "The level cannot read " + fileName + ": " + sourcePath + " is empty";
         return result;
     }
+    // Nothing larger is read as a model: refused before it is copied, not once it is in.
+    if (const std::uintmax_t bytes = fs::file_size(source, ec); model && !ec && bytes > rhi::kMaxModelFileBytes) {
+        result.message = "The level cannot read " + fileName + ": it is " + std::to_string(bytes) +
+                         " bytes, over the bound of " + std::to_string(rhi::kMaxModelFileBytes) + " bytes (1 GiB) for a model file";
+        return result;
+    }
     ReferencedFiles references = ScanReferencedFiles(sourcePath);
+    if (model && !references.unreadable.empty()) {
+        result.message = "The level cannot read " + fileName + ": " + references.unreadable;
+        return result;
+    }
     result.refusedFiles = std::move(references.refused);
     if (!overwrite && destinationExists) {
         result.message = "Already exists: " + result.destination;
@@ -375,18 +374,19 @@ ImportResult ImportAssetFile(const std::string& sourcePath, const std::string& d
         result.copiedFiles.clear();
         removeMadeFolders();
     };
-    for (const std::string& reference : references.files) {
+    // One referenced file into its place below the destination; false when the import ended.
+    const auto bringIn = [&](const std::string& reference) {
         const fs::path origin = sourceFolder / reference;
         if (!IsRegularFile(origin)) {
             result.missingFiles.push_back(reference);
-            continue;
+            return true;
         }
         // Its place below the destination must not lead out of it through a link there.
         std::string why;
         const fs::path base = folder.empty() ? fs::path(".") : folder;
         if (!platform::StaysInsideFolder(base.string(), (base / reference).string(), &why)) {
             Refuse(result.refusedFiles, reference, "its place in the project " + why);
-            continue;
+            return true;
         }
         const fs::path target = folder / reference;
         const bool existed = fs::exists(fs::symlink_status(target, ec));
@@ -398,7 +398,7 @@ ImportResult ImportAssetFile(const std::string& sourcePath, const std::string& d
             if (ec) {
                 result.message = "Cannot replace " + Generic(target) + ": " + ec.message();
                 takeBack();
-                return result;
+                return false;
             }
             replaced.emplace_back(target, aside);
         }
@@ -406,10 +406,13 @@ ImportResult ImportAssetFile(const std::string& sourcePath, const std::string& d
             // A model that did not go in whole leaves nothing of itself.
             if (model) takeBack();
             else removeMadeFolders();
-            return result;
+            return false;
         }
         if (!existed) created.push_back(target);
-    }
+        return true;
+    };
+    for (const std::string& reference : references.files)
+        if (!bringIn(reference)) return result;
     for (const RefusedFile& refused : result.refusedFiles)
         core::Log<"Editor">(LogLevel::Warning, "Import of '{}' refused '{}': {}", sourcePath, refused.path, refused.why);
     if (model) {
@@ -422,6 +425,20 @@ ImportResult ImportAssetFile(const std::string& sourcePath, const std::string& d
                 why.replace(at, trial.size(), result.destination);
             result.message = "The level cannot read " + fileName + ": " + why;
             return result;
+        }
+        // The images of a model whose names only its reader knows (an FBX, a binary glTF) come
+        // along as a glTF's and an OBJ's do, with the same refusals.
+        if (extension != ".gltf" && extension != ".obj") {
+            ReferencedFiles named;
+            for (const std::string& texture : check.textures)
+                AddReferencedFile(named.files, rhi::NamesFilesAsUris(fileName) ? rhi::DecodeModelUri(texture) : texture,
+                                  &named.refused);
+            for (const std::string& reference : named.files)
+                if (StaysBeside(sourceFolder, reference, named) && !bringIn(reference)) return result;
+            for (RefusedFile& refused : named.refused) {
+                core::Log<"Editor">(LogLevel::Warning, "Import of '{}' refused '{}': {}", sourcePath, refused.path, refused.why);
+                Refuse(result.refusedFiles, refused.path, std::move(refused.why));
+            }
         }
         fs::rename(trial, destination, ec);
         if (ec) {

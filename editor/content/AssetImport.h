@@ -31,6 +31,7 @@ struct ImportResult {
 struct ReferencedFiles {
     std::vector<std::string> files;
     std::vector<RefusedFile> refused;
+    std::string unreadable;  // why the names could not all be read (a bound of the model); empty when they were
 };
 
 // Caps on what one model may name, so a hostile file cannot make the list unbounded.

@@ -20,7 +20,7 @@
 #include "editor/shell/widgets/FixedBuffer.h"
 #include "platform/FileSystem.h"
 #include "rhi/assets/MaterialLibrary.h"
-#include "rhi/assets/MaterialOverrideReader.h"
+#include "editor/content/MaterialOverrideReader.h"
 #include "ui/Gui.h"
 #include "ui/TextElide.h"
 #include "world/Components.h"

@@ -11,6 +11,8 @@
 #include "core/JsonRead.h"
 #include "core/Log.h"
 #include "platform/FileSystem.h"
+#include "rhi/assets/ModelFileNames.h"
+#include "rhi/assets/ModelLoader.h"
 #include "world/DocumentFiles.h"
 
 namespace zorv::editor {
@@ -21,31 +23,6 @@ using nlohmann::json;
 
 namespace {
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-std::string PercentDecode(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size()) {
-            const int high = HexValue(text[i + 1]);
-            const int low = HexValue(text[i + 2]);
-            if (high >= 0 && low >= 0) {
-                out.push_back(static_cast<char>(high * 16 + low));
-                i += 2;
-                continue;
-            }
-        }
-        out.push_back(text[i]);
-    }
-    return out;
-}
-
 std::string Lower(std::string text) {
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
@@ -54,7 +31,7 @@ std::string Lower(std::string text) {
 // The model-relative form of one name, or empty when it is left out.
 std::string CleanName(const std::string& raw) {
     if (raw.empty() || raw.starts_with("data:") || raw.find("://") != std::string::npos) return {};
-    std::string name = PercentDecode(raw);
+    std::string name = raw;
     if (name.empty() || name.find('\0') != std::string::npos) return {};
     std::replace(name.begin(), name.end(), '\\', '/');
     if (name.front() == '/' || (name.size() > 1 && name[1] == ':')) return {};
@@ -80,9 +57,7 @@ void Add(std::vector<std::string>& list, const std::string& raw, const std::stri
 }
 
 void ListGltf(const std::string& text, const std::string& model, std::vector<std::string>& out) {
-    // A glTF's JSON part: its meshes, accessors and a few hundred buffers and images.
-    constexpr core::DocumentBounds kGltfBounds{.maxBytes = 64u << 20, .maxDepth = 64, .maxValues = 4u << 20};
-    const json document = core::ParseJsonDocument(text, kGltfBounds).value_or(json());
+    const json document = core::ParseJsonDocument(text, rhi::kGltfDocumentBounds).value_or(json());
     if (!document.is_object()) return;
     for (const char* key : {"buffers", "images"}) {
         const auto it = document.find(key);
@@ -91,7 +66,8 @@ void ListGltf(const std::string& text, const std::string& model, std::vector<std
         for (const json& element : *it) {
             if (!element.is_object()) continue;
             const auto uri = element.find("uri");
-            if (uri != element.end() && uri->is_string()) Add(out, uri->get<std::string>(), model);
+            if (uri != element.end() && uri->is_string() && !uri->get_ref<const std::string&>().starts_with("data:"))
+                Add(out, rhi::DecodeModelUri(uri->get_ref<const std::string&>()), model);
         }
     }
 }
@@ -102,12 +78,6 @@ std::string Rest(const std::string& line, size_t from) {
     if (begin == std::string::npos) return {};
     const size_t end = line.find_last_not_of(" \t\r");
     return line.substr(begin, end - begin + 1);
-}
-
-// A texture statement's file: the last word; options ("-bm 1") come first.
-std::string TextureFile(const std::string& rest) {
-    const size_t space = rest.find_last_of(" \t");
-    return space == std::string::npos ? rest : rest.substr(space + 1);
 }
 
 bool IsTextureKeyword(const std::string& keyword) {
@@ -142,7 +112,7 @@ void ListObj(const std::string& text, const fs::path& folder, const std::string&
             const size_t end = line.find_first_of(" \t", start);
             if (end == std::string::npos) continue;
             if (!IsTextureKeyword(line.substr(start, end - start))) continue;
-            const std::string file = TextureFile(Rest(line, end));
+            const std::string file = rhi::MaterialMapFileName(std::string_view(line).substr(end));
             if (file.empty()) continue;
             std::string relative = CleanName(file);
             if (relative.empty()) continue;
@@ -157,7 +127,9 @@ std::vector<std::string> ListModelDependencies(const std::string& modelPath) {
     std::vector<std::string> out;
     const std::string extension = Lower(fs::path(modelPath).extension().string());
     if (extension != ".gltf" && extension != ".obj") return out;
-    const std::optional<std::string> text = core::ReadDocumentFile(modelPath, kMaxModelDocumentBytes);
+    // A glTF's text is read to the model bound, as the level reads it, so a large one keeps its files.
+    const std::optional<std::string> text =
+        core::ReadDocumentFile(modelPath, extension == ".gltf" ? rhi::kMaxModelFileBytes : kMaxModelDocumentBytes);
     if (!text) return out;
     try {
         if (extension == ".gltf") {

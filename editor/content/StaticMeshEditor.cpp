@@ -128,8 +128,10 @@ void StaticMeshEditor::OnOpened() {
     m_socketNameBuffer[0] = '\0';
     m_socketNameFor = -2;
     m_reloadPreview = true;
+    m_openedModel.reset();
     if (modelPath.empty()) return;
-    const rhi::ModelData model = rhi::LoadModel(modelPath);
+    auto opened = std::make_shared<rhi::ModelData>(rhi::LoadModel(modelPath));
+    const rhi::ModelData& model = *opened;
     m_loaded = model.loaded;
     if (!m_loaded) {
         // The settings stay editable: they may be what keeps the model from importing.
@@ -154,6 +156,7 @@ void StaticMeshEditor::OnOpened() {
         m_materialNames.push_back(std::move(label));
     }
     for (const rhi::AnimationClip& clip : model.clips) m_clipNames.push_back(clip.name);
+    m_openedModel = std::move(opened);
     core::Log<"Editor">(LogLevel::Info, "StaticMeshEditor: opened '{}' ({} verts, {} tris)", modelPath, m_vertexCount,
                         m_triangleCount);
 }
@@ -339,7 +342,10 @@ void StaticMeshEditor::ReloadPreview(EditorContext& context) {
     m_previewSections.clear();
     if (Path().empty() || !m_loaded) return;
     PreviewModel model;
-    if (!(context.Engine().importPreviewModel && context.Engine().importPreviewModel(Path(), model))) return;
+    // The model read on opening serves the preview once; a later reload (new settings) reads it afresh.
+    const std::shared_ptr<const rhi::ModelData> read = std::move(m_openedModel);
+    m_openedModel.reset();
+    if (!(context.Engine().importPreviewModel && context.Engine().importPreviewModel(Path(), read.get(), model))) return;
     m_previewMesh = model.meshId;
     m_previewMaterial = model.textureId == 0 ? kNoPreviewId : model.textureId;
     m_previewTint = model.tint;

@@ -4,6 +4,7 @@
 // copy last read or saved. Main thread only.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +15,10 @@
 #include "editor/shell/asseteditors/MeshPreviewOrbit.h"
 #include "editor/shell/asseteditors/MeshPreviewRequest.h"
 #include "rhi/assets/MeshSettings.h"
+
+namespace zorv::rhi {
+struct ModelData;
+}
 
 namespace zorv::core {
 class World;
@@ -161,6 +166,7 @@ private:
 
     // The preview: the model as the engine imports it from the saved settings.
     bool m_reloadPreview = false;
+    std::shared_ptr<const rhi::ModelData> m_openedModel;  // read on opening, until the preview takes it
     uint32_t m_previewMesh = kNoPreviewId;
     uint32_t m_previewMaterial = kNoPreviewId;
     glm::vec4 m_previewTint{1.0f};

@@ -16,6 +16,7 @@
 #include "diagnostics/SymbolStaging.h"
 #include "editor/project/BuildPipeline.h"
 #include "editor/project/BuildProgress.h"
+#include "platform/DebugInfoSplit.h"
 #include "platform/FileSystem.h"
 
 namespace zorv::editor {
@@ -256,17 +257,27 @@ void BuildPipeline::CopyBinariesStep() {
     if (!exe.empty()) {
         if (progress) progress->AddLogLine(StagingText("  Copied %s + %u runtime librar%s", exeName.c_str(), libraries,
                                                   libraries == 1 ? "y" : "ies"));
-        // The program's debug information: a ".debug" file beside it, else the program itself.
-        const std::string debugFile = core::FindDebugFile(exe);
-        if (fs::exists(debugFile, ec)) {
-            if (const std::optional<std::string> staged =
-                    core::StageSymbolFile(exe, debugFile, settings.outputDir + "/Symbols")) {
-                m_outputs.push_back(*staged);
-                if (progress) progress->AddLogLine("  Staged symbols: " + *staged);
-            } else if (progress) {
-                progress->AddLogLine("  Warning: symbol staging failed for " + debugFile);
-            }
+        // The program's debug information, once: a ".debug" file beside it, else
+        // split out of the staged copy, which is stripped either way.
+        const std::string symbols = settings.outputDir + "/Symbols";
+        const std::string staged = binDir + exeName;
+        std::string debugFile = core::FindDebugFile(exe);
+        const bool split = debugFile == exe;
+        if (split) {
+            fs::create_directories(symbols, ec);
+            debugFile = symbols + "/" + exeName + ".debug";
         }
+        const bool stripped = split ? platform::SplitDebugInformation(staged, debugFile)
+                                    : platform::StripToDebugFile(staged, debugFile);
+        if (!stripped) {
+            if (progress) progress->AddLogLine("  Warning: objcopy and strip could not split the debug information of " + staged);
+        } else if (const std::optional<std::string> filed = core::StageSymbolFile(exe, debugFile, symbols)) {
+            m_outputs.push_back(*filed);
+            if (progress) progress->AddLogLine("  Staged symbols: " + *filed);
+        } else if (progress) {
+            progress->AddLogLine("  Warning: symbol staging failed for " + debugFile);
+        }
+        if (split) fs::remove(debugFile, ec);  // filed by build id, or of no use
     } else if (progress) {
         progress->AddLogLine("  Warning: no engine executable found next to the running process");
     }

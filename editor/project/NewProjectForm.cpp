@@ -29,7 +29,7 @@ void NewProjectForm::SetLocation(const std::string& location) { CopyToFixedBuffe
 
 int32_t NewProjectForm::SampleStarter(const std::string& name) const {
     for (size_t i = 0; i < m_samples.size(); ++i) {
-        if (m_samples[i].name == name && m_samples[i].gameModule.empty()) return static_cast<int32_t>(i + 1);
+        if (m_samples[i].name == name) return static_cast<int32_t>(i + 1);
     }
     return 0;
 }
@@ -58,8 +58,9 @@ void NewProjectForm::Draw(ui::Gui& gui, const std::function<std::string(const st
     if (gui.RadioButton("Blank", m_starter == 0)) m_starter = 0;
     DrawOptionHint(gui, "A starter scene (sun, ground, a cube), the default input bindings, and empty folders.");
     for (size_t i = 0; i < m_samples.size(); ++i) {
+        // A sample with a game module is offered too: the copy names the same
+        // module, which every program carries compiled in.
         const NewProjectSample& sample = m_samples[i];
-        if (!sample.gameModule.empty()) continue;  // a compiled module does not come with a copy
         gui.PushId(static_cast<int>(i));
         const int32_t choice = static_cast<int32_t>(i + 1);
         if (gui.RadioButton("Copy of " + sample.name, m_starter == choice)) m_starter = choice;

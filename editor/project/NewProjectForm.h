@@ -1,7 +1,7 @@
 #pragma once
 // The project browser's New Project page: names a new project, picks the
-// folder it goes in and what it starts from (blank, or a copy of a
-// script-only sample), and creates it; the browser then opens the project
+// folder it goes in and what it starts from (blank, or a copy of a sample),
+// and creates it; the browser then opens the project
 // file the form leaves as its open request. Its entries stay between openings.
 
 #include <array>
@@ -20,7 +20,7 @@ struct NewProjectSample {
     std::string name;
     std::string folder;
     std::string description;
-    std::string gameModule;  // samples with one are not offered as starters
+    std::string gameModule;  // the compiled module its copy names too; empty for a script-only sample
 };
 
 class NewProjectForm {
@@ -43,7 +43,7 @@ public:
     // What "Create Project" does: checks the entries, creates the project and
     // leaves its file as the open request; a failure goes to `status`.
     void Create(std::string& status);
-    // The starter for the script-only sample named `name`; 0 when there is none.
+    // The starter for the sample named `name`; 0 when there is none.
     int32_t SampleStarter(const std::string& name) const;
 
 private:

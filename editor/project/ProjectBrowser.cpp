@@ -309,7 +309,7 @@ std::string ProjectBrowser::CreateNewProject(const std::string& name, const std:
     if (!sample.empty()) {
         RefreshSamples();
         starter = m_newProject.SampleStarter(sample);
-        if (starter == 0) return "no script-only sample " + sample;
+        if (starter == 0) return "no sample " + sample;
     }
     m_newProject.SetName(name);
     m_newProject.SetLocation(location);

@@ -74,14 +74,12 @@ void ProjectBrowser::DrawSamplesTab(ui::Gui& gui) {
                 "C++ game with its own executable: build and run it with the zorv tool (see its README). Here it opens its data only.");
         }
         if (gui.SizedButton("Open", {110.0f, 24.0f})) SetPending(SampleProjectToOpen(entry));
-        if (entry.gameModule.empty()) {
-            gui.SameLine();
-            if (gui.SizedButton("Copy as New Project", {200.0f, 24.0f})) {
-                m_newProject.SetStarter(static_cast<int32_t>(i + 1));
-                m_newProject.SetName("My" + entry.name);
-                m_tab = 1;
-                m_tabRequest = true;
-            }
+        gui.SameLine();
+        if (gui.SizedButton("Copy as New Project", {200.0f, 24.0f})) {
+            m_newProject.SetStarter(static_cast<int32_t>(i + 1));
+            m_newProject.SetName("My" + entry.name);
+            m_tab = 1;
+            m_tabRequest = true;
         }
         gui.SameLine();
         if (gui.SizedButton("Show Folder", {130.0f, 24.0f})) {

@@ -170,6 +170,14 @@ public:
     // Off: RunFrame never sleeps (benchmarks and tools that drive frames themselves).
     void SetFramePacing(bool on) { m_framePacing = on; }
     bool IsFramePacing() const { return m_framePacing; }
+    // A sleep that paces the loop (an idle editor, the headless step, the frame
+    // cap): time waited, never counted as the frame's work.
+    void PacingSleep(double seconds);
+    // The frame's work from its start until `now`, without its pacing sleeps:
+    // the "busy" of the frame statistics, the health documents and the Profiler.
+    double FrameBusySeconds(double frameStart, double now) const {
+        return std::max(0.0, now - frameStart - m_framePacingSleep);
+    }
 
 #if !defined(ZORV_RUNTIME)
     // ---- What editor panels read of the engine (main thread, read only) ----
@@ -215,6 +223,8 @@ private:
     void ReadLoopOptions();
     // The editor's play session starting or stopping: what play left behind goes.
     void FollowEditorPlayState(bool playing);
+    // Puts the network session's notice (a full server, when it is asked again) on the HUD.
+    void ShowNetworkNotice();
     void DestroyWorld();
     static std::unique_ptr<EngineModule> MakePythonModule();
     // Appends a module to the list and makes it findable by its class.
@@ -259,6 +269,7 @@ private:
     SimulationClock m_clock;
     double m_frameDelta = 0.0;
     double m_measuredFrameTime = 0.0;
+    double m_framePacingSleep = 0.0;  // this frame's pacing sleeps so far
     ui::FrameRateMeter m_frameRate;
     double m_previousFrameTime = 0.0;
     uint64_t m_totalSteps = 0;
@@ -271,6 +282,7 @@ private:
     // Drawing on demand (the editor's Realtime off): frames since the last input
     // or command, and the frames drawn and skipped.
     uint32_t m_quietFrames = 0;
+    std::string m_networkNotice;  // what ShowNetworkNotice last put on screen
     uint64_t m_framesDrawn = 0, m_framesSkipped = 0;
     bool m_editorWasPlaying = false;
     bool m_simulationPaused = false;

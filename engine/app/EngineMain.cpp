@@ -93,9 +93,8 @@ int RunPackage(const EngineOptions& options, const char* programPath) {
     package.noticesText = GetNoticesText();
     package.licenceText = GetEngineLicenseText();
     // The runtime's debug information, filed by build id for its minidumps.
-    package.onRuntimeCopied = [](const std::string& runtime, const std::string& output) {
-        const std::string debugFile = core::FindDebugFile(runtime);
-        if (const std::optional<std::string> staged = core::StageSymbolFile(runtime, debugFile, output + "/Symbols"))
+    package.onRuntimeCopied = [](const std::string& runtime, const std::string& debugFile, const std::string& symbols) {
+        if (const std::optional<std::string> staged = core::StageSymbolFile(runtime, debugFile, symbols))
             std::printf("  Staged symbols: %s\n", staged->c_str());
         else
             std::printf("  Warning: symbol staging failed for %s\n", debugFile.c_str());

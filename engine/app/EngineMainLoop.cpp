@@ -154,6 +154,7 @@ bool Engine::RunFrame() {
     m_previousFrameTime = now;
     m_clock.AddFrameTime(delta, GetTimeScale());
     const double frameStart = now;
+    m_framePacingSleep = 0.0;
 
     core::Profiler::Instance().BeginFrame();
     {
@@ -184,7 +185,11 @@ bool Engine::RunFrame() {
         return !m_quit;
     }
 
-    UpdateEngineNetwork(delta);  // Phase 2: Network
+    // Phase 2: Network. Its time-outs, pings and retries go by the clock, not by
+    // the simulation's clamped step: a client at a few frames a second still
+    // notices a silent server after its time-out.
+    UpdateEngineNetwork(m_measuredFrameTime);
+    ShowNetworkNotice();
     Get<VoiceModule>().UpdateSession(delta);
 
     // The editor simulates only while it plays; a paused session holds the
@@ -223,7 +228,7 @@ bool Engine::RunFrame() {
     if (FrameWantsRender(active)) {
         for (const auto& module : m_modules) module->Render(*this);
     } else {
-        platform::SleepMilliseconds(8);  // nothing is presented, so nothing else paces an idle editor
+        PacingSleep(0.008);  // nothing is presented, so nothing else paces an idle editor
     }
     const double renderEnd = platform::GetTimeSeconds();
     asset::HotReloadSystem::Get().Poll();
@@ -233,7 +238,7 @@ bool Engine::RunFrame() {
     if (Get<UIModule>().GetEditor()) {
         core::FrameStats stats;
         stats.total = m_measuredFrameTime * 1000.0;
-        stats.cpu = (platform::GetTimeSeconds() - frameStart) * 1000.0;
+        stats.cpu = FrameBusySeconds(frameStart, platform::GetTimeSeconds()) * 1000.0;
         stats.sim = (simulateEnd - simulateStart) * 1000.0;
         stats.rndr = (renderEnd - renderStart) * 1000.0;
         if (const rhi::Renderer* renderer = Get<RenderModule>().GetRenderer()) {
@@ -253,6 +258,12 @@ bool Engine::RunFrame() {
     return !m_quit;
 }
 
+void Engine::PacingSleep(double seconds) {
+    const double start = platform::GetTimeSeconds();
+    platform::PreciseSleep(seconds);
+    m_framePacingSleep += platform::GetTimeSeconds() - start;
+}
+
 bool Engine::FrameWantsRender(bool active) {
     // An immediate-mode UI settles a few frames after what changed it (a
     // press, then its release, then the window it opened).
@@ -263,6 +274,19 @@ bool Engine::FrameWantsRender(bool active) {
     const bool draw = !ui.EditorRendersOnDemand() || m_quietFrames < kSettleFrames || capture || m_framesDrawn == 0;
     ++(draw ? m_framesDrawn : m_framesSkipped);
     return draw;
+}
+
+void Engine::ShowNetworkNotice() {
+    std::string notice = EngineNetworkNotice();
+    if (notice == m_networkNotice) return;
+    ScreensModule* screens = Find<ScreensModule>();
+    screens::ScreenManager* manager = screens ? screens->Manager() : nullptr;
+    if (auto* hud = manager ? dynamic_cast<screens::HUDScreen*>(manager->GetScreen(screens::kHudScreenId)) : nullptr) {
+        hud->SetBanner(notice, 0.0f);  // stays until the next notice, or until cleared with an empty one
+        if (!notice.empty() && m_networkNotice.empty())
+            core::Log<"Network">(core::LogLevel::Info, "On screen: {}", notice);
+    }
+    m_networkNotice = std::move(notice);
 }
 
 void Engine::FollowEditorPlayState(bool playing) {

@@ -1,6 +1,10 @@
 #include "app/EngineNetwork.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
+
+#include <fmt/format.h>
 
 #include "net/KnownServers.h"
 #include "net/NetworkManager.h"
@@ -49,6 +53,15 @@ void StopEngineNetwork() {
     if (!module.running) return;
     net::StopNetworkSession(module.session);
     module.running = false;
+}
+
+std::string EngineNetworkNotice() {
+    const net::NetworkSession* session = GetEngineNetworkSession();
+    if (!session || !session->network || session->network->GetSeatDenials() == 0) return {};
+    const net::NetworkManager& network = *session->network;
+    if (!network.IsWaitingForSeat()) return "Server full - asking again";
+    const auto seconds = static_cast<long>(std::ceil(network.SeatRetryIn()));
+    return fmt::format("Server full - trying again in {} s", std::max(seconds, 1L));
 }
 
 net::NetworkSession* GetEngineNetworkSession() {

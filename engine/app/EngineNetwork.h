@@ -18,11 +18,14 @@ namespace zorv::app {
 
 // True when networking was not asked for or started; false fails the start-up.
 bool StartEngineNetwork(const net::NetworkStartOptions& options, const std::string& savedDirectory, core::World& world);
-// The frame's time step, clamped but not scaled by time dilation.
+// The time since the last frame by the clock, neither clamped nor scaled.
 void UpdateEngineNetwork(double frameDelta);
 // Sends what the frame's systems and commands queued, so it leaves this frame.
 void FlushEngineNetwork();
 void StopEngineNetwork();
+// What the player is to be told on screen about the session: a full server
+// that turned the client away and when it asks again; empty otherwise.
+std::string EngineNetworkNotice();
 // Null while no session runs.
 net::NetworkSession* GetEngineNetworkSession();
 

@@ -123,9 +123,10 @@ void FramePacingModule::EndFrame(Engine& engine, double frameStart, double frame
     const bool headless = engine.IsHeadless();
     // After a run's last frame only the shutdown follows: nothing to pace.
     const bool pacing = engine.IsFramePacing() && !engine.IsFrameLimitFrame();
+    const double busy = engine.FrameBusySeconds(frameStart, platform::GetTimeSeconds());
     if (headless && pacing) {
         const double remaining = engine.GetSimulationClock().FixedStep() - (platform::GetTimeSeconds() - frameStart);
-        if (remaining > 0.0) platform::PreciseSleep(remaining);
+        if (remaining > 0.0) engine.PacingSleep(remaining);
     }
     const double t = platform::GetTimeSeconds();
     // Every frame; the check itself reads the device at most every 2 s.
@@ -139,10 +140,10 @@ void FramePacingModule::EndFrame(Engine& engine, double frameStart, double frame
         if (t >= m_nextFrameDeadline) {
             m_nextFrameDeadline = t;
         } else {
-            platform::PreciseSleep(m_nextFrameDeadline - t);
+            engine.PacingSleep(m_nextFrameDeadline - t);
         }
     }
-    if (m_frameStats.Interval() > 0.0) LogFrameStats(t, frameDelta, t - frameStart);
+    if (m_frameStats.Interval() > 0.0) LogFrameStats(t, frameDelta, busy);
 }
 
 void FramePacingModule::SetFrameCap(Engine& engine, double fps, std::string_view reason) {

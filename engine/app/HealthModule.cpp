@@ -79,7 +79,7 @@ void SampleEngineHealthFrame(Engine& engine, double frameStart, double frameDelt
     HealthModuleState& state = State();
     if (!state.endpoint) return;
     const double now = platform::GetTimeSeconds();
-    const double busyMs = (now - frameStart) * 1000.0;
+    const double busyMs = engine.FrameBusySeconds(frameStart, now) * 1000.0;
     state.busyMsSum += busyMs;
     state.busyMsMax = std::max(state.busyMsMax, busyMs);
     state.periodMsSum += frameDelta * 1000.0;

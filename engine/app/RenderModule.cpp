@@ -254,9 +254,9 @@ rhi::RendererAssetHost& RenderModule::RenderAssetHost() {
     return *m_renderAssetHost;
 }
 
-bool RenderModule::ImportPreviewModel(const std::string& path, rhi::ImportedModelMesh& out) {
+bool RenderModule::ImportPreviewModel(const std::string& path, rhi::ImportedModelMesh& out, const rhi::ModelData* read) {
     if (!m_renderer || path.empty()) return false;
-    out = rhi::ImportModelMesh(RenderAssetHost(), path);
+    out = rhi::ImportModelMesh(RenderAssetHost(), path, read);
     return out.loaded;
 }
 

@@ -22,6 +22,7 @@ class World;
 
 namespace zorv::rhi {
 struct ImportedModelMesh;
+struct ModelData;
 class AnimatedMeshRuntime;
 class Renderer;
 class RendererAssetHost;
@@ -76,7 +77,7 @@ public:
     }
     // A model imported as a placement would import it, for a preview; false
     // without a renderer or when it does not import.
-    bool ImportPreviewModel(const std::string& path, rhi::ImportedModelMesh& out);
+    bool ImportPreviewModel(const std::string& path, rhi::ImportedModelMesh& out, const rhi::ModelData* read = nullptr);
 
     // Absent when headless.
     rhi::Renderer* GetRenderer() const { return m_renderer.get(); }

@@ -75,9 +75,9 @@ editor::EditorEngineServices EditorServices(Engine& engine) {
                 renderer->CreateTexture(static_cast<int32_t>(width), static_cast<int32_t>(height), rgba.data(), 0);
             return id == rhi::kNoTexture ? 0 : renderer->TextureHandle(id);
         };
-        services.importPreviewModel = [&engine](const std::string& path, editor::PreviewModel& out) {
+        services.importPreviewModel = [&engine](const std::string& path, const rhi::ModelData* read, editor::PreviewModel& out) {
             rhi::ImportedModelMesh imported;
-            if (!engine.Get<RenderModule>().ImportPreviewModel(path, imported)) return false;
+            if (!engine.Get<RenderModule>().ImportPreviewModel(path, imported, read)) return false;
             out.meshId = imported.meshID;
             out.textureId = imported.textureID;
             out.boundsMin = imported.boundsMin;

@@ -21,6 +21,7 @@
 #include "platform/AtomicFileWriter.h"
 #include "platform/BundledLibrary.h"
 #include "platform/ChildProcess.h"
+#include "platform/DebugInfoSplit.h"
 #include "platform/FileSystem.h"
 
 namespace zorv::asset {
@@ -71,6 +72,18 @@ std::optional<std::vector<fs::path>> PrivateLibraries(const fs::path& program) {
 }
 
 bool SetOriginRunPath(const fs::path& file) { return RunTool({"patchelf", "--set-rpath", "$ORIGIN", file.string()}, nullptr); }
+
+// The program a player gets carries no debug sections (most of a built
+// program's size); they go to `debugFile` once. A "<program>.debug" beside
+// the source is the split file already.
+bool SplitRuntimeDebugInformation(const fs::path& source, const fs::path& program, fs::path& debugFile) {
+    std::error_code ec;
+    if (const fs::path split = source.string() + ".debug"; fs::is_regular_file(split, ec)) {
+        debugFile = split;
+        return platform::StripToDebugFile(program.string(), debugFile.string());
+    }
+    return platform::SplitDebugInformation(program.string(), debugFile.string());
+}
 
 // Copies a file with its permission bits (the exec bits matter), whole or not at all.
 bool CopyWithMode(const fs::path& from, const fs::path& to) {
@@ -170,6 +183,13 @@ std::string ShellQuote(std::string_view text) {
         else out += c;
     }
     return out + "'";
+}
+
+std::string PackageSymbolFolder(const std::string& outputFolder) {
+    std::error_code ec;
+    std::string folder = fs::absolute(outputFolder, ec).lexically_normal().string();
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    return folder + "-Symbols";
 }
 
 int PackageGame(const PackageGameOptions& options) {
@@ -301,6 +321,13 @@ int PackageGame(const PackageGameOptions& options) {
         if (!stagedExe) return Fail("--package: failed to copy '%s'\n", Generic(runtime));
         if (!SetOriginRunPath(*stagedExe))
             return Fail("--package: failed to set the library path of '%s'\n", Generic(exePath));
+        fs::path debugFile = staging / (exe + ".debug");
+        if (!SplitRuntimeDebugInformation(runtime, *stagedExe, debugFile))
+            return Fail("--package: objcopy and strip could not split the debug information of '%s'\n",
+                        Generic(runtime));
+        // Filed before the staging folder goes: the staged file is linked, not copied, into place.
+        if (options.onRuntimeCopied)
+            options.onRuntimeCopied(runtime.string(), debugFile.string(), PackageSymbolFolder(output.string()));
         if (!platform::ReplaceFile(stagedExe->string(), exePath.string()))
             return Fail("--package: failed to copy '%s'\n", Generic(runtime));
         runtimeFiles = 1;
@@ -348,7 +375,6 @@ int PackageGame(const PackageGameOptions& options) {
             if (shipped.count(old) || old == exe) continue;
             if (fs::remove(output / old, ec)) std::printf("Removed stale %s\n", old.c_str());
         }
-        if (options.onRuntimeCopied) options.onRuntimeCopied(runtime.string(), output.string());
     }
 
     // 14. Notices and the asset packs' credits, written whole in one step.

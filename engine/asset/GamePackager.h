@@ -1,6 +1,7 @@
 #pragma once
 // "--package": a project cooked into a signed pak beside the runtime program,
-// its shared libraries (RPATH $ORIGIN), the licence notices, the project's
+// its shared libraries (RPATH $ORIGIN), stripped of its debug information,
+// which is kept apart (PackageSymbolFolder), the licence notices, the project's
 // LICENSE.txt and README.txt, and the launcher run.sh. Progress
 // goes to standard output, errors to standard error as "--package: " lines.
 
@@ -20,10 +21,17 @@ struct PackageGameOptions {
     bool skipUnusedPacks = false;           // "--package-unused-packs=skip"
     std::string_view noticesText;
     std::string_view licenceText;
-    // Called once the runtime program is in place, with its source path and
-    // the output folder (where the caller stages its debug symbols).
-    std::function<void(const std::string& runtimePath, const std::string& outputFolder)> onRuntimeCopied;
+    // Called once the stripped runtime program is prepared, with its source
+    // path, the file its debug information was split into and the symbol
+    // folder kept beside the output (where the caller files it by build id).
+    std::function<void(const std::string& runtimePath, const std::string& debugFile, const std::string& symbolFolder)>
+        onRuntimeCopied;
 };
+
+// The folder beside the output that keeps the shipped program's debug
+// information: "<output>-Symbols". Players never get it; crashes of the build
+// are read against it.
+std::string PackageSymbolFolder(const std::string& outputFolder);
 
 // 0 when the packaged folder is complete, else 1.
 int PackageGame(const PackageGameOptions& options);

@@ -51,8 +51,26 @@ std::string VirtualFileSystem::LoosePath(const std::string& path) const {
     return platform::IsRegularFile(rooted) || !platform::IsRegularFile(path) ? rooted : path;
 }
 
+std::optional<std::string> VirtualFileSystem::PakName(const std::string& path) const {
+    for (const MountedPak& pak : m_paks)
+        if (pak.archive.Contains(path)) return path;
+    const bool relative = !path.empty() && path[0] != '/' && path.find(':') == std::string::npos;
+    if (m_pakRoot.empty() || !relative) return std::nullopt;
+    const std::string rooted = m_pakRoot + "/" + path;
+    for (const MountedPak& pak : m_paks)
+        if (pak.archive.Contains(rooted)) return rooted;
+    return std::nullopt;
+}
+
 void VirtualFileSystem::SetLooseRoot(std::string root) {
     m_looseRoot = std::move(root);
+    m_pakRoot.clear();
+    std::error_code ec;
+    const std::filesystem::path current = std::filesystem::current_path(ec);
+    if (!m_looseRoot.empty() && !ec) {
+        const std::filesystem::path rel = std::filesystem::path(m_looseRoot).lexically_relative(current);
+        if (!rel.empty() && *rel.begin() != ".." && rel != ".") m_pakRoot = rel.generic_string();
+    }
     std::lock_guard lock(m_reportedMutex);
     m_reported.clear();
 }
@@ -76,8 +94,7 @@ std::optional<std::string> VirtualFileSystem::OutsideCause(const std::string& pa
         }
         const VfsLookupResult found = m_overlay.Lookup(path).result;
         if (found == VfsLookupResult::FoundInDelta || found == VfsLookupResult::Removed) return std::nullopt;
-        for (const MountedPak& pak : m_paks)
-            if (pak.archive.Contains(path)) return std::nullopt;
+        if (PakName(path)) return std::nullopt;
     }
     const std::string project = m_looseRoot.empty() ? std::string(".") : m_looseRoot;
     if (!platform::StaysInsideFolder(project, absolute ? path : LoosePath(path), &why)) return why;
@@ -116,8 +133,7 @@ bool VirtualFileSystem::Exists(std::string_view path) const {
     DeltaLookup lookup = m_overlay.Lookup(p);
     if (lookup.result == VfsLookupResult::Removed) return false;
     if (lookup.result == VfsLookupResult::FoundInDelta) return true;
-    for (const MountedPak& pak : m_paks)
-        if (pak.archive.Contains(p)) return true;
+    if (PakName(p)) return true;
     return platform::IsRegularFile(LoosePath(p));
 }
 
@@ -193,8 +209,7 @@ std::optional<std::string> VirtualFileSystem::ResolveProjectPath(std::string_vie
     if (use == PathUse::Content) {
         DeltaLookup lookup = m_overlay.Lookup(name);
         if (lookup.result == VfsLookupResult::FoundInDelta) return name;
-        for (const MountedPak& pak : m_paks)
-            if (pak.archive.Contains(name)) return name;
+        if (std::optional<std::string> inPak = PakName(name)) return inPak;
     }
     // On disk the file is read (or written) where it is found; that place must
     // stay inside the project folder, and inside `folder`, whatever links lie on the way.
@@ -253,11 +268,13 @@ std::optional<ByteVector> VirtualFileSystem::ReadFile(std::string_view path, std
         auto begin = payload.begin() + static_cast<std::ptrdiff_t>(lookup.offset);
         return ByteVector(begin, begin + static_cast<std::ptrdiff_t>(lookup.size));
     }
-    for (const MountedPak& pak : m_paks) {
-        if (!pak.archive.Contains(p)) continue;
-        // The size the table declares decides before anything is read or decompressed.
-        if (pak.archive.RawSize(p) > maxBytes) return refuse(tooLarge());
-        return pak.archive.ReadPakEntry(p);
+    if (const std::optional<std::string> inPak = PakName(p)) {
+        for (const MountedPak& pak : m_paks) {
+            if (!pak.archive.Contains(*inPak)) continue;
+            // The size the table declares decides before anything is read or decompressed.
+            if (pak.archive.RawSize(*inPak) > maxBytes) return refuse(tooLarge());
+            return pak.archive.ReadPakEntry(*inPak);
+        }
     }
     std::string cause;
     std::optional<std::string> loose = platform::ReadRegularFile(LoosePath(p), maxBytes, &cause);

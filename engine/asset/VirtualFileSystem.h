@@ -85,7 +85,9 @@ public:
     bool IsScenePathAllowed(std::string_view path, std::string* why) const;
 
     // Relative loose paths are looked up under this folder first (the open
-    // project's), then as given; empty: only as given.
+    // project's), then as given; empty: only as given. A pak names a project's
+    // files under the project folder as the program reached it (a packaged
+    // game's "Game/..."), so a project-relative name is looked up there too.
     void SetLooseRoot(std::string root);
     const std::string& GetLooseRoot() const { return m_looseRoot; }
 
@@ -95,6 +97,8 @@ public:
 
 private:
     std::string LoosePath(const std::string& path) const;
+    // The name a pak holds the path under, when one does: as given, else below the project folder.
+    std::optional<std::string> PakName(const std::string& path) const;
     std::string LooseFolder(const std::string& folder) const;
     bool IsAbsoluteProjectFile(std::string_view path, std::string* why) const;
     std::optional<std::string> OutsideCause(const std::string& path) const;
@@ -103,6 +107,8 @@ private:
     std::vector<MountedPak> m_paks;
     DeltaOverlay m_overlay;
     std::string m_looseRoot;
+    // The loose root as a name from the current folder ("Game"), empty when it lies elsewhere.
+    std::string m_pakRoot;
     // Refusals already said, so content asking every frame logs once.
     mutable std::mutex m_reportedMutex;
     mutable std::set<std::string> m_reported;

@@ -28,6 +28,7 @@ struct Connection {
     double lastPingSentAt = 0.0;
     double lastPongAt = 0.0;
     double lastReceiveAt = 0.0;
+    double createdAt = 0.0;  // a server's pending connection must ask to join soon after this
     std::uint16_t nextPingSequence = 0;
     std::uint32_t address = 0;  // source IPv4 address on a server, 0 when the transport does not say
 };

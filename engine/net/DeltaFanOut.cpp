@@ -42,6 +42,11 @@ void DeltaFanOut::Send(NetworkManager& network, ReplicationManager& replication,
     for (const Connection& connection : connections) {
         if (connection.state != ConnectionState::Connected) continue;
         auto found = m_peerBaselines.find(connection.id);
+        // A peer that has acknowledged nothing for a while gets no deltas piled
+        // onto what it has not taken: it keeps the last state it was sent, and
+        // the next delta after it answers starts from there.
+        if (found != m_peerBaselines.end() && network.UnacknowledgedFor(connection.id) > kStalledPeerSeconds)
+            continue;
         const ReplicationState& baseline = found != m_peerBaselines.end() ? *found->second : EmptyState();
         auto [it, added] = deltas.try_emplace(&baseline);
         SharedDelta& delta = it->second;

@@ -15,6 +15,10 @@ class NetworkManager;
 
 class DeltaFanOut {
 public:
+    // A peer whose oldest reliable data has waited this long for an
+    // acknowledgement is sent no deltas until it answers.
+    static constexpr double kStalledPeerSeconds = 1.0;
+
     // Sends what changed and makes `current` the baseline of every connected
     // peer; a peer that is gone loses its baseline.
     void Send(NetworkManager& network, ReplicationManager& replication,

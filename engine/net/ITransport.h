@@ -38,6 +38,9 @@ public:
     // The connection's source IPv4 address (network order); 0 when unknown,
     // and then the connection counts against no address.
     virtual std::uint32_t PeerAddress(std::uint32_t connectionId) const { return 0; }
+    // How long the oldest reliable data sent to the connection has waited for
+    // its acknowledgement; 0 when none waits or the transport does not say.
+    virtual double UnacknowledgedFor(std::uint32_t connectionId) const { return 0.0; }
 };
 
 }  // namespace zorv::net

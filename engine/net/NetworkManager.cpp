@@ -1,6 +1,7 @@
 #include "net/NetworkManager.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "core/EventBus.h"
@@ -106,6 +107,7 @@ Connection& NetworkManager::AddConnection(std::uint32_t id, std::uint32_t addres
     connection = Connection{};
     connection.id = id;
     connection.lastReceiveAt = m_now;
+    connection.createdAt = m_now;
     connection.address = address;
     if (address) ++m_connectionsPerAddress[address];
     return connection;
@@ -117,12 +119,19 @@ void NetworkManager::EraseConnection(std::uint32_t id) {
     const std::uint32_t address = found->second.address;
     m_connections.erase(found);
     m_warnings.Forget(id, m_now);
+    m_messageLines.Forget(id, m_now);
     if (!address) return;
     auto held = m_connectionsPerAddress.find(address);
     if (held != m_connectionsPerAddress.end() && --held->second == 0) {
         m_connectionsPerAddress.erase(held);
-        m_warnings.Forget(WarningKey(id, address), m_now);
+        m_warnings.Release(WarningKey(id, address), m_now);
+        m_messageLines.Release(WarningKey(id, address), m_now);
     }
+}
+
+bool NetworkManager::AdmitPeerLine(std::uint32_t id, std::string_view kind) {
+    const std::uint64_t key = WarningKey(id, m_transport ? m_transport->PeerAddress(id) : 0);
+    return m_messageLines.Admit(key, kind, m_now, [key] { return PeerName(key); });
 }
 
 bool NetworkManager::AdmitPeerWarning(std::uint32_t id, std::string_view kind) {
@@ -136,34 +145,64 @@ void NetworkManager::PeerWarning(std::uint32_t id, std::string_view kind, fmt::f
     if (AdmitPeerWarning(id, kind)) Log<"Network">(LogLevel::Warning, format, std::forward<Args>(args)...);
 }
 
+std::uint32_t NetworkManager::CountConnections(ConnectionState state, std::uint32_t address) const {
+    return static_cast<std::uint32_t>(std::count_if(m_connections.begin(), m_connections.end(), [&](const auto& entry) {
+        return entry.second.state == state && (address == 0 || entry.second.address == address);
+    }));
+}
+
 Connection* NetworkManager::Admit(std::uint32_t id, bool late) {
-    if (m_connections.size() >= m_config.maxConnections) {
-        if (late)
-            PeerWarning(id, "server full", "Connection request from {} rejected: server full", id);
-        else
-            PeerWarning(id, "server full", "Peer {} rejected: server full", id);
-        RejectConnection(id);
-        return nullptr;
-    }
     const std::uint32_t address = m_transport->PeerAddress(id);
-    if (address) {
-        auto held = m_connectionsPerAddress.find(address);
-        if (held != m_connectionsPerAddress.end() && held->second >= m_config.maxConnectionsPerAddress) {
+    // A session alone takes no seat: it waits in the pending budget for its
+    // request, and a request asks for a seat at once (HandleConnectRequest).
+    if (!late) {
+        if (address && CountConnections(ConnectionState::Connecting, address) >= m_config.maxPendingPerAddress) {
             char text[16];
-            PeerWarning(id, "address allowance",
-                        "Peer {} rejected: {} already holds {} connections (--max-connections-per-address={})", id,
-                        platform::FormatIPv4(address, text), held->second, m_config.maxConnectionsPerAddress);
-            ++m_refusedByAddress;
-            RejectConnection(id, DenyReason::AddressLimit);
+            PeerWarning(id, "pending allowance", "Peer {} rejected: {} already has {} connections waiting to join", id,
+                        platform::FormatIPv4(address, text), m_config.maxPendingPerAddress);
+            RejectConnection(id);
             return nullptr;
         }
+        if (CountConnections(ConnectionState::Connecting) >= m_config.maxPendingConnections) DropOldestPending();
     }
     Connection& connection = AddConnection(id, address);
+    if (!AdmitPeerLine(id, "new connection")) return &connection;
     if (late)
         Log<"Network">(LogLevel::Info, "New connection pending (late accept): {}", id);
     else
         Log<"Network">(LogLevel::Info, "New connection pending: {}", id);
     return &connection;
+}
+
+void NetworkManager::DropOldestPending() {
+    const Connection* oldest = nullptr;
+    for (const auto& [id, connection] : m_connections)
+        if (connection.state == ConnectionState::Connecting && (!oldest || connection.createdAt < oldest->createdAt))
+            oldest = &connection;
+    if (!oldest) return;
+    const std::uint32_t id = oldest->id;
+    PeerWarning(id, "pending budget", "Connection {} dropped: {} connections wait to join (max {}); the oldest gives way",
+                id, m_config.maxPendingConnections, m_config.maxPendingConnections);
+    EraseConnection(id);
+    RejectConnection(id);
+}
+
+bool NetworkManager::RefuseSeat(std::uint32_t id, std::uint32_t address) {
+    if (CountConnections(ConnectionState::Connected) >= m_config.maxConnections) {
+        PeerWarning(id, "server full", "Connection request from {} rejected: server full", id);
+        RejectConnection(id);
+        return true;
+    }
+    if (!address) return false;
+    const std::uint32_t seated = CountConnections(ConnectionState::Connected, address);
+    if (seated < m_config.maxConnectionsPerAddress) return false;
+    char text[16];
+    PeerWarning(id, "address allowance",
+                "Peer {} rejected: {} already holds {} connections (--max-connections-per-address={})", id,
+                platform::FormatIPv4(address, text), seated, m_config.maxConnectionsPerAddress);
+    ++m_refusedByAddress;
+    RejectConnection(id, DenyReason::AddressLimit);
+    return true;
 }
 
 void NetworkManager::Update(double dt) {
@@ -219,7 +258,17 @@ void NetworkManager::HandleMessage(std::uint32_t id, const NetMessage& message) 
         case MessageType::ConnReq: HandleConnectRequest(id); return;
         case MessageType::ConnAcc: HandleConnectAccept(id, message); return;
         case MessageType::ConnDeny: HandleConnectDenied(id, message); return;
-        case MessageType::Disconnect: HandleDisconnect(id, "Disconnected"); return;
+        case MessageType::Disconnect:
+            if (m_role == NetworkRole::Client && id == m_serverConnectionId && !message.payload.empty()) {
+                // The server's reason, as text it wrote; control bytes could forge lines.
+                std::string why(message.payload.begin(), message.payload.begin() + std::min<std::size_t>(
+                                                                                     message.payload.size(), 240));
+                for (char& c : why)
+                    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+                Log<"Network">(LogLevel::Warning, "The server ended the session: {}", why);
+            }
+            HandleDisconnect(id, "Disconnected");
+            return;
         case MessageType::Ping: HandlePing(id, message); return;
         case MessageType::Pong: HandlePong(id); return;
         default: break;
@@ -234,14 +283,20 @@ void NetworkManager::HandleMessage(std::uint32_t id, const NetMessage& message) 
 void NetworkManager::HandleConnectRequest(std::uint32_t id) {
     if (m_role != NetworkRole::Server) return;
     auto found = m_connections.find(id);
-    Connection* known = found != m_connections.end() ? &found->second : Admit(id, true);
-    if (!known) return;
-    Connection& connection = *known;
+    Connection* known = found != m_connections.end() ? &found->second : nullptr;
     // A repeated request (a resent or duplicated ConnReq) keeps the player's id.
-    if (connection.state == ConnectionState::Connected && connection.playerId != kNoPlayerId) {
-        SendControl(id, MessageType::ConnAcc, true, 0, {connection.playerId});
+    if (known && known->state == ConnectionState::Connected && known->playerId != kNoPlayerId) {
+        SendControl(id, MessageType::ConnAcc, true, 0, {known->playerId});
         return;
     }
+    // Only a request takes a seat, and only while one is free.
+    if (RefuseSeat(id, known ? known->address : m_transport->PeerAddress(id))) {
+        if (known) EraseConnection(id);
+        return;
+    }
+    if (!known) known = Admit(id, true);
+    if (!known) return;
+    Connection& connection = *known;
     const std::uint8_t playerId = TakePlayerId();
     if (playerId == kNoPlayerId) {
         PeerWarning(id, "no player ids", "Connection request from {} rejected: no player ids left", id);
@@ -279,6 +334,8 @@ void NetworkManager::HandleConnectAccept(std::uint32_t id, const NetMessage& mes
         server->second.state = ConnectionState::Connected;
     }
     ++m_sessionGeneration;
+    m_seatAttempt = 0;
+    m_waitingForSeat = false;
     if (m_reconnecting) {
         Log<"Network">(LogLevel::Info, "Reconnected to {}:{} on attempt {}/{}, assigned playerID={}", m_serverHost,
                        m_serverPort, m_reconnectAttempt, m_config.maxReconnectAttempts, m_localPlayerId);
@@ -296,7 +353,11 @@ void NetworkManager::HandleConnectDenied(std::uint32_t id, const NetMessage& mes
     // An empty payload is a full server; a reason byte says why otherwise.
     const bool addressLimit =
         !message.payload.empty() && message.payload[0] == static_cast<std::uint8_t>(DenyReason::AddressLimit);
-    const char* why = addressLimit ? "too many connections from this address" : "full";
+    if (!addressLimit) {
+        WaitForSeat();
+        return;
+    }
+    const char* why = "too many connections from this address";
     if (m_reconnecting) {
         Log<"Network">(LogLevel::Error, "Reconnect attempt {}/{} to {}:{} denied by the server ({}) - giving up",
                        m_reconnectAttempt, m_config.maxReconnectAttempts, m_serverHost, m_serverPort, why);
@@ -310,12 +371,30 @@ void NetworkManager::HandleConnectDenied(std::uint32_t id, const NetMessage& mes
     Shutdown();
 }
 
+void NetworkManager::WaitForSeat() {
+    // A full server frees a seat when someone leaves: ask again, waiting twice
+    // as long each time up to a bound, so a crowd of the turned-away does not
+    // hammer it.
+    ++m_seatAttempt;
+    const double base = std::max(static_cast<double>(m_config.reconnectDelaySeconds), 0.5);
+    const double delay = std::min(base * std::pow(2.0, std::min(m_seatAttempt - 1, 16)),
+                                  std::max(static_cast<double>(m_config.seatRetryMaxSeconds), base));
+    m_waitingForSeat = true;
+    m_nextSeatAttemptAt = m_now + delay;
+    Log<"Network">(LogLevel::Warning, "Connection to {}:{} denied by the server (full) - trying again in {:.1f}s",
+                   m_serverHost, m_serverPort, delay);
+    PublishDisconnected(kNoPlayerId, "Denied");
+    EraseConnection(m_serverConnectionId);
+    m_transport->Disconnect();
+}
+
 void NetworkManager::HandleDisconnect(std::uint32_t id, const char* reason) {
     auto found = m_connections.find(id);
     if (found == m_connections.end()) return;
     Connection& connection = found->second;
     connection.state = ConnectionState::Disconnected;
     const bool serverLink = m_role == NetworkRole::Client && id == m_serverConnectionId;
+    if (serverLink) m_seatAttempt = 0;  // the link itself failed: no longer a full server's answer
     if (serverLink && m_reconnecting) {
         Log<"Network">(LogLevel::Warning, "Reconnect attempt {}/{} failed: {}", m_reconnectAttempt,
                        m_config.maxReconnectAttempts, reason);
@@ -350,9 +429,16 @@ void NetworkManager::RejectConnection(std::uint32_t id, DenyReason reason) {
 
 void NetworkManager::CheckTimeouts() {
     if (m_config.timeoutSeconds <= 0.0f) return;
+    // A server's pending connection must ask to join soon after its handshake,
+    // however much else it sends meanwhile.
+    const bool pendingLimited = m_role == NetworkRole::Server && m_config.pendingTimeoutSeconds > 0.0f;
+    auto pending = [&](const Connection& c) { return pendingLimited && c.state == ConnectionState::Connecting; };
     std::vector<std::uint32_t> silent;
-    for (const auto& [id, connection] : m_connections)
-        if (m_now - connection.lastReceiveAt > m_config.timeoutSeconds) silent.push_back(id);
+    for (const auto& [id, connection] : m_connections) {
+        if (pending(connection) ? m_now - connection.createdAt > m_config.pendingTimeoutSeconds
+                                : m_now - connection.lastReceiveAt > m_config.timeoutSeconds)
+            silent.push_back(id);
+    }
     std::sort(silent.begin(), silent.end());
     for (std::uint32_t id : silent) {
         if (!m_active) break;
@@ -361,6 +447,9 @@ void NetworkManager::CheckTimeouts() {
         if (m_role == NetworkRole::Client && id == m_serverConnectionId) {
             Log<"Network">(LogLevel::Warning, "Lost connection to server: no traffic for {:.1f}s",
                            m_config.timeoutSeconds);
+        } else if (pending(found->second)) {
+            PeerWarning(id, "timed out", "Connection {} (player {}) timed out after {:.1f}s without asking to join", id,
+                        found->second.playerId, m_config.pendingTimeoutSeconds);
         } else {
             PeerWarning(id, "timed out", "Connection {} (player {}) timed out after {:.1f}s of silence{}", id,
                         found->second.playerId, m_config.timeoutSeconds,
@@ -386,6 +475,12 @@ void NetworkManager::ScheduleReconnect() {
 }
 
 void NetworkManager::UpdateReconnect() {
+    if (m_waitingForSeat) {
+        if (m_now < m_nextSeatAttemptAt) return;
+        m_waitingForSeat = false;
+        if (!ConnectToServer()) WaitForSeat();
+        return;
+    }
     if (!m_reconnecting || m_now < m_nextReconnectAt || m_connections.contains(m_serverConnectionId)) return;
     PublishReconnect(m_reconnectAttempt, m_config.maxReconnectAttempts, false, false);
     if (!ConnectToServer()) ScheduleReconnect();
@@ -455,12 +550,15 @@ void NetworkManager::Shutdown() {
     m_connections.clear();
     m_connectionsPerAddress.clear();
     m_warnings.ForgetAll(m_now);
+    m_messageLines.ForgetAll(m_now);
     m_role = NetworkRole::None;
     m_active = false;
     m_now = 0.0;
     m_lastPingRound = 0.0;
     m_reconnecting = false;
     m_reconnectAttempt = 0;
+    m_waitingForSeat = false;
+    m_seatAttempt = 0;
     m_serverHost.clear();
     m_serverConnectionId = kInvalidConnectionId;
     m_localPlayerId = kNoPlayerId;
@@ -485,7 +583,7 @@ std::vector<Connection> NetworkManager::GetConnections() const {
 bool NetworkManager::IsFull() const {
     if (m_role != NetworkRole::Server) return false;
     // Ids 0 (the server) to 254 held: 255 means none.
-    return m_connections.size() >= m_config.maxConnections || m_playerIdsHeld.count() >= kNoPlayerId;
+    return GetConnectedCount() >= m_config.maxConnections || m_playerIdsHeld.count() >= kNoPlayerId;
 }
 
 std::uint32_t NetworkManager::GetConnectedCount() const {

@@ -4,6 +4,7 @@
 // with keep-alive pings, time-outs, reconnects and per-kind message handlers.
 // Main thread only; its clock is the sum of the steps given to Update.
 
+#include <algorithm>
 #include <array>
 #include <bitset>
 #include <cstdint>
@@ -65,6 +66,11 @@ public:
     bool IsReconnecting() const { return m_reconnecting; }
     std::int32_t GetReconnectAttempt() const { return m_reconnectAttempt; }
     std::uint32_t GetSessionGeneration() const { return m_sessionGeneration; }
+    // A client a full server turned away, waiting to ask again; the seconds left until it does.
+    bool IsWaitingForSeat() const { return m_waitingForSeat; }
+    // Times a full server has turned the client away since it last had a seat.
+    std::int32_t GetSeatDenials() const { return m_seatAttempt; }
+    double SeatRetryIn() const { return m_waitingForSeat ? std::max(m_nextSeatAttemptAt - m_now, 0.0) : 0.0; }
     double GetClock() const { return m_now; }
 
     std::uint64_t BytesSent() const { return m_bytesSent; }
@@ -75,12 +81,22 @@ public:
     std::uint64_t RefusedConnections() const { return m_refusedConnections; }
     // Those of them refused because their address already held its allowance.
     std::uint64_t RefusedByAddress() const { return m_refusedByAddress; }
+    // How long the connection's oldest reliable data has waited for its acknowledgement.
+    double UnacknowledgedFor(std::uint32_t connectionId) const {
+        return m_transport ? m_transport->UnacknowledgedFor(connectionId) : 0.0;
+    }
     // A server that would refuse the next connection: every slot held, or no player id left.
     bool IsFull() const;
     // Whether a warning of `kind` that connection `id`'s messages caused is to
     // be logged now: the first few per peer (its address where the transport
     // names one) and kind are, the rest are counted and reported a line per interval.
     bool AdmitPeerWarning(std::uint32_t id, std::string_view kind);
+    // Whether a line one of connection `id`'s messages causes (an Info line for
+    // each call, say) is to be logged now: a peer gets a burst and a steady few a
+    // second, the rest are counted and reported as warnings are.
+    bool AdmitPeerLine(std::uint32_t id, std::string_view kind);
+    static constexpr std::uint32_t kPeerLineBurst = 32;
+    static constexpr double kPeerLinesPerSecond = 2.0;
     // Warnings the peers caused that were counted and not logged.
     std::uint64_t DroppedWarnings() const { return m_warnings.Dropped(); }
     const std::array<std::uint64_t, kMessageKindCount>& SentByKind() const { return m_sentByKind; }
@@ -100,14 +116,21 @@ private:
     // Why a connection is denied; the client's message names it.
     enum class DenyReason : std::uint8_t { Full = 0, AddressLimit = 1 };
     void RejectConnection(std::uint32_t id, DenyReason reason = DenyReason::Full);
-    // Admits a connection the table does not know yet, or refuses it; null when refused.
+    // Takes a connection the table does not know yet as pending, or refuses it; null when refused.
     Connection* Admit(std::uint32_t id, bool late);
+    // Refuses a request to join when no seat is free, in all or for its address.
+    bool RefuseSeat(std::uint32_t id, std::uint32_t address);
+    // The pending budget is full: the connection that has waited longest gives way.
+    void DropOldestPending();
+    // Connections in `state`, of `address` only unless it is 0.
+    std::uint32_t CountConnections(ConnectionState state, std::uint32_t address = 0) const;
     void EraseConnection(std::uint32_t id);
     // One warning a peer caused, limited per peer and kind.
     template <typename... Args>
     void PeerWarning(std::uint32_t id, std::string_view kind, fmt::format_string<Args...> format, Args&&... args);
     void CheckTimeouts();
     void ScheduleReconnect();
+    void WaitForSeat();
     void UpdateReconnect();
     void SendPings();
     void SendControl(std::uint32_t id, MessageType kind, bool reliable, std::uint16_t sequence = 0,
@@ -132,6 +155,7 @@ private:
     std::uint64_t m_refusedByAddress = 0;
     std::unordered_map<std::uint32_t, std::uint32_t> m_connectionsPerAddress;
     PeerWarnings m_warnings;
+    PeerWarnings m_messageLines{kPeerLineBurst, PeerWarnings::kDefaultInterval, kPeerLinesPerSecond, "lines"};
     double m_now = 0.0;
     double m_pingInterval = 1.0;
     double m_lastPingRound = 0.0;
@@ -140,6 +164,9 @@ private:
     bool m_reconnecting = false;
     std::int32_t m_reconnectAttempt = 0;
     double m_nextReconnectAt = 0.0;
+    bool m_waitingForSeat = false;
+    std::int32_t m_seatAttempt = 0;
+    double m_nextSeatAttemptAt = 0.0;
     std::uint32_t m_sessionGeneration = 0;
     std::unordered_map<std::uint8_t, MessageHandler> m_handlers;
     std::uint64_t m_bytesSent = 0;

@@ -83,7 +83,8 @@ bool StartNetworkSession(const NetworkStartOptions& options, const std::string& 
     config.port = port;
 
     auto transport = std::make_unique<UdpTransport>();
-    transport->SetPeerLimit(config.maxConnections + 8);
+    // Seats, the connections waiting to ask for one, and the few of one poll the manager has not seen yet.
+    transport->SetPeerLimit(config.maxConnections + config.maxPendingConnections + 8);
     // A minute of delay is already far past any network worth simulating.
     constexpr float kMaxSimulatedDelayMs = 60000.0f;
     ReadSimulated(options.simLoss, "sim-loss", 1.0f, config.simLoss);

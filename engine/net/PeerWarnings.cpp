@@ -1,5 +1,6 @@
 #include "net/PeerWarnings.h"
 
+#include <algorithm>
 #include <functional>
 
 #include "core/Log.h"
@@ -25,16 +26,18 @@ PeerWarnings::Record* PeerWarnings::Add(std::uint64_t peer, std::string_view kin
 }
 
 bool PeerWarnings::Count(std::string_view kind, Record& record, double now) {
-    if (record.shown < m_burst) {
-        ++record.shown;
+    if (m_refillPerSecond > 0.0 && now > record.refilledAt)
+        record.spent = std::max(0.0, record.spent - (now - record.refilledAt) * m_refillPerSecond);
+    record.refilledAt = now;
+    if (record.spent + 1.0 <= static_cast<double>(m_burst)) {
+        record.spent += 1.0;
         return true;
     }
     if (!record.counting) {
         record.counting = true;
         record.windowStart = now;
-        Log<"Network">(LogLevel::Warning,
-                       "Further '{}' warnings from {} are only counted; a line every {:.0f} s says how many", kind,
-                       record.peerName, m_interval);
+        Log<"Network">(LogLevel::Warning, "Further '{}' {} from {} are only counted; a line every {:.0f} s says how many",
+                       kind, m_noun, record.peerName, m_interval);
     }
     ++record.dropped;
     ++m_droppedTotal;
@@ -46,21 +49,39 @@ bool PeerWarnings::Count(std::string_view kind, Record& record, double now) {
 
 void PeerWarnings::Report(std::string_view kind, Record& record, double now) {
     if (record.dropped > 0)
-        Log<"Network">(LogLevel::Warning, "{} more '{}' warnings from {} dropped in the last {:.0f} s", record.dropped,
-                       kind, record.peerName, now > record.windowStart ? now - record.windowStart : 0.0);
+        Log<"Network">(LogLevel::Warning, "{} more '{}' {} from {} dropped in the last {:.0f} s", record.dropped, kind,
+                       m_noun, record.peerName, now > record.windowStart ? now - record.windowStart : 0.0);
     record.dropped = 0;
     record.windowStart = now;
 }
 
-void PeerWarnings::Forget(std::uint64_t peer, double now) {
+void PeerWarnings::ReportAndErase(const std::function<bool(const Key&, const Record&)>& erase, double now) {
     for (auto it = m_records.begin(); it != m_records.end();) {
-        if (it->first.peer != peer) {
+        if (!erase(it->first, it->second)) {
             ++it;
             continue;
         }
         Report(it->first.kind, it->second, now);
         it = m_records.erase(it);
     }
+}
+
+void PeerWarnings::Forget(std::uint64_t peer, double now) {
+    ReportAndErase([peer](const Key& key, const Record&) { return key.peer == peer; }, now);
+}
+
+void PeerWarnings::DropRefilled(double now) {
+    if (m_refillPerSecond <= 0.0) return;
+    ReportAndErase([&](const Key&, const Record& record) {
+        return record.spent - (now - record.refilledAt) * m_refillPerSecond <= 0.0;
+    }, now);
+}
+
+void PeerWarnings::Release(std::uint64_t peer, double now) {
+    // What a record past its burst counted is reported; the record stays.
+    for (auto& [key, record] : m_records)
+        if (key.peer == peer && record.counting) Report(key.kind, record, now);
+    ReportAndErase([peer](const Key& key, const Record& record) { return key.peer == peer && !record.counting; }, now);
 }
 
 void PeerWarnings::ForgetAll(double now) {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -19,8 +20,12 @@ public:
     static constexpr std::size_t kMaxRecords = 4096;
     static constexpr std::uint64_t kOtherPeers = ~0ull;
 
-    explicit PeerWarnings(std::uint32_t burst = kDefaultBurst, double interval = kDefaultInterval)
-        : m_burst(burst), m_interval(interval) {}
+    // With `refillPerSecond` above 0 a peer's allowance comes back at that rate,
+    // so lines it causes now and then are all shown; `noun` names them in the
+    // lines that count the rest.
+    explicit PeerWarnings(std::uint32_t burst = kDefaultBurst, double interval = kDefaultInterval,
+                          double refillPerSecond = 0.0, std::string_view noun = "warnings")
+        : m_burst(burst), m_interval(interval), m_refillPerSecond(refillPerSecond), m_noun(noun) {}
 
     // True when this warning of `kind` from `peer` is to be logged now; false
     // when it is only counted. `kind` is a literal naming the warning; `name`
@@ -30,6 +35,7 @@ public:
     bool Admit(std::uint64_t peer, std::string_view kind, double now, NameFn&& name) {
         Record* record = Find(peer, kind);
         if (!record) {
+            if (m_records.size() >= kMaxRecords) DropRefilled(now);
             if (m_records.size() >= kMaxRecords) peer = kOtherPeers;
             record = peer == kOtherPeers ? Find(peer, kind) : nullptr;
             if (!record) record = Add(peer, kind, peer == kOtherPeers ? std::string("other peers") : name());
@@ -38,6 +44,10 @@ public:
     }
     // Reports what the peer still has counted, and forgets it (the peer is gone).
     void Forget(std::uint64_t peer, double now);
+    // The same for a peer that may come back under the same key (an address):
+    // what it has counted is reported, and a peer already past its burst stays
+    // so, or leaving and coming back would give it a new burst each time.
+    void Release(std::uint64_t peer, double now);
     void ForgetAll(double now);
 
     // Warnings counted and not logged, over all peers, since construction.
@@ -55,7 +65,8 @@ private:
     };
     struct Record {
         std::string peerName;
-        std::uint32_t shown = 0;
+        double spent = 0.0;  // of the burst; comes back with the refill
+        double refilledAt = 0.0;
         bool counting = false;      // past the burst: only counted from here on
         std::uint64_t dropped = 0;  // since the last report
         double windowStart = 0.0;
@@ -64,10 +75,17 @@ private:
     Record* Find(std::uint64_t peer, std::string_view kind);
     Record* Add(std::uint64_t peer, std::string_view kind, std::string name);
     bool Count(std::string_view kind, Record& record, double now);
+    // With a refill, the records whose whole burst has come back are as good as
+    // new: a full table lets them go (reporting what they counted).
+    void DropRefilled(double now);
+    // Reports and erases the records `erase` picks.
+    void ReportAndErase(const std::function<bool(const Key&, const Record&)>& erase, double now);
     void Report(std::string_view kind, Record& record, double now);
 
     std::uint32_t m_burst;
     double m_interval;
+    double m_refillPerSecond;
+    std::string_view m_noun;
     std::uint64_t m_droppedTotal = 0;
     std::unordered_map<Key, Record, KeyHash> m_records;
 };

@@ -132,6 +132,14 @@ double ReliableChannel::BackedOffResendInterval() const {
     return std::min(kMaxBackedOffResendInterval, std::ldexp(ResendInterval(), static_cast<int>(Doublings())));
 }
 
+std::uint64_t ReliableChannel::ReassemblyBytes() const {
+    return m_fragmentBuffer.capacity() + m_outOfOrderBytes + m_unreliableHeldBytes;
+}
+
+double ReliableChannel::ReassemblyAge(double now) const {
+    return m_nextFragmentIndex > 0 ? now - m_fragmentStartedAt : 0.0;
+}
+
 double ReliableChannel::OldestUnackedAge(double now) const {
     // Entries are first sent in queue order, so the first unacknowledged one is the oldest.
     for (const ReliableEntry& entry : m_reliableQueue) {
@@ -375,6 +383,7 @@ void ReliableChannel::ReadPacket(const std::uint8_t* data, std::size_t size, dou
                 ++m_nextExpectedId;
                 for (auto stored = m_outOfOrder.find(m_nextExpectedId); stored != m_outOfOrder.end();
                      stored = m_outOfOrder.find(m_nextExpectedId)) {
+                    m_outOfOrderBytes -= stored->second.data.size();
                     DeliverReliable(std::move(stored->second.data), stored->second.fragment, now, out);
                     m_outOfOrder.erase(stored);
                     ++m_nextExpectedId;
@@ -383,6 +392,7 @@ void ReliableChannel::ReadPacket(const std::uint8_t* data, std::size_t size, dou
                 if (static_cast<std::uint16_t>(id - m_nextExpectedId) >= kMaxOutOfOrder) {
                     acceptWhole = false;
                 } else if (!m_outOfOrder.contains(id)) {
+                    m_outOfOrderBytes += payload.size();
                     m_outOfOrder.emplace(id, StoredEntry{std::move(payload), fragment});
                 }
             } else {
@@ -420,11 +430,12 @@ void ReliableChannel::DeliverReliable(Bytes&& payload, bool fragment, double now
         m_fragmentBuffer.clear();
         m_fragmentGroup = header.group;
         m_nextFragmentIndex = 0;
+        m_fragmentStartedAt = now;
     } else if (header.group != m_fragmentGroup || header.index != m_nextFragmentIndex) {
         if (AdmitWarning("fragment out of sequence", now))
             Log<"Network">(LogLevel::Warning, "Reliable fragment out of sequence (group {} index {}); dropping message",
                            header.group, header.index);
-        m_fragmentBuffer.clear();
+        Bytes().swap(m_fragmentBuffer);
         m_nextFragmentIndex = 0;
         return;
     }
@@ -442,7 +453,7 @@ void ReliableChannel::DeliverReliable(Bytes&& payload, bool fragment, double now
     m_nextFragmentIndex = static_cast<std::uint16_t>(header.index + 1);
     if (header.index + 1 == header.count) {
         out.push_back(std::move(m_fragmentBuffer));
-        m_fragmentBuffer.clear();
+        Bytes().swap(m_fragmentBuffer);
         m_nextFragmentIndex = 0;
     }
 }

@@ -94,6 +94,11 @@ public:
     // the oldest of it was first sent (0 when none of it has been sent).
     std::uint64_t UnackedBytes() const { return m_unackedBytes; }
     double OldestUnackedAge(double now) const;
+    // What the peer's unfinished messages hold here: the bytes of the large
+    // message being rebuilt, reliable entries waiting ahead of a gap and
+    // unreliable pieces; and how long ago the first piece of the large one came.
+    std::uint64_t ReassemblyBytes() const;
+    double ReassemblyAge(double now) const;
     // Whether QueueReliable has refused a message for a full queue.
     bool QueueOverflowed() const { return m_queueOverflowed; }
     void SetMaxPacketSize(std::uint64_t size);
@@ -203,6 +208,8 @@ private:
     Bytes m_fragmentBuffer;
     std::uint16_t m_fragmentGroup = 0;
     std::uint16_t m_nextFragmentIndex = 0;
+    double m_fragmentStartedAt = 0.0;
+    std::uint64_t m_outOfOrderBytes = 0;
     std::unordered_map<std::uint16_t, UnreliableGroup> m_unreliableGroups;
     std::uint64_t m_droppedFragmentGroups = 0;
     std::uint64_t m_resendCount = 0;

@@ -69,6 +69,8 @@ void RegisterTestRPC(NetworkSession& session) {
     session.rpc->Register(kTestRPCName, 0, [&session](std::uint32_t connectionId, ByteReader& arguments) {
         const std::string text = PrintableText(arguments.data + arguments.pos, arguments.Remaining());
         if (!session.network) return;
+        // One line per call: a peer calling without end gets a few a second, then a count.
+        if (!session.network->AdmitPeerLine(connectionId, "test RPC")) return;
         if (session.network->GetRole() == NetworkRole::Client) {
             Log<"Network">(LogLevel::Info, "RPC {} from the server: '{}'", kTestRPCName, text);
             return;

@@ -6,6 +6,7 @@
 #include <sodium.h>
 
 #include "core/Log.h"
+#include "net/NetMessage.h"
 #include "net/NetProfiler.h"
 #include "net/private/Cookie.h"
 #include "net/private/HandshakeRateLimit.h"
@@ -135,6 +136,7 @@ void UdpTransport::Disconnect() {
     m_peerByEndpoint.clear();
     for (auto& [id, channel] : m_channels) channel.ReportDroppedWarnings(m_clock);
     m_channels.clear();
+    m_peerLines.ForgetAll(m_clock);
     m_newConnections.clear();
     m_disconnected.clear();
     m_nextConnectionId = 1;
@@ -152,7 +154,9 @@ void UdpTransport::ClosePeer(std::uint32_t connectionId) {
     }
     if (auto channel = m_channels.find(connectionId); channel != m_channels.end()) {
         const ReliableChannel& c = channel->second;
-        Log<"Network">(LogLevel::Info,
+        auto peer = m_peers.find(connectionId);
+        if (AdmitPeerLine(peer != m_peers.end() ? peer->second.address : 0, "channel closing"))
+            Log<"Network">(LogLevel::Info,
                        "Peer {} channel closing: rtt {:.1f} ms, resend after {:.0f} ms, {} resends, {} unacked, {} "
                        "duplicates received",
                        connectionId, c.Rtt() * 1000.0f, c.ResendInterval() * 1000.0, c.ResendCount(), c.UnackedCount(),
@@ -160,7 +164,9 @@ void UdpTransport::ClosePeer(std::uint32_t connectionId) {
         channel->second.ReportDroppedWarnings(m_clock);
         m_channels.erase(channel);
     }
+    std::optional<UdpPeer> waiting;
     if (auto peer = m_peers.find(connectionId); peer != m_peers.end()) {
+        if (peer->second.hasPendingSession) waiting = peer->second;
         m_peerByEndpoint.erase(EndpointKey(peer->second.address, peer->second.port));
         m_peers.erase(peer);
     }
@@ -169,6 +175,9 @@ void UdpTransport::ClosePeer(std::uint32_t connectionId) {
     m_disconnected.push_back(connectionId);
     m_trimPending = true;
     m_trimAt = m_clock + 1.0;
+    // The session that held the address is over (its own farewell, its silence,
+    // a refusal): the handshake that waited behind it may have the address now.
+    if (waiting && m_active) PromotePendingSession(*waiting);
 }
 
 bool UdpTransport::Send(std::uint32_t connectionId, const std::uint8_t* data, std::size_t size, bool reliable) {
@@ -424,6 +433,7 @@ std::uint32_t UdpTransport::AddPeer(std::uint32_t address, std::uint16_t port, c
     peer.port = port;
     peer.connectionId = id;
     peer.session = session;
+    peer.createdAt = m_clock;
     std::memcpy(peer.handshakeKey.data(), handshakeKey, kKeySize);
     m_peers[id] = peer;
     m_peakPeers = std::max(m_peakPeers, m_peers.size());
@@ -431,7 +441,8 @@ std::uint32_t UdpTransport::AddPeer(std::uint32_t address, std::uint16_t port, c
     m_channels.erase(id);
     GetOrCreateChannel(id);
     m_newConnections.push_back(id);
-    Log<"Network">(LogLevel::Info, "New UDP peer: connection {} (secure session established)", id);
+    if (AdmitPeerLine(address, "new peer"))
+        Log<"Network">(LogLevel::Info, "New UDP peer: connection {} (secure session established)", id);
     return id;
 }
 
@@ -547,23 +558,9 @@ void UdpTransport::HandleServerDatagram(DatagramType type, const std::uint8_t* d
         case DatagramType::Data: {
             auto peer = m_peers.find(peerId);
             if (peer == m_peers.end()) break;
-            if (!peer->second.hasPendingSession) {
-                HandleData(peer->second, data, size, out);
-                return;
-            }
-            // Opened with the session in use, or else with the pending one, which then replaces it.
-            {
-                NetProfileScope open(NetProfileZone::Open);
-                if (peer->second.session.Open(data + kFrameHeaderSize, size - kFrameHeaderSize, m_plaintext)) {
-                    DeliverPacket(peer->second, out);
-                    return;
-                }
-                SecureSession pending = peer->second.pendingSession;
-                if (!pending.Open(data + kFrameHeaderSize, size - kFrameHeaderSize, m_plaintext)) break;
-                peer->second.pendingSession = pending;
-            }
-            const std::uint32_t id = PromotePendingSession(peerId);
-            DeliverPacket(m_peers.at(id), out);
+            // Only the session in use opens datagrams: a waiting handshake proves
+            // nothing, since anyone who saw the cookie can make one and its keys.
+            HandleData(peer->second, data, size, out);
             return;
         }
         default:
@@ -608,19 +605,30 @@ void UdpTransport::HandleHandshake(const std::uint8_t* payload, const platform::
         return;
     }
     if (auto peer = m_peers.find(peerId); peer != m_peers.end()) {
-        // The session in use stays until the new one carries a datagram.
         if (!m_recentHandshakes->Remember(ephemeralKey, m_clock)) {
             RefuseHandshake(from, "too many handshakes in the last seconds");
             return;
         }
+        // A session that has opened nothing yet has shown no one is using it:
+        // the client that made it has moved on, and the new one takes its place.
+        if (!peer->second.sessionUsed) {
+            Log<"Network">(LogLevel::Info, "Peer {} re-handshaked; replacing its session", peerId);
+            peer->second.hasPendingSession = false;
+            ClosePeer(peerId);
+            AddPeer(from.address, from.port, session, ephemeralKey);
+            return;
+        }
+        // The session in use stays until it ends: by its own farewell, a refusal or its silence.
         peer->second.pendingSession = session;
         std::memcpy(peer->second.pendingHandshakeKey.data(), ephemeralKey, kKeySize);
         peer->second.hasPendingSession = true;
-        Log<"Network">(LogLevel::Debug, "Peer {} sent a new handshake; its session stays until the new one is used",
+        Log<"Network">(LogLevel::Debug, "Peer {} sent a new handshake; it waits until the session in use ends",
                        peerId);
         return;
     }
-    if (m_peers.size() >= m_peerLimit) {
+    // A full table gives up its oldest session that has opened nothing: a burst
+    // of handshakes alone cannot keep the next player's out.
+    if (m_peers.size() >= m_peerLimit && !CloseOldestUnusedPeer()) {
         ++m_rejectedDatagrams;
         RefuseHandshake(from, "peer limit reached");
         return;
@@ -630,6 +638,24 @@ void UdpTransport::HandleHandshake(const std::uint8_t* payload, const platform::
         return;
     }
     AddPeer(from.address, from.port, session, ephemeralKey);
+}
+
+bool UdpTransport::AdmitPeerLine(std::uint32_t address, std::string_view kind) {
+    if (!m_server) return true;
+    return m_peerLines.Admit(address, kind, m_clock, [address] {
+        char text[16];
+        return fmt::format("address {}", platform::FormatIPv4(address, text));
+    });
+}
+
+bool UdpTransport::CloseOldestUnusedPeer() {
+    const UdpPeer* oldest = nullptr;
+    for (const auto& [id, peer] : m_peers)
+        if (!peer.sessionUsed && (!oldest || peer.createdAt < oldest->createdAt)) oldest = &peer;
+    if (!oldest) return false;
+    const std::uint32_t id = oldest->connectionId;
+    ClosePeer(id);
+    return true;
 }
 
 void UdpTransport::RefuseHandshake(const platform::UdpEndpoint& from, const char* cause) {
@@ -693,10 +719,9 @@ void UdpTransport::HandleClientDatagram(DatagramType type, const std::uint8_t* d
     ++m_rejectedDatagrams;
 }
 
-std::uint32_t UdpTransport::PromotePendingSession(std::uint32_t peerId) {
-    const UdpPeer old = m_peers.at(peerId);
-    Log<"Network">(LogLevel::Info, "Peer {} re-handshaked; replacing its session", peerId);
-    ClosePeer(peerId);
+std::uint32_t UdpTransport::PromotePendingSession(const UdpPeer& old) {
+    Log<"Network">(LogLevel::Info, "Peer {} re-handshaked; its new session takes over now that the old one has ended",
+                   old.connectionId);
     return AddPeer(old.address, old.port, old.pendingSession, old.pendingHandshakeKey.data());
 }
 
@@ -711,6 +736,7 @@ bool UdpTransport::HandleData(UdpPeer& peer, const std::uint8_t* data, std::size
         ++m_rejectedDatagrams;
         return false;
     }
+    peer.sessionUsed = true;
     DeliverPacket(peer, out);
     return true;
 }
@@ -762,6 +788,7 @@ void UdpTransport::Update(double seconds) {
     }
     m_unflushed.clear();  // every queued channel had a send pending and was flushed above
     DropPeersOverBacklog();
+    DropPeersOverReassembly();
     if (m_trimPending && m_clock >= m_trimAt) {
         m_trimPending = false;
         // Worth a walk over the heap once at least half the peers it held have gone.
@@ -794,11 +821,69 @@ void UdpTransport::DropPeersOverBacklog() {
             reason = fmt::format("reliable data unacknowledged for {:.1f} s (max {:.1f} s; {} bytes in {} messages)",
                                  channel.OldestUnackedAge(m_clock), kMaxUnackedReliableSeconds, channel.UnackedBytes(),
                                  channel.UnackedCount());
-        char text[16];
-        Log<"Network">(LogLevel::Warning, "Connection {} ({}:{}) dropped: {}", id,
-                       platform::FormatIPv4(peer->second.address, text), peer->second.port, reason);
-        ClosePeer(id);
+        // Not told: a farewell would leave behind the backlog that stands unacknowledged.
+        DropPeer(id, reason, false);
     }
+}
+
+void UdpTransport::DropPeersOverReassembly() {
+    // Pieces of a message are held only for finished work: a message left
+    // unfinished too long, or the peer holding the most while all of them
+    // together hold more than the budget, ends that peer.
+    struct Held {
+        std::uint32_t id;
+        std::uint64_t bytes;
+    };
+    std::vector<Held> held;
+    std::vector<std::pair<std::uint32_t, std::string>> drops;
+    std::uint64_t total = 0;
+    for (const auto& [id, channel] : m_channels) {
+        const std::uint64_t bytes = channel.ReassemblyBytes();
+        if (bytes == 0) continue;
+        if (const double age = channel.ReassemblyAge(m_clock); age > kMaxReassemblySeconds) {
+            drops.emplace_back(id, fmt::format("a message left unfinished for {:.1f} s (max {:.1f} s; {} bytes held)",
+                                               age, kMaxReassemblySeconds, bytes));
+            continue;
+        }
+        total += bytes;
+        held.push_back({id, bytes});
+    }
+    if (total > kMaxReassemblyBytes) {
+        std::sort(held.begin(), held.end(), [](const Held& a, const Held& b) {
+            return a.bytes != b.bytes ? a.bytes > b.bytes : a.id < b.id;
+        });
+        for (const Held& peer : held) {
+            if (total <= kMaxReassemblyBytes) break;
+            drops.emplace_back(peer.id, fmt::format("{} bytes of unfinished messages, the most while all peers' "
+                                                    "together came to {} (max {})",
+                                                    peer.bytes, total, kMaxReassemblyBytes));
+            total -= peer.bytes;
+        }
+    }
+    std::sort(drops.begin(), drops.end());
+    for (const auto& [id, reason] : drops) DropPeer(id, reason, true);
+}
+
+void UdpTransport::DropPeer(std::uint32_t id, const std::string& reason, bool tell) {
+    auto peer = m_peers.find(id);
+    if (peer == m_peers.end()) return;
+    char text[16];
+    Log<"Network">(LogLevel::Warning, "Connection {} ({}:{}) dropped: {}", id,
+                   platform::FormatIPv4(peer->second.address, text), peer->second.port, reason);
+    // Told why, as the last thing sent before the peer is forgotten.
+    if (tell && peer->second.session.established) {
+        NetMessage bye(MessageType::Disconnect);
+        bye.writeBuffer.assign(reason.begin(), reason.end());
+        bye.Finalize();
+        const Bytes bytes = bye.Serialize();
+        Send(id, bytes.data(), bytes.size(), false);
+    }
+    ClosePeer(id);
+}
+
+double UdpTransport::UnacknowledgedFor(std::uint32_t connectionId) const {
+    auto channel = m_channels.find(connectionId);
+    return channel == m_channels.end() ? 0.0 : channel->second.OldestUnackedAge(m_clock);
 }
 
 void UdpTransport::ReturnMemoryOfClosedPeers() {

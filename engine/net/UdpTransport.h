@@ -7,10 +7,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "net/DatagramProtocol.h"
+#include "net/PeerWarnings.h"
 #include "net/ITransport.h"
 #include "net/ReliableChannel.h"
 #include "net/SecureSession.h"
@@ -28,8 +31,12 @@ struct UdpPeer {
     std::uint32_t connectionId = kInvalidConnectionId;
     SecureSession session;
     Key32 handshakeKey{};  // the client's ephemeral key of the handshake that made the session
+    bool sessionUsed = false;  // a datagram has opened with the session
+    double createdAt = 0.0;
     // A later handshake from the same address and port: anyone who saw the cookie
-    // can send one, so it replaces the session only once a datagram opens with it.
+    // can send one and hold its keys, so it waits, opening nothing, until the
+    // session in use ends (a farewell sealed with its keys, a refusal, or its
+    // silence time-out), and only then becomes a connection of its own.
     SecureSession pendingSession;
     Key32 pendingHandshakeKey{};
     bool hasPendingSession = false;
@@ -57,6 +64,10 @@ public:
     // dropped: the bytes held for it, or how long ago the oldest was first sent.
     static constexpr std::uint64_t kMaxUnackedReliableBytes = 16ull << 20;
     static constexpr double kMaxUnackedReliableSeconds = 15.0;
+    // Unfinished messages: the age of the one a peer is sending in pieces, and
+    // what all peers' pieces together may hold.
+    static constexpr double kMaxReassemblySeconds = 10.0;
+    static constexpr std::uint64_t kMaxReassemblyBytes = 64ull << 20;
 
     UdpTransport();
     ~UdpTransport() override;
@@ -75,6 +86,7 @@ public:
     void Flush() override;
     std::string_view GetName() const override { return "udp"; }
     std::uint32_t PeerAddress(std::uint32_t connectionId) const override;
+    double UnacknowledgedFor(std::uint32_t connectionId) const override;
 
     void SetSimulatedConditions(float lossFraction, float latencyMs, float jitterMs);
     void SetServerIdentity(const ServerIdentity& identity) { m_identity = identity; }
@@ -128,6 +140,10 @@ private:
                           const std::uint8_t* handshakeKey);
     void HandleHandshake(const std::uint8_t* payload, const platform::UdpEndpoint& from, std::uint32_t peerId);
     void RefuseHandshake(const platform::UdpEndpoint& from, const char* cause);
+    // Whether a line about a peer of `address` is to be logged now.
+    bool AdmitPeerLine(std::uint32_t address, std::string_view kind);
+    // Closes the peer admitted longest ago whose session has opened no datagram; false when none.
+    bool CloseOldestUnusedPeer();
     ReliableChannel& GetOrCreateChannel(std::uint32_t connectionId);
     std::uint32_t FindPeerByAddress(std::uint32_t address, std::uint16_t port) const;
     void HandleServerDatagram(DatagramType type, const std::uint8_t* data, std::size_t size,
@@ -138,9 +154,12 @@ private:
                               std::vector<ReceivedMessage>& out);
     bool HandleData(UdpPeer& peer, const std::uint8_t* data, std::size_t size, std::vector<ReceivedMessage>& out);
     void DeliverPacket(UdpPeer& peer, std::vector<ReceivedMessage>& out);
-    // The pending session of `peer` opened a datagram: it becomes a connection of its own.
-    std::uint32_t PromotePendingSession(std::uint32_t peerId);
+    // The session of `old` has ended: the handshake waiting behind it becomes a connection of its own.
+    std::uint32_t PromotePendingSession(const UdpPeer& old);
     void DropPeersOverBacklog();
+    void DropPeersOverReassembly();
+    // Logs why, tells the peer in a farewell message when asked, and closes it.
+    void DropPeer(std::uint32_t id, const std::string& reason, bool tell);
     void ReturnMemoryOfClosedPeers();
     UdpPeer* ServerPeer();
     double NextRandom();
@@ -204,6 +223,8 @@ private:
     Bytes m_plaintext;
     std::vector<Bytes> m_messages;  // one packet's messages, on their way to Poll's list
     std::function<void(const Key32&)> m_onUnpinnedKey;
+    // The lines each handshake and close cause, limited per address.
+    PeerWarnings m_peerLines{16, PeerWarnings::kDefaultInterval, 2.0, "lines"};
     // Peers closed since the heap was last handed back, and when to look: a
     // second after the last close, so a crowd leaving costs one trim.
     bool m_trimPending = false;

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <set>
+#include <utility>
 
 namespace zorv::platform {
 namespace {
@@ -14,6 +16,24 @@ namespace {
 void ShutDownSDL() {
     detail::ResetMouseCursorCache();
     SDL_Quit();
+}
+
+// The key, mouse button or gamepad button an event presses or releases, as
+// (kind, code); kind 0 for any other event (auto-repeats change nothing).
+std::pair<int, std::uint64_t> ChangedControl(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_EVENT_KEY_DOWN:
+    case SDL_EVENT_KEY_UP:
+        return event.key.repeat ? std::pair<int, std::uint64_t>{0, 0} : std::pair<int, std::uint64_t>{1, event.key.scancode};
+    case SDL_EVENT_MOUSE_BUTTON_DOWN:
+    case SDL_EVENT_MOUSE_BUTTON_UP:
+        return {2, event.button.button};
+    case SDL_EVENT_GAMEPAD_BUTTON_DOWN:
+    case SDL_EVENT_GAMEPAD_BUTTON_UP:
+        return {3, (static_cast<std::uint64_t>(event.gbutton.which) << 8) | event.gbutton.button};
+    default:
+        return {0, 0};
+    }
 }
 
 } // namespace
@@ -84,7 +104,12 @@ void Window::Destroy() {
 bool Window::PumpEvents() {
     SDL_Event event;
     m_eventsLastPumped = 0;
-    while (SDL_PollEvent(&event)) {
+    std::set<std::pair<int, std::uint64_t>> changed;
+    SDL_PumpEvents();
+    while (SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_EVENT_FIRST, SDL_EVENT_LAST) == 1) {
+        const std::pair<int, std::uint64_t> control = ChangedControl(event);
+        if (control.first != 0 && !changed.insert(control).second) break;  // its second change is the next frame's
+        if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_EVENT_FIRST, SDL_EVENT_LAST) != 1) break;
         ++m_eventsLastPumped;
         if (m_eventCallback) m_eventCallback(event);
         HandleWindowEvent(event);

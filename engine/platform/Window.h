@@ -37,8 +37,12 @@ public:
     bool Create(const WindowDesc& desc);
     void Destroy();
 
-    // Drains the SDL event queue, handing each event to the callback before
-    // the window state reacts to it. False once closing has been requested.
+    // Hands SDL's queued events to the callback, each before the window state
+    // reacts to it; false once closing has been requested. Takes them until one would change a key or button that an
+    // earlier one of this frame changed already: that one and the rest wait in
+    // the queue for the next frame. So a press and its release inside one slow
+    // frame reach everything that reads the frame's input (game actions, the
+    // game's screens, the UI) as a press in one frame and a release in the next.
     bool PumpEvents();
     // How many events the last PumpEvents took; an editor drawing on demand redraws after any.
     uint32_t EventsLastPumped() const { return m_eventsLastPumped; }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "asset/VirtualFileSystem.h"
 #include "core/ConsoleSystem.h"
 #include "core/Log.h"
 #include "game/pellmoor/CarMeshGeometry.h"
@@ -28,6 +29,12 @@ using core::Log;
 using core::LogLevel;
 
 constexpr const char* kCarModelFiles[] = {"car.glb", "car.gltf", "car.obj", "car.fbx"};
+
+// Where the game looks for a car model: the opened project's asset folder.
+std::string CarModelFolder(std::string_view projectFolder) {
+    const std::string folder = asset::NormalizePath(projectFolder);
+    return folder.empty() ? std::string(kPellmoorAssetFolder) : folder + "/" + kPellmoorAssetFolder;
+}
 
 struct CarPart {
     const char* name;
@@ -98,8 +105,9 @@ void PellmoorSlice::CreateCarMesh() {
     }
     if (modelPath.empty())
         Log<"App">(LogLevel::Info,
-                   "No car model at projects/PellmoorSlice/assets/car.{{glb,gltf,obj,fbx}}; using the procedural car "
-                   "(drop one in + `g.carmesh model`)");
+                   "No car model at {}/car.{{glb,gltf,obj,fbx}}; using the procedural car "
+                   "(drop one in + `g.carmesh model`)",
+                   CarModelFolder(m_context.projectFolder));
     else
         LoadCarModel(*renderer, modelPath.c_str());
     m_activeCarMesh = m_modelCarMesh != 0 ? m_modelCarMesh : m_proceduralCarMesh;
@@ -139,11 +147,11 @@ std::string PellmoorSlice::CarMeshCommand(const std::vector<std::string>& args) 
     auto shown = [this] { return std::string(m_carMeshIsModel ? "model" : "procedural"); };
     if (args.empty()) {
         std::string reply = "car mesh: " + shown();
-        if (m_modelCarMesh == 0) reply += " (no model; drop projects/PellmoorSlice/assets/car.glb)";
+        if (m_modelCarMesh == 0) reply += " (no model; drop " + CarModelFolder(m_context.projectFolder) + "/car.glb)";
         return reply;
     }
     if (args[0] == "model" || args[0] == "1") {
-        if (m_modelCarMesh == 0) return "no model loaded (drop projects/PellmoorSlice/assets/car.glb and relaunch)";
+        if (m_modelCarMesh == 0) return "no model loaded (drop " + CarModelFolder(m_context.projectFolder) + "/car.glb and relaunch)";
         ApplyCarMesh(true);
     } else {
         ApplyCarMesh(false);

@@ -66,6 +66,9 @@ std::string PellmoorSlice::ProgressSubtitle() const {
 }
 
 void PellmoorSlice::SetupMenus() {
+    // The title flow's commands work without screens too: a headless or
+    // scripted run starts the city with g.start as a player does from the menu.
+    RegisterMenuCommands();
     screens::ScreenManager* manager = m_context.screens;
     if (!manager) return;
     BuildTitleMenu();
@@ -77,7 +80,6 @@ void PellmoorSlice::SetupMenus() {
     manager->SwitchTo(kTitleMenuId);
     Log<"App">(LogLevel::Info, "PellmoorSlice: title screen up ({} / How to Play / Settings / Credits{})",
                profileFound ? "Continue / New Game" : "Start Game", m_context.allowQuit ? " / Quit" : "");
-    RegisterMenuCommands();
 }
 
 void PellmoorSlice::ReleaseMenus() {

@@ -402,6 +402,25 @@ TEST_F(VfsTest, ProjectPathsResolveInsideTheProject) {
     EXPECT_FALSE(vfs.ResolveProjectPath("Game", "../secret.txt", &why));
 }
 
+// A packaged game opens "Game/Game.zorvproj" from its pak, whose entries sit
+// under "Game/": a name its content writes relative to the project reads the
+// entry, as the loose file would in the project folder.
+TEST_F(VfsTest, ProjectRelativeNamesReadThePaksEntriesOfTheProject) {
+    ASSERT_TRUE(vfs.MountPak(WritePak("game.pak", {{"Game/AI/Enemy.zorvbt", "tree"}, {"Other/AI/Enemy.zorvbt", "x"}}), 0));
+    vfs.SetLooseRoot((dir.Path() / "Game").string());
+    EXPECT_EQ(Read("AI/Enemy.zorvbt"), "tree");
+    EXPECT_TRUE(vfs.Exists("AI/Enemy.zorvbt"));
+    std::string why;
+    EXPECT_EQ(vfs.ResolveProjectPath({}, "AI/Enemy.zorvbt", &why), std::optional<std::string>("Game/AI/Enemy.zorvbt"));
+    EXPECT_EQ(Read("Game/AI/Enemy.zorvbt"), "tree") << "the entry's own name still reads";
+    EXPECT_EQ(Read("AI/Missing.zorvbt"), "<none>");
+    // Another project's entries are not this one's.
+    vfs.SetLooseRoot((dir.Path() / "Third").string());
+    EXPECT_EQ(Read("AI/Enemy.zorvbt"), "<none>");
+    vfs.SetLooseRoot({});
+    EXPECT_EQ(Read("AI/Enemy.zorvbt"), "<none>");
+}
+
 // While a project is open, whatever reader asks, nothing outside it answers:
 // each spelling that leads out reads nothing, exists for no one and is said
 // once with the document that named it; inside names, pak entries and full

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <chrono>
 #include <cstring>
 #include <fstream>
@@ -28,6 +29,8 @@
 #include "net/NetMessage.h"
 #include "net/NetworkManager.h"
 #include "net/PeerWarnings.h"
+#include "net/RPCManager.h"
+#include "net/TestRPC.h"
 #include "net/ReliableChannel.h"
 #include "net/ReplicationManager.h"
 #include "net/SecureSession.h"
@@ -163,8 +166,11 @@ std::vector<std::string> ServerArgs(Workspace& ws, std::uint16_t udpPort, std::u
 
 struct Server {
     Server(Workspace& ws, std::uint16_t udpPort, std::uint16_t healthPort, const std::vector<std::string>& extra = {})
-        : process(ws, ws.Install(ZORV_SERVER_EXE), ServerArgs(ws, udpPort, healthPort, extra), "server") {}
+        : process(ws, ws.Install(ZORV_SERVER_EXE), ServerArgs(ws, udpPort, healthPort, extra), "server"),
+          port(udpPort) {}
+    bool Listening() const { return process.WaitFor("Dedicated server listening on UDP " + std::to_string(port)); }
     Process process;
+    std::uint16_t port;
 };
 
 // A number inside a JSON document, or -1 when the path is not there.
@@ -501,19 +507,30 @@ TEST(CliNetworkHostile, OneAddressHoldsItsAllowanceAndAFullServerSaysSo) {
               byAddress - static_cast<long long>(PeerWarnings::kDefaultBurst));
 }
 
+// A server with one peer admitted, which then calls without end.
+class CliNetworkHostileCalls : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(port, 0);
+        host = std::make_unique<Server>(ws, port, FreeTcpPort());
+        ASSERT_TRUE(host->Listening()) << host->process.Output();
+        peer = std::make_unique<HandmadeClient>(port);
+        const std::optional<NetMessage> answer = peer->Join();
+        ASSERT_TRUE(answer && answer->type == static_cast<std::uint8_t>(MessageType::ConnAcc))
+            << host->process.Output();
+    }
+    Workspace ws;
+    std::uint16_t port = FreeUdpPort();
+    std::unique_ptr<Server> host;
+    std::unique_ptr<HandmadeClient> peer;
+};
+
 // An admitted peer sending nothing but broken calls: the server logs each
 // kind of warning a few times, counts the rest, reports them when the peer
 // leaves, and goes on answering.
-TEST(CliNetworkHostile, APeersBrokenCallsCostTheLogAFewLines) {
-    Workspace ws;
-    const std::uint16_t port = FreeUdpPort(), healthPort = FreeTcpPort();
-    ASSERT_NE(port, 0);
-    Server host(ws, port, healthPort);
-    ASSERT_TRUE(host.process.WaitFor("Dedicated server listening on UDP " + std::to_string(port)))
-        << host.process.Output();
-    HandmadeClient peer(port);
-    const std::optional<NetMessage> answer = peer.Join();
-    ASSERT_TRUE(answer && answer->type == static_cast<std::uint8_t>(MessageType::ConnAcc)) << host.process.Output();
+TEST_F(CliNetworkHostileCalls, APeersBrokenCallsCostTheLogAFewLines) {
+    HandmadeClient& peer = *this->peer;
+    Server& host = *this->host;
 
     Bytes unknownCall;  // an id no one registered, no arguments
     PutU32(unknownCall, 0xBAD);
@@ -535,6 +552,108 @@ TEST(CliNetworkHostile, APeersBrokenCallsCostTheLogAFewLines) {
     EXPECT_EQ(CountOf(out, "Unknown RPC received"), burst);
     EXPECT_EQ(ReportedDrops(out, "unknown RPC id"), kCalls - static_cast<long long>(burst));
     EXPECT_EQ(ReportedDrops(out, "refused RPC"), kCalls - static_cast<long long>(burst));
+    EXPECT_EQ(host.process.Stop(), 0);
+}
+
+// One client calling the test RPC ten thousand times: each call logs an Info
+// line, so a peer gets a burst of them and a steady few a second; the rest are
+// counted, and every call is either shown or counted.
+TEST_F(CliNetworkHostileCalls, AFloodOfCallsCostsTheLogAFewLinesASecond) {
+    HandmadeClient& peer = *this->peer;
+    Server& host = *this->host;
+
+    RPCManager calls;  // the server's own encoding of a call to the test RPC
+    calls.Register(kTestRPCName, 0, [](std::uint32_t, ByteReader&) {});
+    const std::string text = "flood";
+    Bytes call;
+    calls.Call(kTestRPCName, reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), call);
+    constexpr int kCalls = 10000, kPerBurst = 1000;
+    const auto start = Clock::now();
+    for (std::uint16_t burst = 1; burst <= kCalls / kPerBurst; ++burst) {
+        peer.SendMessages(MessageType::RPC, call, kPerBurst);
+        // Answered once the server has read the burst: its acknowledgements open the channel's window again.
+        peer.SendMessage(MessageType::Ping, burst);
+        ASSERT_TRUE(peer.WaitFor(MessageType::Pong, std::chrono::seconds(20))) << burst;
+    }
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    peer.SendMessage(MessageType::Disconnect, 10);
+    ASSERT_TRUE(host.process.WaitFor("more 'test RPC' lines from address 127.0.0.1 dropped")) << host.process.Output();
+
+    const std::string out = host.process.Output();
+    const long long shown = static_cast<long long>(CountOf(out, "RPC net.rpctest from connection 1 (player 1): 'flood'"));
+    std::smatch match;
+    long long dropped = 0;
+    const std::regex line("([0-9]+) more 'test RPC' lines from address 127.0.0.1 dropped in the last [0-9]+ s");
+    for (auto it = std::sregex_iterator(out.begin(), out.end(), line); it != std::sregex_iterator(); ++it)
+        dropped += std::stoll((*it)[1]);
+    EXPECT_EQ(shown + dropped, kCalls);
+    // The burst, and the refill for as long as the calls took to arrive.
+    EXPECT_GE(shown, static_cast<long long>(NetworkManager::kPeerLineBurst));
+    EXPECT_LE(shown, static_cast<long long>(NetworkManager::kPeerLineBurst +
+                                            NetworkManager::kPeerLinesPerSecond * (seconds + 2.0)));
+    EXPECT_EQ(CountOf(out, "Further 'test RPC' lines from address 127.0.0.1 are only counted"), 1u);
+    EXPECT_LT(out.size(), 64u * 1024) << "the log grew to " << out.size() << " bytes";
+    std::printf("%d calls in %.1f s: %lld lines shown, %lld counted, log %zu bytes\n", kCalls, seconds, shown,
+                dropped, out.size());
+    EXPECT_EQ(host.process.Stop(), 0);
+}
+
+// Peers, each from an address of its own, send all but the last piece of an
+// 8 MB message and keep answering pings. The server holds such pieces within
+// a budget across peers: past it the peer holding the most is told and
+// dropped, and the others are dropped once their message is 10 s old. Its
+// memory never grows past the budget by much.
+TEST(CliNetworkHostile, UnfinishedMessagesAreHeldWithinAnAgeAndABudget) {
+    constexpr int kPeers = 10;
+    constexpr std::size_t kMessageBytes = (8u << 20) - 64;
+    Workspace ws;
+    const std::uint16_t port = FreeUdpPort();
+    ASSERT_NE(port, 0);
+    Server host(ws, port, FreeTcpPort());
+    ASSERT_TRUE(host.Listening()) << host.process.Output();
+    const std::size_t idle = host.process.PeakResidentBytes();
+
+    std::vector<std::unique_ptr<HandmadeClient>> peers;
+    for (int i = 0; i < kPeers; ++i) {
+        const std::string from = "127.0.3." + std::to_string(10 + i);
+        peers.push_back(std::make_unique<HandmadeClient>(port, from.c_str()));
+        const std::optional<NetMessage> answer = peers.back()->Join();
+        ASSERT_TRUE(answer && answer->type == static_cast<std::uint8_t>(MessageType::ConnAcc)) << i;
+    }
+    for (auto& peer : peers) {
+        EXPECT_TRUE(peer->SendAllButTheLastPiece(MessageType::RPC, kMessageBytes, std::chrono::seconds(20)))
+            << host.process.Output().substr(0, 4000);
+        for (auto& other : peers) other->Serve(false);
+    }
+    // Everyone keeps answering until the server has let go of every one of them.
+    const auto dropped = [&] { return CountOf(host.process.Output(), ") dropped: "); };
+    const auto deadline = Clock::now() + std::chrono::seconds(40);
+    while (Clock::now() < deadline && dropped() < static_cast<std::size_t>(kPeers)) {
+        for (auto& peer : peers) peer->Serve(false);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    for (auto& peer : peers) peer->Serve(false);
+    const std::string out = host.process.Output();
+    ASSERT_EQ(dropped(), static_cast<std::size_t>(kPeers)) << out.substr(out.size() > 4000 ? out.size() - 4000 : 0);
+    const std::size_t overBudget = CountOf(out, " bytes of unfinished messages, the most while all peers' together came to ");
+    const std::regex aged(R"(dropped: a message left unfinished for ([0-9.]+) s \(max 10\.0 s; [0-9]+ bytes held\))");
+    std::size_t old = 0;
+    for (auto it = std::sregex_iterator(out.begin(), out.end(), aged); it != std::sregex_iterator(); ++it, ++old) {
+        EXPECT_GE(std::stod((*it)[1]), 10.0);
+        EXPECT_LT(std::stod((*it)[1]), 11.0);
+    }
+    // Ten messages of 8 MB against 64 MB: some go for the budget, the rest for their age.
+    EXPECT_GE(overBudget, 1u) << out;
+    EXPECT_EQ(overBudget + old, static_cast<std::size_t>(kPeers)) << out;
+    EXPECT_NE(out.find("(max " + std::to_string(UdpTransport::kMaxReassemblyBytes) + ")"), std::string::npos);
+    for (const auto& peer : peers) EXPECT_NE(peer->Farewell().find("unfinished"), std::string::npos) << peer->Farewell();
+    EXPECT_EQ(out.find("timed out after"), std::string::npos);  // they were never silent
+
+    const std::size_t peak = host.process.PeakResidentBytes();
+    EXPECT_LT(peak, idle + UdpTransport::kMaxReassemblyBytes + (48u << 20))
+        << "peak resident " << (peak >> 20) << " MiB, idle " << (idle >> 20) << " MiB";
+    std::printf("server resident: idle %zu MiB, peak %zu MiB; %zu dropped over the budget, %zu for their age\n",
+                idle >> 20, peak >> 20, overBudget, old);
     EXPECT_EQ(host.process.Stop(), 0);
 }
 

@@ -40,14 +40,17 @@ std::vector<std::string> RunHeadless(Workspace& ws, const char* exe, const std::
     return ws.LogMessages(ws.EngineLog());
 }
 
-// Without a window there is no screen manager and no renderer: the game builds
-// no menus and no car meshes, so none of its four commands exists and the game
-// stays on its title. The rig commands belong to the engine program; the
+// Without a window there is no screen manager and no renderer: the game
+// builds no menus and no car meshes, yet its title flow's commands work, so
+// a headless run started with g.start plays the city (its traffic takes to
+// the roads) as a window's Start Game does; only g.carmesh, which swaps
+// meshes, is missing. The rig commands belong to the engine program; the
 // packaged runtime leaves the character rig out.
-TEST(CliPellmoorCommands, HeadlessRunsHaveNoGameCommandsAndOnlyTheEngineHasTheRigCommands) {
+TEST(CliPellmoorCommands, HeadlessRunsStartTheCityAndOnlyTheEngineHasTheRigCommands) {
     Workspace ws;
     const fs::path project = CopyPellmoorProject(ws);
-    const std::string exec = "--exec=g.start;g.addcash 500;g.profile;g.carmesh;r.mh.list;r.mh.spawn;r.mh.tick;r.mh.remove";
+    const std::string exec = "--exec=g.traffic;g.start;g.start;g.addcash 500;g.profile;g.carmesh;wait 150;g.traffic;"
+                             "r.mh.list;r.mh.spawn;r.mh.tick;r.mh.remove";
     struct Case {
         const char* exe;
         bool rig;
@@ -55,12 +58,16 @@ TEST(CliPellmoorCommands, HeadlessRunsHaveNoGameCommandsAndOnlyTheEngineHasTheRi
     for (const Case& c : {Case{ZORV_ENGINE_EXE, true}, Case{ZORV_RUNTIME_EXE, false}}) {
         SCOPED_TRACE(c.exe);
         const std::vector<std::string> log =
-            RunHeadless(ws, c.exe, {"--project=" + project.string(), "--frames=3", "--peds=0", exec});
+            RunHeadless(ws, c.exe, {"--project=" + project.string(), "--frames=160", "--peds=0", exec});
         std::vector<std::string> wanted = {"[App] PellmoorSlice ready.",
-                                           "[App] --exec: g.start -> Unknown command: g.start",
-                                           "[App] --exec: g.addcash 500 -> Unknown command: g.addcash",
-                                           "[App] --exec: g.profile -> Unknown command: g.profile",
-                                           "[App] --exec: g.carmesh -> Unknown command: g.carmesh"};
+                                           "[App] --exec: g.traffic -> g.traffic: 6 traffic cars, 0 on the roads",
+                                           "[App] PellmoorSlice: game started",
+                                           "[App] --exec: g.start -> g.start: game started",
+                                           "[App] --exec: g.start -> g.start: not on the title screen",
+                                           "[App] --exec: g.addcash 500 -> g.addcash: +$500 (rank ",
+                                           "[App] --exec: g.profile -> rank ",
+                                           "[App] --exec: g.carmesh -> Unknown command: g.carmesh",
+                                           "[App] --exec: g.traffic -> g.traffic: 6 traffic cars, 6 on the roads"};
         if (c.rig) {
             wanted.insert(wanted.end(), {"[App] --exec: r.mh.list -> (no registered DigitalHumans)",
                                          "[App] --exec: r.mh.spawn -> usage: r.mh.spawn <descriptor.path>",
@@ -73,8 +80,7 @@ TEST(CliPellmoorCommands, HeadlessRunsHaveNoGameCommandsAndOnlyTheEngineHasTheRi
                                          "[App] --exec: r.mh.remove -> Unknown command: r.mh.remove"});
         }
         std::string missing;
-        EXPECT_TRUE(ContainsInOrder(log, wanted, &missing)) << missing;
-        EXPECT_FALSE(ContainsAny(log, "PellmoorSlice: game started"));
+        EXPECT_TRUE(ContainsInOrder(log, wanted, &missing)) << missing << "\n" << ExecTrail(log);
     }
 }
 

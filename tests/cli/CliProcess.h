@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -67,6 +68,13 @@ public:
     int Stop() {
         kill(m_pid, SIGTERM);
         return Wait();
+    }
+    // The most of memory the running program has held resident so far; 0 when the system does not say.
+    std::size_t PeakResidentBytes() const {
+        std::ifstream status("/proc/" + std::to_string(m_pid) + "/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("VmHWM:", 0) == 0) return static_cast<std::size_t>(std::stoull(line.substr(6))) * 1024;
+        return 0;
     }
 
 private:

@@ -139,19 +139,14 @@ public:
     std::optional<NetMessage> WaitForAny(std::vector<MessageType> kinds, std::chrono::milliseconds limit) {
         const auto deadline = std::chrono::steady_clock::now() + limit;
         while (std::chrono::steady_clock::now() < deadline) {
-            std::optional<Bytes> got = Receive();
+            std::optional<std::vector<NetMessage>> got = ReadDatagram();
             if (!got) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
                 continue;
             }
-            if (got->size() < kFrameHeaderSize || (*got)[5] != static_cast<std::uint8_t>(DatagramType::Data)) continue;
-            Bytes plain;
-            if (!m_session.Open(got->data() + kFrameHeaderSize, got->size() - kFrameHeaderSize, plain)) continue;
-            for (const Bytes& bytes : m_channel.ReadPacket(plain, 0.0)) {
-                std::optional<NetMessage> message = NetMessage::Parse(bytes.data(), bytes.size());
+            for (const NetMessage& message : *got)
                 for (MessageType kind : kinds)
-                    if (message && message->type == static_cast<std::uint8_t>(kind)) return message;
-            }
+                    if (message.type == static_cast<std::uint8_t>(kind)) return message;
         }
         return std::nullopt;
     }
@@ -166,36 +161,99 @@ public:
         Send(datagram);
         return datagram;
     }
+    // A second session on this address and port, made from the last reply, and
+    // one message sealed with it: all that whoever saw the reply can send.
+    void ForgedHandshakeAndMessage(MessageType kind) {
+        Bytes payload(m_reply.begin() + kFrameHeaderSize + kKeySize, m_reply.end());
+        payload.resize(kCookieSize + kHandshakePacketSize);
+        SecureSession forged;
+        EXPECT_TRUE(ClientHandshake(forged, m_reply.data() + kFrameHeaderSize, payload.data() + kCookieSize));
+        Send(Frame(DatagramType::Handshake, payload));
+        ReliableChannel channel;
+        channel.SetMaxPacketSize(kMaxChannelPacket);
+        NetMessage message(kind);
+        message.Finalize();
+        channel.QueueReliable(message.Serialize());
+        const Bytes packet = channel.BuildPacket(0.0);
+        Send(Frame(DatagramType::Data, forged.Seal(packet.data(), packet.size())));
+    }
     // Reads what has arrived, as a well-behaved client does: answers pings and
     // acknowledges what it received. Returns the messages of the session.
-    int Serve() {
+    // With `reliablePongs` false the answer goes unreliably, so it reaches the
+    // server even while a reliable message of ours waits there for a piece.
+    int Serve(bool reliablePongs = true) {
         int messages = 0;
         bool pinged = false;
         std::uint16_t ping = 0;
-        while (std::optional<Bytes> got = Receive()) {
-            if (got->size() < kFrameHeaderSize || (*got)[5] != static_cast<std::uint8_t>(DatagramType::Data)) continue;
-            Bytes plain;
-            if (!m_session.Open(got->data() + kFrameHeaderSize, got->size() - kFrameHeaderSize, plain)) continue;
-            for (const Bytes& bytes : m_channel.ReadPacket(plain, 0.0)) {
+        while (std::optional<std::vector<NetMessage>> got = ReadDatagram()) {
+            for (const NetMessage& message : *got) {
                 ++messages;
-                std::optional<NetMessage> message = NetMessage::Parse(bytes.data(), bytes.size());
-                if (message && message->type == static_cast<std::uint8_t>(MessageType::Ping)) {
+                if (message.type == static_cast<std::uint8_t>(MessageType::Ping)) {
                     pinged = true;
-                    ping = message->sequence;
+                    ping = message.sequence;
                 }
             }
         }
-        if (pinged)
-            SendMessage(MessageType::Pong, ping);
-        else if (m_channel.AckPending())
+        if (pinged && !reliablePongs) {
+            NetMessage pong(MessageType::Pong);
+            pong.sequence = ping;
+            pong.Finalize();
+            m_channel.QueueUnreliable(pong.Serialize());
             SendPacket();
+        } else if (pinged) {
+            SendMessage(MessageType::Pong, ping);
+        } else if (m_channel.AckPending()) {
+            SendPacket();
+        }
         return messages;
+    }
+    // The reason the server gave when it ended the session, as Serve read it.
+    const std::string& Farewell() const { return m_farewell; }
+    // Sends every piece of a reliable message of `size` payload bytes but the
+    // last, taking the server's acknowledgements as it goes; false when they
+    // stopped coming before the time was up.
+    bool SendAllButTheLastPiece(MessageType kind, std::size_t size, std::chrono::milliseconds limit) {
+        NetMessage message(kind);
+        message.writeBuffer.assign(size, 0x5A);
+        message.Finalize();
+        if (!m_channel.QueueReliable(message.Serialize())) return false;
+        Bytes held;  // the newest piece built, sent only once a later one is
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (m_channel.UnackedCount() > 1 && std::chrono::steady_clock::now() < deadline) {
+            while (m_channel.HasPendingSend(0.0)) {
+                Bytes packet = m_channel.BuildPacket(0.0);
+                if (!held.empty()) Send(Frame(DatagramType::Data, m_session.Seal(held.data(), held.size())));
+                held = std::move(packet);
+            }
+            ReadAcknowledgements();
+        }
+        return m_channel.UnackedCount() == 1;
     }
     std::string ServerKeyHex() const {
         return m_reply.size() == kHelloReplySize ? BytesToHex(m_reply.data() + kFrameHeaderSize, kKeySize) : "";
     }
 
 private:
+    void ReadAcknowledgements() { WaitForAny({}, std::chrono::milliseconds(5)); }
+    // The messages of one datagram of the session that has arrived (none when
+    // it opens nothing), taking its acknowledgements and a farewell's reason;
+    // nullopt when nothing has arrived.
+    std::optional<std::vector<NetMessage>> ReadDatagram() {
+        std::optional<Bytes> got = Receive();
+        if (!got) return std::nullopt;
+        std::vector<NetMessage> messages;
+        if (got->size() < kFrameHeaderSize || (*got)[5] != static_cast<std::uint8_t>(DatagramType::Data)) return messages;
+        Bytes plain;
+        if (!m_session.Open(got->data() + kFrameHeaderSize, got->size() - kFrameHeaderSize, plain)) return messages;
+        for (const Bytes& bytes : m_channel.ReadPacket(plain, 0.0)) {
+            std::optional<NetMessage> message = NetMessage::Parse(bytes.data(), bytes.size());
+            if (!message) continue;
+            if (message->type == static_cast<std::uint8_t>(MessageType::Disconnect))
+                m_farewell.assign(message->payload.begin(), message->payload.end());
+            messages.push_back(std::move(*message));
+        }
+        return messages;
+    }
     std::optional<Bytes> Receive() {
         std::uint8_t buffer[2048];
         zorv::platform::UdpBatchItem item{buffer, sizeof buffer, 0, {}};
@@ -209,6 +267,7 @@ private:
     Bytes m_reply;
     SecureSession m_session;
     ReliableChannel m_channel;
+    std::string m_farewell;
 };
 
 }  // namespace zorv::test

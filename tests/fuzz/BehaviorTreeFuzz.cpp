@@ -5,12 +5,15 @@
 
 #include "ai/BehaviorTreeFile.h"
 #include "ai/Blackboard.h"
+#include "ai/MovementTasks.h"
 #include "tests/fuzz/FuzzSupport.h"
 #include "world/Components.h"
 #include "world/World.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace zorv;
+    // Random tasks draw the same numbers for the same input on every run.
+    ai::BehaviorTreeRandomEngine().seed(1);
     // Read as the AI system reads: no exceptions, no comments.
     const nlohmann::json document = zorv::fuzz::ParseDocument(data, size);
     std::string error;

@@ -1,15 +1,42 @@
 #!/usr/bin/env bash
-# Runs every fuzz target of a fuzz build for a fixed time, as many at once as
-# there are cores.
-#   tests/fuzz/run.sh <fuzz build folder> [seconds per target, default 20]
-# Each target starts from its corpus in the build folder, the seeds kept in
-# tests/fuzz/seeds/<target> and the test fixtures of its format. A crash
-# leaves its input in <build>/fuzz-crashes/<target>/; add it to the seeds
-# when the fault is mended.
+# Runs every fuzz target of a fuzz build, as many at once as there are cores.
+#   tests/fuzz/run.sh <fuzz build folder>                    the gate CI runs
+#   tests/fuzz/run.sh <fuzz build folder> --explore SECONDS  a longer search, by hand
+# The gate is the same on every run of the same tree: each target starts from
+# the seeds kept in tests/fuzz/seeds/<target> and the test fixtures of its
+# format only, with a fixed seed and a fixed number of inputs, so a tree that
+# passed keeps passing and one that failed fails again until it is mended.
+# --explore runs each target for SECONDS from a random seed and keeps what it
+# learns in <build>/fuzz-corpus/<target> for the next exploring run.
+# A crash leaves its input in <build>/fuzz-crashes/<target>/; add it to the
+# target's seeds when the fault is mended, so every gate run tries it.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
+[ $# -ge 1 ] || { echo "usage: $0 <fuzz build folder> [--explore SECONDS]" >&2; exit 2; }
 build=$(cd "$1" && pwd)
-seconds=${2:-20}
+explore=0
+seconds=0
+if [ $# -ge 2 ]; then
+  [ "$2" = --explore ] && [ $# -eq 3 ] && [[ "$3" =~ ^[0-9]+$ ]] ||
+    { echo "usage: $0 <fuzz build folder> [--explore SECONDS]" >&2; exit 2; }
+  explore=1
+  seconds=$3
+fi
+# Inputs each target runs in the gate, about 20 s of a core at most; a target
+# slower per input runs fewer.
+default_runs=100000
+declare -A runs=(
+  [lua_source]=12000
+  [online_store]=1500
+  [pak]=50000
+  [project_file]=45000
+  [save_game]=13000
+  [server_identity]=18000
+  [user_settings]=17000
+  [verse_source]=33000
+  [vroz]=24000
+  [synth_sound]=75000
+)
 fixtures=$root/tests/fixtures
 seeds=$root/tests/fuzz/seeds
 generated=$build/fuzz-generated
@@ -64,6 +91,17 @@ declare -A max_len=(
 rm -rf "$generated"
 "$build/tests/fuzz/zorv_fuzz_make_seeds" "$generated" "$fixtures"
 
+# The gate runs without address randomisation: pointers that reach compared
+# values would otherwise steer the mutations differently on each run.
+fixed=()
+if [ $explore -eq 0 ]; then
+  if setarch "$(uname -m)" -R true 2>/dev/null; then
+    fixed=(setarch "$(uname -m)" -R)
+  else
+    echo "fuzz: this machine does not allow turning address randomisation off; runs may differ" >&2
+  fi
+fi
+
 mkdir -p "$build/fuzz-logs"
 targets=()
 for exe in "$build"/tests/fuzz/zorv_fuzz_*; do
@@ -79,14 +117,22 @@ passed=0
 for ((first = 0; first < ${#targets[@]}; first += batch)); do
   declare -A pids=()
   for target in "${targets[@]:first:batch}"; do
-    corpus=$build/fuzz-corpus/$target
     crashes=$build/fuzz-crashes/$target
+    if [ $explore -eq 1 ]; then
+      corpus=$build/fuzz-corpus/$target
+      budget=(-max_total_time="$seconds")
+    else
+      # The inputs the gate finds are its own and gone with it: the next run starts alike.
+      corpus=$build/fuzz-gate/$target
+      rm -rf "$corpus"
+      budget=(-seed=1 -runs="${runs[$target]:-$default_runs}" -reload=0)
+    fi
     mkdir -p "$corpus" "$crashes"
     dirs=("$corpus")
     [ -d "$seeds/$target" ] && dirs+=("$seeds/$target")
     for d in ${extra[$target]:-}; do [ -d "$d" ] && dirs+=("$d"); done
     ZORV_FUZZ_SCRATCH=$build/fuzz-scratch/$target \
-    "$build/tests/fuzz/zorv_fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    "${fixed[@]}" "$build/tests/fuzz/zorv_fuzz_$target" "${budget[@]}" -timeout=10 -rss_limit_mb=2048 \
       -max_len="${max_len[$target]:-$default_max_len}" \
       -artifact_prefix="$crashes/" -print_final_stats=1 "${dirs[@]}" >"$build/fuzz-logs/$target.log" 2>&1 &
     pids[$target]=$!
@@ -104,6 +150,6 @@ for ((first = 0; first < ${#targets[@]}; first += batch)); do
   done
   unset pids
 done
-rm -rf "$build/fuzz-scratch"
+rm -rf "$build/fuzz-scratch" "$build/fuzz-gate"
 echo "fuzz: $passed passed, ${#failed[@]} failed"
 [ ${#failed[@]} -eq 0 ] || { echo "fuzz targets that failed: ${failed[*]}"; exit 1; }

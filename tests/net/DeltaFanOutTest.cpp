@@ -118,5 +118,28 @@ TEST_F(DeltaFanOutTest, PeersOnOneBaselineShareOneComparisonAndALateOneGetsItsOw
     ExpectMirrorsMatch({1, 3, 4});
 }
 
+// A peer that has acknowledged nothing for a while gets no deltas; once it
+// answers, one delta from the last state it was sent brings it up to date.
+TEST_F(DeltaFanOutTest, APeerThatAcknowledgesNothingGetsNoDeltasUntilItAnswers) {
+    for (std::uint32_t id : {1u, 2u}) Admit(id);
+    const EntityID a = Spawn(10, 1.0f);
+    const EntityID b = Spawn(11, 2.0f);
+    ASSERT_EQ(Send().size(), 2u);
+
+    transport->unacknowledgedFor[2] = DeltaFanOut::kStalledPeerSeconds + 0.5;
+    for (int step = 1; step <= 5; ++step) {
+        world.GetComponent<Transform>(a).position.x = 10.0f + static_cast<float>(step);
+        const auto sent = Send();
+        ASSERT_EQ(sent.size(), 1u) << step;
+        EXPECT_TRUE(sent.contains(1));
+    }
+    world.GetComponent<Transform>(b).position.x = 7.0f;
+    transport->unacknowledgedFor[2] = 0.2;  // it answered
+    const auto sent = Send();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_NE(sent.at(1), sent.at(2));  // its own baseline, its own comparison
+    ExpectMirrorsMatch({1, 2});
+}
+
 }  // namespace
 }  // namespace zorv::net

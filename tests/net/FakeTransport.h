@@ -45,6 +45,11 @@ public:
         return found == addresses.end() ? 0 : found->second;
     }
 
+    double UnacknowledgedFor(std::uint32_t id) const override {
+        auto found = unacknowledgedFor.find(id);
+        return found == unacknowledgedFor.end() ? 0.0 : found->second;
+    }
+
     void Deliver(std::uint32_t id, MessageType kind, Bytes payload = {}, std::uint16_t sequence = 0) {
         NetMessage m(kind);
         m.sequence = sequence;
@@ -58,6 +63,7 @@ public:
     int connects = 0, disconnects = 0;
     std::vector<Sent> sent;
     std::vector<ReceivedMessage> incoming;
+    std::unordered_map<std::uint32_t, double> unacknowledgedFor;
     std::vector<std::uint32_t> newConnections, disconnected, closed;
     std::unordered_map<std::uint32_t, std::uint32_t> addresses;  // connection id -> IPv4 address
 

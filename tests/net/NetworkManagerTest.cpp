@@ -82,19 +82,27 @@ TEST_F(NetworkManagerTest, ServerAdmitsUnderPlayerIdsAndDeniesWhenFull) {
     EXPECT_EQ(sent[0].message.payload, Bytes{1});
     EXPECT_EQ(events.connected.size(), 2u);
 
-    // Full: a new transport connection and an early request are both turned away.
+    // Full: an early request is turned away; a session that has not asked only
+    // waits, holding no seat, and is turned away once it asks.
     t->newConnections = {3};
     t->Deliver(4, MessageType::ConnReq);
     manager.Update(0.1);
     sent = t->TakeSent();
-    ASSERT_EQ(sent.size(), 2u);
-    for (const auto& s : sent) {
-        EXPECT_EQ(s.message.type, static_cast<std::uint8_t>(MessageType::ConnDeny));
-        EXPECT_FALSE(s.reliable);
-    }
-    EXPECT_EQ(t->closed, (std::vector<std::uint32_t>{3, 4}));
-    EXPECT_EQ(log.Count("Peer 3 rejected: server full"), 1u);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].message.type, static_cast<std::uint8_t>(MessageType::ConnDeny));
+    EXPECT_FALSE(sent[0].reliable);
+    EXPECT_EQ(t->closed, (std::vector<std::uint32_t>{4}));
+    EXPECT_EQ(manager.GetConnectionState(3), ConnectionState::Connecting);
+    EXPECT_TRUE(manager.IsFull());
     EXPECT_EQ(log.Count("Connection request from 4 rejected: server full"), 1u);
+    t->Deliver(3, MessageType::ConnReq);
+    manager.Update(0.1);
+    sent = t->TakeSent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].message.type, static_cast<std::uint8_t>(MessageType::ConnDeny));
+    EXPECT_EQ(t->closed, (std::vector<std::uint32_t>{4, 3}));
+    EXPECT_EQ(manager.GetConnectionState(3), ConnectionState::Disconnected);
+    EXPECT_EQ(log.Count("Connection request from 3 rejected: server full"), 1u);
 
     EXPECT_EQ(manager.RefusedConnections(), 2u);
 
@@ -156,41 +164,90 @@ TEST_F(NetworkManagerTest, PlayerIdsRunningOutDenyTheRequest) {
     EXPECT_EQ(log.Count("Connection accepted: connID=256, playerID=7"), 1u);
 }
 
-// Many ports of one address: the address holds its allowance, the rest are
-// denied with a reason, whichever way they arrive; another address still gets in.
+// Many ports of one address: a few of its sessions may wait to ask, the
+// requests take at most its allowance of seats, the rest are denied with a
+// reason; another address still gets in.
 TEST_F(NetworkManagerTest, OneAddressHoldsAtMostItsAllowance) {
     NetworkConfig config;
     config.maxConnections = 8;
     config.maxConnectionsPerAddress = 2;
+    config.maxPendingPerAddress = 2;
     FakeTransport* t = Make(config);
     ASSERT_TRUE(manager.StartServer(1));
     const std::uint32_t crowd = 0x0100000A, other = 0x0200000A;  // 10.0.0.1 and 10.0.0.2
-    for (std::uint32_t id = 1; id <= 4; ++id) t->addresses[id] = crowd;
-    t->addresses[5] = other;
-    t->addresses[6] = crowd;
-    t->newConnections = {1, 2, 3};        // taken newest first: 3, 2, 1
-    t->Deliver(4, MessageType::ConnReq);  // a request ahead of its connection
-    t->Deliver(5, MessageType::ConnReq);
+    for (std::uint32_t id = 1; id <= 5; ++id) t->addresses[id] = crowd;
+    t->addresses[6] = other;
+    t->newConnections = {1, 2, 3};  // taken newest first: 3, 2, 1
     manager.Update(0.1);
-    EXPECT_EQ(manager.GetConnections().size(), 3u);
-    EXPECT_EQ(manager.GetConnectionState(5), ConnectionState::Connected);
+    EXPECT_EQ(manager.GetConnections().size(), 2u);
+    EXPECT_EQ(t->closed, (std::vector<std::uint32_t>{1}));
+    EXPECT_EQ(log.Count("Peer 1 rejected: 10.0.0.1 already has 2 connections waiting to join"), 1u) << log.Dump();
+    t->TakeSent();
+
+    t->Deliver(3, MessageType::ConnReq);
+    t->Deliver(2, MessageType::ConnReq);
+    t->Deliver(4, MessageType::ConnReq);  // a request ahead of its connection
+    t->Deliver(6, MessageType::ConnReq);
+    manager.Update(0.1);
+    EXPECT_EQ(manager.GetConnectedCount(), 3u);
+    EXPECT_EQ(manager.GetConnectionState(6), ConnectionState::Connected);
     EXPECT_EQ(t->closed, (std::vector<std::uint32_t>{1, 4}));
     for (const auto& sent : t->TakeSent()) {
         if (sent.message.type != static_cast<std::uint8_t>(MessageType::ConnDeny)) continue;
-        EXPECT_EQ(sent.message.payload, Bytes{1}) << "connection " << sent.id;
+        EXPECT_EQ(sent.id, 4u);
+        EXPECT_EQ(sent.message.payload, Bytes{1});
     }
-    EXPECT_EQ(log.Count("Peer 1 rejected: 10.0.0.1 already holds 2 connections (--max-connections-per-address=2)"), 1u);
-    EXPECT_EQ(log.Count("Peer 4 rejected: 10.0.0.1 already holds 2"), 1u) << log.Dump();
-    EXPECT_EQ(manager.RefusedByAddress(), 2u);
+    EXPECT_EQ(log.Count("Peer 4 rejected: 10.0.0.1 already holds 2 connections (--max-connections-per-address=2)"), 1u)
+        << log.Dump();
+    EXPECT_EQ(manager.RefusedByAddress(), 1u);
     EXPECT_EQ(manager.RefusedConnections(), 2u);
     EXPECT_FALSE(manager.IsFull());
 
     // A connection that leaves frees its address's place from the same step.
     t->Deliver(3, MessageType::Disconnect);
-    t->Deliver(6, MessageType::ConnReq);
+    t->Deliver(5, MessageType::ConnReq);
     manager.Update(0.1);
-    EXPECT_EQ(manager.GetConnectionState(6), ConnectionState::Connected);
-    EXPECT_EQ(manager.RefusedByAddress(), 2u);
+    EXPECT_EQ(manager.GetConnectionState(5), ConnectionState::Connected);
+    EXPECT_EQ(manager.RefusedByAddress(), 1u);
+}
+
+// Sessions that never ask to join wait in a budget of their own: the oldest
+// gives way to a new one, each goes a short time after its handshake however
+// much it pings, and none of it keeps a player from a seat.
+TEST_F(NetworkManagerTest, SessionsThatNeverAskToJoinHoldNoSeat) {
+    NetworkConfig config;
+    config.maxConnections = 2;
+    config.maxPendingConnections = 4;
+    config.maxPendingPerAddress = 1;
+    config.pendingTimeoutSeconds = 3.0f;
+    FakeTransport* t = Make(config);
+    ASSERT_TRUE(manager.StartServer(1));
+    for (std::uint32_t id = 1; id <= 6; ++id) {
+        t->addresses[id] = 0x0100000A + (id << 24);
+        t->newConnections = {id};
+        manager.Update(0.1);
+    }
+    EXPECT_EQ(manager.GetConnections().size(), 4u);
+    EXPECT_EQ(t->closed, (std::vector<std::uint32_t>{1, 2}));  // the oldest gave way
+    EXPECT_EQ(log.Count("Connection 1 dropped: 4 connections wait to join (max 4); the oldest gives way"), 1u)
+        << log.Dump();
+    EXPECT_FALSE(manager.IsFull());
+
+    // Two players take both seats while the budget is full.
+    t->Deliver(7, MessageType::ConnReq);
+    t->Deliver(8, MessageType::ConnReq);
+    manager.Update(0.1);
+    EXPECT_EQ(manager.GetConnectedCount(), 2u);
+    EXPECT_TRUE(manager.IsFull());
+
+    // Pings keep no pending session: each ends 3 s after it came; the players stay.
+    for (int step = 0; step < 40; ++step) {
+        for (std::uint32_t id : {3u, 4u, 5u, 6u, 7u, 8u}) t->Deliver(id, MessageType::Ping);
+        manager.Update(0.1);
+    }
+    EXPECT_EQ(manager.GetConnections().size(), 2u);
+    EXPECT_EQ(manager.GetConnectedCount(), 2u);
+    EXPECT_EQ(log.Count("timed out after 3.0s without asking to join"), 4u) << log.Dump();
 }
 
 // A flood of refusals from one address costs a few lines and a count, not a line each.
@@ -350,18 +407,43 @@ TEST_F(NetworkManagerTest, ClientReconnectsAfterTheServerLeaves) {
     EXPECT_TRUE(events.reconnects.back().succeeded);
 }
 
-TEST_F(NetworkManagerTest, DeniedClientStopsWithoutRetrying) {
-    FakeTransport* t = Make();
+// A full server frees a seat when someone leaves: the client asks again,
+// waiting twice as long each time, and joins once there is room.
+TEST_F(NetworkManagerTest, DeniedByAFullServerTheClientAsksAgainWithABackoff) {
+    NetworkConfig config;
+    config.reconnectDelaySeconds = 2.0f;
+    config.seatRetryMaxSeconds = 6.0f;
+    FakeTransport* t = Make(config);
     ASSERT_TRUE(manager.Connect("host", 1));
-    t->Deliver(1, MessageType::ConnDeny);
-    manager.Update(0.1);
-    EXPECT_FALSE(manager.IsActive());
-    EXPECT_EQ(log.Count("Connection to host:1 denied by the server (full)"), 1u);
-    ASSERT_EQ(events.disconnected.size(), 1u);
+    const double waits[] = {2.0, 4.0, 6.0};
+    for (int round = 0; round < 3; ++round) {
+        t->Deliver(1, MessageType::ConnDeny);
+        manager.Update(0.1);
+        EXPECT_TRUE(manager.IsActive());
+        ASSERT_TRUE(manager.IsWaitingForSeat());
+        EXPECT_NEAR(manager.SeatRetryIn(), waits[round], 1e-6);
+        EXPECT_EQ(log.Count(fmt::format("Connection to host:1 denied by the server (full) - trying again in {:.1f}s",
+                                        waits[round])),
+                  1u)
+            << log.Dump();
+        Run(waits[round] - 0.2);
+        EXPECT_EQ(t->connects, 1 + round);
+        Run(0.3);
+        EXPECT_EQ(t->connects, 2 + round);
+        EXPECT_FALSE(manager.IsWaitingForSeat());
+    }
+    ASSERT_EQ(events.disconnected.size(), 3u);
     EXPECT_EQ(events.disconnected[0].playerId, 255);
     EXPECT_STREQ(events.disconnected[0].reason, "Denied");
-    Run(5.0);
-    EXPECT_EQ(t->connects, 1);
+    t->Deliver(1, MessageType::ConnAcc, {4});
+    manager.Update(0.1);
+    EXPECT_EQ(log.Count("Connected to server, assigned playerID=4"), 1u);
+    EXPECT_EQ(manager.GetConnectionState(1), ConnectionState::Connected);
+
+    // The backoff starts over after a seat was had.
+    t->Deliver(1, MessageType::ConnDeny);
+    manager.Update(0.1);
+    EXPECT_NEAR(manager.SeatRetryIn(), 2.0, 1e-6);
 }
 
 TEST_F(NetworkManagerTest, TimeoutsAndReconnectsCanBeSwitchedOff) {
@@ -438,7 +520,7 @@ TEST(NetworkManagerLoopbackTest, TwoClientsJoinAndAThirdIsDenied) {
     EXPECT_EQ(server.GetConnectedCount(), 2u);
 
     connect(clients[2]);
-    ASSERT_TRUE(pumpUntil([&] { return !clients[2].IsActive(); }));
+    ASSERT_TRUE(pumpUntil([&] { return clients[2].IsWaitingForSeat(); }));
     EXPECT_EQ(log.Count("denied by the server (full)"), 1u);
     EXPECT_EQ(server.GetConnectedCount(), 2u);
 

@@ -45,6 +45,49 @@ TEST(PeerWarnings, TheFirstFewAreLoggedThenOneLinePerIntervalCountsTheRest) {
     EXPECT_TRUE(warnings.Admit(1, "bad thing", 51.0, name)) << "a peer forgotten starts afresh";
 }
 
+// Lines a peer's calls cause: a burst, then as many as the refill gives back,
+// so a peer calling now and then is always shown and one calling without end
+// is shown at the refill's rate.
+TEST(PeerWarnings, ARefillShowsAFewASecondPastTheBurst) {
+    test::CapturedLog log;
+    PeerWarnings lines(4, 10.0, 2.0, "lines");
+    auto name = [] { return std::string("connection 1"); };
+    int admitted = 0;
+    // 1000 a second for 5 s: the burst of 4, then 2 a second.
+    for (int i = 0; i < 5000; ++i) admitted += lines.Admit(1, "call", i * 0.001, name) ? 1 : 0;
+    EXPECT_GE(admitted, 4 + 9);
+    EXPECT_LE(admitted, 4 + 10);
+    EXPECT_EQ(log.Count("Further 'call' lines from connection 1 are only counted"), 1u) << log.Dump();
+    // A pause gives the whole burst back, and no more.
+    admitted = 0;
+    for (int i = 0; i < 10; ++i) admitted += lines.Admit(1, "call", 60.0, name) ? 1 : 0;
+    EXPECT_EQ(admitted, 4);
+    lines.Forget(1, 61.0);
+    const std::regex report("^([0-9]+) more 'call' lines from connection 1 dropped in the last [0-9]+ s$");
+    std::uint64_t counted = 0;
+    for (const test::CapturedLine& l : log.Lines()) {
+        std::smatch match;
+        if (std::regex_match(l.message, match, report)) counted += std::stoull(match[1]);
+    }
+    EXPECT_EQ(counted, lines.Dropped());
+}
+
+// An address leaving and coming back: past its burst it stays past it, and
+// what it counted is reported on the way; one within its burst is let go.
+TEST(PeerWarnings, AReleasedPeerPastItsBurstGetsNoNewOne) {
+    test::CapturedLog log;
+    PeerWarnings warnings(2, 10.0);
+    auto name = [] { return std::string("address 10.0.0.1"); };
+    for (int i = 0; i < 3; ++i) warnings.Admit(1, "refused", 0.0, name);
+    warnings.Admit(2, "refused", 0.0, [] { return std::string("address 10.0.0.2"); });
+    warnings.Release(1, 1.0);
+    warnings.Release(2, 1.0);
+    EXPECT_EQ(log.Count("1 more 'refused' warnings from address 10.0.0.1 dropped"), 1u) << log.Dump();
+    EXPECT_EQ(warnings.RecordCount(), 1u);
+    EXPECT_FALSE(warnings.Admit(1, "refused", 2.0, name));
+    EXPECT_TRUE(warnings.Admit(2, "refused", 2.0, [] { return std::string("address 10.0.0.2"); }));
+}
+
 TEST(PeerWarnings, PeersPastTheTableShareOneRecord) {
     test::CapturedLog log;
     PeerWarnings warnings(2, 10.0);

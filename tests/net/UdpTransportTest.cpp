@@ -355,7 +355,7 @@ TEST_F(UdpTransportTest, RecordedServerKeyIsNotReplacedByALaterReply) {
 // A second handshake from a connected address and port, with that address's
 // cookie, takes over only once a datagram opens with its session: until then
 // the session in use goes on, whoever sent it.
-TEST_F(UdpTransportTest, ARehandshakeReplacesTheConnectionOnlyOnceItsSessionIsUsed) {
+TEST_F(UdpTransportTest, ARehandshakeWaitsUntilTheSessionInUseEnds) {
     RawPeer raw;
     Pump pump({&server});
     auto handshake = [&](SecureSession& session) {
@@ -375,38 +375,53 @@ TEST_F(UdpTransportTest, ARehandshakeReplacesTheConnectionOnlyOnceItsSessionIsUs
     };
     auto received = [&](std::size_t n) { return pump.Until([&] { return pump.received[&server].size() == n; }); };
 
-    SecureSession first, second;
-    handshake(first);
+    // A session that has opened nothing is replaced by the next handshake at once.
+    SecureSession unused, first, second;
+    handshake(unused);
     ASSERT_TRUE(pump.Until([&] { return server.PeerCount() == 1; }));
     EXPECT_EQ(server.PopNewConnection(), 1u);
+    handshake(first);
+    ASSERT_TRUE(pump.Until([&] { return server.PopDisconnected() == 1u; }));
+    EXPECT_EQ(server.PopNewConnection(), 2u);
+    EXPECT_EQ(log.Count("Peer 1 re-handshaked; replacing its session"), 1u);
+
+    // One that has opened a datagram stays; the handshake after it waits.
+    raw.Send(server.Port(), data(first, oldChannel, 1));
+    ASSERT_TRUE(received(1));
+    EXPECT_EQ(pump.received[&server][0].connectionId, 2u);
     handshake(second);
     const std::uint64_t rejected = server.RejectedDatagrams();
     raw.Send(server.Port(), Frame(DatagramType::Hello, Bytes(64, 0)));  // read after the handshake
     ASSERT_TRUE(pump.Until([&] { return raw.Receive().has_value(); }));
     EXPECT_EQ(server.RejectedDatagrams(), rejected);
 
-    // The first session still carries the connection.
-    raw.Send(server.Port(), data(first, oldChannel, 1));
-    ASSERT_TRUE(received(1));
-    EXPECT_EQ(pump.received[&server][0].connectionId, 1u);
-    EXPECT_EQ(server.PopNewConnection(), kInvalidConnectionId);
-    EXPECT_EQ(server.PopDisconnected(), kInvalidConnectionId);
-    EXPECT_EQ(log.Count("re-handshaked"), 0u);
-
-    // A datagram of the second session moves the address to a new connection.
+    // The first session still carries the connection; the second one's
+    // datagram, which whoever made the handshake can seal, opens nothing.
     raw.Send(server.Port(), data(second, newChannel, 2));
+    ASSERT_TRUE(pump.Until([&] { return server.RejectedDatagrams() == rejected + 1; }));
+    raw.Send(server.Port(), data(first, oldChannel, 3));
     ASSERT_TRUE(received(2));
     EXPECT_EQ(pump.received[&server][1].connectionId, 2u);
-    EXPECT_EQ(pump.received[&server][1].data, Bytes{2});
-    EXPECT_EQ(server.PopNewConnection(), 2u);
-    EXPECT_EQ(server.PopDisconnected(), 1u);
+    EXPECT_EQ(server.PopNewConnection(), kInvalidConnectionId);
+    EXPECT_EQ(server.PopDisconnected(), kInvalidConnectionId);
+    EXPECT_EQ(log.Count("re-handshaked"), 1u);
+
+    // Once the first session ends (its farewell or its silence, as the
+    // connection manager sees them), the waiting one takes the address.
+    server.ClosePeer(2);
+    EXPECT_EQ(server.PopDisconnected(), 2u);
+    EXPECT_EQ(server.PopNewConnection(), 3u);
     EXPECT_EQ(server.PeerCount(), 1u);
-    EXPECT_EQ(log.Count("Peer 1 re-handshaked; replacing its session"), 1u);
+    EXPECT_EQ(log.Count("Peer 2 re-handshaked; its new session takes over"), 1u);
+    raw.Send(server.Port(), data(second, newChannel, 4));
+    ASSERT_TRUE(received(3));
+    EXPECT_EQ(pump.received[&server][2].connectionId, 3u);
+    EXPECT_EQ(pump.received[&server][2].data, Bytes{4});
 
     // The first session's datagrams open nothing now.
-    raw.Send(server.Port(), data(first, oldChannel, 3));
-    ASSERT_TRUE(pump.Until([&] { return server.RejectedDatagrams() == rejected + 1; }));
-    EXPECT_EQ(pump.received[&server].size(), 2u);
+    raw.Send(server.Port(), data(first, oldChannel, 5));
+    ASSERT_TRUE(pump.Until([&] { return server.RejectedDatagrams() == rejected + 2; }));
+    EXPECT_EQ(pump.received[&server].size(), 3u);
 }
 
 // Asks the server for a cookie from the raw socket: the 54-byte reply.
@@ -499,14 +514,13 @@ TEST_F(UdpTransportTest, HandshakesFromOneAddressAreRateLimited) {
         SecureSession session;
         raw.Send(server.Port(), HandshakeFor(reply, session));
     }
-    // The first opens a peer; each later one from the same port waits as its next session.
-    auto opened = [&] { return log.Count("New UDP peer: connection") + log.Count("sent a new handshake"); };
+    // The first opens a peer; each later one from the same port, its session
+    // unused, takes its place under the next connection id.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (opened() + server.RefusedHandshakes() < static_cast<std::uint64_t>(burst + 8) &&
-           std::chrono::steady_clock::now() < deadline)
-        server.Poll();
-    EXPECT_EQ(opened(), static_cast<std::size_t>(burst));
+    while (server.RefusedHandshakes() < 8u && std::chrono::steady_clock::now() < deadline) server.Poll();
     EXPECT_EQ(server.RefusedHandshakes(), 8u);
+    EXPECT_EQ(server.PeerCount(), 1u);
+    EXPECT_EQ(server.PopNewConnection(), static_cast<std::uint32_t>(burst));
     EXPECT_EQ(log.Count("Handshake from 127.0.0.1:" + std::to_string(raw.Port()) +
                         " refused: too many handshakes from that address"),
               1u);
@@ -539,15 +553,25 @@ TEST_F(UdpTransportTest, AClientRepeatsItsHandshakeUntilTheServerAnswers) {
 
 TEST_F(UdpTransportTest, PeerLimitTurnsAwayExtraClients) {
     server.SetPeerLimit(1);
-    UdpTransport a, b;
-    Pump pump({&server, &a, &b});
+    UdpTransport a, b, c;
+    Pump pump({&server, &a, &b, &c});
+    // A full table gives up a session that has opened nothing for the next handshake.
     EXPECT_EQ(ConnectClient(a, pump), 1u);
-    b.SetPinnedServerKey(identity.publicKey);
-    ASSERT_TRUE(b.Connect("127.0.0.1", server.Port()));
+    EXPECT_EQ(ConnectClient(b, pump), 2u);
+    EXPECT_EQ(server.PopDisconnected(), 1u);
+    EXPECT_EQ(server.PeerCount(), 1u);
+
+    // One in use stays, and the next client is turned away.
+    const Bytes hello{1, 2, 3};
+    ASSERT_TRUE(b.Send(1, hello.data(), hello.size(), true));
+    ASSERT_TRUE(pump.Until([&] { return pump.received[&server].size() == 1; }));
+    c.SetPinnedServerKey(identity.publicKey);
+    ASSERT_TRUE(c.Connect("127.0.0.1", server.Port()));
     const std::uint64_t rejected = server.RejectedDatagrams();
     ASSERT_TRUE(pump.Until([&] { return server.RejectedDatagrams() > rejected; }));
     EXPECT_EQ(server.PeerCount(), 1u);
     EXPECT_EQ(server.PopNewConnection(), kInvalidConnectionId);
+    EXPECT_EQ(server.PopDisconnected(), kInvalidConnectionId);
 }
 
 TEST_F(UdpTransportTest, SimulatedLossAndLatencyStillDeliverReliableMessagesInOrder) {

@@ -166,6 +166,13 @@ void ContentBrowser::ScanFolderTree(ContentBrowserFolderNode& node) {
                       node.path, kMaxFolderDepth, kMaxFolderNodes);
 }
 
+namespace {
+
+// The repository's own store (a folder, or a file in a linked work tree) is no content.
+bool IsSourceControlStore(const fs::path& path) { return path.filename() == ".git"; }
+
+}  // namespace
+
 void ContentBrowser::ScanChildren(ContentBrowserFolderNode& node, int depth, std::size_t& budget) {
     std::error_code error;
     const fs::path folder(node.path);
@@ -174,7 +181,7 @@ void ContentBrowser::ScanChildren(ContentBrowserFolderNode& node, int depth, std
     for (const fs::directory_iterator end; !error && it != end; it.increment(error)) {
         // A linked folder is not entered: a link back up would never end.
         const fs::file_status status = it->symlink_status(error);
-        if (error || !fs::is_directory(status)) {
+        if (error || !fs::is_directory(status) || IsSourceControlStore(it->path())) {
             error.clear();
             continue;
         }
@@ -231,6 +238,7 @@ void ContentBrowser::ListCurrentFolder() {
     fs::directory_iterator it(fs::path(m_currentFolder), fs::directory_options::skip_permission_denied, error);
     for (const fs::directory_iterator end; !error && it != end; it.increment(error)) {
         if (m_entries.size() >= kMaxListedFiles) break;
+        if (IsSourceControlStore(it->path())) continue;
         std::error_code typeError;
         const bool isDirectory = it->is_directory(typeError);
         m_entries.push_back({it->path().filename().string(), isDirectory && !typeError});

@@ -14,6 +14,7 @@
 #include "editor/panels/details/ComponentDescriptorRegistry.h"
 #include "editor/panels/details/ComponentTypes.h"
 #include "editor/shell/console/ConsoleWords.h"
+#include "editor/panels/details/inspectors/ModelClipBlueprint.h"
 #include "editor/shell/commands/CommandHistory.h"
 #include "editor/shell/commands/EditRequestQueue.h"
 #include "editor/shell/registry/EditorContext.h"
@@ -25,6 +26,7 @@
 #include "ui/Gui.h"
 #include "ui/Icons.h"
 #include "world/Components.h"
+#include "world/FixedText.h"
 #include "world/Transform.h"
 #include "world/World.h"
 
@@ -340,14 +342,14 @@ std::vector<EditorConsoleCommand> DetailsPanel::ConsoleCommands() {
     return {{"editor.details",
              "The Details window on the selected entity, as its widgets would: editor.details sections | add <kind> | "
              "reset <kind> | copy <kind> | paste <kind> | remove <kind> | name <text> | position|rotation|scale <x> <y> <z> | "
-             "layer <0-31>. A kind is its section title or #<row>.",
+             "layer <0-31> | clips | animate <clip>. A kind is its section title or #<row>.",
              [this](EditorContext& editor, const std::vector<std::string>& args) { return RunCommand(editor, args); }}};
 }
 
 std::string DetailsPanel::RunCommand(EditorContext& editor, const std::vector<std::string>& args) {
     const std::string usage =
         "usage: editor.details sections | add|reset|copy|paste|remove <kind> | name <text> | position|rotation|scale <x> <y> <z> | "
-        "layer <0-31>";
+        "layer <0-31> | clips | animate <clip>";
     core::World* world = editor.World();
     if (!world) return "no world";
     if (args.empty()) return usage;
@@ -387,6 +389,16 @@ std::string DetailsPanel::RunCommand(EditorContext& editor, const std::vector<st
             kind.remove(*world, e);
             reply = std::string("removed ") + kind.name;
         }
+    } else if (verb == "clips" && args.size() == 1) {
+        const std::string model =
+            world->HasComponent<MeshAssetComponent>(e) ? std::string(core::TextOf(world->GetComponent<MeshAssetComponent>(e).path)) : "";
+        std::string list;
+        for (const std::string& clip : RiggedModelClips(model)) list += (list.empty() ? "" : ", ") + clip;
+        return list.empty() ? std::string("no clips") : list;
+    } else if (verb == "animate" && args.size() >= 2) {
+        std::string blueprint, why;
+        if (!AnimateWithClip(*world, e, kindName, blueprint, why)) return "not animated: " + why;
+        reply = "animated with " + kindName + " through " + blueprint;
     } else if (verb == "name" && args.size() >= 2) {
         if (!world->HasComponent<NameComponent>(e)) return "no name component";
         std::snprintf(m_nameBuffer, sizeof(m_nameBuffer), "%.127s", kindName.c_str());

@@ -383,8 +383,16 @@ void EditorApp::RegisterConsoleCommands() {
             if (OpenPath(path, &why)) return IsAskingToOpen() ? ConfirmDialog::AskingReply() : "opened " + path;
             return "not opened: " + (why.empty() ? path : why);
         }));
-    add("editor.save", "Save the open scene (File > Save).", needWorld([this](core::World& w, const Args&) {
-            return std::string(m_documents.SaveScene(w) ? "saved" : "not saved");
+    add("editor.save", "Save the open scene (File > Save), or to a path as Save As does: editor.save [path].",
+        needWorld([this](core::World& w, const Args& args) -> std::string {
+            if (args.empty()) return m_documents.SaveScene(w) ? "saved" : "not saved";
+            std::string path;
+            for (const std::string& word : args) path += (path.empty() ? "" : " ") + word;
+            if (std::string refused = RefuseConsolePath("editor.save", path); !refused.empty()) return refused;
+            if (!path.ends_with(".json")) return "not saved: " + path + " (a scene is a .json file)";
+            if (m_play.session.playing) return "not saved: " + path + " (stop play mode first)";
+            if (m_documents.SaveSceneTo(w, path)) return "saved " + path;
+            return "not saved: " + path + " (" + StatusText() + ")";
         }));
     add("editor.toolbar", "Press a toolbar button as a click would: editor.toolbar <button> | editor.toolbar list.",
         needWorld([this](core::World& w, const Args& args) -> std::string {

@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "asset/UnsavedAssetRegistry.h"
+#include "editor/shell/asseteditors/UnsavedAssetRegistry.h"
 #include "editor/shell/asseteditors/AssetEditorHost.h"
 #include "editor/shell/widgets/ConfirmDialog.h"
 #include "editor/shell/asseteditors/AssetFileSavedHook.h"

@@ -22,6 +22,7 @@ class VFXManager;
 struct VFXSystemAsset;
 struct PixelProbe;
 class TextureStreamer;
+struct ModelData;
 }  // namespace zorv::rhi
 namespace zorv::audio {
 class AudioEngine;
@@ -53,7 +54,8 @@ struct EditorEngineServices {
     // An RGBA8 picture made into a texture the UI draws; 0 when it fails or the size does not match.
     std::function<uint64_t(const std::vector<uint8_t>& rgba, uint32_t width, uint32_t height)> createUiTexture;
     // Imports a model for an asset editor's preview; false when it does not import.
-    std::function<bool(const std::string& path, PreviewModel& out)> importPreviewModel;
+    // `read`, when given, is the model the editor already read from `path`, not read again.
+    std::function<bool(const std::string& path, const rhi::ModelData* read, PreviewModel& out)> importPreviewModel;
     // The effects manager a dropped ".zorvvfx" loads into; null: none.
     std::function<rhi::VFXManager*()> vfxManager;
     // The renderer's GPU particle simulation takes over a system at a world position.

@@ -28,8 +28,9 @@ void ReadList(const json& doc, const char* key, std::vector<std::string>& list) 
 // The members read leniently above (skipped when of another type) must still
 // be of their type for the file to count as read whole.
 std::string PreferencesTypeFault(const json& doc) {
-    static constexpr const char* kNumbers[] = {"uiScale",     "gridSnapSize", "rotationSnapDeg", "scaleSnapInc",
-                                               "cameraSpeed", "fovDeg",       "cbThumbnailSize"};
+    static constexpr const char* kNumbers[] = {"uiScale",         "gridSnapSize", "rotationSnapDeg", "scaleSnapInc",
+                                               "cameraSpeed",     "fovDeg",       "cbThumbnailSize", "vpGizmoMode",
+                                               "vpViewMode",      "vpVizMode",    "cbViewMode"};
     for (const char* key : kNumbers)
         if (const json* member = core::JsonMember(doc, key); member && !member->is_number())
             return "\"" + std::string(key) + "\" is not a number";
@@ -49,6 +50,22 @@ void ReadClampedNumber(const json& doc, const char* key, float& value, float lo,
     // Clamped as a double: a huge number would not fit a float.
     value = static_cast<float>(std::clamp(it->get<double>(), static_cast<double>(lo), static_cast<double>(hi)));
 }
+
+namespace {
+template <typename T>
+void ReadClampedInteger(const json& doc, const char* key, T& value, int lo, int hi) {
+    float read = static_cast<float>(value);
+    ReadClampedNumber(doc, key, read, static_cast<float>(lo), static_cast<float>(hi));
+    value = static_cast<T>(read);
+}
+
+// A mode byte keeps the low bits of any number, as it always has; a use maps
+// an unknown mode to its first.
+void ReadLowByte(const json& doc, const char* key, uint8_t& value) {
+    if (const json* member = core::JsonMember(doc, key); member && member->is_number())
+        value = static_cast<uint8_t>(core::JsonToBits(*member));
+}
+}  // namespace
 
 std::string EditorUserFolder() { return platform::GetUserDataRoot("Quarnel"); }
 std::string GetLayoutPrefsPath() { return EditorUserFolder() + "/editor_layout_prefs.json"; }
@@ -84,13 +101,14 @@ bool ReadEditorPreferences(std::string_view text, EditorPreferences& p, std::str
         ReadClampedNumber(doc, "scaleSnapInc", p.scaleSnapInc, 0.001f, 10.0f);
         ReadClampedNumber(doc, "cameraSpeed", p.cameraSpeed, 0.1f, 1000.0f);
         ReadClampedNumber(doc, "fovDeg", p.fovDeg, 10.0f, 150.0f);
-        if (has("vpGizmoMode")) p.gizmoMode = static_cast<uint8_t>(doc.at("vpGizmoMode").get<int64_t>());
-        if (has("vpViewMode")) p.viewMode = static_cast<int32_t>(std::clamp<int64_t>(doc.at("vpViewMode").get<int64_t>(), 0, 3));
-        if (has("vpVizMode")) p.vizMode = static_cast<int32_t>(std::clamp<int64_t>(doc.at("vpVizMode").get<int64_t>(), 0, 3));
+        ReadLowByte(doc, "vpGizmoMode", p.gizmoMode);
+        ReadClampedInteger(doc, "vpViewMode", p.viewMode, 0, 3);
+        ReadClampedInteger(doc, "vpVizMode", p.vizMode, 0, 3);
         if (has("vpShowLightGizmos")) p.showLightGizmos = doc.at("vpShowLightGizmos").get<bool>();
         if (has("vpRealtime")) p.realtime = doc.at("vpRealtime").get<bool>();
-        if (has("cbViewMode")) p.cbViewMode = static_cast<uint8_t>(doc.at("cbViewMode").get<int64_t>());
-        if (has("cbThumbnailSize") && doc.at("cbThumbnailSize").is_number()) p.cbThumbnailSize = doc.at("cbThumbnailSize").get<float>();
+        ReadLowByte(doc, "cbViewMode", p.cbViewMode);
+        // The same range as the Preferences window's slider.
+        ReadClampedNumber(doc, "cbThumbnailSize", p.cbThumbnailSize, 32.0f, 256.0f);
         ReadList(doc, "recentScenes", p.recentScenes);
         ReadList(doc, "recentProjects", p.recentProjects);
         if (why.empty()) why = PreferencesTypeFault(doc);

@@ -1,5 +1,6 @@
 #include "editor/shell/viewport/CameraBookmarks.h"
 
+#include <algorithm>
 #include <optional>
 
 #include <nlohmann/json.hpp>
@@ -18,11 +19,16 @@ using nlohmann::json;
 namespace {
 constexpr uint64_t kMaxBookmarkBytes = 1u << 20;
 
-void ReadVec3(const json& object, const char* key, glm::vec3& out) {
-    if (!object.contains(key)) return;
-    const json& value = object.at(key);
-    if (!value.is_array() || value.size() != 3) return;
-    out = {value[0].get<float>(), value[1].get<float>(), value[2].get<float>()};
+// Numbers are taken as finite floats (a larger one is clamped to the float
+// range), so what is written back is always a number this reads again.
+bool ReadVec3(const json& object, const char* key, glm::vec3& out, std::string& why) {
+    const json* value = core::JsonMember(object, key);
+    if (!value || !value->is_array() || value->size() != 3) return true;
+    glm::vec3 read{};
+    for (int i = 0; i < 3; ++i)
+        if (!core::ReadJsonNumberValue((*value)[static_cast<size_t>(i)], key, read[i], &why)) return false;
+    out = read;
+    return true;
 }
 }  // namespace
 
@@ -51,11 +57,13 @@ bool CameraBookmarks::ReadDocument(std::string_view text, std::string* cause) {
                 CameraBookmark& b = m_slots[i];
                 b.valid = true;
                 b.name = element.value("name", "Bookmark " + std::to_string(i + 1));
-                ReadVec3(element, "pos", b.state.position);
-                ReadVec3(element, "pivot", b.state.pivot);
-                b.state.yaw = element.value("yaw", 0.0f);
-                b.state.pitch = element.value("pitch", 0.3f);
-                b.state.fovDegrees = element.value("fov", 60.0f);
+                if (!ReadVec3(element, "pos", b.state.position, why) || !ReadVec3(element, "pivot", b.state.pivot, why) ||
+                    !core::ReadJsonNumber(element, "yaw", b.state.yaw, &why) ||
+                    !core::ReadJsonNumber(element, "pitch", b.state.pitch, &why) ||
+                    !core::ReadJsonNumber(element, "fov", b.state.fovDegrees, &why))
+                    break;
+                // The camera's own range.
+                b.state.fovDegrees = std::clamp(b.state.fovDegrees, 10.0f, 150.0f);
             }
         }
     } catch (const json::exception& e) {
@@ -77,8 +85,14 @@ std::string CameraBookmarks::WriteDocument() const {
         }
         const glm::vec3& p = b.state.position;
         const glm::vec3& q = b.state.pivot;
-        slots.push_back({{"valid", true}, {"name", b.name}, {"pos", {p.x, p.y, p.z}}, {"pivot", {q.x, q.y, q.z}},
-                         {"yaw", b.state.yaw}, {"pitch", b.state.pitch}, {"fov", b.state.fovDegrees}});
+        using core::FloatToJson;
+        slots.push_back({{"valid", true},
+                         {"name", b.name},
+                         {"pos", {FloatToJson(p.x), FloatToJson(p.y), FloatToJson(p.z)}},
+                         {"pivot", {FloatToJson(q.x), FloatToJson(q.y), FloatToJson(q.z)}},
+                         {"yaw", FloatToJson(b.state.yaw)},
+                         {"pitch", FloatToJson(b.state.pitch)},
+                         {"fov", FloatToJson(b.state.fovDegrees)}});
     }
     return json{{"slots", slots}}.dump(2, ' ', false, json::error_handler_t::replace);
 }

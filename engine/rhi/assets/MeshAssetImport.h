@@ -9,6 +9,7 @@
 #include "rhi/assets/MeshAtlas.h"
 #include "rhi/assets/MeshData.h"
 #include "rhi/assets/MeshSections.h"
+#include "rhi/assets/ModelData.h"
 #include "rhi/assets/RenderAssetHost.h"
 #include "rhi/assets/RuntimeLODGroup.h"
 
@@ -36,7 +37,8 @@ struct MeshSectionData {
 };
 
 // Cached per model path for the life of the renderer; failures are cached too.
-ImportedModelMesh ImportModelMesh(RenderAssetHost& renderer, const std::string& path);
+// `read`, when given, is the model already read from `path`: it is not read again.
+ImportedModelMesh ImportModelMesh(RenderAssetHost& renderer, const std::string& path, const ModelData* read = nullptr);
 
 namespace MeshAsset {
 
@@ -45,12 +47,16 @@ namespace MeshAsset {
 // by texture (scaled like `out`) when no atlas was built and they name more than
 // one texture, or a texture and untextured meshes; it stays empty otherwise.
 bool LoadMeshData(const std::string& path, MeshData& out, std::string* texturePath, int32_t* submeshCount,
-                  MeshAtlasImage* atlas, std::vector<MeshSectionData>* sections = nullptr);
+                  MeshAtlasImage* atlas, std::vector<MeshSectionData>* sections = nullptr, const ModelData* read = nullptr);
 // Once per rendered frame, before the material step: imports the model of every
 // entity whose MeshAssetComponent is not resolved yet.
 void Update(core::World& world, RenderAssetHost& renderer);
 // Forgets one model so that the next Update imports it again into the same mesh slot.
 void Invalidate(core::World& world, const std::string& modelPath);
+// The clips of a rigged model LoadMeshData read (none for a model without a
+// skeleton), so a panel learns them without reading the file again; false
+// when it has not read `path`.
+bool ReadModelClips(const std::string& path, std::vector<std::string>& clips);
 // The path, or a cooked sibling (".dds", ".astc.ktx2", ".etc2.ktx2"), or an image embedded in an existing model.
 bool TextureFileExists(const std::string& path);
 

@@ -148,4 +148,50 @@ TEST(CliAnimBlueprintEditorWindow, SaveRefusesABlendTreeThatLoopsAndTheFileStays
     EXPECT_EQ(fixed["btNodes"][1]["children"], json::array());
 }
 
+// A rigged model placed in the level stands in its bind pose; Details offers
+// its clips, and choosing one gives the entity the Anim Blueprint component
+// with a blueprint beside the model that loops the clip, which plays in
+// play-in-editor. A blueprint already there is used, not written over.
+TEST(CliAnimBlueprintEditorWindow, DetailsOffersARiggedModelsClipsAndTheChosenOnePlaysInPlayInEditor) {
+    Workspace ws;
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    fs::create_directories(ws.root / "Models");
+    std::ofstream(ws.root / "Models" / "leg.gltf") << LegGltf();
+    std::ofstream(ws.root / "Models" / "leg.gltf.zorvskel") << R"({"sockets": [{"name": "Sole", "bone": "Foot"}]})";
+    std::ofstream(ws.root / "Level.json")
+        << R"({"version": 2, "entities": [{"id": 0, "Name": "Leg", "Transform": {"position": [3, 2, 0], )"
+        << R"("rotation": [1, 0, 0, 0], "scale": [1, 1, 1]}, "MeshAsset": "Models/leg.gltf"},)"
+        << R"({"id": 1, "Name": "Crate", "Transform": {"position": [0, 0, 0], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]}}]})";
+    const std::string foot = "lua string.format('%.3f', (select(2, zorv.getSocket(zorv.findEntity('Leg'), 'Sole'))))";
+    const std::string state = "lua return zorv.getAnimState(zorv.findEntity('Leg'))";
+    const std::string exec =
+        "editor.open Level.json;wait 1;editor.select Crate;editor.details clips;editor.details animate Kick;"
+        "editor.select Leg;editor.details clips;editor.details animate Walk;editor.details animate Kick;"
+        "editor.details sections;editor.play;wait 3;" + foot + ";" + state + ";editor.stop;wait 1;editor.save";
+    const std::vector<std::string> log = RunForLog(ws, program, {"--window=0,0,960,540", "--frames=30", "--exec=" + exec});
+    ASSERT_FALSE(log.empty());
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(
+        log,
+        {"[App] --exec: editor.details clips -> no clips",
+         "[App] --exec: editor.details animate Kick -> not animated: it has no Mesh Asset",
+         "[App] --exec: editor.details clips -> Kick",
+         "[App] --exec: editor.details animate Walk -> not animated: 'Models/leg.gltf' has no clip 'Walk'",
+         "[Editor] Details: wrote 'Models/leg_Kick.zorvanimbp', which loops clip 'Kick' of 'Models/leg.gltf'",
+         "[App] --exec: editor.details animate Kick -> animated with Kick through Models/leg_Kick.zorvanimbp",
+         "[App] --exec: editor.details sections -> Transform, Mesh, Mesh Asset, Anim Blueprint", "[App] --exec: editor.play -> playing",
+         "[App] --exec: " + state + " -> Kick", "[App] --exec: editor.save -> saved"},
+        &missing))
+        << missing << "\n" << ExecTrail(log, {"Anim", "Details"});
+    // The Kick clip lifts the foot by 0.5 above where the leg stands.
+    const std::optional<float> lifted = Number(ExecReply(log, foot));
+    ASSERT_TRUE(lifted) << ExecTrail(log, {"Anim"});
+    EXPECT_NEAR(*lifted, 2.5f, 0.02f);
+    const json blueprint = json::parse(ReadWholeFile(ws.root / "Models" / "leg_Kick.zorvanimbp"));
+    EXPECT_EQ(blueprint["entryState"], "Kick");
+    EXPECT_EQ(blueprint["btNodes"][0]["clipPath"], "Kick");
+    const std::string level = ReadWholeFile(ws.root / "Level.json");
+    EXPECT_NE(level.find("\"AnimBlueprint\": \"Models/leg_Kick.zorvanimbp\""), std::string::npos) << level;
+}
+
 }  // namespace

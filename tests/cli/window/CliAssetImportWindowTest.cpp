@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/cli/CliSupport.h"
+#include "tests/rhi/assets/GltfTestModel.h"
 #include "tests/editor/content/UnreadableSizeFile.h"
 
 namespace {
@@ -313,6 +314,118 @@ TEST(CliAssetImportWindow, AModelTheLevelCannotReadIsRefusedAtImportWithItsCause
     EXPECT_EQ(records.value("Assets/Models/BoxTextured.gltf", ""), (incoming / "v2" / "BoxTextured.gltf").generic_string());
     EXPECT_EQ(FilesBelow(ws.root / "Assets" / "Old"),
               (std::vector<std::string>{"BoxTextured.bin", "BoxTextured.gltf", "CesiumLogoFlat.png"}));
+}
+
+}  // namespace
+
+namespace {
+
+std::string U32(uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; }
+
+// A binary glTF whose JSON chunk holds `json` and states `statedJson` bytes (0:
+// its own length), then a binary chunk of `binBytes` zeros, written sparse.
+void WriteGlb(const fs::path& path, const std::string& json, uint32_t statedJson, uint64_t binBytes, uint64_t fileBytes = 0) {
+    std::string padded = json;
+    while (padded.size() % 4) padded += ' ';
+    std::string head = "glTF" + U32(2) + U32(0) + U32(statedJson ? statedJson : uint32_t(padded.size())) + U32(0x4E4F534A) + padded;
+    if (binBytes) head += U32(uint32_t(binBytes)) + U32(0x004E4942);
+    const uint64_t total = fileBytes ? fileBytes : head.size() + binBytes;
+    head.replace(8, 4, U32(uint32_t(std::min<uint64_t>(total, 0xFFFFFFFFu))));
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << head;
+    fs::resize_file(path, total);
+}
+
+// Models whose headers lie, through the running editor's import and its Static
+// Mesh Editor: a 444-byte binary glTF whose JSON chunk states 4 GiB, a sparse
+// one just under the model bound that states 83 million vertices, and one over
+// the bound, refused before it is copied, and a Collada file the level does not
+// draw. Each is refused with its cause, and none costs the memory it states;
+// a glTF text past 64 MB comes in with the image it names.
+TEST(CliAssetImportWindow, ModelsWhoseHeadersStateMoreThanTheyHoldAreRefusedWithoutTheMemoryTheyState) {
+    Workspace ws;
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    ReopenWorkspaceProject(ws);
+    const fs::path incoming = ws.root / "incoming";
+    const std::string asset = R"({"asset":{"version":"2.0"}})";
+    WriteGlb(incoming / "lying.glb", asset, 0xFFFFFFF8u, 0, 444);
+    const uint64_t positions = 83000000ull * 12;
+    WriteGlb(incoming / "crowd.glb",
+             R"({"asset":{"version":"2.0"},"scene":0,"scenes":[{"nodes":[0]}],"nodes":[{"mesh":0}],)"
+             R"("meshes":[{"primitives":[{"attributes":{"POSITION":0}}]}],"buffers":[{"byteLength":)" + std::to_string(positions) +
+                 R"(}],"bufferViews":[{"buffer":0,"byteLength":)" + std::to_string(positions) +
+                 R"(}],"accessors":[{"bufferView":0,"componentType":5126,"count":83000000,"type":"VEC3","min":[0,0,0],"max":[0,0,0]}]})",
+             0, positions);
+    WriteGlb(incoming / "huge.glb", asset, 0, 0, 1100000000ull);
+    ASSERT_LT(fs::file_size(incoming / "crowd.glb"), 1ull << 30);
+    WriteGlb(ws.root / "Models" / "lying.glb", asset, 0xFFFFFFF8u, 0, 444);
+    fs::copy_file("/usr/share/assimp/models/Collada/COLLADA.dae", incoming / "scene.dae");
+    // A glTF text past 64 MB (its JSON padded) still brings its image along.
+    Put(incoming / "large" / "big.gltf", MarkerGltf("", "big.png") + std::string(70u << 20, ' '));
+    fs::copy_file(kBoxFolder / "CesiumLogoFlat.png", incoming / "large" / "big.png");
+
+    // The 444-byte file at import and in the Static Mesh Editor, in a run of its own to weigh it; then the others.
+    const auto run = [&](const std::string& exec) {
+        const RunResult result = RunProgram(program, {"--window=0,0,960,540", "--frames=12", "--exec=" + exec}, ws, ws.root,
+                                            std::chrono::seconds(240));
+        EXPECT_FALSE(result.timedOut);
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        return result.peakMemoryBytes >> 20;
+    };
+    const size_t lyingPeak = run("wait 2;editor.import incoming/lying.glb to Assets/Hostile;editor.import.dialog import;wait 2;"
+                                 "editor.open Models/lying.glb;wait 3");
+    const size_t othersPeak =
+        run("wait 2;editor.import incoming/crowd.glb incoming/huge.glb incoming/scene.dae to Assets/Hostile;"
+            "editor.import.dialog import;wait 2;editor.import incoming/large/big.gltf to Assets/Large;editor.import.dialog import;"
+            "wait 2");
+    const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
+    const std::string lie = "a chunk at byte 12 states 4294967288 bytes, but only 424 follow it in the file";
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(
+        log,
+        {"[Editor] Import of 'incoming/lying.glb' failed: The level cannot read lying.glb: " + lie,
+         "[Rendering] Assimp failed to load 'Models/lying.glb': " + lie,
+         "[Editor] Import of 'incoming/crowd.glb' failed: The level cannot read crowd.glb: accessor 0 states 83000000 "
+         "elements, over the bound of 50331648 for a model",
+         "[Editor] Import of 'incoming/huge.glb' failed: The level cannot read huge.glb: it is 1100000000 bytes, over the "
+         "bound of 1073741824 bytes (1 GiB) for a model file",
+         "[Editor] Import of 'incoming/scene.dae' failed: The level cannot draw .dae models: it reads glTF (.gltf, .glb), "
+         "FBX (.fbx) and OBJ (.obj); export it as one of those",
+         "[Editor] Imported incoming/large/big.gltf -> Assets/Large/big.gltf (2 file(s))"},
+        &missing))
+        << missing << "\n" << ExecTrail(log, {"Import", "Assimp", "Model"});
+    EXPECT_FALSE(fs::exists(ws.root / "Assets" / "Hostile"));
+    EXPECT_TRUE(fs::is_regular_file(ws.root / "Assets" / "Large" / "big.png"));
+    // Nothing is made of what the files state: the 444 bytes cost what an editor run costs; the sparse
+    // file is read whole (its bytes are within the bound), not its 83 million vertices built.
+    EXPECT_LT(lyingPeak, PeakMegabytesAllowed(1200)) << lyingPeak << " MiB";
+    EXPECT_LT(othersPeak, PeakMegabytesAllowed(2800)) << othersPeak << " MiB";
+    std::printf("peak resident: %zu MiB with the 444-byte file, %zu MiB with the sparse one\n", lyingPeak, othersPeak);
+}
+
+// editor.save with a path saves the open scene there, as Save As does, and
+// leaves the open file as it was; one it cannot save says why.
+TEST(CliAssetImportWindow, EditorSaveWithAPathSavesThereOrSaysWhyNot) {
+    Workspace ws;
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    ReopenWorkspaceProject(ws);
+    fs::create_directories(ws.root / "Scenes");
+    Put(ws.root / "Scenes" / "Main.json", R"({"version": 2, "entities": [{"id": 1, "Name": "Crate",
+       "Transform": {"position": [0, 0, 0], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]}}]})");
+    const std::string before = ReadWholeFile(ws.root / "Scenes" / "Main.json");
+    const std::string exec = "wait 2;editor.open Scenes/Main.json;wait 1;editor.save Scenes/Drop.json;editor.save Nowhere/X.json;"
+                             "editor.save Scenes/Drop.txt;wait 1";
+    const std::vector<std::string> log = RunForLog(ws, program, {"--window=0,0,960,540", "--frames=8", "--exec=" + exec});
+    ASSERT_FALSE(log.empty());
+    const std::vector<std::string> replies = ExecReplies(log, "editor.save Scenes/Drop.json");
+    ASSERT_EQ(replies.size(), 1u) << ExecTrail(log);
+    EXPECT_EQ(replies[0], "saved Scenes/Drop.json");
+    const std::string saved = ReadWholeFile(ws.root / "Scenes" / "Drop.json");
+    EXPECT_NE(saved.find("Crate"), std::string::npos) << saved;
+    EXPECT_EQ(ReadWholeFile(ws.root / "Scenes" / "Main.json"), before);
+    EXPECT_EQ(ExecReply(log, "editor.save Nowhere/X.json"), "not saved: Nowhere/X.json (Scene not saved to Nowhere/X.json)");
+    EXPECT_EQ(ExecReply(log, "editor.save Scenes/Drop.txt"), "not saved: Scenes/Drop.txt (a scene is a .json file)");
+    EXPECT_FALSE(fs::exists(ws.root / "Nowhere"));
 }
 
 }  // namespace

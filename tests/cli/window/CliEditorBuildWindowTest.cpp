@@ -17,6 +17,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/ElfDebugIdentity.h"
 #include "tests/cli/CliProcess.h"
 #include "tests/cli/CliSupport.h"
 
@@ -76,6 +77,18 @@ TEST(CliEditorBuildWindow, WithoutAProjectBuildMakesTheStagedFolderAndCancelLeav
     EXPECT_TRUE(fs::is_regular_file(build / "Content.pak"));
     EXPECT_FALSE(fs::exists(build / "Content")) << "the pak takes the place of the content folder";
     EXPECT_TRUE(fs::is_regular_file(build / "Bin" / "ZorvEngine"));
+    // The staged program is stripped; its debug information is kept once, by build id.
+    const zorv::platform::ElfDebugIdentity program = zorv::platform::ReadElfDebugIdentity((build / "Bin" / "ZorvEngine").string());
+    EXPECT_TRUE(program.valid);
+    EXPECT_FALSE(program.hasDebugInfo);
+    std::uintmax_t symbolFiles = 0;
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(build / "Symbols")) {
+        if (!e.is_regular_file()) continue;
+        ++symbolFiles;
+        EXPECT_TRUE(zorv::platform::ReadElfDebugIdentity(e.path().string()).hasDebugInfo) << e.path();
+        EXPECT_EQ(e.path().parent_path().parent_path().filename(), ".build-id") << e.path();
+    }
+    EXPECT_EQ(symbolFiles, 1u);
     const nlohmann::json manifest = nlohmann::json::parse(ReadWholeFile(build / "cooked_assets.json"), nullptr, false);
     ASSERT_TRUE(manifest.is_object());
     EXPECT_EQ(manifest["productVersion"], "1.0.0");

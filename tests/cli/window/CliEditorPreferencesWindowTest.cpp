@@ -51,4 +51,36 @@ TEST(CliEditorPreferencesWindow, TheCommandOpensThePageAndTheFilesValuesLiveThro
     EXPECT_EQ(saved.value("theme", ""), "Light");
 }
 
+// A number past any size is clamped where it is read, so what the first run
+// writes back is a file the second run reads whole: the user's other settings
+// survive both runs and nothing is set aside.
+TEST(CliEditorPreferencesWindow, ANumberPastAnySizeKeepsTheOtherSettingsOverTwoRuns) {
+    Workspace ws;
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    const fs::path prefs = ws.root / "userdata" / "Quarnel" / "editor_layout_prefs.json";
+    fs::create_directories(prefs.parent_path());
+    std::ofstream(prefs) << R"({"cbThumbnailSize": 88888888888888888888888888888888888888888888848, "fovDeg": 75,)"
+                         << R"( "gridSnapSize": 0.25, "recentScenes": ["Scenes/Arena.json"]})";
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        const std::vector<std::string> log = RunForLog(ws, program, {"--window=0,0,800,450", "--frames=4"});
+        ASSERT_FALSE(log.empty());
+        std::string missing;
+        EXPECT_TRUE(ContainsInOrder(log,
+                                    {"[Editor] Editor preferences loaded from " + prefs.string(),
+                                     "[Editor] Editor preferences saved to " + prefs.string()},
+                                    &missing))
+            << missing;
+        EXPECT_FALSE(ContainsAny(log, "does not read whole"));
+        const nlohmann::json saved = nlohmann::json::parse(ReadWholeFile(prefs), nullptr, false);
+        ASSERT_TRUE(saved.is_object()) << ReadWholeFile(prefs);
+        ASSERT_TRUE(saved["cbThumbnailSize"].is_number()) << saved.dump();
+        EXPECT_DOUBLE_EQ(saved["cbThumbnailSize"].get<double>(), 256.0);
+        EXPECT_DOUBLE_EQ(saved.value("fovDeg", 0.0), 75.0);
+        EXPECT_DOUBLE_EQ(saved.value("gridSnapSize", 0.0), 0.25);
+        EXPECT_EQ(saved.value("recentScenes", nlohmann::json::array()), nlohmann::json({"Scenes/Arena.json"}));
+    }
+    EXPECT_FALSE(fs::exists(prefs.parent_path() / "editor_layout_prefs.damaged.json"));
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -32,8 +33,9 @@ std::vector<uint8_t> SolidPng(unsigned char r, unsigned char g, unsigned char b)
     return png;
 }
 
-// A 2 x 2 square facing +z, texture coordinates 0..1, its green image inside the file.
-void WriteEmbeddedTextureGltf(const fs::path& path) {
+// A 2 x 2 square facing +z, texture coordinates 0..1, its green image inside the
+// file, or the image at `imageUri` beside it.
+void WriteEmbeddedTextureGltf(const fs::path& path, const std::string& imageUri = {}) {
     std::vector<uint8_t> buffer;
     const auto append = [&](const void* data, size_t size) {
         const auto* p = static_cast<const uint8_t*>(data);
@@ -51,7 +53,7 @@ void WriteEmbeddedTextureGltf(const fs::path& path) {
  "scene": 0, "scenes": [{"nodes": [0]}], "nodes": [{"mesh": 0}],
  "materials": [{"pbrMetallicRoughness": {"baseColorTexture": {"index": 0}, "metallicFactor": 0.0}}],
  "textures": [{"source": 0}],
- "images": [{"uri": "data:image/png;base64,)" + Base64(SolidPng(20, 210, 30)) + R"("}],
+ "images": [{"uri": ")" + (imageUri.empty() ? "data:image/png;base64," + Base64(SolidPng(20, 210, 30)) : imageUri) + R"("}],
  "meshes": [{"primitives": [{"attributes": {"POSITION": 0, "NORMAL": 1, "TEXCOORD_0": 2}, "indices": 3, "material": 0}]}],
  "buffers": [{"byteLength": )" + std::to_string(buffer.size()) + R"(, "uri": "data:application/octet-stream;base64,)" +
                                   Base64(buffer) + R"("}],
@@ -203,6 +205,85 @@ TEST(CliModelTextures, EachMaterialOfATilingObjDrawsItsOwnTextureInTheLevelAndTh
         EXPECT_GT(rightPart.blue, 0.3) << exec;
         EXPECT_LT(leftPart.blue + rightPart.red, 0.05) << exec;
     }
+}
+
+void WritePng(const fs::path& path, const std::vector<uint8_t>& png) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+}
+
+// Models as a 3D package exports them: an OBJ whose map names a file with a
+// space (after an option), a glTF whose image URI is percent-encoded UTF-8, and
+// an FBX naming its textures beside it, each imported through the editor with
+// its texture and drawn with it in the level, the FBX in the Static Mesh
+// Editor's preview too, from one read of the file.
+TEST(CliModelTextures, TexturesNamedWithSpacesLettersOutsideAsciiOrByAnFbxComeInWithTheModelAndDraw) {
+    const fs::path fbx = "/usr/share/assimp/models/FBX/maxPbrMaterial_metalRough.fbx";
+    ASSERT_TRUE(fs::exists(fbx)) << "assimp-testmodels is not installed";
+    Workspace ws;
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    ReopenWorkspaceProject(ws);
+    const fs::path incoming = ws.root / "incoming";
+    fs::create_directories(incoming / "obj");
+    WritePng(incoming / "obj" / "textures" / "red brick.png", SolidPng(220, 25, 25));
+    std::ofstream(incoming / "obj" / "brick.mtl") << "newmtl Red\nKd 1 1 1\nmap_Kd -s 1 1 1 textures/red brick.png\n";
+    std::ofstream(incoming / "obj" / "brick.obj") << "mtllib brick.mtl\nv -1 -1 0\nv 1 -1 0\nv 1 1 0\nv -1 1 0\n"
+                                                     "vt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\nvn 0 0 1\nusemtl Red\n"
+                                                     "f 1/1/1 2/2/1 3/3/1\nf 1/1/1 3/3/1 4/4/1\n";
+    fs::create_directories(incoming / "gltf");
+    WritePng(incoming / "gltf" / "h\xC3\xB6lz.png", SolidPng(20, 210, 30));
+    WriteEmbeddedTextureGltf(incoming / "gltf" / "wood.gltf", "h%C3%B6lz.png");
+    fs::create_directories(incoming / "fbx");
+    fs::copy_file(fbx, incoming / "fbx" / "metal.fbx");
+    WritePng(incoming / "fbx" / "Textures" / "albedo.png", SolidPng(25, 40, 220));
+
+    const std::string exec = "wait 2;editor.import incoming/obj/brick.obj incoming/gltf/wood.gltf incoming/fbx/metal.fbx to Models;"
+                             "editor.import.dialog import;wait 2";
+    const std::vector<std::string> imported = RunForLog(ws, program, {"--window=0,0,960,540", "--frames=8", "--exec=" + exec});
+    ASSERT_FALSE(imported.empty());
+    EXPECT_TRUE(HasLine(imported, "[Editor] Imported incoming/obj/brick.obj -> Models/brick.obj (3 file(s))"))
+        << ExecTrail(imported, {"Import"});
+    EXPECT_TRUE(HasLine(imported, "[Editor] Imported incoming/gltf/wood.gltf -> Models/wood.gltf (2 file(s))"));
+    EXPECT_TRUE(HasLine(imported, "[Editor] Imported incoming/fbx/metal.fbx -> Models/metal.fbx (2 file(s)"));
+    EXPECT_TRUE(fs::is_regular_file(ws.root / "Models" / "textures" / "red brick.png"));
+    EXPECT_TRUE(fs::is_regular_file(ws.root / "Models" / "h\xC3\xB6lz.png"));
+    EXPECT_TRUE(fs::is_regular_file(ws.root / "Models" / "Textures" / "albedo.png"));
+
+    struct Case {
+        const char* model;
+        double ColourShares::*colour;
+    };
+    for (const Case& c : {Case{"Models/brick.obj", &ColourShares::red}, Case{"Models/wood.gltf", &ColourShares::green},
+                          Case{"Models/metal.fbx", &ColourShares::blue}}) {
+        SCOPED_TRACE(c.model);
+        WriteLevel(ws.root / "Level.json", c.model);
+        std::vector<std::string> log;
+        const Image level = RunEditor(ws, program, kFrameLevel, "level", log);
+        EXPECT_TRUE(HasLine(log, std::string("[Rendering] MeshAsset: imported '") + c.model + "' -> mesh ", "textured"))
+            << ExecTrail(log, {"MeshAsset", "image", "texture"});
+        EXPECT_FALSE(HasLine(log, "is missing"));
+        ASSERT_FALSE(level.rgba.empty());
+        EXPECT_GT(SharesIn(level, kViewX0, kViewY0, kViewX1, kViewY1).*c.colour, 0.3);
+    }
+    // A texture gone from beside the model is said at load.
+    fs::remove(ws.root / "Models" / "h\xC3\xB6lz.png");
+    WriteLevel(ws.root / "Level.json", "Models/wood.gltf");
+    std::vector<std::string> log;
+    (void)RunEditor(ws, program, kFrameLevel, "missing", log);
+    EXPECT_TRUE(HasLine(log, "[Rendering] Model 'Models/wood.gltf': texture 'Models/h\xC3\xB6lz.png' is missing; it draws without it"))
+        << ExecTrail(log, {"MeshAsset", "texture"});
+
+    // The Static Mesh Editor shows the FBX with its texture, from one read of the file for its panel and its preview.
+    const Image preview = RunEditor(ws, program, "wait 2;editor.open Models/metal.fbx;editor.staticmesh preview orbit -30 -20;wait 4",
+                                    "preview", log);
+    // The log holds every run of the workspace; this one begins at its last first step.
+    const auto run = std::find(log.rbegin(), log.rend(), "[App] --exec: wait 2 (resumes at frame 2)").base();
+    EXPECT_EQ(std::count_if(run, log.end(),
+                            [](const std::string& line) { return line.starts_with("[Rendering] Loaded model 'Models/metal.fbx'"); }),
+              1)
+        << ExecTrail(log, {"Loaded model", "StaticMesh"});
+    ASSERT_FALSE(preview.rgba.empty());
+    EXPECT_GT(SharesIn(preview, kPreviewX0, kPreviewY0, kPreviewX1, kPreviewY1).blue, 0.3);
 }
 
 }  // namespace

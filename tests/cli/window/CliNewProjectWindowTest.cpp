@@ -73,7 +73,7 @@ TEST_F(CliNewProject, ACopyOfASampleIsCreatedInTheLocationAndOpened) {
     const std::vector<std::string> log = Run("wait 2;editor.newproject MyCopy in games/ from Nope;editor.newproject MyCopy in games/ from Sample;wait 4");
     std::string missing;
     EXPECT_TRUE(ContainsInOrder(log,
-                                {"[App] --exec: editor.newproject MyCopy in games/ from Nope -> no script-only sample Nope",
+                                {"[App] --exec: editor.newproject MyCopy in games/ from Nope -> no sample Nope",
                                  "[Editor] Project 'MyCopy' created from projects/Sample (2 files",
                                  "[App] --exec: editor.newproject MyCopy in games/ from Sample -> creating games/MyCopy/MyCopy.zorvproj",
                                  "[Editor] Opening project: games/MyCopy/MyCopy.zorvproj",
@@ -90,6 +90,24 @@ TEST_F(CliNewProject, ACopyOfASampleIsCreatedInTheLocationAndOpened) {
     EXPECT_EQ(project["name"], "MyCopy");
     EXPECT_EQ(project["recentScenes"], json::array());
     EXPECT_EQ(project["settings"]["description"], ReadJson(ws.root / "projects/Sample/Sample.zorvproj")["settings"]["description"]);
+}
+
+// A sample with a compiled game module is a starter too: the copy names the
+// same module, which the editor carries, and plays it.
+TEST_F(CliNewProject, ACopyOfASampleWithAGameModuleOpensWithThatModule) {
+    fs::copy(ZORV_DEMO_PROJECT_DIR, ws.root / "projects" / "DemoGame", fs::copy_options::recursive);
+    const std::vector<std::string> log = Run("wait 2;editor.newproject MyDemo in games/ from DemoGame;wait 4");
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(log,
+                                {"[Editor] Project 'MyDemo' created from projects/DemoGame (",
+                                 "[App] --exec: editor.newproject MyDemo in games/ from DemoGame -> creating "
+                                 "games/MyDemo/MyDemo.zorvproj",
+                                 "[Editor] Project 'MyDemo' opened from games/MyDemo",
+                                 "[App] Project 'MyDemo' opened; game module 'DemoGame' loaded"},
+                                &missing))
+        << missing;
+    EXPECT_TRUE(fs::is_regular_file(ws.root / "games" / "MyDemo" / "AI" / "Enemy.zorvbt"));
+    EXPECT_EQ(ReadJson(ws.root / "games" / "MyDemo" / "MyDemo.zorvproj")["settings"]["gameModule"], "DemoGame");
 }
 
 // Every refusal is the page's message as the command's answer; nothing is

@@ -15,7 +15,8 @@ using namespace zorv::test;
 
 TEST(CliPellmoorWindow, TheCarsShareTheProceduralMeshAndCarMeshSwitchesAnswer) {
     Workspace ws;
-    const fs::path folder = ws.root / "projects" / "PellmoorSlice";
+    // Opened from a folder of the user's own: the game looks for its car model there.
+    const fs::path folder = ws.root / "games" / "City";
     fs::create_directories(folder);
     fs::copy(ZORV_PELLMOOR_PROJECT_DIR, folder, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     const fs::path program = ws.Install(ZORV_ENGINE_EXE);
@@ -26,7 +27,7 @@ TEST(CliPellmoorWindow, TheCarsShareTheProceduralMeshAndCarMeshSwitchesAnswer) {
     ws.extraEnv["XDG_RUNTIME_DIR"] = (ws.root / "runtime").string();
 
     const RunResult r = RunProgram(program,
-                                   {"--project=projects/PellmoorSlice/PellmoorSlice.zorvproj", "--window=0,0,320,240",
+                                   {"--project=games/City/PellmoorSlice.zorvproj", "--window=0,0,320,240",
                                     "--peds=4", "--frames=200",
                                     "--exec=wait 3;g.carmesh;g.carmesh model;g.carmesh proc;quit"},
                                    ws, ws.root, std::chrono::seconds(240));
@@ -41,14 +42,14 @@ TEST(CliPellmoorWindow, TheCarsShareTheProceduralMeshAndCarMeshSwitchesAnswer) {
          "[App] Building mesh: runtime id ",
          "[App]   Nav grid: 28x28 cells @ 2.0m, ",
          "[App] Procedural car mesh: runtime id ",
-         "[App] No car model at projects/PellmoorSlice/assets/car.{glb,gltf,obj,fbx}; using the procedural car (drop "
+         "[App] No car model at games/City/assets/car.{glb,gltf,obj,fbx}; using the procedural car (drop "
          "one in + `g.carmesh model`)",
          "[App] PellmoorSlice: --peds=4 overrides the crowd size",
          "[App]   4 pedestrians spawned (4 building obstacles)",
          "[App] PellmoorSlice ready. WASD move, mouse look, Space jump, Shift sprint, F enter/exit car, LMB shoot. 4 "
          "pedestrians.",
-         "[App] --exec: g.carmesh -> car mesh: procedural (no model; drop projects/PellmoorSlice/assets/car.glb)",
-         "[App] --exec: g.carmesh model -> no model loaded (drop projects/PellmoorSlice/assets/car.glb and relaunch)",
+         "[App] --exec: g.carmesh -> car mesh: procedural (no model; drop games/City/assets/car.glb)",
+         "[App] --exec: g.carmesh model -> no model loaded (drop games/City/assets/car.glb and relaunch)",
          "[App] --exec: g.carmesh proc -> car mesh -> procedural"},
         &missing))
         << missing;

@@ -86,6 +86,10 @@ TEST(CliSourceControlWindow, InitStageCommitAndHistoryThroughTheWindow) {
         {"editor.sourcecontrol stageall", "Staged "},
         {"editor.sourcecontrol commit Everything else", "Committed "},
         {"editor.sourcecontrol status", ""},
+        // The repository's store is no content: the browser lists the project's own folders and files.
+        {"editor.panel Content Browser", ""},
+        {"editor.content.folders rescan", "1 folder(s) under projects/Repo/: Scenes/"},
+        {"editor.content list", "3 shown in projects/Repo/: Scenes/ Repo.zorvproj notes.txt"},
     };
     std::vector<std::string> commands;
     for (const auto& [command, reply] : steps) commands.push_back(command);

@@ -138,7 +138,7 @@ protected:
     std::string status;
 };
 
-TEST_F(NewProjectFormFrames, OnlyScriptOnlySamplesAreOfferedEachWithItsHint) {
+TEST_F(NewProjectFormFrames, EverySampleIsOfferedEachWithItsHint) {
     form.SetSamples({{"Alpha", "a", "", ""}, {"Bravo", "b", "Has a module.", "BravoGame"}, {"Charlie", "c", "Cee.", ""}});
     Step();
     EXPECT_TRUE(Find("Blank"));
@@ -148,8 +148,9 @@ TEST_F(NewProjectFormFrames, OnlyScriptOnlySamplesAreOfferedEachWithItsHint) {
     EXPECT_TRUE(Find("Script-only sample."));
     EXPECT_TRUE(Find("Copy of Charlie"));
     EXPECT_TRUE(Find("Cee."));
-    EXPECT_FALSE(Find("Copy of Bravo"));
-    EXPECT_FALSE(Find("Has a module."));
+    // A sample with a game module is one too: its copy runs the same compiled module.
+    EXPECT_TRUE(Find("Copy of Bravo"));
+    EXPECT_TRUE(Find("Has a module."));
 }
 
 TEST_F(NewProjectFormFrames, ABadNameIsReportedAndAGoodOneCreatesAndRequestsTheProject) {

@@ -279,7 +279,7 @@ TEST_F(BrowserFrames, TheSamplesAreListedInByteOrderWithTheirKindAndCopyAsNewPro
     EXPECT_TRUE(Shows("C++ game with its own executable: build and run it with the zorv tool (see its README). Here it opens its data only."));
     int copies = 0;
     for (const ui::TextCmd* t : Texts()) copies += t->text == "Copy as New Project";
-    EXPECT_EQ(copies, 2) << "not for the sample with a game module";
+    EXPECT_EQ(copies, 3) << "every sample, the one with a game module too";
 
     browser.isGameModuleRegistered = [](const std::string& name) { return name == "BetaGame"; };
     browser.RefreshSamples();
@@ -535,7 +535,7 @@ TEST_F(BrowserInEditor, TheNewProjectCommandCreatesThroughThePageAndTheEditorOpe
     ProjectBrowser* browser = dynamic_cast<ProjectBrowser*>(app->Registry().ProjectBrowser());
     ASSERT_NE(browser, nullptr);
     EXPECT_EQ(frames::Console("editor.newproject 9Lives"), "Project names use letters, digits, _ and -, and start with a letter");
-    EXPECT_EQ(frames::Console("editor.newproject Typed in games from Nothing"), "no script-only sample Nothing");
+    EXPECT_EQ(frames::Console("editor.newproject Typed in games from Nothing"), "no sample Nothing");
     EXPECT_EQ(frames::Console("editor.newproject Typed in games"), "creating games/Typed/Typed.zorvproj");
     EXPECT_EQ(app->UiMode(), 4);
     EXPECT_EQ(browser->NewProject().Starter(), 0);

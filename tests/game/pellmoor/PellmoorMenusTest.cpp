@@ -570,7 +570,9 @@ TEST_F(PellmoorMenus, QuitToTitleResetsTheWorldAndAFailedSaveOnlyWarns) {
     std::filesystem::create_directories(saved.Path());
 }
 
-TEST(PellmoorMenusHeadless, WithoutAScreenManagerThereAreNoMenusNorCommandsAndTheTitleStays) {
+// A headless or server run has no menus, but the title flow's commands are
+// there, so a scripted run can start the city; until then the title stays.
+TEST(PellmoorMenusHeadless, WithoutAScreenManagerThereAreNoMenusButTheCommandsAndTheTitleStays) {
     zorv::test::CapturedLog log;
     zorv::test::TempFolder saved{"pellmoor_headless"};
     core::World world;
@@ -582,7 +584,7 @@ TEST(PellmoorMenusHeadless, WithoutAScreenManagerThereAreNoMenusNorCommandsAndTh
     PellmoorSlice game;
     ASSERT_TRUE(game.Initialize(context));
     for (const char* command : {"g.start", "g.addcash", "g.profile"})
-        EXPECT_FALSE(core::ConsoleSystem::Instance().HasCommand(command)) << command;
+        EXPECT_TRUE(core::ConsoleSystem::Instance().HasCommand(command)) << command;
     EXPECT_FALSE(log.Has("title screen up"));
     game.DrawHud();
     game.PauseGame();

@@ -191,6 +191,53 @@ TEST_F(WindowTest, CloseRequestsStayUntilTheApplicationClearsThem) {
     }
 }
 
+// A key pressed and released, and a button clicked, between two pumps: each
+// pump takes events up to the second change of one control, so the press
+// and the release arrive in two frames, in order, and other events between
+// them are not held back.
+TEST_F(WindowTest, APumpStopsBeforeAControlsSecondChange) {
+    ASSERT_TRUE(CreateSmall());
+    std::vector<std::string> seen;
+    window.SetEventCallback([&](const SDL_Event& e) {
+        if (e.type == SDL_EVENT_KEY_DOWN || e.type == SDL_EVENT_KEY_UP)
+            seen.push_back(std::string(e.key.repeat ? "repeat " : "") + (e.type == SDL_EVENT_KEY_DOWN ? "F5 down" : "F5 up"));
+        if (e.type == SDL_EVENT_MOUSE_BUTTON_DOWN || e.type == SDL_EVENT_MOUSE_BUTTON_UP)
+            seen.push_back(e.type == SDL_EVENT_MOUSE_BUTTON_DOWN ? "left down" : "left up");
+    });
+    window.PumpEvents();
+    seen.clear();
+    const auto key = [&](bool down, bool repeat) {
+        SDL_Event e{};
+        e.type = down ? SDL_EVENT_KEY_DOWN : SDL_EVENT_KEY_UP;
+        e.key.scancode = SDL_SCANCODE_F5;
+        e.key.down = down;
+        e.key.repeat = repeat;
+        e.key.windowID = SDL_GetWindowID(window.GetSDLWindow());
+        Push(e);
+    };
+    const auto button = [&](bool down) {
+        SDL_Event e{};
+        e.type = down ? SDL_EVENT_MOUSE_BUTTON_DOWN : SDL_EVENT_MOUSE_BUTTON_UP;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.down = down;
+        e.button.windowID = SDL_GetWindowID(window.GetSDLWindow());
+        Push(e);
+    };
+    key(true, false);
+    key(true, true);  // an auto-repeat changes nothing
+    button(true);
+    key(false, false);
+    button(false);
+    window.PumpEvents();
+    EXPECT_EQ(seen, (std::vector<std::string>{"F5 down", "repeat F5 down", "left down"}));
+    seen.clear();
+    window.PumpEvents();
+    EXPECT_EQ(seen, (std::vector<std::string>{"F5 up", "left up"}));
+    seen.clear();
+    window.PumpEvents();
+    EXPECT_TRUE(seen.empty());
+}
+
 TEST_F(WindowTest, FullscreenAndRelativeMouseKeepTheirFlags) {
     ASSERT_TRUE(CreateSmall());
     window.SetFullscreen(false); // already windowed: no call, no change

@@ -9,7 +9,6 @@
 #include <nlohmann/json.hpp>
 
 #include "AssetTestSupport.h"
-#include "rhi/assets/MaterialOverrideReader.h"
 #include "rhi/assets/ModelData.h"
 #include "rhi/assets/SceneClearing.h"
 #include "rhi/assets/SkeletonAsset.h"
@@ -119,32 +118,6 @@ TEST(SkeletonAssetTest, EulerDegreesReproduceTheBoneRotation) {
     for (int c = 0; c < 3; ++c)
         for (int k = 0; k < 3; ++k) EXPECT_NEAR(m[c][k], r[c][k], 1e-4f);
     EXPECT_LE(std::fabs(y), 1.5708f);
-}
-
-TEST(OverridePairTest, ReadsTheSwitchAndTwoNumbers) {
-    struct Case {
-        const char* doc;
-        bool flag;
-        float a, b;
-    };
-    const Case cases[] = {
-        {R"({"overrides": {"tiling": {"override": true, "value": [2, 3]}}})", true, 2, 3},
-        {R"({"overrides": {"tiling": {"value": [4, 5]}}})", false, 4, 5},
-        {R"({"overrides": {"tiling": {"override": true, "value": [1, 2, 3]}}})", true, 9, 9},
-        {R"({"overrides": {"tiling": {"override": true, "value": 4}}})", true, 9, 9},
-        {R"({"overrides": {"tiling": {"override": true, "value": ["a", 1]}}})", true, 9, 9},
-        {R"({"overrides": {"other": {"override": true, "value": [1, 1]}}})", true, 9, 9},  // untouched
-        {R"({"nothing": 1})", true, 9, 9},
-        {R"({"overrides": {"tiling": 5}})", true, 9, 9},
-    };
-    for (const Case& c : cases) {
-        bool flag = true;
-        float v[2] = {9, 9};
-        editor::ReadOverridePair(json::parse(c.doc), "tiling", &flag, v);
-        EXPECT_EQ(flag, c.flag) << c.doc;
-        EXPECT_EQ(v[0], c.a) << c.doc;
-        EXPECT_EQ(v[1], c.b) << c.doc;
-    }
 }
 
 TEST(SceneClearingTest, DestroysPlacedEntitiesAndResetsTheSettings) {

@@ -2,6 +2,7 @@
 
 #include "editor/panels/details/inspectors/AssetPathField.h"
 #include "editor/panels/details/inspectors/InspectedComponent.h"
+#include "editor/panels/details/inspectors/ModelClipBlueprint.h"
 #include "ui/Gui.h"
 #include "world/Components.h"
 
@@ -19,6 +20,7 @@ void DrawAnimBlueprintInspector(core::World& world, EntityID entity, ui::Gui& gu
         gui.TextDisabled("Not animating: the model has no skeleton or the file did not load (see the log).");
     else
         gui.TextDisabled("Plays while the game runs; Lua sets params (zorv.setAnimFloat).");
+    DrawModelClipChoices(world, entity, gui);
 }
 
 void DrawSequenceInspector(core::World& world, EntityID entity, ui::Gui& gui) {

@@ -1,3 +1,4 @@
+#include "editor/panels/details/inspectors/ModelClipBlueprint.h"
 #include "editor/panels/details/inspectors/RenderInspectors.h"
 
 #include <iterator>
@@ -60,6 +61,8 @@ void DrawMeshAssetInspector(core::World& world, EntityID entity, ui::Gui& gui) {
     if (EditAssetPath(gui, "Model", "Assets/Meshes/prop.glb", asset->path, sizeof(asset->path)))
         asset->resolved = false;
     if (gui.IsItemHovered()) gui.SetTooltip("Model file; imported once and shared by every entity using it");
+    // A rigged model stands in its bind pose until something plays its clips.
+    if (!world.HasComponent<AnimBlueprintComponent>(entity)) DrawModelClipChoices(world, entity, gui);
 }
 
 void DrawMaterialInspector(core::World& world, EntityID entity, ui::Gui& gui) {

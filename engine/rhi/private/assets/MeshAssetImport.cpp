@@ -1,6 +1,7 @@
 #include "rhi/assets/MeshAssetImport.h"
 
 #include <algorithm>
+#include <mutex>
 #include <unordered_map>
 #include <vector>
 
@@ -78,6 +79,26 @@ std::vector<MeshSectionData> GroupByTexture(const ModelData& model, const std::s
 
 namespace MeshAsset {
 
+namespace {
+struct ReadClips {
+    std::mutex mutex;
+    std::unordered_map<std::string, std::vector<std::string>> byModel;
+};
+ReadClips& ClipsRead() {
+    static ReadClips clips;
+    return clips;
+}
+}  // namespace
+
+bool ReadModelClips(const std::string& path, std::vector<std::string>& clips) {
+    ReadClips& read = ClipsRead();
+    std::lock_guard lock(read.mutex);
+    const auto known = read.byModel.find(path);
+    if (known == read.byModel.end()) return false;
+    clips = known->second;
+    return true;
+}
+
 bool TextureFileExists(const std::string& path) {
     const asset::VirtualFileSystem& vfs = asset::VirtualFileSystem::Get();
     for (const char* suffix : {"", ".dds", ".astc.ktx2", ".etc2.ktx2"})
@@ -88,17 +109,36 @@ bool TextureFileExists(const std::string& path) {
 }
 
 bool LoadMeshData(const std::string& path, MeshData& out, std::string* texturePath, int32_t* submeshCount,
-                  MeshAtlasImage* atlas, std::vector<MeshSectionData>* sections) {
+                  MeshAtlasImage* atlas, std::vector<MeshSectionData>* sections, const ModelData* read) {
     out = MeshData{};
     if (sections) sections->clear();
-    if (!ModelFileExists(path)) {
+    if (!read && !ModelFileExists(path)) {
         core::Log<"Rendering">(core::LogLevel::Warning, "MeshAsset: model '{}' not found", path);
         return false;
     }
-    ModelData model = LoadModel(path);
+    ModelData owned;
+    if (!read) owned = LoadModel(path);
+    const ModelData& model = read ? *read : owned;
+    {
+        std::vector<std::string> clips;
+        if (model.loaded && model.hasSkeleton)
+            for (const AnimationClip& clip : model.clips) clips.push_back(clip.name);
+        ReadClips& known = ClipsRead();
+        std::lock_guard lock(known.mutex);
+        known.byModel[path] = std::move(clips);
+    }
     if (!model.loaded || model.meshes.empty()) {
         core::Log<"Rendering">(core::LogLevel::Warning, "MeshAsset: '{}' failed to load", path);
         return false;
+    }
+    // A texture the model names that is not there draws as nothing: the user is told which.
+    std::vector<std::string> missing;
+    for (const ModelMaterial& mat : model.materials) {
+        const std::string& texture = mat.albedoTexture;
+        if (texture.empty() || TextureFileExists(texture) || std::find(missing.begin(), missing.end(), texture) != missing.end())
+            continue;
+        missing.push_back(texture);
+        core::Log<"Rendering">(core::LogLevel::Warning, "Model '{}': texture '{}' is missing; it draws without it", path, texture);
     }
     const float scale = GetMeshSettings(path).importScale;
     if (atlas && BuildTextureAtlas(model, false, out, *atlas)) {
@@ -137,7 +177,7 @@ bool LoadMeshData(const std::string& path, MeshData& out, std::string* texturePa
 
 }  // namespace MeshAsset
 
-ImportedModelMesh ImportModelMesh(RenderAssetHost& renderer, const std::string& path) {
+ImportedModelMesh ImportModelMesh(RenderAssetHost& renderer, const std::string& path, const ModelData* read) {
     ImportState& st = State();
     if (st.renderer != &renderer) {
         st.imports.clear();
@@ -153,7 +193,7 @@ ImportedModelMesh ImportModelMesh(RenderAssetHost& renderer, const std::string& 
     int32_t submeshCount = 0;
     MeshAtlasImage atlas;
     std::vector<MeshSectionData> sections;
-    if (!MeshAsset::LoadMeshData(path, mesh, &texturePath, &submeshCount, &atlas, &sections)) {
+    if (!MeshAsset::LoadMeshData(path, mesh, &texturePath, &submeshCount, &atlas, &sections, read)) {
         st.imports[path] = record;
         return record;
     }

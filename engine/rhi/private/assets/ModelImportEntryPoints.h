@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "rhi/private/assets/ImportedScene.h"
 
@@ -15,7 +16,7 @@ inline constexpr const char* kModelImportLibrary = "libzorv_model_import.so";
 // of them, so a stale library beside a newer program is refused, not misread.
 inline constexpr const char* kImportSceneSymbol = "zorv_model_import_scene_v2";
 inline constexpr const char* kImportImageSymbol = "zorv_model_import_image_v2";
-inline constexpr const char* kCheckSceneSymbol = "zorv_model_import_check_v1";
+inline constexpr const char* kCheckSceneSymbol = "zorv_model_import_check_v2";
 
 enum class ModelImportStatus : int32_t {
     Imported = 0,
@@ -48,6 +49,9 @@ struct ModelSourceFacts {
     uint64_t triangles = 0;     // faces of three or more corners; points and lines are not counted
     uint32_t morphTargets = 0;  // shape keys over all meshes
     std::string nonFinite;      // the first attribute the level cannot draw, said for the user; empty when none
+    // The image files the materials name beside the model, as written, each once
+    // in first-found order; images inside the file are not listed.
+    std::vector<std::string> textures;
 };
 
 // Reads the source model `path` into `scene`.

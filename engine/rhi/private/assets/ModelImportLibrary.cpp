@@ -6,7 +6,9 @@
 #include "core/Log.h"
 #include "core/LoggedName.h"
 #include "platform/BundledLibrary.h"
+#include "rhi/assets/ModelFileNames.h"
 #include "rhi/assets/ModelLoader.h"
+#include "rhi/private/assets/ModelFileStatements.h"
 
 namespace zorv::rhi {
 
@@ -48,6 +50,13 @@ bool MaterialLibraryNeedsAMaterial(const std::string& path, const asset::ByteVec
     return false;
 }
 
+// The part of `normal` below `folder` ('/' separated); empty when it is not below it.
+std::string BelowFolder(const std::string& folder, const std::string& normal) {
+    if (folder.empty()) return normal;
+    const std::string prefix = folder.back() == '/' ? folder : folder + "/";
+    return normal.starts_with(prefix) ? normal.substr(prefix.size()) : std::string();
+}
+
 }  // namespace
 
 std::optional<std::string> ResolveModelFile(const std::string& modelPath, const std::string& path, std::string* why) {
@@ -69,11 +78,20 @@ std::optional<std::string> ResolveModelFile(const std::string& modelPath, const 
 }
 
 ModelImportScope::ModelImportScope(std::string modelPath)
-    : m_model(std::move(modelPath)), m_files{&ModelImportScope::Exists, &ModelImportScope::Open, &ModelImportScope::Close, this} {}
+    : m_model(std::move(modelPath)),
+      m_uriNames(NamesFilesAsUris(m_model)),
+      m_files{&ModelImportScope::Exists, &ModelImportScope::Open, &ModelImportScope::Close, this} {}
 
 std::optional<std::string> ModelImportScope::Allow(const char* path) {
     std::string why;
-    std::optional<std::string> name = ResolveModelFile(m_model, path, &why);
+    std::string request = path;
+    // The importer joins a glTF's URIs to its folder as written; the file is named by the URI decoded.
+    if (const std::string model = LexicallyNormal(m_model), normal = LexicallyNormal(request); m_uriNames && normal != model) {
+        const std::string folder = GetModelFolder(model);
+        const std::string below = BelowFolder(folder, normal);
+        if (!below.empty()) request = (folder.empty() ? "" : folder + "/") + DecodeModelUri(below);
+    }
+    std::optional<std::string> name = ResolveModelFile(m_model, request, &why);
     if (!name && m_refused.size() < kMaxRefusalsLogged && m_refused.insert(path).second)
         core::Log<"Rendering">(core::LogLevel::Error, "Model '{}': refusing '{}': {}", core::LoggedName(m_model),
                                core::LoggedName(path), core::LoggedName(why));
@@ -86,10 +104,13 @@ bool ModelImportScope::Exists(void* context, const char* path) {
 }
 
 bool ModelImportScope::Open(void* context, const char* path, ModelImportFile* file) {
-    const std::optional<std::string> name = static_cast<ModelImportScope*>(context)->Allow(path);
-    if (!name) return false;
+    auto* scope = static_cast<ModelImportScope*>(context);
+    const std::optional<std::string> name = scope->Allow(path);
+    // A refused model is not read again each time the importer asks.
+    if (!name || !scope->m_failure.empty()) return false;
     std::optional<asset::ByteVector> bytes = asset::VirtualFileSystem::Get().ReadFile(*name, kMaxModelFileBytes);
     if (!bytes || bytes->empty()) return false;
+    if (!scope->Admit(*name, *bytes)) return false;
     // Statements before the first material go to an unnamed one no face uses.
     if (MaterialLibraryNeedsAMaterial(*name, *bytes)) {
         static constexpr char kUnnamed[] = "newmtl ZorvUnnamedMaterial\n";
@@ -101,17 +122,50 @@ bool ModelImportScope::Open(void* context, const char* path, ModelImportFile* fi
     return true;
 }
 
+bool ModelImportScope::Admit(const std::string& name, const asset::ByteVector& bytes) {
+    const std::string model = LexicallyNormal(m_model);
+    if (name == model) {
+        // The importer opens the model more than once (to tell its format, then to read it).
+        if (!m_modelChecked) {
+            ModelStatements statements = CheckModelStatements(m_model, bytes);
+            m_modelChecked = true;
+            if (!statements.refusal.empty()) m_failure = std::move(statements.refusal);
+            m_statedBuffers = std::move(statements.externalBuffers);
+        }
+        return m_failure.empty();
+    }
+    const auto stated = m_statedBuffers.find(BelowFolder(GetModelFolder(model), LexicallyNormal(name)));
+    if (stated == m_statedBuffers.end() || stated->second <= bytes.size()) return true;
+    if (m_failure.empty())
+        m_failure = "buffer '" + stated->first + "' states " + std::to_string(stated->second) + " bytes, but its file holds " +
+                    std::to_string(bytes.size());
+    return false;
+}
+
 void ModelImportScope::Close(void*, ModelImportFile* file) {
     delete static_cast<asset::ByteVector*>(file->owner);
     *file = {};
 }
+
+namespace {
+
+// A read the scope refused for what the file states is said as that, not as the importer's "cannot open".
+ModelImportStatus Explained(const ModelImportScope& scope, ModelImportStatus status, std::string& message) {
+    if (status != ModelImportStatus::Imported && !scope.Failure().empty()) {
+        message = scope.Failure();
+        return ModelImportStatus::NotRead;
+    }
+    return status;
+}
+
+}  // namespace
 
 ModelImportStatus ImportModelScene(const std::string& path, ImportedScene& scene, std::string& message,
                                    const std::string& libraryFile) {
     auto* import = FindEntryPoint<ModelImportSceneFn>(libraryFile, kImportSceneSymbol, message);
     if (!import) return ModelImportStatus::Unavailable;
     ModelImportScope scope(path);
-    return import(&scope.Files(), path.c_str(), &scene, &message);
+    return Explained(scope, import(&scope.Files(), path.c_str(), &scene, &message), message);
 }
 
 ModelImportStatus CheckModelScene(const std::string& path, ModelSourceFacts& facts, std::string& message,
@@ -119,7 +173,7 @@ ModelImportStatus CheckModelScene(const std::string& path, ModelSourceFacts& fac
     auto* check = FindEntryPoint<ModelCheckSceneFn>(libraryFile, kCheckSceneSymbol, message);
     if (!check) return ModelImportStatus::Unavailable;
     ModelImportScope scope(path);
-    return check(&scope.Files(), path.c_str(), &facts, &message);
+    return Explained(scope, check(&scope.Files(), path.c_str(), &facts, &message), message);
 }
 
 ModelImportStatus ImportEmbeddedImage(const std::string& path, uint32_t index, ImportedImage& image,
@@ -127,7 +181,7 @@ ModelImportStatus ImportEmbeddedImage(const std::string& path, uint32_t index, I
     auto* import = FindEntryPoint<ModelImportImageFn>(libraryFile, kImportImageSymbol, message);
     if (!import) return ModelImportStatus::Unavailable;
     ModelImportScope scope(path);
-    return import(&scope.Files(), path.c_str(), index, &image, &message);
+    return Explained(scope, import(&scope.Files(), path.c_str(), index, &image, &message), message);
 }
 
 }  // namespace zorv::rhi

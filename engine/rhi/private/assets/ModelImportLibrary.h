@@ -3,10 +3,13 @@
 // source model or embedded image read, its files served by the virtual file
 // system, and only those the model may name beside itself.
 
+#include <cstdint>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
 
+#include "asset/VirtualFileSystem.h"
 #include "rhi/private/assets/ModelImportEntryPoints.h"
 
 namespace zorv::rhi {
@@ -35,7 +38,10 @@ std::optional<std::string> ResolveModelFile(const std::string& modelPath, const 
 
 // The file callbacks one read of a model hands the importer: the model itself
 // and what ResolveModelFile allows, through the virtual file system. Anything
-// else is answered as absent, with one error line per name.
+// else is answered as absent, with one error line per name. The model's own
+// statements (CheckModelStatements) are checked before the importer gets its
+// bytes, and a buffer's stated length when its file is read; a file refused
+// so is answered as absent too, and Failure() says why.
 class ModelImportScope {
 public:
     explicit ModelImportScope(std::string modelPath);
@@ -43,6 +49,8 @@ public:
     ModelImportScope& operator=(const ModelImportScope&) = delete;
 
     const ModelImportFiles& Files() const { return m_files; }
+    // Why the model or one of its buffers was refused for what it states; empty when none was.
+    const std::string& Failure() const { return m_failure; }
 
 private:
     std::optional<std::string> Allow(const char* path);
@@ -50,7 +58,13 @@ private:
     static bool Open(void* context, const char* path, ModelImportFile* file);
     static void Close(void* context, ModelImportFile* file);
 
+    bool Admit(const std::string& name, const asset::ByteVector& bytes);
+
     std::string m_model;
+    bool m_uriNames = false;  // a glTF names its files as URIs
+    bool m_modelChecked = false;
+    std::map<std::string, uint64_t> m_statedBuffers;
+    std::string m_failure;
     std::set<std::string> m_refused;
     ModelImportFiles m_files;
 };

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <iterator>
+#include <string_view>
 #include <unordered_map>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -12,6 +14,7 @@
 #include "core/Log.h"
 #include "rhi/assets/ImageLoader.h"
 #include "rhi/assets/MaterialLibrary.h"
+#include "rhi/assets/ModelFileNames.h"
 #include "rhi/assets/ZmshFormat.h"
 #include "rhi/private/assets/ImportedScene.h"
 #include "rhi/private/assets/ModelImportLibrary.h"
@@ -55,7 +58,9 @@ std::string TexturePath(const ImportedTextureRef& texture, const std::string& mo
     // Images inside the model file ("*0" in GLB, named blobs in FBX) are decoded from it later.
     if (texture.embeddedIndex >= 0)
         return MakeEmbeddedTextureReference(modelPath, static_cast<uint32_t>(texture.embeddedIndex));
-    const std::string path = ResolveTexturePath(folder, texture.path);
+    // A glTF names its images by URI; the file is named by the URI decoded, as import copied it.
+    const std::string written = NamesFilesAsUris(modelPath) ? DecodeModelUri(texture.path) : texture.path;
+    const std::string path = ResolveTexturePath(folder, written);
     // A texture is read beside the model, as its buffers are: no name or link leads out.
     std::string why;
     const std::optional<std::string> name = ResolveModelFile(modelPath, path, &why);
@@ -533,6 +538,15 @@ bool IsModelSourceFile(const std::string& path) {
     return ext == ".gltf" || ext == ".glb" || ext == ".fbx" || ext == ".obj";
 }
 
+bool IsUndrawableModelFile(const std::string& path) {
+    static constexpr std::string_view kOtherFormats[] = {".dae", ".3ds", ".blend", ".stl", ".ply", ".x", ".lwo", ".lws",
+                                                         ".ase", ".ms3d", ".b3d", ".x3d", ".3mf", ".amf", ".off", ".dxf",
+                                                         ".ifc", ".usd", ".usda", ".usdc", ".usdz", ".abc", ".max", ".ma",
+                                                         ".mb", ".c4d", ".skp", ".3dm", ".md2", ".md3", ".md5mesh", ".smd"};
+    const std::string ext = GetLowerExtension(path);
+    return std::find(std::begin(kOtherFormats), std::end(kOtherFormats), ext) != std::end(kOtherFormats);
+}
+
 ModelSourceCheck CheckModelSource(const std::string& path) {
     ModelSourceCheck check;
     ModelSourceFacts facts;
@@ -548,6 +562,7 @@ ModelSourceCheck CheckModelSource(const std::string& path) {
         return check;
     }
     check.morphTargets = facts.morphTargets;
+    check.textures = std::move(facts.textures);
     if (facts.meshes == 0) check.why = "it holds no meshes, so there is nothing to draw";
     else if (facts.triangles == 0) check.why = "it holds no triangles (only points or lines), so there is nothing to draw";
     else if (!facts.nonFinite.empty()) check.why = facts.nonFinite;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -307,6 +309,30 @@ TEST(BTGraph, TheRuntimeBuildOrdersChildrenByXAndCallsCustomTasksByName) {
     ASSERT_TRUE(split);
     EXPECT_FALSE(split->root) << "two roots build no tree";
     EXPECT_NE(why.find("2 roots"), std::string::npos) << why;
+}
+
+// The DemoGame's enemy tree as the editor draws it: every box apart from the
+// others, each child below its parent, so the shipped tree reads on the canvas.
+TEST(BTGraph, TheShippedEnemyTreeIsLaidOutToRead) {
+    std::ifstream in(std::string(ZORV_DEMO_PROJECT_DIR) + "/AI/Enemy.zorvbt");
+    ASSERT_TRUE(in);
+    std::string why;
+    const std::unique_ptr<BTGraph> graph = BTGraph::FromJson(json::parse(in), why);
+    ASSERT_TRUE(graph) << why;
+    ASSERT_GT(graph->nodes.size(), 30u);
+    for (size_t a = 0; a < graph->nodes.size(); ++a) {
+        const NodeGraph::Node& first = graph->nodes[a];
+        if (const uint32_t parent = graph->ParentOf(first.id)) {
+            for (const NodeGraph::Node& p : graph->nodes)
+                if (p.id == parent) EXPECT_GE(first.position[1], p.position[1] + p.Height()) << first.name;
+        }
+        for (size_t b = a + 1; b < graph->nodes.size(); ++b) {
+            const NodeGraph::Node& second = graph->nodes[b];
+            const bool apart = std::abs(first.position[0] - second.position[0]) >= NodeGraph::kNodeWidth ||
+                               std::abs(first.position[1] - second.position[1]) >= std::max(first.Height(), second.Height());
+            EXPECT_TRUE(apart) << first.name << " and " << second.name << " overlap";
+        }
+    }
 }
 
 }  // namespace

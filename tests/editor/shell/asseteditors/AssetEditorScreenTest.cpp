@@ -16,7 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "asset/UnsavedAssetRegistry.h"
+#include "editor/shell/asseteditors/UnsavedAssetRegistry.h"
 #include "core/Log.h"
 #include "editor/shell/asseteditors/AssetEditorScreen.h"
 #include "editor/shell/asseteditors/AssetFileSavedHook.h"

@@ -55,6 +55,17 @@ const PrefsCase kCases[] = {
          EXPECT_EQ(p.vizMode, 3);
          EXPECT_EQ(p.gizmoMode, 44);
      }},
+    {"numbers past any size clamped, fractions of modes dropped",
+     R"({"cbThumbnailSize": 88888888888888888888888888888888888888888888848, "cameraSpeed": -1e300, "vpViewMode": 2.7,
+         "vpGizmoMode": 1e30})",
+     true,
+     [](const EditorPreferences& p) {
+         EXPECT_FLOAT_EQ(p.cbThumbnailSize, 256.0f);
+         EXPECT_FLOAT_EQ(p.cameraSpeed, 0.1f);
+         EXPECT_EQ(p.viewMode, 2);
+         EXPECT_LE(p.gizmoMode, 255);
+     }},
+    {"a mode of another type stops the read", R"({"vpVizMode": "lit"})", false, [](const EditorPreferences&) {}},
     {"array document loads nothing", R"([1, 2])", false, [](const EditorPreferences& p) { EXPECT_EQ(p.theme, "Dark"); }},
     {"broken text", R"({"theme": )", false, [](const EditorPreferences& p) { EXPECT_EQ(p.theme, "Dark"); }},
 };

@@ -34,6 +34,21 @@ TEST(CameraBookmarks, ReadsDefaultsAndAtMostNineSlots) {
     EXPECT_FALSE(bookmarks.ReadDocument("{\"slots\": [{\"valid\": 3}]}"));
 }
 
+// A number past the float range is clamped as it is read: written back, the
+// document is all numbers and reads again to the same bookmarks.
+TEST(CameraBookmarks, NumbersPastAnySizeAreWrittenBackAsNumbersThatRead) {
+    CameraBookmarks bookmarks(fs::temp_directory_path() / "unused_bookmarks.json");
+    ASSERT_TRUE(bookmarks.ReadDocument(
+        R"({"slots": [{"valid": true, "pos": [1e300, 0, -1e300], "yaw": 88888888888888888888888888888888888888888, "fov": 1e9}]})"));
+    EXPECT_FLOAT_EQ(bookmarks.Slot(1).state.fovDegrees, 150.0f);
+    const std::string written = bookmarks.WriteDocument();
+    EXPECT_EQ(written.find("null"), std::string::npos) << written;
+    CameraBookmarks again(fs::temp_directory_path() / "unused_bookmarks.json");
+    ASSERT_TRUE(again.ReadDocument(written)) << written;
+    EXPECT_EQ(again.WriteDocument(), written);
+    EXPECT_FALSE(again.ReadDocument(R"({"slots": [{"valid": true, "yaw": "north"}]})"));
+}
+
 TEST(CameraBookmarks, StoreKeepsNamesAndEveryChangeIsWritten) {
     const fs::path path = fs::temp_directory_path() / ("zorv_bookmarks_" + std::to_string(::getpid()) + ".json");
     CameraBookmarks bookmarks(path.string());

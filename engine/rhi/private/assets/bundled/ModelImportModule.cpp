@@ -34,6 +34,10 @@ ModelImportStatus ImportScene(const ModelImportFiles& files, const char* path, I
         message = importer.GetErrorString();
         return ModelImportStatus::NotRead;
     }
+    if (std::string why = SceneOverBounds(*scene); !why.empty()) {
+        message = std::move(why);
+        return ModelImportStatus::NotRead;
+    }
     CopyScene(*scene, out);
     return ModelImportStatus::Imported;
 }
@@ -48,6 +52,10 @@ ModelImportStatus CheckScene(const ModelImportFiles& files, const char* path, Mo
     const bool noMeshes = scene && scene->mRootNode && scene->mNumMeshes == 0;
     if (!scene || ((scene->mFlags & AI_SCENE_FLAGS_INCOMPLETE) && !noMeshes) || !scene->mRootNode) {
         message = importer.GetErrorString();
+        return ModelImportStatus::NotRead;
+    }
+    if (std::string why = SceneOverBounds(*scene); !why.empty()) {
+        message = std::move(why);
         return ModelImportStatus::NotRead;
     }
     GatherSceneFacts(*scene, out);
@@ -88,7 +96,7 @@ extern "C" __attribute__((visibility("default"))) ModelImportStatus zorv_model_i
     return Guarded(message, [&] { return ImportScene(*files, path, *scene, *message); });
 }
 
-extern "C" __attribute__((visibility("default"))) ModelImportStatus zorv_model_import_check_v1(
+extern "C" __attribute__((visibility("default"))) ModelImportStatus zorv_model_import_check_v2(
     const ModelImportFiles* files, const char* path, ModelSourceFacts* facts, std::string* message) noexcept {
     return Guarded(message, [&] { return CheckScene(*files, path, *facts, *message); });
 }
@@ -102,4 +110,4 @@ extern "C" __attribute__((visibility("default"))) ModelImportStatus zorv_model_i
 // The engine looks the entry points up by these names and these types.
 static_assert(std::is_same_v<decltype(zorv_model_import_scene_v2), ModelImportSceneFn>);
 static_assert(std::is_same_v<decltype(zorv_model_import_image_v2), ModelImportImageFn>);
-static_assert(std::is_same_v<decltype(zorv_model_import_check_v1), ModelCheckSceneFn>);
+static_assert(std::is_same_v<decltype(zorv_model_import_check_v2), ModelCheckSceneFn>);

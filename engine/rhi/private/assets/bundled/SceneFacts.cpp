@@ -1,6 +1,11 @@
 #include "rhi/private/assets/bundled/SceneFacts.h"
 
+#include <algorithm>
 #include <cmath>
+
+#include <assimp/material.h>
+
+#include "rhi/assets/ModelLoader.h"
 
 namespace zorv::rhi {
 
@@ -22,9 +27,28 @@ std::string MeshName(const aiMesh& mesh, unsigned index) {
     return mesh.mName.length > 0 ? "mesh '" + std::string(mesh.mName.C_Str()) + "'" : "mesh " + std::to_string(index);
 }
 
+// Every texture slot's files that lie outside the model, as the reader resolved their names.
+void GatherTextureFiles(const aiScene& scene, std::vector<std::string>& out) {
+    for (unsigned m = 0; m < scene.mNumMaterials; ++m) {
+        const aiMaterial* material = scene.mMaterials[m];
+        if (!material) continue;
+        for (int type = aiTextureType_NONE; type <= AI_TEXTURE_TYPE_MAX; ++type) {
+            const unsigned count = material->GetTextureCount(static_cast<aiTextureType>(type));
+            for (unsigned t = 0; t < count; ++t) {
+                aiString path;
+                if (material->GetTexture(static_cast<aiTextureType>(type), t, &path) != AI_SUCCESS || path.length == 0) continue;
+                if (path.data[0] == '*' || scene.GetEmbeddedTexture(path.C_Str())) continue;
+                const std::string name = path.C_Str();
+                if (std::find(out.begin(), out.end(), name) == out.end()) out.push_back(name);
+            }
+        }
+    }
+}
+
 }  // namespace
 
 void GatherSceneFacts(const aiScene& scene, ModelSourceFacts& facts) {
+    GatherTextureFiles(scene, facts.textures);
     facts.meshes = scene.mNumMeshes;
     for (unsigned m = 0; m < scene.mNumMeshes; ++m) {
         const aiMesh* mesh = scene.mMeshes[m];
@@ -49,6 +73,22 @@ void GatherSceneFacts(const aiScene& scene, ModelSourceFacts& facts) {
             break;
         }
     }
+}
+
+std::string SceneOverBounds(const aiScene& scene) {
+    uint64_t vertices = 0, triangles = 0;
+    for (unsigned m = 0; m < scene.mNumMeshes; ++m) {
+        if (!scene.mMeshes[m]) continue;
+        vertices += scene.mMeshes[m]->mNumVertices;
+        triangles += scene.mMeshes[m]->mNumFaces;
+    }
+    if (vertices > kMaxModelVertices)
+        return "it holds " + std::to_string(vertices) + " vertices, over the bound of " + std::to_string(kMaxModelVertices) +
+               " for a model";
+    if (triangles > kMaxModelTriangles)
+        return "it holds " + std::to_string(triangles) + " triangles, over the bound of " +
+               std::to_string(kMaxModelTriangles) + " for a model";
+    return {};
 }
 
 }  // namespace zorv::rhi

@@ -10,5 +10,8 @@ namespace zorv::rhi {
 
 // Fills `facts` from `scene`; the first attribute that is not finite is named.
 void GatherSceneFacts(const aiScene& scene, ModelSourceFacts& facts);
+// Why the scene holds more vertices or triangles than a model may, for the
+// user; empty when it does not. Checked before the scene is copied or converted.
+std::string SceneOverBounds(const aiScene& scene);
 
 }  // namespace zorv::rhi

@@ -1,4 +1,4 @@
-#include "asset/UnsavedAssetRegistry.h"
+#include "editor/shell/asseteditors/UnsavedAssetRegistry.h"
 
 namespace zorv::editor {
 

@@ -1,4 +1,4 @@
-#include "rhi/assets/MaterialOverrideReader.h"
+#include "editor/content/MaterialOverrideReader.h"
 
 #include <nlohmann/json.hpp>
 

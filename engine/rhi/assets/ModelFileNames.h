@@ -1,0 +1,21 @@
+#pragma once
+// How model files write the names of the files beside them: glTF URIs are
+// percent-encoded, an OBJ material library's map statements put options before
+// a name that may hold spaces. Import, move and load all read names here.
+
+#include <string>
+#include <string_view>
+
+namespace zorv::rhi {
+
+// A glTF URI as a file name: "%" and two hexadecimal digits become that byte;
+// anything else (a lone '%', '+') stays as written.
+std::string DecodeModelUri(std::string_view uri);
+// The file a material library's map statement names, from the text after its
+// keyword: the options ("-s 1 1 1", "-bm 0.5", "-clamp on") are skipped and the
+// rest of the line, blanks trimmed at both ends, is the name. Empty when none.
+std::string MaterialMapFileName(std::string_view afterKeyword);
+// Whether the model at `path` names its files as URIs (.gltf, .glb, any case).
+bool NamesFilesAsUris(std::string_view path);
+
+}  // namespace zorv::rhi

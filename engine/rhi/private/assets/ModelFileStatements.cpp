@@ -1,0 +1,212 @@
+#include "rhi/private/assets/ModelFileStatements.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "core/JsonRead.h"
+#include "rhi/assets/ModelFileNames.h"
+#include "rhi/assets/ModelLoader.h"
+
+namespace zorv::rhi {
+
+namespace {
+
+using nlohmann::json;
+
+constexpr uint32_t kJsonChunk = 0x4E4F534A;
+constexpr uint32_t kBinChunk = 0x004E4942;
+
+uint32_t ReadU32(std::span<const uint8_t> bytes, size_t at) {
+    return bytes[at] | (bytes[at + 1] << 8) | (bytes[at + 2] << 16) | (uint32_t(bytes[at + 3]) << 24);
+}
+
+std::string Count(uint64_t n) { return std::to_string(n); }
+
+// The binary container's JSON text and the length of its binary body, or the cause it is refused.
+struct Container {
+    std::string_view json;
+    uint64_t body = 0;
+    bool binary = false;
+};
+
+std::string ReadContainer(std::span<const uint8_t> bytes, Container& out) {
+    const std::string size = Count(bytes.size());
+    if (bytes.size() < 12) return "its binary glTF header is cut short (the file holds " + size + " bytes)";
+    const uint32_t version = ReadU32(bytes, 4);
+    const uint64_t length = ReadU32(bytes, 8);
+    const auto text = [&](size_t at, uint64_t n) { return std::string_view(reinterpret_cast<const char*>(bytes.data()) + at, n); };
+    out.binary = true;
+    if (version == 1) {
+        // Its reader goes by the file's own size, not the length the header states.
+        if (bytes.size() < 20) return "its binary glTF 1.0 header is cut short (the file holds " + size + " bytes)";
+        const uint64_t content = ReadU32(bytes, 12);
+        if (content > bytes.size() - 20)
+            return "its JSON part states " + Count(content) + " bytes, but only " + Count(bytes.size() - 20) +
+                   " follow the header";
+        out.json = text(20, content);
+        out.body = bytes.size() - 20 - content;
+        return {};
+    }
+    if (length > bytes.size())
+        return "its binary glTF header states " + Count(length) + " bytes, but the file holds " + size;
+    bool first = true;
+    for (uint64_t at = 12; at < length;) {
+        if (length - at < 8) return "its last chunk header is cut short at byte " + Count(at);
+        const uint64_t chunk = ReadU32(bytes, at);
+        const uint32_t type = ReadU32(bytes, at + 4);
+        if (chunk > length - at - 8)
+            return "a chunk at byte " + Count(at) + " states " + Count(chunk) + " bytes, but only " +
+                   Count(length - at - 8) + " follow it in the file";
+        if (first && type != kJsonChunk) return "its first chunk is not its JSON";
+        if (first) out.json = text(at + 8, chunk);
+        else if (type == kBinChunk && out.body == 0) out.body = chunk;
+        first = false;
+        at += 8 + chunk;
+    }
+    if (first) return "it holds no JSON chunk";
+    return {};
+}
+
+// An unsigned member that may be absent (then `fallback`); false for anything else.
+bool Unsigned(const json& object, const char* key, uint64_t& out, uint64_t fallback = 0) {
+    out = fallback;
+    const json* value = core::JsonMember(object, key);
+    if (!value) return true;
+    if (value->is_number_unsigned()) {
+        out = value->get<uint64_t>();
+        return true;
+    }
+    // Some exporters write whole numbers as reals.
+    if (!value->is_number_float()) return false;
+    const double real = value->get<double>();
+    if (!(real >= 0 && real <= 9.0e15 && real == std::floor(real))) return false;
+    out = static_cast<uint64_t>(real);
+    return true;
+}
+
+// How many bytes a data URI holds once decoded.
+uint64_t DataUriBytes(const std::string& uri) {
+    const size_t comma = uri.find(',');
+    if (comma == std::string::npos) return 0;
+    const std::string_view head(uri.data(), comma);
+    const uint64_t payload = uri.size() - comma - 1;
+    if (head.find(";base64") == std::string_view::npos) return payload;
+    uint64_t padding = 0;
+    for (size_t i = uri.size(); i > comma + 1 && uri[i - 1] == '=' && padding < 2; --i) ++padding;
+    return payload / 4 * 3 + (payload % 4 > 1 ? payload % 4 - 1 : 0) - (payload % 4 == 0 ? padding : 0);
+}
+
+std::string Named(const char* what, const json& id) {
+    return std::string(what) + " " + (id.is_string() ? "'" + id.get<std::string>() + "'" : id.dump());
+}
+
+// Walks a collection (array or id-keyed object) with each entry's id.
+template <typename Visit>
+std::string EachEntry(const json& root, const char* collection, Visit visit) {
+    const json* list = core::JsonMember(root, collection);
+    if (!list) return {};
+    if (list->is_array()) {
+        for (size_t i = 0; i < list->size(); ++i)
+            if (std::string why = visit(json(i), (*list)[i]); !why.empty()) return why;
+    } else if (list->is_object()) {
+        for (auto it = list->begin(); it != list->end(); ++it)
+            if (std::string why = visit(json(it.key()), it.value()); !why.empty()) return why;
+    }
+    return {};
+}
+
+std::string CheckDocument(const json& root, const Container& container, ModelStatements& out) {
+    std::map<std::string, uint64_t> bufferBytes;
+    const auto key = [](const json& id) { return id.dump(); };
+    std::string why = EachEntry(root, "buffers", [&](const json& id, const json& buffer) -> std::string {
+        uint64_t stated = 0;
+        if (!buffer.is_object() || !Unsigned(buffer, "byteLength", stated)) return Named("buffer", id) + " states no length";
+        bufferBytes[key(id)] = stated;
+        const json* uri = core::JsonMember(buffer, "uri");
+        const bool body = !uri || (id.is_string() && id.get<std::string>() == "binary_glTF");
+        // A binary glTF 1.0 body is read at the length the file gives it, whatever its buffer states.
+        if (body && id.is_string()) return {};
+        if (body || (uri->is_string() && uri->get_ref<const std::string&>().starts_with("data:"))) {
+            const uint64_t held = body ? (container.binary ? container.body : 0) : DataUriBytes(uri->get<std::string>());
+            if (stated > held)
+                return Named("buffer", id) + " states " + Count(stated) + " bytes, but the file holds " + Count(held) + " for it";
+        } else if (uri->is_string()) {
+            // Keyed as the file is asked for: its name beside the model, written normal.
+            const std::string name = DecodeModelUri(uri->get_ref<const std::string&>());
+            out.externalBuffers[std::filesystem::path(name).lexically_normal().generic_string()] = stated;
+        }
+        return {};
+    });
+    if (!why.empty()) return why;
+    // The importer checks each accessor it reads against its view and buffer before it allocates;
+    // what it would allocate from a count that its bytes do hold is bounded here.
+    std::map<std::string, uint64_t> counts;
+    why = EachEntry(root, "accessors", [&](const json& id, const json& accessor) -> std::string {
+        uint64_t count = 0;
+        if (!accessor.is_object() || !Unsigned(accessor, "count", count)) return Named("accessor", id) + " states no usable count";
+        if (count > kMaxModelAccessorElements)
+            return Named("accessor", id) + " states " + Count(count) + " elements, over the bound of " +
+                   Count(kMaxModelAccessorElements) + " for a model";
+        counts[key(id)] = count;
+        return {};
+    });
+    if (!why.empty()) return why;
+    uint64_t vertices = 0, triangles = 0;
+    why = EachEntry(root, "meshes", [&](const json&, const json& mesh) -> std::string {
+        const json* primitives = core::JsonMember(mesh, "primitives");
+        if (!primitives || !primitives->is_array()) return {};
+        for (const json& primitive : *primitives) {
+            const json* attributes = core::JsonMember(primitive, "attributes");
+            const json* position = attributes ? core::JsonMember(*attributes, "POSITION") : nullptr;
+            const auto positions = position ? counts.find(key(*position)) : counts.end();
+            const uint64_t corners = positions == counts.end() ? 0 : positions->second;
+            const json* indices = core::JsonMember(primitive, "indices");
+            const auto indexed = indices ? counts.find(key(*indices)) : counts.end();
+            const uint64_t n = indexed == counts.end() ? corners : indexed->second;
+            uint64_t mode = 4;
+            (void)Unsigned(primitive, "mode", mode, 4);
+            vertices += corners;
+            triangles += mode == 4 ? n / 3 : (mode == 5 || mode == 6) && n >= 3 ? n - 2 : 0;
+        }
+        return {};
+    });
+    if (!why.empty()) return why;
+    if (vertices > kMaxModelVertices)
+        return "it states " + Count(vertices) + " vertices, over the bound of " + Count(kMaxModelVertices) + " for a model";
+    if (triangles > kMaxModelTriangles)
+        return "it states " + Count(triangles) + " triangles, over the bound of " + Count(kMaxModelTriangles) + " for a model";
+    return {};
+}
+
+}  // namespace
+
+ModelStatements CheckModelStatements(const std::string& path, std::span<const uint8_t> bytes) {
+    ModelStatements out;
+    Container container;
+    if (bytes.size() >= 4 && std::memcmp(bytes.data(), "glTF", 4) == 0) {
+        out.refusal = ReadContainer(bytes, container);
+        if (!out.refusal.empty()) return out;
+    } else if (NamesFilesAsUris(path)) {
+        container.json = std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    } else {
+        return out;
+    }
+    std::string why;
+    const std::optional<json> root = core::ParseJsonDocument(container.json, kGltfDocumentBounds, &why);
+    // The importer says what is wrong with text that is not JSON; a bound is said here.
+    if (!root) {
+        if (!core::IsJsonSyntaxError(why)) out.refusal = "its JSON " + why;
+        return out;
+    }
+    if (root->is_object()) out.refusal = CheckDocument(*root, container, out);
+    if (!out.refusal.empty()) out.externalBuffers.clear();
+    return out;
+}
+
+}  // namespace zorv::rhi
