@@ -100,12 +100,9 @@ struct Dataset {
             totalBytes += size;
         }
         pakPath = (root / "bench.pak").string();
-        if (!zorv::asset::WritePakFile(writer, pakPath) || !archive.ReadPakFile(pakPath) ||
-            !zorv::asset::VirtualFileSystem::Get().MountPak(pakPath, 0))
-            std::abort();
+        if (!zorv::asset::WritePakFile(writer, pakPath) || !archive.ReadPakFile(pakPath)) std::abort();
     }
     ~Dataset() {
-        zorv::asset::VirtualFileSystem::Get().Unmount(pakPath);
         std::error_code ec;
         fs::remove_all(root, ec);
     }
@@ -166,8 +163,21 @@ double Lz4LibraryLoop(const std::vector<Lz4Block>& blocks, ByteVector& scratch, 
 // the same pair over only the entries the pak stores uncompressed (the read
 // route itself), and lz4's own loop over just the compressed entries: the time
 // no pak read of this data can go below without decoding in parallel.
+// Mounted for one row only: a pak left in the global file system would hold
+// the rows after it to its rule.
+struct MountedForRow {
+    explicit MountedForRow(const std::string& pak) : path(pak) {
+        if (!zorv::asset::VirtualFileSystem::Get().MountPak(path, 0)) std::abort();
+    }
+    ~MountedForRow() { zorv::asset::VirtualFileSystem::Get().Unmount(path); }
+    MountedForRow(const MountedForRow&) = delete;
+    MountedForRow& operator=(const MountedForRow&) = delete;
+    std::string path;
+};
+
 void BM_VfsPakVsLooseFiles(benchmark::State& state) {
     Dataset& data = Data();
+    const MountedForRow mounted(data.pakPath);
     auto& vfs = zorv::asset::VirtualFileSystem::Get();
     std::uint64_t compressedRawBytes = 0;
     const std::vector<Lz4Block> blocks = CompressedEntries(data, UINT64_MAX, compressedRawBytes);

@@ -12,6 +12,7 @@
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 
+#include "asset/EngineOwnFile.h"
 #include "rhi/assets/MeshSimplifier.h"
 #include "rhi/assets/ModelLoader.h"
 #include "rhi/assets/ZmshFormat.h"
@@ -38,9 +39,11 @@ std::filesystem::path LargestTestModel() {
     return best;
 }
 
+std::filesystem::path ScratchFolder() { return std::filesystem::temp_directory_path() / "zorv_render_assets_bench"; }
+
 // A copy in a scratch folder, so no cooked file sits beside the source unless we put it there.
 std::string ScratchCopy(const std::filesystem::path& source) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "zorv_render_assets_bench";
+    const std::filesystem::path dir = ScratchFolder();
     std::filesystem::create_directories(dir);
     const std::filesystem::path target = dir / source.filename();
     std::filesystem::copy_file(source, target, std::filesystem::copy_options::overwrite_existing);
@@ -51,6 +54,8 @@ std::string ScratchCopy(const std::filesystem::path& source) {
 double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
 
 void BM_ModelImportVsAssimpReadFile(benchmark::State& state) {
+    // The scratch copies are the engine's own files, whatever a row before left mounted.
+    const zorv::asset::EngineOwnFile own(ScratchFolder().generic_string());
     const std::filesystem::path model = LargestTestModel();
     if (model.empty()) {
         state.SkipWithError("assimp-testmodels is not installed");
@@ -80,6 +85,8 @@ void BM_ModelImportVsAssimpReadFile(benchmark::State& state) {
 BENCHMARK(BM_ModelImportVsAssimpReadFile)->Unit(benchmark::kMillisecond);
 
 void BM_ZmshLoadVsSourceImport(benchmark::State& state) {
+    // The scratch copies are the engine's own files, whatever a row before left mounted.
+    const zorv::asset::EngineOwnFile own(ScratchFolder().generic_string());
     const std::filesystem::path model = LargestTestModel();
     if (model.empty()) {
         state.SkipWithError("assimp-testmodels is not installed");

@@ -13,6 +13,7 @@
 #include "platform/FileSystem.h"
 #include "rhi/assets/ModelFileNames.h"
 #include "rhi/assets/ModelLoader.h"
+#include "world/DocumentFiles.h"
 
 namespace zorv::editor {
 
@@ -99,7 +100,8 @@ void ListObj(const std::string& text, const fs::path& folder, const std::string&
     }
     for (const std::string& library : libraries) {
         const fs::path libraryPath = folder / library;
-        const std::optional<std::string> mtl = platform::ReadRegularFile(libraryPath.string(), kMaxModelDocumentBytes);
+        // Named by the model: read through the file layer, which keeps it in the project.
+        const std::optional<std::string> mtl = core::ReadDocumentFile(libraryPath.generic_string(), kMaxModelDocumentBytes);
         if (!mtl) continue;
         // Texture names are relative to the library's folder; listed relative to the model's.
         const fs::path libraryFolder = fs::path(library).parent_path();
@@ -127,7 +129,7 @@ std::vector<std::string> ListModelDependencies(const std::string& modelPath) {
     if (extension != ".gltf" && extension != ".obj") return out;
     // A glTF's text is read to the model bound, as the level reads it, so a large one keeps its files.
     const std::optional<std::string> text =
-        platform::ReadRegularFile(modelPath, extension == ".gltf" ? rhi::kMaxModelFileBytes : kMaxModelDocumentBytes);
+        core::ReadDocumentFile(modelPath, extension == ".gltf" ? rhi::kMaxModelFileBytes : kMaxModelDocumentBytes);
     if (!text) return out;
     try {
         if (extension == ".gltf") {

@@ -6,7 +6,9 @@
 #include <cstring>
 #include <optional>
 
+#include "asset/VirtualFileSystem.h"
 #include "core/Log.h"
+#include "core/LoggedName.h"
 #include "core/NumberParse.h"
 #include "editor/panels/ConsoleText.h"
 #include "editor/world/WorldStreamingCells.h"
@@ -175,6 +177,14 @@ bool WorldStreamingPanel::NewCellHere(EditorContext& context) {
     int32_t x = 0, z = 0;
     WorldStreamingCellOf(camera, CellSizeInUse(status), x, z);
     const std::string path = JoinCellPath(FolderInUse(status), x, z);
+    // The folder may come from the project file: a cell is made only where the project may read it.
+    std::string why;
+    if (!asset::VirtualFileSystem::Get().ResolveProjectPath({}, path, &why, asset::PathUse::File)) {
+        m_statusMessage = "Refusing " + path + ": " + why;
+        core::Log<"Editor">(LogLevel::Warning, "World Streaming: refusing the cell file {}: {}", core::LoggedName(path),
+                            core::LoggedName(why));
+        return false;
+    }
     if (!CreateEmptyCellFile(path)) {
         m_statusMessage = "Could not create " + path;
         core::Log<"Editor">(LogLevel::Warning, "World Streaming: could not create the cell file {}", path);

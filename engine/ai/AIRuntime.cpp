@@ -3,6 +3,7 @@
 #include "ai/BehaviorTreeFile.h"
 #include "asset/VirtualFileSystem.h"
 #include "core/Log.h"
+#include "core/LoggedName.h"
 #include "world/Components.h"
 #include "world/World.h"
 
@@ -23,8 +24,8 @@ const nlohmann::json* AIRuntime::LoadDocument(const std::string& path, std::stri
     nlohmann::json document;
     std::string why;
     if (!ReadJsonDocument(path, document, &why)) {
-        if (why == "not found") core::Log<"AI">(core::LogLevel::Warning, "AI file {} is missing or not JSON", path);
-        else core::Log<"AI">(core::LogLevel::Warning, "AI file {} is not read: {}", path, why);
+        if (why == "not found") core::Log<"AI">(core::LogLevel::Warning, "AI file {} is missing or not JSON", core::LoggedName(path));
+        else core::Log<"AI">(core::LogLevel::Warning, "AI file {} is not read: {}", core::LoggedName(path), why);
         failedDocuments.insert(path);
         return nullptr;
     }

@@ -29,14 +29,17 @@
 #include "app/VoiceModule.h"
 #include "app/VoiceSession.h"
 #include "asset/AssetStartup.h"
+#include "asset/EngineOwnFile.h"
 #include "asset/PakArchive.h"
 #include "asset/VirtualFileSystem.h"
 #include "core/ConsoleSystem.h"
 #include "core/Log.h"
+#include "core/PathDisplay.h"
 #include "project/ProjectManager.h"
 #include "game/GameModuleRegistry.h"
 #include "physics/PhysicsWorld.h"
 #include "rhi/Renderer.h"
+#include "platform/FileSystem.h"
 #include "platform/HttpUrl.h"
 #include "platform/Input.h"
 #include "platform/InputMappingContext.h"
@@ -54,11 +57,13 @@ bool IsRelative(const std::string& path) {
 }
 
 // Scene paths in a project are written relative to the project folder; one
-// that is not there is taken as given (a "--scene" relative to the current folder).
+// that is not there is the user's own path, made normal where it enters.
 std::string ResolveProjectScene(const editor::ProjectInfo& project, const std::string& scene) {
-    if (!IsRelative(scene) || project.rootDir.empty()) return scene;
-    const std::string inProject = project.rootDir + "/" + scene;
-    return asset::VirtualFileSystem::Get().Exists(inProject) ? inProject : scene;
+    if (IsRelative(scene) && platform::IsContainedRelativePath(scene)) {
+        const std::string inProject = project.rootDir + "/" + scene;
+        if (asset::VirtualFileSystem::Get().Exists(inProject)) return inProject;
+    }
+    return core::MakeUserPath(scene);
 }
 
 void ApplyProjectVoiceSettings(VoiceModule& voice, const editor::ProjectVoiceSettings& settings) {
@@ -134,7 +139,10 @@ void ApplyProjectSettings(Engine& engine, const editor::ProjectInfo& project, bo
     };
     // A "--scene" is the user's own path; the project's start scene stays inside the project.
     if (std::string scene = engine.GetOptions().scene.value_or(std::string()); !scene.empty()) {
-        load(ResolveProjectScene(project, scene));
+        const std::string path = ResolveProjectScene(project, scene);
+        // Read wherever it lies; what it names is content, held to the project.
+        const asset::EngineOwnFile own(path);
+        load(path);
         return;
     }
     // The editor comes back to the scene last worked on, while it is there.
@@ -210,9 +218,12 @@ bool ProjectModule::OpenProjectImpl(Engine& engine, const std::string& path) {
     }
     const editor::ProjectInfo& project = manager.GetProject();
     // Project content is found through the project folder, wherever the program was started.
+    // Every later check of what content names compares against this absolute
+    // root, so it is never empty, whatever the project's path looked like.
     std::error_code ec;
-    const fs::path root = project.rootDir.empty() ? fs::path() : fs::absolute(project.rootDir, ec);
-    const std::string looseRoot = ec ? std::string() : root.lexically_normal().generic_string();
+    const fs::path root = fs::absolute(project.rootDir.empty() ? fs::path(".") : fs::path(project.rootDir), ec);
+    std::string looseRoot = (ec ? fs::path(project.rootDir) : root).lexically_normal().generic_string();
+    while (looseRoot.size() > 1 && looseRoot.back() == '/') looseRoot.pop_back();
     asset::VirtualFileSystem::Get().SetLooseRoot(looseRoot);
     // Edited assets are seen where the project's content is read from.
     engine.Get<RenderModule>().WatchProjectAssets(engine, looseRoot.empty() ? std::string(".") : looseRoot);

@@ -33,6 +33,7 @@
 #include "asset/VirtualFileSystem.h"
 #include "core/ConsoleVariables.h"
 #include "core/Log.h"
+#include "core/LoggedName.h"
 #include "gameplay/SequenceRuntime.h"
 #include "net/VoiceRelay.h"
 #include "platform/Input.h"
@@ -77,7 +78,8 @@ std::optional<std::string> ScriptPath(std::string_view function, const std::stri
     constexpr size_t kMaxReported = 256;
     std::lock_guard lock(mutex);
     if (reported.size() < kMaxReported && reported.insert(std::string(function) + '\n' + path).second)
-        core::Log<"Scripting">(LogLevel::Warning, "{}: refusing '{}': {}", function, path, why);
+        core::Log<"Scripting">(LogLevel::Warning, "{}: refusing '{}': {}", function, core::LoggedName(path),
+                               core::LoggedName(why));
     return std::nullopt;
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/FileSystem.h"
+
 namespace zorv::asset {
 namespace {
 
@@ -17,8 +19,14 @@ EngineOwnFile::EngineOwnFile(std::string_view path) : m_path(path), m_outer(t_in
 EngineOwnFile::~EngineOwnFile() { t_innermostOwnFile = m_outer; }
 
 bool EngineOwnFile::Covers(std::string_view path) {
-    for (const EngineOwnFile* file = t_innermostOwnFile; file; file = file->m_outer)
-        if (file->m_path == path) return true;
+    for (const EngineOwnFile* file = t_innermostOwnFile; file; file = file->m_outer) {
+        const std::string& own = file->m_path;
+        if (own == path) return true;
+        const std::size_t cut = own.ends_with('/') ? own.size() : own.size() + 1;
+        if (!own.empty() && path.size() > cut && path.starts_with(own) && path[cut - 1] == '/' &&
+            platform::IsContainedRelativePath(path.substr(cut)))
+            return true;
+    }
     return false;
 }
 

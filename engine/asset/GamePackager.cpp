@@ -168,7 +168,11 @@ std::string PackagedEntryPrefix(const std::string& projectFolder) {
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();  // "projects/Game/" names Game too
     if (folder.empty()) return {};
     std::error_code ec;
-    const std::string name = fs::absolute(folder, ec).lexically_normal().filename().string();
+    const fs::path absolute = fs::absolute(folder, ec).lexically_normal();
+    // The current folder however it is spelled: "", "." or its full path.
+    std::error_code cwdError;
+    if (const fs::path cwd = fs::current_path(cwdError); !cwdError && absolute == cwd.lexically_normal()) return {};
+    const std::string name = absolute.filename().string();
     return name.empty() ? std::string() : name + "/";
 }
 

@@ -7,6 +7,7 @@
 #include "asset/ContentDocumentScope.h"
 #include "asset/EngineOwnFile.h"
 #include "core/Log.h"
+#include "core/LoggedName.h"
 #include "platform/FileSystem.h"
 
 namespace zorv::asset {
@@ -109,9 +110,11 @@ void VirtualFileSystem::ReportOutside(const std::string& path, const std::string
     }
     // A document read in its own scope (a scene) is named once.
     if (document.empty() || document == path)
-        core::Log<"Asset">(core::LogLevel::Warning, "VFS: refusing to read '{}': {}", path, cause);
+        core::Log<"Asset">(core::LogLevel::Warning, "VFS: refusing to read '{}': {}", core::LoggedName(path),
+                           core::LoggedName(cause));
     else
-        core::Log<"Asset">(core::LogLevel::Warning, "VFS: refusing to read '{}' named by '{}': {}", path, document, cause);
+        core::Log<"Asset">(core::LogLevel::Warning, "VFS: refusing to read '{}' named by '{}': {}", core::LoggedName(path),
+                           core::LoggedName(document), core::LoggedName(cause));
 }
 
 bool VirtualFileSystem::AdmitsPath(std::string_view path) const {
@@ -140,6 +143,45 @@ std::string VirtualFileSystem::LooseFolder(const std::string& folder) const {
     if (m_looseRoot.empty() || !relative) return folder;
     std::string rooted = m_looseRoot + "/" + folder;
     return platform::IsDirectory(rooted) || !platform::IsDirectory(folder) ? rooted : folder;
+}
+
+std::vector<std::string> VirtualFileSystem::ListFolder(std::string_view folder, std::size_t maxEntries) const {
+    std::string name = NormalizePath(folder);
+    while (name.size() > 1 && name.back() == '/') name.pop_back();
+    std::vector<std::string> files;
+    if (name.empty()) return files;
+    if (std::optional<std::string> outside = OutsideCause(name)) {
+        ReportOutside(name, *outside);
+        return files;
+    }
+    const std::string prefix = name == "/" ? name : name + "/";
+    for (const MountedPak& pak : m_paks)
+        for (const std::string& entry : pak.archive.ListEntries())
+            if (entry.size() > prefix.size() && entry.starts_with(prefix) && entry.find('/', prefix.size()) == std::string::npos)
+                files.push_back(entry);
+    // On disk the folder is judged where it is really listed, as a file is where it is read.
+    const bool guarded = !m_looseRoot.empty() || !m_paks.empty();
+    const std::string project = m_looseRoot.empty() ? std::string(".") : m_looseRoot;
+    const std::string onDisk = LooseFolder(name);
+    std::string why;
+    if (platform::IsDirectory(onDisk)) {
+        if (guarded && !EngineOwnFile::Covers(name) && !platform::StaysInsideFolder(project, onDisk, &why)) {
+            ReportOutside(name, why);
+            return files;
+        }
+        std::error_code ec;
+        std::size_t visited = 0;
+        for (std::filesystem::directory_iterator it(onDisk, ec), end; !ec && it != end && visited < maxEntries;
+             it.increment(ec), ++visited) {
+            std::error_code typeError;
+            if (!it->is_regular_file(typeError) || typeError) continue;
+            if (guarded && !platform::StaysInsideFolder(project, it->path().generic_string(), &why)) continue;
+            files.push_back(prefix + it->path().filename().string());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    files.erase(std::unique(files.begin(), files.end()), files.end());
+    return files;
 }
 
 // A file typed with its full path: taken only when it names a place in the project folder.
@@ -173,8 +215,10 @@ std::optional<std::string> VirtualFileSystem::ResolveProjectPath(std::string_vie
     // stay inside the project folder, and inside `folder`, whatever links lie on the way.
     const std::string onDisk = use == PathUse::Content ? LoosePath(name) : name;
     const std::string project = !m_looseRoot.empty() ? m_looseRoot : (within.empty() ? std::string(".") : within);
+    // A file of the engine's own is held to `folder` alone.
+    const bool own = EngineOwnFile::Covers(onDisk);
     std::string cause;
-    if (!platform::StaysInsideFolder(project, onDisk, &cause) ||
+    if ((!own && !platform::StaysInsideFolder(project, onDisk, &cause)) ||
         (!within.empty() && !platform::StaysInsideFolder(LooseFolder(within), onDisk, &cause))) {
         if (why) *why = cause;
         return std::nullopt;
@@ -190,7 +234,7 @@ bool VirtualFileSystem::IsScenePathAllowed(std::string_view path, std::string* w
 bool VirtualFileSystem::AllowsScenePath(std::string_view kind, std::string_view path) const {
     std::string why;
     if (IsScenePathAllowed(path, &why)) return true;
-    core::Log<"Asset">(core::LogLevel::Error, "Refusing {} '{}': {}", kind, path, why);
+    core::Log<"Asset">(core::LogLevel::Error, "Refusing {} '{}': {}", kind, core::LoggedName(path), core::LoggedName(why));
     return false;
 }
 
@@ -200,7 +244,8 @@ std::optional<ByteVector> VirtualFileSystem::ReadFile(std::string_view path, std
     if (refusal) refusal->clear();
     auto refuse = [&](std::string cause) -> std::optional<ByteVector> {
         if (refusal) *refusal = std::move(cause);
-        else core::Log<"Asset">(core::LogLevel::Error, "VFS: refusing to read '{}': {}", p, cause);
+        else core::Log<"Asset">(core::LogLevel::Error, "VFS: refusing to read '{}': {}", core::LoggedName(p),
+                                core::LoggedName(cause));
         return std::nullopt;
     };
     const auto tooLarge = [&] { return "larger than " + std::to_string(maxBytes) + " bytes"; };
@@ -215,7 +260,8 @@ std::optional<ByteVector> VirtualFileSystem::ReadFile(std::string_view path, std
     if (lookup.result == VfsLookupResult::FoundInDelta) {
         const ByteVector& payload = m_overlay.LayerPak(lookup.layerIndex).payload;
         if (lookup.offset > payload.size() || lookup.size > payload.size() - lookup.offset) {
-            core::Log<"Asset">(core::LogLevel::Warning, "VFS: delta entry '{}' has out-of-range payload range", p);
+            core::Log<"Asset">(core::LogLevel::Warning, "VFS: delta entry '{}' has out-of-range payload range",
+                               core::LoggedName(p));
             return std::nullopt;
         }
         if (lookup.size > maxBytes) return refuse(tooLarge());

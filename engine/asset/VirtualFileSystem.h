@@ -3,6 +3,7 @@
 // paks by priority, then loose files. Process-wide; reads may run on several
 // threads while nothing is mounted, unmounted or layered at the same time.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -61,6 +62,13 @@ public:
     // is read; a delta or pak entry is taken whole, within `maxBytes`.
     std::optional<ByteVector> ReadFileHead(std::string_view path, std::uint64_t headBytes, std::uint64_t maxBytes,
                                            std::uint64_t* fileBytes, std::string* refusal = nullptr) const;
+
+    // The files directly in `folder` (a folder content names, such as a cell
+    // folder), by the names ReadFile takes, sorted: the entries of mounted paks
+    // and the regular files on disk, at most `maxEntries` of those visited.
+    // The folder is held to the rule of a read (refused with the one warning,
+    // listing nothing) and a file in it that leads out is left out.
+    std::vector<std::string> ListFolder(std::string_view folder, std::size_t maxEntries) const;
 
     // The one rule for every path that content, a script or a console command
     // names, below `folder` (empty: the project itself): a normal relative path

@@ -19,6 +19,7 @@
 #include "audio/private/AudioFileLayer.h"
 #include "audio/private/AudioProbeMemory.h"
 #include "core/Log.h"
+#include "core/LoggedName.h"
 
 namespace zorv::audio {
 namespace {
@@ -66,12 +67,12 @@ ma_result ProbeClipFile(const std::string& path, bool streaming) {
     std::string refusal;
     std::optional<asset::ByteVector> bytes = asset::VirtualFileSystem::Get().ReadFile(path, kMaxAudioFileBytes, &refusal);
     if (!refusal.empty()) {
-        core::Log<"Audio">(LogLevel::Error, "Refusing sound '{}': {}", path, refusal);
+        core::Log<"Audio">(LogLevel::Error, "Refusing sound '{}': {}", core::LoggedName(path), refusal);
         return MA_ACCESS_DENIED;
     }
     if (!bytes) return MA_DOES_NOT_EXIST;
     if (const std::string header = CheckWaveHeader(bytes->data(), bytes->size()); !header.empty()) {
-        core::Log<"Audio">(LogLevel::Error, "Refusing sound '{}': {}", path, header);
+        core::Log<"Audio">(LogLevel::Error, "Refusing sound '{}': {}", core::LoggedName(path), header);
         return MA_INVALID_FILE;
     }
     AudioProbeInfo info;
@@ -80,7 +81,7 @@ ma_result ProbeClipFile(const std::string& path, bool streaming) {
     if (probed == MA_SUCCESS && !streaming && info.channels != 0 &&
         (info.frameCount > kMaxDecodedAudioBytes || decoded > kMaxDecodedAudioBytes)) {
         core::Log<"Audio">(LogLevel::Error, "Refusing sound '{}': decoded it would take {} frames of {} channels, over the {} bytes a decoded sound may",
-                           path, info.frameCount, info.channels, kMaxDecodedAudioBytes);
+                           core::LoggedName(path), info.frameCount, info.channels, kMaxDecodedAudioBytes);
         return MA_OUT_OF_MEMORY;
     }
     return probed;
@@ -218,7 +219,7 @@ AudioClipHandle AudioEngine::LoadClip(const AudioClipDesc& desc) {
     }
     const AudioClipHandle handle = m_state->nextClipHandle++;
     m_state->clips[handle] = AudioClipRecord{desc.path, desc.streaming};
-    core::Log<"Audio">(LogLevel::Info, "Loaded audio clip '{}' (handle={}, streaming={})", desc.path, handle,
+    core::Log<"Audio">(LogLevel::Info, "Loaded audio clip '{}' (handle={}, streaming={})", core::LoggedName(desc.path), handle,
                        desc.streaming);
     return handle;
 }
@@ -228,7 +229,7 @@ AudioClipHandle AudioEngine::ClipForPath(const std::string& path) {
     if (auto it = m_clipPathCache.find(path); it != m_clipPathCache.end()) return it->second;
     AudioClipHandle handle = 0;
     if (asset::VirtualFileSystem::Get().Exists(path)) handle = LoadClip(AudioClipDesc{path, false});
-    if (handle == 0) core::Log<"Audio">(LogLevel::Warning, "Cannot load sound '{}'", path);
+    if (handle == 0) core::Log<"Audio">(LogLevel::Warning, "Cannot load sound '{}'", core::LoggedName(path));
     m_clipPathCache.emplace(path, handle);
     return handle;
 }
@@ -257,7 +258,7 @@ AudioSoundHandle AudioEngine::Play(AudioClipHandle clip, const AudioPlayParams& 
                                          &instance.sound);
     }
     if (result != MA_SUCCESS) {
-        core::Log<"Audio">(LogLevel::Error, "Failed to init sound from '{}' (error: {})", record.path,
+        core::Log<"Audio">(LogLevel::Error, "Failed to init sound from '{}' (error: {})", core::LoggedName(record.path),
                            static_cast<int>(result));
         s.sounds.erase(handle);
         return 0;

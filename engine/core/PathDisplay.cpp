@@ -1,5 +1,6 @@
 #include "core/PathDisplay.h"
 
+#include <exception>
 #include <filesystem>
 #include <system_error>
 
@@ -37,6 +38,20 @@ std::string MakeCwdRelativePath(std::string_view path) {
     std::error_code ec;
     const fs::path cwd = fs::current_path(ec);
     return MakeRelativePathTo(path, ec ? std::string() : cwd.string());
+}
+
+std::string MakeUserPath(std::string_view path) {
+    std::error_code ec;
+    const fs::path cwd = fs::current_path(ec);
+    std::string absolute;
+    try {
+        absolute = MakeRelativePathTo((ec ? fs::path(std::string(path)) : cwd / std::string(path)).generic_string(), {});
+    } catch (const std::exception&) {
+        return std::string(path);  // a path that cannot be represented stays as given
+    }
+    if (!path.empty() && (path.front() == '/' || path.front() == '\\')) return absolute;
+    const std::string shortForm = MakeRelativePathTo(absolute, ec ? std::string() : cwd.string());
+    return shortForm == "." ? absolute : shortForm;
 }
 
 bool IsPathInside(std::string_view path, std::string_view folder) {

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "core/Log.h"
+#include "core/LoggedName.h"
 #include "platform/FileSystem.h"
 #include "world/ByteStream.h"
 #include "world/FixedText.h"
@@ -97,7 +98,7 @@ namespace {
 bool CheckSlotName(const char* operation, std::string_view slot) {
     const std::string problem = SaveSlotNameProblem(slot);
     if (problem.empty()) return true;
-    core::Log<"Gameplay">(LogLevel::Error, "{}: refused save slot name '{}': {}", operation, slot, problem);
+    core::Log<"Gameplay">(LogLevel::Error, "{}: refused save slot name '{}': {}", operation, core::LoggedName(slot), problem);
     return false;
 }
 

@@ -14,6 +14,7 @@
 #include "core/BuildInfo.h"
 #include "core/DamagedFileAside.h"
 #include "core/JsonRead.h"
+#include "core/PathDisplay.h"
 #include "core/Log.h"
 #include "platform/FileSystem.h"
 
@@ -222,6 +223,16 @@ std::string RecentProjectsFile() { return platform::GetUserDataRoot("Quarnel") +
 // Ten paths fit many times over; a larger file is not a list this editor wrote.
 constexpr uint64_t kMaxRecentProjectsBytes = 1u << 20;
 
+// A ".." after a link climbs from where the link leads, not from the link:
+// such a path is followed on disk before it is written lexically.
+std::string ResolveClimbs(const std::string& path) {
+    const std::string generic = asset::NormalizePath(path);
+    if (generic != ".." && !generic.starts_with("../") && generic.find("/..") == std::string::npos) return path;
+    std::error_code ec;
+    const std::filesystem::path real = std::filesystem::weakly_canonical(std::filesystem::absolute(path, ec), ec);
+    return ec ? path : real.generic_string();
+}
+
 }  // namespace
 
 ProjectInfo::ProjectInfo() : engineVersion(core::BuildInfo::GetVersion()) {}
@@ -268,7 +279,16 @@ bool ProjectManager::ReadProjectFile(const std::string& path, ProjectInfo& out) 
         core::Log<"Editor">(LogLevel::Error, "Failed to parse project file: {}", e.what());
         return false;
     }
-    out.rootDir = ParentFolder(path);
+    // The user's path is made normal here, once, so the project's root never
+    // depends on how it was spelled; a pak's entry name is its own.
+    if (loose) {
+        const std::string file = core::MakeUserPath(ResolveClimbs(path));
+        const size_t slash = file.find_last_of('/');
+        out.rootDir = core::MakeUserPath(slash == std::string::npos ? std::string(".") : file.substr(0, std::max<size_t>(slash, 1)));
+        out.projectFile = out.rootDir + (out.rootDir.ends_with('/') ? "" : "/") + file.substr(slash + 1);
+    } else {
+        out.rootDir = ParentFolder(path);
+    }
     return true;
 }
 
@@ -294,7 +314,13 @@ bool ProjectManager::WriteProjectFile(const ProjectInfo& info) {
     return platform::WriteFileAtomic(info.projectFile, text);
 }
 
-bool ProjectManager::OpenProject(const std::string& path) {
+bool ProjectManager::OpenProject(const std::string& typed) {
+    // A project's folder stands for the project file named after it.
+    std::string path = typed;
+    if (platform::IsDirectory(typed)) {
+        const std::string folder = core::MakeUserPath(typed);
+        path = folder + "/" + std::filesystem::path(folder).filename().string() + ".zorvproj";
+    }
     ProjectInfo read;
     if (!ReadProjectFile(path, read)) {
         core::Log<"Editor">(LogLevel::Error, "Failed to read project file: {}", path);
@@ -303,8 +329,8 @@ bool ProjectManager::OpenProject(const std::string& path) {
     m_current = std::move(read);
     m_isOpen = true;
     m_lastSceneUnsaved = false;
-    std::erase(m_recentProjects, path);
-    m_recentProjects.insert(m_recentProjects.begin(), path);
+    std::erase(m_recentProjects, m_current.projectFile);
+    m_recentProjects.insert(m_recentProjects.begin(), m_current.projectFile);
     if (m_recentProjects.size() > kMaxRecentProjects) m_recentProjects.resize(kMaxRecentProjects);
     SaveRecentProjects();
     core::Log<"Editor">(LogLevel::Info, "Project '{}' opened from {}", m_current.name, m_current.rootDir);

@@ -57,7 +57,9 @@ struct ProjectInfo {
     ProjectInfo();
 
     std::string name;
-    std::string rootDir;      // folder of the project file, as the path gave it
+    // Read from disk: both in normal form (core::MakeUserPath), never empty;
+    // from a pak: as its entry names them.
+    std::string rootDir;      // folder of the project file
     std::string projectFile;  // the path it was opened from
     std::string engineVersion;
     std::string lastOpenScene;
@@ -82,7 +84,9 @@ public:
     std::string GetSavedDirectory() const { return Folder("Saved"); }
     std::string GetScenesDir() const { return Folder("Scenes"); }
 
-    // On failure nothing changes: a project that was open stays open.
+    // `path` is a project file or the folder holding "<folder>.zorvproj"; the
+    // recent projects keep its normal form. On failure nothing changes: a
+    // project that was open stays open.
     bool OpenProject(const std::string& path);
     // Saves and closes the open project; resets the project data in any case.
     void Close();

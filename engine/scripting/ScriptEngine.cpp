@@ -12,6 +12,7 @@ extern "C" {
 #include "asset/ContentDocumentScope.h"
 #include "asset/VirtualFileSystem.h"
 #include "core/Log.h"
+#include "core/LoggedName.h"
 #include "platform/ShutdownSignal.h"
 #include "platform/Time.h"
 #include "scripting/LuaRef.h"
@@ -31,7 +32,8 @@ std::optional<asset::ByteVector> ReadScriptFile(std::string_view path) {
     std::string refusal;
     std::optional<asset::ByteVector> bytes = asset::VirtualFileSystem::Get().ReadFile(path, kMaxScriptFileBytes, &refusal);
     if (!refusal.empty()) {
-        core::Log<"Scripting">(LogLevel::Error, "Refusing script '{}': {} (a script may be at most {} MB)", path, refusal,
+        core::Log<"Scripting">(LogLevel::Error, "Refusing script '{}': {} (a script may be at most {} MB)",
+                               core::LoggedName(path), refusal,
                                kMaxScriptFileBytes >> 20);
     }
     return bytes;
@@ -412,7 +414,7 @@ void ScriptEngine::RemoveMadeByCall(const std::string& path, std::string_view ca
     const uint32_t removed = world ? m_impl->creations.DestroyMadeByCall(*world) : 0;
     if (removed == 0) return;
     core::Log<"Scripting">(LogLevel::Error, "Script '{}': {} was stopped, and the {} entities it made are removed",
-                           path, call, removed);
+                           core::LoggedName(path), call, removed);
 }
 
 uint32_t ScriptEngine::LoadScript(std::string_view pathView) {
@@ -430,7 +432,7 @@ uint32_t ScriptEngine::LoadScript(std::string_view pathView) {
     if (sandbox::LoadText(L, TextOf(*source), path.c_str()) != 0) {
         m_lastError = sandbox::ErrorText(L);
         lua_pop(L, 1);
-        core::Log<"Scripting">(LogLevel::Error, "Script error in '{}': {}", path, m_lastError);
+        core::Log<"Scripting">(LogLevel::Error, "Script error in '{}': {}", core::LoggedName(path), m_lastError);
         return kInvalidScriptId;
     }
     const int chunkRef = luaL_ref(L, LUA_REGISTRYINDEX);
@@ -442,7 +444,7 @@ uint32_t ScriptEngine::RunScriptChunk(int chunkRef, const std::string& path, std
     // Ids are never reused, and the last one is the failure value.
     if (m_impl->nextScriptId == kInvalidScriptId) {
         error = "no script instance ids left";
-        core::Log<"Scripting">(LogLevel::Error, "Script error in '{}': {}", path, error);
+        core::Log<"Scripting">(LogLevel::Error, "Script error in '{}': {}", core::LoggedName(path), error);
         return kInvalidScriptId;
     }
     lua_State* L = m_impl->state;
@@ -463,7 +465,7 @@ uint32_t ScriptEngine::RunScriptChunk(int chunkRef, const std::string& path, std
         // A chunk whose top-level code failed is compiled again once its file changes.
         luaL_unref(L, LUA_REGISTRYINDEX, chunkRef);
         m_impl->chunks.erase(path);
-        core::Log<"Scripting">(LogLevel::Error, "Script error in '{}': {}", path, error);
+        core::Log<"Scripting">(LogLevel::Error, "Script error in '{}': {}", core::LoggedName(path), error);
         // The script never starts: what its code made before it stopped goes with it.
         RemoveMadeByCall(path, "its code");
         return kInvalidScriptId;
@@ -508,7 +510,7 @@ bool ScriptEngine::ReloadScript(uint32_t id) {
     if (sandbox::LoadText(L, TextOf(*source), instance.path.c_str()) != 0) {
         m_lastError = sandbox::ErrorText(L);
         lua_pop(L, 1);
-        core::Log<"Scripting">(LogLevel::Error, "Reload of '{}' failed: {}", instance.path, m_lastError);
+        core::Log<"Scripting">(LogLevel::Error, "Reload of '{}' failed: {}", core::LoggedName(instance.path), m_lastError);
         return false;
     }
     lua_pushvalue(L, -1);
@@ -535,7 +537,7 @@ bool ScriptEngine::ReloadScript(uint32_t id) {
     m_impl->creations.SetOwner(kInvalidScriptId);
     if (!ran) {
         m_lastError = error;
-        core::Log<"Scripting">(LogLevel::Error, "Reload of '{}' failed: {}", instance.path, error);
+        core::Log<"Scripting">(LogLevel::Error, "Reload of '{}' failed: {}", core::LoggedName(instance.path), error);
         return false;
     }
     if (lua_gettop(L) > base && lua_istable(L, -1)) {
@@ -612,7 +614,7 @@ void ScriptEngine::CallCallback(uint32_t id, const char* name, const EntityID* e
     m_lastError = error;
     if (instance.lastCallbackError != error) {
         instance.lastCallbackError = error;
-        core::Log<"Scripting">(LogLevel::Error, "{} error in '{}': {}", name, instance.path, error);
+        core::Log<"Scripting">(LogLevel::Error, "{} error in '{}': {}", name, core::LoggedName(instance.path), error);
     }
     if (!outcome.hitBound) return;
     // Stopped where the step was all but spent before it began, or where

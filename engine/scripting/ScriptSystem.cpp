@@ -8,6 +8,7 @@
 
 #include "asset/VirtualFileSystem.h"
 #include "core/Log.h"
+#include "core/LoggedName.h"
 #include "scripting/ScriptEngine.h"
 #include "world/Components.h"
 #include "world/World.h"
@@ -131,7 +132,7 @@ void PollHotReload() {
         const uint32_t id = it->second.scriptId;
         const std::string path = it->second.path;
         if (!state.engine->ReloadScript(id)) continue;
-        core::Log<"Scripting">(core::LogLevel::Info, "Reloaded '{}'", path);
+        core::Log<"Scripting">(core::LogLevel::Info, "Reloaded '{}'", core::LoggedName(path));
         state.engine->CallOnCreate(id, e);
     }
 }

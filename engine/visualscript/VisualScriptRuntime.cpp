@@ -8,6 +8,7 @@
 #include "asset/DocumentRead.h"
 #include "asset/VirtualFileSystem.h"
 #include "core/Log.h"
+#include "core/LoggedName.h"
 #include "world/Components.h"
 #include "world/FixedText.h"
 #include "world/Transform.h"
@@ -84,13 +85,13 @@ std::shared_ptr<const VScriptGraph> VisualScriptRuntime::GetGraph(const std::str
         }
     }
     if (!graph) {
-        core::Log<"Scripting">(core::LogLevel::Warning, "Blueprint {}: {}", path, reason);
+        core::Log<"Scripting">(core::LogLevel::Warning, "Blueprint {}: {}", core::LoggedName(path), reason);
         m_failedPaths[path] = true;
         return nullptr;
     }
     auto shared = std::make_shared<const VScriptGraph>(std::move(*graph));
     for (const std::string& message : shared->Validate())
-        core::Log<"Scripting">(core::LogLevel::Warning, "Blueprint {}: {}", path, message);
+        core::Log<"Scripting">(core::LogLevel::Warning, "Blueprint {}: {}", core::LoggedName(path), message);
     m_graphCache[path] = shared;
     return shared;
 }

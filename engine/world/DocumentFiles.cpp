@@ -4,6 +4,7 @@
 
 #include "core/JsonRead.h"
 #include "core/Log.h"
+#include "core/LoggedName.h"
 #include "platform/FileSystem.h"
 #include "world/EntityJson.h"
 
@@ -51,8 +52,8 @@ bool LoadJsonDocument(const std::string& path, nlohmann::json& out, const Docume
     std::string why;
     std::optional<nlohmann::json> document = ParseJsonDocument(*bytes, bounds, &why);
     if (!document) {
-        if (IsJsonSyntaxError(why)) Log<"Core">(LogLevel::Error, "Failed to parse JSON '{}': {}", path, why);
-        else Log<"Core">(LogLevel::Error, "Refusing document '{}': {}", path, why);
+        if (IsJsonSyntaxError(why)) Log<"Core">(LogLevel::Error, "Failed to parse JSON '{}': {}", LoggedName(path), why);
+        else Log<"Core">(LogLevel::Error, "Refusing document '{}': {}", LoggedName(path), LoggedName(why));
         return false;
     }
     out = std::move(*document);

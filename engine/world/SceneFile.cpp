@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/Log.h"
+#include "core/LoggedName.h"
 #include "platform/FileSystem.h"
 #include "world/DocumentFiles.h"
 #include "world/EntityJson.h"
@@ -134,7 +135,7 @@ bool ClearAndLoadSceneText(World& world, std::string_view text, const std::strin
     CheckedScene scene;
     std::string why;
     if (!ParseSceneText(text, scene.doc, why)) {
-        Log<"Core">(LogLevel::Error, "Failed to parse JSON '{}': {}", name, why);
+        Log<"Core">(LogLevel::Error, "Failed to parse JSON '{}': {}", LoggedName(name), LoggedName(why));
         return false;
     }
     return LoadCheckedScene(world, name, scene, true);

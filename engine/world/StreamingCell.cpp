@@ -9,8 +9,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "asset/VirtualFileSystem.h"
 #include "core/JsonRead.h"
 #include "platform/FileSystem.h"
+#include "world/DocumentFiles.h"
 #include "world/SceneFile.h"
 
 namespace zorv::app {
@@ -47,9 +49,9 @@ bool ConsumeInt32(std::string_view& s, int32_t& out) {
 uint32_t CountCellEntities(const std::string& path) {
     // A cell file is a scene document, bounded as one.
     static_assert(kMaxCellFileDepth == core::kSceneDocumentBounds.maxDepth);
-    const std::optional<nlohmann::json> document = core::ReadJsonDocumentFile(path, core::kSceneDocumentBounds);
-    if (!document) return 0;
-    const nlohmann::json* entities = core::JsonMember(*document, "entities");
+    nlohmann::json document;
+    if (!core::LoadJsonDocument(path, document, core::kSceneDocumentBounds)) return 0;
+    const nlohmann::json* entities = core::JsonMember(document, "entities");
     if (!entities || !entities->is_array()) return 0;
     return static_cast<uint32_t>(std::min<size_t>(entities->size(), UINT32_MAX));
 }
@@ -72,26 +74,16 @@ bool ParseCellFileName(const std::string& name, int32_t& x, int32_t& z) {
 }
 
 std::vector<CellFileInfo> ListCellFiles(const std::string& folder) {
-    namespace fs = std::filesystem;
     std::vector<CellFileInfo> cells;
-    if (folder.empty() || !platform::IsDirectory(folder)) return cells;
-    try {
-        std::error_code ec;
-        fs::directory_iterator it(fs::path(folder), ec);
-        size_t visited = 0;
-        for (const fs::directory_iterator end; !ec && it != end && visited < kMaxCellFolderEntries &&
-                                               cells.size() < kMaxListedCellFiles;
-             it.increment(ec), ++visited) {
-            CellFileInfo cell;
-            if (!ParseCellFileName(it->path().filename().string(), cell.x, cell.z)) continue;
-            std::error_code typeError;
-            if (!it->is_regular_file(typeError) || typeError) continue;
-            cell.path = (fs::path(folder) / it->path().filename()).generic_string();
-            cell.entityCount = CountCellEntities(cell.path);
-            cells.push_back(std::move(cell));
-        }
-    } catch (const std::exception&) {
-        // Whatever was found before the error stands.
+    // Listed and read through the file layer: a folder the project may not name lists nothing.
+    for (const std::string& path : asset::VirtualFileSystem::Get().ListFolder(folder, kMaxCellFolderEntries)) {
+        if (cells.size() >= kMaxListedCellFiles) break;
+        CellFileInfo cell;
+        const size_t slash = path.find_last_of('/');
+        if (!ParseCellFileName(slash == std::string::npos ? path : path.substr(slash + 1), cell.x, cell.z)) continue;
+        cell.path = path;
+        cell.entityCount = CountCellEntities(cell.path);
+        cells.push_back(std::move(cell));
     }
     std::sort(cells.begin(), cells.end(), [](const CellFileInfo& a, const CellFileInfo& b) {
         return a.z != b.z ? a.z < b.z : a.x < b.x;

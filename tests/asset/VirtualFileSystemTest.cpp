@@ -18,6 +18,7 @@
 #include "core/ConsoleSystem.h"
 #include "core/Sha256.h"
 #include "asset/PakWriter.h"
+#include "asset/EngineOwnFile.h"
 #include "asset/VirtualFileSystem.h"
 
 namespace zorv::asset {
@@ -476,6 +477,43 @@ TEST_F(VfsTest, ReadsStayInsideTheOpenProject) {
     vfs.SetLooseRoot({});
     vfs.Unmount(vfs.Paks().front().mountPath);
     EXPECT_EQ(Read((dir / "secret.wav")), "secret");
+}
+
+// While a pak is mounted (or a project open), a scratch folder the engine made
+// for itself reads as its own, through a model's folder rule too; a name that
+// climbs out of it, or a folder that only begins with its name, does not.
+TEST_F(VfsTest, AFolderOfTheEnginesOwnReadsWhileAPakIsMounted) {
+    namespace fs = std::filesystem;
+    ScratchDir scratch;
+    const std::string own = scratch.Path().generic_string();
+    test::WriteBytes(scratch.Path() / "model.gltf", "model");
+    test::WriteBytes(scratch.Path().string() + "-twin/model.gltf", "twin");
+    test::WriteBytes(scratch.Path().parent_path() / (scratch.Path().filename().string() + "-above.bin"), "above");
+    ASSERT_TRUE(vfs.MountPak(WritePak("game.pak", {{"Packed/p.wav", "packed"}}), 0));
+    const struct {
+        std::string path;
+        bool read;
+    } cases[] = {
+        {own + "/model.gltf", true},
+        {own + "-twin/model.gltf", false},
+        {own + "/../" + scratch.Path().filename().string() + "-above.bin", false},
+        {"Packed/p.wav", true},
+    };
+    for (const bool projectOpen : {false, true}) {
+        vfs.SetLooseRoot(projectOpen ? dir.Path().generic_string() : std::string());
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.path + (projectOpen ? " (project open)" : ""));
+            EXPECT_FALSE(c.path.starts_with("/") && vfs.ReadFile(c.path).has_value()) << "only in the engine's own scope";
+            const EngineOwnFile scope(own);
+            EXPECT_EQ(vfs.ReadFile(c.path).has_value(), c.read);
+        }
+        const EngineOwnFile scope(own);
+        std::string why;
+        EXPECT_EQ(vfs.ResolveProjectPath(own, "model.gltf", &why), std::optional<std::string>(own + "/model.gltf")) << why;
+    }
+    vfs.SetLooseRoot({});
+    fs::remove_all(scratch.Path().string() + "-twin");
+    fs::remove(scratch.Path().parent_path() / (scratch.Path().filename().string() + "-above.bin"));
 }
 
 // A console's paths are files on disk named from the current folder; a

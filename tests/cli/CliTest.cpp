@@ -499,8 +499,8 @@ INSTANTIATE_TEST_SUITE_P(
                     nullptr,
                     {"--scene=/dev/zero"},
                     {"[App] Project 'Sample' opened (no gameModule set).",
-                     // With a project open it lies outside it, and is refused before it is opened.
-                     "[Asset] VFS: refusing to read '/dev/zero': the path is absolute",
+                     // The user's own path, outside the project: the bounded reader refuses it before it is opened.
+                     "[Asset] VFS: refusing to read '/dev/zero': not a regular file",
                      "[App] Scene '/dev/zero' failed to load", "[App] Engine shutdown complete"},
                     {"Scene 'projects/Sample/Scenes/Main.json' loaded"}},
         ProjectCase{"BrokenProjectFileContinuesWithEmptyWorld",

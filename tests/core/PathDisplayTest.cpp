@@ -33,6 +33,28 @@ TEST(PathDisplay, RelativeToTheFolderWhenInsideElseAbsolute) {
     EXPECT_EQ(MakeCwdRelativePath(cwd), ".");
 }
 
+// A user's path enters in one normal form: never empty, never holding "..",
+// a relative one short when it lies below the current folder.
+TEST(PathDisplay, AUsersPathIsMadeNormalWhereItEnters) {
+    const std::string cwd = std::filesystem::current_path().generic_string();
+    const std::string parent = std::filesystem::current_path().parent_path().generic_string();
+    const std::string name = std::filesystem::current_path().filename().generic_string();
+    const struct {
+        std::string path, expected;
+    } cases[] = {
+        {"Game.zorvproj", "Game.zorvproj"},
+        {"./projects/Game/", "projects/Game"},
+        {".", cwd},
+        {"", cwd},
+        {"./", cwd},
+        {"../" + name + "/x", "x"},
+        {"../elsewhere/Game.zorvproj", parent + "/elsewhere/Game.zorvproj"},
+        {cwd + "/a/../b", cwd + "/b"},
+        {"/srv//x/../y/", "/srv/y"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(MakeUserPath(c.path), c.expected) << c.path;
+}
+
 TEST(PathDisplay, InsideGoesByWholeElements) {
     struct Case {
         const char* path;

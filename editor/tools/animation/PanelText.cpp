@@ -4,7 +4,6 @@
 #include <optional>
 
 #include "asset/VirtualFileSystem.h"
-#include "platform/FileSystem.h"
 
 namespace zorv::editor {
 
@@ -15,9 +14,9 @@ constexpr std::uint64_t kMaxAssetTextBytes = 64ull << 20;
 
 std::string ReadAssetText(const std::string& path) {
     if (path.empty()) return {};
-    if (std::optional<std::string> loose = platform::ReadRegularFile(path, kMaxAssetTextBytes)) return std::move(*loose);
-    const std::optional<asset::ByteVector> bytes = asset::VirtualFileSystem::Get().ReadFile(path);
-    if (!bytes || bytes->size() > kMaxAssetTextBytes) return {};
+    // Named by content (a blueprint names its motion library): only through the file layer.
+    const std::optional<asset::ByteVector> bytes = asset::VirtualFileSystem::Get().ReadFile(path, kMaxAssetTextBytes);
+    if (!bytes) return {};
     return std::string(bytes->begin(), bytes->end());
 }
 

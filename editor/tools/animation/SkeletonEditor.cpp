@@ -33,6 +33,7 @@
 #include "editor/content/AssetReferenceGraph.h"
 #include "platform/FileDialogs.h"
 #include "platform/FileSystem.h"
+#include "world/DocumentFiles.h"
 #include "rhi/assets/ModelLoader.h"
 #include "ui/Gui.h"
 #include "ui/TextElide.h"
@@ -371,8 +372,7 @@ void SkeletonEditor::LoadAnimBlueprint(const std::string& path) {
     m_animBlueprint.reset();
     m_animStatus.clear();
     if (path.empty()) return;
-    std::string refusal;
-    const std::optional<std::string> text = platform::ReadRegularFile(path, kMaxAnimBlueprintBytes, &refusal);
+    const std::optional<std::string> text = core::ReadDocumentFile(path, kMaxAnimBlueprintBytes);
     if (!text) {
         m_animStatus = "(could not open " + path + ")";
         return;

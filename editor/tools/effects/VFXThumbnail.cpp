@@ -12,7 +12,7 @@
 #include "effects/ParticleManager.h"
 #include "effects/VFXAsset.h"
 #include "effects/VFXSystemRuntime.h"
-#include "platform/FileSystem.h"
+#include "world/DocumentFiles.h"
 
 namespace zorv::editor {
 
@@ -141,8 +141,7 @@ std::vector<uint8_t> BakeVFXThumbnail(const rhi::VFXSystemAsset& system, uint32_
 }
 
 std::vector<uint8_t> BakeVFXThumbnailFromFile(const std::string& path, uint32_t side) {
-    std::string refusal;
-    const std::optional<std::string> text = platform::ReadRegularFile(path, kMaxSystemFileBytes, &refusal);
+    const std::optional<std::string> text = core::ReadDocumentFile(path, kMaxSystemFileBytes);
     if (!text) {
         core::Log<"Editor">(core::LogLevel::Warning, "BakeVFXThumbnailFromFile: cannot open '{}'", path);
         return {};

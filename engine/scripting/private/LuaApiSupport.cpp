@@ -14,6 +14,7 @@ extern "C" {
 #include "audio/AudioEngine.h"
 #include "audio/SoundCueParams.h"
 #include "core/Log.h"
+#include "core/LoggedName.h"
 #include "physics/PhysicsWorld.h"
 #include "scripting/ScriptContext.h"
 #include "scripting/private/LuaApi.h"
@@ -118,7 +119,7 @@ uint32_t GetOrLoadSound(const std::string& path) {
     if (auto it = context.soundCache.find(path); it != context.soundCache.end()) return it->second;
     uint32_t handle = 0;
     if (asset::VirtualFileSystem::Get().Exists(path)) handle = context.audio->LoadClip(audio::AudioClipDesc{path, false});
-    if (handle == 0) core::Log<"Scripting">(core::LogLevel::Warning, "[Lua] playSound: cannot load '{}'", path);
+    if (handle == 0) core::Log<"Scripting">(core::LogLevel::Warning, "[Lua] playSound: cannot load '{}'", core::LoggedName(path));
     context.soundCache[path] = handle;
     return handle;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Hostile-input rows for the log: content that makes the engine write one
 // enormous line (an error naming a huge identifier, a console reply of
-// megabytes) leaves a small Engine.log whose lines say how much was cut.
+// megabytes) leaves a small Engine.log whose lines say how much was cut; a
+// file name holding a newline cannot write a line of its own.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "core/Log.h"
+#include "tests/cli/hostile/ContentCases.h"
 #include "tests/cli/hostile/HostileCase.h"
 
 namespace zorv::test {
@@ -54,6 +56,28 @@ inline std::vector<HostileCase> LogLineHostileCases() {
         EXPECT_TRUE(ContainsAny(ws.LogMessages(ws.EngineLog()), "[App] " + message + "xxxxxxxx"));
     };
     cases.push_back(std::move(python));
+
+    // File names a scene and a script give, each holding a line of a log of its
+    // own after a newline: every one is quoted on its one line, escaped.
+    const std::string forged = "[2027-01-01 00:00:00.000] [error] [App] forged";
+    HostileCase names;
+    names.name = "LogLineNamedFileHoldingANewline";
+    names.files = ProjectFiles("Forge", R"({"version": 2, "entities": [{"id": 0, "Name": "Forger",
+      "Transform": {"position": [0, 0, 0], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]},
+      "Script": {"path": "Scripts/Forge.lua"}, "Blueprint": "../o.zorvbp\n)" + forged + R"( blueprint"}]})");
+    names.files.emplace_back("projects/Forge/Scripts/Forge.lua",
+                             "return { OnCreate = function() zorv.playSound('../x.wav\\r\\n" + forged +
+                                 " sound\\t') end }");
+    names.args = HeadlessProjectArgs("Forge", 6);
+    names.logInOrder = {"--frames limit reached (6)"};
+    names.check = [forged](Workspace& ws, const RunResult& run) {
+        LoggedOnce("[Asset] Refusing blueprint '../o.zorvbp\\n" + forged + " blueprint': the path leaves its folder")(ws, run);
+        LoggedOnce("[Asset] VFS: refusing to read '../x.wav\\r\\n" + forged +
+                   " sound\\t' named by 'Scripts/Forge.lua': the path leaves its folder")(ws, run);
+        for (const std::string& line : SplitLines(ReadWholeFile(ws.EngineLog())))
+            EXPECT_TRUE(line.starts_with("[20") && line.find("] [") != std::string::npos) << "a line of its own: " << line;
+    };
+    cases.push_back(std::move(names));
     return cases;
 }
 

@@ -55,7 +55,9 @@ TEST(CliEditorNavigation, TheEditorsBuildIsStoredWithTheSceneAndLoadedByTheGame)
     ASSERT_FALSE(r.timedOut);
     EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
     const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
-    EXPECT_TRUE(ContainsInOrder(log, {"[App] Scene 'Main.json' loaded", "[AI] Navigation mesh loaded with the scene: 324 cells"},
+    // Opened by its bare name, the project's folder is the workspace, named in full.
+    EXPECT_TRUE(ContainsInOrder(log, {"[App] Scene '" + (ws.root / "Main.json").string() + "' loaded",
+                                      "[AI] Navigation mesh loaded with the scene: 324 cells"},
                                 &missing))
         << missing;
     EXPECT_FALSE(ContainsAny(log, "Navigation mesh built"));

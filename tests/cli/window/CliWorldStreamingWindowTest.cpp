@@ -14,6 +14,8 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/cli/CliSupport.h"
+#include "tests/cli/hostile/NamedFileCases.h"
+#include "tests/cli/window/CliGameProject.h"
 
 namespace {
 
@@ -86,6 +88,52 @@ TEST(CliWorldStreamingWindow, TheWindowEditsTheProjectsStreamingAndMakesAndOpens
     ASSERT_TRUE(project.is_object());
     EXPECT_EQ(project["settings"]["worldStreaming"],
               json({{"enabled", false}, {"cellFolder", cells.string()}, {"cellSize", 1.0}, {"ringRadius", 3}}));
+}
+
+// A cell folder outside the project, however it is named, lists nothing and
+// its cells stay unread, as the game refuses them; the project's own folder lists.
+TEST(CliWorldStreamingWindow, ACellFolderOutsideTheProjectListsNothing) {
+    Workspace ws;
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    UseGameProject(ws);
+    const fs::path project = ws.root / "projects" / "Game";
+    fs::create_directories(project / "Cells");
+    fs::create_directories(ws.root / "outside");
+    std::ofstream(project / "Cells" / "cell_1_1.json") << R"({"version": 1, "entities": [{"id": 0, "Name": "Own"}]})";
+    const fs::path secret = ws.root / "outside" / "cell_0_0.json";
+    std::ofstream(secret) << R"({"version": 1, "entities": [{"id": 0}, {"id": 1}, {"id": 2}]})";
+    fs::create_directory_symlink(ws.root / "outside", project / "Linked");
+    named_file_cases::BackdateAccess(secret);
+
+    struct Row {
+        std::string folder, refusal;
+    };
+    const std::string outsideFolder = (ws.root / "outside").string();
+    const std::vector<Row> rows = {
+        {"../outside", "'../outside': the path leaves its folder (\"..\")"},
+        {outsideFolder, "'" + outsideFolder + "': the path is absolute"},
+        {"Linked", "'Linked': it leads outside '" + project.string() + "'"},
+    };
+    std::string exec = "wait 3;editor.panel World Cells;wait 2;";
+    for (const Row& r : rows) exec += "editor.streaming set folder " + r.folder + ";wait 2;editor.streaming state;";
+    exec += "editor.streaming newcell;editor.streaming set folder Cells;wait 2;editor.streaming state";
+    const std::vector<std::string> log = RunForLog(ws, program, {"--window=0,0,1280,720", "--frames=40", "--exec=" + exec});
+    ASSERT_FALSE(log.empty());
+
+    const std::vector<std::string> replies = ExecReplies(log, "editor.streaming state");
+    ASSERT_EQ(replies.size(), rows.size() + 1) << ExecTrail(log);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_NE(replies[i].find("In use: '" + rows[i].folder + "'"), std::string::npos) << replies[i];
+        EXPECT_TRUE(replies[i].ends_with("; 0 cell file(s)")) << replies[i];
+        EXPECT_TRUE(ContainsAny(log, "[Asset] VFS: refusing to read " + rows[i].refusal)) << rows[i].refusal;
+    }
+    EXPECT_NE(replies.back().find("; 1 cell file(s); (1, 1)   1 entities"), std::string::npos) << replies.back();
+    named_file_cases::ExpectUnread(secret);
+    // Nor is a cell made there.
+    const std::vector<std::string> made = ExecReplies(log, "editor.streaming newcell");
+    ASSERT_EQ(made.size(), 1u) << ExecTrail(log);
+    EXPECT_TRUE(made[0].starts_with("Refusing Linked/cell_")) << made[0];
+    EXPECT_EQ(std::distance(fs::directory_iterator(ws.root / "outside"), fs::directory_iterator()), 1) << "only the planted cell";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "asset/VirtualFileSystem.h"
 #include "core/Log.h"
+#include "core/LoggedName.h"
 #include "platform/BundledLibrary.h"
 #include "rhi/assets/ModelFileNames.h"
 #include "rhi/assets/ModelLoader.h"
@@ -92,7 +93,8 @@ std::optional<std::string> ModelImportScope::Allow(const char* path) {
     }
     std::optional<std::string> name = ResolveModelFile(m_model, request, &why);
     if (!name && m_refused.size() < kMaxRefusalsLogged && m_refused.insert(path).second)
-        core::Log<"Rendering">(core::LogLevel::Error, "Model '{}': refusing '{}': {}", m_model, path, why);
+        core::Log<"Rendering">(core::LogLevel::Error, "Model '{}': refusing '{}': {}", core::LoggedName(m_model),
+                               core::LoggedName(path), core::LoggedName(why));
     return name;
 }
 
