@@ -244,6 +244,7 @@ bool Engine::RunFrame() {
             stats.tris = renderer->FrameTriangles();
         }
         core::Profiler::Instance().SubmitFrameStats(stats);
+        Get<UIModule>().SetEditorFrameStats(stats);
     }
     core::Profiler::Instance().EndFrame();
     ++m_framesCompleted;
