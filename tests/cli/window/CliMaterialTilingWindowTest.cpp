@@ -75,16 +75,17 @@ TEST(CliMaterialTiling, ATilingOfFourSetInTheMaterialEditorRepeatsTheTextureFour
     WriteTilingChecker(ws.root / "Textures" / "Check.png");
     std::ofstream(ws.root / "Mats" / "Floor.zorvmat")
         << R"({"type": "material", "version": 1, "compiled": {"baseColor": [0, 0, 1, 1], "textures": {}}})";
-    // A flat plane, texture coordinates 0..1 across it, framed by the editor camera.
+    // A flat plane, texture coordinates 0..1 across it, framed by the editor camera; a centimetre
+    // above the renderer's own ground plane, as the Sample's ground is, so the two never meet in depth.
     std::ofstream(ws.root / "Level.json") << R"({"version": 2, "entities": [
-      {"id": 1, "Name": "Floor", "Transform": {"position": [0, 0, 0], "rotation": [1, 0, 0, 0], "scale": [4, 1, 4]},
+      {"id": 1, "Name": "Floor", "Transform": {"position": [0, 0.01, 0], "rotation": [1, 0, 0, 0], "scale": [4, 1, 4]},
        "MeshComponent": {"meshID": 1, "materialID": 0, "visible": true, "useLightmap": false},
        "Material": "Mats/Floor.zorvmat"}]})";
     const fs::path shot = ws.root / "level.png";
     const fs::path preview = ws.root / "preview.png";
     // The Texture node (3) takes the checker and a tiling of 4 and feeds the base colour.
     const std::string exec =
-        "wait 3;editor.open Level.json;editor.select Floor;editor.frame;wait 3;"
+        "wait 3;editor.open Level.json;editor.select Floor;editor.frame;wait 3;input.mouse 480 300 wheel 1;wait 2;"
         "editor.open Mats/Floor.zorvmat;wait 1;editor.material remove 2;editor.material palette Texture;"
         "editor.material set 3 texture Textures/Check.png;editor.material set 3 tiling 4 4;"
         "editor.material link 3 Color 1 BaseColor;wait 2;editor.material preview " + preview.string() + ";"
