@@ -274,7 +274,7 @@ void UIModule::SetEditorFrameStats(const core::FrameStats& stats) {
 void UIModule::DrawEditor(Engine& engine) {
     if (!m_editor || !engine.GetWorld()) return;
     m_editor->SetFrameDelta(engine.GetFrameDelta());
-    m_editor->SetFrameRate(engine.GetFrameRateMeter(), engine.GetMeasuredFrameTime());
+    m_editor->SetFrameRate(engine.GetFrameRateMeter(), engine.GetDrawnFrameTime());
     m_editor->UpdateAndDraw(*engine.GetWorld(), *m_gui);
     editor::ProjectManager& project = editor::ProjectManager::Get();
     std::string title = EditorWindowTitle(m_editor->Documents().Path(), m_editor->Documents().IsModified(),
