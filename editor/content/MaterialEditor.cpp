@@ -457,8 +457,11 @@ void MaterialEditor::DrawNodePalette(ui::Gui& gui) {
         }
         return;
     }
+    const bool opening = !m_paletteShown;
     m_paletteShown = true;
     gui.InputTextWithHint("##PaletteSearch", "Search nodes...", m_paletteSearch.data(), static_cast<uint32_t>(m_paletteSearch.size()));
+    // What is typed once the palette opens is its search, not a key for whatever lies behind it.
+    if (opening) gui.FocusLastItem();
     gui.Separator();
     for (const size_t i : FilterPalette(m_paletteSearch.data())) {
         if (!gui.Selectable(kPalette[i].text, false)) continue;

@@ -70,9 +70,6 @@ public:
     // rendered at that rectangle's size (times the render scale) and composed
     // there. A width or height of 0 shows it across the whole window.
     void SetSceneViewport(float x, float y, float width, float height);
-    // The size the scene is composed at (the whole display until a viewport is set).
-    uint32_t SceneViewWidth() const;
-    uint32_t SceneViewHeight() const;
 
     // Before Initialize only (refused with a warning afterwards).
     void SetShadowMapResolution(uint32_t requested);

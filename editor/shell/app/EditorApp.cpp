@@ -309,9 +309,9 @@ void EditorApp::HandleShortcuts(core::World& world, ui::Gui& gui) {
         else m_play.session.Pause();
     }
     if (levelKeys && !ctrl && Pressed(gui, KeyCode::Delete)) m_editing.clipboard.Delete(world);
-    // Plain letters; W and E fly the camera while the right button is held, and
-    // a possessed play session's game has the keyboard.
-    if (!ctrl && !alt && !in.mouseDown[1] && (!m_play.session.playing || m_play.ejected)) {
+    // Plain letters act in the level view only; W and E fly the camera while the right
+    // button is held, and a possessed play session's game has the keyboard.
+    if (levelKeys && !ctrl && !alt && !in.mouseDown[1] && (!m_play.session.playing || m_play.ejected)) {
         if (Pressed(gui, KeyCode::F) && m_editing.selection.Primary().IsValid()) m_view.requests.PostRequest(CameraRequestKind::FrameSelection);
         if (Pressed(gui, KeyCode::G)) m_settings.prefs.showGrid = !m_settings.prefs.showGrid;
         if (Pressed(gui, KeyCode::W)) m_view.gizmoSettings.mode = 0;

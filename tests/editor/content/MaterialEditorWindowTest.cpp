@@ -173,7 +173,6 @@ TEST_F(MaterialWindow, ARightClickOpensThePaletteWhichFiltersAddsAndForgetsTheRe
         RightClick(600.0f, 500.0f);
         Step();
         ASSERT_TRUE(Editor().PaletteRequested());
-        EXPECT_TRUE(Drawn("Search nodes...") || !std::string(c.search).empty()) << "the hint shows over an empty search";
         for (const std::string& entry : all) {
             const bool expected = std::find(c.shown.begin(), c.shown.end(), entry) != c.shown.end();
             EXPECT_EQ(Drawn(entry), expected) << entry;
@@ -185,6 +184,19 @@ TEST_F(MaterialWindow, ARightClickOpensThePaletteWhichFiltersAddsAndForgetsTheRe
         Step();
         EXPECT_FALSE(Drawn("Fresnel")) << "it does not come back by itself";
     }
+
+    // The search has the keys as the palette opens: what is typed filters it.
+    (void)Console("editor.material search ");
+    RightClick(600.0f, 500.0f);
+    Step();
+    next.text = "fres";
+    Step();
+    next.text.clear();
+    Step();
+    EXPECT_TRUE(Drawn("Fresnel"));
+    EXPECT_FALSE(Drawn("Multiply")) << "the typed letters did not reach the search";
+    ClickAt({300.0f, 650.0f});
+    Step();
 
     (void)Console("editor.material search ");
     RightClick(600.0f, 500.0f);

@@ -26,8 +26,6 @@ uint32_t Renderer::DisplayHeight() const { return m_core->displayHeight; }
 void Renderer::SetSceneViewport(float x, float y, float width, float height) {
     m_core->sceneView = {x, y, width, height, width > 0.0f && height > 0.0f};
 }
-uint32_t Renderer::SceneViewWidth() const { return m_core->view.width; }
-uint32_t Renderer::SceneViewHeight() const { return m_core->view.height; }
 
 void Renderer::SetShadowMapResolution(uint32_t requested) { m_core->SetShadowMapResolution(requested); }
 void Renderer::SetLocalShadowResolutions(uint32_t spot, uint32_t point) {
