@@ -45,18 +45,18 @@ struct MeshModelingRun {
         std::ofstream(ws.root / "shapes.lua", std::ios::binary) << kScript;
     }
     RunResult Run(const std::string& exec, const fs::path& shot) {
-        return RunProgram(program, {"--window=0,0,960,540", "--frames=30", "--screenshot=" + shot.string(), "--exec=" + exec}, ws,
+        return RunProgram(program, {"--window=0,0,1280,720", "--frames=30", "--screenshot=" + shot.string(), "--exec=" + exec}, ws,
                           ws.root, std::chrono::seconds(240));
     }
     Workspace ws;
     fs::path program;
 };
 
-// Pixels of the level viewport (left of the outliner, above the docked panels) that differ between two shots.
+// Pixels of the level viewport (x 0..973, y 102..447 of the 1280 x 720 window, below its toolbar) that differ between two shots.
 size_t ViewportDifference(const Image& a, const Image& b) {
     size_t differing = 0;
-    for (int y = a.height * 26 / 100; y < a.height * 60 / 100; ++y) {
-        for (int x = 0; x < a.width * 72 / 100; ++x) {
+    for (int y = 132; y < 447; ++y) {
+        for (int x = 0; x < 973; ++x) {
             const size_t i = (size_t(y) * a.width + x) * 4;
             int most = 0;
             for (int c = 0; c < 3; ++c) most = std::max(most, std::abs(int(a.rgba[i + c]) - int(b.rgba[i + c])));
