@@ -7,8 +7,8 @@
 // is drawn in the viewport panel at the panel's size and aspect: the Front
 // view's crate stands at the panel's middle and the first picture shows the
 // crate; the statistics lines carry the renderer's figures; Frame Selection
-// frames a tall mesh by its own bounds; motion before a right press is no look,
-// and a press that flew the camera opens no menu. An editor in the background
+// frames a tall mesh by its own bounds; the gizmo follows a dragged crate;
+// motion before a right press is no look, and a press that flew the camera opens no menu. An editor in the background
 // or idle with Realtime off draws few frames, and its figures count them.
 
 #include <gtest/gtest.h>
@@ -400,6 +400,30 @@ TEST_F(ViewportOnTheSample, MotionBeforeARightPressIsNoLookAndAPressThatFlewOpen
         << "the release after flying opened the viewport menu\n" << ExecTrail(log);
     EXPECT_EQ(ExecReply(log, "editor.drawn Camera:", 1).find("(0.0, 10.0, -15.0)"), std::string::npos)
         << "W did not fly the camera: " << ExecReply(log, "editor.drawn Camera:", 1);
+}
+
+TEST_F(ViewportOnTheSample, TheGizmoFollowsTheCrateWhileItsHandleIsDragged) {
+    // The crate picked in the Outliner; its X handle (red, from the crate's middle to about x 533) is grabbed
+    // at x 520 and dragged 80 px right, the button still held when the picture is taken.
+    const std::string grab = Click(kCrateRowX, kCrateRowY) + "input.mouse 520 355;wait 2;input.mouse 520 355 left down;wait 2;";
+    std::vector<std::string> log;
+    const Image before = Run("grabbed", "wait 8;" + grab, log);
+    const Image during = Run("dragged", "wait 8;" + grab + "input.mouse 560 355;wait 2;input.mouse 600 355;wait 3;", log);
+    if (HasFailure()) return;
+    // The handle being dragged is drawn yellow: where it starts is the gizmo's middle.
+    const auto handleStart = [](const Image& image) {
+        int least = image.width;
+        for (int y = 330; y < 380; ++y)
+            for (int x = 300; x < 900; ++x) {
+                const unsigned char* p = At(image, x, y);
+                if (p[0] > 200 && p[1] > 170 && p[2] < 110) least = std::min(least, x);
+            }
+        return least;
+    };
+    const int start = handleStart(before), moved = handleStart(during);
+    ASSERT_LT(start, 900) << "no dragged handle drawn at the press";
+    ASSERT_LT(moved, 900) << "no dragged handle drawn during the drag";
+    EXPECT_NEAR(moved - start, 80, 12) << "the gizmo stayed where the drag began (" << start << " -> " << moved << ")";
 }
 
 // The "Frame stats" lines a run logged after the reply to `from` and before the reply to `to`: their frame rates.
