@@ -206,7 +206,15 @@ TEST_F(MaterialWindow, ARightClickOpensThePaletteWhichFiltersAddsAndForgetsTheRe
     ASSERT_EQ(Editor().Graph()->nodes.size(), nodes + 1);
     const GraphNode& added = Editor().Graph()->nodes.back();
     EXPECT_EQ(Editor().Graph()->GetNodeKind(added.id), MaterialNodeKind::Fresnel);
-    EXPECT_EQ(added.position, (std::array<float, 2>{100.0f, 100.0f}));
+    // It lands where the right click was: its title, the canvas's (drawn before the properties panel
+    // names the selected node), is drawn just inside that point.
+    Step();
+    const ui::TextCmd* title = nullptr;
+    for (const ui::TextCmd* t : Texts())
+        if (t->text == "Fresnel" && !title) title = t;
+    ASSERT_NE(title, nullptr);
+    EXPECT_NEAR(title->position.x, 608.0f, 1.0f) << added.position[0];
+    EXPECT_NEAR(title->position.y, 503.0f, 1.0f) << added.position[1];
     EXPECT_FALSE(Editor().PaletteRequested());
     EXPECT_EQ(Editor().SelectedNode(), added.id);
     EXPECT_EQ(Editor().History().GetUndoNames().front(), "Add Fresnel Node");
