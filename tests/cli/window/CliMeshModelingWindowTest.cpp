@@ -76,8 +76,10 @@ TEST(CliMeshModeling, BooleansSaveReopenAndThePlacedMeshIsDrawnAndAScriptBuildsM
         // The plane is an unsaved edit: the open asks first, answered Don't Save.
         "wait 2;editor.confirm 2;wait 3;editor.meshmodel stats;editor.goto 0 0.75 0;wait 1";
     const fs::path placedShot = editor.ws.root / "placed.png";
-    const RunResult r = editor.Run(edit + ";editor.meshmodel place;editor.meshmodel close;editor.livecoding load shapes.lua;wait 6",
-                                   placedShot);
+    // Back in the level the wheel over the viewport brings the camera 6 m nearer, so the pillar is drawn large.
+    const std::string nearer = "input.mouse 486 274 wheel 4;wait 2;";
+    const RunResult r = editor.Run(
+        edit + ";editor.meshmodel place;editor.meshmodel close;" + nearer + "editor.livecoding load shapes.lua;wait 6", placedShot);
     ASSERT_FALSE(r.timedOut);
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
     const std::vector<std::string> log = editor.ws.LogMessages(editor.ws.EngineLog());
@@ -129,7 +131,7 @@ TEST(CliMeshModeling, BooleansSaveReopenAndThePlacedMeshIsDrawnAndAScriptBuildsM
 
     // The same run without the placed meshes: the viewport differs where they stand.
     const fs::path emptyShot = editor.ws.root / "empty.png";
-    const RunResult bare = editor.Run(edit + ";editor.meshmodel close;wait 6", emptyShot);
+    const RunResult bare = editor.Run(edit + ";editor.meshmodel close;" + nearer + "wait 6", emptyShot);
     ASSERT_EQ(bare.exitCode, 0) << bare.out << bare.err;
     Image withMesh, without;
     ASSERT_TRUE(LoadImage(placedShot, withMesh));
