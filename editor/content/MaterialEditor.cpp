@@ -288,9 +288,9 @@ uint32_t MaterialEditor::AddNode(MaterialNodeKind kind, float x, float y) {
     return id;
 }
 
-uint32_t MaterialEditor::AddFromPalette(size_t entry) {
+uint32_t MaterialEditor::AddFromPalette(size_t entry, std::array<float, 2> at) {
     if (!m_graph || entry >= std::size(kPalette)) return 0;
-    return AddNode(kPalette[entry].kind, 100.0f, 100.0f);
+    return AddNode(kPalette[entry].kind, at[0], at[1]);
 }
 
 bool MaterialEditor::Connect(uint32_t fromNode, uint32_t fromPinIndex, uint32_t toNode, uint32_t toPinIndex) {
@@ -457,12 +457,15 @@ void MaterialEditor::DrawNodePalette(ui::Gui& gui) {
         }
         return;
     }
+    const bool opening = !m_paletteShown;
     m_paletteShown = true;
     gui.InputTextWithHint("##PaletteSearch", "Search nodes...", m_paletteSearch.data(), static_cast<uint32_t>(m_paletteSearch.size()));
+    // What is typed once the palette opens is its search, not a key for whatever lies behind it.
+    if (opening) gui.FocusLastItem();
     gui.Separator();
     for (const size_t i : FilterPalette(m_paletteSearch.data())) {
         if (!gui.Selectable(kPalette[i].text, false)) continue;
-        (void)AddFromPalette(i);
+        (void)AddFromPalette(i, m_canvas.contextMenuAt);
         m_canvas.contextMenuRequested = false;
         m_paletteShown = false;
         gui.CloseCurrentPopup();

@@ -85,8 +85,9 @@ public:
     bool Connect(uint32_t fromNode, uint32_t fromPinIndex, uint32_t toNode, uint32_t toPinIndex);
     bool SetNodeData(uint32_t node, const MaterialNodeData& data);
     bool RemoveNode(uint32_t node);
-    // What choosing a palette entry does: a node of its kind at (100, 100); 0 without a graph.
-    uint32_t AddFromPalette(size_t entry);
+    // What choosing a palette entry does: a node of its kind at `at` in graph space (where the
+    // right click opened the palette); 0 without a graph.
+    uint32_t AddFromPalette(size_t entry, std::array<float, 2> at = {100.0f, 100.0f});
 
     // Compiles the graph and keeps the result for the preview and the properties panel.
     void RefreshCompiled();

@@ -138,7 +138,7 @@ public:
     const std::string& GetScreenshotPath() const { return m_screenshotPath; }
     // Whether this frame's render phase runs: always, unless the editor draws on
     // demand and nothing (input, a command, a capture) asked for a frame.
-    bool FrameWantsRender(bool active);
+    bool FrameWantsRender(bool active, double now);
     bool IsFrameLimitFrame() const { return m_frameLimit > 0 && m_loopFrameCounter == m_frameLimit; }
     SimulationClock& GetSimulationClock() { return m_clock; }
     uint64_t GetTotalSteps() const { return m_totalSteps; }
@@ -149,7 +149,11 @@ public:
     // simulation's step), also with --fixed-frame-time: every frame-rate readout
     // shows this and its meter.
     double GetMeasuredFrameTime() const { return m_measuredFrameTime; }
-    // The measured frame times made readable (the editor's readouts show it).
+    // The time between the last two frames drawn, and whether this loop turn draws: with the
+    // editor drawing on demand or in the background, turns between drawn frames draw nothing.
+    double GetDrawnFrameTime() const { return m_drawnFrameTime; }
+    bool DrawsThisFrame() const { return m_drawsThisFrame; }
+    // The drawn frames' times made readable (the editor's readouts show it).
     const ui::FrameRateMeter& GetFrameRateMeter() const { return m_frameRate; }
     // A script's pause: no fixed step runs until it is lifted (a menu action or the console can).
     bool IsSimulationPaused() const { return m_simulationPaused; }
@@ -164,7 +168,7 @@ public:
     void SetModeForTesting(bool headless, bool renderTest, std::string savedDirectory);
     // As a frame of that length would: the last delta and one sample of the frame-rate meter.
     void SetFrameDeltaForTesting(double delta) {
-        m_frameDelta = m_measuredFrameTime = delta;
+        m_frameDelta = m_measuredFrameTime = m_drawnFrameTime = delta;
         m_frameRate.Update(static_cast<float>(delta));
     }
     // Off: RunFrame never sleeps (benchmarks and tools that drive frames themselves).
@@ -284,6 +288,8 @@ private:
     uint32_t m_quietFrames = 0;
     std::string m_networkNotice;  // what ShowNetworkNotice last put on screen
     uint64_t m_framesDrawn = 0, m_framesSkipped = 0;
+    double m_lastDrawnAt = 0.0, m_drawnFrameTime = 0.0;
+    bool m_drawsThisFrame = false;
     bool m_editorWasPlaying = false;
     bool m_simulationPaused = false;
     bool m_singleStepRequested = false;

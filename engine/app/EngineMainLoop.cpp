@@ -152,7 +152,6 @@ bool Engine::RunFrame() {
     const double now = platform::GetTimeSeconds();
     // Readouts show the frame as it was; only the simulation's step is clamped.
     m_measuredFrameTime = std::max(0.0, now - m_previousFrameTime);
-    m_frameRate.Update(static_cast<float>(m_measuredFrameTime));
     const double delta = m_fixedFrameTime ? m_clock.FixedStep() : std::min(SimulationClock::kMaxFrameDelta, m_measuredFrameTime);
     m_frameDelta = delta;
     m_previousFrameTime = now;
@@ -239,10 +238,16 @@ bool Engine::RunFrame() {
 
     Zone render("Phase 6: Render");
     const double renderStart = platform::GetTimeSeconds();
-    if (FrameWantsRender(active)) {
+    m_drawsThisFrame = FrameWantsRender(active, now);
+    if (m_drawsThisFrame) {
+        // The readouts count frames drawn, not the loop's turns between them.
+        m_drawnFrameTime = m_lastDrawnAt > 0.0 ? now - m_lastDrawnAt : m_measuredFrameTime;
+        m_lastDrawnAt = now;
+        m_frameRate.Update(static_cast<float>(m_drawnFrameTime));
         for (const auto& module : m_modules) module->Render(*this);
     } else {
-        PacingSleep(0.008);  // nothing is presented, so nothing else paces an idle editor
+        // Nothing is presented, so nothing else paces an idle or background editor.
+        PacingSleep(m_windowCreated && m_window.IsInBackground() ? 0.030 : 0.008);
     }
     const double renderEnd = platform::GetTimeSeconds();
     asset::HotReloadSystem::Get().Poll();
@@ -263,6 +268,7 @@ bool Engine::RunFrame() {
             stats.tris = renderer->FrameTriangles();
         }
         core::Profiler::Instance().SubmitFrameStats(stats);
+        Get<UIModule>().SetEditorFrameStats(stats);
     }
     core::Profiler::Instance().EndFrame();
     ++m_framesCompleted;
@@ -278,14 +284,20 @@ void Engine::PacingSleep(double seconds) {
     m_framePacingSleep += platform::GetTimeSeconds() - start;
 }
 
-bool Engine::FrameWantsRender(bool active) {
+bool Engine::FrameWantsRender(bool active, double now) {
     // An immediate-mode UI settles a few frames after what changed it (a
     // press, then its release, then the window it opened).
     constexpr uint32_t kSettleFrames = 4;
+    // A hidden, minimised or unfocused editor window draws a few frames a second, as editors do in the background.
+    constexpr double kBackgroundFramePeriod = 0.25;
     m_quietFrames = active ? 0 : std::min<uint32_t>(m_quietFrames + 1, kSettleFrames);
     UIModule& ui = Get<UIModule>();
     const bool capture = (!m_screenshotPath.empty() && IsFrameLimitFrame()) || ui.EditorThumbnailPending();
-    const bool draw = !ui.EditorRendersOnDemand() || m_quietFrames < kSettleFrames || capture || m_framesDrawn == 0;
+    // In the background input still draws at once, as on demand.
+    const bool background = ui.GetEditor() && m_windowCreated && m_window.IsInBackground();
+    const bool due = m_quietFrames < kSettleFrames || (background ? now - m_lastDrawnAt >= kBackgroundFramePeriod
+                                                                  : !ui.EditorRendersOnDemand());
+    const bool draw = due || capture || m_framesDrawn == 0;
     ++(draw ? m_framesDrawn : m_framesSkipped);
     return draw;
 }

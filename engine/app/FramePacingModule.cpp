@@ -119,7 +119,7 @@ bool FramePacingModule::Start(Engine& engine) {
     return true;
 }
 
-void FramePacingModule::EndFrame(Engine& engine, double frameStart, double frameDelta) {
+void FramePacingModule::EndFrame(Engine& engine, double frameStart, double) {
     const bool headless = engine.IsHeadless();
     // After a run's last frame only the shutdown follows: nothing to pace.
     const bool pacing = engine.IsFramePacing() && !engine.IsFrameLimitFrame();
@@ -143,7 +143,8 @@ void FramePacingModule::EndFrame(Engine& engine, double frameStart, double frame
             engine.PacingSleep(m_nextFrameDeadline - t);
         }
     }
-    if (m_frameStats.Interval() > 0.0) LogFrameStats(t, frameDelta, busy);
+    // The figures are the frames drawn: turns of an on-demand or background editor that drew nothing are left out.
+    if (m_frameStats.Interval() > 0.0 && engine.DrawsThisFrame()) LogFrameStats(t, engine.GetDrawnFrameTime(), busy);
 }
 
 void FramePacingModule::SetFrameCap(Engine& engine, double fps, std::string_view reason) {

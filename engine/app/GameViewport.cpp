@@ -25,6 +25,11 @@ ViewportRect ContentRect16x9(float width, float height) {
     return content;
 }
 
+float SceneAspect(const ViewportRect& view, int32_t windowWidth, int32_t windowHeight) {
+    if (view.width > 1.0f && view.height > 1.0f) return view.width / view.height;
+    return windowHeight > 0 ? static_cast<float>(windowWidth) / static_cast<float>(windowHeight) : 16.0f / 9.0f;
+}
+
 std::optional<ViewportRect> ProjectThumbnailArea(const ViewportRect& viewport) {
     const ViewportRect inner{viewport.x, viewport.y + 32.0f, viewport.width, viewport.height - 60.0f};
     ViewportRect area = ContentRect16x9(inner.width, inner.height);

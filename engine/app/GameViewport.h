@@ -44,6 +44,10 @@ void WindowToCanvas(const CanvasMapping& mapping, float x, float y, float& outX,
 ViewportRect ComputeGameViewport(int32_t windowWidth, int32_t windowHeight, const SafeAreaInsets& insets,
                                  const std::optional<ViewportRect>& editorViewport);
 
+// The camera's aspect for a scene shown in `view`: its own when it is more than
+// a pixel across each way, else the window's (16:9 without a window size).
+float SceneAspect(const ViewportRect& view, int32_t windowWidth, int32_t windowHeight);
+
 // The part of the editor's scene viewport (window pixels) a project thumbnail
 // shows: the viewport less its 32-pixel top bar and 28-pixel bottom strip, the
 // largest centred 16:9 area of that; none when it is not larger than 64 x 36.

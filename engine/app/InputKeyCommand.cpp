@@ -92,6 +92,12 @@ std::string CloseCommand(const std::vector<std::string>& args) {
     return "close requested";
 }
 
+std::string FocusCommand(const std::vector<std::string>& args) {
+    if (args.size() != 1 || (args[0] != "on" && args[0] != "off")) return "usage: input.focus <on|off>";
+    if (!platform::PushWindowFocusEvent(args[0] == "on")) return "error: the focus change could not be queued";
+    return args[0] == "on" ? "focus gained" : "focus lost";
+}
+
 }  // namespace
 
 void RegisterInputKeyCommand() {
@@ -110,6 +116,9 @@ void RegisterInputKeyCommand() {
     core::ConsoleSystem::Instance().RegisterCommand(
         "input.close", "input.close: the window's close button pressed (the window manager's close request, through the window's event queue)",
         CloseCommand);
+    core::ConsoleSystem::Instance().RegisterCommand(
+        "input.focus", "input.focus <on|off>: the window gained or lost the keyboard focus (another window clicked), through its event queue",
+        FocusCommand);
 }
 
 }  // namespace zorv::app

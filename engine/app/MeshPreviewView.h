@@ -30,9 +30,8 @@ struct MeshPreviewView {
     std::vector<Part> parts;
 };
 
-// The frame view that draws `preview` alone: its projection squeezed into
-// the rectangle of a window `width` x `height` pixels, so the full-window
-// draw lands the preview's image exactly there.
-rhi::FrameView MakeMeshPreviewFrameView(const MeshPreviewView& preview, float width, float height);
+// The frame view that draws `preview` alone under its own camera; the
+// renderer is shown the preview's rectangle, so the picture is drawn there at its size.
+rhi::FrameView MakeMeshPreviewFrameView(const MeshPreviewView& preview);
 
 }  // namespace zorv::app

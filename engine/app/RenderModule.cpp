@@ -174,20 +174,24 @@ void RenderModule::Render(Engine& engine) {
     if (screenshot || thumbnail) m_renderer->RequestFrameCapture();
 
     UpdateRenderAssets(engine, engine.IsSimulatingThisFrame() ? static_cast<float>(engine.GetFrameDelta()) : 0.0f);
+    // An editor screen's preview replaces the level for this frame: its mesh alone, under the level's sun.
+    const bool preview = world && m_meshPreviewSource && m_meshPreviewSource(m_meshPreview);
+    // The scene is rendered where it is shown, at that size: the preview's rectangle, else the editor's viewport.
+    const std::optional<ViewportRect> shown = preview ? std::optional<ViewportRect>(m_meshPreview.rect) : ui.EditorViewport();
+    const ViewportRect view = shown && shown->width > 0.0f && shown->height > 0.0f ? *shown : ViewportRect{};
+    m_renderer->SetSceneViewport(view.x, view.y, view.width, view.height);
     m_renderer->BeginFrame();
     streaming.UploadStreamedTextures();
     // One hand-off: the world becomes the frame view (camera entity or the free camera).
-    const float aspect = h > 0 ? static_cast<float>(w) / static_cast<float>(h) : 16.0f / 9.0f;
+    const float aspect = SceneAspect(view, w, h);
     ApplyWorldSettings(engine);
     const rhi::FreeCamera freeCamera = m_freeCameraSource ? m_freeCameraSource() : rhi::FreeCamera{};
-    // An editor screen's preview replaces the level for this frame: its mesh alone, under the level's sun.
-    const bool preview = world && m_meshPreviewSource && m_meshPreviewSource(m_meshPreview);
     if (world) {
         // Over the sun the weather wrote this frame (EffectsModule::Frame).
         rhi::CollectDirectionalLights(*world, m_renderer->settings);
     }
     if (preview) {
-        m_frameView = MakeMeshPreviewFrameView(m_meshPreview, static_cast<float>(w), static_cast<float>(h));
+        m_frameView = MakeMeshPreviewFrameView(m_meshPreview);
     } else if (world) {
         rhi::ExtractFrameView(*world, freeCamera, aspect, m_frameView);
         // A gameplay camera above the resting priority (script, sequence) takes the view,

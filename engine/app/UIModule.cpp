@@ -55,6 +55,7 @@ bool UIModule::EditorTakesStepRequest() { return false; }
 bool UIModule::EditorAllowsQuit() { return true; }
 std::string UIModule::EditorQuitReply() { return {}; }
 bool UIModule::EditorNavMeshWireframe() const { return false; }
+void UIModule::SetEditorFrameStats(const core::FrameStats&) {}
 #endif
 
 void UIModule::Stop(Engine& engine) {

@@ -16,6 +16,9 @@
 #include "rhi/UIOverlay.h"
 #include "ui/GuiInputQueue.h"
 
+namespace zorv::core {
+struct FrameStats;
+}
 namespace zorv::rhi {
 class Renderer;
 }
@@ -74,6 +77,8 @@ public:
     std::string EditorQuitReply();
     // The editor Profiler's "NavMesh Wireframe" switch; false without an editor.
     bool EditorNavMeshWireframe() const;
+    // The frame's figures for the editor's viewport statistics lines.
+    void SetEditorFrameStats(const core::FrameStats& stats);
     // Input events wait for the Gui's next frame (a press and release of one
     // frame are replayed over two): the loop draws until they are taken.
     bool HasPendingInput() const;

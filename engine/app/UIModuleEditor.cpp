@@ -23,6 +23,7 @@
 #include "app/VisualScriptModule.h"
 #include "app/WorkspaceLayout.h"
 #include "core/Log.h"
+#include "core/Profiler.h"
 #include "editor/shell/asseteditors/AssetFileSavedHook.h"
 #include "editor/shell/app/EditorApp.h"
 #include "editor/shell/registry/EditorEngineServices.h"
@@ -264,11 +265,16 @@ bool UIModule::EditorTakesStepRequest() { return m_editor && m_editor->TakeStepR
 bool UIModule::EditorAllowsQuit() { return !m_editor || m_editor->QuitCheck(); }
 std::string UIModule::EditorQuitReply() { return m_editor ? m_editor->RequestQuitReply() : std::string(); }
 bool UIModule::EditorNavMeshWireframe() const { return m_editor && m_editor->NavMeshWireframe(); }
+void UIModule::SetEditorFrameStats(const core::FrameStats& stats) {
+    if (!m_editor) return;
+    m_editor->SetFrameStatistics(stats.draws, stats.tris, static_cast<float>(stats.sim), static_cast<float>(stats.rndr),
+                                 static_cast<float>(stats.gpu));
+}
 
 void UIModule::DrawEditor(Engine& engine) {
     if (!m_editor || !engine.GetWorld()) return;
     m_editor->SetFrameDelta(engine.GetFrameDelta());
-    m_editor->SetFrameRate(engine.GetFrameRateMeter(), engine.GetMeasuredFrameTime());
+    m_editor->SetFrameRate(engine.GetFrameRateMeter(), engine.GetDrawnFrameTime());
     m_editor->UpdateAndDraw(*engine.GetWorld(), *m_gui);
     editor::ProjectManager& project = editor::ProjectManager::Get();
     std::string title = EditorWindowTitle(m_editor->Documents().Path(), m_editor->Documents().IsModified(),

@@ -131,7 +131,10 @@ bool PushFileDropEvent(const std::string& path, float x, float y) {
     return true;
 }
 
-bool PushWindowCloseEvent() {
+namespace {
+
+// The window an injected window event goes to: the focused one, else the first.
+SDL_Window* EventWindow() {
     SDL_Window* window = SDL_GetKeyboardFocus();
     if (!window) {
         int count = 0;
@@ -140,19 +143,32 @@ bool PushWindowCloseEvent() {
             SDL_free(windows);
         }
     }
+    return window;
+}
+
+bool PushWindowEvent(SDL_EventType type, const char* operation) {
+    SDL_Window* window = EventWindow();
     if (!window) {
-        std::fprintf(stderr, "[PAL] PushWindowCloseEvent: no window to close\n");
+        std::fprintf(stderr, "[PAL] %s: no window\n", operation);
         return false;
     }
     SDL_Event event{};
-    event.type = SDL_EVENT_WINDOW_CLOSE_REQUESTED;
+    event.type = type;
     event.window.timestamp = SDL_GetTicksNS();
     event.window.windowID = SDL_GetWindowID(window);
     if (!SDL_PushEvent(&event)) {
-        std::fprintf(stderr, "[PAL] PushWindowCloseEvent: SDL_PushEvent failed: %s\n", SDL_GetError());
+        std::fprintf(stderr, "[PAL] %s: SDL_PushEvent failed: %s\n", operation, SDL_GetError());
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool PushWindowCloseEvent() { return PushWindowEvent(SDL_EVENT_WINDOW_CLOSE_REQUESTED, "PushWindowCloseEvent"); }
+
+bool PushWindowFocusEvent(bool gained) {
+    return PushWindowEvent(gained ? SDL_EVENT_WINDOW_FOCUS_GAINED : SDL_EVENT_WINDOW_FOCUS_LOST, "PushWindowFocusEvent");
 }
 
 }  // namespace zorv::platform

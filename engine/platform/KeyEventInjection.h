@@ -27,5 +27,7 @@ bool PushTextInputEvent(const std::string& text);
 // The window's close button pressed: the close request a window manager sends;
 // false, after one log line, without a window or when SDL refuses the event.
 bool PushWindowCloseEvent();
+// The window lost (false) or gained (true) the keyboard focus, as when another window is clicked.
+bool PushWindowFocusEvent(bool gained);
 
 }  // namespace zorv::platform

@@ -133,6 +133,20 @@ void Window::HandleWindowEvent(const SDL_Event& event) {
     case SDL_EVENT_WINDOW_RESTORED:
         m_minimized = false;
         break;
+    case SDL_EVENT_WINDOW_HIDDEN:
+    case SDL_EVENT_WINDOW_OCCLUDED:
+        m_hidden = true;
+        break;
+    case SDL_EVENT_WINDOW_SHOWN:
+    case SDL_EVENT_WINDOW_EXPOSED:
+        m_hidden = false;
+        break;
+    case SDL_EVENT_WINDOW_FOCUS_LOST:
+        m_unfocused = true;
+        break;
+    case SDL_EVENT_WINDOW_FOCUS_GAINED:
+        m_unfocused = false;
+        break;
     // SDL sends gamepad events only for opened gamepads; open every one it
     // reports (including those present at start-up) so their input arrives.
     case SDL_EVENT_GAMEPAD_ADDED:

@@ -73,6 +73,8 @@ public:
     std::int32_t GetPixelWidth() const { return m_pixelWidth; }
     std::int32_t GetPixelHeight() const { return m_pixelHeight; }
     bool IsMinimized() const { return m_minimized; }
+    // Hidden, covered or without the keyboard focus since the system last said so.
+    bool IsInBackground() const { return m_minimized || m_hidden || m_unfocused; }
     // Stays set until the application clears it (e.g. to confirm unsaved work).
     bool IsCloseRequested() const { return m_closeRequested; }
     void ClearCloseRequested() { m_closeRequested = false; }
@@ -89,6 +91,8 @@ private:
     std::int32_t m_pixelWidth = 0;
     std::int32_t m_pixelHeight = 0;
     bool m_minimized = false;
+    bool m_hidden = false;
+    bool m_unfocused = false;
     bool m_closeRequested = false;
     uint32_t m_eventsLastPumped = 0;
     bool m_vulkanCapable = false;

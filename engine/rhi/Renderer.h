@@ -66,6 +66,10 @@ public:
     bool IsInitialized() const;
     uint32_t DisplayWidth() const;
     uint32_t DisplayHeight() const;
+    // Where the scene is shown, in window pixels: from the next BeginFrame it is
+    // rendered at that rectangle's size (times the render scale) and composed
+    // there. A width or height of 0 shows it across the whole window.
+    void SetSceneViewport(float x, float y, float width, float height);
 
     // Before Initialize only (refused with a warning afterwards).
     void SetShadowMapResolution(uint32_t requested);

@@ -113,6 +113,8 @@ void Gui::EndFrame() {
         focusedId = 0;
     }
     if (editTargetId != 0 && editTargetId == editTargetAtFrameStart && !editTargetSubmitted) editTargetId = 0;
+    // A Tab focus waits on its field until the field opened its text: another field's may close first.
+    if (tabFocusedId != focusedId || (dragEditActive && dragEditId == tabFocusedId)) tabFocusedId = 0;
     if (!focusableIds.empty() && (tabNext || tabPrevious)) {
         const int n = static_cast<int>(focusableIds.size());
         auto it = std::find(focusableIds.begin(), focusableIds.end(), focusedId);
@@ -120,6 +122,7 @@ void Gui::EndFrame() {
         const int next = tabNext ? (i + 1) % n : (n + i - 1) % n;
         focusedId = focusableIds[static_cast<size_t>(next)];
         editTargetId = focusedId;
+        tabFocusedId = focusedId;
     }
 
     // Taken before the release clears it, so the next frame can see the item stop being active.

@@ -410,6 +410,8 @@ public:
     // were submitted in it: a focus whose item stopped being drawn is dropped.
     uint32_t focusAtFrameStart = 0;
     uint32_t editTargetAtFrameStart = 0;
+    // The item Tab moved the focus to (0: none), until a number field there opened its text.
+    uint32_t tabFocusedId = 0;
     uint8_t focusSubmitted = 0;
     uint8_t editTargetSubmitted = 0;
     float time = 0.0f;

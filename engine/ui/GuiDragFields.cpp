@@ -47,7 +47,10 @@ bool Gui::DragScalar(uint32_t id, const Rect& rect, double* v, double speed, dou
     const bool bounded = min != max;
     const float fs = style.fontSize;
     const bool hasFont = font && font->loaded;
-    if (hovered && input.mousePressed[0] && input.ctrl && disabledDepth == 0 && v) {
+    focusableIds.push_back(id);
+    // Ctrl+click, or Tab into the field, types its number.
+    const bool tabbedIn = tabFocusedId == id && focusedId == id && !dragEditActive;
+    if (((hovered && input.mousePressed[0] && input.ctrl) || tabbedIn) && disabledDepth == 0 && v) {
         dragEditId = id;
         dragEditActive = 1;
         dragEditBuffer = Format(*v, intDragMode != 0, 3);

@@ -69,6 +69,30 @@ TEST_F(GuiDrags, DraggingMovesBySpeedPerPixelAndBoundsStopTheValueButStillReport
     }
 }
 
+// Ctrl+click the first of two fields, type, Tab, type, Tab: each field keeps what was typed into it.
+TEST_F(GuiDrags, TabCarriesTheTypingToTheNextFieldOfARow) {
+    float tiling[2] = {1.0f, 1.0f};
+    auto row = [&] { Row([&] { return gui.DragFloat2("Tiling", tiling, 0.05f, 0.01f, 1000.0f); }); };
+    row();
+    MoveMouse(200, 15);  // the first of the two fields
+    next.ctrl = 1;
+    Press();
+    row();
+    next.ctrl = 0;
+    Release();
+    next.text = "3";
+    row();
+    Key(GuiKey::Tab);
+    row();
+    next.text = "2.5";
+    row();
+    Key(GuiKey::Tab);
+    row();
+    row();
+    EXPECT_FLOAT_EQ(tiling[0], 3.0f);
+    EXPECT_FLOAT_EQ(tiling[1], 2.5f) << "the second value was lost";
+}
+
 TEST_F(GuiDrags, CtrlClickEditsTheValueAsTextAndEscapeKeepsTheOldValue) {
     float v = 1.25f;
     auto drag = [&](float max) { Row([&] { return gui.DragFloat("Value", &v, 0.1f, 0.0f, max); }); };

@@ -137,7 +137,10 @@ void UpdateNodeGraphInput(ui::Gui& gui, NodeGraph& graph, float x, float y, floa
         state.pan[1] += in.mouseDeltaY;
     }
     if (in.mouseReleased[2]) state.panning = false;
-    if (in.mousePressed[1] && inside) state.contextMenuRequested = true;
+    if (in.mousePressed[1] && inside) {
+        state.contextMenuRequested = true;
+        state.contextMenuAt = {m[0] - origin[0], m[1] - origin[1]};
+    }
     // A Delete typed into a text field edits the text, never the graph.
     if (in.keyPressed[ui::GuiKey::Delete] && state.selectedNode != 0 && gui.editTargetId == 0) {
         graph.RemoveNode(state.selectedNode);

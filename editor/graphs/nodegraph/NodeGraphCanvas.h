@@ -29,8 +29,10 @@ struct NodeGraphCanvasState {
     bool pinDragFromOutput = false;
     std::array<float, 2> pinDragPos{0.0f, 0.0f};  // end of the dragged link, screen pixels
     bool panning = false;
-    // Set by a right press inside; only the owner clears it.
+    // Set by a right press inside; only the owner clears it. Where the press was, in graph space:
+    // a node added from the menu goes there.
     bool contextMenuRequested = false;
+    std::array<float, 2> contextMenuAt{100.0f, 100.0f};
 };
 
 // Pin squares and links (a link takes its output pin's colour).

@@ -1345,10 +1345,14 @@ const asset::AssetRecord* FindRegistered(const std::string& path) {
 AssetDisplayType GetAssetTypeInfo(const std::string& fullPath, const std::string& entryName, bool isFolder) {
     static constexpr std::array<std::string_view, 10> kNames = {"File",   "Mesh",  "Texture", "Shader",   "Sound",
                                                                "Anim",   "Script", "Scene",  "Material", "Skeleton"};
+    // The short names of the first types, the engine's own names beyond them.
+    const auto named = [](asset::AssetType type) -> AssetDisplayType {
+        const auto number = static_cast<uint8_t>(type);
+        return {number < kNames.size() ? kNames[number] : asset::GetAssetTypeInfo(type).displayName, number};
+    };
     if (isFolder) return {"Folder", 0};
     if (const asset::AssetRecord* record = FindRegistered(fullPath)) {
-        const auto number = static_cast<uint8_t>(record->type);
-        if (number != 0) return {number < kNames.size() ? kNames[number] : std::string_view("Asset"), number};
+        if (record->type != asset::AssetType::Unknown) return named(record->type);
     }
     const size_t dot = entryName.rfind('.');
     if (dot == std::string::npos) return {};
@@ -1371,6 +1375,9 @@ AssetDisplayType GetAssetTypeInfo(const std::string& fullPath, const std::string
         for (const std::string_view candidate : row.extensions)
             if (!candidate.empty() && candidate == extension) return {kNames[row.number], row.number};
     }
+    // The engine's own document kinds (".zorvmat", ".zorvtable", ...) by their extension.
+    for (const asset::AssetTypeInfo& info : asset::AssetTypeTable())
+        if (info.type != asset::AssetType::Unknown && info.extension == extension) return named(info.type);
     return {};
 }
 

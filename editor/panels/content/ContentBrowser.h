@@ -45,10 +45,10 @@ struct AssetDisplayType {
     std::string_view name = "File";
     uint8_t number = 0;
 };
-// A folder is "Folder" (0); a registered asset takes its registry type (named
-// "Asset" beyond the known ones); else the entry name's last extension, in
-// lower case only, picks the type; anything else is "File" (0). `fullPath` is
-// the folder path followed by `entryName`.
+// A folder is "Folder" (0); a registered asset takes its registry type (the
+// engine's name beyond the short ones); else the entry name's last extension, in
+// lower case only, picks the type, the engine's document kinds included; anything
+// else is "File" (0). `fullPath` is the folder path followed by `entryName`.
 AssetDisplayType GetAssetTypeInfo(const std::string& fullPath, const std::string& entryName, bool isFolder);
 
 // One row of the browser's table view: the texts of its four cells.

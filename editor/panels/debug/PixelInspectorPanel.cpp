@@ -130,12 +130,11 @@ void PixelInspectorPanel::Draw(core::World& world, ui::Gui& gui) {
         return;
     }
 
-    // The scene image covers the whole window and the viewport is a part of it; an edge
-    // of 1 is the viewport's last pixel, not the first one past it.
+    // The scene image is the viewport's own picture; an edge of 1 is its last pixel, not the first one past it.
     float u = m_u, v = m_v;
-    if (gui.displayWidth > 0.0f && gui.displayHeight > 0.0f && view.width > 1.0f && view.height > 1.0f) {
-        u = std::clamp((view.x + std::min(m_u * view.width, view.width - 1.0f)) / gui.displayWidth, 0.0f, 1.0f);
-        v = std::clamp((view.y + std::min(m_v * view.height, view.height - 1.0f)) / gui.displayHeight, 0.0f, 1.0f);
+    if (view.width > 1.0f && view.height > 1.0f) {
+        u = std::clamp(std::min(m_u * view.width, view.width - 1.0f) / view.width, 0.0f, 1.0f);
+        v = std::clamp(std::min(m_v * view.height, view.height - 1.0f) / view.height, 0.0f, 1.0f);
     }
     ActiveProbe()->request = {1, u, v};
     gui.Separator();

@@ -198,7 +198,6 @@ void EditorApp::UpdateAndDraw(core::World& world, ui::Gui& gui) {
     m_scripting.BindPython();
     m_drawnGui = &gui;
     m_input.cursor = {gui.input.mouseX, gui.input.mouseY};
-    m_viewport.SetDisplay(gui.displayWidth, gui.displayHeight);
     m_assetEditors.BeginFrame();
     m_settings.ApplyTheme(gui);
     DrainEditRequests(world);
@@ -310,9 +309,9 @@ void EditorApp::HandleShortcuts(core::World& world, ui::Gui& gui) {
         else m_play.session.Pause();
     }
     if (levelKeys && !ctrl && Pressed(gui, KeyCode::Delete)) m_editing.clipboard.Delete(world);
-    // Plain letters; W and E fly the camera while the right button is held, and
-    // a possessed play session's game has the keyboard.
-    if (!ctrl && !alt && !in.mouseDown[1] && (!m_play.session.playing || m_play.ejected)) {
+    // Plain letters act in the level view only; W and E fly the camera while the right
+    // button is held, and a possessed play session's game has the keyboard.
+    if (levelKeys && !ctrl && !alt && !in.mouseDown[1] && (!m_play.session.playing || m_play.ejected)) {
         if (Pressed(gui, KeyCode::F) && m_editing.selection.Primary().IsValid()) m_view.requests.PostRequest(CameraRequestKind::FrameSelection);
         if (Pressed(gui, KeyCode::G)) m_settings.prefs.showGrid = !m_settings.prefs.showGrid;
         if (Pressed(gui, KeyCode::W)) m_view.gizmoSettings.mode = 0;
@@ -323,7 +322,7 @@ void EditorApp::HandleShortcuts(core::World& world, ui::Gui& gui) {
 
 std::vector<EntityID> EditorApp::AllEntities(core::World& world) const { return EditorEntities(world); }
 
-glm::vec3 EditorApp::PlacementPoint() const { return editor::PlacementPoint(m_view.camera, m_viewport.rect, m_viewport.display, m_input.cursor); }
+glm::vec3 EditorApp::PlacementPoint() const { return editor::PlacementPoint(m_view.camera, m_viewport.rect, m_input.cursor); }
 
 void EditorApp::DrawPreferencesWindow(ui::Gui& gui) {
     const PreferenceFields fields{m_settings.prefs, m_view.gizmoSettings, m_view.camera.fovDegrees, m_settings.themeDirty};
@@ -358,11 +357,11 @@ void EditorApp::RegisterConsoleCommands() {
     toggle("stat.scenerendering", "Toggle scene-rendering stats overlay", "stat scenerendering", &StatOverlay::scene);
     toggle("stat.ecs", "Toggle ECS entity/archetype stats overlay", "stat ecs", &StatOverlay::ecs);
     display("stat.none", "Hide all stat overlays", [this](const Args&) {
-        m_viewport.stats = {};
+        m_viewport.stats.Show(false, false, false, false);
         return std::string("stat none");
     });
     display("stat.game", "Show FPS + unit stats (game preset)", [this](const Args&) {
-        m_viewport.stats = {true, true, false, false};
+        m_viewport.stats.Show(true, true, false, false);
         return std::string("stat game");
     });
     add("editor.play", "Enter play-in-editor (F5).", needWorld([this](core::World& w, const Args&) {
@@ -606,7 +605,7 @@ void EditorApp::RegisterConsoleCommands() {
                 return (done ? "dropped " : "nothing dropped: ") + what;
             }
             if (args.size() == 3 && args[0] == "point" && parsePoint(1, mouse)) {
-                const glm::vec3 p = editor::PlacementPoint(m_view.camera, m_viewport.rect, m_viewport.display, mouse);
+                const glm::vec3 p = editor::PlacementPoint(m_view.camera, m_viewport.rect, mouse);
                 std::snprintf(text, sizeof(text), "point %.3f %.3f %.3f", p.x, p.y, p.z);
                 return text;
             }

@@ -121,6 +121,15 @@ public:
         m_fpsMeter = meter;
         m_frameTime = frameTime;
     }
+    // The last frame's figures for the statistics lines: the renderer's draw calls and
+    // triangles, the game update's and the draw submission's times and the GPU's.
+    void SetFrameStatistics(uint32_t draws, uint32_t triangles, float gameMs, float drawMs, float gpuMs) {
+        m_viewport.stats.drawCount = draws;
+        m_viewport.stats.triangleCount = triangles;
+        m_viewport.stats.gameMs = gameMs;
+        m_viewport.stats.drawMs = drawMs;
+        m_viewport.stats.gpuMs = gpuMs;
+    }
 
     void RequestExit();
     // Opens an address or folder with the desktop's handler; false (status text) when it cannot.
@@ -237,7 +246,7 @@ public:
     float ViewportToolbarHeight() const { return m_viewport.toolbarHeight; }
     const ui::Rect& AxisGizmoBox() const { return m_viewport.axisGizmoBox; }
     // The entity's world box: its mesh's box through its transform when the mesh is known
-    // and not flat, else a 1 m cube at its position; false when dead or without a transform.
+    // and not flat, else the unit cube through it; false when dead or without a transform.
     bool GetEntityWorldBounds(const core::World& world, EntityID entity, glm::vec3& minimum, glm::vec3& maximum) const;
 
     // Edit > Editor Preferences...: the page comes to the front at the next frame.
@@ -288,7 +297,7 @@ private:
     std::string ShowCrashFolder();
 
     // The viewport's statistics lines, as the "stat." commands name them.
-    using StatOverlay = ViewportStatOverlay;
+    using StatOverlay = ViewportStatsOverlay;
 
     void RegisterConsoleCommands();
     void UnregisterConsoleCommands();

@@ -16,9 +16,9 @@ bool EditorApp::GetEntityWorldBounds(const core::World& world, EntityID entity, 
     const glm::vec3 size = localMax - localMin;
     shaped = shaped && size.x > 1e-4f && size.y > 1e-4f && size.z > 1e-4f;
     if (!shaped) {
-        minimum = transform.position - glm::vec3(0.5f);
-        maximum = transform.position + glm::vec3(0.5f);
-        return true;
+        // Without a shape of its own, the unit box picking uses, at the entity's scale.
+        localMin = glm::vec3(-0.5f);
+        localMax = glm::vec3(0.5f);
     }
     const glm::mat4 matrix = transform.ToMatrix();
     for (int corner = 0; corner < 8; ++corner) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <string>
 
 #include <glm/geometric.hpp>
@@ -98,7 +99,7 @@ EntityID EditorApp::PlaceActor(core::World& world, std::string_view id, std::str
 
 bool EditorApp::DropOnViewport(core::World& world, std::string_view type, const std::string& data, glm::vec2 mouse) {
     if (type == "PLACE_ACTOR") {
-        const glm::vec3 at = editor::PlacementPoint(m_view.camera, m_viewport.rect, m_viewport.display, mouse);
+        const glm::vec3 at = editor::PlacementPoint(m_view.camera, m_viewport.rect, mouse);
         return PlaceActor(world, data, data, at).IsValid();
     }
     if (type != "ASSET") return false;
@@ -113,9 +114,9 @@ bool EditorApp::DropOnViewport(core::World& world, std::string_view type, const 
     if (drop == asset::AssetDrop::Material) {
         m_viewport.materialDrop = {};
         m_viewport.materialDrop.path = relative;
-        if (m_viewport.display.width > 0.0f && m_viewport.display.height > 0.0f && m_viewport.rect.Contains(mouse.x, mouse.y) &&
+        if (m_viewport.rect.width > 0.0f && m_viewport.rect.height > 0.0f && m_viewport.rect.Contains(mouse.x, mouse.y) &&
             !GameHasViewport()) {
-            const Ray ray = SceneCursorRay(m_view.camera, m_viewport.display, mouse);
+            const Ray ray = SceneCursorRay(m_view.camera, m_viewport.rect, mouse);
             m_viewport.materialDrop.origin = ray.origin;
             m_viewport.materialDrop.direction = ray.direction;
             m_viewport.materialDrop.hasRay = true;
@@ -127,7 +128,7 @@ bool EditorApp::DropOnViewport(core::World& world, std::string_view type, const 
         return false;
     }
     // The ground under a point over the viewport window, else the point in front of the camera.
-    const glm::vec3 at = editor::PlacementPoint(m_view.camera, m_viewport.rect, m_viewport.display, mouse);
+    const glm::vec3 at = editor::PlacementPoint(m_view.camera, m_viewport.rect, mouse);
     SceneEditScope scope(world, Edits(), "Drop Asset");
     if (drop == asset::AssetDrop::Prefab) {
         const EntityID root = core::InstantiatePrefab(world, relative);
@@ -248,7 +249,7 @@ std::string EditorApp::RunViewportMenuItem(core::World& world, std::string_view 
 }
 
 void EditorApp::OpenViewportMenu(glm::vec2 mouse) {
-    m_viewport.contextMenuPoint = editor::PlacementPoint(m_view.camera, m_viewport.rect, m_viewport.display, mouse);
+    m_viewport.contextMenuPoint = editor::PlacementPoint(m_view.camera, m_viewport.rect, mouse);
     m_viewport.openMenu = true;
 }
 
@@ -259,12 +260,16 @@ void EditorApp::DrawViewportMenu(core::World& world, ui::Gui& gui) {
     const bool gameHasMouse = m_play.session.playing && !m_play.ejected;
     if (in.mousePressed[1] && !gameHasMouse && !m_viewport.gameView && m_viewport.rect.Contains(mouse.x, mouse.y) &&
         !m_chrome.OverChrome(mouse.x, mouse.y)) {
-        m_input.rightPress = {true, false, mouse};
+        m_input.rightPress = {true, false, mouse, glm::vec2(0.0f), m_view.camera};
     } else if (m_input.rightPress.pressed) {
         // Mouse look holds the pointer still: the motion it turned the camera by counts as the drag.
         m_input.rightPress.look += glm::vec2(in.mouseDeltaX, in.mouseDeltaY);
         const glm::vec2 moved = mouse - m_input.rightPress.at;
         if (glm::dot(moved, moved) > 16.0f || glm::dot(m_input.rightPress.look, m_input.rightPress.look) > 16.0f)
+            m_input.rightPress.dragged = true;
+        const EditorCameraState& before = m_input.rightPress.camera;
+        if (glm::length(m_view.camera.position - before.position) > 1e-4f || std::abs(m_view.camera.yaw - before.yaw) > 1e-5f ||
+            std::abs(m_view.camera.pitch - before.pitch) > 1e-5f)
             m_input.rightPress.dragged = true;
         if (in.mouseReleased[1]) {
             if (!m_input.rightPress.dragged) OpenViewportMenu(m_input.rightPress.at);

@@ -102,30 +102,12 @@ void EditorApp::DrawViewportWindow(core::World& world, ui::Gui& gui, const ui::R
                               gui.StyleColorOf(StyleColor::Text));
         y += gui.style.fontSize + 2.0f;
     };
-    // The loop's figures, as the status bar and the Profiler show them.
-    char text[96];
-    if (m_viewport.stats.fps) {
-        std::snprintf(text, sizeof(text), "FPS: %.1f", static_cast<double>(m_fpsMeter.displayFps));
-        line(text);
-    }
-    if (m_viewport.stats.unit) {
-        std::snprintf(text, sizeof(text), "Frame: %.2f ms", static_cast<double>(m_fpsMeter.displayMs));
-        line(text);
-    }
-    if (m_viewport.stats.scene) {
-        // What the renderer is handed from this world: its meshes and its lights.
-        uint32_t meshes = 0, lights = 0;
-        world.Each<MeshComponent>([&](EntityID, MeshComponent&) { ++meshes; });
-        world.Each<DirectionalLightComponent>([&](EntityID, DirectionalLightComponent&) { ++lights; });
-        world.Each<PointLightComponent>([&](EntityID, PointLightComponent&) { ++lights; });
-        world.Each<SpotLightComponent>([&](EntityID, SpotLightComponent&) { ++lights; });
-        world.Each<AreaLightComponent>([&](EntityID, AreaLightComponent&) { ++lights; });
-        std::snprintf(text, sizeof(text), "Meshes: %u  Lights: %u", meshes, lights);
-        line(text);
-    }
-    if (m_viewport.stats.ecs) {
-        std::snprintf(text, sizeof(text), "Entities: %u  Archetypes: %u", world.GetEntityCount(), world.GetArchetypeCount());
-        line(text);
+    // The loop's figures, as the status bar and the Profiler show them, and the renderer's.
+    for (const ViewportStatsOverlay::Line& stat :
+         m_viewport.stats.Lines(m_fpsMeter.displayFps, m_fpsMeter.displayMs, world.GetEntityCount(), world.GetArchetypeCount())) {
+        gui.drawList.DrawText(stat.text, {m_viewport.TextLeftClearOfAxisGizmo(y, gui.style.fontSize + 2.0f), y}, gui.style.fontSize,
+                              stat.colour);
+        y += gui.style.fontSize + 2.0f;
     }
     if (m_play.session.playing) line(m_play.session.paused ? "Paused" : "Playing");
     for (const std::unique_ptr<EditorPanel>& panel : m_registry.Panels()) panel->DrawViewportOverlay(m_context, gui, rect.x, rect.y);
@@ -140,8 +122,8 @@ void EditorApp::RunViewport(core::World& world, ui::Gui& gui) {
     // Only on a change: a game in play may hold the pointer for its own mouse look.
     if (looking != (m_view.navigation.Mode() == ViewportDragMode::FlyLook) && m_host.engine.captureMouse)
         m_host.engine.captureMouse(!looking);
-    // The scene is drawn across the whole window and the viewport window shows its part of it.
-    const ViewportRect display{0.0f, 0.0f, gui.displayWidth, gui.displayHeight};
+    // The scene is drawn into the viewport window's rectangle at its aspect.
+    const ViewportRect& display = m_viewport.rect;
     GizmoFrameInput gizmo;
     gizmo.viewProjection = SceneViewProjection(m_view.camera, display);
     gizmo.cameraPosition = m_view.camera.position;

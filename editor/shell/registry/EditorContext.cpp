@@ -32,7 +32,7 @@ EntityID EditorContext::PlaceActor(std::string_view id, std::string_view undoLab
 }
 void EditorContext::OpenPreferences() const { m_app.RequestPreferencesWindow(); }
 const ViewportRect& EditorContext::Viewport() const { return m_sources.viewport.rect; }
-Ray EditorContext::SceneRay(glm::vec2 cursor) const { return SceneCursorRay(m_sources.view.camera, m_sources.viewport.display, cursor); }
+Ray EditorContext::SceneRay(glm::vec2 cursor) const { return SceneCursorRay(m_sources.view.camera, m_sources.viewport.rect, cursor); }
 
 bool EditorContext::EntityWorldBounds(const core::World& world, EntityID entity, glm::vec3& minimum,
                                       glm::vec3& maximum) const {

@@ -131,7 +131,7 @@ public:
     EntityID PlaceActor(std::string_view id, std::string_view undoLabel, const glm::vec3& position) const;
     // The scene viewport's rectangle in screen pixels, as the editor lays it out each frame.
     const ViewportRect& Viewport() const;
-    // The ray through a window pixel into the scene as it is drawn (across the whole window).
+    // The ray through a window pixel into the scene as it is drawn (in the viewport, at its aspect).
     Ray SceneRay(glm::vec2 cursor) const;
     // EditorApp::GetEntityWorldBounds.
     bool EntityWorldBounds(const core::World& world, EntityID entity, glm::vec3& minimum, glm::vec3& maximum) const;

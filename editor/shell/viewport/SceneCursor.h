@@ -1,8 +1,8 @@
 #pragma once
 // The one mapping from a window pixel to the world. The scene is drawn, through
-// the editor camera, across the whole window (`display`) and the viewport window
-// shows its part of it; picking, placement, the gizmo and the landscape and
-// foliage brushes all map the cursor through this, so each acts where it points.
+// the editor camera, into the viewport window's rectangle (`display`) at its
+// aspect; picking, placement, the gizmo and the landscape and foliage brushes
+// all map the cursor through this, so each acts where it points.
 
 #include <glm/glm.hpp>
 

@@ -181,6 +181,8 @@ void TransformGizmo::Update(core::World& world, CommandHistory& history, const E
             }
             writeBack(entry, t);
         }
+        // The handles are drawn on the entity as it moves; the drag itself measures from where it began.
+        m_pivot = ComputeGizmoPivot(world, selection, settings.commonPivot);
         if (!released) return;
         bool changed = false;
         if (settings.mode == 0) {

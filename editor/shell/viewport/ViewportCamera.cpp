@@ -57,11 +57,11 @@ bool ViewportCamera::SelectionBounds(core::World& world, const std::vector<Entit
                                 glm::vec3& maximum) const {
     bool any = false;
     for (EntityID e : entities) {
-        if (!world.IsAlive(e) || !world.HasComponent<Transform>(e)) continue;
-        const Transform& t = world.GetComponent<Transform>(e);
-        const glm::vec3 half = glm::abs(t.scale) * 0.5f;
-        minimum = any ? glm::min(minimum, t.position - half) : t.position - half;
-        maximum = any ? glm::max(maximum, t.position + half) : t.position + half;
+        // The mesh's own box, as picking sees it: a pillar standing on its origin is framed whole.
+        glm::vec3 low, high;
+        if (!m_context.EntityWorldBounds(world, e, low, high)) continue;
+        minimum = any ? glm::min(minimum, low) : low;
+        maximum = any ? glm::max(maximum, high) : high;
         any = true;
     }
     return any;

@@ -26,6 +26,7 @@ public:
         bool dragged = false;
         glm::vec2 at{0.0f};
         glm::vec2 look{0.0f};  // the motion since the press, which mouse look reports with the pointer held still
+        EditorCameraState camera;  // at the press: a press that flew or turned the camera is no click
     } rightPress;
     // A left drag from the scene: a box selection once it has moved a few pixels.
     struct BoxDrag {

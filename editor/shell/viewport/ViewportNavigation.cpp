@@ -31,6 +31,7 @@ void ViewportNavigation::Update(const ui::GuiInput& input, const ViewportRect& v
         pressed[b] = down[b] && !m_previous[b];
         m_previous[b] = down[b];
     }
+    bool started = false;
     if (!down[0] && !down[1] && !down[2]) {
         m_mode = ViewportDragMode::None;
     } else if (m_mode == ViewportDragMode::None && hovered) {
@@ -38,8 +39,11 @@ void ViewportNavigation::Update(const ui::GuiInput& input, const ViewportRect& v
         else if (alt && pressed[1]) m_mode = ViewportDragMode::Dolly;
         else if (pressed[2]) m_mode = ViewportDragMode::Pan;
         else if (pressed[1]) m_mode = ViewportDragMode::FlyLook;
+        started = m_mode != ViewportDragMode::None;
     }
-    const float dx = input.mouseDeltaX, dy = input.mouseDeltaY;
+    // A frame's input holds no motion after a button changed: the motion of the frame
+    // a drag starts in was made before the press and is not part of it.
+    const float dx = started ? 0.0f : input.mouseDeltaX, dy = started ? 0.0f : input.mouseDeltaY;
     const float distance = glm::length(camera.position - camera.target);
     switch (m_mode) {
         case ViewportDragMode::FlyLook:

@@ -29,12 +29,11 @@ glm::vec3 PlacementFallback(const EditorCameraState& camera) {
     return point;
 }
 
-glm::vec3 PlacementPoint(const EditorCameraState& camera, const ViewportRect& viewport, const ViewportRect& display,
-                         glm::vec2 cursor) {
+glm::vec3 PlacementPoint(const EditorCameraState& camera, const ViewportRect& viewport, glm::vec2 cursor) {
     const glm::vec3 fallback = PlacementFallback(camera);
-    if (viewport.width <= 0.0f || viewport.height <= 0.0f || display.width <= 0.0f || display.height <= 0.0f) return fallback;
+    if (viewport.width <= 0.0f || viewport.height <= 0.0f) return fallback;
     if (!viewport.Contains(cursor.x, cursor.y)) return fallback;
-    return PlacementGroundHit(SceneCursorRay(camera, display, cursor), 0.0f).value_or(fallback);
+    return PlacementGroundHit(SceneCursorRay(camera, viewport, cursor), 0.0f).value_or(fallback);
 }
 
 }  // namespace zorv::editor

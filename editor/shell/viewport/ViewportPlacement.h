@@ -13,10 +13,8 @@ struct EditorCameraState;
 // 5 m in front of the camera, never below the ground.
 glm::vec3 PlacementFallback(const EditorCameraState& camera);
 
-// The placement point for a cursor: the scene is drawn across `display`, the
-// viewport window shows `viewport` of it; a viewport without size or a cursor
-// outside it gives the fallback.
-glm::vec3 PlacementPoint(const EditorCameraState& camera, const ViewportRect& viewport, const ViewportRect& display,
-                         glm::vec2 cursor);
+// The placement point for a cursor over the scene drawn in `viewport`; a
+// viewport without size or a cursor outside it gives the fallback.
+glm::vec3 PlacementPoint(const EditorCameraState& camera, const ViewportRect& viewport, glm::vec2 cursor);
 
 }  // namespace zorv::editor

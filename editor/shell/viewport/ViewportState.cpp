@@ -4,8 +4,6 @@
 
 namespace zorv::editor {
 
-void ViewportState::SetDisplay(float width, float height) { display = {0.0f, 0.0f, width, height}; }
-
 float ViewportState::TextLeftClearOfAxisGizmo(float y, float height) const {
     const float left = rect.x + 8.0f;
     const ui::Rect& box = axisGizmoBox;

@@ -12,6 +12,7 @@
 
 #include "editor/shell/viewport/GizmoGeometry.h"
 #include "editor/shell/viewport/PendingMaterialDrop.h"
+#include "editor/shell/viewport/ViewportStatsOverlay.h"
 #include "ui/UIDrawContext.h"
 
 namespace zorv::editor {
@@ -25,21 +26,13 @@ struct ViewportToolbarPiece {
     std::string shown;
 };
 
-// The viewport's statistics lines ("stat." commands).
-struct ViewportStatOverlay {
-    bool fps = false, unit = false, scene = false, ecs = false;
-};
-
 class ViewportState {
 public:
-    // The scene is drawn across the whole window of `width` by `height` pixels.
-    void SetDisplay(float width, float height);
     // Where a text line from `y`, `height` tall, starts at the viewport's left: 8 px in, or past the
     // axis gizmo's box where the box sits at the left beside the line.
     float TextLeftClearOfAxisGizmo(float y, float height) const;
 
-    ViewportRect display;  // what the scene is drawn across
-    ViewportRect rect;     // the viewport window's rectangle
+    ViewportRect rect;  // the viewport window's rectangle, where the scene is drawn
     bool fullscreen = false;
     PendingMaterialDrop materialDrop;
     bool openMenu = false;
@@ -55,7 +48,7 @@ public:
     std::vector<ViewportToolbarPiece> toolbarPieces;
     ui::Rect axisGizmoBox;
     ui::Rect statsBox;  // the stats lines as last drawn (empty when none were)
-    ViewportStatOverlay stats;
+    ViewportStatsOverlay stats;
 };
 
 }  // namespace zorv::editor

@@ -167,7 +167,7 @@ TEST(CliEditorHelpers, TheContentBrowsersTableListsEntriesWithTheirColumnsAndKin
         log,
         {head + "6 row(s) in Assets/Models/ | Name, Type, Size, UUID | ",
          head + "3 row(s) in Assets/Models/ | Name, Type, Size, UUID | > .., Folder, ,  | > Props, Folder, ,  |   "
-                "Stone.zorvmat, File, , ",
+                "Stone.zorvmat, Material, , ",
          head + "2 row(s) in Assets/Models/ | Name, Type, Size, UUID | > .., Folder, ,  |   rock.obj, Mesh, , ",
          head + "1 row(s) in Assets/Models/Props/ | Name, Type, Size, UUID | > .., Folder, , ", "[Editor] EditorApp shut down"},
         &missing))
@@ -175,7 +175,7 @@ TEST(CliEditorHelpers, TheContentBrowsersTableListsEntriesWithTheirColumnsAndKin
     // Every entry in listing order; the imported model has the registry's size and the first 8 hex digits of its id.
     const std::regex all(
         "6 row\\(s\\) in Assets/Models/ \\| Name, Type, Size, UUID \\| > \\.\\., Folder, ,  \\| > Props, Folder, ,  \\|   "
-        "Stone\\.zorvmat, File, ,  \\|   crate\\.obj, Mesh, 2\\.0 KB, [0-9a-f]{8}\\.\\.\\. \\|   door\\.lua, Script, ,  \\|   "
+        "Stone\\.zorvmat, Material, ,  \\|   crate\\.obj, Mesh, 2\\.0 KB, [0-9a-f]{8}\\.\\.\\. \\|   door\\.lua, Script, ,  \\|   "
         "rock\\.obj, Mesh, , $");
     EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&](const std::string& line) { return std::regex_search(line, all); }))
         << ExecTrail(log, {"editor.content table"});

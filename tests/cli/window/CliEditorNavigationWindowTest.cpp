@@ -137,22 +137,24 @@ TEST(CliEditorNavigation, TheBuildWalksTheSculptedLandscapeAroundStaticSpheresAn
        "RigidBody": {"motionType": 0, "shape": {"type": 0, "radius": 1}}},
       {"id": 2, "Name": "Post", "Transform": {"position": [50, 1, 50], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]},
        "RigidBody": {"motionType": 0, "shape": {"type": 2, "capsuleRadius": 0.5, "halfHeight": 0.5}}}]})";
-    // The camera looks straight down from 33.8 m at the landscape's middle, so
-    // the window pixel brushed maps to the ground by the field of view alone.
-    constexpr float kPixelX = 330.0f, kPixelY = 200.0f;
+    // The camera looks straight down from 33.8 m at the landscape's middle, so the pixel
+    // brushed maps to the ground by the field of view alone, over the viewport the scene is
+    // drawn in (x 0, y 102, 778 x 258 of the 1024 x 576 window).
+    constexpr float kLeft = 0.0f, kTop = 102.0f, kWidth = 778.0f, kHeight = 258.0f, kPixelX = 330.0f, kPixelY = 200.0f;
     const float reach = std::tan(0.5236f) * 33.84f;  // half the view's height on the ground
-    const float brushedX = 64.0f + (kPixelX / 1024.0f * 2.0f - 1.0f) * reach * 1024.0f / 576.0f;
-    const float brushedZ = 64.0f - (kPixelY / 576.0f * 2.0f - 1.0f) * reach;
+    const float brushedX = 64.0f + ((kPixelX - kLeft) / kWidth * 2.0f - 1.0f) * reach * kWidth / kHeight;
+    const float brushedZ = 64.0f - ((kPixelY - kTop) / kHeight * 2.0f - 1.0f) * reach;
     const std::string press = "input.mouse 330 200";
     const std::string height = "editor.landscape height " + std::to_string(brushedX) + " " + std::to_string(brushedZ);
     const std::vector<std::string> log = RunForLog(
         ws, program,
         {"--window=0,0,1024,576", "--frames=300", "--fixed-frame-time",
          "--exec=wait 3;editor.open Level.json;editor.view top;wait 2;editor.goto 64 0 64;wait 2;editor.panel Landscape;"
-         "editor.mode landscape;editor.landscape radius 6;editor.landscape strength 20;" + press + ";wait 1;" + press +
+         "editor.viewport rect;editor.mode landscape;editor.landscape radius 6;editor.landscape strength 20;" + press + ";wait 1;" + press +
              " left down;wait 8;" + press + " left up;wait 2;" + height +
              ";editor.mode select;editor.menu Build Build Navigation Mesh;editor.save;quit"});
     ASSERT_FALSE(log.empty());
+    ASSERT_EQ(ExecReply(log, "editor.viewport rect"), "rect 0 102 778 258") << ExecTrail(log);
     // The default 64 x 64 landscape (7938 triangles), the sphere's 224 and the capsule's 256.
     std::string missing;
     EXPECT_TRUE(ContainsInOrder(log,

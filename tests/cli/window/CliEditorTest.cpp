@@ -173,7 +173,7 @@ TEST(CliEditor, ExecOverridesGravityAndAHiddenLayerLeavesTheViewport) {
     const fs::path hidden = ws.root / "hidden.png";
     const fs::path shown = ws.root / "shown.png";
     RunResult r = RunProgram(program,
-                             {"--window=0,0,640,360", "--frames=20", "--screenshot=" + hidden.string(),
+                             {"--window=0,0,1280,720", "--frames=20", "--screenshot=" + hidden.string(),
                               "--exec=wait 3;editor.open Main.json;editor.select Wall;editor.frame;editor.gravity 0 -2 0;editor.undo;"
                               "editor.gravity 0 -4 0;editor.layer 0 hide;editor.save"},
                              ws, ws.root, std::chrono::seconds(240));
@@ -197,7 +197,7 @@ TEST(CliEditor, ExecOverridesGravityAndAHiddenLayerLeavesTheViewport) {
 
     // The next run reads the hidden layer with the scene and shows it again.
     r = RunProgram(program,
-                   {"--window=0,0,640,360", "--frames=20", "--screenshot=" + shown.string(),
+                   {"--window=0,0,1280,720", "--frames=20", "--screenshot=" + shown.string(),
                     "--exec=wait 3;editor.open Main.json;editor.select Wall;editor.frame;editor.layer 0 show"},
                    ws, ws.root, std::chrono::seconds(240));
     ASSERT_FALSE(r.timedOut);
@@ -207,12 +207,12 @@ TEST(CliEditor, ExecOverridesGravityAndAHiddenLayerLeavesTheViewport) {
     ASSERT_TRUE(LoadImage(hidden, without));
     ASSERT_TRUE(LoadImage(shown, with));
     ASSERT_EQ(without.rgba.size(), with.rgba.size());
-    ASSERT_EQ(without.width, 640);
-    // The middle of the viewport, where the framed wall stands, clear of the toasts and the docked windows.
+    ASSERT_EQ(without.width, 1280);
+    // Below the middle of the viewport, where the framed wall stands, clear of its gizmo, the toasts and the docked windows.
     auto patch = [](const Image& image) {
         Image out{120, 40, {}};
-        for (int y = 145; y < 185; ++y) {
-            const auto row = image.rgba.begin() + (size_t(y) * image.width + 183) * 4;
+        for (int y = 300; y < 340; ++y) {
+            const auto row = image.rgba.begin() + (size_t(y) * image.width + 400) * 4;
             out.rgba.insert(out.rgba.end(), row, row + 120 * 4);
         }
         return out;

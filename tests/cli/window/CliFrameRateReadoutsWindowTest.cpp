@@ -58,12 +58,11 @@ TEST(CliFrameRateReadouts, TheEditorsReadoutsShowTheMeasuredFramesOfACappedRun) 
     readings.push_back({"viewport stats line", std::stod(m[2]), std::stod(m[3]), 0.5});
     ASSERT_TRUE(std::regex_search(fps, m, std::regex(R"((^|; )([0-9.]+) FPS \| ([0-9.]+) ms)"))) << fps;
     readings.push_back({"status bar", std::stod(m[2]), std::stod(m[3])});
-    const std::regex shortLine(R"((^|; )FPS: ([0-9]+\.[0-9])(?=;|$))");
-    int shortLines = 0;
-    for (auto it = std::sregex_iterator(fps.begin(), fps.end(), shortLine); it != std::sregex_iterator(); ++it, ++shortLines)
-        readings.push_back({shortLines == 0 ? "first FPS line (stat overlay or Profiler)" : "second FPS line", std::stod((*it)[2])});
-    EXPECT_EQ(shortLines, 2) << "the stat overlay's line and the Profiler's: " << fps;
-    ASSERT_TRUE(std::regex_search(frame, m, std::regex(R"((^|; )Frame: ([0-9.]+) ms)"))) << frame;
+    ASSERT_TRUE(std::regex_search(fps, m, std::regex(R"((^|; )FPS +([0-9]+\.[0-9]) +([0-9.]+) ms(?=;|$))"))) << fps;
+    readings.push_back({"stat fps line", std::stod(m[2]), std::stod(m[3])});
+    ASSERT_TRUE(std::regex_search(fps, m, std::regex(R"((^|; )FPS: ([0-9]+\.[0-9])(?=;|$))"))) << "the Profiler's: " << fps;
+    readings.push_back({"Profiler FPS line", std::stod(m[2])});
+    ASSERT_TRUE(std::regex_search(frame, m, std::regex(R"((^|; )Frame +([0-9.]+)  Game +[0-9.]+  Draw +[0-9.]+  GPU +[0-9.]+)"))) << frame;
     readings.push_back({"stat unit line", 1000.0 / std::stod(m[2]), std::stod(m[2])});
     ASSERT_TRUE(std::regex_search(frame, m, std::regex(R"((^|; )Frame Time: ([0-9.]+) ms)"))) << frame;
     readings.push_back({"Profiler frame time", 1000.0 / std::stod(m[2]), std::stod(m[2])});

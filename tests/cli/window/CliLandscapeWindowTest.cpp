@@ -132,16 +132,17 @@ TEST_F(LandscapeRun, AFoliageDragPaintsAndAShiftDragErases) {
         << missing << "\n" << ExecTrail(log);
 }
 
-// Both brushes act on the ground under the cursor, as the scene is drawn over
-// the whole window. The camera looks straight down from 33.8 m (the first
-// camera's distance to the ground) at the landscape's middle, so a window pixel
-// maps to the ground by the field of view alone; the viewport window is smaller
-// than the window and not centred in it, which moved the brushes off the cursor.
+// Both brushes act on the ground under the cursor, as the scene is drawn in the
+// viewport window at its aspect. The camera looks straight down from 33.8 m (the
+// first camera's distance to the ground) at the landscape's middle, so a pixel of
+// the viewport maps to the ground by the field of view alone; the viewport window
+// is not centred in the window, which would move brushes mapped over the window off the cursor.
 TEST_F(LandscapeRun, TheBrushesActUnderTheCursor) {
-    constexpr float kWidth = 1024.0f, kHeight = 576.0f, kPixelX = 330.0f, kPixelY = 200.0f;
+    // The viewport window's rectangle in the 1024 x 576 window (the run reports it).
+    constexpr float kLeft = 0.0f, kTop = 102.0f, kWidth = 778.0f, kHeight = 258.0f, kPixelX = 330.0f, kPixelY = 200.0f;
     const float reach = std::tan(0.5236f) * 33.84f;  // half the view's height on the ground
-    const float expectedX = 64.0f + (kPixelX / kWidth * 2.0f - 1.0f) * reach * kWidth / kHeight;
-    const float expectedZ = 64.0f - (kPixelY / kHeight * 2.0f - 1.0f) * reach;
+    const float expectedX = 64.0f + ((kPixelX - kLeft) / kWidth * 2.0f - 1.0f) * reach * kWidth / kHeight;
+    const float expectedZ = 64.0f - ((kPixelY - kTop) / kHeight * 2.0f - 1.0f) * reach;
     const auto at = [](float x, float y) { return std::to_string(static_cast<int>(x)) + " " + std::to_string(static_cast<int>(y)); };
     const std::string press = "input.mouse " + at(kPixelX, kPixelY);
     const std::string drag = press + ";wait 1;" + press + " left down;wait 8;" + press + " left up;wait 2;";
@@ -169,7 +170,8 @@ TEST_F(LandscapeRun, TheBrushesActUnderTheCursor) {
              ";editor.panel Landscape;editor.mode landscape;editor.landscape radius 4;editor.landscape strength 20;" + drag +
              heights + kQuitDroppingEdits});
     ASSERT_FALSE(log.empty());
-    // The placement point (picked over the whole window) agrees with the camera's geometry.
+    ASSERT_EQ(ReplyText(log, "editor.viewport rect"), "rect 0 102 778 258") << ExecTrail(log);
+    // The placement point (picked over the viewport) agrees with the camera's geometry.
     float px = 0.0f, py = 0.0f, pz = 0.0f;
     ASSERT_EQ(std::sscanf(ReplyText(log, point).c_str(), "point %f %f %f", &px, &py, &pz), 3) << ExecTrail(log);
     EXPECT_NEAR(px, expectedX, 0.3f) << ExecTrail(log);

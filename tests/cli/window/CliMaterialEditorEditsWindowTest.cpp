@@ -3,10 +3,12 @@
 // file and the preview follow the new link), a value typed into a field is
 // kept when Tab or a click on the graph moves on, Delete removes the node the
 // graph has selected, and Browse... without a desktop file dialog says so on
-// screen and leaves the path field to type in.
+// screen and leaves the path field to type in. Tiling typed across Tab keeps
+// both values, and the node palette's search takes the letters typed as it opens.
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -99,6 +101,45 @@ TEST_F(CliMaterialEditorEdits, ALinkDraggedIntoALinkedInputReplacesItInTheFileAn
     EXPECT_GT(centre[0], 120);
     EXPECT_LT(centre[2], centre[0] / 3) << "yellow: little blue (" << int(centre[0]) << ", " << int(centre[1]) << ", "
                                         << int(centre[2]) << ")";
+}
+
+// A hand's keys: the key down with the letter it types, then the key up.
+std::string Type(const std::string& letters) {
+    std::string out;
+    for (char c : letters) {
+        const std::string key(1, static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+        out += "input.key " + key + " down;input.text " + std::string(1, c) + ";wait;input.key " + key + " up;wait;";
+    }
+    return out;
+}
+
+// Ctrl+click the first Tiling field, type 3, Tab, type 2.5, Tab: the second field takes what is typed
+// after the Tab, and both values are saved.
+TEST_F(CliMaterialEditorEdits, TilingTypedAcrossTabKeepsBothValues) {
+    const std::string exec = "wait 3;editor.material open Mats/Rock.zorvmat;editor.material select 3;wait 2;" +
+                             CtrlClick(895, 364) + "input.text 3;wait;" + Tap("Tab") + "input.text 2.5;wait;" + Tap("Tab") +
+                             "wait 1;editor.drawn 3.00;editor.drawn 2.50;editor.material save;wait 1";
+    const std::vector<std::string> log = Run(exec, 40);
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(ExecReply(log, "editor.drawn 3.00"), "3.00") << ExecTrail(log, {"Material"});
+    EXPECT_EQ(ExecReply(log, "editor.drawn 2.50"), "2.50") << "the value typed after Tab was lost";
+    const json doc = Saved();
+    ASSERT_TRUE(doc.is_object());
+    EXPECT_EQ(doc["graph"]["nodes"][2]["tiling"], json({3.0, 2.5}));
+}
+
+// The node palette opened with a right click has the keys: the letters typed filter it, and none of
+// them reaches the level behind the material editor (E and R would switch its gizmo).
+TEST_F(CliMaterialEditorEdits, TheNodePalettesSearchTakesTheLettersTypedAsItOpens) {
+    const std::string right = "input.mouse 600 450;wait;input.mouse 600 450 right down;wait;input.mouse 600 450 right up;wait 2;";
+    const std::string exec = "wait 3;editor.material open Mats/Rock.zorvmat;wait 2;" + right + Type("fres") +
+                             "wait 1;editor.drawn Fresnel;editor.drawn Multiply;" + Tap("Escape") + Tap("Escape") +
+                             "editor.material close;wait 2;editor.viewport state";
+    const std::vector<std::string> log = Run(exec, 50);
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(ExecReply(log, "editor.drawn Fresnel"), "Fresnel") << ExecTrail(log, {"Material"});
+    EXPECT_EQ(ExecReply(log, "editor.drawn Multiply"), "no drawn text contains Multiply") << "the typed letters did not reach the search";
+    EXPECT_TRUE(ExecReply(log, "editor.viewport state").starts_with("gizmo translate,")) << ExecReply(log, "editor.viewport state");
 }
 
 TEST_F(CliMaterialEditorEdits, TypedValuesAreKeptWhenTabOrAClickOnTheGraphMovesOnAndDeleteRemovesTheSelectedNode) {

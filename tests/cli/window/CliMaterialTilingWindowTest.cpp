@@ -75,22 +75,23 @@ TEST(CliMaterialTiling, ATilingOfFourSetInTheMaterialEditorRepeatsTheTextureFour
     WriteTilingChecker(ws.root / "Textures" / "Check.png");
     std::ofstream(ws.root / "Mats" / "Floor.zorvmat")
         << R"({"type": "material", "version": 1, "compiled": {"baseColor": [0, 0, 1, 1], "textures": {}}})";
-    // A flat plane, texture coordinates 0..1 across it, framed by the editor camera.
+    // A flat plane, texture coordinates 0..1 across it, framed by the editor camera; a centimetre
+    // above the renderer's own ground plane, as the Sample's ground is, so the two never meet in depth.
     std::ofstream(ws.root / "Level.json") << R"({"version": 2, "entities": [
-      {"id": 1, "Name": "Floor", "Transform": {"position": [0, 0, 0], "rotation": [1, 0, 0, 0], "scale": [4, 1, 4]},
+      {"id": 1, "Name": "Floor", "Transform": {"position": [0, 0.01, 0], "rotation": [1, 0, 0, 0], "scale": [4, 1, 4]},
        "MeshComponent": {"meshID": 1, "materialID": 0, "visible": true, "useLightmap": false},
        "Material": "Mats/Floor.zorvmat"}]})";
     const fs::path shot = ws.root / "level.png";
     const fs::path preview = ws.root / "preview.png";
     // The Texture node (3) takes the checker and a tiling of 4 and feeds the base colour.
     const std::string exec =
-        "wait 3;editor.open Level.json;editor.select Floor;editor.frame;wait 3;"
+        "wait 3;editor.open Level.json;editor.select Floor;editor.frame;wait 3;input.mouse 480 300 wheel 1;wait 2;"
         "editor.open Mats/Floor.zorvmat;wait 1;editor.material remove 2;editor.material palette Texture;"
         "editor.material set 3 texture Textures/Check.png;editor.material set 3 tiling 4 4;"
         "editor.material link 3 Color 1 BaseColor;wait 2;editor.material preview " + preview.string() + ";"
         "editor.material save;wait 1;editor.material close;editor.select;wait 6";
     const std::vector<std::string> log =
-        RunForLog(ws, program, {"--window=0,0,1024,576", "--frames=60", "--screenshot=" + shot.string(), "--exec=" + exec});
+        RunForLog(ws, program, {"--window=0,0,1280,720", "--frames=60", "--screenshot=" + shot.string(), "--exec=" + exec});
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(ExecReply(log, "editor.material set 3 tiling 4 4"), "node 3 tiling set") << ExecTrail(log, {"Material"});
     EXPECT_EQ(ExecReply(log, "editor.material save"), "saved Mats/Floor.zorvmat");
@@ -107,12 +108,13 @@ TEST(CliMaterialTiling, ATilingOfFourSetInTheMaterialEditorRepeatsTheTextureFour
 
     // The level's plane, seen from the framed camera, spans the texture coordinates once: each
     // row of squares across it holds the 8 squares the preview's density gives, 4 of them yellow.
+    // The scene is drawn in the viewport window (x 0..973, y 102..447 of the 1280 x 720 window).
     Image image;
     ASSERT_TRUE(LoadImage(shot, image)) << shot;
     int most = 0, rowsOfFour = 0;
     std::string counts;
-    for (int y = image.height * 30 / 100; y < image.height * 62 / 100; ++y) {
-        const int yellow = SquaresAlongRow(image, y, image.width * 3 / 4).yellow;
+    for (int y = 140; y < 440; ++y) {
+        const int yellow = SquaresAlongRow(image, y, 973).yellow;
         most = std::max(most, yellow);
         rowsOfFour += yellow == 4;
         if (yellow > 0) counts += std::to_string(yellow);

@@ -45,18 +45,18 @@ struct MeshModelingRun {
         std::ofstream(ws.root / "shapes.lua", std::ios::binary) << kScript;
     }
     RunResult Run(const std::string& exec, const fs::path& shot) {
-        return RunProgram(program, {"--window=0,0,960,540", "--frames=30", "--screenshot=" + shot.string(), "--exec=" + exec}, ws,
+        return RunProgram(program, {"--window=0,0,1280,720", "--frames=30", "--screenshot=" + shot.string(), "--exec=" + exec}, ws,
                           ws.root, std::chrono::seconds(240));
     }
     Workspace ws;
     fs::path program;
 };
 
-// Pixels of the level viewport (left of the outliner, above the docked panels) that differ between two shots.
+// Pixels of the level viewport (x 0..973, y 102..447 of the 1280 x 720 window, below its toolbar) that differ between two shots.
 size_t ViewportDifference(const Image& a, const Image& b) {
     size_t differing = 0;
-    for (int y = a.height * 26 / 100; y < a.height * 60 / 100; ++y) {
-        for (int x = 0; x < a.width * 72 / 100; ++x) {
+    for (int y = 132; y < 447; ++y) {
+        for (int x = 0; x < 973; ++x) {
             const size_t i = (size_t(y) * a.width + x) * 4;
             int most = 0;
             for (int c = 0; c < 3; ++c) most = std::max(most, std::abs(int(a.rgba[i + c]) - int(b.rgba[i + c])));
@@ -76,8 +76,10 @@ TEST(CliMeshModeling, BooleansSaveReopenAndThePlacedMeshIsDrawnAndAScriptBuildsM
         // The plane is an unsaved edit: the open asks first, answered Don't Save.
         "wait 2;editor.confirm 2;wait 3;editor.meshmodel stats;editor.goto 0 0.75 0;wait 1";
     const fs::path placedShot = editor.ws.root / "placed.png";
-    const RunResult r = editor.Run(edit + ";editor.meshmodel place;editor.meshmodel close;editor.livecoding load shapes.lua;wait 6",
-                                   placedShot);
+    // Back in the level the wheel over the viewport brings the camera 6 m nearer, so the pillar is drawn large.
+    const std::string nearer = "input.mouse 486 274 wheel 4;wait 2;";
+    const RunResult r = editor.Run(
+        edit + ";editor.meshmodel place;editor.meshmodel close;" + nearer + "editor.livecoding load shapes.lua;wait 6", placedShot);
     ASSERT_FALSE(r.timedOut);
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
     const std::vector<std::string> log = editor.ws.LogMessages(editor.ws.EngineLog());
@@ -129,7 +131,7 @@ TEST(CliMeshModeling, BooleansSaveReopenAndThePlacedMeshIsDrawnAndAScriptBuildsM
 
     // The same run without the placed meshes: the viewport differs where they stand.
     const fs::path emptyShot = editor.ws.root / "empty.png";
-    const RunResult bare = editor.Run(edit + ";editor.meshmodel close;wait 6", emptyShot);
+    const RunResult bare = editor.Run(edit + ";editor.meshmodel close;" + nearer + "wait 6", emptyShot);
     ASSERT_EQ(bare.exitCode, 0) << bare.out << bare.err;
     Image withMesh, without;
     ASSERT_TRUE(LoadImage(placedShot, withMesh));

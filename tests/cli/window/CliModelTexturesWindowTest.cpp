@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -124,10 +125,24 @@ Image RunEditor(Workspace& ws, const fs::path& program, const std::string& exec,
     return image;
 }
 
-constexpr const char* kFrameLevel = "wait 2;editor.open Level.json;editor.select Model;editor.frame;wait 4";
+// Framed, then let go of, so that its gizmo is not drawn over it.
+constexpr const char* kFrameLevel =
+    "wait 2;editor.open Level.json;editor.select Model;editor.frame;wait 2;editor.select;wait 2;editor.viewport rect";
 
-// The middle of the level's viewport, where the framed model lies.
-constexpr int kViewX0 = 280, kViewY0 = 150, kViewX1 = 680, kViewY1 = 250;
+// A part of the level's viewport about its middle, where the framed model stands: the part of a
+// 960 x 540 picture given (offsets from the picture's middle), scaled to the viewport's height.
+struct Area {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+Area AroundViewportMiddle(const std::vector<std::string>& log, int left, int top, int right, int bottom) {
+    int x = 0, y = 0, w = 0, h = 0;
+    if (std::sscanf(ExecReply(log, "editor.viewport rect").c_str(), "rect %d %d %d %d", &x, &y, &w, &h) != 4 || h <= 0) {
+        ADD_FAILURE() << "no viewport rectangle\n" << ExecTrail(log);
+        return {};
+    }
+    const double scale = h / 540.0, cx = x + w / 2.0, cy = y + h / 2.0;
+    return {int(cx + left * scale), int(cy + top * scale), int(cx + right * scale), int(cy + bottom * scale)};
+}
 
 // The preview rectangle of a 960 x 540 window is (312, 40, 316, 492); its middle.
 constexpr int kPreviewX0 = 400, kPreviewY0 = 220, kPreviewX1 = 540, kPreviewY1 = 350;
@@ -158,7 +173,8 @@ TEST(CliModelTextures, AnEmbeddedTextureAndTheSettingsMaterialShowInTheStaticMes
         EXPECT_TRUE(HasLine(log, "[Rendering] MeshAsset: imported 'Models/tile.gltf' -> mesh ", "textured"))
             << ExecTrail(log, {"MeshAsset", "image"});
         ASSERT_FALSE(level.rgba.empty());
-        const ColourShares inLevel = SharesIn(level, kViewX0, kViewY0, kViewX1, kViewY1);
+        const Area view = AroundViewportMiddle(log, -200, -120, 200, -20);
+        const ColourShares inLevel = SharesIn(level, view.x0, view.y0, view.x1, view.y1);
         EXPECT_GT(colourOf(inLevel), 0.6) << "the level's colour";
 
         const Image preview = RunEditor(
@@ -186,9 +202,9 @@ TEST(CliModelTextures, EachMaterialOfATilingObjDrawsItsOwnTextureInTheLevelAndTh
         << ExecTrail(log, {"MeshAsset", "image"});
     ASSERT_FALSE(level.rgba.empty());
     // Red on the left of the viewport's middle, blue on its right, each over its own half.
-    const int cx = level.width / 2, cy = level.height / 2;
-    const ColourShares left = SharesIn(level, cx - 150, cy - 40, cx - 30, cy + 20);
-    const ColourShares right = SharesIn(level, cx + 30, cy - 40, cx + 150, cy + 20);
+    const Area l = AroundViewportMiddle(log, -150, -100, -30, -20), r = AroundViewportMiddle(log, 30, -100, 150, -20);
+    const ColourShares left = SharesIn(level, l.x0, l.y0, l.x1, l.y1);
+    const ColourShares right = SharesIn(level, r.x0, r.y0, r.x1, r.y1);
     EXPECT_GT(left.red, 0.6) << "left half red";
     EXPECT_GT(right.blue, 0.6) << "right half blue";
     EXPECT_LT(left.blue + right.red, 0.05);

@@ -41,12 +41,12 @@ TEST(CliPixelInspectorWindow, ItReadsTheRenderedPixelUnderALockedPointAndNamesTh
     fs::copy_file(fs::path(ZORV_SAMPLE_PROJECT_DIR) / "Scenes" / "Main.json", ws.root / "Main.json");
     const fs::path shot = ws.root / "pixel.png";
     // The editor camera framed on the crate and backed off with the wheel: sky at the top of the viewport, the
-    // ground at its lower left, the crate a little right of and below its middle.
+    // ground at its lower left, the crate's side just below its middle.
     const std::string exec =
         "wait 3;editor.select Crate;editor.frame selection;wait 4;input.mouse 480 300 wheel -5;wait 4;editor.select;wait 2;"
         "editor.panel Pixel Inspector;editor.pixel 0.5 0.05;wait 4;editor.pixel status;editor.pixel 0.154 0.92;wait 4;"
-        "editor.pixel status;editor.pixel 0.656 0.768;wait 4;editor.pixel status;editor.pixel abc 1;editor.pixel 0.5;"
-        "editor.pixel 7 -3;wait 4;editor.pixel status";
+        "editor.pixel status;editor.pixel 0.5 0.52;wait 4;editor.pixel status;editor.pixel abc 1;editor.pixel 0.5;"
+        "editor.pixel 7 -3;wait 4;editor.pixel status;editor.viewport rect";
     const RunResult r = RunProgram(program,
                                    {"--window=0,0,1280,720", "--scene=Main.json", "--frames=46",
                                     "--screenshot=" + shot.string(), "--exec=" + exec},
@@ -60,7 +60,7 @@ TEST(CliPixelInspectorWindow, ItReadsTheRenderedPixelUnderALockedPointAndNamesTh
         {"[App] --exec: editor.panel Pixel Inspector -> shown Pixel Inspector",
          "[App] --exec: editor.pixel 0.5 0.05 -> inspecting 0.5 0.05",
          "[App] --exec: editor.pixel 0.154 0.92 -> inspecting 0.154 0.92",
-         "[App] --exec: editor.pixel 0.656 0.768 -> inspecting 0.656 0.768",
+         "[App] --exec: editor.pixel 0.5 0.52 -> inspecting 0.5 0.52",
          "[App] --exec: editor.pixel abc 1 -> inspecting abc 1",
          "[App] --exec: editor.pixel 0.5 -> usage: editor.pixel <u> <v>",
          "[App] --exec: editor.pixel 7 -3 -> inspecting 7 -3",
@@ -82,13 +82,16 @@ TEST(CliPixelInspectorWindow, ItReadsTheRenderedPixelUnderALockedPointAndNamesTh
     ASSERT_GE(ground.x, 0) << readings[1];
     ASSERT_GE(crate.x, 0) << readings[2];
     EXPECT_LT(crate.luminance, ground.luminance);
+    // The scene image is the viewport's own picture: its pixel (0, 0) is the viewport's corner in the window.
+    int left = -1, top = -1;
+    ASSERT_EQ(std::sscanf(ExecReply(log, "editor.viewport rect").c_str(), "rect %d %d", &left, &top), 2) << ExecTrail(log);
     Image image;
     ASSERT_TRUE(LoadImage(shot, image));
-    const auto at = [&image](const Reading& p, int channel) {
-        return int(image.rgba[(std::size_t(p.y) * image.width + p.x) * 4 + channel]);
+    const auto at = [&](const Reading& p, int channel) {
+        return int(image.rgba[(std::size_t(p.y + top) * image.width + p.x + left) * 4 + channel]);
     };
-    ASSERT_LT(crate.x, image.width);
-    ASSERT_LT(crate.y, image.height);
+    ASSERT_LT(crate.x + left, image.width);
+    ASSERT_LT(crate.y + top, image.height);
     EXPECT_GT(at(ground, 1), at(ground, 0) + 10) << "green ground";
     EXPECT_LT(std::abs(at(crate, 0) - at(crate, 1)), 16) << "grey crate";
     EXPECT_LT(std::abs(at(crate, 1) - at(crate, 2)), 16) << "grey crate";

@@ -67,9 +67,12 @@ TEST(CliRendererStartUp, VisibilityBufferAsyncPlanAndRadiantLinesOnThisDevice) {
          "[Rendering] Renderer initialized successfully",
          std::string("[App] --exec: r.async -> r.async: device async queue=") +
              (async ? "yes" : "no (falls back to graphics)") + ", plan batches=3, async batches=1, semaphore edges=2",
-         "[Rendering] Visibility buffer ready (160x120 R32_UINT, 75 KB)",
-         "[Rendering] Radiant screen probes ready (10x8 RGBA16F, 0 KB, tile 16 px)",
-         "[Rendering] Radiant probe upsample ready (160x120 RGBA16F, 150 KB)"},
+         // The scene is then rendered at the editor viewport's size (243 x 57 of the 320 x 240 window),
+         // and at half of it for the new scale.
+         "[Rendering] Visibility buffer ready (243x57 R32_UINT, 54 KB)",
+         "[Rendering] Visibility buffer ready (121x28 R32_UINT, 13 KB)",
+         "[Rendering] Radiant screen probes ready (8x2 RGBA16F, 0 KB, tile 16 px)",
+         "[Rendering] Radiant probe upsample ready (121x28 RGBA16F, 26 KB)"},
         &missing))
         << "missing or out of order: " << missing;
     // The shapeless field logs no samples.
@@ -77,12 +80,12 @@ TEST(CliRendererStartUp, VisibilityBufferAsyncPlanAndRadiantLinesOnThisDevice) {
                             [](const std::string& line) { return line.find(" SDF samples: ") != std::string::npos; }),
               4);
     EXPECT_FALSE(ContainsAny(log, "Radiant ? SDF samples"));
-    // Made at start-up and once for the new scale.
+    // Made at start-up, for the viewport and once for the new scale.
     EXPECT_EQ(std::count_if(log.begin(), log.end(),
                             [](const std::string& line) {
                                 return line.find("[Rendering] Visibility buffer ready (") != std::string::npos;
                             }),
-              2);
+              3);
     if (meshlets) {
         // The meshlet path draws into the buffer made before it.
         EXPECT_TRUE(ContainsInOrder(log,

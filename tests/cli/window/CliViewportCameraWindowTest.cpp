@@ -3,12 +3,20 @@
 // camera's, so Top view and flying change it and the readout describes it; a
 // right drag that turned the camera opens no menu; a model dragged from the
 // Content Browser lands under the cursor and is picked anywhere on its body;
-// the crate is picked where it is drawn and its gizmo is drawn on it.
+// the crate is picked where it is drawn and its gizmo is drawn on it. The scene
+// is drawn in the viewport panel at the panel's size and aspect: the Front
+// view's crate stands at the panel's middle and the first picture shows the
+// crate; the statistics lines carry the renderer's figures; Frame Selection
+// frames a tall mesh by its own bounds; the gizmo follows a dragged crate;
+// motion before a right press is no look, and a press that flew the camera opens no menu. An editor in the background
+// or idle with Realtime off draws few frames, and its figures count them.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -26,7 +34,7 @@ constexpr int kSceneX = 345, kSceneY = 135, kSceneW = 535, kSceneH = 305;
 // The World Outliner's "Crate" row, the view-mode combo and its "Top" row, and
 // the Content Browser's row of the model the test adds to the project.
 constexpr int kCrateRowX = 1043, kCrateRowY = 272;
-constexpr int kViewComboX = 890, kViewComboY = 118, kTopRowX = 861, kTopRowY = 175;
+constexpr int kViewComboX = 890, kViewComboY = 118, kTopRowX = 861, kTopRowY = 175, kFrontRowX = 867, kFrontRowY = 204;
 constexpr int kModelRowX = 240, kModelRowY = 688;
 
 std::string Click(int x, int y) {
@@ -102,6 +110,55 @@ bool CrateSides(const Image& image, Pixel& out) {
     return true;
 }
 
+const std::string kFrontView = Click(kViewComboX, kViewComboY) + Click(kFrontRowX, kFrontRowY) + "wait 4;";
+const std::string kDeleteTheCrate = Click(kCrateRowX, kCrateRowY) + "input.mouse 480 300;wait 2;" + Key("Delete") + "wait 4;";
+
+struct Rect {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
+// "rect x y w h", the viewport panel's rectangle as the editor reports it.
+bool ParseRect(const std::string& reply, Rect& out) {
+    std::istringstream in(reply);
+    std::string word;
+    return static_cast<bool>(in >> word >> out.x >> out.y >> out.w >> out.h) && word == "rect" && out.w > 0 && out.h > 0;
+}
+
+struct Pixels {
+    std::vector<int> xs, ys;
+    size_t Count() const { return xs.size(); }
+    static int Median(std::vector<int> v) {
+        std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+        return v[v.size() / 2];
+    }
+};
+
+// The pixels of the panel's scene, below its toolbar, where two pictures differ: what the second run removed.
+Pixels Difference(const Image& a, const Image& b, const Rect& panel) {
+    Pixels out;
+    for (int y = panel.y + 30; y < std::min({a.height, b.height, panel.y + panel.h}); ++y) {
+        for (int x = panel.x; x < std::min({a.width, b.width, panel.x + panel.w}); ++x) {
+            const unsigned char *p = At(a, x, y), *q = At(b, x, y);
+            if (std::abs(p[0] - q[0]) > 12 || std::abs(p[1] - q[1]) > 12 || std::abs(p[2] - q[2]) > 12) {
+                out.xs.push_back(x);
+                out.ys.push_back(y);
+            }
+        }
+    }
+    return out;
+}
+
+// The size the renderer made its scene targets at last.
+std::string SceneTargetSize(const std::vector<std::string>& log) {
+    std::string size;
+    const std::regex made(R"(HDR render target created \(([0-9]+x[0-9]+),)");
+    std::smatch m;
+    for (const std::string& line : log)
+        if (std::regex_search(line, m, made)) size = m[1];
+    return size;
+}
+
+
 class ViewportOnTheSample : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -114,15 +171,17 @@ protected:
         std::ofstream(prefs / "editor_prefs.json") << R"({"showLauncherOnStartup": false})";
     }
     // One run of the editor on the project: the frame after `exec` as a picture, and the log.
-    Image Run(const std::string& name, const std::string& exec, std::vector<std::string>& log) {
+    Image Run(const std::string& name, const std::string& exec, std::vector<std::string>& log,
+              const std::vector<std::string>& extra = {}) {
         // Every run starts from the same preferences: the last run's view mode and camera are not kept.
         fs::remove(ws.root / "userdata" / "Quarnel" / "editor_layout_prefs.json");
         fs::remove(ws.EngineLog());
         const fs::path shot = ws.root / (name + ".png");
-        const RunResult r = RunProgram(program,
-                                       {"--project=projects/Sample/Sample.zorvproj", "--window=0,0,1280,720", "--fixed-frame-time",
-                                        "--frames=" + std::to_string(FramesFor(exec)), "--screenshot=" + shot.string(), "--exec=" + exec},
-                                       ws, ws.root, kSlowDeviceRun);
+        std::vector<std::string> args = {"--project=projects/Sample/Sample.zorvproj", "--window=0,0,1280,720", "--fixed-frame-time",
+                                         "--frames=" + std::to_string(FramesFor(exec)), "--screenshot=" + shot.string(),
+                                         "--exec=" + exec};
+        args.insert(args.end(), extra.begin(), extra.end());
+        const RunResult r = RunProgram(program, args, ws, ws.root, kSlowDeviceRun);
         EXPECT_FALSE(r.timedOut) << name;
         EXPECT_EQ(r.exitCode, 0) << name << "\n" << r.out << r.err;
         log = ws.LogMessages(ws.EngineLog());
@@ -220,6 +279,190 @@ TEST_F(ViewportOnTheSample, AModelLandsUnderTheCursorAndThingsArePickedWhereThey
         }
     }
     EXPECT_GT(red, 30u) << "the crate's gizmo is not drawn on it (crate at " << crate.x << " " << crate.y << ")";
+}
+
+TEST_F(ViewportOnTheSample, TheFirstPictureShowsTheCrateAndTheFrontViewDrawsItAtThePanelsMiddle) {
+    std::vector<std::string> firstLog, log;
+    const Image first = Run("first", "wait 8;editor.viewport rect;", firstLog);
+    const Image firstWithout = Run("first-without", "wait 8;" + kDeleteTheCrate, log);
+    const Image front = Run("front", "wait 8;" + kFrontView + "editor.viewport rect;", log);
+    const Image frontWithout = Run("front-without", "wait 8;" + kFrontView + kDeleteTheCrate, log);
+    if (HasFailure()) return;
+    Rect panel;
+    ASSERT_TRUE(ParseRect(ExecReply(firstLog, "editor.viewport rect"), panel)) << ExecTrail(firstLog);
+    // The scene is rendered at the panel's size, not the window's.
+    EXPECT_EQ(SceneTargetSize(firstLog), std::to_string(panel.w) + "x" + std::to_string(panel.h)) << ExecTrail(firstLog, {"HDR"});
+
+    // The crate, as drawn: what deleting it took away, well inside the panel.
+    const Pixels opening = Difference(first, firstWithout, panel);
+    ASSERT_GT(opening.Count(), 100u) << "the first picture does not show the crate";
+    const int openX = Pixels::Median(opening.xs), openY = Pixels::Median(opening.ys);
+    EXPECT_NEAR(openX, panel.x + panel.w / 2, panel.w / 4) << "the first picture's crate at " << openX << " " << openY;
+    EXPECT_GT(openY, panel.y + 40) << "the crate is under the toolbar";
+    EXPECT_LT(openY, panel.y + panel.h - 20) << "the crate is below the panel's lower edge";
+
+    const Pixels crate = Difference(front, frontWithout, panel);
+    ASSERT_GT(crate.Count(), 50u) << "the Front view does not show the crate";
+    // Its upper rows: below them its shadow reaches out to one side.
+    const int top = *std::min_element(crate.ys.begin(), crate.ys.end());
+    std::vector<int> upper;
+    for (size_t i = 0; i < crate.Count(); ++i)
+        if (crate.ys[i] < top + 8) upper.push_back(crate.xs[i]);
+    const int x = Pixels::Median(upper);
+    EXPECT_NEAR(x, panel.x + panel.w / 2, 4) << "the Front view's crate at " << x << ", its top at " << top;
+    // A metre tall, 16.5 m ahead of a camera at the ground: its top a little above the panel's middle.
+    EXPECT_GT(top, panel.y + panel.h / 3);
+    EXPECT_LT(top, panel.y + panel.h / 2);
+}
+
+TEST_F(ViewportOnTheSample, TheStatisticsLinesCarryTheRenderersFiguresAndASlowRateIsRed) {
+    std::vector<std::string> log;
+    const std::string exec =
+        "stat.game;stat.scenerendering;stat.ecs;wait 10;editor.drawn FPS  ;editor.drawn Frame ;editor.drawn Draws ;editor.drawn Entities ;"
+        "editor.viewport layout;";
+    const Image image = Run("stats", exec, log, {"--max-fps=10"});
+    if (HasFailure()) return;
+    std::smatch m;
+    const std::string fps = ExecReply(log, "editor.drawn FPS  ");
+    ASSERT_TRUE(std::regex_search(fps, m, std::regex(R"((^|; )FPS +([0-9]+\.[0-9]) +([0-9]+\.[0-9]{2}) ms(;|$))"))) << fps;
+    EXPECT_LT(std::stod(m[2]), 30.0) << "a run capped at 10 frames a second";
+    const std::string unit = ExecReply(log, "editor.drawn Frame ");
+    ASSERT_TRUE(std::regex_search(unit, m, std::regex(R"((^|; )Frame +[0-9.]+  Game +[0-9.]+  Draw +([0-9.]+)  GPU +([0-9.]+)(;|$))")))
+        << unit;
+    EXPECT_GT(std::stod(m[2]), 0.0) << "the draw submission takes time: " << unit;
+    EXPECT_GT(std::stod(m[3]), 0.0) << "the GPU's frame time is measured: " << unit;
+    const std::string scene = ExecReply(log, "editor.drawn Draws ");
+    ASSERT_TRUE(std::regex_search(scene, m, std::regex(R"((^|; )Draws +([0-9]+)   Tris +([0-9]+)(;|$))"))) << scene;
+    EXPECT_GE(std::stoi(m[2]), 2) << "the ground and the crate: " << scene;
+    EXPECT_GE(std::stoi(m[3]), 14) << scene;
+    EXPECT_NE(ExecReply(log, "editor.drawn Entities ").find("Entities     4   Archetypes "), std::string::npos)
+        << ExecReply(log, "editor.drawn Entities ");
+
+    // The FPS line, first under the toolbar, is drawn red.
+    std::smatch bar;
+    const std::string layout = ExecReply(log, "editor.viewport layout");
+    ASSERT_TRUE(std::regex_search(layout, bar, std::regex(R"(^toolbar ([0-9]+) ([0-9]+) [0-9]+ ([0-9]+))"))) << layout;
+    const int left = std::stoi(bar[1]), top = std::stoi(bar[2]) + std::stoi(bar[3]);
+    size_t red = 0;
+    for (int y = top; y < top + 24; ++y) {
+        for (int x = left; x < left + 240; ++x) {
+            const unsigned char* p = At(image, x, y);
+            red += p[0] > 190 && p[1] < 140 && p[2] < 140;
+        }
+    }
+    EXPECT_GT(red, 20u) << "the FPS line below 30 frames a second is not red";
+}
+
+TEST_F(ViewportOnTheSample, FrameSelectionFramesATallMeshByItsOwnBounds) {
+    std::ofstream(ws.root / "projects" / "Sample" / "pillar.obj") << kPillar;
+    std::vector<std::string> log;
+    // The ground point under the drop, where the pillar's foot lands.
+    (void)Run("framed", "wait 8;editor.viewport point 420 400;" + DragModelTo(420, 400) + "editor.selection;input.mouse 480 300;wait 2;" + Key("F") +
+                            "wait 2;editor.drawn Camera:;",
+              log);
+    if (HasFailure()) return;
+    ASSERT_EQ(ExecReply(log, "editor.selection"), "pillar*") << ExecTrail(log);
+    std::smatch m;
+    const std::string foot = ExecReply(log, "editor.viewport point 420 400");
+    ASSERT_TRUE(std::regex_search(foot, m, std::regex(R"(^point (-?[0-9.]+) (-?[0-9.]+) (-?[0-9.]+)$)"))) << foot;
+    const double fx = std::stod(m[1]), fy = std::stod(m[2]), fz = std::stod(m[3]);
+    const std::string camera = ExecReply(log, "editor.drawn Camera:");
+    ASSERT_TRUE(std::regex_search(camera, m,
+                                  std::regex(R"(Camera: \((-?[0-9.]+), (-?[0-9.]+), (-?[0-9.]+)\)  Yaw=(-?[0-9]+) Pitch=(-?[0-9]+))")))
+        << camera;
+    const double px = std::stod(m[1]), py = std::stod(m[2]), pz = std::stod(m[3]);
+    const double yaw = std::stod(m[4]) * 0.017453292, pitch = std::stod(m[5]) * 0.017453292;
+    const double dx = std::sin(yaw) * std::cos(pitch), dy = -std::sin(pitch), dz = std::cos(yaw) * std::cos(pitch);
+    // How far a point lies from the camera's line of sight.
+    const auto offSight = [&](double x, double y, double z) {
+        const double vx = x - px, vy = y - py, vz = z - pz;
+        const double along = vx * dx + vy * dy + vz * dz;
+        return std::sqrt(std::max(0.0, vx * vx + vy * vy + vz * vz - along * along));
+    };
+    // The readout rounds the angles to degrees and the position to 0.1 m.
+    EXPECT_LT(offSight(fx, fy + 1.5, fz), 0.25) << "the pillar's middle is not where the camera looks: " << camera << " / " << foot;
+    EXPECT_GT(offSight(fx, fy, fz), 1.0) << "the camera looks at the pillar's foot: " << camera << " / " << foot;
+}
+
+TEST_F(ViewportOnTheSample, MotionBeforeARightPressIsNoLookAndAPressThatFlewOpensNoMenu) {
+    std::vector<std::string> log;
+    // The pointer crosses the viewport and the button goes down at its end, in one frame.
+    (void)Run("press", "wait 8;input.mouse 300 300;wait 2;input.mouse 480 300;input.mouse 480 300 right down;wait 2;"
+                       "editor.drawn Camera:;input.mouse 480 300 right up;wait 2;" + Key("Escape") +
+                       // Flying with W alone, the pointer still: the release is the end of a flight, not a click.
+                       "input.mouse 480 300 right down;wait 2;input.key W down;wait 6;input.key W up;wait 1;"
+                       "input.mouse 480 300 right up;wait 3;editor.drawn Place Entity;editor.drawn Camera:;",
+              log);
+    if (HasFailure()) return;
+    const std::string pressed = ExecReply(log, "editor.drawn Camera:", 0);
+    EXPECT_NE(pressed.find("Yaw=0 Pitch=17"), std::string::npos) << "the motion before the press turned the camera: " << pressed;
+    EXPECT_EQ(ExecReply(log, "editor.drawn Place Entity"), "no drawn text contains Place Entity")
+        << "the release after flying opened the viewport menu\n" << ExecTrail(log);
+    EXPECT_EQ(ExecReply(log, "editor.drawn Camera:", 1).find("(0.0, 10.0, -15.0)"), std::string::npos)
+        << "W did not fly the camera: " << ExecReply(log, "editor.drawn Camera:", 1);
+}
+
+TEST_F(ViewportOnTheSample, TheGizmoFollowsTheCrateWhileItsHandleIsDragged) {
+    // The crate picked in the Outliner; its X handle (red, from the crate's middle to about x 533) is grabbed
+    // at x 520 and dragged 80 px right, the button still held when the picture is taken.
+    const std::string grab = Click(kCrateRowX, kCrateRowY) + "input.mouse 520 355;wait 2;input.mouse 520 355 left down;wait 2;";
+    std::vector<std::string> log;
+    const Image before = Run("grabbed", "wait 8;" + grab, log);
+    const Image during = Run("dragged", "wait 8;" + grab + "input.mouse 560 355;wait 2;input.mouse 600 355;wait 3;", log);
+    if (HasFailure()) return;
+    // The handle being dragged is drawn yellow: where it starts is the gizmo's middle.
+    const auto handleStart = [](const Image& image) {
+        int least = image.width;
+        for (int y = 330; y < 380; ++y)
+            for (int x = 300; x < 900; ++x) {
+                const unsigned char* p = At(image, x, y);
+                if (p[0] > 200 && p[1] > 170 && p[2] < 110) least = std::min(least, x);
+            }
+        return least;
+    };
+    const int start = handleStart(before), moved = handleStart(during);
+    ASSERT_LT(start, 900) << "no dragged handle drawn at the press";
+    ASSERT_LT(moved, 900) << "no dragged handle drawn during the drag";
+    EXPECT_NEAR(moved - start, 80, 12) << "the gizmo stayed where the drag began (" << start << " -> " << moved << ")";
+}
+
+// The "Frame stats" lines a run logged after the reply to `from` and before the reply to `to`: their frame rates.
+std::vector<double> FrameRatesBetween(const std::vector<std::string>& log, const std::string& from, const std::string& to) {
+    std::vector<double> rates;
+    bool inside = false;
+    const std::regex line(R"(Frame stats \([0-9.]+ s\): ([0-9]+) frames, ([0-9.]+) fps)");
+    std::smatch m;
+    for (const std::string& text : log) {
+        if (text.find("[App] --exec: " + from + " ->") != std::string::npos) inside = true;
+        if (text.find("[App] --exec: " + to + " ->") != std::string::npos) inside = false;
+        if (inside && std::regex_search(text, m, line)) rates.push_back(std::stod(m[2]));
+    }
+    return rates;
+}
+
+// An editor whose window lost the focus draws a few frames a second, and with
+// Realtime off an idle editor draws nothing: the frame figures count frames
+// drawn, not the loop's turns between them.
+TEST(CliEditorBackground, AnUnfocusedOrIdleEditorDrawsFewFramesAndItsFiguresCountThem) {
+    Workspace ws;
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    ReopenWorkspaceProject(ws);
+    const std::vector<std::string> log = RunForLog(
+        ws, program,
+        {"--window=0,0,640,360", "--frame-stats=1", "--frames=300",
+         "--exec=wait 10;input.focus off;wait 120;input.focus on;wait 5;editor.viewport toolbar realtime;wait 160;editor.viewport state"},
+        kSlowDeviceRun);
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(ExecReply(log, "input.focus off"), "focus lost") << ExecTrail(log);
+    const std::vector<double> background = FrameRatesBetween(log, "input.focus off", "input.focus on");
+    ASSERT_FALSE(background.empty()) << "no frame figures while the window was in the background\n" << ExecTrail(log, {"Frame stats"});
+    // The first second may hold the frames drawn before the focus went.
+    for (size_t i = 1; i < background.size(); ++i) EXPECT_LE(background[i], 5.0) << ExecTrail(log, {"Frame stats"});
+    EXPECT_GT(background.back(), 0.0) << "the background window still draws";
+    EXPECT_NE(ExecReply(log, "editor.viewport state").find("realtime off"), std::string::npos) << ExecTrail(log);
+    // Idle with Realtime off, frames are drawn only for the command that switched it: at most a second of few frames.
+    const std::vector<double> idle = FrameRatesBetween(log, "editor.viewport toolbar realtime", "editor.viewport state");
+    for (size_t i = 1; i < idle.size(); ++i) EXPECT_LE(idle[i], 5.0) << ExecTrail(log, {"Frame stats"});
 }
 
 }  // namespace

@@ -36,8 +36,8 @@ const char* kScene = R"({"version": 2, "entities": [
   "MeshComponent": {"meshID": 0, "materialID": 0, "visible": true, "useLightmap": false}},
  {"id": 3, "Name": "Marker", "Transform": {"position": [-1, 0, 0], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]}}]})";
 
-// The level viewport's rectangle in the 640 x 360 window.
-constexpr int kViewportX = 0, kViewportY = 100, kViewportW = 487, kViewportH = 130;
+// The level viewport's rectangle in the 1280 x 720 window, where the scene is drawn.
+constexpr int kViewportX = 0, kViewportY = 102, kViewportW = 973, kViewportH = 345;
 
 // A left-button drag in window pixels, a couple of frames per step so that each is its own frame.
 std::string Drag(int x0, int y0, int x1, int y1) {
@@ -85,18 +85,18 @@ TEST(CliViewportSelection, BoxDragsFollowTheLayersHiddenLayersAreNotDrawnAndTheG
     ReopenWorkspaceProject(ws);
     std::ofstream(ws.root / "Main.json") << kScene;
     const fs::path shot = ws.root / "layers.png";
-    // In the 640 x 360 window the viewport spans about x 0..487, y 100..230; the
-    // framed cubes sit near x 205, 320 and 433 at y 170; Left's X handle runs
-    // from its centre to about x 260 at y 179. Boxes start below the viewport's
-    // toolbar band (its top 60 px: two rows in this narrow view), whose presses are its buttons'; the picture is
-    // taken in game view, so the axis gizmo over the right cube stays out of it.
+    // In the 1280 x 720 window the viewport spans x 0..973, y 102..447; the
+    // framed cubes sit near x 376, 486 and 596 at y 262; Left's X handle runs
+    // from its centre (380, 272) to about x 428. Boxes start below the viewport's
+    // toolbar band (its top 30 px), whose presses are its buttons', and stay left of
+    // the axis gizmo; the picture is taken in game view.
     const std::string exec = "wait 3;editor.open Main.json;editor.frame all;wait 8;input.mouse nan 3;input.mouse 1e99 3;input.mouse 4 5 left sideways;"
-                             "input.mouse 4 5 6;editor.layer 5 lock;" + Drag(5, 163, 480, 225) +
-                             "editor.selection;editor.layer 3 hide;" + Drag(250, 163, 480, 225) +
-                             "editor.selection;editor.select Left;editor.toolbar snap;" + Drag(240, 179, 300, 179) +
+                             "input.mouse 4 5 6;editor.layer 5 lock;" + Drag(5, 150, 880, 400) +
+                             "editor.selection;editor.layer 3 hide;" + Drag(440, 150, 880, 400) +
+                             "editor.selection;editor.select Left;editor.toolbar snap;" + Drag(410, 273, 480, 273) +
                              "editor.selection;editor.layer 7 active;editor.select Marker;editor.layer assign;editor.undo;"
                              "editor.redo;editor.save;editor.select;editor.viewport toolbar game;wait 3";
-    const RunResult r = RunProgram(program, {"--window=0,0,640,360", "--frames=90", "--screenshot=" + shot.string(), "--exec=" + exec},
+    const RunResult r = RunProgram(program, {"--window=0,0,1280,720", "--frames=90", "--screenshot=" + shot.string(), "--exec=" + exec},
                                    ws, ws.root, kSlowDeviceRun);
     ASSERT_FALSE(r.timedOut);
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
@@ -135,9 +135,9 @@ TEST(CliViewportSelection, BoxDragsFollowTheLayersHiddenLayersAreNotDrawnAndTheG
 
     Image image;
     ASSERT_TRUE(LoadImage(shot, image));
-    ASSERT_EQ(image.width, 640);
-    EXPECT_EQ(BluePixels(image, 395, 140, 480, 200), 0u) << "the hidden layer's cube is not drawn";
-    EXPECT_GT(BluePixels(image, 295, 150, 345, 190), 500u) << "the locked layer's cube is drawn";
+    ASSERT_EQ(image.width, 1280);
+    EXPECT_EQ(BluePixels(image, 555, 230, 640, 295), 0u) << "the hidden layer's cube is not drawn";
+    EXPECT_GT(BluePixels(image, 455, 240, 515, 285), 500u) << "the locked layer's cube is drawn";
 
     // The viewport after the edits: the snapped cube moved, the hidden one gone.
     Image baseline;
@@ -152,8 +152,8 @@ TEST(CliViewportSelection, TheBoxSelectionIsDrawnOnTheSelectedCubes) {
     ReopenWorkspaceProject(ws);
     std::ofstream(ws.root / "Main.json") << kScene;
     const fs::path shot = ws.root / "box.png";
-    const std::string exec = "wait 3;editor.open Main.json;editor.frame all;wait 8;" + Drag(5, 163, 380, 225) + "editor.selection;wait 3";
-    const RunResult r = RunProgram(program, {"--window=0,0,640,360", "--frames=40", "--screenshot=" + shot.string(), "--exec=" + exec},
+    const std::string exec = "wait 3;editor.open Main.json;editor.frame all;wait 8;" + Drag(5, 150, 540, 400) + "editor.selection;wait 3";
+    const RunResult r = RunProgram(program, {"--window=0,0,1280,720", "--frames=40", "--screenshot=" + shot.string(), "--exec=" + exec},
                                    ws, ws.root, kSlowDeviceRun);
     ASSERT_FALSE(r.timedOut);
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
@@ -164,7 +164,7 @@ TEST(CliViewportSelection, TheBoxSelectionIsDrawnOnTheSelectedCubes) {
     ASSERT_TRUE(LoadImage(shot, image));
     ASSERT_TRUE(LoadImage(fs::path(ZORV_TEST_FIXTURES) / "editor" / "viewport_box_selection.png", baseline));
     // The stats overlay's frame rate is the run's own.
-    TakeRectFrom(baseline, image, 0, 155, 240, 22);
+    TakeRectFrom(baseline, image, 0, 375, 240, 22);
     EXPECT_LT(DifferingShareIn(image, baseline, kViewportX, kViewportY, kViewportW, kViewportH, 24), 0.005);
 }
 
@@ -183,12 +183,12 @@ TEST(CliViewportSelection, AClickPicksTheCubeUnderTheMouseOnAPickableLayer) {
     const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
     ReopenWorkspaceProject(ws);
     std::ofstream(ws.root / "Main.json") << kScene;
-    // The framed cubes sit near x 205 (Left), 320 (Middle, layer 5) and 433 (Right, layer 3) at y 170.
-    const std::string exec = "wait 3;editor.open Main.json;editor.frame all;wait 8;" + Click(433, 170) + "editor.selection;" +
-                             Click(205, 170) + "editor.selection;editor.layer 5 lock;" + Click(320, 170) +
-                             "editor.selection;editor.select Left;editor.layer 3 hide;" + Click(433, 170) +
-                             "editor.selection;editor.layer 3 show;" + Click(433, 170) + "editor.selection;wait 2";
-    const RunResult r = RunProgram(program, {"--window=0,0,640,360", "--frames=90", "--exec=" + exec}, ws, ws.root, kSlowDeviceRun);
+    // The framed cubes sit near x 376 (Left), 486 (Middle, layer 5) and 596 (Right, layer 3) at y 262.
+    const std::string exec = "wait 3;editor.open Main.json;editor.frame all;wait 8;" + Click(596, 262) + "editor.selection;" +
+                             Click(376, 262) + "editor.selection;editor.layer 5 lock;" + Click(486, 262) +
+                             "editor.selection;editor.select Left;editor.layer 3 hide;" + Click(596, 262) +
+                             "editor.selection;editor.layer 3 show;" + Click(596, 262) + "editor.selection;wait 2";
+    const RunResult r = RunProgram(program, {"--window=0,0,1280,720", "--frames=90", "--exec=" + exec}, ws, ws.root, kSlowDeviceRun);
     ASSERT_FALSE(r.timedOut);
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
     const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());

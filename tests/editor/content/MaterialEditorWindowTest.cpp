@@ -173,7 +173,6 @@ TEST_F(MaterialWindow, ARightClickOpensThePaletteWhichFiltersAddsAndForgetsTheRe
         RightClick(600.0f, 500.0f);
         Step();
         ASSERT_TRUE(Editor().PaletteRequested());
-        EXPECT_TRUE(Drawn("Search nodes...") || !std::string(c.search).empty()) << "the hint shows over an empty search";
         for (const std::string& entry : all) {
             const bool expected = std::find(c.shown.begin(), c.shown.end(), entry) != c.shown.end();
             EXPECT_EQ(Drawn(entry), expected) << entry;
@@ -186,6 +185,19 @@ TEST_F(MaterialWindow, ARightClickOpensThePaletteWhichFiltersAddsAndForgetsTheRe
         EXPECT_FALSE(Drawn("Fresnel")) << "it does not come back by itself";
     }
 
+    // The search has the keys as the palette opens: what is typed filters it.
+    (void)Console("editor.material search ");
+    RightClick(600.0f, 500.0f);
+    Step();
+    next.text = "fres";
+    Step();
+    next.text.clear();
+    Step();
+    EXPECT_TRUE(Drawn("Fresnel"));
+    EXPECT_FALSE(Drawn("Multiply")) << "the typed letters did not reach the search";
+    ClickAt({300.0f, 650.0f});
+    Step();
+
     (void)Console("editor.material search ");
     RightClick(600.0f, 500.0f);
     const size_t nodes = Editor().Graph()->nodes.size();
@@ -194,7 +206,15 @@ TEST_F(MaterialWindow, ARightClickOpensThePaletteWhichFiltersAddsAndForgetsTheRe
     ASSERT_EQ(Editor().Graph()->nodes.size(), nodes + 1);
     const GraphNode& added = Editor().Graph()->nodes.back();
     EXPECT_EQ(Editor().Graph()->GetNodeKind(added.id), MaterialNodeKind::Fresnel);
-    EXPECT_EQ(added.position, (std::array<float, 2>{100.0f, 100.0f}));
+    // It lands where the right click was: its title, the canvas's (drawn before the properties panel
+    // names the selected node), is drawn just inside that point.
+    Step();
+    const ui::TextCmd* title = nullptr;
+    for (const ui::TextCmd* t : Texts())
+        if (t->text == "Fresnel" && !title) title = t;
+    ASSERT_NE(title, nullptr);
+    EXPECT_NEAR(title->position.x, 608.0f, 1.0f) << added.position[0];
+    EXPECT_NEAR(title->position.y, 503.0f, 1.0f) << added.position[1];
     EXPECT_FALSE(Editor().PaletteRequested());
     EXPECT_EQ(Editor().SelectedNode(), added.id);
     EXPECT_EQ(Editor().History().GetUndoNames().front(), "Add Fresnel Node");

@@ -155,9 +155,8 @@ TEST_F(LandscapeWindow, TheFlattenTargetShowsOnlyForFlattenAndPaintShowsItsLayer
     EXPECT_EQ(FindText("Flatten Target"), nullptr);
 }
 
-// The scene is drawn across the whole window and the viewport window shows
-// its part of it: a press held over the viewport raises the ground drawn under
-// the cursor, not where the viewport window's own rectangle would put it.
+// The scene is drawn into the viewport window at its aspect: a press held over
+// the viewport raises the ground drawn under the cursor.
 TEST_F(LandscapeWindow, AHeldPressRaisesTheGroundUnderTheCursor) {
     ASSERT_EQ(Console("editor.mode landscape"), "mode landscape");
     (void)Console("editor.landscape radius 3");
@@ -168,9 +167,9 @@ TEST_F(LandscapeWindow, AHeldPressRaisesTheGroundUnderTheCursor) {
     Step();
     const ViewportRect& viewport = app->ViewportRectangle();
     ASSERT_GT(viewport.width, 0.0f);
-    // Towards a corner, where the window and the viewport window disagree most.
+    // Towards a corner, where a mapping over the whole window would disagree most.
     const glm::vec2 cursor{viewport.x + viewport.width * 0.2f, viewport.y + viewport.height * 0.75f};
-    const glm::vec3 ground = PlacementPoint(camera, viewport, {0.0f, 0.0f, width, height}, cursor);
+    const glm::vec3 ground = PlacementPoint(camera, viewport, cursor);
     ASSERT_NE(ground, PlacementFallback(camera));
     MoveMouse(cursor.x, cursor.y);
     Step();

@@ -222,13 +222,10 @@ void CompositePass::Record(RendererCore& r) {
     rendering.pColorAttachments = &target;
     vkCmdBeginRendering(cmd, &rendering);
 
-    VkViewport viewport{0.0f, 0.0f, static_cast<float>(extent.width), static_cast<float>(extent.height), 0.0f, 1.0f};
-    VkRect2D scissor{{0, 0}, {extent.width, extent.height}};
-    if (r.gameView.set && r.gameView.width > 1.0f && r.gameView.height > 1.0f) {
-        viewport = r.TransformViewport({r.gameView.x, r.gameView.y, r.gameView.width, r.gameView.height, 0.0f, 1.0f});
-        scissor = r.TransformScissor({{static_cast<int32_t>(r.gameView.x), static_cast<int32_t>(r.gameView.y)},
-                                    {static_cast<uint32_t>(r.gameView.width), static_cast<uint32_t>(r.gameView.height)}});
-    }
+    // The scene lands in its rectangle of the window; the rest stays the clear colour under the UI.
+    const VkViewport viewport = r.TransformViewport({static_cast<float>(r.view.x), static_cast<float>(r.view.y),
+                                                     static_cast<float>(r.view.width), static_cast<float>(r.view.height), 0.0f, 1.0f});
+    const VkRect2D scissor = r.TransformScissor({{r.view.x, r.view.y}, {r.view.width, r.view.height}});
     vkCmdSetViewport(cmd, 0, 1, &viewport);
     vkCmdSetScissor(cmd, 0, 1, &scissor);
     CompositePC pc;

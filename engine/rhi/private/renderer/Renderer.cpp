@@ -23,6 +23,9 @@ void Renderer::Resize(uint32_t width, uint32_t height) { m_core->Resize(width, h
 bool Renderer::IsInitialized() const { return m_core->initialized; }
 uint32_t Renderer::DisplayWidth() const { return m_core->displayWidth; }
 uint32_t Renderer::DisplayHeight() const { return m_core->displayHeight; }
+void Renderer::SetSceneViewport(float x, float y, float width, float height) {
+    m_core->sceneView = {x, y, width, height, width > 0.0f && height > 0.0f};
+}
 
 void Renderer::SetShadowMapResolution(uint32_t requested) { m_core->SetShadowMapResolution(requested); }
 void Renderer::SetLocalShadowResolutions(uint32_t spot, uint32_t point) {

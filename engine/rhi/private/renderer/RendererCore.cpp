@@ -133,6 +133,18 @@ void ComputeRenderExtent(uint32_t displayW, uint32_t displayH, float scale, uint
 
 }  // namespace
 
+SceneViewExtent FitSceneView(const SceneViewRect& rect, uint32_t width, uint32_t height) {
+    const SceneViewExtent whole{0, 0, width, height};
+    if (!rect.set || !(rect.width >= 1.0f) || !(rect.height >= 1.0f)) return whole;
+    auto clampTo = [](float v, uint32_t limit) {
+        return static_cast<int32_t>(std::clamp(std::round(v), 0.0f, static_cast<float>(limit)));
+    };
+    const int32_t x0 = clampTo(rect.x, width), x1 = clampTo(rect.x + rect.width, width);
+    const int32_t y0 = clampTo(rect.y, height), y1 = clampTo(rect.y + rect.height, height);
+    if (x1 - x0 < 1 || y1 - y0 < 1) return whole;
+    return {x0, y0, static_cast<uint32_t>(x1 - x0), static_cast<uint32_t>(y1 - y0)};
+}
+
 RendererCore::RendererCore()
     : atmosphere(std::make_unique<AtmospherePass>()),
       composite(std::make_unique<CompositePass>()),
@@ -239,9 +251,10 @@ uint32_t RendererCore::MeshIndexCount(uint32_t meshID) const {
 }
 
 bool RendererCore::Initialize(SDL_Window* window, uint32_t width, uint32_t height) {
-    // 1. Both extents start at the window size; the render scale applies on the first sync.
+    // 1. The extents start at the window size; the render scale applies on the first sync.
     displayWidth = renderWidth = width;
     displayHeight = renderHeight = height;
+    view = FitSceneView(sceneView, width, height);
 
     // 2. Device.
     swapchain.reset();
@@ -505,7 +518,8 @@ void RendererCore::SyncDisplaySize() {
                            displayHeight, extent.width, extent.height);
     displayWidth = extent.width;
     displayHeight = extent.height;
-    ComputeRenderExtent(displayWidth, displayHeight, settings.renderScale, renderWidth, renderHeight);
+    view = FitSceneView(sceneView, displayWidth, displayHeight);
+    ComputeRenderExtent(view.width, view.height, settings.renderScale, renderWidth, renderHeight);
 }
 
 void RendererCore::Resize(uint32_t width, uint32_t height) {
@@ -513,10 +527,18 @@ void RendererCore::Resize(uint32_t width, uint32_t height) {
     device->WaitIdle();
     displayWidth = width;
     displayHeight = height;
-    ComputeRenderExtent(displayWidth, displayHeight, settings.renderScale, renderWidth, renderHeight);
     if (swapchain) swapchain->Resize(width, height);
     SyncDisplaySize();
+    RecreateSceneTargets();
+    // A capture of the old size cannot be read back any more.
+    captureReady = false;
+}
 
+void RendererCore::RecreateSceneTargets() {
+    if (!device) return;
+    device->WaitIdle();
+    view = FitSceneView(sceneView, displayWidth, displayHeight);
+    ComputeRenderExtent(view.width, view.height, settings.renderScale, renderWidth, renderHeight);
     DestroyDepthTarget();
     (void)CreateDepthTarget();
     DestroyNormalGBuffer();
@@ -547,8 +569,6 @@ void RendererCore::Resize(uint32_t width, uint32_t height) {
     composite->PublishAtmosphere(*this);
     // The extent-sized debug inputs above were made again.
     (void)composite->PublishDebugInputs(*this);
-    // A capture of the old size cannot be read back any more.
-    captureReady = false;
 }
 
 void RendererCore::Shutdown() {

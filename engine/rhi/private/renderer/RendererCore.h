@@ -172,13 +172,26 @@ struct FrameSlot {
     bool timestampsWritten = false;
 };
 
-struct GameViewRect {
+// Where the scene is shown in the window (pixels); unset: the whole window.
+struct SceneViewRect {
     float x = 0.0f;
     float y = 0.0f;
     float width = 0.0f;
     float height = 0.0f;
     bool set = false;
 };
+
+// The window pixels the composed scene covers.
+struct SceneViewExtent {
+    int32_t x = 0;
+    int32_t y = 0;
+    uint32_t width = 0;
+    uint32_t height = 0;
+};
+
+// The requested rectangle within a display of width x height, whole pixels;
+// the whole display when it is unset or less than a pixel across.
+SceneViewExtent FitSceneView(const SceneViewRect& rect, uint32_t width, uint32_t height);
 
 class RendererCore {
 public:
@@ -192,6 +205,8 @@ public:
     void Shutdown();
     void Resize(uint32_t width, uint32_t height);
     void SyncDisplaySize();
+    // The scene's targets made again at the view's extent (the device waits first).
+    void RecreateSceneTargets();
     bool IsInitialized() const { return initialized; }
 
     // Before Initialize only (refused with a warning afterwards).
@@ -364,7 +379,7 @@ public:
     bool enableSynchronizationValidation = false;  // with enableValidation: hazards reported too (tests)
     bool appleCaps = false;         // device caps clamped to the MoltenVK set ("--apple-caps")
     glm::mat4 frozenFrustumViewProj{1.0f};
-    GameViewRect gameView;
+    SceneViewRect sceneView;
     // Asset preview (editor): only the preview mesh and the debug lines are drawn.
     bool previewMode = false;
     uint32_t previewMeshSlot = 0;
@@ -383,6 +398,8 @@ public:
 
     uint32_t displayWidth = 0;
     uint32_t displayHeight = 0;
+    // The scene is composed into `view` of the display and rendered at the render extent, its size times the render scale.
+    SceneViewExtent view;
     uint32_t renderWidth = 0;
     uint32_t renderHeight = 0;
 

@@ -256,6 +256,13 @@ void RendererCore::BeginFrame() {
         renderScaleResizePending = false;
         Resize(displayWidth, displayHeight);
     }
+    // The scene's rectangle took another size: its targets follow before anything records; a move costs nothing.
+    if (const SceneViewExtent wanted = FitSceneView(sceneView, displayWidth, displayHeight);
+        wanted.width != view.width || wanted.height != view.height) {
+        RecreateSceneTargets();
+    } else {
+        view = wanted;
+    }
     if (rtgi->rebindPending) rtgi->Rebind(*this);
     FrameSlot& slot = frames[frameIndex];
 

@@ -157,7 +157,7 @@ void ShadowPass::Prepare(RendererCore& r, const FrameView& view) {
     csm.Initialize({resolution, count});
     selection = CascadeSelectionValues(csm);
     const ShadowCameraDesc camera = MakeShadowCamera(view.camera.view, view.camera.projection,
-                                                     view.camera.viewProjection, r.displayWidth, r.displayHeight);
+                                                     view.camera.viewProjection, r.view.width, r.view.height);
     const glm::vec3 sun = glm::normalize(r.settings.sunDirection);
     for (uint32_t i = 0; i < kShadowCascadeSlots; ++i) {
         matrices[i] = csm.ComputeCascadeMatrix(sun, std::min(i, count - 1), camera);

@@ -63,8 +63,8 @@ bool UpscalePass::CreateTargets(RendererCore& r) {
     for (uint32_t i = 0; i < 2 && ok; ++i) {
         detail::ImageSpec spec;
         spec.format = VK_FORMAT_R16G16B16A16_SFLOAT;
-        spec.width = r.displayWidth;
-        spec.height = r.displayHeight;
+        spec.width = r.view.width;
+        spec.height = r.view.height;
         spec.usage = VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_SAMPLED_BIT;
         spec.debugName = kNames[i];
         ok = detail::CreateGpuImage(r.vk, spec, targets[i]);
@@ -76,7 +76,7 @@ bool UpscalePass::CreateTargets(RendererCore& r) {
     }
     if (!ok) {
         core::Log<"Rendering">(LogLevel::Warning, "Upscale targets of {}x{} not created; the composition upsamples",
-                               r.displayWidth, r.displayHeight);
+                               r.view.width, r.view.height);
         DestroyTargets(r);
         return false;
     }
@@ -88,7 +88,7 @@ bool UpscalePass::CreateTargets(RendererCore& r) {
     }
     RefreshCompositeSets(r);
     core::Log<"Rendering">(LogLevel::Info, "Upscale targets ready ({}x{} R16G16B16A16_SFLOAT, ping-pong)",
-                           r.displayWidth, r.displayHeight);
+                           r.view.width, r.view.height);
     return true;
 }
 

@@ -718,14 +718,15 @@ TEST(ContentBrowserTypes, DisplayTypesComeFromTheRegistryFirstThenTheLowerCaseEx
         {"hit.wav", false, "Sound", 4},     {"hit.flac", false, "File", 0},    {"ai.lua", false, "Script", 6},
         {"tool.py", false, "Script", 6},    {"Main.json", false, "Scene", 7},  {"Main.scene", false, "Scene", 7},
         {"old.mat", false, "Material", 8},  {"a.material", false, "Material", 8}, {"rock.png.bak", false, "File", 0},
-        {".lua", false, "Script", 6},       {"a.zorvmat", false, "File", 0},   {"scene.json", true, "Folder", 0},
+        {"stats.zorvtable", false, "Data Table", 11},
+        {".lua", false, "Script", 6},       {"a.zorvmat", false, "Material", 8},   {"scene.json", true, "Folder", 0},
     };
     for (const Case& c : unregistered) {
         const AssetDisplayType type = GetAssetTypeInfo(std::string("Assets/Types/") + c.name, c.name, c.folder);
         EXPECT_EQ(type.name, c.type) << c.name;
         EXPECT_EQ(type.number, c.number) << c.name;
     }
-    // The registry's type wins over the name, and numbers beyond the table are "Asset".
+    // The registry's type wins over the name, and types beyond the short names take the engine's names.
     struct Registered {
         const char* name;
         asset::AssetType registryType;
@@ -736,7 +737,7 @@ TEST(ContentBrowserTypes, DisplayTypesComeFromTheRegistryFirstThenTheLowerCaseEx
         {"photo.jpeg", asset::AssetType::Texture, "Texture"},
         {"walk.anim", asset::AssetType::AnimationClip, "Anim"},
         {"rig.zorvskel", asset::AssetType::Skeleton, "Skeleton"},
-        {"fall.zorvcurve", asset::AssetType::Curve, "Asset"},
+        {"fall.zorvcurve", asset::AssetType::Curve, "Curve"},
         {"rock.png", asset::AssetType::Unknown, "Texture"},
     };
     uint64_t id = 0x5000;

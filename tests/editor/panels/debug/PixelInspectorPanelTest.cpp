@@ -115,10 +115,10 @@ TEST_F(PixelInspectorFrames, TheCursorIsFollowedOverTheViewportAndMappedIntoTheS
     EXPECT_FLOAT_EQ(panel.V(), 0.75f);
     EXPECT_NE(FindText("following the cursor"), nullptr);
     EXPECT_NE(FindText(PixelInspectorPanel::kReading), nullptr);
-    // The scene image is the whole window; the viewport is a part of it.
+    // The scene image is the viewport's own picture.
     EXPECT_EQ(probe.request.active, 1);
-    EXPECT_FLOAT_EQ(probe.request.u, 500.0f / 800.0f);
-    EXPECT_FLOAT_EQ(probe.request.v, 400.0f / 600.0f);
+    EXPECT_FLOAT_EQ(probe.request.u, 0.25f);
+    EXPECT_FLOAT_EQ(probe.request.v, 0.75f);
 
     MoveMouse(5.0f, 5.0f);
     Draw();
@@ -137,8 +137,8 @@ TEST_F(PixelInspectorFrames, TheCursorIsFollowedOverTheViewportAndMappedIntoTheS
     // The far edges are the viewport's last pixels, not the panel's first ones beside it.
     panel.LockPixel(1.0f, 1.0f);
     Draw();
-    EXPECT_FLOAT_EQ(probe.request.u, 799.0f / 800.0f);
-    EXPECT_FLOAT_EQ(probe.request.v, 499.0f / 600.0f);
+    EXPECT_FLOAT_EQ(probe.request.u, 399.0f / 400.0f);
+    EXPECT_FLOAT_EQ(probe.request.v, 399.0f / 400.0f);
 }
 
 TEST_F(PixelInspectorFrames, AViewportOfOnePixelOrLessNeverTakesTheCursor) {

@@ -159,9 +159,9 @@ TEST_F(EditorFrames, TheOutlinerCreatesAndTheViewportPicksAndDeleteUndoes) {
 
     // A click on the crate in the viewport selects it; one on the sky clears.
     app->Camera().position = {0.0f, 3.0f, -10.0f};
-    const ViewportRect display{0, 0, width, height};
+    const ViewportRect display = app->ViewportRectangle();
     glm::vec2 pixel;
-    ASSERT_TRUE(ProjectToScreen({0, 0.5f, 0}, app->Camera().ViewProjection(width / height), display, pixel));
+    ASSERT_TRUE(ProjectToScreen({0, 0.5f, 0}, app->Camera().ViewProjection(display.width / display.height), display, pixel));
     ASSERT_TRUE(app->ViewportRectangle().Contains(pixel.x, pixel.y));
     ClickAt(pixel);
     const EntityID crate = Find("Crate");
@@ -195,16 +195,15 @@ TEST_F(EditorFrames, StatOverlaysDrawTheLinesTheirSwitchesAsk) {
         {"stat.fps;stat.unit;stat.ecs", false, false, false, true},
         {"stat.none", false, false, false, false},
     };
-    // The viewport's own stats line also begins "FPS: " but goes on with the time in
-    // brackets; the Profiler's entity count has no archetypes beside it.
     const auto drawn = [this](std::string_view prefix, std::string_view also = {}) {
         for (const ui::TextCmd* t : Texts()) {
             const std::string_view text(t->text);
-            if (text.starts_with(prefix) && text.find('(') == std::string_view::npos && text.find(also) != std::string_view::npos)
-                return true;
+            if (text.starts_with(prefix) && text.find(also) != std::string_view::npos) return true;
         }
         return false;
     };
+    // The engine hands over the renderer's counts and the frame's times.
+    app->SetFrameStatistics(12, 3456, 1.5f, 2.25f, 7.25f);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lines);
         for (size_t start = 0; start <= std::string_view(c.lines).size();) {
@@ -214,11 +213,10 @@ TEST_F(EditorFrames, StatOverlaysDrawTheLinesTheirSwitchesAsk) {
             start = end + 1;
         }
         Step();
-        EXPECT_EQ(drawn("FPS: "), c.fps);
-        EXPECT_EQ(drawn("Frame: "), c.unit);
-        // The scene holds one mesh (the crate) and no light.
-        EXPECT_EQ(drawn("Meshes: 1  Lights: 0"), c.scene);
-        EXPECT_EQ(drawn("Entities: ", "  Archetypes: "), c.ecs);
+        EXPECT_EQ(drawn("FPS  ", " ms"), c.fps);
+        EXPECT_EQ(drawn("Frame ", "  Game  1.50  Draw  2.25  GPU  7.25"), c.unit);
+        EXPECT_EQ(drawn("Draws    12   Tris    3456"), c.scene);
+        EXPECT_EQ(drawn("Entities ", "   Archetypes "), c.ecs);
     }
 }
 

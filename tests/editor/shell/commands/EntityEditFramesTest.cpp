@@ -130,7 +130,8 @@ class GizmoWindow : public EditorFrames {
 protected:
     glm::vec2 At(glm::vec3 p) {
         glm::vec2 pixel{-1.0f};
-        EXPECT_TRUE(ProjectToScreen(p, app->Camera().ViewProjection(width / height), {0, 0, width, height}, pixel));
+        const ViewportRect& view = app->ViewportRectangle();
+        EXPECT_TRUE(ProjectToScreen(p, app->Camera().ViewProjection(view.width / view.height), view, pixel));
         return pixel;
     }
     // The colour of the thick handle line drawn from `from` to `to`, if one was drawn.

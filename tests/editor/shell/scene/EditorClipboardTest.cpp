@@ -245,7 +245,8 @@ TEST_F(EditorClipboard, EveryFrameRateReadoutShowsTheEnginesMeasuredFrames) {
     Console("stat.game");
     Step();
     Step();
-    const std::vector<std::string> readouts = {"4.3 FPS | 231.5 ms", "FPS: 4  (231.50 ms)", "FPS: 4.3", "Frame: 231.50 ms"};
+    const std::vector<std::string> readouts = {"4.3 FPS | 231.5 ms", "FPS: 4  (231.50 ms)", "FPS     4.3   231.50 ms",
+                                               "Frame 231.50  Game  0.00  Draw  0.00  GPU  0.00"};
     std::string drawn;
     for (const ui::TextCmd* t : Texts())
         if (t->text.find("FPS") != std::string::npos || t->text.find(" ms") != std::string::npos) drawn += t->text + "; ";

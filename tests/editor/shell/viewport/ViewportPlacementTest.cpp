@@ -56,15 +56,15 @@ TEST(ViewportPlacement, TheCursorFindsTheGroundUnderItOrTheFallback) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const glm::mat4 viewProjection = c.camera.ViewProjection(kDisplay.width / kDisplay.height);
-        const glm::vec3 p = PlacementPoint(c.camera, c.rect, kDisplay, c.cursor);
+        const glm::vec3 p = PlacementPoint(c.camera, c.rect, c.cursor);
         if (!c.hits) {
             EXPECT_EQ(p, PlacementFallback(c.camera));
             continue;
         }
         EXPECT_NEAR(p.y, 0.0f, 1e-3f);
         EXPECT_GT(p.z, c.camera.position.z) << "in front of the camera";
-        // The point found is the one drawn under the cursor.
+        // The point found is the one drawn under the cursor, the scene drawn in the rectangle at its aspect.
+        const glm::mat4 viewProjection = c.camera.ViewProjection(c.rect.width / c.rect.height);
         glm::vec2 pixel;
         ASSERT_TRUE(ProjectToScreen(p, viewProjection, c.rect, pixel));
         EXPECT_NEAR(pixel.x, c.cursor.x, 0.5f);
@@ -87,8 +87,8 @@ TEST(ViewportPlacement, TheFallbackIsFiveMetresAheadAndNeverUnderground) {
         const glm::vec3 p = PlacementFallback(c.camera);
         EXPECT_NEAR(glm::length(p - c.expected), 0.0f, 1e-4f) << p.x << " " << p.y << " " << p.z;
         // A viewport without size, or a cursor outside it, gives the same point.
-        EXPECT_EQ(PlacementPoint(c.camera, {}, kDisplay, {10.0f, 10.0f}), p);
-        EXPECT_EQ(PlacementPoint(c.camera, {100.0f, 100.0f, 50.0f, 50.0f}, kDisplay, {10.0f, 10.0f}), p);
+        EXPECT_EQ(PlacementPoint(c.camera, {}, {10.0f, 10.0f}), p);
+        EXPECT_EQ(PlacementPoint(c.camera, {100.0f, 100.0f, 50.0f, 50.0f}, {10.0f, 10.0f}), p);
     }
 }
 
@@ -113,8 +113,7 @@ TEST_F(PlacementInEditor, NewEntitiesGoWhereThePlacementPointIs) {
     const glm::vec3 ground = app->Context().PlacementPoint();
     EXPECT_NEAR(ground.y, 0.0f, 1e-3f);
     glm::vec2 pixel;
-    const ViewportRect display{0.0f, 0.0f, width, height};
-    ASSERT_TRUE(ProjectToScreen(ground, app->Camera().ViewProjection(width / height), display, pixel));
+    ASSERT_TRUE(ProjectToScreen(ground, app->Camera().ViewProjection(viewport.width / viewport.height), viewport, pixel));
     EXPECT_NEAR(pixel.x, cursor.x, 0.5f);
     EXPECT_NEAR(pixel.y, cursor.y, 0.5f);
 }
