@@ -279,7 +279,8 @@ TEST(CliModelTextures, TexturesNamedWithSpacesLettersOutsideAsciiOrByAnFbxComeIn
             << ExecTrail(log, {"MeshAsset", "image", "texture"});
         EXPECT_FALSE(HasLine(log, "is missing"));
         ASSERT_FALSE(level.rgba.empty());
-        EXPECT_GT(SharesIn(level, kViewX0, kViewY0, kViewX1, kViewY1).*c.colour, 0.3);
+        const Area view = AroundViewportMiddle(log, -200, -120, 200, -20);
+        EXPECT_GT(SharesIn(level, view.x0, view.y0, view.x1, view.y1).*c.colour, 0.3);
     }
     // A texture gone from beside the model is said at load.
     fs::remove(ws.root / "Models" / "h\xC3\xB6lz.png");
