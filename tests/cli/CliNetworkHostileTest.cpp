@@ -650,7 +650,7 @@ TEST(CliNetworkHostile, UnfinishedMessagesAreHeldWithinAnAgeAndABudget) {
     EXPECT_EQ(out.find("timed out after"), std::string::npos);  // they were never silent
 
     const std::size_t peak = host.process.PeakResidentBytes();
-    EXPECT_LT(peak, idle + UdpTransport::kMaxReassemblyBytes + (48u << 20))
+    EXPECT_LT(peak, idle + (PeakMegabytesAllowed((UdpTransport::kMaxReassemblyBytes >> 20) + 48) << 20))
         << "peak resident " << (peak >> 20) << " MiB, idle " << (idle >> 20) << " MiB";
     std::printf("server resident: idle %zu MiB, peak %zu MiB; %zu dropped over the budget, %zu for their age\n",
                 idle >> 20, peak >> 20, overBudget, old);

@@ -46,8 +46,14 @@ TEST(CliSymbolStaging, TheGameShipsStrippedAndACrashReadsItsSymbolsFromTheStaged
     const zorv::platform::ElfDebugIdentity shipped = zorv::platform::ReadElfDebugIdentity(game.string());
     EXPECT_EQ(shipped.buildId, identity.buildId) << "the stripped program is still this build";
     EXPECT_FALSE(shipped.hasDebugInfo);
-    // A 9 KB game: the player gets tens of megabytes, not the hundreds the debug sections weigh.
-    EXPECT_LT(FolderBytes(out), std::uintmax_t(100) << 20);
+    // A 9 KB game: the player gets tens of megabytes, not the hundreds the debug sections weigh. The
+    // sanitizer build's program carries its instrumentation, several times the code, even stripped.
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr std::uintmax_t kShippedMegabytes = 400;
+#else
+    constexpr std::uintmax_t kShippedMegabytes = 100;
+#endif
+    EXPECT_LT(FolderBytes(out), kShippedMegabytes << 20);
     if (!identity.hasDebugInfo) {
         EXPECT_NE(r.out.find("  Warning: symbol staging failed for "), std::string::npos) << r.out;
         return;
