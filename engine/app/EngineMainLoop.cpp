@@ -238,11 +238,15 @@ bool Engine::RunFrame() {
 
     Zone render("Phase 6: Render");
     const double renderStart = platform::GetTimeSeconds();
-    m_drawsThisFrame = FrameWantsRender(active, now);
+    // A run stepped by a fixed frame time paces its background frames by that
+    // step too, so what it draws does not hang on how fast the machine is.
+    m_drawClock = m_fixedFrameTime ? m_drawClock + delta : now;
+    m_drawsThisFrame = FrameWantsRender(active, m_drawClock);
     if (m_drawsThisFrame) {
         // The readouts count frames drawn, not the loop's turns between them.
         m_drawnFrameTime = m_lastDrawnAt > 0.0 ? now - m_lastDrawnAt : m_measuredFrameTime;
         m_lastDrawnAt = now;
+        m_lastDrawnOnClock = m_drawClock;
         m_frameRate.Update(static_cast<float>(m_drawnFrameTime));
         for (const auto& module : m_modules) module->Render(*this);
     } else {
@@ -295,7 +299,7 @@ bool Engine::FrameWantsRender(bool active, double now) {
     const bool capture = (!m_screenshotPath.empty() && IsFrameLimitFrame()) || ui.EditorThumbnailPending();
     // In the background input still draws at once, as on demand.
     const bool background = ui.GetEditor() && m_windowCreated && m_window.IsInBackground();
-    const bool due = m_quietFrames < kSettleFrames || (background ? now - m_lastDrawnAt >= kBackgroundFramePeriod
+    const bool due = m_quietFrames < kSettleFrames || (background ? now - m_lastDrawnOnClock >= kBackgroundFramePeriod
                                                                   : !ui.EditorRendersOnDemand());
     const bool draw = due || capture || m_framesDrawn == 0;
     ++(draw ? m_framesDrawn : m_framesSkipped);
