@@ -71,8 +71,9 @@ void SceneDocuments::LoadSceneExtras(const std::string& scenePath, EditorLayers&
     // A navigation mesh that cannot be read is dropped: the level has none
     // rather than one the game would refuse (or an earlier level's).
     if (const auto nav = kept.find("navmesh"); nav != kept.end() && !ai::NavMesh().FromJson(*nav)) {
-        core::Log<"Editor">(LogLevel::Warning, "Scene {}: navigation mesh in {} refused; the level has none until it is built",
-                            scenePath, core::SidecarPathFor(scenePath));
+        core::Log<"Editor">(LogLevel::Warning,
+                            "Scene {}: navigation mesh in {} refused; the level has none until it is built",
+                            core::LoggedName(scenePath), core::LoggedName(core::SidecarPathFor(scenePath)));
         kept.erase(nav);
     }
     if (!kept.empty()) m_levelExtras = kept.dump();
@@ -258,8 +259,10 @@ bool SceneDocuments::SaveSceneTo(core::World& world, const std::string& path) {
         std::string refusal;
         oldSidecar = platform::ReadRegularFile(sidecar, core::kMaxSceneFileBytes, &refusal);
         if (!oldSidecar) {
-            core::Log<"Editor">(LogLevel::Error, "Scene save to {}: level data {} cannot be read back ({}); nothing written",
-                                path, sidecar, refusal.empty() ? "read failed" : refusal);
+            core::Log<"Editor">(LogLevel::Error,
+                                "Scene save to {}: level data {} cannot be read back ({}); nothing written",
+                                core::LoggedName(path), core::LoggedName(sidecar),
+                                refusal.empty() ? std::string("read failed") : core::LoggedName(refusal));
             SetStatus("Scene not saved: " + sidecar + " cannot be read");
             PushToast("Failed to save " + path, 3, 4.0f);
             return false;

@@ -296,8 +296,8 @@ ImportedModelMesh ImportModelMesh(RenderAssetHost& renderer, const std::string& 
     const char* kind = !atlas.pixels.empty() ? ", atlas" : (!texturePath.empty() ? ", textured" : "");
     core::Log<"Rendering">(core::LogLevel::Info,
                            "MeshAsset: imported '{}' -> mesh {} ({} verts, {} submeshes{}, {:.2f} x {:.2f} x {:.2f}{})",
-                           path, record.meshID, mesh.vertices.size() / 2, submeshCount, kind, extent.x, extent.y,
-                           extent.z, importScale != 1.0f ? ", scaled" : "");
+                           core::LoggedName(path), record.meshID, mesh.vertices.size() / 2, submeshCount, kind,
+                           extent.x, extent.y, extent.z, importScale != 1.0f ? ", scaled" : "");
     st.imports[path] = record;
     return record;
 }
