@@ -9,6 +9,7 @@
 #include "app/DemoCinematic.h"
 #include "app/Engine.h"
 #include "app/GameplayCommands.h"
+#include "app/ModuleRegistry.h"
 #include "core/EventBus.h"
 #include "core/Log.h"
 #include "gameplay/KillZ.h"
@@ -231,5 +232,9 @@ void GameplayModule::Stop(Engine&) {
     if (m_consolePlayer) m_consolePlayer->SetSequence(nullptr);
     m_demoSequence.reset();
 }
+
+namespace {
+const RegisteredModule<GameplayModule> kRegisteredGameplayModule("Gameplay", 200);
+}  // namespace
 
 }  // namespace zorv::app
