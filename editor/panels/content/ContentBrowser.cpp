@@ -20,7 +20,7 @@
 #include "editor/panels/ConsoleText.h"
 #include "editor/shell/widgets/ConfirmDialog.h"
 #include "editor/shell/console/ConsolePath.h"
-#include "asset/AssetKindRegistry.h"
+#include "editor/shell/asseteditors/AssetKindBindings.h"
 #include "editor/shell/registry/EditorContext.h"
 #include "editor/shell/registry/EditorEngineServices.h"
 #include "editor/shell/registry/EditorRegistry.h"
@@ -308,8 +308,8 @@ void ContentBrowser::GoUp() {
 bool ContentBrowser::MatchesTypeFilter(int filter, std::string_view extension, bool isDirectory) {
     if (filter <= 0 || isDirectory) return true;
     if (static_cast<size_t>(filter) >= kTypeFilters.size()) return true;
-    const asset::AssetKindDescription* kind = asset::FindAssetKind(extension);
-    return kind && static_cast<int>(kind->editing.group) == filter;
+    const AssetKindBinding* binding = FindAssetKindBinding(extension);
+    return binding && static_cast<int>(binding->group) == filter;
 }
 
 bool ContentBrowser::PassesTypeFilter(int filter, uint8_t type, bool isFolder) {
