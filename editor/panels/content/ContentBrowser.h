@@ -214,7 +214,12 @@ private:
     void DrawRenameDialog(ui::Gui& gui);
     // The last item takes dragged "ASSET" paths: they are moved into `folder`.
     void FolderDropTarget(ui::Gui& gui, const std::string& folder);
-    std::string RunConsole(EditorContext& context, const std::vector<std::string>& args);
+    // The console's commands, each a table of words (ContentBrowserConsole.cpp).
+    EditorConsoleCommand ContentCommand();
+    EditorConsoleCommand FoldersCommand();
+    EditorConsoleCommand AssetsCommand();
+    // Refreshes and says "current folder <folder> (<n> file(s))".
+    std::string FolderReply();
     void ActivateEntry(const BrowserEntry& entry, const std::string& path);
     // A folder as the window shows it: the root as the project's name, as a
     // root outside the working folder is a long absolute path.
