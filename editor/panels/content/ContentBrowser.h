@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "editor/panels/content/ContentPackInfo.h"
+#include "editor/shell/asseteditors/AssetKindBinding.h"
 #include "editor/shell/asseteditors/BelongingFile.h"
 #include "editor/shell/registry/ContentBrowsing.h"
 #include "editor/shell/registry/EditorPanel.h"
@@ -75,8 +76,12 @@ public:
     static constexpr std::size_t kMaxFolderNodes = 20000;
     static constexpr std::size_t kMaxListedFiles = 2000;
     static constexpr int kMaxPackClimb = 16;
-    static constexpr std::array<const char*, 8> kTypeFilters = {"All",     "Meshes", "Textures", "Materials",
-                                                                "Sounds",  "Scripts", "Scenes",  "Shaders"};
+    // The browser groups' names, "All" first.
+    static constexpr std::array<const char*, kBrowserGroups.size()> kTypeFilters = [] {
+        std::array<const char*, kBrowserGroups.size()> names{};
+        for (std::size_t i = 0; i < names.size(); ++i) names[i] = kBrowserGroups[i].name;
+        return names;
+    }();
 
     ContentBrowser();
 

@@ -48,10 +48,8 @@ bool ContentBrowser::MatchesTypeFilter(int filter, std::string_view extension, b
 }
 
 bool ContentBrowser::PassesTypeFilter(int filter, uint8_t type, bool isFolder) {
-    // Meshes, Textures, Materials, Sounds, Scripts, Scenes, Shaders.
-    static constexpr std::array<uint8_t, 8> kTypes = {0, 1, 2, 8, 4, 6, 7, 3};
-    if (filter <= 0 || isFolder || static_cast<size_t>(filter) >= kTypes.size()) return true;
-    return type == kTypes[static_cast<size_t>(filter)];
+    if (filter <= 0 || isFolder || static_cast<size_t>(filter) >= kBrowserGroups.size()) return true;
+    return type == static_cast<uint8_t>(kBrowserGroups[static_cast<size_t>(filter)].type);
 }
 
 ui::Color ContentBrowser::TypeColor(uint8_t type, bool isFolder) {

@@ -5,6 +5,8 @@
 // (asset::AssetKindDescription); the editor domain whose editor opens it
 // binds it beside that editor (AssetKindBindings).
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -25,6 +27,30 @@ class EditorContext;
 
 // The content browser's type filters after "All", in their order.
 enum class BrowserGroup : uint8_t { None = 0, Meshes, Textures, Materials, Sounds, Scripts, Scenes, Shaders };
+
+// A type filter: its name, and the type of the registered assets it shows beside its kinds' files.
+struct BrowserGroupInfo {
+    BrowserGroup group;
+    const char* name;
+    asset::AssetType type;
+};
+
+// One row for each group, at the group's number ("All" for None).
+inline constexpr std::array<BrowserGroupInfo, 8> kBrowserGroups = {{
+    {BrowserGroup::None, "All", asset::AssetType::Unknown},
+    {BrowserGroup::Meshes, "Meshes", asset::AssetType::StaticMesh},
+    {BrowserGroup::Textures, "Textures", asset::AssetType::Texture},
+    {BrowserGroup::Materials, "Materials", asset::AssetType::Material},
+    {BrowserGroup::Sounds, "Sounds", asset::AssetType::Sound},
+    {BrowserGroup::Scripts, "Scripts", asset::AssetType::LuaScript},
+    {BrowserGroup::Scenes, "Scenes", asset::AssetType::Scene},
+    {BrowserGroup::Shaders, "Shaders", asset::AssetType::Shader},
+}};
+static_assert([] {
+    for (std::size_t i = 0; i < kBrowserGroups.size(); ++i)
+        if (static_cast<std::size_t>(kBrowserGroups[i].group) != i) return false;
+    return true;
+}(), "each browser group's row sits at its number");
 
 // What a file made by the create menu holds before its editor sees it.
 enum class NewAssetContent : uint8_t {
