@@ -1,7 +1,6 @@
 #include "editor/panels/content/ContentBrowser.h"
 
 #include <algorithm>
-#include <charconv>
 #include <array>
 #include <cstring>
 #include <cstdio>
@@ -18,10 +17,6 @@
 #include "editor/panels/content/BrowserReferenceSearch.h"
 #include "editor/panels/ByteSize.h"
 #include "editor/graphs/thumbnail/ModelThumbnail.h"
-#include "editor/panels/ConsoleText.h"
-#include "editor/shell/widgets/ConfirmDialog.h"
-#include "editor/shell/console/ConsolePath.h"
-#include "editor/shell/asseteditors/AssetKindBindings.h"
 #include "editor/shell/registry/EditorContext.h"
 #include "editor/shell/registry/EditorEngineServices.h"
 #include "editor/shell/registry/EditorRegistry.h"

@@ -47,9 +47,10 @@ struct AssetDisplayType {
     uint8_t number = 0;
 };
 // A folder is "Folder" (0); a registered asset takes its registry type (the
-// engine's name beyond the short ones); else the entry name's last extension, in
-// lower case only, picks the type, the engine's document kinds included; anything
-// else is "File" (0). `fullPath` is the folder path followed by `entryName`.
+// engine's name beyond the short ones); else the file kind of the entry name's
+// last extension, in lower case only, gives the type (the browser type of the
+// editor's binding, else the kind's engine type); anything else is "File" (0).
+// `fullPath` is the folder path followed by `entryName`.
 AssetDisplayType GetAssetTypeInfo(const std::string& fullPath, const std::string& entryName, bool isFolder);
 
 // One row of the browser's table view: the texts of its four cells.
