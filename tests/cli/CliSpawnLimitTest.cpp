@@ -1,0 +1,114 @@
+// A script's spawn of a prefab is judged whole, before any of it is made:
+// the prefab's entities against the calling script's memory limit and
+// instruction budget, and the making of its scripts' instances against that
+// budget too. The spawn that would pass is refused with a line naming it, the
+// call is stopped, and what the call made goes with it, through the programs
+// that run a game headless.
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tests/cli/hostile/HostileCase.h"
+#include "tests/cli/hostile/HostileRun.h"
+#include "tests/cli/hostile/ScriptCases.h"
+
+using namespace zorv::test;
+
+namespace {
+
+// The level: the spawning script and a survivor, nothing else.
+constexpr long kLevelEntities = 2;
+
+// A prefab of `count` bare entities, or entities that each carry a script.
+std::string Prefab(int count, bool scripted) {
+    const std::string transform = R"("Transform": {"position": [0, 0, 0], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]})";
+    const std::string entity =
+        "{" + transform + (scripted ? R"(, "Script": {"path": "Scripts/Idle.lua"}})" : "}");
+    std::string prefab = R"({"prefabVersion": 2, "entities": [)";
+    prefab.reserve(prefab.size() + (entity.size() + 2) * count);
+    for (int i = 0; i < count; ++i) prefab += (i ? ",\n" : "") + entity;
+    return prefab + "]}";
+}
+
+struct SpawnShape {
+    const char* name;
+    std::string prefab;  // Prefabs/Made.prefab
+    std::string spawner;
+    std::string refusal;
+    std::string stop;
+    std::string removed;
+};
+
+std::vector<SpawnShape> Shapes() {
+    const std::string loop = "return { OnCreate = function() for i = 1, 100 do "
+                             "zorv.spawn('Prefabs/Made.prefab', i, 0, 0) end end }";
+    const std::string refusing = "zorv.spawn: refusing 'Prefabs/Made.prefab': its ";
+    const std::string pastInstructions = "OnCreate error in 'Scripts/Spawner.lua': [string \"Scripts/Spawner.lua\"]:1: "
+                                         "script stopped: it ran past its budget of 50 million instructions";
+    return {
+        // Three fit one call's instructions; the fourth would pass them by a whole prefab.
+        {"BarePrefabsInALoop", Prefab(50000, false), loop,
+         refusing + "50000 entities (0 with a script) would pass the calling script's instruction budget; none of "
+                    "them was made",
+         pastInstructions, "Script 'Scripts/Spawner.lua': OnCreate was stopped, and the 150000 entities it made are removed"},
+        // Their instances cost as much again as the entities: the tenth spawn
+        // is refused, not the twentieth.
+        {"ScriptedPrefabsInALoop", Prefab(10000, true), loop,
+         refusing + "10000 entities (10000 with a script) would pass the calling script's instruction budget; none "
+                    "of them was made",
+         pastInstructions, "Script 'Scripts/Spawner.lua': OnCreate was stopped, and the 90000 entities it made are removed"},
+        // One a step: five fit the memory limit, the sixth would pass it, and
+        // the third refusal stops the script with all it made.
+        {"PrefabsPastTheMemoryLimit", Prefab(50000, false),
+         "return { OnUpdate = function() zorv.spawn('Prefabs/Made.prefab', 0, 0, 0) end }",
+         refusing + "50000 entities (0 with a script) would pass the calling script's memory limit; none of them "
+                    "was made",
+         "OnUpdate error in 'Scripts/Spawner.lua': script stopped: the Lua state ran past its memory limit of 256 MB",
+         "Script 'Scripts/Spawner.lua' stopped: 3 of its calls ran past its bounds; its callbacks no longer run, and "
+         "the 250000 entities it made are removed"},
+    };
+}
+
+HostileCase SpawnCase(const SpawnShape& shape, const char* label, const std::string& program) {
+    HostileCase c = script_cases::Case(std::string(shape.name) + label, program, {"Spawner.lua", "Ok.lua"},
+                                       {{"Spawner.lua", shape.spawner},
+                                        {"Ok.lua", script_cases::Survivor(20)},
+                                        {"Idle.lua", "return { OnCreate = function() zorv.log('an instance started') end }"}},
+                                       30, {});
+    c.files.emplace_back("projects/Hostile/Prefabs/Made.prefab", shape.prefab);
+    c.args.insert(c.args.begin() + 1, "--fixed-frame-time");
+    c.args.push_back("--exec=wait 25;stat.entities");
+    c.logInOrder = {shape.refusal, shape.stop, shape.removed};
+    c.logInOrder.insert(c.logInOrder.end(), {"[Lua] still running after 20 steps", "[App] Engine shutdown complete"});
+    c.logAbsent.push_back("an instance started");
+    c.check = [](Workspace& ws, const RunResult&) {
+        const std::string reply = ExecReply(ws.LogMessages(ws.EngineLog()), "stat.entities");
+        std::smatch match;
+        ASSERT_TRUE(std::regex_search(reply, match, std::regex("^Entities: ([0-9]+)"))) << reply;
+        EXPECT_EQ(std::stol(match[1]), kLevelEntities) << "back to the level's own entities";
+    };
+    return c;
+}
+
+std::vector<HostileCase> SpawnCases() {
+    std::vector<HostileCase> cases;
+    for (const SpawnShape& shape : Shapes()) {
+        cases.push_back(SpawnCase(shape, "Server", ZORV_SERVER_EXE));
+        cases.push_back(SpawnCase(shape, "Runtime", ZORV_RUNTIME_EXE));
+    }
+    return cases;
+}
+
+class CliSpawnLimit : public ::testing::TestWithParam<HostileCase> {};
+
+TEST_P(CliSpawnLimit, TheSpawnPastTheCallsLimitIsRefusedWholeAndNothingOfTheCallStays) {
+    RunHostileCase(GetParam(), false);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, CliSpawnLimit, ::testing::ValuesIn(SpawnCases()),
+                         [](const ::testing::TestParamInfo<HostileCase>& info) { return info.param.name; });
+
+}  // namespace
