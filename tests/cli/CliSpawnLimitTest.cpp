@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -79,27 +78,11 @@ HostileCase SpawnCase(const SpawnShape& shape, const char* label, const std::str
                                         {"Idle.lua", "return { OnCreate = function() zorv.log('an instance started') end }"}},
                                        30, {});
     c.files.emplace_back("projects/Hostile/Prefabs/Made.prefab", shape.prefab);
-    c.args.insert(c.args.begin() + 1, "--fixed-frame-time");
-    c.args.push_back("--exec=wait 25;stat.entities");
+    script_cases::ExpectTheLevelsOwnEntitiesAfterwards(c, kLevelEntities);
     c.logInOrder = {shape.refusal, shape.stop, shape.removed};
     c.logInOrder.insert(c.logInOrder.end(), {"[Lua] still running after 20 steps", "[App] Engine shutdown complete"});
     c.logAbsent.push_back("an instance started");
-    c.check = [](Workspace& ws, const RunResult&) {
-        const std::string reply = ExecReply(ws.LogMessages(ws.EngineLog()), "stat.entities");
-        std::smatch match;
-        ASSERT_TRUE(std::regex_search(reply, match, std::regex("^Entities: ([0-9]+)"))) << reply;
-        EXPECT_EQ(std::stol(match[1]), kLevelEntities) << "back to the level's own entities";
-    };
     return c;
-}
-
-std::vector<HostileCase> SpawnCases() {
-    std::vector<HostileCase> cases;
-    for (const SpawnShape& shape : Shapes()) {
-        cases.push_back(SpawnCase(shape, "Server", ZORV_SERVER_EXE));
-        cases.push_back(SpawnCase(shape, "Runtime", ZORV_RUNTIME_EXE));
-    }
-    return cases;
 }
 
 class CliSpawnLimit : public ::testing::TestWithParam<HostileCase> {};
@@ -108,7 +91,7 @@ TEST_P(CliSpawnLimit, TheSpawnPastTheCallsLimitIsRefusedWholeAndNothingOfTheCall
     RunHostileCase(GetParam(), false);
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, CliSpawnLimit, ::testing::ValuesIn(SpawnCases()),
+INSTANTIATE_TEST_SUITE_P(Shapes, CliSpawnLimit, ::testing::ValuesIn(script_cases::OnServerAndRuntime(Shapes(), SpawnCase)),
                          [](const ::testing::TestParamInfo<HostileCase>& info) { return info.param.name; });
 
 }  // namespace
