@@ -59,15 +59,17 @@ struct StuckUploadRun {
 
 // Runs `program` (installed in the workspace) with a pending crash report,
 // `crash.drain` to a silent collector a few frames in and a shutdown grace of
-// one second, and sends SIGTERM once the upload waits for its answer.
-inline StuckUploadRun RunUntilSigtermMidUpload(Workspace& ws, const fs::path& program, std::vector<std::string> args) {
+// one second (or the default one), and sends SIGTERM once the upload waits
+// for its answer.
+inline StuckUploadRun RunUntilSigtermMidUpload(Workspace& ws, const fs::path& program, std::vector<std::string> args,
+                                               bool defaultGrace = false) {
     const fs::path crashes = ws.root / "bin" / "Saved" / "Crashes";
     fs::create_directories(crashes);
     std::ofstream(crashes / "crash_20270101_000000_1.json") << R"({"reason": "test"})";
     SilentCollector collector;
     StuckUploadRun run;
     if (collector.port == 0) return run;
-    args.push_back("--shutdown-grace=1");
+    if (!defaultGrace) args.push_back("--shutdown-grace=1");
     args.push_back("--exec=wait 3;crash.drain http://127.0.0.1:" + std::to_string(collector.port) + "/crash");
     std::chrono::steady_clock::time_point signalled{};
     run.result = RunProgram(program, args, ws, ws.root, std::chrono::seconds(240), [&](pid_t pid) {
@@ -80,20 +82,23 @@ inline StuckUploadRun RunUntilSigtermMidUpload(Workspace& ws, const fs::path& pr
 }
 
 // What such a run's log shows, in order.
-inline const std::vector<std::string> kStuckUploadLines = {
-    "--shutdown-grace=1: a stalled shutdown is ended after 1.0 s",
-    "[App] Shutdown watchdog: after SIGTERM the program made no progress for 1.0 s, in console command "
-    "'crash.drain'; ending it now (exit status 143)"};
+inline std::vector<std::string> StuckUploadLines(bool defaultGrace) {
+    const std::string ended = "[App] Shutdown watchdog: after SIGTERM the program made no progress for " +
+                              std::string(defaultGrace ? "5.0" : "1.0") +
+                              " s, in console command 'crash.drain'; ending it now (exit status 143)";
+    if (defaultGrace) return {"[App] Entering main loop", ended};
+    return {"--shutdown-grace=1: a stalled shutdown is ended after 1.0 s", ended};
+}
 
 // The checks every program's run must pass.
-inline void ExpectEndedByTheWatchdog(Workspace& ws, const StuckUploadRun& run) {
+inline void ExpectEndedByTheWatchdog(Workspace& ws, const StuckUploadRun& run, bool defaultGrace = false) {
     ASSERT_TRUE(run.uploading) << run.result.out << run.result.err;
     ASSERT_FALSE(run.result.timedOut);
     EXPECT_EQ(run.result.exitCode, 128 + SIGTERM) << run.result.out << run.result.err;
     EXPECT_LT(run.seconds, 15.0) << "seconds from SIGTERM to the end";
     const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
     std::string missing;
-    EXPECT_TRUE(ContainsInOrder(log, kStuckUploadLines, &missing)) << missing << "\n" << ExecTrail(log, {"[App]"});
+    EXPECT_TRUE(ContainsInOrder(log, StuckUploadLines(defaultGrace), &missing)) << missing << "\n" << ExecTrail(log, {"[App]"});
     EXPECT_FALSE(ContainsAny(log, "Engine shutdown complete"));
 }
 
