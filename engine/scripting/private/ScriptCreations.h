@@ -27,9 +27,9 @@ struct Budget;
 // What an entity a script makes is charged: far more than its rows, since
 // every system of the world walks it at every step.
 inline constexpr size_t kScriptEntityBytes = 1024;
-// What making the script instance of an entity a script made costs its maker:
-// about what the engine's own work for it takes (its environment, its
-// records, the start of its chunk).
+// What making the script instance of an entity a script made costs its maker,
+// in instructions: as much again as the entity (its environment, its
+// records, the start of its chunk are the engine's work, not the chunk's).
 inline constexpr uint64_t kScriptInstanceInstructions = 256;
 
 class ScriptCreations {
