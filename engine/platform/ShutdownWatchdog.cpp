@@ -28,9 +28,11 @@ struct Watchdog {
     std::string activity;
 };
 
+// Never destroyed: a program that ends without its teardown must not meet a
+// running thread in a static destructor.
 Watchdog& State() {
-    static Watchdog watchdog;
-    return watchdog;
+    static Watchdog* watchdog = new Watchdog;
+    return *watchdog;
 }
 
 // The status a shell shows for a program the signal ended, whether or not
