@@ -67,7 +67,10 @@ private:
 
 // What a signalled shutdown that stood still past its grace leaves in the log.
 void ReportStuckShutdown(int signal, double grace, const std::string& activity) {
-    const char* name = signal == SIGTERM ? "SIGTERM" : signal == SIGINT ? "SIGINT" : signal == SIGHUP ? "SIGHUP" : "a signal";
+    const char* name = signal == SIGTERM  ? "SIGTERM"
+                       : signal == SIGINT ? "SIGINT"
+                       : signal == SIGHUP ? "SIGHUP"
+                                          : "a signal";
     core::Log<"App">(LogLevel::Error,
                      "Shutdown watchdog: after {} the program made no progress for {:.1f} s, in {}; "
                      "ending it now (exit status {})",
@@ -88,7 +91,8 @@ void Engine::StartShutdownWatchdog() {
             core::Log<"App">(LogLevel::Info, "--shutdown-grace={}: a stalled shutdown is ended after {:.1f} s",
                              option->text, grace);
         } else {
-            core::Log<"App">(LogLevel::Warning, "--shutdown-grace={} is not a number of seconds in [0.5, 600]; keeping {:.0f} s",
+            core::Log<"App">(LogLevel::Warning,
+                             "--shutdown-grace={} is not a number of seconds in [0.5, 600]; keeping {:.0f} s",
                              option->text, grace);
         }
     }

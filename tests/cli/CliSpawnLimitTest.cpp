@@ -42,23 +42,27 @@ struct SpawnShape {
 };
 
 std::vector<SpawnShape> Shapes() {
-    const std::string loop = "return { OnCreate = function() for i = 1, 100 do "
+    // Forty million of the call's fifty million instructions go first, in a
+    // loop that is quick to run, then prefabs until one would not fit.
+    const std::string loop = "return { OnCreate = function() for i = 1, 4e7 do end for i = 1, 100 do "
                              "zorv.spawn('Prefabs/Made.prefab', i, 0, 0) end end }";
     const std::string refusing = "zorv.spawn: refusing 'Prefabs/Made.prefab': its ";
     const std::string pastInstructions = "OnCreate error in 'Scripts/Spawner.lua': [string \"Scripts/Spawner.lua\"]:1: "
                                          "script stopped: it ran past its budget of 50 million instructions";
     return {
-        // Three fit one call's instructions; the fourth would pass them by a whole prefab.
-        {"BarePrefabsInALoop", Prefab(50000, false), loop,
-         refusing + "50000 entities (0 with a script) would pass the calling script's instruction budget; none of "
+        // Three fit what the call has left; the fourth would pass it by a whole prefab.
+        {"BarePrefabsInALoop", Prefab(10000, false), loop,
+         refusing + "10000 entities (0 with a script) would pass the calling script's instruction budget; none of "
                     "them was made",
-         pastInstructions, "Script 'Scripts/Spawner.lua': OnCreate was stopped, and the 150000 entities it made are removed"},
+         pastInstructions,
+         "Script 'Scripts/Spawner.lua': OnCreate was stopped, and the 30000 entities it made are removed"},
         // Their instances cost as much again as the entities: the tenth spawn
         // is refused, not the twentieth.
-        {"ScriptedPrefabsInALoop", Prefab(10000, true), loop,
-         refusing + "10000 entities (10000 with a script) would pass the calling script's instruction budget; none "
+        {"ScriptedPrefabsInALoop", Prefab(2000, true), loop,
+         refusing + "2000 entities (2000 with a script) would pass the calling script's instruction budget; none "
                     "of them was made",
-         pastInstructions, "Script 'Scripts/Spawner.lua': OnCreate was stopped, and the 90000 entities it made are removed"},
+         pastInstructions,
+         "Script 'Scripts/Spawner.lua': OnCreate was stopped, and the 18000 entities it made are removed"},
         // One a step: five fit the memory limit, the sixth would pass it, and
         // the third refusal stops the script with all it made.
         {"PrefabsPastTheMemoryLimit", Prefab(50000, false),
