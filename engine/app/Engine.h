@@ -222,6 +222,7 @@ private:
     void ApplyPackagedIcon();
     void FindPackagedGame();
     void ReadLoopOptions();
+    void StartShutdownWatchdog();
     // The editor's play session starting or stopping: what play left behind goes.
     void FollowEditorPlayState(bool playing);
     // Puts the network session's notice (a full server, when it is asked again) on the HUD.
