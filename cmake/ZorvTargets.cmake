@@ -47,7 +47,7 @@ set(ZORV_TEST_COMPILE_OPTIONS "$<$<NOT:$<CONFIG:Debug>>:-Og;-g1>" CACHE STRING
 # before every case's name, for cases that another executable also runs.
 # LAUNCHER is a command the executable runs under, last before it.
 function(zorv_test name)
-  cmake_parse_arguments(ARG "ASSET_KINDS" "PREFIX" "LIBS;LABELS;SOURCES;PROPERTIES;LAUNCHER" ${ARGN})
+  cmake_parse_arguments(ARG "ASSET_KINDS;EDITOR_KINDS" "PREFIX" "LIBS;LABELS;SOURCES;PROPERTIES;LAUNCHER" ${ARGN})
   if(NOT ARG_SOURCES)
     file(GLOB ARG_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   endif()
@@ -55,6 +55,10 @@ function(zorv_test name)
   if(ARG_ASSET_KINDS)
     list(APPEND ARG_SOURCES ${ZORV_ROOT}/tests/support/BuiltInAssetKinds.cpp)
     list(APPEND ARG_LIBS zorv_app_asset_kinds)
+  endif()
+  # ...and tests of the editor's readers with the kinds and bindings its domains add.
+  if(ARG_EDITOR_KINDS)
+    list(APPEND ARG_SOURCES ${ZORV_ROOT}/tests/support/EditorAssetKinds.cpp)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)

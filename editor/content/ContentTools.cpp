@@ -27,6 +27,8 @@
 #include "editor/content/TextViewer.h"
 #include "editor/content/TextureEditor.h"
 #include "editor/content/TextFileKinds.h"
+#include "editor/content/ContentKindBindings.h"
+#include "editor/shell/asseteditors/AssetKindBindings.h"
 #include "asset/AssetKindRegistry.h"
 
 namespace zorv::editor {
@@ -80,6 +82,7 @@ void AddWindowScreenEntries(EditorRegistry& registry) {
 void RegisterContentTools(EditorRegistry& registry) {
     // Kinds only the editor opens; a second editor in the process finds them there.
     (void)asset::AssetKinds().Register(TextFileKinds());
+    (void)BindAssetKinds(ContentKindBindings());
     registry.AddWindow(std::make_unique<AboutDialog>());
     registry.AddWindow(std::make_unique<GenerateLodsWindow>());
     registry.AddWindow(std::make_unique<TextureAtlasWindow>());

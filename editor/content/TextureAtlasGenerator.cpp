@@ -55,7 +55,10 @@ std::string GenerateTextureAtlas(const std::string& folder, BuildProgress& progr
     asset::TextureAtlas atlas;
     std::vector<std::string> messages;
     const bool packed = !images.empty() && PackTextureAtlas(images, base, atlas, &messages, kPadding, kMaximumSize);
-    for (const std::string& message : messages) progress.AddDetail(message);
+    for (const std::string& message : messages) {
+        progress.AddDetail(message);
+        core::Log<"Editor">(LogLevel::Warning, "Texture Atlas Generator: {}", message);
+    }
     if (!packed) {
         progress.Finish(false, images.empty() ? "No images in " + folder : std::string("The atlas was not written"));
         return {};

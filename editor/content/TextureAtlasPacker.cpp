@@ -24,6 +24,22 @@ void Note(std::vector<std::string>* messages, std::string line) {
     if (messages) messages->push_back(std::move(line));
 }
 
+// No more pixels than the largest atlas holds are kept, however many sources are named.
+bool SourceFits(const std::string& path, int width, int height, uint64_t pixelsKept, uint32_t maximumSize,
+                std::vector<std::string>* messages) {
+    const uint64_t pixels = uint64_t(width) * uint64_t(height);
+    if (uint32_t(width) <= maximumSize && uint32_t(height) <= maximumSize &&
+        pixelsKept + pixels <= uint64_t{maximumSize} * maximumSize)
+        return true;
+    const std::string largest = std::to_string(maximumSize) + " x " + std::to_string(maximumSize);
+    Note(messages, path + ": left out: " +
+                       (uint32_t(width) > maximumSize || uint32_t(height) > maximumSize
+                            ? "its " + std::to_string(width) + " x " + std::to_string(height) + " pixels would not fit"
+                            : std::string("the sources would not fit")) +
+                       " in the largest atlas (" + largest + ")");
+    return false;
+}
+
 }  // namespace
 
 bool AtlasImageOrder(const AtlasSourceImage& a, const AtlasSourceImage& b) {
@@ -54,24 +70,23 @@ bool PackTextureAtlas(const std::vector<std::string>& imagePaths, const std::str
                       std::vector<std::string>* messages, uint32_t padding, uint32_t maximumSize) {
     atlas = asset::TextureAtlas{};
     std::vector<AtlasSourceImage> images;
-    // No more pixels than the largest atlas holds are kept, however many sources are named.
-    const uint64_t pixelBound = uint64_t{maximumSize} * maximumSize;
     uint64_t pixelsKept = 0;
-    const std::string largest = std::to_string(maximumSize) + " x " + std::to_string(maximumSize);
     for (const std::string& path : imagePaths) {
+        // A source its header shows too large is left out before it is decoded.
         int w = 0, h = 0, channels = 0;
-        uint8_t* data = rhi::LoadImageRGBA8(path, w, h, channels);
+        if (rhi::ReadImageSize(path, w, h) && !SourceFits(path, w, h, pixelsKept, maximumSize, messages)) continue;
+        std::string why;
+        uint8_t* data = rhi::LoadImageRGBA8(path, w, h, channels, &why);
         if (!data || w <= 0 || h <= 0) {
             if (data) rhi::FreeImage(data);
-            Note(messages, path + ": not a readable image");
+            Note(messages, path + ": not a readable image" + (why.empty() ? std::string() : " (" + why + ")"));
+            continue;
+        }
+        if (!SourceFits(path, w, h, pixelsKept, maximumSize, messages)) {
+            rhi::FreeImage(data);
             continue;
         }
         const uint64_t pixels = uint64_t(w) * uint64_t(h);
-        if (uint32_t(w) > maximumSize || uint32_t(h) > maximumSize || pixelsKept + pixels > pixelBound) {
-            rhi::FreeImage(data);
-            Note(messages, path + ": left out, the sources would not fit in the largest atlas (" + largest + ")");
-            continue;
-        }
         pixelsKept += pixels;
         AtlasSourceImage image;
         image.name = Stem(path);

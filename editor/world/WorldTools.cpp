@@ -5,6 +5,7 @@
 #include "editor/shell/asseteditors/AssetEditorHost.h"
 #include "editor/shell/asseteditors/AssetEditorKind.h"
 #include "editor/shell/registry/EditorContext.h"
+#include "editor/shell/asseteditors/AssetKindBindings.h"
 #include "editor/shell/registry/EditorRegistry.h"
 #include "editor/world/CollisionGeneratorWindow.h"
 #include "editor/world/EditorFoliage.h"
@@ -23,6 +24,16 @@
 #include "editor/world/WorldStreamingPanel.h"
 
 namespace zorv::editor {
+
+namespace {
+
+// A ".zorvmesh" opens in the mesh-modelling tool.
+constexpr AssetKindBinding kWorldKinds[] = {
+    {.kind = "Static Mesh", .editor = AssetEditorKind::EditableMesh, .group = BrowserGroup::Meshes,
+     .newAsset = {.row = 21, .displayName = "Editable Mesh", .defaultName = "NewMesh", .category = "Modeling"}},
+};
+
+}  // namespace
 
 namespace {
 constexpr uint8_t kMeshModelingKind = static_cast<uint8_t>(AssetEditorKind::EditableMesh);
@@ -45,6 +56,7 @@ EditorMenuEntry MeshModelingMenuEntry() {
 }  // namespace
 
 void RegisterWorldTools(EditorRegistry& registry) {
+    (void)BindAssetKinds(kWorldKinds);
     registry.AddWindow(std::make_unique<MergeMeshesWindow>());
     registry.AddWindow(std::make_unique<CollisionGeneratorWindow>());
     registry.RegisterPanel(std::make_unique<WorldStreamingPanel>(), {WindowMenuSection::LevelTools, 40, "Details"});

@@ -13,12 +13,9 @@ constexpr std::string_view kAnimationBlueprint[] = {".zorvanimbp"};
 constexpr std::string_view kSkeleton[] = {".zorvskel", ".skeleton"};
 constexpr std::string_view kAnimationClip[] = {".zorvanim"};
 
-// Editor and screen numbers are the editor's (its asset-editor kind and UI mode byte).
 constexpr asset::AssetKindDescription kKinds[] = {
-    {"Animation Blueprint", kAnimationBlueprint, T::AnimationBlueprint, P::JsonDocument, R::AnimationBlueprint,
-     {.editor = 12, .screen = 17, .newAsset = {15, "Animation Blueprint", "NewAnimBlueprint", "Animation"}}},
-    {"Skeleton", kSkeleton, T::Skeleton, P::None, R::Skeleton,
-     {.editor = 7, .screen = 12, .newAsset = {16, "Skeleton", "NewSkeleton", "Animation"}}},
+    {"Animation Blueprint", kAnimationBlueprint, T::AnimationBlueprint, P::JsonDocument, R::AnimationBlueprint},
+    {"Skeleton", kSkeleton, T::Skeleton, P::None, R::Skeleton},
     {"Animation Clip", kAnimationClip, T::AnimationClip},
 };
 

@@ -7,6 +7,7 @@
 #include "ai/NavMesh.h"
 #include "ai/NavigationGeometry.h"
 #include "app/Engine.h"
+#include "app/ModuleRegistry.h"
 #include "app/ScriptModule.h"
 #include "core/Log.h"
 #include "core/LoggedName.h"
@@ -76,5 +77,9 @@ void AIModule::BuildSceneNavMesh(const std::string& scenePath, core::World& worl
 void AIModule::DocumentChanged(const std::string& path) {
     if (m_runtime) m_runtime->Invalidate(path);
 }
+
+namespace {
+const RegisteredModule<AIModule> kRegisteredAIModule("AI", 400);
+}  // namespace
 
 }  // namespace zorv::app

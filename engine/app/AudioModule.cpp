@@ -4,6 +4,7 @@
 
 #include "app/AppConsoleVariables.h"
 #include "app/Engine.h"
+#include "app/ModuleRegistry.h"
 #include "audio/AudioEngine.h"
 #include "audio/AudioGraph.h"
 #include "audio/MusicPlayer.h"
@@ -84,5 +85,9 @@ void AudioModule::Stop(Engine&) {
     m_audio.reset();
     m_graph.reset();
 }
+
+namespace {
+const RegisteredModule<AudioModule> kRegisteredAudioModule("Audio", 2100);
+}  // namespace
 
 }  // namespace zorv::app

@@ -1,6 +1,7 @@
 #include "app/ContentModule.h"
 
 #include "app/Engine.h"
+#include "app/ModuleRegistry.h"
 #include "app/ScreensModule.h"
 #include "asset/AssetStartup.h"
 #include "asset/DataTableCommand.h"
@@ -83,5 +84,9 @@ void ContentModule::StopLocalization() {
     m_stringTable.reset();
     core::Log<"App">(LogLevel::Info, "Localization shut down");
 }
+
+namespace {
+const RegisteredModule<ContentModule> kRegisteredContentModule("Content", 1200);
+}  // namespace
 
 }  // namespace zorv::app

@@ -2,6 +2,7 @@
 
 #include "app/Engine.h"
 #include "app/EngineDiagnostics.h"
+#include "app/ModuleRegistry.h"
 #include "diagnostics/CrashReporter.h"
 
 namespace zorv::app {
@@ -28,5 +29,9 @@ void CrashReportModule::StopSymbols() {
     core::JobSystem::Instance().Wait(m_symbols);
     m_symbols = {};
 }
+
+namespace {
+const RegisteredModule<CrashReportModule> kRegisteredCrashReportModule("CrashReport", 800);
+}  // namespace
 
 }  // namespace zorv::app

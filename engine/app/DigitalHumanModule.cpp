@@ -8,6 +8,7 @@
 #include "anim/DigitalHumanRigPasses.h"
 #include "anim/DigitalHumanWorld.h"
 #include "app/Engine.h"
+#include "app/ModuleRegistry.h"
 #include "app/RenderModule.h"
 #include "asset/PakFormat.h"
 #include "asset/VirtualFileSystem.h"
@@ -165,5 +166,10 @@ void DigitalHumanModule::Stop(Engine& engine) {
     DetachSubjects();
     m_started = false;
 }
+
+namespace {
+// After the renderer: the rigs reach its point-cloud pass through a hook.
+const RegisteredModule<DigitalHumanModule> kRegisteredDigitalHumanModule("DigitalHuman", 1600);
+}  // namespace
 
 }  // namespace zorv::app

@@ -7,6 +7,7 @@
 
 #include "app/EffectsDrawSubmit.h"
 #include "app/Engine.h"
+#include "app/ModuleRegistry.h"
 #include "core/ConsoleSystem.h"
 #include "core/Log.h"
 #include "core/NumberParse.h"
@@ -290,5 +291,9 @@ void EffectsModule::Release() {
     m_sceneSlots = 0;
     m_forces.reset();
 }
+
+namespace {
+const RegisteredModule<EffectsModule> kRegisteredEffectsModule("Effects", 500);
+}  // namespace
 
 }  // namespace zorv::app

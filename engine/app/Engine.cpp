@@ -1,38 +1,20 @@
 #include "app/Engine.h"
 
+#include <algorithm>
 #include <cassert>
+#include <utility>
 
-#include "app/AIModule.h"
-#include "app/AudioModule.h"
-#include "app/ContentModule.h"
-#include "app/CrashReportModule.h"
 #include "app/EffectsModule.h"
 #include "app/EngineModule.h"
-#include "app/ExperimentsModule.h"
-#include "app/FramePacingModule.h"
-#include "app/GameSettingsModule.h"
-#include "app/GameplayModule.h"
-#include "app/HealthModule.h"
-#include "app/NetworkModule.h"
-#include "app/OnlineModule.h"
+#include "app/ModuleRegistry.h"
 #include "app/PhysicsModule.h"
-#include "app/ProjectModule.h"
 #include "app/RenderModule.h"
 #include "app/RenderTest.h"
 #include "app/SceneLandscape.h"
 #include "app/ScreensModule.h"
-#include "app/ScriptModule.h"
 #include "app/ScriptValues.h"
-#include "app/StreamingModule.h"
-#include "app/TelemetryModule.h"
 #include "app/UIModule.h"
-#include "app/UserSettingsModule.h"
-#include "app/VisualScriptModule.h"
 #include "app/VoiceModule.h"
-#if !defined(ZORV_RUNTIME)
-#include "app/DigitalHumanModule.h"
-#include "app/VerseModule.h"
-#endif
 #include "core/ConsoleSystem.h"
 #include "core/EventBus.h"
 #include "core/Log.h"
@@ -53,40 +35,13 @@ uint32_t NextModuleTypeIndex() {
     return next++;
 }
 
-// The start-up order; the frame runs the modules' steps in it and the
-// shutdown stops them newest first within each stage.
+// The registered modules in rank order; the frame runs their steps in it and
+// the shutdown stops them newest first within each stage. Those that join at
+// start-up take their place then.
 Engine::Engine() : m_landscape(std::make_unique<SceneLandscape>()) {
-    AddModule<PhysicsModule>();
-    AddModule<GameplayModule>();
-    AddModule<VisualScriptModule>();
-    AddModule<AIModule>();
-    AddModule<EffectsModule>();
-#if !defined(ZORV_RUNTIME)
-    AddModule<VerseModule>();
-#endif
-    AddModule<OnlineModule>();
-    AddModule<CrashReportModule>();
-    AddModule<UserSettingsModule>();
-    AddModule<TelemetryModule>();
-    AddModule<ExperimentsModule>();
-    AddModule<ContentModule>();
-    AddModule<NetworkModule>();
-    AddModule<HealthModule>();
-    AddModule<RenderModule>();
-#if !defined(ZORV_RUNTIME)
-    // After the renderer: the rigs reach its point-cloud pass through a hook.
-    AddModule<DigitalHumanModule>();
-#endif
-    UIModule& ui = AddModule<UIModule>();
-    AddModule<ScreensModule>(ui);
-    AddModule<StreamingModule>();
-    AddModule<FramePacingModule>();
-    AddModule<AudioModule>();
-    AddModule<VoiceModule>();
-    AddModule<GameSettingsModule>();
-    AddModule<ScriptModule>();
-    // The engine program's Python interpreter joins here at start-up.
-    AddModule<ProjectModule>();
+    for (const ModuleRegistration& registration : ModuleRegistry::Instance().Registered()) {
+        if (registration.join == ModuleJoin::WithEngine) AddModule(registration, registration.make(*this));
+    }
 }
 
 Engine::~Engine() = default;
@@ -101,14 +56,25 @@ bool Engine::ShowVoiceMenu(bool push) {
     return Get<ScreensModule>().ShowVoiceMenu(Get<VoiceModule>().GetVoiceControl(), push);
 }
 
-namespace {
-Engine::ModuleFactory g_pythonModuleFactory = nullptr;
-}  // namespace
+void Engine::AddModule(const ModuleRegistration& registration, std::unique_ptr<EngineModule> module) {
+    if (m_byType.size() <= registration.typeIndex) m_byType.resize(registration.typeIndex + 1, nullptr);
+    m_byType[registration.typeIndex] = module.get();
+    // After every module ranked ahead of it that the list holds.
+    auto at = m_modules.begin();
+    for (const ModuleRegistration& earlier : ModuleRegistry::Instance().Registered()) {
+        if (earlier.rank >= registration.rank) break;
+        EngineModule* held = earlier.typeIndex < m_byType.size() ? m_byType[earlier.typeIndex] : nullptr;
+        if (!held) continue;
+        at = std::next(std::find_if(m_modules.begin(), m_modules.end(),
+                                    [held](const auto& listed) { return listed.get() == held; }));
+    }
+    m_modules.insert(at, std::move(module));
+}
 
-void Engine::SetPythonModuleFactory(ModuleFactory factory) { g_pythonModuleFactory = factory; }
-
-std::unique_ptr<EngineModule> Engine::MakePythonModule() {
-    return g_pythonModuleFactory ? g_pythonModuleFactory() : nullptr;
+void Engine::RemoveModule(const ModuleRegistration& registration) {
+    if (registration.typeIndex >= m_byType.size()) return;
+    EngineModule* held = std::exchange(m_byType[registration.typeIndex], nullptr);
+    std::erase_if(m_modules, [held](const auto& listed) { return listed.get() == held; });
 }
 
 Engine& Engine::Instance() {

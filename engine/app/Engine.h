@@ -41,6 +41,7 @@ struct WorldStreamingStatus;
 namespace zorv::app {
 
 class SceneLandscape;
+struct ModuleRegistration;
 
 // Points the world's document reads at the virtual file system.
 void InstallDocumentReadHooks();
@@ -206,10 +207,6 @@ public:
         assert(module && "Engine::Get: no such module");
         return *module;
     }
-    // The engine program's Python interpreter, made by the factory its main
-    // installs; the server and the runtime install none and carry no Python.
-    using ModuleFactory = std::unique_ptr<EngineModule> (*)();
-    static void SetPythonModuleFactory(ModuleFactory factory);
     // That interpreter while its module runs (the module sets it); null otherwise.
     scripting::PythonInterpreter* GetPythonInterpreter() const { return m_python; }
     void SetPythonInterpreter(scripting::PythonInterpreter* python) { m_python = python; }
@@ -225,23 +222,15 @@ private:
     void ApplyPackagedIcon();
     void FindPackagedGame();
     void ReadLoopOptions();
+    void StartShutdownWatchdog();
     // The editor's play session starting or stopping: what play left behind goes.
     void FollowEditorPlayState(bool playing);
     // Puts the network session's notice (a full server, when it is asked again) on the HUD.
     void ShowNetworkNotice();
     void DestroyWorld();
-    static std::unique_ptr<EngineModule> MakePythonModule();
-    // Appends a module to the list and makes it findable by its class.
-    template <class T, class... Args>
-    T& AddModule(Args&&... args) {
-        auto module = std::make_unique<T>(std::forward<Args>(args)...);
-        T& added = *module;
-        const uint32_t index = ModuleTypeIndex<T>();
-        if (m_byType.size() <= index) m_byType.resize(index + 1, nullptr);
-        m_byType[index] = &added;
-        m_modules.push_back(std::move(module));
-        return added;
-    }
+    // Puts a registered module at its rank in the list and makes it findable by its class.
+    void AddModule(const ModuleRegistration& registration, std::unique_ptr<EngineModule> module);
+    void RemoveModule(const ModuleRegistration& registration);
     void RunStopStage(StopStage stage);
 
     // Run mode.

@@ -11,13 +11,14 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "app/AppConsoleVariables.h"
 #include "app/Engine.h"
 #include "app/EngineModule.h"
 #include "app/InputKeyCommand.h"
+#include "app/ModuleRegistry.h"
 #include "app/ProjectModule.h"
-#include "app/ScriptModule.h"
 #include "app/UIModule.h"
 #include "app/WorkspaceLayout.h"
 #include "app/private/DisplayArea.h"
@@ -322,27 +323,26 @@ bool Engine::Initialize(const EngineOptions& options) {
     m_world->RegisterTransformSystem();
     core::Log<"ECS">(LogLevel::Info, "ECS world initialized");
 
-    // The engine program's interpreter joins the list after Lua; a dedicated server carries none.
-    EngineModule* python = nullptr;
+    // What joins at start-up (the engine program's interpreter) takes its place
+    // by rank; a dedicated server carries none of it.
+    std::vector<const ModuleRegistration*> joined;
     if (!m_server) {
-        if (std::unique_ptr<EngineModule> made = MakePythonModule()) {
-            python = made.get();
-            auto afterLua = std::find_if(m_modules.begin(), m_modules.end(), [this](const auto& module) {
-                return module.get() == Find<ScriptModule>();
-            });
-            m_modules.insert(afterLua == m_modules.end() ? afterLua : std::next(afterLua), std::move(made));
+        for (const ModuleRegistration& registration : ModuleRegistry::Instance().Registered()) {
+            if (registration.join != ModuleJoin::AtStartUp) continue;
+            AddModule(registration, registration.make(*this));
+            joined.push_back(&registration);
         }
     }
     // A start that stops half-way leaves nothing running for the process end to race with.
     struct EarlyWorkGuard {
         Engine& engine;
-        EngineModule* python;
+        const std::vector<const ModuleRegistration*>& joined;
         ~EarlyWorkGuard() {
             if (engine.m_initialized) return;
             for (const auto& module : engine.m_modules) module->FinishPrepare(engine);
-            std::erase_if(engine.m_modules, [this](const auto& module) { return module.get() == python; });
+            for (const ModuleRegistration* registration : joined) engine.RemoveModule(*registration);
         }
-    } earlyWork{*this, python};
+    } earlyWork{*this, joined};
 
     // Slow silent work (collision memory, crash symbols, the interpreter) runs
     // ahead, on workers where it can; each module still logs at its own step.

@@ -1,6 +1,7 @@
 // Engine::MainLoop: one iteration per frame until the quit flag is set.
 
 #include <algorithm>
+#include <csignal>
 #include <optional>
 #include <string>
 
@@ -19,6 +20,7 @@
 #include "app/StreamingModule.h"
 
 #include <glm/vec3.hpp>
+#include <spdlog/logger.h>
 
 #include "app/EngineModule.h"
 #include "asset/HotReloadSystem.h"
@@ -26,6 +28,7 @@
 #include "core/EventBus.h"
 #include "core/FrameAllocator.h"
 #include "core/Log.h"
+#include "core/LoggedName.h"
 #include "core/NumberParse.h"
 #include "core/Profiler.h"
 #include "gameplay/SequenceRuntime.h"
@@ -35,6 +38,7 @@
 #include "platform/Input.h"
 #include "platform/MobileHostState.h"
 #include "platform/ShutdownSignal.h"
+#include "platform/ShutdownWatchdog.h"
 #include "platform/Time.h"
 #include "screens/HUDScreen.h"
 #include "screens/ScreenManager.h"
@@ -61,7 +65,39 @@ private:
 };
 
 
+// What a signalled shutdown that stood still past its grace leaves in the log.
+void ReportStuckShutdown(int signal, double grace, const std::string& activity) {
+    const char* name = signal == SIGTERM  ? "SIGTERM"
+                       : signal == SIGINT ? "SIGINT"
+                       : signal == SIGHUP ? "SIGHUP"
+                                          : "a signal";
+    core::Log<"App">(LogLevel::Error,
+                     "Shutdown watchdog: after {} the program made no progress for {:.1f} s, in {}; "
+                     "ending it now (exit status {})",
+                     name, grace, activity.empty() ? std::string("start-up") : core::LoggedName(activity), 128 + signal);
+    if (const auto& logger = core::Logger::Instance()) logger->flush();
+}
+
 }  // namespace
+
+// Seconds a signalled shutdown may stand still: long enough for any stage of an orderly one.
+constexpr double kDefaultShutdownGrace = 5.0;
+
+void Engine::StartShutdownWatchdog() {
+    double grace = kDefaultShutdownGrace;
+    if (const auto& option = m_options.shutdownGrace) {
+        if (option->value) {
+            grace = *option->value;
+            core::Log<"App">(LogLevel::Info, "--shutdown-grace={}: a stalled shutdown is ended after {:.1f} s",
+                             option->text, grace);
+        } else {
+            core::Log<"App">(LogLevel::Warning,
+                             "--shutdown-grace={} is not a number of seconds in [0.5, 600]; keeping {:.0f} s",
+                             option->text, grace);
+        }
+    }
+    platform::StartShutdownWatchdog(grace, &ReportStuckShutdown);
+}
 
 void Engine::ReadLoopOptions() {
     m_frameLimit = 0;
@@ -108,6 +144,7 @@ void Engine::MainLoop() {
         m_exec.Run(m_framesCompleted);
     }
     platform::InstallShutdownSignalHandlers();
+    StartShutdownWatchdog();
     if (m_quit) return;
     m_clock.Reset();
     m_loopFrameCounter = 0;
@@ -116,10 +153,12 @@ void Engine::MainLoop() {
 }
 
 bool Engine::RunFrame() {
+    platform::SetShutdownActivity("the frame's queued commands");
     const bool commands = m_exec.IsDue(m_framesCompleted);
     if (commands) m_exec.Run(m_framesCompleted);
 
     if (platform::IsShutdownSignalled()) {
+        platform::MarkShutdownProgress("the main loop's end");
         core::Log<"App">(LogLevel::Info, "Shutdown requested by signal (Ctrl+C / SIGTERM / console close)");
         // The teardown's own bounded calls (scripts' OnDestroy) run; a second signal cuts them short.
         platform::ClearShutdownSignal();
@@ -161,6 +200,7 @@ bool Engine::RunFrame() {
 
     core::Profiler::Instance().BeginFrame();
     {
+        platform::SetShutdownActivity("Phase 1: Input");
         Zone input("Phase 1: Input");
         platform::Input& in = platform::Input::Instance();
         in.BeginFrame();
@@ -191,6 +231,7 @@ bool Engine::RunFrame() {
     // Phase 2: Network. Its time-outs, pings and retries go by the clock, not by
     // the simulation's clamped step: a client at a few frames a second still
     // notices a silent server after its time-out.
+    platform::SetShutdownActivity("Phase 2: Network");
     UpdateEngineNetwork(m_measuredFrameTime);
     ShowNetworkNotice();
     Get<VoiceModule>().UpdateSession(delta);
@@ -208,6 +249,7 @@ bool Engine::RunFrame() {
     m_simulatingThisFrame = simulate;
     const double simulateStart = platform::GetTimeSeconds();
     {
+        platform::SetShutdownActivity("Phase 3: Simulate");
         Zone zone("Phase 3: Simulate");
         const uint32_t steps = m_clock.TakeSteps(simulate, singleStep);
         const ScriptModule* scriptModule = Find<ScriptModule>();
@@ -228,14 +270,17 @@ bool Engine::RunFrame() {
     const double simulateEnd = platform::GetTimeSeconds();
 
     if (!m_pendingScenePath.empty()) {
+        platform::SetShutdownActivity("a scene load");
         const std::string path = std::move(m_pendingScenePath);
         m_pendingScenePath.clear();
         (void)LoadScene(path);
     }
 
+    platform::SetShutdownActivity("the modules' frame work");
     for (const auto& module : m_modules) module->Frame(*this, m_frameDelta);
     FlushEngineNetwork();
 
+    platform::SetShutdownActivity("Phase 6: Render");
     Zone render("Phase 6: Render");
     const double renderStart = platform::GetTimeSeconds();
     // A run stepped by a fixed frame time paces its background frames by that
@@ -254,6 +299,7 @@ bool Engine::RunFrame() {
         PacingSleep(m_windowCreated && m_window.IsInBackground() ? 0.030 : 0.008);
     }
     const double renderEnd = platform::GetTimeSeconds();
+    platform::SetShutdownActivity("the frame's end");
     asset::HotReloadSystem::Get().Poll();
     core::FrameAllocator::Instance().Reset();
     core::EventBus::Instance().Dispatch();

@@ -16,13 +16,13 @@ namespace {
 
 // The module's state. The session object stays until process end so the
 // console commands that refer to it turn inert instead of dangling.
-struct NetworkModule {
+struct NetworkSessionState {
     net::NetworkSession session;
     bool running = false;
 };
 
-NetworkModule& Module() {
-    static NetworkModule module;
+NetworkSessionState& Module() {
+    static NetworkSessionState module;
     return module;
 }
 
@@ -31,7 +31,7 @@ NetworkModule& Module() {
 bool StartEngineNetwork(const net::NetworkStartOptions& options, const std::string& savedDirectory,
                         core::World& world) {
     if (!options.Wanted()) return true;
-    NetworkModule& module = Module();
+    NetworkSessionState& module = Module();
     if (!net::StartNetworkSession(options, savedDirectory, net::KnownServers::DefaultPath(), world, module.session))
         return false;
     module.running = true;
@@ -39,17 +39,17 @@ bool StartEngineNetwork(const net::NetworkStartOptions& options, const std::stri
 }
 
 void UpdateEngineNetwork(double frameDelta) {
-    NetworkModule& module = Module();
+    NetworkSessionState& module = Module();
     if (module.running && module.session.network) module.session.network->Update(frameDelta);
 }
 
 void FlushEngineNetwork() {
-    NetworkModule& module = Module();
+    NetworkSessionState& module = Module();
     if (module.running && module.session.network) module.session.network->Flush();
 }
 
 void StopEngineNetwork() {
-    NetworkModule& module = Module();
+    NetworkSessionState& module = Module();
     if (!module.running) return;
     net::StopNetworkSession(module.session);
     module.running = false;
@@ -65,7 +65,7 @@ std::string EngineNetworkNotice() {
 }
 
 net::NetworkSession* GetEngineNetworkSession() {
-    NetworkModule& module = Module();
+    NetworkSessionState& module = Module();
     return module.running ? &module.session : nullptr;
 }
 

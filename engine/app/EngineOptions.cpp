@@ -147,6 +147,10 @@ EngineOptions ReadEngineOptions(const core::CommandLine& commandLine) {
     o.fixedFrameTime = commandLine.Has("fixed-frame-time");
     o.screenshot = commandLine.Get("screenshot");
     o.tickRate = ReadTickRate(commandLine);
+    if (std::optional<std::string> grace = commandLine.Get("shutdown-grace")) {
+        o.shutdownGrace = CheckedOption<double>{*grace, std::nullopt};
+        o.shutdownGrace->value = core::ParseWhole<double>(*grace, 0.5, 600.0);
+    }
     o.exec = commandLine.Get("exec");
     o.network = ReadNetworkOptions(commandLine);
     o.healthPort = commandLine.Get("health-port");

@@ -94,6 +94,9 @@ struct EngineOptions {
     bool fixedFrameTime = false;
     std::optional<std::string> screenshot;
     std::optional<CheckedOption<int32_t>> tickRate;  // Hz, 1..240
+    // "--shutdown-grace": seconds a signalled shutdown may stand still before
+    // the program is ended anyway, 0.5..600.
+    std::optional<CheckedOption<double>> shutdownGrace;
     std::optional<std::string> exec;
     net::NetworkStartOptions network;  // "--server", "--listen", "--connect" and their settings
     std::optional<std::string> healthPort;  // checked by the health step

@@ -11,6 +11,7 @@
 #include "core/Log.h"
 #include "core/MemoryTracker.h"
 #include "platform/ShutdownSignal.h"
+#include "platform/ShutdownWatchdog.h"
 #include "world/World.h"
 
 namespace zorv::app {
@@ -32,15 +33,18 @@ void Engine::DestroyWorld() {
 // Newest first: a module goes before the ones started ahead of it. Its
 // console commands go first, so no line reaches it while it stops.
 void Engine::RunStopStage(StopStage stage) {
+    platform::MarkShutdownProgress("the shutdown's stop of its modules");
     for (auto it = m_modules.rbegin(); it != m_modules.rend(); ++it) {
         if ((*it)->GetStopStage() != stage) continue;
         (*it)->Commands().Remove();
         (*it)->Stop(*this);
+        platform::MarkShutdownProgress("the shutdown's stop of its modules");
     }
     FlushLog();
 }
 
 void Engine::Shutdown() {
+    platform::MarkShutdownProgress("the shutdown's start");
     core::Log<"App">(LogLevel::Info, "Engine shutting down...");
     core::Log<"App">(LogLevel::Info, "  Total ticks: {}  Total frames: {}", m_totalSteps, m_framesCompleted);
     if (m_framesSkipped > 0)
@@ -54,16 +58,19 @@ void Engine::Shutdown() {
     RunStopStage(StopStage::Services);
     RunStopStage(StopStage::Simulation);
 
+    platform::MarkShutdownProgress("the shutdown's release of the world");
     DestroyWorld();
     // Their systems went with the world.
     for (auto it = m_modules.rbegin(); it != m_modules.rend(); ++it) (*it)->Release();
     core::Log<"ECS">(LogLevel::Info, "ECS world destroyed");
     FlushLog();
 
+    platform::MarkShutdownProgress("the shutdown's close of the window");
     DestroyWindow();
     core::Log<"PAL">(LogLevel::Info, "Window destroyed");
     FlushLog();
 
+    platform::MarkShutdownProgress("the shutdown's stop of the job system");
     core::JobSystem::Instance().Shutdown();
     core::Log<"Jobs">(LogLevel::Info, "Job system shut down");
     FlushLog();
@@ -77,6 +84,7 @@ void Engine::Shutdown() {
     RunStopStage(StopStage::Last);
     core::Log<"App">(LogLevel::Info, "Engine shutdown complete");
     platform::SetShutdownComplete();
+    platform::StopShutdownWatchdog();
     core::Logger::Shutdown();
     m_initialized = false;
 }

@@ -5,6 +5,7 @@
 #include "app/Engine.h"
 #include "app/EngineOnline.h"
 #include "app/ExperimentCommand.h"
+#include "app/ModuleRegistry.h"
 #include "app/OnlineModule.h"
 #include "core/Experiments.h"
 #include "core/InstallId.h"
@@ -21,5 +22,9 @@ bool ExperimentsModule::Start(Engine& engine) {
     (void)core::StartExperiments(core::Experiments::Instance(), user);
     return true;
 }
+
+namespace {
+const RegisteredModule<ExperimentsModule> kRegisteredExperimentsModule("Experiments", 1100);
+}  // namespace
 
 }  // namespace zorv::app

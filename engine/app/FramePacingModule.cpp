@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include "app/Engine.h"
+#include "app/ModuleRegistry.h"
 #include "core/Log.h"
 #include "core/NumberParse.h"
 #include "platform/MobileHostState.h"
@@ -161,5 +162,9 @@ void FramePacingModule::LogFrameStats(double now, double frameDelta, double busy
         core::Log<"App">(LogLevel::Info, "{}", *line);
     }
 }
+
+namespace {
+const RegisteredModule<FramePacingModule> kRegisteredFramePacingModule("FramePacing", 2000);
+}  // namespace
 
 }  // namespace zorv::app

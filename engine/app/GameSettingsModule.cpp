@@ -1,6 +1,7 @@
 #include "app/GameSettingsModule.h"
 
 #include "app/Engine.h"
+#include "app/ModuleRegistry.h"
 #include "app/ScreensModule.h"
 
 namespace zorv::app {
@@ -11,5 +12,9 @@ bool GameSettingsModule::Start(Engine& engine) {
 }
 
 void GameSettingsModule::Stop(Engine& engine) { engine.Get<ScreensModule>().StopSettings(); }
+
+namespace {
+const RegisteredModule<GameSettingsModule> kRegisteredGameSettingsModule("GameSettings", 2300);
+}  // namespace
 
 }  // namespace zorv::app

@@ -9,6 +9,7 @@
 #include "app/DemoCinematic.h"
 #include "app/Engine.h"
 #include "app/GameplayCommands.h"
+#include "app/ModuleRegistry.h"
 #include "core/EventBus.h"
 #include "core/Log.h"
 #include "core/LoggedName.h"
@@ -232,5 +233,9 @@ void GameplayModule::Stop(Engine&) {
     if (m_consolePlayer) m_consolePlayer->SetSequence(nullptr);
     m_demoSequence.reset();
 }
+
+namespace {
+const RegisteredModule<GameplayModule> kRegisteredGameplayModule("Gameplay", 200);
+}  // namespace
 
 }  // namespace zorv::app

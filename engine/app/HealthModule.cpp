@@ -5,6 +5,7 @@
 
 #include "app/Engine.h"
 #include "app/EngineNetwork.h"
+#include "app/ModuleRegistry.h"
 #include "app/ProjectModule.h"
 #include "core/BuildInfo.h"
 #include "core/Log.h"
@@ -125,5 +126,9 @@ void StopEngineHealth() {
     state.endpoint.reset();
     core::Log<"App">(LogLevel::Info, "Health endpoint stopped");
 }
+
+namespace {
+const RegisteredModule<HealthModule> kRegisteredHealthModule("Health", 1400);
+}  // namespace
 
 }  // namespace zorv::app

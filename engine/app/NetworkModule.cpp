@@ -2,6 +2,7 @@
 
 #include "app/Engine.h"
 #include "app/EngineNetwork.h"
+#include "app/ModuleRegistry.h"
 #include "net/NetworkStartup.h"
 
 namespace zorv::app {
@@ -15,5 +16,9 @@ bool NetworkModule::Start(Engine& engine) {
 }
 
 void NetworkModule::Stop(Engine&) { StopEngineNetwork(); }
+
+namespace {
+const RegisteredModule<NetworkModule> kRegisteredNetworkModule("Network", 1300);
+}  // namespace
 
 }  // namespace zorv::app

@@ -2,6 +2,7 @@
 
 #include "app/Engine.h"
 #include "app/EngineOnline.h"
+#include "app/ModuleRegistry.h"
 #include "app/OnlineCommand.h"
 #include "online/IOnlineProvider.h"
 
@@ -20,5 +21,9 @@ bool OnlineModule::Start(Engine& engine) {
 }
 
 void OnlineModule::Stop(Engine&) { StopEngineOnline(m_provider); }
+
+namespace {
+const RegisteredModule<OnlineModule> kRegisteredOnlineModule("Online", 700);
+}  // namespace
 
 }  // namespace zorv::app

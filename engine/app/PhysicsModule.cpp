@@ -6,6 +6,7 @@
 
 #include "app/Engine.h"
 #include "app/MeshColliderShapes.h"
+#include "app/ModuleRegistry.h"
 #include "app/PhysicsTestCommands.h"
 #include "core/ConsoleSystem.h"
 #include "core/Log.h"
@@ -158,5 +159,9 @@ void PhysicsModule::Release() {
 void PhysicsModule::SetPhysicsWorldForTesting(std::unique_ptr<physics::PhysicsWorld> physicsWorld) {
     m_physicsWorld = std::move(physicsWorld);
 }
+
+namespace {
+const RegisteredModule<PhysicsModule> kRegisteredPhysicsModule("Physics", 100);
+}  // namespace
 
 }  // namespace zorv::app

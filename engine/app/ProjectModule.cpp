@@ -2,6 +2,7 @@
 // engine applies its runtime settings, loads its start scene and runs its
 // start-up commands.
 
+#include "app/ModuleRegistry.h"
 #include "app/ProjectModule.h"
 
 #include <filesystem>
@@ -345,5 +346,9 @@ void ProjectModule::CloseProject(Engine& engine) {
     engine.Get<RenderModule>().UnwatchProjectAssets();
     core::Log<"App">(LogLevel::Info, "Project closed.");
 }
+
+namespace {
+const RegisteredModule<ProjectModule> kRegisteredProjectModule("Project", 2600);
+}  // namespace
 
 }  // namespace zorv::app

@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "app/Engine.h"
+#include "app/ModuleRegistry.h"
 #include "core/ConsoleSystem.h"
 #include "core/Log.h"
 #include "platform/Thread.h"
@@ -120,7 +121,10 @@ scripting::PythonEngine* PythonModule::StartOnFirstUse(Engine& engine) {
 }
 
 void InstallPythonModule() {
-    Engine::SetPythonModuleFactory([]() -> std::unique_ptr<EngineModule> { return std::make_unique<PythonModule>(); });
+    // After Lua, before the project; made at start-up, and a dedicated server carries none.
+    (void)ModuleRegistry::Instance().Register(
+        {"Python", 2500, ModuleJoin::AtStartUp, ModuleTypeIndex<PythonModule>(),
+         [](Engine&) -> std::unique_ptr<EngineModule> { return std::make_unique<PythonModule>(); }});
 }
 
 void PythonModule::Stop(Engine& engine) {

@@ -15,6 +15,7 @@
 #include "app/GameViewport.h"
 #include "app/MobileRenderTier.h"
 #include "app/Engine.h"
+#include "app/ModuleRegistry.h"
 #include "app/ScreensModule.h"
 #include "app/AIModule.h"
 #include "app/EffectsModule.h"
@@ -334,5 +335,9 @@ void RenderModule::ApplyWorldSettings(Engine& engine) {
     }
     m_worldOverrides.Apply(engine.GetWorld(), engine.GetPhysicsWorld(), m_renderer.get(), projectGravity);
 }
+
+namespace {
+const RegisteredModule<RenderModule> kRegisteredRenderModule("Render", 1500);
+}  // namespace
 
 }  // namespace zorv::app

@@ -5,6 +5,7 @@
 #include "app/FloatingNumberOverlay.h"
 #include "app/GameSettings.h"
 #include "app/GameplayModule.h"
+#include "app/ModuleRegistry.h"
 #include "app/RenderModule.h"
 #include "app/UIImageResolver.h"
 #include "app/GameViewport.h"
@@ -266,5 +267,12 @@ void ScreensModule::Stop(Engine& engine) {
     m_widgetLayer.Clear();
     m_manager.reset();
 }
+
+namespace {
+// After the UI, whose module it takes.
+const RegisteredModule<ScreensModule> kRegisteredScreensModule("Screens", 1800, [](Engine& engine) -> std::unique_ptr<EngineModule> {
+    return std::make_unique<ScreensModule>(engine.Get<UIModule>());
+});
+}  // namespace
 
 }  // namespace zorv::app

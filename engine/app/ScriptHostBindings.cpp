@@ -84,10 +84,10 @@ std::optional<std::string> ScriptPath(std::string_view function, const std::stri
 }
 
 EntityID SpawnPrefab(core::World* world, const std::string& prefab, const glm::vec3& position, float yaw,
-                     std::vector<EntityID>* made) {
+                     std::vector<EntityID>* made, const core::PrefabAdmission& admit) {
     if (!world) return kNullEntity;
     std::vector<EntityID> created;
-    const EntityID root = core::InstantiatePrefab(*world, prefab, created);
+    const EntityID root = core::InstantiatePrefab(*world, prefab, created, admit);
     if (made) *made = std::move(created);
     if (!root.IsValid() || !world->HasComponent<Transform>(root)) return root;
     Transform& transform = world->GetComponent<Transform>(root);
@@ -267,9 +267,10 @@ scripting::ScriptHostHooks MakeScriptHostHooks(Engine& engine) {
         return true;
     };
     hooks.quit = [e] { e->RequestQuit(); };
-    hooks.spawn = [e](const std::string& prefab, const glm::vec3& position, float yaw, std::vector<EntityID>* made) {
+    hooks.spawn = [e](const std::string& prefab, const glm::vec3& position, float yaw, std::vector<EntityID>* made,
+                      const scripting::ScriptHostHooks::SpawnAdmission& admit) {
         const std::optional<std::string> path = ScriptPath("zorv.spawn", prefab);
-        return path ? SpawnPrefab(e->GetWorld(), *path, position, yaw, made) : kNullEntity;
+        return path ? SpawnPrefab(e->GetWorld(), *path, position, yaw, made, admit) : kNullEntity;
     };
     hooks.mousePosition = [e] {
         if (e->IsHeadless() || !e->IsWindowCreated()) return glm::vec2(-1.0f, -1.0f);

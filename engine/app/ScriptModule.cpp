@@ -2,6 +2,7 @@
 
 #include "app/AudioModule.h"
 #include "app/Engine.h"
+#include "app/ModuleRegistry.h"
 #include "core/ConsoleSystem.h"
 #include "core/Log.h"
 #include "platform/Input.h"
@@ -67,5 +68,9 @@ void ScriptModule::Stop(Engine&) {
     m_scripts->Shutdown();
     m_scripts.reset();
 }
+
+namespace {
+const RegisteredModule<ScriptModule> kRegisteredScriptModule("Script", 2400);
+}  // namespace
 
 }  // namespace zorv::app

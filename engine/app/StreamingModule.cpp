@@ -1,6 +1,7 @@
 #include "app/StreamingModule.h"
 
 #include "app/Engine.h"
+#include "app/ModuleRegistry.h"
 #include "core/ConsoleSystem.h"
 #include "core/Log.h"
 #include "rhi/Renderer.h"
@@ -85,5 +86,9 @@ void StreamingModule::UploadStreamedTextures() {
 void StreamingModule::ForgetCells() {
     if (m_worldStreaming) m_worldStreaming->Reset();
 }
+
+namespace {
+const RegisteredModule<StreamingModule> kRegisteredStreamingModule("Streaming", 1900);
+}  // namespace
 
 }  // namespace zorv::app

@@ -2,6 +2,7 @@
 
 #include "app/Engine.h"
 #include "app/EngineDiagnostics.h"
+#include "app/ModuleRegistry.h"
 #include "diagnostics/Telemetry.h"
 #include "platform/Time.h"
 
@@ -26,5 +27,9 @@ void TelemetryModule::EndFrame(Engine& engine, double, double) {
 void TelemetryModule::Stop(Engine& engine) {
     StopEngineTelemetry(engine.GetSavedDirectory(), platform::GetTimeSeconds(), engine.GetStartTime());
 }
+
+namespace {
+const RegisteredModule<TelemetryModule> kRegisteredTelemetryModule("Telemetry", 1000);
+}  // namespace
 
 }  // namespace zorv::app

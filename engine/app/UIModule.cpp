@@ -5,6 +5,7 @@
 
 #include "app/Engine.h"
 #include "app/EngineOptions.h"
+#include "app/ModuleRegistry.h"
 #include "app/UIOverlayBuilder.h"
 #include "app/UIShowcase.h"
 #include "core/Log.h"
@@ -130,5 +131,9 @@ bool UIModule::SubmitScene(std::string_view scene, float width, float height, rh
     if (known) Queue(renderer);
     return known;
 }
+
+namespace {
+const RegisteredModule<UIModule> kRegisteredUIModule("UI", 1700);
+}  // namespace
 
 }  // namespace zorv::app

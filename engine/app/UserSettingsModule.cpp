@@ -1,6 +1,7 @@
 #include "app/UserSettingsModule.h"
 
 #include "app/Engine.h"
+#include "app/ModuleRegistry.h"
 #include "core/UserSettings.h"
 
 namespace zorv::app {
@@ -39,5 +40,9 @@ void UserSettingsModule::SaveIfChanged(Engine& engine, bool force) {
     // A failed write leaves the baseline alone, so the next check retries.
     if (core::SaveUserSettings(SettingsPath(engine))) m_lastWritten = std::move(text);
 }
+
+namespace {
+const RegisteredModule<UserSettingsModule> kRegisteredUserSettingsModule("UserSettings", 900);
+}  // namespace
 
 }  // namespace zorv::app

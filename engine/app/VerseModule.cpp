@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/Engine.h"
+#include "app/ModuleRegistry.h"
 #include "asset/VirtualFileSystem.h"
 #include "core/ConsoleSystem.h"
 #include "core/Log.h"
@@ -83,5 +84,9 @@ void VerseModule::Stop(Engine&) {
     m_host.reset();
     m_natives.reset();
 }
+
+namespace {
+const RegisteredModule<VerseModule> kRegisteredVerseModule("Verse", 600);
+}  // namespace
 
 }  // namespace zorv::app

@@ -4,6 +4,7 @@
 
 #include "app/AudioModule.h"
 #include "app/Engine.h"
+#include "app/ModuleRegistry.h"
 #include "audio/AudioEngine.h"
 #include "core/ConsoleSystem.h"
 #include "core/Log.h"
@@ -68,5 +69,9 @@ void VisualScriptModule::DocumentChanged(const std::string& path) {
     // The watch names files relative to the open project's folder, as components do.
     if (m_runtime) m_runtime->InvalidateBlueprint(path);
 }
+
+namespace {
+const RegisteredModule<VisualScriptModule> kRegisteredVisualScriptModule("VisualScript", 300);
+}  // namespace
 
 }  // namespace zorv::app

@@ -5,6 +5,7 @@
 
 #include "app/AudioModule.h"
 #include "app/Engine.h"
+#include "app/ModuleRegistry.h"
 #include "app/ScreensModule.h"
 #include "app/EngineNetwork.h"
 #include "app/VoiceCommands.h"
@@ -90,5 +91,9 @@ void VoiceModule::Stop(Engine&) {
     m_voice.reset();
     m_tone = InjectedToneBuffer{};
 }
+
+namespace {
+const RegisteredModule<VoiceModule> kRegisteredVoiceModule("Voice", 2200);
+}  // namespace
 
 }  // namespace zorv::app

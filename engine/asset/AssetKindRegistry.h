@@ -2,8 +2,8 @@
 // The file kinds the program knows. Each domain declares its kinds beside its
 // code; the program's start-up registers them (app/BuiltInAssetKinds), the
 // editor adds the kinds only it opens. Every reader asks here: the pack
-// validator, the project watch, the editor's open, create menu, content
-// browser and viewport drop. Safe to read from any thread.
+// validator, the project watch, and the editor's bindings of the kinds, which
+// find a file's kind by its extension. Safe to read from any thread.
 
 #include <shared_mutex>
 #include <span>

@@ -6,6 +6,7 @@
 #include "core/ConsoleVariables.h"
 #include "core/FrameAllocator.h"
 #include "core/Log.h"
+#include "platform/ShutdownWatchdog.h"
 
 namespace zorv::core {
 namespace {
@@ -79,6 +80,8 @@ std::string ConsoleSystem::Dispatch(std::string_view line) {
     if (auto it = m_commands.find(name); it != m_commands.end()) {
         // A copy, so a handler may unregister or replace its own command.
         ConsoleCommandHandler handler = it->second.handler;
+        // A stuck command is what a late shutdown names.
+        const platform::ScopedShutdownActivity activity("console command '" + name + "'");
         return handler ? handler(args) : std::string();
     }
 

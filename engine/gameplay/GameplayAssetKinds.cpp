@@ -11,10 +11,8 @@ using R = asset::AssetReload;
 
 constexpr std::string_view kLevelSequence[] = {".zorvseq"};
 
-// Editor and screen numbers are the editor's (its asset-editor kind and UI mode byte).
 constexpr asset::AssetKindDescription kKinds[] = {
-    {"Level Sequence", kLevelSequence, T::LevelSequence, P::JsonDocument, R::Sequence,
-     {.editor = 13, .screen = 18, .newAsset = {17, "Level Sequence", "NewSequence", "Animation"}}},
+    {"Level Sequence", kLevelSequence, T::LevelSequence, P::JsonDocument, R::Sequence},
 };
 
 }  // namespace

@@ -9,10 +9,15 @@ namespace {
 std::atomic<bool> g_shutdownSignalled{false};
 std::atomic<bool> g_shutdownComplete{false};
 std::atomic<bool> g_handlersInstalled{false};
+std::atomic<int> g_firstSignal{0};
 
 static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler needs a lock-free flag");
 
-extern "C" void OnShutdownSignal(int) { g_shutdownSignalled.exchange(true); }
+extern "C" void OnShutdownSignal(int signal) {
+    int none = 0;
+    g_firstSignal.compare_exchange_strong(none, signal);
+    g_shutdownSignalled.exchange(true);
+}
 
 }  // namespace
 
@@ -28,6 +33,7 @@ void InstallShutdownSignalHandlers() {
 
 bool IsShutdownSignalled() { return g_shutdownSignalled.load(); }
 void ClearShutdownSignal() { g_shutdownSignalled.store(false); }
+int ShutdownSignalNumber() { return g_firstSignal.load(); }
 
 void SetShutdownComplete() { g_shutdownComplete.exchange(true); }
 bool IsShutdownComplete() { return g_shutdownComplete.load(); }

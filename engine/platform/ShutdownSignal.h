@@ -11,6 +11,8 @@ void InstallShutdownSignalHandlers();
 
 bool IsShutdownSignalled();
 void ClearShutdownSignal();
+// The first signal that asked for the shutdown; 0 before one came. Never cleared.
+int ShutdownSignalNumber();
 
 // Set by the engine's teardown just before the logger stops.
 void SetShutdownComplete();

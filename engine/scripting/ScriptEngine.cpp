@@ -440,6 +440,14 @@ uint32_t ScriptEngine::LoadScript(std::string_view pathView) {
     return RunScriptChunk(chunkRef, path, m_lastError);
 }
 
+uint32_t ScriptEngine::LoadScript(std::string_view path, EntityID entity) {
+    if (!m_initialized) return kInvalidScriptId;
+    const uint32_t maker = m_impl->creations.OwnerOf(entity);
+    if (maker == kInvalidScriptId) return LoadScript(path);
+    const StepCharge charge(*m_impl, OriginOf(maker));
+    return LoadScript(path);
+}
+
 uint32_t ScriptEngine::RunScriptChunk(int chunkRef, const std::string& path, std::string& error) {
     // Ids are never reused, and the last one is the failure value.
     if (m_impl->nextScriptId == kInvalidScriptId) {

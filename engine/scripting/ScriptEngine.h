@@ -111,6 +111,9 @@ public:
     void SetTime(double seconds);
 
     uint32_t LoadScript(std::string_view path);
+    // The instance of `entity`'s script: the time it takes to make is charged
+    // to the script whose call made the entity, if one did.
+    uint32_t LoadScript(std::string_view path, EntityID entity);
     void UnloadScript(uint32_t id);
     bool ReloadScript(uint32_t id);
     std::string GetScriptPath(uint32_t id) const;

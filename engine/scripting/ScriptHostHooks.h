@@ -46,7 +46,12 @@ struct ScriptHostHooks {
     std::function<bool(EntityID, const std::string&, glm::vec3&)> getSocket;
     std::function<std::string(EntityID)> getAnimState;
     // The prefab's root; `made`, when given, gets every entity the spawn made.
-    std::function<EntityID(const std::string&, const glm::vec3&, float, std::vector<EntityID>* made)> spawn;
+    // `admit`, when given, is asked before anything is made whether the
+    // prefab's entities (and how many of them carry a Script) may be.
+    using SpawnAdmission = std::function<bool(uint32_t entities, uint32_t scripted)>;
+    std::function<EntityID(const std::string&, const glm::vec3&, float, std::vector<EntityID>* made,
+                           const SpawnAdmission& admit)>
+        spawn;
     std::function<glm::vec2()> mousePosition;
     std::function<bool(float, glm::vec3&)> mouseToWorld;
     // False when the store refuses the key by its bounds (length, count); a failed write is only logged.

@@ -101,7 +101,7 @@ void ScriptInit(core::World& world) {
         }
         // With a project open, the path stays inside it (or its pak).
         const bool allowed = asset::VirtualFileSystem::Get().AllowsScenePath("script", path);
-        const uint32_t id = allowed ? state.engine->LoadScript(path) : kInvalidScriptId;
+        const uint32_t id = allowed ? state.engine->LoadScript(path, e) : kInvalidScriptId;
         if (id == kInvalidScriptId) {
             state.failed[e] = FailedScript{path, GetLastWriteTime(path)};
             continue;

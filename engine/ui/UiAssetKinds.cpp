@@ -11,10 +11,8 @@ using R = asset::AssetReload;
 
 constexpr std::string_view kWidget[] = {".zorvwidget"};
 
-// Editor and screen numbers are the editor's (its asset-editor kind and UI mode byte).
 constexpr asset::AssetKindDescription kKinds[] = {
-    {"UI Widget", kWidget, T::Widget, P::JsonDocument, R::Widget,
-     {.editor = 11, .screen = 16, .newAsset = {20, "UI Widget", "NewWidget", "UI"}}},
+    {"UI Widget", kWidget, T::Widget, P::JsonDocument, R::Widget},
 };
 
 }  // namespace

@@ -11,10 +11,8 @@ using R = asset::AssetReload;
 
 constexpr std::string_view kBlueprint[] = {".zorvbp"};
 
-// Editor and screen numbers are the editor's (its asset-editor kind and UI mode byte).
 constexpr asset::AssetKindDescription kKinds[] = {
-    {"Blueprint", kBlueprint, T::Unknown, P::JsonDocument, R::VisualScript,
-     {.editor = 23, .screen = 2, .newAsset = {5, "Blueprint", "NewBlueprint", "Basic"}}},
+    {"Blueprint", kBlueprint, T::Unknown, P::JsonDocument, R::VisualScript},
 };
 
 }  // namespace

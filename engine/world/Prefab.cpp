@@ -27,6 +27,11 @@ EntityID InstantiatePrefab(World& world, const std::string& path) {
 }
 
 EntityID InstantiatePrefab(World& world, const std::string& path, std::vector<EntityID>& created) {
+    return InstantiatePrefab(world, path, created, {});
+}
+
+EntityID InstantiatePrefab(World& world, const std::string& path, std::vector<EntityID>& created,
+                           const PrefabAdmission& admit) {
     created.clear();
     json doc;
     if (!LoadJsonDocument(path, doc)) {
@@ -43,11 +48,21 @@ EntityID InstantiatePrefab(World& world, const std::string& path, std::vector<En
                         core::LoggedName(why));
             return EntityID{};
         }
+        if (admit) {
+            uint32_t count = 0, scripted = 0;
+            for (size_t i = 0; i < plan.elements.size(); ++i) {
+                if (!plan.elements[i].creates) continue;
+                ++count;
+                if ((*entities)[i].contains("Script")) ++scripted;
+            }
+            if (!admit(count, scripted)) return EntityID{};
+        }
         EntityBatchResult result = CreateEntityBatch(world, *entities, plan);
         if (!result.created.empty()) root = result.created.front();
         created = std::move(result.created);
     } else {
         const json& object = doc.is_object() && doc.contains("entity") ? doc["entity"] : doc;
+        if (admit && !admit(1, object.is_object() && object.contains("Script") ? 1 : 0)) return EntityID{};
         std::string why;
         root = CreateEntityFromJson(world, object, &why);
         if (root.IsValid()) created.push_back(root);

@@ -2,6 +2,7 @@
 // Prefab documents ({"entities": [...], "prefabVersion": 2}) and prefab instances.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,12 @@ EntityID InstantiatePrefab(World& world, const std::string& path);
 // The same, also listing in `created` every entity it made, root first: a
 // prefab's other top-level entities are not the root's descendants.
 EntityID InstantiatePrefab(World& world, const std::string& path, std::vector<EntityID>& created);
+// Asked once the document is read and checked, before anything is made,
+// whether its `entities` entities (`scripted` of them with a Script) may be made.
+using PrefabAdmission = std::function<bool(uint32_t entities, uint32_t scripted)>;
+// The same; a refusal makes nothing and returns the null id (the caller says why).
+EntityID InstantiatePrefab(World& world, const std::string& path, std::vector<EntityID>& created,
+                           const PrefabAdmission& admit);
 
 // Writes root and its subtree atomically (parent folders created); the old file
 // stays intact on failure.

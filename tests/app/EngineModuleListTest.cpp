@@ -1,16 +1,21 @@
-// The engine's typed module lookup: every module of the list is found by its
-// class, each class names one module, and a module the run does not carry
-// (the interpreter before start-up) is absent rather than another module.
+// The engine's module list: the registered modules in their start-up order,
+// registrations that would take another's name, rank or class refused, and the
+// typed lookup: every module of the list is found by its class, each class
+// names one module, and a module the run does not carry (the interpreter
+// before start-up) is absent rather than another module.
 
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
+#include <vector>
 
 #include "app/AudioModule.h"
 #include "app/ContentModule.h"
 #include "app/Engine.h"
 #include "app/FramePacingModule.h"
 #include "app/HealthModule.h"
+#include "app/ModuleRegistry.h"
 #include "app/NetworkModule.h"
 #include "app/OnlineModule.h"
 #include "app/PhysicsModule.h"
@@ -30,6 +35,40 @@ class NotInTheList final : public EngineModule {
 public:
     bool Start(Engine&) override { return true; }
 };
+
+// The engine and the server carry all of these, in this order; the runtime the
+// same without Verse and DigitalHuman. The frame runs the steps in this order
+// and the shutdown stops newest first, so moving one changes both.
+TEST(EngineModuleList, RegisteredInTheStartUpOrder) {
+    const std::vector<std::string> wanted = {
+        "Physics",   "Gameplay",    "VisualScript", "AI",           "Effects", "Verse",  "Online",
+        "CrashReport", "UserSettings", "Telemetry", "Experiments",  "Content", "Network", "Health",
+        "Render",    "DigitalHuman", "UI",          "Screens",      "Streaming", "FramePacing", "Audio",
+        "Voice",     "GameSettings", "Script",      "Project",
+    };
+    std::vector<std::string> names;
+    for (const ModuleRegistration& registration : ModuleRegistry::Instance().Registered()) {
+        EXPECT_EQ(registration.join, ModuleJoin::WithEngine) << registration.name;
+        names.emplace_back(registration.name);
+    }
+    EXPECT_EQ(names, wanted);
+}
+
+TEST(EngineModuleList, ARegistrationTakingANameRankOrClassIsRefused) {
+    const size_t before = ModuleRegistry::Instance().Registered().size();
+    const auto make = [](Engine&) -> std::unique_ptr<EngineModule> { return std::make_unique<NotInTheList>(); };
+    const ModuleRegistration taken[] = {
+        {"Physics", 99999, ModuleJoin::WithEngine, ModuleTypeIndex<NotInTheList>(), make},
+        {"NotInTheList", 100, ModuleJoin::WithEngine, ModuleTypeIndex<NotInTheList>(), make},
+        {"NotInTheList", 99999, ModuleJoin::WithEngine, ModuleTypeIndex<AudioModule>(), make},
+        {"NotInTheList", 99999, ModuleJoin::WithEngine, ModuleTypeIndex<NotInTheList>(), nullptr},
+    };
+    for (const ModuleRegistration& registration : taken)
+        EXPECT_FALSE(ModuleRegistry::Instance().Register(registration)) << registration.rank;
+    EXPECT_EQ(ModuleRegistry::Instance().Registered().size(), before);
+    Engine engine;
+    EXPECT_EQ(engine.Find<NotInTheList>(), nullptr);
+}
 
 TEST(EngineModuleList, EachClassFindsItsOwnModule) {
     Engine engine;

@@ -64,6 +64,12 @@ TEST(EngineOptions, CheckedNumbersKeepTheirText) {
         ASSERT_TRUE(o.tickRate.has_value());
         EXPECT_EQ(o.tickRate->value.has_value(), c.valid) << c.arg;
     }
+    for (const Case& c : std::vector<Case>{{"0.5", true}, {"600", true}, {"2.5", true}, {"0.4", false}, {"601", false},
+                                           {"nan", false}, {"5s", false}, {"", false}}) {
+        const EngineOptions o = Read({"--shutdown-grace=" + c.arg});
+        ASSERT_TRUE(o.shutdownGrace.has_value());
+        EXPECT_EQ(o.shutdownGrace->value.has_value(), c.valid) << c.arg;
+    }
     EngineOptions o = Read({"--window=10,20,160,120"});
     ASSERT_TRUE(o.window && o.window->value);
     EXPECT_EQ(o.window->value->x, 10);

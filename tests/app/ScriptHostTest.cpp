@@ -137,7 +137,7 @@ TEST_F(ScriptHost, HooksReachTheWorldAndTheRunState) {
     EXPECT_FALSE(hooks.loadScene("/etc/passwd"));
     EXPECT_TRUE(log.Has("zorv.loadScene: refusing '/etc/passwd': the path is absolute"));
     EXPECT_FALSE(engine.HasPendingSceneLoad());
-    EXPECT_FALSE(hooks.spawn("Prefabs/Nothing.prefab", glm::vec3(1), 0.5f, nullptr).IsValid());
+    EXPECT_FALSE(hooks.spawn("Prefabs/Nothing.prefab", glm::vec3(1), 0.5f, nullptr, {}).IsValid());
 
     EXPECT_TRUE(hooks.hudShow("minimap", false));
     EXPECT_FALSE(hooks.hudShow("radar", true));

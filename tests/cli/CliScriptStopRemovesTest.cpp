@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -62,33 +61,17 @@ HostileCase StopCase(const StopShape& shape, const char* label, const std::strin
                          R"({"prefabVersion": 2, "entities": [{"id": 0, "Name": "Ball",
       "Transform": {"position": [0, 0, 0], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]},
       "RigidBody": {"mass": 1, "shape": {"type": 0}}}]})");
-    c.args.insert(c.args.begin() + 1, "--fixed-frame-time");
-    c.args.push_back("--exec=wait 25;stat.entities");
+    script_cases::ExpectTheLevelsOwnEntitiesAfterwards(c, kLevelEntities);
     c.logInOrder = {shape.stopLine, shape.removedLine, "[Lua] still running after 20 steps",
                     "[App] Engine shutdown complete"};
-    c.check = [](Workspace& ws, const RunResult&) {
-        const std::string reply = ExecReply(ws.LogMessages(ws.EngineLog()), "stat.entities");
-        std::smatch match;
-        ASSERT_TRUE(std::regex_search(reply, match, std::regex("^Entities: ([0-9]+)"))) << reply;
-        EXPECT_EQ(std::stol(match[1]), kLevelEntities) << "back to the level's own entities";
-    };
     return c;
-}
-
-std::vector<HostileCase> StopCases() {
-    std::vector<HostileCase> cases;
-    for (const StopShape& shape : Shapes()) {
-        cases.push_back(StopCase(shape, "Server", ZORV_SERVER_EXE));
-        cases.push_back(StopCase(shape, "Runtime", ZORV_RUNTIME_EXE));
-    }
-    return cases;
 }
 
 class CliScriptStopRemoves : public ::testing::TestWithParam<HostileCase> {};
 
 TEST_P(CliScriptStopRemoves, WhatAStoppedCallMadeIsRemoved) { RunHostileCase(GetParam(), false); }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, CliScriptStopRemoves, ::testing::ValuesIn(StopCases()),
+INSTANTIATE_TEST_SUITE_P(Shapes, CliScriptStopRemoves, ::testing::ValuesIn(script_cases::OnServerAndRuntime(Shapes(), StopCase)),
                          [](const ::testing::TestParamInfo<HostileCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "tests/cli/CliPorts.h"
 #include "tests/cli/CliSupport.h"
 
 namespace {
@@ -104,6 +106,76 @@ TEST(CliStartup, HeadlessStartLogsEveryStepInOrderThenRunsTheFirstFrame) {
             << c.args.back() << ": " << missing;
         // Nothing asked for Python, so its interpreter never started.
         EXPECT_FALSE(ContainsAny(log, "PythonEngine")) << c.args.back();
+    }
+}
+
+// Each program's modules start in one order and stop newest first: a line of
+// each module that speaks in a headless run, in the order it speaks. The
+// runtime carries no Verse; only the server opens a network session.
+TEST(CliStartup, EachProgramStartsAndStopsItsModulesInOrder) {
+    const auto lines = [](std::initializer_list<std::vector<std::string>> parts) {
+        std::vector<std::string> all;
+        for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+        return all;
+    };
+    const std::vector<std::string> simulation = {
+        "[ECS] ECS world initialized",
+        "[Physics] Physics world initialized",
+        "[App] Extended gameplay systems registered",
+        "[Scripting] Visual script system registered",
+        "[AI] AISystem registered",
+        "[App] Headless: particle, VFX, decal, cloth and rope systems skipped",
+    };
+    const std::vector<std::string> verse = {"[Verse] Verse host ready"};
+    const std::vector<std::string> services = {
+        "[App] Online subsystem live",  "[Core] Crash reporter installed", "[App] Telemetry live",
+        "[App] Experiments live",       "[App] DLC mount manager live",
+    };
+    const std::vector<std::string> network = {"[Network] Server started on port"};
+    const std::vector<std::string> frame = {"[Rendering] Headless mode",
+                                            "[App] headless mode: editor + screen manager skipped"};
+    const std::vector<std::string> audio = {"[Audio] AudioEngine initialized"};
+    const std::vector<std::string> voiceRelay = {"[Network] Voice: relay (no audio)"};
+    const std::vector<std::string> scripts = {"[Scripting] Lua scripting engine initialized",
+                                              "[App] Engine initialization complete"};
+    const std::vector<std::string> stopBegins = {"[App] Engine shutting down...", "[App] Telemetry flushed"};
+    const std::vector<std::string> audioStops = {"[Audio] AudioEngine shut down"};
+    const std::vector<std::string> networkStops = {"[Network] NetworkManager shut down"};
+    const std::vector<std::string> stopEnds = {
+        "[App] Online subsystem shut down", "[App] DLC mount manager shut down", "[App] Localization shut down",
+        "[Physics] Physics world shut down", "[ECS] ECS world destroyed",     "[Jobs] Job system shut down",
+        "[App] Engine shutdown complete",
+    };
+    struct Case {
+        const char* program;
+        std::vector<std::string> args;
+        std::vector<std::string> inOrder;
+        std::vector<std::string> absent;
+    };
+    const Case cases[] = {
+        {ZORV_ENGINE_EXE,
+         {"--headless", "--frames=1"},
+         lines({simulation, verse, services, frame, audio, scripts, stopBegins, audioStops, stopEnds}),
+         {"[Network] Server started"}},
+        {ZORV_SERVER_EXE,
+         {"--frames=1", FreeServerPortOption()},
+         lines({simulation, verse, services, network, frame, voiceRelay, scripts, stopBegins, networkStops, stopEnds}),
+         {"[Audio] AudioEngine initialized"}},
+        {ZORV_RUNTIME_EXE,
+         {"--headless", "--frames=1"},
+         lines({simulation, services, frame, audio, scripts, stopBegins, audioStops, stopEnds}),
+         {"[Verse]", "[Network] Server started"}},
+    };
+    for (const Case& c : cases) {
+        Workspace ws;
+        const fs::path program = ws.Install(c.program);
+        const RunResult run = RunProgram(program, c.args, ws, ws.root);
+        ASSERT_FALSE(run.timedOut) << c.program;
+        EXPECT_EQ(run.exitCode, 0) << c.program << run.err;
+        const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
+        std::string missing;
+        EXPECT_TRUE(ContainsInOrder(log, c.inOrder, &missing)) << c.program << ": " << missing;
+        for (const std::string& text : c.absent) EXPECT_FALSE(ContainsAny(log, text)) << c.program << ": " << text;
     }
 }
 

@@ -14,6 +14,7 @@ using namespace zorv::platform;
 TEST(ShutdownSignal, EachTerminationSignalSetsTheFlagInsteadOfEndingTheProcess) {
     InstallShutdownSignalHandlers();
     InstallShutdownSignalHandlers();  // a second install changes nothing
+    EXPECT_EQ(ShutdownSignalNumber(), 0);
     for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
         ClearShutdownSignal();
         ASSERT_FALSE(IsShutdownSignalled());
@@ -23,6 +24,8 @@ TEST(ShutdownSignal, EachTerminationSignalSetsTheFlagInsteadOfEndingTheProcess) 
         EXPECT_TRUE(IsShutdownSignalled()) << sig;
     }
     ClearShutdownSignal();
+    // The first signal is what the shutdown answers; clearing the flag keeps it.
+    EXPECT_EQ(ShutdownSignalNumber(), SIGINT);
 
     EXPECT_FALSE(IsShutdownComplete());
     SetShutdownComplete();

@@ -1,7 +1,6 @@
 #include "editor/panels/content/ContentBrowser.h"
 
 #include <algorithm>
-#include <charconv>
 #include <array>
 #include <cstring>
 #include <cstdio>
@@ -14,13 +13,10 @@
 #include "asset/AssetRegistry.h"
 #include "core/Log.h"
 #include "editor/panels/content/AssetScan.h"
+#include "editor/panels/content/BrowserNames.h"
 #include "editor/panels/content/BrowserReferenceSearch.h"
 #include "editor/panels/ByteSize.h"
 #include "editor/graphs/thumbnail/ModelThumbnail.h"
-#include "editor/panels/ConsoleText.h"
-#include "editor/shell/widgets/ConfirmDialog.h"
-#include "editor/shell/console/ConsolePath.h"
-#include "asset/AssetKindRegistry.h"
 #include "editor/shell/registry/EditorContext.h"
 #include "editor/shell/registry/EditorEngineServices.h"
 #include "editor/shell/registry/EditorRegistry.h"
@@ -41,26 +37,16 @@
 namespace zorv::editor {
 namespace {
 
-// A console open's reply: while an edited document's question waits, how to answer it.
-std::string OpenReply(EditorContext& context, const std::string& path) {
-    if (!context.OpenAsset(path, false)) return "could not open " + path;
-    return context.IsAskingToOpen() ? ConfirmDialog::AskingReply() : "opened " + path;
-}
-
 namespace fs = std::filesystem;
+using browser::CountNodes;
+using browser::FileNameOf;
+using browser::Lower;
+using browser::WithSlash;
 using core::Log;
 using core::LogLevel;
 
-// A console reply names at most this many folders.
-constexpr std::size_t kMaxListedFolders = 200;
 // A folder node draws its name this far right of its left edge, past its arrow.
 constexpr float kFolderNodeArrowRoom = 16.0f;
-
-std::string WithSlash(std::string path) {
-    std::replace(path.begin(), path.end(), '\\', '/');
-    if (!path.empty() && path.back() != '/') path += '/';
-    return path;
-}
 
 std::string LastSegment(const std::string& folder) {
     std::string trimmed = folder;
@@ -69,54 +55,10 @@ std::string LastSegment(const std::string& folder) {
     return slash == std::string::npos ? trimmed : trimmed.substr(slash + 1);
 }
 
-size_t CountNodes(const ContentBrowserFolderNode& node) {
-    size_t count = node.children.size();
-    for (const ContentBrowserFolderNode& child : node.children) count += CountNodes(child);
-    return count;
-}
-
-void ListNodes(const ContentBrowserFolderNode& node, const std::string& root, std::vector<std::string>& out) {
-    for (const ContentBrowserFolderNode& child : node.children) {
-        if (out.size() >= kMaxListedFolders) return;
-        std::string shown = child.path.starts_with(root) ? child.path.substr(root.size()) : child.path;
-        if (!child.packTitle.empty()) shown += " [" + child.packTitle + "]";
-        out.push_back(std::move(shown));
-        ListNodes(child, root, out);
-    }
-}
-
-// The tree is bounded in depth when it is scanned, so this recursion is too.
-bool TreeHolds(const ContentBrowserFolderNode& node, const std::string& folder) {
-    for (const ContentBrowserFolderNode& child : node.children) {
-        if (child.path == folder || (folder.starts_with(child.path) && TreeHolds(child, folder))) return true;
-    }
-    return false;
-}
-
-std::string PackSummary(const ContentPackInfo& pack) {
-    std::string text = "Asset pack: " + pack.title + (pack.version.empty() ? "" : " " + pack.version) + " | " +
-                       LicenceDisplayName(pack.licence) + (pack.author.empty() ? "" : "  -  by " + pack.author) +
-                       " | credits:";
-    for (const std::string& line : pack.credits) text += " " + line + ";";
-    return text;
-}
-
-std::string Lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
 // From the last '.'; none for a name whose only '.' leads it.
 std::string ExtensionOf(const std::string& name) {
     const size_t dot = name.rfind('.');
     return dot == std::string::npos || dot == 0 ? std::string() : name.substr(dot);
-}
-
-std::string FileNameOf(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 std::string FolderOf(const std::string& path) {
@@ -303,34 +245,6 @@ void ContentBrowser::GoUp() {
     const std::string parent = ParentFolder(m_currentFolder);
     if (parent != m_currentFolder) m_currentFolder = parent;
     m_refreshRequested = true;
-}
-
-bool ContentBrowser::MatchesTypeFilter(int filter, std::string_view extension, bool isDirectory) {
-    if (filter <= 0 || isDirectory) return true;
-    if (static_cast<size_t>(filter) >= kTypeFilters.size()) return true;
-    const asset::AssetKindDescription* kind = asset::FindAssetKind(extension);
-    return kind && static_cast<int>(kind->editing.group) == filter;
-}
-
-bool ContentBrowser::PassesTypeFilter(int filter, uint8_t type, bool isFolder) {
-    // Meshes, Textures, Materials, Sounds, Scripts, Scenes, Shaders.
-    static constexpr std::array<uint8_t, 8> kTypes = {0, 1, 2, 8, 4, 6, 7, 3};
-    if (filter <= 0 || isFolder || static_cast<size_t>(filter) >= kTypes.size()) return true;
-    return type == kTypes[static_cast<size_t>(filter)];
-}
-
-ui::Color ContentBrowser::TypeColor(uint8_t type, bool isFolder) {
-    if (isFolder) return {0.3f, 0.5f, 0.9f, 1.0f};
-    static constexpr std::array<ui::Color, 9> kColors = {{{0.5f, 0.5f, 0.5f, 1.0f},
-                                                          {0.2f, 0.7f, 0.6f, 1.0f},
-                                                          {0.3f, 0.7f, 0.3f, 1.0f},
-                                                          {0.4f, 0.6f, 0.9f, 1.0f},
-                                                          {0.9f, 0.5f, 0.2f, 1.0f},
-                                                          {0.9f, 0.4f, 0.6f, 1.0f},
-                                                          {0.6f, 0.3f, 0.8f, 1.0f},
-                                                          {0.8f, 0.7f, 0.2f, 1.0f},
-                                                          {0.8f, 0.3f, 0.3f, 1.0f}}};
-    return type < kColors.size() ? kColors[type] : kColors[0];
 }
 
 void ContentBrowser::SetSearchText(const std::string& text) {
@@ -1275,400 +1189,6 @@ std::string ContentBrowser::RunAuditAssetSize(EditorContext& context) {
     const AssetSizeAudit result = AuditAssetSize(GetProjectScanRoot());
     context.Toasts().SetStatusMessage(result.status);
     return result.status;
-}
-
-namespace {
-
-int KindIndexByName(const std::string& name) {
-    const std::span<const NewAssetKind> kinds = GetNewAssetKinds();
-    for (size_t i = 0; i < kinds.size(); ++i)
-        if (Lower(kinds[i].displayName) == Lower(name)) return static_cast<int>(i);
-    return -1;
-}
-
-std::string KindList() {
-    std::string text;
-    std::string_view category;
-    for (const NewAssetKind& kind : GetNewAssetKinds()) {
-        if (kind.category != category) {
-            text += (text.empty() ? "" : " | ") + std::string(kind.category) + ":";
-            category = kind.category;
-        } else {
-            text += ",";
-        }
-        text += " " + std::string(kind.displayName);
-    }
-    return text;
-}
-
-}  // namespace
-
-std::string ContentBrowser::RunMenuItem(EditorContext& context, std::vector<BrowserMenuItem>& items, const std::string& label,
-                                        const std::string& owner) {
-    auto item = std::find_if(items.begin(), items.end(), [&](const BrowserMenuItem& i) { return i.action && i.label == label; });
-    if (item == items.end()) return "no item " + label + " in the menu of " + owner;
-    m_lastMessage.clear();
-    item->action(context);
-    if (label == "Copy Path" || label == "Copy UUID") {
-        const std::optional<std::string> text = platform::GetClipboardText();
-        return text ? "clipboard: " + *text : "the clipboard could not be read";
-    }
-    if (m_deleteRequested) return "asks to delete " + m_deletePath + " (editor.content confirm | cancel)";
-    if (m_renameRequested) return "asks for a new name for " + m_renamePath + " (editor.content rename <name> | cancel)";
-    if (!m_openPath.empty()) {
-        const std::string path = std::exchange(m_openPath, {});
-        return OpenReply(context, path);
-    }
-    if (!m_moveFrom.empty() || !m_findReferencesPath.empty() || !m_reimportPath.empty()) TakeRequests(context);
-    if (!m_lastMessage.empty()) return m_lastMessage;
-    Refresh();
-    return "current folder " + m_currentFolder + " (" + std::to_string(m_fileCount) + " file(s))";
-}
-
-namespace {
-// Imports register project paths relative to the working folder, while the
-// browser's root may be absolute: either spelling finds the record.
-const asset::AssetRecord* FindRegistered(const std::string& path) {
-    const asset::AssetRegistry& registry = asset::AssetRegistry::Get();
-    if (const asset::AssetRecord* record = registry.FindByPath(path)) return record;
-    std::error_code error;
-    const fs::path absolute(path);
-    if (!absolute.is_absolute()) return nullptr;
-    const fs::path cwd = fs::current_path(error);
-    if (error) return nullptr;
-    const fs::path relative = absolute.lexically_relative(cwd);
-    if (relative.empty() || *relative.begin() == "..") return nullptr;
-    return registry.FindByPath(relative.generic_string());
-}
-}  // namespace
-
-AssetDisplayType GetAssetTypeInfo(const std::string& fullPath, const std::string& entryName, bool isFolder) {
-    static constexpr std::array<std::string_view, 10> kNames = {"File",   "Mesh",  "Texture", "Shader",   "Sound",
-                                                               "Anim",   "Script", "Scene",  "Material", "Skeleton"};
-    // The short names of the first types, the engine's own names beyond them.
-    const auto named = [](asset::AssetType type) -> AssetDisplayType {
-        const auto number = static_cast<uint8_t>(type);
-        return {number < kNames.size() ? kNames[number] : asset::GetAssetTypeInfo(type).displayName, number};
-    };
-    if (isFolder) return {"Folder", 0};
-    if (const asset::AssetRecord* record = FindRegistered(fullPath)) {
-        if (record->type != asset::AssetType::Unknown) return named(record->type);
-    }
-    const size_t dot = entryName.rfind('.');
-    if (dot == std::string::npos) return {};
-    const std::string_view extension = std::string_view(entryName).substr(dot);
-    struct Row {
-        uint8_t number;
-        std::array<std::string_view, 4> extensions;
-    };
-    // Searched in this order; the first list holding the extension wins.
-    static constexpr std::array<Row, 7> kRows = {{
-        {6, {".lua", ".py"}},
-        {2, {".png", ".jpg", ".bmp", ".tga"}},
-        {1, {".obj", ".fbx", ".gltf", ".glb"}},
-        {4, {".wav", ".ogg", ".mp3"}},
-        {8, {".mat", ".material"}},
-        {7, {".json", ".scene"}},
-        {3, {".vert", ".frag", ".glsl"}},
-    }};
-    for (const Row& row : kRows) {
-        for (const std::string_view candidate : row.extensions)
-            if (!candidate.empty() && candidate == extension) return {kNames[row.number], row.number};
-    }
-    // The engine's own document kinds (".zorvmat", ".zorvtable", ...) by their extension.
-    for (const asset::AssetTypeInfo& info : asset::AssetTypeTable())
-        if (info.type != asset::AssetType::Unknown && info.extension == extension) return named(info.type);
-    return {};
-}
-
-std::string ContentBrowser::RunConsole(EditorContext& context, const std::vector<std::string>& args) {
-    const std::string usage =
-        "usage: editor.content list | table | types | open <entry> | up | back | crumbs | crumb <folder> | search [text] | "
-        "filter <type> | view list|grid | grid | newfolder | kinds | create <kind> | saveall | import | getmore | select <entry> | "
-        "menu | do <item> | folder <tree folder> menu | folder <tree folder> do <item> | "
-        "confirm | cancel | rename <name>";
-    if (args.empty()) return usage;
-    const std::string& verb = args[0];
-    const std::string rest = args.size() > 1 ? JoinConsoleWords({args.begin() + 1, args.end()}) : std::string();
-    SyncRootToProject();
-    Refresh();
-    auto folderReply = [this] {
-        Refresh();
-        return "current folder " + m_currentFolder + " (" + std::to_string(m_fileCount) + " file(s))";
-    };
-    if (verb == "list") {
-        const std::vector<const BrowserEntry*> shown = VisibleEntries();
-        std::string reply = std::to_string(shown.size()) + " shown in " + m_currentFolder + ":";
-        for (const BrowserEntry* entry : shown) reply += " " + entry->name + (entry->isDirectory ? "/" : "");
-        return reply;
-    }
-    if (verb == "table") {
-        // The table view's cells, row by row, as it draws them.
-        const std::vector<ContentTableRow> rows = TableRows();
-        std::string reply = std::to_string(rows.size()) + " row(s) in " + m_currentFolder + " | Name, Type, Size, UUID";
-        if (m_entries.empty()) reply += " | (empty directory)";
-        for (const ContentTableRow& row : rows) reply += " | " + row.name + ", " + row.type + ", " + row.size + ", " + row.uuid;
-        return reply;
-    }
-    if (verb == "types") {
-        std::string reply = "types in " + m_currentFolder + ":";
-        const char* separator = " ";
-        for (const BrowserEntry* entry : VisibleEntries()) {
-            if (entry->name == "..") continue;
-            const AssetDisplayType type = GetAssetTypeInfo(m_currentFolder + entry->name, entry->name, entry->isDirectory);
-            reply += separator + entry->name + " " + std::string(type.name) + " " + std::to_string(type.number);
-            separator = ", ";
-        }
-        return reply;
-    }
-    if (verb == "up") {
-        GoUp();
-        return folderReply();
-    }
-    if (verb == "back") {
-        if (m_currentFolder == m_rootFolder) return "Go Back is disabled at the root " + m_rootFolder;
-        GoUp();
-        return folderReply();
-    }
-    if (verb == "crumbs" || verb == "crumb") {
-        std::string reply;
-        for (size_t at = 0, slash; (slash = m_currentFolder.find('/', at)) != std::string::npos; at = slash + 1) {
-            if (slash == at) continue;
-            const std::string segment = m_currentFolder.substr(at, slash - at);
-            if (verb == "crumb" && segment == rest) {
-                m_currentFolder = m_currentFolder.substr(0, slash + 1);
-                m_refreshRequested = true;
-                return folderReply();
-            }
-            reply += (reply.empty() ? "" : " / ") + segment;
-        }
-        return verb == "crumbs" ? reply : "no breadcrumb " + rest + " in " + m_currentFolder;
-    }
-    if (verb == "open") {
-        auto it = std::find_if(m_entries.begin(), m_entries.end(), [&](const BrowserEntry& e) { return e.name == rest; });
-        if (it == m_entries.end()) return "no entry " + rest + " in " + m_currentFolder;
-        const BrowserEntry entry = *it;
-        ActivateEntry(entry, m_currentFolder + entry.name);
-        if (entry.isDirectory) return folderReply();
-        const std::string path = m_openPath;
-        m_openPath.clear();
-        return OpenReply(context, path);
-    }
-    if (verb == "search") {
-        SetSearchText(rest);
-        return "search '" + std::string(m_searchText.data()) + "': " + std::to_string(VisibleEntries().size()) + " shown";
-    }
-    if (verb == "filter") {
-        for (size_t i = 0; i < kTypeFilters.size(); ++i) {
-            if (Lower(kTypeFilters[i]) != Lower(rest)) continue;
-            m_typeFilter = static_cast<int>(i);
-            return std::string("filter ") + kTypeFilters[i] + ": " + std::to_string(VisibleEntries().size()) + " shown";
-        }
-        return "no type filter " + rest;
-    }
-    if (verb == "view") {
-        if (rest != "list" && rest != "grid") return "usage: editor.content view list|grid";
-        m_viewMode = rest == "grid" ? 1 : 0;
-        char size[32];
-        std::snprintf(size, sizeof size, "%.0f", static_cast<double>(m_thumbnailSize));
-        return "view " + rest + (m_viewMode == 1 ? " (thumbnail size " + std::string(size) + ")" : std::string());
-    }
-    if (verb == "newfolder") {
-        const std::string path = CreateFolderHere();
-        Refresh();
-        return (platform::IsDirectory(path) ? "created folder " : "could not create folder ") + path;
-    }
-    if (verb == "grid") {
-        // Where the last frame drew each tile and its name, left and right edges, against its window's.
-        const auto span = [](float x, float w) {
-            char text[64];
-            std::snprintf(text, sizeof text, "%.0f..%.0f", static_cast<double>(x), static_cast<double>(x + w));
-            return std::string(text);
-        };
-        std::string reply = std::to_string(m_drawnTiles.size()) + " tile(s) in the window " + span(m_drawnPane.x, m_drawnPane.w);
-        const char* separator = ": ";
-        for (const DrawnTile& drawn : m_drawnTiles) {
-            reply += separator + drawn.name + " " + span(drawn.tile.x, drawn.tile.w) + " (name " +
-                     span(drawn.tile.x, drawn.nameWidth) + ")";
-            separator = ", ";
-        }
-        return reply;
-    }
-    if (verb == "thumbnails") {
-        // The grid makes one picture a frame; this reports how far it got.
-        return std::to_string(ThumbnailCount()) + " thumbnail(s) in " + m_currentFolder;
-    }
-    if (verb == "kinds") return KindList();
-    if (verb == "saveall") {
-        m_saveAllRequested = true;
-        TakeRequests(context);
-        return "status: " + context.Toasts().StatusText();
-    }
-    if (verb == "import") {
-        m_importRequested = true;
-        TakeRequests(context);
-        return m_lastMessage;
-    }
-    if (verb == "getmore") return GetMoreAssets() ? "asked Zorvdeck for more assets" : "could not start Zorvdeck or open its page";
-    if (verb == "create") {
-        const int index = KindIndexByName(rest);
-        if (index < 0) return "no asset kind " + rest + " (" + KindList() + ")";
-        m_createKindIndex = index;
-        TakeRequests(context);
-        return m_lastMessage;
-    }
-    if (verb == "select") {
-        auto it = std::find_if(m_entries.begin(), m_entries.end(), [&](const BrowserEntry& e) { return e.name == rest; });
-        if (it == m_entries.end()) return "no entry " + rest + " in " + m_currentFolder;
-        m_selectedPath = m_currentFolder + it->name;
-        return "selected " + m_selectedPath;
-    }
-    if (verb == "menu" || verb == "do") {
-        const std::string name = FileNameOf(m_selectedPath);
-        auto it = std::find_if(m_entries.begin(), m_entries.end(), [&](const BrowserEntry& e) {
-            return e.name == name && m_currentFolder + e.name == m_selectedPath;
-        });
-        if (it == m_entries.end()) return "select an entry of " + m_currentFolder + " first";
-        const BrowserEntry entry = *it;
-        std::vector<BrowserMenuItem> items = EntryMenuItems(entry, m_selectedPath);
-        if (verb == "menu") {
-            std::string reply = "menu of " + m_selectedPath + ":";
-            for (const BrowserMenuItem& item : items) reply += item.action ? " [" + item.label + "]" : " -";
-            return reply;
-        }
-        return RunMenuItem(context, items, rest, m_selectedPath);
-    }
-    if (verb == "folder") {
-        const std::string folderUsage = "usage: editor.content folder <tree folder> menu | do <item>";
-        if (args.size() < 3) return folderUsage;
-        // The tree's folders only: the root and what its last scan found.
-        const std::string folder = WithSlash(args[1]);
-        if (folder != m_rootFolder && !TreeHolds(m_folderTree, folder)) return "no folder " + folder + " in the tree";
-        std::vector<BrowserMenuItem> items = FolderMenuItems(folder);
-        if (args[2] == "menu" && args.size() == 3) {
-            std::string reply = "menu of " + folder + ":";
-            for (const BrowserMenuItem& item : items) reply += item.action ? " [" + item.label + "]" : " -";
-            return reply;
-        }
-        if (args[2] != "do" || args.size() < 4) return folderUsage;
-        return RunMenuItem(context, items, JoinConsoleWords({args.begin() + 3, args.end()}), folder);
-    }
-    if (verb == "confirm") return m_deleteRequested ? ConfirmDelete() : "nothing asks for confirmation";
-    if (verb == "cancel") {
-        const bool asked = m_deleteRequested || m_renameRequested;
-        m_deleteRequested = false;
-        m_renameRequested = false;
-        return asked ? "cancelled" : "nothing to cancel";
-    }
-    if (verb == "rename") {
-        if (!m_renameRequested) return "nothing is being renamed";
-        m_lastMessage.clear();
-        ConfirmRename(rest);
-        TakeRequests(context);
-        return m_lastMessage;
-    }
-    return usage;
-}
-
-std::vector<EditorConsoleCommand> ContentBrowser::ConsoleCommands() {
-    std::vector<EditorConsoleCommand> commands;
-    commands.push_back({"editor.content",
-                        "The Content Browser: editor.content list | open | up | back | crumbs | crumb | search | filter | "
-                        "view | newfolder | kinds | create | saveall | import | getmore | select | menu | do | folder | confirm | cancel | rename.",
-                        [this](EditorContext& context, const std::vector<std::string>& args) {
-                            return RunConsole(context, args);
-                        }});
-    commands.push_back({"editor.assets", "The Assets menu: editor.assets create <kind> | validate | audit.",
-                        [this](EditorContext& context, const std::vector<std::string>& args) -> std::string {
-                            const std::string usage = "usage: editor.assets create <kind> | validate | audit";
-                            if (args.empty()) return usage;
-                            if (args[0] == "validate" && args.size() == 1) return RunValidateAssets(context);
-                            if (args[0] == "audit" && args.size() == 1) return RunAuditAssetSize(context);
-                            if (args[0] != "create" || args.size() < 2) return usage;
-                            const std::string name = JoinConsoleWords({args.begin() + 1, args.end()});
-                            const int index = KindIndexByName(name);
-                            if (index < 0) return "no asset kind " + name + " (" + KindList() + ")";
-                            m_menuCreateKindIndex = index;
-                            Update(context);
-                            return m_lastMessage;
-                        }});
-    commands.push_back({"editor.create", "Create an asset in its editor: editor.create <kind 0-N> [folder]. No args lists kinds.",
-                        [this](EditorContext& context, const std::vector<std::string>& args) -> std::string {
-                            const std::span<const NewAssetKind> kinds = GetNewAssetKinds();
-                            if (args.empty()) {
-                                std::string list;
-                                for (size_t i = 0; i < kinds.size(); ++i)
-                                    list += (i ? ", " : "") + std::to_string(i) + " " + std::string(kinds[i].displayName);
-                                return list;
-                            }
-                            const std::string& word = args[0];
-                            size_t index = 0;
-                            const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), index);
-                            if (error != std::errc() || end != word.data() + word.size() || index >= kinds.size())
-                                return "unknown kind " + word;
-                            std::string folder = CurrentAssetFolder();
-                            if (args.size() > 1) {
-                                // A typed folder is created if missing: it is the project's and stays inside it.
-                                const std::string asked = ConsoleProjectPath(args[1]);
-                                if (const std::string refusal = ConsolePathRefusal(asked); !refusal.empty()) {
-                                    Log<"Editor">(LogLevel::Warning, "editor.create: folder '{}' refused: {}", args[1], refusal);
-                                    return std::string("failed");
-                                }
-                                folder = asked;
-                            }
-                            const std::string created = CreateNewAsset(context, static_cast<int>(index), folder);
-                            m_lastMessage = created.empty() ? "created nothing" : "created " + created;
-                            if (created.empty()) return std::string("failed");
-                            m_refreshRequested = true;
-                            m_rescanRequested = true;
-                            m_selectedPath = created;
-                            if (context.IsAskingToOpen()) return ConfirmDialog::AskingReply();
-                            return "created " + created;
-                        }});
-    commands.push_back({"editor.browse", "Show a folder in the Content Browser: editor.browse <folder> (relative to the project).",
-                        [this](EditorContext&, const std::vector<std::string>& args) -> std::string {
-                            if (args.empty()) return "usage: editor.browse <folder>";
-                            return (NavigateTo(args[0]) ? "showing " : "not a project folder: ") + args[0];
-                        }});
-    commands.push_back({"editor.content.folders",
-             "The Content Browser's folders: editor.content.folders list | rescan | open <folder> | pack | more.",
-             [this](EditorContext&, const std::vector<std::string>& args) -> std::string {
-                 const std::string usage = "usage: editor.content.folders list | rescan | open <folder> | pack | more";
-                 if (args.empty()) return usage;
-                 const std::string& verb = args[0];
-                 SyncRootToProject();
-                 if (verb == "list" || verb == "rescan") {
-                     if (args.size() != 1) return usage;
-                     if (verb == "rescan") m_rescanRequested = true;
-                     Refresh();
-                     std::vector<std::string> names;
-                     ListNodes(m_folderTree, m_rootFolder, names);
-                     std::string reply = std::to_string(CountNodes(m_folderTree)) + " folder(s) under " + m_rootFolder + ":";
-                     for (const std::string& name : names) reply += " " + name;
-                     return reply;
-                 }
-                 if (verb == "open") {
-                     if (args.size() < 2) return "usage: editor.content.folders open <folder>";
-                     const std::string folder = JoinConsoleWords({args.begin() + 1, args.end()});
-                     if (!NavigateTo(m_rootFolder + folder)) return "not a folder under " + m_rootFolder + ": " + folder;
-                     Refresh();
-                     return "current folder " + m_currentFolder + " (" + std::to_string(m_fileCount) + " file(s))";
-                 }
-                 if (verb == "more") {
-                     Refresh();
-                     if (m_packInfo.empty()) return "no pack at " + m_currentFolder;
-                     const std::string& ids = m_packInfo.front().launcherIds;
-                     const bool shown = ShowAssetsInZorvdeck(ids);
-                     return std::string(shown ? "showing" : "could not show") + " Zorvdeck's Assets at " +
-                            (ids.empty() ? std::string("every pack") : ids);
-                 }
-                 if (verb == "pack") {
-                     Refresh();
-                     return m_packInfo.empty() ? "no pack at " + m_currentFolder : PackSummary(m_packInfo.front());
-                 }
-                 return usage;
-             }});
-    return commands;
 }
 
 }  // namespace zorv::editor

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "editor/panels/content/ContentPackInfo.h"
+#include "editor/shell/asseteditors/AssetKindBinding.h"
 #include "editor/shell/asseteditors/BelongingFile.h"
 #include "editor/shell/registry/ContentBrowsing.h"
 #include "editor/shell/registry/EditorPanel.h"
@@ -46,9 +47,10 @@ struct AssetDisplayType {
     uint8_t number = 0;
 };
 // A folder is "Folder" (0); a registered asset takes its registry type (the
-// engine's name beyond the short ones); else the entry name's last extension, in
-// lower case only, picks the type, the engine's document kinds included; anything
-// else is "File" (0). `fullPath` is the folder path followed by `entryName`.
+// engine's name beyond the short ones); else the file kind of the entry name's
+// last extension, in lower case only, gives the type (the browser type of the
+// editor's binding, else the kind's engine type); anything else is "File" (0).
+// `fullPath` is the folder path followed by `entryName`.
 AssetDisplayType GetAssetTypeInfo(const std::string& fullPath, const std::string& entryName, bool isFolder);
 
 // One row of the browser's table view: the texts of its four cells.
@@ -75,8 +77,12 @@ public:
     static constexpr std::size_t kMaxFolderNodes = 20000;
     static constexpr std::size_t kMaxListedFiles = 2000;
     static constexpr int kMaxPackClimb = 16;
-    static constexpr std::array<const char*, 8> kTypeFilters = {"All",     "Meshes", "Textures", "Materials",
-                                                                "Sounds",  "Scripts", "Scenes",  "Shaders"};
+    // The browser groups' names, "All" first.
+    static constexpr std::array<const char*, kBrowserGroups.size()> kTypeFilters = [] {
+        std::array<const char*, kBrowserGroups.size()> names{};
+        for (std::size_t i = 0; i < names.size(); ++i) names[i] = kBrowserGroups[i].name;
+        return names;
+    }();
 
     ContentBrowser();
 
@@ -214,7 +220,12 @@ private:
     void DrawRenameDialog(ui::Gui& gui);
     // The last item takes dragged "ASSET" paths: they are moved into `folder`.
     void FolderDropTarget(ui::Gui& gui, const std::string& folder);
-    std::string RunConsole(EditorContext& context, const std::vector<std::string>& args);
+    // The console's commands, each a table of words (ContentBrowserConsole.cpp).
+    EditorConsoleCommand ContentCommand();
+    EditorConsoleCommand FoldersCommand();
+    EditorConsoleCommand AssetsCommand();
+    // Refreshes and says "current folder <folder> (<n> file(s))".
+    std::string FolderReply();
     void ActivateEntry(const BrowserEntry& entry, const std::string& path);
     // A folder as the window shows it: the root as the project's name, as a
     // root outside the working folder is a long absolute path.

@@ -12,9 +12,8 @@
 
 #include "core/Log.h"
 #include "editor/shell/viewport/ActorPlacement.h"
-#include "effects/VFXManager.h"
 #include "editor/shell/app/EditorApp.h"
-#include "asset/AssetKindRegistry.h"
+#include "editor/shell/asseteditors/AssetKindBindings.h"
 #include "editor/shell/viewport/SceneCursor.h"
 #include "editor/shell/commands/SceneEditScope.h"
 #include "editor/shell/viewport/ViewportPlacement.h"
@@ -22,7 +21,6 @@
 #include "ui/Gui.h"
 #include "world/Components.h"
 #include "world/FixedText.h"
-#include "world/Prefab.h"
 #include "world/Transform.h"
 #include "world/World.h"
 
@@ -77,8 +75,6 @@ std::string PayloadText(const ui::DragDropPayload& payload) {
     return std::string(data, std::find(data, data + size, '\0'));
 }
 
-bool Within(const std::string& text, size_t capacity) { return text.size() < capacity; }
-
 }  // namespace
 
 glm::vec3 EditorApp::SpawnPoint() const { return PlacementFallback(m_view.camera); }
@@ -109,9 +105,9 @@ bool EditorApp::DropOnViewport(core::World& world, std::string_view type, const 
     }
     const std::string ext = ExtensionOf(data);
     const std::string relative = platform::RelativeToCurrentDirectory(data);
-    const asset::AssetKindDescription* kind = asset::FindAssetKind(ext);
-    const asset::AssetDrop drop = kind ? kind->editing.drop : asset::AssetDrop::Entity;
-    if (drop == asset::AssetDrop::Material) {
+    const AssetKindBinding* binding = FindAssetKindBinding(ext);
+    const AssetDropHandler drop = binding ? binding->drop : AssetDropHandler{};
+    if (drop.ontoEntity) {
         m_viewport.materialDrop = {};
         m_viewport.materialDrop.path = relative;
         if (m_viewport.rect.width > 0.0f && m_viewport.rect.height > 0.0f && m_viewport.rect.Contains(mouse.x, mouse.y) &&
@@ -128,13 +124,11 @@ bool EditorApp::DropOnViewport(core::World& world, std::string_view type, const 
         return false;
     }
     // The ground under a point over the viewport window, else the point in front of the camera.
-    const glm::vec3 at = editor::PlacementPoint(m_view.camera, m_viewport.rect, mouse);
+    const AssetDropSite site{m_context, world, data, relative, editor::PlacementPoint(m_view.camera, m_viewport.rect, mouse)};
     SceneEditScope scope(world, Edits(), "Drop Asset");
-    if (drop == asset::AssetDrop::Prefab) {
-        const EntityID root = core::InstantiatePrefab(world, relative);
+    if (drop.place) {
+        const EntityID root = drop.place(site);
         if (!root.IsValid() || !world.IsAlive(root)) return false;
-        if (world.HasComponent<Transform>(root)) world.GetComponent<Transform>(root).position = at;
-        world.MarkTransformDirty(root);
         scope.RecordCreated(root);
         (void)scope.Commit();
         m_editing.selection.Select(root);
@@ -143,55 +137,12 @@ bool EditorApp::DropOnViewport(core::World& world, std::string_view type, const 
     const std::string stem = StemOf(data);
     const EntityID e = world.CreateEntity();
     Transform transform;
-    transform.position = at;
+    transform.position = site.at;
     world.AddComponent(e, transform);
     NameComponent name;
     core::CopyText(name.name, stem);
     world.AddComponent(e, name);
-    if (drop == asset::AssetDrop::Mesh) {
-        if (Within(relative, sizeof(MeshAssetComponent::path))) {
-            MeshAssetComponent mesh;
-            core::CopyText(mesh.path, relative);
-            world.AddComponent(e, mesh);
-        } else {
-            core::Log<"Editor">(LogLevel::Warning, "Viewport drop: mesh path '{}' is too long to store; the entity has no mesh asset", data);
-        }
-        world.AddComponent(e, MeshComponent{0, 1, true, true});
-        world.AddComponent(e, PlainMaterial());
-    } else if (drop == asset::AssetDrop::Sound) {
-        AudioSourceComponent audio;
-        audio.bus = 1;
-        audio.attenuation = 1;
-        if (Within(relative, sizeof(audio.clip))) core::CopyText(audio.clip, relative);
-        else core::Log<"Editor">(LogLevel::Warning, "Viewport drop: sound path '{}' is too long to store; the source has no clip", data);
-        world.AddComponent(e, audio);
-    } else if (drop == asset::AssetDrop::Effect) {
-        // Without the effects manager (a headless editor) the entity keeps its name and place only.
-        if (rhi::VFXManager* vfx = m_host.engine.vfxManager ? m_host.engine.vfxManager() : nullptr) {
-            const uint32_t system = vfx->LoadSystem(data);
-            if (system != rhi::kNoVFXSlot) {
-                m_viewport.vfxSystems[data] = system;
-                VFXComponent effect;
-                effect.system = system;
-                effect.instance = kNoHandle32;
-                effect.active = true;
-                if (Within(relative, sizeof(effect.path))) core::CopyText(effect.path, relative);
-                else core::Log<"Editor">(LogLevel::Warning, "Viewport drop: effect path '{}' is too long to store", data);
-                world.AddComponent(e, effect);
-            } else {
-                core::Log<"Editor">(LogLevel::Warning, "Viewport drop: effect '{}' did not load; the entity has no effect", data);
-            }
-        }
-    } else if (drop == asset::AssetDrop::Script) {
-        ScriptComponent script;
-        if (Within(relative, sizeof(script.path))) {
-            core::CopyText(script.path, relative);
-            script.enabled = true;
-            world.AddComponent(e, script);
-        } else {
-            core::Log<"Editor">(LogLevel::Warning, "Viewport drop: script path '{}' is too long to store; no script attached", data);
-        }
-    }
+    if (drop.fill) drop.fill(site, e);
     scope.RecordCreated(e);
     (void)scope.Commit();
     m_editing.selection.Select(e);

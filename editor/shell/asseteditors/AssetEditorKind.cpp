@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/JsonRead.h"
-#include "asset/AssetKindRegistry.h"
+#include "editor/shell/asseteditors/AssetKindBindings.h"
 #include "world/SceneFile.h"
 
 namespace zorv::editor {
@@ -50,9 +50,9 @@ AssetEditorChoice Decide(std::string_view name, const std::string& path) {
     // New projects write their start scene as "Main.scene" and the open dialog offers "*.scene":
     // such a file opens as the scene it holds.
     if (ext == ".scene" && IsSceneDocument(path)) return {Kind(K::Scene), {}};
-    const asset::AssetKindDescription* kind = asset::FindAssetKind(ext);
-    if (kind && kind->editing.editor != Kind(K::None)) return {kind->editing.editor, {}};
-    if (kind && !kind->editing.noEditor.empty()) return {Kind(K::None), std::string(kind->editing.noEditor)};
+    const AssetKindBinding* binding = FindAssetKindBinding(ext);
+    if (binding && binding->editor != K::None) return {Kind(binding->editor), {}};
+    if (binding && !binding->noEditor.empty()) return {Kind(K::None), std::string(binding->noEditor)};
     return {Kind(K::None), "No editor opens " + (ext.empty() ? std::string("this file") : std::string(ext) + " files")};
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // Which editor opens a file, decided from its name (plain ".json" files are
 // read to see whether they hold a scene). The shell's open goes through it and
-// every asset editor registers for one of these kinds; which extensions each
-// opens is said by the file kinds' descriptions (asset::AssetKindRegistry).
+// every asset editor registers for one of these kinds; which file kinds each
+// opens is said by the editor domains' bindings (AssetKindBindings).
 
 #include <cstdint>
 #include <string>

@@ -8,7 +8,7 @@
 #include "core/Log.h"
 #include "core/LoggedName.h"
 #include "editor/shell/asseteditors/AssetEditorKind.h"
-#include "asset/AssetKindRegistry.h"
+#include "editor/shell/asseteditors/AssetKindBindings.h"
 #include "editor/shell/registry/EditorContext.h"
 #include "editor/shell/registry/EditorToasts.h"
 #include "editor/shell/asseteditors/UniqueAssetPath.h"
@@ -22,21 +22,22 @@ using K = AssetEditorKind;
 constexpr uint8_t Kind(K kind) { return static_cast<uint8_t>(kind); }
 
 // Only kinds whose editor can write a new file of its kind are offered, in their rows' order.
+// Made again when a domain bound more kinds since (an editor started after the first look).
 const std::vector<NewAssetKind>& Kinds() {
-    static const std::vector<NewAssetKind> kinds = [] {
-        std::vector<const asset::AssetKindDescription*> offered;
-        for (const asset::AssetKindDescription* kind : asset::AssetKinds().Kinds())
-            if (kind->editing.newAsset.row > 0) offered.push_back(kind);
-        std::sort(offered.begin(), offered.end(),
-                  [](const auto* a, const auto* b) { return a->editing.newAsset.row < b->editing.newAsset.row; });
-        std::vector<NewAssetKind> rows;
-        for (const asset::AssetKindDescription* kind : offered) {
-            const asset::NewAssetTemplate& row = kind->editing.newAsset;
-            rows.push_back({row.displayName, row.defaultName, kind->extensions.front(), kind->editing.editor, row.category});
-        }
-        return rows;
-    }();
-    return kinds;
+    static std::vector<NewAssetKind> rows;
+    static size_t seen = 0;
+    std::vector<BoundAssetKind> offered = AssetKindBindings().Bindings();
+    if (offered.size() == seen) return rows;
+    seen = offered.size();
+    std::erase_if(offered, [](const BoundAssetKind& bound) { return bound.binding->newAsset.row <= 0; });
+    std::sort(offered.begin(), offered.end(),
+              [](const auto& a, const auto& b) { return a.binding->newAsset.row < b.binding->newAsset.row; });
+    rows.clear();
+    for (const auto& [kind, binding] : offered) {
+        const NewAssetTemplate& row = binding->newAsset;
+        rows.push_back({row.displayName, row.defaultName, kind->extensions.front(), Kind(binding->editor), row.category});
+    }
+    return rows;
 }
 
 std::string FileName(const std::string& path) {
@@ -54,13 +55,13 @@ bool Exists(const std::string& path) {
 std::span<const NewAssetKind> GetNewAssetKinds() { return Kinds(); }
 
 std::string NewAssetInitialContent(const NewAssetKind& kind, const std::string& stem) {
-    const asset::AssetKindDescription* described = asset::FindAssetKind(kind.extension);
-    const asset::NewAssetContent content = described ? described->editing.newAsset.content : asset::NewAssetContent::EditorWrites;
-    if (content == asset::NewAssetContent::LuaScript)
+    const AssetKindBinding* binding = FindAssetKindBinding(kind.extension);
+    const NewAssetContent content = binding ? binding->newAsset.content : NewAssetContent::EditorWrites;
+    if (content == NewAssetContent::LuaScript)
         return "-- " + stem +
                "\n-- Attach to an entity with a ScriptComponent. docs/lua-api.md lists the zorv.* API.\nreturn {\n"
                "    OnCreate = function(e)\n    end,\n\n    OnUpdate = function(e, dt)\n    end,\n}\n";
-    if (content == asset::NewAssetContent::Scene) return "{\n  \"version\": 2,\n  \"entities\": []\n}\n";
+    if (content == NewAssetContent::Scene) return "{\n  \"version\": 2,\n  \"entities\": []\n}\n";
     return {};
 }
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "asset/AssetKindRegistry.h"
+#include "editor/shell/asseteditors/AssetKindBindings.h"
 
 namespace zorv::editor {
 
@@ -18,8 +18,8 @@ PendingMaterialDrop TakePendingMaterialDrop(PendingMaterialDrop& pending) {
 
 bool IsDroppableMaterial(std::string_view path) {
     const size_t dot = path.rfind('.');
-    const asset::AssetKindDescription* kind = dot == std::string_view::npos ? nullptr : asset::FindAssetKind(path.substr(dot));
-    return kind && kind->editing.drop == asset::AssetDrop::Material;
+    const AssetKindBinding* binding = dot == std::string_view::npos ? nullptr : FindAssetKindBinding(path.substr(dot));
+    return binding && binding->drop.ontoEntity;
 }
 
 }  // namespace zorv::editor

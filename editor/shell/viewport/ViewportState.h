@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -37,7 +36,6 @@ public:
     PendingMaterialDrop materialDrop;
     bool openMenu = false;
     glm::vec3 contextMenuPoint{0.0f};
-    std::unordered_map<std::string, uint32_t> vfxSystems;  // dropped effect files and the systems they loaded as
     bool gameView = false;  // hides the editor's overlays; not kept between runs
     ui::Rect realtimeButton;  // where the realtime button was last drawn
     // The toolbar strip as last drawn: its height (its rows follow the viewport's width and the UI scale),

@@ -5,6 +5,10 @@
 
 #include "editor/shell/windows/CameraBookmarksPanel.h"
 #include "editor/shell/registry/EditorContext.h"
+#include "editor/shell/asseteditors/AssetKindBindings.h"
+#include "world/Prefab.h"
+#include "world/Transform.h"
+#include "world/World.h"
 #include "editor/shell/registry/EditorRegistry.h"
 #include "editor/shell/windows/LayersPanel.h"
 #include "editor/shell/windows/MergeActorsPanel.h"
@@ -16,7 +20,33 @@
 
 namespace zorv::editor {
 
+namespace {
+
+// A prefab dropped on the viewport: instantiated at the drop point.
+EntityID PlacePrefab(const AssetDropSite& site) {
+    const EntityID root = core::InstantiatePrefab(site.world, site.relative);
+    if (!root.IsValid() || !site.world.IsAlive(root)) return root;
+    if (site.world.HasComponent<Transform>(root)) site.world.GetComponent<Transform>(root).position = site.at;
+    site.world.MarkTransformDirty(root);
+    return root;
+}
+
+// The level's own files: scenes open as the level; a prefab shows as text.
+constexpr AssetKindBinding kShellKinds[] = {
+    {.kind = "Scene", .editor = AssetEditorKind::Scene, .group = BrowserGroup::Scenes,
+     .newAsset = {.row = 2, .displayName = "Scene", .defaultName = "NewScene", .category = "Basic", .content = NewAssetContent::Scene}},
+    // Opened as a scene when it holds one, decided by its content.
+    {.kind = "Scene File", .group = BrowserGroup::Scenes},
+    // A plain ".json" opens as a scene or as text, decided by its content; the browser calls it a scene.
+    {.kind = "JSON Document", .browserType = asset::AssetType::Scene},
+    {.kind = "Scene Actor File", .editor = AssetEditorKind::Scene, .group = BrowserGroup::Scenes},
+    {.kind = "Prefab", .editor = AssetEditorKind::Text, .drop = {.place = PlacePrefab}},
+};
+
+}  // namespace
+
 void RegisterShellTools(EditorRegistry& registry) {
+    (void)BindAssetKinds(kShellKinds);
     registry.RegisterPanel(std::make_unique<WorldOutliner>(), {WindowMenuSection::General, 10, "World Outliner"});
     registry.RegisterPanel(std::make_unique<WorldSettingsPanel>(), {WindowMenuSection::General, 60, "Details"});
     registry.RegisterPanel(std::make_unique<LayersPanel>(), {WindowMenuSection::General, 70, "Details"});

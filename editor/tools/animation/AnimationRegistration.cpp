@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "editor/shell/asseteditors/AssetEditorKind.h"
+#include "editor/shell/asseteditors/AssetKindBindings.h"
 #include "editor/shell/registry/EditorRegistry.h"
 #include "editor/shell/asseteditors/WindowScreenEntry.h"
 #include "editor/tools/OpenableEditor.h"
@@ -13,7 +14,21 @@
 
 namespace zorv::editor {
 
+namespace {
+
+constexpr AssetKindBinding kAnimationKinds[] = {
+    {.kind = "Animation Blueprint", .editor = AssetEditorKind::AnimBlueprint,
+     .newAsset = {.row = 15, .displayName = "Animation Blueprint", .defaultName = "NewAnimBlueprint", .category = "Animation"}},
+    {.kind = "Skeleton", .editor = AssetEditorKind::Skeleton,
+     .newAsset = {.row = 16, .displayName = "Skeleton", .defaultName = "NewSkeleton", .category = "Animation"}},
+    {.kind = "Curve", .editor = AssetEditorKind::Curve,
+     .newAsset = {.row = 4, .displayName = "Curve", .defaultName = "NewCurve", .category = "Basic"}},
+};
+
+}  // namespace
+
 void RegisterAnimationEditors(EditorRegistry& registry) {
+    (void)BindAssetKinds(kAnimationKinds);
     registry.RegisterPanel(std::make_unique<MotionMatchingWindow>(), {WindowMenuSection::Animation, 10, "Details"});
     registry.RegisterAssetEditor(static_cast<uint8_t>(AssetEditorKind::Skeleton), std::make_unique<SkeletonEditor>());
     registry.AddMenuEntry(WindowScreenEntry(WindowMenuSection::VisualEditors, 70, "Skeleton Editor", AssetEditorKind::Skeleton));

@@ -3,6 +3,10 @@
 #include <memory>
 
 #include "editor/shell/asseteditors/AssetEditorKind.h"
+#include "editor/shell/asseteditors/AssetKindBindings.h"
+#include "editor/shell/asseteditors/DroppedPath.h"
+#include "world/Components.h"
+#include "world/World.h"
 #include "editor/shell/registry/EditorRegistry.h"
 #include "editor/tools/OpenableEditor.h"
 #include "editor/tools/audio/AudioDebugPanel.h"
@@ -12,7 +16,31 @@
 
 namespace zorv::editor {
 
+namespace {
+
+// A sound dropped on the viewport: an entity with a sound source playing it.
+void FillSoundSource(const AssetDropSite& site, EntityID e) {
+    AudioSourceComponent audio;
+    audio.bus = 1;
+    audio.attenuation = 1;
+    (void)CopyDroppedPath(site, audio.clip, "sound", "; the source has no clip");
+    site.world.AddComponent(e, audio);
+}
+
+constexpr AssetKindBinding kAudioKinds[] = {
+    {.kind = "Audio", .noEditor = "Audio has no editor: drag the file into the viewport for a sound source", .group = BrowserGroup::Sounds,
+     .browserType = asset::AssetType::Sound, .drop = {.fill = FillSoundSource}},
+    {.kind = "Sound Cue", .editor = AssetEditorKind::SoundCue, .group = BrowserGroup::Sounds,
+     .newAsset = {.row = 18, .displayName = "Sound Cue", .defaultName = "NewSoundCue", .category = "Audio"},
+     .drop = {.fill = FillSoundSource}},
+    {.kind = "SynthSounds", .editor = AssetEditorKind::SynthSound, .group = BrowserGroup::Sounds,
+     .newAsset = {.row = 19, .displayName = "SynthSounds", .defaultName = "NewSynthSounds", .category = "Audio"}},
+};
+
+}  // namespace
+
 void RegisterAudioEditors(EditorRegistry& registry) {
+    (void)BindAssetKinds(kAudioKinds);
     AddVisualEditor<SoundCueEditorScreen>(registry, AssetEditorKind::SoundCue, 130, "Sound Cue");
     AddVisualEditor<SynthSoundsEditorScreen>(registry, AssetEditorKind::SynthSound, 140, "SynthSounds");
     auto mixer = std::make_unique<AudioMixerScreen>();

@@ -3,6 +3,13 @@
 #include <memory>
 
 #include "editor/shell/asseteditors/AssetEditorKind.h"
+#include "editor/shell/asseteditors/AssetKindBindings.h"
+#include "editor/shell/asseteditors/DroppedPath.h"
+#include "editor/shell/registry/EditorContext.h"
+#include "editor/shell/registry/EditorEngineServices.h"
+#include "effects/VFXManager.h"
+#include "world/Components.h"
+#include "world/World.h"
 #include "editor/shell/registry/EditorRegistry.h"
 #include "editor/shell/asseteditors/ThumbnailMakers.h"
 #include "editor/tools/OpenableEditor.h"
@@ -14,7 +21,41 @@
 
 namespace zorv::editor {
 
+namespace {
+
+// A particle system dropped on the viewport: an entity playing it. Without the
+// effects manager (a headless editor) the entity keeps its name and place only.
+void FillEffect(const AssetDropSite& site, EntityID e) {
+    const auto& manager = site.context.Engine().vfxManager;
+    rhi::VFXManager* vfx = manager ? manager() : nullptr;
+    if (!vfx) return;
+    const uint32_t system = vfx->LoadSystem(site.dropped);
+    if (system == rhi::kNoVFXSlot) {
+        core::Log<"Editor">(core::LogLevel::Warning, "Viewport drop: effect '{}' did not load; the entity has no effect", site.dropped);
+        return;
+    }
+    VFXComponent effect;
+    effect.system = system;
+    effect.instance = kNoHandle32;
+    effect.active = true;
+    (void)CopyDroppedPath(site, effect.path, "effect", "");
+    site.world.AddComponent(e, effect);
+}
+
+constexpr AssetKindBinding kEffectsKinds[] = {
+    {.kind = "Particle System", .editor = AssetEditorKind::VfxSystem,
+     .newAsset = {.row = 10, .displayName = "Particle System", .defaultName = "NewParticleSystem", .category = "Effects"},
+     .drop = {.fill = FillEffect}},
+    {.kind = "Particle Emitter", .editor = AssetEditorKind::VfxEmitter,
+     .newAsset = {.row = 11, .displayName = "Particle Emitter", .defaultName = "NewEmitter", .category = "Effects"}},
+    {.kind = "Particle Module", .editor = AssetEditorKind::VfxModule,
+     .newAsset = {.row = 12, .displayName = "Particle Module", .defaultName = "NewModule", .category = "Effects"}},
+};
+
+}  // namespace
+
 void RegisterEffectsEditors(EditorRegistry& registry) {
+    (void)BindAssetKinds(kEffectsKinds);
     registry.RegisterPanel(std::make_unique<VFXDebuggerPanel>(), {WindowMenuSection::Debug, 90, "Console"});
     AddVisualEditor<VFXModuleEditorScreen>(registry, AssetEditorKind::VfxModule, 150, "VFX Module");
     AddVisualEditor<VFXEmitterEditorScreen>(registry, AssetEditorKind::VfxEmitter, 160, "VFX Emitter");

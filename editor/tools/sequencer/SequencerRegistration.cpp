@@ -1,13 +1,24 @@
 #include "editor/tools/sequencer/SequencerRegistration.h"
 
 #include "editor/shell/asseteditors/AssetEditorKind.h"
+#include "editor/shell/asseteditors/AssetKindBindings.h"
 #include "editor/shell/registry/EditorRegistry.h"
 #include "editor/tools/OpenableEditor.h"
 #include "editor/tools/sequencer/SequencerScreen.h"
 
 namespace zorv::editor {
 
+namespace {
+
+constexpr AssetKindBinding kSequencerKinds[] = {
+    {.kind = "Level Sequence", .editor = AssetEditorKind::Sequence,
+     .newAsset = {.row = 17, .displayName = "Level Sequence", .defaultName = "NewSequence", .category = "Animation"}},
+};
+
+}  // namespace
+
 void RegisterSequencerEditor(EditorRegistry& registry) {
+    (void)BindAssetKinds(kSequencerKinds);
     AddVisualEditor<SequencerScreen>(registry, AssetEditorKind::Sequence, 110, "Sequencer (Level Sequence)");
 }
 

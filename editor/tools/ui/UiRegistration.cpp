@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "editor/shell/asseteditors/AssetEditorKind.h"
+#include "editor/shell/asseteditors/AssetKindBindings.h"
 #include "editor/shell/registry/EditorRegistry.h"
 #include "editor/tools/OpenableEditor.h"
 #include "editor/tools/ui/EditorUtilityWidgetPanel.h"
@@ -10,7 +11,17 @@
 
 namespace zorv::editor {
 
+namespace {
+
+constexpr AssetKindBinding kUiKinds[] = {
+    {.kind = "UI Widget", .editor = AssetEditorKind::Widget,
+     .newAsset = {.row = 20, .displayName = "UI Widget", .defaultName = "NewWidget", .category = "UI"}},
+};
+
+}  // namespace
+
 void RegisterUiEditors(EditorRegistry& registry) {
+    (void)BindAssetKinds(kUiKinds);
     registry.RegisterPanel(std::make_unique<EditorUtilityWidgetPanel>(), {WindowMenuSection::Debug, 160, "Details"});
     AddVisualEditor<WidgetDesignerScreen>(registry, AssetEditorKind::Widget, 90, "UI Widget Designer");
 }

@@ -9,9 +9,14 @@
 
 namespace zorv::rhi {
 
-// Null on failure (one error line); the out values are then left unchanged.
-// `channels` always receives 4. Release the pixels with FreeImage.
-uint8_t* LoadImageRGBA8(const std::string& path, int& width, int& height, int& channels);
+// Null on failure (one error line, and the cause in `reason` when given); the
+// out values are then left unchanged. `channels` always receives 4. Release
+// the pixels with FreeImage.
+uint8_t* LoadImageRGBA8(const std::string& path, int& width, int& height, int& channels,
+                        std::string* reason = nullptr);
+// The size an image file's header states, from the file's first bytes alone
+// (nothing is decoded); false when those bytes do not tell.
+bool ReadImageSize(const std::string& path, int& width, int& height);
 void FreeImage(uint8_t* pixels);
 // Encodes 8-bit pixels (`channels` 1 to 4, rows from the top, `stride` bytes
 // apart) as a PNG and replaces the file whole; false when either step fails.

@@ -12,6 +12,8 @@ extern "C" {
 #include <lua.h>
 }
 
+#include "core/Log.h"
+#include "core/LoggedName.h"
 #include "scripting/ScriptContext.h"
 #include "scripting/private/LuaApi.h"
 #include "scripting/private/LuaSandbox.h"
@@ -252,20 +254,56 @@ int IsHeadless(lua_State* L) {
     return 1;
 }
 
-int Spawn(lua_State* L) {
+// What a spawn did, in plain values: the stop a refusal raises comes after
+// the spawn's own objects are gone.
+struct SpawnOutcome {
+    EntityID entity = kNullEntity;
+    bool refused = false;
+    uint32_t count = 0, scripted = 0;
+};
+
+SpawnOutcome SpawnPrefab(lua_State* L, ScriptCreations* creations) {
     const std::string prefab = StringArg(L, 1);
     const glm::vec3 position(FloatArg(L, 2), FloatArg(L, 3), FloatArg(L, 4));
     const float yaw = OptFloatArg(L, 5, 0.0f);
-    core::World* world = GetScriptContext().world;
-    ScriptCreations* creations = world && GetScriptHostHooks().spawn ? ScriptCreations::Of(L) : nullptr;
-    if (creations) creations->Reserve(L, 1);
+    SpawnOutcome outcome;
+    uint32_t reserved = 0;
+    // A prefab's whole count, and the making of its scripts' instances, are
+    // judged against the call's limits before any of it is made.
+    const ScriptHostHooks::SpawnAdmission admit = [&](uint32_t count, uint32_t scripted) {
+        const ScriptCreations::Limit limit = creations->LimitPassedBy(L, count, scripted);
+        if (limit == ScriptCreations::Limit::None) {
+            creations->ReserveWithInstances(L, count, scripted);  // fits: raises nothing
+            reserved = count;
+            return true;
+        }
+        core::Log<"Scripting">(core::LogLevel::Error,
+                               "zorv.spawn: refusing '{}': its {} entities ({} with a script) would pass the calling "
+                               "script's {}; none of them was made",
+                               core::LoggedName(prefab), count, scripted,
+                               limit == ScriptCreations::Limit::Memory ? "memory limit" : "instruction budget");
+        outcome = {kNullEntity, true, count, scripted};
+        return false;
+    };
     std::vector<EntityID> made;
-    const EntityID entity =
-        GetScriptHostHooks().spawn ? GetScriptHostHooks().spawn(prefab, position, yaw, &made) : kNullEntity;
+    outcome.entity = GetScriptHostHooks().spawn(prefab, position, yaw, &made, creations ? admit : nullptr);
     // A prefab brings any number of entities, not all under its root: each is charged and kept.
-    if (creations) creations->AddEach(L, made, 1);
-    if (entity.IsValid()) {
-        PushEntity(L, entity);
+    if (creations) creations->AddEach(L, made, reserved);
+    return outcome;
+}
+
+int Spawn(lua_State* L) {
+    core::World* world = GetScriptContext().world;
+    if (!GetScriptHostHooks().spawn) {
+        lua_pushnil(L);
+        return 1;
+    }
+    ScriptCreations* creations = world ? ScriptCreations::Of(L) : nullptr;
+    const SpawnOutcome outcome = SpawnPrefab(L, creations);
+    // The stop of the limit the prefab would pass.
+    if (outcome.refused) creations->ReserveWithInstances(L, outcome.count, outcome.scripted);
+    if (outcome.entity.IsValid()) {
+        PushEntity(L, outcome.entity);
     } else {
         lua_pushnil(L);
     }

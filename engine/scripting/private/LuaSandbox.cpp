@@ -588,6 +588,11 @@ bool NativeFits(lua_State* L, size_t bytes) {
     return !budget || budget->memoryLimit == 0 || budget->memory + budget->nativeBytes + bytes <= budget->memoryLimit;
 }
 
+bool InstructionsFit(lua_State* L, uint64_t instructions) {
+    const Budget* budget = GetBudget(L);
+    return !budget || budget->limit == 0 || budget->calls == 0 || budget->used + instructions <= budget->limit;
+}
+
 void ReserveNative(lua_State* L, size_t bytes) {
     Budget* budget = GetBudget(L);
     if (!budget) return;

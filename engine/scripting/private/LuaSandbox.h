@@ -109,6 +109,8 @@ void ReserveNative(lua_State* L, size_t bytes);
 // Likewise, for what exists already: charged even past the limit.
 void ChargeNative(lua_State* L, size_t bytes);
 bool NativeFits(lua_State* L, size_t bytes);
+// Whether the running call may still spend `instructions` (always outside a call).
+bool InstructionsFit(lua_State* L, uint64_t instructions);
 // Compiles source text under the chunk name; bytecode is refused. Lua's status code.
 int LoadText(lua_State* L, std::string_view source, const char* chunkName);
 // The text of the error value on top of the stack, cut to kMaxErrorTextBytes

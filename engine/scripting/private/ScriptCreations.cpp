@@ -41,6 +41,33 @@ void ScriptCreations::Reserve(lua_State* L, uint32_t count) {
     sandbox::ReserveNative(L, bytes);
 }
 
+namespace {
+
+uint64_t InstructionsOf(uint32_t count, uint32_t scripted) {
+    return static_cast<uint64_t>(count) * kScriptEntityBytes / sandbox::kBytesPerInstruction +
+           uint64_t{scripted} * kScriptInstanceInstructions;
+}
+
+}  // namespace
+
+ScriptCreations::Limit ScriptCreations::LimitPassedBy(lua_State* L, uint32_t count, uint32_t scripted) {
+    const size_t bytes = static_cast<size_t>(count) * kScriptEntityBytes;
+    if (!sandbox::NativeFits(L, bytes)) Prune();
+    if (!sandbox::NativeFits(L, bytes)) return Limit::Memory;
+    return sandbox::InstructionsFit(L, InstructionsOf(count, scripted)) ? Limit::None : Limit::Instructions;
+}
+
+void ScriptCreations::ReserveWithInstances(lua_State* L, uint32_t count, uint32_t scripted) {
+    const size_t bytes = static_cast<size_t>(count) * kScriptEntityBytes;
+    const uint64_t instructions = InstructionsOf(count, scripted);
+    // Memory first: that stop charges and reserves nothing.
+    if (!sandbox::NativeFits(L, bytes)) sandbox::ReserveNative(L, bytes);
+    // Then every instruction at once: that stop has reserved no bytes.
+    if (!sandbox::InstructionsFit(L, instructions)) sandbox::Charge(L, instructions);
+    sandbox::Charge(L, uint64_t{scripted} * kScriptInstanceInstructions);
+    sandbox::ReserveNative(L, bytes);
+}
+
 void ScriptCreations::Add(lua_State* L, EntityID root, uint32_t count, uint32_t reserved) {
     if (!root.IsValid() || count == 0) {
         Release(static_cast<size_t>(reserved) * kScriptEntityBytes);

@@ -27,6 +27,10 @@ struct Budget;
 // What an entity a script makes is charged: far more than its rows, since
 // every system of the world walks it at every step.
 inline constexpr size_t kScriptEntityBytes = 1024;
+// What making the script instance of an entity a script made costs its maker,
+// in instructions: as much again as the entity (its environment, its
+// records, the start of its chunk are the engine's work, not the chunk's).
+inline constexpr uint64_t kScriptInstanceInstructions = 256;
 
 class ScriptCreations {
 public:
@@ -46,6 +50,13 @@ public:
     // Inside a call, before it makes `count` entities: raises the memory
     // limit's stop when they do not fit even once the dead are forgotten.
     void Reserve(lua_State* L, uint32_t count);
+    // The limit of the running call that `count` entities, `scripted` of
+    // them with a script, would pass; None when they fit. Raises nothing.
+    enum class Limit { None, Memory, Instructions };
+    Limit LimitPassedBy(lua_State* L, uint32_t count, uint32_t scripted);
+    // Charges them and their instances' making before they are made; when
+    // they do not fit, raises the stop of the limit they pass, reserving nothing.
+    void ReserveWithInstances(lua_State* L, uint32_t count, uint32_t scripted);
     // Records what the running call made: `count` entities under `root`, of
     // which `reserved` were charged by Reserve; the rest are charged now.
     void Add(lua_State* L, EntityID root, uint32_t count, uint32_t reserved);

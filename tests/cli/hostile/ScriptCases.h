@@ -1,6 +1,7 @@
 #pragma once
 // Hostile-input rows for Lua scripts: native depth, patterns, step time and memory, the zorv API's numbers.
 
+#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -50,6 +51,30 @@ inline HostileCase Case(std::string name, std::string program, const std::vector
     c.logInOrder.push_back("[App] Engine shutdown complete");
     c.logAbsent = {"Segmentation", "terminate called"};
     return c;
+}
+
+// A fixed step a frame, and 25 frames in the world holds the level's own
+// `levelEntities` again: what the stopped content made is gone.
+inline void ExpectTheLevelsOwnEntitiesAfterwards(HostileCase& c, long levelEntities) {
+    c.args.insert(c.args.begin() + 1, "--fixed-frame-time");
+    c.args.push_back("--exec=wait 25;stat.entities");
+    c.check = [levelEntities](Workspace& ws, const RunResult&) {
+        const std::string reply = ExecReply(ws.LogMessages(ws.EngineLog()), "stat.entities");
+        std::smatch match;
+        ASSERT_TRUE(std::regex_search(reply, match, std::regex("^Entities: ([0-9]+)"))) << reply;
+        EXPECT_EQ(std::stol(match[1]), levelEntities) << "back to the level's own entities";
+    };
+}
+
+// Each shape's case on the server and on the runtime.
+template <typename Shape, typename Make>
+std::vector<HostileCase> OnServerAndRuntime(const std::vector<Shape>& shapes, Make make) {
+    std::vector<HostileCase> cases;
+    for (const Shape& shape : shapes) {
+        cases.push_back(make(shape, "Server", ZORV_SERVER_EXE));
+        cases.push_back(make(shape, "Runtime", ZORV_RUNTIME_EXE));
+    }
+    return cases;
 }
 
 }  // namespace script_cases

@@ -208,6 +208,35 @@ TEST(CliContentBrowserWindow, TheGridViewDrawsAPictureOfEachModelAndImage) {
         << missing << "\n" << ExecTrail(log, {"Content Browser", "image"});
 }
 
+// Every extension of a file kind shows that kind's type in the table view and
+// passes its group's filter, the kind's second names too; a name no kind has is a plain file.
+TEST(CliContentBrowserWindow, EachFileShowsItsKindsTypeInTheTableAndItsGroupsFilter) {
+    Workspace ws;
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    UseGameProject(ws);
+    const fs::path models = ws.root / kModels;
+    for (const char* name : {"a.verse", "hit.flac", "old.material", "photo.jpeg", "sky.hdr", "stats.datatable"})
+        WriteFile(models / name, "bytes");
+    const std::string exec =
+        "wait 2;editor.panel Content Browser;editor.content.folders open Assets/Models;editor.content types;"
+        "editor.content table;editor.content filter Sounds;editor.content list;editor.content filter Textures;editor.content list";
+    const std::vector<std::string> log = RunForLog(ws, program, {"--window=0,0,1024,576", "--frames=10", "--exec=" + exec});
+    ASSERT_FALSE(log.empty());
+    const std::string m = kModels;
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(log,
+                                {"[App] --exec: editor.content types -> types in " + m +
+                                     ": a.verse Script 6, hit.flac Sound 4, old.material File 0, photo.jpeg Texture 2, "
+                                     "sky.hdr Texture 2, stats.datatable Data Table 11",
+                                 "[App] --exec: editor.content list -> 2 shown in " + m + ": ../ hit.flac",
+                                 "[App] --exec: editor.content list -> 3 shown in " + m + ": ../ photo.jpeg sky.hdr"},
+                                &missing))
+        << missing << "\n" << ExecTrail(log, {"Content Browser"});
+    const std::string table = ExecReply(log, "editor.content table");
+    for (const char* cells : {"photo.jpeg, Texture, ", "hit.flac, Sound, ", "a.verse, Script, ", "old.material, File, "})
+        EXPECT_NE(table.find(cells), std::string::npos) << cells << " in " << table;
+}
+
 // The grid's tiles as the browser reports them: its window's left and right
 // edges, then each tile's and its name's.
 struct GridTile {

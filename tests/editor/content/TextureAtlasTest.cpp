@@ -106,8 +106,9 @@ TEST_F(Atlas, WhatCannotBePackedIsSaid) {
     std::ofstream(folder / "text.png") << "not an image";
     EXPECT_FALSE(PackTextureAtlas({(folder / "text.png").string(), (folder / "none.png").string()}, (folder / "bad").string(), atlas,
                                   &messages, 2, 4096));
-    EXPECT_EQ(messages, (std::vector<std::string>{(folder / "text.png").string() + ": not a readable image",
-                                                  (folder / "none.png").string() + ": not a readable image", "no images to pack"}));
+    EXPECT_EQ(messages, (std::vector<std::string>{(folder / "text.png").string() + ": not a readable image (unknown image type)",
+                                                  (folder / "none.png").string() + ": not a readable image (not found)",
+                                                  "no images to pack"}));
 
     messages.clear();
     EXPECT_FALSE(PackTextureAtlas({Image("wide.png", 4093, 10)}, (folder / "wide").string(), atlas, &messages, 2, 4096));

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include <stb_image.h>
 #include <stb_image_write.h>
@@ -110,7 +111,7 @@ bool ParseEmbeddedTextureReference(std::string_view reference, std::string& mode
     return true;
 }
 
-uint8_t* LoadImageRGBA8(const std::string& path, int& width, int& height, int& channels) {
+uint8_t* LoadImageRGBA8(const std::string& path, int& width, int& height, int& channels, std::string* reason) {
     Decoded d;
     const asset::VirtualFileSystem& vfs = asset::VirtualFileSystem::Get();
     // Every image is read through the file system's one view, never opened by
@@ -130,6 +131,7 @@ uint8_t* LoadImageRGBA8(const std::string& path, int& width, int& height, int& c
     }
     if (!d.pixels) {
         core::Log<"Rendering">(core::LogLevel::Error, "Failed to load image: {} ({})", path, d.why);
+        if (reason) *reason = d.why;
         return nullptr;
     }
     core::Log<"Rendering">(core::LogLevel::Debug, "Loaded image: {} ({}x{}, {} ch)", path, d.width, d.height,
@@ -138,6 +140,20 @@ uint8_t* LoadImageRGBA8(const std::string& path, int& width, int& height, int& c
     height = d.height;
     channels = 4;
     return d.pixels;
+}
+
+bool ReadImageSize(const std::string& path, int& width, int& height) {
+    // Every format's header sits in its first bytes; a JPEG's frame header follows its metadata segments.
+    constexpr uint64_t kHeadBytes = 64 * 1024;
+    std::optional<asset::ByteVector> head =
+        asset::VirtualFileSystem::Get().ReadFileHead(path, kHeadBytes, kMaxImageFileBytes, nullptr);
+    if (!head || head->empty() || head->size() > static_cast<size_t>(INT32_MAX)) return false;
+    int w = 0, h = 0, channels = 0;
+    if (!stbi_info_from_memory(head->data(), static_cast<int>(head->size()), &w, &h, &channels) || w <= 0 || h <= 0)
+        return false;
+    width = w;
+    height = h;
+    return true;
 }
 
 void FreeImage(uint8_t* pixels) {

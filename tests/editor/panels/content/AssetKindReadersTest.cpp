@@ -2,6 +2,7 @@
 // that opens it, the content browser's type filter that shows it, the row of
 // the create menu that makes it, and, with the editor running, the screen each
 // kind's editor is shown under and the console commands the editors bring.
+// The kinds are the engine's; what the editor makes of them, its domains' bindings.
 
 #include <gtest/gtest.h>
 
@@ -10,9 +11,9 @@
 #include <vector>
 
 #include "asset/AssetKindRegistry.h"
-#include "editor/content/TextFileKinds.h"
 #include "editor/panels/content/ContentBrowser.h"
 #include "editor/shell/asseteditors/AssetEditorKind.h"
+#include "editor/shell/asseteditors/AssetKindBindings.h"
 #include "editor/shell/asseteditors/EditorUiMode.h"
 #include "editor/shell/asseteditors/NewAssetKinds.h"
 #include "editor/shell/viewport/PendingMaterialDrop.h"
@@ -45,11 +46,9 @@ std::string NewAssetRowFor(const std::string& extension) {
     return {};
 }
 
-// Without an editor running: the program's kinds and those the editor's content tools add.
-class AssetKindReadersTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(asset::AssetKinds().Register(TextFileKinds())); }
-};
+// Without an editor running: the program's kinds, and the kinds and bindings the editor's
+// domains add at its start (the test program adds them before any test).
+class AssetKindReadersTest : public ::testing::Test {};
 
 TEST_F(AssetKindReadersTest, EveryExtensionAgreesAcrossReaders) {
     const std::vector<KindCase> cases = {
@@ -150,20 +149,28 @@ TEST_F(AssetKindReadersTest, CreateMenuRowsKeepTheirOrderAndFirstContents) {
 // A domain's kind, registered with one line, reaches every reader, engine and editor alike.
 TEST_F(AssetKindReadersTest, AKindRegisteredOnceReachesEveryReader) {
     static constexpr std::string_view kGadget[] = {".zorvgadget"};
-    static constexpr asset::AssetKindDescription kGadgetKind{
-        "Gadget", kGadget, asset::AssetType::Unknown, asset::PackClass::JsonDocument, asset::AssetReload::None,
-        {.editor = static_cast<uint8_t>(K::DataTable), .screen = static_cast<uint8_t>(EditorUiMode::DataTable),
-         .group = asset::BrowserGroup::Materials, .drop = asset::AssetDrop::Material}};
+    static constexpr asset::AssetKindDescription kGadgetKind{"Gadget", kGadget, asset::AssetType::Unknown,
+                                                             asset::PackClass::JsonDocument, asset::AssetReload::None};
+    static constexpr AssetKindBinding kGadgetBinding{
+        .kind = "Gadget", .editor = K::DataTable, .group = BrowserGroup::Materials, .drop = {.ontoEntity = true}};
     EXPECT_EQ(GetAssetEditorKind("Content/a.zorvgadget").kind, 0);
+    // The editor binds only a kind the program knows.
+    EXPECT_FALSE(BindAssetKinds(std::span(&kGadgetBinding, 1)));
     ASSERT_TRUE(asset::AssetKinds().Register(kGadgetKind));
+    EXPECT_EQ(GetAssetEditorKind("Content/a.zorvgadget").kind, 0) << "a kind the editor did not bind opens nothing";
+    ASSERT_TRUE(BindAssetKinds(std::span(&kGadgetBinding, 1)));
     EXPECT_EQ(GetAssetEditorKind("Content/a.zorvgadget").kind, static_cast<uint8_t>(K::DataTable));
-    EXPECT_EQ(FiltersShowing(".zorvgadget"), std::vector<int>{static_cast<int>(asset::BrowserGroup::Materials)});
+    EXPECT_EQ(FiltersShowing(".zorvgadget"), std::vector<int>{static_cast<int>(BrowserGroup::Materials)});
     EXPECT_TRUE(IsDroppableMaterial("Content/a.zorvgadget"));
     EXPECT_EQ(asset::PackClassOf(".zorvgadget"), asset::PackClass::JsonDocument);
     // Another kind under a taken extension is refused and changes nothing.
     static constexpr asset::AssetKindDescription kImpostor{"Impostor", kGadget};
     EXPECT_FALSE(asset::AssetKinds().Register(kImpostor));
     EXPECT_EQ(asset::FindAssetKind(".zorvgadget"), &kGadgetKind);
+    // A second binding of a bound kind is refused too; the first stays.
+    static constexpr AssetKindBinding kOtherBinding{.kind = "Gadget", .editor = K::Text};
+    EXPECT_FALSE(BindAssetKinds(std::span(&kOtherBinding, 1)));
+    EXPECT_EQ(FindAssetKindBinding(".zorvgadget"), &kGadgetBinding);
 }
 
 class AssetKindEditorsTest : public frames::EditorFrames {};
@@ -191,14 +198,12 @@ TEST_F(AssetKindEditorsTest, EachKindsEditorShowsUnderItsScreenWithItsCommands) 
         ASSERT_NE(editor, nullptr);
         EXPECT_EQ(editor->UiMode(), screen);
     }
-    // The table's screen for every kind is the one its registered editor is shown under.
-    for (const asset::AssetKindDescription* described : asset::AssetKinds().Kinds()) {
-        const uint8_t kind = described->editing.editor;
-        if (kind == static_cast<uint8_t>(K::None) || kind == static_cast<uint8_t>(K::Scene)) continue;
-        SCOPED_TRACE(described->name);
-        const EditorAssetEditor* editor = app->Registry().FindAssetEditor(kind);
-        ASSERT_NE(editor, nullptr);
-        EXPECT_EQ(editor->UiMode(), described->editing.screen);
+    // Every bound kind's editor is registered.
+    for (const BoundAssetKind& bound : AssetKindBindings().Bindings()) {
+        const K kind = bound.binding->editor;
+        if (kind == K::None || kind == K::Scene) continue;
+        SCOPED_TRACE(bound.kind->name);
+        EXPECT_NE(app->Registry().FindAssetEditor(static_cast<uint8_t>(kind)), nullptr);
     }
     // Every editor's commands are there once, in the order the tools register.
     std::string names;

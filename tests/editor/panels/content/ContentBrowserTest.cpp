@@ -703,6 +703,7 @@ TEST_F(BrowserListing, TheParentRowsMenuHoldsOnlyOpen) {
     asset::AssetRegistry::Get().Unregister(record.id);
 }
 
+// The types come from the asset registry's record, else from the file kind of the lower-case extension.
 TEST(ContentBrowserTypes, DisplayTypesComeFromTheRegistryFirstThenTheLowerCaseExtension) {
     struct Case {
         const char* name;
@@ -713,12 +714,15 @@ TEST(ContentBrowserTypes, DisplayTypesComeFromTheRegistryFirstThenTheLowerCaseEx
     const Case unregistered[] = {
         {"Rock.PNG", false, "File", 0},     {"rock.png", false, "Texture", 2}, {"archive.tar.gz", false, "File", 0},
         {"Readme", false, "File", 0},       {"Meshes.old", true, "Folder", 0}, {"ship.glb", false, "Mesh", 1},
-        {"photo.jpeg", false, "File", 0},   {"car.gltf", false, "Mesh", 1},    {"crate.obj", false, "Mesh", 1},
+        {"photo.jpeg", false, "Texture", 2}, {"car.gltf", false, "Mesh", 1},   {"crate.obj", false, "Mesh", 1},
         {"a.fbx", false, "Mesh", 1},        {"x.frag", false, "Shader", 3},    {"x.glsl", false, "Shader", 3},
-        {"hit.wav", false, "Sound", 4},     {"hit.flac", false, "File", 0},    {"ai.lua", false, "Script", 6},
+        {"hit.wav", false, "Sound", 4},     {"hit.flac", false, "Sound", 4},   {"ai.lua", false, "Script", 6},
         {"tool.py", false, "Script", 6},    {"Main.json", false, "Scene", 7},  {"Main.scene", false, "Scene", 7},
-        {"old.mat", false, "Material", 8},  {"a.material", false, "Material", 8}, {"rock.png.bak", false, "File", 0},
+        {"old.mat", false, "Material", 8},  {"a.material", false, "File", 0},  {"rock.png.bak", false, "File", 0},
         {"stats.zorvtable", false, "Data Table", 11},
+        // Every extension of a kind is that kind's type, its second names included.
+        {"sky.hdr", false, "Texture", 2},   {"x.hlsl", false, "Shader", 3},    {"a.verse", false, "Script", 6},
+        {"stats.datatable", false, "Data Table", 11}, {"rig.skeleton", false, "Skeleton", 9}, {"notes.txt", false, "File", 0},
         {".lua", false, "Script", 6},       {"a.zorvmat", false, "Material", 8},   {"scene.json", true, "Folder", 0},
     };
     for (const Case& c : unregistered) {

@@ -12,8 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "asset/AssetKindRegistry.h"
-#include "editor/content/TextFileKinds.h"
 #include "editor/shell/asseteditors/AssetEditorKind.h"
 
 namespace zorv::editor {
@@ -24,8 +22,6 @@ using K = AssetEditorKind;
 
 class AssetEditorKindTest : public ::testing::Test {
 protected:
-    // No editor runs: the kinds only its content tools add are added here.
-    static void SetUpTestSuite() { ASSERT_TRUE(asset::AssetKinds().Register(TextFileKinds())); }
     void SetUp() override {
         root = fs::temp_directory_path() / ("zorv_asset_kind_" + std::to_string(::getpid()) + "_" +
                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());

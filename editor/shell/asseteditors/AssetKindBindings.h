@@ -1,0 +1,52 @@
+#pragma once
+// The editor's bindings of the file kinds, each registered by the domain whose
+// editor opens the kind; the kinds themselves stay in the one registry of file
+// kinds (asset::AssetKinds), found there by extension. Every editor reader asks
+// here: the open, the create menu, the content browser and the viewport drop.
+// Safe to read from any thread.
+
+#include <shared_mutex>
+#include <span>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "asset/AssetKindDescription.h"
+#include "editor/shell/asseteditors/AssetKindBinding.h"
+
+namespace zorv::editor {
+
+// A binding with the file kind it binds.
+struct BoundAssetKind {
+    const asset::AssetKindDescription* kind = nullptr;
+    const AssetKindBinding* binding = nullptr;
+};
+
+class AssetKindBindingRegistry {
+public:
+    // Kept by address: bindings are static data. Refused (false, one log line)
+    // for a kind the file-kind registry does not hold or one bound before; the
+    // same binding again is kept once.
+    bool Register(const AssetKindBinding& binding);
+    // Each in turn; false when any was refused.
+    bool Register(std::span<const AssetKindBinding> bindings);
+
+    // The binding of the kind saved under `extension` (lower case, with its dot); null when none.
+    const AssetKindBinding* Find(std::string_view extension) const;
+    // In registration order.
+    std::vector<BoundAssetKind> Bindings() const;
+
+private:
+    mutable std::shared_mutex m_mutex;
+    std::vector<BoundAssetKind> m_bindings;
+    std::unordered_map<std::string_view, const AssetKindBinding*> m_byKind;
+};
+
+// The editor's own registry.
+AssetKindBindingRegistry& AssetKindBindings();
+// AssetKindBindings().Register.
+bool BindAssetKinds(std::span<const AssetKindBinding> bindings);
+// AssetKindBindings().Find.
+const AssetKindBinding* FindAssetKindBinding(std::string_view extension);
+
+}  // namespace zorv::editor
