@@ -12,6 +12,14 @@
 
 namespace zorv::asset {
 
+namespace {
+// A name written from the project's folder; ':' is an ordinary character in a
+// file name here, and only a drive spelling ("C:...") is taken as rooted.
+bool IsProjectRelative(const std::string& path) {
+    return !path.empty() && path[0] != '/' && !(path.size() >= 2 && path[1] == ':');
+}
+}  // namespace
+
 std::string NormalizePath(std::string_view path) {
     std::string out(path);
     std::replace(out.begin(), out.end(), '\\', '/');
@@ -45,7 +53,7 @@ void VirtualFileSystem::Unmount(std::string_view mountPath) {
 // Content written relative to the project keeps working from any current folder;
 // paths that only exist relative to the current folder (command-line options) still do.
 std::string VirtualFileSystem::LoosePath(const std::string& path) const {
-    const bool relative = !path.empty() && path[0] != '/' && path.find(':') == std::string::npos;
+    const bool relative = IsProjectRelative(path);
     if (m_looseRoot.empty() || !relative) return path;
     std::string rooted = m_looseRoot + "/" + path;
     return platform::IsRegularFile(rooted) || !platform::IsRegularFile(path) ? rooted : path;
@@ -54,7 +62,7 @@ std::string VirtualFileSystem::LoosePath(const std::string& path) const {
 std::optional<std::string> VirtualFileSystem::PakName(const std::string& path) const {
     for (const MountedPak& pak : m_paks)
         if (pak.archive.Contains(path)) return path;
-    const bool relative = !path.empty() && path[0] != '/' && path.find(':') == std::string::npos;
+    const bool relative = IsProjectRelative(path);
     if (m_pakRoot.empty() || !relative) return std::nullopt;
     const std::string rooted = m_pakRoot + "/" + path;
     for (const MountedPak& pak : m_paks)
@@ -139,7 +147,7 @@ bool VirtualFileSystem::Exists(std::string_view path) const {
 
 // A folder is looked up as a file is: under the loose root when it is there.
 std::string VirtualFileSystem::LooseFolder(const std::string& folder) const {
-    const bool relative = !folder.empty() && folder[0] != '/' && folder.find(':') == std::string::npos;
+    const bool relative = IsProjectRelative(folder);
     if (m_looseRoot.empty() || !relative) return folder;
     std::string rooted = m_looseRoot + "/" + folder;
     return platform::IsDirectory(rooted) || !platform::IsDirectory(folder) ? rooted : folder;

@@ -429,6 +429,7 @@ TEST_F(VfsTest, ReadsStayInsideTheOpenProject) {
     namespace fs = std::filesystem;
     const fs::path project = dir.Path() / "projects" / "Game";
     test::WriteBytes(project / "Sounds" / "own.wav", "own");
+    test::WriteBytes(project / "Sounds" / "take:2.wav", "take 2");
     test::WriteBytes(dir.Path() / "secret.wav", "secret");
     fs::create_symlink(dir.Path() / "secret.wav", project / "Sounds" / "inside.wav");
     fs::create_directory_symlink(dir.Path(), project / "Linked");
@@ -440,6 +441,7 @@ TEST_F(VfsTest, ReadsStayInsideTheOpenProject) {
         std::string cause;
     } cases[] = {
         {"Sounds/own.wav", "own", ""},
+        {"Sounds/take:2.wav", "take 2", ""},  // a colon is part of the name
         {(project / "Sounds" / "own.wav").string(), "own", ""},
         {"Packed/p.wav", "packed", ""},
         {dir / "secret.wav", "", "the path is absolute"},

@@ -27,6 +27,8 @@
 #include <utility>
 #include <vector>
 
+#include "tests/cli/CliPorts.h"
+
 extern char** environ;
 
 namespace zorv::test {
@@ -195,6 +197,11 @@ inline pid_t Spawn(const std::vector<std::string>& argv, const Workspace& ws, co
     for (std::string& s : envStrings) envp.push_back(s.data());
     envp.push_back(nullptr);
     std::vector<std::string> argStrings = argv;
+    // Tests run side by side: a server a test starts without a port of its own
+    // takes a free one, never the default that another test's server may hold.
+    const bool isServer = !argv.empty() && fs::path(argv[0]).filename() == "ZorvServer";
+    if (isServer && std::none_of(argv.begin() + 1, argv.end(), [](const std::string& a) { return a.starts_with("--port"); }))
+        argStrings.push_back(FreeServerPortOption());
     std::vector<char*> args;
     for (std::string& s : argStrings) args.push_back(s.data());
     args.push_back(nullptr);
