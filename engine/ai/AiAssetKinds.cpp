@@ -7,17 +7,16 @@ namespace {
 
 using T = asset::AssetType;
 using P = asset::PackClass;
-using R = asset::AssetReload;
 
 constexpr std::string_view kBehaviorTree[] = {".zorvbt"};
 constexpr std::string_view kBlackboard[] = {".zorvbb"};
 constexpr std::string_view kOldBlackboard[] = {".blackboard"};
 
 constexpr asset::AssetKindDescription kKinds[] = {
-    {"Behavior Tree", kBehaviorTree, T::BehaviorTree, P::JsonDocument, R::AiDocument},
-    {"AI Blackboard", kBlackboard, T::Blackboard, P::JsonDocument, R::AiDocument},
+    {"Behavior Tree", kBehaviorTree, T::BehaviorTree, P::JsonDocument},
+    {"AI Blackboard", kBlackboard, T::Blackboard, P::JsonDocument},
     // The editor still opens blackboards saved under the old name; nothing else reads them.
-    {"Old Blackboard", kOldBlackboard, T::Unknown, P::None, R::None},
+    {"Old Blackboard", kOldBlackboard, T::Unknown, P::None},
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "ai/AISystem.h"
 #include "ai/NavMesh.h"
 #include "ai/NavigationGeometry.h"
+#include "app/AssetFileChanges.h"
 #include "app/Engine.h"
 #include "app/ModuleRegistry.h"
 #include "app/ScriptModule.h"
@@ -79,6 +80,17 @@ void AIModule::DocumentChanged(const std::string& path) {
 }
 
 namespace {
+
+// A changed tree or blackboard rebuilds the agents made from it.
+bool ReloadAiDocument(Engine& engine, const std::string& path, AssetChangeSource) {
+    AIModule* ai = engine.Find<AIModule>();
+    if (!ai || !ai->Runtime()) return false;
+    ai->DocumentChanged(path);
+    return true;
+}
+constexpr std::string_view kAiDocumentKinds[] = {"Behavior Tree", "AI Blackboard"};
+const RegisteredAssetReload kAiDocumentReload({.name = "AI Document", .kinds = kAiDocumentKinds, .reload = &ReloadAiDocument});
+
 const RegisteredModule<AIModule> kRegisteredAIModule("AI", 400);
 }  // namespace
 

@@ -1,76 +1,79 @@
 #pragma once
-// Edited assets under the running engine: a changed ".meshsettings" re-imports
-// its model, a changed material or material instance drops the material
-// library's records, a changed animation blueprint is rebound, a changed level
-// sequence is read again on its next playback, a changed visual-script
-// blueprint is read again by the visual-script runtime, a changed data-table
-// or curve document is read again on its next use, a changed model drops
-// its cached skeleton and clips, a changed skeleton document empties the
-// skeleton cache, and a changed image, its ".texsettings" or a cooked sibling
-// reloads the textures made from it; a changed behaviour tree or blackboard
-// rebuilds the agents made from it; a changed widget file that is shown is read again;
-// a changed texture atlas document is read again on its next use; a changed
-// physical material is read again and the bodies that use it are rebuilt.
+// What a change of an asset file on disk makes the running engine read again.
+// The module that owns a cache registers its reload route from its own file:
+// the file kinds it reloads, the files beside an asset that stand for it, and
+// the step that drops what it holds. The watch on the project's folder and an
+// editor's save both run the changed file's route; nothing else names them.
 
+#include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
-
-#include "world/EntityID.h"
-
-namespace zorv::core {
-class World;
-}
-namespace zorv::rhi {
-class AnimatedMeshRuntime;
-class Renderer;
-}  // namespace zorv::rhi
-namespace zorv::gameplay {
-class SequenceRuntime;
-}
-namespace zorv::ui {
-class WidgetLayer;
-}
 
 namespace zorv::app {
 
-class AIModule;
-class EffectsModule;
-class VisualScriptModule;
+class Engine;
 
-enum class AssetChange { None, MeshSettings, Material, Blueprint, Sequence, VisualScript, DataDocument, AIDocument,
-                         Model, Skeleton, Texture, Widget, VFXSystem, TextureAtlas, PhysicalMaterial };
+// Who reports the change.
+enum class AssetChangeSource : uint8_t {
+    Watch,  // the watch on the open project's folder
+    Save,   // an editor's save
+};
+
+struct AssetReloadRoute {
+    std::string_view name{};
+    std::span<const std::string_view> kinds{};     // the registered file kinds (their names) whose files it reloads
+    std::span<const std::string_view> sidecars{};  // "<asset><suffix>" stands for the asset beside it
+    std::span<const std::string_view> endings{};   // a name ending so is the asset, whatever its kind
+    bool watched = true;                           // the project folder's watch carries its files
+    // Drops what the engine holds of the asset, named as the project names it;
+    // false when nothing running holds such assets, and the change goes unreported.
+    bool (*reload)(Engine& engine, const std::string& assetPath, AssetChangeSource source) = nullptr;
+};
+
+class AssetReloadRoutes {
+public:
+    static AssetReloadRoutes& Instance();
+
+    // Kept by address (static data). Refused (false, one log line) without a
+    // name or a step, or when a name, kind or suffix is another route's.
+    bool Register(const AssetReloadRoute& route);
+    // By name.
+    const std::vector<const AssetReloadRoute*>& Routes() const { return m_routes; }
+
+private:
+    std::vector<const AssetReloadRoute*> m_routes;
+};
+
+// One route's registration, as a static object in its module's own file; it keeps the route.
+class RegisteredAssetReload {
+public:
+    explicit RegisteredAssetReload(const AssetReloadRoute& route) : m_route(route) {
+        (void)AssetReloadRoutes::Instance().Register(m_route);
+    }
+    RegisteredAssetReload(const RegisteredAssetReload&) = delete;
+    RegisteredAssetReload& operator=(const RegisteredAssetReload&) = delete;
+
+private:
+    const AssetReloadRoute m_route;
+};
 
 // The extensions of the watch on the open project's folder.
-const std::vector<std::string>& AssetWatchExtensions();
+std::vector<std::string> AssetWatchExtensions();
 
 struct ClassifiedAssetChange {
-    AssetChange kind = AssetChange::None;
+    std::string_view route;  // the route's name; empty when the file reloads nothing
     // The asset's path as the project names it: relative to the watched folder;
-    // for mesh settings and cooked meshes the model they belong to, for texture
-    // settings and cooked textures the source image.
+    // for a file beside an asset, the asset it stands for.
     std::string assetPath;
 };
 
 // `changedPath` as the watch delivers it: the watched folder, "/", the name.
 ClassifiedAssetChange ClassifyAssetChange(const std::string& changedPath, const std::string& watchedFolder);
 
-// What a change can reach; a null member skips its part.
-struct AssetChangeTargets {
-    core::World* world = nullptr;
-    rhi::AnimatedMeshRuntime* runtime = nullptr;
-    rhi::Renderer* renderer = nullptr;
-    gameplay::SequenceRuntime* sequences = nullptr;
-    VisualScriptModule* visualScripts = nullptr;
-    AIModule* ai = nullptr;
-    ui::WidgetLayer* widgets = nullptr;
-    EffectsModule* effects = nullptr;
-};
-
-// The live entities whose rigid body names `path` as its physical material, in archetype order.
-std::vector<EntityID> CollectBodiesWithPhysicalMaterial(core::World& world, const std::string& path);
-
-// Runs the invalidation for one changed file.
-AssetChange ApplyAssetChange(const std::string& changedPath, const std::string& watchedFolder,
-                             const AssetChangeTargets& targets);
+// Runs the changed file's route; the route's name when it dropped something, else empty.
+std::string_view ApplyAssetChange(Engine& engine, const std::string& changedPath, const std::string& watchedFolder,
+                                  AssetChangeSource source);
 
 }  // namespace zorv::app

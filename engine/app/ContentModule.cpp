@@ -1,5 +1,6 @@
 #include "app/ContentModule.h"
 
+#include "app/AssetFileChanges.h"
 #include "app/Engine.h"
 #include "app/ModuleRegistry.h"
 #include "app/ScreensModule.h"
@@ -9,6 +10,7 @@
 #include "asset/DeltaPakTrust.h"
 #include "asset/DlcConsoleCommands.h"
 #include "asset/DlcMountManager.h"
+#include "asset/DocumentCache.h"
 #include "asset/LocaleSystem.h"
 #include "asset/LocalizationCommand.h"
 #include "asset/StringTable.h"
@@ -86,6 +88,15 @@ void ContentModule::StopLocalization() {
 }
 
 namespace {
+
+// Read again on its next use.
+bool ReloadDataDocument(Engine&, const std::string& path, AssetChangeSource) {
+    asset::InvalidateDocumentCache(path);
+    return true;
+}
+constexpr std::string_view kDataDocumentKinds[] = {"Data Table", "Curve"};
+const RegisteredAssetReload kDataDocumentReload({.name = "Data Document", .kinds = kDataDocumentKinds, .reload = &ReloadDataDocument});
+
 const RegisteredModule<ContentModule> kRegisteredContentModule("Content", 1200);
 }  // namespace
 

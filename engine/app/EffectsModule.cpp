@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AssetFileChanges.h"
 #include "app/EffectsDrawSubmit.h"
 #include "app/Engine.h"
 #include "app/ModuleRegistry.h"
@@ -293,6 +294,17 @@ void EffectsModule::Release() {
 }
 
 namespace {
+
+// Its instances go now; the entities playing it load the new file at the next step.
+bool ReloadEffect(Engine& engine, const std::string& path, AssetChangeSource) {
+    EffectsModule* effects = engine.Find<EffectsModule>();
+    if (!effects || !effects->VFX()) return false;
+    effects->VFX()->InvalidatePath(path);
+    return true;
+}
+constexpr std::string_view kEffectKinds[] = {"Particle System"};
+const RegisteredAssetReload kEffectReload({.name = "Effect", .kinds = kEffectKinds, .reload = &ReloadEffect});
+
 const RegisteredModule<EffectsModule> kRegisteredEffectsModule("Effects", 500);
 }  // namespace
 

@@ -4,14 +4,8 @@
 #include <string>
 #include <system_error>
 
-#include "app/AIModule.h"
 #include "app/AssetFileChanges.h"
-#include "app/EffectsModule.h"
 #include "app/Engine.h"
-#include "app/GameplayModule.h"
-#include "app/RenderModule.h"
-#include "app/ScreensModule.h"
-#include "app/VisualScriptModule.h"
 #include "asset/VirtualFileSystem.h"
 
 namespace zorv::app {
@@ -31,20 +25,12 @@ std::string AssetFileChangedRoot() {
 }  // namespace
 
 void Engine::OnAssetFileChanged(const std::string& path) {
-    AssetChangeTargets targets;
-    targets.world = GetWorld();
-    if (RenderModule* render = Find<RenderModule>()) targets.runtime = render->GetAnimatedMeshRuntime();
-    // No renderer: the texture editor reloads the textures of the image it saved itself.
-    if (GameplayModule* gameplay = Find<GameplayModule>()) targets.sequences = gameplay->GetSequenceRuntime();
-    targets.visualScripts = Find<VisualScriptModule>();
-    targets.ai = Find<AIModule>();
-    if (ScreensModule* screens = Find<ScreensModule>()) targets.widgets = &screens->Layer();
-    targets.effects = Find<EffectsModule>();
     // An editor names the file from the working directory, or whole after a save dialog;
     // the asset is named from the project folder, as the level and the folder's watch name it.
     std::error_code error;
     const std::filesystem::path whole = std::filesystem::absolute(path, error);
-    (void)ApplyAssetChange(error ? path : whole.lexically_normal().generic_string(), AssetFileChangedRoot(), targets);
+    (void)ApplyAssetChange(*this, error ? path : whole.lexically_normal().generic_string(), AssetFileChangedRoot(),
+                           AssetChangeSource::Save);
 }
 
 }  // namespace zorv::app

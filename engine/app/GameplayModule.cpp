@@ -5,6 +5,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "app/AssetFileChanges.h"
 #include "app/AudioModule.h"
 #include "app/DemoCinematic.h"
 #include "app/Engine.h"
@@ -235,6 +236,17 @@ void GameplayModule::Stop(Engine&) {
 }
 
 namespace {
+
+// Read again on its next playback.
+bool ReloadSequence(Engine& engine, const std::string& path, AssetChangeSource) {
+    GameplayModule* gameplay = engine.Find<GameplayModule>();
+    if (!gameplay || !gameplay->GetSequenceRuntime()) return false;
+    gameplay->GetSequenceRuntime()->InvalidateSequence(path);
+    return true;
+}
+constexpr std::string_view kSequenceKinds[] = {"Level Sequence"};
+const RegisteredAssetReload kSequenceReload({.name = "Sequence", .kinds = kSequenceKinds, .reload = &ReloadSequence});
+
 const RegisteredModule<GameplayModule> kRegisteredGameplayModule("Gameplay", 200);
 }  // namespace
 

@@ -1,9 +1,12 @@
 #include "app/PhysicsModule.h"
 
 #include <cstdio>
+#include <cstring>
+#include <string_view>
 
 #include <glm/vec3.hpp>
 
+#include "app/AssetFileChanges.h"
 #include "app/Engine.h"
 #include "app/MeshColliderShapes.h"
 #include "app/ModuleRegistry.h"
@@ -13,9 +16,11 @@
 #include "gameplay/ShatterDestructibleManager.h"
 #include "physics/ClothSimulator.h"
 #include "physics/FractureManager.h"
+#include "physics/PhysicalMaterialRegistry.h"
 #include "physics/PhysicsSystems.h"
 #include "physics/PhysicsWorld.h"
 #include "physics/RopeSimulator.h"
+#include "world/Components.h"
 #include "world/World.h"
 
 namespace zorv::app {
@@ -156,11 +161,37 @@ void PhysicsModule::Release() {
     m_fractureManager.reset();
 }
 
+std::vector<EntityID> CollectBodiesWithPhysicalMaterial(core::World& world, const std::string& path) {
+    std::vector<EntityID> bodies;
+    world.Each<RigidBodyComponent>([&](EntityID e, RigidBodyComponent& body) {
+        const std::string_view named(body.physicalMaterial, strnlen(body.physicalMaterial, sizeof(body.physicalMaterial)));
+        if (named == path) bodies.push_back(e);
+    });
+    return bodies;
+}
+
 void PhysicsModule::SetPhysicsWorldForTesting(std::unique_ptr<physics::PhysicsWorld> physicsWorld) {
     m_physicsWorld = std::move(physicsWorld);
 }
 
 namespace {
+
+// Read again, and a tagged body is rebuilt by the physics step, reading the material again.
+bool ReloadPhysicalMaterial(Engine& engine, const std::string& path, AssetChangeSource) {
+    core::World* world = engine.GetWorld();
+    // ".zorvphysm" alone names no physical material.
+    if (!world || path.rfind('.') == 0) return false;
+    physics::PhysicalMaterialRegistry::Instance().Forget(path);
+    for (const EntityID e : CollectBodiesWithPhysicalMaterial(*world, path)) {
+        if (!world->HasComponent<PhysicsBodyTag>(e)) world->AddComponent(e, PhysicsBodyTag{});
+    }
+    return true;
+}
+constexpr std::string_view kPhysicalMaterialKinds[] = {"Physical Material"};
+// An editor's save reloads a physical material; the watch has never carried them.
+const RegisteredAssetReload kPhysicalMaterialReload(
+    {.name = "Physical Material", .kinds = kPhysicalMaterialKinds, .watched = false, .reload = &ReloadPhysicalMaterial});
+
 const RegisteredModule<PhysicsModule> kRegisteredPhysicsModule("Physics", 100);
 }  // namespace
 

@@ -3,10 +3,16 @@
 // debris and destructibles, and the visual cloth and ropes stepped each frame.
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/EngineModule.h"
 #include "core/JobSystem.h"
+#include "world/EntityID.h"
 
+namespace zorv::core {
+class World;
+}
 namespace zorv::physics {
 class PhysicsWorld;
 class FractureManager;
@@ -20,6 +26,9 @@ class ShatterDestructibleManager;
 namespace zorv::app {
 
 class MeshColliderShapes;
+
+// The live entities whose rigid body names `path` as its physical material, in archetype order.
+std::vector<EntityID> CollectBodiesWithPhysicalMaterial(core::World& world, const std::string& path);
 
 class PhysicsModule final : public EngineModule {
 public:

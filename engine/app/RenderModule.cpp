@@ -16,9 +16,6 @@
 #include "app/MobileRenderTier.h"
 #include "app/Engine.h"
 #include "app/ModuleRegistry.h"
-#include "app/ScreensModule.h"
-#include "app/AIModule.h"
-#include "app/EffectsModule.h"
 #include "app/FramePacingModule.h"
 #include "app/GameplayModule.h"
 #include "app/PhysicsModule.h"
@@ -26,7 +23,6 @@
 #include "app/StreamingModule.h"
 #include "app/TestCasterCommands.h"
 #include "app/UIModule.h"
-#include "app/VisualScriptModule.h"
 #include "asset/HotReloadSystem.h"
 #include "core/ConsoleVariables.h"
 #include "gameplay/CameraManager.h"
@@ -302,11 +298,8 @@ void RenderModule::WatchProjectAssets(Engine& engine, const std::string& folder)
     UnwatchProjectAssets();
     m_assetWatchFolder = folder;
     asset::HotReloadSystem::Get().WatchDirectory(
-        folder, AssetWatchExtensions(), [this, &engine, folder](const std::string& path) {
-            (void)ApplyAssetChange(path, folder,
-                                   {engine.GetWorld(), m_animatedMeshRuntime.get(), m_renderer.get(),
-                                    engine.Get<GameplayModule>().GetSequenceRuntime(), &engine.Get<VisualScriptModule>(), &engine.Get<AIModule>(),
-                                    &engine.Get<ScreensModule>().Layer(), &engine.Get<EffectsModule>()});
+        folder, AssetWatchExtensions(), [&engine, folder](const std::string& path) {
+            (void)ApplyAssetChange(engine, path, folder, AssetChangeSource::Watch);
         });
 }
 

@@ -1,5 +1,6 @@
 #include "app/ScreensModule.h"
 
+#include "app/AssetFileChanges.h"
 #include "app/AudioModule.h"
 #include "app/Engine.h"
 #include "app/FloatingNumberOverlay.h"
@@ -269,6 +270,17 @@ void ScreensModule::Stop(Engine& engine) {
 }
 
 namespace {
+
+// A shown widget file is read again.
+bool ReloadWidget(Engine& engine, const std::string& path, AssetChangeSource) {
+    ScreensModule* screens = engine.Find<ScreensModule>();
+    if (!screens) return false;
+    screens->Layer().OnAssetChanged(path);
+    return true;
+}
+constexpr std::string_view kWidgetKinds[] = {"UI Widget"};
+const RegisteredAssetReload kWidgetReload({.name = "Widget", .kinds = kWidgetKinds, .reload = &ReloadWidget});
+
 // After the UI, whose module it takes.
 const RegisteredModule<ScreensModule> kRegisteredScreensModule("Screens", 1800, [](Engine& engine) -> std::unique_ptr<EngineModule> {
     return std::make_unique<ScreensModule>(engine.Get<UIModule>());

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <optional>
 
+#include "app/AssetFileChanges.h"
 #include "app/Engine.h"
 #include "app/EngineOptions.h"
 #include "app/ModuleRegistry.h"
 #include "app/UIOverlayBuilder.h"
 #include "app/UIShowcase.h"
+#include "asset/TextureAtlas.h"
 #include "core/Log.h"
 #include "platform/FileSystem.h"
 #include "platform/Input.h"
@@ -133,6 +135,16 @@ bool UIModule::SubmitScene(std::string_view scene, float width, float height, rh
 }
 
 namespace {
+
+bool ReloadTextureAtlas(Engine&, const std::string& path, AssetChangeSource) {
+    asset::UnloadTextureAtlas(path);
+    return true;
+}
+constexpr std::string_view kAtlasEnding[] = {".atlas.json"};
+// The watch carries no ".json": an editor's save reloads an atlas.
+const RegisteredAssetReload kTextureAtlasReload(
+    {.name = "Texture Atlas", .endings = kAtlasEnding, .watched = false, .reload = &ReloadTextureAtlas});
+
 const RegisteredModule<UIModule> kRegisteredUIModule("UI", 1700);
 }  // namespace
 

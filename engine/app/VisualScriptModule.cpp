@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "app/AssetFileChanges.h"
 #include "app/AudioModule.h"
 #include "app/Engine.h"
 #include "app/ModuleRegistry.h"
@@ -71,6 +72,16 @@ void VisualScriptModule::DocumentChanged(const std::string& path) {
 }
 
 namespace {
+
+bool ReloadVisualScript(Engine& engine, const std::string& path, AssetChangeSource) {
+    VisualScriptModule* scripts = engine.Find<VisualScriptModule>();
+    if (!scripts || !scripts->Runtime()) return false;
+    scripts->DocumentChanged(path);
+    return true;
+}
+constexpr std::string_view kVisualScriptKinds[] = {"Blueprint"};
+const RegisteredAssetReload kVisualScriptReload({.name = "Visual Script", .kinds = kVisualScriptKinds, .reload = &ReloadVisualScript});
+
 const RegisteredModule<VisualScriptModule> kRegisteredVisualScriptModule("VisualScript", 300);
 }  // namespace
 

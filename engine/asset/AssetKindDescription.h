@@ -1,10 +1,10 @@
 #pragma once
 // One file kind as every program reads it: the extensions it is saved under,
-// its name and asset type, which check a content pack's file of the kind
-// passes, and what a change of such a file on disk makes the running engine
-// read again. The domain that owns the kind declares it beside its own code;
+// its name and asset type, and which check a content pack's file of the kind
+// passes. The domain that owns the kind declares it beside its own code;
 // start-up registers it (AssetKindRegistry) and every reader asks the
-// registry. What the editor makes of a kind is the editor's own binding.
+// registry. What a change of such a file reloads is the route its cache's
+// module registers; what the editor makes of a kind, the editor's own binding.
 
 #include <cstdint>
 #include <span>
@@ -26,27 +26,11 @@ enum class PackClass : std::uint8_t {
     Cooked,        // read as it is, without a check
 };
 
-// What the running engine reads again when a file of the kind changes on disk.
-enum class AssetReload : std::uint8_t {
-    None = 0,
-    Material,            // the material library's records
-    AnimationBlueprint,  // rebound
-    Sequence,            // read again on its next playback
-    VisualScript,        // read again by the visual-script runtime
-    AiDocument,          // the agents made from it rebuilt
-    Effect,              // the effect systems loaded from it
-    DataDocument,        // read again on its next use
-    Widget,              // read again when shown
-    Skeleton,            // the skeleton cache emptied
-    PhysicalMaterial,    // read again, the bodies using it rebuilt
-};
-
 struct AssetKindDescription {
     std::string_view name;
     std::span<const std::string_view> extensions;  // lower case, each with its dot; a new file takes the first
     AssetType engineType = AssetType::Unknown;      // Unknown where the asset registry gives the kind no type
     PackClass packClass = PackClass::None;
-    AssetReload reload = AssetReload::None;
 };
 
 }  // namespace zorv::asset

@@ -7,7 +7,6 @@ namespace {
 
 using T = AssetType;
 using P = PackClass;
-using R = AssetReload;
 
 constexpr std::string_view kDataTable[] = {".zorvtable", ".datatable"};
 constexpr std::string_view kCurve[] = {".zorvcurve", ".curve"};
@@ -20,15 +19,15 @@ constexpr std::string_view kDds[] = {".dds"};
 constexpr std::string_view kMediaClip[] = {".zorvmedia"};
 
 constexpr AssetKindDescription kKinds[] = {
-    {"Data Table", kDataTable, T::DataTable, P::JsonDocument, R::DataDocument},
-    {"Curve", kCurve, T::Curve, P::JsonDocument, R::DataDocument},
+    {"Data Table", kDataTable, T::DataTable, P::JsonDocument},
+    {"Curve", kCurve, T::Curve, P::JsonDocument},
     {"String Table", kStringTable, T::StringTable, P::JsonDocument},
     // The editor decides by its content: a scene or text.
     {"JSON Document", kJson, T::Unknown, P::JsonDocument},
-    {"Texture Settings", kTextureSettings, T::Unknown, P::JsonDocument, R::None},
-    {"Mesh Settings", kMeshSettings, T::Unknown, P::JsonDocument, R::None},
+    {"Texture Settings", kTextureSettings, T::Unknown, P::JsonDocument},
+    {"Mesh Settings", kMeshSettings, T::Unknown, P::JsonDocument},
     {"Cooked Data", kCooked, T::Unknown, P::Cooked},
-    {"Cooked Texture", kDds, T::Unknown, P::Cooked, R::None},
+    {"Cooked Texture", kDds, T::Unknown, P::Cooked},
     {"Media Clip", kMediaClip, T::MediaClip},
 };
 

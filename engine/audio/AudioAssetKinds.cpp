@@ -7,7 +7,6 @@ namespace {
 
 using T = asset::AssetType;
 using P = asset::PackClass;
-using R = asset::AssetReload;
 
 constexpr std::string_view kAudio[] = {".wav", ".flac", ".mp3", ".ogg"};
 constexpr std::string_view kSoundCue[] = {".zorvcue"};
@@ -15,9 +14,9 @@ constexpr std::string_view kSynthSounds[] = {".zorvmeta"};
 constexpr std::string_view kSound[] = {".zorvsnd"};
 
 constexpr asset::AssetKindDescription kKinds[] = {
-    {"Audio", kAudio, T::Unknown, P::Audio, R::None},
-    {"Sound Cue", kSoundCue, T::SoundCue, P::JsonDocument, R::None},
-    {"SynthSounds", kSynthSounds, T::SynthSounds, P::JsonDocument, R::None},
+    {"Audio", kAudio, T::Unknown, P::Audio},
+    {"Sound Cue", kSoundCue, T::SoundCue, P::JsonDocument},
+    {"SynthSounds", kSynthSounds, T::SynthSounds, P::JsonDocument},
     {"Sound", kSound, T::Sound},
 };
 

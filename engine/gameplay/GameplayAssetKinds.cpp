@@ -7,12 +7,11 @@ namespace {
 
 using T = asset::AssetType;
 using P = asset::PackClass;
-using R = asset::AssetReload;
 
 constexpr std::string_view kLevelSequence[] = {".zorvseq"};
 
 constexpr asset::AssetKindDescription kKinds[] = {
-    {"Level Sequence", kLevelSequence, T::LevelSequence, P::JsonDocument, R::Sequence},
+    {"Level Sequence", kLevelSequence, T::LevelSequence, P::JsonDocument},
 };
 
 }  // namespace

@@ -7,12 +7,11 @@ namespace {
 
 using T = asset::AssetType;
 using P = asset::PackClass;
-using R = asset::AssetReload;
 
 constexpr std::string_view kPhysicalMaterial[] = {".zorvphysm"};
 
 constexpr asset::AssetKindDescription kKinds[] = {
-    {"Physical Material", kPhysicalMaterial, T::PhysicalMaterial, P::JsonDocument, R::PhysicalMaterial},
+    {"Physical Material", kPhysicalMaterial, T::PhysicalMaterial, P::JsonDocument},
 };
 
 }  // namespace

@@ -8,12 +8,11 @@ namespace {
 
 using T = asset::AssetType;
 using P = asset::PackClass;
-using R = asset::AssetReload;
 
 constexpr std::string_view kLua[] = {".lua"};
 
 constexpr asset::AssetKindDescription kKinds[] = {
-    {"Lua Script", kLua, T::LuaScript, P::LuaScript, R::None},
+    {"Lua Script", kLua, T::LuaScript, P::LuaScript},
 };
 
 }  // namespace

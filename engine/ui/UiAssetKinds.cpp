@@ -7,12 +7,11 @@ namespace {
 
 using T = asset::AssetType;
 using P = asset::PackClass;
-using R = asset::AssetReload;
 
 constexpr std::string_view kWidget[] = {".zorvwidget"};
 
 constexpr asset::AssetKindDescription kKinds[] = {
-    {"UI Widget", kWidget, T::Widget, P::JsonDocument, R::Widget},
+    {"UI Widget", kWidget, T::Widget, P::JsonDocument},
 };
 
 }  // namespace

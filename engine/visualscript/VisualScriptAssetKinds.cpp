@@ -7,12 +7,11 @@ namespace {
 
 using T = asset::AssetType;
 using P = asset::PackClass;
-using R = asset::AssetReload;
 
 constexpr std::string_view kBlueprint[] = {".zorvbp"};
 
 constexpr asset::AssetKindDescription kKinds[] = {
-    {"Blueprint", kBlueprint, T::Unknown, P::JsonDocument, R::VisualScript},
+    {"Blueprint", kBlueprint, T::Unknown, P::JsonDocument},
 };
 
 }  // namespace

@@ -8,7 +8,6 @@ namespace {
 
 using T = asset::AssetType;
 using P = asset::PackClass;
-using R = asset::AssetReload;
 
 constexpr std::string_view kScene[] = {".zorvscene"};
 constexpr std::string_view kSceneFile[] = {".scene"};
@@ -16,10 +15,10 @@ constexpr std::string_view kActorFile[] = {".ofpa"};
 constexpr std::string_view kPrefab[] = {".prefab"};
 
 constexpr asset::AssetKindDescription kKinds[] = {
-    {"Scene", kScene, T::Scene, P::JsonDocument, R::None},
-    {"Scene File", kSceneFile, T::Scene, P::JsonDocument, R::None},
-    {"Scene Actor File", kActorFile, T::Unknown, P::None, R::None},
-    {"Prefab", kPrefab, T::Unknown, P::JsonDocument, R::None},
+    {"Scene", kScene, T::Scene, P::JsonDocument},
+    {"Scene File", kSceneFile, T::Scene, P::JsonDocument},
+    {"Scene Actor File", kActorFile, T::Unknown, P::None},
+    {"Prefab", kPrefab, T::Unknown, P::JsonDocument},
 };
 
 }  // namespace

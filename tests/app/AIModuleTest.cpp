@@ -142,14 +142,11 @@ TEST_F(AIModuleTest, ASavedTreeRebuildsItsAgentsAtTheNextStep) {
     zorv::test::WriteTextFile(tree, R"({"nodes": [{"id": 1, "btType": 6, "params": {"logMessage": "second"}}]})");
     world.RunSystems(1.0 / 60.0);  // still the cached document
     EXPECT_FALSE(log.Contains("] second"));
-    zorv::app::AssetChangeTargets targets;
-    targets.world = &world;
-    targets.ai = &engine.Get<zorv::app::AIModule>();
-    EXPECT_EQ(zorv::app::ApplyAssetChange(tree, "", targets), zorv::app::AssetChange::AIDocument);
+    EXPECT_EQ(zorv::app::ApplyAssetChange(engine, tree, "", zorv::app::AssetChangeSource::Watch), "AI Document");
     EXPECT_TRUE(engine.Get<zorv::app::AIModule>().Runtime()->agents.empty());
     world.RunSystems(1.0 / 60.0);
     EXPECT_TRUE(log.Contains("] second")) << log.Dump();
-    EXPECT_EQ(zorv::app::ClassifyAssetChange("AI/home.zorvbb", "").kind, zorv::app::AssetChange::AIDocument);
+    EXPECT_EQ(zorv::app::ClassifyAssetChange("AI/home.zorvbb", "").route, "AI Document");
 }
 
 TEST_F(AIModuleTest, WithoutAWorldThereIsNoRuntime) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/AssetFileChanges.h"
@@ -15,37 +16,37 @@ namespace {
 TEST(AssetChangeKinds, EachDocumentExtensionNamesItsChangeAndIsWatched) {
     struct Case {
         const char* extension;
-        AssetChange kind;
+        std::string_view route;
     };
     const Case cases[] = {
-        {".zorvtable", AssetChange::DataDocument}, {".datatable", AssetChange::DataDocument},
-        {".zorvcurve", AssetChange::DataDocument}, {".curve", AssetChange::DataDocument},
-        {".zorvmat", AssetChange::Material},       {".matinst", AssetChange::Material},
-        {".zorvanimbp", AssetChange::Blueprint},   {".zorvseq", AssetChange::Sequence},
-        {".zorvbp", AssetChange::VisualScript},    {".zorvbt", AssetChange::AIDocument},
-        {".zorvbb", AssetChange::AIDocument},      {".zorvvfx", AssetChange::VFXSystem},
-        {".zorvwidget", AssetChange::Widget},      {".zorvskel", AssetChange::Skeleton},
-        {".skeleton", AssetChange::Skeleton},      {".zorvphysm", AssetChange::PhysicalMaterial},
-        {".zorvmatfn", AssetChange::None},         {".zorvemit", AssetChange::None},
-        {".zorvmod", AssetChange::None},           {".zorvcue", AssetChange::None},
-        {".zorvstr", AssetChange::None},           {".lua", AssetChange::None},
-        {".zorvscene", AssetChange::None},         {".prefab", AssetChange::None},
+        {".zorvtable", "Data Document"}, {".datatable", "Data Document"},
+        {".zorvcurve", "Data Document"}, {".curve", "Data Document"},
+        {".zorvmat", "Material"},       {".matinst", "Material"},
+        {".zorvanimbp", "Animation Blueprint"},   {".zorvseq", "Sequence"},
+        {".zorvbp", "Visual Script"},    {".zorvbt", "AI Document"},
+        {".zorvbb", "AI Document"},      {".zorvvfx", "Effect"},
+        {".zorvwidget", "Widget"},      {".zorvskel", "Skeleton"},
+        {".skeleton", "Skeleton"},      {".zorvphysm", "Physical Material"},
+        {".zorvmatfn", ""},         {".zorvemit", ""},
+        {".zorvmod", ""},           {".zorvcue", ""},
+        {".zorvstr", ""},           {".lua", ""},
+        {".zorvscene", ""},         {".prefab", ""},
     };
-    const std::vector<std::string>& watched = AssetWatchExtensions();
+    const std::vector<std::string> watched = AssetWatchExtensions();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.extension);
         const std::string name = std::string("Data/thing") + c.extension;
         const ClassifiedAssetChange change = ClassifyAssetChange("./" + name, ".");
-        EXPECT_EQ(change.kind, c.kind);
-        EXPECT_EQ(change.assetPath, c.kind == AssetChange::None ? std::string() : name);
-        if (c.kind != AssetChange::None) {
+        EXPECT_EQ(change.route, c.route);
+        EXPECT_EQ(change.assetPath, c.route.empty() ? std::string() : name);
+        if (!c.route.empty()) {
             // Physical materials are reloaded by the editor's save, not by the watch.
-            const bool watch = c.kind != AssetChange::PhysicalMaterial;
+            const bool watch = c.route != "Physical Material";
             EXPECT_EQ(std::find(watched.begin(), watched.end(), c.extension) != watched.end(), watch);
             // The extension as written: a capitalised one is another name.
             std::string upper = name;
             for (char& ch : upper) ch = static_cast<char>(ch >= 'a' && ch <= 'z' ? ch - 'a' + 'A' : ch);
-            EXPECT_EQ(ClassifyAssetChange(upper, ".").kind, AssetChange::None);
+            EXPECT_EQ(ClassifyAssetChange(upper, ".").route, "");
         }
     }
     EXPECT_EQ(watched.size(), 30u);

@@ -125,9 +125,7 @@ TEST_F(EffectsModuleTest, AnEffectComponentSpawnsAndSimulatesParticles) {
 
     // The file is saved again: its instance goes and the entity plays the new document from the next step.
     zorv::test::WriteTextFile(path, R"({"emitters": [{"name": "Saved", "spawnRate": 0}]})");
-    zorv::app::AssetChangeTargets targets;
-    targets.effects = &engine.Get<zorv::app::EffectsModule>();
-    EXPECT_EQ(zorv::app::ApplyAssetChange(path, "", targets), zorv::app::AssetChange::VFXSystem);
+    EXPECT_EQ(zorv::app::ApplyAssetChange(engine, path, "", zorv::app::AssetChangeSource::Save), "Effect");
     EXPECT_EQ(vfx.GetRuntime(instance), nullptr);
     world.RunSystems(1.0 / 60.0);
     const zorv::VFXComponent& reloaded = world.GetComponent<zorv::VFXComponent>(e);

@@ -125,11 +125,8 @@ TEST_F(VisualScriptModuleTest, ChangedDocumentsAreReadAgain) {
 
     write("second");
     const std::string folder = dir.Path().lexically_normal().generic_string();
-    zorv::app::AssetChangeTargets targets;
-    targets.world = &World();
-    targets.visualScripts = &engine.Get<zorv::app::VisualScriptModule>();
-    EXPECT_EQ(zorv::app::ApplyAssetChange(folder + "/Blueprints/a.zorvbp", folder, targets),
-              zorv::app::AssetChange::VisualScript);
+    EXPECT_EQ(zorv::app::ApplyAssetChange(engine, folder + "/Blueprints/a.zorvbp", folder, zorv::app::AssetChangeSource::Watch),
+              "Visual Script");
     World().RunSystems(1.0 / 60.0);
     zorv::asset::VirtualFileSystem::Get().SetLooseRoot({});
     EXPECT_TRUE(log.Contains("[VisualScript] second")) << log.Dump();

@@ -19,7 +19,7 @@ constexpr std::string_view kTwoDots[] = {".a.b"};
 constexpr std::string_view kDotOnly[] = {"."};
 
 constexpr AssetKindDescription kThingKind{"Thing", kThing, AssetType::Unknown, PackClass::JsonDocument};
-constexpr AssetKindDescription kOtherKind{"Other", kOther, AssetType::Unknown, PackClass::Cooked, AssetReload::Widget};
+constexpr AssetKindDescription kOtherKind{"Other", kOther, AssetType::Unknown, PackClass::Cooked};
 
 TEST(AssetKindRegistryTest, KindsAreFoundByEachExtensionInRegistrationOrder) {
     AssetKindRegistry registry;

@@ -10,6 +10,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <thread>
@@ -155,6 +156,11 @@ TEST(CliAssetEditors, TextAndTextureSavesReachTheEngineAndRefusedSavesSayWhy) {
         << missing;
     // The renderer read the saved settings: the texture now has the size limit's edge.
     EXPECT_TRUE(ContainsAny(log, "Loaded texture: Data/rock.bmp (4x4)"));
+    // The editor reloads the image it saved; the engine's reload of a saved file leaves textures to it.
+    EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                            [](const std::string& line) { return line.find("Reloaded texture Data/rock.bmp") != std::string::npos; }),
+              1);
+    EXPECT_FALSE(ContainsAny(log, "Hot-reload: 'Data/rock.bmp' changed"));
     // The console's words lose their spacing, so the typed text goes after the indent.
     EXPECT_EQ(ReadAll(data / "ui.atlas.json"), "{\n  \"sprites\": [],\n\"image\": \"ui.png\"\n}");
     EXPECT_EQ(ReadAll(data / "locked.txt"), "keep me");

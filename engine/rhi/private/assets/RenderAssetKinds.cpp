@@ -7,7 +7,6 @@ namespace {
 
 using T = asset::AssetType;
 using P = asset::PackClass;
-using R = asset::AssetReload;
 
 constexpr std::string_view kModels[] = {".gltf", ".glb", ".fbx", ".obj"};
 constexpr std::string_view kImages[] = {".png", ".jpg", ".jpeg", ".tga", ".bmp", ".hdr"};
@@ -24,19 +23,19 @@ constexpr std::string_view kShaderBinary[] = {".spv"};
 constexpr std::string_view kOldMaterial[] = {".mat"};
 
 constexpr asset::AssetKindDescription kKinds[] = {
-    {"Model", kModels, T::Unknown, P::Model, R::None},
-    {"Image", kImages, T::Unknown, P::Image, R::None},
-    {"Material", kMaterial, T::Material, P::Material, R::Material},
-    {"Material Instance", kMaterialInstance, T::MaterialInstance, P::Material, R::Material},
-    {"Material Function", kMaterialFunction, T::MaterialFunction, P::JsonDocument, R::None},
-    {"Static Mesh", kStaticMesh, T::StaticMesh, P::None, R::None},
+    {"Model", kModels, T::Unknown, P::Model},
+    {"Image", kImages, T::Unknown, P::Image},
+    {"Material", kMaterial, T::Material, P::Material},
+    {"Material Instance", kMaterialInstance, T::MaterialInstance, P::Material},
+    {"Material Function", kMaterialFunction, T::MaterialFunction, P::JsonDocument},
+    {"Static Mesh", kStaticMesh, T::StaticMesh, P::None},
     {"Texture", kTexture, T::Texture},
     {"Shader", kShader, T::Shader},
     {"Font", kFont, T::Font},
     {"Lightmap", kLightmap, T::Lightmap},
-    {"GPU Texture", kKtx, T::Unknown, P::None, R::None},
-    {"Shader Binary", kShaderBinary, T::Unknown, P::None, R::None},
-    {"Old Material", kOldMaterial, T::Unknown, P::None, R::None},
+    {"GPU Texture", kKtx, T::Unknown, P::None},
+    {"Shader Binary", kShaderBinary, T::Unknown, P::None},
+    {"Old Material", kOldMaterial, T::Unknown, P::None},
 };
 
 }  // namespace

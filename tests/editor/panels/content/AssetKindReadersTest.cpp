@@ -150,7 +150,7 @@ TEST_F(AssetKindReadersTest, CreateMenuRowsKeepTheirOrderAndFirstContents) {
 TEST_F(AssetKindReadersTest, AKindRegisteredOnceReachesEveryReader) {
     static constexpr std::string_view kGadget[] = {".zorvgadget"};
     static constexpr asset::AssetKindDescription kGadgetKind{"Gadget", kGadget, asset::AssetType::Unknown,
-                                                             asset::PackClass::JsonDocument, asset::AssetReload::None};
+                                                             asset::PackClass::JsonDocument};
     static constexpr AssetKindBinding kGadgetBinding{
         .kind = "Gadget", .editor = K::DataTable, .group = BrowserGroup::Materials, .drop = {.ontoEntity = true}};
     EXPECT_EQ(GetAssetEditorKind("Content/a.zorvgadget").kind, 0);
