@@ -97,6 +97,7 @@ void Gui::NewFrame(const GuiInput& frameInput, float width, float height) {
     focusAtFrameStart = focusedId;
     editTargetAtFrameStart = editTargetId;
     focusSubmitted = editTargetSubmitted = 0;
+    pressTakenBy = 0;
 }
 
 void Gui::EndFrame() {
@@ -109,7 +110,7 @@ void Gui::EndFrame() {
 
     // A press that the focused field did not take (empty space, another item) ends its edit, as a
     // click outside a field does; a number field being typed keeps its value when it is next drawn.
-    if (input.mousePressed[0] && focusedId != 0 && focusedId == focusAtFrameStart && activeId != focusedId) {
+    if (input.mousePressed[0] && focusedId != 0 && focusedId == focusAtFrameStart && pressTakenBy != focusedId) {
         focusedId = 0;
         editTargetId = 0;
     }

@@ -424,6 +424,8 @@ public:
     uint32_t editTargetAtFrameStart = 0;
     // The item Tab moved the focus to (0: none), until a number field there opened its text.
     uint32_t tabFocusedId = 0;
+    // The item this frame's press landed on (0: none, or empty space): a focus it missed ends.
+    uint32_t pressTakenBy = 0;
     uint8_t focusSubmitted = 0;
     uint8_t editTargetSubmitted = 0;
     float time = 0.0f;

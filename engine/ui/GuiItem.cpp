@@ -201,6 +201,7 @@ bool Gui::ItemPress(uint32_t id, const Rect& rect) {
     if (disabledDepth > 0 || !input.mousePressed[0] || InUnplacedPopup()) return false;
     if (!Inside(rect, input.mouseX, input.mouseY) || IsMouseOverPopup(input.mouseX, input.mouseY)) return false;
     activeId = id;
+    pressTakenBy = id;
     return true;
 }
 

@@ -45,15 +45,6 @@ std::vector<std::string> RunSample(Workspace& ws, const std::vector<std::string>
     return RunForLog(ws, program, all, kSlowDeviceRun);
 }
 
-// Whether the last frame drawn showed this text (a list row's indent aside), by an `editor.drawn` reply.
-bool Drew(const std::string& reply, const std::string& text) {
-    for (const std::string& drawn : EditorDrawnTexts(reply)) {
-        const size_t start = drawn.find_first_not_of(' ');
-        if (start != std::string::npos && drawn.substr(start) == text) return true;
-    }
-    return false;
-}
-
 std::array<int, 3> Pixel(const Image& image, int x, int y) {
     const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)) * 4;
     return {image.rgba[i], image.rgba[i + 1], image.rgba[i + 2]};
@@ -102,7 +93,7 @@ TEST(EditorAsDrawn, TheUnsavedChangesBoxIsFirstDrawnAtItsSizeAndAClickInThatFram
         const std::vector<std::string> replies = ExecReplies(log, "editor.drawn Save them before");
         ASSERT_EQ(replies.size(), static_cast<size_t>(kProbes)) << ExecTrail(log);
         for (int i = 0; i < kProbes && shown < 0; ++i)
-            if (Drew(replies[static_cast<size_t>(i)], kQuestion)) shown = i;
+            if (DrewText(replies[static_cast<size_t>(i)], kQuestion)) shown = i;
         ASSERT_GT(shown, 0) << "the box was drawn at once or never\n" << ExecTrail(log);
         // The wait before the probe names the frame it read.
         const std::string wait = "--exec: wait 1 (resumes at frame ";
@@ -160,7 +151,7 @@ TEST(EditorAsDrawn, PopupsEndBelowTheirLastRow) {
         const std::vector<std::string> log = RunSample(
             ws, {"--frames=12", "--screenshot=" + shot.string(), "--exec=wait 3;" + row.open + "wait 4;editor.drawn " + row.lastRow});
         ASSERT_FALSE(log.empty());
-        EXPECT_TRUE(Drew(ExecReply(log, std::string("editor.drawn ") + row.lastRow), row.lastRow)) << ExecTrail(log);
+        EXPECT_TRUE(DrewText(ExecReply(log, std::string("editor.drawn ") + row.lastRow), row.lastRow)) << ExecTrail(log);
         Image image;
         ASSERT_TRUE(LoadImage(shot, image)) << shot;
         const int below = RunDown(image, row.x, row.y);
@@ -193,9 +184,9 @@ TEST(EditorAsDrawn, ADoubleClickOnAFolderEntersItOnce) {
                              "wait 4;editor.drawn Main.json;editor.drawn Scenes";
     const std::vector<std::string> log = RunSample(ws, {"--frames=18", "--exec=" + exec});
     ASSERT_FALSE(log.empty());
-    EXPECT_TRUE(Drew(ExecReply(log, "editor.drawn Main.json", 0), "Main.json")) << "inside Scenes\n" << ExecTrail(log);
-    EXPECT_FALSE(Drew(ExecReply(log, "editor.drawn Main.json", 1), "Main.json")) << "\"..\" went up";
-    EXPECT_TRUE(Drew(ExecReply(log, "editor.drawn Scenes"), "> Scenes")) << ExecTrail(log);
+    EXPECT_TRUE(DrewText(ExecReply(log, "editor.drawn Main.json", 0), "Main.json")) << "inside Scenes\n" << ExecTrail(log);
+    EXPECT_FALSE(DrewText(ExecReply(log, "editor.drawn Main.json", 1), "Main.json")) << "\"..\" went up";
+    EXPECT_TRUE(DrewText(ExecReply(log, "editor.drawn Scenes"), "> Scenes")) << ExecTrail(log);
 }
 
 // A new data table: a row added with the mouse, then its Name cell typed into.
@@ -217,14 +208,14 @@ TEST(EditorAsDrawn, ADataTableCellKeepsCtrlZToItsTextUntilAClickOutsideEndsItsEd
     ASSERT_EQ(grr.size(), 2u);
     ASSERT_EQ(hiss.size(), 2u);
     ASSERT_EQ(orc.size(), 3u);
-    EXPECT_TRUE(Drew(grr[0], "grr")) << ExecTrail(log);
-    EXPECT_FALSE(Drew(grr[1], "grr")) << "Ctrl+Z in the cell takes back its typing";
-    EXPECT_TRUE(Drew(orc[0], "Orc")) << "and leaves the document's row";
-    EXPECT_TRUE(Drew(hiss[0], "hiss"));
+    EXPECT_TRUE(DrewText(grr[0], "grr")) << ExecTrail(log);
+    EXPECT_FALSE(DrewText(grr[1], "grr")) << "Ctrl+Z in the cell takes back its typing";
+    EXPECT_TRUE(DrewText(orc[0], "Orc")) << "and leaves the document's row";
+    EXPECT_TRUE(DrewText(hiss[0], "hiss"));
     EXPECT_EQ(CountLines(log, "[Editor] Recorded: Edit Data Table"), 2u) << "the row, then the cell once the click ended its edit";
-    EXPECT_FALSE(Drew(hiss[1], "hiss")) << "Ctrl+Z after the click takes back the cell";
-    EXPECT_TRUE(Drew(orc[1], "Orc"));
-    EXPECT_FALSE(Drew(orc[2], "Orc")) << "and the next one the row";
+    EXPECT_FALSE(DrewText(hiss[1], "hiss")) << "Ctrl+Z after the click takes back the cell";
+    EXPECT_TRUE(DrewText(orc[1], "Orc"));
+    EXPECT_FALSE(DrewText(orc[2], "Orc")) << "and the next one the row";
 }
 
 }  // namespace
