@@ -83,7 +83,7 @@ bool Gui::BeginPopup(std::string_view label, int flags) {
         r.h = size->second.y;
     }
     ClampPopup(r);
-    // A fitted popup keeps the point it opened at: its guessed size must not move it there.
+    // A fitted popup keeps the point it opened at, so clamping its guessed size does not move it.
     if (!fitted) it->second = r;
     if (popupStack.empty()) popupRangeStart = static_cast<uint32_t>(drawList.commands.size());
     const uint32_t first = static_cast<uint32_t>(drawList.commands.size());
