@@ -83,6 +83,14 @@ std::string BoundConsoleText(std::string_view text) {
     return std::string(text.substr(0, end)) + " ... (cut)";
 }
 
+float ConsoleEntryHeight(const ui::Gui& gui, std::string_view text) {
+    const float row = gui.style.fontSize + gui.style.itemSpacingY;
+    const size_t breaks = static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+    if (breaks == 0) return row;
+    // Lines after the first are a font line apart, as Text draws them.
+    return row + static_cast<float>(breaks) * gui.CalcTextSize("\n").y / 2.0f;
+}
+
 void DrawConsoleText(ui::Gui& gui, const ui::Color* color, std::string_view text) {
     while (!text.empty() && text.back() == '\n') text.remove_suffix(1);
     size_t start = 0;

@@ -33,6 +33,9 @@ std::string BoundLogLine(std::string_view text);
 // kConsoleEntryRows rows, with "... (cut)" appended when anything went.
 std::string BoundConsoleText(std::string_view text);
 
+// The height `text` takes as one entry drawn by Text: a row for each of its lines.
+float ConsoleEntryHeight(const ui::Gui& gui, std::string_view text);
+
 // Each row of `text` as a line of the given colour; a trailing line break draws no empty row.
 void DrawConsoleText(ui::Gui& gui, const ui::Color* color, std::string_view text);
 

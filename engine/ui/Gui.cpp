@@ -85,6 +85,8 @@ void Gui::NewFrame(const GuiInput& frameInput, float width, float height) {
     pendingPopups.clear();
     popupStack.clear();
     popupRectMap.clear();
+    popupsDrawnBefore.clear();
+    for (const auto& [id, menu] : drawnPopups) popupsDrawnBefore.insert(id);
     drawnPopups.clear();
     closeRequests.clear();
     menuBarActive = 0;
@@ -95,6 +97,7 @@ void Gui::NewFrame(const GuiInput& frameInput, float width, float height) {
     focusAtFrameStart = focusedId;
     editTargetAtFrameStart = editTargetId;
     focusSubmitted = editTargetSubmitted = 0;
+    pressTakenBy = 0;
 }
 
 void Gui::EndFrame() {
@@ -105,6 +108,12 @@ void Gui::EndFrame() {
         editTargetId = 0;
     }
 
+    // A press that the focused field did not take (empty space, another item) ends its edit, as a
+    // click outside a field does; a number field being typed keeps its value when it is next drawn.
+    if (input.mousePressed[0] && focusedId != 0 && focusedId == focusAtFrameStart && pressTakenBy != focusedId) {
+        focusedId = 0;
+        editTargetId = 0;
+    }
     // A field that was not drawn this frame (its editor closed, its panel hidden)
     // keeps no focus: it would hold every shortcut back with nothing to type into.
     // A focus given during this frame waits for the next one to show its item.

@@ -116,6 +116,15 @@ struct PopupEntry {
     // A menu without a measured size lays out unseen once; its commands from here are dropped.
     uint8_t measuring = 0;
     uint32_t firstCommand = 0;
+    // A list cut to its rows at its end (a combo's): its background and clip start at firstCommand.
+    uint8_t fitsHeight = 0;
+    // A modal laid out at a guessed place, moved to its measured one at its end: its frame's
+    // commands start at firstCommand, what it holds at contentCommand.
+    uint8_t settling = 0;
+    uint8_t closeBox = 0;
+    uint32_t contentCommand = 0;
+    uint32_t rectIndex = 0;  // its entry in popupRects
+    std::string title;
 };
 
 struct WindowFrame {
@@ -204,6 +213,8 @@ public:
     bool IsItemHovered() const { return lastItemHovered != 0; }
     bool IsItemClicked(int button = 0) const { return button == 0 && lastItemClicked != 0; }
     bool IsItemDoubleClicked(int button = 0) const;
+    // Two clicks closer than this are a double-click.
+    static constexpr double kDoubleClickSeconds = 0.3;
     bool IsActiveId(uint32_t id) const { return id == activeId; }
     bool IsFocusedId(uint32_t id) const { return id == focusedId; }
     bool IsHoveredId(uint32_t id) const { return id == hoveredId; }
@@ -277,6 +288,7 @@ public:
     // ---- Popups and menus ----
     void OpenPopup(std::string_view label);
     void CloseCurrentPopup();
+    // flags: 1 = sized to its items as a menu is (else 200 x 300 or the size asked for).
     bool BeginPopup(std::string_view label, int flags = 0);
     // flags: 1 = sized to its items as a menu is (else a fixed 150 x 200).
     bool BeginPopupContextItem(std::string_view label = {}, int flags = 0);
@@ -412,6 +424,8 @@ public:
     uint32_t editTargetAtFrameStart = 0;
     // The item Tab moved the focus to (0: none), until a number field there opened its text.
     uint32_t tabFocusedId = 0;
+    // The item this frame's press landed on (0: none, or empty space): a focus it missed ends.
+    uint32_t pressTakenBy = 0;
     uint8_t focusSubmitted = 0;
     uint8_t editTargetSubmitted = 0;
     float time = 0.0f;
@@ -461,6 +475,8 @@ public:
     std::vector<PopupEntry> popupStack;
     std::unordered_map<uint32_t, Rect> popupRectMap;
     std::vector<std::pair<uint32_t, uint8_t>> drawnPopups;  // (id, menu) in drawing order
+    // The popups drawn last frame: a modal not among them is opening now and is measured as it is laid out.
+    std::unordered_set<uint32_t> popupsDrawnBefore;
     std::vector<uint32_t> closeRequests;
     Vec2 nextPopupSize;
     std::unordered_map<uint32_t, float> modalHeights;
@@ -527,8 +543,8 @@ private:
     // When the left button's change of this frame happened.
     double LeftButtonEventTime() const { return input.mouseEventTime[0] > 0.0 ? input.mouseEventTime[0] : time; }
     void EmitTextItem(std::string_view text, const Color& color);
-    // Lines of `text` no wider than `wrap`, broken at spaces (inside a word only where one word is
-    // wider), each drawn as the next item; the lines after the first are marked as going on from it.
+    // Lines of `text` no wider than `wrap`, broken at spaces and after path separators (inside a word
+    // only where one word is wider), each drawn as the next item; the lines after the first are marked as going on from it.
     void EmitWrappedLines(std::string_view text, float size, const Color& color, float wrap);
     struct WrappedLine {
         std::string text;
@@ -551,6 +567,12 @@ private:
     void ClampPopup(Rect& r) const;
     void CloseMenuChain(uint32_t parent);
     void MeasureUnseen(uint32_t firstCommand);
+    // Whether the items being laid out belong to a popup not yet where it is shown (measured unseen, or a
+    // modal still to be moved to its place): nothing there takes the mouse.
+    bool InUnplacedPopup() const;
+    // The modal's frame (dim, box, title, close box, resize grip) and its content clip; whether the close box is hovered.
+    bool DrawModalFrame(const Rect& r, std::string_view title, bool closeBox, bool grip, bool live);
+    void SettleModal(const PopupEntry& entry, const Rect& placed);
     void CloseAllMenus();
     void CloseEveryPopup();
     // Frame end: click outside, close requests, Escape.

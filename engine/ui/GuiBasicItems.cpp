@@ -180,7 +180,13 @@ bool Gui::Selectable(std::string_view label, bool selected, int flags, Vec2 size
 
 void Gui::EmitTextItem(std::string_view text, const Color& color) {
     const float fs = style.fontSize;
-    const Vec2 t = CalcTextSize(text, fs);
+    Vec2 t = CalcTextSize(text, fs);
+    // A text of several lines is as wide as its widest (the font measures to the end of its last).
+    const size_t breaks = static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+    for (size_t start = 0, stop = 0; breaks > 0 && start <= text.size(); start = stop + 1) {
+        stop = std::min(text.find('\n', start), text.size());
+        t.x = std::max(t.x, CalcTextSize(text.substr(start, stop - start), fs).x);
+    }
     // A line that does not fit after the item before it starts the next line; one wider than the
     // window wraps at its edge. A table cell or a given width keeps it to that place instead.
     if (cellOverride == 0 && nextItemWidth == 0.0f && font && font->loaded && FitsLinesToWidth()) {
@@ -193,7 +199,9 @@ void Gui::EmitTextItem(std::string_view text, const Color& color) {
             return;
         }
     }
-    const Rect r = NextItemRect(t.x, fs + style.itemSpacingY);
+    // A text of several lines takes the height of all of them, so the item after it starts below its last.
+    const float below = breaks > 0 ? t.y * static_cast<float>(breaks) / static_cast<float>(breaks + 1) : 0.0f;
+    const Rect r = NextItemRect(t.x, fs + below + style.itemSpacingY);
     // Kept to a narrower place it is given (a table cell).
     if (font && font->loaded && !text.empty()) DrawTextWithin(std::string(text), {r.x, r.y}, fs, color, r);
     lastItemId = 0;

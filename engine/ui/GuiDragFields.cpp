@@ -322,12 +322,18 @@ bool Gui::BeginCombo(std::string_view label, std::string_view preview, int flags
     if (!openPopups.count(id)) return false;
 
     const float extra = (flags & 1) ? h + 4.0f : 0.0f;
+    // Drawn at the list's room; its end cuts it to its rows (the rows do not move).
     const Rect list{field.x, field.y + h, field.w, extra + 200.0f};
     if (popupStack.empty()) popupRangeStart = static_cast<uint32_t>(drawList.commands.size());
+    const uint32_t first = static_cast<uint32_t>(drawList.commands.size());
     drawList.FillRoundedRect(list, style[StyleColor::PopupBg], style.frameRounding);
     drawList.DrawLine({list.x, list.y}, {list.x + list.w, list.y}, style[StyleColor::Border], 1.0f);
     drawList.PushClipRect(list);
     OpenPopupFrame(id, list, list.x, list.y + 2.0f, 0, 0);
+    PopupEntry& entry = popupStack.back();
+    entry.fitsHeight = 1;
+    entry.firstCommand = first;
+    entry.rectIndex = static_cast<uint32_t>(popupRects.size() - 1);
     CurrentWindow().cursorY = list.y + 2.0f;
     if (flags & 1) {
         std::string& filter = comboFilters[id];

@@ -191,16 +191,17 @@ bool Gui::ItemHoverable(uint32_t id, const Rect& rect) {
     // Every interactive item passes here, disabled or not.
     if (id != 0 && id == focusedId) focusSubmitted = 1;
     if (id != 0 && id == editTargetId) editTargetSubmitted = 1;
-    if (disabledDepth > 0) return false;
+    if (disabledDepth > 0 || InUnplacedPopup()) return false;
     if (!Inside(rect, input.mouseX, input.mouseY) || IsMouseOverPopup(input.mouseX, input.mouseY)) return false;
     hoveredId = id;
     return true;
 }
 
 bool Gui::ItemPress(uint32_t id, const Rect& rect) {
-    if (disabledDepth > 0 || !input.mousePressed[0]) return false;
+    if (disabledDepth > 0 || !input.mousePressed[0] || InUnplacedPopup()) return false;
     if (!Inside(rect, input.mouseX, input.mouseY) || IsMouseOverPopup(input.mouseX, input.mouseY)) return false;
     activeId = id;
+    pressTakenBy = id;
     return true;
 }
 
@@ -209,6 +210,11 @@ bool Gui::IsMouseOverPopup(float x, float y) const {
     const auto over = [&](const Rect& r) { return Inside(r, x, y); };
     return std::any_of(popupRects.begin(), popupRects.end(), over) ||
            std::any_of(openPopupRects.begin(), openPopupRects.end(), over);
+}
+
+bool Gui::InUnplacedPopup() const {
+    return std::any_of(popupStack.begin(), popupStack.end(),
+                       [](const PopupEntry& e) { return e.measuring != 0 || e.settling != 0; });
 }
 
 void Gui::RegisterItemKind(uint32_t id, std::string_view kind) {
@@ -224,7 +230,7 @@ void Gui::NoteClick(uint32_t id) {
 
 bool Gui::IsItemDoubleClicked(int button) const {
     return button == 0 && lastItemClicked && lastItemId != 0 && previousClickId == lastItemId &&
-           previousClickTime >= 0.0 && LeftButtonEventTime() - previousClickTime < 0.3;
+           previousClickTime >= 0.0 && LeftButtonEventTime() - previousClickTime < kDoubleClickSeconds;
 }
 
 void Gui::FocusLastItem() {

@@ -3,7 +3,9 @@
 // rules of the frame end. Popups draw into overlay ranges moved on top of the frame.
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "ui/Gui.h"
 #include "ui/Icons.h"
@@ -61,7 +63,7 @@ void Gui::CloseCurrentPopup() {
     if (!popupStack.empty()) closeRequests.push_back(popupStack.back().id);
 }
 
-bool Gui::BeginPopup(std::string_view label, int) {
+bool Gui::BeginPopup(std::string_view label, int flags) {
     const uint32_t id = GetId(label);
     seenIds.insert(id);
     // A size asked for with SetNextPopupSize holds for this popup too, not only for modals.
@@ -74,12 +76,21 @@ bool Gui::BeginPopup(std::string_view label, int) {
     if (asked.y >= 1.0f) it->second.h = asked.y;
     Rect r{it->second.x, it->second.y, it->second.w < 1.0f ? 200.0f : it->second.w,
            it->second.h < 1.0f ? 300.0f : it->second.h};
+    const bool fitted = (flags & 1) != 0;
+    const auto size = menuSizes.find(id);
+    if (fitted && size != menuSizes.end()) {
+        r.w = std::max(size->second.x, kMenuMinWidth);
+        r.h = size->second.y;
+    }
     ClampPopup(r);
-    it->second = r;
+    // A fitted popup keeps the point it opened at, so clamping its guessed size does not move it.
+    if (!fitted) it->second = r;
     if (popupStack.empty()) popupRangeStart = static_cast<uint32_t>(drawList.commands.size());
-    drawList.PushClipRectOverride(r);
+    const uint32_t first = static_cast<uint32_t>(drawList.commands.size());
+    drawList.PushClipRectOverride(r, fitted);
     drawList.FillRoundedRect(r, style[StyleColor::PopupBg], style.frameRounding);
-    OpenPopupFrame(id, r, r.x + 4.0f, r.y + 4.0f, 0, 0);
+    OpenPopupFrame(id, r, r.x + 4.0f, r.y + 4.0f, fitted ? 1 : 0, 0);
+    if (fitted && size == menuSizes.end()) MeasureUnseen(first);
     return true;
 }
 
@@ -131,15 +142,17 @@ bool Gui::BeginPopupModal(std::string_view title, bool* open, int flags) {
     nextPopupSize = {};
     if (!openPopups.count(id)) return false;
     const bool autoHeight = (flags & 1) != 0;
+    // A box sized to its content is laid out at a guessed place as it opens and moved to its
+    // measured one before the frame ends, so its first frame drawn has its final size; nothing
+    // in it takes the mouse until it is drawn where it stays.
+    const bool settling = autoHeight && !popupsDrawnBefore.count(id);
 
     if (popupStack.empty()) popupRangeStart = static_cast<uint32_t>(drawList.commands.size());
-    const Rect screen{0.0f, 0.0f, displayWidth, displayHeight};
-    drawList.PushClipRectOverride(screen);
-    drawList.FillRect(screen, style[StyleColor::ModalDim]);
+    const uint32_t first = static_cast<uint32_t>(drawList.commands.size());
 
     const float width = next.x > 0.0f ? next.x : 400.0f;
     float height = next.y > 0.0f ? next.y : 250.0f;
-    if (autoHeight) {
+    if (autoHeight && !settling) {
         const auto measured = modalHeights.find(id);
         if (measured != modalHeights.end()) height = measured->second;
     }
@@ -148,7 +161,7 @@ bool Gui::BeginPopupModal(std::string_view title, bool* open, int flags) {
 
     const float mx = input.mouseX, my = input.mouseY;
     const bool busy = modalDragId == id && (modalDragging || modalResizing);
-    if (!busy && input.mousePressed[0] && Inside({state.x, state.y, state.w, kModalTitle}, mx, my)) {
+    if (!busy && !settling && input.mousePressed[0] && Inside({state.x, state.y, state.w, kModalTitle}, mx, my)) {
         modalDragId = id;
         modalDragging = 1;
         modalResizing = 0;
@@ -184,7 +197,35 @@ bool Gui::BeginPopupModal(std::string_view title, bool* open, int flags) {
         }
     }
     const Rect r = state;
+    const bool closeHovered = DrawModalFrame(r, title, open != nullptr, !autoHeight, !settling);
+    if (open && closeHovered && input.mousePressed[0]) {
+        *open = false;
+        closeRequests.push_back(id);
+    }
+    const Rect content{r.x, r.y + kModalTitle, r.w, r.h - kModalTitle};
+    OpenPopupFrame(id, content, r.x + style.windowPaddingX, r.y + kModalTitle + style.windowPaddingY, 0,
+                   autoHeight ? 1 : 0);
+    // The whole modal (title bar included) blocks and catches clicks, and the stack entry keeps its full rectangle.
+    popupRectMap[id] = r;
+    popupRects.back() = r;
+    PopupEntry& entry = popupStack.back();
+    entry.y = r.y;
+    entry.height = r.h;
+    if (settling) {
+        entry.settling = 1;
+        entry.firstCommand = first;
+        entry.contentCommand = static_cast<uint32_t>(drawList.commands.size());
+        entry.rectIndex = static_cast<uint32_t>(popupRects.size() - 1);
+        entry.title.assign(title);
+        entry.closeBox = open != nullptr ? 1 : 0;
+    }
+    return true;
+}
 
+bool Gui::DrawModalFrame(const Rect& r, std::string_view title, bool closeBox, bool grip, bool live) {
+    const Rect screen{0.0f, 0.0f, displayWidth, displayHeight};
+    drawList.PushClipRectOverride(screen);
+    drawList.FillRect(screen, style[StyleColor::ModalDim]);
     drawList.FillRoundedRect(r, style[StyleColor::WindowBg], style.frameRounding);
     const Color border = style[StyleColor::Border];
     drawList.DrawLine({r.x, r.y}, {r.x + r.w, r.y}, border, 1.0f);
@@ -197,19 +238,16 @@ bool Gui::BeginPopupModal(std::string_view title, bool* open, int flags) {
         drawList.DrawText(std::string(shown), {r.x + style.windowPaddingX, r.y + (kModalTitle - style.fontSize) / 2.0f},
                           style.fontSize, style[StyleColor::Text]);
     }
-    if (open) {
+    bool hovered = false;
+    if (closeBox) {
         const Rect box{r.x + r.w - 20.0f, r.y + 9.0f, 12.0f, 12.0f};
-        const bool hovered = Inside(box, mx, my);
+        hovered = live && Inside(box, input.mouseX, input.mouseY);
         if (hovered) drawList.FillRoundedRect(box, style[StyleColor::ButtonHovered], 2.0f);
         const Color cross = style[hovered ? StyleColor::Text : StyleColor::TextDim];
         drawList.DrawLine({box.x + 2.0f, box.y + 2.0f}, {box.x + 10.0f, box.y + 10.0f}, cross, 1.0f);
         drawList.DrawLine({box.x + 2.0f, box.y + 10.0f}, {box.x + 10.0f, box.y + 2.0f}, cross, 1.0f);
-        if (hovered && input.mousePressed[0]) {
-            *open = false;
-            closeRequests.push_back(id);
-        }
     }
-    if (!autoHeight) {
+    if (grip) {
         for (int i = 0; i < 3; ++i) {
             const float d = 4.0f * static_cast<float>(i) + 4.0f;
             drawList.DrawLine({r.x + r.w - 2.0f, r.y + r.h - 2.0f - d}, {r.x + r.w - 2.0f - d, r.y + r.h - 2.0f},
@@ -217,16 +255,21 @@ bool Gui::BeginPopupModal(std::string_view title, bool* open, int flags) {
         }
     }
     drawList.PopClipRect();
-    const Rect content{r.x, r.y + kModalTitle, r.w, r.h - kModalTitle};
-    drawList.PushClipRectOverride(content);
-    OpenPopupFrame(id, content, r.x + style.windowPaddingX, r.y + kModalTitle + style.windowPaddingY, 0,
-                   autoHeight ? 1 : 0);
-    // The whole modal (title bar included) blocks and catches clicks, and the stack entry keeps its full rectangle.
-    popupRectMap[id] = r;
-    popupRects.back() = r;
-    popupStack.back().y = r.y;
-    popupStack.back().height = r.h;
-    return true;
+    drawList.PushClipRectOverride({r.x, r.y + kModalTitle, r.w, r.h - kModalTitle});
+    return hovered;
+}
+
+void Gui::SettleModal(const PopupEntry& entry, const Rect& placed) {
+    // The frame is drawn again at the measured place and what the box holds follows it.
+    std::vector<DrawCommand> content(drawList.commands.begin() + entry.contentCommand, drawList.commands.end());
+    drawList.commands.resize(entry.firstCommand);
+    (void)DrawModalFrame(placed, entry.title, entry.closeBox != 0, false, false);
+    const size_t moved = drawList.commands.size();
+    drawList.commands.insert(drawList.commands.end(), std::make_move_iterator(content.begin()),
+                             std::make_move_iterator(content.end()));
+    drawList.Offset(moved, {placed.x - entry.x, placed.y - entry.y});
+    popupRectMap[entry.id] = placed;
+    if (entry.rectIndex < popupRects.size()) popupRects[entry.rectIndex] = placed;
 }
 
 void Gui::EndPopup() {
@@ -235,6 +278,14 @@ void Gui::EndPopup() {
     if (!popupStack.empty() && popupStack.back().menu && windowStack.size() > 1) {
         const PopupEntry& top = popupStack.back();
         menuSizes[top.id] = {std::max(top.widthDemand, kMenuMinWidth), CurrentWindow().cursorY - top.y + 4.0f};
+    } else if (!popupStack.empty() && popupStack.back().fitsHeight && windowStack.size() > 1) {
+        // A list that ends at its last row: its background and clip were drawn at its room's height.
+        const PopupEntry& top = popupStack.back();
+        const float fitted = std::min(top.height, CurrentWindow().cursorY - top.y);
+        drawList.SetHeight(top.firstCommand, top.firstCommand + 3, fitted);
+        Rect& drawn = popupRectMap[top.id];
+        drawn.h = fitted;
+        if (top.rectIndex < popupRects.size()) popupRects[top.rectIndex].h = fitted;
     }
     if (!popupStack.empty() && popupStack.back().autoHeight && windowStack.size() > 1) {
         const PopupEntry& top = popupStack.back();
@@ -247,6 +298,7 @@ void Gui::EndPopup() {
             state.h = measured;
             state.y = std::clamp(state.y, 0.0f, std::max(displayHeight - measured, 0.0f));
         }
+        if (top.settling) SettleModal(top, state);
     }
     if (windowStack.size() > 1) windowStack.pop_back();
     if (!popupStack.empty() && popupStack.back().measuring &&

@@ -75,8 +75,11 @@ std::vector<Gui::WrappedLine> Gui::WrapLines(std::string_view text, float size, 
             ++i;
             continue;
         }
+        // A path breaks after a separator as a text does at a space: each of its folders is a word
+        // that the next one follows without a space.
         size_t end = i;
-        while (end < text.size() && text[end] != ' ' && text[end] != '\n') ++end;
+        while (end < text.size() && text[end] != ' ' && text[end] != '\n' && text[end] != '/' && text[end] != '\\') ++end;
+        if (end < text.size() && (text[end] == '/' || text[end] == '\\')) ++end;
         const std::string_view word = text.substr(i, end - i);
         i = end;
         // A paragraph's leading spaces are its indent.

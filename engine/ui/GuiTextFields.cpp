@@ -90,7 +90,7 @@ bool Gui::InputText(std::string_view label, char* buf, uint32_t capacity, int fl
 
     if (pressed && usable) {
         const bool hadFocus = focusedId == id;
-        const bool doubleClick = hadFocus && lastClickId == id && LeftButtonEventTime() - lastClickTime < 0.3;
+        const bool doubleClick = hadFocus && lastClickId == id && LeftButtonEventTime() - lastClickTime < kDoubleClickSeconds;
         NoteClick(id);
         const float scroll = hadFocus ? textScroll : 0.0f;
         const float g = input.mouseX - field.x - style.framePaddingX + scroll;

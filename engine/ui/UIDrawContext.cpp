@@ -1,5 +1,7 @@
 #include "ui/UIDrawContext.h"
 
+#include <type_traits>
+
 // GCC 12 reports the inactive members of a moved std::variant as maybe-uninitialized.
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
@@ -56,6 +58,49 @@ void UIDrawContext::PopClipRect() { commands.push_back(DrawCommand{PopClipCmd{}}
 void UIDrawContext::Clear() {
     commands.clear();
     textOwner = {};
+}
+
+void UIDrawContext::Offset(size_t from, Vec2 by) {
+    const auto move = [&](Vec2& p) {
+        p.x += by.x;
+        p.y += by.y;
+    };
+    const auto moveRect = [&](Rect& r) {
+        r.x += by.x;
+        r.y += by.y;
+    };
+    for (size_t i = from; i < commands.size(); ++i) {
+        std::visit(
+            [&](auto& c) {
+                using T = std::decay_t<decltype(c)>;
+                if constexpr (std::is_same_v<T, FillRectCmd> || std::is_same_v<T, FillRoundedRectCmd> ||
+                              std::is_same_v<T, ImageCmd> || std::is_same_v<T, PushClipCmd>) {
+                    moveRect(c.rect);
+                } else if constexpr (std::is_same_v<T, TextCmd>) {
+                    move(c.position);
+                    if (c.owner.w > 0.0f || c.owner.h > 0.0f) moveRect(c.owner);
+                } else if constexpr (std::is_same_v<T, LineCmd>) {
+                    move(c.from);
+                    move(c.to);
+                } else if constexpr (std::is_same_v<T, TrianglesCmd>) {
+                    for (Vec2& v : c.vertices) move(v);
+                }
+            },
+            commands[i].payload);
+    }
+}
+
+void UIDrawContext::SetHeight(size_t from, size_t to, float height) {
+    for (size_t i = from; i < to && i < commands.size(); ++i) {
+        std::visit(
+            [&](auto& c) {
+                using T = std::decay_t<decltype(c)>;
+                if constexpr (std::is_same_v<T, FillRectCmd> || std::is_same_v<T, FillRoundedRectCmd> ||
+                              std::is_same_v<T, PushClipCmd>)
+                    c.rect.h = height;
+            },
+            commands[i].payload);
+    }
 }
 
 void UIDrawContext::MoveRangesToEnd(const std::vector<std::pair<uint32_t, uint32_t>>& ranges) {

@@ -2,6 +2,7 @@
 // Ordered 2D drawing commands of one UI frame; the renderer turns them into geometry.
 // Every command owns its data, so the list outlives the widgets that filled it.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -104,6 +105,10 @@ public:
     void PopClipRect();
     // Keeps the capacity: the list is refilled every frame.
     void Clear();
+    // Moves every command from `from` on by `by`.
+    void Offset(size_t from, Vec2 by);
+    // Gives the rectangles of the fills and clips in [from, to) the height `height`.
+    void SetHeight(size_t from, size_t to, float height);
     // Moves the commands inside the ascending, disjoint [start, end) ranges behind all others.
     void MoveRangesToEnd(const std::vector<std::pair<uint32_t, uint32_t>>& ranges);
 };

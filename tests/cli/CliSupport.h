@@ -332,6 +332,15 @@ inline std::vector<std::string> EditorDrawnTexts(const std::string& reply) {
     return texts;
 }
 
+// Whether the last frame drawn showed this text (a list row's indent aside), by an `editor.drawn` reply.
+inline bool DrewText(const std::string& reply, const std::string& text) {
+    for (const std::string& drawn : EditorDrawnTexts(reply)) {
+        const size_t start = drawn.find_first_not_of(' ');
+        if (start != std::string::npos && drawn.substr(start) == text) return true;
+    }
+    return false;
+}
+
 inline bool ContainsInOrder(const std::vector<std::string>& lines, const std::vector<std::string>& wanted,
                             std::string* missing) {
     size_t at = 0;

@@ -239,8 +239,9 @@ TEST_F(GuiDrags, AComboOpensAListAsWideAsItsFieldAndTakesKeysAndClicks) {
     combo();
     combo();  // open from this frame
     const Rect list = gui.popupRectMap[gui.GetId("Quality")];
+    const float rowStep = gui.style.frameHeight + gui.style.itemSpacingY;
     EXPECT_NEAR(list.w, 0.65f * 384.0f, 1e-3f);
-    EXPECT_FLOAT_EQ(list.h, 200.0f);
+    EXPECT_FLOAT_EQ(list.h, 2.0f + 3.0f * rowStep) << "the list ends below its last row";
     EXPECT_EQ(gui.comboHighlight, -1) << "no entry highlighted while nothing is chosen";
     Key(GuiKey::Down);
     combo();
@@ -259,7 +260,6 @@ TEST_F(GuiDrags, AComboOpensAListAsWideAsItsFieldAndTakesKeysAndClicks) {
     Release();
     combo();
     combo();
-    const float rowStep = gui.style.frameHeight + gui.style.itemSpacingY;
     MoveMouse(fieldX + 20.0f, list.y + 2.0f + 2.0f * rowStep + 5.0f);
     Press();
     combo();

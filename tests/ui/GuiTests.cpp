@@ -372,6 +372,38 @@ TEST_F(GuiFrames, TextWrappingBreaksAWordWiderThanTheLineBetweenWholeCharacters)
     }
 }
 
+// A dialog's file name breaks after a folder's separator, as a text does at a space; the
+// file's own name stays whole where it fits a line.
+TEST_F(GuiFrames, TextWrappingBreaksAPathAfterItsSeparators) {
+    const float fs = gui.style.fontSize;
+    auto measure = [&](std::string_view text) { return TestFont().MeasureText(text, fs).x; };
+    const std::string name = "EveningCourtyardVariations.json?";
+    struct Case {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"slashes", "Delete projects/Sample/Scenes/" + name},
+        {"backslashes", "Delete projects\\Sample\\Scenes\\" + name},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        width = measure(name) + 4.0f + 16.0f;
+        Frame([&] { gui.TextWrapped(c.text); });
+        const std::vector<const TextCmd*> lines = DrawnLines();
+        ASSERT_GE(lines.size(), 2u);
+        std::string read;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const std::string& line = lines[i]->text;
+            read += JoinsAfter(*lines[i]) + line;
+            if (i + 1 == lines.size()) continue;
+            const bool atSpace = lines[i + 1]->joins > 1;
+            EXPECT_TRUE(atSpace || line.back() == '/' || line.back() == '\\') << "broken inside a word: " << line;
+        }
+        EXPECT_EQ(lines.back()->text, name);
+        EXPECT_EQ(read, c.text);
+    }
+}
+
 TEST_F(GuiFrames, TextAlignment) {
     width = 300;
     const float fs = gui.style.fontSize;

@@ -66,7 +66,17 @@ bool ConsoleLogPanel::IsShown(const app::OutputLogLine& line) const {
 
 std::string ConsoleLogPanel::ListedText(const app::OutputLogLine& line) {
     const std::string text = "[" + line.stamp + "] " + line.text;
-    return std::string(Utf8Prefix(text, kShownLineBytes));
+    // Each row is bounded on its own: a table (r.profilegpu's) keeps all its rows.
+    std::string listed;
+    for (size_t start = 0;;) {
+        const size_t stop = text.find('\n', start);
+        listed += Utf8Prefix(std::string_view(text).substr(start, stop == std::string::npos ? std::string::npos : stop - start),
+                             kShownLineBytes);
+        if (stop == std::string::npos) break;
+        listed += '\n';
+        start = stop + 1;
+    }
+    return listed;
 }
 
 std::string ConsoleLogPanel::VisibleText() const {
@@ -162,14 +172,14 @@ void ConsoleLogPanel::Draw(EditorContext&, ui::Gui& gui, const ui::Rect&) {
     const float inputRow = gui.GetFrameHeightWithSpacing() + 12.0f;
     // A line longer than the pane scrolls sideways under it rather than being cut.
     gui.BeginChild("ConsoleLog", {available.x, std::max(1.0f, available.y - inputRow)}, true, true);
-    const float rowHeight = gui.style.fontSize + gui.style.itemSpacingY;
     const std::vector<app::OutputLogLine>& lines = m_log.ShownLines();
     for (size_t i = 0; i < lines.size(); ++i) {
         const app::OutputLogLine& line = lines[i];
         if (!IsShown(line)) continue;
-        // Lines scrolled out of the pane only take their place.
-        if (!gui.IsRectVisible({1.0f, rowHeight})) {
-            gui.Dummy({1.0f, rowHeight});
+        // Entries scrolled out of the pane only take their place, all their rows of it.
+        const float height = ConsoleEntryHeight(gui, line.text);
+        if (!gui.IsRectVisible({1.0f, height})) {
+            gui.Dummy({1.0f, height});
             continue;
         }
         const std::string text = ListedText(line);

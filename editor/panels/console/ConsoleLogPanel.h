@@ -19,7 +19,7 @@ using ConsoleLogEntry = app::OutputLogLine;
 
 class ConsoleLogPanel : public EditorPanel {
 public:
-    // Bytes of one listed line ("[stamp] text"); longer lines are cut at a character.
+    // Bytes of one listed row ("[stamp] text", or a later row of a text of several); longer rows are cut at a character.
     static constexpr size_t kShownLineBytes = 1023;
     static constexpr const char* kExportFile = "console_log.txt";
     static constexpr const char* kChannelNames[8] = {"Core", "Editor", "Rendering", "Physics",

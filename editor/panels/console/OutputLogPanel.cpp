@@ -194,17 +194,18 @@ void OutputLogPanel::Draw(EditorContext&, ui::Gui& gui, const ui::Rect&) {
     // Unwrapped lines longer than the pane scroll sideways under it rather than being cut.
     gui.BeginChild("##OutLogScroll", gui.GetAvailableRegion(), true, !wrap);
     const uint32_t textSlot = static_cast<uint32_t>(ui::StyleColor::Text);
-    const float rowHeight = gui.style.fontSize + gui.style.itemSpacingY;
     for (const OutputLogEntry& entry : m_shown) {
         if (!IsShown(entry)) continue;
-        // Unwrapped lines scrolled out of the pane only take their place.
-        if (!wrap && !gui.IsRectVisible({1.0f, rowHeight})) {
-            gui.Dummy({1.0f, rowHeight});
+        // Unwrapped entries scrolled out of the pane only take their place, all their rows of it.
+        const float height = ConsoleEntryHeight(gui, entry.message);
+        if (!wrap && !gui.IsRectVisible({1.0f, height})) {
+            gui.Dummy({1.0f, height});
             continue;
         }
+        const std::string text = FormatLine(entry);
         gui.PushStyleColor(textSlot, LogLevelColor(entry.level));
-        if (wrap) gui.TextWrapped(FormatLine(entry));
-        else gui.Text(FormatLine(entry));
+        if (wrap) gui.TextWrapped(text);
+        else gui.Text(text);
         gui.PopStyleColor();
     }
     // Follows new lines only while the view is at (or within 4 pixels of) the

@@ -592,9 +592,13 @@ void ContentBrowser::DrawTableView(EditorContext& context, ui::Gui& gui) {
         gui.TableNextCell();
         gui.PushId(row.path);
         if (gui.Selectable(row.name + "##row", m_selectedPath == row.path)) {
-            if (entry.isDirectory) {
+            const bool secondOfEntering = m_enteredAt >= 0.0 && gui.lastClickTime - m_enteredAt < ui::Gui::kDoubleClickSeconds;
+            if (secondOfEntering) {
+                m_enteredAt = -1.0;
+            } else if (entry.isDirectory) {
                 activated = entry;
                 activatedPath = row.path;
+                m_enteredAt = gui.lastClickTime;
             } else {
                 m_selectedPath = row.path;
             }

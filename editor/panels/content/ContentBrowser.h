@@ -254,6 +254,9 @@ private:
     std::vector<BrowserEntry> m_entries;
     bool m_refreshRequested = true;
     std::string m_selectedPath;
+    // When the click that entered the folder listed happened (-1 none): the second click of a
+    // double-click lands on the new listing and is not a click of its own.
+    double m_enteredAt = -1.0;
     uint8_t m_viewMode = 0;  // 0 list, 1 grid
     float m_thumbnailSize = 80.0f;
     struct Thumbnail {

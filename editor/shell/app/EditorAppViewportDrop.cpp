@@ -231,7 +231,7 @@ void EditorApp::DrawViewportMenu(core::World& world, ui::Gui& gui) {
         gui.OpenPopup("##ViewportCtx");
         m_viewport.openMenu = false;
     }
-    if (!gui.BeginPopup("##ViewportCtx")) return;
+    if (!gui.BeginPopup("##ViewportCtx", 1)) return;
     std::string chosen;
     if (gui.BeginMenu("Place Entity")) {
         for (const MenuRow& row : kPlaceMenu) {

@@ -49,15 +49,6 @@ std::vector<std::string> RunSample(Workspace& ws, const std::vector<std::string>
     return RunForLog(ws, program, all, kSlowDeviceRun);
 }
 
-// Whether the last frame drawn showed this text (a list row's indent aside), by an `editor.drawn` reply.
-bool Drew(const std::string& reply, const std::string& text) {
-    for (const std::string& drawn : EditorDrawnTexts(reply)) {
-        const size_t start = drawn.find_first_not_of(' ');
-        if (start != std::string::npos && drawn.substr(start) == text) return true;
-    }
-    return false;
-}
-
 size_t CountLines(const std::vector<std::string>& lines, const std::string& text, size_t from = 0, size_t to = SIZE_MAX) {
     size_t n = 0;
     for (size_t i = from; i < std::min(to, lines.size()); ++i) n += lines[i].find(text) != std::string::npos;
@@ -79,7 +70,7 @@ TEST(CliSlowFrameInput, APressAndReleaseInOneFrameSelectARowEnterAFolderAndPress
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(ExecReply(log, "editor.selection"), "Crate*") << "the outliner row";
     EXPECT_EQ(ExecReply(log, "editor.drawn Entities:"), "Entities: 5") << "the Create Entity button";
-    EXPECT_TRUE(Drew(ExecReply(log, "editor.drawn Main.json"), "Main.json")) << "the Scenes folder's list item opened it";
+    EXPECT_TRUE(DrewText(ExecReply(log, "editor.drawn Main.json"), "Main.json")) << "the Scenes folder's list item opened it";
 }
 
 // Two clicks sent together are a double-click by their own times, though the
@@ -114,11 +105,11 @@ TEST(CliSlowFrameInput, ShortcutsWorkAfterAMaterialEditorSession) {
         "wait 8;" + Tap("F8") + "wait 2;editor.drawn Eject;editor.stop";
     const std::vector<std::string> log = RunSample(ws, {kWindow, "--max-fps=5", "--frames=64", "--exec=" + exec});
     ASSERT_FALSE(log.empty());
-    EXPECT_TRUE(Drew(ExecReply(log, "editor.drawn unsaved changes"), "The new Material has unsaved changes. Save them before closing?"))
+    EXPECT_TRUE(DrewText(ExecReply(log, "editor.drawn unsaved changes"), "The new Material has unsaved changes. Save them before closing?"))
         << "the editor's Close was pressed";
     EXPECT_EQ(ExecReply(log, "editor.outliner rows", 0), "Ground:40, MainCamera:58, Sun:57") << "Delete removed the Crate";
     EXPECT_EQ(ExecReply(log, "editor.outliner rows", 1), "Ground:40, MainCamera:58, Crate:40, Sun:57") << "Ctrl+Z undid it";
-    EXPECT_TRUE(Drew(ExecReply(log, "editor.drawn Eject"), "Ejected (F8 to possess)")) << "F8 while playing";
+    EXPECT_TRUE(DrewText(ExecReply(log, "editor.drawn Eject"), "Ejected (F8 to possess)")) << "F8 while playing";
 }
 
 struct Readout {
@@ -196,7 +187,7 @@ TEST(CliSlowFrameInput, AToastLastsItsSecondsAtAFewFramesASecond) {
                              "input.key LeftShift up;input.key LeftCtrl up;wait 3;editor.drawn bookmark;wait 40;editor.drawn bookmark";
     const std::vector<std::string> log = RunSample(ws, {"--window=0,0,640,360", "--max-fps=5", "--frames=50", "--exec=" + exec});
     ASSERT_FALSE(log.empty());
-    EXPECT_TRUE(Drew(ExecReply(log, "editor.drawn bookmark", 0), "Camera bookmark 1 stored"));
+    EXPECT_TRUE(DrewText(ExecReply(log, "editor.drawn bookmark", 0), "Camera bookmark 1 stored"));
     EXPECT_EQ(ExecReply(log, "editor.drawn bookmark", 1), "no drawn text contains bookmark");
 }
 

@@ -124,6 +124,7 @@ TEST_F(PlaceActorsFrames, RightClickOpensTheViewportMenuAndAMovedRightDragDoesNo
         next.mouseReleased[1] = 1;
         Step();
         Step();
+        Step();  // the menu opens measured, a frame unseen, as the menu bar's do
     };
     rightClick(5.0f);
     EXPECT_FALSE(Drawn("Place Entity")) << "5 px is a camera drag";

@@ -1,0 +1,221 @@
+// The editor on the shipped sample at the software device's few frames a
+// second, where the hand meets what the eye was shown: the Unsaved Changes box
+// is first drawn at its own size and a click on what that frame shows acts,
+// popups end below their last row, a console entry of several lines takes all
+// its rows, a double-click on a folder enters it once, and a data table cell
+// keeps Ctrl+Z to its own text until a click outside ends its edit.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "tests/cli/CliSupport.h"
+#include "tests/cli/window/CliImage.h"
+
+namespace {
+
+using namespace zorv::test;
+
+// The default layout of a 1280 x 720 editor window, as drawn.
+constexpr const char* kWindow = "--window=0,0,1280,720";
+constexpr const char* kCrateRow = "1043 271";     // World Outliner
+constexpr const char* kScenesRow = "250 632";     // Content Browser's list, first row
+constexpr const char* kConsoleInput = "700 665";  // Console's command field
+constexpr const char* kConsoleSearch = "590 519";
+// The scene's Unsaved Changes box, in the window's middle.
+constexpr int kDontSaveX = 617, kDontSaveY = 403;
+constexpr const char* kQuestion = "The scene has unsaved changes. Save them before closing the editor?";
+
+// A press and its release sent together: they reach the window in one frame.
+std::string Click(const std::string& at) { return "input.mouse " + at + " left down;input.mouse " + at + " left up;"; }
+std::string Tap(const std::string& key) { return "input.key " + key + " down;input.key " + key + " up;"; }
+std::string CtrlTap(const std::string& key) { return "input.key LeftCtrl down;" + Tap(key) + "input.key LeftCtrl up;"; }
+std::string At(int x, int y) { return std::to_string(x) + " " + std::to_string(y); }
+
+std::vector<std::string> RunSample(Workspace& ws, const std::vector<std::string>& args) {
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    const fs::path folder = ws.root / "projects" / "Sample";
+    fs::create_directories(folder.parent_path());
+    fs::copy(ZORV_SAMPLE_PROJECT_DIR, folder, fs::copy_options::recursive);
+    std::vector<std::string> all = {"--project=projects/Sample/Sample.zorvproj", kWindow, "--max-fps=5"};
+    all.insert(all.end(), args.begin(), args.end());
+    return RunForLog(ws, program, all, kSlowDeviceRun);
+}
+
+std::array<int, 3> Pixel(const Image& image, int x, int y) {
+    const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)) * 4;
+    return {image.rgba[i], image.rgba[i + 1], image.rgba[i + 2]};
+}
+
+bool Near(const std::array<int, 3>& a, const std::array<int, 3>& b, int tolerance) {
+    for (int c = 0; c < 3; ++c)
+        if (std::abs(a[c] - b[c]) > tolerance) return false;
+    return true;
+}
+
+// How far below (x, y) the colour found there goes on: where a box drawn there ends.
+int RunDown(const Image& image, int x, int y) {
+    const std::array<int, 3> inside = Pixel(image, x, y);
+    int below = y;
+    while (below + 1 < image.height && Near(Pixel(image, x, below + 1), inside, 3)) ++below;
+    return below - y;
+}
+
+size_t CountLines(const std::vector<std::string>& lines, const std::string& text) {
+    size_t n = 0;
+    for (const std::string& line : lines) n += line.find(text) != std::string::npos;
+    return n;
+}
+
+// The crate deleted from the outliner, then the window's close button: the box
+// asks about the scene. `probes` frames follow, each read by what it drew.
+std::string AskToQuit(int probes) {
+    std::string exec = "wait 3;" + Click(kCrateRow) + "wait 3;" + Tap("Delete") + "wait 3;input.close;";
+    for (int i = 0; i < probes; ++i) exec += "wait 1;editor.drawn Save them before;";
+    return exec;
+}
+
+// The frame the box is first drawn in: one whose frame before it showed no box. The
+// screenshot of that frame has the box at its own size, Don't Save under the spot it
+// is drawn at in every later frame and the box's edge just below; a click there,
+// sent as that frame is on screen, answers: the editor ends without saving.
+TEST(EditorAsDrawn, TheUnsavedChangesBoxIsFirstDrawnAtItsSizeAndAClickInThatFrameActs) {
+    constexpr int kProbes = 5;
+    int shown = -1;  // the probe that first read the question
+    int frame = 0;   // the frame it read
+    {
+        Workspace ws;
+        const std::vector<std::string> log = RunSample(ws, {"--frames=24", "--exec=" + AskToQuit(kProbes) + "editor.confirm 3"});
+        ASSERT_FALSE(log.empty());
+        const std::vector<std::string> replies = ExecReplies(log, "editor.drawn Save them before");
+        ASSERT_EQ(replies.size(), static_cast<size_t>(kProbes)) << ExecTrail(log);
+        for (int i = 0; i < kProbes && shown < 0; ++i)
+            if (DrewText(replies[static_cast<size_t>(i)], kQuestion)) shown = i;
+        ASSERT_GT(shown, 0) << "the box was drawn at once or never\n" << ExecTrail(log);
+        // The wait before the probe names the frame it read.
+        const std::string wait = "--exec: wait 1 (resumes at frame ";
+        size_t waits = 0;
+        for (const std::string& line : log) {
+            const size_t at = line.find(wait);
+            if (at != std::string::npos && ++waits == static_cast<size_t>(shown) + 1) frame = std::atoi(line.c_str() + at + wait.size());
+        }
+        ASSERT_GT(frame, 0) << ExecTrail(log);
+    }
+    {
+        Workspace ws;
+        const fs::path shot = ws.root / "first.png";
+        const std::vector<std::string> log =
+            RunSample(ws, {"--frames=" + std::to_string(frame), "--screenshot=" + shot.string(), "--exec=" + AskToQuit(kProbes)});
+        ASSERT_FALSE(log.empty());
+        Image image;
+        ASSERT_TRUE(LoadImage(shot, image)) << shot;
+        // Below the button's words, inside the box, down to its lower edge.
+        const int edge = RunDown(image, kDontSaveX, kDontSaveY + 8);
+        EXPECT_GE(edge, 8) << "no box under Don't Save";
+        EXPECT_LE(edge, 24) << "the box goes on below its buttons: drawn at another size than it keeps";
+    }
+    {
+        Workspace ws;
+        const fs::path scene = ws.root / "projects" / "Sample" / "Scenes" / "Main.json";
+        const std::vector<std::string> log =
+            RunSample(ws, {"--frames=60", "--exec=" + AskToQuit(shown + 1) + Click(At(kDontSaveX, kDontSaveY)) + "wait 10"});
+        ASSERT_FALSE(log.empty());
+        EXPECT_TRUE(ContainsAny(log, "[Editor] Exit requested")) << ExecTrail(log, {"Editor]"});
+        EXPECT_FALSE(ContainsAny(log, "--frames limit reached")) << "the click on Don't Save did nothing";
+        EXPECT_EQ(ReadWholeFile(scene), ReadWholeFile(fs::path(ZORV_SAMPLE_PROJECT_DIR) / "Scenes" / "Main.json"));
+    }
+}
+
+// Each popup opened by hand ends one row below the middle of its last row
+// rather than at a fixed height: the view combo's list and the viewport's
+// right-click menu.
+TEST(EditorAsDrawn, PopupsEndBelowTheirLastRow) {
+    struct Row {
+        const char* name;
+        std::string open;
+        const char* lastRow;  // its text, as drawn
+        int x, y;             // a spot of the last row clear of its words
+    };
+    const Row rows[] = {
+        {"the view combo", Click("890 118"), "Right", 940, 233},
+        {"the viewport menu", "input.mouse 600 150;wait 1;input.mouse 600 150 right down;input.mouse 600 150 right up;",
+         "Select All", 715, 310},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Workspace ws;
+        const fs::path shot = ws.root / "popup.png";
+        const std::vector<std::string> log = RunSample(
+            ws, {"--frames=12", "--screenshot=" + shot.string(), "--exec=wait 3;" + row.open + "wait 4;editor.drawn " + row.lastRow});
+        ASSERT_FALSE(log.empty());
+        EXPECT_TRUE(DrewText(ExecReply(log, std::string("editor.drawn ") + row.lastRow), row.lastRow)) << ExecTrail(log);
+        Image image;
+        ASSERT_TRUE(LoadImage(shot, image)) << shot;
+        const int below = RunDown(image, row.x, row.y);
+        EXPECT_GE(below, 6);
+        EXPECT_LE(below, 24) << "the popup goes on below its last row";
+    }
+}
+
+// r.profilegpu's table typed into the console, then another command; the log
+// searched for the replies: the table's last row and the next entry are both
+// drawn, neither over the other.
+TEST(EditorAsDrawn, AConsoleEntryOfSeveralLinesTakesAllItsRows) {
+    Workspace ws;
+    const std::string exec = "wait 3;" + Click(kConsoleInput) + "wait 2;input.text r.profilegpu;" + Tap("Enter") + "wait 3;" +
+                             "input.text stat.entities;" + Tap("Enter") + "wait 3;" + Click(kConsoleSearch) +
+                             "wait 2;input.text console<;wait 4;editor.textclash;editor.drawn pass (ms);editor.drawn console< Entities";
+    const std::vector<std::string> log = RunSample(ws, {"--frames=28", "--exec=" + exec});
+    ASSERT_FALSE(log.empty());
+    EXPECT_NE(ExecReply(log, "editor.drawn pass (ms)").find("console< pass (ms)"), std::string::npos) << ExecTrail(log);
+    EXPECT_NE(ExecReply(log, "editor.drawn console< Entities").find("console< Entities: 4"), std::string::npos)
+        << ExecTrail(log);
+    EXPECT_EQ(ExecReply(log, "editor.textclash"), "no text clashes");
+}
+
+// Two clicks on the Scenes folder sent together (a double-click by their own
+// times) enter it and stay there; a click on ".." later goes back up.
+TEST(EditorAsDrawn, ADoubleClickOnAFolderEntersItOnce) {
+    Workspace ws;
+    const std::string exec = "wait 3;" + Click(kScenesRow) + Click(kScenesRow) + "wait 4;editor.drawn Main.json;" + Click(kScenesRow) +
+                             "wait 4;editor.drawn Main.json;editor.drawn Scenes";
+    const std::vector<std::string> log = RunSample(ws, {"--frames=18", "--exec=" + exec});
+    ASSERT_FALSE(log.empty());
+    EXPECT_TRUE(DrewText(ExecReply(log, "editor.drawn Main.json", 0), "Main.json")) << "inside Scenes\n" << ExecTrail(log);
+    EXPECT_FALSE(DrewText(ExecReply(log, "editor.drawn Main.json", 1), "Main.json")) << "\"..\" went up";
+    EXPECT_TRUE(DrewText(ExecReply(log, "editor.drawn Scenes"), "> Scenes")) << ExecTrail(log);
+}
+
+// A new data table: a row added with the mouse, then its Name cell typed into.
+// Ctrl+Z there takes back the typing and leaves the row; a click on the
+// table's empty space ends the cell's edit, so the next Ctrl+Z takes back the
+// cell as one document edit and the one after it the row.
+TEST(EditorAsDrawn, ADataTableCellKeepsCtrlZToItsTextUntilAClickOutsideEndsItsEdit) {
+    Workspace ws;
+    const std::string exec = "wait 3;editor.datatable open;wait 3;" + Click("300 93") + "wait 2;input.text Orc;wait 2;" +
+                             Click("415 92") + "wait 3;" + Click("185 188") + "wait 2;input.text grr;wait 2;editor.drawn grr;" +
+                             CtrlTap("Z") + "wait 3;editor.drawn grr;editor.drawn Orc;input.text hiss;wait 2;" +
+                             Click("700 450") + "wait 3;editor.drawn hiss;" + CtrlTap("Z") + "wait 3;editor.drawn hiss;" +
+                             "editor.drawn Orc;" + CtrlTap("Z") + "wait 3;editor.drawn Orc";
+    const std::vector<std::string> log = RunSample(ws, {"--frames=50", "--exec=" + exec});
+    ASSERT_FALSE(log.empty());
+    const std::vector<std::string> grr = ExecReplies(log, "editor.drawn grr");
+    const std::vector<std::string> hiss = ExecReplies(log, "editor.drawn hiss");
+    const std::vector<std::string> orc = ExecReplies(log, "editor.drawn Orc");
+    ASSERT_EQ(grr.size(), 2u);
+    ASSERT_EQ(hiss.size(), 2u);
+    ASSERT_EQ(orc.size(), 3u);
+    EXPECT_TRUE(DrewText(grr[0], "grr")) << ExecTrail(log);
+    EXPECT_FALSE(DrewText(grr[1], "grr")) << "Ctrl+Z in the cell takes back its typing";
+    EXPECT_TRUE(DrewText(orc[0], "Orc")) << "and leaves the document's row";
+    EXPECT_TRUE(DrewText(hiss[0], "hiss"));
+    EXPECT_EQ(CountLines(log, "[Editor] Recorded: Edit Data Table"), 2u) << "the row, then the cell once the click ended its edit";
+    EXPECT_FALSE(DrewText(hiss[1], "hiss")) << "Ctrl+Z after the click takes back the cell";
+    EXPECT_TRUE(DrewText(orc[1], "Orc"));
+    EXPECT_FALSE(DrewText(orc[2], "Orc")) << "and the next one the row";
+}
+
+}  // namespace
