@@ -114,12 +114,25 @@ uint32_t VisualScriptRuntime::AddInstance(std::unique_ptr<VScriptGraph> graph) {
     auto instance = std::make_unique<Instance>();
     instance->graph = std::shared_ptr<const VScriptGraph>(std::move(graph));
     instance->state.runtime = this;
+    instance->state.spawns = &SpawnLedgerOf(std::string());
     m_instances.push_back(std::move(instance));
     return static_cast<uint32_t>(m_instances.size() - 1);
 }
 
+core::ContentSpawnLedger& VisualScriptRuntime::SpawnLedgerOf(const std::string& path) {
+    std::unique_ptr<core::ContentSpawnLedger>& ledger = m_spawnLedgers[path];
+    if (!ledger) {
+        ledger = std::make_unique<core::ContentSpawnLedger>();
+        ledger->content = path.empty() ? std::string("A visual script built in code")
+                                       : "Blueprint '" + core::LoggedName(path) + "'";
+        ledger->step = &m_spawnStep;
+    }
+    return *ledger;
+}
+
 void VisualScriptRuntime::Tick(core::World& world, float dt) {
     if (m_debug.paused) return;
+    m_spawnStep.Begin();
 
     // Binding: which instances are current, and which entities need one made.
     std::vector<std::pair<EntityID, int32_t>> runList;
@@ -164,6 +177,7 @@ void VisualScriptRuntime::Tick(core::World& world, float dt) {
         instance->path = path;
         instance->state.runtime = this;
         instance->state.document = path;
+        instance->state.spawns = &SpawnLedgerOf(path);
         instance->state.breakPredicate = [this, index](int32_t nodeId) {
             if (m_breakpoints.empty()) return false;
             const Instance& self = *m_instances[static_cast<size_t>(index)];
