@@ -21,10 +21,11 @@ namespace {
 
 const std::string kTransform = R"("Transform": {"position": [0, 0, 0], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]})";
 
-// A prefab of `count` bare entities.
-std::string Prefab(int count) {
+// A prefab of `count` entities, bare or each running the spawning blueprint again.
+std::string Prefab(int count, bool spawning = false) {
+    const std::string entity = "{" + kTransform + (spawning ? R"(, "Blueprint": "Blueprints/Spawner.zorvbp"})" : "}");
     std::string prefab = R"({"prefabVersion": 2, "entities": [)";
-    for (int i = 0; i < count; ++i) prefab += (i ? ",\n{" : "{") + kTransform + "}";
+    for (int i = 0; i < count; ++i) prefab += (i ? ",\n" : "") + entity;
     return prefab + "]}";
 }
 
@@ -68,6 +69,7 @@ struct BlueprintShape {
     int spawners;
     std::string blueprint;
     int prefabEntities;  // 0: no prefab
+    bool prefabSpawns;   // its entities run the blueprint too
     std::vector<std::string> logInOrder;
     // The most entities the world may hold after the first steps.
     long mostEarly;
@@ -79,14 +81,14 @@ const std::string kStopped = kBlueprint + " stopped: 3 of its runs passed its en
 std::vector<BlueprintShape> BlueprintShapes() {
     return {
         // Eight fit the chain's bound; the ninth would pass it by a whole prefab.
-        {"PrefabsInOneChain", 1, SpawnLoop("On Create", 100, "Prefabs/Made.prefab"), 1000,
+        {"PrefabsInOneChain", 1, SpawnLoop("On Create", 100, "Prefabs/Made.prefab"), 1000, false,
          {kBlueprint + ": refusing 'Prefabs/Made.prefab': its 1000 entities would pass its bound of 8192 entities a "
                        "run; nothing of it was made",
           kBlueprint + ": the run was stopped, and the 8000 entities it made are removed"},
          2},
         // One a step: thirteen fit the living bound, the next three are refused
         // and the blueprint stops with all it made.
-        {"APrefabEveryStep", 1, SpawnLoop("On Update", 1, "Prefabs/Made.prefab"), 5000,
+        {"APrefabEveryStep", 1, SpawnLoop("On Update", 1, "Prefabs/Made.prefab"), 5000, false,
          {kBlueprint + ": refusing 'Prefabs/Made.prefab': its 5000 entities would pass its bound of 65536 living "
                        "entities; nothing of it was made",
           kStopped + "65000 entities it made are removed"},
@@ -94,13 +96,20 @@ std::vector<BlueprintShape> BlueprintShapes() {
         // Eighty instances of one document fill the step's bound for all
         // content, which cuts the rest of the step; then the document's living
         // bound stops them all.
-        {"ManyInstancesFillTheStep", 80, SpawnLoop("On Update", 1000, ""), 0,
+        {"ManyInstancesFillTheStep", 80, SpawnLoop("On Update", 1000, ""), 0, false,
          {kBlueprint + ": refusing a new entity: it would pass the bound of 16384 entities a step for all content; "
                        "nothing of it was made (the step's other spawns are refused quietly)",
           kBlueprint + ": refusing a new entity: it would pass its bound of 65536 living entities; nothing of it was "
                        "made",
           kStopped},
          81 + 3 * 16384},
+        // Each made entity's own instance spawns two more: the instances of a
+        // document share its bounds, so the doubling stops with all it made.
+        {"APrefabThatSpawnsItself", 1, SpawnLoop("On Create", 1, "Prefabs/Made.prefab"), 2, true,
+         {kBlueprint + ": refusing 'Prefabs/Made.prefab': its 2 entities would pass its bound of 65536 living "
+                       "entities; nothing of it was made",
+          kStopped},
+         2 + 3 * 16384},
     };
 }
 
@@ -112,7 +121,7 @@ HostileCase BlueprintCase(const BlueprintShape& shape, const char* label, const 
     c.files.emplace_back("projects/Hostile/Blueprints/Spawner.zorvbp", shape.blueprint);
     c.files.emplace_back("projects/Hostile/Scripts/Ok.lua", script_cases::Survivor(40));
     if (shape.prefabEntities > 0)
-        c.files.emplace_back("projects/Hostile/Prefabs/Made.prefab", Prefab(shape.prefabEntities));
+        c.files.emplace_back("projects/Hostile/Prefabs/Made.prefab", Prefab(shape.prefabEntities, shape.prefabSpawns));
     c.args = {"--headless", "--fixed-frame-time", "--frames=60", ProjectOption("Hostile"),
               "--exec=wait 3;stat.entities;wait 40;stat.entities"};
     c.serverPort = program == ZORV_SERVER_EXE;
