@@ -59,8 +59,8 @@ public:
         std::unordered_map<uint32_t, EntityID> spawned;
         VisualScriptRuntime* runtime = nullptr;
         std::string document;  // the blueprint, named when a file it asks for is refused
-        // What the document's instances made, shared by them all; owned by the runtime.
-        core::ContentSpawnLedger* spawns = nullptr;
+        // What the document's instances made, shared by them all.
+        std::shared_ptr<core::ContentSpawnLedger> spawns;
         float eventStep = 0.0f;
         EntityID otherEntity;
         uint32_t executedNodes = 0;
@@ -167,8 +167,10 @@ private:
     void ResetDebugState();
     float NextRandomUnit();
     bool SamePath(const std::string& a, const std::string& b) const;
-    // One per document (empty: the graphs built in code), kept while the runtime lives.
-    core::ContentSpawnLedger& SpawnLedgerOf(const std::string& path);
+    // One per document (empty: the graphs built in code). A document stopped
+    // by its bounds starts afresh once it is changed, or once no instance of it
+    // is left in `world` (the level was loaded again).
+    std::shared_ptr<core::ContentSpawnLedger> SpawnLedgerOf(const core::World* world, const std::string& path);
 
     std::vector<Breakpoint> m_breakpoints;
     // Absolute, normalised, lower-case forms: asked for every node run while breakpoints exist.
@@ -184,7 +186,7 @@ private:
     std::unordered_map<std::string, bool> m_failedPaths;
     std::unordered_map<EntityID, std::vector<EntityID>> m_overlaps;
     std::minstd_rand m_random{0x5eed};
-    std::unordered_map<std::string, std::unique_ptr<core::ContentSpawnLedger>> m_spawnLedgers;
+    std::unordered_map<std::string, std::shared_ptr<core::ContentSpawnLedger>> m_spawnLedgers;
     core::ContentSpawnStep m_spawnStep{kStepEntityBudget, 0};
 };
 

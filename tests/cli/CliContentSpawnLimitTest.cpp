@@ -179,8 +179,25 @@ HostileCase VerseCase(const char* label, const std::string& program) {
     return c;
 }
 
+// The level's script loads the level again once the blueprint is stopped: the
+// blueprint runs afresh, is held to its bounds again and stopped again.
+HostileCase ReloadCase(const char* label, const std::string& program) {
+    HostileCase c = BlueprintCase(BlueprintShapes()[1], label, program);
+    c.name = std::string("StoppedBlueprintRunsAfreshInTheLevelLoadedAgain") + label;
+    for (auto& [path, source] : c.files)
+        if (path == "projects/Hostile/Scripts/Ok.lua")
+            source = "local n = 0 return { OnUpdate = function() n = n + 1 if n == 20 then "
+                     "zorv.log('loading the level again') zorv.loadScene('Scenes/Main.json') end end }";
+    c.args = {"--headless", "--fixed-frame-time", "--frames=50", ProjectOption("Hostile")};
+    const std::string stopped = kStopped + "65000 entities it made are removed";
+    c.logInOrder = {stopped, "[Lua] loading the level again", stopped, "[App] Engine shutdown complete"};
+    c.check = {};
+    return c;
+}
+
 std::vector<HostileCase> Cases() {
     std::vector<HostileCase> cases = script_cases::OnServerAndRuntime(BlueprintShapes(), BlueprintCase);
+    cases.push_back(ReloadCase("Server", ZORV_SERVER_EXE));
     // Verse runs in the engine and the server, not in the packaged runtime.
     cases.push_back(VerseCase("Server", ZORV_SERVER_EXE));
     cases.push_back(VerseCase("Engine", ZORV_ENGINE_EXE));
