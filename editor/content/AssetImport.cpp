@@ -14,6 +14,7 @@
 
 #include "core/JsonRead.h"
 #include "core/Log.h"
+#include "core/LoggedName.h"
 #include "editor/content/ImportSources.h"
 #include "platform/FileSystem.h"
 #include "rhi/assets/ModelFileNames.h"
@@ -414,7 +415,8 @@ ImportResult ImportAssetFile(const std::string& sourcePath, const std::string& d
     for (const std::string& reference : references.files)
         if (!bringIn(reference)) return result;
     for (const RefusedFile& refused : result.refusedFiles)
-        core::Log<"Editor">(LogLevel::Warning, "Import of '{}' refused '{}': {}", sourcePath, refused.path, refused.why);
+        core::Log<"Editor">(LogLevel::Warning, "Import of '{}' refused '{}': {}", core::LoggedName(sourcePath),
+                            core::LoggedName(refused.path), core::LoggedName(refused.why));
     if (model) {
         const rhi::ModelSourceCheck check = rhi::CheckModelSource(trial);
         if (!check.drawable) {
@@ -436,7 +438,8 @@ ImportResult ImportAssetFile(const std::string& sourcePath, const std::string& d
             for (const std::string& reference : named.files)
                 if (StaysBeside(sourceFolder, reference, named) && !bringIn(reference)) return result;
             for (RefusedFile& refused : named.refused) {
-                core::Log<"Editor">(LogLevel::Warning, "Import of '{}' refused '{}': {}", sourcePath, refused.path, refused.why);
+                core::Log<"Editor">(LogLevel::Warning, "Import of '{}' refused '{}': {}", core::LoggedName(sourcePath),
+                                    core::LoggedName(refused.path), core::LoggedName(refused.why));
                 Refuse(result.refusedFiles, refused.path, std::move(refused.why));
             }
         }
@@ -452,7 +455,8 @@ ImportResult ImportAssetFile(const std::string& sourcePath, const std::string& d
         if (check.morphTargets > 0) {
             result.notes.push_back("its " + std::to_string(check.morphTargets) +
                                    " morph target(s) (shape keys) are not kept: the level draws its basis shape");
-            core::Log<"Editor">(LogLevel::Warning, "Import of '{}': {}", sourcePath, result.notes.back());
+            core::Log<"Editor">(LogLevel::Warning, "Import of '{}': {}", core::LoggedName(sourcePath),
+                                result.notes.back());
         }
     }
     RecordImportSource(result.destination, sourcePath);
@@ -460,8 +464,8 @@ ImportResult ImportAssetFile(const std::string& sourcePath, const std::string& d
     const std::string missing = result.missingFiles.empty()
                                     ? std::string()
                                     : ", " + std::to_string(result.missingFiles.size()) + " referenced file(s) missing";
-    core::Log<"Editor">(LogLevel::Info, "Imported {} -> {} ({} file(s){})", sourcePath, result.destination,
-                        result.copiedFiles.size(), missing);
+    core::Log<"Editor">(LogLevel::Info, "Imported {} -> {} ({} file(s){})", core::LoggedName(sourcePath),
+                        core::LoggedName(result.destination), result.copiedFiles.size(), missing);
     return result;
 }
 

@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/Log.h"
+#include "core/LoggedName.h"
 #include "core/PathDisplay.h"
 #include "editor/content/AssetFiles.h"
 #include "editor/content/ModelDependencies.h"
@@ -120,7 +121,9 @@ void MoveBelongingFiles(const std::vector<BelongingFile>& files, const std::stri
         } else {
             fs::rename(file.path, target, ec);
         }
-        if (ec) core::Log<"Editor">(LogLevel::Warning, "Moving {} with {} failed: {}", file.path, oldPath, ec.message());
+        if (ec)
+            core::Log<"Editor">(LogLevel::Warning, "Moving {} with {} failed: {}", core::LoggedName(file.path),
+                                core::LoggedName(oldPath), ec.message());
     }
 }
 
@@ -341,8 +344,9 @@ AssetMoveResult MoveAssetOnDisk(const std::string& from, const std::string& to, 
         }
     }
     result.ok = true;
-    core::Log<"Editor">(LogLevel::Info, "Moved {} -> {}; {} reference(s) updated in {} file(s)", oldPath, newPath,
-                        result.referenceCount, result.updatedFiles.size());
+    core::Log<"Editor">(LogLevel::Info, "Moved {} -> {}; {} reference(s) updated in {} file(s)",
+                        core::LoggedName(oldPath), core::LoggedName(newPath), result.referenceCount,
+                        result.updatedFiles.size());
     return result;
 }
 
@@ -357,7 +361,8 @@ bool MoveAssetPath(EditorContext& context, core::World& world, const std::string
     const bool isFolder = IsDirectory(oldPath);
     const AssetMoveResult result = MoveAssetOnDisk(oldPath, to, GetProjectScanRoot());
     if (!result.ok) {
-        core::Log<"Editor">(LogLevel::Warning, "Move of {} to {} refused: {}", oldPath, to, result.error);
+        core::Log<"Editor">(LogLevel::Warning, "Move of {} to {} refused: {}", core::LoggedName(oldPath),
+                            core::LoggedName(to), core::LoggedName(result.error));
         context.Toasts().PushToast(result.error, 3, 6.0f);
         if (error) *error = result.error;
         return false;
@@ -446,7 +451,8 @@ EditorConsoleCommand MoveAssetConsoleCommand() {
                     paths.push_back(ConsoleProjectPath(typed));
                     const std::string refusal = ConsolePathRefusal(paths.back());
                     if (!refusal.empty()) {
-                        core::Log<"Editor">(LogLevel::Warning, "editor.move: {} refused: {}", typed, refusal);
+                        core::Log<"Editor">(LogLevel::Warning, "editor.move: {} refused: {}", core::LoggedName(typed),
+                                            core::LoggedName(refusal));
                         return "not moved";
                     }
                 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/Log.h"
+#include "core/LoggedName.h"
 
 namespace zorv::editor {
 
@@ -30,15 +31,16 @@ void AssetReferenceGraph::AddReference(const std::string& asset, const std::stri
     if (asset.empty() || target.empty() || asset == target) return;
     const auto it = m_references.find(asset);
     if (it == m_references.end() && m_references.size() >= kMaxAssets) {
-        core::Log<"Editor">(LogLevel::Warning, "AssetReferenceGraph: more than {} assets; the references of {} are not kept",
-                            kMaxAssets, asset);
+        core::Log<"Editor">(LogLevel::Warning,
+                            "AssetReferenceGraph: more than {} assets; the references of {} are not kept", kMaxAssets,
+                            core::LoggedName(asset));
         return;
     }
     if (it != m_references.end()) {
         if (std::find(it->second.begin(), it->second.end(), target) != it->second.end()) return;
         if (it->second.size() >= kMaxReferencesPerAsset) {
-            core::Log<"Editor">(LogLevel::Warning, "AssetReferenceGraph: {} names more than {} assets; {} is not kept", asset,
-                                kMaxReferencesPerAsset, target);
+            core::Log<"Editor">(LogLevel::Warning, "AssetReferenceGraph: {} names more than {} assets; {} is not kept",
+                                core::LoggedName(asset), kMaxReferencesPerAsset, target);
             return;
         }
     }
@@ -50,8 +52,8 @@ void AssetReferenceGraph::AddReference(const std::string& asset, const std::stri
 void AssetReferenceGraph::SetReferences(const std::string& asset, std::vector<std::string> references) {
     ++m_revision;
     if (references.size() > kMaxReferencesPerAsset) {
-        core::Log<"Editor">(LogLevel::Warning, "AssetReferenceGraph: {} names {} assets; the first {} are kept", asset,
-                            references.size(), kMaxReferencesPerAsset);
+        core::Log<"Editor">(LogLevel::Warning, "AssetReferenceGraph: {} names {} assets; the first {} are kept",
+                            core::LoggedName(asset), references.size(), kMaxReferencesPerAsset);
         references.resize(kMaxReferencesPerAsset);
     }
     ClearReferences(asset);

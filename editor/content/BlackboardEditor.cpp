@@ -10,6 +10,7 @@
 
 #include "core/JsonRead.h"
 #include "core/Log.h"
+#include "core/LoggedName.h"
 #include "core/NumberParse.h"
 #include "editor/shell/asseteditors/AssetEditorHost.h"
 #include "editor/shell/console/ConsoleWords.h"
@@ -161,7 +162,8 @@ void BlackboardEditor::NewDocument() {
 
 void BlackboardEditor::OnOpened() {
     m_selected = -1;
-    Log<"Editor">(LogLevel::Info, "BlackboardEditor: opened '{}'", Path().empty() ? std::string("(new)") : Path());
+    Log<"Editor">(LogLevel::Info, "BlackboardEditor: opened '{}'",
+                  Path().empty() ? std::string("(new)") : core::LoggedName(Path()));
 }
 
 bool BlackboardEditor::Deserialize(const json& document, std::string& why) {

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/Log.h"
+#include "core/LoggedName.h"
 #include "visualscript/StarterScriptGraph.h"
 #include "visualscript/VisualScriptRuntime.h"
 #include "project/ProjectManager.h"
@@ -123,7 +124,7 @@ void BlueprintEditor::OnOpened() {
     if (!m_reopening && !Path().empty() && !platform::PathExists(Path())) {
         // A file that does not exist yet counts as modified until its first save.
         m_snapshot.clear();
-        core::Log<"Editor">(LogLevel::Info, "Blueprint Editor: new blueprint {}", Path());
+        core::Log<"Editor">(LogLevel::Info, "Blueprint Editor: new blueprint {}", core::LoggedName(Path()));
     }
     SyncDirty();
 }

@@ -11,6 +11,7 @@
 
 #include "core/JsonRead.h"
 #include "core/Log.h"
+#include "core/LoggedName.h"
 #include "editor/shell/registry/EditorContext.h"
 #include "editor/shell/widgets/EditorHeaderStrip.h"
 #include "editor/shell/widgets/FixedBuffer.h"
@@ -72,7 +73,8 @@ void DataTableEditor::NewDocument() {
 
 void DataTableEditor::OnOpened() {
     if (m_fromFile) return;
-    core::Log<"Editor">(LogLevel::Info, "DataTableEditor: opened '{}'", Path().empty() ? std::string("(new)") : Path());
+    core::Log<"Editor">(LogLevel::Info, "DataTableEditor: opened '{}'",
+                        Path().empty() ? std::string("(new)") : core::LoggedName(Path()));
 }
 
 namespace {
@@ -245,10 +247,10 @@ bool DataTableEditor::ExportCsv(const std::string& path) const {
     const size_t slash = path.find_last_of('/');
     const std::string folder = slash == std::string::npos || slash == 0 ? std::string() : path.substr(0, slash);
     if (path.empty() || (!folder.empty() && !platform::CreateDirectories(folder)) || !platform::WriteFileAtomic(path, text)) {
-        core::Log<"Editor">(LogLevel::Warning, "DataTable: failed to open '{}' for CSV write", path);
+        core::Log<"Editor">(LogLevel::Warning, "DataTable: failed to open '{}' for CSV write", core::LoggedName(path));
         return false;
     }
-    core::Log<"Editor">(LogLevel::Info, "DataTable: exported CSV to '{}'", path);
+    core::Log<"Editor">(LogLevel::Info, "DataTable: exported CSV to '{}'", core::LoggedName(path));
     return true;
 }
 

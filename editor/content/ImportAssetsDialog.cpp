@@ -9,6 +9,7 @@
 #include "asset/AssetRegistry.h"
 #include "asset/AssetType.h"
 #include "core/Log.h"
+#include "core/LoggedName.h"
 #include "editor/content/AssetImport.h"
 #include "editor/content/ImportSources.h"
 #include "editor/panels/content/AssetScan.h"
@@ -145,7 +146,8 @@ void ImportAssetsDialog::RunImport(asset::AssetRegistry& registry) {
             (void)registry.Register(record);
         } else {
             ++failureCount;
-            core::Log<"Editor">(LogLevel::Error, "Import of '{}' failed: {}", entry.sourcePath, r.message);
+            core::Log<"Editor">(LogLevel::Error, "Import of '{}' failed: {}", core::LoggedName(entry.sourcePath),
+                                core::LoggedName(r.message));
         }
         results.push_back(ResultLine(entry, r));
     }
@@ -391,7 +393,8 @@ std::string ReimportAllAssets(EditorContext& context) {
             ++reimported;
         } else {
             ++failed;
-            core::Log<"Editor">(LogLevel::Warning, "Reimport {} failed: {}", path, r.message);
+            core::Log<"Editor">(LogLevel::Warning, "Reimport {} failed: {}", core::LoggedName(path),
+                                core::LoggedName(r.message));
         }
     }
     context.Browsing().RequestRefresh();

@@ -11,6 +11,7 @@
 
 #include "core/JsonRead.h"
 #include "core/Log.h"
+#include "core/LoggedName.h"
 #include "project/ProjectManager.h"
 #include "platform/FileSystem.h"
 
@@ -52,8 +53,8 @@ json LoadImportSources() {
     json document;
     std::string cause;
     if (ReadSources(document, cause) == SourcesFile::Damaged)
-        core::Log<"Editor">(LogLevel::Warning, "LoadImportSources: '{}' is not a record file: {}", GetImportSourcesPath(),
-                            cause);
+        core::Log<"Editor">(LogLevel::Warning, "LoadImportSources: '{}' is not a record file: {}",
+                            GetImportSourcesPath(), core::LoggedName(cause));
     return document;
 }
 
@@ -82,12 +83,13 @@ void RecordImportSource(const std::string& assetPath, const std::string& sourceP
         std::string why;
         const std::optional<std::string> keptAs = platform::KeepDamagedFile(path, kMaxDamagedCopies, &why);
         if (!keptAs) {
-            core::Log<"Editor">(LogLevel::Warning, "Could not record the import source in {}", path);
-            core::Log<"Editor">(LogLevel::Warning, "RecordImportSource: '{}' is {} and cannot be moved aside: {}", path,
-                                cause, why);
+            core::Log<"Editor">(LogLevel::Warning, "Could not record the import source in {}", core::LoggedName(path));
+            core::Log<"Editor">(LogLevel::Warning, "RecordImportSource: '{}' is {} and cannot be moved aside: {}",
+                                core::LoggedName(path), core::LoggedName(cause), why);
             return;
         }
-        core::Log<"Editor">(LogLevel::Warning, "RecordImportSource: '{}' was {}; kept as '{}'", path, cause, *keptAs);
+        core::Log<"Editor">(LogLevel::Warning, "RecordImportSource: '{}' was {}; kept as '{}'", core::LoggedName(path),
+                            core::LoggedName(cause), core::LoggedName(*keptAs));
     }
     std::error_code ec;
     fs::path absolute = fs::absolute(fs::path(sourcePath), ec);
@@ -98,7 +100,7 @@ void RecordImportSource(const std::string& assetPath, const std::string& sourceP
     // UTF-8 are written with replacement characters rather than failing.
     const std::string text = document.dump(2, ' ', false, json::error_handler_t::replace);
     if (!platform::WriteFileAtomic(path, text))
-        core::Log<"Editor">(LogLevel::Warning, "Could not record the import source in {}", path);
+        core::Log<"Editor">(LogLevel::Warning, "Could not record the import source in {}", core::LoggedName(path));
 }
 
 std::string GetImportSource(const std::string& assetPath) {
@@ -107,8 +109,8 @@ std::string GetImportSource(const std::string& assetPath) {
     const json* member = core::JsonMember(document, key);
     if (!member) return {};
     if (!member->is_string()) {
-        core::Log<"Editor">(LogLevel::Warning, "GetImportSource: the record of '{}' in '{}' is not a string", key,
-                            GetImportSourcesPath());
+        core::Log<"Editor">(LogLevel::Warning, "GetImportSource: the record of '{}' in '{}' is not a string",
+                            core::LoggedName(key), GetImportSourcesPath());
         return {};
     }
     return member->get<std::string>();

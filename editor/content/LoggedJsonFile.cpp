@@ -7,6 +7,7 @@
 
 #include "core/JsonRead.h"
 #include "core/Log.h"
+#include "core/LoggedName.h"
 #include "editor/shell/asseteditors/AssetFileSavedHook.h"
 #include "platform/FileDialogs.h"
 #include "platform/FileSystem.h"
@@ -25,7 +26,7 @@ bool ReadTextFileLogged(const std::string& path, json& out, const std::string& t
     std::string refusal;
     const std::optional<std::string> text = platform::ReadRegularFile(path, kMaxDocumentBytes, &refusal);
     if (!text) {
-        core::Log<"Editor">(LogLevel::Warning, "{}: failed to open '{}' for read", tag, path);
+        core::Log<"Editor">(LogLevel::Warning, "{}: failed to open '{}' for read", tag, core::LoggedName(path));
         if (cause) *cause = refusal.empty() ? std::string("cannot be read") : refusal;
         return false;
     }
@@ -34,7 +35,8 @@ bool ReadTextFileLogged(const std::string& path, json& out, const std::string& t
     std::optional<json> document = core::ParseJsonDocument(*text, kBounds, &why);
     if (!document) {
         if (why.starts_with("nested deeper")) why = "nested too deep";
-        core::Log<"Editor">(LogLevel::Warning, "{}: parse error '{}': {}", tag, path, why);
+        core::Log<"Editor">(LogLevel::Warning, "{}: parse error '{}': {}", tag, core::LoggedName(path),
+                            core::LoggedName(why));
         if (cause) *cause = core::IsJsonSyntaxError(why) ? "not a JSON document: " + why : why;
         return false;
     }
@@ -47,16 +49,17 @@ bool WriteTextFileLogged(const std::string& path, const json& document, const st
     try {
         text = document.dump(2, ' ', false, json::error_handler_t::replace);
     } catch (const std::exception& e) {
-        core::Log<"Editor">(LogLevel::Warning, "{}: failed to open '{}' for write ({})", tag, path, e.what());
+        core::Log<"Editor">(LogLevel::Warning, "{}: failed to open '{}' for write ({})", tag, core::LoggedName(path),
+                            e.what());
         return false;
     }
     const size_t slash = path.find_last_of('/');
     const std::string folder = slash == std::string::npos || slash == 0 ? std::string() : path.substr(0, slash);
     if ((!folder.empty() && !platform::CreateDirectories(folder)) || !platform::WriteFileAtomic(path, text)) {
-        core::Log<"Editor">(LogLevel::Warning, "{}: failed to open '{}' for write", tag, path);
+        core::Log<"Editor">(LogLevel::Warning, "{}: failed to open '{}' for write", tag, core::LoggedName(path));
         return false;
     }
-    core::Log<"Editor">(LogLevel::Info, "{}: saved to '{}'", tag, path);
+    core::Log<"Editor">(LogLevel::Info, "{}: saved to '{}'", tag, core::LoggedName(path));
     NotifyAssetFileSaved(path);
     return true;
 }

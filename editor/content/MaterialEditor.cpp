@@ -14,6 +14,7 @@
 
 #include "core/JsonRead.h"
 #include "core/Log.h"
+#include "core/LoggedName.h"
 #include "core/PathDisplay.h"
 #include "editor/graphs/material/MaterialGraphEditCommand.h"
 #include "editor/graphs/thumbnail/ModelThumbnail.h"
@@ -189,9 +190,12 @@ bool MaterialEditor::Deserialize(const json& document, std::string& why) {
 
 void MaterialEditor::OnOpened() {
     if (m_readFromFile && m_readWithoutGraph)
-        core::Log<"Editor">(LogLevel::Warning, "Material Editor: {} has no graph; starting a new one", Path());
-    if (m_readFromFile) core::Log<"Editor">(LogLevel::Info, "Material Editor: opened {}", Path());
-    else if (!Path().empty()) core::Log<"Editor">(LogLevel::Info, "Material Editor: new material {}", Path());
+        core::Log<"Editor">(LogLevel::Warning, "Material Editor: {} has no graph; starting a new one",
+                            core::LoggedName(Path()));
+    if (m_readFromFile)
+        core::Log<"Editor">(LogLevel::Info, "Material Editor: opened {}", core::LoggedName(Path()));
+    else if (!Path().empty())
+        core::Log<"Editor">(LogLevel::Info, "Material Editor: new material {}", core::LoggedName(Path()));
     m_readFromFile = m_readWithoutGraph = false;
     RefreshCompiled();
     SyncDirty();
@@ -272,7 +276,7 @@ void MaterialEditor::OnSaved() {
     m_neverWritten = false;
     const size_t errors = m_graph->CompileMaterial().errors.size();
     const std::string suffix = errors == 0 ? std::string() : " (" + std::to_string(errors) + " compile error(s))";
-    core::Log<"Editor">(LogLevel::Info, "Material saved to {}{}", Path(), suffix);
+    core::Log<"Editor">(LogLevel::Info, "Material saved to {}{}", core::LoggedName(Path()), suffix);
 }
 
 void MaterialEditor::Record(const std::string& label, MaterialGraphState before) {
@@ -613,7 +617,7 @@ std::string MaterialEditor::WritePreviewPng(const std::string& path) const {
     const int size = static_cast<int>(kPreviewPixels);
     if (!stbi_write_png_to_func(AppendBytes, &png, size, size, 4, m_previewPixels.data(), size * 4) ||
         !platform::WriteFileAtomic(path, png)) {
-        core::Log<"Editor">(LogLevel::Error, "Material Editor: could not write {}", path);
+        core::Log<"Editor">(LogLevel::Error, "Material Editor: could not write {}", core::LoggedName(path));
         return "preview not written to " + path;
     }
     return "preview written to " + path;

@@ -11,6 +11,7 @@
 
 #include "core/JsonRead.h"
 #include "core/Log.h"
+#include "core/LoggedName.h"
 #include "core/PathDisplay.h"
 #include "editor/content/AssetReferenceGraph.h"
 #include "editor/content/LoggedJsonFile.h"
@@ -150,7 +151,8 @@ void MaterialInstanceEditor::NewDocument() {
 void MaterialInstanceEditor::OnOpened() {
     // Only a read instance names a parent; a new one at a missing file has no references yet.
     if (!Path().empty() && platform::PathExists(Path())) DeclareReferences();
-    core::Log<"Editor">(LogLevel::Info, "MaterialInstanceEditor: opened '{}'", Path().empty() ? std::string("(new)") : Path());
+    core::Log<"Editor">(LogLevel::Info, "MaterialInstanceEditor: opened '{}'",
+                        Path().empty() ? std::string("(new)") : core::LoggedName(Path()));
 }
 
 bool MaterialInstanceEditor::Deserialize(const json& document, std::string& why) {
@@ -212,7 +214,7 @@ bool MaterialInstanceEditor::Save(const std::string& path) {
 }
 
 void MaterialInstanceEditor::OnSaved() {
-    core::Log<"Editor">(LogLevel::Info, "MaterialInstance: saved to '{}'", Path());
+    core::Log<"Editor">(LogLevel::Info, "MaterialInstance: saved to '{}'", core::LoggedName(Path()));
     DeclareReferences();
 }
 

@@ -10,6 +10,7 @@
 #include <unordered_set>
 
 #include "core/Log.h"
+#include "core/LoggedName.h"
 #include "core/PathDisplay.h"
 #include "editor/content/AssetFiles.h"
 #include "editor/content/AssetReferenceGraph.h"
@@ -110,12 +111,13 @@ uint32_t MigrateAssetsDialog::CopyFiles() {
         const std::string target = DestinationFor(source);
         if (target.empty()) {
             ++failedCount;
-            core::Log<"Editor">(LogLevel::Error, "Migrate: copy failed for {}: the path leaves the destination folder", source);
+            core::Log<"Editor">(LogLevel::Error, "Migrate: copy failed for {}: the path leaves the destination folder",
+                                core::LoggedName(source));
             continue;
         }
         if (!Exists(source)) {
             ++failedCount;
-            core::Log<"Editor">(LogLevel::Warning, "Migrate: source missing: {}", source);
+            core::Log<"Editor">(LogLevel::Warning, "Migrate: source missing: {}", core::LoggedName(source));
             continue;
         }
         if (Exists(target) && !overwriteExisting) {

@@ -10,6 +10,7 @@
 
 #include "core/JsonRead.h"
 #include "core/Log.h"
+#include "core/LoggedName.h"
 #include "platform/FileSystem.h"
 #include "rhi/assets/ModelFileNames.h"
 #include "rhi/assets/ModelLoader.h"
@@ -47,8 +48,9 @@ void Add(std::vector<std::string>& list, const std::string& raw, const std::stri
     if (name.empty() || std::find(list.begin(), list.end(), name) != list.end()) return;
     if (list.size() >= kMaxModelDependencies) {
         if (list.size() == kMaxModelDependencies) {
-            core::Log<"Editor">(LogLevel::Warning, "ModelDependencies: {} names more than {} files; the rest are left out", model,
-                                kMaxModelDependencies);
+            core::Log<"Editor">(LogLevel::Warning,
+                                "ModelDependencies: {} names more than {} files; the rest are left out",
+                                core::LoggedName(model), kMaxModelDependencies);
             list.push_back({});  // marks the cut; removed below
         }
         return;
@@ -138,7 +140,8 @@ std::vector<std::string> ListModelDependencies(const std::string& modelPath) {
             ListObj(*text, fs::path(modelPath).parent_path(), modelPath, out);
         }
     } catch (const std::exception& e) {
-        core::Log<"Editor">(LogLevel::Warning, "ModelDependencies: could not read {}: {}", modelPath, e.what());
+        core::Log<"Editor">(LogLevel::Warning, "ModelDependencies: could not read {}: {}", core::LoggedName(modelPath),
+                            e.what());
     }
     std::erase(out, std::string());
     return out;

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "core/Log.h"
+#include "core/LoggedName.h"
 #include "core/PathDisplay.h"
 #include "editor/content/AssetReferenceGraph.h"
 #include "editor/shell/asseteditors/AssetEditorHost.h"
@@ -135,7 +136,8 @@ void StaticMeshEditor::OnOpened() {
     m_loaded = model.loaded;
     if (!m_loaded) {
         // The settings stay editable: they may be what keeps the model from importing.
-        core::Log<"Editor">(LogLevel::Warning, "StaticMeshEditor: could not load the model '{}'", modelPath);
+        core::Log<"Editor">(LogLevel::Warning, "StaticMeshEditor: could not load the model '{}'",
+                            core::LoggedName(modelPath));
         return;
     }
     bool first = true;
@@ -157,8 +159,8 @@ void StaticMeshEditor::OnOpened() {
     }
     for (const rhi::AnimationClip& clip : model.clips) m_clipNames.push_back(clip.name);
     m_openedModel = std::move(opened);
-    core::Log<"Editor">(LogLevel::Info, "StaticMeshEditor: opened '{}' ({} verts, {} tris)", modelPath, m_vertexCount,
-                        m_triangleCount);
+    core::Log<"Editor">(LogLevel::Info, "StaticMeshEditor: opened '{}' ({} verts, {} tris)",
+                        core::LoggedName(modelPath), m_vertexCount, m_triangleCount);
 }
 
 void StaticMeshEditor::TakeMeshSettingsText(const std::string& sidecar, const std::optional<std::string>& text) {
@@ -173,10 +175,13 @@ void StaticMeshEditor::TakeMeshSettingsText(const std::string& sidecar, const st
     }
     if (!text || !rhi::ParseMeshSettings(*text, read, &problem)) {
         m_sidecarUnreadable = true;
-        core::Log<"Editor">(LogLevel::Warning, "StaticMeshEditor: '{}' {}; Save will not replace it", sidecar, problem);
+        core::Log<"Editor">(LogLevel::Warning, "StaticMeshEditor: '{}' {}; Save will not replace it",
+                            core::LoggedName(sidecar), core::LoggedName(problem));
     } else {
         m_working = read;
-        if (!problem.empty()) core::Log<"Editor">(LogLevel::Warning, "StaticMeshEditor: '{}': {}; the default is used", sidecar, problem);
+        if (!problem.empty())
+            core::Log<"Editor">(LogLevel::Warning, "StaticMeshEditor: '{}': {}; the default is used",
+                                core::LoggedName(sidecar), core::LoggedName(problem));
     }
     m_saved = m_working;
 }
@@ -190,7 +195,8 @@ bool StaticMeshEditor::ReloadMeshSettings(const std::string& modelPath) {
     std::error_code ec;
     const std::filesystem::file_status status = std::filesystem::symlink_status(sidecar, ec);
     if (ec && status.type() != std::filesystem::file_type::not_found) {
-        core::Log<"Editor">(LogLevel::Warning, "StaticMeshEditor: cannot look for '{}': {}", sidecar, ec.message());
+        core::Log<"Editor">(LogLevel::Warning, "StaticMeshEditor: cannot look for '{}': {}", core::LoggedName(sidecar),
+                            ec.message());
         return false;
     }
     if (!std::filesystem::exists(status)) return false;
@@ -222,15 +228,16 @@ bool StaticMeshEditor::Save(const std::string& path) {
     const std::string sidecar = rhi::GetMeshSettingsPath(target);
     const bool own = target == Path();
     if (own && m_sidecarUnreadable) {
-        core::Log<"Editor">(LogLevel::Warning, "StaticMesh: '{}' was not readable when opened; not overwritten", sidecar);
+        core::Log<"Editor">(LogLevel::Warning, "StaticMesh: '{}' was not readable when opened; not overwritten",
+                            core::LoggedName(sidecar));
         return false;
     }
     if (!(own ? SaveToFile(target) : rhi::SaveMeshSettings(target, m_working))) {
-        core::Log<"Editor">(LogLevel::Warning, "StaticMesh: could not write '{}'", sidecar);
+        core::Log<"Editor">(LogLevel::Warning, "StaticMesh: could not write '{}'", core::LoggedName(sidecar));
         return false;
     }
     if (!own) {
-        core::Log<"Editor">(LogLevel::Info, "StaticMesh: saved '{}'", sidecar);
+        core::Log<"Editor">(LogLevel::Info, "StaticMesh: saved '{}'", core::LoggedName(sidecar));
         NoteMeshSettingsSaved(target);
         NotifyAssetFileSaved(sidecar);
     }

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/Log.h"
+#include "core/LoggedName.h"
 #include "editor/shell/console/ConsoleWords.h"
 #include "editor/shell/asseteditors/AssetFileSavedHook.h"
 #include "editor/shell/registry/EditorContext.h"
@@ -103,10 +104,12 @@ void TextViewer::NewDocument() {
     const std::string cause = reason.size() > m_opening.size() + 2 ? reason.substr(m_opening.size() + 2) : std::string(std::strerror(ENOENT));
     if (cause.starts_with("larger than")) {
         m_lines = {"(File too large to display \u2014 over 10 MB)", "(Use an external editor for this file)"};
-        core::Log<"Editor">(LogLevel::Warning, "TextViewer: not showing '{}': it is {}; use an external editor", m_opening, cause);
+        core::Log<"Editor">(LogLevel::Warning, "TextViewer: not showing '{}': it is {}; use an external editor",
+                            core::LoggedName(m_opening), core::LoggedName(cause));
     } else {
         m_lines = {"(Failed to open file)"};
-        core::Log<"Editor">(LogLevel::Warning, "TextViewer: could not open '{}': {}", m_opening, cause);
+        core::Log<"Editor">(LogLevel::Warning, "TextViewer: could not open '{}': {}", core::LoggedName(m_opening),
+                            core::LoggedName(cause));
     }
 }
 
@@ -127,7 +130,7 @@ bool TextViewer::ReadDocument(const std::string&, const std::string& text, std::
     if (text.size() > kLargeFileBytes) {
         const size_t slash = m_opening.find_last_of("/\\");
         core::Log<"Editor">(LogLevel::Warning, "Large file opened: {} ({:.1f} MB, {} lines) \u2014 editing may be slow",
-                            slash == std::string::npos ? m_opening : m_opening.substr(slash + 1),
+                            core::LoggedName(slash == std::string::npos ? m_opening : m_opening.substr(slash + 1)),
                             static_cast<double>(text.size()) / static_cast<double>(kLargeFileBytes), m_lines.size());
     }
     return true;
@@ -162,16 +165,19 @@ void TextViewer::RefuseSave(const std::string& cause) {
 bool TextViewer::Save() {
     if (std::string why; !CanSave(why)) {
         if (m_placeholder) {
-            core::Log<"Editor">(LogLevel::Warning, "TextViewer: '{}' was not read; not saving over it", m_opening);
+            core::Log<"Editor">(LogLevel::Warning, "TextViewer: '{}' was not read; not saving over it",
+                                core::LoggedName(m_opening));
         } else {
-            core::Log<"Editor">(LogLevel::Error, "TextViewer: could not save '{}': {}", Path(), why);
+            core::Log<"Editor">(LogLevel::Error, "TextViewer: could not save '{}': {}", core::LoggedName(Path()),
+                                core::LoggedName(why));
         }
         RefuseSave(why);
         return false;
     }
     if (Path().empty()) return false;
     if (!SaveToFile({})) {
-        core::Log<"Editor">(LogLevel::Error, "TextViewer: could not save '{}': the write failed, the file is unchanged", Path());
+        core::Log<"Editor">(LogLevel::Error, "TextViewer: could not save '{}': the write failed, the file is unchanged",
+                            core::LoggedName(Path()));
         RefuseSave("the write failed, the file is unchanged");
         return false;
     }
@@ -180,7 +186,7 @@ bool TextViewer::Save() {
 
 void TextViewer::OnSaved() {
     m_saveFailure.clear();
-    core::Log<"Editor">(LogLevel::Info, "File saved: {}", Path());
+    core::Log<"Editor">(LogLevel::Info, "File saved: {}", core::LoggedName(Path()));
 }
 
 ui::Color TextViewer::LineColor(const std::string& line) const {

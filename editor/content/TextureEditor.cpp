@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "core/Log.h"
+#include "core/LoggedName.h"
 #include "core/PathDisplay.h"
 #include "editor/shell/asseteditors/AssetFileSavedHook.h"
 #include "editor/shell/registry/EditorContext.h"
@@ -74,7 +75,8 @@ bool TextureEditor::ReadDocument(const std::string& file, const std::string& byt
     // An empty sidecar holds nothing to lose: the defaults.
     if (!bytes.empty() && !rhi::ParseTextureSettings(bytes, read)) {
         why = "not a texture settings document";
-        core::Log<"Editor">(LogLevel::Warning, "TextureEditor: '{}' is {}", file, why);
+        core::Log<"Editor">(LogLevel::Warning, "TextureEditor: '{}' is {}", core::LoggedName(file),
+                            core::LoggedName(why));
         return false;
     }
     m_working = m_saved = read;
@@ -130,10 +132,11 @@ void TextureEditor::OnOpened() {
         m_height = static_cast<uint32_t>(std::max(h, 0));
         m_channels = static_cast<uint32_t>(std::max(channels, 0));
     } else {
-        core::Log<"Editor">(LogLevel::Warning, "TextureEditor: '{}' is not a readable image", image);
+        core::Log<"Editor">(LogLevel::Warning, "TextureEditor: '{}' is not a readable image", core::LoggedName(image));
     }
     RefreshPreview();
-    core::Log<"Editor">(LogLevel::Info, "TextureEditor: opened '{}' ({}x{})", image, m_width, m_height);
+    core::Log<"Editor">(LogLevel::Info, "TextureEditor: opened '{}' ({}x{})", core::LoggedName(image), m_width,
+                        m_height);
 }
 
 void TextureEditor::OnSaved() {
@@ -160,7 +163,8 @@ bool TextureEditor::Save(const std::string& path) {
     const std::string target = path.empty() ? Path() : path;
     const std::string sidecar = rhi::GetTextureSettingsPath(target);
     if (platform::IsWriteProtected(sidecar)) {
-        core::Log<"Editor">(LogLevel::Warning, "Texture: could not write '{}': the file or its folder is read-only", sidecar);
+        core::Log<"Editor">(LogLevel::Warning, "Texture: could not write '{}': the file or its folder is read-only",
+                            core::LoggedName(sidecar));
         return false;
     }
     const bool own = target == Path();
@@ -169,16 +173,18 @@ bool TextureEditor::Save(const std::string& path) {
         const std::optional<std::string> text = platform::ReadRegularFile(sidecar, 64u << 10);
         rhi::TextureSettings probe;
         if (!text || (!text->empty() && !rhi::ParseTextureSettings(*text, probe))) {
-            core::Log<"Editor">(LogLevel::Warning, "Texture: could not write '{}': it is not a texture settings document", sidecar);
+            core::Log<"Editor">(LogLevel::Warning,
+                                "Texture: could not write '{}': it is not a texture settings document",
+                                core::LoggedName(sidecar));
             return false;
         }
     }
     if (!(own ? SaveToFile(target) : rhi::SaveTextureSettings(target, m_working))) {
-        core::Log<"Editor">(LogLevel::Warning, "Texture: could not write '{}'", sidecar);
+        core::Log<"Editor">(LogLevel::Warning, "Texture: could not write '{}'", core::LoggedName(sidecar));
         return false;
     }
     if (!own) {
-        core::Log<"Editor">(LogLevel::Info, "Texture: saved '{}'", sidecar);
+        core::Log<"Editor">(LogLevel::Info, "Texture: saved '{}'", core::LoggedName(sidecar));
         NotifyAssetFileSaved(sidecar);
     }
     return true;

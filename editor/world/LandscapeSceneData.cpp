@@ -4,6 +4,7 @@
 
 #include "core/JsonRead.h"
 #include "core/Log.h"
+#include "core/LoggedName.h"
 #include "editor/world/EditorLandscape.h"
 #include "world/DocumentFiles.h"
 #include "world/SceneFile.h"
@@ -28,8 +29,8 @@ void LandscapeSceneData::Load(EditorContext&, core::World&, const std::string& s
     std::string why = "it is smaller than 2 x 2 cells";
     rhi::Heightmap heightmap = rhi::Heightmap::FromJson(*landscape, &ok, &why);
     if (!ok || heightmap.cellsX < 2 || heightmap.cellsZ < 2) {
-        core::Log<"Editor">(LogLevel::Warning, "Scene '{}': its landscape was refused ({}); a flat one is used", scenePath,
-                            why);
+        core::Log<"Editor">(LogLevel::Warning, "Scene '{}': its landscape was refused ({}); a flat one is used",
+                            core::LoggedName(scenePath), core::LoggedName(why));
         m_landscape->Reset();
         return;
     }
@@ -43,7 +44,8 @@ bool LandscapeSceneData::Save(EditorContext&, const std::string& scenePath) {
     if (m_landscape->InUse()) sidecar["landscape"] = m_landscape->Heightmap().ToJson();
     else if (!sidecar.erase("landscape")) return true;
     if (!core::WriteSceneSidecar(scenePath, sidecar)) {
-        core::Log<"Editor">(LogLevel::Warning, "Scene '{}': its landscape could not be written to the side document", scenePath);
+        core::Log<"Editor">(LogLevel::Warning, "Scene '{}': its landscape could not be written to the side document",
+                            core::LoggedName(scenePath));
         return false;
     }
     return true;

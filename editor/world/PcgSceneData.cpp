@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/Log.h"
+#include "core/LoggedName.h"
 #include "editor/world/ProceduralPlacement.h"
 #include "world/SceneOFPA.h"
 
@@ -24,11 +25,13 @@ void PcgSceneData::Load(EditorContext&, core::World& world, const std::string& s
     std::optional<PcgGraph> graph = PcgGraph::FromJson(*it, &why, &warnings);
     if (!graph) {
         core::Log<"Editor">(LogLevel::Warning,
-                            "Scene '{}': its placement graph was refused ({}); the graph stays as it was", scenePath, why);
+                            "Scene '{}': its placement graph was refused ({}); the graph stays as it was",
+                            core::LoggedName(scenePath), core::LoggedName(why));
         return;
     }
     if (!warnings.empty()) {
-        core::Log<"Editor">(LogLevel::Warning, "Scene '{}': placement graph: {}", scenePath, warnings);
+        core::Log<"Editor">(LogLevel::Warning, "Scene '{}': placement graph: {}", core::LoggedName(scenePath),
+                            core::LoggedName(warnings));
     }
     const size_t nodes = graph->nodes.size(), links = graph->links.size(), spawns = spawned.size();
     m_placement->AdoptGraph(std::move(*graph), std::move(spawned));
@@ -41,8 +44,9 @@ bool PcgSceneData::Save(EditorContext&, const std::string& scenePath) {
     if (!core::ReadSceneSidecar(scenePath, sidecar) || !sidecar.is_object()) sidecar = nlohmann::json::object();
     sidecar["pcg"] = m_placement->Graph().ToJson();
     if (!core::WriteSceneSidecar(scenePath, sidecar)) {
-        core::Log<"Editor">(LogLevel::Warning, "Scene '{}': its placement graph could not be written to the side document",
-                            scenePath);
+        core::Log<"Editor">(LogLevel::Warning,
+                            "Scene '{}': its placement graph could not be written to the side document",
+                            core::LoggedName(scenePath));
         return false;
     }
     return true;

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/Log.h"
+#include "core/LoggedName.h"
 #include "effects/FoliageDB.h"
 #include "world/SceneOFPA.h"
 
@@ -19,7 +20,7 @@ bool LoadSceneFoliage(const std::string& scenePath, rhi::FoliageDB& db) {
     std::optional<rhi::FoliageDB> read = rhi::FoliageDB::FromJson(*it, &error);
     if (!read) {
         core::Log<"Editor">(LogLevel::Warning, "Scene '{}': its foliage was refused ({}); the foliage stays as it was",
-                            scenePath, error);
+                            core::LoggedName(scenePath), error);
         return false;
     }
     db = std::move(*read);
@@ -36,7 +37,7 @@ bool SaveSceneFoliage(const std::string& scenePath, const rhi::FoliageDB& db) {
     sidecar["foliage"] = db.ToJson();
     if (!core::WriteSceneSidecar(scenePath, sidecar)) {
         core::Log<"Editor">(LogLevel::Warning, "Scene '{}': its foliage could not be written to the side document",
-                            scenePath);
+                            core::LoggedName(scenePath));
         return false;
     }
     return true;

@@ -9,6 +9,7 @@
 
 #include "core/JsonRead.h"
 #include "core/Log.h"
+#include "core/LoggedName.h"
 #include "core/NumberParse.h"
 #include "editor/shell/console/ConsolePath.h"
 #include "editor/shell/registry/EditorContext.h"
@@ -197,10 +198,10 @@ bool TakeRecorder::SaveTake(const std::string& given) {
     if (!parent.empty()) std::filesystem::create_directories(parent, ec);
     // Built whole first: a failed write leaves the old file as it was.
     if (!platform::WriteFileAtomic(path, TakeDocument(frames).dump(2))) {
-        core::Log<"Editor">(LogLevel::Warning, "TakeRecorder: failed to write '{}'", path);
+        core::Log<"Editor">(LogLevel::Warning, "TakeRecorder: failed to write '{}'", core::LoggedName(path));
         return false;
     }
-    core::Log<"Editor">(LogLevel::Info, "TakeRecorder: saved {} frames to '{}'", frames.size(), path);
+    core::Log<"Editor">(LogLevel::Info, "TakeRecorder: saved {} frames to '{}'", frames.size(), core::LoggedName(path));
     return true;
 }
 
@@ -214,19 +215,22 @@ bool TakeRecorder::LoadTake(const std::string& path) {
     std::string why;
     const std::optional<json> parsed = core::ParseJsonDocument(*text, kTakeDocumentBounds, &why);
     if (!parsed) {
-        core::Log<"Editor">(LogLevel::Warning, "TakeRecorder: parse error '{}': {}", path, why);
+        core::Log<"Editor">(LogLevel::Warning, "TakeRecorder: parse error '{}': {}", core::LoggedName(path),
+                            core::LoggedName(why));
         return false;
     }
     const json& root = *parsed;
     std::vector<TakeFrame> read;
     if (!ReadTake(root, read, why)) {
-        core::Log<"Editor">(LogLevel::Warning, "TakeRecorder: parse error '{}': {}", path, why);
+        core::Log<"Editor">(LogLevel::Warning, "TakeRecorder: parse error '{}': {}", core::LoggedName(path),
+                            core::LoggedName(why));
         return false;
     }
     frames = std::move(read);
     scrubIndex = 0;
     playing = false;
-    core::Log<"Editor">(LogLevel::Info, "TakeRecorder: loaded {} frames from '{}'", frames.size(), path);
+    core::Log<"Editor">(LogLevel::Info, "TakeRecorder: loaded {} frames from '{}'", frames.size(),
+                        core::LoggedName(path));
     return true;
 }
 
@@ -238,10 +242,11 @@ bool TakeRecorder::ExportLevelSequence(core::World& world, const std::string& gi
                       : given;
     if (path.empty()) return false;
     if (!platform::WriteFileAtomic(path, sequence.ToJson().dump(2))) {
-        core::Log<"Editor">(LogLevel::Error, "Take Recorder: cannot write '{}'", path);
+        core::Log<"Editor">(LogLevel::Error, "Take Recorder: cannot write '{}'", core::LoggedName(path));
         return false;
     }
-    core::Log<"Editor">(LogLevel::Info, "Take Recorder: wrote LevelSequence with {} tracks to {}", sequence.tracks.size(), path);
+    core::Log<"Editor">(LogLevel::Info, "Take Recorder: wrote LevelSequence with {} tracks to {}",
+                        sequence.tracks.size(), core::LoggedName(path));
     return true;
 }
 

@@ -187,7 +187,8 @@ bool WorldStreamingPanel::NewCellHere(EditorContext& context) {
     }
     if (!CreateEmptyCellFile(path)) {
         m_statusMessage = "Could not create " + path;
-        core::Log<"Editor">(LogLevel::Warning, "World Streaming: could not create the cell file {}", path);
+        core::Log<"Editor">(LogLevel::Warning, "World Streaming: could not create the cell file {}",
+                            core::LoggedName(path));
         return false;
     }
     m_cellToOpen = path;

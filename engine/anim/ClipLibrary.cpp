@@ -8,6 +8,7 @@
 #include "anim/RootMotion.h"
 #include "core/JsonRead.h"
 #include "core/Log.h"
+#include "core/LoggedName.h"
 
 namespace zorv::anim {
 
@@ -89,7 +90,8 @@ ClipLibraryReport ApplyClipLibrary(std::vector<AnimClip>& clips, const rhi::Skel
     for (const std::string& name : lib.feet) {
         const int32_t b = FindBone(skeleton, name);
         if (b < 0) {
-            core::Log<"Animation">(core::LogLevel::Warning, "Clip library: foot bone '{}' not found", name);
+            core::Log<"Animation">(core::LogLevel::Warning, "Clip library: foot bone '{}' not found",
+                                   core::LoggedName(name));
             continue;
         }
         feet.push_back(b);
@@ -115,7 +117,8 @@ ClipLibraryReport ApplyClipLibrary(std::vector<AnimClip>& clips, const rhi::Skel
                 ++report.rootMotionCount;
             } else {
                 core::Log<"Animation">(core::LogLevel::Warning,
-                                       "Clip '{}': root motion requested but hip bone '{}' was not found", clip.name, lib.hip);
+                                       "Clip '{}': root motion requested but hip bone '{}' was not found",
+                                       core::LoggedName(clip.name), core::LoggedName(lib.hip));
             }
         }
         if (e->mirror) {

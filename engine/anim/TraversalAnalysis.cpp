@@ -6,6 +6,7 @@
 #include "anim/ClipLimits.h"
 #include "anim/HipFrame.h"
 #include "core/Log.h"
+#include "core/LoggedName.h"
 #include "core/ThreadScratch.h"
 
 namespace zorv::anim {
@@ -163,15 +164,16 @@ std::vector<TraversalClip> AnalyzeTraversalClips(const MotionDatabase& db, const
         rec.end = std::min(rec.land + 0.35f, clip->duration);
         const char* name = TraversalKindName(kind);
         if (rec.takeoff < 0.1f || rec.approachSpeed < 0.3f) {
-            core::Log<"Animation">(core::LogLevel::Info, "Traversal clip '{}': no clear run-up before the {} - not used",
-                                   clip->name, name);
+            core::Log<"Animation">(core::LogLevel::Info,
+                                   "Traversal clip '{}': no clear run-up before the {} - not used",
+                                   core::LoggedName(clip->name), core::LoggedName(name));
             continue;
         }
         core::Log<"Animation">(core::LogLevel::Info,
                                "Traversal clip '{}': {} height {:.2f} m, takeoff {:.2f} cross {:.2f} land {:.2f} s, "
                                "obstacle at {:.2f} m, approach {:.2f} m/s",
-                               clip->name, name, rec.height, rec.takeoff, rec.cross, rec.land, rec.obstacleDistance,
-                               rec.approachSpeed);
+                               core::LoggedName(clip->name), core::LoggedName(name), rec.height, rec.takeoff, rec.cross,
+                               rec.land, rec.obstacleDistance, rec.approachSpeed);
         result.push_back(rec);
     }
     return result;

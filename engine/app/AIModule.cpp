@@ -10,6 +10,7 @@
 #include "app/ModuleRegistry.h"
 #include "app/ScriptModule.h"
 #include "core/Log.h"
+#include "core/LoggedName.h"
 #include "rhi/assets/Heightmap.h"
 #include "scripting/ScriptEngine.h"
 #include "world/SceneOFPA.h"
@@ -48,7 +49,7 @@ void AIModule::LoadSceneNavMesh(const std::string& scenePath, core::World& world
     }
     if (!m_navMesh->FromJson(*it)) {
         core::Log<"AI">(core::LogLevel::Warning, "Scene '{}': its navigation grid was refused; the grid stays empty",
-                        scenePath);
+                        core::LoggedName(scenePath));
         return;
     }
     core::Log<"AI">(core::LogLevel::Info, "Navigation mesh loaded with the scene: {} cells", m_navMesh->polygons.size());
@@ -63,7 +64,7 @@ void AIModule::BuildSceneNavMesh(const std::string& scenePath, core::World& worl
     if (geometry.truncated)
         core::Log<"AI">(core::LogLevel::Warning,
                         "Scene '{}': its level geometry passes {} triangles; the navigation mesh leaves the rest out",
-                        scenePath, ai::kNavigationTriangleLimit);
+                        core::LoggedName(scenePath), ai::kNavigationTriangleLimit);
     // Nothing to stand on: the scene runs without a grid, as before.
     if (geometry.indices.empty()) return;
     m_navMesh->BuildFromTriangles(geometry.points.data(), static_cast<uint32_t>(geometry.points.size()),

@@ -12,6 +12,7 @@
 #include "asset/ContentDocumentScope.h"
 #include "asset/VirtualFileSystem.h"
 #include "core/Log.h"
+#include "core/LoggedName.h"
 #include "gameplay/SequenceRuntime.h"
 #include "world/DocumentFiles.h"
 #include "world/SceneFile.h"
@@ -46,11 +47,11 @@ bool Engine::LoadScene(const std::string& path) {
     const asset::ContentDocumentScope document(path);
     if (!core::ClearAndLoadScene(*m_world, path)) {
         m_world->SetResource(previous);
-        core::Log<"App">(LogLevel::Error, "Scene '{}' failed to load", path);
+        core::Log<"App">(LogLevel::Error, "Scene '{}' failed to load", core::LoggedName(path));
         return false;
     }
     Get<StreamingModule>().ForgetCells();
-    core::Log<"App">(LogLevel::Info, "Scene '{}' loaded", path);
+    core::Log<"App">(LogLevel::Info, "Scene '{}' loaded", core::LoggedName(path));
     Get<EffectsModule>().SceneLoaded(*m_world);
     LoadSceneTerrainAndNavMesh(path);
     return true;

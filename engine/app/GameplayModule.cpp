@@ -12,6 +12,7 @@
 #include "app/ModuleRegistry.h"
 #include "core/EventBus.h"
 #include "core/Log.h"
+#include "core/LoggedName.h"
 #include "gameplay/KillZ.h"
 #include "gameplay/CameraManager.h"
 #include "gameplay/DamageSystem.h"
@@ -100,10 +101,10 @@ void GameplayModule::StartSequences(Engine& engine) {
     // The console's player only reports what its sequence asks for.
     m_consolePlayer = std::make_unique<gameplay::SequencePlayer>();
     m_consolePlayer->onEvent = [](const std::string& name, float time) {
-        core::Log<"App">(LogLevel::Info, "Sequence event '{}' @ {:.2f}s", name, time);
+        core::Log<"App">(LogLevel::Info, "Sequence event '{}' @ {:.2f}s", core::LoggedName(name), time);
     };
     m_consolePlayer->onAudioCue = [](const std::string& clip, float volume) {
-        core::Log<"App">(LogLevel::Info, "Sequence audio cue '{}' (vol {:.2f})", clip, volume);
+        core::Log<"App">(LogLevel::Info, "Sequence audio cue '{}' (vol {:.2f})", core::LoggedName(clip), volume);
     };
     m_consolePlayer->onProperty = [](EntityID e, const std::string& property, float value) {
         core::Log<"App">(LogLevel::Debug, "Sequence property {}.{} = {:.3f}", e.Value(), property, value);
@@ -115,7 +116,7 @@ void GameplayModule::StartSequences(Engine& engine) {
 
     m_sequences = std::make_unique<gameplay::SequenceRuntime>();
     m_sequences->onEvent = [](const std::string& name, float time) {
-        core::Log<"App">(LogLevel::Info, "Sequence event '{}' at {:.2f}s", name, time);
+        core::Log<"App">(LogLevel::Info, "Sequence event '{}' at {:.2f}s", core::LoggedName(name), time);
         gameplay::SequenceEvent event;
         core::CopyText(event.name, name);
         event.time = time;

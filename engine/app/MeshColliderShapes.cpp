@@ -6,6 +6,7 @@
 
 #include "asset/VirtualFileSystem.h"
 #include "core/Log.h"
+#include "core/LoggedName.h"
 #include "physics/PhysicsWorld.h"
 #include "rhi/assets/ModelLoader.h"
 #include "world/Components.h"
@@ -44,7 +45,7 @@ bool MeshColliderShapes::Build(core::World& world, EntityID entity, RigidBodyCom
         }
         if (!model.loaded || points.empty()) {
             core::Log<"Physics">(LogLevel::Warning, "Collider of entity {}: model '{}' has no geometry", entity.index,
-                                 path);
+                                 core::LoggedName(path));
             return false;
         }
         id = kind == shape_type::ConvexHull
@@ -52,8 +53,9 @@ bool MeshColliderShapes::Build(core::World& world, EntityID entity, RigidBodyCom
                  : m_physicsWorld.RegisterTriangleMesh(points.data(), static_cast<uint32_t>(points.size()),
                                                        indices.data(), static_cast<uint32_t>(indices.size()));
         if (id == kNoShape) {
-            core::Log<"Physics">(LogLevel::Warning, "Collider of entity {}: the physics world refused the shape of '{}'",
-                                 entity.index, path);
+            core::Log<"Physics">(LogLevel::Warning,
+                                 "Collider of entity {}: the physics world refused the shape of '{}'", entity.index,
+                                 core::LoggedName(path));
             return false;
         }
         m_shapes.emplace(key, id);

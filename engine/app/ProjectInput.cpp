@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "core/Log.h"
+#include "core/LoggedName.h"
 #include "platform/Input.h"
 #include "platform/InputBinding.h"
 #include "platform/InputMappingContext.h"
@@ -41,7 +42,8 @@ std::shared_ptr<platform::InputMappingContext> BuildProjectInputContext(
     for (const editor::ProjectInputBinding& row : rows) {
         const std::optional<platform::InputBinding> binding = platform::ParseInputBinding(row.source, row.scale);
         if (!binding) {
-            core::Log<"App">(LogLevel::Warning, "Project input '{}': unknown source '{}'", row.name, row.source);
+            core::Log<"App">(LogLevel::Warning, "Project input '{}': unknown source '{}'", core::LoggedName(row.name),
+                             core::LoggedName(row.source));
             continue;
         }
         if (row.axis) {
@@ -51,8 +53,8 @@ std::shared_ptr<platform::InputMappingContext> BuildProjectInputContext(
                 axis.saturation = kAxisSaturation;
             }
             if (binding->kind == platform::BindingKind::Gamepad && !NamesPadAxis(row.source)) {
-                core::Log<"App">(LogLevel::Warning, "Project axis '{}': '{}' is a pad button, not an axis", row.name,
-                                 row.source);
+                core::Log<"App">(LogLevel::Warning, "Project axis '{}': '{}' is a pad button, not an axis",
+                                 core::LoggedName(row.name), core::LoggedName(row.source));
             }
             axis.bindings.push_back(*binding);
         } else {

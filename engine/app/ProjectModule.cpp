@@ -35,6 +35,7 @@
 #include "asset/VirtualFileSystem.h"
 #include "core/ConsoleSystem.h"
 #include "core/Log.h"
+#include "core/LoggedName.h"
 #include "core/PathDisplay.h"
 #include "project/ProjectManager.h"
 #include "game/GameModuleRegistry.h"
@@ -156,14 +157,14 @@ void ApplyProjectSettings(Engine& engine, const editor::ProjectInfo& project, bo
     }
     if (s.startupScene.empty()) {
         core::Log<"App">(LogLevel::Warning, "Project '{}' has no game module and no startupScene; nothing to run",
-                         project.name);
+                         core::LoggedName(project.name));
         return;
     }
     std::string why;
     const std::optional<std::string> scene = ResolveNamedScene(project, s.startupScene, &why);
     if (!scene) {
-        core::Log<"App">(LogLevel::Error, "Project '{}': refusing startupScene '{}': {}", project.name,
-                         s.startupScene, why);
+        core::Log<"App">(LogLevel::Error, "Project '{}': refusing startupScene '{}': {}",
+                         core::LoggedName(project.name), core::LoggedName(s.startupScene), core::LoggedName(why));
         return;
     }
     load(*scene);
@@ -231,14 +232,15 @@ bool ProjectModule::OpenProjectImpl(Engine& engine, const std::string& path) {
     // The old project's module goes before the new one is created, even when that then fails.
     ShutdownGameModule();
     if (project.settings.gameModule.empty()) {
-        core::Log<"App">(LogLevel::Info, "Project '{}' opened (no gameModule set).", project.name);
+        core::Log<"App">(LogLevel::Info, "Project '{}' opened (no gameModule set).", core::LoggedName(project.name));
         ApplyProjectSettings(engine, project, false, true, m_inputContext, m_sceneOpened);
         return true;
     }
     const std::string moduleName = project.settings.gameModule;
     std::unique_ptr<game::IGameModule> module = game::GameModuleRegistry::Instance().Create(moduleName);
     if (!module) {
-        core::Log<"App">(LogLevel::Error, "Project '{}' requests unknown gameModule '{}'", project.name, moduleName);
+        core::Log<"App">(LogLevel::Error, "Project '{}' requests unknown gameModule '{}'",
+                         core::LoggedName(project.name), core::LoggedName(moduleName));
         return false;
     }
     game::GameContext context;
@@ -274,12 +276,13 @@ bool ProjectModule::OpenProjectImpl(Engine& engine, const std::string& path) {
     context.visualScripts = engine.Get<VisualScriptModule>().Runtime();
     context.navMeshWireframe = [&engine] { return engine.Get<UIModule>().EditorNavMeshWireframe(); };
     if (!module->Initialize(context)) {
-        core::Log<"App">(LogLevel::Error, "Game module '{}' Initialize() failed", moduleName);
+        core::Log<"App">(LogLevel::Error, "Game module '{}' Initialize() failed", core::LoggedName(moduleName));
         return false;  // destroyed without Shutdown: it never ran
     }
     m_gameModule = std::move(module);
     m_gameModuleName = moduleName;
-    core::Log<"App">(LogLevel::Info, "Project '{}' opened; game module '{}' loaded", project.name, moduleName);
+    core::Log<"App">(LogLevel::Info, "Project '{}' opened; game module '{}' loaded", core::LoggedName(project.name),
+                     core::LoggedName(moduleName));
     // The manager's project may have changed under a module's Initialize: read it again.
     ApplyProjectSettings(engine, manager.GetProject(), true, true, m_inputContext, m_sceneOpened);
     return true;

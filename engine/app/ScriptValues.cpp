@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/Log.h"
+#include "core/LoggedName.h"
 #include "gameplay/ScriptValuesDocument.h"
 
 namespace zorv::app {
@@ -23,7 +24,8 @@ std::optional<json> ReadValues(const std::string& path, const char* operation) {
     static std::set<std::string> reported;
     std::lock_guard lock(mutex);
     if (reported.insert(path).second)
-        core::Log<"Scripting">(core::LogLevel::Warning, "{}: '{}' refused ({}); left unchanged", operation, path, problem);
+        core::Log<"Scripting">(core::LogLevel::Warning, "{}: '{}' refused ({}); left unchanged", operation,
+                               core::LoggedName(path), core::LoggedName(problem));
     return std::nullopt;
 }
 
@@ -44,14 +46,15 @@ ScriptNumberSave SaveScriptNumber(const std::string& path, const std::string& ke
     std::optional<json> doc = ReadValues(path, "zorv.saveNumber");
     if (!doc) return ScriptNumberSave::Failed;
     if (!doc->contains(key) && doc->size() >= gameplay::kMaxScriptValues) {
-        core::Log<"Scripting">(core::LogLevel::Warning, "zorv.saveNumber: '{}' refused: '{}' holds {} values, the limit", key, path,
-                               doc->size());
+        core::Log<"Scripting">(core::LogLevel::Warning,
+                               "zorv.saveNumber: '{}' refused: '{}' holds {} values, the limit", core::LoggedName(key),
+                               core::LoggedName(path), doc->size());
         return ScriptNumberSave::Refused;
     }
     (*doc)[key] = value;
     std::string problem;
     if (!gameplay::WriteScriptValuesDocument(path, *doc, problem)) {
-        core::Log<"Scripting">(core::LogLevel::Warning, "zorv.saveNumber: {}", problem);
+        core::Log<"Scripting">(core::LogLevel::Warning, "zorv.saveNumber: {}", core::LoggedName(problem));
         return ScriptNumberSave::Failed;
     }
     return ScriptNumberSave::Saved;

@@ -34,12 +34,15 @@ bool StreamingModule::Start(Engine& engine) {
                                                         : std::string("r.worldstream disabled");
                             });
     console.RegisterCommand("r.texstream.test", rhi::kTextureStreamTestHelp,
-                            [this, &engine](const std::vector<std::string>&) {
+                            [this, &engine](const std::vector<std::string>& args) {
+                                if (args.size() > 1) return std::string("usage: r.texstream.test [file.zorvtex]");
                                 return rhi::RunTextureStreamSmokeTest(
                                     m_streamedTextures, m_textureStreamer, m_streamedTextureGpu.get(),
-                                    engine.GetSavedDirectory(), [this](uint32_t id, const std::string& path) {
+                                    engine.GetSavedDirectory(),
+                                    [this](uint32_t id, const std::string& path) {
                                         return RegisterStreamableTexture(id, path);
-                                    });
+                                    },
+                                    args.empty() ? std::string() : args.front());
                             });
     return true;
 }

@@ -10,6 +10,7 @@
 #include "asset/TextureCookEncoders.h"
 #include "asset/TextureMipChain.h"
 #include "core/Log.h"
+#include "core/LoggedName.h"
 #include "rhi/assets/ImageLoader.h"
 #include "rhi/assets/TextureSettings.h"
 
@@ -20,13 +21,14 @@ using core::LogLevel;
 bool CookTexture(std::string_view source, std::string_view destination) {
     const std::string sourcePath(source);
     if (!asset::CopyImporter(source, destination)) {
-        core::Log<"Asset">(LogLevel::Error, "CookTexture: failed to copy '{}'", sourcePath);
+        core::Log<"Asset">(LogLevel::Error, "CookTexture: failed to copy '{}'", core::LoggedName(sourcePath));
         return false;
     }
     rhi::TextureSettings settings;
     (void)rhi::LoadTextureSettings(sourcePath, settings);
     if (settings.compression == static_cast<uint8_t>(rhi::TextureCompression::Uncompressed)) {
-        core::Log<"Asset">(LogLevel::Info, "CookTexture: '{}' is set Uncompressed - source only", sourcePath);
+        core::Log<"Asset">(LogLevel::Info, "CookTexture: '{}' is set Uncompressed - source only",
+                           core::LoggedName(sourcePath));
         return true;
     }
     const uint32_t formats = GetCookOptions().textureFormats & GetAvailableCookFormats();
@@ -35,7 +37,8 @@ bool CookTexture(std::string_view source, std::string_view destination) {
     int width = 0, height = 0, channels = 0;
     uint8_t* pixels = rhi::LoadImageRGBA8(sourcePath, width, height, channels);
     if (!pixels) {
-        core::Log<"Asset">(LogLevel::Warning, "CookTexture: '{}' not decodable — copied uncooked", sourcePath);
+        core::Log<"Asset">(LogLevel::Warning, "CookTexture: '{}' not decodable — copied uncooked",
+                           core::LoggedName(sourcePath));
         return true;
     }
     std::vector<asset::MipLevel> chain =

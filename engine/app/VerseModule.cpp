@@ -7,10 +7,10 @@
 
 #include "app/Engine.h"
 #include "app/ModuleRegistry.h"
+#include "asset/VirtualFileSystem.h"
 #include "core/ConsoleSystem.h"
 #include "core/Log.h"
 #include "core/LoggedName.h"
-#include "platform/FileSystem.h"
 #include "verse/VerseEcsBindings.h"
 #include "verse/VerseNativeRegistry.h"
 #include "verse/VerseScriptHost.h"
@@ -25,7 +25,8 @@ namespace {
 constexpr std::uint64_t kMaxVerseSourceBytes = 1u << 20;
 
 std::string Failed(const std::string& file, const std::string& cause) {
-    core::Log<"Verse">(core::LogLevel::Warning, "Verse script '{}' failed: {}", file, cause);
+    core::Log<"Verse">(core::LogLevel::Warning, "Verse script '{}' failed: {}", core::LoggedName(file),
+                       core::LoggedName(cause));
     return "error: " + cause;
 }
 
@@ -36,8 +37,10 @@ std::string RunVerseConsoleCommand(verse::ScriptHost* host, const std::vector<st
     if (args.empty() || args.size() > 2) return "usage: verse <file> [function]";
     const std::string& file = args[0];
     std::string refusal;
-    const std::optional<std::string> source = platform::ReadRegularFile(file, kMaxVerseSourceBytes, &refusal);
-    if (!source) return Failed(file, refusal.empty() ? std::string("cannot be opened") : refusal);
+    // A file the command names is held to the project, as content's are.
+    const std::optional<asset::ByteVector> bytes =
+        asset::VirtualFileSystem::Get().ReadFile(file, kMaxVerseSourceBytes, &refusal);
+    if (!bytes) return Failed(file, refusal.empty() ? std::string("cannot be opened") : refusal);
     // The file's top level and its function are one run of content.
     core::ContentSpawnLedger spawns;
     spawns.content = "Verse '" + core::LoggedName(file) + "'";
@@ -48,7 +51,7 @@ std::string RunVerseConsoleCommand(verse::ScriptHost* host, const std::vector<st
         if (world && !spawns.RunStopped()) spawns.StopRun(*world);
         return Failed(file, cause);
     };
-    const verse::LoadResult loaded = host->Load(*source);
+    const verse::LoadResult loaded = host->Load({reinterpret_cast<const char*>(bytes->data()), bytes->size()});
     if (!loaded.ok) {
         std::string errors;
         for (const std::string& error : loaded.errors) errors += (errors.empty() ? "" : "; ") + error;

@@ -4,6 +4,7 @@
 #include <random>
 
 #include "core/Log.h"
+#include "core/LoggedName.h"
 
 namespace zorv::asset {
 
@@ -42,7 +43,8 @@ bool AssetRegistry::Register(const AssetRecord& record) {
     m_byId[record.id] = index;
     if (!record.sourcePath.empty()) m_byPath[record.sourcePath] = index;
     if (!record.projectPath.empty()) m_byPath[record.projectPath] = index;
-    core::Log<"Asset">(LogLevel::Info, "Registered asset: {} ({})", record.name, AssetId::ToString(record.id));
+    core::Log<"Asset">(LogLevel::Info, "Registered asset: {} ({})", core::LoggedName(record.name),
+                       AssetId::ToString(record.id));
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "asset/DlcMountManager.h"
 #include "asset/VirtualFileSystem.h"
 #include "core/Log.h"
+#include "core/LoggedName.h"
 
 namespace zorv::asset {
 
@@ -23,10 +24,10 @@ void StopDlcMountManager(std::unique_ptr<DlcMountManager>& manager) {
 
 bool MountGamePak(std::string_view path) {
     if (VirtualFileSystem::Get().MountPak(path, 0)) {
-        core::Log<"App">(LogLevel::Info, "Mounted pak '{}'", path);
+        core::Log<"App">(LogLevel::Info, "Mounted pak '{}'", core::LoggedName(path));
         return true;
     }
-    core::Log<"App">(LogLevel::Warning, "Failed to mount pak '{}'", path);
+    core::Log<"App">(LogLevel::Warning, "Failed to mount pak '{}'", core::LoggedName(path));
     return false;
 }
 

@@ -5,6 +5,7 @@
 
 #include "asset/ImporterRegistry.h"
 #include "core/Log.h"
+#include "core/LoggedName.h"
 #include "platform/FileSystem.h"
 #include "platform/Time.h"
 
@@ -121,8 +122,8 @@ CookResult CookPipeline::CookAll(std::string_view sourceRoot, std::string_view o
                 ++result.cooked;
             } else {
                 ++result.failed;
-                core::Log<"Asset">(LogLevel::Warning, "CookPipeline: failed to cook '{}' ({})", record->name,
-                                   AssetId::ToString(record->id));
+                core::Log<"Asset">(LogLevel::Warning, "CookPipeline: failed to cook '{}' ({})",
+                                   core::LoggedName(record->name), AssetId::ToString(record->id));
             }
         }
     }
@@ -151,8 +152,10 @@ bool CookPipeline::CookAsset(const AssetId& id) {
     const AssetType type = record->type;
     ImporterRegistry importers;
     bool ok = importers.Import(source, destination, type);
-    if (ok) core::Log<"Asset">(LogLevel::Info, "CookPipeline: successfully cooked '{}'", name);
-    else core::Log<"Asset">(LogLevel::Error, "CookPipeline: failed to cook '{}'", name);
+    if (ok)
+        core::Log<"Asset">(LogLevel::Info, "CookPipeline: successfully cooked '{}'", core::LoggedName(name));
+    else
+        core::Log<"Asset">(LogLevel::Error, "CookPipeline: failed to cook '{}'", core::LoggedName(name));
     return ok;
 }
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "core/Log.h"
+#include "core/LoggedName.h"
 #include "platform/Time.h"
 
 namespace zorv::asset {
@@ -87,7 +88,7 @@ void HotReloadSystem::Poll() {
         for (auto& [directory, watch] : m_watches) {
             if (path.compare(0, directory.size(), directory) != 0) continue;
             if (HasExtension(watch.extensions, ExtensionOf(path))) {
-                core::Log<"Core">(LogLevel::Info, "Hot-reload: reloading '{}'", path);
+                core::Log<"Core">(LogLevel::Info, "Hot-reload: reloading '{}'", core::LoggedName(path));
                 ReloadCallback callback = watch.callback;
                 if (callback) callback(path);
             }

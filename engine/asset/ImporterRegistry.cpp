@@ -1,6 +1,7 @@
 #include "asset/ImporterRegistry.h"
 
 #include "core/Log.h"
+#include "core/LoggedName.h"
 #include "platform/FileSystem.h"
 
 namespace zorv::asset {
@@ -35,23 +36,25 @@ bool ImporterRegistry::HasImporter(std::string_view extension) const {
 }
 
 bool ImporterRegistry::Import(std::string_view source, std::string_view destination, AssetType type) {
-    core::Log<"Asset">(LogLevel::Info, "Importing '{}' -> '{}' (type={})", source, destination,
-                       static_cast<unsigned>(type));
+    core::Log<"Asset">(LogLevel::Info, "Importing '{}' -> '{}' (type={})", core::LoggedName(source),
+                       core::LoggedName(destination), static_cast<unsigned>(type));
     std::size_t dot = source.rfind('.');
     std::string extension = dot == std::string_view::npos ? std::string() : std::string(source.substr(dot));
 
     const auto& global = GlobalImporters();
     if (auto it = global.find(extension); it != global.end() && it->second) {
         bool ok = it->second(source, destination);
-        if (!ok) core::Log<"Asset">(LogLevel::Error, "Import failed: '{}'", source);
+        if (!ok) core::Log<"Asset">(LogLevel::Error, "Import failed: '{}'", core::LoggedName(source));
         return ok;
     }
     auto it = m_importers.find(extension);
     if (it == m_importers.end()) it = m_importers.find("*");
     if (it != m_importers.end() && it->second) {
         bool ok = it->second(source, destination);
-        if (ok) core::Log<"Asset">(LogLevel::Info, "Import succeeded: '{}'", source);
-        else core::Log<"Asset">(LogLevel::Error, "Import failed: '{}'", source);
+        if (ok)
+            core::Log<"Asset">(LogLevel::Info, "Import succeeded: '{}'", core::LoggedName(source));
+        else
+            core::Log<"Asset">(LogLevel::Error, "Import failed: '{}'", core::LoggedName(source));
         return ok;
     }
     core::Log<"Asset">(LogLevel::Error, "No importer found for extension '{}' and no default available", extension);
@@ -60,14 +63,15 @@ bool ImporterRegistry::Import(std::string_view source, std::string_view destinat
 
 bool CopyImporter(std::string_view source, std::string_view destination) {
     if (!platform::IsRegularFile(source)) {
-        core::Log<"Asset">(LogLevel::Error, "CopyImporter: failed to read '{}'", source);
+        core::Log<"Asset">(LogLevel::Error, "CopyImporter: failed to read '{}'", core::LoggedName(source));
         return false;
     }
     if (!platform::CopyFileAtomic(source, destination)) {
-        core::Log<"Asset">(LogLevel::Error, "CopyImporter: failed to write '{}'", destination);
+        core::Log<"Asset">(LogLevel::Error, "CopyImporter: failed to write '{}'", core::LoggedName(destination));
         return false;
     }
-    core::Log<"Asset">(LogLevel::Info, "CopyImporter: copied '{}' -> '{}'", source, destination);
+    core::Log<"Asset">(LogLevel::Info, "CopyImporter: copied '{}' -> '{}'", core::LoggedName(source),
+                       core::LoggedName(destination));
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include "asset/private/ByteOrder.h"
 #include "asset/private/PrefixHash.h"
 #include "core/Log.h"
+#include "core/LoggedName.h"
 #include "platform/FileSystem.h"
 
 namespace zorv::asset {
@@ -211,7 +212,7 @@ namespace {
 
 bool CrcMatches(const PakEntry& entry, const ByteVector& content, std::string_view pakPath) {
     if (PakCrc32(content.data(), content.size()) == entry.crc32) return true;
-    core::Log<"Asset">(LogLevel::Error, "CRC-32 mismatch for entry '{}' in {}", entry.name, pakPath);
+    core::Log<"Asset">(LogLevel::Error, "CRC-32 mismatch for entry '{}' in {}", core::LoggedName(entry.name), pakPath);
     return false;
 }
 
@@ -254,7 +255,7 @@ std::optional<ByteVector> PakArchive::ReadPakEntry(std::string_view name) const 
         struct stat seen {};
         detail::RangeRead r = detail::ReadFileRange(m_path, e->offset, into, e->storedSize, m_sealed ? &seen : nullptr);
         if (r == detail::RangeRead::Short)
-            core::Log<"Asset">(LogLevel::Error, "Short read of entry '{}' in {}", e->name, m_path);
+            core::Log<"Asset">(LogLevel::Error, "Short read of entry '{}' in {}", core::LoggedName(e->name), m_path);
         if (m_sealed && StampOf<FileStamp>(seen) == *m_sealed) check = PakEntryCheck::VouchedBySeal;
         return r == detail::RangeRead::Ok;
     };
@@ -271,8 +272,8 @@ std::optional<ByteVector> PakArchive::ReadPakEntry(std::string_view name) const 
         if (!readStored(stored)) return std::nullopt;
         return DecodePakEntry(*e, {stored, e->storedSize}, m_path, check);
     } catch (const std::bad_alloc&) {
-        core::Log<"Asset">(LogLevel::Error, "Out of memory reading entry '{}' ({} bytes) in {}", e->name, e->rawSize,
-                           m_path);
+        core::Log<"Asset">(LogLevel::Error, "Out of memory reading entry '{}' ({} bytes) in {}",
+                           core::LoggedName(e->name), e->rawSize, m_path);
         return std::nullopt;
     }
 }
@@ -285,22 +286,22 @@ std::optional<ByteVector> DecodePakEntry(const PakEntry& entry, std::span<const 
     } else {
         // The archive checked these sizes on open; a caller's own entry may not be.
         if (!SizesPlausible(entry) || stored.size() != entry.storedSize) {
-            core::Log<"Asset">(LogLevel::Error, "LZ4 decompress failed for entry '{}'", entry.name);
+            core::Log<"Asset">(LogLevel::Error, "LZ4 decompress failed for entry '{}'", core::LoggedName(entry.name));
             return std::nullopt;
         }
         content.resize(entry.rawSize);
         int n = LZ4_decompress_safe(reinterpret_cast<const char*>(stored.data()), reinterpret_cast<char*>(content.data()),
                                     static_cast<int>(stored.size()), static_cast<int>(entry.rawSize));
         if (n < 0 || static_cast<std::uint64_t>(n) != entry.rawSize) {
-            core::Log<"Asset">(LogLevel::Error, "LZ4 decompress failed for entry '{}'", entry.name);
+            core::Log<"Asset">(LogLevel::Error, "LZ4 decompress failed for entry '{}'", core::LoggedName(entry.name));
             return std::nullopt;
         }
     }
     if (check == PakEntryCheck::Crc32 && !CrcMatches(entry, content, pakPath)) return std::nullopt;
     return content;
 } catch (const std::bad_alloc&) {
-    core::Log<"Asset">(LogLevel::Error, "Out of memory reading entry '{}' ({} bytes) in {}", entry.name, entry.rawSize,
-                       pakPath);
+    core::Log<"Asset">(LogLevel::Error, "Out of memory reading entry '{}' ({} bytes) in {}",
+                       core::LoggedName(entry.name), entry.rawSize, pakPath);
     return std::nullopt;
 }
 

@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/JsonRead.h"
-#include "platform/FileSystem.h"
+#include "asset/VirtualFileSystem.h"
 
 namespace zorv::asset {
 
@@ -149,17 +149,18 @@ size_t DistinctLocales(const json& document, size_t limit) {
 
 std::optional<StringTable> LoadStringTableFile(const std::string& path, std::string& error) {
     std::string refusal;
-    const std::optional<std::string> text = platform::ReadRegularFile(path, kMaxStringTableFileBytes, &refusal);
-    if (!text) {
+    const std::optional<ByteVector> bytes = VirtualFileSystem::Get().ReadFile(path, kMaxStringTableFileBytes, &refusal);
+    if (!bytes) {
         error = refusal.empty() ? std::string("cannot be read") : refusal;
         return std::nullopt;
     }
+    const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
     // Every entry's texts are values too: a table at its entry bound with a few locales each.
     constexpr core::DocumentBounds kBounds{.maxBytes = kMaxStringTableFileBytes,
                                            .maxDepth = static_cast<int>(kMaxStringTableNesting),
                                            .maxValues = 32 * kMaxStringTableEntries};
     std::string why;
-    const std::optional<json> parsed = core::ParseJsonDocument(*text, kBounds, &why);
+    const std::optional<json> parsed = core::ParseJsonDocument(text, kBounds, &why);
     if (!parsed) {
         error = core::IsJsonSyntaxError(why) ? std::string("not valid JSON") : why;
         return std::nullopt;

@@ -276,11 +276,12 @@ std::optional<ByteVector> VirtualFileSystem::ReadFile(std::string_view path, std
             return pak.archive.ReadPakEntry(*inPak);
         }
     }
-    return ReadLoose(p, maxBytes, ~0ull, nullptr, refuse);
+    return ReadLoose(p, maxBytes, 0, ~0ull, nullptr, refuse);
 }
 
 std::optional<ByteVector> VirtualFileSystem::ReadLoose(const std::string& path, std::uint64_t maxBytes,
-                                                      std::uint64_t head, std::uint64_t* fileBytes,
+                                                      std::uint64_t offset, std::uint64_t length,
+                                                      std::uint64_t* fileBytes,
                                                       const std::function<std::optional<ByteVector>(std::string)>& refuse) const {
     std::string cause;
     ByteVector bytes;
@@ -291,7 +292,7 @@ std::optional<ByteVector> VirtualFileSystem::ReadLoose(const std::string& path, 
             bytes.resize(static_cast<std::size_t>(n));
             return bytes.data();
         },
-        &cause, head, fileBytes);
+        &cause, length, fileBytes, offset);
     if (!cause.empty()) return refuse(std::move(cause));
     if (!read) return std::nullopt;
     bytes.resize(static_cast<std::size_t>(*read));
@@ -301,24 +302,41 @@ std::optional<ByteVector> VirtualFileSystem::ReadLoose(const std::string& path, 
 std::optional<ByteVector> VirtualFileSystem::ReadFileHead(std::string_view path, std::uint64_t headBytes,
                                                          std::uint64_t maxBytes, std::uint64_t* fileBytes,
                                                          std::string* refusal) const {
+    return ReadFileRange(path, 0, headBytes, maxBytes, fileBytes, refusal);
+}
+
+bool VirtualFileSystem::ReadsInParts(std::string_view path) const {
+    const std::string p = NormalizePath(path);
+    const VfsLookupResult layered = m_overlay.Lookup(p).result;
+    return layered != VfsLookupResult::Removed && layered != VfsLookupResult::FoundInDelta && !PakName(p);
+}
+
+std::optional<ByteVector> VirtualFileSystem::ReadFileRange(std::string_view path, std::uint64_t offset,
+                                                          std::uint64_t length, std::uint64_t maxBytes,
+                                                          std::uint64_t* fileBytes, std::string* refusal) const {
     const std::string p = NormalizePath(path);
     if (refusal) refusal->clear();
     auto refuse = [&](std::string cause) -> std::optional<ByteVector> {
         if (refusal) *refusal = std::move(cause);
-        else core::Log<"Asset">(core::LogLevel::Error, "VFS: refusing to read '{}': {}", p, cause);
+        else core::Log<"Asset">(core::LogLevel::Error, "VFS: refusing to read '{}': {}", core::LoggedName(p),
+                                core::LoggedName(cause));
         return std::nullopt;
     };
-    const VfsLookupResult layered = m_overlay.Lookup(p).result;
-    const bool loose = layered != VfsLookupResult::Removed && layered != VfsLookupResult::FoundInDelta && !PakName(p);
-    if (!loose || OutsideCause(p)) {
+    if (!ReadsInParts(p) || OutsideCause(p)) {
         // Deltas and paks hold their entries whole (a pak's is bounded by its table before it is read).
         std::optional<ByteVector> whole = ReadFile(p, maxBytes, refusal);
         if (!whole) return whole;
         if (fileBytes) *fileBytes = whole->size();
-        if (whole->size() > headBytes) whole->resize(static_cast<std::size_t>(headBytes));
-        return whole;
+        const std::size_t from = static_cast<std::size_t>(std::min<std::uint64_t>(offset, whole->size()));
+        const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(length, whole->size() - from));
+        if (from == 0) {
+            whole->resize(count);
+            return whole;
+        }
+        return ByteVector(whole->begin() + static_cast<std::ptrdiff_t>(from),
+                          whole->begin() + static_cast<std::ptrdiff_t>(from + count));
     }
-    return ReadLoose(p, maxBytes, headBytes, fileBytes, refuse);
+    return ReadLoose(p, maxBytes, offset, length, fileBytes, refuse);
 }
 
 }  // namespace zorv::asset

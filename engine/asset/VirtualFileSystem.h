@@ -62,6 +62,16 @@ public:
     // is read; a delta or pak entry is taken whole, within `maxBytes`.
     std::optional<ByteVector> ReadFileHead(std::string_view path, std::uint64_t headBytes, std::uint64_t maxBytes,
                                            std::uint64_t* fileBytes, std::string* refusal = nullptr) const;
+    // The `length` bytes from `offset` on, under the same rule and bound, for
+    // a reader that takes one part of a file at a time (a texture's level);
+    // fewer when the file ends first. Only that part of a loose file is read.
+    std::optional<ByteVector> ReadFileRange(std::string_view path, std::uint64_t offset, std::uint64_t length,
+                                            std::uint64_t maxBytes, std::uint64_t* fileBytes = nullptr,
+                                            std::string* refusal = nullptr) const;
+    // Whether those reads of `path` take only their part (a loose file), not a
+    // delta's or pak's entry whole, for a reader that would read a file in
+    // parts only to spare reading it whole.
+    bool ReadsInParts(std::string_view path) const;
 
     // The files directly in `folder` (a folder content names, such as a cell
     // folder), by the names ReadFile takes, sorted: the entries of mounted paks
@@ -106,8 +116,8 @@ private:
     std::string LoosePath(const std::string& path) const;
     // The name a pak holds the path under, when one does: as given, else below the project folder.
     std::optional<std::string> PakName(const std::string& path) const;
-    std::optional<ByteVector> ReadLoose(const std::string& path, std::uint64_t maxBytes, std::uint64_t head,
-                                        std::uint64_t* fileBytes,
+    std::optional<ByteVector> ReadLoose(const std::string& path, std::uint64_t maxBytes, std::uint64_t offset,
+                                        std::uint64_t length, std::uint64_t* fileBytes,
                                         const std::function<std::optional<ByteVector>(std::string)>& refuse) const;
     std::string LooseFolder(const std::string& folder) const;
     bool IsAbsoluteProjectFile(std::string_view path, std::string* why) const;

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/Log.h"
+#include "core/LoggedName.h"
 
 namespace zorv::rhi {
 
@@ -176,8 +177,8 @@ struct Reader {
         if (!Number(o, "lightIntensity", e.lightIntensity) || !Number(o, "lightRange", e.lightRange)) return false;
         if (e.maxParticles > kMaxVFXEmitterParticles) {
             core::Log<"Rendering">(core::LogLevel::Warning,
-                                   "VFX emitter '{}': maxParticles {} is above the ceiling {}; clamped", e.name,
-                                   e.maxParticles, kMaxVFXEmitterParticles);
+                                   "VFX emitter '{}': maxParticles {} is above the ceiling {}; clamped",
+                                   core::LoggedName(e.name), e.maxParticles, kMaxVFXEmitterParticles);
             e.maxParticles = kMaxVFXEmitterParticles;
         }
         return true;

@@ -5,6 +5,7 @@
 #include "asset/DocumentRead.h"
 #include "asset/VirtualFileSystem.h"
 #include "core/Log.h"
+#include "core/LoggedName.h"
 
 namespace zorv::rhi {
 
@@ -142,7 +143,7 @@ void VFXManager::ReportStepSpent(uint32_t instance) {
     core::Log<"Rendering">(core::LogLevel::Warning,
                            "VFX {}: the emitters of one step need more than {} particle updates; the rest wait for "
                            "the next step",
-                           name, kMaxVFXStepWork);
+                           core::LoggedName(name), kMaxVFXStepWork);
 }
 
 void VFXManager::ReportClipped(uint32_t instance) {
@@ -159,8 +160,8 @@ void VFXManager::ReportClipped(uint32_t instance) {
 void VFXManager::ReportMemory(uint32_t system, const std::string& what) {
     const std::string name = SystemName(system);
     if (!overMemorySystems.insert(name).second) return;
-    core::Log<"Rendering">(core::LogLevel::Warning, "VFX {}: the effects' memory limit of {:g} MB is reached; {}", name,
-                           static_cast<double>(memory.Limit()) / (1 << 20), what);
+    core::Log<"Rendering">(core::LogLevel::Warning, "VFX {}: the effects' memory limit of {:g} MB is reached; {}",
+                           core::LoggedName(name), static_cast<double>(memory.Limit()) / (1 << 20), what);
 }
 
 std::string VFXManager::SystemName(uint32_t system) const {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/Log.h"
+#include "core/LoggedName.h"
 #include "effects/Particle.h"
 #include "effects/VFXAsset.h"
 #include "effects/VFXManager.h"
@@ -103,8 +104,8 @@ void VFXFrameData::ReportLeftOut(const VFXManager& manager, uint32_t system, siz
     std::string name = manager.GetSystemPath(system);
     if (name.empty()) name = "system " + std::to_string(system);
     if (!namedSystems.insert(name).second) return;
-    core::Log<"Rendering">(core::LogLevel::Warning, "VFX {}: one frame draws at most {} {}; the rest are left out", name,
-                           bound, what);
+    core::Log<"Rendering">(core::LogLevel::Warning, "VFX {}: one frame draws at most {} {}; the rest are left out",
+                           core::LoggedName(name), bound, what);
 }
 
 void ExtractVFXFrameData(const VFXManager& manager, VFXFrameData& out) {

@@ -148,19 +148,20 @@ bool SaveSystem::SaveToSlot(core::World& world, std::string_view slot, SaveWrite
     const std::string name(slot);
     if (writer == SaveWriter::Content && !ContentMayWrite(slot)) {
         core::Log<"Gameplay">(LogLevel::Error,
-                              "SaveToSlot: slot '{}' not written: it holds a save content did not make in this run", slot);
+                              "SaveToSlot: slot '{}' not written: it holds a save content did not make in this run",
+                              core::LoggedName(slot));
         return false;
     }
     // A slot the user saves is the user's from then on, whoever made it first.
     const auto saved = [&] {
         if (writer == SaveWriter::Content) m_contentSlots.insert(name);
         else m_contentSlots.erase(name);
-        core::Log<"Gameplay">(LogLevel::Info, "Game saved to slot '{}'", slot);
+        core::Log<"Gameplay">(LogLevel::Info, "Game saved to slot '{}'", core::LoggedName(slot));
         return true;
     };
     if (m_saveBackend) {
         if (!m_saveBackend(world, path)) {
-            core::Log<"Gameplay">(LogLevel::Error, "Save backend failed for slot '{}'", slot);
+            core::Log<"Gameplay">(LogLevel::Error, "Save backend failed for slot '{}'", core::LoggedName(slot));
             return false;
         }
         return saved();
@@ -171,12 +172,12 @@ bool SaveSystem::SaveToSlot(core::World& world, std::string_view slot, SaveWrite
     core::ByteWriter out;
     AppendHeader(out, info);
     if (!world.SerializeBinaryHeader(out)) {
-        core::Log<"Gameplay">(LogLevel::Error, "Failed to serialize world for save '{}'", slot);
+        core::Log<"Gameplay">(LogLevel::Error, "Failed to serialize world for save '{}'", core::LoggedName(slot));
         return false;
     }
     const std::string_view bytes(reinterpret_cast<const char*>(out.bytes.data()), out.bytes.size());
     if (!platform::WriteFileAtomic(path, bytes)) {
-        core::Log<"Gameplay">(LogLevel::Error, "Failed to write save file '{}'", path);
+        core::Log<"Gameplay">(LogLevel::Error, "Failed to write save file '{}'", core::LoggedName(path));
         return false;
     }
     return saved();
@@ -189,36 +190,38 @@ bool SaveSystem::LoadFromSlot(core::World& world, std::string_view slot) {
     const std::optional<std::string> data = platform::ReadRegularFile(path, kMaxSaveFileBytes, &refusal);
     if (!data) {
         if (refusal.empty())
-            core::Log<"Gameplay">(LogLevel::Error, "Save file not found: '{}'", path);
+            core::Log<"Gameplay">(LogLevel::Error, "Save file not found: '{}'", core::LoggedName(path));
         else
-            core::Log<"Gameplay">(LogLevel::Error, "Invalid save file format in '{}': {}", path, refusal);
+            core::Log<"Gameplay">(LogLevel::Error, "Invalid save file format in '{}': {}", core::LoggedName(path),
+                                  core::LoggedName(refusal));
         return false;
     }
     if (m_loadBackend) {
         if (!m_loadBackend(world, path, *data)) {
-            core::Log<"Gameplay">(LogLevel::Error, "Load backend failed for slot '{}'", slot);
+            core::Log<"Gameplay">(LogLevel::Error, "Load backend failed for slot '{}'", core::LoggedName(slot));
             return false;
         }
-        core::Log<"Gameplay">(LogLevel::Info, "Game loaded from slot '{}'", slot);
+        core::Log<"Gameplay">(LogLevel::Info, "Game loaded from slot '{}'", core::LoggedName(slot));
         return true;
     }
     std::string why;
     switch (CheckBinarySave(*data, why)) {
     case BinaryCheck::ForeignHeader:
-        core::Log<"Gameplay">(LogLevel::Error, "Invalid save file format in '{}'", path);
+        core::Log<"Gameplay">(LogLevel::Error, "Invalid save file format in '{}'", core::LoggedName(path));
         return false;
     case BinaryCheck::Damaged:
-        core::Log<"Gameplay">(LogLevel::Error, "Failed to deserialize world from save '{}': {}", slot, why);
+        core::Log<"Gameplay">(LogLevel::Error, "Failed to deserialize world from save '{}': {}", core::LoggedName(slot),
+                              core::LoggedName(why));
         return false;
     case BinaryCheck::Loadable:
         break;
     }
     core::ByteReader in{reinterpret_cast<const uint8_t*>(data->data()), data->size(), kHeaderBytes};
     if (!world.DeserializeBinaryHeader(in)) {
-        core::Log<"Gameplay">(LogLevel::Error, "Failed to deserialize world from save '{}'", slot);
+        core::Log<"Gameplay">(LogLevel::Error, "Failed to deserialize world from save '{}'", core::LoggedName(slot));
         return false;
     }
-    core::Log<"Gameplay">(LogLevel::Info, "Game loaded from slot '{}'", slot);
+    core::Log<"Gameplay">(LogLevel::Info, "Game loaded from slot '{}'", core::LoggedName(slot));
     return true;
 }
 
@@ -277,7 +280,7 @@ bool SaveSystem::DeleteSlot(std::string_view slot) {
     if (!CheckSlotName("DeleteSlot", slot)) return false;
     const std::string path = GetSlotPath(slot);
     if (!platform::IsRegularFile(path)) {
-        core::Log<"Gameplay">(LogLevel::Warning, "Save file not found for deletion: '{}'", path);
+        core::Log<"Gameplay">(LogLevel::Warning, "Save file not found for deletion: '{}'", core::LoggedName(path));
         return false;
     }
     std::error_code ec;
@@ -287,7 +290,7 @@ bool SaveSystem::DeleteSlot(std::string_view slot) {
         return false;
     }
     m_contentSlots.erase(std::string(slot));
-    core::Log<"Gameplay">(LogLevel::Info, "Save '{}' deleted", slot);
+    core::Log<"Gameplay">(LogLevel::Info, "Save '{}' deleted", core::LoggedName(slot));
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "core/Log.h"
+#include "core/LoggedName.h"
 
 namespace zorv::net {
 
@@ -36,8 +37,9 @@ bool PeerWarnings::Count(std::string_view kind, Record& record, double now) {
     if (!record.counting) {
         record.counting = true;
         record.windowStart = now;
-        Log<"Network">(LogLevel::Warning, "Further '{}' {} from {} are only counted; a line every {:.0f} s says how many",
-                       kind, m_noun, record.peerName, m_interval);
+        Log<"Network">(LogLevel::Warning,
+                       "Further '{}' {} from {} are only counted; a line every {:.0f} s says how many", kind, m_noun,
+                       core::LoggedName(record.peerName), m_interval);
     }
     ++record.dropped;
     ++m_droppedTotal;
@@ -50,7 +52,8 @@ bool PeerWarnings::Count(std::string_view kind, Record& record, double now) {
 void PeerWarnings::Report(std::string_view kind, Record& record, double now) {
     if (record.dropped > 0)
         Log<"Network">(LogLevel::Warning, "{} more '{}' {} from {} dropped in the last {:.0f} s", record.dropped, kind,
-                       m_noun, record.peerName, now > record.windowStart ? now - record.windowStart : 0.0);
+                       m_noun, core::LoggedName(record.peerName),
+                       now > record.windowStart ? now - record.windowStart : 0.0);
     record.dropped = 0;
     record.windowStart = now;
 }

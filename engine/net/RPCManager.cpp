@@ -1,6 +1,7 @@
 #include "net/RPCManager.h"
 
 #include "core/Log.h"
+#include "core/LoggedName.h"
 
 namespace zorv::net {
 
@@ -9,14 +10,14 @@ using core::LogLevel;
 
 std::uint32_t RPCManager::Register(std::string_view name, std::uint8_t type, RPCHandler handler) {
     if (!handler) {
-        Log<"Network">(LogLevel::Error, "Cannot register RPC '{}': no handler", name);
+        Log<"Network">(LogLevel::Error, "Cannot register RPC '{}': no handler", core::LoggedName(name));
         return 0;
     }
     const std::uint32_t id = m_nextId++;
     m_entries.push_back({std::string(name), type, id, std::move(handler)});
     m_byName[std::string(name)] = m_entries.size() - 1;
     m_byId[id] = m_entries.size() - 1;
-    Log<"Network">(LogLevel::Debug, "Registered RPC '{}' (id={}, type={})", name, id, type);
+    Log<"Network">(LogLevel::Debug, "Registered RPC '{}' (id={}, type={})", core::LoggedName(name), id, type);
     return id;
 }
 
@@ -24,7 +25,7 @@ void RPCManager::Call(std::string_view name, const std::uint8_t* arguments, std:
                       std::vector<std::uint8_t>& out) const {
     const RPCEntry* entry = FindByName(name);
     if (!entry) {
-        Log<"Network">(LogLevel::Warning, "RPC '{}' not found for call", name);
+        Log<"Network">(LogLevel::Warning, "RPC '{}' not found for call", core::LoggedName(name));
         return;
     }
     const auto length = static_cast<std::uint32_t>(size);
@@ -51,7 +52,8 @@ bool RPCManager::Receive(std::uint32_t connectionId, ByteReader& reader) {
     }
     if (reader.Remaining() < length) {
         if (Admit(connectionId, "short RPC arguments"))
-            Log<"Network">(LogLevel::Warning, "RPC '{}' has insufficient data (expected {} bytes)", entry.name, length);
+            Log<"Network">(LogLevel::Warning, "RPC '{}' has insufficient data (expected {} bytes)",
+                           core::LoggedName(entry.name), length);
         return false;
     }
     std::vector<std::uint8_t> copy(reader.data + reader.pos, reader.data + reader.pos + length);

@@ -7,6 +7,7 @@
 
 #include "core/ConsoleSystem.h"
 #include "core/Log.h"
+#include "core/LoggedName.h"
 #include "net/NetworkManager.h"
 #include "net/NetworkStartup.h"
 #include "net/RPCManager.h"
@@ -72,11 +73,11 @@ void RegisterTestRPC(NetworkSession& session) {
         // One line per call: a peer calling without end gets a few a second, then a count.
         if (!session.network->AdmitPeerLine(connectionId, "test RPC")) return;
         if (session.network->GetRole() == NetworkRole::Client) {
-            Log<"Network">(LogLevel::Info, "RPC {} from the server: '{}'", kTestRPCName, text);
+            Log<"Network">(LogLevel::Info, "RPC {} from the server: '{}'", kTestRPCName, core::LoggedName(text));
             return;
         }
         Log<"Network">(LogLevel::Info, "RPC {} from connection {} (player {}): '{}'", kTestRPCName, connectionId,
-                       PlayerOf(*session.network, connectionId), text);
+                       PlayerOf(*session.network, connectionId), core::LoggedName(text));
     });
     core::ConsoleSystem::Instance().RegisterCommand(
         kTestRPCName, "net.rpctest <text> - call the test RPC: a client sends it to the server, a server to every client.",

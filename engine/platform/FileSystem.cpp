@@ -269,16 +269,19 @@ std::optional<std::string> ReadRegularFile(std::string_view path, std::uint64_t 
 
 std::optional<std::uint64_t> ReadRegularFileInto(std::string_view path, std::uint64_t maxBytes,
                                                  const std::function<std::uint8_t*(std::uint64_t)>& room,
-                                                 std::string* refusal, std::uint64_t head, std::uint64_t* fileBytes) {
+                                                 std::string* refusal, std::uint64_t head, std::uint64_t* fileBytes,
+                                                 std::uint64_t offset) {
     std::uint64_t size = 0;
     const int fd = OpenBoundedRegularFile(path, maxBytes, refusal, size);
     if (fd < 0) return std::nullopt;
     if (fileBytes) *fileBytes = size;
-    const std::uint64_t wanted = size < head ? size : head;
+    const std::uint64_t left = offset < size ? size - offset : 0;
+    const std::uint64_t wanted = left < head ? left : head;
     std::uint8_t* into = room(wanted);
     std::uint64_t done = 0;
     while (done < wanted) {
-        const ssize_t n = ::read(fd, into + done, static_cast<std::size_t>(wanted - done));
+        const ssize_t n = ::pread(fd, into + done, static_cast<std::size_t>(wanted - done),
+                                  static_cast<off_t>(offset + done));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             ::close(fd);
@@ -287,10 +290,10 @@ std::optional<std::uint64_t> ReadRegularFileInto(std::string_view path, std::uin
         if (n == 0) break;
         done += static_cast<std::uint64_t>(n);
     }
-    if (done == size && wanted == size) {
+    if (offset == 0 && done == size && wanted == size) {
         char probe = 0;
         ssize_t more = 0;
-        do more = ::read(fd, &probe, 1);
+        do more = ::pread(fd, &probe, 1, static_cast<off_t>(size));
         while (more < 0 && errno == EINTR);
         if (more > 0) {
             ::close(fd);

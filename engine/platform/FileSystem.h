@@ -75,13 +75,14 @@ std::optional<std::string> ReadRegularFile(std::string_view path, std::uint64_t 
 // The same rule, read straight into the caller's buffer, so the bytes are
 // copied once: `room(n)` gives space for the n bytes to be read (the file's
 // size, or `head` when the file is longer: only its first bytes are read;
-// `maxBytes` still bounds the whole file). The bytes read, which may be fewer
-// when the file shrank; `fileBytes` gets the file's whole size. A file that
-// grows while it is read whole is refused.
+// `maxBytes` still bounds the whole file). From `offset` on, only the bytes
+// from there are read, `head` of them at most (none past the end). The bytes
+// read, which may be fewer when the file shrank; `fileBytes` gets the file's
+// whole size. A file that grows while it is read whole is refused.
 std::optional<std::uint64_t> ReadRegularFileInto(std::string_view path, std::uint64_t maxBytes,
                                                  const std::function<std::uint8_t*(std::uint64_t)>& room,
                                                  std::string* refusal = nullptr, std::uint64_t head = ~0ull,
-                                                 std::uint64_t* fileBytes = nullptr);
+                                                 std::uint64_t* fileBytes = nullptr, std::uint64_t offset = 0);
 // Replaces the file with exactly `contents` through an AtomicFileWriter: an
 // unnamed file in the target's folder, linked under a unique ".tmp" name and
 // renamed over the target. On any failure (or a kill) the old file is left as

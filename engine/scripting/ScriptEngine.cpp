@@ -312,12 +312,12 @@ void ScriptEngine::CountStepAtBound(double seconds) {
                                "Script '{}' stopped: {} steps in a row ended at their bound, {}% of their "
                                "content's time spent by it and what it made; its callbacks no longer run, and the {} "
                                "entities it made are removed",
-                               it->second.path, runSteps, share, removed);
+                               core::LoggedName(it->second.path), runSteps, share, removed);
     } else {
         core::Log<"Scripting">(LogLevel::Error,
                                "Script '{}' stopped: {} steps in a row ended at their bound, {}% of their "
                                "content's time spent by it and what it made; its callbacks no longer run",
-                               it->second.path, runSteps, share);
+                               core::LoggedName(it->second.path), runSteps, share);
     }
     lua_gc(impl.state, LUA_GCCOLLECT, 0);
 }
@@ -367,11 +367,11 @@ void ScriptEngine::StopInstance(uint32_t id, ScriptInstance& instance) {
         core::Log<"Scripting">(LogLevel::Error,
                                "Script '{}' stopped: {} of its calls ran past its bounds; its callbacks no longer run, "
                                "and the {} entities it made are removed",
-                               instance.path, kBoundStrikes, removed);
+                               core::LoggedName(instance.path), kBoundStrikes, removed);
     } else {
         core::Log<"Scripting">(LogLevel::Error,
                                "Script '{}' stopped: {} of its calls ran past its bounds; its callbacks no longer run",
-                               instance.path, kBoundStrikes);
+                               core::LoggedName(instance.path), kBoundStrikes);
     }
     lua_gc(m_impl->state, LUA_GCCOLLECT, 0);
 }

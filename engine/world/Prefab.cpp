@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/Log.h"
+#include "core/LoggedName.h"
 #include "world/Components.h"
 #include "world/ContentSpawnLedger.h"
 #include "world/DocumentFiles.h"
@@ -35,7 +36,7 @@ EntityID InstantiatePrefab(World& world, const std::string& path, std::vector<En
     created.clear();
     json doc;
     if (!LoadJsonDocument(path, doc)) {
-        Log<"Core">(LogLevel::Error, "InstantiatePrefab: cannot open '{}'", path);
+        Log<"Core">(LogLevel::Error, "InstantiatePrefab: cannot open '{}'", core::LoggedName(path));
         return EntityID{};
     }
     EntityID root{};
@@ -46,7 +47,8 @@ EntityID InstantiatePrefab(World& world, const std::string& path, std::vector<En
         EntityBatchPlan plan;
         std::string why;
         if (!ValidateEntityBatch(*entities, true, plan, why)) {
-            Log<"Core">(LogLevel::Error, "InstantiatePrefab: '{}' is malformed: {}", path, why);
+            Log<"Core">(LogLevel::Error, "InstantiatePrefab: '{}' is malformed: {}", core::LoggedName(path),
+                        core::LoggedName(why));
             return EntityID{};
         }
         uint32_t count = 0, scripted = 0;
@@ -68,13 +70,14 @@ EntityID InstantiatePrefab(World& world, const std::string& path, std::vector<En
         root = CreateEntityFromJson(world, object, &why);
         if (root.IsValid()) created.push_back(root);
         if (!root.IsValid() && !why.empty()) {
-            Log<"Core">(LogLevel::Error, "InstantiatePrefab: '{}' is malformed: {}", path, why);
+            Log<"Core">(LogLevel::Error, "InstantiatePrefab: '{}' is malformed: {}", core::LoggedName(path),
+                        core::LoggedName(why));
             return EntityID{};
         }
     }
     if (content) content->Record(created);
     if (!root.IsValid()) {
-        Log<"Core">(LogLevel::Error, "InstantiatePrefab: '{}' has no valid entity", path);
+        Log<"Core">(LogLevel::Error, "InstantiatePrefab: '{}' has no valid entity", core::LoggedName(path));
         return EntityID{};
     }
     PrefabComponent pc;
@@ -100,10 +103,10 @@ bool SavePrefab(World& world, EntityID root, const std::string& path) {
         entities.push_back(std::move(object));
     }
     if (!WriteDocumentFile(path, doc)) {
-        Log<"Core">(LogLevel::Error, "SavePrefab: failed to open '{}' for writing", path);
+        Log<"Core">(LogLevel::Error, "SavePrefab: failed to open '{}' for writing", core::LoggedName(path));
         return false;
     }
-    Log<"Core">(LogLevel::Info, "Prefab saved to '{}'", path);
+    Log<"Core">(LogLevel::Info, "Prefab saved to '{}'", core::LoggedName(path));
     return true;
 }
 
@@ -113,7 +116,7 @@ uint32_t UpdatePrefabInstances(World& world, const std::string& path, EntityID e
     uint32_t count = 0;
     for (EntityID e : query.instances)
         if (RevertPrefabInstance(world, e).IsValid()) ++count;
-    if (count > 0) Log<"Core">(LogLevel::Info, "Prefab '{}': updated {} instance(s)", path, count);
+    if (count > 0) Log<"Core">(LogLevel::Info, "Prefab '{}': updated {} instance(s)", core::LoggedName(path), count);
     return count;
 }
 

@@ -27,7 +27,7 @@ EntityID CreateEntityFromJson(World& world, const json& object, std::string* err
         if (error)
             *error = why;
         else
-            Log<"Core">(LogLevel::Error, "CreateEntityFromJson: malformed entity object: {}", why);
+            Log<"Core">(LogLevel::Error, "CreateEntityFromJson: malformed entity object: {}", core::LoggedName(why));
         return EntityID{};
     }
     return e;
@@ -50,11 +50,11 @@ bool SaveScene(World& world, const std::string& path, std::vector<EntityID>& wri
     // A scene is never written into a folder that does not exist.
     const std::string parent = std::filesystem::path(path).parent_path().string();
     if ((!parent.empty() && !platform::IsDirectory(parent)) || !WriteDocumentFile(path, doc)) {
-        Log<"Core">(LogLevel::Error, "Failed to open file for writing: {}", path);
+        Log<"Core">(LogLevel::Error, "Failed to open file for writing: {}", core::LoggedName(path));
         written.clear();
         return false;
     }
-    Log<"Core">(LogLevel::Info, "Scene saved to '{}' ({} entities)", path, written.size());
+    Log<"Core">(LogLevel::Info, "Scene saved to '{}' ({} entities)", core::LoggedName(path), written.size());
     return true;
 }
 
@@ -100,21 +100,22 @@ bool LoadCheckedScene(World& world, const std::string& path, CheckedScene& scene
         if (why == kNoEntitiesArray)
             Log<"Core">(LogLevel::Error, "Scene file has no entities array");
         else
-            Log<"Core">(LogLevel::Error, "Failed to load scene '{}': {}", path, why);
+            Log<"Core">(LogLevel::Error, "Failed to load scene '{}': {}", core::LoggedName(path),
+                        core::LoggedName(why));
         return false;
     }
     if (clearFirst) world.DestroyAllEntities();
     if (scene.hasSettings) world.SetResource(scene.settings);
     EntityBatchResult result = CreateEntityBatch(world, scene.doc["entities"], scene.plan);
     if (created) *created = std::move(result.created);
-    Log<"Core">(LogLevel::Info, "Scene loaded from '{}' ({} entities)", path, result.count);
+    Log<"Core">(LogLevel::Info, "Scene loaded from '{}' ({} entities)", core::LoggedName(path), result.count);
     return true;
 }
 
 bool LoadSceneImpl(World& world, const std::string& path, bool clearFirst, std::vector<EntityID>* created = nullptr) {
     CheckedScene scene;
     if (!LoadJsonDocument(path, scene.doc)) {
-        Log<"Core">(LogLevel::Error, "Failed to open scene file: {}", path);
+        Log<"Core">(LogLevel::Error, "Failed to open scene file: {}", core::LoggedName(path));
         return false;
     }
     return LoadCheckedScene(world, path, scene, clearFirst, created);

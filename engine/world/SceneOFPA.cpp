@@ -11,6 +11,7 @@
 
 #include "core/JsonRead.h"
 #include "core/Log.h"
+#include "core/LoggedName.h"
 #include "platform/FileSystem.h"
 #include "world/DocumentFiles.h"
 #include "world/EntityJson.h"
@@ -113,7 +114,7 @@ void WriteActorFile(const std::string& folder, World& world, EntityID e, json& m
     const std::string name = "actor_" + std::to_string(e.index) + ".json";
     const std::string path = Join(folder, name);
     if (!WriteDocumentFile(path, EntityToJson(world, e))) {
-        Log<"Core">(LogLevel::Error, "Failed to write actor file: {}", path);
+        Log<"Core">(LogLevel::Error, "Failed to write actor file: {}", core::LoggedName(path));
         failed = true;
         return;
     }
@@ -123,7 +124,8 @@ void WriteActorFile(const std::string& folder, World& world, EntityID e, json& m
 bool SaveSceneOFPA(World& world, const std::string& folder) {
     std::string why;
     if (!MakeFolders(folder, why)) {
-        Log<"Core">(LogLevel::Error, "Failed to create OFPA directory '{}': {}", folder, why);
+        Log<"Core">(LogLevel::Error, "Failed to create OFPA directory '{}': {}", core::LoggedName(folder),
+                    core::LoggedName(why));
         return false;
     }
     // The new actors go beside the old ones; the atomic manifest write is the
@@ -131,7 +133,8 @@ bool SaveSceneOFPA(World& world, const std::string& folder) {
     const uint64_t generation = CurrentGeneration(folder) + 1;
     const std::string actorFolder = GenerationFolder(folder, generation);
     if (!MakeFolders(actorFolder, why)) {
-        Log<"Core">(LogLevel::Error, "Failed to create OFPA directory '{}': {}", actorFolder, why);
+        Log<"Core">(LogLevel::Error, "Failed to create OFPA directory '{}': {}", core::LoggedName(actorFolder),
+                    core::LoggedName(why));
         return false;
     }
     json manifest = {{"version", 1}, {"actors", json::array()}, {kGenerationKey, generation}};
@@ -140,8 +143,9 @@ bool SaveSceneOFPA(World& world, const std::string& folder) {
     bool failed = false;
     WriteActorFiles(world, [&](EntityID e, const Transform&) { WriteActorFile(actorFolder, world, e, manifest, failed); });
     if (failed) {
-        Log<"Core">(LogLevel::Error, "OFPA scene not saved to '{}': not every actor file was written; the previous save is kept",
-                    folder);
+        Log<"Core">(LogLevel::Error,
+                    "OFPA scene not saved to '{}': not every actor file was written; the previous save is kept",
+                    core::LoggedName(folder));
         return false;
     }
 
@@ -186,7 +190,8 @@ OFPAReadOutcome ReadOFPA(const std::string& folder, OFPARead& read) {
     uint64_t generation = 0;
     if (auto it = manifest.find(kGenerationKey); it != manifest.end()) {
         if (!it->is_number_unsigned()) {
-            Log<"Core">(LogLevel::Error, "Failed to load OFPA scene '{}': 'generation' is not a whole number", folder);
+            Log<"Core">(LogLevel::Error, "Failed to load OFPA scene '{}': 'generation' is not a whole number",
+                        core::LoggedName(folder));
             return OFPAReadOutcome::Failed;
         }
         generation = it->get<uint64_t>();
@@ -197,7 +202,8 @@ OFPAReadOutcome ReadOFPA(const std::string& folder, OFPARead& read) {
         std::string why;
         read.settings = WorldSettingsFromJson(manifest["worldSettings"], &why);
         if (!why.empty()) {
-            Log<"Core">(LogLevel::Error, "Failed to load OFPA scene '{}': {}", folder, why);
+            Log<"Core">(LogLevel::Error, "Failed to load OFPA scene '{}': {}", core::LoggedName(folder),
+                        core::LoggedName(why));
             return OFPAReadOutcome::Failed;
         }
     }
@@ -258,7 +264,7 @@ bool LoadSceneOFPA(World& world, const std::string& folder, size_t* skippedActor
     if (outcome == OFPAReadOutcome::Failed) return false;
     if (outcome == OFPAReadOutcome::Switched) {
         Log<"Core">(LogLevel::Error, "Failed to load OFPA scene '{}': it was saved again {} times while it was read",
-                    folder, kAttempts);
+                    core::LoggedName(folder), kAttempts);
         return false;
     }
     for (const std::string& warning : read.warnings) Log<"Core">(LogLevel::Warning, "{}", warning);
@@ -268,7 +274,7 @@ bool LoadSceneOFPA(World& world, const std::string& folder, size_t* skippedActor
     uint32_t count = 0;
     for (const json& object : read.objects)
         if (CreateEntityFromJson(world, object).IsValid()) ++count;
-    Log<"Core">(LogLevel::Info, "OFPA scene loaded from '{}' ({} actors)", folder, count);
+    Log<"Core">(LogLevel::Info, "OFPA scene loaded from '{}' ({} actors)", core::LoggedName(folder), count);
     return true;
 }
 
@@ -284,12 +290,13 @@ bool WriteSceneSidecar(const std::string& scenePath, const json& document) {
     if (!parent.empty()) {
         std::string why;
         if (!MakeFolders(parent, why)) {
-            Log<"Core">(LogLevel::Error, "Sidecar: failed to create parent '{}': {}", parent, why);
+            Log<"Core">(LogLevel::Error, "Sidecar: failed to create parent '{}': {}", core::LoggedName(parent),
+                        core::LoggedName(why));
             return false;
         }
     }
     if (!WriteDocumentFile(path, document)) {
-        Log<"Core">(LogLevel::Error, "Sidecar: failed to open for write: {}", path);
+        Log<"Core">(LogLevel::Error, "Sidecar: failed to open for write: {}", core::LoggedName(path));
         return false;
     }
     return true;
@@ -306,7 +313,7 @@ bool ReadSceneSidecar(const std::string& scenePath, json& out) {
     std::optional<nlohmann::json> document = ParseSceneDocumentText(*bytes, why);
     if (!document) {
         Log<"Core">(LogLevel::Error, "Failed to read scene sidecar '{}': {}", path,
-                    IsJsonSyntaxError(why) ? std::string("not JSON") : why);
+                    IsJsonSyntaxError(why) ? std::string("not JSON") : core::LoggedName(why));
         return false;
     }
     out = std::move(*document);

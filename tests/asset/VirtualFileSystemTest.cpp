@@ -602,6 +602,44 @@ TEST_F(VfsTest, ReadsHonourTheCallersSizeLimit) {
     }
 }
 
+// A part of a file reads the same from a loose file, a pak entry and a delta
+// entry: only what lies in the file, with the file's whole size, under the
+// caller's bound; only a loose file is read in parts.
+TEST_F(VfsTest, RangesReadTheSameWhereverTheFileLies) {
+    const std::string text = "0123456789";
+    test::WriteBytes(dir.Path() / "loose/t.bin", text);
+    ASSERT_TRUE(vfs.MountPak(WritePak("r.pak", {{"pak/t.bin", text}}), 0));
+    vfs.Overlay().PushLayer("dlc", OneFileDelta("delta/t.bin", DeltaEntryKind::Add, text));
+    struct Row {
+        std::uint64_t offset, length;
+        std::string bytes;
+    };
+    const Row rows[] = {{0, 4, "0123"}, {3, 4, "3456"}, {8, 4, "89"}, {10, 4, ""}, {40, 4, ""}, {0, ~0ull, text}};
+    for (const char* path : {"loose/t.bin", "pak/t.bin", "delta/t.bin"}) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(vfs.ReadsInParts(path), std::string(path) == "loose/t.bin");
+        for (const Row& r : rows) {
+            std::uint64_t size = 0;
+            const std::optional<ByteVector> part = vfs.ReadFileRange(path, r.offset, r.length, 100, &size);
+            ASSERT_TRUE(part.has_value()) << r.offset;
+            EXPECT_EQ(ToString(*part), r.bytes) << r.offset;
+            EXPECT_EQ(size, text.size());
+        }
+        std::string refusal;
+        EXPECT_FALSE(vfs.ReadFileRange(path, 0, 1, 9, nullptr, &refusal).has_value());
+        EXPECT_EQ(refusal, "larger than 9 bytes");
+    }
+    EXPECT_FALSE(vfs.ReadFileRange("loose/none.bin", 0, 1, 100).has_value());
+    EXPECT_EQ(log.CountAtLeast(core::LogLevel::Warning), 0u) << log.Dump();
+    // Outside an open project nothing answers, and the refusal is said once.
+    vfs.SetLooseRoot((dir.Path() / "loose").string());
+    test::WriteBytes(dir.Path() / "outside.bin", text);
+    EXPECT_FALSE(vfs.ReadFileRange("../outside.bin", 0, 4, 100).has_value());
+    EXPECT_TRUE(log.Has("VFS: refusing to read '../outside.bin': the path leaves its folder")) << log.Dump();
+    EXPECT_EQ(ToString(vfs.ReadFileRange("t.bin", 2, 2, 100).value_or(ByteVector{})), "23");
+    vfs.SetLooseRoot({});
+}
+
 // A pak entry is judged by the size its table declares, before a byte of it
 // is read or decompressed: an entry declaring more than the reader takes is
 // refused even when its stored bytes would never decode.

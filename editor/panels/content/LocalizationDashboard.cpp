@@ -8,6 +8,7 @@
 #include "asset/LocaleSystem.h"
 #include "asset/StringTable.h"
 #include "core/Log.h"
+#include "core/LoggedName.h"
 #include "editor/shell/console/ConsolePath.h"
 #include "editor/shell/widgets/FixedBuffer.h"
 #include "ui/Gui.h"
@@ -91,14 +92,16 @@ bool LocalizationDashboard::LoadTable(const std::string& path) {
     std::string error;
     std::optional<StringTable> table = asset::LoadStringTableFile(path, error);
     if (!table) {
-        core::Log<"Editor">(core::LogLevel::Warning, "Loc: string table {} not loaded: {}", path, error);
+        core::Log<"Editor">(core::LogLevel::Warning, "Loc: string table {} not loaded: {}", core::LoggedName(path),
+                            core::LoggedName(error));
         return false;
     }
     m_loaded.push_back(std::make_unique<StringTable>(std::move(*table)));
     StringTable& loaded = *m_loaded.back();
     LocaleSystem::Instance().RegisterTable(&loaded);
-    core::Log<"Editor">(core::LogLevel::Info, "Loc: string table '{}' loaded from {} ({} keys, {} locales)", loaded.name,
-                        path, loaded.entries.size(), loaded.GetLocales().size());
+    core::Log<"Editor">(core::LogLevel::Info, "Loc: string table '{}' loaded from {} ({} keys, {} locales)",
+                        core::LoggedName(loaded.name), core::LoggedName(path), loaded.entries.size(),
+                        loaded.GetLocales().size());
     return true;
 }
 

@@ -16,6 +16,7 @@
 #include "editor/shell/asseteditors/AssetFileSavedHook.h"
 #include "core/JsonRead.h"
 #include "core/Log.h"
+#include "core/LoggedName.h"
 #include "ui/Gui.h"
 #include "ui/TextElide.h"
 #include "editor/shell/registry/EditorContext.h"
@@ -73,7 +74,8 @@ void AssetEditorScreen::Open(const std::string& path) {
         std::string why;
         if (LoadFromFile(path, &why)) return;
         // Not bound to the file it could not read, so a Save cannot write over it.
-        core::Log<"Editor">(LogLevel::Warning, "AssetEditorScreen: failed to load '{}', opening an untitled document", path);
+        core::Log<"Editor">(LogLevel::Warning, "AssetEditorScreen: failed to load '{}', opening an untitled document",
+                            core::LoggedName(path));
         SetNotOpenedReason(path + ": " + (why.empty() ? std::string("unreadable") : why));
         bound.clear();
     }
@@ -113,7 +115,8 @@ bool AssetEditorScreen::ReadDocument(const std::string& file, const std::string&
     const std::optional<json> parsed = core::ParseJsonDocument(bytes, kDocumentBounds, &cause);
     if (!parsed) {
         why = core::IsJsonSyntaxError(cause) ? std::string("not a JSON document") : cause;
-        core::Log<"Editor">(LogLevel::Error, "{}: parse failed for '{}': {}", name, file, why);
+        core::Log<"Editor">(LogLevel::Error, "{}: parse failed for '{}': {}", name, core::LoggedName(file),
+                            core::LoggedName(why));
         return false;
     }
     std::string rejected;
@@ -146,7 +149,7 @@ bool AssetEditorScreen::LoadFromFile(const std::string& path, std::string* why) 
     MarkClean();
     OnOpened();
     StartHistory();
-    core::Log<"Editor">(LogLevel::Info, "{} loaded: {}", name, path);
+    core::Log<"Editor">(LogLevel::Info, "{} loaded: {}", name, core::LoggedName(path));
     return true;
 }
 
@@ -154,7 +157,7 @@ bool AssetEditorScreen::WriteDocumentTo(const std::string& file) {
     const std::string name = DisplayName();
     std::string text;
     if (std::string why; !WriteDocument(text, why)) {
-        core::Log<"Editor">(LogLevel::Error, "{}: serialize failed: {}", name, why);
+        core::Log<"Editor">(LogLevel::Error, "{}: serialize failed: {}", name, core::LoggedName(why));
         return false;
     }
     const size_t slash = file.find_last_of('/');
@@ -162,13 +165,13 @@ bool AssetEditorScreen::WriteDocumentTo(const std::string& file) {
     platform::AtomicFileWriter writer;
     if ((!folder.empty() && !platform::CreateDirectories(folder)) || !writer.Open(file)) {
         m_writeCause = std::strerror(errno);
-        core::Log<"Editor">(LogLevel::Error, "{}: cannot open '{}' for write", name, file);
+        core::Log<"Editor">(LogLevel::Error, "{}: cannot open '{}' for write", name, core::LoggedName(file));
         return false;
     }
     if (!writer.Write(text) || !writer.Commit()) {
         m_writeCause = std::strerror(errno);
         writer.Discard();
-        core::Log<"Editor">(LogLevel::Error, "{}: write failed for '{}'", name, file);
+        core::Log<"Editor">(LogLevel::Error, "{}: write failed for '{}'", name, core::LoggedName(file));
         return false;
     }
     return true;
@@ -177,7 +180,7 @@ bool AssetEditorScreen::WriteDocumentTo(const std::string& file) {
 bool AssetEditorScreen::SaveToFile(const std::string& path) {
     const std::string name = DisplayName();
     if (std::string why; !CanSave(why)) {
-        core::Log<"Editor">(LogLevel::Warning, "{}: not saved: {}", name, why);
+        core::Log<"Editor">(LogLevel::Warning, "{}: not saved: {}", name, core::LoggedName(why));
         return false;
     }
     std::string target = path.empty() ? m_path : path;
@@ -198,7 +201,9 @@ bool AssetEditorScreen::SaveToFile(const std::string& path) {
     // is not a file now cannot be written over and fails below.
     if (file == m_stampFile && m_stamp.exists && m_overwriteFile != file && platform::IsRegularFile(file) &&
         platform::StampFile(file) != m_stamp) {
-        core::Log<"Editor">(LogLevel::Warning, "{}: '{}' changed on disk since it was opened; asking before writing over it", name, file);
+        core::Log<"Editor">(LogLevel::Warning,
+                            "{}: '{}' changed on disk since it was opened; asking before writing over it", name,
+                            core::LoggedName(file));
         if (!m_confirm) {
             ShowProblem("Not saved: " + file + " changed on disk since it was opened.");
             return false;
@@ -221,7 +226,7 @@ bool AssetEditorScreen::SaveToFile(const std::string& path) {
     m_path = target;
     Stamp(file);
     MarkClean();
-    core::Log<"Editor">(LogLevel::Info, "{} saved: {}", name, file);
+    core::Log<"Editor">(LogLevel::Info, "{} saved: {}", name, core::LoggedName(file));
     OnSaved();
     NotifyAssetFileSaved(file);
     return true;
@@ -404,11 +409,13 @@ void AssetEditorScreen::TakeAnswer() {
         const bool whole = std::exchange(m_askedWholeOpen, false);
         const bool create = std::exchange(m_askedSaveAfterOpen, false);
         if (answer == 1 && !SaveToFile({})) {
-            core::Log<"Editor">(LogLevel::Warning, "{}: not saved, so '{}' was not opened", name, path);
+            core::Log<"Editor">(LogLevel::Warning, "{}: not saved, so '{}' was not opened", name,
+                                core::LoggedName(path));
             return;
         }
         if (answer == 3) {
-            core::Log<"Editor">(LogLevel::Info, "{}: open of '{}' cancelled; the changes stay", name, path);
+            core::Log<"Editor">(LogLevel::Info, "{}: open of '{}' cancelled; the changes stay", name,
+                                core::LoggedName(path));
             return;
         }
         // The shell's open: as it would have been without the question.

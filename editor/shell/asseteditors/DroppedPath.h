@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "core/Log.h"
+#include "core/LoggedName.h"
 #include "editor/shell/asseteditors/AssetKindBinding.h"
 #include "world/FixedText.h"
 
@@ -20,7 +21,8 @@ bool CopyDroppedPath(const AssetDropSite& site, char (&field)[N], std::string_vi
         core::CopyText(field, site.relative);
         return true;
     }
-    core::Log<"Editor">(core::LogLevel::Warning, "Viewport drop: {} path '{}' is too long to store{}", what, site.dropped, consequence);
+    core::Log<"Editor">(core::LogLevel::Warning, "Viewport drop: {} path '{}' is too long to store{}", what,
+                        core::LoggedName(site.dropped), consequence);
     return false;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/Log.h"
+#include "core/LoggedName.h"
 #include "editor/shell/asseteditors/AssetEditorKind.h"
 #include "editor/shell/asseteditors/AssetKindBindings.h"
 #include "editor/shell/registry/EditorContext.h"
@@ -74,7 +75,7 @@ std::string CreateNewAsset(EditorContext& context, int kindIndex, const std::str
     const std::string stem = name.substr(0, name.size() - kind.extension.size());
     const std::string content = NewAssetInitialContent(kind, stem);
     if (!content.empty() && !platform::WriteFileAtomic(path, content)) {
-        core::Log<"Editor">(core::LogLevel::Warning, "CreateNewAsset: could not write '{}'", path);
+        core::Log<"Editor">(core::LogLevel::Warning, "CreateNewAsset: could not write '{}'", core::LoggedName(path));
         context.Toasts().PushToast("Could not write " + path, 3, 4.0f);
         return {};
     }
@@ -84,15 +85,17 @@ std::string CreateNewAsset(EditorContext& context, int kindIndex, const std::str
     if (kind.assetType != Kind(K::Scene)) opened = context.OpenAsset(path, content.empty());
     // Its editor holds unsaved edits and asks first: the file is made once that is answered.
     if (opened && context.IsAskingToOpen()) {
-        core::Log<"Editor">(core::LogLevel::Info, "CreateNewAsset: asking about unsaved changes before creating '{}'", path);
+        core::Log<"Editor">(core::LogLevel::Info, "CreateNewAsset: asking about unsaved changes before creating '{}'",
+                            core::LoggedName(path));
         return path;
     }
     if (!Exists(path) || (content.empty() && !opened)) {
-        core::Log<"Editor">(core::LogLevel::Warning, "CreateNewAsset: could not create {} at '{}'", kind.displayName, path);
+        core::Log<"Editor">(core::LogLevel::Warning, "CreateNewAsset: could not create {} at '{}'", kind.displayName,
+                            core::LoggedName(path));
         context.Toasts().PushToast("Could not create " + std::string(kind.displayName), 3, 4.0f);
         return {};
     }
-    core::Log<"Editor">(core::LogLevel::Info, "CreateNewAsset: created '{}'", path);
+    core::Log<"Editor">(core::LogLevel::Info, "CreateNewAsset: created '{}'", core::LoggedName(path));
     context.Toasts().SetStatusMessage("Created " + path);
     context.Toasts().PushToast("Created " + name, 1, 4.0f);
     return path;

@@ -9,6 +9,7 @@
 
 #include "ai/NavMesh.h"
 #include "core/Log.h"
+#include "core/LoggedName.h"
 #include "project/ProjectManager.h"
 #include "editor/shell/commands/CommandHistory.h"
 #include "editor/shell/scene/EditorLayers.h"
@@ -70,8 +71,9 @@ void SceneDocuments::LoadSceneExtras(const std::string& scenePath, EditorLayers&
     // A navigation mesh that cannot be read is dropped: the level has none
     // rather than one the game would refuse (or an earlier level's).
     if (const auto nav = kept.find("navmesh"); nav != kept.end() && !ai::NavMesh().FromJson(*nav)) {
-        core::Log<"Editor">(LogLevel::Warning, "Scene {}: navigation mesh in {} refused; the level has none until it is built",
-                            scenePath, core::SidecarPathFor(scenePath));
+        core::Log<"Editor">(LogLevel::Warning,
+                            "Scene {}: navigation mesh in {} refused; the level has none until it is built",
+                            core::LoggedName(scenePath), core::LoggedName(core::SidecarPathFor(scenePath)));
         kept.erase(nav);
     }
     if (!kept.empty()) m_levelExtras = kept.dump();
@@ -191,8 +193,9 @@ bool SceneDocuments::LoadSceneFile(core::World& world, const std::string& path) 
         m_modified = false;
         SetStatus("Opened untitled: " + std::to_string(skippedActors) + " actor file(s) of " + path + " could not be read");
         PushToast("Opened untitled: " + path + " is damaged", 2, 6.0f);
-        core::Log<"Editor">(LogLevel::Warning, "Scene open {}: {} actor file(s) could not be read; opened untitled so a save keeps them",
-                            path, skippedActors);
+        core::Log<"Editor">(LogLevel::Warning,
+                            "Scene open {}: {} actor file(s) could not be read; opened untitled so a save keeps them",
+                            core::LoggedName(path), skippedActors);
         return false;
     }
     FinishSceneLoad(world, path);
@@ -217,7 +220,7 @@ void SceneDocuments::FinishSceneLoad(core::World& world, const std::string& path
     ResetUndoBaseline();
     m_modified = false;
     SetStatus("Scene loaded from " + path);
-    core::Log<"Editor">(LogLevel::Info, "Scene loaded from {}", path);
+    core::Log<"Editor">(LogLevel::Info, "Scene loaded from {}", core::LoggedName(path));
 }
 
 bool SceneDocuments::SaveScene(core::World& world) {
@@ -245,7 +248,8 @@ bool SceneDocuments::SaveSceneTo(core::World& world, const std::string& path) {
     // No folder is made for a scene, nor for its sidecar before it.
     const std::string folder = std::filesystem::path(path).parent_path().string();
     if (!folder.empty() && !platform::IsDirectory(folder)) {
-        core::Log<"Editor">(LogLevel::Error, "Scene save to {}: the folder {} does not exist", path, folder);
+        core::Log<"Editor">(LogLevel::Error, "Scene save to {}: the folder {} does not exist", core::LoggedName(path),
+                            folder);
         SetStatus("Scene not saved to " + path);
         PushToast("Failed to save " + path, 3, 4.0f);
         return false;
@@ -255,8 +259,10 @@ bool SceneDocuments::SaveSceneTo(core::World& world, const std::string& path) {
         std::string refusal;
         oldSidecar = platform::ReadRegularFile(sidecar, core::kMaxSceneFileBytes, &refusal);
         if (!oldSidecar) {
-            core::Log<"Editor">(LogLevel::Error, "Scene save to {}: level data {} cannot be read back ({}); nothing written",
-                                path, sidecar, refusal.empty() ? "read failed" : refusal);
+            core::Log<"Editor">(LogLevel::Error,
+                                "Scene save to {}: level data {} cannot be read back ({}); nothing written",
+                                core::LoggedName(path), core::LoggedName(sidecar),
+                                refusal.empty() ? std::string("read failed") : core::LoggedName(refusal));
             SetStatus("Scene not saved: " + sidecar + " cannot be read");
             PushToast("Failed to save " + path, 3, 4.0f);
             return false;
@@ -266,7 +272,9 @@ bool SceneDocuments::SaveSceneTo(core::World& world, const std::string& path) {
         std::error_code ec;
         const bool back = oldSidecar ? platform::WriteFileAtomic(sidecar, *oldSidecar)
                                      : (!platform::IsRegularFile(sidecar) || std::filesystem::remove(sidecar, ec));
-        if (!back) core::Log<"Editor">(LogLevel::Error, "Scene save to {}: level data {} could not be put back", path, sidecar);
+        if (!back)
+            core::Log<"Editor">(LogLevel::Error, "Scene save to {}: level data {} could not be put back",
+                                core::LoggedName(path), core::LoggedName(sidecar));
     };
     EditorLayers noLayers;
     bool levelDataSaved = SaveLevelSidecar(path, m_host.layers ? *m_host.layers : noLayers);
@@ -275,7 +283,8 @@ bool SceneDocuments::SaveSceneTo(core::World& world, const std::string& path) {
     }
     if (!levelDataSaved) {
         putSidecarBack();
-        core::Log<"Editor">(LogLevel::Error, "Scene save to {}: level data not written to {}", path, sidecar);
+        core::Log<"Editor">(LogLevel::Error, "Scene save to {}: level data not written to {}", core::LoggedName(path),
+                            core::LoggedName(sidecar));
         SetStatus("Level data not saved to " + sidecar);
         PushToast("Failed to save " + sidecar, 3, 4.0f);
         return false;
@@ -294,8 +303,8 @@ bool SceneDocuments::SaveSceneTo(core::World& world, const std::string& path) {
     // The project remembers the scene it was last worked on.
     ProjectManager& project = ProjectManager::Get();
     if (!project.RememberScene(path, true)) {
-        core::Log<"Editor">(LogLevel::Warning, "Scene save to {}: the project file {} was not updated", path,
-                            project.GetProject().projectFile);
+        core::Log<"Editor">(LogLevel::Warning, "Scene save to {}: the project file {} was not updated",
+                            core::LoggedName(path), project.GetProject().projectFile);
     }
     m_modified = false;
     if (project.IsOpen()) {
@@ -306,7 +315,7 @@ bool SceneDocuments::SaveSceneTo(core::World& world, const std::string& path) {
     if (m_host.history) m_historyBaseline = m_host.history->ChangeCounter();
     SetStatus("Scene saved to " + path);
     PushToast("Scene saved", 1, 4.0f);
-    core::Log<"Editor">(LogLevel::Info, "Scene saved to {}", path);
+    core::Log<"Editor">(LogLevel::Info, "Scene saved to {}", core::LoggedName(path));
     return true;
 }
 
@@ -429,7 +438,7 @@ bool SceneDocuments::ExportSelection(core::World& world, EntityID source, const 
     }
     SetStatus("Selection exported to " + path);
     PushToast("Selection exported", 1, 4.0f);
-    core::Log<"Editor">(LogLevel::Info, "Selection exported to {}", path);
+    core::Log<"Editor">(LogLevel::Info, "Selection exported to {}", core::LoggedName(path));
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "core/LoggedName.h"
 #include "editor/shell/asseteditors/AssetEditorKind.h"
 #include "editor/shell/asseteditors/AssetKindBindings.h"
 #include "editor/shell/asseteditors/DroppedPath.h"
@@ -31,7 +32,9 @@ void FillEffect(const AssetDropSite& site, EntityID e) {
     if (!vfx) return;
     const uint32_t system = vfx->LoadSystem(site.dropped);
     if (system == rhi::kNoVFXSlot) {
-        core::Log<"Editor">(core::LogLevel::Warning, "Viewport drop: effect '{}' did not load; the entity has no effect", site.dropped);
+        core::Log<"Editor">(core::LogLevel::Warning,
+                            "Viewport drop: effect '{}' did not load; the entity has no effect",
+                            core::LoggedName(site.dropped));
         return;
     }
     VFXComponent effect;

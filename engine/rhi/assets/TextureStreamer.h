@@ -35,12 +35,16 @@ struct TextureStreamRegistration {
     std::string path;
     StreamedMipCallback onLoaded;
     uint32_t mipCount = 0;  // levels in the file when known (0: unknown)
+    // A file the engine wrote for itself (asset::EngineOwnFile covered it where
+    // it was registered): its read jobs, on other threads, read it as such.
+    bool engineOwn = false;
 };
 
 class TextureStreamer final : public app::ITextureMipStreamer {
 public:
     // Inserts the registration or replaces the path and callback of an existing one.
     // A known mip count keeps RequestMip from asking for levels the file lacks.
+    // The levels are read through the virtual file system, under its project rule.
     void Register(uint32_t textureId, std::string path, StreamedMipCallback onLoaded, uint32_t mipCount = 0);
     // Removes the registration, then cancels the pending request; true when one was cancelled.
     bool Unregister(uint32_t textureId);

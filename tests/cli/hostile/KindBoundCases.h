@@ -1,8 +1,9 @@
 #pragma once
 // Hostile-input rows for readers with a bound of their own kind: a Lua
 // script of gigabytes (a bound in megabytes, checked before the read), a
-// cooked texture beside its source that holds more than its header states
-// and a texture atlas of gigabytes.
+// cooked texture beside its source that holds more than its header states,
+// a texture atlas of gigabytes and a model just under its bound that states
+// more vertices than any model may hold.
 // Each file is sparse: it claims gigabytes and takes no disk, so the peak
 // memory shows whether a byte of it was read.
 
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/cli/SparseGlb.h"
 #include "tests/cli/hostile/HostileCase.h"
 #include "tests/cli/hostile/ScriptCases.h"
 
@@ -72,6 +74,24 @@ inline std::vector<HostileCase> KindBoundHostileCases() {
             c.peakMemoryMB = 400;
             rows.push_back(std::move(c));
         }
+    }
+    // A model just under the model bound, its binary chunk sparse, whose
+    // accessor states 83 million vertices: the collider of its entity loads it
+    // in every program, and it is refused from its head, before it is read whole.
+    for (const auto& [label, program] : programs) {
+        HostileCase c{.name = std::string("SparseModelOfMillionsOfVertices") + label,
+                      .program = program,
+                      .files = ProjectFiles("Crowd", R"({"version": 2, "entities": [{"id": 0, "Name": "Crowd",
+                        "Transform": {"position": [0, 0, 0], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]},
+                        "MeshAsset": "Models/crowd.glb", "RigidBody": {"motionType": 0, "shape": {"type": 3}}}]})"),
+                      .args = {"--headless", "--frames=5", ProjectOption("Crowd")},
+                      .logInOrder = {"[Rendering] Assimp failed to load 'Models/crowd.glb': " +
+                                         std::string(kCrowdGlbRefusal),
+                                     "[App] Engine shutdown complete"},
+                      .serverPort = program == ZORV_SERVER_EXE,
+                      .peakMemoryMB = 400};
+        c.prepare = [](Workspace& ws) { WriteCrowdGlb(ws.root / "projects/Crowd/Models/crowd.glb"); };
+        rows.push_back(std::move(c));
     }
     return rows;
 }

@@ -58,22 +58,38 @@ inline std::vector<HostileCase> LogLineHostileCases() {
     cases.push_back(std::move(python));
 
     // File names a scene and a script give, each holding a line of a log of its
-    // own after a newline: every one is quoted on its one line, escaped.
+    // own after a newline: every one is quoted on its one line, escaped. Those
+    // of a collider's model and a spawned prefab lie in the project (a name
+    // with a colon would be taken for a drive), so their readers name them.
     const std::string forged = "[2027-01-01 00:00:00.000] [error] [App] forged";
+    const std::string forgedFile = "[2027-01-01 00.00.00.000] [error] [App] forged";
+    const std::string model = "Models/m\n" + forgedFile + " model.glb";
+    const std::string prefab = "Prefabs/p\n" + forgedFile + " prefab.json";
     HostileCase names;
     names.name = "LogLineNamedFileHoldingANewline";
     names.files = ProjectFiles("Forge", R"({"version": 2, "entities": [{"id": 0, "Name": "Forger",
       "Transform": {"position": [0, 0, 0], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]},
-      "Script": {"path": "Scripts/Forge.lua"}, "Blueprint": "../o.zorvbp\n)" + forged + R"( blueprint"}]})");
+      "Script": {"path": "Scripts/Forge.lua"}, "Blueprint": "../o.zorvbp\n)" + forged + R"( blueprint"},
+      {"id": 1, "Name": "Hull", "Transform": {"position": [0, 0, 0], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]},
+      "MeshAsset": "Models/m\n)" + forgedFile + R"( model.glb", "RigidBody": {"motionType": 0, "shape": {"type": 3}}}]})");
     names.files.emplace_back("projects/Forge/Scripts/Forge.lua",
                              "return { OnCreate = function() zorv.playSound('../x.wav\\r\\n" + forged +
-                                 " sound\\t') end }");
+                                 " sound\\t') zorv.spawn('Prefabs/p\\n" + forgedFile + " prefab.json', 0, 0, 0) end }");
+    names.files.emplace_back("projects/Forge/" + model, "not a model");
+    names.files.emplace_back("projects/Forge/" + prefab, "{");
     names.args = HeadlessProjectArgs("Forge", 6);
     names.logInOrder = {"--frames limit reached (6)"};
-    names.check = [forged](Workspace& ws, const RunResult& run) {
+    names.check = [forged, forgedFile](Workspace& ws, const RunResult& run) {
         LoggedOnce("[Asset] Refusing blueprint '../o.zorvbp\\n" + forged + " blueprint': the path leaves its folder")(ws, run);
         LoggedOnce("[Asset] VFS: refusing to read '../x.wav\\r\\n" + forged +
                    " sound\\t' named by 'Scripts/Forge.lua': the path leaves its folder")(ws, run);
+        const std::string quoted = "'Models/m\\n" + forgedFile + " model.glb'";
+        const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
+        for (const std::string& line : {"[Rendering] Assimp failed to load " + quoted + ": ",
+                                        "[Rendering] MeshAsset: " + quoted + " failed to load",
+                                        "[Physics] Collider of entity 1: model " + quoted + " has no geometry",
+                                        "[Core] InstantiatePrefab: cannot open 'Prefabs/p\\n" + forgedFile + " prefab.json'"})
+            EXPECT_TRUE(ContainsAny(log, line)) << line;
         for (const std::string& line : SplitLines(ReadWholeFile(ws.EngineLog())))
             EXPECT_TRUE(line.starts_with("[20") && line.find("] [") != std::string::npos) << "a line of its own: " << line;
     };

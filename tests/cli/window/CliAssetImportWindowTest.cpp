@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/cli/CliSupport.h"
+#include "tests/cli/SparseGlb.h"
 #include "tests/rhi/assets/GltfTestModel.h"
 #include "tests/editor/content/UnreadableSizeFile.h"
 
@@ -320,22 +321,6 @@ TEST(CliAssetImportWindow, AModelTheLevelCannotReadIsRefusedAtImportWithItsCause
 
 namespace {
 
-std::string U32(uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; }
-
-// A binary glTF whose JSON chunk holds `json` and states `statedJson` bytes (0:
-// its own length), then a binary chunk of `binBytes` zeros, written sparse.
-void WriteGlb(const fs::path& path, const std::string& json, uint32_t statedJson, uint64_t binBytes, uint64_t fileBytes = 0) {
-    std::string padded = json;
-    while (padded.size() % 4) padded += ' ';
-    std::string head = "glTF" + U32(2) + U32(0) + U32(statedJson ? statedJson : uint32_t(padded.size())) + U32(0x4E4F534A) + padded;
-    if (binBytes) head += U32(uint32_t(binBytes)) + U32(0x004E4942);
-    const uint64_t total = fileBytes ? fileBytes : head.size() + binBytes;
-    head.replace(8, 4, U32(uint32_t(std::min<uint64_t>(total, 0xFFFFFFFFu))));
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << head;
-    fs::resize_file(path, total);
-}
-
 // Models whose headers lie, through the running editor's import and its Static
 // Mesh Editor: a 444-byte binary glTF whose JSON chunk states 4 GiB, a sparse
 // one just under the model bound that states 83 million vertices, and one over
@@ -349,13 +334,8 @@ TEST(CliAssetImportWindow, ModelsWhoseHeadersStateMoreThanTheyHoldAreRefusedWith
     const fs::path incoming = ws.root / "incoming";
     const std::string asset = R"({"asset":{"version":"2.0"}})";
     WriteGlb(incoming / "lying.glb", asset, 0xFFFFFFF8u, 0, 444);
-    const uint64_t positions = 83000000ull * 12;
-    WriteGlb(incoming / "crowd.glb",
-             R"({"asset":{"version":"2.0"},"scene":0,"scenes":[{"nodes":[0]}],"nodes":[{"mesh":0}],)"
-             R"("meshes":[{"primitives":[{"attributes":{"POSITION":0}}]}],"buffers":[{"byteLength":)" + std::to_string(positions) +
-                 R"(}],"bufferViews":[{"buffer":0,"byteLength":)" + std::to_string(positions) +
-                 R"(}],"accessors":[{"bufferView":0,"componentType":5126,"count":83000000,"type":"VEC3","min":[0,0,0],"max":[0,0,0]}]})",
-             0, positions);
+    WriteCrowdGlb(incoming / "crowd.glb");
+    WriteCrowdGlb(ws.root / "Models" / "crowd.glb");
     WriteGlb(incoming / "huge.glb", asset, 0, 0, 1100000000ull);
     ASSERT_LT(fs::file_size(incoming / "crowd.glb"), 1ull << 30);
     WriteGlb(ws.root / "Models" / "lying.glb", asset, 0xFFFFFFF8u, 0, 444);
@@ -374,8 +354,11 @@ TEST(CliAssetImportWindow, ModelsWhoseHeadersStateMoreThanTheyHoldAreRefusedWith
     };
     const size_t lyingPeak = run("wait 2;editor.import incoming/lying.glb to Assets/Hostile;editor.import.dialog import;wait 2;"
                                  "editor.open Models/lying.glb;wait 3");
+    // The sparse one the same way, alone: judged from its head, it is never read whole.
+    const size_t crowdPeak = run("wait 2;editor.import incoming/crowd.glb to Assets/Hostile;editor.import.dialog import;wait 2;"
+                                 "editor.open Models/crowd.glb;wait 3");
     const size_t othersPeak =
-        run("wait 2;editor.import incoming/crowd.glb incoming/huge.glb incoming/scene.dae to Assets/Hostile;"
+        run("wait 2;editor.import incoming/huge.glb incoming/scene.dae to Assets/Hostile;"
             "editor.import.dialog import;wait 2;editor.import incoming/large/big.gltf to Assets/Large;editor.import.dialog import;"
             "wait 2");
     const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
@@ -385,8 +368,8 @@ TEST(CliAssetImportWindow, ModelsWhoseHeadersStateMoreThanTheyHoldAreRefusedWith
         log,
         {"[Editor] Import of 'incoming/lying.glb' failed: The level cannot read lying.glb: " + lie,
          "[Rendering] Assimp failed to load 'Models/lying.glb': " + lie,
-         "[Editor] Import of 'incoming/crowd.glb' failed: The level cannot read crowd.glb: accessor 0 states 83000000 "
-         "elements, over the bound of 50331648 for a model",
+         "[Editor] Import of 'incoming/crowd.glb' failed: The level cannot read crowd.glb: " + std::string(kCrowdGlbRefusal),
+         "[Rendering] Assimp failed to load 'Models/crowd.glb': " + std::string(kCrowdGlbRefusal),
          "[Editor] Import of 'incoming/huge.glb' failed: The level cannot read huge.glb: it is 1100000000 bytes, over the "
          "bound of 1073741824 bytes (1 GiB) for a model file",
          "[Editor] Import of 'incoming/scene.dae' failed: The level cannot draw .dae models: it reads glTF (.gltf, .glb), "
@@ -396,11 +379,14 @@ TEST(CliAssetImportWindow, ModelsWhoseHeadersStateMoreThanTheyHoldAreRefusedWith
         << missing << "\n" << ExecTrail(log, {"Import", "Assimp", "Model"});
     EXPECT_FALSE(fs::exists(ws.root / "Assets" / "Hostile"));
     EXPECT_TRUE(fs::is_regular_file(ws.root / "Assets" / "Large" / "big.png"));
-    // Nothing is made of what the files state: the 444 bytes cost what an editor run costs; the sparse
-    // file is read whole (its bytes are within the bound), not its 83 million vertices built.
+    // Nothing is made of what the files state: the 444 bytes cost what an editor run costs, and the
+    // sparse 996 MB file, refused from its head, little more: it is not read whole.
     EXPECT_LT(lyingPeak, PeakMegabytesAllowed(1200)) << lyingPeak << " MiB";
+    EXPECT_LT(crowdPeak, PeakMegabytesAllowed(1200)) << crowdPeak << " MiB";
+    EXPECT_LT(crowdPeak, lyingPeak + PeakMegabytesAllowed(400)) << crowdPeak << " MiB against " << lyingPeak;
     EXPECT_LT(othersPeak, PeakMegabytesAllowed(2800)) << othersPeak << " MiB";
-    std::printf("peak resident: %zu MiB with the 444-byte file, %zu MiB with the sparse one\n", lyingPeak, othersPeak);
+    std::printf("peak resident: %zu MiB with the 444-byte file, %zu MiB with the sparse one, %zu MiB with the others\n",
+                lyingPeak, crowdPeak, othersPeak);
 }
 
 // editor.save with a path saves the open scene there, as Save As does, and

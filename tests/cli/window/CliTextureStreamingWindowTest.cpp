@@ -2,7 +2,8 @@
 // texture streamer, with nothing registered at first and the texture the
 // streaming check makes once it is resident; "editor.texstream cap" changes
 // the streamer's budget cap and refuses what is not a byte count; the window
-// looks like its committed picture.
+// looks like its committed picture. A texture streamed by name streams from
+// the project and from nowhere else, in the editor and in the game.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "tests/cli/CliSupport.h"
+#include "tests/cli/hostile/NamedFileCases.h"
 #include "tests/cli/window/CliImage.h"
 
 namespace {
@@ -86,5 +88,84 @@ TEST(CliTextureStreamingWindow, ItShowsTheStreamersBudgetAndResidentTexturesAndT
     ASSERT_EQ(panel.height, baseline.height);
     EXPECT_LT(DifferingShare(panel, baseline, 24), 0.005);
 }
+
+std::string U32(uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; }
+
+// A 4 x 4 streamable texture with its three levels, each of one byte value.
+std::string SmallZtex() {
+    std::string file = "ZTEX" + U32(1) + U32(4) + U32(4) + U32(3) + U32(1) + U32(0) + U32(84);
+    // Smallest level first in the pixel data: 1 x 1 at 0, 2 x 2 at 4, 4 x 4 at 20.
+    file += U32(4) + U32(4) + U32(20) + U32(64);
+    file += U32(2) + U32(2) + U32(4) + U32(16);
+    file += U32(1) + U32(1) + U32(0) + U32(4);
+    return file + std::string(4, '\x03') + std::string(16, '\x02') + std::string(64, '\x01');
+}
+
+struct StreamingProgram {
+    const char* label;
+    std::string path;
+};
+
+void PrintTo(const StreamingProgram& p, std::ostream* os) { *os << p.label; }
+
+class CliTextureStreamingByName : public ::testing::TestWithParam<StreamingProgram> {};
+
+// The levels are read in parts, through the same rule as every content read: a
+// file outside the project (through "..", by its full path, or through a link)
+// is refused and never opened; the project's own streams, and so does the
+// check's own baked file under Saved.
+TEST_P(CliTextureStreamingByName, StreamsTheProjectsOwnTextureAndNoneOutsideIt) {
+    Workspace ws;
+    const fs::path program = InstallWindowed(ws, GetParam().path);
+    const fs::path project = ws.root / "projects" / "Stream";
+    fs::create_directories(project / "Textures");
+    fs::create_directories(ws.root / "outside");
+    std::ofstream(project / "Stream.zorvproj") << R"({"name": "Stream", "settings": {}})";
+    std::ofstream(project / "Textures" / "own.zorvtex", std::ios::binary) << SmallZtex();
+    const fs::path secret = ws.root / "outside" / "o.zorvtex";
+    std::ofstream(secret, std::ios::binary) << SmallZtex();
+    fs::create_directory_symlink(ws.root / "outside", project / "Linked");
+    named_file_cases::BackdateAccess(secret);
+
+    struct Row {
+        std::string file, refusal;
+    };
+    const std::vector<Row> outside = {
+        {"../../outside/o.zorvtex", "the path leaves its folder (\"..\")"},
+        {secret.string(), "the path is absolute"},
+        {"Linked/o.zorvtex", "it leads outside '" + project.string() + "'"},
+    };
+    std::string exec = "wait 3;r.texstream.test Textures/own.zorvtex;";
+    for (const Row& r : outside) exec += "r.texstream.test " + r.file + ";";
+    exec += "r.texstream.test";
+    const std::vector<std::string> log =
+        RunForLog(ws, program,
+                  {"--project=projects/Stream/Stream.zorvproj", "--window=0,0,640,360", "--frames=20", "--exec=" + exec});
+    ASSERT_FALSE(log.empty());
+
+    const std::vector<std::string> own = ExecReplies(log, "r.texstream.test Textures/own.zorvtex");
+    ASSERT_EQ(own.size(), 1u) << ExecTrail(log);
+    EXPECT_TRUE(own[0].starts_with("streamed mip 0 (4x4) -> GPU texture ")) << own[0];
+    EXPECT_TRUE(own[0].ends_with(", resident bytes 64")) << own[0];
+    for (const Row& r : outside) {
+        EXPECT_EQ(ExecReplies(log, "r.texstream.test " + r.file), std::vector<std::string>{"register failed"})
+            << r.file << "\n" << ExecTrail(log);
+        EXPECT_TRUE(ContainsAny(log, "[Asset] VFS: refusing to read '" + r.file + "': " + r.refusal)) << r.file;
+        EXPECT_TRUE(ContainsAny(log, "[Rendering] Streamable texture register failed (bad header): " + r.file))
+            << r.file;
+    }
+    named_file_cases::ExpectUnread(secret);
+    // The check's own texture lies outside the project, in the engine's Saved folder, and still streams.
+    const std::vector<std::string> demo = ExecReplies(log, "r.texstream.test");
+    ASSERT_EQ(demo.size(), 1u) << ExecTrail(log);
+    EXPECT_TRUE(demo[0].starts_with("streamed mip 0 (32x32) -> GPU texture ")) << demo[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, CliTextureStreamingByName,
+                         ::testing::Values(StreamingProgram{"Editor", ZORV_ENGINE_EXE},
+                                           StreamingProgram{"Runtime", ZORV_RUNTIME_EXE}),
+                         [](const ::testing::TestParamInfo<StreamingProgram>& info) {
+                             return std::string(info.param.label);
+                         });
 
 }  // namespace

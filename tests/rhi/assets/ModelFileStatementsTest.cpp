@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -97,7 +99,7 @@ TEST(ModelFileStatementsTest, WhatAFileStatesBeyondItsBytesOrTheBoundsIsRefusedW
 
 TEST(ModelFileStatementsTest, EveryGltfOfTheImportLibrarysCorpusItReadsStatesNoMoreThanItHolds) {
     ZORV_REQUIRE_TEST_MODELS();
-    size_t checked = 0;
+    size_t checked = 0, heads = 0;
     for (const char* root : {"/usr/share/assimp/models/glTF2", "/usr/share/assimp/models/glTF"}) {
         std::error_code ec;
         for (auto it = fs::recursive_directory_iterator(root, ec); it != fs::recursive_directory_iterator(); it.increment(ec)) {
@@ -110,9 +112,19 @@ TEST(ModelFileStatementsTest, EveryGltfOfTheImportLibrarysCorpusItReadsStatesNoM
                 CheckModelStatements(path.string(), {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
             ++checked;
             EXPECT_EQ(statements.refusal, "") << path;
+            if (extension != ".glb") continue;
+            // Judged from its head alone, a binary one passes too.
+            const ModelStatements head = CheckBinaryModelHead(text.size(), [&](uint64_t offset, uint64_t length) {
+                const std::string part = text.substr(std::min<size_t>(offset, text.size()), length);
+                return std::optional<asset::ByteVector>(asset::ByteVector(part.begin(), part.end()));
+            });
+            EXPECT_EQ(head.refusal, "") << path;
+            EXPECT_EQ(head.externalBuffers, statements.externalBuffers) << path;
+            ++heads;
         }
     }
     EXPECT_GT(checked, 50u);
+    EXPECT_GE(heads, 5u);
 }
 
 }  // namespace

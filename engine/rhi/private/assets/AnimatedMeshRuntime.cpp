@@ -12,6 +12,7 @@
 #include "asset/DocumentRead.h"
 #include "asset/VirtualFileSystem.h"
 #include "core/Log.h"
+#include "core/LoggedName.h"
 #include "rhi/assets/ImageLoader.h"
 #include "rhi/assets/MeshAtlas.h"
 #include "rhi/assets/ModelLoader.h"
@@ -269,11 +270,12 @@ void AnimatedMeshRuntime::Impl::Bind(core::World& world, RenderAssetHost& host, 
         if (reported.size() > kMaxMissingReports) {
             core::Log<"Rendering">(core::LogLevel::Warning,
                                    "Anim Blueprint {}: more than {} states or clips missing; the rest are not reported",
-                                   blueprintPath, kMaxMissingReports);
+                                   core::LoggedName(blueprintPath), kMaxMissingReports);
             return;
         }
-        core::Log<"Rendering">(core::LogLevel::Warning, "Anim Blueprint {}: {} '{}' not found, playing the reference pose",
-                               blueprintPath, what, name);
+        core::Log<"Rendering">(core::LogLevel::Warning,
+                               "Anim Blueprint {}: {} '{}' not found, playing the reference pose",
+                               core::LoggedName(blueprintPath), what, core::LoggedName(name));
     });
     b.instance->ResetParameters();
     b.instance->Reset();

@@ -8,6 +8,7 @@
 #include "asset/VirtualFileSystem.h"
 #include "core/JsonRead.h"
 #include "core/Log.h"
+#include "core/LoggedName.h"
 #include "world/FixedText.h"
 #include "world/World.h"
 
@@ -205,7 +206,7 @@ bool LoadMaterialFile(const std::string& path, MaterialRecord& record, std::stri
             std::string parentError;
             if (!LoadMaterialFile(parent, record, &parentError, depth + 1)) {
                 core::Log<"Rendering">(core::LogLevel::Warning, "Material instance {}: parent {} ({}); using defaults",
-                                       path, parent, parentError);
+                                       core::LoggedName(path), core::LoggedName(parent), core::LoggedName(parentError));
                 record = MaterialRecord{};
             }
         }

@@ -7,6 +7,7 @@
 
 #include "asset/VirtualFileSystem.h"
 #include "core/Log.h"
+#include "core/LoggedName.h"
 #include "rhi/assets/ImageLoader.h"
 #include "rhi/assets/MeshSettings.h"
 #include "rhi/assets/ModelLoader.h"
@@ -68,8 +69,8 @@ std::vector<MeshSectionData> GroupByTexture(const ModelData& model, const std::s
     if (groups.size() < 2) return {};
     if (groups.size() > kMaxMeshSections) {
         core::Log<"Rendering">(core::LogLevel::Warning,
-                               "MeshAsset: '{}' names {} textures, more than {} sections: one texture for the model", path,
-                               groups.size(), kMaxMeshSections);
+                               "MeshAsset: '{}' names {} textures, more than {} sections: one texture for the model",
+                               core::LoggedName(path), groups.size(), kMaxMeshSections);
         return {};
     }
     return groups;
@@ -113,7 +114,7 @@ bool LoadMeshData(const std::string& path, MeshData& out, std::string* texturePa
     out = MeshData{};
     if (sections) sections->clear();
     if (!read && !ModelFileExists(path)) {
-        core::Log<"Rendering">(core::LogLevel::Warning, "MeshAsset: model '{}' not found", path);
+        core::Log<"Rendering">(core::LogLevel::Warning, "MeshAsset: model '{}' not found", core::LoggedName(path));
         return false;
     }
     ModelData owned;
@@ -128,7 +129,7 @@ bool LoadMeshData(const std::string& path, MeshData& out, std::string* texturePa
         known.byModel[path] = std::move(clips);
     }
     if (!model.loaded || model.meshes.empty()) {
-        core::Log<"Rendering">(core::LogLevel::Warning, "MeshAsset: '{}' failed to load", path);
+        core::Log<"Rendering">(core::LogLevel::Warning, "MeshAsset: '{}' failed to load", core::LoggedName(path));
         return false;
     }
     // A texture the model names that is not there draws as nothing: the user is told which.
@@ -138,7 +139,8 @@ bool LoadMeshData(const std::string& path, MeshData& out, std::string* texturePa
         if (texture.empty() || TextureFileExists(texture) || std::find(missing.begin(), missing.end(), texture) != missing.end())
             continue;
         missing.push_back(texture);
-        core::Log<"Rendering">(core::LogLevel::Warning, "Model '{}': texture '{}' is missing; it draws without it", path, texture);
+        core::Log<"Rendering">(core::LogLevel::Warning, "Model '{}': texture '{}' is missing; it draws without it",
+                               core::LoggedName(path), core::LoggedName(texture));
     }
     const float scale = GetMeshSettings(path).importScale;
     if (atlas && BuildTextureAtlas(model, false, out, *atlas)) {
@@ -218,7 +220,8 @@ ImportedModelMesh ImportModelMesh(RenderAssetHost& renderer, const std::string& 
     }
     if (record.meshID == kInvalidId) record.meshID = renderer.AllocateRuntimeMesh(mesh, false);
     if (record.meshID == kInvalidId) {
-        core::Log<"Rendering">(core::LogLevel::Warning, "MeshAsset: no runtime mesh slot left for '{}'", path);
+        core::Log<"Rendering">(core::LogLevel::Warning, "MeshAsset: no runtime mesh slot left for '{}'",
+                               core::LoggedName(path));
         st.imports[path] = record;
         return record;
     }
@@ -265,7 +268,9 @@ ImportedModelMesh ImportModelMesh(RenderAssetHost& renderer, const std::string& 
         if (id == kInvalidId) id = renderer.AllocateRuntimeMesh(data.mesh, false);
         if (id == kInvalidId) {
             // Without every section the whole model draws as one, as before.
-            core::Log<"Rendering">(core::LogLevel::Warning, "MeshAsset: no runtime mesh slot left for a section of '{}'", path);
+            core::Log<"Rendering">(core::LogLevel::Warning,
+                                   "MeshAsset: no runtime mesh slot left for a section of '{}'",
+                                   core::LoggedName(path));
             record.sections = MeshSections{};
             break;
         }
@@ -282,8 +287,8 @@ ImportedModelMesh ImportModelMesh(RenderAssetHost& renderer, const std::string& 
     }
     if (record.sections.count > 0) {
         record.sections.wholeMeshID = record.meshID;
-        core::Log<"Rendering">(core::LogLevel::Info, "MeshAsset: '{}' draws in {} sections, one texture each", path,
-                               record.sections.count);
+        core::Log<"Rendering">(core::LogLevel::Info, "MeshAsset: '{}' draws in {} sections, one texture each",
+                               core::LoggedName(path), record.sections.count);
     }
 
     record.loaded = true;
@@ -291,8 +296,8 @@ ImportedModelMesh ImportModelMesh(RenderAssetHost& renderer, const std::string& 
     const char* kind = !atlas.pixels.empty() ? ", atlas" : (!texturePath.empty() ? ", textured" : "");
     core::Log<"Rendering">(core::LogLevel::Info,
                            "MeshAsset: imported '{}' -> mesh {} ({} verts, {} submeshes{}, {:.2f} x {:.2f} x {:.2f}{})",
-                           path, record.meshID, mesh.vertices.size() / 2, submeshCount, kind, extent.x, extent.y,
-                           extent.z, importScale != 1.0f ? ", scaled" : "");
+                           core::LoggedName(path), record.meshID, mesh.vertices.size() / 2, submeshCount, kind,
+                           extent.x, extent.y, extent.z, importScale != 1.0f ? ", scaled" : "");
     st.imports[path] = record;
     return record;
 }

@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "core/Log.h"
+#include "core/LoggedName.h"
 #include "rhi/assets/ImageLoader.h"
 
 namespace zorv::rhi::MeshAsset {
@@ -84,8 +85,9 @@ bool BuildTextureAtlas(const ModelData& model, bool skinnedOnly, MeshData& out, 
         if (g.texture.empty()) continue;
         for (const Vertex& v : g.mesh->mesh.vertices) {
             if (v.texCoord.x < -0.01f || v.texCoord.x > 1.01f || v.texCoord.y < -0.01f || v.texCoord.y > 1.01f) {
-                core::Log<"Rendering">(core::LogLevel::Info, "MeshAsset: '{}' tiles a texture: one texture for the model",
-                                       model.sourcePath);
+                core::Log<"Rendering">(core::LogLevel::Info,
+                                       "MeshAsset: '{}' tiles a texture: one texture for the model",
+                                       core::LoggedName(model.sourcePath));
                 return false;
             }
         }

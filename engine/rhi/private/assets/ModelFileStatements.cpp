@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <limits>
 #include <string_view>
 
@@ -22,8 +25,9 @@ using nlohmann::json;
 constexpr uint32_t kJsonChunk = 0x4E4F534A;
 constexpr uint32_t kBinChunk = 0x004E4942;
 
-uint32_t ReadU32(std::span<const uint8_t> bytes, size_t at) {
-    return bytes[at] | (bytes[at + 1] << 8) | (bytes[at + 2] << 16) | (uint32_t(bytes[at + 3]) << 24);
+uint32_t ReadU32(std::string_view bytes, size_t at) {
+    const auto byte = [&](size_t k) { return static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + k])); };
+    return byte(0) | (byte(1) << 8) | (byte(2) << 16) | (byte(3) << 24);
 }
 
 std::string Count(uint64_t n) { return std::to_string(n); }
@@ -35,37 +39,56 @@ struct Container {
     bool binary = false;
 };
 
-std::string ReadContainer(std::span<const uint8_t> bytes, Container& out) {
-    const std::string size = Count(bytes.size());
-    if (bytes.size() < 12) return "its binary glTF header is cut short (the file holds " + size + " bytes)";
-    const uint32_t version = ReadU32(bytes, 4);
-    const uint64_t length = ReadU32(bytes, 8);
-    const auto text = [&](size_t at, uint64_t n) { return std::string_view(reinterpret_cast<const char*>(bytes.data()) + at, n); };
+// A model file as the container walk sees it: its size and the bytes at a place.
+struct ModelBytes {
+    uint64_t size = 0;
+    // `n` bytes from `at`, which lie in the file; empty when they could not be read.
+    std::function<std::optional<std::string_view>(uint64_t at, uint64_t n)> at;
+};
+
+// Walks the container's chunks, at most `maxChunks` of them.
+std::string ReadContainer(const ModelBytes& file, Container& out, uint64_t maxChunks) {
+    const std::string size = Count(file.size);
+    const std::string unread = "it could not be read";
+    if (file.size < 12) return "its binary glTF header is cut short (the file holds " + size + " bytes)";
+    const std::optional<std::string_view> header = file.at(0, file.size < 20 ? 12 : 20);
+    if (!header) return unread;
+    const uint32_t version = ReadU32(*header, 4);
+    const uint64_t length = ReadU32(*header, 8);
     out.binary = true;
     if (version == 1) {
         // Its reader goes by the file's own size, not the length the header states.
-        if (bytes.size() < 20) return "its binary glTF 1.0 header is cut short (the file holds " + size + " bytes)";
-        const uint64_t content = ReadU32(bytes, 12);
-        if (content > bytes.size() - 20)
-            return "its JSON part states " + Count(content) + " bytes, but only " + Count(bytes.size() - 20) +
+        if (file.size < 20) return "its binary glTF 1.0 header is cut short (the file holds " + size + " bytes)";
+        const uint64_t content = ReadU32(*header, 12);
+        if (content > file.size - 20)
+            return "its JSON part states " + Count(content) + " bytes, but only " + Count(file.size - 20) +
                    " follow the header";
-        out.json = text(20, content);
-        out.body = bytes.size() - 20 - content;
+        const std::optional<std::string_view> json = file.at(20, content);
+        if (!json) return unread;
+        out.json = *json;
+        out.body = file.size - 20 - content;
         return {};
     }
-    if (length > bytes.size())
+    if (length > file.size)
         return "its binary glTF header states " + Count(length) + " bytes, but the file holds " + size;
     bool first = true;
-    for (uint64_t at = 12; at < length;) {
+    for (uint64_t at = 12, walked = 0; at < length && walked < maxChunks; ++walked) {
         if (length - at < 8) return "its last chunk header is cut short at byte " + Count(at);
-        const uint64_t chunk = ReadU32(bytes, at);
-        const uint32_t type = ReadU32(bytes, at + 4);
+        const std::optional<std::string_view> chunkHeader = file.at(at, 8);
+        if (!chunkHeader) return unread;
+        const uint64_t chunk = ReadU32(*chunkHeader, 0);
+        const uint32_t type = ReadU32(*chunkHeader, 4);
         if (chunk > length - at - 8)
             return "a chunk at byte " + Count(at) + " states " + Count(chunk) + " bytes, but only " +
                    Count(length - at - 8) + " follow it in the file";
         if (first && type != kJsonChunk) return "its first chunk is not its JSON";
-        if (first) out.json = text(at + 8, chunk);
-        else if (type == kBinChunk && out.body == 0) out.body = chunk;
+        if (first) {
+            const std::optional<std::string_view> json = file.at(at + 8, chunk);
+            if (!json) return unread;
+            out.json = *json;
+        } else if (type == kBinChunk && out.body == 0) {
+            out.body = chunk;
+        }
         first = false;
         at += 8 + chunk;
     }
@@ -184,28 +207,56 @@ std::string CheckDocument(const json& root, const Container& container, ModelSta
     return {};
 }
 
-}  // namespace
-
-ModelStatements CheckModelStatements(const std::string& path, std::span<const uint8_t> bytes) {
-    ModelStatements out;
-    Container container;
-    if (bytes.size() >= 4 && std::memcmp(bytes.data(), "glTF", 4) == 0) {
-        out.refusal = ReadContainer(bytes, container);
-        if (!out.refusal.empty()) return out;
-    } else if (NamesFilesAsUris(path)) {
-        container.json = std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    } else {
-        return out;
-    }
+// The document's statements, once its text is known.
+void CheckJson(const Container& container, ModelStatements& out) {
     std::string why;
     const std::optional<json> root = core::ParseJsonDocument(container.json, kGltfDocumentBounds, &why);
     // The importer says what is wrong with text that is not JSON; a bound is said here.
     if (!root) {
         if (!core::IsJsonSyntaxError(why)) out.refusal = "its JSON " + why;
-        return out;
+        return;
     }
     if (root->is_object()) out.refusal = CheckDocument(*root, container, out);
     if (!out.refusal.empty()) out.externalBuffers.clear();
+}
+
+ModelBytes WholeFile(std::span<const uint8_t> bytes) {
+    return {bytes.size(), [bytes](uint64_t at, uint64_t n) -> std::optional<std::string_view> {
+                return std::string_view(reinterpret_cast<const char*>(bytes.data()) + at, n);
+            }};
+}
+
+}  // namespace
+
+ModelStatements CheckModelStatements(const std::string& path, std::span<const uint8_t> bytes, bool containerOnly) {
+    ModelStatements out;
+    Container container;
+    if (bytes.size() >= 4 && std::memcmp(bytes.data(), "glTF", 4) == 0) {
+        out.refusal = ReadContainer(WholeFile(bytes), container, ~0ull);
+        if (!out.refusal.empty() || containerOnly) return out;
+    } else if (NamesFilesAsUris(path)) {
+        container.json = std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    } else {
+        return out;
+    }
+    CheckJson(container, out);
+    return out;
+}
+
+ModelStatements CheckBinaryModelHead(uint64_t fileBytes, const ModelRangeReader& read) {
+    ModelStatements out;
+    // What was read stays while the walk and the parse look at it.
+    std::deque<asset::ByteVector> parts;
+    const ModelBytes file{fileBytes, [&](uint64_t at, uint64_t n) -> std::optional<std::string_view> {
+                              std::optional<asset::ByteVector> part = read(at, n);
+                              if (!part || part->size() != n) return std::nullopt;
+                              parts.push_back(std::move(*part));
+                              return std::string_view(reinterpret_cast<const char*>(parts.back().data()), n);
+                          }};
+    // The importer reads the JSON chunk and the binary one after it.
+    Container container;
+    out.refusal = ReadContainer(file, container, 2);
+    if (out.refusal.empty()) CheckJson(container, out);
     return out;
 }
 

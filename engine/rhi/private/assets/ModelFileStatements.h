@@ -4,9 +4,13 @@
 // bytes it holds and the model bounds before the importer allocates from it.
 
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <optional>
 #include <span>
 #include <string>
+
+#include "asset/PakFormat.h"
 
 namespace zorv::rhi {
 
@@ -19,6 +23,16 @@ struct ModelStatements {
 
 // `bytes` are the whole model file `path`. Formats other than glTF (by their
 // bytes or, for text, the name's extension) state nothing here and pass.
-ModelStatements CheckModelStatements(const std::string& path, std::span<const uint8_t> bytes);
+// `containerOnly`: a binary glTF whose head already passed has only its chunks walked.
+ModelStatements CheckModelStatements(const std::string& path, std::span<const uint8_t> bytes,
+                                     bool containerOnly = false);
+
+// `length` bytes of the model file from `offset`; fewer or none when they cannot be read.
+using ModelRangeReader = std::function<std::optional<asset::ByteVector>(uint64_t offset, uint64_t length)>;
+// The same for a binary glTF of `fileBytes` bytes judged from its head alone
+// (its header, its JSON chunk and the chunk header after it, each read through
+// `read`), so a file whose statements do not fit its bytes or the bounds is
+// refused before it is read whole.
+ModelStatements CheckBinaryModelHead(uint64_t fileBytes, const ModelRangeReader& read);
 
 }  // namespace zorv::rhi

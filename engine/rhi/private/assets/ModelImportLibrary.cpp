@@ -1,5 +1,6 @@
 #include "rhi/private/assets/ModelImportLibrary.h"
 
+#include <cstring>
 #include <filesystem>
 
 #include "asset/VirtualFileSystem.h"
@@ -108,6 +109,7 @@ bool ModelImportScope::Open(void* context, const char* path, ModelImportFile* fi
     const std::optional<std::string> name = scope->Allow(path);
     // A refused model is not read again each time the importer asks.
     if (!name || !scope->m_failure.empty()) return false;
+    if (!scope->AdmitHead(*name)) return false;
     std::optional<asset::ByteVector> bytes = asset::VirtualFileSystem::Get().ReadFile(*name, kMaxModelFileBytes);
     if (!bytes || bytes->empty()) return false;
     if (!scope->Admit(*name, *bytes)) return false;
@@ -122,12 +124,37 @@ bool ModelImportScope::Open(void* context, const char* path, ModelImportFile* fi
     return true;
 }
 
+bool ModelImportScope::AdmitHead(const std::string& name) {
+    if (m_modelChecked || m_headChecked || name != LexicallyNormal(m_model)) return true;
+    m_headChecked = true;
+    const asset::VirtualFileSystem& vfs = asset::VirtualFileSystem::Get();
+    if (!vfs.ReadsInParts(name)) return true;
+    uint64_t fileBytes = 0;
+    std::string refusal;
+    // A file refused here is refused again, and said, by the whole read.
+    const std::optional<asset::ByteVector> head = vfs.ReadFileHead(name, 4, kMaxModelFileBytes, &fileBytes, &refusal);
+    if (!head || head->size() < 4 || std::memcmp(head->data(), "glTF", 4) != 0) return true;
+    ModelStatements statements = CheckBinaryModelHead(fileBytes, [&](uint64_t offset, uint64_t length) {
+        return vfs.ReadFileRange(name, offset, length, kMaxModelFileBytes, nullptr, &refusal);
+    });
+    if (!statements.refusal.empty()) {
+        m_modelChecked = true;
+        m_failure = std::move(statements.refusal);
+        return false;
+    }
+    m_headPassed = true;
+    m_statedBuffers = std::move(statements.externalBuffers);
+    return true;
+}
+
 bool ModelImportScope::Admit(const std::string& name, const asset::ByteVector& bytes) {
     const std::string model = LexicallyNormal(m_model);
     if (name == model) {
         // The importer opens the model more than once (to tell its format, then to read it).
         if (!m_modelChecked) {
-            ModelStatements statements = CheckModelStatements(m_model, bytes);
+            // What the head stated was judged there; the whole file's chunks are walked here.
+            ModelStatements statements = CheckModelStatements(m_model, bytes, m_headPassed);
+            if (m_headPassed) statements.externalBuffers = std::move(m_statedBuffers);
             m_modelChecked = true;
             if (!statements.refusal.empty()) m_failure = std::move(statements.refusal);
             m_statedBuffers = std::move(statements.externalBuffers);

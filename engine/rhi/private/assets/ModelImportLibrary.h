@@ -40,8 +40,9 @@ std::optional<std::string> ResolveModelFile(const std::string& modelPath, const 
 // and what ResolveModelFile allows, through the virtual file system. Anything
 // else is answered as absent, with one error line per name. The model's own
 // statements (CheckModelStatements) are checked before the importer gets its
-// bytes, and a buffer's stated length when its file is read; a file refused
-// so is answered as absent too, and Failure() says why.
+// bytes (a binary glTF's from its head, before it is read whole), and a
+// buffer's stated length when its file is read; a file refused so is answered
+// as absent too, and Failure() says why.
 class ModelImportScope {
 public:
     explicit ModelImportScope(std::string modelPath);
@@ -58,11 +59,15 @@ private:
     static bool Open(void* context, const char* path, ModelImportFile* file);
     static void Close(void* context, ModelImportFile* file);
 
+    // A binary glTF's statements judged from its head before the model is read whole.
+    bool AdmitHead(const std::string& name);
     bool Admit(const std::string& name, const asset::ByteVector& bytes);
 
     std::string m_model;
     bool m_uriNames = false;  // a glTF names its files as URIs
     bool m_modelChecked = false;
+    bool m_headChecked = false;
+    bool m_headPassed = false;
     std::map<std::string, uint64_t> m_statedBuffers;
     std::string m_failure;
     std::set<std::string> m_refused;

@@ -12,6 +12,7 @@
 
 #include "asset/VirtualFileSystem.h"
 #include "core/Log.h"
+#include "core/LoggedName.h"
 #include "rhi/assets/ImageLoader.h"
 #include "rhi/assets/MaterialLibrary.h"
 #include "rhi/assets/ModelFileNames.h"
@@ -40,16 +41,18 @@ ModelData TryLoadCookedModel(const std::string& path) {
     for (ModelMaterial& material : model.materials) {
         for (std::string* texture : {&material.albedoTexture, &material.normalTexture, &material.metallicRoughnessTexture}) {
             if (texture->empty() || ResolveModelFile(path, *texture, &why)) continue;
-            core::Log<"Rendering">(core::LogLevel::Error, "Model '{}': refusing texture '{}': {}", path, *texture, why);
+            core::Log<"Rendering">(core::LogLevel::Error, "Model '{}': refusing texture '{}': {}",
+                                   core::LoggedName(path), core::LoggedName(*texture), core::LoggedName(why));
             texture->clear();
         }
     }
     if (model.loaded) {
-        core::Log<"Rendering">(core::LogLevel::Info, "Loaded cooked model: {}.zmesh ({} meshes, {} clips)", path,
-                               model.meshes.size(), model.clips.size());
+        core::Log<"Rendering">(core::LogLevel::Info, "Loaded cooked model: {}.zmesh ({} meshes, {} clips)",
+                               core::LoggedName(path), model.meshes.size(), model.clips.size());
         return model;
     }
-    core::Log<"Rendering">(core::LogLevel::Warning, "Cooked model '{}.zmesh' unusable; falling back to source", path);
+    core::Log<"Rendering">(core::LogLevel::Warning, "Cooked model '{}.zmesh' unusable; falling back to source",
+                           core::LoggedName(path));
     return {};
 }
 
@@ -65,7 +68,8 @@ std::string TexturePath(const ImportedTextureRef& texture, const std::string& mo
     std::string why;
     const std::optional<std::string> name = ResolveModelFile(modelPath, path, &why);
     if (!name) {
-        core::Log<"Rendering">(core::LogLevel::Error, "Model '{}': refusing texture '{}': {}", modelPath, texture.path, why);
+        core::Log<"Rendering">(core::LogLevel::Error, "Model '{}': refusing texture '{}': {}",
+                               core::LoggedName(modelPath), core::LoggedName(texture.path), core::LoggedName(why));
         return {};
     }
     return path;
@@ -418,8 +422,8 @@ void ExtractAnimations(const ImportedScene& scene, ModelData& model, const BoneM
             }
             clip.channels.push_back(std::move(out));
         }
-        core::Log<"Rendering">(core::LogLevel::Info, "  Animation '{}': {:.2f}s, {} channels", clip.name, clip.duration,
-                               clip.channels.size());
+        core::Log<"Rendering">(core::LogLevel::Info, "  Animation '{}': {:.2f}s, {} channels",
+                               core::LoggedName(clip.name), clip.duration, clip.channels.size());
         model.clips.push_back(std::move(clip));
     }
 }
@@ -484,13 +488,15 @@ std::string FindNonFinite(const ModelData& model) {
 // (a cooked file, one copied in by hand); one with nothing to draw is said.
 bool AcceptDrawable(const std::string& path, const ModelData& model) {
     if (const std::string bad = FindNonFinite(model); !bad.empty()) {
-        core::Log<"Rendering">(core::LogLevel::Error, "Model '{}' refused: {}", path, bad);
+        core::Log<"Rendering">(core::LogLevel::Error, "Model '{}' refused: {}", core::LoggedName(path),
+                               core::LoggedName(bad));
         return false;
     }
     size_t indices = 0;
     for (const ModelMesh& mesh : model.meshes) indices += mesh.mesh.indices.size();
     if (indices == 0)
-        core::Log<"Rendering">(core::LogLevel::Warning, "Model '{}' has no triangles: it draws nothing", path);
+        core::Log<"Rendering">(core::LogLevel::Warning, "Model '{}' has no triangles: it draws nothing",
+                               core::LoggedName(path));
     return true;
 }
 
@@ -578,7 +584,8 @@ ModelData LoadModel(const std::string& path) {
         ImportedScene scene;
         std::string message;
         if (ImportModelScene(path, scene, message) != ModelImportStatus::Imported) {
-            core::Log<"Rendering">(core::LogLevel::Error, "Assimp failed to load '{}': {}", path, message);
+            core::Log<"Rendering">(core::LogLevel::Error, "Assimp failed to load '{}': {}", core::LoggedName(path),
+                                   core::LoggedName(message));
             return {};
         }
         ModelData model;
@@ -616,11 +623,12 @@ ModelData LoadModel(const std::string& path) {
         if (!AcceptDrawable(path, model)) return {};
 
         model.loaded = true;
-        core::Log<"Rendering">(core::LogLevel::Info, "Loaded model '{}': {} meshes, {} materials, {} animations", path,
-                               model.meshes.size(), model.materials.size(), model.clips.size());
+        core::Log<"Rendering">(core::LogLevel::Info, "Loaded model '{}': {} meshes, {} materials, {} animations",
+                               core::LoggedName(path), model.meshes.size(), model.materials.size(), model.clips.size());
         return model;
     } catch (const std::exception& e) {
-        core::Log<"Rendering">(core::LogLevel::Error, "Assimp failed to load '{}': {}", path, e.what());
+        core::Log<"Rendering">(core::LogLevel::Error, "Assimp failed to load '{}': {}", core::LoggedName(path),
+                               e.what());
         return {};
     }
 }

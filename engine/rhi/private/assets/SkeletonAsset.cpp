@@ -221,12 +221,13 @@ bool ParseSkeletonDocument(std::string_view text, SkeletonAsset& out, std::strin
 
 bool ReadSkeletonDocument(const std::string& path, SkeletonAsset& out, std::string& error) {
     std::string refusal;
-    const std::optional<std::string> text = platform::ReadRegularFile(path, kMaxSkeletonDocumentBytes, &refusal);
-    if (!text) {
+    const std::optional<asset::ByteVector> bytes =
+        asset::VirtualFileSystem::Get().ReadFile(path, kMaxSkeletonDocumentBytes, &refusal);
+    if (!bytes) {
         error = refusal.empty() ? "it cannot be read" : refusal;
         return false;
     }
-    return ParseSkeletonDocument(*text, out, error);
+    return ParseSkeletonDocument({reinterpret_cast<const char*>(bytes->data()), bytes->size()}, out, error);
 }
 
 bool LoadSkeletonAsset(const std::string& path, SkeletonAsset& out) {

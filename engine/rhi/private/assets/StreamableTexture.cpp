@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <system_error>
 
+#include "asset/VirtualFileSystem.h"
 #include "core/Log.h"
+#include "core/LoggedName.h"
 #include "platform/FileSystem.h"
 
 namespace zorv::rhi {
@@ -73,35 +74,42 @@ bool ParseStreamableMipTable(const uint8_t* data, size_t size, const Header& h, 
     return sum == h.total;
 }
 
-// Opens the file and checks header and table; the mip count is bounded by the file size
-// before the table is read. On success the stream stands at the first pixel byte.
-bool OpenStreamableTexture(std::string_view path, Header& h, std::vector<StreamableMip>& mips, std::ifstream& in,
+// The most levels a texture within kMaxDimension has, and so the longest
+// header and table; the largest file is that texture's full chain behind them.
+constexpr uint32_t kMaxLevels = 15;
+constexpr uint64_t kHeadBytes = kHeaderBytes + static_cast<uint64_t>(kRecordBytes) * kMaxLevels;
+constexpr uint64_t FullChainBytes() {
+    uint64_t sum = 0;
+    for (uint32_t level = 0; level < kMaxLevels; ++level) {
+        const uint64_t side = kMaxDimension >> level;
+        sum += 4 * side * side;
+    }
+    return sum;
+}
+constexpr uint64_t kMaxStreamableFileBytes = kHeadBytes + FullChainBytes();
+
+// Reads the header and table through the file layer, which holds the path to
+// the open project; the mip count is bounded by the file size before the table
+// is used. `pixelBytesInFile`: what follows the table.
+bool OpenStreamableTexture(std::string_view path, Header& h, std::vector<StreamableMip>& mips,
                            uint64_t& pixelBytesInFile) {
-    in.open(std::string(path), std::ios::binary);
-    if (!in) return false;
-    in.seekg(0, std::ios::end);
-    const std::streamoff end = in.tellg();
-    in.seekg(0, std::ios::beg);
-    if (end < 0) return false;
-    const uint64_t fileSize = static_cast<uint64_t>(end);
-    std::vector<uint8_t> buf(kHeaderBytes);
-    if (!in.read(reinterpret_cast<char*>(buf.data()), kHeaderBytes)) return false;
-    if (!ParseStreamableHeader(buf.data(), buf.size(), h)) return false;
+    uint64_t fileSize = 0;
+    const std::optional<asset::ByteVector> head =
+        asset::VirtualFileSystem::Get().ReadFileHead(path, kHeadBytes, kMaxStreamableFileBytes, &fileSize);
+    if (!head || !ParseStreamableHeader(head->data(), head->size(), h)) return false;
     const uint64_t tableEnd = kHeaderBytes + static_cast<uint64_t>(kRecordBytes) * h.mipCount;
-    if (tableEnd > fileSize) return false;
-    buf.resize(static_cast<size_t>(tableEnd));
-    if (!in.read(reinterpret_cast<char*>(buf.data()) + kHeaderBytes, static_cast<std::streamsize>(tableEnd - kHeaderBytes)))
-        return false;
-    if (!ParseStreamableMipTable(buf.data(), buf.size(), h, mips)) return false;
+    if (tableEnd > fileSize || !ParseStreamableMipTable(head->data(), head->size(), h, mips)) return false;
     pixelBytesInFile = fileSize - tableEnd;
     return true;
 }
 
-bool ReadAt(std::ifstream& in, uint64_t pixelStart, uint64_t offset, uint8_t* dst, uint64_t size) {
-    in.seekg(static_cast<std::streamoff>(pixelStart + offset), std::ios::beg);
-    if (!in) return false;
-    in.read(reinterpret_cast<char*>(dst), static_cast<std::streamsize>(size));
-    return static_cast<uint64_t>(in.gcount()) == size;
+// Only the level's own bytes are read.
+bool ReadAt(std::string_view path, uint64_t pixelStart, uint64_t offset, uint8_t* dst, uint64_t size) {
+    const std::optional<asset::ByteVector> part =
+        asset::VirtualFileSystem::Get().ReadFileRange(path, pixelStart + offset, size, kMaxStreamableFileBytes);
+    if (!part || part->size() != size) return false;
+    std::copy(part->begin(), part->end(), dst);
+    return true;
 }
 
 }  // namespace
@@ -134,7 +142,8 @@ bool SaveStreamableTexture(const StreamableTexture& t, std::string_view path) {
         std::error_code ec;
         std::filesystem::create_directories(parent, ec);
         if (ec) {
-            core::Log<"Core">(core::LogLevel::Error, "SaveStreamableTexture: mkdir failed for '{}': {}", path, ec.message());
+            core::Log<"Core">(core::LogLevel::Error, "SaveStreamableTexture: mkdir failed for '{}': {}",
+                              core::LoggedName(path), ec.message());
             return false;
         }
     }
@@ -156,7 +165,7 @@ bool SaveStreamableTexture(const StreamableTexture& t, std::string_view path) {
     }
     file.append(reinterpret_cast<const char*>(t.pixels.data()), t.pixels.size());
     if (!platform::WriteFileAtomic(path, file)) {
-        core::Log<"Core">(core::LogLevel::Error, "SaveStreamableTexture: open '{}' failed", path);
+        core::Log<"Core">(core::LogLevel::Error, "SaveStreamableTexture: open '{}' failed", core::LoggedName(path));
         return false;
     }
     return true;
@@ -165,9 +174,8 @@ bool SaveStreamableTexture(const StreamableTexture& t, std::string_view path) {
 std::optional<StreamableTexture> ReadStreamableTextureHeader(std::string_view path) {
     Header h;
     StreamableTexture t;
-    std::ifstream in;
     uint64_t pixelBytes = 0;
-    if (!OpenStreamableTexture(path, h, t.mips, in, pixelBytes)) return std::nullopt;
+    if (!OpenStreamableTexture(path, h, t.mips, pixelBytes)) return std::nullopt;
     t.width = h.width;
     t.height = h.height;
     t.format = h.format;
@@ -177,23 +185,21 @@ std::optional<StreamableTexture> ReadStreamableTextureHeader(std::string_view pa
 bool ReadStreamableMip(std::string_view path, uint32_t mip, std::vector<uint8_t>& out) {
     Header h;
     std::vector<StreamableMip> mips;
-    std::ifstream in;
     uint64_t pixelBytes = 0;
-    if (!OpenStreamableTexture(path, h, mips, in, pixelBytes)) return false;
+    if (!OpenStreamableTexture(path, h, mips, pixelBytes)) return false;
     if (mip >= h.mipCount) return false;
     const StreamableMip& m = mips[mip];
     if (static_cast<uint64_t>(m.offset) + m.size > pixelBytes) return false;  // the file is cut short
     const uint64_t pixelStart = kHeaderBytes + static_cast<uint64_t>(kRecordBytes) * h.mipCount;
     out.assign(m.size, 0);
-    return ReadAt(in, pixelStart, m.offset, out.data(), m.size);
+    return ReadAt(path, pixelStart, m.offset, out.data(), m.size);
 }
 
 bool ReadStreamableTailMips(std::string_view path, uint32_t count, StreamableTexture& out) {
     Header h;
     std::vector<StreamableMip> mips;
-    std::ifstream in;
     uint64_t pixelBytes = 0;
-    if (!OpenStreamableTexture(path, h, mips, in, pixelBytes)) return false;
+    if (!OpenStreamableTexture(path, h, mips, pixelBytes)) return false;
     if (count == 0 || count > h.mipCount) return false;
     std::vector<StreamableMip> tail(mips.end() - count, mips.end());
     uint64_t total = 0;
@@ -211,7 +217,7 @@ bool ReadStreamableTailMips(std::string_view path, uint32_t count, StreamableTex
     const uint64_t pixelStart = kHeaderBytes + static_cast<uint64_t>(kRecordBytes) * h.mipCount;
     for (size_t i = 0; i < tail.size(); ++i) {
         const StreamableMip& recorded = mips[mips.size() - count + i];
-        if (!ReadAt(in, pixelStart, recorded.offset, pixels.data() + tail[i].offset, recorded.size)) return false;
+        if (!ReadAt(path, pixelStart, recorded.offset, pixels.data() + tail[i].offset, recorded.size)) return false;
     }
     out.width = h.width;
     out.height = h.height;
@@ -222,7 +228,8 @@ bool ReadStreamableTailMips(std::string_view path, uint32_t count, StreamableTex
 }
 
 std::optional<StreamableTexture> LoadStreamableTexture(std::string_view path) {
-    std::optional<std::string> bytes = platform::ReadRegularFile(path);
+    const std::optional<asset::ByteVector> bytes =
+        asset::VirtualFileSystem::Get().ReadFile(path, kMaxStreamableFileBytes);
     if (!bytes) return std::nullopt;
     const auto* data = reinterpret_cast<const uint8_t*>(bytes->data());
     Header h;

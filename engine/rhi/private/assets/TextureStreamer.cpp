@@ -1,7 +1,10 @@
 #include "rhi/assets/TextureStreamer.h"
 
 #include <algorithm>
+#include <optional>
 
+#include "asset/EngineOwnFile.h"
+#include "asset/VirtualFileSystem.h"
 #include "rhi/assets/StreamableTexture.h"
 
 namespace zorv::rhi {
@@ -11,6 +14,7 @@ void TextureStreamer::Register(uint32_t textureId, std::string path, StreamedMip
     r.path = std::move(path);
     r.onLoaded = std::move(onLoaded);
     r.mipCount = mipCount;
+    r.engineOwn = asset::EngineOwnFile::Covers(asset::NormalizePath(r.path));
 }
 
 bool TextureStreamer::Unregister(uint32_t textureId) {
@@ -72,7 +76,10 @@ std::vector<core::JobCounterRef> TextureStreamer::PumpFrame(uint32_t maxCount) {
             const uint32_t inFlight = InFlightMip(id);
             m_inFlight[id] = inFlight == kNoResidentMip ? mip : std::min(inFlight, mip);
         }
-        counters.push_back(jobs.Submit([id, mip, path = reg->second.path, callback = reg->second.onLoaded]() {
+        counters.push_back(jobs.Submit([id, mip, path = reg->second.path, own = reg->second.engineOwn,
+                                        callback = reg->second.onLoaded]() {
+            std::optional<asset::EngineOwnFile> ownFile;
+            if (own) ownFile.emplace(asset::NormalizePath(path));
             StreamedMip result;
             result.textureId = id;
             result.mip = mip;

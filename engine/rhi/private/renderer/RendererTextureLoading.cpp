@@ -8,6 +8,7 @@
 
 #include "asset/VirtualFileSystem.h"
 #include "core/Log.h"
+#include "core/LoggedName.h"
 #include "core/MemoryTracker.h"
 #include "rhi/private/renderer/RendererCore.h"
 #include "rhi/TextureContainers.h"
@@ -48,25 +49,27 @@ uint32_t TryCooked(RendererCore& r, const std::string& path, const CookedCandida
         if (!refusal.empty())
             core::Log<"Rendering">(LogLevel::Warning,
                                    "Refusing cooked texture '{}': {}, the most a cooked texture holds; falling back",
-                                   cooked, refusal);
+                                   core::LoggedName(cooked), core::LoggedName(refusal));
         return kInvalidId;
     }
     const uint64_t stated = c.ktx2 ? StatedKTX2Bytes(head->data(), head->size()) : StatedDDSBytes(head->data(), head->size());
     if (stated == 0) {
-        core::Log<"Rendering">(LogLevel::Warning, "Cooked texture '{}' unusable; falling back", cooked);
+        core::Log<"Rendering">(LogLevel::Warning, "Cooked texture '{}' unusable; falling back",
+                               core::LoggedName(cooked));
         return kInvalidId;
     }
     if (fileBytes > stated) {
         core::Log<"Rendering">(LogLevel::Warning,
                                "Refusing cooked texture '{}': {} bytes, more than the {} bytes its header states; "
                                "falling back",
-                               cooked, fileBytes, stated);
+                               core::LoggedName(cooked), fileBytes, stated);
         return kInvalidId;
     }
     std::optional<asset::ByteVector> bytes = vfs.ReadFile(cooked, stated, &refusal);
     if (!bytes || bytes->empty()) {
         if (!refusal.empty())
-            core::Log<"Rendering">(LogLevel::Warning, "Refusing cooked texture '{}': {}; falling back", cooked, refusal);
+            core::Log<"Rendering">(LogLevel::Warning, "Refusing cooked texture '{}': {}; falling back",
+                                   core::LoggedName(cooked), core::LoggedName(refusal));
         return kInvalidId;
     }
     const ParsedTexture parsed = c.ktx2 ? ParseKTX2(bytes->data(), bytes->size(), srgb)

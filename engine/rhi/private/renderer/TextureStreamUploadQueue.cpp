@@ -1,6 +1,7 @@
 #include "rhi/TextureStreamUploadQueue.h"
 
 #include "core/Log.h"
+#include "core/LoggedName.h"
 
 namespace zorv::rhi {
 
@@ -41,7 +42,8 @@ bool RegisterStreamedTexture(const std::shared_ptr<TextureStreamUploadQueue>& qu
     if (!queue) return false;
     std::optional<StreamableTexture> header = ReadStreamableTextureHeader(path);
     if (!header) {
-        core::Log<"Rendering">(LogLevel::Warning, "Streamable texture register failed (bad header): {}", path);
+        core::Log<"Rendering">(LogLevel::Warning, "Streamable texture register failed (bad header): {}",
+                               core::LoggedName(path));
         return false;
     }
     // Registering an id again replaces the texture: what it had on the GPU is given back
