@@ -160,15 +160,15 @@ HostileCase VerseCase(const char* label, const std::string& program) {
     c.program = program;
     c.files = ProjectFiles("Hostile", Level(0));
     c.files.emplace_back("projects/Hostile/Scripts/Ok.lua", script_cases::Survivor(5));
-    c.files.emplace_back("Spawn.verse", kVerseSpawner);
+    c.files.emplace_back("projects/Hostile/Scripts/Spawn.verse", kVerseSpawner);
     c.args = {"--headless", "--fixed-frame-time", "--frames=10", ProjectOption("Hostile"),
-              "--exec=wait 2;verse Spawn.verse Main;stat.entities"};
+              "--exec=wait 2;verse Scripts/Spawn.verse Main;stat.entities"};
     c.serverPort = program == ZORV_SERVER_EXE;
-    const std::string verse = "Verse 'Spawn.verse'";
+    const std::string verse = "Verse 'Scripts/Spawn.verse'";
     c.logInOrder = {verse + ": refusing a new entity: it would pass its bound of 8192 entities a run; nothing of it "
                             "was made",
                     verse + ": the run was stopped, and the 8192 entities it made are removed",
-                    "[Verse] Verse script 'Spawn.verse' failed: ", "SpawnEntity: refused by the entity bound",
+                    "[Verse] Verse script 'Scripts/Spawn.verse' failed: ", "SpawnEntity: refused by the entity bound",
                     "[Lua] still running after 5 steps", "[App] Engine shutdown complete"};
     c.logAbsent = {"Segmentation", "terminate called"};
     c.check = [](Workspace& ws, const RunResult&) {
