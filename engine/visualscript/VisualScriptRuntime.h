@@ -34,7 +34,7 @@ public:
     // Most node evaluations one executed node's inputs may take, and how deep they nest.
     static constexpr uint32_t kEvaluationBudget = 4096;
     static constexpr uint32_t kEvaluationDepth = 256;
-    // Most entities all visual scripts together make in one step.
+    // Most entities all blueprints together make in one step.
     static constexpr uint32_t kStepEntityBudget = 16384;
 
     struct ExecFrame {
@@ -187,7 +187,7 @@ private:
     std::unordered_map<EntityID, std::vector<EntityID>> m_overlaps;
     std::minstd_rand m_random{0x5eed};
     std::unordered_map<std::string, std::shared_ptr<core::ContentSpawnLedger>> m_spawnLedgers;
-    core::ContentSpawnStep m_spawnStep{kStepEntityBudget, 0};
+    core::ContentSpawnStep m_spawnStep{kStepEntityBudget, "all blueprints"};
 };
 
 }  // namespace zorv::editor

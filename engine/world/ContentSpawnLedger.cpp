@@ -40,7 +40,7 @@ bool ContentSpawnLedger::Admit(World& world, uint32_t count, std::string_view wh
         passed = fmt::format("its bound of {} entities a run", bounds.perRun);
     } else if (step && step->made + uint64_t{count} > step->limit) {
         // Other content filled the step: this run is cut, but it is not held against it.
-        passed = fmt::format("the bound of {} entities a step for all content", step->limit);
+        passed = fmt::format("the bound of {} entities a step for {}", step->limit, step->sharedBy);
         shared = true;
     } else {
         const auto living = [&] { return m_kept.size() + m_run.size() + count; };

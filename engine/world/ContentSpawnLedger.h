@@ -20,6 +20,7 @@ class World;
 // What all the content of one host makes in one step, shared by its ledgers.
 struct ContentSpawnStep {
     uint32_t limit = 0;
+    const char* sharedBy = "content";  // who shares it, as log lines say it ("all blueprints")
     uint32_t made = 0;
     bool refusalLogged = false;  // the step's bound is told once a step
 

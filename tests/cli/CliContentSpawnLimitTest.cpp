@@ -94,10 +94,10 @@ std::vector<BlueprintShape> BlueprintShapes() {
           kStopped + "65000 entities it made are removed"},
          2 + 3 * 5000},
         // Eighty instances of one document fill the step's bound for all
-        // content, which cuts the rest of the step; then the document's living
-        // bound stops them all.
+        // blueprints, which cuts the rest of the step; then the document's
+        // living bound stops them all.
         {"ManyInstancesFillTheStep", 80, SpawnLoop("On Update", 1000, ""), 0, false,
-         {kBlueprint + ": refusing a new entity: it would pass the bound of 16384 entities a step for all content; "
+         {kBlueprint + ": refusing a new entity: it would pass the bound of 16384 entities a step for all blueprints; "
                        "nothing of it was made (the step's other spawns are refused quietly)",
           kBlueprint + ": refusing a new entity: it would pass its bound of 65536 living entities; nothing of it was "
                        "made",
@@ -137,7 +137,7 @@ HostileCase BlueprintCase(const BlueprintShape& shape, const char* label, const 
         EXPECT_EQ(counts[1], level) << "back to the level's own entities";
         size_t stepRefusals = 0;
         for (const std::string& line : ws.LogMessages(ws.EngineLog()))
-            stepRefusals += line.find("a step for all content") != std::string::npos;
+            stepRefusals += line.find("a step for all blueprints") != std::string::npos;
         EXPECT_LE(stepRefusals, 10u) << "the step's bound is told once a step, not once a spawn";
     };
     return c;
