@@ -15,6 +15,7 @@
 #include "verse/VerseNativeRegistry.h"
 #include "verse/VerseScriptHost.h"
 #include "verse/VerseStandardLibrary.h"
+#include "world/ContentSpawnLedger.h"
 
 namespace zorv::app {
 
@@ -31,7 +32,7 @@ std::string Failed(const std::string& file, const std::string& cause) {
 
 }  // namespace
 
-std::string RunVerseConsoleCommand(verse::ScriptHost* host, const std::vector<std::string>& args) {
+std::string RunVerseConsoleCommand(verse::ScriptHost* host, const std::vector<std::string>& args, core::World* world) {
     if (!host) return "verse unavailable";
     if (args.empty() || args.size() > 2) return "usage: verse <file> [function]";
     const std::string& file = args[0];
@@ -40,15 +41,25 @@ std::string RunVerseConsoleCommand(verse::ScriptHost* host, const std::vector<st
     const std::optional<asset::ByteVector> bytes =
         asset::VirtualFileSystem::Get().ReadFile(file, kMaxVerseSourceBytes, &refusal);
     if (!bytes) return Failed(file, refusal.empty() ? std::string("cannot be opened") : refusal);
+    // The file's top level and its function are one run of content.
+    core::ContentSpawnLedger spawns;
+    spawns.content = "Verse '" + core::LoggedName(file) + "'";
+    spawns.BeginRun();
+    std::optional<core::ContentSpawnScope> scope;
+    if (world) scope.emplace(*world, spawns);
+    const auto fail = [&](const std::string& cause) {
+        if (world && !spawns.RunStopped()) spawns.StopRun(*world);
+        return Failed(file, cause);
+    };
     const verse::LoadResult loaded = host->Load({reinterpret_cast<const char*>(bytes->data()), bytes->size()});
     if (!loaded.ok) {
         std::string errors;
         for (const std::string& error : loaded.errors) errors += (errors.empty() ? "" : "; ") + error;
-        return Failed(file, errors);
+        return fail(errors);
     }
     if (args.size() == 1) return "ok";
     const verse::ExecResult called = host->Call(args[1], {});
-    if (!called.ok) return Failed(file, called.error);
+    if (!called.ok) return fail(called.error);
     return args[1] + " => " + verse::DescribeValue(called.value);
 }
 
@@ -75,7 +86,7 @@ bool VerseModule::Start(Engine& engine) {
     verse::ScriptHost* host = m_host.get();
     core::ConsoleSystem::Instance().RegisterCommand(
         "verse", "Load a verse file and call one of its functions: verse <file> [function]",
-        [host](const std::vector<std::string>& args) { return RunVerseConsoleCommand(host, args); });
+        [host, world](const std::vector<std::string>& args) { return RunVerseConsoleCommand(host, args, world); });
     return true;
 }
 

@@ -11,6 +11,10 @@
 
 #include "app/EngineModule.h"
 
+namespace zorv::core {
+class World;
+}  // namespace zorv::core
+
 namespace zorv::verse {
 struct NativeRegistry;
 class ScriptHost;
@@ -20,8 +24,10 @@ namespace zorv::app {
 
 // The "verse" console command: loads the file (a fresh module each time),
 // runs its top level and calls the function when one is named. Failures are
-// logged once and replied as "error: " + the host's text.
-std::string RunVerseConsoleCommand(verse::ScriptHost* host, const std::vector<std::string>& args);
+// logged once and replied as "error: " + the host's text. What the file makes
+// in `world` is bounded as content's spawns are; a failed run leaves none of it.
+std::string RunVerseConsoleCommand(verse::ScriptHost* host, const std::vector<std::string>& args,
+                                   core::World* world = nullptr);
 
 class VerseModule final : public EngineModule {
 public:

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include <glm/geometric.hpp>
 
@@ -11,6 +12,7 @@
 #include "core/Log.h"
 #include "visualscript/VisualScriptRuntime.h"
 #include "world/Components.h"
+#include "world/ContentSpawnLedger.h"
 #include "world/Prefab.h"
 #include "world/Transform.h"
 #include "world/World.h"
@@ -46,6 +48,7 @@ void VisualScriptRuntime::InstanceState::FollowOutput(const NodeGraph::Node& nod
 
 void VisualScriptRuntime::InstanceState::StartChain(std::vector<uint32_t> eventNodes, EntityID entity, float dt) {
     stack.clear();
+    if (spawns) spawns->BeginRun();
     for (auto it = eventNodes.rbegin(); it != eventNodes.rend(); ++it) Push(Frame::RunEvent, static_cast<int32_t>(*it));
     chainEntity = entity;
     chainStep = dt;
@@ -53,7 +56,7 @@ void VisualScriptRuntime::InstanceState::StartChain(std::vector<uint32_t> eventN
 
 void VisualScriptRuntime::InstanceState::FireEvent(const VScriptGraph& graph, VScriptNodeKind kind, core::World& world,
                                                    EntityID entity, float dt, EntityID other) {
-    if (paused) return;
+    if (paused || (spawns && spawns->Stopped())) return;
     eventStep = dt;
     otherEntity = other;
     std::vector<uint32_t> found;
@@ -66,7 +69,7 @@ void VisualScriptRuntime::InstanceState::FireEvent(const VScriptGraph& graph, VS
 void VisualScriptRuntime::InstanceState::FireInputEvents(const VScriptGraph& graph, core::World& world, EntityID entity,
                                                          float dt,
                                                          const std::function<bool(const std::string&)>& isActionActive) {
-    if (!isActionActive) return;
+    if (!isActionActive || (spawns && spawns->Stopped())) return;
     eventStep = dt;
     otherEntity = EntityID();
     std::vector<uint32_t> found;
@@ -83,7 +86,14 @@ void VisualScriptRuntime::InstanceState::FireInputEvents(const VScriptGraph& gra
 
 void VisualScriptRuntime::InstanceState::Run(const VScriptGraph& graph, core::World& world) {
     const asset::ContentDocumentScope scope(document);
+    std::optional<core::ContentSpawnScope> spawning;
+    if (spawns) spawning.emplace(world, *spawns);
     while (!stack.empty()) {
+        // A refused spawn stops the rest of its chain.
+        if (spawns && spawns->RunStopped()) {
+            stack.clear();
+            break;
+        }
         const Frame frame = stack.back();
         stack.pop_back();
         switch (frame.kind) {
@@ -213,12 +223,12 @@ void VisualScriptRuntime::InstanceState::ExecuteNode(const VScriptGraph& graph, 
             const std::string* path = std::get_if<std::string>(&prefab);
             if (path && !path->empty()) {
                 e = core::InstantiatePrefab(world, *path);
-                if (!e.IsValid())
+                if (!e.IsValid() && !(spawns && spawns->RunStopped()))
                     core::Log<"Scripting">(core::LogLevel::Warning, "[VisualScript] Spawn Entity: prefab {} did not load",
                                            *path);
             } else {
-                e = world.CreateEntity();
-                world.AddComponent<Transform>(e, Transform{});
+                e = core::CreateContentEntity(world, "a new entity");
+                if (e.IsValid()) world.AddComponent<Transform>(e, Transform{});
             }
             if (Transform* t = LiveTransform(world, e)) t->position = p;
             spawned[nodeId] = e;

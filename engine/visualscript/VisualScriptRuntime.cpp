@@ -1,5 +1,6 @@
 #include "visualscript/VisualScriptRuntime.h"
 
+#include <algorithm>
 #include <iterator>
 #include <limits>
 
@@ -97,11 +98,15 @@ std::shared_ptr<const VScriptGraph> VisualScriptRuntime::GetGraph(const std::str
 }
 
 void VisualScriptRuntime::InvalidateBlueprint(const std::string& path) {
+    // A changed document is new content: its bounds start afresh.
     if (path.empty()) {
         m_graphCache.clear();
         m_failedPaths.clear();
+        std::erase_if(m_spawnLedgers, [](const auto& entry) { return !entry.first.empty(); });
         return;
     }
+    for (auto it = m_spawnLedgers.begin(); it != m_spawnLedgers.end();)
+        it = !it->first.empty() && SamePath(it->first, path) ? m_spawnLedgers.erase(it) : std::next(it);
     // The editor may name the file differently from the components (another
     // relative form, other letter case): every spelling of it is forgotten.
     for (auto it = m_graphCache.begin(); it != m_graphCache.end();)
@@ -114,12 +119,32 @@ uint32_t VisualScriptRuntime::AddInstance(std::unique_ptr<VScriptGraph> graph) {
     auto instance = std::make_unique<Instance>();
     instance->graph = std::shared_ptr<const VScriptGraph>(std::move(graph));
     instance->state.runtime = this;
+    instance->state.spawns = SpawnLedgerOf(nullptr, std::string());
     m_instances.push_back(std::move(instance));
     return static_cast<uint32_t>(m_instances.size() - 1);
 }
 
+std::shared_ptr<core::ContentSpawnLedger> VisualScriptRuntime::SpawnLedgerOf(const core::World* world,
+                                                                            const std::string& path) {
+    std::shared_ptr<core::ContentSpawnLedger>& ledger = m_spawnLedgers[path];
+    const auto live = [&](const std::unique_ptr<Instance>& inst) {
+        return inst->graph && inst->path == path && world->IsAlive(inst->entity);
+    };
+    // A stop removed all it made: with none of its instances left, nothing of the stopped run remains.
+    if (world && ledger && ledger->Stopped() && std::none_of(m_instances.begin(), m_instances.end(), live))
+        ledger.reset();
+    if (!ledger) {
+        ledger = std::make_shared<core::ContentSpawnLedger>();
+        ledger->content = path.empty() ? std::string("A visual script built in code")
+                                       : "Blueprint '" + core::LoggedName(path) + "'";
+        ledger->step = &m_spawnStep;
+    }
+    return ledger;
+}
+
 void VisualScriptRuntime::Tick(core::World& world, float dt) {
     if (m_debug.paused) return;
+    m_spawnStep.Begin();
 
     // Binding: which instances are current, and which entities need one made.
     std::vector<std::pair<EntityID, int32_t>> runList;
@@ -164,6 +189,7 @@ void VisualScriptRuntime::Tick(core::World& world, float dt) {
         instance->path = path;
         instance->state.runtime = this;
         instance->state.document = path;
+        instance->state.spawns = SpawnLedgerOf(&world, path);
         instance->state.breakPredicate = [this, index](int32_t nodeId) {
             if (m_breakpoints.empty()) return false;
             const Instance& self = *m_instances[static_cast<size_t>(index)];

@@ -18,6 +18,7 @@
 #include <glm/vec3.hpp>
 
 #include "visualscript/VScriptGraph.h"
+#include "world/ContentSpawnLedger.h"
 #include "world/EntityID.h"
 
 namespace zorv::core {
@@ -33,6 +34,8 @@ public:
     // Most node evaluations one executed node's inputs may take, and how deep they nest.
     static constexpr uint32_t kEvaluationBudget = 4096;
     static constexpr uint32_t kEvaluationDepth = 256;
+    // Most entities all blueprints together make in one step.
+    static constexpr uint32_t kStepEntityBudget = 16384;
 
     struct ExecFrame {
         enum Kind : uint8_t { RunEvent = 0, RunNode = 1, FollowOutput = 2, LoopStep = 3, SequenceStep = 4 };
@@ -56,6 +59,8 @@ public:
         std::unordered_map<uint32_t, EntityID> spawned;
         VisualScriptRuntime* runtime = nullptr;
         std::string document;  // the blueprint, named when a file it asks for is refused
+        // What the document's instances made, shared by them all.
+        std::shared_ptr<core::ContentSpawnLedger> spawns;
         float eventStep = 0.0f;
         EntityID otherEntity;
         uint32_t executedNodes = 0;
@@ -162,6 +167,10 @@ private:
     void ResetDebugState();
     float NextRandomUnit();
     bool SamePath(const std::string& a, const std::string& b) const;
+    // One per document (empty: the graphs built in code). A document stopped
+    // by its bounds starts afresh once it is changed, or once no instance of it
+    // is left in `world` (the level was loaded again).
+    std::shared_ptr<core::ContentSpawnLedger> SpawnLedgerOf(const core::World* world, const std::string& path);
 
     std::vector<Breakpoint> m_breakpoints;
     // Absolute, normalised, lower-case forms: asked for every node run while breakpoints exist.
@@ -177,6 +186,8 @@ private:
     std::unordered_map<std::string, bool> m_failedPaths;
     std::unordered_map<EntityID, std::vector<EntityID>> m_overlaps;
     std::minstd_rand m_random{0x5eed};
+    std::unordered_map<std::string, std::shared_ptr<core::ContentSpawnLedger>> m_spawnLedgers;
+    core::ContentSpawnStep m_spawnStep{kStepEntityBudget, "all blueprints"};
 };
 
 }  // namespace zorv::editor

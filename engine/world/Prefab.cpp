@@ -8,6 +8,7 @@
 #include "core/Log.h"
 #include "core/LoggedName.h"
 #include "world/Components.h"
+#include "world/ContentSpawnLedger.h"
 #include "world/DocumentFiles.h"
 #include "world/EntityDocument.h"
 #include "world/EntityJson.h"
@@ -39,6 +40,8 @@ EntityID InstantiatePrefab(World& world, const std::string& path, std::vector<En
         return EntityID{};
     }
     EntityID root{};
+    // Content's spawns are counted whole before any of them is made.
+    ContentSpawnLedger* content = ContentSpawnScope::Active(world);
     auto entities = doc.is_object() ? doc.find("entities") : doc.end();
     if (doc.is_object() && entities != doc.end() && entities->is_array() && !entities->empty()) {
         EntityBatchPlan plan;
@@ -48,21 +51,21 @@ EntityID InstantiatePrefab(World& world, const std::string& path, std::vector<En
                         core::LoggedName(why));
             return EntityID{};
         }
-        if (admit) {
-            uint32_t count = 0, scripted = 0;
-            for (size_t i = 0; i < plan.elements.size(); ++i) {
-                if (!plan.elements[i].creates) continue;
-                ++count;
-                if ((*entities)[i].contains("Script")) ++scripted;
-            }
-            if (!admit(count, scripted)) return EntityID{};
+        uint32_t count = 0, scripted = 0;
+        for (size_t i = 0; i < plan.elements.size(); ++i) {
+            if (!plan.elements[i].creates) continue;
+            ++count;
+            if ((*entities)[i].contains("Script")) ++scripted;
         }
+        if (admit && !admit(count, scripted)) return EntityID{};
+        if (content && !content->Admit(world, count, "'" + path + "'")) return EntityID{};
         EntityBatchResult result = CreateEntityBatch(world, *entities, plan);
         if (!result.created.empty()) root = result.created.front();
         created = std::move(result.created);
     } else {
         const json& object = doc.is_object() && doc.contains("entity") ? doc["entity"] : doc;
         if (admit && !admit(1, object.is_object() && object.contains("Script") ? 1 : 0)) return EntityID{};
+        if (content && !content->Admit(world, 1, "'" + path + "'")) return EntityID{};
         std::string why;
         root = CreateEntityFromJson(world, object, &why);
         if (root.IsValid()) created.push_back(root);
@@ -72,6 +75,7 @@ EntityID InstantiatePrefab(World& world, const std::string& path, std::vector<En
             return EntityID{};
         }
     }
+    if (content) content->Record(created);
     if (!root.IsValid()) {
         Log<"Core">(LogLevel::Error, "InstantiatePrefab: '{}' has no valid entity", core::LoggedName(path));
         return EntityID{};

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "world/ContentSpawnLedger.h"
 #include "world/Transform.h"
 #include "world/World.h"
 
@@ -44,8 +45,12 @@ Value PositionAxis(core::World& world, const Args& args, int axis) {
 
 void RegisterEcsBindings(NativeRegistry& r, core::World& world) {
     core::World* w = &world;
-    r.Register("SpawnEntity", {}, "int",
-               [w](const Args&) { return Value::MakeInt(static_cast<int64_t>(w->CreateEntity().Value())); });
+    r.Register("SpawnEntity", {}, "int", [w](const Args&) {
+        const EntityID e = core::CreateContentEntity(*w, "a new entity");
+        // The refusal is logged; the call fails there.
+        if (!e.IsValid()) throw NativeError("SpawnEntity: refused by the entity bound");
+        return Value::MakeInt(static_cast<int64_t>(e.Value()));
+    });
     r.Register("DestroyEntity", {"int"}, "void", [w](const Args& a) {
         const EntityID e = ArgAsEntity(a);
         if (w->IsAlive(e)) w->DestroyEntity(e);
