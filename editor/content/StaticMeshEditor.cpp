@@ -23,7 +23,7 @@
 #include "editor/shell/registry/EditorToasts.h"
 #include "editor/shell/asseteditors/PreviewEditorLayout.h"
 #include "editor/shell/widgets/SideColumnItems.h"
-#include "platform/FileDialogs.h"
+#include "editor/shell/asseteditors/AssetFileDialog.h"
 #include "platform/FileSystem.h"
 #include "rhi/assets/MeshAssetImport.h"
 #include "rhi/assets/SkeletonAsset.h"
@@ -120,7 +120,7 @@ void StaticMeshEditor::OnOpened() {
     m_previewMin = m_previewMax = glm::vec3(0.0f);
     for (uint32_t& lod : m_previewLods) lod = kNoPreviewId;
     m_previewLodCount = 0;
-    m_previewSections.clear();
+    m_previewSections = rhi::MeshSections();
     m_previewLod = 0;
     m_showSockets = m_showBounds = false;
     m_orbit = MeshPreviewOrbit{};
@@ -330,7 +330,7 @@ uint32_t StaticMeshEditor::LodTriangles(EditorContext* context, size_t index) co
     if (context && PreviewIsCurrent() && index + 1 < m_previewLodCount) {
         const EditorEngineServices& engine = context->Engine();
         // Imported meshes carry both faces of every triangle.
-        if (const uint32_t indices = engine.meshIndexCount ? engine.meshIndexCount(m_previewLods[index + 1]) : 0u; indices != 0)
+        if (const uint32_t indices = engine.renderer ? engine.renderer->MeshIndexCount(m_previewLods[index + 1]) : 0u; indices != 0)
             return indices / 6;
     }
     return EstimatedLodTriangles(index);
@@ -339,21 +339,24 @@ uint32_t StaticMeshEditor::LodTriangles(EditorContext* context, size_t index) co
 void StaticMeshEditor::ReloadPreview(EditorContext& context) {
     m_reloadPreview = false;
     m_previewMesh = kNoPreviewId;
-    m_previewSections.clear();
+    m_previewSections = rhi::MeshSections();
     if (Path().empty() || !m_loaded) return;
-    PreviewModel model;
     // The model read on opening serves the preview once; a later reload (new settings) reads it afresh.
     const std::shared_ptr<const rhi::ModelData> read = std::move(m_openedModel);
     m_openedModel.reset();
-    if (!(context.Engine().importPreviewModel && context.Engine().importPreviewModel(Path(), read.get(), model))) return;
-    m_previewMesh = model.meshId;
-    m_previewMaterial = model.textureId == 0 ? kNoPreviewId : model.textureId;
-    m_previewTint = model.tint;
+    RenderService* renderer = context.Engine().renderer.get();
+    const std::optional<PreviewImport> imported = renderer ? renderer->ImportPreviewModel(Path(), read.get()) : std::nullopt;
+    if (!imported) return;
+    const rhi::ImportedModelMesh& model = imported->model;
+    m_previewMesh = model.meshID;
+    m_previewMaterial = model.textureID == 0 ? kNoPreviewId : model.textureID;
+    m_previewTint = imported->tint;
     m_previewMin = model.boundsMin;
     m_previewMax = model.boundsMax;
-    m_previewLodCount = std::min(model.lodCount, 4u);
-    for (uint32_t i = 0; i < 4; ++i) m_previewLods[i] = i < m_previewLodCount ? model.lods[i] : kNoPreviewId;
+    m_previewLodCount = std::min(model.lodGroup.levelCount, 4u);
+    for (uint32_t i = 0; i < 4; ++i) m_previewLods[i] = i < m_previewLodCount ? model.lodGroup.levels[i].meshID : kNoPreviewId;
     m_previewSections = model.sections;
+    m_previewSections.count = std::min(m_previewSections.count, rhi::kMaxMeshSections);
     if (m_previewLod < 0 || static_cast<uint32_t>(m_previewLod) >= m_previewLodCount) m_previewLod = 0;
 }
 
@@ -384,8 +387,10 @@ MeshPreviewRequest StaticMeshEditor::MakePreviewRequest(float x, float y, float 
     request.tint = m_previewTint;
     // Each section at the LOD shown, as the level draws the model.
     const uint32_t level = lod ? static_cast<uint32_t>(m_previewLod) : 0u;
-    for (const PreviewModel::Section& section : m_previewSections)
-        if (section.lods[level] != kNoPreviewId) request.parts.push_back({section.lods[level], section.textureId});
+    for (uint32_t k = 0; k < m_previewSections.count; ++k) {
+        const rhi::MeshSection& section = m_previewSections.sections[k];
+        if (section.meshIDs[level] != kNoPreviewId) request.parts.push_back({section.meshIDs[level], section.textureID});
+    }
     m_orbit.PlaceCamera(request, orbit.centre, orbit.radius, orbit.distance, x, y, w, h);
     return request;
 }
@@ -423,7 +428,7 @@ void StaticMeshEditor::DrawMenuBar(ui::Gui& gui) {
     gui.SameLineAt(buttonsX);
     if (HeaderButton(gui, "Open...", 0.0f, 24.0f)) {
         const std::string chosen =
-            platform::ShowOpenFileDialog({{"Models", "*.gltf;*.glb;*.obj;*.fbx"}, {"All Files", "*.*"}}, ".", "Open Model");
+            AskAssetFilePath({false, {{"Models", "*.gltf;*.glb;*.obj;*.fbx"}, {"All Files", "*.*"}}, ".", "Open Model", {}});
         // Asks first over unsaved settings edits.
         if (!chosen.empty()) (void)RequestOpen(core::MakeCwdRelativePath(chosen));
     }
@@ -482,7 +487,7 @@ void StaticMeshEditor::DrawImportSettings(ui::Gui& gui) {
         if (gui.InputText(field, m_materialBuffer, sizeof(m_materialBuffer))) m_working.material = m_materialBuffer;
         if (SideButton(gui, "Pick...", false)) {
             const std::string chosen =
-                platform::ShowOpenFileDialog({{"Materials", "*.zorvmat;*.matinst"}, {"All Files", "*.*"}}, ".", "Material");
+                AskAssetFilePath({false, {{"Materials", "*.zorvmat;*.matinst"}, {"All Files", "*.*"}}, ".", "Material", {}});
             if (!chosen.empty()) m_working.material = core::MakeCwdRelativePath(chosen);
         }
         if (SideButton(gui, "Clear##mat", true)) m_working.material.clear();

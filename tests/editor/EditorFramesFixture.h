@@ -24,6 +24,7 @@
 #include "tests/ui/GuiTestFixture.h"
 #include "world/Components.h"
 #include "world/World.h"
+#include "tests/editor/FakeEngineServices.h"
 
 namespace zorv::editor::frames {
 
@@ -97,8 +98,10 @@ protected:
         host.savedDirectory = (root / "Saved").string();
         host.scriptValuesPath = [this] { return scriptValuesPath; };
         host.executablePath = executable;
+        // The program's dialogs, which a test answers through the platform's.
+        host.assetFileDialog = DesktopAssetFileDialog;
         host.engine = engineServices;
-        host.engine.vfxManager = vfxSource;
+        if (vfxSource) host.engine.effects = std::make_shared<zorv::test::FakeEffects>(vfxSource);
         host.registerTools = [this](EditorRegistry& registry) {
             if (firstTools) firstTools(registry);
             RegisterEditorSubsystems(registry);

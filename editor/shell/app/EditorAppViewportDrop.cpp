@@ -167,7 +167,7 @@ bool EditorApp::DropOnViewport(core::World& world, std::string_view type, const 
         world.AddComponent(e, audio);
     } else if (drop == asset::AssetDrop::Effect) {
         // Without the effects manager (a headless editor) the entity keeps its name and place only.
-        if (rhi::VFXManager* vfx = m_host.engine.vfxManager ? m_host.engine.vfxManager() : nullptr) {
+        if (rhi::VFXManager* vfx = m_host.engine.effects ? m_host.engine.effects->VfxManager() : nullptr) {
             const uint32_t system = vfx->LoadSystem(data);
             if (system != rhi::kNoVFXSlot) {
                 m_viewport.vfxSystems[data] = system;

@@ -60,7 +60,6 @@ class ProjectManager;
 struct EditorCameraState;
 class CameraBookmarks;
 struct MeshPreviewRequest;
-struct PreviewModel;
 struct ViewportRect;
 struct Ray;
 
@@ -180,6 +179,8 @@ public:
     std::string FolderDialog(const std::string& title) const;
     // Where the shipped samples are.
     const std::string& SamplesFolder() const;
+    // The program checks for updates by itself (unless the preferences say no).
+    bool ChecksForUpdates() const;
     // The script values file of the program (and the open project); empty without one.
     std::string ScriptValuesPath() const;
 
