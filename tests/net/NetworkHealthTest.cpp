@@ -25,7 +25,7 @@ TEST(NetworkHealth, NoSessionIsRoleNoneWithEveryNetworkFieldEmpty) {
 TEST(NetworkHealth, ServerWithoutUdpTransportListensAndReportsEveryConnectionRecord) {
     NetworkSession session;
     session.network = std::make_unique<NetworkManager>();
-    auto transport = std::make_unique<zorv::test::FakeTransport>();
+    auto transport = std::make_unique<test::FakeTransport>();
     test::FakeTransport* fake = transport.get();
     NetworkConfig config;
     config.maxConnections = 4;

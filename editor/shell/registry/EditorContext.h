@@ -116,7 +116,7 @@ public:
     ContentBrowsing& Browsing() const;
     BlueprintNodeShow& BlueprintNodes() const;
     NetworkProfileReadout& NetworkProfile() const;
-    // The running engine's services (the renderer's queries among them); each entry empty without that service (headless, tests).
+    // The running engine's services, one per module (the renderer's queries among them); each null without that service (headless, tests).
     const EditorEngineServices& Engine() const;
     // The window that offers the viewport's navigation-mesh wires answers with this; empty: off.
     void SetNavMeshWireframeQuery(std::function<bool()> query) const;

@@ -93,7 +93,7 @@ TEST_F(NetworkProfilerFrames, WithoutASessionOnlyTheTwoNoSessionTextsAreDrawn) {
 TEST_F(NetworkProfilerFrames, AServersCountersAndConnectionsAreShownAndResetStatsZeroesOnlyTheCounters) {
     test::CapturedLog log;
     net::NetworkManager manager;
-    auto owned = std::make_unique<zorv::test::FakeTransport>();
+    auto owned = std::make_unique<test::FakeTransport>();
     test::FakeTransport* transport = owned.get();
     manager.Initialize({}, std::move(owned));
     ASSERT_TRUE(manager.StartServer(27015));
