@@ -19,7 +19,7 @@
 #include "editor/shell/widgets/EditorHeaderStrip.h"
 #include "editor/shell/registry/EditorRegistry.h"
 #include "editor/shell/registry/EditorToasts.h"
-#include "platform/FileDialogs.h"
+#include "editor/shell/asseteditors/AssetFileDialog.h"
 #include "platform/FileSystem.h"
 #include "platform/InputCodes.h"
 #include "ui/Gui.h"
@@ -54,9 +54,9 @@ BlueprintEditor::~BlueprintEditor() = default;
 void BlueprintEditor::Start(EditorContext& context) {
     m_engine = &context.Engine();
     // Running instances pick up the saved version; the runtime is asked for at each save.
-    if (!m_onSaved && m_engine->visualScriptRuntime) {
+    if (!m_onSaved && m_engine->scripts) {
         m_onSaved = [engine = m_engine](const std::string& path) {
-            if (VisualScriptRuntime* runtime = engine->visualScriptRuntime ? engine->visualScriptRuntime() : nullptr) {
+            if (VisualScriptRuntime* runtime = engine->scripts ? engine->scripts->Runtime() : nullptr) {
                 runtime->InvalidateBlueprint(path);
             }
         };
@@ -159,7 +159,7 @@ void BlueprintEditor::SyncDirty() {
 std::string BlueprintEditor::ChooseSaveTarget(const std::string& title) {
     std::string folder = m_assetsFolder ? m_assetsFolder() : std::string(".");
     if (folder.empty()) folder = ".";
-    std::string chosen = platform::ShowSaveFileDialog({{"Blueprint", "*.zorvbp"}}, folder, title, "NewBlueprint.zorvbp");
+    std::string chosen = AskAssetFilePath({true, {{"Blueprint", "*.zorvbp"}}, folder, title, "NewBlueprint.zorvbp"});
     if (chosen.empty()) return chosen;
     if (std::filesystem::path(chosen).extension().empty()) chosen += ".zorvbp";
     return chosen;

@@ -92,7 +92,7 @@ public:
 
     // The engine's; null: no breakpoints are shown and F9 does nothing.
     VisualScriptRuntime* Runtime() const {
-        return m_engine && m_engine->visualScriptRuntime ? m_engine->visualScriptRuntime() : nullptr;
+        return m_engine && m_engine->scripts ? m_engine->scripts->Runtime() : nullptr;
     }
     // Called with the path after every successful save.
     void SetOnSaved(std::function<void(const std::string& path)> hook) { m_onSaved = std::move(hook); }

@@ -15,7 +15,7 @@
 #include "editor/shell/registry/EditorContext.h"
 #include "editor/shell/widgets/EditorHeaderStrip.h"
 #include "editor/shell/widgets/FixedBuffer.h"
-#include "platform/FileDialogs.h"
+#include "editor/shell/asseteditors/AssetFileDialog.h"
 #include "platform/FileSystem.h"
 #include "ui/Gui.h"
 #include "ui/TextElide.h"
@@ -322,7 +322,7 @@ bool DataTableEditor::SetCell(size_t row, size_t column, const std::string& valu
 }
 
 bool DataTableEditor::ExportWithDialog() const {
-    const std::string path = platform::ShowSaveFileDialog({{"CSV", "*.csv"}, {"All Files", "*.*"}}, ".", "Export CSV", "Table.csv");
+    const std::string path = AskAssetFilePath({true, {{"CSV", "*.csv"}, {"All Files", "*.*"}}, ".", "Export CSV", "Table.csv"});
     return !path.empty() && ExportCsv(path);
 }
 

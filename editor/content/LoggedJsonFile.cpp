@@ -9,7 +9,7 @@
 #include "core/Log.h"
 #include "core/LoggedName.h"
 #include "editor/shell/asseteditors/AssetFileSavedHook.h"
-#include "platform/FileDialogs.h"
+#include "editor/shell/asseteditors/AssetFileDialog.h"
 #include "platform/FileSystem.h"
 
 namespace zorv::editor {
@@ -68,7 +68,7 @@ std::string ChooseAssetSavePath(const std::string& path, const std::string& docu
                                 const std::string& pattern, const std::string& defaultName) {
     if (!path.empty()) return path;
     if (!documentPath.empty()) return documentPath;
-    return platform::ShowSaveFileDialog({{filterName, pattern}, {"All Files", "*.*"}}, ".", "Save Asset", defaultName);
+    return AskAssetFilePath({true, {{filterName, pattern}, {"All Files", "*.*"}}, ".", "Save Asset", defaultName});
 }
 
 }  // namespace zorv::editor

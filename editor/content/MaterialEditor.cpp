@@ -24,7 +24,7 @@
 #include "editor/shell/registry/EditorContext.h"
 #include "editor/shell/registry/EditorEngineServices.h"
 #include "editor/shell/widgets/EditorHeaderStrip.h"
-#include "platform/FileDialogs.h"
+#include "editor/shell/asseteditors/AssetFileDialog.h"
 #include "platform/FileSystem.h"
 #include "rhi/assets/MaterialLibrary.h"
 #include "rhi/assets/MeshData.h"
@@ -253,7 +253,7 @@ bool MaterialEditor::CanSave(std::string& why) const {
 }
 
 std::string MaterialEditor::PromptMaterialPath(const char* title) const {
-    const std::string chosen = platform::ShowSaveFileDialog(kMaterialFilter, DialogFolder(), title, "NewMaterial.zorvmat");
+    const std::string chosen = AskAssetFilePath({true, kMaterialFilter, DialogFolder(), title, "NewMaterial.zorvmat"});
     return chosen.empty() ? chosen : WithMaterialExtension(chosen);
 }
 
@@ -503,8 +503,8 @@ void MaterialEditor::DrawPreview(EditorContext* context, ui::Gui& gui, const ui:
         model.loaded = true;
         m_previewPixels = RenderModelThumbnail(model, kPreviewPixels);
         m_previewImage = 0;
-        if (!m_previewPixels.empty() && context && context->Engine().createUiTexture)
-            m_previewImage = context->Engine().createUiTexture(m_previewPixels, kPreviewPixels, kPreviewPixels);
+        if (!m_previewPixels.empty() && context && context->Engine().renderer)
+            m_previewImage = context->Engine().renderer->CreateUiTexture(m_previewPixels, kPreviewPixels, kPreviewPixels);
     }
     if (m_previewImage != 0) {
         const float side = std::max(64.0f, std::min(rect.h - 70.0f, rect.w - 24.0f));
@@ -584,11 +584,11 @@ void MaterialEditor::DrawProperties(ui::Gui& gui, const ui::Rect& rect) {
                 gui.EndDragDropTarget();
             }
             if (gui.Button("Browse...")) {
-                const std::string chosen =
-                    platform::ShowOpenFileDialog({{"Images", "*.png;*.jpg;*.jpeg;*.tga;*.bmp;*.hdr"}}, "", "Choose Texture");
-                m_browseFailedNode = platform::LastFileDialogFailed() ? id : 0;
-                if (!chosen.empty()) {
-                    data.texture = core::MakeCwdRelativePath(chosen);
+                const std::optional<std::string> chosen =
+                    ShowAssetFileDialog({false, {{"Images", "*.png;*.jpg;*.jpeg;*.tga;*.bmp;*.hdr"}}, "", "Choose Texture", {}});
+                m_browseFailedNode = chosen ? 0 : id;
+                if (chosen && !chosen->empty()) {
+                    data.texture = core::MakeCwdRelativePath(*chosen);
                     changed = true;
                 }
             }

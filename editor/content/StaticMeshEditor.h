@@ -14,6 +14,7 @@
 #include "editor/shell/asseteditors/EditorUiMode.h"
 #include "editor/shell/asseteditors/MeshPreviewOrbit.h"
 #include "editor/shell/asseteditors/MeshPreviewRequest.h"
+#include "rhi/assets/MeshSections.h"
 #include "rhi/assets/MeshSettings.h"
 
 namespace zorv::rhi {
@@ -173,7 +174,7 @@ private:
     glm::vec3 m_previewMin{0.0f}, m_previewMax{0.0f};
     uint32_t m_previewLods[4] = {kNoPreviewId, kNoPreviewId, kNoPreviewId, kNoPreviewId};
     uint32_t m_previewLodCount = 0;
-    std::vector<PreviewModel::Section> m_previewSections;  // a model drawn in sections, one texture each
+    rhi::MeshSections m_previewSections;  // a model drawn in sections, one texture each
     int m_previewLod = 0;
     bool m_showSockets = false, m_showBounds = false;
     MeshPreviewOrbit m_orbit;

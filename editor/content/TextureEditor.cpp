@@ -13,7 +13,7 @@
 #include "editor/shell/registry/EditorContext.h"
 #include "editor/shell/registry/EditorEngineServices.h"
 #include "editor/shell/registry/EditorToasts.h"
-#include "platform/FileDialogs.h"
+#include "editor/shell/asseteditors/AssetFileDialog.h"
 #include "platform/FileSystem.h"
 #include "rhi/assets/ImageLoader.h"
 #include "ui/Gui.h"
@@ -249,8 +249,8 @@ void TextureEditor::DrawToolbar(ui::Gui& gui) {
     gui.Text((m_fileName.empty() ? std::string("(no texture)") : m_fileName) + (IsModified() ? " *" : ""));
     gui.SameLineAt(w - 330.0f);
     if (gui.SizedButton("Open...", {70.0f, 24.0f})) {
-        const std::string chosen = platform::ShowOpenFileDialog(
-            {{"Images", "*.png;*.jpg;*.jpeg;*.tga;*.bmp;*.hdr"}, {"All Files", "*.*"}}, ".", "Open Texture");
+        const std::string chosen =
+            AskAssetFilePath({false, {{"Images", "*.png;*.jpg;*.jpeg;*.tga;*.bmp;*.hdr"}, {"All Files", "*.*"}}, ".", "Open Texture", {}});
         // Asks first over unsaved setting edits.
         if (!chosen.empty()) (void)RequestOpen(core::MakeCwdRelativePath(chosen));
     }
@@ -418,10 +418,10 @@ std::vector<EditorConsoleCommand> TextureEditor::ConsoleCommands() {
 // The renderer's textures, when the program has a renderer.
 void TextureEditor::Start(EditorContext& context) {
     const EditorEngineServices* engine = &context.Engine();
-    if (m_preview.load || !engine->loadTexture) return;
-    m_preview.load = [engine](const std::string& path, bool srgb) { return engine->loadTexture ? engine->loadTexture(path, srgb) : 0u; };
-    m_preview.reload = [engine](const std::string& path) { return engine->reloadTexture ? engine->reloadTexture(path) : 0u; };
-    m_preview.handle = [engine](uint32_t id) { return engine->textureHandle ? engine->textureHandle(id) : uint64_t{0}; };
+    if (m_preview.load || !engine->renderer) return;
+    m_preview.load = [engine](const std::string& path, bool srgb) { return engine->renderer ? engine->renderer->LoadTexture(path, srgb) : 0u; };
+    m_preview.reload = [engine](const std::string& path) { return engine->renderer ? engine->renderer->ReloadTexture(path) : 0u; };
+    m_preview.handle = [engine](uint32_t id) { return engine->renderer ? engine->renderer->TextureHandle(id) : uint64_t{0}; };
 }
 
 }  // namespace zorv::editor

@@ -85,9 +85,9 @@ std::string RecentProjectLabel(const std::string& path) {
 void ProjectBrowser::Start(EditorContext& context) {
     if (m_installSamples.empty()) SetInstallSamplesFolder(context.SamplesFolder());
     const EditorEngineServices* engine = &context.Engine();
-    if (!isGameModuleRegistered && engine->isGameModuleRegistered) {
+    if (!isGameModuleRegistered && engine->project) {
         isGameModuleRegistered = [engine](const std::string& name) {
-            return engine->isGameModuleRegistered && engine->isGameModuleRegistered(name);
+            return engine->project && engine->project->IsGameModuleRegistered(name);
         };
     }
 }

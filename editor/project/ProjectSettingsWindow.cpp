@@ -712,9 +712,9 @@ std::string ProjectSettingsWindow::RunInputCommand(const std::vector<std::string
 // Applied settings reach the running engine at once, as when the project opens.
 void ProjectSettingsWindow::Start(EditorContext& context) {
     const EditorEngineServices* engine = &context.Engine();
-    if (!m_onApplied && engine->projectSettingsApplied) {
+    if (!m_onApplied && engine->project) {
         m_onApplied = [engine] {
-            if (engine->projectSettingsApplied) engine->projectSettingsApplied();
+            if (engine->project) engine->project->SettingsApplied();
         };
     }
 }

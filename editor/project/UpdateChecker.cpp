@@ -133,7 +133,7 @@ std::vector<EditorConsoleCommand> UpdateChecker::ConsoleCommands() {
 
 // The program's editor checks by itself (a minute after start, then daily) unless its preferences say no.
 void UpdateChecker::Start(EditorContext& context) {
-    if (context.Engine().checkForUpdates) m_service.SetAutoCheckEnabled(true);
+    if (context.ChecksForUpdates()) m_service.SetAutoCheckEnabled(true);
 }
 
 }  // namespace zorv::editor

@@ -75,8 +75,8 @@ int32_t GenerateColliders(EditorContext& editor, BuildProgress& progress, core::
                 hi = -lo;
                 for (const rhi::Vertex& v : mesh.vertices) lo = glm::min(lo, v.position), hi = glm::max(hi, v.position);
                 fromModel = true;
-            } else if (!world.HasComponent<MeshComponent>(e) || !editor.Engine().meshLocalBounds ||
-                       !editor.Engine().meshLocalBounds(world.GetComponent<MeshComponent>(e).meshID, lo, hi)) {
+            } else if (!world.HasComponent<MeshComponent>(e) || !editor.Engine().renderer ||
+                       !editor.Engine().renderer->MeshLocalBounds(world.GetComponent<MeshComponent>(e).meshID, lo, hi)) {
                 progress.AddDetail(name + ": no mesh");
                 continue;
             }

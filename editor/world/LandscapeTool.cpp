@@ -218,9 +218,9 @@ std::vector<EditorConsoleCommand> LandscapeTool::ConsoleCommands() {
 // The edited heightmap is the one the program shows.
 void LandscapeTool::Start(EditorContext& context) {
     const EditorEngineServices* engine = &context.Engine();
-    if (!m_landscape || !engine->publishLandscape) return;
+    if (!m_landscape || !engine->landscape) return;
     m_landscape->SetPublisher([engine](const rhi::Heightmap* heightmap) {
-        if (engine->publishLandscape) engine->publishLandscape(heightmap);
+        if (engine->landscape) engine->landscape->Publish(heightmap);
     });
 }
 

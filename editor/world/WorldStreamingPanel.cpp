@@ -429,12 +429,12 @@ std::vector<EditorConsoleCommand> WorldStreamingPanel::ConsoleCommands() {
 // The engine's streaming, asked on each use: it starts after the editor and stops before it.
 void WorldStreamingPanel::Start(EditorContext& context) {
     const EditorEngineServices* engine = &context.Engine();
-    if (!m_statusSource && engine->worldStreamingStatus) {
-        m_statusSource = [engine] { return engine->worldStreamingStatus ? engine->worldStreamingStatus() : WorldStreamingStatus{}; };
+    if (!m_statusSource && engine->streaming) {
+        m_statusSource = [engine] { return engine->streaming ? engine->streaming->WorldStatus() : WorldStreamingStatus{}; };
     }
-    if (!m_apply && engine->applyWorldStreaming) {
+    if (!m_apply && engine->streaming) {
         m_apply = [engine] {
-            if (engine->applyWorldStreaming) engine->applyWorldStreaming();
+            if (engine->streaming) engine->streaming->ApplyWorldStreaming();
         };
     }
 }

@@ -5,22 +5,21 @@
 
 #include <algorithm>
 
-#include "app/AudioModule.h"
+#include "app/AudioModuleEditorServices.h"
 #include "app/BuiltInTexts.h"
-#include "asset/VirtualFileSystem.h"
-#include "rhi/assets/MaterialLibrary.h"
-#include "rhi/assets/MeshAssetImport.h"
-#include "rhi/assets/MeshSettings.h"
-#include "app/ContentModule.h"
+#include "app/ContentModuleEditorServices.h"
 #include "app/EditorWindowTitle.h"
 #include "app/EffectsModule.h"
+#include "app/EffectsModuleEditorServices.h"
 #include "app/Engine.h"
-#include "app/EngineNetwork.h"
+#include "app/NetworkModuleEditorServices.h"
 #include "app/ProjectModule.h"
+#include "app/ProjectModuleEditorServices.h"
 #include "app/RenderModule.h"
-#include "app/SceneLandscape.h"
-#include "app/StreamingModule.h"
-#include "app/VisualScriptModule.h"
+#include "app/RenderModuleEditorServices.h"
+#include "app/SceneLandscapeEditorServices.h"
+#include "app/StreamingModuleEditorServices.h"
+#include "app/VisualScriptModuleEditorServices.h"
 #include "app/WorkspaceLayout.h"
 #include "core/Log.h"
 #include "core/Profiler.h"
@@ -34,8 +33,6 @@
 #include "project/ProjectManager.h"
 #include "editor/world/EditMeshPlacement.h"
 #include "editor/world/LightGizmoLines.h"
-#include "editor/world/WorldStreamingStatus.h"
-#include "net/NetworkStartup.h"
 #include "rhi/Renderer.h"
 #include "platform/FileSystem.h"
 #include "platform/FileDialogs.h"
@@ -51,92 +48,19 @@ std::string ScenesFolder() {
     editor::ProjectManager& projects = editor::ProjectManager::Get();
     return projects.IsOpen() ? projects.GetProject().rootDir + "/Scenes" : std::string(".");
 }
-// What the engine's services offer the editor's windows. Modules that start after
+// Each module's service to the editor's windows. Modules that start after
 // the editor and stop before it are looked up on each call.
 editor::EditorEngineServices EditorServices(Engine& engine) {
     editor::EditorEngineServices services;
-    // The renderer outlives the editor: it stops after the UI module.
-    if (rhi::Renderer* renderer = engine.Get<RenderModule>().GetRenderer()) {
-        services.gpuPassTimings = [renderer] { return renderer->GpuPassTimings(); };
-        services.pixelProbe = [renderer] { return &renderer->GetPixelProbe(); };
-        services.loadTexture = [renderer](const std::string& path, bool srgb) { return renderer->LoadTexture(path, srgb); };
-        services.reloadTexture = [renderer](const std::string& path) { return renderer->ReloadTexture(path); };
-        services.textureHandle = [renderer](uint32_t id) { return renderer->TextureHandle(id); };
-        services.applyGpuParticleSystem = [renderer](const rhi::VFXSystemAsset& system, const glm::vec3& position) {
-            renderer->ApplyGPUParticleSystem(system, position);
-        };
-        services.meshLocalBounds = [renderer](uint32_t meshID, glm::vec3& minimum, glm::vec3& maximum) {
-            return renderer->MeshLocalBounds(meshID, minimum, maximum);
-        };
-        services.meshIndexCount = [renderer](uint32_t meshID) { return renderer->MeshIndexCount(meshID); };
-        services.createUiTexture = [renderer](const std::vector<uint8_t>& rgba, uint32_t width, uint32_t height) -> uint64_t {
-            if (rgba.size() != static_cast<size_t>(width) * height * 4) return 0;
-            // The overlay draws texels as they are stored: the picture's bytes are already display values.
-            const uint32_t id =
-                renderer->CreateTexture(static_cast<int32_t>(width), static_cast<int32_t>(height), rgba.data(), 0);
-            return id == rhi::kNoTexture ? 0 : renderer->TextureHandle(id);
-        };
-        services.importPreviewModel = [&engine](const std::string& path, const rhi::ModelData* read, editor::PreviewModel& out) {
-            rhi::ImportedModelMesh imported;
-            if (!engine.Get<RenderModule>().ImportPreviewModel(path, imported, read)) return false;
-            out.meshId = imported.meshID;
-            out.textureId = imported.textureID;
-            out.boundsMin = imported.boundsMin;
-            out.boundsMax = imported.boundsMax;
-            out.lodCount = std::min(imported.lodGroup.levelCount, 4u);
-            for (uint32_t i = 0; i < out.lodCount; ++i) out.lods[i] = imported.lodGroup.levels[i].meshID;
-            out.sections.clear();
-            for (uint32_t k = 0; k < std::min(imported.sections.count, rhi::kMaxMeshSections); ++k) {
-                editor::PreviewModel::Section& section = out.sections.emplace_back();
-                section.textureId = imported.sections.sections[k].textureID;
-                for (uint32_t i = 0; i < 4; ++i) section.lods[i] = imported.sections.sections[k].meshIDs[i];
-            }
-            // The settings' material covers the whole model, as on a placement without a material of its own.
-            out.tint = glm::vec4(1.0f);
-            const std::string material = rhi::GetMeshSettings(path).material;
-            rhi::MaterialLibrary& library = rhi::MaterialLibrary::Instance();
-            if (!material.empty() && asset::VirtualFileSystem::Get().AllowsScenePath("material", material)) {
-                if (const rhi::MaterialRecord* record = library.Get(material)) {
-                    MaterialParamsComponent params;
-                    rhi::ApplyMaterialRecord(library, *record, params);
-                    out.textureId = params.baseColorTexture;
-                    out.tint = params.baseColor;
-                    out.sections.clear();
-                }
-            }
-            return true;
-        };
-    }
-    if (engine.IsWindowCreated())
-        services.captureMouse = [&engine](bool on) {
-            platform::Window& window = engine.GetWindow();
-            window.SetRelativeMouseMode(on);
-            core::Log<"Editor">(core::LogLevel::Debug, "Mouse look {} the pointer", window.IsRelativeMouse() ? "holds" : "frees");
-        };
-    // Asked on each drop: the manager lives from the effects module's start to its release.
-    services.vfxManager = [&engine] { return engine.Get<EffectsModule>().VFX(); };
-    services.publishLandscape = [&engine](const rhi::Heightmap* heightmap) { engine.GetLandscape().SetHeightmap(heightmap); };
-    services.audioEngine = [&engine] { return engine.Get<AudioModule>().GetAudioEngine(); };
-    services.network = []() -> net::NetworkManager* {
-        net::NetworkSession* session = GetEngineNetworkSession();
-        return session ? session->network.get() : nullptr;
-    };
-    services.worldStreamingStatus = [&engine] { return engine.GetWorldStreamingStatus(); };
-    services.applyWorldStreaming = [&engine] {
-        editor::ProjectManager& projects = editor::ProjectManager::Get();
-        StreamingModule* module = engine.Find<StreamingModule>();
-        if (module && projects.IsOpen()) module->ApplySettings(engine.GetWorld(), projects.GetProject().settings.worldStreaming);
-    };
-    // Streamed textures are shown only with a renderer to stream them to.
-    services.textureStreamer = [&engine]() -> rhi::TextureStreamer* {
-        StreamingModule* module = engine.Find<StreamingModule>();
-        return module && engine.Get<RenderModule>().GetRenderer() ? module->GetTextureStreamer() : nullptr;
-    };
-    services.dlcMounts = [&engine] { return engine.Get<ContentModule>().DlcMounts(); };
-    services.visualScriptRuntime = [&engine] { return engine.Get<VisualScriptModule>().Runtime(); };
-    services.projectSettingsApplied = [&engine] { engine.Get<ProjectModule>().ReapplyProjectSettings(engine); };
-    services.isGameModuleRegistered = [&engine](const std::string& name) { return engine.IsGameModuleRegistered(name); };
-    services.checkForUpdates = true;
+    services.renderer = MakeRenderEditorService(engine);
+    services.effects = MakeEffectsEditorService(engine);
+    services.landscape = MakeLandscapeEditorService(engine);
+    services.audio = MakeAudioEditorService(engine);
+    services.network = MakeNetworkEditorService(engine);
+    services.streaming = MakeStreamingEditorService(engine);
+    services.content = MakeContentEditorService(engine);
+    services.scripts = MakeScriptRuntimeEditorService(engine);
+    services.project = MakeProjectEditorService(engine);
     return services;
 }
 }  // namespace
@@ -151,6 +75,7 @@ void UIModule::StartEditor(Engine& engine) {
         return platform::ShowOpenFileDialog({{"Scene Files", "*.json;*.scene"}, {"All Files", "*.*"}}, ScenesFolder(), title);
     };
     host.folderDialog = [](const std::string& title) { return platform::ShowFolderDialog(".", title); };
+    host.assetFileDialog = editor::DesktopAssetFileDialog;
     host.prefabFileDialog = [](bool save, const std::string& title, const std::string& name) {
         const std::vector<platform::FileDialogFilter> filters = {{"Prefab", "*.prefab"}};
         editor::ProjectManager& projects = editor::ProjectManager::Get();
@@ -176,6 +101,13 @@ void UIModule::StartEditor(Engine& engine) {
         editor::ProjectManager& projects = editor::ProjectManager::Get();
         return projects.IsOpen() ? projects.GetProject().projectFile : std::string();
     };
+    if (engine.IsWindowCreated())
+        host.captureMouse = [&engine](bool on) {
+            platform::Window& window = engine.GetWindow();
+            window.SetRelativeMouseMode(on);
+            core::Log<"Editor">(core::LogLevel::Debug, "Mouse look {} the pointer", window.IsRelativeMouse() ? "holds" : "frees");
+        };
+    host.checkForUpdates = true;
     host.engine = EditorServices(engine);
     // The editor's scripts place their meshes in the engine's world, uploaded to its renderer.
     geometry::SetEditMeshWorld(engine.GetWorld());

@@ -24,6 +24,7 @@
 #include "tests/ui/GuiTestFixture.h"
 #include "world/Components.h"
 #include "world/World.h"
+#include "tests/editor/FakeEngineServices.h"
 
 namespace zorv::editor::frames {
 
@@ -97,8 +98,10 @@ protected:
         host.savedDirectory = (root / "Saved").string();
         host.scriptValuesPath = [this] { return scriptValuesPath; };
         host.executablePath = executable;
+        // The program's dialogs, which a test answers through the platform's, unless it gives its own.
+        host.assetFileDialog = assetDialog ? assetDialog : AssetFileDialog(DesktopAssetFileDialog);
         host.engine = engineServices;
-        host.engine.vfxManager = vfxSource;
+        if (vfxSource) host.engine.effects = std::make_shared<zorv::test::FakeEffects>(vfxSource);
         host.registerTools = [this](EditorRegistry& registry) {
             if (firstTools) firstTools(registry);
             RegisterEditorSubsystems(registry);
@@ -202,6 +205,8 @@ protected:
     std::function<rhi::VFXManager*()> vfxSource;
     // What the running engine offers the windows; empty: nothing, as headless.
     EditorEngineServices engineServices;
+    // The host's dialogs for the asset editors; empty: the desktop's.
+    AssetFileDialog assetDialog;
     // Tools a test adds after the editor's own, as a subsystem outside the shell would.
     std::function<void(EditorRegistry&)> extraTools;
     // Tools a test registers before the editor's own, taking the place of the editor's window of that name.

@@ -642,7 +642,7 @@ uint64_t ContentBrowser::GetThumbnail(EditorContext& context, const std::string&
     if (pixels.empty()) return 0;  // remembered as having none until the file changes
     ++m_thumbnailsMade;
     const EditorEngineServices& engine = context.Engine();
-    record.handle = engine.createUiTexture ? engine.createUiTexture(pixels, kThumbnailPixels, kThumbnailPixels) : 0u;
+    record.handle = engine.renderer ? engine.renderer->CreateUiTexture(pixels, kThumbnailPixels, kThumbnailPixels) : 0u;
     return record.handle;
 }
 

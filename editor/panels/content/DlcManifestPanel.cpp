@@ -420,8 +420,8 @@ std::vector<EditorConsoleCommand> DlcManifestPanel::ConsoleCommands() {
 // Asked on each use: the content module's manager lives from its start to its stop.
 void DlcManifestPanel::Start(EditorContext& context) {
     const EditorEngineServices* engine = &context.Engine();
-    if (!m_mountManager && engine->dlcMounts) {
-        m_mountManager = [engine]() -> asset::DlcMountManager* { return engine->dlcMounts ? engine->dlcMounts() : nullptr; };
+    if (!m_mountManager && engine->content) {
+        m_mountManager = [engine]() -> asset::DlcMountManager* { return engine->content ? engine->content->DlcMounts() : nullptr; };
     }
 }
 

@@ -41,7 +41,7 @@ public:
 
     // The program's runtime; null leaves the window saying so.
     VisualScriptRuntime* Runtime() const {
-        return m_engine && m_engine->visualScriptRuntime ? m_engine->visualScriptRuntime() : nullptr;
+        return m_engine && m_engine->scripts ? m_engine->scripts->Runtime() : nullptr;
     }
 
     // The window's body; `world` names the stopped entity and is what Continue and Step run on.

@@ -131,7 +131,7 @@ std::string NetworkProfilerPanel::ResetStats() {
 void NetworkProfilerPanel::Start(EditorContext& context) {
     const EditorEngineServices* engine = &context.Engine();
     if (!m_source && engine->network) {
-        m_source = [engine]() -> net::NetworkManager* { return engine->network ? engine->network() : nullptr; };
+        m_source = [engine]() -> net::NetworkManager* { return engine->network ? engine->network->Network() : nullptr; };
     }
     context.NetworkProfile().Serve({[this] { return Summary(); }, [this] { return ResetStats(); }});
 }

@@ -51,7 +51,7 @@ float ParseCoordinate(const std::string& word) {
 
 rhi::PixelProbe* PixelInspectorPanel::ActiveProbe() const {
     if (m_probe) return m_probe;
-    return m_engine && m_engine->pixelProbe ? m_engine->pixelProbe() : nullptr;
+    return m_engine && m_engine->renderer ? m_engine->renderer->PixelProbe() : nullptr;
 }
 
 void PixelInspectorPanel::Start(EditorContext& context) {

@@ -260,8 +260,8 @@ std::vector<EditorConsoleCommand> StatsPanel::ConsoleCommands() {
 
 void StatsPanel::Start(EditorContext& context) {
     const EditorEngineServices* engine = &context.Engine();
-    if (!m_gpuTimings && engine->gpuPassTimings) {
-        m_gpuTimings = [engine] { return engine->gpuPassTimings ? engine->gpuPassTimings() : std::vector<rhi::GpuPassTiming>(); };
+    if (!m_gpuTimings && engine->renderer) {
+        m_gpuTimings = [engine] { return engine->renderer ? engine->renderer->GpuPassTimings() : std::vector<rhi::GpuPassTiming>(); };
     }
     // The viewport's navigation-mesh wires are this window's switch.
     context.SetNavMeshWireframeQuery([this] { return m_navMeshWireframe; });

@@ -60,7 +60,7 @@ public:
     // The one set, else the engine's, asked on each use (streaming starts after the editor and stops before it).
     rhi::TextureStreamer* Streamer() const {
         if (m_streamer) return m_streamer;
-        return m_engine && m_engine->textureStreamer ? m_engine->textureStreamer() : nullptr;
+        return m_engine && m_engine->streaming ? m_engine->streaming->TextureStreamer() : nullptr;
     }
     // The window's body; the world is not used.
     void Draw(core::World& world, ui::Gui& gui);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "editor/shell/asseteditors/AssetEditorHost.h"
+#include "editor/shell/asseteditors/AssetFileDialog.h"
 #include "editor/shell/viewport/CameraAndGizmo.h"
 #include "editor/shell/viewport/CameraRequest.h"
 #include "editor/shell/app/CommandPalette.h"
@@ -70,6 +71,8 @@ struct EditorHost {
     std::function<std::string(bool save, const std::string& title, const std::string& defaultName)> prefabFileDialog;
     // An open-file dialog for scenes; an empty answer is a cancel.
     std::function<std::string(const std::string& title)> openFileDialog;
+    // The asset editors' open and save dialogs, theirs while this editor runs; empty: the ones installed before stay.
+    AssetFileDialog assetFileDialog;
     // A folder picker (File > New Project... "Browse"); an empty answer is a cancel.
     std::function<std::string(const std::string& title)> folderDialog;
     std::function<void()> requestExit;
@@ -95,6 +98,10 @@ struct EditorHost {
     std::function<void(EditorRegistry&)> registerTools;
     // The program's Python interpreter once it runs (the Python Console's); empty: none.
     EditorScripting::PythonSource pythonEngine;
+    // Mouse look holds the pointer (hidden, kept in the window, motion as deltas); empty without a window.
+    std::function<void(bool on)> captureMouse;
+    // The editor checks for updates by itself unless its preferences say no.
+    bool checkForUpdates = false;
     // The running engine's services the windows take what they need from.
     EditorEngineServices engine;
 };
@@ -248,6 +255,8 @@ public:
     // The entity's world box: its mesh's box through its transform when the mesh is known
     // and not flat, else the unit cube through it; false when dead or without a transform.
     bool GetEntityWorldBounds(const core::World& world, EntityID entity, glm::vec3& minimum, glm::vec3& maximum) const;
+    // The renderer's mesh boxes picking goes by; empty without a renderer.
+    MeshBoundsLookup MeshBounds() const;
 
     // Edit > Editor Preferences...: the page comes to the front at the next frame.
     void RequestPreferencesWindow() { m_assetEditors.requestedWindow = static_cast<uint8_t>(EditorUiMode::Preferences); }
@@ -299,6 +308,16 @@ private:
     // The viewport's statistics lines, as the "stat." commands name them.
     using StatOverlay = ViewportStatsOverlay;
 
+    // The shell's own commands by job (EditorApp<Job>Commands.cpp); they join the tools' in the registry.
+    std::vector<EditorConsoleCommand> StatCommands();
+    std::vector<EditorConsoleCommand> SceneCommands();
+    std::vector<EditorConsoleCommand> PlayCommands();
+    std::vector<EditorConsoleCommand> EditCommands();
+    std::vector<EditorConsoleCommand> ViewCommands();
+    std::vector<EditorConsoleCommand> WindowCommands();
+    std::vector<EditorConsoleCommand> ReadingCommands();
+    void RegisterShellCommands();
+    // Every command of the registry reaches the console.
     void RegisterConsoleCommands();
     void UnregisterConsoleCommands();
     // BuildNavigation with what came of it; `text` is its report.
@@ -367,6 +386,7 @@ private:
                                     .buildReport = m_buildReport}};
     EditorHost m_host;
     std::function<bool()> m_navMeshWireframe;
+    AssetFileDialog m_replacedFileDialog;  // the asset editors' dialog before this editor installed its host's
     EditorConsoleCommands m_console;  // the console commands this editor registered
     double m_frameDelta = 1.0 / 60.0;
     double m_frameTime = 0.0;

@@ -71,7 +71,7 @@ void EditorApp::ApplyMaterialDrop(core::World& world) {
     const PendingMaterialDrop drop = TakePendingMaterialDrop(m_viewport.materialDrop);
     if (drop.path.empty()) return;
     EntityID target;
-    if (drop.hasRay) target = ViewportNavigation::PickEntity(world, m_editing.layers, Ray{drop.origin, drop.direction}, m_host.engine.meshLocalBounds);
+    if (drop.hasRay) target = ViewportNavigation::PickEntity(world, m_editing.layers, Ray{drop.origin, drop.direction}, MeshBounds());
     if (!target.IsValid() || !world.IsAlive(target)) target = m_editing.selection.Primary();
     if (!target.IsValid() || !world.IsAlive(target)) {
         core::Log<"Editor">(LogLevel::Warning, "Material drop: no entity under the drop point or selected for '{}'",

@@ -11,8 +11,8 @@ bool EditorApp::GetEntityWorldBounds(const core::World& world, EntityID entity, 
     if (!world.IsAlive(entity) || !world.HasComponent<Transform>(entity)) return false;
     const Transform& transform = world.GetComponent<Transform>(entity);
     glm::vec3 localMin(0.0f), localMax(0.0f);
-    bool shaped = world.HasComponent<MeshComponent>(entity) && m_host.engine.meshLocalBounds &&
-                  m_host.engine.meshLocalBounds(world.GetComponent<MeshComponent>(entity).meshID, localMin, localMax);
+    bool shaped = world.HasComponent<MeshComponent>(entity) && m_host.engine.renderer &&
+                  m_host.engine.renderer->MeshLocalBounds(world.GetComponent<MeshComponent>(entity).meshID, localMin, localMax);
     const glm::vec3 size = localMax - localMin;
     shaped = shaped && size.x > 1e-4f && size.y > 1e-4f && size.z > 1e-4f;
     if (!shaped) {
@@ -29,6 +29,13 @@ bool EditorApp::GetEntityWorldBounds(const core::World& world, EntityID entity, 
         maximum = corner == 0 ? p : glm::max(maximum, p);
     }
     return true;
+}
+
+MeshBoundsLookup EditorApp::MeshBounds() const {
+    if (!m_host.engine.renderer) return {};
+    return [renderer = m_host.engine.renderer](uint32_t meshID, glm::vec3& minimum, glm::vec3& maximum) {
+        return renderer->MeshLocalBounds(meshID, minimum, maximum);
+    };
 }
 
 }  // namespace zorv::editor

@@ -120,8 +120,7 @@ void EditorApp::RunViewport(core::World& world, ui::Gui& gui) {
     const bool looking = m_view.navigation.Mode() == ViewportDragMode::FlyLook;
     m_view.navigation.Update(in, m_viewport.rect, uiBusy, m_settings.prefs.cameraSpeed, m_frameDelta, m_view.camera);
     // Only on a change: a game in play may hold the pointer for its own mouse look.
-    if (looking != (m_view.navigation.Mode() == ViewportDragMode::FlyLook) && m_host.engine.captureMouse)
-        m_host.engine.captureMouse(!looking);
+    if (looking != (m_view.navigation.Mode() == ViewportDragMode::FlyLook) && m_host.captureMouse) m_host.captureMouse(!looking);
     // The scene is drawn into the viewport window's rectangle at its aspect.
     const ViewportRect& display = m_viewport.rect;
     GizmoFrameInput gizmo;
@@ -149,7 +148,7 @@ void EditorApp::RunViewport(core::World& world, ui::Gui& gui) {
         !m_view.gizmo.Dragging() && gui.activeId == 0 && !brushing) {
         const Ray ray = SceneCursorRay(m_view.camera, display, {in.mouseX, in.mouseY});
         ViewportNavigation::ApplyClick(world, m_editing.layers, m_editing.selection, m_view.camera, ray, in.shift != 0, in.ctrl != 0,
-                                       m_host.engine.meshLocalBounds);
+                                       MeshBounds());
         m_input.box = {true, false, {in.mouseX, in.mouseY}, in.shift != 0, in.ctrl != 0};
     }
     if (m_input.box.armed) {

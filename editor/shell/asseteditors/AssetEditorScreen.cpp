@@ -23,7 +23,7 @@
 #include "editor/shell/widgets/EditorHeaderStrip.h"
 #include "editor/shell/registry/EditorToasts.h"
 #include "platform/AtomicFileWriter.h"
-#include "platform/FileDialogs.h"
+#include "editor/shell/asseteditors/AssetFileDialog.h"
 #include "platform/FileSystem.h"
 
 namespace zorv::editor {
@@ -238,17 +238,17 @@ bool AssetEditorScreen::SaveAs() {
 }
 
 std::string AssetEditorScreen::PromptOpenPath() const {
-    const std::string path = platform::ShowOpenFileDialog(KindFilter(m_kind), "Assets/", "Open " + DisplayName());
-    if (path.empty() && platform::LastFileDialogFailed()) OfferTypedPath(false);
-    return path;
+    const std::optional<std::string> path = ShowAssetFileDialog({false, KindFilter(m_kind), "Assets/", "Open " + DisplayName(), {}});
+    if (!path) OfferTypedPath(false);
+    return path.value_or(std::string());
 }
 
 std::string AssetEditorScreen::PromptSavePath() const {
     std::string name = "New" + DisplayName() + std::string(asset::GetAssetTypeInfo(m_kind).extension);
     std::erase(name, ' ');
-    const std::string path = platform::ShowSaveFileDialog(KindFilter(m_kind), "Assets/", "Save " + DisplayName(), name);
-    if (path.empty() && platform::LastFileDialogFailed()) OfferTypedPath(true);
-    return path;
+    const std::optional<std::string> path = ShowAssetFileDialog({true, KindFilter(m_kind), "Assets/", "Save " + DisplayName(), name});
+    if (!path) OfferTypedPath(true);
+    return path.value_or(std::string());
 }
 
 void AssetEditorScreen::OfferTypedPath(bool save) const {

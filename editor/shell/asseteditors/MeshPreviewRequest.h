@@ -37,21 +37,4 @@ struct MeshPreviewRequest {
     std::vector<DebugLine> lines;
 };
 
-// A model imported for a preview as the engine imports it for a placement:
-// merged, scaled by its saved settings, with its LOD meshes and the material they name.
-struct PreviewModel {
-    uint32_t meshId = kNoPreviewId;
-    uint32_t textureId = 0;  // 0: none
-    glm::vec4 tint{1.0f};    // the base colour of the material the settings name
-    glm::vec3 boundsMin{0.0f}, boundsMax{0.0f};
-    uint32_t lods[4] = {kNoPreviewId, kNoPreviewId, kNoPreviewId, kNoPreviewId};
-    uint32_t lodCount = 0;
-    // A model whose textures tile draws in sections, each its own meshes (one per LOD) and texture.
-    struct Section {
-        uint32_t textureId = 0;
-        uint32_t lods[4] = {kNoPreviewId, kNoPreviewId, kNoPreviewId, kNoPreviewId};
-    };
-    std::vector<Section> sections;
-};
-
 }  // namespace zorv::editor

@@ -17,9 +17,6 @@ public:
     // Unregisters every command noted.
     void RemoveAll();
 
-    // The Build menu's "nav" word of the tools' shared command is declared once per run.
-    bool navToolWordAdded = false;
-
 private:
     std::vector<std::string> m_commands;
 };

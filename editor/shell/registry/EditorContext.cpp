@@ -108,6 +108,8 @@ std::string EditorContext::PrefabFileDialog(bool save, const std::string& title,
     return m_sources.host.prefabFileDialog ? m_sources.host.prefabFileDialog(save, title, defaultName) : std::string();
 }
 
+bool EditorContext::ChecksForUpdates() const { return m_sources.host.checkForUpdates; }
+
 std::string EditorContext::FolderDialog(const std::string& title) const {
     return m_sources.host.folderDialog ? m_sources.host.folderDialog(title) : std::string();
 }

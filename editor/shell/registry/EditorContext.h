@@ -60,7 +60,6 @@ class ProjectManager;
 struct EditorCameraState;
 class CameraBookmarks;
 struct MeshPreviewRequest;
-struct PreviewModel;
 struct ViewportRect;
 struct Ray;
 
@@ -117,7 +116,7 @@ public:
     ContentBrowsing& Browsing() const;
     BlueprintNodeShow& BlueprintNodes() const;
     NetworkProfileReadout& NetworkProfile() const;
-    // The running engine's services (the renderer's queries among them); each entry empty without that service (headless, tests).
+    // The running engine's services, one per module (the renderer's queries among them); each null without that service (headless, tests).
     const EditorEngineServices& Engine() const;
     // The window that offers the viewport's navigation-mesh wires answers with this; empty: off.
     void SetNavMeshWireframeQuery(std::function<bool()> query) const;
@@ -180,6 +179,8 @@ public:
     std::string FolderDialog(const std::string& title) const;
     // Where the shipped samples are.
     const std::string& SamplesFolder() const;
+    // The program checks for updates by itself (unless the preferences say no).
+    bool ChecksForUpdates() const;
     // The script values file of the program (and the open project); empty without one.
     std::string ScriptValuesPath() const;
 

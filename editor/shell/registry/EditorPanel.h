@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/ConsoleSystem.h"
+
 namespace zorv::ui {
 class Gui;
 struct Rect;
@@ -49,6 +51,8 @@ struct EditorConsoleCommand {
     // registry refuses such a path, with one warning, unless it lies inside
     // the project (ConsolePathRefusal).
     std::vector<std::string> pathVerbs = {};
+    // Content (a widget's button, a start-up command) may run it too: display settings only.
+    core::ConsoleAccess access = core::ConsoleAccess::UserOnly;
 };
 
 class EditorPanel {

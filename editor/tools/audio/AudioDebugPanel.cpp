@@ -210,8 +210,8 @@ std::vector<EditorConsoleCommand> AudioDebugPanel::ConsoleCommands() {
 // The audio module starts after the editor and stops before it: asked on each use.
 void AudioDebugPanel::Start(EditorContext& context) {
     const EditorEngineServices* engine = &context.Engine();
-    if (!m_source && engine->audioEngine) {
-        m_source = [engine]() -> audio::AudioEngine* { return engine->audioEngine ? engine->audioEngine() : nullptr; };
+    if (!m_source && engine->audio) {
+        m_source = [engine]() -> audio::AudioEngine* { return engine->audio ? engine->audio->AudioEngine() : nullptr; };
     }
 }
 

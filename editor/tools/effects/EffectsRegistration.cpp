@@ -8,6 +8,7 @@
 #include "editor/shell/asseteditors/DroppedPath.h"
 #include "editor/shell/registry/EditorContext.h"
 #include "editor/shell/registry/EditorEngineServices.h"
+#include "editor/shell/services/EffectsService.h"
 #include "effects/VFXManager.h"
 #include "world/Components.h"
 #include "world/World.h"
@@ -27,8 +28,8 @@ namespace {
 // A particle system dropped on the viewport: an entity playing it. Without the
 // effects manager (a headless editor) the entity keeps its name and place only.
 void FillEffect(const AssetDropSite& site, EntityID e) {
-    const auto& manager = site.context.Engine().vfxManager;
-    rhi::VFXManager* vfx = manager ? manager() : nullptr;
+    const auto& effects = site.context.Engine().effects;
+    rhi::VFXManager* vfx = effects ? effects->VfxManager() : nullptr;
     if (!vfx) return;
     const uint32_t system = vfx->LoadSystem(site.dropped);
     if (system == rhi::kNoVFXSlot) {

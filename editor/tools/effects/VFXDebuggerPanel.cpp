@@ -83,7 +83,7 @@ bool VFXDebuggerPanel::TogglePause(core::World* world, rhi::VFXManager& manager,
 }
 
 void VFXDebuggerPanel::Draw(EditorContext& context, ui::Gui& gui, const ui::Rect&) {
-    rhi::VFXManager* manager = (context.Engine().vfxManager ? context.Engine().vfxManager() : nullptr);
+    rhi::VFXManager* manager = context.Engine().effects ? context.Engine().effects->VfxManager() : nullptr;
     if (!manager) {
         gui.TextDisabled("No VFX manager (the renderer is not running).");
         return;
@@ -144,7 +144,7 @@ std::vector<EditorConsoleCommand> VFXDebuggerPanel::ConsoleCommands() {
              "The Particle Debugger's list and buttons: editor.vfxdebug list|filter|pause|reset|select.",
              [this, usage](EditorContext& context, const std::vector<std::string>& args) -> std::string {
                  if (args.empty()) return usage;
-                 rhi::VFXManager* manager = (context.Engine().vfxManager ? context.Engine().vfxManager() : nullptr);
+                 rhi::VFXManager* manager = context.Engine().effects ? context.Engine().effects->VfxManager() : nullptr;
                  if (!manager) return "editor.vfxdebug: no VFX manager (the renderer is not running)";
                  core::World* world = context.World();
                  if (args[0] == "filter") {

@@ -138,7 +138,7 @@ void VFXSystemEditorScreen::Draw(ui::Gui& gui) {
     const float spacing = gui.style.sameLineSpacing;
     float ownButtonsWidth = HeaderButtonWidth(gui, "Reset", 60.0f) + HeaderButtonWidth(gui, "Reset View", 88.0f) + 2.0f * spacing;
     if (m_instance) ownButtonsWidth += HeaderButtonWidth(gui, m_instance->paused ? "Resume" : "Pause", 76.0f) + spacing;
-    if (m_engine && m_engine->applyGpuParticleSystem) ownButtonsWidth += HeaderButtonWidth(gui, "GPU Preview", 110.0f) + spacing;
+    if (m_engine && m_engine->renderer) ownButtonsWidth += HeaderButtonWidth(gui, "GPU Preview", 110.0f) + spacing;
     const float top = VFXScreenHeaderHeight(gui, "VFX System", ownButtonsWidth);
     const float D = std::max(H - top - kPreviewHeight, 120.0f);
     const bool closed = DrawVFXScreenHeader(gui, *this, "##VFXSysHdr", "VFX System", 380.0f, [this, &gui] {
@@ -150,10 +150,10 @@ void VFXSystemEditorScreen::Draw(ui::Gui& gui) {
         if (HeaderButton(gui, "Reset", 60.0f)) ResetPreview();
         gui.SameLine();
         if (HeaderButton(gui, "Reset View", 88.0f)) ResetView();
-        if (m_engine && m_engine->applyGpuParticleSystem) {
+        if (m_engine && m_engine->renderer) {
             gui.SameLine();
             if (HeaderButton(gui, "GPU Preview", 110.0f) && m_document)
-                m_engine->applyGpuParticleSystem(*m_document, glm::vec3(0.0f, 1.0f, 0.0f));
+                m_engine->renderer->ApplyGpuParticleSystem(*m_document, glm::vec3(0.0f, 1.0f, 0.0f));
         }
     }, ownButtonsWidth);
     if (closed) return;

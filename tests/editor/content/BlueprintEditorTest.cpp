@@ -25,6 +25,8 @@
 #include "tests/core/JsonBoundTexts.h"
 #include "tests/visualscript/VisualScriptTestSupport.h"
 #include "tests/ui/GuiTestFixture.h"
+#include "tests/editor/FakeEngineServices.h"
+#include "tests/editor/DesktopAssetDialogs.h"
 
 namespace zorv::editor {
 namespace {
@@ -62,6 +64,7 @@ public:
 
 class BlueprintDocument : public ::testing::Test {
 protected:
+    zorv::test::DesktopAssetDialogs dialogs;  // the editors' dialogs, answered through the platform's
     ScratchFolder folder;
     zorv::test::CapturedLog log;
     BlueprintEditor editor;
@@ -562,7 +565,7 @@ protected:
         BlueprintFrames::SetUp();
         ::setenv("ZORV_USER_DATA_ROOT", (folder.Path() / "user").c_str(), 1);
         EditorEngineServices engine;
-        engine.visualScriptRuntime = [this] { return runtimeRunning ? &runtime : nullptr; };
+        engine.scripts = std::make_shared<zorv::test::FakeScripts>([this] { return runtimeRunning ? &runtime : nullptr; });
         host.Start(editor, std::move(engine));
     }
     void TearDown() override {

@@ -17,6 +17,7 @@
 #include "platform/FileDialogs.h"
 #include "tests/core/CapturedLog.h"
 #include "tests/core/TempFolder.h"
+#include "tests/editor/DesktopAssetDialogs.h"
 
 namespace zorv::editor {
 namespace {
@@ -35,6 +36,8 @@ std::string Text(const std::array<char, 48>& field) { return field.data(); }
 
 class DataTableEditorTest : public ::testing::Test {
 protected:
+    zorv::test::DesktopAssetDialogs dialogs;  // the editors' dialogs, answered through the platform's
+
     void TearDown() override { platform::SetFileDialogAnswer({}); }
 
     std::string Write(const std::string& name, const std::string& text) {

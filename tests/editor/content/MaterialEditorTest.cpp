@@ -19,6 +19,7 @@
 #include "platform/FileDialogs.h"
 #include "rhi/assets/MaterialLibrary.h"
 #include "tests/core/JsonBoundTexts.h"
+#include "tests/editor/DesktopAssetDialogs.h"
 
 namespace zorv::editor {
 namespace {
@@ -36,6 +37,8 @@ std::string ReadAll(const fs::path& path) {
 
 class MaterialDocument : public ::testing::Test {
 protected:
+    zorv::test::DesktopAssetDialogs dialogs;  // the editors' dialogs, answered through the platform's
+
     void SetUp() override {
         root = fs::temp_directory_path() /
                ("zorv_matdoc_" + std::to_string(::getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());

@@ -19,6 +19,7 @@
 #include "tests/core/CapturedLog.h"
 #include "tests/core/TempFolder.h"
 #include "tests/ui/GuiTestFixture.h"
+#include "tests/editor/DesktopAssetDialogs.h"
 
 namespace zorv::editor {
 namespace {
@@ -29,6 +30,8 @@ const fs::path kBoxFolder = "/usr/share/assimp/models/glTF2/BoxTextured-glTF";
 
 class StaticMeshEditorTest : public ::testing::Test {
 protected:
+    zorv::test::DesktopAssetDialogs dialogs;  // the editors' dialogs, answered through the platform's
+
     void SetUp() override {
         ASSERT_TRUE(fs::exists(kBoxFolder)) << "assimp-testmodels is not installed (tools/bootstrap.sh installs it)";
         fs::copy(kBoxFolder, dir.Path() / "Box", fs::copy_options::recursive);
@@ -327,6 +330,7 @@ TEST_F(StaticMeshEditorTest, SavingRecordsTheMaterialAsTheSidecarsReference) {
 // 100 x 180 x 50 units.
 class ImportSettingsFrames : public ui::test::GuiFrames {
 protected:
+    zorv::test::DesktopAssetDialogs dialogs;  // the editors' dialogs, answered through the platform's
     void SetUp() override {
         GuiFrames::SetUp();
         std::ofstream(model) << "v -50 0 -25\nv 50 0 -25\nv 50 180 25\nv -50 180 25\nf 1 2 3\nf 1 3 4\n";

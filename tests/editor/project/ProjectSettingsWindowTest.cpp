@@ -20,6 +20,7 @@
 #include "tests/editor/EditorFramesFixture.h"
 #include "tests/editor/EngineServicesHost.h"
 #include "tests/ui/GuiTestFixture.h"
+#include "tests/editor/FakeEngineServices.h"
 
 namespace zorv::editor {
 namespace {
@@ -80,7 +81,7 @@ protected:
         ::setenv("ZORV_USER_DATA_ROOT", (root / "user").c_str(), 1);
         projectFile = (root / "Look" / "Look.zorvproj").string();
         EditorEngineServices engine;
-        engine.projectSettingsApplied = [this] { ++applied; };
+        engine.project = std::make_shared<zorv::test::FakeProject>([this] { ++applied; });
         editor.Start(panel, std::move(engine));
     }
     void TearDown() override {

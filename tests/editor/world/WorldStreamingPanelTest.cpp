@@ -17,6 +17,7 @@
 #include "editor/shell/viewport/EditorCameraState.h"
 #include "editor/world/WorldStreamingPanel.h"
 #include "tests/editor/EditorFramesFixture.h"
+#include "tests/editor/FakeEngineServices.h"
 
 namespace zorv::editor {
 namespace {
@@ -33,8 +34,10 @@ std::string ReadWholeText(const fs::path& path) {
 class WorldStreamingWindow : public EditorFrames {
 protected:
     void SetUp() override {
-        engineServices.worldStreamingStatus = [this] { return status; };
-        engineServices.applyWorldStreaming = [this] { ++applied; };
+        auto streaming = std::make_shared<zorv::test::FakeStreaming>();
+        streaming->status = [this] { return status; };
+        streaming->apply = [this] { ++applied; };
+        engineServices.streaming = streaming;
         EditorFrames::SetUp();
         panel = app->Registry().FindPanelAs<WorldStreamingPanel>("World Cells");
         ASSERT_NE(panel, nullptr);

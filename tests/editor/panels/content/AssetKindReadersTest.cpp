@@ -223,7 +223,14 @@ TEST_F(AssetKindEditorsTest, EachKindsEditorShowsUnderItsScreenWithItsCommands) 
         "editor.landscape editor.foliage.type editor.foliage.paint editor.foliage.erase editor.foliage.clear "
         "editor.meshmodel editor.utility editor.widget anim.motionlib editor.skeleton editor.curve editor.animbp "
         "editor.soundcue editor.synth editor.mixer editor.audio editor.vfxdebug editor.vfxmod editor.vfxemit "
-        "editor.vfx editor.sequencer ");
+        "editor.vfx editor.sequencer "
+        // The shell's own, by job, after the tools'.
+        "stat.fps stat.unit stat.scenerendering stat.ecs stat.none stat.game editor.new editor.open editor.save "
+        "editor.export editor.build.navigation editor.play editor.stop editor.eject editor.mp editor.select "
+        "editor.selecttype editor.selection editor.undo editor.redo editor.translate editor.copy editor.cut "
+        "editor.paste editor.duplicate editor.delete editor.entity editor.viewport editor.frame editor.goto "
+        "editor.view editor.toolbar editor.menu editor.panel editor.layout editor.confirm editor.crashfolder "
+        "editor.shortcuts editor.prefs editor.drawn editor.textclash ");
 }
 
 TEST_F(AssetKindEditorsTest, EachKindDroppedOnTheViewportMakesItsEntity) {

@@ -31,6 +31,7 @@
 #include "tests/editor/EditorFramesFixture.h"
 #include "tests/editor/EngineServicesHost.h"
 #include "tests/editor/ProjectScratchFolder.h"
+#include "tests/editor/FakeEngineServices.h"
 
 namespace zorv::editor {
 namespace {
@@ -86,7 +87,7 @@ protected:
     // The panel started by an editor whose engine mounts into `manager`.
     void Bind() {
         EditorEngineServices engine;
-        engine.dlcMounts = [this] { return &manager; };
+        engine.content = std::make_shared<zorv::test::FakeContent>([this] { return &manager; });
         editor.Start(panel, std::move(engine));
     }
     test::ProjectScratchFolder scratch;
@@ -318,7 +319,7 @@ class DlcManifestWindow : public frames::EditorFrames {
 protected:
     void SetUp() override {
         // The engine's mount manager comes up after the editor.
-        engineServices.dlcMounts = [this] { return bound ? &manager : nullptr; };
+        engineServices.content = std::make_shared<zorv::test::FakeContent>([this] { return bound ? &manager : nullptr; });
         EditorFrames::SetUp();
     }
     test::InTemporaryFolder cwd{"dlc_window"};

@@ -19,6 +19,7 @@
 #include "tests/visualscript/VisualScriptTestSupport.h"
 #include "tests/ui/GuiTestFixture.h"
 #include "world/FixedText.h"
+#include "tests/editor/FakeEngineServices.h"
 
 namespace zorv::editor {
 namespace {
@@ -74,7 +75,7 @@ protected:
         // The editor that starts the panel keeps its preferences in the scratch folder.
         ::setenv("ZORV_USER_DATA_ROOT", (folder.Path() / "user").c_str(), 1);
         EditorEngineServices engine;
-        engine.visualScriptRuntime = [this] { return runtimeRunning ? &runtime : nullptr; };
+        engine.scripts = std::make_shared<zorv::test::FakeScripts>([this] { return runtimeRunning ? &runtime : nullptr; });
         editor.Start(panel, std::move(engine));
     }
     void TearDown() override {
@@ -209,7 +210,7 @@ class DebuggerWindow : public frames::EditorFrames {
 protected:
     void SetUp() override {
         // The program's runtime starts after the editor.
-        engineServices.visualScriptRuntime = [this] { return runtimeRunning ? &runtime : nullptr; };
+        engineServices.scripts = std::make_shared<zorv::test::FakeScripts>([this] { return runtimeRunning ? &runtime : nullptr; });
         EditorFrames::SetUp();
     }
     VisualScriptRuntime runtime;

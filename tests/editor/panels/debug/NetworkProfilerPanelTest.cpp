@@ -14,6 +14,7 @@
 #include "net/NetworkManager.h"
 #include "tests/net/FakeTransport.h"
 #include "tests/editor/EditorFramesFixture.h"
+#include "tests/editor/FakeEngineServices.h"
 
 namespace zorv::editor {
 namespace {
@@ -55,7 +56,7 @@ TEST(NetworkProfilerPanel, BytesStepThroughTheUnitsAndNamesFallBackForUnknownVal
 class NetworkProfilerFrames : public frames::EditorFrames {
 protected:
     void SetUp() override {
-        engineServices.network = [this] { return network; };
+        engineServices.network = std::make_shared<zorv::test::FakeNetwork>([this] { return network; });
         EditorFrames::SetUp();
         panel = app->Registry().FindPanelAs<NetworkProfilerPanel>("Network Profiler");
         ASSERT_NE(panel, nullptr);

@@ -17,6 +17,7 @@
 #include "editor/panels/debug/StatsPanel.h"
 #include "tests/editor/EditorFramesFixture.h"
 #include "world/World.h"
+#include "tests/editor/FakeEngineServices.h"
 
 namespace zorv::editor {
 namespace {
@@ -240,7 +241,7 @@ TEST_F(ProfilerWindow, TheWindowDrawsItsFiguresAndItsSwitchesRunTheirConsoleLine
 class ProfilerWithRenderer : public ProfilerWindow {
 protected:
     void SetUp() override {
-        engineServices.gpuPassTimings = [this] { return rows; };
+        engineServices.renderer = std::make_shared<zorv::test::FakeRenderer>([this] { return rows; });
         ProfilerWindow::SetUp();
     }
     std::vector<GpuPassTiming> rows;

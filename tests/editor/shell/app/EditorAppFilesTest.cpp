@@ -6,13 +6,16 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "editor/project/LiveCodingPanel.h"
 #include "project/ProjectManager.h"
 #include "editor/shell/app/EditorApp.h"
+#include "editor/shell/asseteditors/AssetFileDialog.h"
 #include "editor/shell/scene/SceneDocuments.h"
 #include "tests/core/CapturedLog.h"
 #include "tests/editor/EditorFramesFixture.h"
@@ -157,6 +160,42 @@ TEST_F(EditorFrames, ASaveInAnOpenProjectAsksForItsThumbnailAndHoldsTheToastsBac
     Step();
     EXPECT_LT(app->Toasts().back().secondsLeft, left);
     ProjectManager::Get().Close();
+}
+
+// The asset editors ask the dialogs the program hands the editor, and none of them once it stopped.
+class HostAssetDialogs : public EditorFrames {
+protected:
+    void SetUp() override {
+        assetDialog = [this](const AssetFileDialogRequest& request) -> std::optional<std::string> {
+            asked.push_back(request);
+            return answer;
+        };
+        EditorFrames::SetUp();
+    }
+    std::vector<AssetFileDialogRequest> asked;
+    std::optional<std::string> answer = std::string();  // a cancel
+};
+
+TEST_F(HostAssetDialogs, AnAssetEditorsSaveAsksTheHostsDialogOnlyWhileTheEditorRuns) {
+    (void)Console("editor.material new");
+    EXPECT_EQ(Console("editor.material save"), "not saved");
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_TRUE(asked[0].save);
+    EXPECT_EQ(asked[0].title, "Save Material");
+    EXPECT_EQ(asked[0].defaultName, "NewMaterial.zorvmat");
+    ASSERT_FALSE(asked[0].filters.empty());
+    EXPECT_EQ(asked[0].filters[0].pattern, "*.zorvmat");
+
+    answer = (root / "Stone").string();
+    EXPECT_EQ(Console("editor.material saveas"), "saved " + (root / "Stone.zorvmat").string()) << "the extension is added";
+    EXPECT_EQ(asked.back().title, "Save Material As");
+    EXPECT_TRUE(fs::exists(root / "Stone.zorvmat"));
+
+    // Stopped, the editor takes its dialogs with it: an asset editor on its own then has none to show.
+    app->Shutdown();
+    asked.clear();
+    EXPECT_EQ(ShowAssetFileDialog({true, {}, ".", "Save Material", {}}), std::nullopt);
+    EXPECT_TRUE(asked.empty());
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "editor/shell/commands/CommandHistory.h"
 #include "platform/FileDialogs.h"
 #include "tests/core/CapturedLog.h"
+#include "tests/editor/DesktopAssetDialogs.h"
 
 namespace zorv::editor {
 namespace {
@@ -68,6 +69,8 @@ std::string ReadAll(const fs::path& path) {
 
 class AssetEditorScreenTest : public ::testing::Test {
 protected:
+    zorv::test::DesktopAssetDialogs dialogs;  // the editors' dialogs, answered through the platform's
+
     void SetUp() override {
         root = fs::temp_directory_path() / ("zorv_asset_screen_" + std::to_string(::getpid()));
         fs::create_directories(root / "folder.curve");

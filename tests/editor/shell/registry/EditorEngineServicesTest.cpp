@@ -7,6 +7,7 @@
 #include "effects/VFXManager.h"
 #include "rhi/assets/TextureStreamer.h"
 #include "tests/editor/EditorFramesFixture.h"
+#include "tests/editor/FakeEngineServices.h"
 
 namespace zorv::editor::frames {
 namespace {
@@ -17,8 +18,10 @@ protected:
         streamer.Register(7, "textures/rock.png", {});
         runtime.ToggleBreakpoint("Scripts/door.bp", 3);
         // Streaming starts after the editor: none at first.
-        engineServices.textureStreamer = [this] { return runningStreamer; };
-        engineServices.visualScriptRuntime = [this] { return &runtime; };
+        auto streaming = std::make_shared<zorv::test::FakeStreaming>();
+        streaming->textures = [this] { return runningStreamer; };
+        engineServices.streaming = streaming;
+        engineServices.scripts = std::make_shared<zorv::test::FakeScripts>([this] { return &runtime; });
         vfxSource = [this] { return &vfx; };
         EditorFrames::SetUp();
     }

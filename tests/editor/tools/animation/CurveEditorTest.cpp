@@ -24,6 +24,7 @@
 #include "ui/Gui.h"
 #include "tests/core/CapturedLog.h"
 #include "tests/core/TempFolder.h"
+#include "tests/editor/DesktopAssetDialogs.h"
 
 namespace zorv::editor {
 namespace {
@@ -40,6 +41,8 @@ std::string ReadAll(const fs::path& path) {
 
 class CurveEditorTest : public ::testing::Test {
 protected:
+    zorv::test::DesktopAssetDialogs dialogs;  // the editors' dialogs, answered through the platform's
+
     void SetUp() override {
         platform::SetFileDialogAnswer([this](const std::string& title) -> std::optional<std::string> {
             titles.push_back(title);

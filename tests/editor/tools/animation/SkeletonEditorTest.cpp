@@ -23,6 +23,7 @@
 #include "rhi/assets/SkeletonAsset.h"
 #include "tests/core/CapturedLog.h"
 #include "tests/core/TempFolder.h"
+#include "tests/editor/DesktopAssetDialogs.h"
 
 namespace zorv::editor {
 namespace {
@@ -35,6 +36,8 @@ const fs::path kRig = "/usr/share/assimp/models/FBX/animation_with_skeleton.fbx"
 
 class SkeletonEditorTest : public ::testing::Test {
 protected:
+    zorv::test::DesktopAssetDialogs dialogs;  // the editors' dialogs, answered through the platform's
+
     ~SkeletonEditorTest() override {
         platform::SetFileDialogAnswer({});
         rhi::ClearSkeletonAssetCache();

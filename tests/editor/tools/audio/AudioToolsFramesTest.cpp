@@ -22,6 +22,7 @@
 #include "platform/FileDialogs.h"
 #include "tests/core/CapturedLog.h"
 #include "tests/editor/EditorFramesFixture.h"
+#include "tests/editor/FakeEngineServices.h"
 
 namespace zorv::editor::frames {
 namespace {
@@ -38,7 +39,7 @@ protected:
     }
     void SetUp() override {
         // The audio engine starts after the editor, as the program's does.
-        engineServices.audioEngine = [this] { return audioStarted ? &engine : nullptr; };
+        engineServices.audio = std::make_shared<zorv::test::FakeAudio>([this] { return audioStarted ? &engine : nullptr; });
         EditorFrames::SetUp();
     }
     void StartAudio() {
