@@ -23,6 +23,17 @@ namespace zorv::app {
 
 using core::LogLevel;
 
+namespace {
+
+// A press, release, key, wheel step or typed text: the UI's next frame may draw something else.
+bool ChangesWhatIsDrawn(const ui::GuiInput& input) {
+    const auto any = [](const auto& flags) { return std::any_of(std::begin(flags), std::end(flags), [](uint8_t f) { return f != 0; }); };
+    return any(input.mousePressed) || any(input.mouseReleased) || any(input.keyPressed) || input.mouseWheel != 0.0f ||
+           !input.text.empty();
+}
+
+}  // namespace
+
 UIModule::UIModule() = default;
 UIModule::~UIModule() = default;
 
@@ -74,7 +85,7 @@ void UIModule::Stop(Engine& engine) {
     m_font.reset();
 }
 
-void UIModule::ReadInput(ui::GuiInput& input) {
+void UIModule::ReadInput(ui::GuiInput& input, bool firstPass) {
     platform::Input& in = platform::Input::Instance();
     // The frame's share of the queued events, in order; the rest wait for the next frame.
     m_inputQueue.Push(in.TakeEvents());
@@ -88,6 +99,7 @@ void UIModule::ReadInput(ui::GuiInput& input) {
     in.GetMousePosition(x, y);
     m_inputQueue.SyncHeld(keys, buttons, x, y);
     input.drops.clear();
+    if (!firstPass) return;
     for (const platform::Input::DroppedFile& drop : in.GetDroppedFiles()) input.drops.push_back({drop.path, drop.x, drop.y});
 }
 
@@ -113,15 +125,28 @@ void UIModule::QueueCanvas(const ui::UIDrawContext& draw, rhi::Renderer& rendere
 
 void UIModule::SubmitOverlay(Engine& engine, rhi::Renderer& renderer) {
     if (!m_gui) return;
-    ui::GuiInput input;
-    ReadInput(input);
     const platform::Window& window = engine.GetWindow();
     const float w = static_cast<float>(window.GetPixelWidth()), h = static_cast<float>(window.GetPixelHeight());
-    m_gui->NewFrame(input, w, h);
-#if !defined(ZORV_RUNTIME)
-    DrawEditor(engine);
+    // A press and its release reach the UI as two of its frames, and what a click
+    // changes is drawn by the frame after it. Those frames run back to back here
+    // and only the settled one is drawn, so a click is shown by the frame it came
+    // in: a drawn frame costs far more than a pass of the UI on a slow device.
+#if defined(ZORV_RUNTIME)
+    constexpr uint32_t kMaxPasses = 1;
+#else
+    constexpr uint32_t kMaxPasses = 4;
 #endif
-    m_gui->EndFrame();
+    for (uint32_t pass = 0; pass < kMaxPasses; ++pass) {
+        ui::GuiInput input;
+        ReadInput(input, pass == 0);
+        m_gui->NewFrame(input, w, h);
+#if !defined(ZORV_RUNTIME)
+        // The frame's time passes in its first pass only.
+        DrawEditor(engine, pass == 0 ? engine.GetFrameDelta() : 0.0);
+#endif
+        m_gui->EndFrame();
+        if (!m_inputQueue.HasPending() && !ChangesWhatIsDrawn(input)) break;
+    }
     Queue(renderer);
 }
 

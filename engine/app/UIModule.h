@@ -89,11 +89,12 @@ public:
     void OpenFirstEditorProject(Engine& engine);
 
 private:
-    void ReadInput(ui::GuiInput& input);
+    // The next share of the queued events; files dropped go to the frame's first pass only.
+    void ReadInput(ui::GuiInput& input, bool firstPass);
     void Queue(rhi::Renderer& renderer);
     void StartEditor(Engine& engine);
     void StopEditor(Engine& engine);
-    void DrawEditor(Engine& engine);
+    void DrawEditor(Engine& engine, double frameDelta);
 
     std::unique_ptr<ui::Font> m_font;
     std::unique_ptr<ui::Gui> m_gui;

@@ -203,9 +203,9 @@ void UIModule::SetEditorFrameStats(const core::FrameStats& stats) {
                                  static_cast<float>(stats.gpu));
 }
 
-void UIModule::DrawEditor(Engine& engine) {
+void UIModule::DrawEditor(Engine& engine, double frameDelta) {
     if (!m_editor || !engine.GetWorld()) return;
-    m_editor->SetFrameDelta(engine.GetFrameDelta());
+    m_editor->SetFrameDelta(frameDelta);
     m_editor->SetFrameRate(engine.GetFrameRateMeter(), engine.GetDrawnFrameTime());
     m_editor->UpdateAndDraw(*engine.GetWorld(), *m_gui);
     editor::ProjectManager& project = editor::ProjectManager::Get();

@@ -424,7 +424,16 @@ void WorldOutliner::DrawEntityRow(ui::Gui& gui, Context& context, EntityID entit
         open = gui.TreeNode(label, flags);
         rowRect = gui.lastItemRect;
         rowNext = gui.GetCursorPos().y;
-        if (gui.IsItemClicked()) {
+        // A plain press on a row not yet selected selects it at once, as tree views do, so the
+        // frame of the press shows it; on a selected row the release decides, so that a drag
+        // still carries the whole selection.
+        const bool plain = !gui.input.ctrl && !gui.input.shift;
+        if (plain && gui.IsItemActive() && gui.input.mousePressed[0]) {
+            pressSelected = selected ? EntityID{} : entity;
+            if (!selected) context.selection.Select(entity);
+        } else if (gui.IsItemClicked() && plain && pressSelected == entity) {
+            pressSelected = EntityID{};
+        } else if (gui.IsItemClicked()) {
             if (gui.input.ctrl) {
                 context.selection.Toggle(entity);
             } else if (gui.input.shift) {

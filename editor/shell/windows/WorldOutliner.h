@@ -89,6 +89,8 @@ public:
     std::array<char, 256> filter{};
     std::array<char, 128> renameBuffer{};
     EntityID renaming;
+    // The row a plain press selected: its release then changes nothing.
+    EntityID pressSelected;
     bool focusRequest = false;
     std::vector<EntityID> rows;
 

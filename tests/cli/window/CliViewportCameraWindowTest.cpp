@@ -170,15 +170,17 @@ protected:
         fs::create_directories(prefs);
         std::ofstream(prefs / "editor_prefs.json") << R"({"showLauncherOnStartup": false})";
     }
-    // One run of the editor on the project: the frame after `exec` as a picture, and the log.
+    // One run of the editor on the project: the frame after `exec` as a picture (or the
+    // frame `frames`, when given), and the log.
     Image Run(const std::string& name, const std::string& exec, std::vector<std::string>& log,
-              const std::vector<std::string>& extra = {}) {
+              const std::vector<std::string>& extra = {}, int frames = 0) {
         // Every run starts from the same preferences: the last run's view mode and camera are not kept.
         fs::remove(ws.root / "userdata" / "Quarnel" / "editor_layout_prefs.json");
         fs::remove(ws.EngineLog());
         const fs::path shot = ws.root / (name + ".png");
         std::vector<std::string> args = {"--project=projects/Sample/Sample.zorvproj", "--window=0,0,1280,720", "--fixed-frame-time",
-                                         "--frames=" + std::to_string(FramesFor(exec)), "--screenshot=" + shot.string(),
+                                         "--frames=" + std::to_string(frames > 0 ? frames : FramesFor(exec)),
+                                         "--screenshot=" + shot.string(),
                                          "--exec=" + exec};
         args.insert(args.end(), extra.begin(), extra.end());
         const RunResult r = RunProgram(program, args, ws, ws.root, kSlowDeviceRun);
@@ -400,6 +402,28 @@ TEST_F(ViewportOnTheSample, MotionBeforeARightPressIsNoLookAndAPressThatFlewOpen
         << "the release after flying opened the viewport menu\n" << ExecTrail(log);
     EXPECT_EQ(ExecReply(log, "editor.drawn Camera:", 1).find("(0.0, 10.0, -15.0)"), std::string::npos)
         << "W did not fly the camera: " << ExecReply(log, "editor.drawn Camera:", 1);
+}
+
+TEST_F(ViewportOnTheSample, AClickOnAnOutlinerRowIsDrawnSelectedByTheFrameAfterItCameIn) {
+    // The press and the release reach the editor in one frame, the thirteenth (after
+    // twelve frames of waits): the window hands the release to the next frame, and
+    // that frame's own picture already shows the row as it stays.
+    const std::string at = std::to_string(kCrateRowX) + " " + std::to_string(kCrateRowY);
+    const std::string hover = "wait 10;input.mouse " + at + ";wait 2;";
+    const std::string click = "input.mouse " + at + " left down;input.mouse " + at + " left up;";
+    std::vector<std::string> log;
+    const Image before = Run("hover", hover, log, {}, 14);
+    const Image clicked = Run("click", hover + click, log, {}, 14);
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(log, {"left up", "Selected entity"}, &missing)) << missing << "\n" << ExecTrail(log, {"Selected"});
+    const Image settled = Run("settled", hover + click + "wait 5;", log, {}, 18);
+    if (HasFailure()) return;
+    // The row left of the pointer, clear of the tooltip that opens under it.
+    const auto row = [](const Image& a, const Image& b) {
+        return DifferingShareIn(a, b, kCrateRowX - 80, kCrateRowY - 8, 70, 10, 12);
+    };
+    EXPECT_GT(row(before, settled), 0.3) << "a selected row looks as it did before the click";
+    EXPECT_LT(row(clicked, settled), 0.02) << "the frame after the click does not show the row as it stays";
 }
 
 TEST_F(ViewportOnTheSample, TheGizmoFollowsTheCrateWhileItsHandleIsDragged) {

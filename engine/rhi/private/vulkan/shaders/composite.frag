@@ -113,7 +113,8 @@ vec2 PreRotateUV(vec2 uv) {
 vec3 Scene(vec2 p) { return texture(hdrScene, p).rgb; }
 
 vec3 FXAA(vec2 uv, vec2 texel) {
-    float M = Luma(Scene(uv));
+    vec3 centre = Scene(uv);
+    float M = Luma(centre);
     float N = Luma(Scene(uv + vec2(0.0, -texel.y)));
     float S = Luma(Scene(uv + vec2(0.0, texel.y)));
     float W = Luma(Scene(uv + vec2(-texel.x, 0.0)));
@@ -121,7 +122,7 @@ vec3 FXAA(vec2 uv, vec2 texel) {
     float mx = max(max(max(N, S), max(W, E)), M);
     float mn = min(min(min(N, S), min(W, E)), M);
     float range = mx - mn;
-    if (range < max(0.0312, 0.125 * mx)) return Scene(uv);
+    if (range < max(0.0312, 0.125 * mx)) return centre;
     float NW = Luma(Scene(uv + vec2(-texel.x, -texel.y)));
     float NE = Luma(Scene(uv + vec2(texel.x, -texel.y)));
     float SW = Luma(Scene(uv + vec2(-texel.x, texel.y)));
@@ -170,11 +171,18 @@ vec3 NormalFromDepth(vec2 uv, vec2 texel, float L) {
     return normalize(cross(vec3(1.0, 0.0, dx), vec3(0.0, 1.0, dy)));
 }
 
-float ComputeSSAO(vec2 uv, vec2 texel) {
-    float z = DepthAt(uv);
-    if (z >= 1.0) return 1.0;
-    float L = LinearizeDepth(z);
-    vec3 normal = NormalFromDepth(uv, texel, L);
+// The pixel's depth, its linear depth and the normal the depth gives, for the
+// effects that read them (the normal only for a pixel with geometry).
+struct Surface {
+    float z;
+    float L;
+    vec3 normal;
+};
+
+float ComputeSSAO(vec2 uv, vec2 texel, Surface surface) {
+    if (surface.z >= 1.0) return 1.0;
+    float L = surface.L;
+    vec3 normal = surface.normal;
     float occlusion = 0.0, weight = 0.0;
     for (int i = 0; i < 16; ++i) {
         float angle = Hash(uv * 1000.0 + float(i)) * 6.2831;
@@ -204,11 +212,10 @@ float ContactShadow(vec2 uv) {
     return 1.0;
 }
 
-vec3 ScreenSpaceReflection(vec3 color, vec2 uv, vec2 texel) {
-    float z = DepthAt(uv);
-    if (z >= 1.0) return color;
-    float L = LinearizeDepth(z);
-    vec3 normal = NormalFromDepth(uv, texel, L);
+vec3 ScreenSpaceReflection(vec3 color, vec2 uv, Surface surface) {
+    if (surface.z >= 1.0) return color;
+    float L = surface.L;
+    vec3 normal = surface.normal;
     vec3 R = reflect(normalize(vec3(uv * 2.0 - 1.0, 1.0)), normal);
     vec2 p = uv;
     float marchDepth = L;
@@ -399,9 +406,18 @@ void main() {
     else if (Path(kPathEasu) && pc.renderScale < 0.999) color = FsrEasuLite(uv);
     else color = Scene(uv);
 
-    if (Path(kPathSsao) && pc.ssaoEnabled > 0.5) color *= ComputeSSAO(uv, texel);
+    bool ssao = Path(kPathSsao) && pc.ssaoEnabled > 0.5, ssr = Path(kPathSsr) && pc.ssrEnabled > 0.5;
+    Surface surface = Surface(1.0, 0.0, vec3(0.0, 0.0, 1.0));
+    if (ssao || ssr) {
+        surface.z = DepthAt(uv);
+        if (surface.z < 1.0) {
+            surface.L = LinearizeDepth(surface.z);
+            surface.normal = NormalFromDepth(uv, texel, surface.L);
+        }
+    }
+    if (ssao) color *= ComputeSSAO(uv, texel, surface);
     if (Path(kPathContactShadows) && pc.contactShadowsEnabled > 0.5) color *= ContactShadow(uv);
-    if (Path(kPathSsr) && pc.ssrEnabled > 0.5) color = ScreenSpaceReflection(color, uv, texel);
+    if (ssr) color = ScreenSpaceReflection(color, uv, surface);
     if (Path(kPathFog) && pc.fogEnabled > 0.5) color = Fog(color, uv);
     if (Path(kPathAerial) && pc.aerialEnabled > 0.5) color = AerialPerspective(color, uv);
     if (Path(kPathDof) && pc.dofEnabled > 0.5) color = DepthOfField(uv, texel);

@@ -40,10 +40,15 @@ void main() {
     }
     vec3 cMin = RgbToYCoCg(current);
     vec3 cMax = cMin;
+    // The four edge neighbours also feed the sharpening below.
+    vec3 edges[4];
+    int edge = 0;
     for (int dy = -1; dy <= 1; ++dy) {
         for (int dx = -1; dx <= 1; ++dx) {
             if (dx == 0 && dy == 0) continue;
-            vec3 s = RgbToYCoCg(Tap(vec2(dx, dy)));
+            vec3 t = Tap(vec2(dx, dy));
+            if (dx == 0 || dy == 0) edges[edge++] = t;
+            vec3 s = RgbToYCoCg(t);
             cMin = min(cMin, s);
             cMax = max(cMax, s);
         }
@@ -53,7 +58,7 @@ void main() {
     // gain above one and keep old frames in the image. The incoming frame is sharpened.
     vec3 incoming = current;
     if (pc.sharpAmount > 0.0) {
-        vec3 lowpass = 0.25 * (Tap(vec2(-1, 0)) + Tap(vec2(1, 0)) + Tap(vec2(0, -1)) + Tap(vec2(0, 1)));
+        vec3 lowpass = 0.25 * (edges[1] + edges[2] + edges[0] + edges[3]);
         incoming = max(current + (current - lowpass) * pc.sharpAmount, vec3(0.0));
     }
     outColor = vec4(max(mix(history, incoming, pc.blendCurrent), vec3(0.0)), 1.0);

@@ -1,0 +1,275 @@
+#!/usr/bin/env python3
+"""Drives one editor window on an X display and watches its pixels, for bench/peer_editor_side_by_side.sh.
+
+Input goes through the XTEST extension (as xdotool sends it) and pictures are read with XGetImage on
+small rectangles, so a poll costs a few milliseconds and runs far more often than either editor draws.
+Every step prints one "name value" line on stdout; the shell script turns them into the table.
+"""
+import ctypes
+import ctypes.util
+import os
+import subprocess
+import sys
+import time
+
+x11 = ctypes.CDLL(ctypes.util.find_library("X11"))
+xtst = ctypes.CDLL(ctypes.util.find_library("Xtst"))
+
+
+class XImage(ctypes.Structure):
+    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
+                ("format", ctypes.c_int), ("data", ctypes.c_void_p), ("byte_order", ctypes.c_int),
+                ("bitmap_unit", ctypes.c_int), ("bitmap_bit_order", ctypes.c_int), ("bitmap_pad", ctypes.c_int),
+                ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int), ("bits_per_pixel", ctypes.c_int)]
+
+
+x11.XOpenDisplay.restype = ctypes.c_void_p
+x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x11.XDefaultRootWindow.restype = ctypes.c_ulong
+x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+x11.XGetImage.restype = ctypes.POINTER(XImage)
+x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint, ctypes.c_uint,
+                          ctypes.c_ulong, ctypes.c_int]
+x11.XFree.argtypes = [ctypes.c_void_p]
+x11.XFlush.argtypes = [ctypes.c_void_p]
+x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+x11.XStringToKeysym.restype = ctypes.c_ulong
+x11.XStringToKeysym.argtypes = [ctypes.c_char_p]
+x11.XKeysymToKeycode.restype = ctypes.c_ubyte
+x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int, ctypes.c_ulong]
+xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+
+display = None
+root = 0
+
+
+def connect():
+    global display, root
+    display = x11.XOpenDisplay(None)
+    if not display:
+        sys.exit("peer_editor_probe: cannot open the display " + os.environ.get("DISPLAY", "?"))
+    root = x11.XDefaultRootWindow(display)
+
+
+def grab(rect):
+    """The rectangle's pixels, every other pixel of every other row (enough to tell two frames apart)."""
+    x, y, w, h = rect
+    image = x11.XGetImage(display, root, x, y, w, h, 0xFFFFFFFF, 2)  # ZPixmap
+    if not image:
+        return b""
+    stride = image.contents.bytes_per_line
+    raw = ctypes.string_at(image.contents.data, stride * h)
+    x11.XFree(image.contents.data)
+    x11.XFree(image)
+    return b"".join(raw[row * stride:(row + 1) * stride:8] for row in range(0, h, 2))
+
+
+def differing(a, b, threshold=24):
+    """How many of the sampled bytes differ by more than the threshold."""
+    if len(a) != len(b):
+        return max(len(a), len(b))
+    return sum(1 for p, q in zip(a, b) if abs(p - q) > threshold)
+
+
+def same_picture(a, b):
+    return differing(a, b) <= len(b) // 50  # within 2 %: blinking carets, a moving frame readout
+
+
+def move(x, y):
+    xtst.XTestFakeMotionEvent(display, -1, x, y, 0)
+    x11.XFlush(display)
+
+
+def button(number, down):
+    xtst.XTestFakeButtonEvent(display, number, 1 if down else 0, 0)
+    x11.XFlush(display)
+
+
+def key(name, down):
+    code = x11.XKeysymToKeycode(display, x11.XStringToKeysym(name.encode()))
+    xtst.XTestFakeKeyEvent(display, code, 1 if down else 0, 0)
+    x11.XFlush(display)
+
+
+def rect_arg(text):
+    return tuple(int(v) for v in text.split(","))
+
+
+def cpu_seconds(pid):
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def rss_mib(pid):
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1]) / 1024.0
+    return 0.0
+
+
+def start(args):
+    """start PIDFILE WATCH SETTLE RECT... -- COMMAND: launches the editor and reports the time to its first
+    full frame: the first poll in which every rectangle already shows what it shows once the editor has
+    settled (at least WATCH seconds after the launch and no rectangle changed for SETTLE seconds; a splash
+    screen stays up for seconds, so stillness alone is no sign of the editor)."""
+    split = args.index("--")
+    pidfile, watch, settle = args[0], float(args[1]), float(args[2])
+    rects, command = [rect_arg(r) for r in args[3:split]], args[split + 1:]
+    t0 = time.monotonic()
+    process = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL, start_new_session=True)
+    with open(pidfile, "w") as f:
+        f.write(str(process.pid))
+    samples = []
+    stable_since = None
+    deadline = t0 + 120.0
+    while time.monotonic() < deadline and process.poll() is None:
+        now = time.monotonic()
+        shot = [grab(r) for r in rects]
+        if samples and all(same_picture(a, b) for a, b in zip(shot, samples[-1][1])):
+            stable_since = stable_since or samples[-1][0]
+            if now - stable_since >= settle and now - t0 >= watch and any(len(set(s)) > 1 for s in shot):
+                break
+        else:
+            stable_since = None
+        samples.append((now, shot))
+        time.sleep(0.02)
+    if process.poll() is not None or not samples:
+        print("startup_s nan")
+        return
+    final = samples[-1][1]
+    first = next(t for t, shot in samples if all(same_picture(a, b) for a, b in zip(shot, final)))
+    print(f"startup_s {first - t0:.3f}")
+
+
+def idle(args):
+    """idle PID SECONDS X Y: the pointer rests at (X, Y); CPU use (100 = one core) and RSS over the time."""
+    pid, seconds = int(args[0]), float(args[1])
+    move(int(args[2]), int(args[3]))
+    time.sleep(2.0)
+    c0, t0 = cpu_seconds(pid), time.monotonic()
+    time.sleep(seconds)
+    c1, t1 = cpu_seconds(pid), time.monotonic()
+    print(f"idle_cpu_pct {100.0 * (c1 - c0) / (t1 - t0):.1f}")
+    print(f"rss_mib {rss_mib(pid):.0f}")
+
+
+def click(args):
+    """click ROWRECT X Y [X Y ...]: clicks each point in turn (a scene-tree row) and reports the time from
+    the press to the first poll showing the row as it is drawn once the click has settled."""
+    row_rects = [rect_arg(r) for r in args[0].split(";")]
+    points = [(int(args[i]), int(args[i + 1])) for i in range(1, len(args), 2)]
+    times = []
+    for index, (x, y) in enumerate(points):
+        rect = row_rects[index % len(row_rects)]
+        move(x, y)
+        time.sleep(1.5)  # hover drawn and settled
+        before = grab(rect)
+        t0 = time.monotonic()
+        button(1, True)
+        button(1, False)
+        samples = []
+        while time.monotonic() - t0 < 3.0:
+            samples.append((time.monotonic(), grab(rect)))
+            time.sleep(0.002)
+        final = samples[-1][1]
+        if same_picture(before, final):
+            print(f"click_{index}_ms nan")
+            continue
+        hit = next(t for t, shot in samples if same_picture(shot, final))
+        times.append((hit - t0) * 1000.0)
+        print(f"click_{index}_ms {times[-1]:.0f}")
+    times.sort()
+    if times:
+        print(f"click_median_ms {times[len(times) // 2]:.0f}")
+        print(f"click_min_ms {times[0]:.0f}")
+        print(f"click_max_ms {times[-1]:.0f}")
+
+
+def hud_lines(path):
+    try:
+        with open(path) as f:
+            return [float(v) for v in f.read().split()]
+    except (OSError, ValueError):
+        return []
+
+
+def log_frames(path, start_epoch, end_epoch):
+    """Frames and seconds of the "Frame stats" lines logged between the two times."""
+    frames = seconds = 0.0
+    try:
+        with open(path, errors="replace") as f:
+            for line in f:
+                if "Frame stats (" not in line:
+                    continue
+                stamp = time.mktime(time.strptime(line[1:20], "%Y-%m-%d %H:%M:%S")) + float(line[20:24])
+                window = float(line.split("Frame stats (")[1].split(" s)")[0])
+                if stamp - window >= start_epoch - 0.05 and stamp <= end_epoch + 0.05:
+                    frames += float(line.split("): ")[1].split(" frames")[0])
+                    seconds += window
+    except (OSError, ValueError, IndexError):
+        pass
+    return frames, seconds
+
+
+def fly(args):
+    """fly RECT X Y KEY:SECONDS... [log=PATH|hud=PATH]: right button held at (X, Y) while each key is held in
+    turn. Counts the distinct pictures the viewport rectangle showed after the first half second, and the
+    frames the editor's own counter gives for the same time: our "Frame stats" log lines (PATH is the
+    Engine.log), or the peer's Gallium HUD fps dump (PATH is its "fps" file; its first value after the start
+    spans the idle time before it and is left out)."""
+    rect = rect_arg(args[0])
+    x, y = int(args[1]), int(args[2])
+    counter = [a for a in args[3:] if "=" in a]
+    legs = [(leg.split(":")[0], float(leg.split(":")[1])) for leg in args[3:] if "=" not in leg]
+    move(x, y)
+    time.sleep(1.0)
+    button(3, True)
+    time.sleep(0.2)
+    start_time = time.monotonic()
+    counting_from = start_time + 0.5
+    start_epoch = time.time() + 0.5
+    hud_before = None
+    distinct = 0
+    last = None
+    for name, seconds in legs:
+        key(name, True)
+        leg_end = time.monotonic() + seconds
+        while time.monotonic() < leg_end:
+            now = time.monotonic()
+            shot = grab(rect)
+            if now >= counting_from:
+                if hud_before is None and counter and counter[0].startswith("hud="):
+                    hud_before = len(hud_lines(counter[0][4:]))
+                if last is not None and shot != last:
+                    distinct += 1
+            last = shot
+            time.sleep(0.003)
+        key(name, False)
+    end_time = time.monotonic()
+    end_epoch = time.time()
+    button(3, False)
+    print(f"fly_distinct_fps {distinct / (end_time - counting_from):.2f}")
+    if counter and counter[0].startswith("log="):
+        time.sleep(1.5)  # the line that closes the last window
+        frames, seconds = log_frames(counter[0][4:], start_epoch, end_epoch + 1.2)
+        print(f"fly_counter_fps {frames / seconds:.2f}" if seconds > 0 else "fly_counter_fps nan")
+    elif counter and counter[0].startswith("hud="):
+        values = hud_lines(counter[0][4:])[(hud_before or 0) + 1:]
+        print(f"fly_counter_fps {sum(values) / len(values):.2f}" if values else "fly_counter_fps nan")
+
+
+def main():
+    connect()
+    steps = {"start": start, "idle": idle, "click": click, "fly": fly}
+    if len(sys.argv) < 2 or sys.argv[1] not in steps:
+        sys.exit("usage: peer_editor_probe.py start|idle|click|fly ...")
+    steps[sys.argv[1]](sys.argv[2:])
+
+
+if __name__ == "__main__":
+    main()
