@@ -64,9 +64,9 @@ inline HostileCase Row() {
     c.files = {{"projects/Tools/Tools.zorvproj", R"({"name": "Tools", "settings": {}})"},
                {widget, WidgetText()},
                {"bin/Saved/SaveGames/slot1.sav", "the player's game"}};
-    // At 960 x 540 the panel docks beside Details at the right; the widget's button lies at (807, 456).
+    // At 960 x 540 the panel docks beside Details at the right; the widget's button lies at (807, 432).
     const std::string exec = "wait 2;editor.panel Editor Utility Widget;wait 2;editor.utility " + widget + ";wait 2;" +
-                             Click(807, 456) + ";editor.drawn may not run 'python';editor.utility click Greet";
+                             Click(807, 432) + ";editor.drawn may not run 'python';editor.utility click Greet";
     c.args = {"--window=0,0,960,540", "--frames=30", "--project=projects/Tools/Tools.zorvproj", "--exec=" + exec};
     const std::string summary = Summary(false);
     c.logInOrder = {"[App] --exec: editor.utility " + widget + " -> loaded " + widget,

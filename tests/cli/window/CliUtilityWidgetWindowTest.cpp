@@ -29,8 +29,8 @@ std::string Click(int x, int y) {
 }
 
 // At 960 x 540 the panel docks beside Details at the right: "Load Widget..."
-// lies at (807, 398), the widget's "Greet" button at (807, 456) under the
-// file's path, which wraps over two or three lines of the narrow dock, and the
+// lies at (807, 398), the widget's "Greet" button at (807, 432) under the
+// file's path, which wraps after a folder onto a second line of the narrow dock, and the
 // question's "Run" and "Cancel", under its wrapped words, at (309, 305) and (367, 305).
 TEST(CliUtilityWidgetWindow, AFileFromOutsideTheProjectAsksFirstAndOneInsideRunsOnAClick) {
     Workspace ws;
@@ -47,12 +47,12 @@ TEST(CliUtilityWidgetWindow, AFileFromOutsideTheProjectAsksFirstAndOneInsideRuns
     const std::vector<std::string> commands = {
         "wait 2", "editor.panel Editor Utility Widget", "wait 2", Click(807, 398),
         // The first click asks; the console cannot click past the question; Cancel runs nothing.
-        Click(807, 456), "editor.utility click Greet", Click(367, 305),
+        Click(807, 432), "editor.utility click Greet", Click(367, 305),
         // Asked again and confirmed: the lines run, and the console may click it from now on.
-        Click(807, 456), Click(309, 305), "editor.utility click Greet",
+        Click(807, 432), Click(309, 305), "editor.utility click Greet",
         // Never confirmed, or stepping out of the project: refused from the console.
         "editor.utility Downloads/fresh.zorvwidget Greet", "editor.utility ../tool.zorvwidget",
-        "editor.utility " + inside, "wait 2", Click(807, 456), "editor.utility click Greet", "editor.utility click Nobody"};
+        "editor.utility " + inside, "wait 2", Click(807, 432), "editor.utility click Greet", "editor.utility click Nobody"};
     std::string exec;
     for (const std::string& c : commands) exec += (exec.empty() ? "" : ";") + c;
     const std::vector<std::string> log =
