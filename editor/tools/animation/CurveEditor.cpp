@@ -169,7 +169,7 @@ namespace {
 constexpr ui::Color kGraphBackground{0.1f, 0.1f, 0.12f, 1.0f};
 constexpr ui::Color kGridMajor{0.35f, 0.35f, 0.38f, 1.0f};
 constexpr ui::Color kGridMinor{0.2f, 0.2f, 0.22f, 1.0f};
-constexpr ui::Color kLabel{0.7f, 0.7f, 0.7f, 1.0f};
+constexpr ui::Color kScaleLabel{0.7f, 0.7f, 0.7f, 1.0f};
 constexpr ui::Color kSelectedKey{1.0f, 1.0f, 0.2f, 1.0f};
 constexpr ui::Color kHandleLine{0.85f, 0.85f, 0.35f, 0.8f};
 constexpr ui::Color kHandle{0.95f, 0.95f, 0.45f, 1.0f};
@@ -333,10 +333,10 @@ void CurveEditor::DrawGraph(ui::Gui& gui, const ui::Rect& r) {
         const float y = r.y + static_cast<float>(j) * r.h / 8.0f;
         gui.drawList.DrawLine({r.x, y}, {r.x + r.w, y}, j == 4 ? kGridMajor : kGridMinor, 1.0f);
     }
-    gui.drawList.DrawText(Label("t=%.2f", m_view[0]), {r.x + 4.0f, r.y + r.h - 16.0f}, 12.0f, kLabel);
-    gui.drawList.DrawText(Label("t=%.2f", m_view[1]), {r.x + r.w - 52.0f, r.y + r.h - 16.0f}, 12.0f, kLabel);
-    gui.drawList.DrawText(Label("v=%.2f", m_view[3]), {r.x + 4.0f, r.y + 2.0f}, 12.0f, kLabel);
-    gui.drawList.DrawText(Label("v=%.2f", m_view[2]), {r.x + 4.0f, r.y + r.h - 30.0f}, 12.0f, kLabel);
+    gui.drawList.DrawText(Label("t=%.2f", m_view[0]), {r.x + 4.0f, r.y + r.h - 16.0f}, 12.0f, kScaleLabel);
+    gui.drawList.DrawText(Label("t=%.2f", m_view[1]), {r.x + r.w - 52.0f, r.y + r.h - 16.0f}, 12.0f, kScaleLabel);
+    gui.drawList.DrawText(Label("v=%.2f", m_view[3]), {r.x + 4.0f, r.y + 2.0f}, 12.0f, kScaleLabel);
+    gui.drawList.DrawText(Label("v=%.2f", m_view[2]), {r.x + 4.0f, r.y + r.h - 30.0f}, 12.0f, kScaleLabel);
     // The view is always finite with positive spans (FrameAll); a rectangle too small maps nothing.
     if (r.w < 1.0f || r.h < 1.0f || !(m_view[1] > m_view[0]) || !(m_view[3] > m_view[2])) {
         m_dragMode = CurveDrag::None;
