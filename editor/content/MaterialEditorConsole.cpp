@@ -94,7 +94,7 @@ std::vector<EditorConsoleCommand> MaterialEditor::ConsoleCommands() {
         if (!a || !b) return "no such node";
         if (!ResolvePin(a->outputs, args[2], fromPin)) return "node " + args[1] + " has no output " + args[2];
         if (!ResolvePin(b->inputs, args[4], toPin)) return "node " + args[3] + " has no input " + args[4];
-        return m_document.Connect(from, fromPin, to, toPin) ? "linked" : "not linked";
+        return Document().Connect(from, fromPin, to, toPin) ? "linked" : "not linked";
     };
     auto set = [this](const Call& call) -> std::string {
         const std::vector<std::string>& args = call.args;
@@ -115,7 +115,7 @@ std::vector<EditorConsoleCommand> MaterialEditor::ConsoleCommands() {
         } else {
             return call.usage;
         }
-        return m_document.SetNodeData(node, data) ? "node " + args[1] + " " + field + " set" : "not set";
+        return Document().SetNodeData(node, data) ? "node " + args[1] + " " + field + " set" : "not set";
     };
     auto remove = [this](const Call& call) -> std::string {
         if (call.args.size() != 2) return call.usage;
