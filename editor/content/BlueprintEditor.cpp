@@ -10,7 +10,6 @@
 
 #include "core/Log.h"
 #include "core/LoggedName.h"
-#include "visualscript/StarterScriptGraph.h"
 #include "visualscript/VisualScriptRuntime.h"
 #include "project/ProjectManager.h"
 #include "editor/shell/asseteditors/AssetEditorHost.h"
@@ -36,10 +35,6 @@ constexpr int kKeyF9 = static_cast<int>(platform::KeyCode::F9);
 constexpr int kKeyDelete = ui::GuiKey::Delete;
 constexpr const char* kBadLinks = "A link connects pins of incompatible types or forms a loop";
 constexpr const char* kHint = "Click: select | Drag: move | Pin drag: connect | Del: delete | RMB: add node | F9: breakpoint";
-
-std::string Compact(const VScriptGraph& graph) {
-    return graph.ToJson().dump(-1, ' ', false, json::error_handler_t::replace);
-}
 
 std::string FileNameOf(const std::string& path) {
     const size_t slash = path.find_last_of("/\\");
@@ -67,7 +62,7 @@ void BlueprintEditor::Start(EditorContext& context) {
     };
     context.BlueprintNodes().Serve([this, &context](const std::string& file, uint32_t node) {
         // The document already open keeps its unsaved edits.
-        if (m_graph && Path() == file) Open(std::string());
+        if (Graph() && Path() == file) Open(std::string());
         else Open(file);
         context.AssetEditors().uiMode = UiMode();
         FocusNodeAt(node);
@@ -75,7 +70,7 @@ void BlueprintEditor::Start(EditorContext& context) {
 }
 
 bool BlueprintEditor::Open(EditorContext& context, const std::string& path, bool saveAfterOpen) {
-    if (!path.empty() || !m_graph) return AssetEditorScreen::Open(context, path, saveAfterOpen);
+    if (!path.empty() || !Graph()) return AssetEditorScreen::Open(context, path, saveAfterOpen);
     Open(std::string());
     context.AssetEditors().uiMode = UiMode();
     if (!NotOpenedReason().empty()) {
@@ -96,7 +91,7 @@ void BlueprintEditor::ResetView() {
 }
 
 void BlueprintEditor::Open(const std::string& path) {
-    if (!path.empty() || !m_graph) {
+    if (!path.empty() || !Graph()) {
         AssetEditorScreen::Open(path);
         return;
     }
@@ -113,39 +108,29 @@ void BlueprintEditor::Open(const std::string& path) {
 }
 
 void BlueprintEditor::NewDocument() {
-    if (m_reopening && m_graph) return;
-    // Not an empty canvas: a small working example to start from.
-    m_graph = MakeStarterScriptGraph();
-    m_snapshot = Compact(*m_graph);
+    if (m_reopening && Graph()) return;
+    m_document.New();
 }
 
 void BlueprintEditor::OnOpened() {
     ResetView();
     if (!m_reopening && !Path().empty() && !platform::PathExists(Path())) {
         // A file that does not exist yet counts as modified until its first save.
-        m_snapshot.clear();
+        m_document.MarkUnwritten();
         core::Log<"Editor">(LogLevel::Info, "Blueprint Editor: new blueprint {}", core::LoggedName(Path()));
     }
     SyncDirty();
 }
 
 bool BlueprintEditor::Deserialize(const json& document, std::string& why) {
-    if (m_reopening && m_graph) return true;
-    if (!document.is_object()) {
-        why = "not a blueprint file";
-        return false;
-    }
-    std::optional<VScriptGraph> graph = VScriptGraph::FromJson(document, &why);
-    if (!graph) return false;
-    m_graph = std::make_unique<VScriptGraph>(std::move(*graph));
-    m_snapshot = Compact(*m_graph);
-    return true;
+    if (m_reopening && Graph()) return true;
+    return m_document.Read(document, why);
 }
 
-json BlueprintEditor::Serialize() const { return m_graph ? m_graph->ToJson() : json::object(); }
+json BlueprintEditor::Serialize() const { return m_document.ToJson(); }
 
 void BlueprintEditor::OnSaved() {
-    m_snapshot = Compact(*m_graph);
+    m_document.MarkSaved();
     if (m_onSaved) m_onSaved(Path());
 }
 
@@ -166,7 +151,7 @@ std::string BlueprintEditor::ChooseSaveTarget(const std::string& title) {
 }
 
 bool BlueprintEditor::Save(const std::string& path) {
-    if (!m_graph) {
+    if (!Graph()) {
         core::Log<"Editor">(LogLevel::Warning, "Blueprint Editor: nothing to save (no blueprint is open)");
         return false;
     }
@@ -176,12 +161,10 @@ bool BlueprintEditor::Save(const std::string& path) {
 }
 
 bool BlueprintEditor::SaveAs() {
-    if (!m_graph) return false;
+    if (!Graph()) return false;
     const std::string target = ChooseSaveTarget("Save Blueprint As");
     return !target.empty() && SaveToFile(target);
 }
-
-bool BlueprintEditor::IsDirty() const { return m_graph && Compact(*m_graph) != m_snapshot; }
 
 std::string BlueprintEditor::Title() const {
     std::string title = "Blueprint Editor - " + (Path().empty() ? std::string("(unsaved)") : FileNameOf(Path()));
@@ -200,8 +183,8 @@ std::vector<std::string> BlueprintEditor::CheckGraph(const VScriptGraph& graph) 
 }
 
 void BlueprintEditor::FocusNode(uint32_t nodeId) {
-    if (!m_graph) return;
-    const NodeGraph::Node* node = m_graph->FindNode(nodeId);
+    if (!Graph()) return;
+    const NodeGraph::Node* node = Graph()->FindNode(nodeId);
     if (!node) return;
     const std::array<float, 2> position = node->position;
     Open(std::string());
@@ -211,32 +194,25 @@ void BlueprintEditor::FocusNode(uint32_t nodeId) {
 }
 
 void BlueprintEditor::FocusNodeAt(size_t nodeNumber) {
-    if (!m_graph || nodeNumber >= m_graph->nodes.size()) return;
-    FocusNode(m_graph->nodes[nodeNumber].id);
+    if (!Graph() || nodeNumber >= Graph()->nodes.size()) return;
+    FocusNode(Graph()->nodes[nodeNumber].id);
 }
 
 uint32_t BlueprintEditor::AddNodeFromPalette(VScriptNodeKind kind) {
-    if (!m_graph) return 0;
-    // A document with more nodes would be refused when read back.
-    if (m_graph->nodes.size() >= VScriptGraph::kMaxDocumentNodes) {
-        core::Log<"Editor">(LogLevel::Warning, "Blueprint Editor: {} not added: a blueprint holds at most {} nodes",
-                            GetNodeKindName(kind), VScriptGraph::kMaxDocumentNodes);
-        return 0;
-    }
-    return m_graph->AddNode(kind, kNewNodePosition);
+    return m_document.AddNode(kind, kNewNodePosition);
 }
 
 BlueprintEditor::BreakpointToggle BlueprintEditor::ToggleBreakpointOnSelection() {
     if (!Runtime()) return BreakpointToggle::NoRuntime;
-    if (!m_graph || m_canvas.selectedNode == 0 || !m_graph->FindNode(m_canvas.selectedNode))
+    if (!Graph() || m_canvas.selectedNode == 0 || !Graph()->FindNode(m_canvas.selectedNode))
         return BreakpointToggle::NoSelection;
     if (Path().empty() || IsDirty()) {
         m_problems.insert(m_problems.begin(), kSaveFirstMessage);
         return BreakpointToggle::NeedsSave;
     }
     bool added = false;
-    for (size_t i = 0; i < m_graph->nodes.size(); ++i) {
-        if (m_graph->nodes[i].id != m_canvas.selectedNode) continue;
+    for (size_t i = 0; i < Graph()->nodes.size(); ++i) {
+        if (Graph()->nodes[i].id != m_canvas.selectedNode) continue;
         Runtime()->ToggleBreakpoint(Path(), static_cast<int>(i));
         added = Runtime()->HasBreakpoint(Path(), static_cast<int>(i));
     }
@@ -253,8 +229,8 @@ void BlueprintEditor::Draw(ui::Gui& gui) {
     SyncDirty();
     const float width = gui.displayWidth, height = gui.displayHeight;
     DrawHeader(gui, width);
-    if (!m_graph) return;
-    m_problems = CheckGraph(*m_graph);
+    if (!Graph()) return;
+    m_problems = CheckGraph(*Graph());
     const float middle = std::max(0.0f, width - 440.0f), header = HeaderStripHeight(gui);
     DrawMyBlueprintPanel(gui, {0.0f, header, 200.0f, std::max(0.0f, height - header)});
     DrawCanvas(gui, {200.0f, header, middle, std::max(0.0f, height - 120.0f - header)});
@@ -290,7 +266,7 @@ void BlueprintEditor::DrawCanvas(ui::Gui& gui, const ui::Rect& rect) {
     for (float y = std::fmod(m_canvas.pan[1], 32.0f); y < rect.h; y += 32.0f)
         if (y >= 0.0f) draw.DrawLine({rect.x, rect.y + y}, {rect.x + rect.w, rect.y + y}, grid, 1.0f);
     const float originX = rect.x + m_canvas.pan[0], originY = rect.y + m_canvas.pan[1];
-    DrawNodeGraph(gui, *m_graph, {originX, originY}, m_canvas.selectedNode);
+    DrawNodeGraph(gui, *Graph(), {originX, originY}, m_canvas.selectedNode);
     DrawBreakpointOverlay(gui, originX, originY);
     HandleCanvasInput(gui, rect);
     // Keys typed into a Details field belong to the field.
@@ -302,11 +278,11 @@ void BlueprintEditor::DrawCanvas(ui::Gui& gui, const ui::Rect& rect) {
 }
 
 void BlueprintEditor::HandleCanvasInput(ui::Gui& gui, const ui::Rect& canvas) {
-    if (!m_graph) return;
+    if (!Graph()) return;
     // Delete typed into a Details field (as of its last frame) must not remove the selected node.
     const uint8_t deletePressed = gui.input.keyPressed[kKeyDelete];
     if (m_typing) gui.input.keyPressed[kKeyDelete] = 0;
-    UpdateNodeGraphInput(gui, *m_graph, canvas.x, canvas.y, canvas.w, canvas.h, m_canvas);
+    UpdateNodeGraphInput(gui, *Graph(), canvas.x, canvas.y, canvas.w, canvas.h, m_canvas);
     gui.input.keyPressed[kKeyDelete] = deletePressed;
 }
 
@@ -315,8 +291,8 @@ void BlueprintEditor::DrawBreakpointOverlay(ui::Gui& gui, float originX, float o
     const bool paused = PausedHere();
     const int pausedNode = paused ? Runtime()->GetDebugState().nodeIndex : -1;
     ui::UIDrawContext& draw = gui.drawList;
-    for (size_t i = 0; i < m_graph->nodes.size(); ++i) {
-        const NodeGraph::Node& node = m_graph->nodes[i];
+    for (size_t i = 0; i < Graph()->nodes.size(); ++i) {
+        const NodeGraph::Node& node = Graph()->nodes[i];
         const float x = originX + node.position[0], y = originY + node.position[1];
         if (Runtime()->HasBreakpoint(Path(), static_cast<int>(i)))
             draw.FillRoundedRect({x - 7.0f, y - 7.0f, 14.0f, 14.0f}, {0.9f, 0.15f, 0.15f, 1.0f}, 7.0f);

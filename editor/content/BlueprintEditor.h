@@ -1,5 +1,5 @@
 #pragma once
-// The blueprint editor: one visual-script graph (a ".zorvbp" document) in a
+// The blueprint editor's view: its document (BlueprintDocument) in a
 // full-window editor with its canvas, the My Blueprint, Details and Problems
 // panels and the node palette. It shows the runtime's breakpoints and stop,
 // and toggles breakpoints (F9) only on a saved, unmodified document, since
@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "editor/content/BlueprintDocument.h"
 #include "editor/graphs/nodegraph/NodeGraphCanvas.h"
 #include "visualscript/VScriptGraph.h"
 #include "editor/shell/asseteditors/AssetEditorScreen.h"
@@ -67,8 +68,8 @@ public:
     bool Save(const std::string& path = {});
     // The "Save As..." dialog, then Save; false when cancelled or unwritten.
     bool SaveAs();
-    // The graph's text differs from the one last loaded or saved.
-    bool IsDirty() const;
+    // The document's IsModified: the close question follows it.
+    bool IsDirty() const { return m_document.IsModified(); }
 
     // One frame of the whole editor in the free region of the current window.
     void Draw(ui::Gui& gui) override;
@@ -97,8 +98,8 @@ public:
     // Called with the path after every successful save.
     void SetOnSaved(std::function<void(const std::string& path)> hook) { m_onSaved = std::move(hook); }
 
-    const VScriptGraph* Graph() const { return m_graph.get(); }
-    VScriptGraph* Graph() { return m_graph.get(); }
+    const VScriptGraph* Graph() const { return m_document.Graph(); }
+    VScriptGraph* Graph() { return m_document.Graph(); }
     uint32_t SelectedNode() const { return m_canvas.selectedNode; }
     void Select(uint32_t nodeId) { m_canvas.selectedNode = nodeId; }
     std::array<float, 2> ViewOffset() const { return {m_canvas.pan[0], m_canvas.pan[1]}; }
@@ -143,8 +144,7 @@ private:
     const EditorEngineServices* m_engine = nullptr;
     std::array<char, 128> m_search{};
     std::vector<std::string> m_problems;
-    std::unique_ptr<VScriptGraph> m_graph;
-    std::string m_snapshot;  // compact JSON of the graph as last loaded or saved
+    BlueprintDocument m_document;
     std::function<void(const std::string& path)> m_onSaved;
     std::function<std::string()> m_assetsFolder;  // the save dialog's first folder
     bool m_typing = false;                        // a Details text field had the keyboard last frame

@@ -47,19 +47,19 @@ bool ResolvePin(const std::vector<NodeGraph::Pin>& pins, const std::string& text
 std::string BlueprintEditor::Status() const {
     if (!IsOpen()) return "closed";
     std::string out = Title();
-    if (!m_graph) return out;
+    if (!Graph()) return out;
     const size_t selected = m_canvas.selectedNode;
-    out += ": " + std::to_string(m_graph->nodes.size()) + " nodes, " + std::to_string(m_graph->links.size()) +
+    out += ": " + std::to_string(Graph()->nodes.size()) + " nodes, " + std::to_string(Graph()->links.size()) +
            " links, selected " + (selected ? std::to_string(selected) : std::string("none")) + ", view " +
            Number(m_canvas.pan[0]) + " " + Number(m_canvas.pan[1]);
     if (Runtime() && !Path().empty()) {
         std::string marks;
-        for (size_t i = 0; i < m_graph->nodes.size(); ++i)
+        for (size_t i = 0; i < Graph()->nodes.size(); ++i)
             if (Runtime()->HasBreakpoint(Path(), static_cast<int>(i))) marks += " #" + std::to_string(i);
         out += ", breakpoints" + (marks.empty() ? std::string(" none") : marks);
         if (PausedHere()) out += ", paused at #" + std::to_string(Runtime()->GetDebugState().nodeIndex);
     }
-    const std::vector<std::string> problems = CheckGraph(*m_graph);
+    const std::vector<std::string> problems = CheckGraph(*Graph());
     out += ", problems: ";
     if (problems.empty()) out += "none";
     for (size_t i = 0; i < problems.size(); ++i) out += (i ? " | " : "") + problems[i];
@@ -86,7 +86,7 @@ std::vector<EditorConsoleCommand> BlueprintEditor::ConsoleCommands() {
         if (!kind) return "unknown node kind: " + name;
         if (!IsNodeKindRunnable(*kind)) return name + " is not in the palette (it cannot run)";
         const uint32_t id = AddNodeFromPalette(*kind);
-        NodeGraph::Node* node = m_graph->FindNode(id);
+        NodeGraph::Node* node = Graph()->FindNode(id);
         if (!node) return "not added: a blueprint holds at most " + std::to_string(VScriptGraph::kMaxDocumentNodes) + " nodes";
         node->position = {x, y};
         return "added " + name + " node " + std::to_string(id);
@@ -97,13 +97,13 @@ std::vector<EditorConsoleCommand> BlueprintEditor::ConsoleCommands() {
         uint32_t from = 0, to = 0;
         size_t fromPin = 0, toPin = 0;
         if (!ParseConsoleId(args[1], from, 9) || !ParseConsoleId(args[3], to, 9)) return call.usage;
-        const NodeGraph::Node* a = m_graph->FindNode(from);
-        const NodeGraph::Node* b = m_graph->FindNode(to);
+        const NodeGraph::Node* a = Graph()->FindNode(from);
+        const NodeGraph::Node* b = Graph()->FindNode(to);
         if (!a || !b) return "no such node";
         if (!ResolvePin(a->outputs, args[2], fromPin)) return "node " + args[1] + " has no output " + args[2];
         if (!ResolvePin(b->inputs, args[4], toPin)) return "node " + args[3] + " has no input " + args[4];
         // What releasing a pin drag does: the graph's rules decide.
-        return m_graph->Connect(from, a->outputs[fromPin].id, to, b->inputs[toPin].id)
+        return Graph()->Connect(from, a->outputs[fromPin].id, to, b->inputs[toPin].id)
                    ? std::string("connected")
                    : "not connected: the pin types do not match, the link exists or it closes a loop";
     };
@@ -115,7 +115,7 @@ std::vector<EditorConsoleCommand> BlueprintEditor::ConsoleCommands() {
             return "selected none";
         }
         uint32_t id = 0;
-        if (!ParseConsoleId(args[1], id, 9) || !m_graph->FindNode(id)) return "no such node: " + args[1];
+        if (!ParseConsoleId(args[1], id, 9) || !Graph()->FindNode(id)) return "no such node: " + args[1];
         m_canvas.selectedNode = id;
         return "selected " + args[1];
     };
@@ -125,7 +125,7 @@ std::vector<EditorConsoleCommand> BlueprintEditor::ConsoleCommands() {
         uint32_t id = 0;
         float x = 0.0f, y = 0.0f;
         if (!ParseConsoleId(args[1], id, 9) || !ParseFloat(args[2], x) || !ParseFloat(args[3], y)) return call.usage;
-        NodeGraph::Node* node = m_graph->FindNode(id);
+        NodeGraph::Node* node = Graph()->FindNode(id);
         if (!node) return "no such node: " + args[1];
         node->position = {x, y};
         return "moved " + args[1];
@@ -134,8 +134,8 @@ std::vector<EditorConsoleCommand> BlueprintEditor::ConsoleCommands() {
         const std::vector<std::string>& args = call.args;
         if (args.size() != 2) return call.usage;
         uint32_t id = 0;
-        if (!ParseConsoleId(args[1], id, 9) || !m_graph->FindNode(id)) return "no such node: " + args[1];
-        m_graph->RemoveNode(id);
+        if (!ParseConsoleId(args[1], id, 9) || !Graph()->FindNode(id)) return "no such node: " + args[1];
+        Graph()->RemoveNode(id);
         if (m_canvas.selectedNode == id) m_canvas.selectedNode = 0;
         return "deleted " + args[1];
     };
@@ -143,13 +143,13 @@ std::vector<EditorConsoleCommand> BlueprintEditor::ConsoleCommands() {
         const std::vector<std::string>& args = call.args;
         if (args.size() < 3) return call.usage;
         uint32_t id = 0;
-        if (!ParseConsoleId(args[1], id, 9) || !m_graph->FindNode(id)) return "no such node: " + args[1];
-        const VScriptNodeKind kind = m_graph->GetKind(id);
+        if (!ParseConsoleId(args[1], id, 9) || !Graph()->FindNode(id)) return "no such node: " + args[1];
+        const VScriptNodeKind kind = Graph()->GetKind(id);
         const std::string text = JoinConsoleWords(args, 3);
         const std::string name = GetNodeKindName(kind);
         if (args[2] == "variable") {
             if (kind != K::SetVariable && kind != K::GetVariable) return name + " nodes have no variable name";
-            m_graph->SetVariableName(id, text);
+            Graph()->SetVariableName(id, text);
             return "node " + args[1] + " variable " + text;
         }
         if (args[2] != "value") return call.usage;
@@ -157,23 +157,23 @@ std::vector<EditorConsoleCommand> BlueprintEditor::ConsoleCommands() {
             case K::Float: {
                 float v = 0.0f;
                 if (args.size() != 4 || !ParseFloat(args[3], v)) return "a Float node takes one number";
-                m_graph->SetValue(id, v);
+                Graph()->SetValue(id, v);
                 break;
             }
             case K::Bool:
                 if (args.size() != 4 || (args[3] != "true" && args[3] != "false")) return "a Bool node takes true or false";
-                m_graph->SetValue(id, args[3] == "true");
+                Graph()->SetValue(id, args[3] == "true");
                 break;
             case K::Vec3: {
                 float v[3] = {};
                 if (args.size() != 6) return "a Vec3 node takes three numbers";
                 for (size_t i = 0; i < 3; ++i)
                     if (!ParseFloat(args[3 + i], v[i])) return "a Vec3 node takes three numbers";
-                m_graph->SetValue(id, glm::vec3(v[0], v[1], v[2]));
+                Graph()->SetValue(id, glm::vec3(v[0], v[1], v[2]));
                 break;
             }
             case K::String:
-            case K::OnInput: m_graph->SetValue(id, text); break;
+            case K::OnInput: Graph()->SetValue(id, text); break;
             default: return name + " nodes have no value";
         }
         return "node " + args[1] + " value set";
@@ -192,7 +192,7 @@ std::vector<EditorConsoleCommand> BlueprintEditor::ConsoleCommands() {
     auto focus = [this](const Call& call) -> std::string {
         if (call.args.size() != 2) return call.usage;
         uint32_t n = 0;
-        if (!ParseConsoleId(call.args[1], n, 9) || n >= m_graph->nodes.size()) return "no node #" + call.args[1];
+        if (!ParseConsoleId(call.args[1], n, 9) || n >= Graph()->nodes.size()) return "no node #" + call.args[1];
         FocusNodeAt(n);
         return "focused node #" + call.args[1];
     };
@@ -215,7 +215,7 @@ std::vector<EditorConsoleCommand> BlueprintEditor::ConsoleCommands() {
                                 SaveVerb("not saved", [this](EditorContext&, const std::string& path) { return Save(path); }),
                                 {"close", "", close},
                                 std::move(status)}};
-    return {AssetEditorVerbCommand(std::move(table), [this] { return IsOpen() && m_graph; })};
+    return {AssetEditorVerbCommand(std::move(table), [this] { return IsOpen() && Graph(); })};
 }
 
 }  // namespace zorv::editor

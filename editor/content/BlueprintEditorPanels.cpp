@@ -96,14 +96,14 @@ std::vector<VScriptNodeKind> BlueprintEditor::PaletteKinds(std::string_view sear
 
 void BlueprintEditor::DrawMyBlueprintPanel(ui::Gui& gui, const ui::Rect& rect) {
     gui.Begin("My Blueprint", rect, 0);
-    if (m_graph) {
+    if (Graph()) {
         if (gui.CollapsingHeader("Events", 1)) {
-            const std::vector<std::string> events = EventLabels(*m_graph);
+            const std::vector<std::string> events = EventLabels(*Graph());
             if (events.empty()) gui.TextDisabled("(none: nothing runs)");
             for (const std::string& label : events) gui.Text(label);
         }
         if (gui.CollapsingHeader("Variables", 1)) {
-            const std::vector<std::string> names = VariableNames(*m_graph);
+            const std::vector<std::string> names = VariableNames(*Graph());
             if (names.empty()) gui.TextDisabled("(none)");
             for (const std::string& name : names) gui.Text(name);
             gui.PushStyleColor(static_cast<uint32_t>(ui::StyleColor::Text), gui.style[ui::StyleColor::TextDisabled]);
@@ -147,7 +147,7 @@ void BlueprintEditor::DrawNodePalette(ui::Gui& gui) {
 void BlueprintEditor::DrawDetailsPanel(ui::Gui& gui, const ui::Rect& rect) {
     gui.Begin("Details##BP", rect, 0);
     m_typing = false;
-    const NodeGraph::Node* node = m_graph && m_canvas.selectedNode ? m_graph->FindNode(m_canvas.selectedNode) : nullptr;
+    const NodeGraph::Node* node = Graph() && m_canvas.selectedNode ? Graph()->FindNode(m_canvas.selectedNode) : nullptr;
     if (!node) {
         gui.PushStyleColor(static_cast<uint32_t>(ui::StyleColor::Text), gui.style[ui::StyleColor::TextDisabled]);
         gui.TextWrapped("Select a node to edit it");
@@ -160,15 +160,15 @@ void BlueprintEditor::DrawDetailsPanel(ui::Gui& gui, const ui::Rect& rect) {
     gui.PushId(static_cast<int>(id));
     gui.Text(node->name);
     gui.Separator();
-    const VScriptValue* value = m_graph->FindValue(id);
+    const VScriptValue* value = Graph()->FindValue(id);
     std::string edited;
-    switch (m_graph->GetKind(id)) {
+    switch (Graph()->GetKind(id)) {
         case K::OnCollision: gui.TextDisabled("When a body starts touching this entity's collider."); break;
         case K::OnTrigger: gui.TextDisabled("When a body enters this entity's trigger collider."); break;
         case K::OnInput: {
-            const std::string* action = StringValue(*m_graph, id);
+            const std::string* action = StringValue(*Graph(), id);
             if (EditText(gui, "##Action", "Input action, e.g. Jump", action ? *action : std::string(), edited, m_typing))
-                m_graph->SetValue(id, edited);
+                Graph()->SetValue(id, edited);
             gui.TextDisabled("Runs every frame the action is held (Project Settings > Input).");
             break;
         }
@@ -176,37 +176,37 @@ void BlueprintEditor::DrawDetailsPanel(ui::Gui& gui, const ui::Rect& rect) {
         case K::SpawnEntity: gui.TextDisabled("Spawns the Prefab (empty: a bare entity) at Position."); break;
         case K::SetVariable:
         case K::GetVariable:
-            if (EditText(gui, "##Var", "Variable name", m_graph->GetVariableName(id), edited, m_typing))
-                m_graph->SetVariableName(id, edited);
+            if (EditText(gui, "##Var", "Variable name", Graph()->GetVariableName(id), edited, m_typing))
+                Graph()->SetVariableName(id, edited);
             break;
         case K::Float: {
             const float* f = value ? std::get_if<float>(value) : nullptr;
             float v = f ? *f : 0.0f;
-            if (gui.DragFloat("Value", &v, 0.1f, 0.0f, 0.0f)) m_graph->SetValue(id, v);
+            if (gui.DragFloat("Value", &v, 0.1f, 0.0f, 0.0f)) Graph()->SetValue(id, v);
             break;
         }
         case K::Bool: {
             const bool* b = value ? std::get_if<bool>(value) : nullptr;
             bool v = b ? *b : false;
-            if (gui.Checkbox("Value", &v)) m_graph->SetValue(id, v);
+            if (gui.Checkbox("Value", &v)) Graph()->SetValue(id, v);
             break;
         }
         case K::Vec3: {
             const glm::vec3* p = value ? std::get_if<glm::vec3>(value) : nullptr;
             float v[3] = {p ? p->x : 0.0f, p ? p->y : 0.0f, p ? p->z : 0.0f};
-            if (gui.DragFloat3("Value", v, 0.1f, 0.0f, 0.0f)) m_graph->SetValue(id, glm::vec3(v[0], v[1], v[2]));
+            if (gui.DragFloat3("Value", v, 0.1f, 0.0f, 0.0f)) Graph()->SetValue(id, glm::vec3(v[0], v[1], v[2]));
             break;
         }
         case K::String: {
-            const std::string* text = StringValue(*m_graph, id);
+            const std::string* text = StringValue(*Graph(), id);
             if (EditText(gui, "##Str", "Text, a sound file or a prefab", text ? *text : std::string(), edited, m_typing))
-                m_graph->SetValue(id, edited);
+                Graph()->SetValue(id, edited);
             if (gui.BeginDragDropTarget()) {
                 if (const ui::DragDropPayload* payload = gui.AcceptDragDropPayload("ASSET")) {
                     // The payload ends in a zero character; nothing past the first is read.
                     const char* bytes = reinterpret_cast<const char*>(payload->data);
                     const std::string dropped(bytes, bytes ? strnlen(bytes, payload->size) : 0);
-                    if (!dropped.empty()) m_graph->SetValue(id, core::MakeCwdRelativePath(dropped));
+                    if (!dropped.empty()) Graph()->SetValue(id, core::MakeCwdRelativePath(dropped));
                 }
                 gui.EndDragDropTarget();
             }

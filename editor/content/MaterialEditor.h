@@ -1,19 +1,19 @@
 #pragma once
-// The material editor: one material graph and the compact JSON it was last
-// loaded or saved as (the document is modified while the graph's JSON
-// differs), shown as a full-window editor with a header, the graph canvas, a
-// node palette, a live preview sphere and a properties panel. Edits go through
-// the editor's own undo history, which lives and dies with the graph it points
-// into. The asset editor frame holds the path, reads and writes the ".zorvmat"
-// and asks before closing unsaved work; saving compiles the graph. Main thread only.
+// The material editor's view: its document (MaterialDocument) shown as a
+// full-window editor with a header, the graph canvas, a node palette, a live
+// preview sphere and a properties panel. The asset editor frame holds the
+// path, reads and writes the ".zorvmat" and asks before closing unsaved work;
+// saving compiles the graph. Main thread only.
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "editor/content/MaterialDocument.h"
 #include "editor/graphs/material/MaterialGraph.h"
 #include "editor/graphs/nodegraph/NodeGraphCanvas.h"
 #include "editor/shell/commands/CommandHistory.h"
@@ -44,6 +44,8 @@ public:
     // Indices of the entries whose lower-cased text contains the lower-cased
     // search anywhere; every entry for an empty search.
     static std::vector<size_t> FilterPalette(std::string_view search);
+    // The entry whose text is `text` but for case.
+    static std::optional<size_t> FindPaletteEntry(std::string_view text);
 
     MaterialEditor() : AssetEditorScreen(asset::AssetType::Material) {}
 
@@ -53,7 +55,7 @@ public:
     // Keeps the context for the preview's texture, then draws through the frame.
     void Draw(EditorContext& context, ui::Gui& gui) override;
     void Draw(ui::Gui& gui) override;
-    CommandHistory* EditHistory() override { return &m_history; }
+    CommandHistory* EditHistory() override { return &m_document.History(); }
     // A new untitled material in the window, in front (the Assets menu's "Material Editor").
     void OpenNew(EditorContext& context);
 
@@ -63,14 +65,12 @@ public:
     // "Save As...": always asks for the path first, under its own title; false when cancelled or unwritten.
     bool SaveAs();
 
-    // The full document text that Save writes: graph, compiled description, errors.
-    nlohmann::json BuildDocument() const;
-
-    bool HasGraph() const { return m_graph != nullptr; }
-    const MaterialGraph* Graph() const { return m_graph.get(); }
-    // The graph's JSON against the copy of the last load or save, so undoing
-    // back to it is clean again; a material never written is modified too.
-    bool IsDirty() const;
+    MaterialDocument& Document() { return m_document; }
+    const MaterialDocument& Document() const { return m_document; }
+    bool HasGraph() const { return m_document.HasGraph(); }
+    const MaterialGraph* Graph() const { return m_document.Graph(); }
+    // The document's IsModified: the close question follows it.
+    bool IsDirty() const { return m_document.IsModified(); }
     // "Material Editor - " with the file name or "(unsaved)", and " *" while modified.
     std::string Title() const;
     uint32_t SelectedNode() const { return m_canvas.selectedNode; }
@@ -78,12 +78,10 @@ public:
     bool Select(uint32_t node);
     // Shows the open graph with the node selected at (400, 300) of the view; an id that names no node does nothing.
     void FocusNode(uint32_t nodeId);
-    CommandHistory& History() { return m_history; }
+    CommandHistory& History() { return m_document.History(); }
 
-    // Undoable edits; each false (with a log line) when it changes nothing.
+    // The document's edits of that name, the new node selected and a removed one no longer.
     uint32_t AddNode(MaterialNodeKind kind, float x, float y);
-    bool Connect(uint32_t fromNode, uint32_t fromPinIndex, uint32_t toNode, uint32_t toPinIndex);
-    bool SetNodeData(uint32_t node, const MaterialNodeData& data);
     bool RemoveNode(uint32_t node);
     // What choosing a palette entry does: a node of its kind at `at` in graph space (where the
     // right click opened the palette); 0 without a graph.
@@ -126,14 +124,13 @@ protected:
     void OnSaved() override;
 
 private:
-    // `fromFile`: the graph is what the file holds, so the document starts clean.
-    void TakeGraph(std::unique_ptr<MaterialGraph> graph, bool fromFile);
+    // No selection, gesture, palette request or preview carries over into another graph.
+    void ResetView();
     // The frame's modified flag, which the close question reads, follows the
     // graph's comparison with its saved copy.
     void SyncDirty();
     // The save dialog under `title`; the extension added where the chosen name has none.
     std::string PromptMaterialPath(const char* title) const;
-    void Record(const std::string& label, MaterialGraphState before);
     void DrawHeader(ui::Gui& gui, float width);
     void DrawCanvas(ui::Gui& gui, const ui::Rect& rect);
     // Delete removes the selected node as one undo step; the canvas then moves and links,
@@ -147,15 +144,12 @@ private:
     std::string WritePreviewPng(const std::string& path) const;
 
     EditorContext* m_context = nullptr;  // the last frame's, for the preview's texture
+    MaterialDocument m_document;
     bool m_readFromFile = false;         // the document just read came from a file
-    bool m_readWithoutGraph = false;     // ... that had no "graph"
     // Pan, selection, node and link drags and the palette request (contextMenuRequested).
     NodeGraphCanvasState m_canvas;
     bool m_paletteShown = false;  // the popup has opened since the request
     std::array<char, kSearchBytes> m_paletteSearch{};
-    std::unique_ptr<MaterialGraph> m_graph;
-    std::string m_savedSnapshot;  // compact JSON of the graph as last loaded, saved or started
-    bool m_neverWritten = false;  // the graph is in no file yet
     MaterialParamsComponent m_compiledParams{};
     std::array<std::string, kMaterialSlotCount> m_compiledTextures;
     std::vector<std::string> m_compileErrors;
@@ -169,7 +163,6 @@ private:
     std::array<char, kTexturePathBytes> m_texturePath{};  // the path field's text for the selected node
     uint32_t m_texturePathNode = 0;                       // whose path the field holds
     uint32_t m_browseFailedNode = 0;  // the Texture node whose Browse... found no desktop dialog
-    CommandHistory m_history;
 };
 
 }  // namespace zorv::editor

@@ -66,29 +66,21 @@ void TextureEditor::Open(const std::string& path) { AssetEditorScreen::Open(Text
 std::string TextureEditor::DocumentFile(const std::string& path) const { return rhi::GetTextureSettingsPath(path); }
 
 bool TextureEditor::WriteDocument(std::string& bytes, std::string&) const {
-    bytes = rhi::TextureSettingsToJson(m_working) + "\n";
+    bytes = m_document.Write();
     return true;
 }
 
 bool TextureEditor::ReadDocument(const std::string& file, const std::string& bytes, std::string& why) {
-    rhi::TextureSettings read;
-    // An empty sidecar holds nothing to lose: the defaults.
-    if (!bytes.empty() && !rhi::ParseTextureSettings(bytes, read)) {
+    if (!m_document.Read(bytes)) {
         why = "not a texture settings document";
         core::Log<"Editor">(LogLevel::Warning, "TextureEditor: '{}' is {}", core::LoggedName(file),
                             core::LoggedName(why));
         return false;
     }
-    m_working = m_saved = read;
     return true;
 }
 
-bool TextureEditor::RestoreDocument(const std::string& bytes) {
-    rhi::TextureSettings read;
-    if (!rhi::ParseTextureSettings(bytes, read)) return false;
-    m_working = read;
-    return true;
-}
+bool TextureEditor::RestoreDocument(const std::string& bytes) { return m_document.Restore(bytes); }
 
 bool TextureEditor::OpenInPlace(const std::string& path) {
     const std::string image = TextureEditorImageOf(path);
@@ -97,7 +89,7 @@ bool TextureEditor::OpenInPlace(const std::string& path) {
     return true;
 }
 
-void TextureEditor::NewDocument() { m_working = m_saved = rhi::TextureSettings{}; }
+void TextureEditor::NewDocument() { m_document.New(); }
 
 void TextureEditor::SyncDirty() {
     if (IsModified() == IsDirty()) return;
@@ -141,7 +133,7 @@ void TextureEditor::OnOpened() {
 
 void TextureEditor::OnSaved() {
     core::Log<"Editor">(LogLevel::Info, "Texture: saved '{}'", rhi::GetTextureSettingsPath(Path()));
-    m_saved = m_working;
+    m_document.MarkSaved();
     if (m_preview.reload) (void)m_preview.reload(Path());
     RefreshPreview();
 }
@@ -179,7 +171,7 @@ bool TextureEditor::Save(const std::string& path) {
             return false;
         }
     }
-    if (!(own ? SaveToFile(target) : rhi::SaveTextureSettings(target, m_working))) {
+    if (!(own ? SaveToFile(target) : rhi::SaveTextureSettings(target, m_document.working))) {
         core::Log<"Editor">(LogLevel::Warning, "Texture: could not write '{}'", core::LoggedName(sidecar));
         return false;
     }
@@ -193,10 +185,10 @@ bool TextureEditor::Save(const std::string& path) {
 void TextureEditor::Reimport() {
     if (Path().empty()) return;
     if (m_preview.reload) (void)m_preview.reload(Path());
-    const rhi::TextureSettings working = m_working;
+    const rhi::TextureSettings working = m_document.working;
     const std::string image = Path();
     AssetEditorScreen::Open(image);
-    m_working = working;
+    m_document.working = working;
     SyncDirty();
 }
 
@@ -232,7 +224,7 @@ std::vector<std::string> TextureEditor::InfoLines() const {
     std::vector<std::string> lines;
     std::snprintf(line, sizeof(line), "Image: %u x %u, %u channel%s", m_width, m_height, m_channels, m_channels == 1 ? "" : "s");
     lines.emplace_back(line);
-    const GameSize game = SizeInGame(m_width, m_height, m_working);
+    const GameSize game = SizeInGame(m_width, m_height, m_document.working);
     std::snprintf(line, sizeof(line), "In game: %u x %u, %u mip%s", game.width, game.height, game.mips, game.mips == 1 ? "" : "s");
     lines.emplace_back(line);
     lines.push_back("File: " + FileSizeText(m_fileSize));
@@ -326,19 +318,19 @@ void TextureEditor::DrawDetails(ui::Gui& gui) {
         gui.TextDisabled(lines.back());
     }
     if (gui.CollapsingHeader("Color")) {
-        TextureEditorByteCombo(gui, "Color Space", m_working.srgb, kColorSpaces, 3);
+        TextureEditorByteCombo(gui, "Color Space", m_document.working.srgb, kColorSpaces, 3);
         gui.TextDisabled("Auto: base color / emissive are sRGB, normal / ORM are linear.");
     }
     if (gui.CollapsingHeader("Compression")) {
-        TextureEditorByteCombo(gui, "Format", m_working.compression, kFormats, 2);
-        gui.Checkbox("Generate Mipmaps", &m_working.generateMips);
-        int32_t index = TextureEditorMaxSizeIndex(m_working.maxSize);
-        if (gui.Combo("Max Size", &index, kMaxSizes, 6) && index >= 0 && index < 6) m_working.maxSize = kMaxSizeValues[index];
+        TextureEditorByteCombo(gui, "Format", m_document.working.compression, kFormats, 2);
+        gui.Checkbox("Generate Mipmaps", &m_document.working.generateMips);
+        int32_t index = TextureEditorMaxSizeIndex(m_document.working.maxSize);
+        if (gui.Combo("Max Size", &index, kMaxSizes, 6) && index >= 0 && index < 6) m_document.working.maxSize = kMaxSizeValues[index];
         gui.TextDisabled("The cook applies these to packaged games.");
     }
     if (gui.CollapsingHeader("Sampling")) {
-        TextureEditorByteCombo(gui, "Filter", m_working.filter, kFilters, 3);
-        TextureEditorByteCombo(gui, "Wrap", m_working.wrap, kWraps, 3);
+        TextureEditorByteCombo(gui, "Filter", m_document.working.filter, kFilters, 3);
+        TextureEditorByteCombo(gui, "Wrap", m_document.working.wrap, kWraps, 3);
     }
 }
 
@@ -359,60 +351,6 @@ void TextureEditor::Draw(ui::Gui& gui) {
         gui.EndChild();
     }
     gui.End();
-}
-
-std::vector<EditorConsoleCommand> TextureEditor::ConsoleCommands() {
-    const char* help =
-        "Drive the open texture editor: editor.texture set <colorspace|format|mipmaps|maxsize|filter|wrap> <value> | "
-        "save [image path] | reimport | close | info.";
-    return {{"editor.texture", help, [this, help](EditorContext&, const std::vector<std::string>& args) -> std::string {
-                 if (!IsOpen() || Path().empty()) return "editor.texture: no image is open";
-                 auto info = [this] {
-                     std::string text;
-                     for (const std::string& line : InfoLines()) text += (text.empty() ? "" : "; ") + line;
-                     return text;
-                 };
-                 if (args.empty() || args[0] == "info") return info();
-                 if (args[0] == "set" && args.size() == 3) {
-                     char* end = nullptr;
-                     const unsigned long value = std::strtoul(args[2].c_str(), &end, 10);
-                     if (end == args[2].c_str() || *end != '\0') return "editor.texture: '" + args[2] + "' is not a number";
-                     struct Field {
-                         const char* name;
-                         uint8_t* byte;
-                         unsigned long count;
-                     };
-                     const Field fields[] = {{"colorspace", &m_working.srgb, 3},
-                                             {"format", &m_working.compression, 2},
-                                             {"filter", &m_working.filter, 3},
-                                             {"wrap", &m_working.wrap, 3}};
-                     if (args[1] == "mipmaps") {
-                         m_working.generateMips = value != 0;
-                     } else if (args[1] == "maxsize") {
-                         if (value > 16384) return "editor.texture: maxsize is 0 to 16384";
-                         m_working.maxSize = static_cast<uint32_t>(value);
-                     } else {
-                         const auto* field = std::find_if(std::begin(fields), std::end(fields), [&](const Field& f) { return args[1] == f.name; });
-                         if (field == std::end(fields)) return "editor.texture: unknown setting '" + args[1] + "'";
-                         if (value >= field->count) return "editor.texture: " + args[1] + " is 0 to " + std::to_string(field->count - 1);
-                         *field->byte = static_cast<uint8_t>(value);
-                     }
-                     SyncDirty();
-                     return info();
-                 }
-                 if (args[0] == "save") {
-                     return Save(args.size() > 1 ? args[1] : std::string()) ? "saved" : "editor.texture: not saved (see the log)";
-                 }
-                 if (args[0] == "reimport") {
-                     Reimport();
-                     return info();
-                 }
-                 if (args[0] == "close") {
-                     SyncDirty();
-                     return RequestCloseReply();
-                 }
-                 return std::string("editor.texture: ") + help;
-             }, {}, {"save"}}};
 }
 
 // The renderer's textures, when the program has a renderer.

@@ -1,13 +1,15 @@
 #pragma once
-// The whole-window texture editor: a source image's preview, facts and the
-// settings of its ".texsettings" sidecar (colour space, compression, mips,
-// size limit, filter, wrap). The image itself is never changed. Main thread only.
+// The whole-window texture editor's view: a source image's preview, facts and
+// its document, the settings of its ".texsettings" sidecar (colour space,
+// compression, mips, size limit, filter, wrap). The image itself is never
+// changed. Main thread only.
 
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "editor/content/TextureSettingsDocument.h"
 #include "editor/shell/asseteditors/AssetEditorScreen.h"
 #include "editor/shell/registry/EditorPanel.h"
 #include "rhi/assets/TextureSettings.h"
@@ -47,9 +49,9 @@ public:
 
     void SetPreviewSource(TexturePreviewSource source) { m_preview = std::move(source); }
 
-    rhi::TextureSettings& Working() { return m_working; }
-    const rhi::TextureSettings& Saved() const { return m_saved; }
-    bool IsModified() const { return !(m_working == m_saved); }
+    rhi::TextureSettings& Working() { return m_document.working; }
+    const rhi::TextureSettings& Saved() const { return m_document.saved; }
+    bool IsModified() const { return m_document.IsModified(); }
     const std::string& ImagePath() const { return Path(); }
     uint32_t Width() const { return m_width; }
     uint32_t Height() const { return m_height; }
@@ -95,8 +97,7 @@ private:
     uint32_t m_previewId = kNoTexture;
     uint64_t m_previewHandle = 0;
     TexturePreviewSource m_preview;
-    rhi::TextureSettings m_working;
-    rhi::TextureSettings m_saved;
+    TextureSettingsDocument m_document;
     bool m_showR = true, m_showG = true, m_showB = true, m_showA = true;
     float m_zoom = 1.0f;
 };

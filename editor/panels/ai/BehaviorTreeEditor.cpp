@@ -29,19 +29,6 @@ namespace {
 
 std::string Unsigned(int32_t value) { return std::to_string(static_cast<uint32_t>(std::max(value, 0))); }
 
-std::string NodeLabel(const BTGraph& graph, uint32_t id) {
-    return std::to_string(id) + " " + BTNodeKindName(graph.GetNodeKind(id));
-}
-
-// A decimal id or coordinate word; false for anything else.
-bool ParseFloat(const std::string& word, float& out) {
-    char* end = nullptr;
-    const float value = std::strtof(word.c_str(), &end);
-    if (word.empty() || end != word.c_str() + word.size() || !(value > -1e6f && value < 1e6f)) return false;
-    out = value;
-    return true;
-}
-
 }  // namespace
 
 std::string BTNodeSummary(uint8_t kind, const BTNodeParams& p) {
@@ -74,14 +61,10 @@ constexpr BTPaletteEntry kPalette[] = {
 
 std::span<const BTPaletteEntry> BTPaletteEntries() { return kPalette; }
 
-nlohmann::json BehaviorTreeEditor::Serialize() const {
-    return m_graph ? m_graph->ToJson() : nlohmann::json::object();
-}
+nlohmann::json BehaviorTreeEditor::Serialize() const { return m_document.ToJson(); }
 
 bool BehaviorTreeEditor::Deserialize(const nlohmann::json& document, std::string& why) {
-    std::unique_ptr<BTGraph> graph = BTGraph::FromJson(document, why);
-    if (!graph) return false;
-    m_graph = std::move(graph);
+    if (!m_document.Read(document, why)) return false;
     m_deserialized = true;
     m_canvas = CanvasState{};
     m_paletteShown = false;
@@ -89,7 +72,7 @@ bool BehaviorTreeEditor::Deserialize(const nlohmann::json& document, std::string
 }
 
 void BehaviorTreeEditor::NewDocument() {
-    m_graph = std::make_unique<BTGraph>(BTGraph::CreateDefault());
+    m_document.New();
     m_canvas = CanvasState{};
     m_paletteShown = false;
 }
@@ -116,64 +99,35 @@ bool BehaviorTreeEditor::Save() {
 }
 
 bool BehaviorTreeEditor::Select(uint32_t nodeId) {
-    const bool known = m_graph && m_graph->FindNode(nodeId);
+    const bool known = Graph() && Graph()->FindNode(nodeId);
     m_canvas.selectedNode = known ? nodeId : 0;
     return known;
 }
 
 uint32_t BehaviorTreeEditor::AddNode(uint8_t kind, std::array<float, 2> position) {
-    if (!m_graph) return 0;
-    if (m_graph->nodes.size() >= BTGraph::kMaxNodes) {
+    if (!Graph()) return 0;
+    if (m_document.IsFull()) {
         Log<"Editor">(LogLevel::Warning, "Behavior Tree: no node added to '{}': it holds {} nodes already", Path(),
                       BTGraph::kMaxNodes);
         return 0;
     }
-    const uint32_t id = m_graph->AddNode(kind, position[0], position[1]);
+    const uint32_t id = m_document.AddNode(kind, position);
     MarkDirty();
     return id;
 }
 
 bool BehaviorTreeEditor::LinkNodes(uint32_t parent, uint32_t child) {
-    if (!m_graph || !m_graph->ConnectChild(parent, child)) return false;
+    if (!m_document.LinkNodes(parent, child)) return false;
     MarkDirty();
     return true;
 }
 
 bool BehaviorTreeEditor::DeleteSelected() {
-    if (!m_graph || m_canvas.selectedNode == 0) return false;
-    m_graph->RemoveBTNode(m_canvas.selectedNode);
+    if (!m_document.RemoveNode(m_canvas.selectedNode)) return false;
     m_canvas.selectedNode = 0;
     m_canvas.draggingNode = false;
     MarkDirty();
     return true;
-}
-
-bool BehaviorTreeEditor::Validate() const {
-    if (!m_graph) return false;
-    if (m_graph->FindRoot() == 0) {
-        Log<"Editor">(LogLevel::Warning, "BT Validate: graph has zero or multiple roots");
-        return false;
-    }
-    // Validate also fails a link whose node or pin is missing; the message names the commoner cause.
-    if (!m_graph->Validate()) {
-        Log<"Editor">(LogLevel::Warning, "BT Validate: graph contains a cycle");
-        return false;
-    }
-    Log<"Editor">(LogLevel::Info, "BT Validate: OK ({} nodes)", m_graph->nodes.size());
-    return true;
-}
-
-bool BehaviorTreeEditor::BuildRuntime() const {
-    if (!m_graph) return false;
-    std::string why;
-    const std::unique_ptr<ai::BehaviorTree> tree = BTRuntimeLoader::BuildFromGraph(*m_graph, &why);
-    if (tree && tree->root) {
-        Log<"Editor">(LogLevel::Info, "BT Runtime built \u2014 root '{}'", tree->root->name);
-        return true;
-    }
-    Log<"Editor">(LogLevel::Warning, "BT Runtime build failed (no root)");
-    if (!why.empty()) Log<"Editor">(LogLevel::Warning, "BT Runtime build: {}", why);
-    return false;
 }
 
 bool BehaviorTreeEditor::OpenInPlace(const std::string& path) {
@@ -235,7 +189,7 @@ void BehaviorTreeEditor::DrawPalette(ui::Gui& gui) {
     for (const BTPaletteEntry& entry : kPalette) {
         if (!search.empty() && std::string_view(entry.label).find(search) == std::string_view::npos) continue;
         if (gui.Selectable(entry.label, false)) {
-            if (m_graph) Select(AddNode(entry.kind, {120.0f, 120.0f}));
+            if (Graph()) Select(AddNode(entry.kind, {120.0f, 120.0f}));
             m_canvas.contextMenuRequested = m_paletteShown = false;
             gui.CloseCurrentPopup();
         }
@@ -245,7 +199,7 @@ void BehaviorTreeEditor::DrawPalette(ui::Gui& gui) {
 
 void BehaviorTreeEditor::Draw(ui::Gui& gui) {
     if (!IsOpen()) return;
-    if (!m_graph) NewDocument();
+    if (!Graph()) NewDocument();
     DrawHeader(gui);
     if (!IsOpen()) return;
     const float header = HeaderStripHeight(gui);
@@ -254,107 +208,6 @@ void BehaviorTreeEditor::Draw(ui::Gui& gui) {
     DrawGraphCanvas(gui, {0.0f, header, canvasWidth, below});
     BTNodePropertiesPanel::Draw(*this, gui, {canvasWidth, header, kPropertiesWidth, below});
     DrawPalette(gui);
-}
-
-EditorConsoleCommand BehaviorTreeEditor::ConsoleCommand() {
-    using Call = AssetEditorVerbCall;
-    auto fresh = [this](const Call& call) {
-        m_unreadPath.clear();
-        (void)Open(call.context, {}, false);
-        return "new tree; " + std::to_string(m_graph ? m_graph->nodes.size() : 0) + " nodes";
-    };
-    auto open = [this](const Call& call) -> std::string {
-        if (call.args.size() < 2) return "usage: editor.bt open <file.zorvbt>";
-        const std::string path = call.Rest();
-        const bool loaded = Open(call.context, path, false) && m_unreadPath.empty();
-        const std::string what = loaded || NotOpenedReason().empty() ? path : NotOpenedReason();
-        return (loaded ? "opened " : "not opened: ") + what + "; " + std::to_string(m_graph->nodes.size()) + " nodes";
-    };
-    auto nodes = [this](const Call&) {
-        std::string list = std::to_string(m_graph->nodes.size()) + " nodes, " + std::to_string(m_graph->links.size()) + " links:";
-        size_t shown = 0;
-        for (const NodeGraph::Node& node : m_graph->nodes) {
-            if (++shown > 32) {
-                list += " ...";
-                break;
-            }
-            list += " " + NodeLabel(*m_graph, node.id);
-            if (const uint32_t parent = m_graph->ParentOf(node.id)) list += " (under " + std::to_string(parent) + ")";
-            list += ";";
-        }
-        return list;
-    };
-    auto select = [this](const Call& call) -> std::string {
-        uint32_t id = 0;
-        if (call.args.size() != 2 || !ParseConsoleId(call.args[1], id, 9)) return "usage: editor.bt select <id>";
-        return Select(id) ? "selected " + NodeLabel(*m_graph, id) : "no node " + call.args[1];
-    };
-    auto set = [this](const Call& call) -> std::string {
-        const std::vector<std::string>& args = call.args;
-        const auto eq = std::find(args.begin() + 1, args.end(), "=");
-        if (eq == args.end() || eq == args.begin() + 1) return "usage: editor.bt set <field> = <value>";
-        const std::string field = JoinConsoleWords({args.begin() + 1, eq});
-        const std::string value = JoinConsoleWords({eq + 1, args.end()});
-        return BTNodePropertiesPanel::SetField(*this, field, value);
-    };
-    auto add = [this](const Call& call) -> std::string {
-        const std::vector<std::string>& args = call.args;
-        uint32_t kind = 0;
-        std::array<float, 2> at{0.0f, 0.0f};
-        if (args.size() != 4 || !ParseConsoleId(args[1], kind, 9) || kind > 255 || !ParseFloat(args[2], at[0]) || !ParseFloat(args[3], at[1]))
-            return "usage: editor.bt add <kind#> <x> <y>";
-        const uint32_t id = AddNode(static_cast<uint8_t>(kind), at);
-        if (id == 0) return "not added: the tree is full";
-        Select(id);
-        return "added " + NodeLabel(*m_graph, id);
-    };
-    auto link = [this](const Call& call) -> std::string {
-        const std::vector<std::string>& args = call.args;
-        uint32_t parent = 0, child = 0;
-        if (args.size() != 3 || !ParseConsoleId(args[1], parent, 9) || !ParseConsoleId(args[2], child, 9))
-            return "usage: editor.bt link <parent> <child>";
-        return LinkNodes(parent, child) ? "linked " + args[1] + " -> " + args[2] : "not linked";
-    };
-    auto remove = [this](const Call&) {
-        const uint32_t id = m_canvas.selectedNode;
-        return DeleteSelected() ? "deleted " + std::to_string(id) : std::string("nothing selected");
-    };
-    auto saveAs = [this](const Call& call) -> std::string {
-        if (call.args.size() < 2) return "usage: editor.bt saveas <file.zorvbt>";
-        const std::string path = call.Rest();
-        // Never over a file that did not load.
-        if (path == m_unreadPath || !SaveToFile(path)) return "not saved";
-        m_unreadPath.clear();
-        return "saved " + Path();
-    };
-    // With unsaved edits it asks first, as the header's Close does.
-    auto close = [this](const Call& call) {
-        const std::string reply = RequestCloseReply();
-        if (!IsOpen()) call.context.AssetEditors().uiMode = static_cast<uint8_t>(EditorUiMode::Level);
-        return reply;
-    };
-    auto reply = [](std::function<std::string()> text) { return [text = std::move(text)](const Call&) { return text(); }; };
-    AssetEditorVerbTable table{"editor.bt",
-                               "The behaviour-tree editor: editor.bt new | open <file.zorvbt> | nodes | select <id> | props | "
-                               "set <field> = <value> | add <kind#> <x> <y> | link <parent> <child> | delete | validate | build | "
-                               "save | saveas <file> | close.",
-                               "no behavior tree open",
-                               {{"new", "", fresh, true},
-                                {"open", "<file>", open, true},
-                                {"nodes", "", nodes},
-                                {"select", "<id>", select},
-                                {"props", "", reply([this] { return BTNodePropertiesPanel::Describe(*this); })},
-                                {"set", "<field> = <value>", set},
-                                {"add", "<kind#> <x> <y>", add},
-                                {"link", "<parent> <child>", link},
-                                {"delete", "", remove},
-                                {"validate", "", reply([this] { return std::string(Validate() ? "valid" : "not valid"); })},
-                                {"build", "", reply([this] { return std::string(BuildRuntime() ? "built" : "not built"); })},
-                                {"save", "", reply([this] { return Save() ? "saved " + Path() : std::string("not saved"); })},
-                                {"saveas", "<file>", saveAs},
-                                {"close", "", close}},
-                               {"open", "saveas"}};
-    return AssetEditorVerbCommand(std::move(table), [this] { return IsOpen() && m_graph; });
 }
 
 }  // namespace zorv::editor

@@ -1,7 +1,7 @@
 #pragma once
-// The behaviour-tree editor: one ".zorvbt" document as a node graph, drawn as
-// a header strip, the graph canvas and the selected node's properties column,
-// with an add-node menu. Saves what the AI runtime loads. Main thread only.
+// The behaviour-tree editor's view: its document (BehaviorTreeDocument) as a
+// header strip, the graph canvas and the selected node's properties column,
+// with an add-node menu. Main thread only.
 
 #include <array>
 #include <cstdint>
@@ -10,6 +10,7 @@
 #include <string>
 
 #include "editor/graphs/behaviortree/BTGraph.h"
+#include "editor/panels/ai/BehaviorTreeDocument.h"
 #include "editor/shell/asseteditors/AssetEditorScreen.h"
 #include "editor/shell/registry/EditorPanel.h"
 #include "editor/shell/asseteditors/EditorUiMode.h"
@@ -56,8 +57,8 @@ public:
     void Draw(ui::Gui& gui) override;
 
     // Never null once a document is open.
-    BTGraph* Graph() { return m_graph.get(); }
-    const BTGraph* Graph() const { return m_graph.get(); }
+    BTGraph* Graph() { return m_document.Graph(); }
+    const BTGraph* Graph() const { return m_document.Graph(); }
     CanvasState& Canvas() { return m_canvas; }
     uint32_t SelectedNode() const { return m_canvas.selectedNode; }
     // Unknown ids clear the selection; false then.
@@ -73,11 +74,11 @@ public:
     // through log lines; the result tells the console what was logged.
     void DrawToolbar(ui::Gui& gui);
     void DrawPalette(ui::Gui& gui);
-    bool Validate() const;
-    bool BuildRuntime() const;
+    bool Validate() const { return m_document.Validate(); }
+    bool BuildRuntime() const { return m_document.BuildRuntime(); }
     char* PaletteSearch() { return m_paletteSearch; }
 
-    // The edits the canvas, the add-node menu and the console share; each marks the document changed.
+    // The document's edits the canvas, the add-node menu and the console share; each marks the document changed.
     uint32_t AddNode(uint8_t kind, std::array<float, 2> position);
     bool LinkNodes(uint32_t parent, uint32_t child);
     bool DeleteSelected();
@@ -95,7 +96,7 @@ protected:
 private:
     void DrawHeader(ui::Gui& gui);
 
-    std::unique_ptr<BTGraph> m_graph;
+    BehaviorTreeDocument m_document;
     CanvasState m_canvas;
     std::array<float, 2> m_origin{0.0f, 0.0f};  // canvas top-left + pan, as last drawn
     char m_paletteSearch[128] = {};

@@ -43,8 +43,8 @@ ui::Color NodeColour(uint8_t kind, bool selected) {
 }  // namespace
 
 BehaviorTreeEditor::PinHit BehaviorTreeEditor::PinAt(float x, float y) const {
-    if (!m_graph) return {};
-    for (const NodeGraph::Node& node : m_graph->nodes) {
+    if (!Graph()) return {};
+    for (const NodeGraph::Node& node : Graph()->nodes) {
         const float left = m_origin[0] + node.position[0], top = m_origin[1] + node.position[1];
         if (std::fabs(x - (left + kNodeWidth * 0.5f)) >= kPinReach) continue;
         if (!node.outputs.empty() && std::fabs(y - (top + kNodeHeight)) < kPinReach) return {node.id, true};
@@ -54,8 +54,8 @@ BehaviorTreeEditor::PinHit BehaviorTreeEditor::PinAt(float x, float y) const {
 }
 
 uint32_t BehaviorTreeEditor::NodeAt(float x, float y) const {
-    if (!m_graph) return 0;
-    for (const NodeGraph::Node& node : m_graph->nodes) {
+    if (!Graph()) return 0;
+    for (const NodeGraph::Node& node : Graph()->nodes) {
         const ui::Rect box{m_origin[0] + node.position[0], m_origin[1] + node.position[1], kNodeWidth, kNodeHeight};
         if (ui::Inside(box, x, y)) return node.id;
     }
@@ -63,7 +63,7 @@ uint32_t BehaviorTreeEditor::NodeAt(float x, float y) const {
 }
 
 void BehaviorTreeEditor::DrawGraphCanvas(ui::Gui& gui, const ui::Rect& rect) {
-    if (!m_graph) return;
+    if (!Graph()) return;
     ui::UIDrawContext& draw = gui.drawList;
     m_origin = {rect.x + m_canvas.pan[0], rect.y + m_canvas.pan[1]};
     draw.PushScrollingClipRect(rect);
@@ -78,13 +78,13 @@ void BehaviorTreeEditor::DrawGraphCanvas(ui::Gui& gui, const ui::Rect& rect) {
     };
     // Looked up once per frame: a large tree would otherwise cost nodes x links.
     std::unordered_map<uint32_t, const NodeGraph::Node*> byId;
-    byId.reserve(m_graph->nodes.size());
-    for (const NodeGraph::Node& node : m_graph->nodes) byId.emplace(node.id, &node);
+    byId.reserve(Graph()->nodes.size());
+    for (const NodeGraph::Node& node : Graph()->nodes) byId.emplace(node.id, &node);
     const auto find = [&byId](uint32_t id) -> const NodeGraph::Node* {
         auto it = byId.find(id);
         return it == byId.end() ? nullptr : it->second;
     };
-    for (const NodeGraph::Link& link : m_graph->links) {
+    for (const NodeGraph::Link& link : Graph()->links) {
         const NodeGraph::Node* parent = find(link.fromNode);
         const NodeGraph::Node* child = find(link.toNode);
         if (!parent || !child) continue;
@@ -92,18 +92,18 @@ void BehaviorTreeEditor::DrawGraphCanvas(ui::Gui& gui, const ui::Rect& rect) {
         draw.DrawLine({p.x + kNodeWidth * 0.5f, p.y + kNodeHeight}, {c.x + kNodeWidth * 0.5f, c.y}, kLinkLine, 2.0f);
     }
     if (m_canvas.linking) {
-        if (const NodeGraph::Node* start = m_graph->FindNode(m_canvas.linkFromNode)) {
+        if (const NodeGraph::Node* start = Graph()->FindNode(m_canvas.linkFromNode)) {
             const ui::Vec2 s = corner(*start);
             draw.DrawLine({s.x + kNodeWidth * 0.5f, s.y + (m_canvas.linkFromOutput ? kNodeHeight : 0.0f)},
                           {m_canvas.linkEnd[0], m_canvas.linkEnd[1]}, kDraggedLink, 2.0f);
         }
     }
-    for (const NodeGraph::Node& node : m_graph->nodes) {
+    for (const NodeGraph::Node& node : Graph()->nodes) {
         const ui::Vec2 at = corner(node);
-        const uint8_t kind = m_graph->GetNodeKind(node.id);
+        const uint8_t kind = Graph()->GetNodeKind(node.id);
         draw.FillRoundedRect({at.x, at.y, kNodeWidth, kNodeHeight}, NodeColour(kind, node.id == m_canvas.selectedNode), 6.0f);
         draw.DrawText(BTNodeKindName(kind), {at.x + 8.0f, at.y + 6.0f}, 14.0f, kKindText);
-        const BTNodeParams* p = m_graph->GetNodeParams(node.id);
+        const BTNodeParams* p = Graph()->GetNodeParams(node.id);
         const std::string summary = p ? BTNodeSummary(kind, *p) : std::string();
         if (!summary.empty()) draw.DrawText(summary, {at.x + 8.0f, at.y + 26.0f}, 12.0f, kSummaryText);
         if (!node.inputs.empty()) draw.FillRoundedRect({at.x + 75.0f, at.y - 5.0f, 10.0f, 10.0f}, kHandle, 5.0f);
@@ -132,7 +132,7 @@ void BehaviorTreeEditor::DrawGraphCanvas(ui::Gui& gui, const ui::Rect& rect) {
     }
     if (in.mouseDown[0]) {
         if (m_canvas.draggingNode && m_canvas.selectedNode != 0) {
-            if (NodeGraph::Node* node = m_graph->FindNode(m_canvas.selectedNode)) {
+            if (NodeGraph::Node* node = Graph()->FindNode(m_canvas.selectedNode)) {
                 if (in.mouseDeltaX != 0.0f || in.mouseDeltaY != 0.0f) {
                     node->position[0] += in.mouseDeltaX;
                     node->position[1] += in.mouseDeltaY;

@@ -16,7 +16,7 @@ namespace zorv::editor {
 
 namespace {
 
-constexpr int kOpenAtFirst = 1;
+constexpr int kOverlayOpenAtFirst = 1;
 
 // "?" for a value that is no awareness state, unlike the AI's own name lookup.
 const char* AwarenessText(uint8_t awareness) {
@@ -158,7 +158,7 @@ void ViewportOverlayPanel::DrawPhysicsSection(core::World& world, ui::Gui& gui, 
 }
 
 void ViewportOverlayPanel::DrawNavMeshSection(core::World& world, ui::Gui& gui, EntityID selected) {
-    if (gui.CollapsingHeader("Nav Mesh", kOpenAtFirst)) {
+    if (gui.CollapsingHeader("Nav Mesh", kOverlayOpenAtFirst)) {
         for (const std::string& line : NavMeshLines(world, selected)) gui.Text(line);
     }
 }

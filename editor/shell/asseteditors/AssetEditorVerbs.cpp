@@ -24,13 +24,15 @@ EditorConsoleCommand AssetEditorVerbCommand(AssetEditorVerbTable table, std::fun
     auto words = std::make_shared<const AssetEditorVerbTable>(table);
     auto usage = std::make_shared<const std::string>(AssetEditorVerbUsage(table));
     auto run = [words, usage, hasDocument = std::move(hasDocument)](EditorContext& context,
-                                                                     const std::vector<std::string>& args) -> std::string {
-        if (args.empty()) return *usage;
+                                                                     const std::vector<std::string>& typed) -> std::string {
+        if (typed.empty() && words->bareWord.empty()) return *usage;
+        const std::vector<std::string> bare{words->bareWord};
+        const std::vector<std::string>& args = typed.empty() ? bare : typed;
         const auto verb = std::find_if(words->verbs.begin(), words->verbs.end(),
                                        [&args](const AssetEditorVerb& v) { return v.run && v.name == args[0]; });
         const bool found = verb != words->verbs.end();
         if ((!found || !verb->withoutDocument) && !hasDocument()) return words->notOpen;
-        if (!found) return *usage;
+        if (!found) return words->unknown.empty() ? *usage : words->unknown;
         return verb->run(AssetEditorVerbCall{context, args, *usage});
     };
     return {std::move(table.command), std::move(table.help), std::move(run), {}, std::move(table.pathVerbs)};

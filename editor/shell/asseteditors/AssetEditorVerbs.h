@@ -1,9 +1,9 @@
 #pragma once
 // An asset editor's console command as a table of its words: each word with
 // what follows it on the usage line and its handler. The command answers a
-// bare line and a word it does not know with the usage line the table makes,
-// and, while no document is open, any word but those that need none with the
-// editor's own not-open text.
+// bare line and a word it does not know with the usage line the table makes
+// (or the table's own bare word and unknown reply), and, while no document is
+// open, any word but those that need none with the editor's own not-open text.
 
 #include <cstddef>
 #include <functional>
@@ -40,6 +40,10 @@ struct AssetEditorVerbTable {
     std::vector<AssetEditorVerb> verbs;  // in the usage line's order
     // The words after which the rest of the line names a file (EditorConsoleCommand::pathVerbs).
     std::vector<std::string> pathVerbs = {"open", "save"};
+    // The word a bare line runs; empty: a bare line gets the usage line.
+    std::string bareWord;
+    // The reply to a word the table does not know; empty: the usage line.
+    std::string unknown;
 };
 
 // "usage: <command> <word> <usage> | <word> ..." in the table's order.

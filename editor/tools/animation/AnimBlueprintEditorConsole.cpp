@@ -51,7 +51,7 @@ std::vector<EditorConsoleCommand> AnimBlueprintEditorScreen::ConsoleCommands() {
         }
         (void)Open(call.context, rest, false);
         if (!NotOpenedReason().empty()) return "not opened: " + NotOpenedReason();
-        return "opened " + (Path().empty() ? std::string("(unsaved)") : Path()) + " (" + Describe(*m_document) + ")";
+        return "opened " + (Path().empty() ? std::string("(unsaved)") : Path()) + " (" + Describe(*m_document.Blueprint()) + ")";
     };
     auto load = [this, refused](const Call& call) -> std::string {
         std::string rest = call.Rest();
@@ -69,9 +69,9 @@ std::vector<EditorConsoleCommand> AnimBlueprintEditorScreen::ConsoleCommands() {
         const std::string why = SaveRefusal();
         return why.empty() ? std::string("editor.animbp: not saved") : "editor.animbp: not saved; " + why;
     };
-    auto show = [this](const Call&) { return Describe(*m_document) + (IsDirty() ? " *" : ""); };
+    auto show = [this](const Call&) { return Describe(*m_document.Blueprint()) + (IsDirty() ? " *" : ""); };
     auto tree = [this](const Call&) -> std::string {
-        anim::AnimBlueprint& bp = *m_document;
+        anim::AnimBlueprint& bp = *m_document.Blueprint();
         const anim::AnimBlueprintState* s = bp.FindState(m_selectedState);
         if (!s) return "editor.animbp: no state selected";
         const AnimBlendListing listing = ListBlendTree(s->rootBT);
@@ -90,7 +90,7 @@ std::vector<EditorConsoleCommand> AnimBlueprintEditorScreen::ConsoleCommands() {
     auto state = [this](const Call& call) -> std::string {
         const std::vector<std::string>& args = call.args;
         if (args.size() < 2) return call.usage;
-        anim::AnimBlueprint& bp = *m_document;
+        anim::AnimBlueprint& bp = *m_document.Blueprint();
         if (args[1] == "add") return "added " + AddState();
         const std::string name = JoinConsoleWords(args, 2);
         if (args[1] == "select") {
@@ -168,7 +168,7 @@ std::vector<EditorConsoleCommand> AnimBlueprintEditorScreen::ConsoleCommands() {
     auto node = [this](const Call& call) -> std::string {
         const std::vector<std::string>& args = call.args;
         if (args.size() < 2) return call.usage;
-        anim::AnimBlueprint& bp = *m_document;
+        anim::AnimBlueprint& bp = *m_document.Blueprint();
         uint32_t index = 0;
         if (args[1] == "add" && args.size() == 3) {
             for (uint8_t k = 0; k < 5; ++k) {
@@ -220,7 +220,7 @@ std::vector<EditorConsoleCommand> AnimBlueprintEditorScreen::ConsoleCommands() {
     auto param = [this](const Call& call) -> std::string {
         const std::vector<std::string>& args = call.args;
         if (args.size() < 2) return call.usage;
-        anim::AnimBlueprint& bp = *m_document;
+        anim::AnimBlueprint& bp = *m_document.Blueprint();
         uint32_t index = 0;
         if (args[1] == "add" && args.size() == 2) {
             AddParam();
@@ -270,7 +270,7 @@ std::vector<EditorConsoleCommand> AnimBlueprintEditorScreen::ConsoleCommands() {
                                 {"param", "add", param},
                                 {"param", "<i> name <text>|type|default <v>|remove", {}}},
                                {}};
-    return {AssetEditorVerbCommand(std::move(table), [this] { return IsOpen() && m_document; })};
+    return {AssetEditorVerbCommand(std::move(table), [this] { return IsOpen() && m_document.Blueprint(); })};
 }
 
 }  // namespace zorv::editor

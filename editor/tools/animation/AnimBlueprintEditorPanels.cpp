@@ -91,14 +91,14 @@ void AnimBlueprintEditorScreen::DrawStateMachine(ui::Gui& gui, float x, float y,
     gui.Text("State Machine");
     gui.Separator();
     gui.drawList.FillRect({x, y + 24.0f, w, h - 24.0f}, kCanvasBg);
-    if (!m_document) {
+    if (!m_document.Blueprint()) {
         gui.End();
         return;
     }
     m_smX = x;
     m_smY = y;
     const float ox = x + m_smPan.x, oy = y + 28.0f + m_smPan.y;
-    anim::AnimBlueprint& bp = *m_document;
+    anim::AnimBlueprint& bp = *m_document.Blueprint();
     // Lines first, so the boxes cover their ends.
     for (const anim::AnimBlueprintState& s : bp.states) {
         const AnimStatePos from = StatePosition(s.name);
@@ -200,7 +200,7 @@ void AnimBlueprintEditorScreen::DrawBlendTree(ui::Gui& gui, float x, float y, fl
     // The title is cut short of the add buttons, however large the UI scale makes it.
     gui.Text(gui.TruncateWithEllipsis(title, 360.0f - gui.style.windowPaddingX - gui.style.sameLineSpacing, gui.style.fontSize));
     gui.SameLineAt(360.0f);
-    if (m_selectedState.empty() || !m_document || !m_document->FindState(m_selectedState)) {
+    if (m_selectedState.empty() || !m_document.Blueprint() || !m_document.Blueprint()->FindState(m_selectedState)) {
         gui.End();
         return;
     }
@@ -221,7 +221,7 @@ void AnimBlueprintEditorScreen::DrawBlendTree(ui::Gui& gui, float x, float y, fl
     }
     gui.Separator();
     const float treeTop = std::max(y + 60.0f, gui.GetCursorScreenPos().y + 4.0f);
-    const anim::AnimBlueprintState* state = m_document->FindState(m_selectedState);
+    const anim::AnimBlueprintState* state = m_document.Blueprint()->FindState(m_selectedState);
     const AnimBlendListing listing = ListBlendTree(state->rootBT);
     ReportCycle(listing);
 
@@ -229,7 +229,7 @@ void AnimBlueprintEditorScreen::DrawBlendTree(ui::Gui& gui, float x, float y, fl
     const float u0 = x + 12.0f + m_btPan.x;
     float u = u0, v = treeTop + m_btPan.y;
     for (const uint32_t id : listing.ids) {
-        const anim::AnimBTNode* node = m_document->FindBTNode(id);
+        const anim::AnimBTNode* node = m_document.Blueprint()->FindBTNode(id);
         if (!node) continue;
         Color box = node->type < 5 ? kBlendKinds[node->type].color : Color{0.3f, 0.3f, 0.3f, 1.0f};
         if (id == m_selectedBlendNode) box = Brighter(box);
@@ -278,11 +278,11 @@ void AnimBlueprintEditorScreen::DrawProperties(ui::Gui& gui, float x, float y, f
     gui.Begin("##PosekitProps", {x, y, w, h}, 1 | 2);
     gui.Text("Properties");
     gui.Separator();
-    if (!m_document) {
+    if (!m_document.Blueprint()) {
         gui.End();
         return;
     }
-    anim::AnimBlueprint& bp = *m_document;
+    anim::AnimBlueprint& bp = *m_document.Blueprint();
     gui.Text("Parameters");
     gui.SameLine();
     if (gui.Button("+##addparam")) AddParam();

@@ -5,7 +5,6 @@
 #include <nlohmann/json.hpp>
 #include <cstring>
 
-#include "core/JsonRead.h"
 #include "core/Log.h"
 #include "editor/shell/widgets/EditorHeaderStrip.h"
 #include "ui/Gui.h"
@@ -15,129 +14,62 @@ namespace zorv::editor {
 
 using nlohmann::json;
 
-namespace {
-// "__editor_layout" entries past this are not read: no one places that many states.
-constexpr size_t kMaxLayoutEntries = 65536;
-}  // namespace
-
 AnimBlueprintEditorScreen::~AnimBlueprintEditorScreen() = default;
 
-json AnimBlueprintEditorScreen::Serialize() const {
-    if (!m_document) return json::object();
-    json doc = m_document->ToJson();
-    json layout = json::object();
-    for (const auto& [name, pos] : m_statePositions)
-        layout[name] = json::array({static_cast<double>(pos.x), static_cast<double>(pos.y)});
-    doc["__editor_layout"] = std::move(layout);
-    return doc;
-}
+json AnimBlueprintEditorScreen::Serialize() const { return m_document.ToJson(); }
 
 bool AnimBlueprintEditorScreen::Deserialize(const json& document, std::string& why) {
-    bool ok = false;
-    std::string cause;
-    anim::AnimBlueprint read = anim::AnimBlueprint::FromJson(document, &ok, &cause);
-    if (!ok) {
-        why = cause;
-        return false;
-    }
-    m_document = std::make_unique<anim::AnimBlueprint>(std::move(read));
-    m_statePositions.clear();
-    const auto layout = document.find("__editor_layout");
-    if (layout != document.end() && layout->is_object()) {
-        size_t taken = 0;
-        for (auto it = layout->begin(); it != layout->end() && taken < kMaxLayoutEntries; ++it, ++taken) {
-            const json& v = it.value();
-            // Two non-numbers are skipped like any other shape.
-            if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) continue;
-            m_statePositions[it.key()] = {core::JsonToFloat(v[0]), core::JsonToFloat(v[1])};
-        }
-    }
-    m_selectedState = m_document->states.empty() ? std::string() : m_document->states.front().name;
+    if (!m_document.Read(document, why)) return false;
+    m_selectedState = m_document.FirstState();
     m_selectedBlendNode = 0;
     return true;
 }
 
 void AnimBlueprintEditorScreen::NewDocument() {
-    m_document = std::make_unique<anim::AnimBlueprint>(anim::AnimBlueprint::MakeDefault());
-    m_statePositions.clear();
-    m_selectedState = m_document->states.empty() ? std::string() : m_document->states.front().name;
+    m_document.New();
+    m_selectedState = m_document.FirstState();
     m_selectedBlendNode = 0;
 }
 
 std::string AnimBlueprintEditorScreen::AddState() {
-    if (!m_document) return {};
-    const std::string name = "State" + std::to_string(m_document->states.size() + 1);
-    anim::AnimBlueprintState state;
-    state.name = name;
-    m_document->AddState(std::move(state));
-    if (m_document->entryState.empty()) m_document->entryState = name;
-    MarkDirty();
+    std::string name = m_document.AddState();
+    if (!name.empty()) MarkDirty();
     return name;
 }
 
 bool AnimBlueprintEditorScreen::LinkStates(const std::string& source, const std::string& target) {
-    if (!m_document || target.empty() || target == source || !m_document->FindState(target)) return false;
-    for (anim::AnimBlueprintState& s : m_document->states) {
-        if (s.name != source) continue;
-        anim::AnimBlueprintTransition t;
-        t.target = target;
-        t.crossfade = 0.2f;
-        s.transitions.push_back(std::move(t));
-        MarkDirty();
-        return true;
-    }
-    return false;
+    if (!m_document.LinkStates(source, target)) return false;
+    MarkDirty();
+    return true;
 }
 
 uint32_t AnimBlueprintEditorScreen::AddBlendNode(uint8_t kind) {
-    if (!m_document || kind > 4 || m_selectedState.empty() || !m_document->FindState(m_selectedState)) return 0;
-    anim::AnimBTNode node;
-    node.type = kind;
-    node.clipPath = kind == 0 ? "Assets/Anim/NewClip.zorvanim" : "";
-    const uint32_t id = m_document->AddBTNode(std::move(node));
-    for (anim::AnimBlueprintState& s : m_document->states) {
-        if (s.name != m_selectedState) continue;
-        if (s.rootBT == 0) s.rootBT = id;
-        break;
-    }
+    const uint32_t id = m_document.AddBlendNode(kind, m_selectedState);
+    if (id == 0) return 0;
     m_selectedBlendNode = id;
     MarkDirty();
     return id;
 }
 
 void AnimBlueprintEditorScreen::RenameSelectedState(const std::string& name) {
-    if (!m_document) return;
-    const std::string cut = name.substr(0, kNameCapacity - 1);
-    for (anim::AnimBlueprintState& s : m_document->states) {
-        if (s.name != m_selectedState) continue;
-        if (m_document->entryState == s.name) m_document->entryState = cut;
-        s.name = cut;
-        m_selectedState = cut;
-        MarkDirty();
-        return;
-    }
-}
-
-void AnimBlueprintEditorScreen::SetSelectedAsEntry() {
-    if (!m_document || !m_document->FindState(m_selectedState)) return;
-    m_document->entryState = m_selectedState;
+    const std::optional<std::string> renamed = m_document.RenameState(m_selectedState, name);
+    if (!renamed) return;
+    m_selectedState = *renamed;
     MarkDirty();
 }
 
+void AnimBlueprintEditorScreen::SetSelectedAsEntry() {
+    if (m_document.SetEntry(m_selectedState)) MarkDirty();
+}
+
 bool AnimBlueprintEditorScreen::RemoveTransition(size_t index) {
-    if (!m_document) return false;
-    for (anim::AnimBlueprintState& s : m_document->states) {
-        if (s.name != m_selectedState) continue;
-        if (index >= s.transitions.size()) return false;
-        s.transitions.erase(s.transitions.begin() + static_cast<std::ptrdiff_t>(index));
-        MarkDirty();
-        return true;
-    }
-    return false;
+    if (!m_document.RemoveTransition(m_selectedState, index)) return false;
+    MarkDirty();
+    return true;
 }
 
 bool AnimBlueprintEditorScreen::OpenRules(size_t transition) {
-    const anim::AnimBlueprintState* s = m_document ? m_document->FindState(m_selectedState) : nullptr;
+    const anim::AnimBlueprintState* s = Document() ? Document()->FindState(m_selectedState) : nullptr;
     if (!s || transition >= s->transitions.size()) return false;
     m_rulesPopupOpen = true;
     m_rulesState = s->name;
@@ -146,95 +78,30 @@ bool AnimBlueprintEditorScreen::OpenRules(size_t transition) {
 }
 
 void AnimBlueprintEditorScreen::AddParam() {
-    if (!m_document) return;
-    m_document->params.push_back({"NewParam", 0, 0.0f, false, 0});
-    MarkDirty();
+    if (m_document.AddParam()) MarkDirty();
 }
 
 bool AnimBlueprintEditorScreen::RemoveParam(size_t index) {
-    if (!m_document || index >= m_document->params.size()) return false;
-    m_document->params.erase(m_document->params.begin() + static_cast<std::ptrdiff_t>(index));
+    if (!m_document.RemoveParam(index)) return false;
     MarkDirty();
     return true;
 }
 
 anim::AnimBlueprintTransition* AnimBlueprintEditorScreen::RulesTarget() {
-    if (!m_document || m_rulesTransition < 0) return nullptr;
-    // The first state of the name, as every lookup finds it.
-    for (anim::AnimBlueprintState& s : m_document->states) {
-        if (s.name != m_rulesState) continue;
-        if (static_cast<size_t>(m_rulesTransition) >= s.transitions.size()) return nullptr;
-        return &s.transitions[static_cast<size_t>(m_rulesTransition)];
-    }
-    return nullptr;
-}
-
-AnimStatePos& AnimBlueprintEditorScreen::StatePosition(const std::string& name) {
-    auto it = m_statePositions.find(name);
-    if (it != m_statePositions.end()) return it->second;
-    const float n = static_cast<float>(m_statePositions.size());
-    return m_statePositions.emplace(name, AnimStatePos{80.0f + 200.0f * n, 80.0f}).first->second;
+    if (m_rulesTransition < 0) return nullptr;
+    return m_document.FindTransition(m_rulesState, static_cast<size_t>(m_rulesTransition));
 }
 
 std::string AnimBlueprintEditorScreen::StateAt(float px, float py) const {
-    if (!m_document) return {};
+    if (!Document()) return {};
     const float ox = m_smX + m_smPan.x, oy = m_smY + 28.0f + m_smPan.y;
-    for (const anim::AnimBlueprintState& s : m_document->states) {
-        const auto it = m_statePositions.find(s.name);
-        if (it == m_statePositions.end()) continue;
+    for (const anim::AnimBlueprintState& s : Document()->states) {
+        const auto it = StatePositions().find(s.name);
+        if (it == StatePositions().end()) continue;
         const float bx = ox + it->second.x, by = oy + it->second.y;
         if (px >= bx && px <= bx + 140.0f && py >= by && py <= by + 50.0f) return s.name;
     }
     return {};
-}
-
-AnimBlendListing AnimBlueprintEditorScreen::ListBlendTree(uint32_t root) const {
-    AnimBlendListing out;
-    if (!m_document) return out;
-    struct Entry {
-        uint32_t id;
-        int32_t parent;  // index into `listed`, -1 for the root
-    };
-    std::vector<Entry> listed;
-    std::vector<Entry> stack{{root, -1}};
-    // Zero and repeated ids leave without a place, so pending entries are bounded apart from the list.
-    const size_t maxPending = kMaxListed * 8;
-    while (!stack.empty()) {
-        const Entry e = stack.back();
-        stack.pop_back();
-        if (e.id == 0) continue;
-        bool repeats = false;
-        for (int32_t p = e.parent; p >= 0; p = listed[static_cast<size_t>(p)].parent) {
-            if (listed[static_cast<size_t>(p)].id == e.id) {
-                repeats = true;
-                break;
-            }
-        }
-        if (repeats) {
-            if (out.cycleNode == 0) {
-                out.cycleNode = listed[static_cast<size_t>(e.parent)].id;
-                out.cycleChild = e.id;
-            }
-            continue;
-        }
-        if (listed.size() >= kMaxListed) {
-            out.truncated = true;
-            break;
-        }
-        listed.push_back(e);
-        out.ids.push_back(e.id);
-        const int32_t index = static_cast<int32_t>(listed.size() - 1);
-        if (const anim::AnimBTNode* node = m_document->FindBTNode(e.id)) {
-            for (const anim::AnimBTChild& c : node->children) {
-                if (stack.size() >= maxPending) {
-                    out.truncated = true;
-                    break;
-                }
-                stack.push_back({c.id, index});
-            }
-        }
-    }
-    return out;
 }
 
 void AnimBlueprintEditorScreen::ReportCycle(const AnimBlendListing& listing) {
@@ -248,28 +115,14 @@ void AnimBlueprintEditorScreen::ReportCycle(const AnimBlendListing& listing) {
                         m_selectedState, listing.cycleNode, listing.cycleChild);
 }
 
-std::string AnimBlueprintEditorScreen::SaveRefusal() const {
-    if (!m_document) return {};
-    const uint32_t looped = m_document->FindCycle();
-    if (looped == 0) return {};
-    // Named as the blend tree listing names it, on the first state whose tree meets the loop.
-    for (const anim::AnimBlueprintState& s : m_document->states) {
-        const AnimBlendListing listing = ListBlendTree(s.rootBT);
-        if (listing.cycleNode != 0)
-            return "blend tree of state '" + s.name + "' loops: node " + std::to_string(listing.cycleNode) +
-                   " names node " + std::to_string(listing.cycleChild) + " again";
-    }
-    return "blend tree loops: node " + std::to_string(looped) + " is its own descendant";
-}
-
 bool AnimBlueprintEditorScreen::CanSave(std::string& why) const {
-    why = SaveRefusal();
+    why = m_document.SaveRefusal();
     return why.empty();
 }
 
 void AnimBlueprintEditorScreen::Draw(ui::Gui& gui) {
     if (!IsOpen()) return;
-    if (!m_document) NewDocument();
+    if (!Document()) NewDocument();
     const float W = gui.displayWidth;
     const float header = HeaderStripHeight(gui);
     const float H = gui.displayHeight - header;

@@ -1,7 +1,7 @@
 #pragma once
-// Posekit, the animation blueprint editor: one ".zorvanimbp" document (the file the
-// runtime plays) with its state machine, blend trees, parameters and transition
-// rules, plus the editor's state positions under "__editor_layout". Main thread only.
+// Posekit, the animation blueprint editor's view: its document
+// (AnimBlueprintDocument) as the state machine canvas, the blend tree, the
+// properties and the transition rules popup. Main thread only.
 
 #include <cstdint>
 #include <memory>
@@ -13,28 +13,16 @@
 
 #include "anim/AnimBlueprint.h"
 #include "editor/shell/asseteditors/AssetEditorScreen.h"
+#include "editor/tools/animation/AnimBlueprintDocument.h"
 #include "editor/shell/registry/EditorPanel.h"
 #include "editor/shell/asseteditors/EditorUiMode.h"
 
 namespace zorv::editor {
 
-struct AnimStatePos {
-    float x = 0.0f, y = 0.0f;
-};
-
-// One row of the blend tree listing: a node id in listing order.
-struct AnimBlendListing {
-    std::vector<uint32_t> ids;
-    // A child that leads back to a node on its own branch: the node and the child id (0: none).
-    uint32_t cycleNode = 0, cycleChild = 0;
-    bool truncated = false;  // stopped at kMaxListed
-};
-
 class AnimBlueprintEditorScreen : public AssetEditorScreen {
 public:
-    // A tree whose shared branches repeat past this is not listed further.
-    static constexpr size_t kMaxListed = 512;
-    static constexpr size_t kNameCapacity = 64;   // text fields: 63 characters
+    static constexpr size_t kMaxListed = AnimBlueprintDocument::kMaxListed;
+    static constexpr size_t kNameCapacity = AnimBlueprintDocument::kNameCapacity;  // text fields: 63 characters
     static constexpr size_t kClipCapacity = 256;  // the clip path: 255 characters
 
     AnimBlueprintEditorScreen() : AssetEditorScreen(asset::AssetType::AnimationBlueprint) {}
@@ -49,14 +37,12 @@ public:
     void DrawProperties(ui::Gui& gui, float x, float y, float w, float h);
     void DrawRulesPopup(ui::Gui& gui);
 
-    // The stored canvas position of a state; a state met first gets the next slot of the row.
-    AnimStatePos& StatePosition(const std::string& name);
+    AnimStatePos& StatePosition(const std::string& name) { return m_document.StatePosition(name); }
     // The first state in document order whose box holds the canvas point (window pixels).
     std::string StateAt(float px, float py) const;
-    // The nodes reachable from `root`, each before its children; a cycle is cut and named.
-    AnimBlendListing ListBlendTree(uint32_t root) const;
+    AnimBlendListing ListBlendTree(uint32_t root) const { return m_document.ListBlendTree(root); }
 
-    // The edits the panels make, each marking the document dirty.
+    // The document's edits the panels make, on the selection, each marking the document dirty.
     std::string AddState();
     // A transition from `source` to `target` (crossfade 0.2 s, no rules), as a finished Shift-drag makes it.
     bool LinkStates(const std::string& source, const std::string& target);
@@ -69,8 +55,8 @@ public:
     void AddParam();
     bool RemoveParam(size_t index);
 
-    const anim::AnimBlueprint* Document() const { return m_document.get(); }
-    anim::AnimBlueprint* MutableDocument() { return m_document.get(); }
+    const anim::AnimBlueprint* Document() const { return m_document.Blueprint(); }
+    anim::AnimBlueprint* MutableDocument() { return m_document.Blueprint(); }
     const std::string& SelectedState() const { return m_selectedState; }
     void SelectState(const std::string& name) { m_selectedState = name; }
     uint32_t SelectedBlendNode() const { return m_selectedBlendNode; }
@@ -78,23 +64,20 @@ public:
     bool RulesPopupOpen() const { return m_rulesPopupOpen; }
     const std::string& RulesState() const { return m_rulesState; }
     int32_t RulesTransition() const { return m_rulesTransition; }
-    const std::unordered_map<std::string, AnimStatePos>& StatePositions() const { return m_statePositions; }
+    const std::unordered_map<std::string, AnimStatePos>& StatePositions() const { return m_document.StatePositions(); }
     AnimStatePos StateMachinePan() const { return m_smPan; }
     AnimStatePos BlendTreePan() const { return m_btPan; }
     bool Linking() const { return m_linking; }
     bool MovingState() const { return m_movingState; }
 
-    // Why the document cannot be saved (a blend tree that loops, which its loader and the
-    // game refuse), as the listing names it; empty when it can.
-    std::string SaveRefusal() const;
+    std::string SaveRefusal() const { return m_document.SaveRefusal(); }
 
     // "editor.animbp": open, edit and save the document as the screen's panels do.
     std::vector<EditorConsoleCommand> ConsoleCommands();
 
 protected:
     nlohmann::json Serialize() const override;
-    // A document the runtime would refuse (wrong JSON types, a cycle, a clip outside
-    // the project) is refused here too, so the document held stays as it was.
+    // The document's Read, then its first state selected.
     bool Deserialize(const nlohmann::json& document, std::string& why) override;
     void NewDocument() override;
     bool CanSave(std::string& why) const override;
@@ -104,13 +87,12 @@ private:
     // Logged once for each distinct cycle while the listing keeps meeting it.
     void ReportCycle(const AnimBlendListing& listing);
 
-    std::unique_ptr<anim::AnimBlueprint> m_document;
+    AnimBlueprintDocument m_document;
     std::string m_selectedState;
     uint32_t m_selectedBlendNode = 0;
     bool m_rulesPopupOpen = false;
     std::string m_rulesState;
     int32_t m_rulesTransition = -1;
-    std::unordered_map<std::string, AnimStatePos> m_statePositions;
     AnimStatePos m_smPan, m_btPan;
     float m_smX = 0.0f, m_smY = 0.0f;  // the canvas panel's top-left corner, as last drawn
     bool m_smPanning = false, m_btPanning = false;

@@ -1,7 +1,7 @@
 #pragma once
-// The curve editor: a document of named, coloured float curves of keys with
-// tangents, read and written as the JSON the run-time curve asset reads
-// (".zorvcurve", ".curve"). Main thread only.
+// The curve editor's view: its document (CurveDocument) as a list of curves,
+// the plotted graph with its keys and tangent handles, and the selected key's
+// fields. Main thread only.
 
 #include <array>
 #include <cstdint>
@@ -11,6 +11,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "editor/tools/animation/CurveDocument.h"
 #include "editor/shell/asseteditors/AssetEditorScreen.h"
 #include "editor/shell/registry/EditorPanel.h"
 #include "editor/shell/asseteditors/EditorUiMode.h"
@@ -23,66 +24,33 @@ struct Vec2;
 
 namespace zorv::editor {
 
-// Stored, shown and saved; it does not change how the curves are held.
-enum class CurveType : uint8_t { Float = 0, Vec3 = 1, Color = 2 };
-// Shapes the segment that starts at the key.
-enum class CurveInterp : uint8_t { Linear = 0, Constant = 1, Cubic = 2 };
-
-struct CurveKey {
-    float time = 0.0f;
-    float value = 0.0f;
-    float in = 0.0f;   // slope arriving at the key
-    float out = 0.0f;  // slope leaving the key
-    CurveInterp interp = CurveInterp::Cubic;
-};
-
-struct EditorCurve {
-    std::array<char, 48> name{};  // zero-terminated, 47 characters at most
-    std::array<float, 4> color{0.3f, 0.8f, 0.3f, 1.0f};
-    bool visible = true;
-    std::vector<CurveKey> keys;  // in time order
-
-    std::string_view Name() const;
-    // Longer names are cut to 47 bytes.
-    void SetName(std::string_view text);
-    // The value at `time`: the end values outside the keys, 0 without keys.
-    float Evaluate(float time) const;
-};
-
 // What a press in the graph grabbed, held until the button is released.
 enum class CurveDrag : uint8_t { None = 0, Key = 1, InHandle = 2, OutHandle = 3 };
 
 class CurveEditor : public AssetEditorScreen {
 public:
-    // A document that names more is refused when read: it is not one a person made.
-    static constexpr size_t kMaxCurves = 256;
-    static constexpr size_t kMaxKeysPerCurve = 65536;
-    // Every key is drawn every frame: the whole document is bounded as well.
-    static constexpr size_t kMaxKeys = 65536;
-
     CurveEditor() : AssetEditorScreen(asset::AssetType::Curve) {}
 
     uint8_t UiMode() const override { return static_cast<uint8_t>(EditorUiMode::Curve); }
     using AssetEditorScreen::Draw;
     void Draw(ui::Gui& gui) override;
 
+    // The document's default curve, no key selected.
     void ResetToDefaultCurve();
-    // The document as written; every member of every curve and key.
-    nlohmann::json ToJson() const;
-    // "Add Curve": "Curve<n>" with two cubic keys, selected; false at the curve limit.
+    // "Add Curve": the document's AddCurve, the new curve selected.
     bool AddCurve();
-    // A key at its place in time order; false without such a curve.
+    // The document's AddKey, the new key selected; false without such a curve or at a key limit.
     bool AddKey(size_t curve, const CurveKey& key);
     // The view fitted to every key, with margins of 10 % in time and 20 % in value.
     void FrameAll();
 
-    CurveType Type() const { return m_type; }
+    CurveType Type() const { return m_document.type; }
     void SetType(CurveType type) {
-        m_type = type;
+        m_document.type = type;
         MarkDirty();
     }
-    std::vector<EditorCurve>& Curves() { return m_curves; }
-    const std::vector<EditorCurve>& Curves() const { return m_curves; }
+    std::vector<EditorCurve>& Curves() { return m_document.curves; }
+    const std::vector<EditorCurve>& Curves() const { return m_document.curves; }
     int32_t SelectedCurve() const { return m_selectedCurve; }
     int32_t SelectedKey() const { return m_selectedKey; }
     void SelectKey(int32_t curve, int32_t key) {
@@ -107,8 +75,8 @@ public:
     std::vector<EditorConsoleCommand> ConsoleCommands();
 
 protected:
-    nlohmann::json Serialize() const override { return ToJson(); }
-    // Everything is read before the document changes.
+    nlohmann::json Serialize() const override;
+    // The document's Read, then no key selected.
     bool Deserialize(const nlohmann::json& document, std::string& why) override;
     // The curves held stay; without any, the default curve.
     void NewDocument() override;
@@ -123,10 +91,8 @@ private:
     bool HandlesShown();
     // The selected curve's keys in time order, the selection following the key it named.
     void SortSelectedCurve();
-    size_t KeyCount() const;
 
-    CurveType m_type = CurveType::Float;
-    std::vector<EditorCurve> m_curves;
+    CurveDocument m_document;
     int32_t m_selectedCurve = 0;
     int32_t m_selectedKey = -1;
     std::array<float, 4> m_view{0.0f, 1.0f, -1.0f, 1.0f};

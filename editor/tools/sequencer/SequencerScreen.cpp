@@ -28,7 +28,7 @@ using gameplay::SequenceTrackType;
 
 namespace {
 
-constexpr float kPreviewStep = 1.0f / 60.0f;
+constexpr float kSequencePreviewStep = 1.0f / 60.0f;
 // Three rows of controls at the UI's frame height, with room to spare.
 constexpr float kTransportHeight = 100.0f;
 constexpr int kBorderless = 1 | 2;
@@ -246,7 +246,7 @@ void SequencerScreen::Draw(ui::Gui& gui) {
     if (!IsOpen()) return;
     if (!m_document) NewDocument();
     // A fixed step per drawn frame, so a preview plays the same on any machine.
-    if (m_world) m_preview.Tick(kPreviewStep, *m_world);
+    if (m_world) m_preview.Tick(kSequencePreviewStep, *m_world);
     const float W = gui.displayWidth, H = gui.displayHeight;
     if (DrawVFXScreenHeader(gui, *this, "##SeqHdr", "Sequencer", 420.0f)) return;
     // The header's Close may have closed the screen.

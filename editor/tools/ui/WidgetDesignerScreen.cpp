@@ -8,7 +8,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "editor/shell/console/ConsoleWords.h"
 #include "editor/shell/widgets/EditorHeaderStrip.h"
 #include "ui/Gui.h"
 #include "ui/TextElide.h"
@@ -42,21 +41,6 @@ bool Finite(const Rect& r) { return std::isfinite(r.x) && std::isfinite(r.y) && 
 // A hostile design size (zero, negative, not a number, enormous) must not make the fit divide by zero.
 float SaneDesignSize(float v) { return std::isfinite(v) && v >= 1.0f ? std::min(v, 1.0e6f) : 1.0f; }
 
-size_t CountWidgets(const WidgetDesc& widget) {
-    size_t count = 1;
-    std::vector<const WidgetDesc*> stack{&widget};
-    while (!stack.empty()) {
-        const WidgetDesc* w = stack.back();
-        stack.pop_back();
-        for (const auto& child : w->children) {
-            if (!child) continue;
-            ++count;
-            stack.push_back(child.get());
-        }
-    }
-    return count;
-}
-
 // Copies `text` into a zero-terminated buffer, cut to its size less one.
 template <size_t N>
 void Fill(char (&buffer)[N], const std::string& text) {
@@ -82,93 +66,30 @@ bool EditTextSized(ui::Gui& gui, const char* label, std::string& value) {
     return true;
 }
 
-std::string PathText(const WidgetPath& path) {
-    if (path.empty()) return "root";
-    std::string text;
-    for (uint32_t i : path) text += (text.empty() ? "" : ".") + std::to_string(i);
-    return text;
-}
-
-// "root", or dot-separated child indices ("2.0").
-bool ParsePath(const std::string& text, WidgetPath& out) {
-    out.clear();
-    if (text == "root") return true;
-    size_t from = 0;
-    while (from <= text.size()) {
-        const size_t dot = std::min(text.find('.', from), text.size());
-        const std::string part = text.substr(from, dot - from);
-        if (part.empty() || part.size() > 6 || part.find_first_not_of("0123456789") != std::string::npos) return false;
-        out.push_back(static_cast<uint32_t>(std::stoul(part)));
-        if (out.size() > ui::kMaxWidgetFileDepth) return false;
-        from = dot + 1;
-    }
-    return true;
-}
-
-std::string Number(float v) {
-    char text[32];
-    std::snprintf(text, sizeof(text), "%g", static_cast<double>(v));
-    return text;
-}
-
 }  // namespace
 
 WidgetDesignerScreen::~WidgetDesignerScreen() = default;
 
-// ---- Document -------------------------------------------------------------
-
-nlohmann::json WidgetDesignerScreen::Serialize() const {
-    return m_document ? m_document->ToJson() : nlohmann::json::object();
-}
+nlohmann::json WidgetDesignerScreen::Serialize() const { return m_document.ToJson(); }
 
 bool WidgetDesignerScreen::Deserialize(const nlohmann::json& document, std::string& why) {
-    // A value of the wrong type refuses the file, so a Save cannot write back a document with it silently dropped.
-    std::optional<ui::WidgetAsset> read = ui::WidgetAsset::FromJson(document, &why);
-    if (!read) return false;
-    ReplaceDocument(std::make_unique<ui::WidgetAsset>(std::move(*read)));
+    if (!m_document.Read(document, why)) return false;
+    ResetView();
     return true;
 }
 
 void WidgetDesignerScreen::NewDocument() {
-    ReplaceDocument(std::make_unique<ui::WidgetAsset>(ui::WidgetAsset::CreateDefault()));
+    m_document.New();
+    ResetView();
 }
 
-void WidgetDesignerScreen::ReplaceDocument(std::unique_ptr<ui::WidgetAsset> document) {
-    m_document = std::move(document);
+void WidgetDesignerScreen::ResetView() {
     m_selection.clear();
     m_resizing = false;
 }
 
-std::vector<WidgetTreeRow> WidgetDesignerScreen::Rows() const {
-    std::vector<WidgetTreeRow> rows;
-    if (!m_document || !m_document->root) return rows;
-    std::vector<std::pair<const WidgetDesc*, uint32_t>> stack{{m_document->root.get(), 0}};
-    while (!stack.empty()) {
-        const auto [node, depth] = stack.back();
-        stack.pop_back();
-        rows.push_back({node->name, ui::WidgetKindName(node->kind), depth});
-        for (auto it = node->children.rbegin(); it != node->children.rend(); ++it) {
-            if (*it) stack.emplace_back(it->get(), depth + 1);
-        }
-    }
-    return rows;
-}
-
-WidgetDesc* WidgetDesignerScreen::FindWidget(const WidgetPath& path) const {
-    if (!m_document || !m_document->root) return nullptr;
-    WidgetDesc* widget = m_document->root.get();
-    for (uint32_t index : path) {
-        if (index >= widget->children.size() || !widget->children[index]) return nullptr;
-        widget = widget->children[index].get();
-    }
-    return widget;
-}
-
 bool WidgetDesignerScreen::RemoveWidget(const WidgetPath& path) {
-    if (path.empty()) return false;
-    WidgetDesc* parent = FindWidget(WidgetPath(path.begin(), path.end() - 1));
-    if (!parent || path.back() >= parent->children.size()) return false;
-    parent->children.erase(parent->children.begin() + path.back());
+    if (!m_document.RemoveWidget(path)) return false;
     m_selection.clear();
     // The drag held the removed widget, or one whose path just shifted.
     m_resizing = false;
@@ -177,17 +98,10 @@ bool WidgetDesignerScreen::RemoveWidget(const WidgetPath& path) {
 }
 
 WidgetDesc* WidgetDesignerScreen::AddChild(const WidgetPath& target, uint8_t kind) {
-    WidgetDesc* parent = FindWidget(target);
-    if (!parent || kind >= kKindCount) return nullptr;
-    // What the runtime would refuse to read is not made.
-    if (target.size() + 1 > ui::kMaxWidgetFileDepth || CountWidgets(*m_document->root) >= kMaxWidgets) return nullptr;
-    auto child = std::make_unique<WidgetDesc>();
-    child->kind = kind;
-    child->name = kPaletteNames[kind];
-    child->bounds = {0.0f, 0.0f, 200.0f, 40.0f};
-    parent->children.push_back(std::move(child));
-    MarkDirty();
-    return parent->children.back().get();
+    if (kind >= kKindCount) return nullptr;
+    WidgetDesc* child = m_document.AddChild(target, kind, kPaletteNames[kind]);
+    if (child) MarkDirty();
+    return child;
 }
 
 void WidgetDesignerScreen::RequestAddChild(const WidgetPath& target) {
@@ -234,7 +148,7 @@ Color WidgetDesignerScreen::KindColor(uint8_t kind) {
 
 void WidgetDesignerScreen::Draw(ui::Gui& gui) {
     if (!IsOpen()) return;
-    if (!m_document) NewDocument();
+    if (!Document()) NewDocument();
     // The windows span the display: the root window's padding would leave the level showing at the edges.
     const float W = gui.displayWidth, H = gui.displayHeight;
     const float header = HeaderStripHeight(gui), below = std::max(H - header, 1.0f);
@@ -242,7 +156,7 @@ void WidgetDesignerScreen::Draw(ui::Gui& gui) {
     DrawHeader(gui);
     gui.End();
     // "Close" or a failed "Open..." may have ended the screen or left no document.
-    if (!IsOpen() || !m_document) return;
+    if (!IsOpen() || !Document()) return;
     DrawHierarchy(gui, {0.0f, header, kHierarchyWidth, below});
     DrawCanvas(gui, {kHierarchyWidth, header, std::max(W - kHierarchyWidth - kPropertiesWidth, 1.0f), below});
     DrawProperties(gui, {W - kPropertiesWidth, header, kPropertiesWidth, below});
@@ -340,8 +254,8 @@ void WidgetDesignerScreen::DrawWidget(ui::UIDrawContext& draw, const WidgetDesc&
 }
 
 bool WidgetDesignerScreen::SelectionPosition(Vec2& position) const {
-    if (!m_document || !m_document->root || !FindWidget(m_selection)) return false;
-    const WidgetDesc* w = m_document->root.get();
+    if (!Document() || !Document()->root || !FindWidget(m_selection)) return false;
+    const WidgetDesc* w = Document()->root.get();
     position = {w->bounds[0], w->bounds[1]};
     for (uint32_t index : m_selection) {
         w = w->children[index].get();
@@ -353,15 +267,15 @@ bool WidgetDesignerScreen::SelectionPosition(Vec2& position) const {
 
 void WidgetDesignerScreen::DrawCanvas(ui::Gui& gui, const Rect& rect) {
     gui.Begin("##WidgetCanvas", rect, 2);
-    const float dw = m_document ? m_document->designWidth : 1920.0f;
-    const float dh = m_document ? m_document->designHeight : 1080.0f;
+    const float dw = Document() ? Document()->designWidth : 1920.0f;
+    const float dh = Document() ? Document()->designHeight : 1080.0f;
     m_canvas = FitCanvas(rect, dw, dh);
     const float scale = m_canvas.scaleX;
     ui::UIDrawContext& draw = gui.drawList;
     const Rect area{m_canvas.originX, m_canvas.originY, SaneDesignSize(dw) * scale, SaneDesignSize(dh) * scale};
     draw.FillRect(area, {0.05f, 0.06f, 0.09f, 1.0f});
     Outline(draw, area, {0.4f, 0.4f, 0.5f, 1.0f}, 1.0f);
-    const WidgetDesc* root = m_document ? m_document->root.get() : nullptr;
+    const WidgetDesc* root = Document() ? Document()->root.get() : nullptr;
     if (root) DrawWidgetTree(draw, *root, {root->bounds[0], root->bounds[1]});
 
     const float mx = gui.input.mouseX, my = gui.input.mouseY;
@@ -414,9 +328,9 @@ void WidgetDesignerScreen::DrawHierarchy(ui::Gui& gui, const Rect& rect) {
     gui.Begin("##WidgetHier", rect, 2);
     gui.Text("Hierarchy");
     gui.Separator();
-    if (m_document && m_document->root) {
+    if (Document() && Document()->root) {
         WidgetPath path;
-        (void)DrawHierarchyNode(gui, *m_document->root, path);
+        (void)DrawHierarchyNode(gui, *Document()->root, path);
     }
     gui.End();
 }
@@ -561,189 +475,6 @@ void WidgetDesignerScreen::DrawBindingField(ui::Gui& gui, WidgetDesc& widget, st
         widget.bindings[key] = buffer;
     }
     MarkDirty();
-}
-
-// ---- Console ------------------------------------------------------------------
-
-std::string WidgetDesignerScreen::Describe() const {
-    std::string text = "path " + (Path().empty() ? std::string("(unsaved)") : Path()) + (IsDirty() ? " *" : "");
-    if (m_document) {
-        text += "; design " + Number(m_document->designWidth) + "x" + Number(m_document->designHeight) + "; " +
-                std::to_string(m_document->root ? CountWidgets(*m_document->root) : 0) + " widgets";
-    }
-    char scale[24];
-    std::snprintf(scale, sizeof(scale), "%.4f", static_cast<double>(m_canvas.scaleX));
-    text += "; canvas " + Number(m_canvas.originX) + "," + Number(m_canvas.originY) + " scale " + scale;
-    text += "; selected " + PathText(m_selection);
-    if (const WidgetDesc* w = FindWidget(m_selection)) {
-        text += " " + w->name + " [" + ui::WidgetKindName(w->kind) + "] " + Number(w->bounds[0]) + "," + Number(w->bounds[1]) +
-                " " + Number(w->bounds[2]) + "x" + Number(w->bounds[3]);
-        Vec2 position;
-        if (SelectionPosition(position)) {
-            const float s = m_canvas.scaleX;
-            text += " at screen " + Number(position.x * s + m_canvas.originX) + "," + Number(position.y * s + m_canvas.originY) +
-                    " " + Number(w->bounds[2] * s) + "x" + Number(w->bounds[3] * s);
-        }
-    }
-    text += m_resizing ? "; resizing" : "";
-    text += m_addChildPending ? "; adding to " + PathText(m_addChildTarget) : "";
-    return text;
-}
-
-std::string WidgetDesignerScreen::SetField(WidgetDesc& w, const std::string& field, const std::string& value) {
-    float number = 0.0f;
-    const bool isNumber = ParseConsoleFloat(value, number);
-    auto numberField = [&](float& target) -> std::string {
-        if (!isNumber) return "not a number: " + value;
-        target = number;
-        return {};
-    };
-    auto textField = [&](std::string& target, size_t capacity) -> std::string {
-        target = value.substr(0, capacity - 1);
-        return {};
-    };
-    const uint8_t kind = w.kind;
-    std::string refused = "no field " + field + " on a " + ui::WidgetKindName(kind);
-    std::string error;
-    if (field == "name") {
-        error = textField(w.name, 64);
-    } else if (field == "x" || field == "y" || field == "width" || field == "height") {
-        const size_t i = field == "x" ? 0 : field == "y" ? 1 : field == "width" ? 2 : 3;
-        error = numberField(w.bounds[i]);
-    } else if (field == "bounds") {
-        std::vector<std::string> parts;
-        for (size_t from = 0; from <= value.size();) {
-            const size_t blank = std::min(value.find(' ', from), value.size());
-            parts.push_back(value.substr(from, blank - from));
-            from = blank + 1;
-        }
-        std::array<float, 4> b{};
-        if (parts.size() != 4) return "usage: editor.widget set bounds <x> <y> <width> <height>";
-        for (size_t i = 0; i < 4; ++i) {
-            if (!ParseConsoleFloat(parts[i], b[i])) return "not a number: " + parts[i];
-        }
-        w.bounds = b;
-    } else if (field == "text" && kind == 3) {
-        error = textField(w.text, 256);
-    } else if (field == "fontsize" && kind == 3) {
-        error = numberField(w.textFontSize);
-    } else if (field == "value" && kind == 4) {
-        if (!isNumber) return "not a number: " + value;
-        w.progressValue = std::clamp(number, 0.0f, 1.0f);
-    } else if (field == "label" && (kind == 6 || kind == 7 || kind == 9)) {
-        error = kind == 6 ? textField(w.buttonText, 128) : kind == 7 ? textField(w.checkboxLabel, 128) : textField(w.textInputLabel, 64);
-    } else if (field == "action" && kind == 6) {
-        error = textField(w.buttonOnClickAction, 128);
-    } else if (field == "checked" && kind == 7) {
-        if (value != "true" && value != "false") return "usage: editor.widget set checked true|false";
-        w.checkboxChecked = value == "true";
-    } else if ((field == "min" || field == "max" || field == "value") && kind == 8) {
-        if (!isNumber) return "not a number: " + value;
-        if (field == "min") w.sliderMin = number;
-        if (field == "max") w.sliderMax = number;
-        if (field == "value") w.sliderValue = w.sliderMax > w.sliderMin ? std::clamp(number, w.sliderMin, w.sliderMax) : w.sliderMin;
-    } else if (field == "default" && kind == 9) {
-        error = textField(w.textInputValue, 256);
-    } else if (field == "bind") {
-        const std::string_view property = BindableProperty(kind);
-        if (property.empty()) return "(no bindable properties on this kind)";
-        const std::string text = value.substr(0, 159);
-        if (text.empty()) {
-            w.bindings.erase(std::string(property));
-        } else {
-            w.bindings[std::string(property)] = text;
-        }
-    } else {
-        return refused;
-    }
-    if (!error.empty()) return error;
-    MarkDirty();
-    return "set " + field;
-}
-
-std::vector<EditorConsoleCommand> WidgetDesignerScreen::ConsoleCommands() {
-    using Call = AssetEditorVerbCall;
-    auto open = [this](const Call& call) -> std::string {
-        const std::vector<std::string>& args = call.args;
-        if (args[0] == "open" && args.size() < 2) return "usage: editor.widget open <path>";
-        const std::string path = args[0] == "new" ? std::string() : call.Rest();
-        (void)Open(call.context, path, false);
-        const bool bound = path.empty() || Path() == path;
-        return (bound ? "opened " : "not opened: ") +
-               (path.empty() ? std::string("(new)") : bound || NotOpenedReason().empty() ? path : NotOpenedReason()) + "; " +
-               std::to_string(m_document && m_document->root ? CountWidgets(*m_document->root) : 0) + " widgets";
-    };
-    auto tree = [this](const Call&) {
-        std::string list;
-        size_t shown = 0;
-        for (const WidgetTreeRow& row : Rows()) {
-            if (++shown > 64) {
-                list += " ...";
-                break;
-            }
-            list += (list.empty() ? "" : "; ") + std::string(row.depth * 2, ' ') + row.name + " [" + row.kind + "]";
-        }
-        return list.empty() ? std::string("(no root)") : list;
-    };
-    auto select = [this](const Call& call) -> std::string {
-        WidgetPath path;
-        if (call.args.size() != 2 || !ParsePath(call.args[1], path)) return call.usage;
-        const WidgetDesc* w = FindWidget(path);
-        if (!w) return "no widget at " + call.args[1];
-        m_selection = std::move(path);
-        return "selected " + w->name + " [" + ui::WidgetKindName(w->kind) + "]";
-    };
-    auto add = [this](const Call& call) -> std::string {
-        if (call.args.size() < 2) return call.usage;
-        const std::string name = call.Rest();
-        for (uint8_t kind = 0; kind < kKindCount; ++kind) {
-            if (name != kPaletteNames[kind] && name != ui::WidgetKindName(kind)) continue;
-            const WidgetDesc* parent = FindWidget(m_selection);
-            if (!parent) return "no widget selected";
-            const size_t index = parent->children.size();
-            if (!AddChild(m_selection, kind)) return "not added: the document is full";
-            return "added " + std::string(kPaletteNames[kind]) + " at " + PathText([&] {
-                       WidgetPath p = m_selection;
-                       p.push_back(static_cast<uint32_t>(index));
-                       return p;
-                   }());
-        }
-        return "no widget kind " + name;
-    };
-    auto remove = [this](const Call& call) -> std::string {
-        if (call.args.size() != 1) return call.usage;
-        const std::string at = PathText(m_selection);
-        return RemoveWidget(m_selection) ? "removed " + at : std::string("the root cannot be removed");
-    };
-    auto search = [this](const Call& call) {
-        SetPaletteFilter(call.Rest());
-        std::string rows;
-        for (uint8_t kind : PaletteMatches(m_paletteFilter.data())) rows += (rows.empty() ? "" : ", ") + std::string(kPaletteNames[kind]);
-        return rows.empty() ? std::string("(no kinds)") : rows;
-    };
-    auto set = [this](const Call& call) -> std::string {
-        if (call.args.size() < 2) return call.usage;
-        WidgetDesc* w = FindWidget(m_selection);
-        if (!w) return "no widget selected";
-        return SetField(*w, call.args[1], call.Rest(2));
-    };
-    AssetEditorVerb close = CloseVerb();
-    close.run = [this](const Call& call) { return call.args.size() == 1 ? RequestCloseReply() : call.usage; };
-    AssetEditorVerbTable table{"editor.widget",
-                               "Edit a UI widget as the Widget Designer does: editor.widget new|open|select|add|remove|set|save|close.",
-                               "the widget designer is not open",
-                               {{"new", "", open, true},
-                                {"open", "<path>", open, true},
-                                {"state", "", [this](const Call&) { return Describe(); }},
-                                {"tree", "", tree},
-                                {"select", "<root|i.j...>", select},
-                                {"add", "<kind>", add},
-                                {"remove", "", remove},
-                                {"search", "[text]", search},
-                                {"set", "name|x|y|width|height|bounds|text|fontsize|value|label|action|checked|min|max|default|bind <value>", set},
-                                SaveVerb(),
-                                std::move(close)}};
-    return {AssetEditorVerbCommand(std::move(table), [this] { return IsOpen() && m_document; })};
 }
 
 }  // namespace zorv::editor

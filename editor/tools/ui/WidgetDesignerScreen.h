@@ -1,5 +1,5 @@
 #pragma once
-// The widget designer: a ".zorvwidget" widget tree edited in four windows, a
+// The widget designer's view: its document (WidgetDesignDocument) edited in four windows, a
 // header with the document's buttons, the hierarchy with its add-child
 // palette, a canvas previewing the design area with click selection and a
 // corner resize handle, and the selected widget's properties. There is no
@@ -14,21 +14,13 @@
 #include <vector>
 
 #include "editor/shell/asseteditors/AssetEditorScreen.h"
+#include "editor/tools/ui/WidgetDesignDocument.h"
 #include "editor/shell/registry/EditorPanel.h"
 #include "editor/shell/asseteditors/EditorUiMode.h"
 #include "screens/WidgetAsset.h"
 #include "ui/UIDrawContext.h"
 
 namespace zorv::editor {
-
-struct WidgetTreeRow {
-    std::string name;
-    std::string kind;
-    uint32_t depth = 0;
-};
-
-// Child indices from the root; the empty path is the root itself.
-using WidgetPath = std::vector<uint32_t>;
 
 // Design point (x, y) -> screen (x * scaleX + originX, y * scaleY + originY).
 struct CanvasTransform {
@@ -41,7 +33,7 @@ struct CanvasTransform {
 class WidgetDesignerScreen : public AssetEditorScreen {
 public:
     // Widgets a new child is refused at, so that every saved document loads again.
-    static constexpr size_t kMaxWidgets = ui::kMaxWidgetFileNodes;
+    static constexpr size_t kMaxWidgets = WidgetDesignDocument::kMaxWidgets;
 
     WidgetDesignerScreen() : AssetEditorScreen(asset::AssetType::Widget) {}
     ~WidgetDesignerScreen() override;
@@ -56,20 +48,15 @@ public:
     void DrawProperties(ui::Gui& gui, const ui::Rect& rect);
 
     // Null until the first new document or load.
-    ui::WidgetAsset* Document() { return m_document.get(); }
-    const ui::WidgetAsset* Document() const { return m_document.get(); }
-    // The tree parent before children, depth first, in stored order.
-    std::vector<WidgetTreeRow> Rows() const;
-    // Null without a document or root, or when an index is out of range.
-    ui::WidgetDesc* FindWidget(const WidgetPath& path) const;
+    ui::WidgetAsset* Document() { return m_document.Asset(); }
+    const ui::WidgetAsset* Document() const { return m_document.Asset(); }
+    std::vector<WidgetTreeRow> Rows() const { return m_document.Rows(); }
+    ui::WidgetDesc* FindWidget(const WidgetPath& path) const { return m_document.FindWidget(path); }
     const WidgetPath& Selection() const { return m_selection; }
     void Select(WidgetPath path) { m_selection = std::move(path); }
-    // Destroys the widget and its subtree and selects the root; false for the
-    // root or a path that does not resolve.
+    // The document's RemoveWidget, then the root selected.
     bool RemoveWidget(const WidgetPath& path);
-    // The palette's choice: a widget of `kind` named by its palette name at
-    // (0, 0), 200 x 40, as the target's last child; null when the target does
-    // not resolve or the document is full (too many or too deeply nested widgets).
+    // The palette's choice: the document's AddChild named by the palette name; null for an unknown kind.
     ui::WidgetDesc* AddChild(const WidgetPath& target, uint8_t kind);
     // The "+" of a hierarchy row: the popup opens for `target`.
     void RequestAddChild(const WidgetPath& target);
@@ -101,7 +88,8 @@ protected:
     void NewDocument() override;
 
 private:
-    void ReplaceDocument(std::unique_ptr<ui::WidgetAsset> document);
+    // No selection or resize carries over into another document.
+    void ResetView();
     // True when the tree changed under the walk (a removal): the rest waits for the next frame.
     bool DrawHierarchyNode(ui::Gui& gui, ui::WidgetDesc& widget, WidgetPath& path);
     void DrawWidgetTree(ui::UIDrawContext& draw, const ui::WidgetDesc& widget, ui::Vec2 position) const;
@@ -112,7 +100,7 @@ private:
     std::string Describe() const;
     std::string SetField(ui::WidgetDesc& widget, const std::string& field, const std::string& value);
 
-    std::unique_ptr<ui::WidgetAsset> m_document;
+    WidgetDesignDocument m_document;
     WidgetPath m_selection;
     bool m_addChildPending = false;
     bool m_addChildAsked = false;  // the popup opens from the next frame

@@ -149,10 +149,10 @@ TEST_F(MaterialDocument, SavingWritesGraphCompiledAndErrorsAtomicallyAndReportsT
     MaterialNodeData data;
     data.texture = "T/a.png";
     data.tiling = {3, 3};
-    ASSERT_TRUE(editor.SetNodeData(tex, data));
-    ASSERT_TRUE(editor.Connect(tex, 0, 1, 15));    // Color -> Normal
-    ASSERT_TRUE(editor.Connect(time, 1, 1, 3));    // Sine -> Emissive
-    EXPECT_FALSE(editor.Connect(tex, 5, 1, 0)) << "no such pin";
+    ASSERT_TRUE(editor.Document().SetNodeData(tex, data));
+    ASSERT_TRUE(editor.Document().Connect(tex, 0, 1, 15));    // Color -> Normal
+    ASSERT_TRUE(editor.Document().Connect(time, 1, 1, 3));    // Sine -> Emissive
+    EXPECT_FALSE(editor.Document().Connect(tex, 5, 1, 0)) << "no such pin";
     EXPECT_TRUE(editor.IsDirty());
 
     const std::string path = (root / "Sub" / "M.zorvmat").string();
@@ -188,8 +188,8 @@ TEST_F(MaterialDocument, EditsUndoAndRedoThroughTheEditorsHistory) {
     const uint32_t k = editor.AddNode(K::Constant, 0, 0);
     MaterialNodeData red;
     red.value = {1, 0, 0, 1};
-    ASSERT_TRUE(editor.SetNodeData(k, red));
-    ASSERT_TRUE(editor.Connect(k, 0, 1, 3));
+    ASSERT_TRUE(editor.Document().SetNodeData(k, red));
+    ASSERT_TRUE(editor.Document().Connect(k, 0, 1, 3));
     ASSERT_TRUE(editor.RemoveNode(2));
     EXPECT_EQ(editor.History().GetUndoNames(),
               (std::vector<std::string>{"Delete Node", "Connect Pins", "Edit Node", "Add Constant Node"}));
@@ -252,8 +252,8 @@ TEST_F(MaterialDocument, ASaveWithErrorsCountsThemInItsLogLineAndAnUnwritableTar
     editor.Open(std::string());
     const uint32_t a = editor.AddNode(K::Constant, 0, 0);
     const uint32_t fresnel = editor.AddNode(K::Fresnel, 0, 0);
-    ASSERT_TRUE(editor.Connect(a, 0, 1, 15));         // a Constant on Normal
-    ASSERT_TRUE(editor.Connect(fresnel, 0, 1, 2));    // Fresnel on Roughness
+    ASSERT_TRUE(editor.Document().Connect(a, 0, 1, 15));         // a Constant on Normal
+    ASSERT_TRUE(editor.Document().Connect(fresnel, 0, 1, 2));    // Fresnel on Roughness
     const std::string path = (root / "Two.zorvmat").string();
     ASSERT_TRUE(editor.Save(path));
     EXPECT_TRUE(Logged("Material saved to " + path + " (2 compile error(s))"));

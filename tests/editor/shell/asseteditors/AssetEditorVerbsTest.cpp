@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -283,6 +284,29 @@ TEST_F(AssetEditorVerbFrames, EveryEditorAnswersItsFileWordsWithItsOwnTexts) {
         Step();
         EXPECT_EQ(replies, walk.replies);
     }
+}
+
+// The texture editor's command runs info on a bare line and answers a word it
+// does not know with its help, once an image is open; before, every line gets
+// its not-open text.
+TEST_F(AssetEditorVerbFrames, TheTextureCommandsBareLineIsInfoAndAnUnknownWordItsHelp) {
+    const std::string help =
+        "editor.texture: Drive the open texture editor: editor.texture set <colorspace|format|mipmaps|maxsize|filter|wrap> "
+        "<value> | save [image path] | reimport | close | info.";
+    EXPECT_EQ(frames::Console("editor.texture"), "editor.texture: no image is open");
+    EXPECT_EQ(frames::Console("editor.texture frobnicate"), "editor.texture: no image is open");
+    // Any image will do; the fixture's folder is the working folder.
+    std::filesystem::copy_file(std::filesystem::path(ZORV_TEST_FIXTURES) / "editor" / "curve_editor.png", "verbs.png");
+    ASSERT_EQ(frames::Console("editor.open verbs.png"), "opened verbs.png");
+    Step();
+    const std::string info = frames::Console("editor.texture info");
+    EXPECT_NE(info.find("Image: "), std::string::npos) << info;
+    EXPECT_EQ(frames::Console("editor.texture"), info);
+    EXPECT_EQ(frames::Console("editor.texture frobnicate"), help);
+    EXPECT_EQ(frames::Console("editor.texture set wrap"), help);
+    EXPECT_EQ(frames::Console("editor.texture set wrap 7"), "editor.texture: wrap is 0 to 2");
+    EXPECT_EQ(frames::Console("editor.texture close"), "closed");
+    EXPECT_EQ(frames::Console("editor.texture"), "editor.texture: no image is open");
 }
 
 }  // namespace

@@ -186,14 +186,14 @@ TEST_F(CurveEditorTest, MissingMembersTakeTheirDefaults) {
 
 TEST_F(CurveEditorTest, AMalformedDocumentIsRefusedWithItsReasonAndChangesNothing) {
     std::string manyKeys = R"({"curves": [{"keys": [)";
-    for (size_t i = 0; i <= CurveEditor::kMaxKeysPerCurve; ++i) manyKeys += i ? ",{}" : "{}";
+    for (size_t i = 0; i <= CurveDocument::kMaxKeysPerCurve; ++i) manyKeys += i ? ",{}" : "{}";
     manyKeys += "]}]}";
     std::string manyCurves = R"({"curves": [)";
-    for (size_t i = 0; i <= CurveEditor::kMaxCurves; ++i) manyCurves += i ? ",{}" : "{}";
+    for (size_t i = 0; i <= CurveDocument::kMaxCurves; ++i) manyCurves += i ? ",{}" : "{}";
     manyCurves += "]}";
     // Two curves each within its own limit, over the document's together.
     std::string half = "[";
-    for (size_t i = 0; i <= CurveEditor::kMaxKeys / 2; ++i) half += i ? ",{}" : "{}";
+    for (size_t i = 0; i <= CurveDocument::kMaxKeys / 2; ++i) half += i ? ",{}" : "{}";
     half += "]";
     const std::string manyKeysInAll = R"({"curves": [{"keys": )" + half + R"(}, {"keys": )" + half + "}]}";
     struct Case {
