@@ -21,6 +21,7 @@
 #include "app/StreamingModuleEditorServices.h"
 #include "app/VisualScriptModuleEditorServices.h"
 #include "app/WorkspaceLayout.h"
+#include "app/private/WindowEventHook.h"
 #include "core/Log.h"
 #include "core/Profiler.h"
 #include "editor/shell/asseteditors/AssetFileSavedHook.h"
@@ -36,6 +37,7 @@
 #include "rhi/Renderer.h"
 #include "platform/FileSystem.h"
 #include "platform/FileDialogs.h"
+#include "platform/Input.h"
 #include "ui/Gui.h"
 
 namespace zorv::app {
@@ -107,6 +109,8 @@ void UIModule::StartEditor(Engine& engine) {
             window.SetRelativeMouseMode(on);
             core::Log<"Editor">(core::LogLevel::Debug, "Mouse look {} the pointer", window.IsRelativeMouse() ? "holds" : "frees");
         };
+    // The editor's passes show a one-frame click in its own frame; the game's input keeps its frames.
+    if (engine.IsWindowCreated()) engine.GetWindow().SetLookAheadCallback(MakeWindowLookAheadHook(engine, platform::Input::Instance()));
     host.checkForUpdates = true;
     host.engine = EditorServices(engine);
     // The editor's scripts place their meshes in the engine's world, uploaded to its renderer.
@@ -166,6 +170,7 @@ void UIModule::OpenFirstEditorProject(Engine& engine) {
 
 void UIModule::StopEditor(Engine& engine) {
     if (!m_editor) return;
+    if (engine.IsWindowCreated()) engine.GetWindow().SetLookAheadCallback({});
     engine.Get<ProjectModule>().SetSceneOpenedHook({});
     geometry::SetEditMeshWorld(nullptr);
     geometry::SetEditMeshRenderer({});
