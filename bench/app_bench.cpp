@@ -22,8 +22,8 @@
 #include <string>
 #include <vector>
 
-#include "app/Engine.h"
-#include "app/SimulationClock.h"
+#include "app/engine/Engine.h"
+#include "app/engine/SimulationClock.h"
 #include "physics/PhysicsSystems.h"
 #include "physics/PhysicsWorld.h"
 #include "world/Components.h"

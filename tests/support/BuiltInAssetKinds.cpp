@@ -1,6 +1,6 @@
 // A test program knows the file kinds the engine's programs register at their start.
 
-#include "app/BuiltInAssetKinds.h"
+#include "app/content/BuiltInAssetKinds.h"
 #include "asset/AssetKindRegistry.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #define SDL_MAIN_HANDLED
 #include <SDL3/SDL_main.h>
 
-#include "app/EngineMain.h"
+#include "app/engine/EngineMain.h"
 #include "game/RegisterAllGames.h"
-#include "app/PythonModule.h"
+#include "app/python/PythonModule.h"
 
 namespace {
 

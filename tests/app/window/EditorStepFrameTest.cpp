@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "app/Engine.h"
-#include "app/EngineOptions.h"
-#include "app/UIModule.h"
+#include "app/engine/Engine.h"
+#include "app/engine/EngineOptions.h"
+#include "app/ui/UIModule.h"
 #include "core/CommandLine.h"
 #include "core/ConsoleSystem.h"
 #include "editor/shell/app/EditorApp.h"

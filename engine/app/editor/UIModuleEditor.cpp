@@ -1,0 +1,236 @@
+// The editor's place in the UI module: engine and editor runs only (the
+// packaged runtime carries no editor).
+
+#include "app/ui/UIModule.h"
+
+#include <algorithm>
+
+#include "app/audio/AudioModuleEditorServices.h"
+#include "app/engine/BuiltInTexts.h"
+#include "app/content/ContentModuleEditorServices.h"
+#include "app/editor/EditorWindowTitle.h"
+#include "app/effects/EffectsModule.h"
+#include "app/effects/EffectsModuleEditorServices.h"
+#include "app/engine/Engine.h"
+#include "app/network/NetworkModuleEditorServices.h"
+#include "app/project/ProjectModule.h"
+#include "app/project/ProjectModuleEditorServices.h"
+#include "app/render/RenderModule.h"
+#include "app/render/RenderModuleEditorServices.h"
+#include "app/engine/SceneLandscapeEditorServices.h"
+#include "app/streaming/StreamingModuleEditorServices.h"
+#include "app/visualscript/VisualScriptModuleEditorServices.h"
+#include "app/editor/WorkspaceLayout.h"
+#include "core/Log.h"
+#include "core/Profiler.h"
+#include "editor/shell/asseteditors/AssetFileSavedHook.h"
+#include "editor/shell/app/EditorApp.h"
+#include "editor/shell/registry/EditorEngineServices.h"
+#include "editor/EditorSubsystems.h"
+#include "editor/shell/scene/NewSceneContent.h"
+#include "editor/shell/scene/SceneDocuments.h"
+#include "editor/project/ProjectBrowser.h"
+#include "project/ProjectManager.h"
+#include "editor/world/EditMeshPlacement.h"
+#include "editor/world/LightGizmoLines.h"
+#include "rhi/Renderer.h"
+#include "platform/FileSystem.h"
+#include "platform/FileDialogs.h"
+#include "ui/Gui.h"
+
+namespace zorv::app {
+
+namespace {
+void DeleteEditor(editor::EditorApp* editor) { delete editor; }
+
+// Scene dialogs start in the open project's scenes folder.
+std::string ScenesFolder() {
+    editor::ProjectManager& projects = editor::ProjectManager::Get();
+    return projects.IsOpen() ? projects.GetProject().rootDir + "/Scenes" : std::string(".");
+}
+// Each module's service to the editor's windows. Modules that start after
+// the editor and stop before it are looked up on each call.
+editor::EditorEngineServices EditorServices(Engine& engine) {
+    editor::EditorEngineServices services;
+    services.renderer = MakeRenderEditorService(engine);
+    services.effects = MakeEffectsEditorService(engine);
+    services.landscape = MakeLandscapeEditorService(engine);
+    services.audio = MakeAudioEditorService(engine);
+    services.network = MakeNetworkEditorService(engine);
+    services.streaming = MakeStreamingEditorService(engine);
+    services.content = MakeContentEditorService(engine);
+    services.scripts = MakeScriptRuntimeEditorService(engine);
+    services.project = MakeProjectEditorService(engine);
+    return services;
+}
+}  // namespace
+
+void UIModule::StartEditor(Engine& engine) {
+    m_editor = EditorPointer(new editor::EditorApp(), &DeleteEditor);
+    editor::EditorHost host;
+    host.saveFileDialog = [](const std::string& title, const std::string& defaultName) {
+        return platform::ShowSaveFileDialog({{"Scene Files", "*.json"}, {"All Files", "*.*"}}, ScenesFolder(), title, defaultName);
+    };
+    host.openFileDialog = [](const std::string& title) {
+        return platform::ShowOpenFileDialog({{"Scene Files", "*.json;*.scene"}, {"All Files", "*.*"}}, ScenesFolder(), title);
+    };
+    host.folderDialog = [](const std::string& title) { return platform::ShowFolderDialog(".", title); };
+    host.assetFileDialog = editor::DesktopAssetFileDialog;
+    host.prefabFileDialog = [](bool save, const std::string& title, const std::string& name) {
+        const std::vector<platform::FileDialogFilter> filters = {{"Prefab", "*.prefab"}};
+        editor::ProjectManager& projects = editor::ProjectManager::Get();
+        const std::string folder = projects.IsOpen() ? projects.GetProject().rootDir : std::string(".");
+        return save ? platform::ShowSaveFileDialog(filters, folder, title, name) : platform::ShowOpenFileDialog(filters, folder, title);
+    };
+    host.layoutFileDialog = [](bool save, const std::string& title, const std::string& folder, const std::string& name) {
+        const std::vector<platform::FileDialogFilter> filters = {{"Layout Files", "*.layout.json"}};
+        return save ? platform::ShowSaveFileDialog(filters, folder, title, name) : platform::ShowOpenFileDialog(filters, folder, title);
+    };
+    host.requestExit = [&engine] { engine.RequestQuit(); };
+    host.fillNewScene = [](core::World& world) { editor::FillNewEditorScene(world); };
+    host.registerTools = editor::RegisterEditorSubsystems;
+    host.pythonEngine = [&engine] { return engine.GetPythonInterpreter(); };
+    host.sceneLoaded = [&engine](core::World& world) { engine.Get<EffectsModule>().SceneLoaded(world); };
+    host.executablePath = platform::GetExecutablePath();
+    host.savedDirectory = engine.GetSavedDirectory();
+    host.samplesFolder = GetSamplesRoot();
+    host.licenseText = GetEngineLicenseText();
+    host.noticesText = GetNoticesText();
+    host.scriptValuesPath = [&engine] { return engine.GetScriptValuesPath(); };
+    host.projectFile = [] {
+        editor::ProjectManager& projects = editor::ProjectManager::Get();
+        return projects.IsOpen() ? projects.GetProject().projectFile : std::string();
+    };
+    if (engine.IsWindowCreated())
+        host.captureMouse = [&engine](bool on) {
+            platform::Window& window = engine.GetWindow();
+            window.SetRelativeMouseMode(on);
+            core::Log<"Editor">(core::LogLevel::Debug, "Mouse look {} the pointer", window.IsRelativeMouse() ? "holds" : "frees");
+        };
+    host.checkForUpdates = true;
+    host.engine = EditorServices(engine);
+    // The editor's scripts place their meshes in the engine's world, uploaded to its renderer.
+    geometry::SetEditMeshWorld(engine.GetWorld());
+    if (engine.Get<RenderModule>().GetRenderer()) {
+        geometry::SetEditMeshRenderer([&engine](const rhi::MeshData& mesh) {
+            rhi::Renderer* renderer = engine.Get<RenderModule>().GetRenderer();
+            return renderer ? renderer->AllocateRuntimeMesh(mesh, false) : 0xFFFFFFFFu;
+        });
+    } else {
+        geometry::SetEditMeshRenderer({});
+    }
+    // Before the editor starts: a project it reopens may already save files.
+    (void)editor::SetAssetFileSavedHook([&engine](const std::string& path) { engine.OnAssetFileChanged(path); });
+    if (m_editor->Initialize(engine.GetWorld(), std::move(host))) m_editor->NoticeLastCrash();
+    m_editor->Documents().SetProjectOpenCallback([&engine](const std::string& path) { return engine.Get<ProjectModule>().OpenProject(engine, path); });
+    // A project's scene, however the project was opened, is the scene the editor saves.
+    engine.Get<ProjectModule>().SetSceneOpenedHook([&engine, editor = m_editor.get()](const std::string& path) {
+        if (core::World* world = engine.GetWorld()) editor->Context().Documents().TakeLoadedScene(*world, path);
+    });
+    editor::EditorApp* editor = m_editor.get();
+    engine.Get<RenderModule>().SetFreeCameraSource([editor] {
+        const editor::EditorCameraState& camera = editor->Camera();
+        // The scene's own cameras are shown only to a possessed play session.
+        return rhi::FreeCamera{camera.position, camera.yaw, camera.pitch, camera.fovDegrees, !editor->Play().IsPlaying() || editor->Play().IsEjected()};
+    });
+    engine.Get<RenderModule>().SetWorldLinesSource([editor](core::World& world, std::vector<DebugLine>& out) {
+        if (!editor->Preferences().showLightGizmos) return;
+        editor::CollectLightGizmoLines(world, editor::LightGizmoSettings{}, out);
+        editor::CollectStormVolumeGizmoLines(world, out);
+    });
+    engine.Get<RenderModule>().SetMeshPreviewSource([editor](MeshPreviewView& out) {
+        const editor::MeshPreviewRequest& request = editor->MeshPreview();
+        if (!request.enabled || request.meshId == editor::kNoPreviewId) return false;
+        out.meshId = request.meshId;
+        out.textureId = request.materialId == editor::kNoPreviewId ? 0u : request.materialId;
+        out.tint = request.tint;
+        out.rect = {request.x, request.y, request.width, request.height};
+        out.view = request.view;
+        out.projection = request.projection;
+        out.eye = request.eye;
+        out.lines = request.lines;
+        out.parts.clear();
+        for (const editor::PreviewPart& part : request.parts) out.parts.push_back({part.meshId, part.textureId});
+        return true;
+    });
+}
+
+void UIModule::OpenFirstEditorProject(Engine& engine) {
+    if (!m_editor) return;
+    if (const std::string last = editor::GetProjectToReopen(); !last.empty()) {
+        core::Log<"App">(core::LogLevel::Info, "Reopening the last project '{}'", last);
+        if (engine.Get<ProjectModule>().OpenProject(engine, last)) return;
+    }
+    (void)m_editor->OpenProjectBrowser(0, true);
+}
+
+void UIModule::StopEditor(Engine& engine) {
+    if (!m_editor) return;
+    engine.Get<ProjectModule>().SetSceneOpenedHook({});
+    geometry::SetEditMeshWorld(nullptr);
+    geometry::SetEditMeshRenderer({});
+    engine.Get<RenderModule>().SetFreeCameraSource({});
+    engine.Get<RenderModule>().SetMeshPreviewSource({});
+    engine.Get<RenderModule>().SetWorldLinesSource({});
+    m_editor->ReleaseEngineServices();
+    if (rhi::Renderer* renderer = engine.Get<RenderModule>().GetRenderer()) renderer->settings.visibleLayerMask = 0xFFFFFFFFu;
+    m_editor->Shutdown();
+    m_editor.reset();
+    (void)editor::SetAssetFileSavedHook({});
+}
+
+bool UIModule::EditorAllowsSimulation() { return !m_editor || m_editor->Play().AllowsSimulation(); }
+bool UIModule::EditorIsPlaying() const { return m_editor && m_editor->Play().IsPlaying(); }
+bool UIModule::EditorPlayEjected() const { return m_editor && m_editor->Play().IsEjected(); }
+bool UIModule::EditingOutsidePlay() const { return m_editor && !m_editor->Play().IsPlaying(); }
+bool UIModule::EditorRendersOnDemand() const { return m_editor && !m_editor->Play().IsPlaying() && !m_editor->ViewportRealtime(); }
+std::optional<ViewportRect> UIModule::EditorViewport() const {
+    if (!m_editor) return std::nullopt;
+    const editor::ViewportRect& rect = m_editor->ViewportRectangle();
+    return ViewportRect{rect.x, rect.y, rect.width, rect.height};
+}
+bool UIModule::EditorThumbnailPending() const {
+    return m_editor && !m_editor->Context().Documents().PendingThumbnail().empty();
+}
+std::string UIModule::TakeEditorThumbnail() { return m_editor ? m_editor->Context().Documents().TakePendingThumbnail() : std::string(); }
+bool UIModule::EditorTakesStepRequest() { return m_editor && m_editor->TakeStepRequest(); }
+bool UIModule::EditorAllowsQuit() { return !m_editor || m_editor->QuitCheck(); }
+std::string UIModule::EditorQuitReply() { return m_editor ? m_editor->RequestQuitReply() : std::string(); }
+bool UIModule::EditorNavMeshWireframe() const { return m_editor && m_editor->NavMeshWireframe(); }
+void UIModule::SetEditorFrameStats(const core::FrameStats& stats) {
+    if (!m_editor) return;
+    m_editor->SetFrameStatistics(stats.draws, stats.tris, static_cast<float>(stats.sim), static_cast<float>(stats.rndr),
+                                 static_cast<float>(stats.gpu));
+}
+
+void UIModule::DrawEditor(Engine& engine, double frameDelta) {
+    if (!m_editor || !engine.GetWorld()) return;
+    m_editor->SetFrameDelta(frameDelta);
+    m_editor->SetFrameRate(engine.GetFrameRateMeter(), engine.GetDrawnFrameTime());
+    m_editor->UpdateAndDraw(*engine.GetWorld(), *m_gui);
+    editor::ProjectManager& project = editor::ProjectManager::Get();
+    std::string title = EditorWindowTitle(m_editor->Documents().Path(), m_editor->Documents().IsModified(),
+                                          project.IsOpen() ? project.GetProject().name : std::string());
+    if (title != m_windowTitle) {
+        m_windowTitle = std::move(title);
+        engine.GetWindow().SetTitle(m_windowTitle);
+    }
+    rhi::Renderer* renderer = engine.Get<RenderModule>().GetRenderer();
+    if (!renderer) return;
+    // Entities on hidden editor layers are left out of the viewport's scene.
+    renderer->settings.visibleLayerMask = m_editor->Layers().VisibleMask();
+    // The viewport's visualisation reaches the renderer when it changes, so "r.wireframe" still works in between.
+    const int32_t viz = m_editor->ViewportOverlay().vizMode;
+    if (viz != m_appliedVizMode) {
+        const bool changed = m_appliedVizMode >= 0;
+        m_appliedVizMode = viz;
+        renderer->settings.wireframe = viz == 2;
+        renderer->settings.viewMode = viz == 1 ? 1u : viz == 3 ? 2u : 0u;
+        if (changed) {
+            core::Log<"Editor">(core::LogLevel::Info, "Viewport visualization: {}",
+                                editor::kVisualizationModeNames[static_cast<size_t>(std::clamp(viz, 0, 3))]);
+        }
+    }
+}
+
+}  // namespace zorv::app

@@ -1,0 +1,132 @@
+#include "app/engine/EngineMain.h"
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/content/BuiltInAssetKinds.h"
+#include "app/engine/BuiltInTexts.h"
+#include "app/engine/Engine.h"
+#include "app/content/PackValidationLoaders.h"
+#include "app/content/ProductionCookers.h"
+#include "app/editor/WorkspaceLayout.h"
+#include "asset/AssetCommandlets.h"
+#include "asset/GamePackager.h"
+#include "core/CommandLine.h"
+#include "core/JobSystem.h"
+#include "core/Log.h"
+#include "diagnostics/SymbolStaging.h"
+#include "project/ContentPackInstall.h"
+
+namespace zorv::app {
+namespace {
+
+using core::LogLevel;
+
+void StartCommandletLog() {
+    const WorkspaceLayout& layout = GetWorkspaceLayout();
+    const std::string folder = layout.installLayout ? layout.savedDirectory + "/Logs" : std::string("Saved/Logs");
+    // A commandlet runs on even when its log file cannot be opened.
+    (void)core::Logger::Initialize(folder);
+}
+
+// The texture encoders spread their blocks over the job system; a commandlet
+// runs before the engine would start it.
+class CommandletJobs {
+public:
+    CommandletJobs() {
+        core::JobSystem& jobs = core::JobSystem::Instance();
+        m_started = !jobs.IsStarted() && jobs.Start(0);
+    }
+    ~CommandletJobs() {
+        if (m_started) core::JobSystem::Instance().Shutdown();
+    }
+    CommandletJobs(const CommandletJobs&) = delete;
+    CommandletJobs& operator=(const CommandletJobs&) = delete;
+
+private:
+    bool m_started = false;
+};
+
+int RunCook(const EngineOptions& options) {
+    StartCommandletLog();
+    if (!ParseCookOptions(options)) return 1;
+    CommandletJobs jobs;
+    asset::CookCommandletOptions cook;
+    cook.source = options.cook.value_or("");
+    cook.output = options.cookOut.value_or("Cooked");
+    cook.platform = options.cookPlatform;
+    // The exit code counts the failed assets (capped at 255 so it never wraps
+    // to success); an unusable source is a failure too.
+    return asset::RunCookCommandlet(cook);
+}
+
+int RunValidatePack(const std::string& pack) {
+    StartCommandletLog();
+    asset::SetPackLoaders(MakePackValidationLoaders());
+    return asset::RunValidatePackCommandlet(pack);
+}
+
+int RunAddPack(const EngineOptions& options) {
+    StartCommandletLog();
+    asset::SetContentPackInstaller([](std::string_view pack, std::string_view project, std::string& error) {
+        const editor::PackInstallResult result = editor::AddPackToProject(std::string(pack), std::string(project));
+        error = result.error;
+        return result.ok;
+    });
+    return asset::RunAddPackCommandlet(options.addPack.value_or(""), options.project);
+}
+
+int RunPackage(const EngineOptions& options, const char* programPath) {
+    StartCommandletLog();
+    if (!ParseCookOptions(options)) return 1;
+    CommandletJobs jobs;
+    asset::InstallProductionCookers();
+    asset::PackageGameOptions package;
+    package.project = options.package.value_or("");
+    package.output = options.packageOut.value_or("");
+    package.programPath = programPath ? programPath : "";
+    package.exeName = options.exeName.value_or("");
+    package.runtimeExe = options.runtimeExe;
+    package.skipUnusedPacks = options.packageUnusedPacks == "skip";
+    package.noticesText = GetNoticesText();
+    package.licenceText = GetEngineLicenseText();
+    // The runtime's debug information, filed by build id for its minidumps.
+    package.onRuntimeCopied = [](const std::string& runtime, const std::string& debugFile, const std::string& symbols) {
+        if (const std::optional<std::string> staged = core::StageSymbolFile(runtime, debugFile, symbols))
+            std::printf("  Staged symbols: %s\n", staged->c_str());
+        else
+            std::printf("  Warning: symbol staging failed for %s\n", debugFile.c_str());
+    };
+    return asset::PackageGame(package);
+}
+
+}  // namespace
+
+int RunEngineMain(int argc, char** argv) {
+    core::CommandLine& commandLine = core::CommandLine::Instance();
+    commandLine.Parse(argc, argv);
+    // Every mode and commandlet reads the file kinds.
+    (void)RegisterBuiltInAssetKinds(asset::AssetKinds());
+    // The layout rewrites relative path options once; everything later reads the typed options.
+    ResolveWorkspaceLayout();
+    SetEngineOptions(ReadEngineOptions(commandLine));
+    const EngineOptions& options = GetEngineOptions();
+    InstallProductionCookerHooks();
+
+    // Only the first commandlet given with '=' runs.
+    if (options.cook) return RunCook(options);
+    if (options.validatePack) return RunValidatePack(*options.validatePack);
+    if (options.addPack) return RunAddPack(options);
+    if (options.package) return RunPackage(options, argc > 0 ? argv[0] : nullptr);
+
+    Engine& engine = Engine::Instance();
+    if (!engine.Initialize(options)) return 1;
+    engine.Run();
+    const int exitCode = engine.IsRenderTest() ? engine.RenderTestExitCode() : 0;
+    engine.Shutdown();
+    return exitCode;
+}
+
+}  // namespace zorv::app

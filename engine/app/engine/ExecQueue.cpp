@@ -1,0 +1,56 @@
+#include "app/engine/ExecQueue.h"
+
+#include <optional>
+
+#include "core/ConsoleSystem.h"
+#include "core/Log.h"
+#include "core/NumberParse.h"
+#include "platform/HttpUrl.h"
+
+namespace zorv::app {
+
+namespace {
+
+using core::LogLevel;
+
+bool IsWaitCommand(const std::string& command) {
+    return command.compare(0, 4, "wait") == 0 && (command.size() == 4 || command[4] == ' ');
+}
+
+}  // namespace
+
+void ExecQueue::Queue(std::string_view text) {
+    while (!text.empty()) {
+        const size_t semicolon = text.find(';');
+        std::string_view piece = text.substr(0, semicolon);
+        // Pieces are not trimmed: " wait" is an ordinary console line.
+        if (!piece.empty()) m_queue.emplace_back(piece);
+        if (semicolon == std::string_view::npos) break;
+        text.remove_prefix(semicolon + 1);
+    }
+}
+
+void ExecQueue::Run(uint64_t framesCompleted) {
+    while (!m_queue.empty()) {
+        std::string command = std::move(m_queue.front());
+        m_queue.pop_front();
+        if (IsWaitCommand(command)) {
+            int64_t n = 1;
+            if (command.size() >= 6) {
+                if (const std::optional<int64_t> frames = core::ParseWhole<int64_t>(std::string_view(command).substr(5)))
+                    n = *frames;
+                else
+                    core::Log<"App">(LogLevel::Warning, "--exec: {} is not a whole number of frames; waiting 1 frame",
+                                     command);
+            }
+            m_resumeFrame = framesCompleted + static_cast<uint64_t>(n < 2 ? 1 : n);
+            core::Log<"App">(LogLevel::Info, "--exec: {} (resumes at frame {})", command, m_resumeFrame);
+            return;
+        }
+        std::string reply = core::ConsoleSystem::Instance().Execute(command);
+        // A command may name an address with a token in its query (crash.drain).
+        core::Log<"App">(LogLevel::Info, "--exec: {} -> {}", platform::WithoutUrlQueries(command), reply);
+    }
+}
+
+}  // namespace zorv::app

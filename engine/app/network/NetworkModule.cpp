@@ -1,0 +1,24 @@
+#include "app/network/NetworkModule.h"
+
+#include "app/engine/Engine.h"
+#include "app/network/EngineNetwork.h"
+#include "app/engine/ModuleRegistry.h"
+#include "net/NetworkStartup.h"
+
+namespace zorv::app {
+
+bool NetworkModule::Start(Engine& engine) {
+    const net::NetworkStartOptions& options = engine.GetOptions().network;
+    if (!StartEngineNetwork(options, engine.GetSavedDirectory(), *engine.GetWorld())) return false;
+    // Only a networked run has the network commands; they ask for the session on every call.
+    if (options.Wanted()) net::RegisterNetworkCommands(GetEngineNetworkSession, [&engine] { return engine.GetWorld(); });
+    return true;
+}
+
+void NetworkModule::Stop(Engine&) { StopEngineNetwork(); }
+
+namespace {
+const RegisteredModule<NetworkModule> kRegisteredNetworkModule("Network", 1300);
+}  // namespace
+
+}  // namespace zorv::app

@@ -1,0 +1,18 @@
+#pragma once
+// Networking's place in the engine: the session started when "--server",
+// "--listen" or "--connect" asks for one (a failure stops the start-up), and
+// closed before the world its systems hold. The loop updates and flushes it
+// through EngineNetwork.h.
+
+#include "app/engine/EngineModule.h"
+
+namespace zorv::app {
+
+class NetworkModule final : public EngineModule {
+public:
+    bool Start(Engine& engine) override;
+    StopStage GetStopStage() const override { return StopStage::Sessions; }
+    void Stop(Engine& engine) override;
+};
+
+}  // namespace zorv::app

@@ -1,0 +1,76 @@
+#include "app/script/ScriptModule.h"
+
+#include "app/audio/AudioModule.h"
+#include "app/engine/Engine.h"
+#include "app/engine/ModuleRegistry.h"
+#include "core/ConsoleSystem.h"
+#include "core/Log.h"
+#include "platform/Input.h"
+#include "scripting/ScriptEngine.h"
+#include "scripting/ScriptSystem.h"
+
+namespace zorv::app {
+
+ScriptModule::ScriptModule() = default;
+ScriptModule::~ScriptModule() = default;
+
+std::string RunLuaConsoleCommand(scripting::ScriptEngine* scripts, const std::vector<std::string>& args) {
+    if (!scripts) return "scripting unavailable";
+    std::string code;
+    for (const std::string& arg : args) {
+        if (!code.empty()) code += ' ';
+        code += arg;
+    }
+    if (code.empty()) return "usage: lua <code>";
+    std::string output;
+    if (!scripts->EvalConsole(code, output)) return "error: " + output;
+    return output.empty() ? "ok" : output;
+}
+
+bool ScriptModule::Start(Engine& engine) {
+    if (m_scripts) m_scripts->Shutdown();
+    m_scripts = std::make_unique<scripting::ScriptEngine>();
+    if (!m_scripts->Initialize()) {
+        core::Log<"App">(core::LogLevel::Error, "Lua scripting failed to initialize: {}", m_scripts->GetLastError());
+        m_scripts.reset();
+        return true;
+    }
+    m_scripts->SetWorld(engine.GetWorld());
+    m_scripts->SetPhysics(engine.GetPhysicsWorld());
+    m_scripts->SetInput(&platform::Input::Instance());
+    m_scripts->SetAudio(engine.Get<AudioModule>().GetAudioEngine());
+    m_scripts->SetSoundPlayer([&engine](const std::string& name, float volume, std::optional<glm::vec3> position) {
+        return engine.PlaySound(name, volume, position);
+    });
+    m_scripts->SetHostHooks(MakeScriptHostHooks(engine));
+    if (core::World* world = engine.GetWorld()) {
+#if defined(ZORV_RUNTIME)
+        scripting::script_system::Register(*world, *m_scripts, false);
+#else
+        scripting::script_system::Register(*world, *m_scripts, true);
+#endif
+    }
+#if !defined(ZORV_RUNTIME)
+    scripting::ScriptEngine* scripts = m_scripts.get();
+    core::ConsoleSystem::Instance().RegisterCommand(
+        "lua", "Run Lua in the game's script state: lua <code>",
+        [scripts](const std::vector<std::string>& args) { return RunLuaConsoleCommand(scripts, args); });
+#endif
+    return true;
+}
+
+void ScriptModule::Stop(Engine&) {
+    if (!m_scripts) return;
+#if !defined(ZORV_RUNTIME)
+    core::ConsoleSystem::Instance().UnregisterCommand("lua");
+#endif
+    scripting::script_system::Shutdown();
+    m_scripts->Shutdown();
+    m_scripts.reset();
+}
+
+namespace {
+const RegisteredModule<ScriptModule> kRegisteredScriptModule("Script", 2400);
+}  // namespace
+
+}  // namespace zorv::app

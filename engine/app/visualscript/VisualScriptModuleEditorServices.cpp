@@ -1,0 +1,26 @@
+// The visual script module's side of the editor's blueprint runtime service.
+
+#include "app/visualscript/VisualScriptModuleEditorServices.h"
+
+#include "app/engine/Engine.h"
+#include "app/visualscript/VisualScriptModule.h"
+#include "editor/shell/services/ScriptRuntimeService.h"
+
+namespace zorv::app {
+
+namespace {
+class ScriptRuntimeEditorService final : public editor::ScriptRuntimeService {
+public:
+    explicit ScriptRuntimeEditorService(Engine& engine) : m_engine(engine) {}
+    editor::VisualScriptRuntime* Runtime() override { return m_engine.Get<VisualScriptModule>().Runtime(); }
+
+private:
+    Engine& m_engine;
+};
+}  // namespace
+
+std::shared_ptr<editor::ScriptRuntimeService> MakeScriptRuntimeEditorService(Engine& engine) {
+    return std::make_shared<ScriptRuntimeEditorService>(engine);
+}
+
+}  // namespace zorv::app
