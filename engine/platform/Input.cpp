@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 namespace zorv::platform {
@@ -63,6 +64,56 @@ double SdlEventTime(Uint64 timestampNs) {
     return now - static_cast<double>(ticks - timestampNs) * 1.0e-9;
 }
 
+// The UI's record of a keyboard, mouse or text event; none for auto-repeats,
+// empty text, touch's copies of the mouse and every other kind.
+std::optional<InputEvent> ReadEvent(const SDL_Event& event) {
+    InputEvent read;
+    switch (event.type) {
+    case SDL_EVENT_KEY_DOWN:
+    case SDL_EVENT_KEY_UP: {
+        const std::optional<KeyCode> key = KeyCodeFromSDLScancode(event.key.scancode);
+        if (event.key.repeat || !key) return std::nullopt;
+        read.kind = InputEvent::Kind::Key;
+        read.key = *key;
+        read.down = event.type == SDL_EVENT_KEY_DOWN;
+        read.time = SdlEventTime(event.key.timestamp);
+        return read;
+    }
+    case SDL_EVENT_TEXT_INPUT:
+        if (!event.text.text || !*event.text.text) return std::nullopt;
+        read.kind = InputEvent::Kind::Text;
+        read.text = event.text.text;
+        read.time = SdlEventTime(event.text.timestamp);
+        return read;
+    case SDL_EVENT_MOUSE_MOTION:
+        if (event.motion.which == SDL_TOUCH_MOUSEID) return std::nullopt;
+        read.kind = InputEvent::Kind::MouseMove;
+        read.x = event.motion.x;
+        read.y = event.motion.y;
+        read.dx = event.motion.xrel;
+        read.dy = event.motion.yrel;
+        read.time = SdlEventTime(event.motion.timestamp);
+        return read;
+    case SDL_EVENT_MOUSE_BUTTON_DOWN:
+    case SDL_EVENT_MOUSE_BUTTON_UP:
+        if (event.button.which == SDL_TOUCH_MOUSEID) return std::nullopt;
+        read.kind = InputEvent::Kind::MouseButton;
+        read.button = MouseButtonFromSDLButton(event.button.button);
+        read.down = event.type == SDL_EVENT_MOUSE_BUTTON_DOWN;
+        read.x = event.button.x;
+        read.y = event.button.y;
+        read.time = SdlEventTime(event.button.timestamp);
+        return read;
+    case SDL_EVENT_MOUSE_WHEEL:
+        read.kind = InputEvent::Kind::Wheel;
+        read.wheel = event.wheel.y;
+        read.time = SdlEventTime(event.wheel.timestamp);
+        return read;
+    default:
+        return std::nullopt;
+    }
+}
+
 } // namespace
 
 Input::Input() = default;
@@ -88,7 +139,12 @@ void Input::BeginFrame() {
     }
 }
 
-void Input::HandleEvent(const SDL_Event& event) {
+void Input::QueueEventAhead(const SDL_Event& event) {
+    if (std::optional<InputEvent> read = ReadEvent(event)) QueueEvent(std::move(*read));
+}
+
+void Input::HandleEvent(const SDL_Event& event, bool queuedAhead) {
+    m_queueing = !queuedAhead;
     switch (event.type) {
     case SDL_EVENT_KEY_DOWN:
         if (auto key = KeyCodeFromSDLScancode(event.key.scancode)) {
@@ -102,11 +158,7 @@ void Input::HandleEvent(const SDL_Event& event) {
     case SDL_EVENT_TEXT_INPUT:
         if (event.text.text && *event.text.text) {
             m_textInput += event.text.text;
-            InputEvent text;
-            text.kind = InputEvent::Kind::Text;
-            text.text = event.text.text;
-            text.time = SdlEventTime(event.text.timestamp);
-            QueueEvent(std::move(text));
+            QueueEventAhead(event);
         }
         break;
     case SDL_EVENT_DROP_FILE:
@@ -135,11 +187,7 @@ void Input::HandleEvent(const SDL_Event& event) {
         break;
     case SDL_EVENT_MOUSE_WHEEL: {
         m_wheelDelta += event.wheel.y;
-        InputEvent wheel;
-        wheel.kind = InputEvent::Kind::Wheel;
-        wheel.wheel = event.wheel.y;
-        wheel.time = SdlEventTime(event.wheel.timestamp);
-        QueueEvent(std::move(wheel));
+        QueueEventAhead(event);
         break;
     }
     case SDL_EVENT_GAMEPAD_AXIS_MOTION:
@@ -154,6 +202,7 @@ void Input::HandleEvent(const SDL_Event& event) {
     default:
         break;
     }
+    m_queueing = true;
 }
 
 void Input::HandleTouch(std::int32_t finger, std::uint8_t phase, float x, float y, double timeMs) {
@@ -368,6 +417,7 @@ std::vector<InputEvent> Input::TakeEvents() {
 }
 
 void Input::QueueEvent(InputEvent event) {
+    if (!m_queueing) return;
     // Nobody took them (no UI runs): the oldest go, so the queue stays bounded.
     if (m_events.size() >= kMaxQueuedEvents) m_events.erase(m_events.begin(), m_events.begin() + kMaxQueuedEvents / 4);
     m_events.push_back(std::move(event));

@@ -59,8 +59,12 @@ public:
     // Frame: BeginFrame, then the window's events through HandleEvent, then
     // EndFrame, which evaluates every action and axis for the frame.
     void BeginFrame();
-    void HandleEvent(const SDL_Event& event);
+    // `queuedAhead`: QueueEventAhead had it already, so it changes the state only.
+    void HandleEvent(const SDL_Event& event, bool queuedAhead = false);
     void EndFrame();
+    // A keyboard, mouse or text event the window holds for a later frame, queued
+    // for the UI now; the state reads it when its frame comes.
+    void QueueEventAhead(const SDL_Event& event);
 
     // Context stack; the last pushed is the top.
     void AddMappingContext(std::shared_ptr<InputMappingContext> context);
@@ -184,6 +188,7 @@ private:
     std::string m_textInput;
     std::vector<DroppedFile> m_droppedFiles;
     std::vector<InputEvent> m_events;
+    bool m_queueing = true;  // off while an event queued ahead reaches the state
     int m_backspaceCount = 0;
     bool m_touchEmulatesMouse = true;
     bool m_tapClickPending = false;

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <set>
 #include <utility>
+#include <vector>
 
 namespace zorv::platform {
 namespace {
@@ -35,6 +36,26 @@ std::pair<int, std::uint64_t> ChangedControl(const SDL_Event& event) {
         return {0, 0};
     }
 }
+
+// Keyboard, mouse and text input, and the window's own events that carry none.
+bool IsReadAhead(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_EVENT_KEY_DOWN:
+    case SDL_EVENT_KEY_UP:
+    case SDL_EVENT_TEXT_INPUT:
+    case SDL_EVENT_MOUSE_MOTION:
+    case SDL_EVENT_MOUSE_BUTTON_DOWN:
+    case SDL_EVENT_MOUSE_BUTTON_UP:
+    case SDL_EVENT_MOUSE_WHEEL:
+        return true;
+    default:
+        return event.type >= SDL_EVENT_WINDOW_FIRST && event.type <= SDL_EVENT_WINDOW_LAST &&
+               event.type != SDL_EVENT_WINDOW_CLOSE_REQUESTED;
+    }
+}
+
+// A look-ahead reads no further than this many waiting events.
+constexpr size_t kMaxLookAhead = 256;
 
 } // namespace
 
@@ -95,6 +116,7 @@ void Window::Destroy() {
     if (!m_handle) return;
     SDL_DestroyWindow(m_handle);
     m_handle = nullptr;
+    m_handedAhead = 0;
     m_vulkanCapable = false;
     m_relativeMouse = false;
     m_fullscreen = false;
@@ -111,10 +133,29 @@ bool Window::PumpEvents() {
         if (control.first != 0 && !changed.insert(control).second) break;  // its second change is the next frame's
         if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_EVENT_FIRST, SDL_EVENT_LAST) != 1) break;
         ++m_eventsLastPumped;
+        m_eventHandedAhead = m_handedAhead > 0;
+        if (m_eventHandedAhead) --m_handedAhead;
         if (m_eventCallback) m_eventCallback(event);
         HandleWindowEvent(event);
     }
+    m_eventHandedAhead = false;
+    LookAhead();
     return !m_closeRequested;
+}
+
+void Window::LookAhead() {
+    if (!m_lookAheadCallback) return;
+    // Peeked events stay in SDL's queue, so what they point to (typed text) stays valid meanwhile.
+    std::vector<SDL_Event> waiting(kMaxLookAhead);
+    const int count = SDL_PeepEvents(waiting.data(), static_cast<int>(waiting.size()), SDL_PEEKEVENT, SDL_EVENT_FIRST,
+                                     SDL_EVENT_LAST);
+    for (int i = static_cast<int>(m_handedAhead); i < count; ++i) {
+        const SDL_Event& event = waiting[static_cast<size_t>(i)];
+        // Past any other kind the order against it would change: the rest wait as before.
+        if (!IsReadAhead(event)) break;
+        m_lookAheadCallback(event);
+        ++m_handedAhead;
+    }
 }
 
 void Window::HandleWindowEvent(const SDL_Event& event) {

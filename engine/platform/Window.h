@@ -43,7 +43,14 @@ public:
     // the queue for the next frame. So a press and its release inside one slow
     // frame reach everything that reads the frame's input (game actions, the
     // game's screens, the UI) as a press in one frame and a release in the next.
+    // The look-ahead callback, where one is set, is then handed the waiting
+    // keyboard, mouse and text events in order, each once, before its frame:
+    // a UI that runs several passes a frame can show that frame what a click did.
     bool PumpEvents();
+    // While the callback runs: the event was handed to the look-ahead callback in an earlier frame.
+    bool IsEventHandedAhead() const { return m_eventHandedAhead; }
+    // Events at the head of SDL's queue that the look-ahead callback had and the event callback has not yet.
+    uint32_t EventsHandedAhead() const { return m_handedAhead; }
     // How many events the last PumpEvents took; an editor drawing on demand redraws after any.
     uint32_t EventsLastPumped() const { return m_eventsLastPumped; }
     // Keeps the window responsive during long blocking work on SDL's main
@@ -51,6 +58,7 @@ public:
     static void PumpEventsThrottled();
 
     void SetEventCallback(EventCallback callback) { m_eventCallback = std::move(callback); }
+    void SetLookAheadCallback(EventCallback callback) { m_lookAheadCallback = std::move(callback); }
 
     void SetFullscreen(bool on);
     void SetRelativeMouseMode(bool on);
@@ -84,10 +92,14 @@ public:
 
 private:
     void HandleWindowEvent(const SDL_Event& event);
+    void LookAhead();
     void RefreshPixelSize();
 
     SDL_Window* m_handle = nullptr;
     EventCallback m_eventCallback;
+    EventCallback m_lookAheadCallback;
+    uint32_t m_handedAhead = 0;
+    bool m_eventHandedAhead = false;
     std::int32_t m_pixelWidth = 0;
     std::int32_t m_pixelHeight = 0;
     bool m_minimized = false;

@@ -89,8 +89,9 @@ public:
     void OpenFirstEditorProject(Engine& engine);
 
 private:
-    // The next share of the queued events; files dropped go to the frame's first pass only.
-    void ReadInput(ui::GuiInput& input, bool firstPass);
+    // The next share of the queued events; files dropped go to the frame's first pass only. `eventsAhead`:
+    // the queue holds events the device's state has not read yet, so the held keys and buttons are the queue's.
+    void ReadInput(ui::GuiInput& input, bool firstPass, bool eventsAhead);
     void Queue(rhi::Renderer& renderer);
     void StartEditor(Engine& engine);
     void StopEditor(Engine& engine);

@@ -47,6 +47,19 @@ TEST(CliOneFrameInputWindow, AnF5PressedAndReleasedInOneFrameSavesAtThreeFramesA
     EXPECT_EQ(Count(log, "[App] Quick Save: score="), 2u) << ExecTrail(log, {"Quick Save"});
 }
 
+TEST(CliOneFrameInputWindow, AnF5PressedAndReleasedInOneFrameSavesInPlayInTheEditor) {
+    // The editor's UI reads such a release in the same frame; the game being played still gets the press.
+    Workspace ws;
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    const fs::path project = CopyDemoGame(ws);
+    const std::string exec = "wait 8;editor.play;wait 4;input.key F5 down;input.key F5 up;wait 3;input.key F5 down;input.key F5 up;"
+                             "wait 3;editor.stop;wait 2;quit";
+    const std::vector<std::string> log = RunForLog(
+        ws, program, {"--window=0,0,1280,720", "--frames=80", "--project=" + project.string(), "--exec=" + exec}, kSlowDeviceRun);
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(Count(log, "[App] Quick Save: score="), 2u) << ExecTrail(log, {"Quick Save", "play"});
+}
+
 TEST(CliOneFrameInputWindow, AOneFrameClickOnTheGameOverCardActsOnce) {
     Workspace ws;
     const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);

@@ -404,16 +404,16 @@ TEST_F(ViewportOnTheSample, MotionBeforeARightPressIsNoLookAndAPressThatFlewOpen
         << "W did not fly the camera: " << ExecReply(log, "editor.drawn Camera:", 1);
 }
 
-TEST_F(ViewportOnTheSample, AClickOnAnOutlinerRowIsDrawnSelectedByTheFrameAfterItCameIn) {
+TEST_F(ViewportOnTheSample, AOneFrameClickOnAnOutlinerRowIsDrawnSelectedInTheFrameItCameIn) {
     // The press and the release reach the editor in one frame, the thirteenth (after
-    // twelve frames of waits): the window hands the release to the next frame, and
-    // that frame's own picture already shows the row as it stays.
+    // twelve frames of waits), and that frame's own picture already shows the row as
+    // it stays: the UI reads the release in a later pass of the same frame.
     const std::string at = std::to_string(kCrateRowX) + " " + std::to_string(kCrateRowY);
     const std::string hover = "wait 10;input.mouse " + at + ";wait 2;";
     const std::string click = "input.mouse " + at + " left down;input.mouse " + at + " left up;";
     std::vector<std::string> log;
-    const Image before = Run("hover", hover, log, {}, 14);
-    const Image clicked = Run("click", hover + click, log, {}, 14);
+    const Image before = Run("hover", hover, log, {}, 13);
+    const Image clicked = Run("click", hover + click, log, {}, 13);
     std::string missing;
     EXPECT_TRUE(ContainsInOrder(log, {"left up", "Selected entity"}, &missing)) << missing << "\n" << ExecTrail(log, {"Selected"});
     const Image settled = Run("settled", hover + click + "wait 5;", log, {}, 18);
@@ -423,7 +423,7 @@ TEST_F(ViewportOnTheSample, AClickOnAnOutlinerRowIsDrawnSelectedByTheFrameAfterI
         return DifferingShareIn(a, b, kCrateRowX - 80, kCrateRowY - 8, 70, 10, 12);
     };
     EXPECT_GT(row(before, settled), 0.3) << "a selected row looks as it did before the click";
-    EXPECT_LT(row(clicked, settled), 0.02) << "the frame after the click does not show the row as it stays";
+    EXPECT_LT(row(clicked, settled), 0.02) << "the frame the click came in does not show the row as it stays";
 }
 
 TEST_F(ViewportOnTheSample, TheGizmoFollowsTheCrateWhileItsHandleIsDragged) {

@@ -194,18 +194,29 @@ TEST_F(WindowTest, CloseRequestsStayUntilTheApplicationClearsThem) {
 // A key pressed and released, and a button clicked, between two pumps: each
 // pump takes events up to the second change of one control, so the press
 // and the release arrive in two frames, in order, and other events between
-// them are not held back.
+// them are not held back. What waits is handed to the look-ahead once, in
+// order, and comes later marked as handed ahead.
 TEST_F(WindowTest, APumpStopsBeforeAControlsSecondChange) {
     ASSERT_TRUE(CreateSmall());
-    std::vector<std::string> seen;
-    window.SetEventCallback([&](const SDL_Event& e) {
+    std::vector<std::string> seen, ahead, seenAgain;
+    const auto name = [](const SDL_Event& e) -> std::string {
         if (e.type == SDL_EVENT_KEY_DOWN || e.type == SDL_EVENT_KEY_UP)
-            seen.push_back(std::string(e.key.repeat ? "repeat " : "") + (e.type == SDL_EVENT_KEY_DOWN ? "F5 down" : "F5 up"));
+            return std::string(e.key.repeat ? "repeat " : "") + (e.type == SDL_EVENT_KEY_DOWN ? "F5 down" : "F5 up");
         if (e.type == SDL_EVENT_MOUSE_BUTTON_DOWN || e.type == SDL_EVENT_MOUSE_BUTTON_UP)
-            seen.push_back(e.type == SDL_EVENT_MOUSE_BUTTON_DOWN ? "left down" : "left up");
+            return e.type == SDL_EVENT_MOUSE_BUTTON_DOWN ? "left down" : "left up";
+        return {};
+    };
+    window.SetEventCallback([&](const SDL_Event& e) {
+        if (name(e).empty()) return;
+        seen.push_back(name(e));
+        if (window.IsEventHandedAhead()) seenAgain.push_back(name(e));
     });
     window.PumpEvents();
     seen.clear();
+    seenAgain.clear();
+    window.SetLookAheadCallback([&](const SDL_Event& e) {
+        if (!name(e).empty()) ahead.push_back(name(e));
+    });
     const auto key = [&](bool down, bool repeat) {
         SDL_Event e{};
         e.type = down ? SDL_EVENT_KEY_DOWN : SDL_EVENT_KEY_UP;
@@ -230,12 +241,18 @@ TEST_F(WindowTest, APumpStopsBeforeAControlsSecondChange) {
     button(false);
     window.PumpEvents();
     EXPECT_EQ(seen, (std::vector<std::string>{"F5 down", "repeat F5 down", "left down"}));
+    EXPECT_EQ(ahead, (std::vector<std::string>{"F5 up", "left up"}));
+    EXPECT_TRUE(seenAgain.empty());
     seen.clear();
+    ahead.clear();
     window.PumpEvents();
     EXPECT_EQ(seen, (std::vector<std::string>{"F5 up", "left up"}));
+    EXPECT_EQ(seenAgain, seen);
+    EXPECT_TRUE(ahead.empty()) << "an event is handed ahead once";
     seen.clear();
     window.PumpEvents();
     EXPECT_TRUE(seen.empty());
+    EXPECT_EQ(window.EventsHandedAhead(), 0u);
 }
 
 TEST_F(WindowTest, FullscreenAndRelativeMouseKeepTheirFlags) {

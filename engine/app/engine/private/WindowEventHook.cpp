@@ -10,13 +10,25 @@
 
 namespace zorv::app {
 
+namespace {
+
+float PixelDensity(const platform::Window& window) {
+    const float scale = window.GetPixelDensity();
+    return scale > 0.0f ? scale : 1.0f;
+}
+
+SDL_Event InPixels(const SDL_Event& event, const platform::Window& window) {
+    SDL_Event scaled = event;
+    platform::ScalePointerEventForDensity(scaled, PixelDensity(window), window.IsRelativeMouse());
+    return scaled;
+}
+
+}  // namespace
+
 WindowEventEffect HandleWindowEvent(const SDL_Event& event, platform::Window& window, platform::Input& input,
                                     std::string& uiText) {
-    float scale = window.GetPixelDensity();
-    if (!(scale > 0.0f)) scale = 1.0f;
-    SDL_Event scaled = event;
-    platform::ScalePointerEventForDensity(scaled, scale, window.IsRelativeMouse());
-    input.HandleEvent(scaled);
+    const float scale = PixelDensity(window);
+    input.HandleEvent(InPixels(event, window), window.IsEventHandedAhead());
 
     switch (event.type) {
         case SDL_EVENT_TEXT_INPUT:
@@ -47,6 +59,10 @@ platform::Window::EventCallback MakeWindowEventHook(Engine& engine, platform::In
             engine.Get<RenderModule>().ResizeToWindow(window.GetPixelWidth(), window.GetPixelHeight());
         }
     };
+}
+
+platform::Window::EventCallback MakeWindowLookAheadHook(Engine& engine, platform::Input& input) {
+    return [&engine, &input](const SDL_Event& event) { input.QueueEventAhead(InPixels(event, engine.GetWindow())); };
 }
 
 }  // namespace zorv::app
