@@ -28,7 +28,7 @@ float MeshPreviewHalfFovTangent() { return std::tan(0.3926991f); }
 
 float MeshPreviewAspect(float w, float h) { return w > 0.0f && h > 0.0f ? w / h : 1.0f; }
 
-void MeshPreviewOrbit::PlaceCamera(MeshPreviewRequest& request, const glm::vec3& centre, float radius, float distance, float x,
+void MeshPreviewOrbit::PlaceCamera(rhi::MeshPreviewRequest& request, const glm::vec3& centre, float radius, float distance, float x,
                                    float y, float w, float h) const {
     const float yawRadians = yaw * kMeshPreviewRadians, pitchRadians = pitch * kMeshPreviewRadians;
     const glm::vec3 eye = centre + distance * glm::vec3(std::sin(yawRadians) * std::cos(pitchRadians), std::sin(pitchRadians),

@@ -59,7 +59,6 @@ struct EditorEngineServices;
 class ProjectManager;
 struct EditorCameraState;
 class CameraBookmarks;
-struct MeshPreviewRequest;
 struct ViewportRect;
 struct Ray;
 

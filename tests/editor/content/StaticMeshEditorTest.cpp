@@ -218,7 +218,7 @@ TEST_F(StaticMeshEditorTest, TheOrbitCameraFramesTheModelAndKeepsItsRanges) {
     StaticMeshEditor editor;
     editor.Open(model);
     ASSERT_TRUE(editor.IsLoaded());
-    const MeshPreviewRequest request = editor.MakePreviewRequest(312.0f, 40.0f, 400.0f, 300.0f);
+    const rhi::MeshPreviewRequest request = editor.MakePreviewRequest(312.0f, 40.0f, 400.0f, 300.0f);
     EXPECT_TRUE(request.enabled);
     EXPECT_FLOAT_EQ(request.x, 312.0f);
     EXPECT_FLOAT_EQ(request.height, 300.0f);
