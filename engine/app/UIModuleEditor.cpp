@@ -172,8 +172,7 @@ bool UIModule::EditingOutsidePlay() const { return m_editor && !m_editor->Play()
 bool UIModule::EditorRendersOnDemand() const { return m_editor && !m_editor->Play().IsPlaying() && !m_editor->ViewportRealtime(); }
 std::optional<ViewportRect> UIModule::EditorViewport() const {
     if (!m_editor) return std::nullopt;
-    const editor::ViewportRect& rect = m_editor->ViewportRectangle();
-    return ViewportRect{rect.x, rect.y, rect.width, rect.height};
+    return m_editor->ViewportRectangle();
 }
 bool UIModule::EditorThumbnailPending() const {
     return m_editor && !m_editor->Context().Documents().PendingThumbnail().empty();
