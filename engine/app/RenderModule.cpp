@@ -175,8 +175,7 @@ void RenderModule::Render(Engine& engine) {
     const rhi::MeshPreviewRequest* preview = world && m_meshPreviewSource ? m_meshPreviewSource() : nullptr;
     if (preview && !preview->Shown()) preview = nullptr;
     // The scene is rendered where it is shown, at that size: the preview's rectangle, else the editor's viewport.
-    const std::optional<ViewportRect> shown =
-        preview ? std::optional<ViewportRect>(ViewportRect{preview->x, preview->y, preview->width, preview->height}) : ui.EditorViewport();
+    const std::optional<ViewportRect> shown = preview ? std::optional<ViewportRect>(preview->rect) : ui.EditorViewport();
     const ViewportRect view = shown && shown->width > 0.0f && shown->height > 0.0f ? *shown : ViewportRect{};
     m_renderer->SetSceneViewport(view.x, view.y, view.width, view.height);
     m_renderer->BeginFrame();

@@ -9,6 +9,7 @@
 #include <glm/glm.hpp>
 
 #include "rhi/DebugLine.h"
+#include "rhi/ViewportRect.h"
 
 namespace zorv::rhi {
 
@@ -25,7 +26,7 @@ struct MeshPreviewRequest {
     uint32_t meshId = kNoPreviewId;
     uint32_t materialId = kNoPreviewId;  // the base-colour texture; none: untextured
     glm::vec4 tint{1.0f};
-    float x = 0.0f, y = 0.0f, width = 0.0f, height = 0.0f;  // window pixels
+    ViewportRect rect;  // window pixels
     glm::mat4 viewProjection{1.0f};
     glm::vec3 eye{0.0f};
     // The two halves of viewProjection, which the renderer's passes take apart.

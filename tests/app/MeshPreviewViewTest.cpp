@@ -15,10 +15,7 @@ TEST(MeshPreviewViewTest, ThePreviewKeepsItsOwnCameraAndDrawsItsMeshAlone) {
     preview.enabled = true;
     preview.meshId = 7;
     preview.materialId = 3;
-    preview.x = 312.0f;
-    preview.y = 40.0f;
-    preview.width = 316.0f;
-    preview.height = 492.0f;
+    preview.rect = {312.0f, 40.0f, 316.0f, 492.0f};
     preview.projection = glm::mat4(2.0f);
     preview.projection[3][3] = 1.0f;
     preview.view[3] = glm::vec4(0.0f, 0.0f, 5.0f, 1.0f);

@@ -52,10 +52,7 @@ void MeshPreviewOrbit::PlaceCamera(rhi::MeshPreviewRequest& request, const glm::
     projection[2][2] = f / (f - n);
     projection[2][3] = 1.0f;
     projection[3][2] = -(f * n) / (f - n);
-    request.x = x;
-    request.y = y;
-    request.width = w;
-    request.height = h;
+    request.rect = {x, y, w, h};
     request.viewProjection = projection * view;
     request.view = view;
     request.projection = projection;
