@@ -107,10 +107,10 @@ void StaticMeshEditor::OnOpened() {
     m_boundsMin = m_boundsMax = glm::vec3(0.0f);
     m_selectedSocket = -1;
     m_savedModels.clear();
-    m_previewMesh = m_previewMaterial = kNoPreviewId;
+    m_previewMesh = m_previewMaterial = rhi::kNoPreviewId;
     m_previewTint = glm::vec4(1.0f);
     m_previewMin = m_previewMax = glm::vec3(0.0f);
-    for (uint32_t& lod : m_previewLods) lod = kNoPreviewId;
+    for (uint32_t& lod : m_previewLods) lod = rhi::kNoPreviewId;
     m_previewLodCount = 0;
     m_previewSections = rhi::MeshSections();
     m_previewLod = 0;

@@ -13,7 +13,7 @@
 #include "editor/shell/registry/EditorPanel.h"
 #include "editor/shell/asseteditors/EditorUiMode.h"
 #include "editor/shell/asseteditors/MeshPreviewOrbit.h"
-#include "editor/shell/asseteditors/MeshPreviewRequest.h"
+#include "rhi/MeshPreviewRequest.h"
 #include "rhi/assets/MeshSections.h"
 #include "rhi/assets/MeshSettings.h"
 
@@ -120,7 +120,7 @@ public:
     float Pitch() const { return m_orbit.pitch; }
     float Zoom() const { return m_orbit.zoom; }
     // The preview record for the rectangle (x, y, w, h): the orbit camera around the preview bounds.
-    MeshPreviewRequest MakePreviewRequest(float x, float y, float w, float h) const;
+    rhi::MeshPreviewRequest MakePreviewRequest(float x, float y, float w, float h) const;
     // Socket axes and the bounds box as the preview's switches ask.
     std::vector<DebugLine> PreviewLines() const;
     // The triangles the LOD panel reports for entry `index`: the renderer's
@@ -168,11 +168,11 @@ private:
     // The preview: the model as the engine imports it from the saved settings.
     bool m_reloadPreview = false;
     std::shared_ptr<const rhi::ModelData> m_openedModel;  // read on opening, until the preview takes it
-    uint32_t m_previewMesh = kNoPreviewId;
-    uint32_t m_previewMaterial = kNoPreviewId;
+    uint32_t m_previewMesh = rhi::kNoPreviewId;
+    uint32_t m_previewMaterial = rhi::kNoPreviewId;
     glm::vec4 m_previewTint{1.0f};
     glm::vec3 m_previewMin{0.0f}, m_previewMax{0.0f};
-    uint32_t m_previewLods[4] = {kNoPreviewId, kNoPreviewId, kNoPreviewId, kNoPreviewId};
+    uint32_t m_previewLods[4] = {rhi::kNoPreviewId, rhi::kNoPreviewId, rhi::kNoPreviewId, rhi::kNoPreviewId};
     uint32_t m_previewLodCount = 0;
     rhi::MeshSections m_previewSections;  // a model drawn in sections, one texture each
     int m_previewLod = 0;

@@ -105,7 +105,7 @@ std::vector<EditorConsoleCommand> StaticMeshEditor::ConsoleCommands() {
         } else if (args.size() != 1) {
             return call.usage;
         }
-        if (m_previewMesh == kNoPreviewId) return "no preview";
+        if (m_previewMesh == rhi::kNoPreviewId) return "no preview";
         char text[320];
         std::snprintf(text, sizeof(text), "preview mesh %u, lod %d of %u, yaw %g pitch %g zoom %g, %zu lines, bounds %g %g %g .. %g %g %g",
                       m_previewMesh, m_previewLod, m_previewLodCount, static_cast<double>(m_orbit.yaw), static_cast<double>(m_orbit.pitch),

@@ -37,7 +37,7 @@ void StaticMeshEditor::Draw(ui::Gui& gui) {
 }
 
 bool StaticMeshEditor::PreviewIsCurrent() const {
-    return !HasUnsavedSettings() && m_previewMesh != kNoPreviewId && m_previewLodCount == m_working.lods.size() + 1;
+    return !HasUnsavedSettings() && m_previewMesh != rhi::kNoPreviewId && m_previewLodCount == m_working.lods.size() + 1;
 }
 
 uint32_t StaticMeshEditor::LodTriangles(EditorContext* context, size_t index) const {
@@ -52,7 +52,7 @@ uint32_t StaticMeshEditor::LodTriangles(EditorContext* context, size_t index) co
 
 void StaticMeshEditor::ReloadPreview(EditorContext& context) {
     m_reloadPreview = false;
-    m_previewMesh = kNoPreviewId;
+    m_previewMesh = rhi::kNoPreviewId;
     m_previewSections = rhi::MeshSections();
     if (Path().empty() || !m_loaded) return;
     // The model read on opening serves the preview once; a later reload (new settings) reads it afresh.
@@ -63,12 +63,12 @@ void StaticMeshEditor::ReloadPreview(EditorContext& context) {
     if (!imported) return;
     const rhi::ImportedModelMesh& model = imported->model;
     m_previewMesh = model.meshID;
-    m_previewMaterial = model.textureID == 0 ? kNoPreviewId : model.textureID;
+    m_previewMaterial = model.textureID == 0 ? rhi::kNoPreviewId : model.textureID;
     m_previewTint = imported->tint;
     m_previewMin = model.boundsMin;
     m_previewMax = model.boundsMax;
     m_previewLodCount = std::min(model.lodGroup.levelCount, 4u);
-    for (uint32_t i = 0; i < 4; ++i) m_previewLods[i] = i < m_previewLodCount ? model.lodGroup.levels[i].meshID : kNoPreviewId;
+    for (uint32_t i = 0; i < 4; ++i) m_previewLods[i] = i < m_previewLodCount ? model.lodGroup.levels[i].meshID : rhi::kNoPreviewId;
     m_previewSections = model.sections;
     m_previewSections.count = std::min(m_previewSections.count, rhi::kMaxMeshSections);
     if (m_previewLod < 0 || static_cast<uint32_t>(m_previewLod) >= m_previewLodCount) m_previewLod = 0;
@@ -91,9 +91,9 @@ OrbitFrame OrbitOf(const glm::vec3& lo, const glm::vec3& hi, float zoom) {
 }
 }  // namespace
 
-MeshPreviewRequest StaticMeshEditor::MakePreviewRequest(float x, float y, float w, float h) const {
+rhi::MeshPreviewRequest StaticMeshEditor::MakePreviewRequest(float x, float y, float w, float h) const {
     const OrbitFrame orbit = OrbitOf(m_previewMin, m_previewMax, m_orbit.zoom);
-    MeshPreviewRequest request;
+    rhi::MeshPreviewRequest request;
     request.enabled = true;
     const bool lod = m_previewLod > 0 && static_cast<uint32_t>(m_previewLod) < m_previewLodCount;
     request.meshId = lod ? m_previewLods[m_previewLod] : m_previewMesh;
@@ -103,7 +103,7 @@ MeshPreviewRequest StaticMeshEditor::MakePreviewRequest(float x, float y, float 
     const uint32_t level = lod ? static_cast<uint32_t>(m_previewLod) : 0u;
     for (uint32_t k = 0; k < m_previewSections.count; ++k) {
         const rhi::MeshSection& section = m_previewSections.sections[k];
-        if (section.meshIDs[level] != kNoPreviewId) request.parts.push_back({section.meshIDs[level], section.textureID});
+        if (section.meshIDs[level] != rhi::kNoPreviewId) request.parts.push_back({section.meshIDs[level], section.textureID});
     }
     m_orbit.PlaceCamera(request, orbit.centre, orbit.radius, orbit.distance, x, y, w, h);
     return request;
@@ -265,8 +265,8 @@ void StaticMeshEditor::Draw(EditorContext& context, ui::Gui& gui, bool fillPrevi
     const ui::Rect preview = DrawPreviewEditorLayout(gui, "##StaticMeshEditor", 32.0f, [&] { DrawMenuBar(gui); }, "##SM_Left",
                                                      summaryAndSockets, "##SM_Details", [&] { DrawImportSettings(gui); });
     DrawPreviewOverlay(gui, preview);
-    if (fillPreview && m_previewMesh != kNoPreviewId) {
-        MeshPreviewRequest& record = context.AssetEditors().meshPreview;
+    if (fillPreview && m_previewMesh != rhi::kNoPreviewId) {
+        rhi::MeshPreviewRequest& record = context.AssetEditors().meshPreview;
         record = MakePreviewRequest(preview.x, preview.y, preview.w, preview.h);
         record.lines = PreviewLines();
     }

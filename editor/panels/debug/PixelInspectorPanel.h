@@ -15,6 +15,7 @@
 
 #include "editor/shell/registry/EditorEngineServices.h"
 #include "editor/shell/registry/EditorPanel.h"
+#include "rhi/ViewportRect.h"
 #include "world/EntityID.h"
 
 namespace zorv::core {
@@ -26,7 +27,7 @@ struct PixelProbe;
 
 namespace zorv::editor {
 
-struct ViewportRect;
+using rhi::ViewportRect;
 class EntitySelection;
 
 class PixelInspectorPanel : public EditorPanel {

@@ -156,7 +156,7 @@ public:
     EditorRegistry& Registry() { return m_registry; }
     EditorContext& Context() { return m_context; }
     // What an asset editor asked the renderer to show this frame.
-    const MeshPreviewRequest& MeshPreview() const { return m_assetEditors.meshPreview; }
+    const rhi::MeshPreviewRequest& MeshPreview() const { return m_assetEditors.meshPreview; }
     EditorScripting& Scripting() { return m_scripting; }
     MessageLog& Messages() { return m_messageLog; }
 

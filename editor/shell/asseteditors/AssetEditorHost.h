@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "editor/shell/asseteditors/MeshPreviewRequest.h"
+#include "rhi/MeshPreviewRequest.h"
 
 namespace zorv::editor {
 
@@ -18,7 +18,7 @@ public:
 
     uint8_t uiMode = 0;
     uint8_t requestedWindow = 0;  // a UI mode to bring to the front at the next frame
-    MeshPreviewRequest meshPreview;  // cleared at the start of every frame
+    rhi::MeshPreviewRequest meshPreview;  // cleared at the start of every frame
 };
 
 }  // namespace zorv::editor

@@ -28,7 +28,7 @@ float MeshPreviewHalfFovTangent() { return std::tan(0.3926991f); }
 
 float MeshPreviewAspect(float w, float h) { return w > 0.0f && h > 0.0f ? w / h : 1.0f; }
 
-void MeshPreviewOrbit::PlaceCamera(MeshPreviewRequest& request, const glm::vec3& centre, float radius, float distance, float x,
+void MeshPreviewOrbit::PlaceCamera(rhi::MeshPreviewRequest& request, const glm::vec3& centre, float radius, float distance, float x,
                                    float y, float w, float h) const {
     const float yawRadians = yaw * kMeshPreviewRadians, pitchRadians = pitch * kMeshPreviewRadians;
     const glm::vec3 eye = centre + distance * glm::vec3(std::sin(yawRadians) * std::cos(pitchRadians), std::sin(pitchRadians),
@@ -52,10 +52,7 @@ void MeshPreviewOrbit::PlaceCamera(MeshPreviewRequest& request, const glm::vec3&
     projection[2][2] = f / (f - n);
     projection[2][3] = 1.0f;
     projection[3][2] = -(f * n) / (f - n);
-    request.x = x;
-    request.y = y;
-    request.width = w;
-    request.height = h;
+    request.rect = {x, y, w, h};
     request.viewProjection = projection * view;
     request.view = view;
     request.projection = projection;

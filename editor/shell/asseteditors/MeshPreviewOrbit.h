@@ -5,7 +5,7 @@
 
 #include <glm/glm.hpp>
 
-#include "editor/shell/asseteditors/MeshPreviewRequest.h"
+#include "rhi/MeshPreviewRequest.h"
 
 namespace zorv::ui {
 class Gui;
@@ -25,7 +25,7 @@ struct MeshPreviewOrbit {
     void FollowPointer(const ui::Gui& gui, bool overPreview);
     // The request's rectangle (x, y, w, h) and camera: looking at `centre` from
     // `distance` away, near and far planes keeping a model of `radius` in view.
-    void PlaceCamera(MeshPreviewRequest& request, const glm::vec3& centre, float radius, float distance, float x, float y,
+    void PlaceCamera(rhi::MeshPreviewRequest& request, const glm::vec3& centre, float radius, float distance, float x, float y,
                      float w, float h) const;
 };
 

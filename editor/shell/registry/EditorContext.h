@@ -15,6 +15,7 @@
 #include <glm/vec3.hpp>
 
 #include "editor/shell/viewport/CameraRequest.h"
+#include "rhi/ViewportRect.h"
 #include "world/EntityID.h"
 
 namespace zorv::core {
@@ -59,8 +60,7 @@ struct EditorEngineServices;
 class ProjectManager;
 struct EditorCameraState;
 class CameraBookmarks;
-struct MeshPreviewRequest;
-struct ViewportRect;
+using rhi::ViewportRect;
 struct Ray;
 
 // The editor's modal windows a panel or menu entry may ask for; each opens next frame.

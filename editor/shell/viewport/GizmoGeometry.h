@@ -9,14 +9,12 @@
 
 #include <glm/glm.hpp>
 
+#include "rhi/ViewportRect.h"
 #include "world/Transform.h"
 
 namespace zorv::editor {
 
-struct ViewportRect {
-    float x = 0.0f, y = 0.0f, width = 0.0f, height = 0.0f;
-    bool Contains(float px, float py) const { return px >= x && px < x + width && py >= y && py < y + height; }
-};
+using rhi::ViewportRect;
 
 struct Ray {
     glm::vec3 origin{0.0f};

@@ -425,7 +425,7 @@ void SkeletonEditor::RemoveSelectedSocket() {
 
 void SkeletonEditor::Orbit(float yawDelta, float pitchDelta, float wheel) { m_orbit.Orbit(yawDelta, pitchDelta, wheel); }
 
-void SkeletonEditor::DrawPreview(MeshPreviewRequest* request, float x, float y, float w, float h) {
+void SkeletonEditor::DrawPreview(rhi::MeshPreviewRequest* request, float x, float y, float w, float h) {
     m_lines.clear();
     if (!request || m_bones.empty()) return;
     UpdatePreviewPose();

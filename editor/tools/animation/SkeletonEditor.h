@@ -16,7 +16,7 @@
 #include "editor/shell/registry/EditorPanel.h"
 #include "editor/shell/asseteditors/EditorUiMode.h"
 #include "editor/shell/asseteditors/MeshPreviewOrbit.h"
-#include "editor/shell/asseteditors/MeshPreviewRequest.h"
+#include "rhi/MeshPreviewRequest.h"
 #include "rhi/assets/SkeletonAsset.h"
 
 namespace zorv::anim {
@@ -98,7 +98,7 @@ public:
     void Orbit(float yawDelta, float pitchDelta, float wheel);
 
     // Lines and camera of the preview in (x, y, w, h); nothing without bones or a request.
-    void DrawPreview(MeshPreviewRequest* request, float x, float y, float w, float h);
+    void DrawPreview(rhi::MeshPreviewRequest* request, float x, float y, float w, float h);
     void DrawToolbar(ui::Gui& gui);
     void DrawBonesPanel(ui::Gui& gui);
     void DrawBoneNode(ui::Gui& gui, int32_t index);
@@ -156,7 +156,7 @@ private:
     // The frame's unsaved-changes flag follows IsDirty.
     void SyncDirty();
 
-    MeshPreviewRequest* m_previewRequest = nullptr;  // the editor's, known once drawn by it
+    rhi::MeshPreviewRequest* m_previewRequest = nullptr;  // the editor's, known once drawn by it
     std::string m_errorText;
     rhi::SkeletonAsset m_document;
     rhi::SkeletonAsset m_savedDocument;

@@ -138,21 +138,7 @@ void UIModule::StartEditor(Engine& engine) {
         editor::CollectLightGizmoLines(world, editor::LightGizmoSettings{}, out);
         editor::CollectStormVolumeGizmoLines(world, out);
     });
-    engine.Get<RenderModule>().SetMeshPreviewSource([editor](MeshPreviewView& out) {
-        const editor::MeshPreviewRequest& request = editor->MeshPreview();
-        if (!request.enabled || request.meshId == editor::kNoPreviewId) return false;
-        out.meshId = request.meshId;
-        out.textureId = request.materialId == editor::kNoPreviewId ? 0u : request.materialId;
-        out.tint = request.tint;
-        out.rect = {request.x, request.y, request.width, request.height};
-        out.view = request.view;
-        out.projection = request.projection;
-        out.eye = request.eye;
-        out.lines = request.lines;
-        out.parts.clear();
-        for (const editor::PreviewPart& part : request.parts) out.parts.push_back({part.meshId, part.textureId});
-        return true;
-    });
+    engine.Get<RenderModule>().SetMeshPreviewSource([editor] { return &editor->MeshPreview(); });
 }
 
 void UIModule::OpenFirstEditorProject(Engine& engine) {
@@ -186,8 +172,7 @@ bool UIModule::EditingOutsidePlay() const { return m_editor && !m_editor->Play()
 bool UIModule::EditorRendersOnDemand() const { return m_editor && !m_editor->Play().IsPlaying() && !m_editor->ViewportRealtime(); }
 std::optional<ViewportRect> UIModule::EditorViewport() const {
     if (!m_editor) return std::nullopt;
-    const editor::ViewportRect& rect = m_editor->ViewportRectangle();
-    return ViewportRect{rect.x, rect.y, rect.width, rect.height};
+    return m_editor->ViewportRectangle();
 }
 bool UIModule::EditorThumbnailPending() const {
     return m_editor && !m_editor->Context().Documents().PendingThumbnail().empty();

@@ -6,17 +6,14 @@
 #include <optional>
 #include <string>
 
+#include "rhi/ViewportRect.h"
+
 namespace zorv::app {
 
 inline constexpr float kCanvasWidth = 1920.0f;
 inline constexpr float kCanvasHeight = 1080.0f;
 
-struct ViewportRect {
-    float x = 0.0f;
-    float y = 0.0f;
-    float width = 0.0f;
-    float height = 0.0f;
-};
+using rhi::ViewportRect;
 
 struct SafeAreaInsets {
     float left = 0.0f;

@@ -2,7 +2,7 @@
 
 namespace zorv::app {
 
-rhi::FrameView MakeMeshPreviewFrameView(const MeshPreviewView& preview) {
+rhi::FrameView MakeMeshPreviewFrameView(const rhi::MeshPreviewRequest& preview) {
     rhi::FrameView view;
     view.camera.view = preview.view;
     view.camera.projection = preview.projection;
@@ -20,8 +20,8 @@ rhi::FrameView MakeMeshPreviewFrameView(const MeshPreviewView& preview) {
         view.materials.push_back(material);
         view.instances.push_back(instance);
     };
-    if (preview.parts.empty()) add(preview.meshId, preview.textureId);
-    for (const MeshPreviewView::Part& part : preview.parts) add(part.meshId, part.textureId);
+    if (preview.parts.empty()) add(preview.meshId, preview.TextureId());
+    for (const rhi::MeshPreviewPart& part : preview.parts) add(part.meshId, part.textureId);
     return view;
 }
 

@@ -172,9 +172,10 @@ void RenderModule::Render(Engine& engine) {
 
     UpdateRenderAssets(engine, engine.IsSimulatingThisFrame() ? static_cast<float>(engine.GetFrameDelta()) : 0.0f);
     // An editor screen's preview replaces the level for this frame: its mesh alone, under the level's sun.
-    const bool preview = world && m_meshPreviewSource && m_meshPreviewSource(m_meshPreview);
+    const rhi::MeshPreviewRequest* preview = world && m_meshPreviewSource ? m_meshPreviewSource() : nullptr;
+    if (preview && !preview->Shown()) preview = nullptr;
     // The scene is rendered where it is shown, at that size: the preview's rectangle, else the editor's viewport.
-    const std::optional<ViewportRect> shown = preview ? std::optional<ViewportRect>(m_meshPreview.rect) : ui.EditorViewport();
+    const std::optional<ViewportRect> shown = preview ? std::optional<ViewportRect>(preview->rect) : ui.EditorViewport();
     const ViewportRect view = shown && shown->width > 0.0f && shown->height > 0.0f ? *shown : ViewportRect{};
     m_renderer->SetSceneViewport(view.x, view.y, view.width, view.height);
     m_renderer->BeginFrame();
@@ -188,7 +189,7 @@ void RenderModule::Render(Engine& engine) {
         rhi::CollectDirectionalLights(*world, m_renderer->settings);
     }
     if (preview) {
-        m_frameView = MakeMeshPreviewFrameView(m_meshPreview);
+        m_frameView = MakeMeshPreviewFrameView(*preview);
     } else if (world) {
         rhi::ExtractFrameView(*world, freeCamera, aspect, m_frameView);
         // A gameplay camera above the resting priority (script, sequence) takes the view,
@@ -205,13 +206,13 @@ void RenderModule::Render(Engine& engine) {
     if (preview) {
         // The level's fog would veil a model framed from a few metres; the next frame applies it again.
         m_renderer->SetFog(false, 0.0f, 0.0f);
-        m_renderer->SetAssetPreview(true, m_meshPreview.meshId, m_meshPreview.tint,
-                                    m_meshPreview.textureId == 0 ? -1 : static_cast<int32_t>(m_meshPreview.textureId));
+        // The renderer's texture ids take -1 for none.
+        auto rendererTexture = [](uint32_t id) { return id == 0 ? -1 : static_cast<int32_t>(id); };
+        m_renderer->SetAssetPreview(true, preview->meshId, preview->tint, rendererTexture(preview->TextureId()));
         std::vector<rhi::AssetPreviewPart> parts;
-        for (const MeshPreviewView::Part& part : m_meshPreview.parts)
-            parts.push_back({part.meshId, part.textureId == 0 ? -1 : static_cast<int32_t>(part.textureId)});
+        for (const rhi::MeshPreviewPart& part : preview->parts) parts.push_back({part.meshId, rendererTexture(part.textureId)});
         m_renderer->SetAssetPreviewParts(parts);
-        if (!m_meshPreview.lines.empty()) m_renderer->DebugLines() = m_meshPreview.lines;
+        if (!preview->lines.empty()) m_renderer->DebugLines() = preview->lines;
     } else {
         m_renderer->SetAssetPreview(false);
         // Cells streamed in while editing would be saved with the scene.

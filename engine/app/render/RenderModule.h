@@ -68,9 +68,9 @@ public:
     void SetOverlayStep(std::function<void(rhi::Renderer&)> step) { m_overlayStep = std::move(step); }
     // Where the free camera comes from when no camera entity takes the view (the editor's viewport camera).
     void SetFreeCameraSource(std::function<rhi::FreeCamera()> source) { m_freeCameraSource = std::move(source); }
-    // An editor screen's mesh shown in place of the level for a frame; the source
-    // answers false when none is asked for.
-    void SetMeshPreviewSource(std::function<bool(MeshPreviewView&)> source) { m_meshPreviewSource = std::move(source); }
+    // An editor screen's mesh shown in place of the level for a frame, read while
+    // the frame is rendered; the source answers null when it has none.
+    void SetMeshPreviewSource(std::function<const rhi::MeshPreviewRequest*()> source) { m_meshPreviewSource = std::move(source); }
     // Lines the editor adds over the level each frame (its light gizmos); not over a preview.
     void SetWorldLinesSource(std::function<void(core::World&, std::vector<DebugLine>&)> source) {
         m_worldLinesSource = std::move(source);
@@ -103,9 +103,8 @@ private:
     std::unique_ptr<rhi::AnimatedMeshRuntime> m_animatedMeshRuntime;
     std::function<void(rhi::Renderer&)> m_overlayStep;
     std::function<rhi::FreeCamera()> m_freeCameraSource;
-    std::function<bool(MeshPreviewView&)> m_meshPreviewSource;
+    std::function<const rhi::MeshPreviewRequest*()> m_meshPreviewSource;
     std::function<void(core::World&, std::vector<DebugLine>&)> m_worldLinesSource;
-    MeshPreviewView m_meshPreview;  // the source's answer, kept for its line list
     WorldSettingsOverrides m_worldOverrides;
     std::function<void(core::World&, rhi::Renderer&)> m_digitalHumanFeed;
     DigitalHumanDemoFace m_demoFace;  // r.mh.demo, while there is a renderer

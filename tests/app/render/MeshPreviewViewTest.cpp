@@ -11,9 +11,10 @@ namespace zorv::app {
 namespace {
 
 TEST(MeshPreviewViewTest, ThePreviewKeepsItsOwnCameraAndDrawsItsMeshAlone) {
-    MeshPreviewView preview;
+    rhi::MeshPreviewRequest preview;
+    preview.enabled = true;
     preview.meshId = 7;
-    preview.textureId = 3;
+    preview.materialId = 3;
     preview.rect = {312.0f, 40.0f, 316.0f, 492.0f};
     preview.projection = glm::mat4(2.0f);
     preview.projection[3][3] = 1.0f;
@@ -25,6 +26,9 @@ TEST(MeshPreviewViewTest, ThePreviewKeepsItsOwnCameraAndDrawsItsMeshAlone) {
     EXPECT_EQ(view.MaterialOf(view.instances[0])->baseColorTexture, 3u);
     EXPECT_EQ(view.camera.projection, preview.projection);
     EXPECT_EQ(view.camera.viewProjection, preview.projection * preview.view);
+    // An untextured request draws without a texture, not with texture "none".
+    preview.materialId = rhi::kNoPreviewId;
+    EXPECT_EQ(MakeMeshPreviewFrameView(preview).materials.at(0).baseColorTexture, 0u);
 }
 
 TEST(MeshPreviewViewTest, TheSceneAspectIsTheShownRectanglesElseTheWindows) {

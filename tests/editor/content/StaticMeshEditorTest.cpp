@@ -218,10 +218,10 @@ TEST_F(StaticMeshEditorTest, TheOrbitCameraFramesTheModelAndKeepsItsRanges) {
     StaticMeshEditor editor;
     editor.Open(model);
     ASSERT_TRUE(editor.IsLoaded());
-    const MeshPreviewRequest request = editor.MakePreviewRequest(312.0f, 40.0f, 400.0f, 300.0f);
+    const rhi::MeshPreviewRequest request = editor.MakePreviewRequest(312.0f, 40.0f, 400.0f, 300.0f);
     EXPECT_TRUE(request.enabled);
-    EXPECT_FLOAT_EQ(request.x, 312.0f);
-    EXPECT_FLOAT_EQ(request.height, 300.0f);
+    EXPECT_FLOAT_EQ(request.rect.x, 312.0f);
+    EXPECT_FLOAT_EQ(request.rect.height, 300.0f);
     // No import yet: the bounds are the origin's, framed at the smallest radius.
     EXPECT_NEAR(glm::length(request.eye), 0.05f * 2.6f, 1e-5f);
     const glm::vec4 centre = request.viewProjection * glm::vec4(0.0f, 0.0f, 0.0f, 1.0f);

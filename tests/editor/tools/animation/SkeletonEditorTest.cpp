@@ -355,7 +355,7 @@ TEST_F(SkeletonEditorTest, ThePreviewDrawsBonesAndSocketAxesAroundTheSkeleton) {
     const std::string one = Write("one.zorvskel", json{{"bones", json::array({{{"name", "Only"}, {"position", {1, 2, 3}}}})}});
     SkeletonEditor editor;
     ASSERT_TRUE(editor.LoadDocument(one));
-    MeshPreviewRequest request;
+    rhi::MeshPreviewRequest request;
     editor.DrawPreview(&request, 312.0f, 40.0f, 400.0f, 200.0f);
     EXPECT_TRUE(request.enabled);
     EXPECT_EQ(request.meshId, SkeletonEditor::kLinesOnlyMeshId);
@@ -415,7 +415,7 @@ TEST_F(SkeletonEditorTest, ThePreviewFramesTheWholeRigAtAnyAspectAndDrawsTheSele
     const glm::vec3 points[] = {{0, 0, 0}, {4, 0, 0}, {4, 1, 0}, {0, 0, -3}};
     for (const float aspect : {0.3f, 0.64f, 1.0f, 3.0f}) {
         SCOPED_TRACE(aspect);
-        MeshPreviewRequest request;
+        rhi::MeshPreviewRequest request;
         editor.DrawPreview(&request, 0, 0, 200.0f * aspect, 200.0f);
         float widest = 0.0f;
         for (const glm::vec3& p : points) {
