@@ -1,38 +1,20 @@
 #pragma once
-// The blackboard editor: the keys of one blackboard document (".zorvbb" or
-// ".blackboard"), each a name, a type and a default value, in a full-window
-// key list with add and remove beside the selected key's fields. The AI
-// runtime gives an agent these keys as its starting blackboard. Main thread only.
+// The blackboard editor's view: its document (BlackboardDocument) as a
+// full-window key list with add and remove beside the selected key's fields.
+// Main thread only.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "editor/content/BlackboardDocument.h"
 #include "editor/shell/asseteditors/AssetEditorScreen.h"
 #include "editor/shell/registry/EditorPanel.h"
 
 namespace zorv::editor {
 
-enum class BlackboardKeyType : uint8_t { Bool = 0, Int = 1, Float = 2, Vec3 = 3, String = 4, Object = 5 };
-
-// "Bool" ... "Object"; "?" for any other code.
-const char* BlackboardKeyTypeName(uint8_t type);
-
-struct BlackboardKey {
-    char name[48] = {};
-    uint8_t type = 0;
-    bool boolValue = false;
-    int32_t intValue = 0;
-    float floatValue = 0.0f;
-    float vec3Value[3] = {0.0f, 0.0f, 0.0f};
-    char stringValue[128] = {};
-};
-
 class BlackboardEditor : public AssetEditorScreen {
 public:
-    // Documents with more keys are refused; Add stops there too.
-    static constexpr size_t kMaxKeys = 1024;
-
     BlackboardEditor() : AssetEditorScreen(asset::AssetType::Blackboard) {}
 
     uint8_t UiMode() const override;
@@ -55,24 +37,24 @@ public:
     bool RemoveSelected();
 
     int32_t SelectedKey() const { return m_selected; }
-    void SelectKey(int32_t index) { m_selected = index >= 0 && static_cast<size_t>(index) < keys.size() ? index : -1; }
+    void SelectKey(int32_t index) { m_selected = index >= 0 && static_cast<size_t>(index) < m_document.keys.size() ? index : -1; }
+    std::vector<BlackboardKey>& Keys() { return m_document.keys; }
 
     // "editor.blackboard ...": new, open, keys, add, select, set, remove, save, close.
     EditorConsoleCommand ConsoleCommand();
     std::vector<EditorConsoleCommand> ConsoleCommands() override { return {ConsoleCommand()}; }
 
-    std::vector<BlackboardKey> keys;
     char newKeyName[48] = {};
     int32_t newKeyType = 0;
 
 protected:
     nlohmann::json Serialize() const override;
     bool Deserialize(const nlohmann::json& document, std::string& why) override;
-    // A new list holds "TargetActor".
     void NewDocument() override;
     void OnOpened() override;
 
 private:
+    BlackboardDocument m_document;
     int32_t m_selected = -1;
 };
 

@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "core/Log.h"
-#include "editor/shell/console/ConsoleWords.h"
 #include "editor/shell/registry/EditorContext.h"
 #include "editor/shell/widgets/EditorHeaderStrip.h"
 #include "platform/FileSystem.h"
@@ -28,8 +27,6 @@ constexpr ui::Color kIdText{0.85f, 0.85f, 0.95f, 1.0f};
 // Where the header's buttons start, and where the canvas draws new interface nodes.
 constexpr float kButtonsX = 360.0f;
 constexpr std::array<float, 2> kNewInputAt{120.0f, 100.0f}, kNewOutputAt{320.0f, 100.0f};
-// Listed by "editor.matfn nodes" before the list is cut.
-constexpr size_t kListedNodes = 32;
 
 
 }  // namespace
@@ -53,25 +50,10 @@ const char* MaterialFunctionNodeTitle(MaterialNodeKind kind) {
 
 MaterialFunctionEditor::~MaterialFunctionEditor() = default;
 
-json MaterialFunctionEditor::Serialize() const {
-    json document = m_document ? m_document->ToJson() : json::object();
-    document["type"] = "materialFunction";
-    return document;
-}
+json MaterialFunctionEditor::Serialize() const { return m_document.ToJson(); }
 
 bool MaterialFunctionEditor::Deserialize(const json& document, std::string& why) {
-    if (!document.is_object()) {
-        why = "not a JSON object";
-        return false;
-    }
-    // Every function this editor writes has its nodes; without them the file is another document.
-    if (!document.contains("nodes")) {
-        why = "\"nodes\" is missing";
-        return false;
-    }
-    std::optional<MaterialGraph> graph = MaterialGraph::FromJson(document, &why);
-    if (!graph) return false;
-    m_document = std::make_unique<MaterialGraph>(std::move(*graph));
+    if (!m_document.Read(document, why)) return false;
     m_viewOffset = {50.0f, 50.0f};
     m_selected = 0;
     m_dragging = false;
@@ -79,34 +61,29 @@ bool MaterialFunctionEditor::Deserialize(const json& document, std::string& why)
 }
 
 void MaterialFunctionEditor::NewDocument() {
-    m_document = std::make_unique<MaterialGraph>();
-    (void)m_document->AddNode(MaterialNodeKind::FunctionInput, 60.0f, 100.0f);
-    (void)m_document->AddNode(MaterialNodeKind::FunctionOutput, 420.0f, 100.0f);
+    m_document.Reset();
     m_viewOffset = {50.0f, 50.0f};
     m_selected = 0;
     m_dragging = false;
 }
 
 uint32_t MaterialFunctionEditor::AddInput() {
-    if (!m_document) NewDocument();
-    // A graph over the reader's bound would save as a file that no longer opens.
-    if (m_document->nodes.size() >= MaterialGraph::kMaxNodes) return 0;
-    const uint32_t id = m_document->AddNode(MaterialNodeKind::FunctionInput, kNewInputAt[0], kNewInputAt[1]);
-    MarkDirty();
+    if (!m_document.Graph()) NewDocument();
+    const uint32_t id = m_document.AddInput(kNewInputAt);
+    if (id != 0) MarkDirty();
     return id;
 }
 
 uint32_t MaterialFunctionEditor::AddOutput() {
-    if (!m_document) NewDocument();
-    if (m_document->nodes.size() >= MaterialGraph::kMaxNodes) return 0;
-    const uint32_t id = m_document->AddNode(MaterialNodeKind::FunctionOutput, kNewOutputAt[0], kNewOutputAt[1]);
-    MarkDirty();
+    if (!m_document.Graph()) NewDocument();
+    const uint32_t id = m_document.AddOutput(kNewOutputAt);
+    if (id != 0) MarkDirty();
     return id;
 }
 
 uint32_t MaterialFunctionEditor::NodeAt(float x, float y) const {
     const float ox = m_viewOffset[0], oy = m_viewOffset[1] + m_canvasTop;
-    for (const GraphNode& node : m_document->nodes) {
+    for (const GraphNode& node : m_document.Graph()->nodes) {
         if (ui::Inside({ox + node.position[0], oy + node.position[1], kNodeWidth, kNodeHeight}, x, y)) return node.id;
     }
     return 0;
@@ -123,7 +100,7 @@ void MaterialFunctionEditor::HandleCanvasInput(ui::Gui& gui, const ui::Rect& can
         }
     }
     if (in.mouseDown[0] && m_dragging && m_selected != 0 && (in.mouseDeltaX != 0.0f || in.mouseDeltaY != 0.0f)) {
-        if (GraphNode* node = m_document->FindNode(m_selected)) {
+        if (GraphNode* node = m_document.Graph()->FindNode(m_selected)) {
             node->position[0] += in.mouseDeltaX;
             node->position[1] += in.mouseDeltaY;
             MarkDirty();
@@ -134,7 +111,7 @@ void MaterialFunctionEditor::HandleCanvasInput(ui::Gui& gui, const ui::Rect& can
 
 void MaterialFunctionEditor::Draw(ui::Gui& gui) {
     if (!IsOpen()) return;
-    if (!m_document) NewDocument();
+    if (!m_document.Graph()) NewDocument();
     const float w = gui.displayWidth, h = gui.displayHeight;
     m_canvasTop = HeaderStripHeight(gui);
     gui.Begin("##MFHdr", {0.0f, 0.0f, w, m_canvasTop}, 1 | 2 | ui::Gui::kWindowKeepsWordsWhole);
@@ -151,6 +128,8 @@ void MaterialFunctionEditor::Draw(ui::Gui& gui) {
     const bool close = HeaderButton(gui, "Close", 60.0f);
     gui.End();
     if (close && RequestClose()) return;
+    // Taken after the header: its Open... may have read another document.
+    const MaterialGraph& graph = *m_document.Graph();
 
     const ui::Rect canvas{0.0f, m_canvasTop, w, h > m_canvasTop ? h - m_canvasTop : 0.0f};
     ui::UIDrawContext& draw = gui.drawList;
@@ -158,9 +137,9 @@ void MaterialFunctionEditor::Draw(ui::Gui& gui) {
     const float ox = m_viewOffset[0], oy = m_viewOffset[1] + m_canvasTop;
     // Looked up once per frame: a document's links would otherwise cost nodes x links.
     std::unordered_map<uint32_t, const GraphNode*> byId;
-    byId.reserve(m_document->nodes.size());
-    for (const GraphNode& node : m_document->nodes) byId.emplace(node.id, &node);
-    for (const GraphLink& link : m_document->links) {
+    byId.reserve(graph.nodes.size());
+    for (const GraphNode& node : graph.nodes) byId.emplace(node.id, &node);
+    for (const GraphLink& link : graph.links) {
         const auto from = byId.find(link.fromNode), to = byId.find(link.toNode);
         if (from == byId.end() || to == byId.end()) continue;
         const GraphNode& a = *from->second;
@@ -168,8 +147,8 @@ void MaterialFunctionEditor::Draw(ui::Gui& gui) {
         draw.DrawLine({ox + a.position[0] + kNodeWidth, oy + a.position[1] + 28.0f}, {ox + b.position[0], oy + b.position[1] + 28.0f},
                       kLinkLine, 2.0f);
     }
-    for (const GraphNode& node : m_document->nodes) {
-        const MaterialNodeKind kind = m_document->GetNodeKind(node.id);
+    for (const GraphNode& node : graph.nodes) {
+        const MaterialNodeKind kind = graph.GetNodeKind(node.id);
         ui::Color colour = MaterialFunctionNodeColor(kind);
         if (node.id == m_selected) colour = {colour.r * 1.4f, colour.g * 1.4f, colour.b * 1.4f, 1.0f};
         const float x = ox + node.position[0], y = oy + node.position[1];
@@ -180,41 +159,6 @@ void MaterialFunctionEditor::Draw(ui::Gui& gui) {
         draw.DrawText(id, {x + 8.0f, y + 28.0f}, 12.0f, kIdText);
     }
     HandleCanvasInput(gui, canvas);
-}
-
-std::string MaterialFunctionEditor::DescribeNodes() const {
-    if (!m_document) return "no document";
-    std::string text = std::to_string(m_document->nodes.size()) + " nodes, " + std::to_string(m_document->links.size()) + " links:";
-    size_t listed = 0;
-    for (const GraphNode& node : m_document->nodes) {
-        if (++listed > kListedNodes) {
-            text += " ...";
-            break;
-        }
-        char line[96];
-        std::snprintf(line, sizeof(line), " %u %s (%g, %g)", node.id, MaterialFunctionNodeTitle(m_document->GetNodeKind(node.id)),
-                      static_cast<double>(node.position[0]), static_cast<double>(node.position[1]));
-        text += line;
-        if (!node.subGraphAssetPath.empty()) text += " -> " + node.subGraphAssetPath;
-        text += ";";
-    }
-    return text;
-}
-
-std::vector<EditorConsoleCommand> MaterialFunctionEditor::ConsoleCommands() {
-    auto add = [this](const AssetEditorVerbCall& call) -> std::string {
-        const std::vector<std::string>& args = call.args;
-        if (args.size() != 2 || (args[1] != "input" && args[1] != "output")) return call.usage;
-        const uint32_t id = args[1] == "input" ? AddInput() : AddOutput();
-        if (id == 0) return "not added: the function is full";
-        return "added " + std::string(MaterialFunctionNodeTitle(m_document->GetNodeKind(id))) + " node " + std::to_string(id);
-    };
-    auto saveAs = [this](const AssetEditorVerbCall&) { return SaveAs() ? "saved " + Path() : std::string("not saved"); };
-    return {VerbCommand({"editor.matfn",
-                         "Edit the material function as its editor does: editor.matfn open|add|nodes|save|saveas|close.",
-                         "the material function editor is not open",
-                         {OpenVerb("(unsaved)", [this] { return "; " + DescribeNodes(); }), {"add", "input|output", add},
-                          {"nodes", "", [this](const AssetEditorVerbCall&) { return DescribeNodes(); }}, SaveVerb(), {"saveas", "", saveAs}, CloseVerb()}})};
 }
 
 }  // namespace zorv::editor

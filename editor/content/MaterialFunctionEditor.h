@@ -1,7 +1,7 @@
 #pragma once
-// The material-function editor: a ".zorvmatfn" document (a material graph whose
-// interface is its FunctionInput and FunctionOutput nodes) on a plain canvas of
-// boxes that are selected and moved; links come only from documents. Main thread only.
+// The material-function editor's view: its document (MaterialFunctionDocument)
+// on a plain canvas of boxes that are selected and moved; links come only from
+// documents. Main thread only.
 
 #include <array>
 #include <cstdint>
@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/content/MaterialFunctionDocument.h"
 #include "editor/graphs/material/MaterialGraph.h"
 #include "editor/shell/asseteditors/AssetEditorScreen.h"
 #include "editor/shell/registry/EditorPanel.h"
@@ -42,7 +43,7 @@ public:
     uint32_t AddOutput();
 
     // Null until a document is created or read.
-    const MaterialGraph* Document() const { return m_document.get(); }
+    const MaterialGraph* Document() const { return m_document.Graph(); }
     uint32_t SelectedNode() const { return m_selected; }
     const std::array<float, 2>& ViewOffset() const { return m_viewOffset; }
 
@@ -51,7 +52,7 @@ public:
 
 protected:
     nlohmann::json Serialize() const override;
-    // A root that is not an object, or a graph its reader refuses, fails the load.
+    // The document's Read, then the view afresh.
     bool Deserialize(const nlohmann::json& document, std::string& why) override;
     void NewDocument() override;
 
@@ -60,7 +61,7 @@ private:
     uint32_t NodeAt(float x, float y) const;
     std::string DescribeNodes() const;
 
-    std::unique_ptr<MaterialGraph> m_document;
+    MaterialFunctionDocument m_document;
     std::array<float, 2> m_viewOffset{50.0f, 50.0f};
     float m_canvasTop = kHeaderHeight;  // below the header as last drawn
     uint32_t m_selected = 0;

@@ -1,8 +1,7 @@
 #pragma once
-// The physical-material editor: one ".zorvphysm" document (friction,
-// restitution, density, surface tag). An opened or saved document with a path
-// is stored in the process-wide registry, so bodies see the edit at once.
-// Main thread only.
+// The physical-material editor's view: its document (PhysicalMaterialDocument)
+// as the name and tag fields and the friction, restitution and density
+// sliders. Main thread only.
 
 #include <array>
 #include <string>
@@ -11,6 +10,7 @@
 #include "editor/shell/asseteditors/AssetEditorScreen.h"
 #include "editor/shell/registry/EditorPanel.h"
 #include "editor/shell/asseteditors/EditorUiMode.h"
+#include "editor/content/PhysicalMaterialDocument.h"
 #include "physics/PhysicalMaterial.h"
 
 namespace zorv::editor {
@@ -20,7 +20,7 @@ public:
     // Until a document opens the fields stand empty with the physical defaults.
     PhysicalMaterialEditor() : AssetEditorScreen(asset::AssetType::PhysicalMaterial) {}
 
-    const physics::PhysicalMaterial& Document() const { return m_document; }
+    const physics::PhysicalMaterial& Document() const { return m_document.material; }
     uint8_t UiMode() const override { return static_cast<uint8_t>(EditorUiMode::PhysicalMaterial); }
     using AssetEditorScreen::Draw;
     void Draw(ui::Gui& gui) override;
@@ -44,12 +44,10 @@ protected:
     bool Deserialize(const nlohmann::json& document, std::string& why) override;
     void NewDocument() override;
     void OnOpened() override;
-    void OnSaved() override { StoreInRegistry(); }
+    void OnSaved() override { m_document.StoreInRegistry(Path()); }
 
 private:
-    void StoreInRegistry() const;
-
-    physics::PhysicalMaterial m_document;
+    PhysicalMaterialDocument m_document;
     std::array<char, 128> m_name{};  // the name's edit field
     std::array<char, 64> m_tag{};    // the surface tag's edit field
 };

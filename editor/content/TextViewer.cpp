@@ -10,7 +10,6 @@
 
 #include "core/Log.h"
 #include "core/LoggedName.h"
-#include "editor/shell/console/ConsoleWords.h"
 #include "editor/shell/asseteditors/AssetFileSavedHook.h"
 #include "editor/shell/registry/EditorContext.h"
 #include "editor/shell/widgets/EditorHeaderStrip.h"
@@ -95,58 +94,40 @@ uint8_t TextViewer::DetectSyntax(const std::string& path) {
 
 // Nothing read: no file at the path, or one that could not be read (then untitled).
 void TextViewer::NewDocument() {
-    m_placeholder = false;
-    m_lines = {std::string()};
+    m_document.Reset();
     if (m_opening.empty()) return;
     const std::string& reason = NotOpenedReason();
     if (reason.empty() && Path().empty()) return;
-    m_placeholder = true;
     const std::string cause = reason.size() > m_opening.size() + 2 ? reason.substr(m_opening.size() + 2) : std::string(std::strerror(ENOENT));
     if (cause.starts_with("larger than")) {
-        m_lines = {"(File too large to display \u2014 over 10 MB)", "(Use an external editor for this file)"};
+        m_document.ShowPlaceholder({"(File too large to display \u2014 over 10 MB)", "(Use an external editor for this file)"});
         core::Log<"Editor">(LogLevel::Warning, "TextViewer: not showing '{}': it is {}; use an external editor",
                             core::LoggedName(m_opening), core::LoggedName(cause));
     } else {
-        m_lines = {"(Failed to open file)"};
+        m_document.ShowPlaceholder({"(Failed to open file)"});
         core::Log<"Editor">(LogLevel::Warning, "TextViewer: could not open '{}': {}", core::LoggedName(m_opening),
                             core::LoggedName(cause));
     }
 }
 
 bool TextViewer::ReadDocument(const std::string&, const std::string& text, std::string&) {
-    m_placeholder = false;
-    m_lines.clear();
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(start, end - start);
-        // Text mode: a CR LF pair is one line break.
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        m_lines.push_back(std::move(line));
-        start = end + 1;
-    }
-    if (m_lines.empty()) m_lines.emplace_back();
+    m_document.Read(text);
     if (text.size() > kLargeFileBytes) {
         const size_t slash = m_opening.find_last_of("/\\");
         core::Log<"Editor">(LogLevel::Warning, "Large file opened: {} ({:.1f} MB, {} lines) \u2014 editing may be slow",
                             core::LoggedName(slash == std::string::npos ? m_opening : m_opening.substr(slash + 1)),
-                            static_cast<double>(text.size()) / static_cast<double>(kLargeFileBytes), m_lines.size());
+                            static_cast<double>(text.size()) / static_cast<double>(kLargeFileBytes), m_document.Lines().size());
     }
     return true;
 }
 
 bool TextViewer::WriteDocument(std::string& bytes, std::string&) const {
-    bytes.clear();
-    for (size_t i = 0; i < m_lines.size(); ++i) {
-        if (i) bytes += '\n';
-        bytes += m_lines[i];
-    }
+    bytes = m_document.Bytes();
     return true;
 }
 
 bool TextViewer::CanSave(std::string& why) const {
-    if (m_placeholder) {
+    if (m_document.IsPlaceholder()) {
         why = "it was not read; not saving over it";
         return false;
     }
@@ -164,7 +145,7 @@ void TextViewer::RefuseSave(const std::string& cause) {
 
 bool TextViewer::Save() {
     if (std::string why; !CanSave(why)) {
-        if (m_placeholder) {
+        if (m_document.IsPlaceholder()) {
             core::Log<"Editor">(LogLevel::Warning, "TextViewer: '{}' was not read; not saving over it",
                                 core::LoggedName(m_opening));
         } else {
@@ -207,43 +188,23 @@ void TextViewer::SetFindText(const std::string& text) { CopyToFixedBuffer(m_find
 void TextViewer::SetReplaceText(const std::string& text) { CopyToFixedBuffer(m_replaceText, text); }
 
 void TextViewer::SetCursor(uint32_t line, int32_t column) {
-    m_cursorLine = std::min<uint32_t>(line, static_cast<uint32_t>(m_lines.size() - 1));
-    m_cursorColumn = std::clamp<int32_t>(column, 0, static_cast<int32_t>(m_lines[m_cursorLine].size()));
+    m_cursorLine = std::min<uint32_t>(line, static_cast<uint32_t>(m_document.Lines().size() - 1));
+    m_cursorColumn = std::clamp<int32_t>(column, 0, static_cast<int32_t>(m_document.Lines()[m_cursorLine].size()));
 }
 
 void TextViewer::FindNext() {
-    m_foundLine = -1;
-    const std::string find = FindText();
-    if (find.empty()) return;
-    for (size_t i = static_cast<size_t>(m_cursorLine) + 1; i < m_lines.size(); ++i) {
-        if (m_lines[i].find(find) == std::string::npos) continue;
-        m_foundLine = static_cast<int32_t>(i);
-        m_cursorLine = static_cast<uint32_t>(i);
-        return;
-    }
+    m_foundLine = m_document.FindAfter(m_cursorLine, FindText());
+    if (m_foundLine >= 0) m_cursorLine = static_cast<uint32_t>(m_foundLine);
 }
 
 void TextViewer::Replace() {
-    const std::string find = FindText();
-    if (m_foundLine < 0 || find.empty() || static_cast<size_t>(m_foundLine) >= m_lines.size()) return;
-    std::string& line = m_lines[static_cast<size_t>(m_foundLine)];
-    const size_t at = line.find(find);
-    if (at == std::string::npos) return;
-    line.replace(at, find.size(), m_replaceText.data());
-    MarkDirty();
+    if (m_foundLine >= 0 && m_document.ReplaceOn(static_cast<size_t>(m_foundLine), FindText(), m_replaceText.data())) MarkDirty();
 }
 
 size_t TextViewer::ReplaceAll() {
     const std::string find = FindText();
     if (find.empty()) return 0;
-    const std::string with = m_replaceText.data();
-    size_t count = 0;
-    for (std::string& line : m_lines) {
-        for (size_t at = line.find(find); at != std::string::npos; at = line.find(find, at + with.size())) {
-            line.replace(at, find.size(), with);
-            ++count;
-        }
-    }
+    const size_t count = m_document.ReplaceAll(find, m_replaceText.data());
     if (count > 0) MarkDirty();
     core::Log<"Editor">(LogLevel::Info, "Replaced {} occurrences", count);
     return count;
@@ -266,55 +227,19 @@ bool TextViewer::OpenInExternalEditor() const {
 }
 
 void TextViewer::InsertText(const std::string& text) {
-    std::string& line = m_lines[m_cursorLine];
-    const size_t at = std::min<size_t>(static_cast<size_t>(std::max(m_cursorColumn, 0)), line.size());
-    line.insert(at, text);
-    m_cursorColumn = static_cast<int32_t>(at + text.size());
-    MarkDirty();
+    if (m_document.Insert(m_cursorLine, m_cursorColumn, text)) MarkDirty();
 }
 
 void TextViewer::SplitLine() {
-    std::string& line = m_lines[m_cursorLine];
-    const size_t at = std::min<size_t>(static_cast<size_t>(std::max(m_cursorColumn, 0)), line.size());
-    std::string tail = line.substr(at);
-    line.resize(at);
-    m_lines.insert(m_lines.begin() + m_cursorLine + 1, std::move(tail));
-    ++m_cursorLine;
-    m_cursorColumn = 0;
-    MarkDirty();
+    if (m_document.SplitLine(m_cursorLine, m_cursorColumn)) MarkDirty();
 }
 
 void TextViewer::Backspace() {
-    if (m_cursorColumn <= 0) {
-        if (m_cursorLine == 0) return;
-        std::string& above = m_lines[m_cursorLine - 1];
-        m_cursorColumn = static_cast<int32_t>(above.size());
-        above += m_lines[m_cursorLine];
-        m_lines.erase(m_lines.begin() + m_cursorLine);
-        --m_cursorLine;
-        MarkDirty();
-        return;
-    }
-    std::string& line = m_lines[m_cursorLine];
-    const size_t c = std::min<size_t>(static_cast<size_t>(m_cursorColumn), line.size());
-    if (c == 0) return;
-    line.erase(c - 1, 1);
-    m_cursorColumn = static_cast<int32_t>(c - 1);
-    MarkDirty();
+    if (m_document.Backspace(m_cursorLine, m_cursorColumn)) MarkDirty();
 }
 
 void TextViewer::DeleteForward() {
-    std::string& line = m_lines[m_cursorLine];
-    const size_t c = std::min<size_t>(static_cast<size_t>(std::max(m_cursorColumn, 0)), line.size());
-    if (c < line.size()) {
-        line.erase(c, 1);
-    } else if (m_cursorLine + 1 < m_lines.size()) {
-        line += m_lines[m_cursorLine + 1];
-        m_lines.erase(m_lines.begin() + m_cursorLine + 1);
-    } else {
-        return;
-    }
-    MarkDirty();
+    if (m_document.DeleteForward(m_cursorLine, m_cursorColumn)) MarkDirty();
 }
 
 void TextViewer::HandleInput(const ui::GuiInput& input, bool chordsOnly) {
@@ -331,9 +256,9 @@ void TextViewer::HandleInput(const ui::GuiInput& input, bool chordsOnly) {
     if (Pressed(input, KeyCode::Left)) m_cursorColumn = std::max(0, m_cursorColumn - 1);
     if (Pressed(input, KeyCode::Right)) ++m_cursorColumn;
     if (Pressed(input, KeyCode::Up) && m_cursorLine > 0) --m_cursorLine;
-    if (Pressed(input, KeyCode::Down)) m_cursorLine = std::min<uint32_t>(m_cursorLine + 1, static_cast<uint32_t>(m_lines.size() - 1));
+    if (Pressed(input, KeyCode::Down)) m_cursorLine = std::min<uint32_t>(m_cursorLine + 1, static_cast<uint32_t>(m_document.Lines().size() - 1));
     if (Pressed(input, KeyCode::Home)) m_cursorColumn = 0;
-    if (Pressed(input, KeyCode::End)) m_cursorColumn = static_cast<int32_t>(m_lines[m_cursorLine].size());
+    if (Pressed(input, KeyCode::End)) m_cursorColumn = static_cast<int32_t>(m_document.Lines()[m_cursorLine].size());
     SetCursor(m_cursorLine, m_cursorColumn);
 }
 
@@ -341,7 +266,7 @@ std::string TextViewer::StatusText() const {
     static constexpr const char* kNames[] = {"Plain Text", "Lua", "HLSL/GLSL", "JSON"};
     char text[512];
     std::snprintf(text, sizeof(text), "Ln %d, Col %d | %s | %zu lines | %s", static_cast<int>(m_cursorLine) + 1,
-                  static_cast<int>(m_cursorColumn) + 1, kNames[m_syntax < 4 ? m_syntax : 0], m_lines.size(),
+                  static_cast<int>(m_cursorColumn) + 1, kNames[m_syntax < 4 ? m_syntax : 0], m_document.Lines().size(),
                   IsDirty() ? "Modified" : "Saved");
     if (!m_saveFailure.empty()) return std::string(text) + " | Not saved: " + m_saveFailure;
     return text;
@@ -413,9 +338,9 @@ void TextViewer::Draw(ui::Gui& gui) {
     gui.Begin("##TextArea", {0.0f, top, w, std::max(h - 24.0f - top, 0.0f)}, 1 | 2);
     // A line wider than the area scrolls sideways under it rather than being cut.
     gui.BeginChild("TextContent", {0.0f, 0.0f}, false, true);
-    if (m_lines.size() > kLargeLineCount) {
+    if (m_document.Lines().size() > kLargeLineCount) {
         char note[128];
-        std::snprintf(note, sizeof(note), "  Large file: %zu lines \u2014 scrolling and editing may be slow", m_lines.size());
+        std::snprintf(note, sizeof(note), "  Large file: %zu lines \u2014 scrolling and editing may be slow", m_document.Lines().size());
         gui.TextColored({1.0f, 0.8f, 0.3f, 1.0f}, note);
         gui.Separator();
     }
@@ -424,7 +349,7 @@ void TextViewer::Draw(ui::Gui& gui) {
     const float pitch = gui.style.fontSize + gui.style.itemSpacingY;
     const size_t first = static_cast<size_t>(std::max(gui.GetScrollY() / pitch - 2.0f, 0.0f));
     const size_t shown = static_cast<size_t>(std::max(gui.GetWindowSize().y / pitch, 0.0f)) + 6;
-    const size_t begin = std::min(first, m_lines.size()), end = std::min(begin + shown, m_lines.size());
+    const size_t begin = std::min(first, m_document.Lines().size()), end = std::min(begin + shown, m_document.Lines().size());
     if (begin > 0) gui.Dummy({1.0f, static_cast<float>(begin) * pitch - gui.style.itemSpacingY});
     for (size_t i = begin; i < end; ++i) {
         const bool cursor = i == m_cursorLine;
@@ -433,76 +358,22 @@ void TextViewer::Draw(ui::Gui& gui) {
         gui.TextColored(cursor ? ui::Color{0.8f, 0.8f, 0.8f, 1.0f} : ui::Color{0.45f, 0.45f, 0.45f, 0.7f}, number);
         gui.SameLine();
         if (cursor) {
-            std::string shown = m_lines[i];
+            std::string shown = m_document.Lines()[i];
             shown.insert(std::min<size_t>(static_cast<size_t>(std::max(m_cursorColumn, 0)), shown.size()), "|");
             gui.TextColored({1.0f, 1.0f, 1.0f, 1.0f}, shown);
         } else if (static_cast<int32_t>(i) == m_foundLine) {
-            gui.TextColored({1.0f, 1.0f, 1.0f, 1.0f}, m_lines[i]);
+            gui.TextColored({1.0f, 1.0f, 1.0f, 1.0f}, m_document.Lines()[i]);
         } else {
-            gui.TextColored(LineColor(m_lines[i]), m_lines[i]);
+            gui.TextColored(LineColor(m_document.Lines()[i]), m_document.Lines()[i]);
         }
     }
-    if (end < m_lines.size()) gui.Dummy({1.0f, static_cast<float>(m_lines.size() - end) * pitch - gui.style.itemSpacingY});
+    if (end < m_document.Lines().size()) gui.Dummy({1.0f, static_cast<float>(m_document.Lines().size() - end) * pitch - gui.style.itemSpacingY});
     gui.EndChild();
     gui.End();
 
     gui.Begin("##TextStatus", {0.0f, h - 24.0f, w, 24.0f}, 1 | 2);
     gui.TextDisabled(StatusText());
     gui.End();
-}
-
-std::vector<EditorConsoleCommand> TextViewer::ConsoleCommands() {
-    const char* help =
-        "Drive the open text viewer: editor.text type <text> | key <enter|backspace|delete|left|right|up|down|home|end> | "
-        "cursor <line> <column> | find <text> | next | replace <text> | replaceall <text> | save | close | status.";
-    return {{"editor.text", help, [this, help](EditorContext&, const std::vector<std::string>& args) -> std::string {
-                 if (!IsOpen()) return "editor.text: no text file is open";
-                 if (args.empty() || args[0] == "status") return StatusText();
-                 const std::string rest = JoinConsoleWords(args, 1);
-                 const std::string& verb = args[0];
-                 if (verb == "type") {
-                     ui::GuiInput input;
-                     input.text = rest;
-                     HandleInput(input);
-                 } else if (verb == "key" && args.size() == 2) {
-                     static constexpr std::pair<const char*, KeyCode> kKeys[] = {
-                         {"enter", KeyCode::Enter}, {"backspace", KeyCode::Backspace}, {"delete", KeyCode::Delete},
-                         {"left", KeyCode::Left},   {"right", KeyCode::Right},         {"up", KeyCode::Up},
-                         {"down", KeyCode::Down},   {"home", KeyCode::Home},           {"end", KeyCode::End}};
-                     const auto* key = std::find_if(std::begin(kKeys), std::end(kKeys), [&](const auto& k) { return args[1] == k.first; });
-                     if (key == std::end(kKeys)) return "editor.text: unknown key '" + args[1] + "'";
-                     ui::GuiInput input;
-                     input.keyPressed[static_cast<int>(key->second)] = 1;
-                     HandleInput(input);
-                 } else if (verb == "cursor" && args.size() == 3) {
-                     char* end = nullptr;
-                     const unsigned long line = std::strtoul(args[1].c_str(), &end, 10);
-                     const long column = std::strtol(args[2].c_str(), nullptr, 10);
-                     if (line < 1 || column < 1) return "editor.text: cursor takes a line and a column from 1";
-                     SetCursor(static_cast<uint32_t>(std::min<unsigned long>(line - 1, UINT32_MAX)),
-                               static_cast<int32_t>(std::min<long>(column - 1, INT32_MAX)));
-                 } else if (verb == "find") {
-                     SetFindText(rest);
-                     FindNext();
-                     return m_foundLine < 0 ? "editor.text: not found" : "found on line " + std::to_string(m_foundLine + 1);
-                 } else if (verb == "next") {
-                     FindNext();
-                     return m_foundLine < 0 ? "editor.text: not found" : "found on line " + std::to_string(m_foundLine + 1);
-                 } else if (verb == "replace") {
-                     SetReplaceText(rest);
-                     Replace();
-                 } else if (verb == "replaceall") {
-                     SetReplaceText(rest);
-                     return "replaced " + std::to_string(ReplaceAll());
-                 } else if (verb == "save") {
-                     return Save() ? "saved " + Path() : "editor.text: not saved: " + m_saveFailure;
-                 } else if (verb == "close") {
-                     return RequestCloseReply();
-                 } else {
-                     return std::string("editor.text: ") + help;
-                 }
-                 return StatusText();
-             }}};
 }
 
 }  // namespace zorv::editor

@@ -1,13 +1,14 @@
 #pragma once
-// The whole-window text viewer: one plain text file as lines, with a line
-// gutter, line-based colouring, a caret, find and replace, saving and a
-// hand-over to an external editor. Main thread only.
+// The whole-window text viewer's view: its document (TextDocument, one plain
+// text file as lines) with a line gutter, line-based colouring, a caret, the
+// find bar, saving and a hand-over to an external editor. Main thread only.
 
 #include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "editor/content/TextDocument.h"
 #include "editor/shell/asseteditors/AssetEditorScreen.h"
 #include "editor/shell/registry/EditorPanel.h"
 #include "ui/UIDrawContext.h"
@@ -18,8 +19,7 @@ struct GuiInput;
 
 namespace zorv::editor {
 
-// The document is the file's bytes as lines. A file that cannot be read opens
-// an untitled document showing placeholder lines, which are never saved.
+// A file that cannot be read opens an untitled document showing placeholder lines.
 class TextViewer : public AssetEditorScreen {
 public:
     static constexpr uint8_t kSyntaxPlain = 0, kSyntaxLua = 1, kSyntaxShader = 2, kSyntaxJson = 3;
@@ -64,14 +64,14 @@ public:
     // while the last save failed.
     std::string StatusText() const;
 
-    const std::vector<std::string>& Lines() const { return m_lines; }
+    const std::vector<std::string>& Lines() const { return m_document.Lines(); }
     uint32_t CursorLine() const { return m_cursorLine; }
     int32_t CursorColumn() const { return m_cursorColumn; }
     int32_t FoundLine() const { return m_foundLine; }
     uint8_t Syntax() const { return m_syntax; }
     bool IsFindBarShown() const { return m_findBarShown; }
     // True while the lines stand for a file that could not be shown.
-    bool IsPlaceholder() const { return m_placeholder; }
+    bool IsPlaceholder() const { return m_document.IsPlaceholder(); }
 
     // "editor.text": drives the open viewer as its buttons and keys would.
     std::vector<EditorConsoleCommand> ConsoleCommands();
@@ -95,10 +95,9 @@ private:
 
     std::string m_opening;  // the path of the last open, read or not
     std::string m_fileName;
-    std::vector<std::string> m_lines{std::string()};
+    TextDocument m_document;
     uint32_t m_cursorLine = 0;
     int32_t m_cursorColumn = 0;
-    bool m_placeholder = false;
     bool m_findBarShown = false;
     std::array<char, 256> m_findText{};
     std::array<char, 256> m_replaceText{};

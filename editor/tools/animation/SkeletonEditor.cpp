@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -21,11 +20,8 @@
 #include "anim/Pose.h"
 #include "core/Log.h"
 #include "core/JsonRead.h"
-#include "asset/VirtualFileSystem.h"
 #include "core/PathDisplay.h"
 #include "editor/shell/asseteditors/AssetEditorHost.h"
-#include "editor/shell/console/ConsolePath.h"
-#include "editor/shell/console/ConsoleWords.h"
 #include "editor/shell/registry/EditorContext.h"
 #include "editor/shell/widgets/EditorHeaderStrip.h"
 #include "editor/shell/asseteditors/PreviewEditorLayout.h"
@@ -48,26 +44,6 @@ namespace {
 constexpr float kDegrees = 57.29578f;
 // An animation blueprint is a small document; anything larger is not one.
 constexpr uint64_t kMaxAnimBlueprintBytes = 16ull << 20;
-
-// The source a skeleton file names is read only inside the project or beside
-// the file itself, by the project's one path rule (no link leading out either);
-// a relative one is the project's, wherever the editor was started. The path to
-// read it from, or empty when it may not be read.
-std::string AllowedSource(const std::string& source, const std::string& skeletonPath) {
-    const fs::path s = fs::path(source).lexically_normal();
-    if (s.is_relative()) {
-        std::string path = ConsoleProjectPath(s.generic_string());
-        return ConsolePathRefusal(path).empty() ? path : std::string();
-    }
-    const fs::path folder = fs::path(skeletonPath).lexically_normal().parent_path();
-    const fs::path rest = s.lexically_relative(folder);
-    if (folder.empty() || rest.empty() || *rest.begin() == "..") return {};
-    std::string why;
-    const bool inside = asset::VirtualFileSystem::Get()
-                            .ResolveProjectPath(folder.generic_string(), rest.generic_string(), &why, asset::PathUse::File)
-                            .has_value();
-    return inside ? source : std::string();
-}
 
 bool EndsWith(const std::string& text, std::string_view suffix) {
     return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
@@ -131,8 +107,7 @@ void SkeletonEditor::Open(const std::string& path) {
 }
 
 std::string SkeletonEditor::BeginOpen(const std::string& path) {
-    m_savedDocument = rhi::SkeletonAsset{};
-    m_document = m_savedDocument;
+    m_document.Reset();
     m_bones.clear();
     m_posedBones.clear();
     m_clips.clear();
@@ -154,26 +129,17 @@ void SkeletonEditor::FinishOpen(const std::string& path) {
     core::Log<"Editor">(LogLevel::Info, "SkeletonEditor: opened '{}' ({} bones, {} clips)", Path(), m_bones.size(), m_clips.size());
 }
 
-bool SkeletonEditor::WriteDocumentTo(const std::string& file) {
-    if (rhi::SaveSkeletonAsset(file, m_document)) return true;
-    core::Log<"Editor">(LogLevel::Warning, "Skeleton: could not write '{}'", file);
-    return false;
-}
+bool SkeletonEditor::WriteDocumentTo(const std::string& file) { return m_document.WriteTo(file); }
 
 bool SkeletonEditor::Deserialize(const nlohmann::json& document, std::string& why) {
-    // The engine's reader holds the format's rules and limits; it reads the text again.
-    rhi::SkeletonAsset read;
-    if (!rhi::ParseSkeletonDocument(document.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), read, why)) return false;
-    m_savedDocument = std::move(read);
-    m_document = m_savedDocument;
-    if (m_selectedSocket >= static_cast<int32_t>(m_document.sockets.size())) m_selectedSocket = -1;
+    if (!m_document.Read(document, why)) return false;
+    if (m_selectedSocket >= static_cast<int32_t>(m_document.skeleton.sockets.size())) m_selectedSocket = -1;
     RebuildBones();
     return true;
 }
 
 void SkeletonEditor::NewDocument() {
-    m_savedDocument = rhi::SkeletonAsset{};
-    m_document = m_savedDocument;
+    m_document.Reset();
     m_selectedSocket = -1;
     RebuildBones();
 }
@@ -189,27 +155,25 @@ void SkeletonEditor::OnOpened() {
             const std::string model = path.substr(0, path.size() - kSuffix.size());
             if (rhi::ModelFileExists(model)) (void)ImportFromModel(model);
         }
-    } else if (m_document.source.empty()) {
+    } else if (m_document.skeleton.source.empty()) {
         m_clips.clear();
         m_selectedClip = -1;
-    } else if (const std::string model = AllowedSource(m_document.source, path); !model.empty()) {
+    } else if (const std::string model = m_document.SourceToRead(path); !model.empty()) {
         BakeClips(model);
     } else {
         m_clips.clear();
         m_selectedClip = -1;
         core::Log<"Editor">(LogLevel::Warning, "SkeletonEditor: '{}' names a source outside its project: {}", path,
-                            m_document.source);
+                            m_document.skeleton.source);
     }
     SyncDirty();
 }
 
 void SkeletonEditor::OnSaved() {
-    core::Log<"Editor">(LogLevel::Info, "Skeleton: saved '{}' ({} bones, {} sockets)", Path(), m_document.bones.size(),
-                        m_document.sockets.size());
-    m_savedDocument = m_document;
-    std::vector<std::string> references;
-    if (!m_document.source.empty()) references.push_back(m_document.source);
-    AssetReferenceGraph::Instance().SetReferences(Path(), std::move(references));
+    core::Log<"Editor">(LogLevel::Info, "Skeleton: saved '{}' ({} bones, {} sockets)", Path(), m_document.skeleton.bones.size(),
+                        m_document.skeleton.sockets.size());
+    m_document.MarkSaved();
+    AssetReferenceGraph::Instance().SetReferences(Path(), m_document.References());
 }
 
 void SkeletonEditor::SyncDirty() {
@@ -223,35 +187,33 @@ void SkeletonEditor::SyncDirty() {
 std::string SkeletonEditor::FileName() const { return Path().empty() ? std::string() : FileNamePart(Path()); }
 
 bool SkeletonEditor::ImportFromModel(const std::string& modelPath) {
-    rhi::SkeletonAsset built;
     std::string error;
-    if (!rhi::BuildSkeletonAssetFromModel(modelPath, built, &error)) {
-        m_errorText = error;
+    const bool imported = m_document.ImportFromModel(modelPath, error);
+    return Imported(modelPath, imported, std::move(error));
+}
+
+bool SkeletonEditor::ReimportFrom(const std::string& modelPath) {
+    std::string error;
+    const bool imported = m_document.ReimportFrom(modelPath, error);
+    return Imported(modelPath, imported, std::move(error));
+}
+
+bool SkeletonEditor::Imported(const std::string& modelPath, bool imported, std::string error) {
+    if (!imported) {
+        m_errorText = std::move(error);
         core::Log<"Editor">(LogLevel::Warning, "SkeletonEditor: {}", m_errorText);
         return false;
     }
-    for (const rhi::SkeletonSocket& socket : m_document.sockets) {
-        if (built.FindBone(socket.bone) >= 0) built.sockets.push_back(socket);
-    }
-    m_document = std::move(built);
-    if (m_selectedSocket >= static_cast<int32_t>(m_document.sockets.size())) m_selectedSocket = -1;
+    if (m_selectedSocket >= static_cast<int32_t>(m_document.skeleton.sockets.size())) m_selectedSocket = -1;
     m_errorText.clear();
     RebuildBones();
     BakeClips(modelPath);
     return true;
 }
 
-bool SkeletonEditor::ReimportFrom(const std::string& modelPath) {
-    // The document keeps naming its source as it was written, not as it was found.
-    const std::string source = m_document.source;
-    if (!ImportFromModel(modelPath)) return false;
-    m_document.source = source;
-    return true;
-}
-
 void SkeletonEditor::RebuildBones() {
     m_bones.clear();
-    for (const rhi::SkeletonBone& bone : m_document.bones) {
+    for (const rhi::SkeletonBone& bone : m_document.skeleton.bones) {
         PreviewBone row;
         CopyName(row.name, bone.name);
         row.parent = bone.parent;
@@ -398,29 +360,14 @@ void SkeletonEditor::LoadAnimBlueprint(const std::string& path) {
     m_animStatus = "Loaded \u2014 entry: " + m_animBlueprint->entryState;
 }
 
-std::string SkeletonEditor::FreeSocketName(const std::vector<rhi::SkeletonSocket>& sockets) {
-    for (size_t n = sockets.size();; ++n) {
-        std::string candidate = "Socket_" + std::to_string(n);
-        const bool taken = std::any_of(sockets.begin(), sockets.end(),
-                                       [&](const rhi::SkeletonSocket& s) { return s.name == candidate; });
-        if (!taken) return candidate;
-    }
-}
-
 bool SkeletonEditor::AddSocket() {
     if (m_selectedBone < 0 || static_cast<size_t>(m_selectedBone) >= m_bones.size()) return false;
-    rhi::SkeletonSocket socket;
-    socket.name = FreeSocketName(m_document.sockets);
-    socket.bone = std::string(m_bones[static_cast<size_t>(m_selectedBone)].Name());
-    m_document.sockets.push_back(std::move(socket));
-    m_selectedSocket = static_cast<int32_t>(m_document.sockets.size()) - 1;
+    m_selectedSocket = m_document.AddSocket(std::string(m_bones[static_cast<size_t>(m_selectedBone)].Name()));
     return true;
 }
 
 void SkeletonEditor::RemoveSelectedSocket() {
-    if (m_selectedSocket < 0 || static_cast<size_t>(m_selectedSocket) >= m_document.sockets.size()) return;
-    m_document.sockets.erase(m_document.sockets.begin() + m_selectedSocket);
-    m_selectedSocket = -1;
+    if (m_document.RemoveSocket(m_selectedSocket)) m_selectedSocket = -1;
 }
 
 void SkeletonEditor::Orbit(float yawDelta, float pitchDelta, float wheel) { m_orbit.Orbit(yawDelta, pitchDelta, wheel); }
@@ -439,9 +386,9 @@ void SkeletonEditor::DrawPreview(rhi::MeshPreviewRequest* request, float x, floa
     }
     // Sockets count in the bounds: one moved away from its bone stays in the picture.
     std::vector<std::pair<size_t, glm::mat4>> sockets;
-    for (size_t s = 0; s < m_document.sockets.size(); ++s) {
-        const rhi::SkeletonSocket& socket = m_document.sockets[s];
-        const int32_t b = m_document.FindBone(socket.bone);
+    for (size_t s = 0; s < m_document.skeleton.sockets.size(); ++s) {
+        const rhi::SkeletonSocket& socket = m_document.skeleton.sockets[s];
+        const int32_t b = m_document.skeleton.FindBone(socket.bone);
         if (b < 0 || static_cast<size_t>(b) >= count) continue;
         sockets.emplace_back(s, model[static_cast<size_t>(b)] * rhi::GetSkeletonLocalMatrix(socket.position, socket.rotation));
     }
@@ -519,7 +466,7 @@ void SkeletonEditor::Draw(ui::Gui& gui) {
     if (!Path().empty() || !m_bones.empty()) {
         char line[96];
         std::snprintf(line, sizeof(line), "Bones: %u  Sockets: %u  Clips: %u", static_cast<unsigned>(m_bones.size()),
-                      static_cast<unsigned>(m_document.sockets.size()), static_cast<unsigned>(m_clips.size()));
+                      static_cast<unsigned>(m_document.skeleton.sockets.size()), static_cast<unsigned>(m_clips.size()));
         gui.TextColored({0.3f, 0.9f, 0.3f, 0.9f}, line);
         gui.End();
         DrawClipBar(gui, preview.x, preview.y, preview.w, preview.h);
@@ -573,9 +520,9 @@ void SkeletonEditor::DrawToolbar(ui::Gui& gui) {
                                                                 "Assets/", "Load Anim Blueprint");
         if (!chosen.empty()) LoadAnimBlueprint(chosen);
     }
-    if (reimport && !m_document.source.empty()) {
-        if (const std::string model = AllowedSource(m_document.source, Path()); !model.empty()) (void)ReimportFrom(model);
-        else m_errorText = "the source lies outside the project: " + m_document.source;
+    if (reimport && !m_document.skeleton.source.empty()) {
+        if (const std::string model = m_document.SourceToRead(Path()); !model.empty()) (void)ReimportFrom(model);
+        else m_errorText = "the source lies outside the project: " + m_document.skeleton.source;
     }
     if (!m_errorText.empty() || !m_animStatus.empty()) {
         gui.Separator();
@@ -598,7 +545,7 @@ void SkeletonEditor::DrawBonesPanel(ui::Gui& gui) {
     for (size_t i = 0; i < m_bones.size(); ++i) {
         if (m_bones[i].parent < 0) DrawBoneNode(gui, static_cast<int32_t>(i));
     }
-    if (!m_document.source.empty()) gui.TextDisabled("From " + m_document.source);
+    if (!m_document.skeleton.source.empty()) gui.TextDisabled("From " + m_document.skeleton.source);
 }
 
 void SkeletonEditor::DrawBoneNode(ui::Gui& gui, int32_t index) {
@@ -638,9 +585,10 @@ void SkeletonEditor::DrawDetails(ui::Gui& gui) {
         gui.TextDisabled(line);
         SideHint(gui, "Bones come from the model (Reimport rereads them).");
     }
-    if (m_selectedSocket < 0 || static_cast<size_t>(m_selectedSocket) >= m_document.sockets.size()) return;
+    rhi::SkeletonSocket* selected = m_document.Socket(m_selectedSocket);
+    if (!selected) return;
     if (!gui.CollapsingHeader("Selected Socket")) return;
-    rhi::SkeletonSocket& socket = m_document.sockets[static_cast<size_t>(m_selectedSocket)];
+    rhi::SkeletonSocket& socket = *selected;
     char name[64] = {};
     std::memcpy(name, socket.name.data(), std::min<size_t>(socket.name.size(), 63));
     const std::string nameField = SideFieldLabel(gui, "Name##sk", SideFieldRow::Whole);
@@ -648,7 +596,7 @@ void SkeletonEditor::DrawDetails(ui::Gui& gui) {
     std::vector<const char*> items;
     items.reserve(m_bones.size());
     for (const PreviewBone& bone : m_bones) items.push_back(bone.name.data());
-    int32_t current = m_document.FindBone(socket.bone);
+    int32_t current = m_document.skeleton.FindBone(socket.bone);
     if (current >= static_cast<int32_t>(items.size())) current = -1;
     const std::string boneField = SideFieldLabel(gui, "Bone##sk", SideFieldRow::Whole);
     if (gui.Combo(boneField, &current, items.data(), static_cast<int32_t>(items.size())) && current >= 0 &&
@@ -664,8 +612,8 @@ void SkeletonEditor::DrawDetails(ui::Gui& gui) {
 void SkeletonEditor::DrawSocketsPanel(ui::Gui& gui) {
     gui.Text("Sockets");
     gui.Separator();
-    for (size_t i = 0; i < m_document.sockets.size(); ++i) {
-        const rhi::SkeletonSocket& socket = m_document.sockets[i];
+    for (size_t i = 0; i < m_document.skeleton.sockets.size(); ++i) {
+        const rhi::SkeletonSocket& socket = m_document.skeleton.sockets[i];
         const std::string label = socket.name + " @ " + socket.bone + "##sk" + std::to_string(i);
         if (gui.Selectable(label, m_selectedSocket == static_cast<int32_t>(i))) m_selectedSocket = static_cast<int32_t>(i);
     }
@@ -731,205 +679,6 @@ void SkeletonEditor::DrawClipBar(ui::Gui& gui, float x, float y, float w, float 
     std::snprintf(text, sizeof(text), "  t = %.2f / %.2fs", m_clipTime, upper);
     gui.TextDisabled(text);
     gui.End();
-}
-
-std::vector<EditorConsoleCommand> SkeletonEditor::ConsoleCommands() {
-    using Call = AssetEditorVerbCall;
-    auto number = [](const std::string& text, float& out) { return ParseConsoleFloat(text, out); };
-    auto counts = [this] {
-        return " (" + std::to_string(m_bones.size()) + " bones, " + std::to_string(m_document.sockets.size()) + " sockets, " +
-               std::to_string(m_clips.size()) + " clips)";
-    };
-    auto boneIndex = [this](const std::string& text) {
-        char* end = nullptr;
-        const long index = std::strtol(text.c_str(), &end, 10);
-        if (!text.empty() && *end == '\0') {
-            return index >= 0 && static_cast<size_t>(index) < m_bones.size() ? static_cast<int32_t>(index) : -1;
-        }
-        for (size_t i = 0; i < m_bones.size(); ++i) {
-            if (m_bones[i].Name() == text) return static_cast<int32_t>(i);
-        }
-        return -1;
-    };
-    auto open = [this, counts](const Call& call) {
-        (void)Open(call.context, call.Rest(), false);
-        if (!m_errorText.empty()) return "editor.skeleton: " + m_errorText;
-        return "opened " + (Path().empty() ? std::string("(no skeleton)") : Path()) + counts();
-    };
-    auto import = [this, counts](const Call& call) -> std::string {
-        if (call.args.size() < 2) return call.usage;
-        if (!ImportFromModel(call.Rest())) return "editor.skeleton: " + m_errorText;
-        return "imported " + call.Rest() + counts();
-    };
-    auto reimport = [this, counts](const Call& call) -> std::string {
-        if (call.args.size() != 1) return call.usage;
-        if (m_document.source.empty()) return "editor.skeleton: no source model";
-        const std::string model = AllowedSource(m_document.source, Path());
-        if (model.empty()) return "editor.skeleton: the source lies outside the project: " + m_document.source;
-        if (!ReimportFrom(model)) return "editor.skeleton: " + m_errorText;
-        return "reimported " + m_document.source + counts();
-    };
-    auto bones = [this](const Call& call) -> std::string {
-        if (call.args.size() != 1) return call.usage;
-        std::string text = std::to_string(m_bones.size()) + " bones:";
-        for (size_t i = 0; i < m_bones.size(); ++i) {
-            text += " " + std::string(m_bones[i].Name()) + "(" + std::to_string(m_bones[i].parent) + ")";
-        }
-        return text;
-    };
-    auto select = [this, boneIndex](const Call& call) -> std::string {
-        if (call.args.size() < 2) return call.usage;
-        const int32_t index = boneIndex(call.Rest());
-        if (index < 0) return "editor.skeleton: no bone " + call.Rest();
-        m_selectedBone = index;
-        return "selected bone " + std::to_string(index) + " " + std::string(m_bones[static_cast<size_t>(index)].Name());
-    };
-    auto socket = [this, number, boneIndex](const Call& call) -> std::string {
-        const std::vector<std::string>& args = call.args;
-        if (args.size() < 2) return call.usage;
-        float a = 0.0f, b = 0.0f, c = 0.0f;
-        if (args[1] == "add" && args.size() == 2) {
-            if (!AddSocket()) return "editor.skeleton: select a bone to add a socket";
-            const rhi::SkeletonSocket& s = m_document.sockets.back();
-            return "added " + s.name + " on " + s.bone;
-        }
-        if (args[1] == "select" && args.size() == 3 && number(args[2], a) && a >= 0.0f && a < static_cast<float>(m_document.sockets.size())) {
-            m_selectedSocket = static_cast<int32_t>(a);
-            return "selected socket " + m_document.sockets[static_cast<size_t>(a)].name;
-        }
-        if (m_selectedSocket < 0 || static_cast<size_t>(m_selectedSocket) >= m_document.sockets.size()) {
-            return "editor.skeleton: no socket is selected";
-        }
-        rhi::SkeletonSocket& s = m_document.sockets[static_cast<size_t>(m_selectedSocket)];
-        if (args[1] == "remove" && args.size() == 2) {
-            const std::string name = s.name;
-            RemoveSelectedSocket();
-            return "removed " + name;
-        }
-        if (args[1] == "name" && args.size() >= 3) {
-            s.name = call.Rest(2).substr(0, 63);
-            return "renamed to " + s.name;
-        }
-        if (args[1] == "bone" && args.size() >= 3) {
-            const int32_t index = boneIndex(call.Rest(2));
-            if (index < 0) return "editor.skeleton: no bone " + call.Rest(2);
-            s.bone = std::string(m_bones[static_cast<size_t>(index)].Name());
-            return s.name + " on " + s.bone;
-        }
-        if ((args[1] == "move" || args[1] == "rotate") && args.size() == 5 && number(args[2], a) && number(args[3], b) &&
-            number(args[4], c)) {
-            if (args[1] == "move") {
-                s.position = {a, b, c};
-            } else {
-                s.rotation = glm::clamp(glm::vec3(a, b, c), glm::vec3(-360.0f), glm::vec3(360.0f));
-            }
-            char text[160];
-            std::snprintf(text, sizeof(text), "%s at (%g, %g, %g) rotated (%g, %g, %g)", s.name.c_str(), static_cast<double>(s.position.x),
-                          static_cast<double>(s.position.y), static_cast<double>(s.position.z), static_cast<double>(s.rotation.x),
-                          static_cast<double>(s.rotation.y), static_cast<double>(s.rotation.z));
-            return text;
-        }
-        return call.usage;
-    };
-    auto save = [this, counts](const Call& call) -> std::string {
-        if (!Save(call.Rest())) return "editor.skeleton: not saved";
-        return "saved " + Path() + counts();
-    };
-    auto clip = [this, number](const Call& call) -> std::string {
-        float a = 0.0f;
-        if (call.args.size() != 2 || !number(call.args[1], a)) return call.usage;
-        if (a < 0.0f || a >= static_cast<float>(m_clips.size())) return "editor.skeleton: no clip " + call.args[1];
-        m_selectedClip = static_cast<int32_t>(a);
-        const PreviewClip& clip = m_clips[static_cast<size_t>(a)];
-        char text[128];
-        std::snprintf(text, sizeof(text), "clip %s, %.3f s, %zu tracks", clip.name.data(), static_cast<double>(clip.duration),
-                      clip.tracks.size());
-        return text;
-    };
-    auto time = [this, number](const Call& call) -> std::string {
-        float a = 0.0f;
-        if (call.args.size() != 2 || !number(call.args[1], a)) return call.usage;
-        const bool clip = m_selectedClip >= 0 && static_cast<size_t>(m_selectedClip) < m_clips.size();
-        const float upper = clip ? std::max(0.01f, m_clips[static_cast<size_t>(m_selectedClip)].duration) : 1.0f;
-        m_clipTime = std::clamp(a, 0.0f, upper);
-        m_playing = false;
-        char text[48];
-        std::snprintf(text, sizeof(text), "time %.3f", static_cast<double>(m_clipTime));
-        return text;
-    };
-    auto play = [this](const Call& call) -> std::string {
-        if (call.args.size() != 1) return call.usage;
-        m_playing = true;
-        return "playing";
-    };
-    auto stop = [this](const Call& call) -> std::string {
-        if (call.args.size() != 1) return call.usage;
-        m_playing = false;
-        m_clipTime = 0.0f;
-        return "stopped";
-    };
-    auto pose = [this, boneIndex](const Call& call) -> std::string {
-        if (call.args.size() < 2) return call.usage;
-        const int32_t index = boneIndex(call.Rest());
-        if (index < 0) return "editor.skeleton: no bone " + call.Rest();
-        UpdatePreviewPose();
-        const PreviewBone& bone = m_posedBones[static_cast<size_t>(index)];
-        char text[200];
-        std::snprintf(text, sizeof(text), "%s at t=%.3f: position (%.4f, %.4f, %.4f) rotation (%.2f, %.2f, %.2f)", bone.name.data(),
-                      static_cast<double>(m_clipTime), static_cast<double>(bone.position[0]), static_cast<double>(bone.position[1]),
-                      static_cast<double>(bone.position[2]), static_cast<double>(bone.rotation[0]), static_cast<double>(bone.rotation[1]),
-                      static_cast<double>(bone.rotation[2]));
-        return text;
-    };
-    auto animbp = [this](const Call& call) {
-        LoadAnimBlueprint(call.Rest());
-        return "anim blueprint: " + (m_animStatus.empty() ? std::string("(none)") : m_animStatus);
-    };
-    auto preview = [this](const Call& call) -> std::string {
-        if (call.args.size() != 1) return call.usage;
-        char text[160];
-        std::snprintf(text, sizeof(text), "preview %zu lines, yaw %g pitch %g zoom %g", m_lines.size(), static_cast<double>(m_orbit.yaw),
-                      static_cast<double>(m_orbit.pitch), static_cast<double>(m_orbit.zoom));
-        return text;
-    };
-    auto close = [this](const Call& call) -> std::string {
-        if (call.args.size() != 1) return call.usage;
-        SyncDirty();
-        return RequestCloseReply();
-    };
-    EditorConsoleCommand command = VerbCommand(
-        {"editor.skeleton",
-         "Edit a skeleton as the Skeleton Editor does: editor.skeleton open|import|select|socket|save|clip|time|pose|close.",
-         "editor.skeleton: the Skeleton Editor is not open",
-         {{"open", "[path]", open, true},
-          {"import", "<model>", import},
-          {"reimport", "", reimport},
-          {"bones", "", bones},
-          {"select", "<bone>", select},
-          {"socket", "add|remove", socket},
-          {"socket", "select <n>", {}},
-          {"socket", "name <name>", {}},
-          {"socket", "bone <bone>", {}},
-          {"socket", "move <x> <y> <z>", {}},
-          {"socket", "rotate <x> <y> <z>", {}},
-          {"save", "[path]", save},
-          {"clip", "<n>", clip},
-          {"time", "<seconds>", time},
-          {"play", "", play},
-          {"stop", "", stop},
-          {"tick", "<seconds>", {}},
-          {"pose", "<bone>", pose},
-          {"animbp", "[path]", animbp},
-          {"preview", "", preview},
-          {"close", "", close}},
-         {"open", "import", "save", "animbp"}});
-    // An edit made here counts as unsaved at once, not only from the next drawn frame.
-    command.run = [this, words = std::move(command.run)](EditorContext& context, const std::vector<std::string>& args) {
-        std::string reply = words(context, args);
-        SyncDirty();
-        return reply;
-    };
-    return {std::move(command)};
 }
 
 }  // namespace zorv::editor

@@ -1,8 +1,8 @@
 #pragma once
-// The skeleton editor: a skeleton document (".zorvskel", ".skeleton", or a
-// model's "<model>.zorvskel" sidecar) with its bones imported from a rigged
-// model, its sockets edited, a line preview of the bones and sockets, the
-// model's clips played on the bones and an animation blueprint's state shown.
+// The skeleton editor's view: its document (SkeletonDocument; ".zorvskel",
+// ".skeleton", or a model's "<model>.zorvskel" sidecar) as the bone tree and
+// socket list, a line preview of the bones and sockets, the model's clips
+// played on the bones and an animation blueprint's state shown.
 // Main thread only.
 
 #include <array>
@@ -17,6 +17,7 @@
 #include "editor/shell/asseteditors/EditorUiMode.h"
 #include "editor/shell/asseteditors/MeshPreviewOrbit.h"
 #include "rhi/MeshPreviewRequest.h"
+#include "editor/tools/animation/SkeletonDocument.h"
 #include "rhi/assets/SkeletonAsset.h"
 
 namespace zorv::anim {
@@ -79,7 +80,7 @@ public:
     bool LoadDocument(const std::string& path, std::string* why = nullptr) { return LoadFromFile(path, why); }
     bool Save(const std::string& path) { return SaveToFile(path); }
     // The document differs from the one last read or written.
-    bool IsDirty() const { return !(m_document == m_savedDocument); }
+    bool IsDirty() const { return m_document.IsDirty(); }
     void RebuildBones();
 
     void BakeClips(const std::string& modelPath);
@@ -89,8 +90,6 @@ public:
     void Tick(float seconds);
     void LoadAnimBlueprint(const std::string& path);
 
-    // "Socket_<n>", n from the list's size up to the first name not taken.
-    static std::string FreeSocketName(const std::vector<rhi::SkeletonSocket>& sockets);
     // "+ Add Socket": on the selected bone, selected; false without one.
     bool AddSocket();
     void RemoveSelectedSocket();
@@ -112,8 +111,8 @@ public:
     // The document's file name, shown in the toolbar.
     std::string FileName() const;
     const std::string& ErrorText() const { return m_errorText; }
-    rhi::SkeletonAsset& Document() { return m_document; }
-    const rhi::SkeletonAsset& SavedDocument() const { return m_savedDocument; }
+    rhi::SkeletonAsset& Document() { return m_document.skeleton; }
+    const rhi::SkeletonAsset& SavedDocument() const { return m_document.saved; }
     const std::vector<PreviewBone>& Bones() const { return m_bones; }
     const std::vector<PreviewBone>& PosedBones() const { return m_posedBones; }
     const std::vector<PreviewClip>& Clips() const { return m_clips; }
@@ -153,13 +152,14 @@ private:
     // What every Open starts from; the document path a model path stands for.
     std::string BeginOpen(const std::string& path);
     void FinishOpen(const std::string& path);
+    // After the document's import: the error kept and logged, or the bones and clips rebuilt.
+    bool Imported(const std::string& modelPath, bool imported, std::string error);
     // The frame's unsaved-changes flag follows IsDirty.
     void SyncDirty();
 
     rhi::MeshPreviewRequest* m_previewRequest = nullptr;  // the editor's, known once drawn by it
     std::string m_errorText;
-    rhi::SkeletonAsset m_document;
-    rhi::SkeletonAsset m_savedDocument;
+    SkeletonDocument m_document;
     MeshPreviewOrbit m_orbit;
     std::vector<PreviewBone> m_bones;
     int32_t m_selectedBone = -1, m_selectedSocket = -1;

@@ -1,8 +1,7 @@
 #pragma once
-// The Audio Mixer: a full-window channel strip per mix (the master volume and
-// the SFX, Music and Dialogue buses) with volume in decibels, a level meter,
-// and mute and solo. Its mute zeroes the strip's volume and restores it on
-// unmute; without an audio engine it works on its stored volumes. Main thread only.
+// The Audio Mixer's view: its strips (AudioMixerStrips) as a full-window
+// channel strip per mix with volume in decibels, a level meter, and mute and
+// solo buttons. Main thread only.
 
 #include <array>
 #include <functional>
@@ -12,6 +11,7 @@
 #include "editor/shell/asseteditors/EditorAssetEditor.h"
 #include "editor/shell/registry/EditorPanel.h"
 #include "editor/shell/asseteditors/EditorUiMode.h"
+#include "editor/tools/audio/AudioMixerStrips.h"
 
 namespace zorv::audio {
 class AudioEngine;
@@ -21,10 +21,9 @@ namespace zorv::editor {
 
 class AudioMixerScreen : public EditorAssetEditor {
 public:
-    static constexpr const char* kStripNames[4] = {"Master", "SFX", "Music", "Dialogue"};
+    static constexpr const char* const* kStripNames = AudioMixerStrips::kStripNames;
 
-    using AudioSource = std::function<audio::AudioEngine*()>;
-    audio::AudioEngine* Audio() const { return m_source ? m_source() : nullptr; }
+    audio::AudioEngine* Audio() const { return m_strips.Audio(); }
 
     uint8_t UiMode() const override { return static_cast<uint8_t>(EditorUiMode::AudioMixer); }
     void Start(EditorContext& context) override;
@@ -35,32 +34,24 @@ public:
     void Draw(ui::Gui& gui);
     void DrawStrip(ui::Gui& gui, int strip, const char* name, float x, float width, float height);
 
-    // The strip's value: the engine's master or bus volume, else the stored one.
-    float StripVolume(int strip) const;
-    // The slider: dropped while the strip is muted.
-    void SetStripVolume(int strip, float volume);
-    void ToggleMute(int strip);
-    void ToggleSolo(int strip) { m_soloed[static_cast<size_t>(strip)] = !m_soloed[static_cast<size_t>(strip)]; }
-    // The meter's level in 0..1: 0 when muted, the engine's bus level, else the value.
-    float StripLevel(int strip) const;
-    bool IsMuted(int strip) const { return m_muted[static_cast<size_t>(strip)]; }
-    bool IsSoloed(int strip) const { return m_soloed[static_cast<size_t>(strip)]; }
-    // "-6.0 dB"; -60 dB at 0.001 and below.
-    static std::string Decibels(float volume);
-    // One strip per item: "<name> <dB> level <level>[ MUTED][ SOLO]".
-    std::string Summary() const;
+    // The strips' state and edits, as the sliders and buttons change them.
+    float StripVolume(int strip) const { return m_strips.StripVolume(strip); }
+    void SetStripVolume(int strip, float volume) { m_strips.SetStripVolume(strip, volume); }
+    void ToggleMute(int strip) { m_strips.ToggleMute(strip); }
+    void ToggleSolo(int strip) { m_strips.ToggleSolo(strip); }
+    float StripLevel(int strip) const { return m_strips.StripLevel(strip); }
+    bool IsMuted(int strip) const { return m_strips.IsMuted(strip); }
+    bool IsSoloed(int strip) const { return m_strips.IsSoloed(strip); }
+    static std::string Decibels(float volume) { return AudioMixerStrips::Decibels(volume); }
+    std::string Summary() const { return m_strips.Summary(); }
 
     std::vector<EditorMenuEntry> MenuEntries();
     // "editor.mixer": the strips' controls and what they show.
     std::vector<EditorConsoleCommand> ConsoleCommands();
 
 private:
-    AudioSource m_source;
+    AudioMixerStrips m_strips;
     bool m_open = false;
-    std::array<float, 4> m_volume{1.0f, 1.0f, 1.0f, 1.0f};
-    std::array<float, 4> m_savedVolume{1.0f, 1.0f, 1.0f, 1.0f};
-    std::array<bool, 4> m_muted{};
-    std::array<bool, 4> m_soloed{};
 };
 
 }  // namespace zorv::editor

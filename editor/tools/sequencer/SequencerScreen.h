@@ -1,6 +1,7 @@
 #pragma once
-// The sequencer: one ".zorvseq" level sequence at a time, with a transport row,
-// a track list beside a timeline of keys and sections, and a properties column.
+// The sequencer's view: its document (SequenceDocument, one ".zorvseq" level
+// sequence at a time) as a transport row, a track list beside a timeline of
+// keys and sections, and a properties column.
 // Its preview player moves the bound entities of the editor's world while the
 // screen is drawn. Main thread only.
 
@@ -12,6 +13,7 @@
 #include "editor/shell/asseteditors/AssetEditorScreen.h"
 #include "editor/shell/registry/EditorPanel.h"
 #include "editor/shell/asseteditors/EditorUiMode.h"
+#include "editor/tools/sequencer/SequenceDocument.h"
 #include "gameplay/LevelSequence.h"
 #include "gameplay/SequencePlayer.h"
 #include "ui/UIDrawContext.h"
@@ -49,13 +51,14 @@ public:
     void DrawTrackRow(ui::Gui& gui, const ui::Rect& timeline, int32_t track, float rowTop);
     void DrawProperties(ui::Gui& gui, const ui::Rect& area);
 
-    gameplay::LevelSequence* Document() { return m_document.get(); }
+    gameplay::LevelSequence* Document() { return m_document.Sequence(); }
     gameplay::SequencePlayer& Preview() { return m_preview; }
     int32_t SelectedTrack() const { return m_selectedTrack; }
     int32_t SelectedItem() const { return m_selectedItem; }
     float PixelsPerSecond() const { return m_pixelsPerSecond; }
     bool IsDraggingKey() const { return m_draggingKey; }
 
+    // The document's edits, marked unsaved, with the selection kept in step.
     // Appends a track of `kind` named by its kind; its index. The selection stays.
     int32_t AddTrack(uint8_t kind);
     // Removes track `index`; a selection of it is cleared. False for no such track.
@@ -84,12 +87,9 @@ protected:
 
 private:
     void Replace(std::unique_ptr<gameplay::LevelSequence> next);
-    gameplay::SequenceTrack* Track(int32_t index);
-    // The number of keys or sections of the track's kind.
-    static size_t ItemCount(const gameplay::SequenceTrack& track);
     std::string SetField(const std::string& field, const std::string& value);
 
-    std::unique_ptr<gameplay::LevelSequence> m_document;
+    SequenceDocument m_document;
     gameplay::SequencePlayer m_preview;
     int32_t m_selectedTrack = -1;
     int32_t m_selectedItem = -1;

@@ -57,9 +57,9 @@ TEST_F(BlackboardFiles, ANewBlackboardHoldsTargetActorAndEveryTypeReadsBackAsWri
     BlackboardEditor editor;
     editor.Open("");
     EXPECT_TRUE(editor.IsOpen());
-    ASSERT_EQ(editor.keys.size(), 1u);
-    EXPECT_STREQ(editor.keys[0].name, "TargetActor");
-    EXPECT_EQ(editor.keys[0].type, 5);
+    ASSERT_EQ(editor.Keys().size(), 1u);
+    EXPECT_STREQ(editor.Keys()[0].name, "TargetActor");
+    EXPECT_EQ(editor.Keys()[0].type, 5);
     EXPECT_TRUE(log.Contains("BlackboardEditor: opened '(new)'"));
 
     const std::string first = (root / "a" / "first.zorvbb").string();
@@ -68,19 +68,19 @@ TEST_F(BlackboardFiles, ANewBlackboardHoldsTargetActorAndEveryTypeReadsBackAsWri
     EXPECT_EQ(editor.Path(), first);
 
     ASSERT_TRUE(editor.AddKey("alert", 0));
-    editor.keys.back().boolValue = true;
+    editor.Keys().back().boolValue = true;
     ASSERT_TRUE(editor.AddKey("count", 1));
-    editor.keys.back().intValue = -7;
+    editor.Keys().back().intValue = -7;
     ASSERT_TRUE(editor.AddKey("speed", 2));
-    editor.keys.back().floatValue = 2.5f;
+    editor.Keys().back().floatValue = 2.5f;
     ASSERT_TRUE(editor.AddKey("home", 3));
-    editor.keys.back().vec3Value[0] = 1.0f;
-    editor.keys.back().vec3Value[1] = 2.0f;
-    editor.keys.back().vec3Value[2] = 3.0f;
+    editor.Keys().back().vec3Value[0] = 1.0f;
+    editor.Keys().back().vec3Value[1] = 2.0f;
+    editor.Keys().back().vec3Value[2] = 3.0f;
     ASSERT_TRUE(editor.AddKey("mood", 4));
-    std::snprintf(editor.keys.back().stringValue, 128, "%s", "calm");
+    std::snprintf(editor.Keys().back().stringValue, 128, "%s", "calm");
     ASSERT_TRUE(editor.AddKey(std::string(60, 'n'), 7));
-    EXPECT_EQ(std::strlen(editor.keys.back().name), 47u) << "a name is cut to 47 characters";
+    EXPECT_EQ(std::strlen(editor.Keys().back().name), 47u) << "a name is cut to 47 characters";
     EXPECT_EQ(editor.SelectedKey(), 6);
     EXPECT_FALSE(editor.AddKey("", 0)) << "an empty name adds nothing";
     ASSERT_TRUE(editor.Save("")) << "the document's own path, no dialog";
@@ -91,21 +91,21 @@ TEST_F(BlackboardFiles, ANewBlackboardHoldsTargetActorAndEveryTypeReadsBackAsWri
 
     BlackboardEditor back;
     back.Open(first);
-    ASSERT_EQ(back.keys.size(), 7u);
-    EXPECT_TRUE(back.keys[1].boolValue);
-    EXPECT_EQ(back.keys[2].intValue, -7);
-    EXPECT_EQ(back.keys[3].floatValue, 2.5f);
-    EXPECT_EQ(back.keys[4].vec3Value[2], 3.0f);
-    EXPECT_STREQ(back.keys[5].stringValue, "calm");
-    EXPECT_EQ(back.keys[6].type, 7);
-    EXPECT_STREQ(BlackboardKeyTypeName(back.keys[6].type), "?");
+    ASSERT_EQ(back.Keys().size(), 7u);
+    EXPECT_TRUE(back.Keys()[1].boolValue);
+    EXPECT_EQ(back.Keys()[2].intValue, -7);
+    EXPECT_EQ(back.Keys()[3].floatValue, 2.5f);
+    EXPECT_EQ(back.Keys()[4].vec3Value[2], 3.0f);
+    EXPECT_STREQ(back.Keys()[5].stringValue, "calm");
+    EXPECT_EQ(back.Keys()[6].type, 7);
+    EXPECT_STREQ(BlackboardKeyTypeName(back.Keys()[6].type), "?");
     EXPECT_EQ(back.SelectedKey(), -1);
 
     // Remove: the selection moves to the new last key, then to none.
     back.SelectKey(6);
     ASSERT_TRUE(back.RemoveSelected());
     EXPECT_EQ(back.SelectedKey(), 5);
-    back.keys.resize(1);
+    back.Keys().resize(1);
     back.SelectKey(0);
     ASSERT_TRUE(back.RemoveSelected());
     EXPECT_EQ(back.SelectedKey(), -1);
@@ -127,17 +127,17 @@ TEST_F(BlackboardFiles, OddAndHostileDocumentsLoadAsTheySayOrFailWithTheKeysKept
     for (const Loads& l : loads) {
         BlackboardEditor editor;
         ASSERT_TRUE(editor.Load(Write("ok.zorvbb", l.text))) << l.what;
-        EXPECT_EQ(editor.keys.size(), l.keys) << l.what;
+        EXPECT_EQ(editor.Keys().size(), l.keys) << l.what;
     }
     BlackboardEditor vec;
     ASSERT_TRUE(vec.Load(Write("v.zorvbb", loads[1].text)));
-    EXPECT_EQ(vec.keys[0].vec3Value[0], 0.0f);
+    EXPECT_EQ(vec.Keys()[0].vec3Value[0], 0.0f);
     BlackboardEditor text;
     ASSERT_TRUE(text.Load(Write("t.zorvbb", loads[2].text)));
-    EXPECT_EQ(std::strlen(text.keys[0].stringValue), 127u);
+    EXPECT_EQ(std::strlen(text.Keys()[0].stringValue), 127u);
 
     json many = {{"keys", json::array()}};
-    for (size_t i = 0; i <= BlackboardEditor::kMaxKeys; ++i) many["keys"].push_back({{"name", "k"}, {"type", 0}});
+    for (size_t i = 0; i <= BlackboardDocument::kMaxKeys; ++i) many["keys"].push_back({{"name", "k"}, {"type", 0}});
     struct Refused {
         const char* what;
         std::string text;
@@ -167,7 +167,7 @@ TEST_F(BlackboardFiles, OddAndHostileDocumentsLoadAsTheySayOrFailWithTheKeysKept
         const std::string path = Write("bad.zorvbb", r.text);
         EXPECT_FALSE(editor.Load(path)) << r.what;
         EXPECT_TRUE(log.Contains(r.logged)) << r.what;
-        ASSERT_EQ(editor.keys.size(), 1u) << r.what << ": the keys are left as they were";
+        ASSERT_EQ(editor.Keys().size(), 1u) << r.what << ": the keys are left as they were";
         // An open of it is untitled: a Save never replaces the file.
         editor.Open(path);
         EXPECT_EQ(editor.Path(), "") << r.what;
@@ -215,13 +215,13 @@ TEST_F(BlackboardWindow, TheKeyListAddsSelectsAndRemovesAndShowsTheValueWidgetOf
     }
     Step();
     EXPECT_TRUE(Shows("Type: Float"));
-    EXPECT_EQ(Editor().keys.size(), 5u);
-    EXPECT_STREQ(Editor().keys[4].name, "speed");
+    EXPECT_EQ(Editor().Keys().size(), 5u);
+    EXPECT_STREQ(Editor().Keys()[4].name, "speed");
     ASSERT_TRUE(ClickText("+")) << "an empty name adds nothing";
-    EXPECT_EQ(Editor().keys.size(), 5u);
+    EXPECT_EQ(Editor().Keys().size(), 5u);
 
     ASSERT_TRUE(ClickText("Remove"));
-    EXPECT_EQ(Editor().keys.size(), 4u);
+    EXPECT_EQ(Editor().Keys().size(), 4u);
     EXPECT_EQ(Editor().SelectedKey(), 3) << "the new last key";
     ASSERT_TRUE(ClickText("Save"));
     EXPECT_EQ(json::parse(std::ifstream(path))["keys"].size(), 4u);

@@ -186,13 +186,13 @@ TEST_F(DataTableEditorTest, UnreadableDocumentsLeaveTheTableAsItWas) {
 
 TEST_F(DataTableEditorTest, AHostileTableOverTheBoundsIsRefusedNotCut) {
     json columns = json::array();
-    for (size_t i = 0; i < DataTableEditor::kMaxColumns + 10; ++i) columns.push_back({{"name", "c"}, {"type", 1}});
+    for (size_t i = 0; i < DataTableDocument::kMaxColumns + 10; ++i) columns.push_back({{"name", "c"}, {"type", 1}});
     std::string why;
     EXPECT_FALSE(editor.LoadJson(Write("wide.zorvtable", json{{"columns", columns}}.dump()), &why));
     EXPECT_EQ(why, "more than 1024 columns");
-    columns.erase(columns.begin() + DataTableEditor::kMaxColumns, columns.end());
+    columns.erase(columns.begin() + DataTableDocument::kMaxColumns, columns.end());
     json rows = json::array();
-    const size_t wanted = DataTableEditor::kMaxCells / DataTableEditor::kMaxColumns + 5;
+    const size_t wanted = DataTableDocument::kMaxCells / DataTableDocument::kMaxColumns + 5;
     for (size_t i = 0; i < wanted; ++i) rows.push_back({{"name", "r"}});
     EXPECT_FALSE(editor.LoadJson(Write("big.zorvtable", json{{"columns", columns}, {"rows", rows}}.dump()), &why));
     EXPECT_EQ(why, "more than 1048576 cells");

@@ -329,7 +329,7 @@ TEST_F(SkeletonEditorTest, SocketsTakeTheFirstFreeNameAndNeedASelectedBone) {
         {sockets({"Socket_0", "Socket_2"}), "Socket_3"},
         {sockets({"a", "b"}), "Socket_2"},
     };
-    for (const Case& c : cases) EXPECT_EQ(SkeletonEditor::FreeSocketName(c.list), c.name);
+    for (const Case& c : cases) EXPECT_EQ(SkeletonDocument::FreeSocketName(c.list), c.name);
 
     const std::string path = Write("s.zorvskel", json{{"bones", json::array({{{"name", "Root"}}, {{"name", "Hand"}, {"parent", 0}}})}});
     SkeletonEditor editor;
