@@ -88,7 +88,6 @@ config_version=4
 
 [application]
 config/name="Sample"
-run/main_scene="res://main.tscn"
 EOF
     cat >"$dir/main.tscn" <<'EOF'
 [gd_scene load_steps=3 format=2]
@@ -133,7 +132,7 @@ launch() {
             XDG_CACHE_HOME="$run/home/.cache" LP_NUM_THREADS=2 GALLIUM_DRIVER=llvmpipe \
             GALLIUM_HUD=fps GALLIUM_HUD_VISIBLE=false GALLIUM_HUD_DUMP_DIR="$run/hud" \
             taskset -c "$cores" "$peer" -e --path "$run/project" --resolution "${width}x${height}" \
-            --position 0,0 res://main.tscn)
+            --position 0,0 main.tscn)
     fi
     editor_pid=$(cat "$pidfile")
 }
