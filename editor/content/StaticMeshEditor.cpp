@@ -1,14 +1,10 @@
-// The Static Mesh Editor's document: a model's settings sidecar read, edited
-// (scale, material, LODs, sockets), saved and reimported.
+// The Static Mesh Editor: its document opened, read, saved and reimported
+// through the screen's file handling, and the placed copies it re-imports.
 
 #include "editor/content/StaticMeshEditor.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdlib>
-#include <optional>
 #include <filesystem>
-#include <system_error>
 #include <utility>
 
 #include "core/Log.h"
@@ -21,7 +17,6 @@
 #include "platform/FileSystem.h"
 #include "rhi/assets/MeshAssetImport.h"
 #include "rhi/assets/SkeletonAsset.h"
-#include "rhi/assets/ModelLoader.h"
 
 namespace zorv::editor {
 
@@ -67,44 +62,32 @@ void StaticMeshEditor::NewDocument() {
         (void)ReloadMeshSettings(Path());
         return;
     }
-    m_sidecarUnreadable = false;
-    m_working = m_saved = rhi::MeshSettings{};
+    m_document.New();
 }
 
 bool StaticMeshEditor::ReadDocument(const std::string& file, const std::string& bytes, std::string&) {
     // Read afresh, so the engine's copy of the settings is too.
     rhi::InvalidateMeshSettings(StaticMeshModelOf(file));
-    TakeMeshSettingsText(file, bytes);
+    m_document.Read(file, bytes);
     return true;
 }
 
-bool StaticMeshEditor::RestoreDocument(const std::string& bytes) {
-    rhi::MeshSettings read;
-    if (!rhi::ParseMeshSettings(bytes, read, nullptr)) return false;
-    m_working = read;
-    return true;
-}
+bool StaticMeshEditor::RestoreDocument(const std::string& bytes) { return m_document.Restore(bytes); }
 
 bool StaticMeshEditor::WriteDocument(std::string& bytes, std::string&) const {
-    bytes = rhi::MeshSettingsToJson(m_working) + "\n";
+    bytes = m_document.Write();
     return true;
 }
 
 bool StaticMeshEditor::CanSave(std::string& why) const {
-    if (!m_sidecarUnreadable) return true;
+    if (!m_document.Unreadable()) return true;
     why = "'" + rhi::GetMeshSettingsPath(Path()) + "' was not readable when opened; not overwritten";
     return false;
 }
 
 // Opened or loaded: the model's summary and the view afresh; the settings are already read.
 void StaticMeshEditor::OnOpened() {
-    const std::string& modelPath = Path();
-    m_loaded = false;
-    m_vertexCount = m_triangleCount = m_meshCount = m_boneCount = 0;
-    m_materialNames.clear();
-    m_clipNames.clear();
     m_skeletonEditRequest = false;
-    m_boundsMin = m_boundsMax = glm::vec3(0.0f);
     m_selectedSocket = -1;
     m_savedModels.clear();
     m_previewMesh = m_previewMaterial = rhi::kNoPreviewId;
@@ -120,95 +103,22 @@ void StaticMeshEditor::OnOpened() {
     m_socketNameBuffer[0] = '\0';
     m_socketNameFor = -2;
     m_reloadPreview = true;
-    m_openedModel.reset();
-    if (modelPath.empty()) return;
-    auto opened = std::make_shared<rhi::ModelData>(rhi::LoadModel(modelPath));
-    const rhi::ModelData& model = *opened;
-    m_loaded = model.loaded;
-    if (!m_loaded) {
-        // The settings stay editable: they may be what keeps the model from importing.
-        core::Log<"Editor">(LogLevel::Warning, "StaticMeshEditor: could not load the model '{}'",
-                            core::LoggedName(modelPath));
-        return;
-    }
-    bool first = true;
-    for (const rhi::ModelMesh& mesh : model.meshes) {
-        for (const rhi::Vertex& v : mesh.mesh.vertices) {
-            m_boundsMin = first ? v.position : glm::min(m_boundsMin, v.position);
-            m_boundsMax = first ? v.position : glm::max(m_boundsMax, v.position);
-            first = false;
-        }
-        m_vertexCount += static_cast<uint32_t>(mesh.mesh.vertices.size());
-        m_triangleCount += static_cast<uint32_t>(mesh.mesh.indices.size() / 3);
-    }
-    m_meshCount = static_cast<uint32_t>(model.meshes.size());
-    m_boneCount = model.hasSkeleton ? model.skeleton.boneCount : 0;
-    for (const rhi::ModelMaterial& material : model.materials) {
-        std::string label = material.name.empty() ? std::string("(unnamed)") : material.name;
-        if (!material.albedoTexture.empty()) label += " (" + std::filesystem::path(material.albedoTexture).filename().string() + ")";
-        m_materialNames.push_back(std::move(label));
-    }
-    for (const rhi::AnimationClip& clip : model.clips) m_clipNames.push_back(clip.name);
-    m_openedModel = std::move(opened);
-    core::Log<"Editor">(LogLevel::Info, "StaticMeshEditor: opened '{}' ({} verts, {} tris)",
-                        core::LoggedName(modelPath), m_vertexCount, m_triangleCount);
+    m_openedModel.reset();  // before the next model is read, not both held at once
+    m_openedModel = m_document.ReadModel(Path());
 }
 
-void StaticMeshEditor::TakeMeshSettingsText(const std::string& sidecar, const std::optional<std::string>& text) {
-    m_working = rhi::MeshSettings{};
-    m_sidecarUnreadable = false;
-    // The renderer takes the defaults for what it cannot read; the user is told why here.
-    rhi::MeshSettings read;
-    std::string problem = "cannot be read";
-    if (text && text->empty()) {
-        m_saved = m_working;
-        return;
-    }
-    if (!text || !rhi::ParseMeshSettings(*text, read, &problem)) {
-        m_sidecarUnreadable = true;
-        core::Log<"Editor">(LogLevel::Warning, "StaticMeshEditor: '{}' {}; Save will not replace it",
-                            core::LoggedName(sidecar), core::LoggedName(problem));
-    } else {
-        m_working = read;
-        if (!problem.empty())
-            core::Log<"Editor">(LogLevel::Warning, "StaticMeshEditor: '{}': {}; the default is used",
-                                core::LoggedName(sidecar), core::LoggedName(problem));
-    }
-    m_saved = m_working;
-}
-
-bool StaticMeshEditor::ReloadMeshSettings(const std::string& modelPath) {
-    rhi::InvalidateMeshSettings(modelPath);
-    m_working = rhi::GetMeshSettings(modelPath);
-    m_saved = m_working;
-    m_sidecarUnreadable = false;
-    const std::string sidecar = rhi::GetMeshSettingsPath(modelPath);
-    std::error_code ec;
-    const std::filesystem::file_status status = std::filesystem::symlink_status(sidecar, ec);
-    if (ec && status.type() != std::filesystem::file_type::not_found) {
-        core::Log<"Editor">(LogLevel::Warning, "StaticMeshEditor: cannot look for '{}': {}", core::LoggedName(sidecar),
-                            ec.message());
-        return false;
-    }
-    if (!std::filesystem::exists(status)) return false;
-    const rhi::MeshSettings engine = m_working;
-    TakeMeshSettingsText(sidecar, platform::ReadRegularFile(sidecar));
-    // An unreadable sidecar leaves what the engine takes for it.
-    if (m_sidecarUnreadable) m_working = m_saved = engine;
-    return true;
-}
+bool StaticMeshEditor::ReloadMeshSettings(const std::string& modelPath) { return m_document.Reload(modelPath); }
 
 void StaticMeshEditor::NoteMeshSettingsSaved(const std::string& modelPath) {
     m_savedModels.push_back(modelPath);
     AssetReferenceGraph::Instance().SetReferences(core::MakeCwdRelativePath(rhi::GetMeshSettingsPath(modelPath)),
-                                                  m_working.material.empty() ? std::vector<std::string>()
-                                                                             : std::vector<std::string>{m_working.material});
+                                                  m_document.References());
 }
 
 void StaticMeshEditor::OnSaved() {
     core::Log<"Editor">(LogLevel::Info, "StaticMesh: saved '{}'", rhi::GetMeshSettingsPath(Path()));
     rhi::InvalidateMeshSettings(Path());
-    m_saved = m_working;
+    m_document.MarkSaved();
     m_reloadPreview = true;
     NoteMeshSettingsSaved(Path());
 }
@@ -218,12 +128,12 @@ bool StaticMeshEditor::Save(const std::string& path) {
     if (target.empty()) return false;
     const std::string sidecar = rhi::GetMeshSettingsPath(target);
     const bool own = target == Path();
-    if (own && m_sidecarUnreadable) {
+    if (own && m_document.Unreadable()) {
         core::Log<"Editor">(LogLevel::Warning, "StaticMesh: '{}' was not readable when opened; not overwritten",
                             core::LoggedName(sidecar));
         return false;
     }
-    if (!(own ? SaveToFile(target) : rhi::SaveMeshSettings(target, m_working))) {
+    if (!(own ? SaveToFile(target) : m_document.WriteCopyFor(target))) {
         core::Log<"Editor">(LogLevel::Warning, "StaticMesh: could not write '{}'", core::LoggedName(sidecar));
         return false;
     }
@@ -241,42 +151,11 @@ void StaticMeshEditor::SyncDirty() {
     else MarkClean();
 }
 
-bool StaticMeshEditor::AddLod() {
-    std::vector<rhi::MeshLodSetting>& lods = m_working.lods;
-    if (lods.size() >= 3) return false;
-    lods.push_back(lods.empty() ? rhi::MeshLodSetting{0.5f, 0.3f}
-                                : rhi::MeshLodSetting{lods.back().reduction * 0.5f, lods.back().screenSize * 0.5f});
-    return true;
-}
-
-bool StaticMeshEditor::RemoveLod(size_t index) {
-    if (index >= m_working.lods.size()) return false;
-    m_working.lods.erase(m_working.lods.begin() + static_cast<std::ptrdiff_t>(index));
-    return true;
-}
-
-void StaticMeshEditor::AddSocket() {
-    std::vector<rhi::MeshSocket>& sockets = m_working.sockets;
-    std::string name;
-    for (size_t n = sockets.size();; ++n) {
-        name = "Socket_" + std::to_string(n);
-        if (!m_working.FindSocket(name)) break;
-    }
-    const glm::vec3 top{(m_boundsMin.x + m_boundsMax.x) * 0.5f, m_boundsMax.y, (m_boundsMin.z + m_boundsMax.z) * 0.5f};
-    sockets.push_back({name, top * m_working.importScale, glm::vec3(0.0f)});
-    m_selectedSocket = static_cast<int>(sockets.size()) - 1;
-}
+void StaticMeshEditor::AddSocket() { m_selectedSocket = m_document.AddSocket(); }
 
 void StaticMeshEditor::RemoveSelectedSocket() {
-    std::vector<rhi::MeshSocket>& sockets = m_working.sockets;
-    if (m_selectedSocket < 0 || static_cast<size_t>(m_selectedSocket) >= sockets.size()) return;
-    sockets.erase(sockets.begin() + m_selectedSocket);
-    m_selectedSocket = std::min(m_selectedSocket, static_cast<int>(sockets.size()) - 1);
-}
-
-uint32_t StaticMeshEditor::EstimatedLodTriangles(size_t index) const {
-    if (index >= m_working.lods.size()) return 0;
-    return static_cast<uint32_t>(static_cast<double>(m_triangleCount) * static_cast<double>(m_working.lods[index].reduction));
+    if (!m_document.RemoveSocket(m_selectedSocket)) return;
+    m_selectedSocket = std::min(m_selectedSocket, static_cast<int>(m_document.working.sockets.size()) - 1);
 }
 
 std::string StaticMeshEditor::WindowTitle() const {
@@ -286,13 +165,13 @@ std::string StaticMeshEditor::WindowTitle() const {
 
 void StaticMeshEditor::Reimport() {
     if (Path().empty()) return;
-    const rhi::MeshSettings kept = m_working;
+    const rhi::MeshSettings kept = m_document.working;
     const std::string model = Path();
     std::vector<std::string> saved = std::move(m_savedModels);
     Open(model);
     m_savedModels = std::move(saved);
     m_savedModels.push_back(model);
-    m_working = kept;
+    m_document.working = kept;
     SyncDirty();
 }
 

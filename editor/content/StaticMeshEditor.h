@@ -1,21 +1,21 @@
 #pragma once
-// The static mesh editor: a model's summary (counts, material and clip names)
-// and its ".meshsettings" import settings, a working copy edited against the
-// copy last read or saved. Main thread only.
+// The static mesh editor's view: its document (StaticMeshDocument, a model's
+// summary and its ".meshsettings" import settings) as the model summary, the
+// details and socket panes and the model's preview, with the orbit camera and
+// the preview's switches. Main thread only.
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "editor/content/StaticMeshDocument.h"
 #include "editor/shell/asseteditors/AssetEditorScreen.h"
 #include "editor/shell/registry/EditorPanel.h"
 #include "editor/shell/asseteditors/EditorUiMode.h"
 #include "editor/shell/asseteditors/MeshPreviewOrbit.h"
 #include "rhi/MeshPreviewRequest.h"
 #include "rhi/assets/MeshSections.h"
-#include "rhi/assets/MeshSettings.h"
 
 namespace zorv::rhi {
 struct ModelData;
@@ -63,37 +63,37 @@ public:
     void ReimportPlacements(core::World& world);
     // "Static Mesh Editor | <file name>", " *" at the end while the working settings differ from the saved ones.
     std::string WindowTitle() const;
-    bool HasUnsavedSettings() const { return m_working != m_saved; }
+    bool HasUnsavedSettings() const { return m_document.IsModified(); }
     // The sidecar exists but could not be read as settings; Save leaves it alone.
-    bool SidecarUnreadable() const { return m_sidecarUnreadable; }
+    bool SidecarUnreadable() const { return m_document.Unreadable(); }
     // Set by "Edit Skeleton"; the editor takes it at the next frame.
     bool TakeSkeletonEditRequest();
 
     const std::string& ModelPath() const { return Path(); }
-    bool IsLoaded() const { return m_loaded; }
-    uint32_t VertexCount() const { return m_vertexCount; }
-    uint32_t TriangleCount() const { return m_triangleCount; }
-    uint32_t MeshCount() const { return m_meshCount; }
-    uint32_t BoneCount() const { return m_boneCount; }
-    const std::vector<std::string>& MaterialNames() const { return m_materialNames; }
-    const std::vector<std::string>& ClipNames() const { return m_clipNames; }
-    rhi::MeshSettings& WorkingSettings() { return m_working; }
-    const rhi::MeshSettings& SavedSettings() const { return m_saved; }
+    bool IsLoaded() const { return m_document.model.loaded; }
+    uint32_t VertexCount() const { return m_document.model.vertexCount; }
+    uint32_t TriangleCount() const { return m_document.model.triangleCount; }
+    uint32_t MeshCount() const { return m_document.model.meshCount; }
+    uint32_t BoneCount() const { return m_document.model.boneCount; }
+    const std::vector<std::string>& MaterialNames() const { return m_document.model.materialNames; }
+    const std::vector<std::string>& ClipNames() const { return m_document.model.clipNames; }
+    rhi::MeshSettings& WorkingSettings() { return m_document.working; }
+    const rhi::MeshSettings& SavedSettings() const { return m_document.saved; }
 
     // The LOD panel's buttons: at most three entries, each halving the last.
-    bool AddLod();
-    void SetDefaultLods() { m_working.lods = rhi::DefaultMeshLods(); }
-    void ClearLods() { m_working.lods.clear(); }
-    bool RemoveLod(size_t index);
+    bool AddLod() { return m_document.AddLod(); }
+    void SetDefaultLods() { m_document.SetDefaultLods(); }
+    void ClearLods() { m_document.ClearLods(); }
+    bool RemoveLod(size_t index) { return m_document.RemoveLod(index); }
     // "+ Add Socket": "Socket_<n>" at the top centre of the model, selected.
     void AddSocket();
     // "- Remove": the selected socket; the selection moves to the new last one.
     void RemoveSelectedSocket();
     int SelectedSocket() const { return m_selectedSocket; }
-    const glm::vec3& BoundsMin() const { return m_boundsMin; }
-    const glm::vec3& BoundsMax() const { return m_boundsMax; }
+    const glm::vec3& BoundsMin() const { return m_document.model.boundsMin; }
+    const glm::vec3& BoundsMax() const { return m_document.model.boundsMax; }
     // Triangles an entry keeps, estimated from the model's count.
-    uint32_t EstimatedLodTriangles(size_t index) const;
+    uint32_t EstimatedLodTriangles(size_t index) const { return m_document.EstimatedLodTriangles(index); }
 
     // The whole screen: menu bar, the model and its sockets on the left, the
     // details on the right and the preview between them, which the frame's
@@ -145,22 +145,14 @@ protected:
 
 private:
     bool PreviewIsCurrent() const;
-    // The settings from the sidecar's text into both copies, with its warnings.
-    void TakeMeshSettingsText(const std::string& sidecar, const std::optional<std::string>& text);
     // The model's placements re-import, and the material is the sidecar's reference.
     void NoteMeshSettingsSaved(const std::string& modelPath);
     // The frame's dirty flag follows whether the working settings differ from the saved ones.
     void SyncDirty();
 
     EditorContext* m_frameContext = nullptr;  // the context of the frame's draw
-    bool m_loaded = false;
-    uint32_t m_vertexCount = 0, m_triangleCount = 0, m_meshCount = 0, m_boneCount = 0;
-    std::vector<std::string> m_materialNames;
-    std::vector<std::string> m_clipNames;
-    rhi::MeshSettings m_working;
-    rhi::MeshSettings m_saved;
+    StaticMeshDocument m_document;
     bool m_skeletonEditRequest = false;
-    glm::vec3 m_boundsMin{0.0f}, m_boundsMax{0.0f};  // over every vertex, model units
     int m_selectedSocket = -1;
     std::vector<std::string> m_savedModels;  // whose placements re-import at the next frame
     EditorContext* m_drawContext = nullptr;  // the context of the frame being drawn
@@ -178,7 +170,6 @@ private:
     int m_previewLod = 0;
     bool m_showSockets = false, m_showBounds = false;
     MeshPreviewOrbit m_orbit;
-    bool m_sidecarUnreadable = false;
     char m_materialBuffer[192] = {};
     char m_socketNameBuffer[64] = {};
     int m_socketNameFor = -2;  // the socket the name buffer was filled from

@@ -19,18 +19,19 @@ std::vector<EditorConsoleCommand> StaticMeshEditor::ConsoleCommands() {
         if (call.args.size() < 2) return hasModel() ? call.usage : std::string("no model is open");
         (void)Open(call.context, call.Rest(), false);
         char read[96];
-        std::snprintf(read, sizeof(read), " (%zu LODs, scale %g)", m_saved.lods.size(), static_cast<double>(m_saved.importScale));
+        const rhi::MeshSettings& saved = m_document.saved;
+        std::snprintf(read, sizeof(read), " (%zu LODs, scale %g)", saved.lods.size(), static_cast<double>(saved.importScale));
         return "opened " + Path() + read;
     };
     auto scale = [this, number](const Call& call) -> std::string {
         float a = 0.0f;
         if (call.args.size() != 2 || !number(call.args[1], a)) return call.usage;
         if (a <= 0.0f) return "the scale must be above 0";
-        m_working.importScale = a;
+        m_document.working.importScale = a;
         return "scale set";
     };
     auto material = [this](const Call& call) {
-        m_working.material = call.Rest();
+        m_document.working.material = call.Rest();
         return std::string("material set");
     };
     auto lod = [this, number](const Call& call) -> std::string {
@@ -51,9 +52,9 @@ std::vector<EditorConsoleCommand> StaticMeshEditor::ConsoleCommands() {
             return a >= 1.0f && RemoveLod(static_cast<size_t>(a) - 1) ? "lod removed" : "no such lod";
         if (args.size() == 5 && args[1] == "set" && number(args[2], a) && a >= 1.0f) {
             const size_t k = static_cast<size_t>(a) - 1;
-            if (k >= m_working.lods.size() || !number(args[3], a) || !number(args[4], b)) return "no such lod";
+            if (k >= m_document.working.lods.size() || !number(args[3], a) || !number(args[4], b)) return "no such lod";
             // The panel's slider ranges.
-            m_working.lods[k] = {std::clamp(a, 0.01f, 1.0f), std::clamp(b, 0.0f, 1.0f)};
+            m_document.working.lods[k] = {std::clamp(a, 0.01f, 1.0f), std::clamp(b, 0.0f, 1.0f)};
             return "lod set";
         }
         return call.usage;
@@ -62,12 +63,12 @@ std::vector<EditorConsoleCommand> StaticMeshEditor::ConsoleCommands() {
         if (call.args.size() != 2) return call.usage;
         if (call.args[1] == "add") {
             AddSocket();
-            return "added " + m_working.sockets.back().name;
+            return "added " + m_document.working.sockets.back().name;
         }
         if (call.args[1] == "remove") {
-            const size_t before = m_working.sockets.size();
+            const size_t before = m_document.working.sockets.size();
             RemoveSelectedSocket();
-            return m_working.sockets.size() < before ? "socket removed" : "no socket selected";
+            return m_document.working.sockets.size() < before ? "socket removed" : "no socket selected";
         }
         return call.usage;
     };

@@ -37,7 +37,7 @@ void StaticMeshEditor::Draw(ui::Gui& gui) {
 }
 
 bool StaticMeshEditor::PreviewIsCurrent() const {
-    return !HasUnsavedSettings() && m_previewMesh != rhi::kNoPreviewId && m_previewLodCount == m_working.lods.size() + 1;
+    return !HasUnsavedSettings() && m_previewMesh != rhi::kNoPreviewId && m_previewLodCount == m_document.working.lods.size() + 1;
 }
 
 uint32_t StaticMeshEditor::LodTriangles(EditorContext* context, size_t index) const {
@@ -54,7 +54,7 @@ void StaticMeshEditor::ReloadPreview(EditorContext& context) {
     m_reloadPreview = false;
     m_previewMesh = rhi::kNoPreviewId;
     m_previewSections = rhi::MeshSections();
-    if (Path().empty() || !m_loaded) return;
+    if (Path().empty() || !m_document.model.loaded) return;
     // The model read on opening serves the preview once; a later reload (new settings) reads it afresh.
     const std::shared_ptr<const rhi::ModelData> read = std::move(m_openedModel);
     m_openedModel.reset();
@@ -113,9 +113,9 @@ std::vector<DebugLine> StaticMeshEditor::PreviewLines() const {
     std::vector<DebugLine> lines;
     const float r = OrbitOf(m_previewMin, m_previewMax, m_orbit.zoom).radius;
     if (m_showSockets) {
-        for (size_t i = 0; i < m_working.sockets.size(); ++i) {
+        for (size_t i = 0; i < m_document.working.sockets.size(); ++i) {
             const float length = r * 0.15f * (static_cast<int>(i) == m_selectedSocket ? 1.6f : 1.0f);
-            const glm::mat4 m = rhi::GetMeshSocketMatrix(m_working.sockets[i]);
+            const glm::mat4 m = rhi::GetMeshSocketMatrix(m_document.working.sockets[i]);
             const glm::vec3 origin(m[3]);
             lines.push_back({origin, origin + length * glm::vec3(m[0]), {1.0f, 0.3f, 0.3f, 1.0f}});
             lines.push_back({origin, origin + length * glm::vec3(m[1]), {0.3f, 1.0f, 0.3f, 1.0f}});
@@ -162,31 +162,33 @@ void StaticMeshEditor::DrawModelSummary(ui::Gui& gui) {
     gui.Text("Model");
     if (Path().empty()) return;
     gui.TextDisabled(Path());
-    if (!m_loaded) return;
+    const StaticMeshModelSummary& model = m_document.model;
+    if (!model.loaded) return;
     char line[128];
-    std::snprintf(line, sizeof(line), "%u vertices, %u triangles", m_vertexCount, m_triangleCount);
+    std::snprintf(line, sizeof(line), "%u vertices, %u triangles", model.vertexCount, model.triangleCount);
     gui.TextWrapped(line);
-    std::snprintf(line, sizeof(line), "%u mesh%s, %zu material%s", m_meshCount, m_meshCount == 1 ? "" : "es",
-                  m_materialNames.size(), m_materialNames.size() == 1 ? "" : "s");
+    std::snprintf(line, sizeof(line), "%u mesh%s, %zu material%s", model.meshCount, model.meshCount == 1 ? "" : "es",
+                  model.materialNames.size(), model.materialNames.size() == 1 ? "" : "s");
     gui.TextWrapped(line);
-    for (const std::string& label : m_materialNames) gui.TextDisabled("  " + label);
-    if (m_boneCount == 0) return;
-    std::snprintf(line, sizeof(line), "Skeleton: %u bones, %zu clip%s", m_boneCount, m_clipNames.size(),
-                  m_clipNames.size() == 1 ? "" : "s");
+    for (const std::string& label : model.materialNames) gui.TextDisabled("  " + label);
+    if (model.boneCount == 0) return;
+    std::snprintf(line, sizeof(line), "Skeleton: %u bones, %zu clip%s", model.boneCount, model.clipNames.size(),
+                  model.clipNames.size() == 1 ? "" : "s");
     gui.Text(line);
-    for (const std::string& clip : m_clipNames) gui.TextDisabled("  " + clip);
+    for (const std::string& clip : model.clipNames) gui.TextDisabled("  " + clip);
     if (gui.SizedButton("Edit Skeleton", {0.0f, 22.0f})) m_skeletonEditRequest = true;
 }
 
 void StaticMeshEditor::DrawImportSettings(ui::Gui& gui) {
     if (Path().empty()) return;
+    rhi::MeshSettings& working = m_document.working;
     if (gui.CollapsingHeader("Import", 1)) {
-        float scale = m_working.importScale;
+        float scale = working.importScale;
         const std::string scaleField = SideFieldLabel(gui, "Import Scale", SideFieldRow::LabelShare);
-        if (gui.DragFloat(scaleField, &scale, 0.001f, 0.0001f, 1000.0f) && scale > 0.0f) m_working.importScale = scale;
-        if (SideButton(gui, "cm -> m (0.01)", false)) m_working.importScale = 0.01f;
-        if (SideButton(gui, "1.0", true)) m_working.importScale = 1.0f;
-        const glm::vec3 size = (m_boundsMax - m_boundsMin) * m_working.importScale;
+        if (gui.DragFloat(scaleField, &scale, 0.001f, 0.0001f, 1000.0f) && scale > 0.0f) working.importScale = scale;
+        if (SideButton(gui, "cm -> m (0.01)", false)) working.importScale = 0.01f;
+        if (SideButton(gui, "1.0", true)) working.importScale = 1.0f;
+        const glm::vec3 size = (BoundsMax() - BoundsMin()) * working.importScale;
         char line[96];
         std::snprintf(line, sizeof(line), "Size: %.3f x %.3f x %.3f m", static_cast<double>(size.x),
                       static_cast<double>(size.y), static_cast<double>(size.z));
@@ -196,21 +198,21 @@ void StaticMeshEditor::DrawImportSettings(ui::Gui& gui) {
         // The field shows the working material until the user types into it.
         const std::string field = SideFieldLabel(gui, "Material##sm", SideFieldRow::Whole);
         if (!gui.IsActiveId(gui.GetId(field))) {
-            std::snprintf(m_materialBuffer, sizeof(m_materialBuffer), "%s", m_working.material.c_str());
+            std::snprintf(m_materialBuffer, sizeof(m_materialBuffer), "%s", working.material.c_str());
         }
-        if (gui.InputText(field, m_materialBuffer, sizeof(m_materialBuffer))) m_working.material = m_materialBuffer;
+        if (gui.InputText(field, m_materialBuffer, sizeof(m_materialBuffer))) working.material = m_materialBuffer;
         if (SideButton(gui, "Pick...", false)) {
             const std::string chosen =
                 AskAssetFilePath({false, {{"Materials", "*.zorvmat;*.matinst"}, {"All Files", "*.*"}}, ".", "Material", {}});
-            if (!chosen.empty()) m_working.material = core::MakeCwdRelativePath(chosen);
+            if (!chosen.empty()) working.material = core::MakeCwdRelativePath(chosen);
         }
-        if (SideButton(gui, "Clear##mat", true)) m_working.material.clear();
+        if (SideButton(gui, "Clear##mat", true)) working.material.clear();
         SideHint(gui, "Used by every placement that has no Material of its own.");
     }
     DrawLodSection(gui);
-    if (m_selectedSocket < 0 || static_cast<size_t>(m_selectedSocket) >= m_working.sockets.size()) return;
+    if (m_selectedSocket < 0 || static_cast<size_t>(m_selectedSocket) >= working.sockets.size()) return;
     if (!gui.CollapsingHeader("Selected Socket", 1)) return;
-    rhi::MeshSocket& socket = m_working.sockets[static_cast<size_t>(m_selectedSocket)];
+    rhi::MeshSocket& socket = working.sockets[static_cast<size_t>(m_selectedSocket)];
     const std::string nameField = SideFieldLabel(gui, "Name##sock", SideFieldRow::Whole);
     if (m_socketNameFor != m_selectedSocket || !gui.IsActiveId(gui.GetId(nameField))) {
         std::snprintf(m_socketNameBuffer, sizeof(m_socketNameBuffer), "%s", socket.name.c_str());
@@ -230,7 +232,7 @@ void StaticMeshEditor::DrawPreviewOverlay(ui::Gui& gui, const ui::Rect& rect) {
     gui.Begin("##SM_Preview", {rect.x + 8.0f, rect.y + 8.0f, std::max(rect.w - 16.0f, 1.0f), 60.0f}, 1 | 2 | 4);
     if (Path().empty()) {
         gui.TextDisabled("No model open. Double-click a model in the Content Browser, or use Open...");
-    } else if (!m_loaded) {
+    } else if (!m_document.model.loaded) {
         gui.TextColored({1.0f, 0.5f, 0.4f, 1.0f}, "The model did not load (see the Output Log).");
     } else {
         (void)gui.Checkbox("Sockets##prv", &m_showSockets);
@@ -276,8 +278,8 @@ void StaticMeshEditor::Draw(EditorContext& context, ui::Gui& gui, bool fillPrevi
 void StaticMeshEditor::DrawSocketList(ui::Gui& gui) {
     gui.Text("Sockets");
     if (Path().empty()) return;
-    for (size_t i = 0; i < m_working.sockets.size(); ++i) {
-        const std::string label = m_working.sockets[i].name + "##sock" + std::to_string(i);
+    for (size_t i = 0; i < m_document.working.sockets.size(); ++i) {
+        const std::string label = m_document.working.sockets[i].name + "##sock" + std::to_string(i);
         if (gui.Selectable(label, m_selectedSocket == static_cast<int>(i))) m_selectedSocket = static_cast<int>(i);
     }
     if (SideButton(gui, "+ Add Socket", false)) AddSocket();
@@ -288,12 +290,12 @@ void StaticMeshEditor::DrawSocketList(ui::Gui& gui) {
 void StaticMeshEditor::DrawLodSection(ui::Gui& gui) {
     if (!gui.CollapsingHeader("LODs")) return;
     char line[96];
-    std::snprintf(line, sizeof(line), "LOD 0: %u triangles (the model)", m_triangleCount);
+    std::snprintf(line, sizeof(line), "LOD 0: %u triangles (the model)", TriangleCount());
     gui.Text(line);
     const char* prefix = PreviewIsCurrent() && m_drawContext ? "" : "~";
     int remove = -1;
-    for (size_t k = 0; k < m_working.lods.size(); ++k) {
-        rhi::MeshLodSetting& lod = m_working.lods[k];
+    for (size_t k = 0; k < m_document.working.lods.size(); ++k) {
+        rhi::MeshLodSetting& lod = m_document.working.lods[k];
         gui.PushId(static_cast<int>(k) + 100);
         std::snprintf(line, sizeof(line), "LOD %u: %s%u triangles", static_cast<unsigned>(k + 1), prefix,
                       LodTriangles(m_drawContext, k));
