@@ -146,6 +146,13 @@ bool StaticMeshEditor::Save(const std::string& path) {
 }
 
 void StaticMeshEditor::SyncDirty() {
+    // Every change is a step of the undo history, not only the first since the last save:
+    // MarkDirty notes it, and back at the saved settings the screen is clean again.
+    if (m_document.TakeEdit()) {
+        MarkDirty();
+        if (!HasUnsavedSettings()) MarkClean();
+        return;
+    }
     if (HasUnsavedSettings() == IsDirty()) return;
     if (HasUnsavedSettings()) MarkDirty();
     else MarkClean();

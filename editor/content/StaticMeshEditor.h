@@ -147,7 +147,8 @@ private:
     bool PreviewIsCurrent() const;
     // The model's placements re-import, and the material is the sidecar's reference.
     void NoteMeshSettingsSaved(const std::string& modelPath);
-    // The frame's dirty flag follows whether the working settings differ from the saved ones.
+    // The frame's dirty flag follows whether the working settings differ from the saved ones,
+    // and each change of them is an edit the undo history takes.
     void SyncDirty();
 
     EditorContext* m_frameContext = nullptr;  // the context of the frame's draw
