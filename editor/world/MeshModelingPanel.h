@@ -1,9 +1,9 @@
 #pragma once
-// The Mesh Modeling editor: one ".zorvmesh" editable-mesh document, its
-// primitives, selections and modelling tools. Main thread only.
+// The Mesh Modeling editor's view: its document (EditableMeshDocument, one
+// ".zorvmesh" editable mesh) as the primitive and tool buttons beside the
+// vertex or face table, with the selections the tools act on. Main thread only.
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,13 +11,14 @@
 #include "editor/shell/registry/EditorPanel.h"
 #include "editor/shell/asseteditors/EditorUiMode.h"
 #include "editor/world/EditableMesh.h"
+#include "editor/world/EditableMeshDocument.h"
 
 namespace zorv::editor {
 
 class MeshModelingPanel : public AssetEditorScreen {
 public:
     enum class Tool : uint8_t { Extrude = 1, Subdivide = 2, Smooth = 3, FlipNormals = 4 };
-    enum class Primitive : uint8_t { Cube, Sphere, Plane, Cylinder };
+    using Primitive = EditableMeshDocument::Primitive;
     static constexpr uint32_t kMaxRows = 256;
     static constexpr int32_t kMinSmoothIterations = 1, kMaxSmoothIterations = 16;
 
@@ -34,7 +35,7 @@ public:
     void Tick(EditorContext& context, float seconds) override;
 
     // The mesh is built by the first document (or draw); null before.
-    const geometry::EditableMesh* Mesh() const { return m_mesh ? &*m_mesh : nullptr; }
+    const geometry::EditableMesh* Mesh() const { return m_document.Mesh(); }
     const geometry::IndexSet& VertexSelection() const { return m_vertexSelection; }
     const geometry::IndexSet& FaceSelection() const { return m_faceSelection; }
     uint8_t SelectionMode() const { return m_mode; }
@@ -73,9 +74,10 @@ private:
     // The side column's width at the UI scale.
     static float SideWidth(const ui::Gui& gui);
     void DrawStats(ui::Gui& gui, float x, float top, float width, float height);
+    // The console's reply: counts, selections, volume and bounds.
     std::string Stats() const;
 
-    std::optional<geometry::EditableMesh> m_mesh;
+    EditableMeshDocument m_document;
     uint8_t m_mode = 0;  // 0 vertex, 1 face
     uint8_t m_modesElementKind = 0;  // the Modes panel's kind last followed
     geometry::IndexSet m_vertexSelection, m_faceSelection;
