@@ -53,7 +53,7 @@ std::shared_ptr<const rhi::ModelData> StaticMeshDocument::ReadModel(const std::s
 
 void StaticMeshDocument::New() {
     m_unreadable = false;
-    working = saved = m_taken = rhi::MeshSettings{};
+    working = saved = rhi::MeshSettings{};
 }
 
 void StaticMeshDocument::Read(const std::string& sidecar, const std::optional<std::string>& text) {
@@ -63,7 +63,7 @@ void StaticMeshDocument::Read(const std::string& sidecar, const std::optional<st
     rhi::MeshSettings read;
     std::string problem = "cannot be read";
     if (text && text->empty()) {
-        saved = m_taken = working;
+        saved = working;
         return;
     }
     if (!text || !rhi::ParseMeshSettings(*text, read, &problem)) {
@@ -76,13 +76,13 @@ void StaticMeshDocument::Read(const std::string& sidecar, const std::optional<st
             core::Log<"Editor">(LogLevel::Warning, "StaticMeshEditor: '{}': {}; the default is used",
                                 core::LoggedName(sidecar), core::LoggedName(problem));
     }
-    saved = m_taken = working;
+    saved = working;
 }
 
 bool StaticMeshDocument::Reload(const std::string& modelPath) {
     rhi::InvalidateMeshSettings(modelPath);
     working = rhi::GetMeshSettings(modelPath);
-    saved = m_taken = working;
+    saved = working;
     m_unreadable = false;
     const std::string sidecar = rhi::GetMeshSettingsPath(modelPath);
     std::error_code ec;
@@ -95,7 +95,7 @@ bool StaticMeshDocument::Reload(const std::string& modelPath) {
     if (!std::filesystem::exists(status)) return false;
     const rhi::MeshSettings engine = working;
     Read(sidecar, platform::ReadRegularFile(sidecar));
-    if (m_unreadable) working = saved = m_taken = engine;
+    if (m_unreadable) working = saved = engine;
     return true;
 }
 
@@ -104,13 +104,7 @@ bool StaticMeshDocument::WriteCopyFor(const std::string& modelPath) const { retu
 bool StaticMeshDocument::Restore(const std::string& bytes) {
     rhi::MeshSettings read;
     if (!rhi::ParseMeshSettings(bytes, read, nullptr)) return false;
-    working = m_taken = read;
-    return true;
-}
-
-bool StaticMeshDocument::TakeEdit() {
-    if (working == m_taken) return false;
-    m_taken = working;
+    working = read;
     return true;
 }
 

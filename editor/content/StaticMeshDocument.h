@@ -53,9 +53,6 @@ public:
     bool Restore(const std::string& bytes);
     void MarkSaved() { saved = working; }
     bool IsModified() const { return working != saved; }
-    // Whether the working settings changed since the last call or since they
-    // were read, set or restored: each such change is an edit of its own.
-    bool TakeEdit();
     // The sidecar exists but could not be read as settings; it must not be overwritten.
     bool Unreadable() const { return m_unreadable; }
     // The files the sidecar refers to: its material.
@@ -81,7 +78,6 @@ public:
 
 private:
     bool m_unreadable = false;
-    rhi::MeshSettings m_taken;  // the working settings as TakeEdit last saw them
 };
 
 }  // namespace zorv::editor

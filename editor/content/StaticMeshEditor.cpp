@@ -145,18 +145,7 @@ bool StaticMeshEditor::Save(const std::string& path) {
     return true;
 }
 
-void StaticMeshEditor::SyncDirty() {
-    // Every change is a step of the undo history, not only the first since the last save:
-    // MarkDirty notes it, and back at the saved settings the screen is clean again.
-    if (m_document.TakeEdit()) {
-        MarkDirty();
-        if (!HasUnsavedSettings()) MarkClean();
-        return;
-    }
-    if (HasUnsavedSettings() == IsDirty()) return;
-    if (HasUnsavedSettings()) MarkDirty();
-    else MarkClean();
-}
+void StaticMeshEditor::SyncDirty() { FollowDocumentEdits(HasUnsavedSettings()); }
 
 void StaticMeshEditor::AddSocket() { m_selectedSocket = m_document.AddSocket(); }
 

@@ -91,11 +91,7 @@ bool TextureEditor::OpenInPlace(const std::string& path) {
 
 void TextureEditor::NewDocument() { m_document.New(); }
 
-void TextureEditor::SyncDirty() {
-    if (IsModified() == IsDirty()) return;
-    if (IsModified()) MarkDirty();
-    else MarkClean();
-}
+void TextureEditor::SyncDirty() { FollowDocumentEdits(IsModified()); }
 
 // Opened or loaded: the image's facts and the view afresh; the settings are already read.
 void TextureEditor::OnOpened() {

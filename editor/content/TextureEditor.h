@@ -85,7 +85,8 @@ protected:
     void OnSaved() override;
 
 private:
-    // The frame's dirty flag follows whether the working settings differ from the saved ones.
+    // The frame's dirty flag follows whether the working settings differ from the saved ones,
+    // and each change of them is an edit the undo history takes.
     void SyncDirty();
     void DrawToolbar(ui::Gui& gui);
     void DrawPreview(ui::Gui& gui, float width, float height);

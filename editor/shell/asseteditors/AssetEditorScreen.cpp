@@ -494,6 +494,14 @@ void AssetEditorScreen::MarkDirty() {
     if (!m_path.empty()) UnsavedAssetRegistry::Get().Mark(m_path, m_kind);
 }
 
+void AssetEditorScreen::FollowDocumentEdits(bool modified) {
+    // A capture that finds the bytes unchanged makes no step.
+    m_snapshots.NoteEdited();
+    if (modified == m_dirty) return;
+    if (modified) MarkDirty();
+    else MarkClean();
+}
+
 void AssetEditorScreen::MarkClean() {
     m_dirty = false;
     if (!m_path.empty()) UnsavedAssetRegistry::Get().Unmark(m_path);

@@ -93,6 +93,12 @@ public:
 
     void MarkDirty();
     void MarkClean();
+    // For a document that holds its edits against its saved copy and tells
+    // none as it is made: called after its edits (each frame at least), it
+    // makes whatever changed since the last undo step a step of its own at the
+    // next quiet frame, which writes the document's bytes each time, and the
+    // dirty flag follows `modified`.
+    void FollowDocumentEdits(bool modified);
     // The document's own history: one step per finished edit (the bytes before and
     // after it), so Undo and Redo never reach past the document in front. An editor
     // whose document has no bytes of its own keeps an empty one.

@@ -20,7 +20,6 @@
 #include "tests/core/TempFolder.h"
 #include "tests/ui/GuiTestFixture.h"
 #include "tests/editor/DesktopAssetDialogs.h"
-#include "tests/editor/EditorFramesFixture.h"
 
 namespace zorv::editor {
 namespace {
@@ -487,56 +486,6 @@ TEST_F(ImportSettingsFrames, TheModelSummaryShowsWhatTheModelHolds) {
     const ui::Color dim = gui.style[ui::StyleColor::TextDisabled];
     EXPECT_TRUE(material->color.r == dim.r && material->color.g == dim.g && material->color.b == dim.b);
     EXPECT_EQ(FindText("Edit Skeleton"), nullptr);
-}
-
-// Ctrl+Z and Ctrl+Y in the running editor step through the settings edits
-// one at a time, leaving the saved settings as they are; the title's mark
-// follows whether the edits are back at what the sidecar holds.
-class StaticMeshEditorFrames : public frames::EditorFrames {
-protected:
-    bool Marked() { return FindText("Static Mesh Editor | crate.obj *") != nullptr; }
-};
-
-TEST_F(StaticMeshEditorFrames, UndoAndRedoStepThroughTheSettingsEditsAgainstTheSavedOnes) {
-    const std::string model = (root / "crate.obj").string();
-    std::ofstream(model) << "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
-    ASSERT_EQ(frames::Console("editor.staticmesh open " + model), "opened " + model + " (0 LODs, scale 1)");
-    Step();
-    StaticMeshEditor& editor = AssetEditor<StaticMeshEditor>(AssetEditorKind::StaticMesh);
-    EXPECT_EQ(frames::Console("editor.staticmesh scale 2"), "scale set");
-    Step();
-    EXPECT_EQ(frames::Console("editor.staticmesh lod add"), "lod added");
-    Step();
-    ASSERT_TRUE(Marked());
-
-    struct Move {
-        const char* what;
-        float scale;
-        size_t lods;
-        bool marked;
-    };
-    const auto play = [&](std::initializer_list<Move> moves, float savedScale) {
-        for (const Move& move : moves) {
-            SCOPED_TRACE(move.what);
-            Chord(std::string(move.what) == "undo" ? platform::KeyCode::Z : platform::KeyCode::Y, true);
-            Step();
-            EXPECT_FLOAT_EQ(editor.WorkingSettings().importScale, move.scale);
-            EXPECT_EQ(editor.WorkingSettings().lods.size(), move.lods);
-            EXPECT_FLOAT_EQ(editor.SavedSettings().importScale, savedScale);
-            EXPECT_EQ(editor.HasUnsavedSettings(), move.marked);
-            EXPECT_EQ(Marked(), move.marked);
-        }
-    };
-    play({{"undo", 2.0f, 0, true}, {"undo", 1.0f, 0, false}, {"redo", 2.0f, 0, true}, {"redo", 2.0f, 1, true}}, 1.0f);
-
-    // Saved, the sidecar is what the undone edit now differs from; the file keeps the save.
-    EXPECT_EQ(frames::Console("editor.staticmesh save"), "saved");
-    Step();
-    EXPECT_FALSE(Marked());
-    play({{"undo", 2.0f, 0, true}, {"redo", 2.0f, 1, false}, {"undo", 2.0f, 0, true}}, 2.0f);
-    rhi::InvalidateMeshSettings({});
-    EXPECT_EQ(rhi::GetMeshSettings(model).lods.size(), 1u);
-    rhi::InvalidateMeshSettings({});
 }
 
 }  // namespace

@@ -7,12 +7,15 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "editor/content/StaticMeshEditor.h"
 #include "editor/content/TextureEditor.h"
 #include "editor/shell/asseteditors/AssetEditorKind.h"
+#include "rhi/assets/MeshSettings.h"
 #include "rhi/assets/TextureSettings.h"
 #include "tests/editor/EditorFramesFixture.h"
 
@@ -201,6 +204,72 @@ TEST_F(EditorFrames, TheTextTextureAndMeshEditorsAskBeforeAClosingDropsTheirEdit
         if (row.sidecar) {
             EXPECT_FALSE(fs::exists(file.string() + row.sidecar));
         }
+    }
+}
+
+// In the editors whose document is a settings sidecar, Ctrl+Z and Ctrl+Y step
+// through the edits one at a time, the second made while the first is still
+// unsaved; the title's mark follows whether the settings are back at the
+// saved ones, before a save and after it.
+TEST_F(EditorFrames, CtrlZAndCtrlYInTheSettingsEditorsStepThroughEachEdit) {
+    struct Edits {
+        bool first, second;  // each edit present in the working settings
+    };
+    struct Row {
+        const char* file;
+        const char* bytes;
+        const char* first;   // console lines, one edit each
+        const char* second;
+        const char* save;
+        std::string marked;  // drawn while the settings are unsaved
+        std::function<Edits()> held;
+    };
+    const Row rows[] = {
+        {"grass.png", "not really an image", "editor.texture set maxsize 512", "editor.texture set wrap 1", "editor.texture save",
+         "grass.png *",
+         [this] {
+             const rhi::TextureSettings& s = AssetEditor<TextureEditor>(AssetEditorKind::Texture).Working();
+             return Edits{s.maxSize == 512, s.wrap == 1};
+         }},
+        {"tri.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n", "editor.staticmesh scale 2", "editor.staticmesh lod add",
+         "editor.staticmesh save", "Static Mesh Editor | tri.obj *",
+         [this] {
+             const rhi::MeshSettings& s = AssetEditor<StaticMeshEditor>(AssetEditorKind::StaticMesh).WorkingSettings();
+             return Edits{s.importScale == 2.0f, s.lods.size() == 1};
+         }},
+    };
+    struct Move {
+        bool undo;
+        Edits after;
+        bool marked;
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.file);
+        const fs::path file = root / row.file;
+        std::ofstream(file, std::ios::binary) << row.bytes;
+        ASSERT_EQ(Console("editor.open " + file.string()).rfind("opened " + file.string(), 0), 0u);
+        Step();
+        for (const char* edit : {row.first, row.second}) {
+            (void)Console(edit);
+            Step();
+        }
+        ASSERT_NE(FindText(row.marked), nullptr);
+        const auto play = [&](std::initializer_list<Move> moves) {
+            for (const Move& move : moves) {
+                SCOPED_TRACE(move.undo ? "undo" : "redo");
+                Chord(move.undo ? KeyCode::Z : KeyCode::Y, true);
+                Step();
+                const Edits held = row.held();
+                EXPECT_EQ(held.first, move.after.first);
+                EXPECT_EQ(held.second, move.after.second);
+                EXPECT_EQ(FindText(row.marked) != nullptr, move.marked);
+            }
+        };
+        play({{true, {true, false}, true}, {true, {false, false}, false}, {false, {true, false}, true}, {false, {true, true}, true}});
+        (void)Console(row.save);
+        Step();
+        EXPECT_EQ(FindText(row.marked), nullptr);
+        play({{true, {true, false}, true}, {false, {true, true}, false}});
     }
 }
 
