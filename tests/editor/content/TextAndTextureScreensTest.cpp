@@ -31,6 +31,12 @@ std::string ReadAll(const fs::path& path) {
     return s.str();
 }
 
+// `bytes` written to `file` and the file opened from the console.
+bool WriteAndOpen(const fs::path& file, const char* bytes) {
+    std::ofstream(file, std::ios::binary) << bytes;
+    return Console("editor.open " + file.string()).rfind("opened " + file.string(), 0) == 0;
+}
+
 TEST_F(EditorFrames, TheTextViewerIsTypedIntoSavedWithItsButtonAndClosedBackToTheLevel) {
     const fs::path script = root / "door.lua";
     std::ofstream(script, std::ios::binary) << "local open = false\nprint(open)\n";
@@ -163,8 +169,7 @@ TEST_F(EditorFrames, TheTextTextureAndMeshEditorsAskBeforeAClosingDropsTheirEdit
     for (const Row& row : rows) {
         SCOPED_TRACE(row.file);
         const fs::path file = root / row.file;
-        std::ofstream(file, std::ios::binary) << row.bytes;
-        ASSERT_EQ(Console("editor.open " + file.string()).rfind("opened " + file.string(), 0), 0u);
+        ASSERT_TRUE(WriteAndOpen(file, row.bytes));
         Step();
         const int mode = app->UiMode();
         EXPECT_NE(mode, 0);
@@ -246,8 +251,7 @@ TEST_F(EditorFrames, CtrlZAndCtrlYInTheSettingsEditorsStepThroughEachEdit) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.file);
         const fs::path file = root / row.file;
-        std::ofstream(file, std::ios::binary) << row.bytes;
-        ASSERT_EQ(Console("editor.open " + file.string()).rfind("opened " + file.string(), 0), 0u);
+        ASSERT_TRUE(WriteAndOpen(file, row.bytes));
         Step();
         for (const char* edit : {row.first, row.second}) {
             (void)Console(edit);
