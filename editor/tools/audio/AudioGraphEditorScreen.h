@@ -2,7 +2,8 @@
 // What the sound cue and SynthSounds screens share over their graph model: the
 // header and its actions, the canvas of links and node boxes with the node
 // drag, the properties column's frame, the palette popup and the console words
-// both take. Each screen adds its node kinds' looks and fields. Main thread only.
+// both take (AudioGraphEditorScreenConsole.cpp). Each screen adds its node
+// kinds' looks, fields and words. Main thread only.
 
 #include <array>
 #include <cstdint>
@@ -86,6 +87,19 @@ protected:
     // or the column's fields changed. The column stays open.
     void EndPropertyFields(ui::Gui& gui, Node& node, bool changed);
 
+    // The words both screens take, as rows of their command's table.
+    struct GraphVerbs {
+        AssetEditorVerb open, select, output, move, show, save, close;
+    };
+    GraphVerbs SharedGraphVerbs();
+    // `table` as the console command over the open graph, with the closed
+    // screen's reply; a word it does not know gets UnfitReply.
+    EditorConsoleCommand GraphVerbCommand(AssetEditorVerbTable table);
+    // The reply to a word the screen does not take or one in the wrong form:
+    // "no node selected" until a node is, then the usage line.
+    std::string UnfitReply(const AssetEditorVerbCall& call);
+    // The selected node of the open graph, or null.
+    Node* SelectedGraphNode();
     // The console command `name`: open, select, move, show, save and close,
     // the closed screen's reply, then `ownWords` on the open graph.
     EditorConsoleCommand GraphConsoleCommand(const char* name, const char* help, const char* usage, std::vector<std::string> pathVerbs,
