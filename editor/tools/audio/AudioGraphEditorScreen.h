@@ -7,8 +7,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
-#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -100,12 +98,6 @@ protected:
     std::string UnfitReply(const AssetEditorVerbCall& call);
     // The selected node of the open graph, or null.
     Node* SelectedGraphNode();
-    // The console command `name`: open, select, move, show, save and close,
-    // the closed screen's reply, then `ownWords` on the open graph.
-    EditorConsoleCommand GraphConsoleCommand(const char* name, const char* help, const char* usage, std::vector<std::string> pathVerbs,
-                                             std::function<std::string(const std::vector<std::string>&)> ownWords);
-    // "output" on the selected node.
-    std::optional<std::string> RunOutputWord(const std::vector<std::string>& args, Node& node);
 
     Model m_model;
     std::array<char, 128> m_paletteSearch{};
@@ -114,8 +106,6 @@ protected:
 private:
     void DrawCanvas(ui::Gui& gui, const ui::Rect& area);
     void DrawPalette(ui::Gui& gui);
-    // Nothing for a word the screen answers itself (`args` is not empty).
-    std::optional<std::string> RunSharedWords(EditorContext& context, const std::vector<std::string>& args, const char* usage);
 
     AudioGraphScreenNames m_names;
     Looks m_looks;
