@@ -13,6 +13,7 @@
 #include "editor/shell/widgets/EditorHeaderStrip.h"
 #include "editor/shell/widgets/SideColumnItems.h"
 #include "editor/tools/effects/VFXDocumentEdits.h"
+#include "editor/tools/effects/VFXListWords.h"
 #include "editor/tools/effects/VFXModuleList.h"
 #include "editor/tools/effects/VFXPreviewViewport.h"
 #include "editor/tools/effects/VFXPropertyPanels.h"

@@ -1,0 +1,25 @@
+#pragma once
+// The console words the VFX emitter and system editors share over their
+// lists: the row a "select|delete <n>" names and the edits of the selected
+// module. Main thread only.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "editor/tools/effects/VFXPropertyPanels.h"
+#include "effects/VFXAsset.h"
+
+namespace zorv::editor {
+
+// True when the line is "<command> <list> <word> <n>": `index` the number,
+// held to -1 .. 1000000; false for any other line.
+bool VFXRowNumber(const std::vector<std::string>& args, int32_t& index);
+
+// "<command> module type <kind>" and "<command> module set <field> <value...>"
+// on the selected module of `modules`: the reply, or `usage` for other words.
+// `changed` runs after an edit.
+std::string RunVFXSelectedModuleWords(std::vector<rhi::VFXModule>& modules, int32_t selected, const std::vector<std::string>& args,
+                                      const std::string& command, const char* usage, const VFXChanged& changed);
+
+}  // namespace zorv::editor
