@@ -25,27 +25,17 @@ std::vector<EditorConsoleCommand> VFXEmitterEditorScreen::ConsoleCommands() {
         MarkDirty();
         return "set " + call.args[1] + describe();
     };
-    auto module = [this, describe](const Call& call) -> std::string {
+    const VFXRowWords rows{[this] { AddModule(); }, [this](int32_t i) { SelectModule(i); }, [this](int32_t i) { return DeleteModule(i); }};
+    auto module = [this, describe, rows](const Call& call) -> std::string {
         const std::vector<std::string>& args = call.args;
         if (args.size() < 2) return call.usage;
+        const std::string done = RunVFXRowWords(args, rows, describe);
+        if (!done.empty()) return done;
         const std::string& what = args[1];
-        if (what == "add") {
-            AddModule();
-            return "added" + describe();
-        }
         int32_t index = -1;
-        const bool numbered = VFXRowNumber(args, index);
-        if (what == "select" && numbered) {
-            SelectModule(index);
-            return "selected" + describe();
-        }
-        if ((what == "up" || what == "down") && numbered) {
+        if ((what == "up" || what == "down") && VFXRowNumber(args, index)) {
             const bool moved = MoveModule(index, what == "up" ? -1 : 1);
             return (moved ? "moved" : "unchanged") + describe();
-        }
-        if (what == "delete" && numbered) {
-            const bool deleted = DeleteModule(index);
-            return (deleted ? "deleted" : "unchanged") + describe();
         }
         return RunVFXSelectedModuleWords(m_document->emitter.modules, m_selectedModule, args, "editor.vfxemit", call.usage.c_str(),
                                          [this] { MarkDirty(); });

@@ -15,6 +15,26 @@ bool VFXRowNumber(const std::vector<std::string>& args, int32_t& index) {
     return numbered;
 }
 
+std::string RunVFXRowWords(const std::vector<std::string>& args, const VFXRowWords& rows, const std::function<std::string()>& describe) {
+    const std::string& what = args[1];
+    if (what == "add") {
+        rows.add();
+        return "added" + describe();
+    }
+    int32_t index = -1;
+    if (!VFXRowNumber(args, index)) return {};
+    if (what == "select") {
+        rows.select(index);
+        return "selected" + describe();
+    }
+    if (what == "delete") {
+        // Removed before the text describes the list.
+        const bool deleted = rows.remove(index);
+        return (deleted ? "deleted" : "unchanged") + describe();
+    }
+    return {};
+}
+
 std::string RunVFXSelectedModuleWords(std::vector<rhi::VFXModule>& modules, int32_t selected, const std::vector<std::string>& args,
                                       const std::string& command, const char* usage, const VFXChanged& changed) {
     if (!ValidVFXIndex(selected, modules.size())) return command + ": select a module first";

@@ -20,25 +20,14 @@ std::vector<EditorConsoleCommand> VFXSystemEditorScreen::ConsoleCommands() {
         return " (" + std::to_string(m_document->system.emitters.size()) + " emitters, selected " + std::to_string(m_selectedEmitter) +
                ", module " + std::to_string(m_selectedModule) + ")";
     };
-    auto emitter = [this, describe](const Call& call) -> std::string {
+    const VFXRowWords emitters{[this] { AddEmitter(); }, [this](int32_t i) { SelectEmitter(i); },
+                               [this](int32_t i) { return DeleteEmitter(i); }};
+    auto emitter = [this, describe, emitters](const Call& call) -> std::string {
         const std::vector<std::string>& args = call.args;
         if (args.size() < 2) return call.usage;
-        int32_t index = -1;
-        const bool hasIndex = VFXRowNumber(args, index);
-        const std::string& what = args[1];
-        if (what == "add") {
-            AddEmitter();
-            return "added" + describe();
-        }
-        if (what == "select" && hasIndex) {
-            SelectEmitter(index);
-            return "selected" + describe();
-        }
-        if (what == "delete" && hasIndex) {
-            const bool deleted = DeleteEmitter(index);
-            return (deleted ? "deleted" : "unchanged") + describe();
-        }
-        if (what == "set") {
+        const std::string done = RunVFXRowWords(args, emitters, describe);
+        if (!done.empty()) return done;
+        if (args[1] == "set") {
             rhi::VFXEmitterDef* e = Selected();
             if (!e) return "editor.vfx: select an emitter first";
             const std::string refused = SetVFXEmitterField(*e, args, 2);
@@ -50,25 +39,14 @@ std::vector<EditorConsoleCommand> VFXSystemEditorScreen::ConsoleCommands() {
         }
         return call.usage;
     };
-    auto module = [this, describe](const Call& call) -> std::string {
+    const VFXRowWords modules{[this] { AddModule(); }, [this](int32_t i) { SelectModule(i); },
+                              [this](int32_t i) { return DeleteModule(i); }};
+    auto module = [this, describe, modules](const Call& call) -> std::string {
         const std::vector<std::string>& args = call.args;
         if (args.size() < 2) return call.usage;
-        int32_t index = -1;
-        const bool hasIndex = VFXRowNumber(args, index);
-        const std::string& what = args[1];
         if (!Selected()) return "editor.vfx: select an emitter first";
-        if (what == "add") {
-            AddModule();
-            return "added" + describe();
-        }
-        if (what == "select" && hasIndex) {
-            SelectModule(index);
-            return "selected" + describe();
-        }
-        if (what == "delete" && hasIndex) {
-            const bool deleted = DeleteModule(index);
-            return (deleted ? "deleted" : "unchanged") + describe();
-        }
+        const std::string done = RunVFXRowWords(args, modules, describe);
+        if (!done.empty()) return done;
         return RunVFXSelectedModuleWords(Selected()->modules, m_selectedModule, args, "editor.vfx", call.usage.c_str(),
                                          [this] { MarkDirty(); });
     };
