@@ -32,8 +32,9 @@ EditorConsoleCommand AssetEditorVerbCommand(AssetEditorVerbTable table, std::fun
                                        [&args](const AssetEditorVerb& v) { return v.run && v.name == args[0]; });
         const bool found = verb != words->verbs.end();
         if ((!found || !verb->withoutDocument) && !hasDocument()) return words->notOpen;
-        if (!found) return words->unknown.empty() ? *usage : words->unknown;
-        return verb->run(AssetEditorVerbCall{context, args, *usage});
+        const AssetEditorVerbCall call{context, args, *usage};
+        if (!found) return words->unknownReply ? words->unknownReply(call) : words->unknown.empty() ? *usage : words->unknown;
+        return verb->run(call);
     };
     return {std::move(table.command), std::move(table.help), std::move(run), {}, std::move(table.pathVerbs)};
 }

@@ -2,8 +2,9 @@
 // An asset editor's console command as a table of its words: each word with
 // what follows it on the usage line and its handler. The command answers a
 // bare line and a word it does not know with the usage line the table makes
-// (or the table's own bare word and unknown reply), and, while no document is
-// open, any word but those that need none with the editor's own not-open text.
+// (or the table's own bare word and unknown reply, fixed or made for the
+// call), and, while no document is open, any word but those that need none
+// with the editor's own not-open text.
 
 #include <cstddef>
 #include <functional>
@@ -44,6 +45,9 @@ struct AssetEditorVerbTable {
     std::string bareWord;
     // The reply to a word the table does not know; empty: the usage line.
     std::string unknown;
+    // When set, makes that reply instead, for a reply that depends on the
+    // editor's state; a word's own handler may answer a line in the wrong form with it too.
+    std::function<std::string(const AssetEditorVerbCall&)> unknownReply;
 };
 
 // "usage: <command> <word> <usage> | <word> ..." in the table's order.

@@ -1,7 +1,6 @@
 #include "editor/tools/audio/AudioGraphEditorScreen.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <string_view>
 #include <utility>
@@ -11,7 +10,6 @@
 #include "core/Log.h"
 #include "editor/graphs/audio/SoundCueEditor.h"
 #include "editor/graphs/audio/SynthSoundsEditor.h"
-#include "editor/shell/console/ConsoleWords.h"
 #include "editor/shell/widgets/EditorHeaderStrip.h"
 #include "editor/tools/audio/AudioGraphCanvas.h"
 #include "ui/Gui.h"
@@ -156,59 +154,6 @@ void AudioGraphEditorScreen<Model>::DrawPalette(ui::Gui& gui) {
         gui.CloseCurrentPopup();
     }
     gui.EndPopup();
-}
-
-template <class Model>
-std::optional<std::string> AudioGraphEditorScreen<Model>::RunSharedWords(EditorContext& context, const std::vector<std::string>& args,
-                                                                         const char* usage) {
-    if (args[0] == "open") {
-        (void)Open(context, JoinConsoleWords(args, 1), false);
-        if (!NotOpenedReason().empty()) return "not opened: " + NotOpenedReason();
-        const Graph* graph = m_model.Document();
-        return "opened " + (Path().empty() ? std::string("(new)") : Path()) + " (" + std::to_string(graph ? graph->nodes.size() : 0) +
-               " nodes)";
-    }
-    if (!IsOpen() || !m_model.Document()) return std::string(m_names.notOpen);
-    Graph& graph = *m_model.Document();
-    uint32_t id = 0;
-    if (args[0] == "select" && args.size() == 2 && ParseConsoleId(args[1], id, kConsoleIdAnyLength)) {
-        m_model.SelectNode(graph.FindNode(id) ? id : 0);
-        return m_model.SelectedNode() ? "selected " + args[1] : std::string("no node ") + args[1];
-    }
-    if (args[0] == "move" && args.size() == 4 && ParseConsoleId(args[1], id, kConsoleIdAnyLength)) {
-        Node* moved = graph.FindNode(id);
-        float x = 0.0f, y = 0.0f;
-        if (!moved || !ParseConsoleFloat(args[2], x) || !ParseConsoleFloat(args[3], y) || !std::isfinite(x) || !std::isfinite(y))
-            return std::string(usage);
-        moved->x = x;
-        moved->y = y;
-        MarkDirty();
-        return "moved " + args[1];
-    }
-    if (args[0] == "show") return Describe();
-    if (args[0] == "save") return SaveToFile(JoinConsoleWords(args, 1)) ? "saved " + Path() : std::string("not saved");
-    if (args[0] == "close" && args.size() == 1) return RequestCloseReply();
-    return std::nullopt;
-}
-
-template <class Model>
-EditorConsoleCommand AudioGraphEditorScreen<Model>::GraphConsoleCommand(const char* name, const char* help, const char* usage,
-                                                                        std::vector<std::string> pathVerbs,
-                                                                        std::function<std::string(const std::vector<std::string>&)> ownWords) {
-    auto run = [this, usage, ownWords = std::move(ownWords)](EditorContext& context, const std::vector<std::string>& args) -> std::string {
-        if (args.empty()) return usage;
-        if (std::optional<std::string> reply = RunSharedWords(context, args, usage)) return *reply;
-        return ownWords(args);
-    };
-    return {name, help, std::move(run), {}, std::move(pathVerbs)};
-}
-
-template <class Model>
-std::optional<std::string> AudioGraphEditorScreen<Model>::RunOutputWord(const std::vector<std::string>& args, Node& node) {
-    if (args[0] != "output" || args.size() != 1) return std::nullopt;
-    m_model.Document()->outputId = node.id;
-    MarkDirty();
-    return "output " + std::to_string(node.id);
 }
 
 template class AudioGraphEditorScreen<SoundCueEditor>;

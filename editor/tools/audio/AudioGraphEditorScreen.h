@@ -2,12 +2,11 @@
 // What the sound cue and SynthSounds screens share over their graph model: the
 // header and its actions, the canvas of links and node boxes with the node
 // drag, the properties column's frame, the palette popup and the console words
-// both take. Each screen adds its node kinds' looks and fields. Main thread only.
+// both take (AudioGraphEditorScreenConsole.cpp). Each screen adds its node
+// kinds' looks, fields and words. Main thread only.
 
 #include <array>
 #include <cstdint>
-#include <functional>
-#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -86,12 +85,19 @@ protected:
     // or the column's fields changed. The column stays open.
     void EndPropertyFields(ui::Gui& gui, Node& node, bool changed);
 
-    // The console command `name`: open, select, move, show, save and close,
-    // the closed screen's reply, then `ownWords` on the open graph.
-    EditorConsoleCommand GraphConsoleCommand(const char* name, const char* help, const char* usage, std::vector<std::string> pathVerbs,
-                                             std::function<std::string(const std::vector<std::string>&)> ownWords);
-    // "output" on the selected node.
-    std::optional<std::string> RunOutputWord(const std::vector<std::string>& args, Node& node);
+    // The words both screens take, as rows of their command's table.
+    struct GraphVerbs {
+        AssetEditorVerb open, select, output, move, show, save, close;
+    };
+    GraphVerbs SharedGraphVerbs();
+    // `table` as the console command over the open graph, with the closed
+    // screen's reply; a word it does not know gets UnfitReply.
+    EditorConsoleCommand GraphVerbCommand(AssetEditorVerbTable table);
+    // The reply to a word the screen does not take or one in the wrong form:
+    // "no node selected" until a node is, then the usage line.
+    std::string UnfitReply(const AssetEditorVerbCall& call);
+    // The selected node of the open graph, or null.
+    Node* SelectedGraphNode();
 
     Model m_model;
     std::array<char, 128> m_paletteSearch{};
@@ -100,8 +106,6 @@ protected:
 private:
     void DrawCanvas(ui::Gui& gui, const ui::Rect& area);
     void DrawPalette(ui::Gui& gui);
-    // Nothing for a word the screen answers itself (`args` is not empty).
-    std::optional<std::string> RunSharedWords(EditorContext& context, const std::vector<std::string>& args, const char* usage);
 
     AudioGraphScreenNames m_names;
     Looks m_looks;

@@ -1,7 +1,6 @@
 #include "editor/tools/audio/SoundCueEditorScreen.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -9,7 +8,6 @@
 #include <nlohmann/json.hpp>
 
 #include "core/Log.h"
-#include "editor/shell/console/ConsoleWords.h"
 #include "editor/shell/registry/EditorContext.h"
 #include "editor/tools/audio/AudioGraphCanvas.h"
 #include "ui/Gui.h"
@@ -17,16 +15,11 @@
 namespace zorv::editor {
 
 using audio::SoundCueChild;
-using audio::SoundCueGraph;
 using audio::SoundCueNode;
 using audio::SoundCueNodeKind;
 using core::LogLevel;
 
 namespace {
-
-constexpr const char* kSoundCueUsage =
-    "usage: editor.soundcue open [path] | add <kind> | select <id> | set clip|volume|pitch|spatial|loop|att|param <value> | "
-    "child <id> [weight] | unchild <index> | output | move <id> <x> <y> | search [text] | show | save [path] | close";
 
 constexpr const char* kPaletteNames[7] = {"Output", "Wav Player", "Random", "Mixer", "Switch", "Attenuation", "DistanceCrossfade"};
 
@@ -121,6 +114,14 @@ std::vector<std::string> SoundCueEditorScreen::PaletteRows() const {
     return rows;
 }
 
+std::optional<SoundCueNodeKind> SoundCueEditorScreen::PaletteKindNamed(const std::string& name) {
+    for (uint8_t kind = 0; kind < 7; ++kind) {
+        if (name == kPaletteNames[kind] || name == audio::SoundCueNodeKindName(static_cast<SoundCueNodeKind>(kind)))
+            return static_cast<SoundCueNodeKind>(kind);
+    }
+    return std::nullopt;
+}
+
 void SoundCueEditorScreen::DrawProperties(ui::Gui& gui, float W, float H) {
     SoundCueNode* node = BeginProperties(gui, W, H);
     if (!node) return;
@@ -166,75 +167,6 @@ void SoundCueEditorScreen::DrawProperties(ui::Gui& gui, float W, float H) {
     }
     EndPropertyFields(gui, *node, changed);
     gui.End();
-}
-
-std::vector<EditorConsoleCommand> SoundCueEditorScreen::ConsoleCommands() {
-    return {GraphConsoleCommand(
-        "editor.soundcue", "Make and save a sound cue as the Sound Cue editor does: editor.soundcue open|add|select|set|child|output|save|close.",
-        kSoundCueUsage, {"open", "save", "set clip"}, [this](const std::vector<std::string>& args) -> std::string {
-            SoundCueGraph& cue = *m_model.Document();
-            SoundCueNode* node = cue.FindNode(m_model.SelectedNode());
-            float number = 0.0f;
-            uint32_t id = 0;
-            if (args[0] == "add" && args.size() >= 2) {
-                const std::string name = JoinConsoleWords(args, 1);
-                for (uint8_t kind = 0; kind < 7; ++kind) {
-                    if (name == kPaletteNames[kind] || name == audio::SoundCueNodeKindName(static_cast<SoundCueNodeKind>(kind)))
-                        return "added node " + std::to_string(AddPaletteNode(static_cast<SoundCueNodeKind>(kind)));
-                }
-                return "no node kind " + name;
-            }
-            if (args[0] == "search") {
-                const std::string text = JoinConsoleWords(args, 1);
-                m_paletteSearch.fill('\0');
-                std::memcpy(m_paletteSearch.data(), text.data(), std::min(text.size(), m_paletteSearch.size() - 1));
-                std::string rows;
-                for (const std::string& row : PaletteRows()) rows += (rows.empty() ? "" : ", ") + row;
-                return rows.empty() ? std::string("(no rows)") : rows;
-            }
-            if (!node) return "no node selected";
-            if (std::optional<std::string> reply = RunOutputWord(args, *node)) return *reply;
-            if (args[0] == "set" && args.size() >= 3) {
-                const std::string& field = args[1];
-                const std::string value = JoinConsoleWords(args, 2);
-                const bool isNumber = ParseConsoleFloat(value, number) && std::isfinite(number);
-                if (field == "clip" && node->kind == SoundCueNodeKind::WavPlayer) {
-                    node->clip = value.substr(0, 255);
-                } else if (field == "volume" && node->kind == SoundCueNodeKind::WavPlayer && isNumber) {
-                    node->volume = std::clamp(number, 0.0f, 2.0f);
-                } else if (field == "pitch" && node->kind == SoundCueNodeKind::WavPlayer && isNumber) {
-                    node->pitch = std::clamp(number, 0.5f, 2.0f);
-                } else if ((field == "spatial" || field == "loop") && node->kind == SoundCueNodeKind::WavPlayer &&
-                           (value == "on" || value == "off")) {
-                    (field == "spatial" ? node->spatial : node->loop) = value == "on";
-                } else if (field == "att" && node->kind == SoundCueNodeKind::Attenuation && isNumber) {
-                    node->att = std::clamp(number, 0.0f, 1.0f);
-                } else if (field == "param" &&
-                           (node->kind == SoundCueNodeKind::Switch || node->kind == SoundCueNodeKind::DistanceCrossfade)) {
-                    node->param = value.substr(0, 63);
-                } else {
-                    return "a " + std::string(audio::SoundCueNodeKindName(node->kind)) + " has no field " + field + " taking " + value;
-                }
-                MarkDirty();
-                return "set " + field;
-            }
-            if (args[0] == "child" && (args.size() == 2 || args.size() == 3) && ParseConsoleId(args[1], id, kConsoleIdAnyLength)) {
-                float weight = 1.0f;
-                if (args.size() == 3 && (!ParseConsoleFloat(args[2], weight) || !std::isfinite(weight))) return kSoundCueUsage;
-                node->children.push_back({id, weight});
-                MarkDirty();
-                const uint32_t loop = m_model.LoopNode();
-                return "child " + args[1] + " of " + std::to_string(node->id) +
-                       (loop ? "; node " + std::to_string(loop) + " now leads back to itself" : std::string());
-            }
-            if (args[0] == "unchild" && args.size() == 2 && ParseConsoleId(args[1], id, kConsoleIdAnyLength)) {
-                if (id >= node->children.size()) return "no child " + args[1];
-                node->children.erase(node->children.begin() + id);
-                MarkDirty();
-                return "removed child " + args[1];
-            }
-            return kSoundCueUsage;
-        })};
 }
 
 }  // namespace zorv::editor

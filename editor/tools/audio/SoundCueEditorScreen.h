@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,10 +25,12 @@ public:
     uint32_t AddPaletteNode(audio::SoundCueNodeKind kind);
     // The palette names the search text shows (case-sensitive), in kind order.
     std::vector<std::string> PaletteRows() const;
+    // The kind whose palette name or own name is `name`.
+    static std::optional<audio::SoundCueNodeKind> PaletteKindNamed(const std::string& name);
     const char* PaletteSearch() const { return m_paletteSearch.data(); }
     bool IsPaletteOpen() const { return m_paletteOpen; }
 
-    // "editor.soundcue": open, edit and save a cue as the screen does.
+    // "editor.soundcue": open, edit and save a cue as the screen does (SoundCueEditorScreenConsole.cpp).
     std::vector<EditorConsoleCommand> ConsoleCommands();
 
 protected:

@@ -1,7 +1,6 @@
 #include "editor/tools/audio/SynthSoundsEditorScreen.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -11,7 +10,6 @@
 #include "audio/AudioEngine.h"
 #include "audio/SynthSoundRenderer.h"
 #include "core/Log.h"
-#include "editor/shell/console/ConsoleWords.h"
 #include "editor/shell/registry/EditorContext.h"
 #include "editor/tools/audio/AudioGraphCanvas.h"
 #include "ui/Gui.h"
@@ -80,10 +78,6 @@ const AudioGraphNodeLooks<SynthSoundNode> kSynthSoundLooks{
     &SynthSoundColour, &SynthSoundTitle, &SynthSoundDetail, &DescribeSynthSoundInputs, &DrawSynthSoundLinks, kKindCount,
     [](uint8_t kind) { return KindName(static_cast<SynthSoundNodeKind>(kind)); }, &SynthSoundPaletteNode};
 
-constexpr const char* kSynthSoundUsage =
-    "usage: editor.synth open [path] | add <kind> | select <id> | set a|b|sustain|release|inA|inB <value> | output | "
-    "delete | move <id> <x> <y> | render | show | save [path] | close";
-
 }  // namespace
 
 SynthSoundsEditorScreen::SynthSoundsEditorScreen()
@@ -91,6 +85,12 @@ SynthSoundsEditorScreen::SynthSoundsEditorScreen()
 
 uint32_t SynthSoundsEditorScreen::AddPaletteNode(SynthSoundNodeKind kind) {
     return AddPaletteNodeOf(SynthSoundPaletteNode(static_cast<uint8_t>(kind)));
+}
+
+std::optional<SynthSoundNodeKind> SynthSoundsEditorScreen::PaletteKindNamed(const std::string& name) {
+    for (uint8_t kind = 0; kind < kKindCount; ++kind)
+        if (name == KindName(static_cast<SynthSoundNodeKind>(kind))) return static_cast<SynthSoundNodeKind>(kind);
+    return std::nullopt;
 }
 
 size_t SynthSoundsEditorScreen::RenderOneSecond() {
@@ -135,46 +135,6 @@ void SynthSoundsEditorScreen::DrawProperties(ui::Gui& gui, float W, float H) {
     EndPropertyFields(gui, *node, changed);
     if (gui.Button("Delete node")) DeleteSelectedNode();
     gui.End();
-}
-
-std::vector<EditorConsoleCommand> SynthSoundsEditorScreen::ConsoleCommands() {
-    return {GraphConsoleCommand(
-        "editor.synth", "Make, render and save a SynthSounds graph as its editor does: editor.synth open|add|select|set|output|delete|render|save|close.",
-        kSynthSoundUsage, {"open", "save"}, [this](const std::vector<std::string>& args) -> std::string {
-            SynthSoundGraph& graph = *m_model.Document();
-            if (args[0] == "add" && args.size() == 2) {
-                for (uint8_t kind = 0; kind < kKindCount; ++kind)
-                    if (args[1] == KindName(static_cast<SynthSoundNodeKind>(kind)))
-                        return "added node " + std::to_string(AddPaletteNode(static_cast<SynthSoundNodeKind>(kind)));
-                return "no node kind " + args[1];
-            }
-            if (args[0] == "render" && args.size() == 1) return std::to_string(RenderOneSecond()) + " samples";
-            SynthSoundNode* node = graph.FindNode(m_model.SelectedNode());
-            if (!node) return "no node selected";
-            if (std::optional<std::string> reply = RunOutputWord(args, *node)) return *reply;
-            if (args[0] == "set" && args.size() == 3) {
-                float value = 0.0f;
-                if (!ParseConsoleFloat(args[2], value) || !std::isfinite(value)) return kSynthSoundUsage;
-                const std::string& field = args[1];
-                if (field == "inA" || field == "inB") {
-                    SetInput(*node, field == "inB", static_cast<int32_t>(std::clamp(value, -1.0f, 2147483520.0f)));
-                    return field + " " + std::to_string(field == "inA" ? node->inA : node->inB);
-                }
-                if (field == "a") node->a = value;
-                else if (field == "b") node->b = value;
-                else if (field == "sustain" && node->kind == SynthSoundNodeKind::ADSR) node->susR = std::clamp(value, 0.0f, 1.0f);
-                else if (field == "release" && node->kind == SynthSoundNodeKind::ADSR) node->relS = std::clamp(value, 0.0f, 5.0f);
-                else return "a " + std::string(KindName(node->kind)) + " has no field " + field;
-                MarkDirty();
-                return "set " + field;
-            }
-            if (args[0] == "delete" && args.size() == 1) {
-                const uint32_t deleted = node->id;
-                DeleteSelectedNode();
-                return "deleted " + std::to_string(deleted);
-            }
-            return kSynthSoundUsage;
-        })};
 }
 
 }  // namespace zorv::editor

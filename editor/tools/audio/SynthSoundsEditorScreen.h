@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@ public:
 
     // The palette's row: a node of the kind at (100, 100) with a 440, b 1, sustain 0.7, release 0.2; its id.
     uint32_t AddPaletteNode(audio::SynthSoundNodeKind kind);
+    // The kind named `name`.
+    static std::optional<audio::SynthSoundNodeKind> PaletteKindNamed(const std::string& name);
     // "Render 1s": one second at 44100 Hz, logged and dropped; the number of samples.
     size_t RenderOneSecond();
     // "Input A (id)" / "Input B (id)": below 1 cuts the input.
@@ -29,7 +32,7 @@ public:
     // "Delete node": the node, the output naming it and every input naming it.
     void DeleteSelectedNode();
 
-    // "editor.synth": open, edit, render and save a graph as the screen does.
+    // "editor.synth": open, edit, render and save a graph as the screen does (SynthSoundsEditorScreenConsole.cpp).
     std::vector<EditorConsoleCommand> ConsoleCommands();
 
 protected:

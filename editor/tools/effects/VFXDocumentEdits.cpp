@@ -37,6 +37,13 @@ uint32_t ClampVFXMaxParticles(int64_t wanted) {
     return static_cast<uint32_t>(std::clamp<int64_t>(wanted, 1, rhi::kMaxVFXEmitterParticles));
 }
 
+bool ParseVFXModuleType(const std::string& word, uint8_t& type) {
+    float kind = 0.0f;
+    if (!ParseConsoleFloat(word, kind) || kind < 0.0f || kind > 22.0f) return false;
+    type = static_cast<uint8_t>(kind);
+    return true;
+}
+
 std::string SetVFXModuleField(rhi::VFXModule& module, const std::vector<std::string>& words, size_t from) {
     if (from >= words.size()) return "name a field";
     const std::string& key = words[from];

@@ -2,7 +2,7 @@
 // Edits of VFX emitters and modules by their JSON key, as typed at the console:
 // the value goes through the same reader the runtime loads files with, so a
 // console edit can hold nothing a file could not. Also the editors' clamp of
-// an emitter's particle count.
+// an emitter's particle count and the typed module kind.
 
 #include <cstdint>
 #include <string>
@@ -17,6 +17,10 @@ namespace zorv::editor {
 
 // At least one particle and no more than a pool may hold.
 uint32_t ClampVFXMaxParticles(int64_t wanted);
+
+// The module kind a typed number names (0 to 22) into `type`; false, and
+// `type` unchanged, for any other word.
+bool ParseVFXModuleType(const std::string& word, uint8_t& type);
 
 // `words[from]` is the key, the rest its value (one number, several numbers
 // for a vector, or text). Empty on success, else the reason; a refused edit

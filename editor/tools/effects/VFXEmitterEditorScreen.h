@@ -1,7 +1,7 @@
 #pragma once
-// The VFX emitter editor: one particle emitter kept as its own ".zorvemit"
-// document, its settings, renderer and module stack (the one VFX editor that
-// reorders modules). Main thread only.
+// The VFX emitter editor's view: its document (VFXEmitterDocument) as the
+// emitter's settings, renderer and module stack (the one VFX editor that
+// reorders modules) beside the selected module's properties. Main thread only.
 
 #include <cstdint>
 #include <memory>
@@ -11,6 +11,7 @@
 #include "editor/shell/asseteditors/AssetEditorScreen.h"
 #include "editor/shell/registry/EditorPanel.h"
 #include "editor/shell/asseteditors/EditorUiMode.h"
+#include "editor/tools/effects/VFXEmitterDocument.h"
 #include "effects/VFXAsset.h"
 
 namespace zorv::editor {
@@ -19,7 +20,7 @@ class VFXEmitterEditorScreen : public AssetEditorScreen {
 public:
     VFXEmitterEditorScreen() : AssetEditorScreen(asset::AssetType::ParticleEmitter) {}
 
-    const rhi::VFXEmitterDef* Document() const { return m_document.get(); }
+    const rhi::VFXEmitterDef* Document() const { return m_document ? &m_document->emitter : nullptr; }
     int32_t SelectedModule() const { return m_selectedModule; }
     uint8_t UiMode() const override { return static_cast<uint8_t>(EditorUiMode::VfxEmitter); }
     using AssetEditorScreen::Draw;
@@ -46,7 +47,7 @@ private:
     void DrawFields(ui::Gui& gui);
     void DrawModuleProperties(ui::Gui& gui);
 
-    std::unique_ptr<rhi::VFXEmitterDef> m_document;
+    std::unique_ptr<VFXEmitterDocument> m_document;
     int32_t m_selectedModule = -1;
 };
 

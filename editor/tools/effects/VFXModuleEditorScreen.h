@@ -1,6 +1,6 @@
 #pragma once
-// The VFX module editor: one particle module kept as its own ".zorvmod"
-// document, its kind and the parameters of that kind. Main thread only.
+// The VFX module editor's view: its document (VFXModuleDocument) as the kind
+// list and the parameters of that kind. Main thread only.
 
 #include <memory>
 #include <string>
@@ -9,6 +9,7 @@
 #include "editor/shell/asseteditors/AssetEditorScreen.h"
 #include "editor/shell/registry/EditorPanel.h"
 #include "editor/shell/asseteditors/EditorUiMode.h"
+#include "editor/tools/effects/VFXModuleDocument.h"
 #include "effects/VFXAsset.h"
 
 namespace zorv::editor {
@@ -18,7 +19,7 @@ public:
     VFXModuleEditorScreen() : AssetEditorScreen(asset::AssetType::ParticleModule) {}
 
     // Null until the first new or loaded document.
-    const rhi::VFXModule* Document() const { return m_document.get(); }
+    const rhi::VFXModule* Document() const { return m_document ? &m_document->module : nullptr; }
     uint8_t UiMode() const override { return static_cast<uint8_t>(EditorUiMode::VfxModule); }
     using AssetEditorScreen::Draw;
     void Draw(ui::Gui& gui) override;
@@ -32,7 +33,7 @@ protected:
     void NewDocument() override;
 
 private:
-    std::unique_ptr<rhi::VFXModule> m_document;
+    std::unique_ptr<VFXModuleDocument> m_document;
 };
 
 }  // namespace zorv::editor

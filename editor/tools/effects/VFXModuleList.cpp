@@ -2,8 +2,6 @@
 
 #include <cstdio>
 
-#include "editor/shell/console/ConsoleWords.h"
-#include "editor/tools/effects/VFXDocumentEdits.h"
 #include "ui/Gui.h"
 
 namespace zorv::editor {
@@ -38,27 +36,6 @@ void DrawVFXModuleRows(ui::Gui& gui, const std::vector<rhi::VFXModule>& modules,
             break;
         }
     }
-}
-
-std::string RunVFXSelectedModuleWords(std::vector<rhi::VFXModule>& modules, int32_t selected, const std::vector<std::string>& args,
-                                      const std::string& command, const char* usage, const VFXChanged& changed) {
-    if (!ValidVFXIndex(selected, modules.size())) return command + ": select a module first";
-    rhi::VFXModule& module = modules[static_cast<size_t>(selected)];
-    const std::string& what = args[1];
-    float n = -1.0f;
-    const bool numbered = args.size() == 3 && ParseConsoleFloat(args[2], n);
-    if (what == "type" && numbered && n >= 0.0f && n <= 22.0f) {
-        module.type = static_cast<uint8_t>(n);
-        changed();
-        return std::string("type ") + rhi::VFXModuleTypeName(module.type);
-    }
-    if (what == "set") {
-        const std::string refused = SetVFXModuleField(module, args, 2);
-        if (!refused.empty()) return command + ": " + refused;
-        changed();
-        return "set " + args[2];
-    }
-    return usage;
 }
 
 }  // namespace zorv::editor

@@ -1,14 +1,12 @@
 #pragma once
 // The module list both VFX editors show under an emitter: its rows and their
-// buttons, removing a row while keeping the selection on the list, and the
-// console words that edit the selected module. Main thread only.
+// buttons, and removing a row while keeping the selection on the list. Main
+// thread only.
 
 #include <cstdint>
 #include <functional>
-#include <string>
 #include <vector>
 
-#include "editor/tools/effects/VFXPropertyPanels.h"
 #include "effects/VFXAsset.h"
 
 namespace zorv::ui {
@@ -41,11 +39,5 @@ enum class VFXModuleRowAction : uint8_t { Select, Up, Down, Delete };
 // button is pressed; a Delete ends the list for this frame.
 void DrawVFXModuleRows(ui::Gui& gui, const std::vector<rhi::VFXModule>& modules, const int32_t& selected, const char* rowTag,
                        const char* deleteTag, bool reorder, const std::function<void(VFXModuleRowAction, int32_t)>& act);
-
-// "<command> module type <kind>" and "<command> module set <field> <value...>"
-// on the selected module of `modules`: the reply, or `usage` for other words.
-// `changed` runs after an edit.
-std::string RunVFXSelectedModuleWords(std::vector<rhi::VFXModule>& modules, int32_t selected, const std::vector<std::string>& args,
-                                      const std::string& command, const char* usage, const VFXChanged& changed);
 
 }  // namespace zorv::editor

@@ -9,10 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "editor/shell/console/ConsoleWords.h"
 #include "editor/shell/widgets/EditorHeaderStrip.h"
 #include "editor/shell/widgets/SideColumnItems.h"
-#include "editor/tools/effects/VFXDocumentEdits.h"
 #include "editor/tools/effects/VFXModuleList.h"
 #include "editor/tools/effects/VFXPreviewViewport.h"
 #include "editor/tools/effects/VFXPropertyPanels.h"
@@ -30,27 +28,26 @@ VFXSystemEditorScreen::VFXSystemEditorScreen() : AssetEditorScreen(asset::AssetT
 
 VFXSystemEditorScreen::~VFXSystemEditorScreen() = default;
 
-nlohmann::json VFXSystemEditorScreen::Serialize() const {
-    return m_document ? rhi::VFXSystemToJson(*m_document) : nlohmann::json::object();
-}
+nlohmann::json VFXSystemEditorScreen::Serialize() const { return m_document ? m_document->ToJson() : nlohmann::json::object(); }
 
 bool VFXSystemEditorScreen::Deserialize(const nlohmann::json& document, std::string& why) {
-    std::optional<rhi::VFXSystemAsset> system = rhi::ParseVFXSystem(document, &why);
-    if (!system) return false;
-    m_document = std::make_unique<rhi::VFXSystemAsset>(std::move(*system));
+    auto read = std::make_unique<VFXSystemDocument>();
+    if (!read->Read(document, why)) return false;
+    m_document = std::move(read);
     RecreatePreview();
     return true;
 }
 
 void VFXSystemEditorScreen::NewDocument() {
-    m_document = std::make_unique<rhi::VFXSystemAsset>(rhi::MakeDefaultVFXSystem());
+    m_document = std::make_unique<VFXSystemDocument>();
+    m_document->Reset();
     RecreatePreview();
 }
 
 void VFXSystemEditorScreen::RecreatePreview() {
     m_instance = std::make_unique<rhi::VFXSystemRuntime>();
     Rebind();
-    m_selectedEmitter = m_document->emitters.empty() ? -1 : 0;
+    m_selectedEmitter = m_document->system.emitters.empty() ? -1 : 0;
     m_selectedModule = -1;
 }
 
@@ -58,7 +55,7 @@ void VFXSystemEditorScreen::Rebind() {
     if (!m_instance) return;
     // Bind before the old manager goes: the instance never points at freed pools.
     auto particles = std::make_unique<rhi::ParticleManager>();
-    m_instance->Bind(m_document.get(), particles.get());
+    m_instance->Bind(m_document ? &m_document->system : nullptr, particles.get());
     m_particles = std::move(particles);
 }
 
@@ -67,33 +64,25 @@ void VFXSystemEditorScreen::ResetView() {
     m_orbitDragging = false;
 }
 
-rhi::VFXEmitterDef* VFXSystemEditorScreen::Selected() {
-    if (!m_document || !ValidVFXIndex(m_selectedEmitter, m_document->emitters.size())) return nullptr;
-    return &m_document->emitters[static_cast<size_t>(m_selectedEmitter)];
-}
+rhi::VFXEmitterDef* VFXSystemEditorScreen::Selected() { return m_document ? m_document->Emitter(m_selectedEmitter) : nullptr; }
 
 void VFXSystemEditorScreen::AddEmitter() {
     if (!m_document) return;
-    rhi::VFXEmitterDef e;
-    e.name = "Emitter" + std::to_string(m_document->emitters.size() + 1);
-    e.maxParticles = 256;
-    e.spawnRate = 20.0f;
-    e.defaultLifetime = 1.0f;
-    m_document->emitters.push_back(std::move(e));
+    const int32_t added = m_document->AddEmitter();
     Rebind();
-    m_selectedEmitter = static_cast<int32_t>(m_document->emitters.size()) - 1;
+    m_selectedEmitter = added;
     m_selectedModule = -1;
     MarkDirty();
 }
 
 void VFXSystemEditorScreen::SelectEmitter(int32_t index) {
-    if (!m_document || !ValidVFXIndex(index, m_document->emitters.size())) return;
+    if (!m_document || !m_document->Emitter(index)) return;
     m_selectedEmitter = index;
     m_selectedModule = -1;
 }
 
 bool VFXSystemEditorScreen::DeleteEmitter(int32_t index) {
-    if (!m_document || !EraseVFXRow(m_document->emitters, index, m_selectedEmitter)) return false;
+    if (!m_document || !m_document->DeleteEmitter(index, m_selectedEmitter)) return false;
     if (m_selectedEmitter < 0 || !Selected() || !ValidVFXIndex(m_selectedModule, Selected()->modules.size()))
         m_selectedModule = -1;
     Rebind();
@@ -102,9 +91,7 @@ bool VFXSystemEditorScreen::DeleteEmitter(int32_t index) {
 }
 
 void VFXSystemEditorScreen::AddModule() {
-    rhi::VFXEmitterDef* e = Selected();
-    if (!e) return;
-    AppendVFXModule(e->modules, rhi::VFXModuleType::AddVelocity, m_selectedModule);
+    if (!m_document || !m_document->AddModule(m_selectedEmitter, m_selectedModule)) return;
     MarkDirty();
 }
 
@@ -114,8 +101,7 @@ void VFXSystemEditorScreen::SelectModule(int32_t index) {
 }
 
 bool VFXSystemEditorScreen::DeleteModule(int32_t index) {
-    rhi::VFXEmitterDef* e = Selected();
-    if (!e || !EraseVFXRow(e->modules, index, m_selectedModule)) return false;
+    if (!m_document || !m_document->DeleteModule(m_selectedEmitter, index, m_selectedModule)) return false;
     MarkDirty();
     return true;
 }
@@ -153,7 +139,7 @@ void VFXSystemEditorScreen::Draw(ui::Gui& gui) {
         if (m_engine && m_engine->renderer) {
             gui.SameLine();
             if (HeaderButton(gui, "GPU Preview", 110.0f) && m_document)
-                m_engine->renderer->ApplyGpuParticleSystem(*m_document, glm::vec3(0.0f, 1.0f, 0.0f));
+                m_engine->renderer->ApplyGpuParticleSystem(m_document->system, glm::vec3(0.0f, 1.0f, 0.0f));
         }
     }, ownButtonsWidth);
     if (closed) return;
@@ -164,7 +150,7 @@ void VFXSystemEditorScreen::Draw(ui::Gui& gui) {
     const ui::Rect preview{list, top + D, std::max(W - list, 1.0f), kPreviewHeight};
     gui.Begin("##VFXSysPreview", preview, 1 | 2);
     m_previewDrawn = DrawVFXPreviewViewport(gui, preview, m_camera, m_orbitDragging, m_particles.get(), m_instance.get(),
-                                            m_document.get());
+                                            &m_document->system);
     gui.End();
 }
 
@@ -173,9 +159,9 @@ void VFXSystemEditorScreen::DrawEmitterList(ui::Gui& gui, float top, float width
     gui.Text("Emitters");
     if (SideButton(gui, "+ Emitter", true)) AddEmitter();
     char label[160];
-    for (int32_t i = 0; i < static_cast<int32_t>(m_document->emitters.size()); ++i) {
+    for (int32_t i = 0; i < static_cast<int32_t>(m_document->system.emitters.size()); ++i) {
         const uint32_t alive = m_instance ? m_instance->GetEmitterAliveCount(static_cast<uint32_t>(i)) : 0u;
-        std::snprintf(label, sizeof(label), "%s  (%u alive)##e%d", m_document->emitters[static_cast<size_t>(i)].name.c_str(),
+        std::snprintf(label, sizeof(label), "%s  (%u alive)##e%d", m_document->system.emitters[static_cast<size_t>(i)].name.c_str(),
                       alive, i);
         if (gui.Selectable(label, i == m_selectedEmitter)) SelectEmitter(i);
         gui.SameLine();
@@ -223,114 +209,6 @@ void VFXSystemEditorScreen::DrawDetails(ui::Gui& gui, float x, float top, float 
         DrawVFXModuleProperties(gui, module, dirty);
     }
     gui.End();
-}
-
-std::vector<EditorConsoleCommand> VFXSystemEditorScreen::ConsoleCommands() {
-    using Call = AssetEditorVerbCall;
-    auto describe = [this] {
-        return " (" + std::to_string(m_document->emitters.size()) + " emitters, selected " + std::to_string(m_selectedEmitter) + ", module " +
-               std::to_string(m_selectedModule) + ")";
-    };
-    // The index after "select" or "delete", -1 when there is none.
-    auto numbered = [](const Call& call, int32_t& index) {
-        float n = -1.0f;
-        const bool numbered = call.args.size() == 3 && ParseConsoleFloat(call.args[2], n);
-        index = static_cast<int32_t>(std::clamp(n, -1.0f, 1.0e6f));
-        return numbered;
-    };
-    auto emitter = [this, describe, numbered](const Call& call) -> std::string {
-        const std::vector<std::string>& args = call.args;
-        if (args.size() < 2) return call.usage;
-        int32_t index = -1;
-        const bool hasIndex = numbered(call, index);
-        const std::string& what = args[1];
-        if (what == "add") {
-            AddEmitter();
-            return "added" + describe();
-        }
-        if (what == "select" && hasIndex) {
-            SelectEmitter(index);
-            return "selected" + describe();
-        }
-        if (what == "delete" && hasIndex) {
-            const bool deleted = DeleteEmitter(index);
-            return (deleted ? "deleted" : "unchanged") + describe();
-        }
-        if (what == "set") {
-            rhi::VFXEmitterDef* e = Selected();
-            if (!e) return "editor.vfx: select an emitter first";
-            const std::string refused = SetVFXEmitterField(*e, args, 2);
-            if (!refused.empty()) return "editor.vfx: " + refused;
-            // As the field's edit: the preview restarts on its new pools.
-            if (args[2] == "maxParticles") Rebind();
-            MarkDirty();
-            return "set " + args[2];
-        }
-        return call.usage;
-    };
-    auto module = [this, describe, numbered](const Call& call) -> std::string {
-        const std::vector<std::string>& args = call.args;
-        if (args.size() < 2) return call.usage;
-        int32_t index = -1;
-        const bool hasIndex = numbered(call, index);
-        const std::string& what = args[1];
-        if (!Selected()) return "editor.vfx: select an emitter first";
-        if (what == "add") {
-            AddModule();
-            return "added" + describe();
-        }
-        if (what == "select" && hasIndex) {
-            SelectModule(index);
-            return "selected" + describe();
-        }
-        if (what == "delete" && hasIndex) {
-            const bool deleted = DeleteModule(index);
-            return (deleted ? "deleted" : "unchanged") + describe();
-        }
-        return RunVFXSelectedModuleWords(Selected()->modules, m_selectedModule, args, "editor.vfx", call.usage.c_str(), [this] { MarkDirty(); });
-    };
-    auto pause = [this](const Call& call) {
-        const std::string& verb = call.args[0];
-        if (m_instance && m_instance->paused != (verb == "pause")) TogglePause();
-        return std::string(verb == "pause" ? "paused" : "resumed");
-    };
-    auto reset = [this](const Call&) {
-        ResetPreview();
-        return std::string("preview reset");
-    };
-    auto resetView = [this](const Call&) {
-        ResetView();
-        return std::string("view reset");
-    };
-    auto preview = [this](const Call&) {
-        char text[200];
-        std::snprintf(text, sizeof(text), "alive %u, drawn %u, time %.2f, %s, yaw %.2f pitch %.2f dist %.2f",
-                      m_instance ? m_instance->GetAliveCount() : 0u, m_previewDrawn,
-                      m_instance ? static_cast<double>(m_instance->elapsed) : 0.0, m_instance && m_instance->paused ? "paused" : "running",
-                      static_cast<double>(m_camera.yaw), static_cast<double>(m_camera.pitch), static_cast<double>(m_camera.distance));
-        return std::string(text);
-    };
-    AssetEditorVerbTable table{
-        "editor.vfx",
-        "Edit a particle system as the VFX System editor does: editor.vfx open|emitter|module|pause|resume|reset|preview|save|close.",
-        "editor.vfx: the VFX system editor is not open",
-        {OpenVerb("(unsaved)", describe),
-         {"emitter", "add", emitter},
-         {"emitter", "select|delete <n>", {}},
-         {"emitter", "set <field> <value...>", {}},
-         {"module", "add", module},
-         {"module", "select|delete <n>", {}},
-         {"module", "type <kind>", {}},
-         {"module", "set <field> <value...>", {}},
-         {"pause", "", pause},
-         {"resume", "", pause},
-         {"reset", "", reset},
-         {"resetview", "", resetView},
-         {"preview", "", preview},
-         {"show", "", [this](const Call&) { return Serialize().dump(); }},
-         SaveVerb("editor.vfx: not saved"),
-         CloseVerb()}};
-    return {AssetEditorVerbCommand(std::move(table), [this] { return IsOpen() && m_document; })};
 }
 
 }  // namespace zorv::editor

@@ -1,7 +1,8 @@
 #pragma once
-// The VFX system editor: one ".zorvvfx" particle system, its emitter list, the
-// selected emitter's settings, renderer and modules, and a preview that runs
-// the system on the CPU at a fixed 1/60 s per drawn frame. Main thread only.
+// The VFX system editor's view: its document (VFXSystemDocument) as the
+// emitter list, the selected emitter's settings, renderer and modules, and a
+// preview that runs the system on the CPU at a fixed 1/60 s per drawn frame.
+// Main thread only.
 
 #include <cstdint>
 #include <memory>
@@ -12,6 +13,7 @@
 #include "editor/shell/registry/EditorPanel.h"
 #include "editor/shell/asseteditors/EditorUiMode.h"
 #include "editor/shell/asseteditors/PreviewOrbitCamera.h"
+#include "editor/tools/effects/VFXSystemDocument.h"
 #include "effects/ParticleManager.h"
 #include "effects/VFXAsset.h"
 #include "effects/VFXSystemRuntime.h"
@@ -25,7 +27,7 @@ public:
     VFXSystemEditorScreen();
     ~VFXSystemEditorScreen() override;
 
-    const rhi::VFXSystemAsset* Document() const { return m_document.get(); }
+    const rhi::VFXSystemAsset* Document() const { return m_document ? &m_document->system : nullptr; }
     const rhi::VFXSystemRuntime* PreviewInstance() const { return m_instance.get(); }
     const rhi::ParticleManager* PreviewParticles() const { return m_particles.get(); }
     int32_t SelectedEmitter() const { return m_selectedEmitter; }
@@ -66,7 +68,7 @@ private:
     void DrawEmitterList(ui::Gui& gui, float top, float width, float height);
     void DrawDetails(ui::Gui& gui, float x, float top, float width, float height);
 
-    std::unique_ptr<rhi::VFXSystemAsset> m_document;
+    std::unique_ptr<VFXSystemDocument> m_document;
     std::unique_ptr<rhi::ParticleManager> m_particles;
     std::unique_ptr<rhi::VFXSystemRuntime> m_instance;
     int32_t m_selectedEmitter = -1;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -348,6 +349,42 @@ TEST_F(VFXFrames, TheModuleEditorStartsOnAnUpwardVelocityAndKeepsItsSlotsAcrossK
     ASSERT_TRUE(ClickText("Close"));
     Step();
     EXPECT_EQ(app->UiMode(), static_cast<uint8_t>(EditorUiMode::Level));
+}
+
+TEST_F(VFXFrames, EveryEditorTakesAModuleKindOnlyAsANumberFromZeroToTheLastKind) {
+    // Each editor open on a module: the module editor's own, the new module of an emitter and of the default system's emitter.
+    ASSERT_EQ(Console("editor.vfxmod open"), "opened (unsaved) (Initial Velocity)");
+    ASSERT_EQ(Console("editor.vfxemit open"), "opened (unsaved) (NewEmitter, 0 modules, selected -1)");
+    ASSERT_EQ(Console("editor.vfxemit module add"), "added (NewEmitter, 1 modules, selected 0)");
+    ASSERT_EQ(Console("editor.vfx open"), "opened (unsaved) (1 emitters, selected 0, module -1)");
+    ASSERT_EQ(Console("editor.vfx module add"), "added (1 emitters, selected 0, module 7)");
+    struct Editor {
+        const char* word;  // the words before the kind
+        std::function<uint8_t()> kind;
+    };
+    const Editor editors[] = {
+        {"editor.vfxmod type", [this] { return Module().Document()->type; }},
+        {"editor.vfxemit module type", [this] { return Emitter().Document()->modules[0].type; }},
+        {"editor.vfx module type", [this] { return System().Document()->emitters[0].modules[7].type; }},
+    };
+    struct Case {
+        const char* kind;
+        const char* reply;  // empty: refused with the usage line, the kind as it was
+        uint8_t stored;
+    };
+    const Case cases[] = {
+        {"22", "type Spawn On Collision", 22}, {"0.7", "type Initial Position", 0}, {"6", "type Gravity", 6},
+        {"22.5", "", 6},  {"23", "", 6},  {"-1", "", 6},  {"x", "", 6},  {"1e9", "", 6},
+    };
+    for (const Editor& e : editors) {
+        const std::string command(e.word);
+        const std::string usage = Console(command.substr(0, command.find(' ')));
+        ASSERT_EQ(usage.rfind("usage: ", 0), 0u) << usage;
+        for (const Case& c : cases) {
+            EXPECT_EQ(Console(command + " " + c.kind), *c.reply ? std::string(c.reply) : usage) << command << " " << c.kind;
+            EXPECT_EQ(e.kind(), c.stored) << command << " " << c.kind;
+        }
+    }
 }
 
 TEST_F(VFXFrames, TheWindowMenuOpensEachEditorOnANewUntitledDocument) {
