@@ -9,6 +9,7 @@
 namespace zorv::editor {
 
 using geometry::EditableMesh;
+using geometry::IndexSet;
 
 void EditableMeshDocument::New() { m_mesh = EditableMesh::FromMeshData(rhi::MeshData::CreateCube(1.0f)); }
 
@@ -38,6 +39,28 @@ void EditableMeshDocument::ReplaceWithPrimitive(Primitive primitive) {
         case Primitive::Cylinder: data = rhi::MeshData::CreateCylinder(0.5f, 1.0f, 16); break;
     }
     m_mesh = EditableMesh::FromMeshData(data);
+}
+
+std::vector<uint32_t> EditableMeshDocument::Extrude(const IndexSet& faces, float distance) {
+    if (!m_mesh) return {};
+    return m_mesh->ExtrudeFaces(faces, distance);
+}
+
+void EditableMeshDocument::Subdivide(const IndexSet& faces) {
+    if (m_mesh) m_mesh->SubdivideFaces(faces);
+}
+
+void EditableMeshDocument::Smooth(const IndexSet& vertices, float weight, uint32_t iterations) {
+    if (!m_mesh) return;
+    IndexSet all;
+    if (vertices.empty()) {
+        for (uint32_t i = 0; i < m_mesh->VertexCount(); ++i) all.insert(i);
+    }
+    m_mesh->SmoothVertices(vertices.empty() ? all : vertices, weight, iterations);
+}
+
+void EditableMeshDocument::FlipNormals(const IndexSet& faces) {
+    if (m_mesh) m_mesh->FlipFaces(faces);
 }
 
 EditableMesh::BooleanStatus EditableMeshDocument::Combine(const EditableMesh& other, EditableMesh::BooleanOp op) {

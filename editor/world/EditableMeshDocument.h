@@ -1,11 +1,12 @@
 #pragma once
 // A mesh modelling editor's document: one ".zorvmesh" editable mesh, read
-// strictly and written whole, and the edits that replace or combine it.
-// Main thread only.
+// strictly and written whole, and the edits that replace, reshape or combine
+// it. Main thread only.
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -26,10 +27,18 @@ public:
     nlohmann::json ToJson() const;
 
     // Null before the first New or Read.
-    geometry::EditableMesh* Mesh() { return m_mesh ? &*m_mesh : nullptr; }
     const geometry::EditableMesh* Mesh() const { return m_mesh ? &*m_mesh : nullptr; }
 
     void ReplaceWithPrimitive(Primitive primitive);
+    // The modelling tools on the selection they are given; each does nothing
+    // without a mesh. Extrude gives the vertices it made, three per face.
+    std::vector<uint32_t> Extrude(const geometry::IndexSet& faces, float distance);
+    // No faces: every face. Face indices move, so a face selection is stale afterwards.
+    void Subdivide(const geometry::IndexSet& faces);
+    // No vertices: every vertex.
+    void Smooth(const geometry::IndexSet& vertices, float weight, uint32_t iterations);
+    // No faces: every face.
+    void FlipNormals(const geometry::IndexSet& faces);
     // The mesh combined with `other`, the unit cube standing in for no mesh
     // yet; a refusal leaves the mesh as it was.
     geometry::EditableMesh::BooleanStatus Combine(const geometry::EditableMesh& other, geometry::EditableMesh::BooleanOp op);

@@ -103,31 +103,25 @@ void MeshModelingPanel::ToggleFace(uint32_t index) {
 }
 
 void MeshModelingPanel::RunTool(Tool tool) {
-    EditableMesh* mesh = m_document.Mesh();
-    if (!mesh) return;
+    if (!m_document.Mesh()) return;
     switch (tool) {
         case Tool::Extrude: {
             if (m_faceSelection.empty()) {
                 core::Log<"Editor">(LogLevel::Warning, "Extrude: no faces selected");
                 return;
             }
-            const std::vector<uint32_t> created = mesh->ExtrudeFaces(m_faceSelection, m_extrudeDistance);
+            const std::vector<uint32_t> created = m_document.Extrude(m_faceSelection, m_extrudeDistance);
             m_vertexSelection = IndexSet(created.begin(), created.end());
             break;
         }
         case Tool::Subdivide:
-            mesh->SubdivideFaces(m_faceSelection);
+            m_document.Subdivide(m_faceSelection);
             ClearSelection();
             break;
-        case Tool::Smooth: {
-            IndexSet vertices = m_vertexSelection;
-            if (vertices.empty()) {
-                for (uint32_t i = 0; i < mesh->VertexCount(); ++i) vertices.insert(i);
-            }
-            mesh->SmoothVertices(vertices, m_smoothWeight, static_cast<uint32_t>(std::max(m_smoothIterations, 1)));
+        case Tool::Smooth:
+            m_document.Smooth(m_vertexSelection, m_smoothWeight, static_cast<uint32_t>(std::max(m_smoothIterations, 1)));
             break;
-        }
-        case Tool::FlipNormals: mesh->FlipFaces(m_faceSelection); break;
+        case Tool::FlipNormals: m_document.FlipNormals(m_faceSelection); break;
         default: return;
     }
     MarkDirty();

@@ -118,9 +118,17 @@ TEST_F(MeshModelingFrames, ToolsActOnTheSelectionOrOnEverything) {
     (void)Console("editor.meshmodel subdivide");
     EXPECT_TRUE(Panel().FaceSelection().empty() && Panel().VertexSelection().empty()) << "Subdivide drops both";
 
+    // Nothing selected: Smooth moves every vertex, as with all of them selected.
+    geometry::EditableMesh everything = *Panel().Mesh();
+    geometry::IndexSet all;
+    for (uint32_t i = 0; i < everything.VertexCount(); ++i) all.insert(i);
+    everything.SmoothVertices(all, 0.5f, 1);
+    const json subdivided = geometry::EditableMesh::ToJson(*Panel().Mesh());
     // Iterations stay within the slider whatever is typed.
     (void)Console("editor.meshmodel smooth 0.5 -5");
     EXPECT_EQ(Panel().SmoothIterations(), 1);
+    EXPECT_NE(geometry::EditableMesh::ToJson(*Panel().Mesh()), subdivided);
+    EXPECT_EQ(geometry::EditableMesh::ToJson(*Panel().Mesh()), geometry::EditableMesh::ToJson(everything));
     (void)Console("editor.meshmodel smooth 2 900");
     EXPECT_EQ(Panel().SmoothIterations(), 16);
     EXPECT_FLOAT_EQ(Panel().SmoothWeight(), 1.0f);
