@@ -56,20 +56,23 @@ fs::path CopySample(Workspace& ws, const std::string& name) {
 struct SampleRun {
     std::vector<std::string> log;
     Color ground;
+    Image picture;
 };
 
-SampleRun RunGame(Workspace& ws, const fs::path& program, const std::string& project) {
+SampleRun RunGame(Workspace& ws, const fs::path& program, const std::string& project, const std::string& exec = "",
+                  const std::string& shotName = "") {
     SampleRun run;
     fs::remove(ws.EngineLog());  // the log keeps earlier runs
-    const fs::path shot = ws.root / (project + ".png");
-    const RunResult r = RunProgram(program,
-                                   {"--game", "--project=projects/" + project + "/Sample.zorvproj",
-                                    "--window=0,0,480,270", "--frames=20", "--screenshot=" + shot.string()},
-                                   ws, ws.root, std::chrono::seconds(240));
+    const fs::path shot = ws.root / ((shotName.empty() ? project : shotName) + ".png");
+    std::vector<std::string> args = {"--game", "--project=projects/" + project + "/Sample.zorvproj",
+                                     "--window=0,0,480,270", "--frames=20", "--screenshot=" + shot.string()};
+    if (!exec.empty()) args.push_back("--exec=" + exec);
+    const RunResult r = RunProgram(program, args, ws, ws.root, std::chrono::seconds(240));
     EXPECT_FALSE(r.timedOut);
     EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
     run.log = ws.LogMessages(ws.EngineLog());
     EXPECT_TRUE(GroundColor(shot, run.ground)) << shot;
+    EXPECT_TRUE(LoadImage(shot, run.picture)) << shot;
     return run;
 }
 
@@ -133,3 +136,22 @@ TEST(CliSampleProjectWindow, TheRuntimeHasTheRendererFaceDemoButNotTheRigCommand
 }
 
 }  // namespace
+
+// The haze over the ground is kept from frame to frame while the sun stands
+// still; once the sun is turned, the picture is the one a game started with
+// the sun there draws. A thick haze and no TAA history let every pixel show it.
+TEST(CliSampleProjectWindow, AfterTheSunTurnsTheHazeIsThatOfAGameStartedThere) {
+    Workspace ws;
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    CopySample(ws, "Sample");
+    const std::string haze = "r.taa 0;r.aerial.density 3000;r.aerial.maxdist 100;r.sun.elevation 35;";
+    const SampleRun turned = RunGame(ws, program, "Sample", haze + "r.sun.azimuth 30;wait 10;r.sun.azimuth 150", "turned");
+    const SampleRun there = RunGame(ws, program, "Sample", haze + "r.sun.azimuth 150", "there");
+    const SampleRun before = RunGame(ws, program, "Sample", haze + "r.sun.azimuth 30", "before");
+    ASSERT_FALSE(turned.picture.rgba.empty());
+    ASSERT_EQ(turned.picture.rgba.size(), there.picture.rgba.size());
+    ASSERT_EQ(before.picture.rgba.size(), there.picture.rgba.size());
+    // The turn shows in the picture, so a haze left from the first sun would too.
+    EXPECT_GT(DifferingShare(before.picture, there.picture, 2), 0.2);
+    EXPECT_LT(DifferingShare(turned.picture, there.picture, 1), 0.001);
+}

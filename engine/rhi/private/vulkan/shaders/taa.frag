@@ -26,10 +26,16 @@ vec3 RgbToYCoCg(vec3 c) {
 
 vec3 YCoCgToRgb(vec3 c) { return vec3(c.x + c.y - c.z, c.x + c.z, c.x - c.y - c.z); }
 
-vec3 Tap(vec2 offset) { return textureLod(uCurrent, fragUV + offset * pc.invScreenSize, 0.0).rgb; }
+// The output covers the frame texel for texel: a tap at a whole-texel offset from the
+// pixel's centre lands on a texel centre, where the linear filter returns that texel alone.
+// Fetched directly, as the border's clamp-to-edge would give it.
+vec3 Tap(vec2 offset) {
+    const ivec2 last = textureSize(uCurrent, 0) - 1;
+    return texelFetch(uCurrent, clamp(ivec2(gl_FragCoord.xy) + ivec2(offset), ivec2(0), last), 0).rgb;
+}
 
 void main() {
-    vec3 current = texture(uCurrent, fragUV).rgb;
+    vec3 current = Tap(vec2(0.0));
     float depth = textureLod(uDepth, fragUV, 0.0).r;
     vec4 prevClip = pc.reprojection * vec4(fragUV * 2.0 - 1.0, depth, 1.0);
     prevClip /= prevClip.w;
@@ -53,7 +59,8 @@ void main() {
             cMax = max(cMax, s);
         }
     }
-    vec3 history = YCoCgToRgb(clamp(RgbToYCoCg(texture(uHistory, prevUV).rgb), cMin, cMax));
+    // One level: the filter is linear whatever the footprint, so no derivatives are needed.
+    vec3 history = YCoCgToRgb(clamp(RgbToYCoCg(textureLod(uHistory, prevUV, 0.0).rgb), cMin, cMax));
     // The output is the next frame's history: sharpening it would feed back with a
     // gain above one and keep old frames in the image. The incoming frame is sharpened.
     vec3 incoming = current;
