@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include <glm/gtc/matrix_inverse.hpp>
 
@@ -275,7 +274,6 @@ void AtmospherePass::Destroy(RendererCore& r) {
     skyViewSet = aerialSet = skySampleSet = VK_NULL_HANDLE;
     skyViewNeedsInit = true;
     aerialNeedsInit = true;
-    aerialWritten = false;
 }
 
 void AtmospherePass::DispatchSkyView(RendererCore& r) {
@@ -300,18 +298,15 @@ void AtmospherePass::DispatchSkyView(RendererCore& r) {
 void AtmospherePass::DispatchAerial(RendererCore& r) {
     if (!aerialPipeline || !aerialLut.image) return;
     AerialPushData push;
-    // The unjittered camera: the jitter would make a still camera's table differ every frame.
+    // The unjittered camera: haze does not follow the sub-pixel jitter.
     push.invViewProj = glm::inverse(r.unjitteredViewProj);
     push.cameraWorldPos = glm::vec4(r.cameraPosition, 1.0f);
     push.sunDirIntensity = glm::vec4(glm::normalize(r.settings.sunDirection), r.settings.sunIntensity * 6.0f);
     push.params = glm::vec4(r.settings.aerialMaxDistance, r.settings.aerialDensity, 0.0f, 0.0f);
-    if (aerialWritten && !aerialNeedsInit && std::memcmp(&push, &aerialLastPush, sizeof(push)) == 0) return;
     VkCommandBuffer cmd = detail::CommandBufferHandle(r.frames[r.frameIndex].commandBuffer.get());
     RecordLutDispatch(cmd, "aerial.toStorage", aerialLut.image, aerialNeedsInit, aerialPipeline.get(), aerialSet,
                       &push, sizeof(push), 4, 4, 32, RGAccess::FragmentSampled, "aerial.toStorage", "aerial.toSampled");
     aerialNeedsInit = false;
-    aerialLastPush = push;
-    aerialWritten = true;
 }
 
 }  // namespace zorv::rhi

@@ -11,7 +11,6 @@
 
 #include "rhi/RHIDevice.h"
 #include "rhi/private/renderer/RendererCore.h"
-#include "rhi/private/renderer/RendererGpuTypes.h"
 
 namespace zorv::rhi {
 
@@ -25,13 +24,9 @@ public:
     bool RebuildPipelines(RendererCore& r);
     // The sky view is recomputed only when the sun moved or changed strength.
     void DispatchSkyView(RendererCore& r);
-    // Recomputed only when its block (camera, sun, haze settings) differs from the last one.
     void DispatchAerial(RendererCore& r);
     // The next frame rebuilds the sky view from the current sun.
-    void ResetHistory() {
-        skyViewLastSunStrength = -1.0f;
-        aerialWritten = false;
-    }
+    void ResetHistory() { skyViewLastSunStrength = -1.0f; }
     // The descriptor pool the sets came from is gone.
     void ForgetSets() { skyViewSet = aerialSet = skySampleSet = VK_NULL_HANDLE; }
 
@@ -55,9 +50,6 @@ public:
     VkDescriptorSet skySampleSet = VK_NULL_HANDLE;
     bool skyViewNeedsInit = true;
     bool aerialNeedsInit = true;
-    // The block the aerial table was last computed from: the same block writes the same table.
-    AerialPushData aerialLastPush;
-    bool aerialWritten = false;
     glm::vec3 skyViewLastSunDir{0.0f};
     float skyViewLastSunStrength = -1.0f;
 };

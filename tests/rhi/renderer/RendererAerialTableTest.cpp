@@ -1,6 +1,5 @@
-// Work the frame leaves out when nothing would come of it: the aerial table is
-// kept while its inputs stand still. What is drawn must stay what a renderer
-// doing all the work draws.
+// The aerial table follows every input it is made from: after a change, a frame
+// draws what a renderer that saw the new inputs from its start draws.
 
 #include <functional>
 
@@ -53,7 +52,7 @@ TEST_F(RendererTest, TheAerialTableFollowsEveryInputAfterStandingStill) {
             HazyScene(*renderer, world);
             const Image first = Render(world, kEye, kTarget, 2);
             still = Render(world, kEye, kTarget, 3);
-            // Nothing moved: the kept table gives the same picture.
+            // Nothing moved: the same picture.
             EXPECT_EQ(MeanDifference(first, still), 0.0);
             change.settings(renderer->settings);
             // The table of a frame is made from the previous frame's camera: two frames.
