@@ -409,6 +409,8 @@ bool RendererCore::Initialize(SDL_Window* window, uint32_t width, uint32_t heigh
         core::Log<"Rendering">(LogLevel::Error, "Failed to create the composite pipeline");
         return false;
     }
+    // Without them the lens streak is computed for every pixel (logged).
+    (void)composite->streakTiles.CreateTargets(*this);
     if (!CreateNormalGBuffer()) {
         core::Log<"Rendering">(LogLevel::Error, "Failed to create normal G-buffer ({}x{})", renderWidth, renderHeight);
         return false;
@@ -542,6 +544,7 @@ void RendererCore::RecreateSceneTargets() {
     DestroyDepthTarget();
     (void)CreateDepthTarget();
     DestroyNormalGBuffer();
+    composite->streakTiles.DestroyTargets(*this);
     DestroyHDRTarget();
     // The composite set survives: the new targets are written into it again.
     bloom->DestroyTargets(*this);
@@ -550,6 +553,7 @@ void RendererCore::RecreateSceneTargets() {
     upscale->DestroyTargets(*this);
     DestroyVisibilityBuffer();
     if (CreateHDRTarget()) {
+        (void)composite->streakTiles.CreateTargets(*this);
         (void)CreateNormalGBuffer();
         (void)bloom->CreateTargets(*this);
         (void)taa->CreateTargets(*this);
@@ -643,6 +647,7 @@ void RendererCore::ReleaseAll() {
     rayTracing->Destroy(*this);
     atmosphere->Destroy(*this);
     composite->debugInputs.Destroy(*this);
+    composite->streakTiles.Destroy(*this);
     DestroyNormalGBuffer();
     DestroyVisibilityBuffer();
     pixelReadback->Destroy();
