@@ -41,8 +41,8 @@ public:
     VkDescriptorSet CompositeSet(bool recorded) const { return recorded ? tilesSet : standInSet; }
     bool HasPipeline() const { return pipeline != nullptr; }
 
-    // Imports the tile image into the composite's barrier graph with its current state.
     VkImage TileImage() const { return tiles.image; }
+    // The tile image's layout after the last frame that made it, for the composite's barriers.
     uint32_t layout = VK_IMAGE_LAYOUT_UNDEFINED;
 
     VkDescriptorSetLayout compositeLayout = VK_NULL_HANDLE;
