@@ -146,6 +146,8 @@ TEST_F(LensStreakSkipTest, SkippingTheStreakWhereItAddsNothingLeavesThePictureUn
     renderer->settings.taaEnabled = false;
     // The composite reads the HDR target itself at every render scale.
     renderer->settings.upscaleEnabled = false;
+    // Bloom would soften the lit box's edge: the taps then reach only values just past the cut.
+    renderer->settings.bloomEnabled = false;
     renderer->settings.lensFlare = 0.45f;
     renderer->settings.sunDirection = glm::vec3(0.0f, -0.3f, 1.0f);
     renderer->settings.sunIntensity = 0.0f;
@@ -158,7 +160,12 @@ TEST_F(LensStreakSkipTest, SkippingTheStreakWhereItAddsNothingLeavesThePictureUn
     const Case cases[] = {
         {"bright spot in the middle", 80.0f, {0.0f, 0.5f, 0.0f}, "1"},
         {"bright spot at the left edge", 80.0f, {-5.6f, 0.5f, 0.0f}, "1"},
-        {"bright spot at half the render size", 80.0f, {0.3f, 0.7f, 0.0f}, "0.5"},
+        // A row of the half-size image is about 0.11 m there: the box's lit
+        // edge meets a boundary between rows of tiles at one of these heights.
+        {"bright spot at half the render size", 80.0f, {0.3f, 0.70f, 0.0f}, "0.5"},
+        {"bright spot one row higher at half the render size", 80.0f, {0.3f, 0.81f, 0.0f}, "0.5"},
+        {"bright spot two rows higher at half the render size", 80.0f, {0.3f, 0.92f, 0.0f}, "0.5"},
+        {"bright spot three rows higher at half the render size", 80.0f, {0.3f, 1.03f, 0.0f}, "0.5"},
         {"no bright spot", 0.0f, {0.0f, 0.5f, 0.0f}, "1"},
     };
     for (const Case& c : cases) {
