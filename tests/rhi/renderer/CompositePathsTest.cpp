@@ -10,6 +10,7 @@
 #include "core/ConsoleSystem.h"
 #include "rhi/private/renderer/CompositePass.h"
 #include "rhi/private/renderer/RendererGpuTypes.h"
+#include "rhi/private/renderer/UpscalePass.h"
 #include "rhi/private/vulkan/vulkan_device.h"
 
 using namespace zorv;
@@ -136,16 +137,14 @@ TEST_F(CompositeVariantsTest, AVariantDrawsWhatTheFullPipelineDrawsAndTogglingKe
 // its cut draws the very picture the streak computed for every pixel draws
 // (the tiles' stand-in skips nothing): with a bright spot in the middle, at the
 // image's left edge, at half the render size (the taps then fall between
-// texels, reaching the rows above and below), and without one. Where the spot
-// is, the streak shows.
+// texels, reaching the rows above and below), from the upscaler's output, and
+// without one. Where the spot is, the streak shows.
 class LensStreakSkipTest : public RendererTest {};
 
 TEST_F(LensStreakSkipTest, SkippingTheStreakWhereItAddsNothingLeavesThePictureUnchanged) {
     ASSERT_TRUE(InitRenderer());
-    ASSERT_TRUE(renderer->composite->streakTiles.HasPipeline());
+    ASSERT_NE(renderer->composite->streakTiles.pipeline, nullptr);
     renderer->settings.taaEnabled = false;
-    // The composite reads the HDR target itself at every render scale.
-    renderer->settings.upscaleEnabled = false;
     // Bloom would soften the lit box's edge: the taps then reach only values just past the cut.
     renderer->settings.bloomEnabled = false;
     renderer->settings.lensFlare = 0.45f;
@@ -156,6 +155,8 @@ TEST_F(LensStreakSkipTest, SkippingTheStreakWhereItAddsNothingLeavesThePictureUn
         float lampIntensity;
         glm::vec3 spot;
         const char* renderScale;
+        // Off, the composite reads the HDR target itself at every render scale.
+        bool upscale = false;
     };
     const Case cases[] = {
         {"bright spot in the middle", 80.0f, {0.0f, 0.5f, 0.0f}, "1"},
@@ -166,6 +167,7 @@ TEST_F(LensStreakSkipTest, SkippingTheStreakWhereItAddsNothingLeavesThePictureUn
         {"bright spot one row higher at half the render size", 80.0f, {0.3f, 0.81f, 0.0f}, "0.5"},
         {"bright spot two rows higher at half the render size", 80.0f, {0.3f, 0.92f, 0.0f}, "0.5"},
         {"bright spot three rows higher at half the render size", 80.0f, {0.3f, 1.03f, 0.0f}, "0.5"},
+        {"bright spot through the upscaler", 80.0f, {0.3f, 0.92f, 0.0f}, "0.5", true},
         {"no bright spot", 0.0f, {0.0f, 0.5f, 0.0f}, "1"},
     };
     for (const Case& c : cases) {
@@ -181,13 +183,19 @@ TEST_F(LensStreakSkipTest, SkippingTheStreakWhereItAddsNothingLeavesThePictureUn
         point.radius = 2.5f;
         world.AddComponent(lamp, point);
 
+        renderer->settings.upscaleEnabled = c.upscale;
         core::ConsoleSystem::Instance().Execute(std::string("r.renderScale ") + c.renderScale);
         ASSERT_TRUE(renderer->composite->streakTiles.CreateTargets(*renderer)) << c.name;
         (void)Render(world, kEye, kTarget, 4);  // the sky tables settle first
-        const Image skipping = Render(world, kEye, kTarget);
+        // Each picture the upscaler's first after a reset: none blends in its predecessor.
+        auto capture = [&] {
+            renderer->upscale->RequestHistoryReset();
+            return Render(world, kEye, kTarget, 1);
+        };
+        const Image skipping = capture();
         renderer->device->WaitIdle();
         renderer->composite->streakTiles.DestroyTargets(*renderer);
-        const Image everywhere = Render(world, kEye, kTarget);
+        const Image everywhere = capture();
         ASSERT_FALSE(skipping.rgba.empty()) << c.name;
         size_t differing = 0;
         for (size_t i = 0; i < skipping.rgba.size() && i < everywhere.rgba.size(); ++i) {
@@ -197,7 +205,7 @@ TEST_F(LensStreakSkipTest, SkippingTheStreakWhereItAddsNothingLeavesThePictureUn
         EXPECT_EQ(skipping.rgba.size(), everywhere.rgba.size()) << c.name;
 
         renderer->settings.lensFlare = 0.0f;
-        const double streak = MeanDifference(everywhere, Render(world, kEye, kTarget));
+        const double streak = MeanDifference(everywhere, capture());
         renderer->settings.lensFlare = 0.45f;
         if (c.lampIntensity > 0.0f) {
             EXPECT_GT(streak, 0.05) << c.name;

@@ -197,23 +197,33 @@ void CompositePass::Record(RendererCore& r) {
     // After the upscaler the input is its display-size output, in a mirror of this set.
     const VkDescriptorSet upscaled = r.upscale->CompositeInputSet();
 
-    // The streak's tiles are made from the HDR target, so not for the upscaler's output.
-    const bool tiled = (paths & kCompositePathLensFlare) != 0 && !upscaled && streakTiles.HasPipeline() &&
-                       streakTiles.TileImage();
-    bool tilesRecorded = false;
+    // The streak's tiles are made from the image the composite reads.
+    const GpuImage& upscaledImage = r.upscale->targets[r.upscale->index];
+    const LensStreakTiles::Source source = !upscaled                ? LensStreakTiles::kHdr
+                                           : r.upscale->index == 0 ? LensStreakTiles::kUpscaled0
+                                                                    : LensStreakTiles::kUpscaled1;
+    const uint32_t sourceWidth = upscaled ? upscaledImage.width : r.renderWidth;
+    const uint32_t sourceHeight = upscaled ? upscaledImage.height : r.renderHeight;
+    const bool tiled =
+        (paths & kCompositePathLensFlare) != 0 && streakTiles.CanRecord(source, sourceWidth, sourceHeight);
     {
         RenderGraph graph;
         const uint32_t color = graph.ImportImage("composite.color", r.hdrTarget.image, VK_IMAGE_ASPECT_COLOR_BIT,
                                                  VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, RGAccess::ColorAttachment);
         std::vector<vulkan::RGUse> uses{{color, RGAccess::FragmentSampled}};
         if (tiled) {
+            // The upscaler left its output readable by draws only: its writes reach the compute stage too.
+            const uint32_t read =
+                upscaled ? graph.ImportImage("composite.upscaled", upscaledImage.image, VK_IMAGE_ASPECT_COLOR_BIT,
+                                             VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, RGAccess::ColorAttachment)
+                         : color;
             const bool fresh = streakTiles.layout == VK_IMAGE_LAYOUT_UNDEFINED;
             const uint32_t tiles =
                 graph.ImportImage("composite.streakTiles", streakTiles.TileImage(), VK_IMAGE_ASPECT_COLOR_BIT,
                                   streakTiles.layout, fresh ? RGAccess::None : RGAccess::FragmentSampled);
             graph.AddPass("composite.streakTiles",
-                          {{color, RGAccess::ComputeAndFragmentSampled}, {tiles, RGAccess::StorageImage}},
-                          [&](VkCommandBuffer) { tilesRecorded = streakTiles.Record(r); });
+                          {{read, RGAccess::ComputeAndFragmentSampled}, {tiles, RGAccess::StorageImage}},
+                          [&](VkCommandBuffer) { streakTiles.Record(r, source, sourceHeight); });
             uses.push_back({tiles, RGAccess::FragmentSampled});
             streakTiles.layout = VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL;
         }
@@ -252,7 +262,7 @@ void CompositePass::Record(RendererCore& r) {
     cb->BindPipeline(variant);
     const VkPipelineLayout layout = detail::PipelineLayoutHandle(variant);
     const VkDescriptorSet sets[3] = {upscaled ? upscaled : set, paramsSets[r.frameIndex],
-                                     streakTiles.CompositeSet(tilesRecorded)};
+                                     streakTiles.CompositeSet(tiled)};
     vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, layout, 0, 3, sets, 0, nullptr);
 
     paramsBuffers[r.frameIndex]->UpdateData(&pc, sizeof(pc), 0);

@@ -1,10 +1,12 @@
 #include "rhi/private/renderer/LensStreakTiles.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "core/Log.h"
 #include "rhi/private/renderer/RendererGpu.h"
 #include "rhi/private/renderer/RendererShaders.h"
+#include "rhi/private/renderer/UpscalePass.h"
 #include "rhi/private/vulkan/vulkan_device.h"
 #include "rhi/private/vulkan/vulkan_image_barrier.h"
 
@@ -76,25 +78,38 @@ bool LensStreakTiles::Create(RendererCore& r) {
 
 bool LensStreakTiles::CreateTargets(RendererCore& r) {
     DestroyTargets(r);
-    if (!pipeline || !r.hdrTarget.view || r.renderWidth > kStreakTilesMaxWidth) return false;
+    if (!pipeline || !r.hdrTarget.view) return false;
+    // One image serves every source: the larger of the render and the display size.
+    const uint32_t width = std::max(r.renderWidth, r.view.width);
+    const uint32_t height = std::max(r.renderHeight, r.view.height);
+    if (width > kStreakTilesMaxWidth) return false;
     detail::ImageSpec spec;
     spec.format = VK_FORMAT_R32_SFLOAT;
-    spec.width = (r.renderWidth + kStreakTileWidth - 1) / kStreakTileWidth;
-    spec.height = (r.renderHeight + kStreakTileRows - 1) / kStreakTileRows;
+    spec.width = (width + kStreakTileWidth - 1) / kStreakTileWidth;
+    spec.height = (height + kStreakTileRows - 1) / kStreakTileRows;
     spec.usage = VK_IMAGE_USAGE_STORAGE_BIT | VK_IMAGE_USAGE_SAMPLED_BIT;
     spec.debugName = "StreakTiles";
-    if (!computeSet) computeSet = r.AllocateSet(computeLayout, nullptr);
+    bool ok = true;
+    for (VkDescriptorSet& set : computeSets) {
+        if (!set) set = r.AllocateSet(computeLayout, nullptr);
+        ok = ok && set;
+    }
     if (!tilesSet) tilesSet = r.AllocateSet(compositeLayout, nullptr);
-    if (!computeSet || !tilesSet || !detail::CreateGpuImage(r.vk, spec, tiles)) {
+    if (!ok || !tilesSet || !detail::CreateGpuImage(r.vk, spec, tiles)) {
         core::Log<"Rendering">(LogLevel::Warning,
-                               "Lens streak tiles for {}x{} not created; the streak is computed everywhere",
-                               r.renderWidth, r.renderHeight);
+                               "Lens streak tiles for {}x{} not created; the streak is computed everywhere", width,
+                               height);
+        DestroyTargets(r);
         return false;
     }
     layout = VK_IMAGE_LAYOUT_UNDEFINED;
-    detail::WriteImages(r.vk, computeSet,
-                        {{0, kSampler, r.hdrTarget.view, nearest, kRead},
-                         {1, VK_DESCRIPTOR_TYPE_STORAGE_IMAGE, tiles.view, VK_NULL_HANDLE, VK_IMAGE_LAYOUT_GENERAL}});
+    const VkImageView sources[3] = {r.hdrTarget.view, r.upscale->targets[0].view, r.upscale->targets[1].view};
+    for (size_t i = 0; i < computeSets.size(); ++i) {
+        sourceWritten[i] = sources[i] != VK_NULL_HANDLE;
+        detail::WriteImages(r.vk, computeSets[i],
+                            {{0, kSampler, sources[i], nearest, kRead},
+                             {1, VK_DESCRIPTOR_TYPE_STORAGE_IMAGE, tiles.view, VK_NULL_HANDLE, VK_IMAGE_LAYOUT_GENERAL}});
+    }
     detail::WriteImages(r.vk, tilesSet, {{0, kSampler, tiles.view, nearest, kRead}});
     return true;
 }
@@ -102,13 +117,14 @@ bool LensStreakTiles::CreateTargets(RendererCore& r) {
 void LensStreakTiles::DestroyTargets(RendererCore& r) {
     detail::DestroyGpuImage(r.vk, tiles);
     layout = VK_IMAGE_LAYOUT_UNDEFINED;
+    sourceWritten.fill(false);
 }
 
 void LensStreakTiles::Destroy(RendererCore& r) {
     if (!r.vk || r.vk->device == VK_NULL_HANDLE) return;
     DestroyTargets(r);
     detail::DestroyGpuImage(r.vk, standIn);
-    for (VkDescriptorSet* set : {&computeSet, &tilesSet, &standInSet}) {
+    for (VkDescriptorSet* set : {&computeSets[0], &computeSets[1], &computeSets[2], &tilesSet, &standInSet}) {
         if (*set && r.descriptorPool) vkFreeDescriptorSets(r.vk->device, r.descriptorPool, 1, set);
         *set = VK_NULL_HANDLE;
     }
@@ -119,15 +135,20 @@ void LensStreakTiles::Destroy(RendererCore& r) {
     detail::DestroySetLayout(r.vk, compositeLayout);
 }
 
-bool LensStreakTiles::Record(RendererCore& r) {
-    if (!pipeline || !tiles.image) return false;
+bool LensStreakTiles::CanRecord(Source source, uint32_t width, uint32_t height) const {
+    return pipeline && tiles.image && sourceWritten[source] &&
+           (width + kStreakTileWidth - 1) / kStreakTileWidth <= tiles.width &&
+           (height + kStreakTileRows - 1) / kStreakTileRows <= tiles.height;
+}
+
+void LensStreakTiles::Record(RendererCore& r, Source source, uint32_t height) {
     const VkCommandBuffer cmd = detail::CommandBufferHandle(r.frames[r.frameIndex].commandBuffer.get());
     const VkPipelineLayout pipelineLayout = detail::PipelineLayoutHandle(pipeline.get());
     vkCmdBindPipeline(cmd, VK_PIPELINE_BIND_POINT_COMPUTE, detail::PipelineHandle(pipeline.get()));
-    vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_COMPUTE, pipelineLayout, 0, 1, &computeSet, 0, nullptr);
-    // One workgroup per row of tiles, across the whole width.
-    vkCmdDispatch(cmd, 1, tiles.height, 1);
-    return true;
+    vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_COMPUTE, pipelineLayout, 0, 1, &computeSets[source], 0,
+                            nullptr);
+    // One workgroup per row of the source's tiles, across the whole width.
+    vkCmdDispatch(cmd, 1, (height + kStreakTileRows - 1) / kStreakTileRows, 1);
 }
 
 }  // namespace zorv::rhi

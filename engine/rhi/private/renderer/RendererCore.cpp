@@ -409,8 +409,6 @@ bool RendererCore::Initialize(SDL_Window* window, uint32_t width, uint32_t heigh
         core::Log<"Rendering">(LogLevel::Error, "Failed to create the composite pipeline");
         return false;
     }
-    // Without them the lens streak is computed for every pixel (logged).
-    (void)composite->streakTiles.CreateTargets(*this);
     if (!CreateNormalGBuffer()) {
         core::Log<"Rendering">(LogLevel::Error, "Failed to create normal G-buffer ({}x{})", renderWidth, renderHeight);
         return false;
@@ -421,6 +419,8 @@ bool RendererCore::Initialize(SDL_Window* window, uint32_t width, uint32_t heigh
     if (taa->CreatePipeline(*this)) (void)taa->CreateTargets(*this);
     if (motion->CreatePipeline(*this)) (void)motion->CreateTarget(*this);
     if (upscale->CreatePipeline(*this)) (void)upscale->CreateTargets(*this);
+    // Without them the lens streak is computed for every pixel (logged).
+    (void)composite->streakTiles.CreateTargets(*this);
     // Made on every device: the composite's view shows it even where no meshlet path fills it.
     (void)CreateVisibilityBuffer();
     // Without task and mesh shaders (or bindless textures) meshes draw through the vertex pipeline.
@@ -553,12 +553,12 @@ void RendererCore::RecreateSceneTargets() {
     upscale->DestroyTargets(*this);
     DestroyVisibilityBuffer();
     if (CreateHDRTarget()) {
-        (void)composite->streakTiles.CreateTargets(*this);
         (void)CreateNormalGBuffer();
         (void)bloom->CreateTargets(*this);
         (void)taa->CreateTargets(*this);
         (void)motion->CreateTarget(*this);
         (void)upscale->CreateTargets(*this);
+        (void)composite->streakTiles.CreateTargets(*this);
         (void)CreateVisibilityBuffer();
         rtVisibility->Resize(*this);
         rtReflections->Resize(*this);
