@@ -4,10 +4,13 @@
 // number of variants.
 
 #include <cstdint>
+#include <string>
 
 #include "RendererTestSupport.h"
+#include "core/ConsoleSystem.h"
 #include "rhi/private/renderer/CompositePass.h"
 #include "rhi/private/renderer/RendererGpuTypes.h"
+#include "rhi/private/renderer/UpscalePass.h"
 #include "rhi/private/vulkan/vulkan_device.h"
 
 using namespace zorv;
@@ -129,3 +132,87 @@ TEST_F(CompositeVariantsTest, AVariantDrawsWhatTheFullPipelineDrawsAndTogglingKe
 }
 
 }  // namespace
+
+// The lens streak left out where the streak tiles bound every tap at or below
+// its cut draws the very picture the streak computed for every pixel draws
+// (the tiles' stand-in skips nothing): with a bright spot in the middle, at the
+// image's left edge, at half the render size (the taps then fall between
+// texels, reaching the rows above and below), from the upscaler's output, and
+// without one. Where the spot is, the streak shows.
+class LensStreakSkipTest : public RendererTest {};
+
+TEST_F(LensStreakSkipTest, SkippingTheStreakWhereItAddsNothingLeavesThePictureUnchanged) {
+    ASSERT_TRUE(InitRenderer());
+    ASSERT_NE(renderer->composite->streakTiles.pipeline, nullptr);
+    renderer->settings.taaEnabled = false;
+    // Bloom would soften the lit box's edge: the taps then reach only values just past the cut.
+    renderer->settings.bloomEnabled = false;
+    renderer->settings.lensFlare = 0.45f;
+    renderer->settings.sunDirection = glm::vec3(0.0f, -0.3f, 1.0f);
+    renderer->settings.sunIntensity = 0.0f;
+    struct Case {
+        const char* name;
+        float lampIntensity;
+        glm::vec3 spot;
+        const char* renderScale;
+        // Off, the composite reads the HDR target itself at every render scale.
+        bool upscale = false;
+    };
+    const Case cases[] = {
+        {"bright spot in the middle", 80.0f, {0.0f, 0.5f, 0.0f}, "1"},
+        {"bright spot at the left edge", 80.0f, {-5.6f, 0.5f, 0.0f}, "1"},
+        // A row of the half-size image is about 0.11 m there: the box's lit
+        // edge meets a boundary between rows of tiles at one of these heights.
+        {"bright spot at half the render size", 80.0f, {0.3f, 0.70f, 0.0f}, "0.5"},
+        {"bright spot one row higher at half the render size", 80.0f, {0.3f, 0.81f, 0.0f}, "0.5"},
+        {"bright spot two rows higher at half the render size", 80.0f, {0.3f, 0.92f, 0.0f}, "0.5"},
+        {"bright spot three rows higher at half the render size", 80.0f, {0.3f, 1.03f, 0.0f}, "0.5"},
+        {"bright spot through the upscaler", 80.0f, {0.3f, 0.92f, 0.0f}, "0.5", true},
+        {"no bright spot", 0.0f, {0.0f, 0.5f, 0.0f}, "1"},
+    };
+    for (const Case& c : cases) {
+        core::World world;
+        AddShape(world, 0, c.spot, {1.0f, 1.0f, 1.0f, 1.0f});
+        AddShape(world, 1, {0.0f, 0.0f, 0.0f}, {0.7f, 0.7f, 0.7f, 1.0f}, 12.0f);
+        // A point light just in front of the box lights its face far above the cut.
+        const EntityID lamp = world.CreateEntity();
+        world.AddComponent(lamp, Transform{});
+        PointLightComponent point;
+        point.position = c.spot + glm::vec3(0.0f, 0.1f, -1.0f);
+        point.intensity = c.lampIntensity;
+        point.radius = 2.5f;
+        world.AddComponent(lamp, point);
+
+        renderer->settings.upscaleEnabled = c.upscale;
+        core::ConsoleSystem::Instance().Execute(std::string("r.renderScale ") + c.renderScale);
+        ASSERT_TRUE(renderer->composite->streakTiles.CreateTargets(*renderer)) << c.name;
+        (void)Render(world, kEye, kTarget, 4);  // the sky tables settle first
+        // Each picture the upscaler's first after a reset: none blends in its predecessor.
+        auto capture = [&] {
+            renderer->upscale->RequestHistoryReset();
+            return Render(world, kEye, kTarget, 1);
+        };
+        const Image skipping = capture();
+        renderer->device->WaitIdle();
+        renderer->composite->streakTiles.DestroyTargets(*renderer);
+        const Image everywhere = capture();
+        ASSERT_FALSE(skipping.rgba.empty()) << c.name;
+        size_t differing = 0;
+        for (size_t i = 0; i < skipping.rgba.size() && i < everywhere.rgba.size(); ++i) {
+            differing += skipping.rgba[i] != everywhere.rgba[i];
+        }
+        EXPECT_EQ(differing, 0u) << c.name;
+        EXPECT_EQ(skipping.rgba.size(), everywhere.rgba.size()) << c.name;
+
+        renderer->settings.lensFlare = 0.0f;
+        const double streak = MeanDifference(everywhere, capture());
+        renderer->settings.lensFlare = 0.45f;
+        if (c.lampIntensity > 0.0f) {
+            EXPECT_GT(streak, 0.05) << c.name;
+        } else {
+            EXPECT_LT(streak, 0.01) << c.name;
+        }
+        renderer->device->WaitIdle();
+    }
+    core::ConsoleSystem::Instance().Execute("r.renderScale 1");
+}

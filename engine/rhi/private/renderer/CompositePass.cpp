@@ -57,7 +57,7 @@ std::unique_ptr<IRHIPipeline> CompositePass::BuildPipeline(RendererCore& r, IRHI
     desc.cullMode = CullMode::None;
     desc.frontFace = FrontFace::CounterClockwise;
     desc.colorFormats[0] = static_cast<uint32_t>(r.swapchain->GetFormat());
-    desc.setLayouts = {setLayout, paramsSetLayout};
+    desc.setLayouts = {setLayout, paramsSetLayout, streakTiles.compositeLayout};
     desc.fragmentConstants = {paths};
     return r.device->CreateGraphicsPipeline(desc);
 }
@@ -66,7 +66,7 @@ bool CompositePass::CreatePipeline(RendererCore& r) {
     // Built aside and swapped in only when complete, so a failed rebuild keeps the old pipeline.
     auto vs = detail::CreateBuiltinShaderModule(r.device.get(), BuiltinShader::CompositeVert, ShaderStage::Vertex);
     auto fs = detail::CreateBuiltinShaderModule(r.device.get(), BuiltinShader::CompositeFrag, ShaderStage::Fragment);
-    if (!vs || !fs || !r.swapchain) return false;
+    if (!vs || !fs || !r.swapchain || !streakTiles.Create(r)) return false;
     // The variant for the settings of the moment, which the first frame most likely uses.
     CompositePC pc;
     FillParameters(r, pc);
@@ -191,12 +191,42 @@ void CompositePass::Record(RendererCore& r) {
     FrameSlot& slot = r.frames[r.frameIndex];
     IRHICommandBuffer* cb = slot.commandBuffer.get();
     VkCommandBuffer cmd = detail::CommandBufferHandle(cb);
+    CompositePC pc;
+    FillParameters(r, pc);
+    const uint32_t paths = CompositePaths(pc);
+    // After the upscaler the input is its display-size output, in a mirror of this set.
+    const VkDescriptorSet upscaled = r.upscale->CompositeInputSet();
 
+    // The streak's tiles are made from the image the composite reads.
+    const GpuImage& upscaledImage = r.upscale->targets[r.upscale->index];
+    const LensStreakTiles::Source source = !upscaled                ? LensStreakTiles::kHdr
+                                           : r.upscale->index == 0 ? LensStreakTiles::kUpscaled0
+                                                                    : LensStreakTiles::kUpscaled1;
+    const uint32_t sourceWidth = upscaled ? upscaledImage.width : r.renderWidth;
+    const uint32_t sourceHeight = upscaled ? upscaledImage.height : r.renderHeight;
+    const bool tiled =
+        (paths & kCompositePathLensFlare) != 0 && streakTiles.CanRecord(source, sourceWidth, sourceHeight);
     {
         RenderGraph graph;
         const uint32_t color = graph.ImportImage("composite.color", r.hdrTarget.image, VK_IMAGE_ASPECT_COLOR_BIT,
                                                  VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, RGAccess::ColorAttachment);
         std::vector<vulkan::RGUse> uses{{color, RGAccess::FragmentSampled}};
+        if (tiled) {
+            // The upscaler left its output readable by draws only: its writes reach the compute stage too.
+            const uint32_t read =
+                upscaled ? graph.ImportImage("composite.upscaled", upscaledImage.image, VK_IMAGE_ASPECT_COLOR_BIT,
+                                             VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, RGAccess::ColorAttachment)
+                         : color;
+            const bool fresh = streakTiles.layout == VK_IMAGE_LAYOUT_UNDEFINED;
+            const uint32_t tiles =
+                graph.ImportImage("composite.streakTiles", streakTiles.TileImage(), VK_IMAGE_ASPECT_COLOR_BIT,
+                                  streakTiles.layout, fresh ? RGAccess::None : RGAccess::FragmentSampled);
+            graph.AddPass("composite.streakTiles",
+                          {{read, RGAccess::ComputeAndFragmentSampled}, {tiles, RGAccess::StorageImage}},
+                          [&](VkCommandBuffer) { streakTiles.Record(r, source, sourceHeight); });
+            uses.push_back({tiles, RGAccess::FragmentSampled});
+            streakTiles.layout = VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL;
+        }
         if (r.depthTarget.image) {
             const uint32_t depth =
                 graph.ImportImage("composite.depth", r.depthTarget.image, VK_IMAGE_ASPECT_DEPTH_BIT,
@@ -228,15 +258,12 @@ void CompositePass::Record(RendererCore& r) {
     const VkRect2D scissor = r.TransformScissor({{r.view.x, r.view.y}, {r.view.width, r.view.height}});
     vkCmdSetViewport(cmd, 0, 1, &viewport);
     vkCmdSetScissor(cmd, 0, 1, &scissor);
-    CompositePC pc;
-    FillParameters(r, pc);
-    IRHIPipeline* variant = PipelineFor(r, CompositePaths(pc));
+    IRHIPipeline* variant = PipelineFor(r, paths);
     cb->BindPipeline(variant);
     const VkPipelineLayout layout = detail::PipelineLayoutHandle(variant);
-    // After the upscaler the input is its display-size output, in a mirror of this set.
-    const VkDescriptorSet upscaled = r.upscale->CompositeInputSet();
-    const VkDescriptorSet sets[2] = {upscaled ? upscaled : set, paramsSets[r.frameIndex]};
-    vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, layout, 0, 2, sets, 0, nullptr);
+    const VkDescriptorSet sets[3] = {upscaled ? upscaled : set, paramsSets[r.frameIndex],
+                                     streakTiles.CompositeSet(tiled)};
+    vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, layout, 0, 3, sets, 0, nullptr);
 
     paramsBuffers[r.frameIndex]->UpdateData(&pc, sizeof(pc), 0);
     cb->Draw(3, 1, 0, 0);

@@ -15,6 +15,7 @@
 #include "rhi/RHIDevice.h"
 #include "rhi/private/renderer/RendererCore.h"
 #include "rhi/private/renderer/CompositeDebugInputs.h"
+#include "rhi/private/renderer/LensStreakTiles.h"
 
 namespace zorv::rhi {
 
@@ -79,6 +80,8 @@ public:
     std::array<std::unique_ptr<IRHIBuffer>, kFramesInFlight> paramsBuffers;
     std::array<VkDescriptorSet, kFramesInFlight> paramsSets{};
     CompositeDebugInputs debugInputs;
+    // Where the lens streak adds nothing (set 2).
+    LensStreakTiles streakTiles;
 
 private:
     std::unique_ptr<IRHIPipeline> BuildPipeline(RendererCore& r, IRHIShaderModule* vs, IRHIShaderModule* fs,

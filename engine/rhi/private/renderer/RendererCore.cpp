@@ -419,6 +419,8 @@ bool RendererCore::Initialize(SDL_Window* window, uint32_t width, uint32_t heigh
     if (taa->CreatePipeline(*this)) (void)taa->CreateTargets(*this);
     if (motion->CreatePipeline(*this)) (void)motion->CreateTarget(*this);
     if (upscale->CreatePipeline(*this)) (void)upscale->CreateTargets(*this);
+    // Without them the lens streak is computed for every pixel (logged).
+    (void)composite->streakTiles.CreateTargets(*this);
     // Made on every device: the composite's view shows it even where no meshlet path fills it.
     (void)CreateVisibilityBuffer();
     // Without task and mesh shaders (or bindless textures) meshes draw through the vertex pipeline.
@@ -542,6 +544,7 @@ void RendererCore::RecreateSceneTargets() {
     DestroyDepthTarget();
     (void)CreateDepthTarget();
     DestroyNormalGBuffer();
+    composite->streakTiles.DestroyTargets(*this);
     DestroyHDRTarget();
     // The composite set survives: the new targets are written into it again.
     bloom->DestroyTargets(*this);
@@ -555,6 +558,7 @@ void RendererCore::RecreateSceneTargets() {
         (void)taa->CreateTargets(*this);
         (void)motion->CreateTarget(*this);
         (void)upscale->CreateTargets(*this);
+        (void)composite->streakTiles.CreateTargets(*this);
         (void)CreateVisibilityBuffer();
         rtVisibility->Resize(*this);
         rtReflections->Resize(*this);
@@ -643,6 +647,7 @@ void RendererCore::ReleaseAll() {
     rayTracing->Destroy(*this);
     atmosphere->Destroy(*this);
     composite->debugInputs.Destroy(*this);
+    composite->streakTiles.Destroy(*this);
     DestroyNormalGBuffer();
     DestroyVisibilityBuffer();
     pixelReadback->Destroy();

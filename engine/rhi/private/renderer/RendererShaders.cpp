@@ -245,6 +245,9 @@ constexpr uint32_t kMeshDemoFrag[] =
 constexpr uint32_t kRadiantSurfaceCacheBake[] =
 #include "zorv_shaders/radiant_surface_cache_bake.comp.inc"
     ;
+constexpr uint32_t kStreakTiles[] =
+#include "zorv_shaders/streak_tiles.comp.inc"
+    ;
 
 // Written by the build from the same table that compiled the words above.
 constexpr BuiltinShaderSource kSources[] = {
@@ -423,6 +426,8 @@ ShaderWords GetBuiltinShader(BuiltinShader shader) {
             return {kMeshDemoFrag, sizeof(kMeshDemoFrag), "mesh_demo.frag"};
         case BuiltinShader::RadiantSurfaceCacheBake:
             return {kRadiantSurfaceCacheBake, sizeof(kRadiantSurfaceCacheBake), "radiant_surface_cache_bake.comp"};
+        case BuiltinShader::StreakTiles:
+            return {kStreakTiles, sizeof(kStreakTiles), "streak_tiles.comp"};
         case BuiltinShader::Count:
             break;
     }

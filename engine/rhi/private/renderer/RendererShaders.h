@@ -88,6 +88,7 @@ enum class BuiltinShader : uint32_t {
     MeshDemoMesh,
     MeshDemoFrag,
     RadiantSurfaceCacheBake,
+    StreakTiles,
     Count,
 };
 

@@ -35,9 +35,11 @@ enum class RGAccess : uint8_t {
     // A swap-chain image just acquired: its first use waits at the stage the
     // acquire semaphore is waited on, so the layout change follows the acquire.
     SwapchainAcquired = 19,
+    // Sampled by a compute dispatch and then by the draws after it.
+    ComputeAndFragmentSampled = 20,
 };
 
-// The stage, access and layout an access stands for (values above 19 act as None).
+// The stage, access and layout an access stands for (values above 20 act as None).
 struct RGAccessInfo {
     VkPipelineStageFlags stages;
     VkAccessFlags access;

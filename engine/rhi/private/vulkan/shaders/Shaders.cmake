@@ -91,7 +91,8 @@ function(zorv_add_renderer_shaders target)
     "radiant_probe_upsample.comp|radiant_probe_upsample.comp|"
     "mesh_demo.mesh|mesh_demo.mesh|"
     "mesh_demo.frag|mesh_demo.frag|"
-    "radiant_surface_cache_bake.comp|radiant_surface_cache_bake.comp|")
+    "radiant_surface_cache_bake.comp|radiant_surface_cache_bake.comp|"
+    "streak_tiles.comp|streak_tiles.comp|")
   set(outputs)
   set(table "")
   foreach(entry IN LISTS shaders)

@@ -67,6 +67,10 @@ layout(std140, set = 1, binding = 0) uniform CompositePC {
     mat4 radiantInvViewProj;
 } pc;
 
+// Per tile of 64 x 4 source texels, a bound on every sample the lens streak
+// takes from the tile's pixels (a 1-texel infinite stand-in when not made).
+layout(set = 2, binding = 0) uniform sampler2D streakTiles;
+
 // The optional paths this pipeline keeps, one bit each (the renderer's
 // CompositePaths): a variant per set of enabled effects, so a disabled effect
 // costs nothing on drivers that run both sides of a uniform branch. The
@@ -281,6 +285,15 @@ vec3 DepthOfField(vec2 uv, vec2 texel) {
     return mix(Scene(uv), sum / total, coc);
 }
 
+// False where no tap of the streak can pass its cut: every term is then zero
+// and the streak adds nothing.
+bool StreakReaches(vec2 uv) {
+    ivec2 size = textureSize(hdrScene, 0);
+    ivec2 texelIndex = clamp(ivec2(floor(uv * vec2(size))), ivec2(0), size - 1);
+    ivec2 tile = min(texelIndex / ivec2(64, 4), textureSize(streakTiles, 0) - 1);
+    return texelFetch(streakTiles, tile, 0).r > 1.5 * pc.bloomThreshold;
+}
+
 vec3 Tonemap(vec3 c) {
     int m = int(pc.tonemapMode);
     if (m == 1) return c / (1.0 + c);
@@ -434,11 +447,12 @@ void main() {
         color.r = Scene(uv + delta * o).r;
         color.b = Scene(uv - delta * o).b;
     }
-    if (Path(kPathLensFlare) && pc.lensFlareIntensity > 0.0) {
+    if (Path(kPathLensFlare) && pc.lensFlareIntensity > 0.0 && StreakReaches(uv)) {
         const float weights[8] = float[8](0.197, 0.175, 0.121, 0.066, 0.028, 0.0093, 0.0024, 0.0005);
         vec3 streak = vec3(0.0);
         for (int i = -7; i <= 7; ++i) {
-            vec3 s = Scene(uv + vec2(8.0 * float(i) * texel.x, 0.0));
+            // An explicit level: the branch around the taps is not uniform (the image has one level).
+            vec3 s = textureLod(hdrScene, uv + vec2(8.0 * float(i) * texel.x, 0.0), 0.0).rgb;
             streak += max(s - 1.5 * pc.bloomThreshold, vec3(0.0)) * weights[abs(i)];
         }
         color += streak * vec3(0.75, 0.85, 1.05) * pc.lensFlareIntensity;
