@@ -1,6 +1,7 @@
 #include "rhi/private/renderer/BloomPass.h"
 
 #include <string>
+#include <vector>
 
 #include "core/Log.h"
 #include "rhi/private/renderer/RendererGpu.h"
@@ -43,7 +44,12 @@ bool BloomPass::CreatePipelines(RendererCore& r) {
     desc.vertexShader = vertexShader.get();
     desc.fragmentShader = fragmentShader.get();
     desc.colorFormats[0] = static_cast<uint32_t>(Format::R16G16B16A16_SFLOAT);
-    desc.setLayouts = {setLayout};
+    // Set 1 holds the up-sample's tiles; the down-samples bind the stand-in there.
+    desc.setLayouts = {setLayout, setLayout};
+    if (setLayout && !tiles.Create(r, setLayout)) {
+        Destroy(r);
+        return false;
+    }
     if (setLayout) downPipeline = r.device->CreateGraphicsPipeline(desc);
     desc.blendEnable = true;
     desc.srcColorBlend = desc.dstColorBlend = BlendFactor::One;
@@ -90,16 +96,19 @@ bool BloomPass::CreateTargets(RendererCore& r) {
     }
     core::Log<"Rendering">(LogLevel::Info, "Bloom pyramid online ({}x{} \u2192 {}x{}, 2-mip)", mips[0].width,
                            mips[0].height, mips[1].width, mips[1].height);
+    (void)tiles.CreateTargets(r, mips);
     return true;
 }
 
 void BloomPass::DestroyTargets(RendererCore& r) {
+    tiles.DestroyTargets(r);
     for (GpuImage& mip : mips) detail::DestroyGpuImage(r.vk, mip);
 }
 
 void BloomPass::Destroy(RendererCore& r) {
     if (!r.vk || r.vk->device == VK_NULL_HANDLE) return;
     DestroyTargets(r);
+    tiles.Destroy(r);
     for (VkDescriptorSet& set : sets) {
         if (set && r.descriptorPool) vkFreeDescriptorSets(r.vk->device, r.descriptorPool, 1, &set);
         set = VK_NULL_HANDLE;
@@ -120,13 +129,27 @@ void BloomPass::Record(RendererCore& r) {
                VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, RGAccess::ColorAttachment};
     Target mip0{mips[0].image, mips[0].view, mips[0].width, mips[0].height, VK_IMAGE_LAYOUT_UNDEFINED, RGAccess::None};
     Target mip1{mips[1].image, mips[1].view, mips[1].width, mips[1].height, VK_IMAGE_LAYOUT_UNDEFINED, RGAccess::None};
+    // An up-sample from level `tileLevel` of the pyramid first marks that
+    // level's tiles (-1: a down-sample, which binds the stand-in).
     auto subPass = [&](const char* name, Target& source, Target& destination, bool load, IRHIPipeline* pipeline,
-                       VkDescriptorSet set, float intensity, int32_t mode) {
+                       VkDescriptorSet set, float intensity, int32_t mode, int tileLevel) {
+        const bool tiled = tileLevel >= 0 && tiles.CanRecord(uint32_t(tileLevel));
         vulkan::RenderGraph graph;
         const uint32_t src = graph.ImportImage(name, source.image, VK_IMAGE_ASPECT_COLOR_BIT, source.layout, source.access);
         const uint32_t dst =
             graph.ImportImage(name, destination.image, VK_IMAGE_ASPECT_COLOR_BIT, destination.layout, destination.access);
-        graph.AddPass(name, {{src, RGAccess::FragmentSampled}, {dst, RGAccess::ColorAttachment}}, nullptr);
+        std::vector<vulkan::RGUse> uses{{src, RGAccess::FragmentSampled}, {dst, RGAccess::ColorAttachment}};
+        if (tiled) {
+            const uint32_t level = uint32_t(tileLevel);
+            const bool fresh = tiles.layouts[level] == VK_IMAGE_LAYOUT_UNDEFINED;
+            const uint32_t marks = graph.ImportImage(name, tiles.TileImage(level), VK_IMAGE_ASPECT_COLOR_BIT,
+                                                     tiles.layouts[level], fresh ? RGAccess::None : RGAccess::FragmentSampled);
+            graph.AddPass(name, {{src, RGAccess::ComputeAndFragmentSampled}, {marks, RGAccess::StorageImage}},
+                          [&](VkCommandBuffer) { tiles.Record(r, level); });
+            uses.push_back({marks, RGAccess::FragmentSampled});
+            tiles.layouts[level] = VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL;
+        }
+        graph.AddPass(name, std::move(uses), nullptr);
         graph.Execute(cmd);
         source.layout = VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL;
         source.access = RGAccess::FragmentSampled;
@@ -142,14 +165,16 @@ void BloomPass::Record(RendererCore& r) {
         pc.intensity = intensity;
         pc.mode = mode;
         vkCmdPushConstants(cmd, layout, VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT, 0, sizeof(pc), &pc);
+        const VkDescriptorSet tileSet = tiles.DrawSet(tiled ? uint32_t(tileLevel) : 0, tiled);
+        vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, layout, 1, 1, &tileSet, 0, nullptr);
         vkCmdDraw(cmd, 3, 1, 0, 0);
         vkCmdEndRendering(cmd);
     };
     const float intensity = r.settings.bloomIntensity;
-    subPass("bloom.A", hdr, mip0, false, downPipeline.get(), sets[0], intensity, 0);
-    subPass("bloom.B", mip0, mip1, false, downPipeline.get(), sets[1], intensity, 1);
-    subPass("bloom.C", mip1, mip0, true, upPipeline.get(), sets[2], 1.0f, 2);
-    subPass("bloom.D", mip0, hdr, true, upPipeline.get(), sets[1], intensity, 2);
+    subPass("bloom.A", hdr, mip0, false, downPipeline.get(), sets[0], intensity, 0, -1);
+    subPass("bloom.B", mip0, mip1, false, downPipeline.get(), sets[1], intensity, 1, -1);
+    subPass("bloom.C", mip1, mip0, true, upPipeline.get(), sets[2], 1.0f, 2, 1);
+    subPass("bloom.D", mip0, hdr, true, upPipeline.get(), sets[1], intensity, 2, 0);
 }
 
 }  // namespace zorv::rhi

@@ -3,7 +3,8 @@
 // keeping only what lies above the threshold) and back up, each level added
 // onto the one above and the last onto the HDR image itself, before the
 // composition. The mips follow the render size: rebuilt on resize and on a
-// render-scale change, their three sets rewritten in place.
+// render-scale change, their three sets rewritten in place. The up-samples
+// leave out the tiles where everything they read is zero.
 
 #include <array>
 #include <memory>
@@ -11,6 +12,7 @@
 #include <vulkan/vulkan.h>
 
 #include "rhi/RHIDevice.h"
+#include "rhi/private/renderer/BloomTiles.h"
 #include "rhi/private/renderer/RendererCore.h"
 
 namespace zorv::rhi {
@@ -43,6 +45,7 @@ public:
     std::array<GpuImage, 2> mips{};
     // Sources: the HDR target, mip 0, mip 1. Allocated once, rewritten on resize.
     std::array<VkDescriptorSet, 3> sets{};
+    BloomTiles tiles;
 };
 
 }  // namespace zorv::rhi

@@ -1,14 +1,12 @@
 #include "rhi/private/renderer/LensStreakTiles.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "core/Log.h"
 #include "rhi/private/renderer/RendererGpu.h"
 #include "rhi/private/renderer/RendererShaders.h"
 #include "rhi/private/renderer/UpscalePass.h"
 #include "rhi/private/vulkan/vulkan_device.h"
-#include "rhi/private/vulkan/vulkan_image_barrier.h"
 
 namespace zorv::rhi {
 
@@ -17,7 +15,6 @@ using core::LogLevel;
 namespace {
 constexpr VkDescriptorType kSampler = VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER;
 constexpr VkImageLayout kRead = VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL;
-constexpr VkImageSubresourceRange kColor{VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
 }  // namespace
 
 bool LensStreakTiles::Create(RendererCore& r) {
@@ -30,36 +27,8 @@ bool LensStreakTiles::Create(RendererCore& r) {
         s.filter = VK_FILTER_NEAREST;
         nearest = detail::CreateSampler(r.vk, s);
     }
-    // The stand-in's bound is infinite: nothing is skipped where it is bound.
-    if (!standIn.image && compositeLayout && nearest) {
-        detail::ImageSpec spec;
-        spec.format = VK_FORMAT_R32_SFLOAT;
-        spec.usage = VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_SAMPLED_BIT;
-        spec.debugName = "StreakTilesStandIn";
-        VkClearColorValue unbounded{};
-        unbounded.float32[0] = std::numeric_limits<float>::infinity();
-        const bool made = detail::CreateGpuImage(r.vk, spec, standIn) &&
-                          detail::SubmitOneTime(r.vk, [&](VkCommandBuffer cmd) {
-                              vulkan::RecordImageBarrier(cmd,
-                                                         {standIn.image, VK_IMAGE_LAYOUT_UNDEFINED,
-                                                          VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 0,
-                                                          VK_ACCESS_TRANSFER_WRITE_BIT, kColor},
-                                                         VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT);
-                              vkCmdClearColorImage(cmd, standIn.image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, &unbounded, 1,
-                                                   &kColor);
-                              vulkan::RecordImageBarrier(cmd,
-                                                         {standIn.image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, kRead,
-                                                          VK_ACCESS_TRANSFER_WRITE_BIT, VK_ACCESS_SHADER_READ_BIT, kColor},
-                                                         VK_PIPELINE_STAGE_TRANSFER_BIT,
-                                                         VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT);
-                          });
-        if (!made) detail::DestroyGpuImage(r.vk, standIn);
-    }
-    if (standIn.view && !standInSet) {
-        standInSet = r.AllocateSet(compositeLayout, nullptr);
-        detail::WriteImages(r.vk, standInSet, {{0, kSampler, standIn.view, nearest, kRead}});
-    }
-    if (!compositeLayout || !standInSet) {
+    (void)standIn.Create(r, compositeLayout, nearest, "StreakTilesStandIn");
+    if (!compositeLayout || !standIn.set) {
         core::Log<"Rendering">(LogLevel::Error, "Lens streak tiles: the composite's set or its stand-in not created");
         return false;
     }
@@ -123,8 +92,8 @@ void LensStreakTiles::DestroyTargets(RendererCore& r) {
 void LensStreakTiles::Destroy(RendererCore& r) {
     if (!r.vk || r.vk->device == VK_NULL_HANDLE) return;
     DestroyTargets(r);
-    detail::DestroyGpuImage(r.vk, standIn);
-    for (VkDescriptorSet* set : {&computeSets[0], &computeSets[1], &computeSets[2], &tilesSet, &standInSet}) {
+    standIn.Destroy(r);
+    for (VkDescriptorSet* set : {&computeSets[0], &computeSets[1], &computeSets[2], &tilesSet}) {
         if (*set && r.descriptorPool) vkFreeDescriptorSets(r.vk->device, r.descriptorPool, 1, set);
         *set = VK_NULL_HANDLE;
     }

@@ -15,6 +15,7 @@
 
 #include "rhi/RHIDevice.h"
 #include "rhi/private/renderer/RendererCore.h"
+#include "rhi/private/renderer/SkipTilesStandIn.h"
 
 namespace zorv::rhi {
 
@@ -44,7 +45,7 @@ public:
     // rendering, with the source already sampled by the compute stage.
     void Record(RendererCore& r, Source source, uint32_t height);
     // The set the composite binds at 2: the tiles when Record made them this frame.
-    VkDescriptorSet CompositeSet(bool recorded) const { return recorded ? tilesSet : standInSet; }
+    VkDescriptorSet CompositeSet(bool recorded) const { return recorded ? tilesSet : standIn.set; }
 
     VkImage TileImage() const { return tiles.image; }
     // The tile image's layout after the last frame that made it, for the composite's barriers.
@@ -60,8 +61,7 @@ private:
     std::array<VkDescriptorSet, 3> computeSets{};  // by Source
     std::array<bool, 3> sourceWritten{};
     VkDescriptorSet tilesSet = VK_NULL_HANDLE;
-    VkDescriptorSet standInSet = VK_NULL_HANDLE;
-    GpuImage standIn{};
+    SkipTilesStandIn standIn;
     VkSampler nearest = VK_NULL_HANDLE;
 };
 

@@ -248,6 +248,9 @@ constexpr uint32_t kRadiantSurfaceCacheBake[] =
 constexpr uint32_t kStreakTiles[] =
 #include "zorv_shaders/streak_tiles.comp.inc"
     ;
+constexpr uint32_t kBloomTiles[] =
+#include "zorv_shaders/bloom_tiles.comp.inc"
+    ;
 
 // Written by the build from the same table that compiled the words above.
 constexpr BuiltinShaderSource kSources[] = {
@@ -428,6 +431,8 @@ ShaderWords GetBuiltinShader(BuiltinShader shader) {
             return {kRadiantSurfaceCacheBake, sizeof(kRadiantSurfaceCacheBake), "radiant_surface_cache_bake.comp"};
         case BuiltinShader::StreakTiles:
             return {kStreakTiles, sizeof(kStreakTiles), "streak_tiles.comp"};
+        case BuiltinShader::BloomTiles:
+            return {kBloomTiles, sizeof(kBloomTiles), "bloom_tiles.comp"};
         case BuiltinShader::Count:
             break;
     }

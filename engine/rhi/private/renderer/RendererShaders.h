@@ -89,6 +89,7 @@ enum class BuiltinShader : uint32_t {
     MeshDemoFrag,
     RadiantSurfaceCacheBake,
     StreakTiles,
+    BloomTiles,
     Count,
 };
 

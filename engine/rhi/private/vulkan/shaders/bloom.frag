@@ -1,11 +1,13 @@
 #version 450
 // The bloom pyramid's filter: a 13-tap down-sample (mode 0 also subtracts the
-// threshold) and a 3x3 tent up-sample scaled by the intensity.
+// threshold) and a 3x3 tent up-sample scaled by the intensity, left out where
+// its tile marks every texel it reads as zero.
 
 layout(location = 0) in vec2 fragUV;
 layout(location = 0) out vec4 outColor;
 
 layout(set = 0, binding = 0) uniform sampler2D uSource;
+layout(set = 1, binding = 0) uniform sampler2D uTiles;
 
 layout(push_constant) uniform PushData {
     vec2 invSourceSize;
@@ -22,6 +24,9 @@ vec3 Tap(vec2 offset) { return textureLod(uSource, fragUV + offset * pc.invSourc
 void main() {
     vec3 result;
     if (pc.mode == 2) {
+        // The sum would be exactly zero and the blend would add nothing.
+        ivec2 texel = ivec2(fragUV * vec2(textureSize(uSource, 0)));
+        if (texelFetch(uTiles, min(texel / 8, textureSize(uTiles, 0) - 1), 0).r == 0.0) discard;
         result = (Tap(vec2(-1, -1)) + 2.0 * Tap(vec2(0, -1)) + Tap(vec2(1, -1)) +
                   2.0 * Tap(vec2(-1, 0)) + 4.0 * Tap(vec2(0, 0)) + 2.0 * Tap(vec2(1, 0)) +
                   Tap(vec2(-1, 1)) + 2.0 * Tap(vec2(0, 1)) + Tap(vec2(1, 1))) / 16.0 * pc.intensity;

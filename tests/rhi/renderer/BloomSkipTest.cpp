@@ -1,0 +1,96 @@
+// The bloom's tent up-samples left out where their tiles mark every texel they
+// read as zero draw the very picture the up-samples drawn everywhere draw (the
+// tiles' stand-in skips nothing): with a bright spot in the middle, at the
+// image's left edge, in the top right corner, at half the render size (levels
+// of odd sizes, tiles cut short at the edges), and without one. Where the spot
+// is, the bloom shows.
+
+#include <string>
+
+#include "RendererTestSupport.h"
+#include "core/ConsoleSystem.h"
+#include "rhi/private/renderer/BloomPass.h"
+#include "rhi/private/renderer/UpscalePass.h"
+#include "rhi/private/vulkan/vulkan_device.h"
+
+using namespace zorv;
+using namespace zorv::test;
+
+namespace {
+
+const glm::vec3 kEye{0.0f, 2.0f, -6.0f};
+const glm::vec3 kTarget{0.0f, 0.0f, 0.0f};
+
+class BloomSkipTest : public RendererTest {};
+
+TEST_F(BloomSkipTest, SkippingTheUpSamplesWhereTheyAddNothingLeavesThePictureUnchanged) {
+    ASSERT_TRUE(InitRenderer());
+    rhi::BloomPass& bloom = *renderer->bloom;
+    ASSERT_NE(bloom.tiles.pipeline, nullptr);
+    renderer->settings.taaEnabled = false;
+    renderer->settings.lensFlare = 0.0f;
+    renderer->settings.bloomEnabled = true;
+    renderer->settings.sunDirection = glm::vec3(0.0f, -0.3f, 1.0f);
+    renderer->settings.sunIntensity = 0.0f;
+    struct Case {
+        const char* name;
+        float lampIntensity;
+        glm::vec3 spot;
+        const char* renderScale;
+    };
+    const Case cases[] = {
+        {"bright spot in the middle", 80.0f, {0.0f, 0.5f, 0.0f}, "1"},
+        {"bright spot at the left edge", 80.0f, {-5.6f, 0.5f, 0.0f}, "1"},
+        {"bright spot in the top right corner", 80.0f, {5.4f, 3.3f, 0.0f}, "1"},
+        {"bright spot at half the render size", 80.0f, {0.3f, 0.7f, 0.0f}, "0.5"},
+        {"bright spot at a third of the render size", 80.0f, {-0.4f, 0.9f, 0.0f}, "0.33"},
+        {"no bright spot", 0.0f, {0.0f, 0.5f, 0.0f}, "1"},
+    };
+    for (const Case& c : cases) {
+        core::World world;
+        AddShape(world, 0, c.spot, {1.0f, 1.0f, 1.0f, 1.0f});
+        AddShape(world, 1, {0.0f, 0.0f, 0.0f}, {0.7f, 0.7f, 0.7f, 1.0f}, 12.0f);
+        // A point light just in front of the box lights its face far above the threshold.
+        const EntityID lamp = world.CreateEntity();
+        world.AddComponent(lamp, Transform{});
+        PointLightComponent point;
+        point.position = c.spot + glm::vec3(0.0f, 0.1f, -1.0f);
+        point.intensity = c.lampIntensity;
+        point.radius = 2.5f;
+        world.AddComponent(lamp, point);
+
+        core::ConsoleSystem::Instance().Execute(std::string("r.renderScale ") + c.renderScale);
+        ASSERT_TRUE(bloom.tiles.CreateTargets(*renderer, bloom.mips)) << c.name;
+        ASSERT_TRUE(bloom.tiles.CanRecord(0) && bloom.tiles.CanRecord(1)) << c.name;
+        (void)Render(world, kEye, kTarget, 4);  // the sky tables settle first
+        // Each picture the upscaler's first after a reset: none blends in its predecessor.
+        auto capture = [&] {
+            renderer->upscale->RequestHistoryReset();
+            return Render(world, kEye, kTarget, 1);
+        };
+        const Image skipping = capture();
+        renderer->device->WaitIdle();
+        bloom.tiles.DestroyTargets(*renderer);
+        const Image everywhere = capture();
+        ASSERT_FALSE(skipping.rgba.empty()) << c.name;
+        size_t differing = 0;
+        for (size_t i = 0; i < skipping.rgba.size() && i < everywhere.rgba.size(); ++i) {
+            differing += skipping.rgba[i] != everywhere.rgba[i];
+        }
+        EXPECT_EQ(differing, 0u) << c.name;
+        EXPECT_EQ(skipping.rgba.size(), everywhere.rgba.size()) << c.name;
+
+        renderer->settings.bloomEnabled = false;
+        const double glow = MeanDifference(everywhere, capture());
+        renderer->settings.bloomEnabled = true;
+        if (c.lampIntensity > 0.0f) {
+            EXPECT_GT(glow, 0.05) << c.name;
+        } else {
+            EXPECT_LT(glow, 0.01) << c.name;
+        }
+        renderer->device->WaitIdle();
+    }
+    core::ConsoleSystem::Instance().Execute("r.renderScale 1");
+}
+
+}  // namespace
