@@ -26,7 +26,7 @@ class BloomSkipTest : public RendererTest {};
 TEST_F(BloomSkipTest, SkippingTheUpSamplesWhereTheyAddNothingLeavesThePictureUnchanged) {
     ASSERT_TRUE(InitRenderer());
     rhi::BloomPass& bloom = *renderer->bloom;
-    ASSERT_NE(bloom.tiles.pipeline, nullptr);
+    ASSERT_NE(bloom.tiles.shared.pipeline, nullptr);
     renderer->settings.taaEnabled = false;
     renderer->settings.lensFlare = 0.0f;
     renderer->settings.bloomEnabled = true;
@@ -48,16 +48,7 @@ TEST_F(BloomSkipTest, SkippingTheUpSamplesWhereTheyAddNothingLeavesThePictureUnc
     };
     for (const Case& c : cases) {
         core::World world;
-        AddShape(world, 0, c.spot, {1.0f, 1.0f, 1.0f, 1.0f});
-        AddShape(world, 1, {0.0f, 0.0f, 0.0f}, {0.7f, 0.7f, 0.7f, 1.0f}, 12.0f);
-        // A point light just in front of the box lights its face far above the threshold.
-        const EntityID lamp = world.CreateEntity();
-        world.AddComponent(lamp, Transform{});
-        PointLightComponent point;
-        point.position = c.spot + glm::vec3(0.0f, 0.1f, -1.0f);
-        point.intensity = c.lampIntensity;
-        point.radius = 2.5f;
-        world.AddComponent(lamp, point);
+        AddLitSpot(world, c.spot, c.lampIntensity);
 
         core::ConsoleSystem::Instance().Execute(std::string("r.renderScale ") + c.renderScale);
         ASSERT_TRUE(bloom.tiles.CreateTargets(*renderer, bloom.mips)) << c.name;
@@ -73,11 +64,7 @@ TEST_F(BloomSkipTest, SkippingTheUpSamplesWhereTheyAddNothingLeavesThePictureUnc
         bloom.tiles.DestroyTargets(*renderer);
         const Image everywhere = capture();
         ASSERT_FALSE(skipping.rgba.empty()) << c.name;
-        size_t differing = 0;
-        for (size_t i = 0; i < skipping.rgba.size() && i < everywhere.rgba.size(); ++i) {
-            differing += skipping.rgba[i] != everywhere.rgba[i];
-        }
-        EXPECT_EQ(differing, 0u) << c.name;
+        EXPECT_EQ(DifferingBytes(skipping, everywhere), 0u) << c.name;
         EXPECT_EQ(skipping.rgba.size(), everywhere.rgba.size()) << c.name;
 
         renderer->settings.bloomEnabled = false;

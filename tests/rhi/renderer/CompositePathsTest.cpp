@@ -143,7 +143,7 @@ class LensStreakSkipTest : public RendererTest {};
 
 TEST_F(LensStreakSkipTest, SkippingTheStreakWhereItAddsNothingLeavesThePictureUnchanged) {
     ASSERT_TRUE(InitRenderer());
-    ASSERT_NE(renderer->composite->streakTiles.pipeline, nullptr);
+    ASSERT_NE(renderer->composite->streakTiles.shared.pipeline, nullptr);
     renderer->settings.taaEnabled = false;
     // Bloom would soften the lit box's edge: the taps then reach only values just past the cut.
     renderer->settings.bloomEnabled = false;
@@ -172,16 +172,7 @@ TEST_F(LensStreakSkipTest, SkippingTheStreakWhereItAddsNothingLeavesThePictureUn
     };
     for (const Case& c : cases) {
         core::World world;
-        AddShape(world, 0, c.spot, {1.0f, 1.0f, 1.0f, 1.0f});
-        AddShape(world, 1, {0.0f, 0.0f, 0.0f}, {0.7f, 0.7f, 0.7f, 1.0f}, 12.0f);
-        // A point light just in front of the box lights its face far above the cut.
-        const EntityID lamp = world.CreateEntity();
-        world.AddComponent(lamp, Transform{});
-        PointLightComponent point;
-        point.position = c.spot + glm::vec3(0.0f, 0.1f, -1.0f);
-        point.intensity = c.lampIntensity;
-        point.radius = 2.5f;
-        world.AddComponent(lamp, point);
+        AddLitSpot(world, c.spot, c.lampIntensity);
 
         renderer->settings.upscaleEnabled = c.upscale;
         core::ConsoleSystem::Instance().Execute(std::string("r.renderScale ") + c.renderScale);
@@ -197,11 +188,7 @@ TEST_F(LensStreakSkipTest, SkippingTheStreakWhereItAddsNothingLeavesThePictureUn
         renderer->composite->streakTiles.DestroyTargets(*renderer);
         const Image everywhere = capture();
         ASSERT_FALSE(skipping.rgba.empty()) << c.name;
-        size_t differing = 0;
-        for (size_t i = 0; i < skipping.rgba.size() && i < everywhere.rgba.size(); ++i) {
-            differing += skipping.rgba[i] != everywhere.rgba[i];
-        }
-        EXPECT_EQ(differing, 0u) << c.name;
+        EXPECT_EQ(DifferingBytes(skipping, everywhere), 0u) << c.name;
         EXPECT_EQ(skipping.rgba.size(), everywhere.rgba.size()) << c.name;
 
         renderer->settings.lensFlare = 0.0f;

@@ -138,6 +138,28 @@ inline EntityID AddShape(core::World& world, uint32_t mesh, const glm::vec3& pos
     return e;
 }
 
+// A white box at `spot` on a large grey floor, its face lit from just in front
+// by a point light of the given intensity (far above the bloom's threshold and
+// the streak's cut at 80; dark at 0).
+inline void AddLitSpot(core::World& world, const glm::vec3& spot, float lampIntensity) {
+    AddShape(world, 0, spot, {1.0f, 1.0f, 1.0f, 1.0f});
+    AddShape(world, 1, {0.0f, 0.0f, 0.0f}, {0.7f, 0.7f, 0.7f, 1.0f}, 12.0f);
+    const EntityID lamp = world.CreateEntity();
+    world.AddComponent(lamp, Transform{});
+    PointLightComponent point;
+    point.position = spot + glm::vec3(0.0f, 0.1f, -1.0f);
+    point.intensity = lampIntensity;
+    point.radius = 2.5f;
+    world.AddComponent(lamp, point);
+}
+
+// Bytes that differ between two pictures, over the length both have.
+inline size_t DifferingBytes(const Image& a, const Image& b) {
+    size_t differing = 0;
+    for (size_t i = 0; i < a.rgba.size() && i < b.rgba.size(); ++i) differing += a.rgba[i] != b.rgba[i];
+    return differing;
+}
+
 class RendererTest : public ::testing::Test {
 protected:
     void SetUp() override {

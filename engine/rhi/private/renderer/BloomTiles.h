@@ -10,13 +10,12 @@
 
 #include <array>
 #include <cstdint>
-#include <memory>
 
 #include <vulkan/vulkan.h>
 
 #include "rhi/RHIDevice.h"
 #include "rhi/private/renderer/RendererCore.h"
-#include "rhi/private/renderer/SkipTilesStandIn.h"
+#include "rhi/private/renderer/SkipTiles.h"
 
 namespace zorv::rhi {
 
@@ -36,29 +35,25 @@ public:
     void DestroyTargets(RendererCore& r);
     void Destroy(RendererCore& r);
 
-    bool CanRecord(uint32_t level) const { return pipeline && level < tiles.size() && tiles[level].image; }
+    bool CanRecord(uint32_t level) const { return shared.pipeline && level < tiles.size() && tiles[level].image; }
     // Records the level's tiles into the open frame, outside any rendering,
     // with the level already sampled by the compute stage.
     void Record(RendererCore& r, uint32_t level);
     // The set a draw binds at 1: the level's tiles when Record made them for it.
     VkDescriptorSet DrawSet(uint32_t level, bool recorded) const {
-        return recorded ? tileSets[level] : standIn.set;
+        return recorded ? tileSets[level] : shared.standInSet;
     }
     VkImage TileImage(uint32_t level) const { return tiles[level].image; }
     // Each tile image's layout after the last frame that made it, for the barriers.
     std::array<uint32_t, 2> layouts{VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_UNDEFINED};
 
-    std::unique_ptr<IRHIShaderModule> shader;
-    std::unique_ptr<IRHIPipeline> pipeline;
+    SkipTiles shared;
     std::array<GpuImage, 2> tiles{};
 
 private:
-    VkDescriptorSetLayout computeLayout = VK_NULL_HANDLE;
     VkDescriptorSetLayout drawLayout = VK_NULL_HANDLE;  // the bloom's, not owned
     std::array<VkDescriptorSet, 2> computeSets{};
     std::array<VkDescriptorSet, 2> tileSets{};
-    SkipTilesStandIn standIn;
-    VkSampler nearest = VK_NULL_HANDLE;
 };
 
 }  // namespace zorv::rhi

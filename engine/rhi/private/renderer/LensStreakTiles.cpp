@@ -4,7 +4,6 @@
 
 #include "core/Log.h"
 #include "rhi/private/renderer/RendererGpu.h"
-#include "rhi/private/renderer/RendererShaders.h"
 #include "rhi/private/renderer/UpscalePass.h"
 #include "rhi/private/vulkan/vulkan_device.h"
 
@@ -22,24 +21,11 @@ bool LensStreakTiles::Create(RendererCore& r) {
     if (!compositeLayout) {
         compositeLayout = detail::CreateSetLayout(r.vk, {{0, kSampler, VK_SHADER_STAGE_FRAGMENT_BIT}});
     }
-    if (!nearest) {
-        detail::SamplerSpec s;
-        s.filter = VK_FILTER_NEAREST;
-        nearest = detail::CreateSampler(r.vk, s);
-    }
-    (void)standIn.Create(r, compositeLayout, nearest, "StreakTilesStandIn");
-    if (!compositeLayout || !standIn.set) {
+    if (!compositeLayout || !shared.Create(r, compositeLayout, BuiltinShader::StreakTiles, "StreakTilesStandIn")) {
         core::Log<"Rendering">(LogLevel::Error, "Lens streak tiles: the composite's set or its stand-in not created");
         return false;
     }
-
-    if (!computeLayout) {
-        computeLayout = detail::CreateSetLayout(r.vk, {{0, kSampler, VK_SHADER_STAGE_COMPUTE_BIT},
-                                                       {1, VK_DESCRIPTOR_TYPE_STORAGE_IMAGE, VK_SHADER_STAGE_COMPUTE_BIT}});
-    }
-    if (!shader) shader = detail::CreateBuiltinShaderModule(r.device.get(), BuiltinShader::StreakTiles, ShaderStage::Compute);
-    if (computeLayout && shader && !pipeline) pipeline = detail::CreateComputePipeline(r.vk, shader.get(), {computeLayout});
-    if (!pipeline) {
+    if (!shared.pipeline) {
         core::Log<"Rendering">(LogLevel::Warning, "Lens streak tiles: pipeline not created; the streak is computed everywhere");
     }
     return true;
@@ -47,7 +33,7 @@ bool LensStreakTiles::Create(RendererCore& r) {
 
 bool LensStreakTiles::CreateTargets(RendererCore& r) {
     DestroyTargets(r);
-    if (!pipeline || !r.hdrTarget.view) return false;
+    if (!shared.pipeline || !r.hdrTarget.view) return false;
     // One image serves every source: the larger of the render and the display size.
     const uint32_t width = std::max(r.renderWidth, r.view.width);
     const uint32_t height = std::max(r.renderHeight, r.view.height);
@@ -60,7 +46,7 @@ bool LensStreakTiles::CreateTargets(RendererCore& r) {
     spec.debugName = "StreakTiles";
     bool ok = true;
     for (VkDescriptorSet& set : computeSets) {
-        if (!set) set = r.AllocateSet(computeLayout, nullptr);
+        if (!set) set = r.AllocateSet(shared.computeLayout, nullptr);
         ok = ok && set;
     }
     if (!tilesSet) tilesSet = r.AllocateSet(compositeLayout, nullptr);
@@ -76,10 +62,10 @@ bool LensStreakTiles::CreateTargets(RendererCore& r) {
     for (size_t i = 0; i < computeSets.size(); ++i) {
         sourceWritten[i] = sources[i] != VK_NULL_HANDLE;
         detail::WriteImages(r.vk, computeSets[i],
-                            {{0, kSampler, sources[i], nearest, kRead},
+                            {{0, kSampler, sources[i], shared.nearest, kRead},
                              {1, VK_DESCRIPTOR_TYPE_STORAGE_IMAGE, tiles.view, VK_NULL_HANDLE, VK_IMAGE_LAYOUT_GENERAL}});
     }
-    detail::WriteImages(r.vk, tilesSet, {{0, kSampler, tiles.view, nearest, kRead}});
+    detail::WriteImages(r.vk, tilesSet, {{0, kSampler, tiles.view, shared.nearest, kRead}});
     return true;
 }
 
@@ -92,32 +78,23 @@ void LensStreakTiles::DestroyTargets(RendererCore& r) {
 void LensStreakTiles::Destroy(RendererCore& r) {
     if (!r.vk || r.vk->device == VK_NULL_HANDLE) return;
     DestroyTargets(r);
-    standIn.Destroy(r);
     for (VkDescriptorSet* set : {&computeSets[0], &computeSets[1], &computeSets[2], &tilesSet}) {
         if (*set && r.descriptorPool) vkFreeDescriptorSets(r.vk->device, r.descriptorPool, 1, set);
         *set = VK_NULL_HANDLE;
     }
-    pipeline.reset();
-    shader.reset();
-    detail::DestroySampler(r.vk, nearest);
-    detail::DestroySetLayout(r.vk, computeLayout);
+    shared.Destroy(r);
     detail::DestroySetLayout(r.vk, compositeLayout);
 }
 
 bool LensStreakTiles::CanRecord(Source source, uint32_t width, uint32_t height) const {
-    return pipeline && tiles.image && sourceWritten[source] &&
+    return shared.pipeline && tiles.image && sourceWritten[source] &&
            (width + kStreakTileWidth - 1) / kStreakTileWidth <= tiles.width &&
            (height + kStreakTileRows - 1) / kStreakTileRows <= tiles.height;
 }
 
 void LensStreakTiles::Record(RendererCore& r, Source source, uint32_t height) {
-    const VkCommandBuffer cmd = detail::CommandBufferHandle(r.frames[r.frameIndex].commandBuffer.get());
-    const VkPipelineLayout pipelineLayout = detail::PipelineLayoutHandle(pipeline.get());
-    vkCmdBindPipeline(cmd, VK_PIPELINE_BIND_POINT_COMPUTE, detail::PipelineHandle(pipeline.get()));
-    vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_COMPUTE, pipelineLayout, 0, 1, &computeSets[source], 0,
-                            nullptr);
     // One workgroup per row of the source's tiles, across the whole width.
-    vkCmdDispatch(cmd, 1, (height + kStreakTileRows - 1) / kStreakTileRows, 1);
+    shared.Dispatch(r, computeSets[source], (height + kStreakTileRows - 1) / kStreakTileRows);
 }
 
 }  // namespace zorv::rhi

@@ -15,7 +15,7 @@
 
 #include "rhi/RHIDevice.h"
 #include "rhi/private/renderer/RendererCore.h"
-#include "rhi/private/renderer/SkipTilesStandIn.h"
+#include "rhi/private/renderer/SkipTiles.h"
 
 namespace zorv::rhi {
 
@@ -45,24 +45,20 @@ public:
     // rendering, with the source already sampled by the compute stage.
     void Record(RendererCore& r, Source source, uint32_t height);
     // The set the composite binds at 2: the tiles when Record made them this frame.
-    VkDescriptorSet CompositeSet(bool recorded) const { return recorded ? tilesSet : standIn.set; }
+    VkDescriptorSet CompositeSet(bool recorded) const { return recorded ? tilesSet : shared.standInSet; }
 
     VkImage TileImage() const { return tiles.image; }
     // The tile image's layout after the last frame that made it, for the composite's barriers.
     uint32_t layout = VK_IMAGE_LAYOUT_UNDEFINED;
 
     VkDescriptorSetLayout compositeLayout = VK_NULL_HANDLE;
-    std::unique_ptr<IRHIShaderModule> shader;
-    std::unique_ptr<IRHIPipeline> pipeline;
+    SkipTiles shared;
     GpuImage tiles{};
 
 private:
-    VkDescriptorSetLayout computeLayout = VK_NULL_HANDLE;
     std::array<VkDescriptorSet, 3> computeSets{};  // by Source
     std::array<bool, 3> sourceWritten{};
     VkDescriptorSet tilesSet = VK_NULL_HANDLE;
-    SkipTilesStandIn standIn;
-    VkSampler nearest = VK_NULL_HANDLE;
 };
 
 }  // namespace zorv::rhi
