@@ -54,11 +54,7 @@ TEST_F(BloomSkipTest, SkippingTheUpSamplesWhereTheyAddNothingLeavesThePictureUnc
         ASSERT_TRUE(bloom.tiles.CreateTargets(*renderer, bloom.mips)) << c.name;
         ASSERT_TRUE(bloom.tiles.CanRecord(0) && bloom.tiles.CanRecord(1)) << c.name;
         (void)Render(world, kEye, kTarget, 4);  // the sky tables settle first
-        // Each picture the upscaler's first after a reset: none blends in its predecessor.
-        auto capture = [&] {
-            renderer->upscale->RequestHistoryReset();
-            return Render(world, kEye, kTarget, 1);
-        };
+        auto capture = [&] { return RenderAfterHistoryReset(world, kEye, kTarget); };
         const Image skipping = capture();
         renderer->device->WaitIdle();
         bloom.tiles.DestroyTargets(*renderer);

@@ -178,11 +178,7 @@ TEST_F(LensStreakSkipTest, SkippingTheStreakWhereItAddsNothingLeavesThePictureUn
         core::ConsoleSystem::Instance().Execute(std::string("r.renderScale ") + c.renderScale);
         ASSERT_TRUE(renderer->composite->streakTiles.CreateTargets(*renderer)) << c.name;
         (void)Render(world, kEye, kTarget, 4);  // the sky tables settle first
-        // Each picture the upscaler's first after a reset: none blends in its predecessor.
-        auto capture = [&] {
-            renderer->upscale->RequestHistoryReset();
-            return Render(world, kEye, kTarget, 1);
-        };
+        auto capture = [&] { return RenderAfterHistoryReset(world, kEye, kTarget); };
         const Image skipping = capture();
         renderer->device->WaitIdle();
         renderer->composite->streakTiles.DestroyTargets(*renderer);

@@ -16,6 +16,7 @@
 #include "platform/Environment.h"
 #include "platform/Window.h"
 #include "rhi/private/renderer/RendererCore.h"
+#include "rhi/private/renderer/UpscalePass.h"
 #include "rhi/SceneExtraction.h"
 #include "world/Components.h"
 #include "world/World.h"
@@ -205,6 +206,12 @@ protected:
         }
         EXPECT_TRUE(renderer->ReadCapturedFrame(image.rgba, image.width, image.height));
         return image;
+    }
+
+    // One frame captured as the upscaler's first after a reset: it blends in no predecessor.
+    Image RenderAfterHistoryReset(core::World& world, const glm::vec3& eye, const glm::vec3& target) {
+        renderer->upscale->RequestHistoryReset();
+        return Render(world, eye, target, 1);
     }
 
     std::unique_ptr<rhi::RendererCore> renderer;
