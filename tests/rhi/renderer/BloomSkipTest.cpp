@@ -51,8 +51,8 @@ TEST_F(BloomSkipTest, SkippingTheUpSamplesWhereTheyAddNothingLeavesThePictureUnc
         AddLitSpot(world, c.spot, c.lampIntensity);
 
         core::ConsoleSystem::Instance().Execute(std::string("r.renderScale ") + c.renderScale);
-        ASSERT_TRUE(bloom.tiles.CreateTargets(*renderer, bloom.mips)) << c.name;
-        ASSERT_TRUE(bloom.tiles.CanRecord(0) && bloom.tiles.CanRecord(1)) << c.name;
+        ASSERT_TRUE(bloom.tiles.CreateTargets(*renderer, renderer->hdrTarget, bloom.mips)) << c.name;
+        ASSERT_TRUE(bloom.tiles.CanRecord(0) && bloom.tiles.CanRecord(1) && bloom.tiles.CanRecord(2)) << c.name;
         (void)Render(world, kEye, kTarget, 4);  // the sky tables settle first
         auto capture = [&] { return RenderAfterHistoryReset(world, kEye, kTarget); };
         const Image skipping = capture();

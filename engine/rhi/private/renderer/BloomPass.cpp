@@ -1,5 +1,6 @@
 #include "rhi/private/renderer/BloomPass.h"
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -96,7 +97,7 @@ bool BloomPass::CreateTargets(RendererCore& r) {
     }
     core::Log<"Rendering">(LogLevel::Info, "Bloom pyramid online ({}x{} \u2192 {}x{}, 2-mip)", mips[0].width,
                            mips[0].height, mips[1].width, mips[1].height);
-    (void)tiles.CreateTargets(r, mips);
+    (void)tiles.CreateTargets(r, r.hdrTarget, mips);
     return true;
 }
 
@@ -129,18 +130,19 @@ void BloomPass::Record(RendererCore& r) {
                VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, RGAccess::ColorAttachment};
     Target mip0{mips[0].image, mips[0].view, mips[0].width, mips[0].height, VK_IMAGE_LAYOUT_UNDEFINED, RGAccess::None};
     Target mip1{mips[1].image, mips[1].view, mips[1].width, mips[1].height, VK_IMAGE_LAYOUT_UNDEFINED, RGAccess::None};
-    // An up-sample from level `tileLevel` of the pyramid first marks that
-    // level's tiles (-1: a down-sample, which binds the stand-in).
+    // A sub-pass first makes the tiles `make` from its source (-1: none) and
+    // draws with the tiles `read`, when they were made this frame.
+    std::array<bool, 3> made{};
     auto subPass = [&](const char* name, Target& source, Target& destination, bool load, IRHIPipeline* pipeline,
-                       VkDescriptorSet set, float intensity, int32_t mode, int tileLevel) {
-        const bool tiled = tileLevel >= 0 && tiles.CanRecord(uint32_t(tileLevel));
+                       VkDescriptorSet set, float intensity, int32_t mode, int make, uint32_t read) {
+        const bool tiled = make >= 0 && tiles.CanRecord(uint32_t(make));
         vulkan::RenderGraph graph;
         const uint32_t src = graph.ImportImage(name, source.image, VK_IMAGE_ASPECT_COLOR_BIT, source.layout, source.access);
         const uint32_t dst =
             graph.ImportImage(name, destination.image, VK_IMAGE_ASPECT_COLOR_BIT, destination.layout, destination.access);
         std::vector<vulkan::RGUse> uses{{src, RGAccess::FragmentSampled}, {dst, RGAccess::ColorAttachment}};
         if (tiled) {
-            const uint32_t level = uint32_t(tileLevel);
+            const uint32_t level = uint32_t(make);
             const bool fresh = tiles.layouts[level] == VK_IMAGE_LAYOUT_UNDEFINED;
             const uint32_t marks = graph.ImportImage(name, tiles.TileImage(level), VK_IMAGE_ASPECT_COLOR_BIT,
                                                      tiles.layouts[level], fresh ? RGAccess::None : RGAccess::FragmentSampled);
@@ -148,6 +150,7 @@ void BloomPass::Record(RendererCore& r) {
                           [&](VkCommandBuffer) { tiles.Record(r, level); });
             uses.push_back({marks, RGAccess::FragmentSampled});
             tiles.layouts[level] = VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL;
+            made[level] = true;
         }
         graph.AddPass(name, std::move(uses), nullptr);
         graph.Execute(cmd);
@@ -165,16 +168,20 @@ void BloomPass::Record(RendererCore& r) {
         pc.intensity = intensity;
         pc.mode = mode;
         vkCmdPushConstants(cmd, layout, VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT, 0, sizeof(pc), &pc);
-        const VkDescriptorSet tileSet = tiles.DrawSet(tiled ? uint32_t(tileLevel) : 0, tiled);
+        const VkDescriptorSet tileSet = tiles.DrawSet(read, made[read]);
         vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, layout, 1, 1, &tileSet, 0, nullptr);
         vkCmdDraw(cmd, 3, 1, 0, 0);
         vkCmdEndRendering(cmd);
     };
     const float intensity = r.settings.bloomIntensity;
-    subPass("bloom.A", hdr, mip0, false, downPipeline.get(), sets[0], intensity, 0, -1);
-    subPass("bloom.B", mip0, mip1, false, downPipeline.get(), sets[1], intensity, 1, -1);
-    subPass("bloom.C", mip1, mip0, true, upPipeline.get(), sets[2], 1.0f, 2, 1);
-    subPass("bloom.D", mip0, hdr, true, upPipeline.get(), sets[1], intensity, 2, 0);
+    // The second down-sample reads the first's bound, still in its read layout.
+    constexpr int kNone = -1;
+    subPass("bloom.A", hdr, mip0, false, downPipeline.get(), sets[0], intensity, 0, BloomTiles::kHdrBound,
+            BloomTiles::kHdrBound);
+    subPass("bloom.B", mip0, mip1, false, downPipeline.get(), sets[1], intensity, 1, kNone, BloomTiles::kHdrBound);
+    subPass("bloom.C", mip1, mip0, true, upPipeline.get(), sets[2], 1.0f, 2, BloomTiles::kLevel1, BloomTiles::kLevel1);
+    subPass("bloom.D", mip0, hdr, true, upPipeline.get(), sets[1], intensity, 2, BloomTiles::kLevel0,
+            BloomTiles::kLevel0);
 }
 
 }  // namespace zorv::rhi

@@ -22,34 +22,44 @@ bool BloomTiles::Create(RendererCore& r, VkDescriptorSetLayout fragmentLayout) {
     if (!shared.pipeline) {
         core::Log<"Rendering">(LogLevel::Warning, "Bloom tiles: pipeline not created; the up-samples draw everywhere");
     }
+    if (!down.Create(r, drawLayout, BuiltinShader::BloomDownTiles, "BloomDownTilesStandIn") || !down.pipeline) {
+        core::Log<"Rendering">(LogLevel::Warning,
+                               "Bloom tiles: bound pipeline not created; the down-samples draw everywhere");
+    }
     return true;
 }
 
-bool BloomTiles::CreateTargets(RendererCore& r, const std::array<GpuImage, 2>& levels) {
+bool BloomTiles::CreateTargets(RendererCore& r, const GpuImage& hdr, const std::array<GpuImage, 2>& levels) {
     DestroyTargets(r);
     if (!shared.pipeline) return false;
+    // The bound's tiles are the half-size level's, made from the HDR image.
+    const GpuImage* sources[3] = {&levels[0], &levels[1], &hdr};
+    const uint32_t tileSizes[3] = {kBloomTileSize, kBloomTileSize, 2 * kBloomTileSize};
+    static const char* kNames[3] = {"BloomTiles0", "BloomTiles1", "BloomDownTiles"};
     bool ok = true;
-    for (size_t i = 0; i < levels.size() && ok; ++i) {
-        if (!levels[i].view || levels[i].width > kBloomTilesMaxWidth) {
+    for (uint32_t i = 0; i < tiles.size() && ok; ++i) {
+        if (i == kHdrBound && !down.pipeline) break;
+        const GpuImage& source = *sources[i];
+        if (!source.view || source.width > kBloomTilesMaxWidth) {
             ok = false;
             break;
         }
         if (!tileSets[i]) tileSets[i] = r.AllocateSet(drawLayout, nullptr);
         detail::ImageSpec spec;
         spec.format = VK_FORMAT_R32_SFLOAT;
-        spec.width = (levels[i].width + kBloomTileSize - 1) / kBloomTileSize;
-        spec.height = (levels[i].height + kBloomTileSize - 1) / kBloomTileSize;
+        spec.width = (source.width + tileSizes[i] - 1) / tileSizes[i];
+        spec.height = (source.height + tileSizes[i] - 1) / tileSizes[i];
         spec.usage = VK_IMAGE_USAGE_STORAGE_BIT | VK_IMAGE_USAGE_SAMPLED_BIT;
-        spec.debugName = i == 0 ? "BloomTiles0" : "BloomTiles1";
+        spec.debugName = kNames[i];
         ok = tileSets[i] && detail::CreateGpuImage(r.vk, spec, tiles[i]);
-        if (ok) computeSets[i] = shared.ComputeSet(r, computeSets[i], levels[i].view, tiles[i].view);
+        if (ok) computeSets[i] = Marker(i).ComputeSet(r, computeSets[i], source.view, tiles[i].view);
         ok = ok && computeSets[i];
         if (!ok) break;
         detail::WriteImages(r.vk, tileSets[i], {{0, kSampler, tiles[i].view, shared.nearest, kRead}});
     }
     if (!ok) {
-        core::Log<"Rendering">(LogLevel::Warning, "Bloom tiles for {}x{} not created; the up-samples draw everywhere",
-                               levels[0].width, levels[0].height);
+        core::Log<"Rendering">(LogLevel::Warning, "Bloom tiles for {}x{} not created; the bloom draws everywhere",
+                               hdr.width, hdr.height);
         DestroyTargets(r);
     }
     return ok;
@@ -70,11 +80,12 @@ void BloomTiles::Destroy(RendererCore& r) {
         }
     }
     shared.Destroy(r);
+    down.Destroy(r);
     drawLayout = VK_NULL_HANDLE;
 }
 
-void BloomTiles::Record(RendererCore& r, uint32_t level) {
-    shared.Dispatch(r, computeSets[level], tiles[level].height);
+void BloomTiles::Record(RendererCore& r, uint32_t which) {
+    Marker(which).Dispatch(r, computeSets[which], tiles[which].height);
 }
 
 }  // namespace zorv::rhi

@@ -5,8 +5,11 @@
 // zero. Where none is the sum is exactly zero and the additive blend adds
 // nothing, so the up-sample discards and draws the same picture. Thresholded
 // content is zero wherever nothing was above the threshold, which is most of
-// a scene. The up-sample reads the tiles through its set 1; a draw without
-// them binds a stand-in that never skips.
+// a scene. The first down-sample has its own tiles: per tile of 8 x 8 pixels
+// of the half-size level, a bound on the HDR texels its taps read; at or below
+// the threshold it writes zero without the taps, and the second down-sample,
+// reading only such zeros, does the same. A draw reads its tiles through its
+// set 1; a draw without them binds a stand-in that never skips.
 
 #include <array>
 #include <cstdint>
@@ -20,7 +23,8 @@
 namespace zorv::rhi {
 
 inline constexpr uint32_t kBloomTileSize = 8;
-// The shader keeps a mark per tile column in shared memory for 2048 of them.
+// The shaders keep a mark or bound per few columns in shared memory for
+// images up to this wide.
 inline constexpr uint32_t kBloomTilesMaxWidth = 16384;
 
 class BloomTiles {
@@ -30,30 +34,38 @@ public:
     // which the bloom cannot draw without; a missing pipeline only means
     // nothing is skipped.
     bool Create(RendererCore& r, VkDescriptorSetLayout fragmentLayout);
-    // One tile image per pyramid level, after every new pyramid.
-    bool CreateTargets(RendererCore& r, const std::array<GpuImage, 2>& levels);
+    // The tile images: the up-samples' per pyramid level, and the first
+    // down-sample's bound on the HDR image.
+    enum Tiles : uint32_t { kLevel0 = 0, kLevel1 = 1, kHdrBound = 2 };
+    // Every tile image, after every new pyramid.
+    bool CreateTargets(RendererCore& r, const GpuImage& hdr, const std::array<GpuImage, 2>& levels);
     void DestroyTargets(RendererCore& r);
     void Destroy(RendererCore& r);
 
-    bool CanRecord(uint32_t level) const { return shared.pipeline && level < tiles.size() && tiles[level].image; }
-    // Records the level's tiles into the open frame, outside any rendering,
-    // with the level already sampled by the compute stage.
-    void Record(RendererCore& r, uint32_t level);
-    // The set a draw binds at 1: the level's tiles when Record made them for it.
-    VkDescriptorSet DrawSet(uint32_t level, bool recorded) const {
-        return recorded ? tileSets[level] : shared.standInSet;
+    bool CanRecord(uint32_t which) const {
+        return Marker(which).pipeline && which < tiles.size() && tiles[which].image;
     }
-    VkImage TileImage(uint32_t level) const { return tiles[level].image; }
+    // Records the tiles into the open frame, outside any rendering, with
+    // their source already sampled by the compute stage.
+    void Record(RendererCore& r, uint32_t which);
+    // The set a draw binds at 1: the tiles when Record made them for it.
+    VkDescriptorSet DrawSet(uint32_t which, bool recorded) const {
+        return recorded ? tileSets[which] : shared.standInSet;
+    }
+    VkImage TileImage(uint32_t which) const { return tiles[which].image; }
     // Each tile image's layout after the last frame that made it, for the barriers.
-    std::array<uint32_t, 2> layouts{VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_UNDEFINED};
+    std::array<uint32_t, 3> layouts{VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_UNDEFINED};
 
-    SkipTiles shared;
-    std::array<GpuImage, 2> tiles{};
+    SkipTiles shared;  // the up-samples' marker and the stand-in
+    SkipTiles down;    // the first down-sample's bound
+    std::array<GpuImage, 3> tiles{};
 
 private:
+    const SkipTiles& Marker(uint32_t which) const { return which == kHdrBound ? down : shared; }
+
     VkDescriptorSetLayout drawLayout = VK_NULL_HANDLE;  // the bloom's, not owned
-    std::array<VkDescriptorSet, 2> computeSets{};
-    std::array<VkDescriptorSet, 2> tileSets{};
+    std::array<VkDescriptorSet, 3> computeSets{};
+    std::array<VkDescriptorSet, 3> tileSets{};
 };
 
 }  // namespace zorv::rhi

@@ -251,6 +251,9 @@ constexpr uint32_t kStreakTiles[] =
 constexpr uint32_t kBloomTiles[] =
 #include "zorv_shaders/bloom_tiles.comp.inc"
     ;
+constexpr uint32_t kBloomDownTiles[] =
+#include "zorv_shaders/bloom_down_tiles.comp.inc"
+    ;
 
 // Written by the build from the same table that compiled the words above.
 constexpr BuiltinShaderSource kSources[] = {
@@ -433,6 +436,8 @@ ShaderWords GetBuiltinShader(BuiltinShader shader) {
             return {kStreakTiles, sizeof(kStreakTiles), "streak_tiles.comp"};
         case BuiltinShader::BloomTiles:
             return {kBloomTiles, sizeof(kBloomTiles), "bloom_tiles.comp"};
+        case BuiltinShader::BloomDownTiles:
+            return {kBloomDownTiles, sizeof(kBloomDownTiles), "bloom_down_tiles.comp"};
         case BuiltinShader::Count:
             break;
     }

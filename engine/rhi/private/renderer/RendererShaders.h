@@ -90,6 +90,7 @@ enum class BuiltinShader : uint32_t {
     RadiantSurfaceCacheBake,
     StreakTiles,
     BloomTiles,
+    BloomDownTiles,
     Count,
 };
 

@@ -93,7 +93,8 @@ function(zorv_add_renderer_shaders target)
     "mesh_demo.frag|mesh_demo.frag|"
     "radiant_surface_cache_bake.comp|radiant_surface_cache_bake.comp|"
     "streak_tiles.comp|streak_tiles.comp|"
-    "bloom_tiles.comp|bloom_tiles.comp|")
+    "bloom_tiles.comp|bloom_tiles.comp|"
+    "bloom_down_tiles.comp|bloom_down_tiles.comp|")
   set(outputs)
   set(table "")
   foreach(entry IN LISTS shaders)

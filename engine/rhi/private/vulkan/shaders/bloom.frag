@@ -1,7 +1,7 @@
 #version 450
 // The bloom pyramid's filter: a 13-tap down-sample (mode 0 also subtracts the
 // threshold) and a 3x3 tent up-sample scaled by the intensity, left out where
-// its tile marks every texel it reads as zero.
+// their tiles prove the result zero.
 
 layout(location = 0) in vec2 fragUV;
 layout(location = 0) out vec4 outColor;
@@ -31,6 +31,28 @@ void main() {
                   2.0 * Tap(vec2(-1, 0)) + 4.0 * Tap(vec2(0, 0)) + 2.0 * Tap(vec2(1, 0)) +
                   Tap(vec2(-1, 1)) + 2.0 * Tap(vec2(0, 1)) + Tap(vec2(1, 1))) / 16.0 * pc.intensity;
     } else {
+        // Mode 0: the tile bounds every texel the taps read; mode 1 reads
+        // half-size texels within four of twice its pixel, each of them zero
+        // where its own tile's bound is at or below the threshold. The
+        // average less the threshold, or of zeros, is then exactly zero.
+        ivec2 pixel = ivec2(gl_FragCoord.xy);
+        ivec2 last = textureSize(uTiles, 0) - 1;
+        ivec2 lo = pixel / 8, hi = lo;
+        if (pc.mode == 1) {
+            ivec2 extent = textureSize(uSource, 0) - 1;
+            lo = clamp(2 * pixel - 4, ivec2(0), extent) / 8;
+            hi = clamp(2 * pixel + 4, ivec2(0), extent) / 8;
+        }
+        bool zero = true;
+        for (int y = min(lo.y, last.y); y <= min(hi.y, last.y); ++y) {
+            for (int x = min(lo.x, last.x); x <= min(hi.x, last.x); ++x) {
+                zero = zero && texelFetch(uTiles, ivec2(x, y), 0).r <= pc.threshold;
+            }
+        }
+        if (zero) {
+            outColor = vec4(0.0, 0.0, 0.0, 1.0);
+            return;
+        }
         vec3 a = Tap(vec2(-2, -2)), b = Tap(vec2(0, -2)), c = Tap(vec2(2, -2));
         vec3 d = Tap(vec2(-1, -1)), e = Tap(vec2(1, -1));
         vec3 f = Tap(vec2(-2, 0)), g = Tap(vec2(0, 0)), h = Tap(vec2(2, 0));
