@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,8 +17,13 @@
 #include "platform/Environment.h"
 #include "platform/Window.h"
 #include "rhi/private/renderer/RendererCore.h"
+#include "rhi/private/renderer/RendererGpu.h"
 #include "rhi/private/renderer/UpscalePass.h"
 #include "rhi/SceneExtraction.h"
+#include "rhi/private/vulkan/vulkan_buffer.h"
+#include "rhi/private/vulkan/vulkan_device.h"
+#include "rhi/private/vulkan/vulkan_image_barrier.h"
+#include "rhi/private/vulkan/vulkan_memory.h"
 #include "world/Components.h"
 #include "world/World.h"
 
@@ -152,6 +158,34 @@ inline void AddLitSpot(core::World& world, const glm::vec3& spot, float lampInte
     point.intensity = lampIntensity;
     point.radius = 2.5f;
     world.AddComponent(lamp, point);
+}
+
+// A whole image in the given layout copied out as 16-bit words (half floats).
+inline std::vector<uint16_t> ReadHalfImage(rhi::RendererCore& r, const rhi::GpuImage& image, uint32_t channels,
+                                           VkImageLayout layout = VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL) {
+    std::vector<uint16_t> words;
+    const uint64_t bytes = uint64_t(image.width) * image.height * channels * 2;
+    rhi::vulkan::StagingBuffer staging;
+    if (!rhi::vulkan::CreateStagingBuffer(staging, r.vk, bytes, VK_BUFFER_USAGE_TRANSFER_DST_BIT)) return words;
+    constexpr VkImageSubresourceRange kColor{VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
+    const bool ok = rhi::detail::SubmitOneTime(r.vk, [&](VkCommandBuffer cmd) {
+        rhi::vulkan::RecordImageBarrier(cmd,
+                                        {image.image, layout, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL,
+                                         VK_ACCESS_MEMORY_WRITE_BIT, VK_ACCESS_TRANSFER_READ_BIT, kColor},
+                                        VK_PIPELINE_STAGE_ALL_COMMANDS_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT);
+        VkBufferImageCopy copy{};
+        copy.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
+        copy.imageExtent = {image.width, image.height, 1};
+        vkCmdCopyImageToBuffer(cmd, image.image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, staging.buffer, 1, &copy);
+        rhi::vulkan::RecordImageBarrier(cmd,
+                                        {image.image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, layout,
+                                         VK_ACCESS_TRANSFER_READ_BIT, VK_ACCESS_MEMORY_READ_BIT, kColor},
+                                        VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_ALL_COMMANDS_BIT);
+    });
+    if (!ok) return words;
+    words.resize(bytes / 2);
+    std::memcpy(words.data(), staging.mapped, bytes);
+    return words;
 }
 
 // Bytes that differ between two pictures, over the length both have.

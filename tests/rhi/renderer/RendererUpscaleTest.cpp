@@ -33,35 +33,6 @@ void FillShapes(core::World& world) {
     AddShape(world, 3, {2.0f, 0.5f, 0.0f}, {0.25f, 0.35f, 0.9f, 1.0f});
 }
 
-// A whole image in shader-read layout copied out as 16-bit words (half floats).
-std::vector<uint16_t> ReadHalfImage(rhi::RendererCore& r, const rhi::GpuImage& image, uint32_t channels) {
-    std::vector<uint16_t> words;
-    const uint64_t bytes = uint64_t(image.width) * image.height * channels * 2;
-    rhi::vulkan::StagingBuffer staging;
-    if (!rhi::vulkan::CreateStagingBuffer(staging, r.vk, bytes, VK_BUFFER_USAGE_TRANSFER_DST_BIT)) return words;
-    constexpr VkImageSubresourceRange kColor{VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
-    const bool ok = rhi::detail::SubmitOneTime(r.vk, [&](VkCommandBuffer cmd) {
-        rhi::vulkan::RecordImageBarrier(cmd,
-                                        {image.image, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL,
-                                         VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, VK_ACCESS_SHADER_READ_BIT,
-                                         VK_ACCESS_TRANSFER_READ_BIT, kColor},
-                                        VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT);
-        VkBufferImageCopy copy{};
-        copy.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
-        copy.imageExtent = {image.width, image.height, 1};
-        vkCmdCopyImageToBuffer(cmd, image.image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, staging.buffer, 1, &copy);
-        rhi::vulkan::RecordImageBarrier(cmd,
-                                        {image.image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL,
-                                         VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, VK_ACCESS_TRANSFER_READ_BIT,
-                                         VK_ACCESS_SHADER_READ_BIT, kColor},
-                                        VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT);
-    });
-    if (!ok) return words;
-    words.resize(bytes / 2);
-    std::memcpy(words.data(), staging.mapped, bytes);
-    return words;
-}
-
 // The table's integral worked out independently on the CPU, in double precision.
 glm::dvec2 ReferenceBrdf(double NoV, double roughness) {
     const glm::dvec3 V(std::sqrt(1.0 - NoV * NoV), 0.0, NoV);

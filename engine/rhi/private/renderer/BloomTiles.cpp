@@ -49,7 +49,8 @@ bool BloomTiles::CreateTargets(RendererCore& r, const GpuImage& hdr, const std::
         spec.format = VK_FORMAT_R32_SFLOAT;
         spec.width = (source.width + tileSizes[i] - 1) / tileSizes[i];
         spec.height = (source.height + tileSizes[i] - 1) / tileSizes[i];
-        spec.usage = VK_IMAGE_USAGE_STORAGE_BIT | VK_IMAGE_USAGE_SAMPLED_BIT;
+        // Copied out only to be checked.
+        spec.usage = VK_IMAGE_USAGE_STORAGE_BIT | VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT;
         spec.debugName = kNames[i];
         ok = tileSets[i] && detail::CreateGpuImage(r.vk, spec, tiles[i]);
         if (ok) computeSets[i] = Marker(i).ComputeSet(r, computeSets[i], source.view, tiles[i].view);
