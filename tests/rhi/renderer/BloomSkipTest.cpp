@@ -61,23 +61,8 @@ TEST_F(BloomSkipTest, SkippingTheUpSamplesWhereTheyAddNothingLeavesThePictureUnc
         ASSERT_TRUE(bloom.tiles.CanRecord(0) && bloom.tiles.CanRecord(1) && bloom.tiles.CanRecord(2)) << c.name;
         (void)Render(world, kEye, kTarget, 4);  // the sky tables settle first
         auto capture = [&] { return RenderAfterHistoryReset(world, kEye, kTarget); };
-        const Image skipping = capture();
-        renderer->device->WaitIdle();
-        bloom.tiles.DestroyTargets(*renderer);
-        const Image everywhere = capture();
-        ASSERT_FALSE(skipping.rgba.empty()) << c.name;
-        EXPECT_EQ(DifferingBytes(skipping, everywhere), 0u) << c.name;
-        EXPECT_EQ(skipping.rgba.size(), everywhere.rgba.size()) << c.name;
-
-        renderer->settings.bloomEnabled = false;
-        const double glow = MeanDifference(everywhere, capture());
-        renderer->settings.bloomEnabled = true;
-        if (c.lampIntensity > 0.0f) {
-            EXPECT_GT(glow, 0.05) << c.name;
-        } else {
-            EXPECT_LT(glow, 0.01) << c.name;
-        }
-        renderer->device->WaitIdle();
+        ExpectSkipLeavesThePicture(c.name, c.lampIntensity > 0.0f, capture, [&] { bloom.tiles.DestroyTargets(*renderer); },
+                                   [&](bool on) { renderer->settings.bloomEnabled = on; });
     }
     core::ConsoleSystem::Instance().Execute("r.renderScale 1");
 }

@@ -179,23 +179,8 @@ TEST_F(LensStreakSkipTest, SkippingTheStreakWhereItAddsNothingLeavesThePictureUn
         ASSERT_TRUE(renderer->composite->streakTiles.CreateTargets(*renderer)) << c.name;
         (void)Render(world, kEye, kTarget, 4);  // the sky tables settle first
         auto capture = [&] { return RenderAfterHistoryReset(world, kEye, kTarget); };
-        const Image skipping = capture();
-        renderer->device->WaitIdle();
-        renderer->composite->streakTiles.DestroyTargets(*renderer);
-        const Image everywhere = capture();
-        ASSERT_FALSE(skipping.rgba.empty()) << c.name;
-        EXPECT_EQ(DifferingBytes(skipping, everywhere), 0u) << c.name;
-        EXPECT_EQ(skipping.rgba.size(), everywhere.rgba.size()) << c.name;
-
-        renderer->settings.lensFlare = 0.0f;
-        const double streak = MeanDifference(everywhere, capture());
-        renderer->settings.lensFlare = 0.45f;
-        if (c.lampIntensity > 0.0f) {
-            EXPECT_GT(streak, 0.05) << c.name;
-        } else {
-            EXPECT_LT(streak, 0.01) << c.name;
-        }
-        renderer->device->WaitIdle();
+        ExpectSkipLeavesThePicture(c.name, c.lampIntensity > 0.0f, capture, [&] { renderer->composite->streakTiles.DestroyTargets(*renderer); },
+                                   [&](bool on) { renderer->settings.lensFlare = on ? 0.45f : 0.0f; });
     }
     core::ConsoleSystem::Instance().Execute("r.renderScale 1");
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -246,6 +247,29 @@ protected:
     Image RenderAfterHistoryReset(core::World& world, const glm::vec3& eye, const glm::vec3& target) {
         renderer->upscale->RequestHistoryReset();
         return Render(world, eye, target, 1);
+    }
+
+    // A per-tile skip's check on one scene: the frame with the tiles and, after
+    // `dropTiles`, with the stand-in that skips nothing, byte for byte equal;
+    // and the effect (`effect(false)` switches it off) showing only with a bright spot.
+    void ExpectSkipLeavesThePicture(const char* name, bool brightSpot, const std::function<Image()>& capture,
+                                    const std::function<void()>& dropTiles, const std::function<void(bool)>& effect) {
+        const Image skipping = capture();
+        renderer->device->WaitIdle();
+        dropTiles();
+        const Image everywhere = capture();
+        ASSERT_FALSE(skipping.rgba.empty()) << name;
+        EXPECT_EQ(DifferingBytes(skipping, everywhere), 0u) << name;
+        EXPECT_EQ(skipping.rgba.size(), everywhere.rgba.size()) << name;
+        effect(false);
+        const double shown = MeanDifference(everywhere, capture());
+        effect(true);
+        if (brightSpot) {
+            EXPECT_GT(shown, 0.05) << name;
+        } else {
+            EXPECT_LT(shown, 0.01) << name;
+        }
+        renderer->device->WaitIdle();
     }
 
     std::unique_ptr<rhi::RendererCore> renderer;
