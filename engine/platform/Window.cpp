@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <set>
 #include <utility>
 #include <vector>
@@ -18,6 +19,8 @@ void ShutDownSDL() {
     detail::ResetMouseCursorCache();
     SDL_Quit();
 }
+
+constexpr int kGamepadControl = 3;
 
 // The key, mouse button or gamepad button an event presses or releases, as
 // (kind, code); kind 0 for any other event (auto-repeats change nothing).
@@ -31,33 +34,27 @@ std::pair<int, std::uint64_t> ChangedControl(const SDL_Event& event) {
         return {2, event.button.button};
     case SDL_EVENT_GAMEPAD_BUTTON_DOWN:
     case SDL_EVENT_GAMEPAD_BUTTON_UP:
-        return {3, (static_cast<std::uint64_t>(event.gbutton.which) << 8) | event.gbutton.button};
+        return {kGamepadControl, (static_cast<std::uint64_t>(event.gbutton.which) << 8) | event.gbutton.button};
     default:
         return {0, 0};
     }
 }
 
-// Keyboard, mouse and text input, and the window's own events that carry none.
-bool IsReadAhead(const SDL_Event& event) {
-    switch (event.type) {
-    case SDL_EVENT_KEY_DOWN:
-    case SDL_EVENT_KEY_UP:
-    case SDL_EVENT_TEXT_INPUT:
-    case SDL_EVENT_MOUSE_MOTION:
-    case SDL_EVENT_MOUSE_BUTTON_DOWN:
-    case SDL_EVENT_MOUSE_BUTTON_UP:
-    case SDL_EVENT_MOUSE_WHEEL:
-        return true;
-    default:
-        return event.type >= SDL_EVENT_WINDOW_FIRST && event.type <= SDL_EVENT_WINDOW_LAST &&
-               event.type != SDL_EVENT_WINDOW_CLOSE_REQUESTED;
-    }
-}
-
-// A look-ahead reads no further than this many waiting events.
-constexpr size_t kMaxLookAhead = 256;
+// Past this many waiting changes the pump leaves the rest in SDL's queue.
+constexpr size_t kMaxHeld = 256;
 
 } // namespace
+
+struct Window::HeldEvent {
+    SDL_Event event;
+    bool handedAhead = false;
+};
+
+struct Window::HeldEvents {
+    std::deque<HeldEvent> events;
+};
+
+Window::Window() : m_held(std::make_unique<HeldEvents>()) {}
 
 Window::~Window() {
     Destroy();
@@ -116,6 +113,7 @@ void Window::Destroy() {
     if (!m_handle) return;
     SDL_DestroyWindow(m_handle);
     m_handle = nullptr;
+    m_held->events.clear();
     m_handedAhead = 0;
     m_vulkanCapable = false;
     m_relativeMouse = false;
@@ -124,37 +122,53 @@ void Window::Destroy() {
 }
 
 bool Window::PumpEvents() {
-    SDL_Event event;
     m_eventsLastPumped = 0;
+    // Held changes only carry plain values (keys, buttons), so they outlive SDL's queue.
     std::set<std::pair<int, std::uint64_t>> changed;
+    std::deque<HeldEvent> stillHeld;
+    for (const HeldEvent& held : m_held->events) {
+        if (!changed.insert(ChangedControl(held.event)).second) {
+            stillHeld.push_back(held);
+            continue;
+        }
+        Dispatch(held.event, held.handedAhead);
+    }
+    m_held->events.swap(stillHeld);
+
+    SDL_Event event;
     SDL_PumpEvents();
     while (SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_EVENT_FIRST, SDL_EVENT_LAST) == 1) {
         const std::pair<int, std::uint64_t> control = ChangedControl(event);
-        if (control.first != 0 && !changed.insert(control).second) break;  // its second change is the next frame's
+        // A control with a change waiting (or made this frame) keeps its order behind it.
+        const bool hold = control.first != 0 && !changed.insert(control).second;
+        if (hold && m_held->events.size() >= kMaxHeld) break;
         if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_EVENT_FIRST, SDL_EVENT_LAST) != 1) break;
-        ++m_eventsLastPumped;
-        m_eventHandedAhead = m_handedAhead > 0;
-        if (m_eventHandedAhead) --m_handedAhead;
-        if (m_eventCallback) m_eventCallback(event);
-        HandleWindowEvent(event);
+        if (hold)
+            m_held->events.push_back(HeldEvent{event, false});
+        else
+            Dispatch(event, false);
     }
-    m_eventHandedAhead = false;
     LookAhead();
     return !m_closeRequested;
 }
 
+void Window::Dispatch(const SDL_Event& event, bool handedAhead) {
+    ++m_eventsLastPumped;
+    m_eventHandedAhead = handedAhead;
+    if (handedAhead && m_handedAhead > 0) --m_handedAhead;
+    if (m_eventCallback) m_eventCallback(event);
+    m_eventHandedAhead = false;
+    HandleWindowEvent(event);
+}
+
 void Window::LookAhead() {
     if (!m_lookAheadCallback) return;
-    // Peeked events stay in SDL's queue, so what they point to (typed text) stays valid meanwhile.
-    std::vector<SDL_Event> waiting(kMaxLookAhead);
-    const int count = SDL_PeepEvents(waiting.data(), static_cast<int>(waiting.size()), SDL_PEEKEVENT, SDL_EVENT_FIRST,
-                                     SDL_EVENT_LAST);
-    for (int i = static_cast<int>(m_handedAhead); i < count; ++i) {
-        const SDL_Event& event = waiting[static_cast<size_t>(i)];
-        // Past any other kind the order against it would change: the rest wait as before.
-        if (!IsReadAhead(event)) break;
-        m_lookAheadCallback(event);
+    for (HeldEvent& held : m_held->events) {
+        // Gamepad buttons are no UI's: they wait unread.
+        if (held.handedAhead || ChangedControl(held.event).first == kGamepadControl) continue;
+        held.handedAhead = true;
         ++m_handedAhead;
+        m_lookAheadCallback(held.event);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 struct SDL_Window;
@@ -28,7 +29,7 @@ class Window {
 public:
     using EventCallback = std::function<void(const SDL_Event&)>;
 
-    Window() = default;
+    Window();
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
@@ -38,18 +39,20 @@ public:
     void Destroy();
 
     // Hands SDL's queued events to the callback, each before the window state
-    // reacts to it; false once closing has been requested. Takes them until one would change a key or button that an
-    // earlier one of this frame changed already: that one and the rest wait in
-    // the queue for the next frame. So a press and its release inside one slow
-    // frame reach everything that reads the frame's input (game actions, the
-    // game's screens, the UI) as a press in one frame and a release in the next.
-    // The look-ahead callback, where one is set, is then handed the waiting
-    // keyboard, mouse and text events in order, each once, before its frame:
-    // a UI that runs several passes a frame can show that frame what a click did.
+    // reacts to it; false once closing has been requested. A key or button that
+    // an event of this frame changed already keeps its next change, and every
+    // later one, for the next frame, in order; the other events go on. So a press
+    // and its release inside one slow frame reach everything that reads the
+    // frame's input (game actions, the game's screens, the UI) as a press in one
+    // frame and a release in the next, and a burst of clicks holds back no other
+    // key or the mouse's motion. The look-ahead callback, where one is set, is
+    // then handed the waiting keyboard and mouse events in order, each once,
+    // before their frame: a UI that runs several passes a frame can show that
+    // frame what a click did.
     bool PumpEvents();
     // While the callback runs: the event was handed to the look-ahead callback in an earlier frame.
     bool IsEventHandedAhead() const { return m_eventHandedAhead; }
-    // Events at the head of SDL's queue that the look-ahead callback had and the event callback has not yet.
+    // Waiting events that the look-ahead callback had and the event callback has not yet.
     uint32_t EventsHandedAhead() const { return m_handedAhead; }
     // How many events the last PumpEvents took; an editor drawing on demand redraws after any.
     uint32_t EventsLastPumped() const { return m_eventsLastPumped; }
@@ -91,6 +94,10 @@ public:
     bool IsFullscreen() const { return m_fullscreen; }
 
 private:
+    struct HeldEvent;
+    struct HeldEvents;
+
+    void Dispatch(const SDL_Event& event, bool handedAhead);
     void HandleWindowEvent(const SDL_Event& event);
     void LookAhead();
     void RefreshPixelSize();
@@ -98,6 +105,7 @@ private:
     SDL_Window* m_handle = nullptr;
     EventCallback m_eventCallback;
     EventCallback m_lookAheadCallback;
+    std::unique_ptr<HeldEvents> m_held;
     uint32_t m_handedAhead = 0;
     bool m_eventHandedAhead = false;
     std::int32_t m_pixelWidth = 0;

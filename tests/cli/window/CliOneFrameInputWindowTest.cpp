@@ -47,6 +47,29 @@ TEST(CliOneFrameInputWindow, AnF5PressedAndReleasedInOneFrameSavesAtThreeFramesA
     EXPECT_EQ(Count(log, "[App] Quick Save: score="), 2u) << ExecTrail(log, {"Quick Save"});
 }
 
+TEST(CliOneFrameInputWindow, AnF5RightAfterABurstOfClicksSavesWithinTwoFrames) {
+    // Eight clicks in one frame wait for sixteen frames of the button's own; the key waits for none of them.
+    Workspace ws;
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    const fs::path project = CopyDemoGame(ws);
+    std::string clicks;
+    for (int click = 0; click < 8; ++click) clicks += "input.mouse 320 180 left down;input.mouse 320 180 left up;";
+    // The second wait is logged when the two frames after the F5 have run.
+    const std::string exec = "wait 3;input.mouse 320 180;wait 1;" + clicks +
+                             "input.key F5 down;input.key F5 up;wait 2;wait 1;wait 20;quit";
+    const std::vector<std::string> log = RunForLog(
+        ws, program,
+        {"--game", "--window=0,0,640,360", "--max-fps=3", "--frames=60", "--project=" + project.string(), "--exec=" + exec},
+        kSlowDeviceRun);
+    ASSERT_FALSE(log.empty());
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(log, {"--exec: input.key F5 up", "[App] Quick Save: score=", "--exec: wait 1 (resumes"},
+                                &missing))
+        << missing << "\n"
+        << ExecTrail(log, {"Quick Save"});
+    EXPECT_EQ(Count(log, "[App] Quick Save: score="), 1u) << ExecTrail(log, {"Quick Save"});
+}
+
 TEST(CliOneFrameInputWindow, AnF5PressedAndReleasedInOneFrameSavesInPlayInTheEditor) {
     // The editor's UI reads such a release in the same frame; the game being played still gets the press.
     Workspace ws;

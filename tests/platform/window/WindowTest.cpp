@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <memory>
 #include <thread>
+#include <utility>
 #include <functional>
 #include <string>
 #include <vector>
@@ -191,67 +192,111 @@ TEST_F(WindowTest, CloseRequestsStayUntilTheApplicationClearsThem) {
     }
 }
 
-// A key pressed and released, and a button clicked, between two pumps: each
-// pump takes events up to the second change of one control, so the press
-// and the release arrive in two frames, in order, and other events between
-// them are not held back. What waits is handed to the look-ahead once, in
-// order, and comes later marked as handed ahead.
-TEST_F(WindowTest, APumpStopsBeforeAControlsSecondChange) {
-    ASSERT_TRUE(CreateSmall());
-    std::vector<std::string> seen, ahead, seenAgain;
-    const auto name = [](const SDL_Event& e) -> std::string {
+// Keys and buttons pressed and released between two pumps: a control that
+// changed in a pump keeps its next change, and those after it, for the next
+// pumps, in order, while every other event goes on. What waits is handed to
+// the look-ahead once, in order, and comes later marked as handed ahead.
+class WindowPumpTest : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        if (IsSkipped()) return;
+        ASSERT_TRUE(CreateSmall());
+        window.SetEventCallback([&](const SDL_Event& e) {
+            if (Name(e).empty()) return;
+            seen.push_back(Name(e));
+            if (window.IsEventHandedAhead()) seenAgain.push_back(Name(e));
+        });
+        window.PumpEvents();
+        seen.clear();
+        seenAgain.clear();
+        window.SetLookAheadCallback([&](const SDL_Event& e) {
+            if (!Name(e).empty()) ahead.push_back(Name(e));
+        });
+    }
+
+    static std::string Name(const SDL_Event& e) {
+        const bool down = e.type == SDL_EVENT_KEY_DOWN || e.type == SDL_EVENT_MOUSE_BUTTON_DOWN;
         if (e.type == SDL_EVENT_KEY_DOWN || e.type == SDL_EVENT_KEY_UP)
-            return std::string(e.key.repeat ? "repeat " : "") + (e.type == SDL_EVENT_KEY_DOWN ? "F5 down" : "F5 up");
+            return std::string(e.key.repeat ? "repeat " : "") + SDL_GetScancodeName(e.key.scancode) + (down ? " down" : " up");
         if (e.type == SDL_EVENT_MOUSE_BUTTON_DOWN || e.type == SDL_EVENT_MOUSE_BUTTON_UP)
-            return e.type == SDL_EVENT_MOUSE_BUTTON_DOWN ? "left down" : "left up";
+            return down ? "left down" : "left up";
+        if (e.type == SDL_EVENT_MOUSE_MOTION) return "motion";
         return {};
-    };
-    window.SetEventCallback([&](const SDL_Event& e) {
-        if (name(e).empty()) return;
-        seen.push_back(name(e));
-        if (window.IsEventHandedAhead()) seenAgain.push_back(name(e));
-    });
-    window.PumpEvents();
-    seen.clear();
-    seenAgain.clear();
-    window.SetLookAheadCallback([&](const SDL_Event& e) {
-        if (!name(e).empty()) ahead.push_back(name(e));
-    });
-    const auto key = [&](bool down, bool repeat) {
+    }
+
+    void Key(SDL_Scancode code, bool down, bool repeat = false) {
         SDL_Event e{};
         e.type = down ? SDL_EVENT_KEY_DOWN : SDL_EVENT_KEY_UP;
-        e.key.scancode = SDL_SCANCODE_F5;
+        e.key.scancode = code;
         e.key.down = down;
         e.key.repeat = repeat;
         e.key.windowID = SDL_GetWindowID(window.GetSDLWindow());
         Push(e);
-    };
-    const auto button = [&](bool down) {
+    }
+    void Button(bool down) {
         SDL_Event e{};
         e.type = down ? SDL_EVENT_MOUSE_BUTTON_DOWN : SDL_EVENT_MOUSE_BUTTON_UP;
         e.button.button = SDL_BUTTON_LEFT;
         e.button.down = down;
         e.button.windowID = SDL_GetWindowID(window.GetSDLWindow());
         Push(e);
-    };
-    key(true, false);
-    key(true, true);  // an auto-repeat changes nothing
-    button(true);
-    key(false, false);
-    button(false);
-    window.PumpEvents();
-    EXPECT_EQ(seen, (std::vector<std::string>{"F5 down", "repeat F5 down", "left down"}));
-    EXPECT_EQ(ahead, (std::vector<std::string>{"F5 up", "left up"}));
+    }
+    void Motion() {
+        SDL_Event e{};
+        e.type = SDL_EVENT_MOUSE_MOTION;
+        e.motion.windowID = SDL_GetWindowID(window.GetSDLWindow());
+        e.motion.x = 10;
+        e.motion.y = 20;
+        Push(e);
+    }
+    // One pump: what the callback saw, and what the look-ahead had.
+    std::pair<std::vector<std::string>, std::vector<std::string>> Pump() {
+        seen.clear();
+        ahead.clear();
+        window.PumpEvents();
+        return {seen, ahead};
+    }
+
+    using Names = std::vector<std::string>;
+    Names seen, ahead, seenAgain;
+};
+
+TEST_F(WindowPumpTest, AControlsSecondChangeWaitsAndTheOthersGoOn) {
+    Key(SDL_SCANCODE_F5, true);
+    Key(SDL_SCANCODE_F5, true, true);  // an auto-repeat changes nothing
+    Button(true);
+    Key(SDL_SCANCODE_F5, false);
+    Key(SDL_SCANCODE_SPACE, true);  // after F5's waiting release, yet not held back by it
+    Button(false);
+    Motion();
+    EXPECT_EQ(Pump(), (std::pair<Names, Names>{{"F5 down", "repeat F5 down", "left down", "Space down", "motion"},
+                                               {"F5 up", "left up"}}));
     EXPECT_TRUE(seenAgain.empty());
-    seen.clear();
-    ahead.clear();
-    window.PumpEvents();
-    EXPECT_EQ(seen, (std::vector<std::string>{"F5 up", "left up"}));
-    EXPECT_EQ(seenAgain, seen);
-    EXPECT_TRUE(ahead.empty()) << "an event is handed ahead once";
-    seen.clear();
-    window.PumpEvents();
-    EXPECT_TRUE(seen.empty());
+    EXPECT_EQ(window.EventsHandedAhead(), 2u);
+    EXPECT_EQ(Pump(), (std::pair<Names, Names>{{"F5 up", "left up"}, {}})) << "an event is handed ahead once";
+    EXPECT_EQ(seenAgain, (Names{"F5 up", "left up"}));
+    EXPECT_EQ(Pump(), (std::pair<Names, Names>{}));
+    EXPECT_EQ(window.EventsHandedAhead(), 0u);
+}
+
+TEST_F(WindowPumpTest, ABurstOfClicksHoldsBackNoLaterKey) {
+    for (int click = 0; click < 3; ++click) {
+        Button(true);
+        Button(false);
+    }
+    Key(SDL_SCANCODE_F5, true);
+    Key(SDL_SCANCODE_F5, false);
+    EXPECT_EQ(Pump().first, (Names{"left down", "F5 down"}));
+    EXPECT_EQ(Pump().first, (Names{"left up", "F5 up"}));
+    // A change made while the button's changes wait joins the end of them.
+    Button(true);
+    EXPECT_EQ(Pump().first, (Names{"left down"}));
+    EXPECT_EQ(Pump().first, (Names{"left up"}));
+    EXPECT_EQ(Pump().first, (Names{"left down"}));
+    EXPECT_EQ(Pump().first, (Names{"left up"}));
+    EXPECT_EQ(Pump().first, (Names{"left down"}));
+    EXPECT_EQ(Pump().first, Names{});
     EXPECT_EQ(window.EventsHandedAhead(), 0u);
 }
 
