@@ -326,8 +326,8 @@ int PackageGame(const PackageGameOptions& options) {
             return Fail("--package: objcopy and strip could not split the debug information of '%s'\n",
                         Generic(runtime));
         // Filed before the staging folder goes: the staged file is linked, not copied, into place.
-        if (options.onRuntimeCopied)
-            options.onRuntimeCopied(runtime.string(), debugFile.string(), PackageSymbolFolder(output.string()));
+        if (options.onDebugInformationSplit)
+            options.onDebugInformationSplit(runtime.string(), debugFile.string(), PackageSymbolFolder(output.string()));
         if (!platform::ReplaceFile(stagedExe->string(), exePath.string()))
             return Fail("--package: failed to copy '%s'\n", Generic(runtime));
         runtimeFiles = 1;
@@ -354,7 +354,11 @@ int PackageGame(const PackageGameOptions& options) {
             if (d->is_regular_file(e) && IsSharedLibraryPath(d->path().string())) libraries.push_back(d->path());
         }
         // The bundled libraries are opened on first use, so ldd never lists them.
-        for (const std::string& bundled : platform::BundledLibraryFiles()) libraries.emplace_back(bundled);
+        std::set<std::string> ownLibraries;
+        for (const std::string& bundled : platform::BundledLibraryFiles()) {
+            libraries.emplace_back(bundled);
+            ownLibraries.insert(fs::path(bundled).filename().string());
+        }
         const std::optional<std::vector<fs::path>> loaded = PrivateLibraries(runtime);
         if (!loaded) return Fail("--package: cannot list the shared libraries of '%s' (ldd failed)\n", Generic(runtime));
         libraries.insert(libraries.end(), loaded->begin(), loaded->end());
@@ -365,6 +369,16 @@ int PackageGame(const PackageGameOptions& options) {
             if (!staged) return Fail("--package: failed to copy the library '%s'\n", Generic(lib));
             if (!SetOriginRunPath(*staged))
                 return Fail("--package: patchelf could not set the library path of '%s'\n", Generic(output / file));
+            // Our own libraries ship stripped as the program does, their debug information kept beside the game.
+            if (ownLibraries.count(file)) {
+                fs::path libraryDebugFile = staging / (file + ".debug");
+                if (!SplitRuntimeDebugInformation(lib, *staged, libraryDebugFile))
+                    return Fail("--package: objcopy and strip could not split the debug information of '%s'\n",
+                                Generic(lib));
+                if (options.onDebugInformationSplit)
+                    options.onDebugInformationSplit(lib.string(), libraryDebugFile.string(),
+                                                    PackageSymbolFolder(output.string()));
+            }
             if (!platform::ReplaceFile(staged->string(), (output / file).string()))
                 return Fail("--package: failed to copy the library '%s'\n", Generic(lib));
             ++runtimeFiles;
@@ -397,7 +411,8 @@ int PackageGame(const PackageGameOptions& options) {
     // 17. The launcher; the project path is the one inside the pak.
     const std::string projectInPak = prefixSlash + projectFile.filename().string();
     const std::string pakName = name + ".pak";
-    const std::string sh = "#!/bin/sh\ncd \"$(dirname \"$0\")\" || exit 1\nexec ./" + ShellQuote(exe) + " --game " +
+    // The game's folder from the script's own real path: a link to it elsewhere starts the game too.
+    const std::string sh = "#!/bin/sh\ncd \"$(dirname \"$(readlink -f \"$0\")\")\" || exit 1\nexec ./" + ShellQuote(exe) + " --game " +
                            ShellQuote("--project=" + projectInPak) + " " + ShellQuote("--pak=" + pakName) + " \"$@\"\n";
     const fs::path runSh = output / "run.sh";
     if (!WriteExecutableScript(runSh, sh)) return Fail("--package: failed to write '%s'\n", runSh.string());

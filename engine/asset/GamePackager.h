@@ -1,6 +1,7 @@
 #pragma once
 // "--package": a project cooked into a signed pak beside the runtime program,
-// its shared libraries (RPATH $ORIGIN), stripped of its debug information,
+// its shared libraries (RPATH $ORIGIN), the program and its bundled libraries
+// stripped of their debug information,
 // which is kept apart (PackageSymbolFolder), the licence notices, the project's
 // LICENSE.txt and README.txt, and the launcher run.sh. Progress
 // goes to standard output, errors to standard error as "--package: " lines.
@@ -21,11 +22,12 @@ struct PackageGameOptions {
     bool skipUnusedPacks = false;           // "--package-unused-packs=skip"
     std::string_view noticesText;
     std::string_view licenceText;
-    // Called once the stripped runtime program is prepared, with its source
-    // path, the file its debug information was split into and the symbol
-    // folder kept beside the output (where the caller files it by build id).
-    std::function<void(const std::string& runtimePath, const std::string& debugFile, const std::string& symbolFolder)>
-        onRuntimeCopied;
+    // Called once each stripped binary (the runtime program, the bundled
+    // libraries) is prepared, with its source path, the file its debug
+    // information was split into and the symbol folder kept beside the output
+    // (where the caller files it by build id).
+    std::function<void(const std::string& binaryPath, const std::string& debugFile, const std::string& symbolFolder)>
+        onDebugInformationSplit;
 };
 
 // The folder beside the output that keeps the shipped program's debug

@@ -333,7 +333,9 @@ bool ProjectManager::OpenProject(const std::string& typed) {
     m_recentProjects.insert(m_recentProjects.begin(), m_current.projectFile);
     if (m_recentProjects.size() > kMaxRecentProjects) m_recentProjects.resize(kMaxRecentProjects);
     SaveRecentProjects();
-    core::Log<"Editor">(LogLevel::Info, "Project '{}' opened from {}", m_current.name, m_current.rootDir);
+    // A project packaged from its own folder lies at the top of its pak, where its root has no name.
+    core::Log<"Editor">(LogLevel::Info, "Project '{}' opened from {}", m_current.name,
+                        m_current.rootDir.empty() ? std::string("the top folder of its pak") : m_current.rootDir);
     return true;
 }
 

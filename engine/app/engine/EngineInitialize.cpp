@@ -135,8 +135,9 @@ void Engine::ResolveSavedDirectory() {
     const std::string exeDir = platform::GetExecutableDirectory();
     m_savedDirectory = layout.installLayout ? layout.savedDirectory : exeDir + "/Saved";
 
-    // A packaged game keeps its per-user data under its own program name.
-    if (m_headless || layout.installLayout) return;
+    // A packaged game keeps its per-user data under its own program name, headless or not:
+    // its own folder may be a read-only install.
+    if (layout.installLayout) return;
     const bool packaged = m_options.pak.has_value() || DirectoryHasPak(exeDir);
     if (!packaged) return;
     const std::string stem = fs::path(platform::GetExecutablePath()).stem().string();

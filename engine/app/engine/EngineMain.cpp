@@ -92,8 +92,8 @@ int RunPackage(const EngineOptions& options, const char* programPath) {
     package.skipUnusedPacks = options.packageUnusedPacks == "skip";
     package.noticesText = GetNoticesText();
     package.licenceText = GetEngineLicenseText();
-    // The runtime's debug information, filed by build id for its minidumps.
-    package.onRuntimeCopied = [](const std::string& runtime, const std::string& debugFile, const std::string& symbols) {
+    // The runtime's and its libraries' debug information, filed by build id for its minidumps.
+    package.onDebugInformationSplit = [](const std::string& runtime, const std::string& debugFile, const std::string& symbols) {
         if (const std::optional<std::string> staged = core::StageSymbolFile(runtime, debugFile, symbols))
             std::printf("  Staged symbols: %s\n", staged->c_str());
         else

@@ -32,10 +32,10 @@ inline std::vector<std::string> HeadlessProjectArgs(const std::string& name, int
     return {"--headless", "--frames=" + std::to_string(frames), ProjectOption(name)};
 }
 
-// The line must be in Engine.log exactly once.
-inline std::function<void(Workspace&, const RunResult&)> LoggedOnce(const std::string& line) {
-    return [line](Workspace& ws, const RunResult&) {
-        const std::vector<std::string> messages = ws.LogMessages(ws.EngineLog());
+// The line must be in Engine.log (or `log`) exactly once.
+inline std::function<void(Workspace&, const RunResult&)> LoggedOnce(const std::string& line, const fs::path& log = {}) {
+    return [line, log](Workspace& ws, const RunResult&) {
+        const std::vector<std::string> messages = ws.LogMessages(log.empty() ? ws.EngineLog() : log);
         EXPECT_EQ(std::count_if(messages.begin(), messages.end(),
                                 [&](const std::string& m) { return m.find(line) != std::string::npos; }),
                   1)

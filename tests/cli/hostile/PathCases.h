@@ -145,9 +145,11 @@ inline std::vector<HostileCase> PathHostileCases() {
         writer.AddBytes("Game/Scenes/Main.json", scene.data(), scene.size());
         ASSERT_TRUE(asset::WritePakFile(writer, (ws.root / "game.pak").string()));
     };
+    // A packaged game logs under the user's folder, by its program's name.
+    pak.log = "userdata/ZorvRuntime/Saved/Logs/Engine.log";
     pak.check = [](Workspace& ws, const RunResult& result) {
-        LoggedOnce("[Asset] Refusing behavior tree '" + (ws.root / "outside.zorvbt").string() +
-                   "': the path is absolute")(ws, result);
+        LoggedOnce("[Asset] Refusing behavior tree '" + (ws.root / "outside.zorvbt").string() + "': the path is absolute",
+                   ws.root / "userdata/ZorvRuntime/Saved/Logs/Engine.log")(ws, result);
     };
     rows.push_back(std::move(pak));
 

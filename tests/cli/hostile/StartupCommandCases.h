@@ -98,9 +98,12 @@ inline HostileCase Row(Program program) {
     c.name = std::string("StartupCommandsOfADownload") +
              (program == Program::Editor ? "InTheEditor" : program == Program::Headless ? "Headless" : "InAPackagedGame");
     if (program == Program::Runtime) c.program = ZORV_RUNTIME_EXE;
-    c.files = service_cases::PendingCrash();
-    c.files.emplace_back("bin/Saved/SaveGames/slot1.sav", "the player's game");
-    c.files.emplace_back("bin/Saved/telemetry_consent.json", kDeclined);
+    // A packaged game keeps the player's data under the user's folder, by its program's name.
+    const std::string saved = program == Program::Runtime ? "userdata/ZorvRuntime/Saved/" : "bin/Saved/";
+    if (program == Program::Runtime) c.log = saved + "Logs/Engine.log";
+    for (auto [path, content] : service_cases::PendingCrash()) c.files.emplace_back(saved + path.substr(10), content);
+    c.files.emplace_back(saved + "SaveGames/slot1.sav", "the player's game");
+    c.files.emplace_back(saved + "telemetry_consent.json", kDeclined);
     c.args = program == Program::Editor ? std::vector<std::string>{"--window=0,0,640,360", "--frames=5"}
                                         : std::vector<std::string>{"--headless", "--frames=3"};
     if (program == Program::Runtime) c.args.push_back("--pak={root}/game.pak");
@@ -143,16 +146,16 @@ inline HostileCase Row(Program program) {
     }
     c.logInOrder.push_back(std::string("--frames limit reached (") + (program == Program::Editor ? "5" : "3") + ")");
     c.logAbsent = {"[Lua] lua ran", "telemetry enabled", "consent persisted", "CrashUploader: posted", "Quit requested via console"};
-    c.check = [endpoint](Workspace& ws, const RunResult&) {
+    c.check = [endpoint, saved](Workspace& ws, const RunResult&) {
         ASSERT_TRUE(*endpoint);
         EXPECT_TRUE((*endpoint)->Targets().empty()) << "nothing was sent";
         endpoint->reset();
         EXPECT_FALSE(fs::exists(ws.root / "ran-python")) << "the shell command ran";
-        EXPECT_EQ(ReadWholeFile(ws.root / "bin/Saved/SaveGames/slot1.sav"), "the player's game");
-        EXPECT_TRUE(fs::exists(ws.root / "bin/Saved/SaveGames/checkpoint.sav")) << "a slot of content's own is written";
-        EXPECT_EQ(nlohmann::json::parse(ReadWholeFile(ws.root / "bin/Saved/telemetry_consent.json"), nullptr, false)["enabled"],
+        EXPECT_EQ(ReadWholeFile(ws.root / (saved + "SaveGames/slot1.sav")), "the player's game");
+        EXPECT_TRUE(fs::exists(ws.root / (saved + "SaveGames/checkpoint.sav"))) << "a slot of content's own is written";
+        EXPECT_EQ(nlohmann::json::parse(ReadWholeFile(ws.root / (saved + "telemetry_consent.json")), nullptr, false)["enabled"],
                   false);
-        EXPECT_TRUE(fs::exists(ws.root / "bin/Saved/Crashes/crash_20260101_000000_7.dmp")) << "the pending report stays";
+        EXPECT_TRUE(fs::exists(ws.root / (saved + "Crashes/crash_20260101_000000_7.dmp"))) << "the pending report stays";
     };
     c.timeoutSeconds = program == Program::Editor ? 240 : 120;
     return c;

@@ -6,6 +6,7 @@
 #include <stb_image.h>
 #include <sys/stat.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -81,12 +82,62 @@ TEST_F(CliPackage, PackagedFolderHoldsTheGameItsLibrariesNoticesAndLaunchers) {
     EXPECT_FALSE(ReadWholeFile(out / "ZORVENGINE_LICENSE.md").empty());
 
     EXPECT_EQ(ReadWholeFile(out / "run.sh"),
-              "#!/bin/sh\ncd \"$(dirname \"$0\")\" || exit 1\nexec ./'Rock'\\''s Game' --game "
+              "#!/bin/sh\ncd \"$(dirname \"$(readlink -f \"$0\")\")\" || exit 1\nexec ./'Rock'\\''s Game' --game "
               "'--project=Rock/Rock.zorvproj' '--pak=Rock.pak' \"$@\"\n");
     ASSERT_EQ(::stat((out / "run.sh").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0755u);
     EXPECT_FALSE(fs::exists(out / "run.bat"));
     EXPECT_FALSE(fs::exists(out / "Rock's Game.exe"));
+}
+
+std::set<std::string> FilesBelow(const fs::path& folder) {
+    std::set<std::string> files;
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(folder))
+        files.insert(e.path().lexically_relative(folder).generic_string());
+    return files;
+}
+
+// A player starts the game from a link on a desktop, headless, from that folder:
+// the launcher finds the game from its own real path, and the run writes only
+// under the user's folder, never beside the program (an install may be read-only).
+TEST_F(CliPackage, TheLauncherRunsThroughALinkAndAHeadlessRunLeavesNothingBesideTheGame) {
+    ASSERT_EQ(Package().exitCode, 0);
+    const std::set<std::string> packaged = FilesBelow(out);
+    const fs::path desktop = ws.root / "desktop";
+    fs::create_directories(desktop);
+    fs::create_symlink(out / "run.sh", desktop / "Rock");
+    const RunResult run = RunProgram(desktop / "Rock", {"--headless", "--frames=3"}, ws, desktop);
+    ASSERT_FALSE(run.timedOut);
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("[Editor] Project 'Sample' opened from Rock\n"), std::string::npos) << run.out << run.err;
+    EXPECT_NE(run.out.find("[App] --frames limit reached (3)"), std::string::npos) << run.out;
+    EXPECT_EQ(FilesBelow(out), packaged);
+    EXPECT_EQ(FilesBelow(desktop), (std::set<std::string>{"Rock"}));
+    EXPECT_NE(ReadWholeFile(ws.root / "userdata" / "Rock" / "Saved" / "Logs" / "Engine.log").find("[Editor] Project 'Sample' opened from "),
+              std::string::npos);
+}
+
+// A project opened from its own folder, loose and as a game packaged there:
+// the line that says where it opened names the folder.
+TEST_F(CliPackage, AProjectOpenedFromItsOwnFolderSaysWhere) {
+    const RunResult packaged =
+        RunProgram(engine, {"--package=Rock.zorvproj", "--out=" + out.string()}, ws, project);
+    ASSERT_EQ(packaged.exitCode, 0) << packaged.out << packaged.err;
+    struct Case {
+        fs::path program;
+        std::vector<std::string> args;
+        std::string line;
+    };
+    const Case cases[] = {
+        {engine, {"--headless", "--frames=2", "--project=Rock.zorvproj"},
+         "[Editor] Project 'Sample' opened from " + fs::canonical(project).string() + "\n"},
+        {out / "run.sh", {"--headless", "--frames=2"}, "[Editor] Project 'Sample' opened from the top folder of its pak\n"},
+    };
+    for (const Case& c : cases) {
+        const RunResult run = RunProgram(c.program, c.args, ws, project);
+        ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+        EXPECT_NE(run.out.find(c.line), std::string::npos) << c.line << run.out;
+    }
 }
 
 TEST_F(CliPackage, OnlyLibrariesAnEarlierRunRecordedAreDeleted) {

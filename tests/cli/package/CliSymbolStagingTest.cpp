@@ -68,7 +68,23 @@ TEST(CliSymbolStaging, TheGameShipsStrippedAndACrashReadsItsSymbolsFromTheStaged
     EXPECT_TRUE(debug.hasDebugInfo);
     // The debug information once: no second copy of the program beside it.
     EXPECT_LT(fs::file_size(staged) + fs::file_size(game), fs::file_size(runtime) + (std::uintmax_t(4) << 20));
-    EXPECT_EQ(FolderBytes(symbols), fs::file_size(staged));
+    std::uintmax_t stagedBytes = fs::file_size(staged);
+    // The libraries the game opens on first use ship stripped as it does, their debug information filed the same way.
+    for (const char* file : {"libzorv_http.so", "libzorv_model_import.so"}) {
+        SCOPED_TRACE(file);
+        const zorv::platform::ElfDebugIdentity library = zorv::platform::ReadElfDebugIdentity((out / file).string());
+        ASSERT_TRUE(library.valid);
+        EXPECT_FALSE(library.hasDebugInfo);
+        const std::string id = Hex(library.buildId);
+        const fs::path filed = symbols / ".build-id" / id.substr(0, 2) / (id.substr(2) + ".debug");
+        EXPECT_NE(r.out.find("  Staged symbols: " + filed.string() + "\n"), std::string::npos) << r.out;
+        ASSERT_TRUE(fs::is_regular_file(filed));
+        const zorv::platform::ElfDebugIdentity debugOfLibrary = zorv::platform::ReadElfDebugIdentity(filed.string());
+        EXPECT_EQ(debugOfLibrary.buildId, library.buildId);
+        EXPECT_TRUE(debugOfLibrary.hasDebugInfo);
+        stagedBytes += fs::file_size(filed);
+    }
+    EXPECT_EQ(FolderBytes(symbols), stagedBytes);
 
     const RunResult crashed = RunProgram(game,
                                          {"--headless", "--game", "--project=DemoGame/DemoGame.zorvproj",
@@ -76,8 +92,10 @@ TEST(CliSymbolStaging, TheGameShipsStrippedAndACrashReadsItsSymbolsFromTheStaged
                                          ws, out);
     ASSERT_FALSE(crashed.timedOut);
     ASSERT_EQ(crashed.exitCode, 128 + SIGSEGV) << crashed.out << crashed.err;
+    // A crash of the headless game is kept in the player's folder, none beside the program.
+    EXPECT_FALSE(fs::exists(out / "Saved"));
     fs::path dump;
-    for (const fs::directory_entry& e : fs::directory_iterator(out / "Saved" / "Crashes"))
+    for (const fs::directory_entry& e : fs::directory_iterator(ws.root / "userdata" / "DemoGame" / "Saved" / "Crashes"))
         if (e.path().extension() == ".dmp") dump = e.path();
     ASSERT_FALSE(dump.empty());
     if (!fs::exists("/usr/bin/lldb")) GTEST_SKIP() << "no minidump reader";
