@@ -56,11 +56,12 @@ std::string CheckBuildOutputDeletable(const std::string& folder) {
         const std::string extension = name.extension().string();
         if (extension == ".zorvproj") return "Refusing to delete " + text + ": it holds a project.";
         const std::string file = name.string();
-        if (file == "run.bat" || file == "Content.pak" || file == "cooked_assets.json" || extension == ".pak") packaged = true;
+        // What the packager writes here: the launcher, the pak, its record of the files it shipped, or a staged build's manifest.
+        if (file == "run.sh" || file == ".package-files" || file == "cooked_assets.json" || extension == ".pak") packaged = true;
     }
     // A listing that failed part-way has not ruled out a project inside.
     if (ec) return "Refusing to delete " + text + ": its contents could not be listed (" + ec.message() + ").";
-    if (!packaged) return text + " does not look like packaged output (no run.bat or .pak), so it was left alone.";
+    if (!packaged) return text + " does not look like packaged output (no run.sh or .pak), so it was left alone.";
     return {};
 }
 

@@ -2,12 +2,14 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "asset/AssetRegistry.h"
 #include "core/Log.h"
 #include "editor/project/BuildProgress.h"
 #include "editor/project/BuildStaging.h"
+#include "editor/project/PackageOutputFolder.h"
 #include "editor/shell/registry/MessageLog.h"
 #include "editor/project/PackagingRun.h"
 
@@ -87,6 +89,15 @@ void BuildPipeline::Start(const BuildSettings& newSettings, BuildProgress* newPr
     }
     core::Log<"Editor">(LogLevel::Info, "Build pipeline started: output='{}'", settings.outputDir);
     if (!settings.projectPath.empty() && !settings.engineExecutable.empty()) {
+        std::string refusal;
+        const std::optional<std::string> folder = ChoosePackageOutputFolder(settings.projectPath, settings.outputDir, refusal);
+        if (!folder) {
+            core::Log<"Editor">(LogLevel::Warning, "Build: {}", refusal);
+            Fail(refusal);
+            return;
+        }
+        // Only a folder other than the packager's own default is named to it.
+        if (*folder != PackagerDefaultOutputFolder(settings.projectPath)) settings.outputDir = *folder;
         stage = BuildStage::Package;
         LaunchPackager();
     } else {

@@ -5,6 +5,7 @@
 
 #include "core/Log.h"
 #include "editor/project/BuildOutputCheck.h"
+#include "editor/project/PackageOutputFolder.h"
 #include "editor/shell/registry/EditorContext.h"
 #include "editor/shell/registry/EditorToasts.h"
 #include "editor/shell/widgets/ModalRequest.h"
@@ -26,7 +27,11 @@ void ButtonsAt(ui::Gui& gui, float x) {
 }  // namespace
 
 std::string CleanBuildOutputFolder(const std::string& outputFolder, const std::string& projectFile) {
-    if (!projectFile.empty() && outputFolder == "Build/") return "dist/" + fs::path(projectFile).stem().string();
+    if (!projectFile.empty() && outputFolder == "Build/") {
+        // Where Build put it: the packager's default, or beside the project when that would be inside it.
+        std::string refusal;
+        return ChoosePackageOutputFolder(projectFile, {}, refusal).value_or(PackagerDefaultOutputFolder(projectFile));
+    }
     return outputFolder;
 }
 

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <string>
 #include <vector>
+#include <algorithm>
 
 #include <nlohmann/json.hpp>
 
@@ -108,7 +109,7 @@ TEST(CliEditorBuildWindow, WithoutAProjectBuildMakesTheStagedFolderAndCancelLeav
     std::string missing;
     EXPECT_TRUE(ContainsInOrder(cleanLog,
                                 {"[App] --exec: editor.build.clean /tmp -> refused: ", "[App] --exec: editor.build.clean ../ -> refused: ",
-                                 "/Assets does not look like packaged output (no run.bat or .pak), so it was left alone.",
+                                 "/Assets does not look like packaged output (no run.sh or .pak), so it was left alone.",
                                  "[App] --exec: editor.build.clean delete -> no deletion to confirm",
                                  "[App] --exec: editor.build.clean -> confirm deleting ", "[Editor] Clean Build Output: Deleted "},
                                 &missing))
@@ -196,6 +197,51 @@ TEST(CliEditorBuildWindow, BuildAndRunWithTheDemoProjectPackagesItAndStartsThePa
     EXPECT_EQ(again.exitCode, 0) << again.out << again.err;
     EXPECT_TRUE(ContainsAny(ws.LogMessages(gameLog), "[App] Mounted pak 'DemoGame.pak'")) << again.out;
     EXPECT_FALSE(ContainsAny(ws.LogMessages(gameLog), "failed to load")) << again.out;
+}
+
+// An editor started inside its project's folder, as a developer opens a project
+// from a terminal there: Build packages the game beside the project, so nothing
+// of it lands where Source Control would stage it.
+TEST(CliEditorBuildWindow, BuildFromAnEditorStartedInTheProjectFolderPackagesOutsideIt) {
+    Workspace ws;
+    ASSERT_TRUE(ws.PassDisplay()) << "the windowed tests run under the test command's X server";
+    const fs::path engine = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    ws.Install(ZORV_RUNTIME_EXE);
+    const fs::path project = ws.root / "projects" / "Tiny";
+    fs::create_directories(project / "Scenes");
+    fs::copy_file(fs::path(ZORV_SAMPLE_PROJECT_DIR) / "Scenes" / "Main.json", project / "Scenes" / "Main.json");
+    std::ofstream(project / "Tiny.zorvproj") << R"({"name": "Tiny", "startScene": "Scenes/Main.json"})";
+    const auto before = [&] {
+        std::vector<std::string> names;
+        for (const fs::directory_entry& e : fs::recursive_directory_iterator(project))
+            names.push_back(e.path().lexically_relative(project).generic_string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<std::string> projectFiles = before();
+
+    bool finished = false;
+    const RunResult run = RunProgram(
+        engine, {"--window=0,0,640,360", "--project=Tiny.zorvproj", "--exec=wait 2;editor.build"}, ws, project,
+        std::chrono::seconds(290), [&](pid_t pid) {
+            finished = FileShows(ws.EngineLog(), "[Editor] Build finished: ", std::chrono::seconds(240));
+            ::kill(pid, SIGTERM);
+        });
+    ASSERT_FALSE(run.timedOut);
+    ASSERT_TRUE(finished) << ReadWholeFile(ws.EngineLog());
+    const std::string log = ReadWholeFile(ws.EngineLog());
+    const fs::path game = fs::canonical(ws.root / "projects") / "dist" / "Tiny";
+    EXPECT_NE(log.find("[Editor] Build: " + engine.string() + " --headless --package=" + (project / "Tiny.zorvproj").string() +
+                       " --out=" + game.string() + "\n"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("[Editor] Build finished: ok (exit 0)"), std::string::npos) << log;
+    EXPECT_TRUE(fs::is_regular_file(game / "run.sh"));
+    EXPECT_TRUE(fs::is_directory(game.string() + "-Symbols"));
+    // Nothing of the build inside the project: every file there now that was not before is the editor's own Saved/.
+    for (const std::string& name : before())
+        if (std::find(projectFiles.begin(), projectFiles.end(), name) == projectFiles.end())
+            EXPECT_TRUE(name.starts_with("Saved")) << name;
 }
 
 }  // namespace

@@ -82,7 +82,7 @@ TEST(CliEditorConsoleProjectPaths, EachToolsTypedPathLandsInTheProject) {
     Put(game / "Strings.zorvstr", R"({"name":"Menu","entries":{"a":{"en-US":"A"}}})");
     Put(game / "Main.verse", "Main() : int = 1\n");
     Put(game / "spin.lua", "return { speed = 1 }");
-    Put(game / "Build" / "run.bat", "built");
+    Put(game / "Build" / "run.sh", "built");
     Put(game / "Icons" / "heart.png", std::string(reinterpret_cast<const char*>(kPixel), sizeof(kPixel)));
     const fs::path rig = "/usr/share/assimp/models/FBX/animation_with_skeleton.fbx";
     ASSERT_TRUE(fs::exists(rig)) << "assimp-testmodels is not installed (tools/bootstrap.sh installs it)";
@@ -149,7 +149,7 @@ TEST(CliEditorConsoleProjectPaths, EachToolsTypedPathLandsInTheProject) {
     }
     EXPECT_NE(ReadWholeFile(game / "Rig.zorvskel").find(R"("source": "Data/hero.fbx")"), std::string::npos)
         << "the skeleton still names its model as it did";
-    EXPECT_TRUE(fs::is_regular_file(game / "Build" / "run.bat")) << "the clean was only asked, then cancelled";
+    EXPECT_TRUE(fs::is_regular_file(game / "Build" / "run.sh")) << "the clean was only asked, then cancelled";
     EXPECT_EQ(std::vector<fs::path>(fs::recursive_directory_iterator(started / "Assets"), fs::recursive_directory_iterator()),
               std::vector<fs::path>{started / "Assets" / "decoy.txt"});
     EXPECT_FALSE(fs::exists(started / "out.txt"));

@@ -58,16 +58,20 @@ private:
 };
 
 TEST_F(BuildOutputCheck, EachRuleGivesItsAnswerInOrder) {
-    const fs::path game = Folder("game", {"Game", "run.bat", "Content.pak"});
-    const fs::path withProject = Folder("withProject", {"run.bat", "Content.pak", "Demo.zorvproj"});
-    const fs::path withGit = Folder("withGit", {"run.bat", "Demo.zorvproj", ".git/"});
+    const fs::path game = Folder("game", {"Game", "run.sh", "Content.pak"});
+    const fs::path withProject = Folder("withProject", {"run.sh", "Content.pak", "Demo.zorvproj"});
+    const fs::path withGit = Folder("withGit", {"run.sh", "Demo.zorvproj", ".git/"});
     const fs::path capitals = Folder("capitals", {"Game.PAK"});
     const fs::path manifestOnly = Folder("manifestOnly", {"cooked_assets.json"});
     const fs::path anyPak = Folder("anyPak", {"Extra.pak"});
-    const fs::path cmake = Folder("cmake", {"run.bat", "CMakeCache.txt"});
-    const fs::path linkedLists = Folder("linkedLists", {"run.bat"});
+    const fs::path cmake = Folder("cmake", {"run.sh", "CMakeCache.txt"});
+    const fs::path linkedLists = Folder("linkedLists", {"run.sh"});
     fs::create_symlink(root / "nowhere", linkedLists / "CMakeLists.txt");
     const fs::path empty = Folder("empty", {});
+    // What the Linux packager writes: its launcher and its record of what it shipped, each enough alone.
+    const fs::path launcherOnly = Folder("launcherOnly", {"Game", "run.sh"});
+    const fs::path recordOnly = Folder("recordOnly", {".package-files"});
+    const fs::path otherLauncher = Folder("otherLauncher", {"run.bat"});
     std::ofstream(root / "file.pak") << "x";
 
     struct Case {
@@ -77,6 +81,10 @@ TEST_F(BuildOutputCheck, EachRuleGivesItsAnswerInOrder) {
         {game.string(), ""},
         {manifestOnly.string(), ""},
         {anyPak.string(), ""},
+        {launcherOnly.string(), ""},
+        {recordOnly.string(), ""},
+        {otherLauncher.string(),
+         Canonical(otherLauncher) + " does not look like packaged output (no run.sh or .pak), so it was left alone."},
         {"", "No build output folder is set."},
         {(root / "missing").string(), "There is no build output at " + (root / "missing").string() + " to clean."},
         {(root / "file.pak").string(), "There is no build output at " + (root / "file.pak").string() + " to clean."},
@@ -88,12 +96,12 @@ TEST_F(BuildOutputCheck, EachRuleGivesItsAnswerInOrder) {
         {cmake.string(), "Refusing to delete " + Canonical(cmake) + ": it holds CMakeCache.txt, so it is not build output."},
         {linkedLists.string(),
          "Refusing to delete " + Canonical(linkedLists) + ": it holds CMakeLists.txt, so it is not build output."},
-        {capitals.string(), Canonical(capitals) + " does not look like packaged output (no run.bat or .pak), so it was left alone."},
-        {empty.string(), Canonical(empty) + " does not look like packaged output (no run.bat or .pak), so it was left alone."},
+        {capitals.string(), Canonical(capitals) + " does not look like packaged output (no run.sh or .pak), so it was left alone."},
+        {empty.string(), Canonical(empty) + " does not look like packaged output (no run.sh or .pak), so it was left alone."},
         {"../game", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(CheckBuildOutputDeletable(c.folder), c.answer) << "folder: " << c.folder;
-    EXPECT_TRUE(fs::exists(game / "run.bat")) << "the check only inspects";
+    EXPECT_TRUE(fs::exists(game / "run.sh")) << "the check only inspects";
 }
 
 TEST_F(BuildOutputCheck, TheProgramsOwnFolderIsRefused) {
@@ -139,7 +147,7 @@ protected:
 TEST_F(CleanBuildOutputFrames, TheMenuEntryConfirmsAndDeleteRemovesThePackagedFolder) {
     const fs::path game = root / "out" / "game";
     fs::create_directories(game / "Bin");
-    std::ofstream(game / "run.bat") << "x";
+    std::ofstream(game / "run.sh") << "x";
     std::ofstream(game / "Content.pak") << "x";
     std::snprintf(Window().outputDir, sizeof(Window().outputDir), "%s", game.string().c_str());
     ChooseCleanBuildOutput();
@@ -156,7 +164,7 @@ TEST_F(CleanBuildOutputFrames, TheMenuEntryConfirmsAndDeleteRemovesThePackagedFo
 TEST_F(CleanBuildOutputFrames, ARefusalShowsOnlyItsTextAndOkAndAFolderThatBecameUnsafeIsKept) {
     const fs::path folder = root / "project";
     fs::create_directories(folder);
-    std::ofstream(folder / "run.bat") << "x";
+    std::ofstream(folder / "run.sh") << "x";
     std::ofstream(folder / "Demo.zorvproj") << "{}";
     std::snprintf(Window().outputDir, sizeof(Window().outputDir), "%s", folder.string().c_str());
     ChooseCleanBuildOutput();
@@ -174,7 +182,7 @@ TEST_F(CleanBuildOutputFrames, ARefusalShowsOnlyItsTextAndOkAndAFolderThatBecame
     ASSERT_TRUE(Shows("Delete the packaged build?"));
     std::ofstream(folder / "Other.zorvproj") << "{}";
     ASSERT_TRUE(ClickText("Delete"));
-    EXPECT_TRUE(fs::exists(folder / "run.bat"));
+    EXPECT_TRUE(fs::exists(folder / "run.sh"));
     EXPECT_EQ(app->StatusText(), "Refusing to delete " + fs::canonical(folder).string() + ": it holds a project.");
 
     // Gone before Delete: refused, nothing deleted.
