@@ -63,7 +63,10 @@ public:
     bool RunGitRecordingError(const std::vector<std::string>& arguments, std::string* output = nullptr);
     bool DetectGit();
     bool Refresh();
+    // git init, then the ignore file lists the folders the engine writes.
     bool InitRepository();
+    // Adds the engine's folders (Saved/, build output) the repository's .gitignore lacks; a file not read whole is left alone.
+    bool WriteIgnoreFile();
     bool Stage(const std::vector<std::string>& paths);
     bool Unstage(const std::vector<std::string>& paths);
     bool Commit(const std::string& message);

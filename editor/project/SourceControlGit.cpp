@@ -9,6 +9,7 @@
 #include <iterator>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <filesystem>
 #include <system_error>
 #include <thread>
@@ -241,8 +242,56 @@ bool SourceControl::Refresh() {
 bool SourceControl::InitRepository() {
     const bool ok = RunGitRecordingError({"init", "-q"});
     m_stepError = m_lastError;
+    if (ok) (void)WriteIgnoreFile();
     (void)Refresh();
     return ok;
+}
+
+bool SourceControl::WriteIgnoreFile() {
+    // What the engine writes into a project folder: per-run data and build output.
+    static constexpr const char* kEngineFolders[] = {"Saved/", "dist/", "Build/", "Cooked/"};
+    constexpr std::uint64_t kMaxIgnoreFileBytes = 1u << 20;
+    const std::string path = (m_repoDir.empty() ? std::string(".") : m_repoDir) + "/.gitignore";
+    const bool existed = platform::PathExists(path) || platform::IsSymbolicLink(path);
+    std::string text;
+    if (existed) {
+        // The user's own file: read whole, or left as it is.
+        std::string refusal = platform::IsSymbolicLink(path) ? "it is a link" : "";
+        std::optional<std::string> read;
+        if (refusal.empty()) read = platform::ReadRegularFile(path, kMaxIgnoreFileBytes, &refusal);
+        if (!read) {
+            core::Log<"Editor">(LogLevel::Warning, "SourceControl: '{}' left as it is: {}", path,
+                                refusal.empty() ? std::string("it could not be read") : refusal);
+            return false;
+        }
+        text = std::move(*read);
+    }
+    std::vector<std::string> lines;
+    for (size_t at = 0; at < text.size();) {
+        const size_t end = std::min(text.find('\n', at), text.size());
+        lines.push_back(TrimGitOutput(text.substr(at, end - at)));
+        at = end + 1;
+    }
+    std::string missing, named;
+    for (const std::string folder : kEngineFolders) {
+        const std::string bare = folder.substr(0, folder.size() - 1);
+        const bool listed = std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line == folder || line == bare || line == "/" + folder || line == "/" + bare;
+        });
+        if (listed) continue;
+        missing += folder + "\n";
+        named += (named.empty() ? "" : ", ") + folder;
+    }
+    if (missing.empty()) return true;
+    if (!existed) text = "# Folders the engine writes: per-run data and build output.\n";
+    else if (!text.empty() && text.back() != '\n') text += '\n';
+    text += missing;
+    if (!(existed ? platform::WriteFileAtomic(path, text) : platform::CreateFileAtomic(path, text))) {
+        core::Log<"Editor">(LogLevel::Warning, "SourceControl: could not write '{}'", path);
+        return false;
+    }
+    core::Log<"Editor">(LogLevel::Info, "SourceControl: '{}' ignores {}", path, named);
+    return true;
 }
 
 bool SourceControl::Stage(const std::vector<std::string>& paths) {

@@ -128,6 +128,35 @@ TEST(CliSourceControlWindow, InitStageCommitAndHistoryThroughTheWindow) {
     EXPECT_EQ(logText, "Everything else\nAdd the level\n");
     EXPECT_EQ(Git(ws, project, {"show", "--name-only", "--format=", "HEAD~1"}), "Scenes/Level.scene\n");
     EXPECT_TRUE(fs::is_empty(ws.root / "tmp")) << "commit message files are removed";
+    EXPECT_EQ(ReadWholeFile(project / ".gitignore"),
+              "# Folders the engine writes: per-run data and build output.\nSaved/\ndist/\nBuild/\nCooked/\n");
+}
+
+// A project that already ran and was built in its own folder: Initialize adds
+// the engine's folders to the user's own ignore file, so Stage All stages the
+// project and none of what the engine wrote there.
+TEST(CliSourceControlWindow, InitializeIgnoresTheFoldersTheEngineWrites) {
+    Workspace ws;
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    PrepareGit(ws);
+    const fs::path project = ws.root / "projects" / "Repo";
+    WriteFile(project / "Repo.zorvproj", R"({"name": "Repo", "settings": {}})");
+    WriteFile(project / ".gitignore", "*.tmp");
+    WriteFile(project / "Saved" / "Config" / "user.ini", "[Audio]\n");
+    WriteFile(project / "dist" / "Repo" / "run.sh", "#!/bin/sh\n");
+    WriteFile(project / "dist" / "Repo-Symbols" / "Repo.debug", "symbols");
+    WriteFile(project / "Build" / "Content.pak", "pak");
+    const std::vector<std::string> log = RunForLog(
+        ws, program,
+        {"--window=0,0,960,540", "--frames=40", "--project=projects/Repo/Repo.zorvproj",
+         "--exec=" + ExecLine({"editor.sourcecontrol init", "editor.sourcecontrol stageall",
+                               "editor.sourcecontrol commit The project"})});
+    ASSERT_FALSE(log.empty());
+    EXPECT_TRUE(ExecReply(log, "editor.sourcecontrol init").starts_with("Initialized a git repository in projects/Repo"))
+        << ExecTrail(log);
+    EXPECT_TRUE(ExecReply(log, "editor.sourcecontrol commit The project").starts_with("Committed ")) << ExecTrail(log);
+    EXPECT_EQ(ReadWholeFile(project / ".gitignore"), "*.tmp\nSaved/\ndist/\nBuild/\nCooked/\n");
+    EXPECT_EQ(Git(ws, project, {"ls-files"}), ".gitignore\nRepo.zorvproj\n");
 }
 
 TEST(CliSourceControlWindow, ADownloadedRepositoryRunsNoneOfItsPrograms) {

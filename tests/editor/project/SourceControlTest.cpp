@@ -145,6 +145,9 @@ TEST_F(SourceControlTest, InitStageUnstageCommitAndHistoryWithTheSystemGit) {
     EXPECT_TRUE(snap.status.headHash.empty());
     EXPECT_TRUE(snap.recentCommits.empty());
     EXPECT_EQ(fs::canonical(snap.status.topDirectory), fs::canonical(repo));
+    // The ignore file lists what the engine writes into a project folder.
+    EXPECT_EQ(test::ReadTextFile((repo / ".gitignore").string()),
+              "# Folders the engine writes: per-run data and build output.\nSaved/\ndist/\nBuild/\nCooked/\n");
 
     // "*.txt" is a file's own name: staging it must not stage every text file.
     WriteTextFile(repo / "a.txt", "a\n");
@@ -153,8 +156,9 @@ TEST_F(SourceControlTest, InitStageUnstageCommitAndHistoryWithTheSystemGit) {
     service.RequestStage({"*.txt"}, true);
     snap = Settle(service);
     EXPECT_EQ(snap.lastMessage, "Staged *.txt");
-    ASSERT_EQ(snap.status.entries.size(), 3u);
+    ASSERT_EQ(snap.status.entries.size(), 4u);
     EXPECT_EQ(Find(snap, "*.txt")->index, GitFileStatus::Added);
+    EXPECT_EQ(Find(snap, ".gitignore")->index, GitFileStatus::Untracked);
     EXPECT_EQ(Find(snap, "a.txt")->index, GitFileStatus::Untracked);
 
     // Without a commit yet, unstaging takes the files out of the index.
@@ -178,7 +182,7 @@ TEST_F(SourceControlTest, InitStageUnstageCommitAndHistoryWithTheSystemGit) {
     EXPECT_EQ(snap.recentCommits[0].author, "Zorv Tester");
     EXPECT_EQ(snap.recentCommits[0].subject, "First commit");
     EXPECT_EQ(snap.recentCommits[0].date.size(), 25u) << snap.recentCommits[0].date;
-    ASSERT_EQ(snap.status.entries.size(), 1u);  // "*.txt" is still untracked
+    ASSERT_EQ(snap.status.entries.size(), 2u);  // "*.txt" and .gitignore are still untracked
 
     // A staged rename is one row with both paths; unstaging both (with HEAD now) splits it again.
     fs::rename(repo / "a.txt", repo / "renamed.txt");
