@@ -170,7 +170,7 @@ void BuildSettingsWindow::DrawScreen(EditorContext& context, ui::Gui& gui) {
     gui.Separator();
     gui.Text(std::string("Linux x64, Vulkan - ") + BuildConfigurationName(configuration) + " (this editor's own binaries)");
     gui.TextDisabled("Other platforms and configurations: build the engine for them, then run");
-    gui.TextDisabled("its ZorvEngine --package (tools/zorv package / package_android / package_ios).");
+    gui.TextDisabled("its ZorvEngine --package=<project> --out=<folder>.");
     gui.Spacing();
 
     if (projectOpen) {
@@ -213,7 +213,7 @@ void BuildSettingsWindow::DrawScreen(EditorContext& context, ui::Gui& gui) {
         if (!chosen.empty()) CopyToFixedBuffer(outputDir, chosen);
     }
     if (projectOpen && std::strcmp(outputDir, kDefaultOutput) == 0)
-        gui.TextDisabled("Left at Build/: the game goes to dist/<ProjectName> like the command line.");
+        gui.TextDisabled("Left at Build/: the game goes to dist/<ProjectName>, never inside the project.");
     gui.Text("Executable Name:");
     gui.SetNextItemWidth(-1.0f);
     gui.InputTextWithHint("##ProdName", projectOpen ? manager.GetProject().name : std::string("Game"), exeName, sizeof(exeName));

@@ -78,7 +78,7 @@ protected:
 TEST_F(CliEditorToolWindows, BuildSettingsTakesThePlaceOfTheWorkspaceUntilItsCloseIsClicked) {
     const std::vector<std::string> log =
         Run({"wait 2", Click(241, 15), Click(299, 249), "wait 2", "editor.drawn Build Settings", "editor.drawn Crates.zorvproj)",
-             "editor.drawn Left at Build/", "editor.drawn Build and Run", "editor.drawn World Outliner", Click(1240, 16),
+             "editor.drawn Left at Build/", "editor.drawn --package=", "editor.drawn Build and Run", "editor.drawn World Outliner", Click(1240, 16),
              "wait 2", "editor.drawn World Outliner", "editor.drawn Output Directory"},
             40);
     ASSERT_FALSE(log.empty());
@@ -87,7 +87,9 @@ TEST_F(CliEditorToolWindows, BuildSettingsTakesThePlaceOfTheWorkspaceUntilItsClo
     EXPECT_EQ(ExecReply(log, "editor.drawn Build Settings"), "Build Settings") << ExecTrail(log);
     EXPECT_EQ(ExecReply(log, "editor.drawn Crates.zorvproj)"), "Crates  (projects/Crates/Crates.zorvproj)");
     EXPECT_EQ(ExecReply(log, "editor.drawn Left at Build/"),
-              "Left at Build/: the game goes to dist/<ProjectName> like the command line.");
+              "Left at Build/: the game goes to dist/<ProjectName>, never inside the project.");
+    // It names the command that exists, no script the tree does not hold.
+    EXPECT_EQ(ExecReply(log, "editor.drawn --package="), "its ZorvEngine --package=<project> --out=<folder>.");
     EXPECT_EQ(ExecReply(log, "editor.drawn Build and Run"), "Build and Run");
     EXPECT_EQ(outliner[0], "no drawn text contains World Outliner") << "the docked windows are not drawn behind it";
     EXPECT_TRUE(Names(outliner[1], "World Outliner")) << "Close gave the workspace back: " << outliner[1];

@@ -98,7 +98,7 @@ TEST_F(BuildSettingsWindowFrames, WithAProjectOpenTheBuildIsAPackagingRun) {
     window.open = true;
     Step();
     Step();
-    EXPECT_TRUE(Shows("Left at Build/: the game goes to dist/<ProjectName> like the command line."));
+    EXPECT_TRUE(Shows("Left at Build/: the game goes to dist/<ProjectName>, never inside the project."));
     EXPECT_TRUE(Shows("Crates  (" + projectFile + ")"));
     EXPECT_FALSE(Shows("Package Format"));
 }
