@@ -81,6 +81,8 @@ bool NetworkManager::Connect(const std::string& host, std::uint16_t port) {
     m_serverPort = port;
     m_reconnecting = false;
     m_reconnectAttempt = 0;
+    m_lostServer = false;
+    m_gaveUpAfter = 0;
     return ConnectToServer();
 }
 
@@ -336,6 +338,8 @@ void NetworkManager::HandleConnectAccept(std::uint32_t id, const NetMessage& mes
     ++m_sessionGeneration;
     m_seatAttempt = 0;
     m_waitingForSeat = false;
+    m_lostServer = false;
+    m_gaveUpAfter = 0;
     if (m_reconnecting) {
         Log<"Network">(LogLevel::Info, "Reconnected to {}:{} on attempt {}/{}, assigned playerID={}", m_serverHost,
                        m_serverPort, m_reconnectAttempt, m_config.maxReconnectAttempts, m_localPlayerId);
@@ -361,6 +365,7 @@ void NetworkManager::HandleConnectDenied(std::uint32_t id, const NetMessage& mes
     if (m_reconnecting) {
         Log<"Network">(LogLevel::Error, "Reconnect attempt {}/{} to {}:{} denied by the server ({}) - giving up",
                        m_reconnectAttempt, m_config.maxReconnectAttempts, m_serverHost, m_serverPort, why);
+        m_gaveUpAfter = m_reconnectAttempt;
         PublishReconnect(m_reconnectAttempt, m_config.maxReconnectAttempts, false, true);
     } else {
         Log<"Network">(LogLevel::Error, "Connection to {}:{} denied by the server ({})", m_serverHost, m_serverPort,
@@ -394,7 +399,10 @@ void NetworkManager::HandleDisconnect(std::uint32_t id, const char* reason) {
     Connection& connection = found->second;
     connection.state = ConnectionState::Disconnected;
     const bool serverLink = m_role == NetworkRole::Client && id == m_serverConnectionId;
-    if (serverLink) m_seatAttempt = 0;  // the link itself failed: no longer a full server's answer
+    if (serverLink) {
+        m_seatAttempt = 0;  // the link itself failed: no longer a full server's answer
+        m_lostServer = true;
+    }
     if (serverLink && m_reconnecting) {
         Log<"Network">(LogLevel::Warning, "Reconnect attempt {}/{} failed: {}", m_reconnectAttempt,
                        m_config.maxReconnectAttempts, reason);
@@ -470,6 +478,7 @@ void NetworkManager::ScheduleReconnect() {
     }
     Log<"Network">(LogLevel::Error, "Giving up on {}:{} after {} reconnect attempt(s)", m_serverHost, m_serverPort,
                    m_reconnectAttempt);
+    m_gaveUpAfter = m_reconnectAttempt;
     PublishReconnect(m_reconnectAttempt, m_config.maxReconnectAttempts, false, true);
     Shutdown();
 }

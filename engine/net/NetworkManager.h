@@ -71,6 +71,14 @@ public:
     // Times a full server has turned the client away since it last had a seat.
     std::int32_t GetSeatDenials() const { return m_seatAttempt; }
     double SeatRetryIn() const { return m_waitingForSeat ? std::max(m_nextSeatAttemptAt - m_now, 0.0) : 0.0; }
+    // The client's link to its server failed and no server has taken it back since; kept once it gives up.
+    bool HasLostServer() const { return m_lostServer; }
+    // A server took the client in this run, so a failed link lost a server rather than never reached one.
+    bool HadServer() const { return m_sessionGeneration > 0; }
+    // The reconnect attempts made when the client gave up on its server; 0 while it has not.
+    std::int32_t GaveUpAfter() const { return m_gaveUpAfter; }
+    // Seconds until the next reconnect attempt; 0 while one is under way or none is planned.
+    double ReconnectIn() const { return m_reconnecting ? std::max(m_nextReconnectAt - m_now, 0.0) : 0.0; }
     double GetClock() const { return m_now; }
 
     std::uint64_t BytesSent() const { return m_bytesSent; }
@@ -164,6 +172,8 @@ private:
     bool m_reconnecting = false;
     std::int32_t m_reconnectAttempt = 0;
     double m_nextReconnectAt = 0.0;
+    bool m_lostServer = false;
+    std::int32_t m_gaveUpAfter = 0;
     bool m_waitingForSeat = false;
     std::int32_t m_seatAttempt = 0;
     double m_nextSeatAttemptAt = 0.0;

@@ -367,10 +367,17 @@ TEST_F(NetworkManagerTest, ClientLosesItsServerAndGivesUpAfterFiveAttempts) {
     EXPECT_EQ(manager.GetSessionGeneration(), 1u);
     EXPECT_EQ(log.Count("Connected to server, assigned playerID=4"), 1u);
 
+    EXPECT_FALSE(manager.HasLostServer());
     Run(10.1);
     EXPECT_EQ(log.Count("Lost connection to server: no traffic for 10.0s"), 1u);
     EXPECT_EQ(log.Count("Connection 1 (player 0) disconnected: Timed out"), 1u);
     EXPECT_EQ(log.Count("Reconnect attempt 1/5 to 10.0.0.1:4000 in 2.0s"), 1u);
+    // What the screen says: the server lost, the next attempt and when.
+    EXPECT_TRUE(manager.HasLostServer());
+    EXPECT_TRUE(manager.HadServer());
+    EXPECT_EQ(manager.GetReconnectAttempt(), 1);
+    EXPECT_NEAR(manager.ReconnectIn(), 2.0, 0.11);
+    EXPECT_EQ(manager.GaveUpAfter(), 0);
     ASSERT_EQ(events.disconnected.size(), 1u);
     EXPECT_STREQ(events.disconnected[0].reason, "Timed out");
 
@@ -386,6 +393,10 @@ TEST_F(NetworkManagerTest, ClientLosesItsServerAndGivesUpAfterFiveAttempts) {
     EXPECT_TRUE(last.gaveUp);
     EXPECT_FALSE(manager.IsActive());
     EXPECT_EQ(manager.GetRole(), NetworkRole::None);
+    // The loss stays to be shown once the client has given up.
+    EXPECT_TRUE(manager.HasLostServer());
+    EXPECT_EQ(manager.GaveUpAfter(), 5);
+    EXPECT_FALSE(manager.IsReconnecting());
 }
 
 TEST_F(NetworkManagerTest, ClientReconnectsAfterTheServerLeaves) {
@@ -396,12 +407,15 @@ TEST_F(NetworkManagerTest, ClientReconnectsAfterTheServerLeaves) {
     t->Deliver(1, MessageType::Disconnect);
     manager.Update(0.1);
     EXPECT_TRUE(manager.IsReconnecting());
+    EXPECT_TRUE(manager.HasLostServer());
     Run(2.0);
     EXPECT_EQ(t->connects, 2);
+    EXPECT_EQ(manager.ReconnectIn(), 0.0) << "the attempt is under way";
     t->Deliver(1, MessageType::ConnAcc, {7});
     manager.Update(0.1);
     EXPECT_EQ(log.Count("Reconnected to host:1 on attempt 1/5, assigned playerID=7"), 1u);
     EXPECT_FALSE(manager.IsReconnecting());
+    EXPECT_FALSE(manager.HasLostServer()) << "back on the server, nothing to show";
     EXPECT_EQ(manager.GetSessionGeneration(), 2u);
     ASSERT_FALSE(events.reconnects.empty());
     EXPECT_TRUE(events.reconnects.back().succeeded);

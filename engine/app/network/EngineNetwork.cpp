@@ -55,10 +55,26 @@ void StopEngineNetwork() {
     module.running = false;
 }
 
+namespace {
+
+// A client whose server link failed: what happened and what it does about it, as the seat notice says it.
+std::string LostServerNotice(const net::NetworkManager& network) {
+    const char* what = network.HadServer() ? "Lost the server" : "No answer from the server";
+    if (network.GaveUpAfter() > 0) return fmt::format("{} - gave up after {} attempts", what, network.GaveUpAfter());
+    if (!network.IsReconnecting()) return what;
+    const int32_t attempt = network.GetReconnectAttempt(), attempts = network.GetConfig().maxReconnectAttempts;
+    if (network.ReconnectIn() <= 0.0) return fmt::format("{} - reconnecting (attempt {} of {})", what, attempt, attempts);
+    const auto seconds = static_cast<long>(std::ceil(network.ReconnectIn()));
+    return fmt::format("{} - reconnecting in {} s (attempt {} of {})", what, std::max(seconds, 1L), attempt, attempts);
+}
+
+}  // namespace
+
 std::string EngineNetworkNotice() {
     const net::NetworkSession* session = GetEngineNetworkSession();
-    if (!session || !session->network || session->network->GetSeatDenials() == 0) return {};
+    if (!session || !session->network) return {};
     const net::NetworkManager& network = *session->network;
+    if (network.GetSeatDenials() == 0) return network.HasLostServer() ? LostServerNotice(network) : std::string();
     if (!network.IsWaitingForSeat()) return "Server full - asking again";
     const auto seconds = static_cast<long>(std::ceil(network.SeatRetryIn()));
     return fmt::format("Server full - trying again in {} s", std::max(seconds, 1L));

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/cli/CliPorts.h"
@@ -85,6 +86,56 @@ TEST(CliNetworkSeatWindow, AClientAFullServerTurnsAwaySaysSoOnScreenUntilItJoins
     EXPECT_GT(banner, 200) << "banner pixels while turned away: " << banner << ", once joined: " << none;
     EXPECT_LT(none, banner / 4) << "banner pixels while turned away: " << banner << ", once joined: " << none;
     EXPECT_EQ(host.Stop(), 0);
+}
+
+// The same banner when the server goes away under a seated client: the loss and
+// the reconnect attempts are on screen, not only in the log.
+TEST(CliNetworkSeatWindow, AClientThatLosesItsServerSaysSoOnScreenWhileItReconnects) {
+    Workspace ws;
+    const fs::path server = ws.Install(ZORV_SERVER_EXE);
+    const fs::path engine = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    const std::uint16_t port = FreeUdpPort();
+    ASSERT_NE(port, 0);
+    Process host(ws, server,
+                 {"--port=" + std::to_string(port), "--server-identity=" + (ws.root / "id.key").string(),
+                  "--frames=1000000"},
+                 "server");
+    ASSERT_TRUE(host.WaitFor("Dedicated server listening on UDP " + std::to_string(port))) << host.Output();
+    std::smatch match;
+    const std::string hostOut = host.Output();
+    ASSERT_TRUE(std::regex_search(hostOut, match, std::regex("Server public key: ([0-9a-f]{64})")));
+
+    const fs::path shot = ws.root / "lost.png";
+    int serverExit = -1;
+    // The server stops once the client has its seat; the client plays on to its last frame.
+    const RunResult client = RunProgram(
+        engine,
+        {"--game", "--window=0,0,640,360", "--max-fps=5", "--frames=150", "--screenshot=" + shot.string(),
+         "--connect=127.0.0.1:" + std::to_string(port), "--server-key=" + std::string(match[1])},
+        ws, ws.root, kSlowDeviceRun, [&](pid_t) {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+            while (std::chrono::steady_clock::now() < deadline &&
+                   ReadWholeFile(ws.root / "stdout.txt").find("Connected to server, assigned playerID=") == std::string::npos)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            serverExit = host.Stop();
+        });
+    ASSERT_FALSE(client.timedOut);
+    ASSERT_EQ(client.exitCode, 0) << client.out << client.err;
+    EXPECT_EQ(serverExit, 0);
+    std::vector<std::string> lines;
+    for (const std::string& line : SplitLines(client.out)) lines.push_back(LogMessage(line));
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(lines,
+                                {"[Network] Connected to server, assigned playerID=",
+                                 "[Network] Reconnect attempt 1/5 to 127.0.0.1:" + std::to_string(port) + " in 2.0s",
+                                 "[Network] On screen: Lost the server - reconnecting in 2 s (attempt 1 of 5)",
+                                 "[App] --frames limit reached (150)"},
+                                &missing))
+        << missing << "\n"
+        << client.out;
+    Image image;
+    ASSERT_TRUE(LoadImage(shot, image));
+    EXPECT_GT(BannerPixels(image), 200) << "the banner is drawn at the last frame";
 }
 
 }  // namespace
