@@ -140,7 +140,7 @@ void PellmoorSlice::BuildTrafficLights() {
 
 void PellmoorSlice::CreatePlayer() {
     core::World& world = *m_context.world;
-    const glm::vec3 at{0.0f, 0.95f, 0.0f};
+    const glm::vec3 at = kPlayerStart;
     m_player = MakeBlock(world, "Player", at, {0.7f, 1.9f, 0.7f}, {0.2f, 0.55f, 0.95f}, 0.5f);
     world.GetComponent<MaterialParamsComponent>(m_player).metallic = 0.2f;
     m_playerCharacter = static_cast<int32_t>(m_context.physicsWorld->CreateCharacter(0.35f, 0.6f, at, 1));
@@ -288,8 +288,9 @@ EntityID PellmoorSlice::PlacePickup(const glm::vec3& position, PickupKind kind, 
 void PellmoorSlice::PlacePickups() {
     for (const glm::vec3& at : {glm::vec3(0, 0, 16), glm::vec3(0, 0, -16)}) PlacePickup(at, PickupKind::Health, 25.0f);
     for (const glm::vec3& at : {glm::vec3(16, 0, 0), glm::vec3(-16, 0, 0)}) PlacePickup(at, PickupKind::Armour, 50.0f);
+    // None where the player starts or comes back: cash is earned by play, never by a start.
     for (const glm::vec3& at : {glm::vec3(18, 0, 18), glm::vec3(-18, 0, 18), glm::vec3(18, 0, -18),
-                                glm::vec3(-18, 0, -18), glm::vec3(0, 0, 0), glm::vec3(18, 0, 0)})
+                                glm::vec3(-18, 0, -18), glm::vec3(0, 0, 8), glm::vec3(18, 0, 0)})
         PlacePickup(at, PickupKind::Cash, 100.0f);
     Log<"App">(LogLevel::Info, "  {} pickups placed", m_pickups.size());
 }

@@ -32,7 +32,7 @@ void PellmoorSlice::UpdatePickups(float dt) {
         Transform& transform = world->GetComponent<Transform>(e);
         transform.position.y = pickup.baseHeight + 0.15f * std::sin(2.5f * t);
         transform.rotation = glm::angleAxis(2.0f * t, glm::vec3(0.0f, 1.0f, 0.0f));
-        if (!collector || std::hypot(transform.position.x - p.x, transform.position.z - p.z) > 1.6f) continue;
+        if (!collector || std::hypot(transform.position.x - p.x, transform.position.z - p.z) > kPickupReach) continue;
 
         const char* text = "";
         float pitch = 1.0f;

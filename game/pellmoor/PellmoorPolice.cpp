@@ -58,7 +58,7 @@ void PellmoorSlice::RespawnPlayer(int32_t kind) {
     }
     if (m_context.physicsWorld && m_playerCharacter >= 0) {
         const auto character = static_cast<uint32_t>(m_playerCharacter);
-        m_context.physicsWorld->SetCharacterPosition(character, {0.0f, 0.95f, 0.0f});
+        m_context.physicsWorld->SetCharacterPosition(character, kPlayerStart);
         m_context.physicsWorld->SetCharacterVelocity(character, glm::vec3(0.0f));
     }
     const bool busted = kind == 2;

@@ -73,6 +73,10 @@ public:
     static constexpr const char* kModuleName = "PellmoorSlice";
     static constexpr uint32_t kRandomSeed = 625341585u;
     static constexpr int32_t kMaxCrowd = 500;
+    // Where the player starts and comes back after being wasted or busted.
+    static constexpr glm::vec3 kPlayerStart{0.0f, 0.95f, 0.0f};
+    // How near a pickup the player must come to take it.
+    static constexpr float kPickupReach = 1.6f;
     static constexpr const char* kInputContextName = "PellmoorGameplay";
     static constexpr const char* kCommands[4] = {"g.carmesh", "g.start", "g.addcash", "g.profile"};
 

@@ -163,4 +163,28 @@ TEST(CliPellmoor, ARunWritesTheProfileAndTheNextRunLoadsIt) {
     EXPECT_NE(saved.find("fov 60\n"), std::string::npos) << saved;
 }
 
+// Three starts into play with no input: the player stands where the game put
+// them, so nothing is earned and each start loads what the last one left.
+TEST(CliPellmoor, ThreeStartsWithNoPlayEarnNothing) {
+    Workspace ws;
+    const fs::path project = CopyPellmoorProject(ws);
+    const fs::path runtime = ws.Install(ZORV_RUNTIME_EXE);
+    const fs::path profile = ws.root / "bin" / "Saved" / "PellmoorSlice" / "profile.sav";
+    for (int start = 0; start < 3; ++start) {
+        SCOPED_TRACE(start);
+        fs::remove(ws.EngineLog());
+        const RunResult r = RunProgram(runtime,
+                                       {"--headless", "--game", "--project=" + project.string(), "--peds=0",
+                                        "--frames=400", "--exec=g.start;wait 240;g.profile;quit"},
+                                       ws, ws.root);
+        ASSERT_FALSE(r.timedOut);
+        ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+        const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
+        EXPECT_EQ(ContainsAny(log, "[App] PellmoorSlice: profile loaded (cash $0, 0 earned, 0 missions, rank "), start > 0)
+            << ExecTrail(log, {"profile", "cash", "CASH"});
+        EXPECT_NE(ExecReply(log, "g.profile").find(", cash $0, $0 earned, "), std::string::npos) << ExecTrail(log, {"profile"});
+        EXPECT_NE(ReadWholeFile(profile).find("\ncash 0\nearnings 0\n"), std::string::npos) << ReadWholeFile(profile);
+    }
+}
+
 }  // namespace
