@@ -18,6 +18,7 @@
 #include "app/engine/EngineModule.h"
 #include "app/engine/InputKeyCommand.h"
 #include "app/engine/ModuleRegistry.h"
+#include "app/engine/ProgramOptions.h"
 #include "app/project/ProjectModule.h"
 #include "app/ui/UIModule.h"
 #include "app/editor/WorkspaceLayout.h"
@@ -289,6 +290,7 @@ bool Engine::Initialize(const EngineOptions& options) {
 
     // Console variables are named by their options, so they take the parsed command line itself.
     core::CVarRegistry::Instance().ApplyCommandLine(core::CommandLine::Instance());
+    WarnUnknownOptions(core::CommandLine::Instance());
     core::Log<"Core">(LogLevel::Info, "Event system ready");
 
     zones.Next("Startup.Cookers");

@@ -1,6 +1,7 @@
 #include "app/engine/EngineMain.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -8,6 +9,7 @@
 #include "app/content/BuiltInAssetKinds.h"
 #include "app/engine/BuiltInTexts.h"
 #include "app/engine/Engine.h"
+#include "app/engine/ProgramOptions.h"
 #include "app/content/PackValidationLoaders.h"
 #include "app/content/ProductionCookers.h"
 #include "app/editor/WorkspaceLayout.h"
@@ -29,6 +31,7 @@ void StartCommandletLog() {
     const std::string folder = layout.installLayout ? layout.savedDirectory + "/Logs" : std::string("Saved/Logs");
     // A commandlet runs on even when its log file cannot be opened.
     (void)core::Logger::Initialize(folder);
+    WarnUnknownOptions(core::CommandLine::Instance());
 }
 
 // The texture encoders spread their blocks over the job system; a commandlet
@@ -107,6 +110,13 @@ int RunPackage(const EngineOptions& options, const char* programPath) {
 int RunEngineMain(int argc, char** argv) {
     core::CommandLine& commandLine = core::CommandLine::Instance();
     commandLine.Parse(argc, argv);
+    // Before anything starts: no window, no server, no folder made.
+    if (commandLine.Has("help")) {
+        const std::string name = argc > 0 && argv[0] && *argv[0] ? std::filesystem::path(argv[0]).filename().string()
+                                                                 : std::string("ZorvEngine");
+        std::fputs(ProgramHelpText(CurrentProgram(commandLine), name).c_str(), stdout);
+        return 0;
+    }
     // Every mode and commandlet reads the file kinds.
     (void)RegisterBuiltInAssetKinds(asset::AssetKinds());
     // The layout rewrites relative path options once; everything later reads the typed options.
