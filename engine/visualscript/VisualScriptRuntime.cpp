@@ -226,7 +226,7 @@ void VisualScriptRuntime::Tick(core::World& world, float dt) {
             if (!m_stepWorkReported) {
                 m_stepWorkReported = true;
                 core::Log<"Scripting">(core::LogLevel::Warning,
-                                       "The blueprints of a step ran past their budget of {} nodes; the remaining "
+                                       "The blueprints of a step ran past their budget of {} node runs; the remaining "
                                        "instances wait for the next step",
                                        kStepWorkBudget);
             }

@@ -64,11 +64,6 @@ uint32_t ChargedFor(const World& world, EntityID host, uint32_t own) {
     return maker != kNoContentSource && Known(maker) ? maker : own;
 }
 
-void Mark(World& world, EntityID entity, uint32_t source) {
-    if (source == kNoContentSource || !world.IsAlive(entity)) return;
-    world.SetComponent(entity, ContentMadeBy{source});
-}
-
 std::vector<Census> TakeCensus(World& world) {
     std::vector<Census> census;
     std::unordered_map<uint32_t, size_t> index;

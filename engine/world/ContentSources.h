@@ -45,7 +45,6 @@ std::string EndsOf(uint32_t source);
 uint32_t ChargedFor(const World& world, EntityID host, uint32_t own);
 // The source that made `entity`; kNoContentSource for the level's own.
 uint32_t Of(const World& world, EntityID entity);
-void Mark(World& world, EntityID entity, uint32_t source);
 
 // Each known source with entities alive in `world`, and how many of them
 // have a behaviour (a script, an agent, a blueprint): what waits for its turn costs too.
@@ -60,8 +59,9 @@ std::vector<size_t> Stop(World& world, const std::vector<uint32_t>& sources);
 
 }  // namespace content_sources
 
-// While one lives, InstantiatePrefab and CreateContentEntity mark what they
-// make with its source (ChargedFor `host` and `own`); scopes nest.
+// While one lives, every entity made in its world (World::CreateEntity, so
+// every prefab, spawn and node that makes one) carries its source: the one
+// ChargedFor `host` and `own`. Scopes nest.
 class ContentSourceScope {
 public:
     ContentSourceScope(World& world, EntityID host, uint32_t own);

@@ -113,7 +113,6 @@ EntityID CreateContentEntity(World& world, std::string_view what) {
     ContentSpawnLedger* ledger = ContentSpawnScope::Active(world);
     if (ledger && !ledger->Admit(world, 1, what)) return EntityID{};
     const EntityID e = world.CreateEntity();
-    content_sources::Mark(world, e, ContentSourceScope::Active(world));
     if (ledger) ledger->Record({e});
     return e;
 }

@@ -8,7 +8,6 @@
 #include "core/Log.h"
 #include "core/LoggedName.h"
 #include "world/Components.h"
-#include "world/ContentSources.h"
 #include "world/ContentSpawnLedger.h"
 #include "world/DocumentFiles.h"
 #include "world/EntityDocument.h"
@@ -76,9 +75,6 @@ EntityID InstantiatePrefab(World& world, const std::string& path, std::vector<En
             return EntityID{};
         }
     }
-    // Every entity content makes carries the source charged for it.
-    if (const uint32_t source = ContentSourceScope::Active(world); source != kNoContentSource)
-        for (const EntityID e : created) content_sources::Mark(world, e, source);
     if (content) content->Record(created);
     if (!root.IsValid()) {
         Log<"Core">(LogLevel::Error, "InstantiatePrefab: '{}' has no valid entity", core::LoggedName(path));
