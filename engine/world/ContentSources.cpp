@@ -1,6 +1,5 @@
 #include "world/ContentSources.h"
 
-#include <algorithm>
 #include <unordered_map>
 #include <utility>
 

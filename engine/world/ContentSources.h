@@ -1,16 +1,16 @@
 #pragma once
 // Who made what content made. Every entity content makes while it runs (a
-// script's spawn, a blueprint's, a verse call's, and what the entities made
-// so make in turn) carries the source at the root of that chain, so whatever
-// its behaviour costs a step is charged there, a hundred small spawners are
-// judged together as one large one is, and stopping a source removes all it
-// made. Sources are process-wide ids; the marks live in each world. Main thread only.
+// script's spawn, a blueprint's, and what the entities made so make in turn,
+// whichever host runs them) carries the source at the root of that chain,
+// so whatever its behaviour costs a step is charged there, a hundred small
+// spawners are judged together as one large one is, and stopping a source
+// removes all it made. Sources are process-wide ids; the marks live in each
+// world. Main thread only.
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "world/EntityID.h"
