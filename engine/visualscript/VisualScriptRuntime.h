@@ -2,8 +2,11 @@
 // Runs visual-script graphs on the entities of a world, once per fixed step:
 // every entity whose BlueprintComponent names a document gets an instance of
 // its own (the shared graph plus private variables and execution stack).
-// Events start exec chains; data nodes are evaluated on demand. A breakpoint
-// stops the whole runtime until Continue, Step or ClearBreak. Main thread only.
+// Events start exec chains; data nodes are evaluated on demand. The instances
+// of a step share one bound of work; those past it run next step, in turn,
+// and each one's time is charged to the content that made its entity. A
+// breakpoint stops the whole runtime until Continue, Step or ClearBreak. Main
+// thread only.
 
 #include <cstdint>
 #include <functional>
