@@ -1,8 +1,11 @@
 #include "scripting/ScriptEngine.h"
 
 #include <algorithm>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
+
+#include <fmt/format.h>
 
 extern "C" {
 #include <lauxlib.h>
@@ -20,6 +23,8 @@ extern "C" {
 #include "scripting/private/LuaApi.h"
 #include "scripting/private/LuaSandbox.h"
 #include "scripting/private/ScriptCreations.h"
+#include "world/ContentSources.h"
+#include "world/World.h"
 
 namespace zorv::scripting {
 namespace {
@@ -99,23 +104,37 @@ struct ScriptEngine::Impl {
     uint64_t stepsAtBound = 0;
     double stepStarted = 0.0;
     bool stepAtBoundElsewhere = false;
-    std::unordered_map<uint32_t, double> stepCost;
-    std::unordered_map<uint32_t, double> runCost;
+    // By source of content (kNoContentSource: the level's own): what its
+    // scripts spent themselves, and what the entities it made spent.
+    struct Cost {
+        double own = 0.0;
+        double made = 0.0;
+    };
+    std::unordered_map<uint32_t, Cost> stepCost;
+    std::unordered_map<uint32_t, Cost> runCost;
     double runSeconds = 0.0;
     int saturatedRun = 0;
     int contentBoundSteps = 0;  // of the run, held by instructions or agents' visits
+    // The instances' sources of content: kept while the engine lives, so what
+    // a script made is still its own once its instance is gone.
+    std::vector<uint32_t> sources;
 };
 
-// Charges the step's time from its making to its end to `origin`, while a step runs.
+// Charges the step's time from its making to its end to `source`, while a
+// step runs: as what it made spent when `made`, else as its own.
 struct ScriptEngine::StepCharge {
-    StepCharge(Impl& impl, uint32_t origin) : impl(impl), origin(origin), started(platform::GetTimeSeconds()) {}
+    StepCharge(Impl& impl, uint32_t source, bool made)
+        : impl(impl), source(source), made(made), started(platform::GetTimeSeconds()) {}
     ~StepCharge() {
-        if (impl.budget.stepActive) impl.stepCost[origin] += platform::GetTimeSeconds() - started;
+        if (!impl.budget.stepActive) return;
+        Impl::Cost& cost = impl.stepCost[source];
+        (made ? cost.made : cost.own) += platform::GetTimeSeconds() - started;
     }
     StepCharge(const StepCharge&) = delete;
     StepCharge& operator=(const StepCharge&) = delete;
     Impl& impl;
-    uint32_t origin;
+    uint32_t source;
+    bool made;
     double started;
 };
 
@@ -188,6 +207,8 @@ void ScriptEngine::Shutdown() {
         core::Log<"Scripting">(LogLevel::Info, "{} of {} fixed steps ended at a bound of their scripts or AI",
                                m_impl->stepsAtBound, m_impl->steps);
     }
+    if (m_impl)
+        for (const uint32_t source : m_impl->sources) core::content_sources::Forget(source);
     if (m_impl && m_impl->state) {
         lua_state_registry::Remove(m_impl->state);
         lua_close(m_impl->state);
@@ -237,16 +258,18 @@ void ScriptEngine::BeginStep() {
     if (!m_initialized) return;
     sandbox::BeginStep(m_impl->state);
     m_impl->stepStarted = platform::GetTimeSeconds();
-    m_impl->stepCost.clear();
-    m_impl->stepAtBoundElsewhere = false;
 }
 
 void ScriptEngine::ChargeStepWork(const std::vector<std::pair<EntityID, double>>& work, bool atBound) {
     if (!m_initialized) return;
+    const core::World* world = GetScriptContext().world;
     for (const auto& [entity, seconds] : work) {
-        const uint32_t maker = m_impl->creations.OwnerOf(entity);
-        // What no script made is the level's own: it counts, but there is no one to stop.
-        m_impl->stepCost[maker == kInvalidScriptId ? kInvalidScriptId : OriginOf(maker)] += seconds;
+        const uint32_t maker = world ? core::content_sources::Of(*world, entity) : core::kNoContentSource;
+        // What no content made is the level's own: it counts, but there is no one to stop.
+        if (maker != core::kNoContentSource && core::content_sources::Known(maker))
+            m_impl->stepCost[maker].made += seconds;
+        else
+            m_impl->stepCost[core::kNoContentSource].own += seconds;
     }
     if (atBound) m_impl->stepAtBoundElsewhere = true;
 }
@@ -259,15 +282,22 @@ void ScriptEngine::EndStep() {
     const bool byContent = sandbox::StepInstructionsSpent(impl.state) || impl.stepAtBoundElsewhere;
     sandbox::EndStep(impl.state);
     ++impl.steps;
+    // Work charged from here to the next EndStep (blueprints run after the scripts) is the next step's.
+    impl.stepAtBoundElsewhere = false;
     if (!atBound) {
         impl.saturatedRun = 0;
         impl.contentBoundSteps = 0;
         impl.runSeconds = 0.0;
         impl.runCost.clear();
+        impl.stepCost.clear();
         return;
     }
     ++impl.stepsAtBound;
-    for (const auto& [origin, seconds] : impl.stepCost) impl.runCost[origin] += seconds;
+    for (const auto& [source, cost] : impl.stepCost) {
+        Impl::Cost& run = impl.runCost[source];
+        run.own += cost.own;
+        run.made += cost.made;
+    }
     impl.stepCost.clear();
     if (byContent) ++impl.contentBoundSteps;
     CountStepAtBound(platform::GetTimeSeconds() - impl.stepStarted);
@@ -282,44 +312,111 @@ void ScriptEngine::CountStepAtBound(double seconds) {
     impl.runSeconds += seconds;
     if (++impl.saturatedRun < kSaturatedSteps && impl.runSeconds < kSaturatedSeconds) return;
     const int runSteps = impl.saturatedRun;
-    uint32_t top = kInvalidScriptId;
-    double most = 0.0, content = 0.0;
-    for (const auto& [origin, cost] : impl.runCost) {
-        content += cost;
-        if (origin != kInvalidScriptId && cost > most) {
-            top = origin;
-            most = cost;
-        }
-    }
     const double run = impl.runSeconds;
     // At scale the world's own walk of what content made outweighs the
     // content's calls: a run held by a bound only content spends is its doing.
     const bool byContent = impl.contentBoundSteps * 2 >= runSteps;
+    const std::unordered_map<uint32_t, Impl::Cost> costs = std::move(impl.runCost);
     impl.saturatedRun = 0;
     impl.contentBoundSteps = 0;
     impl.runSeconds = 0.0;
     impl.runCost.clear();
-    // Content (scripts, AI) spent the run's time or held it at a bound of its
-    // own, and one script's content spent most of what content did; else the
-    // next run is judged afresh.
-    if ((!byContent && content < run * 0.25) || most < content * 0.5) return;
-    auto it = impl.instances.find(top);
-    if (it == impl.instances.end() || it->second.stopped) return;
-    const uint32_t removed = Halt(top, it->second);
-    const int share = static_cast<int>(most / content * 100.0);
-    if (removed > 0) {
-        core::Log<"Scripting">(LogLevel::Error,
-                               "Script '{}' stopped: {} steps in a row ended at their bound, {}% of their "
-                               "content's time spent by it and what it made; its callbacks no longer run, and the {} "
-                               "entities it made are removed",
-                               core::LoggedName(it->second.path), runSteps, share, removed);
-    } else {
-        core::Log<"Scripting">(LogLevel::Error,
-                               "Script '{}' stopped: {} steps in a row ended at their bound, {}% of their "
-                               "content's time spent by it and what it made; its callbacks no longer run",
-                               core::LoggedName(it->second.path), runSteps, share);
+    double content = 0.0, made = 0.0;
+    for (const auto& [source, cost] : costs) {
+        content += cost.own + cost.made;
+        made += cost.made;
     }
-    lua_gc(impl.state, LUA_GCCOLLECT, 0);
+    // Content (scripts, AI, blueprints) spent the run's time or held it at a
+    // bound of its own; else the next run is judged afresh.
+    if ((!byContent && content < run * 0.25) || content <= 0.0) return;
+    core::World* world = GetScriptContext().world;
+    std::vector<uint32_t> stop;
+    if (world && made >= content * 0.5) {
+        // What content made holds the steps: every source of it is judged
+        // together, by what its entities spent and by those of them that
+        // wait for their turn, so a hundred small spawners go as one large one.
+        const std::vector<core::content_sources::Census> census = core::content_sources::TakeCensus(*world);
+        size_t behaviours = 0;
+        for (const auto& entry : census) behaviours += entry.behaviours;
+        // A quarter of an even share of either is a part of the crowd.
+        const double even = census.empty() ? 0.0 : 1.0 / (4.0 * static_cast<double>(census.size()));
+        for (const auto& [source, waiting] : census) {
+            const auto cost = costs.find(source);
+            const double spent = cost == costs.end() ? 0.0 : cost->second.made;
+            if (spent >= made * even || (behaviours > 0 && static_cast<double>(waiting) >= behaviours * even))
+                stop.push_back(source);
+        }
+    }
+    if (stop.empty()) {
+        // One source spent most of what content did.
+        uint32_t top = core::kNoContentSource;
+        double most = 0.0;
+        for (const auto& [source, cost] : costs) {
+            if (source != core::kNoContentSource && cost.own + cost.made > most) {
+                top = source;
+                most = cost.own + cost.made;
+            }
+        }
+        if (top == core::kNoContentSource || most < content * 0.5) return;
+        stop.push_back(top);
+    }
+    double together = 0.0;
+    for (const uint32_t source : stop)
+        if (const auto it = costs.find(source); it != costs.end()) together += it->second.own + it->second.made;
+    StopSources(stop, static_cast<int>(together / content * 100.0), runSteps);
+}
+
+void ScriptEngine::StopSources(const std::vector<uint32_t>& stop, int share, int runSteps) {
+    core::World* world = GetScriptContext().world;
+    std::vector<std::string> names, ends;
+    for (const uint32_t source : stop) {
+        names.push_back(core::content_sources::NameOf(source));
+        ends.push_back(core::content_sources::EndsOf(source));
+    }
+    std::vector<size_t> removed(stop.size(), 0);
+    if (world) {
+        removed = core::content_sources::Stop(*world, stop);
+    } else {
+        // No world: only the scripts' own part of the stop.
+        for (size_t i = 0; i < stop.size(); ++i)
+            for (auto& [id, instance] : m_impl->instances)
+                if (instance.source == stop[i] && !instance.stopped) removed[i] += Halt(id, instance);
+    }
+    for (size_t i = 0; i < stop.size(); ++i) {
+        const std::string cause =
+            stop.size() == 1
+                ? fmt::format("{} steps in a row ended at their bound, {}% of their content's time spent by it and "
+                              "what it made",
+                              runSteps, share)
+                : fmt::format("{} steps in a row ended at their bound, {}% of their content's time spent by what it "
+                              "and {} other sources made, judged together",
+                              runSteps, share, stop.size() - 1);
+        if (removed[i] > 0) {
+            core::Log<"Scripting">(LogLevel::Error, "{} stopped: {}; {}, and the {} entities it made are removed",
+                                   names[i], cause, ends[i], removed[i]);
+        } else {
+            core::Log<"Scripting">(LogLevel::Error, "{} stopped: {}; {}", names[i], cause, ends[i]);
+        }
+    }
+    lua_gc(m_impl->state, LUA_GCCOLLECT, 0);
+}
+
+uint32_t ScriptEngine::OwnSource(uint32_t id) {
+    auto it = m_impl->instances.find(id);
+    if (it == m_impl->instances.end()) return core::kNoContentSource;
+    const uint32_t origin = it->second.originKnown ? it->second.origin : id;
+    if (origin != id) return OwnSource(origin);
+    ScriptInstance& instance = it->second;
+    if (instance.source == core::kNoContentSource) {
+        instance.source = core::content_sources::Add(
+            "Script '" + core::LoggedName(instance.path) + "'", "its callbacks no longer run", [this, id](core::World&) {
+                auto found = m_impl->instances.find(id);
+                if (found == m_impl->instances.end() || found->second.stopped) return size_t{0};
+                return static_cast<size_t>(Halt(id, found->second));
+            });
+        m_impl->sources.push_back(instance.source);
+    }
+    return instance.source;
 }
 
 uint32_t ScriptEngine::OriginOf(uint32_t id) const {
@@ -442,9 +539,12 @@ uint32_t ScriptEngine::LoadScript(std::string_view pathView) {
 
 uint32_t ScriptEngine::LoadScript(std::string_view path, EntityID entity) {
     if (!m_initialized) return kInvalidScriptId;
-    const uint32_t maker = m_impl->creations.OwnerOf(entity);
-    if (maker == kInvalidScriptId) return LoadScript(path);
-    const StepCharge charge(*m_impl, OriginOf(maker));
+    core::World* world = GetScriptContext().world;
+    const uint32_t maker = world ? core::content_sources::Of(*world, entity) : core::kNoContentSource;
+    if (maker == core::kNoContentSource || !core::content_sources::Known(maker)) return LoadScript(path);
+    // What its top-level code makes is that content's too.
+    const StepCharge charge(*m_impl, maker, true);
+    const core::ContentSourceScope source(*world, entity, maker);
     return LoadScript(path);
 }
 
@@ -584,8 +684,16 @@ void ScriptEngine::CallCallback(uint32_t id, const char* name, const EntityID* e
         self.origin = maker != kInvalidScriptId && maker != id ? OriginOf(maker) : id;
         self.originKnown = true;
     }
-    const uint32_t origin = self.originKnown ? self.origin : id;
     if (StepSpent()) return;
+    // Charged to the content that made its entity, else to its own origin;
+    // what the call makes carries the same source.
+    core::World* world = GetScriptContext().world;
+    const uint32_t maker =
+        world && entityCount > 0 ? core::content_sources::Of(*world, entities[0]) : core::kNoContentSource;
+    const bool made = maker != core::kNoContentSource && core::content_sources::Known(maker);
+    const uint32_t source = made ? maker : OwnSource(id);
+    std::optional<core::ContentSourceScope> marking;
+    if (world) marking.emplace(*world, entityCount > 0 ? entities[0] : EntityID{}, source);
     lua_State* L = m_impl->state;
     lua_rawgeti(L, LUA_REGISTRYINDEX, m_impl->callFieldRef);
     lua_rawgeti(L, LUA_REGISTRYINDEX, it->second.tableRef);
@@ -600,7 +708,7 @@ void ScriptEngine::CallCallback(uint32_t id, const char* name, const EntityID* e
     const size_t heldBefore = sandbox::HeldBytes(L);
     const asset::ContentDocumentScope document(it->second.path);
     // The whole call is its content's cost: the error's report, and what stopping it removes, too.
-    const StepCharge charge(*m_impl, origin);
+    const StepCharge charge(*m_impl, source, made);
     m_impl->creations.SetOwner(id);
     const bool ok = ProtectedCall(args, 0, error);
     m_impl->creations.SetOwner(kInvalidScriptId);

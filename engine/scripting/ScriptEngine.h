@@ -86,6 +86,8 @@ struct ScriptInstance {
     // (or that script's own origin), else itself. Known from its first callback.
     uint32_t origin = 0xFFFFFFFFu;
     bool originKnown = false;
+    // As a source of content (core::content_sources); none until it is charged.
+    uint32_t source = 0xFFFFFFFFu;
 };
 
 class ScriptEngine {
@@ -167,8 +169,16 @@ private:
     // made, after it was stopped, with one line naming the script and the count.
     void RemoveMadeByCall(const std::string& path, std::string_view call);
     uint32_t OriginOf(uint32_t id) const;
-    // A step ended at its bound: after kSaturatedSteps in a row, stops the script whose content spent them.
+    // A step ended at its bound: after kSaturatedSteps in a row, stops the
+    // content that spent them: every source of what content made when that
+    // held them, else the one source that spent most.
     void CountStepAtBound(double seconds);
+    // Stops the sources of content with what they made, a line for each;
+    // `share` is the percentage of the run's content time they spent together.
+    void StopSources(const std::vector<uint32_t>& sources, int share, int runSteps);
+    // The source of content the instance's own calls are charged to (its
+    // origin's), made when first asked for.
+    uint32_t OwnSource(uint32_t id);
 
     std::unique_ptr<Impl> m_impl;
     std::string m_lastError;

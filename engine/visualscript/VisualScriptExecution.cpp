@@ -88,6 +88,8 @@ void VisualScriptRuntime::InstanceState::Run(const VScriptGraph& graph, core::Wo
     const asset::ContentDocumentScope scope(document);
     std::optional<core::ContentSpawnScope> spawning;
     if (spawns) spawning.emplace(world, *spawns);
+    // What the chain makes is charged to the content that made its entity, else to the document.
+    const core::ContentSourceScope source(world, chainEntity, spawns ? spawns->Source() : core::kNoContentSource);
     while (!stack.empty()) {
         // A refused spawn stops the rest of its chain.
         if (spawns && spawns->RunStopped()) {
@@ -120,6 +122,7 @@ void VisualScriptRuntime::InstanceState::Run(const VScriptGraph& graph, core::Wo
                 break;
             }
             case Frame::LoopStep: {
+                ++work;
                 const NodeGraph::Node* node = graph.FindNode(static_cast<uint32_t>(frame.nodeId));
                 if (!node) break;
                 // `a` holds the chain's count when the previous iteration began: a body
@@ -151,6 +154,7 @@ void VisualScriptRuntime::InstanceState::Run(const VScriptGraph& graph, core::Wo
 
 void VisualScriptRuntime::InstanceState::ExecuteNode(const VScriptGraph& graph, uint32_t nodeId, core::World& world,
                                                      EntityID entity, float dt) {
+    ++work;
     if (chainSteps++ >= kChainNodeBudget) {
         NoteChainLimit(static_cast<int32_t>(nodeId));
         return;
@@ -274,6 +278,7 @@ VScriptValue VisualScriptRuntime::InstanceState::EvaluateNode(const VScriptGraph
         return 0.0f;
     }
     --evaluationsLeft;
+    ++work;
     auto in = [&](size_t i) { return EvaluateInput(graph, nodeId, i, world, entity, depth); };
     auto f = [&](size_t i) { return VScriptValueToFloat(in(i)); };
     auto v = [&](size_t i) { return VScriptValueToVec3(in(i)); };

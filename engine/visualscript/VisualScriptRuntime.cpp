@@ -10,6 +10,7 @@
 #include "asset/VirtualFileSystem.h"
 #include "core/Log.h"
 #include "core/LoggedName.h"
+#include "platform/Time.h"
 #include "world/Components.h"
 #include "world/FixedText.h"
 #include "world/Transform.h"
@@ -138,6 +139,7 @@ std::shared_ptr<core::ContentSpawnLedger> VisualScriptRuntime::SpawnLedgerOf(con
         ledger->content = path.empty() ? std::string("A visual script built in code")
                                        : "Blueprint '" + core::LoggedName(path) + "'";
         ledger->step = &m_spawnStep;
+        ledger->JoinSources();
     }
     return ledger;
 }
@@ -204,31 +206,65 @@ void VisualScriptRuntime::Tick(core::World& world, float dt) {
         runList.emplace_back(e, index);
     }
 
-    for (const auto& [e, index] : runList) {
+    // The step's work is shared: it starts where the last one ran out, so no
+    // instance waits behind the same others every step.
+    const size_t count = runList.size();
+    const size_t start = m_nextRun < count ? m_nextRun : 0;
+    m_nextRun = 0;
+    uint64_t stepWork = 0;
+    bool atBound = false;
+    std::vector<std::pair<EntityID, double>> charged;
+    for (size_t k = 0; k < count; ++k) {
+        const auto& [e, index] = runList[(start + k) % count];
         if (index < 0 || static_cast<size_t>(index) >= m_instances.size()) continue;
         Instance& inst = *m_instances[static_cast<size_t>(index)];
         if (!inst.graph || !world.IsAlive(e) || !world.HasComponent<BlueprintComponent>(e)) continue;
         if (!world.GetComponent<BlueprintComponent>(e).enabled) continue;
-        const std::shared_ptr<const VScriptGraph> graph = inst.graph;  // kept alive through the chain
-        if (!inst.created && inst.entity.IsValid()) {
-            inst.created = true;
-            inst.state.FireEvent(*graph, K::OnCreate, world, e, dt, EntityID());
-            if (RefreshBreakState(index)) return;
+        if (stepWork >= kStepWorkBudget) {
+            m_nextRun = (start + k) % count;
+            atBound = true;
+            if (!m_stepWorkReported) {
+                m_stepWorkReported = true;
+                core::Log<"Scripting">(core::LogLevel::Warning,
+                                       "The blueprints of a step ran past their budget of {} node runs; the remaining "
+                                       "instances wait for the next step",
+                                       kStepWorkBudget);
+            }
+            break;
         }
-        if (world.IsAlive(e)) {
-            inst.state.FireEvent(*graph, K::OnUpdate, world, e, dt, EntityID());
-            if (RefreshBreakState(index)) return;
-        }
-        if (world.IsAlive(e)) {
-            inst.state.FireInputEvents(*graph, world, e, dt, isActionActive);
-            if (RefreshBreakState(index)) return;
-        }
+        const uint64_t workBefore = inst.state.work;
+        const double started = onStepWork ? platform::GetTimeSeconds() : 0.0;
+        const bool paused = RunEvents(inst, index, world, e, dt);
+        // An instance that does nothing still cost its turn.
+        stepWork += std::max<uint64_t>(1, inst.state.work - workBefore);
+        if (onStepWork) charged.emplace_back(e, platform::GetTimeSeconds() - started);
+        if (paused) return;
     }
+
+    if (onStepWork) onStepWork(charged, atBound);
 
     bool stopped = false;
     CollisionPass(world, dt, stopped);
     if (stopped) return;
     RetirePass(world, dt);
+}
+
+bool VisualScriptRuntime::RunEvents(Instance& inst, int32_t index, core::World& world, EntityID e, float dt) {
+    const std::shared_ptr<const VScriptGraph> graph = inst.graph;  // kept alive through the chain
+    if (!inst.created && inst.entity.IsValid()) {
+        inst.created = true;
+        inst.state.FireEvent(*graph, K::OnCreate, world, e, dt, EntityID());
+        if (RefreshBreakState(index)) return true;
+    }
+    if (world.IsAlive(e)) {
+        inst.state.FireEvent(*graph, K::OnUpdate, world, e, dt, EntityID());
+        if (RefreshBreakState(index)) return true;
+    }
+    if (world.IsAlive(e)) {
+        inst.state.FireInputEvents(*graph, world, e, dt, isActionActive);
+        if (RefreshBreakState(index)) return true;
+    }
+    return false;
 }
 
 void VisualScriptRuntime::CollisionPass(core::World& world, float dt, bool& stopped) {

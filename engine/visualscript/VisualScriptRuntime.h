@@ -2,8 +2,11 @@
 // Runs visual-script graphs on the entities of a world, once per fixed step:
 // every entity whose BlueprintComponent names a document gets an instance of
 // its own (the shared graph plus private variables and execution stack).
-// Events start exec chains; data nodes are evaluated on demand. A breakpoint
-// stops the whole runtime until Continue, Step or ClearBreak. Main thread only.
+// Events start exec chains; data nodes are evaluated on demand. The instances
+// of a step share one bound of work; those past it run next step, in turn,
+// and each one's time is charged to the content that made its entity. A
+// breakpoint stops the whole runtime until Continue, Step or ClearBreak. Main
+// thread only.
 
 #include <cstdint>
 #include <functional>
@@ -36,6 +39,9 @@ public:
     static constexpr uint32_t kEvaluationDepth = 256;
     // Most entities all blueprints together make in one step.
     static constexpr uint32_t kStepEntityBudget = 16384;
+    // Most work (nodes executed, evaluations, loop turns) all instances do in
+    // one step; the instances past it wait for the next step, in turn.
+    static constexpr uint64_t kStepWorkBudget = 262144;
 
     struct ExecFrame {
         enum Kind : uint8_t { RunEvent = 0, RunNode = 1, FollowOutput = 2, LoopStep = 3, SequenceStep = 4 };
@@ -64,6 +70,7 @@ public:
         float eventStep = 0.0f;
         EntityID otherEntity;
         uint32_t executedNodes = 0;
+        uint64_t work = 0;  // over the instance's life, in kStepWorkBudget's units
         uint32_t chainSteps = 0;
         uint32_t evaluationsLeft = kEvaluationBudget;
         bool evaluationLimitLogged = false;
@@ -125,6 +132,9 @@ public:
     std::function<void(const std::string& sound, const glm::vec3& position)> playSound;
     std::function<bool(const std::string& action)> isActionActive;
     std::function<void(bool paused)> onBreakStateChanged;
+    // Each step: the seconds each entity's instance took, and whether the
+    // step's work reached its bound; charged to the content that made the entity.
+    std::function<void(const std::vector<std::pair<EntityID, double>>& work, bool atBound)> onStepWork;
 
     // One fixed step for every instance.
     void Tick(core::World& world, float dt);
@@ -162,6 +172,8 @@ public:
     }
 
 private:
+    // On Create (once), On Update and the input events of one instance; true when it stopped at a breakpoint.
+    bool RunEvents(Instance& inst, int32_t index, core::World& world, EntityID e, float dt);
     void CollisionPass(core::World& world, float dt, bool& stopped);
     void RetirePass(core::World& world, float dt);
     void ResetDebugState();
@@ -188,6 +200,8 @@ private:
     std::minstd_rand m_random{0x5eed};
     std::unordered_map<std::string, std::shared_ptr<core::ContentSpawnLedger>> m_spawnLedgers;
     core::ContentSpawnStep m_spawnStep{kStepEntityBudget, "all blueprints"};
+    size_t m_nextRun = 0;  // where the next step's run list begins
+    bool m_stepWorkReported = false;
 };
 
 }  // namespace zorv::editor

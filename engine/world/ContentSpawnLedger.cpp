@@ -6,6 +6,7 @@
 
 #include "core/Log.h"
 #include "core/LoggedName.h"
+#include "world/ContentSources.h"
 #include "world/World.h"
 
 namespace zorv::core {
@@ -25,6 +26,19 @@ size_t DestroyLiving(World& world, std::vector<EntityID>& entities) {
 }
 
 }  // namespace
+
+ContentSpawnLedger::~ContentSpawnLedger() {
+    if (m_source != kNoContentSource) content_sources::Forget(m_source);
+}
+
+void ContentSpawnLedger::JoinSources() {
+    if (m_source != kNoContentSource) return;
+    m_source = content_sources::Add(content, "it no longer runs", [this](World& world) {
+        m_stopped = true;
+        m_runStopped = true;
+        return RemoveAll(world);
+    });
+}
 
 void ContentSpawnLedger::BeginRun() {
     m_kept.insert(m_kept.end(), m_run.begin(), m_run.end());

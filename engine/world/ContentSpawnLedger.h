@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "world/ContentSources.h"
 #include "world/EntityID.h"
 
 namespace zorv::core {
@@ -40,6 +41,11 @@ public:
     // Runs that passed a bound before the content is stopped for good.
     static constexpr uint32_t kRefusalsToStop = 3;
 
+    ContentSpawnLedger() = default;
+    ~ContentSpawnLedger();
+    ContentSpawnLedger(const ContentSpawnLedger&) = delete;
+    ContentSpawnLedger& operator=(const ContentSpawnLedger&) = delete;
+
     // `content` names it in log lines ("Blueprint 'Blueprints/a.zorvbp'").
     std::string content = "content";
     ContentSpawnBounds bounds;
@@ -56,8 +62,13 @@ public:
     void StopRun(World& world);
     // The running run was refused: the host skips the rest of it.
     bool RunStopped() const { return m_runStopped; }
-    // Refused often enough that nothing of this content runs any more.
+    // Refused often enough, or stopped as a source, so nothing of this content runs any more.
     bool Stopped() const { return m_stopped; }
+    // Makes the ledger a source of content (named by `content`): what its
+    // content's entities cost is charged to it, and its stop ends it for good
+    // with all it made. The ledger must stay where it is from now on.
+    void JoinSources();
+    uint32_t Source() const { return m_source; }
 
 private:
     size_t RemoveAll(World& world);
@@ -68,6 +79,7 @@ private:
     uint32_t m_refusals = 0;
     bool m_runStopped = false;
     bool m_stopped = false;
+    uint32_t m_source = kNoContentSource;
 };
 
 // Opens `ledger` on `world` for as long as it lives; scopes nest.

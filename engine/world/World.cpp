@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/Log.h"
+#include "world/ContentSources.h"
 
 namespace zorv::core {
 
@@ -49,6 +50,9 @@ EntityID World::CreateEntity() {
     const EntityID id = m_allocator.Allocate();
     EnsureLocation(id.index);
     m_locations[id.index] = EntityLocation{nullptr, 0, id.generation};
+    // Whatever content makes while it runs, by any path, carries the source charged for it.
+    if (const uint32_t source = ContentSourceScope::Active(*this); source != kNoContentSource)
+        SetComponent(id, ContentMadeBy{source});
     return id;
 }
 

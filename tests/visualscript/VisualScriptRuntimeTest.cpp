@@ -1,5 +1,8 @@
 #include <cmath>
 #include <limits>
+#include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -443,6 +446,45 @@ TEST_F(RuntimeTest, DocumentsLoadOnceAndFailuresAreLoggedOnce) {
     EXPECT_EQ(log.Count("Blueprint " + array + ": No event node: nothing will ever run"), 1u);
     EXPECT_EQ(log.Count("Blueprint " + missing + ": not found"), 1u);
     EXPECT_EQ(runtime.InstanceCount(), 1u);
+}
+
+// A thousand entities whose chains each run to the chain's budget need more
+// than a step's work: the rest wait for the next step, in turn, and the time
+// each took is handed to the host with the bound.
+TEST_F(RuntimeTest, TheStepsWorkIsSharedInTurnAndEachEntitysTimeIsReported) {
+    GraphBuilder b;
+    const uint32_t update = b.Add(K::OnUpdate);
+    const uint32_t loop = b.Add(K::ForLoop);
+    b.Link(update, 0, loop, 0);
+    b.Link(b.Literal(K::Float, 1000000.0f), 0, loop, 2);
+    b.Link(loop, 0, b.Var(K::SetVariable, "n"), 0);
+    const uint32_t index = runtime.AddInstance(b.Take());
+    std::vector<EntityID> entities;
+    for (int i = 0; i < 1000; ++i) entities.push_back(SpawnWithInstance(world, index));
+    std::vector<size_t> ran;
+    std::vector<bool> atBound;
+    std::unordered_set<EntityID> charged;
+    runtime.onStepWork = [&](const std::vector<std::pair<EntityID, double>>& work, bool bound) {
+        ran.push_back(work.size());
+        atBound.push_back(bound);
+        for (const auto& [e, seconds] : work) {
+            EXPECT_GE(seconds, 0.0);
+            charged.insert(e);
+        }
+    };
+    for (int i = 0; i < 4; ++i) runtime.Tick(world, kStep);
+    ASSERT_EQ(ran.size(), 4u);
+    EXPECT_GT(ran[0], 0u);
+    EXPECT_LT(ran[0], entities.size()) << "one step's work is bounded for all instances";
+    EXPECT_TRUE(atBound[0]);
+    EXPECT_EQ(charged.size(), entities.size()) << "every entity had its turn";
+    EXPECT_EQ(log.Count("The blueprints of a step ran past their budget of 262144 node runs"), 1u) << log.Dump();
+
+    // Few enough fit in one step, and the step is not at its bound.
+    for (size_t i = 100; i < entities.size(); ++i) world.DestroyEntity(entities[i]);
+    runtime.Tick(world, kStep);
+    EXPECT_EQ(ran.back(), 100u);
+    EXPECT_FALSE(atBound.back());
 }
 
 }  // namespace

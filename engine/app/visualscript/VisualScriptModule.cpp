@@ -6,6 +6,7 @@
 #include "app/audio/AudioModule.h"
 #include "app/engine/Engine.h"
 #include "app/engine/ModuleRegistry.h"
+#include "app/script/ScriptModule.h"
 #include "audio/AudioEngine.h"
 #include "core/ConsoleSystem.h"
 #include "core/Log.h"
@@ -14,6 +15,7 @@
 #include "visualscript/VisualScriptSystem.h"
 #include "physics/PhysicsWorld.h"
 #include "platform/Input.h"
+#include "scripting/ScriptEngine.h"
 #include "world/Components.h"
 #include "world/World.h"
 
@@ -41,6 +43,12 @@ bool VisualScriptModule::Start(Engine& engine) {
     m_runtime->isActionActive = [](const std::string& action) { return platform::Input::Instance().IsActionDown(action); };
     // No editor play mode to pause in these programs: a stop waits for "editor.bp continue" or "step".
     m_runtime->onBreakStateChanged = [](bool) {};
+    // What the instances on content's entities cost is charged to that content, as the agents' ticks are.
+    m_runtime->onStepWork = [&engine](const std::vector<std::pair<EntityID, double>>& work, bool atBound) {
+        const ScriptModule* module = engine.Find<ScriptModule>();
+        if (scripting::ScriptEngine* scripts = module ? module->Scripts() : nullptr)
+            scripts->ChargeStepWork(work, atBound);
+    };
     world->AddSystem(editor::visual_script_system::MakeSystem(*m_runtime));
     core::Log<"Scripting">(core::LogLevel::Info, "Visual script system registered");
 

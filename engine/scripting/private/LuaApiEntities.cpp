@@ -14,6 +14,7 @@ extern "C" {
 #include "scripting/private/LuaApi.h"
 #include "scripting/private/LuaSandbox.h"
 #include "scripting/private/ScriptCreations.h"
+#include "world/ContentSpawnLedger.h"
 #include "world/Components.h"
 #include "world/World.h"
 
@@ -32,7 +33,13 @@ int CreateEntity(lua_State* L) {
     }
     ScriptCreations* creations = ScriptCreations::Of(L);
     if (creations) creations->Reserve(L, 1);
-    const EntityID entity = world->CreateEntity();
+    // Made where content's entities are made, so it carries the source charged for it.
+    const EntityID entity = core::CreateContentEntity(*world, "a new entity");
+    if (!entity.IsValid()) {
+        if (creations) creations->Add(L, entity, 0, 1);  // gives the reservation back
+        lua_pushnil(L);
+        return 1;
+    }
     world->AddComponent<Transform>(entity, Transform{});
     if (creations) creations->Add(L, entity, 1, 1);
     PushEntity(L, entity);
