@@ -2,8 +2,8 @@
 // Low mobile tier and r.scene.lite build the scene pipeline with the lite
 // shader where bindless texturing is (the system lavapipe keeps the full one
 // and says why), and the lite shader draws spot lights without their shadows.
-// r.viewmode, r.composite.easu, r.prerotate and r.spotlight.test change what
-// is drawn, each as its help says.
+// r.viewmode, r.composite.easu, r.prerotate, r.spotlight.test, r.debug.ground
+// and r.debug.frustum change what is drawn, each as its help says.
 
 #include <gtest/gtest.h>
 
@@ -194,12 +194,17 @@ protected:
               {{"name", "out_of_range"}, {"commands", with(full, "r.viewmode 3")}},
               {{"name", "easu"}, {"commands", with(reduced, "r.composite.easu 1")}},
               {{"name", "bilinear"}, {"commands", with(reduced, "r.composite.easu 0")}},
+              {{"name", "no_ground"}, {"commands", {"r.renderScale 1", "r.ground.plane 0", "r.debug.ground 0"}}},
+              {{"name", "debug_ground"}, {"commands", {"r.debug.ground 1"}}},
+              {{"name", "frustum_captured"}, {"commands", {"r.debug.ground 0", "r.ground.plane 1", "r.debug.frustum 1"}}},
+              {{"name", "frustum_aside"}, {"cameraPos", {-12.0, 3.0, -12.0}}, {"cameraYaw", 0.6}},
+              {{"name", "aside"}, {"cameraPos", {-12.0, 3.0, -12.0}}, {"cameraYaw", 0.6}, {"commands", {"r.debug.frustum 0"}}},
               {{"name", "spot_test_off"}, {"commands", {"r.renderScale 1", "r.spotlight.test 0"}}},
               {{"name", "spot_test_on"}, {"commands", {"r.spotlight.test 1"}}}}},
         };
         // From behind the shapes (the default camera faces the grass), looking along +z.
         for (nlohmann::json& scenario : suite["scenarios"]) {
-            scenario["cameraPos"] = {0.0, 2.5, -5.0};
+            if (!scenario.contains("cameraPos")) scenario["cameraPos"] = {0.0, 2.5, -5.0};
             if (scenario.contains("spotLights")) scenario["sunIntensity"] = 0.3;
         }
         std::ofstream(ws->root / "suite.json") << suite.dump(2);
@@ -296,6 +301,17 @@ TEST_F(CliSceneShaderPictures, TheCompositeEasuSwitchChangesTheReducedScalePictu
     // Faint: edges move by a level or two of each channel.
     const double noise = DifferingShare(Shot("full_shadowed"), Shot("full_shadowed_again"), 2);
     EXPECT_GT(DifferingShare(Shot("easu"), Shot("bilinear"), 2), noise + 0.01);
+}
+
+// Without the ground plane the debug ground stands in for it; the frustum
+// frozen at one camera is drawn as lines seen from another.
+TEST_F(CliSceneShaderPictures, TheDebugGroundAndTheFrozenFrustumAreDrawn) {
+    EXPECT_TRUE(ContainsAny(*log, "[App] render-test [frustum_captured]: r.debug.frustum 1 -> r.debug.frustum = 1"));
+    const double noise = Changed(Shot("full_shadowed"), Shot("full_shadowed_again"));
+    EXPECT_GT(Changed(Shot("no_ground"), Shot("debug_ground")), noise + 0.05);
+    const double lines = Changed(Shot("aside"), Shot("frustum_aside"));
+    EXPECT_GT(lines, noise + 0.002) << "the frustum's edges";
+    EXPECT_LT(lines, 0.2) << "lines, not a surface";
 }
 
 // The test light spawns its ground and cube once and lights them.
