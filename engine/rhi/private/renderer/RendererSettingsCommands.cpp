@@ -70,8 +70,6 @@ constexpr BoolBinding kBools[] = {
      "Edge-adaptive (FSR1-style) upscale in the composite pass when r.renderScale < 1 (0/1). Default 1; 0 = plain "
      "bilinear (one tap instead of six).",
      &RendererSettings::compositeEasu},
-    {"r.spotlight.test", "Inject a shadow-casting test spot light. 1 = on, 0 = off.",
-     &RendererSettings::spotLightTestEnabled},
     {"r.sky", "Draw the sky dome (0/1). Default 1; 0 skips DrawSky (pass-cost splits on mobile).",
      &RendererSettings::skyEnabled},
     {"r.rt.ao", "Toggle hardware ray-traced AO. Default 0 (no effect when RT caps absent).", &RendererSettings::rtaoEnabled},
@@ -152,7 +150,7 @@ constexpr const char* kCustom[] = {
     "r.taa", "r.debug.frustum", "r.ambient.mesh", "r.tonemap", "r.sun.elevation", "r.sun.azimuth", "r.sun.spin",
     "r.sun.reset", "r.clouds", "r.material.metallic", "r.material.roughness", "r.material.emissive",
     "r.material.transmission", "r.material.ior", "r.upscale", "r.renderScale", "r.rt.gi.denoise",
-    "r.prerotate", "r.scene.lite", "r.viewmode",
+    "r.prerotate", "r.scene.lite", "r.viewmode", "r.spotlight.test",
 };
 
 constexpr float kDegToRad = 0.017453292f;
@@ -247,6 +245,12 @@ void RegisterCustom(core::ConsoleSystem& console, RendererSettings& s, const Set
             if (hooks.bindlessAvailable && !hooks.bindlessAvailable()) reply += " (no bindless texturing: full shader in use)";
             return reply;
         }, core::ConsoleAccess::Content);
+    // It puts entities into the world, which a saved scene would keep: the user's console only, as r.mh.demo.
+    console.RegisterCommand("r.spotlight.test", "Inject a shadow-casting test spot light. 1 = on, 0 = off.",
+                            [&s](const Args& args) {
+                                if (!args.empty()) s.spotLightTestEnabled = args[0] != "0";
+                                return BoolReply("r.spotlight.test", s.spotLightTestEnabled);
+                            });
     console.RegisterCommand("r.viewmode", "Mesh debug view: 0 = lit, 1 = unlit (base colour), 2 = world normals.",
                             [&s](const Args& args) {
                                 if (!args.empty()) {
