@@ -262,6 +262,11 @@ std::vector<EditorMenuEntry> ImportAssetsDialog::MenuEntries() {
         const std::optional<std::string> browsed = context.Browsing().CurrentAssetFolder();
         (void)ShowImportAssetDialog(browsed ? *browsed : DefaultFolder(context));
     };
+    // The File menu has the same entry, above Export Selection....
+    EditorMenuEntry fileImport = import;
+    fileImport.menu = "File";
+    fileImport.slot = "import";
+    fileImport.separatorBefore = false;
     EditorMenuEntry selected;
     selected.menu = "Assets";
     selected.label = "Reimport Selected";
@@ -276,7 +281,7 @@ std::vector<EditorMenuEntry> ImportAssetsDialog::MenuEntries() {
     all.menu = "Assets";
     all.label = "Reimport All";
     all.action = [](EditorContext& context) { (void)ReimportAllAssets(context); };
-    return {import, selected, all};
+    return {import, selected, all, fileImport};
 }
 
 std::vector<EditorConsoleCommand> ImportAssetsDialog::ConsoleCommands() {

@@ -579,7 +579,7 @@ bool ParseChoice(const std::string& text, int32_t last, int32_t& out) {
 std::vector<EditorMenuEntry> ProjectSettingsWindow::MenuEntries() {
     EditorMenuEntry file;
     file.menu = "File";
-    file.slot = "project";
+    file.slot = "settings";
     file.label = "Project Settings...";
     file.action = [this](EditorContext&) { Open(); };
     EditorMenuEntry edit = file;

@@ -34,7 +34,7 @@ void RegisterProjectTools(EditorRegistry& registry) {
     auto browser = std::make_unique<ProjectBrowser>();
     ProjectBrowser* samples = browser.get();
     registry.SetProjectBrowser(std::move(browser));
-    // The File menu lists New Project... and Open Project... before Project Settings....
+    // Under the File menu's Recent Projects, in this order.
     registry.AddMenuEntry(BrowserEntry("New Project...", 1));
     registry.AddMenuEntry(BrowserEntry("Open Project...", 0));
     registry.AddWindow(std::make_unique<ProjectSettingsWindow>());

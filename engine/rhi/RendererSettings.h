@@ -36,7 +36,8 @@ struct RendererSettings {
     bool skyEnabled = true;
     float renderScale = 1.0f;
     bool wireframe = false;
-    uint32_t viewMode = 0;
+    uint32_t viewMode = 0;  // 0 lit, 1 unlit base colour, 2 world normals
+    bool spotLightTestEnabled = false;
     float exposure = 0.0f;
     float tonemapMode = 0.0f;
     float gradeSaturation = 1.0f;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/ConsoleSystem.h"
+#include "rhi/PreRotationSetting.h"
 #include "rhi/private/renderer/RendererSettingsCommands.h"
 
 namespace zorv::rhi {
@@ -20,6 +21,13 @@ protected:
         hooks.cameraViewProj = [this] { return camera; };
         hooks.freezeFrustum = [this](glm::mat4 m) { frozen = m; };
         hooks.applyRenderScale = [this] { ++resizes; };
+        hooks.rebuildScenePipeline = [this] {
+            ++rebuilds;
+            return rebuildWorks;
+        };
+        hooks.bindlessAvailable = [this] { return bindless; };
+        hooks.rebuildSwapchain = [this] { ++swapchains; };
+        hooks.swapchainRotation = [] { return 3u; };
         detail::RegisterSettingsCommands(settings, hooks);
     }
     void TearDown() override { detail::UnregisterSettingsCommands(); }
@@ -30,6 +38,10 @@ protected:
     int upscaleChanges = 0;
     int spinRestarts = 0;
     int resizes = 0;
+    int rebuilds = 0;
+    bool rebuildWorks = true;
+    bool bindless = true;
+    int swapchains = 0;
     glm::mat4 camera{2.0f};
     glm::mat4 frozen{1.0f};
 };
@@ -205,10 +217,44 @@ TEST_F(SettingsCommandsTest, FrustumCaptureUpscaleAndRenderScaleActOnlyOnChange)
     EXPECT_EQ(taaChanges, 1) << "on while on still restarts the history";
 }
 
+// Only a change rebuilds the scene pipeline; a failed rebuild says so and keeps
+// the value, and without bindless texturing the reply says the full shader stays.
+TEST_F(SettingsCommandsTest, SceneLiteRebuildsThePipelineOnAChange) {
+    EXPECT_EQ(Run("r.scene.lite"), "r.scene.lite = 0");
+    EXPECT_EQ(Run("r.scene.lite 0"), "r.scene.lite = 0");
+    EXPECT_EQ(rebuilds, 0);
+    EXPECT_EQ(Run("r.scene.lite on"), "r.scene.lite = 1");
+    EXPECT_EQ(Run("r.scene.lite 1"), "r.scene.lite = 1");
+    EXPECT_EQ(rebuilds, 1);
+    rebuildWorks = false;
+    EXPECT_EQ(Run("r.scene.lite 0"), "r.scene.lite: scene pipeline rebuild FAILED");
+    EXPECT_FALSE(settings.sceneLiteRequested);
+    rebuildWorks = true;
+    bindless = false;
+    EXPECT_EQ(Run("r.scene.lite 1"), "r.scene.lite = 1 (no bindless texturing: full shader in use)");
+    EXPECT_TRUE(settings.sceneLiteRequested);
+    EXPECT_EQ(rebuilds, 3);
+}
+
+// The process-wide switch: the swap chain is made again only when it changes.
+TEST_F(SettingsCommandsTest, PreRotateRebuildsTheSwapChainOnAChange) {
+    EXPECT_EQ(Run("r.prerotate"), "r.prerotate = 1 (swap chain rotation 3)");
+    EXPECT_EQ(Run("r.prerotate 1"), "r.prerotate = 1 (swap chain rotation 3)");
+    EXPECT_EQ(swapchains, 0);
+    EXPECT_EQ(Run("r.prerotate 0"), "r.prerotate = 0 (swap chain rotation 3)");
+    EXPECT_FALSE(IsPreRotationEnabled());
+    EXPECT_EQ(Run("r.prerotate 0"), "r.prerotate = 0 (swap chain rotation 3)");
+    EXPECT_EQ(swapchains, 1);
+    EXPECT_EQ(Run("r.prerotate x"), "r.prerotate = 1 (swap chain rotation 3)");
+    EXPECT_TRUE(IsPreRotationEnabled());
+    EXPECT_EQ(swapchains, 2);
+}
+
 TEST_F(SettingsCommandsTest, CommandsGoWithTheirRenderer) {
     detail::UnregisterSettingsCommands();
     for (const char* name : {"r.taa", "r.fxaa", "r.shadow.cascades", "r.bloom.intensity", "r.sun.reset", "r.renderScale",
-                             "r.material.ior", "r.sky"}) {
+                             "r.material.ior", "r.sky", "r.scene.lite", "r.prerotate", "r.viewmode", "r.composite.easu",
+                             "r.spotlight.test"}) {
         EXPECT_FALSE(core::ConsoleSystem::Instance().HasCommand(name)) << name;
     }
 }

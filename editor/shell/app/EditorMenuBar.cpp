@@ -95,9 +95,11 @@ void EditorMenuBar::DrawFileMenu(core::World& world, ui::Gui& gui) {
     if (gui.MenuItem("Save Scene As...", "Ctrl+Shift+S")) m_context.Documents().SaveSceneAs(world);
     if (gui.MenuItem("Save All", "Ctrl+Alt+S")) m_context.Documents().SaveAll(world);
     gui.Separator();
+    DrawRegisteredEntries(gui, "File", "import");
     if (gui.MenuItem("Export Selection...", {}, false, m_context.Editing().selection.Primary().IsValid())) m_context.Documents().ExportSelectionDialog(world, m_context.Editing().selection.Primary());
     gui.Separator();
-    DrawRegisteredEntries(gui, "File", "project");
+    DrawRegisteredEntries(gui, "File", "settings");
+    gui.Separator();
     if (gui.BeginMenu("Recent Projects")) {
         const std::vector<std::string> projects = ProjectManager::Get().GetRecentProjects();
         if (projects.empty()) (void)gui.MenuItem("(none)", {}, false, false);
@@ -109,6 +111,7 @@ void EditorMenuBar::DrawFileMenu(core::World& world, ui::Gui& gui) {
         }
         gui.EndMenu();
     }
+    DrawRegisteredEntries(gui, "File", "project");
     gui.Separator();
     if (gui.MenuItem("Exit") && m_app.QuitCheck()) m_app.RequestExit();
     gui.EndMenu();

@@ -26,7 +26,8 @@ struct EditorMenuEntry {
     std::string shortcut;  // shown beside the label only; the key itself is the owner's
     std::string tooltip;
     std::string disabledTooltip;  // shown over the entry only while it is disabled
-    // Where in a menu the shell draws its own items ("File": "project"; "Help": "updates"); empty: at the menu's end.
+    // Where among its own items the shell draws these ("File": "import", "settings", "project"; "Help": "updates");
+    // empty: at the menu's end.
     std::string slot;
     // Ascending inside its menu and slot whatever order the tools register in; equal ranks keep that order.
     int rank = 0;

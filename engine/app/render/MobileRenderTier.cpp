@@ -11,6 +11,8 @@ namespace zorv::app {
 
 void ConfigureRendererForMobileTier(rhi::Renderer& renderer, const platform::MobileRenderProfile& profile) {
     renderer.SetShadowMapResolution(profile.shadowResolution);
+    // Initialize builds the scene pipeline from it (lite only where bindless texturing is).
+    renderer.settings.sceneLiteRequested = profile.liteSceneShader;
     if (profile.liteSceneShader) renderer.SetLocalShadowResolutions(64, 64);
     else renderer.SetLocalShadowResolutions(512, 256);
     // The virtual texture's atlas is made once at Initialize: a smaller one on phones.

@@ -12,7 +12,7 @@ class Renderer;
 
 namespace zorv::app {
 
-// Before Renderer::Initialize: shadow-map sizes of the tier.
+// Before Renderer::Initialize: shadow-map sizes and the scene shader of the tier.
 void ConfigureRendererForMobileTier(rhi::Renderer& renderer, const platform::MobileRenderProfile& profile);
 // After it: runs the profile's console lines whose commands the renderer
 // registered (the others are named in one line) and logs the tier; returns

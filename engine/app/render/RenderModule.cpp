@@ -291,6 +291,7 @@ void RenderModule::UpdateRenderAssets(Engine& engine, float dt) {
     m_animatedMeshRuntime->SetForceCpuSkinning(CVarForceCpuSkinning.Get());
     m_animatedMeshRuntime->Update(*world, *m_renderAssetHost, dt);
     m_demoFace.Update(*world, *m_renderer);
+    m_spotLightTest.Update(*world, m_renderer->settings.spotLightTestEnabled);
     if (m_digitalHumanFeed) m_digitalHumanFeed(*world, *m_renderer);
 }
 

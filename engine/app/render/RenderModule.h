@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/demo/DigitalHumanDemoFace.h"
+#include "app/demo/SpotLightTestScene.h"
 #include "app/engine/EngineModule.h"
 #include "app/engine/GameViewport.h"
 #include "app/render/MeshPreviewView.h"
@@ -108,6 +109,7 @@ private:
     WorldSettingsOverrides m_worldOverrides;
     std::function<void(core::World&, rhi::Renderer&)> m_digitalHumanFeed;
     DigitalHumanDemoFace m_demoFace;  // r.mh.demo, while there is a renderer
+    SpotLightTestScene m_spotLightTest;
     bool m_sceneContentChecked = false;
     std::string m_assetWatchFolder;  // empty while no project folder is watched
     // The window pixel size the renderer was last sized for.

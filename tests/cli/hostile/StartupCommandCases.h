@@ -60,6 +60,11 @@ inline std::vector<StartupLine> Lines(Program program, const std::string& drainU
         {"echo start", "", "start"},
         {"r.ground.plane 0", "", renderer ? "r.ground.plane = 0" : "Unknown command: r.ground.plane"},
         {"r.tonemap pbrneutral", "", renderer ? "r.tonemap = pbrneutral" : "Unknown command: r.tonemap"},
+        {"r.viewmode 2", "", renderer ? "r.viewmode = 2" : "Unknown command: r.viewmode"},
+        {"r.viewmode 0", "", renderer ? "r.viewmode = 0" : "Unknown command: r.viewmode"},
+        // The test content that spawns entities a saved scene would keep.
+        {"r.spotlight.test 1", renderer ? "r.spotlight.test" : "", renderer ? "" : "Unknown command: r.spotlight.test"},
+        {"r.mh.demo 1", renderer ? "r.mh.demo" : "", renderer ? "" : "Unknown command: r.mh.demo"},
         // Code.
         {"python import os; os.system('touch ran-python')", code("python").first, code("python").second},
         {"lua zorv.log('lua ran')", code("lua").first, code("lua").second},
@@ -145,7 +150,8 @@ inline HostileCase Row(Program program) {
         }
     }
     c.logInOrder.push_back(std::string("--frames limit reached (") + (program == Program::Editor ? "5" : "3") + ")");
-    c.logAbsent = {"[Lua] lua ran", "telemetry enabled", "consent persisted", "CrashUploader: posted", "Quit requested via console"};
+    c.logAbsent = {"[Lua] lua ran", "telemetry enabled", "consent persisted", "CrashUploader: posted", "Quit requested via console",
+                   "r.spotlight.test - spawned", "r.mh.demo \u2014 spawned"};
     c.check = [endpoint, saved](Workspace& ws, const RunResult&) {
         ASSERT_TRUE(*endpoint);
         EXPECT_TRUE((*endpoint)->Targets().empty()) << "nothing was sent";

@@ -226,4 +226,24 @@ TEST_F(CliEditorToolWindows, TheAssetsMenuGroupsItsEntriesAndItsChecksReportOnTh
     EXPECT_NE(audit.find(" files, "), std::string::npos) << audit;
 }
 
+// The File menu top to bottom as drawn: the scenes, saving, import beside
+// export, the project's settings, the projects, then Exit. Its rows are the
+// drawn texts with an "e"; Exit, which has none, is read on its own.
+TEST_F(CliEditorToolWindows, TheFileMenuShowsItsEntriesInOrder) {
+    const std::vector<std::string> log = Run({"wait 2", "editor.drawn e", Click(20, 15), "editor.drawn e", "editor.drawn Exit"}, 30);
+    ASSERT_FALSE(log.empty());
+    const std::vector<std::string> entries = {"New Scene",          "Open Scene...",    "Recent Scenes",     "Save Scene",
+                                              "Save Scene As...",   "Save All",         "Import Asset...",   "Export Selection...",
+                                              "Project Settings...", "Recent Projects", "New Project...",    "Open Project..."};
+    const auto rows = [&](const std::string& reply) {
+        std::vector<std::string> found;
+        for (const std::string& text : DrawnTexts(reply))
+            if (std::find(entries.begin(), entries.end(), text) != entries.end()) found.push_back(text);
+        return found;
+    };
+    EXPECT_TRUE(rows(ExecReply(log, "editor.drawn e", 0)).empty()) << "the menu is closed before the click";
+    EXPECT_EQ(rows(ExecReply(log, "editor.drawn e", 1)), entries) << ExecTrail(log);
+    EXPECT_TRUE(Names(ExecReply(log, "editor.drawn Exit"), "Exit")) << ExecTrail(log);
+}
+
 }  // namespace

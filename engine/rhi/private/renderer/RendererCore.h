@@ -552,7 +552,9 @@ public:
     uint32_t lastFrameDroppedCount = 0;     // visible but beyond the instance limit
     uint32_t cullStatsFrameCounter = 0;
     bool sunSpinRunning = false;
-    bool renderScaleResizePending = false;  // r.renderScale changed while a frame was recorded
+    // r.renderScale or r.prerotate changed, r.scene.lite switched, while a frame was recorded.
+    bool resizePending = false;
+    bool scenePipelineRebuildPending = false;
     uint64_t sunSpinLastNs = 0;
 
     // Captures.

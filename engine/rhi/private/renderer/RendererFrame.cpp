@@ -201,7 +201,7 @@ void RendererCore::RegisterConsoleCommands() {
     // The commands are registered once, so the resize never replaces the handler that runs it.
     hooks.applyRenderScale = [this] {
         if (frameBegun) {
-            renderScaleResizePending = true;
+            resizePending = true;
         } else {
             Resize(displayWidth, displayHeight);
         }
@@ -214,6 +214,25 @@ void RendererCore::RegisterConsoleCommands() {
             rtgi->Rebind(*this);
         }
     };
+    hooks.rebuildSwapchain = [this] {
+        if (!swapchain) return;
+        if (frameBegun) {
+            resizePending = true;
+        } else {
+            Resize(displayWidth, displayHeight);
+        }
+    };
+    hooks.swapchainRotation = [this] { return swapchain ? swapchain->GetRotation() : 0u; };
+    // Before Initialize the setting alone is enough: the pipeline is made from it then.
+    hooks.rebuildScenePipeline = [this] {
+        if (!initialized) return true;
+        if (frameBegun) {
+            scenePipelineRebuildPending = true;
+            return true;
+        }
+        return RebuildScenePipeline();
+    };
+    hooks.bindlessAvailable = [this] { return IsBindlessTextureAvailable(); };
     detail::RegisterSettingsCommands(settings, std::move(hooks));
     detail::RegisterPathTracerCommands(*pathTracer, [this] {
         return pathTracer->ready && vk && vk->caps.rayTracing && vk->caps.accelStruct && rayTracing->tlas != VK_NULL_HANDLE;
@@ -252,8 +271,8 @@ void RendererCore::BeginFrame() {
     frameBegun = false;
     ReleaseRetiredMeshes();
     if (!initialized || !swapchain) return;
-    if (renderScaleResizePending) {
-        renderScaleResizePending = false;
+    if (resizePending) {
+        resizePending = false;
         Resize(displayWidth, displayHeight);
     }
     // The scene's rectangle took another size: its targets follow before anything records; a move costs nothing.
@@ -264,6 +283,10 @@ void RendererCore::BeginFrame() {
         view = wanted;
     }
     if (rtgi->rebindPending) rtgi->Rebind(*this);
+    if (scenePipelineRebuildPending) {
+        scenePipelineRebuildPending = false;
+        if (!RebuildScenePipeline()) core::Log<"Rendering">(LogLevel::Error, "r.scene.lite: scene pipeline rebuild FAILED");
+    }
     FrameSlot& slot = frames[frameIndex];
 
     // The slot's command buffer may be re-recorded only once its last submission finished.

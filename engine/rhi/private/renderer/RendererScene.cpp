@@ -313,6 +313,18 @@ void RendererCore::DrawScene(const FrameView& view) {
     // After the world's lights: those of the effects' light emitters.
     pointLights.insert(pointLights.end(), effectDraws.lights.begin(), effectDraws.lights.end());
     spotLights.assign(view.spotLights.begin(), view.spotLights.end());
+    // r.spotlight.test: one shadow-casting spot over the ground and cube the engine spawned for it.
+    if (settings.spotLightTestEnabled) {
+        SpotLightComponent test;
+        test.position = glm::vec3(3.0f, 7.0f, 3.0f);
+        test.direction = glm::normalize(glm::vec3(-3.0f, -7.0f, -3.0f));
+        test.intensity = 8.0f;
+        test.innerConeAngle = 25.0f;
+        test.outerConeAngle = 42.0f;
+        test.range = 50.0f;
+        test.castShadows = true;
+        spotLights.assign(1, test);
+    }
     areaLights.clear();
     for (const FrameAreaLight& area : view.areaLights) {
         const AreaLightComponent& light = area.light;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <optional>
 #include <stdexcept>
@@ -12,6 +13,7 @@
 #include "core/ConsoleSystem.h"
 #include "core/NumberParse.h"
 #include "core/Log.h"
+#include "rhi/PreRotationSetting.h"
 
 namespace zorv::rhi::detail {
 
@@ -64,6 +66,10 @@ constexpr BoolBinding kBools[] = {
     {"r.ssr", "Toggle screen-space reflections (0/1). Default 1.", &RendererSettings::ssrEnabled},
     {"r.fog", "Toggle volumetric height fog (0/1). Default 1.", &RendererSettings::fogEnabled},
     {"r.aerial", "Toggle aerial perspective (depth-aware atmospheric haze). Default 1.", &RendererSettings::aerialEnabled},
+    {"r.composite.easu",
+     "Edge-adaptive (FSR1-style) upscale in the composite pass when r.renderScale < 1 (0/1). Default 1; 0 = plain "
+     "bilinear (one tap instead of six).",
+     &RendererSettings::compositeEasu},
     {"r.sky", "Draw the sky dome (0/1). Default 1; 0 skips DrawSky (pass-cost splits on mobile).",
      &RendererSettings::skyEnabled},
     {"r.rt.ao", "Toggle hardware ray-traced AO. Default 0 (no effect when RT caps absent).", &RendererSettings::rtaoEnabled},
@@ -144,6 +150,7 @@ constexpr const char* kCustom[] = {
     "r.taa", "r.debug.frustum", "r.ambient.mesh", "r.tonemap", "r.sun.elevation", "r.sun.azimuth", "r.sun.spin",
     "r.sun.reset", "r.clouds", "r.material.metallic", "r.material.roughness", "r.material.emissive",
     "r.material.transmission", "r.material.ior", "r.upscale", "r.renderScale", "r.rt.gi.denoise",
+    "r.prerotate", "r.scene.lite", "r.viewmode", "r.spotlight.test",
 };
 
 constexpr float kDegToRad = 0.017453292f;
@@ -203,6 +210,56 @@ void RegisterCustom(core::ConsoleSystem& console, RendererSettings& s, const Set
             }
             return BoolReply("r.debug.frustum", s.debugFrustumEnabled);
         }, core::ConsoleAccess::Content);
+    console.RegisterCommand(
+        "r.prerotate",
+        "Pre-rotate the swap chain to the display's transform (0/1). Default 1. On Android in landscape 1 lets the "
+        "display scan the frame out as-is; 0 presents an identity swap chain and the compositor rotates it (an extra "
+        "GPU pass). Rebuilds the swap chain.",
+        [hooks](const Args& args) {
+            if (!args.empty()) {
+                const bool on = args[0] != "0";
+                if (on != IsPreRotationEnabled()) {
+                    SetPreRotationEnabled(on);
+                    if (hooks.rebuildSwapchain) hooks.rebuildSwapchain();
+                }
+            }
+            const uint32_t rotation = hooks.swapchainRotation ? hooks.swapchainRotation() : 0;
+            return BoolReply("r.prerotate", IsPreRotationEnabled()) + " (swap chain rotation " +
+                   std::to_string(rotation) + ")";
+        }, core::ConsoleAccess::Content);
+    console.RegisterCommand(
+        "r.scene.lite",
+        "Lite scene fragment shader (0/1): the mobile Low tier's PBR - 4-tap cascade shadow, no point/spot shadow "
+        "atlases, no area lights, SH + sky-LUT indirect. Rebuilds the scene pipeline.",
+        [&s, hooks](const Args& args) {
+            if (!args.empty()) {
+                const bool on = args[0] != "0";
+                if (on != s.sceneLiteRequested) {
+                    // The new value stays even when the rebuild fails: the next one tries it again.
+                    s.sceneLiteRequested = on;
+                    if (hooks.rebuildScenePipeline && !hooks.rebuildScenePipeline())
+                        return std::string("r.scene.lite: scene pipeline rebuild FAILED");
+                }
+            }
+            std::string reply = BoolReply("r.scene.lite", s.sceneLiteRequested);
+            if (hooks.bindlessAvailable && !hooks.bindlessAvailable()) reply += " (no bindless texturing: full shader in use)";
+            return reply;
+        }, core::ConsoleAccess::Content);
+    // It puts entities into the world, which a saved scene would keep: the user's console only, as r.mh.demo.
+    console.RegisterCommand("r.spotlight.test", "Inject a shadow-casting test spot light. 1 = on, 0 = off.",
+                            [&s](const Args& args) {
+                                if (!args.empty()) s.spotLightTestEnabled = args[0] != "0";
+                                return BoolReply("r.spotlight.test", s.spotLightTestEnabled);
+                            });
+    console.RegisterCommand("r.viewmode", "Mesh debug view: 0 = lit, 1 = unlit (base colour), 2 = world normals.",
+                            [&s](const Args& args) {
+                                if (!args.empty()) {
+                                    // Leading digits count, anything else reads 0; strtol, unlike atoi, has no overflow.
+                                    const long mode = std::strtol(args[0].c_str(), nullptr, 10);
+                                    s.viewMode = mode >= 0 && mode <= 2 ? static_cast<uint32_t>(mode) : 0u;
+                                }
+                                return "r.viewmode = " + std::to_string(s.viewMode);
+                            }, core::ConsoleAccess::Content);
     console.RegisterCommand(
         "r.ambient.mesh",
         "Flat ambient FLOOR for the standard mesh path (albedo * rgb * intensity, like the terrain shader). Fills "

@@ -21,6 +21,11 @@ struct SettingsCommandHooks {
     std::function<void(glm::mat4)> freezeFrustum;
     std::function<void()> applyRenderScale;       // "r.renderScale" stored a new scale
     std::function<void()> rebindGI;               // "r.rt.gi.denoise" changed: the lighting's GI input moves
+    // "r.scene.lite" changed: false when the scene pipeline could not be built again.
+    std::function<bool()> rebuildScenePipeline;
+    std::function<bool()> bindlessAvailable;
+    std::function<void()> rebuildSwapchain;       // "r.prerotate" changed
+    std::function<uint32_t()> swapchainRotation;  // quarter turns; 0 without a swap chain
 };
 
 void RegisterSettingsCommands(RendererSettings& settings, SettingsCommandHooks hooks);

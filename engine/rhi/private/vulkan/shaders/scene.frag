@@ -1,7 +1,8 @@
 #version 450
 // Scene fragment stage of the bindless pipelines. SCENE_LITE builds the
-// reduced variant for low-end devices: no area lights, at most four point and
-// two spot lights, no light budget and no screen-space inputs. MESHLET_RESOLVE
+// reduced variant for low-end devices: a four-tap cascade shadow, no area
+// lights, at most four point and two spot lights without shadows, no light
+// budget, no screen-space inputs and the sky alone for reflections. MESHLET_RESOLVE
 // builds the full-screen shading of the meshlet visibility buffer.
 #extension GL_EXT_nonuniform_qualifier : require
 
@@ -57,8 +58,10 @@ vec3 PointLightTerm(uint index, vec3 N, vec3 V, vec3 albedo, float metallic, flo
     vec3 toLight = light.positionAndRadius.xyz - fragWorldPos;
     float d = length(toLight);
     if (d < 1e-5) return vec3(0.0);
-    float att = LightAttenuation(d, light.positionAndRadius.w) *
-                PointShadow(int(light.shadowParams.x), light.positionAndRadius.xyz, light.positionAndRadius.w, fragWorldPos);
+    float att = LightAttenuation(d, light.positionAndRadius.w);
+#ifndef SCENE_LITE
+    att *= PointShadow(int(light.shadowParams.x), light.positionAndRadius.xyz, light.positionAndRadius.w, fragWorldPos);
+#endif
     return CookTorranceBRDF(N, V, toLight / d, albedo, metallic, roughness, F0) * light.colorAndIntensity.rgb *
            light.colorAndIntensity.w * att;
 }
@@ -118,8 +121,10 @@ void main() {
     vec3 V = normalize(scene.cameraPos - fragWorldPos);
     vec3 F0 = mix(vec3(0.04), albedo, metallic);
 
+#ifdef SCENE_LITE
+    float shadow = ComputeShadowLite(fragWorldPos);
+#else
     float shadow = ComputeShadow(fragWorldPos);
-#ifndef SCENE_LITE
     if (scene.rtShadows.x > 0.5) shadow = texture(uRTShadows, gl_FragCoord.xy / vec2(textureSize(uRTShadows, 0))).r;
 #endif
 #ifdef MESHLET_RESOLVE
@@ -186,9 +191,12 @@ void main() {
         vec3 L = toLight / d;
         float cone = smoothstep(light.outerConeAndPad.x, light.directionAndInnerCone.w,
                                 dot(-L, light.directionAndInnerCone.xyz));
+        float att = LightAttenuation(d, light.positionAndRange.w) * cone;
+#ifndef SCENE_LITE
+        att *= SpotShadow(int(light.outerConeAndPad.y), fragWorldPos);
+#endif
         Lo += CookTorranceBRDF(N, V, L, albedo, metallic, roughness, F0) * light.colorAndIntensity.rgb *
-              light.colorAndIntensity.w * LightAttenuation(d, light.positionAndRange.w) * cone *
-              SpotShadow(int(light.outerConeAndPad.y), fragWorldPos);
+              light.colorAndIntensity.w * att;
     }
 
 #ifndef SCENE_LITE
@@ -233,7 +241,11 @@ void main() {
 
     vec3 R = ReflectionDir(V, N);
     // The probes hold the sky already: the sky tint is added only to the sky-view reflection.
+#ifdef SCENE_LITE
+    const bool fromProbes = false;
+#else
     const bool fromProbes = scene.reflectionProbeMode.x > 0.5;
+#endif
     vec3 env = fromProbes ? ProbeRadiance(fragWorldPos, R, roughness)
                           : textureLod(uSkyViewLUT, SkyViewUV(R), 0.0).rgb + scene.iblSpecular.rgb * scene.iblSpecular.w;
     bool splitSum = fromProbes;

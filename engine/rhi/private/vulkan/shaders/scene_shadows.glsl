@@ -74,6 +74,34 @@ float ComputeShadow(vec3 worldPos) {
     return lit / 9.0;
 }
 
+// The lite variant's sun shadow: cascades only, four comparisons around the
+// texel, blended bilinearly by the fragment's place between them.
+float ComputeShadowLite(vec3 worldPos) {
+    int count = scene.shadowCascadeCount + gBranchOpaque;
+    if (count <= 0) return 1.0;
+    float viewDepth = (scene.viewProjection * vec4(worldPos, 1.0)).w;
+    int cascade = count - 1;
+    for (int i = 0; i < count; ++i) {
+        if (viewDepth < scene.cascadeSplits[i]) {
+            cascade = i;
+            break;
+        }
+    }
+    vec4 light = scene.shadowMatrices[cascade] * vec4(worldPos, 1.0);
+    vec3 p = light.xyz / light.w;
+    if (p.z < 0.0 || p.z > 1.0) return 1.0;
+    vec2 size = vec2(textureSize(shadowMap0, 0));
+    vec2 st = (p.xy * 0.5 + 0.5) * size - 0.5;
+    vec2 base = (floor(st) + 0.5) / size;
+    vec2 f = fract(st);
+    float depth = p.z - 0.002;
+    float s00 = depth <= CascadeDepth(cascade, base) ? 1.0 : 0.0;
+    float s10 = depth <= CascadeDepth(cascade, base + vec2(1.0, 0.0) / size) ? 1.0 : 0.0;
+    float s01 = depth <= CascadeDepth(cascade, base + vec2(0.0, 1.0) / size) ? 1.0 : 0.0;
+    float s11 = depth <= CascadeDepth(cascade, base + vec2(1.0, 1.0) / size) ? 1.0 : 0.0;
+    return mix(mix(s00, s10, f.x), mix(s01, s11, f.x), f.y);
+}
+
 // Spot and point shadows (bindings 5 and 6): the slot each light was given, -1 for none.
 layout(set = 2, binding = 5) uniform sampler2D uSpotShadowAtlas;
 layout(set = 2, binding = 6) uniform samplerCubeArray uPointShadowAtlas;
