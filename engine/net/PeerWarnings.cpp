@@ -81,10 +81,11 @@ void PeerWarnings::DropRefilled(double now) {
 }
 
 void PeerWarnings::Release(std::uint64_t peer, double now) {
-    // What a record past its burst counted is reported; the record stays.
+    // What was counted is reported; the records stay, so an address whose
+    // connections come and go spends one allowance, not one per connection.
+    // They go only once it has all come back (DropRefilled).
     for (auto& [key, record] : m_records)
         if (key.peer == peer && record.counting) Report(key.kind, record, now);
-    ReportAndErase([peer](const Key& key, const Record& record) { return key.peer == peer && !record.counting; }, now);
 }
 
 void PeerWarnings::ForgetAll(double now) {

@@ -40,6 +40,8 @@ struct UdpPeer {
     SecureSession pendingSession;
     Key32 pendingHandshakeKey{};
     bool hasPendingSession = false;
+    // Two different handshakes came for the waiting slot: neither takes over.
+    bool pendingContested = false;
 };
 
 struct DelayedDatagram {
@@ -230,6 +232,7 @@ private:
     bool m_trimPending = false;
     double m_trimAt = 0.0;
     std::size_t m_peakPeers = 0;  // most peers held since the last trim
+    std::unordered_map<std::uint32_t, std::uint32_t> m_unusedByAddress;  // scratch of CloseOldestUnusedPeer
 };
 
 }  // namespace zorv::net

@@ -10,6 +10,7 @@
 
 #include "net/private/Cookie.h"
 #include "net/private/HandshakeRateLimit.h"
+#include "net/private/WireBytes.h"
 #include "platform/UdpSocket.h"
 #include "tests/core/CapturedLog.h"
 
@@ -482,6 +483,89 @@ TEST_F(UdpTransportTest, ACapturedHandshakeSentAgainOpensNoSession) {
     EXPECT_EQ(server.PeerCount(), 0u);
     EXPECT_EQ(server.PopNewConnection(), kInvalidConnectionId);
     EXPECT_EQ(log.Count("Replayed handshake from 127.0.0.1:" + std::to_string(raw.Port()) + " refused"), 1u);
+}
+
+// A session closed before it opened anything (given way to others, timed out
+// waiting): its client, which has heard nothing on it, sends its handshake
+// again, and that is answered with the same keys, sealing on past every
+// counter used before. Once its session has opened a datagram, the same
+// handshake is a replay again.
+TEST_F(UdpTransportTest, AHandshakeSentAgainAfterItsUnusedSessionClosedIsAnswered) {
+    RawPeer raw;
+    Pump pump({&server});
+    SecureSession session;
+    const Bytes handshake = HandshakeFor(HelloFrom(raw, server, pump), session);
+    auto admitted = [&] {
+        std::uint32_t id = kInvalidConnectionId;
+        EXPECT_TRUE(pump.Until([&] { return (id = server.PopNewConnection()) != kInvalidConnectionId; }));
+        return id;
+    };
+    auto sealedCounter = [&](std::uint32_t id) {
+        const Bytes message{9, 9, 9};
+        EXPECT_TRUE(server.Send(id, message.data(), message.size(), false));
+        server.Flush();
+        std::optional<Bytes> got;
+        EXPECT_TRUE(pump.Until([&] { return (got = raw.Receive()).has_value(); }));
+        return got && got->size() > kFrameHeaderSize + 8 ? wire::GetU64(got->data() + kFrameHeaderSize) : 0;
+    };
+    raw.Send(server.Port(), handshake);
+    const std::uint32_t first = admitted();
+    const std::uint64_t firstCounter = sealedCounter(first);
+    server.ClosePeer(first);
+    EXPECT_EQ(server.PopDisconnected(), first);
+
+    raw.Send(server.Port(), handshake);
+    const std::uint32_t second = admitted();
+    EXPECT_NE(second, first);
+    EXPECT_GT(sealedCounter(second), firstCounter);
+    ReliableChannel channel;
+    channel.QueueUnreliable(Bytes{5});
+    const Bytes packet = channel.BuildPacket(0.0);
+    raw.Send(server.Port(), Frame(DatagramType::Data, session.Seal(packet.data(), packet.size())));
+    ASSERT_TRUE(pump.Until([&] { return pump.received[&server].size() == 1; }));
+    EXPECT_EQ(pump.received[&server][0].connectionId, second);
+
+    server.ClosePeer(second);
+    EXPECT_EQ(server.PopDisconnected(), second);
+    const std::uint64_t rejected = server.RejectedDatagrams();
+    raw.Send(server.Port(), handshake);
+    ASSERT_TRUE(pump.Until([&] { return server.RejectedDatagrams() == rejected + 1; }));
+    EXPECT_EQ(server.PeerCount(), 0u);
+    EXPECT_EQ(log.Count("Replayed handshake from 127.0.0.1:" + std::to_string(raw.Port()) + " refused"), 1u);
+}
+
+// Two different handshakes for the one place behind a session in use: one of
+// them was made by someone else with the cookie, so neither takes over when
+// the session ends; the player's own, sent again then, is answered.
+TEST_F(UdpTransportTest, AContestedWaitingHandshakeTakesNothingOver) {
+    RawPeer raw;
+    Pump pump({&server});
+    SecureSession inUse, own, forged;
+    const Bytes reply = HelloFrom(raw, server, pump);
+    raw.Send(server.Port(), HandshakeFor(reply, inUse));
+    std::uint32_t id = kInvalidConnectionId;
+    ASSERT_TRUE(pump.Until([&] { return (id = server.PopNewConnection()) != kInvalidConnectionId; }));
+    ReliableChannel channel;
+    channel.QueueUnreliable(Bytes{1});
+    const Bytes packet = channel.BuildPacket(0.0);
+    raw.Send(server.Port(), Frame(DatagramType::Data, inUse.Seal(packet.data(), packet.size())));
+    ASSERT_TRUE(pump.Until([&] { return pump.received[&server].size() == 1; }));
+
+    const Bytes ownHandshake = HandshakeFor(reply, own);
+    raw.Send(server.Port(), ownHandshake);
+    raw.Send(server.Port(), HandshakeFor(reply, forged));
+    ASSERT_TRUE(pump.Until([&] { return log.Count("was sent two different handshakes") == 1; })) << log.Dump();
+    server.ClosePeer(id);
+    EXPECT_EQ(server.PopDisconnected(), id);
+    EXPECT_EQ(server.PeerCount(), 0u);
+    EXPECT_EQ(server.PopNewConnection(), kInvalidConnectionId);
+    EXPECT_EQ(log.Count("its new session takes over"), 0u);
+
+    raw.Send(server.Port(), ownHandshake);
+    std::uint32_t next = kInvalidConnectionId;
+    ASSERT_TRUE(pump.Until([&] { return (next = server.PopNewConnection()) != kInvalidConnectionId; }));
+    EXPECT_NE(next, id);
+    EXPECT_EQ(server.PeerCount(), 1u);
 }
 
 TEST_F(UdpTransportTest, AHandshakeWithAStaleCookieIsRefused) {
