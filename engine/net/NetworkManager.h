@@ -85,6 +85,9 @@ public:
     double UnacknowledgedFor(std::uint32_t connectionId) const {
         return m_transport ? m_transport->UnacknowledgedFor(connectionId) : 0.0;
     }
+    bool IsBehindWindow(std::uint32_t connectionId) const {
+        return m_transport && m_transport->IsBehindWindow(connectionId);
+    }
     // A server that would refuse the next connection: every slot held, or no player id left.
     bool IsFull() const;
     // Whether a warning of `kind` that connection `id`'s messages caused is to

@@ -107,6 +107,8 @@ public:
     // How long the reliable entries stored ahead of a gap have waited for it
     // to fill (0 when none are stored).
     double GapAge(double now) const;
+    // Reliable entries queued and never sent: they wait for the send window.
+    bool HasUnsentReliable() const { return m_firstUnsent < m_reliableQueue.size(); }
     // Whether QueueReliable has refused a message for a full queue.
     bool QueueOverflowed() const { return m_queueOverflowed; }
     void SetMaxPacketSize(std::uint64_t size);

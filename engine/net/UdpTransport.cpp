@@ -868,6 +868,31 @@ void UdpTransport::DropPeersOverBacklog() {
         // Not told: a farewell would leave behind the backlog that stands unacknowledged.
         DropPeer(id, reason, false);
     }
+    DropPeersOverTotalBacklog();
+}
+
+void UdpTransport::DropPeersOverTotalBacklog() {
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> held;  // bytes, id
+    std::uint64_t total = 0;
+    for (const auto& [id, channel] : m_channels) {
+        if (channel.UnackedBytes() == 0) continue;
+        total += channel.UnackedBytes();
+        held.emplace_back(channel.UnackedBytes(), id);
+    }
+    if (total <= kMaxUnackedReliableTotalBytes) return;
+    std::sort(held.begin(), held.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first > b.first : a.second < b.second;
+    });
+    const std::uint64_t all = total;
+    for (const auto& [bytes, id] : held) {
+        if (total <= kMaxUnackedReliableTotalBytes) break;
+        total -= bytes;
+        DropPeer(id,
+                 fmt::format("{} bytes of reliable data unacknowledged, the most while all peers' together came to {} "
+                             "(max {})",
+                             bytes, all, kMaxUnackedReliableTotalBytes),
+                 true);
+    }
 }
 
 void UdpTransport::DropPeersOverReassembly() {
@@ -930,6 +955,11 @@ void UdpTransport::DropPeer(std::uint32_t id, const std::string& reason, bool te
         Send(id, bytes.data(), bytes.size(), false);
     }
     ClosePeer(id);
+}
+
+bool UdpTransport::IsBehindWindow(std::uint32_t connectionId) const {
+    auto channel = m_channels.find(connectionId);
+    return channel != m_channels.end() && channel->second.HasUnsentReliable();
 }
 
 double UdpTransport::UnacknowledgedFor(std::uint32_t connectionId) const {

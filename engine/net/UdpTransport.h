@@ -66,6 +66,9 @@ public:
     // dropped: the bytes held for it, or how long ago the oldest was first sent.
     static constexpr std::uint64_t kMaxUnackedReliableBytes = 16ull << 20;
     static constexpr double kMaxUnackedReliableSeconds = 15.0;
+    // What all peers' unacknowledged reliable data together may hold: past it,
+    // the peers holding the most are told and dropped until it fits.
+    static constexpr std::uint64_t kMaxUnackedReliableTotalBytes = 128ull << 20;
     // Unfinished messages: the age of the one a peer is sending in pieces, and
     // what all peers' pieces together may hold.
     static constexpr double kMaxReassemblySeconds = 10.0;
@@ -89,6 +92,7 @@ public:
     std::string_view GetName() const override { return "udp"; }
     std::uint32_t PeerAddress(std::uint32_t connectionId) const override;
     double UnacknowledgedFor(std::uint32_t connectionId) const override;
+    bool IsBehindWindow(std::uint32_t connectionId) const override;
 
     void SetSimulatedConditions(float lossFraction, float latencyMs, float jitterMs);
     void SetServerIdentity(const ServerIdentity& identity) { m_identity = identity; }
@@ -159,6 +163,7 @@ private:
     // The session of `old` has ended: the handshake waiting behind it becomes a connection of its own.
     std::uint32_t PromotePendingSession(const UdpPeer& old);
     void DropPeersOverBacklog();
+    void DropPeersOverTotalBacklog();
     void DropPeersOverReassembly();
     // Logs why, tells the peer in a farewell message when asked, and closes it.
     void DropPeer(std::uint32_t id, const std::string& reason, bool tell);
