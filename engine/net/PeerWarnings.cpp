@@ -81,11 +81,13 @@ void PeerWarnings::DropRefilled(double now) {
 }
 
 void PeerWarnings::Release(std::uint64_t peer, double now) {
-    // What was counted is reported; the records stay, so an address whose
-    // connections come and go spends one allowance, not one per connection.
-    // They go only once it has all come back (DropRefilled).
+    // The records stay, so an address whose connections come and go spends one
+    // allowance, not one per connection; they go only once it has all come
+    // back (DropRefilled). What was counted is reported once its interval is
+    // up, as it would have been with the peer still there.
     for (auto& [key, record] : m_records)
-        if (key.peer == peer && record.counting) Report(key.kind, record, now);
+        if (key.peer == peer && record.counting && record.dropped > 0 && now - record.windowStart >= m_interval)
+            Report(key.kind, record, now);
 }
 
 void PeerWarnings::ForgetAll(double now) {

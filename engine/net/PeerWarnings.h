@@ -45,8 +45,8 @@ public:
     // Reports what the peer still has counted, and forgets it (the peer is gone).
     void Forget(std::uint64_t peer, double now);
     // The same for a peer that may come back under the same key (an address):
-    // what it has counted is reported, and its allowance stays as spent, or
-    // leaving and coming back would give it a new burst each time.
+    // its allowance stays as spent, or leaving and coming back would give it a
+    // new burst each time, and what it counted is reported once its interval is up.
     void Release(std::uint64_t peer, double now);
     void ForgetAll(double now);
 
