@@ -493,7 +493,9 @@ std::vector<ReceivedMessage> UdpTransport::Poll() {
         for (std::size_t i = 0; i < m_received.size(); ++i)
             m_received[i] = {m_receiveBytes.get() + i * capacity, capacity, 0, {}};
     }
-    while (m_active) {
+    m_pollHandshakes = 0;
+    std::size_t taken = 0;
+    while (m_active && taken < kMaxDatagramsPerPoll) {
         long got;
         {
             NetProfileScope recv(NetProfileZone::Recvfrom);
@@ -503,6 +505,7 @@ std::vector<ReceivedMessage> UdpTransport::Poll() {
             if (got > 0) AddNetProfileBytes(NetProfileZone::Recvfrom, bytes);
         }
         if (got < 0) break;  // nothing waiting, or an error
+        taken += static_cast<std::size_t>(got);
         for (long i = 0; i < got && m_active; ++i) {
             const platform::UdpBatchItem& item = m_received[static_cast<std::size_t>(i)];
             // An empty, cut or oversize datagram is refused, and the drain goes on.
@@ -605,10 +608,15 @@ void UdpTransport::HandleHandshake(const std::uint8_t* payload, const platform::
         }
         return;
     }
+    if (m_pollHandshakes >= kMaxHandshakesPerPoll) {
+        RefuseHandshake(from, "too many handshakes this frame");
+        return;
+    }
     if (!m_handshakeRate->Take(from.address, m_clock)) {
         RefuseHandshake(from, "too many handshakes from that address");
         return;
     }
+    ++m_pollHandshakes;
     SecureSession session;
     if (!ServerHandshake(session, m_identity, packet)) {
         ++m_rejectedDatagrams;
@@ -804,6 +812,7 @@ void UdpTransport::DeliverPacket(UdpPeer& peer, std::vector<ReceivedMessage>& ou
 
 void UdpTransport::Update(double seconds) {
     m_clock += seconds;
+    m_pollHandshakes = 0;
     if (!m_active || m_socket == platform::kInvalidSocket) return;
 
     for (std::size_t i = 0; i < m_delayed.size();) {

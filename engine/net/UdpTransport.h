@@ -73,6 +73,12 @@ public:
     // what all peers' pieces together may hold.
     static constexpr double kMaxReassemblySeconds = 10.0;
     static constexpr std::uint64_t kMaxReassemblyBytes = 64ull << 20;
+    // What one Poll takes on, so a flood arriving faster than a frame handles
+    // it makes no frame long: datagrams beyond the first bound wait in the
+    // socket for the next frame, and handshakes (a key agreement each) beyond
+    // the second are refused (their clients send them again within a second).
+    static constexpr std::size_t kMaxDatagramsPerPoll = 4096;
+    static constexpr std::size_t kMaxHandshakesPerPoll = 256;
 
     UdpTransport();
     ~UdpTransport() override;
@@ -237,6 +243,7 @@ private:
     bool m_trimPending = false;
     double m_trimAt = 0.0;
     std::size_t m_peakPeers = 0;  // most peers held since the last trim
+    std::size_t m_pollHandshakes = 0;  // key agreements of the Poll under way
     std::unordered_map<std::uint32_t, std::uint32_t> m_unusedByAddress;  // scratch of CloseOldestUnusedPeer
 };
 

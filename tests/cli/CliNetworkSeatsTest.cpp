@@ -321,4 +321,5 @@ TEST(CliNetworkSeats, SlowAcknowledgersOfMovingEntitiesStayWithinTheMemoryBound)
     EXPECT_EQ(host.process.Stop(), 0);
 }
 
+
 }  // namespace

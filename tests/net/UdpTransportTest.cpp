@@ -1,5 +1,9 @@
 #include "net/UdpTransport.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -134,6 +138,14 @@ class RawPeer {
 public:
     RawPeer() : m_socket(platform::OpenUdpSocket()) {
         EXPECT_TRUE(platform::BindUdpSocket(m_socket, 0));
+        m_port = platform::GetLocalPort(m_socket).value_or(0);
+    }
+    // Sending from `from`, one of the loopback addresses (all of 127/8 is this host).
+    explicit RawPeer(const char* from) : m_socket(platform::OpenUdpSocket()) {
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        inet_pton(AF_INET, from, &local.sin_addr);
+        EXPECT_EQ(bind(m_socket, reinterpret_cast<sockaddr*>(&local), sizeof local), 0) << from;
         m_port = platform::GetLocalPort(m_socket).value_or(0);
     }
     ~RawPeer() { platform::CloseSocket(m_socket); }
@@ -566,6 +578,36 @@ TEST_F(UdpTransportTest, AContestedWaitingHandshakeTakesNothingOver) {
     ASSERT_TRUE(pump.Until([&] { return (next = server.PopNewConnection()) != kInvalidConnectionId; }));
     EXPECT_NE(next, id);
     EXPECT_EQ(server.PeerCount(), 1u);
+}
+
+// More handshakes than one frame's share of key agreements, from addresses
+// each within its own rate: a Poll takes on its share and refuses the rest
+// (their clients send them again), so no flood makes one frame long; the
+// next frame takes on the next share.
+TEST_F(UdpTransportTest, OnePollTakesOnAtMostItsShareOfHandshakes) {
+    constexpr int kAddresses = 20;
+    const int perAddress = static_cast<int>(kHandshakeBurst);
+    static_assert(20 * 32 > UdpTransport::kMaxHandshakesPerPoll && 20 * 32 * 2 < UdpTransport::kMaxDatagramsPerPoll);
+    Pump pump({&server});
+    std::vector<std::unique_ptr<RawPeer>> peers;
+    std::vector<Bytes> replies;
+    for (int a = 0; a < kAddresses; ++a) {
+        const std::string from = "127.0.9." + std::to_string(10 + a);
+        peers.push_back(std::make_unique<RawPeer>(from.c_str()));
+        replies.push_back(HelloFrom(*peers.back(), server, pump));
+    }
+    for (int i = 0; i < perAddress; ++i)
+        for (int a = 0; a < kAddresses; ++a) {
+            SecureSession session;
+            peers[a]->Send(server.Port(), HandshakeFor(replies[a], session));
+        }
+    // One frame's Poll: loopback has put every datagram in the socket already.
+    const std::size_t total = static_cast<std::size_t>(kAddresses * perAddress);
+    server.Poll();
+    EXPECT_EQ(server.RefusedHandshakes(), total - UdpTransport::kMaxHandshakesPerPoll);
+    EXPECT_EQ(log.Count("refused: too many handshakes this frame"), 1u) << log.Dump();
+    // Every address has a session (each later handshake of a port replaced its unused one).
+    EXPECT_EQ(server.PeerCount(), static_cast<std::size_t>(kAddresses));
 }
 
 TEST_F(UdpTransportTest, AHandshakeWithAStaleCookieIsRefused) {
