@@ -223,14 +223,15 @@ TEST(CliNetworkSeats, AnAddressChurningConnectionsLogsWithinItsAllowance) {
     for (const Kind& kind : kinds) {
         const std::size_t n = CountOf(out, kind.text);
         lines += n;
-        const double bound = kind.burst + 2.0 * (seconds + 1.0);
+        // The churn's time, and the second after it in which its last lines come.
+        const double bound = kind.burst + 2.0 * (seconds + 2.0);
         bounds += bound;
         std::printf("  '%s': %zu lines (bound %.0f)\n", kind.text, n, bound);
         EXPECT_LE(static_cast<double>(n), bound) << kind.text;
     }
-    // Besides them, a line per kind saying the rest are counted, and one per
-    // kind and ten seconds saying how many.
-    const double allBound = bounds + std::size(kinds) * (1.0 + (seconds / 10.0 + 1.0));
+    // Besides them, for each kind a line saying the rest are counted and one
+    // every ten seconds saying how many, and a few lines of the server's own.
+    const double allBound = bounds + std::size(kinds) * (1.0 + (seconds / 10.0 + 1.0)) + 20.0;
     const std::size_t all = CountOf(out, "\n");
     std::printf("%d joins from one address in %.1f s: %zu lines of theirs, %zu log lines in all (bound %.0f)\n", joins,
                 seconds, lines, all, allBound);
@@ -280,11 +281,12 @@ TEST(CliNetworkSeats, ACapPastThePlayerIdsIsTheCapInForce) {
 
 // 250 players whose acknowledgements come up to a second late (each reads what
 // arrived only once a second), with 200 of 2,000 replicated entities moving,
-// for twenty seconds: no peer is sent deltas beyond what its window takes, and
-// the server's memory stays within its bound the whole time.
+// for twenty seconds: no peer is sent deltas beyond what its window takes, so
+// what the server holds for them grows by at most every peer's send window
+// (250 x 192 packets of at most 1,200 bytes, 55 MB) with room for the allocator.
 TEST(CliNetworkSeats, SlowAcknowledgersOfMovingEntitiesStayWithinTheMemoryBound) {
     constexpr int kPlayers = 250;
-    constexpr long long kBoundBytes = 400ll << 20;
+    constexpr long long kGrowthBoundBytes = 80ll << 20;
     Workspace ws;
     Host host(ws, {"--max-connections=300", "--exec=net.reptest 2000 0.1"});
     ASSERT_TRUE(host.process.WaitFor("spawned 2000 replicated entities (200 moving)")) << host.process.Output();
@@ -312,14 +314,14 @@ TEST(CliNetworkSeats, SlowAcknowledgersOfMovingEntitiesStayWithinTheMemoryBound)
     const long long connections = (*status)["network"].value("connections", 0LL);
     if (status->contains("network") && (*status)["network"].contains("resends"))
         resends = (*status)["network"]["resends"].get<long long>();
-    std::printf("%d slow acknowledgers, 200 of 2000 entities moving, 20 s: resident %.0f MB at the start, peak %.0f MB "
-                "(bound %.0f MB); %lld still connected; resends %lld\n",
-                kPlayers, atStart / 1048576.0, peak / 1048576.0, kBoundBytes / 1048576.0, connections, resends);
-    EXPECT_GT(peak, 0);
-    EXPECT_LE(peak, kBoundBytes);
+    std::printf("%d slow acknowledgers, 200 of 2000 entities moving, 20 s: resident %.0f MB at the start, peak %.0f MB, "
+                "grown %.0f MB (bound %.0f MB); %lld still connected; resends %lld\n",
+                kPlayers, atStart / 1048576.0, peak / 1048576.0, (peak - atStart) / 1048576.0,
+                kGrowthBoundBytes / 1048576.0, connections, resends);
+    ASSERT_GT(atStart, 0);
+    EXPECT_LE(peak - atStart, kGrowthBoundBytes);
     EXPECT_EQ(connections, kPlayers);
     EXPECT_EQ(host.process.Stop(), 0);
 }
-
 
 }  // namespace

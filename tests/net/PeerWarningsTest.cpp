@@ -73,8 +73,8 @@ TEST(PeerWarnings, ARefillShowsAFewASecondPastTheBurst) {
 }
 
 // An address leaving and coming back keeps what it spent: past its burst it
-// stays past it, and what it counted is reported once its interval is up; one
-// within its burst has only the rest of it. With a refill the allowance comes
+// stays past it, and what it counted is reported, at once the first time and
+// then once an interval at most; one within its burst has only the rest of it. With a refill the allowance comes
 // back at its rate, gone or not, and no faster.
 TEST(PeerWarnings, AReleasedPeerKeepsWhatItSpent) {
     test::CapturedLog log;
@@ -85,11 +85,14 @@ TEST(PeerWarnings, AReleasedPeerKeepsWhatItSpent) {
     warnings.Admit(2, "refused", 0.0, other);
     warnings.Release(1, 1.0);
     warnings.Release(2, 1.0);
-    EXPECT_EQ(log.Count("more 'refused' warnings from address 10.0.0.1 dropped"), 0u) << log.Dump();
-    warnings.Release(1, 10.0);
+    EXPECT_EQ(log.Count("1 more 'refused' warnings from address 10.0.0.1 dropped"), 1u) << log.Dump();
+    warnings.Admit(1, "refused", 2.0, name);
+    warnings.Release(1, 2.0);
+    EXPECT_EQ(log.Count("more 'refused' warnings from address 10.0.0.1 dropped"), 1u) << log.Dump();
+    warnings.Release(1, 11.0);
     EXPECT_EQ(log.Count("1 more 'refused' warnings from address 10.0.0.1 dropped in the last 10 s"), 1u) << log.Dump();
     EXPECT_EQ(warnings.RecordCount(), 2u);
-    EXPECT_FALSE(warnings.Admit(1, "refused", 2.0, name));
+    EXPECT_FALSE(warnings.Admit(1, "refused", 12.0, name));
     EXPECT_TRUE(warnings.Admit(2, "refused", 2.0, other));
     EXPECT_FALSE(warnings.Admit(2, "refused", 2.0, other));
 
@@ -104,10 +107,11 @@ TEST(PeerWarnings, AReleasedPeerKeepsWhatItSpent) {
     }
     EXPECT_LE(admitted, 4 + 10);
     EXPECT_GE(admitted, 4 + 9);
-    // One line says the rest are counted, and one reports them after its interval.
-    lines.Release(7, 11.0);
+    // One line says the rest are counted; reports come at once the first time, then once in ten seconds.
     EXPECT_EQ(log.Count("Further 'new peer' lines from address 10.0.0.1 are only counted"), 1u) << log.Dump();
     EXPECT_EQ(log.Count("more 'new peer' lines from address 10.0.0.1 dropped in the last"), 1u) << log.Dump();
+    lines.Release(7, 11.0);
+    EXPECT_EQ(log.Count("more 'new peer' lines from address 10.0.0.1 dropped in the last"), 2u) << log.Dump();
 }
 
 TEST(PeerWarnings, PeersPastTheTableShareOneRecord) {
