@@ -240,6 +240,46 @@ TEST(CliNetworkSeats, AnAddressChurningConnectionsLogsWithinItsAllowance) {
     EXPECT_EQ(host.process.Stop(), 0);
 }
 
+// A player re-handshakes on its live socket and someone with its cookie writes
+// a forged handshake over the one waiting: when the player's session ends by
+// its own farewell, the forged one does not take the address. The player's
+// new handshake, sent again, is answered, and the player joins on it.
+TEST(CliNetworkSeats, AForgedHandshakeOverAWaitingOneNeverTakesThePlayersPlace) {
+    Workspace ws;
+    Host host(ws, {});
+    ASSERT_TRUE(host.process.WaitFor("Dedicated server listening on UDP")) << host.process.Output();
+    HandmadeClient player(host.port, "127.0.8.1");
+    ASSERT_EQ(JoinAsAClientDoes(player, std::chrono::seconds(10)), Answer::Accepted) << host.process.Output();
+    const Bytes next = player.Rehandshake();
+    player.ForgedHandshake();
+    ASSERT_TRUE(host.process.WaitFor("was sent two different handshakes while its session is in use"))
+        << host.process.Output();
+    player.SendMessage(MessageType::Disconnect, 1);
+    ASSERT_TRUE(host.process.WaitFor("Connection 1 (player 1) disconnected: Disconnected")) << host.process.Output();
+    std::optional<nlohmann::json> status =
+        host.StatusWhen([](const nlohmann::json& d) { return d["network"]["peers"].empty(); });
+    ASSERT_TRUE(status) << host.process.Output();
+    EXPECT_EQ(host.process.Output().find("re-handshaked"), std::string::npos) << host.process.Output();
+
+    player.MoveToNewSession();
+    player.Send(next);
+    const Bytes request = player.SendMessage(MessageType::ConnReq);
+    std::optional<NetMessage> answer;
+    for (int i = 0; i < 20 && !answer; ++i) {
+        answer = player.WaitForAny({MessageType::ConnAcc, MessageType::ConnDeny}, std::chrono::milliseconds(500));
+        if (!answer) {
+            player.Send(next);
+            player.Send(request);
+        }
+    }
+    ASSERT_TRUE(answer) << host.process.Output();
+    EXPECT_EQ(answer->type, static_cast<std::uint8_t>(MessageType::ConnAcc)) << host.process.Output();
+    const std::string out = host.process.Output();
+    EXPECT_EQ(CountOf(out, "New UDP peer: connection"), 2u) << out;
+    EXPECT_NE(out.find("Connection accepted: connID=2, playerID="), std::string::npos) << out;
+    EXPECT_EQ(host.process.Stop(), 0);
+}
+
 // A cap of 300 asked for where player ids are one byte: start-up says the
 // server can seat 254, /status reports that cap, 254 players get seats (at
 // four an address), the next is told the server is full, and /status says so.
