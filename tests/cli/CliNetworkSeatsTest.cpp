@@ -97,7 +97,8 @@ Answer JoinAsAClientDoes(HandmadeClient& client, std::chrono::milliseconds limit
 // per-address rate (16 a second) and never asking to join, for as long as the
 // test runs (at most a minute). Meanwhile a player joins ten times, from an
 // address of its own: it gets a seat at least nine times of ten, each within a
-// few seconds, and is never told the server is full, which it never is.
+// few seconds, and is never told the server is full, which it never is. Then a
+// ZorvEngine client joins under the same flood, within a few seconds too.
 TEST(CliNetworkSeats, AHandshakeFloodAtTheAllowedRateKeepsNoPlayerOut) {
     constexpr int kAddresses = 250, kJoins = 10;
     constexpr double kRate = 16.0;
@@ -166,14 +167,28 @@ TEST(CliNetworkSeats, AHandshakeFloodAtTheAllowedRateKeepsNoPlayerOut) {
     const double floodSeconds = std::chrono::duration<double>(Clock::now() - floodStart).count();
     const double rate = static_cast<double>(sent - sentBefore) / floodSeconds;
     const std::optional<nlohmann::json> status = host.Status();
+
+    Process engine(ws, ws.Install(ZORV_ENGINE_EXE),
+                   {"--headless", "--game", "--connect=127.0.0.1:" + std::to_string(host.port), "--frames=100000"},
+                   "client");
+    const bool connecting = engine.WaitFor("Connecting to 127.0.0.1:", std::chrono::seconds(30));
+    const auto engineStart = Clock::now();
+    const bool engineJoined = connecting && engine.WaitFor("Connected to server, assigned playerID=",
+                                                           std::chrono::seconds(10));
+    const double engineSeconds = std::chrono::duration<double>(Clock::now() - engineStart).count();
     stop = true;
     flood.join();
+    engine.Stop();
 
     const std::string out = host.process.Output();
     std::printf("flood: %d addresses, %.0f handshakes/s in all (%.1f per address) for %.1f s; player joined %d of %d, "
                 "slowest %.2f s; told full %d times\n",
                 kAddresses, rate, rate / kAddresses, floodSeconds, joined, kJoins, slowest, full);
     for (double t : times) std::printf("  join took %.2f s\n", t);
+    std::printf("ZorvEngine client under the flood: %s in %.2f s\n", engineJoined ? "joined" : "did not join",
+                engineSeconds);
+    EXPECT_TRUE(engineJoined) << engine.Output();
+    EXPECT_EQ(engine.Output().find("denied by the server (full)"), std::string::npos) << engine.Output();
     EXPECT_GE(joined, 9) << out.substr(out.size() > 6000 ? out.size() - 6000 : 0);
     EXPECT_EQ(full, 0);
     EXPECT_EQ(out.find("rejected: server full"), std::string::npos);
