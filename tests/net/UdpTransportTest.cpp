@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "net/NetMessage.h"
 #include "net/private/Cookie.h"
 #include "net/private/HandshakeRateLimit.h"
 #include "net/private/WireBytes.h"
@@ -922,6 +923,58 @@ TEST_F(UdpTransportTest, APeerThatNeverAcknowledgesIsDroppedAtItsBound) {
         EXPECT_TRUE(server.GetChannelStats().empty());
         EXPECT_FALSE(server.Send(id, message.data(), message.size(), true));
     }
+}
+
+// Peers each within their own bound, whose unacknowledged data together is
+// more than all of them may hold: the one holding the most gives way (the
+// first of equals), is told why, and the rest go on.
+TEST_F(UdpTransportTest, AllPeersUnacknowledgedDataTogetherHasABound) {
+    constexpr int kPeers = 10;
+    constexpr std::size_t kMessage = 7u << 20;  // two a peer: 14 MiB, under the 16 MiB of one peer
+    static_assert(kPeers * 2 * kMessage > UdpTransport::kMaxUnackedReliableTotalBytes &&
+                  (kPeers - 1) * 2 * kMessage < UdpTransport::kMaxUnackedReliableTotalBytes &&
+                  2 * kMessage < UdpTransport::kMaxUnackedReliableBytes);
+    Pump pump({&server});
+    std::vector<std::unique_ptr<RawPeer>> peers;
+    std::vector<SecureSession> sessions(kPeers);
+    std::vector<std::uint32_t> ids;
+    for (int n = 0; n < kPeers; ++n) {
+        peers.push_back(std::make_unique<RawPeer>());
+        peers.back()->Send(server.Port(), HandshakeFor(HelloFrom(*peers.back(), server, pump), sessions[n]));
+        std::uint32_t id = kInvalidConnectionId;
+        ASSERT_TRUE(pump.Until([&] { return (id = server.PopNewConnection()) != kInvalidConnectionId; }));
+        ids.push_back(id);
+    }
+    const Bytes message(kMessage, 0x5A);
+    for (std::uint32_t id : ids)
+        for (int i = 0; i < 2; ++i) ASSERT_TRUE(server.Send(id, message.data(), message.size(), true));
+    server.Flush();
+    server.Update(0.01);
+    EXPECT_EQ(server.PopDisconnected(), ids[0]);
+    EXPECT_EQ(server.PopDisconnected(), kInvalidConnectionId);
+    EXPECT_EQ(server.PeerCount(), static_cast<std::size_t>(kPeers - 1));
+    EXPECT_EQ(log.Count("bytes of reliable data unacknowledged, the most while all peers' together came to"), 1u)
+        << log.Dump();
+
+    // The farewell reached it, naming the cause.
+    ReliableChannel channel;
+    channel.SetMaxPacketSize(kMaxChannelPacket);
+    std::string told;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (told.empty() && std::chrono::steady_clock::now() < deadline) {
+        std::optional<Bytes> got = peers[0]->Receive();
+        if (!got) continue;
+        Bytes plain;
+        if (got->size() <= kFrameHeaderSize ||
+            !sessions[0].Open(got->data() + kFrameHeaderSize, got->size() - kFrameHeaderSize, plain))
+            continue;
+        for (const Bytes& bytes : channel.ReadPacket(plain, 0.0)) {
+            std::optional<NetMessage> m = NetMessage::Parse(bytes.data(), bytes.size());
+            if (m && m->type == static_cast<std::uint8_t>(MessageType::Disconnect))
+                told.assign(m->payload.begin(), m->payload.end());
+        }
+    }
+    EXPECT_NE(told.find("the most while all peers' together came to"), std::string::npos) << told;
 }
 
 }  // namespace
