@@ -925,6 +925,36 @@ TEST_F(UdpTransportTest, APeerThatNeverAcknowledgesIsDroppedAtItsBound) {
     }
 }
 
+// A peer that sends reliable messages past one it never sends, while it
+// answers everything else: what waits on the missing one is held as long as an
+// unfinished message is, and then the peer is told and dropped.
+TEST_F(UdpTransportTest, MessagesWaitingOnAMissingOneAreHeldNoLongerThanAnUnfinishedOne) {
+    RawPeer raw;
+    Pump pump({&server});
+    SecureSession session;
+    raw.Send(server.Port(), HandshakeFor(HelloFrom(raw, server, pump), session));
+    std::uint32_t id = kInvalidConnectionId;
+    ASSERT_TRUE(pump.Until([&] { return (id = server.PopNewConnection()) != kInvalidConnectionId; }));
+    ReliableChannel channel;
+    channel.SetMaxPacketSize(kMaxChannelPacket);
+    channel.QueueReliable(Bytes(100, 1));
+    channel.BuildPacket(0.0);  // id 0, never sent
+    channel.QueueReliable(Bytes(1000, 2));
+    const Bytes packet = channel.BuildPacket(0.0);
+    raw.Send(server.Port(), Frame(DatagramType::Data, session.Seal(packet.data(), packet.size())));
+    int dropped = -1;  // loopback has the datagram in the socket before the first Poll
+    for (int step = 0; step < 200 && dropped < 0; ++step) {
+        server.Update(0.125);
+        server.Poll();
+        if (server.PopDisconnected() == id) dropped = step;
+    }
+    // 10 s and a step after the stored one came.
+    EXPECT_GE(dropped, 79);
+    EXPECT_LE(dropped, 82);
+    EXPECT_EQ(log.Count("dropped: 1 reliable messages waited"), 1u) << log.Dump();
+    EXPECT_EQ(log.Count("for a missing one (max 10.0 s;"), 1u) << log.Dump();
+}
+
 // Peers each within their own bound, whose unacknowledged data together is
 // more than all of them may hold: the one holding the most gives way (the
 // first of equals), is told why, and the rest go on.
