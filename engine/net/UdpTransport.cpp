@@ -608,7 +608,9 @@ void UdpTransport::HandleHandshake(const std::uint8_t* payload, const platform::
         }
         return;
     }
-    if (m_pollHandshakes >= kMaxHandshakesPerPoll) {
+    if (m_pollHandshakes >= kMaxHandshakesPerPoll &&
+        (m_pollHandshakes >= kMaxHandshakesPerPoll + kRareHandshakesPerPoll ||
+         m_handshakeRate->Frequent(from.address, m_clock))) {
         RefuseHandshake(from, "too many handshakes this frame");
         return;
     }

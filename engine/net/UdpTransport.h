@@ -79,6 +79,9 @@ public:
     // the second are refused (their clients send them again within a second).
     static constexpr std::size_t kMaxDatagramsPerPoll = 4096;
     static constexpr std::size_t kMaxHandshakesPerPoll = 256;
+    // Past it, a few more from addresses that send handshakes rarely: one
+    // address's flood, or many's, does not take a player's first attempt's place.
+    static constexpr std::size_t kRareHandshakesPerPoll = 64;
 
     UdpTransport();
     ~UdpTransport() override;

@@ -188,6 +188,7 @@ TEST(CliNetworkSeats, AHandshakeFloodAtTheAllowedRateKeepsNoPlayerOut) {
     std::printf("ZorvEngine client under the flood: %s in %.2f s\n", engineJoined ? "joined" : "did not join",
                 engineSeconds);
     EXPECT_TRUE(engineJoined) << engine.Output();
+    if (engineSeconds > 2.0) std::printf("%s\n", engine.Output().c_str());  // how it spent the time
     EXPECT_EQ(engine.Output().find("denied by the server (full)"), std::string::npos) << engine.Output();
     EXPECT_GE(joined, 9) << out.substr(out.size() > 6000 ? out.size() - 6000 : 0);
     EXPECT_EQ(full, 0);

@@ -583,8 +583,9 @@ TEST_F(UdpTransportTest, AContestedWaitingHandshakeTakesNothingOver) {
 
 // More handshakes than one frame's share of key agreements, from addresses
 // each within its own rate: a Poll takes on its share and refuses the rest
-// (their clients send them again), so no flood makes one frame long; the
-// next frame takes on the next share.
+// (their clients send them again), so no flood makes one frame long. A player
+// whose one handshake comes after the flood's still has its place: past the
+// share, an address that sends handshakes rarely is taken on.
 TEST_F(UdpTransportTest, OnePollTakesOnAtMostItsShareOfHandshakes) {
     constexpr int kAddresses = 20;
     const int perAddress = static_cast<int>(kHandshakeBurst);
@@ -597,18 +598,23 @@ TEST_F(UdpTransportTest, OnePollTakesOnAtMostItsShareOfHandshakes) {
         peers.push_back(std::make_unique<RawPeer>(from.c_str()));
         replies.push_back(HelloFrom(*peers.back(), server, pump));
     }
+    RawPeer player("127.0.9.200");
+    const Bytes playerReply = HelloFrom(player, server, pump);
     for (int i = 0; i < perAddress; ++i)
         for (int a = 0; a < kAddresses; ++a) {
             SecureSession session;
             peers[a]->Send(server.Port(), HandshakeFor(replies[a], session));
         }
+    SecureSession playerSession;
+    player.Send(server.Port(), HandshakeFor(playerReply, playerSession));
     // One frame's Poll: loopback has put every datagram in the socket already.
     const std::size_t total = static_cast<std::size_t>(kAddresses * perAddress);
     server.Poll();
     EXPECT_EQ(server.RefusedHandshakes(), total - UdpTransport::kMaxHandshakesPerPoll);
     EXPECT_EQ(log.Count("refused: too many handshakes this frame"), 1u) << log.Dump();
-    // Every address has a session (each later handshake of a port replaced its unused one).
-    EXPECT_EQ(server.PeerCount(), static_cast<std::size_t>(kAddresses));
+    // Every address has a session (each later handshake of a port replaced
+    // its unused one), the player's too.
+    EXPECT_EQ(server.PeerCount(), static_cast<std::size_t>(kAddresses + 1));
 }
 
 TEST_F(UdpTransportTest, AHandshakeWithAStaleCookieIsRefused) {
