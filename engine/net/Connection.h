@@ -19,6 +19,8 @@ enum class NetworkRole : std::uint8_t {
 };
 
 constexpr std::uint8_t kNoPlayerId = 255;
+// Player ids are one byte on the wire: 0 is the server and 255 none, so at most 254 seats.
+constexpr std::uint32_t kMaxPlayerSeats = 254;
 
 struct Connection {
     std::uint32_t id = 0xFFFFFFFFu;

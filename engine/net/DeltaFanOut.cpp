@@ -45,7 +45,10 @@ void DeltaFanOut::Send(NetworkManager& network, ReplicationManager& replication,
         // A peer that has acknowledged nothing for a while gets no deltas piled
         // onto what it has not taken: it keeps the last state it was sent, and
         // the next delta after it answers starts from there.
-        if (found != m_peerBaselines.end() && network.UnacknowledgedFor(connection.id) > kStalledPeerSeconds)
+        // One behind its send window still has deltas queued unsent: it gets no
+        // more until they have left, and then one from its latest state.
+        if (found != m_peerBaselines.end() &&
+            (network.UnacknowledgedFor(connection.id) > kStalledPeerSeconds || network.IsBehindWindow(connection.id)))
             continue;
         const ReplicationState& baseline = found != m_peerBaselines.end() ? *found->second : EmptyState();
         auto [it, added] = deltas.try_emplace(&baseline);

@@ -41,6 +41,9 @@ public:
     // How long the oldest reliable data sent to the connection has waited for
     // its acknowledgement; 0 when none waits or the transport does not say.
     virtual double UnacknowledgedFor(std::uint32_t connectionId) const { return 0.0; }
+    // Whether reliable messages queued for the connection wait unsent behind
+    // its send window: it has fallen behind what it acknowledges.
+    virtual bool IsBehindWindow(std::uint32_t connectionId) const { return false; }
 };
 
 }  // namespace zorv::net

@@ -49,6 +49,11 @@ NetworkManager::~NetworkManager() {
 void NetworkManager::Initialize(const NetworkConfig& config, std::unique_ptr<ITransport> transport) {
     m_config = config;
     m_transport = std::move(transport);
+    if (m_config.maxConnections > kMaxPlayerSeats) {
+        Log<"Network">(LogLevel::Warning, "maxConnections {} is more than the {} player ids a server can give; using {}",
+                       m_config.maxConnections, kMaxPlayerSeats, kMaxPlayerSeats);
+        m_config.maxConnections = kMaxPlayerSeats;
+    }
     Log<"Network">(LogLevel::Info, "NetworkManager initialized (maxConnections={}, tickRate={})",
                    m_config.maxConnections, m_config.tickRate);
 }
@@ -131,13 +136,20 @@ void NetworkManager::EraseConnection(std::uint32_t id) {
     }
 }
 
+std::uint32_t NetworkManager::AddressOf(std::uint32_t id) const {
+    // The table's copy first: a peer the transport has closed already keeps its address here.
+    if (auto known = m_connections.find(id); known != m_connections.end() && known->second.address)
+        return known->second.address;
+    return m_transport ? m_transport->PeerAddress(id) : 0;
+}
+
 bool NetworkManager::AdmitPeerLine(std::uint32_t id, std::string_view kind) {
-    const std::uint64_t key = WarningKey(id, m_transport ? m_transport->PeerAddress(id) : 0);
+    const std::uint64_t key = WarningKey(id, AddressOf(id));
     return m_messageLines.Admit(key, kind, m_now, [key] { return PeerName(key); });
 }
 
 bool NetworkManager::AdmitPeerWarning(std::uint32_t id, std::string_view kind) {
-    const std::uint64_t key = WarningKey(id, m_transport ? m_transport->PeerAddress(id) : 0);
+    const std::uint64_t key = WarningKey(id, AddressOf(id));
     return m_warnings.Admit(key, kind, m_now, [key] { return PeerName(key); });
 }
 
@@ -162,7 +174,7 @@ Connection* NetworkManager::Admit(std::uint32_t id, bool late) {
             char text[16];
             PeerWarning(id, "pending allowance", "Peer {} rejected: {} already has {} connections waiting to join", id,
                         platform::FormatIPv4(address, text), m_config.maxPendingPerAddress);
-            RejectConnection(id);
+            RejectConnection(id, DenyReason::Busy);
             return nullptr;
         }
         if (CountConnections(ConnectionState::Connecting) >= m_config.maxPendingConnections) DropOldestPending();
@@ -177,16 +189,27 @@ Connection* NetworkManager::Admit(std::uint32_t id, bool late) {
 }
 
 void NetworkManager::DropOldestPending() {
+    // Shared by all, so taken from whoever holds the most: one address's flood
+    // gives way to itself, not to the player who waits alone.
+    std::unordered_map<std::uint32_t, std::uint32_t> held;
+    std::uint32_t most = 0;
+    for (const auto& [id, connection] : m_connections)
+        if (connection.state == ConnectionState::Connecting)
+            most = std::max(most, ++held[connection.address ? connection.address : ~id]);
     const Connection* oldest = nullptr;
     for (const auto& [id, connection] : m_connections)
-        if (connection.state == ConnectionState::Connecting && (!oldest || connection.createdAt < oldest->createdAt))
+        if (connection.state == ConnectionState::Connecting &&
+            held[connection.address ? connection.address : ~id] == most &&
+            (!oldest || connection.createdAt < oldest->createdAt))
             oldest = &connection;
     if (!oldest) return;
     const std::uint32_t id = oldest->id;
-    PeerWarning(id, "pending budget", "Connection {} dropped: {} connections wait to join (max {}); the oldest gives way",
+    PeerWarning(id, "pending budget",
+                "Connection {} dropped: {} connections wait to join (max {}); the oldest of the address holding the "
+                "most gives way",
                 id, m_config.maxPendingConnections, m_config.maxPendingConnections);
     EraseConnection(id);
-    RejectConnection(id);
+    RejectConnection(id, DenyReason::Busy);
 }
 
 bool NetworkManager::RefuseSeat(std::uint32_t id, std::uint32_t address) {
@@ -308,7 +331,8 @@ void NetworkManager::HandleConnectRequest(std::uint32_t id) {
     }
     connection.playerId = playerId;
     connection.state = ConnectionState::Connected;
-    Log<"Network">(LogLevel::Info, "Connection accepted: connID={}, playerID={}", id, connection.playerId);
+    if (AdmitPeerLine(id, "accepted"))
+        Log<"Network">(LogLevel::Info, "Connection accepted: connID={}, playerID={}", id, connection.playerId);
     SendControl(id, MessageType::ConnAcc, true, 0, {connection.playerId});
     core::EventBus::Instance().Publish(PlayerConnectedEvent{connection.playerId, true});
 }
@@ -355,10 +379,9 @@ void NetworkManager::HandleConnectAccept(std::uint32_t id, const NetMessage& mes
 void NetworkManager::HandleConnectDenied(std::uint32_t id, const NetMessage& message) {
     if (m_role != NetworkRole::Client || id != m_serverConnectionId) return;
     // An empty payload is a full server; a reason byte says why otherwise.
-    const bool addressLimit =
-        !message.payload.empty() && message.payload[0] == static_cast<std::uint8_t>(DenyReason::AddressLimit);
-    if (!addressLimit) {
-        WaitForSeat();
+    const auto reason = message.payload.empty() ? DenyReason::Full : static_cast<DenyReason>(message.payload[0]);
+    if (reason != DenyReason::AddressLimit) {
+        WaitForSeat(reason == DenyReason::Busy);
         return;
     }
     const char* why = "too many connections from this address";
@@ -376,18 +399,18 @@ void NetworkManager::HandleConnectDenied(std::uint32_t id, const NetMessage& mes
     Shutdown();
 }
 
-void NetworkManager::WaitForSeat() {
+void NetworkManager::WaitForSeat(bool busy) {
     // A full server frees a seat when someone leaves: ask again, waiting twice
     // as long each time up to a bound, so a crowd of the turned-away does not
-    // hammer it.
+    // hammer it. A busy one had a seat free, and is asked again soon.
     ++m_seatAttempt;
-    const double base = std::max(static_cast<double>(m_config.reconnectDelaySeconds), 0.5);
-    const double delay = std::min(base * std::pow(2.0, std::min(m_seatAttempt - 1, 16)),
-                                  std::max(static_cast<double>(m_config.seatRetryMaxSeconds), base));
+    const double base = busy ? kBusyRetrySeconds : std::max(static_cast<double>(m_config.reconnectDelaySeconds), 0.5);
+    const double most = busy ? kBusyRetryMaxSeconds : std::max(static_cast<double>(m_config.seatRetryMaxSeconds), base);
+    const double delay = std::min(base * std::pow(2.0, std::min(m_seatAttempt - 1, 16)), most);
     m_waitingForSeat = true;
     m_nextSeatAttemptAt = m_now + delay;
-    Log<"Network">(LogLevel::Warning, "Connection to {}:{} denied by the server (full) - trying again in {:.1f}s",
-                   m_serverHost, m_serverPort, delay);
+    Log<"Network">(LogLevel::Warning, "Connection to {}:{} denied by the server ({}) - trying again in {:.1f}s",
+                   m_serverHost, m_serverPort, busy ? "busy admitting others" : "full", delay);
     PublishDisconnected(kNoPlayerId, "Denied");
     EraseConnection(m_serverConnectionId);
     m_transport->Disconnect();
@@ -407,7 +430,9 @@ void NetworkManager::HandleDisconnect(std::uint32_t id, const char* reason) {
         Log<"Network">(LogLevel::Warning, "Reconnect attempt {}/{} failed: {}", m_reconnectAttempt,
                        m_config.maxReconnectAttempts, reason);
     } else {
-        Log<"Network">(LogLevel::Info, "Connection {} (player {}) disconnected: {}", id, connection.playerId, reason);
+        if (serverLink || AdmitPeerLine(id, "disconnected"))
+            Log<"Network">(LogLevel::Info, "Connection {} (player {}) disconnected: {}", id, connection.playerId,
+                           reason);
         PublishDisconnected(connection.playerId, reason);
     }
     ReleasePlayerId(connection.playerId);

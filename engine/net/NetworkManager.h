@@ -93,6 +93,9 @@ public:
     double UnacknowledgedFor(std::uint32_t connectionId) const {
         return m_transport ? m_transport->UnacknowledgedFor(connectionId) : 0.0;
     }
+    bool IsBehindWindow(std::uint32_t connectionId) const {
+        return m_transport && m_transport->IsBehindWindow(connectionId);
+    }
     // A server that would refuse the next connection: every slot held, or no player id left.
     bool IsFull() const;
     // Whether a warning of `kind` that connection `id`'s messages caused is to
@@ -104,6 +107,9 @@ public:
     // second, the rest are counted and reported as warnings are.
     bool AdmitPeerLine(std::uint32_t id, std::string_view kind);
     static constexpr std::uint32_t kPeerLineBurst = 32;
+    // A client the server was too busy to admit asks again after this, doubled up to the bound.
+    static constexpr double kBusyRetrySeconds = 0.25;
+    static constexpr double kBusyRetryMaxSeconds = 2.0;
     static constexpr double kPeerLinesPerSecond = 2.0;
     // Warnings the peers caused that were counted and not logged.
     std::uint64_t DroppedWarnings() const { return m_warnings.Dropped(); }
@@ -122,23 +128,28 @@ private:
     void HandlePing(std::uint32_t id, const NetMessage& message);
     void HandlePong(std::uint32_t id);
     // Why a connection is denied; the client's message names it.
-    enum class DenyReason : std::uint8_t { Full = 0, AddressLimit = 1 };
+    // Busy: the budget of connections waiting to join gave this one's place
+    // to others, or its address has its share of it; asking again soon helps.
+    enum class DenyReason : std::uint8_t { Full = 0, AddressLimit = 1, Busy = 2 };
     void RejectConnection(std::uint32_t id, DenyReason reason = DenyReason::Full);
     // Takes a connection the table does not know yet as pending, or refuses it; null when refused.
     Connection* Admit(std::uint32_t id, bool late);
     // Refuses a request to join when no seat is free, in all or for its address.
     bool RefuseSeat(std::uint32_t id, std::uint32_t address);
-    // The pending budget is full: the connection that has waited longest gives way.
+    // The pending budget is full: of the address holding the most of it, the
+    // connection that has waited longest gives way.
     void DropOldestPending();
     // Connections in `state`, of `address` only unless it is 0.
     std::uint32_t CountConnections(ConnectionState state, std::uint32_t address = 0) const;
     void EraseConnection(std::uint32_t id);
+    // The source address of connection `id`, 0 when none is known.
+    std::uint32_t AddressOf(std::uint32_t id) const;
     // One warning a peer caused, limited per peer and kind.
     template <typename... Args>
     void PeerWarning(std::uint32_t id, std::string_view kind, fmt::format_string<Args...> format, Args&&... args);
     void CheckTimeouts();
     void ScheduleReconnect();
-    void WaitForSeat();
+    void WaitForSeat(bool busy = false);
     void UpdateReconnect();
     void SendPings();
     void SendControl(std::uint32_t id, MessageType kind, bool reliable, std::uint16_t sequence = 0,

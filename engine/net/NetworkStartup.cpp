@@ -53,6 +53,12 @@ bool StartNetworkSession(const NetworkStartOptions& options, const std::string& 
             Log<"Network">(LogLevel::Warning, "--max-connections={} out of range (1-1024); using {}",
                            *options.maxConnections, config.maxConnections);
     }
+    if (config.maxConnections > kMaxPlayerSeats) {
+        Log<"Network">(LogLevel::Warning,
+                       "--max-connections={} is more than the {} player ids a server can give (one byte each); using {}",
+                       config.maxConnections, kMaxPlayerSeats, kMaxPlayerSeats);
+        config.maxConnections = kMaxPlayerSeats;
+    }
     if (options.maxConnectionsPerAddress) {
         if (auto value = core::ParseWhole<std::uint32_t>(*options.maxConnectionsPerAddress, 1, 1024))
             config.maxConnectionsPerAddress = *value;

@@ -56,6 +56,7 @@ void PeerWarnings::Report(std::string_view kind, Record& record, double now) {
                        now > record.windowStart ? now - record.windowStart : 0.0);
     record.dropped = 0;
     record.windowStart = now;
+    record.reported = true;
 }
 
 void PeerWarnings::ReportAndErase(const std::function<bool(const Key&, const Record&)>& erase, double now) {
@@ -81,10 +82,14 @@ void PeerWarnings::DropRefilled(double now) {
 }
 
 void PeerWarnings::Release(std::uint64_t peer, double now) {
-    // What a record past its burst counted is reported; the record stays.
+    // The records stay, so an address whose connections come and go spends one
+    // allowance, not one per connection; they go only once it has all come
+    // back (DropRefilled). What was counted is reported, the first time at
+    // once and then once an interval at most, so coming and going makes no
+    // report line each time.
     for (auto& [key, record] : m_records)
-        if (key.peer == peer && record.counting) Report(key.kind, record, now);
-    ReportAndErase([peer](const Key& key, const Record& record) { return key.peer == peer && !record.counting; }, now);
+        if (key.peer == peer && record.dropped > 0 && (!record.reported || now - record.windowStart >= m_interval))
+            Report(key.kind, record, now);
 }
 
 void PeerWarnings::ForgetAll(double now) {

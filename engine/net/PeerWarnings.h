@@ -45,8 +45,9 @@ public:
     // Reports what the peer still has counted, and forgets it (the peer is gone).
     void Forget(std::uint64_t peer, double now);
     // The same for a peer that may come back under the same key (an address):
-    // what it has counted is reported, and a peer already past its burst stays
-    // so, or leaving and coming back would give it a new burst each time.
+    // its allowance stays as spent, or leaving and coming back would give it a
+    // new burst each time, and what it counted is reported: at once the first
+    // time, then once an interval at most.
     void Release(std::uint64_t peer, double now);
     void ForgetAll(double now);
 
@@ -70,6 +71,7 @@ private:
         bool counting = false;      // past the burst: only counted from here on
         std::uint64_t dropped = 0;  // since the last report
         double windowStart = 0.0;
+        bool reported = false;  // a report line has been written for it
     };
 
     Record* Find(std::uint64_t peer, std::string_view kind);

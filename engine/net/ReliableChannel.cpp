@@ -140,6 +140,10 @@ double ReliableChannel::ReassemblyAge(double now) const {
     return m_nextFragmentIndex > 0 ? now - m_fragmentStartedAt : 0.0;
 }
 
+double ReliableChannel::GapAge(double now) const {
+    return m_outOfOrder.empty() ? 0.0 : now - m_outOfOrderSince;
+}
+
 double ReliableChannel::OldestUnackedAge(double now) const {
     // Entries are first sent in queue order, so the first unacknowledged one is the oldest.
     for (const ReliableEntry& entry : m_reliableQueue) {
@@ -388,10 +392,13 @@ void ReliableChannel::ReadPacket(const std::uint8_t* data, std::size_t size, dou
                     m_outOfOrder.erase(stored);
                     ++m_nextExpectedId;
                 }
+                // The gap moved on: what is still stored waits on a new one.
+                m_outOfOrderSince = now;
             } else if (SequenceGreaterThan(id, m_nextExpectedId)) {
                 if (static_cast<std::uint16_t>(id - m_nextExpectedId) >= kMaxOutOfOrder) {
                     acceptWhole = false;
                 } else if (!m_outOfOrder.contains(id)) {
+                    if (m_outOfOrder.empty()) m_outOfOrderSince = now;
                     m_outOfOrderBytes += payload.size();
                     m_outOfOrder.emplace(id, StoredEntry{std::move(payload), fragment});
                 }
@@ -416,6 +423,7 @@ void ReliableChannel::ReadPacket(const std::uint8_t* data, std::size_t size, dou
 }
 
 bool ReliableChannel::AdmitWarning(std::string_view kind, double now) {
+    if (m_warningGate) return m_warningGate(kind);
     return m_warnings.Admit(0, kind, now, [this] { return m_peerName; });
 }
 

@@ -7,8 +7,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -84,6 +86,9 @@ public:
     void SetPeerName(std::string name) { m_peerName = std::move(name); }
     // Reports the warnings still counted and not logged (the peer is going).
     void ReportDroppedWarnings(double now) { m_warnings.ForgetAll(now); }
+    // Decides instead of the channel's own limit whether a warning of `kind` is
+    // logged: a transport limits them by the peer's address, which outlives the channel.
+    void SetWarningGate(std::function<bool(std::string_view)> gate) { m_warningGate = std::move(gate); }
 
     bool HasPendingSend(double now) const;
     double ResendInterval() const;
@@ -99,6 +104,11 @@ public:
     // unreliable pieces; and how long ago the first piece of the large one came.
     std::uint64_t ReassemblyBytes() const;
     double ReassemblyAge(double now) const;
+    // How long the reliable entries stored ahead of a gap have waited for it
+    // to fill (0 when none are stored).
+    double GapAge(double now) const;
+    // Reliable entries queued and never sent: they wait for the send window.
+    bool HasUnsentReliable() const { return m_firstUnsent < m_reliableQueue.size(); }
     // Whether QueueReliable has refused a message for a full queue.
     bool QueueOverflowed() const { return m_queueOverflowed; }
     void SetMaxPacketSize(std::uint64_t size);
@@ -210,6 +220,7 @@ private:
     std::uint16_t m_nextFragmentIndex = 0;
     double m_fragmentStartedAt = 0.0;
     std::uint64_t m_outOfOrderBytes = 0;
+    double m_outOfOrderSince = 0.0;  // since when the stored entries wait on the same gap
     std::unordered_map<std::uint16_t, UnreliableGroup> m_unreliableGroups;
     std::uint64_t m_droppedFragmentGroups = 0;
     std::uint64_t m_resendCount = 0;
@@ -228,6 +239,7 @@ private:
     std::uint32_t m_packetsSinceBuild = 0;
     // The peer's malformed fragments cost a few lines, then a count.
     PeerWarnings m_warnings;
+    std::function<bool(std::string_view)> m_warningGate;
     std::string m_peerName = "a peer";
 };
 

@@ -167,6 +167,11 @@ void UdpTransport::ClosePeer(std::uint32_t connectionId) {
     std::optional<UdpPeer> waiting;
     if (auto peer = m_peers.find(connectionId); peer != m_peers.end()) {
         if (peer->second.hasPendingSession) waiting = peer->second;
+        // Its client may send the handshake again (it does until it hears from
+        // the session): that is no replay, and gets a session again.
+        if (!peer->second.sessionUsed && m_server)
+            m_recentHandshakes->MarkClosedUnused(peer->second.address, peer->second.handshakeKey.data(),
+                                                 peer->second.session.nextSendCounter);
         m_peerByEndpoint.erase(EndpointKey(peer->second.address, peer->second.port));
         m_peers.erase(peer);
     }
@@ -223,6 +228,10 @@ ReliableChannel& UdpTransport::GetOrCreateChannel(std::uint32_t connectionId) {
     if (created) {
         it->second.SetMaxPacketSize(kMaxChannelPacket);
         it->second.SetPeerName(fmt::format("connection {}", connectionId));
+        if (auto peer = m_peers.find(connectionId); m_server && peer != m_peers.end()) {
+            const std::uint32_t address = peer->second.address;
+            it->second.SetWarningGate([this, address](std::string_view kind) { return AdmitPeerLine(address, kind); });
+        }
     }
     return it->second;
 }
@@ -484,7 +493,9 @@ std::vector<ReceivedMessage> UdpTransport::Poll() {
         for (std::size_t i = 0; i < m_received.size(); ++i)
             m_received[i] = {m_receiveBytes.get() + i * capacity, capacity, 0, {}};
     }
-    while (m_active) {
+    m_pollHandshakes = 0;
+    std::size_t taken = 0;
+    while (m_active && taken < kMaxDatagramsPerPoll) {
         long got;
         {
             NetProfileScope recv(NetProfileZone::Recvfrom);
@@ -494,6 +505,7 @@ std::vector<ReceivedMessage> UdpTransport::Poll() {
             if (got > 0) AddNetProfileBytes(NetProfileZone::Recvfrom, bytes);
         }
         if (got < 0) break;  // nothing waiting, or an error
+        taken += static_cast<std::size_t>(got);
         for (long i = 0; i < got && m_active; ++i) {
             const platform::UdpBatchItem& item = m_received[static_cast<std::size_t>(i)];
             // An empty, cut or oversize datagram is refused, and the drain goes on.
@@ -579,11 +591,12 @@ void UdpTransport::HandleHandshake(const std::uint8_t* payload, const platform::
         ++m_rejectedDatagrams;
         return;
     }
-    if (auto peer = m_peers.find(peerId);
-        peer != m_peers.end() && (SameKey(ephemeralKey, peer->second.handshakeKey) ||
+    auto peer = m_peers.find(peerId);
+    if (peer != m_peers.end() && (SameKey(ephemeralKey, peer->second.handshakeKey) ||
                                   (peer->second.hasPendingSession && SameKey(ephemeralKey, peer->second.pendingHandshakeKey))))
         return;  // the client repeating the handshake of the session it has, or of the one it is moving to
-    if (m_recentHandshakes->Contains(ephemeralKey, m_clock)) {
+    const RecentHandshakes::Found seen = m_recentHandshakes->Find(from.address, ephemeralKey, m_clock);
+    if (seen.seen == RecentHandshakes::Seen::Live) {
         ++m_rejectedDatagrams;
         if (!m_replayReported) {
             m_replayReported = true;
@@ -595,48 +608,83 @@ void UdpTransport::HandleHandshake(const std::uint8_t* payload, const platform::
         }
         return;
     }
+    if (m_pollHandshakes >= kMaxHandshakesPerPoll &&
+        (m_pollHandshakes >= kMaxHandshakesPerPoll + kRareHandshakesPerPoll ||
+         m_handshakeRate->Frequent(from.address, m_clock))) {
+        RefuseHandshake(from, "too many handshakes this frame");
+        return;
+    }
     if (!m_handshakeRate->Take(from.address, m_clock)) {
         RefuseHandshake(from, "too many handshakes from that address");
         return;
     }
+    ++m_pollHandshakes;
     SecureSession session;
     if (!ServerHandshake(session, m_identity, packet)) {
         ++m_rejectedDatagrams;
         return;
     }
-    if (auto peer = m_peers.find(peerId); peer != m_peers.end()) {
-        if (!m_recentHandshakes->Remember(ephemeralKey, m_clock)) {
-            RefuseHandshake(from, "too many handshakes in the last seconds");
-            return;
-        }
+    // The client sending again a handshake whose session was closed unused: the
+    // same keys again, sealing on from where the closed session stopped, so no
+    // nonce is used twice.
+    const bool again = seen.seen == RecentHandshakes::Seen::ClosedUnused;
+    if (again) session.nextSendCounter = seen.sendCounter;
+    if (!again && !m_recentHandshakes->Remember(from.address, ephemeralKey, m_clock)) {
+        RefuseHandshake(from, "too many handshakes from that address in the last seconds");
+        return;
+    }
+    if (peer != m_peers.end()) {
+        UdpPeer& held = peer->second;
         // A session that has opened nothing yet has shown no one is using it:
         // the client that made it has moved on, and the new one takes its place.
-        if (!peer->second.sessionUsed) {
-            Log<"Network">(LogLevel::Info, "Peer {} re-handshaked; replacing its session", peerId);
-            peer->second.hasPendingSession = false;
+        if (!held.sessionUsed) {
+            if (AdmitPeerLine(from.address, "re-handshake"))
+                Log<"Network">(LogLevel::Info, "Peer {} re-handshaked; replacing its session", peerId);
+            if (held.hasPendingSession)
+                m_recentHandshakes->MarkClosedUnused(held.address, held.pendingHandshakeKey.data(), 0);
+            held.hasPendingSession = false;
             ClosePeer(peerId);
+            m_recentHandshakes->MarkLive(from.address, ephemeralKey);
             AddPeer(from.address, from.port, session, ephemeralKey);
             return;
         }
-        // The session in use stays until it ends: by its own farewell, a refusal or its silence.
-        peer->second.pendingSession = session;
-        std::memcpy(peer->second.pendingHandshakeKey.data(), ephemeralKey, kKeySize);
-        peer->second.hasPendingSession = true;
-        Log<"Network">(LogLevel::Debug, "Peer {} sent a new handshake; it waits until the session in use ends",
-                       peerId);
+        // The session in use stays until it ends: by its own farewell, a refusal
+        // or its silence. One handshake may wait behind it; a second, different
+        // one means someone else has the cookie, and then neither takes over:
+        // each is answered again only once the session has ended, as a
+        // handshake sent after its session closed unused.
+        if (!held.hasPendingSession && !held.pendingContested) {
+            held.pendingSession = session;
+            std::memcpy(held.pendingHandshakeKey.data(), ephemeralKey, kKeySize);
+            held.hasPendingSession = true;
+            m_recentHandshakes->MarkLive(from.address, ephemeralKey);
+            Log<"Network">(LogLevel::Debug, "Peer {} sent a new handshake; it waits until the session in use ends",
+                           peerId);
+            return;
+        }
+        m_recentHandshakes->MarkClosedUnused(from.address, ephemeralKey, 0);
+        if (held.hasPendingSession) {
+            m_recentHandshakes->MarkClosedUnused(held.address, held.pendingHandshakeKey.data(), 0);
+            held.hasPendingSession = false;
+            held.pendingContested = true;
+            if (AdmitPeerLine(from.address, "re-handshake"))
+                Log<"Network">(LogLevel::Warning,
+                               "Peer {} was sent two different handshakes while its session is in use; neither takes "
+                               "over when it ends",
+                               peerId);
+        }
         return;
     }
-    // A full table gives up its oldest session that has opened nothing: a burst
-    // of handshakes alone cannot keep the next player's out.
+    // A full table gives up the oldest session that has opened nothing, of the
+    // address holding the most such: a burst of handshakes alone cannot keep
+    // the next player's out.
     if (m_peers.size() >= m_peerLimit && !CloseOldestUnusedPeer()) {
         ++m_rejectedDatagrams;
+        m_recentHandshakes->MarkClosedUnused(from.address, ephemeralKey, 0);  // its resend is answered once there is room
         RefuseHandshake(from, "peer limit reached");
         return;
     }
-    if (!m_recentHandshakes->Remember(ephemeralKey, m_clock)) {
-        RefuseHandshake(from, "too many handshakes in the last seconds");
-        return;
-    }
+    m_recentHandshakes->MarkLive(from.address, ephemeralKey);
     AddPeer(from.address, from.port, session, ephemeralKey);
 }
 
@@ -649,12 +697,17 @@ bool UdpTransport::AdmitPeerLine(std::uint32_t address, std::string_view kind) {
 }
 
 bool UdpTransport::CloseOldestUnusedPeer() {
+    std::unordered_map<std::uint32_t, std::uint32_t>& unused = m_unusedByAddress;
+    unused.clear();
+    std::uint32_t most = 0;
+    for (const auto& [id, peer] : m_peers)
+        if (!peer.sessionUsed) most = std::max(most, ++unused[peer.address]);
+    if (most == 0) return false;
     const UdpPeer* oldest = nullptr;
     for (const auto& [id, peer] : m_peers)
-        if (!peer.sessionUsed && (!oldest || peer.createdAt < oldest->createdAt)) oldest = &peer;
-    if (!oldest) return false;
-    const std::uint32_t id = oldest->connectionId;
-    ClosePeer(id);
+        if (!peer.sessionUsed && unused[peer.address] == most && (!oldest || peer.createdAt < oldest->createdAt))
+            oldest = &peer;
+    ClosePeer(oldest->connectionId);
     return true;
 }
 
@@ -720,8 +773,9 @@ void UdpTransport::HandleClientDatagram(DatagramType type, const std::uint8_t* d
 }
 
 std::uint32_t UdpTransport::PromotePendingSession(const UdpPeer& old) {
-    Log<"Network">(LogLevel::Info, "Peer {} re-handshaked; its new session takes over now that the old one has ended",
-                   old.connectionId);
+    if (AdmitPeerLine(old.address, "re-handshake"))
+        Log<"Network">(LogLevel::Info, "Peer {} re-handshaked; its new session takes over now that the old one has ended",
+                       old.connectionId);
     return AddPeer(old.address, old.port, old.pendingSession, old.pendingHandshakeKey.data());
 }
 
@@ -760,6 +814,7 @@ void UdpTransport::DeliverPacket(UdpPeer& peer, std::vector<ReceivedMessage>& ou
 
 void UdpTransport::Update(double seconds) {
     m_clock += seconds;
+    m_pollHandshakes = 0;
     if (!m_active || m_socket == platform::kInvalidSocket) return;
 
     for (std::size_t i = 0; i < m_delayed.size();) {
@@ -824,6 +879,31 @@ void UdpTransport::DropPeersOverBacklog() {
         // Not told: a farewell would leave behind the backlog that stands unacknowledged.
         DropPeer(id, reason, false);
     }
+    DropPeersOverTotalBacklog();
+}
+
+void UdpTransport::DropPeersOverTotalBacklog() {
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> held;  // bytes, id
+    std::uint64_t total = 0;
+    for (const auto& [id, channel] : m_channels) {
+        if (channel.UnackedBytes() == 0) continue;
+        total += channel.UnackedBytes();
+        held.emplace_back(channel.UnackedBytes(), id);
+    }
+    if (total <= kMaxUnackedReliableTotalBytes) return;
+    std::sort(held.begin(), held.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first > b.first : a.second < b.second;
+    });
+    const std::uint64_t all = total;
+    for (const auto& [bytes, id] : held) {
+        if (total <= kMaxUnackedReliableTotalBytes) break;
+        total -= bytes;
+        DropPeer(id,
+                 fmt::format("{} bytes of reliable data unacknowledged, the most while all peers' together came to {} "
+                             "(max {})",
+                             bytes, all, kMaxUnackedReliableTotalBytes),
+                 true);
+    }
 }
 
 void UdpTransport::DropPeersOverReassembly() {
@@ -843,6 +923,12 @@ void UdpTransport::DropPeersOverReassembly() {
         if (const double age = channel.ReassemblyAge(m_clock); age > kMaxReassemblySeconds) {
             drops.emplace_back(id, fmt::format("a message left unfinished for {:.1f} s (max {:.1f} s; {} bytes held)",
                                                age, kMaxReassemblySeconds, bytes));
+            continue;
+        }
+        if (const double age = channel.GapAge(m_clock); age > kMaxReassemblySeconds) {
+            drops.emplace_back(id, fmt::format("{} reliable messages waited {:.1f} s for a missing one (max {:.1f} s; "
+                                               "{} bytes held)",
+                                               channel.OutOfOrderCount(), age, kMaxReassemblySeconds, bytes));
             continue;
         }
         total += bytes;
@@ -868,8 +954,9 @@ void UdpTransport::DropPeer(std::uint32_t id, const std::string& reason, bool te
     auto peer = m_peers.find(id);
     if (peer == m_peers.end()) return;
     char text[16];
-    Log<"Network">(LogLevel::Warning, "Connection {} ({}:{}) dropped: {}", id,
-                   platform::FormatIPv4(peer->second.address, text), peer->second.port, reason);
+    if (AdmitPeerLine(peer->second.address, "dropped"))
+        Log<"Network">(LogLevel::Warning, "Connection {} ({}:{}) dropped: {}", id,
+                       platform::FormatIPv4(peer->second.address, text), peer->second.port, reason);
     // Told why, as the last thing sent before the peer is forgotten.
     if (tell && peer->second.session.established) {
         NetMessage bye(MessageType::Disconnect);
@@ -879,6 +966,11 @@ void UdpTransport::DropPeer(std::uint32_t id, const std::string& reason, bool te
         Send(id, bytes.data(), bytes.size(), false);
     }
     ClosePeer(id);
+}
+
+bool UdpTransport::IsBehindWindow(std::uint32_t connectionId) const {
+    auto channel = m_channels.find(connectionId);
+    return channel != m_channels.end() && channel->second.HasUnsentReliable();
 }
 
 double UdpTransport::UnacknowledgedFor(std::uint32_t connectionId) const {

@@ -40,6 +40,8 @@ struct UdpPeer {
     SecureSession pendingSession;
     Key32 pendingHandshakeKey{};
     bool hasPendingSession = false;
+    // Two different handshakes came for the waiting slot: neither takes over.
+    bool pendingContested = false;
 };
 
 struct DelayedDatagram {
@@ -64,10 +66,22 @@ public:
     // dropped: the bytes held for it, or how long ago the oldest was first sent.
     static constexpr std::uint64_t kMaxUnackedReliableBytes = 16ull << 20;
     static constexpr double kMaxUnackedReliableSeconds = 15.0;
+    // What all peers' unacknowledged reliable data together may hold: past it,
+    // the peers holding the most are told and dropped until it fits.
+    static constexpr std::uint64_t kMaxUnackedReliableTotalBytes = 128ull << 20;
     // Unfinished messages: the age of the one a peer is sending in pieces, and
     // what all peers' pieces together may hold.
     static constexpr double kMaxReassemblySeconds = 10.0;
     static constexpr std::uint64_t kMaxReassemblyBytes = 64ull << 20;
+    // What one Poll takes on, so a flood arriving faster than a frame handles
+    // it makes no frame long: datagrams beyond the first bound wait in the
+    // socket for the next frame, and handshakes (a key agreement each) beyond
+    // the second are refused (their clients send them again within a second).
+    static constexpr std::size_t kMaxDatagramsPerPoll = 4096;
+    static constexpr std::size_t kMaxHandshakesPerPoll = 256;
+    // Past it, a few more from addresses that send handshakes rarely: one
+    // address's flood, or many's, does not take a player's first attempt's place.
+    static constexpr std::size_t kRareHandshakesPerPoll = 64;
 
     UdpTransport();
     ~UdpTransport() override;
@@ -87,6 +101,7 @@ public:
     std::string_view GetName() const override { return "udp"; }
     std::uint32_t PeerAddress(std::uint32_t connectionId) const override;
     double UnacknowledgedFor(std::uint32_t connectionId) const override;
+    bool IsBehindWindow(std::uint32_t connectionId) const override;
 
     void SetSimulatedConditions(float lossFraction, float latencyMs, float jitterMs);
     void SetServerIdentity(const ServerIdentity& identity) { m_identity = identity; }
@@ -157,6 +172,7 @@ private:
     // The session of `old` has ended: the handshake waiting behind it becomes a connection of its own.
     std::uint32_t PromotePendingSession(const UdpPeer& old);
     void DropPeersOverBacklog();
+    void DropPeersOverTotalBacklog();
     void DropPeersOverReassembly();
     // Logs why, tells the peer in a farewell message when asked, and closes it.
     void DropPeer(std::uint32_t id, const std::string& reason, bool tell);
@@ -230,6 +246,8 @@ private:
     bool m_trimPending = false;
     double m_trimAt = 0.0;
     std::size_t m_peakPeers = 0;  // most peers held since the last trim
+    std::size_t m_pollHandshakes = 0;  // key agreements of the Poll under way
+    std::unordered_map<std::uint32_t, std::uint32_t> m_unusedByAddress;  // scratch of CloseOldestUnusedPeer
 };
 
 }  // namespace zorv::net

@@ -157,9 +157,10 @@ TEST(CliNetworkPeers, AHandshakeForgedWithAPlayersCookieLeavesThePlayerConnected
 
 // The same, and then one datagram sealed with the forged session's own keys:
 // it proves nothing, so the players' sessions go on and the forged ones only
-// wait. One player leaves with a farewell sealed with its own keys, the other
-// falls silent; once each session has ended so, the handshake waiting behind
-// it has the address, and never asking to join, goes at its short time-out.
+// wait, each new one contesting the one before, so none has the place behind
+// the session. One player leaves with a farewell sealed with its own keys, the
+// other falls silent; once each session has ended so, no forged handshake
+// takes the address over.
 TEST(CliNetworkPeers, AForgedHandshakeAndADatagramSealedWithItNeverEndAPlayersSession) {
     Workspace ws;
     Host host(ws);
@@ -181,21 +182,19 @@ TEST(CliNetworkPeers, AForgedHandshakeAndADatagramSealedWithItNeverEndAPlayersSe
     EXPECT_EQ(CountOf(out, "New UDP peer: connection"), 2u) << out;
     EXPECT_EQ(out.find("re-handshaked"), std::string::npos) << out;
     EXPECT_EQ(out.find("disconnected:"), std::string::npos) << out;
+    EXPECT_EQ(CountOf(out, "was sent two different handshakes while its session is in use"), 2u) << out;
 
     leaving.SendMessage(MessageType::Disconnect, 9);
     ASSERT_TRUE(host.process.WaitFor("Connection 1 (player 1) disconnected: Disconnected")) << host.process.Output();
-    ASSERT_TRUE(host.process.WaitFor("Peer 1 re-handshaked; its new session takes over")) << host.process.Output();
-    ASSERT_TRUE(host.process.WaitFor("Connection 3 (player 255) timed out after 3.0s without asking to join"))
-        << host.process.Output();
-    // Nothing of the silent one's session ends before its time-out.
-    EXPECT_EQ(host.process.Output().find("Peer 2 re-handshaked"), std::string::npos);
     ASSERT_TRUE(host.process.WaitFor("Connection 2 (player 2) timed out after 10.0s of silence",
                                      std::chrono::seconds(40)))
         << host.process.Output();
-    ASSERT_TRUE(host.process.WaitFor("Peer 2 re-handshaked; its new session takes over")) << host.process.Output();
-    ASSERT_TRUE(host.process.WaitFor("Connection 4 (player 255) timed out after 3.0s without asking to join"))
-        << host.process.Output();
+    const std::optional<nlohmann::json> status = host.Status([](const nlohmann::json& d) { return Connections(d) == 0; });
+    ASSERT_TRUE(status);
+    EXPECT_TRUE((*status)["network"]["peers"].empty()) << status->dump(2);
     out = host.process.Output();
+    EXPECT_EQ(out.find("re-handshaked"), std::string::npos) << out;
+    EXPECT_EQ(CountOf(out, "New UDP peer: connection"), 2u) << out;
     EXPECT_EQ(CountOf(out, "Connection accepted:"), 2u) << out;
     EXPECT_EQ(host.process.Stop(), 0);
 }

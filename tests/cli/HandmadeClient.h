@@ -150,6 +150,23 @@ public:
         }
         return std::nullopt;
     }
+    // A new handshake on this live socket, against the last reply: the session
+    // in use goes on carrying messages until MoveToNewSession; returns the
+    // handshake datagram, to send again.
+    Bytes Rehandshake() {
+        Bytes payload(m_reply.begin() + kFrameHeaderSize + kKeySize, m_reply.end());
+        payload.resize(kCookieSize + kHandshakePacketSize);
+        m_next = SecureSession{};
+        EXPECT_TRUE(ClientHandshake(m_next, m_reply.data() + kFrameHeaderSize, payload.data() + kCookieSize));
+        const Bytes datagram = Frame(DatagramType::Handshake, payload);
+        Send(datagram);
+        return datagram;
+    }
+    void MoveToNewSession() {
+        m_session = m_next;
+        m_channel = ReliableChannel{};
+        m_channel.SetMaxPacketSize(kMaxChannelPacket);
+    }
     // A handshake against the last reply from a session it does not keep: what
     // anyone who saw that reply can send from this address and port.
     Bytes ForgedHandshake() {
@@ -266,6 +283,7 @@ private:
     std::uint16_t m_port = 0;
     Bytes m_reply;
     SecureSession m_session;
+    SecureSession m_next;
     ReliableChannel m_channel;
     std::string m_farewell;
 };

@@ -1,5 +1,6 @@
 #include "net/DeltaFanOut.h"
 
+#include <functional>
 #include <map>
 
 #include <gtest/gtest.h>
@@ -15,7 +16,7 @@ using test::FakeTransport;
 
 // A server with peers, each peer mirrored by a client world fed only with what was sent to it.
 class DeltaFanOutTest : public ::testing::Test {
-protected:
+public:
     struct Mirror {
         core::World world;
         ReplicationManager replication;
@@ -118,27 +119,44 @@ TEST_F(DeltaFanOutTest, PeersOnOneBaselineShareOneComparisonAndALateOneGetsItsOw
     ExpectMirrorsMatch({1, 3, 4});
 }
 
-// A peer that has acknowledged nothing for a while gets no deltas; once it
-// answers, one delta from the last state it was sent brings it up to date.
-TEST_F(DeltaFanOutTest, APeerThatAcknowledgesNothingGetsNoDeltasUntilItAnswers) {
-    for (std::uint32_t id : {1u, 2u}) Admit(id);
-    const EntityID a = Spawn(10, 1.0f);
-    const EntityID b = Spawn(11, 2.0f);
-    ASSERT_EQ(Send().size(), 2u);
+// A peer that falls behind (`behind` sets it so or not) gets no deltas; once
+// it has caught up, one delta from the last state it was sent brings it up to date.
+void ExpectNoDeltasWhileBehind(DeltaFanOutTest& t, const std::function<void(bool)>& behind) {
+    for (std::uint32_t id : {1u, 2u}) t.Admit(id);
+    const EntityID a = t.Spawn(10, 1.0f);
+    const EntityID b = t.Spawn(11, 2.0f);
+    ASSERT_EQ(t.Send().size(), 2u);
 
-    transport->unacknowledgedFor[2] = DeltaFanOut::kStalledPeerSeconds + 0.5;
+    behind(true);
     for (int step = 1; step <= 5; ++step) {
-        world.GetComponent<Transform>(a).position.x = 10.0f + static_cast<float>(step);
-        const auto sent = Send();
+        t.world.GetComponent<Transform>(a).position.x = 10.0f + static_cast<float>(step);
+        const auto sent = t.Send();
         ASSERT_EQ(sent.size(), 1u) << step;
         EXPECT_TRUE(sent.contains(1));
     }
-    world.GetComponent<Transform>(b).position.x = 7.0f;
-    transport->unacknowledgedFor[2] = 0.2;  // it answered
-    const auto sent = Send();
+    t.world.GetComponent<Transform>(b).position.x = 7.0f;
+    behind(false);
+    const auto sent = t.Send();
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_NE(sent.at(1), sent.at(2));  // its own baseline, its own comparison
-    ExpectMirrorsMatch({1, 2});
+    t.ExpectMirrorsMatch({1, 2});
+}
+
+TEST_F(DeltaFanOutTest, APeerThatAcknowledgesNothingGetsNoDeltasUntilItAnswers) {
+    ExpectNoDeltasWhileBehind(*this, [this](bool stalled) {
+        transport->unacknowledgedFor[2] = stalled ? DeltaFanOut::kStalledPeerSeconds + 0.5 : 0.2;
+    });
+}
+
+// Acknowledging, but so late that the deltas queued for it wait unsent behind
+// its send window: nothing more is piled onto them.
+TEST_F(DeltaFanOutTest, APeerBehindItsWindowGetsNoDeltasBeyondItsLatestState) {
+    ExpectNoDeltasWhileBehind(*this, [this](bool behind) {
+        if (behind)
+            transport->behindWindow.insert(2);
+        else
+            transport->behindWindow.clear();
+    });
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -50,6 +51,8 @@ public:
         return found == unacknowledgedFor.end() ? 0.0 : found->second;
     }
 
+    bool IsBehindWindow(std::uint32_t id) const override { return behindWindow.contains(id); }
+
     void Deliver(std::uint32_t id, MessageType kind, Bytes payload = {}, std::uint16_t sequence = 0) {
         NetMessage m(kind);
         m.sequence = sequence;
@@ -64,6 +67,7 @@ public:
     std::vector<Sent> sent;
     std::vector<ReceivedMessage> incoming;
     std::unordered_map<std::uint32_t, double> unacknowledgedFor;
+    std::unordered_set<std::uint32_t> behindWindow;
     std::vector<std::uint32_t> newConnections, disconnected, closed;
     std::unordered_map<std::uint32_t, std::uint32_t> addresses;  // connection id -> IPv4 address
 

@@ -18,6 +18,21 @@ TEST(HandshakeRateLimitTest, OneAddressGetsItsBurstThenTheRefillRate) {
     EXPECT_FALSE(limit.Take(1, 1000.0));
 }
 
+// How often an address has sent lately, fading within a few seconds.
+TEST(HandshakeRateLimitTest, AnAddressSendingOftenIsFrequentForAFewSeconds) {
+    HandshakeRateLimit limit;
+    EXPECT_FALSE(limit.Frequent(1, 0.0));
+    for (int i = 0; i < 3; ++i) limit.Take(1, 0.0);
+    EXPECT_FALSE(limit.Frequent(1, 0.0));
+    limit.Take(1, 0.0);
+    EXPECT_TRUE(limit.Frequent(1, 0.0));
+    EXPECT_FALSE(limit.Frequent(2, 0.0));
+    // Sixteen a second, the allowed rate, stays frequent; a pause fades it.
+    for (int i = 1; i <= 32; ++i) limit.Take(1, i / kHandshakesPerSecond);
+    EXPECT_TRUE(limit.Frequent(1, 2.0));
+    EXPECT_FALSE(limit.Frequent(1, 6.0));
+}
+
 TEST(HandshakeRateLimitTest, TheTableStaysBoundedAndForgetsIdleAddresses) {
     HandshakeRateLimit limit;
     for (std::uint32_t a = 0; a < kMaxHandshakeAddresses; ++a) ASSERT_TRUE(limit.Take(a, 0.0));

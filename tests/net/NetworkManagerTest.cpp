@@ -138,14 +138,20 @@ TEST_F(NetworkManagerTest, PeersThatComeAndGoNeverUseUpThePlayerIds) {
     EXPECT_EQ(manager.GetConnectedCount(), 1u);
 }
 
+// Player ids are one byte: a cap past the 254 they allow is brought down to
+// it, so the cap in force is what the server can seat. An id freed in a step
+// is free from the next one, and a request in between finds none.
 TEST_F(NetworkManagerTest, PlayerIdsRunningOutDenyTheRequest) {
     NetworkConfig config;
     config.maxConnections = 1024;
     FakeTransport* t = Make(config);
+    EXPECT_EQ(manager.GetConfig().maxConnections, kMaxPlayerSeats);
+    EXPECT_EQ(log.Count("maxConnections 1024 is more than the 254 player ids a server can give; using 254"), 1u);
     ASSERT_TRUE(manager.StartServer(1));
     for (std::uint32_t id = 1; id <= 254; ++id) t->Deliver(id, MessageType::ConnReq);
     manager.Update(0.1);
     EXPECT_EQ(manager.GetConnectedCount(), 254u);
+    EXPECT_TRUE(manager.IsFull());
     t->TakeSent();
     t->Deliver(255, MessageType::ConnReq);
     manager.Update(0.1);
@@ -153,15 +159,21 @@ TEST_F(NetworkManagerTest, PlayerIdsRunningOutDenyTheRequest) {
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].message.type, static_cast<std::uint8_t>(MessageType::ConnDeny));
     EXPECT_EQ(manager.GetConnectionState(255), ConnectionState::Disconnected);
-    EXPECT_EQ(log.Count("Connection request from 255 rejected: no player ids left"), 1u);
+    EXPECT_EQ(log.Count("Connection request from 255 rejected: server full"), 1u);
     EXPECT_EQ(manager.RefusedConnections(), 1u);
+
+    // A seat freed in a step whose id is not free yet.
+    t->Deliver(9, MessageType::Disconnect);
+    t->Deliver(256, MessageType::ConnReq);
+    manager.Update(0.1);
+    EXPECT_EQ(log.Count("Connection request from 256 rejected: no player ids left"), 1u);
 
     // One player leaving frees an id for the next step's request.
     t->Deliver(7, MessageType::Disconnect);
     manager.Update(0.1);
-    t->Deliver(256, MessageType::ConnReq);
+    t->Deliver(257, MessageType::ConnReq);
     manager.Update(0.1);
-    EXPECT_EQ(log.Count("Connection accepted: connID=256, playerID=7"), 1u);
+    EXPECT_EQ(log.Count("Connection accepted: connID=257, playerID=7"), 1u);
 }
 
 // Many ports of one address: a few of its sessions may wait to ask, the
@@ -229,7 +241,9 @@ TEST_F(NetworkManagerTest, SessionsThatNeverAskToJoinHoldNoSeat) {
     }
     EXPECT_EQ(manager.GetConnections().size(), 4u);
     EXPECT_EQ(t->closed, (std::vector<std::uint32_t>{1, 2}));  // the oldest gave way
-    EXPECT_EQ(log.Count("Connection 1 dropped: 4 connections wait to join (max 4); the oldest gives way"), 1u)
+    EXPECT_EQ(log.Count("Connection 1 dropped: 4 connections wait to join (max 4); the oldest of the address holding "
+                        "the most gives way"),
+              1u)
         << log.Dump();
     EXPECT_FALSE(manager.IsFull());
 
@@ -248,6 +262,67 @@ TEST_F(NetworkManagerTest, SessionsThatNeverAskToJoinHoldNoSeat) {
     EXPECT_EQ(manager.GetConnections().size(), 2u);
     EXPECT_EQ(manager.GetConnectedCount(), 2u);
     EXPECT_EQ(log.Count("timed out after 3.0s without asking to join"), 4u) << log.Dump();
+}
+
+// The pending budget is shared, so it gives way where it is held most: a
+// flood of addresses at their allowance pushes out its own, never the player
+// who waits alone; whoever gives way, or finds its address's share taken, is
+// told the server was busy, not that it is full.
+TEST_F(NetworkManagerTest, APendingBudgetFullOfOneFloodGivesWayFromTheFlood) {
+    NetworkConfig config;
+    config.maxConnections = 8;
+    config.maxPendingConnections = 4;
+    config.maxPendingPerAddress = 2;
+    FakeTransport* t = Make(config);
+    ASSERT_TRUE(manager.StartServer(1));
+    const std::uint32_t player = 0x0101000A, flood = 0x0201000A, other = 0x0301000A;
+    t->addresses[1] = player;
+    t->newConnections = {1};
+    manager.Update(0.1);
+    std::uint32_t id = 2;
+    for (int step = 0; step < 12; ++step, ++id) {
+        t->addresses[id] = step % 2 ? flood : other;
+        t->newConnections = {id};
+        manager.Update(0.1);
+    }
+    EXPECT_EQ(manager.GetConnectionState(1), ConnectionState::Connecting);
+    EXPECT_EQ(std::count(t->closed.begin(), t->closed.end(), 1u), 0);
+    EXPECT_EQ(manager.GetConnections().size(), 4u);
+    std::size_t denials = 0;
+    for (const auto& sent : t->TakeSent()) {
+        if (sent.message.type != static_cast<std::uint8_t>(MessageType::ConnDeny)) continue;
+        ++denials;
+        EXPECT_EQ(sent.message.payload, Bytes{2}) << sent.id;  // busy
+    }
+    EXPECT_EQ(denials, t->closed.size());
+    EXPECT_GE(denials, 9u);
+    t->Deliver(1, MessageType::ConnReq);
+    manager.Update(0.1);
+    EXPECT_EQ(manager.GetConnectionState(1), ConnectionState::Connected);
+    EXPECT_EQ(log.Count("server full"), 0u);
+}
+
+// Told the server was busy, a client asks again soon, not after a full server's wait.
+TEST_F(NetworkManagerTest, DeniedByABusyServerTheClientAsksAgainSoon) {
+    NetworkConfig config;
+    config.reconnectDelaySeconds = 2.0f;
+    FakeTransport* t = Make(config);
+    ASSERT_TRUE(manager.Connect("host", 1));
+    const double waits[] = {0.25, 0.5, 1.0, 2.0, 2.0};
+    for (int round = 0; round < 5; ++round) {
+        t->Deliver(1, MessageType::ConnDeny, Bytes{2});
+        manager.Update(0.05);
+        ASSERT_TRUE(manager.IsWaitingForSeat());
+        EXPECT_NEAR(manager.SeatRetryIn(), waits[round], 1e-6);
+        EXPECT_EQ(log.Count(fmt::format(
+                      "Connection to host:1 denied by the server (busy admitting others) - trying again in {:.1f}s",
+                      waits[round])),
+                  round == 4 ? 2u : 1u)
+            << log.Dump();
+        Run(waits[round] + 0.1, 0.05);
+        EXPECT_EQ(t->connects, 2 + round);
+    }
+    EXPECT_TRUE(manager.IsActive());
 }
 
 // A flood of refusals from one address costs a few lines and a count, not a line each.

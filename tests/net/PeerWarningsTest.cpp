@@ -72,20 +72,46 @@ TEST(PeerWarnings, ARefillShowsAFewASecondPastTheBurst) {
     EXPECT_EQ(counted, lines.Dropped());
 }
 
-// An address leaving and coming back: past its burst it stays past it, and
-// what it counted is reported on the way; one within its burst is let go.
-TEST(PeerWarnings, AReleasedPeerPastItsBurstGetsNoNewOne) {
+// An address leaving and coming back keeps what it spent: past its burst it
+// stays past it, and what it counted is reported, at once the first time and
+// then once an interval at most; one within its burst has only the rest of it. With a refill the allowance comes
+// back at its rate, gone or not, and no faster.
+TEST(PeerWarnings, AReleasedPeerKeepsWhatItSpent) {
     test::CapturedLog log;
     PeerWarnings warnings(2, 10.0);
     auto name = [] { return std::string("address 10.0.0.1"); };
+    auto other = [] { return std::string("address 10.0.0.2"); };
     for (int i = 0; i < 3; ++i) warnings.Admit(1, "refused", 0.0, name);
-    warnings.Admit(2, "refused", 0.0, [] { return std::string("address 10.0.0.2"); });
+    warnings.Admit(2, "refused", 0.0, other);
     warnings.Release(1, 1.0);
     warnings.Release(2, 1.0);
     EXPECT_EQ(log.Count("1 more 'refused' warnings from address 10.0.0.1 dropped"), 1u) << log.Dump();
-    EXPECT_EQ(warnings.RecordCount(), 1u);
-    EXPECT_FALSE(warnings.Admit(1, "refused", 2.0, name));
-    EXPECT_TRUE(warnings.Admit(2, "refused", 2.0, [] { return std::string("address 10.0.0.2"); }));
+    warnings.Admit(1, "refused", 2.0, name);
+    warnings.Release(1, 2.0);
+    EXPECT_EQ(log.Count("more 'refused' warnings from address 10.0.0.1 dropped"), 1u) << log.Dump();
+    warnings.Release(1, 11.0);
+    EXPECT_EQ(log.Count("1 more 'refused' warnings from address 10.0.0.1 dropped in the last 10 s"), 1u) << log.Dump();
+    EXPECT_EQ(warnings.RecordCount(), 2u);
+    EXPECT_FALSE(warnings.Admit(1, "refused", 12.0, name));
+    EXPECT_TRUE(warnings.Admit(2, "refused", 2.0, other));
+    EXPECT_FALSE(warnings.Admit(2, "refused", 2.0, other));
+
+    // One connection at a time, each leaving at once: the lines stay within
+    // the burst and the refill, as for one connection that stays.
+    PeerWarnings lines(4, 10.0, 1.0, "lines");
+    int admitted = 0;
+    for (int i = 0; i < 100; ++i) {
+        const double now = i * 0.1;  // ten connections a second for ten seconds
+        admitted += lines.Admit(7, "new peer", now, name) ? 1 : 0;
+        lines.Release(7, now);
+    }
+    EXPECT_LE(admitted, 4 + 10);
+    EXPECT_GE(admitted, 4 + 9);
+    // One line says the rest are counted; reports come at once the first time, then once in ten seconds.
+    EXPECT_EQ(log.Count("Further 'new peer' lines from address 10.0.0.1 are only counted"), 1u) << log.Dump();
+    EXPECT_EQ(log.Count("more 'new peer' lines from address 10.0.0.1 dropped in the last"), 1u) << log.Dump();
+    lines.Release(7, 11.0);
+    EXPECT_EQ(log.Count("more 'new peer' lines from address 10.0.0.1 dropped in the last"), 2u) << log.Dump();
 }
 
 TEST(PeerWarnings, PeersPastTheTableShareOneRecord) {

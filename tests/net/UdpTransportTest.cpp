@@ -1,5 +1,9 @@
 #include "net/UdpTransport.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -8,8 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include "net/NetMessage.h"
 #include "net/private/Cookie.h"
 #include "net/private/HandshakeRateLimit.h"
+#include "net/private/WireBytes.h"
 #include "platform/UdpSocket.h"
 #include "tests/core/CapturedLog.h"
 
@@ -133,6 +139,14 @@ class RawPeer {
 public:
     RawPeer() : m_socket(platform::OpenUdpSocket()) {
         EXPECT_TRUE(platform::BindUdpSocket(m_socket, 0));
+        m_port = platform::GetLocalPort(m_socket).value_or(0);
+    }
+    // Sending from `from`, one of the loopback addresses (all of 127/8 is this host).
+    explicit RawPeer(const char* from) : m_socket(platform::OpenUdpSocket()) {
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        inet_pton(AF_INET, from, &local.sin_addr);
+        EXPECT_EQ(bind(m_socket, reinterpret_cast<sockaddr*>(&local), sizeof local), 0) << from;
         m_port = platform::GetLocalPort(m_socket).value_or(0);
     }
     ~RawPeer() { platform::CloseSocket(m_socket); }
@@ -484,6 +498,125 @@ TEST_F(UdpTransportTest, ACapturedHandshakeSentAgainOpensNoSession) {
     EXPECT_EQ(log.Count("Replayed handshake from 127.0.0.1:" + std::to_string(raw.Port()) + " refused"), 1u);
 }
 
+// A session closed before it opened anything (given way to others, timed out
+// waiting): its client, which has heard nothing on it, sends its handshake
+// again, and that is answered with the same keys, sealing on past every
+// counter used before. Once its session has opened a datagram, the same
+// handshake is a replay again.
+TEST_F(UdpTransportTest, AHandshakeSentAgainAfterItsUnusedSessionClosedIsAnswered) {
+    RawPeer raw;
+    Pump pump({&server});
+    SecureSession session;
+    const Bytes handshake = HandshakeFor(HelloFrom(raw, server, pump), session);
+    auto admitted = [&] {
+        std::uint32_t id = kInvalidConnectionId;
+        EXPECT_TRUE(pump.Until([&] { return (id = server.PopNewConnection()) != kInvalidConnectionId; }));
+        return id;
+    };
+    auto sealedCounter = [&](std::uint32_t id) {
+        const Bytes message{9, 9, 9};
+        EXPECT_TRUE(server.Send(id, message.data(), message.size(), false));
+        server.Flush();
+        std::optional<Bytes> got;
+        EXPECT_TRUE(pump.Until([&] { return (got = raw.Receive()).has_value(); }));
+        return got && got->size() > kFrameHeaderSize + 8 ? wire::GetU64(got->data() + kFrameHeaderSize) : 0;
+    };
+    raw.Send(server.Port(), handshake);
+    const std::uint32_t first = admitted();
+    const std::uint64_t firstCounter = sealedCounter(first);
+    server.ClosePeer(first);
+    EXPECT_EQ(server.PopDisconnected(), first);
+
+    raw.Send(server.Port(), handshake);
+    const std::uint32_t second = admitted();
+    EXPECT_NE(second, first);
+    EXPECT_GT(sealedCounter(second), firstCounter);
+    ReliableChannel channel;
+    channel.QueueUnreliable(Bytes{5});
+    const Bytes packet = channel.BuildPacket(0.0);
+    raw.Send(server.Port(), Frame(DatagramType::Data, session.Seal(packet.data(), packet.size())));
+    ASSERT_TRUE(pump.Until([&] { return pump.received[&server].size() == 1; }));
+    EXPECT_EQ(pump.received[&server][0].connectionId, second);
+
+    server.ClosePeer(second);
+    EXPECT_EQ(server.PopDisconnected(), second);
+    const std::uint64_t rejected = server.RejectedDatagrams();
+    raw.Send(server.Port(), handshake);
+    ASSERT_TRUE(pump.Until([&] { return server.RejectedDatagrams() == rejected + 1; }));
+    EXPECT_EQ(server.PeerCount(), 0u);
+    EXPECT_EQ(log.Count("Replayed handshake from 127.0.0.1:" + std::to_string(raw.Port()) + " refused"), 1u);
+}
+
+// Two different handshakes for the one place behind a session in use: one of
+// them was made by someone else with the cookie, so neither takes over when
+// the session ends; the player's own, sent again then, is answered.
+TEST_F(UdpTransportTest, AContestedWaitingHandshakeTakesNothingOver) {
+    RawPeer raw;
+    Pump pump({&server});
+    SecureSession inUse, own, forged;
+    const Bytes reply = HelloFrom(raw, server, pump);
+    raw.Send(server.Port(), HandshakeFor(reply, inUse));
+    std::uint32_t id = kInvalidConnectionId;
+    ASSERT_TRUE(pump.Until([&] { return (id = server.PopNewConnection()) != kInvalidConnectionId; }));
+    ReliableChannel channel;
+    channel.QueueUnreliable(Bytes{1});
+    const Bytes packet = channel.BuildPacket(0.0);
+    raw.Send(server.Port(), Frame(DatagramType::Data, inUse.Seal(packet.data(), packet.size())));
+    ASSERT_TRUE(pump.Until([&] { return pump.received[&server].size() == 1; }));
+
+    const Bytes ownHandshake = HandshakeFor(reply, own);
+    raw.Send(server.Port(), ownHandshake);
+    raw.Send(server.Port(), HandshakeFor(reply, forged));
+    ASSERT_TRUE(pump.Until([&] { return log.Count("was sent two different handshakes") == 1; })) << log.Dump();
+    server.ClosePeer(id);
+    EXPECT_EQ(server.PopDisconnected(), id);
+    EXPECT_EQ(server.PeerCount(), 0u);
+    EXPECT_EQ(server.PopNewConnection(), kInvalidConnectionId);
+    EXPECT_EQ(log.Count("its new session takes over"), 0u);
+
+    raw.Send(server.Port(), ownHandshake);
+    std::uint32_t next = kInvalidConnectionId;
+    ASSERT_TRUE(pump.Until([&] { return (next = server.PopNewConnection()) != kInvalidConnectionId; }));
+    EXPECT_NE(next, id);
+    EXPECT_EQ(server.PeerCount(), 1u);
+}
+
+// More handshakes than one frame's share of key agreements, from addresses
+// each within its own rate: a Poll takes on its share and refuses the rest
+// (their clients send them again), so no flood makes one frame long. A player
+// whose one handshake comes after the flood's still has its place: past the
+// share, an address that sends handshakes rarely is taken on.
+TEST_F(UdpTransportTest, OnePollTakesOnAtMostItsShareOfHandshakes) {
+    constexpr int kAddresses = 20;
+    const int perAddress = static_cast<int>(kHandshakeBurst);
+    static_assert(20 * 32 > UdpTransport::kMaxHandshakesPerPoll && 20 * 32 * 2 < UdpTransport::kMaxDatagramsPerPoll);
+    Pump pump({&server});
+    std::vector<std::unique_ptr<RawPeer>> peers;
+    std::vector<Bytes> replies;
+    for (int a = 0; a < kAddresses; ++a) {
+        const std::string from = "127.0.9." + std::to_string(10 + a);
+        peers.push_back(std::make_unique<RawPeer>(from.c_str()));
+        replies.push_back(HelloFrom(*peers.back(), server, pump));
+    }
+    RawPeer player("127.0.9.200");
+    const Bytes playerReply = HelloFrom(player, server, pump);
+    for (int i = 0; i < perAddress; ++i)
+        for (int a = 0; a < kAddresses; ++a) {
+            SecureSession session;
+            peers[a]->Send(server.Port(), HandshakeFor(replies[a], session));
+        }
+    SecureSession playerSession;
+    player.Send(server.Port(), HandshakeFor(playerReply, playerSession));
+    // One frame's Poll: loopback has put every datagram in the socket already.
+    const std::size_t total = static_cast<std::size_t>(kAddresses * perAddress);
+    server.Poll();
+    EXPECT_EQ(server.RefusedHandshakes(), total - UdpTransport::kMaxHandshakesPerPoll);
+    EXPECT_EQ(log.Count("refused: too many handshakes this frame"), 1u) << log.Dump();
+    // Every address has a session (each later handshake of a port replaced
+    // its unused one), the player's too.
+    EXPECT_EQ(server.PeerCount(), static_cast<std::size_t>(kAddresses + 1));
+}
+
 TEST_F(UdpTransportTest, AHandshakeWithAStaleCookieIsRefused) {
     RawPeer raw;
     Pump pump({&server});
@@ -796,6 +929,88 @@ TEST_F(UdpTransportTest, APeerThatNeverAcknowledgesIsDroppedAtItsBound) {
         EXPECT_TRUE(server.GetChannelStats().empty());
         EXPECT_FALSE(server.Send(id, message.data(), message.size(), true));
     }
+}
+
+// A peer that sends reliable messages past one it never sends, while it
+// answers everything else: what waits on the missing one is held as long as an
+// unfinished message is, and then the peer is told and dropped.
+TEST_F(UdpTransportTest, MessagesWaitingOnAMissingOneAreHeldNoLongerThanAnUnfinishedOne) {
+    RawPeer raw;
+    Pump pump({&server});
+    SecureSession session;
+    raw.Send(server.Port(), HandshakeFor(HelloFrom(raw, server, pump), session));
+    std::uint32_t id = kInvalidConnectionId;
+    ASSERT_TRUE(pump.Until([&] { return (id = server.PopNewConnection()) != kInvalidConnectionId; }));
+    ReliableChannel channel;
+    channel.SetMaxPacketSize(kMaxChannelPacket);
+    channel.QueueReliable(Bytes(100, 1));
+    channel.BuildPacket(0.0);  // id 0, never sent
+    channel.QueueReliable(Bytes(1000, 2));
+    const Bytes packet = channel.BuildPacket(0.0);
+    raw.Send(server.Port(), Frame(DatagramType::Data, session.Seal(packet.data(), packet.size())));
+    int dropped = -1;  // loopback has the datagram in the socket before the first Poll
+    for (int step = 0; step < 200 && dropped < 0; ++step) {
+        server.Update(0.125);
+        server.Poll();
+        if (server.PopDisconnected() == id) dropped = step;
+    }
+    // 10 s and a step after the stored one came.
+    EXPECT_GE(dropped, 79);
+    EXPECT_LE(dropped, 82);
+    EXPECT_EQ(log.Count("dropped: 1 reliable messages waited"), 1u) << log.Dump();
+    EXPECT_EQ(log.Count("for a missing one (max 10.0 s;"), 1u) << log.Dump();
+}
+
+// Peers each within their own bound, whose unacknowledged data together is
+// more than all of them may hold: the one holding the most gives way (the
+// first of equals), is told why, and the rest go on.
+TEST_F(UdpTransportTest, AllPeersUnacknowledgedDataTogetherHasABound) {
+    constexpr int kPeers = 10;
+    constexpr std::size_t kMessage = 7u << 20;  // two a peer: 14 MiB, under the 16 MiB of one peer
+    static_assert(kPeers * 2 * kMessage > UdpTransport::kMaxUnackedReliableTotalBytes &&
+                  (kPeers - 1) * 2 * kMessage < UdpTransport::kMaxUnackedReliableTotalBytes &&
+                  2 * kMessage < UdpTransport::kMaxUnackedReliableBytes);
+    Pump pump({&server});
+    std::vector<std::unique_ptr<RawPeer>> peers;
+    std::vector<SecureSession> sessions(kPeers);
+    std::vector<std::uint32_t> ids;
+    for (int n = 0; n < kPeers; ++n) {
+        peers.push_back(std::make_unique<RawPeer>());
+        peers.back()->Send(server.Port(), HandshakeFor(HelloFrom(*peers.back(), server, pump), sessions[n]));
+        std::uint32_t id = kInvalidConnectionId;
+        ASSERT_TRUE(pump.Until([&] { return (id = server.PopNewConnection()) != kInvalidConnectionId; }));
+        ids.push_back(id);
+    }
+    const Bytes message(kMessage, 0x5A);
+    for (std::uint32_t id : ids)
+        for (int i = 0; i < 2; ++i) ASSERT_TRUE(server.Send(id, message.data(), message.size(), true));
+    server.Flush();
+    server.Update(0.01);
+    EXPECT_EQ(server.PopDisconnected(), ids[0]);
+    EXPECT_EQ(server.PopDisconnected(), kInvalidConnectionId);
+    EXPECT_EQ(server.PeerCount(), static_cast<std::size_t>(kPeers - 1));
+    EXPECT_EQ(log.Count("bytes of reliable data unacknowledged, the most while all peers' together came to"), 1u)
+        << log.Dump();
+
+    // The farewell reached it, naming the cause.
+    ReliableChannel channel;
+    channel.SetMaxPacketSize(kMaxChannelPacket);
+    std::string told;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (told.empty() && std::chrono::steady_clock::now() < deadline) {
+        std::optional<Bytes> got = peers[0]->Receive();
+        if (!got) continue;
+        Bytes plain;
+        if (got->size() <= kFrameHeaderSize ||
+            !sessions[0].Open(got->data() + kFrameHeaderSize, got->size() - kFrameHeaderSize, plain))
+            continue;
+        for (const Bytes& bytes : channel.ReadPacket(plain, 0.0)) {
+            std::optional<NetMessage> m = NetMessage::Parse(bytes.data(), bytes.size());
+            if (m && m->type == static_cast<std::uint8_t>(MessageType::Disconnect))
+                told.assign(m->payload.begin(), m->payload.end());
+        }
+    }
+    EXPECT_NE(told.find("the most while all peers' together came to"), std::string::npos) << told;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "net/private/HandshakeRateLimit.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 
 namespace zorv::net {
@@ -22,6 +23,15 @@ void HandshakeRateLimit::DropIdle(double now) {
     }
 }
 
+double HandshakeRateLimit::RecentAt(const Bucket& bucket, double now) {
+    return now > bucket.recentAt ? bucket.recent * std::exp(bucket.recentAt - now) : bucket.recent;
+}
+
+bool HandshakeRateLimit::Frequent(std::uint32_t address, double now) const {
+    auto found = m_buckets.find(address);
+    return found != m_buckets.end() && RecentAt(found->second, now) >= kFrequentHandshakes;
+}
+
 bool HandshakeRateLimit::Take(std::uint32_t address, double now) {
     auto found = m_buckets.find(address);
     if (found == m_buckets.end()) {
@@ -33,6 +43,8 @@ bool HandshakeRateLimit::Take(std::uint32_t address, double now) {
     Refill(bucket, now);
     if (bucket.tokens < 1.0) return false;
     bucket.tokens -= 1.0;
+    bucket.recent = RecentAt(bucket, now) + 1.0;
+    bucket.recentAt = std::max(bucket.recentAt, now);
     return true;
 }
 
