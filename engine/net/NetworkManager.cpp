@@ -404,6 +404,7 @@ void NetworkManager::WaitForSeat(bool busy) {
     // as long each time up to a bound, so a crowd of the turned-away does not
     // hammer it. A busy one had a seat free, and is asked again soon.
     ++m_seatAttempt;
+    m_lastDenialBusy = busy;
     const double base = busy ? kBusyRetrySeconds : std::max(static_cast<double>(m_config.reconnectDelaySeconds), 0.5);
     const double most = busy ? kBusyRetryMaxSeconds : std::max(static_cast<double>(m_config.seatRetryMaxSeconds), base);
     const double delay = std::min(base * std::pow(2.0, std::min(m_seatAttempt - 1, 16)), most);

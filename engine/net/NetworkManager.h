@@ -68,6 +68,8 @@ public:
     std::uint32_t GetSessionGeneration() const { return m_sessionGeneration; }
     // A client a full server turned away, waiting to ask again; the seconds left until it does.
     bool IsWaitingForSeat() const { return m_waitingForSeat; }
+    // Whether the last denial came from a server too busy admitting others, rather than a full one.
+    bool LastDenialWasBusy() const { return m_lastDenialBusy; }
     // Times a full server has turned the client away since it last had a seat.
     std::int32_t GetSeatDenials() const { return m_seatAttempt; }
     double SeatRetryIn() const { return m_waitingForSeat ? std::max(m_nextSeatAttemptAt - m_now, 0.0) : 0.0; }
@@ -186,6 +188,7 @@ private:
     bool m_lostServer = false;
     std::int32_t m_gaveUpAfter = 0;
     bool m_waitingForSeat = false;
+    bool m_lastDenialBusy = false;
     std::int32_t m_seatAttempt = 0;
     double m_nextSeatAttemptAt = 0.0;
     std::uint32_t m_sessionGeneration = 0;

@@ -313,6 +313,7 @@ TEST_F(NetworkManagerTest, DeniedByABusyServerTheClientAsksAgainSoon) {
         t->Deliver(1, MessageType::ConnDeny, Bytes{2});
         manager.Update(0.05);
         ASSERT_TRUE(manager.IsWaitingForSeat());
+        EXPECT_TRUE(manager.LastDenialWasBusy()) << "the screen would say the server is full";
         EXPECT_NEAR(manager.SeatRetryIn(), waits[round], 1e-6);
         EXPECT_EQ(log.Count(fmt::format(
                       "Connection to host:1 denied by the server (busy admitting others) - trying again in {:.1f}s",
@@ -323,6 +324,9 @@ TEST_F(NetworkManagerTest, DeniedByABusyServerTheClientAsksAgainSoon) {
         EXPECT_EQ(t->connects, 2 + round);
     }
     EXPECT_TRUE(manager.IsActive());
+    t->Deliver(1, MessageType::ConnDeny, Bytes{0});
+    manager.Update(0.05);
+    EXPECT_FALSE(manager.LastDenialWasBusy()) << "a full server's denial";
 }
 
 // A flood of refusals from one address costs a few lines and a count, not a line each.

@@ -75,9 +75,11 @@ std::string EngineNetworkNotice() {
     if (!session || !session->network) return {};
     const net::NetworkManager& network = *session->network;
     if (network.GetSeatDenials() == 0) return network.HasLostServer() ? LostServerNotice(network) : std::string();
-    if (!network.IsWaitingForSeat()) return "Server full - asking again";
+    // A busy server had a seat free: the player is told so, not that it is full.
+    const char* why = network.LastDenialWasBusy() ? "Server busy admitting others" : "Server full";
+    if (!network.IsWaitingForSeat()) return fmt::format("{} - asking again", why);
     const auto seconds = static_cast<long>(std::ceil(network.SeatRetryIn()));
-    return fmt::format("Server full - trying again in {} s", std::max(seconds, 1L));
+    return fmt::format("{} - trying again in {} s", why, std::max(seconds, 1L));
 }
 
 net::NetworkSession* GetEngineNetworkSession() {
