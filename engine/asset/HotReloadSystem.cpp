@@ -98,19 +98,30 @@ void HotReloadSystem::Poll() {
 }
 
 namespace {
-constexpr const char* kShaderSourceDirectory = "engine/rhi/private/vulkan/shaders";
+// The folder the shader watch was made on, for its end.
+std::string g_shaderWatchFolder;
 }  // namespace
 
-void WatchShaderSources(std::function<void(const std::string&)> reloadShaders) {
+void WatchShaderSources(const std::string& folder, std::function<void(const std::string&)> reloadShaders) {
+    UnwatchShaderSources();
+    if (folder.empty()) {
+        core::Log<"Core">(LogLevel::Info, "Hot-reload: shader hot reload is off (no shader sources beside the program)");
+        return;
+    }
     HotReloadSystem::Get().WatchDirectory(
-        kShaderSourceDirectory, {".vert", ".frag", ".glsl", ".comp"},
+        folder, {".vert", ".frag", ".glsl", ".comp"},
         [reload = std::move(reloadShaders)](const std::string& path) {
             if (reload) reload(path);
             core::Log<"Rendering">(LogLevel::Info, "Shaders reloaded via hot-reload");
         });
+    g_shaderWatchFolder = folder;
     core::Log<"App">(LogLevel::Info, "Hot-reload system initialized");
 }
 
-void UnwatchShaderSources() { (void)HotReloadSystem::Get().UnwatchDirectory(kShaderSourceDirectory); }
+void UnwatchShaderSources() {
+    if (g_shaderWatchFolder.empty()) return;
+    (void)HotReloadSystem::Get().UnwatchDirectory(g_shaderWatchFolder);
+    g_shaderWatchFolder.clear();
+}
 
 }  // namespace zorv::asset

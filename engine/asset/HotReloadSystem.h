@@ -48,11 +48,12 @@ private:
     float m_debounceSeconds = 0.5f;
 };
 
-// The engine's shader watch: "engine/rhi/private/vulkan/shaders" below the
-// current folder, ".vert", ".frag", ".glsl" and ".comp"; each due change calls
+// The engine's shader watch on `folder` (the engine's own shader sources,
+// found from the program's path; empty: the watch is off, and the log says
+// so), ".vert", ".frag", ".glsl" and ".comp"; each due change calls
 // `reloadShaders` with the changed file (the shader library's ReloadAll, then
 // the pipelines that read that file) and logs the reload.
-void WatchShaderSources(std::function<void(const std::string&)> reloadShaders);
+void WatchShaderSources(const std::string& folder, std::function<void(const std::string&)> reloadShaders);
 // Ends that watch (the renderer it rebuilds is going away).
 void UnwatchShaderSources();
 

@@ -49,8 +49,8 @@ std::string LicenceDisplayText(std::string_view id) {
 }
 
 std::string BuildAssetPackCredits(std::string_view projectRoot) {
-    // The same folder the pack installer and validator use ("packs/<id>/").
-    const fs::path packs = fs::path(projectRoot) / "packs";
+    // The folder the pack installer writes ("Packs/<id>/").
+    const fs::path packs = fs::path(projectRoot) / "Packs";
     std::error_code ec;
     if (!fs::is_directory(packs, ec)) return {};
     std::vector<fs::path> folders;

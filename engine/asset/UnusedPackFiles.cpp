@@ -15,15 +15,31 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The folder the pack installer and validator use ("packs/<id>/").
-constexpr std::string_view kPrefix = "packs/";
+// The folder the pack installer writes ("Packs/<id>/"), exactly so spelt.
+constexpr std::string_view kFolder = "Packs";
+constexpr std::string_view kPrefix = "Packs/";
 constexpr std::string_view kDelimiters = "\"'\n\r\t <>(),;|*?";
 
 struct PackReferenceScan {
     std::set<std::string> all;
     std::set<std::string> used;
     std::vector<std::string> work;
+    // The project folder's own path, '/'-separated: the installer writes a pack's
+    // references with the project's content prefix ("Projects/Demo/Packs/..."),
+    // which is this path's tail.
+    std::string rootPath;
 };
+
+// Whether the text from `start` up to the "Packs/" at `at` is the project's
+// content prefix: the trailing folders of the project's path, ending in '/'.
+bool IsContentPrefix(const PackReferenceScan& scan, std::string_view text, size_t start, size_t at) {
+    const std::string_view prefix = text.substr(start, at - start);
+    if (prefix.size() < 2 || prefix.back() != '/' || prefix.front() == '/') return false;
+    const std::string_view folders = prefix.substr(0, prefix.size() - 1);
+    const std::string_view root = scan.rootPath;
+    if (folders.find("..") != std::string_view::npos || root.size() < folders.size()) return false;
+    return root.ends_with(folders) && (root.size() == folders.size() || root[root.size() - folders.size() - 1] == '/');
+}
 
 void MarkOne(PackReferenceScan& scan, const std::string& key) {
     if (scan.used.insert(key).second) scan.work.push_back(key);
@@ -59,7 +75,10 @@ void ScanFileForPackReferences(PackReferenceScan& scan, const fs::path& file, co
     for (char& c : text)
         if (c == '\\') c = '/';
     for (size_t d = text.find(kPrefix); d != std::string::npos; d = text.find(kPrefix, d + 1)) {
-        if (d != 0 && kDelimiters.find(text[d - 1]) == std::string_view::npos) continue;
+        if (d != 0 && kDelimiters.find(text[d - 1]) == std::string_view::npos) {
+            const size_t before = text.find_last_of(kDelimiters, d - 1);
+            if (!IsContentPrefix(scan, text, before == std::string::npos ? 0 : before + 1, d)) continue;
+        }
         const size_t end = text.find_first_of(kDelimiters, d);
         AddPackReference(scan, text.substr(d, end == std::string::npos ? std::string::npos : end - d));
     }
@@ -87,9 +106,10 @@ std::vector<std::string> FindUnusedPackFiles(const std::string& projectFile) {
     const fs::path parent = fs::path(projectFile).parent_path();
     const fs::path root = parent.empty() ? fs::path(".") : parent;
     std::error_code ec;
-    if (!fs::is_directory(root / "packs", ec)) return {};
+    if (!fs::is_directory(root / kFolder, ec)) return {};
     PackReferenceScan scan;
-    for (fs::recursive_directory_iterator it(root / "packs", ec), end; !ec && it != end; it.increment(ec)) {
+    scan.rootPath = fs::weakly_canonical(fs::absolute(root, ec), ec).generic_string();
+    for (fs::recursive_directory_iterator it(root / kFolder, ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code e;
         if (it->is_regular_file(e)) scan.all.insert(it->path().lexically_relative(root).generic_string());
     }
@@ -97,7 +117,7 @@ std::vector<std::string> FindUnusedPackFiles(const std::string& projectFile) {
         std::error_code e;
         const fs::path rel = it->path().lexically_relative(root);
         if (it->is_directory(e)) {
-            if (IsExcludedFromPackage((rel / "x").generic_string()) || rel == "packs") it.disable_recursion_pending();
+            if (IsExcludedFromPackage((rel / "x").generic_string()) || rel == kFolder) it.disable_recursion_pending();
             continue;
         }
         if (!it->is_regular_file(e) || IsExcludedFromPackage(rel.generic_string())) continue;

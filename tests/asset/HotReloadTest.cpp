@@ -216,19 +216,27 @@ TEST_F(HotReloadTest, UnwatchEndsTheWatchAndDropsItsQueuedChanges) {
 }
 
 TEST_F(HotReloadTest, ShaderWatchCallsTheReloadHook) {
-    test::CurrentDirectory cwd(dir.Path());
-    fs::create_directories("engine/rhi/private/vulkan/shaders");
+    const std::string shaders = dir.Path().string() + "/engine/rhi/private/vulkan/shaders";
+    fs::create_directories(shaders);
     int reloads = 0;
     std::string changed;
-    WatchShaderSources([&](const std::string& path) {
+    WatchShaderSources(shaders, [&](const std::string& path) {
         ++reloads;
         changed = path;
     });
     EXPECT_TRUE(log.Has("Hot-reload system initialized"));
-    test::WriteBytes("engine/rhi/private/vulkan/shaders/mesh.vert", "void main(){}");
+    test::WriteBytes(shaders + "/mesh.vert", "void main(){}");
     ASSERT_TRUE(PollUntil([&] { hot.Poll(); }, [&] { return reloads == 1; }));
-    EXPECT_EQ(changed, "engine/rhi/private/vulkan/shaders/mesh.vert");
+    EXPECT_EQ(changed, shaders + "/mesh.vert");
     EXPECT_TRUE(log.Has("Shaders reloaded via hot-reload"));
+    UnwatchShaderSources();
+    EXPECT_TRUE(log.Has("Hot-reload: no longer watching '" + shaders + "'"));
+}
+
+TEST_F(HotReloadTest, WithoutShaderSourcesTheShaderWatchSaysItIsOff) {
+    WatchShaderSources({}, [](const std::string&) {});
+    EXPECT_TRUE(log.Has("Hot-reload: shader hot reload is off (no shader sources beside the program)"));
+    EXPECT_FALSE(log.Has("Hot-reload system initialized"));
 }
 
 }  // namespace

@@ -17,17 +17,17 @@ protected:
     void SetUp() override {
         root = fs::temp_directory_path() / ("zorv_unused_" + std::to_string(std::random_device{}()));
         Write("Game.zorvproj", "{}");
-        Write("packs/kit/Models/crate.gltf", R"({"buffers": [{"uri": "crate.bin"}], "images": [{"uri": "crate_tex.png"},
+        Write("Packs/kit/Models/crate.gltf", R"({"buffers": [{"uri": "crate.bin"}], "images": [{"uri": "crate_tex.png"},
             {"uri": "../Textures/wood.png"}, {"uri": "https://example.com/x.png"}, {"uri": "/abs.png"}]})");
-        Write("packs/kit/Models/crate.bin", std::string("\0\1\2", 3));
-        Write("packs/kit/Models/crate_tex.png", std::string("\x89PNG\0", 5));
-        Write("packs/kit/Models/crate.meta", "companion");
-        Write("packs/kit/Textures/wood.png", std::string("\x89PNG\0", 5));
-        Write("packs/kit/Textures/stone.png", std::string("\x89PNG\0", 5));
-        Write("packs/kit/Models2/barrel.obj", "v 0 0 0");
-        Write("packs/kit/sub/crate.png", std::string("\x89PNG\0", 5));
-        Write("packs/kit/README.md", "see packs/kit/Textures/stone.png");
-        Write("packs/other/a.json", "{}");
+        Write("Packs/kit/Models/crate.bin", std::string("\0\1\2", 3));
+        Write("Packs/kit/Models/crate_tex.png", std::string("\x89PNG\0", 5));
+        Write("Packs/kit/Models/crate.meta", "companion");
+        Write("Packs/kit/Textures/wood.png", std::string("\x89PNG\0", 5));
+        Write("Packs/kit/Textures/stone.png", std::string("\x89PNG\0", 5));
+        Write("Packs/kit/Models2/barrel.obj", "v 0 0 0");
+        Write("Packs/kit/sub/crate.png", std::string("\x89PNG\0", 5));
+        Write("Packs/kit/README.md", "see Packs/kit/Textures/stone.png");
+        Write("Packs/other/a.json", "{}");
     }
     void TearDown() override {
         std::error_code ec;
@@ -42,26 +42,47 @@ protected:
 };
 
 TEST_F(UnusedPackFilesTest, ReferencesReachModelsTheirCompanionsAndTheirRelativeFiles) {
-    Write("Scenes/Main.json", R"({"mesh": "packs\kit\Models\crate.gltf", "x": "crate_tex.png"})");
-    EXPECT_EQ(Unused(), (std::vector<std::string>{"packs/kit/Models2/barrel.obj", "packs/kit/README.md",
-                                                  "packs/kit/Textures/stone.png", "packs/kit/sub/crate.png",
-                                                  "packs/other/a.json"}));
+    Write("Scenes/Main.json", R"({"mesh": "Packs\kit\Models\crate.gltf", "x": "crate_tex.png"})");
+    EXPECT_EQ(Unused(), (std::vector<std::string>{"Packs/kit/Models2/barrel.obj", "Packs/kit/README.md",
+                                                  "Packs/kit/Textures/stone.png", "Packs/kit/sub/crate.png",
+                                                  "Packs/other/a.json"}));
 }
 
 TEST_F(UnusedPackFilesTest, OnlyDelimitedShippableReferencesCount) {
-    Write("Scenes/a.json", "x=packs/kit/Textures/stone.png apacks/other/a.json");
-    Write("notes.txt", "packs/other/a.json");
-    Write("src/tool.json", "\"packs/other/a.json\"");
-    Write("Scenes/b.json", "(packs/kit/Models packs/kit");
+    Write("Scenes/a.json", "x=Packs/kit/Textures/stone.png aPacks/other/a.json");
+    Write("notes.txt", "Packs/other/a.json");
+    Write("src/tool.json", "\"Packs/other/a.json\"");
+    Write("Scenes/b.json", "(Packs/kit/Models Packs/kit");
     const std::vector<std::string> unused = Unused();
-    EXPECT_NE(std::find(unused.begin(), unused.end(), "packs/kit/Textures/stone.png"), unused.end());
-    EXPECT_NE(std::find(unused.begin(), unused.end(), "packs/other/a.json"), unused.end());
+    EXPECT_NE(std::find(unused.begin(), unused.end(), "Packs/kit/Textures/stone.png"), unused.end());
+    EXPECT_NE(std::find(unused.begin(), unused.end(), "Packs/other/a.json"), unused.end());
     // A folder reference keeps the folder and its prefix siblings; the bare pack name keeps nothing.
-    EXPECT_EQ(std::find(unused.begin(), unused.end(), "packs/kit/Models2/barrel.obj"), unused.end());
-    EXPECT_EQ(std::find(unused.begin(), unused.end(), "packs/kit/Models/crate.bin"), unused.end());
-    EXPECT_NE(std::find(unused.begin(), unused.end(), "packs/kit/sub/crate.png"), unused.end());
+    EXPECT_EQ(std::find(unused.begin(), unused.end(), "Packs/kit/Models2/barrel.obj"), unused.end());
+    EXPECT_EQ(std::find(unused.begin(), unused.end(), "Packs/kit/Models/crate.bin"), unused.end());
+    EXPECT_NE(std::find(unused.begin(), unused.end(), "Packs/kit/sub/crate.png"), unused.end());
 
-    fs::remove_all(root / "packs");
+    fs::remove_all(root / "Packs");
+    EXPECT_TRUE(Unused().empty());
+}
+
+// The pack installer writes a pack's paths after the project's content prefix
+// (the project folder as the working folder names it): such a reference counts
+// when the prefix is the tail of the project's own path, and no other does.
+TEST_F(UnusedPackFilesTest, ReferencesAfterTheProjectsContentPrefixCount) {
+    const std::string own = root.filename().string();
+    Write("Scenes/a.json", "\"" + own + "/Packs/kit/Textures/stone.png\" \"Elsewhere/Packs/other/a.json\"");
+    Write("Scenes/b.json", "\"../" + own + "/Packs/kit/Models2/barrel.obj\" x" + own + "/Packs/kit/sub/crate.png");
+    const std::vector<std::string> unused = Unused();
+    EXPECT_EQ(std::find(unused.begin(), unused.end(), "Packs/kit/Textures/stone.png"), unused.end());
+    EXPECT_NE(std::find(unused.begin(), unused.end(), "Packs/other/a.json"), unused.end());
+    EXPECT_NE(std::find(unused.begin(), unused.end(), "Packs/kit/Models2/barrel.obj"), unused.end());
+    EXPECT_NE(std::find(unused.begin(), unused.end(), "Packs/kit/sub/crate.png"), unused.end());
+}
+
+// The folder is "Packs", exactly so spelt: a "packs" folder holds no pack.
+TEST_F(UnusedPackFilesTest, ALowerCasePacksFolderIsNoPackFolder) {
+    fs::rename(root / "Packs", root / "packs");
+    Write("Scenes/a.json", "\"packs/kit/Textures/stone.png\"");
     EXPECT_TRUE(Unused().empty());
 }
 

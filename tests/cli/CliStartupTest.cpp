@@ -47,22 +47,22 @@ std::vector<std::string> HeadlessStartupLines(const std::string& jobs) {
         "[Physics] Physics system registered with ECS world",
         "[Physics] Physics system initialized and registered",
         "[Physics] Fracture system registered",
-        "[App] Extended gameplay systems registered (projectile, interaction, door, pickup, status, knockback)",
-        "[App] Save system live: '",
-        "[App] Cinematics live (SequencePlayer)",
-        "[Scripting] Visual script system registered",
-        "[AI] AISystem registered",
-        "[App] Headless: particle, VFX, decal, cloth and rope systems skipped",
-        "[Verse] Verse host ready with ",
         "[App] Online subsystem live: provider 'LocalStub'",
+        "[App] Localization live: table 'Engine' (12 keys), active locale en-US",
+        "[App] Data tables live: 1 table(s) (0 from disk)",
         "[Core] Crash reporter installed (signal handlers)",
         "[App] Telemetry consent: not yet asked (defaulting to enabled)",
         "[App] Telemetry live: enabled=true, 1 event(s) in ring",
         "[App] Experiment 'ui.menu_layout' -> '",
         "[App] Experiments live: 1 assigned for uid ",
+        "[App] Save system live: '",
         "[App] DLC mount manager live (VFS delta overlay)",
-        "[App] Localization live: table 'Engine' (12 keys), active locale en-US",
-        "[App] Data tables live: 1 table(s) (0 from disk)",
+        "[App] Cinematics live (SequencePlayer)",
+        "[App] Extended gameplay systems registered (projectile, interaction, door, pickup, status, knockback)",
+        "[Scripting] Visual script system registered",
+        "[AI] AISystem registered",
+        "[App] Headless: particle, VFX, decal, cloth and rope systems skipped",
+        "[Verse] Verse host ready with ",
         "[Rendering] Headless mode — renderer not created",
         "[App] headless mode: editor + screen manager skipped",
         "[Audio] AudioEngine initialized (sampleRate=44100, channels=2, noDevice=true)",
@@ -118,19 +118,22 @@ TEST(CliStartup, EachProgramStartsAndStopsItsModulesInOrder) {
         for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
         return all;
     };
-    const std::vector<std::string> simulation = {
+    const std::vector<std::string> world = {
         "[ECS] ECS world initialized",
         "[Physics] Physics world initialized",
+    };
+    const std::vector<std::string> services = {
+        "[App] Online subsystem live", "[App] Localization live", "[Core] Crash reporter installed",
+        "[App] Telemetry live",        "[App] Experiments live",  "[App] Save system live",
+        "[App] DLC mount manager live", "[App] Cinematics live",
+    };
+    const std::vector<std::string> simulation = {
         "[App] Extended gameplay systems registered",
         "[Scripting] Visual script system registered",
         "[AI] AISystem registered",
         "[App] Headless: particle, VFX, decal, cloth and rope systems skipped",
     };
     const std::vector<std::string> verse = {"[Verse] Verse host ready"};
-    const std::vector<std::string> services = {
-        "[App] Online subsystem live",  "[Core] Crash reporter installed", "[App] Telemetry live",
-        "[App] Experiments live",       "[App] DLC mount manager live",
-    };
     const std::vector<std::string> network = {"[Network] Server started on port"};
     const std::vector<std::string> frame = {"[Rendering] Headless mode",
                                             "[App] headless mode: editor + screen manager skipped"};
@@ -155,15 +158,15 @@ TEST(CliStartup, EachProgramStartsAndStopsItsModulesInOrder) {
     const Case cases[] = {
         {ZORV_ENGINE_EXE,
          {"--headless", "--frames=1"},
-         lines({simulation, verse, services, frame, audio, scripts, stopBegins, audioStops, stopEnds}),
+         lines({world, services, simulation, verse, frame, audio, scripts, stopBegins, audioStops, stopEnds}),
          {"[Network] Server started"}},
         {ZORV_SERVER_EXE,
          {"--frames=1", FreeServerPortOption()},
-         lines({simulation, verse, services, network, frame, voiceRelay, scripts, stopBegins, networkStops, stopEnds}),
+         lines({world, services, simulation, verse, network, frame, voiceRelay, scripts, stopBegins, networkStops, stopEnds}),
          {"[Audio] AudioEngine initialized"}},
         {ZORV_RUNTIME_EXE,
          {"--headless", "--frames=1"},
-         lines({simulation, services, frame, audio, scripts, stopBegins, audioStops, stopEnds}),
+         lines({world, services, simulation, frame, audio, scripts, stopBegins, audioStops, stopEnds}),
          {"[Verse]", "[Network] Server started"}},
     };
     for (const Case& c : cases) {

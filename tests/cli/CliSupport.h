@@ -95,6 +95,21 @@ inline std::string LogMessage(const std::string& line) {
     return second == std::string::npos ? line : line.substr(second + 2);
 }
 
+// Programs that reach the desktop or a person at it: file dialogs, openers of
+// files and web addresses, browsers, terminals, a session bus started for the
+// display. A test that wants one puts its own stand-in in the workspace.
+inline bool IsDesktopProgram(const std::string& name) {
+    static const char* const kPrefixes[] = {"xdg-", "x-", "gvfs-", "kde-open", "gnome-", "xfce4-", "kfmclient", "exo-"};
+    static const char* const kNames[] = {"zenity",  "kdialog",         "qarma",   "yad",           "matedialog",
+                                         "gio",     "sensible-browser", "www-browser", "dbus-launch", "notify-send",
+                                         "konsole", "xterm",            "uxterm",  "lxterminal",    "mate-terminal",
+                                         "terminator", "tilix",         "alacritty", "kitty",       "firefox",
+                                         "firefox-esr", "chromium",     "google-chrome", "epiphany"};
+    for (const char* prefix : kPrefixes)
+        if (name.starts_with(prefix)) return true;
+    return std::find(std::begin(kNames), std::end(kNames), name) != std::end(kNames);
+}
+
 class Workspace {
 public:
     Workspace() {
@@ -109,6 +124,8 @@ public:
         fs::create_directories(root / "tmp");
         fs::create_directories(root / "runtime");
         fs::permissions(root / "runtime", fs::perms::owner_all, fs::perm_options::replace);
+        MakeSystemFolder();
+        fs::create_directories(root / "desktop");
     }
     ~Workspace() {
         std::error_code ec;
@@ -130,6 +147,13 @@ public:
         return target;
     }
 
+    // The programs' PATH with `first` before it: for a test's own stand-ins.
+    std::string PathWith(const fs::path& first) const { return first.string() + ":" + DefaultPath(); }
+    // What the programs find on their PATH: the workspace's desktop (empty
+    // unless a test puts a stand-in there), then the machine's programs without
+    // any that reaches the desktop.
+    std::string DefaultPath() const { return (root / "desktop").string() + ":" + (root / "system").string(); }
+
     std::vector<std::string> Environment() const {
         std::vector<std::string> env;
         // A test's own value of one of these replaces the default (the first of two would win).
@@ -138,7 +162,12 @@ public:
                  {"XDG_DATA_HOME", (root / "home" / ".local" / "share").string()},
                  {"XDG_CONFIG_HOME", (root / "home" / ".config").string()},
                  {"ZORV_USER_DATA_ROOT", (root / "userdata").string()},
-                 {"PATH", "/usr/bin:/bin"},
+                 {"PATH", DefaultPath()},
+                 // No session bus: no desktop portal (its file dialogs), no file manager, and
+                 // no bus the D-Bus library starts for the display by itself.
+                 {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (root / "runtime" / "no-bus").string()},
+                 // git reads the machine's configuration too; the workspace's home holds the user's.
+                 {"GIT_CONFIG_NOSYSTEM", "1"},
                  {"TMPDIR", (root / "tmp").string()},
                  {"XDG_RUNTIME_DIR", (root / "runtime").string()},
                  // An editor left running past a minute checks for updates: at a closed local port, never the real feed.
@@ -180,6 +209,23 @@ public:
 
     fs::path root;
     std::map<std::string, std::string> extraEnv;
+
+private:
+    // "system": a link to each program of /usr/bin and /bin but the desktop's,
+    // so whether the machine has them changes nothing a test sees.
+    void MakeSystemFolder() const {
+        const fs::path system = root / "system";
+        fs::create_directories(system);
+        for (const char* folder : {"/usr/bin", "/bin"}) {
+            std::error_code ec;
+            for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+                const std::string name = it->path().filename().string();
+                if (IsDesktopProgram(name)) continue;
+                std::error_code linkError;
+                fs::create_symlink(it->path(), system / name, linkError);  // the first folder's wins
+            }
+        }
+    }
 };
 
 // Starts the program and returns its pid, or -1. Output goes to the two files.
@@ -242,6 +288,23 @@ inline void WriteArgumentRecorder(const fs::path& program, const fs::path& recor
     fs::create_directories(program.parent_path());
     std::ofstream(program) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << record.string() << ".part'\n/bin/mv '" << record.string()
                            << ".part' '" << record.string() << "'\n";
+    fs::permissions(program, fs::perms::owner_all);
+}
+
+// A stand-in desktop file dialog for the programs of `ws`: a zenity (the
+// helper SDL's dialogs start) in the workspace's desktop folder that answers
+// every dialog at once with `answer`, or with Cancel when it is empty. Its
+// arguments go one a line to `record` when one is named.
+inline void InstallFileDialog(const Workspace& ws, const std::string& answer, const fs::path& record = {}) {
+    const fs::path program = ws.root / "desktop" / "zenity";
+    std::ofstream script(program);
+    script << "#!/bin/sh\ncase \"$1\" in --version) echo 3.44.0; exit 0;; esac\n";
+    if (!record.empty())
+        script << "printf '%s\\n' \"$@\" > '" << record.string() << ".part'\n/bin/mv '" << record.string() << ".part' '"
+               << record.string() << "'\n";
+    if (answer.empty()) script << "exit 1\n";
+    else script << "printf '%s\\n' '" << answer << "'\n";
+    script.close();
     fs::permissions(program, fs::perms::owner_all);
 }
 

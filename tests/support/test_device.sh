@@ -24,4 +24,11 @@ trap 'exit 143' TERM INT
 mkdir -m 700 "$own/tmp" "$own/runtime" || exit 1
 export TMPDIR="$own/tmp"
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$own/runtime}"
+# Nothing a test does reaches the person at the machine: no session bus (its
+# desktop portal shows file dialogs, its file manager windows), and no dialog
+# program for the file dialogs SDL would otherwise start from the PATH. A test
+# that wants either sets its own; the programs the command-line tests start
+# get a desktop of their own from the workspace.
+export DBUS_SESSION_BUS_ADDRESS="unix:path=$own/no-bus"
+export SDL_FILE_DIALOG_DRIVER="${SDL_FILE_DIALOG_DRIVER:-none}"
 "$@"

@@ -211,6 +211,16 @@ void EditorApp::DrawGizmo(ui::Gui& gui, core::World& world, const GizmoFrameInpu
         gui.drawList.DrawLine({centre.x, centre.y}, {end.x, end.y}, colour, 3.0f);
         gui.drawList.FillRect({end.x - 4.0f, end.y - 4.0f, 8.0f, 8.0f}, colour);
     }
+    // The pivot's cross, flat across the view, over the axes' meeting point.
+    std::vector<DebugLine> cross;
+    AppendCrossMarker(m_view.gizmo.Pivot(), m_view.gizmo.Pivot() - frame.cameraPosition, m_view.gizmo.Scale(),
+                      {1.0f, 1.0f, 1.0f, 1.0f}, cross);
+    for (const DebugLine& line : cross) {
+        glm::vec2 a, b;
+        if (ProjectToScreen(line.from, frame.viewProjection, frame.viewport, a) &&
+            ProjectToScreen(line.to, frame.viewProjection, frame.viewport, b))
+            gui.drawList.DrawLine({a.x, a.y}, {b.x, b.y}, {line.color.r, line.color.g, line.color.b, line.color.a}, 2.0f);
+    }
 }
 
 void EditorApp::DrawUnsavedChangesPrompt(ui::Gui& gui) {

@@ -23,10 +23,20 @@ glm::vec4 GizmoAxisColor(uint8_t axis, uint8_t hoveredAxis, uint8_t activeAxis) 
     return {0.35f, 0.55f, 0.95f, 1.0f};
 }
 
-void PerpendicularBasis(const glm::vec3& d, glm::vec3& u, glm::vec3& v) {
+float PerpendicularBasis(const glm::vec3& d, glm::vec3& u, glm::vec3& v) {
     const glm::vec3 r = std::fabs(d.y) > 0.9f ? glm::vec3(1, 0, 0) : glm::vec3(0, 1, 0);
     u = glm::normalize(glm::cross(d, r));
     v = glm::normalize(glm::cross(d, u));
+    return v.y;
+}
+
+void AppendCrossMarker(const glm::vec3& point, const glm::vec3& d, float size, const glm::vec4& colour,
+                       std::vector<DebugLine>& lines) {
+    glm::vec3 u, v;
+    (void)PerpendicularBasis(d, u, v);
+    const float arm = 0.08f * size;
+    lines.push_back({point - u * arm, point + u * arm, colour});
+    lines.push_back({point - v * arm, point + v * arm, colour});
 }
 
 Ray ScreenToWorldRay(float mouseX, float mouseY, const glm::mat4& viewProjection, const ViewportRect& viewport) {

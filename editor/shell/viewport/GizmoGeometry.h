@@ -9,6 +9,7 @@
 
 #include <glm/glm.hpp>
 
+#include "rhi/DebugLine.h"
 #include "rhi/ViewportRect.h"
 #include "world/Transform.h"
 
@@ -26,8 +27,12 @@ glm::vec3 GizmoAxisDirection(uint8_t axis, const Transform& transform, bool worl
 // RGBA of a gizmo axis (1 X, 2 Y, 3 Z): yellow while it is dragged, or
 // hovered while none is; otherwise red, green, blue.
 glm::vec4 GizmoAxisColor(uint8_t axis, uint8_t hoveredAxis, uint8_t activeAxis);
-// u, v perpendicular to d (reference Y, or X when |d.y| > 0.9).
-void PerpendicularBasis(const glm::vec3& d, glm::vec3& u, glm::vec3& v);
+// u, v perpendicular to d (reference Y, or X when |d.y| > 0.9); returns v's y.
+float PerpendicularBasis(const glm::vec3& d, glm::vec3& u, glm::vec3& v);
+// A flat cross at the point across d, of arms 0.08 size long each way: the
+// line along u, then the one along v, appended to `lines` in the colour.
+void AppendCrossMarker(const glm::vec3& point, const glm::vec3& d, float size, const glm::vec4& colour,
+                       std::vector<DebugLine>& lines);
 Ray ScreenToWorldRay(float mouseX, float mouseY, const glm::mat4& viewProjection, const ViewportRect& viewport);
 // The same from the inverse view-projection; a singular one gives a ray that is not finite.
 Ray ScreenToWorldRayInverse(float mouseX, float mouseY, const glm::mat4& inverseViewProjection, const ViewportRect& viewport);

@@ -1,7 +1,6 @@
 #pragma once
-// What the game reads over the mounted files: the DLC delta overlay (checked
-// against the configured key before any mount), the engine's string table and
-// the runtime data tables. Started after the experiments, stopped after online.
+// What the game reads over the mounted files: the DLC delta overlay, checked
+// against the configured key before any mount. Started after the save games.
 
 #include <memory>
 
@@ -9,7 +8,6 @@
 
 namespace zorv::asset {
 class DlcMountManager;
-class StringTable;
 }
 
 namespace zorv::app {
@@ -20,7 +18,7 @@ public:
     ~ContentModule() override;
 
     bool Start(Engine& engine) override;
-    // "loc", "datatable" and the dlc.* commands.
+    // The dlc.* commands.
     void RegisterCommands(Engine& engine, CommandBlock block, ModuleCommands& commands) override;
     StopStage GetStopStage() const override { return StopStage::Simulation; }
     void Stop(Engine& engine) override;
@@ -28,11 +26,7 @@ public:
     asset::DlcMountManager* DlcMounts() const { return m_dlcMountManager.get(); }
 
 private:
-    void StartLocalization(Engine& engine);
-    void StopLocalization();
-
     std::unique_ptr<asset::DlcMountManager> m_dlcMountManager;
-    std::unique_ptr<asset::StringTable> m_stringTable;  // the built-in "Engine" table
 };
 
 }  // namespace zorv::app

@@ -31,7 +31,7 @@ void CrashReportModule::StopSymbols() {
 }
 
 namespace {
-const RegisteredModule<CrashReportModule> kRegisteredCrashReportModule("CrashReport", 800);
+const RegisteredModule<CrashReportModule> kRegisteredCrashReportModule("CrashReport", 130);
 }  // namespace
 
 }  // namespace zorv::app

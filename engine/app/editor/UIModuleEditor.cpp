@@ -122,7 +122,7 @@ void UIModule::StartEditor(Engine& engine) {
     // Before the editor starts: a project it reopens may already save files.
     (void)editor::SetAssetFileSavedHook([&engine](const std::string& path) { engine.OnAssetFileChanged(path); });
     if (m_editor->Initialize(engine.GetWorld(), std::move(host))) m_editor->NoticeLastCrash();
-    m_editor->Documents().SetProjectOpenCallback([&engine](const std::string& path) { return engine.Get<ProjectModule>().OpenProject(engine, path); });
+    m_editor->Documents().SetProjectOpenCallback([&engine](const std::string& path) { return engine.Get<ProjectModule>().SwitchProject(engine, path); });
     // A project's scene, however the project was opened, is the scene the editor saves.
     engine.Get<ProjectModule>().SetSceneOpenedHook([&engine, editor = m_editor.get()](const std::string& path) {
         if (core::World* world = engine.GetWorld()) editor->Context().Documents().TakeLoadedScene(*world, path);

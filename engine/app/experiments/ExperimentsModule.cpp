@@ -24,7 +24,7 @@ bool ExperimentsModule::Start(Engine& engine) {
 }
 
 namespace {
-const RegisteredModule<ExperimentsModule> kRegisteredExperimentsModule("Experiments", 1100);
+const RegisteredModule<ExperimentsModule> kRegisteredExperimentsModule("Experiments", 160);
 }  // namespace
 
 }  // namespace zorv::app

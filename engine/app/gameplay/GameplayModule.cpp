@@ -23,7 +23,6 @@
 #include "gameplay/KnockbackSystem.h"
 #include "gameplay/PickupVisualSystem.h"
 #include "gameplay/ProjectileSystem.h"
-#include "gameplay/SaveSystem.h"
 #include "gameplay/SequenceEvent.h"
 #include "gameplay/SequencePlayer.h"
 #include "gameplay/SequenceRuntime.h"
@@ -46,6 +45,9 @@ void GameplayModule::RegisterCommands(Engine& engine, CommandBlock block, Module
 }
 
 bool GameplayModule::Start(Engine& engine) {
+    // The cinematic player is the last of the data and persistence services; the
+    // gameplay systems and cameras after it belong with the simulation's.
+    StartSequences(engine);
     core::World& world = *engine.GetWorld();
     world.AddSystem(gameplay::MakeProjectileSystem());
     world.AddSystem(gameplay::MakeInteractionSystem());
@@ -56,21 +58,7 @@ bool GameplayModule::Start(Engine& engine) {
     core::Log<"App">(LogLevel::Info,
                      "Extended gameplay systems registered (projectile, interaction, door, pickup, status, knockback)");
 
-    gameplay::SaveSystem& saves = gameplay::SaveSystem::Get();
-    // An engine with no Saved folder (not initialised from a program) keeps no saves,
-    // rather than making "/SaveGames" at the root.
-    const std::string& saved = engine.GetSavedDirectory();
-    saves.SetSaveDirectory(saved.empty() ? std::string() : saved + "/SaveGames");
-    saves.SetBackends(
-        [](core::World& w, const std::string& path) { return core::SaveScene(w, path); },
-        [](core::World& w, const std::string& path, std::string_view bytes) {
-            return core::ClearAndLoadSceneText(w, bytes, path);
-        },
-        [](std::string_view bytes) { return core::SceneTextProblem(bytes); });
-    core::Log<"App">(LogLevel::Info, "Save system live: '{}' (JSON backend)", saves.GetSaveDirectory());
-
     StartCameraManager();
-    StartSequences(engine);
     // A hit that takes at least the target's remaining health shows emphasised.
     m_damageSubscription = core::EventBus::Instance().Subscribe<gameplay::DamageEvent>(
         [this, &engine](const gameplay::DamageEvent& hit) {
@@ -247,7 +235,7 @@ bool ReloadSequence(Engine& engine, const std::string& path, AssetChangeSource) 
 constexpr std::string_view kSequenceKinds[] = {"Level Sequence"};
 const RegisteredAssetReload kSequenceReload({.name = "Sequence", .kinds = kSequenceKinds, .reload = &ReloadSequence});
 
-const RegisteredModule<GameplayModule> kRegisteredGameplayModule("Gameplay", 200);
+const RegisteredModule<GameplayModule> kRegisteredGameplayModule("Gameplay", 190);
 }  // namespace
 
 }  // namespace zorv::app

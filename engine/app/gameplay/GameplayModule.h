@@ -1,7 +1,7 @@
 #pragma once
-// Gameplay in the engine: the kill plane, the extended gameplay systems, the
-// save-game service's backends, the camera manager, the sequence runtime and
-// the console's own sequence player.
+// Gameplay in the engine: the console's own sequence player (the cinematics
+// service, started after the DLC overlay), the kill plane, the extended
+// gameplay systems, the camera manager and the sequence runtime.
 
 #include <cstdint>
 #include <memory>

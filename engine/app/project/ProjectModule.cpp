@@ -310,8 +310,10 @@ void ProjectModule::ShutdownGameModule() {
     if (!m_gameModule) return;
     // Out of the slot first, so nothing the module's Shutdown triggers reaches it again.
     std::unique_ptr<game::IGameModule> module = std::move(m_gameModule);
+    const std::string name = std::move(m_gameModuleName);
     m_gameModuleName.clear();
     module->Shutdown();
+    core::Log<"App">(LogLevel::Info, "Game module '{}' shut down", core::LoggedName(name));
 }
 
 void ProjectModule::ReapplyProjectSettings(Engine& engine) {
@@ -341,10 +343,17 @@ std::string ProjectModule::GetOpenProjectName() const {
 }
 
 void ProjectModule::CloseProject(Engine& engine) {
+    ShutdownGameModule();
     editor::ProjectManager::Get().Close();
     asset::VirtualFileSystem::Get().SetLooseRoot({});
     engine.Get<RenderModule>().UnwatchProjectAssets();
     core::Log<"App">(LogLevel::Info, "Project closed.");
+}
+
+bool ProjectModule::SwitchProject(Engine& engine, const std::string& path) {
+    editor::ProjectInfo readable;
+    if (editor::ProjectManager::Get().IsOpen() && editor::ProjectManager::ReadProjectFile(path, readable)) CloseProject(engine);
+    return OpenProject(engine, path);
 }
 
 namespace {

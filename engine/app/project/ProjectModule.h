@@ -36,7 +36,11 @@ public:
     // Applies the open project's settings to the running engine again (after
     // the editor changed them); loads no scene. Nothing without a project.
     void ReapplyProjectSettings(Engine& engine);
+    // Shuts the running game module down, then closes the project (which saves it).
     void CloseProject(Engine& engine);
+    // The editor's open over an open project: that project is closed first, once
+    // the new file reads; one that does not read leaves the open project as it is.
+    bool SwitchProject(Engine& engine, const std::string& path);
 
     // The editor's document takes the scene a project opened with (set by the
     // editor's start, cleared at its end); without it the scene is the engine's alone.

@@ -24,6 +24,7 @@
 #include "app/demo/TestCasterCommands.h"
 #include "app/ui/UIModule.h"
 #include "asset/HotReloadSystem.h"
+#include "rhi/ShaderSourceFolder.h"
 #include "core/ConsoleVariables.h"
 #include "gameplay/CameraManager.h"
 #include "core/Log.h"
@@ -103,7 +104,7 @@ bool RenderModule::Start(Engine& engine) {
     }
     if (m_renderer) {
         m_demoFace.RegisterCommands();
-        asset::WatchShaderSources([this](const std::string& path) {
+        asset::WatchShaderSources(rhi::ShaderSourceFolder(), [this](const std::string& path) {
             rhi::ShaderLibrary::Instance().ReloadAll();
             if (m_renderer) (void)m_renderer->RebuildPipelinesForShaderSource(path);
         });

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/content/ContentModule.h"
+#include "app/content/LocalizationModule.h"
 #include "app/engine/Engine.h"
 #include "app/experiments/ExperimentsModule.h"
 #include "app/framepacing/FramePacingModule.h"
@@ -434,7 +435,8 @@ TEST(EngineCommandOwners, EachModuleTakesItsOwnCommandsAway) {
           "r.vsm.testcaster.mat", "r.vsm.testcaster.normaltex", "r.vsm.testcaster.ormtex",
           "r.vsm.testcaster.triplanar", "r.vsm.testcaster.uvtransform"}},
         {&engine.Get<zorv::app::OnlineModule>(), {"online"}},
-        {&engine.Get<zorv::app::ContentModule>(), {"loc", "datatable", "dlc.list", "dlc.mount", "dlc.unmount"}},
+        {&engine.Get<zorv::app::LocalizationModule>(), {"loc", "datatable"}},
+        {&engine.Get<zorv::app::ContentModule>(), {"dlc.list", "dlc.mount", "dlc.unmount"}},
         {&engine.Get<zorv::app::TelemetryModule>(), {"telemetry"}},
         {&engine.Get<zorv::app::ExperimentsModule>(), {"experiment"}},
         {&engine.Get<zorv::app::GameplayModule>(),

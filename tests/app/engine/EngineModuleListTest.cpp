@@ -41,10 +41,10 @@ public:
 // and the shutdown stops newest first, so moving one changes both.
 TEST(EngineModuleList, RegisteredInTheStartUpOrder) {
     const std::vector<std::string> wanted = {
-        "Physics",   "Gameplay",    "VisualScript", "AI",           "Effects", "Verse",  "Online",
-        "CrashReport", "UserSettings", "Telemetry", "Experiments",  "Content", "Network", "Health",
-        "Render",    "DigitalHuman", "UI",          "Screens",      "Streaming", "FramePacing", "Audio",
-        "Voice",     "GameSettings", "Script",      "Project",
+        "Physics",   "Online",      "Localization", "CrashReport",  "UserSettings", "Telemetry", "Experiments",
+        "SaveGames", "Content",     "Gameplay",     "VisualScript", "AI",           "Effects",   "Verse",
+        "Network",   "Health",      "Render",       "DigitalHuman", "UI",           "Screens",   "Streaming",
+        "FramePacing", "Audio",     "Voice",        "GameSettings", "Script",       "Project",
     };
     std::vector<std::string> names;
     for (const ModuleRegistration& registration : ModuleRegistry::Instance().Registered()) {

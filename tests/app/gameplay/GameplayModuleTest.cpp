@@ -1,5 +1,5 @@
-// The engine's gameplay module without Initialize: what its start-up adds to
-// the world and the services, and the sequence camera taking the view.
+// The engine's gameplay and save-game modules without Initialize: what their
+// start-up adds to the world and the services, and the sequence camera taking the view.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 
 #include "app/engine/Engine.h"
 #include "app/gameplay/GameplayModule.h"
+#include "app/gameplay/SaveGamesModule.h"
 #include "core/EventBus.h"
 #include "gameplay/CameraManager.h"
 #include "gameplay/SaveSystem.h"
@@ -32,6 +33,7 @@ protected:
     void SetUp() override {
         engine.SetModeForTesting(true, false, dir.Path().string());
         engine.SetWorldForTesting(std::make_unique<zorv::core::World>());
+        ASSERT_TRUE(saves.Start(engine));
         ASSERT_TRUE(module.Start(engine));
     }
     void TearDown() override {
@@ -44,6 +46,7 @@ protected:
     zorv::test::CapturedLog log;
     zorv::test::TempFolder dir{"gameplay_module"};
     Engine engine;
+    zorv::app::SaveGamesModule saves;
     GameplayModule module;
 };
 

@@ -12,6 +12,7 @@
 
 #include "app/engine/Engine.h"
 #include "app/gameplay/GameplayModule.h"
+#include "app/gameplay/SaveGamesModule.h"
 #include "app/screens/SaveLoadScreenHooks.h"
 #include "diagnostics/Telemetry.h"
 #include "gameplay/SaveSystem.h"
@@ -43,6 +44,7 @@ protected:
     void SetUp() override {
         engine.SetModeForTesting(true, false, dir.Path().string());
         engine.SetWorldForTesting(std::make_unique<zorv::core::World>());
+        ASSERT_TRUE(saves.Start(engine));
         ASSERT_TRUE(module.Start(engine));
         auto owned = std::make_unique<screens::SaveLoadScreen>();
         screen = owned.get();
@@ -64,6 +66,7 @@ protected:
     zorv::test::CapturedLog log;
     zorv::test::TempFolder dir{"saveload_hooks"};
     Engine engine;
+    zorv::app::SaveGamesModule saves;
     zorv::app::GameplayModule module;
     screens::ScreenManager manager;
     screens::SaveLoadScreen* screen = nullptr;

@@ -17,6 +17,7 @@
 #include "app/engine/Engine.h"
 #include "app/gameplay/GameplayCommands.h"
 #include "app/gameplay/GameplayModule.h"
+#include "app/gameplay/SaveGamesModule.h"
 #include "app/script/ScriptModule.h"
 #include "app/voice/VoiceControl.h"
 #include "app/voice/VoiceModule.h"
@@ -316,6 +317,7 @@ class ScriptHostGameplay : public ScriptHost {
 protected:
     void SetUp() override {
         ScriptHost::SetUp();
+        ASSERT_TRUE(engine.Get<zorv::app::SaveGamesModule>().Start(engine));
         ASSERT_TRUE(engine.Get<zorv::app::GameplayModule>().Start(engine));
         zorv::app::RegisterSaveCommands(engine);
         zorv::app::RegisterSequenceCommands(engine);

@@ -24,12 +24,12 @@ protected:
         ws.Install(ZORV_RUNTIME_EXE);
         project = ws.root / "Rock";
         fs::create_directories(project / "Scenes");
-        fs::create_directories(project / "packs" / "crates");
+        fs::create_directories(project / "Packs" / "crates");
         fs::copy_file(fs::path(ZORV_SAMPLE_PROJECT_DIR) / "Scenes" / "Main.json", project / "Scenes" / "Main.json");
         fs::copy_file(fs::path(ZORV_SAMPLE_PROJECT_DIR) / "Sample.zorvproj", project / "Rock.zorvproj");
         std::ofstream(project / "LICENSE.txt") << "Rock licence\n";
         std::ofstream(project / "notes.md") << "not shipped\n";
-        std::ofstream(project / "packs" / "crates" / "pack.json") << R"({"format": 1, "id": "crates", "title": "Crates",
+        std::ofstream(project / "Packs" / "crates" / "pack.json") << R"({"format": 1, "id": "crates", "title": "Crates",
             "version": "1.2.0", "kind": "props", "license": "cc0-1.0",
             "credits": [{"files": "Models/*.glb", "author": "A. Maker", "source": "Made for this game"},
                         {"files": "Textures/*.png", "author": "B. Painter", "source": "Studio", "license": "cc-by-4.0"}]})";
@@ -208,11 +208,11 @@ TEST_F(CliPackage, TheIconsLargestImageShipsAsPngAndBadIconsFail) {
 }
 
 TEST_F(CliPackage, UnusedPackFilesAreLeftOutOnRequest) {
-    fs::create_directories(project / "packs" / "crates" / "Models");
-    std::ofstream(project / "packs" / "crates" / "Models" / "crate.prefab") << R"({"texture": "crate_tex.png"})";
-    std::ofstream(project / "packs" / "crates" / "Models" / "crate_tex.png") << "texture";
-    std::ofstream(project / "packs" / "crates" / "Models" / "spare.json") << "{}";
-    std::ofstream(project / "Scenes" / "Props.json") << R"({"prefab": "packs/crates/Models/crate.prefab"})";
+    fs::create_directories(project / "Packs" / "crates" / "Models");
+    std::ofstream(project / "Packs" / "crates" / "Models" / "crate.prefab") << R"({"texture": "crate_tex.png"})";
+    std::ofstream(project / "Packs" / "crates" / "Models" / "crate_tex.png") << "texture";
+    std::ofstream(project / "Packs" / "crates" / "Models" / "spare.json") << "{}";
+    std::ofstream(project / "Scenes" / "Props.json") << R"({"prefab": "Packs/crates/Models/crate.prefab"})";
     RunResult r = Package({"--package-unused-packs=skip"});
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
     // pack.json and spare.json: nothing names them.
@@ -220,13 +220,49 @@ TEST_F(CliPackage, UnusedPackFilesAreLeftOutOnRequest) {
         << r.out;
     std::string pak = ReadWholeFile(out / "Rock.pak");
     EXPECT_EQ(pak.find("spare.json"), std::string::npos);
-    EXPECT_NE(pak.find("packs/crates/Models/crate_tex.png"), std::string::npos) << "reached through the prefab";
+    EXPECT_NE(pak.find("Packs/crates/Models/crate_tex.png"), std::string::npos) << "reached through the prefab";
     // The credits still come from the pack's manifest on disk.
     EXPECT_NE(ReadWholeFile(out / "THIRD_PARTY_NOTICES.md").find("### Crates 1.2.0"), std::string::npos);
 
     r = Package();
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
     EXPECT_EQ(r.out.find("leaving out"), std::string::npos);
+}
+
+// A pack installed by "--add-pack" and packaged with the skip option: the
+// installer writes the pack under Packs/ with its paths after the project's
+// content prefix; what the scene reaches through the pack's prefab ships, and
+// the pack's other files stay out.
+TEST_F(CliPackage, AnAddedPacksUnusedFilesAreLeftOutOnRequest) {
+    fs::remove_all(project / "Packs");
+    const fs::path pack = ws.root / "incoming" / "RockKit";
+    fs::create_directories(pack / "models");
+    fs::create_directories(pack / "items");
+    std::ofstream(pack / "pack.json") << R"({"format": 1, "id": "RockKit", "title": "Rock Kit", "version": "1.0.0",
+        "kind": "kit", "category": "nature", "summary": "Rocks", "license": "cc0-1.0", "minEngineVersion": "1.0.0",
+        "previews": ["previews/cover.png"], "credits": [{"files": "*", "author": "A. Maker", "source": "own work"}]})";
+    fs::create_directories(pack / "previews");
+    std::ofstream(pack / "previews" / "cover.png") << "png";
+    std::ofstream(pack / "models" / "rock.obj") << "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
+    std::ofstream(pack / "models" / "boulder.obj") << "v 1 1 1\n";
+    std::ofstream(pack / "items" / "rock.prefab") << R"({"entities": [{"mesh": "packs/RockKit/models/rock.obj"}]})";
+    std::ofstream(pack / "items" / "boulder.prefab") << R"({"entities": [{"mesh": "packs/RockKit/models/boulder.obj"}]})";
+    RunResult r = RunProgram(engine, {"--add-pack=incoming/RockKit", "--project=Rock/Rock.zorvproj"}, ws, ws.root);
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    const std::string prefab = ReadWholeFile(project / "Packs" / "RockKit" / "items" / "rock.prefab");
+    ASSERT_NE(prefab.find("\"Rock/Packs/RockKit/models/rock.obj\""), std::string::npos) << prefab;
+    // The scene names the prefab as the installer names the pack's files.
+    std::ofstream(project / "Scenes" / "Props.json") << R"({"prefab": "Rock/Packs/RockKit/items/rock.prefab"})";
+
+    r = Package({"--package-unused-packs=skip"});
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    // pack.json, the install record, the cover, the boulder's prefab and its model: nothing names them.
+    EXPECT_NE(r.out.find("--package: leaving out 5 asset-pack files nothing uses (0.0 MB)\n"), std::string::npos) << r.out;
+    const std::string pak = ReadWholeFile(out / "Rock.pak");
+    EXPECT_NE(pak.find("Packs/RockKit/items/rock.prefab"), std::string::npos);
+    EXPECT_NE(pak.find("Packs/RockKit/models/rock.obj"), std::string::npos) << "reached through the prefab";
+    EXPECT_EQ(pak.find("boulder"), std::string::npos);
+    EXPECT_NE(ReadWholeFile(out / "THIRD_PARTY_NOTICES.md").find("### Rock Kit 1.0.0"), std::string::npos);
 }
 
 // Every file lands whole through a temporary name and a rename: a run that

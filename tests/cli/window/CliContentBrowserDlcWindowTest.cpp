@@ -98,7 +98,7 @@ TEST(CliContentBrowser, MoreLikeThisStartsTheLauncherOnThePacksCategoryOrElseOpe
         }
         // The desktop's opener stands in for the browser.
         WriteArgumentRecorder(ws.root / "stubs" / "xdg-open", ws.root / "opened.txt");
-        ws.extraEnv["PATH"] = (ws.root / "stubs").string() + ":/usr/bin:/bin";
+        ws.extraEnv["PATH"] = ws.PathWith(ws.root / "stubs");
         const std::string exec =
             "wait 2;editor.panel Content Browser;wait 2;editor.content.folders more;"
             "editor.content.folders open Assets/Packs/Rocks;editor.content.folders more";

@@ -51,7 +51,7 @@ TEST(CliContentBrowserWindow, ListsNavigatesCreatesAndActsOnEntriesThroughTheRun
     WriteFile(ws.root / "projects" / "Game" / "Scenes" / "Main.zorvscene", R"({"entities": [{"mesh": "Assets/Models/rock.png"}]})");
     WriteArgumentRecorder(ws.root / "stubs" / "dbus-send", ws.root / "dbus.txt");
     WriteArgumentRecorder(ws.root / "stubs" / "xdg-open", ws.root / "opened.txt");
-    ws.extraEnv["PATH"] = (ws.root / "stubs").string() + ":/usr/bin:/bin";
+    ws.extraEnv["PATH"] = ws.PathWith(ws.root / "stubs");
     ws.extraEnv["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + (ws.root / "no-bus").string();
     WriteArgumentRecorder(ws.root / "tools" / "Zorvdeck", ws.root / "zorvdeck.txt");
     ws.extraEnv["ZORVDECK_EXE"] = (ws.root / "tools" / "Zorvdeck").string();
@@ -161,8 +161,9 @@ TEST(CliContentBrowserWindow, ShowInFolderFallsBackToOpeningTheFolderWithoutAnAn
         if (c.bus == Bus::Fails) WriteFailingRecorder(ws.root / "stubs" / "dbus-send", ws.root / "dbus.txt");
         else WriteArgumentRecorder(ws.root / "stubs" / "dbus-send", ws.root / "dbus.txt");
         WriteArgumentRecorder(ws.root / "stubs" / "xdg-open", ws.root / "opened.txt");
-        ws.extraEnv["PATH"] = (ws.root / "stubs").string() + ":/usr/bin:/bin";
-        if (c.bus != Bus::None) ws.extraEnv["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + (ws.root / "no-bus").string();
+        ws.extraEnv["PATH"] = ws.PathWith(ws.root / "stubs");
+        // The programs get a bus address that leads nowhere unless a test says otherwise; none is an empty one.
+        ws.extraEnv["DBUS_SESSION_BUS_ADDRESS"] = c.bus == Bus::None ? std::string() : "unix:path=" + (ws.root / "no-bus").string();
         const std::string exec =
             "wait 2;editor.content.folders open Assets/Models;editor.content select rock.png;editor.content do Show in Folder";
         const std::vector<std::string> log = RunForLog(ws, program, {"--window=0,0,800,450", "--frames=8", "--exec=" + exec});

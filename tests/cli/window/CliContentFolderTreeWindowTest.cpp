@@ -34,7 +34,7 @@ TEST(CliContentFolderTreeWindow, TheTreesMenuReachesTheRealOperations) {
     WriteFile(game / "Scenes" / "Main.scene", R"({"entities": [{"MeshAsset": "projects/Game/Assets/Models/Props/crate.obj"}]})");
     WriteArgumentRecorder(ws.root / "stubs" / "dbus-send", ws.root / "dbus.txt");
     WriteArgumentRecorder(ws.root / "stubs" / "xdg-open", ws.root / "opened.txt");
-    ws.extraEnv["PATH"] = (ws.root / "stubs").string() + ":/usr/bin:/bin";
+    ws.extraEnv["PATH"] = ws.PathWith(ws.root / "stubs");
     ws.extraEnv["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + (ws.root / "no-bus").string();
 
     const std::string m = "projects/Game/Assets/Models/";

@@ -189,9 +189,9 @@ TEST(CliEditorDataLoss, ADocumentThatDoesNotReadWholeOpensUntitledAndSaveLeavesT
     }
 }
 
-// An untitled blackboard saved where no file dialog can open (the test's
-// display has no desktop portal): the editor says so on screen and draws its
-// box for a typed path; nothing is written meanwhile.
+// An untitled blackboard saved where no file dialog can open (the workspace's
+// programs find no desktop portal and no dialog program): the editor says so
+// on screen and draws its box for a typed path; nothing is written meanwhile.
 TEST(CliEditorDataLoss, AnUntitledSaveWithoutAFileDialogSaysSoAndAsksForATypedPath) {
     Workspace ws;
     const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
@@ -206,6 +206,28 @@ TEST(CliEditorDataLoss, AnUntitledSaveWithoutAFileDialogSaysSoAndAsksForATypedPa
     EXPECT_NE(ExecReply(log, "editor.drawn Type the file's path").find("(such as Assets/NewBlackboard.zorvbb):"),
               std::string::npos)
         << "the box for the path is drawn";
+}
+
+// The same save where the desktop's dialog program answers (a stand-in that
+// answers at once): the blackboard is written where the dialog says, and the
+// dialog was asked as a save dialog with the editor's title.
+TEST(CliEditorDataLoss, AnUntitledSaveGoesWhereTheDesktopFileDialogSays) {
+    Workspace ws;
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    const fs::path chosen = ws.root / "Assets" / "Stats.zorvbb";
+    fs::create_directories(chosen.parent_path());
+    InstallFileDialog(ws, chosen.string(), ws.root / "dialog.txt");
+    const std::string exec = "wait 2;editor.blackboard new;editor.blackboard add Int hp;wait 1;editor.blackboard save;"
+                             "wait 3;editor.drawn No file dialog can open here, so";
+    const std::vector<std::string> log = RunForLog(ws, program, {"--window=0,0,1024,576", "--frames=16", "--exec=" + exec});
+    ASSERT_FALSE(log.empty());
+    EXPECT_TRUE(ExecReply(log, "editor.blackboard save").starts_with("saved ")) << ExecTrail(log, {"Editor"});
+    EXPECT_NE(ExecReply(log, "editor.blackboard save").find("Stats.zorvbb"), std::string::npos);
+    EXPECT_EQ(ExecReply(log, "editor.drawn No file dialog can open here, so"),
+              "no drawn text contains No file dialog can open here, so");
+    EXPECT_NE(ReadWholeFile(chosen).find("\"hp\""), std::string::npos) << ReadWholeFile(chosen);
+    const std::vector<std::string> asked = SplitLines(ReadWholeFile(ws.root / "dialog.txt"));
+    EXPECT_NE(std::find(asked.begin(), asked.end(), "--save"), asked.end()) << ReadWholeFile(ws.root / "dialog.txt");
 }
 
 }  // namespace

@@ -171,7 +171,7 @@ TEST_F(CliMaterialEditorEdits, TypedValuesAreKeptWhenTabOrAClickOnTheGraphMovesO
 }
 
 TEST_F(CliMaterialEditorEdits, BrowseWithoutADesktopDialogSaysSoOnScreenAndThePathIsTypedInstead) {
-    // No desktop dialog answers in the test's session: SDL has no portal or helper program to show one.
+    // No desktop dialog answers: the workspace's programs find no portal and no dialog program.
     const std::string exec = "wait 3;editor.material open Mats/Rock.zorvmat;editor.material select 3;wait 2;" + Click(830, 338) +
                              "wait 1;editor.drawn No file dialog;" + Click(895, 311) + Tap("End") + Tap("Backspace") +
                              "input.text G;wait 2;editor.drawn No file dialog;editor.material save;wait 1";
@@ -185,6 +185,25 @@ TEST_F(CliMaterialEditorEdits, BrowseWithoutADesktopDialogSaysSoOnScreenAndThePa
     const json doc = Saved();
     ASSERT_TRUE(doc.is_object());
     EXPECT_EQ(doc["graph"]["nodes"][2]["texture"], "Textures/Yellow.pnG");
+}
+
+// Browse... where the desktop's dialog program answers (a stand-in that
+// answers at once): the image it names is the node's texture, as a path from
+// the project, and no note about a missing dialog is drawn.
+TEST_F(CliMaterialEditorEdits, BrowseWithADesktopDialogTakesTheImageItAnswers) {
+    fs::copy_file(ws.root / "Textures" / "Yellow.png", ws.root / "Textures" / "Ochre.png");
+    InstallFileDialog(ws, (ws.root / "Textures" / "Ochre.png").string(), ws.root / "dialog.txt");
+    const std::string exec = "wait 3;editor.material open Mats/Rock.zorvmat;editor.material select 3;wait 2;" + Click(830, 338) +
+                             "wait 2;editor.drawn No file dialog;editor.material save;wait 1";
+    const std::vector<std::string> log = Run(exec, 24);
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(ExecReply(log, "editor.drawn No file dialog"), "no drawn text contains No file dialog")
+        << ExecTrail(log, {"Material", "dialog"});
+    const json doc = Saved();
+    ASSERT_TRUE(doc.is_object());
+    EXPECT_EQ(doc["graph"]["nodes"][2]["texture"], "Textures/Ochre.png");
+    const std::string asked = ReadWholeFile(ws.root / "dialog.txt");
+    EXPECT_NE(asked.find("\n--title\nChoose Texture\n"), std::string::npos) << asked;
 }
 
 }  // namespace

@@ -94,6 +94,30 @@ TEST_F(CliProjectBrowserSamples, AMissingRecentProjectIsRemovedFromTheList) {
     EXPECT_FALSE(ContainsAny(ws.LogMessages(ws.EngineLog()), "Opening project"));
 }
 
+// Opening another project over one whose game module runs closes that project
+// first: its module is shut down, then the project is closed (and saved), then
+// the new one opens. A project file that does not read leaves the open one
+// running.
+TEST_F(CliProjectBrowserSamples, OpeningAnotherProjectClosesTheOpenOneWithItsGameModule) {
+    fs::create_directories(ws.root / "Demo");
+    std::ofstream(ws.root / "Demo" / "Demo.zorvproj", std::ios::binary)
+        << R"({"name": "Demo", "settings": {"gameModule": "DemoGame"}})";
+    WriteProject(ws.root / "projects" / "Quiet", "Quiet");
+    fs::create_directories(ws.root / "projects" / "Broken");
+    std::ofstream(ws.root / "projects" / "Broken" / "Broken.zorvproj", std::ios::binary) << "{ not a project";
+    const RunResult r = Run("wait 3;editor.sample Broken;wait 3;editor.sample Quiet;wait 3", 30, {"--project=Demo/Demo.zorvproj"});
+    ASSERT_FALSE(r.timedOut);
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
+    ExpectLog({"[App] Project 'Demo' opened; game module 'DemoGame' loaded", "[Editor] Opening project: projects/Broken/Broken.zorvproj",
+               "[Editor] Opening project: projects/Quiet/Quiet.zorvproj", "[App] Game module 'DemoGame' shut down",
+               "[Editor] Project 'Demo' closed", "[App] Project closed.", "[App] Project 'Quiet' opened (no gameModule set)."},
+              ws.EngineLog());
+    EXPECT_EQ(CountOf(ReadWholeFile(ws.EngineLog()), "Game module 'DemoGame' shut down"), 1u)
+        << "the unreadable project closed nothing, and quitting shuts no module down again";
+    EXPECT_NE(ReadWholeFile(ws.root / "Demo" / "Demo.zorvproj").find("\"DemoGame\""), std::string::npos) << "saved whole";
+}
+
 // An installed editor (its marker beside the program) lists the samples shipped
 // in its "samples" folder; opening one copies it into the workspace first.
 class CliShippedSamples : public CliProjectBrowserSamples {

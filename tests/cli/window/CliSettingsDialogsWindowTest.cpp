@@ -113,7 +113,7 @@ TEST(CliAboutWindow, ShowsItsLinesAndOpensBothTextsFromTheFilesTheyComeFrom) {
     fs::create_directories(ws.root / "stubs");
     std::ofstream(ws.root / "stubs" / "xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << opened.string() << "'\n";
     fs::permissions(ws.root / "stubs" / "xdg-open", fs::perms::owner_all);
-    ws.extraEnv["PATH"] = (ws.root / "stubs").string() + ":/usr/bin:/bin";
+    ws.extraEnv["PATH"] = ws.PathWith(ws.root / "stubs");
     ws.extraEnv["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + (ws.root / "no-bus").string();
     fs::create_directories(ws.root / "tmp");
     ws.extraEnv["TMPDIR"] = (ws.root / "tmp").string();

@@ -69,7 +69,7 @@ protected:
         EXPECT_TRUE(m_authority.WriteCaPem((ws.root / "ca.pem").string()));
         WriteArgumentRecorder(ws.root / "stubs" / "xdg-open", ws.root / "opened.txt");
         ws.extraEnv["SSL_CERT_FILE"] = (ws.root / "ca.pem").string();
-        ws.extraEnv["PATH"] = (ws.root / "stubs").string() + ":/usr/bin:/bin";
+        ws.extraEnv["PATH"] = ws.PathWith(ws.root / "stubs");
         ws.extraEnv["ZORVENGINE_UPDATE_FEED"] = feedUrl;
         ws.extraEnv["ZORV_WORKSPACE"] = ws.root.string();
         return program;

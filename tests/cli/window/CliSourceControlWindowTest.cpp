@@ -277,7 +277,7 @@ TEST(CliSourceControlWindow, EveryKeyThatNamesAProgramIsArmedAndNoneRuns) {
     }
     // remote.<name>.vcs names a helper git finds on PATH as git-remote-<vcs>.
     (void)Trap(traps / "bin", marks, "git-remote-evil");
-    ws.extraEnv["PATH"] = (traps / "bin").string() + ":/usr/bin:/bin";
+    ws.extraEnv["PATH"] = ws.PathWith(traps / "bin");
 
     const fs::path project = ws.root / "projects" / "Hostile";
     WriteFile(project / "Hostile.zorvproj", R"({"name": "Hostile", "settings": {}})");

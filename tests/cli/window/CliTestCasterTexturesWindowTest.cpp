@@ -19,7 +19,7 @@ TEST(CliTestCasterTextures, TheTextureCommandsAndTheCrashFolderFromTheConsole) {
     const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
     ReopenWorkspaceProject(ws);
     WriteArgumentRecorder(ws.root / "stubs" / "xdg-open", ws.root / "opened.txt");
-    ws.extraEnv["PATH"] = (ws.root / "stubs").string() + ":/usr/bin:/bin";
+    ws.extraEnv["PATH"] = ws.PathWith(ws.root / "stubs");
     const std::string exec =
         "wait 2;list_entities;r.vsm.testcaster.albedotex 1;r.vsm.testcaster.add 0 1 0;r.vsm.testcaster.albedotex;"
         "r.vsm.testcaster.albedotex 1;r.vsm.testcaster.albedotex off;r.vsm.testcaster.albedotex 0;"

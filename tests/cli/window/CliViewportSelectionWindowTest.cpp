@@ -168,6 +168,55 @@ TEST(CliViewportSelection, TheBoxSelectionIsDrawnOnTheSelectedCubes) {
     EXPECT_LT(DifferingShareIn(image, baseline, kViewportX, kViewportY, kViewportW, kViewportH, 24), 0.005);
 }
 
+// The pure white pixels inside a window rectangle, and their bounds: the pivot
+// cross's colour, which the axes (red, green, blue), the cubes and the sky and
+// ground of the level never reach.
+struct WhiteSpot {
+    size_t count = 0;
+    int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
+};
+WhiteSpot WhitePixels(const Image& image, int x0, int y0, int x1, int y1) {
+    WhiteSpot spot;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            const unsigned char* p = &image.rgba[(size_t(y) * image.width + x) * 4];
+            if (p[0] < 251 || p[1] < 251 || p[2] < 251) continue;
+            ++spot.count;
+            spot.x0 = std::min(spot.x0, x), spot.y0 = std::min(spot.y0, y);
+            spot.x1 = std::max(spot.x1, x), spot.y1 = std::max(spot.y1, y);
+        }
+    }
+    return spot;
+}
+
+// The selected cube's gizmo marks its pivot with a flat white cross across the
+// view, over the point where the three axes meet (Left's centre, near (381, 273)):
+// a horizontal and a vertical arm, each some 0.16 of the axes' length, and no
+// white anywhere else in the viewport.
+TEST(CliViewportSelection, TheGizmoMarksItsPivotWithACross) {
+    Workspace ws;
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    ReopenWorkspaceProject(ws);
+    std::ofstream(ws.root / "Main.json") << kScene;
+    const fs::path shot = ws.root / "pivot.png";
+    const std::string exec = "wait 3;editor.open Main.json;editor.frame all;wait 8;editor.select Left;wait 3";
+    const RunResult r = RunProgram(program, {"--window=0,0,1280,720", "--frames=24", "--screenshot=" + shot.string(), "--exec=" + exec},
+                                   ws, ws.root, kSlowDeviceRun);
+    ASSERT_FALSE(r.timedOut);
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    Image image;
+    ASSERT_TRUE(LoadImage(shot, image));
+    ASSERT_EQ(image.width, 1280);
+    const WhiteSpot pivot = WhitePixels(image, 366, 258, 396, 288);
+    EXPECT_GE(pivot.count, 16u) << "the cross at the pivot";
+    EXPECT_GE(pivot.x1 - pivot.x0, 5) << "its horizontal arm";
+    EXPECT_GE(pivot.y1 - pivot.y0, 5) << "its vertical arm";
+    EXPECT_LE(pivot.x1 - pivot.x0, 14);
+    EXPECT_LE(pivot.y1 - pivot.y0, 14);
+    EXPECT_EQ(WhitePixels(image, kViewportX, kViewportY + 30, kViewportX + kViewportW, kViewportY + kViewportH - 40).count, pivot.count)
+        << "white is the cross's alone";
+}
+
 // A left click without a drag, a few frames per step.
 std::string Click(int x, int y) {
     std::ostringstream s;

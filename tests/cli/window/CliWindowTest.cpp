@@ -181,14 +181,21 @@ bool WaitForLogLine(const Workspace& ws, const std::string& text, std::chrono::s
     return false;
 }
 
-// Editing a shader source under a running engine recompiles it and rebuilds its
+// Editing a shader source under a running editor recompiles it and rebuilds its
 // pipelines: a lone source, a scene shader and a file the scene shaders include.
+// The editor is started from a project's folder; the sources it watches are the
+// engine's own, found from the program's path (a copy of them beside the
+// workspace's bin folder, where a build in the source tree has them).
 TEST(CliWindow, EditedShaderSourceRebuildsItsPipelines) {
     Workspace ws;
     const fs::path shaders = ws.root / "engine" / "rhi" / "private" / "vulkan" / "shaders";
     fs::create_directories(shaders);
     fs::copy(ZORV_SHADER_SOURCE_DIR, shaders, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     const fs::path program = InstallEngine(ws);
+    const fs::path project = ws.root / "Projects" / "Game";
+    fs::create_directories(project);
+    std::ofstream(project / "Game.zorvproj", std::ios::binary) << R"({"name": "Game", "settings": {}})";
+    const std::string folder = shaders.generic_string();
     // A device without bindless textures draws the scene with its own pair of shaders.
     const char* device = std::getenv("ZORV_TEST_VK_DEVICE");
     const bool bindless = !(device && std::string(device) == "system");
@@ -207,7 +214,8 @@ TEST(CliWindow, EditedShaderSourceRebuildsItsPipelines) {
     bool watched = false;
     size_t done = 0;
     const RunResult result =
-        RunProgram(program, {"--window=0,0,320,240"}, ws, ws.root, std::chrono::seconds(300), [&](pid_t pid) {
+        RunProgram(program, {"--window=0,0,320,240", "--project=Game.zorvproj"}, ws, project, std::chrono::seconds(300),
+                   [&](pid_t pid) {
             watched = WaitForLogLine(ws, "Hot-reload system initialized", std::chrono::seconds(120));
             for (const Edit& edit : edits) {
                 if (!watched) break;
@@ -224,17 +232,17 @@ TEST(CliWindow, EditedShaderSourceRebuildsItsPipelines) {
     const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
     std::string missing;
     EXPECT_TRUE(ContainsInOrder(log,
-                                {"[Core] Hot-reload: watching 'engine/rhi/private/vulkan/shaders' for 4 extensions",
+                                {"[Core] Hot-reload: watching '" + folder + "' for 4 extensions",
                                  "[App] Hot-reload system initialized",
-                                 "[Core] Hot-reload: reloading 'engine/rhi/private/vulkan/shaders/sky.frag'",
+                                 "[Core] Hot-reload: reloading '" + folder + "/sky.frag'",
                                  "[RHI] ShaderLibrary: loaded shader 'sky.frag'",
                                  "[Rendering] Hot-reload: sky pipeline rebuilt from the shader library",
                                  "[Rendering] Shaders reloaded via hot-reload",
-                                 "[Core] Hot-reload: reloading 'engine/rhi/private/vulkan/shaders/" + sceneFile + "'",
+                                 "[Core] Hot-reload: reloading '" + folder + "/" + sceneFile + "'",
                                  "[RHI] ShaderLibrary: reloaded '" + sceneShader + "'",
                                  "[Rendering] Hot-reload: scene pipeline rebuilt from the shader library",
                                  "[Rendering] Shaders reloaded via hot-reload",
-                                 "[Core] Hot-reload: reloading 'engine/rhi/private/vulkan/shaders/atmosphere_common.glsl'",
+                                 "[Core] Hot-reload: reloading '" + folder + "/atmosphere_common.glsl'",
                                  "[Rendering] Hot-reload: atmosphere pipeline rebuilt from the shader library",
                                  "[Rendering] Shaders reloaded via hot-reload"},
                                 &missing))

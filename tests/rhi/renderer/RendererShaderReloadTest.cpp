@@ -29,24 +29,29 @@ protected:
         fs::create_directories(root / kFolder);
         fs::copy(ZORV_SHADER_SOURCE_DIR, root / kFolder,
                  fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-        previous = fs::current_path();
-        fs::current_path(root);
     }
     void TearDown() override {
         // Later tests in this process must draw with the built-in code again.
         rhi::ShaderLibrary::Instance().Clear();
         std::error_code ec;
-        fs::current_path(previous, ec);
         fs::remove_all(root, ec);
         RendererTest::TearDown();
     }
-    static void Append(const std::string& file, const std::string& text) {
-        std::ofstream(std::string(kFolder) + file, std::ios::binary | std::ios::app) << text;
+    // The renderer reads the copies, as it reads the folder its shader watch is made on.
+    bool InitRenderer() {
+        if (!RendererTest::InitRenderer()) return false;
+        renderer->shaderSourceFolder = (root / kFolder).lexically_normal().generic_string();
+        if (renderer->shaderSourceFolder.ends_with('/')) renderer->shaderSourceFolder.pop_back();
+        return true;
     }
-    uint32_t Rebuild(const std::string& file) { return renderer->RebuildPipelinesForShaderSource(kFolder + file); }
+    void Append(const std::string& file, const std::string& text) {
+        std::ofstream(root / kFolder / file, std::ios::binary | std::ios::app) << text;
+    }
+    uint32_t Rebuild(const std::string& file) {
+        return renderer->RebuildPipelinesForShaderSource(renderer->shaderSourceFolder + "/" + file);
+    }
 
     fs::path root;
-    fs::path previous;
 };
 
 TEST_F(RendererShaderReloadTest, ChangedFilesRebuildThePipelinesThatReadThem) {

@@ -29,7 +29,6 @@ namespace {
 
 constexpr VkDescriptorType kStorage = VK_DESCRIPTOR_TYPE_STORAGE_BUFFER;
 constexpr VkDescriptorType kUniform = VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER;
-constexpr const char* kSourceShaderDir = "engine/rhi/private/vulkan/shaders";
 
 struct DrawPush {
     glm::mat4 viewProjection;
@@ -61,10 +60,10 @@ VkDescriptorSet AllocateFrom(VkDevice device, VkDescriptorPool pool, VkDescripto
 }
 
 // The source tree's compiled shaders when a developer keeps them there, else the program's folder.
-std::string PickShaderDir() {
+std::string PickShaderDir(const std::string& sources) {
     std::error_code ec;
-    if (std::filesystem::exists(JoinFluidShaderPath(kSourceShaderDir, kFluidSurfaceShaderFiles[0]), ec)) {
-        return kSourceShaderDir;
+    if (!sources.empty() && std::filesystem::exists(JoinFluidShaderPath(sources, kFluidSurfaceShaderFiles[0]), ec)) {
+        return sources;
     }
     return platform::GetExecutableDirectory() + "/shaders";
 }
@@ -86,7 +85,7 @@ bool FluidPass::Create(RendererCore& r) {
     if (ok) {
         const std::array<VkDescriptorSetLayout, 2> layouts{storageLayout, paramsLayout};
         // Shader files beside the program (or in the source tree) take precedence over the built-in modules.
-        const std::string dir = PickShaderDir();
+        const std::string dir = PickShaderDir(r.shaderSourceFolder);
         bool loaded = std::filesystem::exists(JoinFluidShaderPath(dir, kFluidSurfaceShaderFiles[0])) &&
                       state.Initialize(r.device.get(), dir, layouts);
         if (!loaded) {

@@ -30,6 +30,7 @@
 #include "rhi/RHITypes.h"
 #include "rhi/Renderer.h"
 #include "rhi/RendererSettings.h"
+#include "rhi/ShaderSourceFolder.h"
 #include "rhi/UIOverlay.h"
 #include "rhi/assets/RenderIds.h"
 #include "world/Components.h"
@@ -281,6 +282,9 @@ public:
     // included file) is made again from the shader library's compilation; a shader
     // that does not compile keeps its pipeline (logged). Returns how many were rebuilt.
     uint32_t RebuildPipelinesForShaderSource(const std::string& changedPath);
+    // Where the built-in shaders' sources are read from for that: the engine's own
+    // folder (the one its shader watch is made on); empty when it has none.
+    std::string shaderSourceFolder = ShaderSourceFolder();
 
     // ---- Textures ----
     uint32_t CreateGPUTexture(const TextureDesc& desc);

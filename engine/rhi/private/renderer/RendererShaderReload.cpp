@@ -28,9 +28,6 @@ using core::LogLevel;
 
 namespace {
 
-// Relative to the workspace root, as the shader watch is.
-constexpr const char* kShaderFolder = "engine/rhi/private/vulkan/shaders/";
-
 struct PipelineGroup {
     const char* name;
     bool exists;
@@ -55,12 +52,12 @@ ShaderCompileSettings BuildSettings(const BuiltinShaderSource& source) {
 }
 
 // The library's handle for a built-in shader, loading it from its source first; 0 when it does not compile.
-ShaderHandle LibraryHandle(BuiltinShader shader) {
+ShaderHandle LibraryHandle(BuiltinShader shader, const std::string& folder) {
     ShaderLibrary& library = ShaderLibrary::Instance();
     const BuiltinShaderSource source = GetBuiltinShaderSource(shader);
     const ShaderHandle handle = library.GetHandle(source.name);
-    if (handle.id != 0 || source.file[0] == '\0') return handle;
-    return library.LoadShader(source.name, std::string(kShaderFolder) + source.file, ShaderStageFromPath(source.name),
+    if (handle.id != 0 || source.file[0] == '\0' || folder.empty()) return handle;
+    return library.LoadShader(source.name, folder + "/" + source.file, ShaderStageFromPath(source.name),
                               BuildSettings(source));
 }
 
@@ -107,7 +104,7 @@ uint32_t RendererCore::RebuildPipelinesForShaderSource(const std::string& change
         bool affected = false;
         const char* broken = nullptr;
         for (BuiltinShader shader : group.shaders) {
-            const ShaderHandle handle = LibraryHandle(shader);
+            const ShaderHandle handle = LibraryHandle(shader, shaderSourceFolder);
             // A shader that does not compile from its sources may be what the change broke.
             if (handle.id == 0 || library.LastReloadFailed(handle)) {
                 if (!broken) broken = GetBuiltinShader(shader).name;

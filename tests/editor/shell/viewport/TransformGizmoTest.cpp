@@ -144,8 +144,12 @@ TEST(GizmoGeometry, RaysProjectionsAndSnapsAgree) {
     EXPECT_FALSE(ProjectToScreen(camera.position - camera.Forward(), vp, viewport, pixel));
 
     glm::vec3 u, v;
-    PerpendicularBasis({0, 1, 0}, u, v);
+    const float vy = PerpendicularBasis({0, 1, 0}, u, v);
+    EXPECT_FLOAT_EQ(vy, v.y);
     EXPECT_NEAR(u.z, -1.0f, 1e-6f);
+    // Off the vertical the reference is Y: for X, u = X x Y = Z and v = X x Z = -Y, whose y is returned.
+    EXPECT_FLOAT_EQ(PerpendicularBasis({1, 0, 0}, u, v), -1.0f);
+    EXPECT_NEAR(glm::distance(u, glm::vec3(0, 0, 1)), 0.0f, 1e-6f);
     EXPECT_EQ(GizmoAxisDirection(0, Transform{}, false), glm::vec3(0, 0, 1));
     EXPECT_EQ(GizmoAxisDirection(3, Transform{}, true), glm::vec3(0, 0, 1));
     EXPECT_FLOAT_EQ(DistancePointToSegment2D({3, 4}, {0, 0}, {0, 0}), 5.0f);
@@ -155,6 +159,23 @@ TEST(GizmoGeometry, RaysProjectionsAndSnapsAgree) {
     const auto box = RayBoxDistance({{0, 0, -5}, {0, 0, 1}}, {-1, -1, -1}, {1, 1, 1});
     ASSERT_TRUE(box.has_value());
     EXPECT_FLOAT_EQ(*box, 4.0f);
+}
+
+// The cross marker: the line along u, then along v, each 0.08 of the size to
+// either side of the point, in the given colour, after what the list held.
+TEST(GizmoGeometry, TheCrossMarkerAppendsItsTwoLinesAcrossTheDirection) {
+    std::vector<DebugLine> lines(1);
+    const glm::vec4 colour{0.2f, 0.4f, 0.6f, 1.0f};
+    AppendCrossMarker({1, 2, 3}, {1, 0, 0}, 2.5f, colour, lines);
+    ASSERT_EQ(lines.size(), 3u);
+    const float arm = 0.08f * 2.5f;
+    const glm::vec3 from[] = {{1, 2, 3 - arm}, {1, 2 + arm, 3}};
+    const glm::vec3 to[] = {{1, 2, 3 + arm}, {1, 2 - arm, 3}};
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_NEAR(glm::distance(lines[1 + i].from, from[i]), 0.0f, 1e-6f) << i;
+        EXPECT_NEAR(glm::distance(lines[1 + i].to, to[i]), 0.0f, 1e-6f) << i;
+        EXPECT_EQ(lines[1 + i].color, colour);
+    }
 }
 
 // The dragged axis wins over the hovered one; without a drag the hovered axis shows.
