@@ -76,7 +76,7 @@ TEST_F(SceneDocumentState, AChangeUndoneBackToTheSavedSceneClosesWithoutAQuestio
         Run(40, edit + CtrlTap("Z") + "wait 3;editor.outliner rows;input.close;wait 3;editor.drawn Save them before;wait 5");
     ASSERT_FALSE(undone.empty());
     EXPECT_NE(ExecReply(undone, "editor.outliner rows").find("Crate"), std::string::npos) << ExecTrail(undone, {"Editor"});
-    EXPECT_TRUE(ContainsAny(undone, "[Editor] Exit requested")) << ExecTrail(undone, {"Editor]"});
+    EXPECT_TRUE(ContainsAny(undone, "[Editor] EditorApp shut down")) << ExecTrail(undone, {"Editor]"});
     EXPECT_FALSE(ContainsAny(undone, "--frames limit reached")) << "the close waited on a question";
     EXPECT_EQ(ReadWholeFile(scene), ReadWholeFile(fs::path(ZORV_SAMPLE_PROJECT_DIR) / "Scenes" / "Main.json"));
 

@@ -7,6 +7,7 @@
 
 #include <cctype>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,11 @@ std::string RightClick(int x, int y) {
     return "input.mouse " + at + ";wait;input.mouse " + at + " right down;wait;input.mouse " + at + " right up;wait 2;";
 }
 
+std::string Click(int x, int y) {
+    const std::string at = std::to_string(x) + " " + std::to_string(y);
+    return "input.mouse " + at + ";wait;input.mouse " + at + " left down;wait;input.mouse " + at + " left up;wait 2;";
+}
+
 std::string Chord(const std::string& modifiers, const std::string& key) {
     std::string out;
     for (size_t at = 0, plus; at < modifiers.size(); at = plus + 1) {
@@ -54,6 +60,8 @@ struct Field {
     std::string opens;  // the console words and input that show the field
 };
 
+void PrintTo(const Field& field, std::ostream* os) { *os << field.name; }
+
 class CliTypingFields : public ::testing::TestWithParam<Field> {};
 
 // The word has no node, command or entity in it, so it is drawn only where it was typed.
@@ -72,7 +80,9 @@ TEST_P(CliTypingFields, TheLettersTypedAsItOpensAreDrawnInIt) {
     const std::vector<std::string> log =
         RunForLog(ws, program, {"--window=0,0,1024,576", "--frames=90", "--exec=" + exec});
     ASSERT_FALSE(log.empty());
-    EXPECT_EQ(ExecReply(log, std::string("editor.drawn ") + kWord), kWord) << GetParam().name << "\n" << ExecTrail(log, {"Editor"});
+    // Drawn in the field (a rename box's typing goes after the name it opened on).
+    EXPECT_NE(ExecReply(log, std::string("editor.drawn ") + kWord).find(kWord), std::string::npos)
+        << GetParam().name << "\n" << ExecTrail(log, {"Editor"});
     EXPECT_TRUE(ExecReply(log, "editor.viewport state").starts_with("gizmo translate,"))
         << "a letter reached the level: " << ExecReply(log, "editor.viewport state");
 }
@@ -81,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
     Fields, CliTypingFields,
     ::testing::Values(Field{"BlueprintPalette", "editor.blueprint open Blueprints/door.zorvbp;wait 2;" + RightClick(600, 420)},
                       Field{"BehaviourTreePalette", "editor.bt open AI/guard.zorvbt;wait 2;" + RightClick(600, 420)},
-                      Field{"SoundCuePalette", "editor.soundcue open Audio/door.zorvcue;wait 2;" + RightClick(600, 420)},
+                      Field{"SoundCuePalette", "editor.soundcue open Audio/door.zorvcue;wait 2;" + Click(630, 16)},
                       Field{"CommandPalette", Chord("LeftCtrl+LeftShift", "P")},
                       Field{"OutlinerRename", "editor.select Door;wait 2;" + Tap("F2")},
                       Field{"TextViewerFind", "editor.open Scripts/notes.lua;wait 2;" + Chord("LeftCtrl", "F")}),
