@@ -311,7 +311,7 @@ void TextViewer::Draw(ui::Gui& gui) {
         gui.Text("Find:");
         gui.SameLine();
         gui.PushItemWidth(200.0f);
-        gui.InputText("##FindInput", m_findText.data(), static_cast<uint32_t>(m_findText.size()));
+        gui.InputText("##FindInput", m_findText.data(), static_cast<uint32_t>(m_findText.size()), ui::Gui::kInputOpensForTyping);
         typingInField |= gui.IsItemActive();
         gui.PopItemWidth();
         gui.SameLine();

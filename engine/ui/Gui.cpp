@@ -94,6 +94,8 @@ void Gui::NewFrame(const GuiInput& frameInput, float width, float height) {
 
     hoveredId = 0;
     seenIds.clear();
+    textFieldsDrawnBefore.swap(textFieldsDrawn);
+    textFieldsDrawn.clear();
     focusAtFrameStart = focusedId;
     editTargetAtFrameStart = editTargetId;
     focusSubmitted = editTargetSubmitted = 0;

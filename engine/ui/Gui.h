@@ -118,6 +118,9 @@ struct PopupEntry {
     uint32_t firstCommand = 0;
     // A list cut to its rows at its end (a combo's): its background and clip start at firstCommand.
     uint8_t fitsHeight = 0;
+    // Not drawn the frame before: its first text field takes the keyboard.
+    uint8_t opening = 0;
+    uint8_t typingTaken = 0;
     // A modal laid out at a guessed place, moved to its measured one at its end: its frame's
     // commands start at firstCommand, what it holds at contentCommand.
     uint8_t settling = 0;
@@ -219,6 +222,7 @@ public:
     bool IsFocusedId(uint32_t id) const { return id == focusedId; }
     bool IsHoveredId(uint32_t id) const { return id == hoveredId; }
     void FocusLastItem();
+    void TakeKeyboardIfOpening(uint32_t id, int flags, bool usable, int32_t length);
     void BeginDisabled() { ++disabledDepth; }
     int EndDisabled();
     void DrawFocusRing(const Rect& rect);
@@ -306,7 +310,10 @@ public:
     void RaiseMenuWidth(float width);
 
     // ---- Text and number fields ----
-    // flags: 1 Enter returns true and drops the focus, 2 read-only, 8 no undo history.
+    // flags: 1 Enter returns true and drops the focus, 2 read-only, 8 no undo history,
+    // 16 opens for typing: takes the keyboard in the frame it appears (a rename box).
+    // The first text field of a popup takes the keyboard as the popup opens, without a flag.
+    static constexpr int kInputOpensForTyping = 16;
     bool InputText(std::string_view label, char* buffer, uint32_t capacity, int flags = 0);
     bool InputTextWithHint(std::string_view label, std::string_view hint, char* buffer, uint32_t capacity);
     bool InputTextMultiline(std::string_view label, char* buffer, uint32_t capacity, Vec2 size = {});
@@ -438,6 +445,8 @@ public:
     std::unordered_map<uint32_t, std::string> itemLabels;
     std::unordered_map<uint32_t, std::string> itemKinds;
     std::unordered_set<uint32_t> seenIds;
+    // Text fields drawn this frame and the one before: a field that opens for typing takes the keyboard as it appears.
+    std::unordered_set<uint32_t> textFieldsDrawn, textFieldsDrawnBefore;
     std::vector<uint32_t> focusableIds;
     uint8_t tabNext = 0, tabPrevious = 0;
     std::vector<std::pair<uint32_t, uint32_t>> overlayRanges;
@@ -495,6 +504,7 @@ public:
     float textScroll = 0.0f;  // the focused field's horizontal scroll of the last frame
     std::unordered_map<uint32_t, TextEditHistory> textHistories;
     std::string numericEditBuffer;
+    std::string numericEditOpened;
     uint32_t numericEditOwner = 0;
     // Replaceable for hosts without a system clipboard.
     std::function<std::string()> clipboardGet;
@@ -525,6 +535,8 @@ public:
     uint32_t dragEditId = 0;
     uint8_t dragEditActive = 0;
     std::string dragEditBuffer;
+    // The number as the editor opened on it: Enter on it unchanged changes nothing (no rounding to what is shown).
+    std::string dragEditOpened;
     int32_t comboHighlight = -1;
     std::unordered_map<uint32_t, std::string> comboFilters;
     // The one colour picker.

@@ -54,6 +54,7 @@ bool Gui::DragScalar(uint32_t id, const Rect& rect, double* v, double speed, dou
         dragEditId = id;
         dragEditActive = 1;
         dragEditBuffer = Format(*v, intDragMode != 0, 3);
+        dragEditOpened = dragEditBuffer;
         focusedId = editTargetId = id;
         caret = static_cast<int32_t>(dragEditBuffer.size());
         selectionStart = 0;
@@ -63,6 +64,7 @@ bool Gui::DragScalar(uint32_t id, const Rect& rect, double* v, double speed, dou
     bool changed = false;
     if (dragEditActive && dragEditId == id && v) {
         auto commit = [&] {
+            if (dragEditBuffer == dragEditOpened) return;
             double x = 0.0;
             const char* b = dragEditBuffer.data();
             const char* e = b + dragEditBuffer.size();

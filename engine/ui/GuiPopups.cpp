@@ -43,6 +43,7 @@ void Gui::OpenPopupFrame(uint32_t id, const Rect& r, float cursorX, float cursor
     entry.height = r.h;
     entry.menu = menu;
     entry.autoHeight = autoHeight;
+    entry.opening = popupsDrawnBefore.count(id) == 0 ? 1 : 0;
     popupStack.push_back(entry);
     popupDepth = static_cast<int>(popupStack.size());
     drawnPopups.emplace_back(id, menu);

@@ -62,6 +62,21 @@ int Gui::SetClipboardText(const std::string& text) const {
     return platform::SetClipboardText(text) ? 1 : 0;
 }
 
+// A field that opens for typing has the keys from its first frame, so letters typed right after the
+// palette, picker, rename box or dialog appears go into it rather than to what lies behind.
+void Gui::TakeKeyboardIfOpening(uint32_t id, int flags, bool usable, int32_t length) {
+    const bool appearing = textFieldsDrawn.insert(id).second && !textFieldsDrawnBefore.count(id);
+    bool opens = (flags & kInputOpensForTyping) && appearing;
+    if (!popupStack.empty() && popupStack.back().opening && !popupStack.back().typingTaken) {
+        popupStack.back().typingTaken = 1;
+        opens = true;
+    }
+    if (!opens || !usable || (flags & 2) || disabledDepth > 0) return;
+    focusedId = editTargetId = id;
+    caret = length;
+    selectionStart = selectionEnd = -1;
+}
+
 bool Gui::InputText(std::string_view label, char* buf, uint32_t capacity, int flags) {
     const uint32_t id = GetId(label);
     seenIds.insert(id);
@@ -84,6 +99,7 @@ bool Gui::InputText(std::string_view label, char* buf, uint32_t capacity, int fl
     const bool pressed = ItemPress(id, field);
     focusableIds.push_back(id);
     int32_t length = usable ? static_cast<int32_t>(std::strlen(buf)) : 0;
+    TakeKeyboardIfOpening(id, flags, usable, length);
     auto widthOf = [&](int32_t from, int32_t to) {
         return hasFont ? font->MeasureText(std::string_view(buf + from, static_cast<size_t>(to - from)), fs).x : 0.0f;
     };
@@ -427,6 +443,7 @@ bool Gui::InputFloat(std::string_view label, float* value, float step, float fas
         if (numericEditOwner != id) {
             numericEditOwner = id;
             numericEditBuffer = FormatValue(*value);
+            numericEditOpened = numericEditBuffer;
         }
         if (!input.ctrl) {
             for (char ch : input.text) {
@@ -437,7 +454,7 @@ bool Gui::InputFloat(std::string_view label, float* value, float step, float fas
         if (input.keyPressed[GuiKey::Backspace] && !numericEditBuffer.empty()) numericEditBuffer.pop_back();
         if (input.keyPressed[GuiKey::Enter]) {
             float parsed = 0.0f;
-            if (ParseValue(numericEditBuffer, parsed)) {
+            if (numericEditBuffer != numericEditOpened && ParseValue(numericEditBuffer, parsed) && parsed != *value) {
                 *value = parsed;
                 changed = true;
             }

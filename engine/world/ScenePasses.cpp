@@ -69,13 +69,15 @@ bool AppendSceneEntitiesJson(World& world, json& document, std::vector<EntityID>
         Log<"Core">(LogLevel::Error, "AppendSceneEntitiesJson: the document's \"entities\" is not an array");
         return false;
     }
-    // Transient entities (editor helpers, play-session spawns) never reach a scene file.
-    world.Each<Transform>(
-        [&](EntityID e, Transform&) {
-            document["entities"].push_back(EntityToJson(world, e));
-            if (written) written->push_back(e);
-        },
-        Exclude<TransientComponent>{});
+    // Transient entities (editor helpers, play-session spawns) never reach a scene file. The entities
+    // go in the order they stand in the world, which is the order a scene opened made them: a file saved
+    // again changes only where its entities did.
+    for (uint32_t i = 0; i < world.GetSlotCount(); ++i) {
+        const EntityID e = world.GetEntity(i);
+        if (!e.IsValid() || !world.HasComponent<Transform>(e) || world.HasComponent<TransientComponent>(e)) continue;
+        document["entities"].push_back(EntityToJson(world, e));
+        if (written) written->push_back(e);
+    }
     return true;
 }
 

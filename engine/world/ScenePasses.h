@@ -42,7 +42,7 @@ struct PrefabInstanceQuery {
 void CollectPrefabInstances(World& world, PrefabInstanceQuery& query);
 
 // Appends EntityToJson of every entity with a Transform (transient ones left
-// out) to the document's "entities", which the first append makes an array
+// out), in the world's slot order, to the document's "entities", which the first append makes an array
 // when it is absent or null. `written`, when given, receives the entities in
 // the same order. False, with one error line and nothing appended, when
 // "entities" holds something other than an array or null.
@@ -52,7 +52,7 @@ bool AppendSceneEntitiesJson(World& world, nlohmann::json& document, std::vector
 using ActorFileWriter = std::function<void(EntityID, const Transform&)>;
 
 // Hands every entity with a Transform (transient ones left out) to `writer`,
-// in the same order as AppendSceneEntitiesJson.
+// archetype by archetype and row by row.
 void WriteActorFiles(World& world, const ActorFileWriter& writer);
 
 }  // namespace zorv::core

@@ -411,3 +411,119 @@ TEST_F(GuiFrames, ColourEditorTextPickerTextsPlacementAndHueLimit) {
 
 }  // namespace
 }  // namespace zorv::ui::test
+
+namespace zorv::ui::test {
+namespace {
+
+// Enter on a number as its editor opened on it changes nothing: a value shown rounded is not rounded by it.
+TEST_F(GuiNumberFields, EnterOnTheNumberAsShownLeavesTheValueAlone) {
+    value = 12.3456789f;
+    const float before = value;
+    FloatFrame();
+    MoveMouse(200, 15);
+    Press();
+    FloatFrame();
+    Release();
+    Key(GuiKey::Enter);
+    FloatFrame();
+    EXPECT_FALSE(changed);
+    EXPECT_EQ(value, before);
+
+    // Ctrl+click into a drag field and Enter: the same.
+    float dragged = 1.23456f;
+    auto drag = [&] {
+        Frame([&] {
+            gui.Begin("W", {0, 0, 400, 200}, 1);
+            changed = gui.DragFloat("Value", &dragged, 0.1f);
+            gui.End();
+        });
+    };
+    drag();
+    MoveMouse(200, 15);
+    next.ctrl = 1;
+    Press();
+    drag();
+    next.ctrl = 0;
+    Release();
+    drag();
+    Key(GuiKey::Enter);
+    drag();
+    EXPECT_FALSE(changed);
+    EXPECT_EQ(dragged, 1.23456f) << "the shown 1.235 was written back";
+}
+
+// A field that opens for typing has the keys from its first frame: a popup's first text field as the popup
+// opens, a field flagged so as it appears. A field drawn before keeps out of it, and so does the popup's second.
+TEST_F(GuiTextFields, AFieldThatOpensForTypingTakesTheLettersTypedAsItAppears) {
+    std::string search(32, '\0'), other(32, '\0'), rename(32, '\0'), panel(32, '\0');
+    bool popup = false, renaming = false;
+    auto frame = [&] {
+        Frame([&] {
+            gui.Begin("W", {0, 0, 400, 300}, 1);
+            gui.InputText("##panel", panel.data(), 32);
+            if (renaming) gui.InputText("##rename", rename.data(), 32, 1 | Gui::kInputOpensForTyping);
+            if (popup) gui.OpenPopup("##palette");
+            if (gui.BeginPopup("##palette")) {
+                gui.InputTextWithHint("##search", "Search...", search.data(), 32);
+                gui.InputText("##other", other.data(), 32);
+                gui.EndPopup();
+            }
+            gui.End();
+        });
+    };
+    frame();
+    popup = true;
+    frame();  // the popup opens at the next frame's start
+    next.text = "fr";
+    frame();
+    next.text = "es";
+    frame();
+    EXPECT_STREQ(search.c_str(), "fres");
+    EXPECT_STREQ(other.c_str(), "");
+    EXPECT_STREQ(panel.c_str(), "");
+
+    // Still open: a click in the second field moves the keys there and they stay.
+    const Rect second = [&] {
+        Rect r;
+        Frame([&] {
+            gui.Begin("W", {0, 0, 400, 300}, 1);
+            gui.InputText("##panel", panel.data(), 32);
+            if (gui.BeginPopup("##palette")) {
+                gui.InputTextWithHint("##search", "Search...", search.data(), 32);
+                gui.InputText("##other", other.data(), 32);
+                r = gui.lastItemRect;
+                gui.EndPopup();
+            }
+            gui.End();
+        });
+        return r;
+    }();
+    MoveMouse(second.x + second.w - 4, second.y + second.h / 2);
+    Press();
+    frame();
+    Release();
+    next.text = "x";
+    frame();
+    EXPECT_STREQ(other.c_str(), "x");
+    EXPECT_STREQ(search.c_str(), "fres");
+
+    // A rename box that appears takes the keys; one already shown does not take them back.
+    popup = false;
+    gui.openPopups.clear();
+    frame();
+    renaming = true;
+    next.text = "Door";
+    frame();
+    EXPECT_STREQ(rename.c_str(), "Door");
+    MoveMouse(20, 15);
+    Press();
+    frame();
+    Release();
+    next.text = "a";
+    frame();
+    EXPECT_STREQ(panel.c_str(), "a");
+    EXPECT_STREQ(rename.c_str(), "Door");
+}
+
+}  // namespace
+}  // namespace zorv::ui::test

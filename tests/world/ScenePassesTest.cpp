@@ -243,7 +243,9 @@ TEST(CollectPrefabInstances, ComparesWholeTextsExactlyAndLeavesOutTheGivenEntity
     EXPECT_TRUE(tooLong.instances.empty());
 }
 
-TEST(SceneVisits, FollowArchetypeAndRowOrderNotIdOrder) {
+// A saved scene keeps its entities in the order they stand in the world (the order the outliner shows and a
+// scene opened made them), whatever archetypes they moved to; the actor files still follow the archetypes.
+TEST(SceneVisits, ASavedSceneKeepsTheWorldsOrderWhileActorFilesFollowTheArchetypes) {
     World w;
     const EntityID first = Placed(w, 1);
     const EntityID second = Placed(w, 2);
@@ -254,15 +256,14 @@ TEST(SceneVisits, FollowArchetypeAndRowOrderNotIdOrder) {
     w.AddComponent(bare, LockedComponent{});
     // `first` moves to an archetype made after the plain-Transform one.
     w.AddComponent(first, CameraComponent{});
-    const std::vector<EntityID> expected = {third, second, first};  // row order after the swap-remove of `first`
 
     json document = {{"version", 2}};
     std::vector<EntityID> written;
     ASSERT_TRUE(core::AppendSceneEntitiesJson(w, document, &written));
-    EXPECT_EQ(written, expected);
+    EXPECT_EQ(written, (std::vector<EntityID>{first, second, third}));
     ASSERT_TRUE(document["entities"].is_array());
     ASSERT_EQ(document["entities"].size(), 3u);
-    EXPECT_EQ(document["entities"][2], core::EntityToJson(w, first));
+    EXPECT_EQ(document["entities"][0], core::EntityToJson(w, first));
     EXPECT_EQ(document["version"], 2);
 
     std::vector<EntityID> handed;
@@ -270,7 +271,7 @@ TEST(SceneVisits, FollowArchetypeAndRowOrderNotIdOrder) {
         EXPECT_EQ(t.position, w.GetComponent<Transform>(e).position);
         handed.push_back(e);
     });
-    EXPECT_EQ(handed, expected);
+    EXPECT_EQ(handed, (std::vector<EntityID>{third, second, first})) << "row order after the swap-remove of `first`";
 }
 
 TEST(SceneVisits, WorldsWithoutTransformsAndBadDocuments) {

@@ -184,7 +184,14 @@ void ContentBrowser::ListCurrentFolder() {
         std::error_code typeError;
         const bool isDirectory = it->is_directory(typeError);
         m_entries.push_back({it->path().filename().string(), isDirectory && !typeError});
-        if (!m_entries.back().isDirectory) ++m_fileCount;
+        if (!m_entries.back().isDirectory) {
+            ++m_fileCount;
+            std::error_code sizeError;
+            if (it->is_regular_file(sizeError)) {
+                const uintmax_t size = it->file_size(sizeError);
+                if (!sizeError) m_entries.back().sizeBytes = size;
+            }
+        }
     }
     // Folders first, then byte order of the names (".." among the folders).
     std::sort(m_entries.begin(), m_entries.end(), [](const BrowserEntry& a, const BrowserEntry& b) {
@@ -543,8 +550,10 @@ std::vector<ContentTableRow> ContentBrowser::TableRows() const {
         row.path = m_currentFolder + entry->name;
         row.name = (entry->isDirectory ? "> " : "  ") + entry->name;
         row.type = std::string(GetAssetTypeInfo(row.path, entry->name, entry->isDirectory).name);
+        // An unknown size is kept as the largest value, which no file has; the file's own size stands
+        // where the registry has none.
+        if (!entry->isDirectory && entry->sizeBytes != UINT64_MAX) row.size = FormatTableSize(entry->sizeBytes);
         if (const asset::AssetRecord* record = entry->isDirectory ? nullptr : FindRegistered(row.path)) {
-            // An unknown size is kept as the largest value, which no file has.
             if (record->sizeBytes != 0 && record->sizeBytes != UINT64_MAX) row.size = FormatTableSize(record->sizeBytes);
             row.uuid = ShortAssetId(record->id.first, record->id.second);
         }
@@ -784,25 +793,31 @@ void ContentBrowser::DrawToolbar(EditorContext&, ui::Gui& gui) {
     if (gui.IsItemHovered()) gui.SetTooltip("Refresh");
     gui.SameLine();
     gui.Text("|");
-    // One button per folder of the current path, each going to that folder.
-    bool first = true;
-    for (size_t at = 0, slash; (slash = m_currentFolder.find('/', at)) != std::string::npos; at = slash + 1) {
-        if (slash == at) continue;
-        const std::string segment = m_currentFolder.substr(at, slash - at);
+    // One button per folder from the browser's root down to the current one: the bar never leads out of
+    // the project, and the root is named as the folder tree names it.
+    const bool inside = m_currentFolder.starts_with(m_rootFolder);
+    std::vector<std::pair<std::string, std::string>> crumbs;  // (caption, folder)
+    crumbs.emplace_back(LastSegment(m_rootFolder), m_rootFolder);
+    if (inside) {
+        for (size_t at = m_rootFolder.size(), slash; (slash = m_currentFolder.find('/', at)) != std::string::npos; at = slash + 1) {
+            if (slash == at) continue;
+            crumbs.emplace_back(m_currentFolder.substr(at, slash - at), m_currentFolder.substr(0, slash + 1));
+        }
+    }
+    for (size_t i = 0; i < crumbs.size(); ++i) {
         gui.SameLine();
-        if (!first) {
+        if (i > 0) {
             gui.Text("/");
             gui.SameLine();
         }
-        first = false;
-        gui.PushId(static_cast<int>(at));
-        if (gui.Button(segment.substr(0, 127) + "##crumb")) {
-            m_currentFolder = m_currentFolder.substr(0, slash + 1);
+        gui.PushId(static_cast<int>(i));
+        const bool pressed = gui.Button(crumbs[i].first.substr(0, 127) + "##crumb");
+        gui.PopId();
+        if (pressed) {
+            m_currentFolder = crumbs[i].second;
             m_refreshRequested = true;
-            gui.PopId();
             break;
         }
-        gui.PopId();
     }
     gui.SameLine();
     if (gui.IconButton("##Import", 14, kIcon)) m_importRequested = true;

@@ -39,6 +39,7 @@ struct ContentBrowserFolderNode {
 struct BrowserEntry {
     std::string name;
     bool isDirectory = false;
+    uint64_t sizeBytes = UINT64_MAX;  // as listed; the largest value where it is not known
 };
 
 // The content browser's display type of an entry: a short name and a small number.

@@ -79,7 +79,11 @@ AssetDisplayType GetAssetTypeInfo(const std::string& fullPath, const std::string
     const AssetKindBinding* binding = FindAssetKindBinding(extension);
     const asset::AssetType type =
         binding && binding->browserType != asset::AssetType::Unknown ? binding->browserType : kind->engineType;
-    return type == asset::AssetType::Unknown ? AssetDisplayType{} : Named(type);
+    if (type != asset::AssetType::Unknown) return Named(type);
+    // A kind the editor makes (a Blueprint, a behaviour tree) is named as its Create menu names it, though the
+    // engine gives it no asset type.
+    if (binding && binding->newAsset.row > 0 && !binding->newAsset.displayName.empty()) return {binding->newAsset.displayName, 0};
+    return {};
 }
 
 }  // namespace zorv::editor

@@ -228,7 +228,7 @@ void EditorApp::NoteHistoryChange() {
     // Edits made while playing belong to the played world and are not history.
     if (m_editing.history.ChangeCounter() != m_documents.HistoryBaseline()) {
         m_documents.SetHistoryBaseline(m_editing.history.ChangeCounter());
-        if (!m_play.session.playing) m_documents.SetModified(true);
+        if (!m_play.session.playing) m_documents.NoteHistoryPosition(m_editing.history.StatePosition());
     }
 }
 

@@ -146,7 +146,6 @@ bool EditorApp::DropOnViewport(core::World& world, std::string_view type, const 
     scope.RecordCreated(e);
     (void)scope.Commit();
     m_editing.selection.Select(e);
-    m_documents.SetModified(true);
     core::Log<"Editor">(LogLevel::Info, "Spawned entity '{}' from drag-drop: {}", core::TextOf(name.name), data);
     return true;
 }

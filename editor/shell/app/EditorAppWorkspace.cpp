@@ -123,6 +123,9 @@ void EditorApp::RunViewport(core::World& world, ui::Gui& gui) {
     if (looking != (m_view.navigation.Mode() == ViewportDragMode::FlyLook) && m_host.captureMouse) m_host.captureMouse(!looking);
     // The scene is drawn into the viewport window's rectangle at its aspect.
     const ViewportRect& display = m_viewport.rect;
+    // While the scene's own camera is shown (a game view, a possessed play session) the tools that aim
+    // through the editor camera are off: their marks and rays would not match the picture.
+    const bool editorCameraShown = !m_viewport.gameView && !GameHasViewport();
     GizmoFrameInput gizmo;
     gizmo.viewProjection = SceneViewProjection(m_view.camera, display);
     gizmo.cameraPosition = m_view.camera.position;
@@ -130,21 +133,21 @@ void EditorApp::RunViewport(core::World& world, ui::Gui& gui) {
     gizmo.area = m_viewport.rect;
     gizmo.mouseX = in.mouseX;
     gizmo.mouseY = in.mouseY;
-    QueueMaterialDrop(in, display);
+    if (editorCameraShown) QueueMaterialDrop(in, display);
     // Alt+left orbits the camera; the gizmo only sees a plain left button.
     // The toolbar's buttons lie over the scene; a press on them is theirs.
     const bool onChrome = m_chrome.OverChrome(in.mouseX, in.mouseY);
-    gizmo.mouseDown = in.mouseDown[0] && !in.alt && m_view.navigation.Mode() == ViewportDragMode::None && !m_viewport.gameView &&
+    gizmo.mouseDown = in.mouseDown[0] && !in.alt && m_view.navigation.Mode() == ViewportDragMode::None && editorCameraShown &&
                       (m_view.gizmo.Dragging() || !onChrome);
     gizmo.escapeDown = in.keyDown[static_cast<int>(KeyCode::Escape)] != 0;
     const bool wasDragging = m_view.gizmo.Dragging();
-    if ((!m_play.session.playing || m_play.ejected) && !m_viewport.gameView) m_view.gizmo.Update(world, Edits(), m_editing.selection, m_view.gizmoSettings, gizmo);
+    if (editorCameraShown) m_view.gizmo.Update(world, Edits(), m_editing.selection, m_view.gizmoSettings, gizmo);
     // A click on the scene (not on a handle, not over a widget, not starting a camera move) picks.
     const bool overViewport = m_viewport.rect.Contains(in.mouseX, in.mouseY) && !gui.IsMouseOverPopup(in.mouseX, in.mouseY);
     // In landscape and foliage mode a drag over the scene brushes (the Landscape and Foliage windows) instead.
     const bool brushing = m_domains.toolModes.Brushing();
     // A possessed game's picture is its own camera's: the editor camera's rays would miss what is drawn.
-    if (in.mousePressed[0] && !in.alt && overViewport && !onChrome && !m_viewport.gameView && !GameHasViewport() && !wasDragging &&
+    if (in.mousePressed[0] && !in.alt && overViewport && !onChrome && editorCameraShown && !wasDragging &&
         !m_view.gizmo.Dragging() && gui.activeId == 0 && !brushing) {
         const Ray ray = SceneCursorRay(m_view.camera, display, {in.mouseX, in.mouseY});
         ViewportNavigation::ApplyClick(world, m_editing.layers, m_editing.selection, m_view.camera, ray, in.shift != 0, in.ctrl != 0,
@@ -176,7 +179,7 @@ void EditorApp::RunViewport(core::World& world, ui::Gui& gui) {
             m_input.box = {};
         }
     }
-    if (!m_viewport.gameView) DrawGizmo(gui, world, gizmo);
+    if (editorCameraShown) DrawGizmo(gui, world, gizmo);
 }
 
 void EditorApp::DrawGizmo(ui::Gui& gui, core::World& world, const GizmoFrameInput& frame) {

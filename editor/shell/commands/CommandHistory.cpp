@@ -8,9 +8,15 @@ using core::LogLevel;
 
 void CommandHistory::Push(std::unique_ptr<EditorCommand> command) {
     m_undo.push_back(std::move(command));
+    m_undoIds.push_back(++m_nextId);
     m_redo.clear();
+    m_redoIds.clear();
     ++m_changes;
-    if (m_undo.size() > kMaxUndo) m_undo.erase(m_undo.begin());
+    if (m_undo.size() > kMaxUndo) {
+        m_undo.erase(m_undo.begin());
+        m_floorId = m_undoIds.front();
+        m_undoIds.erase(m_undoIds.begin());
+    }
 }
 
 void CommandHistory::Execute(std::unique_ptr<EditorCommand> command) {
@@ -30,6 +36,8 @@ void CommandHistory::Undo() {
     if (m_undo.empty()) return;
     std::unique_ptr<EditorCommand> command = std::move(m_undo.back());
     m_undo.pop_back();
+    m_redoIds.push_back(m_undoIds.back());
+    m_undoIds.pop_back();
     command->Undo();
     ++m_changes;
     core::Log<"Editor">(LogLevel::Debug, "Undo: {}", command->GetName());
@@ -40,6 +48,8 @@ void CommandHistory::Redo() {
     if (m_redo.empty()) return;
     std::unique_ptr<EditorCommand> command = std::move(m_redo.back());
     m_redo.pop_back();
+    m_undoIds.push_back(m_redoIds.back());
+    m_redoIds.pop_back();
     command->Execute();
     ++m_changes;
     core::Log<"Editor">(LogLevel::Debug, "Redo: {}", command->GetName());
@@ -54,6 +64,9 @@ void CommandHistory::RemapEntities(const EntityRemap& remap) {
 void CommandHistory::Clear() {
     m_undo.clear();
     m_redo.clear();
+    m_undoIds.clear();
+    m_redoIds.clear();
+    m_floorId = ++m_nextId;
 }
 
 std::vector<std::string> CommandHistory::GetUndoNames() const {

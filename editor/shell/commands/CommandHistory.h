@@ -33,12 +33,18 @@ public:
     size_t UndoCount() const { return m_undo.size(); }
     size_t RedoCount() const { return m_redo.size(); }
     uint64_t ChangeCounter() const { return m_changes; }
+    // Names the state the applied commands reach: undoing back to a state gives its number again, so a
+    // document saved there is unchanged once more. A state no undo can reach again gets a number of its own.
+    uint64_t StatePosition() const { return m_undoIds.empty() ? m_floorId : m_undoIds.back(); }
 
 private:
     void Push(std::unique_ptr<EditorCommand> command);
 
     std::vector<std::unique_ptr<EditorCommand>> m_undo;  // oldest first
     std::vector<std::unique_ptr<EditorCommand>> m_redo;  // next to redo last
+    std::vector<uint64_t> m_undoIds, m_redoIds;          // beside the commands, the states they reach
+    uint64_t m_floorId = 0;                              // the state with nothing to undo
+    uint64_t m_nextId = 0;
     uint64_t m_changes = 0;
 };
 

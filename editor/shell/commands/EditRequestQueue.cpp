@@ -6,8 +6,8 @@ namespace zorv::editor {
 
 void EditRequestQueue::PushCommand(std::unique_ptr<EditorCommand> command) {
     if (!command) return;
+    // The command reaches the history, which tells the document it changed: undoing it back is no edit.
     m_commands.push_back(std::move(command));
-    m_modified = true;
 }
 
 std::vector<std::unique_ptr<EditorCommand>> EditRequestQueue::TakeCommands(bool& modified) {

@@ -82,7 +82,6 @@ void EntityClipboard::Cut(core::World& world) {
     m_fromCut = true;
     m_context.Edits().Execute(DestroyAll(world, roots, "Cut Entity", "Cut Entities"));
     m_context.Editing().selection.Clear();
-    m_context.Documents().SetModified(true);
     m_context.Toasts().SetStatusMessage(DescribeEntityCount(roots.size(), "cut"));
 }
 
@@ -122,7 +121,6 @@ void EntityClipboard::SelectPasted(const std::vector<EntityID>& created, std::st
     for (size_t i = 1; i < created.size(); ++i) {
         if (!m_context.Editing().selection.IsSelected(created[i])) m_context.Editing().selection.Toggle(created[i]);
     }
-    m_context.Documents().SetModified(true);
     m_context.Toasts().SetStatusMessage(DescribeEntityCount(created.size(), verb));
 }
 
@@ -132,7 +130,6 @@ void EntityClipboard::Delete(core::World& world) {
     if (roots.empty()) return;
     m_context.Edits().Execute(DestroyAll(world, roots, "Delete Entity", "Delete Entities"));
     m_context.Editing().selection.Clear();
-    m_context.Documents().SetModified(true);
     m_context.Toasts().SetStatusMessage(DescribeEntityCount(roots.size(), "deleted"));
 }
 

@@ -123,6 +123,7 @@ void SceneDocuments::ResetUndoBaseline() {
     // The counter, not the stack size: after Clear both stacks are empty, so
     // only the counter tells a later edit from this moment.
     m_historyBaseline = m_host.history ? m_host.history->ChangeCounter() : 0;
+    m_savedPosition = m_host.history ? m_host.history->StatePosition() : 0;
 }
 
 void SceneDocuments::ClearEditorState() {
@@ -145,7 +146,7 @@ void SceneDocuments::NewScene(core::World& world) {
         return;
     }
     ResetToNewScene(world);
-    m_modified = false;
+    SetModified(false);
     SetStatus("New scene created");
     PushToast("New scene created", 1, 4.0f);
     core::Log<"Editor">(LogLevel::Info, "New scene");
@@ -190,7 +191,7 @@ bool SceneDocuments::LoadSceneFile(core::World& world, const std::string& path) 
         // Saved under its own name the folder would lose the actors that were left out.
         m_path.clear();
         ResetUndoBaseline();
-        m_modified = false;
+        SetModified(false);
         SetStatus("Opened untitled: " + std::to_string(skippedActors) + " actor file(s) of " + path + " could not be read");
         PushToast("Opened untitled: " + path + " is damaged", 2, 6.0f);
         core::Log<"Editor">(LogLevel::Warning,
@@ -218,7 +219,7 @@ void SceneDocuments::FinishSceneLoad(core::World& world, const std::string& path
         for (const auto& data : m_host.registry->SceneData()) data->Load(*m_host.context, world, path);
     }
     ResetUndoBaseline();
-    m_modified = false;
+    SetModified(false);
     SetStatus("Scene loaded from " + path);
     core::Log<"Editor">(LogLevel::Info, "Scene loaded from {}", core::LoggedName(path));
 }
@@ -306,7 +307,8 @@ bool SceneDocuments::SaveSceneTo(core::World& world, const std::string& path) {
         core::Log<"Editor">(LogLevel::Warning, "Scene save to {}: the project file {} was not updated",
                             core::LoggedName(path), project.GetProject().projectFile);
     }
-    m_modified = false;
+    SetModified(false);
+    if (m_host.history) m_savedPosition = m_host.history->StatePosition();
     if (project.IsOpen()) {
         const std::string& folder = project.GetProject().rootDir;
         m_pendingThumbnail = folder.empty() ? std::string("Thumbnail.png") : folder + "/Thumbnail.png";
@@ -336,7 +338,7 @@ void SceneDocuments::HandlePromptAnswer(core::World& world) {
             }
             break;
         case UnsavedChangesAnswer::DontSave:
-            m_modified = false;
+            SetModified(false);
             RunPendingSceneAction(world);
             break;
         case UnsavedChangesAnswer::Cancel: m_pending = PendingSceneAction::None; break;
@@ -350,7 +352,7 @@ void SceneDocuments::RunPendingSceneAction(core::World& world) {
     switch (action) {
         case PendingSceneAction::NewScene:
             ResetToNewScene(world);
-            m_modified = false;
+            SetModified(false);
             SetStatus("New scene created");
             break;
         case PendingSceneAction::OpenScene:
@@ -358,7 +360,7 @@ void SceneDocuments::RunPendingSceneAction(core::World& world) {
             break;
         case PendingSceneAction::CloseEditor:
             core::Log<"Editor">(LogLevel::Info, "Exit requested");
-            m_modified = false;
+            SetModified(false);
             if (m_host.requestExit) m_host.requestExit();
             break;
         case PendingSceneAction::OpenProject: (void)SwitchProject(world, m_pendingPath); break;
@@ -398,7 +400,7 @@ bool SceneDocuments::SwitchProject(core::World& world, const std::string& path) 
         return false;
     }
     ResetUndoBaseline();
-    m_modified = false;
+    SetModified(false);
     SetStatus("Opened project: " + path);
     return true;
 }

@@ -106,7 +106,13 @@ public:
     // The scene file moved on disk: the document follows it, nothing is read or written.
     void SetPath(std::string path) { m_path = std::move(path); }
     bool IsModified() const { return m_modified; }
-    void SetModified(bool modified) { m_modified = modified; }
+    // An edit the history does not hold (a terrain stroke, a navigation build): undo cannot take it back.
+    void SetModified(bool modified) {
+        m_modified = modified;
+        m_editedBesideHistory = modified;
+    }
+    // The history moved to `position`: the document is unchanged where it is back at the saved state.
+    void NoteHistoryPosition(uint64_t position) { m_modified = m_editedBesideHistory || position != m_savedPosition; }
     // Set by a save while a project is open: the project's "Thumbnail.png",
     // which the next rendered frame captures from the viewport.
     const std::string& PendingThumbnail() const { return m_pendingThumbnail; }
@@ -156,6 +162,9 @@ private:
     std::string m_levelExtras;
     std::string m_pendingThumbnail;
     bool m_modified = false;
+    bool m_editedBesideHistory = false;
+    // The history's state when the document last matched its file.
+    uint64_t m_savedPosition = 0;
     PendingSceneAction m_pending = PendingSceneAction::None;
     std::string m_pendingPath;
     UnsavedChangesAnswer m_promptAnswer = UnsavedChangesAnswer::None;

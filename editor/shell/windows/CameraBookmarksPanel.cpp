@@ -53,7 +53,7 @@ void CameraBookmarksPanel::DrawNameCell(EditorContext& context, ui::Gui& gui, ui
         const ui::Vec2 ok = BookmarkButtonSize(gui, "OK", 30.0f, 18.0f), cancel = BookmarkButtonSize(gui, "X", 22.0f, 18.0f);
         const float room = columns.recall - columns.name - ok.x - cancel.x - 3.0f * gui.style.sameLineSpacing;
         gui.SetNextItemWidth(std::clamp(room, 40.0f, 220.0f));
-        (void)gui.InputText(id, m_renameBuffer, sizeof(m_renameBuffer));
+        (void)gui.InputText(id, m_renameBuffer, sizeof(m_renameBuffer), ui::Gui::kInputOpensForTyping);
         gui.SameLine();
         if (gui.SizedButton("OK", ok)) {
             bookmarks.Rename(slot, m_renameBuffer);

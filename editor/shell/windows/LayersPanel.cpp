@@ -97,7 +97,8 @@ void LayersPanel::Draw(EditorContext& context, ui::Gui& gui, const ui::Rect&) {
         gui.SameLineAt(80.0f * s);
         if (layers.renamingRow == row) {
             gui.SetNextItemWidth(110.0f * s);
-            if (gui.InputText("##rename", layers.renameBuffer.data(), static_cast<uint32_t>(layers.renameBuffer.size()), 1)) {
+            if (gui.InputText("##rename", layers.renameBuffer.data(), static_cast<uint32_t>(layers.renameBuffer.size()),
+                              1 | ui::Gui::kInputOpensForTyping)) {
                 layers.renameBuffer.back() = '\0';
                 CopyName(layer.name, layers.renameBuffer.data());
                 layers.renamingRow = -1;

@@ -411,7 +411,7 @@ void WorldOutliner::DrawEntityRow(ui::Gui& gui, Context& context, EntityID entit
     gui.SameLine();
     gui.SetNextItemWidth(rowEnd);
     if (renaming == entity) {
-        if (gui.InputText("##rename", renameBuffer.data(), static_cast<uint32_t>(renameBuffer.size()), 1)) {
+        if (gui.InputText("##rename", renameBuffer.data(), static_cast<uint32_t>(renameBuffer.size()), 1 | ui::Gui::kInputOpensForTyping)) {
             CommitRename(context, entity);
         } else if (gui.input.keyPressed[static_cast<int>(platform::KeyCode::Escape)]) {
             renaming = EntityID{};

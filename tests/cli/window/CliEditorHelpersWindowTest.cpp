@@ -139,8 +139,8 @@ TEST(CliEditorHelpers, ARefusedTextSaveIsShownInTheStatusLineAndAToast) {
     EXPECT_EQ(ReadWholeFile(ws.root / "Data" / name), "old");
 }
 
-// The table lists the folder's entries with their type cells and, for the
-// imported model the registry knows, its size and id; the kind filter keeps
+// The table lists the folder's entries with their type and size cells and, for
+// the imported model the registry knows, its id; the kind filter keeps
 // folders and the one kind, the search its matches.
 TEST(CliEditorHelpers, TheContentBrowsersTableListsEntriesWithTheirColumnsAndKindFilter) {
     Workspace ws;
@@ -167,16 +167,16 @@ TEST(CliEditorHelpers, TheContentBrowsersTableListsEntriesWithTheirColumnsAndKin
         log,
         {head + "6 row(s) in Assets/Models/ | Name, Type, Size, UUID | ",
          head + "3 row(s) in Assets/Models/ | Name, Type, Size, UUID | > .., Folder, ,  | > Props, Folder, ,  |   "
-                "Stone.zorvmat, Material, , ",
-         head + "2 row(s) in Assets/Models/ | Name, Type, Size, UUID | > .., Folder, ,  |   rock.obj, Mesh, , ",
+                "Stone.zorvmat, Material, 2 B, ",
+         head + "2 row(s) in Assets/Models/ | Name, Type, Size, UUID | > .., Folder, ,  |   rock.obj, Mesh, 32 B, ",
          head + "1 row(s) in Assets/Models/Props/ | Name, Type, Size, UUID | > .., Folder, , ", "[Editor] EditorApp shut down"},
         &missing))
         << missing << "\n" << ExecTrail(log, {"editor.content", "Import"});
     // Every entry in listing order; the imported model has the registry's size and the first 8 hex digits of its id.
     const std::regex all(
         "6 row\\(s\\) in Assets/Models/ \\| Name, Type, Size, UUID \\| > \\.\\., Folder, ,  \\| > Props, Folder, ,  \\|   "
-        "Stone\\.zorvmat, Material, ,  \\|   crate\\.obj, Mesh, 2\\.0 KB, [0-9a-f]{8}\\.\\.\\. \\|   door\\.lua, Script, ,  \\|   "
-        "rock\\.obj, Mesh, , $");
+        "Stone\\.zorvmat, Material, 2 B,  \\|   crate\\.obj, Mesh, 2\\.0 KB, [0-9a-f]{8}\\.\\.\\. \\|   door\\.lua, Script, 10 B,  \\|   "
+        "rock\\.obj, Mesh, 32 B, $");
     EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&](const std::string& line) { return std::regex_search(line, all); }))
         << ExecTrail(log, {"editor.content table"});
 }

@@ -407,7 +407,10 @@ TEST_F(BlueprintFrames, RightClickPaletteAddsNodesAPinDragLinksThemAndDeleteRemo
     ASSERT_TRUE(Drawn("On Update"));
     EXPECT_TRUE(Drawn("Flow"));
     EXPECT_FALSE(Drawn("Get Entity Component")) << "kinds that cannot run are not offered";
-    // Escape closes it without a node; the next right click opens it again.
+    // The search has the keys as the palette opens: a first Escape leaves the field, a second closes the
+    // palette without a node; the next right click opens it again.
+    KeyFrame(ui::GuiKey::Escape);
+    EXPECT_TRUE(editor.PaletteRequested());
     KeyFrame(ui::GuiKey::Escape);
     Step();
     EXPECT_FALSE(editor.PaletteRequested());

@@ -394,7 +394,8 @@ TEST_F(BehaviorTreeWindow, ThePaletteFiltersItsRowsAndPutsTheNewNodeAt120) {
         {"", {"Sequence", "Log Message", "Random Point"}, {}},
     };
     openPalette();
-    ASSERT_TRUE(Shows("Search nodes..."));
+    // The search has the keys as the palette opens, so its hint is not drawn: the palette's own rows are.
+    ASSERT_TRUE(Shows("Blackboard Set"));
     for (const Row& r : rows) {
         std::snprintf(Editor().PaletteSearch(), 128, "%s", r.search);
         Step();

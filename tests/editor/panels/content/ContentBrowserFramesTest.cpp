@@ -233,7 +233,7 @@ TEST_F(BrowserFrames, TheTableViewEntersAFolderOnAClickAndSelectsAFile) {
     Write("Assets/rock.obj", "o rock");
     ASSERT_EQ(Console("editor.content up"), "current folder Assets/ (1 file(s))") << "Up at the root lists it again";
     EXPECT_EQ(Console("editor.content table"),
-              "2 row(s) in Assets/ | Name, Type, Size, UUID | > Props, Folder, ,  |   rock.obj, Mesh, , ");
+              "2 row(s) in Assets/ | Name, Type, Size, UUID | > Props, Folder, ,  |   rock.obj, Mesh, 6 B, ");
     Step();
     Step();
     for (const char* text : {"Name", "Type", "Size", "UUID", "> Props", "  rock.obj", "Mesh", "Folder"})
@@ -245,7 +245,7 @@ TEST_F(BrowserFrames, TheTableViewEntersAFolderOnAClickAndSelectsAFile) {
     ASSERT_TRUE(ClickFirstText("> Props"));
     Step();
     EXPECT_EQ(Console("editor.content table"),
-              "2 row(s) in Assets/Props/ | Name, Type, Size, UUID | > .., Folder, ,  |   crate.lua, Script, , ");
+              "2 row(s) in Assets/Props/ | Name, Type, Size, UUID | > .., Folder, ,  |   crate.lua, Script, 9 B, ");
 }
 
 // The rename dialog: Enter in its field renames; an empty name closes it and renames nothing.

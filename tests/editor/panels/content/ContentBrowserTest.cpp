@@ -587,8 +587,8 @@ TEST_F(BrowserListing, DeletionIsRefusedOutsideTheRootAndOnParentRows) {
 }
 
 // The table's cells: a folder marked "> ", the registry's size and id for a
-// registered file, nothing for a file it does not know, and the unit edges.
-TEST_F(BrowserListing, TableRowsShowTheRegistrysSizeAndIdOnlyForRegisteredFiles) {
+// registered file, the file's own size where the registry has none, and the unit edges.
+TEST_F(BrowserListing, TableRowsShowTheRegistrysSizeElseTheFilesOwnAndIdOnlyForRegisteredFiles) {
     fs::create_directories("Assets/Level/Props");
     for (const char* file : {"Assets/Level/rock.obj", "Assets/Level/Stone.mat", "Assets/Level/loose.png", "Assets/Level/empty.obj"})
         Write(file, "x");
@@ -613,7 +613,7 @@ TEST_F(BrowserListing, TableRowsShowTheRegistrysSizeAndIdOnlyForRegisteredFiles)
     for (const ContentTableRow& row : browser.TableRows())
         cells.push_back(row.name + "|" + row.type + "|" + row.size + "|" + row.uuid);
     EXPECT_EQ(cells, (std::vector<std::string>{"> ..|Folder||", "> Props|Folder||", "  Stone.mat|Material|1.0 MB|fedcba98...",
-                                               "  empty.obj|Mesh||11112222...", "  loose.png|Texture||",
+                                               "  empty.obj|Mesh|1 B|11112222...", "  loose.png|Texture|1 B|",
                                                "  rock.obj|Mesh|1.0 KB|01234567..."}));
     browser.SetTypeFilter(3);
     cells.clear();
@@ -724,6 +724,8 @@ TEST(ContentBrowserTypes, DisplayTypesComeFromTheRegistryFirstThenTheLowerCaseEx
         {"sky.hdr", false, "Texture", 2},   {"x.hlsl", false, "Shader", 3},    {"a.verse", false, "Script", 6},
         {"stats.datatable", false, "Data Table", 11}, {"rig.skeleton", false, "Skeleton", 9}, {"notes.txt", false, "File", 0},
         {".lua", false, "Script", 6},       {"a.zorvmat", false, "Material", 8},   {"scene.json", true, "Folder", 0},
+        // A kind the editor makes, which the engine gives no asset type, is named as the Create menu names it.
+        {"door.zorvbp", false, "Blueprint", 0}, {"guard.zorvbt", false, "Behavior Tree", 13},
     };
     for (const Case& c : unregistered) {
         const AssetDisplayType type = GetAssetTypeInfo(std::string("Assets/Types/") + c.name, c.name, c.folder);

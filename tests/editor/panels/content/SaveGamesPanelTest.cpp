@@ -316,9 +316,9 @@ TEST_F(SaveGamesDraw, ValueFieldsAddRemoveAndClearChangeTheFileAndKeepOtherMembe
     EXPECT_EQ(panel.ValueRows()[0].key, "e");
     EXPECT_TRUE(ShowsWholeOrMiddleCut("File: " + valuesPath, 6));
 
-    // Enter on an unchanged field stores what it shows, in single precision.
+    // Enter on an unchanged field changes nothing: the value is not rounded to what the field shows.
     ASSERT_TRUE(TypeIntoField("0.100", "0.100"));
-    EXPECT_EQ(ValuesFile()["p"].get<double>(), static_cast<double>(0.1f));
+    EXPECT_EQ(ValuesFile()["p"].get<double>(), 0.1);
     ASSERT_TRUE(TypeIntoField("2.718", "5.5"));
     EXPECT_EQ(ValuesFile()["e"].get<double>(), 5.5);
     EXPECT_EQ(ValuesFile()["name"], "keep");

@@ -38,7 +38,11 @@ TEST(EditRequestQueue, TakingEmptiesItAndReportsTheModifiedFlagOnce) {
     queue.PushAction(EditAction::Copy);
     queue.PushAction(EditAction::Delete);
     bool modified = false;
+    // A command reaches the history, which tells the document it changed; the flag is for edits beside it.
     EXPECT_EQ(queue.TakeCommands(modified).size(), 1u);
+    EXPECT_FALSE(modified);
+    queue.MarkModified();
+    EXPECT_EQ(queue.TakeCommands(modified).size(), 0u);
     EXPECT_TRUE(modified);
     EXPECT_EQ(queue.TakeCommands(modified).size(), 0u);
     EXPECT_FALSE(modified);
