@@ -33,6 +33,12 @@ x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.
 x11.XFree.argtypes = [ctypes.c_void_p]
 x11.XFlush.argtypes = [ctypes.c_void_p]
 x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+x11.XCreateSimpleWindow.restype = ctypes.c_ulong
+x11.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                                    ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_ulong]
+x11.XMapRaised.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+x11.XSetInputFocus.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_ulong]
+x11.XDestroyWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
 x11.XStringToKeysym.restype = ctypes.c_ulong
 x11.XStringToKeysym.argtypes = [ctypes.c_char_p]
 x11.XKeysymToKeycode.restype = ctypes.c_ubyte
@@ -119,9 +125,11 @@ def start(args):
     split = args.index("--")
     pidfile, watch, settle = args[0], float(args[1]), float(args[2])
     rects, command = [rect_arg(r) for r in args[3:split]], args[split + 1:]
+    # The program's own output, kept where PEER_PROBE_OUTPUT names a file (it names the renderer it uses).
+    output = open(os.environ["PEER_PROBE_OUTPUT"], "ab") if os.environ.get("PEER_PROBE_OUTPUT") else subprocess.DEVNULL
     t0 = time.monotonic()
-    process = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                               stderr=subprocess.DEVNULL, start_new_session=True)
+    process = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=output, stderr=subprocess.STDOUT,
+                               start_new_session=True)
     with open(pidfile, "w") as f:
         f.write(str(process.pid))
     samples = []
@@ -147,22 +155,40 @@ def start(args):
 
 
 def idle(args):
-    """idle PID SECONDS X Y: the pointer rests at (X, Y); CPU use (100 = one core) and RSS over the time."""
+    """idle PID SECONDS X Y [away]: the pointer rests at (X, Y); CPU use (100 = one core) and RSS over the time.
+    With "away", another window (a small one of the probe's own at (X, Y)) takes the keyboard focus first, as
+    when the user clicks into another program, and the figure is named idle_away_cpu_pct."""
     pid, seconds = int(args[0]), float(args[1])
-    move(int(args[2]), int(args[3]))
+    x, y = int(args[2]), int(args[3])
+    away = len(args) > 4 and args[4] == "away"
+    other = 0
+    if away:
+        other = x11.XCreateSimpleWindow(display, root, x - 20, y - 10, 40, 20, 0, 0, 0)
+        x11.XMapRaised(display, other)
+        x11.XSync(display, 0)
+        time.sleep(0.2)
+        x11.XSetInputFocus(display, other, 2, 0)  # RevertToParent, CurrentTime
+        x11.XSync(display, 0)
+    move(x, y)
     time.sleep(2.0)
     c0, t0 = cpu_seconds(pid), time.monotonic()
     time.sleep(seconds)
     c1, t1 = cpu_seconds(pid), time.monotonic()
-    print(f"idle_cpu_pct {100.0 * (c1 - c0) / (t1 - t0):.1f}")
-    print(f"rss_mib {rss_mib(pid):.0f}")
+    print(f"idle{'_away' if away else ''}_cpu_pct {100.0 * (c1 - c0) / (t1 - t0):.1f}")
+    if away:
+        x11.XDestroyWindow(display, other)
+        x11.XSync(display, 0)
+    else:
+        print(f"rss_mib {rss_mib(pid):.0f}")
 
 
 def click(args):
-    """click ROWRECT X Y [X Y ...]: clicks each point in turn (a scene-tree row) and reports the time from
-    the press to the first poll showing the row as it is drawn once the click has settled."""
-    row_rects = [rect_arg(r) for r in args[0].split(";")]
-    points = [(int(args[i]), int(args[i + 1])) for i in range(1, len(args), 2)]
+    """click HOLD_MS NAME ROWRECT X Y [X Y ...]: clicks each point in turn (a scene-tree row), the button held
+    HOLD_MS between its press and its release as a hand holds it, and reports the time from the press to the
+    first poll showing the row as it is drawn once the click has settled, as NAME_median_ms and so on."""
+    hold, name = float(args[0]) / 1000.0, args[1]
+    row_rects = [rect_arg(r) for r in args[2].split(";")]
+    points = [(int(args[i]), int(args[i + 1])) for i in range(3, len(args), 2)]
     times = []
     for index, (x, y) in enumerate(points):
         rect = row_rects[index % len(row_rects)]
@@ -171,23 +197,36 @@ def click(args):
         before = grab(rect)
         t0 = time.monotonic()
         button(1, True)
-        button(1, False)
         samples = []
+        while time.monotonic() - t0 < hold:
+            samples.append((time.monotonic(), grab(rect)))
+            time.sleep(0.002)
+        button(1, False)
         while time.monotonic() - t0 < 3.0:
             samples.append((time.monotonic(), grab(rect)))
             time.sleep(0.002)
         final = samples[-1][1]
         if same_picture(before, final):
-            print(f"click_{index}_ms nan")
+            print(f"{name}_{index}_ms nan")
             continue
         hit = next(t for t, shot in samples if same_picture(shot, final))
         times.append((hit - t0) * 1000.0)
-        print(f"click_{index}_ms {times[-1]:.0f}")
+        print(f"{name}_{index}_ms {times[-1]:.0f}")
     times.sort()
     if times:
-        print(f"click_median_ms {times[len(times) // 2]:.0f}")
-        print(f"click_min_ms {times[0]:.0f}")
-        print(f"click_max_ms {times[-1]:.0f}")
+        print(f"{name}_median_ms {times[len(times) // 2]:.0f}")
+        print(f"{name}_min_ms {times[0]:.0f}")
+        print(f"{name}_max_ms {times[-1]:.0f}")
+
+
+def tap(args):
+    """tap X Y HOLD_MS: a left click at (X, Y), held HOLD_MS, then a second for what it changes to be drawn."""
+    move(int(args[0]), int(args[1]))
+    time.sleep(1.0)
+    button(1, True)
+    time.sleep(float(args[2]) / 1000.0)
+    button(1, False)
+    time.sleep(1.0)
 
 
 def hud_lines(path):
@@ -265,9 +304,9 @@ def fly(args):
 
 def main():
     connect()
-    steps = {"start": start, "idle": idle, "click": click, "fly": fly}
+    steps = {"start": start, "idle": idle, "click": click, "tap": tap, "fly": fly}
     if len(sys.argv) < 2 or sys.argv[1] not in steps:
-        sys.exit("usage: peer_editor_probe.py start|idle|click|fly ...")
+        sys.exit("usage: peer_editor_probe.py start|idle|click|tap|fly ...")
     steps[sys.argv[1]](sys.argv[2:])
 
 

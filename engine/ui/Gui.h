@@ -218,6 +218,8 @@ public:
     bool IsItemDoubleClicked(int button = 0) const;
     // Two clicks closer than this are a double-click.
     static constexpr double kDoubleClickSeconds = 0.3;
+    // A press on a drag source becomes a drag once the pointer has moved this far with the button held.
+    static constexpr float kDragStartDistance = 4.0f;
     bool IsActiveId(uint32_t id) const { return id == activeId; }
     bool IsFocusedId(uint32_t id) const { return id == focusedId; }
     bool IsHoveredId(uint32_t id) const { return id == hoveredId; }
@@ -526,6 +528,7 @@ public:
     int32_t nextOpenRequest = -1;
     uint8_t dragActive = 0;
     uint32_t dragSourceId = 0;
+    float dragPressX = 0.0f, dragPressY = 0.0f;  // where the drag source was pressed
     std::string payloadType;
     std::vector<uint8_t> payloadBytes;
     DragDropPayload payload;

@@ -371,8 +371,15 @@ bool Gui::TreeNode(std::string_view label, int flags) {
 bool Gui::BeginDragDropSource() {
     const uint32_t l = lastItemId;
     if (l == 0) return false;
-    if (lastItemHovered && input.mousePressed[0] && !dragActive) dragSourceId = l;
-    if (dragSourceId == l && input.mouseDown[0]) dragActive = 1;
+    if (lastItemHovered && input.mousePressed[0] && !dragActive) {
+        dragSourceId = l;
+        dragPressX = input.mouseX;
+        dragPressY = input.mouseY;
+    }
+    // A press held still is a click (a row selects, a tile opens) and is drawn as one; moving away drags.
+    if (dragSourceId == l && input.mouseDown[0] && !dragActive &&
+        std::hypot(input.mouseX - dragPressX, input.mouseY - dragPressY) >= kDragStartDistance)
+        dragActive = 1;
     return dragActive && dragSourceId == l;
 }
 
@@ -403,6 +410,8 @@ const DragDropPayload* Gui::AcceptDragDropPayload(std::string_view type) {
 }
 
 void Gui::EndFrameDragDrop() {
+    // A press released before it moved was no drag: a later press elsewhere does not pick up its source.
+    if (!dragActive && !input.mouseDown[0]) dragSourceId = 0;
     if (dragActive && input.mouseReleased[0]) {
         dragActive = 0;
         dragSourceId = 0;

@@ -209,17 +209,26 @@ TEST_F(GuiTables, ADragCarriesItsTypedPayloadToATargetOfTheSameType) {
             }
         });
     };
+    const auto preview = [&] {
+        bool shown = false;
+        for (const TextCmd* t : Texts()) shown = shown || t->text == "[ASSET]";
+        return shown;
+    };
     MoveMouse(20, 15);
     Press();
     frame();
-    EXPECT_TRUE(gui.dragActive) << "a press starts the drag at once";
+    // A press held still, or within a hand's tremor of where it went down, is drawn as a click.
+    EXPECT_FALSE(gui.dragActive) << "a press alone started a drag";
     next.mouseDown[0] = 1;
+    MoveMouse(22, 16);
+    frame();
+    EXPECT_FALSE(gui.dragActive) << "a tremor of the held press started a drag";
+    EXPECT_FALSE(preview());
     MoveMouse(50, 90);
     frame();
+    EXPECT_TRUE(gui.dragActive) << "moving the held press away did not drag";
     EXPECT_EQ(asset, nullptr) << "not before the release";
-    bool preview = false;
-    for (const TextCmd* t : Texts()) preview = preview || t->text == "[ASSET]";
-    EXPECT_TRUE(preview);
+    EXPECT_TRUE(preview());
     Release();
     frame();
     EXPECT_EQ(other, nullptr);

@@ -279,7 +279,7 @@ private:
     uint64_t m_framesDrawn = 0, m_framesSkipped = 0;
     double m_lastDrawnAt = 0.0, m_drawnFrameTime = 0.0;
     // The time background drawing is paced by: the clock, or the fixed steps of a --fixed-frame-time run.
-    double m_drawClock = 0.0, m_lastDrawnOnClock = 0.0;
+    double m_drawClock = 0.0, m_lastDrawnOnClock = 0.0, m_lastDrawnCost = 0.0;
     bool m_drawsThisFrame = false;
     bool m_editorWasPlaying = false;
     bool m_simulationPaused = false;

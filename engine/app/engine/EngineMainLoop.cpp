@@ -324,6 +324,8 @@ bool Engine::RunFrame() {
     ++m_framesCompleted;
     // Heartbeats, health samples and the pacing sleep, in list order.
     for (const auto& module : m_modules) module->EndFrame(*this, frameStart, m_measuredFrameTime);
+    // What the drawn frame cost, on the clock background frames are paced by.
+    if (m_drawsThisFrame) m_lastDrawnCost = m_fixedFrameTime ? delta : platform::GetTimeSeconds() - frameStart;
     render.Close();
     return !m_quit;
 }
@@ -345,8 +347,12 @@ bool Engine::FrameWantsRender(bool active, double now) {
     const bool capture = (!m_screenshotPath.empty() && IsFrameLimitFrame()) || ui.EditorThumbnailPending();
     // In the background input still draws at once, as on demand.
     const bool background = ui.GetEditor() && m_windowCreated && m_window.IsInBackground();
-    const bool due = m_quietFrames < kSettleFrames || (background ? now - m_lastDrawnOnClock >= kBackgroundFramePeriod
-                                                                  : !ui.EditorRendersOnDemand());
+    // The period runs from the last drawn frame's start, and at least twice that frame's cost:
+    // a window in the background spends at most half its time drawing, however slow a frame is.
+    const double period = std::max(kBackgroundFramePeriod, 2.0 * m_lastDrawnCost);
+    // On demand, an unchanged scene is drawn by nothing, in the background or not.
+    const bool due = m_quietFrames < kSettleFrames ||
+                     (!ui.EditorRendersOnDemand() && (!background || now - m_lastDrawnOnClock >= period));
     const bool draw = due || capture || m_framesDrawn == 0;
     ++(draw ? m_framesDrawn : m_framesSkipped);
     return draw;

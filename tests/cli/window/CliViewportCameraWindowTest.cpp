@@ -8,8 +8,10 @@
 // view's crate stands at the panel's middle and the first picture shows the
 // crate; the statistics lines carry the renderer's figures; Frame Selection
 // frames a tall mesh by its own bounds; the gizmo follows a dragged crate;
-// motion before a right press is no look, and a press that flew the camera opens no menu. An editor in the background
-// or idle with Realtime off draws few frames, and its figures count them.
+// motion before a right press is no look, and a press that flew the camera opens no menu; a held press on an
+// Outliner row shows it selected in the press's frame, and moving it drags the row. An editor in the background
+// or idle with Realtime off draws few frames, and its figures count them; with Realtime off it draws none of an
+// unchanged scene, and in the background a frame dearer than the period is followed by rest.
 
 #include <gtest/gtest.h>
 
@@ -19,6 +21,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/cli/CliSupport.h"
@@ -33,7 +36,7 @@ using namespace zorv::test;
 constexpr int kSceneX = 345, kSceneY = 135, kSceneW = 535, kSceneH = 305;
 // The World Outliner's "Crate" row, the view-mode combo and its "Top" row, and
 // the Content Browser's row of the model the test adds to the project.
-constexpr int kCrateRowX = 1043, kCrateRowY = 272;
+constexpr int kCrateRowX = 1043, kCrateRowY = 272, kSunRowY = 298;
 constexpr int kViewComboX = 890, kViewComboY = 118, kTopRowX = 861, kTopRowY = 175, kFrontRowX = 867, kFrontRowY = 204;
 constexpr int kModelRowX = 240, kModelRowY = 688;
 
@@ -426,6 +429,38 @@ TEST_F(ViewportOnTheSample, AOneFrameClickOnAnOutlinerRowIsDrawnSelectedInTheFra
     EXPECT_LT(row(clicked, settled), 0.02) << "the frame the click came in does not show the row as it stays";
 }
 
+TEST_F(ViewportOnTheSample, AHeldPressOnAnOutlinerRowIsDrawnSelectedInItsFrameAndAPressThatMovesDragsTheRow) {
+    // The press reaches the editor in the thirteenth frame and the release four frames later, as a
+    // hand holds a click; the press's own frame already shows the row as it stays, not as a drag.
+    const std::string at = std::to_string(kCrateRowX) + " " + std::to_string(kCrateRowY);
+    const std::string hover = "wait 10;input.mouse " + at + ";wait 2;";
+    const std::string held = "input.mouse " + at + " left down;wait 4;input.mouse " + at + " left up;wait 5;";
+    std::vector<std::string> log;
+    const Image before = Run("hover", hover, log, {}, 13);
+    const Image pressed = Run("pressed", hover + held, log, {}, 13);
+    const Image settled = Run("released", hover + held, log);
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(log, {"left down", "Selected entity", "left up"}, &missing))
+        << missing << " (the press did not select the row before its release)\n" << ExecTrail(log, {"Selected"});
+    // The crate's row pressed and moved down onto the sun's row: the crate becomes the sun's child.
+    const std::string sun = std::to_string(kCrateRowX) + " " + std::to_string(kSunRowY);
+    const std::vector<std::string> drag = RunForLog(
+        ws, program,
+        {"--project=projects/Sample/Sample.zorvproj", "--window=0,0,1280,720", "--fixed-frame-time", "--frames=40",
+         "--exec=" + hover + "input.mouse " + at + " left down;wait 2;input.mouse " + std::to_string(kCrateRowX) + " " +
+             std::to_string(kCrateRowY + 10) + ";wait 2;input.mouse " + sun + ";wait 2;input.mouse " + sun +
+             " left up;wait 4;"},
+        kSlowDeviceRun);
+    if (HasFailure()) return;
+    const auto row = [](const Image& a, const Image& b) {
+        return DifferingShareIn(a, b, kCrateRowX - 80, kCrateRowY - 8, 70, 10, 12);
+    };
+    EXPECT_GT(row(before, settled), 0.3) << "a selected row looks as it did before the press";
+    EXPECT_LT(row(pressed, settled), 0.02) << "the frame the press came in does not show the row as it stays";
+    EXPECT_TRUE(ContainsAny(drag, "Reparented entity")) << "dragging the crate's row onto the sun's did nothing\n"
+                                                       << ExecTrail(drag, {"Reparent"});
+}
+
 TEST_F(ViewportOnTheSample, TheGizmoFollowsTheCrateWhileItsHandleIsDragged) {
     // The crate picked in the Outliner; its X handle (red, from the crate's middle to about x 533) is grabbed
     // at x 520 and dragged 80 px right, the button still held when the picture is taken.
@@ -487,6 +522,89 @@ TEST(CliEditorBackground, AnUnfocusedOrIdleEditorDrawsFewFramesAndItsFiguresCoun
     // Idle with Realtime off, frames are drawn only for the command that switched it: at most a second of few frames.
     const std::vector<double> idle = FrameRatesBetween(log, "editor.viewport toolbar realtime", "editor.viewport state");
     for (size_t i = 1; i < idle.size(); ++i) EXPECT_LE(idle[i], 5.0) << ExecTrail(log, {"Frame stats"});
+}
+
+// The frames drawn and the loop's turns of a run, as the line it logs on ending gives them.
+struct DrawnOfTurns {
+    long drawn = -1, turns = -1;
+};
+DrawnOfTurns DrawnOnDemand(const std::vector<std::string>& log) {
+    const std::regex line(R"(Drawn on demand: ([0-9]+) of ([0-9]+) frames drawn)");
+    std::smatch m;
+    DrawnOfTurns figures;
+    for (const std::string& text : log)
+        if (std::regex_search(text, m, line)) figures = {std::stol(m[1]), std::stol(m[2])};
+    return figures;
+}
+
+// The Sample in the editor, with Realtime on or off in the user's preferences.
+class EditorInTheBackground : public ::testing::Test {
+protected:
+    void SetUp() override {
+        program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+        fs::create_directories(ws.root / "projects");
+        fs::copy(ZORV_SAMPLE_PROJECT_DIR, ws.root / "projects" / "Sample", fs::copy_options::recursive);
+        fs::create_directories(ws.root / "userdata" / "Quarnel");
+    }
+    std::vector<std::string> Run(bool realtime, const std::vector<std::string>& args) {
+        const fs::path prefs = ws.root / "userdata" / "Quarnel";
+        std::ofstream(prefs / "editor_prefs.json") << R"({"showLauncherOnStartup": false})";
+        std::ofstream(prefs / "editor_layout_prefs.json") << R"({"vpRealtime": )" << (realtime ? "true" : "false") << "}";
+        fs::remove(ws.EngineLog());
+        std::vector<std::string> all = {"--project=projects/Sample/Sample.zorvproj", "--window=0,0,1280,720"};
+        all.insert(all.end(), args.begin(), args.end());
+        return RunForLog(ws, program, all, kSlowDeviceRun);
+    }
+    Workspace ws;
+    fs::path program;
+};
+
+// Realtime off: ten seconds of the program's clock (600 turns of its fixed step) in the background
+// with nothing changing draw no picture, and input that comes then is drawn in its own frame.
+TEST_F(EditorInTheBackground, WithRealtimeOffAnUnchangedSceneIsDrawnByNothingAndInputDrawsAtOnce) {
+    const std::string exec = "--exec=wait 10;input.focus off;editor.viewport state;wait 630;input.mouse 600 300;wait 100";
+    const DrawnOfTurns settled = DrawnOnDemand(Run(false, {"--fixed-frame-time", "--frames=40", exec}));
+    const std::vector<std::string> log = Run(false, {"--fixed-frame-time", "--frames=640", exec});
+    const DrawnOfTurns idle = DrawnOnDemand(log);
+    const DrawnOfTurns input = DrawnOnDemand(Run(false, {"--fixed-frame-time", "--frames=642", exec}));
+    if (HasFailure()) return;
+    EXPECT_EQ(ExecReply(log, "input.focus off"), "focus lost") << ExecTrail(log);
+    EXPECT_NE(ExecReply(log, "editor.viewport state").find("realtime off"), std::string::npos) << ExecTrail(log);
+    ASSERT_EQ(idle.turns, 640) << ExecTrail(log, {"Drawn on demand"});
+    ASSERT_GT(settled.drawn, 0);
+    EXPECT_EQ(idle.drawn, settled.drawn) << "frames drawn over 600 turns of an unchanged scene in the background";
+    EXPECT_GE(input.drawn, idle.drawn + 1) << "the pointer's motion in the background was not drawn in its frame";
+}
+
+// Realtime on, in the background: a frame costs about as much as the background period on the software
+// device, or more. The window draws at most four frames a second and spends at most half its time on
+// them, by the program's own clock and figures, and a drawn frame is never followed at once by another.
+TEST_F(EditorInTheBackground, WithRealtimeOnItDrawsAtMostFourFramesASecondAndHalfItsTime) {
+    const std::vector<std::string> log =
+        Run(true, {"--frame-stats=1", "--frames=300", "--exec=wait 10;input.focus off;wait 400"});
+    if (HasFailure()) return;
+    const DrawnOfTurns figures = DrawnOnDemand(log);
+    ASSERT_EQ(figures.turns, 300) << ExecTrail(log, {"Drawn on demand"});
+    // Ten turns before the focus goes and a few after it settle; in the background every drawn frame
+    // is followed by at least one turn that draws nothing.
+    EXPECT_LE(figures.drawn, 20 + (300 - 20) / 2) << figures.drawn << " of " << figures.turns << " turns drawn";
+    const std::regex line(R"(Frame stats \(([0-9.]+) s\): ([0-9]+) frames, [0-9.]+ fps \| .* busy avg ([0-9.]+) )");
+    double seconds = 0.0, frames = 0.0, busy = 0.0;
+    bool background = false, first = true;
+    std::smatch m;
+    for (const std::string& text : log) {
+        if (text.find("[App] --exec: input.focus off ->") != std::string::npos) background = true;
+        if (!background || !std::regex_search(text, m, line)) continue;
+        // The first window may hold frames drawn before the focus went.
+        if (std::exchange(first, false)) continue;
+        seconds += std::stod(m[1]);
+        frames += std::stod(m[2]);
+        busy += std::stod(m[2]) * std::stod(m[3]) / 1000.0;
+    }
+    ASSERT_GT(seconds, 2.0) << "no frame figures while the window was in the background\n" << ExecTrail(log, {"Frame stats"});
+    EXPECT_GT(frames, 0.0) << "the background window drew nothing";
+    EXPECT_LE(frames / seconds, 4.4) << ExecTrail(log, {"Frame stats"});
+    EXPECT_LE(busy / seconds, 0.6) << "share of the time spent drawing\n" << ExecTrail(log, {"Frame stats"});
 }
 
 }  // namespace
