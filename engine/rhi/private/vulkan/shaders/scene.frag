@@ -118,7 +118,14 @@ void main() {
     vec3 V = normalize(scene.cameraPos - fragWorldPos);
     vec3 F0 = mix(vec3(0.04), albedo, metallic);
 
-    float shadow = ComputeShadow(fragWorldPos);
+    // The shadow lookup leaves the surface along the triangle's own plane,
+    // which is what the shadow map holds: a model's smoothed normals lean
+    // across its faces and would carry the lookup over their edges.
+#ifdef MESHLET_RESOLVE
+    float shadow = ComputeShadow(fragWorldPos, fragFaceNormal);
+#else
+    float shadow = ComputeShadow(fragWorldPos, FaceNormal(fragWorldPos, V));
+#endif
 #ifndef SCENE_LITE
     if (scene.rtShadows.x > 0.5) shadow = texture(uRTShadows, gl_FragCoord.xy / vec2(textureSize(uRTShadows, 0))).r;
 #endif
