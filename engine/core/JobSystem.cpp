@@ -402,12 +402,14 @@ void JobSystem::ParallelForChunks(uint32_t begin, uint32_t end, uint32_t chunkSi
                    JobCounterRef::Adopt(dependency.get())};
     };
     // The first chunk of every queue goes out on its own, so the workers
-    // woken here find work at once, and they wake the others as they take it.
+    // woken here find work at once. Every sleeper a chunk can keep busy is
+    // woken at the first: woken two by two, each hop costs a wake-up's
+    // latency, and a loop of light chunks is over before the last ones arrive.
     uint32_t g = 0;
     for (; g < chunks && g < m; ++g) {
         Job job = chunkJob(g);
         Push((g + 1) % m, std::move(job.work), std::move(job.counter), std::move(job.dependency));
-        if (g == 0) Wake(std::min(chunks, kWakeFanOut));
+        if (g == 0) Wake(std::min(chunks, m_workerCount));
     }
     // The rest go out in rounds of up to kChunksPerLock chunks per queue, one
     // lock each: a lock per chunk would keep the queues' owners and this

@@ -277,9 +277,17 @@ CasterViewCounts ShadowCasterInstances::Draw(RendererCore& r, const FrameView& v
         uint32_t end = start + 1;
         while (end < written && casters[passed[end]].slot == slot) ++end;
         const MeshSlot& mesh = r.meshes[slot];
-        cb->BindVertexBuffer(0, mesh.vertexBuffer.get(), 0);
-        cb->BindIndexBuffer(mesh.indexBuffer.get(), 0, false);
-        cb->DrawIndexed(mesh.indexCount, end - start, 0, 0, base + start);
+        if (mesh.dynamic && mesh.inMegabuffer && r.megaVertexBuffer && r.megaIndexBuffer) {
+            // Skinning writes its pose into the shared buffers, which the
+            // scene draws from: the slot's own buffers keep the rest pose.
+            cb->BindVertexBuffer(0, r.megaVertexBuffer.get(), 0);
+            cb->BindIndexBuffer(r.megaIndexBuffer.get(), 0, false);
+            cb->DrawIndexed(mesh.indexCount, end - start, mesh.megaIndexOffset, mesh.megaVertexOffset, base + start);
+        } else {
+            cb->BindVertexBuffer(0, mesh.vertexBuffer.get(), 0);
+            cb->BindIndexBuffer(mesh.indexBuffer.get(), 0, false);
+            cb->DrawIndexed(mesh.indexCount, end - start, 0, 0, base + start);
+        }
         ++counts.draws;
         start = end;
     }

@@ -57,6 +57,7 @@ vec3 MeshletHashColor(uint index) {
 
 vec3 fragWorldPos;
 vec3 fragWorldNormal;  // interpolated, through the normal matrix, normalised
+vec3 fragFaceNormal;   // the triangle's plane, on the camera's side
 vec3 fragWorldTangent; // interpolated, through the model's upper 3 x 3
 vec2 fragTexCoord;     // after the texture transform
 vec4 fragColor;        // interpolated vertex colour
@@ -126,6 +127,9 @@ bool ResolveVisibility() {
 
     vec2 uv[3] = vec2[3](uvs[v[0]], uvs[v[1]], uvs[v[2]]);
     fragWorldPos = world[0] * w.x + world[1] * w.y + world[2] * w.z;
+    vec3 face = cross(world[1] - world[0], world[2] - world[0]);
+    face *= dot(face, scene.cameraPos - fragWorldPos) < 0.0 ? -1.0 : 1.0;
+    fragFaceNormal = dot(face, face) > 1e-30 ? normalize(face) : vec3(0.0);
     gWdx = world[0] * wx.x + world[1] * wx.y + world[2] * wx.z;
     gWdy = world[0] * wy.x + world[1] * wy.y + world[2] * wy.z;
     vec3 n = normals[v[0]].xyz * w.x + normals[v[1]].xyz * w.y + normals[v[2]].xyz * w.z;

@@ -124,7 +124,14 @@ void main() {
 #ifdef SCENE_LITE
     float shadow = ComputeShadowLite(fragWorldPos);
 #else
-    float shadow = ComputeShadow(fragWorldPos);
+    // The shadow lookup leaves the surface along the triangle's own plane,
+    // which is what the shadow map holds: a model's smoothed normals lean
+    // across its faces and would carry the lookup over their edges.
+#ifdef MESHLET_RESOLVE
+    float shadow = ComputeShadow(fragWorldPos, fragFaceNormal);
+#else
+    float shadow = ComputeShadow(fragWorldPos, FaceNormal(fragWorldPos, V));
+#endif
     if (scene.rtShadows.x > 0.5) shadow = texture(uRTShadows, gl_FragCoord.xy / vec2(textureSize(uRTShadows, 0))).r;
 #endif
 #ifdef MESHLET_RESOLVE

@@ -30,7 +30,7 @@ void main() {
     vec3 V = normalize(scene.cameraPos - fragWorldPos);
     vec3 F0 = mix(vec3(0.04), albedo, metallic);
 
-    float shadow = ComputeShadow(fragWorldPos);
+    float shadow = ComputeShadow(fragWorldPos, FaceNormal(fragWorldPos, V));
     vec3 Lo = CookTorranceBRDF(N, V, normalize(scene.sunDirection), albedo, metallic, roughness, F0) *
               scene.sunColor * scene.sunIntensity * shadow;
 

@@ -12,6 +12,13 @@ float CascadeDepth(int cascade, vec2 uv) {
     return textureLod(shadowMap3, uv, 0.0).r;
 }
 
+// Cascade slack, in the cascade's texels: off the surface along its plane's
+// normal (in full where it lies along the light), along the light, and the
+// steepest receiving plane the filter follows (depth per texel).
+const float kShadowNormalOffsetTexels = 0.5;
+const float kShadowDepthBiasTexels = 0.5;
+const float kShadowMaxSlopeTexels = 4.0;
+
 layout(set = 2, binding = 4) uniform sampler2D vsmAtlas;
 
 // 1 lit, 0 in shadow, from the virtual shadow map: the first clipmap level
@@ -44,10 +51,27 @@ float VirtualShadow(vec3 worldPos) {
     return lit / 9.0;
 }
 
+// The plane of the triangle being drawn, on the camera's side; zero for a
+// degenerate one. Derivatives: only in uniform control flow.
+vec3 FaceNormal(vec3 worldPos, vec3 toCamera) {
+    vec3 n = cross(dFdx(worldPos), dFdy(worldPos));
+    if (dot(n, n) < 1e-30) return vec3(0.0);
+    n = normalize(n);
+    return dot(n, toCamera) < 0.0 ? -n : n;
+}
+
 // 1 lit, 0 in shadow. The cascade is picked by the fragment's view depth
 // (clip w of the camera) against the view distances where the slices end:
 // both in the same units, so a fragment samples the box that holds it.
-float ComputeShadow(vec3 worldPos) {
+// The slack against acne is in the cascade's texels, not in depth units: a
+// cascade's depth spans three times its slice (hundreds of metres), so a
+// fixed depth bias would be a metre wide and lift every shadow off its
+// caster. Each tap of the filter compares with the receiving plane's depth
+// at the tap instead of the fragment's, so a surface the map holds itself
+// (open or two-sided) does not shadow itself, and the slack left is a
+// fraction of a texel: the shadow meets the foot of its caster. N: the
+// normal of the surface's plane.
+float ComputeShadow(vec3 worldPos, vec3 N) {
     if (scene.vsmConfig.x + float(gBranchOpaque) > 0.5) return VirtualShadow(worldPos);
     int count = scene.shadowCascadeCount + gBranchOpaque;
     if (count <= 0) return 1.0;
@@ -59,16 +83,34 @@ float ComputeShadow(vec3 worldPos) {
             break;
         }
     }
-    vec4 light = scene.shadowMatrices[cascade] * vec4(worldPos, 1.0);
+    mat4 m = scene.shadowMatrices[cascade];
+    // The matrix is an orthographic box times a rotation: its rows' lengths
+    // are 2 / width, 2 / height and 1 / depth of the box, in metres.
+    vec2 texel = 1.0 / vec2(textureSize(shadowMap0, 0));
+    vec3 rowX = vec3(m[0][0], m[1][0], m[2][0]), rowY = vec3(m[0][1], m[1][1], m[2][1]);
+    vec3 rowZ = vec3(m[0][2], m[1][2], m[2][2]);
+    vec3 scale = vec3(length(rowX), length(rowY), length(rowZ));
+    float texelMetres = 2.0 * max(texel.x, texel.y) / max(min(scale.x, scale.y), 1e-12);
+    float cosSun = clamp(dot(N, normalize(scene.sunDirection)), 0.0, 1.0);
+    float lean = sqrt(1.0 - cosSun * cosSun);
+    vec3 offsetPos = worldPos + N * (kShadowNormalOffsetTexels * lean * texelMetres);
+    vec4 light = m * vec4(offsetPos, 1.0);
     vec3 p = light.xyz / light.w;
     if (p.z < 0.0 || p.z > 1.0) return 1.0;
     vec2 uv = p.xy * 0.5 + 0.5;
-    vec2 texel = 1.0 / vec2(textureSize(shadowMap0, 0));
+    // The receiving plane's depth slope over the map (the plane's normal
+    // through the inverse transpose of the box), bounded where it nears the
+    // light's direction.
+    vec3 np = vec3(dot(rowX, N), dot(rowY, N), dot(rowZ, N)) / max(scale * scale, vec3(1e-24));
+    float maxSlope = kShadowMaxSlopeTexels * texelMetres * scale.z / max(texel.x, texel.y);
+    vec2 slope = abs(np.z) > 1e-12 ? clamp(-np.xy / np.z * 2.0, vec2(-maxSlope), vec2(maxSlope)) : vec2(0.0);
+    float bias = kShadowDepthBiasTexels * texelMetres * scale.z;
     float lit = 0.0;
     for (int y = -1; y <= 1; ++y) {
         for (int x = -1; x <= 1; ++x) {
-            float stored = CascadeDepth(cascade, uv + vec2(x, y) * texel);
-            lit += (p.z - 0.002 <= stored) ? 1.0 : 0.0;
+            vec2 d = vec2(x, y) * texel;
+            float stored = CascadeDepth(cascade, uv + d);
+            lit += (p.z + dot(slope, d) - bias <= stored) ? 1.0 : 0.0;
         }
     }
     return lit / 9.0;
