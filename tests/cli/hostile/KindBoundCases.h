@@ -64,8 +64,7 @@ inline std::vector<HostileCase> KindBoundHostileCases() {
         for (const auto& [size, bytes] : sizes) {
             HostileCase c = script_cases::Case(std::string(size) + "LuaScript" + label, program, {"Big.lua", "Ok.lua"},
                                                {{"Ok.lua", script_cases::Survivor(5)}}, 10,
-                                               {"[Scripting] Refusing script 'Scripts/Big.lua': larger than 8388608 "
-                                                "bytes (a script may be at most 8 MB)",
+                                               {"[Scripting] Refusing script 'Scripts/Big.lua': larger than 8388608 bytes",
                                                 "[Lua] still running after 5 steps"});
             c.prepare = [bytes = bytes](Workspace& ws) {
                 Sparse(ws.root / "projects/Hostile/Scripts/Big.lua", "zorv.log('big script ran') return {}", bytes);
