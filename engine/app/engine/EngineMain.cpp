@@ -8,6 +8,7 @@
 #include "app/content/BuiltInAssetKinds.h"
 #include "app/engine/BuiltInTexts.h"
 #include "app/engine/Engine.h"
+#include "app/project/ProjectModule.h"
 #include "app/content/PackValidationLoaders.h"
 #include "app/content/ProductionCookers.h"
 #include "app/editor/WorkspaceLayout.h"
@@ -123,6 +124,10 @@ int RunEngineMain(int argc, char** argv) {
 
     Engine& engine = Engine::Instance();
     if (!engine.Initialize(options)) return 1;
+    if (engine.Get<ProjectModule>().ProjectFolderRefused()) {
+        engine.Shutdown();
+        return 1;
+    }
     engine.Run();
     const int exitCode = engine.IsRenderTest() ? engine.RenderTestExitCode() : 0;
     engine.Shutdown();

@@ -81,7 +81,7 @@ TEST_F(CliProjectBrowserSamples, BrowseAndOpenOpenAProjectByPathAndAMissingPathI
         else EXPECT_FALSE(ContainsAny(log, "Failed to read project file")) << "a missing path is never handed on";
     }
     const json recent = json::parse(ReadWholeFile(userFolder / "recent_projects.json"), nullptr, false);
-    EXPECT_EQ(recent, json({"projects/Typed/Typed.zorvproj"}));
+    EXPECT_EQ(recent, json({fs::weakly_canonical(ws.root / "projects/Typed/Typed.zorvproj").generic_string()}));
 }
 
 TEST_F(CliProjectBrowserSamples, AMissingRecentProjectIsRemovedFromTheList) {
