@@ -349,11 +349,7 @@ bool ProjectManager::OpenProject(const std::string& typed) {
     m_current = std::move(read);
     m_isOpen = true;
     m_lastSceneUnsaved = false;
-    const std::string entry = RecentEntryOf(m_current.projectFile);
-    std::erase(m_recentProjects, entry);
-    m_recentProjects.insert(m_recentProjects.begin(), entry);
-    if (m_recentProjects.size() > kMaxRecentProjects) m_recentProjects.resize(kMaxRecentProjects);
-    SaveRecentProjects();
+    RememberRecentProject(m_current.projectFile);
     core::Log<"Editor">(LogLevel::Info, "Project '{}' opened from {}", core::LoggedName(m_current.name), m_current.rootDir);
     return true;
 }
@@ -463,6 +459,14 @@ void ProjectManager::LoadRecentProjects() {
     }
     // The list is not saved over: it is kept aside, and the next opened project starts a new one.
     m_recentProjectsHeldBack = !core::SetDamagedFileAside("Recent projects", path, why);
+}
+
+void ProjectManager::RememberRecentProject(const std::string& projectFile) {
+    const std::string entry = RecentEntryOf(projectFile);
+    std::erase(m_recentProjects, entry);
+    m_recentProjects.insert(m_recentProjects.begin(), entry);
+    if (m_recentProjects.size() > kMaxRecentProjects) m_recentProjects.resize(kMaxRecentProjects);
+    SaveRecentProjects();
 }
 
 void ProjectManager::RemoveRecentProject(const std::string& path) {

@@ -138,6 +138,8 @@ public:
                                         std::string& error);
 
 private:
+    // Puts the project first in the recent list, once, in the form the list keeps, and saves the list.
+    void RememberRecentProject(const std::string& projectFile);
     // An open project in the working folder itself has an empty root: never "/name".
     std::string Folder(const char* name) const {
         return m_isOpen && !m_current.rootDir.empty() ? m_current.rootDir + "/" + name : std::string(name);

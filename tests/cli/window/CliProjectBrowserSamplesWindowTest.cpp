@@ -85,7 +85,8 @@ TEST_F(CliProjectBrowserSamples, BrowseAndOpenOpenAProjectByPathAndAMissingPathI
 }
 
 TEST_F(CliProjectBrowserSamples, AMissingRecentProjectIsRemovedFromTheList) {
-    std::ofstream(userFolder / "recent_projects.json", std::ios::binary) << R"(["projects/Gone/Gone.zorvproj"])";
+    std::ofstream(userFolder / "recent_projects.json", std::ios::binary)
+        << json::array({(ws.root / "projects/Gone/Gone.zorvproj").generic_string()}).dump();
     ws.extraEnv["ZORV_FILE_DIALOG_ANSWER"] = "";
     const RunResult r = Run("wait 2;" + Press("Tab", 6) + Press("Enter", 1) + "wait 2", 30);
     ASSERT_FALSE(r.timedOut);

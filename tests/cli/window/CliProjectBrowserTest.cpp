@@ -66,7 +66,8 @@ TEST_F(CliProjectBrowser, TheLastProjectIsReopenedWhenThePreferencesAskAndItsFil
     std::string missing;
     EXPECT_TRUE(ContainsInOrder(log,
                                 {"[App] No --project supplied; engine running with empty world.",
-                                 "[App] Reopening the last project 'projects/Last/Last.zorvproj'",
+                                 "[App] Reopening the last project '" +
+                                     fs::weakly_canonical(ws.root / "projects/Last/Last.zorvproj").generic_string() + "'",
                                  "[App] Project 'Last' opened (no gameModule set)."},
                                 &missing))
         << missing;

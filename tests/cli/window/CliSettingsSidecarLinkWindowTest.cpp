@@ -1,7 +1,7 @@
 // A model's ".meshsettings" and an image's ".texsettings" that are links to
-// files outside the open project: the editors opened on them through the
-// running editor refuse both at the file layer, open with the defaults, and
-// the outside files are never opened (their access times stay where they were
+// files outside the open project: opened through the running editor, both are
+// refused at the file layer and the editor says why instead of opening them,
+// and the outside files are never opened (their access times stay where they were
 // set back to, on a file system shown to move them on a read).
 
 #include <gtest/gtest.h>
@@ -71,16 +71,16 @@ TEST(CliSettingsSidecarLinkWindow, SidecarsLinkedOutsideTheProjectAreRefusedUnre
     const std::vector<std::string> log = RunForLog(
         ws, program, {"--window=0,0,960,540", "--frames=14", "--project=projects/Linked/Linked.zorvproj", "--exec=" + exec});
     ASSERT_FALSE(log.empty());
+    const std::string leads = "outside the project: it leads outside '" + project.string() + "'";
     std::string missing;
-    EXPECT_TRUE(ContainsInOrder(log,
-                                {"[App] --exec: editor.open Models/tri.obj -> opened Models/tri.obj",
-                                 "[App] --exec: editor.open Textures/rock.bmp -> opened Textures/rock.bmp"},
-                                &missing))
-        << missing;
-    for (const std::string sidecar : {"Models/tri.obj.meshsettings", "Textures/rock.bmp.texsettings"}) {
-        EXPECT_TRUE(ContainsAny(log, "refusing to read '" + sidecar)) << sidecar;
-        EXPECT_FALSE(ContainsAny(log, "importScale\": 7")) << sidecar;
-    }
+    EXPECT_TRUE(ContainsInOrder(
+        log,
+        {"[Asset] VFS: refusing to read 'projects/Linked/Models/tri.obj.meshsettings': it leads outside",
+         "[App] --exec: editor.open Models/tri.obj -> not opened: projects/Linked/Models/tri.obj: " + leads,
+         "[Asset] VFS: refusing to read 'projects/Linked/Textures/rock.bmp.texsettings': it leads outside",
+         "[App] --exec: editor.open Textures/rock.bmp -> not opened: projects/Linked/Textures/rock.bmp: " + leads},
+        &missing))
+        << missing << "\n" << ExecTrail(log, {"settings", "efus", "tri.obj", "rock.bmp"});
     for (const Sidecar& s : sidecars) {
         named_file_cases::ExpectUnread(s.outside);
         EXPECT_EQ(ReadWholeFile(s.outside), s.text) << "nothing is written through the link";
