@@ -52,8 +52,9 @@ void ExecQueue::Run(uint64_t framesCompleted) {
         std::string reply = core::ConsoleSystem::Instance().Execute(command);
         // A command may name an address with a token in its query (crash.drain).
         const std::string shown = platform::WithoutUrlQueries(command);
-        // The logger keeps a message to one line: each line of a reply (a listing,
-        // a table) is a log line of its own, as many as one message's bound holds.
+        // The logger keeps a message to one line: each further line of a reply
+        // (a listing, a table) is a log line of its own marked as the reply's,
+        // as many as one message's bound holds.
         size_t start = 0;
         size_t spent = 0;
         do {
@@ -62,14 +63,14 @@ void ExecQueue::Run(uint64_t framesCompleted) {
             if (start == 0) {
                 core::Log<"App">(LogLevel::Info, "--exec: {} -> {}", shown, piece);
             } else if (spent + piece.size() > core::kMaxLogMessageBytes) {
-                core::Log<"App">(LogLevel::Info, "--exec: {}: [{} more bytes of the reply cut]", shown, reply.size() - start);
+                core::Log<"App">(LogLevel::Info, "--exec: {} | [{} more bytes of the reply cut]", shown, reply.size() - start);
                 break;
             } else {
-                core::Log<"App">(LogLevel::Info, "{}", piece);
+                core::Log<"App">(LogLevel::Info, "--exec: {} | {}", shown, piece);
             }
             spent += piece.size() + 1;
             start = end + 1;
-        } while (start < reply.size());
+        } while (start <= reply.size());  // a reply ending in a newline ends in an empty line
     }
 }
 
