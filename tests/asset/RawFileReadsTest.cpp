@@ -83,6 +83,8 @@ const AllowedReads kAllowed[] = {
     {"editor/shell/scene/SceneDocuments.cpp", 1, "the sidecar of the scene the user saves, kept before it is replaced"},
     {"editor/world/TakeRecorder.cpp", 1, "a take the user recorded"},
     {"editor/panels/console/VerseEditorPanel.cpp", 1, "a source the user opens, held to the console's path rule"},
+    {"editor/tools/ui/EditorUtilityWidgetPanel.cpp", 1,
+     "a utility widget the user picks; one outside the project runs only once the user allows it"},
     // The engine's own files beside the program.
     {"engine/rhi/private/renderer/BrdfLutPass.cpp", 1, "the renderer's own cached table"},
     {"engine/rhi/private/renderer/FluidSurfaceRenderState.cpp", 1, "the renderer's own compiled shaders"},

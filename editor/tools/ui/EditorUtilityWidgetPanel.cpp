@@ -9,7 +9,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "asset/VirtualFileSystem.h"
 #include "core/ConsoleSystem.h"
 #include "core/JsonRead.h"
 #include "core/Log.h"
@@ -110,10 +109,7 @@ constexpr size_t kMaxActionLines = 64;
 
 bool EditorUtilityWidgetPanel::LoadWidget(const std::string& path) {
     std::string refusal;
-    const std::optional<asset::ByteVector> bytes =
-        asset::VirtualFileSystem::Get().ReadFile(path, ui::kWidgetDocumentBounds.maxBytes, &refusal);
-    const std::optional<std::string> text =
-        bytes ? std::optional<std::string>(std::in_place, bytes->begin(), bytes->end()) : std::nullopt;
+    const std::optional<std::string> text = platform::ReadRegularFile(path, ui::kWidgetDocumentBounds.maxBytes, &refusal);
     if (!text) {
         if (!refusal.empty()) core::Log<"Editor">(LogLevel::Warning, "EditorUtilityWidget load failed: {}: {}", path, refusal);
         return false;

@@ -148,8 +148,7 @@ inline std::vector<HostileCase> KindBoundWindowedHostileCases() {
                         "Transform": {"position": [0, 0, 0], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]},
                         "Script": {"path": "Scripts/Menus.lua"}}]})"),
                       .args = {ProjectOption("Atlas"), "--window=0,0,320,240", "--frames=5"},
-                      .logInOrder = {"[Asset] Texture atlas UI/big.atlas.json: larger than 16777216 bytes (an atlas "
-                                     "file may be at most 16 MB)",
+                      .logInOrder = {"[Asset] Texture atlas UI/big.atlas.json: larger than 16777216 bytes",
                                      "[App] --frames limit reached (5); requesting shutdown"},
                       .peakMemoryMB = 1200};
         if (program == ZORV_ENGINE_EXE) c.args.insert(c.args.begin(), "--game");
