@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "asset/VirtualFileSystem.h"
 #include "core/JsonRead.h"
 #include "core/Log.h"
 #include "core/LoggedName.h"
@@ -24,7 +25,9 @@ constexpr int kMaxDepth = 256;
 
 bool ReadTextFileLogged(const std::string& path, json& out, const std::string& tag, std::string* cause) {
     std::string refusal;
-    const std::optional<std::string> text = platform::ReadRegularFile(path, kMaxDocumentBytes, &refusal);
+    const std::optional<asset::ByteVector> bytes = asset::VirtualFileSystem::Get().ReadFile(path, kMaxDocumentBytes, &refusal);
+    const std::optional<std::string> text =
+        bytes ? std::optional<std::string>(std::in_place, bytes->begin(), bytes->end()) : std::nullopt;
     if (!text) {
         core::Log<"Editor">(LogLevel::Warning, "{}: failed to open '{}' for read", tag, core::LoggedName(path));
         if (cause) *cause = refusal.empty() ? std::string("cannot be read") : refusal;

@@ -7,6 +7,7 @@
 
 #include <glm/common.hpp>
 
+#include "asset/VirtualFileSystem.h"
 #include "core/Log.h"
 #include "core/LoggedName.h"
 #include "platform/FileSystem.h"
@@ -94,7 +95,9 @@ bool StaticMeshDocument::Reload(const std::string& modelPath) {
     }
     if (!std::filesystem::exists(status)) return false;
     const rhi::MeshSettings engine = working;
-    Read(sidecar, platform::ReadRegularFile(sidecar));
+    // Through the file layer, as the renderer reads it: a sidecar that leads out of the project is refused there.
+    const std::optional<asset::ByteVector> bytes = asset::VirtualFileSystem::Get().ReadFile(sidecar);
+    Read(sidecar, bytes ? std::optional<std::string>(std::in_place, bytes->begin(), bytes->end()) : std::nullopt);
     if (m_unreadable) working = saved = engine;
     return true;
 }

@@ -6,6 +6,7 @@
 #include <optional>
 #include <system_error>
 
+#include "asset/VirtualFileSystem.h"
 #include "core/Log.h"
 #include "core/LoggedName.h"
 #include "core/PathDisplay.h"
@@ -158,9 +159,10 @@ bool TextureEditor::Save(const std::string& path) {
     const bool own = target == Path();
     // Another image's sidecar is replaced only when it holds settings (or nothing).
     if (!own && platform::IsRegularFile(sidecar)) {
-        const std::optional<std::string> text = platform::ReadRegularFile(sidecar, 64u << 10);
+        const std::optional<asset::ByteVector> bytes = asset::VirtualFileSystem::Get().ReadFile(sidecar, 64u << 10);
+        const std::string text = bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
         rhi::TextureSettings probe;
-        if (!text || (!text->empty() && !rhi::ParseTextureSettings(*text, probe))) {
+        if (!bytes || (!text.empty() && !rhi::ParseTextureSettings(text, probe))) {
             core::Log<"Editor">(LogLevel::Warning,
                                 "Texture: could not write '{}': it is not a texture settings document",
                                 core::LoggedName(sidecar));

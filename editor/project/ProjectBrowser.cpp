@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/PathDisplay.h"
 #include "core/BuildInfo.h"
 #include "core/Log.h"
 #include "project/ProjectManager.h"
@@ -278,9 +279,10 @@ void ProjectBrowser::DrawOpenTab(ui::Gui& gui) {
         gui.BeginGroup();
         if (gui.Selectable(RecentProjectLabel(path) + (exists ? "" : "  (missing)"), false)) {
             if (exists) SetPending(path);
-            else m_status = "That project is no longer at " + path;
+            else m_status = "That project is no longer at " + core::MakeCwdRelativePath(path);
         }
-        gui.TextDisabled(path);
+        // Kept absolute; shown in the short form when it lies below the working folder.
+        gui.TextDisabled(core::MakeCwdRelativePath(path));
         if (!exists && gui.SizedButton("Remove from list", {160.0f, 22.0f})) {
             ProjectManager::Get().RemoveRecentProject(path);
             gui.EndGroup();

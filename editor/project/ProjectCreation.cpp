@@ -134,9 +134,7 @@ bool ProjectManager::CreateProject(const std::string& name, const std::string& p
     m_current = std::move(info);
     m_isOpen = true;
     m_lastSceneUnsaved = false;
-    m_recentProjects.insert(m_recentProjects.begin(), m_current.projectFile);
-    if (m_recentProjects.size() > kMaxRecentProjects) m_recentProjects.resize(kMaxRecentProjects);
-    SaveRecentProjects();
+    RememberRecentProject(m_current.projectFile);
     core::Log<"Editor">(LogLevel::Info, "Project '{}' created at {}", name, root);
     return true;
 }

@@ -10,6 +10,7 @@
 #include <system_error>
 #include <utility>
 
+#include "asset/VirtualFileSystem.h"
 #include "core/Log.h"
 #include "platform/FileSystem.h"
 
@@ -167,10 +168,11 @@ std::vector<std::string> DataTableRegistry::TableNames() const {
 
 bool DataTableRegistry::LoadCsvFile(const std::string& name, const std::string& path) {
     std::string why;
-    const std::optional<std::string> text = platform::ReadRegularFile(path, kMaxCsvTableBytes, &why);
+    // A table is content: read through the file layer, held to the project's rule.
+    const std::optional<ByteVector> bytes = VirtualFileSystem::Get().ReadFile(path, kMaxCsvTableBytes, &why);
     RuntimeDataTable table;
     table.name = name;
-    if (!text || !ParseCsvTable(table, *text, &why)) {
+    if (!bytes || !ParseCsvTable(table, std::string(bytes->begin(), bytes->end()), &why)) {
         core::Log<"Asset">(core::LogLevel::Warning, "Data table {}: not loaded: {}", path,
                            why.empty() ? std::string("cannot be read") : why);
         return false;

@@ -9,6 +9,7 @@
 #include "asset/VirtualFileSystem.h"
 #include "core/JsonRead.h"
 #include "core/Log.h"
+#include "core/LoggedName.h"
 
 namespace zorv::asset {
 namespace {
@@ -112,8 +113,7 @@ const TextureAtlas* GetTextureAtlas(const std::string& path) {
     std::string refusal;
     std::optional<ByteVector> bytes = VirtualFileSystem::Get().ReadFile(path, kAtlasBounds.maxBytes, &refusal);
     if (!refusal.empty()) {
-        core::Log<"Asset">(core::LogLevel::Warning, "Texture atlas {}: {} (an atlas file may be at most {} MB)", path,
-                           refusal, kAtlasBounds.maxBytes >> 20);
+        core::Log<"Asset">(core::LogLevel::Warning, "Texture atlas {}: {}", core::LoggedName(path), refusal);
         return nullptr;
     }
     if (bytes) {

@@ -132,17 +132,25 @@ bool VirtualFileSystem::AdmitsPath(std::string_view path) const {
     return !outside;
 }
 
-bool VirtualFileSystem::Exists(std::string_view path) const {
+bool VirtualFileSystem::Exists(std::string_view path) const { return Exists(path, nullptr); }
+
+bool VirtualFileSystem::Exists(std::string_view path, std::string* why) const {
     std::string p = NormalizePath(path);
+    const auto absent = [why](std::string cause) {
+        if (why) *why = std::move(cause);
+        return false;
+    };
     if (std::optional<std::string> outside = OutsideCause(p)) {
         ReportOutside(p, *outside);
-        return false;
+        return absent("outside the project: " + *outside);
     }
     DeltaLookup lookup = m_overlay.Lookup(p);
-    if (lookup.result == VfsLookupResult::Removed) return false;
+    if (lookup.result == VfsLookupResult::Removed) return absent("not found");
     if (lookup.result == VfsLookupResult::FoundInDelta) return true;
     if (PakName(p)) return true;
-    return platform::IsRegularFile(LoosePath(p));
+    const std::string onDisk = LoosePath(p);
+    if (platform::IsRegularFile(onDisk)) return true;
+    return absent(platform::PathExists(onDisk) ? "not a regular file" : "not found");
 }
 
 // A folder is looked up as a file is: under the loose root when it is there.

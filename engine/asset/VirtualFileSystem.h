@@ -45,6 +45,9 @@ public:
     // are the caller's own (tools and tests); so is a file the engine reads
     // back of its own (EngineOwnFile).
     bool Exists(std::string_view path) const;
+    // The same, with why not in `why`: "not found", "not a regular file" or
+    // "outside the project: ..." (after its one warning).
+    bool Exists(std::string_view path, std::string* why) const;
     // That rule alone, for a reader that goes on to look for siblings of the
     // name (cooked forms, sidecars): false, after the one warning, when it leads out.
     bool AdmitsPath(std::string_view path) const;

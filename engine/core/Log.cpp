@@ -10,6 +10,7 @@
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
+#include "core/LoggedName.h"
 #include "platform/FileSystem.h"
 
 namespace zorv::core {
@@ -149,9 +150,13 @@ void Logger::NotifyListeners(uint8_t level, const char* category, const std::str
 
 void Logger::SetHook(LogHookFn hook) { g_hook.store(hook, std::memory_order_release); }
 
-void Logger::Dispatch(uint8_t level, const char* category, const std::string& whole) {
+void Logger::Dispatch(uint8_t level, const char* category, const std::string& raw) {
     auto logger = Instance();
     if (!logger) return;
+    // No receiver gets a control character, whoever built the message: text
+    // that content carried cannot start a line of its own, write over the
+    // start of one with a carriage return or colour the console.
+    const std::string whole = EscapedLogText(raw);
     const std::string cut = whole.size() > kMaxLogMessageBytes ? CutLongMessage(whole) : std::string();
     const std::string& message = cut.empty() ? whole : cut;
     std::string line = fmt::format("[{}] {}", category, message);

@@ -2,7 +2,7 @@
 
 namespace zorv::core {
 
-std::string LoggedName(std::string_view name) {
+std::string EscapedLogText(std::string_view name) {
     std::string out;
     out.reserve(name.size());
     constexpr char kHex[] = "0123456789abcdef";
@@ -23,6 +23,23 @@ std::string LoggedName(std::string_view name) {
         }
     }
     return out;
+}
+
+namespace {
+// Moved back to the start of a UTF-8 sequence, so a cut never splits a character.
+size_t CharacterStart(std::string_view text, size_t at) {
+    while (at > 0 && at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0u) == 0x80u) --at;
+    return at;
+}
+}  // namespace
+
+std::string LoggedName(std::string_view name) {
+    if (name.size() <= kMaxLoggedNameBytes) return EscapedLogText(name);
+    constexpr size_t kTail = 48;
+    const size_t headEnd = CharacterStart(name, kMaxLoggedNameBytes - kTail);
+    const size_t tailStart = CharacterStart(name, name.size() - kTail);
+    return EscapedLogText(name.substr(0, headEnd)) + "[... " + std::to_string(tailStart - headEnd) + " bytes ...]" +
+           EscapedLogText(name.substr(tailStart));
 }
 
 }  // namespace zorv::core

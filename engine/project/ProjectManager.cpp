@@ -16,6 +16,7 @@
 #include "core/JsonRead.h"
 #include "core/PathDisplay.h"
 #include "core/Log.h"
+#include "core/LoggedName.h"
 #include "platform/FileSystem.h"
 
 namespace zorv::editor {
@@ -225,6 +226,21 @@ constexpr uint64_t kMaxRecentProjectsBytes = 1u << 20;
 
 // A ".." after a link climbs from where the link leads, not from the link:
 // such a path is followed on disk before it is written lexically.
+// One spelling per project: absolute, its ".." and links taken as the kernel
+// takes them.
+std::string RecentEntryOf(const std::string& path) {
+    namespace fs = std::filesystem;
+    try {
+        std::error_code ec;
+        const fs::path absolute = fs::absolute(path, ec);
+        if (ec) return path;
+        const fs::path real = fs::weakly_canonical(absolute, ec);
+        return (ec ? absolute.lexically_normal() : real).generic_string();
+    } catch (const std::exception&) {
+        return path;
+    }
+}
+
 std::string ResolveClimbs(const std::string& path) {
     const std::string generic = asset::NormalizePath(path);
     if (generic != ".." && !generic.starts_with("../") && generic.find("/..") == std::string::npos) return path;
@@ -315,11 +331,15 @@ bool ProjectManager::WriteProjectFile(const ProjectInfo& info) {
 }
 
 bool ProjectManager::OpenProject(const std::string& typed) {
-    // A project's folder stands for the project file named after it.
+    // A project's folder stands for its project file.
     std::string path = typed;
     if (platform::IsDirectory(typed)) {
-        const std::string folder = core::MakeUserPath(typed);
-        path = folder + "/" + std::filesystem::path(folder).filename().string() + ".zorvproj";
+        std::string found;
+        path = ProjectFileInFolder(typed, &found);
+        if (path.empty()) {
+            core::Log<"Editor">(LogLevel::Error, "Failed to read project file: the folder {} holds {}", typed, found);
+            return false;
+        }
     }
     ProjectInfo read;
     if (!ReadProjectFile(path, read)) {
@@ -329,12 +349,9 @@ bool ProjectManager::OpenProject(const std::string& typed) {
     m_current = std::move(read);
     m_isOpen = true;
     m_lastSceneUnsaved = false;
-    std::erase(m_recentProjects, m_current.projectFile);
-    m_recentProjects.insert(m_recentProjects.begin(), m_current.projectFile);
-    if (m_recentProjects.size() > kMaxRecentProjects) m_recentProjects.resize(kMaxRecentProjects);
-    SaveRecentProjects();
+    RememberRecentProject(m_current.projectFile);
     // A project packaged from its own folder lies at the top of its pak, where its root has no name.
-    core::Log<"Editor">(LogLevel::Info, "Project '{}' opened from {}", m_current.name,
+    core::Log<"Editor">(LogLevel::Info, "Project '{}' opened from {}", core::LoggedName(m_current.name),
                         m_current.rootDir.empty() ? std::string("the top folder of its pak") : m_current.rootDir);
     return true;
 }
@@ -344,11 +361,11 @@ void ProjectManager::Close() {
         // Closing goes on either way; a lost save is said, never passed over.
         if (!SaveProject()) {
             const std::string folder = ParentFolder(m_current.projectFile);
-            core::Log<"Editor">(LogLevel::Error, "Project '{}' not saved on close: {} {}", m_current.name, m_current.projectFile,
+            core::Log<"Editor">(LogLevel::Error, "Project '{}' not saved on close: {} {}", core::LoggedName(m_current.name), m_current.projectFile,
                                 !folder.empty() && !platform::IsDirectory(folder) ? "lies in a folder that is gone"
                                                                                   : "could not be replaced");
         }
-        core::Log<"Editor">(LogLevel::Info, "Project '{}' closed", m_current.name);
+        core::Log<"Editor">(LogLevel::Info, "Project '{}' closed", core::LoggedName(m_current.name));
     }
     m_current = ProjectInfo{};
     m_isOpen = false;
@@ -361,7 +378,7 @@ bool ProjectManager::SaveProject() {
     if (!WriteProjectFile(m_current)) {
         const int cause = errno;
         const std::string folder = ParentFolder(m_current.projectFile);
-        core::Log<"Editor">(LogLevel::Error, "Failed to save project '{}' to {}: {}", m_current.name, m_current.projectFile,
+        core::Log<"Editor">(LogLevel::Error, "Failed to save project '{}' to {}: {}", core::LoggedName(m_current.name), m_current.projectFile,
                             !folder.empty() && !platform::IsDirectory(folder) ? "its folder is gone"
                             : cause != 0                                      ? std::strerror(cause)
                                                                               : "it could not be replaced");
@@ -408,21 +425,37 @@ void ProjectManager::LoadRecentProjects() {
     const std::optional<std::string> text = platform::ReadRegularFile(path, kMaxRecentProjectsBytes, &refusal);
     if (!text && refusal.empty() && !platform::PathExists(path)) return;
     std::string why = refusal.empty() ? std::string("it cannot be read") : refusal;
-    std::vector<std::string> read;
     if (text) {
         // One value from the start; whatever follows it is ignored.
         constexpr core::DocumentBounds kRecentBounds{.maxBytes = kMaxRecentProjectsBytes, .maxDepth = 4, .maxValues = 4096};
         const std::optional<json> list = core::ParseFirstJsonValue(*text, kRecentBounds, &why);
         if (list && !list->is_array()) why = "not a list";
-        for (size_t i = 0; list && list->is_array() && i < list->size(); ++i) {
-            if (!(*list)[i].is_string()) {
-                why = "entry " + std::to_string(i + 1) + " is not a string";
-                break;
+        if (list && list->is_array()) {
+            // Older lists kept the spelling each project was opened by. A relative
+            // one was relative to a working folder no longer known, so it may
+            // name another project from here: it is dropped, not guessed at; so
+            // is an entry that is no text. The others are kept.
+            m_recentProjects.clear();
+            size_t relative = 0;
+            size_t others = 0;
+            for (const json& item : *list) {
+                if (!item.is_string()) {
+                    ++others;
+                    continue;
+                }
+                const std::string entry = item.get<std::string>();
+                if (!entry.starts_with('/')) {
+                    ++relative;
+                    continue;
+                }
+                const std::string normal = RecentEntryOf(entry);
+                if (std::find(m_recentProjects.begin(), m_recentProjects.end(), normal) == m_recentProjects.end())
+                    m_recentProjects.push_back(normal);
             }
-            read.push_back((*list)[i].get<std::string>());
-        }
-        if (list && list->is_array() && read.size() == list->size()) {
-            m_recentProjects = std::move(read);
+            if (relative > 0 || others > 0)
+                core::Log<"Editor">(LogLevel::Warning,
+                                    "Recent projects: {} relative and {} non-text entries of {} left out", relative,
+                                    others, path);
             return;
         }
     }
@@ -430,8 +463,17 @@ void ProjectManager::LoadRecentProjects() {
     m_recentProjectsHeldBack = !core::SetDamagedFileAside("Recent projects", path, why);
 }
 
+void ProjectManager::RememberRecentProject(const std::string& projectFile) {
+    const std::string entry = RecentEntryOf(projectFile);
+    std::erase(m_recentProjects, entry);
+    m_recentProjects.insert(m_recentProjects.begin(), entry);
+    if (m_recentProjects.size() > kMaxRecentProjects) m_recentProjects.resize(kMaxRecentProjects);
+    SaveRecentProjects();
+}
+
 void ProjectManager::RemoveRecentProject(const std::string& path) {
     std::erase(m_recentProjects, path);
+    std::erase(m_recentProjects, RecentEntryOf(path));
     SaveRecentProjects();
 }
 
@@ -475,6 +517,31 @@ std::string NormalizeProjectPath(const std::string& path) {
     }
     while (result.size() > 1 && result.back() == '/') result.pop_back();
     return result == "." ? std::string() : result;
+}
+
+std::string ProjectFileInFolder(const std::string& typed, std::string* found) {
+    namespace fs = std::filesystem;
+    const std::string folder = core::MakeUserPath(typed);
+    const std::string named = folder + "/" + fs::path(folder).filename().string() + ".zorvproj";
+    if (platform::IsRegularFile(named)) return named;
+    // A folder the user named, not content; a project folder holds a few dozen entries.
+    constexpr size_t kMaxLooked = 100000;
+    std::vector<std::string> files;
+    std::error_code ec;
+    size_t looked = 0;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end && looked < kMaxLooked; it.increment(ec), ++looked) {
+        const std::string name = it->path().filename().string();
+        if (name.size() > 9 && name.ends_with(".zorvproj") && platform::IsRegularFile(folder + "/" + name)) files.push_back(name);
+    }
+    if (files.size() == 1) return folder + "/" + files.front();
+    std::sort(files.begin(), files.end());
+    if (found) {
+        std::string list;
+        for (const std::string& name : files) list += (list.empty() ? "" : ", ") + core::LoggedName(name);
+        *found = files.empty() ? std::string("no project file")
+                               : std::to_string(files.size()) + " project files: " + list;
+    }
+    return {};
 }
 
 std::string GetProjectScanRoot() {

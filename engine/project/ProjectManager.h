@@ -84,7 +84,7 @@ public:
     std::string GetSavedDirectory() const { return Folder("Saved"); }
     std::string GetScenesDir() const { return Folder("Scenes"); }
 
-    // `path` is a project file or the folder holding "<folder>.zorvproj"; the
+    // `path` is a project file or a folder ProjectFileInFolder finds one in; the
     // recent projects keep its normal form. On failure nothing changes: a
     // project that was open stays open.
     bool OpenProject(const std::string& path);
@@ -138,6 +138,8 @@ public:
                                         std::string& error);
 
 private:
+    // Puts the project first in the recent list, once, in the form the list keeps, and saves the list.
+    void RememberRecentProject(const std::string& projectFile);
     // An open project in the working folder itself has an empty root: never "/name".
     std::string Folder(const char* name) const {
         return m_isOpen && !m_current.rootDir.empty() ? m_current.rootDir + "/" + name : std::string(name);
@@ -158,6 +160,11 @@ inline constexpr const char* kProjectNameRule = "Project names use letters, digi
 // A folder relative to the working folder when inside it ('/' separators, no
 // trailing '/', the working folder itself empty); else absolute.
 std::string NormalizeProjectPath(const std::string& path);
+
+// The project file a folder stands for: "<folder>.zorvproj" in it, else the
+// one project file it holds. Empty when it holds none or several, with what
+// it holds ("no project file", "2 project files: A.zorvproj, B.zorvproj") in `found`.
+std::string ProjectFileInFolder(const std::string& folder, std::string* found = nullptr);
 
 // The open project's folder relative to the current directory with '/'
 // separators, or absolute when it lies outside it; no trailing '/'; empty for

@@ -7,6 +7,7 @@
 #include "asset/VirtualFileSystem.h"
 #include "core/JsonRead.h"
 #include "core/Log.h"
+#include "core/LoggedName.h"
 #include "screens/ContentWidgets.h"
 #include "screens/ControlWidgets.h"
 
@@ -16,8 +17,8 @@ using core::LogLevel;
 
 bool WidgetLayer::Show(const std::string& path) {
     if (m_entries.count(path) && m_entries[path]) return true;
-    if (!asset::VirtualFileSystem::Get().Exists(path)) {
-        core::Log<"Asset">(LogLevel::Warning, "Widget {}: {}", path, "not found");
+    if (std::string why; !asset::VirtualFileSystem::Get().Exists(path, &why)) {
+        core::Log<"Asset">(LogLevel::Warning, "Widget {}: {}", core::LoggedName(path), why);
         return false;
     }
     std::string cause;

@@ -37,9 +37,7 @@ std::optional<asset::ByteVector> ReadScriptFile(std::string_view path) {
     std::string refusal;
     std::optional<asset::ByteVector> bytes = asset::VirtualFileSystem::Get().ReadFile(path, kMaxScriptFileBytes, &refusal);
     if (!refusal.empty()) {
-        core::Log<"Scripting">(LogLevel::Error, "Refusing script '{}': {} (a script may be at most {} MB)",
-                               core::LoggedName(path), refusal,
-                               kMaxScriptFileBytes >> 20);
+        core::Log<"Scripting">(LogLevel::Error, "Refusing script '{}': {}", core::LoggedName(path), refusal);
     }
     return bytes;
 }
@@ -521,7 +519,7 @@ uint32_t ScriptEngine::LoadScript(std::string_view pathView) {
 
     std::optional<asset::ByteVector> source = ReadScriptFile(path);
     if (!source) {
-        m_lastError = "Failed to read script: " + path;
+        m_lastError = "Failed to read script: " + core::LoggedName(path);
         core::Log<"Scripting">(LogLevel::Error, "{}", m_lastError);
         return kInvalidScriptId;
     }
@@ -607,7 +605,7 @@ bool ScriptEngine::ReloadScript(uint32_t id) {
     ScriptInstance& instance = it->second;
     std::optional<asset::ByteVector> source = ReadScriptFile(instance.path);
     if (!source) {
-        m_lastError = "Failed to read script: " + instance.path;
+        m_lastError = "Failed to read script: " + core::LoggedName(instance.path);
         return false;
     }
     lua_State* L = m_impl->state;

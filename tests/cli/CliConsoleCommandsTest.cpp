@@ -134,7 +134,8 @@ TEST(CliConsoleCommands, StartupCountsAndListsEveryCommandWithItsHelp) {
     EXPECT_TRUE(ContainsAny(lines, "[Core] Console commands registered (" + std::to_string(kStartupCommands.size()) +
                                        " total)"));
     ASSERT_EQ(kStartupCommands.size(), 72u);
-    const std::string log = ReadWholeFile(ws.EngineLog());
+    std::string log;
+    for (const std::string& line : lines) log += line + "\n";
     for (const auto& [name, help] : kStartupCommands) {
         EXPECT_NE(log.find("\n  " + name + " \xE2\x80\x94 " + help + "\n"), std::string::npos) << name;
     }
@@ -197,8 +198,9 @@ TEST(CliConsoleCommands, ExperimentListsAndAssignsTheEnginesExperiment) {
          "[App] --exec: experiment foo -> uid: " + uid},
         &missing))
         << missing;
-    EXPECT_NE(ReadWholeFile(ws.EngineLog()).find("\nexperiments:\n  ui.menu_layout -> " + variant + "\n"),
-              std::string::npos);
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    EXPECT_NE(text.find("\nexperiments:\n  ui.menu_layout -> " + variant + "\n"), std::string::npos);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The engine opening a project file given by path ("--project"): a good file
 // opens and goes first in the recent list, which is replaced whole; a file
-// that is not a project is reported once, never adopted, and left as it was.
+// that is not a project is reported once, never adopted, and left as it was;
+// the list keeps one entry per project, in one form.
 
 #include <gtest/gtest.h>
 
@@ -18,15 +19,13 @@ namespace {
 
 using nlohmann::json;
 
-constexpr const char* kRecentBefore = R"(["projects/Older/Older.zorvproj"])";
-
 class CliProjectFile : public ::testing::Test {
 protected:
     void SetUp() override {
         program = ws.Install(ZORV_ENGINE_EXE);
         userFolder = ws.root / "userdata" / "Quarnel";
         fs::create_directories(userFolder);
-        std::ofstream(userFolder / "recent_projects.json", std::ios::binary) << kRecentBefore;
+        std::ofstream(userFolder / "recent_projects.json", std::ios::binary) << RecentBefore().dump();
     }
     void WriteFile(const fs::path& relative, const std::string& text) {
         fs::create_directories((ws.root / relative).parent_path());
@@ -36,6 +35,12 @@ protected:
     RunResult Open(const std::string& project) {
         fs::remove(ws.EngineLog());
         return RunProgram(program, {"--headless", "--frames=2", "--project=" + project}, ws, ws.root, std::chrono::seconds(120));
+    }
+    // The list the user had: one project, in the form the list keeps.
+    json RecentBefore() const { return json::array({Normal("projects/Older/Older.zorvproj")}); }
+    // A workspace path as the recent list keeps it: absolute, through links.
+    std::string Normal(const std::string& relative) const {
+        return fs::weakly_canonical(ws.root / relative).generic_string();
     }
     json Recent() const {
         return json::parse(ReadWholeFile(userFolder / "recent_projects.json"), nullptr, false);
@@ -81,8 +86,8 @@ TEST_F(CliProjectFile, AProjectOpenedByPathIsReadAndGoesFirstInTheRecentList) {
         const json recent = Recent();
         ASSERT_TRUE(recent.is_array()) << c.name;
         ASSERT_GE(recent.size(), 2u) << c.name;
-        EXPECT_EQ(recent.front(), path) << c.name;
-        EXPECT_EQ(recent.back(), "projects/Older/Older.zorvproj") << c.name;
+        EXPECT_EQ(recent.front(), Normal(path)) << c.name;
+        EXPECT_EQ(recent.back(), Normal("projects/Older/Older.zorvproj")) << c.name;
         // The list was replaced through a new file: the old one is still whole under its other name.
         EXPECT_EQ(ReadWholeFile(recentLink), recentBefore) << c.name;
         for (const auto& entry : fs::directory_iterator(userFolder))
@@ -126,27 +131,56 @@ TEST_F(CliProjectFile, AFileThatIsNotAProjectIsReportedAndNeverAdopted) {
         if (!c.parsed) EXPECT_FALSE(ContainsAny(log, "Failed to parse project file")) << c.name;
         EXPECT_FALSE(ContainsAny(log, "(no gameModule set)")) << c.name;
         if (!c.text.empty()) EXPECT_EQ(ReadWholeFile(ws.root / c.path), c.text) << c.name;
-        EXPECT_EQ(Recent(), json::parse(kRecentBefore)) << c.name;
+        EXPECT_EQ(Recent(), RecentBefore()) << c.name;
     }
 }
 
-// A folder named like a project file, and a file past the size a project file may have.
+// A folder named like a project file, and a file past the size a project file
+// may have: the folder is a folder that holds no project file, so the program
+// ends with an error; the file is reported and the program goes on.
 TEST_F(CliProjectFile, AFolderOrAnOversizedFileIsNotReadAsAProject) {
     fs::create_directories(ws.root / "projects" / "Folder" / "Folder.zorvproj");
     WriteFile("projects/Huge/Huge.zorvproj", R"({"name": "Huge", "pad": ")" + std::string(17u << 20, 'x') + "\"}");
     for (const std::string path : {"projects/Folder/Folder.zorvproj", "projects/Huge/Huge.zorvproj"}) {
+        const bool folder = path.starts_with("projects/Folder");
         const RunResult r = Open(path);
         ASSERT_FALSE(r.timedOut) << path;
-        ASSERT_EQ(r.exitCode, 0) << path << r.out << r.err;
+        ASSERT_EQ(r.exitCode, folder ? 1 : 0) << path << r.out << r.err;
         const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
         std::string missing;
-        EXPECT_TRUE(ContainsInOrder(log, {"[Editor] Failed to read project file: " + path, "[App] OpenProject: could not read " + path},
-                                    &missing))
-            << missing;
+        if (folder)
+            EXPECT_TRUE(ContainsAny(log, "[App] --project=" + path + ": the folder holds no project file")) << path;
+        else
+            EXPECT_TRUE(ContainsInOrder(log, {"[Editor] Failed to read project file: " + path, "[App] OpenProject: could not read " + path},
+                                        &missing))
+                << missing;
         EXPECT_FALSE(ContainsAny(log, "Failed to parse project file")) << path;
-        EXPECT_EQ(Recent(), json::parse(kRecentBefore)) << path;
+        EXPECT_EQ(Recent(), RecentBefore()) << path;
     }
     fs::remove_all(ws.root / "projects" / "Huge");
+}
+
+// Lists written before the list kept one form: the same project under an
+// absolute path through "..", through a link and in its own form, and
+// relative entries made from some other working folder. Opened again, the
+// project has one entry in the normal form, the other project keeps its
+// place, and the relative entries (what they meant is no longer known) are gone.
+TEST_F(CliProjectFile, TheRecentListKeepsOneNormalEntryPerProject) {
+    WriteFile("projects/Spell/Spell.zorvproj", R"({"name": "Spell"})");
+    WriteFile("projects/Other/Other.zorvproj", R"({"name": "Other"})");
+    fs::create_directory_symlink(ws.root / "projects/Spell", ws.root / "Link");
+    const std::string root = ws.root.generic_string();
+    const json older = json::array({root + "/projects/Other/../Spell/Spell.zorvproj", root + "/Link/Spell.zorvproj",
+                                    "../Spell/Spell.zorvproj", root + "/projects/Other/Other.zorvproj",
+                                    root + "/projects/Spell/Spell.zorvproj", "Spell.zorvproj"});
+    std::ofstream(userFolder / "recent_projects.json", std::ios::binary) << older.dump();
+    for (int start = 0; start < 2; ++start) {
+        const RunResult r = Open("./projects/Other/../Spell/Spell.zorvproj");
+        ASSERT_FALSE(r.timedOut);
+        ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+        EXPECT_EQ(Recent(), json::array({Normal("projects/Spell/Spell.zorvproj"), Normal("projects/Other/Other.zorvproj")}))
+            << "start " << start << ": " << Recent().dump();
+    }
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // A project opened under every spelling people give it (its bare file name
 // from inside its folder, "./", "../", an absolute path holding "..", its
 // folder with a trailing slash, a link to its folder, ".." after that link, a "--scene" that climbs
-// to it), in each program: its own scene loads and its own script runs, and
-// the files outside that its content names stay unread.
+// to it, a folder or a link to it named otherwise than its project file), in
+// each program: its own scene loads and its own script runs, and the files
+// outside that its content names stay unread. A folder that stands for no one
+// project file ends each program with an error that says what it holds.
 
 #include <gtest/gtest.h>
 
@@ -46,12 +48,16 @@ std::vector<SpellingRun> Runs() {
         {"DotDotAfterALink", "", {"--project=Link/../Spell/Spell.zorvproj"}, inRoot},
         {"SceneClimbingToTheProject", "projects/Other",
          {"--project=../Spell/Spell.zorvproj", "--scene=../Spell/Scenes/Main.json"}, inRoot},
+        // The file keeps its name while its folder, or a link to it, has another.
+        {"RenamedFolder", "", {"--project=projects/Renamed"}, "projects/Renamed/Scenes/Main.json"},
+        {"LinkNamedOtherwise", "", {"--project=Link"}, "Link/Scenes/Main.json"},
     };
     std::vector<SpellingRun> runs;
     for (const ProjectSpelling& s : spellings) {
         runs.push_back({s, "Engine", ZORV_ENGINE_EXE});
         runs.push_back({s, "Server", ZORV_SERVER_EXE});
         runs.push_back({s, "Runtime", ZORV_RUNTIME_EXE});
+        runs.push_back({s, "Game", ZORV_ENGINE_EXE});
     }
     return runs;
 }
@@ -63,8 +69,11 @@ TEST_P(CliProjectSpelling, LoadsItsOwnSceneAndOpensNothingOutside) {
     Workspace ws;
     const fs::path program = ws.Install(run.program);
     WriteSpellProject(ws);
+    // A copy of the project in a folder of another name; its file keeps "Spell.zorvproj".
+    fs::copy(ws.root / "projects/Spell", ws.root / "projects/Renamed", fs::copy_options::recursive);
 
     std::vector<std::string> args = {"--headless", "--frames=6"};
+    if (run.programName == "Game") args.push_back("--game");
     for (const std::string& a : run.spelling.args) args.push_back(ExpandRoot(a, ws.root));
     if (run.program == ZORV_SERVER_EXE) args.push_back(FreeServerPortOption());
     const RunResult result = RunProgram(program, args, ws, ws.root / run.spelling.cwd, std::chrono::seconds(120));
@@ -80,6 +89,45 @@ INSTANTIATE_TEST_SUITE_P(Spellings, CliProjectSpelling, ::testing::ValuesIn(Runs
                          [](const ::testing::TestParamInfo<SpellingRun>& info) {
                              return info.param.spelling.name + info.param.programName;
                          });
+
+// A folder with no project file, or with two, in each of the four modes: the
+// program says what the folder holds and ends with an error before any world
+// is served or shown.
+TEST(CliProjectFolder, AFolderThatStandsForNoOneProjectEndsWithAnError) {
+    struct Folder {
+        std::string name;
+        std::vector<std::string> files;
+        std::string holds;
+    };
+    const std::vector<Folder> folders = {
+        {"Empty", {"readme.txt"}, "no project file"},
+        {"Two", {"A.zorvproj", "B.zorvproj"}, "2 project files: A.zorvproj, B.zorvproj"},
+    };
+    const std::vector<std::pair<std::string, std::vector<std::string>>> modes = {
+        {ZORV_ENGINE_EXE, {}}, {ZORV_ENGINE_EXE, {"--game"}}, {ZORV_SERVER_EXE, {}}, {ZORV_RUNTIME_EXE, {}}};
+    for (const Folder& folder : folders) {
+        for (const auto& [exe, extra] : modes) {
+            SCOPED_TRACE(folder.name + " " + exe + (extra.empty() ? "" : " --game"));
+            Workspace ws;
+            const fs::path program = ws.Install(exe);
+            fs::create_directories(ws.root / "projects" / folder.name);
+            for (const std::string& file : folder.files)
+                std::ofstream(ws.root / "projects" / folder.name / file) << R"({"name": "P"})";
+            std::vector<std::string> args = {"--headless", "--frames=6", "--project=projects/" + folder.name};
+            args.insert(args.end(), extra.begin(), extra.end());
+            if (exe == std::string(ZORV_SERVER_EXE)) args.push_back(FreeServerPortOption());
+            const RunResult result = RunProgram(program, args, ws, ws.root, std::chrono::seconds(120));
+            ASSERT_FALSE(result.timedOut) << result.out;
+            EXPECT_NE(result.exitCode, 0) << result.out;
+            const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
+            EXPECT_TRUE(ContainsAny(log, "[App] --project=projects/" + folder.name + ": the folder holds " + folder.holds +
+                                             "; name the project file to open"))
+                << ReadWholeFile(ws.EngineLog());
+            for (const std::string never : {"Entering main loop", "empty world"})
+                EXPECT_FALSE(ContainsAny(log, never)) << never;
+        }
+    }
+}
 
 }  // namespace
 }  // namespace zorv::test

@@ -201,9 +201,23 @@ public:
 
     fs::path EngineLog() const { return root / "bin" / "Saved" / "Logs" / "Engine.log"; }
 
+    // The messages of a log, one a line. The further lines of an --exec reply
+    // ("[App] --exec: <command> | <line>") come back as the bare lines they are
+    // in the reply, so a reply reads as the console gave it.
     std::vector<std::string> LogMessages(const fs::path& log) const {
         std::vector<std::string> messages;
-        for (const std::string& line : SplitLines(ReadWholeFile(log))) messages.push_back(LogMessage(line));
+        std::string reply;  // "[App] --exec: <command> | " of the last reply
+        for (const std::string& line : SplitLines(ReadWholeFile(log))) {
+            std::string message = LogMessage(line);
+            if (!reply.empty() && message.starts_with(reply)) {
+                messages.push_back(message.substr(reply.size()));
+                continue;
+            }
+            const std::string exec = "[App] --exec: ";
+            if (const size_t arrow = message.find(" -> "); message.starts_with(exec) && arrow != std::string::npos)
+                reply = message.substr(0, arrow) + " | ";
+            messages.push_back(std::move(message));
+        }
         return messages;
     }
 

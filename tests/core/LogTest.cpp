@@ -145,6 +145,20 @@ TEST_F(LogTest, FormatStringKeepsItsBraceMeaningWithoutArguments) {
     EXPECT_EQ(received.hook[0].second, "[Core] set {x} and {}");
 }
 
+// Control characters in a message, whoever built it, reach no receiver: a
+// newline or carriage return cannot start or overwrite a line, a colour code
+// cannot colour the console.
+TEST_F(LogTest, ControlCharactersAreEscapedForEveryReceiver) {
+    Log<"Scripting">(LogLevel::Error, "Script error: {}",
+                     "\x1b[31m\r\n[2027-01-01 00:00:00.000] [error] [App] forged\x1b[0m\tend\x7f");
+    const std::string escaped = "Script error: \\x1b[31m\\r\\n[2027-01-01 00:00:00.000] [error] [App] forged\\x1b[0m\\tend\\x7f";
+    ASSERT_EQ(received.listener.size(), 1u);
+    EXPECT_EQ(received.listener[0].message, escaped);
+    ASSERT_EQ(received.hook.size(), 1u);
+    EXPECT_EQ(received.hook[0].second, "[Scripting] " + escaped);
+    EXPECT_THAT(received.spdlog, ::testing::ElementsAre("error|[Scripting] " + escaped));
+}
+
 // Every receiver gets a long message cut at the same place, on a character
 // boundary, with how much was cut; a message at the limit stays whole.
 TEST_F(LogTest, LongMessagesAreCutForEveryReceiverSayingHowMuch) {

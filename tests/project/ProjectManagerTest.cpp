@@ -515,15 +515,15 @@ TEST_F(ProjectManagerTest, RememberedScenesGoFirstAndTheFileIsRewrittenOncePerLa
 TEST_F(ProjectManagerTest, ARecentProjectsFileThatDoesNotReadIsKeptAside) {
     ProjectManager& manager = ProjectManager::Get();
     const fs::path folder = s_root / "userdata" / "Quarnel";
-    Write("userdata/Quarnel/recent_projects.json", R"(["a.zorvproj"])");
+    const std::string a = (s_root / "a.zorvproj").generic_string();
+    Write("userdata/Quarnel/recent_projects.json", json::array({a}).dump());
     manager.LoadRecentProjects();
-    ASSERT_EQ(manager.GetRecentProjects(), (std::vector<std::string>{"a.zorvproj"}));
+    ASSERT_EQ(manager.GetRecentProjects(), (std::vector<std::string>{a}));
     struct Case {
         const char* text;
         const char* cause;
     };
     const Case cases[] = {
-        {R"(["b.zorvproj", 3, "c.zorvproj"])", "(entry 2 is not a string)"},
         {R"(["b.zorvproj",])", "does not read whole ("},
         {R"({"b": 1})", "(not a list)"},
     };
@@ -533,7 +533,7 @@ TEST_F(ProjectManagerTest, ARecentProjectsFileThatDoesNotReadIsKeptAside) {
         Write("userdata/Quarnel/recent_projects.json", c.text);
         m_lines.clear();
         manager.LoadRecentProjects();
-        EXPECT_EQ(manager.GetRecentProjects(), (std::vector<std::string>{"a.zorvproj"}));
+        EXPECT_EQ(manager.GetRecentProjects(), (std::vector<std::string>{a}));
         EXPECT_FALSE(fs::exists(folder / "recent_projects.json"));
         EXPECT_EQ(ReadText(folder / "recent_projects.damaged.json"), c.text);
         const std::string said = "Recent projects " + (folder / "recent_projects.json").string() + " does not read whole";
@@ -618,13 +618,40 @@ TEST_F(ProjectManagerTest, ASaveRefusedByAReadOnlyFolderKeepsTheEditsForTheNextS
 
 TEST_F(ProjectManagerTest, RemovingARecentProjectDropsEveryCopyAndSavesTheList) {
     ProjectManager& manager = ProjectManager::Get();
-    Write("userdata/Quarnel/recent_projects.json", R"(["a.zorvproj", "b.zorvproj", "a.zorvproj", "A.zorvproj"])");
+    const auto at = [](const char* name) { return (s_root / name).generic_string(); };
+    Write("userdata/Quarnel/recent_projects.json",
+          json::array({at("a.zorvproj"), at("b.zorvproj"), at("x/../a.zorvproj"), at("A.zorvproj")}).dump());
     manager.LoadRecentProjects();
-    manager.RemoveRecentProject("a.zorvproj");
-    const std::vector<std::string> left{"b.zorvproj", "A.zorvproj"};
+    manager.RemoveRecentProject(at("a.zorvproj"));
+    const std::vector<std::string> left{at("b.zorvproj"), at("A.zorvproj")};
     EXPECT_EQ(manager.GetRecentProjects(), left) << "letter case makes another entry";
     EXPECT_EQ(json::parse(ReadText(s_root / "userdata" / "Quarnel" / "recent_projects.json")).get<std::vector<std::string>>(), left);
     for (const std::string& path : left) manager.RemoveRecentProject(path);
+}
+
+// Lists of older versions: relative entries (relative to a working folder no
+// longer known) and entries that are no text are left out with one warning;
+// the others are kept, once each, absolute and through their links.
+TEST_F(ProjectManagerTest, TheRecentListKeepsEachProjectOnceInTheNormalForm) {
+    ProjectManager& manager = ProjectManager::Get();
+    fs::create_directories(s_root / "Real");
+    fs::remove(s_root / "Linked");
+    fs::create_directory_symlink(s_root / "Real", s_root / "Linked");
+    const auto at = [](const char* name) { return (s_root / name).generic_string(); };
+    fs::remove(s_root / "userdata" / "Quarnel" / "recent_projects.damaged.json");
+    Write("userdata/Quarnel/recent_projects.json",
+          json::array({at("Real/R.zorvproj"), at("Linked/R.zorvproj"), "Real/R.zorvproj", 3, at("Other/../Real/R.zorvproj"),
+                       at("Other/O.zorvproj")})
+              .dump());
+    m_lines.clear();
+    manager.LoadRecentProjects();
+    EXPECT_EQ(manager.GetRecentProjects(),
+              (std::vector<std::string>{fs::weakly_canonical(s_root / "Real/R.zorvproj").generic_string(),
+                                        fs::weakly_canonical(s_root / "Other/O.zorvproj").generic_string()}));
+    EXPECT_TRUE(Logged("Recent projects: 1 relative and 1 non-text entries of ", core::LogLevel::Warning));
+    EXPECT_FALSE(fs::exists(s_root / "userdata" / "Quarnel" / "recent_projects.damaged.json"));
+    for (const std::string path : manager.GetRecentProjects()) manager.RemoveRecentProject(path);
+    fs::remove(s_root / "Linked");
 }
 
 }  // namespace

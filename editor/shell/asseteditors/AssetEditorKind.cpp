@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "asset/VirtualFileSystem.h"
 #include "core/JsonRead.h"
 #include "editor/shell/asseteditors/AssetKindBindings.h"
 #include "world/SceneFile.h"
@@ -62,7 +63,12 @@ AssetEditorChoice GetAssetEditorKind(const std::string& path) { return Decide(Lo
 
 bool IsSceneDocument(const std::string& path) {
     // Only the top needs looking at; a hostile nesting or flood is not built.
-    const nlohmann::json root = core::ReadJsonDocumentFile(path, kSceneProbeBounds).value_or(nlohmann::json());
+    std::string refusal;
+    const std::optional<asset::ByteVector> bytes = asset::VirtualFileSystem::Get().ReadFile(path, kSceneProbeBounds.maxBytes, &refusal);
+    if (!bytes) return false;
+    const nlohmann::json root =
+        core::ParseJsonDocument(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), kSceneProbeBounds)
+            .value_or(nlohmann::json());
     const nlohmann::json* entities = core::JsonMember(root, "entities");
     return entities && entities->is_array();
 }

@@ -14,6 +14,7 @@
 #include "editor/shell/asseteditors/AssetEditorHost.h"
 #include "editor/shell/widgets/ConfirmDialog.h"
 #include "editor/shell/asseteditors/AssetFileSavedHook.h"
+#include "asset/VirtualFileSystem.h"
 #include "core/JsonRead.h"
 #include "core/Log.h"
 #include "core/LoggedName.h"
@@ -136,7 +137,10 @@ bool AssetEditorScreen::LoadFromFile(const std::string& path, std::string* why) 
     };
     const std::string file = DocumentFile(path);
     std::string refusal;
-    const std::optional<std::string> text = platform::ReadRegularFile(file, MaxDocumentBytes(), &refusal);
+    // Through the file layer: the document is content, held to the project's rule.
+    const std::optional<asset::ByteVector> bytes = asset::VirtualFileSystem::Get().ReadFile(file, MaxDocumentBytes(), &refusal);
+    const std::optional<std::string> text =
+        bytes ? std::optional<std::string>(std::in_place, bytes->begin(), bytes->end()) : std::nullopt;
     if (!text) {
         core::Log<"Editor">(LogLevel::Error, "{}: cannot open '{}' for read{}", name, file, refusal.empty() ? "" : " (" + refusal + ")");
         return refuse(refusal.empty() ? std::string("cannot be read") : refusal);

@@ -19,26 +19,39 @@ namespace {
 constexpr uint64_t kMaxPrefsBytes = 4u << 20;
 
 
-void ReadList(const json& doc, const char* key, std::vector<std::string>& list) {
-    if (!doc.contains(key) || !doc.at(key).is_array()) return;
-    list.clear();
-    for (const json& item : doc.at(key)) list.push_back(item.get<std::string>());
+// Faults of single members: the member keeps what it had, the rest is read.
+using Faults = std::vector<std::string>;
+
+void ReadBool(const json& doc, const char* key, bool& value, Faults& faults) {
+    const json* member = core::JsonMember(doc, key);
+    if (!member) return;
+    if (member->is_boolean()) value = member->get<bool>();
+    else faults.push_back("\"" + std::string(key) + "\" is not true or false");
 }
 
-// The members read leniently above (skipped when of another type) must still
-// be of their type for the file to count as read whole.
-std::string PreferencesTypeFault(const json& doc) {
+void ReadList(const json& doc, const char* key, std::vector<std::string>& list, Faults& faults) {
+    const json* member = core::JsonMember(doc, key);
+    if (!member) return;
+    if (!member->is_array()) {
+        faults.push_back("\"" + std::string(key) + "\" is not a list");
+        return;
+    }
+    list.clear();
+    for (const json& item : *member) {
+        if (item.is_string()) list.push_back(item.get<std::string>());
+        else if (faults.empty() || faults.back() != "\"" + std::string(key) + "\" holds an entry that is not a text")
+            faults.push_back("\"" + std::string(key) + "\" holds an entry that is not a text");
+    }
+}
+
+// The number members read leniently below (left as they are when of another type).
+void NoteNumberFaults(const json& doc, Faults& faults) {
     static constexpr const char* kNumbers[] = {"uiScale",         "gridSnapSize", "rotationSnapDeg", "scaleSnapInc",
                                                "cameraSpeed",     "fovDeg",       "cbThumbnailSize", "vpGizmoMode",
                                                "vpViewMode",      "vpVizMode",    "cbViewMode"};
     for (const char* key : kNumbers)
         if (const json* member = core::JsonMember(doc, key); member && !member->is_number())
-            return "\"" + std::string(key) + "\" is not a number";
-    if (const json* theme = core::JsonMember(doc, "theme"); theme && !theme->is_string()) return "\"theme\" is not a string";
-    for (const char* key : {"recentScenes", "recentProjects"})
-        if (const json* list = core::JsonMember(doc, key); list && !list->is_array())
-            return "\"" + std::string(key) + "\" is not a list";
-    return {};
+            faults.push_back("\"" + std::string(key) + "\" is not a number");
 }
 }  // namespace
 
@@ -74,6 +87,7 @@ std::string GetDockLayoutPath() { return EditorUserFolder() + "/editor_dock_layo
 
 bool ReadEditorPreferences(std::string_view text, EditorPreferences& p, std::string* cause) {
     std::string why;
+    Faults faults;
     try {
         // A few dozen settings and the recent lists.
         constexpr core::DocumentBounds kBounds{.maxBytes = 4u << 20, .maxDepth = 16, .maxValues = 64u << 10};
@@ -85,17 +99,18 @@ bool ReadEditorPreferences(std::string_view text, EditorPreferences& p, std::str
         }
         const json& doc = *parsed;
         if (!doc.is_object()) why = "not a JSON object";
-        auto has = [&](const char* key) { return doc.contains(key); };
-        if (has("theme") && doc.at("theme").is_string()) p.theme = doc.at("theme").get<std::string>() == "Light" ? "Light" : "Dark";
+        if (const json* theme = core::JsonMember(doc, "theme"); theme && theme->is_string())
+            p.theme = theme->get<std::string>() == "Light" ? "Light" : "Dark";
+        else if (theme) faults.push_back("\"theme\" is not a text");
         ReadClampedNumber(doc, "uiScale", p.uiScale, 0.5f, 2.0f);
-        if (has("showGrid")) p.showGrid = doc.at("showGrid").get<bool>();
-        if (has("vpShowGrid")) p.showGrid = doc.at("vpShowGrid").get<bool>();
-        if (has("showWorldAxes")) p.showWorldAxes = doc.at("showWorldAxes").get<bool>();
-        if (has("showFPS")) p.showFPS = doc.at("showFPS").get<bool>();
-        if (has("showStats")) p.showStats = doc.at("showStats").get<bool>();
-        if (has("vpShowStats")) p.showStats = doc.at("vpShowStats").get<bool>();
-        if (has("snapEnabled")) p.snapEnabled = doc.at("snapEnabled").get<bool>();
-        if (has("worldSpace")) p.worldSpace = doc.at("worldSpace").get<bool>();
+        ReadBool(doc, "showGrid", p.showGrid, faults);
+        ReadBool(doc, "vpShowGrid", p.showGrid, faults);
+        ReadBool(doc, "showWorldAxes", p.showWorldAxes, faults);
+        ReadBool(doc, "showFPS", p.showFPS, faults);
+        ReadBool(doc, "showStats", p.showStats, faults);
+        ReadBool(doc, "vpShowStats", p.showStats, faults);
+        ReadBool(doc, "snapEnabled", p.snapEnabled, faults);
+        ReadBool(doc, "worldSpace", p.worldSpace, faults);
         ReadClampedNumber(doc, "gridSnapSize", p.gridSnapSize, 0.01f, 1000.0f);
         ReadClampedNumber(doc, "rotationSnapDeg", p.rotationSnapDeg, 1.0f, 180.0f);
         ReadClampedNumber(doc, "scaleSnapInc", p.scaleSnapInc, 0.001f, 10.0f);
@@ -104,21 +119,29 @@ bool ReadEditorPreferences(std::string_view text, EditorPreferences& p, std::str
         ReadLowByte(doc, "vpGizmoMode", p.gizmoMode);
         ReadClampedInteger(doc, "vpViewMode", p.viewMode, 0, 3);
         ReadClampedInteger(doc, "vpVizMode", p.vizMode, 0, 3);
-        if (has("vpShowLightGizmos")) p.showLightGizmos = doc.at("vpShowLightGizmos").get<bool>();
-        if (has("vpRealtime")) p.realtime = doc.at("vpRealtime").get<bool>();
+        ReadBool(doc, "vpShowLightGizmos", p.showLightGizmos, faults);
+        ReadBool(doc, "vpRealtime", p.realtime, faults);
         ReadLowByte(doc, "cbViewMode", p.cbViewMode);
         // The same range as the Preferences window's slider.
         ReadClampedNumber(doc, "cbThumbnailSize", p.cbThumbnailSize, 32.0f, 256.0f);
-        ReadList(doc, "recentScenes", p.recentScenes);
-        ReadList(doc, "recentProjects", p.recentProjects);
-        if (why.empty()) why = PreferencesTypeFault(doc);
+        ReadList(doc, "recentScenes", p.recentScenes, faults);
+        ReadList(doc, "recentProjects", p.recentProjects, faults);
+        NoteNumberFaults(doc, faults);
     } catch (const json::exception& e) {
         why = e.what();
     }
-    if (why.empty()) return true;
-    core::Log<"Editor">(LogLevel::Warning, "Failed to parse editor preferences: {}", why);
-    if (cause) *cause = why;
-    return false;
+    if (!why.empty()) {
+        core::Log<"Editor">(LogLevel::Warning, "Failed to parse editor preferences: {}", why);
+        if (cause) *cause = why;
+        return false;
+    }
+    if (!faults.empty()) {
+        std::string list;
+        for (const std::string& fault : faults) list += (list.empty() ? "" : "; ") + fault;
+        core::Log<"Editor">(LogLevel::Warning, "Editor preferences: {}; {} kept as {} were, the rest is read", list,
+                            faults.size() == 1 ? "that setting is" : "those settings are", faults.size() == 1 ? "it" : "they");
+    }
+    return true;
 }
 
 std::string WriteEditorPreferences(const EditorPreferences& p) {

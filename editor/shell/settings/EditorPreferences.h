@@ -1,8 +1,8 @@
 #pragma once
 // The editor's layout preferences ("editor_layout_prefs.json" in the per-user
 // maker folder): theme, UI scale, viewport flags, snapping, camera and the
-// recent lists. Reading stops at the first value of the wrong type; out-of-range
-// numbers are clamped.
+// recent lists. A value of the wrong type leaves its setting as it was and the
+// others are read; out-of-range numbers are clamped.
 
 #include <cstdint>
 #include <string>
@@ -45,8 +45,8 @@ std::string GetEditorPrefsPath();
 std::string GetDockLayoutPath();
 
 // Reads the document into `prefs`; false (with one log line, and the cause in
-// `cause` when given) when it could not be parsed, is not an object or a value
-// had the wrong type. Keys read before that stay.
+// `cause` when given) when it could not be parsed or is not an object. Values
+// of the wrong type are named in one warning and leave their settings as they were.
 // The member `key` of an object, as a number limited to [lo, hi]; `value` is left
 // as it is when `doc` is not an object or the member is missing or not a number.
 void ReadClampedNumber(const nlohmann::json& doc, const char* key, float& value, float lo, float hi);

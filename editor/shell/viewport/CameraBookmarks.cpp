@@ -46,25 +46,37 @@ bool CameraBookmarks::ReadDocument(std::string_view text, std::string* cause) {
             if (!doc.is_object()) why = "not a JSON object";
             else if (slots && !slots->is_array()) why = "\"slots\" is not a list";
             const size_t n = why.empty() && slots ? std::min<size_t>(slots->size(), 9) : 0;
-            for (size_t i = 0; i < n && why.empty(); ++i) {
+            // A value of the wrong type leaves its part of a bookmark at the default;
+            // the other values and bookmarks are read.
+            std::string faults;
+            const auto fault = [&faults](std::string what) { faults += (faults.empty() ? "" : "; ") + what; };
+            for (size_t i = 0; i < n; ++i) {
                 m_slots[i] = CameraBookmark{};
                 const json& element = (*slots)[i];
+                const std::string slot = "slot " + std::to_string(i + 1);
                 if (!element.is_object()) {
-                    why = "slot " + std::to_string(i + 1) + " is not an object";
-                    break;
+                    fault(slot + " is not an object");
+                    continue;
                 }
-                if (!element.value("valid", false)) continue;
+                bool valid = false;
+                if (std::string w; !core::ReadJsonBool(element, "valid", valid, &w)) fault(slot + ": " + w);
+                if (!valid) continue;
                 CameraBookmark& b = m_slots[i];
                 b.valid = true;
-                b.name = element.value("name", "Bookmark " + std::to_string(i + 1));
-                if (!ReadVec3(element, "pos", b.state.position, why) || !ReadVec3(element, "pivot", b.state.pivot, why) ||
-                    !core::ReadJsonNumber(element, "yaw", b.state.yaw, &why) ||
-                    !core::ReadJsonNumber(element, "pitch", b.state.pitch, &why) ||
-                    !core::ReadJsonNumber(element, "fov", b.state.fovDegrees, &why))
-                    break;
+                b.name = "Bookmark " + std::to_string(i + 1);
+                if (std::string w; !core::ReadJsonString(element, "name", b.name, &w)) fault(slot + ": " + w);
+                for (const auto& [key, into] : {std::pair<const char*, glm::vec3*>{"pos", &b.state.position},
+                                                std::pair<const char*, glm::vec3*>{"pivot", &b.state.pivot}})
+                    if (std::string w; !ReadVec3(element, key, *into, w)) fault(slot + ": " + w);
+                for (const auto& [key, into] : {std::pair<const char*, float*>{"yaw", &b.state.yaw},
+                                                std::pair<const char*, float*>{"pitch", &b.state.pitch},
+                                                std::pair<const char*, float*>{"fov", &b.state.fovDegrees}})
+                    if (std::string w; !core::ReadJsonNumber(element, key, *into, &w)) fault(slot + ": " + w);
                 // The camera's own range.
                 b.state.fovDegrees = std::clamp(b.state.fovDegrees, 10.0f, 150.0f);
             }
+            if (!faults.empty())
+                core::Log<"Editor">(LogLevel::Warning, "Camera bookmarks: {}; those values are left at their defaults", faults);
         }
     } catch (const json::exception& e) {
         why = e.what();

@@ -10,6 +10,7 @@
 #include "app/engine/BuiltInTexts.h"
 #include "app/engine/Engine.h"
 #include "app/engine/ProgramOptions.h"
+#include "app/project/ProjectModule.h"
 #include "app/content/PackValidationLoaders.h"
 #include "app/content/ProductionCookers.h"
 #include "app/editor/WorkspaceLayout.h"
@@ -133,6 +134,10 @@ int RunEngineMain(int argc, char** argv) {
 
     Engine& engine = Engine::Instance();
     if (!engine.Initialize(options)) return 1;
+    if (engine.Get<ProjectModule>().ProjectFolderRefused()) {
+        engine.Shutdown();
+        return 1;
+    }
     engine.Run();
     const int exitCode = engine.IsRenderTest() ? engine.RenderTestExitCode() : 0;
     engine.Shutdown();

@@ -1,6 +1,8 @@
 #include "app/engine/ExecQueue.h"
 
+#include <algorithm>
 #include <optional>
+#include <string_view>
 
 #include "core/ConsoleSystem.h"
 #include "core/Log.h"
@@ -49,7 +51,26 @@ void ExecQueue::Run(uint64_t framesCompleted) {
         }
         std::string reply = core::ConsoleSystem::Instance().Execute(command);
         // A command may name an address with a token in its query (crash.drain).
-        core::Log<"App">(LogLevel::Info, "--exec: {} -> {}", platform::WithoutUrlQueries(command), reply);
+        const std::string shown = platform::WithoutUrlQueries(command);
+        // The logger keeps a message to one line: each further line of a reply
+        // (a listing, a table) is a log line of its own marked as the reply's,
+        // as many as one message's bound holds.
+        size_t start = 0;
+        size_t spent = 0;
+        do {
+            const size_t end = std::min(reply.find('\n', start), reply.size());
+            const std::string_view piece = std::string_view(reply).substr(start, end - start);
+            if (start == 0) {
+                core::Log<"App">(LogLevel::Info, "--exec: {} -> {}", shown, piece);
+            } else if (spent + piece.size() > core::kMaxLogMessageBytes) {
+                core::Log<"App">(LogLevel::Info, "--exec: {} | [{} more bytes of the reply cut]", shown, reply.size() - start);
+                break;
+            } else {
+                core::Log<"App">(LogLevel::Info, "--exec: {} | {}", shown, piece);
+            }
+            spent += piece.size() + 1;
+            start = end + 1;
+        } while (start <= reply.size());  // a reply ending in a newline ends in an empty line
     }
 }
 

@@ -199,6 +199,12 @@ bool ProjectModule::Start(Engine& engine) {
 #endif
         return true;
     }
+    std::string found;
+    if (platform::IsDirectory(project) && editor::ProjectFileInFolder(project, &found).empty()) {
+        m_projectFolderRefused = true;
+        core::Log<"App">(LogLevel::Error, "--project={}: the folder holds {}; name the project file to open", project, found);
+        return false;
+    }
     if (!OpenProject(engine, project)) {
         core::Log<"App">(LogLevel::Warning, "project '{}' failed to load; continuing with empty world", project);
     }

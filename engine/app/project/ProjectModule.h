@@ -46,6 +46,10 @@ public:
     // editor's start, cleared at its end); without it the scene is the engine's alone.
     void SetSceneOpenedHook(std::function<void(const std::string& path)> opened) { m_sceneOpened = std::move(opened); }
 
+    // Whether the --project given named a folder that stands for no one project
+    // file: the program then ends with an error instead of running an empty world.
+    bool ProjectFolderRefused() const { return m_projectFolderRefused; }
+
     // The open project's name; empty when none is open.
     std::string GetOpenProjectName() const;
     // The running game module's name; empty when none runs.
@@ -70,6 +74,7 @@ private:
     std::string m_gameModuleName;
     std::function<void(const std::string&)> m_sceneOpened;
     std::vector<DebugLine> m_moduleLines;
+    bool m_projectFolderRefused = false;
 };
 
 }  // namespace zorv::app

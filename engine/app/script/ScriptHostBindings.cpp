@@ -259,8 +259,8 @@ scripting::ScriptHostHooks MakeScriptHostHooks(Engine& engine) {
     hooks.loadScene = [e](const std::string& path) {
         const std::optional<std::string> name = ScriptPath("zorv.loadScene", path);
         if (!name) return false;
-        if (!asset::VirtualFileSystem::Get().Exists(*name)) {
-            core::Log<"App">(LogLevel::Error, "zorv.loadScene: '{}' not found", path);
+        if (std::string why; !asset::VirtualFileSystem::Get().Exists(*name, &why)) {
+            core::Log<"App">(LogLevel::Error, "zorv.loadScene: '{}' {}", core::LoggedName(path), why);
             return false;
         }
         e->RequestSceneLoad(*name);

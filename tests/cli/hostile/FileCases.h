@@ -11,6 +11,7 @@
 
 #include "asset/DeltaPak.h"
 #include "asset/PakWriter.h"
+#include "tests/cli/hostile/ContentCases.h"
 #include "tests/cli/hostile/HostileCase.h"
 
 namespace zorv::test {
@@ -237,6 +238,42 @@ inline std::vector<HostileCase> FileHostileCases() {
         c.log = "Saved/Logs/Engine.log";
         c.logInOrder = {"[App] pack: could not stage a copy to validate: ", "-> FAILED ("};
         c.timeoutSeconds = 60;
+        cases.push_back(std::move(c));
+    }
+
+    // Each refusal of the file layer says its own reason, whoever reads: a
+    // script, a scene zorv.loadScene asks for and a widget zorv.showWidget
+    // asks for, each a FIFO and each missing, in each program that runs scripts.
+    for (const auto& [label, program] : {std::pair<std::string, std::string>{"Server", ZORV_SERVER_EXE},
+                                         {"Runtime", ZORV_RUNTIME_EXE}}) {
+        const std::string asks =
+            "return { OnCreate = function() zorv.loadScene('Scenes/fifo.json') zorv.loadScene('Scenes/none.json') "
+            "zorv.showWidget('UI/fifo.zorvwidget') zorv.showWidget('UI/none.zorvwidget') end }";
+        HostileCase c{.name = "EachRefusalSaysItsOwnReason" + label,
+                      .program = program,
+                      .files = ProjectFiles("Why", R"({"version": 2, "entities": [
+                          {"id": 0, "Name": "A", "Transform": {"position": [0, 0, 0], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]}, "Script": {"path": "Scripts/fifo.lua"}},
+                          {"id": 1, "Name": "B", "Transform": {"position": [0, 0, 0], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]}, "Script": {"path": "Scripts/none.lua"}},
+                          {"id": 2, "Name": "C", "Transform": {"position": [0, 0, 0], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]}, "Script": {"path": "Scripts/Ask.lua"}}]})"),
+                      .args = {headless, "--frames=5", ProjectOption("Why")},
+                      .logInOrder = {},
+                      .logAbsent = {"a script may be at most", "fifo.json' not found", "fifo.zorvwidget: not found"},
+                      .serverPort = program == ZORV_SERVER_EXE};
+        c.files.emplace_back("projects/Why/Scripts/Ask.lua", asks);
+        c.prepare = [](Workspace& ws) {
+            fs::create_directories(ws.root / "projects/Why/UI");
+            for (const char* fifo : {"Scripts/fifo.lua", "Scenes/fifo.json", "UI/fifo.zorvwidget"})
+                ASSERT_EQ(::mkfifo((ws.root / "projects/Why" / fifo).c_str(), 0600), 0) << fifo;
+        };
+        c.check = [](Workspace& ws, const RunResult& run) {
+            for (const std::string line : {"[Scripting] Refusing script 'Scripts/fifo.lua': not a regular file",
+                                           "[Scripting] Failed to read script: Scripts/none.lua",
+                                           "[App] zorv.loadScene: 'Scenes/fifo.json' not a regular file",
+                                           "[App] zorv.loadScene: 'Scenes/none.json' not found",
+                                           "[Asset] Widget UI/fifo.zorvwidget: not a regular file",
+                                           "[Asset] Widget UI/none.zorvwidget: not found"})
+                LoggedOnce(line)(ws, run);
+        };
         cases.push_back(std::move(c));
     }
     return cases;

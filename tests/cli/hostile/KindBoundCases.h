@@ -64,8 +64,7 @@ inline std::vector<HostileCase> KindBoundHostileCases() {
         for (const auto& [size, bytes] : sizes) {
             HostileCase c = script_cases::Case(std::string(size) + "LuaScript" + label, program, {"Big.lua", "Ok.lua"},
                                                {{"Ok.lua", script_cases::Survivor(5)}}, 10,
-                                               {"[Scripting] Refusing script 'Scripts/Big.lua': larger than 8388608 "
-                                                "bytes (a script may be at most 8 MB)",
+                                               {"[Scripting] Refusing script 'Scripts/Big.lua': larger than 8388608 bytes",
                                                 "[Lua] still running after 5 steps"});
             c.prepare = [bytes = bytes](Workspace& ws) {
                 Sparse(ws.root / "projects/Hostile/Scripts/Big.lua", "zorv.log('big script ran') return {}", bytes);
@@ -149,8 +148,7 @@ inline std::vector<HostileCase> KindBoundWindowedHostileCases() {
                         "Transform": {"position": [0, 0, 0], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]},
                         "Script": {"path": "Scripts/Menus.lua"}}]})"),
                       .args = {ProjectOption("Atlas"), "--window=0,0,320,240", "--frames=5"},
-                      .logInOrder = {"[Asset] Texture atlas UI/big.atlas.json: larger than 16777216 bytes (an atlas "
-                                     "file may be at most 16 MB)",
+                      .logInOrder = {"[Asset] Texture atlas UI/big.atlas.json: larger than 16777216 bytes",
                                      "[App] --frames limit reached (5); requesting shutdown"},
                       .peakMemoryMB = 1200};
         if (program == ZORV_ENGINE_EXE) c.args.insert(c.args.begin(), "--game");

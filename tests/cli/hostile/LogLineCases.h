@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,8 @@ inline std::vector<HostileCase> LogLineHostileCases() {
     };
     std::vector<HostileCase> cases;
 
-    // The verse error names the identifier: once in the verse warning, once in the command's reply.
+    // The verse error names the identifier: once in the verse warning, where the
+    // name is shortened to its start and end, once in the command's reply, cut.
     HostileCase verse;
     verse.name = "LogLineLongVerseIdentifier";
     verse.files = {{"Long.verse", "Main(): int = {\n    return " + std::string(1000 * 1000, 'n') + "\n}\n"}};
@@ -36,10 +38,14 @@ inline std::vector<HostileCase> LogLineHostileCases() {
                         "--frames limit reached (3)"};
     verse.check = [smallLog](Workspace& ws, const RunResult& result) {
         smallLog(ws, result);
-        size_t cut = 0;
-        for (const std::string& line : ws.LogMessages(ws.EngineLog()))
+        size_t cut = 0, shortened = 0;
+        for (const std::string& line : ws.LogMessages(ws.EngineLog())) {
             cut += line.find("Long.verse") != std::string::npos && line.ends_with(" more bytes cut]");
-        EXPECT_EQ(cut, 2u) << "both lines name the cut";
+            shortened += line.find("Verse script 'Long.verse' failed") != std::string::npos &&
+                         line.find("nnn[... ") != std::string::npos && line.size() < 1024;
+        }
+        EXPECT_EQ(cut, 1u) << "the reply names the cut";
+        EXPECT_EQ(shortened, 1u) << "the warning names the identifier by its start and end";
     };
     cases.push_back(std::move(verse));
 
@@ -94,6 +100,69 @@ inline std::vector<HostileCase> LogLineHostileCases() {
             EXPECT_TRUE(line.starts_with("[20") && line.find("] [") != std::string::npos) << "a line of its own: " << line;
     };
     cases.push_back(std::move(names));
+
+    // A project's name, a missing script's name and a script's error text, each
+    // holding a whole forged line between a carriage return, newlines and
+    // colour codes, and a scene name of 3000 bytes, in each program. Every
+    // line of the log and of the output starts with the logger's own time,
+    // level and category, and no control byte is written.
+    // Spelled as JSON escapes in the scene and the project file.
+    const std::string esc = "\\u001b";
+    const std::string forgedLine = "\\r\\n[2027-01-01 00:00:00.000] [error] [App] forged ";
+    const std::string scene = R"({"version": 2, "entities": [
+      {"id": 0, "Name": "Missing", "Transform": {"position": [0, 0, 0], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]},
+       "Script": {"path": "Scripts/Gone)" + esc + "[2J" + forgedLine + R"(script.lua"}},
+      {"id": 1, "Name": "Thrower", "Transform": {"position": [0, 0, 0], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]},
+       "Script": {"path": "Scripts/Throw.lua"}}]})";
+    for (const auto& [label, program] : {std::pair<std::string, std::string>{"Engine", ZORV_ENGINE_EXE},
+                                         {"Server", ZORV_SERVER_EXE},
+                                         {"Runtime", ZORV_RUNTIME_EXE}}) {
+        HostileCase forgery;
+        forgery.name = "LogLineForgedProjectScriptAndErrorTexts" + label;
+        forgery.program = program;
+        forgery.serverPort = program == ZORV_SERVER_EXE;
+        forgery.files = {
+            {"projects/Forgery/Forgery.zorvproj", R"({"name": ")" + esc + "[31mForgery" + forgedLine +
+                                                      R"(name", "settings": {"startupScene": "Scenes/Main.json"}})"},
+            {"projects/Forgery/Scenes/Main.json", scene},
+            {"projects/Forgery/Scripts/Throw.lua",
+             "return { OnCreate = function() zorv.loadScene('Scenes/' .. string.rep('L', 3000) .. '.json') "
+             "error('\\27[31m\\r\\n[2027-01-01 00:00:00.000] [error] [App] forged error\\27[0m', 0) end }"},
+        };
+        forgery.args = HeadlessProjectArgs("Forgery", 6);
+        forgery.logInOrder = {"--frames limit reached (6)"};
+        forgery.check = [](Workspace& ws, const RunResult& run) {
+            const std::string forged = "\\r\\n[2027-01-01 00:00:00.000] [error] [App] forged ";
+            const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
+            for (const std::string& line :
+                 {"Project '\\x1b[31mForgery" + forged + "name' opened",
+                  "Failed to read script: Scripts/Gone\\x1b[2J" + forged + "script.lua",
+                  "\\x1b[31m" + forged + "error\\x1b[0m"})
+                EXPECT_TRUE(ContainsAny(log, line)) << line;
+            // The long name: its start and end, with what was left out counted.
+            const std::string shortened = "zorv.loadScene: ";
+            size_t shortenedLines = 0;
+            for (const std::string& line : log) {
+                if (line.find(shortened) == std::string::npos || line.find("'Scenes/" + std::string(200, 'L')) == std::string::npos)
+                    continue;
+                ++shortenedLines;
+                EXPECT_NE(line.find(" bytes ...]LLLL"), std::string::npos) << line.substr(0, 400);
+                EXPECT_LT(line.size(), 600u) << line.substr(0, 400);
+            }
+            EXPECT_GE(shortenedLines, 1u);
+            const std::regex start(R"(^\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3}\] \[(trace|debug|info|warning|error|critical)\] \[[A-Za-z]+\] )");
+            const std::string file = ReadWholeFile(ws.EngineLog());
+            for (const std::string& line : SplitLines(file)) {
+                EXPECT_TRUE(std::regex_search(line, start)) << "not a log line of its own: " << line.substr(0, 300);
+                EXPECT_FALSE(line.starts_with("[2027-01-01 00:00:00.000]")) << line;
+            }
+            for (const std::string* text : {&file, &run.out, &run.err})
+                for (const char c : *text)
+                    ASSERT_TRUE(c == '\n' || (static_cast<unsigned char>(c) >= 0x20 && c != 0x7f))
+                        << "control byte " << static_cast<int>(static_cast<unsigned char>(c)) << " written";
+        };
+        cases.push_back(std::move(forgery));
+    }
     return cases;
 }
 

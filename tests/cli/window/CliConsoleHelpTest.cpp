@@ -15,14 +15,25 @@ namespace {
 
 using namespace zorv::test;
 
-// The reply of "--exec=help": from the text after its log line's arrow to the next log line.
+// The reply of "--exec=help" as the console gave it: the text after its log
+// line's arrow and its further lines ("--exec: help | ..."), each ended by a newline.
 std::string HelpReply(const std::string& log) {
-    const std::string marker = "] --exec: help -> ";
-    const size_t start = log.find(marker);
-    if (start == std::string::npos) return {};
-    const size_t from = start + marker.size();
-    const size_t end = log.find("\n[", from);
-    return log.substr(from, end == std::string::npos ? std::string::npos : end + 1 - from);
+    const std::string first = "[App] --exec: help -> ";
+    const std::string further = "[App] --exec: help | ";
+    std::string reply;
+    bool found = false;
+    for (const std::string& line : SplitLines(log)) {
+        const std::string message = LogMessage(line);
+        if (!found && message.starts_with(first)) {
+            found = true;
+            reply = message.substr(first.size()) + "\n";
+        } else if (found && message.starts_with(further)) {
+            reply += message.substr(further.size()) + "\n";
+        } else if (found) {
+            break;
+        }
+    }
+    return reply;
 }
 
 TEST(CliConsoleHelp, EachRunModeListsItsCommandsAsBefore) {

@@ -2,7 +2,9 @@
 // layout, the recent projects, the camera bookmarks, the project's collections):
 // one that does not read whole is kept aside byte for byte with a warning that
 // names it and its cause, the editor runs on its defaults, and its next write
-// starts a new file instead of going over the old one.
+// starts a new file instead of going over the old one. In the settings among
+// them, a value of the wrong type is no damage: it alone is left out, the
+// rest is read and written back.
 
 #include <gtest/gtest.h>
 
@@ -24,18 +26,22 @@ struct OwnFile {
     const char* relative;  // below the workspace
     std::string trailingComma;
     std::string wrongType;
+    // What is left of the wrongly typed file once the editor wrote it back,
+    // when a wrong type leaves the rest read; empty where it is damage (the
+    // dock tree and the collections are kept whole or not at all).
+    std::string keptOfWrongType = {};
 };
 
 TEST(CliEditorOwnFiles, AFileThatDoesNotReadIsKeptAsideAndANewOneWritten) {
     const std::string project = "PROJECT";  // replaced by the workspace's project file
     const std::vector<OwnFile> files = {
         {"Editor layout preferences", "userdata/Quarnel/editor_layout_prefs.json", R"({"theme": "Light",})",
-         R"({"theme": "Light", "showGrid": "yes"})"},
+         R"({"theme": "Light", "showGrid": "yes"})", R"("theme": "Light")"},
         {"Dock layout", "userdata/Quarnel/editor_dock_layout.json", R"({"root": {"id": 0, "panels": ["Viewport"],}})",
          R"({"root": {"id": 0, "split": 0, "panels": [7]}})"},
-        {"Recent projects", "userdata/Quarnel/recent_projects.json", R"(["PROJECT",])", R"(["PROJECT", 3])"},
+        {"Recent projects", "userdata/Quarnel/recent_projects.json", R"(["PROJECT",])", R"(["PROJECT", 3])", "Workspace.zorvproj"},
         {"Camera bookmarks", "userdata/Quarnel/camera_bookmarks.json", R"({"slots": [{"valid": true,}]})",
-         R"({"slots": [{"valid": "yes"}]})"},
+         R"({"slots": [{"valid": "yes"}, {"valid": true, "name": "Kept"}]})", R"("name": "Kept")"},
         {"Collections", "Editor/collections.json", R"({"collections": [{"name": "Old",}]})",
          R"({"collections": [{"name": "Old", "assets": "Assets/a.png"}]})"},
     };
@@ -71,6 +77,12 @@ TEST(CliEditorOwnFiles, AFileThatDoesNotReadIsKeptAsideAndANewOneWritten) {
             SCOPED_TRACE(file.relative);
             const fs::path path = ws.root / file.relative;
             const fs::path aside = path.parent_path() / (path.stem().string() + ".damaged.json");
+            if (!trailingComma && !file.keptOfWrongType.empty()) {
+                EXPECT_FALSE(fs::exists(aside)) << "a wrongly typed value sets nothing aside";
+                EXPECT_NE(ReadWholeFile(path).find(file.keptOfWrongType), std::string::npos)
+                    << "the rest is written back: " << ReadWholeFile(path);
+                continue;
+            }
             EXPECT_EQ(ReadWholeFile(aside), damaged[i]) << "the old bytes are kept aside as they were";
             const std::string warning = std::string(file.what) + " " +
                                         (file.relative == std::string("Editor/collections.json") ? file.relative : path.string()) +
@@ -90,6 +102,42 @@ TEST(CliEditorOwnFiles, AFileThatDoesNotReadIsKeptAsideAndANewOneWritten) {
         EXPECT_EQ(recent.size(), 1u) << "a new list of the project just opened";
         EXPECT_NE(ReadWholeFile(ws.root / "userdata/Quarnel/editor_dock_layout.json").find("\"Collections\""), std::string::npos)
             << "the layout left behind is this run's";
+    }
+}
+
+// Preferences a user edited by hand, with values of the wrong type among
+// them, over two starts of the editor: each start keeps the theme, the UI
+// scale, the grid snap, the camera speed and the recent scenes, says which
+// values it left out, and writes back the user's settings with those values at
+// their defaults.
+TEST(CliEditorOwnFiles, WronglyTypedPreferencesLeaveTheOtherSettingsOverTwoStarts) {
+    Workspace ws;
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    ReopenWorkspaceProject(ws);
+    const fs::path prefs = ws.root / "userdata/Quarnel/editor_layout_prefs.json";
+    std::ofstream(prefs, std::ios::binary) << R"({"theme": "Light", "uiScale": 1.25, "gridSnapSize": 5, "cameraSpeed": 33,
+        "snapEnabled": true, "recentScenes": ["Scenes/A.json", 7, "Scenes/B.json"], "fovDeg": "75",
+        "cbThumbnailSize": "x", "showFPS": 1})";
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE("start " + std::to_string(start));
+        const std::vector<std::string> log = RunForLog(
+            ws, program, {"--project=" + (ws.root / "Workspace.zorvproj").string(), "--window=0,0,1024,576", "--frames=8"});
+        ASSERT_FALSE(log.empty());
+        EXPECT_FALSE(ContainsAny(log, "does not read whole")) << ExecTrail(log, {"preferences"});
+        if (start == 1)
+            EXPECT_TRUE(ContainsAny(log, "\"fovDeg\" is not a number")) << ExecTrail(log, {"preferences"});
+        const nlohmann::json saved = nlohmann::json::parse(ReadWholeFile(prefs), nullptr, false);
+        ASSERT_TRUE(saved.is_object()) << ReadWholeFile(prefs);
+        EXPECT_EQ(saved["theme"], "Light");
+        EXPECT_DOUBLE_EQ(saved["uiScale"].get<double>(), 1.25);
+        EXPECT_DOUBLE_EQ(saved["gridSnapSize"].get<double>(), 5.0);
+        EXPECT_DOUBLE_EQ(saved["cameraSpeed"].get<double>(), 33.0);
+        EXPECT_EQ(saved["snapEnabled"], true);
+        EXPECT_EQ(saved["recentScenes"], nlohmann::json({"Scenes/A.json", "Scenes/B.json"}));
+        EXPECT_DOUBLE_EQ(saved["fovDeg"].get<double>(), 60.0);
+        EXPECT_DOUBLE_EQ(saved["cbThumbnailSize"].get<double>(), 80.0);
+        EXPECT_EQ(saved["showFPS"], false);
+        EXPECT_FALSE(fs::exists(prefs.parent_path() / "editor_layout_prefs.damaged.json"));
     }
 }
 

@@ -66,7 +66,7 @@ TEST_F(CliNewProject, ABlankProjectIsCreatedAndOpenedWithItsFoldersSceneAndBindi
     EXPECT_EQ(project["settings"]["inputBindings"].size(), 21u);
     const json recent = ReadJson(ws.root / "userdata" / "Quarnel" / "recent_projects.json");
     ASSERT_TRUE(recent.is_array());
-    EXPECT_EQ(recent.front(), "MyGame/MyGame.zorvproj");
+    EXPECT_EQ(recent.front(), fs::weakly_canonical(ws.root / "MyGame/MyGame.zorvproj").generic_string());
 }
 
 TEST_F(CliNewProject, ACopyOfASampleIsCreatedInTheLocationAndOpened) {

@@ -81,11 +81,12 @@ TEST_F(CliProjectBrowserSamples, BrowseAndOpenOpenAProjectByPathAndAMissingPathI
         else EXPECT_FALSE(ContainsAny(log, "Failed to read project file")) << "a missing path is never handed on";
     }
     const json recent = json::parse(ReadWholeFile(userFolder / "recent_projects.json"), nullptr, false);
-    EXPECT_EQ(recent, json({"projects/Typed/Typed.zorvproj"}));
+    EXPECT_EQ(recent, json({fs::weakly_canonical(ws.root / "projects/Typed/Typed.zorvproj").generic_string()}));
 }
 
 TEST_F(CliProjectBrowserSamples, AMissingRecentProjectIsRemovedFromTheList) {
-    std::ofstream(userFolder / "recent_projects.json", std::ios::binary) << R"(["projects/Gone/Gone.zorvproj"])";
+    std::ofstream(userFolder / "recent_projects.json", std::ios::binary)
+        << json::array({(ws.root / "projects/Gone/Gone.zorvproj").generic_string()}).dump();
     ws.extraEnv["ZORV_FILE_DIALOG_ANSWER"] = "";
     const RunResult r = Run("wait 2;" + Press("Tab", 6) + Press("Enter", 1) + "wait 2", 30);
     ASSERT_FALSE(r.timedOut);

@@ -26,9 +26,10 @@ protected:
         fs::create_directories(userFolder);
     }
     void Prefs(const std::string& text) { std::ofstream(userFolder / "editor_prefs.json", std::ios::binary) << text; }
+    // Workspace paths, written in the form the list keeps (absolute).
     void Recent(const std::vector<std::string>& paths) {
         std::string list = "[";
-        for (const std::string& p : paths) list += (list.size() > 1 ? ", \"" : "\"") + p + "\"";
+        for (const std::string& p : paths) list += (list.size() > 1 ? ", \"" : "\"") + (ws.root / p).generic_string() + "\"";
         std::ofstream(userFolder / "recent_projects.json", std::ios::binary) << list + "]";
     }
     void Project(const std::string& name) {
@@ -65,7 +66,8 @@ TEST_F(CliProjectBrowser, TheLastProjectIsReopenedWhenThePreferencesAskAndItsFil
     std::string missing;
     EXPECT_TRUE(ContainsInOrder(log,
                                 {"[App] No --project supplied; engine running with empty world.",
-                                 "[App] Reopening the last project 'projects/Last/Last.zorvproj'",
+                                 "[App] Reopening the last project '" +
+                                     fs::weakly_canonical(ws.root / "projects/Last/Last.zorvproj").generic_string() + "'",
                                  "[App] Project 'Last' opened (no gameModule set)."},
                                 &missing))
         << missing;

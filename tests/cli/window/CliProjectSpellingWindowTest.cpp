@@ -22,7 +22,7 @@ TEST(CliProjectSpellingWindow, TheEditorShowsAndPlaysTheProjectsOwnLevel) {
         std::vector<std::string> args;
     };
     const std::vector<Row> rows = {
-        {"recent project through ..", "projects/Other", "../Spell/Spell.zorvproj", {}},
+        {"recent project through ..", "projects/Other", "{root}/projects/Other/../Spell/Spell.zorvproj", {}},
         {"bare name", "projects/Spell", "", {"--project=Spell.zorvproj"}},
     };
     for (const Row& r : rows) {
@@ -33,14 +33,16 @@ TEST(CliProjectSpellingWindow, TheEditorShowsAndPlaysTheProjectsOwnLevel) {
         const fs::path folder = ws.root / "userdata" / "Quarnel";
         fs::create_directories(folder);
         std::ofstream(folder / "editor_prefs.json") << R"({"showLauncherOnStartup": false})";
-        if (!r.recent.empty()) std::ofstream(folder / "recent_projects.json") << "[\"" + r.recent + "\"]";
+        if (!r.recent.empty()) std::ofstream(folder / "recent_projects.json") << "[\"" + ExpandRoot(r.recent, ws.root) + "\"]";
         std::vector<std::string> args = {"--window=0,0,960,540", "--frames=40", "--exec=wait 3;editor.play;wait 20"};
         args.insert(args.end(), r.args.begin(), r.args.end());
         const RunResult result = RunProgram(program, args, ws, ws.root / r.cwd, std::chrono::seconds(240));
         ASSERT_FALSE(result.timedOut) << result.out;
         EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
         if (!r.recent.empty())
-            EXPECT_TRUE(ContainsAny(ws.LogMessages(ws.EngineLog()), "[App] Reopening the last project '" + r.recent + "'"));
+            EXPECT_TRUE(ContainsAny(ws.LogMessages(ws.EngineLog()),
+                                    "[App] Reopening the last project '" +
+                                        fs::weakly_canonical(ws.root / "projects/Spell/Spell.zorvproj").generic_string() + "'"));
         ExpectOwnSceneOnly(ws, result, "{root}/projects/Spell/Scenes/Main.json", true,
                            "[App] --frames limit reached (40); requesting shutdown");
     }

@@ -173,6 +173,9 @@ TEST(ProjectBrowserLabels, ARecentEntryIsLabelledWithItsFileNameLessTheLastExten
     for (const auto& [path, label] : cases) EXPECT_EQ(RecentProjectLabel(path), label) << path;
 }
 
+// A path from the working folder as the recent list keeps it: absolute, through links.
+std::string RecentForm(const std::string& relative) { return fs::weakly_canonical(fs::absolute(relative)).generic_string(); }
+
 TEST_F(BrowserFrames, TheProjectToReopenIsTheNewestRecentOneOnlyWhenThePreferenceIsOffAndTheFileIsThere) {
     WriteProject(scratch.root / "Old", "Old.zorvproj", "{}");
     WriteProject(scratch.root / "New", "New.zorvproj", "{}");
@@ -183,7 +186,7 @@ TEST_F(BrowserFrames, TheProjectToReopenIsTheNewestRecentOneOnlyWhenThePreferenc
     WritePrefs(R"({"showLauncherOnStartup": "no"})");
     EXPECT_EQ(GetProjectToReopen(), "") << "not a boolean counts as true";
     WritePrefs(R"({"showLauncherOnStartup": false})");
-    EXPECT_EQ(GetProjectToReopen(), "New/New.zorvproj");
+    EXPECT_EQ(GetProjectToReopen(), RecentForm("New/New.zorvproj")) << "kept absolute";
     fs::remove_all(scratch.root / "New");
     EXPECT_EQ(GetProjectToReopen(), "") << "the newest was deleted; an older one is not taken instead";
     fs::create_directories(scratch.root / "New" / "New.zorvproj");
@@ -218,11 +221,11 @@ TEST_F(BrowserFrames, TheProjectsPageOpensByPathAndListsRecentProjectsWithMissin
     EXPECT_EQ(browser.Status(), "That project is no longer at Gone/Gone.zorvproj");
     EXPECT_EQ(browser.TakePendingOpen(), "");
     ASSERT_TRUE(Click("Remove from list"));
-    EXPECT_EQ(ProjectManager::Get().GetRecentProjects(), std::vector<std::string>{"Kept/Kept.zorvproj"});
+    EXPECT_EQ(ProjectManager::Get().GetRecentProjects(), std::vector<std::string>{RecentForm("Kept/Kept.zorvproj")});
     const json saved = json::parse(std::ifstream(EditorUserFolder() + "/recent_projects.json"), nullptr, false);
-    EXPECT_EQ(saved, json({"Kept/Kept.zorvproj"}));
+    EXPECT_EQ(saved, json({RecentForm("Kept/Kept.zorvproj")}));
     ASSERT_TRUE(Click("Kept"));
-    EXPECT_EQ(browser.TakePendingOpen(), "Kept/Kept.zorvproj");
+    EXPECT_EQ(browser.TakePendingOpen(), RecentForm("Kept/Kept.zorvproj"));
     EXPECT_EQ(browser.TakePendingOpen(), "") << "handed over once";
 }
 

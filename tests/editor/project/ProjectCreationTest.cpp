@@ -178,7 +178,9 @@ TEST_F(ProjectCreationTest, ACreatedProjectIsOpenAndFirstInTheRecentList) {
     EXPECT_EQ(manager.GetProject().rootDir, "games/Second");
     EXPECT_EQ(manager.GetProject().engineVersion, "1.7.0");
     EXPECT_EQ(manager.GetScenesDir(), "games/Second/Scenes");
-    const std::vector<std::string> recent{"games/Second/Second.zorvproj", "games/First/First.zorvproj"};
+    // Kept absolute, through links.
+    const auto kept = [](const char* path) { return fs::weakly_canonical(fs::absolute(path)).generic_string(); };
+    const std::vector<std::string> recent{kept("games/Second/Second.zorvproj"), kept("games/First/First.zorvproj")};
     ASSERT_GE(manager.GetRecentProjects().size(), 2u);
     EXPECT_EQ(std::vector<std::string>(manager.GetRecentProjects().begin(), manager.GetRecentProjects().begin() + 2), recent);
     const nlohmann::json onDisk = nlohmann::json::parse(ReadText(root / "user" / "Quarnel" / "recent_projects.json"));
@@ -210,7 +212,7 @@ TEST_F(ProjectCreationTest, AReadOnlyParentFolderRefusesBothKindsWithNothingWrit
         EXPECT_TRUE(error.starts_with("Could not write locked/Copy/") || error.starts_with("Could not copy ")) << error;
     }
     EXPECT_TRUE(fs::is_empty(root / "locked"));
-    EXPECT_EQ(manager.GetRecentProjects().front(), "Kept/Kept.zorvproj");
+    EXPECT_EQ(manager.GetRecentProjects().front(), fs::weakly_canonical(fs::absolute("Kept/Kept.zorvproj")).generic_string());
 }
 
 }  // namespace

@@ -156,7 +156,14 @@ void RendererCore::RecordTimerReadback(FrameSlot& slot, uint32_t slotIndex) {
     if (profileReportCountdown >= 0) {
         --profileReportCountdown;
         if (profileReportCountdown < 0) {
-            core::Log<"Rendering">(LogLevel::Info, "r.profilegpu report:\n{}", BuildGPUProfileReport());
+            // One log line a row: the logger keeps every message to one line.
+            core::Log<"Rendering">(LogLevel::Info, "r.profilegpu report:");
+            const std::string report = BuildGPUProfileReport();
+            for (size_t start = 0; start < report.size();) {
+                const size_t end = std::min(report.find('\n', start), report.size());
+                if (end > start) core::Log<"Rendering">(LogLevel::Info, "{}", std::string_view(report).substr(start, end - start));
+                start = end + 1;
+            }
         }
     }
 }

@@ -1,4 +1,5 @@
-// The layout preferences document: clamping, type errors that stop the read,
+// The layout preferences document: clamping, values of the wrong type that
+// leave their settings alone while the rest is read,
 // the overriding keys, the file written through a rename and one that does not read kept aside.
 
 #include <gtest/gtest.h>
@@ -24,6 +25,7 @@ struct PrefsCase {
     const char* document;
     bool parses;
     void (*check)(const EditorPreferences&);
+    bool namesWrongTypes = false;  // one warning names the values left alone
 };
 
 const PrefsCase kCases[] = {
@@ -33,22 +35,36 @@ const PrefsCase kCases[] = {
          EXPECT_EQ(p.theme, "Light");
          EXPECT_FLOAT_EQ(p.uiScale, 2.0f);
      }},
-    {"non-number scale stops the read", R"({"uiScale": "big", "showFPS": true})", false,
+    {"a non-number scale is left as it was", R"({"uiScale": "big", "showFPS": true})", true,
      [](const EditorPreferences& p) {
          EXPECT_FLOAT_EQ(p.uiScale, 1.0f);
          EXPECT_TRUE(p.showFPS);
-     }},
+     },
+     true},
     {"vp key overrides", R"({"showGrid": false, "vpShowGrid": true, "showStats": true, "vpShowStats": false})", true,
      [](const EditorPreferences& p) {
          EXPECT_TRUE(p.showGrid);
          EXPECT_FALSE(p.showStats);
      }},
-    {"wrong type stops the read", R"({"theme": "Light", "showWorldAxes": false, "showFPS": 1, "snapEnabled": true})", false,
+    {"each wrongly typed value is left alone, the rest read",
+     R"({"theme": "Light", "showWorldAxes": false, "showFPS": 1, "snapEnabled": true, "fovDeg": "75",
+         "cbThumbnailSize": "x", "gridSnapSize": 5, "cameraSpeed": 33, "uiScale": 1.5,
+         "recentScenes": ["Scenes/A.json", 7, "Scenes/B.json"], "recentProjects": "p"})",
+     true,
      [](const EditorPreferences& p) {
          EXPECT_EQ(p.theme, "Light");
          EXPECT_FALSE(p.showWorldAxes);
-         EXPECT_FALSE(p.snapEnabled);  // after the failing key: default
-     }},
+         EXPECT_FALSE(p.showFPS);
+         EXPECT_TRUE(p.snapEnabled);
+         EXPECT_FLOAT_EQ(p.fovDeg, 60.0f);
+         EXPECT_FLOAT_EQ(p.cbThumbnailSize, 80.0f);
+         EXPECT_FLOAT_EQ(p.gridSnapSize, 5.0f);
+         EXPECT_FLOAT_EQ(p.cameraSpeed, 33.0f);
+         EXPECT_FLOAT_EQ(p.uiScale, 1.5f);
+         EXPECT_EQ(p.recentScenes, (std::vector<std::string>{"Scenes/A.json", "Scenes/B.json"}));
+         EXPECT_TRUE(p.recentProjects.empty());
+     },
+     true},
     {"modes clamped, gizmo low byte", R"({"vpViewMode": -4, "vpVizMode": 9, "vpGizmoMode": 300})", true,
      [](const EditorPreferences& p) {
          EXPECT_EQ(p.viewMode, 0);
@@ -65,12 +81,17 @@ const PrefsCase kCases[] = {
          EXPECT_EQ(p.viewMode, 2);
          EXPECT_LE(p.gizmoMode, 255);
      }},
-    {"a mode of another type stops the read", R"({"vpVizMode": "lit"})", false, [](const EditorPreferences&) {}},
+    {"a mode of another type is left as it was", R"({"vpVizMode": "lit", "vpViewMode": 2})", true,
+     [](const EditorPreferences& p) {
+         EXPECT_EQ(p.vizMode, 0);
+         EXPECT_EQ(p.viewMode, 2);
+     },
+     true},
     {"array document loads nothing", R"([1, 2])", false, [](const EditorPreferences& p) { EXPECT_EQ(p.theme, "Dark"); }},
     {"broken text", R"({"theme": )", false, [](const EditorPreferences& p) { EXPECT_EQ(p.theme, "Dark"); }},
 };
 
-TEST(EditorPreferences, ReadsTheDocumentAsFarAsItIsWellTyped) {
+TEST(EditorPreferences, ReadsEveryWellTypedValue) {
     test::CapturedLog log;
     for (const PrefsCase& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -78,6 +99,8 @@ TEST(EditorPreferences, ReadsTheDocumentAsFarAsItIsWellTyped) {
         log.Clear();
         EXPECT_EQ(ReadEditorPreferences(c.document, prefs), c.parses);
         EXPECT_EQ(log.Has("Failed to parse editor preferences: "), !c.parses);
+        // A wrongly typed value is named, the others are not.
+        EXPECT_EQ(log.Has("kept as"), c.namesWrongTypes);
         c.check(prefs);
     }
 }
@@ -87,12 +110,12 @@ TEST(EditorPreferences, ReadsTheDocumentAsFarAsItIsWellTyped) {
 TEST(EditorPreferences, AFileThatDoesNotReadIsKeptAsideAndTheDefaultsUsed) {
     test::TempFolder folder("layout_prefs");
     const std::string path = folder / "editor_layout_prefs.json";
-    const std::string text = R"({"theme": "Light", "showFPS": 1})";
+    const std::string text = R"({"theme": "Light", "showFPS": tru)";
     std::ofstream(path, std::ios::binary) << text;
     test::CapturedLog log;
     EditorPreferences prefs;
     EXPECT_TRUE(LoadEditorPreferences(path, prefs));
-    EXPECT_EQ(prefs.theme, "Dark") << "nothing of a file that stops part way is taken";
+    EXPECT_EQ(prefs.theme, "Dark") << "nothing of a file that is not whole is taken";
     EXPECT_FALSE(fs::exists(path));
     EXPECT_EQ(test::ReadTextFile(folder / "editor_layout_prefs.damaged.json"), text);
     EXPECT_TRUE(log.Has("Editor layout preferences " + path + " does not read whole ("));

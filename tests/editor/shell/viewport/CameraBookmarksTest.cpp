@@ -31,7 +31,22 @@ TEST(CameraBookmarks, ReadsDefaultsAndAtMostNineSlots) {
     EditorCameraState out;
     EXPECT_FALSE(bookmarks.Recall(0, out));
     EXPECT_FALSE(bookmarks.Recall(10, out));
-    EXPECT_FALSE(bookmarks.ReadDocument("{\"slots\": [{\"valid\": 3}]}"));
+}
+
+// A value of the wrong type leaves that value at its default; the rest of its
+// bookmark and the other bookmarks are read.
+TEST(CameraBookmarks, AWronglyTypedValueLeavesOnlyItselfAtItsDefault) {
+    CameraBookmarks bookmarks(fs::temp_directory_path() / "unused_bookmarks.json");
+    ASSERT_TRUE(bookmarks.ReadDocument(R"({"slots": [{"valid": 3}, {"valid": true, "name": 7, "yaw": "north", "pitch": 0.5},
+                                                       {"valid": true, "name": "Gate", "pos": [1, "2", 3], "fov": 70}]})"));
+    EXPECT_FALSE(bookmarks.Slot(1).valid);
+    EXPECT_EQ(bookmarks.Slot(2).name, "Bookmark 2");
+    EXPECT_FLOAT_EQ(bookmarks.Slot(2).state.yaw, EditorCameraState{}.yaw);
+    EXPECT_FLOAT_EQ(bookmarks.Slot(2).state.pitch, 0.5f);
+    EXPECT_EQ(bookmarks.Slot(3).name, "Gate");
+    EXPECT_EQ(bookmarks.Slot(3).state.position, EditorCameraState{}.position);
+    EXPECT_FLOAT_EQ(bookmarks.Slot(3).state.fovDegrees, 70.0f);
+    EXPECT_FALSE(bookmarks.ReadDocument(R"({"slots": 3})"));
 }
 
 // A number past the float range is clamped as it is read: written back, the
@@ -46,7 +61,6 @@ TEST(CameraBookmarks, NumbersPastAnySizeAreWrittenBackAsNumbersThatRead) {
     CameraBookmarks again(fs::temp_directory_path() / "unused_bookmarks.json");
     ASSERT_TRUE(again.ReadDocument(written)) << written;
     EXPECT_EQ(again.WriteDocument(), written);
-    EXPECT_FALSE(again.ReadDocument(R"({"slots": [{"valid": true, "yaw": "north"}]})"));
 }
 
 TEST(CameraBookmarks, StoreKeepsNamesAndEveryChangeIsWritten) {
