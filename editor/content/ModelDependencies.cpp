@@ -82,11 +82,6 @@ std::string Rest(const std::string& line, size_t from) {
     return line.substr(begin, end - begin + 1);
 }
 
-bool IsTextureKeyword(const std::string& keyword) {
-    const std::string k = Lower(keyword);
-    return k.starts_with("map_") || k == "bump" || k == "disp" || k == "decal" || k == "refl" || k == "norm";
-}
-
 void ListObj(const std::string& text, const fs::path& folder, const std::string& model, std::vector<std::string>& out) {
     std::istringstream in(text);
     std::vector<std::string> libraries;
@@ -113,7 +108,7 @@ void ListObj(const std::string& text, const fs::path& folder, const std::string&
             if (start == std::string::npos) continue;
             const size_t end = line.find_first_of(" \t", start);
             if (end == std::string::npos) continue;
-            if (!IsTextureKeyword(line.substr(start, end - start))) continue;
+            if (!rhi::IsMaterialMapKeyword(line.substr(start, end - start))) continue;
             const std::string file = rhi::MaterialMapFileName(std::string_view(line).substr(end));
             if (file.empty()) continue;
             std::string relative = CleanName(file);

@@ -24,9 +24,10 @@ std::shared_ptr<const rhi::ModelData> StaticMeshDocument::ReadModel(const std::s
     const rhi::ModelData& data = *opened;
     model.loaded = data.loaded;
     if (!model.loaded) {
+        model.failure = data.failure.empty() ? std::string("it could not be read (see the Output Log)") : data.failure;
         // The settings stay editable: they may be what keeps the model from importing.
-        core::Log<"Editor">(LogLevel::Warning, "StaticMeshEditor: could not load the model '{}'",
-                            core::LoggedName(modelPath));
+        core::Log<"Editor">(LogLevel::Warning, "StaticMeshEditor: could not load the model '{}': {}",
+                            core::LoggedName(modelPath), core::LoggedName(model.failure));
         return nullptr;
     }
     bool first = true;

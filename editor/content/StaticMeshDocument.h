@@ -24,6 +24,7 @@ namespace zorv::editor {
 // What the model holds, as the engine's loader reads it.
 struct StaticMeshModelSummary {
     bool loaded = false;
+    std::string failure;  // why it did not load, for the preview to say
     uint32_t vertexCount = 0, triangleCount = 0, meshCount = 0, boneCount = 0;
     std::vector<std::string> materialNames;  // "<name> (<albedo file>)"
     std::vector<std::string> clipNames;

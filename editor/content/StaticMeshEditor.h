@@ -71,6 +71,8 @@ public:
 
     const std::string& ModelPath() const { return Path(); }
     bool IsLoaded() const { return m_document.model.loaded; }
+    // Why the model did not load, as its preview says; empty when it loaded.
+    const std::string& LoadFailure() const { return m_document.model.failure; }
     uint32_t VertexCount() const { return m_document.model.vertexCount; }
     uint32_t TriangleCount() const { return m_document.model.triangleCount; }
     uint32_t MeshCount() const { return m_document.model.meshCount; }

@@ -229,11 +229,16 @@ void StaticMeshEditor::DrawImportSettings(ui::Gui& gui) {
 void StaticMeshEditor::DrawPreviewOverlay(ui::Gui& gui, const ui::Rect& rect) {
     const ui::GuiInput& in = gui.input;
     m_orbit.FollowPointer(gui, in.mouseX >= rect.x && in.mouseX < rect.x + rect.w && in.mouseY >= rect.y && in.mouseY < rect.y + rect.h);
-    gui.Begin("##SM_Preview", {rect.x + 8.0f, rect.y + 8.0f, std::max(rect.w - 16.0f, 1.0f), 60.0f}, 1 | 2 | 4);
+    // Without a model to show, the preview is covered, so the level's scene behind it does not pass for one.
+    const bool shown = !Path().empty() && m_document.model.loaded;
+    const ui::Rect area = shown ? ui::Rect{rect.x + 8.0f, rect.y + 8.0f, std::max(rect.w - 16.0f, 1.0f), 60.0f}
+                                : ui::Rect{rect.x, rect.y, std::max(rect.w, 1.0f), std::max(rect.h, 1.0f)};
+    gui.Begin("##SM_Preview", area, shown ? 1 | 2 | 4 : 1 | 2);
     if (Path().empty()) {
         gui.TextDisabled("No model open. Double-click a model in the Content Browser, or use Open...");
     } else if (!m_document.model.loaded) {
-        gui.TextColored({1.0f, 0.5f, 0.4f, 1.0f}, "The model did not load (see the Output Log).");
+        gui.TextColored({1.0f, 0.5f, 0.4f, 1.0f}, "The model did not load:");
+        gui.TextWrapped(m_document.model.failure);
     } else {
         (void)gui.Checkbox("Sockets##prv", &m_showSockets);
         gui.SameLine();

@@ -254,8 +254,24 @@ bool VirtualFileSystem::AllowsScenePath(std::string_view kind, std::string_view 
     return false;
 }
 
+std::uint64_t VirtualFileSystem::WholeReads(std::string_view path) const {
+    const std::lock_guard lock(m_wholeReadsMutex);
+    const auto found = m_wholeReads.find(NormalizePath(path));
+    return found == m_wholeReads.end() ? 0 : found->second;
+}
+
 std::optional<ByteVector> VirtualFileSystem::ReadFile(std::string_view path, std::uint64_t maxBytes,
                                                      std::string* refusal) const {
+    std::optional<ByteVector> bytes = ReadWhole(path, maxBytes, refusal);
+    if (bytes) {
+        const std::lock_guard lock(m_wholeReadsMutex);
+        ++m_wholeReads[NormalizePath(path)];
+    }
+    return bytes;
+}
+
+std::optional<ByteVector> VirtualFileSystem::ReadWhole(std::string_view path, std::uint64_t maxBytes,
+                                                      std::string* refusal) const {
     std::string p = NormalizePath(path);
     if (refusal) refusal->clear();
     auto refuse = [&](std::string cause) -> std::optional<ByteVector> {

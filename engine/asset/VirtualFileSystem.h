@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -59,6 +60,9 @@ public:
     // missing file.
     std::optional<ByteVector> ReadFile(std::string_view path, std::uint64_t maxBytes = platform::kMaxWholeFileBytes,
                                        std::string* refusal = nullptr) const;
+    // How many times ReadFile has handed `path` over whole, for an observer
+    // that checks a reader reads a file once (a model per load).
+    std::uint64_t WholeReads(std::string_view path) const;
     // The first `headBytes` of a file under the same rule and bound, for a
     // reader that judges a file by its header before it reads it whole;
     // `fileBytes` gets the whole file's size. Only the head of a loose file
@@ -117,6 +121,7 @@ public:
 
 private:
     std::string LoosePath(const std::string& path) const;
+    std::optional<ByteVector> ReadWhole(std::string_view path, std::uint64_t maxBytes, std::string* refusal) const;
     // The name a pak holds the path under, when one does: as given, else below the project folder.
     std::optional<std::string> PakName(const std::string& path) const;
     std::optional<ByteVector> ReadLoose(const std::string& path, std::uint64_t maxBytes, std::uint64_t offset,
@@ -135,6 +140,8 @@ private:
     // Refusals already said, so content asking every frame logs once.
     mutable std::mutex m_reportedMutex;
     mutable std::set<std::string> m_reported;
+    mutable std::mutex m_wholeReadsMutex;
+    mutable std::map<std::string, std::uint64_t, std::less<>> m_wholeReads;
 };
 
 }  // namespace zorv::asset

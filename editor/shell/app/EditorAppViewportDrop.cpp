@@ -14,6 +14,7 @@
 #include "editor/shell/viewport/ActorPlacement.h"
 #include "editor/shell/app/EditorApp.h"
 #include "editor/shell/asseteditors/AssetKindBindings.h"
+#include "rhi/assets/ModelLoader.h"
 #include "editor/shell/viewport/SceneCursor.h"
 #include "editor/shell/commands/SceneEditScope.h"
 #include "editor/shell/viewport/ViewportPlacement.h"
@@ -121,6 +122,14 @@ bool EditorApp::DropOnViewport(core::World& world, std::string_view type, const 
     }
     if (m_play.session.playing && !m_play.ejected) {
         core::Log<"Editor">(LogLevel::Warning, "Viewport drop: '{}' refused while a play session has the world", data);
+        return false;
+    }
+    // A model of a kind the level cannot draw would place an entity with nothing to show.
+    if (!binding && rhi::IsUndrawableModelFile(data)) {
+        const std::string why = "Nothing placed for '" + data + "': the level cannot draw " + ext +
+                                " models; it draws glTF (.gltf, .glb), FBX (.fbx) and OBJ (.obj): export it as one of those";
+        core::Log<"Editor">(LogLevel::Warning, "Viewport drop: {}", why);
+        m_toasts.PushToast(why, 1, 4.0f);
         return false;
     }
     // The ground under a point over the viewport window, else the point in front of the camera.

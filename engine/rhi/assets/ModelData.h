@@ -108,6 +108,7 @@ struct ModelData {
     std::vector<ModelMaterial> materials;
     std::string sourcePath;
     bool loaded = false;
+    std::string failure;  // why it did not load, said for the user; empty when it did
     Skeleton skeleton;
     std::vector<AnimationClip> clips;
     bool hasSkeleton = false;

@@ -29,8 +29,8 @@ ModelData LoadModel(const std::string& path);
 bool ModelFileExists(const std::string& path);
 // A source format the loader imports (.gltf, .glb, .fbx, .obj, any case), by name alone.
 bool IsModelSourceFile(const std::string& path);
-// A model format of other tools that the level does not read (.dae, .3ds,
-// .blend, .stl, ...), by name alone: such a file is exported again, not imported.
+// A model format that the import library reads and the level does not draw
+// (.dae, .3ds, .ac, .iqm, ...), by name alone: such a file is exported again, not imported.
 bool IsUndrawableModelFile(const std::string& path);
 // What the import's trial read learns of a source model (never its cooked file):
 // whether LoadModel's importer reads it and the level can draw it (triangles,

@@ -124,6 +124,11 @@ TEST_F(StaticMeshEditorTest, AModelThatDoesNotLoadIsReportedAndItsSettingsStayEd
     EXPECT_FLOAT_EQ(editor.WorkingSettings().importScale, 0.25f);
     EXPECT_FALSE(log.Has("StaticMeshEditor: opened")) << log.Dump();
     EXPECT_TRUE(log.Has("StaticMeshEditor: could not load the model '" + broken + "'")) << log.Dump();
+    // The preview says why instead of showing a model.
+    EXPECT_NE(editor.LoadFailure().find("gone.obj"), std::string::npos) << editor.LoadFailure();
+    editor.Open(model);
+    ASSERT_TRUE(editor.IsLoaded()) << log.Dump();
+    EXPECT_EQ(editor.LoadFailure(), "");
 }
 
 TEST_F(StaticMeshEditorTest, TheLodListHalvesEachNewEntryAndHoldsThreeAtMost) {

@@ -100,5 +100,42 @@ TEST(MeshletBuilderLimitsTest, EveryTriangleOnceWithinTheLimitsAndInsideItsBound
     }
 }
 
+// Triangles that all share one vertex (a fan of millions, a model collapsed
+// to a point) are each built once, at a cost of the lists they are on, and those
+// naming one vertex twice cover nothing and are left out.
+TEST(MeshletBuilderLimitsTest, AVertexSharedByAMillionTrianglesIsWalkedOnce) {
+    struct Shape {
+        const char* name;
+        uint32_t vertices;
+        std::vector<uint32_t> indices;
+        uint32_t drawn;
+    };
+    constexpr uint32_t kFan = 1000000;
+    Shape fan{"fan", kFan + 2, {}, kFan};
+    for (uint32_t i = 0; i < kFan; ++i) fan.indices.insert(fan.indices.end(), {0, i + 1, i + 2});
+    Shape point{"one vertex", 1, std::vector<uint32_t>(3 * kFan, 0), 0};
+    Shape repeated{"one triangle", 3, {}, kFan};
+    for (uint32_t i = 0; i < kFan; ++i) repeated.indices.insert(repeated.indices.end(), {0, 1, 2});
+    for (const Shape* shape : {&fan, &point, &repeated}) {
+        SCOPED_TRACE(shape->name);
+        test::AssetLog log;
+        std::vector<glm::vec3> pos(shape->vertices, glm::vec3(0.0f));
+        for (uint32_t v = 0; v < shape->vertices; ++v) pos[v] = glm::vec3(float(v % 7), float(v % 5), float(v % 3));
+        MeshletBuildStats stats;
+        const MeshletData d = BuildMeshlets(stats, &pos[0].x, nullptr, nullptr, shape->vertices, shape->indices.data(),
+                                            static_cast<uint32_t>(shape->indices.size()), 64, 124);
+        uint32_t total = 0;
+        for (const Meshlet& m : d.meshlets) {
+            EXPECT_LE(m.vertexCount, 64u);
+            EXPECT_LE(m.triangleCount, 124u);
+            total += m.triangleCount;
+        }
+        EXPECT_EQ(total, shape->drawn);
+        EXPECT_EQ(d.meshletTriangles.size(), 3ull * shape->drawn);
+        // Full meshlets: a shared vertex does not leave them one triangle each.
+        if (shape->drawn) EXPECT_LE(d.meshlets.size(), shape->drawn / 60 + 1);
+    }
+}
+
 }  // namespace
 }  // namespace zorv::rhi

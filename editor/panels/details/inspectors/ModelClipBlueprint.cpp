@@ -47,12 +47,15 @@ std::string LoopingClipBlueprint(const std::string& clip) {
 
 }  // namespace
 
-const std::vector<std::string>& RiggedModelClips(const std::string& modelPath) {
+const std::vector<std::string>& RiggedModelClips(const std::string& modelPath, bool readIfUnknown) {
     static std::map<std::string, std::vector<std::string>> clipsByModel;
+    static const std::vector<std::string> kNotYetKnown;
     if (const auto known = clipsByModel.find(modelPath); known != clipsByModel.end()) return known->second;
     std::vector<std::string> clips;
-    // The level's import of the model knows them; a model it has not drawn is read here once.
+    // The level's import of the model knows them; a model it has not drawn is read here once,
+    // and only when asked for, so a drop is not read again before the level reads it.
     if (rhi::MeshAsset::ReadModelClips(modelPath, clips)) return clipsByModel.emplace(modelPath, std::move(clips)).first->second;
+    if (!readIfUnknown) return kNotYetKnown;
     if (!modelPath.empty() && rhi::ModelFileExists(modelPath)) {
         const rhi::ModelData model = rhi::LoadModel(modelPath);
         if (model.loaded && model.hasSkeleton)
@@ -99,7 +102,8 @@ bool AnimateWithClip(core::World& world, EntityID entity, const std::string& cli
 
 void DrawModelClipChoices(core::World& world, EntityID entity, ui::Gui& gui) {
     if (!world.IsAlive(entity) || !world.HasComponent<MeshAssetComponent>(entity)) return;
-    const std::vector<std::string>& clips = RiggedModelClips(std::string(core::TextOf(world.GetComponent<MeshAssetComponent>(entity).path)));
+    const std::vector<std::string>& clips =
+        RiggedModelClips(std::string(core::TextOf(world.GetComponent<MeshAssetComponent>(entity).path)), false);
     if (clips.empty()) return;
     gui.TextDisabled("Play a clip of the model:");
     for (size_t i = 0; i < clips.size(); ++i) {

@@ -18,8 +18,9 @@ class Gui;
 namespace zorv::editor {
 
 // The clips of the rigged model at `modelPath`, by name; empty for a model
-// without a skeleton or clips. The model is read once per path.
-const std::vector<std::string>& RiggedModelClips(const std::string& modelPath);
+// without a skeleton or clips. The model is read once per path, and only when
+// `readIfUnknown`: else the list stays empty until the level has read the model.
+const std::vector<std::string>& RiggedModelClips(const std::string& modelPath, bool readIfUnknown = true);
 // The entity's Anim Blueprint plays `clip` of its Mesh Asset's model, through
 // "<model>_<clip>.zorvanimbp" beside the model: written when it is not there,
 // used as it is when it is. False with the cause in `why`.

@@ -117,6 +117,15 @@ uint8_t* LoadImageRGBA8(const std::string& path, int& width, int& height, int& c
     // Every image is read through the file system's one view, never opened by
     // its name: what it refuses (outside the project, too large) stays unread.
     std::string refusal;
+    // An image whose header states more pixels than any may hold is refused
+    // from its head, before the file is read whole.
+    int statedWidth = 0, statedHeight = 0;
+    if (vfs.ReadsInParts(path) && ReadImageSize(path, statedWidth, statedHeight) &&
+        static_cast<uint64_t>(statedWidth) * static_cast<uint64_t>(statedHeight) > kMaxImagePixels) {
+        core::Log<"Rendering">(core::LogLevel::Error, "Failed to load image: {} ({})", path, "image too large");
+        if (reason) *reason = "image too large";
+        return nullptr;
+    }
     std::optional<asset::ByteVector> bytes = vfs.ReadFile(path, kMaxImageFileBytes, &refusal);
     std::string modelPath;
     uint32_t embeddedIndex = 0;

@@ -63,13 +63,15 @@ MeshletData BuildMeshlets(MeshletBuildStats& stats, const float* positions, cons
     if (!positions) out.positions.assign(vertexCount, glm::vec3(0.0f));
 
     std::vector<bool> used(T, false);
-    auto valid = [&](uint32_t t) {
-        return indices[3 * t] < vertexCount && indices[3 * t + 1] < vertexCount && indices[3 * t + 2] < vertexCount;
+    // A triangle naming a vertex the mesh lacks, or one vertex twice, covers nothing.
+    auto drawable = [&](uint32_t t) {
+        const uint32_t a = indices[3 * t], b = indices[3 * t + 1], c = indices[3 * t + 2];
+        return a < vertexCount && b < vertexCount && c < vertexCount && a != b && b != c && a != c;
     };
-    // Vertex -> triangles, in triangle order, corners in order (a repeated corner lists twice).
+    // Vertex -> triangles, in triangle order.
     std::vector<uint32_t> start(static_cast<size_t>(vertexCount) + 1, 0);
     for (uint32_t t = 0; t < T; ++t) {
-        if (!valid(t)) {
+        if (!drawable(t)) {
             used[t] = true;
             continue;
         }
@@ -82,39 +84,45 @@ MeshletData BuildMeshlets(MeshletBuildStats& stats, const float* positions, cons
         if (used[t]) continue;
         for (int k = 0; k < 3; ++k) adjacency[fill[indices[3 * t + k]]++] = t;
     }
+    // Each vertex's list is walked once over the whole build, so a vertex that
+    // millions of triangles share (a model collapsed to a point) costs no more
+    // than its list: a triangle passed over is taken later by its own seed.
+    std::vector<uint32_t>& cursor = fill;
+    std::copy(start.begin(), start.end() - 1, cursor.begin());
 
     std::vector<int16_t> localOf(vertexCount, -1);
     std::vector<uint32_t> locals;
-    std::vector<uint32_t> stack;
+    const auto take = [&](Meshlet& m, uint32_t t) {
+        const uint32_t* tri = indices + 3 * t;
+        uint32_t fresh = 0;
+        for (int k = 0; k < 3; ++k)
+            if (localOf[tri[k]] < 0) ++fresh;
+        if (locals.size() + fresh > maxVertices) return;
+        used[t] = true;
+        for (int k = 0; k < 3; ++k) {
+            if (localOf[tri[k]] < 0) {
+                localOf[tri[k]] = static_cast<int16_t>(locals.size());
+                locals.push_back(tri[k]);
+                out.meshletVertices.push_back(tri[k]);
+            }
+            out.meshletTriangles.push_back(static_cast<uint8_t>(localOf[tri[k]]));
+        }
+        ++m.triangleCount;
+    };
     for (uint32_t seed = 0; seed < T; ++seed) {
         if (used[seed]) continue;
         Meshlet m;
         m.vertexOffset = static_cast<uint32_t>(out.meshletVertices.size());
         m.triangleOffset = static_cast<uint32_t>(out.meshletTriangles.size());
         locals.clear();
-        stack.assign(1, seed);
-        while (!stack.empty() && m.triangleCount < maxTriangles) {
-            const uint32_t t = stack.back();
-            stack.pop_back();
-            if (used[t]) continue;
-            const uint32_t* tri = indices + 3 * t;
-            uint32_t fresh = 0;
-            for (int k = 0; k < 3; ++k)
-                if (localOf[tri[k]] < 0) ++fresh;
-            if (locals.size() + fresh > maxVertices) continue;  // may be picked up by a later meshlet
-            used[t] = true;
-            for (int k = 0; k < 3; ++k) {
-                if (localOf[tri[k]] < 0) {
-                    localOf[tri[k]] = static_cast<int16_t>(locals.size());
-                    locals.push_back(tri[k]);
-                    out.meshletVertices.push_back(tri[k]);
-                }
-                out.meshletTriangles.push_back(static_cast<uint8_t>(localOf[tri[k]]));
+        take(m, seed);
+        // Grows over the triangles of the vertices it holds, in the order they joined.
+        for (size_t l = 0; l < locals.size() && m.triangleCount < maxTriangles; ++l) {
+            const uint32_t v = locals[l];
+            while (cursor[v] < start[v + 1] && m.triangleCount < maxTriangles) {
+                const uint32_t t = adjacency[cursor[v]++];
+                if (!used[t]) take(m, t);
             }
-            ++m.triangleCount;
-            for (int k = 0; k < 3; ++k)
-                for (uint32_t a = start[tri[k]]; a < start[tri[k] + 1]; ++a)
-                    if (!used[adjacency[a]]) stack.push_back(adjacency[a]);
         }
         m.vertexCount = static_cast<uint32_t>(locals.size());
         ComputeBounds(out, m.vertexOffset, m, normals != nullptr);

@@ -41,6 +41,7 @@ ModelData::ModelData(ModelData&& other) noexcept
       materials(Take(other.materials)),
       sourcePath(Take(other.sourcePath)),
       loaded(other.loaded),
+      failure(Take(other.failure)),
       skeleton(other.skeleton),
       clips(Take(other.clips)),
       hasSkeleton(other.hasSkeleton) {}
@@ -51,6 +52,7 @@ ModelData& ModelData::operator=(ModelData&& other) noexcept {
     materials = Take(other.materials);
     sourcePath = Take(other.sourcePath);
     loaded = other.loaded;
+    failure = Take(other.failure);
     skeleton = other.skeleton;
     clips = Take(other.clips);
     hasSkeleton = other.hasSkeleton;

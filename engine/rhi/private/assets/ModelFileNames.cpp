@@ -91,6 +91,38 @@ std::string MaterialMapFileName(std::string_view text) {
     return std::string(text.substr(at, end - at));
 }
 
+bool IsMaterialMapKeyword(std::string_view keyword) {
+    std::string k(keyword);
+    for (char& c : k) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return k.starts_with("map_") || k == "bump" || k == "disp" || k == "decal" || k == "refl" || k == "norm";
+}
+
+std::string WithPlainMaterialMaps(std::string_view library) {
+    std::string out;
+    out.reserve(library.size());
+    for (size_t at = 0; at < library.size();) {
+        size_t end = library.find('\n', at);
+        end = end == std::string_view::npos ? library.size() : end + 1;
+        const std::string_view line = library.substr(at, end - at);
+        at = end;
+        size_t start = 0;
+        while (start < line.size() && IsBlank(line[start])) ++start;
+        size_t wordEnd = start;
+        while (wordEnd < line.size() && !IsBlank(line[wordEnd]) && line[wordEnd] != '\r' && line[wordEnd] != '\n') ++wordEnd;
+        if (wordEnd == start || wordEnd == line.size() || !IsMaterialMapKeyword(line.substr(start, wordEnd - start))) {
+            out.append(line);
+            continue;
+        }
+        std::string_view rest = line.substr(wordEnd);
+        while (!rest.empty() && (rest.back() == '\n' || rest.back() == '\r')) rest.remove_suffix(1);
+        out.append(line.substr(0, wordEnd));
+        out += ' ';
+        out += MaterialMapFileName(rest);
+        out += '\n';
+    }
+    return out;
+}
+
 bool NamesFilesAsUris(std::string_view path) {
     const size_t dot = path.find_last_of('.');
     if (dot == std::string_view::npos || path.find_first_of("/\\", dot) != std::string_view::npos) return false;

@@ -6,7 +6,9 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
+#include <set>
 #include <limits>
 #include <string_view>
 
@@ -144,6 +146,22 @@ std::string EachEntry(const json& root, const char* collection, Visit visit) {
     return {};
 }
 
+// Positions whose stated bounds span at most one axis (a point, a line): no
+// triangle made of them has area. Unknown bounds span everything.
+bool StatesNoArea(const json& accessor) {
+    const json* min = core::JsonMember(accessor, "min");
+    const json* max = core::JsonMember(accessor, "max");
+    if (!min || !max || !min->is_array() || !max->is_array() || min->size() != 3 || max->size() != 3) return false;
+    int spanned = 0;
+    for (size_t axis = 0; axis < 3; ++axis) {
+        if (!(*min)[axis].is_number() || !(*max)[axis].is_number()) return false;
+        const double low = (*min)[axis].get<double>(), high = (*max)[axis].get<double>();
+        if (!std::isfinite(low) || !std::isfinite(high)) return false;
+        if (high != low) ++spanned;
+    }
+    return spanned <= 1;
+}
+
 std::string CheckDocument(const json& root, const Container& container, ModelStatements& out) {
     std::map<std::string, uint64_t> bufferBytes;
     const auto key = [](const json& id) { return id.dump(); };
@@ -170,6 +188,7 @@ std::string CheckDocument(const json& root, const Container& container, ModelSta
     // The importer checks each accessor it reads against its view and buffer before it allocates;
     // what it would allocate from a count that its bytes do hold is bounded here.
     std::map<std::string, uint64_t> counts;
+    std::set<std::string> flat;
     why = EachEntry(root, "accessors", [&](const json& id, const json& accessor) -> std::string {
         uint64_t count = 0;
         if (!accessor.is_object() || !Unsigned(accessor, "count", count)) return Named("accessor", id) + " states no usable count";
@@ -177,10 +196,11 @@ std::string CheckDocument(const json& root, const Container& container, ModelSta
             return Named("accessor", id) + " states " + Count(count) + " elements, over the bound of " +
                    Count(kMaxModelAccessorElements) + " for a model";
         counts[key(id)] = count;
+        if (StatesNoArea(accessor)) flat.insert(key(id));
         return {};
     });
     if (!why.empty()) return why;
-    uint64_t vertices = 0, triangles = 0;
+    uint64_t vertices = 0, triangles = 0, flatTriangles = 0;
     why = EachEntry(root, "meshes", [&](const json&, const json& mesh) -> std::string {
         const json* primitives = core::JsonMember(mesh, "primitives");
         if (!primitives || !primitives->is_array()) return {};
@@ -195,7 +215,9 @@ std::string CheckDocument(const json& root, const Container& container, ModelSta
             uint64_t mode = 4;
             (void)Unsigned(primitive, "mode", mode, 4);
             vertices += corners;
-            triangles += mode == 4 ? n / 3 : (mode == 5 || mode == 6) && n >= 3 ? n - 2 : 0;
+            const uint64_t drawn = mode == 4 ? n / 3 : (mode == 5 || mode == 6) && n >= 3 ? n - 2 : 0;
+            triangles += drawn;
+            if (position && flat.count(key(*position))) flatTriangles += drawn;
         }
         return {};
     });
@@ -204,6 +226,10 @@ std::string CheckDocument(const json& root, const Container& container, ModelSta
         return "it states " + Count(vertices) + " vertices, over the bound of " + Count(kMaxModelVertices) + " for a model";
     if (triangles > kMaxModelTriangles)
         return "it states " + Count(triangles) + " triangles, over the bound of " + Count(kMaxModelTriangles) + " for a model";
+    // Read, joined and built into meshlets and a collider, they would still cover nothing.
+    if (triangles > 0 && flatTriangles == triangles)
+        return "its " + Count(triangles) + " triangles have no area: its positions' stated bounds (min and max) lie on "
+               "one point or one line, so there is nothing to draw";
     return {};
 }
 

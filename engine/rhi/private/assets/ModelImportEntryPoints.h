@@ -17,6 +17,7 @@ inline constexpr const char* kModelImportLibrary = "libzorv_model_import.so";
 inline constexpr const char* kImportSceneSymbol = "zorv_model_import_scene_v2";
 inline constexpr const char* kImportImageSymbol = "zorv_model_import_image_v2";
 inline constexpr const char* kCheckSceneSymbol = "zorv_model_import_check_v2";
+inline constexpr const char* kImportFormatsSymbol = "zorv_model_import_formats_v2";
 
 enum class ModelImportStatus : int32_t {
     Imported = 0,
@@ -63,5 +64,8 @@ using ModelCheckSceneFn = ModelImportStatus(const ModelImportFiles* files, const
 // Reads embedded image `index` of the model `path` into `image`.
 using ModelImportImageFn = ModelImportStatus(const ModelImportFiles* files, const char* path, uint32_t index,
                                              ImportedImage* image, std::string* message) noexcept;
+
+// The file name extensions the importer reads ("*.3ds;*.obj;..."), into `extensions`.
+using ModelImportFormatsFn = ModelImportStatus(std::string* extensions, std::string* message) noexcept;
 
 }  // namespace zorv::rhi

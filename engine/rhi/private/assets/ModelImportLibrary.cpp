@@ -32,12 +32,16 @@ Fn* FindEntryPoint(const std::string& libraryFile, const char* symbol, std::stri
 
 // A material library whose first statement is not "newmtl": the importer sets
 // that statement's value on a material that does not exist yet and crashes.
-bool MaterialLibraryNeedsAMaterial(const std::string& path, const asset::ByteVector& bytes) {
+bool IsMaterialLibrary(const std::string& path) {
     const std::string name = asset::NormalizePath(path);
     if (name.size() < 4) return false;
     std::string extension = name.substr(name.size() - 4);
     for (char& c : extension) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    if (extension != ".mtl") return false;
+    return extension == ".mtl";
+}
+
+bool MaterialLibraryNeedsAMaterial(const std::string& path, const asset::ByteVector& bytes) {
+    if (!IsMaterialLibrary(path)) return false;
     size_t at = 0;
     while (at < bytes.size()) {
         while (at < bytes.size() && (bytes[at] == ' ' || bytes[at] == '\t' || bytes[at] == '\r' || bytes[at] == '\n')) ++at;
@@ -110,17 +114,36 @@ bool ModelImportScope::Open(void* context, const char* path, ModelImportFile* fi
     // A refused model is not read again each time the importer asks.
     if (!name || !scope->m_failure.empty()) return false;
     if (!scope->AdmitHead(*name)) return false;
-    std::optional<asset::ByteVector> bytes = asset::VirtualFileSystem::Get().ReadFile(*name, kMaxModelFileBytes);
-    if (!bytes || bytes->empty()) return false;
-    if (!scope->Admit(*name, *bytes)) return false;
-    // Statements before the first material go to an unnamed one no face uses.
-    if (MaterialLibraryNeedsAMaterial(*name, *bytes)) {
-        static constexpr char kUnnamed[] = "newmtl ZorvUnnamedMaterial\n";
-        bytes->insert(bytes->begin(), kUnnamed, kUnnamed + sizeof(kUnnamed) - 1);
+    // The importer opens a file once per reader it asks and again to read it:
+    // the file is read once, and every open after the first is handed the same bytes.
+    auto known = scope->m_read.find(*name);
+    if (known == scope->m_read.end()) {
+        std::string refusal;
+        std::optional<asset::ByteVector> bytes =
+            asset::VirtualFileSystem::Get().ReadFile(*name, kMaxModelFileBytes, &refusal);
+        if (!refusal.empty()) {
+            // Said once, for the whole import, instead of at each reader's try.
+            scope->m_failure = "'" + *name + "' is " + refusal + " (the bound for a model file)";
+            return false;
+        }
+        if (!bytes || bytes->empty()) return false;
+        if (!scope->Admit(*name, *bytes)) return false;
+        // Statements before the first material go to an unnamed one no face uses.
+        if (MaterialLibraryNeedsAMaterial(*name, *bytes)) {
+            static constexpr char kUnnamed[] = "newmtl ZorvUnnamedMaterial\n";
+            bytes->insert(bytes->begin(), kUnnamed, kUnnamed + sizeof(kUnnamed) - 1);
+        }
+        // Its texture names as import reads them: the importer takes an option's numbers its own way.
+        if (IsMaterialLibrary(*name)) {
+            const std::string plain =
+                WithPlainMaterialMaps(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+            bytes->assign(plain.begin(), plain.end());
+        }
+        known = scope->m_read.emplace(*name, std::make_shared<const asset::ByteVector>(std::move(*bytes))).first;
     }
     // The bytes stay where they are until the importer closes the file.
-    auto* owner = new asset::ByteVector(std::move(*bytes));
-    *file = {owner->data(), owner->size(), owner};
+    auto* owner = new std::shared_ptr<const asset::ByteVector>(known->second);
+    *file = {(*owner)->data(), (*owner)->size(), owner};
     return true;
 }
 
@@ -170,7 +193,7 @@ bool ModelImportScope::Admit(const std::string& name, const asset::ByteVector& b
 }
 
 void ModelImportScope::Close(void*, ModelImportFile* file) {
-    delete static_cast<asset::ByteVector*>(file->owner);
+    delete static_cast<std::shared_ptr<const asset::ByteVector>*>(file->owner);
     *file = {};
 }
 
@@ -186,6 +209,30 @@ ModelImportStatus Explained(const ModelImportScope& scope, ModelImportStatus sta
 }
 
 }  // namespace
+
+const std::vector<std::string>& ModelImportFormats() {
+    static const std::vector<std::string> formats = [] {
+        std::vector<std::string> out;
+        std::string message, list;
+        auto* read = FindEntryPoint<ModelImportFormatsFn>(kModelImportLibrary, kImportFormatsSymbol, message);
+        if (!read || read(&list, &message) != ModelImportStatus::Imported) {
+            core::Log<"Rendering">(core::LogLevel::Error, "Model importer formats: {}", core::LoggedName(message));
+            return out;
+        }
+        // "*.3ds;*.obj;..."
+        for (size_t at = 0; at < list.size();) {
+            size_t end = list.find(';', at);
+            if (end == std::string::npos) end = list.size();
+            std::string item = list.substr(at, end - at);
+            if (item.starts_with("*")) item.erase(0, 1);
+            for (char& c : item) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+            if (item.size() > 1 && item[0] == '.') out.push_back(std::move(item));
+            at = end + 1;
+        }
+        return out;
+    }();
+    return formats;
+}
 
 ModelImportStatus ImportModelScene(const std::string& path, ImportedScene& scene, std::string& message,
                                    const std::string& libraryFile) {

@@ -5,9 +5,11 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "asset/VirtualFileSystem.h"
 #include "rhi/private/assets/ModelImportEntryPoints.h"
@@ -17,6 +19,9 @@ namespace zorv::rhi {
 // Reads the source model `path` into `scene` through the bundled library
 // `libraryFile`. Anything but Imported leaves the cause in `message`;
 // Unavailable names the library and why it could not be used.
+// The file name extensions the importer reads, lower case with their dot
+// (".3ds"), read from the library once; empty when it cannot be opened.
+const std::vector<std::string>& ModelImportFormats();
 ModelImportStatus ImportModelScene(const std::string& path, ImportedScene& scene, std::string& message,
                                    const std::string& libraryFile = kModelImportLibrary);
 
@@ -71,6 +76,8 @@ private:
     std::map<std::string, uint64_t> m_statedBuffers;
     std::string m_failure;
     std::set<std::string> m_refused;
+    // The files read so far, by name, for the importer's later opens of them.
+    std::map<std::string, std::shared_ptr<const asset::ByteVector>> m_read;
     ModelImportFiles m_files;
 };
 

@@ -1,6 +1,7 @@
 #include "rhi/assets/ModelLoader.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <iterator>
@@ -246,7 +247,7 @@ void ReorderBonesParentsFirst(Skeleton& sk, BoneMap& map) {
     core::Log<"Rendering">(core::LogLevel::Info, "  Skeleton: reordered {} bones parents-first", n);
 }
 
-MeshData ConvertMesh(const ImportedMesh& mesh) {
+MeshData ConvertMesh(const ImportedMesh& mesh, uint64_t& dropped) {
     MeshData out;
     const size_t count = mesh.positions.size();
     out.vertices.resize(count);
@@ -262,15 +263,54 @@ MeshData ConvertMesh(const ImportedMesh& mesh) {
         if (tangents) v.tangent = mesh.tangents[i];
         if (colors) v.color = mesh.colors[i];
     }
-    // Only whole triangles arrive; those naming a vertex the mesh lacks are dropped.
+    // Only whole triangles arrive; those naming a vertex the mesh lacks are
+    // dropped, and so are those of no area (corners at one point or on one
+    // line): they cover nothing, yet cost the meshlets and the collider.
     out.indices.reserve(mesh.triangles.size());
+    const uint64_t droppedBefore = dropped;
     for (size_t f = 0; f + 2 < mesh.triangles.size(); f += 3) {
         const uint32_t* face = &mesh.triangles[f];
         bool inRange = true;
         for (unsigned k = 0; k < 3; ++k) inRange = inRange && face[k] < count;
         if (!inRange) continue;
+        const glm::vec3& a = mesh.positions[face[0]];
+        const glm::vec3 area = glm::cross(mesh.positions[face[1]] - a, mesh.positions[face[2]] - a);
+        if (area == glm::vec3(0.0f)) {
+            ++dropped;
+            continue;
+        }
         out.indices.insert(out.indices.end(), {face[0], face[1], face[2]});
     }
+    // A triangle named again with the same corners (in any rotation) covers
+    // the same pixels again: one model repeating one triangle a million times
+    // is drawn as that triangle once.
+    const size_t triangles = out.indices.size() / 3;
+    std::vector<std::array<uint32_t, 3>> corners(triangles);
+    for (size_t t = 0; t < triangles; ++t) {
+        const uint32_t* f = &out.indices[3 * t];
+        const size_t first = f[1] < f[0] && f[1] < f[2] ? 1 : f[2] < f[0] && f[2] < f[1] ? 2 : 0;
+        corners[t] = {f[first], f[(first + 1) % 3], f[(first + 2) % 3]};
+    }
+    std::vector<uint32_t> order(triangles);
+    for (size_t t = 0; t < triangles; ++t) order[t] = static_cast<uint32_t>(t);
+    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+        return corners[a] != corners[b] ? corners[a] < corners[b] : a < b;
+    });
+    std::vector<bool> repeated(triangles, false);
+    for (size_t i = 1; i < triangles; ++i)
+        if (corners[order[i]] == corners[order[i - 1]]) repeated[order[i]] = true;
+    size_t kept = 0;
+    for (size_t t = 0; t < triangles; ++t) {
+        if (repeated[t]) {
+            ++dropped;
+            continue;
+        }
+        for (size_t k = 0; k < 3; ++k) out.indices[3 * kept + k] = out.indices[3 * t + k];
+        ++kept;
+    }
+    out.indices.resize(3 * kept);
+    // A mesh whose every triangle was of no area keeps none of its vertices either.
+    if (out.indices.empty() && dropped > droppedBefore) out.vertices = {};
     return out;
 }
 
@@ -302,6 +342,7 @@ struct ImportState {
     ModelData& model;
     BoneMap& map;
     bool rigid;
+    uint64_t dropped = 0;  // triangles of no area or repeated, left out
 };
 
 void ProcessNodes(ImportState& st) {
@@ -320,7 +361,7 @@ void ProcessNodes(ImportState& st) {
             if (meshIndex >= st.scene.meshes.size()) continue;
             const ImportedMesh& src = st.scene.meshes[meshIndex];
             ModelMesh mm;
-            mm.mesh = ConvertMesh(src);
+            mm.mesh = ConvertMesh(src, st.dropped);
             mm.materialIndex = src.materialIndex;
             mm.name = src.name;
             mm.skinned = !src.bones.empty() || (st.rigid && nodeBone >= 0);
@@ -486,10 +527,11 @@ std::string FindNonFinite(const ModelData& model) {
 
 // A model the level cannot draw is refused here too, whichever way it came in
 // (a cooked file, one copied in by hand); one with nothing to draw is said.
-bool AcceptDrawable(const std::string& path, const ModelData& model) {
+bool AcceptDrawable(const std::string& path, const ModelData& model, std::string& failure) {
     if (const std::string bad = FindNonFinite(model); !bad.empty()) {
         core::Log<"Rendering">(core::LogLevel::Error, "Model '{}' refused: {}", core::LoggedName(path),
                                core::LoggedName(bad));
+        failure = bad;
         return false;
     }
     size_t indices = 0;
@@ -545,12 +587,18 @@ bool IsModelSourceFile(const std::string& path) {
 }
 
 bool IsUndrawableModelFile(const std::string& path) {
-    static constexpr std::string_view kOtherFormats[] = {".dae", ".3ds", ".blend", ".stl", ".ply", ".x", ".lwo", ".lws",
-                                                         ".ase", ".ms3d", ".b3d", ".x3d", ".3mf", ".amf", ".off", ".dxf",
-                                                         ".ifc", ".usd", ".usda", ".usdc", ".usdz", ".abc", ".max", ".ma",
-                                                         ".mb", ".c4d", ".skp", ".3dm", ".md2", ".md3", ".md5mesh", ".smd"};
+    // Every model the importer reads that is not one the level draws, by the
+    // importer's own list; and the scene files of tools no importer reads.
+    if (IsModelSourceFile(path)) return false;
+    static constexpr std::string_view kToolScenes[] = {".blend", ".usd", ".usda", ".usdc", ".usdz", ".abc", ".max",
+                                                       ".ma", ".mb", ".c4d", ".skp", ".3dm"};
+    // Names other data shares (".xml", ".raw", ".prj") are not taken for models by name alone.
+    static constexpr std::string_view kShared[] = {".xml", ".raw", ".prj"};
     const std::string ext = GetLowerExtension(path);
-    return std::find(std::begin(kOtherFormats), std::end(kOtherFormats), ext) != std::end(kOtherFormats);
+    if (std::find(std::begin(kShared), std::end(kShared), ext) != std::end(kShared)) return false;
+    const std::vector<std::string>& formats = ModelImportFormats();
+    return std::find(formats.begin(), formats.end(), ext) != formats.end() ||
+           std::find(std::begin(kToolScenes), std::end(kToolScenes), ext) != std::end(kToolScenes);
 }
 
 ModelSourceCheck CheckModelSource(const std::string& path) {
@@ -577,8 +625,14 @@ ModelSourceCheck CheckModelSource(const std::string& path) {
 }
 
 ModelData LoadModel(const std::string& path) {
+    const auto failed = [](std::string why) {
+        ModelData none;
+        none.failure = std::move(why);
+        return none;
+    };
+    std::string refusal;
     ModelData cooked = TryLoadCookedModel(path);
-    if (cooked.loaded) return AcceptDrawable(path, cooked) ? std::move(cooked) : ModelData{};
+    if (cooked.loaded) return AcceptDrawable(path, cooked, refusal) ? std::move(cooked) : failed(refusal);
 
     try {
         ImportedScene scene;
@@ -586,7 +640,7 @@ ModelData LoadModel(const std::string& path) {
         if (ImportModelScene(path, scene, message) != ModelImportStatus::Imported) {
             core::Log<"Rendering">(core::LogLevel::Error, "Assimp failed to load '{}': {}", core::LoggedName(path),
                                    core::LoggedName(message));
-            return {};
+            return failed(message.empty() ? std::string("the importer gave no scene") : message);
         }
         ModelData model;
         model.sourcePath = path;
@@ -618,9 +672,12 @@ ModelData LoadModel(const std::string& path) {
 
         ImportState state{scene, model, map, rigid};
         ProcessNodes(state);
+        if (state.dropped > 0)
+            core::Log<"Rendering">(core::LogLevel::Warning, "Model '{}': left out {} triangles of no area or repeated",
+                                   core::LoggedName(path), state.dropped);
         if (!scene.animations.empty() && !map.empty()) ExtractAnimations(scene, model, map, frames);
         if (model.hasSkeleton) MoveScaleOutOfBones(model);
-        if (!AcceptDrawable(path, model)) return {};
+        if (!AcceptDrawable(path, model, refusal)) return failed(refusal);
 
         model.loaded = true;
         core::Log<"Rendering">(core::LogLevel::Info, "Loaded model '{}': {} meshes, {} materials, {} animations",
@@ -629,7 +686,7 @@ ModelData LoadModel(const std::string& path) {
     } catch (const std::exception& e) {
         core::Log<"Rendering">(core::LogLevel::Error, "Assimp failed to load '{}': {}", core::LoggedName(path),
                                e.what());
-        return {};
+        return failed(e.what());
     }
 }
 

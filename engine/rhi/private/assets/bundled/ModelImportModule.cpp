@@ -107,7 +107,17 @@ extern "C" __attribute__((visibility("default"))) ModelImportStatus zorv_model_i
     return Guarded(message, [&] { return ImportImage(*files, path, index, *image, *message); });
 }
 
+extern "C" __attribute__((visibility("default"))) ModelImportStatus zorv_model_import_formats_v2(
+    std::string* extensions, std::string* message) noexcept {
+    return Guarded(message, [&] {
+        Assimp::Importer importer;
+        importer.GetExtensionList(*extensions);
+        return ModelImportStatus::Imported;
+    });
+}
+
 // The engine looks the entry points up by these names and these types.
 static_assert(std::is_same_v<decltype(zorv_model_import_scene_v2), ModelImportSceneFn>);
 static_assert(std::is_same_v<decltype(zorv_model_import_image_v2), ModelImportImageFn>);
 static_assert(std::is_same_v<decltype(zorv_model_import_check_v2), ModelCheckSceneFn>);
+static_assert(std::is_same_v<decltype(zorv_model_import_formats_v2), ModelImportFormatsFn>);

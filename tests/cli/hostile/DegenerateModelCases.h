@@ -1,0 +1,94 @@
+#pragma once
+// Models that state little and would cost much: every position zero (its
+// bounds stated as they are, or as a cube), and one triangle named over and
+// over by its index list, at 2 and 16 million corners. Each program reaches its
+// "--frames" limit (counted frames, not time) within its peak memory bound.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/cli/SparseGlb.h"
+#include "tests/cli/hostile/HostileCase.h"
+
+namespace zorv::test {
+
+struct DegenerateModel {
+    const char* name;
+    std::uint64_t corners;
+    std::function<void(const fs::path&)> write;
+    std::vector<std::string> lines;  // what the level says of it, in order
+    size_t serverMB;    // the bounds of peak resident memory: the dedicated server's,
+    size_t windowedMB;  // and the editor's and the game's, which hold a device besides
+};
+
+inline std::vector<DegenerateModel> DegenerateModels() {
+    const std::string model = "'Models/m.glb'";
+    const auto noArea = [](const char* triangles) {
+        return std::string("its ") + triangles +
+               " triangles have no area: its positions' stated bounds (min and max) lie on one point or one line, "
+               "so there is nothing to draw";
+    };
+    return {
+        {"AllZeroPositions2M", 2000000, [](const fs::path& p) { WritePointGlb(p, 2000000); },
+         {"[Rendering] Assimp failed to load " + model + ": " + noArea("666666")}, 200, 800},
+        {"AllZeroPositions16M", 16000000, [](const fs::path& p) { WritePointGlb(p, 16000000); },
+         {"[Rendering] Assimp failed to load " + model + ": " + noArea("5333333")}, 200, 800},
+        {"AllZeroPositionsStatingACube2M", 2000000, [](const fs::path& p) { WritePointGlb(p, 2000000, 1); },
+         {"[Rendering] Model " + model + ": left out 666666 triangles of no area or repeated",
+          "[Rendering] Model " + model + " has no triangles: it draws nothing"}, 600, 1000},
+        {"AllZeroPositionsStatingACube16M", 16000000, [](const fs::path& p) { WritePointGlb(p, 16000000, 1); },
+         {"[Rendering] Model " + model + ": left out 5333333 triangles of no area or repeated",
+          "[Rendering] Model " + model + " has no triangles: it draws nothing"}, 2600, 3000},
+        {"OneTriangleRepeated2M", 2000000, [](const fs::path& p) { WriteRepeatedTriangleGlb(p, 2000000); },
+         {"[Rendering] Model " + model + ": left out 666665 triangles of no area or repeated",
+          "[Rendering] Loaded model " + model + ": 1 meshes"}, 600, 1000},
+        {"OneTriangleRepeated16M", 16000000, [](const fs::path& p) { WriteRepeatedTriangleGlb(p, 16000000); },
+         {"[Rendering] Model " + model + ": left out 5333332 triangles of no area or repeated",
+          "[Rendering] Loaded model " + model + ": 1 meshes"}, 2600, 3000},
+    };
+}
+
+// The model as a scene's one entity, drawn and with a collider made of its triangles.
+inline HostileCase DegenerateModelCase(const DegenerateModel& m, const std::string& label, const std::string& program,
+                                       std::vector<std::string> args, const std::string& lastLine) {
+    HostileCase c{.name = m.name + label,
+                  .program = program,
+                  .files = ProjectFiles("Degenerate", R"({"version": 2, "entities": [{"id": 0, "Name": "Model",
+                        "Transform": {"position": [0, 0, 0], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]},
+                        "MeshAsset": "Models/m.glb", "RigidBody": {"motionType": 0, "shape": {"type": 3}}}]})"),
+                  .args = std::move(args),
+                  .logInOrder = m.lines,
+                  .serverPort = program == ZORV_SERVER_EXE,
+                  .peakMemoryMB = program == ZORV_SERVER_EXE ? m.serverMB : m.windowedMB,
+                  .timeoutSeconds = 150};
+    c.logInOrder.push_back(lastLine);
+    c.prepare = [write = m.write](Workspace& ws) { write(ws.root / "projects/Degenerate/Models/m.glb"); };
+    return c;
+}
+
+inline std::vector<HostileCase> DegenerateModelServerCases() {
+    std::vector<HostileCase> rows;
+    for (const DegenerateModel& m : DegenerateModels())
+        rows.push_back(DegenerateModelCase(m, "Server", ZORV_SERVER_EXE,
+                                           {"--headless", "--frames=5", ProjectOption("Degenerate")},
+                                           "[App] --frames limit reached (5); requesting shutdown"));
+    return rows;
+}
+
+// The editor and the game draw it: the mesh upload, its meshlets and the collider.
+inline std::vector<HostileCase> DegenerateModelWindowedCases() {
+    std::vector<HostileCase> rows;
+    for (const DegenerateModel& m : DegenerateModels()) {
+        rows.push_back(DegenerateModelCase(m, "Editor", ZORV_ENGINE_EXE,
+                                           {ProjectOption("Degenerate"), "--window=0,0,320,240", "--frames=8"},
+                                           "[App] --frames limit reached (8); requesting shutdown"));
+        rows.push_back(DegenerateModelCase(m, "Game", ZORV_ENGINE_EXE,
+                                           {"--game", ProjectOption("Degenerate"), "--window=0,0,320,240", "--frames=8"},
+                                           "[App] --frames limit reached (8); requesting shutdown"));
+    }
+    return rows;
+}
+
+}  // namespace zorv::test
