@@ -60,6 +60,16 @@ vec3 FaceNormal(vec3 worldPos, vec3 toCamera) {
     return dot(n, toCamera) < 0.0 ? -n : n;
 }
 
+// The cascade that holds a fragment: its view depth (clip w of the camera) against
+// the view distances where the slices end, both in the same units.
+int ShadowCascadeFor(vec3 worldPos, int count) {
+    float viewDepth = (scene.viewProjection * vec4(worldPos, 1.0)).w;
+    for (int i = 0; i < count; ++i) {
+        if (viewDepth < scene.cascadeSplits[i]) return i;
+    }
+    return count - 1;
+}
+
 // 1 lit, 0 in shadow. The cascade is picked by the fragment's view depth
 // (clip w of the camera) against the view distances where the slices end:
 // both in the same units, so a fragment samples the box that holds it.
@@ -75,14 +85,7 @@ float ComputeShadow(vec3 worldPos, vec3 N) {
     if (scene.vsmConfig.x + float(gBranchOpaque) > 0.5) return VirtualShadow(worldPos);
     int count = scene.shadowCascadeCount + gBranchOpaque;
     if (count <= 0) return 1.0;
-    float viewDepth = (scene.viewProjection * vec4(worldPos, 1.0)).w;
-    int cascade = count - 1;
-    for (int i = 0; i < count; ++i) {
-        if (viewDepth < scene.cascadeSplits[i]) {
-            cascade = i;
-            break;
-        }
-    }
+    int cascade = ShadowCascadeFor(worldPos, count);
     mat4 m = scene.shadowMatrices[cascade];
     // The matrix is an orthographic box times a rotation: its rows' lengths
     // are 2 / width, 2 / height and 1 / depth of the box, in metres.
@@ -121,14 +124,7 @@ float ComputeShadow(vec3 worldPos, vec3 N) {
 float ComputeShadowLite(vec3 worldPos) {
     int count = scene.shadowCascadeCount + gBranchOpaque;
     if (count <= 0) return 1.0;
-    float viewDepth = (scene.viewProjection * vec4(worldPos, 1.0)).w;
-    int cascade = count - 1;
-    for (int i = 0; i < count; ++i) {
-        if (viewDepth < scene.cascadeSplits[i]) {
-            cascade = i;
-            break;
-        }
-    }
+    int cascade = ShadowCascadeFor(worldPos, count);
     vec4 light = scene.shadowMatrices[cascade] * vec4(worldPos, 1.0);
     vec3 p = light.xyz / light.w;
     if (p.z < 0.0 || p.z > 1.0) return 1.0;
