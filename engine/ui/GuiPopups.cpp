@@ -17,14 +17,16 @@ namespace {
 constexpr float kModalTitle = 30.0f;
 constexpr float kMenuMinWidth = 160.0f;
 
-// A popup keeps at least its own size and grows to what it held last frame; one taller than
-// the display takes the display's height and scrolls. Says whether it scrolls.
+// A popup keeps at least its own size and grows to the rows it held last frame (measured to the
+// last row's foot, so a region filling the popup never grows it); one taller than the display
+// takes the display's height and scrolls. Says whether it scrolls.
 bool GrowToContent(Rect& r, const std::unordered_map<uint32_t, Vec2>& measured, uint32_t id, float displayHeight) {
-    if (const auto m = measured.find(id); m != measured.end()) r.h = std::max(r.h, m->second.y);
+    if (const auto m = measured.find(id); m != measured.end() && m->second.y > r.h + 0.5f) r.h = m->second.y + 4.0f;
     if (r.h <= displayHeight) return false;
     r.h = std::max(displayHeight, 1.0f);
     return true;
 }
+
 void ScrollPopup(Gui& gui, uint32_t id, const Rect& r) {
     // Its rows move under a still frame; the wheel over it is its own, for it lies above all else.
     const GuiInput& in = gui.input;
@@ -325,7 +327,8 @@ void Gui::EndPopup() {
         // A menu (and a context popup fitted like one) takes the size its items needed this frame;
         // a plain popup (its content starts at its top: no title bar) grows to it.
         if (top.menu) menuSizes[top.id] = {std::max(top.widthDemand, kMenuMinWidth), held};
-        else if (!top.fitsHeight && !top.autoHeight && w.y == top.y) menuSizes[top.id] = {top.widthDemand, held};
+        else if (!top.fitsHeight && !top.autoHeight && w.y == top.y)
+            menuSizes[top.id] = {top.widthDemand, held - 4.0f - style.itemSpacingY};
     }
     if (!popupStack.empty() && popupStack.back().fitsHeight && windowStack.size() > 1) {
         // A list that ends at its last row: its background and clip were drawn at its room's height.
