@@ -324,8 +324,17 @@ bool Gui::BeginCombo(std::string_view label, std::string_view preview, int flags
     if (!openPopups.count(id)) return false;
 
     const float extra = (flags & 1) ? h + 4.0f : 0.0f;
-    // Drawn at the list's room; its end cuts it to its rows (the rows do not move).
-    const Rect list{field.x, field.y + h, field.w, extra + 200.0f};
+    // Drawn at the list's room; its end cuts it to its rows (the rows do not move). Without that
+    // room below the field it opens above it, as tall as its rows were last frame.
+    Rect list{field.x, field.y + h, field.w, extra + 200.0f};
+    if (list.y + list.h > displayHeight) {
+        const auto rows = menuSizes.find(id);
+        const float needed = rows != menuSizes.end() ? std::min(list.h, rows->second.y) : list.h;
+        if (list.y + needed > displayHeight) {
+            list.h = needed;
+            list.y = field.y - needed >= 0.0f ? field.y - needed : std::max(displayHeight - needed, 0.0f);
+        }
+    }
     if (popupStack.empty()) popupRangeStart = static_cast<uint32_t>(drawList.commands.size());
     const uint32_t first = static_cast<uint32_t>(drawList.commands.size());
     drawList.FillRoundedRect(list, style[StyleColor::PopupBg], style.frameRounding);

@@ -15,6 +15,15 @@ uint32_t Fnv(uint32_t h, const void* data, size_t size) {
     return h;
 }
 
+
+// Rows a scrolling popup has moved out of its frame are out of reach, whatever lies under them.
+bool OutsideScrollingPopup(const Gui& gui) {
+    if (gui.popupStack.empty() || gui.windowStack.empty()) return false;
+    const WindowFrame& w = gui.windowStack.back();
+    if (!w.scrolls || w.id != gui.popupStack.back().id) return false;
+    const float x = gui.input.mouseX, y = gui.input.mouseY;
+    return x < w.x || x > w.x + w.width || y < w.y || y > w.y + w.height;
+}
 }  // namespace
 
 uint32_t Gui::GetId(std::string_view label) {
@@ -191,14 +200,14 @@ bool Gui::ItemHoverable(uint32_t id, const Rect& rect) {
     // Every interactive item passes here, disabled or not.
     if (id != 0 && id == focusedId) focusSubmitted = 1;
     if (id != 0 && id == editTargetId) editTargetSubmitted = 1;
-    if (disabledDepth > 0 || InUnplacedPopup()) return false;
+    if (disabledDepth > 0 || InUnplacedPopup() || OutsideScrollingPopup(*this)) return false;
     if (!Inside(rect, input.mouseX, input.mouseY) || IsMouseOverPopup(input.mouseX, input.mouseY)) return false;
     hoveredId = id;
     return true;
 }
 
 bool Gui::ItemPress(uint32_t id, const Rect& rect) {
-    if (disabledDepth > 0 || !input.mousePressed[0] || InUnplacedPopup()) return false;
+    if (disabledDepth > 0 || !input.mousePressed[0] || InUnplacedPopup() || OutsideScrollingPopup(*this)) return false;
     if (!Inside(rect, input.mouseX, input.mouseY) || IsMouseOverPopup(input.mouseX, input.mouseY)) return false;
     activeId = id;
     pressTakenBy = id;

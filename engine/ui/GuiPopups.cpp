@@ -16,6 +16,39 @@ namespace {
 
 constexpr float kModalTitle = 30.0f;
 constexpr float kMenuMinWidth = 160.0f;
+
+// A popup keeps at least its own size and grows to the rows it held last frame (measured to the
+// last row's foot, so a region filling the popup never grows it); one taller than the display
+// takes the display's height and scrolls. Says whether it scrolls.
+bool GrowToContent(Rect& r, const std::unordered_map<uint32_t, Vec2>& measured, uint32_t id, float displayHeight) {
+    if (const auto m = measured.find(id); m != measured.end() && m->second.y > r.h + 0.5f) r.h = m->second.y + 4.0f;
+    if (r.h <= displayHeight) return false;
+    r.h = std::max(displayHeight, 1.0f);
+    return true;
+}
+
+void ScrollPopup(Gui& gui, uint32_t id, const Rect& r) {
+    // Its rows move under a still frame; the wheel over it is its own, for it lies above all else.
+    const GuiInput& in = gui.input;
+    if (in.mouseWheel != 0.0f && in.mouseX >= r.x && in.mouseX <= r.x + r.w && in.mouseY >= r.y &&
+        in.mouseY <= r.y + r.h) {
+        const auto t = gui.scrollTargets.find(id);
+        const float from = t != gui.scrollTargets.end() ? t->second : gui.childScroll[id];
+        gui.scrollTargets[id] = std::max(0.0f, from - in.mouseWheel * 30.0f);
+        gui.wheelTaken = 1;
+    }
+    WindowFrame& w = gui.CurrentWindow();
+    w.id = id;
+    w.scrolls = 1;
+    w.scrollY = gui.StepScroll(id);
+    w.cursorY -= w.scrollY;
+}
+
+void PushPopupClip(UIDrawContext& drawList, const Rect& r, bool keepsWhole, bool scrolls) {
+    // A scrolling popup cuts its rows at its edges by design.
+    if (scrolls) drawList.commands.push_back(DrawCommand{PushClipCmd{r, 1, 0, 1}});
+    else drawList.PushClipRectOverride(r, keepsWhole);
+}
 }  // namespace
 
 void Gui::ClampPopup(Rect& r) const {
@@ -86,11 +119,14 @@ bool Gui::BeginPopup(std::string_view label, int flags) {
     ClampPopup(r);
     // A fitted popup keeps the point it opened at, so clamping its guessed size does not move it.
     if (!fitted) it->second = r;
+    const bool scrolls = GrowToContent(r, menuSizes, id, displayHeight);
+    ClampPopup(r);
     if (popupStack.empty()) popupRangeStart = static_cast<uint32_t>(drawList.commands.size());
     const uint32_t first = static_cast<uint32_t>(drawList.commands.size());
-    drawList.PushClipRectOverride(r, fitted);
+    PushPopupClip(drawList, r, fitted, scrolls);
     drawList.FillRoundedRect(r, style[StyleColor::PopupBg], style.frameRounding);
     OpenPopupFrame(id, r, r.x + 4.0f, r.y + 4.0f, fitted ? 1 : 0, 0);
+    if (scrolls) ScrollPopup(*this, id, r);
     if (fitted && size == menuSizes.end()) MeasureUnseen(first);
     return true;
 }
@@ -114,14 +150,16 @@ bool Gui::BeginPopupContextItem(std::string_view label, int flags) {
         r.h = size->second.y;
     }
     seenIds.insert(id);
+    const bool scrolls = GrowToContent(r, menuSizes, id, displayHeight);
     ClampPopup(r);
     if (popupStack.empty()) popupRangeStart = static_cast<uint32_t>(drawList.commands.size());
     const uint32_t first = static_cast<uint32_t>(drawList.commands.size());
     // A fitted popup is a menu: sized to its rows, so a row it cuts is lost.
-    drawList.PushClipRectOverride(r, fitted);
+    PushPopupClip(drawList, r, fitted, scrolls);
     drawList.FillRoundedRect(r, style[StyleColor::PopupBg], style.frameRounding);
     drawList.DrawLine({r.x, r.y}, {r.x + r.w, r.y}, style[StyleColor::Border], 1.0f);
     OpenPopupFrame(id, r, r.x + style.windowPaddingX, r.y + style.windowPaddingY, fitted ? 1 : 0, 0);
+    if (scrolls) ScrollPopup(*this, id, r);
     if (fitted && menuSizes.find(id) == menuSizes.end()) MeasureUnseen(first);
     return true;
 }
@@ -275,14 +313,29 @@ void Gui::SettleModal(const PopupEntry& entry, const Rect& placed) {
 
 void Gui::EndPopup() {
     drawList.textOwner = {};
-    // A menu (and a context popup fitted like one) takes the size its items needed this frame.
-    if (!popupStack.empty() && popupStack.back().menu && windowStack.size() > 1) {
+    if (!popupStack.empty() && windowStack.size() > 1) {
+        // How tall its rows were, however far they are scrolled; the scroll stays within them.
         const PopupEntry& top = popupStack.back();
-        menuSizes[top.id] = {std::max(top.widthDemand, kMenuMinWidth), CurrentWindow().cursorY - top.y + 4.0f};
-    } else if (!popupStack.empty() && popupStack.back().fitsHeight && windowStack.size() > 1) {
+        const WindowFrame& w = CurrentWindow();
+        const bool scrolled = w.scrolls && w.id == top.id;
+        const float held = w.cursorY + (scrolled ? w.scrollY : 0.0f) - top.y + 4.0f;
+        if (scrolled) {
+            const float range = std::max(0.0f, held - top.height);
+            float& scroll = childScroll[top.id];
+            scroll = std::min(scroll, range);
+            if (auto t = scrollTargets.find(top.id); t != scrollTargets.end()) t->second = std::min(t->second, range);
+        }
+        // A menu (and a context popup fitted like one) takes the size its items needed this frame;
+        // a plain popup (its content starts at its top: no title bar) grows to it.
+        if (top.menu) menuSizes[top.id] = {std::max(top.widthDemand, kMenuMinWidth), held};
+        else if (!top.fitsHeight && !top.autoHeight && w.y == top.y)
+            menuSizes[top.id] = {top.widthDemand, held - 4.0f - style.itemSpacingY};
+    }
+    if (!popupStack.empty() && popupStack.back().fitsHeight && windowStack.size() > 1) {
         // A list that ends at its last row: its background and clip were drawn at its room's height.
         const PopupEntry& top = popupStack.back();
         const float fitted = std::min(top.height, CurrentWindow().cursorY - top.y);
+        menuSizes[top.id] = {top.width, CurrentWindow().cursorY - top.y};
         drawList.SetHeight(top.firstCommand, top.firstCommand + 3, fitted);
         Rect& drawn = popupRectMap[top.id];
         drawn.h = fitted;
@@ -430,14 +483,28 @@ bool Gui::BeginMenu(std::string_view label) {
         const float left = popupStack.empty() ? -1.0f : popupStack.back().x - m.w;
         m.x = !bar && left >= 0.0f ? left : std::max(displayWidth - m.w, 0.0f);
     }
+    bool scrolls = false;
+    if (bar && m.y + m.h > displayHeight) {
+        // A bar along the display's bottom drops its menu upwards, to the side with more room.
+        const float below = displayHeight - m.y, above = r.y;
+        if (above > below) {
+            scrolls = m.h > above && size != menuSizes.end();
+            m.h = std::min(m.h, above);
+            m.y = r.y - m.h;
+        }
+    }
     if (m.y + m.h > displayHeight) {
         if (!bar) m.y = std::max(displayHeight - m.h, 0.0f);
-        if (m.y + m.h > displayHeight) m.h = displayHeight - m.y;
+        // Taller than the room it has, it scrolls rather than lose its last rows.
+        if (m.y + m.h > displayHeight) {
+            m.h = std::max(displayHeight - m.y, 1.0f);
+            scrolls = size != menuSizes.end();
+        }
     }
     if (popupStack.empty()) popupRangeStart = static_cast<uint32_t>(drawList.commands.size());
     const uint32_t first = static_cast<uint32_t>(drawList.commands.size());
-    // Sized to its rows, a menu never scrolls: a row it cuts is lost.
-    drawList.PushClipRectOverride(m, true);
+    // Sized to its rows, a menu that fits cuts none of them.
+    PushPopupClip(drawList, m, true, scrolls);
     drawList.FillRoundedRect(m, style[StyleColor::PopupBg], style.frameRounding);
     const Color border = style[StyleColor::Border];
     drawList.DrawLine({m.x, m.y}, {m.x + m.w, m.y}, border, 1.0f);
@@ -445,6 +512,7 @@ bool Gui::BeginMenu(std::string_view label) {
     drawList.DrawLine({m.x + m.w, m.y + m.h}, {m.x, m.y + m.h}, border, 1.0f);
     drawList.DrawLine({m.x, m.y + m.h}, {m.x, m.y}, border, 1.0f);
     OpenPopupFrame(id, m, m.x + 4.0f, m.y + 4.0f, 1, 0);
+    if (scrolls) ScrollPopup(*this, id, m);
     if (size == menuSizes.end()) MeasureUnseen(first);
     return true;
 }

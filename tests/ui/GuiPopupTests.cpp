@@ -472,5 +472,194 @@ TEST_F(GuiMenus, AMenuIsMeasuredBeforeItIsFirstShown) {
     EXPECT_GT(menu.w, 160.0f) << "wide enough for a label and its shortcut";
 }
 
+// Every kind of popup opened by an opener at the display's bottom edge: it stays whole on the
+// display and its last entry is drawn inside it and takes a click; one taller than the display
+// fills it and scrolls to that entry under the wheel.
+class GuiPopupsAtTheEdge : public GuiFrames, public ::testing::WithParamInterface<int> {
+protected:
+    struct Kind {
+        const char* name;
+        int rows;
+        // Opens it with the mouse on its opener near the bottom edge.
+        std::function<void(GuiPopupsAtTheEdge&)> open;
+        // One frame of the opener and its popup; the label of an entry that acted goes to `hit`.
+        std::function<void(GuiPopupsAtTheEdge&, std::string&)> draw;
+    };
+    static std::string Row(int i) { return "Entry " + std::to_string(i); }
+    static void MenuRows(Gui& gui, int rows, std::string& hit) {
+        for (int i = 0; i < rows; ++i)
+            if (gui.MenuItem(Row(i))) hit = Row(i);
+    }
+    static void SelectRows(Gui& gui, int rows, std::string& hit) {
+        for (int i = 0; i < rows; ++i) {
+            if (!gui.Selectable(Row(i), false)) continue;
+            hit = Row(i);
+            gui.CloseCurrentPopup();
+        }
+    }
+    // The popup drawn last this frame.
+    Rect TopPopup() const {
+        return gui.popupRects.empty() ? Rect{} : gui.popupRects.back();
+    }
+    static std::vector<Kind> Kinds(int rows) {
+        const auto opener = [](Gui& gui) {
+            gui.Begin("Panel", {0, 548, 800, 52}, 1);
+            (void)gui.Button("Opener");
+        };
+        return {
+            {"context menu of an item", rows,
+             [](GuiPopupsAtTheEdge& t) {
+                 t.MoveMouse(20, 560);
+                 t.next.mousePressed[1] = 1;
+             },
+             [opener, rows](GuiPopupsAtTheEdge& t, std::string& hit) {
+                 opener(t.gui);
+                 if (t.gui.BeginPopupContextItem()) {
+                     MenuRows(t.gui, rows, hit);
+                     t.gui.EndPopup();
+                 }
+                 t.gui.End();
+             }},
+            {"fitted context menu", rows,
+             [](GuiPopupsAtTheEdge& t) {
+                 t.MoveMouse(20, 560);
+                 t.next.mousePressed[1] = 1;
+             },
+             [opener, rows](GuiPopupsAtTheEdge& t, std::string& hit) {
+                 opener(t.gui);
+                 if (t.gui.BeginPopupContextItem({}, 1)) {
+                     MenuRows(t.gui, rows, hit);
+                     t.gui.EndPopup();
+                 }
+                 t.gui.End();
+             }},
+            {"picker opened by name", rows,
+             [](GuiPopupsAtTheEdge& t) {
+                 t.MoveMouse(20, 560);
+                 t.Press();
+             },
+             [opener, rows](GuiPopupsAtTheEdge& t, std::string& hit) {
+                 opener(t.gui);
+                 if (t.gui.IsItemClicked()) t.gui.OpenPopup("##picker");
+                 if (t.gui.BeginPopup("##picker")) {
+                     SelectRows(t.gui, rows, hit);
+                     t.gui.EndPopup();
+                 }
+                 t.gui.End();
+             }},
+            {"menu of a bar along the bottom", rows,
+             [](GuiPopupsAtTheEdge& t) {
+                 t.MoveMouse(15, 585);
+                 t.Press();
+             },
+             [rows](GuiPopupsAtTheEdge& t, std::string& hit) {
+                 t.gui.Begin("Bar", {0, 574, 800, 26}, 1);
+                 t.gui.BeginMenuBar();
+                 if (t.gui.BeginMenu("File")) {
+                     MenuRows(t.gui, rows, hit);
+                     t.gui.EndMenu();
+                 }
+                 t.gui.EndMenuBar();
+                 t.gui.End();
+             }},
+        };
+    }
+    // A combo's list holds a few rows: it is never taller than the display.
+    static Kind Combo() {
+        return {"combo list", 6,
+                [](GuiPopupsAtTheEdge& t) {
+                    t.MoveMouse(400, 560);
+                    t.Press();
+                },
+                [](GuiPopupsAtTheEdge& t, std::string& hit) {
+                    t.gui.Begin("Panel", {0, 548, 800, 52}, 1);
+                    if (t.gui.BeginCombo("Pick", "Entry 0")) {
+                        SelectRows(t.gui, 6, hit);
+                        t.gui.EndCombo();
+                    }
+                    t.gui.End();
+                }};
+    }
+    // Opens the kind and runs frames until its popup has its measured size.
+    void OpenAndSettle(const Kind& k, std::string& hit) {
+        const auto step = [&] { Frame([&] { k.draw(*this, hit); }); };
+        k.open(*this);
+        step();
+        next.mouseDown[0] = 0;
+        next.mouseReleased[0] = 1;
+        for (int i = 0; i < 3; ++i) step();
+    }
+    // The entry's text when drawn whole inside the topmost popup and the display.
+    const TextCmd* Visible(const std::string& label) const {
+        const Rect p = TopPopup();
+        for (const TextCmd* t : Texts()) {
+            if (t->text != label) continue;
+            const float top = t->position.y, bottom = t->position.y + t->size;
+            if (top >= std::max(p.y, 0.0f) && bottom <= std::min(p.y + p.h, height)) return t;
+        }
+        return nullptr;
+    }
+};
+
+// The kinds by number: the combo's list last, as it is never taller than the display.
+constexpr int kKindsThatGrow = 4;
+
+TEST_P(GuiPopupsAtTheEdge, OpenedAtTheBottomItShowsAndReachesItsLastEntry) {
+    std::vector<Kind> kinds = Kinds(14);
+    kinds.push_back(Combo());
+    {
+        const Kind& k = kinds.at(GetParam());
+        SCOPED_TRACE(k.name);
+        std::string hit;
+        const auto step = [&] { Frame([&] { k.draw(*this, hit); }); };
+        OpenAndSettle(k, hit);
+        ASSERT_FALSE(gui.popupRects.empty()) << "it is open";
+        const Rect p = TopPopup();
+        EXPECT_GE(p.y, 0.0f);
+        EXPECT_LE(p.y + p.h, height + 0.5f) << "whole on the display";
+        const std::string last = Row(k.rows - 1);
+        const TextCmd* t = Visible(last);
+        ASSERT_NE(t, nullptr) << last << " drawn inside the popup and the display";
+        EXPECT_NE(Visible(Row(0)), nullptr) << "and so is its first entry";
+        ClickOn(*t, step);
+        EXPECT_EQ(hit, last) << "a click on the last entry acts";
+    }
+}
+
+TEST_P(GuiPopupsAtTheEdge, TallerThanTheDisplayItFillsItAndScrollsToItsLastEntry) {
+    if (GetParam() >= kKindsThatGrow) GTEST_SKIP() << "a combo's list is never taller than the display";
+    {
+        const std::vector<Kind> kinds = Kinds(40);
+        const Kind& k = kinds.at(GetParam());
+        SCOPED_TRACE(k.name);
+        std::string hit;
+        const auto step = [&] { Frame([&] { k.draw(*this, hit); }); };
+        OpenAndSettle(k, hit);
+        ASSERT_FALSE(gui.popupRects.empty()) << "it is open";
+        const Rect p = TopPopup();
+        EXPECT_GE(p.y, 0.0f);
+        EXPECT_LE(p.y + p.h, height + 0.5f) << "whole on the display";
+        const std::string last = Row(k.rows - 1);
+        EXPECT_EQ(Visible(last), nullptr) << "out of view before it scrolls";
+        // Under the wheel, a fixed number of frames: the scroll eases to its end.
+        MoveMouse(p.x + p.w / 2.0f, p.y + p.h / 2.0f);
+        for (int i = 0; i < 80 && !Visible(last); ++i) {
+            next.mouseWheel = i < 10 ? -10.0f : 0.0f;
+            step();
+        }
+        next.mouseWheel = 0.0f;
+        step();
+        const TextCmd* t = Visible(last);
+        ASSERT_NE(t, nullptr) << last << " scrolled into view";
+        const Rect after = TopPopup();
+        EXPECT_FLOAT_EQ(after.y, p.y) << "the frame keeps still";
+        EXPECT_EQ(Visible(Row(0)), nullptr) << "the first rows moved out";
+        ClickOn(*t, step);
+        EXPECT_EQ(hit, last) << "a click on the last entry acts";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, GuiPopupsAtTheEdge, ::testing::Range(0, kKindsThatGrow + 1));
+
 }  // namespace
 }  // namespace zorv::ui::test
