@@ -309,7 +309,9 @@ TEST(CliNetworkSeats, ACapPastThePlayerIdsIsTheCapInForce) {
               std::string::npos)
         << out;
     EXPECT_NE(out.find("(max 254 connections)"), std::string::npos) << out;
-    std::optional<nlohmann::json> status = host.StatusWhen([](const nlohmann::json&) { return true; });
+    // The first answers may come before the network's section is filled in.
+    std::optional<nlohmann::json> status =
+        host.StatusWhen([](const nlohmann::json& s) { return s.contains("network") && s["network"].contains("maxConnections"); });
     ASSERT_TRUE(status);
     EXPECT_EQ((*status)["network"]["maxConnections"], 254);
 

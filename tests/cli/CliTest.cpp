@@ -681,7 +681,14 @@ TEST(CliEngine, PakBesideTheUninstallerIsAGameNotAnInstall) {
     const RunResult result = RunProgram(program, {"--headless", "--frames=1"}, ws, ws.root);
     ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
     EXPECT_FALSE(fs::exists(ws.root / "home" / "Documents" / "ZorvEngine"));
-    EXPECT_TRUE(fs::exists(ws.EngineLog()));
+    // A packaged game, headless too, keeps its log under the user's folder and nothing beside the program.
+    EXPECT_FALSE(fs::exists(ws.root / "bin" / "Saved"));
+    bool logged = false;
+    std::error_code error;
+    for (auto it = fs::recursive_directory_iterator(ws.root / "userdata", error); !error && it != fs::recursive_directory_iterator();
+         it.increment(error))
+        logged = logged || it->path().filename() == "Engine.log";
+    EXPECT_TRUE(logged) << "no Engine.log under the user's folder";
 }
 
 TEST(CliEngine, TerminationSignalEndsTheLoopInAnOrderlyShutdown) {

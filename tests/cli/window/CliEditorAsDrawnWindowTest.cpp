@@ -22,7 +22,8 @@ using namespace zorv::test;
 // The default layout of a 1280 x 720 editor window, as drawn.
 constexpr const char* kWindow = "--window=0,0,1280,720";
 constexpr const char* kCrateRow = "1043 271";     // World Outliner
-constexpr const char* kScenesRow = "250 632";     // Content Browser's list, first row
+constexpr const char* kScenesRow = "250 605";     // Content Browser's list, first row
+constexpr const char* kUpRow = "250 634";         // its ".." inside Scenes, whose longer path bar takes a second line
 constexpr const char* kConsoleInput = "700 665";  // Console's command field
 constexpr const char* kConsoleSearch = "590 519";
 // The scene's Unsaved Changes box, in the window's middle.
@@ -180,7 +181,7 @@ TEST(EditorAsDrawn, AConsoleEntryOfSeveralLinesTakesAllItsRows) {
 // times) enter it and stay there; a click on ".." later goes back up.
 TEST(EditorAsDrawn, ADoubleClickOnAFolderEntersItOnce) {
     Workspace ws;
-    const std::string exec = "wait 3;" + Click(kScenesRow) + Click(kScenesRow) + "wait 4;editor.drawn Main.json;" + Click(kScenesRow) +
+    const std::string exec = "wait 3;" + Click(kScenesRow) + Click(kScenesRow) + "wait 4;editor.drawn Main.json;" + Click(kUpRow) +
                              "wait 4;editor.drawn Main.json;editor.drawn Scenes";
     const std::vector<std::string> log = RunSample(ws, {"--frames=18", "--exec=" + exec});
     ASSERT_FALSE(log.empty());

@@ -27,7 +27,7 @@ using nlohmann::json;
 // In the 1280 x 720 window: the World Outliner's "Crate" row, the Content
 // Browser's row of the model the test adds, and the scene's part of the viewport.
 constexpr int kCrateRowX = 1043, kCrateRowY = 272;
-constexpr int kModelRowX = 240, kModelRowY = 688;
+constexpr int kModelRowX = 240, kModelRowY = 662;
 constexpr int kSceneX = 345, kSceneY = 135, kSceneW = 535, kSceneH = 305;
 
 std::string Click(int x, int y) {

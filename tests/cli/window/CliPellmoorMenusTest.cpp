@@ -51,8 +51,8 @@ TEST(CliPellmoorMenus, TheTitleComesUpAndConsoleCommandsStartTheGameAndKeepItsPr
          "[App] --exec: g.start -> g.start: not on the title screen",
          "[App] --exec: g.addcash -> g.addcash: +$1000 (rank Hustler, $4000 earned)",
          "[App] --exec: g.profile -> rank Hustler, cash $4000, $4000 earned, 0 missions, best streak 0",
-         // Playing, the player stands on the start point's cash pickup and takes it.
-         "[App] --exec: g.profile -> rank Hustler, cash $4100, $4100 earned, 0 missions, best streak 0"},
+         // Playing without moving earns nothing: no pickup lies on the start point.
+         "[App] --exec: g.profile -> rank Hustler, cash $4000, $4000 earned, 0 missions, best streak 0"},
         &missing))
         << missing;
     EXPECT_TRUE(ContainsAny(log, "[App] ScreenManager: switching to screen id=1"));
@@ -67,9 +67,9 @@ TEST(CliPellmoorMenus, TheTitleComesUpAndConsoleCommandsStartTheGameAndKeepItsPr
     log = ws.LogMessages(ws.EngineLog());
     EXPECT_TRUE(ContainsInOrder(
         log,
-        {"[App] PellmoorSlice: profile loaded (cash $4100, 4100 earned, 0 missions, rank Hustler)",
+        {"[App] PellmoorSlice: profile loaded (cash $4000, 4000 earned, 0 missions, rank Hustler)",
          "[App] PellmoorSlice: title screen up (Continue / New Game / How to Play / Settings / Credits / Quit)",
-         "[App] --exec: g.profile -> rank Hustler, cash $4100, $4100 earned, 0 missions, best streak 0",
+         "[App] --exec: g.profile -> rank Hustler, cash $4000, $4000 earned, 0 missions, best streak 0",
          "[App] --exec: g.start -> g.start: game started"},
         &missing))
         << missing;
@@ -92,8 +92,8 @@ TEST(CliPellmoorMenus, UnderThePauseMenuTheHudShowsTheCashTheProfileHolds) {
         {"another amount before the pause",
          "r.taa 0;g.start;wait 5;g.addcash 300;input.key Escape down;wait 1;input.key Escape up;wait 3;g.profile"},
     };
-    // The player starts on the cash pickup and takes it before the pause.
-    const char* profiles[] = {"cash $800, $800 earned", "cash $800, $800 earned", "cash $400, $400 earned"};
+    // No pickup lies where the player starts: the cash is what was granted.
+    const char* profiles[] = {"cash $700, $700 earned", "cash $700, $700 earned", "cash $300, $300 earned"};
     Image shots[3];
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(runs[i].name);

@@ -22,8 +22,8 @@ using namespace zorv::test;
 constexpr const char* kWindow = "--window=0,0,1280,720";
 constexpr const char* kCrateRow = "1043 271";       // World Outliner
 constexpr const char* kCreateEntity = "1035 155";   // World Outliner's button
-constexpr const char* kScenesRow = "250 632";       // Content Browser's list
-constexpr const char* kMainJsonRow = "258 661";     // the same list inside Scenes
+constexpr const char* kScenesRow = "250 605";       // Content Browser's list
+constexpr const char* kMainJsonRow = "258 663";     // the same list inside Scenes
 constexpr const char* kPlayButton = "314 43";       // toolbar
 // The material editor, a Texture node selected.
 constexpr const char* kTilingField = "1150 364";

@@ -38,7 +38,7 @@ constexpr int kSceneX = 345, kSceneY = 135, kSceneW = 535, kSceneH = 305;
 // the Content Browser's row of the model the test adds to the project.
 constexpr int kCrateRowX = 1043, kCrateRowY = 272, kSunRowY = 298;
 constexpr int kViewComboX = 890, kViewComboY = 118, kTopRowX = 861, kTopRowY = 175, kFrontRowX = 867, kFrontRowY = 204;
-constexpr int kModelRowX = 240, kModelRowY = 688;
+constexpr int kModelRowX = 240, kModelRowY = 662;
 
 std::string Click(int x, int y) {
     std::ostringstream s;
