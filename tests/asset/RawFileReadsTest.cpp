@@ -67,7 +67,7 @@ const AllowedReads kAllowed[] = {
     {"editor/project/SampleProjects.cpp", 1, "the shipped sample projects"},
     {"editor/project/ProjectCreation.cpp", 2, "the template copied into a new project"},
     {"editor/project/GitLocation.cpp", 1, "the repository's location files, judged by the git guard"},
-    {"editor/project/SourceControlGit.cpp", 1, "the repository's attributes, judged by the git guard"},
+    {"editor/project/SourceControlGit.cpp", 2, "the repository's attributes and its ignore file, judged by the git guard"},
     {"engine/asset/GamePackager.cpp", 2, "the packager's record and the project file it packages"},
     {"engine/asset/PakWriter.cpp", 1, "the files the packager puts in a pak"},
     {"engine/asset/PackValidator.cpp", 1, "the pack being validated by the commandlet"},

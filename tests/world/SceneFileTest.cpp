@@ -16,6 +16,7 @@
 #include "world/DocumentFiles.h"
 #include "world/EntityJson.h"
 #include "world/FixedText.h"
+#include "core/LoggedName.h"
 #include "world/SceneFile.h"
 #include "world/World.h"
 #include "world/WorldSettings.h"
@@ -321,7 +322,8 @@ TEST(SceneSave, FailedWritesReturnFalseAndLeaveTheOldFileIntact) {
         CapturedLog log;
         EXPECT_FALSE(core::SaveScene(w, c.path)) << c.path;
         EXPECT_EQ(log.Count(LogLevel::Error), 1u) << log.Dump();
-        EXPECT_TRUE(log.Contains("Failed to open file for writing: " + c.path)) << log.Dump();
+        // A path past the log's length for names keeps its start and its end.
+        EXPECT_TRUE(log.Contains("Failed to open file for writing: " + core::LoggedName(c.path))) << log.Dump();
         if (c.oldFile) {
             EXPECT_EQ(test::ReadAll(c.path), "OLD");
         }

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -123,7 +124,7 @@ TEST(CliPcgGraphWindow, AGraphFromTheSceneSpawnsItsPlacementsIntoTheLevelAndTrav
               "Nodes: 4   Links: 3   Spawned: " + std::to_string(count));
 
     // The level holds the spawns, inside the Source's box, with the rock the Output names.
-    const std::vector<Spawn> saved = SpawnsOf(ws.root / "Main.json");
+    std::vector<Spawn> saved = SpawnsOf(ws.root / "Main.json");
     ASSERT_EQ(saved.size(), static_cast<size_t>(count));
     for (size_t i = 0; i < saved.size(); ++i) {
         const Spawn& s = saved[i];
@@ -159,8 +160,12 @@ TEST(CliPcgGraphWindow, AGraphFromTheSceneSpawnsItsPlacementsIntoTheLevelAndTrav
                                 &missing))
         << missing << "\n"
         << ExecTrail(second, {"PCG", "placement"});
-    const std::vector<Spawn> again = SpawnsOf(ws.root / "Main.json");
+    std::vector<Spawn> again = SpawnsOf(ws.root / "Main.json");
     ASSERT_EQ(again.size(), saved.size()) << "one generation, not two";
+    // The file lists entities in the world's order, which spawning anew may change: the placements are compared by name.
+    const auto byName = [](const Spawn& a, const Spawn& b) { return a.name < b.name; };
+    std::sort(again.begin(), again.end(), byName);
+    std::sort(saved.begin(), saved.end(), byName);
     for (size_t i = 0; i < again.size(); ++i) {
         EXPECT_EQ(again[i].name, saved[i].name);
         EXPECT_EQ(again[i].position, saved[i].position) << again[i].name;

@@ -22,8 +22,9 @@ size_t CountContaining(const std::vector<std::string>& lines, const std::string&
 }
 
 // The lines of the GPU profile reply, which spans several log lines.
+// A row of the r.profilegpu table, as printed or as the reply's own log line ("... | <row>").
 bool ProfileHasZone(const std::string& out, const std::string& zone) {
-    return out.find("\n  " + zone + " ") != std::string::npos;
+    return out.find("\n  " + zone + " ") != std::string::npos || out.find("| " + std::string("  ") + zone + " ") != std::string::npos;
 }
 
 TEST(CliRayTracingScene, StructuresAreBuiltOnceAndTheTopLevelEveryTracedFrame) {

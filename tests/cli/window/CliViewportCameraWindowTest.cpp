@@ -231,8 +231,12 @@ TEST_F(ViewportOnTheSample, AModelLandsUnderTheCursorAndThingsArePickedWhereThey
     std::ofstream(ws.root / "projects" / "Sample" / "pillar.obj") << kPillar;
     const Pixel cursor{420, 400};
     std::vector<std::string> log;
-    const Image framed = Run("framed", FrameTheCrate(), log);
-    const Image dropped = Run("dropped", FrameTheCrate() + DragModelTo(cursor.x, cursor.y) + "editor.selection;editor.select;wait 4;", log);
+    // The sun behind the camera: the model's shadow, which meets its foot, falls away up the picture, so the
+    // lowest row the drop changed is the foot's.
+    const std::string sun = "r.sun.elevation 60;r.sun.azimuth 90;";
+    const Image framed = Run("framed", sun + FrameTheCrate(), log);
+    const Image dropped =
+        Run("dropped", sun + FrameTheCrate() + DragModelTo(cursor.x, cursor.y) + "editor.selection;editor.select;wait 4;", log);
     if (HasFailure()) return;
     EXPECT_EQ(ExecReply(log, "editor.selection"), "pillar*") << ExecTrail(log, {"Spawned"});
 
@@ -242,7 +246,7 @@ TEST_F(ViewportOnTheSample, AModelLandsUnderTheCursorAndThingsArePickedWhereThey
         for (int x = kSceneX; x < kSceneX + kSceneW; ++x)
             if (Differs(framed, dropped, x, y)) body.push_back({x, y});
     ASSERT_GT(body.size(), 500u) << "the dropped model is not drawn in the viewport";
-    // Its foot, the lowest row of the body near the cursor (below it, apart, lies its shadow), is at the cursor.
+    // Its foot, the lowest row of the body near the cursor, is at the cursor.
     std::vector<bool> rows(static_cast<size_t>(kSceneY + kSceneH), false);
     for (const Pixel& p : body)
         if (std::abs(p.x - cursor.x) <= 30) rows[static_cast<size_t>(p.y)] = true;
@@ -266,8 +270,9 @@ TEST_F(ViewportOnTheSample, AModelLandsUnderTheCursorAndThingsArePickedWhereThey
         ++up;
     }
     ASSERT_GT(up, 0.0) << "the pillar does not reach 150 px above its foot";
+    // The crate as the Sample's own sun lights it, as the picking run draws it.
     Pixel crate;
-    ASSERT_TRUE(CrateSides(framed, crate)) << "the crate is not drawn in the viewport";
+    ASSERT_TRUE(CrateSides(Run("plain", FrameTheCrate(), log), crate)) << "the crate is not drawn in the viewport";
     const Image picked = Run("picked",
                              FrameTheCrate() + DragModelTo(cursor.x, cursor.y) + Click(static_cast<int>(upX / up), cursor.y - 150) +
                                  "editor.selection;" + Click(crate.x, crate.y) + "editor.selection;input.mouse 900 600;wait 2;",
