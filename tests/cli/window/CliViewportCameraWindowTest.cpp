@@ -233,7 +233,7 @@ TEST_F(ViewportOnTheSample, AModelLandsUnderTheCursorAndThingsArePickedWhereThey
     std::vector<std::string> log;
     // The sun behind the camera: the model's shadow, which meets its foot, falls away up the picture, so the
     // lowest row the drop changed is the foot's.
-    const std::string sun = "r.sun.elevation 60;r.sun.azimuth 90;";
+    const std::string sun = "r.sun.elevation 60;r.sun.azimuth 270;";
     const Image framed = Run("framed", sun + FrameTheCrate(), log);
     const Image dropped =
         Run("dropped", sun + FrameTheCrate() + DragModelTo(cursor.x, cursor.y) + "editor.selection;editor.select;wait 4;", log);
@@ -258,7 +258,8 @@ TEST_F(ViewportOnTheSample, AModelLandsUnderTheCursorAndThingsArePickedWhereThey
         footX += p.x;
         ++count;
     }
-    EXPECT_NEAR(foot, cursor.y, 8) << "the model's foot is drawn at y " << foot;
+    // The shadow meeting the foot blurs a few rows below it (its filter's reach).
+    EXPECT_NEAR(foot, cursor.y, 12) << "the model's foot is drawn at y " << foot;
     ASSERT_GT(count, 0.0);
     EXPECT_NEAR(footX / count, cursor.x, 8.0) << "the model's foot is drawn at x " << footX / count;
 
