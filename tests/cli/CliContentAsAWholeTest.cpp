@@ -196,11 +196,7 @@ double StampSeconds(const std::string& line) {
 class CliContentAsAWhole : public ::testing::TestWithParam<Run> {};
 
 TEST_P(CliContentAsAWhole, EverySourceIsStoppedWithWhatItMadeAndTheFramesAreShortAgain) {
-#if defined(__SANITIZE_ADDRESS__)
-    // Its verdict is seconds of the programs' own clock for crowds of tens of thousands, which the
-    // sanitizer build's programs run several times slower; the release build's run holds the bound.
-    GTEST_SKIP() << "the crowds' time bound is judged in the release build";
-#endif
+    if (!kProgramsRunAtReleaseSpeed) GTEST_SKIP() << "the crowds' time bound is judged in the release build";
     const Spawners& spawners = GetParam().spawners;
     Workspace ws;
     WriteProject(ws, spawners);

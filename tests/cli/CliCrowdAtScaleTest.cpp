@@ -111,6 +111,8 @@ TEST_P(CliCrowdAtScale, TheSpawnerIsStoppedWithWhatItMadeAndTheFramesAreShortAga
 // hundreds of catch-up steps (a quarter second at 240 steps a second, the
 // level's time running sixteen times as fast).
 TEST_P(CliCrowdSigterm, InTheMiddleOfTheCrowdEndsTheProgramWithinSeconds) {
+    // The crowd of 88,000 entities takes the sanitizer build minutes to spawn before the signal is sent.
+    if (!kProgramsRunAtReleaseSpeed) GTEST_SKIP() << "the crowd's seconds to the end are judged in the release build";
     Workspace ws;
     WriteCrowdProject(ws, kHeavyScript, 40, 16);
     const fs::path program = ws.Install(GetParam().path);

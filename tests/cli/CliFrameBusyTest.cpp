@@ -18,6 +18,8 @@ namespace {
 using namespace zorv::test;
 
 TEST(CliFrameBusy, APacedHeadlessRunsBusyLeavesItsSleepOut) {
+    // Its verdict is the Sample's frame as a share of the step, which the release build's frames keep small.
+    if (!kProgramsRunAtReleaseSpeed) GTEST_SKIP() << "a frame's share of its step is judged in the release build";
     Workspace ws;
     const fs::path engine = ws.Install(ZORV_ENGINE_EXE);
     // Three seconds of paced frames: the statistics close at least twice.

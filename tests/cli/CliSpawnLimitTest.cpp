@@ -92,11 +92,10 @@ HostileCase SpawnCase(const SpawnShape& shape, const char* label, const std::str
 class CliSpawnLimit : public ::testing::TestWithParam<HostileCase> {};
 
 TEST_P(CliSpawnLimit, TheSpawnPastTheCallsLimitIsRefusedWholeAndNothingOfTheCallStays) {
-#if defined(__SANITIZE_ADDRESS__)
-    // Five steps of 50,000 entities each: the sanitizer build's steps are slow enough that content as a
-    // whole is stopped at its time bound before the sixth spawn meets the memory limit.
-    if (GetParam().name.starts_with("PrefabsPastTheMemoryLimit")) GTEST_SKIP() << "judged in the release build";
-#endif
+    // Five steps of 50,000 entities each: slower steps stop content as a whole at its time bound before
+    // the sixth spawn meets the memory limit.
+    if (!kProgramsRunAtReleaseSpeed && GetParam().name.starts_with("PrefabsPastTheMemoryLimit"))
+        GTEST_SKIP() << "judged in the release build";
     RunHostileCase(GetParam(), false);
 }
 

@@ -55,6 +55,16 @@ inline size_t PeakMegabytesAllowed(size_t megabytes) {
 #endif
 }
 
+// Whether the programs run at the release build's speed. A verdict in seconds
+// of a program's own clock over a crowd of tens of thousands of entities, or a
+// frame's share of its step, is judged there: the sanitizer build's programs
+// run its steps several to tens of times slower.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kProgramsRunAtReleaseSpeed = false;
+#else
+inline constexpr bool kProgramsRunAtReleaseSpeed = true;
+#endif
+
 // Whether freed memory can leave a program's resident set in this build: the
 // sanitizer build's allocator keeps freed blocks in its quarantine by design.
 #if defined(__SANITIZE_ADDRESS__)
