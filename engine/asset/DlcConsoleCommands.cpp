@@ -29,7 +29,7 @@ std::string DlcUnmountCommand(DlcMountManager* manager, const std::vector<std::s
 
 std::string DlcListCommand(DlcMountManager* manager, const std::vector<std::string>&) {
     if (!manager) return "no DLC mount manager";
-    std::vector<std::string> labels = manager->ListLabels();
+    std::vector<std::string> labels = manager->GetMountedLabels();
     if (labels.empty()) return "no DLC mounted";
     std::string reply = "mounted DLC (" + std::to_string(labels.size()) + "):";
     for (const std::string& label : labels) reply += " " + label;

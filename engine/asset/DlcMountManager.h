@@ -16,16 +16,18 @@ enum class DeltaMountState : std::uint8_t { DeltaMounted = 0, DeltaUnmounted = 1
 
 const char* DeltaMountStateName(std::uint8_t value);
 
-struct DeltaMountEvent {
-    DeltaMountState state = DeltaMountState::DeltaMounted;
+struct DlcMountEvent {
+    DeltaMountState kind = DeltaMountState::DeltaMounted;
     std::string label;
-    std::int32_t index = 0;
-    std::int32_t revision = 0;
+    std::uint32_t index = 0;
+    std::uint32_t revision = 0;
 };
 
 class DlcMountManager {
 public:
-    using Listener = std::function<void(const DeltaMountEvent&)>;
+    using Listener = std::function<void(const DlcMountEvent&)>;
+    // What `IndexOf` gives for a label that is not mounted.
+    static constexpr std::uint32_t kNotMounted = 0xFFFFFFFFu;
 
     DlcMountManager() = default;
     explicit DlcMountManager(DeltaOverlay* overlay) : m_overlay(overlay) {}
@@ -37,13 +39,13 @@ public:
     bool Unmount(std::string_view label);
     bool Swap(std::string_view label, DeltaPak pak);
 
-    std::int32_t Subscribe(Listener callback);
-    void Unsubscribe(std::int32_t id);
+    std::uint32_t AddListener(Listener callback);
+    void RemoveListener(std::uint32_t id);
 
-    std::int32_t IndexOf(std::string_view label) const;
-    std::int32_t RevisionOf(std::string_view label) const;
-    bool IsMounted(std::string_view label) const { return IndexOf(label) >= 0; }
-    std::vector<std::string> ListLabels() const;
+    std::uint32_t IndexOf(std::string_view label) const;
+    std::uint32_t GetRevision(std::string_view label) const;
+    bool IsMounted(std::string_view label) const { return IndexOf(label) != kNotMounted; }
+    std::vector<std::string> GetMountedLabels() const;
     std::size_t Count() const { return m_mounted.size(); }
 
     void Shutdown();
@@ -51,21 +53,21 @@ public:
 private:
     struct Record {
         std::string label;
-        std::int32_t revision = 1;
+        std::uint32_t revision = 1;
     };
     struct ListenerRecord {
-        std::int32_t id;
+        std::uint32_t id;
         Listener callback;
     };
 
     void RebuildLayers();
-    void Notify(const DeltaMountEvent& event);
+    void Notify(const DlcMountEvent& event);
 
     DeltaOverlay* m_overlay = nullptr;
     std::vector<Record> m_mounted;
     std::vector<DeltaPak> m_paks;
     std::vector<ListenerRecord> m_listeners;
-    std::int32_t m_nextListenerId = 1;
+    std::uint32_t m_nextListenerId = 1;
 };
 
 }  // namespace zorv::asset

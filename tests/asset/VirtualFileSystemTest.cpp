@@ -685,9 +685,9 @@ TEST_F(VfsTest, ConcurrentReadsOfOnePak) {
 class DlcMountManagerTest : public VfsTest {
 protected:
     DlcMountManager manager{&vfs.Overlay()};
-    std::vector<DeltaMountEvent> events;
+    std::vector<DlcMountEvent> events;
     void Listen() {
-        manager.Subscribe([this](const DeltaMountEvent& e) { events.push_back(e); });
+        manager.AddListener([this](const DlcMountEvent& e) { events.push_back(e); });
     }
 };
 
@@ -696,14 +696,14 @@ TEST_F(DlcMountManagerTest, MountUnmountAndSwapKeepTheLayersInStep) {
     ASSERT_TRUE(manager.Mount("A", OneFileDelta("p.txt", DeltaEntryKind::Add, "from A")));
     ASSERT_TRUE(manager.Mount("B", OneFileDelta("p.txt", DeltaEntryKind::Add, "from B")));
     EXPECT_EQ(Read("p.txt"), "from B");
-    EXPECT_EQ(manager.ListLabels(), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(manager.GetMountedLabels(), (std::vector<std::string>{"A", "B"}));
     EXPECT_FALSE(manager.Mount("A", OneFileDelta("q.txt", DeltaEntryKind::Add, "again")));
     EXPECT_FALSE(manager.Mount("", OneFileDelta("q.txt", DeltaEntryKind::Add, "nameless")));
     EXPECT_EQ(vfs.Overlay().LayerCount(), 2u);
 
     ASSERT_TRUE(manager.Swap("A", OneFileDelta("p.txt", DeltaEntryKind::Remove, "")));
-    EXPECT_EQ(manager.RevisionOf("A"), 2);
-    EXPECT_EQ(manager.IndexOf("A"), 0);
+    EXPECT_EQ(manager.GetRevision("A"), 2u);
+    EXPECT_EQ(manager.IndexOf("A"), 0u);
     EXPECT_EQ(vfs.Overlay().LayerLabel(0), "A");
     EXPECT_EQ(Read("p.txt"), "from B") << "a swap keeps A below B";
 
@@ -715,9 +715,9 @@ TEST_F(DlcMountManagerTest, MountUnmountAndSwapKeepTheLayersInStep) {
     EXPECT_EQ(vfs.Overlay().LayerCount(), 0u);
 
     struct Expected {
-        DeltaMountState state;
+        DeltaMountState kind;
         const char* label;
-        int index, revision;
+        std::uint32_t index, revision;
     } expected[] = {{DeltaMountState::DeltaMounted, "A", 0, 1},
                     {DeltaMountState::DeltaMounted, "B", 1, 1},
                     {DeltaMountState::DeltaSwapped, "A", 0, 2},
@@ -725,27 +725,28 @@ TEST_F(DlcMountManagerTest, MountUnmountAndSwapKeepTheLayersInStep) {
                     {DeltaMountState::DeltaUnmounted, "A", 0, 2}};
     ASSERT_EQ(events.size(), std::size(expected));
     for (std::size_t i = 0; i < events.size(); ++i) {
-        EXPECT_EQ(events[i].state, expected[i].state) << i;
+        EXPECT_EQ(events[i].kind, expected[i].kind) << i;
         EXPECT_EQ(events[i].label, expected[i].label) << i;
         EXPECT_EQ(events[i].index, expected[i].index) << i;
         EXPECT_EQ(events[i].revision, expected[i].revision) << i;
     }
-    EXPECT_EQ(manager.RevisionOf("A"), 0);
-    EXPECT_EQ(manager.IndexOf("A"), -1);
+    EXPECT_EQ(manager.GetRevision("A"), 0u);
+    EXPECT_EQ(manager.IndexOf("A"), 0xFFFFFFFFu);
+    EXPECT_FALSE(manager.IsMounted("a")) << "labels are compared exactly";
     EXPECT_STREQ(DeltaMountStateName(2), "DeltaSwapped");
     EXPECT_STREQ(DeltaMountStateName(3), "?");
 }
 
 TEST_F(DlcMountManagerTest, ListenersAndShutdown) {
     int selfCalls = 0, otherCalls = 0;
-    std::int32_t self = 0;
-    self = manager.Subscribe([&](const DeltaMountEvent&) {
+    std::uint32_t self = 0;
+    self = manager.AddListener([&](const DlcMountEvent&) {
         ++selfCalls;
-        manager.Unsubscribe(self);
+        manager.RemoveListener(self);
     });
-    manager.Subscribe([&](const DeltaMountEvent&) { ++otherCalls; });
-    manager.Subscribe(nullptr);
-    manager.Unsubscribe(999);
+    EXPECT_EQ(manager.AddListener([&](const DlcMountEvent&) { ++otherCalls; }), 2u);
+    manager.AddListener(nullptr);
+    manager.RemoveListener(999);
     ASSERT_TRUE(manager.Mount("A", OneFileDelta("s.txt", DeltaEntryKind::Add, "x")));
     ASSERT_TRUE(manager.Mount("B", OneFileDelta("t.txt", DeltaEntryKind::Add, "y")));
     EXPECT_EQ(selfCalls, 1);
@@ -761,7 +762,7 @@ TEST_F(DlcMountManagerTest, ListenersAndShutdown) {
     DlcMountManager unbound;
     EXPECT_FALSE(unbound.Mount("A", DeltaPak{}));
     EXPECT_FALSE(unbound.Unmount("A"));
-    EXPECT_TRUE(unbound.ListLabels().empty());
+    EXPECT_TRUE(unbound.GetMountedLabels().empty());
 }
 
 TEST_F(DlcMountManagerTest, ConsoleCommands) {
