@@ -337,7 +337,7 @@ void ProjectBrowser::DrawSettingsPage(ui::Gui& gui) {
                                prefs["showLauncherOnStartup"] = m_showAtStartup;
                            }) &&
                            // The update check reads its choice from its own section of the same file.
-                           update::SetAutoCheckPreference(m_autoCheckUpdates);
+                           update::SetAutoCheck(m_autoCheckUpdates);
         m_status = saved ? "Settings saved" : "Could not save the settings";
         if (saved) core::Log<"Editor">(core::LogLevel::Info, "Editor preferences saved");
     }

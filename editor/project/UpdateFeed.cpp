@@ -88,7 +88,7 @@ std::string ValidateUpdateAddress(const std::string& address, bool allowLoopback
 
 std::string GetUpdateFeedUrl() {
     const char* configured = std::getenv("ZORVENGINE_UPDATE_FEED");
-    return configured && *configured ? std::string(configured) : FeedUrlForChannel(UpdateChannel::Stable);
+    return configured && *configured ? std::string(configured) : MakeUpdateFeedAddress(UpdateChannel::Stable);
 }
 
 }  // namespace zorv::editor::update

@@ -15,7 +15,7 @@ const char* ChannelPathName(UpdateChannel channel) {
     }
 }
 
-std::string FeedUrlForChannel(UpdateChannel channel) {
+std::string MakeUpdateFeedAddress(UpdateChannel channel) {
     return std::string(kFeedBase) + "/" + ChannelPathName(channel) + "/latest.json";
 }
 

@@ -11,6 +11,6 @@ enum class UpdateChannel : uint8_t { Stable = 0, Beta = 1, Dev = 2 };
 // "stable", "beta" or "dev"; any other value is "stable".
 const char* ChannelPathName(UpdateChannel channel);
 // The feed base, "/", the channel's path name, "/latest.json".
-std::string FeedUrlForChannel(UpdateChannel channel);
+std::string MakeUpdateFeedAddress(UpdateChannel channel);
 
 }  // namespace zorv::editor::update

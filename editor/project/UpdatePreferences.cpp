@@ -30,7 +30,7 @@ bool IsAutoCheckEnabled() {
     return !autoCheck || !autoCheck->is_boolean() || autoCheck->get<bool>();
 }
 
-bool SetAutoCheckPreference(bool enabled) {
+bool SetAutoCheck(bool enabled) {
     return EditEditorPrefs([enabled](nlohmann::json& prefs) { GetUpdatesSection(prefs)["autoCheck"] = enabled; });
 }
 

@@ -19,7 +19,7 @@ nlohmann::json& GetUpdatesSection(nlohmann::json& root);
 bool IsAutoCheckEnabled();
 // Sets "updates"."autoCheck", keeping every other key (an "updates" that is
 // not an object starts again empty); false when the file could not be written.
-bool SetAutoCheckPreference(bool enabled);
+bool SetAutoCheck(bool enabled);
 
 // "updates"."skippedVersion" of the file at `path`; empty when missing.
 std::string ReadSkippedVersion(const std::string& path);

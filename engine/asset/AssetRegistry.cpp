@@ -24,7 +24,7 @@ AssetId NewAssetId() {
     return id;
 }
 
-std::string AssetId::ToString(const AssetId& id) {
+std::string AssetIdToString(const AssetId& id) {
     return fmt::format("{:016x}-{:016x}", id.first, id.second);
 }
 
@@ -35,7 +35,7 @@ AssetRegistry& AssetRegistry::Get() {
 
 bool AssetRegistry::Register(const AssetRecord& record) {
     if (m_byId.count(record.id)) {
-        core::Log<"Asset">(LogLevel::Warning, "Asset already registered: {}", AssetId::ToString(record.id));
+        core::Log<"Asset">(LogLevel::Warning, "Asset already registered: {}", AssetIdToString(record.id));
         return false;
     }
     auto index = static_cast<std::uint32_t>(m_records.size());
@@ -44,7 +44,7 @@ bool AssetRegistry::Register(const AssetRecord& record) {
     if (!record.sourcePath.empty()) m_byPath[record.sourcePath] = index;
     if (!record.projectPath.empty()) m_byPath[record.projectPath] = index;
     core::Log<"Asset">(LogLevel::Info, "Registered asset: {} ({})", core::LoggedName(record.name),
-                       AssetId::ToString(record.id));
+                       AssetIdToString(record.id));
     return true;
 }
 
@@ -65,7 +65,7 @@ void AssetRegistry::Unregister(const AssetId& id) {
     }
     m_records.pop_back();
     m_byId.erase(id);
-    core::Log<"Asset">(LogLevel::Info, "Unregistered asset: {}", AssetId::ToString(id));
+    core::Log<"Asset">(LogLevel::Info, "Unregistered asset: {}", AssetIdToString(id));
 }
 
 void AssetRegistry::Clear() {

@@ -17,9 +17,10 @@ struct AssetId {
     std::uint64_t second = 0;
     bool operator==(const AssetId&) const = default;
     bool IsNone() const { return first == 0 && second == 0; }
-    // 16 lower-case hex digits of `first`, "-", 16 of `second`.
-    static std::string ToString(const AssetId& id);
 };
+
+// 16 lower-case hex digits of `first`, "-", 16 of `second`.
+std::string AssetIdToString(const AssetId& id);
 
 struct AssetIdHash {
     std::size_t operator()(const AssetId& id) const;

@@ -123,7 +123,7 @@ CookResult CookPipeline::CookAll(std::string_view sourceRoot, std::string_view o
             } else {
                 ++result.failed;
                 core::Log<"Asset">(LogLevel::Warning, "CookPipeline: failed to cook '{}' ({})",
-                                   core::LoggedName(record->name), AssetId::ToString(record->id));
+                                   core::LoggedName(record->name), AssetIdToString(record->id));
             }
         }
     }
@@ -134,7 +134,7 @@ CookResult CookPipeline::CookAll(std::string_view sourceRoot, std::string_view o
 }
 
 bool CookPipeline::CookAsset(const AssetId& id) {
-    const std::string idText = AssetId::ToString(id);
+    const std::string idText = AssetIdToString(id);
     core::Log<"Asset">(LogLevel::Info, "CookPipeline: cooking asset {}", idText);
     const AssetRecord* record = AssetRegistry::Get().Find(id);
     if (!record) {

@@ -37,8 +37,8 @@ TEST(AssetTypeTest, TableAndExtensions) {
 }
 
 TEST(AssetIdTest, TextFormAndFreshIds) {
-    EXPECT_EQ(AssetId::ToString({1, 255}), "0000000000000001-00000000000000ff");
-    EXPECT_EQ(AssetId::ToString({}), "0000000000000000-0000000000000000");
+    EXPECT_EQ(AssetIdToString({1, 255}), "0000000000000001-00000000000000ff");
+    EXPECT_EQ(AssetIdToString({}), "0000000000000000-0000000000000000");
     EXPECT_TRUE(AssetId{}.IsNone());
 
     std::set<std::pair<std::uint64_t, std::uint64_t>> seen;

@@ -31,7 +31,7 @@ TEST(MeshletPassRulesTest, SlotTablesUnpackToTheMeshTriangles) {
         std::map<Tri, int> expected, seen;
         for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3)
             ++expected[Canonical(mesh.indices[i], mesh.indices[i + 1], mesh.indices[i + 2])];
-        for (const GpuMeshletDesc& m : s.meshlets) {
+        for (const GPUMeshletDesc& m : s.meshlets) {
             EXPECT_LE(m.vertexCount, kMeshletMaxVertices);
             EXPECT_LE(m.triangleCount, kMeshletMaxTriangles);
             ASSERT_LE(m.triangleOffset + m.triangleCount, s.primPacked.size());

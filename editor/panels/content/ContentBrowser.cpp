@@ -453,7 +453,7 @@ std::vector<BrowserMenuItem> ContentBrowser::EntryMenuItems(const BrowserEntry& 
     separator();
     items.push_back({"Copy Path", [path](EditorContext&) { (void)platform::SetClipboardText(path); }});
     if (const asset::AssetRecord* record = asset::AssetRegistry::Get().FindByPath(path)) {
-        const std::string id = asset::AssetId::ToString(record->id);
+        const std::string id = asset::AssetIdToString(record->id);
         items.push_back({"Copy UUID", [id](EditorContext&) { (void)platform::SetClipboardText(id); }});
     }
     items.push_back({"Find References", [this, path](EditorContext&) { m_findReferencesPath = path; }});
@@ -539,7 +539,7 @@ std::string ContentBrowser::FormatTableSize(uint64_t bytes) {
 
 std::string ContentBrowser::ShortAssetId(uint64_t first, uint64_t second) {
     if (first == 0 && second == 0) return {};
-    return asset::AssetId::ToString({first, second}).substr(0, 8) + "...";
+    return asset::AssetIdToString({first, second}).substr(0, 8) + "...";
 }
 
 std::vector<ContentTableRow> ContentBrowser::TableRows() const {

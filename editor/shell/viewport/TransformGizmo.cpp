@@ -77,7 +77,7 @@ uint8_t TransformGizmo::PickAxis(const Transform& selected, const glm::vec2& mou
     return hit;
 }
 
-uint8_t TransformGizmo::PickRing(const Transform& selected, const glm::vec2& mouse) const {
+uint8_t TransformGizmo::PickRotationAxis(const Transform& selected, const glm::vec2& mouse) const {
     float best = kHitPixels;
     uint8_t hit = 0;
     for (uint8_t axis = 1; axis <= 3; ++axis) {
@@ -215,7 +215,7 @@ void TransformGizmo::Update(core::World& world, CommandHistory& history, const E
     }
 
     const glm::vec2 mouse(input.mouseX, input.mouseY);
-    m_hovered = !inViewport ? 0 : settings.mode == 1 ? PickRing(primaryTransform, mouse) : PickAxis(primaryTransform, mouse);
+    m_hovered = !inViewport ? 0 : settings.mode == 1 ? PickRotationAxis(primaryTransform, mouse) : PickAxis(primaryTransform, mouse);
     if (!pressed || m_hovered == 0 || !inViewport) return;
     m_dragging = true;
     m_active = m_hovered;

@@ -62,7 +62,7 @@ public:
     // space, view-projection, viewport, pivot and size of the last update.
     uint8_t PickAxis(const Transform& selected, const glm::vec2& mouse) const;
     // The same for the rings of the rotate mode.
-    uint8_t PickRing(const Transform& selected, const glm::vec2& mouse) const;
+    uint8_t PickRotationAxis(const Transform& selected, const glm::vec2& mouse) const;
     // What the picks read; the update sets them each frame.
     void SetView(bool worldSpace, const glm::mat4& viewProjection, const ViewportRect& viewport) {
         m_worldSpace = worldSpace;

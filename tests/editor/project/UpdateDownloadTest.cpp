@@ -601,7 +601,7 @@ TEST(UpdateSchedule, AutomaticChecksComeAMinuteAfterStartThenDaily) {
         {true, true, {{0.0, 0}, {60.0, 0}, {100000.0, 0}}},
     };
     for (const Case& c : cases) {
-        ASSERT_TRUE(SetAutoCheckPreference(c.preference));
+        ASSERT_TRUE(SetAutoCheck(c.preference));
         UpdateService service;
         service.SetFeedUrl("https://updates.test/feed.json");
         service.SetPrefsPath(folder / "prefs.json");

@@ -95,13 +95,13 @@ TEST(UpdateAddressPolicy, OnlyHttpsOrAnAllowedLoopbackHttpPasses) {
 }
 
 TEST(UpdateFeedAddress, ChannelNameSitsBetweenTheBaseAndLatestJson) {
-    const std::string stable = FeedUrlForChannel(static_cast<UpdateChannel>(0));
+    const std::string stable = MakeUpdateFeedAddress(static_cast<UpdateChannel>(0));
     EXPECT_EQ(stable.rfind("https://", 0), 0u);
     EXPECT_NE(stable.find("/updates/editor/stable/latest.json"), std::string::npos);
-    EXPECT_TRUE(FeedUrlForChannel(static_cast<UpdateChannel>(1)).ends_with("/updates/editor/beta/latest.json"));
-    EXPECT_TRUE(FeedUrlForChannel(static_cast<UpdateChannel>(2)).ends_with("/updates/editor/dev/latest.json"));
-    EXPECT_EQ(FeedUrlForChannel(static_cast<UpdateChannel>(3)), stable);
-    EXPECT_EQ(FeedUrlForChannel(static_cast<UpdateChannel>(255)), stable);
+    EXPECT_TRUE(MakeUpdateFeedAddress(static_cast<UpdateChannel>(1)).ends_with("/updates/editor/beta/latest.json"));
+    EXPECT_TRUE(MakeUpdateFeedAddress(static_cast<UpdateChannel>(2)).ends_with("/updates/editor/dev/latest.json"));
+    EXPECT_EQ(MakeUpdateFeedAddress(static_cast<UpdateChannel>(3)), stable);
+    EXPECT_EQ(MakeUpdateFeedAddress(static_cast<UpdateChannel>(255)), stable);
 }
 
 }  // namespace

@@ -149,7 +149,7 @@ SlotMeshlets BuildSlotMeshlets(const MeshData& mesh) {
     }
     out.meshlets.reserve(data.meshlets.size());
     for (const Meshlet& m : data.meshlets) {
-        GpuMeshletDesc d;
+        GPUMeshletDesc d;
         d.vertexOffset = m.vertexOffset;
         d.vertexCount = m.vertexCount;
         d.triangleOffset = m.triangleOffset / 3;
@@ -367,7 +367,7 @@ bool MeshletPass::RebuildGeometry(RendererCore& r) {
     // One table of each kind for every slot, so one set serves every draw.
     std::vector<glm::vec4> positions, normals, tangents, colors;
     std::vector<glm::vec2> uvs;
-    std::vector<GpuMeshletDesc> meshlets;
+    std::vector<GPUMeshletDesc> meshlets;
     std::vector<uint32_t> vertIndices, prims;
     slotBase.assign(kMeshSlotCount, 0u);
     for (uint32_t s = 0; s < slots.size(); ++s) {
@@ -384,7 +384,7 @@ bool MeshletPass::RebuildGeometry(RendererCore& r) {
         uvs.insert(uvs.end(), m.uvs.begin(), m.uvs.end());
         for (uint32_t v : m.vertIndices) vertIndices.push_back(vertexBase + v);
         prims.insert(prims.end(), m.primPacked.begin(), m.primPacked.end());
-        for (GpuMeshletDesc d : m.meshlets) {
+        for (GPUMeshletDesc d : m.meshlets) {
             d.vertexOffset += indexBase;
             d.triangleOffset += primBase;
             meshlets.push_back(d);

@@ -43,7 +43,7 @@ inline constexpr uint32_t kMeshDemoPushBytes = 80;
 inline constexpr uint32_t kMeshletGeometryBuffers = 9;
 
 // std430 record of one meshlet (48 bytes).
-struct GpuMeshletDesc {
+struct GPUMeshletDesc {
     uint32_t vertexOffset = 0;
     uint32_t vertexCount = 0;
     uint32_t triangleOffset = 0;
@@ -51,7 +51,7 @@ struct GpuMeshletDesc {
     glm::vec4 boundingSphere{0.0f};
     glm::vec4 cone{0.0f, 0.0f, 1.0f, 1.0f};
 };
-static_assert(sizeof(GpuMeshletDesc) == 48);
+static_assert(sizeof(GPUMeshletDesc) == 48);
 
 // std430 record of one instance the resolve shades (192 bytes).
 struct GpuMeshletInstance {
@@ -122,7 +122,7 @@ struct SlotMeshlets {
     std::vector<glm::vec4> tangents;
     std::vector<glm::vec4> colors;
     std::vector<glm::vec2> uvs;
-    std::vector<GpuMeshletDesc> meshlets;
+    std::vector<GPUMeshletDesc> meshlets;
     std::vector<uint32_t> vertIndices;  // meshlet-local vertex -> slot vertex
     std::vector<uint32_t> primPacked;   // three local numbers in bits 0-7, 8-15, 16-23
 };

@@ -304,7 +304,7 @@ TEST(GizmoPickRing, TheNearestRingOutlineWithinEightPixelsWins) {
         TransformGizmo gizmo;
         gizmo.SetView(k.worldSpace, front.viewProjection, front.viewport);
         gizmo.SetPivot(k.pivot, 1.0f);
-        EXPECT_EQ(gizmo.PickRing(k.selected, k.mouse), k.expected) << k.name;
+        EXPECT_EQ(gizmo.PickRotationAxis(k.selected, k.mouse), k.expected) << k.name;
     }
 
     // Straddling the camera plane: the X and Y rings lose the segments that
@@ -314,7 +314,7 @@ TEST(GizmoPickRing, TheNearestRingOutlineWithinEightPixelsWins) {
     near.SetPivot({0, 0, 9.5f}, 1.0f);
     glm::vec2 zPoint;
     ASSERT_TRUE(ProjectToScreen({-std::sqrt(0.5f), -std::sqrt(0.5f), 9.5f}, front.viewProjection, front.viewport, zPoint));
-    EXPECT_EQ(near.PickRing({}, zPoint), 3);
+    EXPECT_EQ(near.PickRotationAxis({}, zPoint), 3);
 }
 
 TEST(GizmoPickAxis, SegmentDistancesClampToTheEndsAndShortSegmentsMeasureToTheStart) {
@@ -361,7 +361,7 @@ TEST_F(GizmoDrag, InRotateModeTheHoveredRingIsThePickAndADragTurnsAboutItsAxis) 
     const glm::vec2 onY = Project(pivot + r * glm::vec3(d, 0, d));  // on the Y ring only
     Step(onY, false);
     EXPECT_EQ(gizmo.HoveredHandle(), 2);
-    EXPECT_EQ(gizmo.HoveredHandle(), gizmo.PickRing(world.GetComponent<Transform>(a), onY));
+    EXPECT_EQ(gizmo.HoveredHandle(), gizmo.PickRotationAxis(world.GetComponent<Transform>(a), onY));
     EXPECT_EQ(gizmo.PickAxis(world.GetComponent<Transform>(a), onY), 0) << "not the move handles' pick";
     Step(onY, true);
     ASSERT_TRUE(gizmo.Dragging());
