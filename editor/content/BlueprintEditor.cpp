@@ -182,7 +182,7 @@ std::vector<std::string> BlueprintEditor::CheckGraph(const VScriptGraph& graph) 
     return problems;
 }
 
-void BlueprintEditor::FocusNode(uint32_t nodeId) {
+void BlueprintEditor::FocusGraphNode(uint32_t nodeId) {
     if (!Graph()) return;
     const NodeGraph::Node* node = Graph()->FindNode(nodeId);
     if (!node) return;
@@ -195,7 +195,7 @@ void BlueprintEditor::FocusNode(uint32_t nodeId) {
 
 void BlueprintEditor::FocusNodeAt(size_t nodeNumber) {
     if (!Graph() || nodeNumber >= Graph()->nodes.size()) return;
-    FocusNode(Graph()->nodes[nodeNumber].id);
+    FocusGraphNode(Graph()->nodes[nodeNumber].id);
 }
 
 uint32_t BlueprintEditor::AddNodeFromPalette(VScriptNodeKind kind) {

@@ -75,8 +75,8 @@ public:
     void Draw(ui::Gui& gui) override;
     void HandleCanvasInput(ui::Gui& gui, const ui::Rect& canvas);
     // Opens the editor on its graph with the node's corner at (400, 300) of the canvas.
-    void FocusNode(uint32_t nodeId);
-    // FocusNode for the node at that position of the node list (the runtime's numbering).
+    void FocusGraphNode(uint32_t nodeId);
+    // FocusGraphNode for the node at that position of the node list (the runtime's numbering).
     void FocusNodeAt(size_t nodeNumber);
 
     void DrawMyBlueprintPanel(ui::Gui& gui, const ui::Rect& rect);

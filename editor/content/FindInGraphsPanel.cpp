@@ -52,12 +52,12 @@ bool FindInGraphsPanel::Go(EditorContext& context, size_t row) {
     if (hit.graphIndex == 1) {
         if (BlueprintEditor* blueprints = Blueprints(context); blueprints && blueprints->Graph() &&
                                                                 blueprints->Graph()->FindNode(hit.nodeId)) {
-            blueprints->FocusNode(hit.nodeId);
+            blueprints->FocusGraphNode(hit.nodeId);
             context.AssetEditors().uiMode = blueprints->UiMode();
         }
     } else if (MaterialEditor* materials = Materials(context);
                materials && materials->Graph() && materials->Graph()->FindNode(hit.nodeId)) {
-        materials->FocusNode(hit.nodeId);
+        materials->FocusGraphNode(hit.nodeId);
         context.AssetEditors().uiMode = materials->UiMode();
     }
     return true;

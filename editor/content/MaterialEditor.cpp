@@ -168,7 +168,7 @@ std::string MaterialEditor::Title() const {
     return "Material Editor - " + (Path().empty() ? std::string("(unsaved)") : FileName(Path())) + (IsDirty() ? " *" : "");
 }
 
-void MaterialEditor::FocusNode(uint32_t nodeId) {
+void MaterialEditor::FocusGraphNode(uint32_t nodeId) {
     const NodeGraph::Node* node = Graph() ? Graph()->FindNode(nodeId) : nullptr;
     if (!node) return;
     const std::array<float, 2> position = node->position;

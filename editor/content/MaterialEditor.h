@@ -77,7 +77,7 @@ public:
     // 0 clears the selection; false for an id that names no node.
     bool Select(uint32_t node);
     // Shows the open graph with the node selected at (400, 300) of the view; an id that names no node does nothing.
-    void FocusNode(uint32_t nodeId);
+    void FocusGraphNode(uint32_t nodeId);
     CommandHistory& History() { return m_document.History(); }
 
     // The document's edits of that name, the new node selected and a removed one no longer.

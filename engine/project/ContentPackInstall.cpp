@@ -149,7 +149,7 @@ private:
         if (!platform::CreateDirectories(m_packsFolder.string())) return Fail("Could not create " + m_result.installDir);
         m_staging = platform::CreatePrivateFolder(m_packsFolder.string(), ".install-" + m_result.manifest.id + "-", &why);
         if (m_staging.empty()) {
-            core::Log<"Editor">(LogLevel::Error, "AddPackToProject: could not create a staging folder in {}: {}",
+            core::Log<"Editor">(LogLevel::Error, "InstallContentPack: could not create a staging folder in {}: {}",
                                 m_packsFolder.string(), why);
             return Fail("Could not create " + m_result.installDir);
         }
@@ -176,7 +176,7 @@ private:
             const std::string rel = entry.path().lexically_relative(root).generic_string();
             // A link could name anything on the machine; its target is never copied.
             if (fs::is_symlink(status)) {
-                core::Log<"Editor">(LogLevel::Warning, "AddPackToProject: skipped the symbolic link '{}' in {}", rel, m_packFolder);
+                core::Log<"Editor">(LogLevel::Warning, "InstallContentPack: skipped the symbolic link '{}' in {}", rel, m_packFolder);
                 continue;
             }
             if (fs::is_directory(status) && it.depth() >= kMaxPackFolderDepth)
@@ -185,7 +185,7 @@ private:
             if (!fs::is_regular_file(status) || rel.empty() || rel == kPackInstallRecord) continue;
             // The record names every file in JSON, which holds UTF-8 alone.
             if (!asset::IsValidUtf8(rel)) {
-                core::Log<"Editor">(LogLevel::Warning, "AddPackToProject: skipped a file whose name is not UTF-8 in {}", m_packFolder);
+                core::Log<"Editor">(LogLevel::Warning, "InstallContentPack: skipped a file whose name is not UTF-8 in {}", m_packFolder);
                 continue;
             }
             if (m_result.filesCopied >= kMaxPackFiles)
@@ -240,7 +240,7 @@ private:
         }
         if (fs::exists(fs::symlink_status(m_installDir, ec)))
             return Fail(m_result.manifest.title + " is already in this project (" + m_result.installDir + ")");
-        core::Log<"Editor">(LogLevel::Error, "AddPackToProject: could not move {} to {}: {}", m_staging, m_result.installDir, why);
+        core::Log<"Editor">(LogLevel::Error, "InstallContentPack: could not move {} to {}: {}", m_staging, m_result.installDir, why);
         return Fail("Could not create " + m_result.installDir);
     }
 
@@ -249,7 +249,7 @@ private:
         std::error_code ec;
         fs::remove_all(m_staging, ec);
         if (ec)
-            core::Log<"Editor">(LogLevel::Error, "AddPackToProject: could not remove the staging folder {}: {}", m_staging,
+            core::Log<"Editor">(LogLevel::Error, "InstallContentPack: could not remove the staging folder {}: {}", m_staging,
                                 ec.message());
     }
 
@@ -266,7 +266,7 @@ private:
 
 }  // namespace
 
-PackInstallResult AddPackToProject(const std::string& packFolder, const std::string& projectFile) {
+PackInstallResult InstallContentPack(const std::string& packFolder, const std::string& projectFile) {
     try {
         return PackInstall(packFolder, projectFile).Run();
     } catch (const std::exception& e) {
@@ -274,7 +274,7 @@ PackInstallResult AddPackToProject(const std::string& packFolder, const std::str
         // the install's destructor has removed its copy.
         PackInstallResult result;
         result.error = std::string("Could not install the pack: ") + e.what();
-        core::Log<"Editor">(LogLevel::Error, "AddPackToProject: {} into {}: {}", packFolder, projectFile, e.what());
+        core::Log<"Editor">(LogLevel::Error, "InstallContentPack: {} into {}: {}", packFolder, projectFile, e.what());
         return result;
     }
 }

@@ -30,7 +30,7 @@ inline constexpr std::uint64_t kMaxPackFileBytes = 1ull << 30;
 inline constexpr int32_t kMaxPackFiles = 65536;
 inline constexpr int kMaxPackFolderDepth = 32;
 
-PackInstallResult AddPackToProject(const std::string& packFolder, const std::string& projectFile);
+PackInstallResult InstallContentPack(const std::string& packFolder, const std::string& projectFile);
 // What the project's own content paths begin with ("Projects/Demo/"), ending
 // in '/' unless empty (the project is the working folder itself).
 std::string GetProjectContentPrefix(const std::string& projectFile);

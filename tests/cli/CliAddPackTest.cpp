@@ -115,9 +115,9 @@ TEST_F(CliAddPack, LinksInAPackAreSkippedAndTheirTargetsNeverCopied) {
     fs::create_directory_symlink(ws.root / "home/.ssh", pack / "keys");
 
     const std::vector<std::string> log = AddPack("incoming/forestKit", 0);
-    EXPECT_TRUE(ContainsAny(log, "[Editor] AddPackToProject: skipped the symbolic link 'models/key.obj' in incoming/forestKit"))
+    EXPECT_TRUE(ContainsAny(log, "[Editor] InstallContentPack: skipped the symbolic link 'models/key.obj' in incoming/forestKit"))
         << ExecTrail(log, {"Pack"});
-    EXPECT_TRUE(ContainsAny(log, "[Editor] AddPackToProject: skipped the symbolic link 'keys' in incoming/forestKit"));
+    EXPECT_TRUE(ContainsAny(log, "[Editor] InstallContentPack: skipped the symbolic link 'keys' in incoming/forestKit"));
     EXPECT_TRUE(ContainsAny(log, "[Editor] Pack 'forestKit' 1.0.0 added to Projects/Demo (2 files, 0 paths"));
     const auto installed = Files(Packs() / "forestKit");
     EXPECT_EQ(installed, (std::map<std::string, std::string>{{".pack-installed.json", installed.at(".pack-installed.json")},

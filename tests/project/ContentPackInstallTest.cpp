@@ -104,7 +104,7 @@ TEST_F(ContentPackInstall, CopiesEveryFileRewritesPackPathsAndWritesTheRecord) {
     Put(Packs() / "rockBase/pack.json", Manifest("rockBase"));
 
     // The pack named relatively and with a trailing separator: the same files.
-    const PackInstallResult r = AddPackToProject("incoming/forestKit/", project);
+    const PackInstallResult r = InstallContentPack("incoming/forestKit/", project);
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_EQ(r.error, "");
     EXPECT_EQ(r.installDir, "Projects/Demo/Packs/forestKit");
@@ -183,14 +183,14 @@ TEST_F(ContentPackInstall, RefusalsNameTheCauseAndChangeNothing) {
         for (const auto& [rel, bytes] : c.packFiles) Put(pack / rel, bytes);
         Put(project, c.projectText);
         const auto before = Snapshot(root / "Projects");
-        const PackInstallResult r = AddPackToProject("incoming/forestKit", project);
+        const PackInstallResult r = InstallContentPack("incoming/forestKit", project);
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(r.error, c.error);
         EXPECT_EQ(Snapshot(root / "Projects"), before);
         EXPECT_FALSE(fs::exists(root / "outside")) << "nothing is written outside Packs";
     }
-    EXPECT_FALSE(AddPackToProject("incoming/forestKit", "Projects/Demo/Missing.zorvproj").ok);
-    EXPECT_EQ(AddPackToProject("incoming/forestKit", "Projects/Demo/Missing.zorvproj").error,
+    EXPECT_FALSE(InstallContentPack("incoming/forestKit", "Projects/Demo/Missing.zorvproj").ok);
+    EXPECT_EQ(InstallContentPack("incoming/forestKit", "Projects/Demo/Missing.zorvproj").error,
               "Could not read Projects/Demo/Missing.zorvproj");
 }
 
@@ -213,7 +213,7 @@ TEST_F(ContentPackInstall, EngineVersionsAndTheLongestReferenceThatFits) {
         Put(pack / "pack.json", Manifest("forestKit", c.extra));
         Put(pack / "long.prefab", "'" + fits + "'");
         Put(project, c.projectText);
-        const PackInstallResult r = AddPackToProject(pack.string(), project);
+        const PackInstallResult r = InstallContentPack(pack.string(), project);
         ASSERT_TRUE(r.ok) << r.error;
         EXPECT_EQ(r.pathPrefix, "Projects/Demo/Packs/forestKit/") << "without scenes the prefix is the project folder";
         EXPECT_EQ(Read(Packs() / "forestKit/long.prefab").size(), 193u);
@@ -223,10 +223,10 @@ TEST_F(ContentPackInstall, EngineVersionsAndTheLongestReferenceThatFits) {
 TEST_F(ContentPackInstall, ASecondInstallOfTheSamePackIsRefusedAndChangesNothing) {
     Put(pack / "pack.json", Manifest("forestKit"));
     Put(pack / "a.prefab", "\"packs/forestKit/a\"");
-    ASSERT_TRUE(AddPackToProject(pack.string(), project).ok);
+    ASSERT_TRUE(InstallContentPack(pack.string(), project).ok);
     Put(pack / "b.prefab", "new");
     const auto before = Snapshot(root / "Projects");
-    const PackInstallResult again = AddPackToProject(pack.string(), project);
+    const PackInstallResult again = InstallContentPack(pack.string(), project);
     EXPECT_FALSE(again.ok);
     EXPECT_EQ(again.error, "Forest Kit is already in this project (Projects/Demo/Packs/forestKit)");
     EXPECT_EQ(again.installDir, "") << "set only once the duplicate check has passed";
@@ -246,7 +246,7 @@ TEST_F(ContentPackInstall, SymbolicLinksInThePackAreSkippedNotFollowed) {
     fs::create_symlink(root / "nowhere", pack / "dangling");
     Put(pack / "Meshes/\xff\xfe.zmesh", "a name the record could not hold");
 
-    const PackInstallResult r = AddPackToProject(pack.string(), project);
+    const PackInstallResult r = InstallContentPack(pack.string(), project);
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_EQ(r.filesCopied, 2);
     const auto installed = Snapshot(Packs() / "forestKit");
@@ -256,16 +256,16 @@ TEST_F(ContentPackInstall, SymbolicLinksInThePackAreSkippedNotFollowed) {
     EXPECT_FALSE(installed.contains("dangling"));
     const auto record = nlohmann::json::parse(Read(Packs() / "forestKit/.pack-installed.json"));
     EXPECT_EQ(record["files"].size(), 2u);
-    EXPECT_EQ(log.Count("AddPackToProject: skipped the symbolic link"), 3u) << log.Dump();
-    EXPECT_TRUE(log.Has("AddPackToProject: skipped the symbolic link 'Meshes/key.zmesh' in ")) << log.Dump();
-    EXPECT_TRUE(log.Has("AddPackToProject: skipped a file whose name is not UTF-8 in ")) << log.Dump();
+    EXPECT_EQ(log.Count("InstallContentPack: skipped the symbolic link"), 3u) << log.Dump();
+    EXPECT_TRUE(log.Has("InstallContentPack: skipped the symbolic link 'Meshes/key.zmesh' in ")) << log.Dump();
+    EXPECT_TRUE(log.Has("InstallContentPack: skipped a file whose name is not UTF-8 in ")) << log.Dump();
 }
 
 // A pack folder that holds the project itself: the copy in progress under
 // Packs is not walked into (it would grow while it is copied).
 TEST_F(ContentPackInstall, APackHoldingTheProjectDoesNotCopyItsOwnCopy) {
     Put(root / "Projects/Demo/pack.json", Manifest("forestKit"));
-    const PackInstallResult r = AddPackToProject("Projects/Demo", project);
+    const PackInstallResult r = InstallContentPack("Projects/Demo", project);
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_EQ(r.filesCopied, 3) << "pack.json, the project file and its scene";
     EXPECT_FALSE(fs::exists(Packs() / "forestKit/Packs"));

@@ -48,7 +48,7 @@ EntityID PrimarySelectedEntity(core::World& world, const EntitySelection& select
     return id.IsValid() && HasTransform(world, id) ? id : EntityID{};
 }
 
-glm::vec3 ComputeGizmoPivot(core::World& world, const EntitySelection& selection, bool commonPivot) {
+glm::vec3 GetSelectionPivot(core::World& world, const EntitySelection& selection, bool commonPivot) {
     if (selection.Empty()) return glm::vec3(0.0f);
     const EntityID primary = selection.Primary();
     if (!commonPivot && HasTransform(world, primary)) return world.GetComponent<Transform>(primary).position;
@@ -114,7 +114,7 @@ void TransformGizmo::Update(core::World& world, CommandHistory& history, const E
     if (!IsActive(world, selection, settings)) return idle();
     SetView(settings.worldSpace, input.viewProjection, input.viewport);
     if (!m_dragging) {
-        m_pivot = ComputeGizmoPivot(world, selection, settings.commonPivot);
+        m_pivot = GetSelectionPivot(world, selection, settings.commonPivot);
         m_scale = GizmoWorldScale(input.cameraPosition, m_pivot);
     }
     const EntityID primary = PrimarySelectedEntity(world, selection);
@@ -182,7 +182,7 @@ void TransformGizmo::Update(core::World& world, CommandHistory& history, const E
             writeBack(entry, t);
         }
         // The handles are drawn on the entity as it moves; the drag itself measures from where it began.
-        m_pivot = ComputeGizmoPivot(world, selection, settings.commonPivot);
+        m_pivot = GetSelectionPivot(world, selection, settings.commonPivot);
         if (!released) return;
         bool changed = false;
         if (settings.mode == 0) {

@@ -48,7 +48,7 @@ struct GizmoFrameInput {
 EntityID PrimarySelectedEntity(core::World& world, const EntitySelection& selection);
 // Origin for an empty selection; the primary's position unless the pivot is
 // common; otherwise the centroid of the selected positions.
-glm::vec3 ComputeGizmoPivot(core::World& world, const EntitySelection& selection, bool commonPivot);
+glm::vec3 GetSelectionPivot(core::World& world, const EntitySelection& selection, bool commonPivot);
 
 class TransformGizmo {
 public:

@@ -543,12 +543,12 @@ void SkeletonEditor::DrawBonesPanel(ui::Gui& gui) {
         return;
     }
     for (size_t i = 0; i < m_bones.size(); ++i) {
-        if (m_bones[i].parent < 0) DrawBoneNode(gui, static_cast<int32_t>(i));
+        if (m_bones[i].parent < 0) DrawBoneTreeRow(gui, static_cast<int32_t>(i));
     }
     if (!m_document.skeleton.source.empty()) gui.TextDisabled("From " + m_document.skeleton.source);
 }
 
-void SkeletonEditor::DrawBoneNode(ui::Gui& gui, int32_t index) {
+void SkeletonEditor::DrawBoneTreeRow(ui::Gui& gui, int32_t index) {
     // Roots are drawn from the panel and children only from their parent, so a
     // parent chain is walked once per bone; the depth is bounded by the bone count.
     char label[96];
@@ -562,7 +562,7 @@ void SkeletonEditor::DrawBoneNode(ui::Gui& gui, int32_t index) {
     if (gui.IsItemHovered() && gui.input.mousePressed[0]) m_selectedBone = index;
     for (size_t i = 0; i < m_bones.size(); ++i) {
         // A bone that is its own parent would recurse for ever.
-        if (m_bones[i].parent == index && static_cast<int32_t>(i) != index) DrawBoneNode(gui, static_cast<int32_t>(i));
+        if (m_bones[i].parent == index && static_cast<int32_t>(i) != index) DrawBoneTreeRow(gui, static_cast<int32_t>(i));
     }
     gui.TreePop();
 }

@@ -100,7 +100,7 @@ public:
     void DrawPreview(rhi::MeshPreviewRequest* request, float x, float y, float w, float h);
     void DrawToolbar(ui::Gui& gui);
     void DrawBonesPanel(ui::Gui& gui);
-    void DrawBoneNode(ui::Gui& gui, int32_t index);
+    void DrawBoneTreeRow(ui::Gui& gui, int32_t index);
     void DrawDetails(ui::Gui& gui);
     void DrawSocketsPanel(ui::Gui& gui);
     void DrawClipBar(ui::Gui& gui, float x, float y, float w, float h);

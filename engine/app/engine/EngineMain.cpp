@@ -75,7 +75,7 @@ int RunValidatePack(const std::string& pack) {
 int RunAddPack(const EngineOptions& options) {
     StartCommandletLog();
     asset::SetContentPackInstaller([](std::string_view pack, std::string_view project, std::string& error) {
-        const editor::PackInstallResult result = editor::AddPackToProject(std::string(pack), std::string(project));
+        const editor::PackInstallResult result = editor::InstallContentPack(std::string(pack), std::string(project));
         error = result.error;
         return result.ok;
     });

@@ -667,7 +667,7 @@ TEST_F(BlueprintFrames, FocusPutsTheNodeAt400By300OfTheCanvasAndUnknownNodesChan
     const ui::TextCmd* title = FindText("Branch");
     ASSERT_NE(title, nullptr);
     EXPECT_NEAR(title->position.x, 200.0f + 400.0f + 8.0f, 1.0f);
-    editor.FocusNode(a + 100);
+    editor.FocusGraphNode(a + 100);
     editor.FocusNodeAt(2);
     EXPECT_EQ(editor.SelectedNode(), b);
     EXPECT_EQ(editor.ViewOffset(), (std::array<float, 2>{300.0f, 250.0f}));

@@ -154,17 +154,17 @@ TEST(GizmoFunctions, ThePrimaryEntityAndThePivotNeedALiveTransform) {
     const EntityID bare = world.CreateEntity();
     EntitySelection selection;
     EXPECT_FALSE(PrimarySelectedEntity(world, selection).IsValid());
-    EXPECT_EQ(ComputeGizmoPivot(world, selection, false), glm::vec3(0.0f));
+    EXPECT_EQ(GetSelectionPivot(world, selection, false), glm::vec3(0.0f));
 
     selection.Select(a);
     selection.Toggle(b);
     EXPECT_EQ(PrimarySelectedEntity(world, selection), b);
-    EXPECT_EQ(ComputeGizmoPivot(world, selection, false), glm::vec3(4, 0, 2)) << "each-object pivot: the primary's position";
-    EXPECT_EQ(ComputeGizmoPivot(world, selection, true), glm::vec3(2, 0, 1));
+    EXPECT_EQ(GetSelectionPivot(world, selection, false), glm::vec3(4, 0, 2)) << "each-object pivot: the primary's position";
+    EXPECT_EQ(GetSelectionPivot(world, selection, true), glm::vec3(2, 0, 1));
 
     selection.Toggle(bare);
     EXPECT_FALSE(PrimarySelectedEntity(world, selection).IsValid()) << "no Transform, no gizmo";
-    EXPECT_EQ(ComputeGizmoPivot(world, selection, false), glm::vec3(2, 0, 1)) << "the centroid of those with a Transform";
+    EXPECT_EQ(GetSelectionPivot(world, selection, false), glm::vec3(2, 0, 1)) << "the centroid of those with a Transform";
 
     selection.Select(b);
     world.DestroyEntity(b);
