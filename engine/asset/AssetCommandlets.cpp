@@ -55,7 +55,7 @@ int RunCookCommandlet(const CookCommandletOptions& options) {
     core::Log<"App">(LogLevel::Info, "Cook commandlet: {} cooked, {} failed -> '{}'", result.cooked, result.failed,
                      output);
     if (!usable) return 1;
-    return static_cast<int>(std::min<std::uint32_t>(result.failed, 255));
+    return result.failed == 0 ? 0 : 1;
 }
 
 int RunValidatePackCommandlet(std::string_view packFolder) {

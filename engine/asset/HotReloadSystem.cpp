@@ -104,17 +104,16 @@ std::string g_shaderWatchFolder;
 
 void WatchShaderSources(const std::string& folder, std::function<void(const std::string&)> reloadShaders) {
     UnwatchShaderSources();
-    if (folder.empty()) {
-        core::Log<"Core">(LogLevel::Info, "Hot-reload: shader hot reload is off (no shader sources beside the program)");
-        return;
-    }
+    // Without sources beside the program, the folder it runs in may hold them;
+    // one that is absent is watched all the same and never reloads.
+    const std::string watched = folder.empty() ? std::string("engine/rhi/private/vulkan/shaders") : folder;
     HotReloadSystem::Get().WatchDirectory(
-        folder, {".vert", ".frag", ".glsl", ".comp"},
+        watched, {".vert", ".frag", ".glsl", ".comp"},
         [reload = std::move(reloadShaders)](const std::string& path) {
             if (reload) reload(path);
             core::Log<"Rendering">(LogLevel::Info, "Shaders reloaded via hot-reload");
         });
-    g_shaderWatchFolder = folder;
+    g_shaderWatchFolder = watched;
     core::Log<"App">(LogLevel::Info, "Hot-reload system initialized");
 }
 

@@ -49,8 +49,8 @@ private:
 };
 
 // The engine's shader watch on `folder` (the engine's own shader sources,
-// found from the program's path; empty: the watch is off, and the log says
-// so), ".vert", ".frag", ".glsl" and ".comp"; each due change calls
+// found from the program's path; empty: "engine/rhi/private/vulkan/shaders"
+// below the working folder), ".vert", ".frag", ".glsl" and ".comp"; each due change calls
 // `reloadShaders` with the changed file (the shader library's ReloadAll, then
 // the pipelines that read that file) and logs the reload.
 void WatchShaderSources(const std::string& folder, std::function<void(const std::string&)> reloadShaders);

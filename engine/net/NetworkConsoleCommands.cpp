@@ -13,6 +13,7 @@
 #include "core/ConsoleSystem.h"
 #include "core/NumberParse.h"
 #include "net/NetProfiler.h"
+#include "net/NetworkCounterText.h"
 #include "net/NetworkManager.h"
 #include "net/NetworkStartup.h"
 #include "net/ReplicationManager.h"
@@ -105,10 +106,7 @@ std::string FormatNetworkStatus(const NetworkSession* session) {
         else if (t->HasServerKey())
             out += fmt::format(" serverKey={} ({})", KeyToHex(t->ServerKey()),
                                t->HasPinnedServerKey() ? "pinned" : "unpinned");
-        out += fmt::format(" rejectedDatagrams={} datagrams={}/{} sendFailures={}", t->RejectedDatagrams(),
-                           t->DatagramsSent(), t->DatagramsReceived(), t->SendFailures());
-        if (t->SendFailures()) out += fmt::format(" (last OS error {})", t->LastSendError());
-        out += fmt::format(" fragmentGroupsDropped={} resends={}", t->TotalFragmentGroupsDropped(), t->TotalResends());
+        out += FormatTransportCounters(*t);
         if (t->IsSimulating())
             out += fmt::format(" SIMULATED(dropped={} held={})", t->SimulatedDrops(), t->HeldDatagrams());
     }
@@ -120,10 +118,7 @@ std::string FormatNetworkStatus(const NetworkSession* session) {
                            n.GetConfig().deltaReplication ? "delta" : "full");
     out += fmt::format(" sent={}B recv={}B", n.BytesSent(), n.BytesReceived());
     if (const ReplicationManager* r = session->replication.get())
-        out += fmt::format("\n  replication: snapshots out={} ({} entities, last {}) in={} ({} entities, last {}) "
-                           "deltas={} bytesOut={} deltasApplied={}",
-                           r->snapshotsOut, r->entitiesOut, r->lastEntitiesOut, r->snapshotsIn, r->entitiesIn,
-                           r->lastEntitiesIn, r->deltasOut, r->bytesOut, r->deltasApplied);
+        out += "\n  replication: snapshots " + FormatReplicationCounters(*r);
     for (const Connection& c : n.GetConnections())
         out += fmt::format("\n  conn {} player {} ping {:f}ms", c.id, static_cast<int>(c.playerId), c.rttMs);
     if (t)

@@ -4,6 +4,7 @@
 #include "core/NumberParse.h"
 #include "net/KnownServers.h"
 #include "net/NetProfiler.h"
+#include "net/NetworkCounterText.h"
 #include "net/NetworkManager.h"
 #include "net/NetworkSystems.h"
 #include "net/RPCManager.h"
@@ -160,22 +161,18 @@ bool StartNetworkSession(const NetworkStartOptions& options, const std::string& 
 void StopNetworkSession(NetworkSession& session) {
     if (session.network) {
         const NetworkManager& n = *session.network;
-        std::string transportPart;
-        if (session.transport)
-            transportPart = fmt::format(" rejected={} datagramsSent={} datagramsReceived={} sendFailures={}",
-                                        session.transport->RejectedDatagrams(), session.transport->DatagramsSent(),
-                                        session.transport->DatagramsReceived(), session.transport->SendFailures());
-        std::string replicationPart;
+        // Read before the transport and the replication go with the manager.
+        std::string summary = fmt::format("Network session summary: sent={}B recv={}B", n.BytesSent(), n.BytesReceived());
+        if (const UdpTransport* t = session.transport) {
+            summary += FormatTransportCounters(*t);
+            if (t->IsSimulating()) summary += fmt::format(" SIMULATED(dropped={})", t->SimulatedDrops());
+        }
         if (const ReplicationManager* r = session.replication.get())
-            replicationPart = fmt::format(
-                " snapshotsOut={} entitiesOut={} lastEntitiesOut={} snapshotsIn={} entitiesIn={} lastEntitiesIn={} "
-                "deltasOut={} bytesOut={} deltasApplied={}",
-                r->snapshotsOut, r->entitiesOut, r->lastEntitiesOut, r->snapshotsIn, r->entitiesIn, r->lastEntitiesIn,
-                r->deltasOut, r->bytesOut, r->deltasApplied);
-        Log<"Network">(LogLevel::Info, "Network session summary: sent={}B recv={}B{}{}", n.BytesSent(),
-                       n.BytesReceived(), transportPart, replicationPart);
-        Log<"Network">(LogLevel::Info, "Reliable channels at shutdown: {}",
-                       session.transport ? session.transport->GetChannelStats().size() : 0);
+            summary += " replication " + FormatReplicationCounters(*r);
+        Log<"Network">(LogLevel::Info, "{}", summary);
+        if (session.transport)
+            if (const std::string rows = FormatChannelRows(session.transport->GetChannelStats()); !rows.empty())
+                Log<"Network">(LogLevel::Info, "Reliable channels at shutdown: {}", rows);
         if (IsNetProfilerEnabled()) Log<"Network">(LogLevel::Info, "{}", FormatNetProfileReport(-1.0));
         session.network->Disconnect();
         session.network.reset();

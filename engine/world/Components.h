@@ -182,6 +182,7 @@ struct RigidBodyComponent {
     float gravityFactor = 1.0f;
     glm::vec3 initialVelocity{0.0f, 0.0f, 0.0f};
     bool isTrigger = false;
+    bool continuousCollision = false;  // runtime; no scene key or editor field sets it
     char physicalMaterial[96] = {};
 };
 

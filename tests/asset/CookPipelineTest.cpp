@@ -200,10 +200,10 @@ TEST_F(CookTest, CookCommandletExitCodes) {
         EXPECT_TRUE(log.Has(std::string("CookPipeline: target platform set to ") + p.logged)) << p.value;
     }
 
-    // Failures count, capped at 255: a cooker that always fails, for 300 files.
+    // Any number of failures is exit code 1: a cooker that always fails, for 300 files.
     for (int i = 0; i < 300; ++i) Source("bad/" + std::to_string(i) + ".failcook", "x");
     ImporterRegistry::RegisterGlobalImporter(".failcook", [](std::string_view, std::string_view) { return false; });
-    EXPECT_EQ(RunCook({"--cook=" + dir / "src", "--cook-out=" + dir / "out"}), 255);
+    EXPECT_EQ(RunCook({"--cook=" + dir / "src", "--cook-out=" + dir / "out"}), 1);
     EXPECT_TRUE(log.Has("Cook commandlet: 2 cooked, 300 failed"));
 }
 

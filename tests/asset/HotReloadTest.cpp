@@ -233,10 +233,12 @@ TEST_F(HotReloadTest, ShaderWatchCallsTheReloadHook) {
     EXPECT_TRUE(log.Has("Hot-reload: no longer watching '" + shaders + "'"));
 }
 
-TEST_F(HotReloadTest, WithoutShaderSourcesTheShaderWatchSaysItIsOff) {
+// The folder below the working folder is watched even where it is absent.
+TEST_F(HotReloadTest, WithoutShaderSourcesTheWatchFallsBackToTheWorkingFolder) {
     WatchShaderSources({}, [](const std::string&) {});
-    EXPECT_TRUE(log.Has("Hot-reload: shader hot reload is off (no shader sources beside the program)"));
-    EXPECT_FALSE(log.Has("Hot-reload system initialized"));
+    EXPECT_TRUE(log.Has("Hot-reload: watching 'engine/rhi/private/vulkan/shaders' for 4 extensions"));
+    EXPECT_TRUE(log.Has("Hot-reload system initialized"));
+    UnwatchShaderSources();
 }
 
 }  // namespace

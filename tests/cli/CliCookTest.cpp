@@ -34,7 +34,8 @@ TEST(CliCook, CooksAFolderOfRealFilesAndReportsTheCounts) {
     for (const fs::path& f : files) EXPECT_TRUE(fs::exists(ws.root / "out" / "models" / f.filename())) << f;
 }
 
-// Models get their cooked form beside the copy; textures and other files do not.
+// Models get their cooked form beside the copy (images inside a model are read
+// from it); textures and other files do not.
 TEST(CliCook, ModelsGetTheirZmeshBesideTheCopy) {
     Workspace ws;
     const fs::path program = ws.Install(ZORV_ENGINE_EXE);
@@ -61,6 +62,42 @@ TEST(CliCook, ModelsGetTheirZmeshBesideTheCopy) {
     }
     EXPECT_FALSE(fs::exists(ws.root / "out" / "SpiderTex.jpg.zmesh"));
     EXPECT_FALSE(fs::exists(ws.root / "out" / "broken.glb.zmesh"));
+}
+
+// One failed file or many, the cook answers 1; a source that is no folder fails it too.
+TEST(CliCook, ExitCodeSaysWhetherAnyFileFailed) {
+    struct Case {
+        const char* name;
+        int brokenModels;
+        bool sourceExists;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {"all cooked", 0, true, 0},
+        {"one broken model", 1, true, 1},
+        {"two broken models", 2, true, 1},
+        {"no source folder", 0, false, 1},
+    };
+    for (const Case& c : cases) {
+        Workspace ws;
+        const fs::path program = ws.Install(ZORV_ENGINE_EXE);
+        const fs::path src = ws.root / "src";
+        if (c.sourceExists) {
+            fs::create_directories(src);
+            fs::copy_file(kModels / "OBJ" / "box.obj", src / "box.obj");
+            for (int i = 0; i < c.brokenModels; ++i)
+                std::ofstream(src / ("broken" + std::to_string(i) + ".glb")) << "this is not a model";
+        }
+        const RunResult result =
+            RunProgram(program, {"--cook=" + src.string(), "--cook-out=" + (ws.root / "out").string()}, ws, ws.root);
+        ASSERT_FALSE(result.timedOut) << c.name;
+        EXPECT_EQ(result.exitCode, c.exitCode) << c.name << result.out << result.err;
+        const std::vector<std::string> messages = ws.LogMessages(ws.root / "Saved" / "Logs" / "Engine.log");
+        const int cooked = c.sourceExists ? 1 : 0;
+        EXPECT_TRUE(ContainsAny(messages, "[App] Cook commandlet: " + std::to_string(cooked) + " cooked, " +
+                                              std::to_string(c.brokenModels) + " failed"))
+            << c.name;
+    }
 }
 
 }  // namespace

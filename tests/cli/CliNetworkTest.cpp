@@ -79,6 +79,18 @@ TEST(CliNetwork, ServerAdmitsTwoPinnedClientsRefusesAWrongKeyAndDeniesAThird) {
         EXPECT_GT(std::stoi(match[1]), 1);
         EXPECT_NE(out.find("(pinned)"), std::string::npos);
         EXPECT_EQ(p->Wait(), 0);
+        // Each client's summary at shutdown, and its one channel to the server.
+        const std::string all = p->Output();
+        EXPECT_TRUE(std::regex_search(
+            all, std::regex("Network session summary: sent=[0-9]+B recv=[0-9]+B rejectedDatagrams=[0-9]+ "
+                            "datagrams=[0-9]+/[0-9]+ sendFailures=0 fragmentGroupsDropped=[0-9]+ resends=[0-9]+ "
+                            "replication out=0 \\(0 entities, last 0\\) in=[1-9][0-9]* \\([0-9]+ entities, last [0-9]+\\) "
+                            "deltas=0 bytesOut=0 deltasApplied=[1-9][0-9]*(\\n|$)")))
+            << all;
+        EXPECT_TRUE(std::regex_search(
+            all, std::regex("Reliable channels at shutdown: [0-9]+: rtt [0-9]+\\.[0-9]ms resendAfter [0-9]+ms resends [0-9]+(\\n|$)")))
+            << all;
+        EXPECT_EQ(all.find("SIMULATED("), std::string::npos);
     }
     ASSERT_TRUE(host.WaitFor("Connection 2 (player 2) disconnected: Disconnected")) << host.Output();
     EXPECT_NE(host.Output().find("(player 1): 'hello from one'"), std::string::npos) << host.Output();

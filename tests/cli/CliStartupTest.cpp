@@ -61,6 +61,7 @@ std::vector<std::string> HeadlessStartupLines(const std::string& jobs) {
         "[App] Extended gameplay systems registered (projectile, interaction, door, pickup, status, knockback)",
         "[Scripting] Visual script system registered",
         "[AI] AISystem registered",
+        "[App] Runtime managers initialized (weather, camera, music, audio)",
         "[App] Headless: particle, VFX, decal, cloth and rope systems skipped",
         "[Verse] Verse host ready with ",
         "[Rendering] Headless mode — renderer not created",

@@ -83,7 +83,8 @@ std::vector<std::string> ViewportOverlayPanel::PhysicsLines(core::World& world, 
             Line("  Motion:    %s", b.motionType <= motion_type::Dynamic ? motion_type::kLabels[b.motionType] : "?"),
             Line("  Mass:      %.2f kg", static_cast<double>(b.mass)),
             Line("  Lin Damp:  %.3f", static_cast<double>(b.linearDamping)),
-            Line("  Ang Damp:  %.3f", static_cast<double>(b.angularDamping)), Line("  Trigger:   %s", YesNo(b.isTrigger))};
+            Line("  Ang Damp:  %.3f", static_cast<double>(b.angularDamping)), Line("  Trigger:   %s", YesNo(b.isTrigger)),
+            Line("  CCD:       %s", YesNo(b.continuousCollision))};
 }
 
 std::vector<std::string> ViewportOverlayPanel::NavMeshLines(core::World& world, EntityID selected) const {

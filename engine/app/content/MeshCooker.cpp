@@ -25,7 +25,7 @@ bool CookMesh(std::string_view source, std::string_view destination) {
         core::Log<"Asset">(core::LogLevel::Error, "CookMesh: '{}' holds no meshes", core::LoggedName(sourcePath));
         return false;
     }
-    // The copy stays: packaged content and older loaders still read the source.
+    // The copy stays: images inside the model are decoded from it, not from the ZMSH.
     if (!asset::CopyImporter(source, destination)) return false;
     const std::vector<uint8_t> bytes = rhi::SerializeModel(model);
     const std::string output = std::string(destination) + ".zmesh";

@@ -121,7 +121,8 @@ void UIModule::StartEditor(Engine& engine) {
     }
     // Before the editor starts: a project it reopens may already save files.
     (void)editor::SetAssetFileSavedHook([&engine](const std::string& path) { engine.OnAssetFileChanged(path); });
-    if (m_editor->Initialize(engine.GetWorld(), std::move(host))) m_editor->NoticeLastCrash();
+    const bool started = m_editor->Initialize(engine.GetWorld(), std::move(host));
+    if (started) m_editor->NoticeLastCrash();
     m_editor->Documents().SetProjectOpenCallback([&engine](const std::string& path) { return engine.Get<ProjectModule>().SwitchProject(engine, path); });
     // A project's scene, however the project was opened, is the scene the editor saves.
     engine.Get<ProjectModule>().SetSceneOpenedHook([&engine, editor = m_editor.get()](const std::string& path) {
@@ -139,6 +140,7 @@ void UIModule::StartEditor(Engine& engine) {
         editor::CollectStormVolumeGizmoLines(world, out);
     });
     engine.Get<RenderModule>().SetMeshPreviewSource([editor] { return &editor->MeshPreview(); });
+    if (started) core::Log<"Editor">(core::LogLevel::Info, "Editor initialized with {} panels", 6);
 }
 
 void UIModule::OpenFirstEditorProject(Engine& engine) {

@@ -117,6 +117,8 @@ bool EffectsModule::Start(Engine& engine) {
     m_weather = std::make_unique<rhi::WeatherSystem>();
     m_weather->ApplyPreset(rhi::WeatherKind::Clear);
     m_weather->timeOfDay.hours = 12.0f;
+    core::Log<"App">(LogLevel::Info, "Runtime managers initialized (weather, camera{}{})",
+                     engine.IsServer() ? "" : ", music, audio", engine.IsHeadless() ? "" : ", decals, cloth, rope");
     if (engine.IsHeadless()) {
         core::Log<"App">(LogLevel::Info, "Headless: particle, VFX, decal, cloth and rope systems skipped");
         return true;

@@ -101,6 +101,26 @@ TEST_F(CliAudioEditors, ASoundCueMadeInItsEditorPlaysAtItsLevelAndTheAudioWindow
     EXPECT_EQ(cue["nodes"][0]["children"], json::parse(R"([{"id": 2, "w": 1.0}])"));
 }
 
+// The Audio Debug window lists each entity with a sound source, its name padded
+// to its column, where it stands and how loud; its filter ignores case.
+TEST_F(CliAudioEditors, TheAudioDebugWindowListsTheSourcesTheFilterLets) {
+    fs::copy_file(fs::path(ZORV_SAMPLE_PROJECT_DIR) / "Scenes" / "Main.json", ws.root / "Main.json");
+    const std::string exec =
+        "wait 2;editor.open Main.json;editor.panel Audio Debug;wait 1;editor.audio show;editor.select Crate;"
+        "editor.details add Audio Source;wait 1;editor.audio show;editor.audio filter CRA;editor.audio show;"
+        "editor.audio filter rain;editor.audio show;wait 1";
+    const std::vector<std::string> log = Run(exec, 14);
+    ASSERT_FALSE(log.empty());
+    const std::vector<std::string> shown = ExecReplies(log, "editor.audio show");
+    ASSERT_EQ(shown.size(), 4u) << ExecTrail(log, {"Audio"});
+    const std::string none = " | No AudioSource entities in world.";
+    const std::string crate = " | Crate" + std::string(27, ' ') + "  pos=(0.0,0.5,0.0)  vol=1.00  3D";
+    EXPECT_TRUE(shown[0].ends_with(none)) << shown[0];
+    EXPECT_TRUE(shown[1].ends_with(crate)) << shown[1];
+    EXPECT_TRUE(shown[2].ends_with(crate)) << "the filter CRA matches Crate: " << shown[2];
+    EXPECT_TRUE(shown[3].ends_with(none)) << shown[3];
+}
+
 TEST_F(CliAudioEditors, ASynthSoundEditedRendersOneSecondAndThePlayedFileIsTheSaved) {
     const std::string exec =
         "wait 2;editor.menu Window SynthSounds;wait 1;editor.synth select 2;editor.synth set b 0.25;editor.synth add Square;"

@@ -79,6 +79,28 @@ TEST(CliGameplayDebugWindows, TheVisualLoggerRecordsThePlayedLevelsAIAndTheDebug
     EXPECT_EQ(fewer, box.substr(0, box.find(" | ")) + " | Perc: Detected  sight=20 hear=15") << fewer;
 }
 
+// A rigid body given through the Details window shows in the debugger's Physics
+// section, continuous collision among its flags.
+TEST(CliGameplayDebugWindows, TheDebuggerShowsTheRigidBodyTheDetailsWindowAdds) {
+    Workspace ws;
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    const fs::path folder = ws.root / "projects" / "DemoGame";
+    fs::create_directories(folder);
+    fs::copy(ZORV_DEMO_PROJECT_DIR, folder, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    const std::string exec =
+        "wait 3;editor.panel Gameplay Debugger;editor.select Enemy_0;editor.gameplaydebugger show;"
+        "editor.details add Rigid Body / Collider;wait 1;editor.gameplaydebugger show";
+    const std::vector<std::string> log = RunForLog(ws, program, {"--window=0,0,800,450", "--max-fps=20", "--frames=12",
+                                    "--project=" + (folder / "DemoGame.zorvproj").string(), "--exec=" + exec});
+    ASSERT_FALSE(log.empty());
+    const std::string before = ExecReply(log, "editor.gameplaydebugger show");
+    EXPECT_NE(before.find("| Physics |   (no RigidBody component) |"), std::string::npos) << before;
+    EXPECT_TRUE(ContainsAny(log, "[App] --exec: editor.details add Rigid Body / Collider -> added Rigid Body / Collider"));
+    const std::string after = ExecReply(log, "editor.gameplaydebugger show", 1);
+    EXPECT_NE(after.find("| Physics |   BodyID:    "), std::string::npos) << after;
+    EXPECT_NE(after.find("|   Trigger:   no |   CCD:       no |"), std::string::npos) << after;
+}
+
 // The player placed below the level falls to its death in play: the recorder logs it as a Gameplay event.
 TEST(CliGameplayDebugWindows, TheVisualLoggerRecordsThePlayersDeathInPlay) {
     Workspace ws;

@@ -125,8 +125,17 @@ TEST(CliWindow, WindowLargerThanTheDisplayIsClamped) {
     EXPECT_EQ(r.result.exitCode, 0) << r.result.out << r.result.err;
     std::string missing;
     EXPECT_TRUE(ContainsInOrder(r.log, {"[PAL] --window=0,0,20000,20000: larger than the display (",
-                                        "[PAL] Window created: ", "[Rendering] Renderer initialized (Vulkan)",
-                                        "[App] Engine shutdown complete"},
+                                        "[PAL] Window created: ",
+                                        "[App] Runtime managers initialized (weather, camera, music, audio, decals, cloth, rope)",
+                                        "[Rendering] Renderer initialized (Vulkan)",
+                                        "[Editor] Custom Gui framework initialized (dpiScale=",
+                                        "[Editor] Editor initialized with 6 panels", "[App] Engine shutdown complete"},
+                                &missing))
+        << missing;
+    // No shader sources beside the installed program: the folder below the working one is watched.
+    EXPECT_TRUE(ContainsInOrder(r.log,
+                                {"[Core] Hot-reload: watching 'engine/rhi/private/vulkan/shaders' for 4 extensions",
+                                 "[App] Hot-reload system initialized"},
                                 &missing))
         << missing;
     EXPECT_FALSE(ContainsAny(r.log, "Window created: 20000x20000"));

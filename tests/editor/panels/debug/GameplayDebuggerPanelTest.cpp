@@ -74,10 +74,12 @@ TEST(ViewportOverlaySections, EachSectionReadsItsComponentOrSaysItIsMissing) {
         body.linearDamping = 0.125f;
         body.angularDamping = 0.25f;
         body.isTrigger = true;
+        body.continuousCollision = motion == motion_type::Dynamic;
         world.SetComponent(guard, body);
         EXPECT_EQ(ViewportOverlayPanel::PhysicsLines(world, guard),
                   (Lines{"  BodyID:    17", std::string("  Motion:    ") + name, "  Mass:      2.50 kg", "  Lin Damp:  0.125",
-                         "  Ang Damp:  0.250", "  Trigger:   yes"}))
+                         "  Ang Damp:  0.250", "  Trigger:   yes",
+                         std::string("  CCD:       ") + (motion == motion_type::Dynamic ? "yes" : "no")}))
             << int(motion);
     }
 }
