@@ -91,7 +91,7 @@ bool ReloadAiDocument(Engine& engine, const std::string& path, AssetChangeSource
 constexpr std::string_view kAiDocumentKinds[] = {"Behavior Tree", "AI Blackboard"};
 const RegisteredAssetReload kAiDocumentReload({.name = "AI Document", .kinds = kAiDocumentKinds, .reload = &ReloadAiDocument});
 
-const RegisteredModule<AIModule> kRegisteredAIModule("AI", 400);
+const RegisteredModule<AIModule> kRegisteredAIModule("AI", {"VisualScript"});
 }  // namespace
 
 }  // namespace zorv::app

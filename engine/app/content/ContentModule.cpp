@@ -50,7 +50,7 @@ bool ReloadDataDocument(Engine&, const std::string& path, AssetChangeSource) {
 constexpr std::string_view kDataDocumentKinds[] = {"Data Table", "Curve"};
 const RegisteredAssetReload kDataDocumentReload({.name = "Data Document", .kinds = kDataDocumentKinds, .reload = &ReloadDataDocument});
 
-const RegisteredModule<ContentModule> kRegisteredContentModule("Content", 180);
+const RegisteredModule<ContentModule> kRegisteredContentModule("Content", {"SaveGames"});
 }  // namespace
 
 }  // namespace zorv::app

@@ -63,7 +63,7 @@ void LocalizationModule::Stop(Engine&) {
 }
 
 namespace {
-const RegisteredModule<LocalizationModule> kRegisteredLocalizationModule("Localization", 120);
+const RegisteredModule<LocalizationModule> kRegisteredLocalizationModule("Localization", {"Online"});
 }  // namespace
 
 }  // namespace zorv::app

@@ -305,7 +305,7 @@ bool ReloadEffect(Engine& engine, const std::string& path, AssetChangeSource) {
 constexpr std::string_view kEffectKinds[] = {"Particle System"};
 const RegisteredAssetReload kEffectReload({.name = "Effect", .kinds = kEffectKinds, .reload = &ReloadEffect});
 
-const RegisteredModule<EffectsModule> kRegisteredEffectsModule("Effects", 500);
+const RegisteredModule<EffectsModule> kRegisteredEffectsModule("Effects", {"AI"});
 }  // namespace
 
 }  // namespace zorv::app

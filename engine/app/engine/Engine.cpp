@@ -35,7 +35,7 @@ uint32_t NextModuleTypeIndex() {
     return next++;
 }
 
-// The registered modules in rank order; the frame runs their steps in it and
+// The registered modules in start-up order; the frame runs their steps in it and
 // the shutdown stops them newest first within each stage. Those that join at
 // start-up take their place then.
 Engine::Engine() : m_landscape(std::make_unique<SceneLandscape>()) {
@@ -59,10 +59,10 @@ bool Engine::ShowVoiceMenu(bool push) {
 void Engine::AddModule(const ModuleRegistration& registration, std::unique_ptr<EngineModule> module) {
     if (m_byType.size() <= registration.typeIndex) m_byType.resize(registration.typeIndex + 1, nullptr);
     m_byType[registration.typeIndex] = module.get();
-    // After every module ranked ahead of it that the list holds.
+    // After every module ordered ahead of it that the list holds.
     auto at = m_modules.begin();
     for (const ModuleRegistration& earlier : ModuleRegistry::Instance().Registered()) {
-        if (earlier.rank >= registration.rank) break;
+        if (earlier.typeIndex == registration.typeIndex) break;
         EngineModule* held = earlier.typeIndex < m_byType.size() ? m_byType[earlier.typeIndex] : nullptr;
         if (!held) continue;
         at = std::next(std::find_if(m_modules.begin(), m_modules.end(),

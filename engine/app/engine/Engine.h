@@ -228,7 +228,7 @@ private:
     // Puts the network session's notice (a full server, when it is asked again) on the HUD.
     void ShowNetworkNotice();
     void DestroyWorld();
-    // Puts a registered module at its rank in the list and makes it findable by its class.
+    // Puts a registered module at its place in the start-up order and makes it findable by its class.
     void AddModule(const ModuleRegistration& registration, std::unique_ptr<EngineModule> module);
     void RemoveModule(const ModuleRegistration& registration);
     void RunStopStage(StopStage stage);

@@ -281,6 +281,11 @@ bool Engine::Initialize(const EngineOptions& options) {
     core::Log<"App">(LogLevel::Info, "  CPU Cores: {}", platform::GetHardwareThreadCount());
     core::Log<"App">(LogLevel::Info, "{}", rule);
 
+    // A module whose place in the order cannot be met is not in the list; the run stops rather than lack it.
+    const std::vector<std::string>& orderProblems = ModuleRegistry::Instance().OrderProblems();
+    for (const std::string& problem : orderProblems) core::Log<"App">(LogLevel::Error, "Module order refused: {}", problem);
+    if (!orderProblems.empty()) return false;
+
     zones.Next("Startup.FrameAllocator");
     core::FrameAllocator::Instance().Initialize(kFrameAllocatorBytes);
     core::Log<"Core">(LogLevel::Info, "Frame allocator initialized (16 MB)");
@@ -331,7 +336,7 @@ bool Engine::Initialize(const EngineOptions& options) {
     core::Log<"ECS">(LogLevel::Info, "ECS world initialized");
 
     // What joins at start-up (the engine program's interpreter) takes its place
-    // by rank; a dedicated server carries none of it.
+    // in the order; a dedicated server carries none of it.
     std::vector<const ModuleRegistration*> joined;
     if (!m_server) {
         for (const ModuleRegistration& registration : ModuleRegistry::Instance().Registered()) {

@@ -24,7 +24,7 @@ bool ExperimentsModule::Start(Engine& engine) {
 }
 
 namespace {
-const RegisteredModule<ExperimentsModule> kRegisteredExperimentsModule("Experiments", 160);
+const RegisteredModule<ExperimentsModule> kRegisteredExperimentsModule("Experiments", {"Telemetry"});
 }  // namespace
 
 }  // namespace zorv::app

@@ -14,7 +14,7 @@ bool GameSettingsModule::Start(Engine& engine) {
 void GameSettingsModule::Stop(Engine& engine) { engine.Get<ScreensModule>().StopSettings(); }
 
 namespace {
-const RegisteredModule<GameSettingsModule> kRegisteredGameSettingsModule("GameSettings", 2300);
+const RegisteredModule<GameSettingsModule> kRegisteredGameSettingsModule("GameSettings", {"Voice"});
 }  // namespace
 
 }  // namespace zorv::app

@@ -128,7 +128,7 @@ void StopEngineHealth() {
 }
 
 namespace {
-const RegisteredModule<HealthModule> kRegisteredHealthModule("Health", 1400);
+const RegisteredModule<HealthModule> kRegisteredHealthModule("Health", {"Network"});
 }  // namespace
 
 }  // namespace zorv::app

@@ -18,7 +18,7 @@ bool NetworkModule::Start(Engine& engine) {
 void NetworkModule::Stop(Engine&) { StopEngineNetwork(); }
 
 namespace {
-const RegisteredModule<NetworkModule> kRegisteredNetworkModule("Network", 1300);
+const RegisteredModule<NetworkModule> kRegisteredNetworkModule("Network", {"Effects"});
 }  // namespace
 
 }  // namespace zorv::app

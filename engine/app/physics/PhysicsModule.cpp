@@ -192,7 +192,7 @@ constexpr std::string_view kPhysicalMaterialKinds[] = {"Physical Material"};
 const RegisteredAssetReload kPhysicalMaterialReload(
     {.name = "Physical Material", .kinds = kPhysicalMaterialKinds, .watched = false, .reload = &ReloadPhysicalMaterial});
 
-const RegisteredModule<PhysicsModule> kRegisteredPhysicsModule("Physics", 100);
+const RegisteredModule<PhysicsModule> kRegisteredPhysicsModule("Physics", {});
 }  // namespace
 
 }  // namespace zorv::app

@@ -363,7 +363,7 @@ bool ProjectModule::SwitchProject(Engine& engine, const std::string& path) {
 }
 
 namespace {
-const RegisteredModule<ProjectModule> kRegisteredProjectModule("Project", 2600);
+const RegisteredModule<ProjectModule> kRegisteredProjectModule("Project", {"Script"});
 }  // namespace
 
 }  // namespace zorv::app

@@ -333,7 +333,7 @@ void RenderModule::ApplyWorldSettings(Engine& engine) {
 }
 
 namespace {
-const RegisteredModule<RenderModule> kRegisteredRenderModule("Render", 1500);
+const RegisteredModule<RenderModule> kRegisteredRenderModule("Render", {"Health"});
 }  // namespace
 
 }  // namespace zorv::app

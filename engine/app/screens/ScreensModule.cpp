@@ -282,7 +282,7 @@ constexpr std::string_view kWidgetKinds[] = {"UI Widget"};
 const RegisteredAssetReload kWidgetReload({.name = "Widget", .kinds = kWidgetKinds, .reload = &ReloadWidget});
 
 // After the UI, whose module it takes.
-const RegisteredModule<ScreensModule> kRegisteredScreensModule("Screens", 1800, [](Engine& engine) -> std::unique_ptr<EngineModule> {
+const RegisteredModule<ScreensModule> kRegisteredScreensModule("Screens", {"UI"}, [](Engine& engine) -> std::unique_ptr<EngineModule> {
     return std::make_unique<ScreensModule>(engine.Get<UIModule>());
 });
 }  // namespace

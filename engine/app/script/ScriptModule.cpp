@@ -70,7 +70,7 @@ void ScriptModule::Stop(Engine&) {
 }
 
 namespace {
-const RegisteredModule<ScriptModule> kRegisteredScriptModule("Script", 2400);
+const RegisteredModule<ScriptModule> kRegisteredScriptModule("Script", {"GameSettings"});
 }  // namespace
 
 }  // namespace zorv::app

@@ -88,7 +88,7 @@ void StreamingModule::ForgetCells() {
 }
 
 namespace {
-const RegisteredModule<StreamingModule> kRegisteredStreamingModule("Streaming", 1900);
+const RegisteredModule<StreamingModule> kRegisteredStreamingModule("Streaming", {"Screens"});
 }  // namespace
 
 }  // namespace zorv::app

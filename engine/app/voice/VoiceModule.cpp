@@ -93,7 +93,7 @@ void VoiceModule::Stop(Engine&) {
 }
 
 namespace {
-const RegisteredModule<VoiceModule> kRegisteredVoiceModule("Voice", 2200);
+const RegisteredModule<VoiceModule> kRegisteredVoiceModule("Voice", {"Audio"});
 }  // namespace
 
 }  // namespace zorv::app
