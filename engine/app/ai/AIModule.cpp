@@ -1,5 +1,6 @@
 #include "app/ai/AIModule.h"
 
+#include "app/engine/SceneLandscape.h"
 #include <nlohmann/json.hpp>
 
 #include "ai/AIRuntime.h"
@@ -93,5 +94,9 @@ const RegisteredAssetReload kAiDocumentReload({.name = "AI Document", .kinds = k
 
 const RegisteredModule<AIModule> kRegisteredAIModule("AI", {"VisualScript"});
 }  // namespace
+
+void AIModule::LandscapeLoaded(Engine& engine, const std::string& path) {
+    if (core::World* world = engine.GetWorld()) LoadSceneNavMesh(path, *world, engine.GetLandscape().GetHeightmap());
+}
 
 }  // namespace zorv::app

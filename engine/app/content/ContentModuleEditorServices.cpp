@@ -12,7 +12,7 @@ namespace {
 class ContentEditorService final : public editor::ContentService {
 public:
     explicit ContentEditorService(Engine& engine) : m_engine(engine) {}
-    asset::DlcMountManager* DlcMounts() override { return m_engine.Get<ContentModule>().DlcMounts(); }
+    asset::DlcMountManager* DlcMounts() override { return m_engine.FindVia(&ContentModule::DlcMounts); }
 
 private:
     Engine& m_engine;

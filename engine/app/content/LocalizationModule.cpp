@@ -25,7 +25,7 @@ void LocalizationModule::RegisterCommands(Engine& engine, CommandBlock block, Mo
             // The top screen is entered again so it rebuilds its texts in the new locale.
             commands.Take([&engine] {
                 asset::RegisterLocalizationCommand([&engine] {
-                    const screens::ScreenManager* manager = engine.Get<ScreensModule>().Manager();
+                    const screens::ScreenManager* manager = engine.FindVia(&ScreensModule::Manager);
                     if (screens::Screen* top = manager ? manager->GetTopScreen() : nullptr) top->OnEnter();
                 });
             });

@@ -53,7 +53,7 @@ std::optional<glm::vec3> PositionOr(const std::string& name, const Args& args, c
 
 std::string FractureTest(Engine& engine, const Args& args) {
     core::World* world = engine.GetWorld();
-    physics::FractureManager* fracture = engine.Get<PhysicsModule>().GetFractureManager();
+    physics::FractureManager* fracture = engine.FindVia(&PhysicsModule::GetFractureManager);
     if (!world || !fracture) return "no world / fracture manager";
     const bool clear = !args.empty() && args[0] == "clear";
     std::string refusal;
@@ -101,7 +101,7 @@ std::string FractureTest(Engine& engine, const Args& args) {
 }
 
 std::string ShatterTest(Engine& engine, const Args& args) {
-    gameplay::ShatterDestructibleManager* manager = engine.Get<PhysicsModule>().GetDestructibleManager();
+    gameplay::ShatterDestructibleManager* manager = engine.FindVia(&PhysicsModule::GetDestructibleManager);
     if (!engine.GetWorld() || !manager) return "no world / shatter manager";
     const bool clear = !args.empty() && args[0] == "clear";
     std::string refusal;

@@ -308,4 +308,8 @@ const RegisteredAssetReload kEffectReload({.name = "Effect", .kinds = kEffectKin
 const RegisteredModule<EffectsModule> kRegisteredEffectsModule("Effects", {"AI"});
 }  // namespace
 
+void EffectsModule::SceneLoaded(Engine& engine, const std::string&) {
+    if (core::World* world = engine.GetWorld()) SceneLoaded(*world);
+}
+
 }  // namespace zorv::app

@@ -18,10 +18,10 @@
 #include "app/engine/EngineModule.h"
 #include "app/engine/InputKeyCommand.h"
 #include "app/engine/ModuleRegistry.h"
+#include "app/engine/PakProject.h"
 #include "app/engine/ProgramOptions.h"
-#include "app/project/ProjectModule.h"
-#include "app/ui/UIModule.h"
-#include "app/editor/WorkspaceLayout.h"
+#include "app/engine/WorkspaceLayout.h"
+#include "app/interfaces/EditorSession.h"
 #include "app/engine/private/DisplayArea.h"
 #include "app/engine/private/WindowEventHook.h"
 #include "asset/AssetCommandlets.h"
@@ -307,8 +307,8 @@ bool Engine::Initialize(const EngineOptions& options) {
     console.SetQuitHandler([this]() -> std::string {
         // In a window the editor asks about unsaved documents first, as its window's close does;
         // headless runs and games quit at once.
-        if (UIModule* ui = Find<UIModule>(); ui && !m_headless && m_windowCreated) {
-            if (std::string asking = ui->EditorQuitReply(); !asking.empty()) return asking;
+        if (EditorSession* editor = FindEditorSession(); editor && !m_headless && m_windowCreated) {
+            if (std::string asking = editor->EditorQuitReply(); !asking.empty()) return asking;
         }
         RequestQuit();
         return {};

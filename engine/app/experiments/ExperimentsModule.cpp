@@ -17,7 +17,8 @@ void ExperimentsModule::RegisterCommands(Engine&, CommandBlock block, ModuleComm
 }
 
 bool ExperimentsModule::Start(Engine& engine) {
-    std::string user = SignedInOnlineUserId(engine.Get<OnlineModule>().Provider());
+    const OnlineModule* online = engine.Find<OnlineModule>();
+    std::string user = SignedInOnlineUserId(online ? online->Provider() : nullptr);
     if (user.empty()) user = core::LoadOrCreateInstallId(engine.GetSavedDirectory());
     (void)core::StartExperiments(core::Experiments::Instance(), user);
     return true;

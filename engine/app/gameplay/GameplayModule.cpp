@@ -238,4 +238,12 @@ const RegisteredAssetReload kSequenceReload({.name = "Sequence", .kinds = kSeque
 const RegisteredModule<GameplayModule> kRegisteredGameplayModule("Gameplay", {"Content"});
 }  // namespace
 
+void GameplayModule::SceneLoading(Engine&) {
+    if (m_sequences) m_sequences->StopAll();
+}
+
+void GameplayModule::PlayStateChanged(Engine&, bool playing) {
+    if (!playing && m_sequences) m_sequences->StopAll();
+}
+
 }  // namespace zorv::app

@@ -7,11 +7,13 @@
 namespace zorv::app {
 
 bool GameSettingsModule::Start(Engine& engine) {
-    engine.Get<ScreensModule>().StartSettings(engine);
+    if (ScreensModule* found = engine.Find<ScreensModule>()) found->StartSettings(engine);
     return true;
 }
 
-void GameSettingsModule::Stop(Engine& engine) { engine.Get<ScreensModule>().StopSettings(); }
+void GameSettingsModule::Stop(Engine& engine) {
+    if (ScreensModule* screens = engine.Find<ScreensModule>()) screens->StopSettings();
+}
 
 namespace {
 const RegisteredModule<GameSettingsModule> kRegisteredGameSettingsModule("GameSettings", {"Voice"});

@@ -21,4 +21,8 @@ namespace {
 const RegisteredModule<NetworkModule> kRegisteredNetworkModule("Network", {"Effects"});
 }  // namespace
 
+void NetworkModule::NetworkPhase(Engine&, double clockDelta, double) { UpdateEngineNetwork(clockDelta); }
+
+void NetworkModule::FrameDone(Engine&) { FlushEngineNetwork(); }
+
 }  // namespace zorv::app

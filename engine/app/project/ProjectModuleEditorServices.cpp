@@ -12,7 +12,9 @@ namespace {
 class ProjectEditorService final : public editor::ProjectService {
 public:
     explicit ProjectEditorService(Engine& engine) : m_engine(engine) {}
-    void SettingsApplied() override { m_engine.Get<ProjectModule>().ReapplyProjectSettings(m_engine); }
+    void SettingsApplied() override {
+        if (ProjectModule* project = m_engine.Find<ProjectModule>()) project->ReapplyProjectSettings(m_engine);
+    }
     bool IsGameModuleRegistered(const std::string& name) override { return m_engine.IsGameModuleRegistered(name); }
 
 private:

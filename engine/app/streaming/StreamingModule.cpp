@@ -91,4 +91,8 @@ namespace {
 const RegisteredModule<StreamingModule> kRegisteredStreamingModule("Streaming", {"Screens"});
 }  // namespace
 
+void StreamingModule::SceneLoaded(Engine&, const std::string&) { ForgetCells(); }
+
+void StreamingModule::PlayStateChanged(Engine&, bool) { ForgetCells(); }
+
 }  // namespace zorv::app

@@ -24,7 +24,7 @@ public:
     // Streamed textures are shown only with a renderer to stream them to.
     rhi::TextureStreamer* TextureStreamer() override {
         StreamingModule* module = m_engine.Find<StreamingModule>();
-        return module && m_engine.Get<RenderModule>().GetRenderer() ? module->GetTextureStreamer() : nullptr;
+        return module && m_engine.FindVia(&RenderModule::GetRenderer) ? module->GetTextureStreamer() : nullptr;
     }
 
 private:

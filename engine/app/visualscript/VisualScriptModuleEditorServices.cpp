@@ -12,7 +12,7 @@ namespace {
 class ScriptRuntimeEditorService final : public editor::ScriptRuntimeService {
 public:
     explicit ScriptRuntimeEditorService(Engine& engine) : m_engine(engine) {}
-    editor::VisualScriptRuntime* Runtime() override { return m_engine.Get<VisualScriptModule>().Runtime(); }
+    editor::VisualScriptRuntime* Runtime() override { return m_engine.FindVia(&VisualScriptModule::Runtime); }
 
 private:
     Engine& m_engine;

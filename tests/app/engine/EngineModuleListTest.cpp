@@ -35,6 +35,10 @@ using namespace zorv::app;
 class NotInTheList final : public EngineModule {
 public:
     bool Start(Engine&) override { return true; }
+    const int* Count() const { return &m_count; }
+
+private:
+    int m_count = 0;
 };
 
 // The engine and the server carry all of these, in this order; the runtime the
@@ -129,16 +133,18 @@ TEST(EngineModuleList, EachClassFindsItsOwnModule) {
     };
     EXPECT_EQ(found.size(), 14u);
     EXPECT_EQ(found.count(nullptr), 0u);
-    EXPECT_EQ(&engine.Get<AudioModule>(), engine.Find<AudioModule>());
+    // A module the run lacks is an answer to check, for the module and for what it holds.
     EXPECT_EQ(engine.Find<NotInTheList>(), nullptr);
+    EXPECT_EQ(engine.FindVia(&NotInTheList::Count), nullptr);
+    EXPECT_EQ(engine.FindVia(&AudioModule::GetAudioEngine), engine.Find<AudioModule>()->GetAudioEngine());
 }
 
 TEST(EngineModuleList, TwoEnginesKeepTheirOwnModules) {
     Engine first;
     Engine second;
-    EXPECT_NE(&first.Get<FramePacingModule>(), &second.Get<FramePacingModule>());
-    first.Get<FramePacingModule>().SetUserFrameCap(30.0);
-    EXPECT_EQ(second.Get<FramePacingModule>().GetUserFrameCap(), 0.0);
+    EXPECT_NE(first.Find<FramePacingModule>(), second.Find<FramePacingModule>());
+    first.Find<FramePacingModule>()->SetUserFrameCap(30.0);
+    EXPECT_EQ(second.Find<FramePacingModule>()->GetUserFrameCap(), 0.0);
 }
 
 }  // namespace
