@@ -55,6 +55,11 @@ GameScreens* Engine::FindGameScreens() const {
     return nullptr;
 }
 
+screens::ScreenManager* Engine::GetScreenManager() const {
+    const GameScreens* screens = FindGameScreens();
+    return screens ? screens->Manager() : nullptr;
+}
+
 rhi::Renderer* Engine::GetRenderer() const {
     for (const auto& module : m_modules)
         if (rhi::Renderer* renderer = module->OfferedRenderer()) return renderer;

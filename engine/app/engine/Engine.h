@@ -27,6 +27,9 @@ class World;
 namespace zorv::rhi {
 class Renderer;
 }
+namespace zorv::screens {
+class ScreenManager;
+}
 namespace zorv::physics {
 class PhysicsWorld;
 }
@@ -122,6 +125,11 @@ public:
     // something loaded from `path` drops or reloads it. Main thread.
     void OnAssetFileChanged(const std::string& path);
     physics::PhysicsWorld* GetPhysicsWorld() const;
+    // What the modules offer; null when none does.
+    EditorSession* FindEditorSession() const;
+    GameScreens* FindGameScreens() const;
+    // The game's screen manager; null without one.
+    screens::ScreenManager* GetScreenManager() const;
     // The window's drawable size changed: the modules follow it.
     void OnWindowResized(int32_t width, int32_t height);
     platform::Window& GetWindow() { return m_window; }
@@ -226,9 +234,6 @@ private:
     void StartShutdownWatchdog();
     // The editor's play session starting or stopping: what play left behind goes.
     void FollowEditorPlayState(bool playing);
-    // What the modules offer the loop; null when none does.
-    EditorSession* FindEditorSession() const;
-    GameScreens* FindGameScreens() const;
     // The on-screen touch controls show this frame: "--touch-controls" and the HUD on top.
     bool IsTouchControlsVisible() const;
     // The modules' content steps held at their time bound so far.

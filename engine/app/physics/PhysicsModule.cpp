@@ -59,9 +59,9 @@ void PhysicsModule::RegisterCommands(Engine& engine, CommandBlock block, ModuleC
                           [this](const std::vector<std::string>&) { return StatPhysics(m_physicsWorld.get()); },
                           core::ConsoleAccess::Content);
     } else if (block == CommandBlock::PhysicsTests) {
-        commands.Take([&engine] {
-            RegisterFractureTestCommand(engine);
-            RegisterShatterTestCommand(engine);
+        commands.Take([this, &engine] {
+            RegisterFractureTestCommand(engine, [this] { return GetFractureManager(); });
+            RegisterShatterTestCommand(engine, [this] { return GetDestructibleManager(); });
         });
     }
 }

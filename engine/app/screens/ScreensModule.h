@@ -58,7 +58,7 @@ public:
     // layer in the game viewport (none while an editor is not playing).
     void SubmitOverlay(rhi::Renderer& renderer, const ViewportRect& viewport);
     // Null when headless or in a render test.
-    screens::ScreenManager* Manager() const { return m_manager.get(); }
+    screens::ScreenManager* Manager() const override { return m_manager.get(); }
     GameSettings* Settings() const { return m_settings.get(); }
 
     // The settings menu ("engine.settings"), created on first use; pushed, or

@@ -6,7 +6,6 @@
 #include "app/audio/AudioModule.h"
 #include "app/engine/Engine.h"
 #include "app/engine/ModuleRegistry.h"
-#include "app/screens/ScreensModule.h"
 #include "app/network/EngineNetwork.h"
 #include "app/voice/VoiceCommands.h"
 #include "app/voice/VoiceControl.h"
@@ -66,7 +65,7 @@ void VoiceModule::Frame(Engine& engine, double frameDelta) {
     if (!m_voice) return;
     FeedInjectedTone(frameDelta);
     // While the developer console is open the keyboard is typing, not talking.
-    screens::ScreenManager* screens = engine.FindVia(&ScreensModule::Manager);
+    screens::ScreenManager* screens = engine.GetScreenManager();
     const screens::Screen* top = screens ? screens->GetTopScreen() : nullptr;
     const bool consoleOnTop = top && top->id == screens::kDevConsoleScreenId;
     m_control->Update(static_cast<float>(frameDelta), platform::Input::Instance(), consoleOnTop);

@@ -1,4 +1,4 @@
-#include "app/gamesettings/GameSettingsModule.h"
+#include "app/screens/GameSettingsModule.h"
 
 #include "app/engine/Engine.h"
 #include "app/engine/ModuleRegistry.h"
