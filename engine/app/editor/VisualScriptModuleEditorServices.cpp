@@ -1,6 +1,6 @@
 // The visual script module's side of the editor's blueprint runtime service.
 
-#include "app/visualscript/VisualScriptModuleEditorServices.h"
+#include "app/editor/VisualScriptModuleEditorServices.h"
 
 #include "app/engine/Engine.h"
 #include "app/visualscript/VisualScriptModule.h"

@@ -1,6 +1,6 @@
 // The audio module's side of the editor's audio service.
 
-#include "app/audio/AudioModuleEditorServices.h"
+#include "app/editor/AudioModuleEditorServices.h"
 
 #include "app/audio/AudioModule.h"
 #include "app/engine/Engine.h"

@@ -1,6 +1,6 @@
 // The content module's side of the editor's content service.
 
-#include "app/content/ContentModuleEditorServices.h"
+#include "app/editor/ContentModuleEditorServices.h"
 
 #include "app/content/ContentModule.h"
 #include "app/engine/Engine.h"

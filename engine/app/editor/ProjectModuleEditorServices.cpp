@@ -1,6 +1,6 @@
 // The project module's side of the editor's project service.
 
-#include "app/project/ProjectModuleEditorServices.h"
+#include "app/editor/ProjectModuleEditorServices.h"
 
 #include "app/engine/Engine.h"
 #include "app/project/ProjectModule.h"

@@ -1,6 +1,6 @@
 // The renderer's side of the editor's render service.
 
-#include "app/render/RenderModuleEditorServices.h"
+#include "app/editor/RenderModuleEditorServices.h"
 
 #include "app/engine/Engine.h"
 #include "app/render/RenderModule.h"

@@ -1,6 +1,6 @@
 // The streaming module's side of the editor's streaming service.
 
-#include "app/streaming/StreamingModuleEditorServices.h"
+#include "app/editor/StreamingModuleEditorServices.h"
 
 #include "app/engine/Engine.h"
 #include "app/streaming/StreamingModule.h"

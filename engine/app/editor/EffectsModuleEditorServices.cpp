@@ -1,6 +1,6 @@
 // The effects module's side of the editor's effects service.
 
-#include "app/effects/EffectsModuleEditorServices.h"
+#include "app/editor/EffectsModuleEditorServices.h"
 
 #include "app/effects/EffectsModule.h"
 #include "app/engine/Engine.h"
