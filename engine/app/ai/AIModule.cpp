@@ -1,5 +1,6 @@
 #include "app/ai/AIModule.h"
 
+#include "app/engine/SceneLandscape.h"
 #include <nlohmann/json.hpp>
 
 #include "ai/AIRuntime.h"
@@ -91,7 +92,11 @@ bool ReloadAiDocument(Engine& engine, const std::string& path, AssetChangeSource
 constexpr std::string_view kAiDocumentKinds[] = {"Behavior Tree", "AI Blackboard"};
 const RegisteredAssetReload kAiDocumentReload({.name = "AI Document", .kinds = kAiDocumentKinds, .reload = &ReloadAiDocument});
 
-const RegisteredModule<AIModule> kRegisteredAIModule("AI", 400);
+const RegisteredModule<AIModule> kRegisteredAIModule("AI", {"VisualScript"});
 }  // namespace
+
+void AIModule::LandscapeLoaded(Engine& engine, const std::string& path) {
+    if (core::World* world = engine.GetWorld()) LoadSceneNavMesh(path, *world, engine.GetLandscape().GetHeightmap());
+}
 
 }  // namespace zorv::app

@@ -29,6 +29,8 @@ public:
 
     // Needs the engine's world; without one there is nothing to run and it stays empty.
     bool Start(Engine& engine) override;
+    // The scene's navigation mesh, over the landscape it loaded with.
+    void LandscapeLoaded(Engine& engine, const std::string& path) override;
     // After the world is gone: its system referred to the runtime.
     void Release() override;
 

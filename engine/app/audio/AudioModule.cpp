@@ -87,7 +87,7 @@ void AudioModule::Stop(Engine&) {
 }
 
 namespace {
-const RegisteredModule<AudioModule> kRegisteredAudioModule("Audio", 2100);
+const RegisteredModule<AudioModule> kRegisteredAudioModule("Audio", {"FramePacing"});
 }  // namespace
 
 }  // namespace zorv::app

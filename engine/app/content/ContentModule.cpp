@@ -1,5 +1,8 @@
 #include "app/content/ContentModule.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "app/content/AssetFileChanges.h"
 #include "app/engine/Engine.h"
 #include "app/engine/ModuleRegistry.h"
@@ -8,6 +11,7 @@
 #include "asset/DlcConsoleCommands.h"
 #include "asset/DlcMountManager.h"
 #include "asset/DocumentCache.h"
+#include "asset/VirtualFileSystem.h"
 #include "core/ConfigFile.h"
 #include "core/Log.h"
 
@@ -50,7 +54,31 @@ bool ReloadDataDocument(Engine&, const std::string& path, AssetChangeSource) {
 constexpr std::string_view kDataDocumentKinds[] = {"Data Table", "Curve"};
 const RegisteredAssetReload kDataDocumentReload({.name = "Data Document", .kinds = kDataDocumentKinds, .reload = &ReloadDataDocument});
 
-const RegisteredModule<ContentModule> kRegisteredContentModule("Content", 180);
+const RegisteredModule<ContentModule> kRegisteredContentModule("Content", {"SaveGames"});
 }  // namespace
+
+namespace {
+
+// The folder the level's asset paths are relative to: the open project's, else the working directory.
+std::string AssetFileChangedRoot() {
+    const std::string& loose = asset::VirtualFileSystem::Get().GetLooseRoot();
+    std::error_code error;
+    const std::filesystem::path root = loose.empty() ? std::filesystem::current_path(error) : std::filesystem::path(loose);
+    if (error) return {};
+    std::string folder = root.lexically_normal().generic_string();
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    return folder;
+}
+
+}  // namespace
+
+void ContentModule::AssetFileChanged(Engine& engine, const std::string& path) {
+    // An editor names the file from the working directory, or whole after a save dialog;
+    // the asset is named from the project folder, as the level and the folder's watch name it.
+    std::error_code error;
+    const std::filesystem::path whole = std::filesystem::absolute(path, error);
+    (void)ApplyAssetChange(engine, error ? path : whole.lexically_normal().generic_string(), AssetFileChangedRoot(),
+                           AssetChangeSource::Save);
+}
 
 }  // namespace zorv::app

@@ -3,6 +3,7 @@
 // against the configured key before any mount. Started after the save games.
 
 #include <memory>
+#include <string>
 
 #include "app/engine/EngineModule.h"
 
@@ -18,6 +19,8 @@ public:
     ~ContentModule() override;
 
     bool Start(Engine& engine) override;
+    // Every system holding something loaded from that file drops or reloads it.
+    void AssetFileChanged(Engine& engine, const std::string& path) override;
     // The dlc.* commands.
     void RegisterCommands(Engine& engine, CommandBlock block, ModuleCommands& commands) override;
     StopStage GetStopStage() const override { return StopStage::Simulation; }

@@ -2,7 +2,6 @@
 
 #include "app/engine/Engine.h"
 #include "app/engine/ModuleRegistry.h"
-#include "app/screens/ScreensModule.h"
 #include "asset/DataTableCommand.h"
 #include "asset/DataTableRegistry.h"
 #include "asset/LocaleSystem.h"
@@ -25,7 +24,7 @@ void LocalizationModule::RegisterCommands(Engine& engine, CommandBlock block, Mo
             // The top screen is entered again so it rebuilds its texts in the new locale.
             commands.Take([&engine] {
                 asset::RegisterLocalizationCommand([&engine] {
-                    const screens::ScreenManager* manager = engine.Get<ScreensModule>().Manager();
+                    const screens::ScreenManager* manager = engine.GetScreenManager();
                     if (screens::Screen* top = manager ? manager->GetTopScreen() : nullptr) top->OnEnter();
                 });
             });
@@ -63,7 +62,7 @@ void LocalizationModule::Stop(Engine&) {
 }
 
 namespace {
-const RegisteredModule<LocalizationModule> kRegisteredLocalizationModule("Localization", 120);
+const RegisteredModule<LocalizationModule> kRegisteredLocalizationModule("Localization", {"Online"});
 }  // namespace
 
 }  // namespace zorv::app

@@ -31,7 +31,7 @@ void CrashReportModule::StopSymbols() {
 }
 
 namespace {
-const RegisteredModule<CrashReportModule> kRegisteredCrashReportModule("CrashReport", 130);
+const RegisteredModule<CrashReportModule> kRegisteredCrashReportModule("CrashReport", {"Localization"});
 }  // namespace
 
 }  // namespace zorv::app

@@ -10,7 +10,6 @@
 #include <glm/glm.hpp>
 
 #include "app/engine/Engine.h"
-#include "app/physics/PhysicsModule.h"
 #include "core/ConsoleSystem.h"
 #include "core/NumberParse.h"
 #include "gameplay/FractureDebris.h"
@@ -51,9 +50,8 @@ std::optional<glm::vec3> PositionOr(const std::string& name, const Args& args, c
     return p;
 }
 
-std::string FractureTest(Engine& engine, const Args& args) {
+std::string FractureTest(Engine& engine, physics::FractureManager* fracture, const Args& args) {
     core::World* world = engine.GetWorld();
-    physics::FractureManager* fracture = engine.Get<PhysicsModule>().GetFractureManager();
     if (!world || !fracture) return "no world / fracture manager";
     const bool clear = !args.empty() && args[0] == "clear";
     std::string refusal;
@@ -100,8 +98,7 @@ std::string FractureTest(Engine& engine, const Args& args) {
     return reply;
 }
 
-std::string ShatterTest(Engine& engine, const Args& args) {
-    gameplay::ShatterDestructibleManager* manager = engine.Get<PhysicsModule>().GetDestructibleManager();
+std::string ShatterTest(Engine& engine, gameplay::ShatterDestructibleManager* manager, const Args& args) {
     if (!engine.GetWorld() || !manager) return "no world / shatter manager";
     const bool clear = !args.empty() && args[0] == "clear";
     std::string refusal;
@@ -121,16 +118,16 @@ std::string ShatterTest(Engine& engine, const Args& args) {
 
 }  // namespace
 
-void RegisterFractureTestCommand(Engine& engine) {
+void RegisterFractureTestCommand(Engine& engine, std::function<physics::FractureManager*()> fracture) {
     core::ConsoleSystem::Instance().RegisterCommand(
         "r.fracture.test", "Fracture a box into physics debris. Usage: r.fracture.test [x y z] [count] [force] | clear",
-        [&engine](const Args& args) { return FractureTest(engine, args); });
+        [&engine, fracture = std::move(fracture)](const Args& args) { return FractureTest(engine, fracture(), args); });
 }
 
-void RegisterShatterTestCommand(Engine& engine) {
+void RegisterShatterTestCommand(Engine& engine, std::function<gameplay::ShatterDestructibleManager*()> shatter) {
     core::ConsoleSystem::Instance().RegisterCommand(
         "r.shatter.test", "Build + detonate a Voronoi-fractured box (Shatter pipeline). Usage: r.shatter.test [x y z] | clear",
-        [&engine](const Args& args) { return ShatterTest(engine, args); });
+        [&engine, shatter = std::move(shatter)](const Args& args) { return ShatterTest(engine, shatter(), args); });
 }
 
 }  // namespace zorv::app

@@ -59,7 +59,7 @@ bool DigitalHumanModule::Start(Engine& engine) {
         [&engine](const std::vector<std::string>& args) -> std::string {
             if (args.empty()) return "usage: r.mh.place <descriptor.path>";
             core::World* world = engine.GetWorld();
-            rhi::Renderer* renderer = engine.Get<RenderModule>().GetRenderer();
+            rhi::Renderer* renderer = engine.FindVia(&RenderModule::GetRenderer);
             if (!world) return "place failed: no world";
             EntityID entity;
             std::string key, error;
@@ -104,7 +104,7 @@ bool DigitalHumanModule::Start(Engine& engine) {
                                 return SaveDigitalHuman(*instance, args[0], args[1], ContentRoot());
                             });
     // The faces reach the renderer's storage each rendered frame; the frame view names what to draw.
-    engine.Get<RenderModule>().SetDigitalHumanFeed(
+    if (RenderModule* found = engine.Find<RenderModule>()) found->SetDigitalHumanFeed(
         [this](core::World& world, rhi::Renderer& renderer) { FeedRenderer(world, renderer); });
     m_started = true;
     return true;
@@ -155,7 +155,7 @@ void DigitalHumanModule::FixedStep(Engine& engine, double step) {
 
 void DigitalHumanModule::Stop(Engine& engine) {
     if (!m_started) return;
-    engine.Get<RenderModule>().SetDigitalHumanFeed({});
+    if (RenderModule* found = engine.Find<RenderModule>()) found->SetDigitalHumanFeed({});
     core::ConsoleSystem& console = core::ConsoleSystem::Instance();
     anim::UnregisterDigitalHumanConsoleCommands(console);
     console.UnregisterCommand("r.mh.place");
@@ -169,7 +169,7 @@ void DigitalHumanModule::Stop(Engine& engine) {
 
 namespace {
 // After the renderer: the rigs reach its point-cloud pass through a hook.
-const RegisteredModule<DigitalHumanModule> kRegisteredDigitalHumanModule("DigitalHuman", 1600);
+const RegisteredModule<DigitalHumanModule> kRegisteredDigitalHumanModule("DigitalHuman", {"Render"}, StartsBefore{{"UI"}});
 }  // namespace
 
 }  // namespace zorv::app

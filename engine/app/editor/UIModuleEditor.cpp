@@ -5,22 +5,23 @@
 
 #include <algorithm>
 
-#include "app/audio/AudioModuleEditorServices.h"
+#include "app/editor/AudioModuleEditorServices.h"
 #include "app/engine/BuiltInTexts.h"
-#include "app/content/ContentModuleEditorServices.h"
+#include "app/editor/ContentModuleEditorServices.h"
 #include "app/editor/EditorWindowTitle.h"
 #include "app/effects/EffectsModule.h"
-#include "app/effects/EffectsModuleEditorServices.h"
+#include "app/editor/EffectsModuleEditorServices.h"
 #include "app/engine/Engine.h"
-#include "app/network/NetworkModuleEditorServices.h"
+#include "app/script/ScriptValues.h"
+#include "app/editor/NetworkModuleEditorServices.h"
 #include "app/project/ProjectModule.h"
-#include "app/project/ProjectModuleEditorServices.h"
+#include "app/editor/ProjectModuleEditorServices.h"
 #include "app/render/RenderModule.h"
-#include "app/render/RenderModuleEditorServices.h"
-#include "app/engine/SceneLandscapeEditorServices.h"
-#include "app/streaming/StreamingModuleEditorServices.h"
-#include "app/visualscript/VisualScriptModuleEditorServices.h"
-#include "app/editor/WorkspaceLayout.h"
+#include "app/editor/RenderModuleEditorServices.h"
+#include "app/editor/SceneLandscapeEditorServices.h"
+#include "app/editor/StreamingModuleEditorServices.h"
+#include "app/editor/VisualScriptModuleEditorServices.h"
+#include "app/engine/WorkspaceLayout.h"
 #include "core/Log.h"
 #include "core/Profiler.h"
 #include "editor/shell/asseteditors/AssetFileSavedHook.h"
@@ -90,13 +91,15 @@ void UIModule::StartEditor(Engine& engine) {
     host.fillNewScene = [](core::World& world) { editor::FillNewEditorScene(world); };
     host.registerTools = editor::RegisterEditorSubsystems;
     host.pythonEngine = [&engine] { return engine.GetPythonInterpreter(); };
-    host.sceneLoaded = [&engine](core::World& world) { engine.Get<EffectsModule>().SceneLoaded(world); };
+    host.sceneLoaded = [&engine](core::World& world) {
+        if (EffectsModule* effects = engine.Find<EffectsModule>()) effects->SceneLoaded(world);
+    };
     host.executablePath = platform::GetExecutablePath();
     host.savedDirectory = engine.GetSavedDirectory();
     host.samplesFolder = GetSamplesRoot();
     host.licenseText = GetEngineLicenseText();
     host.noticesText = GetNoticesText();
-    host.scriptValuesPath = [&engine] { return engine.GetScriptValuesPath(); };
+    host.scriptValuesPath = [&engine] { return ScriptValuesPath(engine.GetSavedDirectory()); };
     host.projectFile = [] {
         editor::ProjectManager& projects = editor::ProjectManager::Get();
         return projects.IsOpen() ? projects.GetProject().projectFile : std::string();
@@ -111,9 +114,9 @@ void UIModule::StartEditor(Engine& engine) {
     host.engine = EditorServices(engine);
     // The editor's scripts place their meshes in the engine's world, uploaded to its renderer.
     geometry::SetEditMeshWorld(engine.GetWorld());
-    if (engine.Get<RenderModule>().GetRenderer()) {
+    if (engine.FindVia(&RenderModule::GetRenderer)) {
         geometry::SetEditMeshRenderer([&engine](const rhi::MeshData& mesh) {
-            rhi::Renderer* renderer = engine.Get<RenderModule>().GetRenderer();
+            rhi::Renderer* renderer = engine.FindVia(&RenderModule::GetRenderer);
             return renderer ? renderer->AllocateRuntimeMesh(mesh, false) : 0xFFFFFFFFu;
         });
     } else {
@@ -123,23 +126,26 @@ void UIModule::StartEditor(Engine& engine) {
     (void)editor::SetAssetFileSavedHook([&engine](const std::string& path) { engine.OnAssetFileChanged(path); });
     const bool started = m_editor->Initialize(engine.GetWorld(), std::move(host));
     if (started) m_editor->NoticeLastCrash();
-    m_editor->Documents().SetProjectOpenCallback([&engine](const std::string& path) { return engine.Get<ProjectModule>().SwitchProject(engine, path); });
+    m_editor->Documents().SetProjectOpenCallback([&engine](const std::string& path) {
+        ProjectModule* project = engine.Find<ProjectModule>();
+        return project && project->SwitchProject(engine, path);
+    });
     // A project's scene, however the project was opened, is the scene the editor saves.
-    engine.Get<ProjectModule>().SetSceneOpenedHook([&engine, editor = m_editor.get()](const std::string& path) {
+    if (ProjectModule* found = engine.Find<ProjectModule>()) found->SetSceneOpenedHook([&engine, editor = m_editor.get()](const std::string& path) {
         if (core::World* world = engine.GetWorld()) editor->Context().Documents().TakeLoadedScene(*world, path);
     });
     editor::EditorApp* editor = m_editor.get();
-    engine.Get<RenderModule>().SetFreeCameraSource([editor] {
+    if (RenderModule* found = engine.Find<RenderModule>()) found->SetFreeCameraSource([editor] {
         const editor::EditorCameraState& camera = editor->Camera();
         // The scene's own cameras are shown only to a possessed play session.
         return rhi::FreeCamera{camera.position, camera.yaw, camera.pitch, camera.fovDegrees, !editor->Play().IsPlaying() || editor->Play().IsEjected()};
     });
-    engine.Get<RenderModule>().SetWorldLinesSource([editor](core::World& world, std::vector<DebugLine>& out) {
+    if (RenderModule* found = engine.Find<RenderModule>()) found->SetWorldLinesSource([editor](core::World& world, std::vector<DebugLine>& out) {
         if (!editor->Preferences().showLightGizmos) return;
         editor::CollectLightGizmoLines(world, editor::LightGizmoSettings{}, out);
         editor::CollectStormVolumeGizmoLines(world, out);
     });
-    engine.Get<RenderModule>().SetMeshPreviewSource([editor] { return &editor->MeshPreview(); });
+    if (RenderModule* found = engine.Find<RenderModule>()) found->SetMeshPreviewSource([editor] { return &editor->MeshPreview(); });
     if (started) core::Log<"Editor">(core::LogLevel::Info, "Editor initialized with {} panels", 6);
 }
 
@@ -147,21 +153,21 @@ void UIModule::OpenFirstEditorProject(Engine& engine) {
     if (!m_editor) return;
     if (const std::string last = editor::GetProjectToReopen(); !last.empty()) {
         core::Log<"App">(core::LogLevel::Info, "Reopening the last project '{}'", last);
-        if (engine.Get<ProjectModule>().OpenProject(engine, last)) return;
+        if (ProjectModule* project = engine.Find<ProjectModule>(); project && project->OpenProject(engine, last)) return;
     }
     (void)m_editor->OpenProjectBrowser(0, true);
 }
 
 void UIModule::StopEditor(Engine& engine) {
     if (!m_editor) return;
-    engine.Get<ProjectModule>().SetSceneOpenedHook({});
+    if (ProjectModule* found = engine.Find<ProjectModule>()) found->SetSceneOpenedHook({});
     geometry::SetEditMeshWorld(nullptr);
     geometry::SetEditMeshRenderer({});
-    engine.Get<RenderModule>().SetFreeCameraSource({});
-    engine.Get<RenderModule>().SetMeshPreviewSource({});
-    engine.Get<RenderModule>().SetWorldLinesSource({});
+    if (RenderModule* found = engine.Find<RenderModule>()) found->SetFreeCameraSource({});
+    if (RenderModule* found = engine.Find<RenderModule>()) found->SetMeshPreviewSource({});
+    if (RenderModule* found = engine.Find<RenderModule>()) found->SetWorldLinesSource({});
     m_editor->ReleaseEngineServices();
-    if (rhi::Renderer* renderer = engine.Get<RenderModule>().GetRenderer()) renderer->settings.visibleLayerMask = 0xFFFFFFFFu;
+    if (rhi::Renderer* renderer = engine.FindVia(&RenderModule::GetRenderer)) renderer->settings.visibleLayerMask = 0xFFFFFFFFu;
     m_editor->Shutdown();
     m_editor.reset();
     (void)editor::SetAssetFileSavedHook({});
@@ -202,7 +208,7 @@ void UIModule::DrawEditor(Engine& engine, double frameDelta) {
         m_windowTitle = std::move(title);
         engine.GetWindow().SetTitle(m_windowTitle);
     }
-    rhi::Renderer* renderer = engine.Get<RenderModule>().GetRenderer();
+    rhi::Renderer* renderer = engine.FindVia(&RenderModule::GetRenderer);
     if (!renderer) return;
     // Entities on hidden editor layers are left out of the viewport's scene.
     renderer->settings.visibleLayerMask = m_editor->Layers().VisibleMask();

@@ -307,7 +307,11 @@ bool ReloadEffect(Engine& engine, const std::string& path, AssetChangeSource) {
 constexpr std::string_view kEffectKinds[] = {"Particle System"};
 const RegisteredAssetReload kEffectReload({.name = "Effect", .kinds = kEffectKinds, .reload = &ReloadEffect});
 
-const RegisteredModule<EffectsModule> kRegisteredEffectsModule("Effects", 500);
+const RegisteredModule<EffectsModule> kRegisteredEffectsModule("Effects", {"AI"});
 }  // namespace
+
+void EffectsModule::SceneLoaded(Engine& engine, const std::string&) {
+    if (core::World* world = engine.GetWorld()) SceneLoaded(*world);
+}
 
 }  // namespace zorv::app

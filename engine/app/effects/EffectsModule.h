@@ -37,6 +37,7 @@ public:
     ~EffectsModule() override;
 
     bool Start(Engine& engine) override;
+    void SceneLoaded(Engine& engine, const std::string& path) override;
     void FixedStep(Engine& engine, double step) override;
     // Advances the weather and points the wind force along it, ages the decals and
     // hands the frame's effects to the renderer (SubmitDraws).

@@ -3,7 +3,6 @@
 // engine modules, started in that order, run by the frame loop and stopped
 // again in the shutdown's stages. Main thread only.
 
-#include <cassert>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -28,6 +27,9 @@ class World;
 namespace zorv::rhi {
 class Renderer;
 }
+namespace zorv::screens {
+class ScreenManager;
+}
 namespace zorv::physics {
 class PhysicsWorld;
 }
@@ -40,6 +42,8 @@ struct WorldStreamingStatus;
 
 namespace zorv::app {
 
+class EditorSession;
+class GameScreens;
 class SceneLandscape;
 struct ModuleRegistration;
 
@@ -111,8 +115,6 @@ public:
     bool IsGameMode() const { return m_gameMode; }
     bool IsInitialized() const { return m_initialized; }
     const std::string& GetSavedDirectory() const { return m_savedDirectory; }
-    // The script values file: the Saved folder's, or the open project's folder in it.
-    std::string GetScriptValuesPath() const;
     // The packaged game found beside the program at start; empty when none.
     const std::string& GetPackagedGamePak() const { return m_pakPath; }
     const std::string& GetPackagedGameProject() const { return m_pakProjectName; }
@@ -123,12 +125,13 @@ public:
     // something loaded from `path` drops or reloads it. Main thread.
     void OnAssetFileChanged(const std::string& path);
     physics::PhysicsWorld* GetPhysicsWorld() const;
-    // The in-game settings menu, pushed or switched to; false without screens.
-    bool ShowSettingsMenu(bool push);
-    // The voice chat menu, likewise; false without screens or voice settings.
-    bool ShowVoiceMenu(bool push);
-    // The on-screen touch controls show this frame: "--touch-controls" and the HUD on top.
-    bool IsTouchControlsVisible() const;
+    // What the modules offer; null when none does.
+    EditorSession* FindEditorSession() const;
+    GameScreens* FindGameScreens() const;
+    // The game's screen manager; null without one.
+    screens::ScreenManager* GetScreenManager() const;
+    // The window's drawable size changed: the modules follow it.
+    void OnWindowResized(int32_t width, int32_t height);
     platform::Window& GetWindow() { return m_window; }
     bool IsWindowCreated() const { return m_windowCreated; }
     // When the renderer cannot start, the window goes with it.
@@ -137,6 +140,10 @@ public:
     bool IsSimulatingThisFrame() const { return m_simulatingThisFrame; }
     // "--screenshot": the frame that reaches the "--frames" limit captures.
     const std::string& GetScreenshotPath() const { return m_screenshotPath; }
+    // "--render-test=<file>": the scenarios the render test runs.
+    const std::string& GetRenderTestOption() const { return m_renderTestOption; }
+    // A frame a loop of a module's own (the render test) completed.
+    void CountFrameOutsideLoop() { ++m_framesCompleted; }
     // Whether this frame's render phase runs: always, unless the editor draws on
     // demand and nothing (input, a command, a capture) asked for a frame.
     bool FrameWantsRender(bool active, double now);
@@ -165,7 +172,6 @@ public:
 
     // For tests and tools that drive the engine without Initialize.
     void SetWorldForTesting(std::unique_ptr<core::World> world);
-    void SetPhysicsWorldForTesting(std::unique_ptr<physics::PhysicsWorld> physicsWorld);
     void SetModeForTesting(bool headless, bool renderTest, std::string savedDirectory);
     // As a frame of that length would: the last delta and one sample of the frame-rate meter.
     void SetFrameDeltaForTesting(double delta) {
@@ -194,25 +200,28 @@ public:
 #endif
 
     // ---- Modules ----
-    // The module of that class in the list; null when the run has none.
+    // The module of that class in the list; null when the run has none (a
+    // program that leaves it out, a run before it joins), so every caller checks.
     template <class T>
     T* Find() const {
         const uint32_t index = ModuleTypeIndex<T>();
         return index < m_byType.size() ? static_cast<T*>(m_byType[index]) : nullptr;
     }
-    // Only for modules every engine has.
-    template <class T>
-    T& Get() const {
+    // What a module's accessor answers, as `FindVia(&AudioModule::GetAudioEngine)`;
+    // null when the run has no such module, as when the module has none.
+    template <class T, class R>
+    R* FindVia(R* (T::*accessor)() const) const {
+        const T* module = Find<T>();
+        return module ? (module->*accessor)() : nullptr;
+    }
+    template <class T, class R>
+    R* FindVia(R* (T::*accessor)()) const {
         T* module = Find<T>();
-        assert(module && "Engine::Get: no such module");
-        return *module;
+        return module ? (module->*accessor)() : nullptr;
     }
     // That interpreter while its module runs (the module sets it); null otherwise.
     scripting::PythonInterpreter* GetPythonInterpreter() const { return m_python; }
     void SetPythonInterpreter(scripting::PythonInterpreter* python) { m_python = python; }
-
-    // The render regression test in place of the main loop; the process exit code.
-    int RunRenderTest();
 
 private:
     bool ReadRunMode();
@@ -225,10 +234,12 @@ private:
     void StartShutdownWatchdog();
     // The editor's play session starting or stopping: what play left behind goes.
     void FollowEditorPlayState(bool playing);
-    // Puts the network session's notice (a full server, when it is asked again) on the HUD.
-    void ShowNetworkNotice();
+    // The on-screen touch controls show this frame: "--touch-controls" and the HUD on top.
+    bool IsTouchControlsVisible() const;
+    // The modules' content steps held at their time bound so far.
+    uint64_t StepsAtBound() const;
     void DestroyWorld();
-    // Puts a registered module at its rank in the list and makes it findable by its class.
+    // Puts a registered module at its place in the start-up order and makes it findable by its class.
     void AddModule(const ModuleRegistration& registration, std::unique_ptr<EngineModule> module);
     void RemoveModule(const ModuleRegistration& registration);
     void RunStopStage(StopStage stage);
@@ -275,7 +286,6 @@ private:
     // Drawing on demand (the editor's Realtime off): frames since the last input
     // or command, and the frames drawn and skipped.
     uint32_t m_quietFrames = 0;
-    std::string m_networkNotice;  // what ShowNetworkNotice last put on screen
     uint64_t m_framesDrawn = 0, m_framesSkipped = 0;
     double m_lastDrawnAt = 0.0, m_drawnFrameTime = 0.0;
     // The time background drawing is paced by: the clock, or the fixed steps of a --fixed-frame-time run.

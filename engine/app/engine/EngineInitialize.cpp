@@ -18,10 +18,10 @@
 #include "app/engine/EngineModule.h"
 #include "app/engine/InputKeyCommand.h"
 #include "app/engine/ModuleRegistry.h"
+#include "app/engine/PakProject.h"
 #include "app/engine/ProgramOptions.h"
-#include "app/project/ProjectModule.h"
-#include "app/ui/UIModule.h"
-#include "app/editor/WorkspaceLayout.h"
+#include "app/engine/WorkspaceLayout.h"
+#include "app/interfaces/EditorSession.h"
 #include "app/engine/private/DisplayArea.h"
 #include "app/engine/private/WindowEventHook.h"
 #include "asset/AssetCommandlets.h"
@@ -281,6 +281,11 @@ bool Engine::Initialize(const EngineOptions& options) {
     core::Log<"App">(LogLevel::Info, "  CPU Cores: {}", platform::GetHardwareThreadCount());
     core::Log<"App">(LogLevel::Info, "{}", rule);
 
+    // A module whose place in the order cannot be met is not in the list; the run stops rather than lack it.
+    const std::vector<std::string>& orderProblems = ModuleRegistry::Instance().OrderProblems();
+    for (const std::string& problem : orderProblems) core::Log<"App">(LogLevel::Error, "Module order refused: {}", problem);
+    if (!orderProblems.empty()) return false;
+
     zones.Next("Startup.FrameAllocator");
     core::FrameAllocator::Instance().Initialize(kFrameAllocatorBytes);
     core::Log<"Core">(LogLevel::Info, "Frame allocator initialized (16 MB)");
@@ -302,8 +307,8 @@ bool Engine::Initialize(const EngineOptions& options) {
     console.SetQuitHandler([this]() -> std::string {
         // In a window the editor asks about unsaved documents first, as its window's close does;
         // headless runs and games quit at once.
-        if (UIModule* ui = Find<UIModule>(); ui && !m_headless && m_windowCreated) {
-            if (std::string asking = ui->EditorQuitReply(); !asking.empty()) return asking;
+        if (EditorSession* editor = FindEditorSession(); editor && !m_headless && m_windowCreated) {
+            if (std::string asking = editor->EditorQuitReply(); !asking.empty()) return asking;
         }
         RequestQuit();
         return {};
@@ -331,7 +336,7 @@ bool Engine::Initialize(const EngineOptions& options) {
     core::Log<"ECS">(LogLevel::Info, "ECS world initialized");
 
     // What joins at start-up (the engine program's interpreter) takes its place
-    // by rank; a dedicated server carries none of it.
+    // in the order; a dedicated server carries none of it.
     std::vector<const ModuleRegistration*> joined;
     if (!m_server) {
         for (const ModuleRegistration& registration : ModuleRegistry::Instance().Registered()) {

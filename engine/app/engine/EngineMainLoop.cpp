@@ -6,18 +6,10 @@
 #include <string>
 
 #include "app/engine/Engine.h"
-#include "app/project/ProjectModule.h"
-#include "app/render/RenderModule.h"
-#include "rhi/Renderer.h"
-#include "app/audio/AudioModule.h"
-#include "app/voice/VoiceModule.h"
-#include "app/network/EngineNetwork.h"
-#include "app/ui/UIModule.h"
-#include "app/gameplay/GameplayModule.h"
 #include "app/engine/SceneLandscape.h"
-#include "app/screens/ScreensModule.h"
-#include "app/script/ScriptModule.h"
-#include "app/streaming/StreamingModule.h"
+#include "app/interfaces/EditorSession.h"
+#include "app/interfaces/GameScreens.h"
+#include "rhi/Renderer.h"
 
 #include <glm/vec3.hpp>
 #include <spdlog/logger.h>
@@ -31,17 +23,12 @@
 #include "core/LoggedName.h"
 #include "core/NumberParse.h"
 #include "core/Profiler.h"
-#include "gameplay/SequenceRuntime.h"
-#include "project/ProjectManager.h"
-#include "scripting/ScriptEngine.h"
 #include "platform/HttpUrl.h"
 #include "platform/Input.h"
 #include "platform/MobileHostState.h"
 #include "platform/ShutdownSignal.h"
 #include "platform/ShutdownWatchdog.h"
 #include "platform/Time.h"
-#include "screens/HUDScreen.h"
-#include "screens/ScreenManager.h"
 #include "world/World.h"
 
 namespace zorv::app {
@@ -137,7 +124,7 @@ void Engine::ReadLoopOptions() {
 void Engine::MainLoop() {
     m_previousFrameTime = platform::GetTimeSeconds();
     ReadLoopOptions();
-    if (editor::ProjectManager::Get().IsOpen()) Get<ProjectModule>().RunProjectStartupCommands();
+    for (const auto& module : m_modules) module->LoopStarts(*this);
     m_loopRunning = true;
     if (m_options.exec) {
         m_exec.Queue(*m_options.exec);
@@ -175,7 +162,7 @@ bool Engine::RunFrame() {
         if (!m_appInactive) {
             m_appInactive = true;
             core::Log<"App">(LogLevel::Info, "App inactive (background / interruption): pausing simulation, rendering and audio");
-            Get<AudioModule>().SetSuspended(true);
+            for (const auto& module : m_modules) module->Suspend(*this, true);
         }
         platform::SleepMilliseconds(50);
         m_previousFrameTime = platform::GetTimeSeconds();
@@ -184,7 +171,7 @@ bool Engine::RunFrame() {
     if (m_appInactive) {
         m_appInactive = false;
         core::Log<"App">(LogLevel::Info, "App active again: resuming");
-        Get<AudioModule>().SetSuspended(false);
+        for (const auto& module : m_modules) module->Suspend(*this, false);
         m_previousFrameTime = platform::GetTimeSeconds();  // the time away is not simulated
     }
 
@@ -199,49 +186,45 @@ bool Engine::RunFrame() {
     m_framePacingSleep = 0.0;
 
     core::Profiler::Instance().BeginFrame();
+    EditorSession* editor = FindEditorSession();
     {
         platform::SetShutdownActivity("Phase 1: Input");
         Zone input("Phase 1: Input");
         platform::Input& in = platform::Input::Instance();
         in.BeginFrame();
         if (!m_headless && m_windowCreated && !m_window.PumpEvents()) {
-            if (Get<UIModule>().EditorAllowsQuit()) {
+            if (!editor || editor->EditorAllowsQuit()) {
                 RequestQuit();
                 return false;
             }
             m_window.ClearCloseRequested();  // the editor asks about unsaved changes first
         }
         if (!m_headless) {
-            const ScreensModule* screens = Find<ScreensModule>();
+            const GameScreens* screens = FindGameScreens();
             m_touchInput.Update(in, GetGameViewportRect(), m_touchControls, IsTouchControlsVisible(), now * 1000.0,
                                 screens && screens->TopMenuLeavesBackToHost());
         }
         in.EndFrame();
         // An ejected player's keys fly the editor camera, not the game.
-        if (Get<UIModule>().GetEditor()) in.SetBlocked(Get<UIModule>().EditorPlayEjected());
+        if (editor && editor->HasEditor()) in.SetBlocked(editor->EditorPlayEjected());
     }
     const bool active = commands || (m_windowCreated && m_window.EventsLastPumped() > 0) ||
-                        platform::Input::Instance().AnyKeyOrButtonHeld() || Get<UIModule>().HasPendingInput();
+                        platform::Input::Instance().AnyKeyOrButtonHeld() || (editor && editor->HasPendingInput());
 
     if (!m_headless && m_windowCreated && m_window.IsMinimized()) {
         platform::SleepMilliseconds(10);
         return !m_quit;
     }
 
-    // Phase 2: Network. Its time-outs, pings and retries go by the clock, not by
-    // the simulation's clamped step: a client at a few frames a second still
-    // notices a silent server after its time-out.
+    // Phase 2: Network, on the clock's time and the simulation's step.
     platform::SetShutdownActivity("Phase 2: Network");
-    UpdateEngineNetwork(m_measuredFrameTime);
-    ShowNetworkNotice();
-    Get<VoiceModule>().UpdateSession(delta);
+    for (const auto& module : m_modules) module->NetworkPhase(*this, m_measuredFrameTime, delta);
 
     // The editor simulates only while it plays; a paused session holds the
     // simulation and its Step Frame is the loop's single step.
-    UIModule& ui = Get<UIModule>();
-    FollowEditorPlayState(ui.EditorIsPlaying());
-    bool simulate = !m_simulationPaused && ui.EditorAllowsSimulation();
-    if (ui.EditorTakesStepRequest()) RequestSingleStep();
+    FollowEditorPlayState(editor && editor->EditorIsPlaying());
+    bool simulate = !m_simulationPaused && (!editor || editor->EditorAllowsSimulation());
+    if (editor && editor->EditorTakesStepRequest()) RequestSingleStep();
     // A step asked for while paused runs this frame; unpaused there is nothing to single out.
     const bool singleStep = m_singleStepRequested && !simulate;
     m_singleStepRequested = false;
@@ -252,16 +235,14 @@ bool Engine::RunFrame() {
         platform::SetShutdownActivity("Phase 3: Simulate");
         Zone zone("Phase 3: Simulate");
         const uint32_t steps = m_clock.TakeSteps(simulate, singleStep);
-        const ScriptModule* scriptModule = Find<ScriptModule>();
-        const scripting::ScriptEngine* scripts = scriptModule ? scriptModule->Scripts() : nullptr;
         for (uint32_t i = 0; i < steps; ++i) {
-            const uint64_t atBoundBefore = scripts ? scripts->StepsAtBound() : 0;
+            const uint64_t atBoundBefore = StepsAtBound();
             RunFixedStep();
             ++m_totalSteps;
             // A step held at its bound costs the whole bound, and so would each
             // catch-up step after it: the time they stand for is not simulated,
             // so one frame costs at most one bound and the frame budget.
-            const bool heldAtBound = scripts && scripts->StepsAtBound() > atBoundBefore;
+            const bool heldAtBound = StepsAtBound() > atBoundBefore;
             if (heldAtBound || platform::IsShutdownSignalled() ||
                 platform::GetTimeSeconds() - simulateStart > SimulationClock::kMaxFrameDelta)
                 break;
@@ -278,7 +259,7 @@ bool Engine::RunFrame() {
 
     platform::SetShutdownActivity("the modules' frame work");
     for (const auto& module : m_modules) module->Frame(*this, m_frameDelta);
-    FlushEngineNetwork();
+    for (const auto& module : m_modules) module->FrameDone(*this);
 
     platform::SetShutdownActivity("Phase 6: Render");
     Zone render("Phase 6: Render");
@@ -304,13 +285,13 @@ bool Engine::RunFrame() {
     core::FrameAllocator::Instance().Reset();
     core::EventBus::Instance().Dispatch();
     // The editor's Trace Viewer graphs these.
-    if (Get<UIModule>().GetEditor()) {
+    if (editor && editor->HasEditor()) {
         core::FrameStats stats;
         stats.total = m_measuredFrameTime * 1000.0;
         stats.cpu = FrameBusySeconds(frameStart, platform::GetTimeSeconds()) * 1000.0;
         stats.sim = (simulateEnd - simulateStart) * 1000.0;
         stats.rndr = (renderEnd - renderStart) * 1000.0;
-        if (const rhi::Renderer* renderer = Get<RenderModule>().GetRenderer()) {
+        if (const rhi::Renderer* renderer = GetRenderer()) {
             // The GPU's time is its top-level passes' last measured times (read back a frame or two late).
             for (const rhi::GpuPassTiming& pass : renderer->GpuPassTimings())
                 if (pass.depth == 0) stats.gpu += pass.lastMs;
@@ -318,7 +299,7 @@ bool Engine::RunFrame() {
             stats.tris = renderer->FrameTriangles();
         }
         core::Profiler::Instance().SubmitFrameStats(stats);
-        Get<UIModule>().SetEditorFrameStats(stats);
+        editor->SetEditorFrameStats(stats);
     }
     core::Profiler::Instance().EndFrame();
     ++m_framesCompleted;
@@ -343,50 +324,37 @@ bool Engine::FrameWantsRender(bool active, double now) {
     // A hidden, minimised or unfocused editor window draws a few frames a second, as editors do in the background.
     constexpr double kBackgroundFramePeriod = 0.25;
     m_quietFrames = active ? 0 : std::min<uint32_t>(m_quietFrames + 1, kSettleFrames);
-    UIModule& ui = Get<UIModule>();
-    const bool capture = (!m_screenshotPath.empty() && IsFrameLimitFrame()) || ui.EditorThumbnailPending();
+    const EditorSession* editor = FindEditorSession();
+    const bool capture = (!m_screenshotPath.empty() && IsFrameLimitFrame()) || (editor && editor->EditorThumbnailPending());
     // In the background input still draws at once, as on demand.
-    const bool background = ui.GetEditor() && m_windowCreated && m_window.IsInBackground();
+    const bool background = editor && editor->HasEditor() && m_windowCreated && m_window.IsInBackground();
     // The period runs from the last drawn frame's start, and at least twice that frame's cost:
     // a window in the background spends at most half its time drawing, however slow a frame is.
     const double period = std::max(kBackgroundFramePeriod, 2.0 * m_lastDrawnCost);
     // On demand, an unchanged scene is drawn by nothing, in the background or not.
     const bool due = m_quietFrames < kSettleFrames ||
-                     (!ui.EditorRendersOnDemand() && (!background || now - m_lastDrawnOnClock >= period));
+                     (!(editor && editor->EditorRendersOnDemand()) && (!background || now - m_lastDrawnOnClock >= period));
     const bool draw = due || capture || m_framesDrawn == 0;
     ++(draw ? m_framesDrawn : m_framesSkipped);
     return draw;
 }
 
-void Engine::ShowNetworkNotice() {
-    std::string notice = EngineNetworkNotice();
-    if (notice == m_networkNotice) return;
-    ScreensModule* screens = Find<ScreensModule>();
-    screens::ScreenManager* manager = screens ? screens->Manager() : nullptr;
-    if (auto* hud = manager ? dynamic_cast<screens::HUDScreen*>(manager->GetScreen(screens::kHudScreenId)) : nullptr) {
-        hud->SetBanner(notice, 0.0f);  // stays until the next notice, or until cleared with an empty one
-        if (!notice.empty() && m_networkNotice.empty())
-            core::Log<"Network">(core::LogLevel::Info, "On screen: {}", notice);
-    }
-    m_networkNotice = std::move(notice);
-}
-
 void Engine::FollowEditorPlayState(bool playing) {
     if (playing == m_editorWasPlaying) return;
-    if (m_editorWasPlaying) {
-        // The played game's pause, screens, sequences and widgets are not the edited scene's.
-        m_simulationPaused = false;
-        ScreensModule& screens = Get<ScreensModule>();
-        if (screens::ScreenManager* manager = screens.Manager()) manager->SwitchTo(screens::kHudScreenId);
-        if (gameplay::SequenceRuntime* sequences = Get<GameplayModule>().GetSequenceRuntime()) sequences->StopAll();
-        screens.Layer().Clear();
-    }
-    // Cells streamed in during play went with the played world; editing streams none.
-    Get<StreamingModule>().ForgetCells();
+    // The played game's pause is not the edited scene's; its screens, sequences,
+    // widgets and streamed cells go with the modules that hold them.
+    if (m_editorWasPlaying) m_simulationPaused = false;
+    for (const auto& module : m_modules) module->PlayStateChanged(*this, playing);
     // The edited landscape collides only while playing, with the heights it has when play starts.
     if (playing) m_landscape->RebuildCollision(GetPhysicsWorld());
     else m_landscape->RemoveCollision(GetPhysicsWorld());
     m_editorWasPlaying = playing;
+}
+
+uint64_t Engine::StepsAtBound() const {
+    uint64_t steps = 0;
+    for (const auto& module : m_modules) steps += module->StepsAtBound();
+    return steps;
 }
 
 void Engine::RunFixedStep() {

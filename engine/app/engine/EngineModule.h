@@ -4,13 +4,27 @@
 // calls these steps from it; a module never starts, steps or stops another.
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "app/engine/CommandBlock.h"
 #include "app/engine/ModuleCommands.h"
 
+namespace zorv::audio {
+class AudioEngine;
+}
+namespace zorv::physics {
+class PhysicsWorld;
+}
+namespace zorv::rhi {
+class Renderer;
+}
+
 namespace zorv::app {
 
 class Engine;
+class EditorSession;
+class GameScreens;
 
 // When in the shutdown a module's Stop runs. The stages run in this order;
 // within a stage the modules stop newest first.
@@ -56,6 +70,40 @@ public:
     virtual void Stop(Engine& engine) {}
     // After the world is gone: state the world's systems referred to.
     virtual void Release() {}
+
+    // ---- What the loop tells every module, in list order ----
+    // The main loop is about to run, before the "--exec" lines.
+    virtual void LoopStarts(Engine& engine) {}
+    // The host sent the program to the background (true) or brought it back.
+    virtual void Suspend(Engine& engine, bool suspended) {}
+    // The frame's network phase: `clockDelta` is the clock's time since the
+    // last frame (time-outs and retries), `step` the simulation's.
+    virtual void NetworkPhase(Engine& engine, double clockDelta, double step) {}
+    // After every module's Frame, before the render phase.
+    virtual void FrameDone(Engine& engine) {}
+    // The editor's play session began (true) or ended.
+    virtual void PlayStateChanged(Engine& engine, bool playing) {}
+    // A scene file is about to replace the world's content; it may still fail to load.
+    virtual void SceneLoading(Engine& engine) {}
+    virtual void SceneLoaded(Engine& engine, const std::string& path) {}
+    // The landscape of that scene file is in place (or the file has none).
+    virtual void LandscapeLoaded(Engine& engine, const std::string& path) {}
+    // The window's drawable size changed.
+    virtual void WindowResized(Engine& engine, int32_t width, int32_t height) {}
+    // An asset file was written (the editor's saves): whatever holds something loaded from it drops or reloads it.
+    virtual void AssetFileChanged(Engine& engine, const std::string& path) {}
+    // Content steps held at their time bound so far: the fixed steps' catch-up stops at one.
+    virtual uint64_t StepsAtBound() const { return 0; }
+    // In place of the main loop (the render regression test): the exit code, or
+    // nothing when this module runs none.
+    virtual std::optional<int> RunInPlaceOfLoop(Engine& engine) { return std::nullopt; }
+
+    // ---- What a module offers the loop; null when it has none (yet) ----
+    virtual rhi::Renderer* OfferedRenderer() const { return nullptr; }
+    virtual physics::PhysicsWorld* OfferedPhysicsWorld() const { return nullptr; }
+    virtual audio::AudioEngine* OfferedAudioEngine() const { return nullptr; }
+    virtual EditorSession* OfferedEditorSession() { return nullptr; }
+    virtual GameScreens* OfferedGameScreens() { return nullptr; }
 
     // What RegisterCommands registered.
     ModuleCommands& Commands() { return m_commands; }

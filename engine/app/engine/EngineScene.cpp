@@ -4,16 +4,12 @@
 #include <string>
 
 #include "app/engine/Engine.h"
-#include "app/ai/AIModule.h"
-#include "app/effects/EffectsModule.h"
-#include "app/gameplay/GameplayModule.h"
+#include "app/engine/EngineModule.h"
 #include "app/engine/SceneLandscape.h"
-#include "app/streaming/StreamingModule.h"
 #include "asset/ContentDocumentScope.h"
 #include "asset/VirtualFileSystem.h"
 #include "core/Log.h"
 #include "core/LoggedName.h"
-#include "gameplay/SequenceRuntime.h"
 #include "world/DocumentFiles.h"
 #include "world/SceneFile.h"
 #include "world/World.h"
@@ -39,8 +35,7 @@ bool Engine::LoadScene(const std::string& path) {
     if (!m_world) return false;
     // The new document is read and checked before anything of the old scene
     // goes: a scene that cannot load leaves the running one as it was.
-    // Sequences hold entity names and camera cuts of the old scene.
-    if (gameplay::SequenceRuntime* sequences = Get<GameplayModule>().GetSequenceRuntime()) sequences->StopAll();
+    for (const auto& module : m_modules) module->SceneLoading(*this);
     const bool hadSettings = m_world->HasResource<WorldSettings>();
     const WorldSettings previous = hadSettings ? m_world->GetOrAddResource<WorldSettings>() : WorldSettings{};
     m_world->SetResource(WorldSettings{});
@@ -50,16 +45,15 @@ bool Engine::LoadScene(const std::string& path) {
         core::Log<"App">(LogLevel::Error, "Scene '{}' failed to load", core::LoggedName(path));
         return false;
     }
-    Get<StreamingModule>().ForgetCells();
     core::Log<"App">(LogLevel::Info, "Scene '{}' loaded", core::LoggedName(path));
-    Get<EffectsModule>().SceneLoaded(*m_world);
+    for (const auto& module : m_modules) module->SceneLoaded(*this, path);
     LoadSceneTerrainAndNavMesh(path);
     return true;
 }
 
 void Engine::LoadSceneTerrainAndNavMesh(const std::string& path) {
     m_landscape->LoadFromScene(path, GetPhysicsWorld());
-    if (m_world) Get<AIModule>().LoadSceneNavMesh(path, *m_world, m_landscape->GetHeightmap());
+    for (const auto& module : m_modules) module->LandscapeLoaded(*this, path);
 }
 
 }  // namespace zorv::app

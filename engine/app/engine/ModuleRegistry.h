@@ -1,10 +1,11 @@
 #pragma once
 // The engine modules a program carries: each module's own file registers its
-// name, its rank in the start-up order and how it is made; `Engine` builds
-// what is registered, in rank order, and nothing else names the list.
+// name, the modules it must follow and how it is made; `Engine` builds what is
+// registered, in the order those needs give, and nothing else names the list.
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -22,24 +23,42 @@ enum class ModuleJoin : uint8_t {
 
 struct ModuleRegistration {
     std::string_view name;
-    int rank = 0;  // ascending start-up order; the frame runs the steps in it, the shutdown stops newest first
+    // The modules it starts after; the frame runs the steps in start-up order, the shutdown stops newest first.
+    std::vector<std::string_view> after;
     ModuleJoin join = ModuleJoin::WithEngine;
     uint32_t typeIndex = 0;  // ModuleTypeIndex of the class, for the engine's typed lookup
-    // Earlier-ranked modules already exist when it runs, so a module may take one it needs.
+    // The modules it follows already exist when it runs, so a module may take one it needs.
     std::unique_ptr<EngineModule> (*make)(Engine& engine) = nullptr;
+    // The modules it starts before: only for a module that some programs alone carry, which
+    // those it precedes cannot name.
+    std::vector<std::string_view> before;
 };
 
 class ModuleRegistry {
 public:
     static ModuleRegistry& Instance();
 
-    // false (logged) when the name, the rank or the class is already registered.
+    // false (logged) when the name or the class is already registered, or nothing makes it.
     bool Register(const ModuleRegistration& registration);
-    // In rank order.
-    const std::vector<ModuleRegistration>& Registered() const { return m_registered; }
+    // In start-up order: each after every module it follows, and where the needs
+    // leave a choice, the name first in alphabetical order. A module that follows
+    // an unknown one, or one that follows itself through others, is left out.
+    const std::vector<ModuleRegistration>& Registered() const;
+    // Why modules were left out of the order; empty when every one has its place.
+    const std::vector<std::string>& OrderProblems() const;
 
 private:
-    std::vector<ModuleRegistration> m_registered;
+    void Order() const;
+
+    std::vector<ModuleRegistration> m_unordered;
+    mutable std::vector<ModuleRegistration> m_ordered;
+    mutable std::vector<std::string> m_problems;
+    mutable bool m_orderKnown = false;
+};
+
+// The modules a registration starts before (see ModuleRegistration::before).
+struct StartsBefore {
+    std::vector<std::string_view> names;
 };
 
 // One module's registration, as a static object in the module's own file.
@@ -47,9 +66,13 @@ template <class T>
 class RegisteredModule {
 public:
     using Make = std::unique_ptr<EngineModule> (*)(Engine& engine);
-    RegisteredModule(std::string_view name, int rank, Make make = &MakeDefault,
+    RegisteredModule(std::string_view name, std::vector<std::string_view> after, Make make = &MakeDefault,
                      ModuleJoin join = ModuleJoin::WithEngine) {
-        (void)ModuleRegistry::Instance().Register({name, rank, join, ModuleTypeIndex<T>(), make});
+        (void)ModuleRegistry::Instance().Register({name, std::move(after), join, ModuleTypeIndex<T>(), make});
+    }
+    RegisteredModule(std::string_view name, std::vector<std::string_view> after, StartsBefore before) {
+        (void)ModuleRegistry::Instance().Register(
+            {name, std::move(after), ModuleJoin::WithEngine, ModuleTypeIndex<T>(), &MakeDefault, std::move(before.names)});
     }
 
 private:

@@ -17,14 +17,15 @@ void ExperimentsModule::RegisterCommands(Engine&, CommandBlock block, ModuleComm
 }
 
 bool ExperimentsModule::Start(Engine& engine) {
-    std::string user = SignedInOnlineUserId(engine.Get<OnlineModule>().Provider());
+    const OnlineModule* online = engine.Find<OnlineModule>();
+    std::string user = SignedInOnlineUserId(online ? online->Provider() : nullptr);
     if (user.empty()) user = core::LoadOrCreateInstallId(engine.GetSavedDirectory());
     (void)core::StartExperiments(core::Experiments::Instance(), user);
     return true;
 }
 
 namespace {
-const RegisteredModule<ExperimentsModule> kRegisteredExperimentsModule("Experiments", 160);
+const RegisteredModule<ExperimentsModule> kRegisteredExperimentsModule("Experiments", {"Telemetry"});
 }  // namespace
 
 }  // namespace zorv::app

@@ -164,7 +164,7 @@ void FramePacingModule::LogFrameStats(double now, double frameDelta, double busy
 }
 
 namespace {
-const RegisteredModule<FramePacingModule> kRegisteredFramePacingModule("FramePacing", 2000);
+const RegisteredModule<FramePacingModule> kRegisteredFramePacingModule("FramePacing", {"Streaming"});
 }  // namespace
 
 }  // namespace zorv::app

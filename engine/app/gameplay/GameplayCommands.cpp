@@ -67,12 +67,12 @@ std::string SaveDelete(const Args& args) {
 std::string SequencePlay(const Engine& engine, const Args& args) {
     // Resuming the console player needs no sequence runtime.
     if (args.empty()) {
-        gameplay::SequencePlayer* player = engine.Get<GameplayModule>().GetConsolePlayer();
+        gameplay::SequencePlayer* player = engine.FindVia(&GameplayModule::GetConsolePlayer);
         if (!player || !player->sequence) return "no active sequence (seq.test first)";
         player->playing = true;
         return "playing";
     }
-    gameplay::SequenceRuntime* runtime = engine.Get<GameplayModule>().GetSequenceRuntime();
+    gameplay::SequenceRuntime* runtime = engine.FindVia(&GameplayModule::GetSequenceRuntime);
     if (!runtime) return "no sequence runtime";
     const bool loop = args.size() > 1 && (args[1] == "loop" || args[1] == "1");
     if (!runtime->Play(args[0], loop)) return "cannot load " + args[0];
@@ -81,10 +81,10 @@ std::string SequencePlay(const Engine& engine, const Args& args) {
 
 std::string SequenceStop(const Engine& engine, const Args& args) {
     if (!args.empty()) {
-        if (gameplay::SequenceRuntime* runtime = engine.Get<GameplayModule>().GetSequenceRuntime()) runtime->Stop(args[0]);
+        if (gameplay::SequenceRuntime* runtime = engine.FindVia(&GameplayModule::GetSequenceRuntime)) runtime->Stop(args[0]);
         return "stopped " + args[0];
     }
-    gameplay::SequencePlayer* player = engine.Get<GameplayModule>().GetConsolePlayer();
+    gameplay::SequencePlayer* player = engine.FindVia(&GameplayModule::GetConsolePlayer);
     if (!player || !player->sequence) return "no sequence player";
     player->playing = false;
     player->time = 0.0f;
@@ -94,19 +94,19 @@ std::string SequenceStop(const Engine& engine, const Args& args) {
 
 std::string SequenceTest(const Engine& engine) {
     core::World* world = engine.GetWorld();
-    if (!world || !engine.Get<GameplayModule>().GetConsolePlayer()) return "no world / sequence player";
-    return engine.Get<GameplayModule>().PlayDemoCinematic(*world);
+    if (!world || !engine.FindVia(&GameplayModule::GetConsolePlayer)) return "no world / sequence player";
+    return engine.Find<GameplayModule>()->PlayDemoCinematic(*world);
 }
 
 std::string SequencePause(const Engine& engine) {
-    gameplay::SequencePlayer* player = engine.Get<GameplayModule>().GetConsolePlayer();
+    gameplay::SequencePlayer* player = engine.FindVia(&GameplayModule::GetConsolePlayer);
     if (!player || !player->sequence) return "no sequence player";
     player->playing = false;
     return "paused";
 }
 
 std::string SequenceScrub(const Engine& engine, const Args& args) {
-    gameplay::SequencePlayer* player = engine.Get<GameplayModule>().GetConsolePlayer();
+    gameplay::SequencePlayer* player = engine.FindVia(&GameplayModule::GetConsolePlayer);
     if (!player || !player->sequence) return "no active sequence";
     if (args.empty()) return "usage: seq.scrub <seconds>";
     std::string refusal;
@@ -120,7 +120,7 @@ std::string SequenceScrub(const Engine& engine, const Args& args) {
 }
 
 std::string SequenceInfo(const Engine& engine) {
-    const gameplay::SequencePlayer* player = engine.Get<GameplayModule>().GetConsolePlayer();
+    const gameplay::SequencePlayer* player = engine.FindVia(&GameplayModule::GetConsolePlayer);
     if (!player || !player->sequence) return "no active sequence (seq.test first)";
     char text[160];
     std::snprintf(text, sizeof(text), "sequence: %.2f/%.2fs, %zu tracks, %s%s", static_cast<double>(player->time),

@@ -235,7 +235,15 @@ bool ReloadSequence(Engine& engine, const std::string& path, AssetChangeSource) 
 constexpr std::string_view kSequenceKinds[] = {"Level Sequence"};
 const RegisteredAssetReload kSequenceReload({.name = "Sequence", .kinds = kSequenceKinds, .reload = &ReloadSequence});
 
-const RegisteredModule<GameplayModule> kRegisteredGameplayModule("Gameplay", 190);
+const RegisteredModule<GameplayModule> kRegisteredGameplayModule("Gameplay", {"Content"});
 }  // namespace
+
+void GameplayModule::SceneLoading(Engine&) {
+    if (m_sequences) m_sequences->StopAll();
+}
+
+void GameplayModule::PlayStateChanged(Engine&, bool playing) {
+    if (!playing && m_sequences) m_sequences->StopAll();
+}
 
 }  // namespace zorv::app

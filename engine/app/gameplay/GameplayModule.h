@@ -31,6 +31,10 @@ public:
     ~GameplayModule() override;
 
     bool Start(Engine& engine) override;
+    // Sequences hold entity names and camera cuts of the old scene.
+    void SceneLoading(Engine& engine) override;
+    // The played game's sequences are not the edited scene's.
+    void PlayStateChanged(Engine& engine, bool playing) override;
     // save, load, saves, savedel; the seq.* commands.
     void RegisterCommands(Engine& engine, CommandBlock block, ModuleCommands& commands) override;
     void FixedStep(Engine& engine, double step) override;

@@ -27,7 +27,7 @@ bool SaveGamesModule::Start(Engine& engine) {
 }
 
 namespace {
-const RegisteredModule<SaveGamesModule> kRegisteredSaveGamesModule("SaveGames", 170);
+const RegisteredModule<SaveGamesModule> kRegisteredSaveGamesModule("SaveGames", {"Experiments"});
 }  // namespace
 
 }  // namespace zorv::app

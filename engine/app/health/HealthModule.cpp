@@ -96,8 +96,10 @@ void PublishEngineHealth(Engine& engine, bool draining) {
     s.buildConfig = core::BuildInfo::GetConfiguration();
     s.platform = core::BuildInfo::GetPlatform();
     net::FillNetworkHealth(GetEngineNetworkSession(), s);
-    s.project = engine.Get<ProjectModule>().GetOpenProjectName();
-    s.gameModule = engine.Get<ProjectModule>().GetGameModuleName();
+    if (const ProjectModule* project = engine.Find<ProjectModule>()) {
+        s.project = project->GetOpenProjectName();
+        s.gameModule = project->GetGameModuleName();
+    }
     s.pid = platform::GetProcessId();
     s.headless = engine.IsHeadless();
     const double now = platform::GetTimeSeconds();
@@ -128,7 +130,7 @@ void StopEngineHealth() {
 }
 
 namespace {
-const RegisteredModule<HealthModule> kRegisteredHealthModule("Health", 1400);
+const RegisteredModule<HealthModule> kRegisteredHealthModule("Health", {"Network"});
 }  // namespace
 
 }  // namespace zorv::app

@@ -18,7 +18,11 @@ bool NetworkModule::Start(Engine& engine) {
 void NetworkModule::Stop(Engine&) { StopEngineNetwork(); }
 
 namespace {
-const RegisteredModule<NetworkModule> kRegisteredNetworkModule("Network", 1300);
+const RegisteredModule<NetworkModule> kRegisteredNetworkModule("Network", {"Effects"});
 }  // namespace
+
+void NetworkModule::NetworkPhase(Engine&, double clockDelta, double) { UpdateEngineNetwork(clockDelta); }
+
+void NetworkModule::FrameDone(Engine&) { FlushEngineNetwork(); }
 
 }  // namespace zorv::app

@@ -11,6 +11,11 @@ namespace zorv::app {
 class NetworkModule final : public EngineModule {
 public:
     bool Start(Engine& engine) override;
+    // Time-outs, pings and retries go by the clock, not by the simulation's clamped
+    // step: a client at a few frames a second still notices a silent server.
+    void NetworkPhase(Engine& engine, double clockDelta, double step) override;
+    // What the frame's modules queued goes out.
+    void FrameDone(Engine& engine) override;
     StopStage GetStopStage() const override { return StopStage::Sessions; }
     void Stop(Engine& engine) override;
 };

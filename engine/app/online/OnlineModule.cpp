@@ -23,7 +23,7 @@ bool OnlineModule::Start(Engine& engine) {
 void OnlineModule::Stop(Engine&) { StopEngineOnline(m_provider); }
 
 namespace {
-const RegisteredModule<OnlineModule> kRegisteredOnlineModule("Online", 110);
+const RegisteredModule<OnlineModule> kRegisteredOnlineModule("Online", {"Physics"});
 }  // namespace
 
 }  // namespace zorv::app

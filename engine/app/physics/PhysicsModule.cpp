@@ -59,9 +59,9 @@ void PhysicsModule::RegisterCommands(Engine& engine, CommandBlock block, ModuleC
                           [this](const std::vector<std::string>&) { return StatPhysics(m_physicsWorld.get()); },
                           core::ConsoleAccess::Content);
     } else if (block == CommandBlock::PhysicsTests) {
-        commands.Take([&engine] {
-            RegisterFractureTestCommand(engine);
-            RegisterShatterTestCommand(engine);
+        commands.Take([this, &engine] {
+            RegisterFractureTestCommand(engine, [this] { return GetFractureManager(); });
+            RegisterShatterTestCommand(engine, [this] { return GetDestructibleManager(); });
         });
     }
 }
@@ -192,7 +192,7 @@ constexpr std::string_view kPhysicalMaterialKinds[] = {"Physical Material"};
 const RegisteredAssetReload kPhysicalMaterialReload(
     {.name = "Physical Material", .kinds = kPhysicalMaterialKinds, .watched = false, .reload = &ReloadPhysicalMaterial});
 
-const RegisteredModule<PhysicsModule> kRegisteredPhysicsModule("Physics", 100);
+const RegisteredModule<PhysicsModule> kRegisteredPhysicsModule("Physics", {});
 }  // namespace
 
 }  // namespace zorv::app

@@ -3,7 +3,7 @@
 #define SDL_MAIN_HANDLED
 #include <SDL3/SDL_main.h>
 
-#include "app/engine/EngineMain.h"
+#include "app/main/EngineMain.h"
 #include "game/RegisterAllGames.h"
 #include "app/python/PythonModule.h"
 

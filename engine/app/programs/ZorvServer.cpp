@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "app/engine/EngineMain.h"
+#include "app/main/EngineMain.h"
 #include "game/RegisterAllGames.h"
 
 int main(int argc, char** argv) {

@@ -3,6 +3,7 @@
 // start-up commands.
 
 #include "app/engine/ModuleRegistry.h"
+#include "app/engine/PakProject.h"
 #include "app/project/ProjectModule.h"
 
 #include <filesystem>
@@ -97,8 +98,8 @@ void ApplyProjectSettings(Engine& engine, const editor::ProjectInfo& project, bo
                           std::shared_ptr<platform::InputMappingContext>& inputContext,
                           const std::function<void(const std::string&)>& sceneOpened) {
     const editor::ProjectSettings& s = project.settings;
-    ApplyProjectVoiceSettings(engine.Get<VoiceModule>(), s.voice);
-    engine.Get<StreamingModule>().ApplySettings(engine.GetWorld(), s.worldStreaming);
+    if (VoiceModule* voice = engine.Find<VoiceModule>()) ApplyProjectVoiceSettings(*voice, s.voice);
+    if (StreamingModule* found = engine.Find<StreamingModule>()) found->ApplySettings(engine.GetWorld(), s.worldStreaming);
 
     if (physics::PhysicsWorld* physicsWorld = engine.GetPhysicsWorld(); physicsWorld && physicsWorld->IsInitialized()) {
         physicsWorld->SetGravity(glm::vec3(s.gravity[0], s.gravity[1], s.gravity[2]));
@@ -109,11 +110,12 @@ void ApplyProjectSettings(Engine& engine, const editor::ProjectInfo& project, bo
         }
     }
 
-    FramePacingModule& pacing = engine.Get<FramePacingModule>();
-    if (pacing.GetMobileTier() >= 0 && s.mobileTargetFps > 0 && !(engine.GetOptions().maxFps && engine.GetOptions().maxFps->value)) {
-        pacing.SetUserFrameCap(static_cast<double>(s.mobileTargetFps));
-        pacing.SetLastThermalState(-1);
-        pacing.SetFrameCap(engine, static_cast<double>(s.mobileTargetFps), "project mobileTargetFps");
+    FramePacingModule* pacing = engine.Find<FramePacingModule>();
+    if (pacing && pacing->GetMobileTier() >= 0 && s.mobileTargetFps > 0 &&
+        !(engine.GetOptions().maxFps && engine.GetOptions().maxFps->value)) {
+        pacing->SetUserFrameCap(static_cast<double>(s.mobileTargetFps));
+        pacing->SetLastThermalState(-1);
+        pacing->SetFrameCap(engine, static_cast<double>(s.mobileTargetFps), "project mobileTargetFps");
     }
 
     // The renderer owns these commands: without one (headless) nothing is sent.
@@ -172,13 +174,6 @@ void ApplyProjectSettings(Engine& engine, const editor::ProjectInfo& project, bo
 
 }  // namespace
 
-std::string ProjectInPak(const asset::PakArchive& pak) {
-    for (const std::string& name : pak.ListEntries()) {
-        if (name.size() > 8 && name.ends_with(".zorvproj")) return name;
-    }
-    return {};
-}
-
 bool ProjectModule::Start(Engine& engine) {
     const EngineOptions& options = engine.GetOptions();
     const std::string pakPath = options.pak.value_or(engine.GetPackagedGamePak());
@@ -195,7 +190,7 @@ bool ProjectModule::Start(Engine& engine) {
     if (project.empty()) {
         core::Log<"App">(LogLevel::Info, "No --project supplied; engine running with empty world.");
 #if !defined(ZORV_RUNTIME)
-        engine.Get<UIModule>().OpenFirstEditorProject(engine);
+        if (UIModule* found = engine.Find<UIModule>()) found->OpenFirstEditorProject(engine);
 #endif
         return true;
     }
@@ -234,7 +229,7 @@ bool ProjectModule::OpenProjectImpl(Engine& engine, const std::string& path) {
     while (looseRoot.size() > 1 && looseRoot.back() == '/') looseRoot.pop_back();
     asset::VirtualFileSystem::Get().SetLooseRoot(looseRoot);
     // Edited assets are seen where the project's content is read from.
-    engine.Get<RenderModule>().WatchProjectAssets(engine, looseRoot.empty() ? std::string(".") : looseRoot);
+    if (RenderModule* found = engine.Find<RenderModule>()) found->WatchProjectAssets(engine, looseRoot.empty() ? std::string(".") : looseRoot);
     // The old project's module goes before the new one is created, even when that then fails.
     ShutdownGameModule();
     if (project.settings.gameModule.empty()) {
@@ -253,21 +248,23 @@ bool ProjectModule::OpenProjectImpl(Engine& engine, const std::string& path) {
     context.world = engine.GetWorld();
     context.renderer = engine.GetRenderer();
     context.physicsWorld = engine.GetPhysicsWorld();
-    context.screens = engine.Get<ScreensModule>().Manager();
-    context.audioGraph = engine.Get<AudioModule>().GetAudioGraph();
-    context.cloth = engine.Get<PhysicsModule>().GetClothSimulator();
-    context.ropes = engine.Get<PhysicsModule>().GetRopeSimulator();
+    context.screens = engine.FindVia(&ScreensModule::Manager);
+    context.audioGraph = engine.FindVia(&AudioModule::GetAudioGraph);
+    if (PhysicsModule* physics = engine.Find<PhysicsModule>()) {
+        context.cloth = physics->GetClothSimulator();
+        context.ropes = physics->GetRopeSimulator();
+    }
     context.engine = &engine;
     context.savedDir = engine.GetSavedDirectory();
     context.projectFolder = project.rootDir;
-    context.mobileTier = engine.Get<FramePacingModule>().GetMobileTier();
+    if (const FramePacingModule* pacing = engine.Find<FramePacingModule>()) context.mobileTier = pacing->GetMobileTier();
     context.crowdOverride = engine.GetOptions().peds;
     context.requestQuit = [&engine] { engine.RequestQuit(); };
     context.allowQuit = true;
-    context.cameras = engine.Get<GameplayModule>().GetCameraManager();
-    context.weather = engine.Get<EffectsModule>().Weather();
-    context.audio = engine.Get<AudioModule>().GetAudioEngine();
-    context.music = engine.Get<AudioModule>().GetMusicPlayer();
+    context.cameras = engine.FindVia(&GameplayModule::GetCameraManager);
+    context.weather = engine.FindVia(&EffectsModule::Weather);
+    context.audio = engine.FindVia(&AudioModule::GetAudioEngine);
+    context.music = engine.FindVia(&AudioModule::GetMusicPlayer);
     context.window = engine.IsHeadless() ? nullptr : &engine.GetWindow();
     if (!engine.IsHeadless()) {
         context.gameViewport = [&engine] {
@@ -275,12 +272,15 @@ bool ProjectModule::OpenProjectImpl(Engine& engine, const std::string& path) {
             return std::array<float, 4>{r.x, r.y, r.width, r.height};
         };
     }
-    context.particles = engine.Get<EffectsModule>().Particles();
-    context.particleForces = engine.Get<EffectsModule>().Forces();
-    context.vfx = engine.Get<EffectsModule>().VFX();
-    context.decals = engine.Get<EffectsModule>().Decals();
-    context.visualScripts = engine.Get<VisualScriptModule>().Runtime();
-    context.navMeshWireframe = [&engine] { return engine.Get<UIModule>().EditorNavMeshWireframe(); };
+    context.particles = engine.FindVia(&EffectsModule::Particles);
+    context.particleForces = engine.FindVia(&EffectsModule::Forces);
+    context.vfx = engine.FindVia(&EffectsModule::VFX);
+    context.decals = engine.FindVia(&EffectsModule::Decals);
+    context.visualScripts = engine.FindVia(&VisualScriptModule::Runtime);
+    context.navMeshWireframe = [&engine] {
+        const UIModule* ui = engine.Find<UIModule>();
+        return ui && ui->EditorNavMeshWireframe();
+    };
     if (!module->Initialize(context)) {
         core::Log<"App">(LogLevel::Error, "Game module '{}' Initialize() failed", core::LoggedName(moduleName));
         return false;  // destroyed without Shutdown: it never ran
@@ -352,7 +352,7 @@ void ProjectModule::CloseProject(Engine& engine) {
     ShutdownGameModule();
     editor::ProjectManager::Get().Close();
     asset::VirtualFileSystem::Get().SetLooseRoot({});
-    engine.Get<RenderModule>().UnwatchProjectAssets();
+    if (RenderModule* found = engine.Find<RenderModule>()) found->UnwatchProjectAssets();
     core::Log<"App">(LogLevel::Info, "Project closed.");
 }
 
@@ -363,7 +363,11 @@ bool ProjectModule::SwitchProject(Engine& engine, const std::string& path) {
 }
 
 namespace {
-const RegisteredModule<ProjectModule> kRegisteredProjectModule("Project", 2600);
+const RegisteredModule<ProjectModule> kRegisteredProjectModule("Project", {"Script"});
 }  // namespace
+
+void ProjectModule::LoopStarts(Engine&) {
+    if (editor::ProjectManager::Get().IsOpen()) RunProjectStartupCommands();
+}
 
 }  // namespace zorv::app

@@ -20,14 +20,14 @@ class InputMappingContext;
 
 namespace zorv::app {
 
-// The first table entry longer than 8 characters that names a project file; empty when none.
-std::string ProjectInPak(const asset::PakArchive& pak);
 
 class ProjectModule final : public EngineModule {
 public:
     // Mounts the game pak and opens the first project; a project that fails
     // to load leaves the engine running with an empty world.
     bool Start(Engine& engine) override;
+    // The open project's start-up commands.
+    void LoopStarts(Engine& engine) override;
 
     // False, after one log line, when the project cannot run.
     bool OpenProject(Engine& engine, const std::string& path);

@@ -123,8 +123,8 @@ scripting::PythonEngine* PythonModule::StartOnFirstUse(Engine& engine) {
 void InstallPythonModule() {
     // After Lua, before the project; made at start-up, and a dedicated server carries none.
     (void)ModuleRegistry::Instance().Register(
-        {"Python", 2500, ModuleJoin::AtStartUp, ModuleTypeIndex<PythonModule>(),
-         [](Engine&) -> std::unique_ptr<EngineModule> { return std::make_unique<PythonModule>(); }});
+        {"Python", {"Script"}, ModuleJoin::AtStartUp, ModuleTypeIndex<PythonModule>(),
+         [](Engine&) -> std::unique_ptr<EngineModule> { return std::make_unique<PythonModule>(); }, {"Project"}});
 }
 
 void PythonModule::Stop(Engine& engine) {

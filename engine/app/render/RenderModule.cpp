@@ -90,7 +90,7 @@ bool RenderModule::Start(Engine& engine) {
         const auto mobileTier = static_cast<platform::MobileTier>(tier.value_or(0));
         const platform::MobileRenderProfile profile = platform::GetMobileRenderProfile(mobileTier);
         if (tier) {
-            engine.Get<FramePacingModule>().SetMobileTier(*tier, static_cast<double>(profile.targetFps));
+            if (FramePacingModule* found = engine.Find<FramePacingModule>()) found->SetMobileTier(*tier, static_cast<double>(profile.targetFps));
             ConfigureRendererForMobileTier(*m_renderer, profile);
         }
         if (m_renderer->Initialize(window.GetSDLWindow(), static_cast<uint32_t>(window.GetPixelWidth()),
@@ -158,8 +158,8 @@ void RenderModule::Render(Engine& engine) {
     if (!m_renderer) return;
     EnsureSceneContent(engine);
     core::World* world = engine.GetWorld();
-    StreamingModule& streaming = engine.Get<StreamingModule>();
-    const PhysicsModule& physics = engine.Get<PhysicsModule>();
+    StreamingModule* streaming = engine.Find<StreamingModule>();
+    const PhysicsModule* physics = engine.Find<PhysicsModule>();
     const platform::Window& window = engine.GetWindow();
     const int32_t w = window.GetPixelWidth(), h = window.GetPixelHeight();
     ResizeToWindow(w, h);
@@ -167,8 +167,8 @@ void RenderModule::Render(Engine& engine) {
     const std::string& screenshotPath = engine.GetScreenshotPath();
     const bool screenshot = !screenshotPath.empty() && engine.IsFrameLimitFrame();
     // A thumbnail a save asked for during an earlier frame is taken from this one.
-    UIModule& ui = engine.Get<UIModule>();
-    const bool thumbnail = ui.EditorThumbnailPending();
+    UIModule* ui = engine.Find<UIModule>();
+    const bool thumbnail = ui && ui->EditorThumbnailPending();
     if (screenshot || thumbnail) m_renderer->RequestFrameCapture();
 
     UpdateRenderAssets(engine, engine.IsSimulatingThisFrame() ? static_cast<float>(engine.GetFrameDelta()) : 0.0f);
@@ -176,11 +176,11 @@ void RenderModule::Render(Engine& engine) {
     const rhi::MeshPreviewRequest* preview = world && m_meshPreviewSource ? m_meshPreviewSource() : nullptr;
     if (preview && !preview->Shown()) preview = nullptr;
     // The scene is rendered where it is shown, at that size: the preview's rectangle, else the editor's viewport.
-    const std::optional<ViewportRect> shown = preview ? std::optional<ViewportRect>(preview->rect) : ui.EditorViewport();
+    const std::optional<ViewportRect> shown = preview ? std::optional<ViewportRect>(preview->rect) : ui ? ui->EditorViewport() : std::nullopt;
     const ViewportRect view = shown && shown->width > 0.0f && shown->height > 0.0f ? *shown : ViewportRect{};
     m_renderer->SetSceneViewport(view.x, view.y, view.width, view.height);
     m_renderer->BeginFrame();
-    streaming.UploadStreamedTextures();
+    if (streaming) streaming->UploadStreamedTextures();
     // One hand-off: the world becomes the frame view (camera entity or the free camera).
     const float aspect = SceneAspect(view, w, h);
     ApplyWorldSettings(engine);
@@ -195,9 +195,9 @@ void RenderModule::Render(Engine& engine) {
         rhi::ExtractFrameView(*world, freeCamera, aspect, m_frameView);
         // A gameplay camera above the resting priority (script, sequence) takes the view,
         // unless the editor's camera keeps it while the level is edited.
-        const GameplayModule& gameplay = engine.Get<GameplayModule>();
-        if (!freeCamera.keepsView && gameplay.OverridesView()) {
-            const gameplay::CameraManager& cameras = *gameplay.GetCameraManager();
+        const GameplayModule* gameplay = engine.Find<GameplayModule>();
+        if (!freeCamera.keepsView && gameplay && gameplay->OverridesView()) {
+            const gameplay::CameraManager& cameras = *gameplay->GetCameraManager();
             m_frameView.camera = rhi::MakeFrameCamera(cameras.outPosition, cameras.outRotation, cameras.outFov, aspect);
         }
     } else {
@@ -217,8 +217,8 @@ void RenderModule::Render(Engine& engine) {
     } else {
         m_renderer->SetAssetPreview(false);
         // Cells streamed in while editing would be saved with the scene.
-        if (world && !engine.Get<UIModule>().EditingOutsidePlay()) streaming.Tick(*world, m_frameView.camera.position);
-        AppendClothAndRopeLines(physics.GetClothSimulator(), physics.GetRopeSimulator(), m_renderer->DebugLines());
+        if (world && streaming && !(ui && ui->EditingOutsidePlay())) streaming->Tick(*world, m_frameView.camera.position);
+        if (physics) AppendClothAndRopeLines(physics->GetClothSimulator(), physics->GetRopeSimulator(), m_renderer->DebugLines());
         if (world && m_worldLinesSource) m_worldLinesSource(*world, m_renderer->DebugLines());
         engine.GetLandscape().SubmitToRenderer(*m_renderer, m_frameView);
     }
@@ -233,7 +233,7 @@ void RenderModule::Render(Engine& engine) {
             core::Log<"App">(LogLevel::Warning, "--screenshot: capture failed ({})", screenshotPath);
         }
     }
-    if (thumbnail) WriteProjectThumbnail(ui.TakeEditorThumbnail(), ui.EditorViewport());
+    if (thumbnail) WriteProjectThumbnail(ui->TakeEditorThumbnail(), ui->EditorViewport());
 }
 
 void RenderModule::WriteProjectThumbnail(const std::string& path, const std::optional<ViewportRect>& viewport) {
@@ -333,7 +333,7 @@ void RenderModule::ApplyWorldSettings(Engine& engine) {
 }
 
 namespace {
-const RegisteredModule<RenderModule> kRegisteredRenderModule("Render", 1500);
+const RegisteredModule<RenderModule> kRegisteredRenderModule("Render", {"Health"});
 }  // namespace
 
 }  // namespace zorv::app

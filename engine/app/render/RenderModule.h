@@ -39,6 +39,10 @@ public:
     // Creates and initialises the renderer unless headless; false (after the
     // log line and, in attended runs, one message box) when none can run.
     bool Start(Engine& engine) override;
+    void WindowResized(Engine& engine, int32_t width, int32_t height) override { ResizeToWindow(width, height); }
+    rhi::Renderer* OfferedRenderer() const override { return m_renderer.get(); }
+    // The render regression test, when the run is one.
+    std::optional<int> RunInPlaceOfLoop(Engine& engine) override;
     // The test casters: r.vsm.testcaster, .add, and later their material commands.
     void RegisterCommands(Engine& engine, CommandBlock block, ModuleCommands& commands) override;
     // Camera, lights, scene, submission, "--screenshot".

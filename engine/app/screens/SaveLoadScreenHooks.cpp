@@ -56,7 +56,7 @@ void WireSaveLoadScreen(Engine& engine, screens::ScreenManager& manager) {
 }
 
 std::string OpenSaveLoadScreen(Engine& engine, const std::vector<std::string>& args) {
-    screens::ScreenManager* manager = engine.Get<ScreensModule>().Manager();
+    screens::ScreenManager* manager = engine.FindVia(&ScreensModule::Manager);
     if (!manager) return "no screen manager (render-test/headless?)";
     auto* screen = dynamic_cast<screens::SaveLoadScreen*>(manager->GetScreen(screens::kSaveLoadScreenId));
     if (!screen) return "no save/load screen registered";

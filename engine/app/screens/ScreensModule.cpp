@@ -10,6 +10,8 @@
 #include "app/render/RenderModule.h"
 #include "app/ui/UIImageResolver.h"
 #include "app/engine/GameViewport.h"
+#include "app/engine/TouchInputRouter.h"
+#include "app/network/EngineNetwork.h"
 #include "app/screens/SaveLoadScreenHooks.h"
 #include "app/ui/UIModule.h"
 #include "app/voice/VoiceControl.h"
@@ -48,12 +50,14 @@ bool ScreensModule::Start(Engine& engine) {
     StartManager(engine);
     InstallImageResolver(engine);
     m_worldLabels = [&engine](ui::UIDrawContext& ctx) {
-        DrawFloatingNumbers(engine.Get<GameplayModule>().FloatingNumbers(),
-                            engine.Get<RenderModule>().GetFrameCamera().viewProjection, engine.GetGameViewportRect(),
+        const GameplayModule* gameplay = engine.Find<GameplayModule>();
+        const RenderModule* render = engine.Find<RenderModule>();
+        if (!gameplay || !render) return;
+        DrawFloatingNumbers(gameplay->FloatingNumbers(), render->GetFrameCamera().viewProjection, engine.GetGameViewportRect(),
                             ctx);
     };
     // Screens first: the editor's UI draws over them.
-    engine.Get<RenderModule>().SetOverlayStep([this, &engine](rhi::Renderer& renderer) {
+    if (RenderModule* found = engine.Find<RenderModule>()) found->SetOverlayStep([this, &engine](rhi::Renderer& renderer) {
         SubmitOverlay(renderer, engine.GetGameViewportRect());
         m_ui.SubmitOverlay(engine, renderer);
     });
@@ -100,17 +104,17 @@ void ScreensModule::StartManager(Engine& engine) {
 }
 
 void ScreensModule::StartSettings(Engine& engine) {
-    m_settings = std::make_unique<GameSettings>(engine.Get<AudioModule>().GetAudioEngine());
+    m_settings = std::make_unique<GameSettings>(engine.FindVia(&AudioModule::GetAudioEngine));
     if (!engine.IsHeadless() && engine.IsWindowCreated()) {
         m_settings->SetDisplayCallbacks([&engine] { return engine.GetWindow().IsFullscreen(); },
                                         [&engine](bool on) { engine.GetWindow().SetFullscreen(on); });
     }
     m_settings->SetVoiceCallbacks(
         [&engine] {
-            const VoiceControl* control = engine.Get<VoiceModule>().GetVoiceControl();
+            const VoiceControl* control = engine.FindVia(&VoiceModule::GetVoiceControl);
             return control && control->IsAllowed();
         },
-        [&engine] { (void)engine.ShowVoiceMenu(true); });
+        [this, &engine] { (void)ShowVoiceMenu(engine, true); });
     m_settings->ApplyStartupSettings();
 }
 
@@ -236,6 +240,33 @@ bool ScreensModule::ShowSettingsMenu(bool push) {
     return true;
 }
 
+bool ScreensModule::ShowVoiceMenu(Engine& engine, bool push) {
+    VoiceModule* voice = engine.Find<VoiceModule>();
+    return ShowVoiceMenu(voice ? voice->GetVoiceControl() : nullptr, push);
+}
+
+bool ScreensModule::TouchControlsVisible(bool requested) const {
+    return app::TouchControlsVisible(requested, m_manager.get());
+}
+
+void ScreensModule::NetworkPhase(Engine&, double, double) {
+    std::string notice = EngineNetworkNotice();
+    if (notice == m_networkNotice) return;
+    if (auto* hud = m_manager ? dynamic_cast<screens::HUDScreen*>(m_manager->GetScreen(screens::kHudScreenId)) : nullptr) {
+        hud->SetBanner(notice, 0.0f);  // stays until the next notice, or until cleared with an empty one
+        if (!notice.empty() && m_networkNotice.empty())
+            core::Log<"Network">(core::LogLevel::Info, "On screen: {}", notice);
+    }
+    m_networkNotice = std::move(notice);
+}
+
+void ScreensModule::PlayStateChanged(Engine&, bool playing) {
+    if (playing) return;
+    // The played game's screens and widgets are not the edited scene's.
+    if (m_manager) m_manager->SwitchTo(screens::kHudScreenId);
+    m_widgetLayer.Clear();
+}
+
 bool ScreensModule::ShowVoiceMenu(VoiceControl* control, bool push) {
     if (!m_manager || !control) return false;
     uint8_t id = 0;
@@ -282,8 +313,13 @@ constexpr std::string_view kWidgetKinds[] = {"UI Widget"};
 const RegisteredAssetReload kWidgetReload({.name = "Widget", .kinds = kWidgetKinds, .reload = &ReloadWidget});
 
 // After the UI, whose module it takes.
-const RegisteredModule<ScreensModule> kRegisteredScreensModule("Screens", 1800, [](Engine& engine) -> std::unique_ptr<EngineModule> {
-    return std::make_unique<ScreensModule>(engine.Get<UIModule>());
+const RegisteredModule<ScreensModule> kRegisteredScreensModule("Screens", {"UI"}, [](Engine& engine) -> std::unique_ptr<EngineModule> {
+    UIModule* ui = engine.Find<UIModule>();
+    if (!ui) {
+        core::Log<"App">(core::LogLevel::Error, "Module 'Screens' not made: the program has no UI module");
+        return nullptr;
+    }
+    return std::make_unique<ScreensModule>(*ui);
 });
 }  // namespace
 

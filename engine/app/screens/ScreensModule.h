@@ -12,6 +12,7 @@
 
 #include "app/engine/EngineModule.h"
 #include "app/engine/GameViewport.h"
+#include "app/interfaces/GameScreens.h"
 #include "screens/WidgetLayer.h"
 #include "ui/UIDrawContext.h"
 
@@ -30,7 +31,7 @@ class UIImageResolver;
 class UIModule;
 class VoiceControl;
 
-class ScreensModule final : public EngineModule {
+class ScreensModule final : public EngineModule, public GameScreens {
 public:
     explicit ScreensModule(UIModule& ui);
     ~ScreensModule() override;
@@ -42,6 +43,12 @@ public:
     void RegisterCommands(Engine& engine, CommandBlock block, ModuleCommands& commands) override;
     void Frame(Engine& engine, double frameDelta) override;
     void Stop(Engine& engine) override;
+    // Puts the network session's notice (a full server, when it is asked again) on the HUD.
+    void NetworkPhase(Engine& engine, double clockDelta, double step) override;
+    // Leaving play: the HUD again and no widgets of the played game.
+    void PlayStateChanged(Engine& engine, bool playing) override;
+    GameScreens* OfferedGameScreens() override { return this; }
+    bool TouchControlsVisible(bool requested) const override;
     // After the audio engine: the settings model and the saved settings applied.
     void StartSettings(Engine& engine);
     // Before the audio engine goes.
@@ -51,7 +58,7 @@ public:
     // layer in the game viewport (none while an editor is not playing).
     void SubmitOverlay(rhi::Renderer& renderer, const ViewportRect& viewport);
     // Null when headless or in a render test.
-    screens::ScreenManager* Manager() const { return m_manager.get(); }
+    screens::ScreenManager* Manager() const override { return m_manager.get(); }
     GameSettings* Settings() const { return m_settings.get(); }
 
     // The settings menu ("engine.settings"), created on first use; pushed, or
@@ -60,6 +67,8 @@ public:
     // The voice menu ("voice"), created on first use and refilled by the voice
     // settings on every show. False without screens or voice settings.
     bool ShowVoiceMenu(VoiceControl* control, bool push);
+    // With the voice module's settings.
+    bool ShowVoiceMenu(Engine& engine, bool push);
     // The menu registered under the first entry of that name; null when none.
     screens::MenuScreen* FindNamedScreen(const std::string& name) const;
     // The id of the named menu; false when no menu has that name.
@@ -69,7 +78,7 @@ public:
     // Pops the top screen unless it is the HUD.
     void Back();
     // A named menu without a back action of its own is on top: the platform's back button leaves it to the host.
-    bool TopMenuLeavesBackToHost() const;
+    bool TopMenuLeavesBackToHost() const override;
 
     // The widget files scripts show over the game; there is always one.
     ui::WidgetLayer& Layer() { return m_widgetLayer; }
@@ -97,6 +106,7 @@ private:
     bool m_leftWasDown = false;
     // Image widgets' textures, loaded once per image path.
     std::unique_ptr<UIImageResolver> m_images;
+    std::string m_networkNotice;  // what NetworkPhase last put on screen
 };
 
 }  // namespace zorv::app

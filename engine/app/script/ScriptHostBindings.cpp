@@ -63,7 +63,7 @@ MaterialParamsComponent& MaterialOf(core::World& world, EntityID entity) {
 
 // The HUD screen when the run has one (not headless, not a render test).
 screens::HUDScreen* HudOf(const Engine& engine) {
-    screens::ScreenManager* manager = engine.Get<ScreensModule>().Manager();
+    screens::ScreenManager* manager = engine.FindVia(&ScreensModule::Manager);
     return manager ? dynamic_cast<screens::HUDScreen*>(manager->GetScreen(screens::kHudScreenId)) : nullptr;
 }
 
@@ -116,7 +116,7 @@ bool SocketPosition(const Engine& engine, EntityID entity, const std::string& so
         const rhi::SkeletonSocket* found = skeleton ? skeleton->FindSocket(socket) : nullptr;
         if (!found) return false;
         glm::mat4 bone(1.0f);
-        const rhi::AnimatedMeshRuntime* anim = engine.Get<RenderModule>().GetAnimatedMeshRuntime();
+        const rhi::AnimatedMeshRuntime* anim = engine.FindVia(&RenderModule::GetAnimatedMeshRuntime);
         if (!anim || !anim->GetBoneTransform(entity, found->bone, bone)) {
             const int32_t index = skeleton->FindBone(found->bone);
             if (index < 0) return false;  // a socket on a bone the skeleton lacks
@@ -138,47 +138,47 @@ constexpr float kTalkingWindow = 0.3f;
 
 void AddVoiceHooks(Engine* e, scripting::ScriptHostHooks& hooks) {
     hooks.voiceEnable = [e](bool on) {
-        if (VoiceControl* control = e->Get<VoiceModule>().GetVoiceControl()) control->SetEnabled(on);
+        if (VoiceControl* control = e->FindVia(&VoiceModule::GetVoiceControl)) control->SetEnabled(on);
     };
     hooks.voiceEnabled = [e] {
-        const VoiceControl* control = e->Get<VoiceModule>().GetVoiceControl();
+        const VoiceControl* control = e->FindVia(&VoiceModule::GetVoiceControl);
         return control && control->IsEnabled();
     };
     hooks.voiceTalk = [e](bool held) {
-        if (VoiceControl* control = e->Get<VoiceModule>().GetVoiceControl()) control->SetPushToTalkHeld(held);
+        if (VoiceControl* control = e->FindVia(&VoiceModule::GetVoiceControl)) control->SetPushToTalkHeld(held);
     };
     hooks.voiceTransmitting = [e] {
-        const VoiceControl* control = e->Get<VoiceModule>().GetVoiceControl();
+        const VoiceControl* control = e->FindVia(&VoiceModule::GetVoiceControl);
         return control && control->IsTransmitting();
     };
     hooks.voiceName = [e](int32_t peer, const std::string& name) {
-        if (VoiceControl* control = e->Get<VoiceModule>().GetVoiceControl())
+        if (VoiceControl* control = e->FindVia(&VoiceModule::GetVoiceControl))
             (void)control->SetSpeakerName(static_cast<uint32_t>(peer), name);
     };
     hooks.voiceChannels = [e](const std::string& text) {
-        if (VoiceSession* session = e->Get<VoiceModule>().GetVoiceSession()) session->SetChannels(ParseVoiceChannels(text));
+        if (VoiceSession* session = e->FindVia(&VoiceModule::GetVoiceSession)) session->SetChannels(ParseVoiceChannels(text));
     };
     hooks.voiceMute = [e](int32_t peer, bool muted) {
-        if (VoiceSession* session = e->Get<VoiceModule>().GetVoiceSession()) session->SetPeerMuted(static_cast<uint32_t>(peer), muted);
+        if (VoiceSession* session = e->FindVia(&VoiceModule::GetVoiceSession)) session->SetPeerMuted(static_cast<uint32_t>(peer), muted);
     };
     hooks.voiceMuted = [e](int32_t peer) {
-        const VoiceSession* session = e->Get<VoiceModule>().GetVoiceSession();
+        const VoiceSession* session = e->FindVia(&VoiceModule::GetVoiceSession);
         return session && session->IsMuted(static_cast<uint32_t>(peer));
     };
     hooks.voiceTalking = [e] {
-        const VoiceSession* session = e->Get<VoiceModule>().GetVoiceSession();
+        const VoiceSession* session = e->FindVia(&VoiceModule::GetVoiceSession);
         return session ? session->GetTalkingPeers(kTalkingWindow) : std::vector<uint32_t>{};
     };
     // Only a relaying session (a server) keeps per-peer records.
     hooks.voicePlayer = [e](int32_t peer, int32_t player, uint8_t team) {
-        const VoiceSession* session = e->Get<VoiceModule>().GetVoiceSession();
+        const VoiceSession* session = e->FindVia(&VoiceModule::GetVoiceSession);
         net::VoiceRelay* relay = session ? session->GetRelay() : nullptr;
         if (!relay) return false;
         relay->SetPeerIdentity(static_cast<uint32_t>(peer), static_cast<uint32_t>(player), team);
         return true;
     };
     hooks.voicePosition = [e](int32_t peer, const glm::vec3& position) {
-        const VoiceSession* session = e->Get<VoiceModule>().GetVoiceSession();
+        const VoiceSession* session = e->FindVia(&VoiceModule::GetVoiceSession);
         net::VoiceRelay* relay = session ? session->GetRelay() : nullptr;
         if (!relay) return false;
         relay->SetPeerPosition(static_cast<uint32_t>(peer), position.x, position.y, position.z);
@@ -192,16 +192,18 @@ scripting::ScriptHostHooks MakeScriptHostHooks(Engine& engine) {
     Engine* e = &engine;
     scripting::ScriptHostHooks hooks;
     hooks.setCamera = [e](const glm::vec3& position, const glm::vec3& target, float fov) {
-        e->Get<GameplayModule>().SetScriptCamera(position, target, fov);
+        if (GameplayModule* found = e->Find<GameplayModule>()) found->SetScriptCamera(position, target, fov);
     };
-    hooks.releaseCamera = [e] { e->Get<GameplayModule>().ReleaseScriptCamera(); };
+    hooks.releaseCamera = [e] {
+        if (GameplayModule* gameplay = e->Find<GameplayModule>()) gameplay->ReleaseScriptCamera();
+    };
     hooks.playSequence = [e](const std::string& name, bool loop) {
-        gameplay::SequenceRuntime* sequences = e->Get<GameplayModule>().GetSequenceRuntime();
+        gameplay::SequenceRuntime* sequences = e->FindVia(&GameplayModule::GetSequenceRuntime);
         const std::optional<std::string> path = ScriptPath("zorv.playSequence", name);
         return sequences && path && sequences->Play(*path, loop);
     };
     hooks.stopSequence = [e](const std::string& name) {
-        if (gameplay::SequenceRuntime* sequences = e->Get<GameplayModule>().GetSequenceRuntime()) sequences->Stop(name);
+        if (gameplay::SequenceRuntime* sequences = e->FindVia(&GameplayModule::GetSequenceRuntime)) sequences->Stop(name);
     };
     hooks.hudText = [e](int32_t kind, const std::string& text) {
         screens::HUDScreen* hud = HudOf(*e);
@@ -234,13 +236,19 @@ scripting::ScriptHostHooks MakeScriptHostHooks(Engine& engine) {
     };
     hooks.showWidget = [e](const std::string& path) {
         const std::optional<std::string> name = ScriptPath("zorv.showWidget", path);
-        return name && e->Get<ScreensModule>().Layer().Show(*name);
+        ScreensModule* screens = e->Find<ScreensModule>();
+        return name && screens && screens->Layer().Show(*name);
     };
-    hooks.hideWidget = [e](const std::string& path) { e->Get<ScreensModule>().Layer().Hide(path); };
+    hooks.hideWidget = [e](const std::string& path) {
+        if (ScreensModule* screens = e->Find<ScreensModule>()) screens->Layer().Hide(path);
+    };
     hooks.setWidgetValue = [e](const std::string& key, const std::string& value) {
-        e->Get<ScreensModule>().Layer().SetBindingValue(key, value);
+        if (ScreensModule* found = e->Find<ScreensModule>()) found->Layer().SetBindingValue(key, value);
     };
-    hooks.widgetClicked = [e](const std::string& name) { return e->Get<ScreensModule>().Layer().ConsumeClick(name); };
+    hooks.widgetClicked = [e](const std::string& name) {
+        ScreensModule* screens = e->Find<ScreensModule>();
+        return screens && screens->Layer().ConsumeClick(name);
+    };
     hooks.setColor = [e](EntityID entity, float r, float g, float b, float a) {
         core::World* world = e->GetWorld();
         if (!world || !world->IsAlive(entity)) return;
@@ -283,16 +291,17 @@ scripting::ScriptHostHooks MakeScriptHostHooks(Engine& engine) {
         if (e->IsHeadless() || !e->IsWindowCreated() || !e->GetRenderer()) return false;
         float x = 0.0f, y = 0.0f;
         platform::Input::Instance().GetMousePosition(x, y);
-        return PickHorizontalPlane(e->GetGameViewportRect(), e->Get<RenderModule>().GetFrameCamera().viewProjection, x, y,
-                                   planeHeight, out);
+        const RenderModule* render = e->Find<RenderModule>();
+        return render && PickHorizontalPlane(e->GetGameViewportRect(), render->GetFrameCamera().viewProjection, x, y,
+                                             planeHeight, out);
     };
     hooks.saveNumber = [e](const std::string& key, double value) {
         // Failures are logged there; only a refused key is the script's error.
-        return SaveScriptNumber(e->GetScriptValuesPath(), key, value) != ScriptNumberSave::Refused;
+        return SaveScriptNumber(ScriptValuesPath(e->GetSavedDirectory()), key, value) != ScriptNumberSave::Refused;
     };
     hooks.loadNumber = [e](const std::string& key, double& out) {
         // Stored numbers are finite (JSON has no NaN), so NaN marks a missing one.
-        const double value = LoadScriptNumber(e->GetScriptValuesPath(), key, std::numeric_limits<double>::quiet_NaN());
+        const double value = LoadScriptNumber(ScriptValuesPath(e->GetSavedDirectory()), key, std::numeric_limits<double>::quiet_NaN());
         if (std::isnan(value)) return false;
         out = value;
         return true;
@@ -304,25 +313,36 @@ scripting::ScriptHostHooks MakeScriptHostHooks(Engine& engine) {
     };
     hooks.isFullscreen = [e] { return e->IsWindowCreated() && e->GetWindow().IsFullscreen(); };
     hooks.isHeadless = [e] { return e->IsHeadless(); };
-    hooks.settingsMenu = [e] { return e->ShowSettingsMenu(true); };
-    hooks.voiceMenu = [e] { return e->ShowVoiceMenu(true); };
+    hooks.settingsMenu = [e] {
+        ScreensModule* screens = e->Find<ScreensModule>();
+        return screens && screens->ShowSettingsMenu(true);
+    };
+    hooks.voiceMenu = [e] {
+        ScreensModule* screens = e->Find<ScreensModule>();
+        return screens && screens->ShowVoiceMenu(*e, true);
+    };
     hooks.defineMenu = [e](const std::string& name, scripting::MenuSpec spec) {
-        DefineScriptMenu(e->Get<ScreensModule>(), name, std::move(spec));
+        if (ScreensModule* screens = e->Find<ScreensModule>()) DefineScriptMenu(*screens, name, std::move(spec));
     };
     hooks.showMenu = [e](const std::string& name, bool push) {
         // The voice menu is named once it has been shown; before that the engine builds it.
         uint8_t id = 0;
-        if (name == "voice" && e->Get<ScreensModule>().Manager() && !e->Get<ScreensModule>().FindNamedMenuId(name, id))
-            return e->ShowVoiceMenu(push);
-        return ShowScriptMenu(e->Get<ScreensModule>(), name, push);
+        ScreensModule* screens = e->Find<ScreensModule>();
+        if (!screens) return false;
+        if (name == "voice" && screens->Manager() && !screens->FindNamedMenuId(name, id)) return screens->ShowVoiceMenu(*e, push);
+        return ShowScriptMenu(*screens, name, push);
     };
-    hooks.popMenu = [e] { PopScriptMenu(e->Get<ScreensModule>()); };
-    hooks.hideMenus = [e] { HideScriptMenus(e->Get<ScreensModule>()); };
+    hooks.popMenu = [e] {
+        if (ScreensModule* screens = e->Find<ScreensModule>()) PopScriptMenu(*screens);
+    };
+    hooks.hideMenus = [e] {
+        if (ScreensModule* screens = e->Find<ScreensModule>()) HideScriptMenus(*screens);
+    };
     hooks.settingsRows = [e](scripting::MenuSpec spec) {
-        SetScriptSettingsRows(e->Get<ScreensModule>().Settings(), std::move(spec));
+        SetScriptSettingsRows(e->FindVia(&ScreensModule::Settings), std::move(spec));
     };
     hooks.setAnimParam = [e](EntityID entity, const std::string& name, float value, int32_t kind) {
-        rhi::AnimatedMeshRuntime* anim = e->Get<RenderModule>().GetAnimatedMeshRuntime();
+        rhi::AnimatedMeshRuntime* anim = e->FindVia(&RenderModule::GetAnimatedMeshRuntime);
         if (!anim) return false;
         if (kind == 1) return anim->SetBoolParam(entity, name, value != 0.0f);
         if (kind == 2) {
@@ -337,7 +357,7 @@ scripting::ScriptHostHooks MakeScriptHostHooks(Engine& engine) {
         return SocketPosition(*e, entity, socket, out);
     };
     hooks.getAnimState = [e](EntityID entity) {
-        const rhi::AnimatedMeshRuntime* anim = e->Get<RenderModule>().GetAnimatedMeshRuntime();
+        const rhi::AnimatedMeshRuntime* anim = e->FindVia(&RenderModule::GetAnimatedMeshRuntime);
         return anim ? anim->GetStateName(entity) : std::string();
     };
     // The variable may not exist yet (no voice chat); a valid mode is still accepted.

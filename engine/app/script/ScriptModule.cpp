@@ -38,7 +38,7 @@ bool ScriptModule::Start(Engine& engine) {
     m_scripts->SetWorld(engine.GetWorld());
     m_scripts->SetPhysics(engine.GetPhysicsWorld());
     m_scripts->SetInput(&platform::Input::Instance());
-    m_scripts->SetAudio(engine.Get<AudioModule>().GetAudioEngine());
+    m_scripts->SetAudio(engine.FindVia(&AudioModule::GetAudioEngine));
     m_scripts->SetSoundPlayer([&engine](const std::string& name, float volume, std::optional<glm::vec3> position) {
         return engine.PlaySound(name, volume, position);
     });
@@ -70,7 +70,9 @@ void ScriptModule::Stop(Engine&) {
 }
 
 namespace {
-const RegisteredModule<ScriptModule> kRegisteredScriptModule("Script", 2400);
+const RegisteredModule<ScriptModule> kRegisteredScriptModule("Script", {"GameSettings"});
 }  // namespace
+
+uint64_t ScriptModule::StepsAtBound() const { return m_scripts ? m_scripts->StepsAtBound() : 0; }
 
 }  // namespace zorv::app

@@ -8,6 +8,7 @@
 
 #include "core/Log.h"
 #include "core/LoggedName.h"
+#include "project/ProjectManager.h"
 #include "gameplay/ScriptValuesDocument.h"
 
 namespace zorv::app {
@@ -65,6 +66,11 @@ double LoadScriptNumber(const std::string& path, const std::string& key, double 
     if (!doc) return fallback;
     const auto it = doc->find(key);
     return it != doc->end() && it->is_number() ? it->get<double>() : fallback;
+}
+
+std::string ScriptValuesPath(const std::string& savedDirectory) {
+    editor::ProjectManager& projects = editor::ProjectManager::Get();
+    return ScriptValuesPath(savedDirectory, projects.IsOpen() ? projects.GetProject().name : std::string());
 }
 
 }  // namespace zorv::app

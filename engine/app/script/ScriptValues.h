@@ -10,6 +10,8 @@ namespace zorv::app {
 
 // "<saved or 'Saved'>[/<project name>]/script_values.json".
 std::string ScriptValuesPath(const std::string& savedDirectory, const std::string& projectName);
+// That file for the engine's Saved folder and the open project.
+std::string ScriptValuesPath(const std::string& savedDirectory);
 
 enum class ScriptNumberSave {
     Saved,

@@ -88,7 +88,11 @@ void StreamingModule::ForgetCells() {
 }
 
 namespace {
-const RegisteredModule<StreamingModule> kRegisteredStreamingModule("Streaming", 1900);
+const RegisteredModule<StreamingModule> kRegisteredStreamingModule("Streaming", {"Screens"});
 }  // namespace
+
+void StreamingModule::SceneLoaded(Engine&, const std::string&) { ForgetCells(); }
+
+void StreamingModule::PlayStateChanged(Engine&, bool) { ForgetCells(); }
 
 }  // namespace zorv::app

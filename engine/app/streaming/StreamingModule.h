@@ -35,6 +35,9 @@ public:
     // Creates the world streaming subsystem (disabled) with the texture streamer and
     // the streamed-texture table, and registers "r.worldstream" and "r.texstream.test".
     bool Start(Engine& engine) override;
+    // Cells streamed in went with the old world; editing streams none.
+    void SceneLoaded(Engine& engine, const std::string& path) override;
+    void PlayStateChanged(Engine& engine, bool playing) override;
     void Stop(Engine& engine) override;
 
     // In a rendered frame, after the camera is chosen and before the scene is drawn.

@@ -29,7 +29,7 @@ void TelemetryModule::Stop(Engine& engine) {
 }
 
 namespace {
-const RegisteredModule<TelemetryModule> kRegisteredTelemetryModule("Telemetry", 150);
+const RegisteredModule<TelemetryModule> kRegisteredTelemetryModule("Telemetry", {"UserSettings"});
 }  // namespace
 
 }  // namespace zorv::app

@@ -171,7 +171,7 @@ constexpr std::string_view kAtlasEnding[] = {".atlas.json"};
 const RegisteredAssetReload kTextureAtlasReload(
     {.name = "Texture Atlas", .endings = kAtlasEnding, .watched = false, .reload = &ReloadTextureAtlas});
 
-const RegisteredModule<UIModule> kRegisteredUIModule("UI", 1700);
+const RegisteredModule<UIModule> kRegisteredUIModule("UI", {"Render"});
 }  // namespace
 
 }  // namespace zorv::app

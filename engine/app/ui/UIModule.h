@@ -13,6 +13,7 @@
 
 #include "app/engine/EngineModule.h"
 #include "app/engine/GameViewport.h"
+#include "app/interfaces/EditorSession.h"
 #include "rhi/UIOverlay.h"
 #include "ui/GuiInputQueue.h"
 
@@ -34,7 +35,7 @@ struct GuiInput;
 
 namespace zorv::app {
 
-class UIModule final : public EngineModule {
+class UIModule final : public EngineModule, public EditorSession {
 public:
     UIModule();
     ~UIModule() override;
@@ -51,39 +52,41 @@ public:
     // The render test's UI: one frame of the named scene without input; false when no such scene.
     bool SubmitScene(std::string_view scene, float width, float height, rhi::Renderer& renderer);
     // True without an editor; in the editor only while it plays and is not paused.
-    bool EditorAllowsSimulation();
+    bool EditorAllowsSimulation() override;
     // An editor whose play session runs (false without an editor).
-    bool EditorIsPlaying() const;
+    bool EditorIsPlaying() const override;
     // An editor whose play session runs with the player ejected: the game gets no input.
-    bool EditorPlayEjected() const;
+    bool EditorPlayEjected() const override;
     // An editor that is not playing: the game's own screens (HUD, menus,
     // console) neither show nor take their keys, and nothing streams in.
     bool EditingOutsidePlay() const;
     // The editor's Realtime switch is off and it is not playing: frames are
     // drawn only when something asks for one (false without an editor).
-    bool EditorRendersOnDemand() const;
+    bool EditorRendersOnDemand() const override;
     // The editor's scene viewport in window pixels; none without an editor.
-    std::optional<ViewportRect> EditorViewport() const;
+    std::optional<ViewportRect> EditorViewport() const override;
     // The project thumbnail a save asked for, waiting for the next rendered
     // frame; Take hands it over once. Empty without an editor.
-    bool EditorThumbnailPending() const;
+    bool EditorThumbnailPending() const override;
     std::string TakeEditorThumbnail();
     // The editor's Step Frame while its session is paused, taken by the frame that runs it.
-    bool EditorTakesStepRequest();
+    bool EditorTakesStepRequest() override;
     // False when the editor holds a window close back to ask about unsaved changes.
-    bool EditorAllowsQuit();
+    bool EditorAllowsQuit() override;
     // The console's quit in the editor: empty when it may quit now, else the
     // reply while it asks about unsaved changes first (as the window's close does).
-    std::string EditorQuitReply();
+    std::string EditorQuitReply() override;
     // The editor Profiler's "NavMesh Wireframe" switch; false without an editor.
     bool EditorNavMeshWireframe() const;
     // The frame's figures for the editor's viewport statistics lines.
-    void SetEditorFrameStats(const core::FrameStats& stats);
+    void SetEditorFrameStats(const core::FrameStats& stats) override;
     // Input events wait for the Gui's next frame (a press and release of one
     // frame are replayed over two): the loop draws until they are taken.
-    bool HasPendingInput() const;
+    bool HasPendingInput() const override;
     // The editor of an editor run; null in game, render-test and headless runs.
     editor::EditorApp* GetEditor() const { return m_editor.get(); }
+    bool HasEditor() const override { return m_editor != nullptr; }
+    EditorSession* OfferedEditorSession() override { return this; }
     // An editor start without a project: the last project when the preferences
     // ask for it and it opens, else the project browser. Nothing without an editor.
     void OpenFirstEditorProject(Engine& engine);

@@ -42,7 +42,7 @@ void UserSettingsModule::SaveIfChanged(Engine& engine, bool force) {
 }
 
 namespace {
-const RegisteredModule<UserSettingsModule> kRegisteredUserSettingsModule("UserSettings", 140);
+const RegisteredModule<UserSettingsModule> kRegisteredUserSettingsModule("UserSettings", {"CrashReport"});
 }  // namespace
 
 }  // namespace zorv::app

@@ -97,7 +97,7 @@ void VerseModule::Stop(Engine&) {
 }
 
 namespace {
-const RegisteredModule<VerseModule> kRegisteredVerseModule("Verse", 600);
+const RegisteredModule<VerseModule> kRegisteredVerseModule("Verse", {"Effects"}, StartsBefore{{"Network"}});
 }  // namespace
 
 }  // namespace zorv::app

@@ -90,7 +90,7 @@ bool ReloadVisualScript(Engine& engine, const std::string& path, AssetChangeSour
 constexpr std::string_view kVisualScriptKinds[] = {"Blueprint"};
 const RegisteredAssetReload kVisualScriptReload({.name = "Visual Script", .kinds = kVisualScriptKinds, .reload = &ReloadVisualScript});
 
-const RegisteredModule<VisualScriptModule> kRegisteredVisualScriptModule("VisualScript", 300);
+const RegisteredModule<VisualScriptModule> kRegisteredVisualScriptModule("VisualScript", {"Gameplay"});
 }  // namespace
 
 }  // namespace zorv::app

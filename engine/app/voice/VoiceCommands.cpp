@@ -35,10 +35,16 @@ std::string VariableText(const char* name) {
     return variable ? variable->ToString() : "?";
 }
 
+// A silent audio engine ("--nosound") opens no microphone.
+bool IsSilent(const Engine& engine) {
+    const AudioModule* audio = engine.Find<AudioModule>();
+    return audio && audio->IsSilent();
+}
+
 // Lists the machine's microphones; needs no audio engine.
 std::string Devices(Engine& engine) {
     const std::vector<audio::CaptureDeviceInfo> devices =
-        audio::Microphone::ListCaptureDevices(engine.Get<AudioModule>().IsSilent());
+        audio::Microphone::ListCaptureDevices(IsSilent(engine));
     if (devices.empty()) return "no microphones";
     std::string out;
     for (const audio::CaptureDeviceInfo& device : devices) {
@@ -49,11 +55,11 @@ std::string Devices(Engine& engine) {
 }
 
 std::string Mic(Engine& engine, const Args& args) {
-    audio::VoiceChat* voice = engine.Get<VoiceModule>().GetVoiceChat();
+    audio::VoiceChat* voice = engine.FindVia(&VoiceModule::GetVoiceChat);
     if (!voice) return kNoAudio;
     if (args.empty()) return voice->microphone.IsOpen() ? "on: " + voice->GetMicrophoneName() : "off";
     const bool on = args[0] == "on" || args[0] == "1";
-    VoiceControl* control = engine.Get<VoiceModule>().GetVoiceControl();
+    VoiceControl* control = engine.FindVia(&VoiceModule::GetVoiceControl);
     if (!control) return kNoAudio;
     if (on) control->SetAllowed(true);
     if (args.size() > 1) {
@@ -70,7 +76,7 @@ std::string Mic(Engine& engine, const Args& args) {
 }
 
 std::string Loopback(Engine& engine, const Args& args) {
-    audio::VoiceChat* voice = engine.Get<VoiceModule>().GetVoiceChat();
+    audio::VoiceChat* voice = engine.FindVia(&VoiceModule::GetVoiceChat);
     if (!voice) return kNoAudio;
     const bool on = !args.empty() && (args[0] == "1" || args[0] == "on");
     int64_t delayMs = 200;
@@ -82,7 +88,7 @@ std::string Loopback(Engine& engine, const Args& args) {
         if (!delay) return refusal;
         delayMs = std::max<int64_t>(*delay, 20);
     }
-    VoiceControl* control = engine.Get<VoiceModule>().GetVoiceControl();
+    VoiceControl* control = engine.FindVia(&VoiceModule::GetVoiceControl);
     if (!control) return kNoAudio;
     if (on) control->SetAllowed(true);
     control->SetLoopbackTest(on);
@@ -91,21 +97,21 @@ std::string Loopback(Engine& engine, const Args& args) {
 }
 
 std::string Mode(Engine& engine, const Args& args) {
-    if (!engine.Get<VoiceModule>().GetVoiceChat()) return kNoAudio;
+    if (!engine.FindVia(&VoiceModule::GetVoiceChat)) return kNoAudio;
     if (!args.empty()) core::CVarRegistry::Instance().SetFromString("voice.Mode", args[0] == "open" ? "1" : "0");
     return VariableText("voice.Mode") == "1" ? "open mic" : "push-to-talk";
 }
 
 // Without an argument push-to-talk is released, as when the key comes up.
 std::string PushToTalk(Engine& engine, const Args& args) {
-    if (!engine.Get<VoiceModule>().GetVoiceChat()) return kNoAudio;
+    if (!engine.FindVia(&VoiceModule::GetVoiceChat)) return kNoAudio;
     const bool held = !args.empty() && (args[0] == "1" || args[0] == "on");
-    if (VoiceControl* control = engine.Get<VoiceModule>().GetVoiceControl()) control->SetPushToTalkHeld(held);
+    if (VoiceControl* control = engine.FindVia(&VoiceModule::GetVoiceControl)) control->SetPushToTalkHeld(held);
     return held ? "talking" : "released";
 }
 
 std::string Threshold(Engine& engine, const Args& args) {
-    if (!engine.Get<VoiceModule>().GetVoiceChat()) return kNoAudio;
+    if (!engine.FindVia(&VoiceModule::GetVoiceChat)) return kNoAudio;
     const std::string reply = "threshold " + VariableText("voice.Threshold") + " dB";
     if (!args.empty() && !core::CVarRegistry::Instance().SetFromString("voice.Threshold", args[0]))
         return "voice.threshold: '" + args[0] + "' is not a number; " + reply;
@@ -113,7 +119,7 @@ std::string Threshold(Engine& engine, const Args& args) {
 }
 
 std::string Gain(Engine& engine, const Args& args) {
-    if (!engine.Get<VoiceModule>().GetVoiceChat()) return kNoAudio;
+    if (!engine.FindVia(&VoiceModule::GetVoiceChat)) return kNoAudio;
     const std::string reply = "gain " + VariableText("voice.InputGain");
     if (!args.empty() && !core::CVarRegistry::Instance().SetFromString("voice.InputGain", args[0]))
         return "voice.gain: '" + args[0] + "' is not a number; " + reply;
@@ -121,7 +127,7 @@ std::string Gain(Engine& engine, const Args& args) {
 }
 
 std::string Channels(Engine& engine, const Args& args) {
-    VoiceSession* session = engine.Get<VoiceModule>().GetVoiceSession();
+    VoiceSession* session = engine.FindVia(&VoiceModule::GetVoiceSession);
     if (!session) return kNoSession;
     if (!args.empty()) {
         const std::string& word = args[0];
@@ -140,7 +146,7 @@ std::string Channels(Engine& engine, const Args& args) {
 }
 
 std::string Mute(Engine& engine, const Args& args) {
-    VoiceSession* session = engine.Get<VoiceModule>().GetVoiceSession();
+    VoiceSession* session = engine.FindVia(&VoiceModule::GetVoiceSession);
     if (!session) return kNoSession;
     constexpr const char* kUsage = "usage: voice.mute <speaker id> [0|1]";
     if (args.empty()) return kUsage;
@@ -155,7 +161,7 @@ std::string Mute(Engine& engine, const Args& args) {
 }
 
 std::string Net(Engine& engine) {
-    VoiceSession* session = engine.Get<VoiceModule>().GetVoiceSession();
+    VoiceSession* session = engine.FindVia(&VoiceModule::GetVoiceSession);
     if (!session) return kNoSession;
     char line[512];
     std::snprintf(line, sizeof line, "sent %llu (%llu bytes), received %llu, muted %llu, talking:",
@@ -182,7 +188,7 @@ std::string Net(Engine& engine) {
 }
 
 std::string Status(Engine& engine) {
-    audio::VoiceChat* voice = engine.Get<VoiceModule>().GetVoiceChat();
+    audio::VoiceChat* voice = engine.FindVia(&VoiceModule::GetVoiceChat);
     if (!voice) return kNoAudio;
     const audio::VoiceChatStats stats = voice->GetStats();
     const double rate = stats.framesSent ? static_cast<double>(stats.bytesSent) * 8.0 /
@@ -206,7 +212,7 @@ std::string Status(Engine& engine) {
 }
 
 std::string Inject(Engine& engine, const Args& args) {
-    audio::VoiceChat* voice = engine.Get<VoiceModule>().GetVoiceChat();
+    audio::VoiceChat* voice = engine.FindVia(&VoiceModule::GetVoiceChat);
     if (!voice) return kNoAudio;
     std::string refusal;
     double seconds = 1.0;
@@ -229,7 +235,9 @@ std::string Inject(Engine& engine, const Args& args) {
     for (uint32_t i = 0; i < count; ++i)
         samples[i] = std::sin(static_cast<float>(hz) * 6.2831855f * static_cast<float>(i) / 16000.0f) * 0.3f;
     voice->SetInjecting(count != 0);
-    InjectedToneBuffer& tone = engine.Get<VoiceModule>().GetInjectedTone();
+    VoiceModule* module = engine.Find<VoiceModule>();
+    if (!module) return kNoAudio;
+    InjectedToneBuffer& tone = module->GetInjectedTone();
     tone.samples = std::move(samples);
     tone.readIndex = 0;
     return "injecting " + std::to_string(count) + " samples";

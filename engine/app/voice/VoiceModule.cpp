@@ -6,7 +6,6 @@
 #include "app/audio/AudioModule.h"
 #include "app/engine/Engine.h"
 #include "app/engine/ModuleRegistry.h"
-#include "app/screens/ScreensModule.h"
 #include "app/network/EngineNetwork.h"
 #include "app/voice/VoiceCommands.h"
 #include "app/voice/VoiceControl.h"
@@ -30,11 +29,12 @@ void VoiceModule::RegisterCommands(Engine& engine, CommandBlock block, ModuleCom
 }
 
 bool VoiceModule::Start(Engine& engine) {
-    audio::AudioEngine* audioEngine = engine.Get<AudioModule>().GetAudioEngine();
+    audio::AudioEngine* audioEngine = engine.FindVia(&AudioModule::GetAudioEngine);
     if (audioEngine && audioEngine->IsInitialized()) {
         m_voice = std::make_unique<audio::VoiceChat>(audioEngine);
         // Without a sound device the microphone is miniaudio's silent null device too.
-        if (engine.Get<AudioModule>().IsSilent()) m_voice->microphone.UseNullBackend(true);
+        if (const AudioModule* audio = engine.Find<AudioModule>(); audio && audio->IsSilent())
+            m_voice->microphone.UseNullBackend(true);
         m_control = std::make_unique<VoiceControl>(*m_voice);
     }
     net::NetworkSession* network = GetEngineNetworkSession();
@@ -65,7 +65,7 @@ void VoiceModule::Frame(Engine& engine, double frameDelta) {
     if (!m_voice) return;
     FeedInjectedTone(frameDelta);
     // While the developer console is open the keyboard is typing, not talking.
-    screens::ScreenManager* screens = engine.Get<ScreensModule>().Manager();
+    screens::ScreenManager* screens = engine.GetScreenManager();
     const screens::Screen* top = screens ? screens->GetTopScreen() : nullptr;
     const bool consoleOnTop = top && top->id == screens::kDevConsoleScreenId;
     m_control->Update(static_cast<float>(frameDelta), platform::Input::Instance(), consoleOnTop);
@@ -93,7 +93,7 @@ void VoiceModule::Stop(Engine&) {
 }
 
 namespace {
-const RegisteredModule<VoiceModule> kRegisteredVoiceModule("Voice", 2200);
+const RegisteredModule<VoiceModule> kRegisteredVoiceModule("Voice", {"Audio"});
 }  // namespace
 
 }  // namespace zorv::app

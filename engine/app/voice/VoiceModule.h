@@ -33,6 +33,7 @@ public:
     ~VoiceModule() override;
 
     bool Start(Engine& engine) override;
+    void NetworkPhase(Engine& engine, double clockDelta, double step) override { UpdateSession(step); }
     // The voice.* commands.
     void RegisterCommands(Engine& engine, CommandBlock block, ModuleCommands& commands) override;
     void Frame(Engine& engine, double frameDelta) override;

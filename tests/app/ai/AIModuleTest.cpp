@@ -35,15 +35,15 @@ struct AIModuleTest : ::testing::Test {
     }
     void TearDown() override {
         engine.SetWorldForTesting(nullptr);
-        engine.Get<zorv::app::AIModule>().Release();
+        engine.Find<zorv::app::AIModule>()->Release();
     }
 };
 
 TEST_F(AIModuleTest, RegistersTheSystemWithTheEnginesGrid) {
-    ASSERT_TRUE(engine.Get<zorv::app::AIModule>().Start(engine));
-    zorv::ai::AIRuntime* runtime = engine.Get<zorv::app::AIModule>().Runtime();
+    ASSERT_TRUE(engine.Find<zorv::app::AIModule>()->Start(engine));
+    zorv::ai::AIRuntime* runtime = engine.Find<zorv::app::AIModule>()->Runtime();
     ASSERT_NE(runtime, nullptr);
-    EXPECT_EQ(runtime->navMesh, &engine.Get<zorv::app::AIModule>().NavMesh());
+    EXPECT_EQ(runtime->navMesh, &engine.Find<zorv::app::AIModule>()->NavMesh());
     EXPECT_EQ(runtime->skipGroundSnap, &zorv::ai::IsDynamicRigidBody);
     bool found = false;
     for (const zorv::core::SystemDescriptor& s : engine.GetWorld()->GetSystems())
@@ -58,19 +58,19 @@ TEST_F(AIModuleTest, SceneSideDocumentBringsOrClearsTheGrid) {
     source.BuildGrid({0, 0, 0}, {4, 0, 3}, 1.0f);
     zorv::test::WriteTextFile(dir / "Level.sidecar.json",
                               nlohmann::json{{"version", 1}, {"navmesh", source.ToJson()}}.dump());
-    engine.Get<zorv::app::AIModule>().LoadSceneNavMesh(scene, *engine.GetWorld(), nullptr);
-    EXPECT_EQ(engine.Get<zorv::app::AIModule>().NavMesh().polygons.size(), 12u);
+    engine.Find<zorv::app::AIModule>()->LoadSceneNavMesh(scene, *engine.GetWorld(), nullptr);
+    EXPECT_EQ(engine.Find<zorv::app::AIModule>()->NavMesh().polygons.size(), 12u);
     EXPECT_TRUE(log.Contains("Navigation mesh loaded with the scene: 12 cells"));
 
     zorv::test::WriteTextFile(dir / "Level.sidecar.json", R"({"version": 1, "navmesh": {"cells": [], "cols": "4"}})");
-    engine.Get<zorv::app::AIModule>().LoadSceneNavMesh(scene, *engine.GetWorld(), nullptr);
-    EXPECT_TRUE(engine.Get<zorv::app::AIModule>().NavMesh().polygons.empty());
+    engine.Find<zorv::app::AIModule>()->LoadSceneNavMesh(scene, *engine.GetWorld(), nullptr);
+    EXPECT_TRUE(engine.Find<zorv::app::AIModule>()->NavMesh().polygons.empty());
     EXPECT_TRUE(log.Contains("its navigation grid was refused"));
 
-    engine.Get<zorv::app::AIModule>().LoadSceneNavMesh(scene, *engine.GetWorld(), nullptr);
-    engine.Get<zorv::app::AIModule>().NavMesh().BuildGrid({0, 0, 0}, {2, 0, 2}, 1.0f);
-    engine.Get<zorv::app::AIModule>().LoadSceneNavMesh(dir / "NoSidecar.json", *engine.GetWorld(), nullptr);
-    EXPECT_TRUE(engine.Get<zorv::app::AIModule>().NavMesh().polygons.empty());
+    engine.Find<zorv::app::AIModule>()->LoadSceneNavMesh(scene, *engine.GetWorld(), nullptr);
+    engine.Find<zorv::app::AIModule>()->NavMesh().BuildGrid({0, 0, 0}, {2, 0, 2}, 1.0f);
+    engine.Find<zorv::app::AIModule>()->LoadSceneNavMesh(dir / "NoSidecar.json", *engine.GetWorld(), nullptr);
+    EXPECT_TRUE(engine.Find<zorv::app::AIModule>()->NavMesh().polygons.empty());
 }
 
 zorv::EntityID StaticBox(zorv::core::World& world, const glm::vec3& at, const glm::vec3& half, uint8_t motion, bool trigger) {
@@ -96,13 +96,13 @@ TEST_F(AIModuleTest, ASceneWithoutAStoredGridGetsOneFromItsStaticColliders) {
     StaticBox(world, {5, -0.5f, 5}, {5, 0.5f, 5}, zorv::motion_type::Static, false);
     StaticBox(world, {5, 1, 5}, {0.5f, 1, 0.5f}, zorv::motion_type::Dynamic, false);
     StaticBox(world, {2, 1, 2}, {0.5f, 1, 0.5f}, zorv::motion_type::Static, true);
-    engine.Get<zorv::app::AIModule>().LoadSceneNavMesh(scene, world, nullptr);
-    const zorv::ai::NavMesh& grid = engine.Get<zorv::app::AIModule>().NavMesh();
+    engine.Find<zorv::app::AIModule>()->LoadSceneNavMesh(scene, world, nullptr);
+    const zorv::ai::NavMesh& grid = engine.Find<zorv::app::AIModule>()->NavMesh();
     EXPECT_EQ(grid.polygons.size(), 324u);
     EXPECT_TRUE(log.Contains("Navigation mesh built with the scene: 324 cells from 1 meshes")) << log.Dump();
 
     StaticBox(world, {5, 1.5f, 5}, {0.25f, 1.5f, 6}, zorv::motion_type::Static, false);
-    engine.Get<zorv::app::AIModule>().LoadSceneNavMesh(scene, world, nullptr);
+    engine.Find<zorv::app::AIModule>()->LoadSceneNavMesh(scene, world, nullptr);
     EXPECT_EQ(grid.FindPolygonAt({5, 0, 5}, 2.0f), zorv::ai::kNoPolygon);
     ASSERT_NE(grid.FindPolygonAt({2, 0, 5}, 2.0f), zorv::ai::kNoPolygon);
     ASSERT_NE(grid.FindPolygonAt({8, 0, 5}, 2.0f), zorv::ai::kNoPolygon);
@@ -113,7 +113,7 @@ TEST_F(AIModuleTest, ASceneWithoutAStoredGridGetsOneFromItsStaticColliders) {
     stored.BuildGrid({0, 0, 0}, {4, 0, 3}, 1.0f);
     zorv::test::WriteTextFile(dir / "Level.sidecar.json",
                               nlohmann::json{{"version", 1}, {"navmesh", stored.ToJson()}}.dump());
-    engine.Get<zorv::app::AIModule>().LoadSceneNavMesh(scene, world, nullptr);
+    engine.Find<zorv::app::AIModule>()->LoadSceneNavMesh(scene, world, nullptr);
     EXPECT_EQ(grid.polygons.size(), 12u);
 }
 
@@ -122,13 +122,13 @@ TEST_F(AIModuleTest, ASceneWithoutAStoredGridGetsOneFromItsStaticColliders) {
 TEST_F(AIModuleTest, TheLandscapeJoinsTheLevelGeometry) {
     zorv::rhi::Heightmap landscape;
     landscape.Resize(11, 11, 1.0f, 0.0f);
-    engine.Get<zorv::app::AIModule>().LoadSceneNavMesh(dir / "Open.json", *engine.GetWorld(), &landscape);
-    EXPECT_EQ(engine.Get<zorv::app::AIModule>().NavMesh().polygons.size(), 324u);
+    engine.Find<zorv::app::AIModule>()->LoadSceneNavMesh(dir / "Open.json", *engine.GetWorld(), &landscape);
+    EXPECT_EQ(engine.Find<zorv::app::AIModule>()->NavMesh().polygons.size(), 324u);
     EXPECT_TRUE(log.Contains("Navigation mesh built with the scene: 324 cells from 1 meshes")) << log.Dump();
 }
 
 TEST_F(AIModuleTest, ASavedTreeRebuildsItsAgentsAtTheNextStep) {
-    ASSERT_TRUE(engine.Get<zorv::app::AIModule>().Start(engine));
+    ASSERT_TRUE(engine.Find<zorv::app::AIModule>()->Start(engine));
     const std::string tree = dir / "guard.zorvbt";
     zorv::test::WriteTextFile(tree, R"({"nodes": [{"id": 1, "btType": 6, "params": {"logMessage": "first"}}]})");
     zorv::core::World& world = *engine.GetWorld();
@@ -143,7 +143,7 @@ TEST_F(AIModuleTest, ASavedTreeRebuildsItsAgentsAtTheNextStep) {
     world.RunSystems(1.0 / 60.0);  // still the cached document
     EXPECT_FALSE(log.Contains("] second"));
     EXPECT_EQ(zorv::app::ApplyAssetChange(engine, tree, "", zorv::app::AssetChangeSource::Watch), "AI Document");
-    EXPECT_TRUE(engine.Get<zorv::app::AIModule>().Runtime()->agents.empty());
+    EXPECT_TRUE(engine.Find<zorv::app::AIModule>()->Runtime()->agents.empty());
     world.RunSystems(1.0 / 60.0);
     EXPECT_TRUE(log.Contains("] second")) << log.Dump();
     EXPECT_EQ(zorv::app::ClassifyAssetChange("AI/home.zorvbb", "").route, "AI Document");
@@ -151,9 +151,9 @@ TEST_F(AIModuleTest, ASavedTreeRebuildsItsAgentsAtTheNextStep) {
 
 TEST_F(AIModuleTest, WithoutAWorldThereIsNoRuntime) {
     engine.SetWorldForTesting(nullptr);
-    ASSERT_TRUE(engine.Get<zorv::app::AIModule>().Start(engine));
-    EXPECT_EQ(engine.Get<zorv::app::AIModule>().Runtime(), nullptr);
-    engine.Get<zorv::app::AIModule>().DocumentChanged("a.zorvbt");  // nothing to drop
+    ASSERT_TRUE(engine.Find<zorv::app::AIModule>()->Start(engine));
+    EXPECT_EQ(engine.Find<zorv::app::AIModule>()->Runtime(), nullptr);
+    engine.Find<zorv::app::AIModule>()->DocumentChanged("a.zorvbt");  // nothing to drop
 }
 
 }  // namespace

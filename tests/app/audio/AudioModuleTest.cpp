@@ -79,9 +79,9 @@ TEST(EnginePlaySound, PlaysByNameAndASilentEngineStillFinishesTheSound) {
     Engine engine;
     engine.SetModeForTesting(true, false, dir.Path().string());
     engine.PlaySound(dir / "Tone.zorvmeta", 1.0f);  // before audio starts: nothing, no crash
-    ASSERT_TRUE(engine.Get<zorv::app::AudioModule>().Start(engine));
-    audio::AudioEngine* audioEngine = engine.Get<zorv::app::AudioModule>().GetAudioEngine();
-    ASSERT_TRUE(engine.Get<zorv::app::AudioModule>().IsSilent());
+    ASSERT_TRUE(engine.Find<zorv::app::AudioModule>()->Start(engine));
+    audio::AudioEngine* audioEngine = engine.Find<zorv::app::AudioModule>()->GetAudioEngine();
+    ASSERT_TRUE(engine.Find<zorv::app::AudioModule>()->IsSilent());
     zorv::test::WriteTextFile(dir / "Tone.zorvmeta",
                               R"({"outputID":1,"nextID":3,"nodes":[{"id":1,"type":0,"inA":2},{"id":2,"type":1,"b":0.5}]})");
     engine.PlaySound("", 1.0f);
@@ -90,9 +90,9 @@ TEST(EnginePlaySound, PlaysByNameAndASilentEngineStillFinishesTheSound) {
     engine.PlaySound(dir / "Tone.zorvmeta", 0.8f, glm::vec3(3.0f, 0.0f, 0.0f));
     EXPECT_EQ(audioEngine->GetActiveSoundCount(), 2u);
     // The synth renders one second: four quarter-second frames and one more to reclaim.
-    for (int i = 0; i < 5; ++i) engine.Get<zorv::app::AudioModule>().Frame(engine, 0.25);
+    for (int i = 0; i < 5; ++i) engine.Find<zorv::app::AudioModule>()->Frame(engine, 0.25);
     EXPECT_EQ(audioEngine->GetActiveSoundCount(), 0u);
-    engine.Get<zorv::app::AudioModule>().Stop(engine);
+    engine.Find<zorv::app::AudioModule>()->Stop(engine);
 }
 
 }  // namespace

@@ -136,7 +136,7 @@ TEST(AssetFileChanges, RoutesNameRegisteredKindsAndRefuseTakenOnes) {
 // A sequence that failed to load is tried again after its file changed.
 TEST_F(AssetFileChangesOnEngine, ChangedSequenceIsReadAgain) {
     engine.SetWorldForTesting(std::make_unique<core::World>());
-    GameplayModule& gameplay = engine.Get<GameplayModule>();
+    GameplayModule& gameplay = *engine.Find<GameplayModule>();
     ASSERT_TRUE(gameplay.Start(engine));
     gameplay::SequenceRuntime& sequences = *gameplay.GetSequenceRuntime();
     EXPECT_EQ(sequences.LoadSequence("Cinematics/missing.zorvseq"), nullptr);
@@ -153,7 +153,7 @@ TEST_F(AssetFileChangesOnEngine, ChangedWidgetFileIsShownAgain) {
     test::TempFolder folder("widget_change");
     const std::string menu = folder / "menu.zorvwidget";
     std::ofstream(menu) << R"({"root": {"name": "Old", "kind": 0}})";
-    ui::WidgetLayer& layer = engine.Get<ScreensModule>().Layer();
+    ui::WidgetLayer& layer = engine.Find<ScreensModule>()->Layer();
     ASSERT_TRUE(layer.Show(menu));
     std::ofstream(menu, std::ios::trunc) << R"({"root": {"name": "New", "kind": 0}})";
     EXPECT_EQ(ApplyAssetChange(engine, menu, folder.Path().string() + "/elsewhere", kWatch), "Widget");

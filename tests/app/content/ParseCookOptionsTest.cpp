@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/engine/EngineMain.h"
+#include "app/main/EngineMain.h"
 #include "core/CommandLine.h"
 #include "tests/core/CapturedLog.h"
 

@@ -32,11 +32,11 @@ struct EffectsModuleTest : ::testing::Test {
     void Begin(bool headless) {
         engine.SetModeForTesting(headless, false, dir.Path().string());
         engine.SetWorldForTesting(std::make_unique<zorv::core::World>());
-        ASSERT_TRUE(engine.Get<zorv::app::EffectsModule>().Start(engine));
+        ASSERT_TRUE(engine.Find<zorv::app::EffectsModule>()->Start(engine));
     }
     void TearDown() override {
         engine.SetWorldForTesting(nullptr);
-        engine.Get<zorv::app::EffectsModule>().Release();
+        engine.Find<zorv::app::EffectsModule>()->Release();
     }
     bool HasSystem(const char* name, int priority) {
         for (const zorv::core::SystemDescriptor& s : engine.GetWorld()->GetSystems())
@@ -48,40 +48,40 @@ struct EffectsModuleTest : ::testing::Test {
 TEST_F(EffectsModuleTest, HeadlessSkipsParticlesAndVFX) {
     Begin(true);
     EXPECT_TRUE(log.Contains("Headless: particle, VFX, decal, cloth and rope systems skipped"));
-    EXPECT_EQ(engine.Get<zorv::app::EffectsModule>().VFX(), nullptr);
-    EXPECT_EQ(engine.Get<zorv::app::EffectsModule>().Particles(), nullptr);
-    EXPECT_EQ(engine.Get<zorv::app::EffectsModule>().Decals(), nullptr);
+    EXPECT_EQ(engine.Find<zorv::app::EffectsModule>()->VFX(), nullptr);
+    EXPECT_EQ(engine.Find<zorv::app::EffectsModule>()->Particles(), nullptr);
+    EXPECT_EQ(engine.Find<zorv::app::EffectsModule>()->Decals(), nullptr);
     EXPECT_FALSE(HasSystem("ParticleUpdate", 50));
-    engine.Get<zorv::app::EffectsModule>().FixedStep(engine, 1.0 / 60.0);
+    engine.Find<zorv::app::EffectsModule>()->FixedStep(engine, 1.0 / 60.0);
     // The weather runs in every mode, from a clear noon.
-    zorv::rhi::WeatherSystem* weather = engine.Get<zorv::app::EffectsModule>().Weather();
+    zorv::rhi::WeatherSystem* weather = engine.Find<zorv::app::EffectsModule>()->Weather();
     ASSERT_NE(weather, nullptr);
     EXPECT_EQ(weather->current.windSpeed, 2.0f);
     EXPECT_EQ(weather->timeOfDay.hours, 12.0f);
-    engine.Get<zorv::app::EffectsModule>().Frame(engine, 36.0);
+    engine.Find<zorv::app::EffectsModule>()->Frame(engine, 36.0);
     EXPECT_NEAR(weather->timeOfDay.hours, 12.01f, 1e-4f);
 }
 
 TEST_F(EffectsModuleTest, TheWindForceFollowsTheWeather) {
     Begin(false);
-    zorv::rhi::WeatherSystem& weather = *engine.Get<zorv::app::EffectsModule>().Weather();
+    zorv::rhi::WeatherSystem& weather = *engine.Find<zorv::app::EffectsModule>()->Weather();
     weather.SetWeather(zorv::rhi::WeatherKind::Storm, 1.0f);
     weather.target.windDirection = {0.0f, 0.0f, 1.0f};
-    engine.Get<zorv::app::EffectsModule>().Frame(engine, 0.5);
-    EXPECT_EQ(engine.Get<zorv::app::EffectsModule>().Forces()->forces[0].strength, 1.0f) << "the wind changes when the blend ends";
-    engine.Get<zorv::app::EffectsModule>().Frame(engine, 0.5);
-    EXPECT_EQ(engine.Get<zorv::app::EffectsModule>().Forces()->forces[0].strength, 7.5f);
-    EXPECT_EQ(engine.Get<zorv::app::EffectsModule>().Forces()->forces[0].direction, glm::vec3(0, 0, 1));
-    EXPECT_EQ(engine.Get<zorv::app::EffectsModule>().Forces()->forces[1].strength, 0.5f);
+    engine.Find<zorv::app::EffectsModule>()->Frame(engine, 0.5);
+    EXPECT_EQ(engine.Find<zorv::app::EffectsModule>()->Forces()->forces[0].strength, 1.0f) << "the wind changes when the blend ends";
+    engine.Find<zorv::app::EffectsModule>()->Frame(engine, 0.5);
+    EXPECT_EQ(engine.Find<zorv::app::EffectsModule>()->Forces()->forces[0].strength, 7.5f);
+    EXPECT_EQ(engine.Find<zorv::app::EffectsModule>()->Forces()->forces[0].direction, glm::vec3(0, 0, 1));
+    EXPECT_EQ(engine.Find<zorv::app::EffectsModule>()->Forces()->forces[1].strength, 0.5f);
 }
 
 TEST_F(EffectsModuleTest, DecalsAgeInRealTimeClampedPerFrame) {
     Begin(false);
-    zorv::rhi::DecalManager* decals = engine.Get<zorv::app::EffectsModule>().Decals();
+    zorv::rhi::DecalManager* decals = engine.Find<zorv::app::EffectsModule>()->Decals();
     ASSERT_NE(decals, nullptr);
     EXPECT_EQ(decals->maxDecals, 1024u);
     decals->AddDecal({0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1}, 0, glm::vec4(1.0f), 1.0f);
-    engine.Get<zorv::app::EffectsModule>().Frame(engine, 5.0);  // a long hitch ages it by a quarter second only
+    engine.Find<zorv::app::EffectsModule>()->Frame(engine, 5.0);  // a long hitch ages it by a quarter second only
     ASSERT_EQ(decals->decals.size(), 1u);
     EXPECT_FLOAT_EQ(decals->decals[0].age, 0.25f);
     EXPECT_EQ(decals->instances.size(), 1u);
@@ -91,10 +91,10 @@ TEST_F(EffectsModuleTest, AnEffectComponentSpawnsAndSimulatesParticles) {
     Begin(false);
     EXPECT_TRUE(HasSystem("ParticleUpdate", 50));
     EXPECT_TRUE(HasSystem("vfx_component_system", 100));
-    ASSERT_NE(engine.Get<zorv::app::EffectsModule>().Forces(), nullptr);
-    ASSERT_EQ(engine.Get<zorv::app::EffectsModule>().Forces()->forces.size(), 2u);
-    EXPECT_EQ(engine.Get<zorv::app::EffectsModule>().Forces()->forces[0].type, zorv::rhi::ParticleForceType::Directional);
-    EXPECT_EQ(engine.Get<zorv::app::EffectsModule>().Forces()->forces[1].type, zorv::rhi::ParticleForceType::Turbulence);
+    ASSERT_NE(engine.Find<zorv::app::EffectsModule>()->Forces(), nullptr);
+    ASSERT_EQ(engine.Find<zorv::app::EffectsModule>()->Forces()->forces.size(), 2u);
+    EXPECT_EQ(engine.Find<zorv::app::EffectsModule>()->Forces()->forces[0].type, zorv::rhi::ParticleForceType::Directional);
+    EXPECT_EQ(engine.Find<zorv::app::EffectsModule>()->Forces()->forces[1].type, zorv::rhi::ParticleForceType::Turbulence);
     EXPECT_TRUE(log.Contains("Particle system registered with force manager (2 global forces)"));
     EXPECT_TRUE(log.Contains("VFX manager initialised + ECS bridge registered"));
 
@@ -111,9 +111,9 @@ TEST_F(EffectsModuleTest, AnEffectComponentSpawnsAndSimulatesParticles) {
     world.AddComponent<zorv::VFXComponent>(e, c);
     for (int i = 0; i < 30; ++i) {
         world.RunSystems(1.0 / 60.0);
-        engine.Get<zorv::app::EffectsModule>().FixedStep(engine, 1.0 / 60.0);
+        engine.Find<zorv::app::EffectsModule>()->FixedStep(engine, 1.0 / 60.0);
     }
-    zorv::rhi::VFXManager& vfx = *engine.Get<zorv::app::EffectsModule>().VFX();
+    zorv::rhi::VFXManager& vfx = *engine.Find<zorv::app::EffectsModule>()->VFX();
     const uint32_t instance = world.GetComponent<zorv::VFXComponent>(e).instance;
     ASSERT_NE(vfx.GetRuntime(instance), nullptr);
     const uint32_t alive = vfx.GetRuntime(instance)->GetAliveCount();
@@ -152,19 +152,19 @@ TEST_F(EffectsModuleTest, TheFramesEffectsReachTheRenderersList) {
     world.AddComponent<zorv::Transform>(emitter, zorv::Transform{});
     zorv::ParticleEmitterComponent scene;
     scene.spawnRate = 60.0f;
-    scene.poolIndex = engine.Get<zorv::app::EffectsModule>().Particles()->CreatePool(64);  // as game code gives its emitters pools
+    scene.poolIndex = engine.Find<zorv::app::EffectsModule>()->Particles()->CreatePool(64);  // as game code gives its emitters pools
     world.AddComponent<zorv::ParticleEmitterComponent>(emitter, scene);
-    ASSERT_TRUE(engine.Get<zorv::app::EffectsModule>().PlayEffect(path, {3.0f, 0.0f, 0.0f}));
-    EXPECT_FALSE(engine.Get<zorv::app::EffectsModule>().PlayEffect(dir / "none.zorvvfx", {0.0f, 0.0f, 0.0f}));
-    engine.Get<zorv::app::EffectsModule>().Decals()->AddDecal({0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {2, 1}, 0, glm::vec4(1.0f), 0.0f);
+    ASSERT_TRUE(engine.Find<zorv::app::EffectsModule>()->PlayEffect(path, {3.0f, 0.0f, 0.0f}));
+    EXPECT_FALSE(engine.Find<zorv::app::EffectsModule>()->PlayEffect(dir / "none.zorvvfx", {0.0f, 0.0f, 0.0f}));
+    engine.Find<zorv::app::EffectsModule>()->Decals()->AddDecal({0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {2, 1}, 0, glm::vec4(1.0f), 0.0f);
     for (int i = 0; i < 10; ++i) {
         world.RunSystems(1.0 / 60.0);
-        engine.Get<zorv::app::EffectsModule>().FixedStep(engine, 1.0 / 60.0);
+        engine.Find<zorv::app::EffectsModule>()->FixedStep(engine, 1.0 / 60.0);
     }
-    engine.Get<zorv::app::EffectsModule>().Frame(engine, 1.0 / 60.0);  // ages the decals into their instances
+    engine.Find<zorv::app::EffectsModule>()->Frame(engine, 1.0 / 60.0);  // ages the decals into their instances
 
     zorv::rhi::Renderer renderer;
-    engine.Get<zorv::app::EffectsModule>().SubmitDraws(renderer);
+    engine.Find<zorv::app::EffectsModule>()->SubmitDraws(renderer);
     const zorv::rhi::EffectsDrawList& list = renderer.EffectDraws();
     ASSERT_EQ(list.spriteBatches.size(), 3u);
     EXPECT_EQ(list.spriteBatches[0], 10u * 6u);    // the scene emitter, one particle a step
@@ -175,9 +175,9 @@ TEST_F(EffectsModuleTest, TheFramesEffectsReachTheRenderersList) {
     EXPECT_NEAR(list.spriteVertices.back().center.x, 0.0f, 1e-4f);
     ASSERT_EQ(list.decals.size(), 1u);
 
-    engine.Get<zorv::app::EffectsModule>().ClearEffects();
+    engine.Find<zorv::app::EffectsModule>()->ClearEffects();
     world.RunSystems(1.0 / 60.0);
-    engine.Get<zorv::app::EffectsModule>().SubmitDraws(renderer);
+    engine.Find<zorv::app::EffectsModule>()->SubmitDraws(renderer);
     ASSERT_EQ(list.spriteBatches.size(), 2u) << "the entity's instance plays on";
     EXPECT_NEAR(list.spriteVertices.back().center.x, 0.0f, 1e-4f);
     EXPECT_TRUE(list.decals.empty());

@@ -40,11 +40,11 @@ struct EffectsSceneTest : ::testing::Test {
         auto owned = std::make_unique<zorv::core::World>();
         world = owned.get();
         engine.SetWorldForTesting(std::move(owned));
-        ASSERT_TRUE(engine.Get<zorv::app::EffectsModule>().Start(engine));
+        ASSERT_TRUE(engine.Find<zorv::app::EffectsModule>()->Start(engine));
     }
     void TearDown() override {
         engine.SetWorldForTesting(nullptr);
-        engine.Get<zorv::app::EffectsModule>().Release();
+        engine.Find<zorv::app::EffectsModule>()->Release();
     }
     EntityID Emitter(uint32_t capacity) {
         const EntityID e = world->CreateEntity();
@@ -59,10 +59,10 @@ struct EffectsSceneTest : ::testing::Test {
 };
 
 TEST_F(EffectsSceneTest, SceneEmittersGetPoolsThatALaterSceneTakesAgainEmptied) {
-    zorv::rhi::ParticleManager& particles = *engine.Get<zorv::app::EffectsModule>().Particles();
+    zorv::rhi::ParticleManager& particles = *engine.Find<zorv::app::EffectsModule>()->Particles();
     particles.CreatePool(4);  // game code's pool: never handed to a scene emitter
     const EntityID a = Emitter(64), b = Emitter(32);
-    engine.Get<zorv::app::EffectsModule>().BindSceneEmitters(*world);
+    engine.Find<zorv::app::EffectsModule>()->BindSceneEmitters(*world);
     EXPECT_EQ(log.Count("Scene particle emitters: 2 bound (2 new pool(s), 0 reused)"), 1u) << log.Dump();
     ASSERT_EQ(particles.PoolCount(), 3u);
     EXPECT_NE(PoolOf(a), PoolOf(b));
@@ -76,7 +76,7 @@ TEST_F(EffectsSceneTest, SceneEmittersGetPoolsThatALaterSceneTakesAgainEmptied) 
     // The next scene: one emitter of a known capacity, one of a new one.
     world->DestroyAllEntities();
     const EntityID c = Emitter(32), d = Emitter(16);
-    engine.Get<zorv::app::EffectsModule>().BindSceneEmitters(*world);
+    engine.Find<zorv::app::EffectsModule>()->BindSceneEmitters(*world);
     EXPECT_EQ(log.Count("Scene particle emitters: 2 bound (1 new pool(s), 1 reused)"), 1u) << log.Dump();
     EXPECT_EQ(particles.PoolCount(), 4u);
     EXPECT_EQ(particles.GetPool(PoolOf(c)).particles.size(), 32u);
@@ -93,7 +93,7 @@ TEST_F(EffectsSceneTest, PastTheScenePoolLimitAnEmitterGetsNoPoolAndStaysStill) 
     constexpr uint32_t kBig = 65536;
     for (uint32_t i = 0; i < zorv::app::EffectsModule::kSceneParticleSlots / kBig; ++i) Emitter(kBig);
     const EntityID over = Emitter(kBig);
-    engine.Get<zorv::app::EffectsModule>().BindSceneEmitters(*world);
+    engine.Find<zorv::app::EffectsModule>()->BindSceneEmitters(*world);
     EXPECT_EQ(PoolOf(over), zorv::rhi::kNoParticleSlot);
     EXPECT_EQ(log.Count("Scene particle emitters: 1 left without a pool (scene pools are limited to 4096 pools and "
                         "1048576 particles)"),
@@ -102,18 +102,18 @@ TEST_F(EffectsSceneTest, PastTheScenePoolLimitAnEmitterGetsNoPoolAndStaysStill) 
     world->RunSystems(1.0 / 60.0);  // the pool-less emitter is skipped
     // A scene without emitters says nothing.
     world->DestroyAllEntities();
-    engine.Get<zorv::app::EffectsModule>().BindSceneEmitters(*world);
+    engine.Find<zorv::app::EffectsModule>()->BindSceneEmitters(*world);
     EXPECT_EQ(log.Count("Scene particle emitters:"), 2u);
     // Empty pools cost no particles, but their number is bounded too: the 16
     // pools above and 4080 new ones, then none.
     for (uint32_t i = 0; i < zorv::app::EffectsModule::kScenePools; ++i) Emitter(0);
-    engine.Get<zorv::app::EffectsModule>().BindSceneEmitters(*world);
+    engine.Find<zorv::app::EffectsModule>()->BindSceneEmitters(*world);
     EXPECT_EQ(log.Count("Scene particle emitters: 4080 bound (4080 new pool(s), 0 reused)"), 1u) << log.Dump();
     EXPECT_EQ(log.Count("Scene particle emitters: 16 left without a pool"), 1u);
 }
 
 TEST_F(EffectsSceneTest, SceneDecalsReplaceThePreviousScenesAndKeepGameCodes) {
-    zorv::rhi::DecalManager& decals = *engine.Get<zorv::app::EffectsModule>().Decals();
+    zorv::rhi::DecalManager& decals = *engine.Find<zorv::app::EffectsModule>()->Decals();
     decals.AddDecal({0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1}, 0, {1, 1, 1, 1}, 0.0f);  // game code's
     auto decal = [&](const glm::vec3& at, const zorv::DecalComponent& c) {
         const EntityID e = world->CreateEntity();
@@ -139,7 +139,7 @@ TEST_F(EffectsSceneTest, SceneDecalsReplaceThePreviousScenesAndKeepGameCodes) {
         c.width = b.width;
         decal({0, 0, 0}, c);
     }
-    engine.Get<zorv::app::EffectsModule>().SceneLoaded(*world);
+    engine.Find<zorv::app::EffectsModule>()->SceneLoaded(*world);
     EXPECT_EQ(log.Count("Scene decals: 1 laid"), 1u) << log.Dump();
     EXPECT_EQ(log.Count("Scene decals: 5 refused"), 1u) << log.Dump();
     ASSERT_EQ(decals.decals.size(), 2u);
@@ -150,19 +150,19 @@ TEST_F(EffectsSceneTest, SceneDecalsReplaceThePreviousScenesAndKeepGameCodes) {
     // The next scene's decal replaces this scene's; game code's stays, first.
     world->DestroyAllEntities();
     decal({7, 0, 7}, zorv::DecalComponent{});
-    engine.Get<zorv::app::EffectsModule>().SceneLoaded(*world);
+    engine.Find<zorv::app::EffectsModule>()->SceneLoaded(*world);
     ASSERT_EQ(decals.decals.size(), 2u);
     EXPECT_EQ(decals.decals[0].tag, 0u);
     EXPECT_EQ(decals.decals[1].position, glm::vec3(7, 0, 7));
     world->DestroyAllEntities();
-    engine.Get<zorv::app::EffectsModule>().SceneLoaded(*world);
+    engine.Find<zorv::app::EffectsModule>()->SceneLoaded(*world);
     EXPECT_EQ(decals.decals.size(), 1u);
 }
 
 TEST_F(EffectsSceneTest, StatsCommandCountsWhatTheEffectsHold) {
     zorv::core::ConsoleSystem& console = zorv::core::ConsoleSystem::Instance();
     Emitter(8);
-    engine.Get<zorv::app::EffectsModule>().BindSceneEmitters(*world);
+    engine.Find<zorv::app::EffectsModule>()->BindSceneEmitters(*world);
     EXPECT_EQ(console.Execute("fx.trail.point 0 0 1 0"), "trail 0: 1 point(s)");
     EXPECT_EQ(console.Execute("fx.stats"), "particles: 1 pool(s), 0 alive; decals: 0; vfx: 0 instance(s), 0 alive; trails: 1");
 }

@@ -22,17 +22,17 @@ struct EffectsTrailsTest : ::testing::Test {
     void SetUp() override {
         engine.SetModeForTesting(false, false, dir.Path().string());
         engine.SetWorldForTesting(std::make_unique<zorv::core::World>());
-        ASSERT_TRUE(engine.Get<zorv::app::EffectsModule>().Start(engine));
+        ASSERT_TRUE(engine.Find<zorv::app::EffectsModule>()->Start(engine));
     }
     void TearDown() override {
         engine.SetWorldForTesting(nullptr);
-        engine.Get<zorv::app::EffectsModule>().Release();
+        engine.Find<zorv::app::EffectsModule>()->Release();
     }
 };
 
 TEST_F(EffectsTrailsTest, ConsolePointsMakeTrailsThatAgeEachFrame) {
     zorv::core::ConsoleSystem& console = zorv::core::ConsoleSystem::Instance();
-    zorv::rhi::TrailManager* trails = engine.Get<zorv::app::EffectsModule>().Trails();
+    zorv::rhi::TrailManager* trails = engine.Find<zorv::app::EffectsModule>()->Trails();
     ASSERT_NE(trails, nullptr);
     EXPECT_EQ(console.Execute("fx.trail.point 1 0 1 0 0.5 1"), "trail 1: 1 point(s)");
     EXPECT_EQ(console.Execute("fx.trail.point 1 2 1 0 0.5 3"), "trail 1: 2 point(s)");
@@ -40,13 +40,13 @@ TEST_F(EffectsTrailsTest, ConsolePointsMakeTrailsThatAgeEachFrame) {
     EXPECT_EQ(console.Execute("fx.trail.point 1 x 1 0"), "usage: fx.trail.point <trail> <x> <y> <z> [half-width] [lifetime]");
     EXPECT_EQ(console.Execute("fx.trail.point 9999 0 0 0"), "usage: fx.trail.point <trail> <x> <y> <z> [half-width] [lifetime]");
     // A long frame counts as a quarter second: the 1 s point outlives three of them, not four.
-    for (int i = 0; i < 3; ++i) engine.Get<zorv::app::EffectsModule>().Frame(engine, 5.0);
+    for (int i = 0; i < 3; ++i) engine.Find<zorv::app::EffectsModule>()->Frame(engine, 5.0);
     EXPECT_EQ(trails->TotalPointCount(), 2u);
-    engine.Get<zorv::app::EffectsModule>().Frame(engine, 5.0);
+    engine.Find<zorv::app::EffectsModule>()->Frame(engine, 5.0);
     EXPECT_EQ(trails->TotalPointCount(), 1u);
     EXPECT_EQ(console.Execute("fx.trail.remove 0"), "1 trail(s), 1 point(s)");
     EXPECT_EQ(trails->GetTrail(0)->lastPosition, glm::vec3(2, 1, 0));
-    engine.Get<zorv::app::EffectsModule>().Release();
+    engine.Find<zorv::app::EffectsModule>()->Release();
     EXPECT_NE(console.Execute("fx.trail.remove 0").rfind("Unknown", 0), std::string::npos)
         << console.Execute("fx.trail.remove 0");
 }

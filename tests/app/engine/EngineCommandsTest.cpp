@@ -95,7 +95,7 @@ TEST_F(EngineCommands, FrameStatsIntervals) {
     };
     for (const auto& [line, reply, interval] : cases) {
         EXPECT_EQ(Run(line), reply) << line;
-        EXPECT_EQ(engine.Get<zorv::app::FramePacingModule>().GetFrameStats().Interval(), interval) << line;
+        EXPECT_EQ(engine.Find<zorv::app::FramePacingModule>()->GetFrameStats().Interval(), interval) << line;
     }
 }
 
@@ -111,7 +111,7 @@ TEST_F(EngineCommands, FrameCapIsClampedAndReported) {
     };
     for (const auto& [line, reply, cap] : cases) {
         EXPECT_EQ(Run(line), reply) << line;
-        EXPECT_DOUBLE_EQ(engine.Get<zorv::app::FramePacingModule>().GetFrameCap(), cap) << line;
+        EXPECT_DOUBLE_EQ(engine.Find<zorv::app::FramePacingModule>()->GetFrameCap(), cap) << line;
     }
     std::vector<std::string> changes;
     for (const auto& l : log.Lines()) {
@@ -156,7 +156,7 @@ TEST_F(EngineCommands, EntityCommandsChangeTheWorld) {
 TEST_F(EngineCommands, StatPhysicsReportsTheGravityOfAnInitialisedWorld) {
     auto physicsWorld = std::make_unique<zorv::physics::PhysicsWorld>();
     zorv::physics::PhysicsWorld* raw = physicsWorld.get();
-    engine.SetPhysicsWorldForTesting(std::move(physicsWorld));
+    engine.Find<zorv::app::PhysicsModule>()->SetPhysicsWorldForTesting(std::move(physicsWorld));
     EXPECT_EQ(Run("stat.physics"), "Physics not initialized");
     zorv::physics::PhysicsWorldSettings settings;
     settings.gravity = {0.0f, -3.72f, 0.3f};
@@ -288,10 +288,10 @@ protected:
     void SetUp() override {
         EngineCommands::SetUp();
         GiveWorld();
-        ASSERT_TRUE(engine.Get<zorv::app::GameplayModule>().Start(engine));
+        ASSERT_TRUE(engine.Find<zorv::app::GameplayModule>()->Start(engine));
     }
     void TearDown() override {
-        engine.Get<zorv::app::GameplayModule>().Stop(engine);
+        engine.Find<zorv::app::GameplayModule>()->Stop(engine);
         zorv::gameplay::SaveSystem::Get().SetBackends({}, {});
         zorv::gameplay::SaveSystem::Get().SetSaveDirectory("");
     }
@@ -336,7 +336,7 @@ TEST_F(DemoCinematic, TestPauseInfoAndResume) {
     };
     for (const auto& [line, reply, frames] : steps) {
         EXPECT_EQ(Run(line), reply) << line;
-        for (int i = 0; i < frames; ++i) engine.Get<zorv::app::GameplayModule>().FixedStep(engine, 0.5);
+        for (int i = 0; i < frames; ++i) engine.Find<zorv::app::GameplayModule>()->FixedStep(engine, 0.5);
     }
     // A second seq.test reuses the one cube.
     EXPECT_EQ(engine.GetWorld()->GetEntityCount(), 1u);
@@ -348,7 +348,7 @@ TEST_F(DemoCinematic, ADestroyedCubeIsMadeAgainAtTheStart) {
     ASSERT_EQ(Run("seq.test"), playing);
     const zorv::EntityID first = FindCube();
     ASSERT_TRUE(first.IsValid());
-    engine.Get<zorv::app::GameplayModule>().FixedStep(engine, 0.5);
+    engine.Find<zorv::app::GameplayModule>()->FixedStep(engine, 0.5);
     EXPECT_NEAR(CubeX(), 1.0f, 1e-4f);
     engine.GetWorld()->DestroyEntity(first);
     ASSERT_EQ(Run("seq.test"), playing);
@@ -365,7 +365,7 @@ TEST_F(DemoCinematic, ADestroyedCubeIsMadeAgainAtTheStart) {
     EXPECT_TRUE(mesh.visible);
     EXPECT_TRUE(mesh.useLightmap);
     // Played on the new cube from the start.
-    engine.Get<zorv::app::GameplayModule>().FixedStep(engine, 0.5);
+    engine.Find<zorv::app::GameplayModule>()->FixedStep(engine, 0.5);
     EXPECT_NEAR(CubeX(), 1.0f, 1e-4f);
 }
 
@@ -374,7 +374,7 @@ TEST_F(DemoCinematic, PlayLoopsOnlyForLoopOrOne) {
     const std::filesystem::path file =
         std::filesystem::temp_directory_path() / ("zorv_seq_play_" + std::to_string(::getpid()) + ".zorvseq");
     std::ofstream(file) << R"({"duration": 1.0, "tracks": []})";
-    zorv::gameplay::SequenceRuntime* runtime = engine.Get<zorv::app::GameplayModule>().GetSequenceRuntime();
+    zorv::gameplay::SequenceRuntime* runtime = engine.Find<zorv::app::GameplayModule>()->GetSequenceRuntime();
     ASSERT_NE(runtime, nullptr);
     const std::string path = file.string();
     const std::pair<std::string, bool> cases[] = {{"1", true}, {"loop", true}, {"yes", false}, {"", false}, {"0", false}};
@@ -394,11 +394,11 @@ TEST_F(DemoCinematic, CubeSlidesFreezesWhenPausedAndIsRebuiltWhenDestroyed) {
     const zorv::Transform& start = engine.GetWorld()->GetComponent<zorv::Transform>(cube);
     EXPECT_EQ(start.position, glm::vec3(0.0f, 2.0f, 0.0f));
     EXPECT_TRUE(engine.GetWorld()->HasComponent<zorv::MeshComponent>(cube));
-    engine.Get<zorv::app::GameplayModule>().FixedStep(engine, 0.5);
-    engine.Get<zorv::app::GameplayModule>().FixedStep(engine, 0.5);
+    engine.Find<zorv::app::GameplayModule>()->FixedStep(engine, 0.5);
+    engine.Find<zorv::app::GameplayModule>()->FixedStep(engine, 0.5);
     EXPECT_NEAR(CubeX(), 2.0f, 1e-4f);
     EXPECT_EQ(Run("seq.pause"), "paused");
-    engine.Get<zorv::app::GameplayModule>().FixedStep(engine, 0.5);
+    engine.Find<zorv::app::GameplayModule>()->FixedStep(engine, 0.5);
     EXPECT_NEAR(CubeX(), 2.0f, 1e-4f);
 
     engine.GetWorld()->DestroyEntity(cube);
@@ -421,12 +421,12 @@ TEST(EngineCommandOwners, EachModuleTakesItsOwnCommandsAway) {
     zorv::core::ConsoleSystem& console = zorv::core::ConsoleSystem::Instance();
     Engine engine;
     const std::vector<std::pair<EngineModule*, std::vector<std::string>>> owners = {
-        {&engine.Get<zorv::app::VoiceModule>(),
+        {engine.Find<zorv::app::VoiceModule>(),
          {"voice.channels", "voice.devices", "voice.gain", "voice.inject", "voice.loopback", "voice.mic", "voice.mode",
           "voice.mute", "voice.net", "voice.ptt", "voice.status", "voice.threshold"}},
-        {&engine.Get<zorv::app::FramePacingModule>(), {"stat.fps", "stat.frames", "t.maxfps"}},
-        {&engine.Get<zorv::app::PhysicsModule>(), {"stat.physics", "r.fracture.test", "r.shatter.test"}},
-        {&engine.Get<zorv::app::RenderModule>(),
+        {engine.Find<zorv::app::FramePacingModule>(), {"stat.fps", "stat.frames", "t.maxfps"}},
+        {engine.Find<zorv::app::PhysicsModule>(), {"stat.physics", "r.fracture.test", "r.shatter.test"}},
+        {engine.Find<zorv::app::RenderModule>(),
          {"r.vsm.testcaster", "r.vsm.testcaster.add", "r.vsm.testcaster.albedotex", "r.vsm.testcaster.aotex",
           "r.vsm.testcaster.basecolor", "r.vsm.testcaster.detailalbedo", "r.vsm.testcaster.detailnormal",
           "r.vsm.testcaster.detailrough", "r.vsm.testcaster.emissive", "r.vsm.testcaster.emissivetex",
@@ -434,14 +434,14 @@ TEST(EngineCommandOwners, EachModuleTakesItsOwnCommandsAway) {
           "r.vsm.testcaster.heighttex", "r.vsm.testcaster.layerblend", "r.vsm.testcaster.loadtex",
           "r.vsm.testcaster.mat", "r.vsm.testcaster.normaltex", "r.vsm.testcaster.ormtex",
           "r.vsm.testcaster.triplanar", "r.vsm.testcaster.uvtransform"}},
-        {&engine.Get<zorv::app::OnlineModule>(), {"online"}},
-        {&engine.Get<zorv::app::LocalizationModule>(), {"loc", "datatable"}},
-        {&engine.Get<zorv::app::ContentModule>(), {"dlc.list", "dlc.mount", "dlc.unmount"}},
-        {&engine.Get<zorv::app::TelemetryModule>(), {"telemetry"}},
-        {&engine.Get<zorv::app::ExperimentsModule>(), {"experiment"}},
-        {&engine.Get<zorv::app::GameplayModule>(),
+        {engine.Find<zorv::app::OnlineModule>(), {"online"}},
+        {engine.Find<zorv::app::LocalizationModule>(), {"loc", "datatable"}},
+        {engine.Find<zorv::app::ContentModule>(), {"dlc.list", "dlc.mount", "dlc.unmount"}},
+        {engine.Find<zorv::app::TelemetryModule>(), {"telemetry"}},
+        {engine.Find<zorv::app::ExperimentsModule>(), {"experiment"}},
+        {engine.Find<zorv::app::GameplayModule>(),
          {"load", "save", "savedel", "saves", "seq.info", "seq.pause", "seq.play", "seq.scrub", "seq.stop", "seq.test"}},
-        {&engine.Get<zorv::app::ScreensModule>(), {"screen.saveload"}},
+        {engine.Find<zorv::app::ScreensModule>(), {"screen.saveload"}},
     };
     const std::vector<std::string> world = {"stat.entities", "create_entity", "destroy_entity", "list_entities"};
     // What content (a project's start-up lines, a script's zorv.exec) may run; the rest is the user's.

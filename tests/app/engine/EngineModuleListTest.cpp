@@ -1,5 +1,6 @@
-// The engine's module list: the registered modules in their start-up order,
-// registrations that would take another's name, rank or class refused, and the
+// The engine's module list: the registered modules in the order their needs
+// give, registrations that would take another's name or class refused, an order
+// that cannot be met refused, and the
 // typed lookup: every module of the list is found by its class, each class
 // names one module, and a module the run does not carry (the interpreter
 // before start-up) is absent rather than another module.
@@ -34,6 +35,10 @@ using namespace zorv::app;
 class NotInTheList final : public EngineModule {
 public:
     bool Start(Engine&) override { return true; }
+    const int* Count() const { return &m_count; }
+
+private:
+    int m_count = 0;
 };
 
 // The engine and the server carry all of these, in this order; the runtime the
@@ -54,20 +59,67 @@ TEST(EngineModuleList, RegisteredInTheStartUpOrder) {
     EXPECT_EQ(names, wanted);
 }
 
-TEST(EngineModuleList, ARegistrationTakingANameRankOrClassIsRefused) {
+TEST(EngineModuleList, ARegistrationTakingANameOrClassIsRefused) {
     const size_t before = ModuleRegistry::Instance().Registered().size();
     const auto make = [](Engine&) -> std::unique_ptr<EngineModule> { return std::make_unique<NotInTheList>(); };
     const ModuleRegistration taken[] = {
-        {"Physics", 99999, ModuleJoin::WithEngine, ModuleTypeIndex<NotInTheList>(), make},
-        {"NotInTheList", 100, ModuleJoin::WithEngine, ModuleTypeIndex<NotInTheList>(), make},
-        {"NotInTheList", 99999, ModuleJoin::WithEngine, ModuleTypeIndex<AudioModule>(), make},
-        {"NotInTheList", 99999, ModuleJoin::WithEngine, ModuleTypeIndex<NotInTheList>(), nullptr},
+        {"Physics", {}, ModuleJoin::WithEngine, ModuleTypeIndex<NotInTheList>(), make},
+        {"NotInTheList", {}, ModuleJoin::WithEngine, ModuleTypeIndex<AudioModule>(), make},
+        {"NotInTheList", {}, ModuleJoin::WithEngine, ModuleTypeIndex<NotInTheList>(), nullptr},
     };
     for (const ModuleRegistration& registration : taken)
-        EXPECT_FALSE(ModuleRegistry::Instance().Register(registration)) << registration.rank;
+        EXPECT_FALSE(ModuleRegistry::Instance().Register(registration)) << registration.name;
     EXPECT_EQ(ModuleRegistry::Instance().Registered().size(), before);
+    EXPECT_TRUE(ModuleRegistry::Instance().OrderProblems().empty());
     Engine engine;
     EXPECT_EQ(engine.Find<NotInTheList>(), nullptr);
+}
+
+// Classes of their own, so a registry of the test's holds them beside the program's.
+template <int N>
+class Stand final : public EngineModule {
+public:
+    bool Start(Engine&) override { return true; }
+};
+
+std::unique_ptr<EngineModule> MakeNothing(Engine&) { return nullptr; }
+
+struct OrderCase {
+    const char* what;
+    std::vector<ModuleRegistration> registrations;
+    std::vector<std::string> order;
+    std::vector<std::string> problems;
+};
+
+TEST(EngineModuleList, ModulesFollowWhatTheyNameAndAnOrderThatCannotBeMetIsRefused) {
+    const auto reg = [](std::string_view name, std::vector<std::string_view> after, uint32_t type,
+                        std::vector<std::string_view> before = {}) {
+        return ModuleRegistration{name, std::move(after), ModuleJoin::WithEngine, type, &MakeNothing, std::move(before)};
+    };
+    const uint32_t a = ModuleTypeIndex<Stand<1>>(), b = ModuleTypeIndex<Stand<2>>(), c = ModuleTypeIndex<Stand<3>>(),
+                   d = ModuleTypeIndex<Stand<4>>();
+    const OrderCase cases[] = {
+        {"needs first, then names", {reg("Zeta", {}, a), reg("Alpha", {"Zeta"}, b), reg("Beta", {}, c)}, {"Beta", "Zeta", "Alpha"}, {}},
+        {"registration order does not matter", {reg("Beta", {}, c), reg("Alpha", {"Zeta"}, b), reg("Zeta", {}, a)}, {"Beta", "Zeta", "Alpha"}, {}},
+        {"a module some programs alone carry starts before one that cannot name it",
+         {reg("Late", {"Early"}, a), reg("Early", {}, b), reg("Extra", {"Early"}, c, {"Late"})}, {"Early", "Extra", "Late"}, {}},
+        {"an unknown name leaves the module and its followers out",
+         {reg("Base", {}, a), reg("Typo", {"Bsae"}, b), reg("Later", {"Typo"}, c)},
+         {"Base"},
+         {"'Typo' follows 'Bsae', which no module registers", "'Later' follows 'Typo', which is left out"}},
+        {"a loop leaves its modules and their followers out",
+         {reg("Base", {}, a), reg("Egg", {"Hen"}, b), reg("Hen", {"Egg"}, c), reg("Nest", {"Hen"}, d)},
+         {"Base"},
+         {"'Egg', 'Hen', 'Nest' wait on each other in a loop, or on a module that does"}},
+    };
+    for (const OrderCase& test : cases) {
+        ModuleRegistry registry;
+        for (const ModuleRegistration& registration : test.registrations) EXPECT_TRUE(registry.Register(registration));
+        std::vector<std::string> order;
+        for (const ModuleRegistration& registration : registry.Registered()) order.emplace_back(registration.name);
+        EXPECT_EQ(order, test.order) << test.what;
+        EXPECT_EQ(registry.OrderProblems(), test.problems) << test.what;
+    }
 }
 
 TEST(EngineModuleList, EachClassFindsItsOwnModule) {
@@ -81,16 +133,18 @@ TEST(EngineModuleList, EachClassFindsItsOwnModule) {
     };
     EXPECT_EQ(found.size(), 14u);
     EXPECT_EQ(found.count(nullptr), 0u);
-    EXPECT_EQ(&engine.Get<AudioModule>(), engine.Find<AudioModule>());
+    // A module the run lacks is an answer to check, for the module and for what it holds.
     EXPECT_EQ(engine.Find<NotInTheList>(), nullptr);
+    EXPECT_EQ(engine.FindVia(&NotInTheList::Count), nullptr);
+    EXPECT_EQ(engine.FindVia(&AudioModule::GetAudioEngine), engine.Find<AudioModule>()->GetAudioEngine());
 }
 
 TEST(EngineModuleList, TwoEnginesKeepTheirOwnModules) {
     Engine first;
     Engine second;
-    EXPECT_NE(&first.Get<FramePacingModule>(), &second.Get<FramePacingModule>());
-    first.Get<FramePacingModule>().SetUserFrameCap(30.0);
-    EXPECT_EQ(second.Get<FramePacingModule>().GetUserFrameCap(), 0.0);
+    EXPECT_NE(first.Find<FramePacingModule>(), second.Find<FramePacingModule>());
+    first.Find<FramePacingModule>()->SetUserFrameCap(30.0);
+    EXPECT_EQ(second.Find<FramePacingModule>()->GetUserFrameCap(), 0.0);
 }
 
 }  // namespace

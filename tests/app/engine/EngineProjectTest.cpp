@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/engine/Engine.h"
+#include "app/physics/PhysicsModule.h"
 #include "app/project/ProjectModule.h"
 #include "core/ConsoleSystem.h"
 #include "project/ProjectManager.h"
@@ -39,7 +40,7 @@ protected:
         auto physicsWorld = std::make_unique<zorv::physics::PhysicsWorld>();
         physics = physicsWorld.get();
         ASSERT_TRUE(physics->Initialize(zorv::physics::PhysicsWorldSettings{}));
-        engine.SetPhysicsWorldForTesting(std::move(physicsWorld));
+        engine.Find<zorv::app::PhysicsModule>()->SetPhysicsWorldForTesting(std::move(physicsWorld));
         // One command open to content, and one kept for the user.
         for (const auto& [name, access] : {std::pair{"test.project.echo", zorv::core::ConsoleAccess::Content},
                                            std::pair{"test.project.private", zorv::core::ConsoleAccess::UserOnly}}) {
@@ -77,7 +78,7 @@ TEST_F(EngineProject, AProjectWithoutGameModuleAppliesItsSettingsAndLoadsItsStar
     const std::string path = Project(R"({"startupScene": "Scenes/Start.json", "gravity": [0, -3, 1],
         "collisionMatrix": [254, 255, 255, 255, 239, 255, 255, 255],
         "startupCommands": ["test.project.echo one", "", "test.project.private three", "test.project.echo two"]})");
-    ASSERT_TRUE(engine.Get<zorv::app::ProjectModule>().OpenProject(engine, path));
+    ASSERT_TRUE(engine.Find<zorv::app::ProjectModule>()->OpenProject(engine, path));
     EXPECT_TRUE(ProjectManager::Get().IsOpen());
     EXPECT_EQ(log.Count("Project 'Game' opened (no gameModule set)."), 1u);
 
@@ -91,7 +92,7 @@ TEST_F(EngineProject, AProjectWithoutGameModuleAppliesItsSettingsAndLoadsItsStar
 
     // Outside the frame loop the commands wait for the loop to run them.
     EXPECT_TRUE(ran.empty());
-    engine.Get<zorv::app::ProjectModule>().RunProjectStartupCommands();
+    engine.Find<zorv::app::ProjectModule>()->RunProjectStartupCommands();
     EXPECT_EQ(ran, (std::vector<std::string>{"one", "two"})) << "a command kept for the user is not run";
     EXPECT_EQ(log.Count("project startup: test.project.echo one -> echo one"), 1u);
     EXPECT_EQ(log.Count("project startup: test.project.private three -> refused: a project's start-up commands may not "
@@ -120,7 +121,7 @@ TEST_F(EngineProject, ProjectsThatCannotRunLeaveTheWorldAsItWas) {
         log.Clear();
         const std::string path = dir / "Game.zorvproj";
         WriteTextFile(path, c.text);
-        EXPECT_FALSE(engine.Get<zorv::app::ProjectModule>().OpenProject(engine, path));
+        EXPECT_FALSE(engine.Find<zorv::app::ProjectModule>()->OpenProject(engine, path));
         EXPECT_EQ(log.Count(c.logged), 1u);
         EXPECT_EQ(ProjectManager::Get().IsOpen(), c.staysOpen);
         EXPECT_EQ(world->GetEntityCount(), 3u);
@@ -128,18 +129,18 @@ TEST_F(EngineProject, ProjectsThatCannotRunLeaveTheWorldAsItWas) {
 }
 
 TEST_F(EngineProject, AProjectWithNothingToRunWarnsAndKeepsTheWorld) {
-    ASSERT_TRUE(engine.Get<zorv::app::ProjectModule>().OpenProject(engine, Project("{}")));
+    ASSERT_TRUE(engine.Find<zorv::app::ProjectModule>()->OpenProject(engine, Project("{}")));
     EXPECT_EQ(log.Count("Project 'Game' has no game module and no startupScene; nothing to run"), 1u);
     EXPECT_EQ(world->GetEntityCount(), 3u);
 }
 
 TEST_F(EngineProject, CloseProjectClosesTheManagerEvenWithNothingOpen) {
-    ASSERT_TRUE(engine.Get<zorv::app::ProjectModule>().OpenProject(engine, Project("{}")));
-    engine.Get<zorv::app::ProjectModule>().CloseProject(engine);
+    ASSERT_TRUE(engine.Find<zorv::app::ProjectModule>()->OpenProject(engine, Project("{}")));
+    engine.Find<zorv::app::ProjectModule>()->CloseProject(engine);
     EXPECT_FALSE(ProjectManager::Get().IsOpen());
     EXPECT_EQ(log.Count("Project 'Game' closed"), 1u);
     EXPECT_EQ(log.Count("Project closed."), 1u);
-    engine.Get<zorv::app::ProjectModule>().CloseProject(engine);
+    engine.Find<zorv::app::ProjectModule>()->CloseProject(engine);
     EXPECT_EQ(log.Count("Project closed."), 2u);
     EXPECT_EQ(log.Count("Project 'Game' closed"), 1u);
 }

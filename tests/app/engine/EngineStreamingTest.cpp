@@ -39,9 +39,9 @@ protected:
     void SetUp() override {
         engine.SetModeForTesting(true, false, dir.Path().string());
         engine.SetWorldForTesting(std::make_unique<zorv::core::World>());
-        (void)engine.Get<zorv::app::StreamingModule>().Start(engine);
+        (void)engine.Find<zorv::app::StreamingModule>()->Start(engine);
     }
-    void TearDown() override { engine.Get<zorv::app::StreamingModule>().Stop(engine); }
+    void TearDown() override { engine.Find<zorv::app::StreamingModule>()->Stop(engine); }
 
     zorv::test::CapturedLog log;
     TempFolder dir{"streaming"};
@@ -55,42 +55,42 @@ TEST_F(EngineStreaming, ConsoleCommandsAreRegisteredAndAnswer) {
     EXPECT_EQ(console.Execute("r.worldstream"),
               "r.worldstream disabled (usage: r.worldstream <cellDir> [cellSize] [ring])");
     EXPECT_EQ(console.Execute("r.worldstream Cells/ abc"), "r.worldstream enabled: Cells/");
-    ASSERT_NE(engine.Get<zorv::app::StreamingModule>().GetWorldStreaming(), nullptr);
-    EXPECT_EQ(engine.Get<zorv::app::StreamingModule>().GetWorldStreaming()->GetCellFolder(), "Cells");
+    ASSERT_NE(engine.Find<zorv::app::StreamingModule>()->GetWorldStreaming(), nullptr);
+    EXPECT_EQ(engine.Find<zorv::app::StreamingModule>()->GetWorldStreaming()->GetCellFolder(), "Cells");
     EXPECT_EQ(console.Execute("r.worldstream Cells 0.25 99"), "r.worldstream enabled: Cells");
-    EXPECT_EQ(engine.Get<zorv::app::StreamingModule>().GetWorldStreaming()->GetGrid().Ring(), 8);
-    EXPECT_FLOAT_EQ(engine.Get<zorv::app::StreamingModule>().GetWorldStreaming()->GetCellSize(), 1.0f);
+    EXPECT_EQ(engine.Find<zorv::app::StreamingModule>()->GetWorldStreaming()->GetGrid().Ring(), 8);
+    EXPECT_FLOAT_EQ(engine.Find<zorv::app::StreamingModule>()->GetWorldStreaming()->GetCellSize(), 1.0f);
     // Headless: there is no renderer to upload to, and no file is written.
     EXPECT_EQ(console.Execute("r.texstream.test"), "no renderer");
     EXPECT_FALSE(std::filesystem::exists(dir / "StreamTest/demo.zorvtex"));
 
-    engine.Get<zorv::app::StreamingModule>().Stop(engine);
+    engine.Find<zorv::app::StreamingModule>()->Stop(engine);
     EXPECT_FALSE(console.HasCommand("r.worldstream"));
     EXPECT_FALSE(console.HasCommand("r.texstream.test"));
-    (void)engine.Get<zorv::app::StreamingModule>().Start(engine);  // TearDown shuts it down again
+    (void)engine.Find<zorv::app::StreamingModule>()->Start(engine);  // TearDown shuts it down again
 }
 
 TEST_F(EngineStreaming, RegisteringStreamableTextures) {
     WriteTextFile(dir / "bad.zorvtex", "ZTEZ not a texture at all, but long enough to hold a header");
-    EXPECT_FALSE(engine.Get<zorv::app::StreamingModule>().RegisterStreamableTexture(7, dir / "bad.zorvtex"));
+    EXPECT_FALSE(engine.Find<zorv::app::StreamingModule>()->RegisterStreamableTexture(7, dir / "bad.zorvtex"));
     EXPECT_TRUE(log.Contains("Streamable texture register failed (bad header): " + (dir / "bad.zorvtex")));
-    EXPECT_EQ(engine.Get<zorv::app::StreamingModule>().GetStreamedTextures()->textures.count(7), 0u);
+    EXPECT_EQ(engine.Find<zorv::app::StreamingModule>()->GetStreamedTextures()->textures.count(7), 0u);
 
     const auto chain = zorv::rhi::MakeTestMipChain(16, 16, 2, 0);
     ASSERT_TRUE(chain && zorv::rhi::SaveStreamableTexture(*chain, dir / "t.zorvtex"));
-    ASSERT_TRUE(engine.Get<zorv::app::StreamingModule>().RegisterStreamableTexture(7, dir / "t.zorvtex"));
-    const zorv::rhi::StreamedTextureEntry& entry = engine.Get<zorv::app::StreamingModule>().GetStreamedTextures()->textures.at(7);
+    ASSERT_TRUE(engine.Find<zorv::app::StreamingModule>()->RegisterStreamableTexture(7, dir / "t.zorvtex"));
+    const zorv::rhi::StreamedTextureEntry& entry = engine.Find<zorv::app::StreamingModule>()->GetStreamedTextures()->textures.at(7);
     EXPECT_EQ(entry.texture.mips.size(), 5u);
     EXPECT_EQ(entry.gpuTexture, 0u);
-    EXPECT_EQ(engine.Get<zorv::app::StreamingModule>().GetTextureStreamer()->RegisteredCount(), 1u);
+    EXPECT_EQ(engine.Find<zorv::app::StreamingModule>()->GetTextureStreamer()->RegisteredCount(), 1u);
 
     // Without a renderer a delivered level waits in the table; nothing is uploaded.
     zorv::core::JobSystem::Instance().Start(1);
-    engine.Get<zorv::app::StreamingModule>().GetTextureStreamer()->RequestMip(7, 1, 1.0f);
-    for (const auto& c : engine.Get<zorv::app::StreamingModule>().GetTextureStreamer()->PumpFrame(4)) zorv::core::JobSystem::Instance().Wait(c);
+    engine.Find<zorv::app::StreamingModule>()->GetTextureStreamer()->RequestMip(7, 1, 1.0f);
+    for (const auto& c : engine.Find<zorv::app::StreamingModule>()->GetTextureStreamer()->PumpFrame(4)) zorv::core::JobSystem::Instance().Wait(c);
     zorv::core::JobSystem::Instance().Shutdown();
-    engine.Get<zorv::app::StreamingModule>().UploadStreamedTextures();
-    EXPECT_EQ(engine.Get<zorv::app::StreamingModule>().GetStreamedTextures()->CompletedCount(), 1u);
+    engine.Find<zorv::app::StreamingModule>()->UploadStreamedTextures();
+    EXPECT_EQ(engine.Find<zorv::app::StreamingModule>()->GetStreamedTextures()->CompletedCount(), 1u);
     EXPECT_EQ(entry.gpuTexture, 0u);
 }
 
@@ -100,19 +100,19 @@ TEST_F(EngineStreaming, SceneLoadsAndProjectSettings) {
     ASSERT_TRUE(zorv::core::SaveScene(author, dir / "cell_0_0.json"));
     ASSERT_TRUE(zorv::core::SaveScene(author, dir / "scene.json"));
 
-    engine.Get<zorv::app::StreamingModule>().ApplySettings(engine.GetWorld(), {true, dir.Path().string(), 100.0f, 0});
-    zorv::app::WorldStreamingSubsystem* streaming = engine.Get<zorv::app::StreamingModule>().GetWorldStreaming();
+    engine.Find<zorv::app::StreamingModule>()->ApplySettings(engine.GetWorld(), {true, dir.Path().string(), 100.0f, 0});
+    zorv::app::WorldStreamingSubsystem* streaming = engine.Find<zorv::app::StreamingModule>()->GetWorldStreaming();
     ASSERT_TRUE(streaming->IsEnabled());
-    engine.Get<zorv::app::StreamingModule>().Tick(*engine.GetWorld(), {50.0f, 0.0f, 50.0f});
+    engine.Find<zorv::app::StreamingModule>()->Tick(*engine.GetWorld(), {50.0f, 0.0f, 50.0f});
     EXPECT_EQ(streaming->GetLoadedCells().size(), 1u);
-    EXPECT_EQ(engine.Get<zorv::app::StreamingModule>().GetCamera().x, 50.0f);
+    EXPECT_EQ(engine.Find<zorv::app::StreamingModule>()->GetCamera().x, 50.0f);
 
     // Loading a scene file forgets the cells it replaced.
     ASSERT_TRUE(engine.LoadScene(dir / "scene.json"));
     EXPECT_TRUE(streaming->GetLoadedCells().empty());
     EXPECT_TRUE(streaming->IsEnabled());
 
-    engine.Get<zorv::app::StreamingModule>().ApplySettings(engine.GetWorld(), {false, "", 100.0f, 1});
+    engine.Find<zorv::app::StreamingModule>()->ApplySettings(engine.GetWorld(), {false, "", 100.0f, 1});
     EXPECT_FALSE(streaming->IsEnabled());
     EXPECT_TRUE(log.Contains("World streaming disabled"));
 }
@@ -122,7 +122,7 @@ TEST_F(EngineStreaming, TheEditorsStatusCopyFollowsTheSubsystem) {
     author.AddComponent(author.CreateEntity(), zorv::Transform{});
     author.AddComponent(author.CreateEntity(), zorv::Transform{});
     ASSERT_TRUE(zorv::core::SaveScene(author, dir / "cell_-1_2.json"));
-    zorv::app::StreamingModule& streaming = engine.Get<zorv::app::StreamingModule>();
+    zorv::app::StreamingModule& streaming = *engine.Find<zorv::app::StreamingModule>();
 
     zorv::editor::WorldStreamingStatus status = engine.GetWorldStreamingStatus();
     EXPECT_FALSE(status.enabled);

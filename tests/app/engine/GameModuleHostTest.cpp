@@ -69,7 +69,7 @@ protected:
         g_calls.clear();
     }
     void TearDown() override {
-        engine.Get<zorv::app::ProjectModule>().Stop(engine);
+        engine.Find<zorv::app::ProjectModule>()->Stop(engine);
         ProjectManager::Get().Close();
         // An opened project roots the process's file system in its folder; later tests read from theirs.
         zorv::asset::VirtualFileSystem::Get().SetLooseRoot({});
@@ -86,25 +86,25 @@ protected:
 };
 
 TEST_F(GameModuleHost, ARunningModuleIsSteppedAndShutDownBeforeTheNextProjectsModule) {
-    ASSERT_TRUE(engine.Get<zorv::app::ProjectModule>().OpenProject(engine, Project("a.zorvproj", "HostTestA")));
+    ASSERT_TRUE(engine.Find<zorv::app::ProjectModule>()->OpenProject(engine, Project("a.zorvproj", "HostTestA")));
     EXPECT_EQ(log.Count("Project 'Game' opened; game module 'HostTestA' loaded"), 1u);
-    EXPECT_EQ(engine.Get<zorv::app::ProjectModule>().GetGameModuleName(), "HostTestA");
-    engine.Get<zorv::app::ProjectModule>().FixedStep(engine, 1.0 / 60.0);
-    engine.Get<zorv::app::ProjectModule>().Frame(engine, 1.0 / 60.0);  // headless: no debug lines asked for
+    EXPECT_EQ(engine.Find<zorv::app::ProjectModule>()->GetGameModuleName(), "HostTestA");
+    engine.Find<zorv::app::ProjectModule>()->FixedStep(engine, 1.0 / 60.0);
+    engine.Find<zorv::app::ProjectModule>()->Frame(engine, 1.0 / 60.0);  // headless: no debug lines asked for
 
     // An unreadable project keeps the module running.
-    EXPECT_FALSE(engine.Get<zorv::app::ProjectModule>().OpenProject(engine, dir / "missing.zorvproj"));
-    EXPECT_EQ(engine.Get<zorv::app::ProjectModule>().GetGameModuleName(), "HostTestA");
+    EXPECT_FALSE(engine.Find<zorv::app::ProjectModule>()->OpenProject(engine, dir / "missing.zorvproj"));
+    EXPECT_EQ(engine.Find<zorv::app::ProjectModule>()->GetGameModuleName(), "HostTestA");
 
     // A readable one shuts it down first, even when its own module is rejected.
-    EXPECT_FALSE(engine.Get<zorv::app::ProjectModule>().OpenProject(engine, Project("f.zorvproj", "HostTestFails")));
+    EXPECT_FALSE(engine.Find<zorv::app::ProjectModule>()->OpenProject(engine, Project("f.zorvproj", "HostTestFails")));
     EXPECT_EQ(log.Count("Game module 'HostTestFails' Initialize() failed"), 1u);
-    EXPECT_EQ(engine.Get<zorv::app::ProjectModule>().GetGameModuleName(), "");
-    engine.Get<zorv::app::ProjectModule>().FixedStep(engine, 1.0 / 60.0);  // nothing runs
+    EXPECT_EQ(engine.Find<zorv::app::ProjectModule>()->GetGameModuleName(), "");
+    engine.Find<zorv::app::ProjectModule>()->FixedStep(engine, 1.0 / 60.0);  // nothing runs
 
-    ASSERT_TRUE(engine.Get<zorv::app::ProjectModule>().OpenProject(engine, Project("b.zorvproj", "HostTestB")));
-    engine.Get<zorv::app::ProjectModule>().Stop(engine);
-    engine.Get<zorv::app::ProjectModule>().Stop(engine);  // once only
+    ASSERT_TRUE(engine.Find<zorv::app::ProjectModule>()->OpenProject(engine, Project("b.zorvproj", "HostTestB")));
+    engine.Find<zorv::app::ProjectModule>()->Stop(engine);
+    engine.Find<zorv::app::ProjectModule>()->Stop(engine);  // once only
     EXPECT_EQ(g_calls, (std::vector<std::string>{"A init services", "A update", "A hud", "A time", "A shutdown",
                                                  "F init services", "B init services", "B shutdown"}));
 }
@@ -113,11 +113,11 @@ TEST_F(GameModuleHost, ARunningModuleIsSteppedAndShutDownBeforeTheNextProjectsMo
 // gate the buses, and the frame steps the fades it starts.
 TEST_F(GameModuleHost, AModuleDrivesTheEnginesBusesAndMusic) {
     engine.SetModeForTesting(true, false, (dir / "saved"));
-    ASSERT_TRUE(engine.Get<zorv::app::AudioModule>().Start(engine));
-    ASSERT_TRUE(engine.Get<zorv::app::ProjectModule>().OpenProject(engine, Project("audio.zorvproj", "HostTestAudio")));
+    ASSERT_TRUE(engine.Find<zorv::app::AudioModule>()->Start(engine));
+    ASSERT_TRUE(engine.Find<zorv::app::ProjectModule>()->OpenProject(engine, Project("audio.zorvproj", "HostTestAudio")));
     const zorv::game::GameContext& context = AudioUserModule::s_context;
-    ASSERT_EQ(context.audio, engine.Get<zorv::app::AudioModule>().GetAudioEngine());
-    ASSERT_EQ(context.music, engine.Get<zorv::app::AudioModule>().GetMusicPlayer());
+    ASSERT_EQ(context.audio, engine.Find<zorv::app::AudioModule>()->GetAudioEngine());
+    ASSERT_EQ(context.music, engine.Find<zorv::app::AudioModule>()->GetMusicPlayer());
     ASSERT_TRUE(context.audio && context.music);
 
     const auto sfx = static_cast<uint8_t>(zorv::audio::AudioBus::SFX);
@@ -133,11 +133,11 @@ TEST_F(GameModuleHost, AModuleDrivesTheEnginesBusesAndMusic) {
     EXPECT_EQ(log.Count("Music: playing track 0 (crossfade 2s)"), 1u);
     context.music->FadeOutAll(4.0f);
     context.music->AddEvent(3, 1.0f, 0.2f);
-    engine.Get<zorv::app::AudioModule>().Frame(engine, 0.25);
+    engine.Find<zorv::app::AudioModule>()->Frame(engine, 0.25);
     EXPECT_NEAR(context.music->Tracks()[0].volume, 1.0f - 0.25f / 4.0f, 1e-5f);
     EXPECT_TRUE(context.music->Events().empty());
-    engine.Get<zorv::app::ProjectModule>().Stop(engine);
-    engine.Get<zorv::app::AudioModule>().Stop(engine);
+    engine.Find<zorv::app::ProjectModule>()->Stop(engine);
+    engine.Find<zorv::app::AudioModule>()->Stop(engine);
 }
 
 }  // namespace

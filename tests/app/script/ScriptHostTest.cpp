@@ -317,8 +317,8 @@ class ScriptHostGameplay : public ScriptHost {
 protected:
     void SetUp() override {
         ScriptHost::SetUp();
-        ASSERT_TRUE(engine.Get<zorv::app::SaveGamesModule>().Start(engine));
-        ASSERT_TRUE(engine.Get<zorv::app::GameplayModule>().Start(engine));
+        ASSERT_TRUE(engine.Find<zorv::app::SaveGamesModule>()->Start(engine));
+        ASSERT_TRUE(engine.Find<zorv::app::GameplayModule>()->Start(engine));
         zorv::app::RegisterSaveCommands(engine);
         zorv::app::RegisterSequenceCommands(engine);
         ASSERT_TRUE(scripts.Initialize());
@@ -330,7 +330,7 @@ protected:
         for (const char* name : {"save", "load", "saves", "savedel", "seq.test", "seq.play", "seq.pause", "seq.stop",
                                  "seq.info", "seq.scrub"})
             zorv::core::ConsoleSystem::Instance().UnregisterCommand(name);
-        engine.Get<zorv::app::GameplayModule>().Stop(engine);
+        engine.Find<zorv::app::GameplayModule>()->Stop(engine);
         zorv::gameplay::SaveSystem::Get().SetBackends({}, {});
         zorv::gameplay::SaveSystem::Get().SetSaveDirectory("");
     }
@@ -340,12 +340,12 @@ protected:
         return out;
     }
     const zorv::gameplay::CameraEntry* ActiveCamera() {
-        zorv::gameplay::CameraManager& cameras = *engine.Get<zorv::app::GameplayModule>().GetCameraManager();
+        zorv::gameplay::CameraManager& cameras = *engine.Find<zorv::app::GameplayModule>()->GetCameraManager();
         cameras.Update(1.0f / 60.0f);
         return cameras.GetActiveCamera();
     }
     void Step(int steps) {
-        for (int i = 0; i < steps; ++i) engine.Get<zorv::app::GameplayModule>().FixedStep(engine, 1.0 / 60.0);
+        for (int i = 0; i < steps; ++i) engine.Find<zorv::app::GameplayModule>()->FixedStep(engine, 1.0 / 60.0);
     }
 
     zorv::scripting::ScriptEngine scripts;
@@ -389,7 +389,7 @@ TEST_F(ScriptHostGameplay, SetCameraTakesTheViewAndReleaseCameraGivesItBack) {
         EXPECT_EQ(ActiveCamera()->position, glm::vec3(4, 0, 0)) << call;
         EXPECT_FLOAT_EQ(ActiveCamera()->fov, 60.0f) << call;
     }
-    EXPECT_EQ(engine.Get<zorv::app::GameplayModule>().GetCameraManager()->cameras.size(), 2u) << "one script camera, reused";
+    EXPECT_EQ(engine.Find<zorv::app::GameplayModule>()->GetCameraManager()->cameras.size(), 2u) << "one script camera, reused";
 
     Lua("zorv.releaseCamera()");
     EXPECT_EQ(ActiveCamera()->name, "EditorCamera");
@@ -408,7 +408,7 @@ TEST_F(ScriptHostGameplay, PlaySequenceMovesAnEntityAlongItsKeysAndStopSequenceE
     std::snprintf(name.name, sizeof(name.name), "Cube");
     world.AddComponent(cube, name);
     world.AddComponent(cube, zorv::Transform{});
-    zorv::gameplay::SequenceRuntime& sequences = *engine.Get<zorv::app::GameplayModule>().GetSequenceRuntime();
+    zorv::gameplay::SequenceRuntime& sequences = *engine.Find<zorv::app::GameplayModule>()->GetSequenceRuntime();
 
     struct Case {
         std::string code;
@@ -522,11 +522,11 @@ TEST(ScriptHostAudio, LuaSoundsPlayThroughTheEngineAndVoiceReachesTheVoiceContro
     Engine engine;
     engine.SetModeForTesting(true, false, dir.Path().string());
     engine.SetWorldForTesting(std::make_unique<zorv::core::World>());
-    ASSERT_TRUE(engine.Get<zorv::app::AudioModule>().Start(engine));
-    ASSERT_TRUE(engine.Get<zorv::app::VoiceModule>().Start(engine));
+    ASSERT_TRUE(engine.Find<zorv::app::AudioModule>()->Start(engine));
+    ASSERT_TRUE(engine.Find<zorv::app::VoiceModule>()->Start(engine));
     zorv::app::ScriptModule module;
     ASSERT_TRUE(module.Start(engine));
-    zorv::app::VoiceControl* control = engine.Get<zorv::app::VoiceModule>().GetVoiceControl();
+    zorv::app::VoiceControl* control = engine.Find<zorv::app::VoiceModule>()->GetVoiceControl();
     ASSERT_NE(control, nullptr);
     // A synth sound: only the engine's own playback knows that kind.
     zorv::test::WriteTextFile(dir / "Tone.zorvmeta",
@@ -544,7 +544,7 @@ TEST(ScriptHostAudio, LuaSoundsPlayThroughTheEngineAndVoiceReachesTheVoiceContro
         {"lua return zorv.voicePlayer(3, 7, 1)", "false"},  // no relay without a network
     };
     for (const auto& [line, reply] : cases) EXPECT_EQ(zorv::core::ConsoleSystem::Instance().Execute(line), reply) << line;
-    EXPECT_EQ(engine.Get<zorv::app::AudioModule>().GetAudioEngine()->GetActiveSoundCount(), 2u);
+    EXPECT_EQ(engine.Find<zorv::app::AudioModule>()->GetAudioEngine()->GetActiveSoundCount(), 2u);
     EXPECT_TRUE(zorv::app::CVarVoiceEnabled.Get());
     EXPECT_TRUE(control->IsPushToTalkHeld());
     EXPECT_EQ(control->GetSpeakerName(3), "Ann");
@@ -553,8 +553,8 @@ TEST(ScriptHostAudio, LuaSoundsPlayThroughTheEngineAndVoiceReachesTheVoiceContro
     EXPECT_FALSE(zorv::app::CVarVoiceEnabled.Get());
 
     module.Stop(engine);
-    engine.Get<zorv::app::VoiceModule>().Stop(engine);
-    engine.Get<zorv::app::AudioModule>().Stop(engine);
+    engine.Find<zorv::app::VoiceModule>()->Stop(engine);
+    engine.Find<zorv::app::AudioModule>()->Stop(engine);
 }
 
 // Sockets of an entity's model in world space, from the mesh settings and from

@@ -28,9 +28,9 @@ class ScriptMenusTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine.SetModeForTesting(false, false, "");
-        ASSERT_TRUE(engine.Get<zorv::app::ScreensModule>().Start(engine));
-        engine.Get<zorv::app::ScreensModule>().StartSettings(engine);
-        manager = engine.Get<zorv::app::ScreensModule>().Manager();
+        ASSERT_TRUE(engine.Find<zorv::app::ScreensModule>()->Start(engine));
+        engine.Find<zorv::app::ScreensModule>()->StartSettings(engine);
+        manager = engine.Find<zorv::app::ScreensModule>()->Manager();
         ASSERT_NE(manager, nullptr);
         ASSERT_TRUE(scripts.Initialize());
         scripts.SetHostHooks(MakeScriptHostHooks(engine));
@@ -39,7 +39,7 @@ protected:
         for (KeyCode key : {KeyCode::Down, KeyCode::Enter, KeyCode::Escape, KeyCode::Right})
             input.SetKeyDown(key, false);
         scripts.Shutdown();
-        engine.Get<zorv::app::ScreensModule>().Stop(engine);
+        engine.Find<zorv::app::ScreensModule>()->Stop(engine);
     }
     // Runs Lua in the console environment; the reply, or "error: ..." on failure.
     std::string Lua(const std::string& code) {
@@ -47,7 +47,7 @@ protected:
         if (!scripts.EvalConsole(code, out)) return "error: " + out;
         return out.empty() ? "ok" : out;
     }
-    void Frame() { engine.Get<zorv::app::ScreensModule>().Frame(engine, 1.0 / 60.0); }
+    void Frame() { engine.Find<zorv::app::ScreensModule>()->Frame(engine, 1.0 / 60.0); }
     void Tap(KeyCode key) {
         input.SetKeyDown(key, true);
         Frame();
@@ -166,7 +166,7 @@ TEST_F(ScriptMenusTest, SettingsRowsKeepOnlyTheLatestCallAndSurviveRebuilds) {
                   " adjust = function() hard = not hard end}, {'Credits', function() end}}})"),
               "ok");
     for (int build = 0; build < 2; ++build) {  // each show rebuilds the rows
-        ASSERT_TRUE(engine.ShowSettingsMenu(true));
+        ASSERT_TRUE(engine.Find<ScreensModule>()->ShowSettingsMenu(true));
         screens::MenuScreen* menu = Top();
         ASSERT_NE(menu, nullptr);
         const std::vector<std::string> labels = Labels(*menu);
@@ -199,7 +199,7 @@ TEST_F(ScriptMenusTest, KeysDriveAScriptMenu) {
 
 TEST_F(ScriptMenusTest, TheIdSpaceEndsAt192NamedMenus) {
     // The settings menu counts as one of them once it exists.
-    ASSERT_TRUE(engine.ShowSettingsMenu(true));
+    ASSERT_TRUE(engine.Find<ScreensModule>()->ShowSettingsMenu(true));
     ASSERT_EQ(Lua("for i = 1, 191 do zorv.defineMenu('m' .. i, {}) end"), "ok");
     EXPECT_FALSE(log.Contains("too many menus"));
     ASSERT_EQ(Lua("zorv.defineMenu('m192', {}); zorv.defineMenu('m1', {title = 'still'})"), "ok");
@@ -227,7 +227,7 @@ TEST_F(ScriptMenusTest, MenusOutliveTheirLuaStateInert) {
     Frame();
     Tap(KeyCode::Enter);
     Tap(KeyCode::Escape);
-    ASSERT_TRUE(engine.ShowSettingsMenu(true));
+    ASSERT_TRUE(engine.Find<ScreensModule>()->ShowSettingsMenu(true));
     screens::MenuScreen* settings = Top();
     ASSERT_NE(settings, nullptr);
     for (auto& item : settings->items) {
@@ -240,7 +240,7 @@ TEST(ScriptMenusHeadless, MenuFunctionsDoNothing) {
     test::CapturedLog log;
     Engine engine;
     engine.SetModeForTesting(true, false, "");
-    ASSERT_TRUE(engine.Get<zorv::app::ScreensModule>().Start(engine));
+    ASSERT_TRUE(engine.Find<zorv::app::ScreensModule>()->Start(engine));
     scripting::ScriptEngine scripts;
     ASSERT_TRUE(scripts.Initialize());
     scripts.SetHostHooks(MakeScriptHostHooks(engine));
@@ -251,7 +251,7 @@ TEST(ScriptMenusHeadless, MenuFunctionsDoNothing) {
                                     out))
         << out;
     scripts.Shutdown();
-    engine.Get<zorv::app::ScreensModule>().Stop(engine);
+    engine.Find<zorv::app::ScreensModule>()->Stop(engine);
 }
 
 }  // namespace

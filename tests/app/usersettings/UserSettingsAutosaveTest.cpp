@@ -25,7 +25,7 @@ protected:
     void SetUp() override {
         g_probe.Set(1.0f);
         engine.SetModeForTesting(false, false, dir.Path().string());
-        engine.Get<zorv::app::UserSettingsModule>().SetLastWritten(zorv::core::SerializeUserSettings());
+        engine.Find<zorv::app::UserSettingsModule>()->SetLastWritten(zorv::core::SerializeUserSettings());
     }
     void TearDown() override { g_probe.Set(1.0f); }
     std::string IniPath() const { return dir / "Config/user.ini"; }
@@ -37,24 +37,24 @@ protected:
 };
 
 TEST_F(UserSettingsAutosave, WritesOnlyAfterAChangeAndAtMostOncePerSecond) {
-    engine.Get<zorv::app::UserSettingsModule>().Frame(engine, 1.0);
+    engine.Find<zorv::app::UserSettingsModule>()->Frame(engine, 1.0);
     EXPECT_FALSE(IniExists()) << "nothing changed, nothing written";
 
     g_probe.Set(0.5f);
-    for (int i = 0; i < 3; ++i) engine.Get<zorv::app::UserSettingsModule>().Frame(engine, 0.25);
+    for (int i = 0; i < 3; ++i) engine.Find<zorv::app::UserSettingsModule>()->Frame(engine, 0.25);
     EXPECT_FALSE(IniExists()) << "three clamped frames stay below a second";
-    engine.Get<zorv::app::UserSettingsModule>().Frame(engine, 0.25);
+    engine.Find<zorv::app::UserSettingsModule>()->Frame(engine, 0.25);
     ASSERT_TRUE(IniExists());
     EXPECT_NE(zorv::test::ReadTextFile(IniPath()).find("Music=0.5"), std::string::npos);
-    EXPECT_EQ(engine.Get<zorv::app::UserSettingsModule>().LastWritten(), zorv::core::SerializeUserSettings());
+    EXPECT_EQ(engine.Find<zorv::app::UserSettingsModule>()->LastWritten(), zorv::core::SerializeUserSettings());
 }
 
 TEST_F(UserSettingsAutosave, ChangedAndChangedBackIsNoChange) {
     g_probe.Set(0.25f);
     g_probe.Set(1.0f);
-    engine.Get<zorv::app::UserSettingsModule>().SaveIfChanged(engine, false);
+    engine.Find<zorv::app::UserSettingsModule>()->SaveIfChanged(engine, false);
     EXPECT_FALSE(IniExists());
-    engine.Get<zorv::app::UserSettingsModule>().SaveIfChanged(engine, true);
+    engine.Find<zorv::app::UserSettingsModule>()->SaveIfChanged(engine, true);
     EXPECT_TRUE(IniExists()) << "force skips the comparison";
 }
 
@@ -64,7 +64,7 @@ TEST_F(UserSettingsAutosave, HeadlessRenderTestOrNoSavedFolderNeverWrite) {
                                                std::tuple{false, true, dir.Path().string()},
                                                std::tuple{false, false, std::string()}}) {
         engine.SetModeForTesting(headless, renderTest, saved);
-        engine.Get<zorv::app::UserSettingsModule>().SaveIfChanged(engine, true);
+        engine.Find<zorv::app::UserSettingsModule>()->SaveIfChanged(engine, true);
         EXPECT_FALSE(IniExists());
     }
 }
@@ -72,17 +72,17 @@ TEST_F(UserSettingsAutosave, HeadlessRenderTestOrNoSavedFolderNeverWrite) {
 TEST_F(UserSettingsAutosave, AFailedWriteIsRetriedUntilItWorks) {
     // A file where the Config folder should be makes every write fail.
     zorv::test::WriteTextFile(dir / "Config", "in the way");
-    const std::string baseline = engine.Get<zorv::app::UserSettingsModule>().LastWritten();
+    const std::string baseline = engine.Find<zorv::app::UserSettingsModule>()->LastWritten();
     g_probe.Set(0.125f);
-    engine.Get<zorv::app::UserSettingsModule>().SaveIfChanged(engine, false);
-    EXPECT_EQ(engine.Get<zorv::app::UserSettingsModule>().LastWritten(), baseline);
-    engine.Get<zorv::app::UserSettingsModule>().SaveIfChanged(engine, false);
-    EXPECT_EQ(engine.Get<zorv::app::UserSettingsModule>().LastWritten(), baseline);
+    engine.Find<zorv::app::UserSettingsModule>()->SaveIfChanged(engine, false);
+    EXPECT_EQ(engine.Find<zorv::app::UserSettingsModule>()->LastWritten(), baseline);
+    engine.Find<zorv::app::UserSettingsModule>()->SaveIfChanged(engine, false);
+    EXPECT_EQ(engine.Find<zorv::app::UserSettingsModule>()->LastWritten(), baseline);
 
     fs::remove(dir / "Config");
-    engine.Get<zorv::app::UserSettingsModule>().SaveIfChanged(engine, false);
+    engine.Find<zorv::app::UserSettingsModule>()->SaveIfChanged(engine, false);
     ASSERT_TRUE(IniExists());
-    EXPECT_NE(engine.Get<zorv::app::UserSettingsModule>().LastWritten(), baseline);
+    EXPECT_NE(engine.Find<zorv::app::UserSettingsModule>()->LastWritten(), baseline);
 }
 
 }  // namespace

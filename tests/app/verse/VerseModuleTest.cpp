@@ -25,10 +25,10 @@ TEST(EngineVerse, ScriptsReachTheEngineWorldAndTheLog) {
     Engine engine;
     engine.SetModeForTesting(true, false, dir.Path().string());
     engine.SetWorldForTesting(std::make_unique<zorv::core::World>());
-    ASSERT_TRUE(engine.Get<zorv::app::VerseModule>().Start(engine));
-    zorv::verse::ScriptHost* host = engine.Get<zorv::app::VerseModule>().Host();
+    ASSERT_TRUE(engine.Find<zorv::app::VerseModule>()->Start(engine));
+    zorv::verse::ScriptHost* host = engine.Find<zorv::app::VerseModule>()->Host();
     ASSERT_NE(host, nullptr);
-    EXPECT_EQ(engine.Get<zorv::app::VerseModule>().Natives()->Count(), 32u);
+    EXPECT_EQ(engine.Find<zorv::app::VerseModule>()->Natives()->Count(), 32u);
 
     const uint32_t before = engine.GetWorld()->GetEntityCount();
     ASSERT_TRUE(host->Load("e := SpawnEntity()\nMove(): float = {\n    SetPosition(e, 4.0, 0.0, 0.0)\n"
@@ -40,8 +40,8 @@ TEST(EngineVerse, ScriptsReachTheEngineWorldAndTheLog) {
     EXPECT_EQ(moved.value.floatValue, 4.0);
     EXPECT_TRUE(log.Contains("moved"));
 
-    engine.Get<zorv::app::VerseModule>().Stop(engine);
-    EXPECT_EQ(engine.Get<zorv::app::VerseModule>().Host(), nullptr);
+    engine.Find<zorv::app::VerseModule>()->Stop(engine);
+    EXPECT_EQ(engine.Find<zorv::app::VerseModule>()->Host(), nullptr);
 }
 
 TEST(EngineVerse, TheConsoleCommandLoadsAFileAndCallsAFunction) {
@@ -50,8 +50,8 @@ TEST(EngineVerse, TheConsoleCommandLoadsAFileAndCallsAFunction) {
     Engine engine;
     engine.SetModeForTesting(true, false, dir.Path().string());
     engine.SetWorldForTesting(std::make_unique<zorv::core::World>());
-    ASSERT_TRUE(engine.Get<zorv::app::VerseModule>().Start(engine));
-    zorv::verse::ScriptHost* host = engine.Get<zorv::app::VerseModule>().Host();
+    ASSERT_TRUE(engine.Find<zorv::app::VerseModule>()->Start(engine));
+    zorv::verse::ScriptHost* host = engine.Find<zorv::app::VerseModule>()->Host();
     const std::string file = (dir.Path() / "answer.verse").string();
     std::ofstream(file) << "Answer(): int = 6 * 7\nWord(): string = \"hi\"\nBad(): int = 1 / 0\n";
 
@@ -65,14 +65,14 @@ TEST(EngineVerse, TheConsoleCommandLoadsAFileAndCallsAFunction) {
     EXPECT_EQ(RunVerseConsoleCommand(host, {file, "Missing"}), "error: no such function 'Missing'");
     EXPECT_EQ(RunVerseConsoleCommand(host, {}), "usage: verse <file> [function]");
     EXPECT_EQ(RunVerseConsoleCommand(nullptr, {file}), "verse unavailable");
-    engine.Get<zorv::app::VerseModule>().Stop(engine);
+    engine.Find<zorv::app::VerseModule>()->Stop(engine);
 }
 
 TEST(EngineVerse, WithoutAWorldNothingIsBound) {
     zorv::test::CapturedLog log;
     Engine engine;
-    EXPECT_TRUE(engine.Get<zorv::app::VerseModule>().Start(engine));
-    EXPECT_EQ(engine.Get<zorv::app::VerseModule>().Host(), nullptr);
+    EXPECT_TRUE(engine.Find<zorv::app::VerseModule>()->Start(engine));
+    EXPECT_EQ(engine.Find<zorv::app::VerseModule>()->Host(), nullptr);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "app/content/AssetFileChanges.h"
 #include "app/engine/Engine.h"
+#include "app/physics/PhysicsModule.h"
 #include "app/visualscript/VisualScriptModule.h"
 #include "asset/VirtualFileSystem.h"
 #include "core/ConsoleSystem.h"
@@ -40,16 +41,16 @@ struct VisualScriptModuleTest : ::testing::Test {
         engine.SetWorldForTesting(std::make_unique<zorv::core::World>());
     }
     void TearDown() override {
-        engine.Get<zorv::app::VisualScriptModule>().Stop(engine);
+        engine.Find<zorv::app::VisualScriptModule>()->Stop(engine);
         engine.SetWorldForTesting(nullptr);
-        engine.Get<zorv::app::VisualScriptModule>().Release();
+        engine.Find<zorv::app::VisualScriptModule>()->Release();
     }
     zorv::core::World& World() { return *engine.GetWorld(); }
 };
 
 TEST_F(VisualScriptModuleTest, RegistersTheSystemAndTheCommands) {
-    ASSERT_TRUE(engine.Get<zorv::app::VisualScriptModule>().Start(engine));
-    ASSERT_NE(engine.Get<zorv::app::VisualScriptModule>().Runtime(), nullptr);
+    ASSERT_TRUE(engine.Find<zorv::app::VisualScriptModule>()->Start(engine));
+    ASSERT_NE(engine.Find<zorv::app::VisualScriptModule>()->Runtime(), nullptr);
     EXPECT_TRUE(log.Contains("Visual script system registered"));
     bool found = false;
     for (const zorv::core::SystemDescriptor& s : World().GetSystems()) {
@@ -63,23 +64,23 @@ TEST_F(VisualScriptModuleTest, RegistersTheSystemAndTheCommands) {
     EXPECT_EQ(console.Execute("editor.bp"), "running");
     EXPECT_EQ(console.Execute("editor.breakpoint a.zorvbp"), "usage: editor.breakpoint <file.zorvbp> <node #>");
     EXPECT_EQ(console.Execute("editor.breakpoint a.zorvbp 2"), "breakpoint on");
-    engine.Get<zorv::app::VisualScriptModule>().Stop(engine);
+    engine.Find<zorv::app::VisualScriptModule>()->Stop(engine);
     EXPECT_FALSE(console.HasCommand("editor.bp"));
 }
 
 TEST_F(VisualScriptModuleTest, WithoutAWorldThereIsNoRuntime) {
     Engine bare;
-    EXPECT_TRUE(bare.Get<zorv::app::VisualScriptModule>().Start(bare));
-    EXPECT_EQ(bare.Get<zorv::app::VisualScriptModule>().Runtime(), nullptr);
+    EXPECT_TRUE(bare.Find<zorv::app::VisualScriptModule>()->Start(bare));
+    EXPECT_EQ(bare.Find<zorv::app::VisualScriptModule>()->Runtime(), nullptr);
 }
 
 // Add Force on a body goes through physics; without a body the runtime moves the Transform.
 TEST_F(VisualScriptModuleTest, ImpulsesReachPhysicsBodies) {
     auto physicsWorld = std::make_unique<zorv::physics::PhysicsWorld>();
     zorv::physics::PhysicsWorld* physics = physicsWorld.get();
-    engine.SetPhysicsWorldForTesting(std::move(physicsWorld));
-    ASSERT_TRUE(engine.Get<zorv::app::VisualScriptModule>().Start(engine));
-    VisualScriptRuntime& runtime = *engine.Get<zorv::app::VisualScriptModule>().Runtime();
+    engine.Find<zorv::app::PhysicsModule>()->SetPhysicsWorldForTesting(std::move(physicsWorld));
+    ASSERT_TRUE(engine.Find<zorv::app::VisualScriptModule>()->Start(engine));
+    VisualScriptRuntime& runtime = *engine.Find<zorv::app::VisualScriptModule>()->Runtime();
     ASSERT_TRUE(runtime.applyForce);
 
     const EntityID plain = World().CreateEntity();
@@ -102,7 +103,7 @@ TEST_F(VisualScriptModuleTest, ImpulsesReachPhysicsBodies) {
 
 // A changed document under the watched project folder is read again on the next step.
 TEST_F(VisualScriptModuleTest, ChangedDocumentsAreReadAgain) {
-    ASSERT_TRUE(engine.Get<zorv::app::VisualScriptModule>().Start(engine));
+    ASSERT_TRUE(engine.Find<zorv::app::VisualScriptModule>()->Start(engine));
     auto write = [&](const char* text) {
         VScriptGraph g;
         const uint32_t create = g.AddNode(VScriptNodeKind::OnCreate, {0, 0});

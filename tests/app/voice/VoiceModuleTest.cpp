@@ -33,22 +33,22 @@ class VoiceModuleScreens : public ::testing::Test {
 protected:
     void SetUp() override {
         engine.SetModeForTesting(false, false, dir.Path().string());
-        ASSERT_TRUE(engine.Get<zorv::app::ScreensModule>().Start(engine));
-        ASSERT_TRUE(engine.Get<zorv::app::AudioModule>().Start(engine));
-        ASSERT_TRUE(engine.Get<zorv::app::VoiceModule>().Start(engine));
-        engine.Get<zorv::app::ScreensModule>().StartSettings(engine);
-        manager = engine.Get<zorv::app::ScreensModule>().Manager();
+        ASSERT_TRUE(engine.Find<zorv::app::ScreensModule>()->Start(engine));
+        ASSERT_TRUE(engine.Find<zorv::app::AudioModule>()->Start(engine));
+        ASSERT_TRUE(engine.Find<zorv::app::VoiceModule>()->Start(engine));
+        engine.Find<zorv::app::ScreensModule>()->StartSettings(engine);
+        manager = engine.Find<zorv::app::ScreensModule>()->Manager();
         ASSERT_NE(manager, nullptr);
-        voice = engine.Get<zorv::app::VoiceModule>().GetVoiceChat();
+        voice = engine.Find<zorv::app::VoiceModule>()->GetVoiceChat();
         ASSERT_NE(voice, nullptr);
         voice->SetInjecting(true);  // only the frames the test injects are captured
     }
     void TearDown() override {
         for (KeyCode key : {KeyCode::V, KeyCode::Grave, KeyCode::Escape, KeyCode::Enter}) input.SetKeyDown(key, false);
-        engine.Get<zorv::app::ScreensModule>().StopSettings();
-        engine.Get<zorv::app::VoiceModule>().Stop(engine);
-        engine.Get<zorv::app::AudioModule>().Stop(engine);
-        engine.Get<zorv::app::ScreensModule>().Stop(engine);
+        engine.Find<zorv::app::ScreensModule>()->StopSettings();
+        engine.Find<zorv::app::VoiceModule>()->Stop(engine);
+        engine.Find<zorv::app::AudioModule>()->Stop(engine);
+        engine.Find<zorv::app::ScreensModule>()->Stop(engine);
         CVarVoiceAllowed.Set(false);
         CVarVoiceEnabled.Set(false);
     }
@@ -59,8 +59,8 @@ protected:
             const std::vector<float> loud(audio::kVoiceFrameSamples, 0.5f);
             voice->microphone.InjectSamples(loud.data(), audio::kVoiceFrameSamples);
         }
-        engine.Get<zorv::app::ScreensModule>().Frame(engine, 0.02);
-        engine.Get<zorv::app::VoiceModule>().Frame(engine, 0.02);
+        engine.Find<zorv::app::ScreensModule>()->Frame(engine, 0.02);
+        engine.Find<zorv::app::VoiceModule>()->Frame(engine, 0.02);
     }
     void Tap(KeyCode key) {
         input.SetKeyDown(key, true);
@@ -105,10 +105,10 @@ TEST_F(VoiceModuleScreens, TheHudSaysWhoIsTalkingAndTheConsoleKeepsTheKeyboard) 
     EXPECT_FALSE(voice->gate.pushToTalk);
     EXPECT_EQ(VoiceLine().visibility, ui::kHidden);
     // ...but push-to-talk held by the voice.ptt command still is.
-    engine.Get<zorv::app::VoiceModule>().GetVoiceControl()->SetPushToTalkHeld(true);
+    engine.Find<zorv::app::VoiceModule>()->GetVoiceControl()->SetPushToTalkHeld(true);
     Frame(true);
     EXPECT_EQ(VoiceLine().text, "Talking: You");
-    engine.Get<zorv::app::VoiceModule>().GetVoiceControl()->SetPushToTalkHeld(false);
+    engine.Find<zorv::app::VoiceModule>()->GetVoiceControl()->SetPushToTalkHeld(false);
     input.SetKeyDown(KeyCode::V, false);
     Tap(KeyCode::Grave);
     EXPECT_EQ(Top(), screens::kHudScreenId);
@@ -122,8 +122,8 @@ TEST_F(VoiceModuleScreens, TheHudSaysWhoIsTalkingAndTheConsoleKeepsTheKeyboard) 
 
 TEST_F(VoiceModuleScreens, TheVoiceMenuIsANamedScreenOverTheHudAndTheSettings) {
     // Not offered while the game does not use voice chat.
-    ASSERT_TRUE(engine.ShowSettingsMenu(true));
-    screens::MenuScreen* settings = engine.Get<zorv::app::ScreensModule>().FindNamedScreen("engine.settings");
+    ASSERT_TRUE(engine.Find<ScreensModule>()->ShowSettingsMenu(true));
+    screens::MenuScreen* settings = engine.Find<zorv::app::ScreensModule>()->FindNamedScreen("engine.settings");
     ASSERT_NE(settings, nullptr);
     const auto hasVoiceRow = [settings] {
         for (const auto& item : settings->items)
@@ -136,14 +136,14 @@ TEST_F(VoiceModuleScreens, TheVoiceMenuIsANamedScreenOverTheHudAndTheSettings) {
     ASSERT_EQ(Top(), screens::kHudScreenId);
 
     CVarVoiceAllowed.Set(true);
-    ASSERT_TRUE(engine.ShowSettingsMenu(true));
+    ASSERT_TRUE(engine.Find<ScreensModule>()->ShowSettingsMenu(true));
     ASSERT_TRUE(hasVoiceRow());
     // Chosen with the keys: Up from the first row wraps to Back, once more to Voice Chat.
     Frame(false);
     Tap(KeyCode::Up);
     Tap(KeyCode::Up);
     Tap(KeyCode::Enter);
-    screens::MenuScreen* menu = engine.Get<zorv::app::ScreensModule>().FindNamedScreen("voice");
+    screens::MenuScreen* menu = engine.Find<zorv::app::ScreensModule>()->FindNamedScreen("voice");
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(Top(), 65) << "the second named screen";
     EXPECT_EQ(menu->title, "VOICE");
@@ -160,13 +160,13 @@ TEST_F(VoiceModuleScreens, TheVoiceMenuIsANamedScreenOverTheHudAndTheSettings) {
     EXPECT_EQ(Top(), screens::kHudScreenId);
 
     // Shown again while stacked: rebuilt, the second push refused, one registration.
-    ASSERT_TRUE(engine.ShowVoiceMenu(true));
-    ASSERT_TRUE(engine.ShowVoiceMenu(true));
+    ASSERT_TRUE(engine.Find<ScreensModule>()->ShowVoiceMenu(engine, true));
+    ASSERT_TRUE(engine.Find<ScreensModule>()->ShowVoiceMenu(engine, true));
     EXPECT_TRUE(log.Contains("ScreenManager::PushScreen: screen id=65 already on stack"));
     EXPECT_EQ(log.Count("ScreenManager: registering screen id=65"), 1u);
     EXPECT_EQ(manager->StackDepth(), 2u);
     // Switched to, it is the whole stack; its back leaves the stack empty, and Back never removes the HUD.
-    ASSERT_TRUE(engine.ShowVoiceMenu(false));
+    ASSERT_TRUE(engine.Find<ScreensModule>()->ShowVoiceMenu(engine, false));
     EXPECT_EQ(manager->StackDepth(), 1u);
     menu->onBack();
     EXPECT_EQ(manager->StackDepth(), 0u);
@@ -179,14 +179,14 @@ TEST(VoiceModuleWithoutVoice, TheVoiceMenuNeedsScreensAndVoiceSettings) {
     test::TempFolder dir{"voice_module_none"};
     Engine engine;
     engine.SetModeForTesting(false, false, dir.Path().string());
-    ASSERT_TRUE(engine.Get<zorv::app::ScreensModule>().Start(engine));
-    EXPECT_FALSE(engine.ShowVoiceMenu(true)) << "no voice chat without the audio engine";
-    EXPECT_EQ(engine.Get<zorv::app::ScreensModule>().FindNamedScreen("voice"), nullptr);
-    engine.Get<zorv::app::ScreensModule>().Stop(engine);
+    ASSERT_TRUE(engine.Find<zorv::app::ScreensModule>()->Start(engine));
+    EXPECT_FALSE(engine.Find<ScreensModule>()->ShowVoiceMenu(engine, true)) << "no voice chat without the audio engine";
+    EXPECT_EQ(engine.Find<zorv::app::ScreensModule>()->FindNamedScreen("voice"), nullptr);
+    engine.Find<zorv::app::ScreensModule>()->Stop(engine);
 
     Engine headless;
     headless.SetModeForTesting(true, false, dir.Path().string());
-    EXPECT_FALSE(headless.ShowVoiceMenu(true));
+    EXPECT_FALSE(headless.Find<ScreensModule>()->ShowVoiceMenu(headless, true));
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/engine/EngineMain.h"
+#include "app/main/EngineMain.h"
 #include "core/ConsoleSystem.h"
 #include "platform/FileSystem.h"
 #include "tests/core/TempFolder.h"

@@ -34,7 +34,7 @@ TEST(EditorStepFrame, APausedSessionRunsOneFixedStepPerStepFrame) {
         zorv::core::CommandLine& commandLine = zorv::core::CommandLine::Instance();
         commandLine.Parse(static_cast<int>(argv.size()), argv.data());
         ASSERT_TRUE(engine.Initialize(zorv::app::ReadEngineOptions(commandLine)));
-        zorv::editor::EditorApp* editor = engine.Get<zorv::app::UIModule>().GetEditor();
+        zorv::editor::EditorApp* editor = engine.Find<zorv::app::UIModule>()->GetEditor();
         ASSERT_NE(editor, nullptr);
         EXPECT_EQ(zorv::core::ConsoleSystem::Instance().Execute("editor.play"), "playing");
         ASSERT_TRUE(engine.RunFrame());

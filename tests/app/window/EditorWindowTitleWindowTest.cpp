@@ -39,7 +39,7 @@ TEST(EditorWindowTitleWindow, TheTitleNamesTheOpenSceneAndMarksUnsavedEdits) {
         zorv::core::CommandLine& commandLine = zorv::core::CommandLine::Instance();
         commandLine.Parse(static_cast<int>(argv.size()), argv.data());
         ASSERT_TRUE(engine.Initialize(zorv::app::ReadEngineOptions(commandLine)));
-        ASSERT_NE(engine.Get<zorv::app::UIModule>().GetEditor(), nullptr);
+        ASSERT_NE(engine.Find<zorv::app::UIModule>()->GetEditor(), nullptr);
         zorv::core::ConsoleSystem& console = zorv::core::ConsoleSystem::Instance();
         ASSERT_TRUE(engine.RunFrame());
         EXPECT_EQ(engine.GetWindow().GetTitle(), "Untitled - ZorvEngine Editor");

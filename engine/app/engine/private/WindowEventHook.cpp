@@ -4,7 +4,6 @@
 #include <SDL3/SDL_keyboard.h>
 
 #include "app/engine/Engine.h"
-#include "app/render/RenderModule.h"
 #include "platform/Input.h"
 #include "platform/InputEventCallback.h"
 
@@ -56,7 +55,7 @@ platform::Window::EventCallback MakeWindowEventHook(Engine& engine, platform::In
     return [&engine, &input, &uiText](const SDL_Event& event) {
         platform::Window& window = engine.GetWindow();
         if (HandleWindowEvent(event, window, input, uiText) == WindowEventEffect::Resized) {
-            engine.Get<RenderModule>().ResizeToWindow(window.GetPixelWidth(), window.GetPixelHeight());
+            engine.OnWindowResized(window.GetPixelWidth(), window.GetPixelHeight());
         }
     };
 }

@@ -1,6 +1,6 @@
 // The visual script module's side of the editor's blueprint runtime service.
 
-#include "app/visualscript/VisualScriptModuleEditorServices.h"
+#include "app/editor/VisualScriptModuleEditorServices.h"
 
 #include "app/engine/Engine.h"
 #include "app/visualscript/VisualScriptModule.h"
@@ -12,7 +12,7 @@ namespace {
 class ScriptRuntimeEditorService final : public editor::ScriptRuntimeService {
 public:
     explicit ScriptRuntimeEditorService(Engine& engine) : m_engine(engine) {}
-    editor::VisualScriptRuntime* Runtime() override { return m_engine.Get<VisualScriptModule>().Runtime(); }
+    editor::VisualScriptRuntime* Runtime() override { return m_engine.FindVia(&VisualScriptModule::Runtime); }
 
 private:
     Engine& m_engine;

@@ -1,6 +1,6 @@
 // The audio module's side of the editor's audio service.
 
-#include "app/audio/AudioModuleEditorServices.h"
+#include "app/editor/AudioModuleEditorServices.h"
 
 #include "app/audio/AudioModule.h"
 #include "app/engine/Engine.h"
@@ -12,7 +12,7 @@ namespace {
 class AudioEditorService final : public editor::AudioService {
 public:
     explicit AudioEditorService(Engine& engine) : m_engine(engine) {}
-    audio::AudioEngine* AudioEngine() override { return m_engine.Get<AudioModule>().GetAudioEngine(); }
+    audio::AudioEngine* AudioEngine() override { return m_engine.FindVia(&AudioModule::GetAudioEngine); }
 
 private:
     Engine& m_engine;

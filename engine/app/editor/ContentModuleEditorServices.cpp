@@ -1,6 +1,6 @@
 // The content module's side of the editor's content service.
 
-#include "app/content/ContentModuleEditorServices.h"
+#include "app/editor/ContentModuleEditorServices.h"
 
 #include "app/content/ContentModule.h"
 #include "app/engine/Engine.h"
@@ -12,7 +12,7 @@ namespace {
 class ContentEditorService final : public editor::ContentService {
 public:
     explicit ContentEditorService(Engine& engine) : m_engine(engine) {}
-    asset::DlcMountManager* DlcMounts() override { return m_engine.Get<ContentModule>().DlcMounts(); }
+    asset::DlcMountManager* DlcMounts() override { return m_engine.FindVia(&ContentModule::DlcMounts); }
 
 private:
     Engine& m_engine;

@@ -1,6 +1,7 @@
 #pragma once
 // The one engine main every program runs: parse the command line, resolve the
-// workspace, then run exactly one commandlet or one engine life.
+// workspace, then run exactly one commandlet or one engine life. It stands
+// above the modules: the file kinds, the cookers and the project are its to name.
 
 #include "app/engine/EngineOptions.h"
 

@@ -1,6 +1,6 @@
 // The project module's side of the editor's project service.
 
-#include "app/project/ProjectModuleEditorServices.h"
+#include "app/editor/ProjectModuleEditorServices.h"
 
 #include "app/engine/Engine.h"
 #include "app/project/ProjectModule.h"
@@ -12,7 +12,9 @@ namespace {
 class ProjectEditorService final : public editor::ProjectService {
 public:
     explicit ProjectEditorService(Engine& engine) : m_engine(engine) {}
-    void SettingsApplied() override { m_engine.Get<ProjectModule>().ReapplyProjectSettings(m_engine); }
+    void SettingsApplied() override {
+        if (ProjectModule* project = m_engine.Find<ProjectModule>()) project->ReapplyProjectSettings(m_engine);
+    }
     bool IsGameModuleRegistered(const std::string& name) override { return m_engine.IsGameModuleRegistered(name); }
 
 private:

@@ -1,6 +1,6 @@
 // The scene landscape's side of the editor's landscape service.
 
-#include "app/engine/SceneLandscapeEditorServices.h"
+#include "app/editor/SceneLandscapeEditorServices.h"
 
 #include "app/engine/Engine.h"
 #include "app/engine/SceneLandscape.h"

@@ -1,4 +1,4 @@
-#include "app/engine/EngineMain.h"
+#include "app/main/EngineMain.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -13,7 +13,7 @@
 #include "app/project/ProjectModule.h"
 #include "app/content/PackValidationLoaders.h"
 #include "app/content/ProductionCookers.h"
-#include "app/editor/WorkspaceLayout.h"
+#include "app/engine/WorkspaceLayout.h"
 #include "asset/AssetCommandlets.h"
 #include "asset/GamePackager.h"
 #include "core/CommandLine.h"
@@ -134,7 +134,7 @@ int RunEngineMain(int argc, char** argv) {
 
     Engine& engine = Engine::Instance();
     if (!engine.Initialize(options)) return 1;
-    if (engine.Get<ProjectModule>().ProjectFolderRefused()) {
+    if (const ProjectModule* project = engine.Find<ProjectModule>(); project && project->ProjectFolderRefused()) {
         engine.Shutdown();
         return 1;
     }

@@ -1,4 +1,4 @@
-#include "app/editor/WorkspaceLayout.h"
+#include "app/engine/WorkspaceLayout.h"
 
 #include <gtest/gtest.h>
 

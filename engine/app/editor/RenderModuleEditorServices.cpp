@@ -1,6 +1,6 @@
 // The renderer's side of the editor's render service.
 
-#include "app/render/RenderModuleEditorServices.h"
+#include "app/editor/RenderModuleEditorServices.h"
 
 #include "app/engine/Engine.h"
 #include "app/render/RenderModule.h"
@@ -35,7 +35,8 @@ public:
     uint32_t MeshIndexCount(uint32_t meshID) override { return m_renderer.MeshIndexCount(meshID); }
     std::optional<editor::PreviewImport> ImportPreviewModel(const std::string& path, const rhi::ModelData* read) override {
         editor::PreviewImport preview;
-        if (!m_engine.Get<RenderModule>().ImportPreviewModel(path, preview.model, read)) return std::nullopt;
+        RenderModule* render = m_engine.Find<RenderModule>();
+        if (!render || !render->ImportPreviewModel(path, preview.model, read)) return std::nullopt;
         // The settings' material covers the whole model, as on a placement without a material of its own.
         const std::string material = rhi::GetMeshSettings(path).material;
         rhi::MaterialLibrary& library = rhi::MaterialLibrary::Instance();
@@ -62,7 +63,7 @@ private:
 }  // namespace
 
 std::shared_ptr<editor::RenderService> MakeRenderEditorService(Engine& engine) {
-    rhi::Renderer* renderer = engine.Get<RenderModule>().GetRenderer();
+    rhi::Renderer* renderer = engine.FindVia(&RenderModule::GetRenderer);
     if (!renderer) return nullptr;
     return std::make_shared<RenderEditorService>(engine, *renderer);
 }

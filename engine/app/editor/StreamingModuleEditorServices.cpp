@@ -1,9 +1,8 @@
 // The streaming module's side of the editor's streaming service.
 
-#include "app/streaming/StreamingModuleEditorServices.h"
+#include "app/editor/StreamingModuleEditorServices.h"
 
 #include "app/engine/Engine.h"
-#include "app/render/RenderModule.h"
 #include "app/streaming/StreamingModule.h"
 #include "editor/shell/services/StreamingService.h"
 #include "editor/world/WorldStreamingStatus.h"
@@ -24,7 +23,7 @@ public:
     // Streamed textures are shown only with a renderer to stream them to.
     rhi::TextureStreamer* TextureStreamer() override {
         StreamingModule* module = m_engine.Find<StreamingModule>();
-        return module && m_engine.Get<RenderModule>().GetRenderer() ? module->GetTextureStreamer() : nullptr;
+        return module && m_engine.GetRenderer() ? module->GetTextureStreamer() : nullptr;
     }
 
 private:

@@ -1,6 +1,6 @@
 // The effects module's side of the editor's effects service.
 
-#include "app/effects/EffectsModuleEditorServices.h"
+#include "app/editor/EffectsModuleEditorServices.h"
 
 #include "app/effects/EffectsModule.h"
 #include "app/engine/Engine.h"
@@ -12,7 +12,7 @@ namespace {
 class EffectsEditorService final : public editor::EffectsService {
 public:
     explicit EffectsEditorService(Engine& engine) : m_engine(engine) {}
-    rhi::VFXManager* VfxManager() override { return m_engine.Get<EffectsModule>().VFX(); }
+    rhi::VFXManager* VfxManager() override { return m_engine.FindVia(&EffectsModule::VFX); }
 
 private:
     Engine& m_engine;

@@ -1,6 +1,6 @@
 // The network's side of the editor's network service.
 
-#include "app/network/NetworkModuleEditorServices.h"
+#include "app/editor/NetworkModuleEditorServices.h"
 
 #include "app/network/EngineNetwork.h"
 #include "editor/shell/services/NetworkService.h"
