@@ -262,6 +262,7 @@ std::string CheckDocument(const json& root, const Container& container, ModelSta
     if (!why.empty()) return why;
     uint64_t vertices = 0, triangles = 0, flatTriangles = 0;
     std::vector<json> unjudged;  // the positions of drawn triangles their statements do not say are flat
+    bool unpositioned = false;   // drawn triangles with no positions of their own: nothing is judged
     why = EachEntry(root, "meshes", [&](const json&, const json& mesh) -> std::string {
         const json* primitives = core::JsonMember(mesh, "primitives");
         if (!primitives || !primitives->is_array()) return {};
@@ -282,6 +283,8 @@ std::string CheckDocument(const json& root, const Container& container, ModelSta
                 flatTriangles += drawn;
             } else if (position && drawn > 0 && std::find(unjudged.begin(), unjudged.end(), *position) == unjudged.end()) {
                 unjudged.push_back(*position);
+            } else if (!position && drawn > 0) {
+                unpositioned = true;
             }
         }
         return {};
@@ -297,7 +300,7 @@ std::string CheckDocument(const json& root, const Container& container, ModelSta
                "one point or one line, so there is nothing to draw";
     // Bounds that state more than the positions hold: the positions themselves are
     // looked at, a part at a time, before the file is read whole.
-    if (file && triangles > 0 && !unjudged.empty() &&
+    if (file && triangles > 0 && !unjudged.empty() && !unpositioned &&
         std::all_of(unjudged.begin(), unjudged.end(),
                     [&](const json& position) { return PositionsHaveNoArea(root, position, container, *file); }))
         return "its " + Count(triangles) + " triangles have no area: its positions lie on one point or one line, "
